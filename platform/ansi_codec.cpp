@@ -1,0 +1,120 @@
+// iconv-backed ANSI code page conversion. Each thread keeps its own pair of converters for
+// the current code page, since an iconv_t must not be shared between threads.
+#include "platform/ansi_codec.h"
+
+#include <iconv.h>
+
+#include <atomic>
+#include <cerrno>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+std::mutex g_name_lock;
+QByteArray g_name = "CP949";
+std::atomic<int> g_generation{0};
+
+QByteArray current_name() {
+    std::lock_guard lock(g_name_lock);
+    return g_name;
+}
+
+struct Converter {
+    iconv_t handle = reinterpret_cast<iconv_t>(-1);
+    int generation = -1;
+    ~Converter() { close(); }
+    void close() {
+        if (handle != reinterpret_cast<iconv_t>(-1)) iconv_close(handle);
+        handle = reinterpret_cast<iconv_t>(-1);
+    }
+    bool ready(const char* to, const char* from, int gen) {
+        if (generation == gen && handle != reinterpret_cast<iconv_t>(-1)) {
+            iconv(handle, nullptr, nullptr, nullptr, nullptr);  // reset shift state
+            return true;
+        }
+        close();
+        handle = iconv_open(to, from);
+        generation = gen;
+        return handle != reinterpret_cast<iconv_t>(-1);
+    }
+};
+
+thread_local Converter t_to_ansi;
+thread_local Converter t_from_ansi;
+
+}  // namespace
+
+bool set_ansi_code_page(const QByteArray& name) {
+    iconv_t probe = iconv_open(name.constData(), "UTF-16LE");
+    if (probe == reinterpret_cast<iconv_t>(-1)) return false;
+    iconv_close(probe);
+    {
+        std::lock_guard lock(g_name_lock);
+        g_name = name;
+    }
+    g_generation.fetch_add(1);
+    return true;
+}
+
+QByteArray ansi_code_page() { return current_name(); }
+
+QByteArray to_ansi(const QString& text) {
+    if (text.isEmpty()) return {};
+    const int gen = g_generation.load();
+    if (!t_to_ansi.ready(current_name().constData(), "UTF-16LE", gen)) return text.toLatin1();
+
+    QByteArray out;
+    out.reserve(text.size() * 2);
+    std::vector<char> chunk(4096);
+    // Convert one code point at a time on failure, so that an unmappable character becomes
+    // '?' and the rest still converts.
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
+    size_t in_left = size_t(text.size()) * 2;
+    char* in = const_cast<char*>(reinterpret_cast<const char*>(p));
+    while (in_left > 0) {
+        char* outp = chunk.data();
+        size_t out_left = chunk.size();
+        size_t rc = iconv(t_to_ansi.handle, &in, &in_left, &outp, &out_left);
+        out.append(chunk.data(), qsizetype(chunk.size() - out_left));
+        if (rc != size_t(-1)) break;
+        if (errno == E2BIG) continue;
+        // EILSEQ or EINVAL: skip one UTF-16 unit (two for a surrogate pair).
+        const char16_t unit = *reinterpret_cast<const char16_t*>(in);
+        size_t skip = (unit >= 0xD800 && unit <= 0xDBFF && in_left >= 4) ? 4 : 2;
+        if (skip > in_left) skip = in_left;
+        in += skip;
+        in_left -= skip;
+        out.append('?');
+        iconv(t_to_ansi.handle, nullptr, nullptr, nullptr, nullptr);
+    }
+    return out;
+}
+
+QString from_ansi(const char* data, qsizetype size) {
+    if (size <= 0) return {};
+    const int gen = g_generation.load();
+    if (!t_from_ansi.ready("UTF-16LE", current_name().constData(), gen))
+        return QString::fromLatin1(data, size);
+
+    QString out;
+    out.reserve(size);
+    std::vector<char> chunk(8192);
+    char* in = const_cast<char*>(data);
+    size_t in_left = size_t(size);
+    while (in_left > 0) {
+        char* outp = chunk.data();
+        size_t out_left = chunk.size();
+        size_t rc = iconv(t_from_ansi.handle, &in, &in_left, &outp, &out_left);
+        out.append(QStringView(reinterpret_cast<const char16_t*>(chunk.data()),
+                               qsizetype((chunk.size() - out_left) / 2)));
+        if (rc != size_t(-1)) break;
+        if (errno == E2BIG) continue;
+        // Invalid or truncated sequence: one byte becomes the replacement character.
+        ++in;
+        --in_left;
+        out.append(QChar(0xFFFD));
+        iconv(t_from_ansi.handle, nullptr, nullptr, nullptr, nullptr);
+    }
+    return out;
+}

@@ -1,0 +1,76 @@
+// Waits over Qt's event dispatcher. Without a QCoreApplication (or off the thread that runs
+// an event loop) they still wait the same time, sleeping instead of dispatching.
+#include "platform/event_wait.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+
+#include <algorithm>
+
+namespace {
+
+std::atomic<bool> g_terminating{false};
+
+// Dispatches events for at most slice_ms, or sleeps that long when there is no dispatcher.
+void dispatch_slice(int slice_ms) {
+    if (QCoreApplication::instance() && QThread::currentThread()->eventDispatcher()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, slice_ms);
+        // processEvents returns as soon as the queue is empty; sleep the rest of the slice
+        // in short steps so a wait does not spin the processor.
+        QThread::msleep(std::min(slice_ms, 1));
+    } else {
+        QThread::msleep(unsigned(slice_ms));
+    }
+}
+
+}  // namespace
+
+bool app_terminating() {
+    return g_terminating.load() || QCoreApplication::closingDown();
+}
+
+void set_app_terminating(bool on) { g_terminating.store(on); }
+
+bool process_pending_messages() {
+    if (!QCoreApplication::instance()) return false;
+    auto* dispatcher = QThread::currentThread()->eventDispatcher();
+    if (!dispatcher) return false;
+    return dispatcher->processEvents(QEventLoop::AllEvents);
+}
+
+void delay(int ms, bool /*flag*/) {
+    if (ms <= 0) {
+        process_pending_messages();
+        return;
+    }
+    QDeadlineTimer deadline(ms);
+    while (!app_terminating()) {
+        const qint64 left = deadline.remainingTime();
+        if (left <= 0) break;
+        dispatch_slice(int(std::min<qint64>(left, 10)));
+    }
+}
+
+void delay_until(int ms, const QString& text, const std::function<bool(const QString&)>& done) {
+    QDeadlineTimer deadline(std::max(ms, 0));
+    while (!app_terminating()) {
+        if (done && done(text)) return;
+        const qint64 left = deadline.remainingTime();
+        if (left <= 0) return;
+        const int step = int(std::min<qint64>(left, 50));
+        QDeadlineTimer step_end(step);
+        while (!step_end.hasExpired() && !app_terminating())
+            dispatch_slice(int(std::min<qint64>(step_end.remainingTime(), 10)));
+    }
+}
+
+void delay_while(int ms, const std::atomic<bool>& flag) {
+    QDeadlineTimer deadline(std::max(ms, 0));
+    while (flag.load() && !app_terminating()) {
+        const qint64 left = deadline.remainingTime();
+        if (left <= 0) return;
+        dispatch_slice(int(std::min<qint64>(left, 10)));
+    }
+}
