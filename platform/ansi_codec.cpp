@@ -14,6 +14,7 @@ namespace {
 std::mutex g_name_lock;
 QByteArray g_name = "CP949";
 std::atomic<int> g_generation{0};
+std::atomic<bool> g_ascii_compatible{true};
 
 QByteArray current_name() {
     std::lock_guard lock(g_name_lock);
@@ -48,19 +49,49 @@ thread_local Converter t_from_ansi;
 bool set_ansi_code_page(const QByteArray& name) {
     iconv_t probe = iconv_open(name.constData(), "UTF-16LE");
     if (probe == reinterpret_cast<iconv_t>(-1)) return false;
+    // Does the code page keep printable ASCII as is? Then ASCII text may skip iconv.
+    char16_t sample[95];
+    for (int i = 0; i < 95; ++i) sample[i] = char16_t(0x20 + i);
+    char out[400];
+    char* in = reinterpret_cast<char*>(sample);
+    char* outp = out;
+    size_t in_left = sizeof sample, out_left = sizeof out;
+    const bool converted = iconv(probe, &in, &in_left, &outp, &out_left) != size_t(-1);
+    bool same = converted && outp - out == 95;
+    for (int i = 0; same && i < 95; ++i) same = out[i] == char(0x20 + i);
     iconv_close(probe);
     {
         std::lock_guard lock(g_name_lock);
         g_name = name;
     }
+    g_ascii_compatible.store(same);
     g_generation.fetch_add(1);
     return true;
 }
 
 QByteArray ansi_code_page() { return current_name(); }
 
+namespace {
+
+bool all_ascii(const QString& text) {
+    for (QChar c : text)
+        if (c.unicode() >= 0x80) return false;
+    return true;
+}
+
+bool all_ascii(const char* data, qsizetype size) {
+    for (qsizetype i = 0; i < size; ++i)
+        if (static_cast<unsigned char>(data[i]) >= 0x80) return false;
+    return true;
+}
+
+}  // namespace
+
+// Every code page we support (the CP9xx family and the CP125x family) keeps ASCII as is, so
+// pure ASCII text skips iconv.
 QByteArray to_ansi(const QString& text) {
     if (text.isEmpty()) return {};
+    if (g_ascii_compatible.load() && all_ascii(text)) return text.toLatin1();
     const int gen = g_generation.load();
     if (!t_to_ansi.ready(current_name().constData(), "UTF-16LE", gen)) return text.toLatin1();
 
@@ -93,6 +124,7 @@ QByteArray to_ansi(const QString& text) {
 
 QString from_ansi(const char* data, qsizetype size) {
     if (size <= 0) return {};
+    if (g_ascii_compatible.load() && all_ascii(data, size)) return QString::fromLatin1(data, size);
     const int gen = g_generation.load();
     if (!t_from_ansi.ready("UTF-16LE", current_name().constData(), gen))
         return QString::fromLatin1(data, size);

@@ -22,8 +22,29 @@ namespace {
 std::mutex g_current_lock;
 std::shared_ptr<TNY_dadi_log_thread> g_current;
 
+// "YYYY-MM-DD HH:NN:SS:ZZZ", built by hand: QDateTime::toString parses its format each call,
+// and the writer stamps every line.
 QString stamp_of(const QDateTime& t) {
-    return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss:zzz"));
+    const QDate d = t.date();
+    const QTime c = t.time();
+    char buf[24];
+    auto put = [&buf](int at, int value, int width) {
+        for (int i = width - 1; i >= 0; --i, value /= 10) buf[at + i] = char('0' + value % 10);
+    };
+    put(0, d.year(), 4);
+    buf[4] = '-';
+    put(5, d.month(), 2);
+    buf[7] = '-';
+    put(8, d.day(), 2);
+    buf[10] = ' ';
+    put(11, c.hour(), 2);
+    buf[13] = ':';
+    put(14, c.minute(), 2);
+    buf[16] = ':';
+    put(17, c.second(), 2);
+    buf[19] = ':';
+    put(20, c.msec(), 3);
+    return QString::fromLatin1(buf, 23);
 }
 
 // True when a file of that name exists and another holder keeps it locked.
@@ -193,9 +214,10 @@ void TNY_dadi_log_thread::run() {
         if (terminated_.load()) drained_after_stop += int(batch.size());
 
         out.clear();
+        // The lines of one batch are written at one instant and share its stamp.
+        const QDateTime now = Now();
+        const QString stamp = stamp_of(now);
         for (const Line& line : batch) {
-            const QDateTime now = Now();
-            const QString stamp = stamp_of(now);
             const QString text = QStringLiteral("[False]") + line.text;
             // A new day (the whole date, so a gap of a month or a year counts too) starts a
             // new file, whatever the line's type.
