@@ -111,12 +111,12 @@ QByteArray to_ansi(const QString& text) {
         if (rc != size_t(-1)) break;
         if (errno == E2BIG) continue;
         // EILSEQ or EINVAL: skip one UTF-16 unit (two for a surrogate pair).
+        out.append('?');
+        if (in_left < 2) break;
         const char16_t unit = *reinterpret_cast<const char16_t*>(in);
         size_t skip = (unit >= 0xD800 && unit <= 0xDBFF && in_left >= 4) ? 4 : 2;
-        if (skip > in_left) skip = in_left;
         in += skip;
         in_left -= skip;
-        out.append('?');
         iconv(t_to_ansi.handle, nullptr, nullptr, nullptr, nullptr);
     }
     return out;
@@ -142,10 +142,12 @@ QString from_ansi(const char* data, qsizetype size) {
                                qsizetype((chunk.size() - out_left) / 2)));
         if (rc != size_t(-1)) break;
         if (errno == E2BIG) continue;
-        // Invalid or truncated sequence: one byte becomes the replacement character.
+        // Invalid or truncated sequence: one byte becomes the replacement character. Some
+        // converters report an unmappable pair after consuming it, leaving nothing to skip.
+        out.append(QChar(0xFFFD));
+        if (in_left == 0) break;
         ++in;
         --in_left;
-        out.append(QChar(0xFFFD));
         iconv(t_from_ansi.handle, nullptr, nullptr, nullptr, nullptr);
     }
     return out;
