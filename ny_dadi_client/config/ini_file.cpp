@@ -1,0 +1,381 @@
+// Private-profile INI files: a line model over the file text, read and changed in place.
+#include "config/ini_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <cerrno>
+
+#include "platform/ansi_codec.h"
+
+namespace {
+
+QString trim_blanks(QStringView s) {
+    qsizetype b = 0, e = s.size();
+    while (b < e && s[b].unicode() <= 0x20) ++b;
+    while (e > b && s[e - 1].unicode() <= 0x20) --e;
+    return s.mid(b, e - b).toString();
+}
+
+bool same_name(const QString& a, const QString& b) {
+    if (a.size() != b.size()) return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        char16_t x = a[i].unicode(), y = b[i].unicode();
+        if (x >= u'A' && x <= u'Z') x += 32;
+        if (y >= u'A' && y <= u'Z') y += 32;
+        if (x != y) return false;
+    }
+    return true;
+}
+
+QString unquote(const QString& v) {
+    if (v.size() >= 2) {
+        const QChar q = v.front();
+        if ((q == u'"' || q == u'\'') && v.back() == q) return v.mid(1, v.size() - 2);
+    }
+    return v;
+}
+
+// A value that would not read back as itself is written in double quotes.
+QString quote_for_write(const QString& v) {
+    const bool blank_ends =
+        !v.isEmpty() && (v.front().unicode() <= 0x20 || v.back().unicode() <= 0x20);
+    if (blank_ends || unquote(v) != v) return u'"' + v + u'"';
+    return v;
+}
+
+bool has_line_break(const QString& s) {
+    return s.contains(u'\n') || s.contains(u'\r');
+}
+
+bool read_all(int fd, QByteArray* out) {
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) return true;
+        if (out->size() + n > TNY_ini_file::kMaxFileBytes) return false;
+        out->append(buf, n);
+    }
+}
+
+bool write_all(int fd, const QByteArray& data) {
+    qsizetype done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+}  // namespace
+
+TNY_ini_file::Status TNY_ini_file::load(const QString& path) {
+    path_ = path;
+    lines_.clear();
+    encoding_ = Encoding::utf8;
+    had_nul_ = false;
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? Status::missing : Status::unreadable;
+    struct stat st {};
+    QByteArray bytes;
+    const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxFileBytes &&
+                    read_all(fd, &bytes);
+    ::close(fd);
+    if (!ok) return Status::unreadable;
+    load_bytes(bytes);
+    return Status::ok;
+}
+
+void TNY_ini_file::load_bytes(const QByteArray& bytes) {
+    QString text;
+    if (bytes.startsWith("\xFF\xFE")) {
+        encoding_ = Encoding::utf16le_bom;
+        QStringDecoder dec(QStringDecoder::Utf16LE, QStringDecoder::Flag::Stateless);
+        text = dec(QByteArrayView(bytes).sliced(2, (bytes.size() - 2) & ~qsizetype(1)));
+    } else if (bytes.startsWith("\xEF\xBB\xBF")) {
+        encoding_ = Encoding::utf8_bom;
+        text = QString::fromUtf8(QByteArrayView(bytes).sliced(3));
+    } else {
+        QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        text = dec(bytes);
+        if (dec.hasError()) {
+            encoding_ = Encoding::ansi;
+            text = from_ansi(bytes);
+        } else {
+            encoding_ = Encoding::utf8;
+        }
+    }
+    had_nul_ = text.contains(QChar(0));
+    parse_text(text);
+}
+
+void TNY_ini_file::parse_text(const QString& text) {
+    lines_.clear();
+    const qsizetype first_lf = text.indexOf(u'\n');
+    eol_ = first_lf > 0 && text[first_lf - 1] == u'\r' ? QStringLiteral("\r\n")
+           : first_lf >= 0                             ? QStringLiteral("\n")
+                                                       : QStringLiteral("\r\n");
+    int section = -1;
+    qsizetype pos = 0;
+    while (pos < text.size()) {
+        const qsizetype lf = text.indexOf(u'\n', pos);
+        QStringView raw = QStringView(text).sliced(pos, (lf < 0 ? text.size() : lf) - pos);
+        QString end;
+        if (lf >= 0) {
+            // Each line keeps its own end, so a file of mixed ends writes back unchanged.
+            end = raw.endsWith(u'\r') ? QStringLiteral("\r\n") : QStringLiteral("\n");
+            if (raw.endsWith(u'\r')) raw.chop(1);
+        }
+        pos = lf < 0 ? text.size() : lf + 1;
+        Line line;
+        line.raw = raw.toString();
+        line.end = std::move(end);
+        const QString t = trim_blanks(raw);
+        if (t.startsWith(u'[')) {
+            const qsizetype close = t.indexOf(u']');
+            if (close > 0) {
+                line.kind = Kind::section;
+                line.name = trim_blanks(QStringView(t).sliced(1, close - 1));
+                section = int(lines_.size());
+            }
+        } else if (!t.isEmpty() && t[0] != u';' && t[0] != u'#') {
+            const qsizetype eq = t.indexOf(u'=');
+            if (eq > 0) {
+                QString key = trim_blanks(QStringView(t).first(eq));
+                if (!key.isEmpty()) {
+                    line.kind = Kind::pair;
+                    line.name = std::move(key);
+                    line.value = unquote(trim_blanks(QStringView(t).sliced(eq + 1)));
+                }
+            }
+        }
+        line.section = line.kind == Kind::section ? -1 : section;
+        lines_.push_back(std::move(line));
+    }
+}
+
+void TNY_ini_file::place_line(size_t at, Line line) {
+    // Only the last line can lack an end; a line after it needs one.
+    if (at == lines_.size() && !lines_.empty() && lines_.back().end.isEmpty())
+        lines_.back().end = eol_;
+    line.end = eol_;
+    lines_.insert(lines_.begin() + qsizetype(at), std::move(line));
+}
+
+int TNY_ini_file::find_section(const QString& section) const {
+    const QString want = trim_blanks(section);
+    for (size_t i = 0; i < lines_.size(); ++i)
+        if (lines_[i].kind == Kind::section && same_name(lines_[i].name, want)) return int(i);
+    return -1;
+}
+
+int TNY_ini_file::find_pair(int section_line, const QString& key) const {
+    if (section_line < 0) return -1;
+    const QString& name = lines_[size_t(section_line)].name;
+    const QString want = trim_blanks(key);
+    for (size_t i = size_t(section_line) + 1; i < lines_.size(); ++i) {
+        const Line& l = lines_[i];
+        if (l.kind == Kind::pair && l.section >= 0 &&
+            same_name(lines_[size_t(l.section)].name, name) && same_name(l.name, want))
+            return int(i);
+    }
+    return -1;
+}
+
+QStringList TNY_ini_file::sections() const {
+    QStringList out;
+    for (size_t i = 0; i < lines_.size(); ++i)
+        if (lines_[i].kind == Kind::section && find_section(lines_[i].name) == int(i))
+            out << lines_[i].name;
+    return out;
+}
+
+QStringList TNY_ini_file::keys(const QString& section) const {
+    QStringList out;
+    const int s = find_section(section);
+    if (s < 0) return out;
+    for (size_t i = size_t(s) + 1; i < lines_.size(); ++i) {
+        const Line& l = lines_[i];
+        if (l.kind == Kind::pair && find_pair(s, l.name) == int(i)) out << l.name;
+    }
+    return out;
+}
+
+bool TNY_ini_file::has_section(const QString& section) const {
+    return find_section(section) >= 0;
+}
+
+bool TNY_ini_file::has_key(const QString& section, const QString& key) const {
+    return find_pair(find_section(section), key) >= 0;
+}
+
+QString TNY_ini_file::read_string(const QString& section, const QString& key,
+                                  const QString& fallback) const {
+    const int p = find_pair(find_section(section), key);
+    return p < 0 ? fallback : lines_[size_t(p)].value;
+}
+
+int TNY_ini_file::read_integer(const QString& section, const QString& key, int fallback) const {
+    const int p = find_pair(find_section(section), key);
+    if (p < 0) return fallback;
+    const QString& v = lines_[size_t(p)].value;
+    bool ok = false;
+    int n = 0;
+    if (v.startsWith(u'$')) {
+        n = int(v.mid(1).toUInt(&ok, 16));
+    } else if (v.startsWith(u"0x", Qt::CaseInsensitive)) {
+        n = int(v.mid(2).toUInt(&ok, 16));
+    } else {
+        n = v.toInt(&ok, 10);
+    }
+    return ok ? n : fallback;
+}
+
+bool TNY_ini_file::read_bool(const QString& section, const QString& key, bool fallback) const {
+    return read_integer(section, key, fallback ? 1 : 0) != 0;
+}
+
+bool TNY_ini_file::write_string(const QString& section, const QString& key, const QString& value) {
+    const QString s = trim_blanks(section), k = trim_blanks(key);
+    if (s.isEmpty() || k.isEmpty() || s.contains(u']') || k.contains(u'=') || k.startsWith(u'[') ||
+        k.startsWith(u';') || k.startsWith(u'#') || has_line_break(s) || has_line_break(k) ||
+        has_line_break(value))
+        return false;
+    const QString text = quote_for_write(value);
+    int head = find_section(s);
+    if (head < 0) {
+        Line h;
+        h.kind = Kind::section;
+        h.raw = u'[' + s + u']';
+        h.name = s;
+        place_line(lines_.size(), std::move(h));
+        head = int(lines_.size()) - 1;
+    }
+    const int p = find_pair(head, k);
+    if (p >= 0) {
+        Line& l = lines_[size_t(p)];
+        l.raw = l.name + u'=' + text;
+        l.value = value;
+        return true;
+    }
+    size_t at = size_t(head) + 1;
+    for (size_t i = at; i < lines_.size() && lines_[i].kind != Kind::section; ++i)
+        if (lines_[i].kind == Kind::pair) at = i + 1;
+    Line l;
+    l.kind = Kind::pair;
+    l.raw = k + u'=' + text;
+    l.name = k;
+    l.value = value;
+    l.section = head;
+    place_line(at, std::move(l));
+    // Later lines moved down by one: renumber their section references.
+    for (size_t i = at + 1; i < lines_.size(); ++i)
+        if (lines_[i].section >= int(at)) ++lines_[i].section;
+    return true;
+}
+
+bool TNY_ini_file::erase_key(const QString& section, const QString& key) {
+    const QString s = trim_blanks(section), k = trim_blanks(key);
+    std::vector<Line> kept;
+    kept.reserve(lines_.size());
+    bool removed = false;
+    bool in_match = false;
+    for (Line& l : lines_) {
+        if (l.kind == Kind::section) in_match = same_name(l.name, s);
+        if (in_match && l.kind == Kind::pair && same_name(l.name, k)) {
+            removed = true;
+            continue;
+        }
+        kept.push_back(std::move(l));
+    }
+    lines_ = std::move(kept);
+    if (removed) {
+        int head = -1;
+        for (size_t i = 0; i < lines_.size(); ++i) {
+            if (lines_[i].kind == Kind::section)
+                head = int(i);
+            else
+                lines_[i].section = head;
+        }
+    }
+    return removed;
+}
+
+bool TNY_ini_file::erase_section(const QString& section) {
+    const QString s = trim_blanks(section);
+    std::vector<Line> kept;
+    kept.reserve(lines_.size());
+    bool removed = false, in_match = false;
+    int head = -1;
+    for (Line& l : lines_) {
+        if (l.kind == Kind::section) {
+            in_match = same_name(l.name, s);
+            removed = removed || in_match;
+            if (!in_match) head = int(kept.size());
+        }
+        if (in_match) continue;
+        if (l.kind != Kind::section) l.section = head;
+        kept.push_back(std::move(l));
+    }
+    lines_ = std::move(kept);
+    return removed;
+}
+
+QByteArray TNY_ini_file::to_bytes() const {
+    QString text;
+    for (const Line& l : lines_) text += l.raw + l.end;
+    switch (encoding_) {
+        case Encoding::utf8:
+            return text.toUtf8();
+        case Encoding::utf8_bom:
+            return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+        case Encoding::utf16le_bom: {
+            QStringEncoder enc(QStringEncoder::Utf16LE);
+            return QByteArray("\xFF\xFE") + QByteArray(enc(text));
+        }
+        case Encoding::ansi: {
+            // A value the code page cannot hold would turn into '?': keep the text whole by
+            // writing UTF-8 with a mark instead, which every reader of these files accepts.
+            QByteArray bytes = to_ansi(text);
+            if (from_ansi(bytes) == text) return bytes;
+            return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+        }
+    }
+    return text.toUtf8();
+}
+
+TNY_ini_file::Status TNY_ini_file::save() const {
+    if (path_.isEmpty()) return Status::unwritable;
+    const QByteArray target = QFile::encodeName(path_);
+    QByteArray tmp = target + ".tmpXXXXXX";
+    mode_t mode = 0600;
+    struct stat st {};
+    if (::stat(target.constData(), &st) == 0) mode = st.st_mode & 07777;
+    const int fd = ::mkstemp(tmp.data());
+    if (fd < 0) return Status::unwritable;
+    const bool ok = ::fchmod(fd, mode) == 0 && write_all(fd, to_bytes()) && ::fsync(fd) == 0;
+    if (::close(fd) != 0 || !ok || ::rename(tmp.constData(), target.constData()) != 0) {
+        ::unlink(tmp.constData());
+        return Status::unwritable;
+    }
+    const QByteArray dir = QFile::encodeName(QFileInfo(path_).absolutePath());
+    const int dfd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return Status::ok;
+}

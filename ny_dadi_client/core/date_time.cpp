@@ -1,0 +1,385 @@
+// The clock, the server-time offset, day-count arithmetic, digit stamps, the calendar helpers
+// and the tick. The display texts are in date_time_format.cpp.
+#include "core/date_time.h"
+
+#include <cmath>
+#include <ctime>
+#include <mutex>
+
+#include "core/folders.h"
+#include "core/token_strings.h"
+
+std::atomic<double> server_time_offset{0.0};
+
+namespace {
+
+constexpr int64_t kMsPerDay = 86400000;
+constexpr int64_t kUnixEpochDays = 25569;  // 1970-01-01 as a day count
+constexpr double kMinValue = -693593.0;    // 0001-01-01
+constexpr double kMaxValue = 2958466.0;    // 10000-01-01
+
+std::mutex g_clock_lock;
+std::function<QDateTime()> g_clock;  // guarded by g_clock_lock
+
+QDateTime clock_now() {
+    std::function<QDateTime()> clock;
+    {
+        std::lock_guard lock(g_clock_lock);
+        clock = g_clock;
+    }
+    return clock ? clock() : QDateTime::currentDateTimeUtc();
+}
+
+// Days since 1970-01-01 of a proleptic Gregorian date (H. Hinnant's algorithm).
+int64_t days_from_civil(int64_t y, int m, int d) {
+    y -= m <= 2;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const int64_t yoe = y - era * 400;
+    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+void civil_from_days(int64_t z, int* y, int* m, int* d) {
+    z += 719468;
+    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const int64_t doe = z - era * 146097;
+    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const int64_t mp = (5 * doy + 2) / 153;
+    *d = int(doy - (153 * mp + 2) / 5 + 1);
+    *m = int(mp < 10 ? mp + 3 : mp - 9);
+    *y = int(yoe + era * 400 + (*m <= 2));
+}
+
+// A field of a stamp; 0 when it is missing or no number.
+int stamp_field(const QString& stamp, int pos, int len) {
+    bool ok = false;
+    const int v = stamp.mid(pos, len).toInt(&ok);
+    return ok ? v : 0;
+}
+
+// The fields of a stamp as the parsers read them: date from characters 1-8, the time from
+// 9-14 when present, milliseconds only from a 17-character stamp.
+TNY_date_fields stamp_fields(const QString& stamp) {
+    TNY_date_fields f;
+    f.year = stamp_field(stamp, 0, 4);
+    f.month = stamp_field(stamp, 4, 2);
+    f.day = stamp_field(stamp, 6, 2);
+    if (stamp.size() >= 9) {
+        f.hour = stamp_field(stamp, 8, 2);
+        f.minute = stamp_field(stamp, 10, 2);
+        f.second = stamp_field(stamp, 12, 2);
+    }
+    if (stamp.size() == 17) f.msec = stamp_field(stamp, 14, 3);
+    return f;
+}
+
+bool date_of_stamp(const QString& stamp, TDateTime* value) {
+    TNY_date_fields f;
+    f.year = stamp_field(stamp, 0, 4);
+    f.month = stamp_field(stamp, 4, 2);
+    f.day = stamp_field(stamp, 6, 2);
+    return encode_date_time(f, value);
+}
+
+}  // namespace
+
+// ---- clock and offset -------------------------------------------------------------------------
+
+void set_clock(std::function<QDateTime()> now) {
+    std::lock_guard lock(g_clock_lock);
+    g_clock = std::move(now);
+}
+
+TDateTime local_now() {
+    return to_tdatetime(clock_now().toLocalTime());
+}
+TDateTime server_now() {
+    return local_now() + server_time_offset.load();
+}
+TDateTime utc_now() {
+    return to_tdatetime(clock_now().toUTC());
+}
+TDateTime server_utc_now() {
+    return utc_now() + server_time_offset.load();
+}
+
+void set_server_time_from_utc_stamp(const QString& utc_stamp) {
+    server_time_offset.store(0.0);
+    if (utc_stamp.size() != 14 || !is_all_digits(utc_stamp)) return;
+    TDateTime utc = 0;
+    if (!encode_date_time(stamp_fields(utc_stamp), &utc)) return;
+    server_time_offset.store(utc_to_local(utc) - local_now());
+}
+
+TDateTime utc_to_local(TDateTime value) {
+    const QDateTime dt = to_qdatetime_local(value);
+    if (!dt.isValid()) return server_now();
+    return to_tdatetime(QDateTime(dt.date(), dt.time(), Qt::UTC).toLocalTime());
+}
+
+TDateTime local_to_utc(TDateTime value) {
+    const QDateTime dt = to_qdatetime_local(value);
+    if (!dt.isValid()) return server_now();
+    return to_tdatetime(dt.toUTC());
+}
+
+int64_t datetime_to_msec(TDateTime value) {
+    const double days = std::trunc(value);
+    return int64_t(days) * kMsPerDay + std::llround(std::fabs(value - days) * double(kMsPerDay));
+}
+
+QString unique_key_text(bool utc) {
+    const TDateTime value = utc ? server_utc_now() : server_now();
+    const TDateTime as_utc = utc ? value : local_to_utc(value);
+    const int64_t unix_seconds = (datetime_to_msec(as_utc) - kUnixEpochDays * kMsPerDay) / 1000;
+    const uint64_t wrapped = uint64_t(datetime_to_msec(value)) % (uint64_t(1) << 32);
+    return QString::number(unix_seconds) + QString::number(wrapped).left(6);
+}
+
+// ---- values -----------------------------------------------------------------------------------
+
+bool encode_date_time(const TNY_date_fields& f, TDateTime* value) {
+    if (f.year < 1 || f.year > 9999 || f.month < 1 || f.month > 12 || f.day < 1 ||
+        f.day > days_in_month(f.year, f.month) || f.hour < 0 || f.hour > 23 || f.minute < 0 ||
+        f.minute > 59 || f.second < 0 || f.second > 59 || f.msec < 0 || f.msec > 999)
+        return false;
+    const double date = double(days_from_civil(f.year, f.month, f.day) + kUnixEpochDays);
+    const double time =
+        double(((f.hour * 60 + f.minute) * 60 + f.second) * 1000 + f.msec) / double(kMsPerDay);
+    // Before 1899-12-30 the time of day still counts forward from the day's start.
+    *value = date < 0 ? date - time : date + time;
+    return true;
+}
+
+TNY_date_fields decode_date_time(TDateTime value) {
+    TNY_date_fields f;
+    if (!std::isfinite(value) || value <= kMinValue - 1 || value >= kMaxValue) return f;
+    int64_t days = int64_t(std::trunc(value));
+    int64_t ms = std::llround(std::fabs(value - std::trunc(value)) * double(kMsPerDay));
+    if (ms >= kMsPerDay) {  // rounded up to the next midnight
+        ms -= kMsPerDay;
+        ++days;
+    }
+    const int64_t unix_days = days - kUnixEpochDays;
+    civil_from_days(unix_days, &f.year, &f.month, &f.day);
+    if (f.year < 1 || f.year > 9999) return TNY_date_fields{};
+    f.hour = int(ms / 3600000);
+    f.minute = int(ms / 60000 % 60);
+    f.second = int(ms / 1000 % 60);
+    f.msec = int(ms % 1000);
+    f.weekday = int(((unix_days + 4) % 7 + 7) % 7);
+    return f;
+}
+
+TDateTime to_tdatetime(const QDateTime& dt) {
+    TNY_date_fields f;
+    const QDate d = dt.date();
+    const QTime t = dt.time();
+    f.year = d.year();
+    f.month = d.month();
+    f.day = d.day();
+    f.hour = t.hour();
+    f.minute = t.minute();
+    f.second = t.second();
+    f.msec = t.msec();
+    TDateTime value = 0;
+    encode_date_time(f, &value);
+    return value;
+}
+
+QDateTime to_qdatetime_local(TDateTime value) {
+    const TNY_date_fields f = decode_date_time(value);
+    if (f.year == 0) return {};
+    return QDateTime(QDate(f.year, f.month, f.day), QTime(f.hour, f.minute, f.second, f.msec));
+}
+
+// ---- stamps -----------------------------------------------------------------------------------
+
+QString datetime_to_stamp(bool with_ms, TDateTime value) {
+    const TNY_date_fields f = decode_date_time(value);
+    QString s = QString::asprintf("%04d%02d%02d%02d%02d%02d", f.year, f.month, f.day, f.hour,
+                                  f.minute, f.second);
+    if (with_ms) s += QString::asprintf("%03d", f.msec);
+    return s;
+}
+
+QString datetime_to_stamp2(bool with_ms, TDateTime value) {
+    return datetime_to_stamp(with_ms, value);
+}
+
+QString get_now_stamp(bool with_ms, bool minutes_only) {
+    const QString s = datetime_to_stamp(with_ms, server_now());
+    return minutes_only ? s.left(12) : s;
+}
+
+QString get_utc_now_stamp(bool with_ms) {
+    return datetime_to_stamp(with_ms, server_utc_now());
+}
+
+QString get_today_stamp(bool local) {
+    return datetime_to_stamp(false, local ? server_now() : server_utc_now()).left(8);
+}
+
+TDateTime stamp_to_datetime(bool to_local, const QString& stamp, bool zero_default) {
+    const TDateTime fallback = zero_default ? 0.0 : server_now();
+    if (stamp.isEmpty() || !is_number_text(stamp) || stamp.size() <= 7) return fallback;
+    TDateTime value = 0;
+    if (!encode_date_time(stamp_fields(stamp), &value)) return fallback;
+    return to_local ? utc_to_local(value) : value;
+}
+
+TDateTime stamp_to_datetime_plain(const QString& stamp, bool* ok) {
+    if (ok) *ok = true;
+    if (stamp.size() <= 7) return local_now();
+    TDateTime value = 0;
+    if (!encode_date_time(stamp_fields(stamp), &value)) {
+        if (ok) *ok = false;
+        return 0.0;
+    }
+    return value;
+}
+
+QString stamp_or_now(const QString& stamp) {
+    if (!stamp.isEmpty() && is_all_digits(stamp) && stamp != QLatin1String("00000000000000000"))
+        return stamp;
+    return get_now_stamp(true);
+}
+
+int days_between_stamps(const QString& from, const QString& to) {
+    const QString a = trim_text(from), b = trim_text(to);
+    if (a.isEmpty() || b.isEmpty()) return 0;
+    TDateTime da = 0, db = 0;
+    if (!date_of_stamp(a, &da) || !date_of_stamp(b, &db)) return 0;
+    return int(db - da);
+}
+
+QString add_days_to_stamp(const QString& stamp, int n) {
+    if (!is_valid_date_text(stamp)) return {};
+    TDateTime date = 0;
+    if (!date_of_stamp(trim_text(stamp), &date)) return {};
+    const TNY_date_fields f = decode_date_time(date + n);
+    if (f.year == 0) return {};
+    return QString::asprintf("%04d%02d%02d", f.year, f.month, f.day);
+}
+
+void split_date_text(const QString& text, QChar separator, QString* year, QString* month,
+                     QString* day) {
+    const QString t = trim_text(text);
+    QString y = QStringLiteral("0000"), m = QStringLiteral("00"), d = QStringLiteral("00");
+    if (!separator.isNull()) {
+        if (t.size() > 3) y = get_token(1, t, separator);
+        if (t.size() > 6) m = get_token(2, t, separator);
+        if (t.size() > 9) d = get_token(3, t, separator);
+    } else {
+        if (t.size() > 3) y = t.mid(0, 4);
+        if (t.size() > 5) m = t.mid(4, 2);
+        if (t.size() > 7) d = t.mid(6, 2);
+    }
+    if (year) *year = y;
+    if (month) *month = m;
+    if (day) *day = d;
+}
+
+bool is_valid_date_text(const QString& text, QChar separator) {
+    const QString t = trim_text(text);
+    if (t.size() <= 3) return false;
+    for (const QChar c : t)
+        if (!c.isDigit() && c != u'-' && c != u'.' && c != u'/') return false;
+    QString ys, ms, ds;
+    split_date_text(t, separator, &ys, &ms, &ds);
+    const int y = ys.toInt(), m = ms.toInt(), d = ds.toInt();
+    return y > 0 && m >= 1 && m <= 12 && d > 0 && d <= days_in_month(y, m);
+}
+
+// ---- calendar helpers -------------------------------------------------------------------------
+
+int first_day_of_week() {
+    return date_locale().first_day_of_week;
+}
+int prev_year_min_1900(int year) {
+    return year - 1 < 1900 ? 1900 : year - 1;
+}
+int next_year(int year) {
+    return year + 1;
+}
+
+void prev_month(int& year, int& month) {
+    if (--month < 1) {
+        month = 12;
+        --year;
+    }
+}
+
+void next_month(int& year, int& month) {
+    if (++month > 12) {
+        month = 1;
+        ++year;
+    }
+}
+
+int shift_months(int& year, int& month, int delta) {
+    const int64_t total = int64_t(year) * 12 + (month - 1) + delta;
+    const int64_t y = total >= 0 ? total / 12 : (total - 11) / 12;
+    year = int(y);
+    month = int(total - y * 12) + 1;
+    return delta / 12;
+}
+
+int date_part(int kind, TDateTime value) {
+    const TNY_date_fields f = decode_date_time(value);
+    switch (kind) {
+        case 1:
+            return f.year;
+        case 2:
+            return f.month;
+        case 3:
+            return f.day;
+        default:
+            return -1;
+    }
+}
+
+bool is_leap_year(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int days_in_month(int year, int month) {
+    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12) return 0;
+    return kDays[month - 1] + (month == 2 && is_leap_year(year) ? 1 : 0);
+}
+
+int clamp_day(int year, int month, int day) {
+    if (day <= 0) return 1;
+    const int last = days_in_month(year, month);
+    return day > last ? last : day;
+}
+
+int64_t round_nudged(double x) {
+    if (x > 0) x += 1e-11;
+    if (x < 0) x -= 1e-11;
+    return int64_t(std::trunc(x));
+}
+
+TDateTime time_of_day(TDateTime value) {
+    return std::fabs(value - std::trunc(value));
+}
+
+// ---- files and tick ---------------------------------------------------------------------------
+
+TDateTime file_write_time(const QString& file_name) {
+    if (file_name.isEmpty()) return 0.0;
+    return file_time(file_name);
+}
+
+TDateTime file_time_to_local(qint64 utc_msecs) {
+    return to_tdatetime(QDateTime::fromMSecsSinceEpoch(utc_msecs, Qt::UTC).toLocalTime());
+}
+
+uint64_t tick64() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return uint64_t(ts.tv_sec) * 1000u + uint64_t(ts.tv_nsec) / 1000000u;
+}

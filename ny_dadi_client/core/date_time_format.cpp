@@ -1,0 +1,369 @@
+// The date locale, the pattern formatter and the display texts of stamps. The formatter reads
+// only the locale set here, so texts never depend on the machine's locale settings.
+#include <memory>
+#include <mutex>
+
+#include "core/date_time.h"
+#include "core/text_lookup.h"
+#include "core/token_strings.h"
+
+namespace {
+
+std::mutex g_locale_lock;
+std::shared_ptr<const TNY_date_locale> g_locale;  // guarded by g_locale_lock
+
+std::shared_ptr<const TNY_date_locale> current_locale() {
+    std::lock_guard lock(g_locale_lock);
+    if (!g_locale) g_locale = std::make_shared<const TNY_date_locale>(korean_date_locale());
+    return g_locale;
+}
+
+char16_t lower(QChar c) {
+    const char16_t u = c.unicode();
+    return u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u;
+}
+
+bool starts_ci(QStringView text, qsizetype at, QStringView word) {
+    if (at + word.size() > text.size()) return false;
+    for (qsizetype i = 0; i < word.size(); ++i)
+        if (lower(text[at + i]) != word[i].unicode()) return false;
+    return true;
+}
+
+// True when the pattern shows a morning/afternoon word, which makes its hours 1-12.
+bool has_ampm(QStringView pattern) {
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern[i];
+        if (c == u'"' || c == u'\'') {
+            const qsizetype end = pattern.indexOf(c, i + 1);
+            if (end < 0) return false;
+            i = end;
+        } else if (starts_ci(pattern, i, u"ampm") || starts_ci(pattern, i, u"am/pm") ||
+                   starts_ci(pattern, i, u"a/p")) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QString pad(int value, int width) {
+    return QString::number(value).rightJustified(width, u'0');
+}
+
+QString format_fields(const TNY_date_locale& loc, QStringView pat, const TNY_date_fields& f,
+                      int depth) {
+    QString out;
+    if (depth > 3) return out;  // locale patterns that refer to each other
+    const bool twelve = has_ampm(pat);
+    const int hour12 = f.hour % 12 == 0 ? 12 : f.hour % 12;
+    const bool pm = f.hour >= 12;
+    char16_t last = 0;  // the previous field letter, for "m" after an hour
+    for (qsizetype i = 0; i < pat.size();) {
+        const QChar c = pat[i];
+        if (c == u'"' || c == u'\'') {
+            qsizetype end = pat.indexOf(c, i + 1);
+            if (end < 0) end = pat.size();
+            out += pat.mid(i + 1, end - i - 1);
+            i = end + 1;
+            continue;
+        }
+        if (starts_ci(pat, i, u"ampm")) {
+            out += pm ? loc.pm_word : loc.am_word;
+            i += 4;
+            continue;
+        }
+        if (starts_ci(pat, i, u"am/pm") || starts_ci(pat, i, u"a/p")) {
+            const bool full = starts_ci(pat, i, u"am/pm");
+            QString word = full ? (pm ? QStringLiteral("pm") : QStringLiteral("am"))
+                                : (pm ? QStringLiteral("p") : QStringLiteral("a"));
+            if (c.isUpper()) word = word.toUpper();
+            out += word;
+            i += full ? 5 : 3;
+            continue;
+        }
+        const char16_t lc = lower(c);
+        qsizetype run = 1;
+        if (lc >= u'a' && lc <= u'z')
+            while (i + run < pat.size() && lower(pat[i + run]) == lc) ++run;
+        switch (lc) {
+            case u'y':
+                out += run <= 2 ? pad(f.year % 100, 2) : pad(f.year, 4);
+                break;
+            case u'm':
+                if (last == u'h' && run <= 2) {
+                    out += run == 1 ? QString::number(f.minute) : pad(f.minute, 2);
+                    last = u'n';
+                    i += run;
+                    continue;
+                }
+                if (run == 1)
+                    out += QString::number(f.month);
+                else if (run == 2)
+                    out += pad(f.month, 2);
+                else if (f.month >= 1)
+                    out += run == 3 ? loc.short_month_names[f.month - 1]
+                                    : loc.long_month_names[f.month - 1];
+                break;
+            case u'd':
+                if (run == 1)
+                    out += QString::number(f.day);
+                else if (run == 2)
+                    out += pad(f.day, 2);
+                else if (run == 3)
+                    out += loc.short_day_names[f.weekday];
+                else if (run == 4)
+                    out += loc.long_day_names[f.weekday];
+                else
+                    out += format_fields(loc, loc.long_date, f, depth + 1);
+                break;
+            case u'h': {
+                const int h = twelve ? hour12 : f.hour;
+                out += run == 1 ? QString::number(h) : pad(h, 2);
+                break;
+            }
+            case u'n':
+                out += run == 1 ? QString::number(f.minute) : pad(f.minute, 2);
+                break;
+            case u's':
+                out += run == 1 ? QString::number(f.second) : pad(f.second, 2);
+                break;
+            case u'z':
+                out += run >= 3 ? pad(f.msec, 3) : QString::number(f.msec);
+                break;
+            case u't':
+                out += format_fields(loc, run == 1 ? loc.short_time : loc.long_time, f, depth + 1);
+                break;
+            case u'/':
+                out += loc.date_separator;
+                i += 1;
+                continue;
+            case u':':
+                out += loc.time_separator;
+                i += 1;
+                continue;
+            default:
+                out += pat.mid(i, run);
+                i += run;
+                continue;
+        }
+        last = lc;
+        i += run;
+    }
+    return out;
+}
+
+QString fmt(const QString& pattern, TDateTime value) {
+    return format_date_time(pattern, value);
+}
+
+QString weekday_suffix(TDateTime value) {
+    return u'(' + fmt(QStringLiteral("ddd"), value) + u')';
+}
+
+// A lone "d" or "m" of a locale date pattern doubled, so days and months keep two digits.
+QString double_lone_fields(const QString& pattern) {
+    QString out;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern[i];
+        if (c == u'"' || c == u'\'') {
+            qsizetype end = pattern.indexOf(c, i + 1);
+            if (end < 0) end = pattern.size() - 1;
+            out += pattern.mid(i, end - i + 1);
+            i = end;
+            continue;
+        }
+        const char16_t lc = lower(c);
+        const bool lone = (lc == u'd' || lc == u'm') && (i == 0 || lower(pattern[i - 1]) != lc) &&
+                          (i + 1 == pattern.size() || lower(pattern[i + 1]) != lc);
+        out += c;
+        if (lone) out += c;
+    }
+    return out;
+}
+
+const QString kKoreanDatePattern = QStringLiteral("yyyy\"년 \"MM\"월 \"dd\"일\"");
+
+}  // namespace
+
+// ---- locale -----------------------------------------------------------------------------------
+
+TNY_date_locale korean_date_locale() {
+    TNY_date_locale l;
+    l.korean = true;
+    l.date_separator = QStringLiteral("-");
+    l.time_separator = QStringLiteral(":");
+    l.am_word = QStringLiteral("오전");
+    l.pm_word = QStringLiteral("오후");
+    l.short_date = QStringLiteral("yyyy/mm/dd");
+    l.long_date = QStringLiteral("yyyy\"년\" m\"월\" d\"일\" dddd");
+    l.short_time = QStringLiteral("ampm h:nn");
+    l.long_time = QStringLiteral("ampm h:nn:ss");
+    const char16_t* days[7] = {u"일", u"월", u"화", u"수", u"목", u"금", u"토"};
+    for (int i = 0; i < 7; ++i) {
+        l.short_day_names[i] = QString::fromUtf16(days[i]);
+        l.long_day_names[i] = QString::fromUtf16(days[i]) + QStringLiteral("요일");
+    }
+    for (int i = 0; i < 12; ++i)
+        l.short_month_names[i] = l.long_month_names[i] = QString::number(i + 1) + u'월';
+    l.first_day_of_week = 0;
+    return l;
+}
+
+TNY_date_locale english_date_locale() {
+    TNY_date_locale l;
+    l.korean = false;
+    l.date_separator = QStringLiteral("/");
+    l.time_separator = QStringLiteral(":");
+    l.am_word = QStringLiteral("AM");
+    l.pm_word = QStringLiteral("PM");
+    l.short_date = QStringLiteral("m/d/yyyy");
+    l.long_date = QStringLiteral("dddd, mmmm d, yyyy");
+    l.short_time = QStringLiteral("h:nn ampm");
+    l.long_time = QStringLiteral("h:nn:ss ampm");
+    const char* days[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                           "Thursday", "Friday", "Saturday"};
+    const char* months[12] = {"January",   "February", "March",    "April",
+                              "May",       "June",     "July",     "August",
+                              "September", "October",  "November", "December"};
+    for (int i = 0; i < 7; ++i) {
+        l.long_day_names[i] = QLatin1String(days[i]);
+        l.short_day_names[i] = l.long_day_names[i].left(3);
+    }
+    for (int i = 0; i < 12; ++i) {
+        l.long_month_names[i] = QLatin1String(months[i]);
+        l.short_month_names[i] = l.long_month_names[i].left(3);
+    }
+    l.first_day_of_week = 0;
+    return l;
+}
+
+void set_date_locale(const TNY_date_locale& locale) {
+    auto next = std::make_shared<const TNY_date_locale>(locale);
+    std::lock_guard lock(g_locale_lock);
+    g_locale = std::move(next);
+}
+
+TNY_date_locale date_locale() {
+    return *current_locale();
+}
+
+// ---- formatter and display texts -----------------------------------------------------------
+
+QString format_date_time(const QString& pattern, TDateTime value) {
+    const TNY_date_fields f = decode_date_time(value);
+    return format_fields(*current_locale(), pattern, f, 0);
+}
+
+QString stamp_to_display(const QString& stamp, const QString& kind, bool to_local) {
+    if (stamp.isEmpty() || stamp.contains(QLatin1String("00000000000000000")) ||
+        !is_number_text(stamp))
+        return {};
+    QString s = stamp;
+    if (s.size() <= 10 && s.contains(u'-')) s = digits_of(s);
+    if (s.size() < 8 || !is_all_digits(s)) return {};
+    // An impossible date gives no text rather than failing the caller's whole list.
+    bool ok = false;
+    const TDateTime value = stamp_to_datetime_plain(s, &ok);
+    if (!ok) return {};
+    const TDateTime v = to_local ? utc_to_local(value) : value;
+
+    if (kind == QLatin1String("ALL")) return datetime_to_stamp(true, v);
+    if (kind == QLatin1String("ALL_SEC")) return datetime_to_stamp(false, v);
+    if (kind.isEmpty()) return fmt(QStringLiteral("yyyy/mm/dd ampm HH:NN:SS"), v);
+    if (kind == QLatin1String("BIRTH") || kind == QLatin1String("BIRTHDAY") ||
+        kind == QLatin1String("DATE"))
+        return fmt(QStringLiteral("yyyy/mm/dd"), v);
+    if (kind == QLatin1String("DATETIME")) return fmt(QStringLiteral("yyyy/mm/dd t"), v);
+    if (kind == QLatin1String("TIME")) return fmt(QStringLiteral("t"), v);
+    if (kind == QLatin1String("LIST")) return fmt(QStringLiteral("mm-dd(ddd)ampm HH:NN"), v);
+    return fmt(kind, v);
+}
+
+QString relative_date_text(const QString& stamp, bool relative, bool date_only) {
+    const TDateTime v = stamp_to_datetime(false, stamp, false);
+    const bool korean = current_locale()->korean;
+    const QString korean_date = format_date_text(true, true, false, v);
+    const QString weekday = u' ' + weekday_suffix(v);
+    if (date_only) {
+        if (korean) return korean_date + weekday;
+        if (ascii_upper(loaded_language_name()) != QLatin1String("KOREAN"))
+            return locale_datetime_text(v);
+        return fmt(QStringLiteral("YYYY-MM-DD"), v) + weekday;
+    }
+    if (!relative) return korean_date + weekday + u' ' + fmt(QStringLiteral("t"), v);
+    const bool today = datetime_to_stamp(false, v).left(8) == get_today_stamp(true);
+    if (today) return dictionary_text_or(91632, QStringLiteral("Today"));
+    return korean ? korean_date + weekday : format_date_text(true, false, false, v);
+}
+
+QString date_text_by_locale(const QString& stamp, bool time_only, bool time_first,
+                            bool plus_nine_hours) {
+    if (!is_valid_date_text(stamp)) return {};
+    bool ok = false;
+    TDateTime v = stamp_to_datetime_plain(stamp, &ok);
+    if (!ok) return {};
+    if (plus_nine_hours) v += 540.0 / 1440.0;
+    const QString short_time = fmt(QStringLiteral("t"), v);
+    if (time_only) {
+        const TNY_date_fields f = decode_date_time(v);
+        const QString hm = QString::number(f.hour % 12 == 0 ? 12 : f.hour % 12) +
+                           current_locale()->time_separator + pad(f.minute, 2);
+        const QString word = f.hour < 12 ? QStringLiteral("AM") : QStringLiteral("PM");
+        return time_first ? word + u' ' + hm : hm + u' ' + word;
+    }
+    if (time_first) return short_time;
+    return fmt(QStringLiteral("yyyy"), v) + dictionary_text(800060) + u' ' +
+           fmt(QStringLiteral("m"), v) + dictionary_text(800061) + u' ' +
+           fmt(QStringLiteral("d"), v) + dictionary_text(800062) + u' ' + short_time;
+}
+
+QString date_caption(const QString& stamp, bool relative, bool older_time, bool day_only,
+                     const QString& today_text, bool today_full, bool long_time,
+                     bool show_older_time, TDateTime now) {
+    if (!is_valid_date_text(stamp)) return {};
+    bool ok = false;
+    const TDateTime v = stamp_to_datetime_plain(stamp, &ok);
+    if (!ok) return {};
+    const QString time = fmt(long_time ? QStringLiteral("tt") : QStringLiteral("t"), v);
+    if (!relative) return time;
+    const QString day = datetime_to_stamp(false, v).left(8);
+    const QString today = datetime_to_stamp(false, now).left(8);
+    const QString weekday = weekday_suffix(v);
+    QString date;
+    bool with_time = true;
+    if (day == today) {
+        date = today_full ? fmt(QStringLiteral("YYYY/MM/DD"), v) + weekday : today_text;
+    } else {
+        if (day.left(4) != today.left(4))
+            date = fmt(QStringLiteral("YYYY/MM/DD"), v) + weekday;
+        else if (day.mid(4, 2) != today.mid(4, 2))
+            date = fmt(QStringLiteral("MM/DD"), v) + weekday;
+        else
+            date = fmt(day_only ? QStringLiteral("DD") : QStringLiteral("MM/DD"), v) + weekday;
+        with_time = !older_time || show_older_time;
+    }
+    if (!with_time) return date;
+    return date.isEmpty() ? time : date + u' ' + time;
+}
+
+QString format_date_text(bool use_pattern, bool korean, bool short_form, TDateTime value) {
+    if (value == kNoDate) return {};
+    if (!use_pattern) return locale_datetime_text(value);
+    if (korean) return fmt(kKoreanDatePattern, value);
+    const auto loc = current_locale();
+    return fmt(double_lone_fields(short_form ? loc->short_date : loc->long_date), value);
+}
+
+QString locale_datetime_text(TDateTime value) {
+    if (value == kNoDate) return {};
+    const auto loc = current_locale();
+    QString text = fmt(loc->short_date, value);
+    if (time_of_day(value) != 0.0) text += u' ' + fmt(loc->long_time, value);
+    return text;
+}
+
+QString format_date_ymd(const QString& format, TDateTime value) {
+    if (format == QLatin1String("D") || format == QLatin1String("YD"))
+        return fmt(QStringLiteral("yyyy/mm/dd"), value);
+    return fmt(format, value);
+}
