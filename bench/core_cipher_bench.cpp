@@ -1,0 +1,110 @@
+// RC4 and the AES block buffers over 100 MB, each against OpenSSL's own EVP loop over the
+// same data in the same run; the counter "ratio" is our time divided by the baseline's.
+#include <benchmark/benchmark.h>
+#include <openssl/evp.h>
+#include <openssl/provider.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <memory>
+
+#include "core/cipher_hash.h"
+#include "core/cipher_primitives.h"
+
+namespace {
+
+constexpr qsizetype total_bytes = 100LL * 1024 * 1024;
+constexpr int block_in = 4080;  // what the file transfers read into a 4,096-byte buffer
+constexpr int block_out = 4096;
+
+const QByteArray& sample() {
+    static const QByteArray data = [] {
+        QByteArray d(total_bytes, Qt::Uninitialized);
+        for (qsizetype i = 0; i < d.size(); ++i) d[i] = char((i * 2654435761u) >> 24);
+        return d;
+    }();
+    return data;
+}
+
+double seconds_of(const std::function<void()>& run) {
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+using ctx_ptr = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
+
+void evp_rc4(const QByteArray& key, const QByteArray& in, QByteArray& out) {
+    static EVP_CIPHER* rc4 = EVP_CIPHER_fetch(nullptr, "RC4", "provider=legacy");
+    ctx_ptr ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
+    const unsigned int key_len = unsigned(key.size());
+    EVP_CipherInit_ex2(ctx.get(), rc4, nullptr, nullptr, 1, nullptr);
+    EVP_CIPHER_CTX_set_key_length(ctx.get(), int(key_len));
+    EVP_CipherInit_ex2(ctx.get(), nullptr, reinterpret_cast<const unsigned char*>(key.data()),
+                       nullptr, 1, nullptr);
+    int len = 0;
+    EVP_CipherUpdate(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &len,
+                     reinterpret_cast<const unsigned char*>(in.data()), int(in.size()));
+}
+
+void BM_Rc4VsEvp(benchmark::State& state) {
+    if (!OSSL_PROVIDER_load(nullptr, "legacy") || !OSSL_PROVIDER_load(nullptr, "default")) {
+        state.SkipWithError("OpenSSL legacy provider not available");
+        return;
+    }
+    const QByteArray& data = sample();
+    const QByteArray key("a per-message key");
+    double ours = 0;
+    for (auto _ : state) {
+        ours += seconds_of([&] { benchmark::DoNotOptimize(rc4_crypt(data, key)); });
+    }
+    QByteArray out(data.size(), Qt::Uninitialized);
+    double base = 0;
+    for (int i = 0; i < int(state.iterations()); ++i)
+        base += seconds_of([&] { evp_rc4(key, data, out); });
+    const QByteArray check = rc4_crypt(data.left(4096), key);
+    if (check != out.left(4096)) state.SkipWithError("RC4 differs from OpenSSL");
+    state.SetBytesProcessed(state.iterations() * data.size());
+    state.counters["ratio"] = ours / base;
+}
+BENCHMARK(BM_Rc4VsEvp)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_AesBufferVsEvp(benchmark::State& state) {
+    const QByteArray& data = sample();
+    const QByteArray key("q9w!e8r@t7y#u6i$o5p%a4s^d3f&g2h*");
+    char buffer[block_out];
+    double ours = 0;
+    for (auto _ : state) {
+        ours += seconds_of([&] {
+            for (qsizetype off = 0; off + block_in <= data.size(); off += block_in) {
+                std::memcpy(buffer, data.constData() + off, block_in);
+                benchmark::DoNotOptimize(aes_cbc_encrypt_buffer(key, buffer, block_out, block_in));
+            }
+        });
+    }
+    // Baseline: one EVP context re-initialised per block, OpenSSL's own padding.
+    ctx_ptr ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
+    const auto* k = reinterpret_cast<const unsigned char*>(key.data());
+    unsigned char out[block_out];
+    double base = 0;
+    for (int i = 0; i < int(state.iterations()); ++i) {
+        base += seconds_of([&] {
+            for (qsizetype off = 0; off + block_in <= data.size(); off += block_in) {
+                int len = 0;
+                int tail = 0;
+                EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, k, k);
+                EVP_EncryptUpdate(ctx.get(), out, &len,
+                                  reinterpret_cast<const unsigned char*>(data.constData() + off),
+                                  block_in);
+                EVP_EncryptFinal_ex(ctx.get(), out + len, &tail);
+                benchmark::DoNotOptimize(out);
+            }
+        });
+    }
+    state.SetBytesProcessed(state.iterations() * (data.size() / block_in) * block_in);
+    state.counters["ratio"] = ours / base;
+}
+BENCHMARK(BM_AesBufferVsEvp)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
