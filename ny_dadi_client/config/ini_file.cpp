@@ -10,6 +10,7 @@
 #include <QStringDecoder>
 #include <cerrno>
 
+#include "core/token_strings.h"
 #include "platform/ansi_codec.h"
 
 namespace {
@@ -21,16 +22,6 @@ QString trim_blanks(QStringView s) {
     return s.mid(b, e - b).toString();
 }
 
-bool same_name(const QString& a, const QString& b) {
-    if (a.size() != b.size()) return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        char16_t x = a[i].unicode(), y = b[i].unicode();
-        if (x >= u'A' && x <= u'Z') x += 32;
-        if (y >= u'A' && y <= u'Z') y += 32;
-        if (x != y) return false;
-    }
-    return true;
-}
 
 QString unquote(const QString& v) {
     if (v.size() >= 2) {
@@ -84,6 +75,7 @@ bool write_all(int fd, const QByteArray& data) {
 TNY_ini_file::Status TNY_ini_file::load(const QString& path) {
     path_ = path;
     lines_.clear();
+    drop_index();
     encoding_ = Encoding::utf8;
     had_nul_ = false;
     const QByteArray name = QFile::encodeName(path);
@@ -124,6 +116,7 @@ void TNY_ini_file::load_bytes(const QByteArray& bytes) {
 
 void TNY_ini_file::parse_text(const QString& text) {
     lines_.clear();
+    drop_index();
     const qsizetype first_lf = text.indexOf(u'\n');
     eol_ = first_lf > 0 && text[first_lf - 1] == u'\r' ? QStringLiteral("\r\n")
            : first_lf >= 0                             ? QStringLiteral("\n")
@@ -173,26 +166,44 @@ void TNY_ini_file::place_line(size_t at, Line line) {
         lines_.back().end = eol_;
     line.end = eol_;
     lines_.insert(lines_.begin() + qsizetype(at), std::move(line));
+    drop_index();
+}
+
+namespace {
+
+QString fold(const QString& name) { return ascii_lower(name); }
+
+}  // namespace
+
+void TNY_ini_file::build_index() const {
+    if (index_ready_) return;
+    section_index_.clear();
+    pair_index_.clear();
+    section_index_.reserve(qsizetype(lines_.size() / 8 + 1));
+    pair_index_.reserve(qsizetype(lines_.size()));
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        const Line& l = lines_[i];
+        if (l.kind == Kind::section) {
+            const QString k = fold(l.name);
+            if (!section_index_.contains(k)) section_index_.insert(k, int(i));
+        } else if (l.kind == Kind::pair && l.section >= 0) {
+            const QString k = fold(lines_[size_t(l.section)].name) + u'\x01' + fold(l.name);
+            if (!pair_index_.contains(k)) pair_index_.insert(k, int(i));
+        }
+    }
+    index_ready_ = true;
 }
 
 int TNY_ini_file::find_section(const QString& section) const {
-    const QString want = trim_blanks(section);
-    for (size_t i = 0; i < lines_.size(); ++i)
-        if (lines_[i].kind == Kind::section && same_name(lines_[i].name, want)) return int(i);
-    return -1;
+    build_index();
+    return section_index_.value(fold(trim_blanks(section)), -1);
 }
 
 int TNY_ini_file::find_pair(int section_line, const QString& key) const {
     if (section_line < 0) return -1;
-    const QString& name = lines_[size_t(section_line)].name;
-    const QString want = trim_blanks(key);
-    for (size_t i = size_t(section_line) + 1; i < lines_.size(); ++i) {
-        const Line& l = lines_[i];
-        if (l.kind == Kind::pair && l.section >= 0 &&
-            same_name(lines_[size_t(l.section)].name, name) && same_name(l.name, want))
-            return int(i);
-    }
-    return -1;
+    build_index();
+    return pair_index_.value(
+        fold(lines_[size_t(section_line)].name) + u'\x01' + fold(trim_blanks(key)), -1);
 }
 
 QStringList TNY_ini_file::sections() const {
@@ -294,14 +305,15 @@ bool TNY_ini_file::erase_key(const QString& section, const QString& key) {
     bool removed = false;
     bool in_match = false;
     for (Line& l : lines_) {
-        if (l.kind == Kind::section) in_match = same_name(l.name, s);
-        if (in_match && l.kind == Kind::pair && same_name(l.name, k)) {
+        if (l.kind == Kind::section) in_match = ascii_equal_ci(l.name, s);
+        if (in_match && l.kind == Kind::pair && ascii_equal_ci(l.name, k)) {
             removed = true;
             continue;
         }
         kept.push_back(std::move(l));
     }
     lines_ = std::move(kept);
+    drop_index();
     if (removed) {
         int head = -1;
         for (size_t i = 0; i < lines_.size(); ++i) {
@@ -322,7 +334,7 @@ bool TNY_ini_file::erase_section(const QString& section) {
     int head = -1;
     for (Line& l : lines_) {
         if (l.kind == Kind::section) {
-            in_match = same_name(l.name, s);
+            in_match = ascii_equal_ci(l.name, s);
             removed = removed || in_match;
             if (!in_match) head = int(kept.size());
         }
@@ -331,6 +343,7 @@ bool TNY_ini_file::erase_section(const QString& section) {
         kept.push_back(std::move(l));
     }
     lines_ = std::move(kept);
+    drop_index();
     return removed;
 }
 

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -107,9 +108,17 @@ private:
     void parse_text(const QString& text);
     void place_line(size_t at, Line line);
 
+    // Name lookups go through an index built on first use and dropped whenever lines move,
+    // so reading every key of a large file does not rescan it per key.
+    void build_index() const;
+    void drop_index() { index_ready_ = false; }
+
     QString path_;
     Encoding encoding_ = Encoding::utf8;
     QString eol_ = QStringLiteral("\r\n");  // the end of new lines: the file's first one
     bool had_nul_ = false;
     std::vector<Line> lines_;
+    mutable bool index_ready_ = false;
+    mutable QHash<QString, int> section_index_;  // folded section -> first header line
+    mutable QHash<QString, int> pair_index_;     // folded "section\x01key" -> first pair line
 };

@@ -180,7 +180,8 @@ TEST_F(ProgOpt, SecuritySectionIsKeptAndNeverLogged) {
     EXPECT_TRUE(o.has_security_value("ots_key"));
     EXPECT_FALSE(o.has_security_value("api_token"));
     EXPECT_EQ(o.security_value("api_token", "fallback"), "fallback");
-    for (const QString& line : log_lines()) EXPECT_FALSE(line.contains("s3cret")) << line.toStdString();
+    for (const QString& line : log_lines())
+        EXPECT_FALSE(line.contains("s3cret")) << line.toStdString();
 }
 
 TEST_F(ProgOpt, DownloadFolderAsTheOptionsChoose) {
