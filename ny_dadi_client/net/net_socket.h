@@ -1,0 +1,111 @@
+// The TCP client socket of a server client: a POSIX socket with Nagle off and keep-alive on,
+// optionally tunnelled through a proxy (HTTP CONNECT, SOCKS 4, SOCKS 5) and wrapped in TLS.
+// The socket is non-blocking; every wait goes through one routine that on the main thread polls
+// in short slices and keeps the Qt event loop running, and on any other thread simply blocks in
+// poll(2). The process-wide helpers of network_component.h are the usual way in; this class is
+// what they drive.
+//
+// Thread: one thread at a time per client (the owner's); no locking of its own.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "net/net_options.h"
+
+class TNY_network_component;
+class TNY_tls_session;
+
+enum class TNY_proxy_kind { none, http, socks4, socks5 };
+
+// A proxy helper: where the tunnel goes through and how to log in to it.
+struct TNY_proxy_info {
+    TNY_proxy_kind kind = TNY_proxy_kind::none;
+    QString host;
+    quint16 port = 0;
+    QString user;
+    QString pass;  // secret
+    bool enabled = false;
+};
+
+// The socket's I/O set-up: the proxy that the next connect goes through (none = direct).
+struct TNY_io_handler {
+    std::optional<TNY_proxy_info> TransparentProxy;
+};
+
+// Why an operation failed: its text and whether the peer had closed in an orderly way.
+struct TNY_net_failure {
+    QString message;
+    bool closed_gracefully = false;
+};
+
+class TNY_tcp_client {
+public:
+    explicit TNY_tcp_client(TNY_network_component* owner = nullptr);
+    ~TNY_tcp_client();
+    TNY_tcp_client(const TNY_tcp_client&) = delete;
+    TNY_tcp_client& operator=(const TNY_tcp_client&) = delete;
+
+    QString Host;
+    int Port = 0;
+    TNY_tls_options Tls;        // TLS after the tunnel when Tls.use
+    int ConnectStepMs = 10000;  // connect time-out of try n is n x this
+    int RetryPauseMs = 1000;    // pause after a failed try
+    TNY_io_handler IOHandler;   // proxy of the next connect
+    // Called once whenever an open connection is closed (by either side, noticed here).
+    std::function<void()> OnDisconnected;
+
+    [[nodiscard]] TNY_network_component* Owner() const { return owner_; }
+    // True while the socket is open and the peer has not been seen closing it.
+    [[nodiscard]] bool Connected() const;
+    // The peer was seen closing the connection; gracefully when it sent an orderly end.
+    [[nodiscard]] bool PeerClosed() const { return peer_closed_; }
+    [[nodiscard]] bool PeerClosedGracefully() const { return peer_closed_ && graceful_close_; }
+    // The local address of the open socket ("" when closed).
+    [[nodiscard]] QString LocalAddress() const;
+
+    // Connects to Host:Port within timeout_ms: TCP (direct or to the proxy), the proxy tunnel,
+    // then TLS. Keep-alive (5 s idle, 1 s interval) is switched on once connected.
+    bool open(int timeout_ms, TNY_net_failure* failure);
+    // Closes the socket (sends TLS close_notify when it can, without waiting). Never fails.
+    void close();
+
+    // Sends all n bytes; each wait for buffer space is bounded by wait_ms (<= 0: no bound).
+    bool send_all(const char* data, qint64 n, int wait_ms, TNY_net_failure* failure);
+    // Receives exactly n bytes; each wait for more bytes is bounded by wait_ms (0: no bound).
+    bool recv_exact(char* dest, qint64 n, int wait_ms, TNY_net_failure* failure);
+    // Receives what is there, up to n bytes, waiting at most wait_ms for the first byte.
+    // Result: bytes received (> 0), or -1 with failure set.
+    qint64 recv_some(char* dest, qint64 n, int wait_ms, TNY_net_failure* failure);
+    // Drops every byte that has arrived and waits to be read.
+    void drop_input();
+
+private:
+    friend struct TNY_tcp_raw_io;
+    enum class Io { ok, timeout, failed };
+    // Waits until the socket is readable (want_read) or writable; ms <= 0 waits without bound.
+    Io wait(bool want_read, int ms, TNY_net_failure* failure);
+    qint64 raw_recv(char* dest, qint64 n, int wait_ms, TNY_net_failure* failure);
+    bool raw_send(const char* data, qint64 n, int wait_ms, TNY_net_failure* failure);
+    bool tcp_connect(const QString& host, int port, int timeout_ms, TNY_net_failure* failure);
+    bool tls_connect(int timeout_ms, TNY_net_failure* failure);
+    void mark_peer_closed(bool graceful);
+
+    TNY_network_component* owner_;
+    int fd_ = -1;
+    bool peer_closed_ = false;
+    bool graceful_close_ = false;
+    bool open_ = false;  // fully connected (tunnel and TLS included)
+    std::unique_ptr<TNY_tls_session> tls_;
+};
+
+// The plain (pre-TLS) stream of a client, for the proxy handshakes.
+struct TNY_tcp_raw_io {
+    TNY_tcp_client& client;
+    bool send(const char* data, qint64 n, int wait_ms, TNY_net_failure* f) {
+        return client.raw_send(data, n, wait_ms, f);
+    }
+    bool recv(char* dest, qint64 n, int wait_ms, TNY_net_failure* f);
+};
