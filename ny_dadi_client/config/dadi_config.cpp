@@ -87,6 +87,16 @@ void create_config(const QString& file_name, const TNY_dadi_prog_opt* options) {
     g_config = std::move(fresh);
 }
 
+// ---- lifecycle
+
+TNY_dadi_config::TNY_dadi_config() { test(); }
+TNY_dadi_config::TNY_dadi_config(const QString& file_name) : FFilename(file_name) { test(); }
+TNY_dadi_config::TNY_dadi_config(const TNY_dadi_config&) = default;
+TNY_dadi_config::TNY_dadi_config(TNY_dadi_config&&) noexcept = default;
+TNY_dadi_config& TNY_dadi_config::operator=(const TNY_dadi_config&) = default;
+TNY_dadi_config& TNY_dadi_config::operator=(TNY_dadi_config&&) noexcept = default;
+TNY_dadi_config::~TNY_dadi_config() = default;
+
 // ---- built-in keys
 
 void TNY_dadi_config::apply_security_options(const TNY_dadi_prog_opt& options) {
@@ -97,7 +107,7 @@ void TNY_dadi_config::apply_security_options(const TNY_dadi_prog_opt& options) {
         {"aes_key", &Env_builtin_aes_key}, {"des_pass_phrase", &Env_des_pass_phrase},
         {"ots_key", &Env_ots_key},         {"aes_iv_text", &Env_aes_iv_text},
         {"encrypt_key", &Env_encrypt_Key}, {"login_encrypt_key", &Env_login_encrypt_key},
-        {"api_token", &Env_api_token},
+        {"api_token", &Env_api_token},     {"db_password", &Env_db_password},
     };
     for (const auto& m : map) {
         const QString name = QLatin1String(m.name);
@@ -114,6 +124,7 @@ TNY_builtin_keys TNY_dadi_config::builtin_key_record() const {
     keys.encrypt_key = Env_encrypt_Key;
     keys.login_encrypt_key = Env_login_encrypt_key;
     keys.api_token = Env_api_token;
+    keys.db_password = Env_db_password;
     return keys;
 }
 

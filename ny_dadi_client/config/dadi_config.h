@@ -24,9 +24,16 @@ class QObject;
 class TNY_dadi_prog_opt;
 
 struct TNY_dadi_config {
-    TNY_dadi_config() { test(); }
+    TNY_dadi_config();
     // Keeps the file name and sets the defaults; does not read the file.
-    explicit TNY_dadi_config(const QString& file_name) : FFilename(file_name) { test(); }
+    explicit TNY_dadi_config(const QString& file_name);
+    // Out of line: with some 1,400 members, inline copies and destructors would be generated
+    // in every file that touches the settings.
+    TNY_dadi_config(const TNY_dadi_config&);
+    TNY_dadi_config(TNY_dadi_config&&) noexcept;
+    TNY_dadi_config& operator=(const TNY_dadi_config&);
+    TNY_dadi_config& operator=(TNY_dadi_config&&) noexcept;
+    ~TNY_dadi_config();
 
 #define NY_KEY(type, name, def, sec, key, form, rdef) type name{};
 #define NY_MORE(name, sec, key, form, rdef)

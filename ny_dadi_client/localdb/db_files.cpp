@@ -1,0 +1,470 @@
+// Local database files, connections, sessions and the cipher switch.
+#include "localdb/db_files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "config/dadi_config.h"
+#include "core/builtin_keys.h"
+#include "core/date_time.h"
+#include "core/folders.h"
+#include "core/log_thread.h"
+#include "core/path_names.h"
+#include "core/process_state.h"
+#include "localdb/db_schema.h"
+
+namespace {
+
+// Every connection object, for the cipher switch, which must close all of a file's
+// connections before it replaces the file.
+std::mutex g_registry_lock;
+std::vector<TNY_db_connection*>& registry() {
+    static std::vector<TNY_db_connection*> all;
+    return all;
+}
+
+// Held by db_create_database and db_set_password (before any connection lock), so that two
+// file changes never wait for each other's connections.
+std::mutex g_setup_lock;
+
+std::mutex g_paths_lock;
+TNY_db_file_paths g_paths;
+
+const QByteArray kPlainHeader("SQLite format 3\0", 16);
+
+QString same_file_key(const QString& path) {
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+QString with_slash(QString dir) {
+    if (!dir.endsWith(u'/')) dir += u'/';
+    return dir;
+}
+
+// The pass phrase of the current settings; empty when the files are not enciphered.
+QByteArray current_key() {
+    if (!config()->Env_db_encrypt) return {};
+    return builtin_keys()->db_password.toUtf8();
+}
+
+void remove_side_files(const QString& path) {
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) QFile::remove(path + suffix);
+}
+
+// Takes a file that is no database out of use without losing it: renamed aside with its
+// write-ahead log, an empty file left in its place.
+void move_aside(const QString& path) {
+    const QString aside = path + ".bad-" + get_now_stamp(true);
+    if (!QFile::rename(path, aside)) {
+        add_log("[db_connect_session] cannot move aside " + path, 3);
+        return;
+    }
+    if (QFileInfo::exists(path + "-wal")) QFile::rename(path + "-wal", aside + "-wal");
+    QFile::remove(path + "-shm");
+    QFile empty(path);
+    empty.open(QIODevice::WriteOnly);
+    add_log("[db_connect_session] not a database, moved aside to " + aside, 3);
+}
+
+bool sync_file(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// Copies the whole database into a new file under the other key (sqlcipher_export), after a
+// checkpoint, and renames it over the original. The original is touched only by the rename.
+bool rewrite_file(const QString& path, const QByteArray& from_key, const QByteArray& to_key,
+                  QString* message) {
+    const QString tmp = path + ".cipher-tmp";
+    QFile::remove(tmp);
+    remove_side_files(tmp);
+    bool ok = false;
+    {
+        // The attached file inherits the open flags: it must be allowed to create.
+        TNY_sqlite_db src;
+        if (!src.open(path, from_key, true)) {
+            *message = src.error();
+            return false;
+        }
+        src.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        const QString mode = src.scalar(QStringLiteral("PRAGMA journal_mode")).toLower();
+        TNY_sqlite_statement attach =
+            src.prepare(QStringLiteral("ATTACH DATABASE :file AS ny_export KEY :key"));
+        // A zero-length blob key attaches the new file without a cipher.
+        ok = attach.bind("file", tmp) && attach.bind("key", to_key) && attach.exec();
+        if (!ok) *message = attach.error();
+        if (ok && !(ok = src.exec(QStringLiteral("SELECT sqlcipher_export('ny_export')"))))
+            *message = src.error();
+        if (ok && mode == QLatin1String("wal") &&
+            !(ok = src.exec(QStringLiteral("PRAGMA ny_export.journal_mode=WAL"))))
+            *message = src.error();
+        src.exec(QStringLiteral("DETACH DATABASE ny_export"));
+    }
+    if (ok && !(ok = sync_file(tmp))) *message = QStringLiteral("cannot write ") + tmp;
+    if (ok) {
+        remove_side_files(path);
+        ok = std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(path).constData()) ==
+             0;
+        if (!ok) *message = QStringLiteral("cannot rename ") + tmp;
+    }
+    if (!ok) {
+        QFile::remove(tmp);
+        remove_side_files(tmp);
+    }
+    return ok;
+}
+
+}  // namespace
+
+// Internal steps that need the connection's members; callers hold the connection's lock.
+struct TNY_db_connection_access {
+    static bool connect(TNY_db_connection& c, bool skip_journal, QString* error);
+    static void close(TNY_db_connection& c);
+    static void close_others_on(const QString& path, const TNY_db_connection& self);
+    static bool cipher_switch(bool encrypt, TNY_db_connection& c);
+    static std::recursive_mutex& lock(TNY_db_connection& c) { return c.lock_; }
+    static bool& mark(TNY_db_connection& c) { return c.mark_; }
+    static QString& database(TNY_db_connection& c) { return c.database_; }
+};
+
+bool TNY_db_connection_access::connect(TNY_db_connection& c, bool skip_journal, QString* error) {
+    QString message;
+    if (!c.db_.is_open()) {
+        if (c.database_.isEmpty()) {
+            message = QStringLiteral("no database file set on ") + c.name_;
+        } else if (!c.db_.open(c.database_, current_key(), true)) {
+            message = c.db_.error();
+            add_log("[db_connect_session]" + message + "[" + c.database_ + "]", 3);
+            if (c.db_.error_code() == sqlite_not_a_database_code()) move_aside(c.database_);
+            if (error) *error = message;
+            return false;
+        }
+    }
+    if (message.isEmpty() && !skip_journal &&
+        !(c.db_.exec(QStringLiteral("PRAGMA journal_mode=WAL")) &&
+          c.db_.exec(QStringLiteral("PRAGMA synchronous=NORMAL")))) {
+        message = c.db_.error();
+        c.db_.close();
+    }
+    if (!message.isEmpty()) {
+        add_log("[db_connect_session]" + message + "[" + c.database_ + "]", 3);
+        if (error) *error = message;
+        return false;
+    }
+    return true;
+}
+
+void TNY_db_connection_access::close(TNY_db_connection& c) {
+    if (!c.db_.is_open()) return;
+    c.db_.close();
+    add_log("[db_close] " + c.name_, 0);
+}
+
+void TNY_db_connection_access::close_others_on(const QString& path, const TNY_db_connection& self) {
+    const QString key = same_file_key(path);
+    std::lock_guard guard(g_registry_lock);
+    for (TNY_db_connection* other : registry()) {
+        if (other == &self) continue;
+        std::lock_guard other_guard(other->lock_);
+        if (!other->database_.isEmpty() && same_file_key(other->database_) == key) close(*other);
+    }
+}
+
+bool TNY_db_connection_access::cipher_switch(bool encrypt, TNY_db_connection& c) {
+    const QString path = c.database_;
+    if (path.isEmpty() || !QFileInfo::exists(path)) return false;
+    close(c);
+    const QString status = db_file_status(path);
+    const bool enciphered = status == QLatin1String("<encrypted>");
+    // An empty file needs nothing: its first write under the session's key enciphers it.
+    const bool change = encrypt ? !enciphered && QFileInfo(path).size() > 0 : enciphered;
+    if (!change) return true;
+    close_others_on(path, c);
+    const QByteArray key = builtin_keys()->db_password.toUtf8();
+    QString message;
+    if (rewrite_file(path, encrypt ? QByteArray() : key, encrypt ? key : QByteArray(), &message))
+        return true;
+    add_log("[db_set_password-Aencrypt[" + QString(encrypt ? "-1" : "0") + "] " + path + " [" +
+                status + "] " + message,
+            3);
+    return false;
+}
+
+// ---- connection and session -----------------------------------------------------------------
+
+TNY_db_connection::TNY_db_connection(const QString& name) : name_(name) {
+    std::lock_guard guard(g_registry_lock);
+    registry().push_back(this);
+}
+
+TNY_db_connection::~TNY_db_connection() {
+    {
+        std::lock_guard guard(g_registry_lock);
+        auto& all = registry();
+        all.erase(std::remove(all.begin(), all.end(), this), all.end());
+    }
+    std::lock_guard guard(lock_);
+    db_.close();
+}
+
+QString TNY_db_connection::database() const {
+    std::lock_guard guard(lock_);
+    return database_;
+}
+
+bool TNY_db_connection::is_connected() const {
+    std::lock_guard guard(lock_);
+    return db_.is_open();
+}
+
+bool TNY_db_connection::open_once_mark() const {
+    std::lock_guard guard(lock_);
+    return mark_;
+}
+
+TNY_db_session::TNY_db_session(TNY_db_connection& connection, bool skip_journal)
+    : connection_(connection), lock_(connection.lock_) {
+    connected_ = TNY_db_connection_access::connect(connection_, skip_journal, &connect_error_);
+}
+
+QString TNY_db_session::error() const {
+    return connected_ ? connection_.db_.error() : connect_error_;
+}
+
+// ---- the engine objects ---------------------------------------------------------------------
+
+namespace {
+
+struct TNY_db_globals {
+    TNY_db_connection link{QStringLiteral("link_connection")};
+    TNY_db_connection msg{QStringLiteral("msg_connection")};
+    TNY_db_connection msg_usr{QStringLiteral("msg_usr_connection")};
+    TNY_db_connection chat_search{QStringLiteral("chat_search_connection")};
+    TNY_db_connection addr{QStringLiteral("addr_connection")};
+    TNY_db_connection collection{QStringLiteral("collection_connection")};
+    TNY_db_connection chat_list{QStringLiteral("chat_list_connection")};
+    TNY_db_connection chat_list_search{QStringLiteral("chat_list_search_connection")};
+    TNY_db_connection chat_line_search{QStringLiteral("chat_line_search_connection")};
+
+    // The order of db_close_all.
+    TNY_db_connection* all[9] = {
+        &link,       &msg,       &msg_usr,          &chat_search,     &addr,
+        &collection, &chat_list, &chat_list_search, &chat_line_search};
+};
+
+TNY_db_globals& globals() {
+    static TNY_db_globals g;
+    return g;
+}
+
+bool open_once(TNY_db_connection& c) {
+    std::lock_guard guard(TNY_db_connection_access::lock(c));
+    bool& mark = TNY_db_connection_access::mark(c);
+    if (mark) return true;
+    mark = TNY_db_connection_access::connect(c, true, nullptr);
+    return mark;
+}
+
+}  // namespace
+
+TNY_db_connection& link_connection() {
+    return globals().link;
+}
+TNY_db_connection& msg_connection() {
+    return globals().msg;
+}
+TNY_db_connection& msg_usr_connection() {
+    return globals().msg_usr;
+}
+TNY_db_connection& chat_search_connection() {
+    return globals().chat_search;
+}
+TNY_db_connection& addr_connection() {
+    return globals().addr;
+}
+TNY_db_connection& collection_connection() {
+    return globals().collection;
+}
+TNY_db_connection& chat_list_connection() {
+    return globals().chat_list;
+}
+TNY_db_connection& chat_list_search_connection() {
+    return globals().chat_list_search;
+}
+TNY_db_connection& chat_line_search_connection() {
+    return globals().chat_line_search;
+}
+
+void db_create_components() {
+    globals();
+}
+
+void db_free_components() {
+    for (TNY_db_connection* c : globals().all) {
+        std::lock_guard guard(TNY_db_connection_access::lock(*c));
+        TNY_db_connection_access::mark(*c) = false;
+        TNY_db_connection_access::close(*c);
+    }
+}
+
+// ---- files ----------------------------------------------------------------------------------
+
+QString db_file_status(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("<unknown>");
+    const QByteArray head = f.read(16);
+    if (head.size() < 16) return QStringLiteral("<unknown>");
+    return head == kPlainHeader ? QStringLiteral("<unencrypted>") : QStringLiteral("<encrypted>");
+}
+
+bool db_create_database(const QString& path, TNY_db_connection& connection) {
+    std::lock_guard setup(g_setup_lock);
+    std::lock_guard guard(TNY_db_connection_access::lock(connection));
+    TNY_db_connection_access::close(connection);
+    const QString file = path.trimmed();
+    TNY_db_connection_access::database(connection) = file;
+    if (!QFileInfo::exists(file)) {
+        add_log("[db_create_database] " + file, 3);
+        TNY_sqlite_db create;
+        create.open(file, {}, true);
+    }
+    if (!is_file_writable(file)) {
+        add_log("[is_file_write_previliage-False] " + file, 3);
+        return false;
+    }
+    TNY_db_connection_access::cipher_switch(config()->Env_db_encrypt, connection);
+    return true;
+}
+
+bool db_set_password(bool encrypt, TNY_db_connection& connection) {
+    std::lock_guard setup(g_setup_lock);
+    std::lock_guard guard(TNY_db_connection_access::lock(connection));
+    return TNY_db_connection_access::cipher_switch(encrypt, connection);
+}
+
+bool db_connect_session(TNY_db_connection& connection, bool skip_journal) {
+    std::lock_guard guard(TNY_db_connection_access::lock(connection));
+    return TNY_db_connection_access::connect(connection, skip_journal, nullptr);
+}
+
+void db_disconnect_session(TNY_db_connection*) {}
+
+void db_close_connection(TNY_db_connection& connection) {
+    std::lock_guard guard(TNY_db_connection_access::lock(connection));
+    TNY_db_connection_access::close(connection);
+}
+
+void db_exec_quiet(TNY_db_connection& connection, const char* sql) {
+    TNY_db_session session(connection);
+    if (session) session.exec(QString::fromUtf8(sql));
+}
+
+TNY_db_file_paths db_file_paths() {
+    std::lock_guard guard(g_paths_lock);
+    return g_paths;
+}
+
+bool db_create_all_tables() {
+    add_log("[db_create_all_tables]", 3);
+    const QString user = own_user_id();
+    if (!is_safe_path_name(user)) {
+        add_log("[db_create_all_tables] no usable user id", 3);
+        return false;
+    }
+    const QString root = with_slash(get_home_db_dir(false));
+    const auto file = [&](const char* folder, const char* prefix) {
+        const QString dir = root + QLatin1String(folder);
+        force_dirs(dir);
+        return dir + QLatin1String(prefix) + user + ".db";
+    };
+    TNY_db_file_paths p;
+    p.msg = file("data/msg/", "msg_data_");
+    p.msg_usr = file("data/msg/", "msg_data_usr_");
+    p.link = file("data/link/", "link_data_");
+    p.chat_search = file("data/chat/", "chat_data_");
+    p.chat_list = file("data/chat/", "chat_list_");
+    p.collection = file("data/collection/", "collection_data_");
+    p.addr = file("data/addr/", "addr_data_");
+    {
+        std::lock_guard guard(g_paths_lock);
+        g_paths = p;
+    }
+
+    if (db_create_database(p.msg, msg_connection()))
+        db_create_table_or_index_of_msg(msg_connection());
+    if (db_create_database(p.msg_usr, msg_usr_connection()))
+        db_create_table_or_index_of_msg(msg_usr_connection());
+    if (db_create_database(p.link, link_connection()))
+        db_create_table_or_index_of_link(link_connection());
+    if (db_create_database(p.chat_search, chat_search_connection()))
+        db_create_table_or_index_of_chat_search(chat_search_connection());
+    if (db_create_database(p.chat_list, chat_list_connection()))
+        db_create_table_or_index_of_chat_list(chat_list_connection());
+    db_create_database(p.chat_search, chat_line_search_connection());
+    db_create_database(p.chat_list, chat_list_search_connection());
+    if (db_create_database(p.collection, collection_connection()))
+        db_create_table_or_index_of_collection(collection_connection());
+    bool addr_ok = false;
+    if (db_create_database(p.addr, addr_connection()))
+        addr_ok = db_create_table_or_index_of_addr(addr_connection());
+    return addr_ok;
+}
+
+void db_close_all() {
+    for (TNY_db_connection* c : globals().all) db_close_connection(*c);
+}
+
+bool db_connect_chat_search() {
+    return open_once(chat_search_connection());
+}
+
+bool db_connect_collection() {
+    return open_once(collection_connection());
+}
+
+bool db_connect_chat_list() {
+    return open_once(chat_list_connection());
+}
+
+void db_connect_chat_list_search() {
+    db_connect_session(chat_list_search_connection(), true);
+}
+
+void db_connect_chat_line_search() {
+    db_connect_session(chat_line_search_connection(), true);
+}
+
+void db_disconnect_chat_search() {
+    TNY_db_connection& c = chat_search_connection();
+    std::lock_guard guard(TNY_db_connection_access::lock(c));
+    TNY_db_connection_access::mark(c) = false;
+    TNY_db_connection_access::close(c);
+}
+
+bool db_room_files(const QString& room_key, TNY_room_db_files* files) {
+    const QString user = own_user_id();
+    if (!is_safe_path_name(room_key) || !is_safe_path_name(user)) return false;
+    const QString room = with_slash(get_home_db_dir(false)) + "cache/chat/" + room_key + "/";
+    if (!force_dirs(room + "db_file") || !force_dir(room + "clip")) return false;
+    if (files) {
+        files->room_db = room + "db_file/chat_room_" + user + ".db";
+        files->collect_db = room + "db_file/chat_collect_" + user + ".db";
+    }
+    return true;
+}
+
+bool is_duplicate_key_error(const QString& error_text) {
+    const QString t = error_text.toLower();
+    return t.contains(QLatin1String("duplicate")) || t.contains(QLatin1String("primary key")) ||
+           t.contains(QLatin1String("unique constraint"));
+}

@@ -1,0 +1,302 @@
+// The sqlite3 wrapper over SQLCipher. The codec entry points (sqlite3_key) are declared only
+// with SQLITE_HAS_CODEC, which the library was built with.
+#define SQLITE_HAS_CODEC 1
+#include "localdb/sqlite_db.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include <cstring>
+#include <utility>
+
+namespace {
+
+QString engine_error(sqlite3* db, int rc) {
+    if (db) return QString::fromUtf8(sqlite3_errmsg(db));
+    return QString::fromUtf8(sqlite3_errstr(rc));
+}
+
+}  // namespace
+
+// ---- statement ------------------------------------------------------------------------------
+
+TNY_sqlite_statement::~TNY_sqlite_statement() {
+    finalize();
+}
+
+TNY_sqlite_statement::TNY_sqlite_statement(TNY_sqlite_statement&& other) noexcept {
+    *this = std::move(other);
+}
+
+TNY_sqlite_statement& TNY_sqlite_statement::operator=(TNY_sqlite_statement&& other) noexcept {
+    if (this != &other) {
+        finalize();
+        db_ = std::exchange(other.db_, nullptr);
+        stmt_ = std::exchange(other.stmt_, nullptr);
+        done_ = std::exchange(other.done_, false);
+        error_ = std::move(other.error_);
+        error_code_ = std::exchange(other.error_code_, 0);
+    }
+    return *this;
+}
+
+void TNY_sqlite_statement::finalize() {
+    if (stmt_) sqlite3_finalize(stmt_);
+    stmt_ = nullptr;
+}
+
+void TNY_sqlite_statement::fail(int rc) {
+    error_code_ = rc;
+    error_ = engine_error(db_, rc);
+}
+
+int TNY_sqlite_statement::parameter(const char* name) {
+    if (!stmt_) return 0;
+    int index = 0;
+    if (name && name[0] == ':') {
+        index = sqlite3_bind_parameter_index(stmt_, name);
+    } else if (name) {
+        const QByteArray prefixed = QByteArray(":") + name;
+        index = sqlite3_bind_parameter_index(stmt_, prefixed.constData());
+    }
+    if (index == 0) {
+        error_code_ = SQLITE_RANGE;
+        error_ = QStringLiteral("no parameter named ") + QString::fromUtf8(name ? name : "");
+    }
+    return index;
+}
+
+bool TNY_sqlite_statement::bound(int rc) {
+    if (rc == SQLITE_OK) return true;
+    fail(rc);
+    return false;
+}
+
+bool TNY_sqlite_statement::bind(const char* name, const QString& value) {
+    const int i = parameter(name);
+    if (!i) return false;
+    const QByteArray utf8 = value.toUtf8();
+    return bound(sqlite3_bind_text(stmt_, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT));
+}
+
+bool TNY_sqlite_statement::bind(const char* name, const char* utf8_text) {
+    const int i = parameter(name);
+    if (!i) return false;
+    return bound(sqlite3_bind_text(stmt_, i, utf8_text ? utf8_text : "", -1, SQLITE_TRANSIENT));
+}
+
+bool TNY_sqlite_statement::bind(const char* name, qint64 value) {
+    const int i = parameter(name);
+    return i && bound(sqlite3_bind_int64(stmt_, i, value));
+}
+
+bool TNY_sqlite_statement::bind(const char* name, double value) {
+    const int i = parameter(name);
+    return i && bound(sqlite3_bind_double(stmt_, i, value));
+}
+
+bool TNY_sqlite_statement::bind(const char* name, const QByteArray& blob) {
+    const int i = parameter(name);
+    if (!i) return false;
+    return bound(sqlite3_bind_blob(stmt_, i, blob.constData(), int(blob.size()), SQLITE_TRANSIENT));
+}
+
+bool TNY_sqlite_statement::bind_null(const char* name) {
+    const int i = parameter(name);
+    return i && bound(sqlite3_bind_null(stmt_, i));
+}
+
+bool TNY_sqlite_statement::exec() {
+    if (!stmt_) return false;
+    while (next()) {
+    }
+    return error_code_ == 0;
+}
+
+bool TNY_sqlite_statement::next() {
+    if (!stmt_) return false;
+    if (done_) return false;
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    done_ = true;
+    if (rc == SQLITE_DONE) {
+        error_.clear();
+        error_code_ = 0;
+    } else {
+        fail(rc);
+    }
+    return false;
+}
+
+void TNY_sqlite_statement::reset() {
+    if (!stmt_) return;
+    sqlite3_reset(stmt_);
+    done_ = false;
+    error_.clear();
+    error_code_ = 0;
+}
+
+void TNY_sqlite_statement::clear_bindings() {
+    if (stmt_) sqlite3_clear_bindings(stmt_);
+}
+
+int TNY_sqlite_statement::column_count() const {
+    return stmt_ ? sqlite3_column_count(stmt_) : 0;
+}
+
+QString TNY_sqlite_statement::column_name(int column) const {
+    if (column < 0 || column >= column_count()) return {};
+    return QString::fromUtf8(sqlite3_column_name(stmt_, column));
+}
+
+int TNY_sqlite_statement::column_index(const char* name) const {
+    const int n = column_count();
+    for (int i = 0; i < n; ++i) {
+        if (qstricmp(sqlite3_column_name(stmt_, i), name) == 0) return i;
+    }
+    return -1;
+}
+
+bool TNY_sqlite_statement::is_null(int column) const {
+    if (column < 0 || column >= column_count()) return true;
+    return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
+}
+
+QString TNY_sqlite_statement::text(int column) const {
+    if (is_null(column)) return {};
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    return QString::fromUtf8(p, sqlite3_column_bytes(stmt_, column));
+}
+
+qint64 TNY_sqlite_statement::int64(int column) const {
+    if (is_null(column)) return 0;
+    return sqlite3_column_int64(stmt_, column);
+}
+
+double TNY_sqlite_statement::real(int column) const {
+    if (is_null(column)) return 0;
+    return sqlite3_column_double(stmt_, column);
+}
+
+QByteArray TNY_sqlite_statement::blob(int column) const {
+    if (is_null(column)) return {};
+    const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt_, column));
+    return QByteArray(p, sqlite3_column_bytes(stmt_, column));
+}
+
+// ---- connection -----------------------------------------------------------------------------
+
+TNY_sqlite_db::~TNY_sqlite_db() {
+    close();
+}
+
+bool TNY_sqlite_db::open(const QString& path, const QByteArray& key, bool create, int busy_ms) {
+    close();
+    error_.clear();
+    error_code_ = 0;
+    const QByteArray file = path.toUtf8();
+    sqlite3* db = nullptr;
+    int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    int rc = sqlite3_open_v2(file.constData(), &db, flags, nullptr);
+    if (rc == SQLITE_OK && !key.isEmpty()) rc = sqlite3_key(db, key.constData(), int(key.size()));
+    if (rc == SQLITE_OK) rc = sqlite3_busy_timeout(db, busy_ms);
+    if (rc == SQLITE_OK) {
+        // The key is only tried when the first page is read.
+        rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    }
+    if (rc != SQLITE_OK) {
+        error_code_ = rc;
+        error_ = engine_error(db, rc);
+        sqlite3_close_v2(db);
+        return false;
+    }
+    db_ = db;
+    path_ = path;
+    return true;
+}
+
+void TNY_sqlite_db::close() {
+    kept_.clear();
+    if (db_) sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+TNY_sqlite_statement TNY_sqlite_db::prepare(const QString& sql) {
+    TNY_sqlite_statement st(db_, nullptr);
+    if (!db_) {
+        st.error_code_ = SQLITE_MISUSE;
+        st.error_ = QStringLiteral("connection is closed");
+        error_code_ = st.error_code_;
+        error_ = st.error_;
+        return st;
+    }
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    const int rc = sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        st.fail(rc);
+        error_code_ = rc;
+        error_ = st.error_;
+        if (stmt) sqlite3_finalize(stmt);
+        return st;
+    }
+    st.stmt_ = stmt;
+    return st;
+}
+
+TNY_sqlite_statement* TNY_sqlite_db::kept(const char* sql) {
+    const QByteArray key(sql);
+    auto it = kept_.find(key);
+    if (it == kept_.end()) {
+        auto st = std::make_shared<TNY_sqlite_statement>(prepare(QString::fromUtf8(sql)));
+        if (!st->valid()) return nullptr;
+        it = kept_.insert(key, std::move(st));
+    }
+    TNY_sqlite_statement* st = it.value().get();
+    st->reset();
+    st->clear_bindings();
+    return st;
+}
+
+bool TNY_sqlite_db::exec(const QString& sql) {
+    TNY_sqlite_statement st = prepare(sql);
+    if (!st.valid()) return false;
+    const bool ok = st.exec();
+    error_ = st.error();
+    error_code_ = st.error_code();
+    return ok;
+}
+
+QString TNY_sqlite_db::scalar(const QString& sql) {
+    TNY_sqlite_statement st = prepare(sql);
+    QString value;
+    if (st.next()) value = st.text(0);
+    error_ = st.error();
+    error_code_ = st.error_code();
+    return value;
+}
+
+qint64 TNY_sqlite_db::last_insert_rowid() const {
+    return db_ ? sqlite3_last_insert_rowid(db_) : 0;
+}
+
+int TNY_sqlite_db::changes() const {
+    return db_ ? sqlite3_changes(db_) : 0;
+}
+
+int sqlite_not_a_database_code() {
+    return SQLITE_NOTADB;
+}
+
+QString sqlite_cipher_version() {
+    sqlite3* db = nullptr;
+    QString version;
+    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA cipher_version", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            version = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+    }
+    sqlite3_close_v2(db);
+    return version;
+}

@@ -1,0 +1,132 @@
+// A small wrapper over the sqlite3 C API of SQLCipher: one connection (TNY_sqlite_db), its
+// prepared statements with named parameters bound by value, and the row cursor of a statement.
+//
+// Every value reaches the engine through a bound parameter; SQL texts are the program's own
+// literals. Statements run in auto-commit mode unless the caller opens a transaction itself.
+// Texts are stored and read as UTF-8.
+//
+// Threads: nothing here locks. A connection and its statements are used by one thread at a
+// time; TNY_db_connection (localdb/db_files.h) adds the lock that makes that so.
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// A prepared statement. Move-only; finalized when destroyed. An invalid statement (prepare
+// failed) refuses every call and keeps the prepare error.
+class TNY_sqlite_statement {
+public:
+    TNY_sqlite_statement() = default;
+    ~TNY_sqlite_statement();
+    TNY_sqlite_statement(TNY_sqlite_statement&& other) noexcept;
+    TNY_sqlite_statement& operator=(TNY_sqlite_statement&& other) noexcept;
+    TNY_sqlite_statement(const TNY_sqlite_statement&) = delete;
+    TNY_sqlite_statement& operator=(const TNY_sqlite_statement&) = delete;
+
+    [[nodiscard]] bool valid() const { return stmt_ != nullptr; }
+
+    // Binds a named parameter (":name"; the colon may be left out). False, with the error
+    // set, when the statement has no such parameter.
+    bool bind(const char* name, const QString& value);
+    bool bind(const char* name, const char* utf8_text);
+    bool bind(const char* name, qint64 value);
+    bool bind(const char* name, int value) { return bind(name, qint64(value)); }
+    bool bind(const char* name, double value);
+    bool bind(const char* name, const QByteArray& blob);
+    bool bind_null(const char* name);
+
+    // Runs the statement to its end, skipping any rows. True on success.
+    bool exec();
+    // The row cursor: steps to the next row. False at the end and on failure (error() is
+    // empty at the end).
+    bool next();
+    // Rewinds for another run; the bindings stay (clear_bindings drops them).
+    void reset();
+    void clear_bindings();
+
+    // The current row (after next() answered true). Column numbers count from 0; a name is
+    // matched without regard to ASCII case; a missing column reads as null.
+    [[nodiscard]] int column_count() const;
+    [[nodiscard]] QString column_name(int column) const;
+    [[nodiscard]] int column_index(const char* name) const;
+    [[nodiscard]] bool is_null(int column) const;
+    [[nodiscard]] QString text(int column) const;
+    [[nodiscard]] QString text(const char* name) const { return text(column_index(name)); }
+    [[nodiscard]] qint64 int64(int column) const;
+    [[nodiscard]] qint64 int64(const char* name) const { return int64(column_index(name)); }
+    [[nodiscard]] double real(int column) const;
+    [[nodiscard]] QByteArray blob(int column) const;
+
+    // The last failure's engine text (empty after success) and result code.
+    [[nodiscard]] QString error() const { return error_; }
+    [[nodiscard]] int error_code() const { return error_code_; }
+
+private:
+    friend class TNY_sqlite_db;
+    TNY_sqlite_statement(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
+    int parameter(const char* name);
+    bool bound(int rc);
+    void fail(int rc);
+    void finalize();
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* stmt_ = nullptr;
+    bool done_ = false;
+    QString error_;
+    int error_code_ = 0;
+};
+
+// One database connection. Closed when destroyed.
+class TNY_sqlite_db {
+public:
+    TNY_sqlite_db() = default;
+    ~TNY_sqlite_db();
+    TNY_sqlite_db(const TNY_sqlite_db&) = delete;
+    TNY_sqlite_db& operator=(const TNY_sqlite_db&) = delete;
+
+    // Opens the file for reading and writing (read only when the file is write-protected),
+    // creating it when create is set. A non-empty key turns the page cipher on with that pass
+    // phrase; the key is checked by reading the catalogue, so a wrong key or a file that is no
+    // database fails here (error_code() SQLITE_NOTADB). Busy waits up to busy_ms. On failure
+    // the connection stays closed and error() tells why.
+    bool open(const QString& path, const QByteArray& key, bool create, int busy_ms = 5000);
+    // Closes, finalizing the kept statements first. Errors are ignored.
+    void close();
+    [[nodiscard]] bool is_open() const { return db_ != nullptr; }
+    [[nodiscard]] QString path() const { return path_; }
+
+    // Prepares one statement (UTF-8). An invalid statement carries the error.
+    [[nodiscard]] TNY_sqlite_statement prepare(const QString& sql);
+    // A statement prepared once and kept with the connection until it closes, reset and with
+    // its bindings cleared. Null when the prepare failed (error() tells). The pointer is valid
+    // until close(); use one kept statement for one run at a time.
+    [[nodiscard]] TNY_sqlite_statement* kept(const char* sql);
+    // Runs one statement without parameters, skipping its rows.
+    bool exec(const QString& sql);
+    // The first column of the first row of a statement without parameters; empty when none.
+    [[nodiscard]] QString scalar(const QString& sql);
+
+    [[nodiscard]] qint64 last_insert_rowid() const;
+    [[nodiscard]] int changes() const;
+    [[nodiscard]] QString error() const { return error_; }
+    [[nodiscard]] int error_code() const { return error_code_; }
+    [[nodiscard]] sqlite3* handle() const { return db_; }
+
+private:
+    sqlite3* db_ = nullptr;
+    QString path_;
+    QString error_;
+    int error_code_ = 0;
+    QHash<QByteArray, std::shared_ptr<TNY_sqlite_statement>> kept_;
+};
+
+// The engine's result code for "file is not a database" (also a wrong key).
+[[nodiscard]] int sqlite_not_a_database_code();
+// The page cipher's version text ("PRAGMA cipher_version"); empty when the engine linked is
+// not SQLCipher.
+[[nodiscard]] QString sqlite_cipher_version();

@@ -1,0 +1,340 @@
+// Per-user and per-room files, sessions, the cipher switch, recovery and the connections'
+// locks, on real files in a temporary folder.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QProcess>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "localdb/db_schema.h"
+#include "localdb_fixture.h"
+
+namespace {
+
+const QByteArray kPlainHeader("SQLite format 3\0", 16);
+
+QStringList all_paths(const TNY_db_file_paths& p) {
+    return {p.msg, p.msg_usr, p.link, p.chat_search, p.chat_list, p.collection, p.addr};
+}
+
+QStringList files_under(const QString& folder) {
+    QStringList out;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) out << it.next();
+    out.sort();
+    return out;
+}
+
+// A plain file in WAL mode with rows.
+void make_plain_file(const QString& path, int rows) {
+    TNY_sqlite_db db;
+    ASSERT_TRUE(db.open(path, {}, true));
+    ASSERT_TRUE(db.exec("PRAGMA journal_mode=WAL"));
+    ASSERT_TRUE(db.exec("CREATE TABLE t (k text)"));
+    for (int i = 0; i < rows; ++i) {
+        TNY_sqlite_statement st = db.prepare("INSERT INTO t VALUES (:k)");
+        ASSERT_TRUE(st.bind("k", QString::number(i)) && st.exec());
+    }
+}
+
+TEST_F(LocalDb, FirstLoginMakesSevenEncipheredWalFilesAndASecondChangesNothing) {
+    ASSERT_TRUE(db_create_all_tables());
+    const TNY_db_file_paths p = db_file_paths();
+    EXPECT_EQ(p.msg, root + "data/msg/msg_data_kim01.db");
+    EXPECT_EQ(p.msg_usr, root + "data/msg/msg_data_usr_kim01.db");
+    EXPECT_EQ(p.link, root + "data/link/link_data_kim01.db");
+    EXPECT_EQ(p.chat_search, root + "data/chat/chat_data_kim01.db");
+    EXPECT_EQ(p.chat_list, root + "data/chat/chat_list_kim01.db");
+    EXPECT_EQ(p.collection, root + "data/collection/collection_data_kim01.db");
+    EXPECT_EQ(p.addr, root + "data/addr/addr_data_kim01.db");
+
+    // The schema session keeps synchronous NORMAL.
+    {
+        TNY_db_session s(msg_connection());
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s.db().scalar("PRAGMA synchronous"), "1");
+    }
+    db_close_all();
+    for (const QString& path : all_paths(p)) {
+        ASSERT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+        EXPECT_EQ(head(path).size(), 16);
+        EXPECT_NE(head(path), kPlainHeader) << path.toStdString();
+        EXPECT_EQ(column(path, "PRAGMA journal_mode", key()), QStringList{"wal"});
+        EXPECT_EQ(column(path, "SELECT count(*) FROM sqlite_master", {}).value(0),
+                  "open failed: file is encrypted or is not a database");
+    }
+
+    const auto snapshot = [&] {
+        QStringList s = files_under(root + "data");
+        for (const QString& path : all_paths(p))
+            s << column(path, "SELECT type || ' ' || name FROM sqlite_master ORDER BY name", key());
+        s << column(p.addr, "SELECT count(*) FROM tbl_group", key());
+        return s;
+    };
+    const QStringList first = snapshot();
+    const int creates = log_lines().filter("[db_create_database] ").size();
+    EXPECT_EQ(creates, 7);
+
+    ASSERT_TRUE(db_create_all_tables());
+    db_close_all();
+    EXPECT_EQ(snapshot(), first);
+    EXPECT_EQ(log_lines().filter("[db_create_database] ").size(), creates);
+}
+
+TEST_F(LocalDb, RoomFilesLieInTheRoomFolderAndRefuseUnsafeKeys) {
+    TNY_room_db_files f;
+    ASSERT_TRUE(db_room_files("R_2024_01", &f));
+    EXPECT_EQ(f.room_db, root + "cache/chat/R_2024_01/db_file/chat_room_kim01.db");
+    EXPECT_EQ(f.collect_db, root + "cache/chat/R_2024_01/db_file/chat_collect_kim01.db");
+    EXPECT_TRUE(QFileInfo(root + "cache/chat/R_2024_01/clip").isDir());
+
+    TNY_db_connection room("room"), collect("collect");
+    ASSERT_TRUE(db_create_database(f.room_db, room));
+    ASSERT_TRUE(db_connect_session(room, false));
+    EXPECT_TRUE(db_create_table_or_index_of_chat_room(room));
+    ASSERT_TRUE(db_create_database(f.collect_db, collect));
+    ASSERT_TRUE(db_connect_session(collect, false));
+    EXPECT_TRUE(db_create_table_or_index_of_chat_collect(collect));
+    db_close_connection(room);
+    db_close_connection(collect);
+    EXPECT_NE(head(f.room_db), kPlainHeader);
+    EXPECT_EQ(column(f.room_db, "PRAGMA journal_mode", key()), QStringList{"wal"});
+    EXPECT_EQ(column(f.collect_db, "SELECT name FROM sqlite_master WHERE type='table'", key()),
+              QStringList{"tbl_collect"});
+
+    for (const char* bad : {"", "..", "../kim", "a/b", "a\\b", "x\ny"})
+        EXPECT_FALSE(db_room_files(bad, &f)) << bad;
+    EXPECT_FALSE(QFileInfo::exists(root + "cache/kim"));
+}
+
+TEST_F(LocalDb, CipherSwitchEnciphersAndDeciphersInPlaceKeepingRows) {
+    const QString path = root + "plain.db";
+    make_plain_file(path, 50);
+    TNY_db_connection c("t");
+
+    ASSERT_TRUE(db_create_database(path, c));  // setting on: enciphered
+    EXPECT_NE(head(path), kPlainHeader);
+    EXPECT_EQ(db_file_status(path), "<encrypted>");
+    EXPECT_EQ(column(path, "SELECT count(*) FROM t", key()), QStringList{"50"});
+    EXPECT_EQ(column(path, "PRAGMA journal_mode", key()), QStringList{"wal"});
+    {
+        TNY_db_session s(c);
+        ASSERT_TRUE(s) << s.error().toStdString();
+        EXPECT_EQ(s.db().scalar("SELECT max(CAST(k AS integer)) FROM t"), "49");
+    }
+    // Already enciphered: left alone.
+    const QByteArray enciphered = bytes(path);
+    ASSERT_TRUE(db_create_database(path, c));
+    EXPECT_EQ(bytes(path), enciphered);
+
+    set_encrypt(false);
+    ASSERT_TRUE(db_create_database(path, c));
+    EXPECT_EQ(head(path), kPlainHeader);
+    EXPECT_EQ(column(path, "SELECT count(*) FROM t", {}), QStringList{"50"});
+    EXPECT_EQ(column(path, "PRAGMA journal_mode", {}), QStringList{"wal"});
+    EXPECT_FALSE(QFileInfo::exists(path + ".cipher-tmp"));
+    EXPECT_FALSE(logged("[db_set_password"));
+}
+
+TEST_F(LocalDb, SwitchClosesOtherConnectionsOfTheFileFirst) {
+    const QString path = root + "shared.db";
+    make_plain_file(path, 3);
+    TNY_db_connection a("a"), b("b");
+    set_encrypt(false);
+    ASSERT_TRUE(db_create_database(path, a));
+    ASSERT_TRUE(db_create_database(path, b));
+    ASSERT_TRUE(db_connect_session(b, true));
+    set_encrypt(true);
+    ASSERT_TRUE(db_set_password(true, a));
+    EXPECT_FALSE(b.is_connected());  // it would still see the replaced plain file
+    TNY_db_session s(b);
+    ASSERT_TRUE(s);
+    TNY_sqlite_statement st = s.prepare("INSERT INTO t VALUES (:k)");
+    ASSERT_TRUE(st.bind("k", "after") && st.exec());
+    EXPECT_EQ(column(path, "SELECT count(*) FROM t", key()), QStringList{"4"});
+}
+
+TEST_F(LocalDb, AFailedSwitchLeavesTheOriginalUntouched) {
+    // Enciphered under another password, then deciphering is asked for.
+    const QString other = root + "other.db";
+    {
+        TNY_sqlite_db db;
+        ASSERT_TRUE(db.open(other, "another password", true));
+        ASSERT_TRUE(db.exec("CREATE TABLE t (k text)"));
+    }
+    // Too short to be a database, enciphering asked for.
+    const QString shortfile = root + "short.db";
+    {
+        QFile f(shortfile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a db");
+    }
+    const struct {
+        QString path;
+        bool encrypt;
+        const char* line;
+    } cases[] = {{other, false, "[db_set_password-Aencrypt[0] "},
+                 {shortfile, true, "[db_set_password-Aencrypt[-1] "}};
+    for (const auto& k : cases) {
+        const QByteArray before = bytes(k.path);
+        TNY_db_connection c("t");
+        set_encrypt(k.encrypt);
+        EXPECT_TRUE(db_create_database(k.path, c));  // true whatever the switch reports
+        EXPECT_FALSE(db_set_password(k.encrypt, c));
+        EXPECT_EQ(bytes(k.path), before) << k.line;
+        EXPECT_FALSE(QFileInfo::exists(k.path + ".cipher-tmp"));
+        EXPECT_TRUE(logged(QString(k.line) + k.path)) << log_lines().join('\n').toStdString();
+    }
+    TNY_db_connection missing("m");
+    EXPECT_FALSE(db_set_password(true, missing));
+}
+
+class ReadOnlyFile {
+public:
+    explicit ReadOnlyFile(const QString& path) : path_(path) {
+        ::chmod(QFile::encodeName(path).constData(), 0444);
+        // Mode bits do not stop root; the immutable attribute does.
+        if (::geteuid() == 0)
+            immutable_ = QProcess::execute("chattr", {"+i", path}) == 0;
+        else
+            immutable_ = true;
+    }
+    ~ReadOnlyFile() {
+        if (::geteuid() == 0) QProcess::execute("chattr", {"-i", path_});
+        ::chmod(QFile::encodeName(path_).constData(), 0644);
+    }
+    [[nodiscard]] bool works() const { return immutable_; }
+
+private:
+    QString path_;
+    bool immutable_ = false;
+};
+
+TEST_F(LocalDb, AReadOnlyFileIsRefusedAndTheOthersStillWork) {
+    ASSERT_TRUE(db_create_all_tables());
+    db_close_all();
+    const TNY_db_file_paths p = db_file_paths();
+    ReadOnlyFile guard(p.link);
+    if (!guard.works()) GTEST_SKIP() << "cannot make a file read-only here";
+
+    EXPECT_TRUE(db_create_all_tables());
+    EXPECT_TRUE(logged("[is_file_write_previliage-False] " + p.link));
+    {
+        TNY_db_session s(link_connection());
+        const bool wrote = s && s.exec("INSERT INTO tbl_group_alram (owner_id) VALUES ('kim01')");
+        EXPECT_FALSE(wrote);
+    }
+    TNY_db_session s(collection_connection());
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(s.exec("INSERT INTO tbl_collection (owner_id, content) VALUES ('kim01', 'c')"));
+}
+
+TEST_F(LocalDb, AFileThatIsNoDatabaseIsMovedAsideAndReplaced) {
+    ASSERT_TRUE(db_create_all_tables());
+    db_close_all();
+    const QString path = db_file_paths().chat_list;
+    QByteArray junk(8192, '\0');
+    for (int i = 0; i < junk.size(); ++i) junk[i] = char((i * 7919 + 13) & 0xFF);
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(junk);
+    }
+    db_create_all_tables();
+    EXPECT_TRUE(logged("[db_connect_session]file is encrypted or is not a database[" + path + "]"))
+        << log_lines().join('\n').toStdString();
+    EXPECT_TRUE(logged("not a database, moved aside to " + path + ".bad-"));
+    const QStringList aside = QDir(QFileInfo(path).path()).entryList({"chat_list_kim01.db.bad-*"});
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(bytes(QFileInfo(path).path() + "/" + aside[0]), junk);
+
+    // The next login works on a new, empty chat list file.
+    db_close_all();
+    db_create_all_tables();
+    TNY_db_session s(chat_list_connection());
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s.db().scalar("SELECT count(*) FROM tbl_chat_list"), "0");
+}
+
+TEST_F(LocalDb, CloseAllKeepsItsOrderAndOpenOnceMarksBehave) {
+    ASSERT_TRUE(db_create_all_tables());
+    EXPECT_TRUE(db_connect_chat_search());
+    EXPECT_TRUE(db_connect_collection());
+    EXPECT_TRUE(db_connect_chat_list());
+    db_connect_chat_list_search();
+    db_connect_chat_line_search();
+    EXPECT_TRUE(chat_line_search_connection().is_connected());
+    for (TNY_db_connection* c : {&link_connection(), &msg_usr_connection(), &addr_connection()})
+        EXPECT_TRUE(db_connect_session(*c, true));
+    db_disconnect_session(&msg_connection());  // kept open
+    db_disconnect_session(nullptr);
+    EXPECT_TRUE(msg_connection().is_connected());
+
+    db_close_all();
+    QStringList closed;
+    for (const QString& l : log_lines())
+        if (l.contains("[db_close] ")) closed << l.section("[db_close] ", 1);
+    EXPECT_EQ(closed, (QStringList{"link_connection", "msg_connection", "msg_usr_connection",
+                                   "chat_search_connection", "addr_connection",
+                                   "collection_connection", "chat_list_connection",
+                                   "chat_list_search_connection", "chat_line_search_connection"}));
+
+    // A set mark answers at once; statements still connect on demand.
+    EXPECT_TRUE(collection_connection().open_once_mark());
+    EXPECT_TRUE(db_connect_collection());
+    EXPECT_FALSE(collection_connection().is_connected());
+    {
+        TNY_db_session s(collection_connection());
+        EXPECT_TRUE(s);
+    }
+    // Logout clears the chat-search mark; the next login opens it again.
+    db_disconnect_chat_search();
+    EXPECT_FALSE(chat_search_connection().open_once_mark());
+    EXPECT_FALSE(chat_search_connection().is_connected());
+    ASSERT_TRUE(db_create_all_tables());
+    EXPECT_TRUE(db_connect_chat_search());
+    EXPECT_TRUE(chat_search_connection().open_once_mark());
+    EXPECT_TRUE(chat_search_connection().is_connected());
+
+    db_free_components();
+    EXPECT_FALSE(collection_connection().open_once_mark());
+    EXPECT_FALSE(chat_search_connection().is_connected());
+}
+
+TEST_F(LocalDb, FourWritersOnOneFileNeverShareAStatementAtOnce) {
+    ASSERT_TRUE(db_create_all_tables());
+    constexpr int kRows = 100;
+    std::atomic<int> failures{0}, duplicates{0};
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 4; ++t) {
+        // Two threads per connection, two connections on the chat list file.
+        TNY_db_connection& c = t < 2 ? chat_list_connection() : chat_list_search_connection();
+        writers.emplace_back([&, t] {
+            for (int i = 0; i <= kRows; ++i) {
+                TNY_db_session s(c);
+                if (!s) {
+                    ++failures;
+                    continue;
+                }
+                TNY_sqlite_statement* st = s.kept(
+                    "INSERT INTO tbl_chat_list (owner_id, room_type, room_key) "
+                    "VALUES ('kim01', '1', :room_key)");
+                // The last row of every thread has the same key.
+                st->bind("room_key",
+                         i == kRows ? QString("shared") : QString("r%1_%2").arg(t).arg(i));
+                if (!st->exec()) ++(is_duplicate_key_error(st->error()) ? duplicates : failures);
+            }
+        });
+    }
+    for (auto& w : writers) w.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(duplicates.load(), 3);
+    TNY_db_session s(chat_list_connection());
+    EXPECT_EQ(s.db().scalar("SELECT count(*) FROM tbl_chat_list"), QString::number(4 * kRows + 1));
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+// The sqlite3 wrapper: bound values, the row cursor, the cipher and the engine linked.
+#include "localdb/sqlite_db.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "localdb/db_files.h"
+
+namespace {
+
+TEST(SqliteDb, NamedParametersAreBoundAsValuesAndReadBack) {
+    QTemporaryDir dir;
+    TNY_sqlite_db db;
+    ASSERT_TRUE(db.open(dir.filePath("a.db"), {}, true)) << db.error().toStdString();
+    ASSERT_TRUE(db.exec("CREATE TABLE t (s text, n integer, r real, b blob)"));
+
+    const QString hostile = QStringLiteral("x'); DROP TABLE t; -- 한글");
+    TNY_sqlite_statement ins = db.prepare("INSERT INTO t VALUES (:s, :n, :r, :b)");
+    ASSERT_TRUE(ins.bind(":s", hostile) && ins.bind("n", qint64(1) << 40) && ins.bind("r", 2.5) &&
+                ins.bind("b", QByteArray("\0\1\2", 3)));
+    ASSERT_TRUE(ins.exec()) << ins.error().toStdString();
+    // Re-run with other values; an unset text binds as '' (never NULL).
+    ins.reset();
+    ASSERT_TRUE(ins.bind("s", QString()) && ins.bind("n", 7) && ins.bind_null("r") &&
+                ins.bind("b", QByteArray()));
+    ASSERT_TRUE(ins.exec());
+    EXPECT_FALSE(ins.bind("missing", 1));
+    EXPECT_FALSE(ins.error().isEmpty());
+
+    TNY_sqlite_statement sel =
+        db.prepare("SELECT s, n, r, b, typeof(s) AS ts FROM t ORDER BY n DESC");
+    ASSERT_TRUE(sel.next());
+    EXPECT_EQ(sel.text("S"), hostile);
+    EXPECT_EQ(sel.int64("n"), qint64(1) << 40);
+    EXPECT_EQ(sel.real(2), 2.5);
+    EXPECT_EQ(sel.blob(3), QByteArray("\0\1\2", 3));
+    ASSERT_TRUE(sel.next());
+    EXPECT_EQ(sel.text("ts"), "text");
+    EXPECT_TRUE(sel.is_null(2));
+    EXPECT_EQ(sel.text("no_such_column"), QString());
+    EXPECT_FALSE(sel.next());
+    EXPECT_TRUE(sel.error().isEmpty());
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM t"), "2");
+
+    // A kept statement is handed back reset, its bindings cleared.
+    TNY_sqlite_statement* k = db.kept("SELECT count(*) FROM t WHERE n = :n");
+    ASSERT_NE(k, nullptr);
+    k->bind("n", 7);
+    ASSERT_TRUE(k->next());
+    EXPECT_EQ(k->int64(0), 1);
+    EXPECT_EQ(db.kept("SELECT count(*) FROM t WHERE n = :n"), k);
+    ASSERT_TRUE(k->next());
+    EXPECT_EQ(k->int64(0), 0);  // :n unbound now
+    EXPECT_EQ(db.kept("SELEC nonsense"), nullptr);
+    EXPECT_FALSE(db.error().isEmpty());
+}
+
+TEST(SqliteDb, DuplicateKeyErrorsAreToldFromRealFailures) {
+    QTemporaryDir dir;
+    TNY_sqlite_db db;
+    ASSERT_TRUE(db.open(dir.filePath("a.db"), {}, true));
+    ASSERT_TRUE(db.exec("CREATE TABLE t (k text)") && db.exec("CREATE UNIQUE INDEX i ON t (k)"));
+    ASSERT_TRUE(db.exec("INSERT INTO t VALUES ('a')"));
+    EXPECT_FALSE(db.exec("INSERT INTO t VALUES ('a')"));
+    EXPECT_TRUE(is_duplicate_key_error(db.error())) << db.error().toStdString();
+    EXPECT_FALSE(db.exec("INSERT INTO missing VALUES ('a')"));
+    EXPECT_FALSE(is_duplicate_key_error(db.error())) << db.error().toStdString();
+
+    const struct {
+        const char* text;
+        bool duplicate;
+    } cases[] = {{"UNIQUE CONSTRAINT FAILED: t.k", true},
+                 {"Duplicate entry", true},
+                 {"violation of PRIMARY KEY", true},
+                 {"no such table: tbl_chat_list", false},
+                 {"", false}};
+    for (const auto& c : cases) EXPECT_EQ(is_duplicate_key_error(c.text), c.duplicate) << c.text;
+}
+
+TEST(SqliteDb, EngineIsSqlCipherAndPlainSqliteIsNotLoaded) {
+    EXPECT_FALSE(sqlite_cipher_version().isEmpty());
+    QFile maps("/proc/self/maps");
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const QByteArray text = maps.readAll();
+    EXPECT_TRUE(text.contains("libsqlcipher"));
+    EXPECT_FALSE(text.contains("libsqlite3")) << "libsqlite3 is mapped into the process";
+}
+
+TEST(SqliteDb, AKeyedFileIsEncipheredAndRefusesOtherKeys) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("c.db");
+    {
+        TNY_sqlite_db db;
+        ASSERT_TRUE(db.open(path, "secret", true));
+        ASSERT_TRUE(db.exec("CREATE TABLE t (k text)") && db.exec("INSERT INTO t VALUES ('x')"));
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_NE(f.read(16), QByteArray("SQLite format 3\0", 16));
+
+    for (const QByteArray& wrong : {QByteArray(), QByteArray("other")}) {
+        TNY_sqlite_db db;
+        EXPECT_FALSE(db.open(path, wrong, false));
+        EXPECT_EQ(db.error_code(), sqlite_not_a_database_code()) << db.error().toStdString();
+        EXPECT_FALSE(db.is_open());
+    }
+    TNY_sqlite_db db;
+    ASSERT_TRUE(db.open(path, "secret", false));
+    EXPECT_EQ(db.scalar("SELECT k FROM t"), "x");
+}
+
+}  // namespace
