@@ -1,0 +1,50 @@
+// Fetch rows: the one shape of every query result, REST reply and converted JSON text. A
+// result (TNY_dadi_fetch_result) is a locked list of rows; a row (TNY_dadi_fetch_fields) is a
+// locked list of named fields, each holding a text, an integer or a date-time value.
+//
+// Any thread: every operation holds its list's lock for its own duration. A caller that walks
+// the fields or rows while another thread changes them holds the list's lock itself
+// (with_locked).
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+#include "core/date_time.h"
+#include "core/safe_thread_list.h"
+
+struct TNY_dadi_fetch_result_item {
+    QString Fieldname;  // never blank
+    QString Value;      // empty for integer and date fields
+    std::int32_t ValueInt = 0;
+    TDateTime ValueDateTime = 0;
+};
+
+class TNY_dadi_fetch_fields : public TNY_dadi_safe_thread_list<TNY_dadi_fetch_result_item> {
+public:
+    // The row's number within a converted JSON text; -1 otherwise.
+    std::int32_t KeyIndex = -1;
+
+    // Append a field of that kind; a blank name (empty after trimming) adds nothing.
+    void AddString(const QString& name, const QString& text);
+    void AddInteger(const QString& name, std::int32_t value);
+    void AddDate(const QString& name, TDateTime value);
+
+    // The first field of exactly that name (case counts), or null. The pointer stays valid
+    // while the field is in the row.
+    [[nodiscard]] TNY_dadi_fetch_result_item* Fields(const QString& name) const;
+    // Text value; empty when absent.
+    [[nodiscard]] QString FieldString(const QString& name) const;
+    // Integer value; 0 when absent.
+    [[nodiscard]] std::int32_t FieldInteger(const QString& name) const;
+    // Date-time value; the current local time when absent.
+    [[nodiscard]] TDateTime FieldDate(const QString& name) const;
+    // Sets the text of the first field of that name, or adds a text field.
+    void UpdateString(const QString& name, const QString& text);
+};
+
+class TNY_dadi_fetch_result : public TNY_dadi_safe_thread_list<TNY_dadi_fetch_fields> {
+public:
+    // Row index (0-based), or null past the last row.
+    [[nodiscard]] TNY_dadi_fetch_fields* GetFields(int index) const;
+};

@@ -1,0 +1,252 @@
+// HTTP requests over libcurl: easy-handle set-up shared by the blocking and the pumped run.
+#include "net/http_client.h"
+
+#include <curl/curl.h>
+
+#include <QCoreApplication>
+#include <QThread>
+#include <memory>
+#include <mutex>
+
+#include "platform/event_wait.h"
+
+namespace {
+
+void global_init() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct Transfer {
+    const TNY_http_request& request;
+    TNY_http_result result;
+    bool too_large = false;
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    curl_mime* mime = nullptr;
+    QByteArray url, method, ca_file, pin;
+    std::vector<QByteArray> keep;  // header lines and form texts live as long as the transfer
+    char error[CURL_ERROR_SIZE] = {};
+
+    explicit Transfer(const TNY_http_request& r) : request(r) {}
+    ~Transfer() {
+        if (mime) curl_mime_free(mime);
+        if (headers) curl_slist_free_all(headers);
+        if (easy) curl_easy_cleanup(easy);
+    }
+};
+
+size_t on_body(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    const size_t n = size * count;
+    if (qint64(t->result.body.size()) + qint64(n) > t->request.max_reply_bytes) {
+        t->too_large = true;
+        return 0;  // aborts the transfer
+    }
+    t->result.body.append(data, qsizetype(n));
+    return n;
+}
+
+int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto* t = static_cast<Transfer*>(user);
+    return t->request.cancel && t->request.cancel->load() ? 1 : 0;
+}
+
+long tls_version(int min_version) {
+    switch (min_version) {
+        case kTlsVersion10:
+            return CURL_SSLVERSION_TLSv1_0;
+        case kTlsVersion11:
+            return CURL_SSLVERSION_TLSv1_1;
+        case kTlsVersion13:
+            return CURL_SSLVERSION_TLSv1_3;
+        default:
+            return CURL_SSLVERSION_TLSv1_2;
+    }
+}
+
+// libcurl's pin form "sha256//<base64>", from 64 hex digits or base64.
+QByteArray pin_text(const QString& pin) {
+    QByteArray raw = pin.trimmed().toLatin1();
+    if (raw.size() == 64) {
+        const QByteArray bytes = QByteArray::fromHex(raw);
+        if (bytes.size() == 32) raw = bytes.toBase64();
+    }
+    return "sha256//" + raw;
+}
+
+// Sets up the easy handle; false (with the result filled) when that fails.
+bool prepare(Transfer& t) {
+    global_init();
+    const TNY_http_request& r = t.request;
+    t.easy = curl_easy_init();
+    if (!t.easy) {
+        t.result.error = CURLE_FAILED_INIT;
+        t.result.error_text = QStringLiteral("cannot create an HTTP transfer");
+        return false;
+    }
+    CURL* e = t.easy;
+    t.url = r.url.toUtf8();
+    curl_easy_setopt(e, CURLOPT_URL, t.url.constData());
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.error);
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, long(r.timeout_ms > 0 ? r.timeout_ms : 0));
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, on_body);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, on_progress);
+    curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
+    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(e, CURLOPT_SSLVERSION, tls_version(r.tls.min_version));
+    if (!r.tls.ca_file.isEmpty()) {
+        t.ca_file = r.tls.ca_file.toLocal8Bit();
+        curl_easy_setopt(e, CURLOPT_CAINFO, t.ca_file.constData());
+    }
+    if (!r.tls.pin_sha256.isEmpty()) {
+        t.pin = pin_text(r.tls.pin_sha256);
+        curl_easy_setopt(e, CURLOPT_PINNEDPUBLICKEY, t.pin.constData());
+    }
+
+    t.headers = curl_slist_append(t.headers, "Expect:");
+    for (const auto& [name, value] : r.headers) {
+        t.keep.push_back(name + ": " + value);
+        t.headers = curl_slist_append(t.headers, t.keep.back().constData());
+    }
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
+
+    t.method = r.method.toUpper().toLatin1();
+    const bool sends_body = t.method != "GET" && t.method != "HEAD";
+    if (!r.form.isEmpty() && sends_body) {
+        t.mime = curl_mime_init(e);
+        for (const TNY_http_form_part& part : r.form) {
+            curl_mimepart* p = curl_mime_addpart(t.mime);
+            t.keep.push_back(part.name.toUtf8());
+            curl_mime_name(p, t.keep.back().constData());
+            if (!part.file_path.isEmpty()) {
+                t.keep.push_back(part.file_path.toLocal8Bit());
+                if (curl_mime_filedata(p, t.keep.back().constData()) != CURLE_OK) {
+                    t.result.error = CURLE_READ_ERROR;
+                    t.result.error_text =
+                        QStringLiteral("cannot read the file of part ") + part.name;
+                    return false;
+                }
+            } else {
+                t.keep.push_back(part.value.toUtf8());
+                curl_mime_data(p, t.keep.back().constData(), size_t(t.keep.back().size()));
+            }
+        }
+        curl_easy_setopt(e, CURLOPT_MIMEPOST, t.mime);
+    } else if (sends_body) {
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(r.body.size()));
+        curl_easy_setopt(e, CURLOPT_POSTFIELDS, r.body.constData());
+    }
+    if (t.method == "GET")
+        curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+    else if (t.method == "HEAD")
+        curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+    else if (t.method != "POST")
+        curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, t.method.constData());
+    return true;
+}
+
+void finish(Transfer& t, CURLcode code) {
+    TNY_http_result& res = t.result;
+    long status = 0;
+    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+    char* type = nullptr;
+    curl_easy_getinfo(t.easy, CURLINFO_CONTENT_TYPE, &type);
+    if (type) res.content_type = type;
+    if (code == CURLE_OK) {
+        res.ok = true;
+        res.status = int(status);
+        return;
+    }
+    res.ok = false;
+    res.status = 0;
+    res.error = int(code);
+    if (t.too_large)
+        res.error_text =
+            QStringLiteral("reply larger than %1 bytes").arg(t.request.max_reply_bytes);
+    else if (code == CURLE_ABORTED_BY_CALLBACK)
+        res.error_text = QStringLiteral("cancelled");
+    else
+        res.error_text = QString::fromUtf8(t.error[0] ? t.error : curl_easy_strerror(code));
+    res.body.clear();  // a cut reply is no reply
+}
+
+}  // namespace
+
+TNY_http_result http_perform(const TNY_http_request& request) {
+    Transfer t(request);
+    if (!prepare(t)) return t.result;
+    finish(t, curl_easy_perform(t.easy));
+    return t.result;
+}
+
+TNY_http_result http_perform_pumped(const TNY_http_request& request) {
+    Transfer t(request);
+    if (!prepare(t)) return t.result;
+    std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(),
+                                                                curl_multi_cleanup);
+    if (!multi || curl_multi_add_handle(multi.get(), t.easy) != CURLM_OK) {
+        t.result.error = CURLE_FAILED_INIT;
+        t.result.error_text = QStringLiteral("cannot start an HTTP transfer");
+        return t.result;
+    }
+    CURLcode code = CURLE_OK;
+    for (int still = 1; still;) {
+        if (curl_multi_perform(multi.get(), &still) != CURLM_OK) {
+            code = CURLE_FAILED_INIT;
+            break;
+        }
+        if (!still) break;
+        curl_multi_poll(multi.get(), nullptr, 0, 10, nullptr);
+        process_pending_messages();
+    }
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi.get(), &left))
+        if (msg->msg == CURLMSG_DONE && msg->easy_handle == t.easy) code = msg->data.result;
+    curl_multi_remove_handle(multi.get(), t.easy);
+    finish(t, code);
+    return t.result;
+}
+
+TNY_http_result http_perform_here(const TNY_http_request& request) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread()) return http_perform_pumped(request);
+    return http_perform(request);
+}
+
+QString mask_url_query(const QString& url) {
+    QString out = url;
+    // user:password@ in the authority
+    const qsizetype scheme = out.indexOf(QLatin1String("://"));
+    if (scheme >= 0) {
+        const qsizetype start = scheme + 3;
+        qsizetype end = out.indexOf(QLatin1Char('/'), start);
+        const qsizetype q = out.indexOf(QLatin1Char('?'), start);
+        if (end < 0 || (q >= 0 && q < end)) end = q < 0 ? out.size() : q;
+        const qsizetype at = out.lastIndexOf(QLatin1Char('@'), end - 1);
+        if (at >= start) {
+            const qsizetype colon = out.indexOf(QLatin1Char(':'), start);
+            if (colon >= 0 && colon < at)
+                out.replace(colon + 1, at - colon - 1, QLatin1String("***"));
+        }
+    }
+    const qsizetype q = out.indexOf(QLatin1Char('?'));
+    if (q < 0) return out;
+    qsizetype hash = out.indexOf(QLatin1Char('#'), q);
+    if (hash < 0) hash = out.size();
+    const QStringList pairs = out.mid(q + 1, hash - q - 1).split(QLatin1Char('&'));
+    QStringList masked;
+    for (const QString& pair : pairs) {
+        const qsizetype eq = pair.indexOf(QLatin1Char('='));
+        if (eq >= 0)
+            masked << pair.left(eq + 1) + QLatin1String("***");
+        else
+            masked << (pair.isEmpty() ? pair : QStringLiteral("***"));
+    }
+    return out.left(q + 1) + masked.join(QLatin1Char('&')) + out.mid(hash);
+}
