@@ -108,6 +108,9 @@ void TNY_dadi_config::apply_security_options(const TNY_dadi_prog_opt& options) {
         {"ots_key", &Env_ots_key},         {"aes_iv_text", &Env_aes_iv_text},
         {"encrypt_key", &Env_encrypt_Key}, {"login_encrypt_key", &Env_login_encrypt_key},
         {"api_token", &Env_api_token},     {"db_password", &Env_db_password},
+        // Trust of the TLS connections, for organisations with their own certificate authority.
+        {"tls_ca_file", &Env_tls_ca_file}, {"tls_pin_sha256", &Env_tls_pin_sha256},
+        {"tls_min_version", &Env_tls_min_version},
     };
     for (const auto& m : map) {
         const QString name = QLatin1String(m.name);
