@@ -1,0 +1,93 @@
+// Deferred callbacks, their posting routine and the pump step the main window drives.
+#include "core/callbacks.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <atomic>
+#include <exception>
+
+#include "core/dadi_queue.h"
+#include "core/log_thread.h"
+#include "platform/event_wait.h"
+
+namespace {
+std::atomic<TNY_callback_queue*> g_callback_queue{nullptr};
+
+bool on_main_thread() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+}  // namespace
+
+TNY_callback::TNY_callback(int command_, TNY_callback_value_object object_callable,
+                           TNY_callback_value_array array_callable, TNY_callback_null null_callable,
+                           void* object, const QStringList& array, const QString& name)
+    : callbackname(name),
+      command(command_),
+      ObjectData(object),
+      ArrayData(array),
+      callback_null(std::move(null_callable)),
+      callback_key_array(std::move(array_callable)),
+      callback_key_object(std::move(object_callable)) {
+    // A deep copy: the poster may change its own array while the callback waits.
+    ArrayData.detach();
+}
+
+void TNY_callback::DoNull() const {
+    if (callback_null) callback_null(command);
+}
+
+void TNY_callback::DoArray() const {
+    if (callback_key_array) callback_key_array(command, ArrayData);
+}
+
+void TNY_callback::DoObject() const {
+    if (callback_key_object) callback_key_object(command, ObjectData);
+}
+
+TNY_callback_queue* dadi_callback_queue() {
+    return g_callback_queue.load();
+}
+
+void set_dadi_callback_queue(TNY_callback_queue* queue) {
+    g_callback_queue.store(queue);
+}
+
+bool add_dadi_callback(TNY_callback* callback, int interval) {
+    TNY_callback_queue* queue = g_callback_queue.load();
+    if (!queue || !callback) return false;
+    // LastWorkName is a plain text that the main thread reads; a worker that posts leaves it
+    // alone (the pump names it again when the callback runs), so no two threads write it.
+    if (on_main_thread()) queue->LastWorkName = callback->callbackname;
+    if (interval > 0) callback->Interval = interval;
+    return queue->Push(callback);
+}
+
+bool run_callback_pump_tick(TNY_callback_queue* queue, const std::function<void(int ms)>& wait) {
+    if (!queue) return false;
+    std::unique_ptr<TNY_callback> callback = queue->Pop();
+    if (!callback) return false;
+    queue->Use.store(true);
+    queue->LastWorkName = callback->callbackname;
+    if (callback->Interval > 0) {
+        if (wait)
+            wait(callback->Interval);
+        else
+            delay(callback->Interval);
+    }
+    try {
+        callback->DoNull();
+        callback->DoArray();
+        callback->DoObject();
+    } catch (const std::exception& e) {
+        add_log(QStringLiteral("[PL_callback_timer] ") + callback->callbackname +
+                    QStringLiteral(" error=") + QString::fromUtf8(e.what()),
+                1);
+    } catch (...) {
+        add_log(QStringLiteral("[PL_callback_timer] ") + callback->callbackname +
+                    QStringLiteral(" error=unknown"),
+                1);
+    }
+    queue->Use.store(false);
+    return true;
+}
