@@ -253,3 +253,10 @@ void set_ime_mode(const TNY_ime_hint& latin_only, int conversion_mode) {
     else if (latin_only)
         latin_only();
 }
+
+QString fill_text_argument(const QString& text, const QString& argument) {
+    QString out = text;
+    const qsizetype at = out.indexOf(QLatin1String("%s"));
+    if (at >= 0) out.replace(at, 2, argument);
+    return out;
+}

@@ -86,3 +86,7 @@ void set_ime_hangul(const TNY_ime_hint& latin_only, int mode);
 // conversion_mode 0 is alphanumeric input; a mode with the native bit (1) set asks for Hangul
 // and, as in set_ime_hangul, is only logged.
 void set_ime_mode(const TNY_ime_hint& latin_only, int conversion_mode);
+
+// A dictionary text with its one argument in place of the first "%s"; the text as it is
+// without one.
+[[nodiscard]] QString fill_text_argument(const QString& text, const QString& argument);

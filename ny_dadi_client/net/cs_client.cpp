@@ -13,6 +13,7 @@
 #include "core/token_strings.h"
 #include "net/command_codes.h"
 #include "net/net_packet.h"
+#include "net/net_settings.h"
 
 namespace {
 
@@ -23,14 +24,6 @@ QString g_lx_hayyp_vbon;
 // Largest success body accepted from the server.
 constexpr qint64 kCsBodyCap = 1024 * 1024;
 
-// A dictionary text with its one argument in place of "%s"; the text as it is without one.
-QString format_one(const QString& text, const QString& argument) {
-    QString out = text;
-    const qsizetype at = out.indexOf(QLatin1String("%s"));
-    if (at >= 0) out.replace(at, 2, argument);
-    return out;
-}
-
 QByteArray utf16le_bytes(const QString& text) {
     QByteArray out;
     out.reserve(text.size() * 2);
@@ -39,17 +32,6 @@ QByteArray utf16le_bytes(const QString& text) {
         out.append(char(c.unicode() >> 8));
     }
     return out;
-}
-
-TNY_proxy_options user_proxy(const TNY_dadi_config& c) {
-    TNY_proxy_options p;
-    p.use = c.Env_use_proxy;
-    p.kind = c.Env_proxy_kind;
-    p.ip = c.Env_proxy_ip;
-    p.port = c.Env_proxy_port;
-    p.user = c.Env_proxy_user;
-    p.pass = c.Env_proxy_pass;
-    return p;
 }
 
 }  // namespace
@@ -108,8 +90,7 @@ bool TNY_cs_packet_object::Connect() {
     const auto c = config();
     Options.host = c->Env_cs_ip;
     Options.port = c->Env_cs_port & 0xFFFF;
-    Options.proxy = user_proxy(*c);
-    Options.tls.use = c->Env_use_ssl_handler;
+    net_options_from_config(*c, Options);
     apply_options(*FTCP_client);
     set_proxy_coninfo(&FTCP_client->IOHandler);
     FConnected = connect_client(FTCP_client.get(), 2, CallbackErrorEvent);
@@ -309,7 +290,7 @@ bool TNY_cs_packet_object::check_error() {
             break;
         case 13005:
             text = dictionary_text(21035);
-            if (FwrongPassCnt > 0) text = format_one(text, count);
+            if (FwrongPassCnt > 0) text = fill_text_argument(text, count);
             break;
         case 13006:
             text = dictionary_text(90100);
@@ -361,7 +342,7 @@ bool TNY_cs_packet_object::check_error() {
             break;
         case 13036:
             text = dictionary_text(99752);
-            if (FwrongPassCnt > 0) text = format_one(text, count);
+            if (FwrongPassCnt > 0) text = fill_text_argument(text, count);
             break;
         case 13037:
         case 13063:

@@ -15,14 +15,6 @@
 
 namespace {
 
-// A dictionary text with its one argument in place of "%s"; the text as it is without one.
-QString format_one(const QString& text, const QString& argument) {
-    QString out = text;
-    const qsizetype at = out.indexOf(QLatin1String("%s"));
-    if (at >= 0) out.replace(at, 2, argument);
-    return out;
-}
-
 // The UTF-8 bytes of text cut to at most max bytes without splitting a character.
 QByteArray utf8_cut(const QString& text, int max) {
     QByteArray bytes = text.toUtf8();
@@ -89,11 +81,11 @@ void TNY_ftp::upload_file(bool Aheavy_file) {
     if (!read_frame(reply))
         return fail_upload(tag + QLatin1Char(' ') + last_network_error(), nullptr);
     if (read_fs_frame_head(reply).command != FS_LOGINREADY)
-        return fail_upload(format_one(dictionary_text(91715), address), nullptr);
+        return fail_upload(fill_text_argument(dictionary_text(91715), address), nullptr);
 
     QFile file(file_name);
     if (!file.open(QIODevice::ReadOnly))
-        return fail_upload(format_one(dictionary_text(91717), address), nullptr);
+        return fail_upload(fill_text_argument(dictionary_text(91717), address), nullptr);
 
     const QByteArray base_name = utf8_cut(QFileInfo(file_name).fileName(), kFsDataSize - 1);
     if (!send_frame(Aheavy_file ? FS_UPLOADFILE_HEAVY : FS_UPLOADFILE, kFsFrameSize,
@@ -104,7 +96,7 @@ void TNY_ftp::upload_file(bool Aheavy_file) {
         return fail_upload(tag + QLatin1Char(' ') + last_network_error(), &file);
     if (const int code = read_fs_frame_head(reply).command; code != FS_UPLOADREADY)
         return fail_upload(
-            format_one(dictionary_text(91718),
+            fill_text_argument(dictionary_text(91718),
                        file_name + QStringLiteral(" command-") + get_fs_command_name(code)),
             &file);
 
@@ -149,7 +141,7 @@ void TNY_ftp::upload_file(bool Aheavy_file) {
         }
         data.fill('\0');
         const qint64 n = read_block(file, data.data(), aes ? kFsAesPlainSize : kFsDataSize);
-        if (n < 0) return fail_upload(format_one(dictionary_text(91719), file_name), &file);
+        if (n < 0) return fail_upload(fill_text_argument(dictionary_text(91719), file_name), &file);
         Freal_size = double(n);
         if (n == 0) break;
         std::int32_t m = std::int32_t(n);
