@@ -1,0 +1,290 @@
+// The search window's chat-line search over 1,000,000 stored lines of Korean and English chat
+// (first page of 50 for a keyword): through the store on the enciphered files, the same query
+// on the enciphered files directly, and the same query on plain copies of the files (the
+// baseline: the ratio is the page cipher's cost). Also 100,000 line inserts in batches of
+// 1,000 per transaction, enciphered against plain.
+//
+// NY_BENCH_LINES overrides the number of stored lines (for a quick run). The files are made
+// once per run in a temporary folder; making them takes a while.
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "config/dadi_config.h"
+#include "core/builtin_keys.h"
+#include "core/folders.h"
+#include "core/process_state.h"
+#include "core/shell_registry.h"
+#include "localdb/chat_list_store.h"
+#include "localdb/chat_search_store.h"
+#include "localdb/db_files.h"
+
+namespace {
+
+constexpr int kRooms = 200;
+constexpr int kBatch = 1000;
+constexpr int kInserts = 100000;
+const char kKeyword[] = "결재";
+
+int stored_lines() {
+    const char* n = std::getenv("NY_BENCH_LINES");
+    return n && std::atoi(n) > 0 ? std::atoi(n) : 1000000;
+}
+
+// A chat line of a few words drawn from office chat in both languages.
+class LineMaker {
+public:
+    QString next() {
+        static const char* words[] = {"안녕하세요", "회의",   "자료",    "확인",     "부탁드립니다",
+                                      "결재",       "오늘",   "내일",    "오후",     "보고서",
+                                      "감사합니다", "일정",   "meeting", "report",   "please",
+                                      "check",      "the",    "budget",  "tomorrow", "deadline",
+                                      "ok",         "thanks", "draft",   "review",   "프로젝트",
+                                      "고객",       "메일",   "전화",    "점심",     "update"};
+        std::uniform_int_distribution<int> count(3, 12), pick(0, int(std::size(words)) - 1);
+        QString line;
+        for (int i = count(rng_); i > 0; --i) {
+            line += QString::fromUtf8(words[pick(rng_)]);
+            if (i > 1) line += u' ';
+        }
+        return line;
+    }
+
+private:
+    std::mt19937 rng_{20240101};
+};
+
+QString stamp(int i) {
+    // One line every 20 seconds from 2023-01-01, as "yyyymmddhhnnss".
+    const QDateTime t = QDateTime(QDate(2023, 1, 1), QTime(0, 0), Qt::UTC).addSecs(qint64(i) * 20);
+    return t.toString("yyyyMMddhhmmss");
+}
+
+const char kSearchSql[] =
+    "SELECT s.room_key, s.line_key, s.line_num_date, s.chat_type, s.chat_contents, "
+    "l.room_type, l.room_title, l.list_etc1, l.list_etc2, l.list_etc3, l.room_gubun, "
+    "l.room_users, l.open_desc, l.room_title_chg "
+    "FROM tbl_chat_line_srh s JOIN listdb.tbl_chat_list l ON l.room_key = s.room_key "
+    "WHERE l.owner_id = :owner_id AND l.room_type = '2' "
+    "AND IFNULL(l.room_gubun, '') IN ('chat', '') AND l.room_state = 'E' "
+    "AND IFNULL(s.line_key, '') <> '' AND IFNULL(s.chat_type, '') NOT IN ('D', 'I', 'O') "
+    "AND s.line_num_date > :start_stamp AND s.line_num_date <= :end_stamp "
+    "AND s.chat_contents LIKE :keyword ESCAPE '\\' "
+    "ORDER BY s.line_key DESC LIMIT 50 OFFSET 0";
+
+// The per-user files of one bench user, filled once, with plain copies beside them.
+struct SearchFiles {
+    QTemporaryDir dir;
+    QString plain_lines, plain_list;
+    bool ok = false;
+    const char* failed = "";
+
+    SearchFiles() {
+        const QString root = dir.path() + "/prog/";
+        QDir().mkpath(root);
+        set_program_path_override(root + "Tandrel6");
+        set_registry_file(TRegRoot::current_user, dir.path() + "/registry.ini");
+        set_folder_options({});
+        set_own_user_id("bench01");
+        update_config([](TNY_dadi_config& c) { c.Env_db_encrypt = true; });
+        db_create_components();
+        if (!db_create_all_tables()) {
+            failed = "per-user files";
+            return;
+        }
+        for (int r = 0; r < kRooms; ++r) {
+            TNY_info_chat_record room;
+            room.room_key = QString("room%1").arg(r);
+            room.room_type = 2;
+            room.room_title = QString("팀 채팅 %1").arg(r);
+            room.room_state = "E";
+            room.chat_gubun = "chat";
+            room.last_date = stamp(stored_lines());
+            QString error;
+            if (!db_insert_chat_list(false, room, error)) {
+                failed = "room list";
+                return;
+            }
+        }
+        if (!fill_lines()) {
+            failed = "chat lines";
+            return;
+        }
+        const TNY_db_file_paths p = db_file_paths();
+        plain_lines = dir.path() + "/plain_lines.db";
+        plain_list = dir.path() + "/plain_list.db";
+        ok = export_plain(p.chat_search, plain_lines) && export_plain(p.chat_list, plain_list);
+        if (!ok) failed = "plain copies";
+    }
+
+    static bool fill_lines() {
+        LineMaker maker;
+        const int n = stored_lines();
+        TNY_db_session s(chat_search_connection());
+        if (!s) return false;
+        for (int i = 0; i < n;) {
+            if (!s.exec("BEGIN")) return false;
+            for (int end = std::min(n, i + 10000); i < end; ++i) {
+                TNY_sqlite_statement* st = s.kept(
+                    "INSERT INTO tbl_chat_line_srh (room_key, line_key, line_num_date, "
+                    "chat_type, chat_send_id, chat_contents) VALUES (:r, :k, :d, :t, 'lee02', :c)");
+                if (!st || !st->bind("r", QString("room%1").arg(i % kRooms)) ||
+                    !st->bind("k", QString("%1").arg(i, 10, 10, QChar('0'))) ||
+                    !st->bind("d", stamp(i)) || !st->bind("t", i % 50 == 0 ? "D" : "T") ||
+                    !st->bind("c", maker.next()) || !st->exec())
+                    return false;
+            }
+            if (!s.exec("COMMIT")) return false;
+        }
+        return true;
+    }
+
+    static bool export_plain(const QString& from, const QString& to) {
+        TNY_sqlite_db db;
+        // Opened with create: the attached copy inherits the open flags.
+        if (!db.open(from, builtin_keys()->db_password.toUtf8(), true)) return false;
+        TNY_sqlite_statement attach = db.prepare("ATTACH DATABASE :file AS plain KEY :key");
+        return attach.bind("file", to) && attach.bind("key", QByteArray()) && attach.exec() &&
+               db.exec("SELECT sqlcipher_export('plain')") && db.exec("DETACH DATABASE plain");
+    }
+};
+
+SearchFiles& files() {
+    static SearchFiles f;
+    return f;
+}
+
+// The search query on its own connection, the list file attached for the run.
+struct DirectSearch {
+    TNY_sqlite_db db;
+    bool ok = false;
+    DirectSearch(const QString& lines, const QString& list, const QByteArray& key) {
+        if (!db.open(lines, key, false)) return;
+        TNY_sqlite_statement attach = db.prepare("ATTACH DATABASE :file AS listdb KEY :key");
+        ok = attach.bind("file", list) && attach.bind("key", key) && attach.exec();
+    }
+    int page() {
+        TNY_sqlite_statement st = db.prepare(kSearchSql);
+        st.bind("owner_id", QString("bench01"));
+        st.bind("start_stamp", QString("0"));
+        st.bind("end_stamp", QString("9"));
+        st.bind("keyword", QString("%") + QString::fromUtf8(kKeyword) + "%");
+        int n = 0;
+        while (st.next()) ++n;
+        return n;
+    }
+};
+
+void BM_LineSearchStoreEnciphered(benchmark::State& state) {
+    if (!files().ok) return state.SkipWithError(files().failed);
+    for (auto _ : state) {
+        QString ids;
+        const auto page = db_select_chat_line_room_type(2, "0", "9", ids, "chat", false,
+                                                        QString::fromUtf8(kKeyword), 0, 50);
+        if (!page || page->size() != 50) state.SkipWithError("no full page");
+    }
+}
+BENCHMARK(BM_LineSearchStoreEnciphered)->Unit(benchmark::kMillisecond);
+
+void BM_LineSearchDirectEnciphered(benchmark::State& state) {
+    if (!files().ok) return state.SkipWithError(files().failed);
+    const TNY_db_file_paths p = db_file_paths();
+    DirectSearch search(p.chat_search, p.chat_list, builtin_keys()->db_password.toUtf8());
+    if (!search.ok) return state.SkipWithError("attach failed");
+    for (auto _ : state)
+        if (search.page() != 50) state.SkipWithError("no full page");
+}
+BENCHMARK(BM_LineSearchDirectEnciphered)->Unit(benchmark::kMillisecond);
+
+void BM_LineSearchDirectPlain(benchmark::State& state) {
+    if (!files().ok) return state.SkipWithError(files().failed);
+    DirectSearch search(files().plain_lines, files().plain_list, {});
+    if (!search.ok) return state.SkipWithError("attach failed");
+    for (auto _ : state)
+        if (search.page() != 50) state.SkipWithError("no full page");
+}
+BENCHMARK(BM_LineSearchDirectPlain)->Unit(benchmark::kMillisecond);
+
+// 100,000 inserts into a new file, 1,000 per transaction, WAL and synchronous NORMAL.
+void insert_lines(benchmark::State& state, const QByteArray& key) {
+    LineMaker maker;
+    for (auto _ : state) {
+        QTemporaryDir dir;
+        TNY_sqlite_db db;
+        if (!db.open(dir.filePath("lines.db"), key, true) || !db.exec("PRAGMA journal_mode=WAL") ||
+            !db.exec("PRAGMA synchronous=NORMAL") ||
+            !db.exec("CREATE TABLE tbl_chat_line_srh (room_key nvarchar(70), line_key "
+                     "nvarchar(70), line_num_date nvarchar(18), chat_type nvarchar(2), "
+                     "chat_contents text)") ||
+            !db.exec("CREATE UNIQUE INDEX tbl_chat_line_srh_idx1 ON tbl_chat_line_srh "
+                     "(room_key, line_key)"))
+            return state.SkipWithError("file not made");
+        for (int i = 0; i < kInserts;) {
+            db.exec("BEGIN");
+            for (int end = i + kBatch; i < end; ++i) {
+                TNY_sqlite_statement* st = db.kept(
+                    "INSERT INTO tbl_chat_line_srh (room_key, line_key, line_num_date, "
+                    "chat_type, chat_contents) VALUES (:r, :k, :d, 'T', :c)");
+                if (!st || !st->bind("r", QString("room%1").arg(i % kRooms)) ||
+                    !st->bind("k", QString::number(i)) || !st->bind("d", stamp(i)) ||
+                    !st->bind("c", maker.next()) || !st->exec())
+                    return state.SkipWithError("insert failed");
+            }
+            db.exec("COMMIT");
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kInserts);
+}
+
+void BM_Insert100kBatchedEnciphered(benchmark::State& state) {
+    insert_lines(state, builtin_keys()->db_password.toUtf8());
+}
+BENCHMARK(BM_Insert100kBatchedEnciphered)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_Insert100kBatchedPlain(benchmark::State& state) {
+    insert_lines(state, {});
+}
+BENCHMARK(BM_Insert100kBatchedPlain)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& r : runs) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    double find(const char* part) const {
+        for (const auto& [name, t] : times)
+            if (name.find(part) != std::string::npos) return t;
+        return 0;
+    }
+    std::map<std::string, double> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double store = reporter.find("SearchStoreEnciphered"),
+                 direct = reporter.find("SearchDirectEnciphered"),
+                 plain = reporter.find("SearchDirectPlain"),
+                 ins_enc = reporter.find("Insert100kBatchedEnciphered"),
+                 ins_plain = reporter.find("Insert100kBatchedPlain");
+    std::printf("lines stored: %d\n", stored_lines());
+    if (plain > 0 && direct > 0) std::printf("search: enciphered / plain = %.2f\n", direct / plain);
+    if (plain > 0 && store > 0)
+        std::printf("search: store (attach per search) / plain = %.2f\n", store / plain);
+    if (ins_plain > 0 && ins_enc > 0)
+        std::printf("100k batched inserts: enciphered / plain = %.2f\n", ins_enc / ins_plain);
+    db_free_components();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,228 @@
+// The chat-line copy: per-room reads and deletes, and the cross-file line search.
+#include "localdb/chat_search_store.h"
+
+#include "config/dadi_config.h"
+#include "core/builtin_keys.h"
+#include "core/date_time.h"
+#include "core/log_thread.h"
+#include "core/process_state.h"
+#include "core/token_strings.h"
+#include "localdb/chat_list_store.h"
+#include "localdb/db_files.h"
+#include "localdb/store_support.h"
+
+namespace {
+
+const char kLastKey[] =
+    "SELECT line_key AS key_date FROM tbl_chat_line_srh WHERE room_key = :room_key "
+    "ORDER BY line_num_date DESC LIMIT 1";
+const char kDeleteRoom[] = "DELETE FROM tbl_chat_line_srh WHERE room_key = :room_key";
+const char kKeyword[] =
+    "SELECT line_key, chat_type, chat_contents FROM tbl_chat_line_srh "
+    "WHERE room_key = :room_key AND chat_contents LIKE :keyword" NY_LIKE_ESCAPE
+    " AND IFNULL(chat_type, '') <> 'D' ORDER BY line_key DESC";
+
+#define NY_HISTORY_SELECT                                                                      \
+    "SELECT line_key, chat_type, chat_send_id, chat_send_name, line_num_date, chat_contents, " \
+    "target_id, chat_font_name FROM tbl_chat_line_srh "                                        \
+    "WHERE room_key = :room_key AND line_key < :before_key "
+const char kHistoryPage[] = NY_HISTORY_SELECT "ORDER BY line_key DESC LIMIT 30";
+const char kHistoryGoto[] = NY_HISTORY_SELECT "AND line_key >= :goto_key ORDER BY line_key DESC";
+
+// The chat list file rides on the line search connection only for the length of one search:
+// the connection stays open between searches, so the attachment is ended explicitly.
+const char kAttachKeyed[] = "ATTACH DATABASE :file AS listdb KEY :key";
+const char kAttachPlain[] = "ATTACH DATABASE :file AS listdb";
+const char kDetach[] = "DETACH DATABASE listdb";
+
+void log_line_error(const QString& message) {
+    add_log("DB error[db_select_chat_line_room_type] " + message, 1);
+}
+
+QString failure(TNY_db_session& s, const TNY_sqlite_statement* st) {
+    return st && !st->error().isEmpty() ? st->error() : s.error();
+}
+
+// False, with the message, when the file could not be attached; a file attached already is
+// no failure.
+bool attach_list_file(TNY_db_session& s, QString* message) {
+    const QString file = db_file_paths().chat_list;
+    const bool keyed = config()->Env_db_encrypt;
+    TNY_sqlite_statement st = s.prepare(QString::fromLatin1(keyed ? kAttachKeyed : kAttachPlain));
+    bool ok = st.bind("file", file);
+    if (ok && keyed) ok = st.bind("key", builtin_keys()->db_password);
+    if (ok && st.exec()) return true;
+    *message = failure(s, &st);
+    return message->toLower().contains(QLatin1String("already"));
+}
+
+}  // namespace
+
+QString chat_line_display_data(const QString& chat_type, const QString& contents) {
+    if (chat_type == QLatin1String("RP")) {
+        // Without the marker the text from the tenth character on, as stored lines of the
+        // older form expect.
+        const int at = contents.indexOf(QLatin1String("|CONTENTS="));
+        return contents.mid(at < 0 ? 9 : at + 10);
+    }
+    if (chat_type == QLatin1String("R")) return get_token(1, contents, u'|');
+    return contents;
+}
+
+void db_get_chat_line_srh_last_key(const QString& room_key, bool already_open, QString& key) {
+    key.clear();
+    if (!already_open) db_connect_chat_search();
+    TNY_db_session s(chat_search_connection());
+    TNY_sqlite_statement* st = s ? s.kept(kLastKey) : nullptr;
+    TNY_kept_rewind rewind(st);
+    if (st && st->bind("room_key", room_key)) {
+        if (st->next()) key = st->text(0);
+        if (st->error().isEmpty()) return;
+    }
+    add_log("DB error[db_get_chat_line_srh_last_key] " + failure(s, st), 1);
+}
+
+bool db_delete_chat_line_srh(const QString& room_key, bool already_open) {
+    if (!already_open) db_connect_chat_search();
+    TNY_db_session s(chat_search_connection());
+    TNY_sqlite_statement* st = s ? s.kept(kDeleteRoom) : nullptr;
+    if (st && st->bind("room_key", room_key) && st->exec()) return true;
+    add_log("DB error[db_delete_chat_line_srh] " + failure(s, st), 1);
+    return false;
+}
+
+std::unique_ptr<TNY_dadi_fetch_result> db_select_chat_line_keyword(const QString& room_key,
+                                                                   const QString& keyword) {
+    auto rows = std::make_unique<TNY_dadi_fetch_result>();
+    TNY_db_session s(chat_line_search_connection());
+    TNY_sqlite_statement* st = s ? s.kept(kKeyword) : nullptr;
+    TNY_kept_rewind rewind(st);
+    const bool ok =
+        st && st->bind("room_key", room_key) && st->bind("keyword", like_contains(keyword));
+    while (ok && st->next()) {
+        auto* row = new TNY_dadi_fetch_fields;
+        row->AddString(QStringLiteral("line_key"), st->text(0));
+        row->AddString(QStringLiteral("chat_type"), st->text(1));
+        row->AddString(QStringLiteral("chat_srh_contents"), st->text(2));
+        rows->Push(row);
+    }
+    if (ok && st->error().isEmpty()) return rows;
+    log_line_error(failure(s, st));
+    return nullptr;
+}
+
+std::unique_ptr<TNY_dadi_fetch_result> db_select_chat_line_history(const QString& room_key,
+                                                                   const QString& before_key,
+                                                                   const QString& goto_key,
+                                                                   QString& out_text) {
+    out_text.clear();
+    const bool to_goto = !goto_key.isEmpty();
+    const char* sql = to_goto ? kHistoryGoto : kHistoryPage;
+    add_log(QString::fromLatin1(sql), 0);
+    const QString default_font = config()->Env_font_name;
+    auto rows = std::make_unique<TNY_dadi_fetch_result>();
+    TNY_db_session s(chat_line_search_connection());
+    TNY_sqlite_statement* st = s ? s.kept(sql) : nullptr;
+    TNY_kept_rewind rewind(st);
+    bool ok = st && st->bind("room_key", room_key) && st->bind("before_key", before_key);
+    if (ok && to_goto) ok = st->bind("goto_key", goto_key);
+    while (ok && st->next()) {
+        const QString date_text = st->text(4);
+        const TDateTime date = stamp_to_datetime(true, date_text, false);
+        const QString font = st->text(7);
+        auto* row = new TNY_dadi_fetch_fields;
+        row->AddString(QStringLiteral("is_server"), QStringLiteral("FALSE"));
+        row->AddString(QStringLiteral("line_key"), st->text(0));
+        row->AddString(QStringLiteral("chat_type"), st->text(1));
+        row->AddString(QStringLiteral("chat_send_id"), st->text(2));
+        row->AddString(QStringLiteral("chat_send_name"), st->text(3));
+        row->AddInteger(QStringLiteral("unread_count"), 0);
+        row->AddInteger(QStringLiteral("read_count"), 0);
+        row->AddDate(QStringLiteral("chat_send_date"), date);
+        row->AddString(QStringLiteral("chat_send_date_str"), date_text);
+        row->AddDate(QStringLiteral("line_num_date"), date);
+        row->AddString(QStringLiteral("line_num_rdate"), QString());
+        row->AddString(QStringLiteral("line_num_date_db"), date_text);
+        row->AddString(QStringLiteral("chat_data"), st->text(5));
+        row->AddString(QStringLiteral("target_id"), st->text(6));
+        row->AddString(QStringLiteral("chat_font_name"), font.isEmpty() ? default_font : font);
+        row->AddInteger(QStringLiteral("chat_font_size"), 9);
+        row->AddString(QStringLiteral("chat_font_color"), QString());
+        row->AddString(QStringLiteral("chat_font_style"), QString());
+        rows->Push(row);
+    }
+    if (ok && st->error().isEmpty()) return rows;
+    log_line_error(failure(s, st));
+    return nullptr;
+}
+
+std::optional<std::vector<TNY_local_chat_room>> db_select_chat_line_room_type(
+    int room_type, const QString& start_stamp, const QString& end_stamp, QString& ids,
+    const QString& room_kind, bool include_left, const QString& keyword, int offset, int limit) {
+    const TNY_room_kind_filter filter = room_kind_filter(room_kind, include_left);
+    const bool chat =
+        filter == TNY_room_kind_filter::chat || filter == TNY_room_kind_filter::chat_with_left;
+    const QString sql =
+        "SELECT s.room_key, s.line_key, s.line_num_date, s.chat_type, s.chat_contents, "
+        "l.room_type, l.room_title, l.list_etc1, l.list_etc2, l.list_etc3, l.room_gubun, "
+        "l.room_users, l.open_desc, l.room_title_chg "
+        "FROM tbl_chat_line_srh s JOIN listdb.tbl_chat_list l ON l.room_key = s.room_key "
+        "WHERE l.owner_id = :owner_id AND l.room_type = :room_type AND " +
+        room_kind_condition(filter, "l") +
+        " AND IFNULL(s.line_key, '') <> '' AND IFNULL(s.chat_type, '') NOT IN ('D', 'I', 'O') "
+        "AND s.line_num_date > :start_stamp AND s.line_num_date <= :end_stamp "
+        "AND s.chat_contents LIKE :keyword" NY_LIKE_ESCAPE
+        " ORDER BY s.line_key DESC LIMIT :limit OFFSET :offset";
+
+    std::vector<TNY_local_chat_room> rooms;
+    QString message;
+    {
+        TNY_db_session s(chat_line_search_connection());
+        if (!s) {
+            log_line_error(s.error());
+            return std::nullopt;
+        }
+        if (!attach_list_file(s, &message)) {
+            log_line_error(message);
+            return std::nullopt;
+        }
+        message.clear();
+        add_log(sql, 0);
+        {
+            TNY_sqlite_statement st = s.prepare(sql);
+            const bool ok = st.bind("owner_id", own_user_id()) &&
+                            st.bind("room_type", QString::number(room_type)) &&
+                            st.bind("start_stamp", start_stamp) &&
+                            st.bind("end_stamp", end_stamp) &&
+                            st.bind("keyword", like_contains(keyword)) && st.bind("limit", limit) &&
+                            st.bind("offset", qMax(0, offset));
+            while (ok && st.next()) {
+                TNY_local_chat_room r;
+                r.room_key = st.text(0);
+                r.last_line_key = st.text(1);
+                r.last_date_time = st.text(2);
+                r.last_chat_type = st.text(3);
+                r.last_chat_data = chat_line_display_data(r.last_chat_type, st.text(4));
+                r.room_type = st.text(5);
+                r.room_title = st.text(6);
+                r.list_etc1 = st.text(7);
+                r.list_etc2 = st.text(8);
+                r.list_etc3 = st.text(9);
+                r.room_gubun = st.text(10);
+                r.room_users = st.text(11);
+                r.room_title_chg = st.text(13);
+                if (chat) ids = add_token(ids, r.list_etc2, u'|');
+                rooms.push_back(std::move(r));
+            }
+            message = ok ? st.error() : failure(s, &st);
+        }
+        // The statement is finalized above: a detach fails while one still reads listdb.
+        if (!s.exec(QString::fromLatin1(kDetach)))
+            add_log("DB error[db_select_chat_line_room_type] detach: " + s.error(), 1);
+    }
+    if (!message.isEmpty()) {
+        log_line_error(message);
+        return std::nullopt;
+    }
+    return rooms;
+}

@@ -1,0 +1,36 @@
+// What the chat-list, collection, chat-search, memo and link-alert stores share: the LIKE
+// pattern of a search keyword, the error files of failed local writes and a guard that rewinds
+// a kept statement on every path.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "localdb/sqlite_db.h"
+
+// The ESCAPE clause that goes with like_contains: appended after every "LIKE :param".
+#define NY_LIKE_ESCAPE " ESCAPE '\\'"
+
+// "%" + keyword + "%" with '\', '%' and '_' escaped, so that the keyword matches as plain
+// text (a keyword of "50%" finds "50%", not "500").
+[[nodiscard]] QString like_contains(const QString& keyword);
+
+// Writes a new error file "<data folder>error/<folder>/<yyyymmddhhnnsszzz><suffix>" holding
+// the lines (CR LF), creating the folder when missing. A second error within the same
+// millisecond is appended to the same file. Failures are ignored.
+void write_store_error_file(const QString& folder, const QString& suffix, const QStringList& lines);
+
+// Rewinds a kept statement when the scope ends, so that a read stopped after its first row
+// holds no read transaction on a connection that stays open.
+class TNY_kept_rewind {
+public:
+    explicit TNY_kept_rewind(TNY_sqlite_statement* st) : st_(st) {}
+    ~TNY_kept_rewind() {
+        if (st_) st_->reset();
+    }
+    TNY_kept_rewind(const TNY_kept_rewind&) = delete;
+    TNY_kept_rewind& operator=(const TNY_kept_rewind&) = delete;
+
+private:
+    TNY_sqlite_statement* st_;
+};

@@ -1,0 +1,173 @@
+// The chat-line copy: per-room reads, the history pages and the cross-file line search.
+#include "localdb/chat_search_store.h"
+
+#include "config/dadi_config.h"
+#include "localdb/chat_list_store.h"
+#include "stores_fixture.h"
+
+namespace {
+
+// A line as the room cache writes it.
+void add_line(const QString& room, const QString& key, const QString& date, const QString& type,
+              const QString& contents, const QString& font = {}) {
+    TNY_db_session s(chat_search_connection());
+    ASSERT_TRUE(s);
+    TNY_sqlite_statement st = s.prepare(
+        "INSERT INTO tbl_chat_line_srh (room_key, line_key, line_num_date, chat_type, "
+        "chat_send_id, chat_send_name, chat_contents, chat_font_name, target_id) VALUES "
+        "(:r, :k, :d, :t, 'lee02', 'Lee', :c, :f, 'tg')");
+    ASSERT_TRUE(st.bind("r", room) && st.bind("k", key) && st.bind("d", date) &&
+                st.bind("t", type) && st.bind("c", contents) && st.bind("f", font) && st.exec())
+        << st.error().toStdString();
+}
+
+void add_room(const QString& key, const QString& gubun, const QString& state) {
+    TNY_info_chat_record r;
+    r.room_key = key;
+    r.room_type = 2;
+    r.room_title = "title " + key;
+    r.room_state = state;
+    r.chat_gubun = gubun;
+    r.attend_ids_noself = key + "_id";
+    QString error;
+    ASSERT_TRUE(db_insert_chat_list(false, r, error)) << error.toStdString();
+}
+
+QStringList field(const std::unique_ptr<TNY_dadi_fetch_result>& rows, const char* name) {
+    if (!rows) return {"failed"};
+    QStringList out;
+    for (int i = 0; i < rows->Count(); ++i) out << rows->GetFields(i)->FieldString(name);
+    return out;
+}
+
+}  // namespace
+
+TEST(ChatLineDisplay, ShowsTheTextOfReplyAndFileLines) {
+    struct Case {
+        const char *type, *contents, *want;
+    } cases[] = {{"RP", "KEY=1|LINE=2|CONTENTS=the reply|x", "the reply|x"},
+                 {"RP", "123456789rest", "rest"},
+                 {"R", "file.txt|1024|url", "file.txt"},
+                 {"T", "plain|text", "plain|text"}};
+    for (const Case& c : cases) EXPECT_EQ(chat_line_display_data(c.type, c.contents), c.want);
+}
+
+TEST_F(Stores, LineSearchJoinsRoomsSkipsHiddenLinesAndDetachesTheListFile) {
+    add_room("A", "chat", "E");
+    add_room("B", "chat", "O");
+    add_room("C", "open", "O");
+    add_line("A", "A001", "20240101000001", "T", "meet at 10");
+    add_line("A", "A002", "20240101000002", "D", "meet deleted");
+    add_line("A", "A003", "20240101000003", "I", "meet info");
+    add_line("A", "A004", "20240101000004", "O", "meet out");
+    add_line("A", "", "20240101000005", "T", "meet no key");
+    add_line("A", "A006", "20240101000006", "RP", "K=1|CONTENTS=meet reply");
+    add_line("A", "A007", "20240101000007", "R", "meet.doc|99|u");
+    add_line("A", "A008", "20230101000000", "T", "meet too old");
+    add_line("B", "B001", "20240101000009", "T", "meet in left room");
+    add_line("C", "C001", "20240101000010", "T", "meet in open room");
+    add_line("Z", "Z001", "20240101000011", "T", "meet in no room");
+
+    const auto keys = [](const std::optional<std::vector<TNY_local_chat_room>>& list) {
+        QStringList k;
+        if (!list) return QStringList{"failed"};
+        for (const auto& r : *list) k << r.last_line_key + "=" + r.last_chat_data;
+        return k;
+    };
+    QString ids;
+    const QString from = "20231231000000", to = "20241231000000";
+    for (int run = 0; run < 2; ++run) {  // a second search attaches again
+        ids.clear();
+        EXPECT_EQ(
+            keys(db_select_chat_line_room_type(2, from, to, ids, "chat", false, "meet", 0, 50)),
+            (QStringList{"A007=meet.doc", "A006=meet reply", "A001=meet at 10"}));
+        EXPECT_EQ(ids, "A_id|A_id|A_id|");
+    }
+    EXPECT_EQ(keys(db_select_chat_line_room_type(2, from, to, ids, "chat", true, "meet", 1, 2)),
+              (QStringList{"A007=meet.doc", "A006=meet reply"}));
+    EXPECT_EQ(keys(db_select_chat_line_room_type(2, from, to, ids, "OPEN", false, "meet", 0, 50)),
+              QStringList{"C001=meet in open room"});
+    EXPECT_EQ(keys(db_select_chat_line_room_type(2, from, to, ids, "chat", false, "%", 0, 50)),
+              QStringList{});
+    const auto full = db_select_chat_line_room_type(2, from, to, ids, "chat", false, "10", 0, 50);
+    ASSERT_TRUE(full && full->size() == 1);
+    EXPECT_EQ(QStringList({full->front().room_key, full->front().room_type,
+                           full->front().room_title, full->front().last_date_time,
+                           full->front().last_chat_type, full->front().room_gubun}),
+              QStringList({"A", "2", "title A", "20240101000001", "T", "chat"}));
+
+    TNY_db_session s(chat_line_search_connection());
+    ASSERT_TRUE(s);
+    QStringList attached;
+    TNY_sqlite_statement list = s.prepare("PRAGMA database_list");
+    while (list.next()) attached << list.text(1);
+    EXPECT_EQ(attached, QStringList{"main"});
+    EXPECT_FALSE(logged("DB error"));
+}
+
+TEST_F(Stores, LineSearchFailsWhenTheListFileCannotBeRead) {
+    add_line("A", "A001", "20240101000001", "T", "meet");
+    // Another pass phrase: the attached file cannot be read.
+    set_builtin_keys([] {
+        TNY_builtin_keys k;
+        k.db_password = "another";
+        return k;
+    }());
+    QString ids;
+    EXPECT_FALSE(db_select_chat_line_room_type(2, "0", "9", ids, "chat", false, "meet", 0, 50));
+    EXPECT_TRUE(logged("DB error[db_select_chat_line_room_type] "));
+}
+
+TEST_F(Stores, HistoryPagesBelowAKeyOrRunsDownToTheGotoKey) {
+    for (int i = 1; i <= 50; ++i)
+        add_line("H", QString("L%1").arg(i, 3, 10, QChar('0')),
+                 QString("202401011200%1").arg(i % 60, 2, 10, QChar('0')), "T",
+                 QString("line %1").arg(i), i == 39 ? QString() : QString("Gulim"));
+    add_line("other", "L030", "20240101120000", "T", "other room");
+    QString text = "stale";
+    const auto page = db_select_chat_line_history("H", "L040", "", text);
+    EXPECT_TRUE(text.isEmpty());
+    const QStringList keys = field(page, "line_key");
+    ASSERT_EQ(keys.size(), 30);
+    EXPECT_EQ(keys.front(), "L039");
+    EXPECT_EQ(keys.back(), "L010");
+    const TNY_dadi_fetch_fields* top = page->GetFields(0);
+    EXPECT_EQ(top->FieldString("is_server"), "FALSE");
+    EXPECT_EQ(top->FieldString("chat_font_name"), config()->Env_font_name);
+    EXPECT_EQ(page->GetFields(1)->FieldString("chat_font_name"), "Gulim");
+    EXPECT_EQ(top->FieldInteger("chat_font_size"), 9);
+    EXPECT_EQ(top->FieldString("chat_send_date_str"), "20240101120039");
+    EXPECT_EQ(top->FieldString("line_num_date_db"), "20240101120039");
+    EXPECT_EQ(top->FieldString("chat_data"), "line 39");
+    EXPECT_EQ(top->FieldString("target_id"), "tg");
+    EXPECT_EQ(top->FieldDate("chat_send_date"), stamp_to_datetime(true, "20240101120039", false));
+    EXPECT_EQ(top->Fields("chat_send_date")->ValueDateTime,
+              top->Fields("line_num_date")->ValueDateTime);
+
+    const QStringList down =
+        field(db_select_chat_line_history("H", "L040", "L005", text), "line_key");
+    ASSERT_EQ(down.size(), 35);
+    EXPECT_EQ(down.front(), "L039");
+    EXPECT_EQ(down.back(), "L005");
+}
+
+TEST_F(Stores, RoomLinesKeywordLastKeyAndDelete) {
+    QString key = "stale";
+    db_get_chat_line_srh_last_key("K", false, key);
+    EXPECT_EQ(key, "");
+    add_line("K", "K1", "20240101000003", "T", "it's 100%");
+    add_line("K", "K2", "20240101000001", "D", "it's gone");
+    add_line("K", "K3", "20240101000002", "T", "its 1000");
+    add_line("J", "J1", "20240101000009", "T", "it's other");
+    db_get_chat_line_srh_last_key("K", true, key);
+    EXPECT_EQ(key, "K1");
+    EXPECT_EQ(field(db_select_chat_line_keyword("K", "it's"), "line_key"), QStringList{"K1"});
+    EXPECT_EQ(field(db_select_chat_line_keyword("K", "10"), "chat_srh_contents"),
+              (QStringList{"its 1000", "it's 100%"}));
+    EXPECT_EQ(field(db_select_chat_line_keyword("K", "0%"), "chat_type"), QStringList{"T"});
+    EXPECT_TRUE(db_delete_chat_line_srh("K", false));
+    db_get_chat_line_srh_last_key("K", true, key);
+    EXPECT_EQ(key, "");
+    db_get_chat_line_srh_last_key("J", true, key);
+    EXPECT_EQ(key, "J1");
+}
