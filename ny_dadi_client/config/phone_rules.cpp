@@ -175,9 +175,7 @@ QString make_trunk_phone_text(const TNY_dadi_config& c, const QString& trunk,
         text = c.Env_send_add_channel ? channel + number : number;
     else
         text = c.Env_send_add_channel ? trunk + channel + number : trunk + number;
-    // The switch means "never format": format_phone_number's "ALL" form.
-    const QString no_format = c.Env_user_no_format_tel ? QStringLiteral("ALL") : QString();
-    return format_phone_number(no_format, text, {}, false, c.FC_did_include_blocks);
+    return format_phone_number(c.Env_user_no_format_tel, text, {}, false, c.FC_did_include_blocks);
 }
 
 QString add_trunk_num_text(const TNY_dadi_config& c, const QString& trunk, const QString& channel,

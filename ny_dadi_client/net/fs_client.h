@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QString>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -38,6 +39,23 @@ inline constexpr int FS_UPLOADEND = 7005;
 inline constexpr int FS_ERROR = 7021;
 inline constexpr int FS_UPLOADFILE_HEAVY = 7102;
 inline constexpr int FS_UPLOADEND_REQUEST = 7205;
+inline constexpr int FS_DOWNLOADFILE = 7006;
+inline constexpr int FS_DOWNLOADREADY = 7007;
+inline constexpr int FS_DOWNLOADSEND = 7009;
+inline constexpr int FS_DOWNLOADEND = 7011;
+inline constexpr int FS_DOWNLOADFILE_HEAVY = 7106;
+inline constexpr int FS_DOWNLOADFILE_V2 = 7206;
+inline constexpr int FS_DOWN_VIRUS = 7052;
+inline constexpr int FS_DOWN_MIME_CHECK = 7053;
+inline constexpr int FS_DOWN_MIME_FAIL = 7054;
+inline constexpr int FS_DOWN_NO_FILE = 7055;
+inline constexpr int FS_TRANSLATE_FILE = 7450;
+inline constexpr int FS_TRANSLATE_LIST = 7451;
+inline constexpr int FS_TRANSLATE_TEXT = 7452;
+inline constexpr int FS_TRANSLATE_HTML = 7453;
+inline constexpr int kFsTranslateFileSize = 608;
+inline constexpr int kFsTranslateListSize = 328;
+inline constexpr int kFsTranslateHeadSize = 100;
 
 // Frame modes.
 inline constexpr int fs_mode_store = 1;
@@ -85,6 +103,9 @@ enum TNY_error_position { uep_normal, uep_error, uep_error_buddy, uep_error_disp
 class TNY_ftp;
 using TNY_error_event =
     std::function<void(TNY_ftp* Sender, const QString& text, TNY_error_position position)>;
+// Progress of a download without a draw record: (client, state, bytes done, file size).
+using TNY_ftp_progress_event =
+    std::function<void(TNY_ftp* Sender, TNYChatDownloadState state, double done, double size)>;
 
 class TNY_ftp : public TNY_network_component {
 public:
@@ -105,6 +126,19 @@ public:
     TNY_error_event OnError;
     // Bound of every reply read (ms).
     int reply_timeout_ms = 10000;
+    // Bound of the reply to a download request and of a file-translation reply (ms).
+    int file_reply_timeout_ms = 3000;
+    int translate_file_timeout_ms = 30000;
+
+    // ---- downloads and translations
+    bool useHTTP = false;        // download_file fetches server_name over HTTP
+    bool external_file = false;  // the line's ext_filepath names the file
+    QString server_file;         // server name without a line
+    QString local_file;          // local path without a line
+    // Set by the view when the user cancels; read by the transfer's thread.
+    std::atomic<bool> Cancel_click{false};
+    QString src_lang, tgt_lang;
+    TNY_ftp_progress_event OnProgress;
 
     void set_user_id(const QString& id);
     [[nodiscard]] QString user_id() const { return Fuser_id; }
@@ -128,10 +162,32 @@ public:
     // with the text in Subject on any failure, rdsCancel kept on a cancel.
     void upload_file(bool Aheavy_file);
 
+    // Downloads the line's file (or server_file to local_file) into "<local path>.part",
+    // renamed to the local path only after the server's end frame; the outcome is in the line
+    // (rdsComplete, rdsError, a refusal state, or rdsCancel kept) or in OnProgress.
+    void download_file(bool Aheavy_file);
+    void download_file_tcp(bool Aheavy_file);
+    // The migrated-file download from ftp_host:ftp_port (migV2 set by the caller).
+    void download_file_mig_v2();
+    // HTTP GET of the line's server name (a URL) into its local path.
+    void download_file_http();
+    void PL_http_progress(void* Sender, qint64 total, qint64 done, bool& Awork);
+
+    // Translations; each opens and closes its own connection, reports nothing and gives ''
+    // on any failure. Main thread (the waits keep the event loop running).
+    QString translate_text(const QString& Atext, bool Ahtml);
+    QString translate_file_list(const QString& Akey);
+    QString translate_file_request(const QString& Asrc_lang, const QString& Atgt_lang,
+                                   const QString& Agubun, const QString& Akey);
+
 private:
     bool send_frame(std::int32_t command, std::int32_t size, std::int32_t mode,
                     QByteArrayView data);
     bool read_frame(QByteArray& frame);
+    bool read_frame_within(QByteArray& frame, int timeout_ms);
+    // Reports text as an error, closes and removes the part file, aborts the transfer.
+    void fail_download(const QString& text, QFile* part, bool abort = true);
+    void download_conversation(bool Aheavy_file, bool mig);
     // Reports text as an error, closes the file and aborts the transfer.
     void fail_upload(const QString& text, QFile* file);
     void redraw(bool force, const QString& label);

@@ -40,6 +40,11 @@ public:
     virtual void set_ClickDownloadState(TNYChatDownloadState state) = 0;
     // The line's state text (the last error or break text).
     virtual void set_Subject(const QString& text) = 0;
+    // Downloads: the local path the file goes to, the server path of an external file and
+    // the line's key (translations). Lines that only upload keep the empty defaults.
+    [[nodiscard]] virtual QString downurl() const { return {}; }
+    [[nodiscard]] virtual QString ext_filepath() const { return {}; }
+    [[nodiscard]] virtual QString Linekey() const { return {}; }
 
     // ---- its draw record
     // The line was deleted from the view.

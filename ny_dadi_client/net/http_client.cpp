@@ -4,7 +4,9 @@
 #include <curl/curl.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QThread>
+#include <algorithm>
 #include <memory>
 #include <mutex>
 
@@ -21,10 +23,15 @@ struct Transfer {
     const TNY_http_request& request;
     TNY_http_result result;
     bool too_large = false;
+    bool sink_failed = false;
+    bool stopped = false;  // the progress callable said stop
+    qint64 received = 0;
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     curl_mime* mime = nullptr;
-    QByteArray url, method, ca_file, pin;
+    QByteArray url, method, ca_file, pin, agent, proxy, proxy_user, proxy_pass, login_user,
+        login_pass;
+    std::unique_ptr<QFile> upload;
     std::vector<QByteArray> keep;  // header lines and form texts live as long as the transfer
     char error[CURL_ERROR_SIZE] = {};
 
@@ -39,11 +46,56 @@ struct Transfer {
 size_t on_body(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     const size_t n = size * count;
-    if (qint64(t->result.body.size()) + qint64(n) > t->request.max_reply_bytes) {
+    if (t->received + qint64(n) > t->request.max_reply_bytes) {
         t->too_large = true;
         return 0;  // aborts the transfer
     }
-    t->result.body.append(data, qsizetype(n));
+    t->received += qint64(n);
+    if (t->request.sink) {
+        if (!t->request.sink(data, qsizetype(n))) {
+            t->sink_failed = true;
+            return 0;
+        }
+    } else {
+        t->result.body.append(data, qsizetype(n));
+    }
+    if (t->request.progress &&
+        !t->request.progress(std::max<qint64>(t->result.content_length, 0), t->received)) {
+        t->stopped = true;
+        return 0;
+    }
+    return n;
+}
+
+size_t on_upload_read(char* dest, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    const qint64 n = t->upload->read(dest, qint64(size * count));
+    return n < 0 ? CURL_READFUNC_ABORT : size_t(n);
+}
+
+// Keeps the head of the last reply (a 100 Continue or a proxy's answer comes first) and
+// reads its status text and announced length.
+size_t on_header(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    const size_t n = size * count;
+    const QByteArray line(data, qsizetype(n));
+    TNY_http_result& res = t->result;
+    if (line.startsWith("HTTP/")) {
+        res.headers.clear();
+        res.content_length = -1;
+        const QList<QByteArray> parts = line.trimmed().split(' ');
+        res.status_text = parts.mid(2).join(' ');
+    } else {
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0 &&
+            line.left(colon).trimmed().compare("content-length", Qt::CaseInsensitive) == 0) {
+            bool ok = false;
+            const qint64 v = line.mid(colon + 1).trimmed().toLongLong(&ok);
+            if (ok && v >= 0) res.content_length = v;
+        }
+    }
+    if (t->request.keep_headers && res.headers.size() + qsizetype(n) <= t->request.max_header_bytes)
+        res.headers.append(line);
     return n;
 }
 
@@ -88,7 +140,47 @@ bool prepare(Transfer& t) {
     CURL* e = t.easy;
     t.url = r.url.toUtf8();
     curl_easy_setopt(e, CURLOPT_URL, t.url.constData());
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, r.allow_ftp ? "http,https,ftp" : "http,https");
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, on_header);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
+    if (r.connect_timeout_ms > 0)
+        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, long(r.connect_timeout_ms));
+    if (r.stall_timeout_ms > 0) {
+        curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, long((r.stall_timeout_ms + 999) / 1000));
+    }
+    if (!r.user_agent.isEmpty()) {
+        t.agent = r.user_agent;
+        curl_easy_setopt(e, CURLOPT_USERAGENT, t.agent.constData());
+    }
+    if (!r.login_user.isEmpty()) {
+        t.login_user = r.login_user.toUtf8();
+        t.login_pass = r.login_pass.toUtf8();
+        curl_easy_setopt(e, CURLOPT_USERNAME, t.login_user.constData());
+        curl_easy_setopt(e, CURLOPT_PASSWORD, t.login_pass.constData());
+    }
+    if (!r.upload_path.isEmpty()) {
+        t.upload = std::make_unique<QFile>(r.upload_path);
+        if (!t.upload->open(QIODevice::ReadOnly)) {
+            t.result.error = CURLE_READ_ERROR;
+            t.result.error_text = QStringLiteral("cannot read the file to upload");
+            return false;
+        }
+        curl_easy_setopt(e, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(e, CURLOPT_READFUNCTION, on_upload_read);
+        curl_easy_setopt(e, CURLOPT_READDATA, &t);
+        curl_easy_setopt(e, CURLOPT_INFILESIZE_LARGE, curl_off_t(t.upload->size()));
+    }
+    if (!r.proxy_url.isEmpty()) {
+        t.proxy = r.proxy_url.toUtf8();
+        curl_easy_setopt(e, CURLOPT_PROXY, t.proxy.constData());
+        if (!r.proxy_user.isEmpty()) {
+            t.proxy_user = r.proxy_user.toUtf8();
+            t.proxy_pass = r.proxy_pass.toUtf8();
+            curl_easy_setopt(e, CURLOPT_PROXYUSERNAME, t.proxy_user.constData());
+            curl_easy_setopt(e, CURLOPT_PROXYPASSWORD, t.proxy_pass.constData());
+        }
+    }
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.error);
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, long(r.timeout_ms > 0 ? r.timeout_ms : 0));
@@ -116,6 +208,7 @@ bool prepare(Transfer& t) {
     }
     curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
 
+    if (t.upload) return true;
     t.method = r.method.toUpper().toLatin1();
     const bool sends_body = t.method != "GET" && t.method != "HEAD";
     if (!r.form.isEmpty() && sends_body) {
@@ -158,6 +251,9 @@ void finish(Transfer& t, CURLcode code) {
     char* type = nullptr;
     curl_easy_getinfo(t.easy, CURLINFO_CONTENT_TYPE, &type);
     if (type) res.content_type = type;
+    long os_error = 0;
+    curl_easy_getinfo(t.easy, CURLINFO_OS_ERRNO, &os_error);
+    res.os_error = int(os_error);
     if (code == CURLE_OK) {
         res.ok = true;
         res.status = int(status);
@@ -169,8 +265,10 @@ void finish(Transfer& t, CURLcode code) {
     if (t.too_large)
         res.error_text =
             QStringLiteral("reply larger than %1 bytes").arg(t.request.max_reply_bytes);
-    else if (code == CURLE_ABORTED_BY_CALLBACK)
+    else if (code == CURLE_ABORTED_BY_CALLBACK || t.stopped)
         res.error_text = QStringLiteral("cancelled");
+    else if (t.sink_failed)
+        res.error_text = QStringLiteral("write failed");
     else
         res.error_text = QString::fromUtf8(t.error[0] ? t.error : curl_easy_strerror(code));
     res.body.clear();  // a cut reply is no reply

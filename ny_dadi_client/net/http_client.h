@@ -2,9 +2,13 @@
 // by the REST request object and by the internet transfers.
 //
 // TLS is always verified (chain and host name); a CA file, a key pin and the lowest version
-// come from TNY_tls_options. Only http and https are spoken and redirects are not followed.
-// The reply body is capped (max_reply_bytes): a longer reply is a failure, not a cut text.
-// URLs go to the log only through mask_url_query.
+// come from TNY_tls_options. Only http and https are spoken (ftp when a request allows it)
+// and redirects are not followed. The reply body is capped (max_reply_bytes): a longer reply
+// is a failure, not a cut text. A body that ends before its announced length is a failure
+// too. URLs go to the log only through mask_url_query.
+//
+// A request may hand the body to a sink instead of collecting it (downloads to a file), and
+// follow the transfer through a progress callable that can stop it.
 //
 // http_perform runs on the calling thread and blocks it. On the main thread use
 // http_perform_pumped, which drives the same transfer in short slices and dispatches the
@@ -16,6 +20,7 @@
 #include <QPair>
 #include <QString>
 #include <atomic>
+#include <functional>
 
 #include "net/net_options.h"
 
@@ -36,6 +41,30 @@ struct TNY_http_request {
     qint64 max_reply_bytes = 64 << 20;
     // Set from any thread to abandon the transfer (it then fails with "cancelled").
     const std::atomic<bool>* cancel = nullptr;
+
+    int connect_timeout_ms = 0;  // > 0: bound of the connection set-up alone
+    // > 0: the transfer fails when no byte moves for this long (send and receive time-out).
+    int stall_timeout_ms = 0;
+    QByteArray user_agent;  // empty: none sent
+    // Proxy in libcurl's form ("http://host:port", "socks5h://host:port"); empty: none. The
+    // password is a secret.
+    QString proxy_url;
+    QString proxy_user, proxy_pass;
+    bool allow_ftp = false;          // ftp:// URLs besides http and https
+    QString login_user, login_pass;  // server log-in (FTP); the password is a secret
+    // Non-empty: the file is uploaded (FTP STOR); method and body are then ignored.
+    QString upload_path;
+    bool keep_headers = false;  // the raw reply head into TNY_http_result::headers
+    qint64 max_header_bytes = 16 * 1024;
+    // Set: the body goes here block by block instead of into TNY_http_result::body; false
+    // stops the transfer (it then fails with "write failed"). Called on the transfer's thread.
+    std::function<bool(const char* data, qsizetype size)> sink;
+    // Set: called after every received block with the announced length (0 when unknown) and
+    // the bytes received so far; false stops the transfer ("cancelled").
+    std::function<bool(qint64 total, qint64 done)> progress;
+    // Set: called once the reply head is complete, before the first body byte reaches the
+    // sink, with the head's status and Content-Type.
+    std::function<void(int status, const QByteArray& content_type)> on_head;
 };
 
 struct TNY_http_result {
@@ -45,6 +74,10 @@ struct TNY_http_result {
     QString error_text;
     QByteArray content_type;
     QByteArray body;
+    QByteArray headers;          // with keep_headers: the raw head of the last reply (capped)
+    QByteArray status_text;      // the reason phrase of the status line
+    qint64 content_length = -1;  // announced length; -1 when none
+    int os_error = 0;            // errno of a failed connect, when libcurl knows it
     [[nodiscard]] bool success() const { return ok && status >= 200 && status <= 299; }
 };
 

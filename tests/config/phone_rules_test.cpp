@@ -157,7 +157,7 @@ TEST_F(PhoneRules, TrunkTextsAreFormatted) {
     EXPECT_EQ(add_trunk_num_text(c, "02", "12", &out, "34567890"), "02-123456-7890");
     c.Env_send_add_channel = false;
     EXPECT_EQ(make_trunk_phone_text(c, "", "12", "01012345678"), "010-1234-5678");
-    c.Env_user_no_format_tel = true;
+    c.Env_user_no_format_tel = "ALL";
     EXPECT_EQ(make_trunk_phone_text(c, "", "", "01012345678"), "01012345678");
 
     EXPECT_EQ(add_local_trunk_dial(c, "81-0212345678"), "81-0212345678");

@@ -1,6 +1,8 @@
 // The file-server peer: the upload conversation, key recovery and deciphering, faults.
 #include "peers/fs_peer.h"
 
+#include <openssl/evp.h>
+
 #include <optional>
 
 #include "peers/cs_peer.h"
@@ -23,6 +25,32 @@ QByteArray frame(std::int32_t command, std::int32_t mode, const QByteArray& data
         for (int i = 0; i < 4; ++i) f[k * 4 + i] = char((std::uint32_t(v[k]) >> (8 * i)) & 0xFF);
     f.replace(12, int(data.size()), data);
     return f;
+}
+
+void put32(QByteArray& b, int offset, std::int32_t v) {
+    for (int i = 0; i < 4; ++i) b[offset + i] = char((std::uint32_t(v) >> (8 * i)) & 0xFF);
+}
+
+QByteArray sized_frame(std::int32_t command, std::int32_t size, std::int32_t mode,
+                       const QByteArray& data = {}) {
+    QByteArray f = frame(command, mode, data);
+    put32(f, 4, size);
+    return f;
+}
+
+// AES-256-CBC, IV = first 16 key bytes, PKCS#7 (the reverse of peer_aes_decrypt).
+QByteArray aes_encrypt(const QByteArray& data, const QByteArray& key) {
+    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    QByteArray out(data.size() + 32, '\0');
+    int n1 = 0, n2 = 0;
+    const auto* k = reinterpret_cast<const unsigned char*>(key.constData());
+    bool ok = EVP_EncryptInit_ex(ctx, EVP_aes_256_cbc(), nullptr, k, k) == 1 &&
+              EVP_EncryptUpdate(ctx, reinterpret_cast<unsigned char*>(out.data()), &n1,
+                                reinterpret_cast<const unsigned char*>(data.constData()),
+                                int(data.size())) == 1 &&
+              EVP_EncryptFinal_ex(ctx, reinterpret_cast<unsigned char*>(out.data()) + n1, &n2) == 1;
+    EVP_CIPHER_CTX_free(ctx);
+    return ok ? out.left(n1 + n2) : QByteArray();
 }
 
 QByteArray until_nul(const QByteArray& b) {
@@ -49,7 +77,17 @@ void TFsPeer::serve(TPeerConnection& c) {
     bool aes = false;
     int stage = 0;  // 0 login, 1 announce, 2 key record, 3 blocks
     QByteArray f(kFrame, '\0');
-    while (c.read_exact(f.data(), kFrame)) {
+    if (!c.read_exact(f.data(), 8)) return;
+    if (const std::int32_t first = get32(f, 0); first >= 7450 && first <= 7453) {
+        TFsPeerDownloadLog log;
+        serve_translation(c, f.left(8), log);
+        std::lock_guard g(lock_);
+        downloads_.push_back(std::move(log));
+        changed_.notify_all();
+        return;
+    }
+    if (!c.read_exact(f.data() + 8, kFrame - 8)) return;
+    for (bool first = true; first || c.read_exact(f.data(), kFrame); first = false) {
         const std::int32_t command = get32(f, 0);
         const std::int32_t size = get32(f, 4);
         const std::int32_t mode = get32(f, 8);
@@ -67,6 +105,19 @@ void TFsPeer::serve(TPeerConnection& c) {
             }
             c.write(frame(7001, 1));
             stage = 1;
+        } else if (stage == 1 && (command == 7206 || command == 7106 || command == 7006)) {
+            TFsPeerDownloadLog log;
+            log.login_data = u.user_id;
+            log.login_mode = u.login_mode;
+            log.request = command;
+            log.request_size = size;
+            log.request_mode = mode;
+            log.name = until_nul(data);
+            serve_download(c, log);
+            std::lock_guard g(lock_);
+            downloads_.push_back(std::move(log));
+            changed_.notify_all();
+            return;
         } else if (stage == 1 && (command == 7002 || command == 7102)) {
             u.announce_command = command;
             u.announce_mode = mode;
@@ -146,4 +197,124 @@ void TFsPeer::serve(TPeerConnection& c) {
         uploads_.push_back(std::move(u));
     }
     changed_.notify_all();
+}
+
+std::vector<TFsPeerDownloadLog> TFsPeer::wait_downloads(size_t count, int ms) {
+    std::unique_lock g(lock_);
+    changed_.wait_for(g, std::chrono::milliseconds(ms), [&] { return downloads_.size() >= count; });
+    return downloads_;
+}
+
+void TFsPeer::serve_download(TPeerConnection& c, TFsPeerDownloadLog& log) {
+    const TFsPeerServe& o = options_.serve;
+    if (o.refusal) {
+        c.write(frame(o.refusal, 1));
+        QByteArray f(kFrame, '\0');
+        if (c.read_exact(f.data(), kFrame) && get32(f, 0) == 7021) log.got_abort = true;
+        return;
+    }
+    const bool header = !o.skip_header;
+    const std::int32_t head_size =
+        o.first_piece ? std::int32_t(std::min<qsizetype>(o.content.size(), kData)) : 140;
+    QByteArray rest = o.content;
+    QByteArray head_data;
+    if (header && o.first_piece) {
+        head_data = rest.left(head_size);
+        rest = rest.mid(head_size);
+    } else if (header) {
+        QString key_text = o.key;
+        if (o.scheme == "OTS")
+            key_text = QString::fromLatin1(
+                peer_rc4(o.key.toUtf8(), options_.session_key.toUtf8()).toHex());
+        head_data = QByteArray(140, '\0');
+        const QByteArray text = (o.scheme + "|" + key_text).toLatin1();
+        head_data.replace(8, text.size(), text);
+    }
+    // The server counts what it stores: AES content in its enciphered length.
+    qint64 stored = o.content.size();
+    if (o.aes) {
+        stored = 0;
+        for (qsizetype at = 0; at < rest.size(); at += 4080)
+            stored += (std::min<qsizetype>(4080, rest.size() - at) / 16 + 1) * 16;
+    }
+    const qint64 announced = stored + (header && !o.first_piece ? 140 : 0);
+    const QByteArray size_text = o.size_text.isNull() ? QByteArray::number(announced) : o.size_text;
+    if (log.request == 7006)
+        c.write(sized_frame(7007, std::int32_t(size_text.toLongLong()), 1));
+    else
+        c.write(frame(7007, 1, size_text));
+    QByteArray f(kFrame, '\0');
+    std::optional<TPeerRc4> rc4;
+    if (header) {
+        if (!c.read_exact(f.data(), kFrame)) return;
+        if (get32(f, 0) == 7021) {
+            log.got_abort = true;
+            return;
+        }
+        log.header_mode = get32(f, 8);
+        c.write(sized_frame(7009, head_size, 1, head_data));
+        if (!o.first_piece && (o.scheme == "OTS" || o.scheme == "OTP")) rc4.emplace(o.key.toUtf8());
+    }
+    const QByteArray aes_key = o.key.toUtf8();
+    const int piece = o.aes ? 4080 : kData;
+    int frames = 0;
+    for (qsizetype at = 0; at < rest.size() || frames == 0; at += piece) {
+        if (o.stall_after >= 0 && frames >= o.stall_after) return c.pause(-1);
+        if (o.drop_after >= 0 && frames >= o.drop_after) return c.close();
+        QByteArray block = rest.mid(at, piece);
+        const bool last = at + piece >= rest.size();
+        std::int32_t command = last && o.send_end ? 7011 : 7009;
+        if (o.bad_frame_after >= 0 && frames >= o.bad_frame_after) command = 7077;
+        std::int32_t n = std::int32_t(block.size());
+        if (o.aes) {
+            block = aes_encrypt(block, aes_key);
+            n = std::int32_t(block.size());
+        }
+        block.resize(kData, '\0');
+        if (rc4) rc4->run(block);  // over the whole data area
+        if (!c.write(sized_frame(command, n, 1, block))) return;
+        ++frames;
+        if (command == 7077) break;
+    }
+    // Read what the client says afterwards (an abort, or the connection closing).
+    while (c.read_exact(f.data(), kFrame)) {
+        if (get32(f, 0) == 7021) log.got_abort = true;
+        if (get32(f, 0) == 7009) ++log.extra_7009;
+    }
+}
+
+void TFsPeer::serve_translation(TPeerConnection& c, const QByteArray& head,
+                                TFsPeerDownloadLog& log) {
+    const TFsPeerServe& o = options_.serve;
+    const std::int32_t command = get32(head, 0);
+    const int record = command == 7450 ? 608 : command == 7451 ? 328 : 100;
+    QByteArray rest(record - 8, '\0');
+    if (!c.read_exact(rest.data(), rest.size())) return;
+    const QByteArray req = head + rest;
+    log.request = command;
+    log.request_size = get32(head, 4);
+    if (command == 7452 || command == 7453) {
+        const std::int32_t n = get32(req, 92);
+        if (n < 0 || n > (1 << 20)) return;
+        QByteArray text(n, '\0');
+        if (!c.read_exact(text.data(), n)) return;
+        log.translate_request = req + text;
+        if (o.translate_delay_ms) c.pause(o.translate_delay_ms);
+        const QByteArray b64 = o.translation.toBase64();
+        QByteArray reply = req;
+        put32(reply, 96, std::int32_t(b64.size()));
+        c.write(reply + text + b64);
+    } else if (command == 7451) {
+        log.translate_request = req;
+        QByteArray reply = req;
+        put32(reply, 324, std::int32_t(o.list_text.size()));
+        c.write(reply + o.list_text);
+    } else {
+        log.translate_request = req;
+        if (o.translate_delay_ms) c.pause(o.translate_delay_ms);
+        QByteArray reply = req;
+        reply.replace(600, 8, QByteArray(8, '\0'));
+        reply.replace(600, std::min<qsizetype>(o.status_text.size(), 8), o.status_text.left(8));
+        c.write(reply);
+    }
 }

@@ -3,6 +3,12 @@
 // record and deciphers every block with its own cipher code (RC4 over the whole data area of
 // each frame, or AES-256-CBC per frame), and keeps what it received. Faults: refuse the login
 // or the file, stall or drop after some blocks, or end with a reply other than 7005.
+//
+// Downloads: after the login, a file request (7206, 7106 or the migrated-file 7006) is
+// answered as TFsPeerServe says: a refusal, a size text, the key record or first content
+// piece for 7009, then the content in data frames (RC4 over the whole data area, or AES per
+// 4,080 bytes) ending with 7011, or cut, stalled or without the end frame.
+// Translations: 7452/7453 (100-byte head and text), 7451 (328) and 7450 (608) records.
 #pragma once
 
 #include <QByteArray>
@@ -24,6 +30,26 @@ enum class TFsPeerFault {
     wrong_end_reply,  // answer 7205 with 7021 instead of 7005
 };
 
+struct TFsPeerServe {
+    QByteArray content;                      // the file
+    QString scheme = QStringLiteral("OTS");  // key record scheme: "OTS", "OTP", "NO"
+    QString key = QStringLiteral("k9Z2");    // the per-file key
+    bool aes = false;          // content in AES frames (".UXAES"); key = the header key
+    bool first_piece = false;  // ".MIG"/external: the 7009 answer is content
+    int refusal = 0;           // non-zero: the file request is answered with this
+    QByteArray size_text;      // announced size; empty: the size the client must count
+    bool send_end = true;      // the last frame is 7011 (else 7009)
+    int stall_after = -1;      // >= 0: silence after that many data frames
+    int drop_after = -1;       // >= 0: the connection closed after that many
+    int bad_frame_after = -1;  // >= 0: a frame with an unknown command after that many
+    bool skip_header = false;  // expect no 7009 (server names with a backslash)
+    // Translations.
+    QByteArray translation = "translated";  // text of 7452/7453 replies (sent as base64)
+    QByteArray list_text = "[]";            // 7451
+    QByteArray status_text = "SUCCESS";     // 7450
+    int translate_delay_ms = 0;
+};
+
 struct TFsPeerOptions {
     QString session_key;  // RC4 key of the "OTS" per-file key
     QString aes_key;      // key that enciphers the "AES-256" per-file key
@@ -31,6 +57,18 @@ struct TFsPeerOptions {
     TFsPeerFault fault = TFsPeerFault::none;
     int fault_blocks = 0;
     bool keep_data = true;  // false: only count the bytes (benchmarks)
+    TFsPeerServe serve;     // downloads and translations
+};
+
+struct TFsPeerDownloadLog {
+    QByteArray login_data;
+    std::int32_t login_size = 0, login_mode = 0;
+    std::int32_t request = 0, request_size = 0, request_mode = 0;
+    QByteArray name;  // the requested server name
+    std::int32_t header_mode = -1;
+    int extra_7009 = 0;  // 7009 frames after the header request (plug-in)
+    bool got_abort = false;
+    QByteArray translate_request;  // the whole translation request as received
 };
 
 struct TFsPeerUpload {
@@ -61,9 +99,14 @@ public:
     // Waits up to ms until count connections have ended; then the uploads so far.
     std::vector<TFsPeerUpload> wait_uploads(size_t count, int ms = 5000);
     void stop() { server_->stop(); }
+    // Waits up to ms until count download or translation connections have ended.
+    std::vector<TFsPeerDownloadLog> wait_downloads(size_t count, int ms = 5000);
 
 private:
     void serve(TPeerConnection& c);
+    void serve_download(TPeerConnection& c, TFsPeerDownloadLog& log);
+    void serve_translation(TPeerConnection& c, const QByteArray& head, TFsPeerDownloadLog& log);
+    std::vector<TFsPeerDownloadLog> downloads_;
     TFsPeerOptions options_;
     std::mutex lock_;
     std::condition_variable changed_;

@@ -1,6 +1,11 @@
-// A loopback HTTP/1.1 peer for the HTTP layer and the REST request: one request per
-// connection, recorded, answered by a responder with JSON, an error status, slowly, not at all
-// or by closing the connection. Stops (and joins its threads) in its destructor.
+// A loopback HTTP/1.1 peer (HTTPS with a TLS context from test_pki.h) for the HTTP layer, the
+// internet transfers and the REST clients: one request per connection, recorded, answered by
+// a responder with JSON, an error status, slowly, not at all, by closing the connection, with
+// a body dripped out, cut short or announced with a wrong length. Stops (and joins its
+// threads) in its destructor.
+//
+// THttpAuthService answers the REST authentication exchange with an Ed25519 key pair for the
+// server and one for the client, both made at test time.
 #pragma once
 
 #include <QByteArray>
@@ -35,6 +40,13 @@ struct THttpPeerReply {
     QByteArray body = "{}";
     THttpPeerMode mode = THttpPeerMode::answer;
     int delay_ms = 0;
+    QByteArray status_text;                        // empty: the usual reason phrase
+    QList<QPair<QByteArray, QByteArray>> headers;  // further reply headers
+    bool omit_content_type = false;
+    qint64 announce_length = -1;  // Content-Length sent; -1 the body's size, -2 none
+    qint64 cut_after = -1;        // >= 0: only this many body bytes, then the connection closes
+    int drip_bytes = 0;           // > 0: the body in pieces of this size, drip_ms apart
+    int drip_ms = 0;
 };
 
 class THttpPeer {
@@ -61,6 +73,35 @@ private:
     Responder responder_;
     std::vector<THttpPeerRequest> requests_;
     TPeerServer server_;  // last: stopped and joined before the members above go
+};
+
+// The REST authentication service "crs-id-auth" (hello, hello again, auth) as a responder.
+class THttpAuthService {
+public:
+    THttpAuthService();
+    // Hex of the keys the client needs in its settings.
+    [[nodiscard]] QString server_public_key_hex() const;
+    [[nodiscard]] QString client_secret_key_hex() const;
+
+    THttpPeerReply answer(const THttpPeerRequest& request);
+    [[nodiscard]] THttpPeer::Responder responder();
+
+    // Faults and replies; set before the exchange.
+    bool sign_other_nonce = false;  // signs a nonce that is not the client's
+    int fail_status = 0;            // > 0: every reply has this status
+    int fail_step = 0;              // the command (1001..1003) that gets fail_status; 0 all
+    QByteArray fail_body = "{}";
+    QByteArray user_jwt = "jwt-token-1", refresh_jwt = "refresh-1", user_sid = "sid-1";
+    QByteArray str_id = "\"str-7\"";  // JSON text of data.strid.user
+
+    // What the client sent.
+    QList<QByteArray> bodies;
+    bool client_signature_ok = false;
+
+private:
+    std::mutex lock_;
+    QByteArray server_pk_, server_sk_, client_pk_, client_sk_;
+    QByteArray server_nonce_;
 };
 
 // A responder that always gives the same reply.

@@ -1,0 +1,194 @@
+// The buddy and organisation tree model at organisation size: 50,000 users in 5,000 groups.
+//   BM_build_org_tree: a PS node-XML reply parsed into records, the users registered (or
+//     updated) in the registry, and the tree of group and user nodes built from the records;
+//     baseline in the same run: parsing the reply alone ("ratio_parse" = build / parse).
+//   BM_search_per_keystroke: the search build of the tree view for each keystroke of a Korean
+//     name typed by initial consonants and syllables ("ㄱ", "기", "김", "김ㅊ", ...); baseline:
+//     the same match rule as a plain linear scan over the users' names and fields
+//     ("ratio_linear" = tree search time / linear scan time, per keystroke).
+#include <benchmark/benchmark.h>
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QHash>
+#include <chrono>
+
+#include "core/personal_filter.h"
+#include "model/contacts_item.h"
+#include "model/contacts_node.h"
+#include "model/ps_records.h"
+#include "model/ps_tree.h"
+
+namespace {
+
+constexpr int kGroups = 5000;
+constexpr int kUsers = 50000;
+
+// A Korean name of three syllables for n (family names cycle through a short list).
+QString korean_name(int n) {
+    static const char16_t family[] = {u'김', u'이', u'박', u'최', u'정', u'강', u'조', u'윤'};
+    QString s(family[n % 8]);
+    unsigned x = unsigned(n);
+    for (int k = 0; k < 2; ++k) {
+        x = x * 1103515245u + 12345u;
+        s += QChar(char16_t(0xAC00 + (x >> 8) % 11172));
+    }
+    return s;
+}
+
+QString reply() {
+    QByteArray x = "<nodes>";
+    const auto rec = [&](const QByteArray& fields) {
+        x += "<node_start/>" + fields + "<node_end/>";
+    };
+    const auto f = [](const char* n, const QByteArray& v) {
+        return "<" + QByteArray(n) + " value=\"" + v + "\"/>";
+    };
+    for (int g = 1; g <= kGroups; ++g) {
+        const int parent = g <= 10 ? 0 : 1 + (g * 7919) % (g - 1);
+        rec(f("gubun", "G") + f("group_seq", QByteArray::number(g)) +
+            f("group_parent_id", QByteArray::number(parent)) +
+            f("group_code", "G" + QByteArray::number(g)) +
+            f("group_name", "Group " + QByteArray::number(g)));
+    }
+    for (int p = 0; p < kUsers; ++p) {
+        const int g = 1 + int((qint64(p) * 104729) % kGroups);
+        rec(f("gubun", "P") + f("user_id", "u" + QByteArray::number(p)) +
+            f("user_name", korean_name(p).toUtf8()) + f("user_state", p % 3 ? "1" : "0") +
+            f("group_seq", QByteArray::number(g)) +
+            f("user_tel_office", "02-1234-" + QByteArray::number(p)));
+    }
+    x += "</nodes>";
+    return QString::fromUtf8(x);
+}
+
+double seconds_since(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+}
+
+// Builds the organisation tree under root from a reply, as the tree builder does.
+void build_tree(TNY_contacts_node& root, const QString& body) {
+    TNY_PS_recieved_items records;
+    records.splite_data(body);
+    QHash<int, TNY_contacts_node*> groups;
+    groups.reserve(kGroups);
+    for (TNY_PS_recieved_item* r : records.Items()) {
+        if (r->gubun == QLatin1String("G")) {
+            TNY_contacts_node* parent = groups.value(r->group_parent_id, &root);
+            groups.insert(r->group_seq, TNY_contacts_node::add_grop_node(
+                                            r->group_code, r->group_name, buddy_no_save, parent,
+                                            parent->Flevel + 1, 0, nullptr, false, false, true,
+                                            r->group_code, r->group_seq, {}));
+            continue;
+        }
+        TNY_contacts_item* e = find_contacts_item_of_id(r->user_id);
+        if (!e) {
+            e = new TNY_contacts_item;
+            r->Assign_person(e);
+            register_contacts_item(e, true);
+        } else {
+            TNY_registry_lock lock;
+            r->Assign_person(e);
+        }
+        TNY_contacts_node* parent = groups.value(r->group_seq, &root);
+        TNY_contacts_node::add_grop_node(r->user_id, {}, buddy_no_save, parent, parent->Flevel + 1,
+                                         0, e, false, false, true, {}, 0, {});
+    }
+}
+
+void BM_build_org_tree(benchmark::State& state) {
+    const QString body = reply();
+    double build = 0, parse = 0;
+    for (auto _ : state) {
+        auto t = std::chrono::steady_clock::now();
+        {
+            TNY_contacts_node root;
+            build_tree(root, body);
+            build += seconds_since(t);
+            state.PauseTiming();
+            benchmark::DoNotOptimize(root.count());
+        }
+        t = std::chrono::steady_clock::now();
+        TNY_PS_recieved_items only;
+        only.splite_data(body);
+        parse += seconds_since(t);
+        state.ResumeTiming();
+    }
+    free_all_contacts_items();
+    state.counters["ratio_parse"] = build / parse;
+}
+
+const QStringList& keystrokes() {
+    // Typing "김철수" the way an IME shows it, then by initial consonants only.
+    static const QStringList k = {QStringLiteral("ㄱ"),     QStringLiteral("기"),
+                                  QStringLiteral("김"),     QStringLiteral("김ㅊ"),
+                                  QStringLiteral("김처"),   QStringLiteral("김철"),
+                                  QStringLiteral("김철ㅅ"), QStringLiteral("김철수"),
+                                  QStringLiteral("ㄱㅊ"),   QStringLiteral("ㄱㅊㅅ")};
+    return k;
+}
+
+// The match rule of the tree search, as a plain scan over a flat list of users.
+int linear_search(const std::vector<TNY_contacts_item*>& users, const QString& find) {
+    const QString upper = find.toUpper();
+    int hits = 0;
+    for (const TNY_contacts_item* u : users) {
+        if (TNY_hanguel_splite::Check_SplitJaMo(u->user_name.left(find.size()), find)) {
+            ++hits;
+            continue;
+        }
+        for (const QString* f :
+             {&u->user_id, &u->user_name, &u->user_comp_name, &u->user_group_name,
+              &u->user_tel_home, &u->user_tel_office, &u->user_tel_ipphone, &u->user_tel_company,
+              &u->user_tel_mobile, &u->user_paycl_name})
+            if (f->toUpper().contains(upper)) {
+                ++hits;
+                break;
+            }
+    }
+    return hits;
+}
+
+void BM_search_per_keystroke(benchmark::State& state) {
+    TNY_contacts_node root;
+    build_tree(root, reply());
+    std::vector<TNY_contacts_item*> users;
+    for (const auto& n : root.snapshot())
+        if (n.data) users.push_back(n.data);
+    TNY_ps_tree view("org");
+    double tree_time = 0, linear_time = 0;
+    int searches = 0;
+    for (auto _ : state) {
+        for (const QString& find : keystrokes()) {
+            auto t = std::chrono::steady_clock::now();
+            root.make_user_buddy_treeview(&view, find, false, false, false, false, false, nullptr,
+                                          false, false, false, false);
+            tree_time += seconds_since(t);
+            state.PauseTiming();
+            t = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(linear_search(users, find));
+            linear_time += seconds_since(t);
+            ++searches;
+            state.ResumeTiming();
+        }
+    }
+    view.Clear();
+    state.counters["ms_per_search"] = 1000.0 * tree_time / searches;
+    state.counters["ms_per_linear_scan"] = 1000.0 * linear_time / searches;
+    state.counters["ratio_linear"] = tree_time / linear_time;
+    root.ClearAll();
+    free_all_contacts_items();
+}
+
+}  // namespace
+
+BENCHMARK(BM_build_org_tree)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_search_per_keystroke)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

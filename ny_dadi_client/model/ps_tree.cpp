@@ -1,0 +1,131 @@
+// The tree that the presence-server readers fill: nodes, removal with their back-links, and
+// the sequence index of the group nodes.
+#include "model/ps_tree.h"
+
+#include <algorithm>
+
+#include "model/list_rows.h"
+
+namespace {
+
+// Child positions from the root down to the node.
+std::vector<int> path_of(const TNY_ps_tree_node* n, const TNY_ps_tree& tree) {
+    std::vector<int> path;
+    for (; n; n = n->node_parent()) {
+        const auto& siblings = n->node_parent() ? n->node_parent()->children() : tree.roots();
+        const auto it = std::find_if(siblings.begin(), siblings.end(),
+                                     [n](const auto& s) { return s.get() == n; });
+        path.push_back(int(it - siblings.begin()));
+    }
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+}  // namespace
+
+QString TNY_ps_tree_node::tree_view_name() const {
+    return tree_->Name;
+}
+
+TNY_contacts_item* TNY_ps_tree_node::user_item() const {
+    if (User) return User;
+    return Row ? Row->Fuser_item : nullptr;
+}
+
+int TNY_ps_tree_node::absolute_index() const {
+    int index = -1;
+    int i = 0;
+    tree_->for_each([&](const TNY_ps_tree_node* n) {
+        if (n == this) index = i;
+        ++i;
+    });
+    return index;
+}
+
+void TNY_ps_tree_node::delete_row() {
+    tree_->delete_node(this);
+}
+
+TNY_ps_tree_node* TNY_ps_tree::add(TNY_ps_tree_node* parent, const QString& text, int image,
+                                   TNY_contacts_group_item* row, int height_kind) {
+    auto node = std::make_unique<TNY_ps_tree_node>();
+    node->Text = text;
+    node->ImageIndex = image;
+    node->Row = row;
+    node->HeightKind = height_kind;
+    node->tree_ = this;
+    node->parent_ = parent;
+    TNY_ps_tree_node* raw = node.get();
+    (parent ? parent->children_ : roots_).push_back(std::move(node));
+    ++count_;
+    if (row && (image == 0 || image == 1)) by_seq_[row->Fseq].push_back(raw);
+    return raw;
+}
+
+void TNY_ps_tree::forget(TNY_ps_tree_node* node) {
+    for (const auto& c : node->children_) forget(c.get());
+    --count_;
+    if (node->Row) {
+        const auto it = by_seq_.find(node->Row->Fseq);
+        if (it != by_seq_.end()) {
+            std::erase(it.value(), node);
+            if (it.value().empty()) by_seq_.erase(it);
+        }
+    }
+    if (node->User) node->User->Ftreenode_items.remove(node);
+}
+
+void TNY_ps_tree::delete_node(TNY_ps_tree_node* node) {
+    if (!node) return;
+    forget(node);
+    auto& siblings = node->parent_ ? node->parent_->children_ : roots_;
+    std::erase_if(siblings, [node](const auto& s) { return s.get() == node; });
+}
+
+void TNY_ps_tree::Clear() {
+    for (const auto& r : roots_) forget(r.get());
+    roots_.clear();
+    by_seq_.clear();
+    count_ = 0;
+}
+
+bool TNY_ps_tree::before(const TNY_ps_tree_node* a, const TNY_ps_tree_node* b) {
+    return path_of(a, a->tree()) < path_of(b, b->tree());
+}
+
+TNY_ps_tree_node* TNY_ps_tree::find_group_by_seq(int seq) const {
+    const auto it = by_seq_.constFind(seq);
+    if (it == by_seq_.constEnd() || it.value().empty()) return nullptr;
+    const auto& nodes = it.value();
+    // Sequences are unique within one tree as a rule; only duplicates cost a comparison.
+    return *std::min_element(nodes.begin(), nodes.end(), before);
+}
+
+// ---- the buddy tree view side -------------------------------------------------------------
+
+TNY_tree_row* TNY_ps_tree::add_row(TNY_tree_row* parent, const QString& text, int image,
+                                   TNY_contacts_node* group, TNY_contacts_item* user,
+                                   int height_units) {
+    // A parent row of another view starts a top-level row.
+    auto* p = dynamic_cast<TNY_ps_tree_node*>(parent);
+    TNY_ps_tree_node* node =
+        add(p && p->tree_ == this ? p : nullptr, text, image, nullptr, height_units);
+    node->Model = group;
+    node->User = user;
+    return node;
+}
+
+int TNY_ps_tree::row_level(const TNY_tree_row* row) const {
+    int level = -1;
+    for (const TNY_tree_row* r = row; r; r = r->parent()) ++level;
+    return level;
+}
+
+int TNY_ps_tree::child_row_count(const TNY_tree_row* row) const {
+    return row ? int(static_cast<const TNY_ps_tree_node*>(row)->children().size()) : 0;
+}
+
+void TNY_ps_tree::expand_all() {
+    ++Expands;
+    for_each([](TNY_ps_tree_node* n) { n->Expanded = true; });
+}

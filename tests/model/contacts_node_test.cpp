@@ -1,0 +1,346 @@
+// The buddy tree model: ownership and refused adds, moves, order numbers, counts, the deep
+// finds, deletes with their back-links, the snapshot, and the projection into a tree view.
+#include "model/contacts_node.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "model/friends.h"
+#include "model/model_fixture.h"
+#include "model/ps_tree.h"
+
+namespace {
+
+class ContactsNode : public ModelTest {
+protected:
+    TNY_contacts_node root;
+
+    TNY_contacts_node* group(TNY_contacts_node* parent, const QString& code, int order = 0) {
+        return TNY_contacts_node::add_grop_node(code, code, buddy_save, parent, parent->Flevel + 1,
+                                                order, nullptr, false, false, false, {}, 0, {});
+    }
+    TNY_contacts_node* user(TNY_contacts_node* parent, const QString& id, int state = 1,
+                            const QString& name = {}) {
+        TNY_contacts_item* e = find_contacts_item_of_id(id);
+        if (!e) e = add_user(id, name.isEmpty() ? id : name);
+        e->user_state = state;
+        return TNY_contacts_node::add_grop_node(id, {}, buddy_save, parent, parent->Flevel + 1, 0,
+                                                e, false, false, false, {}, 0, {});
+    }
+    static QStringList codes(const TNY_contacts_node* n) {
+        QStringList out;
+        for (const TNY_contacts_node* c : n->subitems()) out << c->Fcode;
+        return out;
+    }
+};
+
+TEST_F(ContactsNode, AddRefusesASecondNodeOfOneUserAndLinksTheEntry) {
+    TNY_contacts_node* g = group(&root, "G1");
+    TNY_contacts_node* kim = user(g, "kim");
+    ASSERT_NE(kim, nullptr);
+    EXPECT_EQ(user(g, "kim"), nullptr);  // refused and freed (ASan checks the leak)
+    EXPECT_NE(user(g, "lee"), nullptr);
+    EXPECT_NE(user(&root, "kim"), nullptr);  // another parent takes it
+    EXPECT_EQ(codes(g), QStringList({"kim", "lee"}));
+    EXPECT_EQ(kim->Fseq, 0);
+    EXPECT_EQ(kim->Fu_id, "kim");
+    EXPECT_EQ(find_contacts_item_of_id("kim")->Fcontacts_nodes.count(), 2);
+    EXPECT_TRUE(user_friends().find_user("kim").has_value());
+    EXPECT_FALSE(root.Add(g));  // already a child
+    EXPECT_FALSE(root.Add(nullptr));
+
+    // An address-book contact and a no-friends build stay out of the friend set.
+    TNY_contacts_item* book = add_user("book");
+    book->user_gubun = "4";
+    TNY_contacts_node::add_grop_node("book", {}, buddy_save, g, 2, 0, book, false, false, false, {},
+                                     0, {});
+    EXPECT_FALSE(user_friends().find_user("book").has_value());
+}
+
+TEST_F(ContactsNode, MoveToSwapsSiblingsOrMovesIntoAGroup) {
+    TNY_contacts_node* a = group(&root, "A");
+    TNY_contacts_node* b = group(&root, "B");
+    TNY_contacts_node* c = group(&root, "C");
+    EXPECT_TRUE(c->MoveTo(a, false));
+    EXPECT_EQ(codes(&root), QStringList({"C", "A", "B"}));
+    EXPECT_EQ(c->Fseq, 0);
+    EXPECT_EQ(a->Fseq, 2);
+
+    EXPECT_TRUE(b->MoveTo(a, true));
+    EXPECT_EQ(codes(&root), QStringList({"C", "A"}));
+    EXPECT_EQ(b->Fparent, a);
+    EXPECT_EQ(b->Flevel, a->Flevel + 1);
+    EXPECT_EQ(b->Fseq, 0);
+
+    // Refused: into itself or its own subtree, across parents, without a parent.
+    TNY_contacts_node* d = group(b, "D");
+    EXPECT_FALSE(a->MoveTo(d, true));
+    EXPECT_FALSE(a->MoveTo(a, true));
+    TNY_contacts_node* e = group(c, "E");
+    d->Flevel = e->Flevel;
+    EXPECT_FALSE(d->MoveTo(e, false));
+    EXPECT_FALSE(root.MoveTo(a, true));
+    EXPECT_EQ(codes(b), QStringList({"D"}));
+}
+
+TEST_F(ContactsNode, ModifyOrderRenumbersGroupsOnly) {
+    struct Case {
+        int src, tgt;
+        std::vector<int> want;
+    };
+    for (const Case& k :
+         {Case{5, 2, {3, 4, 5, 2}}, Case{2, 5, {5, 2, 3, 4}}, Case{3, 3, {2, 3, 4, 5}}}) {
+        TNY_contacts_node parent;
+        for (int order : {2, 3, 4, 5}) group(&parent, QString::number(order), order);
+        TNY_contacts_node* u = user(&parent, "kim");
+        u->Forder = 5;
+        parent.modify_order(k.src, k.tgt);
+        std::vector<int> got;
+        for (const TNY_contacts_node* n : parent.subitems())
+            if (n->Fgroup) got.push_back(n->Forder);
+        EXPECT_EQ(got, k.want) << k.src << "->" << k.tgt;
+        EXPECT_EQ(u->Forder, 5);
+    }
+}
+
+TEST_F(ContactsNode, CountsAndDeepFinds) {
+    TNY_contacts_node* g = group(&root, "G");
+    TNY_contacts_node* inner = group(g, "X");  // a group code equal to a user key further down
+    user(inner, "X", 1);
+    user(g, "off", kStateOffline);
+    user(g, "unknown", -1);
+    user(&root, "top", 3);
+    inner->Fcontacts_type = "dept";
+    EXPECT_EQ(root.online_count(), 2);
+    EXPECT_EQ(root.usercount(), 1);
+    EXPECT_EQ(g->usercount(), 2);
+    EXPECT_EQ(root.count(), 2);
+
+    EXPECT_EQ(root.find_code("X"), inner);
+    EXPECT_EQ(root.find_code("top"), nullptr);  // users are not groups
+    EXPECT_EQ(root.find_contacts_code("X", "dept"), inner);
+    EXPECT_EQ(root.find_contacts_code("X", "chat"), nullptr);
+    EXPECT_EQ(root.find_group_node("X", 2), inner);
+    EXPECT_EQ(root.find_group_node("X", 3), nullptr);
+    // The match inside the group wins over the group itself.
+    EXPECT_EQ(TNY_contacts_node::find_parent_node(&root, "X"), inner->subitems()[0]);
+    EXPECT_EQ(root.find_user_id("off")->Fcode, "off");
+    EXPECT_EQ(g->find_uid("off"), "off");
+    EXPECT_EQ(g->find_uid(""), "");
+    EXPECT_EQ(g->find_code_user("X"), nullptr);
+    EXPECT_EQ(g->find_user_item_target_node("off"), find_contacts_item_of_id("off"));
+    EXPECT_EQ(root.get_subitem_text(), QStringLiteral("<>\rG\r"));  // user nodes carry no caption
+    QString all;
+    root.get_subitem_text_all(all);
+    EXPECT_EQ(all, QStringLiteral("G|G\rX|X\r"));
+    QStringList group_codes;
+    root.get_subitem_code_all(group_codes);
+    EXPECT_EQ(group_codes, QStringList({"G", "X"}));
+}
+
+TEST_F(ContactsNode, SortPutsUsersFirstAndSurvivesMixedLevels) {
+    TNY_contacts_node* g2 = group(&root, "g2");
+    TNY_contacts_node* u2 = user(&root, "u2");
+    TNY_contacts_node* g1 = group(&root, "g1");
+    TNY_contacts_node* u1 = user(&root, "u1");
+    g2->Fseq = 5, u2->Fseq = 4, g1->Fseq = 1, u1->Fseq = 2;
+    root.Sort();
+    EXPECT_EQ(codes(&root), QStringList({"u1", "u2", "g1", "g2"}));
+    // Children of several levels compare equal across levels; the sort must stay in bounds.
+    for (int i = 0; i < 64; ++i) group(g1, QString::number(i))->Flevel = i % 3;
+    g1->Sort();
+    EXPECT_EQ(g1->count(), 64);
+}
+
+TEST_F(ContactsNode, DeletesKeepBackLinksInStep) {
+    TNY_ps_tree view("tree");
+    TNY_contacts_node* g = group(&root, "G");
+    user(g, "kim");
+    user(g, "lee");
+    TNY_contacts_node* other = group(&root, "H");
+    user(other, "park");
+    root.make_user_buddy_treeview(&view, {}, true, false, false, false, false, nullptr, false,
+                                  false, false, false);
+    TNY_contacts_item* kim = find_contacts_item_of_id("kim");
+    ASSERT_EQ(kim->Ftreenode_items.count(), 1);
+    const int rows = view.count();
+
+    g->delete_of_user_id("kim");
+    EXPECT_EQ(kim->Ftreenode_items.count(), 0);
+    EXPECT_EQ(kim->Fcontacts_nodes.count(), 0);
+    EXPECT_EQ(view.count(), rows - 1);
+    EXPECT_EQ(codes(g), QStringList({"lee"}));
+
+    root.delete_contacts_node();
+    EXPECT_EQ(root.count(), 0);
+    for (const char* id : {"lee", "park"}) {
+        EXPECT_EQ(find_contacts_item_of_id(id)->Fcontacts_nodes.count(), 0) << id;
+        EXPECT_EQ(find_contacts_item_of_id(id)->Ftreenode_items.count(), 0) << id;
+    }
+}
+
+TEST_F(ContactsNode, DeleteBirthdayKeepsThePseudoRowAndTodaysUsers) {
+    TNY_contacts_node* birthday = group(&root, velmor_sys_birthday);
+    for (const auto& [id, date] : {std::pair{"a", "0101"}, {"b", "0202"}, {"c", "0101"}}) {
+        user(birthday, id);
+        find_contacts_item_of_id(id)->user_real_birthday = date;
+    }
+    user(birthday, velmor_sys_birthday);
+    birthday->delete_birthday("0101");
+    EXPECT_EQ(codes(birthday), QStringList({"a", "c", velmor_sys_birthday}));
+}
+
+TEST_F(ContactsNode, SnapshotIsSafeWhileTheMainThreadChangesTheTree) {
+    TNY_contacts_node* g = group(&root, "G");
+    user(g, "kim");
+    const auto snap = root.snapshot();
+    ASSERT_EQ(snap.size(), 2u);
+    EXPECT_EQ(snap[1].u_id, "kim");
+    EXPECT_EQ(snap[1].depth, 2);
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> walks{0};
+    std::thread reader([&] {
+        while (!stop) {
+            for (const auto& n : root.snapshot()) (void)n.code.size();
+            ++walks;
+        }
+    });
+    for (int i = 0; i < 300; ++i) {
+        TNY_contacts_node* t = group(g, QStringLiteral("t%1").arg(i));
+        user(t, QStringLiteral("u%1").arg(i % 7));
+        if (i % 3 == 0) g->delete_contacts_node();
+    }
+    stop = true;
+    reader.join();
+    EXPECT_GT(walks.load(), 0);
+}
+
+// ---- the projection ----------------------------------------------------------------------
+
+class TreeView : public ContactsNode {
+protected:
+    // Rows point back at entries, which the fixture frees.
+    void TearDown() override {
+        view.Clear();
+        ContactsNode::TearDown();
+    }
+    TNY_ps_tree view{"tree"};
+    void build(const QString& find, bool only_group = false, bool only_chat = false) {
+        root.make_user_buddy_treeview(&view, find, false, false, false, false, only_group, nullptr,
+                                      only_chat, false, false, false);
+    }
+    QStringList row_texts() const {
+        QStringList out;
+        view.for_each([&](const TNY_ps_tree_node* n) {
+            out << (n->Model ? QStringLiteral("G:") + n->Model->Fcode : n->Text);
+        });
+        return out;
+    }
+};
+
+TEST_F(TreeView, ABuildWithoutChildrenLeavesTheViewAlone) {
+    view.add(nullptr, "old", 2, nullptr, 3);
+    build({});
+    EXPECT_EQ(view.count(), 1);
+    EXPECT_EQ(view.TopScrolls, 0);
+}
+
+TEST_F(TreeView, RowsMirrorTheTreeAndSearchDropsEmptyGroups) {
+    TNY_contacts_node* sales = group(&root, "sales");
+    user(sales, "kim", 1, QStringLiteral("김철수"));
+    user(sales, "lee", 1, QStringLiteral("이영희"));
+    TNY_contacts_node* dev = group(&root, "dev");
+    user(dev, "park", 1, QStringLiteral("박민수"));
+    group(&root, "empty");
+    int recounts = 0;
+    view.OnCalculate = [&](TNY_tree_row*, bool) { ++recounts; };
+
+    build({});
+    EXPECT_EQ(row_texts().size(), 6);
+    EXPECT_TRUE(row_texts().contains("G:empty"));  // no search: empty groups stay
+    EXPECT_EQ(recounts, 3);
+    EXPECT_EQ(sales->Flevel, 0);
+    EXPECT_EQ(sales->subitems()[0]->Flevel, 1);
+    EXPECT_EQ(view.TopScrolls, 1);
+    EXPECT_FALSE(root.FPaintTreeview);
+
+    struct Case {
+        QString find;
+        QStringList users;
+    };
+    for (const Case& k :
+         {Case{QStringLiteral("ㄱ"), {"kim"}}, Case{QStringLiteral("ㅂㅁ"), {"park"}},
+          Case{QStringLiteral("이영"), {"lee"}}, Case{"PAR", {"park"}}, Case{"nobody", {}}}) {
+        build(k.find);
+        QStringList users, groups;
+        view.for_each([&](const TNY_ps_tree_node* n) {
+            if (n->User) users << n->User->user_id;
+            if (n->Model) groups << n->Model->Fcode;
+        });
+        EXPECT_EQ(users, k.users) << k.find.toStdString();
+        EXPECT_FALSE(groups.contains("empty")) << k.find.toStdString();
+        EXPECT_EQ(groups.size(), k.users.size()) << k.find.toStdString();
+        EXPECT_EQ(sales->Ftreenode != nullptr, k.users.contains("kim") || k.users.contains("lee"));
+    }
+    // Rebuilding leaves each entry with exactly its current row.
+    build({});
+    EXPECT_EQ(find_contacts_item_of_id("kim")->Ftreenode_items.count(), 1);
+}
+
+TEST_F(TreeView, FiltersOfChatPickersAndCopies) {
+    TNY_contacts_node* coop = group(&root, "coop");
+    user(coop, "a");
+    group(&root, "phoneaddr");
+    TNY_contacts_node* chat = group(&root, "chat");
+    user(chat, "b");
+    group(chat, "dept");  // below the top level: shown
+    group(&root, velmor_sys_birthday);
+    TNY_ps_tree picker("picker");
+    root.copy_user_buddy_treeview(&picker, {}, false, false, nullptr);
+    QStringList groups;
+    picker.for_each([&](const TNY_ps_tree_node* n) {
+        if (n->Model) groups << n->Model->Fcode;
+    });
+    EXPECT_EQ(groups, QStringList({"chat", "dept"}));
+    EXPECT_NE(chat->Fseltreenode, nullptr);
+    EXPECT_EQ(chat->Ftreenode, nullptr);  // the main rows are untouched
+    EXPECT_TRUE(TNY_contacts_node::is_no_expand_user_buddy(root.find_code(velmor_sys_birthday)));
+    EXPECT_FALSE(TNY_contacts_node::is_no_expand_user_buddy(chat));
+
+    settings([](TNY_dadi_config& c) { c.Env_display_contacts_type = 1; });
+    find_contacts_item_of_id("b")->user_state = kStateOffline;
+    build({}, false, false);
+    int b_rows = 0, a_rows = 0;
+    view.for_each([&](const TNY_ps_tree_node* n) {
+        if (n->User) (n->User->user_id == "b" ? b_rows : a_rows)++;
+    });
+    EXPECT_EQ(b_rows, 0);  // offline users are hidden in this display kind
+    EXPECT_EQ(a_rows, 1);
+    build({}, true);
+    EXPECT_EQ(view.Expands, 1);  // group-only builds expand
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ContactsNodeThreads, TheLiveTreeRefusesChangesFromOtherThreads) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "the thread check is a debug-build assertion";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TNY_contacts_node live;
+    TNY_contacts_node detached;
+    self_tree_user_node = &live;
+    // A tree not yet hung under the root may be filled anywhere.
+    std::thread([&] { EXPECT_TRUE(detached.Add(new TNY_contacts_node)); }).join();
+    EXPECT_DEATH(std::thread([&] { (void)live.Add(new TNY_contacts_node); }).join(),
+                 "main thread only");
+    self_tree_user_node = nullptr;
+#endif
+}
+
+}  // namespace
