@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "config/color_math.h"
+#include "config/dadi_button_groups.h"
 #include "core/builtin_keys.h"
 #include "core/string_object.h"
 
@@ -198,6 +199,20 @@ struct TNY_dadi_config {
     void apply_security_options(const TNY_dadi_prog_opt& options);
     // The key record of the cipher helpers made from these fields.
     [[nodiscard]] TNY_builtin_keys builtin_key_record() const;
+
+    // ---- server button packages (config/dadi_button_packages.cpp; main thread)
+    // Unpacks and loads every received package of the kind (utfk_all: both kinds) in the
+    // order of button_package_list.
+    void extract_buttons_from_zip(TNY_dadi_func_kind kind) const;
+    // Unpacks zip_file (when present) and loads dat_file into the function or count list.
+    void set_func_buttons(const QString& dat_file, const QString& zip_file) const;
+    void set_count_buttons(const QString& dat_file, const QString& zip_file) const;
+    // Each tab group takes the version of the group with its code in Env_buttons.
+    void assigned_buttons_version();
+    [[nodiscard]] int get_button_count(TNY_dadi_func_kind kind) const;
+    // True when a line of Env_btn_novisible holds exactly name after its first "=".
+    [[nodiscard]] bool find_button_name(const QString& name) const;
+    void set_default_func_buttons() const {}
 };
 
 // The current snapshot; the defaults (no file name) until create_config. Any thread.
