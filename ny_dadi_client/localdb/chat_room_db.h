@@ -1,0 +1,11 @@
+// The database layer of the chat rooms: each room's line cache (tbl_chat_line_recv) and collect
+// cache (tbl_collect) on two connections of its own, and the room writes to the per-user chat
+// search index (tbl_chat_line_srh) on the chat search connection. The room item
+// (model/chat_room_item.h) reaches it through the provider that install_chat_room_db sets.
+//
+// A room's connections are closed whenever the room disconnects them, so thousands of rooms
+// hold no open files. Every value is a bound parameter.
+#pragma once
+
+// Installs the provider (start-up, before the first room is made). Any thread.
+void install_chat_room_db();

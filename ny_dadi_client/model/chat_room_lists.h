@@ -1,0 +1,127 @@
+// The chat room lists (TNY_chat_room_list): each owns its rooms, makes them from the rows of room
+// queries and the chat parser, finds a room by key, pages and searches rooms into a view,
+// removes rooms with their caches and keeps the total of new lines. Seven lists live for the
+// whole process, beside the three pinned-room key lists.
+//
+// The tree controls are not part of the model: a list fills a TNY_chat_room_view, the ordered
+// rows a tree view shows, and a view binds to it. Database jobs queued for a removed room carry
+// a copy of what their handler reads, never the room.
+//
+// Threads: every walk holds the list's lock. Lookups hand back a room without the lock; the
+// caller uses it on the main thread.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+#include "core/safe_thread_list.h"
+#include "model/chat_room_item.h"
+
+class TNY_dadi_fetch_fields;
+
+// The rows of one tree view, in display order. Rooms are not owned.
+class TNY_chat_room_view {
+public:
+    bool FViewOutRoom = false;  // out rooms ("O") get rows
+    std::vector<TNY_chat_room_item*> rows;
+
+    void clear() { rows.clear(); }
+    [[nodiscard]] int count() const { return int(rows.size()); }
+    [[nodiscard]] bool contains(const TNY_chat_room_item* room) const;
+    bool remove(const TNY_chat_room_item* room);
+    [[nodiscard]] QStringList keys() const;
+};
+
+// A chat-list database job for a room, with the room's fields copied: kind 100643 saves
+// room_state, 100645 removes the room's row.
+struct TNY_chat_list_db_job {
+    int kind = 0;
+    QString room_key, room_state, chat_gubun, attend_ids, attend_names, room_members;
+    int room_type = 0;
+};
+inline constexpr int kChatListSaveState = 100643;
+inline constexpr int kChatListDeleteRoom = 100645;
+
+class TNY_chat_room_list : public TNY_dadi_safe_thread_list<TNY_chat_room_item> {
+public:
+    TNY_chat_room_list();
+    ~TNY_chat_room_list();
+
+    bool FUseServeCount = false;
+    TNY_chat_room_view* Ftreeview = nullptr;
+    TNY_chat_room_view* Fopen_treeview = nullptr;
+    TNY_chat_room_view* Fagile_treeview = nullptr;
+    bool Ffour_image = true;
+    QString Flast_line_numdate;
+    QString Forder_kind;
+    bool FSync_working = false;
+    bool FChangedList = false;
+    int Fchat_cnt = 0;
+    std::function<void(TNY_chat_room_list*)> FOnChangeNewCount;
+    // Queues a chat-list database job (the database worker); skipped while unset.
+    std::function<void(const TNY_chat_list_db_job&)> OnQueueDbJob;
+    // Builds a room's row object once the room is shown (the row builders); optional.
+    std::function<void(TNY_chat_room_item*, bool openchat, bool agile, bool openlist)> OnBuildRow;
+
+    [[nodiscard]] int new_chat_count() const { return Fnew_chat_count; }
+    void set_new_chat_count(int value);
+    // Sets the total without the change event.
+    void set_new_chat_count_quiet(int value) { Fnew_chat_count = value; }
+
+    void clear_all_chat_rooms();
+    [[nodiscard]] TNY_chat_room_item* get_chat_item_in_chattingroom(const QString& room_key) const;
+    [[nodiscard]] TNY_chat_room_item* find_index(int idx) const;
+    TNY_chat_room_item* create_room_item(TNY_dadi_new_chatview_kind new_view,
+                                         const TNY_dadi_fetch_fields& fields, int save_kind,
+                                         bool nosave, bool openchat, bool agilechat, bool openlist,
+                                         bool create);
+    // False when "room_type" is not a number or the key is refused.
+    bool create_room_item_inout(const TNY_dadi_fetch_fields& fields);
+
+    bool view_data(const QString& keys, const QString& gubun, bool self, bool clear, int offset);
+    bool find_data_offset(const QString& text, const QString& gubun, bool self, int offset,
+                          bool clear);
+    bool find_open_data_offset(const QString& text, const QString& gubun, int offset, bool clear);
+    bool find_data(const QString& text, const QString& gubun, bool self);
+    bool find_open_data(const QString& text, const QString& gubun);
+    bool find_agile_data(const QString& text, const QString& gubun);
+    QString find_room_list(const QString& keyword, bool outview, bool self);
+    void clear_finded(const QString& gubun);
+    bool copy_treeview_data(TNY_chat_room_view* view, const QString& gubun);
+
+    void delete_chat_item(TNY_chat_room_item* room, const QString& pos);
+    void delete_chat_no_data_item(TNY_chat_room_item* room);
+    void delete_agile_room(const QString& agile_code);
+    void edit_agile_child_room(const QString& agile_code, const QString& target_id);
+    void edit_agile_child_room_state(const QString& agile_code, const QString& state);
+    TNY_form* alert_state_to_chattingroom(const QString& user_id, int state);
+    int get_new_chat_count(TNY_chat_room_item* room, const QString& send_id, bool is_delete,
+                           int minus_count);
+    void set_all_readed_svr_data();
+
+private:
+    int Fnew_chat_count = 0;
+    void show_room(TNY_chat_room_view* view, TNY_chat_room_item* room, bool first, bool openchat,
+                   bool agile, bool openlist);
+    void clear_family(TNY_chat_room_view* view, const QString& gubun);
+    [[nodiscard]] TNY_chat_room_item* self_room() const;
+    void forget_rows(TNY_chat_room_item* room);
+};
+
+// The seven lists of the process (two for the message-box window's chat tab).
+TNY_chat_room_list& chat_room_list_main();
+TNY_chat_room_list& chat_room_list_open();
+TNY_chat_room_list& chat_room_list_agile();
+TNY_chat_room_list& chat_room_list_openchat();
+TNY_chat_room_list& chat_room_list_inout(int which);  // 0 or 1
+TNY_chat_room_list& chat_room_list_sync();
+
+// The pinned room keys of each family (main thread). Cleared at logout.
+QStringList& pinned_chat_rooms();
+QStringList& pinned_open_rooms();
+QStringList& pinned_agile_rooms();
+
+// The last-line text a room row shows for a line type and its display text.
+[[nodiscard]] QString room_last_chat_text(const QString& chat_type, const QString& text);

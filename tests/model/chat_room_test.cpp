@@ -1,0 +1,479 @@
+// Chat rooms on real files: the room's folders and caches, its writes and counts, its settings
+// and marker files, and the room lists.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <mutex>
+
+#include "config/dadi_config.h"
+#include "core/cipher_hash.h"
+#include "core/fetch_rows.h"
+#include "core/folders.h"
+#include "core/log_thread.h"
+#include "core/process_state.h"
+#include "core/shell_registry.h"
+#include "localdb/chat_room_db.h"
+#include "localdb/db_files.h"
+#include "localdb/sqlite_db.h"
+#include "model/chat_room_lists.h"
+#include "model/chat_room_setup.h"
+#include "model_fixture.h"
+
+namespace {
+
+class ChatRoom : public ModelTest {
+protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        root = dir.path() + "/prog/";
+        ASSERT_TRUE(QDir().mkpath(root));
+        set_program_path_override(root + "Tandrel6");
+        set_registry_file(TRegRoot::current_user, dir.path() + "/registry.ini");
+        set_folder_options({});
+        PL_create_log(dir.path() + "/log/", {}, [this](TNY_dadi_log_thread& log) {
+            log.Memo = [this](const QString& line) {
+                std::lock_guard<std::mutex> guard(lock);
+                lines << line;
+            };
+        });
+        db_create_components();
+        db_create_all_tables();
+        install_chat_room_db();
+        clear_chat_search_keys();
+        list.OnQueueDbJob = [this](const TNY_chat_list_db_job& job) { jobs.push_back(job); };
+    }
+    void TearDown() override {
+        list.clear_all_chat_rooms();
+        set_chat_room_db_provider(nullptr);
+        db_free_components();
+        stop_log();
+        set_program_path_override({});
+        set_registry_file(TRegRoot::current_user, {});
+        ModelTest::TearDown();
+    }
+
+    QString room_dir(const QString& key) const { return root + "cache/chat/" + key; }
+    bool logged(const QString& part) {
+        if (auto log = current_log()) log->wait_idle(2000);
+        std::lock_guard<std::mutex> guard(lock);
+        for (const QString& l : lines)
+            if (l.contains(part)) return true;
+        return false;
+    }
+    static QStringList column(const QString& path, const QString& sql) {
+        TNY_sqlite_db db;
+        QStringList out;
+        if (!db.open(path, {}, false)) return {"open failed: " + db.error()};
+        TNY_sqlite_statement st = db.prepare(sql);
+        while (st.next()) out << st.text(0);
+        return out;
+    }
+    static std::unique_ptr<TNY_dadi_fetch_fields> row(const QString& key, const QString& ids,
+                                                      const QString& extra_name = {},
+                                                      const QString& extra_value = {}) {
+        auto f = std::make_unique<TNY_dadi_fetch_fields>();
+        f->AddString("room_key", key);
+        f->AddString("room_entry_ids", ids);
+        f->AddString("chat_type", "U");
+        f->AddString("room_last_data", "hello " + key);
+        if (!extra_name.isEmpty()) f->AddString(extra_name, extra_value);
+        return f;
+    }
+    TNY_chat_room_item* make(const QString& key, const QString& ids = "me|you",
+                             TNY_dadi_new_chatview_kind kind = utnck_add) {
+        return list.create_room_item(kind, *row(key, ids), 0, false, false, false, false, true);
+    }
+    static TNY_chat_db_data line(TNY_db_dml_kind dml, const QString& key, const QString& text) {
+        TNY_chat_db_data d;
+        d.dml = dml;
+        d.line_num_date = "20240101120000000";
+        d.chat_info.room_key = "R1";
+        d.chat_info.line_key = key;
+        d.chat_info.chat_type = "U";
+        d.chat_info.send_id = "you";
+        d.chat_info.chat_data_desc = text;
+        return d;
+    }
+
+    QTemporaryDir dir;
+    QString root;
+    std::mutex lock;
+    QStringList lines;
+    TNY_chat_room_list list;
+    std::vector<TNY_chat_list_db_job> jobs;
+};
+
+TEST_F(ChatRoom, KeyMakesFoldersAndBothCachesAndLeavesThemClosed) {
+    TNY_chat_room_item* r = make("R1");
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(QFileInfo(room_dir("R1") + "/clip").isDir());
+    EXPECT_EQ(r->Fdb_file, room_dir("R1") + "/db_file/chat_room_me.db");
+    EXPECT_EQ(r->Fcollect_db_file, room_dir("R1") + "/db_file/chat_collect_me.db");
+    EXPECT_TRUE(r->Fcreate_db_connect);
+    EXPECT_TRUE(r->Fcollect_db_connect);
+    EXPECT_EQ(column(r->Fdb_file, "SELECT name FROM sqlite_master WHERE type='index' ORDER BY 1"),
+              QStringList({"tbl_chat_line_recv_idx1", "tbl_chat_line_recv_idx2",
+                           "tbl_chat_line_recv_idx3"}));
+    EXPECT_EQ(column(r->Fcollect_db_file, "SELECT name FROM sqlite_master WHERE type='table'"),
+              QStringList({"tbl_collect"}));
+}
+
+TEST_F(ChatRoom, UnsafeRoomKeysAreRefusedAndMakeNothing) {
+    const QString long_key(129, u'k');
+    for (const QString& key : {QString("../up"), QString("a/b"), QString(".."), QString("a\\b"),
+                               QString("x\x01y"), long_key, QString()}) {
+        SCOPED_TRACE(key.left(20).toStdString());
+        EXPECT_EQ(make(key), nullptr);
+        TNY_chat_room_item room(&list);
+        EXPECT_FALSE(room.set_room_key(key));
+        EXPECT_TRUE(room.Froom_cache_dir.isEmpty());
+    }
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_FALSE(QFileInfo::exists(root + "up"));
+    EXPECT_TRUE(logged("room key refused"));
+    EXPECT_TRUE(make(QString(128, u'k')));
+}
+
+TEST_F(ChatRoom, LineCacheWritesBindValuesAndADuplicateCountsAsSuccess) {
+    TNY_chat_room_item* r = make("R1");
+    ASSERT_TRUE(r);
+    const QString text = "it's'); DROP TABLE tbl_chat_line_recv; --";
+    TNY_chat_db_data d = line(uddk_insert, "L1", text);
+    d.chat_info.target_id = "x|me";
+    EXPECT_TRUE(r->dml_chat_line_recv(d, false));
+    EXPECT_TRUE(r->dml_chat_line_recv(d, false));
+    r->disconnect_database();
+    EXPECT_EQ(
+        column(r->Fdb_file, "SELECT chat_contents || '#' || chat_etc5 FROM tbl_chat_line_recv"),
+        QStringList({text + "#Y"}));
+
+    d.dml = uddk_update;
+    d.chat_info.unread_line = true;
+    d.chat_info.unread_count = 3;
+    EXPECT_TRUE(r->dml_chat_line_recv(d, false));
+    d.dml = uddk_update_delete;
+    EXPECT_TRUE(r->dml_chat_line_recv(d, false));
+    EXPECT_TRUE(r->dml_chat_line_recv_update("L1", "L1-final"));
+    r->disconnect_database();
+    EXPECT_EQ(column(r->Fdb_file,
+                     "SELECT line_key || ',' || chat_type || ',' || chat_read || ',' || "
+                     "unread_count FROM tbl_chat_line_recv"),
+              QStringList({"L1-final,D,0,3"}));
+    d.dml = uddk_delete;
+    d.chat_info.line_key = "L1-final";
+    EXPECT_TRUE(r->dml_chat_line_recv(d, false));
+    d.dml = uddk_select;
+    EXPECT_FALSE(r->dml_chat_line_recv(d, false));
+    r->disconnect_database();
+    EXPECT_TRUE(column(r->Fdb_file, "SELECT line_key FROM tbl_chat_line_recv").isEmpty());
+
+    TNY_chat_db_data c = line(uddk_insert, "L2", "saved");
+    EXPECT_TRUE(r->dml_chat_line_collect(c, false));
+    EXPECT_TRUE(r->dml_chat_line_collect(c, false));
+    r->disconnect_database_collect();
+    EXPECT_EQ(column(r->Fcollect_db_file, "SELECT owner_id || ',' || line_key FROM tbl_collect"),
+              QStringList({"me,L2"}));
+}
+
+TEST_F(ChatRoom, SearchIndexSkipsKeysOfThisRunAndRetitlesKeysOfAnEarlierRun) {
+    TNY_chat_room_item* r = make("R1");
+    ASSERT_TRUE(r);
+    r->set_attend_names("first");
+    const TNY_chat_db_data d = line(uddk_insert, "S1", "find me");
+    const QString file = db_file_paths().chat_search;
+    EXPECT_TRUE(r->dml_chat_line_search(d, false));
+    r->set_attend_names("second");
+    EXPECT_TRUE(r->dml_chat_line_search(d, false));  // seen in this run: nothing written
+    db_close_connection(chat_search_connection());
+    EXPECT_EQ(column(file, "SELECT chat_title FROM tbl_chat_line_srh"), QStringList({"first"}));
+
+    clear_chat_search_keys();  // the next run of the program
+    EXPECT_TRUE(r->dml_chat_line_search(d, false));
+    db_close_connection(chat_search_connection());
+    EXPECT_EQ(column(file, "SELECT chat_title FROM tbl_chat_line_srh"), QStringList({"second"}));
+}
+
+TEST_F(ChatRoom, CountsAndUnreadKeys) {
+    list.FUseServeCount = false;
+    TNY_chat_room_item* r = make("R1");
+    ASSERT_TRUE(r);
+    int changes = 0;
+    list.FOnChangeNewCount = [&](TNY_chat_room_list*) { ++changes; };
+    list.set_new_chat_count(10);
+    r->Fnew_count = 2;
+    r->dec_new_count(5);
+    EXPECT_EQ(r->Fnew_count, 0);
+    EXPECT_EQ(list.new_chat_count(), 8);
+    r->dec_new_count(-1);
+    EXPECT_EQ(list.new_chat_count(), 8);
+    EXPECT_EQ(changes, 2);
+
+    for (const auto& [key, sender] : {std::pair{"A", "me"}, {"B", "you"}, {"C", "him"}}) {
+        TNY_chat_params p;
+        p.line_key = key;
+        p.send_id = sender;
+        p.chat_type = "U";
+        p.unread_line = true;
+        p.utc_line_numdate = QString("2024010112000000") + key;
+        r->add_real_chat(p);
+        r->add_real_chat(p);  // listed once
+    }
+    EXPECT_EQ(r->real_chat_data().Count(), 3);
+    EXPECT_EQ(r->start_chat_date(), "2024010112000000A");
+    int count = -1;
+    EXPECT_EQ(r->get_unread_linekey_list(1, count), "C|B");
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(r->real_chat_data().Count(), 0);
+    EXPECT_EQ(r->get_unread_linekey_list(1, count), "");
+    EXPECT_EQ(count, 0);
+}
+
+TEST_F(ChatRoom, SettingsFileRoundTripsAndFallsBack) {
+    settings([](TNY_dadi_config& c) {
+        c.Env_chat_font_size = 11;
+        c.Env_chat_font_name = "Nanum";
+    });
+    TNY_chat_room_item* r = make("R1");
+    ASSERT_TRUE(r);
+    EXPECT_FALSE(r->load_setup_info());  // no file: the defaults
+    EXPECT_EQ(r->chat_setup_info().select_left_color, kSetupColorLight);
+    EXPECT_TRUE(r->chat_setup_info().select_edit);
+    r->chat_setup_info().select_title = "제목";
+    r->chat_setup_info().select_fontsize = 14;
+    r->chat_setup_info().select_fontstyle = fs_bold | fs_underline;
+    ASSERT_TRUE(r->save_setup_info());
+    QFile f(r->setup_file_path());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> file_lines = f.readAll().split('\n');
+    ASSERT_EQ(file_lines.size(), 22);  // 21 lines and the final break
+    EXPECT_EQ(file_lines.at(15), "select_fontstyle=5\r");
+
+    TNY_chat_setup loaded;
+    r->chat_setup_info() = TNY_chat_setup{};
+    EXPECT_TRUE(r->load_setup_info());
+    r->assigne_setup_info(loaded);
+    EXPECT_EQ(loaded.select_title, "제목");
+    EXPECT_EQ(loaded.select_fontsize, 11);  // the setting wins without Env_change_font_size
+    EXPECT_EQ(loaded.select_fontstyle, 5);
+    EXPECT_TRUE(loaded.select_edit);
+    EXPECT_EQ(loaded.select_fontname, "Nanum");
+
+    settings([](TNY_dadi_config& c) { c.Env_change_font_size = true; });
+    QFile w(r->setup_file_path());
+    ASSERT_TRUE(w.open(QIODevice::WriteOnly));
+    w.write("select_kind=7\r\nselect_fontsize=abc\r\nselect_color_idx=x\r\n");
+    w.close();
+    EXPECT_FALSE(r->load_setup_info());  // kind 7 is not below 4
+    const TNY_chat_setup& s = r->chat_setup_info();
+    EXPECT_EQ(s.select_fontsize, 10);
+    EXPECT_EQ(s.select_color_idx, 1);
+    EXPECT_EQ(s.select_left_color, kSetupColorBlue);  // the pair the other way round
+    EXPECT_EQ(s.select_right_color, kSetupColorLight);
+    EXPECT_EQ(s.select_color, "clWhite");
+}
+
+TEST_F(ChatRoom, ReadMarkersKeepFlagsOfAShortFile) {
+    TNY_chat_room_item* r = make("R1");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->Fread_line_numdate, "0000000000000000");
+    r->Fread_line_numdate = "2024010100000001";
+    r->FNoUseAlertPopup = true;
+    r->FSyncDataOk = true;
+    ASSERT_TRUE(r->save_pc_dates());
+    TNY_chat_room_item again(&list);
+    ASSERT_TRUE(again.set_room_key("R1"));
+    again.read_pc_dates();
+    EXPECT_EQ(again.Fread_line_numdate, "2024010100000001");
+    EXPECT_TRUE(again.FNoUseAlertPopup);
+    EXPECT_TRUE(again.FSyncDataOk);
+
+    QFile f(r->Froom_cache_db_dir + "/R1.txt");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(" 1 \r\n2\r\n3\r\n4\r\n");
+    f.close();
+    TNY_chat_room_item shorter(&list);
+    ASSERT_TRUE(shorter.set_room_key("R1"));
+    shorter.FNoUseAlertPopup = true;
+    shorter.read_pc_dates();
+    EXPECT_EQ(shorter.Fread_line_numdate, "1");
+    EXPECT_EQ(shorter.Fread_link_line_numdate, "4");
+    EXPECT_TRUE(shorter.FNoUseAlertPopup);
+    EXPECT_FALSE(shorter.FSyncDataOk);
+}
+
+TEST_F(ChatRoom, DownloadEntriesAndPaths) {
+    TNY_chat_room_item* r = make("R1");
+    ASSERT_TRUE(r);
+    TNY_down_line_fields pic;
+    pic.Linekey = "P1";
+    pic.ftp_host = "h1";
+    pic.file_size = 2048;
+    pic.file_name = "/some/where/pic.png";
+    EXPECT_TRUE(save_cache_pc_down_info(*r, "PICTURE", "P1", "20240101120000", pic));
+    EXPECT_FALSE(save_cache_pc_down_info(*r, "PICTURE", "../P2", "20240101120000", pic));
+    TNY_down_line_fields file = pic;
+    file.Linekey = "F1";
+    file.file_name = "report.pdf";
+    EXPECT_TRUE(save_cache_pc_down_info(*r, "FILE", "F1", "20240101120001", file));
+
+    TNY_dadi_fetch_result none;
+    read_cache_pc_down_info(*r, "PICTURE", none);  // the thumbnail is gone
+    EXPECT_EQ(none.Count(), 0);
+    EXPECT_TRUE(logged("[read_cache_pc_down_info] do not exists."));
+    QFile thumb(get_chat_thumbnail_dir("R1") + "pic.png");
+    ASSERT_TRUE(thumb.open(QIODevice::WriteOnly));
+    thumb.close();
+    TNY_dadi_fetch_result pics;
+    read_cache_pc_down_info(*r, "PICTURE", pics);
+    read_cache_pc_down_info(*r, "PICTURE", pics);  // a key already listed is skipped
+    ASSERT_EQ(pics.Count(), 1);
+    EXPECT_EQ(pics.GetFields(0)->FieldString("file_name"), "pic.png");
+    EXPECT_EQ(pics.GetFields(0)->FieldString("ftp_all_host"), "h1");
+    EXPECT_EQ(pics.GetFields(0)->FieldString("file_size"), "2048");
+    TNY_dadi_fetch_result files;
+    read_cache_pc_down_info(*r, "FILE", files);
+    ASSERT_EQ(files.Count(), 1);
+    EXPECT_EQ(files.GetFields(0)->FieldString("sort_value"), "20240101120001");
+
+    ASSERT_TRUE(QDir().mkpath(r->Froom_cache_dir + "/url"));
+    auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    write(r->Froom_cache_dir + "/url/k4.url", "http://a\r\nhome\r\ntitle\r\ndesc\r\n");
+    write(r->Froom_cache_dir + "/url/k5.url", "http://b\r\nh\r\nt\r\nd\r\n20230101000000000\r\n");
+    write(r->Froom_cache_dir + "/url/blank.url", "\r\nx\r\n");
+    TNY_dadi_fetch_result links;
+    read_cache_pc_down_info(*r, "LINK", links);
+    ASSERT_EQ(links.Count(), 2);
+    EXPECT_EQ(links.GetFields(0)->FieldString("line_key"), "k4");
+    EXPECT_EQ(links.GetFields(0)->FieldString("sort_value").size(), 17);
+    EXPECT_NE(links.GetFields(0)->FieldString("sort_value"), "20230101000000000");
+    EXPECT_EQ(links.GetFields(1)->FieldString("sort_value"), "20230101000000000");
+    EXPECT_EQ(links.GetFields(1)->FieldString("bmp"), r->Froom_cache_dir + "/url/k5.bmp");
+
+    write(r->Froom_cache_db_dir + "/L9.txt", "  /home/u/file.txt \r\n");
+    EXPECT_EQ(r->get_cache_pc_down_url("L9"), "/home/u/file.txt");
+    EXPECT_EQ(r->get_cache_pc_down_url("../db_file/L9"), "");
+    EXPECT_EQ(r->get_cache_pc_down_url("none"), "");
+}
+
+TEST_F(ChatRoom, CreateRoomItemRefreshesTypesAndDropsOrphanBoardRooms) {
+    TNY_chat_room_item* a = make("K1", "me|you");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->Froom_type, 1);
+    EXPECT_EQ(a->Fidx, 0);
+    EXPECT_EQ(make("K1", "me|you"), a);
+    EXPECT_EQ(a->Fidx, 1);
+    EXPECT_EQ(list.Count(), 1);
+    TNY_chat_room_item* g = make("K2", "me|you|him");
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->Froom_type, 2);
+    EXPECT_EQ(g->Fattended_count, 3);
+    EXPECT_EQ(g->Fattend_ids_noself, "you|him");
+
+    auto child = row("B1", "me|you", "upper_room_key", "PARENT");
+    EXPECT_EQ(list.create_room_item(utnck_add, *child, 0, false, false, true, false, true),
+              nullptr);
+    EXPECT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.create_room_item(utnck_add, *row("PARENT", "me|you", "upper_room_key", "N"), 0,
+                                    false, false, true, false, true)
+                  ->Fchat_gubun,
+              "agile");
+    EXPECT_TRUE(list.create_room_item(utnck_add, *child, 0, false, false, true, false, true));
+    EXPECT_EQ(list.Count(), 4);
+
+    auto pinned = row("K3", "me|you", "is_fixedup", "Y");
+    pinned_chat_rooms().clear();
+    list.create_room_item(utnck_add, *pinned, 0, false, false, false, false, true);
+    list.create_room_item(utnck_add, *pinned, 0, false, false, false, false, true);
+    EXPECT_EQ(pinned_chat_rooms(), QStringList({"K3"}));
+    pinned_chat_rooms().clear();
+}
+
+TEST_F(ChatRoom, ViewDataPagesAndSearchesFillTheView) {
+    TNY_chat_room_view view;
+    list.Ftreeview = &view;
+    QStringList keys;
+    for (int i = 0; i < 25; ++i) {
+        keys << QString("V%1").arg(i);
+        ASSERT_TRUE(make(keys.last(), "me|you", utnck_last));
+    }
+    keys.insert(3, "missing");
+    EXPECT_TRUE(list.view_data(keys.join('|'), "", false, true, 0));
+    EXPECT_EQ(view.count(), 20);
+    EXPECT_TRUE(list.view_data(keys.join('|'), "", false, true, 21));
+    EXPECT_EQ(view.keys(), keys.mid(21));
+
+    list.get_chat_item_in_chattingroom("V1")->FnewChatview = utnck_none;
+    list.get_chat_item_in_chattingroom("V2")->Froom_state = "O";
+    EXPECT_TRUE(list.find_data("", "", false));
+    EXPECT_EQ(view.count(), 23);
+    EXPECT_FALSE(view.keys().contains("V1"));
+    EXPECT_FALSE(view.keys().contains("V2"));
+
+    // Paging by creation index reaches rooms that were refreshed (their index moved on).
+    make("V0", "me|you", utnck_last);
+    EXPECT_TRUE(list.find_data_offset("", "", false, 0, true));
+    EXPECT_EQ(view.count(), 20);
+    EXPECT_TRUE(list.find_data_offset("", "", false, 21, false));
+    EXPECT_EQ(view.count(), 23);
+    EXPECT_TRUE(view.keys().contains("V0"));
+
+    TNY_chat_room_item* k = list.get_chat_item_in_chattingroom("V5");
+    k->set_attend_names("김철수");
+    EXPECT_TRUE(list.find_data(QString(QChar(0x3131)), "", false));  // ㄱ
+    EXPECT_EQ(view.keys(), QStringList({"V5"}));
+    EXPECT_TRUE(list.find_data("HELLO v7", "", false));
+    EXPECT_EQ(view.keys(), QStringList({"V7"}));
+    EXPECT_EQ(list.find_room_list("김", false, false), "V5");
+    EXPECT_FALSE(list.find_data("nothing at all", "", false));
+    EXPECT_EQ(view.count(), 0);
+}
+
+TEST_F(ChatRoom, DeletingRooms) {
+    TNY_chat_room_view view;
+    list.Ftreeview = &view;
+    TNY_chat_room_item* group = make("G1", "me|you|him");
+    TNY_chat_room_item* one = make("O1", "me|you");
+    ASSERT_TRUE(group && one);
+    TNY_chat_db_data d = line(uddk_insert, "X1", "text");
+    d.chat_info.room_key = "O1";
+    ASSERT_TRUE(one->dml_chat_line_search(d, false));
+    ASSERT_TRUE(one->dml_chat_line_recv(d, false));
+
+    list.delete_chat_item(group, "test");
+    EXPECT_EQ(list.get_chat_item_in_chattingroom("G1"), group);
+    EXPECT_EQ(group->Froom_state, "O");
+    EXPECT_TRUE(QFileInfo(room_dir("G1") + "/db_file").isDir());
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].kind, kChatListSaveState);
+    EXPECT_EQ(jobs[0].room_key, "G1");
+    EXPECT_EQ(jobs[0].room_state, "O");
+
+    list.delete_chat_item(one, "test");
+    EXPECT_EQ(list.get_chat_item_in_chattingroom("O1"), nullptr);
+    EXPECT_EQ(list.Count(), 1);
+    EXPECT_FALSE(QFileInfo::exists(room_dir("O1")));
+    EXPECT_FALSE(view.keys().contains("O1"));
+    ASSERT_EQ(jobs.size(), 2u);
+    EXPECT_EQ(jobs[1].kind, kChatListDeleteRoom);
+    EXPECT_EQ(jobs[1].room_key, "O1");
+    db_close_connection(chat_search_connection());
+    EXPECT_TRUE(
+        column(db_file_paths().chat_search, "SELECT line_key FROM tbl_chat_line_srh").isEmpty());
+
+    settings([](TNY_dadi_config& c) { c.Env_chat_room_delete = true; });
+    TNY_chat_room_item* again = list.get_chat_item_in_chattingroom("G1");
+    again->Froom_state = "E";
+    list.delete_chat_item(again, "test");
+    EXPECT_FALSE(QFileInfo::exists(room_dir("G1")));
+    EXPECT_EQ(jobs.back().kind, kChatListDeleteRoom);
+}
+
+}  // namespace
