@@ -1,0 +1,176 @@
+// The fetch peer: head parsing, named queries on an in-memory SQLite database, faults.
+#include "peers/fetch_peer.h"
+
+#include <sqlite3.h>
+
+#include <QStringList>
+
+namespace {
+
+std::int32_t le32(const char* p) {
+    quint32 v = 0;
+    for (int i = 0; i < 4; ++i) v |= quint32(quint8(p[i])) << (8 * i);
+    return std::int32_t(v);
+}
+
+void put32(QByteArray& out, std::int32_t v) {
+    for (int i = 0; i < 4; ++i) out.append(char((quint32(v) >> (8 * i)) & 0xFF));
+}
+
+QByteArray field(const char* p, int width) {
+    const QByteArray raw(p, width);
+    const int nul = raw.indexOf('\0');
+    return nul < 0 ? raw : raw.left(nul);
+}
+
+QByteArray xml_escape(const QByteArray& s) {
+    QByteArray out;
+    for (char ch : s) {
+        if (ch == '&')
+            out += "&amp;";
+        else if (ch == '<')
+            out += "&lt;";
+        else if (ch == '>')
+            out += "&gt;";
+        else
+            out += ch;
+    }
+    return out;
+}
+
+QByteArray reply(std::int32_t code, const QByteArray& body) {
+    QByteArray out;
+    put32(out, code);
+    put32(out, std::int32_t(208 + body.size()));
+    out += QByteArray(200, '\0');
+    out += body;
+    return out;
+}
+
+}  // namespace
+
+TFetchPeer::TFetchPeer(TFetchPeerOptions options) : options_(std::move(options)) {
+    sqlite3_open(":memory:", &db_);
+    for (const QString& s : options_.setup)
+        sqlite3_exec(db_, s.toUtf8().constData(), nullptr, nullptr, nullptr);
+    server_ = std::make_unique<TPeerServer>([this](TPeerConnection& c) { serve(c); });
+}
+
+TFetchPeer::~TFetchPeer() {
+    server_->stop();
+    sqlite3_close(db_);
+}
+
+std::vector<TFetchPeerRequest> TFetchPeer::requests() {
+    std::lock_guard lock(lock_);
+    return requests_;
+}
+
+void TFetchPeer::set_fault(TFetchPeerFault fault, int code, const QByteArray& body) {
+    std::lock_guard lock(lock_);
+    options_.fault = fault;
+    options_.fail_code = code;
+    options_.fail_body = body;
+}
+
+QByteArray TFetchPeer::answer_named(const TFetchPeerRequest& r, int& code) {
+    const QString name = QString::fromLatin1(r.query_name);
+    if (!options_.queries.contains(name)) {
+        code = 25001;
+        return "unknown query " + r.query_name;
+    }
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, options_.queries[name].toUtf8().constData(), -1, &st, nullptr) !=
+        SQLITE_OK) {
+        code = 25011;
+        return sqlite3_errmsg(db_);
+    }
+    for (const QByteArray& pair : r.params.split('|')) {
+        const int eq = pair.indexOf('=');
+        if (eq <= 0) continue;
+        const QByteArray pname = ":" + pair.left(eq);
+        const int index = sqlite3_bind_parameter_index(st, pname.constData());
+        const QByteArray value = pair.mid(eq + 1);
+        if (index > 0)
+            sqlite3_bind_text(st, index, value.constData(), int(value.size()), SQLITE_TRANSIENT);
+    }
+    QByteArray body = "<rows>";
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        body += "<row>";
+        for (int i = 0; i < sqlite3_column_count(st); ++i) {
+            const QByteArray col = sqlite3_column_name(st, i);
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+            body += "<" + col + ">" + xml_escape(text ? QByteArray(text) : QByteArray()) + "</" +
+                    col + ">";
+        }
+        body += "</row>";
+    }
+    body += "</rows>";
+    if (rc != SQLITE_DONE) {
+        code = 25011;
+        body = sqlite3_errmsg(db_);
+    }
+    sqlite3_finalize(st);
+    return body;
+}
+
+void TFetchPeer::serve(TPeerConnection& c) {
+    for (;;) {
+        char head[876];
+        if (!c.read_exact(head, sizeof head)) return;
+        TFetchPeerRequest r;
+        r.command = le32(head);
+        r.size = le32(head + 4);
+        r.user_id = field(head + 8, 51);
+        r.key = field(head + 59, 129);
+        r.query_name = field(head + 188, 101);
+        r.params = field(head + 289, 513);
+        r.db_kind = le32(head + 856);
+        r.page_rows = le32(head + 860);
+        r.paging = le32(head + 864);
+        r.statement_kind = le32(head + 868);
+        r.body_length = le32(head + 872);
+        if (r.body_length < 0 || r.body_length > 16 * 1024 * 1024) return;
+        r.body.resize(r.body_length);
+        if (r.body_length > 0 && !c.read_exact(r.body.data(), r.body_length)) return;
+        TFetchPeerFault fault;
+        int fail_code;
+        QByteArray fail_body;
+        {
+            std::lock_guard lock(lock_);
+            requests_.push_back(r);
+            fault = options_.fault;
+            fail_code = options_.fail_code;
+            fail_body = options_.fail_body;
+        }
+        switch (fault) {
+            case TFetchPeerFault::stall:
+                c.pause(-1);
+                return;
+            case TFetchPeerFault::close:
+                c.close();
+                return;
+            case TFetchPeerFault::fail_code:
+                if (!c.write(reply(fail_code, fail_body))) return;
+                continue;
+            case TFetchPeerFault::fail_no_body:
+                if (!c.write(reply(fail_code, {}))) return;
+                continue;
+            case TFetchPeerFault::empty_success:
+                if (!c.write(reply(25002, {}))) return;
+                continue;
+            case TFetchPeerFault::none:
+                break;
+        }
+        int code = 25002;
+        QByteArray body;
+        if (r.query_name.isEmpty()) {
+            body = options_.sql_reply;
+        } else {
+            std::lock_guard lock(lock_);
+            body = answer_named(r, code);
+        }
+        if (!c.write(reply(code, body))) return;
+    }
+}

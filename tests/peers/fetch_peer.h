@@ -1,0 +1,59 @@
+// A query-server (fetch) peer: reads one 876-byte fetch head and its body per request, records
+// what it saw (the SQL text is recorded, never run), and answers named queries from a small
+// SQLite database of its own, binding the parameters of the request's "NAME=value|..." text
+// to the query's ":NAME" parameters. Rows come back as XML "row" elements; a query may page by
+// ":limit"/":offset" (from PAGE_ROWS and PAGE parameters). Faults: a fixed result code with a
+// body, an error reply without body, a stall after the head is read, a close before the reply.
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "peers/peer_server.h"
+
+struct sqlite3;
+
+struct TFetchPeerRequest {
+    std::int32_t command = 0;
+    std::int32_t size = 0;
+    QByteArray user_id, key, query_name, params;
+    std::int32_t db_kind = 0, page_rows = 0, paging = 0, statement_kind = 0, body_length = 0;
+    QByteArray body;
+};
+
+enum class TFetchPeerFault { none, fail_code, fail_no_body, stall, close, empty_success };
+
+struct TFetchPeerOptions {
+    // Named query -> SQL on the peer's own database (run with bound parameters only).
+    QMap<QString, QString> queries;
+    // Statements that build the peer's database at start.
+    QStringList setup;
+    // Answer to SQL text (no query name): this body with result code 25002.
+    QByteArray sql_reply = "<rows></rows>";
+    TFetchPeerFault fault = TFetchPeerFault::none;
+    int fail_code = 25011;
+    QByteArray fail_body = "ORA-00942: table or view does not exist";
+};
+
+class TFetchPeer {
+public:
+    explicit TFetchPeer(TFetchPeerOptions options);
+    ~TFetchPeer();
+    [[nodiscard]] quint16 port() const { return server_->port(); }
+    [[nodiscard]] std::vector<TFetchPeerRequest> requests();
+    void set_fault(TFetchPeerFault fault, int code = 25011, const QByteArray& body = {});
+    void stop() { server_->stop(); }
+
+private:
+    void serve(TPeerConnection& c);
+    QByteArray answer_named(const TFetchPeerRequest& r, int& code);
+    TFetchPeerOptions options_;
+    std::mutex lock_;
+    std::vector<TFetchPeerRequest> requests_;
+    sqlite3* db_ = nullptr;
+    std::unique_ptr<TPeerServer> server_;
+};
