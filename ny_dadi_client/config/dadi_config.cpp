@@ -111,6 +111,12 @@ void TNY_dadi_config::apply_security_options(const TNY_dadi_prog_opt& options) {
         // Trust of the TLS connections, for organisations with their own certificate authority.
         {"tls_ca_file", &Env_tls_ca_file}, {"tls_pin_sha256", &Env_tls_pin_sha256},
         {"tls_min_version", &Env_tls_min_version},
+        // The chat and memo session key, and the REST authentication deployment values.
+        {"session_key", &Env_session_key},
+        {"rest_auth_server_public_key", &Env_rest_auth_server_public_key},
+        {"rest_auth_client_secret_key", &Env_rest_auth_client_secret_key},
+        {"rest_auth_login_key", &Env_rest_auth_login_key},
+        {"sql_cipher_key", &Env_sql_cipher_key},
     };
     for (const auto& m : map) {
         const QString name = QLatin1String(m.name);

@@ -288,6 +288,9 @@ bool TNY_fetch_packet_object::send_request(const TNY_fetch_request& request,
     TNY_tcp_client* tcp = FTCP_client.get();
     // The helpers report through our own error path only, so a job reports once.
     const TNY_callback_network_error quiet;
+    // Leftovers of an earlier exchange go before the request: dropped after it, they could
+    // take the start of this reply with them.
+    clear_read_buffer(tcp);
     FBuffer.SetSize(int(frame.size()));
     FBuffer.AddBuffer(frame);
     if (!write_buffer(tcp, FBuffer.Memory(), FBuffer.Size(), quiet)) {
@@ -296,7 +299,6 @@ bool TNY_fetch_packet_object::send_request(const TNY_fetch_request& request,
         return false;
     }
     FBuffer.Clear();
-    clear_read_buffer(tcp);
     add_log(QStringLiteral("[DEBUG] %1[read_buffer-TClient_sql_response_record]").arg(tag), 3);
     char record[kFetchReplySize];
     if (!read_buffer(tcp, record, kFetchReplySize, quiet, read_timeout_ms)) {

@@ -1,12 +1,14 @@
 // The DS client object: connection handling, Execute and its dispatch, error reporting,
 // check_error, the server-list request (3093) and the connection test (3005). The server list
-// itself is read in ds_server_list.cpp.
+// itself is read in ds_server_list.cpp, the other requests are in ds_requests.cpp and the
+// leave-message exchange in ds_leave_message.cpp.
 #include "net/ds_client.h"
 
 #include "config/dadi_config.h"
 #include "config/prog_opt.h"
 #include "core/date_time.h"
 #include "core/log_thread.h"
+#include "core/ny_thread.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "core/token_strings.h"
@@ -31,6 +33,10 @@ TNY_ds_packet_object::TNY_ds_packet_object(const TNY_net_options& options)
 }
 
 TNY_ds_packet_object::~TNY_ds_packet_object() {
+    // The receive thread uses this object; it is stopped and joined before anything goes.
+    stop_recv_thread();
+    wait_recv_thread_end();
+    join_recv_thread();
     // Closing from here must not report through a half-destroyed object.
     FTCP_client->OnDisconnected = nullptr;
     disconnect_client(FTCP_client.get());
@@ -55,10 +61,18 @@ QByteArray TNY_ds_packet_object::return_ansi_string() const {
     return FBuffer.Size() > 0 ? FBuffer.Bytes() : QByteArray();
 }
 
+QString TNY_ds_packet_object::error() const {
+    std::lock_guard g(FErrorLock);
+    return FError;
+}
+
 void TNY_ds_packet_object::report_error(const QString& text, bool hint) {
     if (hint) add_log(text, 1);
     if (CallbackErrorEvent && FTCP_client) {
-        FError = text;
+        {
+            std::lock_guard g(FErrorLock);
+            FError = text;
+        }
         CallbackErrorEvent(this, FTCP_client.get(), text, hint, 0);
     }
 }
@@ -90,6 +104,11 @@ bool TNY_ds_packet_object::Connect() {
 }
 
 void TNY_ds_packet_object::DisConnect(const QString& position) {
+    // From the main thread the receive thread must let go of the socket first.
+    if (std::this_thread::get_id() != FRecvThreadId.load()) {
+        stop_recv_thread();
+        join_recv_thread();
+    }
     FNomalDisconnect = true;
     add_log(QStringLiteral("[TNY_ds_packet_object] DisConnect...") + get_ds_command_name(command) +
                 QStringLiteral("=>") + position,
@@ -102,7 +121,8 @@ bool TNY_ds_packet_object::Execute(bool Ano_disconnect) {
     const QString name = get_ds_command_name(command);
     // A second request while one runs (a window event during a wait) would share the socket
     // mid-exchange; it is refused, and said so, instead of pretending success.
-    if (FQuering) {
+    // The receive thread owns the socket while the leave-message exchange runs.
+    if (FQuering || FRecvRunning.load()) {
         add_log(QStringLiteral("[SEND DS SERVER-BUSY] command = ") + name, 3);
         report_error(QStringLiteral("[%1] busy: another request is still running.").arg(name),
                      false);
@@ -125,6 +145,46 @@ bool TNY_ds_packet_object::Execute(bool Ano_disconnect) {
             case DS_CHECK_SERVER:
                 result = check_server(raised);
                 break;
+            case DS_UPGRADE_CHECK:
+                result = get_upgade_info(raised);
+                break;
+            case DS_GET_RULES:
+            case DS_GET_RULES_AES:
+                result = get_rule_info(raised);
+                break;
+            case DS_GET_BUDDY_DATA:
+                result = get_buddy_data(raised);
+                break;
+            case DS_SAVE_BUDDY_DATA:
+                result = save_buddy_data(raised);
+                break;
+            case NS_CHANGE_ALIAS:
+            case NS_CHANGE_FIELD1:
+                result = send_fields(raised);
+                break;
+            case NS_GET_LEAVE_MSG:
+                // Sent before the thread starts, so that only one thread at a time uses the
+                // socket; the pushes wait in the socket until the thread reads them.
+                result = send_get_leave_msg(raised) && start_recv_thread();
+                break;
+            case DS_CHANGE_PASSWORD:
+                result = change_password(raised);
+                break;
+            case DS_GET_TEVRA_TOKEN:
+                result = get_tevra_token(raised);
+                break;
+            case DS_GET_CRYPTO_DATA:
+                result = get_crypto_data(raised);
+                break;
+            case DS_SET_ALERT_KEYWORD:
+                result = set_alert_keyword(raised);
+                break;
+            case DS_GET_ALERT_KEYWORD:
+                result = get_alert_keyword(raised);
+                break;
+            case DS_GET_USER_INFO_TEXT:
+                result = get_user_info_text(raised);
+                break;
             default:
                 result = false;
                 break;  // 3300 and unknown codes
@@ -144,7 +204,7 @@ bool TNY_ds_packet_object::Execute(bool Ano_disconnect) {
         DisConnect(QStringLiteral("Execute-2> Ano_disconnect=%1,Result=%2")
                        .arg(bool_text(Ano_disconnect), bool_text(result)));
     }
-    if (command != 3020) FBuffer.Clear();
+    if (command != DS_GET_BUDDY_DATA) FBuffer.Clear();
     return result;
 }
 
@@ -269,19 +329,7 @@ bool TNY_ds_packet_object::get_server_info(QString& raised) {
 
     // The announced count is checked against the cap before anything is allocated; a bad one
     // closes the connection.
-    QByteArray body;
-    if (!read_packet_body(FTCP_client.get(), body, count, body_cap, CallbackErrorEvent,
-                          body_timeout_ms)) {
-        raised = append_last_network_error(
-            QStringLiteral("[get_server_info] read_buffer error(code : %1)...").arg(code) +
-            QStringLiteral("[TCP_NORMAL_TIMEOUT_20SEC]"));
-        return false;
-    }
-    FBuffer.Clear();
-    if (!body.isEmpty()) {
-        FBuffer.SetSize(int(body.size()));
-        FBuffer.WriteBuffer(body.constData(), int(body.size()));
-    }
+    if (!read_body(count, "get_server_info", code, raised)) return false;
     qint64 took = qint64(tick64() - started);
     if (took <= 0) took = 1000;
     ds_bandwidth_wait = int(qMin<qint64>(took, 1000000)) + 10000;

@@ -1,5 +1,6 @@
 // TCP client sockets: connect (direct, through a proxy, then TLS), bounded sends and receives,
-// and the one wait routine that keeps the main thread's event loop running.
+// and the one wait routine that keeps the main thread's event loop running. A reading and a
+// writing thread may share an open socket; over TLS they take turns on the session.
 #include "net/net_socket.h"
 
 #include <arpa/inet.h>
@@ -27,6 +28,12 @@ namespace {
 constexpr int kMainThreadSliceMs = 10;
 constexpr int kKeepAliveIdleSec = 5;
 constexpr int kKeepAliveIntervalSec = 1;
+// How long a TLS read waits on the socket before it asks the session again.
+constexpr int kTlsReadSliceMs = 50;
+// Plaintext enciphered per session write, and the outgoing ciphertext above which the writer
+// waits for the socket before enciphering more.
+constexpr qint64 kTlsWriteChunk = 64 * 1024;
+constexpr int kTlsOutgoingHigh = 128 * 1024;
 
 QString sys_text(int e) {
     return QString::fromLocal8Bit(std::strerror(e));
@@ -60,14 +67,15 @@ TNY_tcp_client::~TNY_tcp_client() {
 }
 
 bool TNY_tcp_client::Connected() const {
-    return fd_ >= 0 && open_ && !peer_closed_;
+    return fd_.load() >= 0 && open_.load() && !PeerClosed();
 }
 
 QString TNY_tcp_client::LocalAddress() const {
-    if (fd_ < 0) return {};
+    const int fd = fd_.load();
+    if (fd < 0) return {};
     sockaddr_storage ss{};
     socklen_t len = sizeof ss;
-    if (::getsockname(fd_, reinterpret_cast<sockaddr*>(&ss), &len) != 0) return {};
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&ss), &len) != 0) return {};
     char text[INET6_ADDRSTRLEN] = {};
     if (ss.ss_family == AF_INET)
         inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(&ss)->sin_addr, text, sizeof text);
@@ -77,7 +85,11 @@ QString TNY_tcp_client::LocalAddress() const {
 }
 
 TNY_tcp_client::Io TNY_tcp_client::wait(bool want_read, int ms, TNY_net_failure* failure) {
-    pollfd p{fd_, short(want_read ? POLLIN : POLLOUT), 0};
+    return wait_events(short(want_read ? POLLIN : POLLOUT), ms, failure);
+}
+
+TNY_tcp_client::Io TNY_tcp_client::wait_events(short events, int ms, TNY_net_failure* failure) {
+    pollfd p{fd_.load(), events, 0};
     const QDeadlineTimer deadline =
         ms > 0 ? QDeadlineTimer(ms) : QDeadlineTimer(QDeadlineTimer::Forever);
     const bool main = on_main_thread();
@@ -101,17 +113,49 @@ TNY_tcp_client::Io TNY_tcp_client::wait(bool want_read, int ms, TNY_net_failure*
 }
 
 void TNY_tcp_client::mark_peer_closed(bool graceful) {
-    if (!peer_closed_) graceful_close_ = graceful;
-    peer_closed_ = true;
+    // The reader and the writer may both see the end; the first sighting says how it ended.
+    int expected = kPeerOpen;
+    peer_closed_.compare_exchange_strong(expected,
+                                         graceful ? kPeerClosedGracefully : kPeerClosedAbruptly);
+}
+
+// A TLS call that found nothing to read gives the lock back and waits on the socket alone. Only
+// session calls move bytes from the socket into the session, and once the handshake is done
+// (renegotiation is refused) only reads do; still, should another thread's call take in bytes
+// meanwhile, they would sit in the session where poll cannot see them. So a wait to read is cut
+// into short slices, each followed by another try of the session. Room for the outgoing bytes
+// is the kernel's alone and needs no such care.
+TNY_tcp_client::Io TNY_tcp_client::tls_wait(bool want_read, bool out_pending,
+                                            const QDeadlineTimer& deadline,
+                                            TNY_net_failure* failure) {
+    const short events = short((want_read ? POLLIN : 0) | (out_pending ? POLLOUT : 0));
+    if (!events) return Io::ok;
+    if (!want_read) return wait_events(events, remaining_ms(deadline), failure);
+    const int slice =
+        deadline.isForever() ? kTlsReadSliceMs : std::min(kTlsReadSliceMs, remaining_ms(deadline));
+    const Io w = wait_events(events, slice, failure);
+    if (w == Io::timeout && !deadline.hasExpired()) return Io::ok;  // ask the session again
+    return w;
+}
+
+bool TNY_tcp_client::tls_flush(bool* pending, TNY_net_failure* failure) {
+    QString error;
+    const TNY_tls_io r = tls_->flush(&error);
+    *pending = r == TNY_tls_io::want_write;
+    if (r == TNY_tls_io::ok || r == TNY_tls_io::want_write) return true;
+    mark_peer_closed(false);
+    fail(failure, error);
+    return false;
 }
 
 qint64 TNY_tcp_client::raw_recv(char* dest, qint64 n, int wait_ms, TNY_net_failure* failure) {
-    if (fd_ < 0) {
+    const int fd = fd_.load();
+    if (fd < 0) {
         fail(failure, QStringLiteral("Not connected."));
         return -1;
     }
     for (;;) {
-        const ssize_t r = ::recv(fd_, dest, size_t(std::min<qint64>(n, INT_MAX)), 0);
+        const ssize_t r = ::recv(fd, dest, size_t(std::min<qint64>(n, INT_MAX)), 0);
         if (r > 0) return r;
         if (r == 0) {
             mark_peer_closed(true);
@@ -132,12 +176,13 @@ qint64 TNY_tcp_client::raw_recv(char* dest, qint64 n, int wait_ms, TNY_net_failu
 }
 
 bool TNY_tcp_client::raw_send(const char* data, qint64 n, int wait_ms, TNY_net_failure* failure) {
-    if (fd_ < 0) {
+    const int fd = fd_.load();
+    if (fd < 0) {
         fail(failure, QStringLiteral("Not connected."));
         return false;
     }
     while (n > 0) {
-        const ssize_t r = ::send(fd_, data, size_t(std::min<qint64>(n, INT_MAX)), MSG_NOSIGNAL);
+        const ssize_t r = ::send(fd, data, size_t(std::min<qint64>(n, INT_MAX)), MSG_NOSIGNAL);
         if (r > 0) {
             data += r;
             n -= r;
@@ -170,11 +215,23 @@ bool TNY_tcp_raw_io::recv(char* dest, qint64 n, int wait_ms, TNY_net_failure* f)
 
 qint64 TNY_tcp_client::recv_some(char* dest, qint64 n, int wait_ms, TNY_net_failure* failure) {
     if (!tls_) return raw_recv(dest, n, wait_ms, failure);
+    const QDeadlineTimer deadline =
+        wait_ms > 0 ? QDeadlineTimer(wait_ms) : QDeadlineTimer(QDeadlineTimer::Forever);
     for (;;) {
         int got = 0;
         QString error;
-        const TNY_tls_io r = tls_->read(dest, int(std::min<qint64>(n, INT_MAX)), &got, &error);
-        if (r == TNY_tls_io::ok) return got;
+        TNY_tls_io r;
+        bool pending = false;
+        bool flushed;
+        {
+            // Bytes already deciphered in the session come back here without a wait. A read
+            // may produce bytes to send (the answer to a key update): they go out here too.
+            std::lock_guard guard(tls_lock_);
+            r = tls_->read(dest, int(std::min<qint64>(n, INT_MAX)), &got, &error);
+            flushed = tls_flush(&pending, failure);
+        }
+        if (r == TNY_tls_io::ok) return got;  // a failed flush shows on the next call
+        if (!flushed) return -1;
         if (r == TNY_tls_io::closed) {
             mark_peer_closed(true);
             fail(failure, kClosedText, true);
@@ -185,7 +242,8 @@ qint64 TNY_tcp_client::recv_some(char* dest, qint64 n, int wait_ms, TNY_net_fail
             fail(failure, error);
             return -1;
         }
-        const Io w = wait(r == TNY_tls_io::want_read, wait_ms, failure);
+        const Io w = tls_wait(r == TNY_tls_io::want_read, pending || r == TNY_tls_io::want_write,
+                              deadline, failure);
         if (w == Io::timeout) fail(failure, QStringLiteral("Read timed out."));
         if (w != Io::ok) return -1;
     }
@@ -203,38 +261,60 @@ bool TNY_tcp_client::recv_exact(char* dest, qint64 n, int wait_ms, TNY_net_failu
 
 bool TNY_tcp_client::send_all(const char* data, qint64 n, int wait_ms, TNY_net_failure* failure) {
     if (!tls_) return raw_send(data, n, wait_ms, failure);
-    while (n > 0) {
+    // Each wait is bounded from the last progress, as on the plain path.
+    auto bound = [wait_ms] {
+        return wait_ms > 0 ? QDeadlineTimer(wait_ms) : QDeadlineTimer(QDeadlineTimer::Forever);
+    };
+    QDeadlineTimer deadline = bound();
+    for (;;) {
         int put = 0;
         QString error;
-        const int chunk = int(std::min<qint64>(n, 1 << 20));
-        const TNY_tls_io r = tls_->write(data, chunk, &put, &error);
-        if (r == TNY_tls_io::ok) {
-            data += put;
-            n -= put;
-            continue;
+        TNY_tls_io r = TNY_tls_io::ok;
+        bool pending = false;
+        {
+            // The session's outgoing buffer is kept short: more is enciphered only once the
+            // socket has taken most of what waits.
+            std::lock_guard guard(tls_lock_);
+            if (!tls_flush(&pending, failure)) return false;
+            if (n > 0 && tls_->outgoing() < kTlsOutgoingHigh) {
+                r = tls_->write(data, int(std::min<qint64>(n, kTlsWriteChunk)), &put, &error);
+                if (r == TNY_tls_io::ok && !tls_flush(&pending, failure)) return false;
+            }
         }
         if (r == TNY_tls_io::closed || r == TNY_tls_io::error) {
             mark_peer_closed(r == TNY_tls_io::closed);
             fail(failure, r == TNY_tls_io::closed ? kClosedText : error, r == TNY_tls_io::closed);
             return false;
         }
-        const Io w = wait(r == TNY_tls_io::want_read, wait_ms, failure);
+        if (put > 0) {
+            data += put;
+            n -= put;
+            deadline = bound();
+        }
+        if (n == 0 && !pending) return true;
+        if (!pending && r == TNY_tls_io::ok) continue;
+        const Io w = tls_wait(r == TNY_tls_io::want_read, pending || r == TNY_tls_io::want_write,
+                              deadline, failure);
         if (w == Io::timeout) fail(failure, QStringLiteral("Write timed out."));
         if (w != Io::ok) return false;
     }
-    return true;
 }
 
 void TNY_tcp_client::drop_input() {
-    if (fd_ < 0) return;
+    const int fd = fd_.load();
+    if (fd < 0) return;
     char buf[16384];
     for (;;) {
         if (tls_) {
             int got = 0;
-            if (tls_->read(buf, sizeof buf, &got, nullptr) != TNY_tls_io::ok) return;
+            bool pending = false;
+            std::lock_guard guard(tls_lock_);
+            const TNY_tls_io r = tls_->read(buf, sizeof buf, &got, nullptr);
+            tls_flush(&pending, nullptr);
+            if (r != TNY_tls_io::ok) return;
             continue;
         }
-        const ssize_t r = ::recv(fd_, buf, sizeof buf, MSG_DONTWAIT);
+        const ssize_t r = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
         if (r > 0) continue;
         if (r == 0) mark_peer_closed(true);
         if (r < 0 && errno == EINTR) continue;
@@ -317,13 +397,20 @@ bool TNY_tcp_client::tls_connect(int timeout_ms, TNY_net_failure* failure) {
     }
     const QDeadlineTimer deadline(std::max(timeout_ms, 1));
     for (;;) {
-        const TNY_tls_io r = tls_->handshake(&error);
-        if (r == TNY_tls_io::ok) return true;
-        if (r != TNY_tls_io::want_read && r != TNY_tls_io::want_write) {
+        TNY_tls_io r;
+        bool pending = false;
+        {
+            std::lock_guard guard(tls_lock_);
+            r = tls_->handshake(&error);
+            if (!tls_flush(&pending, failure)) return false;
+        }
+        if (r == TNY_tls_io::ok && !pending) return true;
+        if (r != TNY_tls_io::ok && r != TNY_tls_io::want_read && r != TNY_tls_io::want_write) {
             fail(failure, error);
             return false;
         }
-        const Io w = wait(r == TNY_tls_io::want_read, remaining_ms(deadline), failure);
+        const Io w = tls_wait(r == TNY_tls_io::want_read, pending || r == TNY_tls_io::want_write,
+                              deadline, failure);
         if (w == Io::timeout) fail(failure, QStringLiteral("TLS handshake timed out."));
         if (w != Io::ok) return false;
     }
@@ -331,8 +418,7 @@ bool TNY_tcp_client::tls_connect(int timeout_ms, TNY_net_failure* failure) {
 
 bool TNY_tcp_client::open(int timeout_ms, TNY_net_failure* failure) {
     close();
-    peer_closed_ = false;
-    graceful_close_ = false;
+    peer_closed_.store(kPeerOpen);
     const QDeadlineTimer deadline(std::max(timeout_ms, 1));
     const TNY_proxy_info* proxy = nullptr;
     if (IOHandler.TransparentProxy && IOHandler.TransparentProxy->enabled &&
@@ -346,7 +432,7 @@ bool TNY_tcp_client::open(int timeout_ms, TNY_net_failure* failure) {
                              remaining_ms(deadline), failure);
     if (ok && Tls.use) ok = tls_connect(remaining_ms(deadline), failure);
     if (!ok) {
-        const bool graceful = peer_closed_;
+        const bool graceful = PeerClosed();
         close();
         if (failure && graceful) failure->closed_gracefully = true;
         return false;
@@ -354,20 +440,28 @@ bool TNY_tcp_client::open(int timeout_ms, TNY_net_failure* failure) {
     const int one = 1;
     const int idle = kKeepAliveIdleSec;
     const int interval = kKeepAliveIntervalSec;
-    ::setsockopt(fd_, SOL_SOCKET, SO_KEEPALIVE, &one, sizeof one);
-    ::setsockopt(fd_, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
-    ::setsockopt(fd_, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
-    open_ = true;
+    const int fd = fd_.load();
+    ::setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &one, sizeof one);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
+    open_.store(true);
     return true;
 }
 
 void TNY_tcp_client::close() {
-    if (fd_ < 0) return;
-    const bool was_open = open_;
-    if (tls_) tls_->shutdown();
-    tls_.reset();
-    ::close(fd_);
-    fd_ = -1;
-    open_ = false;
+    const int fd = fd_.load();
+    if (fd < 0) return;
+    const bool was_open = open_.exchange(false);
+    {
+        std::lock_guard guard(tls_lock_);
+        if (tls_) {
+            bool pending = false;
+            tls_->shutdown();
+            tls_flush(&pending, nullptr);  // close_notify when the socket takes it now
+        }
+        tls_.reset();
+    }
+    ::close(fd);
+    fd_.store(-1);
     if (was_open && OnDisconnected) OnDisconnected();
 }

@@ -5,12 +5,19 @@
 // poll(2). The process-wide helpers of network_component.h are the usual way in; this class is
 // what they drive.
 //
-// Thread: one thread at a time per client (the owner's); no locking of its own.
+// Threads: open and close belong to the owner's thread while no other thread uses the client.
+// An open client may serve one reading thread and one writing thread at once (a receive
+// worker beside a send worker). Plain TCP needs no lock for that; over TLS every call on the
+// one OpenSSL session is serialised by the socket's own lock, which is never held while a
+// thread waits for the socket. The state flags are atomics, readable from any thread.
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 #include "net/net_options.h"
@@ -61,8 +68,10 @@ public:
     // True while the socket is open and the peer has not been seen closing it.
     [[nodiscard]] bool Connected() const;
     // The peer was seen closing the connection; gracefully when it sent an orderly end.
-    [[nodiscard]] bool PeerClosed() const { return peer_closed_; }
-    [[nodiscard]] bool PeerClosedGracefully() const { return peer_closed_ && graceful_close_; }
+    [[nodiscard]] bool PeerClosed() const { return peer_closed_.load() != kPeerOpen; }
+    [[nodiscard]] bool PeerClosedGracefully() const {
+        return peer_closed_.load() == kPeerClosedGracefully;
+    }
     // The local address of the open socket ("" when closed).
     [[nodiscard]] QString LocalAddress() const;
 
@@ -87,18 +96,30 @@ private:
     enum class Io { ok, timeout, failed };
     // Waits until the socket is readable (want_read) or writable; ms <= 0 waits without bound.
     Io wait(bool want_read, int ms, TNY_net_failure* failure);
+    Io wait_events(short events, int ms, TNY_net_failure* failure);
     qint64 raw_recv(char* dest, qint64 n, int wait_ms, TNY_net_failure* failure);
     bool raw_send(const char* data, qint64 n, int wait_ms, TNY_net_failure* failure);
     bool tcp_connect(const QString& host, int port, int timeout_ms, TNY_net_failure* failure);
     bool tls_connect(int timeout_ms, TNY_net_failure* failure);
     void mark_peer_closed(bool graceful);
+    // With tls_lock_ held: passes the session's outgoing bytes to the socket; pending tells
+    // whether some still wait for room. False when the socket failed.
+    bool tls_flush(bool* pending, TNY_net_failure* failure);
+    // Waits, without the lock, until the socket is readable (want_read) or takes the pending
+    // outgoing bytes (out_pending), bounded by deadline; ok at once when there is neither.
+    Io tls_wait(bool want_read, bool out_pending, const QDeadlineTimer& deadline,
+                TNY_net_failure* failure);
+
+    static constexpr int kPeerOpen = 0, kPeerClosedAbruptly = 1, kPeerClosedGracefully = 2;
 
     TNY_network_component* owner_;
-    int fd_ = -1;
-    bool peer_closed_ = false;
-    bool graceful_close_ = false;
-    bool open_ = false;  // fully connected (tunnel and TLS included)
+    std::atomic<int> fd_{-1};
+    std::atomic<int> peer_closed_{kPeerOpen};  // the first way the peer was seen closing
+    std::atomic<bool> open_{false};            // fully connected (tunnel and TLS included)
+    // Set up by open and dropped by close (owner thread, no other user). While open, every call
+    // into the session holds tls_lock_.
     std::unique_ptr<TNY_tls_session> tls_;
+    std::mutex tls_lock_;
 };
 
 // The plain (pre-TLS) stream of a client, for the proxy handshakes.

@@ -1,5 +1,8 @@
-// TLS client sessions on OpenSSL, over our own socket BIO so that writes use MSG_NOSIGNAL and
-// the socket stays non-blocking (the socket layer waits, not OpenSSL).
+// TLS client sessions on OpenSSL, over our own socket BIO so that the socket stays non-blocking
+// (the socket layer waits, not OpenSSL). The BIO reads from the socket but writes into the
+// session's outgoing buffer, which flush hands to the socket (MSG_NOSIGNAL). So OpenSSL never
+// holds a half-sent record: a read that must answer (a TLS 1.3 key update) can run between two
+// writes of another thread; with a record pending, OpenSSL would refuse that answer.
 #include "net/net_tls.h"
 
 #include <arpa/inet.h>
@@ -18,8 +21,14 @@
 
 namespace {
 
-int sock_of(BIO* b) {
-    return int(reinterpret_cast<intptr_t>(BIO_get_data(b)));
+// What the BIO works on: the socket, and the ciphertext produced and not yet sent.
+struct TNY_tls_wire {
+    int fd = -1;
+    QByteArray out;
+};
+
+TNY_tls_wire& wire_of(BIO* b) {
+    return *static_cast<TNY_tls_wire*>(BIO_get_data(b));
 }
 
 bool would_block(int e) {
@@ -28,17 +37,13 @@ bool would_block(int e) {
 
 int bio_write(BIO* b, const char* data, int len) {
     BIO_clear_retry_flags(b);
-    const ssize_t r = ::send(sock_of(b), data, size_t(len), MSG_NOSIGNAL);
-    if (r < 0) {
-        if (would_block(errno)) BIO_set_retry_write(b);
-        return -1;
-    }
-    return int(r);
+    wire_of(b).out.append(data, len);
+    return len;
 }
 
 int bio_read(BIO* b, char* dest, int len) {
     BIO_clear_retry_flags(b);
-    const ssize_t r = ::recv(sock_of(b), dest, size_t(len), 0);
+    const ssize_t r = ::recv(wire_of(b).fd, dest, size_t(len), 0);
     if (r < 0) {
         if (would_block(errno)) BIO_set_retry_read(b);
         return -1;
@@ -94,6 +99,7 @@ QString openssl_error_text() {
 }  // namespace
 
 struct TNY_tls_session::Impl {
+    TNY_tls_wire wire;
     SSL_CTX* ctx = nullptr;
     SSL* ssl = nullptr;
     QByteArray pin;  // empty when no pin is asked
@@ -179,6 +185,10 @@ std::unique_ptr<TNY_tls_session> TNY_tls_session::create(int fd, const QString& 
     if (min_version < kTlsVersion12) SSL_CTX_set_security_level(impl->ctx, 0);
     // The protocol frames its own records, so a close without close_notify is an ordinary end.
     SSL_CTX_set_options(impl->ctx, SSL_OP_IGNORE_UNEXPECTED_EOF);
+    // A reader and a writer thread take turns on one session; a TLS 1.2 renegotiation would let
+    // a write take in handshake bytes behind the reader's back, so the client refuses it (TLS
+    // 1.3 has none; a key update arrives through a read and is answered by that same call).
+    SSL_CTX_set_options(impl->ctx, SSL_OP_NO_RENEGOTIATION);
     SSL_CTX_set_verify(impl->ctx, SSL_VERIFY_PEER, nullptr);
     const bool loaded =
         options.ca_file.isEmpty()
@@ -207,7 +217,8 @@ std::unique_ptr<TNY_tls_session> TNY_tls_session::create(int fd, const QString& 
         SSL_set_tlsext_host_name(impl->ssl, name.constData());
     }
     BIO* bio = BIO_new(socket_method());
-    BIO_set_data(bio, reinterpret_cast<void*>(intptr_t(fd)));
+    impl->wire.fd = fd;
+    BIO_set_data(bio, &impl->wire);
     SSL_set_bio(impl->ssl, bio, bio);
     SSL_set_connect_state(impl->ssl);
     return std::unique_ptr<TNY_tls_session>(new TNY_tls_session(std::move(impl)));
@@ -255,6 +266,34 @@ TNY_tls_io TNY_tls_session::write(const char* data, int n, int* put, QString* er
 
 int TNY_tls_session::pending() const {
     return SSL_pending(impl_->ssl);
+}
+
+int TNY_tls_session::outgoing() const {
+    return int(impl_->wire.out.size());
+}
+
+TNY_tls_io TNY_tls_session::flush(QString* error) {
+    QByteArray& out = impl_->wire.out;
+    qint64 sent = 0;
+    TNY_tls_io result = TNY_tls_io::ok;
+    while (sent < out.size()) {
+        const ssize_t r =
+            ::send(impl_->wire.fd, out.constData() + sent, size_t(out.size() - sent), MSG_NOSIGNAL);
+        if (r > 0) {
+            sent += r;
+            continue;
+        }
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            result = TNY_tls_io::want_write;
+        } else {
+            if (error) *error = QString::fromLocal8Bit(std::strerror(r < 0 ? errno : EPIPE));
+            result = TNY_tls_io::error;
+        }
+        break;
+    }
+    out.remove(0, sent);
+    return result;
 }
 
 void TNY_tls_session::shutdown() {

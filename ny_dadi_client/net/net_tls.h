@@ -5,6 +5,9 @@
 // The server's certificate chain is verified (CA file or the system store) together with the
 // host name or IP address, and an optional public-key pin; a connection that fails any of them
 // never completes the handshake. Writes never raise SIGPIPE.
+//
+// Threads: one call at a time per session (an OpenSSL session is not safe for concurrent use);
+// the socket layer serialises the calls of its reading and writing threads.
 #pragma once
 
 #include <QString>
@@ -32,7 +35,13 @@ public:
     TNY_tls_io write(const char* data, int n, int* put, QString* error);
     // Decrypted bytes that wait inside the session.
     [[nodiscard]] int pending() const;
-    // Sends close_notify once, without waiting for the answer.
+    // Ciphertext the calls above produced that the socket has not taken yet. Writes always
+    // complete into this buffer; flush passes it on.
+    [[nodiscard]] int outgoing() const;
+    // Sends what the socket takes now of the outgoing bytes, without waiting: ok when none is
+    // left, want_write when some wait for room, error (with text) when the socket failed.
+    TNY_tls_io flush(QString* error);
+    // Queues close_notify once (flush sends it), without waiting for the answer.
     void shutdown();
 
 private:

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <mutex>
 
+#include "config/dadi_config.h"
 #include "core/folders.h"
 #include "core/log_thread.h"
 
@@ -182,6 +183,23 @@ TEST_F(ProgOpt, SecuritySectionIsKeptAndNeverLogged) {
     EXPECT_EQ(o.security_value("api_token", "fallback"), "fallback");
     for (const QString& line : log_lines())
         EXPECT_FALSE(line.contains("s3cret")) << line.toStdString();
+}
+
+TEST_F(ProgOpt, SecurityValuesReplaceTheKeySettings) {
+    write_opt(
+        "[security]\nsession_key=5511\nsql_cipher_key=sqlkey\nrest_auth_login_key=login20\n"
+        "rest_auth_server_public_key=pub\nrest_auth_client_secret_key=sec\n");
+    TNY_dadi_config c;
+    const QString session_default = c.Env_session_key;
+    c.apply_security_options(create_prog_opt(opt_path()));
+    EXPECT_NE(session_default, "5511");
+    EXPECT_EQ(c.Env_session_key, "5511");
+    EXPECT_EQ(c.Env_sql_cipher_key, "sqlkey");
+    EXPECT_EQ(c.Env_rest_auth_login_key, "login20");
+    EXPECT_EQ(c.Env_rest_auth_server_public_key, "pub");
+    EXPECT_EQ(c.Env_rest_auth_client_secret_key, "sec");
+    // A key the section does not name keeps its built-in value.
+    EXPECT_EQ(c.Env_ots_key, TNY_dadi_config().Env_ots_key);
 }
 
 TEST_F(ProgOpt, DownloadFolderAsTheOptionsChoose) {

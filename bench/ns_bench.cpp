@@ -1,0 +1,143 @@
+// Packets per second from the NS peer through the notification client's receive worker onto
+// the main-thread queue (10,000 chat-sized packets per burst, drained as the main window's
+// pump would), against a plain blocking read loop on its own socket to a peer of the same kind
+// in the same run. The counter "ratio" is our time divided by the baseline's.
+#include <arpa/inet.h>
+#include <benchmark/benchmark.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QtEndian>
+#include <chrono>
+#include <thread>
+
+#include "config/dadi_config.h"
+#include "ns/ns_client.h"
+#include "peers/ns_peer.h"
+#include "platform/event_wait.h"
+
+namespace {
+
+constexpr int kPackets = 10000;
+constexpr int kBody = 292;  // a chat line's record and a short text
+
+double seconds_of(const std::function<void()>& run) {
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+bool read_all(int fd, char* dest, qint64 n) {
+    while (n > 0) {
+        const ssize_t r = ::recv(fd, dest, size_t(n), 0);
+        if (r <= 0) return false;
+        dest += r;
+        n -= r;
+    }
+    return true;
+}
+
+// The baseline: one blocking socket, head then body, a copy of each packet kept.
+struct PlainReader {
+    TNsPeer peer;
+    int fd = -1;
+    PlainReader() {
+        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int one = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(peer.port());
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        const QByteArray login = ns_peer_packet(4006, QByteArray(180, '\0'));
+        ::send(fd, login.constData(), size_t(login.size()), 0);
+        QByteArray answer(188, '\0');
+        read_all(fd, answer.data(), answer.size());
+        peer.wait_connection(1, 2000);
+    }
+    ~PlainReader() { ::close(fd); }
+    int run() {
+        peer.burst(kPackets, 5003, kBody);
+        std::vector<QByteArray> kept;
+        kept.reserve(kPackets);
+        for (int i = 0; i < kPackets; ++i) {
+            char head[8];
+            if (!read_all(fd, head, 8)) break;
+            QByteArray p(head, 8);
+            const int size = qFromLittleEndian<qint32>(head + 4);
+            p.resize(size);
+            if (!read_all(fd, p.data() + 8, size - 8)) break;
+            kept.push_back(std::move(p));
+        }
+        return int(kept.size());
+    }
+};
+
+// The client: receive worker, receive queue, one record per pump step on this thread.
+struct ClientReader {
+    TNY_recv_queue queue;
+    TNsPeer peer;
+    TNY_ns_packet_object ns;
+    int got = 0;
+    bool answered = false;
+    ClientReader() {
+        set_recv_dadi_queue(&queue);
+        update_config([this](TNY_dadi_config& c) {
+            c.Env_ns_ip = QStringLiteral("127.0.0.1");
+            c.Env_ns_port = peer.port();
+        });
+        ns.set_user_id(QStringLiteral("bench"));
+        ns.FOnProcessRecieved = [this](TNY_ns_packet_object*, TNY_message_recieved_data& r) {
+            if (r.cmd == 5003) ++got;
+            if (r.cmd == 4006) answered = true;
+        };
+        ns.Execute();
+        delay_until(3000, {}, [this](const QString&) {
+            while (run_recv_queue_tick()) {
+            }
+            return answered;
+        });
+    }
+    ~ClientReader() { set_recv_dadi_queue(nullptr); }
+    int run() {
+        got = 0;
+        peer.burst(kPackets, 5003, kBody);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (got < kPackets && std::chrono::steady_clock::now() < deadline)
+            if (!run_recv_queue_tick()) std::this_thread::yield();
+        return got;
+    }
+};
+
+void BM_ns_receive_to_queue(benchmark::State& state) {
+    ClientReader client;
+    PlainReader plain;
+    double ours = 0, base = 0;
+    for (auto _ : state) {
+        int n = 0;
+        ours += seconds_of([&] { n = client.run(); });
+        if (n != kPackets) state.SkipWithError("the client lost packets");
+        base += seconds_of([&] { n = plain.run(); });
+        if (n != kPackets) state.SkipWithError("the plain reader lost packets");
+    }
+    state.counters["packets_per_s"] =
+        benchmark::Counter(double(kPackets) * double(state.iterations()) / std::max(ours, 1e-9));
+    state.counters["baseline_packets_per_s"] =
+        benchmark::Counter(double(kPackets) * double(state.iterations()) / std::max(base, 1e-9));
+    state.counters["ratio"] = ours / std::max(base, 1e-9);
+}
+BENCHMARK(BM_ns_receive_to_queue)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

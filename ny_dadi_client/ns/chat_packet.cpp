@@ -1,0 +1,249 @@
+// The chat record layout: writing it, splitting a received one and reading it into a chat
+// record. All integers and fixed slots go through TNY_dadi_buffer.
+#include "ns/chat_packet.h"
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+
+#include "config/dadi_config.h"
+#include "config/names_search.h"
+#include "core/cipher_hash.h"
+#include "core/dadi_buffer.h"
+#include "core/date_time.h"
+#include "core/log_thread.h"
+#include "core/process_state.h"
+#include "core/record_defaults.h"
+#include "core/token_strings.h"
+#include "platform/ansi_codec.h"
+
+namespace {
+
+namespace h = chat_head;
+
+// UTF-8 bytes of text cut to at most max bytes, never inside a sequence, so that a cut slot
+// still decodes.
+QByteArray utf8_cut(const QString& text, int max) {
+    QByteArray b = text.toUtf8();
+    if (b.size() <= max) return b;
+    int n = max;
+    while (n > 0 && (static_cast<unsigned char>(b[n]) & 0xC0) == 0x80) --n;
+    b.truncate(n);
+    return b;
+}
+
+QByteArray ansi_cut(const QString& text, int max) {
+    return to_ansi(text).left(max);
+}
+
+// The bytes of a slot up to its first NUL.
+QByteArray slot_bytes(const QByteArray& head, int offset, int size) {
+    const QByteArray s = head.mid(offset, size);
+    const qsizetype nul = s.indexOf('\0');
+    return nul < 0 ? s : s.left(nul);
+}
+
+QString utf8_slot(const QByteArray& head, int offset, int size) {
+    return trim_text(QString::fromUtf8(slot_bytes(head, offset, size)));
+}
+
+QString ansi_slot(const QByteArray& head, int offset, int size) {
+    return trim_text(from_ansi(slot_bytes(head, offset, size)));
+}
+
+std::int32_t int_at(TNY_dadi_buffer& b, int offset) {
+    std::int32_t v = 0;
+    b.ReadBuffer(&v, offset, 0);  // moves the read cursor only
+    if (!b.ReadInt32(v)) return 0;
+    return v;
+}
+
+QString json_member_text(const nlohmann::json& o, const char* key) {
+    const auto it = o.find(key);
+    if (it == o.end()) return {};
+    if (it->is_string()) return QString::fromStdString(it->get<std::string>());
+    if (it->is_number() || it->is_boolean()) return QString::fromStdString(it->dump());
+    return {};
+}
+
+}  // namespace
+
+QByteArray make_chat_packet(const TNY_chat_packet_fields& f) {
+    const QByteArray parts[4] = {f.chat_key.toUtf8(), f.content.toUtf8(), f.destination.toUtf8(),
+                                 f.option.toUtf8()};
+    qsizetype total = h::size;
+    for (const QByteArray& p : parts) total += p.size();
+
+    TNY_dadi_buffer b;
+    b.SetSize(int(total));
+    b.AddInt32(f.command);
+    b.AddInt32(std::int32_t(total));
+    b.AddFixed(utf8_cut(f.room_key, h::room_key_max), h::room_key_size);
+    b.AddInt32(f.room_type);
+    b.AddFixed(utf8_cut(f.line_key, h::line_key_max), h::line_key_size);
+    b.AddInt32(0);  // reserved
+    b.AddInt32(f.unread_count);
+    b.AddFixed(utf8_cut(f.send_date, h::send_date_max), h::send_date_size);
+    b.AddFixed(ansi_cut(f.sender_ip, h::sender_ip_max), h::sender_ip_size);
+    b.AddInt32(f.font.FontSize);
+    b.AddFixed(QByteArray(1, char(f.font.FontStyle & 0xFF)), 4);  // style byte and padding
+    b.AddInt32(std::int32_t(f.font.FontColor));
+    b.AddFixed(utf8_cut(f.font.FontName, h::font_name_max), h::font_name_size);
+    b.AddFixed(ansi_cut(f.send_id, h::send_id_max), h::send_id_size);
+    b.AddFixed(utf8_cut(f.send_name, h::send_name_max), h::send_name_size);
+    b.AddFixed(ansi_cut(f.encrypt_key, h::cipher_max), h::cipher_size);
+    b.AddInt32(f.chat_cmd);
+    for (const QByteArray& p : parts) b.AddInt32(std::int32_t(p.size()));
+    for (const QByteArray& p : parts)
+        if (!p.isEmpty()) b.AddBuffer(p);
+    return b.Bytes();
+}
+
+bool split_chat_packet(const QByteArray& packet, TNY_chat_packet_fields& out) {
+    if (packet.size() < h::size) return false;
+    TNY_dadi_buffer b;
+    b.SetSize(h::size);  // the head only: the parts are read from the packet by length
+    b.WriteBuffer(packet.constData(), h::size);
+
+    std::int64_t lengths[4];
+    std::int64_t end = h::size;
+    for (int i = 0; i < 4; ++i) {
+        lengths[i] = int_at(b, h::part_lengths + 4 * i);
+        if (lengths[i] < 0) return false;
+        end += lengths[i];
+    }
+    // The parts must lie inside the bytes held (the size word is the receive loop's framing).
+    if (end > packet.size()) return false;
+
+    TNY_chat_packet_fields f;
+    const QByteArray head = packet.left(h::size);
+    f.command = int_at(b, 0);
+    f.room_key = utf8_slot(head, h::room_key, h::room_key_size);
+    f.room_type = int_at(b, h::room_type);
+    f.line_key = utf8_slot(head, h::line_key, h::line_key_size);
+    f.unread_count = int_at(b, h::unread_count);
+    f.send_date = utf8_slot(head, h::send_date, h::send_date_size);
+    f.sender_ip = ansi_slot(head, h::sender_ip, h::sender_ip_size);
+    f.font.FontSize = int_at(b, h::font_size);
+    f.font.FontStyle = static_cast<unsigned char>(head[h::font_style]);
+    f.font.FontColor = std::uint32_t(int_at(b, h::font_color));
+    f.font.FontName = utf8_slot(head, h::font_name, h::font_name_size);
+    f.send_id = ansi_slot(head, h::send_id, h::send_id_size);
+    f.send_name = utf8_slot(head, h::send_name, h::send_name_size);
+    f.encrypt_key = ansi_slot(head, h::cipher, h::cipher_size);
+    f.chat_cmd = int_at(b, h::chat_cmd);
+
+    QString* parts[4] = {&f.chat_key, &f.content, &f.destination, &f.option};
+    qsizetype at = h::size;
+    for (int i = 0; i < 4; ++i) {
+        *parts[i] = QString::fromUtf8(packet.constData() + at, qsizetype(lengths[i]));
+        at += qsizetype(lengths[i]);
+    }
+    out = std::move(f);
+    return true;
+}
+
+TNY_chat_options read_chat_options(const QString& json) {
+    TNY_chat_options o;
+    if (is_blank(json)) return o;
+    const nlohmann::json doc = nlohmann::json::parse(json.toStdString(), nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) return o;
+    o.chat_gubun = json_member_text(doc, "chatGubun");
+    o.agile_code = json_member_text(doc, "agileCode");
+    o.upper_roomkey = json_member_text(doc, "upperRoomKey");
+    o.send_device = json_member_text(doc, "sendDevice");
+    o.target_id = json_member_text(doc, "targetID");
+    o.open_title = json_member_text(doc, "open_title");
+    o.agile_title = json_member_text(doc, "agile_title");
+    o.open_owner = json_member_text(doc, "open_owner");
+    o.thread_key = json_member_text(doc, "threadKey");
+    o.file_type = json_member_text(doc, "fileType");
+    return o;
+}
+
+QString make_chat_option_json(const QString& chat_gubun, const QString& agile_code,
+                              const QString& upper_room_key, const QString& open_title,
+                              const QString& agile_title, const QString& open_owner,
+                              const QString& file_type) {
+    nlohmann::ordered_json o;
+    o["chatGubun"] = chat_gubun.toStdString();
+    o["agileCode"] = agile_code.toStdString();
+    o["upperRoomKey"] = upper_room_key.toStdString();
+    o["sendDevice"] = "P";
+    o["targetID"] = "";
+    o["open_title"] = open_title.toStdString();
+    o["agile_title"] = agile_title.toStdString();
+    o["open_owner"] = open_owner.toStdString();
+    if (!file_type.isEmpty()) o["fileType"] = file_type.toStdString();
+    // Invalid UTF-16 is replaced rather than thrown on.
+    return QString::fromStdString(o.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+bool recieved_splite_chat_record(const TNY_dadi_buffer& Adata, TNY_info_chat_record& record) {
+    return recieved_splite_chat_record(Adata.Bytes(), record);
+}
+
+bool recieved_splite_chat_record(const QByteArray& packet, TNY_info_chat_record& r) {
+    init_info_chat_record(r);
+    TNY_chat_packet_fields f;
+    if (!split_chat_packet(packet, f)) {
+        add_log(QStringLiteral("[recieved_splite_chat_record] malformed chat packet dropped, %1 "
+                               "bytes")
+                    .arg(packet.size()),
+                1);
+        return false;
+    }
+    const auto cfg = config();
+
+    r.chat_cmd = f.chat_cmd;
+    r.room_type = f.room_type;
+    if (f.chat_cmd == CHAT_LINE_KEY_PAIR_CMD) {
+        r.real_line_key = get_token(1, f.line_key, u'|');
+        r.line_key = get_token(2, f.line_key, u'|');
+    } else {
+        r.line_key = f.line_key;
+    }
+    r.send_date = f.send_date;
+    r.unread_count = f.unread_count;
+
+    // The sender's font only for emoticon lines; ordinary lines show in the local chat font.
+    r.font_info = f.font;
+    if (!f.font.FontName.contains(QLatin1String("EMOTICON"))) {
+        r.font_info.FontName = cfg->Env_chat_font_name;
+        if (!cfg->Env_change_font_size) r.font_info.FontSize = cfg->Env_chat_font_size;
+    }
+    if (is_blank(r.font_info.FontName)) r.font_info.FontName = cfg->Env_font_name;
+
+    r.chat_key = f.chat_key;
+    r.chat_data = f.content;
+    r.destid = trim_text(get_token(1, f.destination, u'\r'));
+    r.attend_names = trim_text(get_token(2, f.destination, u'\r'));
+    const TNY_chat_options o = read_chat_options(f.option);
+    r.chat_gubun = o.chat_gubun;
+    r.agile_code = o.agile_code;
+    r.upper_roomkey = o.upper_roomkey;
+    r.open_title = o.open_title;
+    r.agile_title = o.agile_title;
+    r.open_owner = o.open_owner;
+    r.target_id = o.target_id;
+    r.send_device = o.send_device;
+    r.thread_key = o.thread_key;
+
+    r.encrypt_key = f.encrypt_key;
+    r.send_id = f.send_id;
+    r.send_name = get_gbl_name(*cfg, f.send_name, QString());
+
+    r.room_key = get_token(1, r.chat_key, u'|');
+    const qsizetype bar = r.chat_key.indexOf(u'|');
+    r.attend_ids = bar < 0 ? QString() : r.chat_key.mid(bar + 1);
+    r.attend_ids_noself = remove_token(r.attend_ids, own_user_id(), u'|');
+
+    r.recv_date = server_now();
+    r.recv_date_disp = datetime_to_stamp(false, r.recv_date);
+    r.last_date = r.send_date;
+
+    r.chat_data_desc = r.chat_data.isEmpty()
+                           ? QString()
+                           : decrypt_by_scheme(r.encrypt_key, chat_session_key(), r.chat_data);
+    r.unread_line = false;
+    return true;
+}

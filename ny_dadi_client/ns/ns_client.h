@@ -1,0 +1,228 @@
+// TNY_ns_packet_object: the client of the notification server (NS), the one long-lived
+// connection of a logged-in user. Execute logs in (connect, three workers, NS_CONNECT); the
+// receive worker reads every packet and hands pushed ones to the main thread through the
+// receive queue (core/work_queue.h); the send-queue worker writes queued packets; the keep-alive
+// worker runs a pass a second (due schedules, idle, automatic logout, keep-alive record).
+//
+// Threads:
+// - Main thread only: Execute, Connect, DisConnect, DisConnectNormal, the etc socket, DoProcess,
+//   recieved_ns_connect, reconnect_loop, the destructor, and every event set-up.
+// - The receive worker is the only reader of the NS socket; the send-queue worker its regular
+//   writer. One write lock serves it and the receive worker's NS_CHECK_SEND echo, so every
+//   packet reaches the socket whole.
+// - A link lost on a worker (peer close, broken stream, server close) marks the flags there and
+//   posts the teardown (join the workers, close the socket, FOnTCPDisconnect) to the main
+//   thread, so the reconnect loop never runs on a worker.
+// - Flags read across threads are atomics; the texts behind a lock, read by copy.
+// - Events fire on the thread named at each one.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "core/callbacks.h"
+#include "core/ny_thread.h"
+#include "core/work_queue.h"
+#include "net/fs_client.h"  // TNY_error_position
+#include "net/network_component.h"
+
+class QObject;
+class TNY_tcp_client;
+
+enum TNY_kind_idle { uki_none, uki_idle, uki_fwd, uki_wake };
+
+class TNY_ns_packet_object;
+using TNY_ns_notify_event = std::function<void(TNY_ns_packet_object* Sender)>;
+using TNY_message_process_recieved =
+    std::function<void(TNY_ns_packet_object* Sender, TNY_message_recieved_data& record)>;
+using TNY_ns_error_event = std::function<void(TNY_ns_packet_object* Sender, const QString& text,
+                                              TNY_error_position position)>;
+using TNY_ns_logout_event = std::function<void(TNY_ns_packet_object* Sender, const QString& text)>;
+using TNY_ns_idle_event = std::function<void(TNY_ns_packet_object* Sender, TNY_kind_idle kind)>;
+using TNY_ns_send_queue_thread = TNY_queue_thread<TNY_message_send_data>;
+
+// The NS workers alive, by thread handle. Main thread only.
+[[nodiscard]] std::map<int, TNY_thread*>& ns_thread_dictionary();
+
+// The pauses of the connection; tests shorten them.
+struct TNY_ns_timings {
+    int body_wait_ms = 20000;       // silence allowed while a packet body arrives
+    int read_slice_ms = 50;         // how often a blocked read looks at its stop flag
+    int keep_alive_pass_ms = 1000;  // between keep-alive passes
+    int keep_alive_unit_ms = 1000;  // one "second" of Env_user_keep_alive
+    int idle_check_ms = 1000;       // between idle checks
+    int reconnect_tries = 10;
+    int reconnect_pause_ms = 3000;  // before each reconnect try
+};
+
+// What the login record takes from the settings, the server rules and the own profile. Set by
+// the main window before Execute.
+struct TNY_ns_login_texts {
+    QString rule_codes;    // the rule codes DS delivered, each followed by BEL
+    QString button_codes;  // the button group codes, BEL-separated
+    QString group_code;    // the own profile's group code
+    QString org1, org2;
+    QString org3 = QStringLiteral("ORG001");
+};
+
+class TNY_ns_packet_object : public TNY_network_component, public TNY_recv_data_client {
+public:
+    explicit TNY_ns_packet_object(const TNY_net_options& options = {});
+    // Announces the offline state (a 4010 record with state 8) when connected, then disconnects
+    // normally and joins the workers.
+    ~TNY_ns_packet_object() override;
+
+    TNY_ns_timings Timings;
+    TNY_ns_login_texts LoginTexts;
+
+    // ---- events (set on the main thread before Execute)
+    TNY_message_process_recieved FOnProcessRecieved;  // main thread (DoProcess)
+    TNY_ns_error_event FOnError;                      // the reporting thread
+    TNY_ns_logout_event FOnLogOut;                    // receive worker
+    TNY_ns_idle_event FOnCheckIdle;                   // keep-alive worker
+    TNY_ns_notify_event FOnCheckAutoClose;            // keep-alive worker
+    TNY_ns_notify_event FOnTCPConnect;                // main thread
+    TNY_ns_notify_event FOnTCPDisconnect;             // main thread
+    TNY_ns_notify_event FOnTCPEtcDisconnect;          // main thread
+    // Runs scheduled jobs on the main thread (through the callback queue).
+    TNY_callback_value_array Fcallback_key_array;
+    // A reply a synchronous caller waits for (4256, 4640, 4641, 4654-4656, 4684, 4759, 4800,
+    // 4804), with the whole packet. Receive worker.
+    std::function<void(int command, const QByteArray& packet)> FOnReplyPacket;
+    // Re-announces the watched friends after a reconnect (the friends request). Main thread.
+    std::function<void()> FOnRegisterFriends;
+    // Refreshes the server list before a reconnect try; false skips the try. Main thread.
+    std::function<bool()> FOnReconnectServerInfo;
+
+    // ---- connection (main thread)
+    bool Connect();
+    void DisConnect();
+    void DisConnectNormal();
+    bool ConnectEtc();
+    void DisConnectEtc();
+    // Logs in: connects when needed (two tries; one 99341 report on failure, nothing started),
+    // replaces the workers, queues NS_CONNECT and announces the reconnect state.
+    bool Execute();
+    // The reconnect after a lost link: nothing unless NeedReConnect; sets reconnecting and makes
+    // up to Timings.reconnect_tries tries, Timings.reconnect_pause_ms apart, each refreshing the
+    // server list and connecting. Success posts work message 99946 (the main window's handler
+    // calls Execute); failure clears reconnecting and posts 100025. Returns the success. Stops
+    // early, without a post, when a normal disconnect happens meanwhile. Main thread.
+    bool reconnect_loop();
+
+    // ---- sending
+    // Queues a built packet. False, and the packet is not sent, when not connected, without a
+    // send worker, when the worker is stopping, or when 5,001 sends already wait (reported
+    // through FOnError). Any thread; the caller keeps its buffer.
+    bool add_send_data(int command, const QByteArray& packet);
+    // Writes a packet now under the write lock. Any thread.
+    bool send_data(int command, const char* data, int count);
+    bool send_data_etc(int command, const char* data, int count);
+    // The presence record (4010 or 99999); false without doing anything when not connected.
+    bool send_state_packet(int command, const QString& user_id, bool reconnect_mark, int state);
+
+    // ---- the main-thread queue
+    void DoProcess(std::unique_ptr<TNY_message_recieved_data> record) override;
+    // Queues a received packet; chat lines during a resume or reconnect as the client decides.
+    void add_msg_data(int command, int size, const QByteArray& packet);
+    // Queues a work message. With one of 99944, 99947, 99948, 99995, 99996 the record owns the
+    // object; otherwise it stays the caller's. Any thread.
+    void add_msg_data_work(int command, TNY_work_object* object, const QString& user_ids,
+                           const QString& data, const QString& tmp_data);
+
+    // ---- the login answer (main thread, from the dispatcher): server-time offset, keep-alive
+    // gate, then either the reconnect's friends and after_login or the first login's 99994.
+    void recieved_ns_connect(const QByteArray& packet, const std::function<void()>& enable_panel,
+                             const std::function<void()>& after_login);
+
+    // ---- presence and idle
+    [[nodiscard]] TNY_kind_idle check_idle();
+    [[nodiscard]] bool check_auto_close() const;
+    [[nodiscard]] bool is_online(int kind) const;
+
+    // ---- properties
+    [[nodiscard]] bool Connected() const { return FConnected.load(); }
+    [[nodiscard]] bool ConnectedEtc() const { return FConnectedEtc.load(); }
+    [[nodiscard]] bool NeedReConnect() const { return FNeedReConnect.load(); }
+    [[nodiscard]] QString user_id() const;
+    void set_user_id(const QString& id);
+    [[nodiscard]] int user_state() const { return Fuser_state.load(); }
+    // Also stores Env_user_state (on the main thread).
+    void set_user_state(int state);
+    [[nodiscard]] bool reconnecting() const { return Freconnecting.load(); }
+    // True also closes the keep-alive gate.
+    void set_reconnecting(bool on);
+    [[nodiscard]] QString FError() const;
+    [[nodiscard]] QString Fsalert_result() const;
+    [[nodiscard]] TNY_tcp_client& tcp_client() { return *FTCP_client; }
+    [[nodiscard]] int worker_count() const;
+
+    std::atomic<int> Fcommand{-1};
+    std::atomic<bool> FConnected{false}, FConnectedEtc{false}, FAutoLogoutTime{false},
+        FNeedReConnect{false}, FCheckIdleState{false}, Freconnecting{false}, Fhide_login{false},
+        FOccursError{false}, FCanSendKeepAlive{false}, FNormalDisconnect{false},
+        FIsAutoAbsent{false};
+    std::atomic<int> Fuser_state{8}, FIdle_user_state{8};
+    std::atomic<TNY_kind_idle> Fkind_idle{uki_none};
+
+    // ---- error reporting shared by the NS code
+    void DoNetworkError(const QString& text, bool Ahint, int Alang_code);
+    void DoError(const QString& text, TNY_error_position position);
+    void DoLogOut(const QString& text);
+    void DoTCPConnect();
+    // The link is gone (any thread): flags, then the teardown on the main thread.
+    void tcp_disconnected();
+
+private:
+    void start_workers();
+    void kill_thread_used_in_ns_client();
+    void DoBeforeDisconnect();
+    void join_workers();
+    // Joins the workers, closes the socket and fires FOnTCPDisconnect once per link.
+    void DoTCPDisconnect(std::uint64_t generation);
+    void post_to_main(std::function<void()> fn);
+    [[nodiscard]] TNY_error_position recv_error_position() const;
+
+    void recv_thread_execute(TNY_thread* worker);
+    void send_queue_thread_execute(TNY_thread* worker);
+    void keep_alive_thread_execute(TNY_thread* worker);
+    void keep_alive_wait(TNY_thread* worker);
+    void route_packet(TNY_thread* worker, int command, const QByteArray& packet);
+    // Reads exactly count bytes in slices; silence_ms 0 waits without bound. Returns 1 read,
+    // 0 stopped, -1 failed (logged and reported as the socket helpers do).
+    int read_exact(TNY_thread* worker, char* dest, qint64 count, int silence_ms);
+    // The receive worker gives up the link: tcp_disconnected and stop.
+    void drop_link(TNY_thread* worker);
+
+    std::unique_ptr<TNY_tcp_client> FTCP_client;
+    std::unique_ptr<TNY_tcp_client> FTCP_etc_client;
+    std::unique_ptr<QObject> context_;  // lives on the main thread; posted calls die with it
+
+    // Owned workers (main thread); the atomics mirror them for the workers' own use.
+    std::unique_ptr<TNY_thread> FRecvThread, FKeepAliveThread;
+    std::unique_ptr<TNY_ns_send_queue_thread> FSendDataQueueThread;
+    std::atomic<TNY_thread*> keep_alive_ptr_{nullptr};
+    std::atomic<TNY_ns_send_queue_thread*> send_queue_ptr_{nullptr};
+
+    std::mutex write_lock_;  // one packet at a time on the NS socket
+    std::mutex wake_lock_;   // the keep-alive worker's pause
+    std::condition_variable wake_cv_;
+    mutable std::mutex text_lock_;
+    QString Fuser_id_, FError_, Fsalert_result_;
+    QByteArray Fansi_user_id_;
+
+    // Link bookkeeping (main thread): which link the posted teardown belongs to.
+    std::atomic<std::uint64_t> link_generation_{0};
+    bool link_up_ = false;
+
+    // Keep-alive worker only.
+    QString FLastCheckDate;
+    std::int64_t last_idle_check_ms_ = 0;
+};

@@ -1,0 +1,70 @@
+// A notification-server peer: answers the login (4006) with the 188-byte record carrying its
+// UTC time at offset 172, records every packet the client sends (4006, the 4090 echo, 99999,
+// 4010 ...), and on request pushes packets to the client (opaque presence, chat and memo
+// frames, 4090 send checks, 4998/4999, raw bytes), replays a burst of packets in one write,
+// stops reading (so the client's writes back up), or drops the connection.
+//
+// Pushes go to the newest connection; they may come from any thread.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "peers/peer_server.h"
+
+struct TNsPeerOptions {
+    bool answer_connect = true;
+    QByteArray server_utc = "20260303120000";  // offset 172 of the 4006 answer
+    bool close_on_connect = false;             // drop the link right after reading a 4006
+};
+
+class TNsPeer {
+public:
+    explicit TNsPeer(TNsPeerOptions options = {});
+    ~TNsPeer();
+
+    [[nodiscard]] quint16 port() const { return server_->port(); }
+    [[nodiscard]] int connections() const { return server_->accepted(); }
+
+    // Every packet received so far, in order (all connections).
+    [[nodiscard]] std::vector<TPeerPacket> received();
+    [[nodiscard]] int count(std::int32_t command);
+    // Waits up to ms until pred holds over the received packets.
+    bool wait_for(int ms, const std::function<bool(const std::vector<TPeerPacket>&)>& pred);
+    bool wait_count(std::int32_t command, int n, int ms);
+    // Waits up to ms for a live connection (the n-th accepted, 1-based).
+    bool wait_connection(int n, int ms);
+
+    // To the newest connection; false when there is none or the write fails.
+    bool push(std::int32_t command, const QByteArray& body);
+    bool push_raw(const QByteArray& bytes);
+    // count packets of command with bodies of body_size bytes (the packet number in the first
+    // four), written in one go.
+    bool burst(int count, std::int32_t command, int body_size);
+    // Shuts the newest connection down (the client sees an orderly close).
+    void close_connection();
+    // While paused the peer reads nothing.
+    void set_paused(bool on);
+    void set_options(const TNsPeerOptions& options);
+    void stop() { server_->stop(); }
+
+private:
+    void serve(TPeerConnection& c);
+
+    std::mutex lock_;
+    std::condition_variable changed_;
+    TNsPeerOptions options_;
+    std::vector<TPeerPacket> received_;
+    TPeerConnection* current_ = nullptr;  // under lock_
+    int live_ = 0;                        // accepted connections still served
+    bool paused_ = false;
+    std::unique_ptr<TPeerServer> server_;  // last: started once the rest is ready
+};
+
+// The bytes of one packet: head {command, 8 + body size} and the body.
+[[nodiscard]] QByteArray ns_peer_packet(std::int32_t command, const QByteArray& body);
