@@ -57,10 +57,6 @@ bool bind_common(TNY_sqlite_statement* st, const TNY_info_chat_record& r) {
 }
 
 // The statement's failure, or the connection's when it could not be prepared.
-QString failure(TNY_db_session& s, const TNY_sqlite_statement* st) {
-    return st && !st->error().isEmpty() ? st->error() : s.error();
-}
-
 // Runs the save in the session; false with the message on failure.
 bool save_room(TNY_db_session& s, bool insert_only, const TNY_info_chat_record& r,
                QString* message) {
@@ -69,7 +65,7 @@ bool save_room(TNY_db_session& s, bool insert_only, const TNY_info_chat_record& 
         TNY_sqlite_statement* st = s.kept(kSelectRow);
         TNY_kept_rewind rewind(st);
         if (!st || !st->bind("owner_id", own_user_id()) || !st->bind("room_key", r.room_key)) {
-            *message = failure(s, st);
+            *message = store_failure(s, st);
             return false;
         }
         exists = st->next();
@@ -86,7 +82,7 @@ bool save_room(TNY_db_session& s, bool insert_only, const TNY_info_chat_record& 
              st->bind("last_chat_type", r.chat_type) && st->bind("unread_count", r.unread_count) &&
              st->bind("use_pass", r.use_open_pass);
     ok = ok && st->exec();
-    if (!ok) *message = failure(s, st);
+    if (!ok) *message = store_failure(s, st);
     return ok;
 }
 
@@ -137,7 +133,7 @@ bool db_update_chat_list(int kind, const TNY_info_chat_record& room, QString& er
             ok = st->bind("room_title", room.room_title) &&
                  st->bind("room_title_chg", room.room_title.isEmpty() ? "0" : "1");
         if (ok && st->exec()) return true;
-        message = failure(s, st);
+        message = store_failure(s, st);
     }
     add_log("[db_update_chat_list] Error : [" + room.room_key + "]" + message, 1);
     return false;
@@ -149,7 +145,7 @@ bool db_delete_chat_list(const QString& room_key, bool already_open) {
     TNY_sqlite_statement* st = s ? s.kept(kDelete) : nullptr;
     if (st && st->bind("owner_id", own_user_id()) && st->bind("room_key", room_key) && st->exec())
         return true;
-    add_log("DB error[db_delete_chat_list] " + failure(s, st), 1);
+    add_log("DB error[db_delete_chat_list] " + store_failure(s, st), 1);
     return false;
 }
 
@@ -224,7 +220,7 @@ std::optional<std::vector<TNY_local_chat_room>> db_select_chat_list_room_type(
                 if (chat) ids = add_token(ids, r.list_etc2, u'|');
                 rooms.push_back(std::move(r));
             }
-            message = ok ? st.error() : failure(s, &st);
+            message = ok ? st.error() : store_failure(s, &st);
             if (!st.valid() && message.isEmpty()) message = s.error();
         }
     }

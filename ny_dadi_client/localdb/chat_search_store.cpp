@@ -39,10 +39,6 @@ void log_line_error(const QString& message) {
     add_log("DB error[db_select_chat_line_room_type] " + message, 1);
 }
 
-QString failure(TNY_db_session& s, const TNY_sqlite_statement* st) {
-    return st && !st->error().isEmpty() ? st->error() : s.error();
-}
-
 // False, with the message, when the file could not be attached; a file attached already is
 // no failure.
 bool attach_list_file(TNY_db_session& s, QString* message) {
@@ -52,7 +48,7 @@ bool attach_list_file(TNY_db_session& s, QString* message) {
     bool ok = st.bind("file", file);
     if (ok && keyed) ok = st.bind("key", builtin_keys()->db_password);
     if (ok && st.exec()) return true;
-    *message = failure(s, &st);
+    *message = store_failure(s, &st);
     return message->toLower().contains(QLatin1String("already"));
 }
 
@@ -79,7 +75,7 @@ void db_get_chat_line_srh_last_key(const QString& room_key, bool already_open, Q
         if (st->next()) key = st->text(0);
         if (st->error().isEmpty()) return;
     }
-    add_log("DB error[db_get_chat_line_srh_last_key] " + failure(s, st), 1);
+    add_log("DB error[db_get_chat_line_srh_last_key] " + store_failure(s, st), 1);
 }
 
 bool db_delete_chat_line_srh(const QString& room_key, bool already_open) {
@@ -87,7 +83,7 @@ bool db_delete_chat_line_srh(const QString& room_key, bool already_open) {
     TNY_db_session s(chat_search_connection());
     TNY_sqlite_statement* st = s ? s.kept(kDeleteRoom) : nullptr;
     if (st && st->bind("room_key", room_key) && st->exec()) return true;
-    add_log("DB error[db_delete_chat_line_srh] " + failure(s, st), 1);
+    add_log("DB error[db_delete_chat_line_srh] " + store_failure(s, st), 1);
     return false;
 }
 
@@ -107,7 +103,7 @@ std::unique_ptr<TNY_dadi_fetch_result> db_select_chat_line_keyword(const QString
         rows->Push(row);
     }
     if (ok && st->error().isEmpty()) return rows;
-    log_line_error(failure(s, st));
+    log_line_error(store_failure(s, st));
     return nullptr;
 }
 
@@ -152,7 +148,7 @@ std::unique_ptr<TNY_dadi_fetch_result> db_select_chat_line_history(const QString
         rows->Push(row);
     }
     if (ok && st->error().isEmpty()) return rows;
-    log_line_error(failure(s, st));
+    log_line_error(store_failure(s, st));
     return nullptr;
 }
 
@@ -214,7 +210,7 @@ std::optional<std::vector<TNY_local_chat_room>> db_select_chat_line_room_type(
                 if (chat) ids = add_token(ids, r.list_etc2, u'|');
                 rooms.push_back(std::move(r));
             }
-            message = ok ? st.error() : failure(s, &st);
+            message = ok ? st.error() : store_failure(s, &st);
         }
         // The statement is finalized above: a detach fails while one still reads listdb.
         if (!s.exec(QString::fromLatin1(kDetach)))

@@ -71,34 +71,15 @@ void register_group(const QString& id, const QString& name) {
     if (registrar) registrar(id, name);
 }
 
-QString failure(TNY_db_session& s, const TNY_sqlite_statement* st) {
-    return st && !st->error().isEmpty() ? st->error() : s.error();
-}
-
-struct TNY_value {
-    const char* name;
-    QString value;
-};
-
-bool run(TNY_db_session& s, const char* sql, std::initializer_list<TNY_value> values,
-         QString* message) {
-    TNY_sqlite_statement* st = s ? s.kept(sql) : nullptr;
-    bool ok = st && st->bind("owner", own_user_id());
-    for (const TNY_value& v : values) ok = ok && st->bind(v.name, v.value);
-    if (ok && st->exec()) return true;
-    *message = failure(s, st);
-    return false;
-}
-
 // The first column of the first row as a number; -1 with the message on failure.
-qint64 count(TNY_db_session& s, const char* sql, std::initializer_list<TNY_value> values,
+qint64 count(TNY_db_session& s, const char* sql, std::initializer_list<TNY_store_value> values,
              QString* message) {
     TNY_sqlite_statement* st = s ? s.kept(sql) : nullptr;
     TNY_kept_rewind rewind(st);
     bool ok = st && st->bind("owner", own_user_id());
-    for (const TNY_value& v : values) ok = ok && st->bind(v.name, v.value);
+    for (const TNY_store_value& v : values) ok = ok && st->bind(v.name, v.value);
     if (ok && st->next()) return st->int64(0);
-    *message = failure(s, st);
+    *message = store_failure(s, st);
     if (message->isEmpty()) *message = QStringLiteral("no count");
     return -1;
 }
@@ -123,7 +104,7 @@ bool system_group(TNY_db_session& s, const QString& system, QString* group_id, b
         TNY_sqlite_statement* st = s ? s.kept(kFindGroup) : nullptr;
         TNY_kept_rewind rewind(st);
         if (!st || !st->bind("owner", own_user_id()) || !st->bind("group_name", system)) {
-            *message = failure(s, st);
+            *message = store_failure(s, st);
             return false;
         }
         if (st->next()) *group_id = st->text(0);
@@ -135,7 +116,7 @@ bool system_group(TNY_db_session& s, const QString& system, QString* group_id, b
     *made = false;
     if (!group_id->trimmed().isEmpty()) return true;
     *group_id = link_group_id(own_user_id(), system);
-    if (!run(s, kInsertGroup, {{"group_id", *group_id}, {"group_name", system}}, message) &&
+    if (!run_kept(s, kInsertGroup, {{"group_id", *group_id}, {"group_name", system}}, message) &&
         !is_duplicate_key_error(*message))
         return false;
     message->clear();
@@ -174,23 +155,23 @@ bool db_save_link_data(const TNY_info_message_record& alert) {
             add_log(
                 "[db_save_link_data-insert] system name[" + system + "] group id[" + group_id + "]",
                 0);
-        ok = ok && run(s, kInsertAlert,
-                       {{"msg_key", alert.msg_key},
-                        {"group_id", group_id},
-                        {"msg_system", system},
-                        {"msg_subject", alert.subject},
-                        {"msg_send_id", alert.send_id.left(50)},
-                        {"msg_send_name", alert.send_name},
-                        {"msg_send_date", alert.send_date},
-                        {"msg_recv_name", own_user_name()},
-                        {"msg_recv_date", alert.recv_real_date},
-                        {"msg_read_date", alert.read_date},
-                        {"msg_url_option", alert.link_opt},
-                        {"msg_url", alert.url},
-                        {"msg_srh_content", alert.srh_contents},
-                        {"msg_content", alert.contents},
-                        {"msg_etc1", alert.action.toUpper()}},
-                       &message);
+        ok = ok && run_kept(s, kInsertAlert,
+                            {{"msg_key", alert.msg_key},
+                             {"group_id", group_id},
+                             {"msg_system", system},
+                             {"msg_subject", alert.subject},
+                             {"msg_send_id", alert.send_id.left(50)},
+                             {"msg_send_name", alert.send_name},
+                             {"msg_send_date", alert.send_date},
+                             {"msg_recv_name", own_user_name()},
+                             {"msg_recv_date", alert.recv_real_date},
+                             {"msg_read_date", alert.read_date},
+                             {"msg_url_option", alert.link_opt},
+                             {"msg_url", alert.url},
+                             {"msg_srh_content", alert.srh_contents},
+                             {"msg_content", alert.contents},
+                             {"msg_etc1", alert.action.toUpper()}},
+                            &message);
     }
     if (made) register_group(group_id, system);
     if (!ok) {
@@ -211,8 +192,9 @@ bool db_save_link_group(const TNY_info_message_record& folder) {
     {
         TNY_db_session s(link_connection());
         // The server announces its folders at every login: one stored before is no failure.
-        ok = run(s, kInsertGroup,
-                 {{"group_id", folder.msg_group_id}, {"group_name", folder.sysname}}, &message) ||
+        ok = run_kept(s, kInsertGroup,
+                      {{"group_id", folder.msg_group_id}, {"group_name", folder.sysname}},
+                      &message) ||
              is_duplicate_key_error(message);
     }
     if (!ok) {
@@ -226,7 +208,7 @@ bool db_save_link_group(const TNY_info_message_record& folder) {
 bool db_update_link_confirm(const QString& msg_key) {
     QString message;
     TNY_db_session s(link_connection());
-    if (run(s, kConfirm, {{"msg_key", msg_key}, {"now", get_utc_now_stamp()}}, &message))
+    if (run_kept(s, kConfirm, {{"msg_key", msg_key}, {"now", get_utc_now_stamp()}}, &message))
         return true;
     add_log("DB error - db_update_link_confirm [key : " + msg_key + "] " + message, 1);
     return false;
@@ -236,15 +218,15 @@ bool db_update_link_confirm_all(const TNY_info_message_record& alert) {
     QString message;
     TNY_db_session s(link_connection());
     if (alert.sysname.isEmpty())
-        return run(s, kConfirmAll, {{"now", get_utc_now_stamp()}}, &message);
-    return run(s, kConfirmSystem, {{"now", get_utc_now_stamp()}, {"system", alert.sysname}},
-               &message);
+        return run_kept(s, kConfirmAll, {{"now", get_utc_now_stamp()}}, &message);
+    return run_kept(s, kConfirmSystem, {{"now", get_utc_now_stamp()}, {"system", alert.sysname}},
+                    &message);
 }
 
 bool db_delete_link_confirm(const QString& msg_key) {
     QString message;
     TNY_db_session s(link_connection());
-    if (run(s, kDeleteAlert, {{"msg_key", msg_key}}, &message)) return true;
+    if (run_kept(s, kDeleteAlert, {{"msg_key", msg_key}}, &message)) return true;
     add_log("DB error - db_delete_link_confirm [key : " + msg_key + "] " + message, 1);
     return false;
 }
@@ -255,9 +237,9 @@ bool db_delete_link_system(const TNY_info_message_record& alert) {
     TNY_db_session s(link_connection());
     return in_transaction(s, &message, [&](QString* m) {
         if (system.isEmpty())
-            return run(s, kDeleteAllAlerts, {}, m) && run(s, kDeleteAllGroups, {}, m);
-        return run(s, kDeleteSystemAlerts, {{"system", system}}, m) &&
-               run(s, kDeleteSystemGroup, {{"system", system}}, m);
+            return run_kept(s, kDeleteAllAlerts, {}, m) && run_kept(s, kDeleteAllGroups, {}, m);
+        return run_kept(s, kDeleteSystemAlerts, {{"system", system}}, m) &&
+               run_kept(s, kDeleteSystemGroup, {{"system", system}}, m);
     });
 }
 
@@ -270,10 +252,10 @@ bool db_delete_group(const QString& group_id, bool with_alerts) {
             if (!with_alerts) {
                 const qint64 held = count(s, kGroupAlertCount, {{"group_id", group_id}}, m);
                 if (held != 0) return held > 0;  // kept, which is no failure
-            } else if (!run(s, kDeleteGroupAlerts, {{"group_id", group_id}}, m)) {
+            } else if (!run_kept(s, kDeleteGroupAlerts, {{"group_id", group_id}}, m)) {
                 return false;
             }
-            deleted = run(s, kDeleteGroup, {{"group_id", group_id}}, m);
+            deleted = run_kept(s, kDeleteGroup, {{"group_id", group_id}}, m);
             return deleted;
         });
     }

@@ -74,49 +74,29 @@ TNY_db_connection& memo_file(bool in_folder) {
     return in_folder ? msg_usr_connection() : msg_connection();
 }
 
-QString failure(TNY_db_session& s, const TNY_sqlite_statement* st) {
-    return st && !st->error().isEmpty() ? st->error() : s.error();
-}
-
 void log_error(const char* routine, const QString& what, const QString& message) {
     add_log(QStringLiteral("DB error - ") + routine + " [" + what + "] " + message, 1);
 }
 
-struct TNY_value {
-    const char* name;
-    QString value;
-};
-
-// Runs one kept statement with the owner and the values; the message on failure.
-bool run(TNY_db_session& s, const char* sql, std::initializer_list<TNY_value> values,
-         QString* message) {
-    TNY_sqlite_statement* st = s ? s.kept(sql) : nullptr;
-    bool ok = st && st->bind("owner", own_user_id());
-    for (const TNY_value& v : values) ok = ok && st->bind(v.name, v.value);
-    if (ok && st->exec()) return true;
-    *message = failure(s, st);
-    return false;
-}
-
 // One statement in a session of its own, logged under the routine's name on failure.
 bool run_logged(TNY_db_connection& c, const char* routine, const QString& what, const char* sql,
-                std::initializer_list<TNY_value> values) {
+                std::initializer_list<TNY_store_value> values) {
     QString message;
     TNY_db_session s(c);
-    if (run(s, sql, values, &message)) return true;
+    if (run_kept(s, sql, values, &message)) return true;
     log_error(routine, what, message);
     return false;
 }
 
 // True when the kept query finds a row; false with the message on failure.
-bool has_row(TNY_db_session& s, const char* sql, std::initializer_list<TNY_value> values,
+bool has_row(TNY_db_session& s, const char* sql, std::initializer_list<TNY_store_value> values,
              QString* message) {
     TNY_sqlite_statement* st = s ? s.kept(sql) : nullptr;
     TNY_kept_rewind rewind(st);
     bool ok = st && st->bind("owner", own_user_id());
-    for (const TNY_value& v : values) ok = ok && st->bind(v.name, v.value);
+    for (const TNY_store_value& v : values) ok = ok && st->bind(v.name, v.value);
     if (ok && st->next()) return true;
-    if (!ok || !st->error().isEmpty()) *message = failure(s, st);
+    if (!ok || !st->error().isEmpty()) *message = store_failure(s, st);
     return false;
 }
 
@@ -200,7 +180,7 @@ bool insert_tbl_message(const TNY_info_message_record& memo, bool in_folder, QSt
         TNY_db_session s(memo_file(in_folder));
         TNY_sqlite_statement* st = s ? s.kept(kInsert) : nullptr;
         if (st && bind_memo(st, memo, group) && st->exec()) return true;
-        message = failure(s, st);
+        message = store_failure(s, st);
     }
     error = message;
     if (!is_duplicate_key_error(message)) {
@@ -278,7 +258,7 @@ std::optional<std::vector<TNY_local_message>> get_msg(int search_kind, const QSt
             ids = add_token(ids, m.msg_recv_ids, u'|');
             out.push_back(std::move(m));
         }
-        if (!ok || !st.error().isEmpty()) message = failure(s, &st);
+        if (!ok || !st.error().isEmpty()) message = store_failure(s, &st);
         if (message.isEmpty() && !ok) message = QStringLiteral("statement not prepared");
     }
     if (!message.isEmpty()) {
@@ -302,7 +282,7 @@ bool db_update_group_id_message_data(const QStringList& items, const QString& gr
             const bool found = ok && st->next();
             if (!ok || (!found && !st->error().isEmpty())) {
                 add_log("DB error - db_update_group_id_message_data [key : " + key + "] " +
-                            failure(s, st),
+                            store_failure(s, st),
                         1);
                 return false;
             }
@@ -384,7 +364,8 @@ bool dml_insert_message_group(const TNY_inout_box_info& folder) {
         st->bind("group_name", folder.group_caption) && st->bind("group_type", folder.group_type) &&
         st->exec())
         return true;
-    log_error("dml_insert_message_group", "caption : " + folder.group_caption, failure(s, st));
+    log_error("dml_insert_message_group", "caption : " + folder.group_caption,
+              store_failure(s, st));
     return false;
 }
 
@@ -401,7 +382,7 @@ bool dml_select_message_group(TNY_inout_box_infos& folders) {
     const bool ok = st && st->bind("owner", own_user_id());
     while (ok && st->next()) folders.AddBox(st->text(0), st->text(1));
     if (ok && st->error().isEmpty()) return true;
-    log_error("dml_select_message_group", QStringLiteral("folders"), failure(s, st));
+    log_error("dml_select_message_group", QStringLiteral("folders"), store_failure(s, st));
     return false;
 }
 
@@ -412,8 +393,8 @@ bool dml_delete_message_group(const TNY_inout_box_info& folder) {
     // Memos and folder row go together or not at all.
     bool ok = s && s.exec(QStringLiteral("BEGIN IMMEDIATE"));
     if (!ok) message = s.error();
-    ok = ok && run(s, kGroupDeleteMemos, {{"group_id", folder.group_id}}, &message) &&
-         run(s, kGroupDelete, {{"group_id", folder.group_id}}, &message);
+    ok = ok && run_kept(s, kGroupDeleteMemos, {{"group_id", folder.group_id}}, &message) &&
+         run_kept(s, kGroupDelete, {{"group_id", folder.group_id}}, &message);
     if (ok && !s.exec(QStringLiteral("COMMIT"))) {
         ok = false;
         message = s.error();

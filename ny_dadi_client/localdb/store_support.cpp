@@ -5,6 +5,7 @@
 
 #include "core/date_time.h"
 #include "core/folders.h"
+#include "core/process_state.h"
 
 QString like_contains(const QString& keyword) {
     QString escaped;
@@ -25,4 +26,18 @@ void write_store_error_file(const QString& folder, const QString& suffix,
     QFile f(dir + get_now_stamp(true) + suffix);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return;
     f.write(lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n");
+}
+
+QString store_failure(TNY_db_session& s, const TNY_sqlite_statement* st) {
+    return st && !st->error().isEmpty() ? st->error() : s.error();
+}
+
+bool run_kept(TNY_db_session& s, const char* sql, std::initializer_list<TNY_store_value> values,
+              QString* message) {
+    TNY_sqlite_statement* st = s ? s.kept(sql) : nullptr;
+    bool ok = st && st->bind("owner", own_user_id());
+    for (const TNY_store_value& v : values) ok = ok && st->bind(v.name, v.value);
+    if (ok && st->exec()) return true;
+    *message = store_failure(s, st);
+    return false;
 }

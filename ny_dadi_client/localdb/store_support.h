@@ -1,11 +1,13 @@
 // What the chat-list, collection, chat-search, memo and link-alert stores share: the LIKE
-// pattern of a search keyword, the error files of failed local writes and a guard that rewinds
-// a kept statement on every path.
+// pattern of a search keyword, the error files of failed local writes, a guard that rewinds
+// a kept statement on every path, and the run of one kept statement.
 #pragma once
 
 #include <QString>
 #include <QStringList>
+#include <initializer_list>
 
+#include "localdb/db_files.h"
 #include "localdb/sqlite_db.h"
 
 // The ESCAPE clause that goes with like_contains: appended after every "LIKE :param".
@@ -34,3 +36,17 @@ public:
 private:
     TNY_sqlite_statement* st_;
 };
+
+// The error of a failed statement when it has one, else the session's.
+[[nodiscard]] QString store_failure(TNY_db_session& s, const TNY_sqlite_statement* st);
+
+// One named value bound to a statement.
+struct TNY_store_value {
+    const char* name;
+    QString value;
+};
+
+// Runs one kept statement with the owner (":owner") and the values bound; on failure false with
+// the message.
+bool run_kept(TNY_db_session& s, const char* sql, std::initializer_list<TNY_store_value> values,
+              QString* message);
