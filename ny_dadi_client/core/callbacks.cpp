@@ -1,4 +1,4 @@
-// Deferred callbacks, their posting routine and the pump step the main window drives.
+// Deferred callbacks, their posting routine, the pump step the main window drives and its timer.
 #include "core/callbacks.h"
 
 #include <QCoreApplication>
@@ -8,10 +8,19 @@
 
 #include "core/dadi_queue.h"
 #include "core/log_thread.h"
+#include "core/work_queue.h"
 #include "platform/event_wait.h"
 
 namespace {
 std::atomic<TNY_callback_queue*> g_callback_queue{nullptr};
+
+TNY_queue_pump_timer& callback_pump_timer() {
+    static TNY_queue_pump_timer timer([] {
+        TNY_callback_queue* queue = g_callback_queue.load();
+        return queue ? queue->Count() : -1;
+    });
+    return timer;
+}
 
 bool on_main_thread() {
     const QCoreApplication* app = QCoreApplication::instance();
@@ -90,4 +99,32 @@ bool run_callback_pump_tick(TNY_callback_queue* queue, const std::function<void(
     }
     queue->Use.store(false);
     return true;
+}
+
+void create_callback_queue_timer(QObject* owner, std::function<void(TNY_callback_queue*)> on_delete,
+                                 std::function<void(TNY_callback_queue*)> on_add,
+                                 std::function<void()> on_tick) {
+    if (callback_pump_timer().exists()) return;
+    if (TNY_callback_queue* queue = g_callback_queue.load()) {
+        queue->AddEvent = std::move(on_add);
+        queue->DeleteEvent = std::move(on_delete);
+    }
+    callback_pump_timer().create(owner, std::move(on_tick));
+}
+
+void set_callback_queue_timer(bool enable, bool force) {
+    callback_pump_timer().set(enable, force);
+}
+
+void free_callback_queue_timer() {
+    callback_pump_timer().free();
+}
+
+bool callback_queue_timer_active() {
+    return callback_pump_timer().active();
+}
+
+bool is_callback_queue_in_use() {
+    TNY_callback_queue* queue = g_callback_queue.load();
+    return queue && queue->Use.load();
 }

@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <functional>
 
+class QObject;
+
 template <typename T>
 class TNY_dadi_queue;
 
@@ -61,3 +63,18 @@ bool add_dadi_callback(TNY_callback* callback, int interval);
 // and returns true. Main thread only.
 bool run_callback_pump_tick(TNY_callback_queue* queue,
                             const std::function<void(int ms)>& wait = {});
+
+// The callback queue's 1 ms pump timer, on the same terms as the receive queue's
+// (work_queue.h): create_callback_queue_timer works once, installing the add and delete
+// handlers on the queue and making the timer (disabled) that calls on_tick; with enable,
+// set_callback_queue_timer starts it when callbacks wait, without enable it stops it when the
+// queue exists and force is set or the queue is empty (any thread); free_callback_queue_timer
+// stops and frees it. Main thread.
+void create_callback_queue_timer(QObject* owner, std::function<void(TNY_callback_queue*)> on_delete,
+                                 std::function<void(TNY_callback_queue*)> on_add,
+                                 std::function<void()> on_tick);
+void set_callback_queue_timer(bool enable, bool force);
+void free_callback_queue_timer();
+[[nodiscard]] bool callback_queue_timer_active();
+// The queue's Use flag (a callback is running); false without a queue.
+[[nodiscard]] bool is_callback_queue_in_use();

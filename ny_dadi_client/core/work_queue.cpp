@@ -13,7 +13,14 @@
 namespace {
 
 std::atomic<TNY_recv_queue*> g_recv_queue{nullptr};
-QPointer<QTimer> g_pump_timer;  // main thread only
+
+TNY_queue_pump_timer& recv_pump_timer() {
+    static TNY_queue_pump_timer timer([] {
+        TNY_recv_queue* queue = g_recv_queue.load();
+        return queue ? queue->Count() : -1;
+    });
+    return timer;
+}
 
 QString bool_text(bool on) {
     return on ? QStringLiteral("True") : QStringLiteral("False");
@@ -21,17 +28,6 @@ QString bool_text(bool on) {
 
 bool is_quiet_command(int cmd) {
     return cmd == 4109 || cmd == 4110 || cmd == 4111 || cmd == 99947;
-}
-
-void apply_timer_state(bool enable, bool force) {
-    QTimer* timer = g_pump_timer.data();
-    TNY_recv_queue* queue = g_recv_queue.load();
-    if (!timer) return;
-    if (enable) {
-        if (queue && queue->Count() > 0 && !timer->isActive()) timer->start();
-    } else if (queue && (force || queue->Count() == 0)) {
-        timer->stop();
-    }
 }
 
 }  // namespace
@@ -89,43 +85,73 @@ bool run_recv_queue_tick() {
     return true;
 }
 
-void create_recv_queue_timer(QObject* owner, std::function<void(TNY_recv_queue*)> on_delete,
-                             std::function<void(TNY_recv_queue*)> on_add,
-                             std::function<void()> on_tick) {
-    if (g_pump_timer) return;
-    if (TNY_recv_queue* queue = g_recv_queue.load()) {
-        queue->AddEvent = std::move(on_add);
-        queue->DeleteEvent = std::move(on_delete);
-    }
+bool TNY_queue_pump_timer::create(QObject* owner, std::function<void()> on_tick) {
+    if (timer_) return false;
     auto* timer = new QTimer(owner);
     timer->setInterval(1);
     QObject::connect(timer, &QTimer::timeout, timer, [tick = std::move(on_tick)] {
         if (tick) tick();
     });
-    g_pump_timer = timer;
+    timer_ = timer;
+    return true;
 }
 
-void set_recv_queue_timer(bool enable, bool force) {
-    QTimer* timer = g_pump_timer.data();
+void TNY_queue_pump_timer::apply(bool enable, bool force) {
+    QTimer* timer = timer_.data();
+    if (!timer) return;
+    const int waiting = waiting_ ? waiting_() : -1;
+    if (enable) {
+        if (waiting > 0 && !timer->isActive()) timer->start();
+    } else if (waiting >= 0 && (force || waiting == 0)) {
+        timer->stop();
+    }
+}
+
+void TNY_queue_pump_timer::set(bool enable, bool force) {
+    QTimer* timer = timer_.data();
     if (!timer) return;
     if (QThread::currentThread() == timer->thread()) {
-        apply_timer_state(enable, force);
+        apply(enable, force);
         return;
     }
-    // A worker's push: the timer belongs to the main thread, so the switch happens there.
+    // A worker's push: the timer belongs to the main thread, so the switch happens there. The
+    // timer is the context, so a call that arrives after free is dropped.
     QMetaObject::invokeMethod(
-        timer, [enable, force] { apply_timer_state(enable, force); }, Qt::QueuedConnection);
+        timer, [this, enable, force] { apply(enable, force); }, Qt::QueuedConnection);
 }
 
-void free_recv_queue_timer() {
-    if (QTimer* timer = g_pump_timer.data()) {
+void TNY_queue_pump_timer::free() {
+    if (QTimer* timer = timer_.data()) {
         timer->stop();
         delete timer;
     }
-    g_pump_timer = nullptr;
+    timer_ = nullptr;
+}
+
+bool TNY_queue_pump_timer::active() const {
+    QTimer* timer = timer_.data();
+    return timer && timer->isActive();
+}
+
+void create_recv_queue_timer(QObject* owner, std::function<void(TNY_recv_queue*)> on_delete,
+                             std::function<void(TNY_recv_queue*)> on_add,
+                             std::function<void()> on_tick) {
+    if (recv_pump_timer().exists()) return;
+    if (TNY_recv_queue* queue = g_recv_queue.load()) {
+        queue->AddEvent = std::move(on_add);
+        queue->DeleteEvent = std::move(on_delete);
+    }
+    recv_pump_timer().create(owner, std::move(on_tick));
+}
+
+void set_recv_queue_timer(bool enable, bool force) {
+    recv_pump_timer().set(enable, force);
+}
+
+void free_recv_queue_timer() {
+    recv_pump_timer().free();
 }
 
 bool recv_queue_timer_active() {
-    QTimer* timer = g_pump_timer.data();
-    return timer && timer->isActive();
+    return recv_pump_timer().active();
 }

@@ -12,14 +12,15 @@
 #pragma once
 
 #include <QByteArray>
+#include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <functional>
 #include <memory>
 
 #include "core/dadi_buffer.h"
 #include "core/dadi_queue.h"
 
-class QObject;
 class TNY_message_recieved_data;
 
 // An object argument of a work message. Objects that announce a log name get a line when a
@@ -116,12 +117,34 @@ void set_recv_dadi_queue(TNY_recv_queue* queue);
 // nothing was waiting. Main thread.
 bool run_recv_queue_tick();
 
-// The 1 ms pump timer of the main window. create_recv_queue_timer works once: it installs the
-// add and delete handlers on the queue and makes the timer (disabled) under owner, calling
-// on_tick on each tick. set_recv_queue_timer: with enable, starts the timer when the queue is
-// not empty; without, stops it when force is set or the queue is empty. Any thread (a call
-// from a worker is carried out on the timer's thread). free_recv_queue_timer stops and frees
-// it. Main thread.
+// The 1 ms pump timer of one main-thread queue; the receive queue and the callback queue
+// (callbacks.h) each have one. waiting tells how many items its queue holds, or -1 while the
+// queue does not exist; it is read on the timer's thread.
+// create works once (false when the timer exists): it makes the timer (disabled) under owner,
+// calling on_tick on each tick. set: with enable, starts the timer when the queue is not
+// empty; without, stops it when the queue exists and force is set or the queue is empty. Any
+// thread: a call from another thread is carried out on the timer's thread. free stops and
+// frees it. create and free on the main thread, before the workers start and after they end.
+class TNY_queue_pump_timer {
+public:
+    explicit TNY_queue_pump_timer(std::function<int()> waiting) : waiting_(std::move(waiting)) {}
+    TNY_queue_pump_timer(const TNY_queue_pump_timer&) = delete;
+    TNY_queue_pump_timer& operator=(const TNY_queue_pump_timer&) = delete;
+
+    bool create(QObject* owner, std::function<void()> on_tick);
+    void set(bool enable, bool force);
+    void free();
+    [[nodiscard]] bool exists() const { return !timer_.isNull(); }
+    [[nodiscard]] bool active() const;
+
+private:
+    void apply(bool enable, bool force);
+    std::function<int()> waiting_;
+    QPointer<QTimer> timer_;
+};
+
+// The receive queue's pump timer. create_recv_queue_timer works once: it installs the add and
+// delete handlers on the queue and makes the timer (see TNY_queue_pump_timer).
 void create_recv_queue_timer(QObject* owner, std::function<void(TNY_recv_queue*)> on_delete,
                              std::function<void(TNY_recv_queue*)> on_add,
                              std::function<void()> on_tick);

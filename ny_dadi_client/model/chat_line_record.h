@@ -10,40 +10,10 @@
 #include <QStringList>
 #include <memory>
 
+#include "chatview/chat_line_data.h"  // line kinds, file kinds, link-talk record
 #include "core/date_time.h"
 #include "core/info_records.h"
 #include "model/contacts_item.h"
-
-// The control content of a transcript line.
-enum TNYChatViewCtrlKind {
-    vck_None = 0,
-    vck_file,
-    vck_emo,
-    vck_link,
-    vck_picture,
-    vck_menu,
-    vck_color,
-    vck_thickness,
-    vck_conference,
-    vck_zoom,
-    vck_poll,
-    vck_poll_del,
-    vck_poll_end,
-    vck_ladder,
-    vck_sip,
-    vck_remote_pc
-};
-
-// The direction of a file transfer.
-enum TNYChatFileKind { rdkUp = 0, rdkTempDown, rdkDown, rdkAllDown };
-
-// The fields of a link-talk (system alert) line.
-struct TNYVazuViri {
-    QString linekey, system_name, sender, subject, contents, url, option,
-        Dadi_kind = QStringLiteral("0"), SystemName_URL, SystemName_HOME_URL, Dadi_Picture_URL,
-        Dadi_URL_Name, Dadi_URL;
-    bool Use_dadi = false;
-};
 
 // The two-letter type of a chat command; any other command (and 0) by its font text and
 // content: "T" link talk, "E" emoticon, "L" text with a link, "U" plain text.

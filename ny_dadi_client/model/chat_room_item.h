@@ -29,7 +29,9 @@ class TNY_form;            // a window bound to the room (window layer)
 class TNYChatLineInfo;     // the transcript line of the room's row (transcript view)
 class TOnTreeNode;         // a tree-view node (tree control)
 class TNY_chat_room_list;  // model/chat_room_lists.h
+class TNY_chat_room_item;
 class TNY_chat_setup;      // model/chat_room_setup.h
+class TOnTreeview;         // a tree view (tree control)
 struct TNY_chatlist_item;  // model/list_rows.h
 
 // Longest room key accepted as a folder name, in UTF-8 bytes.
@@ -40,6 +42,15 @@ inline constexpr int kMaxRoomKeyBytes = 128;
 [[nodiscard]] bool is_safe_room_key(const QString& key);
 
 enum TNY_dadi_new_chatview_kind { utnck_add = 0, utnck_insert, utnck_last, utnck_none };
+
+// How add_chat counts a line.
+enum TNY_chat_item_count {
+    ucic_Read = 0,
+    ucic_Read_nominus = 1,
+    ucic_New = 2,              // a new line that counts
+    ucic_is_svr_room_new = 3,  // new, in a room just made from the server's row (already counted)
+    ucic_Send = 4              // a line of the own user
+};
 
 // ---- the database layer ---------------------------------------------------------------------
 
@@ -113,6 +124,22 @@ struct TNY_room_window_calls {
 };
 void set_room_window_calls(const TNY_room_window_calls& calls);
 [[nodiscard]] const TNY_room_window_calls& room_window_calls();
+
+// What an incoming line asks of the NS client, the main window and the transcript views;
+// each call is skipped (or answers false) while unset. Main thread.
+struct TNY_room_add_calls {
+    std::function<bool()> ns_reconnecting;  // the NS client is reconnecting (Freconnecting)
+    // The main window's chat tab shows this room.
+    std::function<bool(const TNY_chat_room_item*)> main_chat_tab_shows;
+    // The row's view hides its bottom notice for the row (hide_bottom_notify).
+    std::function<void(TNYChatLineInfo*)> hide_bottom_notify;
+    // The owner's chat view refreshes the row (modify_viewCtrl, mode 1 or 2).
+    std::function<void(TNY_chat_room_list*, TNYChatLineInfo*, int)> modify_view_ctrl;
+};
+void set_room_add_calls(const TNY_room_add_calls& calls);
+// Frees a row's line object (the deleter of TNY_chat_room_item::Funplaced_line).
+void free_row_line(TNYChatLineInfo* line);
+[[nodiscard]] const TNY_room_add_calls& room_add_calls();
 
 // ---- the room ---------------------------------------------------------------------------------
 
@@ -247,6 +274,32 @@ public:
 
     // The list's setting: new-line counts come from the server.
     [[nodiscard]] bool uses_server_count() const;
+
+    // ---- the incoming line and the room's list row (model/chat_room_add.cpp) ----
+    // Main thread: they touch tree views and windows.
+
+    // Takes the line as the room's last line: counts it, updates or builds the room's row,
+    // writes it into the line cache and the search index, queues the collection item and the
+    // chat-list job, and fills Aparam (required) for the transcript. Returns the line's display
+    // text; empty and nothing done without an owner or params.
+    QString add_chat(TNY_info_chat_record Achat_info, TNY_contacts_item* Asend_user,
+                     TNY_chat_item_count Agubun, TNY_chat_params* Aparam, bool Anopic);
+    // Builds the room's row in Aother_view or the owner's tree view; nothing when it has one.
+    void add_view_lineinfo(bool Ainsert, bool Aopenchat, bool Aagilechat, bool Aopenlist,
+                           bool Aagile_search, TOnTreeview* Aother_view);
+    // Appends a plain row for Aitem to the owner's tree view (a deleted last line shows the
+    // deleted-line text).
+    void add_treeview_lineinfo(TNY_chat_room_item* Aitem);
+    // Appends a copy of the room's row to Aview; nothing without a row.
+    void copy_treeview_node(TOnTreeview* Aview);
+    // After the row was rewritten: cuts the last text and saves the row's thumbnail.
+    void modify_view_after_update_lineinfo();
+    void chat_view_hide_bottom();
+    void refresh_chat_collect();
+    // The row's line object while no node owns it (an out room in a view that hides out
+    // rooms); a row in a view is owned by its node's row object.
+    std::unique_ptr<TNYChatLineInfo, void (*)(TNYChatLineInfo*)> Funplaced_line{nullptr,
+                                                                                &free_row_line};
 
 private:
     bool open_cache(TNY_room_db_file which);

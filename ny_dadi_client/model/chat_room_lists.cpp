@@ -4,7 +4,9 @@
 
 #include <QDir>
 
+#include "chatview/chat_line_data.h"
 #include "config/dadi_config.h"
+#include "controls/tree_view.h"
 #include "core/cipher_hash.h"
 #include "core/date_time.h"
 #include "core/fetch_rows.h"
@@ -14,7 +16,9 @@
 #include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "core/token_strings.h"
+#include "model/chat_line_text.h"
 #include "model/contacts_item.h"
+#include "model/list_lines.h"
 #include "model/user_names.h"
 
 namespace {
@@ -52,39 +56,7 @@ void close_window(TNY_form* form) {
     if (form && calls.close) calls.close(form);
 }
 
-TNY_chat_list_db_job job_of(int kind, const TNY_chat_room_item* r) {
-    TNY_chat_list_db_job job;
-    job.kind = kind;
-    job.room_key = r->Froom_key;
-    job.room_state = r->Froom_state;
-    job.chat_gubun = r->Fchat_gubun;
-    job.attend_ids = r->Fattend_ids;
-    job.attend_names = r->Fattend_names;
-    job.room_members = r->Froom_members;
-    job.room_type = r->Froom_type;
-    return job;
-}
-
 }  // namespace
-
-// ---- the view rows ----------------------------------------------------------------------------
-
-bool TNY_chat_room_view::contains(const TNY_chat_room_item* room) const {
-    return std::find(rows.begin(), rows.end(), room) != rows.end();
-}
-
-bool TNY_chat_room_view::remove(const TNY_chat_room_item* room) {
-    const auto it = std::find(rows.begin(), rows.end(), room);
-    if (it == rows.end()) return false;
-    rows.erase(it);
-    return true;
-}
-
-QStringList TNY_chat_room_view::keys() const {
-    QStringList out;
-    for (const TNY_chat_room_item* r : rows) out << r->Froom_key;
-    return out;
-}
 
 QString room_last_chat_text(const QString& chat_type, const QString& text) {
     if (chat_type == u"RP" || chat_type == u"TA") {
@@ -103,7 +75,15 @@ QString room_last_chat_text(const QString& chat_type, const QString& text) {
 TNY_chat_room_list::TNY_chat_room_list() : Flast_line_numdate(QString(17, u'0')) {}
 
 TNY_chat_room_list::~TNY_chat_room_list() {
+    // The views may be gone already: the rooms forget their rows without touching them.
     Ftreeview = Fopen_treeview = Fagile_treeview = nullptr;
+    with_locked([&](const Items& items) {
+        for (TNY_chat_room_item* r : items) {
+            r->Ftreenode = r->Fgroup_treenode = nullptr;
+            r->Fchat_list_item = nullptr;
+            r->FLineInfo = nullptr;
+        }
+    });
     clear_all_chat_rooms();
 }
 
@@ -115,9 +95,13 @@ void TNY_chat_room_list::set_new_chat_count(int value) {
 
 void TNY_chat_room_list::clear_all_chat_rooms() {
     add_log("[TNY_chat_room_list.clear_all_chat_rooms]", 0);
-    // The views hold the rooms by pointer: empty them before the rooms go.
-    for (TNY_chat_room_view* v : {Ftreeview, Fopen_treeview, Fagile_treeview})
-        if (v) v->clear();
+    // The views' rows point into the rooms' rows: the rooms forget them, then the views go
+    // empty, then the rooms go.
+    for (TOnTreeview* v : {Ftreeview, Fopen_treeview, Fagile_treeview})
+        if (v) clear_family(v, {});
+    with_locked([&](const Items& items) {
+        for (TNY_chat_room_item* r : items) forget_rows(r);
+    });
     clear_object();
     Fchat_cnt = 0;
 }
@@ -144,22 +128,20 @@ TNY_chat_room_item* TNY_chat_room_list::self_room() const {
     return get_chat_item_in_chattingroom(make_room_key(false, own + "|" + own, u'|', true));
 }
 
-void TNY_chat_room_list::show_room(TNY_chat_room_view* view, TNY_chat_room_item* room, bool first,
-                                   bool openchat, bool agile, bool openlist) {
+void TNY_chat_room_list::show_room(TNY_chat_room_item* room, bool first, bool openchat, bool agile,
+                                   bool search) {
     room->Ffinded = true;
-    if (!view || view->contains(room)) return;
-    if (is_out(room) && !view->FViewOutRoom) return;
-    if (first)
-        view->rows.insert(view->rows.begin(), room);
-    else
-        view->rows.push_back(room);
-    if (OnBuildRow) OnBuildRow(room, openchat, agile, openlist);
+    if (!Ftreeview || room->FLineInfo) return;
+    room->add_view_lineinfo(first, openchat, agile, false, search, nullptr);
 }
 
 void TNY_chat_room_list::forget_rows(TNY_chat_room_item* room) {
-    for (TNY_chat_room_view* v : {Ftreeview, Fopen_treeview, Fagile_treeview})
-        if (v) v->remove(room);
+    TOnTreeNode* node = room->Ftreenode;
     room->Ftreenode = room->Fgroup_treenode = nullptr;
+    room->Fchat_list_item = nullptr;
+    room->FLineInfo = nullptr;
+    room->Funplaced_line.reset();
+    if (node) node->Delete();  // frees the row and its line
 }
 
 TNY_chat_room_item* TNY_chat_room_list::create_room_item(TNY_dadi_new_chatview_kind new_view,
@@ -217,7 +199,12 @@ TNY_chat_room_item* TNY_chat_room_list::create_room_item(TNY_dadi_new_chatview_k
     room->Fchat_type = type;
     room->Fsend_id = f.FieldString("chat_send_id");
     room->Fsend_name = f.FieldString("chat_send_name");
-    room->Flast_chat_data = room_last_chat_text(type, f.FieldString("room_last_data"));
+    QString display;
+    split_chat_file_info(type, f.FieldString("room_last_data"), f.FieldString("room_chat_emo_info"),
+                         room->Fchat_filename, room->Fchat_svr_filename, room->Fchat_svr_filesize,
+                         room->Fchat_image_data, room->Fchat_ftp_kind, room->Fchat_ftp_ip,
+                         room->Fchat_ftp_port, false, display);
+    room->Flast_chat_data = room_last_chat_text(type, display);
     room->Froom_members = members;
     room->Flast_line_key = f.FieldString("line_key");
     room->Fviewctrl_kind =
@@ -285,12 +272,17 @@ TNY_chat_room_item* TNY_chat_room_list::create_room_item(TNY_dadi_new_chatview_k
     }
     if (created) Push(room);
     if ((new_view == utnck_add || new_view == utnck_insert) && Ftreeview) {
-        if (room->FLineInfo || Ftreeview->contains(room)) {
-            if (OnBuildRow) OnBuildRow(room, openchat, agilechat, openlist);
+        if (room->FLineInfo) {
+            update_chat_line_info(room->FLineInfo, room, room->Fviewctrl_kind, room->Fchat_filename,
+                                  Forder_kind);
+            room->modify_view_after_update_lineinfo();
+            add_log("[create_room_item-updateInfo] room key[" + key + "] URL=> " +
+                        (room->FLineInfo ? room->FLineInfo->url : QString()),
+                    0);
         } else if (new_view == utnck_insert) {
-            show_room(Ftreeview, room, true, openchat, agilechat, openlist);
+            room->add_view_lineinfo(true, openchat, agilechat, openlist, false, nullptr);
         } else if (create) {
-            show_room(Ftreeview, room, false, openchat, agilechat, openlist);
+            room->add_view_lineinfo(false, openchat, agilechat, openlist, false, nullptr);
         }
     }
     room->Fidx = Fchat_cnt++;
@@ -332,14 +324,28 @@ void TNY_chat_room_list::clear_finded(const QString& gubun) {
         for (TNY_chat_room_item* r : items) {
             if (!gubun.isEmpty() && r->Fchat_gubun != gubun) continue;
             r->Ffinded = false;
+            // The row stays its view's until the view is emptied; the room only forgets it.
             r->FLineInfo = nullptr;
+            r->Fchat_list_item = nullptr;
+            r->Ftreenode = r->Fgroup_treenode = nullptr;
+            r->Funplaced_line.reset();
         }
     });
 }
 
-void TNY_chat_room_list::clear_family(TNY_chat_room_view* view, const QString& gubun) {
+void TNY_chat_room_list::clear_family(TOnTreeview* view, const QString& gubun) {
     clear_finded(gubun);
-    if (view) view->clear();
+    if (!view) return;
+    // Rooms of any family whose row is in this view forget it before the view goes empty.
+    with_locked([&](const Items& items) {
+        for (TNY_chat_room_item* r : items) {
+            if (!r->Ftreenode || r->Ftreenode->Owner() != view) continue;
+            r->FLineInfo = nullptr;
+            r->Fchat_list_item = nullptr;
+            r->Ftreenode = r->Fgroup_treenode = nullptr;
+        }
+    });
+    view->Items.Clear();
 }
 
 bool TNY_chat_room_list::view_data(const QString& keys, const QString& gubun, bool /*self*/,
@@ -350,7 +356,7 @@ bool TNY_chat_room_list::view_data(const QString& keys, const QString& gubun, bo
     int shown = 0;
     for (int i = std::max(offset, 0); i < list.size() && shown < kPageRooms; ++i) {
         if (TNY_chat_room_item* r = get_chat_item_in_chattingroom(list.at(i))) {
-            show_room(Ftreeview, r, false, false, false, false);
+            show_room(r, false, false, false, false);
             ++shown;
         }
     }
@@ -363,7 +369,7 @@ bool TNY_chat_room_list::find_data_offset(const QString& text, const QString& gu
     if (clear) clear_family(Ftreeview, gubun);
     if (self && !text.isEmpty()) {
         TNY_chat_room_item* r = self_room();
-        if (r) show_room(Ftreeview, r, false, false, false, false);
+        if (r) show_room(r, false, false, false, false);
         return r != nullptr;
     }
     // Refreshed rooms carry indexes up to the creation counter, beyond the room count.
@@ -375,7 +381,7 @@ bool TNY_chat_room_list::find_data_offset(const QString& text, const QString& gu
         if (offset != 0 && r->Fidx <= offset) continue;
         if (is_out(r) && !Ftreeview->FViewOutRoom) continue;
         if (!text.isEmpty() && !room_matches(r, text, TMatch::members_first)) continue;
-        show_room(Ftreeview, r, false, false, false, false);
+        show_room(r, false, false, false, false);
         ++shown;
     }
     return shown > 0;
@@ -392,7 +398,7 @@ bool TNY_chat_room_list::find_open_data_offset(const QString& text, const QStrin
         if (!r || r->Fchat_gubun != gubun || r->Ffinded || r->FnewChatview == utnck_none) continue;
         if (offset != 0 && r->Fidx <= offset) continue;
         if (!text.isEmpty() && !room_matches(r, text, TMatch::names_first_no_initial)) continue;
-        show_room(Ftreeview, r, false, true, false, false);
+        show_room(r, false, true, false, false);
         ++shown;
     }
     return shown > 0;
@@ -403,7 +409,7 @@ bool TNY_chat_room_list::find_data(const QString& text, const QString& gubun, bo
     clear_family(Ftreeview, gubun);
     if (self && !text.isEmpty()) {
         TNY_chat_room_item* r = self_room();
-        if (r) show_room(Ftreeview, r, false, false, false, false);
+        if (r) show_room(r, false, false, false, false);
         return r != nullptr;
     }
     int shown = 0;
@@ -411,7 +417,7 @@ bool TNY_chat_room_list::find_data(const QString& text, const QString& gubun, bo
         if (r->Fchat_gubun != gubun || r->FnewChatview == utnck_none) continue;
         if (is_out(r) && !Ftreeview->FViewOutRoom) continue;
         if (!text.isEmpty() && !room_matches(r, text, TMatch::members_first)) continue;
-        show_room(Ftreeview, r, false, false, false, false);
+        show_room(r, false, false, false, false);
         ++shown;
     }
     return shown > 0;
@@ -424,7 +430,7 @@ bool TNY_chat_room_list::find_open_data(const QString& text, const QString& gubu
     for (TNY_chat_room_item* r : snapshot()) {
         if (r->Fchat_gubun != gubun || r->FnewChatview == utnck_none) continue;
         if (!text.isEmpty() && !room_matches(r, text, TMatch::names_first)) continue;
-        show_room(Fopen_treeview, r, false, true, false, false);
+        show_room(r, false, true, false, false);
         ++shown;
     }
     return shown > 0;
@@ -438,7 +444,7 @@ bool TNY_chat_room_list::find_agile_data(const QString& text, const QString& gub
         if (r->Fchat_gubun != gubun || r->FnewChatview == utnck_none || r->Fdelete_working)
             continue;
         if (!text.isEmpty() && !room_matches(r, text, TMatch::names_first)) continue;
-        show_room(Ftreeview, r, false, false, true, false);
+        show_room(r, false, false, true, !text.isEmpty());
         ++shown;
     }
     return shown > 0;
@@ -459,12 +465,12 @@ QString TNY_chat_room_list::find_room_list(const QString& keyword, bool outview,
     return keys.join(u'|');
 }
 
-bool TNY_chat_room_list::copy_treeview_data(TNY_chat_room_view* view, const QString& gubun) {
+bool TNY_chat_room_list::copy_treeview_data(TOnTreeview* view, const QString& gubun) {
     if (!view) return false;
-    view->clear();
+    view->Items.Clear();
     with_locked([&](const Items& items) {
         for (TNY_chat_room_item* r : items)
-            if (r->Fchat_gubun == gubun && !is_out(r)) view->rows.push_back(r);
+            if (r->Fchat_gubun == gubun && !is_out(r)) r->copy_treeview_node(view);
     });
     return false;
 }
@@ -497,8 +503,8 @@ void TNY_chat_room_list::delete_chat_item(TNY_chat_room_item* room, const QStrin
     if (calls.find_form) close_window(calls.find_form("float_" + key));
     if (!found) return;
     FChangedList = true;
-    const TNY_chat_list_db_job state_job = job_of(kChatListSaveState, room);
-    const TNY_chat_list_db_job delete_job = job_of(kChatListDeleteRoom, room);
+    auto state_job = TNY_db_send_data::of_room(kChatListSaveState, *room);
+    auto delete_job = TNY_db_send_data::of_room(kChatListDeleteRoom, *room);
     const bool removed = is_open_or_agile(gubun) || type == 1;
     if (removed) {
         // Freeing the room saves its markers and closes its files, so it goes before its
@@ -507,7 +513,7 @@ void TNY_chat_room_list::delete_chat_item(TNY_chat_room_item* room, const QStrin
         delete_item(room);
     }
     if (!removed && !config()->Env_chat_room_delete) {
-        if (OnQueueDbJob) OnQueueDbJob(state_job);
+        push_db_send_data(std::move(state_job));
         return;
     }
     add_log(QStringLiteral("[delete_chat_item-%1] delete_file_in_directory.. room_key[%2] room "
@@ -523,12 +529,12 @@ void TNY_chat_room_list::delete_chat_item(TNY_chat_room_item* room, const QStrin
         QDir().rmdir(folder);
     }
     if (auto provider = chat_room_db_provider()) provider->search_delete_room(key);
-    if (OnQueueDbJob) OnQueueDbJob(delete_job);
+    push_db_send_data(std::move(delete_job));
 }
 
 void TNY_chat_room_list::delete_chat_no_data_item(TNY_chat_room_item* room) {
     if (!room || !find(room) || room->FnewChatview != utnck_none || room->FLineInfo) return;
-    if (OnQueueDbJob) OnQueueDbJob(job_of(kChatListDeleteRoom, room));
+    push_db_send_data(TNY_db_send_data::of_room(kChatListDeleteRoom, *room));
     delete_chat_item(room, "delete_chat_no_data_item");
 }
 

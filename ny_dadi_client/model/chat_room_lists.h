@@ -3,9 +3,8 @@
 // removes rooms with their caches and keeps the total of new lines. Seven lists live for the
 // whole process, beside the three pinned-room key lists.
 //
-// The tree controls are not part of the model: a list fills a TNY_chat_room_view, the ordered
-// rows a tree view shows, and a view binds to it. Database jobs queued for a removed room carry
-// a copy of what their handler reads, never the room.
+// A list shows its rooms as rows of tree views (TOnTreeview node model). Database jobs queued
+// for a removed room carry a copy of what their handler reads, never the room.
 //
 // Threads: every walk holds the list's lock. Lookups hand back a room without the lock; the
 // caller uses it on the main thread.
@@ -18,31 +17,18 @@
 
 #include "core/safe_thread_list.h"
 #include "model/chat_room_item.h"
+#include "model/work_records.h"
 
 class TNY_dadi_fetch_fields;
 
-// The rows of one tree view, in display order. Rooms are not owned.
-class TNY_chat_room_view {
-public:
-    bool FViewOutRoom = false;  // out rooms ("O") get rows
-    std::vector<TNY_chat_room_item*> rows;
-
-    void clear() { rows.clear(); }
-    [[nodiscard]] int count() const { return int(rows.size()); }
-    [[nodiscard]] bool contains(const TNY_chat_room_item* room) const;
-    bool remove(const TNY_chat_room_item* room);
-    [[nodiscard]] QStringList keys() const;
-};
-
-// A chat-list database job for a room, with the room's fields copied: kind 100643 saves
-// room_state, 100645 removes the room's row.
-struct TNY_chat_list_db_job {
-    int kind = 0;
-    QString room_key, room_state, chat_gubun, attend_ids, attend_names, room_members;
-    int room_type = 0;
-};
-inline constexpr int kChatListSaveState = 100643;
-inline constexpr int kChatListDeleteRoom = 100645;
+// The rows a room builds in a tree view (add_view_lineinfo, copy_treeview_node) own their
+// line object; free_chat_list_node frees both (other node data is left alone) and
+// install_chat_list_deleter makes it the view's OnDeletion. A view without a deletion handler
+// gets it when the first room row is built in it. Views that show rooms' rows are emptied
+// through their list (the searches, clear_all_chat_rooms), which first makes the rooms forget
+// their rows.
+void free_chat_list_node(TOnTreeNode* node);
+void install_chat_list_deleter(TOnTreeview* view);
 
 class TNY_chat_room_list : public TNY_dadi_safe_thread_list<TNY_chat_room_item> {
 public:
@@ -50,9 +36,9 @@ public:
     ~TNY_chat_room_list();
 
     bool FUseServeCount = false;
-    TNY_chat_room_view* Ftreeview = nullptr;
-    TNY_chat_room_view* Fopen_treeview = nullptr;
-    TNY_chat_room_view* Fagile_treeview = nullptr;
+    TOnTreeview* Ftreeview = nullptr;
+    TOnTreeview* Fopen_treeview = nullptr;
+    TOnTreeview* Fagile_treeview = nullptr;
     bool Ffour_image = true;
     QString Flast_line_numdate;
     QString Forder_kind;
@@ -60,10 +46,6 @@ public:
     bool FChangedList = false;
     int Fchat_cnt = 0;
     std::function<void(TNY_chat_room_list*)> FOnChangeNewCount;
-    // Queues a chat-list database job (the database worker); skipped while unset.
-    std::function<void(const TNY_chat_list_db_job&)> OnQueueDbJob;
-    // Builds a room's row object once the room is shown (the row builders); optional.
-    std::function<void(TNY_chat_room_item*, bool openchat, bool agile, bool openlist)> OnBuildRow;
 
     [[nodiscard]] int new_chat_count() const { return Fnew_chat_count; }
     void set_new_chat_count(int value);
@@ -89,7 +71,7 @@ public:
     bool find_agile_data(const QString& text, const QString& gubun);
     QString find_room_list(const QString& keyword, bool outview, bool self);
     void clear_finded(const QString& gubun);
-    bool copy_treeview_data(TNY_chat_room_view* view, const QString& gubun);
+    bool copy_treeview_data(TOnTreeview* view, const QString& gubun);
 
     void delete_chat_item(TNY_chat_room_item* room, const QString& pos);
     void delete_chat_no_data_item(TNY_chat_room_item* room);
@@ -103,9 +85,8 @@ public:
 
 private:
     int Fnew_chat_count = 0;
-    void show_room(TNY_chat_room_view* view, TNY_chat_room_item* room, bool first, bool openchat,
-                   bool agile, bool openlist);
-    void clear_family(TNY_chat_room_view* view, const QString& gubun);
+    void show_room(TNY_chat_room_item* room, bool first, bool openchat, bool agile, bool search);
+    void clear_family(TOnTreeview* view, const QString& gubun);
     [[nodiscard]] TNY_chat_room_item* self_room() const;
     void forget_rows(TNY_chat_room_item* room);
 };

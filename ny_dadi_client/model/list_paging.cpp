@@ -89,12 +89,21 @@ QString get_chat_sender_name(const TNY_contacts_item* user, const QString& user_
     return caption;
 }
 
-QString get_line_caption(TNYChatViewCtrlKind kind, const QString& text) {
-    if (text == dictionary_text(kTextDeletedLine)) return text;
-    const int n = fixed_caption_number(kind, text);
-    return n < 0 ? text : dictionary_text(n);
-}
-
-bool get_line_caption_is_plain(TNYChatViewCtrlKind kind, const QString& text) {
-    return text != dictionary_text(kTextDeletedLine) && fixed_caption_number(kind, text) < 0;
+QString get_line_caption(TNYChatViewCtrlKind kind, const QString& text, TNYChatLineInfo* row) {
+    QString caption = text;
+    bool plain = false;
+    if (text != dictionary_text(kTextDeletedLine)) {
+        const int n = fixed_caption_number(kind, text);
+        plain = n < 0;
+        if (!plain) caption = dictionary_text(n);
+    }
+    if (row) {
+        row->caption = caption;
+        if (plain) {
+            row->btnimg_file1.clear();
+            row->url.clear();
+            row->Button1.clear();
+        }
+    }
+    return caption;
 }

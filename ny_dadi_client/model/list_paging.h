@@ -63,12 +63,17 @@ public:
             if ((*it)->Linekey == Amsg_key) return *it;
         return nullptr;
     }
+    // Removes every entry that is this very object (the object is about to be freed).
+    void forget_msg_lineinfo(const Line* Alineinfo) { std::erase(Fmsg_list, Alineinfo); }
     [[nodiscard]] int check_count() const { return int(Fmsg_list.size()); }
     [[nodiscard]] const std::vector<Line*>& msg_list() const { return Fmsg_list; }
 
 private:
     std::vector<Line*> Fmsg_list;
 };
+
+// The paging list of the views' line objects.
+using TNY_msg_list = TNY_msg_list_of<TNYChatLineInfo>;
 
 // The call-history rows of one list with its paging flags; the list owns its rows.
 class TNY_phone_list : public TNY_dadi_safe_thread_list<TNY_phone_list_data> {
@@ -95,8 +100,8 @@ public:
 [[nodiscard]] QString get_chat_sender_name(const TNY_contacts_item* user, const QString& user_id);
 
 // The caption text of a list line: the fixed texts of conference and poll lines and of shared
-// or registered schedules; a deleted-line text and every other text unchanged. The caller
-// clears the line's button picture, link and first button for the "unchanged" case
-// (get_line_caption_is_plain tells it).
-[[nodiscard]] QString get_line_caption(TNYChatViewCtrlKind kind, const QString& text);
-[[nodiscard]] bool get_line_caption_is_plain(TNYChatViewCtrlKind kind, const QString& text);
+// or registered schedules; a deleted-line text and every other text unchanged. With a row, the
+// row's caption becomes the result, and for an unchanged other text its btnimg_file1, url and
+// Button1 are cleared as well.
+QString get_line_caption(TNYChatViewCtrlKind kind, const QString& text,
+                         TNYChatLineInfo* row = nullptr);

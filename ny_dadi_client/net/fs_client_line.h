@@ -9,18 +9,7 @@
 
 #include <QString>
 
-// Transfer states of a file line.
-enum TNYChatDownloadState {
-    rdsSending = 0,
-    rdsDownloading = 1,
-    rdsCancel = 3,
-    rdsComplete = 4,
-    rdsError = 7,
-    rdsVirus = 8,
-    rdsMimeFail = 9,
-    rdsMimeCheck = 10,
-    rdsNoFile = 11,
-};
+#include "chatview/chat_line_data.h"  // TNYChatDownloadState
 
 class TNY_ftp_line {
 public:

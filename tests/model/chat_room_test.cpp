@@ -6,9 +6,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 #include "config/dadi_config.h"
+#include "controls/tree_view.h"
 #include "core/cipher_hash.h"
 #include "core/fetch_rows.h"
 #include "core/folders.h"
@@ -20,6 +23,7 @@
 #include "localdb/sqlite_db.h"
 #include "model/chat_room_lists.h"
 #include "model/chat_room_setup.h"
+#include "model/work_records.h"
 #include "model_fixture.h"
 
 namespace {
@@ -44,9 +48,15 @@ protected:
         db_create_all_tables();
         install_chat_room_db();
         clear_chat_search_keys();
-        list.OnQueueDbJob = [this](const TNY_chat_list_db_job& job) { jobs.push_back(job); };
+        create_work_queue_workers();
+        room_db_queue()->set_job_handler(
+            [this](TNY_thread*, std::unique_ptr<TNY_db_send_data> job) {
+                std::lock_guard<std::mutex> guard(lock);
+                jobs.push_back(*job);
+            });
     }
     void TearDown() override {
+        free_work_queue_workers();
         list.clear_all_chat_rooms();
         set_chat_room_db_provider(nullptr);
         db_free_components();
@@ -56,6 +66,26 @@ protected:
         ModelTest::TearDown();
     }
 
+    // The jobs the database worker has run, once count of them have (bounded wait).
+    std::vector<TNY_db_send_data> wait_jobs(size_t count) {
+        for (int i = 0; i < 400; ++i) {
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                if (jobs.size() >= count) return jobs;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        std::lock_guard<std::mutex> guard(lock);
+        return jobs;
+    }
+    // The keys of the rooms whose rows the view shows, in display order.
+    QStringList shown() {
+        QStringList out;
+        for (TOnTreeNode* node : view.Items.Nodes())
+            for (TNY_chat_room_item* r : list.snapshot())
+                if (r->Ftreenode == node) out << r->Froom_key;
+        return out;
+    }
     QString room_dir(const QString& key) const { return root + "cache/chat/" + key; }
     bool logged(const QString& part) {
         if (auto log = current_log()) log->wait_idle(2000);
@@ -103,8 +133,9 @@ protected:
     QString root;
     std::mutex lock;
     QStringList lines;
+    TOnTreeview view;  // before the list: it outlives the list's rooms
     TNY_chat_room_list list;
-    std::vector<TNY_chat_list_db_job> jobs;
+    std::vector<TNY_db_send_data> jobs;  // guarded by lock
 };
 
 TEST_F(ChatRoom, KeyMakesFoldersAndBothCachesAndLeavesThemClosed) {
@@ -397,7 +428,6 @@ TEST_F(ChatRoom, CreateRoomItemRefreshesTypesAndDropsOrphanBoardRooms) {
 }
 
 TEST_F(ChatRoom, ViewDataPagesAndSearchesFillTheView) {
-    TNY_chat_room_view view;
     list.Ftreeview = &view;
     QStringList keys;
     for (int i = 0; i < 25; ++i) {
@@ -406,38 +436,37 @@ TEST_F(ChatRoom, ViewDataPagesAndSearchesFillTheView) {
     }
     keys.insert(3, "missing");
     EXPECT_TRUE(list.view_data(keys.join('|'), "", false, true, 0));
-    EXPECT_EQ(view.count(), 20);
+    EXPECT_EQ(shown().size(), 20);
     EXPECT_TRUE(list.view_data(keys.join('|'), "", false, true, 21));
-    EXPECT_EQ(view.keys(), keys.mid(21));
+    EXPECT_EQ(shown(), keys.mid(21));
 
     list.get_chat_item_in_chattingroom("V1")->FnewChatview = utnck_none;
     list.get_chat_item_in_chattingroom("V2")->Froom_state = "O";
     EXPECT_TRUE(list.find_data("", "", false));
-    EXPECT_EQ(view.count(), 23);
-    EXPECT_FALSE(view.keys().contains("V1"));
-    EXPECT_FALSE(view.keys().contains("V2"));
+    EXPECT_EQ(shown().size(), 23);
+    EXPECT_FALSE(shown().contains("V1"));
+    EXPECT_FALSE(shown().contains("V2"));
 
     // Paging by creation index reaches rooms that were refreshed (their index moved on).
     make("V0", "me|you", utnck_last);
     EXPECT_TRUE(list.find_data_offset("", "", false, 0, true));
-    EXPECT_EQ(view.count(), 20);
+    EXPECT_EQ(shown().size(), 20);
     EXPECT_TRUE(list.find_data_offset("", "", false, 21, false));
-    EXPECT_EQ(view.count(), 23);
-    EXPECT_TRUE(view.keys().contains("V0"));
+    EXPECT_EQ(shown().size(), 23);
+    EXPECT_TRUE(shown().contains("V0"));
 
     TNY_chat_room_item* k = list.get_chat_item_in_chattingroom("V5");
     k->set_attend_names("김철수");
     EXPECT_TRUE(list.find_data(QString(QChar(0x3131)), "", false));  // ㄱ
-    EXPECT_EQ(view.keys(), QStringList({"V5"}));
+    EXPECT_EQ(shown(), QStringList({"V5"}));
     EXPECT_TRUE(list.find_data("HELLO v7", "", false));
-    EXPECT_EQ(view.keys(), QStringList({"V7"}));
+    EXPECT_EQ(shown(), QStringList({"V7"}));
     EXPECT_EQ(list.find_room_list("김", false, false), "V5");
     EXPECT_FALSE(list.find_data("nothing at all", "", false));
-    EXPECT_EQ(view.count(), 0);
+    EXPECT_EQ(shown().size(), 0);
 }
 
 TEST_F(ChatRoom, DeletingRooms) {
-    TNY_chat_room_view view;
     list.Ftreeview = &view;
     TNY_chat_room_item* group = make("G1", "me|you|him");
     TNY_chat_room_item* one = make("O1", "me|you");
@@ -451,19 +480,22 @@ TEST_F(ChatRoom, DeletingRooms) {
     EXPECT_EQ(list.get_chat_item_in_chattingroom("G1"), group);
     EXPECT_EQ(group->Froom_state, "O");
     EXPECT_TRUE(QFileInfo(room_dir("G1") + "/db_file").isDir());
-    ASSERT_EQ(jobs.size(), 1u);
-    EXPECT_EQ(jobs[0].kind, kChatListSaveState);
-    EXPECT_EQ(jobs[0].room_key, "G1");
-    EXPECT_EQ(jobs[0].room_state, "O");
+    auto done = wait_jobs(1);
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_EQ(done[0].cmd, kChatListSaveState);
+    EXPECT_EQ(done[0].room.room_key, "G1");
+    EXPECT_EQ(done[0].room.room_state, "O");
 
     list.delete_chat_item(one, "test");
     EXPECT_EQ(list.get_chat_item_in_chattingroom("O1"), nullptr);
     EXPECT_EQ(list.Count(), 1);
     EXPECT_FALSE(QFileInfo::exists(room_dir("O1")));
-    EXPECT_FALSE(view.keys().contains("O1"));
-    ASSERT_EQ(jobs.size(), 2u);
-    EXPECT_EQ(jobs[1].kind, kChatListDeleteRoom);
-    EXPECT_EQ(jobs[1].room_key, "O1");
+    EXPECT_FALSE(shown().contains("O1"));
+    done = wait_jobs(2);
+    ASSERT_EQ(done.size(), 2u);
+    EXPECT_EQ(done[1].cmd, kChatListDeleteRoom);
+    EXPECT_EQ(done[1].room.room_key, "O1");
+    EXPECT_EQ(done[1].room.room_type, 1);
     db_close_connection(chat_search_connection());
     EXPECT_TRUE(
         column(db_file_paths().chat_search, "SELECT line_key FROM tbl_chat_line_srh").isEmpty());
@@ -473,7 +505,10 @@ TEST_F(ChatRoom, DeletingRooms) {
     again->Froom_state = "E";
     list.delete_chat_item(again, "test");
     EXPECT_FALSE(QFileInfo::exists(room_dir("G1")));
-    EXPECT_EQ(jobs.back().kind, kChatListDeleteRoom);
+    done = wait_jobs(3);
+    ASSERT_EQ(done.size(), 3u);
+    EXPECT_EQ(done.back().cmd, kChatListDeleteRoom);
+    EXPECT_EQ(done.back().room.room_key, "G1");
 }
 
 }  // namespace

@@ -99,9 +99,18 @@ TEST_F(ListPaging, LineCaptionByKindAndText) {
     for (const Case& c : cases) {
         const QString want = c.number < 0 ? c.text : dictionary_text(c.number);
         EXPECT_EQ(get_line_caption(c.kind, c.text), want) << c.number;
-        EXPECT_EQ(get_line_caption_is_plain(c.kind, c.text), c.number < 0) << c.number;
+        // With a row: the caption is set, and only a plain text clears the link parts.
+        TNYChatLineInfo row;
+        row.btnimg_file1 = row.url = row.Button1 = "set";
+        EXPECT_EQ(get_line_caption(c.kind, c.text, &row), want) << c.number;
+        EXPECT_EQ(row.caption, want);
+        EXPECT_EQ(row.url.isEmpty(), c.number < 0) << c.number;
+        EXPECT_EQ(row.btnimg_file1.isEmpty() && row.Button1.isEmpty(), c.number < 0);
     }
     const QString deleted = dictionary_text(600238);
     EXPECT_EQ(get_line_caption(vck_poll, deleted), deleted);
-    EXPECT_FALSE(get_line_caption_is_plain(vck_None, deleted));
+    TNYChatLineInfo row;
+    row.url = "u";
+    EXPECT_EQ(get_line_caption(vck_None, deleted, &row), deleted);
+    EXPECT_EQ(row.url, "u");
 }

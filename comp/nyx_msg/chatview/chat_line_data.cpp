@@ -1,0 +1,374 @@
+// The line record's reset and font choice, the link-talk record, the line-kind tests and the
+// data operations of the line object.
+#include "chatview/chat_line_data.h"
+
+#include <QSize>
+
+#include "core/common_helpers_image.h"
+#include "core/token_strings.h"
+
+namespace {
+
+QRect size_rect(const QSize& size) {
+    if (size.width() <= 0 || size.height() <= 0) return {};
+    return QRect(0, 0, size.width(), size.height());
+}
+
+// The "left,top,width,height" rectangle of a composed-picture entry; false when malformed.
+bool parse_picture_rect(const QString& text, int* left, int* top, int* width, int* height) {
+    const QStringList parts = text.split(u',');
+    if (parts.size() != 4) return false;
+    int v[4];
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        v[i] = parts[i].trimmed().toInt(&ok);
+        if (!ok) return false;
+    }
+    *left = v[0];
+    *top = v[1];
+    *width = v[2];
+    *height = v[3];
+    return true;
+}
+
+}  // namespace
+
+void assign_chat_view_font_info(TNYChatViewFontInfo& target, const TNYChatViewFontInfo& source) {
+    target.FontName = source.FontName;
+    target.FontSize = source.FontSize;
+    target.FontStyle = source.FontStyle;
+    target.FontColor = source.FontColor;
+}
+
+TNYChatViewFontInfo default_chat_view_font_info() {
+    TNYChatViewFontInfo f;
+    f.FontName = QStringLiteral("맑은 고딕");
+    f.FontSize = kChatLineDefaultFontSize;
+    f.FontStyle = 0;
+    f.FontColor = static_cast<uint32_t>(clWindowText);
+    return f;
+}
+
+void init_link_dadi(TNYVazuViri& link) {
+    link = TNYVazuViri{};
+}
+
+void parse_link_dadi(TNYVazuViri& link, const QString& line_key, const QString& data,
+                     QChar delimiter, const QString& default_name) {
+    init_link_dadi(link);
+    link.linekey = line_key;
+    QString* fields[] = {&link.system_name,
+                         &link.subject,
+                         &link.url,
+                         &link.option,
+                         &link.Dadi_kind,
+                         &link.SystemName_URL,
+                         &link.SystemName_HOME_URL,
+                         &link.Dadi_Picture_URL,
+                         &link.Dadi_URL_Name,
+                         &link.Dadi_URL,
+                         &link.contents};
+    for (int i = 0; i < 11; ++i) *fields[i] = get_token(i + 1, data, delimiter);
+    if (link.Dadi_kind.isEmpty()) link.Dadi_kind = QStringLiteral("3");
+    if (link.Dadi_URL.isEmpty()) link.Dadi_URL = link.url;
+    const QString comma = QStringLiteral(","), equals = QStringLiteral("=");
+    if (link.SystemName_URL.isEmpty())
+        link.SystemName_URL = find_key_value(link.option, QStringLiteral("SI"), comma, equals);
+    if (link.Dadi_URL_Name.isEmpty()) {
+        link.Dadi_URL_Name = find_key_value(link.option, QStringLiteral("TM"), comma, equals);
+        if (link.Dadi_URL_Name.isEmpty()) link.Dadi_URL_Name = default_name;
+    }
+    bool ok = false;
+    const int kind = link.Dadi_kind.trimmed().toInt(&ok);
+    link.Use_dadi = ok && kind > 0;
+}
+
+void TNYChatLineData::AssignFont(TNYChatViewFontInfo Afont_info, int Aindex) {
+    const QChar cr(13);
+    if (count_tokens(Afont_info.FontName, cr) < 2)
+        font_info.FontName = Afont_info.FontName;
+    else
+        font_info.FontName = get_token(Aindex, Afont_info.FontName, cr);
+    font_info.FontSize = Afont_info.FontSize;
+    font_info.FontColor = Afont_info.FontColor;
+    font_info.FontStyle = Afont_info.FontStyle;
+}
+
+void init_chat_line_data(TNYChatLineData& data) {
+    data = TNYChatLineData{};
+}
+
+bool is_copyable_style(int style_no) {
+    return style_no != 4 && style_no != lk_info;
+}
+
+bool is_send_to_me_style(int style_no) {
+    switch (style_no) {
+        case 4:
+        case lk_accept:
+        case lk_link_group:
+        case lk_info:
+        case lk_open_graphic:
+        case lk_emoticon:
+        case lk_room_state:
+        case lk_break:
+            return false;
+        default:
+            return true;
+    }
+}
+
+void TNYChatLineInfo::AssigneLineData(int Astyleno, const TNYChatLineData& d) {
+    StyleNo = Astyleno;
+    UseLinekeyOfPerson = d.UseLinekeyOfPerson;
+    Linekey = d.Linekey;
+    ParentLinekey = d.ParentLinekey;
+    ThreadKey = d.Threadkey;
+    LineNumber = d.LineNumber;
+    sort_value = d.sort_value;
+    sort_value2 = d.sort_value2;
+    sort_value3 = d.sort_value3;
+    sort_value4 = d.sort_value4;
+    width = d.width;
+    height = d.height;
+    displayheight = d.height;
+    no_info = d.no_info;
+    Center = d.Center;
+    drawUiline = d.drawUiline;
+    display_left = d.display_left;
+    unread_count = d.unread_count;
+    UserComponent = d.UserComponent;
+    room_state = d.room_state;
+    DownloadState = d.DownloadState;
+    line_type = d.line_type;
+    history = d.history;
+    write_date = d.write_date;
+    write_time = d.write_time;
+    utc_date = d.utc_date;
+    real_date = d.real_date;
+    recv_date = d.recv_date;
+    res_date = d.res_date;
+    sender_id = d.sender_id;
+    display_id = d.display_id;
+    sender_name = d.sender_name;
+    sender_name_sort = d.sender_name_sort;
+    dept_name = d.dept_name;
+    url = d.url;
+    downurl = d.downurl;
+    pathurl = d.pathurl;
+    ext_filepath = d.ext_filepath;
+    subject_hint = d.subject_hint;
+    btnimg_subject = d.btnimg_subject;
+    btnimg_file1 = d.btnimg_file1;
+    btnimg_file2 = d.btnimg_file2;
+    btnimg_file3 = d.btnimg_file3;
+    ftp_kind = d.ftp_kind;
+    savefile = d.savefile;
+    bigemoticon = d.bigemoticon;
+    heavy_file = d.heavy_file;
+    ftp_p2p = d.ftp_p2p;
+    ftp_host = d.ftp_host;
+    ftp_all_host = d.ftp_all_host;
+    ftp_port = d.ftp_port;
+    file_name = d.file_name;
+    file_svr_name = d.file_svr_name;
+    file_size = d.file_size;
+    file_day = d.file_day;
+    forward_file = d.forward_file;
+    image_key = d.image_key;
+    image_index = d.image_index;
+    imageFrameSize = d.ImageFrameSize;
+    OgWidth = d.ImageWidth;
+    OgHeight = d.ImageHeight;
+    reply_key = d.reply_key;
+    reply_type = d.reply_type;
+    msg_res_gubun = d.msg_res_gubun;
+    BackColor = d.BackColor;
+    KindColor = d.KindColor;
+    KindHint = d.KindHint;
+    my_room = d.my_room;
+    Button1 = d.Button1;
+    Button2 = d.Button2;
+    Button3 = d.Button3;
+    Subject = d.Subject;
+    Alert = d.Alert;
+    AlertHint = d.AlertHint;
+    Favor = d.Favor;
+    FavorHint = d.FavorHint;
+    Value1 = d.Value1;
+    Value2 = d.Value2;
+    Value3 = d.Value3;
+    Value4 = d.Value4;
+    Value5 = d.Value5;
+    use_binary = d.use_binary;
+    Unread_text = d.unread_text;
+    AcceptKind = d.AcceptKind;
+    ViewCtrlKind = d.ViewCtrlKind;
+    assign_chat_view_font_info(font_info, d.font_info);
+    graphic_type = d.graphic_type;
+    link_dadi = d.link_dadi;
+    ObjectData = d.ObjectData;
+    ThumnailEndOfLine = d.ThumnailEndOfLine;
+    lineAcceptColor = d.lineAcceptColor;
+    lineAcceptTitleColor = d.lineAcceptTitleColor;
+    maxLineCount = d.maxLineCount;
+    workerName = d.workerName;
+    subContent = d.subContent;
+    subContentCaption = d.subContentCaption;
+    subContent2 = d.subContent2;
+    subContentCaption2 = d.subContentCaption2;
+    docfileSize = d.docfileSize;
+    translateLine = d.translateLine;
+    replyLine = d.replyLine;
+    replyLineKey = d.replyLineKey;
+    replyText = d.replyText;
+    replySender = d.replySender;
+    chat_like = d.chat_like;
+    my_like = d.my_like;
+    target_id = d.target_id;
+    send_device = d.send_device;
+    urgency = d.urgency;
+    survey = d.survey;
+    retrieved = d.retrieved;
+    ready = d.ready;
+
+    if ((ViewCtrlKind == vck_color || ViewCtrlKind == vck_thickness) &&
+        downurl == QLatin1String("TRUE"))
+        selected = true;
+    file_rect = gfx_is_image_file(file_name) ? size_rect(gdi_get_image_size(file_name)) : QRect();
+    btnimg_subject_rect =
+        btnimg_subject.isEmpty() ? QRect() : size_rect(gdi_get_image_size(btnimg_subject));
+    graphic_stream.clear();
+}
+
+void TNYChatLineInfo::AssigneLineinfo(const TNYChatLineInfo* s) {
+    if (!s || s == this) return;
+    UseLinekeyOfPerson = s->UseLinekeyOfPerson;
+    StyleNo = s->StyleNo;
+    ViewCtrlKind = s->ViewCtrlKind;
+    AcceptKind = s->AcceptKind;
+    Linekey = s->Linekey;
+    ParentLinekey = s->ParentLinekey;
+    ThreadKey = s->ThreadKey;
+    LineNumber = s->LineNumber;
+    no_info = s->no_info;
+    Center = s->Center;
+    drawUiline = s->drawUiline;
+    display_left = s->display_left;
+    unread_count = s->unread_count;
+    room_state = s->room_state;
+    write_date = s->write_date;
+    write_time = s->write_time;
+    utc_date = s->utc_date;
+    real_date = s->real_date;
+    recv_date = s->recv_date;
+    res_date = s->res_date;
+    sender_name = s->sender_name;
+    sender_name_sort = s->sender_name_sort;
+    dept_name = s->dept_name;
+    sender_id = s->sender_id;
+    display_id = s->display_id;
+    ftp_p2p = s->ftp_p2p;
+    heavy_file = s->heavy_file;
+    savefile = s->savefile;
+    bigemoticon = s->bigemoticon;
+    ftp_all_host = s->ftp_all_host;
+    ftp_host = s->ftp_host;
+    ftp_port = s->ftp_port;
+    Subject = s->Subject;
+    file_name = s->file_name;
+    file_svr_name = s->file_svr_name;
+    file_size = s->file_size;
+    file_day = s->file_day;
+    ftp_kind = s->ftp_kind;
+    forward_file = s->forward_file;
+    image_key = s->image_key;
+    image_index = s->image_index;
+    DownloadState = s->DownloadState;
+    subject_hint = s->subject_hint;
+    Button1 = s->Button1;
+    Button2 = s->Button2;
+    Button3 = s->Button3;
+    btnimg_subject = s->btnimg_subject;
+    btnimg_file1 = s->btnimg_file1;
+    btnimg_file2 = s->btnimg_file2;
+    btnimg_file3 = s->btnimg_file3;
+    url = s->url;
+    downurl = s->downurl;
+    pathurl = s->pathurl;
+    ext_filepath = s->ext_filepath;
+    SameUser = s->SameUser;
+    width = s->width;
+    height = s->height;
+    displaywidth = s->displaywidth;
+    displayheight = s->displayheight;
+    file_image = s->file_image;
+    Alert = s->Alert;
+    Favor = s->Favor;
+    AlertHint = s->AlertHint;
+    FavorHint = s->FavorHint;
+    Value1 = s->Value1;
+    Value2 = s->Value2;
+    Value3 = s->Value3;
+    Value4 = s->Value4;
+    Value5 = s->Value5;
+    use_binary = s->use_binary;
+    Unread_text = s->Unread_text;
+    graphic_type = s->graphic_type;
+    UserComponent = s->UserComponent;
+    html = s->html;
+    read_user_ids = s->read_user_ids;
+    refer_read_user_ids = s->refer_read_user_ids;
+    hidden_refer_read_user_ids = s->hidden_refer_read_user_ids;
+    invest_msg = s->invest_msg;
+    target_id = s->target_id;
+    chat_like = s->chat_like;
+    my_like = s->my_like;
+    send_device = s->send_device;
+    urgency = s->urgency;
+    survey = s->survey;
+    retrieved = s->retrieved;
+    ready = s->ready;
+    ObjectData = s->ObjectData;
+    graphic_stream.clear();
+}
+
+void TNYChatLineInfo::set_sort_value(const QString& Asort_value1, const QString& Asort_value2,
+                                     const QString& Asort_value3, const QString& Asort_value4) {
+    sort_value = Asort_value1;
+    sort_value2 = Asort_value2;
+    sort_value3 = Asort_value3;
+    sort_value4 = Asort_value4;
+}
+
+QString TNYChatLineInfo::GetHint(const QString& Adata) {
+    if (Adata.isEmpty()) return {};
+    if (get_token(1, Adata, kChatFieldSeparator) != QLatin1String("HINT")) return {};
+    return get_token(2, Adata, kChatFieldSeparator);
+}
+
+QString TNYChatLineInfo::button_caption(const QString& text) {
+    return get_token(1, text, kChatFieldSeparator) == QLatin1String("HINT") ? QString() : text;
+}
+
+QString TNYChatLineInfo::get_picture_rects_userid(int Aleft, int Atop) const {
+    for (int i = 0; i < PictureRects.size(); ++i) {
+        int l = 0, t = 0, w = 0, h = 0;
+        if (!parse_picture_rect(PictureRects[i], &l, &t, &w, &h)) continue;
+        if (Aleft < l || Aleft > l + w || Atop < t || Atop > t + h) continue;
+        if (i >= Picturefiles.size()) return {};
+        return get_token(3, Picturefiles[i], kChatFieldSeparator);
+    }
+    return {};
+}
+
+bool TNYChatLineInfo::replace_picture_file_user_id(const QString& Auser_id,
+                                                   const QString& Ato_file) {
+    for (QString& entry : Picturefiles) {
+        if (get_token(3, entry, kChatFieldSeparator) == Auser_id) {
+            entry = Ato_file;
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,337 @@
+// The tree view's node model: node links, the node list operations, deletion with the
+// tree's lists kept clean, sorting, selection and check lists, and the item list text form.
+#include "controls/tree_view.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+template <class List>
+bool erase_node(List& list, const TOnTreeNode* node) {
+    const auto it = std::find(list.begin(), list.end(), node);
+    if (it == list.end()) return false;
+    list.erase(it);
+    return true;
+}
+
+}  // namespace
+
+// ---- TOnTreeNode -------------------------------------------------------------------------------
+
+TOnTreeNode::~TOnTreeNode() = default;
+
+std::vector<std::unique_ptr<TOnTreeNode>>& TOnTreeNode::siblings() const {
+    return parent_ ? parent_->children_ : owner_->roots_;
+}
+
+int TOnTreeNode::Level() const {
+    int level = 0;
+    for (const TOnTreeNode* p = parent_; p; p = p->parent_) ++level;
+    return level;
+}
+
+int TOnTreeNode::Index() const {
+    const auto& list = siblings();
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].get() == this) return int(i);
+    return -1;
+}
+
+int TOnTreeNode::AbsoluteIndex() const {
+    int i = 0;
+    for (TOnTreeNode* n = owner_->Items.GetFirstNode(); n; n = n->GetNext(), ++i)
+        if (n == this) return i;
+    return -1;
+}
+
+TOnTreeNode* TOnTreeNode::Item(int i) const {
+    return i >= 0 && i < Count() ? children_[size_t(i)].get() : nullptr;
+}
+
+TOnTreeNode* TOnTreeNode::getNextSibling() const {
+    const auto& list = siblings();
+    const int i = Index();
+    return i >= 0 && size_t(i) + 1 < list.size() ? list[size_t(i) + 1].get() : nullptr;
+}
+
+TOnTreeNode* TOnTreeNode::getPrevSibling() const {
+    const auto& list = siblings();
+    const int i = Index();
+    return i > 0 ? list[size_t(i) - 1].get() : nullptr;
+}
+
+TOnTreeNode* TOnTreeNode::GetNext() const {
+    if (!children_.empty()) return children_.front().get();
+    for (const TOnTreeNode* n = this; n; n = n->parent_)
+        if (TOnTreeNode* s = n->getNextSibling()) return s;
+    return nullptr;
+}
+
+bool TOnTreeNode::Selected() const {
+    return owner_->Selected() == this;
+}
+
+void TOnTreeNode::Delete() {
+    TOnTreeview* tree = owner_;
+    tree->forget_subtree(this, true);
+    auto& list = siblings();
+    const auto it =
+        std::find_if(list.begin(), list.end(), [this](const auto& p) { return p.get() == this; });
+    if (it != list.end()) list.erase(it);  // frees this node and its subtree
+}
+
+void TOnTreeNode::DeleteChildren() {
+    while (!children_.empty()) children_.back()->Delete();
+}
+
+void TOnTreeNode::MoveTo(TOnTreeNode* dest, TNodeAttachMode mode) {
+    for (const TOnTreeNode* p = dest; p; p = p->parent_)
+        if (p == this) return;
+    if (dest && dest->owner_ != owner_) return;
+    auto& from = siblings();
+    const auto it =
+        std::find_if(from.begin(), from.end(), [this](const auto& p) { return p.get() == this; });
+    if (it == from.end()) return;
+    std::unique_ptr<TOnTreeNode> self = std::move(*it);
+    from.erase(it);
+
+    const bool as_child = mode == naAddChild || mode == naAddChildFirst;
+    TOnTreeNode* parent = as_child ? dest : (dest ? dest->parent_ : nullptr);
+    auto& to = parent ? parent->children_ : owner_->roots_;
+    size_t index = to.size();
+    if (mode == naAddFirst || mode == naAddChildFirst)
+        index = 0;
+    else if (mode == naInsert && dest)
+        index = size_t(std::max(0, dest->Index()));
+    parent_ = parent;
+    to.insert(to.begin() + std::ptrdiff_t(index), std::move(self));
+}
+
+// ---- TOnTreeNodes ------------------------------------------------------------------------------
+
+TOnTreeNode* TOnTreeNodes::insert_at(TOnTreeNode* parent, int index, const QString& text) {
+    auto& list = parent ? parent->children_ : tree_->roots_;
+    const size_t at = index < 0 || size_t(index) > list.size() ? list.size() : size_t(index);
+    std::unique_ptr<TOnTreeNode> node(new TOnTreeNode(tree_, parent, text));
+    TOnTreeNode* raw = node.get();
+    list.insert(list.begin() + std::ptrdiff_t(at), std::move(node));
+    return raw;
+}
+
+TOnTreeNode* TOnTreeNodes::Add(TOnTreeNode* sibling, const QString& text) {
+    return insert_at(sibling ? sibling->parent_ : nullptr, -1, text);
+}
+
+TOnTreeNode* TOnTreeNodes::AddFirst(TOnTreeNode* sibling, const QString& text) {
+    return insert_at(sibling ? sibling->parent_ : nullptr, 0, text);
+}
+
+TOnTreeNode* TOnTreeNodes::AddChild(TOnTreeNode* parent, const QString& text) {
+    return insert_at(parent, -1, text);
+}
+
+TOnTreeNode* TOnTreeNodes::AddChildFirst(TOnTreeNode* parent, const QString& text) {
+    return insert_at(parent, 0, text);
+}
+
+TOnTreeNode* TOnTreeNodes::Insert(TOnTreeNode* sibling, const QString& text) {
+    if (!sibling) return insert_at(nullptr, -1, text);
+    return insert_at(sibling->parent_, sibling->Index(), text);
+}
+
+void TOnTreeNodes::Clear() {
+    while (!tree_->roots_.empty()) tree_->roots_.back()->Delete();
+}
+
+int TOnTreeNodes::Count() const {
+    int n = 0;
+    for (TOnTreeNode* node = GetFirstNode(); node; node = node->GetNext()) ++n;
+    return n;
+}
+
+int TOnTreeNodes::TopCount() const {
+    return int(tree_->roots_.size());
+}
+
+TOnTreeNode* TOnTreeNodes::GetFirstNode() const {
+    return tree_->roots_.empty() ? nullptr : tree_->roots_.front().get();
+}
+
+TOnTreeNode* TOnTreeNodes::Item(int index) const {
+    if (index < 0) return nullptr;
+    TOnTreeNode* node = GetFirstNode();
+    for (int i = 0; node && i < index; ++i) node = node->GetNext();
+    return node;
+}
+
+std::vector<TOnTreeNode*> TOnTreeNodes::Nodes() const {
+    std::vector<TOnTreeNode*> out;
+    for (TOnTreeNode* node = GetFirstNode(); node; node = node->GetNext()) out.push_back(node);
+    return out;
+}
+
+void TOnTreeNodes::BeginUpdate() {
+    tree_->BeginUpdate();
+}
+void TOnTreeNodes::EndUpdate() {
+    tree_->EndUpdate();
+}
+
+// ---- TOnTreeview -------------------------------------------------------------------------------
+
+TOnTreeview::~TOnTreeview() {
+    destroying_ = true;
+    selected_ = nullptr;
+    Fhot_node = nullptr;
+    Selectlist.clear();
+    CheckNodes.clear();
+    roots_.clear();
+}
+
+void TOnTreeview::forget_subtree(TOnTreeNode* node, bool notify) {
+    for (auto& child : node->children_) forget_subtree(child.get(), notify);
+    if (notify && OnDeletion && !destroying_) OnDeletion(this, node);
+    erase_node(Selectlist, node);
+    erase_node(CheckNodes, node);
+    if (Fhot_node == node) Fhot_node = nullptr;
+    if (selected_ == node) {
+        selected_ = nullptr;
+        if (OnChange && !destroying_) OnChange(this, nullptr);
+    }
+}
+
+void TOnTreeview::BeginUpdate() {
+    if (FBeginUpdated) return;
+    FBeginUpdated = true;
+}
+
+void TOnTreeview::EndUpdate() {
+    if (!FBeginUpdated) return;
+    FBeginUpdated = false;
+}
+
+void TOnTreeview::SetSelected(TOnTreeNode* node) {
+    if (node && node->owner_ != this) return;
+    if (node == selected_) return;
+    selected_ = node;
+    if (OnChange) OnChange(this, node);
+}
+
+void TOnTreeview::AddSelectNode(TOnTreeNode* node) {
+    if (!node) return;
+    if (!erase_node(Selectlist, node)) Selectlist.insert(Selectlist.begin(), node);
+}
+
+bool TOnTreeview::DeleteSelectNode(TOnTreeNode* node) {
+    return erase_node(Selectlist, node);
+}
+
+bool TOnTreeview::IsSelectNode(const TOnTreeNode* node) const {
+    return node && std::find(Selectlist.begin(), Selectlist.end(), node) != Selectlist.end();
+}
+
+bool TOnTreeview::IsSelectNodeData(const TOnTreeNode* node) const {
+    if (!node) return false;
+    return std::any_of(Selectlist.begin(), Selectlist.end(), [node](const TOnTreeNode* n) {
+        return n->DataAddress() == node->DataAddress();
+    });
+}
+
+void TOnTreeview::SetChecked(TOnTreeNode* node, bool checked) {
+    if (!node) return;
+    node->StateIndex = checked ? 1 : 0;
+    if (checked)
+        AddCheckNode(node);
+    else
+        DeleteCheckNode(node);
+}
+
+bool TOnTreeview::StateChecked(const TOnTreeNode* node) const {
+    return node && node->StateIndex == 1;
+}
+
+void TOnTreeview::SetCheckNodes(TOnTreeNode* node, bool checked) {
+    if (!node) return;
+    for (auto& child : node->children_) {
+        SetChecked(child.get(), checked);
+        if (child->HasChildren()) SetCheckNodes(child.get(), checked);
+    }
+}
+
+void TOnTreeview::ClearCheckNodes() {
+    const std::vector<TOnTreeNode*> nodes = CheckNodes;
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) SetChecked(*it, false);
+    CheckNodes.clear();
+}
+
+void TOnTreeview::AddCheckNode(TOnTreeNode* node) {
+    if (node && !FindCheckNode(node)) CheckNodes.insert(CheckNodes.begin(), node);
+}
+
+bool TOnTreeview::DeleteCheckNode(TOnTreeNode* node) {
+    return erase_node(CheckNodes, node);
+}
+
+bool TOnTreeview::FindCheckNode(const TOnTreeNode* node) const {
+    return node && std::find(CheckNodes.begin(), CheckNodes.end(), node) != CheckNodes.end();
+}
+
+bool TOnTreeview::IsChild(const TOnTreeNode* parent, const TOnTreeNode* node) const {
+    if (!parent || !node) return false;
+    for (const auto& child : parent->children_) {
+        if (child.get() == node) return true;
+        for (const auto& grandchild : child->children_)
+            if (grandchild.get() == node) return true;
+    }
+    return false;
+}
+
+bool TOnTreeview::CustomSort(const TTVCompare& compare, intptr_t data) {
+    const auto sort_list = [&](std::vector<std::unique_ptr<TOnTreeNode>>& list) {
+        std::stable_sort(list.begin(), list.end(), [&](const auto& a, const auto& b) {
+            if (compare) return compare(a.get(), b.get(), data) < 0;
+            return QString::localeAwareCompare(a->Text, b->Text) < 0;
+        });
+    };
+    sort_list(roots_);
+    for (TOnTreeNode* node : Items.Nodes())
+        if (node->HasChildren()) sort_list(node->children_);
+    return true;
+}
+
+void TOnTreeview::GetItemList(QStringList& list) const {
+    list.clear();
+    for (TOnTreeNode* node : Items.Nodes()) list.append(QString(node->Level(), u' ') + node->Text);
+}
+
+void TOnTreeview::SetItemList(const QStringList& list) {
+    const bool started = !FBeginUpdated;
+    BeginUpdate();
+    struct EndGuard {
+        TOnTreeview* tree;
+        bool end;
+        ~EndGuard() {
+            if (end) tree->EndUpdate();
+        }
+    } guard{this, started};
+    Items.Clear();
+    int previous = 0;
+    TOnTreeNode* current = nullptr;
+    for (const QString& line : list) {
+        if (line == QString(QChar(0x1A))) break;
+        int level = 0;
+        while (level < line.size() && (line[level] == u' ' || line[level] == u'\t')) ++level;
+        const QString text = line.mid(level);
+        if (current && level <= previous) {
+            for (int k = previous; k >= level; --k) {
+                current = current->Parent();
+                if (!current && k > level) throw std::runtime_error("Invalid TreeNode Level");
+            }
+        } else if (level - previous > 1) {
+            throw std::runtime_error("Invalid TreeNode Level");
+        }
+        current = Items.AddChild(current, text);
+        previous = level;
+    }
+}

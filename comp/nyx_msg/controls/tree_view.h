@@ -1,0 +1,240 @@
+// The tree view behind the owner-drawn lists of the client (buddy list, chat-room, message,
+// link and search lists, pickers), for now as its node model: nodes with their texts, images,
+// heights and flags, the node list operations, sorting, the multi-selection and check lists,
+// and the state flags that the owners' row builders and painters read and write. The
+// painting control extends this same class.
+//
+// Ownership: the tree owns its top-level nodes and every node owns its children; deleting a
+// node deletes its subtree. Node data belongs to the owner: the tree stores a typed pointer
+// and never reads or frees it (owners free it in OnDeletion when they want).
+//
+// Threads: main thread only.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <typeindex>
+#include <typeinfo>
+#include <vector>
+
+class TOnTreeview;
+
+// Where MoveTo puts a node relative to its destination.
+enum TNodeAttachMode { naAdd = 0, naAddFirst, naAddChild, naAddChildFirst, naInsert };
+
+class TOnTreeNode {
+public:
+    ~TOnTreeNode();
+    TOnTreeNode(const TOnTreeNode&) = delete;
+    TOnTreeNode& operator=(const TOnTreeNode&) = delete;
+
+    QString Text;
+    int ImageIndex = -1;
+    int SelectedIndex = -1;
+    int StateIndex = -1;  // 1 checked, 0 unchecked, -1 none
+    int Height = 1;       // in standard row heights
+    bool Expanded = false;
+    bool Visible = true;
+
+    [[nodiscard]] TOnTreeview* Owner() const { return owner_; }
+    [[nodiscard]] TOnTreeNode* Parent() const { return parent_; }
+    // Depth: 0 for a top-level node.
+    [[nodiscard]] int Level() const;
+    // Position among its siblings.
+    [[nodiscard]] int Index() const;
+    // Position in tree order (pre-order over all nodes).
+    [[nodiscard]] int AbsoluteIndex() const;
+    [[nodiscard]] int Count() const { return int(children_.size()); }
+    [[nodiscard]] bool HasChildren() const { return !children_.empty(); }
+    // Child i, null outside 0..Count()-1.
+    [[nodiscard]] TOnTreeNode* Item(int i) const;
+    [[nodiscard]] TOnTreeNode* getFirstChild() const { return Item(0); }
+    [[nodiscard]] TOnTreeNode* GetLastChild() const { return Item(Count() - 1); }
+    [[nodiscard]] TOnTreeNode* getNextSibling() const;
+    [[nodiscard]] TOnTreeNode* getPrevSibling() const;
+    // The next node in tree order (first child, else next sibling, else an ancestor's next
+    // sibling); null after the last.
+    [[nodiscard]] TOnTreeNode* GetNext() const;
+    // Whether this node is the tree's selected node.
+    [[nodiscard]] bool Selected() const;
+
+    // Deletes this node and its subtree (OnDeletion fires for each, children first). The
+    // pointer is dangling afterwards.
+    void Delete();
+    void DeleteChildren();
+    // Moves the node (with its subtree) relative to dest; nothing when dest is this node or
+    // inside its subtree. A null dest with naAdd/naAddChild/naInsert appends it at the top
+    // level, with naAddFirst/naAddChildFirst puts it first there.
+    void MoveTo(TOnTreeNode* dest, TNodeAttachMode mode);
+
+    // The owner's object of the row; the tree neither owns nor reads it.
+    template <class T>
+    void SetData(T* data) {
+        data_ = static_cast<void*>(data);
+        data_type_ = data ? std::type_index(typeid(T)) : std::type_index(typeid(void));
+    }
+    // The data as T, or null when none or stored as another type.
+    template <class T>
+    [[nodiscard]] T* DataAs() const {
+        return data_ && data_type_ == std::type_index(typeid(T)) ? static_cast<T*>(data_) : nullptr;
+    }
+    [[nodiscard]] bool HasData() const { return data_ != nullptr; }
+    void ClearData() { SetData<void>(nullptr); }
+    // The address only, for identity comparisons.
+    [[nodiscard]] const void* DataAddress() const { return data_; }
+
+private:
+    friend class TOnTreeview;
+    friend class TOnTreeNodes;
+    TOnTreeNode(TOnTreeview* owner, TOnTreeNode* parent, QString text)
+        : Text(std::move(text)), owner_(owner), parent_(parent) {}
+    [[nodiscard]] std::vector<std::unique_ptr<TOnTreeNode>>& siblings() const;
+
+    TOnTreeview* owner_;
+    TOnTreeNode* parent_;
+    std::vector<std::unique_ptr<TOnTreeNode>> children_;
+    void* data_ = nullptr;
+    std::type_index data_type_ = std::type_index(typeid(void));
+};
+
+// The node list of a tree: the Items of TOnTreeview.
+class TOnTreeNodes {
+public:
+    explicit TOnTreeNodes(TOnTreeview* tree) : tree_(tree) {}
+    TOnTreeNodes(const TOnTreeNodes&) = delete;
+    TOnTreeNodes& operator=(const TOnTreeNodes&) = delete;
+
+    // A new last sibling of sibling (a top-level node when sibling is null).
+    TOnTreeNode* Add(TOnTreeNode* sibling, const QString& text);
+    // A new first sibling of sibling (first top-level node when null).
+    TOnTreeNode* AddFirst(TOnTreeNode* sibling, const QString& text);
+    // A new last child of parent (a top-level node when null).
+    TOnTreeNode* AddChild(TOnTreeNode* parent, const QString& text);
+    // A new first child of parent (first top-level node when null).
+    TOnTreeNode* AddChildFirst(TOnTreeNode* parent, const QString& text);
+    // A new node just before sibling (a last top-level node when null).
+    TOnTreeNode* Insert(TOnTreeNode* sibling, const QString& text);
+    // Deletes every node (OnDeletion fires for each).
+    void Clear();
+    void Delete(TOnTreeNode* node) {
+        if (node) node->Delete();
+    }
+    // All nodes.
+    [[nodiscard]] int Count() const;
+    [[nodiscard]] int TopCount() const;
+    [[nodiscard]] TOnTreeNode* GetFirstNode() const;
+    // The node at an absolute index (tree order); null outside.
+    [[nodiscard]] TOnTreeNode* Item(int index) const;
+    // Every node in display (tree) order.
+    [[nodiscard]] std::vector<TOnTreeNode*> Nodes() const;
+    void BeginUpdate();
+    void EndUpdate();
+
+private:
+    TOnTreeNode* insert_at(TOnTreeNode* parent, int index, const QString& text);
+    TOnTreeview* tree_;
+};
+
+class TOnTreeview {
+public:
+    // Compares two nodes: <0, 0, >0. data is the caller's value handed to CustomSort.
+    using TTVCompare = std::function<int(TOnTreeNode*, TOnTreeNode*, intptr_t data)>;
+
+    TOnTreeview() = default;
+    // Frees the nodes without OnDeletion (the owner is going away too).
+    ~TOnTreeview();
+    TOnTreeview(const TOnTreeview&) = delete;
+    TOnTreeview& operator=(const TOnTreeview&) = delete;
+
+    TOnTreeNodes Items{this};
+    QString Name;
+    bool Visible = true;
+    bool MultiSelect = false;
+
+    // Fired before a node is freed (children before their parent): owners free row data here.
+    std::function<void(TOnTreeview*, TOnTreeNode*)> OnDeletion;
+    // Fired when the selected node changes.
+    std::function<void(TOnTreeview*, TOnTreeNode*)> OnChange;
+
+    // ---- owner state: read and written by the owners, never interpreted by the tree ----
+    QString FLastLineKey = QStringLiteral("9999999999999999");  // paging state
+    bool FFirstReadData = false;
+    bool FLastReadData = false;
+    bool FLoginData = false;
+    bool FReloadData = false;
+    bool FSyncData = false;
+    bool FViewOutRoom = false;
+    int FOrderType = 0;          // the owner's sort order code
+    bool FClearing = false;      // owners empty the tree; row painters skip drawing
+    bool FNoCustomDraw = false;  // painting frozen
+    bool FMovingNode = false;    // owners move nodes
+    bool FDragged = false;       // owners drag
+    bool FAdded = false;         // a node-added notification runs
+    bool FExpanding = false;     // a node is being expanded
+    bool FPaintMouseMove = false;
+    bool FUseButton = false;  // rows carry owner-drawn buttons
+    bool FUseGroupHint = false;
+    bool Fhot_use_track = false;
+    TOnTreeNode* Fhot_node = nullptr;  // node under the mouse (cleared when it is deleted)
+    int FMouseLeft = 0;
+    int FMouseDownLeft = 0;
+    bool FMouseUpped = false;
+
+    // ---- updates ----
+    // The first BeginUpdate sets FBeginUpdated; nested calls are ignored; EndUpdate acts only
+    // while the flag is set.
+    void BeginUpdate();
+    void EndUpdate();
+    bool FBeginUpdated = false;
+
+    // ---- selection ----
+    [[nodiscard]] TOnTreeNode* Selected() const { return selected_; }
+    void SetSelected(TOnTreeNode* node);
+    // The owner-managed multi-selection, most recent first (nodes not owned).
+    std::vector<TOnTreeNode*> Selectlist;
+    // Removes the node when listed, else puts it first.
+    void AddSelectNode(TOnTreeNode* node);
+    bool DeleteSelectNode(TOnTreeNode* node);
+    [[nodiscard]] bool IsSelectNode(const TOnTreeNode* node) const;
+    // Some listed node carries the same data object (nodes of other trees count).
+    [[nodiscard]] bool IsSelectNodeData(const TOnTreeNode* node) const;
+    void ClearSelectNode() { Selectlist.clear(); }
+
+    // ---- check marks ----
+    std::vector<TOnTreeNode*> CheckNodes;  // checked nodes, most recent first
+    void SetChecked(TOnTreeNode* node, bool checked);
+    [[nodiscard]] bool StateChecked(const TOnTreeNode* node) const;
+    void SetCheckNodes(TOnTreeNode* node, bool checked);
+    void ClearCheckNodes();
+    void AddCheckNode(TOnTreeNode* node);
+    bool DeleteCheckNode(TOnTreeNode* node);
+    [[nodiscard]] bool FindCheckNode(const TOnTreeNode* node) const;
+
+    // Whether node is a child or grandchild of parent (deeper levels are not searched).
+    [[nodiscard]] bool IsChild(const TOnTreeNode* parent, const TOnTreeNode* node) const;
+
+    // Sorts the top level, then the children of every node that has some, each once. Without
+    // a comparison nodes compare by text (locale-aware). Stable. True.
+    bool CustomSort(const TTVCompare& compare, intptr_t data = 0);
+    bool AlphaSort() { return CustomSort({}, 0); }
+
+    // The list as text: one node a line in tree order, its level in blanks before its text.
+    void GetItemList(QStringList& list) const;
+    // Rebuilds the tree from such lines (blanks and tabs count one level each; a line of only
+    // character 0x1A ends the list). Throws std::runtime_error("Invalid TreeNode Level") on a
+    // line more than one level deeper than the one before; nodes added so far stay.
+    void SetItemList(const QStringList& list);
+
+private:
+    friend class TOnTreeNode;
+    friend class TOnTreeNodes;
+    // The node and its subtree leave every list of the tree; OnDeletion fires when asked.
+    void forget_subtree(TOnTreeNode* node, bool notify);
+
+    std::vector<std::unique_ptr<TOnTreeNode>> roots_;
+    TOnTreeNode* selected_ = nullptr;
+    bool destroying_ = false;
+};
