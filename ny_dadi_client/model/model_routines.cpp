@@ -316,6 +316,19 @@ void send_mailto_users(QObject* owner, const QStringList& lines) {
 
 // ---- remote PC --------------------------------------------------------------------------------
 
+bool set_remote_pc_server() {
+    if (!g_remote_starter) return false;
+    QString ip;
+    int port = 0, relay = 0;
+    if (!g_remote_starter->choose_relay_server(ip, port, relay)) return false;
+    update_config([&](TNY_dadi_config& c) {
+        c.Env_rs_ip = ip;
+        c.Env_rs_port = port;
+        c.Env_rs_relay_port = relay;
+    });
+    return true;
+}
+
 int ny_self_call_pcshare(bool self, QObject* owner, TNY_chat_room_item* room,
                          const QString& user_ids, const TNY_remote_info& remote) {
     const auto c = config();
@@ -329,7 +342,7 @@ int ny_self_call_pcshare(bool self, QObject* owner, TNY_chat_room_item* room,
             add_log(QStringLiteral("[ny_self_call_pcshare===>] no remote starter"), 1);
             return 0;
         }
-        g_remote_starter->choose_relay_server();
+        set_remote_pc_server();
         g_remote_starter->store_share(self, room_key);
         return g_remote_starter->start_outside_viewer(self, owner, user_ids);
     }

@@ -89,8 +89,9 @@ public:
     // status text for the log.
     virtual int start_remote_host(QObject* owner, const TNY_remote_info& info,
                                   QString& status_text) = 0;
-    // Chooses the relay server of the outside viewer.
-    virtual void choose_relay_server() = 0;
+    // Chooses the relay server of the outside viewer: its address, port and relay port; false
+    // when none was chosen.
+    virtual bool choose_relay_server(QString& ip, int& port, int& relay_port) = 0;
     // Starts the outside viewer as host (self) or guest for the ids; non-zero when it started.
     virtual int start_outside_viewer(bool as_host, QObject* owner, const QString& ids) = 0;
 };
@@ -123,6 +124,11 @@ void send_mailto_users(QObject* owner, const QStringList& lines);
 // The "mailto:" link of the addresses (blank ones left out, each percent-encoded so that an
 // address cannot add header fields to the link).
 [[nodiscard]] QString make_mailto_url(const QStringList& addresses);
+
+// set_remote_pc_server: asks the installed starter for the relay of the outside viewer and keeps
+// it in the settings (Env_rs_ip, Env_rs_port, Env_rs_relay_port); false without a starter or a
+// choice.
+bool set_remote_pc_server();
 
 // Starts a remote-PC share with the room's other member (or the given id). Address and port
 // are Env_rs_ip and Env_rs_port unless the remote info gives others. Returns the remote-host

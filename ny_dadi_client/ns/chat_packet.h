@@ -16,10 +16,10 @@
 #include <QString>
 
 #include "core/info_records.h"
+#include "ns/ns_records.h"  // SB_CHAT_DATA
 
 class TNY_dadi_buffer;
 
-inline constexpr int SB_CHAT_DATA = 5003;
 inline constexpr int SB_CHAT_USER_CHANGE = 5010;
 // Chat command whose line-key slot holds "<real line key>|<line key>".
 inline constexpr int CHAT_LINE_KEY_PAIR_CMD = 15780;

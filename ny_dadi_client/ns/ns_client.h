@@ -38,6 +38,45 @@ class TNY_tcp_client;
 
 enum TNY_kind_idle { uki_none, uki_idle, uki_fwd, uki_wake };
 
+// ---- presence: work messages, state lists and the own-state change record ------------------
+
+inline constexpr int NS_NEW_STATE_LIST = 4109;
+inline constexpr int NS_STATE_LIST = 4110;
+inline constexpr int NS_PHONE_STATE_LIST = 4111;
+inline constexpr int DATA_VELMOR_CHANGED_STATE = 99947;
+inline constexpr int DATA_VELMOR_CHANGED_STATE_ALERT = 99948;
+inline constexpr int DATA_VELMOR_AUTO_IDLE = 99969;
+inline constexpr int DATA_VELMOR_AUTO_IDLE_CLICK = 99970;
+inline constexpr int DATA_VELMOR_AUTO_IDLE_LOCK = 99978;
+
+// One user's presence change on its way to the main thread. user_gubun: "STATE" (presence),
+// "PHONE-STATE" (telephone state) or "ALERT" (a watched buddy came online). user_state is the
+// server's state code as text; user_send_state marks the own state announced by this client;
+// user_pos tells where the record was made or copied (for the log). Plain values: copy freely.
+// It lives here because the notification client makes the own-state record; the presence
+// queue (model/presence_queue.h) makes the others.
+class TNY_changed_dadi_state : public TNY_work_object {
+public:
+    QString user_gubun, user_id, user_state, user_phone_state, user_exstate, user_connect_type,
+        user_mobile_logout;
+    bool user_send_state = false;
+    QString user_pos;
+
+    // Copies every field of other and sets user_pos to position.
+    void Assigned(const TNY_changed_dadi_state& other, const QString& position);
+    [[nodiscard]] QString work_object_class() const override {
+        return QStringLiteral("TNY_changed_dadi_state");
+    }
+    [[nodiscard]] QString work_object_user_id() const override { return user_id; }
+};
+
+// The server's state code (as text) of a state image index, as the presence-server records map
+// it: 1 and 2 give "1", 3 to 8 their index - 1, anything else "0".
+[[nodiscard]] QString ns_state_code_of_image_index(int index);
+// The work message the main window posts for an idle result: 99969 for uki_idle, 99978 for
+// uki_fwd, 99970 for uki_wake, 0 for uki_none.
+[[nodiscard]] int idle_work_message(TNY_kind_idle kind);
+
 class TNY_ns_packet_object;
 using TNY_ns_notify_event = std::function<void(TNY_ns_packet_object* Sender)>;
 using TNY_message_process_recieved =
@@ -96,6 +135,9 @@ public:
     // A reply a synchronous caller waits for (4256, 4640, 4641, 4654-4656, 4684, 4759, 4800,
     // 4804), with the whole packet. Receive worker.
     std::function<void(int command, const QByteArray& packet)> FOnReplyPacket;
+    // A presence list (4109, 4110: phone false; 4111: phone true) with its body, for the
+    // presence queue. Main thread (from recieved_ns_state_list and its twin).
+    std::function<void(bool phone, const QString& list)> FOnStateList;
     // Re-announces the watched friends after a reconnect (the friends request). Main thread.
     std::function<void()> FOnRegisterFriends;
     // Refreshes the server list before a reconnect try; false skips the try. Main thread.
@@ -146,6 +188,16 @@ public:
     [[nodiscard]] TNY_kind_idle check_idle();
     [[nodiscard]] bool check_auto_close() const;
     [[nodiscard]] bool is_online(int kind) const;
+    // Tells the main thread that the own state (a state image index) changed: queues work
+    // message 99947 owning a "STATE" change record of the own id with the send flag set.
+    // Any thread.
+    void send_user_state(int state);
+    // The main window's idle handler: posts idle_work_message(kind) unless it is 0. Any thread.
+    void post_idle_work(TNY_kind_idle kind);
+    // The presence-list packets (whole packet, head included): log the body and, when it is not
+    // empty, hand it to FOnStateList. Main thread (the dispatcher).
+    void recieved_ns_state_list(const QByteArray& packet);
+    void recieved_ns_phone_state_list(const QByteArray& packet);
 
     // ---- properties
     [[nodiscard]] bool Connected() const { return FConnected.load(); }

@@ -1,6 +1,8 @@
 // The keep-alive worker's pass (due schedules, idle and automatic close, automatic logout, the
-// keep-alive record), the presence record and the small presence helpers.
+// keep-alive record), the presence record and the small presence helpers: the own-state change
+// record, the idle work messages and the hand-over of the presence-list packets.
 #include <chrono>
+#include <memory>
 
 #include "config/dadi_config.h"
 #include "core/date_time.h"
@@ -124,4 +126,75 @@ bool TNY_ns_packet_object::is_online(int kind) const {
     if (kind == 1) return state == 0;
     if (kind == 2) return state != 6 && state != 8;
     return false;
+}
+
+// ---- presence helpers -------------------------------------------------------------------------
+
+void TNY_changed_dadi_state::Assigned(const TNY_changed_dadi_state& other,
+                                      const QString& position) {
+    user_gubun = other.user_gubun;
+    user_id = other.user_id;
+    user_state = other.user_state;
+    user_phone_state = other.user_phone_state;
+    user_exstate = other.user_exstate;
+    user_connect_type = other.user_connect_type;
+    user_mobile_logout = other.user_mobile_logout;
+    user_send_state = other.user_send_state;
+    user_pos = position;
+}
+
+QString ns_state_code_of_image_index(int index) {
+    if (index == 1 || index == 2) return QStringLiteral("1");
+    if (index >= 3 && index <= 8) return QString::number(index - 1);
+    return QStringLiteral("0");
+}
+
+int idle_work_message(TNY_kind_idle kind) {
+    switch (kind) {
+        case uki_idle:
+            return DATA_VELMOR_AUTO_IDLE;
+        case uki_fwd:
+            return DATA_VELMOR_AUTO_IDLE_LOCK;
+        case uki_wake:
+            return DATA_VELMOR_AUTO_IDLE_CLICK;
+        case uki_none:
+            break;
+    }
+    return 0;
+}
+
+void TNY_ns_packet_object::send_user_state(int state) {
+    auto change = std::make_unique<TNY_changed_dadi_state>();
+    change->user_gubun = QStringLiteral("STATE");
+    change->user_id = user_id();
+    change->user_state = ns_state_code_of_image_index(state);
+    change->user_send_state = true;
+    change->user_pos = QStringLiteral("send_user_state=%1").arg(state);
+    // The queued record owns the change (99947) and frees it, also when it cannot be queued.
+    add_msg_data_work(DATA_VELMOR_CHANGED_STATE, change.release(), {}, {}, {});
+}
+
+void TNY_ns_packet_object::post_idle_work(TNY_kind_idle kind) {
+    if (const int work = idle_work_message(kind)) add_msg_data_work(work, nullptr, {}, {}, {});
+}
+
+namespace {
+
+QString packet_body(const QByteArray& packet) {
+    return packet.size() > 8 ? QString::fromUtf8(packet.constData() + 8, packet.size() - 8)
+                             : QString();
+}
+
+}  // namespace
+
+void TNY_ns_packet_object::recieved_ns_state_list(const QByteArray& packet) {
+    const QString body = packet_body(packet);
+    add_log(QStringLiteral("[recieved_ns_state_list] ") + body, 0);
+    if (!body.isEmpty() && FOnStateList) FOnStateList(false, body);
+}
+
+void TNY_ns_packet_object::recieved_ns_phone_state_list(const QByteArray& packet) {
+    const QString body = packet_body(packet);
+    add_log(QStringLiteral("[recieved_ns_phone_state_list] ") + body, 0);
+    if (!body.isEmpty() && FOnStateList) FOnStateList(true, body);
 }

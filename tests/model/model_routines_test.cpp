@@ -62,7 +62,13 @@ struct RecordingStarter : TNY_remote_pc_starter {
         status = QStringLiteral("started");
         return result;
     }
-    void choose_relay_server() override { calls << QStringLiteral("relay"); }
+    bool choose_relay_server(QString& ip, int& port, int& relay_port) override {
+        calls << QStringLiteral("relay");
+        ip = QStringLiteral("10.0.0.9");
+        port = 7100;
+        relay_port = 7101;
+        return true;
+    }
     int start_outside_viewer(bool as_host, QObject*, const QString& ids) override {
         calls << QStringLiteral("viewer %1 %2").arg(as_host ? 1 : 0).arg(ids);
         return 1;
@@ -316,6 +322,8 @@ TEST_F(ModelRoutines, RemotePcShareStartsOnlyForOneKnownUser) {
     EXPECT_EQ(ny_self_call_pcshare(false, nullptr, &room, QStringLiteral("p|q"), {}), 1);
     EXPECT_EQ(starter.calls, (QStringList{QStringLiteral("relay"), QStringLiteral("store 0 R1"),
                                           QStringLiteral("viewer 0 p|q")}));
+    EXPECT_EQ(config()->Env_rs_ip, QStringLiteral("10.0.0.9"));  // the chosen relay is kept
+    EXPECT_EQ(config()->Env_rs_relay_port, 7101);
     room.Froom_key.clear();  // the room has no folders to write at its end
 
     set_remote_pc_starter(nullptr);

@@ -12,6 +12,7 @@
 #include "config/dadi_config.h"
 #include "ns/ns_client.h"
 #include "ns/ns_records.h"
+#include "ns/ns_test_client.h"
 #include "peers/ns_peer.h"
 #include "platform/event_wait.h"
 
@@ -28,22 +29,8 @@ protected:
         set_recv_dadi_queue(&queue);
         saved = *config();
         peer = std::make_unique<TNsPeer>(peer_options());
-        update_config([this](TNY_dadi_config& c) {
-            c.Env_ns_ip = QStringLiteral("127.0.0.1");
-            c.Env_ns_port = peer->port();
-            c.Env_user_keep_alive = 10;
-            c.Env_use_proxy = false;
-            c.Env_use_ssl_handler = false;
-        });
-        TNY_net_options o;
-        o.connect_step_ms = 2000;
-        o.retry_pause_ms = 5;
-        ns = std::make_unique<TNY_ns_packet_object>(o);
-        ns->Timings.body_wait_ms = 300;
-        ns->Timings.read_slice_ms = 10;
-        ns->Timings.keep_alive_pass_ms = 10;
-        ns->Timings.reconnect_pause_ms = 10;
-        ns->set_user_id(QStringLiteral("kim"));
+        point_ns_settings_at(peer->port());
+        ns = make_test_ns_client(QStringLiteral("kim"), 300, 10);
         ns->FOnProcessRecieved = [this](TNY_ns_packet_object*, TNY_message_recieved_data& r) {
             drained.push_back({r.cmd, r.size, r.bytes(), r.user_ids});
             if (on_record) on_record(r);
@@ -67,14 +54,7 @@ protected:
 
     // Pumps events and the receive queue until done() or ms pass.
     bool pump_until(int ms, const std::function<bool()>& done) {
-        bool ok = false;
-        delay_until(ms, {}, [&](const QString&) {
-            while (run_recv_queue_tick()) {
-            }
-            ok = done();
-            return ok;
-        });
-        return ok || done();
+        return pump_recv_queue_until(ms, done);
     }
     [[nodiscard]] int drained_count(int cmd) const {
         int n = 0;

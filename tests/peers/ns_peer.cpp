@@ -3,6 +3,7 @@
 
 #include <sys/socket.h>
 
+#include <QStringList>
 #include <QtEndian>
 #include <chrono>
 
@@ -11,6 +12,20 @@ QByteArray ns_peer_packet(std::int32_t command, const QByteArray& body) {
     qToLittleEndian<qint32>(command, bytes.data());
     qToLittleEndian<qint32>(qint32(8 + body.size()), bytes.data() + 4);
     return bytes + body;
+}
+
+QString ns_peer_chat_destination(const QByteArray& body) {
+    constexpr int kLengths = 764 - 8, kParts = 780 - 8;
+    if (body.size() < kParts) return {};
+    qint64 at = kParts, length[4];
+    for (int i = 0; i < 4; ++i) {
+        length[i] = qFromLittleEndian<qint32>(body.constData() + kLengths + 4 * i);
+        if (length[i] < 0) return {};
+    }
+    at += length[0] + length[1];
+    if (at + length[2] > body.size()) return {};
+    const QString dest = QString::fromUtf8(body.constData() + at, qsizetype(length[2]));
+    return dest.section(QLatin1Char('\r'), 0, 0).trimmed();
 }
 
 TNsPeer::TNsPeer(TNsPeerOptions options) : options_(std::move(options)) {
@@ -46,8 +61,19 @@ void TNsPeer::serve(TPeerConnection& c) {
             o = options_;
         }
         changed_.notify_all();
+        if (o.relay_chat && (packet.command == 5003 || packet.command == 5010)) {
+            std::lock_guard g(lock_);
+            relay_locked(c, packet);
+        }
         if (packet.command == 4006) {
             if (o.close_on_connect) break;
+            {
+                // The user id of the login record (offset 16 of the packet, 50 bytes).
+                const QByteArray id = packet.body.mid(8, 51);
+                std::lock_guard g(lock_);
+                logins_.push_back({&c, QString::fromUtf8(id.left(
+                                           id.indexOf('\0') < 0 ? id.size() : id.indexOf('\0')))});
+            }
             if (o.answer_connect) {
                 QByteArray body(188 - 8, '\0');
                 body.replace(172 - 8, std::min<qsizetype>(o.server_utc.size(), 15),
@@ -61,8 +87,23 @@ void TNsPeer::serve(TPeerConnection& c) {
         std::lock_guard g(lock_);
         if (current_ == &c) current_ = nullptr;
         --live_;
+        std::erase_if(logins_, [&](const TLogin& l) { return l.connection == &c; });
     }
     changed_.notify_all();
+}
+
+void TNsPeer::relay_locked(TPeerConnection& from, const TPeerPacket& packet) {
+    const QStringList ids = ns_peer_chat_destination(packet.body).split(QLatin1Char('|'));
+    const QByteArray bytes = ns_peer_packet(packet.command, packet.body);
+    for (const TLogin& l : logins_)
+        if (l.connection != &from && ids.contains(l.user_id)) l.connection->write(bytes);
+}
+
+std::vector<QString> TNsPeer::logged_in_users() {
+    std::lock_guard g(lock_);
+    std::vector<QString> out;
+    for (const TLogin& l : logins_) out.push_back(l.user_id);
+    return out;
 }
 
 std::vector<TPeerPacket> TNsPeer::received() {

@@ -21,6 +21,9 @@ struct TNsPeerOptions {
     bool answer_connect = true;
     QByteArray server_utc = "20260303120000";  // offset 172 of the 4006 answer
     bool close_on_connect = false;             // drop the link right after reading a 4006
+    // Relays chat records (5003, 5010) to the other logged-in connections whose user id is in
+    // the record's destination ids (the login record names each connection's user).
+    bool relay_chat = false;
 };
 
 class TNsPeer {
@@ -48,6 +51,8 @@ public:
     bool burst(int count, std::int32_t command, int body_size);
     // Shuts the newest connection down (the client sees an orderly close).
     void close_connection();
+    // The user ids of the connections logged in now.
+    [[nodiscard]] std::vector<QString> logged_in_users();
     // While paused the peer reads nothing.
     void set_paused(bool on);
     void set_options(const TNsPeerOptions& options);
@@ -55,6 +60,13 @@ public:
 
 private:
     void serve(TPeerConnection& c);
+    // Under lock_: hands a chat record to the destination's other connections.
+    void relay_locked(TPeerConnection& from, const TPeerPacket& packet);
+
+    struct TLogin {
+        TPeerConnection* connection = nullptr;
+        QString user_id;
+    };
 
     std::mutex lock_;
     std::condition_variable changed_;
@@ -63,8 +75,12 @@ private:
     TPeerConnection* current_ = nullptr;  // under lock_
     int live_ = 0;                        // accepted connections still served
     bool paused_ = false;
+    std::vector<TLogin> logins_;           // under lock_
     std::unique_ptr<TPeerServer> server_;  // last: started once the rest is ready
 };
 
 // The bytes of one packet: head {command, 8 + body size} and the body.
 [[nodiscard]] QByteArray ns_peer_packet(std::int32_t command, const QByteArray& body);
+// The destination ids ('|' list before the first CR) of a chat record body (the packet without
+// its 8-byte head); empty when the body is too short or its part lengths do not fit.
+[[nodiscard]] QString ns_peer_chat_destination(const QByteArray& body);

@@ -1,0 +1,77 @@
+// Outgoing chat lines over the NS connection: send_chat_data builds one chat record (5003 or
+// 5010), stores and shows the line in the sender's own windows and queues the packet; the room
+// commands (read receipts, nudges, titles, invites, leaving and removing members, vacation
+// notices, conference and remote-PC requests, file lines) wrap it.
+//
+// Every routine takes the NS client first and runs on the main thread. A routine that needs
+// the connection reports "[<name>] [Did not NS_client.Connected]..." through DoError and sends
+// nothing. A line whose packet could not be queued (link gone, send queue full) is never
+// stored or shown as sent: the windows get it through line_unsent instead.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+#include "core/info_records.h"
+
+class TNY_ns_packet_object;
+class TNY_chat_room_item;
+class TNY_contacts_item;
+class TNY_form;
+class TNYChatLineInfo;
+
+// A line the windows must show as not sent (room may be null for a first 1:1 line).
+using TNY_line_unsent_event =
+    std::function<void(TNY_chat_room_item* room, const QString& line_key, const QString& text)>;
+void set_line_unsent_handler(TNY_line_unsent_event handler);
+
+// A new line key: the unique key of the moment, raised above every key this process made or
+// saw (note_line_key), so that two lines made within the clock's resolution never share a key.
+[[nodiscard]] QString get_unique_key();
+void note_line_key(const QString& key);
+
+// True when the packet was queued. Without a room only a first line to Auser (or a remote-PC
+// request while remote support is on) is sent. AFont null uses the settings' font.
+bool send_chat_data(TNY_ns_packet_object& ns, int Acommand, int Achat_data_cmd,
+                    TNY_chat_room_item* Aroom_item, const TNYChatViewFontInfo* AFont,
+                    const QString& Adata, bool Aencrypt, const QString& Alinekey,
+                    TNYChatLineInfo* Alineinfo, TNY_form* AForm, bool Asend,
+                    TNY_contacts_item* Auser, bool Adefault_img, const QString& Ajson);
+
+// 15031: nothing is sent for a blank key, or for "ALL_UNREAD_KEY" with an empty list.
+bool send_read_ok(TNY_ns_packet_object& ns, TNY_chat_room_item* room, const QString& line_key,
+                  TNY_form* form, const QString& keys);
+void send_unread_line_key(TNY_ns_packet_object& ns, TNY_chat_room_item* room);
+bool send_shake_chat(TNY_ns_packet_object& ns, TNY_chat_room_item* room);
+bool send_chat_change_title(TNY_ns_packet_object& ns, TNY_chat_room_item* room,
+                            const QString& title, bool own);
+// 15039 (or 15040 with all) for the line; the caches lose the line when it was sent.
+bool send_delete_chat_line(TNY_ns_packet_object& ns, TNY_chat_room_item* room,
+                           TNYChatLineInfo& line, bool all);
+bool send_invite_user(TNY_ns_packet_object& ns, TNY_chat_room_item* room, const QString& new_ids,
+                      TNY_form* form, bool send);
+bool send_goodbye_user(TNY_ns_packet_object& ns, TNY_chat_room_item* room,
+                       const QString& leaving_id, TNY_form* form);
+bool send_out_user(TNY_ns_packet_object& ns, TNY_chat_room_item* room, const QString& removed_id,
+                   TNY_form* form);
+bool send_vacation_line(TNY_ns_packet_object& ns, TNY_chat_room_item* room, const QString& user_id,
+                        TNY_form* form);
+// With a room, the server's next line key comes from get_line_key, else from the
+// get_recv_line_key window call; none shows the notice and sends nothing.
+bool send_conference(TNY_ns_packet_object& ns, int chat_cmd, const QString& data,
+                     TNY_chat_room_item* room, const std::function<QString()>& get_line_key);
+bool send_remote_pc(TNY_ns_packet_object& ns, int chat_cmd, TNY_chat_room_item* room,
+                    TNY_form* form, bool send, TNY_contacts_item* user, const QString& data,
+                    const std::function<QString()>& get_line_key = {});
+// 4045 with the file description, then the 5003 line with 15035. The line's picture goes
+// along as upper-case hex when it is a JPEG already (image_hex gives any other picture).
+bool send_file_info(TNY_ns_packet_object& ns, TNY_chat_room_item* room, TNYChatLineInfo* line,
+                    const QString& image_hex, TNY_form* form);
+// The file description of a file line ("<name>|<size>|P2P_SERVER|..." or "...|SAVE_SERVER|...").
+[[nodiscard]] QString make_file_description(const TNYChatLineInfo& line, const QString& image_hex);
+// The 4045 packet: the 636-byte head with "FILE" and its seven parts.
+[[nodiscard]] QByteArray make_file_info_packet(const QString& room_key, const QString& attend_ids,
+                                               const QString& names, const QString& description);
+
+// The option object of the leave, removal and vacation commands.
+[[nodiscard]] QString make_room_json(const TNY_chat_room_item* room);

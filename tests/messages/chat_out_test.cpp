@@ -1,0 +1,175 @@
+// Outgoing chat lines against the NS peer: the record's key, type and destination, the
+// personal-data block, read receipts, invites, file lines, the local echo and unsent lines.
+#include "messages/chat_out.h"
+
+#include <QCryptographicHash>
+
+#include "chatview/chat_line_data.h"
+#include "core/personal_filter.h"
+#include "messages_fixture.h"
+#include "model/chat_room_item.h"
+#include "model/contacts_item.h"
+#include "ns/ns_client.h"
+
+namespace {
+
+class ChatOut : public ChatTest {};
+
+TEST_F(ChatOut, FirstLineToAUserMakesTheOneToOneRecord) {
+    TNY_contacts_item* lee = find_contacts_item_of_id("lee");
+    ASSERT_TRUE(lee);
+    EXPECT_TRUE(send_chat_data(side->ns(), SB_CHAT_DATA, 0, nullptr, nullptr, "hello", false, {},
+                               nullptr, nullptr, true, lee, false, {}));
+    ASSERT_TRUE(wait_sent(0, 1));
+    const TNY_chat_packet_fields f = sent_cmd(0).front();
+    const QString key =
+        QString::fromLatin1(QCryptographicHash::hash("kim|lee", QCryptographicHash::Sha1).toHex())
+            .toUpper();
+    EXPECT_EQ(f.room_type, 1);
+    EXPECT_EQ(f.room_key, key);
+    EXPECT_EQ(f.chat_key, key + "|kim|lee");
+    EXPECT_EQ(f.destination, "kim|lee\rkim|lee");
+    EXPECT_EQ(f.send_id, "kim");
+    EXPECT_EQ(f.line_key.size(), 16);
+}
+
+TEST_F(ChatOut, ResidentNumberBlocksTheLine) {
+    const QString number = "900101-1234568";
+    ASSERT_TRUE(resident_number_check(number));
+    TNY_chat_room_item* room = side->room("R1", "kim|lee", 1);
+    ASSERT_TRUE(room);
+    update_config([](TNY_dadi_config& c) { c.Env_dlp_jumin = true; });
+    EXPECT_FALSE(send_chat_data(side->ns(), SB_CHAT_DATA, 0, room, nullptr, "my id " + number,
+                                false, {}, nullptr, nullptr, true, nullptr, false, {}));
+    EXPECT_TRUE(side->calls.filter("hint:").size() == 1);
+    // A plain line still goes, so nothing else held the first one back.
+    EXPECT_TRUE(send_chat_data(side->ns(), SB_CHAT_DATA, 0, room, nullptr, "no number", false, {},
+                               nullptr, nullptr, true, nullptr, false, {}));
+    ASSERT_TRUE(wait_sent(0, 1));
+    EXPECT_EQ(sent_cmd(0).size(), 1u);
+    EXPECT_EQ(sent_cmd(0).front().content, "no number");
+}
+
+TEST_F(ChatOut, ReadReceiptsKeepTheirKeyAndSkipEmptyOnes) {
+    TNY_chat_room_item* room = side->room("R1", "kim|lee", 1);
+    EXPECT_FALSE(send_read_ok(side->ns(), room, "  ", nullptr, {}));
+    EXPECT_FALSE(send_read_ok(side->ns(), room, "ALL_UNREAD_KEY", nullptr, {}));
+    // 15031 without a key never gets a new one.
+    EXPECT_TRUE(send_chat_data(side->ns(), SB_CHAT_DATA, 15031, room, nullptr, {}, false, {},
+                               nullptr, nullptr, true, nullptr, false, {}));
+    EXPECT_TRUE(send_read_ok(side->ns(), room, "1700000000000005", nullptr, {}));
+    send_unread_line_key(side->ns(), room);  // no lines: the sixteen nines
+    ASSERT_TRUE(wait_sent(15031, 3));
+    const auto r = sent_cmd(15031);
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(r[0].line_key, "");
+    EXPECT_EQ(r[1].line_key, "1700000000000005");
+    EXPECT_EQ(r[1].destination, "kim|lee");
+    EXPECT_EQ(r[2].line_key, "ALL_UNREAD_KEY");
+    EXPECT_EQ(r[2].content, "9999999999999999");
+    EXPECT_TRUE(cache("R1").isEmpty());  // receipts are no lines
+}
+
+TEST_F(ChatOut, InviteSendsTheChangeBeforeTheLine) {
+    TNY_chat_room_item* room = side->room("R3", "kim|lee", 2);
+    room->set_attend_names("Lee");
+    EXPECT_FALSE(send_invite_user(side->ns(), room, "  ", nullptr, true));
+    EXPECT_TRUE(send_invite_user(side->ns(), room, "park", nullptr, true));
+    ASSERT_TRUE(wait_sent(15001, 1));
+    std::vector<int> order;
+    for (const TPeerPacket& p : peer->received())
+        if (p.command == SB_CHAT_DATA || p.command == SB_CHAT_USER_CHANGE)
+            order.push_back(p.command);
+    EXPECT_EQ(order, (std::vector<int>{SB_CHAT_USER_CHANGE, SB_CHAT_DATA}));
+    const auto change = sent(SB_CHAT_USER_CHANGE);
+    ASSERT_EQ(change.size(), 1u);
+    EXPECT_EQ(change[0].content, "Lee\rpark");
+    EXPECT_EQ(sent_cmd(15001).front().content, "Lee\rpark");
+    EXPECT_EQ(change[0].line_key, sent_cmd(15001).front().line_key);
+    EXPECT_TRUE(side->calls.contains("friends:park"));
+}
+
+TEST_F(ChatOut, FileLineIsAnnouncedThenSent) {
+    TNY_chat_room_item* room = side->room("R4", "kim|lee", 1);
+    TNYChatLineInfo line;
+    line.file_name = "/home/kim/report.pdf";
+    line.file_size = 1234;
+    line.ftp_all_host = "files.example";
+    line.ftp_port = 21;
+    line.file_svr_name = "srv_report.pdf";
+    line.graphic_stream = QByteArray(
+        "\xFF\xD8\xFF\xE0"
+        "ab",
+        6);  // a JPEG preview travels as hex
+    EXPECT_TRUE(send_file_info(side->ns(), room, &line, {}, nullptr));
+    ASSERT_TRUE(wait_sent(15035, 1));
+    std::vector<int> order;
+    for (const TPeerPacket& p : peer->received())
+        if (p.command == 4045 || p.command == SB_CHAT_DATA) order.push_back(p.command);
+    ASSERT_EQ(order, (std::vector<int>{4045, SB_CHAT_DATA}));
+    QByteArray head;
+    for (const TPeerPacket& p : peer->received())
+        if (p.command == 4045) head = ns_peer_packet(p.command, p.body);
+    ASSERT_GE(head.size(), 636);
+    EXPECT_EQ(head.mid(137, 3), QByteArray("R4\0", 3));
+    EXPECT_EQ(head.mid(208, 5), QByteArray("FILE\0", 5));
+    const QString description =
+        "report.pdf|1234|SAVE_SERVER|files.example;21|srv_report.pdf\rFFD8FFE06162";
+    EXPECT_EQ(QString::fromUtf8(head.mid(636)),
+              "R4|kim|lee" + description + "Kim,Lee" + "kim|lee" + "kim|lee");
+    const TNY_chat_packet_fields f = sent_cmd(15035).front();
+    EXPECT_EQ(f.content, description);
+    EXPECT_EQ(f.line_key, line.Linekey);
+    EXPECT_EQ(read_chat_options(f.option).file_type, "DOC");
+}
+
+TEST_F(ChatOut, SentLineIsStoredShownAndEnciphered) {
+    TNY_chat_room_item* room = side->room("R5", "kim|lee", 1);
+    room->Fform = side->fake_form();
+    EXPECT_TRUE(send_chat_data(side->ns(), SB_CHAT_DATA, 0, room, nullptr, "secret words", true, {},
+                               nullptr, nullptr, true, nullptr, false, {}));
+    ASSERT_TRUE(wait_sent(0, 1));
+    const TNY_chat_packet_fields f = sent_cmd(0).front();
+    EXPECT_TRUE(f.encrypt_key.startsWith("OTS|"));
+    EXPECT_NE(f.content, "secret words");
+    TNY_info_chat_record back;
+    ASSERT_TRUE(recieved_splite_chat_record(make_chat_packet(f), back));
+    EXPECT_EQ(back.chat_data_desc, "secret words");
+    EXPECT_EQ(cache("R5"), QStringList{f.line_key + "|kim|secret words"});
+    EXPECT_TRUE(side->calls.contains("form_add:" + f.line_key));
+    EXPECT_TRUE(side->calls.contains("tab_add:R5:" + f.line_key));
+    room->Fform = nullptr;
+}
+
+TEST_F(ChatOut, KeysNeverRepeatAndStayAboveSeenOnes) {
+    QString last = get_unique_key();
+    for (int i = 0; i < 50; ++i) {
+        const QString next = get_unique_key();
+        EXPECT_GT(next.toULongLong(), last.toULongLong());
+        last = next;
+    }
+    note_line_key("9000000000000000");
+    EXPECT_EQ(get_unique_key(), "9000000000000001");
+}
+
+TEST_F(ChatOut, LineOfALostLinkIsUnsentNotStored) {
+    TNY_chat_room_item* room = side->room("R6", "kim|lee", 1);
+    side->ns().DisConnect();
+    EXPECT_FALSE(send_chat_data(side->ns(), SB_CHAT_DATA, 0, room, nullptr, "lost", false, {},
+                                nullptr, nullptr, true, nullptr, false, {}));
+    EXPECT_EQ(side->unsent.size(), 1);
+    EXPECT_TRUE(side->unsent.front().endsWith("|lost"));
+    EXPECT_TRUE(cache("R6").isEmpty());
+    // A client that still counts as connected but whose send queue refuses the packet.
+    side->ns().FConnected = true;
+    EXPECT_FALSE(send_chat_data(side->ns(), SB_CHAT_DATA, 0, room, nullptr, "refused", false, {},
+                                nullptr, nullptr, true, nullptr, false, {}));
+    side->ns().FConnected = false;
+    ASSERT_EQ(side->unsent.size(), 2);
+    EXPECT_TRUE(side->unsent.back().endsWith("|refused"));
+    EXPECT_EQ(side->unsent.back().section('|', 0, 0).size(), 16);  // the key it was given
+    EXPECT_TRUE(cache("R6").isEmpty());
+    EXPECT_TRUE(side->calls.filter("tab_add:").isEmpty());
+}
+
+}  // namespace
