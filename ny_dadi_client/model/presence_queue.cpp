@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <array>
 #include <exception>
+#include <optional>
 
 #include "config/dadi_config.h"
 #include "core/log_thread.h"
@@ -112,6 +113,11 @@ bool TNY_dadi_state_queue::split_batch(const TNY_dadi_state& batch,
     const QStringView text(batch.Fstate_list);
     out.reserve(out.size() + size_t(text.count(kLineSep)) + 1);
     TFieldStrings values;
+    // The registry lock is taken for runs of lines, not once a line, and never for the whole
+    // batch: the main thread waits at most one run.
+    constexpr int kLinesPerLock = 256;
+    std::optional<TNY_registry_lock> registry;
+    int locked_lines = 0;
     for (const QStringView line : text.tokenize(kLineSep)) {
         if (line.trimmed().isEmpty()) continue;
         std::array<QStringView, 4> f;
@@ -128,15 +134,18 @@ bool TNY_dadi_state_queue::split_batch(const TNY_dadi_state& batch,
             return false;
         }
         const QString id = f[0].toString();
-        int entry_state = kStateOffline, entry_extstate = 0;
-        {
-            TNY_registry_lock lock;
-            bool found = false;
-            const TNY_contacts_item* entry = find_contacts_item(found, id, usc_id);
-            if (!entry) continue;
-            entry_state = entry->user_state;
-            entry_extstate = entry->user_extstate;
+        if (!registry || ++locked_lines == kLinesPerLock) {
+            registry.reset();
+            registry.emplace();
+            locked_lines = 0;
         }
+        const TNY_contacts_item* entry = registry->map().value(id, nullptr);
+        if (!entry) {
+            bool found = false;
+            entry = find_contacts_item(found, id, usc_id);  // the other keys an id may be
+        }
+        if (!entry) continue;
+        const int entry_state = entry->user_state, entry_extstate = entry->user_extstate;
         TNY_changed_dadi_state change;
         change.user_id = id;
         change.user_pos = pos;
@@ -274,6 +283,8 @@ int apply_changed_dadi_states(const std::vector<TNY_changed_dadi_state>& changes
     applied.reserve(changes.size());
     const bool trace = current_log() != nullptr;
     QString code_text;
+    const auto settings = config();
+    const QString own_id = own_user_id();
     {
         // One lock for the whole list: the writes of a batch are one step for other threads.
         TNY_registry_lock lock;
@@ -319,7 +330,7 @@ int apply_changed_dadi_states(const std::vector<TNY_changed_dadi_state>& changes
                             entry->connect_type_list.join(QLatin1Char('|')) + QLatin1Char(']'),
                         0);
             // The chat and memo flags depend on the state and on the live clients.
-            if (refresh) set_user_enabled_flags(entry);
+            if (refresh) refresh_user_enabled_flags(entry, *settings, own_id);
         }
     }
     if (!view) return int(applied.size());

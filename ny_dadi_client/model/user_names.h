@@ -96,6 +96,10 @@ bool can_send_file_of_kind(const QString& file, const QString& user_id, const QS
 // Recomputes the eight user flags of the entry (button flags untouched) and marks it for the
 // registry's lookup indexes. Nothing for null.
 void set_user_enabled_flags(TNY_contacts_item* user);
+// The same flags from one settings snapshot and the own id, without reindexing the entry: for
+// callers that change only state and client codes (no lookup key) of many entries at once.
+void refresh_user_enabled_flags(TNY_contacts_item* user, const TNY_dadi_config& settings,
+                                const QString& own_id);
 
 // ---- own user ---------------------------------------------------------------------------------
 

@@ -91,6 +91,7 @@ bool is_in_group_list(const QStringList& list, const QString& group, const QStri
 bool is_user_in_rule_list(const TNY_dadi_config& c, bool file_mode, const QStringList& list,
                           const QString& user_id, const QString& group, const QString& add1,
                           const QString& add2, const QString& add3, const QString& field5) {
+    if (list.isEmpty()) return false;
     const QString text = list.join(QStringLiteral("\r\n"));
     const OwnRuleValues own = own_rule_values();
     auto value_of = [](const QString& line, const char* key) {
@@ -198,11 +199,10 @@ bool is_user_in_rule_list(const TNY_dadi_config& c, bool file_mode, const QStrin
 
 namespace {
 
-bool can_reach(const QStringList& no_users, const QStringList& dest_groups, const QString& id,
-               const QString& group, const QString& a1, const QString& a2, const QString& a3,
-               const QString& f5) {
-    const auto c = config();
-    return !is_user_in_rule_list(*c, false, no_users, id, group, a1, a2, a3, f5) &&
+bool can_reach(const TNY_dadi_config& c, const QStringList& no_users,
+               const QStringList& dest_groups, const QString& id, const QString& group,
+               const QString& a1, const QString& a2, const QString& a3, const QString& f5) {
+    return !is_user_in_rule_list(c, false, no_users, id, group, a1, a2, a3, f5) &&
            is_in_group_list(dest_groups, group, a1, a2, a3);
 }
 
@@ -211,19 +211,19 @@ bool can_reach(const QStringList& no_users, const QStringList& dest_groups, cons
 bool can_send_msg_to_user(const QString& id, const QString& group, const QString& a1,
                           const QString& a2, const QString& a3, const QString& f5) {
     const auto c = config();
-    return can_reach(c->FC_no_msg_users, c->FC_dest_msg_groups, id, group, a1, a2, a3, f5);
+    return can_reach(*c, c->FC_no_msg_users, c->FC_dest_msg_groups, id, group, a1, a2, a3, f5);
 }
 
 bool can_chat_with_user(const QString& id, const QString& group, const QString& a1,
                         const QString& a2, const QString& a3, const QString& f5) {
     const auto c = config();
-    return can_reach(c->FC_no_chat_users, c->FC_dest_chat_groups, id, group, a1, a2, a3, f5);
+    return can_reach(*c, c->FC_no_chat_users, c->FC_dest_chat_groups, id, group, a1, a2, a3, f5);
 }
 
 bool can_send_file_to_user(const QString& id, const QString& group, const QString& a1,
                            const QString& a2, const QString& a3, const QString& f5) {
     const auto c = config();
-    return can_reach(c->FC_no_file_users, c->FC_dest_file_groups, id, group, a1, a2, a3, f5);
+    return can_reach(*c, c->FC_no_file_users, c->FC_dest_file_groups, id, group, a1, a2, a3, f5);
 }
 
 bool is_file_ext_in_list(const QString& file, const QString& list) {
@@ -256,7 +256,15 @@ bool can_send_file_of_kind(const QString& file, const QString& id, const QString
 
 void set_user_enabled_flags(TNY_contacts_item* u) {
     if (!u) return;
-    const auto c = config();
+    refresh_user_enabled_flags(u, *config(), own_user_id());
+    // Updaters run this after changing an entry: its lookup keys may have changed too.
+    reindex_contacts_item(u);
+}
+
+void refresh_user_enabled_flags(TNY_contacts_item* u, const TNY_dadi_config& settings,
+                                const QString& own_id) {
+    if (!u) return;
+    const TNY_dadi_config* c = &settings;
     TNY_registry_lock lock;  // the entry may be shared
     const bool stored_on_pc = c->get_use_save_media() == 0 && !c->get_use_chat_form();
     bool chat = !stored_on_pc && c->Env_send_chat_yes && !c->focus_work_chat_block;
@@ -267,7 +275,8 @@ void set_user_enabled_flags(TNY_contacts_item* u) {
     const QString &g = u->user_group_code, &a1 = u->user_add_group_code1,
                   &a2 = u->user_add_group_code2, &a3 = u->user_add_group_code3,
                   &f5 = u->user_field5;
-    if (!can_chat_with_user(u->user_id, g, a1, a2, a3, f5)) chat = false;
+    if (!can_reach(*c, c->FC_no_chat_users, c->FC_dest_chat_groups, u->user_id, g, a1, a2, a3, f5))
+        chat = false;
     if (chat) {
         chat = !c->Env_use_block_chat && u->user_block != QLatin1String("0") &&
                u->user_block != QLatin1String("1");
@@ -282,15 +291,18 @@ void set_user_enabled_flags(TNY_contacts_item* u) {
             (u->user_block == QLatin1String("0") || u->user_block == QLatin1String("2")))
             memo = false;
     }
-    if (!can_send_msg_to_user(u->user_id, g, a1, a2, a3, f5)) memo = false;
+    if (!can_reach(*c, c->FC_no_msg_users, c->FC_dest_msg_groups, u->user_id, g, a1, a2, a3, f5))
+        memo = false;
     u->user_msg_enabled = memo;
 
-    const bool own = u->user_id == own_user_id();
+    const bool own = u->user_id == own_id;
     if (!own) {
         bool file = false;
         if (is_chat_state(c->Env_chat_all_online, u->user_state) && !u->connect_type_web_con())
             file = c->Env_send_file_yes;
-        if (!can_send_file_to_user(u->user_id, g, a1, a2, a3, f5)) file = false;
+        if (!can_reach(*c, c->FC_no_file_users, c->FC_dest_file_groups, u->user_id, g, a1, a2, a3,
+                       f5))
+            file = false;
         u->user_snd_file_enabled = file;
     }
     if (!u->user_email.isEmpty()) u->user_mail_enabled = c->Env_prog_mail_yes;
@@ -302,8 +314,6 @@ void set_user_enabled_flags(TNY_contacts_item* u) {
         u->user_phone_enabled = true;
     u->user_video_enabled = (c->Env_send_video_con_yes || c->Env_send_video_yes) &&
                             u->user_state != kStateOffline && (u->user_extstate & 1) && !own;
-    // Updaters run this after changing an entry: its lookup keys may have changed too.
-    reindex_contacts_item(u);
 }
 
 void apply_self_user_info(const TNY_contacts_item* u) {
