@@ -11,6 +11,7 @@
 
 #include "config/config_catalogue.h"
 #include "config/dadi_config.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -90,21 +91,11 @@ void BM_QSettingsHundredUpdates(benchmark::State& state) {
 }
 BENCHMARK(BM_QSettingsHundredUpdates)->Unit(benchmark::kMillisecond);
 
-// Keeps each run's time so that main can print ours against the QSettings baseline.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto ratio = [&](const char* ours, const char* base) {
         const double a = reporter.times[ours], b = reporter.times[base];

@@ -14,6 +14,7 @@
 #include "config/dadi_config.h"
 #include "config/dadi_rules.h"
 #include "config/dadi_rules_apply.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -81,21 +82,11 @@ void BM_LookupsOnlyBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_LookupsOnlyBaseline)->Unit(benchmark::kMillisecond);
 
-// Keeps the real time per run of each benchmark so that main can print the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double a = reporter.times["BM_GetRules2000"],
                  b = reporter.times["BM_LookupsOnlyBaseline"];

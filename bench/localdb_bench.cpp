@@ -12,6 +12,7 @@
 #include "config/dadi_config.h"
 #include "localdb/db_files.h"
 #include "localdb/db_schema.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -63,31 +64,15 @@ void BM_OpenWriteClosePerCall(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenWriteClosePerCall)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Keeps each run's time per write so that main can print the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs) {
-            const double writes =
-                r.benchmark_name().find("Kept") != std::string::npos ? kKeptWrites : kReopenWrites;
-            per_write[r.benchmark_name()] = r.GetAdjustedRealTime() / writes;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> per_write;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    double kept = 0, reopen = 0;
-    for (const auto& [name, t] : reporter.per_write) {
-        if (name.find("Kept") != std::string::npos) kept = t;
-        if (name.find("OpenWriteClose") != std::string::npos) reopen = t;
-    }
+    // Per write: the two runs make different numbers of writes.
+    const double kept = reporter.find("Kept") / kKeptWrites,
+                 reopen = reporter.find("OpenWriteClose") / kReopenWrites;
     if (kept > 0 && reopen > 0)
         std::printf("per write: open-write-close / kept connection = %.1f\n", reopen / kept);
     benchmark::Shutdown();

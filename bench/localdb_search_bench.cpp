@@ -25,6 +25,7 @@
 #include "localdb/chat_list_store.h"
 #include "localdb/chat_search_store.h"
 #include "localdb/db_files.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -253,25 +254,11 @@ void BM_Insert100kBatchedPlain(benchmark::State& state) {
 }
 BENCHMARK(BM_Insert100kBatchedPlain)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double find(const char* part) const {
-        for (const auto& [name, t] : times)
-            if (name.find(part) != std::string::npos) return t;
-        return 0;
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double store = reporter.find("SearchStoreEnciphered"),
                  direct = reporter.find("SearchDirectEnciphered"),

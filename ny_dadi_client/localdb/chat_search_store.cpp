@@ -186,12 +186,8 @@ std::optional<std::vector<TNY_local_chat_room>> db_select_chat_line_room_type(
         add_log(sql, 0);
         {
             TNY_sqlite_statement st = s.prepare(sql);
-            const bool ok = st.bind("owner_id", own_user_id()) &&
-                            st.bind("room_type", QString::number(room_type)) &&
-                            st.bind("start_stamp", start_stamp) &&
-                            st.bind("end_stamp", end_stamp) &&
-                            st.bind("keyword", like_contains(keyword)) && st.bind("limit", limit) &&
-                            st.bind("offset", qMax(0, offset));
+            const bool ok =
+                bind_room_page(st, room_type, start_stamp, end_stamp, keyword, limit, offset);
             while (ok && st.next()) {
                 TNY_local_chat_room r;
                 r.room_key = st.text(0);

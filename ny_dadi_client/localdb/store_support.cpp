@@ -17,6 +17,14 @@ QString like_contains(const QString& keyword) {
     return u'%' + escaped + u'%';
 }
 
+bool bind_room_page(TNY_sqlite_statement& st, int room_type, const QString& start_stamp,
+                    const QString& end_stamp, const QString& keyword, int limit, int offset) {
+    return st.bind("owner_id", own_user_id()) && st.bind("room_type", QString::number(room_type)) &&
+           st.bind("start_stamp", start_stamp) && st.bind("end_stamp", end_stamp) &&
+           st.bind("keyword", like_contains(keyword)) && st.bind("limit", limit) &&
+           st.bind("offset", qMax(0, offset));
+}
+
 void write_store_error_file(const QString& folder, const QString& suffix,
                             const QStringList& lines) {
     QString dir = get_home_db_dir(false);

@@ -16,6 +16,11 @@
 // "%" + keyword + "%" with '\', '%' and '_' escaped, so that the keyword matches as plain
 // text (a keyword of "50%" finds "50%", not "500").
 [[nodiscard]] QString like_contains(const QString& keyword);
+// Binds the parameters of a paged room search (owner_id, room_type, start_stamp, end_stamp,
+// keyword as a contains pattern, limit, offset of at least 0); false when one fails.
+[[nodiscard]] bool bind_room_page(TNY_sqlite_statement& st, int room_type,
+                                  const QString& start_stamp, const QString& end_stamp,
+                                  const QString& keyword, int limit, int offset);
 
 // Writes a new error file "<data folder>error/<folder>/<yyyymmddhhnnsszzz><suffix>" holding
 // the lines (CR LF), creating the folder when missing. A second error within the same

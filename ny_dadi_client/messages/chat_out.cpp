@@ -74,10 +74,6 @@ TNY_contacts_item* own_entry() {
     return item ? item : &self_contacts_item();
 }
 
-void report_not_connected(TNY_ns_packet_object& ns, const QString& name) {
-    ns.DoError(QStringLiteral("[%1] [Did not NS_client.Connected]...").arg(name), uep_error);
-}
-
 QString make_room_json(const TNY_chat_room_item* r) {
     // chatGubun, agileCode, upperRoomKey, open_title, agile_title, open_owner, sendDevice.
     auto q = [](const QString& s) {
@@ -105,7 +101,7 @@ bool send_chat_data(TNY_ns_packet_object& ns, int Acommand, int Achat_data_cmd,
     const QString own = own_user_id();
     const bool line_kind = is_chat_line_kind(Achat_data_cmd);
     if (!ns.Connected()) {
-        report_not_connected(ns, QStringLiteral("send_chat_data"));
+        ns.report_not_connected(QStringLiteral("send_chat_data"));
         if (Asend && Acommand == SB_CHAT_DATA && line_kind)
             notify_line_unsent(Aroom_item, Alinekey, Adata);
         return false;

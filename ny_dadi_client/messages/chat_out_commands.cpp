@@ -35,7 +35,7 @@ bool is_jpeg(const QByteArray& bytes) {
 
 bool needs_room(TNY_ns_packet_object& ns, TNY_chat_room_item* room, const QString& name) {
     if (!ns.Connected()) {
-        report_not_connected(ns, name);
+        ns.report_not_connected(name);
         return false;
     }
     return room != nullptr;
@@ -232,7 +232,7 @@ bool send_vacation_line(TNY_ns_packet_object& ns, TNY_chat_room_item* room, cons
 bool send_conference(TNY_ns_packet_object& ns, int chat_cmd, const QString& data,
                      TNY_chat_room_item* room, const std::function<QString()>& get_line_key) {
     if (!ns.Connected()) {
-        report_not_connected(ns, QStringLiteral("send_conference"));
+        ns.report_not_connected(QStringLiteral("send_conference"));
         return false;
     }
     QString key;
@@ -245,7 +245,7 @@ bool send_remote_pc(TNY_ns_packet_object& ns, int chat_cmd, TNY_chat_room_item* 
                     TNY_form* form, bool send, TNY_contacts_item* user, const QString& data,
                     const std::function<QString()>& get_line_key) {
     if (!ns.Connected()) {
-        report_not_connected(ns, QStringLiteral("send_remote_pc"));
+        ns.report_not_connected(QStringLiteral("send_remote_pc"));
         return false;
     }
     if (room && !server_key_ok(form, room, get_line_key, nullptr)) return false;
@@ -319,7 +319,7 @@ QByteArray make_file_info_packet(const QString& room_key, const QString& attend_
 bool send_file_info(TNY_ns_packet_object& ns, TNY_chat_room_item* room, TNYChatLineInfo* line,
                     const QString& image_hex, TNY_form* form) {
     if (!ns.Connected()) {
-        report_not_connected(ns, QStringLiteral("send_file_info"));
+        ns.report_not_connected(QStringLiteral("send_file_info"));
         return false;
     }
     if (!room || !line) return false;

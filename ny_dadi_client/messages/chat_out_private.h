@@ -14,7 +14,6 @@ class TNYChatLineInfo;
 [[nodiscard]] QString own_display_name();
 // The registry entry of the own user, else the own profile.
 [[nodiscard]] TNY_contacts_item* own_entry();
-void report_not_connected(TNY_ns_packet_object& ns, const QString& name);
 // Hands a line that was not queued to the unsent handler (set_line_unsent_handler).
 void notify_line_unsent(TNY_chat_room_item* room, const QString& line_key, const QString& text);
 

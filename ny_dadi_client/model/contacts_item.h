@@ -113,6 +113,69 @@ struct TNY_contacts_record {
         absence_end_date, user_writetime;
 };
 
+// The person fields that a user entry, its saved record and a person-server reply item share,
+// copied from one to the other (each Assign adds the fields of its own kind).
+template <class To, class From>
+void assign_person_fields(To& to, const From& from) {
+    to.user_id = from.user_id;
+    to.user_jumin = from.user_jumin;
+    to.user_certnum = from.user_certnum;
+    to.user_name = from.user_name;
+    to.user_gbl_name = from.user_gbl_name;
+    to.user_etc_name = from.user_etc_name;
+    to.user_nation_name = from.user_nation_name;
+    to.user_state = from.user_state;
+    to.user_extstate = from.user_extstate;
+    to.user_phone_state = from.user_phone_state;
+    to.user_is_install = from.user_is_install;
+    to.user_etc_state = from.user_etc_state;
+    to.user_aliasname = from.user_aliasname;
+    to.user_paycl_code = from.user_paycl_code;
+    to.user_payra_code = from.user_payra_code;
+    to.user_class_code = from.user_class_code;
+    to.user_paycl_name = from.user_paycl_name;
+    to.user_payra_name = from.user_payra_name;
+    to.user_class_name = from.user_class_name;
+    to.user_group_code = from.user_group_code;
+    to.user_group_name = from.user_group_name;
+    to.user_add_group_code1 = from.user_add_group_code1;
+    to.user_add_group_code2 = from.user_add_group_code2;
+    to.user_add_group_code3 = from.user_add_group_code3;
+    to.user_address = from.user_address;
+    to.user_zipno = from.user_zipno;
+    to.user_birthday = from.user_birthday;
+    to.user_birth_gubun = from.user_birth_gubun;
+    to.user_tel_home = from.user_tel_home;
+    to.user_tel_office = from.user_tel_office;
+    to.user_tel_company = from.user_tel_company;
+    to.user_tel_mobile = from.user_tel_mobile;
+    to.user_tel_fax = from.user_tel_fax;
+    to.user_tel_roming = from.user_tel_roming;
+    to.user_tel_ipphone = from.user_tel_ipphone;
+    to.user_tel_ipphone_trk = from.user_tel_ipphone_trk;
+    to.user_tel_ipphone_chl = from.user_tel_ipphone_chl;
+    to.user_tel_ipphone_ip = from.user_tel_ipphone_ip;
+    to.user_remote_tel_ipphone = from.user_remote_tel_ipphone;
+    to.user_ipphone_hostname = from.user_ipphone_hostname;
+    to.user_ipphone_dbgroup = from.user_ipphone_dbgroup;
+    to.user_tel_ipphone_kind = from.user_tel_ipphone_kind;
+    to.user_email = from.user_email;
+    to.user_homepage = from.user_homepage;
+    to.user_bigo = from.user_bigo;
+    to.user_picture_pos = from.user_picture_pos;
+    to.user_sms_cnt = from.user_sms_cnt;
+    to.user_field1 = from.user_field1;
+    to.user_field2 = from.user_field2;
+    to.user_field3 = from.user_field3;
+    to.user_field4 = from.user_field4;
+    to.user_field5 = from.user_field5;
+    to.user_caption1 = from.user_caption1;
+    to.user_caption2 = from.user_caption2;
+    to.user_caption3 = from.user_caption3;
+    to.user_caption4 = from.user_caption4;
+    to.user_caption5 = from.user_caption5;
+}
+
 // One user entry. Secrets: user_pass, user_jumin and user_sip_password are never logged and
 // never written to any file.
 class TNY_contacts_item {

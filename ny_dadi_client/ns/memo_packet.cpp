@@ -53,8 +53,7 @@ QString get_ansi_text(const QByteArray& packet, int offset, int count) {
 
 bool not_connected(TNY_ns_packet_object& ns, const char* name) {
     if (ns.Connected()) return false;
-    ns.DoError(QStringLiteral("[%1] [Did not NS_client.Connected]...").arg(QLatin1String(name)),
-               uep_error);
+    ns.report_not_connected(QLatin1String(name));
     return true;
 }
 

@@ -445,6 +445,10 @@ bool TNY_ns_packet_object::add_send_data(int command, const QByteArray& packet) 
     return worker->Add(record);
 }
 
+void TNY_ns_packet_object::report_not_connected(const QString& writer) {
+    DoError(QStringLiteral("[%1] [Did not NS_client.Connected]...").arg(writer), uep_error);
+}
+
 void TNY_ns_packet_object::send_queue_thread_execute(TNY_thread* worker) {
     TNY_ns_send_queue_thread* queue = send_queue_ptr_.load();
     if (!FConnected.load() || worker->GetStopped() || !queue) return;

@@ -164,6 +164,9 @@ public:
     // send worker, when the worker is stopping, or when 5,001 sends already wait (reported
     // through FOnError). Any thread; the caller keeps its buffer.
     bool add_send_data(int command, const QByteArray& packet);
+    // What a packet writer reports when the link is down: "[<writer>] [Did not
+    // NS_client.Connected]..." through the error event.
+    void report_not_connected(const QString& writer);
     // Writes a packet now under the write lock. Any thread.
     bool send_data(int command, const char* data, int count);
     bool send_data_etc(int command, const char* data, int count);

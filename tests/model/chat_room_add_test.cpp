@@ -27,30 +27,14 @@
 #include "model/chat_room_lists.h"
 #include "model/list_rows.h"
 #include "model/work_records.h"
-#include "model_fixture.h"
+#include "room_fixture.h"
 
 namespace {
 
-class ChatAdd : public ModelTest {
+class ChatAdd : public RoomCacheTest {
 protected:
     void SetUp() override {
-        ModelTest::SetUp();
-        ASSERT_TRUE(dir.isValid());
-        root = dir.path() + "/prog/";
-        ASSERT_TRUE(QDir().mkpath(root));
-        set_program_path_override(root + "Tandrel6");
-        set_registry_file(TRegRoot::current_user, dir.path() + "/registry.ini");
-        set_folder_options({});
-        PL_create_log(dir.path() + "/log/", {}, [this](TNY_dadi_log_thread& log) {
-            log.Memo = [this](const QString& line) {
-                std::lock_guard<std::mutex> guard(lock);
-                lines << line;
-            };
-        });
-        db_create_components();
-        db_create_all_tables();
-        install_chat_room_db();
-        clear_chat_search_keys();
+        RoomCacheTest::SetUp();
         set_room_window_calls({});
         set_room_add_calls({});
         set_image_directory("default", root, root);
@@ -70,13 +54,8 @@ protected:
         free_work_queue_workers();
         set_room_add_calls({});
         list.clear_all_chat_rooms();
-        set_chat_room_db_provider(nullptr);
-        db_free_components();
         release_skin_paths();
-        stop_log();
-        set_program_path_override({});
-        set_registry_file(TRegRoot::current_user, {});
-        ModelTest::TearDown();
+        RoomCacheTest::TearDown();
     }
 
     TNY_chat_room_item* make(const QString& key, int room_type = 2) {
@@ -111,14 +90,6 @@ protected:
         TNY_chat_params own;
         return r->add_chat(c, nullptr, gubun, params ? params : &own, false);
     }
-    static QStringList column(const QString& path, const QString& sql) {
-        TNY_sqlite_db db;
-        QStringList out;
-        if (!db.open(path, {}, false)) return {"open failed: " + db.error()};
-        TNY_sqlite_statement st = db.prepare(sql);
-        while (st.next()) out << st.text(0);
-        return out;
-    }
     QStringList cached(const TNY_chat_room_item* r) {
         return column(r->Fdb_file, "SELECT line_key FROM tbl_chat_line_recv ORDER BY line_key");
     }
@@ -139,18 +110,7 @@ protected:
         std::lock_guard<std::mutex> guard(lock);
         return v;
     }
-    bool logged(const QString& part) {
-        if (auto log = current_log()) log->wait_idle(2000);
-        std::lock_guard<std::mutex> guard(lock);
-        for (const QString& l : lines)
-            if (l.contains(part)) return true;
-        return false;
-    }
 
-    QTemporaryDir dir;
-    QString root;
-    std::mutex lock;
-    QStringList lines;
     TOnTreeview view;  // before the list: it outlives the rooms' rows
     TNY_chat_room_list list;
     std::vector<TNY_db_send_data> db_jobs;       // guarded by lock

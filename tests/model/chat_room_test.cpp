@@ -24,30 +24,14 @@
 #include "model/chat_room_lists.h"
 #include "model/chat_room_setup.h"
 #include "model/work_records.h"
-#include "model_fixture.h"
+#include "room_fixture.h"
 
 namespace {
 
-class ChatRoom : public ModelTest {
+class ChatRoom : public RoomCacheTest {
 protected:
     void SetUp() override {
-        ModelTest::SetUp();
-        ASSERT_TRUE(dir.isValid());
-        root = dir.path() + "/prog/";
-        ASSERT_TRUE(QDir().mkpath(root));
-        set_program_path_override(root + "Tandrel6");
-        set_registry_file(TRegRoot::current_user, dir.path() + "/registry.ini");
-        set_folder_options({});
-        PL_create_log(dir.path() + "/log/", {}, [this](TNY_dadi_log_thread& log) {
-            log.Memo = [this](const QString& line) {
-                std::lock_guard<std::mutex> guard(lock);
-                lines << line;
-            };
-        });
-        db_create_components();
-        db_create_all_tables();
-        install_chat_room_db();
-        clear_chat_search_keys();
+        RoomCacheTest::SetUp();
         create_work_queue_workers();
         room_db_queue()->set_job_handler(
             [this](TNY_thread*, std::unique_ptr<TNY_db_send_data> job) {
@@ -58,12 +42,7 @@ protected:
     void TearDown() override {
         free_work_queue_workers();
         list.clear_all_chat_rooms();
-        set_chat_room_db_provider(nullptr);
-        db_free_components();
-        stop_log();
-        set_program_path_override({});
-        set_registry_file(TRegRoot::current_user, {});
-        ModelTest::TearDown();
+        RoomCacheTest::TearDown();
     }
 
     // The jobs the database worker has run, once count of them have (bounded wait).
@@ -87,21 +66,6 @@ protected:
         return out;
     }
     QString room_dir(const QString& key) const { return root + "cache/chat/" + key; }
-    bool logged(const QString& part) {
-        if (auto log = current_log()) log->wait_idle(2000);
-        std::lock_guard<std::mutex> guard(lock);
-        for (const QString& l : lines)
-            if (l.contains(part)) return true;
-        return false;
-    }
-    static QStringList column(const QString& path, const QString& sql) {
-        TNY_sqlite_db db;
-        QStringList out;
-        if (!db.open(path, {}, false)) return {"open failed: " + db.error()};
-        TNY_sqlite_statement st = db.prepare(sql);
-        while (st.next()) out << st.text(0);
-        return out;
-    }
     static std::unique_ptr<TNY_dadi_fetch_fields> row(const QString& key, const QString& ids,
                                                       const QString& extra_name = {},
                                                       const QString& extra_value = {}) {
@@ -129,10 +93,6 @@ protected:
         return d;
     }
 
-    QTemporaryDir dir;
-    QString root;
-    std::mutex lock;
-    QStringList lines;
     TOnTreeview view;  // before the list: it outlives the list's rooms
     TNY_chat_room_list list;
     std::vector<TNY_db_send_data> jobs;  // guarded by lock

@@ -1,0 +1,24 @@
+// A console reporter that keeps each run's real time by benchmark name, so that a bench's main
+// can print its ratio against the baseline of the same run.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+class TRatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& r : runs) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    // The time of the first run whose name contains part; 0 when none.
+    [[nodiscard]] double find(const char* part) const {
+        for (const auto& [name, t] : times)
+            if (name.find(part) != std::string::npos) return t;
+        return 0;
+    }
+    std::map<std::string, double> times;
+};
