@@ -208,6 +208,9 @@ TEST_F(ContactsNode, SnapshotIsSafeWhileTheMainThreadChangesTheTree) {
             ++walks;
         }
     });
+    // The reader must be walking before the tree starts changing, or a busy machine lets the
+    // whole loop finish before the thread is first scheduled.
+    while (walks.load() == 0) std::this_thread::yield();
     for (int i = 0; i < 300; ++i) {
         TNY_contacts_node* t = group(g, QStringLiteral("t%1").arg(i));
         user(t, QStringLiteral("u%1").arg(i % 7));
