@@ -208,6 +208,8 @@ TEST_F(ContactsNode, SnapshotIsSafeWhileTheMainThreadChangesTheTree) {
             ++walks;
         }
     });
+    // The changes start once the reader walks, so that the two really overlap.
+    while (walks == 0) std::this_thread::yield();
     for (int i = 0; i < 300; ++i) {
         TNY_contacts_node* t = group(g, QStringLiteral("t%1").arg(i));
         user(t, QStringLiteral("u%1").arg(i % 7));
