@@ -9,6 +9,10 @@
 #include "config/color_text.h"
 #include "config/prog_opt.h"
 #include "config/size_globals.h"
+#include "core/date_time.h"
+#include "core/log_thread.h"
+#include "core/path_names.h"
+#include "core/text_lookup.h"
 
 std::atomic<bool> use_server_ip_index{false};
 std::atomic<int> server_ip_index{0};
@@ -220,8 +224,36 @@ int TNY_dadi_config::get_link_open_window_opt() const {
 }
 
 QString TNY_dadi_config::get_download_name() {
-    // Text number 2 of the dictionary once the text lookup is in place.
-    return QStringLiteral("downloads");
+    return dictionary_text_or(2, QStringLiteral("downloads"));
+}
+
+QString make_download_folder(const TNY_dadi_config& c, bool create, const QString& name_part,
+                             const QString& base_folder, const QString& file_path) {
+    const auto without_slash = [](QString folder) {
+        if (folder.size() > 1 && folder.endsWith(u'/')) folder.chop(1);
+        return folder;
+    };
+    const QString base = without_slash(base_folder);
+    if (!c.Env_auto_make_folder) return with_slash(base);
+    // A bare file name has no folder of its own: the base folder stands.
+    const qsizetype cut = file_path.lastIndexOf(u'/');
+    const QString kept = cut < 0 ? base : without_slash(file_path.left(cut + 1));
+    QString result;
+    if (kept != base && kept != without_slash(c.Env_download_temp_dir)) {
+        result = with_slash(kept);
+    } else {
+        const QString dated = dictionary_text_or(91454, QStringLiteral("첨부")) + u'_' + name_part +
+                              u'_' + get_now_stamp();
+        // The name part is a sender's name from a peer: a name that would leave the base
+        // folder gets no folder of its own, the files go to the base folder itself.
+        if (!is_safe_path_name(dated)) {
+            add_log(QStringLiteral("[make_download_folder] refused folder name: ") + dated, 1);
+            return with_slash(base);
+        }
+        result = base + u'/' + dated + u'/';
+    }
+    if (create) ensure_folder(result);
+    return result;
 }
 
 QString TNY_dadi_config::get_download_dir() const {

@@ -120,6 +120,7 @@ struct TNY_dadi_config {
     [[nodiscard]] int get_chat_open_opt() const;
     [[nodiscard]] int get_msg_open_window_opt() const;
     [[nodiscard]] int get_link_open_window_opt() const;
+    // Text 2 of the dictionary, "downloads" while no dictionary has it.
     [[nodiscard]] static QString get_download_name();
     // The configured download folder when it exists, else the fallback folder of the program
     // options (created, one level). Neither setting is changed. Trailing "/".
@@ -222,6 +223,16 @@ void update_config(const std::function<void(TNY_dadi_config&)>& change);
 // Publishes a new object with the file name and the defaults, the security values of the
 // program options applied and the cipher key record filled from them. Main thread, start-up.
 void create_config(const QString& file_name, const TNY_dadi_prog_opt* options = nullptr);
+
+// The folder that received files are saved into, with a trailing "/". With Env_auto_make_folder
+// off: base_folder. With it on: the folder of file_path when one is given and it is neither
+// base_folder nor Env_download_temp_dir; else a new dated folder of base_folder named text 91454
+// (or "첨부"), "_", name_part, "_" and the server time "yyyymmddhhnnss". A name_part that would
+// make that name unsafe as one path component gives base_folder instead. With create the result
+// is made (one level) when missing. Any thread.
+[[nodiscard]] QString make_download_folder(const TNY_dadi_config& c, bool create,
+                                           const QString& name_part, const QString& base_folder,
+                                           const QString& file_path = {});
 
 // Whether the DS server list asked for one address of "/"-separated lists, and which
 // (1-based). Set by the DS client; any thread.

@@ -243,15 +243,15 @@ bool TNY_chat_room_item::dml_chat_line_search(const TNY_chat_db_data& data, bool
         row.chat_send_id = info.send_id;
         row.chat_send_name = info.send_name;
         row.chat_contents = info.chat_data_desc;
-        row.chat_title = Fattend_names;
-        row.chat_users = Froom_members;
+        row.chat_title = info.attend_names;
+        row.chat_users = info.room_members;
         row.chat_gubun = info.chat_gubun;
         row.chat_font_name = info.font_info.FontName;
         row.target_id = info.target_id;
         bool ok = provider->search_insert(row, &error);
         if (!ok && is_unique_violation(error)) {
             QString update_error;
-            if (!provider->search_update_title(info.room_key, info.line_key, Fattend_names,
+            if (!provider->search_update_title(info.room_key, info.line_key, info.attend_names,
                                                &update_error))
                 add_log("[dml_chat_line_search][UPDATE_FAIL] " + update_error, 1);
             ok = true;

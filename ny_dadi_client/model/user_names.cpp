@@ -123,7 +123,8 @@ QString base_name(const TNY_dadi_config& c, const TNY_contacts_group_item* row,
     const TNY_contacts_item* entry = row ? row->Fuser_item : user;
     if (!entry) return {};
     QString name = entry_name(c, *entry, user_name_kind(c));
-    if (name.isEmpty()) return no_name(entry->user_id);
+    // The fallback stands in for the name only: the id suffix still follows.
+    if (name.isEmpty()) name = no_name(entry->user_id);
     if (shows_id(c, entry->user_id, show_id))
         name += QStringLiteral(" <") + entry->user_id + QLatin1Char('>');
     return name;
@@ -181,9 +182,8 @@ QString get_user_display_name(const TNY_dadi_config& c, const TNY_contacts_group
     } else {
         name = entry_name(c, *entry, k);
     }
-    if (name.isEmpty())
-        name = no_name(entry->user_id);
-    else if (shows_id(c, entry->user_id, show_id))
+    if (name.isEmpty()) name = no_name(entry->user_id);
+    if (shows_id(c, entry->user_id, show_id))
         name += QStringLiteral(" <") + row->Fuser_id + QLatin1Char('>');
     if (kind == 2) {
         auto decorate = [&](const QString& value) {

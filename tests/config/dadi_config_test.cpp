@@ -13,6 +13,8 @@
 #include "config/config_catalogue.h"
 #include "config/size_globals.h"
 #include "core/cipher_hash.h"
+#include "core/date_time.h"
+#include "core/text_lookup.h"
 
 namespace {
 
@@ -392,6 +394,50 @@ TEST(Config, DeletedDownloadFolderFallsBackAndKeepsSetting) {
     EXPECT_EQ(c.Env_downloadDir, dir.filePath(QStringLiteral("mine")));
     ASSERT_TRUE(QDir().mkdir(c.Env_downloadDir));
     EXPECT_EQ(c.get_download_dir(), c.Env_downloadDir + u'/');
+}
+
+// The download name and the folder of received files, with and without the shipped dictionary.
+TEST(Config, DownloadNameAndFolderOfReceivedFiles) {
+    EXPECT_EQ(TNY_dadi_config::get_download_name(), "downloads");  // no dictionary loaded
+    QTemporaryDir dir;
+    TNY_dadi_config c;
+    const QString base = dir.path();
+    EXPECT_EQ(make_download_folder(c, true, "Kim", base, base + "/other/a.txt"), base + '/');
+    c.Env_auto_make_folder = true;
+    set_clock([] { return QDateTime(QDate(2024, 5, 10), QTime(15, 4, 5)); });
+    EXPECT_EQ(make_download_folder(c, false, "Kim", base), base + "/첨부_Kim_20240510150405/");
+
+    set_lang_library_dir(QStringLiteral(NY_LANG_LIB_DIR));
+    set_language_folder(QStringLiteral(NY_SKIN_LANGUAGE_DIR));
+    QString language = QStringLiteral("English");
+    ASSERT_TRUE(load_language_dictionary(language));
+    EXPECT_EQ(TNY_dadi_config::get_download_name(), "Downloads");
+    c.Env_download_temp_dir = base + "/tmp/";
+    const QString dated = base + "/Attachment_Kim_20240510150405/";
+    struct Case {
+        const char* what;
+        QString file_path, result;
+    };
+    const Case cases[] = {
+        {"no file", {}, dated},
+        {"file in the base folder", base + "/a.txt", dated},
+        {"file in the temporary folder", base + "/tmp/a.txt", dated},
+        {"bare file name", "a.txt", dated},
+        {"file elsewhere", base + "/other/a.txt", base + "/other/"},
+    };
+    for (const Case& k : cases) {
+        EXPECT_EQ(make_download_folder(c, false, "Kim", base + '/', k.file_path), k.result)
+            << k.what;
+    }
+    EXPECT_FALSE(QFileInfo::exists(dated));
+    EXPECT_EQ(make_download_folder(c, true, "Kim", base), dated);
+    EXPECT_TRUE(QFileInfo(dated).isDir());
+    // A name that would climb out of the base folder gets no folder of its own.
+    EXPECT_EQ(make_download_folder(c, true, "x/../../up", base), base + '/');
+    release_dictionary();
+    set_language_folder({});
+    set_lang_library_dir({});
+    set_clock({});
 }
 
 }  // namespace

@@ -173,14 +173,19 @@ TEST_F(ChatRoom, LineCacheWritesBindValuesAndADuplicateCountsAsSuccess) {
 TEST_F(ChatRoom, SearchIndexSkipsKeysOfThisRunAndRetitlesKeysOfAnEarlierRun) {
     TNY_chat_room_item* r = make("R1");
     ASSERT_TRUE(r);
-    r->set_attend_names("first");
-    const TNY_chat_db_data d = line(uddk_insert, "S1", "find me");
+    // Title and members come from the line's record, not from the room.
+    r->set_attend_names("room title");
+    r->Froom_members = "room members";
+    TNY_chat_db_data d = line(uddk_insert, "S1", "find me");
+    d.chat_info.attend_names = "first";
+    d.chat_info.room_members = "Kim, Lee";
     const QString file = db_file_paths().chat_search;
     EXPECT_TRUE(r->dml_chat_line_search(d, false));
-    r->set_attend_names("second");
+    d.chat_info.attend_names = "second";
     EXPECT_TRUE(r->dml_chat_line_search(d, false));  // seen in this run: nothing written
     db_close_connection(chat_search_connection());
-    EXPECT_EQ(column(file, "SELECT chat_title FROM tbl_chat_line_srh"), QStringList({"first"}));
+    EXPECT_EQ(column(file, "SELECT chat_title || '/' || chat_users FROM tbl_chat_line_srh"),
+              QStringList({"first/Kim, Lee"}));
 
     clear_chat_search_keys();  // the next run of the program
     EXPECT_TRUE(r->dml_chat_line_search(d, false));

@@ -11,6 +11,13 @@ TEST_F(Names, BlankNameAndIdSuffix) {
         c.Env_view_user_id = true;
         c.Env_use_gbl_name = false;
     });
+    TNY_contacts_item* x9 = add_user("x9", "");
+    EXPECT_EQ(get_user_display_name(nullptr, x9, 0, true, false), "No name[x9] <x9>");
+    EXPECT_EQ(get_user_display_name_group(nullptr, x9, 0, true, false), "No name[x9] <x9>");
+    TNY_contacts_group_item row;
+    row.Fuser_item = x9;
+    row.Fuser_id = "x9";
+    EXPECT_EQ(get_user_display_name(&row, nullptr, 0, true, false), "No name[x9] <x9>");
     u->user_name = " Kim ";
     EXPECT_EQ(get_user_display_name(nullptr, u, 0, true, false), "Kim <u1>");
     EXPECT_EQ(get_user_display_name(nullptr, u, 0, false, false), "Kim");
