@@ -36,7 +36,9 @@ void read_call(const TNY_xml_node_item* item, TNY_info_ipphone_record& r) {
     r.call_reason = upper_attr(item, "call_reason");
     r.call_allocate_disconnect = upper_attr(item, "allocate");
     r.phone = attr(item, "num");
-    r.num = no_prefix_num(*c, attr(item, "num"));
+    // The wake-up call is a name, not a number: the prefix rules would strip it to nothing.
+    const bool wake_up = r.phone == QStringLiteral("WAKE-UP");
+    r.num = wake_up ? r.phone : no_prefix_num(*c, r.phone);
     r.caller_num = no_prefix_num(*c, attr(item, "caller"));
     r.called_num = no_prefix_num(*c, attr(item, "called"));
     r.redirect_num = no_prefix_num(*c, attr(item, "redirect"));
@@ -49,7 +51,7 @@ void read_call(const TNY_xml_node_item* item, TNY_info_ipphone_record& r) {
                        r.call_party == QStringLiteral("CALLED");
     if (party) r.join_num = r.num;
     if (r.call_party.isEmpty()) r.call_party = QStringLiteral("IDLE");
-    if (r.num == QStringLiteral("WAKE-UP")) return;
+    if (wake_up) return;
     if (party) r.num = no_prefix_num(*c, r.num);
     r.num = format_phone_number(c->Env_user_no_format_tel, r.num, {}, false,
                                 c->FC_did_include_blocks);
