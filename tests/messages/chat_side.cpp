@@ -186,6 +186,7 @@ bool TChatSide::pump_until(int ms, const std::function<bool()>& done) {
 }
 
 void TChatSide::dispatch(TNY_message_recieved_data& record) {
+    if (on_record && on_record(record)) return;
     if (record.cmd == SB_CHAT_DATA) {
         TNY_chat_packet_fields f;
         if (split_chat_packet(record.bytes(), f)) tab_room_key_ = f.chat_key.section('|', 0, 0);

@@ -62,6 +62,8 @@ public:
     bool confirm_result = false;  // what the user answers to an unknown share address
     // Runs after each 5003 record was handled.
     std::function<void(const Line&)> on_line;
+    // Sees every record first; true when it handled the record (the default dispatch skips it).
+    std::function<bool(TNY_message_recieved_data&)> on_record;
     // A window address for rooms that the tests open (never dereferenced).
     [[nodiscard]] TNY_form* fake_form() const;
 

@@ -1,0 +1,290 @@
+// Pushed server commands from the NS peer, drained into their handlers as the dispatcher will
+// call them, and checked in the button folder, the model and the posted work messages.
+#include <QDir>
+#include <QFile>
+#include <QtEndian>
+
+#include "config/dadi_button_groups.h"
+#include "core/folders.h"
+#include "core/process_state.h"
+#include "core/safe_thread_list.h"
+#include "core/schedules.h"
+#include "messages/ns_server_cmds.h"
+#include "messages_fixture.h"
+#include "model/chat_room_item.h"
+#include "model/chat_room_lists.h"
+#include "ns/ns_buttons_in.h"
+#include "ns/ns_client.h"
+#include "ns/ns_phone.h"
+#include "ns/ns_records.h"
+#include "ns/ns_requests.h"
+
+namespace {
+
+// A body (the packet without its head) of n zero bytes with texts and ints at packet offsets.
+struct Body {
+    explicit Body(int packet_size) : bytes(packet_size - 8, '\0') {}
+    Body& text(int packet_offset, const QByteArray& t) {
+        bytes.replace(packet_offset - 8, t.size(), t);
+        return *this;
+    }
+    Body& num(int packet_offset, qint32 v) {
+        qToLittleEndian<qint32>(v, bytes.data() + packet_offset - 8);
+        return *this;
+    }
+    QByteArray bytes;
+};
+
+QByteArray file_bytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void touch(const QString& path) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("old");
+}
+
+class ServerCmds : public ChatTest {
+protected:
+    void SetUp() override {
+        ChatTest::SetUp();
+        make_folder_tree();
+        buttons = folder_tree().buttons_dir;
+        ASSERT_FALSE(buttons.isEmpty());
+        set_dadi_schedule_list(&schedules);
+        side->on_record = [this](TNY_message_recieved_data& r) { return dispatch(r); };
+        TNY_server_cmd_calls calls;
+        calls.rename_line = [this](TNY_form* form, const QString& old_key, const QString& new_key) {
+            views << QStringLiteral("rename:%1:%2>%3").arg(form ? "form" : "tab", old_key, new_key);
+        };
+        calls.set_line_unread = [this](TNY_form* form, const QString& key, int count) {
+            views << QStringLiteral("unread:%1:%2=%3").arg(form ? "form" : "tab", key).arg(count);
+            return true;
+        };
+        calls.refresh_transcript = [this](TNY_form* form) {
+            views << QStringLiteral("refresh:%1").arg(form ? "form" : "tab");
+        };
+        set_server_cmd_calls(calls);
+    }
+    void TearDown() override {
+        set_server_cmd_calls({});
+        set_dadi_schedule_list(nullptr);
+        button_package_list().clear();
+        unread_counts() = TUnReadCountRecord();
+        clear_pc_resume();
+        ChatTest::TearDown();
+    }
+
+    // The dispatcher's part for the commands under test.
+    bool dispatch(TNY_message_recieved_data& r) {
+        TNY_ns_packet_object& ns = side->ns();
+        const QByteArray p = r.bytes();
+        ++handled;
+        switch (r.cmd) {
+            case NS_READ_FUNCTION_BTN:
+            case NS_READ_COUNT_BTN:
+                recieved_ns_button_data(p);
+                return true;
+            case 4262:
+                recieved_ns_unreadall_count(ns, p, [this] { ++badges; });
+                return true;
+            case 4857:
+            case NS_JOIN_OPEN_CHAT:
+                recieved_json_cmd(ns, p);
+                return true;
+            case NS_CHAT_LINEKEY_RESPONSE:
+                recieved_ns_chat_linekey_response(p);
+                return true;
+            case 4250:
+                recieved_ns_chatline_unread_cnt(p);
+                return true;
+            case IPPHONE_RECV_DATA: {
+                TNY_ns_phone_event_object events;
+                events.FOnCall = [this](TNY_ns_packet_object*, const TNY_info_ipphone_record& c) {
+                    calls_seen << c.call_party + "/" + c.num;
+                };
+                recieved_ns_phone_recv_data(ns, p, events);
+                return true;
+            }
+            case DATA_VELMOR_COMMON_JSON_CMD:
+                apply_common_json_result(ns, r.user_ids, r.user_data);
+                [[fallthrough]];
+            default:
+                --handled;
+                if (r.size != 0) return false;
+                work << QStringLiteral("%1|%2|%3").arg(r.cmd).arg(r.user_ids, r.user_data);
+                return true;
+        }
+    }
+    bool push_and_wait(int command, const QByteArray& body) {
+        const int before = handled;
+        return peer->push(command, body) && side->pump_until(3000, [&] { return handled > before; });
+    }
+
+    QString buttons;
+    TNY_schedule_list schedules;
+    QStringList work, views, calls_seen;
+    int handled = 0, badges = 0;
+};
+
+TEST_F(ServerCmds, ButtonPackageReplacesOnlyItsOwnVersions) {
+    update_config([](TNY_dadi_config& c) {
+        c.Env_buttons.Clear();
+        auto g = std::make_unique<TNY_dadi_button_group_info>();
+        g->Fbtn_code = "grpA";
+        g->Fbtn_ver = "1";
+        c.Env_buttons.Add_button("grpA", g);
+    });
+    const QDir dir(buttons);
+    for (const char* name : {"grpA_ver_1.zip", "grpA_ver_1.dat", "grpAB_ver_1.zip",
+                             "grpA_ver_x_ver_1.zip", "xgrpA_ver_1.zip"})
+        touch(dir.filePath(name));
+
+    ASSERT_TRUE(push_and_wait(NS_READ_FUNCTION_BTN,
+                              Body(48).text(8, "grpA").text(41, "2").bytes + "PK-package"));
+    EXPECT_EQ(file_bytes(dir.filePath("grpA_ver_2.zip")), "PK-package");
+    EXPECT_FALSE(dir.exists("grpA_ver_1.zip"));
+    EXPECT_FALSE(dir.exists("grpA_ver_1.dat"));
+    // Other codes' packages stay, even where their names contain this code.
+    for (const char* name : {"grpAB_ver_1.zip", "grpA_ver_x_ver_1.zip", "xgrpA_ver_1.zip"})
+        EXPECT_TRUE(dir.exists(name)) << name;
+    ASSERT_EQ(button_package_list().size(), 1);
+    EXPECT_EQ(button_package_list().back(), "FUNC|" + dir.filePath("grpA_ver_2"));
+    EXPECT_EQ(config()->Env_buttons.Find_button("grpA")->Fbtn_ver, "2");
+
+    // The bare head records the version and saves nothing.
+    ASSERT_TRUE(push_and_wait(NS_READ_COUNT_BTN, Body(48).text(8, "grpA").text(41, "3").bytes));
+    EXPECT_EQ(config()->Env_buttons.Find_button("grpA")->Fbtn_ver, "3");
+    EXPECT_FALSE(dir.exists("grpA_ver_3.zip"));
+    EXPECT_TRUE(dir.exists("grpA_ver_2.zip"));
+    EXPECT_EQ(button_package_list().size(), 1);
+
+    // Names that are no single safe file name are refused.
+    for (const QByteArray& code : {QByteArray("../evil"), QByteArray(""), QByteArray("a_ver_b")}) {
+        ASSERT_TRUE(push_and_wait(NS_READ_FUNCTION_BTN,
+                                  Body(48).text(8, code).text(41, "1").bytes + "PK-x"));
+        EXPECT_EQ(button_package_list().size(), 1) << code.constData();
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath("../evil_ver_1.zip")));
+    EXPECT_TRUE(dir.exists("grpA_ver_2.zip"));
+    update_config([](TNY_dadi_config& c) { c.Env_buttons.Clear(); });
+}
+
+TEST_F(ServerCmds, UnreadTotalsAndTheMemoReloadOnResume) {
+    auto counts = [](int msg) {
+        return Body(92).num(60, msg).num(64, 4).num(68, 5).num(72, 6).num(76, 7).num(80, 8).bytes;
+    };
+    ASSERT_TRUE(push_and_wait(4262, counts(3)));
+    const TUnReadCountRecord& u = unread_counts();
+    EXPECT_EQ(u.msg_count, 3);
+    EXPECT_EQ(u.chat_count, 4);
+    EXPECT_EQ(u.link_count, 5);
+    EXPECT_EQ(u.urgent_count, 6);
+    EXPECT_EQ(u.agile_count, 7);
+    EXPECT_EQ(u.open_count, 8);
+    EXPECT_EQ(chat_room_list_main().new_chat_count(), 4);
+    EXPECT_EQ(badges, 1);
+
+    set_pc_resume();
+    ASSERT_TRUE(push_and_wait(4262, counts(3)));
+    EXPECT_FALSE(u.msg_unread_change);
+    EXPECT_FALSE(u.msg_recv_change);
+    ASSERT_TRUE(push_and_wait(4262, counts(9)));
+    EXPECT_TRUE(u.msg_unread_change);
+    EXPECT_TRUE(u.msg_recv_change);
+    EXPECT_EQ(u.msg_count, 9);
+}
+
+TEST_F(ServerCmds, JsonCommandsArePostedByNameAndEndTheJoinWait) {
+    ASSERT_TRUE(push_and_wait(4857, R"(  {"a":1}  )"));
+    ASSERT_TRUE(side->pump_until(2000, [&] { return !work.isEmpty(); }));
+    EXPECT_EQ(work.back(), QStringLiteral(R"(100608|{"a":1}|SEND_CONTACTS)"));
+    EXPECT_EQ(json_command_name(4773), "AGILE");
+
+    // The join's answer travels as a pushed command and a work message inside the wait.
+    peer->set_reply(NS_JOIN_OPEN_CHAT, NS_JOIN_OPEN_CHAT, 100, [](const TPeerPacket&) {
+        return QByteArray(R"({"result":"100","room_key":"OPEN-1"})");
+    });
+    QString room;
+    EXPECT_EQ(get_open_chat_join(side->ns(), NS_JOIN_OPEN_CHAT, R"({"room_key":"OPEN-1"})", &room),
+              "100");
+    EXPECT_EQ(room, "OPEN-1");
+}
+
+TEST_F(ServerCmds, RenamedLineKeyReachesCachesViewsAndRoom) {
+    TNY_chat_room_item* room = side->room("R41", "kim|lee", 1);
+    room->Fform = side->fake_form();
+    ASSERT_TRUE(push(record(0, "R41", "kim|lee", "lee", "hello", "TMP-1")));
+    EXPECT_EQ(cache("R41"), QStringList{"TMP-1|lee|hello"});
+
+    const int before = handled;
+    ASSERT_TRUE(peer->push(NS_CHAT_LINEKEY_RESPONSE,
+                           Body(268).text(8, "R41").text(137, "TMP-1|1700000000000041").bytes));
+    ASSERT_TRUE(side->pump_until(3000, [&] { return handled > before; }));
+    EXPECT_EQ(room->Flast_line_key, "1700000000000041");
+    EXPECT_EQ(cache("R41"), QStringList{"1700000000000041|lee|hello"});
+    EXPECT_TRUE(views.contains("rename:form:TMP-1>1700000000000041"));
+    EXPECT_TRUE(views.contains("rename:tab:TMP-1>1700000000000041"));
+
+    // Per-line unread counts: empty keys are skipped, a count that is no number reads 0.
+    views.clear();
+    ASSERT_TRUE(push_and_wait(4250, Body(144).text(8, "R41").bytes + "1700000000000041,2|,5|X9,x"));
+    EXPECT_EQ(views, (QStringList{"unread:form:1700000000000041=2", "unread:tab:1700000000000041=2",
+                                  "unread:form:X9=0", "unread:tab:X9=0", "refresh:form",
+                                  "refresh:tab"}));
+    room->Fform = nullptr;
+}
+
+TEST_F(ServerCmds, PhoneEventIsWalkedOnTheMainThread) {
+    ASSERT_TRUE(push_and_wait(
+        IPPHONE_RECV_DATA,
+        make_ipphone_packet(IPPHONE_RECV_DATA, "kim", "<E><CALL num='2001' state='ring'/></E>")
+            .mid(8)));
+    EXPECT_EQ(calls_seen, QStringList{"IDLE/2001"});
+}
+
+TEST_F(ServerCmds, CountsAndToolChangesPostOrSchedule) {
+    TNY_ns_packet_object& ns = side->ns();
+    recieved_count_put_data(ns, ns_peer_packet(COUNT_PUT_DATA, Body(64).text(8, "MAIL").bytes));
+    recieved_count_put_data(
+        ns, ns_peer_packet(COUNT_PUT_DATA, Body(116).text(8, "MAIL").num(112, 7).bytes));
+    update_config([](TNY_dadi_config& c) { c.Env_use_func_count = true; });
+    recieved_count_user_put_data(
+        ns, ns_peer_packet(COUNT_USER_PUT_DATA,
+                              Body(64).bytes + R"(<R><SYSTEM_NAME value="A" count="1"/>)"
+                                               R"(<SYSTEM_NAME value="B" count="z"/></R>)"));
+    ASSERT_TRUE(side->pump_until(2000, [&] { return work.size() >= 4; }));
+    EXPECT_EQ(work, (QStringList{"99926|MAIL\a0|", "99926|MAIL\a7|", "99926|B\a0|", "99977|B\a0|"}));
+
+    struct Case {
+        QByteArray xml;
+        QStringList params;
+    };
+    const Case cases[] = {{"<x><chg_gubun>0</chg_gubun></x>", {}},
+                          {"<x><chg_gubun>4</chg_gubun></x>", {}},
+                          {"<x><chg_gubun>2</chg_gubun><chg_code>C1\aC2</chg_code></x>", {"2", "C1"}}};
+    for (const Case& c : cases) {
+        const int seconds =
+            recieved_ds_tool_apply_env(ns_peer_packet(DS_TOOL_APPLY_ENV, Body(60).bytes + c.xml));
+        if (c.params.isEmpty()) {
+            EXPECT_EQ(seconds, 0) << c.xml.constData();
+            EXPECT_EQ(schedules.Count(), 0);
+            continue;
+        }
+        EXPECT_GE(seconds, 3);
+        EXPECT_LE(seconds, 32);
+        ASSERT_EQ(schedules.Count(), 1);
+        EXPECT_EQ(schedules.snapshot()[0]->keyname, QStringLiteral("서버룰 적용"));
+        EXPECT_EQ(schedules.snapshot()[0]->ArrayParam, c.params);
+    }
+    const int seconds = recieved_ds_tool_change_buddy(ns_peer_packet(DS_TOOL_CHANGE_BUDDY, {}));
+    EXPECT_GE(seconds, 3);
+    EXPECT_LE(seconds, 32);
+    ASSERT_EQ(schedules.Count(), 2);
+    EXPECT_EQ(schedules.snapshot()[1]->command, DATA_VELMOR_MSG_CHANGE_APPLY_ENV);
+    EXPECT_EQ(schedules.snapshot()[1]->ArrayParam, QStringList{"5"});
+}
+
+}  // namespace
