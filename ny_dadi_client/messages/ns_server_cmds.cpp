@@ -98,8 +98,7 @@ bool recieved_dup_user(const QByteArray& packet, TNS_coonect_ip_info& info) {
     auto first = [&](const char* tag) {
         for (int i = 0; i < items.Count(); ++i) {
             const TNY_xml_node_item* item = items.Items(i);
-            if (!item->EndTag() && item->NameTag() == QLatin1String(tag))
-                return item->GetContent();
+            if (!item->EndTag() && item->NameTag() == QLatin1String(tag)) return item->GetContent();
         }
         return QString();
     };
@@ -197,7 +196,8 @@ int recieved_ds_tool_apply_env(const QByteArray& packet) {
     TNY_xml_parser parser;
     parser.scan_xml_data(xml);
     bool is_number = false;
-    int gubun = parser.XmlNode().get_content(QStringLiteral("chg_gubun")).trimmed().toInt(&is_number);
+    int gubun =
+        parser.XmlNode().get_content(QStringLiteral("chg_gubun")).trimmed().toInt(&is_number);
     if (!is_number) gubun = -1;
     const QString code = parser.XmlNode().get_content(QStringLiteral("chg_code"));
     int seconds = 0;
@@ -206,8 +206,7 @@ int recieved_ds_tool_apply_env(const QByteArray& packet) {
         add_dadi_schedule(DATA_VELMOR_MSG_CHANGE_APPLY_ENV, QStringLiteral("서버룰 적용"), seconds,
                           {QString::number(gubun), code.section(kBel, 0, 0)});
     }
-    add_log(QStringLiteral("[recieved_ds_tool_apply_env] time interval [%1 sec.]").arg(seconds),
-            0);
+    add_log(QStringLiteral("[recieved_ds_tool_apply_env] time interval [%1 sec.]").arg(seconds), 0);
     return seconds;
 }
 
@@ -235,18 +234,16 @@ void recieved_translate_callback(TNY_ns_packet_object& ns, const QByteArray& pac
 void recieved_ns_new_version(TNY_ns_packet_object& ns, const QByteArray& packet) {
     const int command = get_ns_int32(packet, 0);
     set_server_messenger_version(body_text(packet, 8).trimmed());
-    if (command == 4681 || command == 4687)
-        PG_push_work_message(ns, DATA_VELMOR_ASK_UPGRADE, {});
+    if (command == 4681 || command == 4687) PG_push_work_message(ns, DATA_VELMOR_ASK_UPGRADE, {});
 }
 
 void recieved_hs_data(TNY_ns_packet_object& ns, const QByteArray& packet) {
     const int command = get_ns_int32(packet, 0);
     const QString body = body_text(packet, 8);
     if (body.section(kBel, 0, 0) != ns.user_id()) return;
-    PG_push_work_message(ns,
-                         command == 10010 ? DATA_VELMOR_SHOW_SEND_MSG_FORM
-                                          : DATA_VELMOR_SHOW_BLINKED_CHAT,
-                         body.section(kBel, 1, 1));
+    PG_push_work_message(
+        ns, command == 10010 ? DATA_VELMOR_SHOW_SEND_MSG_FORM : DATA_VELMOR_SHOW_BLINKED_CHAT,
+        body.section(kBel, 1, 1));
 }
 
 void recieved_hs_call_data(TNY_ns_packet_object& ns, const QByteArray& packet) {

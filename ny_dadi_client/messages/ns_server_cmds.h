@@ -86,7 +86,7 @@ void recieved_translate_callback(TNY_ns_packet_object& ns, const QByteArray& pac
 void recieved_ns_new_version(TNY_ns_packet_object& ns, const QByteArray& packet);
 // 10010, 10011: posts 100611 or 100612 when the request names the own user.
 void recieved_hs_data(TNY_ns_packet_object& ns, const QByteArray& packet);
-void recieved_hs_call_data(TNY_ns_packet_object& ns, const QByteArray& packet);       // 10008
+void recieved_hs_call_data(TNY_ns_packet_object& ns, const QByteArray& packet);         // 10008
 void recieved_hs_select_data_chat(TNY_ns_packet_object& ns, const QByteArray& packet);  // 10012
 void recieved_hs_select_data_msg(TNY_ns_packet_object& ns, const QByteArray& packet);   // 10013
 

@@ -62,7 +62,8 @@ QString recieved_ns_button_data(const QByteArray& packet) {
         const TPackageHead head = read_head(packet);
         const QString folder = folder_tree().buttons_dir;
         QDir().mkpath(folder);
-        update_config([&](TNY_dadi_config& c) { c.Env_buttons.Update_version(head.code, head.version); });
+        update_config(
+            [&](TNY_dadi_config& c) { c.Env_buttons.Update_version(head.code, head.version); });
         if ((command != NS_READ_FUNCTION_BTN && command != NS_READ_COUNT_BTN) || packet.size() < 49)
             return {};
         const QString zip = package_path(folder, head, ".zip");
@@ -92,9 +93,9 @@ QString recieved_ns_button_data(const QByteArray& packet) {
                 3);
         return zip;
     } catch (const std::exception& e) {
-        add_log(QStringLiteral("PL_recieved_ns_button_data - error : ") +
-                    QString::fromUtf8(e.what()),
-                1);
+        add_log(
+            QStringLiteral("PL_recieved_ns_button_data - error : ") + QString::fromUtf8(e.what()),
+            1);
         throw;
     }
 }

@@ -24,10 +24,10 @@ inline constexpr int DATA_VELMOR_REFRESH_UNREAD_COUNT = 99949;
 
 // What the OK packets ask of the main window's button bars; each is skipped while unset.
 struct TNY_button_bar_calls {
-    std::function<void()> rebuild_func_buttons;                // make and lay out the function bar
-    std::function<void(bool visible)> rebuild_count_buttons;   // the count row
-    std::function<bool()> count_panel_has_height;              // default: false
-    std::function<void()> hide_hint;                           // the message balloon
+    std::function<void()> rebuild_func_buttons;               // make and lay out the function bar
+    std::function<void(bool visible)> rebuild_count_buttons;  // the count row
+    std::function<bool()> count_panel_has_height;             // default: false
+    std::function<void()> hide_hint;                          // the message balloon
 };
 
 // The package name of a code and version ("<code>_ver_<version>"), or empty when either is

@@ -171,9 +171,9 @@ QByteArray make_button_request(int command, const QString& code, const QString& 
 
 bool send_get_button(TNY_ns_packet_object& ns, TNY_dadi_func_kind kind, const QString& code,
                      const QString& version) {
-    const QString dat = QDir(folder_tree().buttons_dir)
-                            .filePath(code + QStringLiteral("_ver_") + version +
-                                      QStringLiteral(".dat"));
+    const QString dat =
+        QDir(folder_tree().buttons_dir)
+            .filePath(code + QStringLiteral("_ver_") + version + QStringLiteral(".dat"));
     // Without its unpacked file a version means nothing here: ask for the whole package.
     const QString sent = QFileInfo(dat).isFile() ? version : QString();
     const int command = kind == utfk_func    ? NS_GET_BTN_FUNC

@@ -39,8 +39,7 @@ bool send_reaction(TNY_ns_packet_object& ns, const QString& room_key, const QStr
                    const QString& reaction, const QString& send_date, const QString& gubun,
                    const QString& target_ids, const QString& chat_kind);
 // 4680: own id, the two lengths, the target id and the data.
-bool send_custom_json_data(TNY_ns_packet_object& ns, const QString& target_id,
-                           const QString& data);
+bool send_custom_json_data(TNY_ns_packet_object& ns, const QString& target_id, const QString& data);
 // 4760: own id, type, action, the line key's length and the key.
 bool send_favor_message(TNY_ns_packet_object& ns, const QString& line_key, const QString& type,
                         const QString& action);

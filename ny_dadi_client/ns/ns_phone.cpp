@@ -47,14 +47,14 @@ void read_call(const TNY_xml_node_item* item, TNY_info_ipphone_record& r) {
     r.call_new_id = attr(item, "new_callid");
     r.call_cause = attr(item, "cause");
     r.call_count = attr(item, "call_count").trimmed().toInt();
-    const bool party = r.call_party == QStringLiteral("CALLING") ||
-                       r.call_party == QStringLiteral("CALLED");
+    const bool party =
+        r.call_party == QStringLiteral("CALLING") || r.call_party == QStringLiteral("CALLED");
     if (party) r.join_num = r.num;
     if (r.call_party.isEmpty()) r.call_party = QStringLiteral("IDLE");
     if (wake_up) return;
     if (party) r.num = no_prefix_num(*c, r.num);
-    r.num = format_phone_number(c->Env_user_no_format_tel, r.num, {}, false,
-                                c->FC_did_include_blocks);
+    r.num =
+        format_phone_number(c->Env_user_no_format_tel, r.num, {}, false, c->FC_did_include_blocks);
 }
 
 }  // namespace

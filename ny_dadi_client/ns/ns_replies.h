@@ -59,8 +59,8 @@ enum class TNY_ns_wait_kind : int {
 };
 
 struct TNY_ns_replies {
-    TNY_reply_slot<QString> Frecv_line_key, Fvacation_line_key, Frecv_trans_lang,
-        Fcheck_msg_result, Fmemo_result, Fsalert_result;
+    TNY_reply_slot<QString> Frecv_line_key, Fvacation_line_key, Frecv_trans_lang, Fcheck_msg_result,
+        Fmemo_result, Fsalert_result;
     TNY_reply_slot<TNY_hot_check_reply> Fhot;
     TNY_reply_slot<TNY_recommend_reply> Frec;
     TNY_reply_slot<TNY_open_chat_reply> Fopenchat;

@@ -106,9 +106,8 @@ bool send_json_cmd_packet(TNY_ns_packet_object& ns, int command, const QString& 
     if (json.isEmpty()) return false;
     add_log(QStringLiteral("########### send common json data ########"), 0);
     // A password change carries the passwords: only its size reaches the log.
-    const QString shown = command == kSendChangePass
-                              ? QStringLiteral("(%1 characters)").arg(json.size())
-                              : json;
+    const QString shown =
+        command == kSendChangePass ? QStringLiteral("(%1 characters)").arg(json.size()) : json;
     add_log(QStringLiteral("cmd : %1json : %2").arg(get_ns_command_name(command), shown), 0);
     add_log(QString(42, u'#'), 0);
     return send_json(ns, command, json);
@@ -139,17 +138,17 @@ QByteArray make_read_delete_all_record(const QString& own_id, const QString& gub
 // ---- waiting requests --------------------------------------------------------------------------
 
 QString get_recv_line_key(TNY_ns_packet_object& ns, const QString& room_key) {
-    const QString key = wait_text(ns, TNY_ns_wait_kind::line_key, "get_recv_line_key",
-                                  ns.Replies.Frecv_line_key, kNsShortWaitMs,
-                                  [&] { return send_get_line_key(ns, room_key); });
+    const QString key =
+        wait_text(ns, TNY_ns_wait_kind::line_key, "get_recv_line_key", ns.Replies.Frecv_line_key,
+                  kNsShortWaitMs, [&] { return send_get_line_key(ns, room_key); });
     add_log(QStringLiteral("[get_recv_line_key] ") + key, 0);
     return key;
 }
 
 QString get_vacation_line_key(TNY_ns_packet_object& ns, const QString& json) {
-    const QString key = wait_text(ns, TNY_ns_wait_kind::vacation_line_key,
-                                  "get_vacation_line_key", ns.Replies.Fvacation_line_key,
-                                  kNsShortWaitMs, [&] { return send_vacation_line_key(ns, json); });
+    const QString key = wait_text(ns, TNY_ns_wait_kind::vacation_line_key, "get_vacation_line_key",
+                                  ns.Replies.Fvacation_line_key, kNsShortWaitMs,
+                                  [&] { return send_vacation_line_key(ns, json); });
     add_log(QStringLiteral("[get_vacation_line_key] ") + key, 0);
     return key;
 }
@@ -200,9 +199,9 @@ bool send_recommend(TNY_ns_packet_object& ns, int command, const QString& json) 
 }
 
 bool get_usermemo(TNY_ns_packet_object& ns, int command, const QString& json, QString* memo) {
-    const QString result = wait_text(ns, TNY_ns_wait_kind::usermemo, "get_usermemo",
-                                     ns.Replies.Fmemo_result, kNsMediumWaitMs,
-                                     [&] { return send_json_cmd_packet(ns, command, json); });
+    const QString result =
+        wait_text(ns, TNY_ns_wait_kind::usermemo, "get_usermemo", ns.Replies.Fmemo_result,
+                  kNsMediumWaitMs, [&] { return send_json_cmd_packet(ns, command, json); });
     add_log(QStringLiteral("[get_usermemo] Fmemo_result=[%1]").arg(result), 0);
     if (memo) *memo = result;
     return !result.isEmpty() && result != QStringLiteral("NO_RESULT");
@@ -213,8 +212,8 @@ bool send_msg_read_or_delete_all(TNY_ns_packet_object& ns, const QString& gubun,
     const QString result = wait_text(
         ns, TNY_ns_wait_kind::read_delete_all, "send_msg_read_or_delete_all",
         ns.Replies.Fsalert_result, kNsLongWaitMs, [&] {
-            return ns.add_send_data(NS_READ_DELETE_ALL, make_read_delete_all_record(
-                                                            ns.user_id(), gubun, type, action));
+            return ns.add_send_data(NS_READ_DELETE_ALL,
+                                    make_read_delete_all_record(ns.user_id(), gubun, type, action));
         });
     if (result != QStringLiteral("END")) return false;
     add_log(QStringLiteral("[send_msg_read_or_delete_all end]"), 0);
@@ -234,7 +233,8 @@ QString get_open_chat_join(TNY_ns_packet_object& ns, int command, const QString&
     return r.result;
 }
 
-// ---- answers -------------------------------------------------------------------------------------
+// ---- answers
+// -------------------------------------------------------------------------------------
 
 namespace {
 
@@ -268,8 +268,8 @@ void store_memo(TNY_ns_packet_object& ns, const QByteArray& packet) {
 void store_lists(TNY_ns_packet_object& ns, const QByteArray& packet) {
     const int a = get_ns_int32(packet, 76), b = get_ns_int32(packet, 80);
     if (packet.size() < 84 || a < 0 || b < 0 || qint64(84) + a + b > packet.size()) return;
-    ns.Replies.Flists.put({QString::fromUtf8(packet.mid(84, a)),
-                           QString::fromUtf8(packet.mid(84 + a, b))});
+    ns.Replies.Flists.put(
+        {QString::fromUtf8(packet.mid(84, a)), QString::fromUtf8(packet.mid(84 + a, b))});
 }
 
 }  // namespace

@@ -59,8 +59,7 @@ bool send_agile_create_ch(TNY_ns_packet_object& ns, const QString& json);
 // The value "line_date" of the 4804 answer; empty on time-out (1,000 ms).
 [[nodiscard]] QString get_vacation_line_key(TNY_ns_packet_object& ns, const QString& json);
 // The room's translation language; empty on time-out (1,000 ms).
-[[nodiscard]] QString get_recv_status_trans_lang(TNY_ns_packet_object& ns,
-                                                 const QString& room_key);
+[[nodiscard]] QString get_recv_status_trans_lang(TNY_ns_packet_object& ns, const QString& room_key);
 // False when sending failed or both counts are still below 0 after the wait (2,000 ms, ended by
 // a non-empty id). The answer stays in ns.Replies.Fhot.
 bool check_hot_message(TNY_ns_packet_object& ns);
@@ -75,8 +74,8 @@ bool get_usermemo(TNY_ns_packet_object& ns, int command, const QString& json,
 bool send_msg_read_or_delete_all(TNY_ns_packet_object& ns, const QString& gubun,
                                  const QString& type, const QString& action);
 // The open-chat join result text (10,000 ms), empty on time-out; *room_key gets its room.
-[[nodiscard]] QString get_open_chat_join(TNY_ns_packet_object& ns, int command,
-                                         const QString& json, QString* room_key = nullptr);
+[[nodiscard]] QString get_open_chat_join(TNY_ns_packet_object& ns, int command, const QString& json,
+                                         QString* room_key = nullptr);
 
 // ---- answers ---------------------------------------------------------------------------------
 

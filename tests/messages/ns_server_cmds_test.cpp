@@ -1,18 +1,23 @@
 // Pushed server commands from the NS peer, drained into their handlers as the dispatcher will
 // call them, and checked in the button folder, the model and the posted work messages.
+#include "messages/ns_server_cmds.h"
+
 #include <QDir>
 #include <QFile>
 #include <QtEndian>
 
 #include "config/dadi_button_groups.h"
+#include "config/small_lists.h"
 #include "core/folders.h"
 #include "core/process_state.h"
 #include "core/safe_thread_list.h"
 #include "core/schedules.h"
-#include "messages/ns_server_cmds.h"
 #include "messages_fixture.h"
 #include "model/chat_room_item.h"
 #include "model/chat_room_lists.h"
+#include "model/contacts_item.h"
+#include "model/friends.h"
+#include "net/ds_client.h"
 #include "ns/ns_buttons_in.h"
 #include "ns/ns_client.h"
 #include "ns/ns_phone.h"
@@ -72,6 +77,7 @@ protected:
         set_server_cmd_calls({});
         set_dadi_schedule_list(nullptr);
         button_package_list().clear();
+        user_friends().clear();
         unread_counts() = TUnReadCountRecord();
         clear_pc_resume();
         ChatTest::TearDown();
@@ -120,7 +126,8 @@ protected:
     }
     bool push_and_wait(int command, const QByteArray& body) {
         const int before = handled;
-        return peer->push(command, body) && side->pump_until(3000, [&] { return handled > before; });
+        return peer->push(command, body) &&
+               side->pump_until(3000, [&] { return handled > before; });
     }
 
     QString buttons;
@@ -231,9 +238,9 @@ TEST_F(ServerCmds, RenamedLineKeyReachesCachesViewsAndRoom) {
     // Per-line unread counts: empty keys are skipped, a count that is no number reads 0.
     views.clear();
     ASSERT_TRUE(push_and_wait(4250, Body(144).text(8, "R41").bytes + "1700000000000041,2|,5|X9,x"));
-    EXPECT_EQ(views, (QStringList{"unread:form:1700000000000041=2", "unread:tab:1700000000000041=2",
-                                  "unread:form:X9=0", "unread:tab:X9=0", "refresh:form",
-                                  "refresh:tab"}));
+    EXPECT_EQ(views,
+              (QStringList{"unread:form:1700000000000041=2", "unread:tab:1700000000000041=2",
+                           "unread:form:X9=0", "unread:tab:X9=0", "refresh:form", "refresh:tab"}));
     room->Fform = nullptr;
 }
 
@@ -252,19 +259,21 @@ TEST_F(ServerCmds, CountsAndToolChangesPostOrSchedule) {
         ns, ns_peer_packet(COUNT_PUT_DATA, Body(116).text(8, "MAIL").num(112, 7).bytes));
     update_config([](TNY_dadi_config& c) { c.Env_use_func_count = true; });
     recieved_count_user_put_data(
-        ns, ns_peer_packet(COUNT_USER_PUT_DATA,
-                              Body(64).bytes + R"(<R><SYSTEM_NAME value="A" count="1"/>)"
-                                               R"(<SYSTEM_NAME value="B" count="z"/></R>)"));
+        ns, ns_peer_packet(COUNT_USER_PUT_DATA, Body(64).bytes +
+                                                    R"(<R><SYSTEM_NAME value="A" count="1"/>)"
+                                                    R"(<SYSTEM_NAME value="B" count="z"/></R>)"));
     ASSERT_TRUE(side->pump_until(2000, [&] { return work.size() >= 4; }));
-    EXPECT_EQ(work, (QStringList{"99926|MAIL\a0|", "99926|MAIL\a7|", "99926|B\a0|", "99977|B\a0|"}));
+    EXPECT_EQ(work,
+              (QStringList{"99926|MAIL\a0|", "99926|MAIL\a7|", "99926|B\a0|", "99977|B\a0|"}));
 
     struct Case {
         QByteArray xml;
         QStringList params;
     };
-    const Case cases[] = {{"<x><chg_gubun>0</chg_gubun></x>", {}},
-                          {"<x><chg_gubun>4</chg_gubun></x>", {}},
-                          {"<x><chg_gubun>2</chg_gubun><chg_code>C1\aC2</chg_code></x>", {"2", "C1"}}};
+    const Case cases[] = {
+        {"<x><chg_gubun>0</chg_gubun></x>", {}},
+        {"<x><chg_gubun>4</chg_gubun></x>", {}},
+        {"<x><chg_gubun>2</chg_gubun><chg_code>C1\aC2</chg_code></x>", {"2", "C1"}}};
     for (const Case& c : cases) {
         const int seconds =
             recieved_ds_tool_apply_env(ns_peer_packet(DS_TOOL_APPLY_ENV, Body(60).bytes + c.xml));
@@ -285,6 +294,140 @@ TEST_F(ServerCmds, CountsAndToolChangesPostOrSchedule) {
     ASSERT_EQ(schedules.Count(), 2);
     EXPECT_EQ(schedules.snapshot()[1]->command, DATA_VELMOR_MSG_CHANGE_APPLY_ENV);
     EXPECT_EQ(schedules.snapshot()[1]->ArrayParam, QStringList{"5"});
+}
+
+TEST_F(ServerCmds, SmallPushesPostTheirWorkMessagesAndChangeTheModel) {
+    TNY_ns_packet_object& ns = side->ns();
+    recieved_custom_json_data(
+        ns, ns_peer_packet(4680, Body(76).num(68, 3).num(72, 4).bytes + "leeDATA"));
+    recieved_custom_json_data(ns,
+                              ns_peer_packet(4680, Body(76).num(68, 3).num(72, 90).bytes + "lee"));
+    recieved_translate_callback(ns, ns_peer_packet(4757, Body(72).num(68, 2).bytes + "{}"));
+    recieved_hs_call_data(ns, ns_peer_packet(10008, Body(72).num(68, 12).bytes + " call "));
+    recieved_hs_data(ns, ns_peer_packet(10010, "kim\aMEMO-1"));
+    recieved_hs_data(ns, ns_peer_packet(10011, "lee\aR1"));  // not for this user
+    recieved_hs_select_data_chat(
+        ns, ns_peer_packet(10012, Body(324).text(68, "A").text(196, "B").bytes));
+    recieved_hs_select_data_msg(
+        ns, ns_peer_packet(10013, Body(156).text(68, "C").text(148, "D").bytes));
+    recieved_ns_new_version(ns, ns_peer_packet(4682, " 6.1.2 "));
+    EXPECT_EQ(server_messenger_version(), "6.1.2");
+    recieved_ns_new_version(ns, ns_peer_packet(4687, "6.1.3"));
+    ASSERT_TRUE(side->pump_until(2000, [&] { return work.size() >= 7; }));
+    EXPECT_EQ(work, (QStringList{"100607|DATA|", "100600|{}|", "100617|call|12", "100611|MEMO-1|",
+                                 "100615|A|B", "100614|C|D", "100616||"}));
+
+    // A deleted user stays registered, offline for good and without buttons.
+    TNY_contacts_item* lee = find_contacts_item_of_id("lee");
+    ASSERT_NE(lee, nullptr);
+    lee->btn_chat_enabled = lee->user_chat_enabled = true;
+    recieved_ns_change_user(4055, ns_peer_packet(4055, Body(60).text(8, "lee").bytes));
+    EXPECT_EQ(lee->user_state, -9);
+    EXPECT_FALSE(lee->btn_chat_enabled);
+    EXPECT_FALSE(lee->user_chat_enabled);
+    recieved_ns_change_user(4030, ns_peer_packet(4030, Body(60).text(8, "lee").bytes + " Leo "));
+    EXPECT_EQ(lee->user_aliasname, "Leo");
+    recieved_ns_change_user(4052, ns_peer_packet(4052, Body(60).text(8, "nobody").bytes + "x"));
+
+    TNS_coonect_ip_info info;
+    EXPECT_TRUE(recieved_dup_user(
+        ns_peer_packet(3099, Body(60).bytes + "<d><connect_ip>10.0.0.9</connect_ip>"
+                                              "<connect_mac>AA-BB</connect_mac></d>"),
+        info));
+    EXPECT_EQ(info.connect_ip, "10.0.0.9");
+    EXPECT_EQ(info.connect_mac, "AA-BB");
+    EXPECT_FALSE(recieved_dup_user(ns_peer_packet(3099, Body(60).bytes), info));
+
+    // Rooms: the new-line count, the translation switch, a reaction removed.
+    TNY_chat_room_item* room = side->room("R9", "kim|lee", 1);
+    recieved_ns_chatroom_unread_cnt(
+        ns_peer_packet(4249, Body(144).text(8, "R9").num(140, 6).bytes));
+    EXPECT_EQ(room->Fnew_count, 6);
+    recieved_ns_set_trans_lang(
+        ns_peer_packet(4758, Body(208).text(68, "R9").text(196, "en").num(204, 1).bytes));
+    EXPECT_TRUE(room->Fauto_trans_status);
+    EXPECT_EQ(room->Fauto_trans_lang, "en");
+    recieved_ns_set_trans_lang(
+        ns_peer_packet(4758, Body(208).text(68, "R9").text(196, "en").num(204, 0).bytes));
+    EXPECT_FALSE(room->Fauto_trans_status);
+    EXPECT_TRUE(room->Fauto_trans_lang.isEmpty());
+    QStringList reactions;
+    TNY_server_cmd_calls calls;
+    calls.update_reaction = [&](TNY_form* form, const QString& key, const QString& text,
+                                const QString& own) {
+        reactions << QStringLiteral("%1:%2:%3:[%4]").arg(form ? "form" : "tab", key, text, own);
+    };
+    set_server_cmd_calls(calls);
+    side->tab_follows_lines = false;
+    side->tab_room_key = "R9";
+    recieved_ns_chat_linekey_response({});
+    update_reaction(ns_peer_packet(4770, Body(368)
+                                                 .text(8, "R9")
+                                                 .text(136, "L1")
+                                                 .text(264, "kim")
+                                                 .text(324, "LIKE")
+                                                 .text(352, "DEL")
+                                                 .num(360, 0)
+                                                 .num(364, 6)
+                                                 .bytes +
+                                             "LIKE:2"));
+    EXPECT_EQ(reactions, QStringList{"tab:L1:LIKE:2:[ ]"});
+}
+
+TEST_F(ServerCmds, FriendsAreAnnouncedOnlyWhenTheSetChanges) {
+    TNY_ns_packet_object& ns = side->ns();
+    user_friends().clear();
+    auto announced = [&](int n) {
+        EXPECT_TRUE(peer->wait_count(4078, n, 3000));
+        QByteArray last;
+        for (const auto& p : peer->received())
+            if (p.command == 4078) last = p.body;
+        return last;
+    };
+    EXPECT_FALSE(register_friends(ns, "lee|park", false));
+    EXPECT_EQ(announced(1), "lee|park|");
+    EXPECT_TRUE(register_friends(ns, "lee", false));  // nothing new to tell
+    // park is a buddy (search type 1) and stays; lee is not and goes.
+    {
+        TNY_registry_lock lock;
+        find_contacts_item_of_id("park")->user_search_type = 1;
+        find_contacts_item_of_id("lee")->user_search_type = 2;
+    }
+    EXPECT_FALSE(unregister_friends(ns, "lee|park", false));
+    EXPECT_EQ(announced(2), "park|");
+    EXPECT_FALSE(user_friends().find_user("lee"));
+    // With the chat flag nothing removed means nothing sent.
+    {
+        TNY_registry_lock lock;
+        find_contacts_item_of_id("park")->user_search_type = 2;
+    }
+    side->pump_until(100, [] { return false; });
+    EXPECT_FALSE(unregister_friends(ns, "lee", true));
+    side->pump_until(100, [] { return false; });
+    EXPECT_EQ(peer->count(4078), 2);
+    EXPECT_TRUE(unregister_friends(ns, "park", true));  // no tree node: removed, set now empty
+    side->pump_until(100, [] { return false; });
+    EXPECT_EQ(peer->count(4078), 2);
+    EXPECT_EQ(user_friends().Count(), 0);
+}
+
+TEST(RecommendList, AnswersChangeTheList) {
+    TNY_recommend_list list;
+    list.add_recommend("A1", "hello", "ADD", "Hello there");
+    list.add_recommend("A2", "bye", "ADD", "Bye");
+    recieved_recommend_list_change(
+        ns_peer_packet(
+            4656, R"({"result":"100","answer_id":"A1","keyword":"hi","answer_content":"Hi!"})"),
+        list);
+    ASSERT_NE(list.find_recommend("A1"), nullptr);
+    EXPECT_EQ(list.find_recommend("A1")->keyword, "hi");
+    EXPECT_EQ(list.find_recommend("A1")->contents, "Hi!");
+    recieved_recommend_list_change(ns_peer_packet(4655, R"({"result":"200","answer_id":"A2"})"),
+                                   list);
+    EXPECT_NE(list.find_recommend("A2"), nullptr);
+    recieved_recommend_list_change(ns_peer_packet(4655, R"({"result":"100","answer_id":"A2"})"),
+                                   list);
+    EXPECT_EQ(list.find_recommend("A2"), nullptr);
 }
 
 }  // namespace

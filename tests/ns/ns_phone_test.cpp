@@ -1,10 +1,11 @@
 // Phone events walked from their XML (which events fire, where the walk stops, the call rule)
 // and the SMS request on the etc connection against a loopback etc peer.
+#include "ns/ns_phone.h"
+
 #include <QtEndian>
 #include <atomic>
 #include <mutex>
 
-#include "ns/ns_phone.h"
 #include "ns_fixture.h"
 #include "peers/peer_server.h"
 
@@ -45,43 +46,53 @@ TEST(NsPhone, EventWalk) {
         std::function<void(const TNY_info_ipphone_record&)> check;
     };
     const Case cases[] = {
-        {"<E><RECORDMONITOR/><DEVICE kind='rec'/></E>", {},
+        {"<E><RECORDMONITOR/><DEVICE kind='rec'/></E>",
+         {},
          [](const auto& r) {
              EXPECT_TRUE(r.voc_use);
              EXPECT_EQ(r.voc_kind, "REC");
          }},
-        {"<E><DEVICE kind='rec'/></E>", {}, [](const auto& r) { EXPECT_TRUE(r.voc_kind.isEmpty()); }},
-        {"<E><CAUSE>E42</CAUSE><DND/><CALL num='1'/></E>", {"monitor_error"},
+        {"<E><DEVICE kind='rec'/></E>",
+         {},
+         [](const auto& r) { EXPECT_TRUE(r.voc_kind.isEmpty()); }},
+        {"<E><CAUSE>E42</CAUSE><DND/><CALL num='1'/></E>",
+         {"monitor_error"},
          [](const auto& r) {
              EXPECT_EQ(r.error_code, "E42");
              EXPECT_TRUE(r.num.isEmpty());
          }},
-        {"<E><CALL num='2001' callid='c1'/></E>", {"call"},
+        {"<E><CALL num='2001' callid='c1'/></E>",
+         {"call"},
          [](const auto& r) {
              EXPECT_EQ(r.call_party, "IDLE");
              EXPECT_TRUE(r.join_num.isEmpty());
              EXPECT_EQ(r.call_id, "c1");
          }},
-        {"<E><CALL num='WAKE-UP' callparty='called'/></E>", {"call"},
+        {"<E><CALL num='WAKE-UP' callparty='called'/></E>",
+         {"call"},
          [](const auto& r) {
              EXPECT_EQ(r.num, "WAKE-UP");
              EXPECT_EQ(r.call_party, "CALLED");
          }},
-        {"<E><CALL num='01012345678' callparty='calling' call_count='x'/></E>", {"call"},
+        {"<E><CALL num='01012345678' callparty='calling' call_count='x'/></E>",
+         {"call"},
          [](const auto& r) {
              EXPECT_EQ(r.join_num, "01012345678");
              EXPECT_EQ(r.phone, "01012345678");
              EXPECT_EQ(r.num, "010-1234-5678");
              EXPECT_EQ(r.call_count, 0);
          }},
-        {"<E><FWD type='On' fwdnum='3001'/><FWD type='busy'/></E>", {"forward", "forward"},
+        {"<E><FWD type='On' fwdnum='3001'/><FWD type='busy'/></E>",
+         {"forward", "forward"},
          [](const auto& r) {
              EXPECT_TRUE(r.fwd_use);
              EXPECT_EQ(r.fwd_type, "BUSY");
          }},
-        {"<E><FWD type='ON'/><FWD type='off'/></E>", {"forward", "forward"},
+        {"<E><FWD type='ON'/><FWD type='off'/></E>",
+         {"forward", "forward"},
          [](const auto& r) { EXPECT_FALSE(r.fwd_use); }},
-        {"<E><RESULT code='ok' make_gubun='m'/><ERROR/><REC type='a'/></E>", {"result", "error"},
+        {"<E><RESULT code='ok' make_gubun='m'/><ERROR/><REC type='a'/></E>",
+         {"result", "error"},
          [](const auto& r) {
              EXPECT_EQ(r.succ_code, "OK");
              EXPECT_EQ(r.call_make_gubun, "M");

@@ -1,17 +1,18 @@
 // The waiting requests against the NS peer (answers late, early, never, pushed), the layouts of
 // the small command records as the peer receives them, and the "not connected" reports.
+#include "ns/ns_requests.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QObject>
+#include <QTemporaryDir>
 #include <QtEndian>
 
 #include "config/dadi_buttons.h"
 #include "core/date_time.h"
 #include "core/folders.h"
 #include "ns/ns_commands.h"
-#include "ns/ns_requests.h"
 #include "ns_fixture.h"
 
 namespace {
@@ -110,7 +111,8 @@ TEST_F(NsRequests, LineKeyAnsweredLateOrNeverAndRefusedWithoutRoomKey) {
     EXPECT_TRUE(get_recv_line_key(*ns, QString()).isEmpty());
     EXPECT_LT(clock.elapsed(), 200);
     ASSERT_FALSE(errors.empty());
-    EXPECT_EQ(errors.back(), QStringLiteral("[send_get_line_key] [Did not exists the room key]..."));
+    EXPECT_EQ(errors.back(),
+              QStringLiteral("[send_get_line_key] [Did not exists the room key]..."));
     EXPECT_TRUE(ns->Replies.Frecv_line_key.get().isEmpty());
     pump_until(100, [] { return false; });
     EXPECT_EQ(peer->count(NS_CHAT_LINEKEY), sent);
@@ -132,9 +134,9 @@ TEST_F(NsRequests, OpenChatJoinEndsOnThePushedAnswerAndRefusesASecondWait) {
     QElapsedTimer clock;
     clock.start();
     QString room;
-    EXPECT_EQ(get_open_chat_join(*ns, NS_JOIN_OPEN_CHAT, QStringLiteral(R"({"room":"OPEN-7"})"),
-                                 &room),
-              QStringLiteral("100"));
+    EXPECT_EQ(
+        get_open_chat_join(*ns, NS_JOIN_OPEN_CHAT, QStringLiteral(R"({"room":"OPEN-7"})"), &room),
+        QStringLiteral("100"));
     EXPECT_LT(clock.elapsed(), 2000);
     EXPECT_EQ(room, QStringLiteral("OPEN-7"));
     EXPECT_TRUE(inner.isEmpty());  // refused at once: the slot belongs to the first wait
@@ -173,7 +175,8 @@ TEST_F(NsRequests, AnswersDecideTheResults) {
                           {R"({"result":"100"})", false, "NO_RESULT"},
                           {R"({"result":"200"})", true, "200"}};
     for (const Case& c : memos) {
-        peer->set_reply(NS_USER_MEMO, NS_USER_MEMO, 0, [&](const TPeerPacket&) { return c.answer; });
+        peer->set_reply(NS_USER_MEMO, NS_USER_MEMO, 0,
+                        [&](const TPeerPacket&) { return c.answer; });
         QString memo;
         EXPECT_EQ(get_usermemo(*ns, NS_USER_MEMO, QStringLiteral(R"({"id":"lee"})"), &memo),
                   c.result)
@@ -286,8 +289,7 @@ TEST_F(NsRequests, CommandRecordsReachThePeerInTheirLayout) {
     ASSERT_TRUE(peer->wait_count(NS_GET_BTN_END, 1, 3000));
     std::vector<QByteArray> asked;
     for (const auto& r : peer->received())
-        if (r.command == NS_GET_BTN_FUNC)
-            asked.push_back(field(r, 8, 33) + "/" + field(r, 41, 6));
+        if (r.command == NS_GET_BTN_FUNC) asked.push_back(field(r, 8, 33) + "/" + field(r, 41, 6));
     EXPECT_EQ(asked, (std::vector<QByteArray>{"grpA/3", "grpB/"}));
     EXPECT_FALSE(config()->Env_buttons_grp_caption.Find_button("grpA")->Fbtn_new);
     update_config([](TNY_dadi_config& c) { c.Env_buttons_grp_caption.Clear(); });
