@@ -22,6 +22,7 @@ class TNY_ns_packet_object;
 class TNY_chat_room_item;
 class TNY_form;
 class QObject;
+class TTestQueuePump;
 
 class TChatSide {
 public:
@@ -72,6 +73,6 @@ private:
 
     QString root_, own_id_, tab_room_key_;
     TNY_recv_queue queue_;
-    std::unique_ptr<QObject> pump_owner_;
+    std::unique_ptr<TTestQueuePump> pump_;
     std::unique_ptr<TNY_ns_packet_object> ns_;
 };

@@ -45,23 +45,15 @@ protected:
     // The main window's 1 ms pump: pushed answers are handled inside the waits.
     void SetUp() override {
         NsFixture::SetUp();
-        pump_owner = std::make_unique<QObject>();
-        create_recv_queue_timer(
-            pump_owner.get(), [](TNY_recv_queue*) { set_recv_queue_timer(false, false); },
-            [](TNY_recv_queue*) { set_recv_queue_timer(true, false); },
-            [] {
-                run_recv_queue_tick();
-                set_recv_queue_timer(false, false);
-            });
+        pump = std::make_unique<TTestQueuePump>();
         login();
     }
     void TearDown() override {
         ns.reset();
-        free_recv_queue_timer();
-        pump_owner.reset();
+        pump.reset();
         NsFixture::TearDown();
     }
-    std::unique_ptr<QObject> pump_owner;
+    std::unique_ptr<TTestQueuePump> pump;
     // The last packet of command the peer received, after waiting for the n-th.
     TPeerPacket last(std::int32_t command, int n = 1) {
         EXPECT_TRUE(peer->wait_count(command, n, 3000)) << command;
