@@ -176,6 +176,23 @@ TEST_F(ServerCmds, ButtonPackageReplacesOnlyItsOwnVersions) {
     }
     EXPECT_FALSE(QFile::exists(dir.filePath("../evil_ver_1.zip")));
     EXPECT_TRUE(dir.exists("grpA_ver_2.zip"));
+
+    // The closing packets rebuild the bars; the last one also refreshes every count.
+    QStringList bars;
+    TNY_button_bar_calls bar_calls;
+    bar_calls.rebuild_func_buttons = [&] { bars << "func"; };
+    bar_calls.rebuild_count_buttons = [&](bool visible) {
+        bars << QString("count:%1").arg(visible);
+    };
+    bar_calls.hide_hint = [&] { bars << "hint"; };
+    const QByteArray head = Body(48).text(8, "grpA").text(41, "2").bytes;
+    EXPECT_FALSE(recieved_ns_button_data_ok(
+        side->ns(), ns_peer_packet(NS_BUTTON_COUNT_DATA_OK, head), bar_calls));
+    EXPECT_TRUE(
+        recieved_ns_button_data_ok(side->ns(), ns_peer_packet(NS_BUTTON_DATA_OK, head), bar_calls));
+    EXPECT_EQ(bars, (QStringList{"count:0", "hint", "func", "count:0", "hint"}));
+    ASSERT_TRUE(side->pump_until(2000, [&] { return !work.isEmpty(); }));
+    EXPECT_EQ(work, QStringList{"99949|ALL|"});
     update_config([](TNY_dadi_config& c) { c.Env_buttons.Clear(); });
 }
 
