@@ -66,6 +66,10 @@ void delay_until(int ms, const QString& text, const std::function<bool(const QSt
     }
 }
 
+void delay_until_text(int ms, const std::function<QString()>& read) {
+    delay_until(ms, {}, [&](const QString&) { return read && !read().isEmpty(); });
+}
+
 void delay_while(int ms, const std::atomic<bool>& flag) {
     QDeadlineTimer deadline(std::max(ms, 0));
     while (flag.load() && !app_terminating()) {

@@ -21,6 +21,10 @@ void delay(int ms, bool flag = false);
 // before each step asks the predicate with the text and returns as soon as it says true.
 void delay_until(int ms, const QString& text, const std::function<bool(const QString&)>& done);
 
+// delay_until over a text that another thread fills: waits until read() gives a non-empty text.
+// read is called on this thread and must hand back a complete text (a copy under its lock).
+void delay_until_text(int ms, const std::function<QString()>& read);
+
 // Waits at most ms milliseconds while the flag stays set, in slices of at most 10 ms.
 void delay_while(int ms, const std::atomic<bool>& flag);
 

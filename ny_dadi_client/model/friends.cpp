@@ -52,6 +52,20 @@ void TNY_friends::delete_user(TNY_friends_item* data) {
     release(data);
 }
 
+bool TNY_friends::delete_user_id(const QString& user_id) {
+    TNY_friends_item* item = nullptr;
+    {
+        std::lock_guard lock(lock_);
+        auto it = std::find_if(FItems.begin(), FItems.end(),
+                               [&](const TNY_friends_item* i) { return i->user_id == user_id; });
+        if (it == FItems.end()) return false;
+        item = *it;
+        FItems.erase(it);
+    }
+    release(item);
+    return true;
+}
+
 QString TNY_friends::add_friends(const QString& user_ids, bool no_new_friend) {
     if (!user_ids.isEmpty())
         for (const QString& id : user_ids.split(QLatin1Char('|'))) add_friend_user(id);

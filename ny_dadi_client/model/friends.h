@@ -40,6 +40,8 @@ public:
     void add_user(TNY_friends_item* data);
     // Removes the item (by identity); frees it unless FAutoFree.
     void delete_user(TNY_friends_item* data);
+    // Removes the first item with exactly this id, as delete_user does; false when none.
+    bool delete_user_id(const QString& user_id);
     // Adds the "|"-separated ids not yet present, then returns every id (no_new_friend) or the
     // new ones only, each followed by "|", and clears every new mark.
     QString add_friends(const QString& user_ids, bool no_new_friend);

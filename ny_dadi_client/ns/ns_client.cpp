@@ -97,11 +97,6 @@ QString TNY_ns_packet_object::FError() const {
     return FError_;
 }
 
-QString TNY_ns_packet_object::Fsalert_result() const {
-    std::lock_guard g(text_lock_);
-    return Fsalert_result_;
-}
-
 int TNY_ns_packet_object::worker_count() const {
     return int(bool(FRecvThread)) + int(bool(FKeepAliveThread)) + int(bool(FSendDataQueueThread));
 }

@@ -32,6 +32,7 @@
 #include "core/work_queue.h"
 #include "net/fs_client.h"  // TNY_error_position
 #include "net/network_component.h"
+#include "ns/ns_replies.h"
 
 class QObject;
 class TNY_tcp_client;
@@ -120,6 +121,8 @@ public:
 
     TNY_ns_timings Timings;
     TNY_ns_login_texts LoginTexts;
+    // The answers that waiting callers read (ns/ns_requests.h).
+    TNY_ns_replies Replies;
 
     // ---- events (set on the main thread before Execute)
     TNY_message_process_recieved FOnProcessRecieved;  // main thread (DoProcess)
@@ -132,8 +135,8 @@ public:
     TNY_ns_notify_event FOnTCPEtcDisconnect;          // main thread
     // Runs scheduled jobs on the main thread (through the callback queue).
     TNY_callback_value_array Fcallback_key_array;
-    // A reply a synchronous caller waits for (4256, 4640, 4641, 4654-4656, 4684, 4759, 4800,
-    // 4804), with the whole packet. Receive worker.
+    // A reply a synchronous caller waits for (4256, 4272, 4640, 4641, 4654-4656, 4684, 4759,
+    // 4800, 4804), with the whole packet, after store_ns_reply has stored it. Receive worker.
     std::function<void(int command, const QByteArray& packet)> FOnReplyPacket;
     // A presence list (4109, 4110: phone false; 4111: phone true) with its body, for the
     // presence queue. Main thread (from recieved_ns_state_list and its twin).
@@ -215,7 +218,7 @@ public:
     // True also closes the keep-alive gate.
     void set_reconnecting(bool on);
     [[nodiscard]] QString FError() const;
-    [[nodiscard]] QString Fsalert_result() const;
+    [[nodiscard]] QString Fsalert_result() const { return Replies.Fsalert_result.get(); }
     [[nodiscard]] TNY_tcp_client& tcp_client() { return *FTCP_client; }
     [[nodiscard]] int worker_count() const;
 
@@ -270,7 +273,7 @@ private:
     std::mutex wake_lock_;   // the keep-alive worker's pause
     std::condition_variable wake_cv_;
     mutable std::mutex text_lock_;
-    QString Fuser_id_, FError_, Fsalert_result_;
+    QString Fuser_id_, FError_;
     QByteArray Fansi_user_id_;
 
     // Link bookkeeping (main thread): which link the posted teardown belongs to.

@@ -11,6 +11,7 @@
 #include "net/net_socket.h"
 #include "ns/ns_client.h"
 #include "ns/ns_records.h"
+#include "ns/ns_requests.h"
 
 namespace {
 
@@ -212,12 +213,8 @@ void TNY_ns_packet_object::route_packet(TNY_thread* worker, int command, const Q
         QStringLiteral("==========[RECV NS CLIENT]===== command[%1] size[%2]").arg(name).arg(size);
     if (is_reply_command(command)) {
         add_log(plain_log, 3);
-        if (command == 4272) {
-            std::lock_guard g(text_lock_);
-            Fsalert_result_ = QStringLiteral("END");
-        } else if (FOnReplyPacket) {
-            FOnReplyPacket(command, packet);
-        }
+        store_ns_reply(*this, command, packet);
+        if (FOnReplyPacket) FOnReplyPacket(command, packet);
         return;
     }
     if (command == 4683) {

@@ -42,6 +42,25 @@ int get_ns_int32(const QByteArray& packet, int offset) {
     return qFromLittleEndian<qint32>(packet.constData() + offset);
 }
 
+void put_ns_int32(QByteArray& record, int offset, int value) {
+    if (offset < 0 || offset + 4 > record.size()) return;
+    put_int32(record, offset, value);
+}
+
+QByteArray make_ns_record(int command, int size) {
+    QByteArray record(std::max(size, 8), '\0');
+    put_int32(record, 0, command);
+    put_int32(record, 4, int(record.size()));
+    return record;
+}
+
+QByteArray make_ns_text_packet(int command, const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    QByteArray packet = make_ns_record(command, 8);
+    put_int32(packet, 4, 8 + int(bytes.size()));
+    return packet + bytes;
+}
+
 QString make_ns_client_text(const QString& rule_codes, const QString& button_codes,
                             const QString& computer_user, const QString& os_triple) {
     QString text;

@@ -42,6 +42,13 @@ void put_ns_text(QByteArray& record, int offset, const QString& text, int width)
 [[nodiscard]] QString get_ns_text(const QByteArray& packet, int offset, int count);
 // The int32 at offset, 0 beyond the packet.
 [[nodiscard]] int get_ns_int32(const QByteArray& packet, int offset);
+// Writes value as a little-endian int32 at offset (inside the record).
+void put_ns_int32(QByteArray& record, int offset, int value);
+// A zero-filled record of size bytes with the command and the total size in its head.
+[[nodiscard]] QByteArray make_ns_record(int command, int size);
+// The head of a packet whose body is text (JSON, id lists): command, 8 + its UTF-8 length, the
+// bytes.
+[[nodiscard]] QByteArray make_ns_text_packet(int command, const QString& text);
 
 // The values of the login record.
 struct TNY_ns_connect_fields {

@@ -52,14 +52,7 @@ TNY_form* TChatSide::fake_form() const {
 TChatSide::TChatSide(const QString& root, const QString& own_id) : root_(root), own_id_(own_id) {
     set_recv_dadi_queue(&queue_);
     // The main window's 1 ms pump: records are handled in any wait that runs the event loop.
-    pump_owner_ = std::make_unique<QObject>();
-    create_recv_queue_timer(
-        pump_owner_.get(), [](TNY_recv_queue*) { set_recv_queue_timer(false, false); },
-        [](TNY_recv_queue*) { set_recv_queue_timer(true, false); },
-        [] {
-            run_recv_queue_tick();
-            set_recv_queue_timer(false, false);
-        });
+    pump_ = std::make_unique<TTestQueuePump>();
     QDir().mkpath(root + "/prog");
     set_program_path_override(root + "/prog/Tandrel6");
     set_registry_file(TRegRoot::current_user, root + "/registry.ini");
@@ -158,8 +151,7 @@ TChatSide::~TChatSide() {
     free_all_contacts_items();
     set_program_path_override({});
     set_registry_file(TRegRoot::current_user, {});
-    free_recv_queue_timer();
-    pump_owner_.reset();
+    pump_.reset();
     set_recv_dadi_queue(nullptr);
 }
 
@@ -186,6 +178,7 @@ bool TChatSide::pump_until(int ms, const std::function<bool()>& done) {
 }
 
 void TChatSide::dispatch(TNY_message_recieved_data& record) {
+    if (on_record && on_record(record)) return;
     if (record.cmd == SB_CHAT_DATA) {
         TNY_chat_packet_fields f;
         if (split_chat_packet(record.bytes(), f)) tab_room_key_ = f.chat_key.section('|', 0, 0);

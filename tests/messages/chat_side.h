@@ -22,6 +22,7 @@ class TNY_ns_packet_object;
 class TNY_chat_room_item;
 class TNY_form;
 class QObject;
+class TTestQueuePump;
 
 class TChatSide {
 public:
@@ -62,6 +63,8 @@ public:
     bool confirm_result = false;  // what the user answers to an unknown share address
     // Runs after each 5003 record was handled.
     std::function<void(const Line&)> on_line;
+    // Sees every record first; true when it handled the record (the default dispatch skips it).
+    std::function<bool(TNY_message_recieved_data&)> on_record;
     // A window address for rooms that the tests open (never dereferenced).
     [[nodiscard]] TNY_form* fake_form() const;
 
@@ -70,6 +73,6 @@ private:
 
     QString root_, own_id_, tab_room_key_;
     TNY_recv_queue queue_;
-    std::unique_ptr<QObject> pump_owner_;
+    std::unique_ptr<TTestQueuePump> pump_;
     std::unique_ptr<TNY_ns_packet_object> ns_;
 };

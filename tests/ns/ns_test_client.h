@@ -2,6 +2,7 @@
 // short pauses, and a wait that pumps the receive queue in place of the main window's timer.
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -47,3 +48,24 @@ inline bool pump_recv_queue_until(int ms, const std::function<bool()>& done) {
     });
     return ok || done();
 }
+
+// The main window's 1 ms pump of the receive queue, for as long as it lives: records are then
+// handled in any wait that runs the event loop. One at a time; main thread.
+class TTestQueuePump {
+public:
+    TTestQueuePump() {
+        create_recv_queue_timer(
+            &owner_, [](TNY_recv_queue*) { set_recv_queue_timer(false, false); },
+            [](TNY_recv_queue*) { set_recv_queue_timer(true, false); },
+            [] {
+                run_recv_queue_tick();
+                set_recv_queue_timer(false, false);
+            });
+    }
+    ~TTestQueuePump() { free_recv_queue_timer(); }
+    TTestQueuePump(const TTestQueuePump&) = delete;
+    TTestQueuePump& operator=(const TTestQueuePump&) = delete;
+
+private:
+    QObject owner_;
+};

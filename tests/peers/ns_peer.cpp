@@ -65,6 +65,18 @@ void TNsPeer::serve(TPeerConnection& c) {
             std::lock_guard g(lock_);
             relay_locked(c, packet);
         }
+        TReply reply;
+        {
+            std::lock_guard g(lock_);
+            for (const TReply& r : replies_)
+                if (r.request == packet.command) reply = r;
+        }
+        if (reply.body) {
+            if (reply.delay_ms > 0) c.pause(reply.delay_ms);
+            const QByteArray bytes = ns_peer_packet(reply.command, reply.body(packet));
+            std::lock_guard g(lock_);
+            c.write(bytes);
+        }
         if (packet.command == 4006) {
             if (o.close_on_connect) break;
             {
@@ -171,4 +183,11 @@ void TNsPeer::set_paused(bool on) {
 void TNsPeer::set_options(const TNsPeerOptions& options) {
     std::lock_guard g(lock_);
     options_ = options;
+}
+
+void TNsPeer::set_reply(std::int32_t request, std::int32_t reply_command, int delay_ms,
+                        std::function<QByteArray(const TPeerPacket&)> body) {
+    std::lock_guard g(lock_);
+    std::erase_if(replies_, [&](const TReply& r) { return r.request == request; });
+    if (body) replies_.push_back({request, reply_command, delay_ms, std::move(body)});
 }

@@ -56,12 +56,23 @@ public:
     // While paused the peer reads nothing.
     void set_paused(bool on);
     void set_options(const TNsPeerOptions& options);
+    // Answers every later packet of request with a packet of reply_command whose body body()
+    // makes from the request, after delay_ms (the connection reads nothing meanwhile). A null
+    // body removes the answer.
+    void set_reply(std::int32_t request, std::int32_t reply_command, int delay_ms,
+                   std::function<QByteArray(const TPeerPacket&)> body);
     void stop() { server_->stop(); }
 
 private:
     void serve(TPeerConnection& c);
     // Under lock_: hands a chat record to the destination's other connections.
     void relay_locked(TPeerConnection& from, const TPeerPacket& packet);
+
+    struct TReply {
+        std::int32_t request = 0, command = 0;
+        int delay_ms = 0;
+        std::function<QByteArray(const TPeerPacket&)> body;
+    };
 
     struct TLogin {
         TPeerConnection* connection = nullptr;
@@ -76,6 +87,7 @@ private:
     int live_ = 0;                        // accepted connections still served
     bool paused_ = false;
     std::vector<TLogin> logins_;           // under lock_
+    std::vector<TReply> replies_;          // under lock_
     std::unique_ptr<TPeerServer> server_;  // last: started once the rest is ready
 };
 
