@@ -17,6 +17,12 @@ namespace {
 
 std::mutex g_config_lock;
 std::shared_ptr<const TNY_dadi_config> g_config;  // guarded by g_config_lock
+// Held by a writer from its copy to its publish, so that no change is made on a snapshot that
+// another writer replaces meanwhile. Readers never take it.
+std::mutex g_config_write_lock;
+// The copy a writer on this thread is changing: a change made from inside another one lands on
+// it instead of waiting for the lock this thread holds.
+thread_local TNY_dadi_config* t_config_in_change = nullptr;
 
 std::atomic<bool> g_program_lock{false};
 std::atomic<bool> g_ns_client_connected{false};
@@ -73,8 +79,19 @@ std::shared_ptr<const TNY_dadi_config> config() {
 }
 
 void update_config(const std::function<void(TNY_dadi_config&)>& change) {
+    if (t_config_in_change) {
+        change(*t_config_in_change);
+        return;
+    }
+    std::lock_guard writer(g_config_write_lock);
     auto copy = std::make_shared<TNY_dadi_config>(*config());
-    change(*copy);
+    {
+        struct Mark {
+            explicit Mark(TNY_dadi_config* c) { t_config_in_change = c; }
+            ~Mark() { t_config_in_change = nullptr; }
+        } mark(copy.get());
+        change(*copy);
+    }
     std::lock_guard lock(g_config_lock);
     g_config = std::move(copy);
 }
@@ -83,14 +100,19 @@ void create_config(const QString& file_name, const TNY_dadi_prog_opt* options) {
     auto fresh = std::make_shared<TNY_dadi_config>(file_name);
     if (options) fresh->apply_security_options(*options);
     set_builtin_keys(fresh->builtin_key_record());
+    std::lock_guard writer(g_config_write_lock);
     std::lock_guard lock(g_config_lock);
     g_config = std::move(fresh);
 }
 
 // ---- lifecycle
 
-TNY_dadi_config::TNY_dadi_config() { test(); }
-TNY_dadi_config::TNY_dadi_config(const QString& file_name) : FFilename(file_name) { test(); }
+TNY_dadi_config::TNY_dadi_config() {
+    test();
+}
+TNY_dadi_config::TNY_dadi_config(const QString& file_name) : FFilename(file_name) {
+    test();
+}
 TNY_dadi_config::TNY_dadi_config(const TNY_dadi_config&) = default;
 TNY_dadi_config::TNY_dadi_config(TNY_dadi_config&&) noexcept = default;
 TNY_dadi_config& TNY_dadi_config::operator=(const TNY_dadi_config&) = default;
@@ -104,12 +126,17 @@ void TNY_dadi_config::apply_security_options(const TNY_dadi_prog_opt& options) {
         const char* name;
         QString* field;
     } map[] = {
-        {"aes_key", &Env_builtin_aes_key}, {"des_pass_phrase", &Env_des_pass_phrase},
-        {"ots_key", &Env_ots_key},         {"aes_iv_text", &Env_aes_iv_text},
-        {"encrypt_key", &Env_encrypt_Key}, {"login_encrypt_key", &Env_login_encrypt_key},
-        {"api_token", &Env_api_token},     {"db_password", &Env_db_password},
+        {"aes_key", &Env_builtin_aes_key},
+        {"des_pass_phrase", &Env_des_pass_phrase},
+        {"ots_key", &Env_ots_key},
+        {"aes_iv_text", &Env_aes_iv_text},
+        {"encrypt_key", &Env_encrypt_Key},
+        {"login_encrypt_key", &Env_login_encrypt_key},
+        {"api_token", &Env_api_token},
+        {"db_password", &Env_db_password},
         // Trust of the TLS connections, for organisations with their own certificate authority.
-        {"tls_ca_file", &Env_tls_ca_file}, {"tls_pin_sha256", &Env_tls_pin_sha256},
+        {"tls_ca_file", &Env_tls_ca_file},
+        {"tls_pin_sha256", &Env_tls_pin_sha256},
         {"tls_min_version", &Env_tls_min_version},
         // The chat and memo session key, and the REST authentication deployment values.
         {"session_key", &Env_session_key},
