@@ -361,17 +361,11 @@ void TNY_ns_packet_object::start_workers() {
         if (!t->GetStopped()) keep_alive_thread_execute(t);
     };
     keep_alive->OnError = on_error;
-    {
-        // Published whole: senders see a worker only once it is set up.
-        std::lock_guard g(workers_lock_);
-        FSendDataQueueThread = std::move(send_queue);
-        FKeepAliveThread = std::move(keep_alive);
-    }
 
     const std::pair<TNY_thread*, const char*> order[] = {
         {FRecvThread.get(), "FRecvThread_%1"},
-        {FSendDataQueueThread.get(), "SendDataQueueThread_%1"},
-        {FKeepAliveThread.get(), "FKeepAliveThread_%1"}};
+        {send_queue.get(), "SendDataQueueThread_%1"},
+        {keep_alive.get(), "FKeepAliveThread_%1"}};
     const char* starts[] = {"[CHECK THREAD-NS CLIENT] Start the recieved thread...",
                             "[CHECK THREAD-NS CLIENT] Start the send queue thread...",
                             "[CHECK THREAD-NS CLIENT] Start the keep alive..."};
@@ -382,6 +376,10 @@ void TNY_ns_packet_object::start_workers() {
         t->ThreadName = QString::fromLatin1(order[i].second).arg(dictionary.size());
         t->Start(true);
     }
+    // Published once named and started: a sender's Add never starts or races a half-made one.
+    std::lock_guard g(workers_lock_);
+    FSendDataQueueThread = std::move(send_queue);
+    FKeepAliveThread = std::move(keep_alive);
 }
 
 void TNY_ns_packet_object::DoBeforeDisconnect() {

@@ -9,9 +9,9 @@ namespace {
 using NsThreads = NsFixture;
 
 TEST_F(NsThreads, PacketsQueuedWhileTheLinkDropsReachOnlyLiveWorkers) {
-    login();
     ns->FOnError = nullptr;         // the senders report queue overflows on their own threads
     ns->Timings.read_slice_ms = 1;  // a quick teardown: many short gaps between links
+    login();
     std::atomic<bool> stop{false};
     std::atomic<int> queued{0}, refused{0};
     std::vector<std::thread> senders;
