@@ -21,6 +21,12 @@ namespace {
 
 std::mutex g_config_lock;
 std::shared_ptr<const TNY_dadi_config> g_config;  // guarded by g_config_lock
+// Held by a writer from its copy to its publish, so that no change is made on a snapshot that
+// another writer replaces meanwhile. Readers never take it.
+std::mutex g_config_write_lock;
+// The copy a writer on this thread is changing: a change made from inside another one lands on
+// it instead of waiting for the lock this thread holds.
+thread_local TNY_dadi_config* t_config_in_change = nullptr;
 
 std::atomic<bool> g_program_lock{false};
 std::atomic<bool> g_ns_client_connected{false};
@@ -77,8 +83,19 @@ std::shared_ptr<const TNY_dadi_config> config() {
 }
 
 void update_config(const std::function<void(TNY_dadi_config&)>& change) {
+    if (t_config_in_change) {
+        change(*t_config_in_change);
+        return;
+    }
+    std::lock_guard writer(g_config_write_lock);
     auto copy = std::make_shared<TNY_dadi_config>(*config());
-    change(*copy);
+    {
+        struct Mark {
+            explicit Mark(TNY_dadi_config* c) { t_config_in_change = c; }
+            ~Mark() { t_config_in_change = nullptr; }
+        } mark(copy.get());
+        change(*copy);
+    }
     std::lock_guard lock(g_config_lock);
     g_config = std::move(copy);
 }
@@ -87,6 +104,7 @@ void create_config(const QString& file_name, const TNY_dadi_prog_opt* options) {
     auto fresh = std::make_shared<TNY_dadi_config>(file_name);
     if (options) fresh->apply_security_options(*options);
     set_builtin_keys(fresh->builtin_key_record());
+    std::lock_guard writer(g_config_write_lock);
     std::lock_guard lock(g_config_lock);
     g_config = std::move(fresh);
 }

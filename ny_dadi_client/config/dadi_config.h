@@ -2,10 +2,12 @@
 // (nyx_config.ini) and the theme, font and scale getters.
 //
 // Threads: the settings are published as an immutable snapshot. Any thread reads the current
-// one with config(); only the main thread changes them, through update_config(), which runs
-// the change on a copy and publishes it in one step. A held snapshot never changes.
+// one with config(), without waiting on writers; any thread changes them through
+// update_config(), which copies, changes and publishes in one step, one writer at a time. A
+// held snapshot never changes.
 // The file operations (ReadString ... UpdateBool) open, read or write and close the file on
-// each call; the Update operations never change a field (the caller sets it).
+// each call, the Update operations one writer at a time; they never change a field (the
+// caller sets it).
 #pragma once
 
 #include <QChar>
@@ -218,7 +220,9 @@ struct TNY_dadi_config {
 
 // The current snapshot; the defaults (no file name) until create_config. Any thread.
 [[nodiscard]] std::shared_ptr<const TNY_dadi_config> config();
-// Runs change on a copy of the current snapshot and publishes the copy. Main thread.
+// Runs change on a copy of the current snapshot and publishes the copy, while other writers
+// wait. A change made from inside change (same thread) goes into the same copy. Any thread;
+// keep change short, since other writers wait on it.
 void update_config(const std::function<void(TNY_dadi_config&)>& change);
 // Publishes a new object with the file name and the defaults, the security values of the
 // program options applied and the cipher key record filled from them. Main thread, start-up.

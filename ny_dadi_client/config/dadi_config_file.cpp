@@ -1,6 +1,7 @@
 // The settings file nyx_config.ini: LoadFromFile over the key table, the one-key reads and
 // writes, and the catalogue used by tests and tools.
 #include <QFileInfo>
+#include <mutex>
 
 #include "config/color_text.h"
 #include "config/config_catalogue.h"
@@ -292,6 +293,10 @@ int TNY_dadi_config::ReadInteger(const QString& section, const QString& key, int
 
 void TNY_dadi_config::UpdateString(const QString& section, const QString& key,
                                    const QString& text) const {
+    // The whole file is read, changed and saved again: two writers at once would each save
+    // their own key only.
+    static std::mutex file_lock;
+    std::lock_guard g(file_lock);
     TNY_ini_file ini;
     if (!open_for_update(FFilename, ini)) return;
     if (!ini.write_string(section, key, text)) {

@@ -462,7 +462,7 @@ void get_rules_on(TNY_dadi_config& c, const TNY_dadi_rules& Arules, bool Aretry,
 
 void get_rules(const TNY_dadi_rules& Arules, bool Aretry, bool& Aapply_skin,
                const TNY_rules_apply_env& env) {
-    TNY_dadi_config copy(*config());
-    get_rules_on(copy, Arules, Aretry, Aapply_skin, env);
-    update_config([&](TNY_dadi_config& c) { c = std::move(copy); });
+    // The run changes the copy update_config holds: a change another thread makes meanwhile
+    // (an address-book date stamp) waits for the run instead of being overwritten by it.
+    update_config([&](TNY_dadi_config& c) { get_rules_on(c, Arules, Aretry, Aapply_skin, env); });
 }

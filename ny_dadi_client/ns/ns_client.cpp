@@ -162,7 +162,6 @@ bool TNY_ns_packet_object::Connect() {
 }
 
 void TNY_ns_packet_object::DisConnect() {
-    const bool was_open = FTCP_client->Connected() || link_up_;
     FConnected.store(false);
     if (!on_main_thread()) {
         // A worker (the duplicate-login push): the main thread closes the socket.
@@ -171,6 +170,8 @@ void TNY_ns_packet_object::DisConnect() {
         tcp_disconnected();
         return;
     }
+    // The link bookkeeping belongs to the main thread: read only here.
+    const bool was_open = FTCP_client->Connected() || link_up_;
     set_user_state(8);
     TNY_dadi_config::set_ns_client_connected(false);
     if (was_open) {
@@ -341,27 +342,25 @@ void TNY_ns_packet_object::start_workers() {
     FRecvThread->sleep_time = 0;
     FRecvThread->OnExecute = [this](TNY_thread* t) { recv_thread_execute(t); };
     FRecvThread->OnError = on_error;
-    FSendDataQueueThread = std::make_unique<TNY_ns_send_queue_thread>(true);
-    FSendDataQueueThread->OnExecute = [this](TNY_thread* t) { send_queue_thread_execute(t); };
-    FSendDataQueueThread->OnError = on_error;
-    FSendDataQueueThread->OnQueueExeed = [this](TNY_thread*, const QString& text, int) {
+    auto send_queue = std::make_shared<TNY_ns_send_queue_thread>(true);
+    send_queue->OnExecute = [this](TNY_thread* t) { send_queue_thread_execute(t); };
+    send_queue->OnError = on_error;
+    send_queue->OnQueueExeed = [this](TNY_thread*, const QString& text, int) {
         DoError(QStringLiteral("[Notification server(send_data_queue)] ") + text,
                 uep_error_display);
     };
-    FKeepAliveThread = std::make_unique<TNY_thread>(false);
-    FKeepAliveThread->sleep_time = 0;  // paced by keep_alive_wait, which a stop interrupts
-    FKeepAliveThread->OnExecute = [this](TNY_thread* t) {
+    auto keep_alive = std::make_shared<TNY_thread>(false);
+    keep_alive->sleep_time = 0;  // paced by keep_alive_wait, which a stop interrupts
+    keep_alive->OnExecute = [this](TNY_thread* t) {
         keep_alive_wait(t);
         if (!t->GetStopped()) keep_alive_thread_execute(t);
     };
-    FKeepAliveThread->OnError = on_error;
-    keep_alive_ptr_.store(FKeepAliveThread.get());
-    send_queue_ptr_.store(FSendDataQueueThread.get());
+    keep_alive->OnError = on_error;
 
     const std::pair<TNY_thread*, const char*> order[] = {
         {FRecvThread.get(), "FRecvThread_%1"},
-        {FSendDataQueueThread.get(), "SendDataQueueThread_%1"},
-        {FKeepAliveThread.get(), "FKeepAliveThread_%1"}};
+        {send_queue.get(), "SendDataQueueThread_%1"},
+        {keep_alive.get(), "FKeepAliveThread_%1"}};
     const char* starts[] = {"[CHECK THREAD-NS CLIENT] Start the recieved thread...",
                             "[CHECK THREAD-NS CLIENT] Start the send queue thread...",
                             "[CHECK THREAD-NS CLIENT] Start the keep alive..."};
@@ -372,6 +371,10 @@ void TNY_ns_packet_object::start_workers() {
         t->ThreadName = QString::fromLatin1(order[i].second).arg(dictionary.size());
         t->Start(true);
     }
+    // Published once named and started: a sender's Add never starts or races a half-made one.
+    std::lock_guard g(workers_lock_);
+    FSendDataQueueThread = std::move(send_queue);
+    FKeepAliveThread = std::move(keep_alive);
 }
 
 void TNY_ns_packet_object::DoBeforeDisconnect() {
@@ -409,12 +412,15 @@ void TNY_ns_packet_object::join_workers() {
     finish(FRecvThread.get(), "recv_thread");
     finish(FKeepAliveThread.get(), "keep_alive");
     finish(FSendDataQueueThread.get(), "send_data_queue");
-    // Nothing runs any more that could reach them.
-    keep_alive_ptr_.store(nullptr);
-    send_queue_ptr_.store(nullptr);
     FRecvThread.reset();
-    FKeepAliveThread.reset();
-    FSendDataQueueThread.reset();
+    // A sender still holding a copy frees its worker when it lets go, after its refused Add.
+    std::shared_ptr<TNY_thread> keep_alive;
+    std::shared_ptr<TNY_ns_send_queue_thread> send_queue;
+    {
+        std::lock_guard g(workers_lock_);
+        keep_alive = std::move(FKeepAliveThread);
+        send_queue = std::move(FSendDataQueueThread);
+    }
 }
 
 void TNY_ns_packet_object::kill_thread_used_in_ns_client() {
@@ -431,7 +437,7 @@ void TNY_ns_packet_object::kill_thread_used_in_ns_client() {
 // ---- send path ------------------------------------------------------------------------------
 
 bool TNY_ns_packet_object::add_send_data(int command, const QByteArray& packet) {
-    TNY_ns_send_queue_thread* worker = send_queue_ptr_.load();
+    const auto worker = shared_worker(FSendDataQueueThread);
     if (!FConnected.load() || !worker) return false;
     auto record = std::make_unique<TNY_message_send_data>();
     record->cmd = command;
@@ -445,8 +451,9 @@ void TNY_ns_packet_object::report_not_connected(const QString& writer) {
 }
 
 void TNY_ns_packet_object::send_queue_thread_execute(TNY_thread* worker) {
-    TNY_ns_send_queue_thread* queue = send_queue_ptr_.load();
-    if (!FConnected.load() || worker->GetStopped() || !queue) return;
+    // Runs on the send-queue worker: worker is that queue, alive while it runs.
+    auto* queue = static_cast<TNY_ns_send_queue_thread*>(worker);
+    if (!FConnected.load() || worker->GetStopped()) return;
     std::unique_ptr<TNY_message_send_data> record = queue->Pop();
     if (!record) return;
     if (record->cmd != TCP_KEEPALIVE && record->cmd != TCP_KEEPALIVE_JAVA)
@@ -458,7 +465,7 @@ void TNY_ns_packet_object::send_queue_thread_execute(TNY_thread* worker) {
 }
 
 bool TNY_ns_packet_object::send_data(int command, const char* data, int count) {
-    TNY_thread* keep_alive = keep_alive_ptr_.load();
+    const auto keep_alive = shared_worker(FKeepAliveThread);
     if (keep_alive) keep_alive->Dotick_count();
     Fcommand.store(command);
     const QString name = get_ns_command_name(command);

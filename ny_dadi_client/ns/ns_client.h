@@ -263,11 +263,20 @@ private:
     std::unique_ptr<TNY_tcp_client> FTCP_etc_client;
     std::unique_ptr<QObject> context_;  // lives on the main thread; posted calls die with it
 
-    // Owned workers (main thread); the atomics mirror them for the workers' own use.
-    std::unique_ptr<TNY_thread> FRecvThread, FKeepAliveThread;
-    std::unique_ptr<TNY_ns_send_queue_thread> FSendDataQueueThread;
-    std::atomic<TNY_thread*> keep_alive_ptr_{nullptr};
-    std::atomic<TNY_ns_send_queue_thread*> send_queue_ptr_{nullptr};
+    // The workers, made, stopped and joined by the main thread. A sender on another thread
+    // reaches the keep-alive and send-queue workers only through a copy taken with
+    // shared_worker, so a worker that the main thread drops meanwhile stays alive (stopped,
+    // refusing work) until that sender is done with it. The main thread reads these without
+    // the lock and changes them only under it.
+    std::unique_ptr<TNY_thread> FRecvThread;
+    std::shared_ptr<TNY_thread> FKeepAliveThread;
+    std::shared_ptr<TNY_ns_send_queue_thread> FSendDataQueueThread;
+    mutable std::mutex workers_lock_;
+    template <typename T>
+    [[nodiscard]] std::shared_ptr<T> shared_worker(const std::shared_ptr<T>& worker) const {
+        std::lock_guard g(workers_lock_);
+        return worker;
+    }
 
     std::mutex write_lock_;  // one packet at a time on the NS socket
     std::mutex wake_lock_;   // the keep-alive worker's pause

@@ -80,10 +80,15 @@ void TFsPeer::serve(TPeerConnection& c) {
     if (!c.read_exact(f.data(), 8)) return;
     if (const std::int32_t first = get32(f, 0); first >= 7450 && first <= 7453) {
         TFsPeerDownloadLog log;
-        serve_translation(c, f.left(8), log);
-        std::lock_guard g(lock_);
-        downloads_.push_back(std::move(log));
+        const QByteArray reply = translation_reply(c, f.left(8), log);
+        {
+            // Recorded before the answer: a client holding its answer finds its request here,
+            // in the order the client made them.
+            std::lock_guard g(lock_);
+            downloads_.push_back(std::move(log));
+        }
         changed_.notify_all();
+        if (!reply.isEmpty()) c.write(reply);
         return;
     }
     if (!c.read_exact(f.data() + 8, kFrame - 8)) return;
@@ -283,38 +288,38 @@ void TFsPeer::serve_download(TPeerConnection& c, TFsPeerDownloadLog& log) {
     }
 }
 
-void TFsPeer::serve_translation(TPeerConnection& c, const QByteArray& head,
-                                TFsPeerDownloadLog& log) {
+QByteArray TFsPeer::translation_reply(TPeerConnection& c, const QByteArray& head,
+                                      TFsPeerDownloadLog& log) {
     const TFsPeerServe& o = options_.serve;
     const std::int32_t command = get32(head, 0);
     const int record = command == 7450 ? 608 : command == 7451 ? 328 : 100;
     QByteArray rest(record - 8, '\0');
-    if (!c.read_exact(rest.data(), rest.size())) return;
+    if (!c.read_exact(rest.data(), rest.size())) return {};
     const QByteArray req = head + rest;
     log.request = command;
     log.request_size = get32(head, 4);
     if (command == 7452 || command == 7453) {
         const std::int32_t n = get32(req, 92);
-        if (n < 0 || n > (1 << 20)) return;
+        if (n < 0 || n > (1 << 20)) return {};
         QByteArray text(n, '\0');
-        if (!c.read_exact(text.data(), n)) return;
+        if (!c.read_exact(text.data(), n)) return {};
         log.translate_request = req + text;
         if (o.translate_delay_ms) c.pause(o.translate_delay_ms);
         const QByteArray b64 = o.translation.toBase64();
         QByteArray reply = req;
         put32(reply, 96, std::int32_t(b64.size()));
-        c.write(reply + text + b64);
-    } else if (command == 7451) {
+        return reply + text + b64;
+    }
+    if (command == 7451) {
         log.translate_request = req;
         QByteArray reply = req;
         put32(reply, 324, std::int32_t(o.list_text.size()));
-        c.write(reply + o.list_text);
-    } else {
-        log.translate_request = req;
-        if (o.translate_delay_ms) c.pause(o.translate_delay_ms);
-        QByteArray reply = req;
-        reply.replace(600, 8, QByteArray(8, '\0'));
-        reply.replace(600, std::min<qsizetype>(o.status_text.size(), 8), o.status_text.left(8));
-        c.write(reply);
+        return reply + o.list_text;
     }
+    log.translate_request = req;
+    if (o.translate_delay_ms) c.pause(o.translate_delay_ms);
+    QByteArray reply = req;
+    reply.replace(600, 8, QByteArray(8, '\0'));
+    reply.replace(600, std::min<qsizetype>(o.status_text.size(), 8), o.status_text.left(8));
+    return reply;
 }

@@ -105,7 +105,9 @@ public:
 private:
     void serve(TPeerConnection& c);
     void serve_download(TPeerConnection& c, TFsPeerDownloadLog& log);
-    void serve_translation(TPeerConnection& c, const QByteArray& head, TFsPeerDownloadLog& log);
+    // Reads a translation request into log and returns the answer ("" when the read failed).
+    QByteArray translation_reply(TPeerConnection& c, const QByteArray& head,
+                                 TFsPeerDownloadLog& log);
     std::vector<TFsPeerDownloadLog> downloads_;
     TFsPeerOptions options_;
     std::mutex lock_;
