@@ -22,7 +22,6 @@ QString trim_blanks(QStringView s) {
     return s.mid(b, e - b).toString();
 }
 
-
 QString unquote(const QString& v) {
     if (v.size() >= 2) {
         const QChar q = v.front();
@@ -95,7 +94,8 @@ void TNY_ini_file::load_bytes(const QByteArray& bytes) {
     QString text;
     // Only the first mark is the file's; a second one is content, kept so that a save
     // writes the file back as it was read.
-    const auto keep_marks = QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom;
+    const auto keep_marks =
+        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom;
     if (bytes.startsWith("\xFF\xFE")) {
         encoding_ = Encoding::utf16le_bom;
         QStringDecoder dec(QStringDecoder::Utf16LE, keep_marks);
@@ -175,7 +175,9 @@ void TNY_ini_file::place_line(size_t at, Line line) {
 
 namespace {
 
-QString fold(const QString& name) { return ascii_lower(name); }
+QString fold(const QString& name) {
+    return ascii_lower(name);
+}
 
 }  // namespace
 

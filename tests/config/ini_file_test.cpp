@@ -115,7 +115,8 @@ TEST(IniFile, OnlyTheFirstByteOrderMarkBelongsToTheFile) {
     // Further marks are content: a save must not strip one more each time.
     QStringEncoder utf16(QStringEncoder::Utf16LE);
     const QByteArray twice_utf16 =
-        "\xFF\xFE" + QByteArray(utf16(QString(QChar(0xFEFF)) + QStringLiteral("a=1\r\n[s]\r\nb=2\r\n")));
+        "\xFF\xFE" +
+        QByteArray(utf16(QString(QChar(0xFEFF)) + QStringLiteral("a=1\r\n[s]\r\nb=2\r\n")));
     for (const QByteArray& bytes :
          {QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF"),
           QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF\r\n[s]\r\nb=2\r\n"), twice_utf16}) {

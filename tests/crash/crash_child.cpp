@@ -96,8 +96,7 @@ int save_on_full_disk(const QString& folder, const QString& url) {
             .arg(reg_set_value(TRegRoot::current_user, QString::fromUtf16(kTandrelRegKey),
                                QStringLiteral("big"), big)));
 
-    const QString answer =
-        TOnInterNetDownLoad::GetHttpFile(url, crash_download_path(folder), {});
+    const QString answer = TOnInterNetDownLoad::GetHttpFile(url, crash_download_path(folder), {});
     say(QStringLiteral("download ") + answer);
     return 0;
 }

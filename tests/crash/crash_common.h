@@ -14,7 +14,7 @@
 #include "model/chat_room_item.h"
 
 inline constexpr int kBatchLines = 20;
-inline constexpr int kStallBatch = 3;              // the batch the child is killed in
+inline constexpr int kStallBatch = 3;                // the batch the child is killed in
 inline constexpr rlim_t kFileSizeLimit = 64 * 1024;  // bytes a child may write to one file
 
 inline QString crash_settings_path(const QString& folder) {

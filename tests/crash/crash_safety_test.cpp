@@ -17,7 +17,9 @@
 
 namespace {
 
-QString child_path() { return QStringLiteral(NY_CRASH_CHILD); }
+QString child_path() {
+    return QStringLiteral(NY_CRASH_CHILD);
+}
 
 QByteArray bytes_of(const QString& path) {
     QFile f(path);
@@ -67,7 +69,8 @@ TEST(CrashSafety, KilledInTheMiddleOfABatchKeepsEveryCommittedBatchWhole) {
     ASSERT_TRUE(child.waitForStarted(10000));
     QStringList lines = read_until(child, QStringLiteral("inside"), 60000);
     ASSERT_FALSE(lines.isEmpty());
-    ASSERT_TRUE(lines.back().startsWith(QStringLiteral("inside"))) << lines.join('\n').toStdString();
+    ASSERT_TRUE(lines.back().startsWith(QStringLiteral("inside")))
+        << lines.join('\n').toStdString();
     ::kill(pid_t(child.processId()), SIGKILL);
     ASSERT_TRUE(child.waitForFinished(10000));
     ASSERT_EQ(child.exitStatus(), QProcess::CrashExit);
@@ -85,8 +88,8 @@ TEST(CrashSafety, KilledInTheMiddleOfABatchKeepsEveryCommittedBatchWhole) {
     const QByteArray key = builtin_keys()->db_password.toUtf8();
     for (const QString& path : files) {
         TNY_sqlite_db plain;
-        EXPECT_FALSE(plain.open(path, {}, false)) << "readable without the key: "
-                                                   << path.toStdString();
+        EXPECT_FALSE(plain.open(path, {}, false))
+            << "readable without the key: " << path.toStdString();
     }
 
     // The search index: whole batches only, every committed one.
@@ -145,8 +148,10 @@ TEST(CrashSafety, FullDiskLeavesThePreviousFilesWholeAndNoTemporaryFiles) {
     ASSERT_EQ(child.exitStatus(), QProcess::NormalExit);
     ASSERT_EQ(child.exitCode(), 0);
     const QStringList lines = QString::fromUtf8(child.readAllStandardOutput()).split(u'\n');
-    EXPECT_TRUE(lines.contains(QStringLiteral("settings_save 0"))) << lines.join('\n').toStdString();
-    EXPECT_TRUE(lines.contains(QStringLiteral("registry_save 0"))) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("settings_save 0")))
+        << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("registry_save 0")))
+        << lines.join('\n').toStdString();
     const auto answer = std::find_if(lines.begin(), lines.end(),
                                      [](const QString& l) { return l.startsWith("download "); });
     ASSERT_NE(answer, lines.end());

@@ -12,29 +12,21 @@
 
 namespace {
 
-struct World {
-    TFuzzReplyPeer peer;
-    TNY_dadi_config base{fuzz_application() + QStringLiteral("/nyx_config.ini")};
-    World() {
-        base.Env_cs_ip = QStringLiteral("127.0.0.1");
-        base.Env_cs_port = peer.port();
-        base.Env_use_ssl_handler = false;
-        base.Env_login_encrypt_method = QStringLiteral("SHA-256");
-    }
-};
+TFuzzServer& server() {
+    static TFuzzServer s([](TNY_dadi_config& c, int port) {
+        c.Env_cs_ip = QStringLiteral("127.0.0.1");
+        c.Env_cs_port = port;
+        c.Env_login_encrypt_method = QStringLiteral("SHA-256");
+    });
+    return s;
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static World world;
-    const QByteArray reply(reinterpret_cast<const char*>(data), qsizetype(size));
-    world.peer.set_reply(reply);
-    update_config([](TNY_dadi_config& c) { c = world.base; });
+    server().answer(data, size);
     set_Self_user_pass_encrypt({});
-    TNY_net_options o;
-    o.retry_pause_ms = 0;
-    o.connect_step_ms = 2000;
-    TNY_cs_packet_object cs(o);
+    TNY_cs_packet_object cs(TFuzzServer::client_options());
     cs.command = CS_CERTIFY;
     cs.set_user_id(QStringLiteral("kim"));
     cs.password = QStringLiteral("pw");

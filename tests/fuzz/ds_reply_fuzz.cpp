@@ -14,16 +14,13 @@
 
 namespace {
 
-struct World {
-    TFuzzReplyPeer peer;
-    QString root = fuzz_application();
-    TNY_dadi_config base{root + QStringLiteral("/nyx_config.ini")};
-    World() {
-        base.Env_ds_ip = QStringLiteral("127.0.0.1");
-        base.Env_ds_port = peer.port();
-        base.Env_use_ssl_handler = false;
-    }
-};
+TFuzzServer& server() {
+    static TFuzzServer s([](TNY_dadi_config& c, int port) {
+        c.Env_ds_ip = QStringLiteral("127.0.0.1");
+        c.Env_ds_port = port;
+    });
+    return s;
+}
 
 const char* const kKinds[] = {"ALL-FIRST", "ALL", "PS", "PS-RETRY", "UPGRADE"};
 const int kCommands[] = {DS_GET_SERVER_INFO, DS_GET_RULES, DS_GET_RULES_AES, DS_CHECK_SERVER};
@@ -31,16 +28,11 @@ const int kCommands[] = {DS_GET_SERVER_INFO, DS_GET_RULES, DS_GET_RULES_AES, DS_
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static World world;
     if (size == 0) return 0;
     // The first byte picks the request; the rest is what the server answers.
     const std::uint8_t pick = data[0];
-    world.peer.set_reply(QByteArray(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1)));
-    update_config([](TNY_dadi_config& c) { c = world.base; });
-    TNY_net_options o;
-    o.retry_pause_ms = 0;
-    o.connect_step_ms = 2000;
-    TNY_ds_packet_object ds(o);
+    server().answer(data + 1, size - 1);
+    TNY_ds_packet_object ds(TFuzzServer::client_options());
     ds.command = kCommands[pick % 4];
     ds.gubun = QString::fromLatin1(kKinds[(pick >> 2) % 5]);
     ds.set_user_id(QStringLiteral("kim"));
@@ -51,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         TNY_dadi_config copy = *config();
         bool apply_skin = false;
         TNY_rules_apply_env env;
-        env.data_dir = env.program_data_dir = world.root;
+        env.data_dir = env.program_data_dir = fuzz_application();
         env.local_ips = QStringLiteral("127.0.0.1");
         get_rules_on(copy, dadi_rules(), false, apply_skin, env);
     }

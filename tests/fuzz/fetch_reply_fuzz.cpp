@@ -11,32 +11,23 @@
 
 namespace {
 
-struct World {
-    TFuzzReplyPeer peer;
-    TNY_dadi_config base{fuzz_application() + QStringLiteral("/nyx_config.ini")};
-    World() {
-        base.Env_fetch_ip = QStringLiteral("127.0.0.1");
-        base.Env_fetch_port = peer.port();
-        base.Env_use_ssl_handler = false;
-    }
-};
+TFuzzServer& server() {
+    static TFuzzServer s([](TNY_dadi_config& c, int port) {
+        c.Env_fetch_ip = QStringLiteral("127.0.0.1");
+        c.Env_fetch_port = port;
+    });
+    return s;
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static World world;
     if (size == 0) return 0;
     // The first byte shapes the request; the rest is what the server answers.
     const std::uint8_t pick = data[0];
-    world.peer.set_reply(QByteArray(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1)));
-    update_config([pick](TNY_dadi_config& c) {
-        c = world.base;
-        c.Env_compress_type = pick & 1;
-    });
-    TNY_net_options o;
-    o.retry_pause_ms = 0;
-    o.connect_step_ms = 2000;
-    TNY_fetch_packet_object fetch(nullptr, o);
+    server().answer(data + 1, size - 1);
+    update_config([pick](TNY_dadi_config& c) { c.Env_compress_type = pick & 1; });
+    TNY_fetch_packet_object fetch(nullptr, TFuzzServer::client_options());
     fetch.command = pick & 2 ? 25810 : 25811;
     fetch.read_timeout_ms = 2000;
     fetch.set_user_id(QStringLiteral("kim"));

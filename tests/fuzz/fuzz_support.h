@@ -1,6 +1,7 @@
 // Shared pieces of the fuzz targets: a process set-up that keeps every file a target writes
 // inside one temporary folder, and a loopback peer that answers each connection with the
-// current input, for the clients that read their replies from a socket.
+// current input, with the settings that point a client at it, for the clients that read
+// their replies from a socket.
 #pragma once
 
 #include <arpa/inet.h>
@@ -14,8 +15,12 @@
 #include <QTemporaryDir>
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <thread>
+
+#include "config/dadi_config.h"
+#include "net/net_options.h"
 
 // Once per process: a core application, and HOME and the XDG folders pointed at a fresh
 // temporary folder, so settings, logs and stores a target writes never land elsewhere.
@@ -74,8 +79,8 @@ private:
             }
             qsizetype done = 0;
             while (done < bytes.size()) {
-                const ssize_t n = ::send(c, bytes.constData() + done, size_t(bytes.size() - done),
-                                         MSG_NOSIGNAL);
+                const ssize_t n =
+                    ::send(c, bytes.constData() + done, size_t(bytes.size() - done), MSG_NOSIGNAL);
                 if (n <= 0) break;
                 done += n;
             }
@@ -92,4 +97,33 @@ private:
     std::mutex lock_;
     QByteArray reply_;
     std::thread thread_;
+};
+
+// A reply peer and the settings a client of it runs with: the settings file in the
+// temporary folder, no TLS, and the server address that point_at sets to the peer's port.
+class TFuzzServer {
+public:
+    explicit TFuzzServer(const std::function<void(TNY_dadi_config&, int port)>& point_at)
+        : base(fuzz_application() + QStringLiteral("/nyx_config.ini")) {
+        base.Env_use_ssl_handler = false;
+        point_at(base, peer_.port());
+    }
+    // The next connection gets bytes; the settings are put back to base, since a reply may
+    // change them.
+    void answer(const std::uint8_t* data, std::size_t size) {
+        peer_.set_reply(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+        update_config([this](TNY_dadi_config& c) { c = base; });
+    }
+    // Connection options without pauses between tries.
+    [[nodiscard]] static TNY_net_options client_options() {
+        TNY_net_options o;
+        o.retry_pause_ms = 0;
+        o.connect_step_ms = 2000;
+        return o;
+    }
+
+    TNY_dadi_config base;
+
+private:
+    TFuzzReplyPeer peer_;
 };

@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (ini.encoding() == TNY_ini_file::Encoding::utf8 ||
         ini.encoding() == TNY_ini_file::Encoding::utf8_bom) {
         QStringDecoder check(QStringDecoder::Utf8);
-        (void)check(bytes);
+        const QString decoded = check(bytes);  // decodes only when converted
         if (!check.hasError() && first != bytes) std::abort();
     }
     TNY_ini_file again;

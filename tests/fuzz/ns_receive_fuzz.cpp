@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t at = 0;
     ns.receive_from([&](char* dest, qint64 n) -> qint64 {
         if (at >= size) return 0;
-        const std::size_t piece = std::min<std::size_t>({std::size_t(n), size - at, 1 + at % 7 * 97});
+        const std::size_t piece =
+            std::min<std::size_t>({std::size_t(n), size - at, 1 + at % 7 * 97});
         std::memcpy(dest, data + at, piece);
         at += piece;
         return qint64(piece);
