@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <atomic>
 #include <cstdlib>
@@ -27,7 +28,11 @@
 // Returns that folder.
 inline const QString& fuzz_application() {
     static const QString root = [] {
-        static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/nyfuzz-XXXXXX"));
+        // In memory when the machine offers it: the stores sync every save.
+        const QString base = QFileInfo(QStringLiteral("/dev/shm")).isWritable()
+                                 ? QStringLiteral("/dev/shm")
+                                 : QDir::tempPath();
+        static QTemporaryDir dir(base + QStringLiteral("/nyfuzz-XXXXXX"));
         if (!dir.isValid()) std::abort();
         const QByteArray path = QFile::encodeName(dir.path());
         for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
