@@ -22,7 +22,6 @@ QString trim_blanks(QStringView s) {
     return s.mid(b, e - b).toString();
 }
 
-
 QString unquote(const QString& v) {
     if (v.size() >= 2) {
         const QChar q = v.front();
@@ -93,13 +92,18 @@ TNY_ini_file::Status TNY_ini_file::load(const QString& path) {
 
 void TNY_ini_file::load_bytes(const QByteArray& bytes) {
     QString text;
+    // Only the first mark is the file's; a second one is content, kept so that a save
+    // writes the file back as it was read.
+    const auto keep_marks =
+        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom;
     if (bytes.startsWith("\xFF\xFE")) {
         encoding_ = Encoding::utf16le_bom;
-        QStringDecoder dec(QStringDecoder::Utf16LE, QStringDecoder::Flag::Stateless);
+        QStringDecoder dec(QStringDecoder::Utf16LE, keep_marks);
         text = dec(QByteArrayView(bytes).sliced(2, (bytes.size() - 2) & ~qsizetype(1)));
     } else if (bytes.startsWith("\xEF\xBB\xBF")) {
         encoding_ = Encoding::utf8_bom;
-        text = QString::fromUtf8(QByteArrayView(bytes).sliced(3));
+        QStringDecoder dec(QStringDecoder::Utf8, keep_marks);
+        text = dec(QByteArrayView(bytes).sliced(3));
     } else {
         QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         text = dec(bytes);
@@ -171,7 +175,9 @@ void TNY_ini_file::place_line(size_t at, Line line) {
 
 namespace {
 
-QString fold(const QString& name) { return ascii_lower(name); }
+QString fold(const QString& name) {
+    return ascii_lower(name);
+}
 
 }  // namespace
 

@@ -114,11 +114,16 @@ void TNY_thread::Terminate() {
                0);
         return;
     }
-    ReStartThread();
     {
         std::lock_guard g(lock_);
         stop_ = true;
         terminated_ = true;
+        // A worker that never ran has nothing to end: no thread is started only to finish
+        // (nor to run a pass before it sees the stop).
+        if (!started_) {
+            started_ = true;
+            finished_ = true;
+        }
     }
     Start(false);
 }

@@ -226,6 +226,9 @@ QString TOnInterNetDownLoad::DoHttpRequest(bool Ahead, const QString& AMethod,
                                QStringLiteral("[HttpQueryInfo-2]");
     if (AResponse) *AResponse = res.body;
     if (part) {
+        // The file buffers its last bytes: a write that fails there (a full disk) shows only
+        // on the flush.
+        if (!part->failed && !part->file.flush()) part->failed = true;
         if (part->failed) {
             drop_part();
             // A file that could not be made or written is no download.

@@ -190,6 +190,15 @@ public:
     void recieved_ns_connect(const QByteArray& packet, const std::function<void()>& enable_panel,
                              const std::function<void()>& after_login);
 
+    // ---- receiving without a socket
+    // Fills dest with up to n bytes of a stream and returns how many (> 0), or 0 at its end.
+    using TNY_ns_stream_read = std::function<qint64(char* dest, qint64 n)>;
+    // Runs the receive worker's passes on the calling thread over bytes from read instead of
+    // the socket, until the stream ends or a pass gives up the link (which then goes down as a
+    // lost link does). Pushed packets are queued as usual. Main thread, with no workers
+    // running; for tests that feed the loop in-process.
+    void receive_from(const TNY_ns_stream_read& read);
+
     // ---- presence and idle
     [[nodiscard]] TNY_kind_idle check_idle();
     [[nodiscard]] bool check_auto_close() const;
@@ -261,6 +270,7 @@ private:
 
     std::unique_ptr<TNY_tcp_client> FTCP_client;
     std::unique_ptr<TNY_tcp_client> FTCP_etc_client;
+    const TNY_ns_stream_read* stream_read_ = nullptr;  // set only inside receive_from
     std::unique_ptr<QObject> context_;  // lives on the main thread; posted calls die with it
 
     // The workers, made, stopped and joined by the main thread. A sender on another thread

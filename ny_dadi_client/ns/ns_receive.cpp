@@ -83,14 +83,21 @@ int TNY_ns_packet_object::read_exact(TNY_thread* worker, char* dest, qint64 coun
         if (worker->GetStopped()) return 0;
         TNY_net_failure failure;
         const int slice = std::max(1, Timings.read_slice_ms);
-        const qint64 got = client->recv_some(dest, count, slice, &failure);
+        qint64 got;
+        if (stream_read_) {
+            got = (*stream_read_)(dest, count);
+            if (got <= 0) failure.message = QStringLiteral("End of the stream.");
+        } else {
+            got = client->recv_some(dest, count, slice, &failure);
+        }
         if (got > 0) {
             dest += got;
             count -= got;
             silent_for = 0;
             continue;
         }
-        const bool timed_out = failure.message == kTimedOut && !client->PeerClosed();
+        const bool timed_out =
+            !stream_read_ && failure.message == kTimedOut && !client->PeerClosed();
         if (timed_out) {
             silent_for += slice;
             if (silence_ms <= 0 || silent_for < silence_ms) continue;
@@ -105,6 +112,14 @@ int TNY_ns_packet_object::read_exact(TNY_thread* worker, char* dest, qint64 coun
         return -1;
     }
     return 1;
+}
+
+void TNY_ns_packet_object::receive_from(const TNY_ns_stream_read& read) {
+    TNY_thread pass(false);  // never started: the passes only use its stop flag
+    stream_read_ = &read;
+    FConnected.store(true);
+    while (!pass.GetStopped()) recv_thread_execute(&pass);
+    stream_read_ = nullptr;
 }
 
 void TNY_ns_packet_object::recv_thread_execute(TNY_thread* worker) {

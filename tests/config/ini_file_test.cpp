@@ -111,6 +111,22 @@ TEST(IniFile, DetectsEncodingAndWritesItBack) {
     }
 }
 
+TEST(IniFile, OnlyTheFirstByteOrderMarkBelongsToTheFile) {
+    // Further marks are content: a save must not strip one more each time.
+    QStringEncoder utf16(QStringEncoder::Utf16LE);
+    const QByteArray twice_utf16 =
+        "\xFF\xFE" +
+        QByteArray(utf16(QString(QChar(0xFEFF)) + QStringLiteral("a=1\r\n[s]\r\nb=2\r\n")));
+    for (const QByteArray& bytes :
+         {QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF"),
+          QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF\r\n[s]\r\nb=2\r\n"), twice_utf16}) {
+        const TNY_ini_file ini = parsed(bytes);
+        EXPECT_EQ(ini.to_bytes(), bytes);
+        EXPECT_EQ(parsed(ini.to_bytes()).to_bytes(), bytes);
+    }
+    EXPECT_EQ(parsed(twice_utf16).read_string("s", "b"), QStringLiteral("2"));
+}
+
 TEST(IniFile, AnsiFileKeepsTextTheCodePageCannotHold) {
     ASSERT_TRUE(set_ansi_code_page("CP949"));
     TNY_ini_file ini = parsed(to_ansi(QString::fromUtf8("[s]\r\na=한\r\n")));
