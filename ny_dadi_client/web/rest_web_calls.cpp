@@ -175,7 +175,10 @@ QString check_allowed_address() {
         !c->Env_allow_ip_second_ds.isEmpty() && c->Env_ds_ip == c->Env_allow_ip_second_ds;
     const QString server = second ? c->Env_allow_ip_server2 : c->Env_allow_ip_server1;
     if (server.isEmpty()) return {};
-    FieldCall call(QLatin1String("http://") + server + QLatin1String(":12555/in_allow_ip?user_id=") +
+    // A server setting may name its own port; the service's usual one is 12555.
+    const QString address = server.contains(QLatin1Char(':')) ? server
+                                                              : server + QLatin1String(":12555");
+    FieldCall call(QLatin1String("http://") + address + QLatin1String("/in_allow_ip?user_id=") +
                        url_encode_query(own_user_id()),
                    QStringLiteral("GET"));
     call.work.Execute();

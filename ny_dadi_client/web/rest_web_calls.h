@@ -27,7 +27,9 @@
 [[nodiscard]] QString rcc_set_forwarding(bool currently_on);
 // type "all" when empty.
 [[nodiscard]] QString check_ip_blacklist(const QString& type);
-// The "result" the allow-list server gives for the own id; empty when no server is set.
+// The "result" the allow-list server (Env_allow_ip_server1, or 2 when Env_ds_ip is
+// Env_allow_ip_second_ds; "host" for port 12555 or "host:port") gives for the own id; empty
+// when no server is set.
 [[nodiscard]] QString check_allowed_address();
 // Posts to Env_viewer_get_url; when that is empty, to the web server's default address, which
 // is then kept in the setting.
