@@ -20,21 +20,24 @@ QString office_memo(int seed, int size) {
         "<html xmlns:o=\"urn:schemas-microsoft-com:office:office\"><head><meta charset=utf-8>"
         "<style>");
     for (int i = 0; i < 60; ++i)
-        html += QStringLiteral("p.MsoNormal%1, li.MsoNormal%1 {margin:0cm; font-size:10.0pt; "
-                               "font-family:\"Malgun Gothic\",sans-serif;}\n")
+        html += QStringLiteral(
+                    "p.MsoNormal%1, li.MsoNormal%1 {margin:0cm; font-size:10.0pt; "
+                    "font-family:\"Malgun Gothic\",sans-serif;}\n")
                     .arg(i);
-    html += QStringLiteral("</style><script>var x = 1 < 2 && 3 > 2;</script></head>"
-                           "<body lang=KO style='word-wrap:break-word'><div class=WordSection1>");
+    html += QStringLiteral(
+        "</style><script>var x = 1 < 2 && 3 > 2;</script></head>"
+        "<body lang=KO style='word-wrap:break-word'><div class=WordSection1>");
     int n = 0;
     while (html.size() < size) {
-        html += QStringLiteral(
-                    "<p class=MsoNormal style='margin-left:%1pt'><span lang=EN-US "
-                    "style='font-size:10.0pt;color:#1F497D'>Quarterly report %2 &amp; plan "
-                    "&lt;draft&gt;&nbsp;안녕하세요 회의 자료를 보내드립니다.</span><o:p></o:p></p>"
-                    "<br><table border=1><tr><td>cell %3</td><td>&#39;value&#39;</td></tr></table>\r\n")
-                    .arg(n % 40)
-                    .arg(seed)
-                    .arg(n);
+        html +=
+            QStringLiteral(
+                "<p class=MsoNormal style='margin-left:%1pt'><span lang=EN-US "
+                "style='font-size:10.0pt;color:#1F497D'>Quarterly report %2 &amp; plan "
+                "&lt;draft&gt;&nbsp;안녕하세요 회의 자료를 보내드립니다.</span><o:p></o:p></p>"
+                "<br><table border=1><tr><td>cell %3</td><td>&#39;value&#39;</td></tr></table>\r\n")
+                .arg(n % 40)
+                .arg(seed)
+                .arg(n);
         ++n;
     }
     return html + QStringLiteral("</div></body></html>");

@@ -53,7 +53,8 @@ inline constexpr int hash_sha256 = 28;
 [[nodiscard]] QString aes_cbc_encrypt_text16(const QString& key, const QString& text,
                                              bool use_iv_text = false, bool hex_out = false);
 [[nodiscard]] inline QString aes128_cbc_encrypt_text(const QString& key, const QString& text,
-                                              bool use_iv_text = false, bool hex_out = false) {
+                                                     bool use_iv_text = false,
+                                                     bool hex_out = false) {
     return aes_cbc_encrypt_text16(key, text, use_iv_text, hex_out);
 }
 // AES-CBC, key and IV padded with NULs by the key's length class (16/24/32); base64.

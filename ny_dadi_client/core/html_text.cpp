@@ -183,14 +183,30 @@ QString json_escape_string(const QString& text) {
     for (const QChar ch : text) {
         const char16_t c = ch.unicode();
         switch (c) {
-            case u'"': out += QLatin1String("\\\""); break;
-            case u'\\': out += QLatin1String("\\\\"); break;
-            case u'/': out += QLatin1String("\\/"); break;
-            case u'\b': out += QLatin1String("\\b"); break;
-            case u'\t': out += QLatin1String("\\t"); break;
-            case u'\n': out += QLatin1String("\\n"); break;
-            case u'\f': out += QLatin1String("\\f"); break;
-            case u'\r': out += QLatin1String("\\r"); break;
+            case u'"':
+                out += QLatin1String("\\\"");
+                break;
+            case u'\\':
+                out += QLatin1String("\\\\");
+                break;
+            case u'/':
+                out += QLatin1String("\\/");
+                break;
+            case u'\b':
+                out += QLatin1String("\\b");
+                break;
+            case u'\t':
+                out += QLatin1String("\\t");
+                break;
+            case u'\n':
+                out += QLatin1String("\\n");
+                break;
+            case u'\f':
+                out += QLatin1String("\\f");
+                break;
+            case u'\r':
+                out += QLatin1String("\\r");
+                break;
             default:
                 if (c < 32 || c > 127) {
                     out += QLatin1String("\\u");

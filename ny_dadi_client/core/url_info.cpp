@@ -9,8 +9,7 @@ TWeb_URL_parts split_url(const QString& url) {
         p.protocol = url.left(scheme);
         at = scheme + 3;
         qsizetype end = at;
-        while (end < url.size() && url[end] != u'/' && url[end] != u'?' && url[end] != u'#')
-            ++end;
+        while (end < url.size() && url[end] != u'/' && url[end] != u'?' && url[end] != u'#') ++end;
         QString authority = url.mid(at, end - at);
         const qsizetype user = authority.lastIndexOf(QLatin1Char('@'));
         if (user >= 0) authority = authority.mid(user + 1);

@@ -21,8 +21,7 @@ struct TWeb_URL_info {
     TWeb_URL_info(const QString& method, const QString& url, bool own_query);
 };
 
-[[nodiscard]] TWeb_URL_info get_url_info(const QString& method, const QString& url,
-                                         bool own_query);
+[[nodiscard]] TWeb_URL_info get_url_info(const QString& method, const QString& url, bool own_query);
 
 struct TWeb_URL_parts {
     QString protocol, host, bookmark, port, document, path, query;

@@ -30,11 +30,11 @@ bool open_link_file(QObject* form, const QString& link) {
 }
 
 QString get_print_footer() {
-    const QVariant value = reg_get_value(TRegRoot::current_user, kPageSetupKey,
-                                         QStringLiteral("footer"), false);
+    const QVariant value =
+        reg_get_value(TRegRoot::current_user, kPageSetupKey, QStringLiteral("footer"), false);
     const QString text = value.toString();
     return value.typeId() == QMetaType::QString && !text.isEmpty() ? text
-                                                                  : QStringLiteral("&u&b&d");
+                                                                   : QStringLiteral("&u&b&d");
 }
 
 void set_print_footer(const QString& text) {

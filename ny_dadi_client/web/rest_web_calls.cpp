@@ -150,8 +150,9 @@ QString rcc_get_forwarding() {
 }
 
 QString rcc_make_or_end_call(bool in_call) {
-    return rcc_call(in_call ? QStringLiteral("/rcc/v2/end_call") : QStringLiteral("/rcc/v2/make_call"),
-                    user_and_secret());
+    return rcc_call(
+        in_call ? QStringLiteral("/rcc/v2/end_call") : QStringLiteral("/rcc/v2/make_call"),
+        user_and_secret());
 }
 
 QString rcc_set_forwarding(bool currently_on) {
@@ -176,8 +177,8 @@ QString check_allowed_address() {
     const QString server = second ? c->Env_allow_ip_server2 : c->Env_allow_ip_server1;
     if (server.isEmpty()) return {};
     // A server setting may name its own port; the service's usual one is 12555.
-    const QString address = server.contains(QLatin1Char(':')) ? server
-                                                              : server + QLatin1String(":12555");
+    const QString address =
+        server.contains(QLatin1Char(':')) ? server : server + QLatin1String(":12555");
     FieldCall call(QLatin1String("http://") + address + QLatin1String("/in_allow_ip?user_id=") +
                        url_encode_query(own_user_id()),
                    QStringLiteral("GET"));
@@ -264,7 +265,8 @@ QString sms_get_access_token(const QString& client_id, const QString& client_key
     FieldCall call(config()->Env_login_SMS_URL + QLatin1String("/oauth/token"),
                    QStringLiteral("POST"));
     sms_prepare(call.work, client_id, client_key);
-    call.work.FormFields = {{QStringLiteral("grant_type"), QStringLiteral("client_credentials"), {}}};
+    call.work.FormFields = {
+        {QStringLiteral("grant_type"), QStringLiteral("client_credentials"), {}}};
     call.work.Execute();
     return call.field(1, QStringLiteral("access_token"));
 }
@@ -287,8 +289,7 @@ QString sms_send_code(const QString& client_id, const QString& access_token, con
 
 QString sms_check_code(const QString& client_id, const QString& access_token,
                        const QString& reference_key) {
-    FieldCall call(config()->Env_login_SMS_URL +
-                       QLatin1String("/api/result_log/byRefkey?refkey=") +
+    FieldCall call(config()->Env_login_SMS_URL + QLatin1String("/api/result_log/byRefkey?refkey=") +
                        url_encode_query(reference_key),
                    QStringLiteral("GET"));
     sms_prepare(call.work, client_id, access_token);

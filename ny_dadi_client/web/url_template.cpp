@@ -30,8 +30,8 @@ namespace {
 
 // ---- login token cache
 
-std::mutex g_token_lock;     // guards the two texts below
-std::mutex g_request_lock;   // one token request at a time
+std::mutex g_token_lock;    // guards the two texts below
+std::mutex g_request_lock;  // one token request at a time
 QString g_band_token;
 std::function<QString()> g_token_source;
 QString g_skin_title_color;  // under g_token_lock too
@@ -214,16 +214,23 @@ void per_field_step(QString& result, const QString& fields_text, const QString& 
     const QStringList fields = fields_text.split(QLatin1Char('|'));
     const QString first_upper = first.toUpper();
     const QString second_upper = second.toUpper();
-    const bool component_field = first_upper.startsWith(QLatin1String("ENCODE_URI_COMPONENT_FIELD"));
+    const bool component_field =
+        first_upper.startsWith(QLatin1String("ENCODE_URI_COMPONENT_FIELD"));
     const bool uri_field = first_upper.startsWith(QLatin1String("ENCODE_URI_FIELD"));
     if (component_field || uri_field) {
         static const QHash<QString, int> named = {
-            {QStringLiteral("USER_EMAIL"), lv_email},       {QStringLiteral("USER_FIELD1"), lv_field1},
-            {QStringLiteral("USER_FIELD2"), lv_field2},     {QStringLiteral("USER_FIELD3"), lv_field3},
-            {QStringLiteral("USER_FIELD4"), lv_field4},     {QStringLiteral("USER_FIELD5"), lv_field5},
-            {QStringLiteral("USER_CAPTION1"), lv_caption1}, {QStringLiteral("USER_CAPTION2"), lv_caption2},
-            {QStringLiteral("USER_CAPTION3"), lv_caption3}, {QStringLiteral("USER_CAPTION4"), lv_caption4},
-            {QStringLiteral("USER_CAPTION5"), lv_caption5}, {QStringLiteral("USER_IP_ADDR"), lv_ip_addr},
+            {QStringLiteral("USER_EMAIL"), lv_email},
+            {QStringLiteral("USER_FIELD1"), lv_field1},
+            {QStringLiteral("USER_FIELD2"), lv_field2},
+            {QStringLiteral("USER_FIELD3"), lv_field3},
+            {QStringLiteral("USER_FIELD4"), lv_field4},
+            {QStringLiteral("USER_FIELD5"), lv_field5},
+            {QStringLiteral("USER_CAPTION1"), lv_caption1},
+            {QStringLiteral("USER_CAPTION2"), lv_caption2},
+            {QStringLiteral("USER_CAPTION3"), lv_caption3},
+            {QStringLiteral("USER_CAPTION4"), lv_caption4},
+            {QStringLiteral("USER_CAPTION5"), lv_caption5},
+            {QStringLiteral("USER_IP_ADDR"), lv_ip_addr},
             {QStringLiteral("USER_IP_MAC"), lv_mac},
         };
         const auto encoder = component_field ? uri_component_encode : uri_encode;
@@ -259,8 +266,7 @@ QString quva_token(const QString& client_id, const QString& link_key) {
 
 }  // namespace
 
-QString link_option_value(const QString& text, const QString& key, QChar item_sep,
-                          QChar key_sep) {
+QString link_option_value(const QString& text, const QString& key, QChar item_sep, QChar key_sep) {
     for (const QString& raw : text.split(item_sep)) {
         const QString item = trim_text(raw);
         const qsizetype at = item.indexOf(key_sep);
@@ -349,7 +355,9 @@ QString make_link_url(const QString& url_template, const QString& options,
                       const TNY_link_own_values& own) {
     const auto settings = config();
     const TNY_dadi_config& c = *settings;
-    const auto opt = [&](const char* key) { return link_option_value(options, QLatin1String(key)); };
+    const auto opt = [&](const char* key) {
+        return link_option_value(options, QLatin1String(key));
+    };
 
     add_log(QStringLiteral("[DEBUG] url : ") + url_template, 0);
     QString result = url_template;
@@ -465,19 +473,32 @@ QString make_link_url(const QString& url_template, const QString& options,
         keys.first.isEmpty() ? ansi_or_utf8_to_text(own_bytes) : from_ansi(own_bytes);
     const auto special = [&](int slot) -> QString {
         switch (slot) {
-            case sp_own_id: return own_text;
-            case sp_id_name: return own_text + QLatin1Char('(') + v[lv_name] + QLatin1Char(')');
-            case sp_domain: return own.domain;
-            case sp_join_url: return c.Env_tandrel_con_join_url;
-            case sp_lang: return c.Env_language_name;
-            case sp_lang_lower: return c.Env_language_name.toLower();
-            case sp_lang_upper: return c.Env_language_name.toUpper();
-            case sp_color: return own.skin_title_color;
-            case sp_id_url: return own_id;
-            case sp_id_url_nodomain: return own.user_id_nodomain;
-            case lv_query: return query;
-            case sp_empty: return {};
-            default: return v[slot];
+            case sp_own_id:
+                return own_text;
+            case sp_id_name:
+                return own_text + QLatin1Char('(') + v[lv_name] + QLatin1Char(')');
+            case sp_domain:
+                return own.domain;
+            case sp_join_url:
+                return c.Env_tandrel_con_join_url;
+            case sp_lang:
+                return c.Env_language_name;
+            case sp_lang_lower:
+                return c.Env_language_name.toLower();
+            case sp_lang_upper:
+                return c.Env_language_name.toUpper();
+            case sp_color:
+                return own.skin_title_color;
+            case sp_id_url:
+                return own_id;
+            case sp_id_url_nodomain:
+                return own.user_id_nodomain;
+            case lv_query:
+                return query;
+            case sp_empty:
+                return {};
+            default:
+                return v[slot];
         }
     };
     QHash<QString, QString> map;

@@ -24,10 +24,10 @@ class TNY_http_action_thread;
 
 // The logged-in user's values the engine reads.
 struct TNY_link_own_values {
-    QString user_id;          // the own id (as logged in, domain included)
+    QString user_id;  // the own id (as logged in, domain included)
     QString user_id_nodomain;
-    QString domain;           // the domain part of user_id; empty when it has none
-    QString password;         // the server's password value when it sent one, else the typed one
+    QString domain;    // the domain part of user_id; empty when it has none
+    QString password;  // the server's password value when it sent one, else the typed one
     QString name, paycl_name, payra_name, class_name, mobile, email, fax, org_code;
     QString field[5], caption[5];
     QString empno, jumin, jumin2, tevra_token;

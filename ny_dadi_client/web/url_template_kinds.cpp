@@ -26,17 +26,18 @@ const Set kPassword = {lv_password};
 const Set kRc4Plain = {lv_password, lv_jumin, lv_jumin2};
 const Set kFieldsCaptions = {lv_field1,   lv_field2,   lv_field3,   lv_field4,   lv_field5,
                              lv_caption1, lv_caption2, lv_caption3, lv_caption4, lv_caption5};
-const Set kOther = {lv_dest_id,      lv_dest_name,    lv_dest_empno, lv_dest_mobile, lv_dest_home,
-                    lv_dest_office,  lv_dest_company, lv_dest_fax,   lv_dest_ipphone, lv_dest_email,
-                    lv_poll_ids,     lv_poll_key,     lv_band_token};
-const Set kOwnEncode = {lv_own_id, lv_name, lv_password, lv_jumin, lv_jumin2, lv_empno,
-                        lv_ip_addr, lv_mac, lv_multi};
+const Set kOther = {lv_dest_id,     lv_dest_name,    lv_dest_empno, lv_dest_mobile,  lv_dest_home,
+                    lv_dest_office, lv_dest_company, lv_dest_fax,   lv_dest_ipphone, lv_dest_email,
+                    lv_poll_ids,    lv_poll_key,     lv_band_token};
+const Set kOwnEncode = {lv_own_id, lv_name,    lv_password, lv_jumin, lv_jumin2,
+                        lv_empno,  lv_ip_addr, lv_mac,      lv_multi};
 const Set kEncodeAllOwn = join({&kOwnEncode, &kFieldsCaptions});
 const Set kEncodeAll = join({&kEncodeAllOwn, &kOther});
 // The second kind's set has the same members as the encode-all set.
 const Set& kSecondKind = kEncodeAll;
-const Set kCipherOwn = {lv_own_id, lv_password, lv_jumin,  lv_jumin2, lv_name,    lv_paycl, lv_payra,
-                        lv_class_name, lv_mobile, lv_email, lv_empno, lv_ip_addr, lv_mac};
+const Set kCipherOwn = {lv_own_id, lv_password, lv_jumin,      lv_jumin2, lv_name,
+                        lv_paycl,  lv_payra,    lv_class_name, lv_mobile, lv_email,
+                        lv_empno,  lv_ip_addr,  lv_mac};
 const Set kCipherAll = join({&kCipherOwn, &kFieldsCaptions, &kOther});
 const Set kComposites = {lv_composite1, lv_composite2};
 const Set kPairComposites = join({&kPair, &kComposites});
@@ -84,7 +85,9 @@ const EncodeRow* match_encode(const QString& upper, const Set** set, bool second
         } else if (upper == base + QLatin1String("_PASSWORD")) {
             *set = &kPassword;
         } else if (upper == base + QLatin1String("_ALL")) {
-            *set = second_kind ? &kSecondKind : row.all_without_other ? &kEncodeAllOwn : &kEncodeAll;
+            *set = second_kind             ? &kSecondKind
+                   : row.all_without_other ? &kEncodeAllOwn
+                                           : &kEncodeAll;
         } else {
             continue;
         }
@@ -132,9 +135,14 @@ bool apply_base64(TNY_link_values& values, const QString& kind) {
         const Set* set;
         int form;  // 0 base64, 1 base64 then path-encoded, 2 base64 of ANSI as hex
     } rows[] = {
-        {"BASE64", &kQuad, 0},      {"BASE64_USERID", &kPair, 0},   {"BASE64_PASS", &kPassword, 0},
-        {"BASE64_ALL", &kCipherAll, 0},                             {"BASE64_URL_ENCODE_ALL", &kCipherAll, 1},
-        {"BASE64H", &kQuad, 2},     {"BASE64H_USERID", &kPair, 2},  {"BASE64H_PASS", &kPassword, 2},
+        {"BASE64", &kQuad, 0},
+        {"BASE64_USERID", &kPair, 0},
+        {"BASE64_PASS", &kPassword, 0},
+        {"BASE64_ALL", &kCipherAll, 0},
+        {"BASE64_URL_ENCODE_ALL", &kCipherAll, 1},
+        {"BASE64H", &kQuad, 2},
+        {"BASE64H_USERID", &kPair, 2},
+        {"BASE64H_PASS", &kPassword, 2},
         {"BASE64H_ALL", &kCipherAll, 2},
     };
     if (kind == QLatin1String("BASE64_4NB")) return true;
@@ -189,7 +197,8 @@ bool apply_rc4(TNY_link_values& values, const QString& kind, const TNY_link_kind
     const struct {
         const char* group;
         const Set* set;
-    } groups[] = {{"", &kRc4Plain}, {"_USERID", &kQuad}, {"_PASS", &kPassword}, {"_ALL", &kCipherAll}};
+    } groups[] = {
+        {"", &kRc4Plain}, {"_USERID", &kQuad}, {"_PASS", &kPassword}, {"_ALL", &kCipherAll}};
     for (const auto& g : groups) {
         Rc4Form form;
         if (!match_rc4(kind, QLatin1String(g.group), &form)) continue;
@@ -202,14 +211,14 @@ bool apply_rc4(TNY_link_values& values, const QString& kind, const TNY_link_kind
 // ---- hash family (exact names; the digest chosen from the whole name)
 
 bool apply_hash(TNY_link_values& values, const QString& kind) {
-    static const char* const bases[] = {"MD5_128", "SHA1_128", "SHA1_256", "SHA256",
-                                        "SHA256_HEXA"};
+    static const char* const bases[] = {"MD5_128", "SHA1_128", "SHA1_256", "SHA256", "SHA256_HEXA"};
     const struct {
         const char* suffix;
         const Set* set;
-    } suffixes[] = {{"", &kPair},        {"_LOW", &kPair},          {"_USERID", &kQuad},
-                    {"_USERID_LOW", &kQuad}, {"_PASS", &kPassword}, {"_PASS_LOW", &kPassword},
-                    {"_ALL", &kCipherAll},   {"_ALL_LOW", &kCipherAll}};
+    } suffixes[] = {{"", &kPair},          {"_LOW", &kPair},
+                    {"_USERID", &kQuad},   {"_USERID_LOW", &kQuad},
+                    {"_PASS", &kPassword}, {"_PASS_LOW", &kPassword},
+                    {"_ALL", &kCipherAll}, {"_ALL_LOW", &kCipherAll}};
     const Set* set = nullptr;
     for (const char* base : bases)
         for (const auto& s : suffixes)

@@ -71,8 +71,8 @@ struct TNY_link_kind_keys {
     QString first, second;  // the two kind names of "UE"
     QString template_key;   // "ENCRYPT_KEY", defaulting to the link key
     QString link_key, link_iv, login_key;
-    bool lower_hex = false;       // "LOWER" is "TRUE"
-    bool fields_named = false;    // "ENCRYPT_FIELDS" names at least one field
+    bool lower_hex = false;     // "LOWER" is "TRUE"
+    bool fields_named = false;  // "ENCRYPT_FIELDS" names at least one field
 };
 
 // Applies the first kind, the second kind and, when the second matched nothing, the AES kinds

@@ -30,8 +30,8 @@ QString get_clipboard_text() {
     // Two passes reach every empty line of a run (a replacement does not overlap).
     for (const char* const pair : {"\r\n\r\n", "\n\n"}) {
         const QLatin1String empty_line(pair);
-        const QString filled = empty_line.size() == 4 ? QStringLiteral("\r\n \r\n")
-                                                      : QStringLiteral("\n \n");
+        const QString filled =
+            empty_line.size() == 4 ? QStringLiteral("\r\n \r\n") : QStringLiteral("\n \n");
         while (text.contains(empty_line)) text.replace(empty_line, filled);
     }
     return text;

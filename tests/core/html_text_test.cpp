@@ -53,12 +53,9 @@ TEST(HtmlHelpers, TagsEntitiesAndPercentDecoding) {
         const char* in;
         const char* out;
     } decode[] = {
-        {"a%20b+c", "a b+c"},
-        {"%ED%95%9C%EA%B8%80", "한글"},
-        {"%uD55C-%u0041", "한-A"},
-        {"100%", "100"},
-        {"%zz1", "zz1"},
-        {"%e2%82%ac", "€"},
+        {"a%20b+c", "a b+c"},      {"%ED%95%9C%EA%B8%80", "한글"},
+        {"%uD55C-%u0041", "한-A"}, {"100%", "100"},
+        {"%zz1", "zz1"},           {"%e2%82%ac", "€"},
     };
     for (const auto& d : decode)
         EXPECT_EQ(url_decode(QString::fromUtf8(d.in)), QString::fromUtf8(d.out)) << d.in;
@@ -73,9 +70,9 @@ TEST(HtmlHelpers, JsonStringLiteral) {
 }
 
 TEST(HtmlHelpers, ReplyQuoteHeaderHasFourOrFiveLines) {
-    const QString four = make_reply_quote_header("From", "Date", "Subject", "To", "Cc",
-                                                 "<b>Kim</b>", "Lee <lee>", "", "2024-01-02",
-                                                 "Re: (x) <y>");
+    const QString four =
+        make_reply_quote_header("From", "Date", "Subject", "To", "Cc", "<b>Kim</b>", "Lee <lee>",
+                                "", "2024-01-02", "Re: (x) <y>");
     EXPECT_EQ(four,
               "----------> Original Message <----------<br>> From : <b>Kim</b><br>"
               "> To : Lee &lt;lee&gt;<br>> Date : 2024-01-02<br>"

@@ -85,7 +85,8 @@ TEST_F(LinkFile, PrintFooterDefaultsAndIsStored) {
 TEST(Clipboard, HtmlFromItsHtmlTagAndTextWithFilledEmptyLines) {
     QClipboard* clipboard = QGuiApplication::clipboard();
     auto* data = new QMimeData;
-    data->setData("text/html", QByteArray("<meta charset=utf-8><html><body>한<b>x</b></body></html>"));
+    data->setData("text/html",
+                  QByteArray("<meta charset=utf-8><html><body>한<b>x</b></body></html>"));
     clipboard->setMimeData(data);
     EXPECT_EQ(get_clipboard_html(), QStringLiteral("<html><body>한<b>x</b></body></html>"));
     auto* fragment = new QMimeData;

@@ -1,6 +1,7 @@
 // The web tests run under a QGuiApplication (the clipboard needs one), offscreen.
-#include <QGuiApplication>
 #include <gtest/gtest.h>
+
+#include <QGuiApplication>
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

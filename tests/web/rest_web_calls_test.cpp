@@ -67,34 +67,64 @@ TEST_F(WebCalls, EveryCallPostsItsBodyToItsAddress) {
         const char* check_key;  // a member and its value, or nullptr
         const char* check_value;
     } rows[] = {
-        {[] { return rcc_blind_conference_call("3001"); }, "/rcc/v2/blind_conference_call",
-         {"userId", "secret", "dest"}, "dest", "3001"},
-        {[] { return rcc_get_configuration(); }, "/rcc/v2/get_configuration", {"userId", "secret"},
-         "userId", "kim@corp"},
-        {[] { return rcc_get_call_count("20240102"); }, "/rcc/v2/get_call_count",
-         {"userId", "date", "secret"}, "date", "20240102"},
+        {[] { return rcc_blind_conference_call("3001"); },
+         "/rcc/v2/blind_conference_call",
+         {"userId", "secret", "dest"},
+         "dest",
+         "3001"},
+        {[] { return rcc_get_configuration(); },
+         "/rcc/v2/get_configuration",
+         {"userId", "secret"},
+         "userId",
+         "kim@corp"},
+        {[] { return rcc_get_call_count("20240102"); },
+         "/rcc/v2/get_call_count",
+         {"userId", "date", "secret"},
+         "date",
+         "20240102"},
         {[] { return rcc_get_dnd(); }, "/rcc/v2/get_dnd", {"userId"}, nullptr, nullptr},
         {[] { return rcc_set_dnd(true); }, "/rcc/set_dnd", {"userId", "dndYn"}, "dndYn", "N"},
         {[] { return rcc_set_dnd(false); }, "/rcc/set_dnd", {"userId", "dndYn"}, "dndYn", "Y"},
-        {[] { return rcc_get_forwarding(); }, "/rcc/v2/get_forwarding", {"userId", "secret"},
-         nullptr, nullptr},
-        {[] { return rcc_make_or_end_call(true); }, "/rcc/v2/end_call", {"userId", "secret"},
-         nullptr, nullptr},
-        {[] { return rcc_make_or_end_call(false); }, "/rcc/v2/make_call", {"userId", "secret"},
-         nullptr, nullptr},
-        {[] { return rcc_set_forwarding(true); }, "/rcc/v2/set_forwarding",
-         {"userId", "forwordingOnYn", "secret"}, "forwordingOnYn", "N"},
-        {[] { return get_viewer_file_id("/f/a b.doc", "K1", "DOC"); }, "/synap_view_job_m",
-         {"user_id", "file_path", "data_key", "file_gubun"}, "file_path", "/f/a b.doc"},
-        {[] { return cancel_file_importing("R/1 x"); }, "/import/cancel", {"userId", "roomkey"},
-         "roomkey", "R/1%20x"},
+        {[] { return rcc_get_forwarding(); },
+         "/rcc/v2/get_forwarding",
+         {"userId", "secret"},
+         nullptr,
+         nullptr},
+        {[] { return rcc_make_or_end_call(true); },
+         "/rcc/v2/end_call",
+         {"userId", "secret"},
+         nullptr,
+         nullptr},
+        {[] { return rcc_make_or_end_call(false); },
+         "/rcc/v2/make_call",
+         {"userId", "secret"},
+         nullptr,
+         nullptr},
+        {[] { return rcc_set_forwarding(true); },
+         "/rcc/v2/set_forwarding",
+         {"userId", "forwordingOnYn", "secret"},
+         "forwordingOnYn",
+         "N"},
+        {[] { return get_viewer_file_id("/f/a b.doc", "K1", "DOC"); },
+         "/synap_view_job_m",
+         {"user_id", "file_path", "data_key", "file_gubun"},
+         "file_path",
+         "/f/a b.doc"},
+        {[] { return cancel_file_importing("R/1 x"); },
+         "/import/cancel",
+         {"userId", "roomkey"},
+         "roomkey",
+         "R/1%20x"},
         {[] { return get_agile_workcards("E1", "C1", "CB", "ko", "say \"hi\"", "RM"); },
          "/agile/cards",
          {"empNo", "cmpCd", "collabId", "chatRoomId", "trgtPage", "searchKeyword", "langCd"},
-         "searchKeyword", "say \"hi\""},
-        {[] { return get_agile_documents("C1", "CB", "OWN", "en", "x", "RM"); }, "/agile/docs",
+         "searchKeyword",
+         "say \"hi\""},
+        {[] { return get_agile_documents("C1", "CB", "OWN", "en", "x", "RM"); },
+         "/agile/docs",
          {"cmpCd", "collabId", "chatRoomId", "ownTrgtSe", "pageNo", "searchText", "langCd"},
-         "ownTrgtSe", "OWN"},
+         "ownTrgtSe",
+         "OWN"},
     };
     for (const auto& row : rows) {
         const int before = peer.request_count();
@@ -123,7 +153,8 @@ TEST_F(WebCalls, ClockSecretBlacklistAndRawConfiguration) {
     (void)rcc_get_configuration();
     const QString secret = member(peer.requests().back().body, "secret");
     const QString plain = aes_cbc_decrypt_text(to_ansi(builtin_keys()->aes_key), secret);
-    EXPECT_TRUE(QRegularExpression("^2024-01-02T03:04:05Z,kim@corp,\\d{16}$").match(plain).hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression("^2024-01-02T03:04:05Z,kim@corp,\\d{16}$").match(plain).hasMatch())
         << plain.toStdString();
 
     (void)rcc_set_configuration(R"({"raw":true})");
@@ -158,8 +189,9 @@ TEST_F(WebCalls, AllowListServerAndLoginToken) {
     EXPECT_EQ(get_login_access_token(), "AT-9");
     const QByteArray body = peer.requests().back().body;
     EXPECT_EQ(keys_in_order(body), (QStringList{"nyDadiId", "password"}));
-    EXPECT_EQ(member(body, "password"), QString::fromLatin1(QCryptographicHash::hash(
-                                            "9617", QCryptographicHash::Sha256).toHex()));
+    EXPECT_EQ(
+        member(body, "password"),
+        QString::fromLatin1(QCryptographicHash::hash("9617", QCryptographicHash::Sha256).toHex()));
     update_config([](TNY_dadi_config& c) { c.Env_login_token_password = "1234"; });
     (void)get_login_access_token();
     EXPECT_EQ(member(peer.requests().back().body, "password"), sha256_text("1234", false, true));
@@ -182,7 +214,8 @@ struct SmsService {
             }
             return THttpPeerReply{200, "application/json", answer};
         }
-        if (r.target == "/api/send/sms") return THttpPeerReply{200, "application/json", send_answer};
+        if (r.target == "/api/send/sms")
+            return THttpPeerReply{200, "application/json", send_answer};
         std::lock_guard lock(mutex);
         QByteArray answer = check_answer;
         if (!check_answers.isEmpty()) answer = check_answers.takeFirst();

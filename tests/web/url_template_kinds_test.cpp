@@ -2,8 +2,8 @@
 // code), the value sets, name matching and the order of the first, second and AES kinds.
 #include <gtest/gtest.h>
 
-#include "web/url_template.h"
 #include "core/html_text.h"
+#include "web/url_template.h"
 #include "web_test_support.h"
 
 namespace {
@@ -58,8 +58,8 @@ TEST_F(LinkKinds, GoldenIdAndPasswordPerKind) {
         {"NO_SUCH_KIND", "kim@corp", "pw&1"},
     };
     for (const auto& r : rows) {
-        const QString url = fill("i=(%USER_ID%)&p=(%USER_PASS%)",
-                                 QStringLiteral("UE=") + QLatin1String(r.kind));
+        const QString url =
+            fill("i=(%USER_ID%)&p=(%USER_PASS%)", QStringLiteral("UE=") + QLatin1String(r.kind));
         EXPECT_EQ(url, QStringLiteral("i=%1&p=%2").arg(r.id, r.pw)) << r.kind;
     }
 }
@@ -100,10 +100,11 @@ TEST_F(LinkKinds, ValueSetsOfTheFamilies) {
 TEST_F(LinkKinds, SecondKindAndTheAesOrder) {
     const QString tpl = "(%USER_ID%)|(%USER_PASS%)|(%DEST_USER_ID%)|(%USER_NAME%)";
     // Encoded twice: the second pass encodes the first one's "%".
-    EXPECT_EQ(fill(tpl, "UE=ENCODE_URL|ENCODE_URL"), "kim%2540corp|pw%25261|lee|" +
-                                                        QStringLiteral("김철수"));
+    EXPECT_EQ(fill(tpl, "UE=ENCODE_URL|ENCODE_URL"),
+              "kim%2540corp|pw%25261|lee|" + QStringLiteral("김철수"));
     // AES_256 is a first-kind name only; a second kind that matched skips the AES kinds.
-    EXPECT_EQ(fill(tpl, "UE=ENCODE_URI|AES_256"), "kim@corp|pw&%31|lee|" + QStringLiteral("김철수"));
+    EXPECT_EQ(fill(tpl, "UE=ENCODE_URI|AES_256"),
+              "kim@corp|pw&%31|lee|" + QStringLiteral("김철수"));
     EXPECT_EQ(fill(tpl, "UE=AES_256|ENCODE_URL").section('|', 0, 1), "kim%40corp|pw%261");
     EXPECT_EQ(fill(tpl, "UE=AES_256|NOTHING").section('|', 0, 0), "D2JuDDaxO6Gh0dXN76vgWQ%3D%3D");
     // A template key of 20 characters fits no AES-256 key length: empty values.
@@ -135,7 +136,8 @@ TEST_F(LinkKinds, ComposedValuesOfTheSignOnKinds) {
     EXPECT_EQ(fill("(%PIRTEL_ENC%)", "UE=AES_128,MENU_ID=M1"),
               "R0enlPlUANvHZHtt1Lbfoj2klaK2rBHkELYivk2QKHY%3D");
     EXPECT_EQ(fill("(%ENC_USER_QUVA_TOKEN%)", "QUVA_CLIENT_ID=cid"),
-              "955057aef7f5c424cf8255ed552760b48cd2edffe115c30bf41e36cbf1c09ea75726f4e41d310991593bf52f181c9a97");
+              "955057aef7f5c424cf8255ed552760b48cd2edffe115c30bf41e36cbf1c09ea75726f4e41d310991593b"
+              "f52f181c9a97");
     EXPECT_EQ(fill("(%VOSKAR_ID%)", ""), "DM9WQIUPo89qedjSg0eYAXiXSgqiW2J28oIavc6Cu4k=");
     set_link_settings("short");
     EXPECT_EQ(fill("[(%VOSKAR_ID%)][(%VOSKAR_ID_DATE%)]", ""), "[][]");

@@ -44,8 +44,9 @@ TEST_F(LinkTemplate, PlaceholderFormsAndOwnValues) {
     EXPECT_EQ(fill("(%LANG%)(%lang_lower%)(%LANG_UPPER%)(%HEX_COLOR_CODE%)"),
               "KoreankoreanKOREAN#1A52D6");
     EXPECT_EQ(fill("[(%USER_TOKEN%)(%USER_QUVA_TOKEN%)(%user_connect_ip%)]"), "[]");
-    EXPECT_EQ(fill("(%USER_IP_ADDR%)|(%USER_IP_MAC%)|(%USER_EMPNO%)|(%user_field4%)|(%USER_CAPTION5%)"),
-              "10.0.0.5, 10.0.0.6|AA-BB-CC-DD-EE-FF|E100|F4|C5");
+    EXPECT_EQ(
+        fill("(%USER_IP_ADDR%)|(%USER_IP_MAC%)|(%USER_EMPNO%)|(%user_field4%)|(%USER_CAPTION5%)"),
+        "10.0.0.5, 10.0.0.6|AA-BB-CC-DD-EE-FF|E100|F4|C5");
     EXPECT_EQ(fill("(%QUERY_DATA%)"), "a%20b/c");
     EXPECT_EQ(fill("(%POLL%)&(%ROOM_KEY%)&(%DEST_USER_EMPNO%)"), "P1|P2&RK1&E200");
     // A joined placeholder takes the multi data although the single fields are filled.
@@ -81,11 +82,12 @@ TEST_F(LinkTemplate, OptionsAreReadStrictly) {
 }
 
 TEST_F(LinkTemplate, RandomPrefix) {
-    const QString url = fill("(%USER_ID%)|(%USER_ID_URL%)|(%USER_ID_URL_NODOMAIN%)",
-                             "RANDOM=TRUE,RANDOM_LENGTH=4");
+    const QString url =
+        fill("(%USER_ID%)|(%USER_ID_URL%)|(%USER_ID_URL_NODOMAIN%)", "RANDOM=TRUE,RANDOM_LENGTH=4");
     const QStringList parts = url.split('|');
     ASSERT_EQ(parts.size(), 3);
-    EXPECT_TRUE(QRegularExpression("^[a-zA-Z]{4}kim@corp$").match(parts[0]).hasMatch()) << url.toStdString();
+    EXPECT_TRUE(QRegularExpression("^[a-zA-Z]{4}kim@corp$").match(parts[0]).hasMatch())
+        << url.toStdString();
     EXPECT_EQ(parts[1], parts[0]);
     EXPECT_EQ(parts[2], "kim");
     EXPECT_EQ(fill("(%USER_ID%)", "RANDOM=TRUE"), "kim@corp");
@@ -122,10 +124,9 @@ TEST_F(LinkTemplate, PerFieldStepEncodesNamedQueryFields) {
 struct TokenService {
     THttpPeer peer{[this](const THttpPeerRequest& r) {
         seen.append(r.body);
-        return THttpPeerReply{200, "application/json",
-                              QStringLiteral("{\"accessToken\":\"BT-%1\"}")
-                                  .arg(seen.size())
-                                  .toUtf8()};
+        return THttpPeerReply{
+            200, "application/json",
+            QStringLiteral("{\"accessToken\":\"BT-%1\"}").arg(seen.size()).toUtf8()};
     }};
     QList<QByteArray> seen;
 };
@@ -164,7 +165,8 @@ TEST_F(LinkTemplate, SignOnLinkDeciphersBackToTheOwnValues) {
         "https://sso.example.com/portal/login.jsp?go=1&uid=(%USER_ID%)&pw=(%USER_PASS%)"
         "&name=(%USER_NAME%)&emp=(%USER_EMPNO%)&dest=(%DEST_USER_ID%)&dname=(%DEST_USER_NAME%)"
         "&sel=(%DEST_USER_NAME<DEST_USER_ID>%)&q=(%QUERY_DATA%)&band=(%USER_BAND_TOKEN%)"
-        "&mail=(%USER_EMAIL%)&pirtel=(%PIRTEL_ENC%)&lang=(%LANG%)&ts=(%TIME_ENC%)&mob=(%USER_TEL_MOBILE%)"
+        "&mail=(%USER_EMAIL%)&pirtel=(%PIRTEL_ENC%)&lang=(%LANG%)&ts=(%TIME_ENC%)&mob=(%USER_TEL_"
+        "MOBILE%)"
         "&pad=0123456789";
     ASSERT_GE(tpl.size(), 300);
     own.password = "s3cret";
@@ -177,7 +179,8 @@ TEST_F(LinkTemplate, SignOnLinkDeciphersBackToTheOwnValues) {
     const QByteArray key24 = QByteArray(kLinkKey) + QByteArray(8, '\0');
     EXPECT_EQ(aes_ecb_decrypt(key24, url_decoded_bytes(field(aes, "uid"))), "kim@corp");
     EXPECT_EQ(aes_ecb_decrypt(key24, url_decoded_bytes(field(aes, "pw"))), "s3cret");
-    EXPECT_EQ(aes_ecb_decrypt(key24, url_decoded_bytes(field(aes, "pirtel"))), "M9|kim@corp|F4||ko");
+    EXPECT_EQ(aes_ecb_decrypt(key24, url_decoded_bytes(field(aes, "pirtel"))),
+              "M9|kim@corp|F4||ko");
     EXPECT_EQ(field(aes, "name"), QStringLiteral("김철수"));  // not in the pair set
     // With a second kind that matches, the values are URI-encoded instead of enciphered.
     const QString encoded =
@@ -230,7 +233,8 @@ TEST_F(LinkTemplate, CurrentOwnValuesComeFromTheLogin) {
     EXPECT_FALSE(own_now.local_ips.isEmpty());
     set_Self_user_pass_encrypt("server-pw");  // the server's value wins
     EXPECT_EQ(current_link_own_values().password, "server-pw");
-    EXPECT_EQ(make_link_url("(%USER_ID%):(%USER_PASS%):(%USER_FIELD4%)", {}), "park@dept:server-pw:G4");
+    EXPECT_EQ(make_link_url("(%USER_ID%):(%USER_PASS%):(%USER_FIELD4%)", {}),
+              "park@dept:server-pw:G4");
     set_Self_user_pass_encrypt("");
 }
 
