@@ -340,7 +340,9 @@ TNY_link_own_values current_link_own_values() {
     own.skin_title_color = skin_title_color();
     own.local_ips = get_local_ip(true);
     if (own.local_ips.isEmpty()) own.local_ips = QStringLiteral("127.0.0.1");
-    own.mac = get_mac_address(get_local_ip(false));
+    // The address found at start-up; looked up afresh only when there was none.
+    own.mac = local_mac();
+    if (own.mac.isEmpty()) own.mac = get_mac_address(get_local_ip(false));
     return own;
 }
 

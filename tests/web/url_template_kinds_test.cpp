@@ -2,6 +2,11 @@
 // code), the value sets, name matching and the order of the first, second and AES kinds.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "core/builtin_keys.h"
+#include "core/cipher_libraries.h"
 #include "core/html_text.h"
 #include "web/url_template.h"
 #include "web_test_support.h"
@@ -147,6 +152,36 @@ TEST_F(LinkKinds, ComposedValuesOfTheSignOnKinds) {
     EXPECT_EQ(url_decode(timed.section('|', 0, 0)).size(), 24);  // one block, base64
     EXPECT_EQ(url_decode(timed.section('|', 1, 1)).size(), 44);  // 16 digits: two blocks
     EXPECT_EQ(fill("(%TIME_ENC%)", "").size(), 16);
+}
+
+}  // namespace
+
+namespace {
+
+// The outside login cipher in its version "1.0" (the stand-in writes "<key>:<input reversed>").
+TEST_F(LinkKinds, OutsideLoginCipherOnlyInVersionOne) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    set_cipher_library_folder(dir.path());
+    const auto install = [&](const char* built) {
+        QFile::remove(dir.filePath("libnyx_c_login.so"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(NY_FAKE_LIB_DIR "/") + built,
+                                dir.filePath("libnyx_c_login.so")));
+        load_nyx_c_login();
+    };
+    update_config([](TNY_dadi_config& c) { c.Env_login_encrypt_key = "LK"; });
+    install("libfake_login_v1.so");
+    const QString tpl = "(%USER_ID%)|(%USER_PASS%)";
+    EXPECT_EQ(fill(tpl, "UE=dll_login"), "id:LK:proc@mik|pw:LK:1&wp");
+    EXPECT_EQ(fill(tpl, "UE=DLL_LOGIN_PASSWORD"), "kim@corp|pw:LK:1&wp");
+    EXPECT_EQ(fill(tpl, "UE=DLL_ALL"), "kim@corp|pw&1");
+    free_nyx_c_login();
+    install("libfake_login_v2.so");
+    EXPECT_EQ(fill(tpl, "UE=DLL_LOGIN"), "kim@corp|pw&1");
+    free_nyx_c_login();
+    set_cipher_library_folder(QString());
+    update_config(
+        [](TNY_dadi_config& c) { c.Env_login_encrypt_key = TNY_builtin_keys{}.login_encrypt_key; });
 }
 
 }  // namespace
