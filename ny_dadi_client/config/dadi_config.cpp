@@ -89,12 +89,8 @@ void create_config(const QString& file_name, const TNY_dadi_prog_opt* options) {
 
 // ---- lifecycle
 
-TNY_dadi_config::TNY_dadi_config() {
-    test();
-}
-TNY_dadi_config::TNY_dadi_config(const QString& file_name) : FFilename(file_name) {
-    test();
-}
+TNY_dadi_config::TNY_dadi_config() { test(); }
+TNY_dadi_config::TNY_dadi_config(const QString& file_name) : FFilename(file_name) { test(); }
 TNY_dadi_config::TNY_dadi_config(const TNY_dadi_config&) = default;
 TNY_dadi_config::TNY_dadi_config(TNY_dadi_config&&) noexcept = default;
 TNY_dadi_config& TNY_dadi_config::operator=(const TNY_dadi_config&) = default;
@@ -108,17 +104,12 @@ void TNY_dadi_config::apply_security_options(const TNY_dadi_prog_opt& options) {
         const char* name;
         QString* field;
     } map[] = {
-        {"aes_key", &Env_builtin_aes_key},
-        {"des_pass_phrase", &Env_des_pass_phrase},
-        {"ots_key", &Env_ots_key},
-        {"aes_iv_text", &Env_aes_iv_text},
-        {"encrypt_key", &Env_encrypt_Key},
-        {"login_encrypt_key", &Env_login_encrypt_key},
-        {"api_token", &Env_api_token},
-        {"db_password", &Env_db_password},
+        {"aes_key", &Env_builtin_aes_key}, {"des_pass_phrase", &Env_des_pass_phrase},
+        {"ots_key", &Env_ots_key},         {"aes_iv_text", &Env_aes_iv_text},
+        {"encrypt_key", &Env_encrypt_Key}, {"login_encrypt_key", &Env_login_encrypt_key},
+        {"api_token", &Env_api_token},     {"db_password", &Env_db_password},
         // Trust of the TLS connections, for organisations with their own certificate authority.
-        {"tls_ca_file", &Env_tls_ca_file},
-        {"tls_pin_sha256", &Env_tls_pin_sha256},
+        {"tls_ca_file", &Env_tls_ca_file}, {"tls_pin_sha256", &Env_tls_pin_sha256},
         {"tls_min_version", &Env_tls_min_version},
         // The chat and memo session key, and the REST authentication deployment values.
         {"session_key", &Env_session_key},
