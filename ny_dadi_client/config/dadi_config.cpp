@@ -139,6 +139,11 @@ void TNY_dadi_config::apply_security_options(const TNY_dadi_prog_opt& options) {
         {"rest_auth_client_secret_key", &Env_rest_auth_client_secret_key},
         {"rest_auth_login_key", &Env_rest_auth_login_key},
         {"sql_cipher_key", &Env_sql_cipher_key},
+        // The link login token's password and the allow-list servers.
+        {"login_token_password", &Env_login_token_password},
+        {"allow_ip_server1", &Env_allow_ip_server1},
+        {"allow_ip_server2", &Env_allow_ip_server2},
+        {"allow_ip_second_ds", &Env_allow_ip_second_ds},
     };
     for (const auto& m : map) {
         const QString name = QLatin1String(m.name);

@@ -52,6 +52,11 @@ inline constexpr int hash_sha256 = 28;
 // As aes_cbc_encrypt_text, for keys of exactly 16 characters only.
 [[nodiscard]] QString aes_cbc_encrypt_text16(const QString& key, const QString& text,
                                              bool use_iv_text = false, bool hex_out = false);
+[[nodiscard]] inline QString aes128_cbc_encrypt_text(const QString& key, const QString& text,
+                                                     bool use_iv_text = false,
+                                                     bool hex_out = false) {
+    return aes_cbc_encrypt_text16(key, text, use_iv_text, hex_out);
+}
 // AES-CBC, key and IV padded with NULs by the key's length class (16/24/32); base64.
 [[nodiscard]] QString aes_cbc_encrypt_text2(const QString& text, const QString& key,
                                             const QString& iv);
@@ -120,6 +125,19 @@ void base64_decode_to_stream(const QString& text, QIODevice& stream);
 [[nodiscard]] QString url_encode_uri(const QString& text);
 [[nodiscard]] QString url_encode_uri_pct(const QString& text);
 [[nodiscard]] QString url_encode_path(const QString& text);
+// The same encoders under the names the link code uses.
+[[nodiscard]] inline QString uri_encode(const QString& text) {
+    return url_encode_keep_delims(text);
+}
+[[nodiscard]] inline QString uri_component_encode(const QString& text) {
+    return url_encode_keep_marks(text);
+}
+[[nodiscard]] inline QString url_encode_params(const QString& text) {
+    return url_encode_uri_pct(text);
+}
+[[nodiscard]] inline QString url_encode_query_utf8(const QString& text) {
+    return url_encode_query2(text);
+}
 
 [[nodiscard]] QString html_entity_decode(const QString& text);
 [[nodiscard]] QString single_to_double_quotes(const QString& text);

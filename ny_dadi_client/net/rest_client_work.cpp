@@ -86,6 +86,10 @@ void TNY_rest_client_work::Execute(bool keep_body) {
             ResponseJSON = true;
         }
     }
+    if (JSONData.isEmpty() && !FormFields.isEmpty()) {
+        form_ = FormFields;
+        ResponseJSON = true;
+    }
     static const QStringList kMethods = {QStringLiteral("GET"), QStringLiteral("POST"),
                                          QStringLiteral("PUT"), QStringLiteral("DELETE")};
     if (kMethods.contains(Method)) method_ = Method;
@@ -100,6 +104,7 @@ void TNY_rest_client_work::Execute(bool keep_body) {
     request.tls = Tls;
     request.headers.append(qMakePair(QByteArray("Accept"), ContenType.toUtf8()));
     request.headers.append(qMakePair(QByteArray("Accept-Charset"), QByteArray("utf-8")));
+    request.headers.append(Headers);
     if (!files_.isEmpty() || !form_.isEmpty()) {
         request.form = files_ + form_;
     } else if (!body_.isEmpty()) {

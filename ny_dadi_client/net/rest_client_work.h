@@ -30,6 +30,11 @@ public:
     bool ResponseJSON = false;    // treat the reply as JSON whatever the content type
     bool RowvalueResult = false;  // keep the raw reply as one row "result"
     QString error_field_name = QStringLiteral("err_code");
+    // Further request headers ("Authorization" and the like). Secrets: never logged.
+    QList<QPair<QByteArray, QByteArray>> Headers;
+    // Form fields sent as multipart form data, in order, when JSONData is empty: values may
+    // hold "," and "|", which the text form of JSONData cannot carry.
+    QList<TNY_http_form_part> FormFields;
     TNY_tls_options Tls;         // CA file, pin and lowest version of https requests
     int TimeoutMs = kTimeoutMs;  // kept at the 5000 ms of the protocol; tests shorten it
 
