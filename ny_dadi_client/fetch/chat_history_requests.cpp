@@ -38,10 +38,10 @@ struct TSenders {
     void add(const QString& id) {
         if (all || !user_friends().find_user(id.trimmed())) ids.add(id);
     }
-    // Rows that announce members carry their ids in one line of the contents.
+    // Rows that announce members carry their "|" ids in one line of the contents.
     void add_members(const QString& chat_type, const QString& contents, int line) {
-        if (chat_type == QLatin1String("I") || chat_type == QLatin1String("O"))
-            ids.add(contents.split(u'\r').value(line));
+        if (chat_type != QLatin1String("I") && chat_type != QLatin1String("O")) return;
+        for (const QString& id : contents.split(u'\r').value(line).split(u'|')) ids.add(id);
     }
 };
 
