@@ -57,7 +57,8 @@ void add_collect_row(TNY_fetch_packet_object& f, const TNY_xml_row_slots& s, boo
     const QString date = v("line_num_date");
     const QString names = v("chat_entry_names");
     const int unread = v("unread_count").trimmed().toInt();
-    const QString agile_title = s.later_of(QStringLiteral("room_title"), QStringLiteral("agile_title"));
+    const QString agile_title =
+        s.later_of(QStringLiteral("room_title"), QStringLiteral("agile_title"));
 
     auto row = std::make_unique<TNY_dadi_fetch_fields>();
     const auto text = [&](const char* field, const QString& value) {
@@ -80,9 +81,9 @@ void add_collect_row(TNY_fetch_packet_object& f, const TNY_xml_row_slots& s, boo
     text("room_chat_emo_info", v("chat_font_name"));
     text("room_create_date", date);
     text("room_system_url", QString());
-    for (const char* name : {"chat_state", "attdhash", "max5_entry_ids", "entry_ids_cnt",
-                             "target_id", "is_target", "my_room_title", "chat_gubun",
-                             "out_line_key", "upper_room_key", "agile_code"})
+    for (const char* name :
+         {"chat_state", "attdhash", "max5_entry_ids", "entry_ids_cnt", "target_id", "is_target",
+          "my_room_title", "chat_gubun", "out_line_key", "upper_room_key", "agile_code"})
         text(name, v(name));
     text("agile_title", agile_title);
     text("open_title", v("title"));
@@ -130,10 +131,9 @@ void fire_after_read(TNY_fetch_packet_object& f, const TNY_id_list& ids) {
 }
 
 void log_end(const TNY_fetch_packet_object& f, const QString& tag) {
-    add_log(QStringLiteral("[%1] end[%2] row count[%3]")
-                .arg(tag, f.command_name())
-                .arg(f.DataRowCount),
-            0);
+    add_log(
+        QStringLiteral("[%1] end[%2] row count[%3]").arg(tag, f.command_name()).arg(f.DataRowCount),
+        0);
 }
 
 bool is_picture_name(const QString& name) {
@@ -320,7 +320,8 @@ bool get_local_chat_collect(TNY_fetch_packet_object& f) {
     const int before_count = f.RecordCount;
     if (!f.local_select(tag, sql, values)) return false;
     std::vector<std::unique_ptr<TNY_dadi_fetch_fields>> records;
-    while (f.sqlResult.Count() > before_rows) records.insert(records.begin(), f.sqlResult.Pop_tail());
+    while (f.sqlResult.Count() > before_rows)
+        records.insert(records.begin(), f.sqlResult.Pop_tail());
     QSet<QString> present;
     for (int i = 0; i < f.sqlResult.Count(); ++i)
         present.insert(f.sqlResult.GetFields(i)->FieldString(QStringLiteral("line_key")));
@@ -332,11 +333,11 @@ bool get_local_chat_collect(TNY_fetch_packet_object& f) {
         const QString picture = lines.value(1).trimmed();
         const QString file_name = info.section(u'|', 0, 0);
         add_log(QStringLiteral("[get_local_chat_collect] ") + info, 0);
-        const bool keep = c == 25812   ? is_picture_name(file_name)
-                          : c == 25813 ? !is_picture_name(file_name) &&
-                                             !file_name.trimmed().isEmpty() &&
-                                             info.split(u'|').size() > 2
-                                       : true;
+        const bool keep = c == 25812 ? is_picture_name(file_name)
+                          : c == 25813
+                              ? !is_picture_name(file_name) && !file_name.trimmed().isEmpty() &&
+                                    info.split(u'|').size() > 2
+                              : true;
         if (!keep) continue;
         const QString key = r->FieldString(QStringLiteral("line_key"));
         const QString date = r->FieldString(QStringLiteral("line_num_date"));
@@ -352,7 +353,8 @@ bool get_local_chat_collect(TNY_fetch_packet_object& f) {
             row->AddString(QStringLiteral("chat_image"), picture);
             row->AddString(QStringLiteral("chat_filename"), file_name);
             row->AddString(QStringLiteral("chat_fileinfo"), info);
-            row->AddString(QStringLiteral("send_device"), r->FieldString(QStringLiteral("chat_etc4")));
+            row->AddString(QStringLiteral("send_device"),
+                           r->FieldString(QStringLiteral("chat_etc4")));
             row->AddString(QStringLiteral("last_num_date"), date);
             row->AddString(QStringLiteral("chat_contents"), contents);
             f.sqlResult.Push(row.release());
@@ -375,12 +377,12 @@ int chat_collect_rows_to_rooms(const TNY_dadi_fetch_result& rows, TNY_chat_room_
                                int command, TNY_dadi_new_chatview_kind view) {
     const bool open = command == 100634 || command == 33013 || command == 33014 ||
                       command == 33017 || command == 33038 || command == 33061;
-    const bool agile = command == 100635 || command == 33015 || command == 33016 ||
-                       command == 33039;
+    const bool agile =
+        command == 100635 || command == 33015 || command == 33016 || command == 33039;
     int made = 0;
     for (int i = 0; i < rows.Count(); ++i)
-        if (list.create_room_item(view, *rows.GetFields(i), 0, false, open, agile,
-                                  command == 33013, true))
+        if (list.create_room_item(view, *rows.GetFields(i), 0, false, open, agile, command == 33013,
+                                  true))
             ++made;
     return made;
 }

@@ -66,6 +66,17 @@ QString server_font_colour(const QString& text) {
     return color_to_text(text_to_color(text));
 }
 
+// The dates as values and as the stamps they were read from; the key doubles as the line's
+// date key.
+void add_line_dates(TNY_dadi_fetch_fields& row, const QString& key, const QString& date,
+                    const QString& send_date) {
+    row.AddDate(QStringLiteral("chat_send_date"), stamp_value(send_date));
+    row.AddString(QStringLiteral("chat_send_date_str"), send_date);
+    row.AddDate(QStringLiteral("line_num_date"), stamp_value(date));
+    row.AddString(QStringLiteral("line_num_rdate"), key);
+    row.AddString(QStringLiteral("line_num_date_db"), date);
+}
+
 QString row_contents(const TNY_xml_row_slots& s) {
     const QString header = s.value(QStringLiteral("chat_encrypt_key"));
     const QString contents = s.value(QStringLiteral("chat_contents"));
@@ -90,11 +101,7 @@ void add_server_row(TNY_fetch_packet_object& f, const TNY_xml_row_slots& s, cons
                     s.value(QStringLiteral("unread_count")).trimmed().toInt());
     row->AddInteger(QStringLiteral("read_count"),
                     s.value(QStringLiteral("read_count")).trimmed().toInt());
-    row->AddDate(QStringLiteral("chat_send_date"), stamp_value(send_date));
-    row->AddString(QStringLiteral("chat_send_date_str"), send_date);
-    row->AddDate(QStringLiteral("line_num_date"), stamp_value(date));
-    row->AddString(QStringLiteral("line_num_rdate"), key);
-    row->AddString(QStringLiteral("line_num_date_db"), date);
+    add_line_dates(*row, key, date, send_date);
     row->AddString(QStringLiteral("chat_data"), contents);
     row->AddString(QStringLiteral("chat_font_name"), s.value(QStringLiteral("chat_font_name")));
     row->AddInteger(QStringLiteral("chat_font_size"),
@@ -103,8 +110,8 @@ void add_server_row(TNY_fetch_packet_object& f, const TNY_xml_row_slots& s, cons
                    server_font_colour(s.value(QStringLiteral("chat_font_color"))));
     row->AddString(QStringLiteral("chat_font_style"),
                    flags_to_tf(s.value(QStringLiteral("chat_font_style")).trimmed().toInt()));
-    for (const char* name : {"state", "target_id", "save_date", "chat_like", "my_like",
-                             "send_device"})
+    for (const char* name :
+         {"state", "target_id", "save_date", "chat_like", "my_like", "send_device"})
         row->AddString(QLatin1String(name), s.value(QLatin1String(name)));
     row->AddString(QStringLiteral("threadKey"), s.value(QStringLiteral("thread_key")));
     f.sqlResult.Push(row.release());
@@ -121,12 +128,9 @@ void add_local_row(TNY_fetch_packet_object& f, const TNY_dadi_fetch_fields& col)
     row->AddString(QStringLiteral("chat_send_id"), col.FieldString(QStringLiteral("chat_send_id")));
     row->AddInteger(QStringLiteral("unread_count"),
                     col.FieldString(QStringLiteral("unread_count")).toInt());
-    row->AddInteger(QStringLiteral("read_count"), col.FieldString(QStringLiteral("chat_read")).toInt());
-    row->AddDate(QStringLiteral("chat_send_date"), stamp_value(send_date));
-    row->AddString(QStringLiteral("chat_send_date_str"), send_date);
-    row->AddDate(QStringLiteral("line_num_date"), stamp_value(date));
-    row->AddString(QStringLiteral("line_num_rdate"), key);
-    row->AddString(QStringLiteral("line_num_date_db"), date);
+    row->AddInteger(QStringLiteral("read_count"),
+                    col.FieldString(QStringLiteral("chat_read")).toInt());
+    add_line_dates(*row, key, date, send_date);
     row->AddString(QStringLiteral("chat_data"), col.FieldString(QStringLiteral("chat_contents")));
     row->AddString(QStringLiteral("chat_font_name"),
                    utf8_or_text(col.FieldString(QStringLiteral("chat_font_name"))));
@@ -176,9 +180,9 @@ bool get_local_chat_history(TNY_fetch_packet_object& f, bool first_page) {
         "LIMIT :limit ");
     add_log(QStringLiteral("[get_local_chat_history SQL]") + sql, 3);
     const int before = f.RecordCount;
-    if (!f.local_select(QStringLiteral("get_local_chat_history"), sql,
-                        {{QStringLiteral("line_key"), param(f, 0)},
-                         {QStringLiteral("limit"), qint64(page)}}))
+    if (!f.local_select(
+            QStringLiteral("get_local_chat_history"), sql,
+            {{QStringLiteral("line_key"), param(f, 0)}, {QStringLiteral("limit"), qint64(page)}}))
         return false;
     TSenders senders;
     int kept = 0;
@@ -253,8 +257,7 @@ int splite_chat_history_cluster(TNY_fetch_packet_object& f, const QString& body)
                 f.UseAllReadLastKey = key;
                 f.sqlParams[3] = key;
             }
-            if (s.value(QStringLiteral("line_num_date")).left(8) < f.CheckDate)
-                f.AllReadEof = true;
+            if (s.value(QStringLiteral("line_num_date")).left(8) < f.CheckDate) f.AllReadEof = true;
         }
         add_server_row(f, s, key, contents, nullptr);
         senders.add(s.later_of(QStringLiteral("chat_send_id"), QStringLiteral("send_id")));
@@ -349,8 +352,8 @@ bool get_chat_thread(TNY_fetch_packet_object& f) {
     q.tag = tag;
     const QString stamp = get_now_stamp(true);
     if (lines) {
-        q.key = (QStringLiteral("GET_TBL_CHAT_RECV_LINE_THREAD_") + f.user_id() +
-                 QLatin1Char('_') + stamp)
+        q.key = (QStringLiteral("GET_TBL_CHAT_RECV_LINE_THREAD_") + f.user_id() + QLatin1Char('_') +
+                 stamp)
                     .toUtf8();
         q.name = QStringLiteral("GET_TBL_CHAT_RECV_LINE_THREAD");
         q.params = {{QStringLiteral("ROOM_KEY"), param(f, 0)},
@@ -358,9 +361,9 @@ bool get_chat_thread(TNY_fetch_packet_object& f) {
                     {QStringLiteral("THREAD_KEY"), param(f, 2)},
                     {QStringLiteral("ROW"), QStringLiteral("20")}};
     } else {
-        q.key = (QStringLiteral("GET_TBL_CHAT_THREAD_LIST") + f.user_id() + QLatin1Char('_') +
-                 stamp)
-                    .toUtf8();
+        q.key =
+            (QStringLiteral("GET_TBL_CHAT_THREAD_LIST") + f.user_id() + QLatin1Char('_') + stamp)
+                .toUtf8();
         q.name = QStringLiteral("GET_TBL_CHAT_THREAD_LIST");
         q.params = {{QStringLiteral("ROOM_KEY"), param(f, 0)},
                     {QStringLiteral("THREAD_KEY"), param(f, 1)},
@@ -401,7 +404,8 @@ bool get_chat_reaction_list(TNY_fetch_packet_object& f) {
     q.follow_compress = true;
     q.key = stamped_key(QStringLiteral("GET_CHAT_REACTION_LIST_"), f);
     q.name = QStringLiteral("CHAT_LINE_LIKE");
-    q.params = {{QStringLiteral("ROOM_KEY"), param(f, 1)}, {QStringLiteral("LINE_KEY"), param(f, 0)}};
+    q.params = {{QStringLiteral("ROOM_KEY"), param(f, 1)},
+                {QStringLiteral("LINE_KEY"), param(f, 0)}};
     q.marker = room_kind_marker(param(f, 2));
     const bool ok = send_named_query(f, q, splite_chat_reaction_list);
     if (ok) log_end(f, tag);
@@ -422,15 +426,13 @@ void install_chat_history_requests() {
                                  return get_local_chat_history(f, f.command == 33000);
                              });
     set_fetch_request_method(S::get_chat_history, get_chat_history);
-    set_fetch_request_method(S::get_chat_history_cluster,
-                             [](TNY_fetch_packet_object& f, const QString&) {
-                                 return get_chat_history_cluster(f);
-                             });
+    set_fetch_request_method(
+        S::get_chat_history_cluster,
+        [](TNY_fetch_packet_object& f, const QString&) { return get_chat_history_cluster(f); });
     set_fetch_request_method(S::get_chat_thread, [](TNY_fetch_packet_object& f, const QString&) {
         return get_chat_thread(f);
     });
-    set_fetch_request_method(S::get_chat_reaction_list,
-                             [](TNY_fetch_packet_object& f, const QString&) {
-                                 return get_chat_reaction_list(f);
-                             });
+    set_fetch_request_method(
+        S::get_chat_reaction_list,
+        [](TNY_fetch_packet_object& f, const QString&) { return get_chat_reaction_list(f); });
 }

@@ -32,7 +32,8 @@ void set_fetch_gate(TNY_fetch_gate gate, const QString& value);
 // Every gate back to its start value (unit start, logout, tests).
 void reset_fetch_gates();
 
-// The notice shown at the main window when the guard stops a request: (text, title, ms).
+// The notice shown at the main window when the guard stops a request: (text, title, ms). It
+// is called on the job's thread; the main window's hook posts it to the main thread.
 using TNY_fetch_account_notice =
     std::function<void(const QString& text, const QString& title, int ms)>;
 void set_fetch_account_notice(TNY_fetch_account_notice notice);

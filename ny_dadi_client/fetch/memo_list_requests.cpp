@@ -39,9 +39,9 @@ QString part_marker() {
 // key that is no single safe name is refused, and the unpacker never writes outside its folder.
 void save_memo_picture_pack(const QString& key, const QString& base64) {
     const auto fail = [](const QString& why) {
-        add_log(QStringLiteral("ERROR [splite_message] extact image file. (") + why +
-                    QLatin1Char(')'),
-                1);
+        add_log(
+            QStringLiteral("ERROR [splite_message] extact image file. (") + why + QLatin1Char(')'),
+            1);
     };
     const QString pack_name = key + QStringLiteral(".dat");
     if (!is_safe_path_name(key) || !is_safe_path_name(pack_name))
@@ -53,7 +53,8 @@ void save_memo_picture_pack(const QString& key, const QString& base64) {
     if (dir.isEmpty() || !force_dirs(dir)) return fail(QStringLiteral("no picture folder"));
     const QString file = dir + QLatin1Char('/') + pack_name;
     QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(decoded.decoded) != decoded.decoded.size() || !out.commit())
+    if (!out.open(QIODevice::WriteOnly) || out.write(decoded.decoded) != decoded.decoded.size() ||
+        !out.commit())
         return fail(out.errorString());
     add_log(QStringLiteral("[splite_message-image file] ") + file, 0);
     const TNY_unpack_result r = unpack_images(dir + QLatin1Char('/') + key, file);
@@ -81,8 +82,9 @@ int read_memo_rows(TNY_fetch_packet_object& f, const QString& body, TReader read
     const int c = f.command;
     const bool sent = box ? any_of(c, {25805, 33003, 25852}) : (c == 100637 || c == 100638);
     const bool received = box ? any_of(c, {25804, 25803, 33002, 25835}) : c == 100636;
-    const QString kind =
-        sent ? QStringLiteral("send") : received ? QStringLiteral("recv") : QString();
+    const QString kind = sent       ? QStringLiteral("send")
+                         : received ? QStringLiteral("recv")
+                                    : QString();
     const bool recipients = box ? (c == 25805 || c == 25852) : sent;
     const int key_index = box ? 0 : 1;
     const auto cfg = config();
@@ -99,7 +101,8 @@ int read_memo_rows(TNY_fetch_packet_object& f, const QString& body, TReader read
         QString sender = v("msg_send_name");
         if (box) {
             sender = get_gbl_name(*cfg, sender, QString());
-            if (cfg->Env_view_user_id) sender += QLatin1Char('<') + v("msg_send_id") + QLatin1Char('>');
+            if (cfg->Env_view_user_id)
+                sender += QLatin1Char('<') + v("msg_send_id") + QLatin1Char('>');
             add_log(QStringLiteral("[splite_message-%1]FL_msg_key=%2, FL_msg_send_date=%3, "
                                    "FL_msg_read_date=%4, FL_msg_subject=%5")
                         .arg(utf8 ? QStringLiteral("True") : QStringLiteral("False"), key, stamp,
@@ -114,8 +117,8 @@ int read_memo_rows(TNY_fetch_packet_object& f, const QString& body, TReader read
         text("msg_key", key);
         text("msg_kind", kind);
         text("msg_group_id", kind);
-        text("res_gubun", v("msg_res_date").trimmed().isEmpty() ? QStringLiteral("1")
-                                                                 : QStringLiteral("0"));
+        text("res_gubun",
+             v("msg_res_date").trimmed().isEmpty() ? QStringLiteral("1") : QStringLiteral("0"));
         text("msg_gubun", gubun);
         text("msg_subject", v("msg_subject"));
         text("msg_file_list", v("msg_file_list"));
@@ -212,9 +215,10 @@ bool get_message(TNY_fetch_packet_object& f, const QString& label) {
     q.paging = true;
     const QString filter = param(f, 2);
     const auto date = [&](const char* device, bool urgent) {
-        std::vector<std::pair<QString, QString>> p{{QStringLiteral("DATE"), p0},
-                                                   {QStringLiteral("LIMIT"), QStringLiteral("15")},
-                                                   {QStringLiteral("DEVICE"), QLatin1String(device)}};
+        std::vector<std::pair<QString, QString>> p{
+            {QStringLiteral("DATE"), p0},
+            {QStringLiteral("LIMIT"), QStringLiteral("15")},
+            {QStringLiteral("DEVICE"), QLatin1String(device)}};
         if (urgent) p.emplace_back(QStringLiteral("URGENT"), QStringLiteral("Y"));
         return p;
     };
@@ -286,21 +290,44 @@ void set_read_line_date(TNY_fetch_packet_object& f, const QString& date) {
     G gate = G::count_;
     switch (f.command) {
         case 25803:
-        case 33044: field = &r.msg_new_recv_line_num_gate, gate = G::recv; break;
-        case 33004: field = &r.msg_new_recv_im_line_num_gate, gate = G::recv_im; break;
-        case 33005: field = &r.msg_new_recv_bl_line_num_gate, gate = G::recv_bl; break;
-        case 25835: field = &r.msg_new_recv_noti_line_num_gate, gate = G::recv_noti; break;
-        case 33002: field = &r.msg_new_recv_favor_line_num_gate, gate = G::recv_favor; break;
+        case 33044:
+            field = &r.msg_new_recv_line_num_gate, gate = G::recv;
+            break;
+        case 33004:
+            field = &r.msg_new_recv_im_line_num_gate, gate = G::recv_im;
+            break;
+        case 33005:
+            field = &r.msg_new_recv_bl_line_num_gate, gate = G::recv_bl;
+            break;
+        case 25835:
+            field = &r.msg_new_recv_noti_line_num_gate, gate = G::recv_noti;
+            break;
+        case 33002:
+            field = &r.msg_new_recv_favor_line_num_gate, gate = G::recv_favor;
+            break;
         case 25804:
-        case 33043: field = &r.msg_new_unread_line_num_gate, gate = G::unread; break;
+        case 33043:
+            field = &r.msg_new_unread_line_num_gate, gate = G::unread;
+            break;
         case 25805:
-        case 33045: field = &r.msg_new_send_line_num_gate, gate = G::send; break;
-        case 33003: field = &r.msg_new_send_favor_line_num_gate, gate = G::send_favor; break;
+        case 33045:
+            field = &r.msg_new_send_line_num_gate, gate = G::send;
+            break;
+        case 33003:
+            field = &r.msg_new_send_favor_line_num_gate, gate = G::send_favor;
+            break;
         case 25852:
-        case 33046: field = &r.msg_new_res_line_num_gate, gate = G::res; break;
-        case 25806: field = &r.msg_new_link_line_num_gate, gate = G::link; break;
-        case 25826: field = &r.msg_local_msg_line_num_gate; break;
-        default: return;
+        case 33046:
+            field = &r.msg_new_res_line_num_gate, gate = G::res;
+            break;
+        case 25806:
+            field = &r.msg_new_link_line_num_gate, gate = G::link;
+            break;
+        case 25826:
+            field = &r.msg_local_msg_line_num_gate;
+            break;
+        default:
+            return;
     }
     if (f.SetReadDate)
         *field = date;
@@ -310,8 +337,7 @@ void set_read_line_date(TNY_fetch_packet_object& f, const QString& date) {
 
 void install_memo_list_requests() {
     set_fetch_request_method(TNY_fetch_step::get_message, get_message);
-    set_fetch_request_method(TNY_fetch_step::sync_msg_data,
-                             [](TNY_fetch_packet_object& f, const QString&) {
-                                 return sync_msg_data(f);
-                             });
+    set_fetch_request_method(
+        TNY_fetch_step::sync_msg_data,
+        [](TNY_fetch_packet_object& f, const QString&) { return sync_msg_data(f); });
 }

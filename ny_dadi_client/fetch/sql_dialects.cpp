@@ -8,11 +8,13 @@ constexpr QChar CR = u'\r';
 
 QString chat_from(TNY_fetch_DB_kind kind, bool lock_hints) {
     if (kind == fdk_oracle)
-        return QStringLiteral(" FROM tbl_chat_recv a, ") + QStringLiteral("      tbl_chat_line b  ");
+        return QStringLiteral(" FROM tbl_chat_recv a, ") +
+               QStringLiteral("      tbl_chat_line b  ");
     if (kind == fdk_mssql && lock_hints)
         return QStringLiteral(" FROM tbl_chat_recv AS a with(nolock), ") +
                QStringLiteral("      tbl_chat_line AS b with(nolock) ");
-    return QStringLiteral(" FROM tbl_chat_recv AS a, ") + QStringLiteral("      tbl_chat_line AS b  ");
+    return QStringLiteral(" FROM tbl_chat_recv AS a, ") +
+           QStringLiteral("      tbl_chat_line AS b  ");
 }
 
 QString chat_where() {
@@ -77,17 +79,28 @@ QString sql_msg_search_reciever_subject(TNY_fetch_DB_kind) {
 
 QString sql_msg_search(TNY_fetch_ms_searh_kind search, TNY_fetch_DB_kind kind) {
     switch (search) {
-        case ufmsk_all: return sql_msg_search_all(kind);
-        case ufmsk_subject: return sql_msg_search_subject(kind);
-        case ufmsk_content: return sql_msg_search_content(kind);
-        case ufmsk_sender: return sql_msg_search_sender(kind);
-        case ufmsk_reciever: return sql_msg_search_reciever(kind);
-        case ufmsk_refer: return sql_msg_search_refer(kind);
-        case ufmsk_refer_all: return sql_msg_search_refer_all(kind);
-        case ufmsk_recv_all: return sql_msg_search_recv_all(kind);
-        case ufmsk_send_all: return sql_msg_search_send_all(kind);
-        case ufmsk_sender_subject: return sql_msg_search_sender_subject(kind);
-        case ufmsk_reciever_subject: return sql_msg_search_reciever_subject(kind);
+        case ufmsk_all:
+            return sql_msg_search_all(kind);
+        case ufmsk_subject:
+            return sql_msg_search_subject(kind);
+        case ufmsk_content:
+            return sql_msg_search_content(kind);
+        case ufmsk_sender:
+            return sql_msg_search_sender(kind);
+        case ufmsk_reciever:
+            return sql_msg_search_reciever(kind);
+        case ufmsk_refer:
+            return sql_msg_search_refer(kind);
+        case ufmsk_refer_all:
+            return sql_msg_search_refer_all(kind);
+        case ufmsk_recv_all:
+            return sql_msg_search_recv_all(kind);
+        case ufmsk_send_all:
+            return sql_msg_search_send_all(kind);
+        case ufmsk_sender_subject:
+            return sql_msg_search_sender_subject(kind);
+        case ufmsk_reciever_subject:
+            return sql_msg_search_reciever_subject(kind);
     }
     return sql_msg_search_all(kind);
 }
@@ -159,8 +172,8 @@ QString sql_chat_unread_select(TNY_fetch_DB_kind kind) {
 }
 
 QString sql_chat_unread_before_key(TNY_fetch_DB_kind kind) {
-    const QString inner = sql_chat_unread_select(kind) +
-                          QStringLiteral("    AND (a.line_key < :fr_line_num_date) ");
+    const QString inner =
+        sql_chat_unread_select(kind) + QStringLiteral("    AND (a.line_key < :fr_line_num_date) ");
     if (kind == fdk_oracle)
         return QStringLiteral("SELECT * FROM ( ") + inner +
                QStringLiteral(" ORDER BY b.line_key DESC ) ") +

@@ -135,8 +135,11 @@ TEST_F(ChatCollect, CollectionFramesPerCommand) {
         QStringList params;
         QByteArray name, fields, body;
     } cases[] = {
-        {33037, {"100", "9999999999999999"}, "GET_CHAT_COLLRECT_PAGE",
-         "LIMIT=100|LAST_LINE_KEY=9999999999999999", ""},
+        {33037,
+         {"100", "9999999999999999"},
+         "GET_CHAT_COLLRECT_PAGE",
+         "LIMIT=100|LAST_LINE_KEY=9999999999999999",
+         ""},
         {33039, {"5", "7"}, "GET_CHAT_COLLRECT_PAGE", "LIMIT=5|LAST_LINE_KEY=7", "AGILE_CHAT"},
         {33061, chat_room_list_page_params(40, true, true), "GET_ROOM_LIST",
          "PAGE=3|ROW=20|OUT=Y|ORDER=UNREAD", "OPEN_CHAT"},
@@ -215,7 +218,11 @@ TEST_F(ChatCollect, CollectedItemsOfARoomFromItsLineCache) {
         TNY_sqlite_db db;
         ASSERT_TRUE(db.open(room->Fdb_file, {}, false));
         const char* lines[][5] = {
-            {"L1", "20261201", "R", "photo.JPG|100|srv1" "\r" "thumb", ""},
+            {"L1", "20261201", "R",
+             "photo.JPG|100|srv1"
+             "\r"
+             "thumb",
+             ""},
             {"L2", "20261202", "R", "report.pdf|200|srv2|x", ""},
             {"L3", "20261203", "R", "short|1", ""},
             {"L4", "20261204", "NT", "the notice", "Y"},

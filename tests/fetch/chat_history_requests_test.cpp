@@ -25,19 +25,18 @@ TFetchPeerOptions chat_server() {
         "create table lines(room_key text, line_key text, line_num_date text, chat_type text, "
         "chat_send_id text, chat_send_name text, chat_font_size text, chat_font_color text, "
         "chat_font_style text, chat_encrypt_key text, chat_contents text, thread_key text)"};
-    o.queries = {
-        {"GET_TBL_CHAT_RECV_LINE_CLUSTER",
-         "select * from lines where room_key = :ROOM_KEY and line_key < :LINE_KEY "
-         "order by line_key desc limit cast(:ROW as integer)"},
-        {"GET_TBL_CHAT_RECV_LINE_BETWEEN",
-         "select * from lines where room_key = :ROOM_KEY and line_key > :ST_LINE_KEY "
-         "and line_key <= :END_LINE_KEY order by line_key"},
-        {"GET_TBL_CHAT_RECV_LINE_THREAD",
-         "select * from lines where room_key = :ROOM_KEY and thread_key = :THREAD_KEY "
-         "and line_key > :LINE_KEY order by line_key limit cast(:ROW as integer)"},
-        {"CHAT_LINE_LIKE",
-         "select 'kim' like_send_id, 'LIKE' like_type union all "
-         "select 'ghost', 'SAD' where :LINE_KEY <> '' and :ROOM_KEY <> ''"}};
+    o.queries = {{"GET_TBL_CHAT_RECV_LINE_CLUSTER",
+                  "select * from lines where room_key = :ROOM_KEY and line_key < :LINE_KEY "
+                  "order by line_key desc limit cast(:ROW as integer)"},
+                 {"GET_TBL_CHAT_RECV_LINE_BETWEEN",
+                  "select * from lines where room_key = :ROOM_KEY and line_key > :ST_LINE_KEY "
+                  "and line_key <= :END_LINE_KEY order by line_key"},
+                 {"GET_TBL_CHAT_RECV_LINE_THREAD",
+                  "select * from lines where room_key = :ROOM_KEY and thread_key = :THREAD_KEY "
+                  "and line_key > :LINE_KEY order by line_key limit cast(:ROW as integer)"},
+                 {"CHAT_LINE_LIKE",
+                  "select 'kim' like_send_id, 'LIKE' like_type union all "
+                  "select 'ghost', 'SAD' where :LINE_KEY <> '' and :ROOM_KEY <> ''"}};
     return o;
 }
 
@@ -77,8 +76,9 @@ protected:
             st.bind(":t", QStringLiteral("local %1").arg(i));
             st.next();
         }
-        db.exec("insert into tbl_chat_line_recv(room_key, line_key, chat_contents) "
-                "values('room1', '2026120100000020X', 'marker')");
+        db.exec(
+            "insert into tbl_chat_line_recv(room_key, line_key, chat_contents) "
+            "values('room1', '2026120100000020X', 'marker')");
         db.exec("COMMIT");
         return room;
     }

@@ -97,8 +97,8 @@ TEST_F(MemoLists, ReceivedBoxIsPagedToItsEnd) {
     EXPECT_EQ(seen[0].page_rows, 10);
     EXPECT_EQ(seen[0].paging, 1);
     EXPECT_EQ(seen[0].statement_kind, 1);
-    EXPECT_EQ(seen[3].params, seen[2].params.left(5) + f->sqlParams[0].toUtf8() +
-                                  "|LIMIT=15|DEVICE=P");
+    EXPECT_EQ(seen[3].params,
+              seen[2].params.left(5) + f->sqlParams[0].toUtf8() + "|LIMIT=15|DEVICE=P");
     // The received box's gate holds the last memo's date.
     EXPECT_EQ(fetch_gate(TNY_fetch_gate::recv), f->sqlParams[0]);
 }
@@ -112,8 +112,7 @@ TEST_F(MemoLists, QueryPerBoxAndFilter) {
         bool new_part;
     } cases[] = {
         {25803, "3", "NEW_GET_MSG_UNREAD", "DATE=9|LIMIT=15|DEVICE=P", "MSG_PART_SQL", false},
-        {25803, "2", "NEW_GET_MSG_RECV", "DATE=9|LIMIT=15|DEVICE=P|URGENT=Y", "MSG_PART_NEW",
-         true},
+        {25803, "2", "NEW_GET_MSG_RECV", "DATE=9|LIMIT=15|DEVICE=P|URGENT=Y", "MSG_PART_NEW", true},
         {25805, "", "NEW_GET_MSG_SEND", "DATE=9|LIMIT=15|DEVICE=M", "MSG_PART_SQL", false},
         {25805, "2", "NEW_GET_MSG_SEND", "DATE=9|LIMIT=15|DEVICE=P|URGENT=Y", "MSG_PART_SQL",
          false},
@@ -125,9 +124,9 @@ TEST_F(MemoLists, QueryPerBoxAndFilter) {
     size_t n = 0;
     for (const auto& c : cases) {
         settings([&](TNY_dadi_config& s) { s.Env_msg_part_new = c.new_part; });
-        auto f = client(c.command, peer.port(),
-                        {c.command == 33027 ? QStringLiteral("M2") : QStringLiteral("9"), "",
-                         c.filter});
+        auto f =
+            client(c.command, peer.port(),
+                   {c.command == 33027 ? QStringLiteral("M2") : QStringLiteral("9"), "", c.filter});
         f->Execute();
         const auto seen = peer.requests();
         ASSERT_EQ(seen.size(), ++n) << c.command;
@@ -141,8 +140,8 @@ TEST_F(MemoLists, QueryPerBoxAndFilter) {
     ASSERT_TRUE(f->Execute());
     EXPECT_FALSE(f->OccursError);
     EXPECT_EQ(peer.requests().size(), n);
-    EXPECT_EQ(notices, QStringList{dictionary_text(90211) + "|" + dictionary_text(91739) +
-                                   "|3000"});
+    EXPECT_EQ(notices,
+              QStringList{dictionary_text(90211) + "|" + dictionary_text(91739) + "|3000"});
 }
 
 TEST_F(MemoLists, SyncWalksBackToItsCutOffDay) {
@@ -205,8 +204,7 @@ TEST_F(MemoLists, RowFieldsAreReadPerRowWithoutCarryOver) {
     EXPECT_EQ(a->FieldString("use_binary"), "TRUE");
     EXPECT_EQ(a->FieldString("msg_kind"), "recv");
     EXPECT_EQ(a->FieldString("msg_line_num_date"), "20261201010203004");
-    EXPECT_EQ(a->FieldString("msg_send_date"),
-              stamp_to_display("20261201010203004", "ALL", true));
+    EXPECT_EQ(a->FieldString("msg_send_date"), stamp_to_display("20261201010203004", "ALL", true));
     EXPECT_EQ(a->FieldString("msg_send_name"), "Kim<kim>");
     // The second row has neither a gubun element nor a cipher header nor a date.
     const TNY_dadi_fetch_fields* b = f.sqlResult.GetFields(1);
@@ -235,8 +233,7 @@ TEST_F(MemoLists, ReadGatePerBox) {
         {33005, TNY_fetch_gate::recv_bl, &TUnReadCountRecord::msg_new_recv_bl_line_num_gate},
         {25835, TNY_fetch_gate::recv_noti, &TUnReadCountRecord::msg_new_recv_noti_line_num_gate},
         {33043, TNY_fetch_gate::unread, &TUnReadCountRecord::msg_new_unread_line_num_gate},
-        {33003, TNY_fetch_gate::send_favor,
-         &TUnReadCountRecord::msg_new_send_favor_line_num_gate},
+        {33003, TNY_fetch_gate::send_favor, &TUnReadCountRecord::msg_new_send_favor_line_num_gate},
         {25852, TNY_fetch_gate::res, &TUnReadCountRecord::msg_new_res_line_num_gate},
         {25806, TNY_fetch_gate::link, &TUnReadCountRecord::msg_new_link_line_num_gate},
     };

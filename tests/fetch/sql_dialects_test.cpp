@@ -40,14 +40,11 @@ TEST(SqlDialects, TextsAsTheServerReceivesThem) {
     TNY_fetch_packet_object f(nullptr, o);
     f.command = 25865;
     ASSERT_TRUE(f.Connect(ufck_fetch));
-    const TNY_sql_values values{{"chat_user_id", QStringLiteral("me")},
-                                {"room_key", QStringLiteral("r'1")},
-                                {"line_num_date", QStringLiteral("K")},
-                                {"fr_line_num_date", QStringLiteral("K")},
-                                {"msg_user_id", QStringLiteral("me")},
-                                {"msg_read_date", QStringLiteral("0%")},
-                                {"chat_state", QStringLiteral("1")},
-                                {"to_rows", qint64(20)}};
+    const TNY_sql_values values{
+        {"chat_user_id", QStringLiteral("me")}, {"room_key", QStringLiteral("r'1")},
+        {"line_num_date", QStringLiteral("K")}, {"fr_line_num_date", QStringLiteral("K")},
+        {"msg_user_id", QStringLiteral("me")},  {"msg_read_date", QStringLiteral("0%")},
+        {"chat_state", QStringLiteral("1")},    {"to_rows", qint64(20)}};
     using B = QString (*)(TNY_fetch_DB_kind);
     const struct {
         B builder;
@@ -58,7 +55,8 @@ TEST(SqlDialects, TextsAsTheServerReceivesThem) {
          kSelect + kFromAs + kWhere + "   AND a.line_key > 'K'  ORDER BY a.line_key  LIMIT 20 "},
         {sql_chat_recv_after_key, fdk_oracle,
          "SELECT * FROM ( " + kSelect + kFromOracle + kWhere +
-             "   AND a.line_key > 'K'  ORDER BY b.line_key  ) \rWHERE ROWNUM > 0 AND ROWNUM <= 20 "},
+             "   AND a.line_key > 'K'  ORDER BY b.line_key  ) \rWHERE ROWNUM > 0 AND ROWNUM <= "
+             "20 "},
         {sql_chat_recv_after_key, fdk_mssql,
          "WITH Results_CTE AS ( SELECT a.*,        ROW_NUMBER() OVER (ORDER BY a.line_key ) AS "
          "RowNum \r  FROM ( " +
