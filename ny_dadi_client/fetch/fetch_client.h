@@ -20,6 +20,7 @@
 
 #include "core/dadi_buffer.h"
 #include "core/fetch_rows.h"
+#include "core/process_state.h"
 #include "fetch/sql_literals.h"
 #include "net/network_component.h"
 
@@ -147,6 +148,8 @@ public:
     bool NewRead = false, NewOnlyData = false, UseAllRead = false, ForceAddTreeNode = false,
          read_pc = false, SetReadDate = false, NoEofCheck = false;
     TNY_fetch_ms_searh_kind InoutSearchKind = ufmsk_all;
+    // Read gates of the memo boxes, written instead of the unit's gates when SetReadDate is set.
+    TUnReadCountRecord ReadDateInfo;
     // Results: not reset by Execute (callers clear OccursError before reusing a client).
     bool OccursError = false;
     int RecordCount = 0, DataRowCount = 0, FetchRowCount = 0, DataTotalCount = 0;

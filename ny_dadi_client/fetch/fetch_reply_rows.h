@@ -1,0 +1,75 @@
+// Walking the "row" elements of a query reply one row at a time, for the row readers that
+// build their own fields: each row's child elements land in slots named by their lower-case
+// tag. Every slot is cleared when a new row starts, so a row never inherits a key, a cipher
+// header or a date from the row before it.
+//
+// Also the small pieces the readers share: the user-id list without repeats and the marker
+// body that names a room kind.
+//
+// One thread at a time (the job's).
+#pragma once
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <functional>
+
+#include "fetch/fetch_client.h"
+
+// The elements of one row. An element given twice keeps its last text; its position tells
+// which of two elements came later in the row.
+class TNY_xml_row_slots {
+public:
+    [[nodiscard]] QString value(const QString& name) const;
+    [[nodiscard]] bool has(const QString& name) const { return slots_.contains(name); }
+    // Position of the element in the row (0-based); -1 when absent.
+    [[nodiscard]] int position(const QString& name) const;
+    // The text of whichever of the two elements came later; empty when neither is present.
+    [[nodiscard]] QString later_of(const QString& a, const QString& b) const;
+
+    void clear();
+    void set(const QString& name, const QString& text);
+
+private:
+    QHash<QString, std::pair<int, QString>> slots_;
+    int next_ = 0;
+};
+
+// Calls row at the end of each "row" element of body and returns the number of rows. With
+// no_amp the scanner decodes character references; without it they reach the slots as
+// written (the reader turns "&amp;" back into "&"). Window messages are pumped after every 10
+// rows unless the job runs on a worker.
+int for_each_xml_row(TNY_fetch_packet_object& client, const QString& body, bool no_amp,
+                     const std::function<void(const TNY_xml_row_slots&)>& row);
+
+// A "|" list of user ids without repeats (each id followed by "|"), checked in constant time.
+class TNY_id_list {
+public:
+    // Appends the trimmed id unless it is blank or already there.
+    void add(const QString& id);
+    [[nodiscard]] bool contains(const QString& id) const { return seen_.contains(id.trimmed()); }
+    [[nodiscard]] const QString& text() const { return text_; }
+
+private:
+    QString text_;
+    QSet<QString> seen_;
+};
+
+// The pairs of a named query as its parameter field, UTF-8 or in the system code page, and the
+// query name likewise. A refused value (a key holding "|", a text over the field) is reported
+// on the job with the request's tag and answers false; nothing is sent then.
+struct TNY_named_query {
+    QString tag, name, marker;
+    QByteArray key;  // the request key (UTF-8)
+    std::vector<std::pair<QString, QString>> params;
+    TNY_param_bar bar = TNY_param_bar::refuse;
+    bool utf8 = false;             // query name and parameters as UTF-8
+    bool follow_compress = false;  // 25814 when Env_compress_type is 1
+    int page_rows = 0;             // with paging
+    bool paging = false;
+};
+bool send_named_query(TNY_fetch_packet_object& client, const TNY_named_query& query,
+                      const TNY_fetch_row_reader& reader);
+
+// "OPEN_CHAT" for "open", "AGILE_CHAT" for "agile", else empty (case as given).
+[[nodiscard]] QString room_kind_marker(const QString& kind);
