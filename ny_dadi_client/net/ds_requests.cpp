@@ -249,7 +249,8 @@ bool TNY_ds_packet_object::get_rule_info(QString& raised) {
 
 bool TNY_ds_packet_object::read_rule_list() {
     QString text = return_string();
-    add_log(text, 3);
+    // The rules carry the login, link and file cipher keys: only the size goes to the log.
+    add_log(QStringLiteral("[read_rule_list] rules body of %1 characters").arg(text.size()), 3);
     if (command == DS_GET_RULES_AES && !text.isEmpty()) {
         text = aes_cbc_decrypt_text(rules_key().toUtf8(), text);
         // A body that does not decipher must not empty the rules as if none were given.
