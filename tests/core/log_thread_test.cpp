@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <sys/stat.h>
+
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -77,6 +79,15 @@ TEST_F(Log, OnlyErrorsAndInformationReachTheFileInTheExactLineForm) {
     stop_log();  // no more mirror calls after this
     ASSERT_EQ(mirrored.size(), 4u);  // the debug view sees every type
     EXPECT_EQ(mirrored[0], QStringLiteral("[2024-01-05 23:59:58:120] [False][trace] zero"));
+}
+
+TEST_F(Log, TheFileIsItsOwnersAloneWhateverTheMask) {
+    const mode_t saved = ::umask(022);
+    start();
+    ::umask(saved);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(current_log()->LogFileName()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 TEST_F(Log, NewDayNewFileEvenForATraceLineAndAMonthApart) {
