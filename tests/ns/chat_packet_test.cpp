@@ -300,7 +300,6 @@ TEST_F(ChatPacketTest, CipherSchemesRoundTrip) {
         {"NO", "^NO\\|$", ""},
         {"", "^NO\\|$", ""},
         {"OTS_AES256", "^OTS_AES256\\|[A-Za-z0-9+/=]+$", "^[A-Za-z0-9+/=]+$"},
-        {"ROT13", "^$", ""},
     };
     for (const Case& c : cases) {
         const TNY_chat_cipher out = encipher_chat_content(c.scheme, text, session, aes_key);
@@ -336,10 +335,14 @@ TEST_F(ChatPacketTest, CipherSchemesRoundTrip) {
     ASSERT_TRUE(recieved_splite_chat_record(make_chat_packet(f), r));
     EXPECT_TRUE(r.chat_data.isEmpty());
     EXPECT_TRUE(r.chat_data_desc.isEmpty());
-    // A bad AES key fails whole: no plain text under a scheme header.
-    const TNY_chat_cipher bad = encipher_chat_content("OTS_AES256", text, session, "short");
-    EXPECT_TRUE(bad.header.isEmpty());
-    EXPECT_TRUE(bad.content.isEmpty());
+    // A bad AES key or a method this client does not know fails whole: no plain text, with
+    // or without a scheme header.
+    for (const auto& [scheme, key] :
+         {std::pair<QString, QString>{"OTS_AES256", "short"}, {"ROT13", aes_key}}) {
+        const TNY_chat_cipher bad = encipher_chat_content(scheme, text, session, key);
+        EXPECT_TRUE(bad.header.isEmpty()) << scheme.toStdString();
+        EXPECT_TRUE(bad.content.isEmpty()) << scheme.toStdString();
+    }
 }
 
 TEST_F(ChatPacketTest, SettingsDriveTheCipher) {
