@@ -151,7 +151,7 @@ TEST_F(FetchClient, SqlTextIsSentQuotedOrEnciphered) {
     EXPECT_EQ(seen[1].statement_kind, 4);
     EXPECT_EQ(peer_aes_decrypt(QByteArray::fromBase64(seen[1].body),
                                config()->Env_sql_cipher_key.toUtf8()),
-              "delete from t where k = 'a''b'");
+              "delete from t where k = E'a''b'");
 }
 
 TEST_F(FetchClient, FailureCodesDuplicateKeyAndEmptyReplies) {
