@@ -29,9 +29,8 @@ inline std::optional<int> run_as_second_user(const QString& program, const QStri
     }
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(setpriv, QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", "--",
-                                 program} +
-                         args);
+    p.start(setpriv,
+            QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", "--", program} + args);
     if (!p.waitForFinished(20000)) {
         p.kill();
         p.waitForFinished(1000);

@@ -73,8 +73,9 @@ QStringList TRuleRun::separated(const QString& text, bool as_is) const {
 
 void TRuleRun::log_value(const TValues& v) const {
     // Rule values include cipher keys and passwords: the log names the rule and the size only.
-    add_log(QStringLiteral("[TRACE] PL_get_rules - %1=>(%2 characters)").arg(label).arg(v.v1.size()),
-            0);
+    add_log(
+        QStringLiteral("[TRACE] PL_get_rules - %1=>(%2 characters)").arg(label).arg(v.v1.size()),
+        0);
 }
 
 void TRuleRun::log_switch(const char* field, bool on) const {

@@ -212,8 +212,7 @@ TNY_unpack_result unpack_images(const QString& folder, const QString& package_fi
                 }
                 out.close();
                 ++r.written;
-                if (name.endsWith(QLatin1String(".pol"), Qt::CaseInsensitive))
-                    r.poll_file = path;
+                if (name.endsWith(QLatin1String(".pol"), Qt::CaseInsensitive)) r.poll_file = path;
             }
         }
         in.close();

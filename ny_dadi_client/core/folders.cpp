@@ -1,11 +1,12 @@
 // The base folders, the fixed folder tree and what decides them.
 #include "core/folders.h"
 
+#include <sys/stat.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <sys/stat.h>
 #include <map>
 #include <mutex>
 
@@ -72,8 +73,8 @@ QString shell_folder(TShellFolder which) {
 // A private folder with all missing levels: the data root holds the user's history. An
 // existing one is closed to other users as well (an older run may have made it open).
 void make_private_path(const QString& dir) {
-    constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner |
-                                              QFile::ExeOwner;
+    constexpr QFile::Permissions kOwnerOnly =
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
     if (QFileInfo(dir).isDir()) {
         QFile::setPermissions(dir, kOwnerOnly);
         return;

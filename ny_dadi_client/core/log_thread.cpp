@@ -5,14 +5,13 @@
 // as it is written, without a system call per line.
 #include "core/log_thread.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <cerrno>
 
 #include "platform/ansi_codec.h"

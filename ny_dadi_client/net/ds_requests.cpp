@@ -176,8 +176,8 @@ bool TNY_ds_packet_object::read_record(QByteArray& reply, const char* log_name, 
     return false;
 }
 
-bool TNY_ds_packet_object::read_body(qint64 count, const char* log_name, int code,
-                                     QString& raised, const char* timeout_tag) {
+bool TNY_ds_packet_object::read_body(qint64 count, const char* log_name, int code, QString& raised,
+                                     const char* timeout_tag) {
     QByteArray body;
     if (!read_packet_body(FTCP_client.get(), body, count, body_cap, CallbackErrorEvent,
                           body_timeout_ms)) {

@@ -97,7 +97,7 @@ void TNY_ftp::upload_file(bool Aheavy_file) {
     if (const int code = read_fs_frame_head(reply).command; code != FS_UPLOADREADY)
         return fail_upload(
             fill_text_argument(dictionary_text(91718),
-                       file_name + QStringLiteral(" command-") + get_fs_command_name(code)),
+                               file_name + QStringLiteral(" command-") + get_fs_command_name(code)),
             &file);
 
     // The key record and the per-file key.

@@ -78,8 +78,8 @@ QString TNY_ftp::translate_text(const QString& Atext, bool Ahtml) {
         const qint64 n = body.size();
         QByteArray rest;
         if (r > 0 && r <= kMaxReplyText &&
-            read_packet_body(FTCP_client.get(), rest, n + r, n + kMaxReplyText,
-                             CallbackErrorEvent, reply_timeout_ms))
+            read_packet_body(FTCP_client.get(), rest, n + r, n + kMaxReplyText, CallbackErrorEvent,
+                             reply_timeout_ms))
             result = QString::fromUtf8(QByteArray::fromBase64(rest.mid(n)));
     }
     disconnect_server();
@@ -103,8 +103,8 @@ QString TNY_ftp::translate_file_list(const QString& Akey) {
                     reply_timeout_ms)) {
         const qint64 n = get32(reply, 324);
         QByteArray text;
-        if (n > 0 && read_packet_body(FTCP_client.get(), text, n, kMaxReplyText,
-                                      CallbackErrorEvent, reply_timeout_ms))
+        if (n > 0 && read_packet_body(FTCP_client.get(), text, n, kMaxReplyText, CallbackErrorEvent,
+                                      reply_timeout_ms))
             result = trim_text(QString::fromUtf8(text));
     }
     disconnect_server();

@@ -134,8 +134,7 @@ bool binds_address(const QByteArray& hex, quint32 address) {
 
 }  // namespace
 
-std::optional<uid_t> udp_socket_owner_uid(quint32 address, quint16 port,
-                                          const QStringList& files) {
+std::optional<uid_t> udp_socket_owner_uid(quint32 address, quint16 port, const QStringList& files) {
     std::optional<uid_t> owner;
     for (const QString& name : files) {
         QFile file(name);
@@ -196,9 +195,7 @@ bool TNY_udp_interface_server::run_udp_server() {
         return fail(errno_text(errno));
     if (::pipe2(wake_, O_CLOEXEC) != 0) return fail(errno_text(errno));
     thread_ = std::thread([this, fd = fd_, wake = wake_[0], own = FOwnUid,
-                           p = ntohs(bound.sin_port)] {
-        receive_loop(fd, wake, own, p);
-    });
+                           p = ntohs(bound.sin_port)] { receive_loop(fd, wake, own, p); });
     add_log(QStringLiteral("[DEBUG] UDP UDPServerStatus : Active"), 0);
     return true;
 }
@@ -219,8 +216,7 @@ void TNY_udp_interface_server::stop_udp_server() {
     add_log(QStringLiteral("[DEBUG] UDP UDPServerStatus : Not Active"), 0);
 }
 
-void TNY_udp_interface_server::receive_loop(int fd, int wake_fd, uid_t own_uid,
-                                            quint16 own_port) {
+void TNY_udp_interface_server::receive_loop(int fd, int wake_fd, uid_t own_uid, quint16 own_port) {
     QByteArray buffer(65536, Qt::Uninitialized);
     for (;;) {
         pollfd fds[2] = {{fd, POLLIN, 0}, {wake_fd, POLLIN, 0}};

@@ -72,9 +72,9 @@ TEST(ButtonGroups, ListOperationsAndValueCopies) {
 
 TEST(ButtonGroups, ArrangeDropsMarkedGroupsAndTheirFilesOnly) {
     QTemporaryDir dir;
-    for (const char* f : {"mail_ver_2.dat", "mail_ver_2.zip", "memo_ver_1.dat",
-                          "velmor_default_service_ver_1.dat", "other.txt", "hotmail_ver_1.dat",
-                          "mail_notes.txt", "my_mail_ver_3.dat"})
+    for (const char* f :
+         {"mail_ver_2.dat", "mail_ver_2.zip", "memo_ver_1.dat", "velmor_default_service_ver_1.dat",
+          "other.txt", "hotmail_ver_1.dat", "mail_notes.txt", "my_mail_ver_3.dat"})
         ButtonsFixture::write(dir.path() + "/" + f, "x");
     TNY_dadi_button_group_list list;
     list.add_service_tab(QString::fromUtf16(kDefaultServiceGroupCode), "Services");

@@ -247,8 +247,9 @@ TEST_F(FetchClient, AnAnnouncedReplyTakesNoMemoryBeforeItsBytes) {
     auto f = client_for(peer.port());
     f->read_timeout_ms = 300;
     ASSERT_TRUE(f->Connect(ufck_fetch));
-    const std::size_t growth = peak_heap_growth(
-        [&] { EXPECT_FALSE(f->fetch_named("t", "K", "USERS_OF_DEPT", {}, TNY_param_bar::refuse)); });
+    const std::size_t growth = peak_heap_growth([&] {
+        EXPECT_FALSE(f->fetch_named("t", "K", "USERS_OF_DEPT", {}, TNY_param_bar::refuse));
+    });
     EXPECT_LT(growth, std::size_t(32) << 20);
     peer.stop();
 }

@@ -344,7 +344,8 @@ TEST_F(FsDownload, AnAnnouncedTranslationTakesNoMemoryBeforeItsBytes) {
         TPeerServer peer([c](TPeerConnection& conn) {
             QByteArray request(c.record, '\0');
             if (!conn.read_exact(request.data(), request.size())) return;
-            const qint32 extra = c.record == 100 ? qFromLittleEndian<qint32>(request.data() + 92) : 0;
+            const qint32 extra =
+                c.record == 100 ? qFromLittleEndian<qint32>(request.data() + 92) : 0;
             QByteArray text(extra, '\0');
             if (extra > 0 && !conn.read_exact(text.data(), extra)) return;
             QByteArray reply(c.record, '\0');
@@ -359,7 +360,8 @@ TEST_F(FsDownload, AnAnnouncedTranslationTakesNoMemoryBeforeItsBytes) {
         ftp->reply_timeout_ms = 300;
         QString got = "unset";
         const std::size_t growth = peak_heap_growth([&] {
-            got = c.record == 100 ? ftp->translate_text("hello", false) : ftp->translate_file_list({});
+            got = c.record == 100 ? ftp->translate_text("hello", false)
+                                  : ftp->translate_file_list({});
         });
         EXPECT_EQ(got, "");
         EXPECT_LT(growth, std::size_t(4) << 20);

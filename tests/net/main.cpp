@@ -27,8 +27,8 @@ int second_user_main(int argc, char** argv) {
     to.sin_port = htons(quint16(std::atoi(argv[3])));
     to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     const size_t n = std::strlen(argv[4]);
-    const bool sent = ::sendto(fd, argv[4], n, 0, reinterpret_cast<sockaddr*>(&to), sizeof to) ==
-                      ssize_t(n);
+    const bool sent =
+        ::sendto(fd, argv[4], n, 0, reinterpret_cast<sockaddr*>(&to), sizeof to) == ssize_t(n);
     ::close(fd);
     return sent ? 0 : 3;
 }

@@ -142,32 +142,31 @@ TEST(UdpTexts, NotificationsAndChecks) {
 
 TEST(UdpTexts, PortOwnerFromProcTable) {
     QTemporaryDir dir;
-    const QString path = dir.filePath("udp");
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(
-        "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  "
-        "timeout inode ref pointer drops\n"
-        "  1: 0100007F:1388 00000000:0000 07 00000000:00000000 00:00000000 00000000  1000 "
-        "       0 1 2 0000000000000000 0\n"
-        "  2: 00000000:1389 00000000:0000 07 00000000:00000000 00:00000000 00000000  1001 "
-        "       0 1 2 0000000000000000 0\n"
-        "  3: 0100007F:1389 00000000:0000 07 00000000:00000000 00:00000000 00000000  1000 "
-        "       0 1 2 0000000000000000 0\n"
-        "  4: 0200007F:1390 00000000:0000 07 00000000:00000000 00:00000000 00000000  1001 "
-        "       0 1 2 0000000000000000 0\n");
-    f.close();
-    const QString path6 = dir.filePath("udp6");
-    QFile f6(path6);
-    ASSERT_TRUE(f6.open(QIODevice::WriteOnly));
-    f6.write(
-        "  sl  local_address                         remote_address                        st "
-        "tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode ref pointer drops\n"
-        "  5: 0000000000000000FFFF00000100007F:1391 00000000000000000000000000000000:0000 07 "
-        "00000000:00000000 00:00000000 00000000  1000        0 1 2 0000000000000000 0\n"
-        "  6: 00000000000000000000000000000000:1392 00000000000000000000000000000000:0000 07 "
-        "00000000:00000000 00:00000000 00000000  1001        0 1 2 0000000000000000 0\n");
-    f6.close();
+    const auto table = [&](const char* name, const char* rows) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(
+            "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  "
+            "timeout inode ref pointer drops\n");
+        f.write(rows);
+        return f.fileName();
+    };
+    const QString path =
+        table("udp",
+              "  1: 0100007F:1388 00000000:0000 07 00000000:00000000 00:00000000 00000000  1000 "
+              "       0 1 2 0000000000000000 0\n"
+              "  2: 00000000:1389 00000000:0000 07 00000000:00000000 00:00000000 00000000  1001 "
+              "       0 1 2 0000000000000000 0\n"
+              "  3: 0100007F:1389 00000000:0000 07 00000000:00000000 00:00000000 00000000  1000 "
+              "       0 1 2 0000000000000000 0\n"
+              "  4: 0200007F:1390 00000000:0000 07 00000000:00000000 00:00000000 00000000  1001 "
+              "       0 1 2 0000000000000000 0\n");
+    const QString path6 =
+        table("udp6",
+              "  5: 0000000000000000FFFF00000100007F:1391 00000000000000000000000000000000:0000 07 "
+              "00000000:00000000 00:00000000 00000000  1000        0 1 2 0000000000000000 0\n"
+              "  6: 00000000000000000000000000000000:1392 00000000000000000000000000000000:0000 07 "
+              "00000000:00000000 00:00000000 00000000  1001        0 1 2 0000000000000000 0\n");
     struct Case {
         quint32 address;
         quint16 port;
@@ -335,8 +334,9 @@ TEST_F(UdpCommandServer, SendersOfAnotherUserAreRefused) {
 }
 
 TEST_F(UdpCommandServer, AnotherUsersLoginIsRefusedEvenFromOurPortNumber) {
-    const QString login = "<xml><command>LOGIN</command><contents>IP=6.6.6.6,USERID=eve,"
-                          "PASSWORD=x</contents></xml>";
+    const QString login =
+        "<xml><command>LOGIN</command><contents>IP=6.6.6.6,USERID=eve,"
+        "PASSWORD=x</contents></xml>";
     // From our own port number on a second loopback address, and from a port of its own; the
     // sender closes at once, so its socket is gone when the datagram is looked at.
     for (const auto& [address, port] : {std::pair{QStringLiteral("127.0.0.2"), port_},

@@ -16,6 +16,7 @@
 #include "core/dadi_buffer.h"
 #include "core/log_thread.h"
 #include "core/process_state.h"
+#include "log_capture.h"
 
 namespace {
 
@@ -224,37 +225,8 @@ TEST_F(ChatPacketTest, FontRuleLineKeyPairDestinationAndOptions) {
     EXPECT_EQ(r.font_info.FontName, "SystemFont");
 }
 
-namespace {
-
-// Collects the log lines of one test.
-class LogLines {
-public:
-    LogLines() {
-        PL_create_log(dir_.path() + "/log/", {}, [this](TNY_dadi_log_thread& w) {
-            w.Visible = true;
-            w.Memo = [this](const QString& line) {
-                std::lock_guard g(lock_);
-                lines_ << line;
-            };
-        });
-    }
-    ~LogLines() { stop_log(); }
-    QString all() {
-        current_log()->wait_idle(5000);
-        std::lock_guard g(lock_);
-        return lines_.join('\n');
-    }
-
-private:
-    QTemporaryDir dir_;
-    std::mutex lock_;
-    QStringList lines_;
-};
-
-}  // namespace
-
 TEST_F(ChatPacketTest, MalformedPacketsAreDroppedAndLogged) {
-    LogLines log;
+    TLogCapture log;
     const QByteArray good = make_chat_packet(sample_fields());
     const auto with_int = [&](int at, std::int32_t v) {
         QByteArray p = good;
@@ -279,7 +251,7 @@ TEST_F(ChatPacketTest, MalformedPacketsAreDroppedAndLogged) {
         EXPECT_TRUE(r.chat_data.isEmpty()) << c.name;
         EXPECT_EQ(r.room_type, 1) << c.name;
     }
-    const QString lines = log.all();
+    const QString lines = log.lines().join(u'\n');
     EXPECT_EQ(lines.count("malformed chat packet dropped"), 6);
     EXPECT_FALSE(lines.contains("hello"));
 }
