@@ -67,27 +67,24 @@ void TNY_dadi_button_group_list::Arrange_button(QString& result) {
     Arrange_button(result, folder_tree().buttons_dir);
 }
 
-namespace {
-
-// Deletes the files (not folders) of folder whose name contains code. A code that is not one
-// safe name, or holds a wildcard, is refused: an empty code is contained in every name.
-void delete_group_files(const QString& folder, const QString& code) {
+void delete_button_group_files(const QString& folder, const QString& code) {
     if (folder.isEmpty() || !is_safe_path_name(code) || code.contains(u'*') || code.contains(u'?'))
         return;
+    // A package is stored as code "_ver_" version; matching anywhere in the name would take
+    // other groups' packages (and any file) that merely contain the code.
+    const QString own = code + QStringLiteral("_ver_");
     const QDir dir(folder);
     const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QFileInfo& f : files)
-        if (f.fileName().contains(code)) QFile::remove(f.filePath());
+        if (f.fileName().startsWith(own)) QFile::remove(f.filePath());
 }
-
-}  // namespace
 
 void TNY_dadi_button_group_list::Arrange_button(QString& result, const QString& folder) {
     result.clear();
     for (size_t i = items_.size(); i-- > 0;) {
         TNY_dadi_button_group_info& g = *items_[i];
         if (g.Fbtn_del_yn && !g.is_default_service()) {
-            delete_group_files(folder, g.Fbtn_code);
+            delete_button_group_files(folder, g.Fbtn_code);
             items_.erase(items_.begin() + std::ptrdiff_t(i));
         } else {
             result += g.Fbtn_code + QChar(7);

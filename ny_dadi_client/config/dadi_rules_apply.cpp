@@ -72,7 +72,10 @@ QStringList TRuleRun::separated(const QString& text, bool as_is) const {
 }
 
 void TRuleRun::log_value(const TValues& v) const {
-    add_log(QStringLiteral("[TRACE] PL_get_rules - ") + label + QStringLiteral("=>") + v.v1, 0);
+    // Rule values include cipher keys and passwords: the log names the rule and the size only.
+    add_log(
+        QStringLiteral("[TRACE] PL_get_rules - %1=>(%2 characters)").arg(label).arg(v.v1.size()),
+        0);
 }
 
 void TRuleRun::log_switch(const char* field, bool on) const {
@@ -340,8 +343,10 @@ bool apply_setting_line(TNY_dadi_config& c, const QString& line, bool& apply_ski
         if (changed) *it = key + kBel + version;
     }
     if (!changed) return false;
-    add_log(QStringLiteral("PL_get_rules - env setting : %1 -> %2 [%3] %4 = %5")
-                .arg(cached, version, section, ident, value),
+    // A pushed setting may be a password or a token: its value stays out of the log.
+    add_log(QStringLiteral("PL_get_rules - env setting : %1 -> %2 [%3] %4 (%5 characters)")
+                .arg(cached, version, section, ident)
+                .arg(value.size()),
             3);
     if (type == QLatin1String("BOOLEAN"))
         c.UpdateBool(section, ident, ascii_upper(value) == QLatin1String("TRUE"));

@@ -1,7 +1,9 @@
 // Picture sizes from file headers, the memo image package and JPEG writing.
 #include "core/common_helpers_image.h"
 
+#include <fcntl.h>
 #include <jpeglib.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -190,8 +192,16 @@ TNY_unpack_result unpack_images(const QString& folder, const QString& package_fi
                 if (!is_safe_path_name(name)) continue;
                 const qint64 size = le32(p + 516), start = le32(p + 520);
                 if (size > 0 && (start < kImagePackageHeaderSize || start + size > total)) continue;
-                QFile out(base + QLatin1Char('/') + name);
-                if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) continue;
+                // A link planted under the entry's name would redirect the write elsewhere.
+                const QString path = base + QLatin1Char('/') + name;
+                const int fd = ::open(QFile::encodeName(path).constData(),
+                                      O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+                if (fd < 0) continue;
+                QFile out;
+                if (!out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+                    ::close(fd);
+                    continue;
+                }
                 if (size > 0 && in.seek(start)) {
                     qint64 left = size;
                     while (left > 0) {
@@ -202,8 +212,7 @@ TNY_unpack_result unpack_images(const QString& folder, const QString& package_fi
                 }
                 out.close();
                 ++r.written;
-                if (name.endsWith(QLatin1String(".pol"), Qt::CaseInsensitive))
-                    r.poll_file = out.fileName();
+                if (name.endsWith(QLatin1String(".pol"), Qt::CaseInsensitive)) r.poll_file = path;
             }
         }
         in.close();

@@ -1,6 +1,8 @@
 // The base folders, the fixed folder tree and what decides them.
 #include "core/folders.h"
 
+#include <sys/stat.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -68,12 +70,17 @@ QString shell_folder(TShellFolder which) {
     return {};
 }
 
-// A private folder with all missing levels: the data root holds the user's history.
+// A private folder with all missing levels: the data root holds the user's history. An
+// existing one is closed to other users as well (an older run may have made it open).
 void make_private_path(const QString& dir) {
-    QDir d(dir);
-    if (d.exists()) return;
+    constexpr QFile::Permissions kOwnerOnly =
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    if (QFileInfo(dir).isDir()) {
+        QFile::setPermissions(dir, kOwnerOnly);
+        return;
+    }
     QDir().mkpath(QFileInfo(QDir::cleanPath(dir)).path());
-    QDir().mkdir(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QDir().mkdir(dir, kOwnerOnly);
 }
 
 }  // namespace
@@ -178,6 +185,10 @@ QString get_local_appdata_dir(bool no_trailing) {
 
 QString get_downloads_dir(bool no_trailing) {
     return trailing(shell_folder(TShellFolder::downloads), no_trailing);
+}
+
+void start_private_files() {
+    ::umask(077);
 }
 
 void make_folder_tree() {

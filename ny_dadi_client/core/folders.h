@@ -86,10 +86,16 @@ struct TNY_folder_tree {
         image_msg_dir, image_chat_dir, capture_dir, buttons_dir, user_buttons_dir, emoticon_tab_dir,
         emoticons_dir, translate_dir, skin_background_dir;
 };
+// The first call of every program (and of the test programs that write files): sets the file
+// mode mask so that every file and folder the process creates is its user's alone (077). The
+// data root, made by make_folder_tree, is also closed to others when it already exists.
+void start_private_files();
+
 // Sets the folder tree from get_home_db_dir(false) and get_program_dir(true) and creates the
 // folders that are missing, parent first, one level at a time: a folder whose parent cannot
 // be made is skipped (so "skin/background" appears only where the program folder has "skin").
-// Failures are ignored. Main thread, at start, after the options are loaded.
+// The data root is made (or, when it exists, set) readable by its owner only, since it holds
+// the message store. Failures are ignored. Main thread, at start, after the options are loaded.
 void make_folder_tree();
 // The tree as make_folder_tree set it (all empty before).
 [[nodiscard]] TNY_folder_tree folder_tree();

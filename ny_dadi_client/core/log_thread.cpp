@@ -5,13 +5,13 @@
 // as it is written, without a system call per line.
 #include "core/log_thread.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <cerrno>
 
 #include "platform/ansi_codec.h"
@@ -160,8 +160,12 @@ void TNY_dadi_log_thread::create_file() {
     }
 
     const QByteArray p = QFile::encodeName(name);
-    const int fd = ::open(p.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd >= 0) ::flock(fd, LOCK_EX | LOCK_NB);  // ours while open; a holder elsewhere is tolerated
+    const int fd = ::open(p.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        // The log is the user's alone, also when an older run left the file open to others.
+        ::fchmod(fd, 0600);
+        ::flock(fd, LOCK_EX | LOCK_NB);  // ours while open; a holder elsewhere is tolerated
+    }
     std::lock_guard lock(file_lock_);
     fd_ = fd;
     cur_date_ = date;

@@ -330,7 +330,7 @@ bool TNY_fetch_packet_object::send_request(const TNY_fetch_request& request,
     add_log(
         QStringLiteral("[DEBUG] %1[read_buffer-data(%2/%3)] ").arg(tag).arg(body_length).arg(size),
         3);
-    FBuffer.SetSize(int(body_length));
+    // The body grows as it arrives (read_packet_body); the buffer takes it once it is whole.
     QByteArray body;
     if (!read_packet_body(tcp, body, body_length, kFetchReplyCap, quiet, read_timeout_ms)) {
         FBuffer.Clear();

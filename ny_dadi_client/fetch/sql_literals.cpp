@@ -23,11 +23,15 @@ QString sql_text_literal(TNY_fetch_DB_kind kind, const QString& text, bool* ok) 
     }
     QString out;
     out.reserve(text.size() + 8);
+    // mysql reads backslash escapes inside literals unless told otherwise; PostgreSQL does
+    // when standard_conforming_strings is off. An escape-string literal (E'...') reads them
+    // whatever that setting is, so a backslash there is always doubled.
+    const bool escapes = kind == fdk_mysql || kind == fdk_postsql;
+    if (kind == fdk_postsql) out += u'E';
     out += u'\'';
     for (const QChar c : text) {
         if (c == u'\'') out += u'\'';
-        // mysql reads backslash escapes inside literals unless told otherwise.
-        if (c == u'\\' && kind == fdk_mysql) out += u'\\';
+        if (c == u'\\' && escapes) out += u'\\';
         out += c;
     }
     out += u'\'';

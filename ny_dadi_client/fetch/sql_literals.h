@@ -22,8 +22,10 @@ enum TNY_fetch_DB_kind { fdk_local, fdk_postsql, fdk_mssql, fdk_mysql, fdk_oracl
 inline constexpr int kFetchParamMaxBytes = 512;
 
 // The literal of a text value in the dialect: enclosed in single quotes with every quote
-// doubled; for mysql backslashes are doubled as well. A NUL character cannot be carried by
-// any dialect: ok becomes false and the result is empty.
+// doubled; for mysql backslashes are doubled as well, and for PostgreSQL the literal is an
+// escape string (E'...') with quotes and backslashes doubled, read alike whatever the
+// server's standard_conforming_strings. A NUL character cannot be carried by any dialect: ok
+// becomes false and the result is empty.
 [[nodiscard]] QString sql_text_literal(TNY_fetch_DB_kind kind, const QString& text, bool* ok);
 // Integers are written as decimal digits, never from text.
 [[nodiscard]] QString sql_int_literal(qint64 value);

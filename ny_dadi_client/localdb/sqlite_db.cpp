@@ -3,7 +3,9 @@
 #define SQLITE_HAS_CODEC 1
 #include "localdb/sqlite_db.h"
 
+#include <fcntl.h>
 #include <sqlcipher/sqlite3.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <utility>
@@ -194,6 +196,12 @@ bool TNY_sqlite_db::open(const QString& path, const QByteArray& key, bool create
     error_.clear();
     error_code_ = 0;
     const QByteArray file = path.toUtf8();
+    // A new database file is made here first, readable by its owner only: the engine would
+    // create it 0644, and its journals copy the database file's mode.
+    if (create && !file.isEmpty() && !file.startsWith(':') && !file.startsWith("file:")) {
+        const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) ::close(fd);
+    }
     sqlite3* db = nullptr;
     int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
     int rc = sqlite3_open_v2(file.constData(), &db, flags, nullptr);

@@ -172,6 +172,15 @@ bool send_chat_data(TNY_ns_packet_object& ns, int Acommand, int Achat_data_cmd,
     f.content = Adata;
     if (Aencrypt && !Adata.isEmpty()) {
         const TNY_chat_cipher c = encipher_chat_content(Adata);
+        if (c.header.isEmpty()) {
+            // Nothing goes out rather than the text in the clear.
+            ns.DoError(QStringLiteral("[send_chat_data] The line could not be enciphered (%1).")
+                           .arg(cfg->Env_encrypt_method),
+                       uep_error);
+            if (Asend && Acommand == SB_CHAT_DATA && line_kind)
+                notify_line_unsent(Aroom_item, Alinekey, Adata);
+            return false;
+        }
         f.encrypt_key = c.header;
         f.content = c.content;
     }

@@ -9,6 +9,7 @@
 #include "core/log_thread.h"
 #include "core/secure_random.h"
 #include "core/token_strings.h"
+#include "net/net_settings.h"
 #include "platform/event_wait.h"
 
 namespace {
@@ -137,6 +138,7 @@ TNY_http_result TNY_http_action_thread::perform(const QString& method, const QSt
                             QByteArrayLiteral("application/x-www-form-urlencoded")});
     request.timeout_ms = kRequestTimeoutMs;
     request.cancel = &cancel_;
+    net_tls_from_config(*config(), request.tls);
     return Perform(request);
 }
 

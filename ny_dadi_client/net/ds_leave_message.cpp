@@ -191,8 +191,22 @@ void TNY_ds_packet_object::thread_execute(TNY_thread* thread) {
             finish();
             return;
         }
-        QByteArray buffer(h.size, '\0');
-        if (!recv_read(buffer.data() + kPacketHeadSize, body_size, body_timeout_ms, stopped)) {
+        // The body grows with the bytes that arrive, under one deadline: an announced size
+        // alone takes no memory.
+        QByteArray buffer(head, kPacketHeadSize);
+        const QDeadlineTimer deadline = body_timeout_ms > 0
+                                            ? QDeadlineTimer(body_timeout_ms)
+                                            : QDeadlineTimer(QDeadlineTimer::Forever);
+        bool received = true;
+        while (received && buffer.size() < h.size) {
+            const qint64 have = buffer.size();
+            const qint64 step = qMin<qint64>(kPacketBodyStep, h.size - have);
+            buffer.resize(have + step);
+            const int left =
+                deadline.isForever() ? 0 : int(qMax<qint64>(1, deadline.remainingTime()));
+            received = recv_read(buffer.data() + have, step, left, stopped);
+        }
+        if (!received) {
             if (!stopped) {
                 report_error(QStringLiteral("[Dispatch server(recv_thread)] Read_buffer "
                                             "error...time out[TCP_NORMAL_TIMEOUT_60SEC] size(%1)")
@@ -203,7 +217,6 @@ void TNY_ds_packet_object::thread_execute(TNY_thread* thread) {
             finish();
             return;
         }
-        std::copy(head, head + kPacketHeadSize, buffer.begin());
         add_log(QStringLiteral("==========[RECV DS]===== command[%1] size[%2]")
                     .arg(name)
                     .arg(body_size),

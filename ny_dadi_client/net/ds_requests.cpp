@@ -176,8 +176,8 @@ bool TNY_ds_packet_object::read_record(QByteArray& reply, const char* log_name, 
     return false;
 }
 
-bool TNY_ds_packet_object::read_body(qint64 count, const char* log_name, int code,
-                                     QString& raised, const char* timeout_tag) {
+bool TNY_ds_packet_object::read_body(qint64 count, const char* log_name, int code, QString& raised,
+                                     const char* timeout_tag) {
     QByteArray body;
     if (!read_packet_body(FTCP_client.get(), body, count, body_cap, CallbackErrorEvent,
                           body_timeout_ms)) {
@@ -249,7 +249,8 @@ bool TNY_ds_packet_object::get_rule_info(QString& raised) {
 
 bool TNY_ds_packet_object::read_rule_list() {
     QString text = return_string();
-    add_log(text, 3);
+    // The rules carry the login, link and file cipher keys: only the size goes to the log.
+    add_log(QStringLiteral("[read_rule_list] rules body of %1 characters").arg(text.size()), 3);
     if (command == DS_GET_RULES_AES && !text.isEmpty()) {
         text = aes_cbc_decrypt_text(rules_key().toUtf8(), text);
         // A body that does not decipher must not empty the rules as if none were given.

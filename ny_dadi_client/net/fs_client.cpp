@@ -8,6 +8,7 @@
 #include "config/dadi_config.h"
 #include "core/dadi_buffer.h"
 #include "core/log_thread.h"
+#include "net/net_settings.h"
 
 QByteArray make_fs_frame(std::int32_t command, std::int32_t size, std::int32_t mode,
                          QByteArrayView data) {
@@ -98,7 +99,7 @@ bool TNY_ftp::connect_server() {
     }
     Options.host = host;
     Options.port = port;
-    Options.tls.use = c->Env_use_ssl_handler;
+    net_tls_from_config(*c, Options.tls);
     apply_options(*FTCP_client);
     apply_socks_proxy(&FTCP_client->IOHandler);
     const QString where = QStringLiteral("IP[%1=%2]").arg(host).arg(port);

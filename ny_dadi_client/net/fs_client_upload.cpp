@@ -97,7 +97,7 @@ void TNY_ftp::upload_file(bool Aheavy_file) {
     if (const int code = read_fs_frame_head(reply).command; code != FS_UPLOADREADY)
         return fail_upload(
             fill_text_argument(dictionary_text(91718),
-                       file_name + QStringLiteral(" command-") + get_fs_command_name(code)),
+                               file_name + QStringLiteral(" command-") + get_fs_command_name(code)),
             &file);
 
     // The key record and the per-file key.
@@ -113,6 +113,11 @@ void TNY_ftp::upload_file(bool Aheavy_file) {
     } else {
         header = method + QLatin1Char('|');
     }
+    // Without a whole random key (or its enciphered copy) the file would go out in the clear.
+    if ((ots && (k.size() != 4 || header.size() <= 4)) ||
+        (aes && (k.size() != 32 || header.size() <= 8)))
+        return fail_upload(tag + QStringLiteral("[FS_UPLOADSEND] no file key could be made"),
+                           &file);
     QByteArray key_record(kFsKeyRecordSize, '\0');
     put_fixed_field(key_record, 8, to_ansi(header), kFsKeyRecordSize - 8 - 1);
     const std::int32_t key_mode = method == QLatin1String("NO_SERVER") ? fs_mode_no_server

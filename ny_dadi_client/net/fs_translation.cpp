@@ -7,6 +7,7 @@
 #include "core/process_state.h"
 #include "core/token_strings.h"
 #include "net/fs_client.h"
+#include "net/net_packet.h"
 #include "platform/ansi_codec.h"
 
 namespace {
@@ -75,12 +76,11 @@ QString TNY_ftp::translate_text(const QString& Atext, bool Ahtml) {
                     reply_timeout_ms)) {
         const qint64 r = get32(reply, 96);
         const qint64 n = body.size();
-        if (r > 0 && r <= kMaxReplyText) {
-            QByteArray rest(n + r, '\0');
-            if (read_buffer(FTCP_client.get(), rest.data(), rest.size(), CallbackErrorEvent,
-                            reply_timeout_ms))
-                result = QString::fromUtf8(QByteArray::fromBase64(rest.mid(n)));
-        }
+        QByteArray rest;
+        if (r > 0 && r <= kMaxReplyText &&
+            read_packet_body(FTCP_client.get(), rest, n + r, n + kMaxReplyText, CallbackErrorEvent,
+                             reply_timeout_ms))
+            result = QString::fromUtf8(QByteArray::fromBase64(rest.mid(n)));
     }
     disconnect_server();
     return result;
@@ -102,12 +102,10 @@ QString TNY_ftp::translate_file_list(const QString& Akey) {
         read_buffer(FTCP_client.get(), reply.data(), reply.size(), CallbackErrorEvent,
                     reply_timeout_ms)) {
         const qint64 n = get32(reply, 324);
-        if (n > 0 && n <= kMaxReplyText) {
-            QByteArray text(n, '\0');
-            if (read_buffer(FTCP_client.get(), text.data(), n, CallbackErrorEvent,
-                            reply_timeout_ms))
-                result = trim_text(QString::fromUtf8(text));
-        }
+        QByteArray text;
+        if (n > 0 && read_packet_body(FTCP_client.get(), text, n, kMaxReplyText, CallbackErrorEvent,
+                                      reply_timeout_ms))
+            result = trim_text(QString::fromUtf8(text));
     }
     disconnect_server();
     return result;

@@ -28,7 +28,8 @@ struct TNY_tls_options {
     // Optional pin: SHA-256 of the server certificate's public key (SubjectPublicKeyInfo), as
     // 64 hex digits or base64. Checked in addition to the chain.
     QString pin_sha256;
-    // Lowest version accepted. Below 1.2 also lowers OpenSSL's security level, for old servers.
+    // Lowest version accepted. Below 1.2 lowers OpenSSL's security level of the protocol for
+    // old servers; certificates are still checked at the normal level.
     int min_version = kTlsVersion12;
 };
 

@@ -6,12 +6,6 @@
 #include "core/dadi_buffer.h"
 #include "core/log_thread.h"
 
-namespace {
-
-constexpr qint64 kBodyStep = 256 * 1024;
-
-}  // namespace
-
 QByteArray encode_packet_head(std::int32_t command, std::int32_t size) {
     TNY_dadi_buffer buffer;
     buffer.SetSize(kPacketHeadSize);
@@ -63,7 +57,7 @@ bool read_packet_body(TNY_tcp_client* client, QByteArray& body, qint64 count, qi
     if (!check_announced_length(client, count, cap, event)) return false;
     while (body.size() < count) {
         const qint64 have = body.size();
-        const qint64 step = std::min(kBodyStep, count - have);
+        const qint64 step = std::min(kPacketBodyStep, count - have);
         body.resize(have + step);
         if (!read_buffer(client, body.data() + have, step, event, timeout_ms)) {
             body.resize(have);

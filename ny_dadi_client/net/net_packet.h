@@ -12,6 +12,8 @@
 #include "net/network_component.h"
 
 inline constexpr int kPacketHeadSize = 8;
+// A body is read in steps of this size, so memory follows the bytes that arrived.
+inline constexpr qint64 kPacketBodyStep = 256 * 1024;
 // Largest body a reply may announce unless the caller gives its own cap.
 inline constexpr qint64 kDefaultPacketCap = 64 * 1024 * 1024;
 

@@ -8,9 +8,15 @@
 struct TNY_dadi_config;
 struct TNY_net_options;
 
-// Overwrites options.proxy (Env_use_proxy, Env_proxy_kind, _ip, _port, _user, _pass),
-// options.test_proxy (the Env_test_ twins), options.tls.use (Env_use_ssl_handler) and the TLS
-// minimum version (Env_tls_min_version, "1.0" to "1.3", else 1.2) from c; the CA file and pin
-// (Env_tls_ca_file, Env_tls_pin_sha256) when set. Host, port and connect timings stay as the
-// caller set them.
+struct TNY_tls_options;
+
+// The one mapping of the TLS trust settings, used by every TLS path (socket clients, the
+// file-server client, HTTP and REST requests): tls.use (Env_use_ssl_handler), the minimum
+// version (Env_tls_min_version, "1.0" to "1.3", else 1.2) and, when set, the CA file and pin
+// (Env_tls_ca_file, Env_tls_pin_sha256); an empty one leaves what the caller chose.
+void net_tls_from_config(const TNY_dadi_config& c, TNY_tls_options& tls);
+
+// Overwrites options.proxy (Env_use_proxy, Env_proxy_kind, _ip, _port, _user, _pass) and
+// options.test_proxy (the Env_test_ twins) from c, and options.tls through net_tls_from_config.
+// Host, port and connect timings stay as the caller set them.
 void net_options_from_config(const TNY_dadi_config& c, TNY_net_options& options);

@@ -87,6 +87,13 @@ bool parse_pin(const QString& text, QByteArray* pin) {
     return true;
 }
 
+// The chain check with the authentication level put back: OpenSSL sets it from the context's
+// security level just before calling this.
+int verify_at_auth_level(X509_STORE_CTX* store, void* arg) {
+    X509_VERIFY_PARAM_set_auth_level(X509_STORE_CTX_get0_param(store), *static_cast<int*>(arg));
+    return X509_verify_cert(store);
+}
+
 QString openssl_error_text() {
     char buf[256];
     const unsigned long e = ERR_get_error();
@@ -104,6 +111,7 @@ struct TNY_tls_session::Impl {
     SSL* ssl = nullptr;
     QByteArray pin;  // empty when no pin is asked
     bool verified = false;
+    int auth_level = 0;  // security level of the chain check when the context's is lowered
 
     ~Impl() {
         if (ssl) SSL_free(ssl);
@@ -181,8 +189,14 @@ std::unique_ptr<TNY_tls_session> TNY_tls_session::create(int fd, const QString& 
     }
     const int min_version = options.min_version > 0 ? options.min_version : kTlsVersion12;
     SSL_CTX_set_min_proto_version(impl->ctx, min_version);
-    // OpenSSL 3 refuses TLS 1.0 and 1.1 above security level 0; lower it only when asked to.
-    if (min_version < kTlsVersion12) SSL_CTX_set_security_level(impl->ctx, 0);
+    // OpenSSL 3 refuses TLS 1.0 and 1.1 above security level 0, so an old server needs it
+    // lowered; the certificate chain is still checked at the level the context came with
+    // (key sizes, signature digests), so an old protocol never lets a weak certificate in.
+    if (min_version < kTlsVersion12) {
+        impl->auth_level = SSL_CTX_get_security_level(impl->ctx);
+        SSL_CTX_set_security_level(impl->ctx, 0);
+        SSL_CTX_set_cert_verify_callback(impl->ctx, verify_at_auth_level, &impl->auth_level);
+    }
     // The protocol frames its own records, so a close without close_notify is an ordinary end.
     SSL_CTX_set_options(impl->ctx, SSL_OP_IGNORE_UNEXPECTED_EOF);
     // A reader and a writer thread take turns on one session; a TLS 1.2 renegotiation would let

@@ -189,6 +189,8 @@ public:
     // Bounds of the reply reads and of an announced body.
     int reply_timeout_ms = 60000;
     qint64 body_cap = 64 * 1024 * 1024;
+    // Most parts one reply may come in: a server that keeps announcing more ends the request.
+    int part_cap = 4096;
 
     // ---- request routines, run by Execute on the open connection ---------------------------
     bool get_user_info();
@@ -237,6 +239,7 @@ private:
 
     std::unique_ptr<TNY_tcp_client> FTCP_client;
     TNY_dadi_safe_thread_buffer FBuffer;
+    int parts_read_ = 0;  // parts of the current reply (request thread)
     bool FConnected = false;
     bool FQuering = false;
     QString FError;

@@ -36,6 +36,7 @@ void TNY_ps_packet_object::write_request(const QByteArray& frame) {
     // Input left over from an earlier exchange is dropped before the request goes out, so the
     // reply, which may arrive at once, is never thrown away with it.
     FBuffer.Clear();
+    parts_read_ = 0;
     clear_read_buffer(FTCP_client.get());
     if (!write_buffer(FTCP_client.get(), frame.constData(), frame.size(), helper_event()))
         throw TNY_ps_exception(
@@ -44,6 +45,12 @@ void TNY_ps_packet_object::write_request(const QByteArray& frame) {
 
 bool TNY_ps_packet_object::read_part(const QString& routine, const QString& request_text, int& code,
                                      QByteArray& body) {
+    if (++parts_read_ > part_cap) {
+        report_network_error(
+            QStringLiteral("[%1] The reply goes on past %2 parts...").arg(routine).arg(part_cap),
+            false, -1);
+        return false;
+    }
     char head_bytes[kPacketHeadSize];
     if (!read_buffer(FTCP_client.get(), head_bytes, kPacketHeadSize, helper_event(),
                      reply_timeout_ms))

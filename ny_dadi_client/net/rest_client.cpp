@@ -12,6 +12,7 @@
 #include "core/text_lookup.h"
 #include "core/token_strings.h"
 #include "net/json_document.h"
+#include "net/net_settings.h"
 
 namespace {
 
@@ -68,9 +69,7 @@ TNY_rest_client_base::~TNY_rest_client_base() {
 }
 
 void TNY_rest_client_base::net_tls_defaults() {
-    const auto c = config();
-    Tls.ca_file = c->Env_tls_ca_file;
-    Tls.pin_sha256 = c->Env_tls_pin_sha256;
+    net_tls_from_config(*config(), Tls);
 }
 
 QString TNY_rest_client_base::GetBaseUrl() const {

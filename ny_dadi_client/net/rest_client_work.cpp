@@ -1,9 +1,11 @@
 // The synchronous REST request: URL split, body, send through the HTTP layer, reply to rows.
 #include "net/rest_client_work.h"
 
+#include "config/dadi_config.h"
 #include "core/log_thread.h"
 #include "core/token_strings.h"
 #include "net/json_rows.h"
+#include "net/net_settings.h"
 
 namespace {
 
@@ -39,7 +41,9 @@ UrlParts split_url(const QString& url) {
 
 TNY_rest_client_work::TNY_rest_client_work()
     : document_(std::make_unique<TNY_JSONDocument>()),
-      result_(std::make_unique<TNY_dadi_fetch_result>()) {}
+      result_(std::make_unique<TNY_dadi_fetch_result>()) {
+    net_tls_from_config(*config(), Tls);
+}
 
 TNY_rest_client_work::~TNY_rest_client_work() = default;
 

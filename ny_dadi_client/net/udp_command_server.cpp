@@ -113,7 +113,28 @@ bool is_loopback_ipv4(quint32 address) {
     return (address >> 24) == 127;
 }
 
-std::optional<uid_t> udp_port_owner_uid(quint16 port, const QStringList& files) {
+namespace {
+
+// Whether a table's local address (hex as the kernel prints it: each 32-bit word in memory
+// order) is the wildcard or the IPv4 address, plainly or mapped into IPv6.
+bool binds_address(const QByteArray& hex, quint32 address) {
+    if (hex.size() != 8 && hex.size() != 32) return false;
+    quint32 words[4] = {};
+    const int n = int(hex.size() / 8);
+    for (int i = 0; i < n; ++i) {
+        bool ok = false;
+        words[i] = ntohl(hex.mid(i * 8, 8).toUInt(&ok, 16));
+        if (!ok) return false;
+    }
+    if (n == 1) return words[0] == 0 || words[0] == address;
+    if (words[0] != 0 || words[1] != 0) return false;
+    if (words[2] == 0 && words[3] == 0) return true;
+    return words[2] == 0x0000FFFF && words[3] == address;
+}
+
+}  // namespace
+
+std::optional<uid_t> udp_socket_owner_uid(quint32 address, quint16 port, const QStringList& files) {
     std::optional<uid_t> owner;
     for (const QString& name : files) {
         QFile file(name);
@@ -128,10 +149,10 @@ std::optional<uid_t> udp_port_owner_uid(quint16 port, const QStringList& files) 
             if (colon < 0) continue;
             bool ok = false;
             const uint local_port = local.mid(colon + 1).toUInt(&ok, 16);
-            if (!ok || local_port != port) continue;
+            if (!ok || local_port != port || !binds_address(local.left(colon), address)) continue;
             const uint uid = fields[7].toUInt(&ok);
             if (!ok) continue;
-            // Another user's socket on the same port makes the sender unknown: refuse.
+            // Another user's socket that may have sent it makes the sender unknown: refuse.
             if (owner && *owner != uid) return std::nullopt;
             owner = uid_t(uid);
         }
@@ -168,9 +189,13 @@ bool TNY_udp_interface_server::run_udp_server() {
     const sockaddr_in address = loopback_address(quint16(port));
     if (::bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
         return fail(errno_text(errno));
+    sockaddr_in bound{};
+    socklen_t bound_len = sizeof bound;
+    if (::getsockname(fd_, reinterpret_cast<sockaddr*>(&bound), &bound_len) != 0)
+        return fail(errno_text(errno));
     if (::pipe2(wake_, O_CLOEXEC) != 0) return fail(errno_text(errno));
-    thread_ = std::thread(
-        [this, fd = fd_, wake = wake_[0], own = FOwnUid] { receive_loop(fd, wake, own); });
+    thread_ = std::thread([this, fd = fd_, wake = wake_[0], own = FOwnUid,
+                           p = ntohs(bound.sin_port)] { receive_loop(fd, wake, own, p); });
     add_log(QStringLiteral("[DEBUG] UDP UDPServerStatus : Active"), 0);
     return true;
 }
@@ -191,7 +216,7 @@ void TNY_udp_interface_server::stop_udp_server() {
     add_log(QStringLiteral("[DEBUG] UDP UDPServerStatus : Not Active"), 0);
 }
 
-void TNY_udp_interface_server::receive_loop(int fd, int wake_fd, uid_t own_uid) {
+void TNY_udp_interface_server::receive_loop(int fd, int wake_fd, uid_t own_uid, quint16 own_port) {
     QByteArray buffer(65536, Qt::Uninitialized);
     for (;;) {
         pollfd fds[2] = {{fd, POLLIN, 0}, {wake_fd, POLLIN, 0}};
@@ -209,8 +234,10 @@ void TNY_udp_interface_server::receive_loop(int fd, int wake_fd, uid_t own_uid) 
         const quint32 address = ntohl(from.sin_addr.s_addr);
         const quint16 port = ntohs(from.sin_port);
         if (!is_loopback_ipv4(address)) continue;
-        // Only our own user's programs may command us.
-        const std::optional<uid_t> owner = udp_port_owner_uid(port);
+        // Only our own user's programs may command us. Our own port number as a source can
+        // only be a socket on another loopback address, never one of our peers.
+        const std::optional<uid_t> owner =
+            port == own_port ? std::nullopt : udp_socket_owner_uid(address, port);
         if (!owner || *owner != own_uid) {
             add_log(QStringLiteral("[DEBUG] UDP server refused : [") + QString::number(port) +
                         QStringLiteral("] the sender is not this user's program"),
@@ -233,7 +260,7 @@ void TNY_udp_interface_server::send_udp_clients(const QString& text, bool connec
         const quint16 port = quint16(peer.toUInt());
         if (connect) {
             // The peer list may hold a port that another user's program holds by now.
-            const std::optional<uid_t> owner = udp_port_owner_uid(port);
+            const std::optional<uid_t> owner = udp_socket_owner_uid(INADDR_LOOPBACK, port);
             if (!owner || *owner != FOwnUid) continue;
         }
         QString out = text;

@@ -4,8 +4,11 @@
 // is remembered by its UDP source port.
 //
 // Any local user can reach a loopback port, and LOGIN points the next login at another server,
-// so a datagram is taken only when the socket that sent it belongs to our own user (its uid in
-// /proc/net/udp, looked up by source port); connection information goes only to such peers.
+// so a datagram is taken only when the socket that sent it belongs to our own user: its uid in
+// /proc/net/udp, looked up by the full source address and port. A sender whose socket is gone
+// by the time of the look-up is refused, and so is a datagram from our own port number (another
+// user can bind it on a second loopback address). Connection information goes only to peers of
+// our own user.
 //
 // Threads: the object lives on the main thread, and every member is main thread only. One
 // receive thread, owned by the object and joined by stop_udp_server, reads the datagrams and
@@ -74,7 +77,7 @@ public:
     uid_t FOwnUid;
 
 private:
-    void receive_loop(int fd, int wake_fd, uid_t own_uid);
+    void receive_loop(int fd, int wake_fd, uid_t own_uid, quint16 own_port);
 
     QStringList Fudp_clients;
     int fd_ = -1;
@@ -89,10 +92,11 @@ private:
 
 // True for an IPv4 address (host order) in 127.0.0.0/8.
 [[nodiscard]] bool is_loopback_ipv4(quint32 address);
-// The uid owning the UDP sockets bound to the local port, read from /proc/net/udp and
-// /proc/net/udp6 (files given for tests); none when no socket has that port or when sockets
-// of different users share it.
-[[nodiscard]] std::optional<uid_t> udp_port_owner_uid(quint16 port,
-                                                      const QStringList& files = {
-                                                          QStringLiteral("/proc/net/udp"),
-                                                          QStringLiteral("/proc/net/udp6")});
+// The uid owning the UDP socket that sends from the IPv4 address (host order) and port: the
+// sockets bound to that port on that address or on the wildcard address (also IPv6 ones, the
+// wildcard or the address mapped), read from /proc/net/udp and /proc/net/udp6 (files given for
+// tests). None when no socket matches or when matching sockets belong to different users.
+[[nodiscard]] std::optional<uid_t> udp_socket_owner_uid(quint32 address, quint16 port,
+                                                        const QStringList& files = {
+                                                            QStringLiteral("/proc/net/udp"),
+                                                            QStringLiteral("/proc/net/udp6")});

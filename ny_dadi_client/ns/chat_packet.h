@@ -110,9 +110,10 @@ struct TNY_chat_cipher {
     QString content;  // as it travels
 };
 // Enciphers a line's content by scheme ("OTS", "OTP", "DES", "NO" or "", "OTS_AES256"); an
-// empty content, or any other scheme, gives the content plain with an empty header. A cipher
-// failure (no random bytes, a bad key) gives an empty header and an empty content, never
-// the plain text under a scheme header.
+// empty content gives an empty header and content. A cipher failure (an unknown scheme, no
+// random bytes, a bad key) gives an empty header and an empty content: never the plain text,
+// with or without a scheme header. Callers fail the send when a non-empty content comes back
+// with an empty header.
 [[nodiscard]] TNY_chat_cipher encipher_chat_content(const QString& scheme, const QString& content,
                                                     const QString& session_key,
                                                     const QString& encrypt_key);

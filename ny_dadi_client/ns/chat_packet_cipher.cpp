@@ -38,7 +38,8 @@ TNY_chat_cipher encipher_chat_content(const QString& scheme, const QString& cont
         if (data.isEmpty() || head.isEmpty()) return failed();
         return {QStringLiteral("OTS_AES256|") + head, data};
     }
-    return {QString(), content};
+    // A method this client does not know must not send the text as it is.
+    return failed();
 }
 
 TNY_chat_cipher encipher_chat_content(const QString& content) {

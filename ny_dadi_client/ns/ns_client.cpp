@@ -188,7 +188,9 @@ void TNY_ns_packet_object::DisConnectNormal() {
 
 bool TNY_ns_packet_object::ConnectEtc() {
     const auto c = config();
+    // Its own trust values from the settings, not what the last Connect left behind.
     TNY_net_options etc = Options;
+    net_options_from_config(*c, etc);
     etc.host = c->Env_etc_ip;
     etc.port = c->Env_etc_port;
     FTCP_etc_client->Host = etc.host;

@@ -72,8 +72,9 @@ TEST(ButtonGroups, ListOperationsAndValueCopies) {
 
 TEST(ButtonGroups, ArrangeDropsMarkedGroupsAndTheirFilesOnly) {
     QTemporaryDir dir;
-    for (const char* f : {"mail_ver_2.dat", "mail_ver_2.zip", "memo_ver_1.dat",
-                          "velmor_default_service_ver_1.dat", "other.txt"})
+    for (const char* f :
+         {"mail_ver_2.dat", "mail_ver_2.zip", "memo_ver_1.dat", "velmor_default_service_ver_1.dat",
+          "other.txt", "hotmail_ver_1.dat", "mail_notes.txt", "my_mail_ver_3.dat"})
         ButtonsFixture::write(dir.path() + "/" + f, "x");
     TNY_dadi_button_group_list list;
     list.add_service_tab(QString::fromUtf16(kDefaultServiceGroupCode), "Services");
@@ -88,9 +89,11 @@ TEST(ButtonGroups, ArrangeDropsMarkedGroupsAndTheirFilesOnly) {
     list.Arrange_button(kept, dir.path());
     EXPECT_EQ(kept, QString("keep\amemo\a") + QString::fromUtf16(kDefaultServiceGroupCode) + "\a");
     EXPECT_EQ(list.Count(), 3);
-    // The empty and the wildcard code are dropped but select no file.
+    // The empty and the wildcard code are dropped but select no file; names that only
+    // contain a dropped code are another group's or the user's.
     EXPECT_EQ(files_in(dir.path()),
-              (QStringList{"memo_ver_1.dat", "other.txt", "velmor_default_service_ver_1.dat"}));
+              (QStringList{"hotmail_ver_1.dat", "mail_notes.txt", "memo_ver_1.dat",
+                           "my_mail_ver_3.dat", "other.txt", "velmor_default_service_ver_1.dat"}));
 }
 
 TEST(ButtonGroups, SettingsCopyVersionsCountKindsAndFindHiddenNames) {

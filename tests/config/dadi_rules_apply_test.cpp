@@ -17,6 +17,7 @@
 #include "config/names_search.h"
 #include "core/builtin_keys.h"
 #include "core/process_state.h"
+#include "log_capture.h"
 
 namespace {
 
@@ -457,6 +458,21 @@ TEST_F(RulesApply, SettingsCacheWritesOnlyNewVersions) {
     EXPECT_TRUE(read_file(cache_path()).startsWith(("CHAT|chat_ai_cnt" + bel + "2\r\n").toUtf8()));
     EXPECT_TRUE(c.FC_env_settings.isEmpty());
     EXPECT_TRUE(c.FC_env_rule_settings.isEmpty());
+}
+
+TEST_F(RulesApply, KeysAndPushedValuesStayOutOfTheLog) {
+    TLogCapture log;
+    add("FUNC_ENCRYPT_1", QStringLiteral("KEY=link-secret-1"));
+    add("FUNC_ENCRYPT_4", QStringLiteral("login-secret-2"));
+    add("FUNC_COMP_6",
+        QStringLiteral("TYPE=STRING,SECTION=sso,IDENT=sso_token,VALUE=token-secret-3,VERSION=1"));
+    const C c = run();
+    EXPECT_EQ(c.Env_link_encrypt_key, QStringLiteral("link-secret-1"));
+    const QString all = log.lines().join(u'\n');
+    for (const char* secret : {"link-secret-1", "login-secret-2", "token-secret-3"})
+        EXPECT_FALSE(all.contains(QLatin1String(secret))) << secret;
+    // The setting's name is still there to trace the push by.
+    EXPECT_TRUE(all.contains(QLatin1String("sso_token"))) << all.toStdString();
 }
 
 // ---- whole runs -----------------------------------------------------------------------------

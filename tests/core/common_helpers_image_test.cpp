@@ -116,6 +116,18 @@ TEST_F(ImagePackage, HostileEntriesNeverLeaveTheFolder) {
     EXPECT_EQ(read(out + "/ok.png"), "DATA");
 }
 
+TEST_F(ImagePackage, AnEntryNeverWritesThroughAPlantedLink) {
+    // Someone put a link under an entry's name in the picture folder, pointing at a file of
+    // ours; the entry must not overwrite what the link points at.
+    const QString out = dir.path() + "/inbox";
+    ASSERT_TRUE(QDir().mkpath(out));
+    const QString target = write("precious.txt", "keep me");
+    ASSERT_TRUE(QFile::link(target, out + "/ok.png"));
+    const TNY_unpack_result r = unpack_images(out, hostile("ok.png", 4, 208));
+    EXPECT_EQ(r.written, 0);
+    EXPECT_EQ(read(target), "keep me");
+}
+
 TEST_F(ImagePackage, PictureSizesFromHeaders) {
     QByteArray gif("GIF89a\x20\x00\x10\x00\x80\x00\x00", 13);
     QByteArray bmp(54, '\0');

@@ -14,6 +14,7 @@
 
 #include "core/shell_helpers.h"
 #include "core/shell_registry.h"
+#include "second_user.h"
 
 namespace {
 
@@ -110,6 +111,38 @@ TEST_F(Folders, MakeFolderTreeParentsFirstAndOnlyUnderAnExistingSkin) {
     ASSERT_TRUE(QDir().mkpath(root + "prog/skin"));
     make_folder_tree();
     EXPECT_TRUE(QDir(root + "prog/skin/background").exists());
+}
+
+TEST_F(Folders, AnExistingDataRootIsClosedToOtherUsers) {
+    set_folder_options({false, false, true});
+    const QString data = root + "appdata/Tandrel6/";
+    ASSERT_TRUE(QDir().mkpath(data + "history"));
+    touch(data + "history/store.db", "messages");
+    // An older run left the root open, under parents that others may pass, as a home is.
+    for (const QString& d : {dir.path(), root + "appdata", data, data + "history"})
+        ASSERT_EQ(::chmod(QFile::encodeName(d).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(data + "history/store.db").constData(), 0644), 0);
+    make_folder_tree();
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(data).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    QString why;
+    const std::optional<int> rc = run_as_second_user("/bin/cat", {data + "history/store.db"}, &why);
+    if (!rc) GTEST_SKIP() << why.toStdString();
+    EXPECT_NE(*rc, 0) << "another user read the message store";
+}
+
+TEST_F(Folders, NewFilesAreTheUsersAloneAfterTheStart) {
+    const mode_t saved = ::umask(022);
+    start_private_files();
+    touch(root + "new.txt");
+    ASSERT_TRUE(QDir().mkdir(root + "new_dir"));
+    ::umask(saved);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(root + "new.txt").constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat(QFile::encodeName(root + "new_dir").constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
 TEST_F(Folders, ChatThumbnailFolderRefusesUnsafeRoomKeys) {

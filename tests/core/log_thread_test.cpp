@@ -1,14 +1,14 @@
 #include "core/log_thread.h"
 
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <mutex>
 #include <thread>
 
@@ -74,9 +74,18 @@ TEST_F(Log, OnlyErrorsAndInformationReachTheFileInTheExactLineForm) {
     ASSERT_TRUE(idle());
     EXPECT_EQ(read(name), QByteArray("2024-01-05 23:59:58:120 [False][f] \xBF\xC0\xB7\xF9\r\n"
                                      "2024-01-05 23:59:58:120 [False]-> info\r\n"));
-    stop_log();  // no more mirror calls after this
+    stop_log();                      // no more mirror calls after this
     ASSERT_EQ(mirrored.size(), 4u);  // the debug view sees every type
     EXPECT_EQ(mirrored[0], QStringLiteral("[2024-01-05 23:59:58:120] [False][trace] zero"));
+}
+
+TEST_F(Log, TheFileIsItsOwnersAloneWhateverTheMask) {
+    const mode_t saved = ::umask(022);
+    start();
+    ::umask(saved);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(current_log()->LogFileName()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 TEST_F(Log, NewDayNewFileEvenForATraceLineAndAMonthApart) {

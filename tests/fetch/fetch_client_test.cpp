@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include "config/dadi_config.h"
 #include "core/process_state.h"
 #include "localdb/db_files.h"
 #include "peers/cs_peer.h"
 #include "peers/fetch_peer.h"
+#include "peers/heap_probe.h"
+#include "peers/peer_server.h"
 
 namespace {
 
@@ -148,7 +151,7 @@ TEST_F(FetchClient, SqlTextIsSentQuotedOrEnciphered) {
     EXPECT_EQ(seen[1].statement_kind, 4);
     EXPECT_EQ(peer_aes_decrypt(QByteArray::fromBase64(seen[1].body),
                                config()->Env_sql_cipher_key.toUtf8()),
-              "delete from t where k = 'a''b'");
+              "delete from t where k = E'a''b'");
 }
 
 TEST_F(FetchClient, FailureCodesDuplicateKeyAndEmptyReplies) {
@@ -226,6 +229,29 @@ TEST_F(FetchClient, StalledAndClosedRepliesFailWithinTheReadBound) {
         EXPECT_EQ(events[0].text, "[t]read_buffer error...[TCP_NORMAL_TIMEOUT_10SEC]");
         peer.stop();
     }
+}
+
+TEST_F(FetchClient, AnAnnouncedReplyTakesNoMemoryBeforeItsBytes) {
+    // A server that announces 200 MiB and sends nothing more.
+    TPeerServer peer([](TPeerConnection& c) {
+        char head[876];
+        if (!c.read_exact(head, sizeof head)) return;
+        QByteArray body(le32(QByteArray(head + 872, 4), 0), '\0');
+        if (!body.isEmpty() && !c.read_exact(body.data(), body.size())) return;
+        QByteArray reply(208, '\0');
+        qToLittleEndian<qint32>(25002, reply.data());
+        qToLittleEndian<qint32>(208 + (200 << 20), reply.data() + 4);
+        c.write(reply);
+        c.pause(-1);
+    });
+    auto f = client_for(peer.port());
+    f->read_timeout_ms = 300;
+    ASSERT_TRUE(f->Connect(ufck_fetch));
+    const std::size_t growth = peak_heap_growth([&] {
+        EXPECT_FALSE(f->fetch_named("t", "K", "USERS_OF_DEPT", {}, TNY_param_bar::refuse));
+    });
+    EXPECT_LT(growth, std::size_t(32) << 20);
+    peer.stop();
 }
 
 TEST_F(FetchClient, RefusedParametersSendNothing) {

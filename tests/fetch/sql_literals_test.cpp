@@ -8,11 +8,14 @@ TEST(SqlLiterals, TextLiteralPerDialect) {
         TNY_fetch_DB_kind kind;
         QString in, out;
     } cases[] = {
-        {fdk_postsql, "O'Brien", "'O''Brien'"},
+        {fdk_postsql, "O'Brien", "E'O''Brien'"},
+        // An escape string: a backslash cannot escape the closing quote, whatever the
+        // server's standard_conforming_strings.
+        {fdk_postsql, "a\\'; drop table t; --", "E'a\\\\''; drop table t; --'"},
         {fdk_oracle, "''", "''''''"},
         {fdk_mssql, "a\\b", "'a\\b'"},
         {fdk_mysql, "a\\'b", "'a\\\\''b'"},
-        {fdk_postsql, QString::fromUtf8("한글"), QString::fromUtf8("'한글'")},
+        {fdk_postsql, QString::fromUtf8("한글"), QString::fromUtf8("E'한글'")},
     };
     for (const Case& c : cases) {
         bool ok = false;
@@ -37,8 +40,8 @@ TEST(SqlLiterals, OnePassValueCannotBreakOut) {
     QString out;
     ASSERT_TRUE(replace_sql_params(tmpl, fdk_postsql, values, out));
     EXPECT_EQ(out,
-              "select * from t where line_key = 'x'' or '':fr_line_num_date' and line_num_date > "
-              "'2024'' or ''1''=''1' limit 20");
+              "select * from t where line_key = E'x'' or '':fr_line_num_date' and "
+              "line_num_date > E'2024'' or ''1''=''1' limit 20");
 }
 
 TEST(SqlLiterals, TokensCastsQuotesAndMissingValues) {

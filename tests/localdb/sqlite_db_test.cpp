@@ -2,6 +2,7 @@
 #include "localdb/sqlite_db.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -109,6 +110,25 @@ TEST(SqliteDb, AKeyedFileIsEncipheredAndRefusesOtherKeys) {
     TNY_sqlite_db db;
     ASSERT_TRUE(db.open(path, "secret", false));
     EXPECT_EQ(db.scalar("SELECT k FROM t"), "x");
+}
+
+TEST(SqliteDb, ANewFileAndItsJournalAreTheOwnersAlone) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("d.db");
+    const mode_t saved = ::umask(022);
+    TNY_sqlite_db db;
+    const bool opened = db.open(path, "secret", true);
+    ::umask(saved);
+    ASSERT_TRUE(opened) << db.error().toStdString();
+    // A transaction left open keeps the journal file beside the database.
+    ASSERT_TRUE(db.exec("CREATE TABLE t (k text)") && db.exec("BEGIN") &&
+                db.exec("INSERT INTO t VALUES ('x')"));
+    for (const QString& file : {path, path + "-journal"}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0) << file.toStdString();
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << file.toStdString();
+    }
+    EXPECT_TRUE(db.exec("COMMIT"));
 }
 
 }  // namespace

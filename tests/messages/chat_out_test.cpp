@@ -141,6 +141,23 @@ TEST_F(ChatOut, SentLineIsStoredShownAndEnciphered) {
     room->Fform = nullptr;
 }
 
+TEST_F(ChatOut, AnUnknownCipherMethodSendsNothing) {
+    TNY_chat_room_item* room = side->room("R7", "kim|lee", 1);
+    update_config([](TNY_dadi_config& c) { c.Env_encrypt_method = "ROT13"; });
+    EXPECT_FALSE(send_chat_data(side->ns(), SB_CHAT_DATA, 0, room, nullptr, "secret words", true,
+                                {}, nullptr, nullptr, true, nullptr, false, {}));
+    EXPECT_EQ(side->unsent.size(), 1);
+    EXPECT_TRUE(cache("R7").isEmpty());
+    // The next line goes out under a known method, and it is the only line the server saw.
+    update_config([](TNY_dadi_config& c) { c.Env_encrypt_method = "OTS"; });
+    EXPECT_TRUE(send_chat_data(side->ns(), SB_CHAT_DATA, 0, room, nullptr, "next", true, {},
+                               nullptr, nullptr, true, nullptr, false, {}));
+    ASSERT_TRUE(wait_sent(0, 1));
+    ASSERT_EQ(sent_cmd(0).size(), 1u);
+    EXPECT_TRUE(sent_cmd(0).front().encrypt_key.startsWith("OTS|"));
+    for (const TPeerPacket& p : peer->received()) EXPECT_FALSE(p.body.contains("secret words"));
+}
+
 TEST_F(ChatOut, KeysNeverRepeatAndStayAboveSeenOnes) {
     QString last = get_unique_key();
     for (int i = 0; i < 50; ++i) {

@@ -8,6 +8,7 @@
 #include <QThread>
 
 #include "ds_requests_fixture.h"
+#include "peers/heap_probe.h"
 #include "platform/event_wait.h"
 
 namespace {
@@ -130,6 +131,22 @@ TEST_F(DsLeaveMessages, BadHeadsAndBrokenBodiesEndTheExchange) {
         EXPECT_FALSE(ds->Connected());
         EXPECT_EQ(queue.Count(), 0);
     }
+}
+
+TEST_F(DsLeaveMessages, AnAnnouncedPushTakesNoMemoryBeforeItsBytes) {
+    // A push that announces the whole cap and never sends its body.
+    TDsPeerOptions o;
+    o.leave_rounds = {{ds_raw_head(4011, 8 * 1024 * 1024)}};
+    TDsPeer peer(o);
+    auto ds = leave_client(peer);
+    ds->body_timeout_ms = 300;
+    const std::size_t growth = peak_heap_growth([&] {
+        ASSERT_TRUE(ds->Execute(true));
+        QThread::msleep(500);
+    });
+    ASSERT_TRUE(wait_end(*ds));
+    EXPECT_TRUE(reported("TCP_NORMAL_TIMEOUT_60SEC")) << joined().toStdString();
+    EXPECT_LT(growth, std::size_t(4) << 20);
 }
 
 TEST_F(DsLeaveMessages, WhileTheThreadRunsOtherRequestsWaitAndAGoneClientStopsIt) {

@@ -7,6 +7,7 @@
 #include "config/small_lists.h"
 #include "core/cipher_hash.h"
 #include "ds_requests_fixture.h"
+#include "log_capture.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ TDsPeerOptions rules_reply(const QByteArray& b1, const QByteArray& b2) {
 TEST_F(DsRequests, RuleListInBothFormsTakesBody2AndIgnoresARepeatedGroup) {
     for (const int command : {DS_GET_RULES, DS_GET_RULES_AES}) {
         SCOPED_TRACE(command);
+        TLogCapture log;
         dadi_rules().Clear();
         TDsPeer peer(rules_reply(ds_peer_rules_xml("B1"), ds_peer_rules_xml("B2")));
         auto ds = client_for(peer.port(), command);
@@ -65,6 +67,10 @@ TEST_F(DsRequests, RuleListInBothFormsTakesBody2AndIgnoresARepeatedGroup) {
         QStringList list;
         rules.find_func_code_values("ENG", "FUNC_LIST", list, false, true, {});
         EXPECT_EQ(list.first(), "B2-ENG4\r1");
+        // The rules carry keys: the body stays out of the log, its size goes in.
+        const QString all = log.lines().join(u'\n');
+        EXPECT_FALSE(all.contains("B2-greeting"));
+        EXPECT_TRUE(all.contains("[read_rule_list] rules body of ")) << all.toStdString();
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include "config/dadi_config.h"
 #include "core/builtin_keys.h"
@@ -14,7 +15,9 @@
 #include "net/fs_client.h"
 #include "net/internet_transfer.h"
 #include "peers/fs_peer.h"
+#include "peers/heap_probe.h"
 #include "peers/http_peer.h"
+#include "peers/peer_server.h"
 
 namespace {
 
@@ -329,3 +332,39 @@ TEST_F(FsDownload, TranslationRecords) {
 }
 
 }  // namespace
+
+TEST_F(FsDownload, AnAnnouncedTranslationTakesNoMemoryBeforeItsBytes) {
+    // The server answers with a record that announces 16 MiB of text and sends none of it.
+    struct Case {
+        const char* what;
+        int record, length_at;
+    };
+    for (const Case c : {Case{"text", 100, 96}, Case{"list", 328, 324}}) {
+        SCOPED_TRACE(c.what);
+        TPeerServer peer([c](TPeerConnection& conn) {
+            QByteArray request(c.record, '\0');
+            if (!conn.read_exact(request.data(), request.size())) return;
+            const qint32 extra =
+                c.record == 100 ? qFromLittleEndian<qint32>(request.data() + 92) : 0;
+            QByteArray text(extra, '\0');
+            if (extra > 0 && !conn.read_exact(text.data(), extra)) return;
+            QByteArray reply(c.record, '\0');
+            qToLittleEndian<qint32>(16 << 20, reply.data() + c.length_at);
+            conn.write(reply);
+            conn.pause(-1);
+        });
+        TFsPeer unused(options);
+        auto ftp = client(unused);
+        ftp->ftp_port = peer.port();
+        line.port = peer.port();
+        ftp->reply_timeout_ms = 300;
+        QString got = "unset";
+        const std::size_t growth = peak_heap_growth([&] {
+            got = c.record == 100 ? ftp->translate_text("hello", false)
+                                  : ftp->translate_file_list({});
+        });
+        EXPECT_EQ(got, "");
+        EXPECT_LT(growth, std::size_t(4) << 20);
+        peer.stop();
+    }
+}

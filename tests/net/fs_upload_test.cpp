@@ -1,7 +1,11 @@
 // File-server uploads against the local FS peer: every cipher method over the sizes around the
 // block boundaries, the frames and modes on the wire, cancel and break reasons, refusals, a
 // peer that drops, stalls or ends with a wrong reply, and the refusals made before connecting.
+// A failing random source is put in through the RAND_METHOD interface, deprecated in OpenSSL 3
+// but still honoured by RAND_bytes.
+#define OPENSSL_SUPPRESS_DEPRECATED
 #include <gtest/gtest.h>
+#include <openssl/rand.h>
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -374,6 +378,33 @@ TEST_F(FsUpload, RefusalsBeforeAnythingIsSent) {
                                 QString::number(peer.port()) + ")");
     ASSERT_EQ(peer.wait_uploads(1).size(), 1u);
     EXPECT_TRUE(peer.wait_uploads(1)[0].got_abort);
+}
+
+TEST_F(FsUpload, NoRandomKeyNoUpload) {
+    // The random source fails: the per-file key cannot be made, and the file must not go out
+    // under an empty key.
+    static RAND_METHOD failing = *RAND_OpenSSL();
+    failing.bytes = [](unsigned char*, int) { return 0; };
+    failing.status = [] { return 0; };
+    for (const QString method : {"OTS", "AES-256"}) {
+        SCOPED_TRACE(method.toStdString());
+        TFsPeer peer(peer_options);
+        line.reset();
+        line.port = peer.port();
+        make_file("secret.bin", 5000);
+        auto ftp = client(method);
+        const RAND_METHOD* saved = RAND_get_rand_method();
+        RAND_set_rand_method(&failing);
+        ftp->upload_file(false);
+        RAND_set_rand_method(saved);
+        EXPECT_EQ(line.state, rdsError);
+        EXPECT_TRUE(line.subject.endsWith("[FS_UPLOADSEND] no file key could be made"))
+            << line.subject.toStdString();
+        const auto uploads = peer.wait_uploads(1);
+        ASSERT_EQ(uploads.size(), 1u);
+        EXPECT_EQ(uploads[0].byte_count, 0);
+        EXPECT_TRUE(uploads[0].block_sizes.empty());
+    }
 }
 
 TEST_F(FsUpload, ConnectFailureAndTheHttpProxyIsNeverUsed) {

@@ -135,6 +135,18 @@ TEST_F(NetTls, AnOldServerNeedsTheMinimumLoweredOnPurpose) {
     EXPECT_TRUE(echo_once(*client));
 }
 
+TEST_F(NetTls, AnOldProtocolStillRefusesAWeakCertificate) {
+    // A SHA-1 signed server certificate; old protocol versions must not let it in.
+    TTestPki weak({"localhost"}, {"127.0.0.1"}, true);
+    ASSERT_TRUE(weak.write_ca(dir.path() + "/weak.pem"));
+    TPeerServer old_server(echo_handler(), weak.server_ctx(TLS1_VERSION, TLS1_1_VERSION));
+    auto client = client_for("localhost", old_server.port());
+    client->Tls.ca_file = dir.path() + "/weak.pem";
+    client->Tls.min_version = kTlsVersion10;
+    EXPECT_FALSE(connect_client(client.get(), 1, {}));
+    EXPECT_TRUE(last_network_error().contains("too weak")) << last_network_error().toStdString();
+}
+
 TEST_F(NetTls, TlsGoesThroughTheConfiguredProxy) {
     TPeerServer peer(echo_handler(), pki.server_ctx());
     TProxyPeer proxy(TProxyPeer::Kind::socks5);

@@ -186,6 +186,21 @@ TEST_F(PsClient, ReplyInPartsIsReadPartByPartInOneExecute) {
     EXPECT_EQ(reader.reads[1].kind, TNY_ps_reader::xml_users);
 }
 
+TEST_F(PsClient, ReplyPartsAreCapped) {
+    // A server that never stops announcing more parts ends the request at the cap.
+    TPsPeer peer({[&](const TPsPeerRequest&) {
+        return std::vector<TPsPeerReply>(50, TPsPeerReply{6832, kXmlBody});
+    }});
+    auto ps = client_for(peer.port(), 6005);
+    ps->part_cap = 10;
+    ps->reply_timeout_ms = 500;
+    ps->set_search_user_id("kim");
+    ps->Execute();
+    EXPECT_EQ(reader.reads.size(), 10u);
+    ASSERT_FALSE(events.events().empty());
+    EXPECT_EQ(events.events()[0].text, "[send_user_info] The reply goes on past 10 parts...");
+}
+
 TEST_F(PsClient, OrganisationRecordsByCompressType) {
     struct Case {
         int command;

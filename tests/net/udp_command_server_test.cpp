@@ -15,6 +15,7 @@
 #include "core/process_state.h"
 #include "net_test_support.h"
 #include "platform/event_wait.h"
+#include "second_user.h"
 
 namespace {
 
@@ -141,27 +142,54 @@ TEST(UdpTexts, NotificationsAndChecks) {
 
 TEST(UdpTexts, PortOwnerFromProcTable) {
     QTemporaryDir dir;
-    const QString path = dir.filePath("udp");
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(
-        "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  "
-        "timeout inode ref pointer drops\n"
-        "  1: 0100007F:1388 00000000:0000 07 00000000:00000000 00:00000000 00000000  1000 "
-        "       0 1 2 0000000000000000 0\n"
-        "  2: 00000000:1389 00000000:0000 07 00000000:00000000 00:00000000 00000000  1001 "
-        "       0 1 2 0000000000000000 0\n"
-        "  3: 0100007F:1389 00000000:0000 07 00000000:00000000 00:00000000 00000000  1000 "
-        "       0 1 2 0000000000000000 0\n");
-    f.close();
-    EXPECT_EQ(udp_port_owner_uid(5000, {path}), std::optional<uid_t>(1000));
-    EXPECT_EQ(udp_port_owner_uid(5001, {path}), std::nullopt);  // two users share it
-    EXPECT_EQ(udp_port_owner_uid(5002, {path}), std::nullopt);
-    EXPECT_EQ(udp_port_owner_uid(5000, {dir.filePath("missing")}), std::nullopt);
+    const auto table = [&](const char* name, const char* rows) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(
+            "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  "
+            "timeout inode ref pointer drops\n");
+        f.write(rows);
+        return f.fileName();
+    };
+    const QString path =
+        table("udp",
+              "  1: 0100007F:1388 00000000:0000 07 00000000:00000000 00:00000000 00000000  1000 "
+              "       0 1 2 0000000000000000 0\n"
+              "  2: 00000000:1389 00000000:0000 07 00000000:00000000 00:00000000 00000000  1001 "
+              "       0 1 2 0000000000000000 0\n"
+              "  3: 0100007F:1389 00000000:0000 07 00000000:00000000 00:00000000 00000000  1000 "
+              "       0 1 2 0000000000000000 0\n"
+              "  4: 0200007F:1390 00000000:0000 07 00000000:00000000 00:00000000 00000000  1001 "
+              "       0 1 2 0000000000000000 0\n");
+    const QString path6 =
+        table("udp6",
+              "  5: 0000000000000000FFFF00000100007F:1391 00000000000000000000000000000000:0000 07 "
+              "00000000:00000000 00:00000000 00000000  1000        0 1 2 0000000000000000 0\n"
+              "  6: 00000000000000000000000000000000:1392 00000000000000000000000000000000:0000 07 "
+              "00000000:00000000 00:00000000 00000000  1001        0 1 2 0000000000000000 0\n");
+    struct Case {
+        quint32 address;
+        quint16 port;
+        std::optional<uid_t> owner;
+    } cases[] = {
+        {0x7F000001, 5000, 1000},
+        // The same port on another loopback address is another socket: here none at all.
+        {0x7F000002, 5000, std::nullopt},
+        {0x7F000001, 5001, std::nullopt},  // a wildcard socket of another user may have sent it
+        {0x7F000003, 5001, 1001},          // only the wildcard socket matches
+        {0x7F000002, 5008, 1001},
+        {0x7F000001, 5002, std::nullopt},
+        {0x7F000001, 5009, 1000},  // IPv6 socket on the mapped address
+        {0x7F000009, 5010, 1001},  // IPv6 wildcard socket
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(udp_socket_owner_uid(c.address, c.port, {path, path6}), c.owner)
+            << std::hex << c.address << ' ' << std::dec << c.port;
+    EXPECT_EQ(udp_socket_owner_uid(0x7F000001, 5000, {dir.filePath("missing")}), std::nullopt);
 
     // A real socket of ours is found in the system's table.
     TUdpPeer peer;
-    EXPECT_EQ(udp_port_owner_uid(peer.port()), std::optional<uid_t>(geteuid()));
+    EXPECT_EQ(udp_socket_owner_uid(0x7F000001, peer.port()), std::optional<uid_t>(geteuid()));
 }
 
 TEST_F(UdpCommandServer, BindsLoopbackOnlyAndRefusesASecondBind) {
@@ -303,4 +331,28 @@ TEST_F(UdpCommandServer, SendersOfAnotherUserAreRefused) {
     server_.send_udp_connect_info();
     EXPECT_EQ(a.receive(100), QString());
     server_.FOwnUid = geteuid();
+}
+
+TEST_F(UdpCommandServer, AnotherUsersLoginIsRefusedEvenFromOurPortNumber) {
+    const QString login =
+        "<xml><command>LOGIN</command><contents>IP=6.6.6.6,USERID=eve,"
+        "PASSWORD=x</contents></xml>";
+    // From our own port number on a second loopback address, and from a port of its own; the
+    // sender closes at once, so its socket is gone when the datagram is looked at.
+    for (const auto& [address, port] : {std::pair{QStringLiteral("127.0.0.2"), port_},
+                                        std::pair{QStringLiteral("127.0.0.1"), quint16(0)}}) {
+        QString why;
+        const std::optional<int> rc = run_self_as_second_user(
+            {"udp-send", address, QString::number(port), QString::number(port_), login}, &why);
+        if (!rc) GTEST_SKIP() << why.toStdString();
+        ASSERT_EQ(*rc, 0) << address.toStdString();
+        delay(300);
+        EXPECT_EQ(config()->Env_ds_ip, "127.0.0.1") << address.toStdString();
+        EXPECT_TRUE(config()->Env_userid.isEmpty());
+        EXPECT_TRUE(peers().isEmpty());
+    }
+    // Our own programs still command it.
+    TUdpPeer own;
+    command(own, "<xml><command>LOGIN</command><contents>IP=10.0.0.5</contents></xml>");
+    EXPECT_EQ(config()->Env_ds_ip, "10.0.0.5");
 }

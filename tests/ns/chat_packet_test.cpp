@@ -16,6 +16,7 @@
 #include "core/dadi_buffer.h"
 #include "core/log_thread.h"
 #include "core/process_state.h"
+#include "log_capture.h"
 
 namespace {
 
@@ -224,37 +225,8 @@ TEST_F(ChatPacketTest, FontRuleLineKeyPairDestinationAndOptions) {
     EXPECT_EQ(r.font_info.FontName, "SystemFont");
 }
 
-namespace {
-
-// Collects the log lines of one test.
-class LogLines {
-public:
-    LogLines() {
-        PL_create_log(dir_.path() + "/log/", {}, [this](TNY_dadi_log_thread& w) {
-            w.Visible = true;
-            w.Memo = [this](const QString& line) {
-                std::lock_guard g(lock_);
-                lines_ << line;
-            };
-        });
-    }
-    ~LogLines() { stop_log(); }
-    QString all() {
-        current_log()->wait_idle(5000);
-        std::lock_guard g(lock_);
-        return lines_.join('\n');
-    }
-
-private:
-    QTemporaryDir dir_;
-    std::mutex lock_;
-    QStringList lines_;
-};
-
-}  // namespace
-
 TEST_F(ChatPacketTest, MalformedPacketsAreDroppedAndLogged) {
-    LogLines log;
+    TLogCapture log;
     const QByteArray good = make_chat_packet(sample_fields());
     const auto with_int = [&](int at, std::int32_t v) {
         QByteArray p = good;
@@ -279,7 +251,7 @@ TEST_F(ChatPacketTest, MalformedPacketsAreDroppedAndLogged) {
         EXPECT_TRUE(r.chat_data.isEmpty()) << c.name;
         EXPECT_EQ(r.room_type, 1) << c.name;
     }
-    const QString lines = log.all();
+    const QString lines = log.lines().join(u'\n');
     EXPECT_EQ(lines.count("malformed chat packet dropped"), 6);
     EXPECT_FALSE(lines.contains("hello"));
 }
@@ -300,7 +272,6 @@ TEST_F(ChatPacketTest, CipherSchemesRoundTrip) {
         {"NO", "^NO\\|$", ""},
         {"", "^NO\\|$", ""},
         {"OTS_AES256", "^OTS_AES256\\|[A-Za-z0-9+/=]+$", "^[A-Za-z0-9+/=]+$"},
-        {"ROT13", "^$", ""},
     };
     for (const Case& c : cases) {
         const TNY_chat_cipher out = encipher_chat_content(c.scheme, text, session, aes_key);
@@ -336,10 +307,14 @@ TEST_F(ChatPacketTest, CipherSchemesRoundTrip) {
     ASSERT_TRUE(recieved_splite_chat_record(make_chat_packet(f), r));
     EXPECT_TRUE(r.chat_data.isEmpty());
     EXPECT_TRUE(r.chat_data_desc.isEmpty());
-    // A bad AES key fails whole: no plain text under a scheme header.
-    const TNY_chat_cipher bad = encipher_chat_content("OTS_AES256", text, session, "short");
-    EXPECT_TRUE(bad.header.isEmpty());
-    EXPECT_TRUE(bad.content.isEmpty());
+    // A bad AES key or a method this client does not know fails whole: no plain text, with
+    // or without a scheme header.
+    for (const auto& [scheme, key] :
+         {std::pair<QString, QString>{"OTS_AES256", "short"}, {"ROT13", aes_key}}) {
+        const TNY_chat_cipher bad = encipher_chat_content(scheme, text, session, key);
+        EXPECT_TRUE(bad.header.isEmpty()) << scheme.toStdString();
+        EXPECT_TRUE(bad.content.isEmpty()) << scheme.toStdString();
+    }
 }
 
 TEST_F(ChatPacketTest, SettingsDriveTheCipher) {

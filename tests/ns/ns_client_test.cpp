@@ -4,12 +4,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QTemporaryDir>
 #include <QtEndian>
 #include <cmath>
 
 #include "core/date_time.h"
 #include "core/process_state.h"
 #include "ns_fixture.h"
+#include "peers/peer_server.h"
+#include "peers/test_pki.h"
 
 namespace {
 
@@ -302,3 +305,24 @@ TEST_F(NsClient, WorkMessagesAndPacketsShareOneOrder) {
 }
 
 }  // namespace
+
+TEST_F(NsClient, EtcLinkTakesItsTrustFromTheSettings) {
+    // The other server speaks TLS; the settings pin a key. Before any Connect, the link must
+    // not fall back to plain TCP or to trust values of an earlier connection.
+    QTemporaryDir dir;
+    TTestPki pki({"localhost"}, {"127.0.0.1"});
+    ASSERT_TRUE(pki.write_ca(dir.filePath("ca.pem")));
+    TPeerServer etc(echo_handler(), pki.server_ctx());
+    for (const auto& [pin, good] : {std::pair{QString(64, u'0'), false},
+                                    std::pair{QString::fromLatin1(pki.server_pin_hex()), true}}) {
+        update_config([&](TNY_dadi_config& c) {
+            c.Env_etc_ip = "127.0.0.1";
+            c.Env_etc_port = etc.port();
+            c.Env_use_ssl_handler = true;
+            c.Env_tls_ca_file = dir.filePath("ca.pem");
+            c.Env_tls_pin_sha256 = pin;
+        });
+        EXPECT_EQ(ns->ConnectEtc(), good) << pin.toStdString();
+        ns->DisConnectEtc();
+    }
+}

@@ -43,7 +43,9 @@ X509* new_cert(EVP_PKEY* key, const char* cn, long serial) {
 
 }  // namespace
 
-TTestPki::TTestPki(const QStringList& dns_names, const QStringList& ip_addresses) {
+TTestPki::TTestPki(const QStringList& dns_names, const QStringList& ip_addresses,
+                   bool weak_signature)
+    : weak_signature_(weak_signature) {
     // Each authority gets its own name, so one never passes for another's issuer.
     static std::atomic<int> serial{0};
     const QByteArray ca_name = "Tandrel test CA " + QByteArray::number(++serial);
@@ -65,7 +67,7 @@ TTestPki::TTestPki(const QStringList& dns_names, const QStringList& ip_addresses
     add_ext(server_cert_, ca_cert_, NID_ext_key_usage, "serverAuth");
     if (!san.isEmpty())
         add_ext(server_cert_, ca_cert_, NID_subject_alt_name, san.join(',').toLatin1().constData());
-    X509_sign(server_cert_, ca_key_, EVP_sha256());
+    X509_sign(server_cert_, ca_key_, weak_signature ? EVP_sha1() : EVP_sha256());
 }
 
 TTestPki::~TTestPki() {
@@ -87,6 +89,8 @@ bool TTestPki::write_ca(const QString& path) const {
 SSL_CTX* TTestPki::server_ctx(int min_version, int max_version) {
     if (ctx_) SSL_CTX_free(ctx_);
     ctx_ = SSL_CTX_new(TLS_server_method());
+    // A weak certificate is only served at the lowest level.
+    if (weak_signature_) SSL_CTX_set_security_level(ctx_, 0);
     SSL_CTX_use_certificate(ctx_, server_cert_);
     SSL_CTX_use_PrivateKey(ctx_, server_key_);
     if (min_version || max_version) {

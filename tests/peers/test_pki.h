@@ -13,8 +13,11 @@ typedef struct x509_st X509;
 
 class TTestPki {
 public:
-    // A CA and a server certificate for the given DNS names and IP addresses (its SAN).
-    TTestPki(const QStringList& dns_names, const QStringList& ip_addresses);
+    // A CA and a server certificate for the given DNS names and IP addresses (its SAN). With
+    // weak_signature the CA signs the server certificate with SHA-1, which certificate checks
+    // at security level 1 and above refuse.
+    TTestPki(const QStringList& dns_names, const QStringList& ip_addresses,
+             bool weak_signature = false);
     ~TTestPki();
     TTestPki(const TTestPki&) = delete;
     TTestPki& operator=(const TTestPki&) = delete;
@@ -32,4 +35,5 @@ private:
     EVP_PKEY* server_key_ = nullptr;
     X509* server_cert_ = nullptr;
     SSL_CTX* ctx_ = nullptr;
+    bool weak_signature_ = false;
 };
