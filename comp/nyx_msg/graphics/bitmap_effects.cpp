@@ -7,9 +7,21 @@
 
 namespace {
 
-void to_argb32(QImage& img) {
-    if (!img.isNull() && img.format() != QImage::Format_ARGB32)
-        img = img.convertToFormat(QImage::Format_ARGB32);
+bool is_32bit(QImage::Format f) {
+    return f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied ||
+           f == QImage::Format_RGB32;
+}
+
+// Effects compute on plain ARGB32; a 32-bit bitmap is given back in its own form, any other
+// becomes ARGB32.
+QImage::Format to_argb32(QImage& img) {
+    const QImage::Format f = img.format();
+    if (!img.isNull() && f != QImage::Format_ARGB32) img = img.convertToFormat(QImage::Format_ARGB32);
+    return is_32bit(f) ? f : QImage::Format_ARGB32;
+}
+
+void restore_format(QImage& img, QImage::Format f) {
+    if (!img.isNull() && img.format() != f) img = img.convertToFormat(f);
 }
 
 QRgb* row(QImage& img, int y) {
@@ -36,7 +48,7 @@ void gfx_blend_bitmaps(const QImage& source, QImage& dest, const QImage& weights
     if (source.isNull() || dest.isNull() || weights.isNull()) return;
     const QImage s = source.convertToFormat(QImage::Format_ARGB32);
     const QImage w = weights.convertToFormat(QImage::Format_ARGB32);
-    to_argb32(dest);
+    const QImage::Format format = to_argb32(dest);
     const int width = std::min({s.width(), dest.width(), w.width()});
     const int height = std::min({s.height(), dest.height(), w.height()});
     for (int y = 0; y < height; ++y) {
@@ -45,6 +57,7 @@ void gfx_blend_bitmaps(const QImage& source, QImage& dest, const QImage& weights
         QRgb* dr = row(dest, y);
         for (int x = 0; x < width; ++x) dr[x] = blend_pixel(dr[x], sr[x], wr[x]);
     }
+    restore_format(dest, format);
 }
 
 void gfx_bitmap_brighten(QImage& dest, const QImage& source, int a) {
@@ -57,13 +70,15 @@ void gfx_bitmap_brighten(QImage& dest, const QImage& source, int a) {
         const long long v = a >= 0 ? i + (((255 - i) * b) >> 8) : i - (((255 - i) * -b) >> 8);
         table[i] = int(std::clamp(v, 0LL, 255LL));
     }
-    QImage out = source.convertToFormat(QImage::Format_ARGB32);
+    QImage out = source;
+    const QImage::Format format = to_argb32(out);
     for (int y = 0; y < out.height(); ++y) {
         QRgb* r = row(out, y);
         for (int x = 0; x < out.width(); ++x)
             r[x] = (r[x] & 0xFF000000u) | (QRgb(table[qRed(r[x])]) << 16) |
                    (QRgb(table[qGreen(r[x])]) << 8) | QRgb(table[qBlue(r[x])]);
     }
+    restore_format(out, format);
     dest = out;
 }
 
@@ -79,17 +94,18 @@ void gfx_draw_tinted_copy(TNY_canvas& canvas, int x, int y, TColor weight, TColo
 
 void gfx_pixelate_bitmap(QImage& bitmap, int n) {
     if (n <= 0 || bitmap.isNull()) return;
-    to_argb32(bitmap);
+    const QImage::Format format = to_argb32(bitmap);
     for (int y = 0; y < bitmap.height(); ++y) {
         const QRgb* top = row(bitmap, y - y % n);
         QRgb* r = row(bitmap, y);
         for (int x = 0; x < bitmap.width(); ++x) r[x] = top[x - x % n];
     }
+    restore_format(bitmap, format);
 }
 
 void gfx_recolor_glyph(QImage& bitmap, TColor mid, TColor dark) {
     if (bitmap.width() < 1 || bitmap.height() < 1) return;
-    to_argb32(bitmap);
+    const QImage::Format format = to_argb32(bitmap);
     const QRgb corner = row(bitmap, 0)[0] & 0xFFFFFFu;
     const QRgb m = gfx_rgb_to_pixel(mid) & 0xFFFFFFu, d = gfx_rgb_to_pixel(dark) & 0xFFFFFFu;
     for (int y = 0; y < bitmap.height(); ++y) {
@@ -102,13 +118,16 @@ void gfx_recolor_glyph(QImage& bitmap, TColor mid, TColor dark) {
             r[x] = (r[x] & 0xFF000000u) | band;
         }
     }
+    restore_format(bitmap, format);
 }
 
 void gfx_recolor_skin_bitmap(QImage& bitmap, TColor back, TColor compare, bool darken_weights,
                              bool recolor_white, TColor weight, TColor key) {
     if (bitmap.isNull()) return;
-    const QImage work = bitmap.convertToFormat(QImage::Format_ARGB32);
-    QImage dest = gfx_new_bitmap(work.width(), work.height(), back);
+    QImage work = bitmap;
+    const QImage::Format format = to_argb32(work);
+    QImage dest = gfx_new_bitmap(work.width(), work.height(), back)
+                      .convertToFormat(QImage::Format_ARGB32);
     if (dest.isNull()) return;
     const QRgb w = gfx_rgb_to_pixel(darken_weights ? gfx_color_darken(weight, 160) : weight);
     const TColor replacement =
@@ -134,5 +153,6 @@ void gfx_recolor_skin_bitmap(QImage& bitmap, TColor back, TColor compare, bool d
             }
         }
     }
+    restore_format(dest, format);
     bitmap = dest;
 }

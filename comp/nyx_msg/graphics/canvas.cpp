@@ -31,7 +31,7 @@ TColor gfx_pixel_to_rgb(unsigned pixel) {
 
 QImage gfx_new_bitmap(int width, int height, TColor fill) {
     if (width <= 0 || height <= 0 || qint64(width) * height > kMaxBitmapPixels) return {};
-    QImage img(width, height, QImage::Format_ARGB32);
+    QImage img(width, height, QImage::Format_ARGB32_Premultiplied);
     if (img.isNull()) return img;
     img.fill(fill == clNone ? 0u : gfx_rgb_to_pixel(fill));
     return img;
@@ -226,7 +226,10 @@ TColor TNY_canvas::Pixel(int x, int y) const {
         external_->device()->devType() == QInternal::Image)
         img = static_cast<const QImage*>(external_->device());
     if (!img || x < 0 || y < 0 || x >= img->width() || y >= img->height()) return clNone;
-    return gfx_pixel_to_rgb(img->pixel(x, y));
+    const QRgb p = img->pixel(x, y);
+    return gfx_pixel_to_rgb(img->format() == QImage::Format_ARGB32_Premultiplied
+                                ? qUnpremultiply(p)
+                                : p);
 }
 
 void TNY_canvas::SetPixel(int x, int y, TColor colour) {

@@ -1,6 +1,6 @@
 // The drawing surface every owner-drawn control, window and painter of the client draws on: a
 // pen, a brush, a font and a text background mode over a QPainter, aimed either at a 32-bit
-// off-screen bitmap (QImage, ARGB32) or at a painter the caller holds (a widget's paintEvent).
+// off-screen bitmap (QImage, 32-bit) or at a painter the caller holds (a widget's paintEvent).
 //
 // Coordinates are pixels; rectangles are TRect with right and bottom exclusive. Lines leave
 // out their end point and outlines lie inside the rectangle, so that painters written in
@@ -77,8 +77,9 @@ struct TNY_font {
 [[nodiscard]] unsigned gfx_rgb_to_pixel(TColor colour);
 [[nodiscard]] TColor gfx_pixel_to_rgb(unsigned pixel);
 
-// A new 32-bit bitmap (ARGB32) of the size, filled with the colour (clNone: transparent
-// black); a null image for a size of 0, a negative size or one above the pixel cap.
+// A new 32-bit off-screen bitmap (premultiplied ARGB32, the form QPainter blends fastest) of
+// the size, filled with the colour (clNone: transparent black); a null image for a size of 0,
+// a negative size or one above the pixel cap.
 [[nodiscard]] QImage gfx_new_bitmap(int width, int height, TColor fill = clNone);
 // The most pixels a bitmap made or decoded here may have (64 megapixels).
 inline constexpr qint64 kMaxBitmapPixels = 64LL * 1024 * 1024;

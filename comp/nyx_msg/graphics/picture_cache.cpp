@@ -49,6 +49,8 @@ QImage gfx_cached_picture(const QString& path, int scale) {
         if (qint64(w) * h > 64LL * 1024 * 1024) return {};
         img = img.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
+    // Kept premultiplied: that is the form QPainter blends without converting on each paint.
+    img = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const int cost = std::max<qint64>(1, img.sizeInBytes() / 1024);
     std::lock_guard lock(g_lock);
     cache().insert(key, new QImage(img), cost);

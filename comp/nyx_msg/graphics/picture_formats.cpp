@@ -391,7 +391,7 @@ void gfx_png_adapt_colors(TNY_png& png, TColor background) {
 void gfx_png_make_alpha(TNY_png& png, bool use_transparent, TColor transparent, int opacity) {
     if (png.empty()) return;
     const QImage src = png.image.convertToFormat(QImage::Format_ARGB32);
-    QImage out = gfx_new_bitmap(src.width(), src.height());
+    QImage out = gfx_new_bitmap(src.width(), src.height()).convertToFormat(QImage::Format_ARGB32);
     if (out.isNull()) return;
     const QRgb key = gfx_rgb_to_pixel(transparent) & 0xFFFFFFu;
     const int o = std::clamp(opacity, 0, 255);

@@ -237,7 +237,8 @@ namespace {
 // The soft edge: the colour over the outer 6 % of the shape, transparent inside.
 void soft_edge(QPainter& p, const QPainterPath& path, const QRectF& area, int shape, QRgb colour) {
     const int w = int(area.width()), h = int(area.height());
-    QImage edge = gfx_new_bitmap(std::max(1, w), std::max(1, h));
+    QImage edge =
+        gfx_new_bitmap(std::max(1, w), std::max(1, h)).convertToFormat(QImage::Format_ARGB32);
     if (edge.isNull()) return;
     const double cx = area.width() / 2, cy = area.height() / 2;
     for (int y = 0; y < edge.height(); ++y) {

@@ -2,6 +2,8 @@
 // into bitmaps and checked at the pixels that matter.
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include "graphics/bitmap_effects.h"
 #include "graphics/draw_helpers.h"
 #include "graphics/draw_text.h"
@@ -291,6 +293,42 @@ TEST(GraphicsDrawing, ShadowText) {
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 120; ++x) shadow_px += px(engraved, x, y) == color_to_rgb(clBtnShadow);
     EXPECT_GT(shadow_px, 10);
+}
+
+}  // namespace
+
+namespace {
+
+// A sampler of the painters for a person to look at (build/test/screens/), with the balloon
+// checks: the tail corner is filled, the cut corner of a tail-less balloon is not.
+TEST(GraphicsDrawing, SamplerSheetAndBalloons) {
+    QImage sheet = gfx_new_bitmap(360, 200, clWhite);
+    TNY_canvas c(&sheet);
+    gfx_gradient_fill(c, {10, 10, 110, 50}, make_rgb(59, 110, 231), false, gtDown, clWhite);
+    gfx_gradient_fill(c, {120, 10, 220, 50}, make_rgb(59, 110, 231), false, gtBounds, clWhite);
+    c.Pen.Color = clNavy;
+    gfx_dotted_frame(c, {230, 10, 350, 50});
+    gfx_alpha_rect(c, {10, 60, 110, 100}, clRed, 96, 12, clMaroon);
+    gfx_round_rect_keyed(c, {120, 60, 220, 100}, make_rgb(244, 246, 248), psSolid, 20, clGray);
+    gfx_draw_balloon_frame(c, 0, {230, 60, 350, 110}, make_rgb(255, 236, 150), clOlive, false, 8);
+    gfx_draw_balloon_frame(c, 1, {230, 120, 350, 170}, make_rgb(219, 228, 251), clNavy, true, 8);
+    gfx_draw_balloon_frame(c, 1, {10, 120, 110, 170}, make_rgb(219, 228, 251), clNavy, false, 8);
+    TNY_font font;
+    font.Size = 10;
+    gfx_draw_text_ex(c, QStringLiteral("A long caption that ends in an ellipsis"), -1, nullptr,
+                     clBlack, clWhite, font, clBtnFace, toVCenter | toEndEllipsis,
+                     {120, 110, 220, 130}, {120, 110, 220, 130});
+    TRect t{120, 140, 220, 170};
+    gfx_draw_text_3d(QStringLiteral("Raised"), c, font, clGray, tfSingleLine, 2, false, tsRaised,
+                     t);
+    gfx_draw_scroll_arrow(c, {10, 175, 30, 195}, true, clBtnFace, true);
+    gfx_draw_close_glyph(c, {40, 175, 60, 195});
+    c.flush();
+    EXPECT_EQ(px(sheet, 10 + 5, 120 + 2), make_rgb(219, 228, 251));  // tail at the top left
+    EXPECT_EQ(px(sheet, 230, 120), clWhite);                          // cut corner
+    EXPECT_EQ(px(sheet, 350 - 3, 60 + 1), make_rgb(255, 236, 150));   // tail at the top right
+    QDir().mkpath(QStringLiteral("screens"));
+    EXPECT_TRUE(sheet.save(QStringLiteral("screens/graphics_sampler.png")));
 }
 
 }  // namespace
