@@ -102,9 +102,9 @@ int main(int argc, char** argv) {
                  decode = reporter.find("BM_SkinPngDecodeEach");
     const double ours = reporter.find("BM_GradientDown"), qt = reporter.find("BM_QLinearGradient");
     if (cached > 0 && decode > 0)
-        std::printf("skin PNG: decode each / cached = %.1f (target at least 20)\n", decode / cached);
-    if (ours > 0 && qt > 0)
-        std::printf("gradient: bands / QLinearGradient = %.2f\n", ours / qt);
+        std::printf("skin PNG: decode each / cached = %.1f (target at least 20)\n",
+                    decode / cached);
+    if (ours > 0 && qt > 0) std::printf("gradient: bands / QLinearGradient = %.2f\n", ours / qt);
     benchmark::Shutdown();
     return 0;
 }

@@ -221,10 +221,14 @@ inline constexpr TColor kSystemPalette[31] = {
 [[nodiscard]] constexpr int gdi_color_channel(int selector, TColor colour) {
     const TColor c = color_to_rgb(colour);
     switch (selector) {
-        case 1: return color_red(c);
-        case 2: return color_green(c);
-        case 3: return color_blue(c);
-        default: return 0;
+        case 1:
+            return color_red(c);
+        case 2:
+            return color_green(c);
+        case 3:
+            return color_blue(c);
+        default:
+            return 0;
     }
 }
 

@@ -26,7 +26,6 @@ class TNY_contacts_node;
 class TNY_tree_row;
 class TNY_contacts_item;
 
-
 // A locked list of objects this entry points at but does not own.
 template <typename T>
 class TNY_link_list {

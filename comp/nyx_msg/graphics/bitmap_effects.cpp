@@ -16,7 +16,8 @@ bool is_32bit(QImage::Format f) {
 // becomes ARGB32.
 QImage::Format to_argb32(QImage& img) {
     const QImage::Format f = img.format();
-    if (!img.isNull() && f != QImage::Format_ARGB32) img = img.convertToFormat(QImage::Format_ARGB32);
+    if (!img.isNull() && f != QImage::Format_ARGB32)
+        img = img.convertToFormat(QImage::Format_ARGB32);
     return is_32bit(f) ? f : QImage::Format_ARGB32;
 }
 
@@ -126,8 +127,8 @@ void gfx_recolor_skin_bitmap(QImage& bitmap, TColor back, TColor compare, bool d
     if (bitmap.isNull()) return;
     QImage work = bitmap;
     const QImage::Format format = to_argb32(work);
-    QImage dest = gfx_new_bitmap(work.width(), work.height(), back)
-                      .convertToFormat(QImage::Format_ARGB32);
+    QImage dest =
+        gfx_new_bitmap(work.width(), work.height(), back).convertToFormat(QImage::Format_ARGB32);
     if (dest.isNull()) return;
     const QRgb w = gfx_rgb_to_pixel(darken_weights ? gfx_color_darken(weight, 160) : weight);
     const TColor replacement =

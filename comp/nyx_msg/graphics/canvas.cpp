@@ -54,12 +54,18 @@ QRect qrect(const TRect& r) {
 
 Qt::PenStyle qt_pen_style(TPenStyle s) {
     switch (s) {
-        case psDash: return Qt::DashLine;
-        case psDot: return Qt::DotLine;
-        case psDashDot: return Qt::DashDotLine;
-        case psDashDotDot: return Qt::DashDotDotLine;
-        case psClear: return Qt::NoPen;
-        default: return Qt::SolidLine;
+        case psDash:
+            return Qt::DashLine;
+        case psDot:
+            return Qt::DotLine;
+        case psDashDot:
+            return Qt::DashDotLine;
+        case psDashDotDot:
+            return Qt::DashDotDotLine;
+        case psClear:
+            return Qt::NoPen;
+        default:
+            return Qt::SolidLine;
     }
 }
 
@@ -227,9 +233,8 @@ TColor TNY_canvas::Pixel(int x, int y) const {
         img = static_cast<const QImage*>(external_->device());
     if (!img || x < 0 || y < 0 || x >= img->width() || y >= img->height()) return clNone;
     const QRgb p = img->pixel(x, y);
-    return gfx_pixel_to_rgb(img->format() == QImage::Format_ARGB32_Premultiplied
-                                ? qUnpremultiply(p)
-                                : p);
+    return gfx_pixel_to_rgb(img->format() == QImage::Format_ARGB32_Premultiplied ? qUnpremultiply(p)
+                                                                                 : p);
 }
 
 void TNY_canvas::SetPixel(int x, int y, TColor colour) {
@@ -336,7 +341,8 @@ int TNY_canvas::DrawText(const QString& text, TRect& r, unsigned flags) {
     }
     int qf = 0;
     if (flags & tfExpandTabs) qf |= Qt::TextExpandTabs;
-    qf |= (flags & tfRight) ? Qt::AlignRight : ((flags & tfCenter) ? Qt::AlignHCenter : Qt::AlignLeft);
+    qf |= (flags & tfRight) ? Qt::AlignRight
+                            : ((flags & tfCenter) ? Qt::AlignHCenter : Qt::AlignLeft);
     if (flags & tfSingleLine) {
         qf |= Qt::TextSingleLine;
         qf |= (flags & tfBottom) ? Qt::AlignBottom
@@ -359,10 +365,10 @@ int TNY_canvas::DrawText(const QString& text, TRect& r, unsigned flags) {
                               std::max(0, r.Width()), qf);
 
     const int layout_w = wrap ? std::max(1, r.Width()) : INT_MAX / 4;
-    const QRect box = fm.boundingRect(QRect(r.Left, r.Top, layout_w, INT_MAX / 4),
-                                      (qf & ~(Qt::AlignVertical_Mask | Qt::AlignHorizontal_Mask)) |
-                                          Qt::AlignLeft | Qt::AlignTop,
-                                      shown);
+    const QRect box = fm.boundingRect(
+        QRect(r.Left, r.Top, layout_w, INT_MAX / 4),
+        (qf & ~(Qt::AlignVertical_Mask | Qt::AlignHorizontal_Mask)) | Qt::AlignLeft | Qt::AlignTop,
+        shown);
     if (calc) {
         r.Right = r.Left + box.width();
         r.Bottom = r.Top + box.height();

@@ -22,8 +22,9 @@ void line(TNY_canvas& c, int x1, int y1, int x2, int y2) {
 }
 
 void focus_pixel_proc(int x, int y, TNY_canvas* canvas) {
-    canvas->SetPixel(x, y,
-                     (g_focus_counter & 1) ? canvas->Pen.Color : gfx_color_lighten(canvas->Pen.Color, 180));
+    canvas->SetPixel(
+        x, y,
+        (g_focus_counter & 1) ? canvas->Pen.Color : gfx_color_lighten(canvas->Pen.Color, 180));
     ++g_focus_counter;
 }
 
@@ -73,7 +74,8 @@ void gfx_gradient_fill(TNY_canvas& canvas, const TRect& r, TColor start, bool al
     switch (type) {
         case gtDown:
             for (int i = 0; i < h; ++i)
-                canvas.FillRect({r.Left, r.Top + i, r.Right, r.Top + i + 1}, band_color(s, e, i, h));
+                canvas.FillRect({r.Left, r.Top + i, r.Right, r.Top + i + 1},
+                                band_color(s, e, i, h));
             break;
         case gtUp:
             for (int j = 0; j < h; ++j)
@@ -82,7 +84,8 @@ void gfx_gradient_fill(TNY_canvas& canvas, const TRect& r, TColor start, bool al
             break;
         case gtRight:
             for (int i = 0; i < w; ++i)
-                canvas.FillRect({r.Left + i, r.Top, r.Left + i + 1, r.Bottom}, band_color(s, e, i, w));
+                canvas.FillRect({r.Left + i, r.Top, r.Left + i + 1, r.Bottom},
+                                band_color(s, e, i, w));
             break;
         case gtLeft:
             for (int j = 0; j < w; ++j)
@@ -99,7 +102,8 @@ void gfx_gradient_fill(TNY_canvas& canvas, const TRect& r, TColor start, bool al
             }
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -124,8 +128,9 @@ void gfx_line_dda(int x1, int y1, int x2, int y2, TNY_line_point_proc proc, TNY_
 
 void gfx_dotted_pixel_proc(int x, int y, TNY_canvas* canvas) {
     if (x < 0 || y < 0) return;
-    canvas->SetPixel(x, y, (g_dotted_counter & 1) ? canvas->Pen.Color
-                                                  : gfx_color_lighten(canvas->Pen.Color, 180));
+    canvas->SetPixel(
+        x, y,
+        (g_dotted_counter & 1) ? canvas->Pen.Color : gfx_color_lighten(canvas->Pen.Color, 180));
     ++g_dotted_counter;
 }
 
@@ -305,8 +310,7 @@ void gfx_round_rect_keyed(TNY_canvas& canvas, const TRect& r, TColor brush, TPen
     canvas.DrawTransparent(r.Left, r.Top, shape, clWhite);
 }
 
-void gfx_alpha_blend_bitmap(TNY_canvas& canvas, const TRect& r, const QImage& bitmap,
-                            int opacity) {
+void gfx_alpha_blend_bitmap(TNY_canvas& canvas, const TRect& r, const QImage& bitmap, int opacity) {
     canvas.AlphaDraw(r, bitmap, opacity);
 }
 
@@ -316,14 +320,20 @@ void gfx_draw_balloon_frame(TNY_canvas& canvas, int tail_side, const TRect& r, T
     const int W = r.Width() - 1, H = r.Height() - 1;
     std::vector<QPoint> pts;
     if (tail_side == 0) {
-        pts = {{2, 0},     {W - 1, 0},         {W - t - 1, t},     {W - t - 1, H - 3},
-               {W - t - 3, H - 1}, {2, H - 1}, {0, H - 3},         {0, 2},
+        pts = {{2, 0},
+               {W - 1, 0},
+               {W - t - 1, t},
+               {W - t - 1, H - 3},
+               {W - t - 3, H - 1},
+               {2, H - 1},
+               {0, H - 3},
+               {0, 2},
                {2, 0}};
     } else {
         const bool cut = without_tail && t > 0;
         const int x0 = cut ? t + 2 : 0;
-        pts = {{x0, 0}, {W - 3, 0}, {W - 1, 2}, {W - 1, H - 3}, {W - 3, H - 1}, {t + 2, H - 1},
-               {t, H - 3}};
+        pts = {{x0, 0},        {W - 3, 0},     {W - 1, 2}, {W - 1, H - 3},
+               {W - 3, H - 1}, {t + 2, H - 1}, {t, H - 3}};
         if (cut) {
             pts.push_back({t, 2});
             pts.push_back({t + 2, 0});

@@ -93,8 +93,7 @@ void gfx_opaque_shape(TNY_canvas& canvas, const TRect& r, TColor brush, int radi
 // An opaque rounded rectangle whose corners keep what the canvas showed.
 void gfx_round_rect_keyed(TNY_canvas& canvas, const TRect& r, TColor brush, TPenStyle pen_style,
                           int radius, TColor pen);
-void gfx_alpha_blend_bitmap(TNY_canvas& canvas, const TRect& r, const QImage& bitmap,
-                            int opacity);
+void gfx_alpha_blend_bitmap(TNY_canvas& canvas, const TRect& r, const QImage& bitmap, int opacity);
 // The speech-balloon outline: tail side 0 at the top right, any other at the top left.
 void gfx_draw_balloon_frame(TNY_canvas& canvas, int tail_side, const TRect& r, TColor brush,
                             TColor pen, bool without_tail, int tail_width);

@@ -85,7 +85,8 @@ int gfx_draw_text_ex(TNY_canvas& canvas, const QString& full_text, int length, i
             return 0;
         }
     }
-    unsigned flags = tfExpandTabs | ((options & 3) == 2 ? tfRight : ((options & 3) == 1 ? tfCenter : 0u));
+    unsigned flags =
+        tfExpandTabs | ((options & 3) == 2 ? tfRight : ((options & 3) == 1 ? tfCenter : 0u));
     const unsigned layout = options & 0x1C;
     const bool word_break = layout == toWordBreak;
     if (layout == toVCenter)

@@ -28,8 +28,8 @@ void gfx_set_canvas_colors(TNY_canvas& canvas, TColor brush, TColor font, int fo
 enum TNY_text_option : unsigned {
     toCenter = 0x1,
     toRight = 0x2,
-    toVCenter = 0x4,    // single line, vertically centred
-    toBottom = 0x8,     // single line, bottom-aligned
+    toVCenter = 0x4,     // single line, vertically centred
+    toBottom = 0x8,      // single line, bottom-aligned
     toWordBreak = 0x10,  // several lines, broken at words
     toEndEllipsis = 0x100,
     toPathEllipsis = 0x200,

@@ -10,7 +10,8 @@
 #include <QString>
 
 // The picture of the path at scale percent (100: its own size), premultiplied ARGB32; null
-// when the file is missing or not a picture. Failures are not kept, so a picture that arrives later is found.
+// when the file is missing or not a picture. Failures are not kept, so a picture that arrives later
+// is found.
 [[nodiscard]] QImage gfx_cached_picture(const QString& path, int scale = 100);
 void gfx_clear_picture_cache();
 [[nodiscard]] int gfx_picture_cache_count();

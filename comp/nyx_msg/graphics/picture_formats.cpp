@@ -170,8 +170,8 @@ bool gfx_bmp_stream_to_jpeg(const QByteArray& bmp, QByteArray* jpeg) {
 bool gfx_save_bitmap_as_jpeg(const QImage& bitmap, const QString& file, int quality) {
     if (bitmap.isNull()) return false;
     const QImage rgb = bitmap.convertToFormat(QImage::Format_RGB888);
-    return write_jpeg_rgb(file, rgb.constBits(), rgb.width(), rgb.height(),
-                          int(rgb.bytesPerLine()), std::clamp(quality, 1, 100));
+    return write_jpeg_rgb(file, rgb.constBits(), rgb.width(), rgb.height(), int(rgb.bytesPerLine()),
+                          std::clamp(quality, 1, 100));
 }
 
 // ---- hex text -------------------------------------------------------------------------------
@@ -273,14 +273,16 @@ void gfx_resize_picture_stream(const QByteArray& source, QByteArray* target, int
         const QImage bmp = gfx_load_bmp_stream(source);
         if (!bmp.isNull() && max_width > 0 && max_height > 0 &&
             qint64(max_width) * max_height <= kMaxBitmapPixels)
-            picture = bmp.scaled(max_width, max_height, Qt::IgnoreAspectRatio,
-                                 Qt::SmoothTransformation);
+            picture =
+                bmp.scaled(max_width, max_height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         else if (bmp.isNull())
             picture = QImage();
     }
     if (!kind.isEmpty() && picture.isNull() && kind != QLatin1String(".bmp")) {
         *target = source;
-        if (error) *error = QStringLiteral("ext(") + kind + QStringLiteral(")the picture cannot be decoded");
+        if (error)
+            *error =
+                QStringLiteral("ext(") + kind + QStringLiteral(")the picture cannot be decoded");
         return;
     }
     target->clear();

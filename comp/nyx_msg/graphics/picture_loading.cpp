@@ -1,7 +1,9 @@
 // Picture sizes, drawing into bitmaps, EXIF orientation, shaped profile pictures and glyphs.
 #include "graphics/picture_loading.h"
 
+#include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
 #include <QTransform>
 
 #include "config/skin_paths.h"
@@ -55,14 +57,22 @@ quint32 read_u(const QByteArray& b, qsizetype at, int n, bool le) {
 QImage oriented(const QImage& img, int o) {
     QTransform t;
     switch (o) {
-        case 2: return img.mirrored(true, false);
-        case 3: return img.transformed(t.rotate(180));
-        case 4: return img.mirrored(false, true);
-        case 5: return img.transformed(t.rotate(90)).mirrored(true, false);
-        case 6: return img.transformed(t.rotate(90));
-        case 7: return img.transformed(t.rotate(270)).mirrored(true, false);
-        case 8: return img.transformed(t.rotate(270));
-        default: return img;
+        case 2:
+            return img.mirrored(true, false);
+        case 3:
+            return img.transformed(t.rotate(180));
+        case 4:
+            return img.mirrored(false, true);
+        case 5:
+            return img.transformed(t.rotate(90)).mirrored(true, false);
+        case 6:
+            return img.transformed(t.rotate(90));
+        case 7:
+            return img.transformed(t.rotate(270)).mirrored(true, false);
+        case 8:
+            return img.transformed(t.rotate(270));
+        default:
+            return img;
     }
 }
 
@@ -114,7 +124,8 @@ void gdi_draw_stream_to_bitmap(QImage& bitmap, const QByteArray& stream, bool st
 void gdi_draw_bitmap_to_canvas(TNY_canvas& canvas, const TRect& r, const QImage& bitmap,
                                int strip_count, bool stretch) {
     if (bitmap.isNull()) return;
-    const int sy = strip_count > 0 && r.Height() < bitmap.height() ? bitmap.height() / strip_count : 0;
+    const int sy =
+        strip_count > 0 && r.Height() < bitmap.height() ? bitmap.height() / strip_count : 0;
     const TRect source{0, sy, bitmap.width(), sy + bitmap.height()};
     if (stretch) {
         canvas.CopyRect({0, 0, r.Width(), r.Height()}, bitmap, source);
@@ -146,6 +157,65 @@ void gdi_copy_image_scaled(TNY_image_box& target, const QImage& source, bool str
                           out.width(), out.height()));
     p.end();
     target.Picture = out;
+}
+
+bool gdi_load_image_file_fit(TNY_image_box& box, const QString& file, bool screen_mode,
+                             bool bitmap_at_box_size, TColor back_colour, bool crop, QSize screen) {
+    box.Picture = QImage();
+    const QImage picture = load_file(file);
+    if (picture.isNull()) return false;
+    const int pw = picture.width(), ph = picture.height();
+    int sx = 0, sy = 0;
+    auto crop_offsets = [&](int bw, int bh) {
+        if (bw < pw) sx = (pw - bw) / 2;
+        if (bh < ph) sy = (ph - bh) / 2;
+    };
+    if (screen_mode) {
+        if (screen.isEmpty() && QGuiApplication::primaryScreen())
+            screen = QGuiApplication::primaryScreen()->size();
+        const int sw = screen.width(), sh = screen.height();
+        const bool small = pw < sw || ph > sh;
+        const TRect fitted = gdi_fit_size(pw, ph, small ? gfx_nearest(sw * 0.7) : sw,
+                                          small ? gfx_nearest(sh * 0.7) : sh);
+        box.Width = fitted.Width();
+        box.Height = fitted.Height();
+        if (crop) crop_offsets(box.Width, box.Height);
+    } else if (crop) {
+        crop_offsets(box.Width, box.Height);
+    }
+    const int bw = bitmap_at_box_size ? box.Width : pw, bh = bitmap_at_box_size ? box.Height : ph;
+    QImage bitmap = gfx_new_bitmap(bw, bh);
+    QImage shown = gfx_new_bitmap(box.Width, box.Height);
+    if (bitmap.isNull() || shown.isNull()) {
+        box.Width = box.Height = 0;
+        return false;
+    }
+    {
+        QPainter p(&bitmap);
+        high_quality(p);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        if (crop)
+            p.drawImage(QPoint(0, 0), picture, QRect(sx, sy, pw - sx, ph - sy));
+        else
+            p.drawImage(QRect(0, 0, bw, bh), picture);
+    }
+    int dx = 0, dy = 0;
+    if (crop) {
+        if (box.Width > pw) dx = (box.Width - pw) / 2;
+        if (box.Height > ph) dy = (box.Height - ph) / 2;
+    }
+    TNY_canvas canvas(&shown);
+    if (box.Transparent) {
+        const TColor key = gfx_pixel_to_rgb(bitmap.pixel(0, bitmap.height() - 1));
+        canvas.FillRect({0, 0, box.Width, box.Height}, key);
+        canvas.DrawTransparent(dx, dy, bitmap, key);
+    } else {
+        canvas.FillRect({0, 0, box.Width, box.Height}, back_colour);
+        canvas.Draw(dx, dy, bitmap);
+    }
+    canvas.flush();
+    box.Picture = shown;
+    return true;
 }
 
 int gdi_exif_orientation(const QByteArray& b) {
@@ -195,8 +265,8 @@ bool gdi_load_image_file_oriented(TNY_image_box& box, const QString& file) {
 void gdi_wic_load_scaled(TNY_image_box& box, const QString& file, const TRect& r) {
     const QImage picture = load_file(file);
     if (picture.isNull() || r.is_empty()) return;
-    box.Picture = picture.scaled(r.Width(), r.Height(), Qt::IgnoreAspectRatio,
-                                 Qt::SmoothTransformation);
+    box.Picture =
+        picture.scaled(r.Width(), r.Height(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 int gdi_shape_corner_size(int shape, double width, double divisor) {
@@ -209,7 +279,9 @@ QPainterPath gdi_make_shape_path(int shape, const TRect& r, QRectF* area, double
     const QRectF f(r.Left + 1, r.Top + 1, r.Width() - 3, r.Height() - 3);
     if (area) *area = f;
     switch (shape) {
-        case 1: path.addEllipse(f); break;
+        case 1:
+            path.addEllipse(f);
+            break;
         case 2:
         case 3: {
             const double c = gdi_shape_corner_size(shape, f.width(), divisor);
@@ -226,7 +298,8 @@ QPainterPath gdi_make_shape_path(int shape, const TRect& r, QRectF* area, double
             path.addRect(whole);
             break;
         }
-        default: return path;
+        default:
+            return path;
     }
     path.closeSubpath();
     return path;
@@ -256,8 +329,12 @@ void soft_edge(QPainter& p, const QPainterPath& path, const QRectF& area, int sh
     p.restore();
 }
 
-void draw_shaped(int shape, const TRect& r, QImage& target, bool border, double divisor,
-                 unsigned argb, bool outline, const QImage& picture, bool textured_pen) {
+// An empty width or height of the rectangle takes the picture's.
+void draw_shaped(int shape, TRect r, QImage& target, bool border, double divisor, unsigned argb,
+                 bool outline, const QImage& picture, bool textured_pen) {
+    if (picture.isNull()) return;
+    if (r.Width() < 1) r.Right = r.Left + picture.width();
+    if (r.Height() < 1) r.Bottom = r.Top + picture.height();
     target = gfx_new_bitmap(r.Width(), r.Height());
     if (target.isNull()) return;
     QRectF area;
@@ -286,27 +363,21 @@ void draw_shaped(int shape, const TRect& r, QImage& target, bool border, double 
 
 }  // namespace
 
-void gdi_draw_shaped_image_stream(int shape, TRect r, QImage& target, bool border, double divisor,
-                                  unsigned argb, bool outline, const QByteArray& source) {
-    const QImage picture = gfx_load_picture_stream(source);
-    if (picture.isNull()) return;
-    if (r.Width() < 1) r.Right = r.Left + picture.width();
-    if (r.Height() < 1) r.Bottom = r.Top + picture.height();
-    draw_shaped(shape, r, target, border, divisor, argb, outline, picture, false);
+void gdi_draw_shaped_image_stream(int shape, const TRect& r, QImage& target, bool border,
+                                  double divisor, unsigned argb, bool outline,
+                                  const QByteArray& source) {
+    draw_shaped(shape, r, target, border, divisor, argb, outline, gfx_load_picture_stream(source),
+                false);
 }
 
-void gdi_draw_shaped_image_file(int shape, TRect r, QImage& target, bool border, double divisor,
-                                unsigned argb, bool outline, const QString& file) {
-    const QImage picture = gfx_cached_picture(file);
-    if (picture.isNull()) return;
-    if (r.Width() < 1) r.Right = r.Left + picture.width();
-    if (r.Height() < 1) r.Bottom = r.Top + picture.height();
-    draw_shaped(shape, r, target, border, divisor, argb, outline, picture, true);
+void gdi_draw_shaped_image_file(int shape, const TRect& r, QImage& target, bool border,
+                                double divisor, unsigned argb, bool outline, const QString& file) {
+    draw_shaped(shape, r, target, border, divisor, argb, outline, gfx_cached_picture(file), true);
 }
 
 void gdi_draw_shaped_image_cached(int shape, const TNY_image_cache* cache, double divisor,
-                                  unsigned argb, bool outline, const QString& file,
-                                  QImage& target, const TRect& r) {
+                                  unsigned argb, bool outline, const QString& file, QImage& target,
+                                  const TRect& r) {
     if (!cache) return;
     const TNYX_btn_memory* entry = cache->find(file);
     if (!entry) {
@@ -323,8 +394,7 @@ void gdi_draw_shaped_image_cached(int shape, const TNY_image_cache* cache, doubl
                                  entry->btn_stream);
 }
 
-void gdi_draw_round_box(TColor box, TColor frame, TColor back, TNY_canvas& target,
-                        const TRect& r) {
+void gdi_draw_round_box(TColor box, TColor frame, TColor back, TNY_canvas& target, const TRect& r) {
     if (r.is_empty()) return;
     const QImage picture = gfx_new_bitmap(r.Width(), r.Height(), box);
     target.FillRect(r, back);
@@ -370,8 +440,8 @@ void gdi_draw_graphic(TNY_canvas& canvas, const TRect& r, bool colour_key, bool 
 void gfx_draw_image_file(TNY_canvas& canvas, const QString& file, TRect& r, TColor back_colour,
                          bool adapt_png, bool no_tint, bool center_vertically, TColor tint) {
     const bool png = file.endsWith(QLatin1String(".png"), Qt::CaseInsensitive);
-    const QImage picture = png && adapt_png ? gfx_load_png_adapted(file, back_colour)
-                                            : gfx_cached_picture(file);
+    const QImage picture =
+        png && adapt_png ? gfx_load_png_adapted(file, back_colour) : gfx_cached_picture(file);
     if (picture.isNull()) return;
     r.Right = r.Left + picture.width();
     int top = r.Top;

@@ -51,6 +51,15 @@ struct TNY_image_box {
 };
 // The picture into the box: stretched to its size, or at natural size cut to its centre.
 void gdi_copy_image_scaled(TNY_image_box& target, const QImage& source, bool stretch);
+// The picture file into the box, false when it is missing or unreadable. Screen mode fits the
+// picture into 70 % of the screen (the whole screen for a picture at least as wide and not
+// higher) and resizes the box to it; crop cuts the picture to the box's size around its centre;
+// otherwise the picture is stretched into the bitmap. The bitmap is the box's size with
+// bitmap_at_box_size, else the picture's; it is drawn over the back colour (keyed on its
+// transparent colour for a transparent box). screen: the screen size (empty: the primary one).
+bool gdi_load_image_file_fit(TNY_image_box& box, const QString& file, bool screen_mode,
+                             bool bitmap_at_box_size, TColor back_colour, bool crop,
+                             QSize screen = {});
 // Loads the picture upright by its EXIF orientation (tag 274); false and nothing loaded when
 // the file is missing, unreadable or carries no orientation.
 bool gdi_load_image_file_oriented(TNY_image_box& box, const QString& file);
@@ -69,17 +78,17 @@ void gdi_wic_load_scaled(TNY_image_box& box, const QString& file, const TRect& r
 // with the ARGB colour first and framed with a 1-pixel pen (outline: a 2-pixel pen only),
 // a grey 3-pixel frame for non-ellipses with border, and a soft edge fading into the colour
 // over the outer 6 %.
-void gdi_draw_shaped_image_stream(int shape, TRect r, QImage& target, bool border, double divisor,
-                                  unsigned argb, bool outline, const QByteArray& source);
-void gdi_draw_shaped_image_file(int shape, TRect r, QImage& target, bool border, double divisor,
-                                unsigned argb, bool outline, const QString& file);
+void gdi_draw_shaped_image_stream(int shape, const TRect& r, QImage& target, bool border,
+                                  double divisor, unsigned argb, bool outline,
+                                  const QByteArray& source);
+void gdi_draw_shaped_image_file(int shape, const TRect& r, QImage& target, bool border,
+                                double divisor, unsigned argb, bool outline, const QString& file);
 // Through the picture byte cache: uncached files from disk, empty entries draw nothing.
 void gdi_draw_shaped_image_cached(int shape, const TNY_image_cache* cache, double divisor,
-                                  unsigned argb, bool outline, const QString& file,
-                                  QImage& target, const TRect& r);
+                                  unsigned argb, bool outline, const QString& file, QImage& target,
+                                  const TRect& r);
 // A box of the colour inside a 2-pixel rounded frame (10-pixel corners) on the back colour.
-void gdi_draw_round_box(TColor box, TColor frame, TColor back, TNY_canvas& target,
-                        const TRect& r);
+void gdi_draw_round_box(TColor box, TColor frame, TColor back, TNY_canvas& target, const TRect& r);
 
 // Picture kind: 1 memory bitmap, 2 BMP, 3 EMF, 4 WMF, 5 JPEG, 6 PNG, 7 GIF, 8 TIFF, 9 EXIF,
 // 10 ICO, 0 other.

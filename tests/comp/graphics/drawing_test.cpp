@@ -67,11 +67,11 @@ TEST(GraphicsDrawing, FramesAndShapes) {
     canvas.Pen.Color = clBlack;
     gfx_dotted_frame(canvas, {2, 2, 10, 10});
     const TColor light = gfx_color_lighten(clBlack, 180);
-    EXPECT_EQ(px(img, 2, 2), light);    // top starts lightened (left side overpaints it too)
+    EXPECT_EQ(px(img, 2, 2), light);  // top starts lightened (left side overpaints it too)
     EXPECT_EQ(px(img, 3, 2), clBlack);
-    EXPECT_EQ(px(img, 10, 2), light);   // the right side restarts its count
+    EXPECT_EQ(px(img, 10, 2), light);  // the right side restarts its count
     EXPECT_EQ(px(img, 10, 3), clBlack);
-    EXPECT_EQ(px(img, 2, 10), light);   // bottom
+    EXPECT_EQ(px(img, 2, 10), light);     // bottom
     EXPECT_EQ(px(img, 10, 10), clWhite);  // each line leaves out its end point
 
     // A negative radius is the pen width of a square shape.
@@ -151,8 +151,8 @@ TEST(GraphicsDrawing, BitmapEffects) {
     struct Band {
         int sum;
         TColor want;
-    } bands[] = {{60, clBlack}, {61, clBlue}, {250, clBlue}, {251, clRed},
-                 {550, clRed},  {551, clWhite}};
+    } bands[] = {{60, clBlack}, {61, clBlue}, {250, clBlue},
+                 {251, clRed},  {550, clRed}, {551, clWhite}};
     QImage glyph = gfx_new_bitmap(int(std::size(bands)) + 1, 1, clLime);  // corner stays
     for (size_t i = 0; i < std::size(bands); ++i) {
         const int s = bands[i].sum;
@@ -233,7 +233,8 @@ TEST(GraphicsDrawing, TextPainters) {
         TNY_font big;
         big.Size = 16;
         big.Style = fsBold;
-        gfx_draw_text_3d(QStringLiteral("IIII"), c, big, clRed, tfSingleLine, 0, false, tsRaised, cr);
+        gfx_draw_text_3d(QStringLiteral("IIII"), c, big, clRed, tfSingleLine, 0, false, tsRaised,
+                         cr);
     }
     int red = 0, high = 0;
     for (int y = 0; y < 30; ++y)
@@ -325,8 +326,8 @@ TEST(GraphicsDrawing, SamplerSheetAndBalloons) {
     gfx_draw_close_glyph(c, {40, 175, 60, 195});
     c.flush();
     EXPECT_EQ(px(sheet, 10 + 5, 120 + 2), make_rgb(219, 228, 251));  // tail at the top left
-    EXPECT_EQ(px(sheet, 230, 120), clWhite);                          // cut corner
-    EXPECT_EQ(px(sheet, 350 - 3, 60 + 1), make_rgb(255, 236, 150));   // tail at the top right
+    EXPECT_EQ(px(sheet, 230, 120), clWhite);                         // cut corner
+    EXPECT_EQ(px(sheet, 350 - 3, 60 + 1), make_rgb(255, 236, 150));  // tail at the top right
     QDir().mkpath(QStringLiteral("screens"));
     EXPECT_TRUE(sheet.save(QStringLiteral("screens/graphics_sampler.png")));
 }

@@ -1,6 +1,7 @@
 // A QGuiApplication for the whole program: fonts and text need one (offscreen platform).
-#include <QGuiApplication>
 #include <gtest/gtest.h>
+
+#include <QGuiApplication>
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

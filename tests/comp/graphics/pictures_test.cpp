@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <thread>
 
 #include "graphics/picture_cache.h"
 #include "graphics/picture_formats.h"
@@ -69,15 +70,16 @@ TEST(GraphicsPictures, KindsAndHexText) {
     EXPECT_EQ(stream, QByteArray("\x0a\xff", 2));
 
     // Two CR-ended lines of two groups: 2 x 2; $00BBGGRR colours.
-    const QImage rows = gfx_hex_rows_to_bitmap(
-        QStringLiteral("000000FF0000FF00\r00FF0000zzzzzzzz\r"), 0);
+    const QImage rows =
+        gfx_hex_rows_to_bitmap(QStringLiteral("000000FF0000FF00\r00FF0000zzzzzzzz\r"), 0);
     ASSERT_EQ(rows.size(), QSize(2, 2));
     EXPECT_EQ(gfx_pixel_to_rgb(rows.pixel(0, 0)), clRed);
     EXPECT_EQ(gfx_pixel_to_rgb(rows.pixel(1, 0)), clLime);
     EXPECT_EQ(gfx_pixel_to_rgb(rows.pixel(0, 1)), clBlue);
     EXPECT_EQ(gfx_pixel_to_rgb(rows.pixel(1, 1)), clBlack);
     EXPECT_EQ(gfx_hex_rows_to_bitmap(QStringLiteral("000000FF0000FF00\r00FF0000"), 0).height(), 1);
-    EXPECT_EQ(gfx_hex_rows_to_bitmap(QStringLiteral("000000FF\r000000FF\r000000FF\r"), 1).height(), 1);
+    EXPECT_EQ(gfx_hex_rows_to_bitmap(QStringLiteral("000000FF\r000000FF\r000000FF\r"), 1).height(),
+              1);
     EXPECT_TRUE(gfx_hex_rows_to_bitmap(QStringLiteral("   "), 0).isNull());
 
     // Hex JPEG text to a BMP in the stream, with its size.
@@ -98,9 +100,11 @@ TEST(GraphicsPictures, ShrinkJpegAndCorruptInput) {
                               false, 100);
     EXPECT_TRUE(error.isEmpty());
     EXPECT_EQ(gfx_load_bmp_stream(target).size(), QSize(100, 100));
-    gfx_resize_picture_stream(encode(solid(40, 20, 0xFF00FF00), "PNG"), &target, 100, &error,
-                              false, 100);
-    EXPECT_EQ(gfx_load_bmp_stream(target).size(), QSize(40, 20));
+    // The picture worker shrinks on its own thread.
+    const QByteArray small = encode(solid(40, 20, 0xFF00FF00), "PNG");
+    std::thread worker([&] { gfx_resize_picture_stream(small, &target, 100, &error, true, 10); });
+    worker.join();
+    EXPECT_EQ(gfx_load_bmp_stream(target).size(), QSize(40, 10));
 
     // A corrupt picture: the source comes back with the reason, nothing crashes.
     const QByteArray broken = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(50, 'x');
@@ -228,6 +232,26 @@ TEST(GraphicsPictures, SizesShapesAndOrientation) {
     ASSERT_TRUE(tall.save(plain, "JPEG"));
     EXPECT_FALSE(gdi_load_image_file_oriented(box, plain));
     EXPECT_FALSE(gdi_load_image_file_oriented(box, dir.filePath(QStringLiteral("none.jpg"))));
+
+    // Fitting into the screen, and cropping to the box around the picture's centre.
+    TNY_image_box fit;
+    const QString big = dir.filePath(QStringLiteral("big.png"));
+    ASSERT_TRUE(solid(3000, 1000, 0xFF00FF00).save(big));
+    ASSERT_TRUE(gdi_load_image_file_fit(fit, big, true, true, clWhite, false, QSize(1920, 1080)));
+    EXPECT_EQ(fit.Picture.size(), QSize(1920, 640));
+    QImage marked = solid(100, 60, 0xFF0000FF);
+    marked.setPixel(25, 5, 0xFFFF0000);
+    const QString mark = dir.filePath(QStringLiteral("mark.png"));
+    ASSERT_TRUE(marked.save(mark));
+    TNY_image_box crop;
+    crop.Width = crop.Height = 50;
+    ASSERT_TRUE(gdi_load_image_file_fit(crop, mark, false, false, clWhite, true));
+    ASSERT_EQ(crop.Picture.size(), QSize(50, 50));
+    EXPECT_EQ(crop.Picture.pixel(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(crop.Picture.pixel(1, 1), 0xFF0000FFu);
+    EXPECT_FALSE(gdi_load_image_file_fit(crop, dir.filePath(QStringLiteral("no.png")), false, false,
+                                         clWhite, true));
+    EXPECT_TRUE(crop.Picture.isNull());
 
     TOnGlyph glyph;
     int repaints = 0;
