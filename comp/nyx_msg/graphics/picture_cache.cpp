@@ -57,6 +57,13 @@ QImage gfx_cached_picture(const QString& path, int scale) {
     return img;
 }
 
+void gfx_forget_cached_picture(const QString& path) {
+    std::lock_guard lock(g_lock);
+    const QString suffix = u'|' + path;
+    for (const QString& key : cache().keys())
+        if (key.endsWith(suffix)) cache().remove(key);
+}
+
 void gfx_clear_picture_cache() {
     std::lock_guard lock(g_lock);
     cache().clear();

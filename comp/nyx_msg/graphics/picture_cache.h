@@ -13,5 +13,8 @@
 // when the file is missing or not a picture. Failures are not kept, so a picture that arrives later
 // is found.
 [[nodiscard]] QImage gfx_cached_picture(const QString& path, int scale = 100);
+// Drops every scale of one path; callers that rewrite a picture file (a downloaded profile
+// picture, a reloaded button picture) call it so the next paint decodes the new bytes.
+void gfx_forget_cached_picture(const QString& path);
 void gfx_clear_picture_cache();
 [[nodiscard]] int gfx_picture_cache_count();

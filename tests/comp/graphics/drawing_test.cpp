@@ -2,11 +2,13 @@
 // into bitmaps and checked at the pixels that matter.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 
 #include "graphics/bitmap_effects.h"
 #include "graphics/draw_helpers.h"
 #include "graphics/draw_text.h"
+#include "graphics/picture_loading.h"
 #include "graphics/shadow_text.h"
 
 namespace {
@@ -303,7 +305,7 @@ namespace {
 // A sampler of the painters for a person to look at (build/test/screens/), with the balloon
 // checks: the tail corner is filled, the cut corner of a tail-less balloon is not.
 TEST(GraphicsDrawing, SamplerSheetAndBalloons) {
-    QImage sheet = gfx_new_bitmap(360, 200, clWhite);
+    QImage sheet = gfx_new_bitmap(360, 205, clWhite);
     TNY_canvas c(&sheet);
     gfx_gradient_fill(c, {10, 10, 110, 50}, make_rgb(59, 110, 231), false, gtDown, clWhite);
     gfx_gradient_fill(c, {120, 10, 220, 50}, make_rgb(59, 110, 231), false, gtBounds, clWhite);
@@ -324,6 +326,24 @@ TEST(GraphicsDrawing, SamplerSheetAndBalloons) {
                      t);
     gfx_draw_scroll_arrow(c, {10, 175, 30, 195}, true, clBtnFace, true);
     gfx_draw_close_glyph(c, {40, 175, 60, 195});
+    // A profile picture: a gradient photo in a soft-edged circle and a rounded square.
+    QImage photo = gfx_new_bitmap(60, 60);
+    {
+        TNY_canvas pc(&photo);
+        gfx_gradient_fill(pc, {0, 0, 60, 60}, make_rgb(230, 120, 40), false, gtRight, clNavy);
+    }
+    QByteArray photo_png;
+    {
+        QBuffer b(&photo_png);
+        b.open(QIODevice::WriteOnly);
+        photo.save(&b, "PNG");
+    }
+    QImage circle, square;
+    gdi_draw_shaped_image_stream(1, {0, 0, 40, 40}, circle, false, 0, 0xFFFFFFFFu, false,
+                                 photo_png);
+    gdi_draw_shaped_image_stream(2, {0, 0, 40, 40}, square, true, 0, 0xFFFFFFFFu, true, photo_png);
+    c.Draw(70, 158, circle);
+    c.Draw(120 + 100 - 40, 158, square);
     c.flush();
     EXPECT_EQ(px(sheet, 10 + 5, 120 + 2), make_rgb(219, 228, 251));  // tail at the top left
     EXPECT_EQ(px(sheet, 230, 120), clWhite);                         // cut corner

@@ -27,15 +27,22 @@ QImage solid(int w, int h, QRgb c) {
     return img;
 }
 
-// A JPEG with an EXIF orientation tag (little-endian TIFF header) inserted after SOI.
-QByteArray jpeg_with_orientation(const QImage& img, int orientation) {
+// A JPEG with an EXIF orientation tag inserted after SOI, in either byte order.
+QByteArray jpeg_with_orientation(const QImage& img, int orientation, bool big_endian = false) {
     const QByteArray plain = encode(img, "JPEG");
-    QByteArray tiff("II\x2A\x00\x08\x00\x00\x00", 8);
-    tiff += QByteArray("\x01\x00", 2);                          // one entry
-    tiff += QByteArray("\x12\x01\x03\x00\x01\x00\x00\x00", 8);  // 274, SHORT, count 1
-    tiff += char(orientation);
-    tiff += QByteArray(3, '\0');
-    tiff += QByteArray(4, '\0');  // no next IFD
+    auto u16 = [big_endian](int v) {
+        QByteArray b(2, '\0');
+        b[big_endian ? 1 : 0] = char(v & 0xFF);
+        b[big_endian ? 0 : 1] = char(v >> 8);
+        return b;
+    };
+    QByteArray tiff = big_endian ? QByteArray("MM\x00\x2A\x00\x00\x00\x08", 8)
+                                 : QByteArray("II\x2A\x00\x08\x00\x00\x00", 8);
+    tiff += u16(1);             // one entry
+    tiff += u16(274) + u16(3);  // orientation, SHORT
+    tiff += big_endian ? QByteArray("\0\0\0\1", 4) : QByteArray("\1\0\0\0", 4);
+    tiff += u16(orientation) + u16(0);  // the value, padded to four bytes
+    tiff += QByteArray(4, '\0');        // no next IFD
     const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
     const int len = int(payload.size()) + 2;
     QByteArray app1("\xFF\xE1", 2);
@@ -219,17 +226,37 @@ TEST(GraphicsPictures, SizesShapesAndOrientation) {
         EXPECT_EQ(target.pixel(50, 10), 0xFF00FF00u) << shape;
     }
 
-    const QImage tall = solid(30, 20, 0xFF123456);
+    // Every orientation: where the red top-left block of a 32 x 16 picture ends up.
+    QImage marked_photo = solid(32, 16, 0xFF0000FF);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) marked_photo.setPixel(x, y, 0xFFFF0000);
+    struct Turn {
+        int orientation;
+        QSize size;
+        QPoint block;  // centre of the red block afterwards
+        bool big_endian;
+    } turns[] = {
+        {2, {32, 16}, {28, 4}, false}, {3, {32, 16}, {28, 12}, false},
+        {4, {32, 16}, {4, 12}, false}, {5, {16, 32}, {4, 4}, false},
+        {6, {16, 32}, {12, 4}, false}, {7, {16, 32}, {12, 28}, false},
+        {8, {16, 32}, {4, 28}, false}, {6, {16, 32}, {12, 4}, true},
+        {1, {32, 16}, {4, 4}, true},
+    };
     const QString rotated = dir.filePath(QStringLiteral("r.jpg"));
-    QFile f(rotated);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(jpeg_with_orientation(tall, 6));
-    f.close();
+    for (const auto& t : turns) {
+        QFile f(rotated);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(jpeg_with_orientation(marked_photo, t.orientation, t.big_endian));
+        f.close();
+        TNY_image_box box;
+        ASSERT_TRUE(gdi_load_image_file_oriented(box, rotated)) << t.orientation;
+        EXPECT_EQ(QSize(box.Width, box.Height), t.size) << t.orientation;
+        EXPECT_GT(qRed(box.Picture.pixel(t.block)), 200) << t.orientation;
+        EXPECT_LT(qBlue(box.Picture.pixel(t.block)), 60) << t.orientation;
+    }
     TNY_image_box box;
-    ASSERT_TRUE(gdi_load_image_file_oriented(box, rotated));
-    EXPECT_EQ(QSize(box.Width, box.Height), QSize(20, 30));
     const QString plain = dir.filePath(QStringLiteral("p.jpg"));
-    ASSERT_TRUE(tall.save(plain, "JPEG"));
+    ASSERT_TRUE(marked_photo.save(plain, "JPEG"));
     EXPECT_FALSE(gdi_load_image_file_oriented(box, plain));
     EXPECT_FALSE(gdi_load_image_file_oriented(box, dir.filePath(QStringLiteral("none.jpg"))));
 
@@ -273,9 +300,15 @@ TEST(GraphicsPictures, CacheDecodesOnce) {
     const QImage half = gfx_cached_picture(file, 50);
     EXPECT_EQ(half.size(), QSize(20, 20));
     EXPECT_EQ(gfx_picture_cache_count(), 2);
-    // Once decoded, the file is not read again.
+    // Once decoded, the file is not read again, until the path is forgotten.
     ASSERT_TRUE(QFile::remove(file));
     EXPECT_EQ(gfx_cached_picture(file).pixel(3, 3), 0xFFABCDEFu);
+    ASSERT_TRUE(solid(40, 40, 0xFF123456).save(file));
+    EXPECT_EQ(gfx_cached_picture(file, 50).pixel(3, 3), 0xFFABCDEFu);
+    gfx_forget_cached_picture(file);
+    EXPECT_EQ(gfx_picture_cache_count(), 0);
+    EXPECT_EQ(gfx_cached_picture(file).pixel(3, 3), 0xFF123456u);
+    ASSERT_TRUE(QFile::remove(file));
     gfx_clear_picture_cache();
     EXPECT_TRUE(gfx_cached_picture(file).isNull());
     EXPECT_EQ(gfx_picture_cache_count(), 0);
