@@ -303,16 +303,19 @@ void TNY_canvas::AlphaDraw(const TRect& r, const QImage& picture, int opacity) {
 
 // ---- text ----------------------------------------------------------------------------------
 
+const QPaintDevice* TNY_canvas::device() const {
+    if (bitmap_) return bitmap_;
+    return external_ ? external_->device() : nullptr;
+}
+
 int TNY_canvas::TextWidth(const QString& text) const {
-    const QPaintDevice* dev = bitmap_ ? static_cast<const QPaintDevice*>(bitmap_)
-                                      : (external_ ? external_->device() : nullptr);
+    const QPaintDevice* dev = device();
     if (!dev) return QFontMetrics(Font.to_qfont()).horizontalAdvance(text);
     return QFontMetrics(Font.to_qfont(), dev).horizontalAdvance(text);
 }
 
 int TNY_canvas::TextHeight(const QString& text) const {
-    const QPaintDevice* dev = bitmap_ ? static_cast<const QPaintDevice*>(bitmap_)
-                                      : (external_ ? external_->device() : nullptr);
+    const QPaintDevice* dev = device();
     if (!dev) return QFontMetrics(Font.to_qfont()).height();
     return QFontMetrics(Font.to_qfont(), dev).height();
 }
@@ -355,7 +358,7 @@ int TNY_canvas::DrawText(const QString& text, TRect& r, unsigned flags) {
 
     const QFont f = Font.to_qfont();
     QPainter* p = calc ? nullptr : begin();
-    const QPaintDevice* dev = p ? p->device() : static_cast<const QPaintDevice*>(bitmap_);
+    const QPaintDevice* dev = device();
     const QFontMetrics fm = dev ? QFontMetrics(f, dev) : QFontMetrics(f);
 
     QString shown = text;

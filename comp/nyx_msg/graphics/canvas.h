@@ -27,6 +27,7 @@
 
 class QPainter;
 class QPainterPath;
+class QPaintDevice;
 class QPoint;
 
 enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
@@ -155,6 +156,8 @@ public:
 
 private:
     QPainter* begin();
+    // The surface text is measured for (font metrics follow its resolution).
+    [[nodiscard]] const QPaintDevice* device() const;
     void apply_pen(QPainter* p) const;
     void apply_brush(QPainter* p) const;
 
