@@ -19,6 +19,10 @@ const QString kUnreadSelect =
 const QString kWhere = QStringLiteral(
     " WHERE a.chat_user_id = 'me'    AND a.room_key = 'r''1'     AND a.room_key = b.room_key    "
     "AND a.line_key = b.line_key    AND b.line_key <> 'DELETE_CHAT_RECV' ");
+// PostgreSQL receives bound values as E'...' literals.
+const QString kWherePg = QStringLiteral(
+    " WHERE a.chat_user_id = E'me'    AND a.room_key = E'r''1'     AND a.room_key = b.room_key    "
+    "AND a.line_key = b.line_key    AND b.line_key <> 'DELETE_CHAT_RECV' ");
 const QString kFromOracle = QStringLiteral(" FROM tbl_chat_recv a,       tbl_chat_line b  ");
 const QString kFromMssql =
     QStringLiteral(" FROM tbl_chat_recv AS a with(nolock),       tbl_chat_line AS b with(nolock) ");
@@ -52,7 +56,7 @@ TEST(SqlDialects, TextsAsTheServerReceivesThem) {
         QString expected;
     } cases[] = {
         {sql_chat_recv_after_key, fdk_postsql,
-         kSelect + kFromAs + kWhere + "   AND a.line_key > 'K'  ORDER BY a.line_key  LIMIT 20 "},
+         kSelect + kFromAs + kWherePg + "   AND a.line_key > E'K'  ORDER BY a.line_key  LIMIT 20 "},
         {sql_chat_recv_after_key, fdk_oracle,
          "SELECT * FROM ( " + kSelect + kFromOracle + kWhere +
              "   AND a.line_key > 'K'  ORDER BY b.line_key  ) \rWHERE ROWNUM > 0 AND ROWNUM <= "
@@ -73,8 +77,8 @@ TEST(SqlDialects, TextsAsTheServerReceivesThem) {
          "AS RowNum \r  FROM ( " +
              kSelect + kFromMssql + kWhere + "   AND b.line_key < 'K' " + kRowNumberEnd},
         {sql_chat_unread_before_key, fdk_postsql,
-         kUnreadSelect + kFromAs + kWhere +
-             "    AND (a.line_key < 'K')  ORDER BY b.line_key DESC  LIMIT 20"},
+         kUnreadSelect + kFromAs + kWherePg +
+             "    AND (a.line_key < E'K')  ORDER BY b.line_key DESC  LIMIT 20"},
         {sql_chat_unread_before_key, fdk_oracle,
          "SELECT * FROM ( " + kUnreadSelect + kFromOracle + kWhere +
              "    AND (a.line_key < 'K')  ORDER BY b.line_key DESC )  WHERE ROWNUM > 0 AND "
@@ -94,8 +98,8 @@ TEST(SqlDialects, TextsAsTheServerReceivesThem) {
          "'0%') "},
         {sql_unread_chat_count, fdk_postsql,
          "SELECT SUM(a.unread_count) cnt  FROM tbl_chat_list AS a,       tbl_chat_room AS b   "
-         "WHERE b.room_key = a.room_key    AND (a.chat_user_id  = 'me')    AND a.chat_state     = "
-         "'1'       AND a.unread_count > 0 "},
+         "WHERE b.room_key = a.room_key    AND (a.chat_user_id  = E'me')    AND a.chat_state     = "
+         "E'1'       AND a.unread_count > 0 "},
     };
     size_t n = 0;
     for (const auto& c : cases) {
