@@ -96,8 +96,9 @@ void calculate_group(TNY_buddy_treeview* view, TOnTreeNode* row, bool buddy) {
         TOnTreeNode* top = view->TopItem ? view->TopItem() : tree.Items.GetFirstNode();
         TOnTreeNode* selected = tree.Selected();
         const bool above = selected && top && selected->AbsoluteIndex() < top->AbsoluteIndex();
-        const QString note = QStringLiteral("calculate_online_treeview[%1] online[%2/%3]. - "
-                                            "TR_user_buddy.CustomSort - ")
+        const QString note = QStringLiteral(
+                                 "calculate_online_treeview[%1] online[%2/%3]. - "
+                                 "TR_user_buddy.CustomSort - ")
                                  .arg(row->Text)
                                  .arg(online)
                                  .arg(total);
@@ -114,8 +115,8 @@ void calculate_group(TNY_buddy_treeview* view, TOnTreeNode* row, bool buddy) {
         }
     }
     if (node->Fno_work != buddy_no_save_self)
-        row->Text = total != 0 ? QStringLiteral("%1 (%2)").arg(node->Fcaption).arg(total)
-                               : node->Fcaption;
+        row->Text =
+            total != 0 ? QStringLiteral("%1 (%2)").arg(node->Fcaption).arg(total) : node->Fcaption;
 }
 
 // Puts row after target among target's siblings (the "DOWN" side); false without a place.
@@ -186,9 +187,12 @@ int compare_buddy_rows(int kind, const TOnTreeNode* a, const TOnTreeNode* b) {
     }
     if (!ua || !ub) return 0;
     switch (kind) {
-        case 0: return accepted_first(ua, ub, ua->user_name, ub->user_name);
-        case 3: return accepted_first(ua, ub, ua->user_comp_name, ub->user_comp_name);
-        case 4: return accepted_first(ua, ub, ua->user_memo, ub->user_memo);
+        case 0:
+            return accepted_first(ua, ub, ua->user_name, ub->user_name);
+        case 3:
+            return accepted_first(ua, ub, ua->user_comp_name, ub->user_comp_name);
+        case 4:
+            return accepted_first(ua, ub, ua->user_memo, ub->user_memo);
         case 1:
             if (!is_address_book(ua) && !is_address_book(ub))
                 return -compare_ci(ua->user_paycl_name, ub->user_paycl_name);
@@ -197,7 +201,8 @@ int compare_buddy_rows(int kind, const TOnTreeNode* a, const TOnTreeNode* b) {
             if (!is_address_book(ua) && !is_address_book(ub))
                 return accepted_first(ua, ub, ua->user_group_name, ub->user_group_name);
             return compare_ci(ua->user_name, ub->user_name);
-        default: return 0;
+        default:
+            return 0;
     }
 }
 
@@ -206,8 +211,9 @@ void sort_treeview_by_kind(TNY_buddy_treeview* view) {
     const int kind = config()->Env_display_contacts_sort_type;
     if (kind < 0 || kind > 4) return;
     TNY_registry_lock lock;  // the keys are entry fields the presence worker writes
-    view->tree().CustomSort(
-        [kind](TOnTreeNode* a, TOnTreeNode* b, intptr_t) { return compare_buddy_rows(kind, a, b); });
+    view->tree().CustomSort([kind](TOnTreeNode* a, TOnTreeNode* b, intptr_t) {
+        return compare_buddy_rows(kind, a, b);
+    });
 }
 
 int compare_treenode_text(const TOnTreeNode* a, const TOnTreeNode* b) {
@@ -247,8 +253,7 @@ int make_treeview_groupname(TNY_buddy_treeview* view, TNY_contacts_node* parent,
     return 0;
 }
 
-bool modify_treeview_groupname(TNY_buddy_treeview* view, TOnTreeNode* row,
-                               const QString& caption) {
+bool modify_treeview_groupname(TNY_buddy_treeview* view, TOnTreeNode* row, const QString& caption) {
     if (!view) return false;
     TNY_contacts_node* node = TNY_buddy_treeview::node_group(row);
     if (!row || !node) {
@@ -361,8 +366,8 @@ bool save_buddy_to_server(bool direct) {
     buddy_list_text = text.trimmed();
     const QString stamp = get_now_stamp(true);
     update_config([&](TNY_dadi_config& c) { c.Env_contacts_date = stamp; });
-    config()->UpdateString(QStringLiteral("system"), QStringLiteral("contacts_date_") + own_user_id(),
-                           stamp);
+    config()->UpdateString(QStringLiteral("system"),
+                           QStringLiteral("contacts_date_") + own_user_id(), stamp);
     return true;
 }
 

@@ -16,7 +16,7 @@
 #include <functional>
 
 #include "model/contacts_node.h"  // TNY_no_work_type
-#include "net/ps_client.h"  // TNY_picture_thread_type
+#include "net/ps_client.h"        // TNY_picture_thread_type
 
 class TNY_buddy_treeview;
 class TNY_contacts_item;
@@ -101,8 +101,7 @@ bool delete_treeview_user_list(TNY_buddy_treeview* view, const QStringList& line
 void delete_user_node(TNY_contacts_node* group, TNY_contacts_item* user, TOnTreeNode* row);
 // Moves a user row among its siblings (and its model node in the group's list).
 bool PL_move_per_username(TNY_buddy_treeview* view, TOnTreeNode* row, TOnTreeNode* target,
-                          QString& direct, const QString& target_name,
-                          const QString& source_name);
+                          QString& direct, const QString& target_name, const QString& source_name);
 // With tree pictures on: every user row from row to the end (display order) gets height 2.
 void set_user_rows_height(TNY_buddy_treeview* view, TOnTreeNode* row);
 // Group mode: the first group row captioned text (trimmed); user mode: the first user row of

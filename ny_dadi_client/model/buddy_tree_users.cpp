@@ -112,8 +112,8 @@ bool move_treeview_user_list(TNY_buddy_treeview* view, const QStringList& lines)
     for (const QString& line : lines) {
         if (line.split(u'\r').size() < 5) continue;
         TOnTreeNode* target = find_treeview_group_name_or_user(view, true, field(line, 3), {});
-        TOnTreeNode* row = find_treeview_group_name_or_user(view, false, field(line, 5),
-                                                            field(line, 1));
+        TOnTreeNode* row =
+            find_treeview_group_name_or_user(view, false, field(line, 5), field(line, 1));
         if (!target || !row || is_group_treenode(row) || !row->Parent()) continue;
         TNY_contacts_item* user = TNY_buddy_treeview::node_user(row);
         TNY_contacts_node* target_node = TNY_buddy_treeview::node_group(target);
@@ -194,8 +194,7 @@ void delete_user_node(TNY_contacts_node* group, TNY_contacts_item* user, TOnTree
 }
 
 bool PL_move_per_username(TNY_buddy_treeview* view, TOnTreeNode* row, TOnTreeNode* target,
-                          QString& direct, const QString& target_name,
-                          const QString& source_name) {
+                          QString& direct, const QString& target_name, const QString& source_name) {
     if (!view) return false;
     if (!row || !target) {
         add_log(row ? QStringLiteral("[DEBUG] PL_move_per_username - not found data. target "
@@ -238,8 +237,7 @@ void set_user_rows_height(TNY_buddy_treeview* view, TOnTreeNode* row) {
 }
 
 TOnTreeNode* find_treeview_group_name_or_user(TNY_buddy_treeview* view, bool group_mode,
-                                              const QString& text,
-                                              const QString& parent_caption) {
+                                              const QString& text, const QString& parent_caption) {
     if (!view) return nullptr;
     const QString want = text.trimmed();
     const QString want_parent = parent_caption.trimmed();

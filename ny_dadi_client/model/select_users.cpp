@@ -75,9 +75,9 @@ void delete_ny_select_users(TNY_select_users_list* list, const QString& user_id)
 
 void fill_dest_url_params(const QString& mode, TNY_url_params_item& p, const QString& url,
                           const QString& sep, const TNY_select_users* user) {
-    QString* const listed[] = {&p.user_id,          &p.user_empno,       &p.user_name,
-                               &p.user_tel_mobile,  &p.user_tel_home,    &p.user_tel_office,
-                               &p.user_tel_company, &p.user_tel_fax,     &p.user_tel_ipphone,
+    QString* const listed[] = {&p.user_id,          &p.user_empno,     &p.user_name,
+                               &p.user_tel_mobile,  &p.user_tel_home,  &p.user_tel_office,
+                               &p.user_tel_company, &p.user_tel_fax,   &p.user_tel_ipphone,
                                &p.user_email,       &p.user_multi_data};
     if (mode == QLatin1String("CLEAR")) {
         for (QString* f : listed) f->clear();
@@ -140,7 +140,8 @@ void fill_dest_url_params(const QString& mode, TNY_url_params_item& p, const QSt
     const std::pair<const char*, QString> heads[] = {{"ID", id}, {"NAME", name}};
     for (const auto& [head, lead] : heads)
         for (const auto& [code, value] : values) {
-            const QByteArray marker = QByteArray("(%DEST_USER_") + head + "|DEST_USER_" + code + "%)";
+            const QByteArray marker =
+                QByteArray("(%DEST_USER_") + head + "|DEST_USER_" + code + "%)";
             put(marker.constData(), multi, lead + u'|' + *value, !value->isEmpty());
         }
     put("(%DEST_USER_ID|DEST_USER_NAME%)", multi, id + u'|' + name);
@@ -162,13 +163,21 @@ void clear_chat_tab_view_record(TNY_chat_tab_view_record& record) {
 
 QString msg_form_kind_to_text(TNY_msg_form_kind kind) {
     switch (kind) {
-        case umfk_recv: return QStringLiteral("umfk_recv");
-        case umfk_send: return QStringLiteral("umfk_send");
-        case umfk_link: return QStringLiteral("umfk_link");
-        case umfk_web: return QStringLiteral("umfk_web");
-        case umfk_web_poll: return QStringLiteral("umfk_web_poll");
-        case umfk_web_notice: return QStringLiteral("umfk_web_notice");
-        case umfk_chat_notice: return QStringLiteral("umfk_chat_notice");
-        default: return QStringLiteral("None");
+        case umfk_recv:
+            return QStringLiteral("umfk_recv");
+        case umfk_send:
+            return QStringLiteral("umfk_send");
+        case umfk_link:
+            return QStringLiteral("umfk_link");
+        case umfk_web:
+            return QStringLiteral("umfk_web");
+        case umfk_web_poll:
+            return QStringLiteral("umfk_web_poll");
+        case umfk_web_notice:
+            return QStringLiteral("umfk_web_notice");
+        case umfk_chat_notice:
+            return QStringLiteral("umfk_chat_notice");
+        default:
+            return QStringLiteral("None");
     }
 }

@@ -54,7 +54,8 @@ QString option(const QString& link_opt, const char* key) {
 }
 
 bool no_subject(const QString& subject) {
-    return subject.isEmpty() || subject.compare(QLatin1String("NO SUBJECT"), Qt::CaseInsensitive) == 0;
+    return subject.isEmpty() ||
+           subject.compare(QLatin1String("NO SUBJECT"), Qt::CaseInsensitive) == 0;
 }
 
 const QString kNation = QStringLiteral("(%NATION_NAME%)");
@@ -80,9 +81,9 @@ TNY_info_message_record recieved_new_link_alert(int command, const QByteArray& d
         sum += lengths[i];
         if (lengths[i] < 0 || sum > data.size() - h::size) {
             m.msg_result = QStringLiteral("ERROR");
-            add_log(QStringLiteral("[recieved_link_alert-%1] part lengths exceed the packet")
-                        .arg(note),
-                    1);
+            add_log(
+                QStringLiteral("[recieved_link_alert-%1] part lengths exceed the packet").arg(note),
+                1);
             return m;
         }
     }
@@ -114,7 +115,8 @@ TNY_info_message_record recieved_new_link_alert(int command, const QByteArray& d
     }
     if (m.send_date.size() < 17) m.send_date = m.send_date.leftJustified(17, u'0');
     m.send_dis_date = stamp_to_display(m.send_date, QStringLiteral("ALL"), true);
-    add_log(QStringLiteral("[recieved_link_alert] action=%1, FL_key=%2").arg(m.action, m.msg_key), 3);
+    add_log(QStringLiteral("[recieved_link_alert] action=%1, FL_key=%2").arg(m.action, m.msg_key),
+            3);
 
     const QString stamp = get_utc_now_stamp(true);
     if (m.msg_key.isEmpty())

@@ -2,9 +2,8 @@
 // handlers: the own user's change reaches the buddy tree (model and rows) and the saved list
 // reaches the peer; another user's change is ignored; a picked-user list of the new buddies
 // fills a link's destination values.
-#include "messages/buddy_change_in.h"
-
 #include "controls/tree_view.h"
+#include "messages/buddy_change_in.h"
 #include "messages/window_calls.h"
 #include "messages_fixture.h"
 #include "model/buddy_tree_upkeep.h"
@@ -115,8 +114,9 @@ TEST_F(BuddyChange, OwnChangeFollowedOthersIgnoredAlertRead) {
     EXPECT_EQ(buddy_list_text, saved.trimmed());
 
     // Another user's change of this tree is dropped: lee keeps node and row.
-    const QString del = QStringLiteral("<CONTACTS type=\"DEL_USER\"><NODE group=\"Team\" "
-                                       "level=\"%1\" id=\"lee\"/></CONTACTS>")
+    const QString del = QStringLiteral(
+                            "<CONTACTS type=\"DEL_USER\"><NODE group=\"Team\" "
+                            "level=\"%1\" id=\"lee\"/></CONTACTS>")
                             .arg(level);
     ASSERT_TRUE(push_change("lee", del));
     EXPECT_EQ(team->usercount(), 3);

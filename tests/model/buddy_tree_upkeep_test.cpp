@@ -35,8 +35,8 @@ protected:
     }
     TNY_contacts_item* buddy(TNY_contacts_node* g, const char* id, const char* name) {
         TNY_contacts_item* u = add_user(id, name);
-        TNY_contacts_node::add_grop_node(id, name, buddy_save, g, g->Flevel + 1, 0, u, false,
-                                         false, true, {}, 0, {});
+        TNY_contacts_node::add_grop_node(id, name, buddy_save, g, g->Flevel + 1, 0, u, false, false,
+                                         true, {}, 0, {});
         return u;
     }
     void build() {
@@ -200,7 +200,8 @@ TEST_F(BuddyTree, UserListsAddMoveAndDelete) {
 
     QStringList attached;
     const auto mouse = [&](bool on) { attached << (on ? "on" : "off"); };
-    ASSERT_TRUE(delete_treeview_user_list(view.get(), lines({"Other/1/lee", "Team/1/park"}), mouse));
+    ASSERT_TRUE(
+        delete_treeview_user_list(view.get(), lines({"Other/1/lee", "Team/1/park"}), mouse));
     EXPECT_EQ(attached, QStringList({"off", "on"}));
     EXPECT_EQ(other->usercount(), 1);
     EXPECT_EQ(lee->Fcontacts_nodes.count(), 0);
@@ -248,6 +249,38 @@ TEST_F(BuddyTree, DefaultContactsWalkTheConfiguredKeys) {
     EXPECT_EQ(load_default_contacts(), "a|b|c|");
     buddy_list_text = "[1,2]";
     EXPECT_EQ(load_default_contacts(), "");
+}
+
+TEST_F(BuddyTree, UserRowMovesAmongItsSiblings) {
+    buddy(team, "choi", "Choi");
+    build();
+    TOnTreeNode* team_row = row_of(team);
+    TOnTreeNode* choi_row = team_row->Item(2);
+    QString direct;
+    ASSERT_TRUE(
+        PL_move_per_username(view.get(), choi_row, team_row->Item(0), direct, "Kim", "Choi"));
+    EXPECT_EQ(direct, "UP");
+    EXPECT_EQ(team_row->Item(0), choi_row);
+    EXPECT_EQ(team->subitems().front()->Fdata->user_id, "choi");
+    ASSERT_TRUE(
+        PL_move_per_username(view.get(), choi_row, team_row->Item(2), direct, "Lee", "Choi"));
+    EXPECT_EQ(direct, "DOWN");
+    EXPECT_EQ(team_row->GetLastChild(), choi_row);
+    EXPECT_FALSE(PL_move_per_username(view.get(), nullptr, choi_row, direct, "Choi", "?"));
+}
+
+TEST_F(BuddyTree, PicturesAreAskedOnlyWhenShown) {
+    QStringList asked;
+    set_buddy_picture_requester([&](TNY_contacts_item* u, TNY_picture_thread_type kind) {
+        asked << (u ? u->user_id : "end") + ":" + QString::number(kind);
+    });
+    draw_buddy_treenode(kim, upict_buddy_treeview, false);
+    draw_buddy_treenode(kim, upict_all_item, false);
+    settings([](TNY_dadi_config& c) { c.Env_view_use_pic = true; });
+    draw_buddy_treenode(nullptr, upict_buddy_treeview, false);
+    set_buddy_picture_requester({});
+    EXPECT_EQ(asked, QStringList({"kim:" + QString::number(upict_all_item),
+                                  "end:" + QString::number(upict_buddy_treeview)}));
 }
 
 TEST_F(BuddyTree, SaveWithoutClientChangesNothing) {

@@ -1,12 +1,11 @@
 // The link alert reader: multi-language options, subject and date rules, the made key, the
 // catch-call notice, and packets whose part lengths do not fit.
-#include "ns/link_alert_packet.h"
-
 #include <gtest/gtest.h>
 
 #include "config/dadi_config.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
+#include "ns/link_alert_packet.h"
 #include "ns/ns_records.h"
 
 namespace {
