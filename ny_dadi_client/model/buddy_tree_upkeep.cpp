@@ -1,0 +1,412 @@
+// The buddy-tree upkeep: the roots, the comparers, the group routines and counters, the picture
+// request, and the save of the buddy list with the default-contacts reader.
+#include "model/buddy_tree_upkeep.h"
+
+#include <nlohmann/json.hpp>
+
+#include "config/dadi_config.h"
+#include "controls/tree_view.h"
+#include "core/date_time.h"
+#include "core/log_thread.h"
+#include "core/process_state.h"
+#include "core/token_strings.h"
+#include "model/buddy_treeview.h"
+#include "model/contacts_item.h"
+#include "model/list_rows.h"
+#include "ns/ns_client.h"
+#include "ns/ns_commands.h"
+
+TNY_contacts_node* select_tree_user_node = nullptr;
+QString buddy_list_text;
+
+namespace {
+
+TNY_ns_packet_object* buddy_ns = nullptr;
+std::function<void(TNY_contacts_item*, TNY_picture_thread_type)> picture_requester;
+
+TNY_contacts_node* make_root() {
+    auto* root = new TNY_contacts_node;
+    root->Fcaption = QStringLiteral("ROOT");
+    root->Flevel = 0;
+    root->Fgroup = true;
+    return root;
+}
+
+int sign(int v) {
+    return v < 0 ? -1 : (v > 0 ? 1 : 0);
+}
+
+int compare_ci(const QString& a, const QString& b) {
+    return sign(QString::compare(a, b, Qt::CaseInsensitive));
+}
+
+// Users with buddy status "A" before the others, then by the key.
+int accepted_first(const TNY_contacts_item* a, const TNY_contacts_item* b, const QString& ka,
+                   const QString& kb) {
+    const bool aa = a->user_f_status == QLatin1String("A");
+    const bool ba = b->user_f_status == QLatin1String("A");
+    if (aa != ba) return aa ? -1 : 1;
+    return compare_ci(ka, kb);
+}
+
+bool is_address_book(const TNY_contacts_item* u) {
+    return u->user_gubun == QLatin1String("4");
+}
+
+TNY_contacts_node* row_parent_node(const TOnTreeNode* row) {
+    const TNY_contacts_node* own = TNY_buddy_treeview::node_group(row);
+    TNY_contacts_node* parent = own ? own->Fparent : nullptr;
+    return parent ? parent : self_tree_user_node;
+}
+
+void collapse_below(TOnTreeNode* row) {
+    row->Expanded = false;
+    for (int i = 0; i < row->Count(); ++i) collapse_below(row->Item(i));
+}
+
+// The row is selected into place: the selection tree's row, kept selected.
+TOnTreeNode* add_group_row(TNY_buddy_treeview* view, TNY_tree_row* parent_row,
+                           TNY_contacts_node* node, TNY_tree_row*& slot) {
+    TNY_tree_row* row = view->add_row(parent_row, QString(), node->FImageIndex, node, nullptr, 3);
+    slot = row;
+    node->Flevel = view->row_level(row);
+    return TNY_buddy_treeview::node_of(row);
+}
+
+// Shared by calculate_online_treeview and its buddy variant.
+void calculate_group(TNY_buddy_treeview* view, TOnTreeNode* row, bool buddy) {
+    if (!view || !row || row->Owner() != &view->tree() || row->ImageIndex > 1) return;
+    TNY_contacts_node* node = TNY_buddy_treeview::node_group(row);
+    if (!node) return;
+    const auto cfg = config();
+    int total = node->Fuser_cnt > 0 ? node->Fuser_cnt : node->usercount();
+    if (buddy && node->Fuser_cnt > 0) {
+        TNY_registry_lock lock;
+        for (const TNY_contacts_node* child : node->subitems())
+            if (child->Fdata && child->Fdata->user_f_status == QLatin1String("W")) --total;
+    }
+    const int online = buddy ? 0 : node->online_count();
+    if (!row->HasChildren()) {
+        row->ImageIndex = row->SelectedIndex = 1;
+    } else if (!row->Expanded || (!buddy && total == 0)) {
+        row->ImageIndex = row->SelectedIndex = 0;
+    }
+    if (!cfg->Env_all_buddy_no_sort) {
+        TOnTreeview& tree = view->tree();
+        TOnTreeNode* top = view->TopItem ? view->TopItem() : tree.Items.GetFirstNode();
+        TOnTreeNode* selected = tree.Selected();
+        const bool above = selected && top && selected->AbsoluteIndex() < top->AbsoluteIndex();
+        const QString note = QStringLiteral(
+                                 "calculate_online_treeview[%1] online[%2/%3]. - "
+                                 "TR_user_buddy.CustomSort - ")
+                                 .arg(row->Text)
+                                 .arg(online)
+                                 .arg(total);
+        if (above) {
+            add_log(QStringLiteral("[DEBUG-True] ") + note + QStringLiteral("True"), 0);
+            const std::vector<TOnTreeNode*> picked = tree.Selectlist;
+            tree.SetSelected(nullptr);
+            tree.ClearSelectNode();
+            sort_treeview_by_kind(view);
+            tree.Selectlist = picked;
+            tree.SetSelected(selected);
+        } else {
+            add_log(QStringLiteral("[DEBUG-False] ") + note + QStringLiteral("True"), 0);
+        }
+    }
+    if (node->Fno_work != buddy_no_save_self)
+        row->Text =
+            total != 0 ? QStringLiteral("%1 (%2)").arg(node->Fcaption).arg(total) : node->Fcaption;
+}
+
+// Puts row after target among target's siblings (the "DOWN" side); false without a place.
+bool place_after(TOnTreeNode* row, TOnTreeNode* target, const TNY_contacts_node* parent) {
+    const int children = parent ? parent->count() : 0;
+    if (target->Index() + 1 == children) {
+        row->MoveTo(target, naAdd);  // after the last sibling
+        return true;
+    }
+    TOnTreeNode* next = target->getNextSibling();
+    if (next == row) next = row->getNextSibling();
+    if (!next) return false;
+    row->MoveTo(next, naInsert);
+    return true;
+}
+
+}  // namespace
+
+void set_buddy_tree_ns_client(TNY_ns_packet_object* ns) {
+    buddy_ns = ns;
+}
+
+void set_buddy_picture_requester(
+    std::function<void(TNY_contacts_item* user, TNY_picture_thread_type kind)> request) {
+    picture_requester = std::move(request);
+}
+
+// ---- roots -----------------------------------------------------------------------------------
+
+void create_self_tree_user_node() {
+    if (self_tree_user_node) return;
+    add_log(QStringLiteral("create_self_tree_user_node.."), 3);
+    self_tree_user_node = make_root();
+}
+
+void clear_self_tree_user_node() {
+    if (!self_tree_user_node) return;
+    add_log(QStringLiteral("clear_self_tree_user_node.."), 3);
+    delete self_tree_user_node;
+    self_tree_user_node = nullptr;
+}
+
+void create_select_tree_user_node() {
+    if (select_tree_user_node) return;
+    add_log(QStringLiteral("create_self_tree_user_node.."), 3);
+    select_tree_user_node = make_root();
+}
+
+void clear_select_tree_user_node() {
+    delete select_tree_user_node;
+    select_tree_user_node = nullptr;
+}
+
+// ---- sorting ---------------------------------------------------------------------------------
+
+int compare_buddy_rows(int kind, const TOnTreeNode* a, const TOnTreeNode* b) {
+    if (!a || !b || !a->HasData() || !b->HasData() || a->Level() < 1) return 0;
+    if (a->Level() != b->Level()) return a->Level() < b->Level() ? 1 : -1;
+    const TNY_contacts_node* ga = TNY_buddy_treeview::node_group(a);
+    const TNY_contacts_node* gb = TNY_buddy_treeview::node_group(b);
+    const TNY_contacts_item* ua = ga ? nullptr : TNY_buddy_treeview::node_user(a);
+    const TNY_contacts_item* ub = gb ? nullptr : TNY_buddy_treeview::node_user(b);
+    if (ga && ub) return 1;
+    if (ua && gb) return -1;
+    if (ga && gb) {
+        if (ga->Forder != gb->Forder) return ga->Forder < gb->Forder ? -1 : 1;
+        return compare_ci(ga->Fcaption, gb->Fcaption);
+    }
+    if (!ua || !ub) return 0;
+    switch (kind) {
+        case 0:
+            return accepted_first(ua, ub, ua->user_name, ub->user_name);
+        case 3:
+            return accepted_first(ua, ub, ua->user_comp_name, ub->user_comp_name);
+        case 4:
+            return accepted_first(ua, ub, ua->user_memo, ub->user_memo);
+        case 1:
+            if (!is_address_book(ua) && !is_address_book(ub))
+                return -compare_ci(ua->user_paycl_name, ub->user_paycl_name);
+            return accepted_first(ua, ub, ua->user_name, ub->user_name);
+        case 2:
+            if (!is_address_book(ua) && !is_address_book(ub))
+                return accepted_first(ua, ub, ua->user_group_name, ub->user_group_name);
+            return compare_ci(ua->user_name, ub->user_name);
+        default:
+            return 0;
+    }
+}
+
+void sort_treeview_by_kind(TNY_buddy_treeview* view) {
+    if (!view) return;
+    const int kind = config()->Env_display_contacts_sort_type;
+    if (kind < 0 || kind > 4) return;
+    TNY_registry_lock lock;  // the keys are entry fields the presence worker writes
+    view->tree().CustomSort([kind](TOnTreeNode* a, TOnTreeNode* b, intptr_t) {
+        return compare_buddy_rows(kind, a, b);
+    });
+}
+
+int compare_treenode_text(const TOnTreeNode* a, const TOnTreeNode* b) {
+    if (!a || !b) return 0;
+    return sign(QString::compare(a->Text, b->Text, Qt::CaseSensitive));
+}
+
+// ---- groups ----------------------------------------------------------------------------------
+
+int make_treeview_groupname(TNY_buddy_treeview* view, TNY_contacts_node* parent,
+                            const QString& code, TNY_contacts_node* node,
+                            TNY_buddy_treeview* sel_view, int order, const QString& caption) {
+    if (!view) return 0;
+    if (!parent) parent = self_tree_user_node;
+    if (!parent) return 0;
+    if (!node) {
+        node = new TNY_contacts_node;
+        node->Fgroup = true;
+        node->Fcode = code;
+        node->Fcaption = caption;
+        node->Fparent = parent;
+        node->Forder = order;
+        if (!parent->Add(node)) {
+            delete node;
+            return 0;
+        }
+        node->Fseq = parent->count() - 1;
+    }
+    if (sel_view) {
+        TOnTreeNode* sel = add_group_row(sel_view, parent->Fseltreenode, node, node->Fseltreenode);
+        sel_view->tree().SetSelected(sel);
+        add_group_row(view, parent->Ftreenode, node, node->Ftreenode)->Height = 3;
+    } else {
+        add_group_row(view, parent->Ftreenode, node, node->Ftreenode);
+    }
+    add_log(QStringLiteral("[TRACE] make_treeview_groupname=>") + caption, 0);
+    return 0;
+}
+
+bool modify_treeview_groupname(TNY_buddy_treeview* view, TOnTreeNode* row, const QString& caption) {
+    if (!view) return false;
+    TNY_contacts_node* node = TNY_buddy_treeview::node_group(row);
+    if (!row || !node) {
+        add_log(QStringLiteral("[DEBUG] modify_treeview_groupname - not found data."), 0);
+        return false;
+    }
+    node->Fcaption = caption;
+    row->Text = caption;
+    calculate_online_treeview(view, row);
+    return true;
+}
+
+bool move_treeview_groupname(TNY_buddy_treeview* view, TOnTreeNode* row, TOnTreeNode* target,
+                             QString& direct) {
+    if (!view) return false;
+    if (!row || !target) {
+        add_log(QStringLiteral("[DEBUG] move_treeview_groupname - not found data."), 0);
+        return false;
+    }
+    TNY_contacts_node* node = TNY_buddy_treeview::node_group(row);
+    TNY_contacts_node* target_node = TNY_buddy_treeview::node_group(target);
+    if (!node || !target_node) return false;
+    TOnTreeview& tree = view->tree();
+    const bool expanded = row->Expanded;
+    const bool checked = tree.StateChecked(row);
+    if (row->Level() != target->Level() || !direct.trimmed().isEmpty()) {
+        if (direct != QLatin1String("DOWNLEVEL")) direct = QStringLiteral("DOWN");
+        // The row goes under the target, so the model node does too: a sibling swap here
+        // would leave the model and the rows apart.
+        if (!node->MoveTo(target_node, true)) return false;
+        row->MoveTo(target, naAddChild);
+    } else {
+        if (!node->MoveTo(target_node, false)) return false;
+        if (target->Index() < row->Index()) {
+            direct = QStringLiteral("UP");
+            row->MoveTo(target, naInsert);
+        } else {
+            direct = QStringLiteral("DOWN");
+            if (!place_after(row, target, row_parent_node(target))) return false;
+        }
+    }
+    if (config()->Env_use_treeview_checkbox) tree.SetChecked(row, checked);
+    if (self_tree_user_node) self_tree_user_node->SortAll();
+    set_user_rows_height(view, row);
+    if (expanded) row->Expanded = true;
+    return true;
+}
+
+void delete_treeview_group(TNY_buddy_treeview* view, TOnTreeNode* row, const QString& code) {
+    if (!view) return;
+    if (!row) row = find_treeview_group_name_or_user(view, true, code, QString());
+    TNY_contacts_node* node = TNY_buddy_treeview::node_group(row);
+    if (!node) return;
+    TNY_contacts_node* parent = node->Fparent ? node->Fparent : self_tree_user_node;
+    // Rows first: their deletion hook still reads the model nodes to unlink them.
+    row->Delete();
+    node->delete_contacts_node();
+    if (parent) parent->Delete(node);
+    delete node;
+}
+
+void refresh_group_treenode(TNY_buddy_treeview* view, TOnTreeNode* row, bool sort, bool parents) {
+    if (!view || !row) return;
+    calculate_online_treeview(view, row);
+    if (parents)
+        for (TOnTreeNode* p = row->Parent(); p; p = p->Parent()) calculate_online_treeview(view, p);
+    if (sort) sort_treeview_by_kind(view);
+    collapse_below(row);
+}
+
+void calculate_online_treeview(TNY_buddy_treeview* view, TOnTreeNode* row) {
+    calculate_group(view, row, false);
+}
+
+void calculate_online_treeview_buddy(TNY_buddy_treeview* view, TOnTreeNode* row) {
+    calculate_group(view, row, true);
+}
+
+bool exists_part(const TOnTreeNode* row) {
+    if (!row) return false;
+    add_log(QStringLiteral("[exists_part] ") + row->Text, 0);
+    for (int i = 0; i < row->Count(); ++i) {
+        const TOnTreeNode* child = row->Item(i);
+        if (const auto* org = child->DataAs<TNY_contacts_group_item>())
+            if (!org->Fuser_item) return true;
+        if (!child->HasData() && is_group_treenode(child)) return true;
+    }
+    return false;
+}
+
+bool is_group_treenode(const TOnTreeNode* row) {
+    return row && row->ImageIndex < 2;
+}
+
+// ---- pictures --------------------------------------------------------------------------------
+
+void draw_buddy_treenode(TNY_contacts_item* user, TNY_picture_thread_type kind, bool) {
+    if (is_program_close() || (buddy_ns && buddy_ns->reconnecting())) return;
+    if (!picture_requester) return;
+    if (config()->get_draw_user_buddy(0) || kind == upict_all_item) picture_requester(user, kind);
+}
+
+// ---- server and defaults ---------------------------------------------------------------------
+
+bool save_buddy_to_server(bool direct) {
+    if (!self_tree_user_node) return false;
+    const QString text = self_tree_user_node->get_save_buddy_xml();
+    if (text.isEmpty() || !buddy_ns) return false;
+    if (!save_buddy_data(*buddy_ns, text, direct)) return false;
+    buddy_list_text = text.trimmed();
+    const QString stamp = get_now_stamp(true);
+    update_config([&](TNY_dadi_config& c) { c.Env_contacts_date = stamp; });
+    config()->UpdateString(QStringLiteral("system"),
+                           QStringLiteral("contacts_date_") + own_user_id(), stamp);
+    return true;
+}
+
+QString load_default_contacts() {
+    using json = nlohmann::json;
+    const json doc = json::parse(buddy_list_text.toStdString(), nullptr, false);
+    if (!doc.is_object()) return {};
+    const auto data = doc.find("data");
+    if (data == doc.end() || !data->is_object()) return {};
+    const auto contacts = data->find("contacts");
+    if (contacts == data->end() || !contacts->is_array()) return {};
+    const QStringList keys = config()->Env_default_contacts.split(u',');
+    QString ids;
+    const auto text_of = [](const json& v, const char* key) {
+        const auto it = v.find(key);
+        return it != v.end() && it->is_string() ? QString::fromStdString(it->get<std::string>())
+                                                : QString();
+    };
+    std::function<void(const json&)> walk = [&](const json& items) {
+        for (const json& item : items) {
+            if (!item.is_object()) continue;
+            const QString gubun = text_of(item, "gubun");
+            if (gubun == QLatin1String("3")) {
+                const auto sub = item.find("subArray");
+                if (sub != item.end() && sub->is_array()) walk(*sub);
+            } else if (gubun == QLatin1String("0")) {
+                ids += text_of(item, "u_id") + u'|';
+            }
+        }
+    };
+    for (const json& element : *contacts) {
+        if (!element.is_object()) continue;
+        for (const QString& key : keys) {
+            const std::string k = key.toStdString();
+            const auto outer = element.find(k);
+            if (outer == element.end() || !outer->is_object()) continue;
+            const auto inner = outer->find(k);
+            if (inner != outer->end() && inner->is_array()) walk(*inner);
+        }
+    }
+    return ids;
+}

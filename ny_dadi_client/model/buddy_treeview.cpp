@@ -1,0 +1,149 @@
+// The binding of a tree control's nodes as buddy tree rows, and the clean-up of every
+// back-link when a node goes.
+#include "model/buddy_treeview.h"
+
+#include "controls/tree_view.h"
+#include "model/buddy_tree_upkeep.h"
+#include "model/contacts_item.h"
+#include "model/list_rows.h"
+
+const void* TNY_buddy_row::tree_view() const {
+    return &view_->tree();
+}
+
+QString TNY_buddy_row::tree_view_name() const {
+    return view_->tree().Name;
+}
+
+TNY_tree_row* TNY_buddy_row::parent() const {
+    return view_->row(node_->Parent());
+}
+
+TNY_contacts_item* TNY_buddy_row::user_item() const {
+    return TNY_buddy_treeview::node_user(node_);
+}
+
+QString TNY_buddy_row::caption() const {
+    return node_->Text;
+}
+
+int TNY_buddy_row::absolute_index() const {
+    return node_->AbsoluteIndex();
+}
+
+void TNY_buddy_row::set_image_index(int index) {
+    node_->ImageIndex = index;
+    node_->SelectedIndex = index;
+}
+
+void TNY_buddy_row::delete_row() {
+    // The deletion hook frees this object: nothing may follow.
+    node_->Delete();
+}
+
+TNY_buddy_treeview::TNY_buddy_treeview(TOnTreeview& tree)
+    : tree_(tree), chained_(std::move(tree.OnDeletion)) {
+    tree_.OnDeletion = [this](TOnTreeview* t, TOnTreeNode* node) {
+        forget(node);
+        if (chained_) chained_(t, node);
+    };
+}
+
+TNY_buddy_treeview::~TNY_buddy_treeview() {
+    std::vector<TOnTreeNode*> nodes;
+    nodes.reserve(rows_.size());
+    for (const auto& [node, row] : rows_) nodes.push_back(const_cast<TOnTreeNode*>(node));
+    for (TOnTreeNode* node : nodes) forget(node);
+    tree_.OnDeletion = std::move(chained_);
+}
+
+TNY_buddy_row* TNY_buddy_treeview::row(TOnTreeNode* node) const {
+    if (!node || node->Owner() != &tree_) return nullptr;
+    auto& slot = rows_[node];
+    if (!slot) slot = std::make_unique<TNY_buddy_row>(const_cast<TNY_buddy_treeview*>(this), node);
+    return slot.get();
+}
+
+TOnTreeNode* TNY_buddy_treeview::node_of(const TNY_tree_row* row) {
+    const auto* r = dynamic_cast<const TNY_buddy_row*>(row);
+    return r ? r->node() : nullptr;
+}
+
+TNY_contacts_item* TNY_buddy_treeview::node_user(const TOnTreeNode* node) {
+    if (!node) return nullptr;
+    if (TNY_contacts_item* user = node->DataAs<TNY_contacts_item>()) return user;
+    if (const auto* org = node->DataAs<TNY_contacts_group_item>()) return org->Fuser_item;
+    return nullptr;
+}
+
+TNY_contacts_node* TNY_buddy_treeview::node_group(const TOnTreeNode* node) {
+    return node ? node->DataAs<TNY_contacts_node>() : nullptr;
+}
+
+void TNY_buddy_treeview::forget(TOnTreeNode* node) {
+    const auto it = rows_.find(node);
+    if (it == rows_.end()) return;
+    TNY_buddy_row* row = it->second.get();
+    const auto unlink = [row](TNY_contacts_node* n) {
+        if (n->Ftreenode == row) n->Ftreenode = nullptr;
+        if (n->Fseltreenode == row) n->Fseltreenode = nullptr;
+    };
+    if (TNY_contacts_node* group = node_group(node)) unlink(group);
+    if (TNY_contacts_item* user = node_user(node)) {
+        user->Ftreenode_items.remove(row);
+        user->Fcontacts_nodes.with_locked([&](std::vector<TNY_contacts_node*>& nodes) {
+            for (TNY_contacts_node* n : nodes) unlink(n);
+        });
+    }
+    rows_.erase(it);
+}
+
+void TNY_buddy_treeview::clear_tree_view() {
+    tree_.Items.Clear();
+}
+
+TNY_tree_row* TNY_buddy_treeview::add_row(TNY_tree_row* parent, const QString& text, int image,
+                                          TNY_contacts_node* group, TNY_contacts_item* user,
+                                          int height_units) {
+    // A parent row of another tree starts a top-level row.
+    TOnTreeNode* p = node_of(parent);
+    if (p && p->Owner() != &tree_) p = nullptr;
+    TOnTreeNode* node = tree_.Items.AddChild(p, text);
+    node->ImageIndex = image;
+    node->SelectedIndex = image;
+    node->Height = height_units;
+    if (group)
+        node->SetData(group);
+    else if (user)
+        node->SetData(user);
+    return row(node);
+}
+
+int TNY_buddy_treeview::row_level(const TNY_tree_row* row) const {
+    const TOnTreeNode* node = node_of(row);
+    return node ? node->Level() : -1;
+}
+
+int TNY_buddy_treeview::child_row_count(const TNY_tree_row* row) const {
+    const TOnTreeNode* node = node_of(row);
+    return node ? node->Count() : 0;
+}
+
+void TNY_buddy_treeview::expand_all() {
+    for (TOnTreeNode* node : tree_.Items.Nodes()) node->Expanded = true;
+}
+
+void TNY_buddy_treeview::calculate_online_treeview(TNY_tree_row* group_row, bool active) {
+    if (active)
+        ::calculate_online_treeview_buddy(this, node_of(group_row));
+    else
+        ::calculate_online_treeview(this, node_of(group_row));
+}
+
+void TNY_buddy_treeview::draw_buddy_treenode(TNY_contacts_item* user) {
+    ::draw_buddy_treenode(user, upict_buddy_treeview, false);
+}
+
+void TNY_buddy_treeview::sort_treeview_by_kind() {
+    ::sort_treeview_by_kind(this);
+}

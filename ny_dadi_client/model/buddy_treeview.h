@@ -1,0 +1,90 @@
+// TNY_buddy_treeview: a tree control's node model (TOnTreeview) bound as a buddy tree view, so
+// that the tree model's builders and the buddy-tree upkeep fill and change the control's own
+// nodes. A group node carries its model node as data, a user node its user entry.
+//
+// Model nodes and user entries hold rows as TNY_tree_row pointers; each control node that is
+// reached that way gets one small row object here, made on first use and freed when the node
+// is deleted. The deletion hook also clears every back-link to the row (the user entry's row
+// list, the Ftreenode and Fseltreenode of its model nodes), so no row pointer outlives its
+// node. The binding chains the tree's previous OnDeletion and restores it when it goes; it
+// must go before the tree.
+//
+// Threads: main thread only, like the control.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+
+#include "model/contacts_node.h"  // TNY_buddy_tree_view
+
+class TOnTreeview;
+class TOnTreeNode;
+class TNY_buddy_treeview;
+
+class TNY_buddy_row final : public TNY_tree_row {
+public:
+    TNY_buddy_row(TNY_buddy_treeview* view, TOnTreeNode* node) : view_(view), node_(node) {}
+    [[nodiscard]] TOnTreeNode* node() const { return node_; }
+    [[nodiscard]] TNY_buddy_treeview* view() const { return view_; }
+
+    [[nodiscard]] const void* tree_view() const override;
+    [[nodiscard]] QString tree_view_name() const override;
+    [[nodiscard]] TNY_tree_row* parent() const override;
+    [[nodiscard]] TNY_contacts_item* user_item() const override;
+    [[nodiscard]] QString caption() const override;
+    [[nodiscard]] int absolute_index() const override;
+    void set_image_index(int index) override;
+    void redraw() override {}
+    void delete_row() override;
+
+private:
+    TNY_buddy_treeview* view_;
+    TOnTreeNode* node_;
+};
+
+class TNY_buddy_treeview final : public TNY_buddy_tree_view {
+public:
+    explicit TNY_buddy_treeview(TOnTreeview& tree);
+    ~TNY_buddy_treeview() override;
+    TNY_buddy_treeview(const TNY_buddy_treeview&) = delete;
+    TNY_buddy_treeview& operator=(const TNY_buddy_treeview&) = delete;
+
+    [[nodiscard]] TOnTreeview& tree() const { return tree_; }
+    // The row object of a node of this tree (made on first use); null for null or a node of
+    // another tree.
+    [[nodiscard]] TNY_buddy_row* row(TOnTreeNode* node) const;
+    // The control node of a row of any bound tree; null for null or another kind of row.
+    [[nodiscard]] static TOnTreeNode* node_of(const TNY_tree_row* row);
+    // The user entry a node shows (directly or through its organisation-group row), or null.
+    [[nodiscard]] static TNY_contacts_item* node_user(const TOnTreeNode* node);
+    [[nodiscard]] static TNY_contacts_node* node_group(const TOnTreeNode* node);
+
+    // The first row the control shows at its top (the painting control installs it); while
+    // unset the top is the first row.
+    std::function<TOnTreeNode*()> TopItem;
+    int ItemHeight = 20;
+
+    // ---- TNY_buddy_tree_view
+    [[nodiscard]] const void* view_id() const override { return &tree_; }
+    [[nodiscard]] int item_height() const override { return ItemHeight; }
+    void clear_tree_view() override;
+    TNY_tree_row* add_row(TNY_tree_row* parent, const QString& text, int image,
+                          TNY_contacts_node* group, TNY_contacts_item* user,
+                          int height_units) override;
+    [[nodiscard]] int row_level(const TNY_tree_row* row) const override;
+    [[nodiscard]] int child_row_count(const TNY_tree_row* row) const override;
+    void expand_all() override;
+    void TopScroll() override {}
+    void calculate_online_treeview(TNY_tree_row* group_row, bool active) override;
+    void draw_buddy_treenode(TNY_contacts_item* user) override;
+    void sort_treeview_by_kind() override;
+
+private:
+    void forget(TOnTreeNode* node);
+
+    TOnTreeview& tree_;
+    std::function<void(TOnTreeview*, TOnTreeNode*)> chained_;
+    mutable std::unordered_map<const TOnTreeNode*, std::unique_ptr<TNY_buddy_row>> rows_;
+};

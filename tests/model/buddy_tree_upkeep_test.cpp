@@ -1,0 +1,292 @@
+// The buddy-tree upkeep over a bound tree control: comparers, counters, group moves and
+// deletes, the user line lists, clearing, and the default contacts. Checked in the model
+// nodes, the control's rows and the entries' back-links.
+#include "model/buddy_tree_upkeep.h"
+
+#include "controls/tree_view.h"
+#include "model/buddy_treeview.h"
+#include "model_fixture.h"
+
+namespace {
+
+class BuddyTree : public ModelTest {
+protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        create_self_tree_user_node();
+        view = std::make_unique<TNY_buddy_treeview>(tree);
+        team = group("G1", "Team", nullptr);
+        kim = buddy(team, "kim", "Kim");
+        lee = buddy(team, "lee", "Lee");
+        other = group("G2", "Other", nullptr);
+        park = buddy(other, "park", "Park");
+    }
+    void TearDown() override {
+        view.reset();
+        clear_self_tree_user_node();
+        buddy_list_text.clear();
+        ModelTest::TearDown();
+    }
+    static TNY_contacts_node* group(const char* code, const char* caption,
+                                    TNY_contacts_node* parent) {
+        return TNY_contacts_node::add_grop_node(code, caption, buddy_save, parent,
+                                                parent ? parent->Flevel + 1 : 1, 0, nullptr, false,
+                                                false, true, {}, 0, {});
+    }
+    TNY_contacts_item* buddy(TNY_contacts_node* g, const char* id, const char* name) {
+        TNY_contacts_item* u = add_user(id, name);
+        TNY_contacts_node::add_grop_node(id, name, buddy_save, g, g->Flevel + 1, 0, u, false, false,
+                                         true, {}, 0, {});
+        return u;
+    }
+    void build() {
+        self_tree_user_node->make_user_buddy_treeview(view.get(), {}, true, false, false, false,
+                                                      false, nullptr, false, false, false, false);
+    }
+    QStringList rows() const {
+        QStringList list;
+        tree.GetItemList(list);
+        return list;
+    }
+    static TOnTreeNode* row_of(const TNY_contacts_node* n) {
+        return TNY_buddy_treeview::node_of(n->Ftreenode);
+    }
+    static QStringList lines(std::initializer_list<const char*> items) {
+        QStringList out;
+        for (const char* i : items) out << QString::fromLatin1(i).replace(u'/', u'\r');
+        return out;
+    }
+
+    TOnTreeview tree;
+    std::unique_ptr<TNY_buddy_treeview> view;
+    TNY_contacts_node *team = nullptr, *other = nullptr;
+    TNY_contacts_item *kim = nullptr, *lee = nullptr, *park = nullptr;
+};
+
+TEST_F(BuddyTree, ComparersOrderUsersBeforeGroupsByKind) {
+    TNY_contacts_node* sub = group("G3", "Sub", team);
+    build();
+    TOnTreeNode* team_row = row_of(team);
+    TOnTreeNode* kim_row = team_row->Item(0);
+    TOnTreeNode* lee_row = team_row->Item(1);
+    TOnTreeNode* sub_row = row_of(sub);
+    ASSERT_EQ(TNY_buddy_treeview::node_user(kim_row), kim);
+    kim->user_name = lee->user_name = "Same";
+    lee->user_f_status = "A";
+    kim->user_paycl_name = "Manager";
+    lee->user_paycl_name = "Clerk";
+    struct Case {
+        int kind;
+        TOnTreeNode *a, *b;
+        int want;
+        const char* why;
+    } cases[] = {
+        {0, kim_row, lee_row, 1, "an accepted buddy comes first among equal names"},
+        {0, lee_row, kim_row, -1, "the same, the other way"},
+        {0, sub_row, kim_row, 1, "a group never before a user"},
+        {0, kim_row, sub_row, -1, "a user before a group"},
+        {1, kim_row, lee_row, -1, "the greater rank first"},
+        {0, team_row, row_of(other), 0, "top-level rows keep their order"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(compare_buddy_rows(c.kind, c.a, c.b), c.want) << c.why;
+    lee->user_f_status.clear();
+    lee->user_gubun = "4";  // an address-book contact turns the rank order into name order
+    kim->user_name = "Bob";
+    lee->user_name = "Adam";
+    EXPECT_EQ(compare_buddy_rows(1, kim_row, lee_row), 1);
+    EXPECT_EQ(compare_treenode_text(kim_row, lee_row), -1);  // the rows' own texts, Kim and Lee
+}
+
+TEST_F(BuddyTree, SortKindFiveKeepsTheOrderKindZeroSortsByName) {
+    kim->user_name = "Zed";
+    build();
+    const QStringList before = rows();
+    settings([](TNY_dadi_config& c) { c.Env_display_contacts_sort_type = 5; });
+    sort_treeview_by_kind(view.get());
+    EXPECT_EQ(rows(), before);
+    settings([](TNY_dadi_config& c) { c.Env_display_contacts_sort_type = 0; });
+    sort_treeview_by_kind(view.get());
+    EXPECT_EQ(TNY_buddy_treeview::node_user(row_of(team)->Item(0)), lee);
+}
+
+TEST_F(BuddyTree, GroupCountersAndImages) {
+    TNY_contacts_node* empty = group("G4", "Empty", nullptr);
+    TNY_contacts_node* self = group("G5", "Mine", nullptr);
+    self->Fno_work = buddy_no_save_self;
+    buddy(self, "choi", "Choi");
+    build();
+    EXPECT_EQ(row_of(team)->Text, "Team (2)");
+    calculate_online_treeview(view.get(), row_of(empty));
+    EXPECT_EQ(row_of(empty)->Text, "Empty");
+    EXPECT_EQ(row_of(empty)->ImageIndex, 1);  // no child rows
+    EXPECT_EQ(row_of(self)->Text, "");        // its text is left to its builder
+    row_of(team)->Expanded = false;
+    calculate_online_treeview(view.get(), row_of(team));
+    EXPECT_EQ(row_of(team)->ImageIndex, 0);  // collapsed with children
+    team->Fuser_cnt = 5;                     // the server's count wins
+    lee->user_f_status = "W";
+    calculate_online_treeview(view.get(), row_of(team));
+    EXPECT_EQ(row_of(team)->Text, "Team (5)");
+    calculate_online_treeview_buddy(view.get(), row_of(team));
+    EXPECT_EQ(row_of(team)->Text, "Team (4)");  // the waiting buddy is not counted
+    EXPECT_TRUE(modify_treeview_groupname(view.get(), row_of(team), "Crew"));
+    EXPECT_EQ(team->Fcaption, "Crew");
+    EXPECT_EQ(row_of(team)->Text, "Crew (5)");
+    EXPECT_FALSE(modify_treeview_groupname(view.get(), nullptr, "x"));
+}
+
+TEST_F(BuddyTree, GroupMovesUnderTheTargetWithADirection) {
+    build();
+    QString direct = "UP";
+    ASSERT_TRUE(move_treeview_groupname(view.get(), row_of(other), row_of(team), direct));
+    EXPECT_EQ(direct, "DOWN");
+    EXPECT_EQ(other->Fparent, team);
+    EXPECT_EQ(other->Flevel, team->Flevel + 1);
+    EXPECT_EQ(row_of(other)->Parent(), row_of(team));
+    EXPECT_EQ(row_of(team)->GetLastChild(), row_of(other));
+    EXPECT_FALSE(move_treeview_groupname(view.get(), row_of(team), nullptr, direct));
+}
+
+TEST_F(BuddyTree, GroupSwapsPlacesWithASiblingWithoutDirection) {
+    build();
+    QString direct;
+    ASSERT_TRUE(move_treeview_groupname(view.get(), row_of(other), row_of(team), direct));
+    EXPECT_EQ(direct, "UP");
+    EXPECT_EQ(self_tree_user_node->subitems().front(), other);
+    EXPECT_EQ(tree.Items.GetFirstNode(), row_of(other));
+    direct.clear();
+    ASSERT_TRUE(move_treeview_groupname(view.get(), row_of(other), row_of(team), direct));
+    EXPECT_EQ(direct, "DOWN");
+    EXPECT_EQ(tree.Items.GetFirstNode(), row_of(team));
+}
+
+TEST_F(BuddyTree, DeletedGroupLeavesNoRowsNodesOrBackLinks) {
+    build();
+    TNY_contacts_node* sub = group("G3", "Sub", team);
+    (void)sub;
+    delete_treeview_group(view.get(), nullptr, "Team");  // found by caption
+    EXPECT_EQ(self_tree_user_node->count(), 1);
+    EXPECT_EQ(kim->Fcontacts_nodes.count(), 0);
+    EXPECT_EQ(kim->get_treenode_items_count(), 0);
+    EXPECT_EQ(rows(), QStringList({"Other (1)", " Park"}));
+}
+
+TEST_F(BuddyTree, UserListsAddMoveAndDelete) {
+    add_user("choi", "Choi");
+    add_user("jung", "Jung");
+    build();
+    const int level = team->Flevel;
+    const QString L = QString::number(level);
+    const QStringList add = {"Team\r" + L + "\rchoi", "Team\r" + L + "\rghost",
+                             "Team\r" + L + "\rjung", "Team\r" + L + "\rkim", "\r0\rnobody"};
+    EXPECT_EQ(get_unregistered_user_ids(add), "nobody|ghost|");
+    ASSERT_TRUE(add_treeview_user_list(view.get(), add));
+    EXPECT_EQ(team->usercount(), 4);  // kim was there already, ghost is unknown
+    EXPECT_EQ(row_of(team)->Text, "Team (4)");
+    EXPECT_FALSE(row_of(team)->Expanded);  // the new rows come with the next expansion
+    EXPECT_FALSE(add_treeview_user_list(view.get(), add));
+
+    // Move lee to Other; a second move to the same group changes nothing.
+    const QStringList move = lines({"Team/1/Other/1/lee"});
+    ASSERT_TRUE(move_treeview_user_list(view.get(), move));
+    EXPECT_FALSE(move_treeview_user_list(view.get(), move));
+    EXPECT_EQ(team->usercount(), 3);
+    EXPECT_EQ(other->usercount(), 2);
+    ASSERT_EQ(lee->Fcontacts_nodes.count(), 1);
+    EXPECT_EQ(TNY_buddy_treeview::node_of(other->find_user_id("lee")->Ftreenode)->Parent(),
+              row_of(other));
+    EXPECT_EQ(row_of(other)->Text, "Other (2)");
+    EXPECT_EQ(row_of(team)->Text, "Team (3)");
+
+    QStringList attached;
+    const auto mouse = [&](bool on) { attached << (on ? "on" : "off"); };
+    ASSERT_TRUE(
+        delete_treeview_user_list(view.get(), lines({"Other/1/lee", "Team/1/park"}), mouse));
+    EXPECT_EQ(attached, QStringList({"off", "on"}));
+    EXPECT_EQ(other->usercount(), 1);
+    EXPECT_EQ(lee->Fcontacts_nodes.count(), 0);
+    EXPECT_EQ(lee->get_treenode_items_count(), 0);
+    EXPECT_EQ(row_of(other)->Count(), 1);
+    EXPECT_EQ(row_of(other)->Text, "Other (1)");
+    EXPECT_FALSE(delete_treeview_user_list(view.get(), lines({"Other/1/lee"}), {}));
+}
+
+TEST_F(BuddyTree, ClearingKeepsNoDeleteRowsWhenAsked) {
+    build();
+    kim->Fnodelete = uudk_nodelete;
+    kim->selected = lee->selected = true;
+    clear_treenode_in_treeview(view.get(), true);
+    EXPECT_EQ(rows(), QStringList({"Team (2)", " Kim", "Other (1)"}));
+    EXPECT_FALSE(kim->selected);
+    EXPECT_FALSE(lee->selected);
+    EXPECT_EQ(kim->get_treenode_items_count(), 1);
+    EXPECT_EQ(lee->get_treenode_items_count(), 0);
+    clear_treenode_in_treeview(view.get(), false);
+    EXPECT_EQ(tree.Items.Count(), 0);
+    EXPECT_EQ(kim->get_treenode_items_count(), 0);
+    EXPECT_EQ(team->Ftreenode, nullptr);
+}
+
+TEST_F(BuddyTree, NewGroupGetsModelNodeAndRow) {
+    build();
+    EXPECT_EQ(make_treeview_groupname(view.get(), team, "G9", nullptr, nullptr, 3, "Nine"), 0);
+    TNY_contacts_node* nine = self_tree_user_node->find_code("G9");
+    ASSERT_NE(nine, nullptr);
+    EXPECT_EQ(nine->Fparent, team);
+    EXPECT_EQ(nine->Forder, 3);
+    ASSERT_NE(row_of(nine), nullptr);
+    EXPECT_EQ(row_of(nine)->Parent(), row_of(team));
+    EXPECT_EQ(nine->Flevel, row_of(nine)->Level());
+}
+
+TEST_F(BuddyTree, DefaultContactsWalkTheConfiguredKeys) {
+    settings([](TNY_dadi_config& c) { c.Env_default_contacts = "team,base"; });
+    buddy_list_text = R"({"data":{"contacts":[
+        {"team":{"team":[{"gubun":"0","u_id":"a"},
+                         {"gubun":"3","subArray":[{"gubun":"0","u_id":"b"},{"gubun":"1","u_id":"x"}]}]}},
+        {"base":{"base":[{"gubun":"0","u_id":"c"}]}, "other":{"other":[{"gubun":"0","u_id":"y"}]}},
+        {"team":{"team":"not a list"}}]}})";
+    EXPECT_EQ(load_default_contacts(), "a|b|c|");
+    buddy_list_text = "[1,2]";
+    EXPECT_EQ(load_default_contacts(), "");
+}
+
+TEST_F(BuddyTree, UserRowMovesAmongItsSiblings) {
+    buddy(team, "choi", "Choi");
+    build();
+    TOnTreeNode* team_row = row_of(team);
+    TOnTreeNode* choi_row = team_row->Item(2);
+    QString direct;
+    ASSERT_TRUE(
+        PL_move_per_username(view.get(), choi_row, team_row->Item(0), direct, "Kim", "Choi"));
+    EXPECT_EQ(direct, "UP");
+    EXPECT_EQ(team_row->Item(0), choi_row);
+    EXPECT_EQ(team->subitems().front()->Fdata->user_id, "choi");
+    ASSERT_TRUE(
+        PL_move_per_username(view.get(), choi_row, team_row->Item(2), direct, "Lee", "Choi"));
+    EXPECT_EQ(direct, "DOWN");
+    EXPECT_EQ(team_row->GetLastChild(), choi_row);
+    EXPECT_FALSE(PL_move_per_username(view.get(), nullptr, choi_row, direct, "Choi", "?"));
+}
+
+TEST_F(BuddyTree, PicturesAreAskedOnlyWhenShown) {
+    QStringList asked;
+    set_buddy_picture_requester([&](TNY_contacts_item* u, TNY_picture_thread_type kind) {
+        asked << (u ? u->user_id : "end") + ":" + QString::number(kind);
+    });
+    draw_buddy_treenode(kim, upict_buddy_treeview, false);
+    draw_buddy_treenode(kim, upict_all_item, false);
+    settings([](TNY_dadi_config& c) { c.Env_view_use_pic = true; });
+    draw_buddy_treenode(nullptr, upict_buddy_treeview, false);
+    set_buddy_picture_requester({});
+    EXPECT_EQ(asked, QStringList({"kim:" + QString::number(upict_all_item),
+                                  "end:" + QString::number(upict_buddy_treeview)}));
+}
+
+TEST_F(BuddyTree, SaveWithoutClientChangesNothing) {
+    buddy_list_text = "before";
+    EXPECT_FALSE(save_buddy_to_server(true));
+    EXPECT_EQ(buddy_list_text, "before");
+}
+
+}  // namespace
