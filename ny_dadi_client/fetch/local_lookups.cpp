@@ -108,7 +108,8 @@ void add_memo_row(TNY_fetch_packet_object& f, const TRow& r, QString& ids, bool 
     if (reply_fields) copy(*row, r, {"msg_reply_key", "msg_reply_type"});
     push(f, std::move(row));
     ids = add_token(ids, col(r, "msg_send_id"), u'|');
-    ids = add_token(ids, col(r, "msg_recv_ids"), u'|');
+    for (const QString& id : col(r, "msg_recv_ids").split(u'|', Qt::SkipEmptyParts))
+        ids = add_token(ids, id, u'|');
 }
 
 }  // namespace

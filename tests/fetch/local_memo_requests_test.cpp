@@ -74,7 +74,7 @@ TEST_F(LocalFetchTest, BoxesListTheirKindOrderedAndKeywordsMatchLiterally) {
 TEST_F(LocalFetchTest, OtherOrderReadsWithoutLimitAndAFullPageReadsOn) {
     for (int i = 10; i < 35; ++i)
         store_memo(QStringLiteral("M%1").arg(i), "recv",
-                   QStringLiteral("202401%1000000001").arg(i - 9, 2, 10, QChar('0')));
+                   QStringLiteral("202401%1").arg(i - 9, 2, 10, QChar('0')) + "000000001");
     auto f = local_job(33049, msg_connection(), {"99999999999999999"});
     ASSERT_TRUE(f->Execute());
     EXPECT_EQ(f->sqlResult.Count(), 25);
