@@ -105,7 +105,6 @@ void add_server_row(TNY_fetch_packet_object& f, const TNY_xml_row_slots& s, cons
     f.sqlResult.Push(row.release());
 }
 
-
 int local_page_size(int command) {
     if (command == 25815 || command == 33000) return chat_page_data_first_count;
     if (command == 25825) return 500;
@@ -133,8 +132,7 @@ void TNY_history_senders::add(const QString& id) {
 }
 
 // Rows that announce members carry their "|" ids in one line of the contents.
-void TNY_history_senders::add_members(const QString& chat_type, const QString& contents,
-                                      int line) {
+void TNY_history_senders::add_members(const QString& chat_type, const QString& contents, int line) {
     if (chat_type != QLatin1String("I") && chat_type != QLatin1String("O")) return;
     for (const QString& id : contents.split(u'\r').value(line).split(u'|')) ids.add(id);
 }

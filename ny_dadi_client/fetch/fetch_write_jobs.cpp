@@ -37,7 +37,8 @@ bool report(TNY_fetch_packet_object& f, const QString& tag, const QString& text)
 // The rows a write changed: "ROWEFFECT" of the reply's "KEY=value" items (0 when absent).
 int row_effect(TNY_fetch_packet_object&, const QString& body) {
     return find_key_value(body, QStringLiteral("ROWEFFECT"), QStringLiteral("|"),
-                          QStringLiteral("=")).toInt();
+                          QStringLiteral("="))
+        .toInt();
 }
 
 struct TServerMemoJob {
@@ -127,12 +128,10 @@ const char* local_memo_sql(int command) {
 // The values of a memo job; the owner under both names the statements use.
 TNY_sql_values memo_values(const TNY_fetch_packet_object& f) {
     const TNY_delete_term term = delete_term(days_param(f));
-    TNY_sql_values v{{QStringLiteral("msg_key"), param(f, 0)},
-                     {QStringLiteral("msg_user_id"), own(f)},
-                     {QStringLiteral("msg_owner_id"), own(f)},
-                     {QStringLiteral("msg_etc2"), param(f, 1)},
-                     {QStringLiteral("msg_date_fr"), term.from},
-                     {QStringLiteral("msg_date_to"), term.to}};
+    TNY_sql_values v{
+        {QStringLiteral("msg_key"), param(f, 0)},   {QStringLiteral("msg_user_id"), own(f)},
+        {QStringLiteral("msg_owner_id"), own(f)},   {QStringLiteral("msg_etc2"), param(f, 1)},
+        {QStringLiteral("msg_date_fr"), term.from}, {QStringLiteral("msg_date_to"), term.to}};
     if (f.command == 25871) v.insert(QStringLiteral("msg_kind"), QStringLiteral("recv"));
     if (f.command == 25872) v.insert(QStringLiteral("msg_kind"), QStringLiteral("send"));
     if (f.command == 25831) {
@@ -188,10 +187,9 @@ bool dml_local_msg_execute(TNY_fetch_packet_object& f) {
     if (!sql) return report(f, tag, QStringLiteral("The command has no statement."));
     int changed = 0;
     if (!f.local_execute(tag, QLatin1String(sql), memo_values(f), &changed)) return false;
-    add_log(QStringLiteral("[dml_local_msg_execute-%1] RowCount=%2")
-                .arg(f.command_name())
-                .arg(changed),
-            0);
+    add_log(
+        QStringLiteral("[dml_local_msg_execute-%1] RowCount=%2").arg(f.command_name()).arg(changed),
+        0);
     return count_local(f, changed);
 }
 
@@ -275,10 +273,10 @@ bool change_chat_title(TNY_fetch_packet_object& f) {
     const QString kind = param(f, 2);
     TNY_named_query q;
     q.tag = tag;
-    q.key = (QStringLiteral("UPDATE_CHAT_ROOM_MY_TITLE") + get_now_stamp(true) + u'_' +
-             f.user_id())
+    q.key = (QStringLiteral("UPDATE_CHAT_ROOM_MY_TITLE") + get_now_stamp(true) + u'_' + f.user_id())
                 .toUtf8();
-    q.params = {{QStringLiteral("ROOM_KEY"), param(f, 0)}, {QStringLiteral("ROOM_TITLE"), param(f, 1)}};
+    q.params = {{QStringLiteral("ROOM_KEY"), param(f, 0)},
+                {QStringLiteral("ROOM_TITLE"), param(f, 1)}};
     q.utf8 = true;
     q.statement_kind = 3;
     q.marker = room_kind_marker(kind);
@@ -300,8 +298,8 @@ bool change_chat_title(TNY_fetch_packet_object& f) {
 bool dml_rest_execute(TNY_fetch_packet_object& f) {
     const QString tag = QStringLiteral("dml_rest_execute");
     if (f.sqlParams.isEmpty()) return report(f, tag, QStringLiteral("SQL parameter is zero."));
-    QString host = get_url_info(QStringLiteral("GET"), f.sql.join(QString()).trimmed(), false)
-                       .HostRest;
+    QString host =
+        get_url_info(QStringLiteral("GET"), f.sql.join(QString()).trimmed(), false).HostRest;
     if (!host.endsWith(u'/')) host += u'/';
     TNY_rest_client_work work;
     work.Method = QStringLiteral("DELETE");

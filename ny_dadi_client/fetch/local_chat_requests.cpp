@@ -27,8 +27,8 @@ QString col(const TNY_dadi_fetch_fields& r, const char* name) {
 }  // namespace
 
 QString chat_search_row_text(const QString& chat_type, const QString& contents) {
-    return chat_line_display_data(chat_type == QLatin1String("TA") ? QStringLiteral("RP") : chat_type,
-                                  contents);
+    return chat_line_display_data(
+        chat_type == QLatin1String("TA") ? QStringLiteral("RP") : chat_type, contents);
 }
 
 bool get_local_chat_history_goto(TNY_fetch_packet_object& f) {
@@ -196,8 +196,8 @@ bool get_linekey_exist(TNY_fetch_packet_object& f) {
     if (local_params_missing(f, tag)) return false;
     TNY_named_query q;
     q.tag = tag;
-    q.key = (QStringLiteral("GET_CHAT_LINE_INFO") + get_now_stamp(true) + u'_' + f.user_id())
-                .toUtf8();
+    q.key =
+        (QStringLiteral("GET_CHAT_LINE_INFO") + get_now_stamp(true) + u'_' + f.user_id()).toUtf8();
     q.name = QStringLiteral("GET_CHAT_LINE_INFO");
     q.params = {{QStringLiteral("ROOM_KEY"), f.sqlParams.value(0)},
                 {QStringLiteral("LINE_KEY"), f.sqlParams.value(1)}};
@@ -207,7 +207,7 @@ bool get_linekey_exist(TNY_fetch_packet_object& f) {
     if (!send_named_query(f, q, [](TNY_fetch_packet_object&, const QString&) { return 0; }))
         return false;
     f.result_value = f.return_ansi_string().size() > kLineExistsBody ? QStringLiteral("TRUE")
-                                                                      : QStringLiteral("FALSE");
+                                                                     : QStringLiteral("FALSE");
     return true;
 }
 

@@ -54,8 +54,7 @@ bool refuse(TNY_fetch_packet_object& f, const QString& log_name, const QString& 
 }
 
 // The period of a date column: from and to both included.
-QString period(const char* column, const QString& from, const QString& to,
-               TNY_sql_values& values) {
+QString period(const char* column, const QString& from, const QString& to, TNY_sql_values& values) {
     values.insert(QStringLiteral("date_from"), from);
     values.insert(QStringLiteral("date_to"), to);
     return QStringLiteral("   AND ( %1 >= :date_from )      AND ( %1 <= :date_to )   ")
@@ -175,10 +174,10 @@ bool get_chat_room_search(TNY_fetch_packet_object& f) {
         const QString any_kind = kinds.contains(QLatin1String("chat"))
                                      ? QStringLiteral(" OR room_gubun = '' ")
                                      : QString();
-        sql += kinds.size() == 1 ? QStringLiteral("   AND (room_gubun = %1%2)   ")
-                                       .arg(names[0], any_kind)
-                                 : QStringLiteral("   AND (room_gubun IN (%1)%2)   ")
-                                       .arg(names.join(QStringLiteral(", ")), any_kind);
+        sql += kinds.size() == 1
+                   ? QStringLiteral("   AND (room_gubun = %1%2)   ").arg(names[0], any_kind)
+                   : QStringLiteral("   AND (room_gubun IN (%1)%2)   ")
+                         .arg(names.join(QStringLiteral(", ")), any_kind);
     }
     if (f.sqlParams.value(6).isEmpty()) sql += QStringLiteral("   AND (room_state <> 'O')   ");
     sql += filter_on("room_title", "room_users", f.sqlParams.value(1), values);
@@ -284,7 +283,8 @@ bool get_chat_list(TNY_fetch_packet_object& f) {
     if (f.command == 27017 && f.sqlParams.value(3) == QLatin1String("TRUE")) {
         sql = QStringLiteral(
             "SELECT room_key FROM tbl_chat_list WHERE owner_id = :owner_id "
-            "  AND (room_key = :room_key OR room_users = :room_users) ORDER BY last_line_key DESC ");
+            "  AND (room_key = :room_key OR room_users = :room_users) ORDER BY last_line_key "
+            "DESC ");
         values.insert(QStringLiteral("room_key"),
                       make_room_key(false, own + u'|' + own, u'|', true));
         values.insert(QStringLiteral("room_users"), users);
@@ -300,9 +300,9 @@ bool get_chat_list(TNY_fetch_packet_object& f) {
     }
     add_log(QStringLiteral("[get_chat_list SQL]") + sql, 0);
     QString keys;
-    const bool ok = for_each_local_record(
-        f, log_name, sql, values, &chat_list_connection(),
-        [&](const TRow& r) { keys += col(r, "room_key") + u'|'; });
+    const bool ok =
+        for_each_local_record(f, log_name, sql, values, &chat_list_connection(),
+                              [&](const TRow& r) { keys += col(r, "room_key") + u'|'; });
     if (!ok) return false;
     f.result_value = keys;
     f.DataRowCount = 0;

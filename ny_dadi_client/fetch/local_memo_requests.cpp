@@ -160,8 +160,7 @@ bool get_local_message(TNY_fetch_packet_object& f) {
                           {QStringLiteral("msg_send_date"), f.sqlParams.value(0)},
                           {QStringLiteral("limit"), qint64(kLocalMemoPage)},
                           {QStringLiteral("msg_owner_id"), QString::fromUtf8(f.ansi_user_id())}};
-    if (f.command == 33048)
-        values.insert(QStringLiteral("msg_read_date"), kUnread.left(14) + u'%');
+    if (f.command == 33048) values.insert(QStringLiteral("msg_read_date"), kUnread.left(14) + u'%');
     sql = make_keyword_condition(sql, f.InoutSearchKind, f.sqlParams.value(1), values) +
           order_clause(f.sqlOrder);
     add_log(QStringLiteral("[get_local_message SQL]") + sql, 0);
@@ -315,12 +314,12 @@ bool get_local_msg_history(TNY_fetch_packet_object& f, const QString& date) {
 
 void install_local_memo_requests() {
     using S = TNY_fetch_step;
-    set_fetch_request_method(S::get_local_message, [](TNY_fetch_packet_object& f,
-                                                      const QString&) { return get_local_message(f); });
-    set_fetch_request_method(S::get_local_message_find,
-                             [](TNY_fetch_packet_object& f, const QString&) {
-                                 return get_local_message_find(f);
-                             });
+    set_fetch_request_method(S::get_local_message, [](TNY_fetch_packet_object& f, const QString&) {
+        return get_local_message(f);
+    });
+    set_fetch_request_method(
+        S::get_local_message_find,
+        [](TNY_fetch_packet_object& f, const QString&) { return get_local_message_find(f); });
     set_fetch_request_method(S::get_local_msg_history,
                              [](TNY_fetch_packet_object& f, const QString&) {
                                  return get_local_msg_history(f, QString());

@@ -23,9 +23,10 @@ QString days_ago(double days) {
 class WriteJobs : public LocalFetchTest {
 protected:
     QStringList memo_keys(const char* table = "tbl_message") {
-        return RoomCacheTest::column(db_file_paths().msg,
-                      QStringLiteral("SELECT msg_key || ':' || msg_kind FROM %1 ORDER BY msg_key")
-                          .arg(QLatin1String(table)));
+        return RoomCacheTest::column(
+            db_file_paths().msg,
+            QStringLiteral("SELECT msg_key || ':' || msg_kind FROM %1 ORDER BY msg_key")
+                .arg(QLatin1String(table)));
     }
     // Through dml_execute_fetch; port 1 is the fetch peer of the fixture (the local jobs
     // connect it too).
@@ -96,9 +97,10 @@ TEST_F(WriteJobs, LocalMemoMarksAndANullQueryObject) {
     store_memo("M1", "recv", days_ago(1));
     ASSERT_TRUE(write(25827, 1, "M1", "1"));
     ASSERT_TRUE(write(25831, 1, "M1", "RE"));
-    EXPECT_EQ(RoomCacheTest::column(db_file_paths().msg,
-                     "SELECT msg_etc2 || '/' || msg_reply_type || '/' || msg_reply_key FROM "
-                     "tbl_message"),
+    EXPECT_EQ(RoomCacheTest::column(
+                  db_file_paths().msg,
+                  "SELECT msg_etc2 || '/' || msg_reply_type || '/' || msg_reply_key FROM "
+                  "tbl_message"),
               QStringList{"1/RE/"});
     TNY_fetch_packet_object none;
     none.command = 25817;
@@ -121,15 +123,16 @@ TEST_F(WriteJobs, LinkAlertDeletesAndReadMarks) {
     alert("B1", "hr", days_ago(40));
     const QString links = db_file_paths().link;
     const auto keys = [&] {
-        return RoomCacheTest::column(links, "SELECT msg_key FROM tbl_alram_message ORDER BY msg_key");
+        return RoomCacheTest::column(links,
+                                     "SELECT msg_key FROM tbl_alram_message ORDER BY msg_key");
     };
     ASSERT_TRUE(write(25823, 1, link_group_id("me", "hr"), "30"));
     EXPECT_EQ(keys(), (QStringList{"A1", "A2"}));
     ASSERT_TRUE(write(25823, 1, " ", "30"));
     EXPECT_EQ(keys(), QStringList{"A2"});
     ASSERT_TRUE(write(25829, 1, ""));
-    const QStringList read =
-        RoomCacheTest::column(links, "SELECT msg_read_date FROM tbl_alram_message WHERE msg_key = 'A2'");
+    const QStringList read = RoomCacheTest::column(
+        links, "SELECT msg_read_date FROM tbl_alram_message WHERE msg_key = 'A2'");
     ASSERT_EQ(read.size(), 1);
     EXPECT_EQ(read[0].size(), 14);
     EXPECT_NE(read[0], "00000000000000");

@@ -3,9 +3,9 @@
 // lines, rooms, collected items and memos, and the room-key look-up.
 #include "config/dadi_rules_globals.h"
 #include "fetch/chat_history_requests.h"
+#include "local_fetch_fixture.h"
 #include "localdb/chat_list_store.h"
 #include "localdb/collection_store.h"
-#include "local_fetch_fixture.h"
 #include "model/friends.h"
 
 namespace {
@@ -40,8 +40,8 @@ protected:
     std::unique_ptr<TNY_db_connection> room_cache(int n) {
         auto row = std::make_unique<TNY_dadi_fetch_fields>();
         // Room caches outlive a test's folder: each test has a room of its own.
-        const QString room_key = QString::fromLatin1(
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        const QString room_key =
+            QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
         row->AddString("room_key", room_key);
         row->AddString("room_entry_ids", "me|kim|");
         TNY_chat_room_item* item =
@@ -146,7 +146,8 @@ TEST_F(LocalChat, ChatSearchIndexAndRoomListPages) {
     QString error;
     ASSERT_TRUE(db_insert_chat_list(false, room("R1", "chat", "E", "20240101000000"), error));
     ASSERT_TRUE(db_insert_chat_list(false, room("R2", "chat", "O", "20240102000000"), error));
-    ASSERT_TRUE(db_insert_chat_list(false, room("R3", "chat", "E", "20240103000000", "Park"), error));
+    ASSERT_TRUE(
+        db_insert_chat_list(false, room("R3", "chat", "E", "20240103000000", "Park"), error));
     ASSERT_TRUE(db_insert_chat_list(false, room("R4", "open", "E", "20240104000000"), error));
     EXPECT_EQ(run(33052, chat_list_connection(), {"99999999999999", "", "chat"}, "room_key"),
               (QStringList{"R3", "R1"}));
@@ -245,11 +246,11 @@ TEST_F(LocalChat, RoomSearchByKindsStateAndFilter) {
 
 TEST_F(LocalChat, CollectedItemsAreAtMostTwentyNewestFirst) {
     for (int i = 1; i <= 25; ++i)
-        ASSERT_TRUE(db_insert_collection("chat", "R1", QStringLiteral("L%1").arg(i),
-                                         QStringLiteral("item %1").arg(i), "Kim", "kim",
-                                         QStringLiteral("202401%1").arg(i, 2, 10, QChar('0')) + "000000"));
-    ASSERT_TRUE(db_insert_collection_message("msg", "M1", "20240110000001", "memo item", "s",
-                                             "Lee", "lee"));
+        ASSERT_TRUE(db_insert_collection(
+            "chat", "R1", QStringLiteral("L%1").arg(i), QStringLiteral("item %1").arg(i), "Kim",
+            "kim", QStringLiteral("202401%1").arg(i, 2, 10, QChar('0')) + "000000"));
+    ASSERT_TRUE(db_insert_collection_message("msg", "M1", "20240110000001", "memo item", "s", "Lee",
+                                             "lee"));
     const QStringList p{"item", "20240101000000", "20240201000000", "ALL"};
     QString ids;
     const QStringList all = run(33030, collection_connection(), p, "line_key", &ids);
@@ -258,9 +259,9 @@ TEST_F(LocalChat, CollectedItemsAreAtMostTwentyNewestFirst) {
     EXPECT_TRUE(ids.startsWith("kim|kim|"));
     EXPECT_EQ(run(33030, collection_connection(), {"item", p[1], p[2], "MSG"}, "msg_key"),
               QStringList{"M1"});
-    EXPECT_EQ(run(33030, collection_connection(), {"item 2", p[1], "20240121000000", "CHAT"},
-                  "line_key"),
-              (QStringList{"L20", "L2"}));
+    EXPECT_EQ(
+        run(33030, collection_connection(), {"item 2", p[1], "20240121000000", "CHAT"}, "line_key"),
+        (QStringList{"L20", "L2"}));
 }
 
 TEST_F(LocalChat, MemoSearchAndOneMemoByKey) {

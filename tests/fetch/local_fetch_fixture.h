@@ -3,9 +3,6 @@
 // local, lookup and write methods installed.
 #pragma once
 
-#include <QFile>
-
-#include "config/prog_opt.h"
 #include "fetch/fetch_write_jobs.h"
 #include "fetch/local_chat_requests.h"
 #include "fetch/local_lookups.h"
@@ -27,14 +24,7 @@ protected:
         use_options("[option]\nuse_message_cache=1\nsave_message_data=0\n");
         FetchListTest::TearDown();
     }
-    void use_options(const QByteArray& text) {
-        const QString file = dir.path() + "/nyx_prog.opt";
-        QFile out(file);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(text);
-        out.close();
-        create_prog_opt(file);
-    }
+    void use_options(const QByteArray& text) { write_prog_opt(text); }
 
     // A memo of the own user "me" in the main file, or in folder group of the folder file.
     static void store_memo(const QString& key, const QString& kind, const QString& send_date,
@@ -60,7 +50,8 @@ protected:
 
     // A job on a local file: Execute with the query object of that file.
     std::unique_ptr<TNY_fetch_packet_object> local_job(int command, TNY_db_connection& on,
-                                                       const QStringList& params, quint16 port = 1) {
+                                                       const QStringList& params,
+                                                       quint16 port = 1) {
         auto f = client(command, port, params);
         f->Query_select = &on;
         return f;

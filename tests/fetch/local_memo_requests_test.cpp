@@ -59,10 +59,8 @@ TEST_F(LocalFetchTest, BoxesListTheirKindOrderedAndKeywordsMatchLiterally) {
     EXPECT_EQ(ids, "lee|park|");
 
     // Keywords: "%" is no wildcard; a quote is found; "R1, R3" finds either memo.
-    for (const auto& [words, expected] :
-         std::vector<std::pair<QString, QStringList>>{{"R1, R3", {"R3", "R1"}},
-                                                       {"%", {}},
-                                                       {"subject R2", {"R2"}}}) {
+    for (const auto& [words, expected] : std::vector<std::pair<QString, QStringList>>{
+             {"R1, R3", {"R3", "R1"}}, {"%", {}}, {"subject R2", {"R2"}}}) {
         f = local_job(33049, msg_connection(), {"99999999999999999", words});
         f->sqlOrder = "RECENT";
         f->InoutSearchKind = ufmsk_subject;
