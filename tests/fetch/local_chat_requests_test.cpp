@@ -39,7 +39,7 @@ protected:
     // A room with lines key 1..n (sender kim, or lee for even n) in its line cache.
     std::unique_ptr<TNY_db_connection> room_cache(int n) {
         auto row = std::make_unique<TNY_dadi_fetch_fields>();
-        // Room caches outlive a test's folder: each test has a room of its own.
+        // Room caches may outlive a test's folder: each test has a room of its own, emptied.
         const QString room_key =
             QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
         row->AddString("room_key", room_key);
@@ -49,6 +49,7 @@ protected:
         EXPECT_TRUE(item);
         TNY_sqlite_db db;
         EXPECT_TRUE(db.open(item->Fdb_file, {}, false)) << db.error().toStdString();
+        EXPECT_TRUE(db.exec("DELETE FROM tbl_chat_line_recv"));
         for (int i = 1; i <= n; ++i) {
             TNY_sqlite_statement st = db.prepare(
                 "insert into tbl_chat_line_recv(room_key, line_key, line_num_date, chat_send_id, "
