@@ -31,19 +31,7 @@ QByteArray stamped_key(const QString& prefix, const TNY_fetch_packet_object& f) 
     return (prefix + get_now_stamp(true) + QLatin1Char('_') + f.user_id()).toUtf8();
 }
 
-// The senders the after-read event hands on: those the friend list lacks, or all of them.
-struct TSenders {
-    TNY_id_list ids;
-    bool all = false;
-    void add(const QString& id) {
-        if (all || !user_friends().find_user(id.trimmed())) ids.add(id);
-    }
-    // Rows that announce members carry their "|" ids in one line of the contents.
-    void add_members(const QString& chat_type, const QString& contents, int line) {
-        if (chat_type != QLatin1String("I") && chat_type != QLatin1String("O")) return;
-        for (const QString& id : contents.split(u'\r').value(line).split(u'|')) ids.add(id);
-    }
-};
+using TSenders = TNY_history_senders;
 
 void fire_after_read(TNY_fetch_packet_object& f, const TNY_id_list& ids) {
     if (!f.OnAfterReadEvent) return;
@@ -117,7 +105,39 @@ void add_server_row(TNY_fetch_packet_object& f, const TNY_xml_row_slots& s, cons
     f.sqlResult.Push(row.release());
 }
 
-void add_local_row(TNY_fetch_packet_object& f, const TNY_dadi_fetch_fields& col) {
+int local_page_size(int command) {
+    if (command == 25815 || command == 33000) return chat_page_data_first_count;
+    if (command == 25825) return 500;
+    return 50;
+}
+
+bool missing_params(TNY_fetch_packet_object& f, const QString& tag, int needed) {
+    if (f.sqlParams.size() >= needed) return false;
+    f.set_occurs_error(QStringLiteral("[%1] SQL parameter is zero.").arg(tag), true, -1);
+    return true;
+}
+
+void log_end(const TNY_fetch_packet_object& f, const QString& tag) {
+    add_log(QStringLiteral("[%1-%2][end] record count[%3/%4]")
+                .arg(tag, f.command_name())
+                .arg(f.DataRowCount)
+                .arg(f.RecordCount),
+            3);
+}
+
+}  // namespace
+
+void TNY_history_senders::add(const QString& id) {
+    if (all || !user_friends().find_user(id.trimmed())) ids.add(id);
+}
+
+// Rows that announce members carry their "|" ids in one line of the contents.
+void TNY_history_senders::add_members(const QString& chat_type, const QString& contents, int line) {
+    if (chat_type != QLatin1String("I") && chat_type != QLatin1String("O")) return;
+    for (const QString& id : contents.split(u'\r').value(line).split(u'|')) ids.add(id);
+}
+
+void add_local_history_row(TNY_fetch_packet_object& f, const TNY_dadi_fetch_fields& col) {
     auto row = std::make_unique<TNY_dadi_fetch_fields>();
     const QString key = col.FieldString(QStringLiteral("line_key"));
     const QString date = col.FieldString(QStringLiteral("line_num_date"));
@@ -142,28 +162,6 @@ void add_local_row(TNY_fetch_packet_object& f, const TNY_dadi_fetch_fields& col)
                    flags_to_tf(col.FieldString(QStringLiteral("chat_font_style")).toInt()));
     f.sqlResult.Push(row.release());
 }
-
-int local_page_size(int command) {
-    if (command == 25815 || command == 33000) return chat_page_data_first_count;
-    if (command == 25825) return 500;
-    return 50;
-}
-
-bool missing_params(TNY_fetch_packet_object& f, const QString& tag, int needed) {
-    if (f.sqlParams.size() >= needed) return false;
-    f.set_occurs_error(QStringLiteral("[%1] SQL parameter is zero.").arg(tag), true, -1);
-    return true;
-}
-
-void log_end(const TNY_fetch_packet_object& f, const QString& tag) {
-    add_log(QStringLiteral("[%1-%2][end] record count[%3/%4]")
-                .arg(tag, f.command_name())
-                .arg(f.DataRowCount)
-                .arg(f.RecordCount),
-            3);
-}
-
-}  // namespace
 
 bool get_local_chat_history(TNY_fetch_packet_object& f, bool first_page) {
     const int media = config()->get_use_save_media();
@@ -190,7 +188,7 @@ bool get_local_chat_history(TNY_fetch_packet_object& f, bool first_page) {
         const QString key = col->FieldString(QStringLiteral("line_key"));
         if (key.size() > kMaxLineKey) continue;
         f.sqlParams[0] = key;
-        add_local_row(f, *col);
+        add_local_history_row(f, *col);
         senders.add(col->FieldString(QStringLiteral("chat_send_id")));
         senders.add_members(col->FieldString(QStringLiteral("chat_type")),
                             col->FieldString(QStringLiteral("chat_contents")), 0);

@@ -11,9 +11,25 @@
 #include <QString>
 #include <memory>
 
+#include "fetch/fetch_reply_rows.h"
+
 class TNY_fetch_packet_object;
 class TNY_chat_room_item;
 class TNY_db_connection;
+class TNY_dadi_fetch_fields;
+
+// The senders the after-read event of a history page hands on: those the friend list lacks
+// (or all of them), and the members a member line announces.
+struct TNY_history_senders {
+    TNY_id_list ids;
+    bool all = false;
+    void add(const QString& id);
+    // Member lines ("I", "O") carry their "|" ids in the given line of the contents.
+    void add_members(const QString& chat_type, const QString& contents, int line);
+};
+
+// One record of a room's line cache (its columns as read) as a history row of sqlResult.
+void add_local_history_row(TNY_fetch_packet_object& client, const TNY_dadi_fetch_fields& columns);
 
 // One page of the room's line cache below the line key in p0 (moved to the page's last key).
 // True exactly when the page came back full; a short page lets the job ask the server.

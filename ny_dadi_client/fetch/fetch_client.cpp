@@ -404,20 +404,9 @@ bool TNY_fetch_packet_object::fetch_named(const QString& tag, const QByteArray& 
     return send_request(request, reader);
 }
 
-bool TNY_fetch_packet_object::local_select(const QString& tag, const QString& sql,
-                                           const TNY_sql_values& values) {
-    if (!Query_select) {
-        set_occurs_error(
-            QStringLiteral("It was not assigned the query component\r[Module] ") + command_name(),
-            true, -1);
-        return false;
-    }
-    TNY_db_session session(*Query_select, false);
-    if (!session) {
-        set_occurs_error(QStringLiteral("[%1] %2").arg(tag, session.error()), true, -1);
-        return false;
-    }
-    TNY_sqlite_statement st = session.prepare(sql);
+namespace {
+
+void bind_values(TNY_sqlite_statement& st, const TNY_sql_values& values) {
     for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
         const QByteArray name = (QStringLiteral(":") + it.key()).toUtf8();
         if (const auto* number = std::get_if<qint64>(&it.value()))
@@ -425,6 +414,47 @@ bool TNY_fetch_packet_object::local_select(const QString& tag, const QString& sq
         else
             st.bind(name.constData(), std::get<QString>(it.value()));
     }
+}
+
+}  // namespace
+
+bool TNY_fetch_packet_object::local_execute(const QString& tag, const QString& sql,
+                                            const TNY_sql_values& values, int* changes,
+                                            TNY_db_connection* connection) {
+    TNY_db_connection* on = connection ? connection : Query_select;
+    if (!on) return false;
+    TNY_db_session session(*on, false);
+    if (!session) {
+        set_occurs_error(QStringLiteral("[%1] %2").arg(tag, session.error()), true, -1);
+        return false;
+    }
+    TNY_sqlite_statement st = session.prepare(sql);
+    bind_values(st, values);
+    if (!st.exec()) {
+        set_occurs_error(QStringLiteral("[%1] %2").arg(tag, st.error()), true, -1);
+        return false;
+    }
+    if (changes) *changes = session.db().changes();
+    return true;
+}
+
+bool TNY_fetch_packet_object::local_select(const QString& tag, const QString& sql,
+                                           const TNY_sql_values& values,
+                                           TNY_db_connection* connection) {
+    TNY_db_connection* on = connection ? connection : Query_select;
+    if (!on) {
+        set_occurs_error(
+            QStringLiteral("It was not assigned the query component\r[Module] ") + command_name(),
+            true, -1);
+        return false;
+    }
+    TNY_db_session session(*on, false);
+    if (!session) {
+        set_occurs_error(QStringLiteral("[%1] %2").arg(tag, session.error()), true, -1);
+        return false;
+    }
+    TNY_sqlite_statement st = session.prepare(sql);
+    bind_values(st, values);
     int rows = 0;
     while (st.next()) {
         auto row = std::make_unique<TNY_dadi_fetch_fields>();

@@ -215,9 +215,15 @@ public:
     bool fetch_named(const QString& tag, const QByteArray& key, const QString& query_name,
                      const std::vector<std::pair<QString, QString>>& params, TNY_param_bar bar,
                      const QString& marker = {}, const TNY_fetch_row_reader& reader = {});
-    // A select on Query_select (local SQLite): the program's own SQL with every value bound.
-    // Rows go to sqlResult; named queries never run locally.
-    bool local_select(const QString& tag, const QString& sql, const TNY_sql_values& values);
+    // A select on Query_select, or on connection when given (local SQLite): the program's own
+    // SQL with every value bound. Rows go to sqlResult; named queries never run locally.
+    bool local_select(const QString& tag, const QString& sql, const TNY_sql_values& values,
+                      TNY_db_connection* connection = nullptr);
+    // A write on Query_select (or connection) with every value bound; the rows it changed go
+    // to *changes. Failures are reported as "[tag] <engine message>"; a missing query object
+    // answers false without a report.
+    bool local_execute(const QString& tag, const QString& sql, const TNY_sql_values& values,
+                       int* changes, TNY_db_connection* connection = nullptr);
 
     // Set while the job runs on a TNY_fetch_thread.
     [[nodiscard]] bool on_fetch_thread() const { return FUseThread; }

@@ -51,11 +51,11 @@ TNY_fetch_step after_loop_step(int c, bool& keeps_text) {
     if (c == 33040) return S::get_alert_recv_list;
     if (c == 33041) return S::get_alert_local;
     if (c == 33018 || in(c, 27001, 27004)) return S::get_phone;
-    if (c == 33026) return S::get_chat_line_search;
-    if (c == 33032) return S::get_chat_room_search;
+    if (c == 33032) return S::get_chat_line_search;
+    if (c == 33026) return S::get_chat_room_search;
     if (c == 27017 || c == 27018) return S::get_chat_list;
-    if (c == 33025) return S::get_msg;
-    if (c == 33031) return S::get_msg_search;
+    if (c == 33031) return S::get_msg;
+    if (c == 33025) return S::get_msg_search;
     if (c == 33030) return S::get_file;
     if (c == 27005) return S::get_phone_call_id;
     if (c == 27006) return S::dml_phone_memo;

@@ -87,5 +87,6 @@ bool send_named_query(TNY_fetch_packet_object& client, const TNY_named_query& qu
     request.follow_compress = query.follow_compress;
     request.page_rows = query.page_rows;
     request.paging = query.paging;
+    request.statement_kind = query.statement_kind;
     return client.send_request(request, reader);
 }

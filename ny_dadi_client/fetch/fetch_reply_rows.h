@@ -67,6 +67,7 @@ struct TNY_named_query {
     bool follow_compress = false;  // 25814 when Env_compress_type is 1
     int page_rows = 0;             // with paging
     bool paging = false;
+    int statement_kind = 1;  // 1 select, 3 update
 };
 bool send_named_query(TNY_fetch_packet_object& client, const TNY_named_query& query,
                       const TNY_fetch_row_reader& reader);

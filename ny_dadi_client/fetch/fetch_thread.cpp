@@ -257,8 +257,8 @@ bool dml_execute_fetch(int command, TNY_chat_room_item* room, const QString& key
         client.sqlParams << client.room_key;
     client.Execute();
     if (client.OccursError) return false;
-    if (command == 25854 && room && client.sqlResult.Count() > 0)
-        room->dec_new_count(room->Fnew_count);
+    // A write reports the rows it changed in its counter; it brings no result rows.
+    if (command == 25854 && room && client.RecordCount > 0) room->dec_new_count(room->Fnew_count);
     const char* stamp_key = in(26002, 26004)   ? "addr_read_server_date_"
                             : in(26005, 26007) ? "addr_group_read_server_date_"
                             : in(26008, 26010) ? "addr_rel_read_server_date_"

@@ -7,11 +7,11 @@
 #include "core/folders.h"
 #include "core/process_state.h"
 
-QString like_contains(const QString& keyword) {
+QString like_contains(const QString& keyword, QChar escape) {
     QString escaped;
     escaped.reserve(keyword.size() + 2);
     for (const QChar c : keyword) {
-        if (c == u'\\' || c == u'%' || c == u'_') escaped += u'\\';
+        if (c == escape || c == u'%' || c == u'_') escaped += escape;
         escaped += c;
     }
     return u'%' + escaped + u'%';

@@ -13,9 +13,10 @@
 // The ESCAPE clause that goes with like_contains: appended after every "LIKE :param".
 #define NY_LIKE_ESCAPE " ESCAPE '\\'"
 
-// "%" + keyword + "%" with '\', '%' and '_' escaped, so that the keyword matches as plain
-// text (a keyword of "50%" finds "50%", not "500").
-[[nodiscard]] QString like_contains(const QString& keyword);
+// "%" + keyword + "%" with the escape character, '%' and '_' escaped, so that the keyword
+// matches as plain text (a keyword of "50%" finds "50%", not "500"). The statement's ESCAPE
+// clause names the same character.
+[[nodiscard]] QString like_contains(const QString& keyword, QChar escape = u'\\');
 // Binds the parameters of a paged room search (owner_id, room_type, start_stamp, end_stamp,
 // keyword as a contains pattern, limit, offset of at least 0); false when one fails.
 [[nodiscard]] bool bind_room_page(TNY_sqlite_statement& st, int room_type,

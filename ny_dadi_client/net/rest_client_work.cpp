@@ -61,6 +61,9 @@ void TNY_rest_client_work::Execute(bool keep_body) {
     if (resource.endsWith(QLatin1Char('/'))) resource.chop(1);
     if (!url.document.isEmpty()) resource += QLatin1Char('/') + url.document;
     if (Method == QLatin1String("GET")) resource += QLatin1Char('?') + url.query;
+    // A DELETE carries its parameters in the query as well: it has no body.
+    if (Method == QLatin1String("DELETE") && !url.query.isEmpty())
+        resource += QLatin1Char('?') + url.query;
 
     if (!keep_body) {
         body_.clear();

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include "config/dadi_config.h"
+#include "config/prog_opt.h"
 #include "fetch/chat_collect_requests.h"
 #include "fetch/chat_history_requests.h"
 #include "fetch/fetch_jobs.h"
@@ -55,6 +58,16 @@ protected:
         f->CallbackErrorEvent = [this](TNY_network_component*, TNY_tcp_client*, const QString& t,
                                        bool, int) { errors << t; };
         return f;
+    }
+
+    // Program options from this text, as the program folder's option file.
+    void write_prog_opt(const QByteArray& text) {
+        const QString file = dir.path() + "/nyx_prog.opt";
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(text);
+        out.close();
+        create_prog_opt(file);
     }
 
     static QStringList column(const TNY_dadi_fetch_result& rows, const QString& field) {

@@ -59,12 +59,7 @@ protected:
         FetchListTest::TearDown();
     }
     void use_options(const QByteArray& text) {
-        const QString file = dir.path() + "/nyx_prog.opt";
-        QFile out(file);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(text);
-        out.close();
-        create_prog_opt(file);
+        write_prog_opt(text);
         set_folder_options({});
         changed_options = true;
     }

@@ -75,6 +75,10 @@ void TFetchPeer::set_fault(TFetchPeerFault fault, int code, const QByteArray& bo
 
 QByteArray TFetchPeer::answer_named(const TFetchPeerRequest& r, int& code) {
     const QString name = QString::fromLatin1(r.query_name);
+    if (options_.text_replies.contains(name)) {
+        code = 25002;
+        return options_.text_replies[name];
+    }
     if (!options_.queries.contains(name)) {
         code = 25001;
         return "unknown query " + r.query_name;

@@ -34,6 +34,9 @@ struct TFetchPeerOptions {
     QStringList setup;
     // Answer to SQL text (no query name): this body with result code 25002.
     QByteArray sql_reply = "<rows></rows>";
+    // Named queries answered with a fixed body (code 25002) instead of rows, such as the
+    // "KEY=value" text of a write.
+    QMap<QString, QByteArray> text_replies;
     TFetchPeerFault fault = TFetchPeerFault::none;
     int fail_code = 25011;
     QByteArray fail_body = "ORA-00942: table or view does not exist";

@@ -1,0 +1,327 @@
+// Local memo boxes, search and group history on the memo file.
+#include "fetch/local_memo_requests.h"
+
+#include "config/dadi_config.h"
+#include "config/names_search.h"
+#include "core/cipher_hash.h"
+#include "core/date_time.h"
+#include "core/html_text.h"
+#include "core/log_thread.h"
+#include "core/text_lookup.h"
+#include "core/token_strings.h"
+#include "fetch/fetch_jobs.h"
+#include "fetch/fetch_reply_rows.h"
+#include "fetch/local_records.h"
+#include "fetch/memo_list_requests.h"
+#include "fetch/sql_dialects.h"
+#include "localdb/memo_store.h"
+#include "localdb/store_support.h"
+#include "model/list_lines.h"
+
+namespace {
+
+constexpr int cum_svr = 1, cum_only_svr = 3;
+// The read date of a memo nobody has read yet.
+const QString kUnread = QStringLiteral("00000000000000000");
+
+QString col(const TNY_dadi_fetch_fields& r, const char* name) {
+    return r.FieldString(QLatin1String(name));
+}
+
+QString tf(bool b) {
+    return b ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+// The head of the box statements: every column and whether the memo is unread.
+QString box_select() {
+    return QStringLiteral(
+               "  SELECT *, CASE WHEN msg_read_date = '%1' THEN 1 ELSE 0 END AS msg_noread "
+               "  FROM tbl_message b WHERE b.msg_kind = :msg_kind ")
+        .arg(kUnread);
+}
+
+// The fields every local memo row starts with, and the recipient lists joined by CR.
+struct TMemoRecord {
+    QString key, kind, send_id, send_date, recv_ids, content;
+    bool utf8 = false;
+    explicit TMemoRecord(const TNY_dadi_fetch_fields& r)
+        : key(col(r, "msg_key")),
+          kind(col(r, "msg_kind")),
+          send_id(col(r, "msg_send_id")),
+          send_date(col(r, "msg_send_date")),
+          recv_ids(col(r, "msg_recv_ids") + u'\r' + col(r, "msg_refer_recv_ids") + u'\r' +
+                   col(r, "msg_hidden_recv_ids")),
+          content(col(r, "msg_content")),
+          utf8(is_utf8_text(content)) {}
+};
+
+void add_head_fields(TNY_dadi_fetch_fields& row, const TNY_dadi_fetch_fields& r,
+                     const TMemoRecord& m, const QString& recv_name) {
+    const auto text = [&](const char* name, const QString& v) {
+        row.AddString(QLatin1String(name), v);
+    };
+    text("is_server", QStringLiteral("FALSE"));
+    text("msg_key", m.key);
+    text("msg_kind", m.kind);
+    text("msg_gubun", col(r, "msg_gubun"));
+    text("msg_subject", col(r, "msg_subject"));
+    text("msg_file_list", col(r, "msg_file_list"));
+    text("msg_send_id", m.send_id);
+    text("msg_send_name", col(r, "msg_send_name"));
+    text("msg_recv_ids", m.recv_ids);
+    text("msg_recv_name", recv_name);
+    text("msg_line_num_date", m.send_date);
+    text("msg_send_date", stamp_to_display(m.send_date, QStringLiteral("ALL"), true));
+    text("msg_read_date", col(r, "msg_read_date"));
+    text("msg_res_date", col(r, "msg_res_date"));
+    text("msg_content", html_to_text(m.content));
+    text("msg_content_src", m.content);
+}
+
+// The sender, or the first five recipients of each list.
+void add_memo_ids(TNY_id_list& ids, const TMemoRecord& m, bool recipients) {
+    if (!recipients) return ids.add(m.send_id);
+    for (int k = 1; k <= 3; ++k)
+        for (const QString& id :
+             keep_first_tokens(get_msg_recv_ids(m.recv_ids, k), 5, u'|').split(u'|'))
+            ids.add(id);
+}
+
+void log_record(const QString& tag, const TNY_dadi_fetch_fields& r, const TMemoRecord& m,
+                const QString& tail = {}) {
+    add_log(QStringLiteral("[%1 SQL-%2]FL_msg_key=%3, FL_msg_send_date=%4, FL_msg_subject=%5")
+                    .arg(tag, tf(m.utf8), m.key, m.send_date, col(r, "msg_subject")) +
+                tail,
+            0);
+}
+
+QString order_clause(const QString& order) {
+    if (order == QLatin1String("RECENT"))
+        return QStringLiteral(" ORDER BY msg_send_date DESC LIMIT :limit");
+    if (order == QLatin1String("NOREAD"))
+        return QStringLiteral(" ORDER BY msg_noread DESC, msg_send_date DESC LIMIT :limit");
+    return {};
+}
+
+// The box statement of a command and the memo kind it lists; empty for commands without one.
+QString box_statement(int command, QString& kind) {
+    kind = command <= 33049 ? QStringLiteral("recv") : QStringLiteral("send");
+    const QString head = box_select() + QStringLiteral(
+                                            " AND b.msg_send_date < :msg_send_date "
+                                            " AND b.msg_owner_id = :msg_owner_id ");
+    switch (command) {
+        case 33048:
+            return head + QStringLiteral(" AND b.msg_read_date LIKE :msg_read_date ");
+        case 33049:
+            return head;
+        case 33050:
+            return head + QStringLiteral(" AND b.msg_res_date = '' ");
+        case 33051:
+            return head + QStringLiteral(" AND b.msg_res_date <> '' ");
+        default:
+            return {};
+    }
+}
+
+}  // namespace
+
+QString make_keyword_condition(const QString& sql, TNY_fetch_ms_searh_kind kind,
+                               const QString& keywords, TNY_sql_values& values) {
+    if (keywords.isEmpty()) return sql;
+    const QString fragment = sql_msg_search(kind, fdk_local);
+    const int count = count_tokens(keywords, u',');
+    QString out = sql + QStringLiteral(" AND ( ");
+    for (int i = 1; i <= count; ++i) {
+        const QString name = QStringLiteral("key_word%1").arg(i);
+        QString block = fragment;
+        out += block.replace(QStringLiteral(":key_data"), u':' + name);
+        if (i < count) out += QStringLiteral(" OR ");
+        // The fragments escape with '#': the word matches as typed, "%" and "_" included.
+        values.insert(name, like_contains(get_token(i, keywords, u',').trimmed(), u'#'));
+    }
+    return out + QStringLiteral(") ");
+}
+
+bool get_local_message(TNY_fetch_packet_object& f) {
+    const QString tag = QStringLiteral("get_local_message");
+    if (!f.DBConnected()) return false;
+    f.sqlResult.clear_object();
+    f.RunAfterReadEvent = false;
+    f.PC_read_msg_history = false;
+    if (local_params_missing(f, tag, {})) return false;
+    QString kind;
+    QString sql = box_statement(f.command, kind);
+    if (sql.isEmpty()) {
+        // The favourites box keeps no local list.
+        add_log(QStringLiteral("[%1] %2 has no local list.").arg(tag, f.command_name()), 0);
+        return false;
+    }
+    TNY_sql_values values{{QStringLiteral("msg_kind"), kind},
+                          {QStringLiteral("msg_send_date"), f.sqlParams.value(0)},
+                          {QStringLiteral("limit"), qint64(kLocalMemoPage)},
+                          {QStringLiteral("msg_owner_id"), QString::fromUtf8(f.ansi_user_id())}};
+    if (f.command == 33048) values.insert(QStringLiteral("msg_read_date"), kUnread.left(14) + u'%');
+    sql = make_keyword_condition(sql, f.InoutSearchKind, f.sqlParams.value(1), values) +
+          order_clause(f.sqlOrder);
+    add_log(QStringLiteral("[get_local_message SQL]") + sql, 0);
+    TNY_id_list ids;
+    int rows = 0;
+    const bool ok = for_each_local_record(f, tag, sql, values, nullptr, [&](const auto& r) {
+        const TMemoRecord m(r);
+        log_record(tag, r, m);
+        auto row = std::make_unique<TNY_dadi_fetch_fields>();
+        add_head_fields(*row, r, m, col(r, "msg_recv_name"));
+        row->AddString(QStringLiteral("retrieved_flag"), col(r, "msg_etc1"));
+        row->AddString(QStringLiteral("use_urgent_opt"), col(r, "msg_etc2"));
+        row->AddString(QStringLiteral("msg_last_date"), m.send_date);
+        row->AddInteger(QStringLiteral("recv_cnt"), 0);
+        f.sqlResult.Push(row.release());
+        add_memo_ids(ids, m, m.kind == QLatin1String("send"));
+        ++rows;
+    });
+    if (!ok) return false;
+    finish_local_read(f, tag, rows, ids.text());
+    return f.RecordCount == kLocalMemoPage;
+}
+
+bool get_local_message_find(TNY_fetch_packet_object& f) {
+    const QString tag = QStringLiteral("get_local_message_find");
+    if (!f.DBConnected()) return false;
+    f.sqlResult.clear_object();
+    f.RunAfterReadEvent = false;
+    f.PC_read_msg_history = false;
+    if (local_params_missing(f, tag, {})) return false;
+    const int c = f.command;
+    const QString head = QStringLiteral(
+        "  SELECT * FROM tbl_message b WHERE b.msg_kind = :msg_kind "
+        "  AND b.msg_owner_id = :msg_owner_id ");
+    QString sql;
+    TNY_fetch_ms_searh_kind search = ufmsk_reciever_subject;
+    if (c == 33044) {
+        sql = head, search = ufmsk_sender_subject;
+    } else if (c == 33045) {
+        sql = QStringLiteral(
+            "  SELECT SUBSTR(b.msg_send_id, 1, 50) AS msg_send_id, * FROM tbl_message b "
+            "  WHERE b.msg_kind = :msg_kind AND b.msg_owner_id = :msg_owner_id ");
+    } else if (c == 33046) {
+        sql = head + QStringLiteral(" AND b.msg_res_date <> '' ");
+    } else {
+        add_log(QStringLiteral("[%1] %2 has no local list.").arg(tag, f.command_name()), 0);
+        return false;
+    }
+    TNY_sql_values values{
+        {QStringLiteral("msg_kind"), c == 33044 ? QStringLiteral("recv") : QStringLiteral("send")},
+        {QStringLiteral("msg_owner_id"), QString::fromUtf8(f.ansi_user_id())}};
+    sql = make_keyword_condition(sql, search, f.sqlParams.value(1), values);
+    const QString filter = f.sqlParams.value(2);
+    if (filter == QLatin1String("2")) {
+        sql += QStringLiteral("  AND msg_etc2 = '1' ");
+    } else if (filter == QLatin1String("3")) {
+        sql += QStringLiteral("  AND msg_read_date = :unread ");
+        values.insert(QStringLiteral("unread"), kUnread);
+    }
+    sql += QStringLiteral(" ORDER BY msg_send_date DESC");
+    add_log(QStringLiteral("[get_local_message_find SQL]") + sql, 0);
+    TNY_id_list ids;
+    int rows = 0;
+    const bool ok = for_each_local_record(f, tag, sql, values, nullptr, [&](const auto& r) {
+        const TMemoRecord m(r);
+        log_record(tag, r, m, QStringLiteral(", ") + col(r, "msg_reply_type"));
+        auto row = std::make_unique<TNY_dadi_fetch_fields>();
+        add_head_fields(*row, r, m, col(r, "msg_recv_name"));
+        row->AddString(QStringLiteral("retrieved_flag"), col(r, "msg_etc1"));
+        row->AddString(QStringLiteral("use_urgent_opt"), col(r, "msg_etc2"));
+        row->AddInteger(QStringLiteral("recv_cnt"), 0);
+        row->AddString(QStringLiteral("msg_reply_key"), col(r, "msg_reply_key"));
+        row->AddString(QStringLiteral("msg_reply_type"), col(r, "msg_reply_type"));
+        f.sqlResult.Push(row.release());
+        add_memo_ids(ids, m, c != 33044 || m.kind == QLatin1String("send"));
+        set_read_line_date(f, m.send_date);
+        ++rows;
+    });
+    if (!ok) return false;
+    finish_local_read(f, tag, rows, ids.text());
+    return f.RecordCount == kLocalMemoPage;
+}
+
+bool get_local_msg_history(TNY_fetch_packet_object& f, const QString& date) {
+    const QString tag = QStringLiteral("get_local_msg_history");
+    const int media = config()->get_use_save_media();
+    if (media == cum_svr || media == cum_only_svr || !f.DBConnected()) return false;
+    f.sqlResult.clear_object();
+    f.RunAfterReadEvent = false;
+    f.PC_read_msg_history = false;
+    if (local_params_missing(f, tag, {})) return false;
+    f.PC_read_msg_history = true;
+    const bool favour = f.command == 25828;
+    QString sql = QStringLiteral(
+        "SELECT b.msg_read_date, b.msg_key, b.msg_kind, b.msg_gubun, b.msg_subject, "
+        "b.msg_send_id, b.msg_send_name, b.msg_send_date, b.msg_res_date, b.msg_recv_date, "
+        "b.msg_recv_ids, b.msg_refer_recv_ids, b.msg_hidden_recv_ids, b.msg_recv_name, "
+        "b.msg_file_list, b.msg_etc1, b.msg_etc2, b.msg_content, b.msg_srh_content, "
+        "b.msg_back_image FROM tbl_message as b WHERE (b.group_id = :group_id) "
+        "  AND (b.msg_send_date <= :line_num_date) AND (b.msg_owner_id = :msg_user_id) ");
+    QString paging = date;
+    if (!date.trimmed().isEmpty()) {
+        add_log(QStringLiteral("[get_local_msg_history-1] date=") + date, 0);
+    } else {
+        paging = f.sqlParams.value(0);
+        add_log(QStringLiteral("[get_local_msg_history-2] date=") + paging, 0);
+    }
+    TNY_sql_values values{
+        {QStringLiteral("group_id"), favour ? QString::fromLatin1(kFavorGroupId) : f.group_id},
+        {QStringLiteral("line_num_date"), paging},
+        {QStringLiteral("to_rows"), qint64(kLocalMemoPage)},
+        {QStringLiteral("msg_user_id"), QString::fromUtf8(f.ansi_user_id())}};
+    sql = make_keyword_condition(sql, f.InoutSearchKind, f.sqlParams.value(1), values) +
+          QStringLiteral(" ORDER BY b.msg_send_date DESC, b.msg_subject LIMIT :to_rows ");
+    add_log(QStringLiteral("[get_local_msg_history SQL]") + sql, 0);
+    const auto cfg = config();
+    TNY_id_list ids;
+    int rows = 0, recv_cnt = 0;
+    const bool ok = for_each_local_record(f, tag, sql, values, nullptr, [&](const auto& r) {
+        const TMemoRecord m(r);
+        log_record(tag, r, m);
+        // Longer dates are no paging date of ours (the older stamp form).
+        if (m.send_date.size() > 16) return;
+        f.sqlParams[0] = m.send_date;
+        QString recv_name = col(r, "msg_recv_name");
+        if (m.kind == QLatin1String("send")) {
+            const QStringList names = recv_name.split(u'\r').value(0).split(u',');
+            const QString first = get_gbl_name(*cfg, names.value(0), QString());
+            recv_name = names.size() < 2
+                            ? first
+                            : first + u' ' +
+                                  fill_text_argument(dictionary_text(3110),
+                                                     QString::number(names.size() - 1));
+            recv_cnt = int(names.size());
+        }
+        auto row = std::make_unique<TNY_dadi_fetch_fields>();
+        add_head_fields(*row, r, m, recv_name);
+        row->AddString(QStringLiteral("msg_etc1"), col(r, "msg_etc1"));
+        row->AddString(QStringLiteral("msg_favor"),
+                       favour ? QStringLiteral("TRUE") : col(r, "msg_etc2"));
+        row->AddInteger(QStringLiteral("recv_cnt"), recv_cnt);
+        f.sqlResult.Push(row.release());
+        add_memo_ids(ids, m, m.kind == QLatin1String("send"));
+        set_read_line_date(f, m.send_date);
+        ++rows;
+    });
+    if (!ok) return false;
+    finish_local_read(f, tag, rows, ids.text());
+    return !favour || f.RecordCount == kLocalMemoPage;
+}
+
+void install_local_memo_requests() {
+    using S = TNY_fetch_step;
+    set_fetch_request_method(S::get_local_message, [](TNY_fetch_packet_object& f, const QString&) {
+        return get_local_message(f);
+    });
+    set_fetch_request_method(
+        S::get_local_message_find,
+        [](TNY_fetch_packet_object& f, const QString&) { return get_local_message_find(f); });
+    set_fetch_request_method(S::get_local_msg_history,
+                             [](TNY_fetch_packet_object& f, const QString&) {
+                                 return get_local_msg_history(f, QString());
+                             });
+}

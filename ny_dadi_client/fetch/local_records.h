@@ -1,0 +1,31 @@
+// What the local request methods share: the records of one local select handed over one by
+// one (so that each method builds its own rows from them), the end of a local read (after-read
+// event, counters, count log line) and the parameter check with its report.
+//
+// Threads: the job's thread.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+#include "fetch/fetch_client.h"
+
+class TNY_db_connection;
+
+// Runs the select on connection (Query_select when null) with every value bound and hands each
+// record (its columns by lower-case name) to row, in order. The records never stay in
+// sqlResult and the counters keep their values. False when the select failed (reported as
+// "[tag] <message>"); the records read before the failure have been handed on.
+bool for_each_local_record(TNY_fetch_packet_object& client, const QString& tag, const QString& sql,
+                           const TNY_sql_values& values, TNY_db_connection* connection,
+                           const std::function<void(const TNY_dadi_fetch_fields&)>& row);
+
+// The end of a read of rows rows: the after-read event with the ids when it is assigned
+// (RunAfterReadEvent set), rows added to RecordCount and set as DataRowCount, and the line
+// "[<tag> SQL] record count[<RecordCount>]" (type 0).
+void finish_local_read(TNY_fetch_packet_object& client, const QString& tag, int rows,
+                       const QString& ids);
+
+// True when the job has no parameter: then "[<tag>]<gap>SQL parameter is zero." is reported.
+bool local_params_missing(TNY_fetch_packet_object& client, const QString& tag,
+                          const QString& gap = QStringLiteral(" "));
