@@ -58,7 +58,7 @@ TEST_F(WriteJobs, MemoDeleteRunsOnTheServerThenLocallyWithTheKeyQuoted) {
     const auto sent = peer.requests();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].body,
-              "DELETE FROM tbl_msg_recv  WHERE msg_key = 'M''1'    AND msg_user_id = 'me' ");
+              "DELETE FROM tbl_msg_recv  WHERE msg_key = E'M''1'    AND msg_user_id = E'me' ");
     EXPECT_EQ(sent[0].statement_kind, 4);
     EXPECT_TRUE(sent[0].key.startsWith("MSG_DELETE_RECV_MSG_KEY_me_")) << sent[0].key.data();
     EXPECT_EQ(sent[0].key.size(), QByteArray("MSG_DELETE_RECV_MSG_KEY_me_").size() + 17);
@@ -157,8 +157,8 @@ TEST_F(WriteJobs, ChatListAndAddressBookStatementsAsTheServerReceivesThem) {
     const auto sent = peer.requests();
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].body,
-              "UPDATE tbl_chat_list SET unread_count = 0  WHERE room_key     = 'room''1'        "
-              "AND chat_user_id = 'me' ");
+              "UPDATE tbl_chat_list SET unread_count = 0  WHERE room_key     = E'room''1'        "
+              "AND chat_user_id = E'me' ");
     EXPECT_EQ(sent[0].statement_kind, 3);
     EXPECT_TRUE(sent[0].key.startsWith("GET_UPDATE_CHANGE_CHAT_LIST_UNREAD_COUNT__me_"));
     EXPECT_EQ(sent[1].body, "UPDATE tbl_svr_users SET a = ':b'");
