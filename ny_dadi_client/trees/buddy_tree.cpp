@@ -77,11 +77,10 @@ void TNY_buddy_tree::run_on_main(const std::function<void()>& fn) {
         Qt::QueuedConnection);
     std::unique_lock l(state->m);
     // A stopping owner may never run the call: the wait then ends without it.
-    while (!state->done && !stopping_.load())
-        state->cv.wait_for(l, std::chrono::milliseconds(50));
+    while (!state->done && !stopping_.load()) state->cv.wait_for(l, std::chrono::milliseconds(50));
 }
 
-void TNY_buddy_tree::add_hash(QString TNY_dadi_config::* field, const QString& key,
+void TNY_buddy_tree::add_hash(QString TNY_dadi_config::*field, const QString& key,
                               const QString& value) {
     hashes_.push_back({field, key, value});
 }
@@ -110,7 +109,8 @@ void TNY_buddy_tree::PL_build_user_buddy(bool clear, bool first_fill, bool frien
     if (ctx_.build_running.exchange(true)) return;
     if (calls.set_person_drawing) calls.set_person_drawing(config()->Env_view_use_pic);
     if (clear) {
-        if (calls.clear_all_treeview) calls.clear_all_treeview(QStringLiteral("PL_construct_contacts"));
+        if (calls.clear_all_treeview)
+            calls.clear_all_treeview(QStringLiteral("PL_construct_contacts"));
         if (ctx_.buddy_view) clear_all_users_treenode(ctx_.buddy_view->view_id());
         if (self_tree_user_node) {
             self_tree_user_node->delete_contacts_node();
@@ -125,7 +125,9 @@ void TNY_buddy_tree::PL_build_user_buddy(bool clear, bool first_fill, bool frien
         built_ = PL_set_contacts_user_tree(answer, built_outside_);
         QMetaObject::invokeMethod(
             &context_,
-            [this, first_fill, friends] { PL_task_finish_make_user_buddy_tree(first_fill, friends); },
+            [this, first_fill, friends] {
+                PL_task_finish_make_user_buddy_tree(first_fill, friends);
+            },
             Qt::QueuedConnection);
     });
     add_log(QStringLiteral("[EXECUTE] End function of PL_construct_contacts."), 0);
@@ -147,8 +149,8 @@ std::unique_ptr<TNY_contacts_node> TNY_buddy_tree::PL_set_contacts_user_tree(
         for (const TNY_contacts_kind& k : contacts_kinds()) {
             if (word.compare(QLatin1String(k.word), Qt::CaseInsensitive) != 0) continue;
             TNY_contacts_node* node = TNY_contacts_node::add_grop_node(
-                word, get_multi_lang_name(*c, k.caption()), buddy_no_save,
-                root.get(), 0, 0, nullptr, k.create_group, word == kCallcenter, false, {}, 0, {});
+                word, get_multi_lang_name(*c, k.caption()), buddy_no_save, root.get(), 0, 0,
+                nullptr, k.create_group, word == kCallcenter, false, {}, 0, {});
             if (node) node->Fcontacts_type = word;
         }
     }
@@ -164,7 +166,7 @@ std::unique_ptr<TNY_contacts_node> TNY_buddy_tree::PL_set_contacts_user_tree(
         };
         // A part is rebuilt from the answer when its hash changed, else read from the cache;
         // a cache that has gone resets the hash so the next login fetches the part again.
-        auto part = [&](const QString& kind, QString TNY_dadi_config::* field, const char* hname,
+        auto part = [&](const QString& kind, QString TNY_dadi_config::*field, const char* hname,
                         const QString& key) {
             const QString server = hash_of(hname);
             if (c.get()->*field != server) {
@@ -277,8 +279,8 @@ void TNY_buddy_tree::PL_make_user_buddy_treeview(TNY_buddy_tree_view* view, cons
 void TNY_buddy_tree::PL_reset_contacts() {
     if (!self_tree_user_node || !ctx_.buddy_view) return;
     self_tree_user_node->make_user_buddy_treeview(ctx_.buddy_view, {}, false, false,
-                                                  config()->Env_view_use_pic, false, false,
-                                                  nullptr, false, false, true, true);
+                                                  config()->Env_view_use_pic, false, false, nullptr,
+                                                  false, false, true, true);
     const auto& kids = self_tree_user_node->subitems();
     if (!kids.empty() && kids.front()->Ftreenode && ctx_.calls.buddy.expand_row)
         ctx_.calls.buddy.expand_row(kids.front()->Ftreenode, false);
@@ -309,8 +311,9 @@ void TNY_buddy_tree::PL_auto_expand_buddy_group() {
     if (QFile::exists(contacts_cache_path(uid, QStringLiteral("groups.dat")))) {
         expanded_ = read_expanded_groups(uid);
         for (const QString& code : expanded_) {
-            TNY_contacts_node* n =
-                self_tree_user_node ? self_tree_user_node->find_contacts_code(code, kChat) : nullptr;
+            TNY_contacts_node* n = self_tree_user_node
+                                       ? self_tree_user_node->find_contacts_code(code, kChat)
+                                       : nullptr;
             if (n && n->Ftreenode && ctx_.calls.buddy.expand_row)
                 ctx_.calls.buddy.expand_row(n->Ftreenode, false);
         }

@@ -40,8 +40,8 @@ struct TNY_contacts_kind {
                                               QString& kinds);
 // The kinds the settings ask for, as PL_create_contacts_json receives them.
 struct TNY_contacts_flags {
-    bool callcenter = false, chat = false, coop = false, share = false, agile = false,
-         dept = false, callAddress = false;
+    bool callcenter = false, chat = false, coop = false, share = false, agile = false, dept = false,
+         callAddress = false;
 };
 [[nodiscard]] TNY_contacts_flags contacts_flags(const TNY_dadi_config& c);
 // The 6204 and 6205 request of one group.
@@ -51,8 +51,8 @@ struct TNY_contacts_flags {
 // the document is the cached object { "<kind>": [...] }; otherwise the "data" object of the
 // answer, whose part is written to the cache. Returns the member ids ("<id>|" each).
 QString PL_make_user_buddy_json(TNY_contacts_node* root, const QString& kind,
-                                const QJsonObject& document, bool from_file,
-                                const QString& user_id, TNY_outside_entries& outside);
+                                const QJsonObject& document, bool from_file, const QString& user_id,
+                                TNY_outside_entries& outside);
 
 class TNY_buddy_tree {
 public:
@@ -91,7 +91,7 @@ public:
 
 private:
     struct HashUpdate {
-        QString TNY_dadi_config::* field;
+        QString TNY_dadi_config::*field;
         QString key;  // without the user id
         QString value;
     };
@@ -100,7 +100,7 @@ private:
                                   TNY_outside_entries& outside);
     // Runs fn on the main thread and waits for it (at once when already there).
     void run_on_main(const std::function<void()>& fn);
-    void add_hash(QString TNY_dadi_config::* field, const QString& key, const QString& value);
+    void add_hash(QString TNY_dadi_config::*field, const QString& key, const QString& value);
 
     TNY_trees_context& ctx_;
     TNY_person_search& search_;

@@ -44,8 +44,8 @@ std::optional<QString> read_contacts_cache(const QString& path) {
     if (path.isEmpty()) return std::nullopt;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    const auto decoded =
-        QByteArray::fromBase64Encoding(f.readAll().trimmed(), QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded = QByteArray::fromBase64Encoding(f.readAll().trimmed(),
+                                                        QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || decoded.decoded.size() % 2 != 0) {
         add_log(QStringLiteral("[contacts cache] unreadable ") + path, 1);
         return std::nullopt;

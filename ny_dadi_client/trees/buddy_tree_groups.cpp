@@ -82,19 +82,19 @@ void TNY_buddy_tree::PL_make_user_buddy_tree_server(TNY_contacts_node* node) {
         if (is_group(e)) {
             TNY_contacts_node* parent = parent_of(upper, true);
             TNY_contacts_node* n = TNY_contacts_node::add_grop_node(
-                text_of(e, "id"), text_of(e, "name"), buddy_save, parent,
-                int_of(e, "g_depth", -1), int_of(e, "item_seq", 0), nullptr, false, false, false,
-                text_of(e, "g_code"), class_id_of(e).toInt(), text_of(e, "org_code"));
+                text_of(e, "id"), text_of(e, "name"), buddy_save, parent, int_of(e, "g_depth", -1),
+                int_of(e, "item_seq", 0), nullptr, false, false, false, text_of(e, "g_code"),
+                class_id_of(e).toInt(), text_of(e, "org_code"));
             if (!n) continue;
             n->Fcontacts_type = node->Fcontacts_type;
             n->Fuser_cnt = int_of(e, "user_cnt", 0);
             if (view) n->Ftreenode = view->add_row(parent->Ftreenode, {}, 0, n, nullptr, 3);
             const QString g_code = text_of(e, "g_code");
             if (!ctx_.FC_dept_group_list.contains(g_code))
-                ctx_.FC_dept_group_list.insert(g_code, QStringList{text_of(e, "name"),
-                                                                   class_id_of(e), text_of(e, "id"),
-                                                                   text_of(e, "org_code")}
-                                                           .join('|'));
+                ctx_.FC_dept_group_list.insert(
+                    g_code, QStringList{text_of(e, "name"), class_id_of(e), text_of(e, "id"),
+                                        text_of(e, "org_code")}
+                                .join('|'));
         } else if (text_of(e, "gubun") == u"0") {
             TNY_registry_lock lock;
             TNY_contacts_item* user = find_contacts_item_of_id(text_of(e, "u_id"));
@@ -125,7 +125,8 @@ bool TNY_buddy_tree::PL_get_dept_group() {
     };
     auto task = std::make_shared<Task>();
     if (ctx_.calls.setup_ps_event) ctx_.calls.setup_ps_event(task->event);
-    const QString json = PL_create_contacts_tree_json(QStringLiteral("dept"), QStringLiteral("dept"));
+    const QString json =
+        PL_create_contacts_tree_json(QStringLiteral("dept"), QStringLiteral("dept"));
     dept_pool_.start([task, json] {
         TNY_ps_packet_object client;
         task->event.bind(client, false);

@@ -30,15 +30,20 @@ const std::vector<TNY_contacts_kind>& contacts_kinds() {
 
 TNY_contacts_flags contacts_flags(const TNY_dadi_config& c) {
     if (c.Env_comp_company == u"KESTRUM_BANK")
-        return {c.Env_view_use_consult, true, c.Env_view_use_portal_contacts,
-                c.Env_view_use_portal_share, true, false, true};
+        return {c.Env_view_use_consult,
+                true,
+                c.Env_view_use_portal_contacts,
+                c.Env_view_use_portal_share,
+                true,
+                false,
+                true};
     return {c.Env_contacts_callCenter, c.Env_contacts_chat,  c.Env_contacts_coop,
             c.Env_contacts_share,      c.Env_contacts_agile, c.Env_contacts_dept,
             c.Env_contacts_callAddress};
 }
 
-QString PL_create_contacts_json(bool callcenter, bool chat, bool dept, bool callAddress,
-                                bool agile, bool share, bool coop, QString& kinds) {
+QString PL_create_contacts_json(bool callcenter, bool chat, bool dept, bool callAddress, bool agile,
+                                bool share, bool coop, QString& kinds) {
     const bool on[] = {callcenter, chat, coop, share, agile, dept, callAddress};
     QStringList words;
     for (size_t i = 0; i < contacts_kinds().size(); ++i)
@@ -204,8 +209,8 @@ std::vector<QJsonObject> ordered_top_level(const QJsonArray& array) {
 }  // namespace
 
 QString PL_make_user_buddy_json(TNY_contacts_node* root, const QString& kind,
-                                const QJsonObject& document, bool from_file,
-                                const QString& user_id, TNY_outside_entries& outside) {
+                                const QJsonObject& document, bool from_file, const QString& user_id,
+                                TNY_outside_entries& outside) {
     PartBuild b{root, kind, &outside, {}};
     if (!root || document.isEmpty()) return {};
     if (from_file) {

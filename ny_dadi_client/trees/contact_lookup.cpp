@@ -45,8 +45,7 @@ TNY_contacts_item* entry_by_kind(const QString& key, TNY_search_condition kind,
 }
 
 bool is_late_kind(TNY_search_condition kind) {
-    return kind == usc_sip || kind == usc_name || kind == usc_all_online ||
-           kind == usc_all_offline;
+    return kind == usc_sip || kind == usc_name || kind == usc_all_online || kind == usc_all_offline;
 }
 
 }  // namespace
@@ -73,9 +72,11 @@ void TNY_contact_lookup::search_by_kind(const QString& key, TNY_search_condition
     }
 }
 
-TNY_contacts_item* TNY_contact_lookup::PL_get_contacts_item_userid(
-    const QString& key, bool search, bool no_picture, bool refresh, const QString& caller,
-    TNY_search_condition kind, bool force) {
+TNY_contacts_item* TNY_contact_lookup::PL_get_contacts_item_userid(const QString& key, bool search,
+                                                                   bool no_picture, bool refresh,
+                                                                   const QString& caller,
+                                                                   TNY_search_condition kind,
+                                                                   bool force) {
     if (key.trimmed().isEmpty()) return nullptr;
     TNY_contacts_item* entry = nullptr;
     try {
@@ -92,9 +93,9 @@ TNY_contacts_item* TNY_contact_lookup::PL_get_contacts_item_userid(
         search_by_kind(key, kind, no_picture);
         entry = entry_by_kind(key, kind, false);
     } catch (const std::exception& e) {
-        add_log(QStringLiteral("[PL_get_contacts_item_userid] error -> ") +
-                    QString::fromUtf8(e.what()),
-                1);
+        add_log(
+            QStringLiteral("[PL_get_contacts_item_userid] error -> ") + QString::fromUtf8(e.what()),
+            1);
     }
     return entry;
 }
@@ -132,8 +133,8 @@ TNY_contacts_item* TNY_contact_lookup::PL_get_contacts_item_phone(const QString&
     const QString trunk = config()->Env_local_trunk.trimmed();
     if (!entry && !trunk.isEmpty())
         entry = PL_get_contacts_item_userid(trunk + dial, search, false, false,
-                                            QStringLiteral("PL_get_contacts_item_phone"),
-                                            usc_phone, false);
+                                            QStringLiteral("PL_get_contacts_item_phone"), usc_phone,
+                                            false);
     if (entry) return entry;
     if (ownerless_.size() > 100) ownerless_.removeFirst();
     if (is_inner_phone(*config(), dial) >= 0) return nullptr;

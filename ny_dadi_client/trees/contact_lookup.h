@@ -21,9 +21,8 @@ public:
     // The entry of the key, or null. force searches the server first; otherwise the registry
     // answers and the server is asked when it lacks the entry (or refresh is set) and search
     // is set. Errors are logged and give the entry found so far.
-    TNY_contacts_item* PL_get_contacts_item_userid(const QString& key, bool search,
-                                                   bool no_picture, bool refresh,
-                                                   const QString& caller,
+    TNY_contacts_item* PL_get_contacts_item_userid(const QString& key, bool search, bool no_picture,
+                                                   bool refresh, const QString& caller,
                                                    TNY_search_condition kind, bool force);
     // The entry owning the number. A number nobody owns is remembered (at most 101, internal
     // extensions never) and not looked up again.

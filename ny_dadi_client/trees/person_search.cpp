@@ -78,9 +78,9 @@ QString PL_make_ps_json_field_data(const TNY_dadi_config& c, const QString& text
         return dump(j);
     }
     if (kind == u"ALL")
-        j["search_field"] = field_array({"user_id", "user_name", "user_group_name",
-                                         "user_work_name", "user_tel_office", "user_tel_company",
-                                         "user_tel_mobile"});
+        j["search_field"] =
+            field_array({"user_id", "user_name", "user_group_name", "user_work_name",
+                         "user_tel_office", "user_tel_company", "user_tel_mobile"});
     else if (kind == u"NAME")
         j["search_field"] = field_array({"user_name", "user_id"});
     else if (kind == u"NAMEGROUP")
@@ -124,8 +124,7 @@ QString PL_make_ps_json_field_data_all(const TNY_dadi_config& c, const QString& 
 }
 
 QString PL_make_ps_json_field_data_users(const TNY_dadi_config& c, const QString& text,
-                                         const QString& kind, bool detail,
-                                         const QString& company) {
+                                         const QString& kind, bool detail, const QString& company) {
     ordered_json j = ordered_json::object();
     j["user_id"] = utf8(own_user_id());
     j["search_word"] = utf8(text);
@@ -143,9 +142,9 @@ QString PL_make_ps_json_field_data_users(const TNY_dadi_config& c, const QString
             for (const QString& f : c.Env_search_type_all_field.split(','))
                 if (!f.trimmed().isEmpty()) all.push_back(utf8(f.trimmed()));
         } else {
-            all = field_array({"name", "comp_name", "department", "phone", "paycl", "payra",
-                               "email", "workname", "ufield1", "ufield2", "ufield3", "ufield4",
-                               "ufield5"});
+            all =
+                field_array({"name", "comp_name", "department", "phone", "paycl", "payra", "email",
+                             "workname", "ufield1", "ufield2", "ufield3", "ufield4", "ufield5"});
         }
         j["search_field"] = short_fields(kind, all);
     }
@@ -190,8 +189,9 @@ QString virtual_group_text(const QString& answer, QString& ids) {
             out += (recv ? QString() : QStringLiteral("\r")) + joined + '\r';
             cc = true;
         } else if (name == u"bcc") {
-            out += (!recv && !cc ? QStringLiteral("\r\r") : recv && !cc ? QStringLiteral("\r")
-                                                                         : QString()) +
+            out += (!recv && !cc  ? QStringLiteral("\r\r")
+                    : recv && !cc ? QStringLiteral("\r")
+                                  : QString()) +
                    joined;
         } else {
             continue;
@@ -222,10 +222,9 @@ void TNY_person_search::setup_event(TNY_ps_event& event) const {
     if (ctx_.calls.setup_ps_event) ctx_.calls.setup_ps_event(event);
 }
 
-bool TNY_person_search::PL_search_ps(int command, bool buddy_user, int max_ids,
-                                     bool wait_animation, TNY_search_view view,
-                                     TNY_picture_thread_type picture, const QString& kind,
-                                     const QString& ids) {
+bool TNY_person_search::PL_search_ps(int command, bool buddy_user, int max_ids, bool wait_animation,
+                                     TNY_search_view view, TNY_picture_thread_type picture,
+                                     const QString& kind, const QString& ids) {
     if (is_program_close() || ids.trimmed().isEmpty()) return false;
     const void* control = view.control ? view.control : view.tree;
     if (wait_animation) ctx_.wait_animation(control, true);
@@ -281,10 +280,9 @@ bool TNY_person_search::PL_search_ps_wait(int command, bool check_count, bool wa
             result = false;
             return true;
         }
-        result = PL_search_ps(PS_GET_USERS_INFO, buddy_user, 0, wait_animation, view, picture,
-                              {}, ids);
-        if (result && check_count && !ids.trimmed().isEmpty())
-            result = get_ps_record_count() > 0;
+        result =
+            PL_search_ps(PS_GET_USERS_INFO, buddy_user, 0, wait_animation, view, picture, {}, ids);
+        if (result && check_count && !ids.trimmed().isEmpty()) result = get_ps_record_count() > 0;
         if (!result) delay(retry_pause_ms);
         ++attempts;
         // The second attempt's result stands: a retry that loads the users reports success.
@@ -358,9 +356,9 @@ QString TNY_person_search::PL_get_virtual_group_user(const QString& json) {
     try {
         ok = search_ps_data(6057, event, true, nullptr, nullptr, upict_none, {}, json);
     } catch (const std::exception& e) {
-        add_log(QStringLiteral("[PL_get_virtual_group_user] error -> ") +
-                    QString::fromUtf8(e.what()),
-                1);
+        add_log(
+            QStringLiteral("[PL_get_virtual_group_user] error -> ") + QString::fromUtf8(e.what()),
+            1);
     }
     if (!ok) return {};
     QString ids;

@@ -63,9 +63,8 @@ public:
                              const QString& ids);
     // A 6005 search with one retry inside a bounded wait (30,000 ms). The result is that of
     // the last attempt; with check_count an answer without records counts as a failure.
-    bool PL_search_ps_wait(int command, bool check_count, bool wait_animation,
-                           TNY_search_view view, TNY_picture_thread_type picture,
-                           const QString& ids, bool buddy_user);
+    bool PL_search_ps_wait(int command, bool check_count, bool wait_animation, TNY_search_view view,
+                           TNY_picture_thread_type picture, const QString& ids, bool buddy_user);
     bool PL_search_user(int command, const QString& json, const QString& retry_kind,
                         bool show_error, bool wait_animation, TNY_search_view view,
                         const QString& kind);

@@ -1,9 +1,10 @@
 // The buddy tree built from the contacts answer and its cache, against the PS peer.
+#include "trees/buddy_tree.h"
+
 #include <QFile>
 #include <QJsonDocument>
 
 #include "platform/event_wait.h"
-#include "trees/buddy_tree.h"
 #include "trees/buddy_tree_cache.h"
 #include "trees_fixture.h"
 
@@ -123,16 +124,16 @@ TEST_F(BuddyTree, TopLevelOrderMemoAndMembersWithoutEntries) {
 
 TEST_F(BuddyTree, LoginsBuildFromTheAnswerThenFromTheCache) {
     login();
-    EXPECT_EQ(top_captions().mid(0, 2), QStringList({dictionary_text(8000271),
-                                                     dictionary_text(8000592)}));
+    EXPECT_EQ(top_captions().mid(0, 2),
+              QStringList({dictionary_text(8000271), dictionary_text(8000592)}));
     EXPECT_EQ(kind_children("callAddress"), QStringList({"c1"}));
     TNY_contacts_node* team = self_tree_user_node->find_code("g2");
     ASSERT_NE(team, nullptr);
     EXPECT_EQ(team->count(), 1);  // kim; "nobody" is not in the registry
     EXPECT_TRUE(expanded.contains("chat"));
     EXPECT_EQ(spacers, 1);
-    for (const char* f : {"me_chat.dat", "me_chat_user.dat", "me_callAddress.dat",
-                          "me_callAddress_user.dat"})
+    for (const char* f :
+         {"me_chat.dat", "me_chat_user.dat", "me_callAddress.dat", "me_callAddress_user.dat"})
         EXPECT_TRUE(QFile::exists(folder_tree().contacts_dir + f)) << f;
     EXPECT_EQ(config()->Env_contacts_call_latest, "H1");
     EXPECT_EQ(config()->ReadString("contacts", "contacts_call_latest_me", {}), "H1");

@@ -65,10 +65,9 @@ TEST_F(PersonSearch, TextSearchRequestForms) {
               R"("sort_by":"name","sort_order":"desc","equals":"LIKE","page":1,)"
               R"("view_size":9999,"search_field":["workname"]})");
     // A listed virtual group goes unchanged in all three.
-    for (const QString& json :
-         {PL_make_ps_json_field_data(c, "k", "ALL", "VG2"),
-          PL_make_ps_json_field_data_all(c, "k", "ALL", false, "VG2"),
-          PL_make_ps_json_field_data_users(c, "k", "ALL", false, "VG2")})
+    for (const QString& json : {PL_make_ps_json_field_data(c, "k", "ALL", "VG2"),
+                                PL_make_ps_json_field_data_all(c, "k", "ALL", false, "VG2"),
+                                PL_make_ps_json_field_data_users(c, "k", "ALL", false, "VG2")})
         EXPECT_TRUE(json.contains(R"("org_group_code":"VG2")")) << json.toStdString();
     c.Env_search_type_all_field = " name , phone ";
     EXPECT_TRUE(PL_make_ps_json_field_data_users(c, "k", "ALL", false, "x")
@@ -91,7 +90,8 @@ TEST_F(PersonSearch, TextSearchNoticesAndTheNoResultLook) {
         many << ps_json_object({{"user_id", QString("u%1").arg(i)}, {"user_name", "N"}});
     bool empty = false;
     respond = [&](const TPsPeerRequest& r) {
-        return std::vector<TPsPeerReply>{{r.command, empty ? "[]" : ps_json_array(many)}};
+        const QByteArray list = empty ? "[]" : ps_json_array(many);
+        return std::vector<TPsPeerReply>{{r.command, "{\"result\":" + list + "}"}};
     };
     update_config([](TNY_dadi_config& c) { c.Env_search_gubun = 0; });
     search.PL_user_search_buddy("kim", "NAME", "acme");
@@ -114,9 +114,9 @@ TEST_F(PersonSearch, TextSearchNoticesAndTheNoResultLook) {
 
 TEST_F(PersonSearch, VirtualGroupTexts) {
     QString ids;
-    EXPECT_EQ(virtual_group_text(R"({"search_user":[{"group_name":"bcc","user_ids":["x","y"]}]})",
-                                 ids),
-              "\r\rx|y");
+    EXPECT_EQ(
+        virtual_group_text(R"({"search_user":[{"group_name":"bcc","user_ids":["x","y"]}]})", ids),
+        "\r\rx|y");
     EXPECT_EQ(ids, "x|y");
     EXPECT_EQ(virtual_group_text(R"({"search_user":[{"group_name":"recv","user_ids":["a"]},)"
                                  R"({"group_name":"other","user_ids":["o"]},)"
@@ -168,7 +168,8 @@ TEST_F(PersonSearch, PhoneLookupCleansRetriesWithTheTrunkAndRemembersOwnerless) 
     EXPECT_EQ(texts, QStringList({"PHONE|023456789", "PHONE|9023456789"}));
     EXPECT_EQ(lookup.PL_get_contacts_item_phone("023456789", true), nullptr);
     EXPECT_EQ(sent(6007).size(), 2u);  // remembered: the server is not asked again
-    for (int i = 0; i < 105; ++i) (void)lookup.PL_get_contacts_item_phone(QString::number(7000000 + i), false);
+    for (int i = 0; i < 105; ++i)
+        (void)lookup.PL_get_contacts_item_phone(QString::number(7000000 + i), false);
     EXPECT_LE(lookup.ownerless_numbers().size(), 101);
 }
 

@@ -2,10 +2,10 @@
 // and a context whose window calls are recorded.
 #pragma once
 
-#include <QDir>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <mutex>
 
 #include "config/dadi_config.h"
@@ -54,9 +54,7 @@ protected:
         ctx.calls.wait.wait_animation = [this](const void*, bool on) {
             animation << (on ? "on" : "off");
         };
-        ctx.calls.search_tab.show_no_result = [this](const QString& text) {
-            no_result << text;
-        };
+        ctx.calls.search_tab.show_no_result = [this](const QString& text) { no_result << text; };
     }
     void TearDown() override {
         delete self_tree_user_node;
@@ -76,8 +74,8 @@ protected:
     }
 
     static QByteArray person(const QString& id, const QString& name) {
-        return ps_xml_record({{"gubun", "P"}, {"user_id", id}, {"user_name", name},
-                              {"user_state", "1"}});
+        return ps_xml_record(
+            {{"gubun", "P"}, {"user_id", id}, {"user_name", name}, {"user_state", "1"}});
     }
 
     std::mutex lock;
