@@ -80,6 +80,15 @@ void TNY_buddy_tree::run_on_main(const std::function<void()>& fn) {
     while (!state->done && !stopping_.load()) state->cv.wait_for(l, std::chrono::milliseconds(50));
 }
 
+void TNY_buddy_tree::free_live_model() {
+    if (self_tree_user_node) {
+        self_tree_user_node->delete_contacts_node();
+        delete self_tree_user_node;
+        self_tree_user_node = nullptr;
+    }
+    outside_.clear();
+}
+
 void TNY_buddy_tree::add_hash(QString TNY_dadi_config::*field, const QString& key,
                               const QString& value) {
     hashes_.push_back({field, key, value});
@@ -109,15 +118,11 @@ void TNY_buddy_tree::PL_build_user_buddy(bool clear, bool first_fill, bool frien
     if (ctx_.build_running.exchange(true)) return;
     if (calls.set_person_drawing) calls.set_person_drawing(config()->Env_view_use_pic);
     if (clear) {
+        // The model goes first: freeing it deletes its rows, which must still be alive.
+        free_live_model();
         if (calls.clear_all_treeview)
             calls.clear_all_treeview(QStringLiteral("PL_construct_contacts"));
         if (ctx_.buddy_view) clear_all_users_treenode(ctx_.buddy_view->view_id());
-        if (self_tree_user_node) {
-            self_tree_user_node->delete_contacts_node();
-            delete self_tree_user_node;
-            self_tree_user_node = nullptr;
-        }
-        outside_.clear();
     }
     const QString answer = ps_last_user_buddy;
     hashes_.clear();
@@ -211,10 +216,7 @@ bool TNY_buddy_tree::PL_read_user_buddy_local(TNY_contacts_node* root, const QSt
 void TNY_buddy_tree::PL_task_finish_make_user_buddy_tree(bool first_fill, bool friends) {
     add_log(QStringLiteral("PL_task_finish_make_user_buddy_tree. - ") + bool_text(first_fill), 0);
     if (built_) {
-        if (self_tree_user_node) {
-            self_tree_user_node->delete_contacts_node();
-            delete self_tree_user_node;
-        }
+        free_live_model();
         self_tree_user_node = built_.release();
         outside_ = std::move(built_outside_);
         built_outside_.clear();

@@ -100,6 +100,8 @@ private:
                                   TNY_outside_entries& outside);
     // Runs fn on the main thread and waits for it (at once when already there).
     void run_on_main(const std::function<void()>& fn);
+    // Frees the live model (its rows and back-links first) and its outside entries.
+    void free_live_model();
     void add_hash(QString TNY_dadi_config::*field, const QString& key, const QString& value);
 
     TNY_trees_context& ctx_;

@@ -12,22 +12,18 @@
 #include "model/user_names.h"
 #include "platform/event_wait.h"
 #include "trees/buddy_tree.h"
+#include "trees/buddy_tree_values.h"
 #include "trees/person_search.h"
 #include "trees/tree_calls.h"
 
 namespace {
 
 QString text_of(const QJsonObject& o, const char* key) {
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (v.isString()) return v.toString();
-    if (v.isDouble()) return QString::number(qint64(v.toDouble()));
-    return {};
+    return contacts_text_of(o, QLatin1String(key));
 }
 
 int int_of(const QJsonObject& o, const char* key, int fallback) {
-    bool ok = false;
-    const int n = text_of(o, key).toInt(&ok);
-    return ok ? n : fallback;
+    return contacts_int_of(o, QLatin1String(key), fallback);
 }
 
 bool is_group(const QJsonObject& o) {

@@ -1,4 +1,5 @@
 // The contacts request texts and the model parts read from the contacts answer or the cache.
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
@@ -13,6 +14,7 @@
 #include "model/user_names.h"
 #include "trees/buddy_tree.h"
 #include "trees/buddy_tree_cache.h"
+#include "trees/buddy_tree_values.h"
 
 using ordered_json = nlohmann::ordered_json;
 
@@ -68,11 +70,7 @@ QString PL_create_contacts_tree_json(const QString& kind, const QString& group_i
     return QString::fromStdString(j.dump());
 }
 
-namespace {
-
-// A member read as text: strings as they stand, numbers without a fraction as integers,
-// null or missing as empty.
-QString text_of(const QJsonObject& o, QLatin1String key) {
+QString contacts_text_of(const QJsonObject& o, QLatin1String key) {
     const QJsonValue v = o.value(key);
     switch (v.type()) {
         case QJsonValue::String:
@@ -88,10 +86,20 @@ QString text_of(const QJsonObject& o, QLatin1String key) {
     }
 }
 
-int int_of(const QJsonObject& o, QLatin1String key, int fallback) {
+int contacts_int_of(const QJsonObject& o, QLatin1String key, int fallback) {
     bool ok = false;
-    const int n = text_of(o, key).toInt(&ok);
+    const int n = contacts_text_of(o, key).toInt(&ok);
     return ok ? n : fallback;
+}
+
+namespace {
+
+QString text_of(const QJsonObject& o, QLatin1String key) {
+    return contacts_text_of(o, key);
+}
+
+int int_of(const QJsonObject& o, QLatin1String key, int fallback) {
+    return contacts_int_of(o, key, fallback);
 }
 
 struct PartBuild {
@@ -99,7 +107,35 @@ struct PartBuild {
     QString kind;
     TNY_outside_entries* outside;
     QString members;
+    // Group codes to nodes, the first in depth-first order winning as find_code's walk
+    // would; parent lookups of a large part then cost no walk per element.
+    QHash<QString, TNY_contacts_node*> groups;
 };
+
+void index_groups(PartBuild& b, const TNY_contacts_node* n) {
+    for (TNY_contacts_node* child : n->subitems()) {
+        if (!child->Fgroup) continue;
+        if (!b.groups.contains(child->Fcode)) b.groups.insert(child->Fcode, child);
+        index_groups(b, child);
+    }
+}
+
+bool is_below(const TNY_contacts_node* n, const TNY_contacts_node* ancestor) {
+    for (const TNY_contacts_node* p = n ? n->Fparent : nullptr; p; p = p->Fparent)
+        if (p == ancestor) return true;
+    return false;
+}
+
+// A group's parent below the kind node: the node of the parent id, else the kind node.
+TNY_contacts_node* group_parent(const PartBuild& b, const QString& upper) {
+    TNY_contacts_node* kind_node = b.groups.value(b.kind);
+    if (!kind_node) return b.root;
+    TNY_contacts_node* found = b.groups.value(upper);
+    if (!found || found == kind_node) return kind_node;
+    if (is_below(found, kind_node)) return found;
+    found = TNY_contacts_node::find_parent_node(kind_node, upper);
+    return found ? found : kind_node;
+}
 
 const QLatin1String kGubun("gubun"), kDepth("g_depth"), kSeq("item_seq"), kId("id"),
     kUpper("upper_g_id"), kName("name");
@@ -108,7 +144,7 @@ const QLatin1String kGubun("gubun"), kDepth("g_depth"), kSeq("item_seq"), kId("i
 // when the id is empty or unknown.
 TNY_contacts_node* person_parent(const PartBuild& b, const QString& upper) {
     if (upper.isEmpty()) return b.root;
-    TNY_contacts_node* n = b.root->find_code(upper);
+    TNY_contacts_node* n = b.groups.value(upper);
     return n ? n : b.root;
 }
 
@@ -117,18 +153,14 @@ void add_element(PartBuild& b, const QJsonObject& e) {
     const QString id = text_of(e, kId);
     const QString upper = text_of(e, kUpper);
     if (gubun == u"3" || gubun == u"4") {
-        TNY_contacts_node* parent = b.root;
-        if (!upper.isEmpty() && upper != u"chat") {
-            TNY_contacts_node* kind_node = b.root->find_code(b.kind);
-            TNY_contacts_node* found =
-                kind_node ? TNY_contacts_node::find_parent_node(kind_node, upper) : nullptr;
-            parent = found ? found : kind_node ? kind_node : b.root;
-        }
+        TNY_contacts_node* parent =
+            upper.isEmpty() || upper == u"chat" ? b.root : group_parent(b, upper);
         const int level = std::max(0, int_of(e, kDepth, 0) - 1);
         TNY_contacts_node* node = TNY_contacts_node::add_grop_node(
             id, text_of(e, kName), buddy_save, parent, level, int_of(e, kSeq, 0), nullptr, false,
             false, false, {}, 0, {});
         if (!node) return;
+        if (!b.groups.contains(id)) b.groups.insert(id, node);
         node->Fphone_no1 = text_of(e, QLatin1String("phone_no1"));
         node->Fphone_no2 = text_of(e, QLatin1String("phone_no2"));
         node->Fphone_url = text_of(e, QLatin1String("ref_url"));
@@ -211,8 +243,9 @@ std::vector<QJsonObject> ordered_top_level(const QJsonArray& array) {
 QString PL_make_user_buddy_json(TNY_contacts_node* root, const QString& kind,
                                 const QJsonObject& document, bool from_file, const QString& user_id,
                                 TNY_outside_entries& outside) {
-    PartBuild b{root, kind, &outside, {}};
+    PartBuild b{root, kind, &outside, {}, {}};
     if (!root || document.isEmpty()) return {};
+    index_groups(b, root);
     if (from_file) {
         for (const QJsonValue& v : document.value(kind).toArray()) add_element(b, v.toObject());
         return b.members;
@@ -229,8 +262,11 @@ QString PL_make_user_buddy_json(TNY_contacts_node* root, const QString& kind,
     }
     if (!found) return {};
     for (const QJsonObject& e : ordered_top_level(part.value(kind).toArray())) add_element(b, e);
-    write_contacts_cache(contacts_cache_path(user_id, kind + QStringLiteral(".dat")),
-                         QString::fromUtf8(QJsonDocument(part).toJson(QJsonDocument::Compact)));
+    // A refused id has no cache: the part is not even serialised then.
+    if (const QString path = contacts_cache_path(user_id, kind + QStringLiteral(".dat"));
+        !path.isEmpty())
+        write_contacts_cache(path,
+                             QString::fromUtf8(QJsonDocument(part).toJson(QJsonDocument::Compact)));
     if (!b.members.isEmpty())
         write_contacts_cache(contacts_cache_path(user_id, kind + QStringLiteral("_user.dat")),
                              b.members);
