@@ -198,6 +198,39 @@ TEST_F(BuddyTree, ExpandedGroupsAndTheHangulFilter) {
     EXPECT_LT(buddy_view.count(), rows);
 }
 
+TEST_F(BuddyTree, OpeningAKindRowLoadsItsGroupsAndMembers) {
+    update_config([](TNY_dadi_config& c) { c.Env_contacts_coop = true; });
+    login();
+    respond = [](const TPsPeerRequest& r) {
+        if (r.command == 6204)
+            return std::vector<TPsPeerReply>{{6204, R"({"data":{"coop":[
+              {"gubun":"3","g_depth":1,"item_seq":1,"id":"k1","upper_g_id":"coop","name":"Lab",
+               "g_code":"D7","c_id":"","org_code":"O1","user_cnt":"3"},
+              {"gubun":"0","g_depth":2,"item_seq":1,"id":"km","upper_g_id":"k1","u_id":"park"}]}})"}};
+        return std::vector<TPsPeerReply>{{r.command, ps_xml_reply({person("park", "Park")})}};
+    };
+    TNY_contacts_node* coop = self_tree_user_node->find_child_node("coop");
+    ASSERT_NE(coop, nullptr);
+    ASSERT_TRUE(tree.PL_get_user_buddy_tree(coop));
+    EXPECT_EQ(sent(6204).back().text, R"({"data":{"g_id":"coop","reg_u_id":"me"},"type":"coop"})");
+    tree.PL_make_user_buddy_tree_server(coop);
+    EXPECT_EQ(sent(6005).back().ids(), QStringList({"park"}));
+    TNY_contacts_node* lab = coop->find_child_node("k1");
+    ASSERT_NE(lab, nullptr);
+    EXPECT_EQ(lab->Fuser_cnt, 3);
+    ASSERT_EQ(lab->count(), 1);
+    EXPECT_NE(lab->subitems()[0]->Ftreenode, nullptr);
+    EXPECT_EQ(ctx.FC_dept_group_list.value("D7"), "Lab|0|k1|O1");
+}
+
+TEST_F(BuddyTree, ARefusedUserIdGetsNoCache) {
+    set_own_user_id("../me");
+    login();
+    EXPECT_EQ(contacts_cache_path("../me", "chat.dat"), "");
+    EXPECT_TRUE(QDir(folder_tree().contacts_dir).isEmpty());
+    EXPECT_EQ(kind_children("callAddress"), QStringList({"c1"}));  // built from the answer
+}
+
 TEST_F(BuddyTree, DepartmentListWaitsAtMostItsTime) {
     respond = [](const TPsPeerRequest& r) {
         if (r.command != 6204) return std::vector<TPsPeerReply>{{r.command, {}}};
