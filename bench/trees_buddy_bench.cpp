@@ -2,6 +2,8 @@
 //   BM_buddy_tree_build: the part read into a model (registry lookups, member entries
 //     updated), its cache files written (Base64 over UTF-16LE), the model sorted and a tree
 //     view filled from it;
+//   BM_buddy_tree_build_no_cache: the same without the cache files;
+//   BM_friend_registration: the friend-set additions of the build alone;
 //   baseline in the same run, BM_parse_and_walk: the same text parsed with QJsonDocument and
 //     every element's fields read in a plain walk ("ratio" = build / parse-and-walk).
 #include <benchmark/benchmark.h>
@@ -61,8 +63,9 @@ void build(benchmark::State& state, const QString& user_id) {
         root->Fcode = root->Fcaption = QStringLiteral("ROOT");
         root->Fgroup = true;
         TNY_outside_entries outside;
+        const QString answer = QString::fromUtf8(text());
         const QJsonObject doc = QJsonDocument::fromJson(text()).object();
-        PL_make_user_buddy_json(root, QStringLiteral("chat"), doc, false, user_id, outside);
+        PL_make_user_buddy_json(root, QStringLiteral("chat"), doc, false, user_id, outside, answer);
         root->SortAll();
         self_tree_user_node = root;
         root->make_user_buddy_treeview(&view, {}, false, true, false, false, false, nullptr, false,
@@ -87,6 +90,19 @@ void BM_buddy_tree_build(benchmark::State& state) {
 // The same without the cache files (an id the name check refuses), to show their share.
 void BM_buddy_tree_build_no_cache(benchmark::State& state) {
     build(state, QStringLiteral("../refused"));
+}
+
+// The friend registrations a build makes (every member into an empty friend set), to show
+// their share of the build.
+void BM_friend_registration(benchmark::State& state) {
+    QStringList ids;
+    for (int m = 0; m < kMembers; ++m) ids << QStringLiteral("u%1").arg(m);
+    for (auto _ : state) {
+        for (const QString& id : ids) user_friends().add_friend_user(id);
+        state.PauseTiming();
+        user_friends().clear();
+        state.ResumeTiming();
+    }
 }
 
 void BM_parse_and_walk(benchmark::State& state) {
@@ -131,6 +147,7 @@ public:
 
 BENCHMARK(BM_buddy_tree_build)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_buddy_tree_build_no_cache)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_friend_registration)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_parse_and_walk)->Unit(benchmark::kMillisecond);
 
 }  // namespace

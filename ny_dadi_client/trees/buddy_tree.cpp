@@ -175,7 +175,7 @@ std::unique_ptr<TNY_contacts_node> TNY_buddy_tree::PL_set_contacts_user_tree(
                         const QString& key) {
             const QString server = hash_of(hname);
             if (c.get()->*field != server) {
-                PL_make_user_buddy_json(root.get(), kind, data, false, uid, outside);
+                PL_make_user_buddy_json(root.get(), kind, data, false, uid, outside, answer);
                 add_hash(field, key, server);
             } else if (!PL_read_user_buddy_local(root.get(), kind, outside)) {
                 add_hash(field, key, QStringLiteral("0"));
@@ -185,7 +185,7 @@ std::unique_ptr<TNY_contacts_node> TNY_buddy_tree::PL_set_contacts_user_tree(
             part(kCallcenter, &TNY_dadi_config::Env_contacts_consult_latest, "consult_hash",
                  QStringLiteral("contacts_consult_latest_"));
         add_log(QStringLiteral("[PL_set_contacts_user_tree] contacts data received"), 3);
-        PL_make_user_buddy_json(root.get(), kChat, data, false, uid, outside);
+        PL_make_user_buddy_json(root.get(), kChat, data, false, uid, outside, answer);
         part(kCallAddress, &TNY_dadi_config::Env_contacts_call_latest, "call_hash",
              QStringLiteral("contacts_call_latest_"));
     }

@@ -49,10 +49,11 @@ struct TNY_contacts_flags {
 
 // One part of the contacts answer added to a model (any thread, detached root). from_file:
 // the document is the cached object { "<kind>": [...] }; otherwise the "data" object of the
-// answer, whose part is written to the cache. Returns the member ids ("<id>|" each).
+// answer, whose part is written to the cache (its text taken as it stands from answer, the
+// whole answer text, when given). Returns the member ids ("<id>|" each).
 QString PL_make_user_buddy_json(TNY_contacts_node* root, const QString& kind,
                                 const QJsonObject& document, bool from_file, const QString& user_id,
-                                TNY_outside_entries& outside);
+                                TNY_outside_entries& outside, QStringView answer = {});
 
 class TNY_buddy_tree {
 public:

@@ -33,7 +33,7 @@ bool write_bytes(const QString& path, const QByteArray& bytes) {
 
 }  // namespace
 
-bool write_contacts_cache(const QString& path, const QString& text) {
+bool write_contacts_cache(const QString& path, QStringView text) {
     QStringEncoder to_utf16(QStringEncoder::Utf16LE);
     QByteArray line = QByteArray(to_utf16(text)).toBase64();
     line += '\n';

@@ -13,7 +13,7 @@
 // "<contacts folder><user id>_<suffix>"; empty for a refused id or without a folder tree.
 [[nodiscard]] QString contacts_cache_path(const QString& user_id, const QString& suffix);
 // Writes Base64 of the text's UTF-16LE bytes and a line break (temporary file + rename).
-bool write_contacts_cache(const QString& path, const QString& text);
+bool write_contacts_cache(const QString& path, QStringView text);
 // The decoded text; nothing for a missing file or one that is no Base64 of UTF-16LE.
 [[nodiscard]] std::optional<QString> read_contacts_cache(const QString& path);
 

@@ -238,11 +238,49 @@ std::vector<QJsonObject> ordered_top_level(const QJsonArray& array) {
     return out;
 }
 
+// The text of the object that is the value of the first member named key, as it stands in
+// the JSON text; empty when there is none. Strings (with their escapes) are skipped, so braces
+// inside names do not count.
+QStringView raw_object_text(QStringView text, const QString& key) {
+    const QString needle = '"' + key + '"';
+    const qsizetype n = text.size();
+    auto skip_blanks = [&](qsizetype i) {
+        while (i < n && text[i].isSpace()) ++i;
+        return i;
+    };
+    for (qsizetype from = text.indexOf(needle); from >= 0;
+         from = text.indexOf(needle, from + needle.size())) {
+        qsizetype i = skip_blanks(from + needle.size());
+        if (i >= n || text[i] != u':') continue;
+        i = skip_blanks(i + 1);
+        if (i >= n || text[i] != u'{') continue;
+        int depth = 0;
+        bool in_string = false;
+        for (qsizetype j = i; j < n; ++j) {
+            const char16_t c = text[j].unicode();
+            if (in_string) {
+                if (c == u'\\')
+                    ++j;
+                else if (c == u'"')
+                    in_string = false;
+            } else if (c == u'"') {
+                in_string = true;
+            } else if (c == u'{' || c == u'[') {
+                ++depth;
+            } else if ((c == u'}' || c == u']') && --depth == 0) {
+                return text.mid(i, j - i + 1);
+            }
+        }
+        return {};
+    }
+    return {};
+}
+
 }  // namespace
 
 QString PL_make_user_buddy_json(TNY_contacts_node* root, const QString& kind,
                                 const QJsonObject& document, bool from_file, const QString& user_id,
-                                TNY_outside_entries& outside) {
+                                TNY_outside_entries& outside, QStringView answer) {
     PartBuild b{root, kind, &outside, {}, {}};
     if (!root || document.isEmpty()) return {};
     index_groups(b, root);
@@ -251,22 +289,29 @@ QString PL_make_user_buddy_json(TNY_contacts_node* root, const QString& kind,
         return b.members;
     }
     QJsonObject part;
-    bool found = false;
+    QString key;  // the kind as the answer spells it
     for (const QJsonValue& v : document.value(QLatin1String("contacts")).toArray()) {
         const QJsonObject o = v.toObject();
-        if (o.contains(kind)) {
-            part = o.value(kind).toObject();
-            found = true;
+        for (auto it = o.begin(); it != o.end() && key.isEmpty(); ++it)
+            if (it.key().compare(kind, Qt::CaseInsensitive) == 0) key = it.key();
+        if (!key.isEmpty()) {
+            part = o.value(key).toObject();
             break;
         }
     }
-    if (!found) return {};
-    for (const QJsonObject& e : ordered_top_level(part.value(kind).toArray())) add_element(b, e);
-    // A refused id has no cache: the part is not even serialised then.
+    if (key.isEmpty()) return {};
+    for (const QJsonObject& e : ordered_top_level(part.value(key).toArray())) add_element(b, e);
+    // A refused id has no cache: the part is not even serialised then. The part's text is
+    // taken as the answer holds it when the answer is at hand.
     if (const QString path = contacts_cache_path(user_id, kind + QStringLiteral(".dat"));
-        !path.isEmpty())
-        write_contacts_cache(path,
-                             QString::fromUtf8(QJsonDocument(part).toJson(QJsonDocument::Compact)));
+        !path.isEmpty()) {
+        const QStringView raw = raw_object_text(answer, key);
+        if (!raw.isEmpty())
+            write_contacts_cache(path, raw);
+        else
+            write_contacts_cache(
+                path, QString::fromUtf8(QJsonDocument(part).toJson(QJsonDocument::Compact)));
+    }
     if (!b.members.isEmpty())
         write_contacts_cache(contacts_cache_path(user_id, kind + QStringLiteral("_user.dat")),
                              b.members);

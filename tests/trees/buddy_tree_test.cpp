@@ -135,6 +135,11 @@ TEST_F(BuddyTree, LoginsBuildFromTheAnswerThenFromTheCache) {
     for (const char* f :
          {"me_chat.dat", "me_chat_user.dat", "me_callAddress.dat", "me_callAddress_user.dat"})
         EXPECT_TRUE(QFile::exists(folder_tree().contacts_dir + f)) << f;
+    // The part is cached as the answer held it, spacing included.
+    const auto cached = read_contacts_cache(folder_tree().contacts_dir + "me_callAddress.dat");
+    ASSERT_TRUE(cached.has_value());
+    EXPECT_TRUE(cached->startsWith("{\"callAddress\":[\n"));
+    EXPECT_TRUE(QString::fromUtf8(answer).contains(*cached));
     EXPECT_EQ(config()->Env_contacts_call_latest, "H1");
     EXPECT_EQ(config()->ReadString("contacts", "contacts_call_latest_me", {}), "H1");
 
