@@ -82,13 +82,13 @@ public:
         *table_ok = false;
         const bool fresh = QFileInfo(path).size() == 0;
         if (!db_create_database(path, c)) return false;
-        if (db_connect_session(c, false)) {
-            // One transaction for the table and its indexes. A new file's empty schema is
-            // written without syncing (its close would sync twice more): a login with
-            // thousands of new rooms waits on nothing else, and a file cut short by a crash
-            // holds no lines and is made again at the next open.
+        // One transaction for the table and its indexes. A new file's first pages (the log
+        // mode and the empty schema) are written without syncing: a login with thousands of
+        // new rooms waits on nothing else, and a file cut short by a crash holds no lines.
+        if (db_connect_session(c, fresh)) {
             TNY_db_session s(c);
-            if (s && fresh) s.exec(QStringLiteral("PRAGMA synchronous=OFF"));
+            if (s && fresh && s.exec(QStringLiteral("PRAGMA synchronous=OFF")))
+                s.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
             const bool begun = s && s.exec(QStringLiteral("BEGIN"));
             *table_ok = which == TNY_room_db_file::line
                             ? db_create_table_or_index_of_chat_room(c)

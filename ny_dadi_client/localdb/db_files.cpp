@@ -62,11 +62,18 @@ constexpr int kKeyBytes = 32;
 constexpr int kSaltBytes = 16;
 
 struct TSessionKey {
-    QString salt_path, password;
+    QString user, password;
     QByteArray raw;
+    // Set at program start, login and program end: the folders may have moved since.
+    bool stale = true;
 };
 std::mutex g_key_lock;
 TSessionKey g_key;
+
+void forget_session_key() {
+    std::lock_guard guard(g_key_lock);
+    g_key.stale = true;
+}
 // Held while a file of the older form is rekeyed, so that two connections on one file never
 // rekey it at once.
 std::mutex g_rekey_lock;
@@ -114,11 +121,13 @@ QByteArray derive_raw_key(const QString& password, const QByteArray& salt) {
 // or the pass phrase itself while no salt can be kept (no user yet, folder not writable).
 QByteArray session_key() {
     const QString password = builtin_keys()->db_password;
-    const QString path = salt_path();
+    const QString user = own_user_id();
     std::lock_guard guard(g_key_lock);
-    if (g_key.raw.isEmpty() || g_key.salt_path != path || g_key.password != password) {
+    if (g_key.stale || g_key.raw.isEmpty() || g_key.user != user || g_key.password != password) {
+        const QString path = salt_path();
         const QByteArray salt = path.isEmpty() ? QByteArray() : read_or_make_salt(path);
-        g_key = {path, password, salt.isEmpty() ? QByteArray() : derive_raw_key(password, salt)};
+        g_key = {user, password, salt.isEmpty() ? QByteArray() : derive_raw_key(password, salt),
+                 false};
     }
     return g_key.raw.isEmpty() ? password.toUtf8() : g_key.raw;
 }
@@ -413,9 +422,11 @@ TNY_db_connection& chat_line_search_connection() {
 
 void db_create_components() {
     globals();
+    forget_session_key();
 }
 
 void db_free_components() {
+    forget_session_key();
     for (TNY_db_connection* c : globals().all) {
         std::lock_guard guard(TNY_db_connection_access::lock(*c));
         TNY_db_connection_access::mark(*c) = false;
@@ -486,6 +497,7 @@ TNY_db_file_paths db_file_paths() {
 
 bool db_create_all_tables() {
     add_log("[db_create_all_tables]", 3);
+    forget_session_key();
     const QString user = own_user_id();
     if (!is_safe_path_name(user)) {
         add_log("[db_create_all_tables] no usable user id", 3);
