@@ -50,7 +50,8 @@ bool resolve_address(const QByteArray& name, const QByteArray& service, const ad
     const char* port = service.isEmpty() ? nullptr : service.constData();
     if (!on_main_thread()) {
         addrinfo* got = nullptr;
-        return finish(::getaddrinfo(name.constData(), port, &hints, &got), got, list, error);
+        const int code = ::getaddrinfo(name.constData(), port, &hints, &got);
+        return finish(code, got, list, error);
     }
     auto job = std::make_shared<TLookup>();
     // The worker holds its own copies: the caller may be gone when it ends.
