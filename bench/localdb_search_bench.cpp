@@ -18,7 +18,6 @@
 #include <string>
 
 #include "config/dadi_config.h"
-#include "core/builtin_keys.h"
 #include "core/folders.h"
 #include "core/process_state.h"
 #include "core/shell_registry.h"
@@ -150,7 +149,7 @@ struct SearchFiles {
     static bool export_plain(const QString& from, const QString& to) {
         TNY_sqlite_db db;
         // Opened with create: the attached copy inherits the open flags.
-        if (!db.open(from, builtin_keys()->db_password.toUtf8(), true)) return false;
+        if (!db.open(from, db_session_key(), true)) return false;
         TNY_sqlite_statement attach = db.prepare("ATTACH DATABASE :file AS plain KEY :key");
         return attach.bind("file", to) && attach.bind("key", QByteArray()) && attach.exec() &&
                db.exec("SELECT sqlcipher_export('plain')") && db.exec("DETACH DATABASE plain");
@@ -197,7 +196,7 @@ BENCHMARK(BM_LineSearchStoreEnciphered)->Unit(benchmark::kMillisecond);
 void BM_LineSearchDirectEnciphered(benchmark::State& state) {
     if (!files().ok) return state.SkipWithError(files().failed);
     const TNY_db_file_paths p = db_file_paths();
-    DirectSearch search(p.chat_search, p.chat_list, builtin_keys()->db_password.toUtf8());
+    DirectSearch search(p.chat_search, p.chat_list, db_session_key());
     if (!search.ok) return state.SkipWithError("attach failed");
     for (auto _ : state)
         if (search.page() != 50) state.SkipWithError("no full page");
@@ -245,7 +244,7 @@ void insert_lines(benchmark::State& state, const QByteArray& key) {
 }
 
 void BM_Insert100kBatchedEnciphered(benchmark::State& state) {
-    insert_lines(state, builtin_keys()->db_password.toUtf8());
+    insert_lines(state, db_session_key());
 }
 BENCHMARK(BM_Insert100kBatchedEnciphered)->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -269,6 +268,8 @@ int main(int argc, char** argv) {
     if (plain > 0 && direct > 0) std::printf("search: enciphered / plain = %.2f\n", direct / plain);
     if (plain > 0 && store > 0)
         std::printf("search: store (attach per search) / plain = %.2f\n", store / plain);
+    if (direct > 0 && store > 0)
+        std::printf("search: store / direct enciphered = %.2f (goal 1.3)\n", store / direct);
     if (ins_plain > 0 && ins_enc > 0)
         std::printf("100k batched inserts: enciphered / plain = %.2f\n", ins_enc / ins_plain);
     db_free_components();

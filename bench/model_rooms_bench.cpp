@@ -1,5 +1,6 @@
 // Login with 2,000 chat rooms: the room items made from room rows, each with its folders and
-// its two cache files (created on the first login, opened again on the next), against a
+// its two enciphered cache files (created on the first login, opened again on the next), at
+// the page cipher's real key-derivation cost, against a
 // baseline loop that only makes the same folders and two empty files per room. The counters
 // give the ratio to the baseline and the files left open afterwards, which must not grow
 // with the number of rooms.
@@ -63,6 +64,7 @@ void BM_login_2000_rooms(benchmark::State& state) {
         QTemporaryDir dir;
         set_program_path_override(dir.path() + "/prog/Tandrel6");
         set_own_user_id("me");
+        update_config([](TNY_dadi_config& c) { c.Env_db_encrypt = true; });
         db_create_components();
         install_chat_room_db();
         const double plain = baseline(dir.path() + "/plain");

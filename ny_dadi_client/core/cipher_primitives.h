@@ -1,6 +1,6 @@
-// Primitive algorithms written here because OpenSSL 3 keeps them in its legacy provider or
-// lacks them: RC4, MD4 (RFC 1320) and HAVAL with a 256-bit digest and 5 passes. Byte in,
-// byte out; reentrant.
+// Primitive algorithms that OpenSSL 3 keeps in its legacy provider or lacks: RC4 (through that
+// provider where it loads, written here otherwise), MD4 (RFC 1320) and HAVAL with a 256-bit
+// digest and 5 passes. Byte in, byte out; reentrant.
 #pragma once
 
 #include <QByteArray>

@@ -1,13 +1,52 @@
 // RC4 and the RC4 text forms (hex or base64 of the cipher bytes) used by stored settings,
 // packets and the "OTP"/"OTS" schemes.
+#include <openssl/evp.h>
+#include <openssl/provider.h>
+
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "core/cipher_hash.h"
 #include "core/cipher_primitives.h"
 
+namespace {
+
+// OpenSSL's RC4, fetched once from its legacy provider; null where that provider is missing.
+// Loading one provider by hand stops the default one from loading by itself, so both are.
+EVP_CIPHER* openssl_rc4() {
+    static EVP_CIPHER* const rc4 = []() -> EVP_CIPHER* {
+        if (!OSSL_PROVIDER_load(nullptr, "legacy") || !OSSL_PROVIDER_load(nullptr, "default"))
+            return nullptr;
+        return EVP_CIPHER_fetch(nullptr, "RC4", "provider=legacy");
+    }();
+    return rc4;
+}
+
+bool evp_rc4(QByteArrayView data, QByteArrayView key, QByteArray& out) {
+    EVP_CIPHER* rc4 = openssl_rc4();
+    if (!rc4 || data.size() > INT_MAX) return false;
+    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(),
+                                                                        EVP_CIPHER_CTX_free);
+    int len = 0;
+    return ctx && EVP_CipherInit_ex2(ctx.get(), rc4, nullptr, nullptr, 1, nullptr) == 1 &&
+           EVP_CIPHER_CTX_set_key_length(ctx.get(), int(key.size())) == 1 &&
+           EVP_CipherInit_ex2(ctx.get(), nullptr,
+                              reinterpret_cast<const unsigned char*>(key.data()), nullptr, 1,
+                              nullptr) == 1 &&
+           EVP_CipherUpdate(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &len,
+                            reinterpret_cast<const unsigned char*>(data.data()),
+                            int(data.size())) == 1 &&
+           len == data.size();
+}
+
+}  // namespace
+
 QByteArray rc4_crypt(QByteArrayView data, QByteArrayView key) {
     if (key.isEmpty() || key.size() > 256) return {};
+    if (data.isEmpty()) return QByteArray(0, Qt::Uninitialized);
+    QByteArray fast(data.size(), Qt::Uninitialized);
+    if (evp_rc4(data, key, fast)) return fast;
     std::array<std::uint8_t, 256> s;
     for (int i = 0; i < 256; ++i) s[i] = static_cast<std::uint8_t>(i);
     const auto* k = reinterpret_cast<const std::uint8_t*>(key.data());

@@ -4,11 +4,11 @@
 #pragma once
 
 #include <QString>
-
 #include <atomic>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <memory_resource>
 #include <mutex>
 #include <typeinfo>
 #include <unordered_set>
@@ -23,7 +23,7 @@ public:
     TNY_dadi_queue(const TNY_dadi_queue&) = delete;
     TNY_dadi_queue& operator=(const TNY_dadi_queue&) = delete;
 
-    bool Use_free_memory = true;  // Clear frees the items
+    bool Use_free_memory = true;   // Clear frees the items
     std::atomic<bool> Use{false};  // set by the pump while one item runs
     QString LastWorkName;          // main thread only: what the pump runs now
 
@@ -111,6 +111,9 @@ public:
 private:
     mutable std::mutex lock_;
     std::deque<T*> items_;
-    std::unordered_set<T*> members_;
+    // The set's nodes come from a pool (used under lock_ only), so a push and a pop cost no
+    // allocation once the queue has been that long.
+    std::pmr::unsynchronized_pool_resource pool_;
+    std::pmr::unordered_set<T*> members_{&pool_};
     std::atomic<bool> clearing_{false};
 };

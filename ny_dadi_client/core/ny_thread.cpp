@@ -82,14 +82,13 @@ void TNY_thread::ReStartThread() {
     thread_ = std::thread([this] { Execute(); });
 }
 
+// The flags are atomics: the workers ask these at every step, so they take no lock.
 bool TNY_thread::GetStopped() const {
-    std::lock_guard g(lock_);
     return stop_.load() || terminated_.load() || finished_.load();
 }
 
 bool TNY_thread::GetSuspended() const {
-    std::lock_guard g(lock_);
-    return !started_;
+    return !started_.load();
 }
 
 bool TNY_thread::IsSuspended() const {

@@ -116,7 +116,7 @@ private:
     const int handle_;
     std::unique_ptr<Event> event_;
     std::thread thread_;
-    bool started_ = false;  // under lock_
+    std::atomic<bool> started_{false};  // set under lock_; read without it
     std::atomic<bool> stop_{false};
     std::atomic<bool> terminated_{false};
     std::atomic<bool> finished_{false};

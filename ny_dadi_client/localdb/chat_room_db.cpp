@@ -1,6 +1,8 @@
 // The room caches and the room writes of the chat search index.
 #include "localdb/chat_room_db.h"
 
+#include <QFileInfo>
+
 #include "config/color_text.h"
 #include "localdb/chat_search_store.h"
 #include "localdb/db_files.h"
@@ -78,11 +80,15 @@ public:
     bool open_cache(TNY_room_db_file which, const QString& path, bool* table_ok) override {
         TNY_db_connection& c = conn(which);
         *table_ok = false;
+        const bool fresh = QFileInfo(path).size() == 0;
         if (!db_create_database(path, c)) return false;
-        if (db_connect_session(c, false)) {
-            // One transaction for the table and its indexes: one sync instead of one each,
-            // which is what a login with thousands of new rooms waits on.
+        // One transaction for the table and its indexes. A new file's first pages (the log
+        // mode and the empty schema) are written without syncing: a login with thousands of
+        // new rooms waits on nothing else, and a file cut short by a crash holds no lines.
+        if (db_connect_session(c, fresh)) {
             TNY_db_session s(c);
+            if (s && fresh && s.exec(QStringLiteral("PRAGMA synchronous=OFF")))
+                s.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
             const bool begun = s && s.exec(QStringLiteral("BEGIN"));
             *table_ok = which == TNY_room_db_file::line
                             ? db_create_table_or_index_of_chat_room(c)

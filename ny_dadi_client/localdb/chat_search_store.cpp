@@ -2,7 +2,6 @@
 #include "localdb/chat_search_store.h"
 
 #include "config/dadi_config.h"
-#include "core/builtin_keys.h"
 #include "core/date_time.h"
 #include "core/log_thread.h"
 #include "core/process_state.h"
@@ -46,7 +45,7 @@ bool attach_list_file(TNY_db_session& s, QString* message) {
     const bool keyed = config()->Env_db_encrypt;
     TNY_sqlite_statement st = s.prepare(QString::fromLatin1(keyed ? kAttachKeyed : kAttachPlain));
     bool ok = st.bind("file", file);
-    if (ok && keyed) ok = st.bind("key", builtin_keys()->db_password);
+    if (ok && keyed) ok = st.bind("key", db_session_key());
     if (ok && st.exec()) return true;
     *message = store_failure(s, &st);
     return message->toLower().contains(QLatin1String("already"));

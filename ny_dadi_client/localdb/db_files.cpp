@@ -2,6 +2,9 @@
 #include "localdb/db_files.h"
 
 #include <fcntl.h>
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -48,10 +51,115 @@ QString with_slash(QString dir) {
     return dir;
 }
 
-// The pass phrase of the current settings; empty when the files are not enciphered.
+// ---- the session key ----
+// Every file used to be keyed with the pass phrase itself, which the page cipher derives
+// again (some 100 ms) at every open: 4,000 room files made a login of minutes. The pass
+// phrase is now derived once per user session, at the page cipher's own cost, with a salt
+// kept beside the user's files, and files are opened with the raw form of that key.
+
+constexpr int kKeyIterations = 256000;
+constexpr int kKeyBytes = 32;
+constexpr int kSaltBytes = 16;
+
+struct TSessionKey {
+    QString user, password;
+    QByteArray raw;
+    // Set at program start, login and program end: the folders may have moved since.
+    bool stale = true;
+};
+std::mutex g_key_lock;
+TSessionKey g_key;
+
+void forget_session_key() {
+    std::lock_guard guard(g_key_lock);
+    g_key.stale = true;
+}
+// Held while a file of the older form is rekeyed, so that two connections on one file never
+// rekey it at once.
+std::mutex g_rekey_lock;
+
+QString salt_path() {
+    const QString user = own_user_id();
+    if (!is_safe_path_name(user)) return {};
+    return with_slash(get_home_db_dir(false)) + "data/key_salt_" + user;
+}
+
+// The user's salt, made on first use (owner-only, never replaced: the files depend on it);
+// empty when it can neither be read nor made.
+QByteArray read_or_make_salt(const QString& path) {
+    QFile in(path);
+    if (in.open(QIODevice::ReadOnly)) {
+        const QByteArray salt = in.read(kSaltBytes + 1);
+        return salt.size() == kSaltBytes ? salt : QByteArray();
+    }
+    force_dirs(QFileInfo(path).path());
+    QByteArray salt(kSaltBytes, '\0');
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(salt.data()), kSaltBytes) != 1) return {};
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return {};
+    const bool ok = ::write(fd, salt.constData(), kSaltBytes) == kSaltBytes && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!ok) ::unlink(name.constData());
+    return ok ? salt : QByteArray();
+}
+
+QByteArray derive_raw_key(const QString& password, const QByteArray& salt) {
+    const QByteArray pass = password.toUtf8();
+    unsigned char key[kKeyBytes];
+    if (PKCS5_PBKDF2_HMAC(pass.constData(), int(pass.size()),
+                          reinterpret_cast<const unsigned char*>(salt.constData()),
+                          int(salt.size()), kKeyIterations, EVP_sha512(), kKeyBytes, key) != 1)
+        return {};
+    const QByteArray raw =
+        "x'" + QByteArray(reinterpret_cast<const char*>(key), kKeyBytes).toHex() + "'";
+    OPENSSL_cleanse(key, sizeof key);
+    return raw;
+}
+
+// The key of the user's files whether or not they are enciphered now: the raw session key,
+// or the pass phrase itself while no salt can be kept (no user yet, folder not writable).
+QByteArray session_key() {
+    const QString password = builtin_keys()->db_password;
+    const QString user = own_user_id();
+    std::lock_guard guard(g_key_lock);
+    if (g_key.stale || g_key.raw.isEmpty() || g_key.user != user || g_key.password != password) {
+        const QString path = salt_path();
+        const QByteArray salt = path.isEmpty() ? QByteArray() : read_or_make_salt(path);
+        g_key = {user, password, salt.isEmpty() ? QByteArray() : derive_raw_key(password, salt),
+                 false};
+    }
+    return g_key.raw.isEmpty() ? password.toUtf8() : g_key.raw;
+}
+
+// The key files are opened with; empty when the files are not enciphered.
 QByteArray current_key() {
     if (!config()->Env_db_encrypt) return {};
-    return builtin_keys()->db_password.toUtf8();
+    return session_key();
+}
+
+// Opens the file under the session key. A file of the older form opens with the pass phrase
+// once and is rekeyed in place; it is never moved or copied for that. A file that opens with
+// neither key keeps the error of the first open (not a database).
+bool open_keyed(TNY_sqlite_db& db, const QString& path) {
+    const QByteArray key = current_key();
+    if (db.open(path, key, true)) return true;
+    const QByteArray old = builtin_keys()->db_password.toUtf8();
+    if (key.isEmpty() || key == old || db.error_code() != sqlite_not_a_database_code())
+        return false;
+    std::lock_guard guard(g_rekey_lock);
+    // Another connection on the file may have rekeyed it meanwhile.
+    if (db.open(path, key, true)) return true;
+    TNY_sqlite_db older;
+    if (!older.open(path, old, false)) return db.open(path, key, true);
+    older.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    const bool rekeyed = older.rekey(key);
+    add_log("[db_connect_session] " + QString(rekeyed ? "rekeyed " : "rekey failed ") + path +
+                (rekeyed ? QString() : " " + older.error()),
+            3);
+    older.close();
+    // A file that could not be rekeyed stays in use under its old key.
+    return db.open(path, rekeyed ? key : old, true);
 }
 
 void remove_side_files(const QString& path) {
@@ -82,8 +190,9 @@ bool sync_file(const QString& path) {
 }
 
 // Copies the whole database into a new file under the other key (sqlcipher_export), after a
-// checkpoint, and renames it over the original. The original is touched only by the rename.
-bool rewrite_file(const QString& path, const QByteArray& from_key, const QByteArray& to_key,
+// checkpoint, and renames it over the original; the source opens with the first key that fits. The
+// original is touched only by the rename.
+bool rewrite_file(const QString& path, const QList<QByteArray>& from_keys, const QByteArray& to_key,
                   QString* message) {
     const QString tmp = path + ".cipher-tmp";
     QFile::remove(tmp);
@@ -92,7 +201,10 @@ bool rewrite_file(const QString& path, const QByteArray& from_key, const QByteAr
     {
         // The attached file inherits the open flags: it must be allowed to create.
         TNY_sqlite_db src;
-        if (!src.open(path, from_key, true)) {
+        bool opened = false;
+        for (const QByteArray& key : from_keys)
+            if ((opened = src.open(path, key, true))) break;
+        if (!opened) {
             *message = src.error();
             return false;
         }
@@ -142,7 +254,7 @@ bool TNY_db_connection_access::connect(TNY_db_connection& c, bool skip_journal, 
     if (!c.db_.is_open()) {
         if (c.database_.isEmpty()) {
             message = QStringLiteral("no database file set on ") + c.name_;
-        } else if (!c.db_.open(c.database_, current_key(), true)) {
+        } else if (!open_keyed(c.db_, c.database_)) {
             message = c.db_.error();
             add_log("[db_connect_session]" + message + "[" + c.database_ + "]", 3);
             if (c.db_.error_code() == sqlite_not_a_database_code()) move_aside(c.database_);
@@ -190,10 +302,13 @@ bool TNY_db_connection_access::cipher_switch(bool encrypt, TNY_db_connection& c)
     const bool change = encrypt ? !enciphered && QFileInfo(path).size() > 0 : enciphered;
     if (!change) return true;
     close_others_on(path, c);
-    const QByteArray key = builtin_keys()->db_password.toUtf8();
+    const QByteArray key = session_key();
     QString message;
-    if (rewrite_file(path, encrypt ? QByteArray() : key, encrypt ? key : QByteArray(), &message))
-        return true;
+    // A file still keyed the older way is deciphered with the pass phrase itself.
+    const QList<QByteArray> from =
+        encrypt ? QList<QByteArray>{QByteArray()}
+                : QList<QByteArray>{key, builtin_keys()->db_password.toUtf8()};
+    if (rewrite_file(path, from, encrypt ? key : QByteArray(), &message)) return true;
     add_log("[db_set_password-Aencrypt[" + QString(encrypt ? "-1" : "0") + "] " + path + " [" +
                 status + "] " + message,
             3);
@@ -307,9 +422,11 @@ TNY_db_connection& chat_line_search_connection() {
 
 void db_create_components() {
     globals();
+    forget_session_key();
 }
 
 void db_free_components() {
+    forget_session_key();
     for (TNY_db_connection* c : globals().all) {
         std::lock_guard guard(TNY_db_connection_access::lock(*c));
         TNY_db_connection_access::mark(*c) = false;
@@ -346,6 +463,10 @@ bool db_create_database(const QString& path, TNY_db_connection& connection) {
     return true;
 }
 
+QByteArray db_session_key() {
+    return session_key();
+}
+
 bool db_set_password(bool encrypt, TNY_db_connection& connection) {
     std::lock_guard setup(g_setup_lock);
     std::lock_guard guard(TNY_db_connection_access::lock(connection));
@@ -376,6 +497,7 @@ TNY_db_file_paths db_file_paths() {
 
 bool db_create_all_tables() {
     add_log("[db_create_all_tables]", 3);
+    forget_session_key();
     const QString user = own_user_id();
     if (!is_safe_path_name(user)) {
         add_log("[db_create_all_tables] no usable user id", 3);

@@ -3,8 +3,9 @@
 // sessions every database routine runs in, the cipher switch that brings a file in line with
 // Env_db_encrypt, the recovery from a file that is no database and the duplicate-key test.
 //
-// Connections stay open. Opening an enciphered file derives its key again, which costs tens
-// of milliseconds, so a connection is opened once and kept for the session: the open and
+// Connections stay open. Files are opened with the session's raw key (db_session_key), so an
+// open derives nothing, but it still reads and checks the first page; a connection is opened
+// once and kept for the session: the open and
 // close calls of the stores (db_connect_session, db_disconnect_session, the search openers)
 // are cheap no-ops on an open connection. Files are really closed by db_create_database (the
 // file may be about to change), db_close_all, db_disconnect_chat_search and
@@ -111,6 +112,14 @@ bool db_create_database(const QString& path, TNY_db_connection& connection);
 // <message>", type 3) and answers false. False as well when the file does not exist. The
 // flag is the current encryption setting; it only names the direction in the log line.
 bool db_set_password(bool encrypt, TNY_db_connection& connection);
+
+// The key every file is enciphered with while Env_db_encrypt is on: the raw form ("x'<hex>'") of
+// a key derived once per user session from the password setting (PBKDF2-HMAC-SHA512, the page
+// cipher's own cost) with a per-user salt kept in "<data folder>data/key_salt_<user id>"; the
+// pass phrase itself while no usable salt can be kept. Files of the older form (keyed with the pass
+// phrase) open once that way and are rekeyed in place. Any thread; the first call of a session
+// takes the derivation's time.
+[[nodiscard]] QByteArray db_session_key();
 
 // What the cipher switch sees in a file: "<unencrypted>" (a plain database), "<encrypted>"
 // (anything else with a full header) or "<unknown>" (missing, empty or shorter than a header).

@@ -222,6 +222,13 @@ bool TNY_sqlite_db::open(const QString& path, const QByteArray& key, bool create
     return true;
 }
 
+bool TNY_sqlite_db::rekey(const QByteArray& key) {
+    const int rc = db_ ? sqlite3_rekey(db_, key.constData(), int(key.size())) : SQLITE_MISUSE;
+    error_code_ = rc;
+    error_ = rc == SQLITE_OK ? QString() : engine_error(db_, rc);
+    return rc == SQLITE_OK;
+}
+
 void TNY_sqlite_db::close() {
     kept_.clear();
     if (db_) sqlite3_close_v2(db_);

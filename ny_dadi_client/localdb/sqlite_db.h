@@ -97,6 +97,10 @@ public:
     bool open(const QString& path, const QByteArray& key, bool create, int busy_ms = 5000);
     // Closes, finalizing the kept statements first. Errors are ignored.
     void close();
+    // Re-enciphers every page of the open file under the new key (a pass phrase, or the raw
+    // form "x'<64 hex digits>'"). False, with error() set, when it failed; the file then keeps
+    // its old key.
+    bool rekey(const QByteArray& key);
     [[nodiscard]] bool is_open() const { return db_ != nullptr; }
     [[nodiscard]] QString path() const { return path_; }
 

@@ -10,6 +10,8 @@
 #include <QDeadlineTimer>
 #include <algorithm>
 
+#include "net/net_resolve.h"
+
 namespace {
 
 constexpr int kMaxHttpAnswer = 8192;
@@ -92,8 +94,11 @@ bool socks4_connect(Step& s, const TNY_proxy_info& proxy, const QString& host, i
         hints.ai_family = AF_INET;
         hints.ai_socktype = SOCK_STREAM;
         addrinfo* list = nullptr;
-        if (::getaddrinfo(name.constData(), nullptr, &hints, &list) != 0 || !list)
+        QString error;
+        if (!resolve_address(name, {}, hints, s.left(), &list, &error) || !list) {
+            if (list) ::freeaddrinfo(list);
             return s.refuse(QStringLiteral("SOCKS 4 proxy: cannot resolve %1.").arg(host));
+        }
         ip = reinterpret_cast<sockaddr_in*>(list->ai_addr)->sin_addr;
         ::freeaddrinfo(list);
     }

@@ -20,6 +20,7 @@
 #include <cstring>
 
 #include "net/net_proxy.h"
+#include "net/net_resolve.h"
 #include "net/net_tls.h"
 #include "platform/event_wait.h"
 
@@ -339,9 +340,9 @@ bool TNY_tcp_client::tcp_connect(const QString& host, int port, int timeout_ms,
     addrinfo* list = nullptr;
     const QByteArray name = host.trimmed().toUtf8();
     const QByteArray service = QByteArray::number(port);
-    const int gai = ::getaddrinfo(name.constData(), service.constData(), &hints, &list);
-    if (gai != 0) {
-        fail(failure, QString::fromLocal8Bit(gai_strerror(gai)));
+    QString lookup_error;
+    if (!resolve_address(name, service, hints, remaining_ms(deadline), &list, &lookup_error)) {
+        fail(failure, lookup_error);
         return false;
     }
     QString last_error = QStringLiteral("Connect timed out.");

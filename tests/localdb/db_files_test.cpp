@@ -140,6 +140,62 @@ TEST_F(LocalDb, CipherSwitchEnciphersAndDeciphersInPlaceKeepingRows) {
     EXPECT_FALSE(logged("[db_set_password"));
 }
 
+TEST_F(LocalDb, AFileKeyedWithThePassPhraseOpensKeepsItsRowsAndIsRekeyedInPlace) {
+    const QString path = root + "older.db";
+    const QByteArray phrase = builtin_keys()->db_password.toUtf8();
+    {
+        TNY_sqlite_db db;
+        ASSERT_TRUE(db.open(path, phrase, true));
+        ASSERT_TRUE(db.exec("PRAGMA journal_mode=WAL") && db.exec("CREATE TABLE t (k text)"));
+        for (int i = 0; i < 20; ++i)
+            ASSERT_TRUE(db.exec(QString("INSERT INTO t VALUES ('%1')").arg(i)));
+    }
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+
+    TNY_db_connection c("older");
+    ASSERT_TRUE(db_create_database(path, c));
+    {
+        TNY_db_session s(c, false);
+        ASSERT_TRUE(s) << s.error().toStdString();
+        EXPECT_EQ(s.db().scalar("SELECT count(*) FROM t"), "20");
+        ASSERT_TRUE(s.exec("INSERT INTO t VALUES ('after')"));
+    }
+    db_close_connection(c);
+
+    EXPECT_TRUE(key().startsWith("x'")) << key().size();
+    EXPECT_EQ(column(path, "SELECT count(*) FROM t", key()), QStringList{"21"});
+    EXPECT_TRUE(column(path, "SELECT count(*) FROM t", phrase).value(0).startsWith("open failed"));
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);  // the same file, not a copy
+    EXPECT_EQ(QDir(root).entryList({"older.db*"}, QDir::Files), QStringList{"older.db"});
+    EXPECT_TRUE(logged("[db_connect_session] rekeyed " + path));
+
+    // Reopening takes the raw key at once: nothing more to rekey.
+    ASSERT_TRUE(db_connect_session(c, true));
+    db_close_connection(c);
+    EXPECT_EQ(log_lines().filter("rekeyed").size(), 1);
+}
+
+TEST_F(LocalDb, TheSessionKeyIsRawPerUserWithAnOwnerOnlySalt) {
+    const QByteArray kim = key();
+    EXPECT_EQ(kim.size(), 67);  // x'<64 hex digits>'
+    EXPECT_EQ(key(), kim);
+    const QFileInfo salt(root + "data/key_salt_kim01");
+    EXPECT_EQ(salt.size(), 16);
+    EXPECT_EQ(salt.permissions() &
+                  ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
+              QFile::Permissions());
+    set_own_user_id("lee02");
+    EXPECT_NE(key(), kim);
+    set_own_user_id("kim01");
+    EXPECT_EQ(key(), kim);
+    // Without a user whose salt can be kept, the pass phrase itself.
+    set_own_user_id("");
+    EXPECT_EQ(key(), builtin_keys()->db_password.toUtf8());
+}
+
 TEST_F(LocalDb, SwitchClosesOtherConnectionsOfTheFileFirst) {
     const QString path = root + "shared.db";
     make_plain_file(path, 3);

@@ -21,7 +21,7 @@
 
 class LocalDb : public ::testing::Test {
 public:
-    static QByteArray key() { return builtin_keys()->db_password.toUtf8(); }
+    static QByteArray key() { return db_session_key(); }
 
 protected:
     void SetUp() override {

@@ -201,8 +201,7 @@ protected:
     }
     QString read_date(const QString& key) {
         TNY_sqlite_db db;
-        const QByteArray password =
-            config()->Env_db_encrypt ? builtin_keys()->db_password.toUtf8() : QByteArray();
+        const QByteArray password = config()->Env_db_encrypt ? db_session_key() : QByteArray();
         if (!db.open(db_file_paths().msg, password, false)) return "open failed";
         TNY_sqlite_statement st =
             db.prepare("SELECT msg_read_date FROM tbl_message WHERE msg_key = :k");

@@ -127,6 +127,25 @@ TEST_F(NetSocket, EchoExchangeDirectAndZeroSizesTouchNothing) {
     EXPECT_EQ(disconnects, 1);
 }
 
+TEST_F(NetSocket, AHostNameResolvesOnTheMainThreadAndOnAWorker) {
+    TPeerServer peer(echo_handler());
+    const auto by_name = [&] {
+        TNY_tcp_client c;
+        c.Host = "localhost";
+        c.Port = peer.port();
+        return connect_client(&c, 2, {}) && exchange(c, 1, "by name");
+    };
+    EXPECT_TRUE(by_name());  // looked up on a worker of its own while the event loop runs
+    bool worker_ok = false;
+    std::thread([&] { worker_ok = by_name(); }).join();
+    EXPECT_TRUE(worker_ok);
+
+    TNY_tcp_client bad;
+    bad.Host = "no host";  // no valid name: fails within the connect's deadline
+    bad.Port = peer.port();
+    EXPECT_FALSE(connect_client(&bad, 1, {}));
+}
+
 TEST_F(NetSocket, AStalledReplyEndsAtTheTimeOutWhileTheEventLoopAndOtherClientsRun) {
     TPeerServer stalled(echo_handler({TPeerFault::stall}));
     TPeerServer healthy(echo_handler());
