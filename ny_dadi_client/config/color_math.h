@@ -100,7 +100,8 @@ inline constexpr TColor kSystemPalette[31] = {
     return clamp(r) | (clamp(g) << 8) | (clamp(b) << 16);
 }
 
-// Each channel c becomes c - a*c/255.
+// Each channel c becomes c - a*c/255. Channels saturate at 0 and 255, so that an amount past
+// 255 (a shade adds 6 or 48 to its amount) gives black or white instead of wrapping around.
 [[nodiscard]] constexpr TColor gfx_color_darken(TColor colour, int a) {
     const TColor c = color_to_rgb(colour);
     auto ch = [a](int v) { return v - a * v / 255; };
@@ -130,35 +131,123 @@ inline constexpr TColor kSystemPalette[31] = {
     return (color_red(c) + color_green(c) + color_blue(c)) / 3 > 128;
 }
 
-// A light colour darkened by a, a dark one lightened by a.
+// Nearest integer, halves to the even neighbour (the rounding of every floating result).
+[[nodiscard]] constexpr int gfx_nearest(double x) {
+    long long f = static_cast<long long>(x);
+    if (static_cast<double>(f) > x) --f;  // floor
+    const double d = x - static_cast<double>(f);
+    if (d > 0.5 || (d == 0.5 && f % 2 != 0)) ++f;
+    return static_cast<int>(f);
+}
+
+// A light colour darkened by a, a dark one lightened by a + 6 (hover and pressed shades).
 [[nodiscard]] constexpr TColor gfx_color_shade(TColor colour, int a) {
-    return gfx_is_light_color(colour) ? gfx_color_darken(colour, a) : gfx_color_lighten(colour, a);
+    return gfx_is_light_color(colour) ? gfx_color_darken(colour, a)
+                                      : gfx_color_lighten(colour, a + 6);
 }
 
-// Raises a dark colour a little (lightened by 16) so that near-black counts as its own tone;
-// light colours are returned as RGB.
+// A dark colour lifted by 128 minus its channel average, so that near-black counts as a tone
+// of its own; light colours are returned as RGB.
 [[nodiscard]] constexpr TColor gfx_color_brighten_dark(TColor colour) {
-    return gfx_is_light_color(colour) ? color_to_rgb(colour) : gfx_color_lighten(colour, 16);
+    if (gfx_is_light_color(colour)) return color_to_rgb(colour);
+    const TColor c = color_to_rgb(colour);
+    const int b = gfx_nearest((color_red(c) + color_green(c) + color_blue(c)) / 3.0);
+    return gfx_color_lighten(colour, 128 - b);
 }
 
-// As gfx_color_shade, deciding light or dark on the colour after gfx_color_brighten_dark.
+// Darkened by a when the colour after gfx_color_brighten_dark is light, else lightened by a + 48.
 [[nodiscard]] constexpr TColor gfx_color_shade_strong(TColor colour, int a) {
     return gfx_is_light_color(gfx_color_brighten_dark(colour)) ? gfx_color_darken(colour, a)
-                                                               : gfx_color_lighten(colour, a);
+                                                               : gfx_color_lighten(colour, a + 48);
 }
 
-[[nodiscard]] constexpr int gfx_color_luma(TColor colour) {
+// 0.299 R + 0.587 G + 0.114 B in single precision, each product rounded to float first.
+[[nodiscard]] constexpr float gfx_color_luma_f(TColor colour) {
     const TColor c = color_to_rgb(colour);
-    return (299 * color_red(c) + 587 * color_green(c) + 114 * color_blue(c)) / 1000;
+    const float r = 0.299f * float(color_red(c));
+    const float g = 0.587f * float(color_green(c));
+    const float b = 0.114f * float(color_blue(c));
+    return r + g + b;
 }
 
 // A text colour readable on the background: both lumas at most 156 lighten the text by 255
 // minus its luma, both above 156 darken it by its luma, otherwise the text colour; a black
-// background gives white.
+// background gives white. clNone as text means clWindowText.
 [[nodiscard]] constexpr TColor gfx_contrast_color(TColor background, TColor text) {
+    if (text == clNone) text = clWindowText;
     if (color_to_rgb(background) == clBlack) return clWhite;
-    const int lb = gfx_color_luma(background), lt = gfx_color_luma(text);
-    if (lb <= 156 && lt <= 156) return gfx_color_lighten(text, 255 - lt);
-    if (lb > 156 && lt > 156) return gfx_color_darken(text, lt);
+    const float lb = gfx_color_luma_f(background), lt = gfx_color_luma_f(text);
+    if (lb <= 156.0f && lt <= 156.0f) return gfx_color_lighten(text, 255 - gfx_nearest(lt));
+    if (lb > 156.0f && lt > 156.0f) return gfx_color_darken(text, gfx_nearest(lt));
     return color_to_rgb(text);
+}
+
+// Dark sample: weighted brightness 0.25 R + 0.625 G + 0.125 B above 0 and at most 128 (pure
+// black counts as not dark). The brightness goes to *weight when given.
+[[nodiscard]] constexpr bool gfx_is_dark_sample(TColor colour, float* weight = nullptr) {
+    const TColor c = color_to_rgb(colour);
+    const float w = 0.25f * float(color_red(c)) + 0.625f * float(color_green(c)) +
+                    0.125f * float(color_blue(c));
+    if (weight) *weight = w;
+    return w > 0.0f && w <= 128.0f;
+}
+
+// Per channel x2 + w (x1 - x2) / 255: weight 255 gives c1, 0 gives c2.
+[[nodiscard]] constexpr TColor gfx_color_blend(TColor c1, TColor c2, int w) {
+    const TColor a = color_to_rgb(c1), b = color_to_rgb(c2);
+    auto ch = [w](int x1, int x2) { return (x2 + w * (x1 - x2) / 255) & 0xFF; };
+    return ch(color_red(a), color_red(b)) | (ch(color_green(a), color_green(b)) << 8) |
+           (ch(color_blue(a), color_blue(b)) << 16);
+}
+
+// Per channel (x1 w + x2 (255 - w)) >> 8. The weight is kept to 0..255 (a larger weight would
+// carry into the neighbouring channel).
+[[nodiscard]] constexpr TColor gfx_color_alpha_mix(TColor c1, TColor c2, int w) {
+    w = w < 0 ? 0 : (w > 255 ? 255 : w);
+    const TColor a = color_to_rgb(c1), b = color_to_rgb(c2);
+    auto ch = [w](int x1, int x2) { return (x1 * w + x2 * (255 - w)) >> 8; };
+    return ch(color_red(a), color_red(b)) | (ch(color_green(a), color_green(b)) << 8) |
+           (ch(color_blue(a), color_blue(b)) << 16);
+}
+
+// The image-list colour value: 0xFFFFFFFF for clNone, 0xFF000000 for clDefault, else RGB.
+[[nodiscard]] constexpr std::uint32_t gfx_color_to_imagelist(TColor colour) {
+    if (colour == clNone) return 0xFFFFFFFFu;
+    if (colour == clDefault) return 0xFF000000u;
+    return static_cast<std::uint32_t>(color_to_rgb(colour));
+}
+
+// Channel 1 red, 2 green, 3 blue of the resolved colour; 0 for any other selector.
+[[nodiscard]] constexpr int gdi_color_channel(int selector, TColor colour) {
+    const TColor c = color_to_rgb(colour);
+    switch (selector) {
+        case 1: return color_red(c);
+        case 2: return color_green(c);
+        case 3: return color_blue(c);
+        default: return 0;
+    }
+}
+
+// out[0] blue, out[1] green, out[2] red.
+constexpr void gdi_color_to_rgb_bytes(TColor colour, std::uint8_t out[3]) {
+    const TColor c = color_to_rgb(colour);
+    out[0] = std::uint8_t(color_blue(c));
+    out[1] = std::uint8_t(color_green(c));
+    out[2] = std::uint8_t(color_red(c));
+}
+
+// Opaque 0xAARRGGBB (red and blue in the order of 32-bit pixels) and its channels.
+[[nodiscard]] constexpr std::uint32_t gdi_color_to_argb(TColor colour) {
+    const TColor c = color_to_rgb(colour);
+    return 0xFF000000u | (std::uint32_t(color_red(c)) << 16) |
+           (std::uint32_t(color_green(c)) << 8) | std::uint32_t(color_blue(c));
+}
+[[nodiscard]] constexpr int gdi_argb_red(std::uint32_t argb) {
+    return int((argb >> 16) & 0xFF);
+}
+[[nodiscard]] constexpr int gdi_argb_green(std::uint32_t argb) {
+    return int((argb >> 8) & 0xFF);
+}
+[[nodiscard]] constexpr int gdi_argb_blue(std::uint32_t argb) {
+    return int(argb & 0xFF);
 }

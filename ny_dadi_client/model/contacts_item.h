@@ -18,6 +18,7 @@
 #include <mutex>
 #include <vector>
 
+#include "core/rect.h"
 #include "core/thread_dictionary.h"
 #include "net/fs_client.h"  // TNY_error_position
 
@@ -25,12 +26,6 @@ class TNY_contacts_node;
 class TNY_tree_row;
 class TNY_contacts_item;
 
-// A hit rectangle as the row painters record it; empty when all four are 0.
-struct TRect {
-    int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
-    [[nodiscard]] bool is_empty() const { return Right <= Left || Bottom <= Top; }
-    bool operator==(const TRect&) const = default;
-};
 
 // A locked list of objects this entry points at but does not own.
 template <typename T>
