@@ -7,7 +7,6 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QThread>
-
 #include <algorithm>
 
 namespace {
@@ -33,11 +32,19 @@ bool app_terminating() {
     return g_terminating.load() || QCoreApplication::closingDown();
 }
 
-void set_app_terminating(bool on) { g_terminating.store(on); }
+void set_app_terminating(bool on) {
+    g_terminating.store(on);
+}
 
-TNY_pump_hold::TNY_pump_hold() { g_pump_holds.fetch_add(1); }
-TNY_pump_hold::~TNY_pump_hold() { g_pump_holds.fetch_sub(1); }
-bool queue_pumps_held() { return g_pump_holds.load() > 0; }
+TNY_pump_hold::TNY_pump_hold() {
+    g_pump_holds.fetch_add(1);
+}
+TNY_pump_hold::~TNY_pump_hold() {
+    g_pump_holds.fetch_sub(1);
+}
+bool queue_pumps_held() {
+    return g_pump_holds.load() > 0;
+}
 
 bool process_pending_messages() {
     if (!QCoreApplication::instance()) return false;

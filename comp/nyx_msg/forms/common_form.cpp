@@ -78,9 +78,13 @@ void TNY_common_form::ActivateForm() {
     ShowForeground();
 }
 
-void TNY_common_form::ShowTop() { set_top_most_now(this, true); }
+void TNY_common_form::ShowTop() {
+    set_top_most_now(this, true);
+}
 
-bool TNY_common_form::IsHide() const { return !isVisible() || isMinimized(); }
+bool TNY_common_form::IsHide() const {
+    return !isVisible() || isMinimized();
+}
 
 void TNY_common_form::ShowHideForm(bool blink) {
     if (blink) SetBlink();

@@ -45,15 +45,16 @@ void for_each_control(QWidget* window, const std::function<void(QWidget*)>& visi
 }
 
 QString resolve_form_font_name(const QString& name, bool use_system, const QString& language) {
-    if (use_system || name == QLatin1String("SYSTEM_FONT")) return QApplication::font("QMenu").family();
+    if (use_system || name == QLatin1String("SYSTEM_FONT"))
+        return QApplication::font("QMenu").family();
     if (name.isEmpty())
         return language.toLower() == QLatin1String("korean") ? QStringLiteral("굴림")
                                                              : QStringLiteral("Gulim");
     return name;
 }
 
-void apply_form_font(QWidget* window, const QString& name, bool use_system,
-                     const QString& language, int size) {
+void apply_form_font(QWidget* window, const QString& name, bool use_system, const QString& language,
+                     int size) {
     if (!window) return;
     const QString family = resolve_form_font_name(name, use_system, language);
     for_each_control(window, [&](QWidget* w) {
@@ -78,7 +79,8 @@ TNY_form_charset form_charset_for(int code_page, const QString& language, bool a
 }
 
 void apply_form_charset(int code_page, const QString& language, QWidget* window) {
-    const TNY_form_charset cs = form_charset_for(code_page, language, prog_opt().opt_auto_hangule_mode);
+    const TNY_form_charset cs =
+        form_charset_for(code_page, language, prog_opt().opt_auto_hangule_mode);
     for_each_control(window, [&](QWidget* w) {
         if (const TNY_control_appliers* a = appliers_of(w); a && a->charset)
             a->charset(w, cs.charset, cs.hangul_input);

@@ -33,8 +33,8 @@ inline constexpr int kHangulCharset = 129;
                                              const QString& language);
 // Gives the window and every control the font (name and point size), then runs each
 // control's font applier.
-void apply_form_font(QWidget* window, const QString& name, bool use_system,
-                     const QString& language, int size);
+void apply_form_font(QWidget* window, const QString& name, bool use_system, const QString& language,
+                     int size);
 
 // The character set and input mode of the language: Korean (by name or code page 949) with
 // the automatic Hangul option gets Hangul input, and the Hangul character set as well.

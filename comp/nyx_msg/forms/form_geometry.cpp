@@ -2,7 +2,6 @@
 #include "forms/form_geometry.h"
 
 #include <QFileInfo>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -34,7 +33,8 @@ bool save_form_ini(const QString& file, const QString& section, const TNY_form_b
     ini.set_path(file);
     ini.write_integer(section, QStringLiteral("Top"), box.top);
     ini.write_integer(section, QStringLiteral("Left"), box.left);
-    ini.write_integer(section, mini ? QStringLiteral("min_Width") : QStringLiteral("Width"), box.width);
+    ini.write_integer(section, mini ? QStringLiteral("min_Width") : QStringLiteral("Width"),
+                      box.width);
     ini.write_integer(section, mini ? QStringLiteral("min_Height") : QStringLiteral("Height"),
                       box.height);
     return ini.save() == TNY_ini_file::Status::ok;
@@ -47,9 +47,10 @@ void load_form_ini(bool use_default_size, const TRect& default_rect, const QStri
     int top = 0, left = 0, width = 0, height = 0;
     TNY_ini_file ini;
     if (!file.isEmpty() && ini.load(file) == TNY_ini_file::Status::ok) {
-        width = ini.read_integer(section, mini ? QStringLiteral("min_Width") : QStringLiteral("Width"),
-                                 box.min_width);
-        height = ini.read_integer(section, mini ? QStringLiteral("min_Height") : QStringLiteral("Height"),
+        width = ini.read_integer(
+            section, mini ? QStringLiteral("min_Width") : QStringLiteral("Width"), box.min_width);
+        height = ini.read_integer(section,
+                                  mini ? QStringLiteral("min_Height") : QStringLiteral("Height"),
                                   box.min_height);
         if (keep_position) {
             top = box.top;
@@ -171,7 +172,9 @@ void place_form_at_screen_corner(TNY_form_box& box, const TNY_form_box* referenc
 
 namespace {
 
-QString panel_key(const QString& name, const char* suffix) { return name + QLatin1String(suffix); }
+QString panel_key(const QString& name, const char* suffix) {
+    return name + QLatin1String(suffix);
+}
 
 }  // namespace
 

@@ -63,5 +63,5 @@ void save_panel(const QString& file, const QString& section, const QString& name
                 int width, bool mini, bool check_zero);
 [[nodiscard]] int load_panel_height(const QString& file, const QString& section,
                                     const QString& name, bool mini, int fallback);
-[[nodiscard]] int load_panel_width(const QString& file, const QString& section,
-                                   const QString& name, int fallback);
+[[nodiscard]] int load_panel_width(const QString& file, const QString& section, const QString& name,
+                                   int fallback);

@@ -7,10 +7,9 @@
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
-
 #include <algorithm>
-#include <cmath>
 #include <climits>
+#include <cmath>
 
 #include "platform/event_wait.h"
 
@@ -21,7 +20,9 @@ TNY_screen_layout& fixed_layout() {
     return layout;
 }
 
-TRect to_trect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+TRect to_trect(const QRect& r) {
+    return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
 
 // The widest band of the monitor that its work area leaves out, with its edge.
 void find_taskbar(const TNY_monitor& m, TNY_screen_layout& out) {
@@ -59,17 +60,21 @@ TNY_screen_layout screen_layout() {
         QScreen* primary = QGuiApplication::primaryScreen();
         const QList<QScreen*> screens = QGuiApplication::screens();
         if (primary)
-            layout.monitors.push_back({to_trect(primary->geometry()), to_trect(primary->availableGeometry())});
+            layout.monitors.push_back(
+                {to_trect(primary->geometry()), to_trect(primary->availableGeometry())});
         for (QScreen* s : screens)
             if (s != primary)
-                layout.monitors.push_back({to_trect(s->geometry()), to_trect(s->availableGeometry())});
+                layout.monitors.push_back(
+                    {to_trect(s->geometry()), to_trect(s->availableGeometry())});
     }
     if (layout.monitors.empty()) layout.monitors.push_back({{0, 0, 1024, 768}, {0, 0, 1024, 768}});
     find_taskbar(layout.monitors.front(), layout);
     return layout;
 }
 
-void set_screen_layout(const TNY_screen_layout& layout) { fixed_layout() = layout; }
+void set_screen_layout(const TNY_screen_layout& layout) {
+    fixed_layout() = layout;
+}
 
 int get_desktop_width() {
     const TNY_screen_layout l = screen_layout();
@@ -91,9 +96,15 @@ int get_desktop_height() {
     return bottom - top;
 }
 
-TRect get_primary_work_area() { return screen_layout().monitors.front().work; }
-int get_work_area_width() { return get_primary_work_area().Width(); }
-int get_work_area_height() { return get_primary_work_area().Height(); }
+TRect get_primary_work_area() {
+    return screen_layout().monitors.front().work;
+}
+int get_work_area_width() {
+    return get_primary_work_area().Width();
+}
+int get_work_area_height() {
+    return get_primary_work_area().Height();
+}
 
 int nearest_monitor(int x, int y) {
     const TNY_screen_layout l = screen_layout();
@@ -109,7 +120,9 @@ int nearest_monitor(int x, int y) {
     return best;
 }
 
-TRect get_work_area_at(int x, int y) { return screen_layout().monitors[size_t(nearest_monitor(x, y))].work; }
+TRect get_work_area_at(int x, int y) {
+    return screen_layout().monitors[size_t(nearest_monitor(x, y))].work;
+}
 
 int get_monitor_index_at(int x, int y) {
     const TNY_screen_layout l = screen_layout();
@@ -137,7 +150,9 @@ void get_center_in_work_area(int width, int height, int monitor, int& x, int& y)
     y = (w.Height() - height) / 2 - 5;
 }
 
-TRect get_taskbar_rect() { return screen_layout().taskbar; }
+TRect get_taskbar_rect() {
+    return screen_layout().taskbar;
+}
 
 TRect get_taskbar_work_area() {
     const TNY_screen_layout l = screen_layout();
@@ -161,11 +176,16 @@ TRect get_taskbar_area() {
     const int edge = get_taskbar_edge();
     const TRect w = get_taskbar_work_area(), t = get_taskbar_rect();
     switch (edge) {
-        case 0: return {w.Left, w.Top, w.Left + t.Right, w.Bottom};
-        case 1: return {w.Left, w.Top, w.Right, w.Top + t.Bottom};
-        case 2: return {w.Right - t.Left, w.Top, w.Right, w.Bottom};
-        case 3: return {w.Left, w.Bottom - t.Top, w.Right, w.Bottom};
-        default: return {};
+        case 0:
+            return {w.Left, w.Top, w.Left + t.Right, w.Bottom};
+        case 1:
+            return {w.Left, w.Top, w.Right, w.Top + t.Bottom};
+        case 2:
+            return {w.Right - t.Left, w.Top, w.Right, w.Bottom};
+        case 3:
+            return {w.Left, w.Bottom - t.Top, w.Right, w.Bottom};
+        default:
+            return {};
     }
 }
 
@@ -219,11 +239,16 @@ bool point_in_ellipse(int x, int y, const TRect& r) {
 
 int hit_test_by_corner(int corner) {
     switch (corner) {
-        case 0: return HTTOPLEFT;
-        case 1: return HTTOPRIGHT;
-        case 2: return HTBOTTOMLEFT;
-        case 3: return HTBOTTOMRIGHT;
-        default: return HTNOWHERE;
+        case 0:
+            return HTTOPLEFT;
+        case 1:
+            return HTTOPRIGHT;
+        case 2:
+            return HTBOTTOMLEFT;
+        case 3:
+            return HTBOTTOMRIGHT;
+        default:
+            return HTNOWHERE;
     }
 }
 
@@ -239,7 +264,9 @@ QString get_user_language_name() {
     return QLocale::languageToString(locale.language()).toUpper();
 }
 
-bool is_korean_locale() { return get_user_language_name() == QLatin1String("KOREAN"); }
+bool is_korean_locale() {
+    return get_user_language_name() == QLatin1String("KOREAN");
+}
 
 bool is_korean_language(const QString& language_name, int code_page) {
     const QString name = language_name.trimmed().toLower();

@@ -37,7 +37,7 @@ struct TNY_screen_layout {
 // Replaces the screens Qt reports (tests, a fixed layout); an empty layout restores them.
 void set_screen_layout(const TNY_screen_layout& layout);
 
-[[nodiscard]] int get_desktop_width();   // the bounding box of every monitor
+[[nodiscard]] int get_desktop_width();  // the bounding box of every monitor
 [[nodiscard]] int get_desktop_height();
 [[nodiscard]] int get_work_area_width();  // the primary work area
 [[nodiscard]] int get_work_area_height();
@@ -80,8 +80,12 @@ void fit_dropdown_to_work_area(int& x, int& y, int width, int height, int extra)
 [[nodiscard]] bool pt_in_rect_inclusive(int x, int y, const TRect& r);
 // Inside the ellipse the rectangle bounds.
 [[nodiscard]] bool point_in_ellipse(int x, int y, const TRect& r);
-[[nodiscard]] inline int rect_width(const TRect& r) { return r.Right - r.Left; }
-[[nodiscard]] inline int rect_height(const TRect& r) { return r.Bottom - r.Top; }
+[[nodiscard]] inline int rect_width(const TRect& r) {
+    return r.Right - r.Left;
+}
+[[nodiscard]] inline int rect_height(const TRect& r) {
+    return r.Bottom - r.Top;
+}
 
 // Hit-test codes of window edges and corners, as the frame and its callers name them.
 enum TNY_hit_test : int {
@@ -114,7 +118,14 @@ void screen_to_window_point(const QWidget* window, int& x, int& y);
 // ---- keys ---------------------------------------------------------------------------------
 
 // Modifier bits of post_key_to_window.
-enum TNY_key_modifier : int { kmShift = 1, kmAlt = 2, kmCtrl = 4, kmLeft = 8, kmRight = 16, kmMiddle = 32 };
+enum TNY_key_modifier : int {
+    kmShift = 1,
+    kmAlt = 2,
+    kmCtrl = 4,
+    kmLeft = 8,
+    kmRight = 16,
+    kmMiddle = 32
+};
 // Posts a key press and release (Qt key code) with the modifiers to a live window's focus
 // widget (or the window), then lets the application handle them.
 void post_key_to_window(QWidget* window, int key, int modifiers, bool extended = false);

@@ -13,7 +13,9 @@ namespace {
 
 TNY_form_list* g_list = nullptr;
 
-QString window_name(const TNY_form* form) { return form ? form->objectName() : QString(); }
+QString window_name(const TNY_form* form) {
+    return form ? form->objectName() : QString();
+}
 
 QString handle_text(const TNY_form* form) {
     return QString::number(quintptr(form), 16);
@@ -21,8 +23,12 @@ QString handle_text(const TNY_form* form) {
 
 }  // namespace
 
-TNY_form_list* form_list() { return g_list; }
-void set_form_list(TNY_form_list* list) { g_list = list; }
+TNY_form_list* form_list() {
+    return g_list;
+}
+void set_form_list(TNY_form_list* list) {
+    g_list = list;
+}
 
 void TNY_form_list::report(const QString& text) {
     if (OnError) OnError(nullptr, text);
@@ -112,8 +118,12 @@ void TNY_form_list::close_windows(TNY_form_close_type kind, const QString& calle
                 switch (kind) {
                     case ufct_modal:
                     case ufct_modaless:
-                    case ufct_all: close = true; break;
-                    case ufct_chat: close = type == uft_chat; break;
+                    case ufct_all:
+                        close = true;
+                        break;
+                    case ufct_chat:
+                        close = type == uft_chat;
+                        break;
                     case uft_mini_chat:
                         if (type == uft_chat || type == uft_message) {
                             form->showMinimized();
@@ -121,13 +131,25 @@ void TNY_form_list::close_windows(TNY_form_close_type kind, const QString& calle
                         }
                         close = true;
                         break;
-                    case ufct_message: close = type == uft_message; break;
+                    case ufct_message:
+                        close = type == uft_message;
+                        break;
                     case ufct_recv_message:
-                    case ufct_web: close = type == uft_web || type == uft_recv_message; break;
-                    case ufct_profile: close = type == uft_profile; break;
-                    case ufct_alert: close = type == uft_alert; break;
-                    case ufct_search: close = type == utf_search; break;
-                    case ufct_sms: close = type == uft_sms; break;
+                    case ufct_web:
+                        close = type == uft_web || type == uft_recv_message;
+                        break;
+                    case ufct_profile:
+                        close = type == uft_profile;
+                        break;
+                    case ufct_alert:
+                        close = type == uft_alert;
+                        break;
+                    case ufct_search:
+                        close = type == utf_search;
+                        break;
+                    case ufct_sms:
+                        close = type == uft_sms;
+                        break;
                 }
                 if (!close) continue;
                 form->force_close = true;
@@ -308,7 +330,9 @@ void TNY_form_list_nofree::show_dialogs(TNY_form* form) {
 
 // ---- pickers ----------------------------------------------------------------------------------
 
-TNY_select_picker_list::~TNY_select_picker_list() { ClearPickers(); }
+TNY_select_picker_list::~TNY_select_picker_list() {
+    ClearPickers();
+}
 
 void TNY_select_picker_list::add_picker(QObject* picker, const QString& key, TNY_form* form) {
     QMutexLocker guard(&lock_);

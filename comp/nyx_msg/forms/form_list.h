@@ -114,7 +114,7 @@ private:
 
 struct TNY_picker_data {
     QString form_key;
-    QPointer<QObject> picker;      // the component that makes and places the pop-up
+    QPointer<QObject> picker;        // the component that makes and places the pop-up
     QPointer<TNY_form> picker_form;  // the pop-up window
 };
 

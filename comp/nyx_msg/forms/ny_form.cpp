@@ -6,7 +6,6 @@
 #include <QFontMetrics>
 #include <QShowEvent>
 #include <QTimer>
-
 #include <cmath>
 
 #include "config/dadi_config.h"
@@ -35,13 +34,19 @@ QString& cache_dir_override() {
 
 }  // namespace
 
-TNY_form* reference_form() { return reference_slot().data(); }
-void set_reference_form(TNY_form* form) { reference_slot() = form; }
+TNY_form* reference_form() {
+    return reference_slot().data();
+}
+void set_reference_form(TNY_form* form) {
+    reference_slot() = form;
+}
 
 QString form_cache_dir() {
     return cache_dir_override().isEmpty() ? folder_tree().window_cache_dir : cache_dir_override();
 }
-void set_form_cache_dir(const QString& dir) { cache_dir_override() = dir; }
+void set_form_cache_dir(const QString& dir) {
+    cache_dir_override() = dir;
+}
 
 TNY_form::TNY_form(QWidget* owner) : TNY_common_form(owner) {}
 
@@ -81,31 +86,51 @@ void TNY_form::set_form_key(const QString& key) {
     }
 }
 
-int TNY_form::work_width() const { return get_work_area_width(); }
-int TNY_form::work_height() const { return get_work_area_height(); }
+int TNY_form::work_width() const {
+    return get_work_area_width();
+}
+int TNY_form::work_height() const {
+    return get_work_area_height();
+}
 
 void TNY_form::abstract_called(const char* name) const {
     add_log(QStringLiteral("[%1] %2 is not overridden").arg(objectName(), QLatin1String(name)), 1);
     Q_ASSERT_X(false, name, "abstract window step called");
 }
 
-void TNY_form::PL_room_display_users() { abstract_called("PL_room_display_users"); }
+void TNY_form::PL_room_display_users() {
+    abstract_called("PL_room_display_users");
+}
 void TNY_form::PL_display_attended_users(QObject*, const QString&) {
     abstract_called("PL_display_attended_users");
 }
-void TNY_form::PL_alert_state_change(const QString&, int) { abstract_called("PL_alert_state_change"); }
-void TNY_form::PL_apply_skin_form() { abstract_called("PL_apply_skin_form"); }
-void TNY_form::PL_apply_scale(bool) { abstract_called("PL_apply_scale"); }
-void TNY_form::PL_resize_form() { abstract_called("PL_resize_form"); }
-void TNY_form::PL_enable_form() { abstract_called("PL_enable_form"); }
-void TNY_form::PL_toggle_skin_form(bool) { abstract_called("PL_toggle_skin_form"); }
+void TNY_form::PL_alert_state_change(const QString&, int) {
+    abstract_called("PL_alert_state_change");
+}
+void TNY_form::PL_apply_skin_form() {
+    abstract_called("PL_apply_skin_form");
+}
+void TNY_form::PL_apply_scale(bool) {
+    abstract_called("PL_apply_scale");
+}
+void TNY_form::PL_resize_form() {
+    abstract_called("PL_resize_form");
+}
+void TNY_form::PL_enable_form() {
+    abstract_called("PL_enable_form");
+}
+void TNY_form::PL_toggle_skin_form(bool) {
+    abstract_called("PL_toggle_skin_form");
+}
 
 void TNY_form::PL_assign_dictionary() {
     menu_last_right_ = menu_last_bottom_ = 0;
     apply_form_dictionary(this);
 }
 
-void TNY_form::PL_apply_skin_color(TColor) { PL_set_menu_skin_color(); }
+void TNY_form::PL_apply_skin_color(TColor) {
+    PL_set_menu_skin_color();
+}
 
 void TNY_form::PL_apply_form() {
     const auto c = config();
@@ -220,7 +245,8 @@ void TNY_form::PL_load_form() {
 
 void TNY_form::PL_save_form() {
     if (UsePopupForm || isMinimized()) return;
-    const bool normal = !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+    const bool normal =
+        !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
     save_form_ini(config_file_, form_key_, form_box(), normal, false);
 }
 
@@ -247,20 +273,19 @@ void TNY_form::PL_save_panel(QWidget* panel, bool check_zero, bool mini) {
 
 void TNY_form::PL_load_panel_height(QWidget* panel, int fallback, bool mini) {
     if (!panel || !panel->parentWidget()) return;
-    panel->resize(panel->width(),
-                  load_panel_height(config_file_, QStringLiteral("panel"),
-                                    panel->parentWidget()->objectName() + QLatin1Char('_') +
-                                        panel->objectName(),
-                                    mini, fallback));
+    panel->resize(panel->width(), load_panel_height(config_file_, QStringLiteral("panel"),
+                                                    panel->parentWidget()->objectName() +
+                                                        QLatin1Char('_') + panel->objectName(),
+                                                    mini, fallback));
 }
 
 void TNY_form::PL_load_panel_width(QWidget* panel, int fallback) {
     if (!panel || !panel->parentWidget()) return;
-    panel->resize(load_panel_width(config_file_, QStringLiteral("panel"),
-                                   panel->parentWidget()->objectName() + QLatin1Char('_') +
-                                       panel->objectName(),
-                                   fallback),
-                  panel->height());
+    panel->resize(
+        load_panel_width(
+            config_file_, QStringLiteral("panel"),
+            panel->parentWidget()->objectName() + QLatin1Char('_') + panel->objectName(), fallback),
+        panel->height());
 }
 
 bool TNY_form::CloseQuery() {

@@ -97,7 +97,7 @@ public:
     QString CheckImageFile, RadioImageFile, UnCheckImageFile, RadioOffImageFile;
     bool looping = false;
     TNY_modal_kind DialogResult = umk_none;
-    bool no_save_form = false;     // placed from defaults only
+    bool no_save_form = false;      // placed from defaults only
     bool no_set_mini_form = false;  // no default minimum size
     QPointer<TNY_form> related_form;
     bool force_close = false;

@@ -8,7 +8,6 @@
 #include <QRegion>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
-
 #include <cmath>
 #include <cstdlib>
 
@@ -233,7 +232,8 @@ QWidget* TOnSchemeForm::caption_control_at(int x, int y) const {
     for (const QPointer<QWidget>& c : InControls) {
         if (!c || !c->isVisible()) continue;
         const QRect g = c->geometry();
-        if (point_in_rect(x, y, {g.left(), g.top(), g.left() + g.width() - 2, g.top() + g.height()}))
+        if (point_in_rect(x, y,
+                          {g.left(), g.top(), g.left() + g.width() - 2, g.top() + g.height()}))
             return c.data();
     }
     return nullptr;
@@ -256,7 +256,8 @@ void TOnSchemeForm::ResetButtonPosition(bool force) {
     topmost_idx_ = -1;
     for (TOnSkinBtnRect& b : buttons_) b = TOnSkinBtnRect{};
     buttons_left_ = 0;
-    const auto add = [&](int kind, const TRect& r, const QString& hint, TCaptionBtnsNotifyEvent action) {
+    const auto add = [&](int kind, const TRect& r, const QString& hint,
+                         TCaptionBtnsNotifyEvent action) {
         if (buttons_count_ >= 8) return;
         TOnSkinBtnRect& b = buttons_[buttons_count_];
         b.R = r;
@@ -285,11 +286,21 @@ void TOnSchemeForm::ResetButtonPosition(bool force) {
         if (!r.shown) continue;
         add(r.kind, {x - w, a, x, a + h}, r.hint, [kind = r.kind](TOnSchemeForm* f, int i) {
             switch (kind) {
-                case 1: f->DoClose(); break;
-                case 2: f->MaximizeButtonClick(); break;
-                case 3: f->MinimizeButtonClick(); break;
-                case 4: f->PushpinButtonClick(i); break;
-                default: f->MiniButtonClick(i); break;
+                case 1:
+                    f->DoClose();
+                    break;
+                case 2:
+                    f->MaximizeButtonClick();
+                    break;
+                case 3:
+                    f->MinimizeButtonClick();
+                    break;
+                case 4:
+                    f->PushpinButtonClick(i);
+                    break;
+                default:
+                    f->MiniButtonClick(i);
+                    break;
             }
         });
         x -= w + 12;
@@ -354,15 +365,32 @@ bool TOnSchemeForm::start_system_drag(int hit) {
     if (no_form_size_ || !Sizeable) return false;
     Qt::Edges edges;
     switch (hit) {
-        case HTLEFT: edges = Qt::LeftEdge; break;
-        case HTRIGHT: edges = Qt::RightEdge; break;
-        case HTTOP: edges = Qt::TopEdge; break;
-        case HTBOTTOM: edges = Qt::BottomEdge; break;
-        case HTTOPLEFT: edges = Qt::TopEdge | Qt::LeftEdge; break;
-        case HTTOPRIGHT: edges = Qt::TopEdge | Qt::RightEdge; break;
-        case HTBOTTOMLEFT: edges = Qt::BottomEdge | Qt::LeftEdge; break;
-        case HTBOTTOMRIGHT: edges = Qt::BottomEdge | Qt::RightEdge; break;
-        default: return false;
+        case HTLEFT:
+            edges = Qt::LeftEdge;
+            break;
+        case HTRIGHT:
+            edges = Qt::RightEdge;
+            break;
+        case HTTOP:
+            edges = Qt::TopEdge;
+            break;
+        case HTBOTTOM:
+            edges = Qt::BottomEdge;
+            break;
+        case HTTOPLEFT:
+            edges = Qt::TopEdge | Qt::LeftEdge;
+            break;
+        case HTTOPRIGHT:
+            edges = Qt::TopEdge | Qt::RightEdge;
+            break;
+        case HTBOTTOMLEFT:
+            edges = Qt::BottomEdge | Qt::LeftEdge;
+            break;
+        case HTBOTTOMRIGHT:
+            edges = Qt::BottomEdge | Qt::RightEdge;
+            break;
+        default:
+            return false;
     }
     return window->startSystemResize(edges);
 }
@@ -404,11 +432,20 @@ bool TOnSchemeForm::SystemCommand(int command) {
         case SC_CLOSE:
             if (!owner_->close()) NoClose();
             break;
-        case SC_MINIMIZE: owner_->showMinimized(); break;
-        case SC_MAXIMIZE: owner_->showMaximized(); break;
-        case SC_RESTORE: owner_->showNormal(); break;
-        case SC_MOVE: start_system_drag(HTCAPTION); break;
-        default: break;
+        case SC_MINIMIZE:
+            owner_->showMinimized();
+            break;
+        case SC_MAXIMIZE:
+            owner_->showMaximized();
+            break;
+        case SC_RESTORE:
+            owner_->showNormal();
+            break;
+        case SC_MOVE:
+            start_system_drag(HTCAPTION);
+            break;
+        default:
+            break;
     }
     return true;
 }
@@ -446,7 +483,9 @@ bool TOnSchemeForm::eventFilter(QObject* watched, QEvent* event) {
             case QEvent::Move:
                 if (OnTitleMove) OnTitleMove(owner_);
                 break;
-            case QEvent::ActivationChange: track_activation(owner_->isActiveWindow()); break;
+            case QEvent::ActivationChange:
+                track_activation(owner_->isActiveWindow());
+                break;
             case QEvent::Close:
                 // The window system's close: swallowed when the window may not be moved.
                 if (event->spontaneous() && !Moveable) {
@@ -459,8 +498,8 @@ bool TOnSchemeForm::eventFilter(QObject* watched, QEvent* event) {
                 const Qt::WindowStates now = owner_->windowState();
                 if (event->spontaneous()) {
                     // The window system restored or minimised the window by itself.
-                    const bool restoring = (change->oldState() & Qt::WindowMinimized) &&
-                                           !(now & Qt::WindowMinimized);
+                    const bool restoring =
+                        (change->oldState() & Qt::WindowMinimized) && !(now & Qt::WindowMinimized);
                     if (!Moveable || (restoring && owner_->blink_mode) ||
                         (no_form_size_ && (now & (Qt::WindowMinimized | Qt::WindowMaximized)))) {
                         owner_->setWindowState(change->oldState());
@@ -481,7 +520,8 @@ bool TOnSchemeForm::eventFilter(QObject* watched, QEvent* event) {
                 RefreshFrame(true);
                 break;
             }
-            default: break;
+            default:
+                break;
         }
         return QWidget::eventFilter(watched, event);
     }
@@ -500,14 +540,23 @@ bool TOnSchemeForm::eventFilter(QObject* watched, QEvent* event) {
             Qt::CursorShape shape = Qt::ArrowCursor;
             switch (HitTest(p.x(), p.y())) {
                 case HTLEFT:
-                case HTRIGHT: shape = Qt::SizeHorCursor; break;
+                case HTRIGHT:
+                    shape = Qt::SizeHorCursor;
+                    break;
                 case HTTOP:
-                case HTBOTTOM: shape = Qt::SizeVerCursor; break;
+                case HTBOTTOM:
+                    shape = Qt::SizeVerCursor;
+                    break;
                 case HTTOPLEFT:
-                case HTBOTTOMRIGHT: shape = Qt::SizeFDiagCursor; break;
+                case HTBOTTOMRIGHT:
+                    shape = Qt::SizeFDiagCursor;
+                    break;
                 case HTTOPRIGHT:
-                case HTBOTTOMLEFT: shape = Qt::SizeBDiagCursor; break;
-                default: break;
+                case HTBOTTOMLEFT:
+                    shape = Qt::SizeBDiagCursor;
+                    break;
+                default:
+                    break;
             }
             Resizing = false;
             if (shape == Qt::ArrowCursor)

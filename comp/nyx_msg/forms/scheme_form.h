@@ -185,13 +185,13 @@ public:
 
     // ---- events ----------------------------------------------------------------------------
     std::function<void(QObject* sender, bool& size)> OnSized;
-    std::function<void(QObject* sender)> OnExistSize, OnMinimizeButton, OnMaximizeButton,
+    std::function<void(QObject*sender)> OnExistSize, OnMinimizeButton, OnMaximizeButton,
         OnMenuButton, OnRestoreForm, OnCloseButton, OnActivate, OnDeActivate, OnSetFocus,
         OnTitleMove, OnTitleDblClick, OnMouseEnter, OnMouseLeave, OnHitTest;
     std::function<void(QObject* sender, bool mini_mode)> OnMiniForm;
     std::function<void(QObject* sender, const QString& text)> OnLog;
     std::function<void(QObject* sender, int value)> OnSlidbarPositionChange;
-    std::function<void(QObject* sender, int x, int y, Qt::MouseButton)> OnTitleDown, OnTitleUp;
+    std::function<void(QObject*sender, int x, int y, Qt::MouseButton)> OnTitleDown, OnTitleUp;
 
     // ---- operations ------------------------------------------------------------------------
     // Fits the frame over the owner and the panel below the caption and inside the border.

@@ -9,11 +9,21 @@
 
 namespace {
 
-QImage load_strip(const QString& file) { return file.isEmpty() ? QImage() : gfx_cached_picture(file); }
+QImage load_strip(const QString& file) {
+    return file.isEmpty() ? QImage() : gfx_cached_picture(file);
+}
 
 TColor pixel_at(const QImage& picture, int x, int y, TColor fallback) {
     if (picture.isNull() || x >= picture.width() || y >= picture.height()) return fallback;
     return gfx_pixel_to_rgb(picture.pixel(x, y));
+}
+
+// Part of a picture drawn over what the canvas shows, blended by the picture's alpha.
+void draw_part(TNY_canvas& canvas, const TRect& dest, const QImage& picture, const TRect& source) {
+    QPainter* p = canvas.painter();
+    if (!p || picture.isNull()) return;
+    p->drawImage(QRect(dest.Left, dest.Top, dest.Width(), dest.Height()), picture,
+                 QRect(source.Left, source.Top, source.Width(), source.Height()));
 }
 
 }  // namespace
@@ -21,7 +31,8 @@ TColor pixel_at(const QImage& picture, int x, int y, TColor fallback) {
 void TOnScheme::SetActiveCaptionFile(const QString& file) {
     active_file_ = file;
     ActiveCaption = load_strip(file);
-    if (!ActiveCaption.isNull()) Owner->CurrentColor = pixel_at(ActiveCaption, 2, 2, Owner->CurrentColor);
+    if (!ActiveCaption.isNull())
+        Owner->CurrentColor = pixel_at(ActiveCaption, 2, 2, Owner->CurrentColor);
     Owner->CaptionHeight = ActiveCaption.isNull() ? 0 : ActiveCaption.height();
     Owner->ResetButtonPosition(false);
     Owner->update();
@@ -41,7 +52,8 @@ void TOnScheme::SetCaptionBackFile(const QString& file) {
     CaptionBackGround = picture.isNull() || picture.width() <= 2 * g || h <= 2 * g
                             ? QImage()
                             : picture.copy(g, g, picture.width() - 2 * g, h - 2 * g);
-    if (!CaptionBackGround.isNull()) Owner->CurrentColor = pixel_at(CaptionBackGround, 1, 1, Owner->CurrentColor);
+    if (!CaptionBackGround.isNull())
+        Owner->CurrentColor = pixel_at(CaptionBackGround, 1, 1, Owner->CurrentColor);
     Owner->update();
 }
 
@@ -95,7 +107,8 @@ QImage TOnSchemeForm::PaintFrame(bool measure_only) {
         if (strip.width() < fw) {
             for (int x = x0; x < fw - x0; x += strip.width()) {
                 const int w = std::min(strip.width(), fw - x0 - x);
-                canvas.CopyRect({x, y0, x + w, y0 + strip.height()}, strip, {0, 0, w, strip.height()});
+                draw_part(canvas, {x, y0, x + w, y0 + strip.height()}, strip,
+                          {0, 0, w, strip.height()});
             }
         } else {
             canvas.StretchDraw({x0, y0, fw - x0, y0 + strip.height()}, strip);
@@ -104,8 +117,8 @@ QImage TOnSchemeForm::PaintFrame(bool measure_only) {
     if (UseDrawLineCaption && !no_form_size_ && !strip.isNull()) {
         const TColor a = pixel_at(strip, 1, strip.height() - 1, clNone);
         if (a == pixel_at(strip, 1, strip.height() - 2, clNone))
-            canvas.FillRect({DrawLineLeft + border_width_, y0 + CaptionHeight - 1, fw - border_width_,
-                             y0 + CaptionHeight},
+            canvas.FillRect({DrawLineLeft + border_width_, y0 + CaptionHeight - 1,
+                             fw - border_width_, y0 + CaptionHeight},
                             gfx_color_shade_strong(a, 16));
     }
 
@@ -121,9 +134,10 @@ QImage TOnSchemeForm::PaintFrame(bool measure_only) {
     icon_width_ = icon.isNull() ? 0 : icon.width();
     canvas.Font = Caption.Font;
     const int line = canvas.TextHeight(QStringLiteral("Wg"));
-    const int box_h = Scheme.UseTopButton()
-                          ? (icon.isNull() ? SKIN_FORM_BtnHeight : icon.height()) + border_width_ + 4
-                          : line;
+    const int box_h =
+        Scheme.UseTopButton()
+            ? (icon.isNull() ? SKIN_FORM_BtnHeight : icon.height()) + border_width_ + 4
+            : line;
     const int icon_h = icon.isNull() ? 0 : icon.height();
     int icon_top = 0, text_top = 0;
     if (Scheme.ActiveCaption.isNull()) {
@@ -164,7 +178,8 @@ void TOnSchemeForm::paint_buttons(TNY_canvas& canvas, bool active) {
     const QString file = light ? (active ? strip_active_ : strip_inactive_)
                                : (active ? strip_dark_active_ : strip_dark_inactive_);
     const QImage strip = load_strip(file.isEmpty() ? Scheme.CaptionButtonsFile : file);
-    const int frame_w = strip.isNull() ? 0 : caption_strip_frame_width(strip.width(), BtnMenuFrameSize);
+    const int frame_w =
+        strip.isNull() ? 0 : caption_strip_frame_width(strip.width(), BtnMenuFrameSize);
     const bool one_frame = strip.isNull() || frame_w == strip.width();
     // State frames: 0 normal, 1 hover, 2 pressed, 3 inactive.
     const auto frame_left = [&](int state) { return one_frame ? 0 : state * frame_w; };
@@ -186,19 +201,29 @@ void TOnSchemeForm::paint_buttons(TNY_canvas& canvas, bool active) {
         int slot = 0, width = SKIN_FORM_BtnWidth;
         int left = frame_left(state) + BtnMenuWidth;
         switch (b.kind) {
-            case 1: slot = 0; break;
-            case 2: slot = owner_ && owner_->isMaximized() ? 3 : 2; break;
-            case 3: slot = owner_ && owner_->isMinimized() ? 3 : 1; break;
-            case 4: slot = 4; break;
-            case 5: slot = b.checked ? 6 : 5; break;
+            case 1:
+                slot = 0;
+                break;
+            case 2:
+                slot = owner_ && owner_->isMaximized() ? 3 : 2;
+                break;
+            case 3:
+                slot = owner_ && owner_->isMinimized() ? 3 : 1;
+                break;
+            case 4:
+                slot = 4;
+                break;
+            case 5:
+                slot = b.checked ? 6 : 5;
+                break;
             case 6:
                 left = frame_left(state);
                 width = BtnMenuWidth;
                 break;
         }
         if (b.kind != 6) left += slot * SKIN_FORM_BtnWidth;
-        canvas.CopyRect({b.R.Left, b.R.Top, b.R.Left + width, b.R.Top + SKIN_FORM_BtnHeight}, strip,
-                        {left, 0, left + width, SKIN_FORM_BtnHeight});
+        draw_part(canvas, {b.R.Left, b.R.Top, b.R.Left + width, b.R.Top + SKIN_FORM_BtnHeight},
+                  strip, {left, 0, left + width, SKIN_FORM_BtnHeight});
     }
 }
 
@@ -221,8 +246,8 @@ void TOnSchemeForm::paint_slider(TNY_canvas& canvas, const TOnSkinBtnRect& b) {
     canvas.Pen.Color = SlidebarPenColor;
     canvas.Brush.Style = bsClear;
     canvas.RoundRect(r, 2, 2);
-    gfx_gradient_fill(canvas, gfx_inset_rect(r, 1), gfx_color_lighten(SlidebarColor, 64), false, gtDown,
-                      gfx_color_lighten(SlidebarColor, 80));
+    gfx_gradient_fill(canvas, gfx_inset_rect(r, 1), gfx_color_lighten(SlidebarColor, 64), false,
+                      gtDown, gfx_color_lighten(SlidebarColor, 80));
 }
 
 void TOnSchemeForm::paintEvent(QPaintEvent*) {
