@@ -36,11 +36,14 @@ void set_app_terminating(bool on) {
     g_terminating.store(on);
 }
 
-TNY_pump_hold::TNY_pump_hold() {
-    g_pump_holds.fetch_add(1);
+// Only a wait on the main thread holds the pumps: a worker that waits must not stall them.
+TNY_pump_hold::TNY_pump_hold()
+    : active_(QCoreApplication::instance() &&
+              QThread::currentThread() == QCoreApplication::instance()->thread()) {
+    if (active_) g_pump_holds.fetch_add(1);
 }
 TNY_pump_hold::~TNY_pump_hold() {
-    g_pump_holds.fetch_sub(1);
+    if (active_) g_pump_holds.fetch_sub(1);
 }
 bool queue_pumps_held() {
     return g_pump_holds.load() > 0;

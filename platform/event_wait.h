@@ -15,13 +15,17 @@ void set_app_terminating(bool on);
 // input and queued calls go on, but a pump tick that comes while a hold is up does nothing,
 // so no queued packet or callback runs in the middle of the waiting code. The condition
 // waits (delay_until, delay_until_text, delay_while_active) let the pumps run, since what
-// they wait for usually arrives through them. Holds nest; main thread.
+// they wait for usually arrives through them. Holds nest; a wait on another thread holds
+// nothing.
 class TNY_pump_hold {
 public:
     TNY_pump_hold();
     ~TNY_pump_hold();
     TNY_pump_hold(const TNY_pump_hold&) = delete;
     TNY_pump_hold& operator=(const TNY_pump_hold&) = delete;
+
+private:
+    bool active_;  // made on the main thread
 };
 // True while a hold is up: a pump's tick returns without work then.
 [[nodiscard]] bool queue_pumps_held();

@@ -142,15 +142,19 @@ TEST_F(QueueFixture, PlainWaitsHoldThePumpAndConditionWaitsLetItRun) {
     auto r = record(&rec, 7);
     ASSERT_TRUE(TNY_message_recieved_data::QueueTimer(r));
     bool queued_call_ran = false;
-    QMetaObject::invokeMethod(&owner, [&] { queued_call_ran = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &owner, [&] { queued_call_ran = true; }, Qt::QueuedConnection);
     delay(60);
     std::atomic<bool> busy{true};
     delay_while(30, busy);
     EXPECT_TRUE(queued_call_ran);
     EXPECT_TRUE(rec.commands.empty());
     EXPECT_FALSE(queue_pumps_held());
+    // A worker's plain wait holds nothing on the main thread.
+    std::thread waiting_worker([] { delay(400); });
     delay_until(2000, {}, [&](const QString&) { return !rec.commands.empty(); });
     EXPECT_EQ(rec.commands, (std::vector<int>{7}));
+    waiting_worker.join();
 }
 
 }  // namespace

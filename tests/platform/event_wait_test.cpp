@@ -1,10 +1,10 @@
 #include "platform/event_wait.h"
 
+#include <gtest/gtest.h>
+
 #include <QElapsedTimer>
 #include <QThread>
 #include <QTimer>
-#include <gtest/gtest.h>
-
 #include <thread>
 
 TEST(EventWait, DelayKeepsTheEventLoopRunning) {
@@ -100,7 +100,8 @@ TEST(EventWait, ActiveAndSpinningWaitsEndOnTheirCondition) {
     asked = 0;
     wait_until(-1, QStringLiteral("t"), [&](const QString&) { return ++asked > 5; });
     EXPECT_EQ(asked, 1);  // a negative time tests once
-    wait_until(5000, QStringLiteral("t"), [&](const QString& t) { return t == "t" && ++asked > 4; });
+    wait_until(5000, QStringLiteral("t"),
+               [&](const QString& t) { return t == "t" && ++asked > 4; });
     EXPECT_EQ(asked, 5);
 
     clock.restart();

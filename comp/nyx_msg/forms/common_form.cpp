@@ -65,6 +65,8 @@ void TNY_common_form::ShowNormal() {
         hide();
         if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
         show();
+    } else if (!isVisible()) {
+        show();  // a window hidden to the tray comes back
     }
 }
 

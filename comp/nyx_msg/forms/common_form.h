@@ -56,7 +56,8 @@ public:
     void SetBlink();
     // Shows the window minimised and inactive, flashing, until the user activates it.
     void ShowBlink();
-    // Restores a minimised (or blink-shown) window; a visible normal window is left alone.
+    // Restores a minimised (or blink-shown) window and shows a hidden one; a visible normal
+    // window is left alone.
     void ShowNormal();
     void ShowForeground();
     void ActivateForm();

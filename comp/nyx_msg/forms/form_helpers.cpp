@@ -76,24 +76,28 @@ void set_screen_layout(const TNY_screen_layout& layout) {
     fixed_layout() = layout;
 }
 
-int get_desktop_width() {
+namespace {
+
+// The bounding box of every monitor.
+TRect desktop_bounds() {
     const TNY_screen_layout l = screen_layout();
-    int left = INT_MAX, right = INT_MIN;
+    TRect r{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
     for (const TNY_monitor& m : l.monitors) {
-        left = std::min(left, m.bounds.Left);
-        right = std::max(right, m.bounds.Right);
+        r.Left = std::min(r.Left, m.bounds.Left);
+        r.Top = std::min(r.Top, m.bounds.Top);
+        r.Right = std::max(r.Right, m.bounds.Right);
+        r.Bottom = std::max(r.Bottom, m.bounds.Bottom);
     }
-    return right - left;
+    return r;
 }
 
+}  // namespace
+
+int get_desktop_width() {
+    return desktop_bounds().Width();
+}
 int get_desktop_height() {
-    const TNY_screen_layout l = screen_layout();
-    int top = INT_MAX, bottom = INT_MIN;
-    for (const TNY_monitor& m : l.monitors) {
-        top = std::min(top, m.bounds.Top);
-        bottom = std::max(bottom, m.bounds.Bottom);
-    }
-    return bottom - top;
+    return desktop_bounds().Height();
 }
 
 TRect get_primary_work_area() {
@@ -282,7 +286,13 @@ void post_key_to_window(QWidget* window, int key, int modifiers, bool extended) 
     if (modifiers & kmAlt) mods |= Qt::AltModifier;
     if (modifiers & kmCtrl) mods |= Qt::ControlModifier;
     if (extended) mods |= Qt::KeypadModifier;
-    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, key, mods));
-    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, key, mods));
+    // Letters and digits carry their text, so edits type them as a keyboard would.
+    QString text;
+    if (!(modifiers & (kmCtrl | kmAlt)) && key >= Qt::Key_Space && key <= Qt::Key_AsciiTilde) {
+        const QChar c(key);
+        text = (modifiers & kmShift) ? QString(c) : QString(c).toLower();
+    }
+    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, key, mods, text));
+    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, key, mods, text));
     process_pending_messages();
 }

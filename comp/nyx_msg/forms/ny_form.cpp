@@ -27,6 +27,11 @@ QPointer<TNY_form>& reference_slot() {
     return form;
 }
 
+// "<parent>_<panel>", the name a panel's sizes are stored under.
+QString panel_name(const QWidget* panel) {
+    return panel->parentWidget()->objectName() + QLatin1Char('_') + panel->objectName();
+}
+
 QString& cache_dir_override() {
     static QString dir;
     return dir;
@@ -182,7 +187,9 @@ void TNY_form::apply_form_box(const TNY_form_box& box) {
 }
 
 void TNY_form::PL_load_form() {
-    if (UsePopupForm || blink_mode) return;
+    // A blinking window is placed when it is restored, not while it waits minimised.
+    if (UsePopupForm || (blink_mode && isMinimized())) return;
+    placed_ = true;
     const QString& key = form_key_;
     TNY_form_box box = form_box();
     if (!key.contains(QLatin1String("main_form")) && !no_set_mini_form) {
@@ -266,26 +273,22 @@ void TNY_form::PL_default_form(int width, int height) {
 
 void TNY_form::PL_save_panel(QWidget* panel, bool check_zero, bool mini) {
     if (!panel || !panel->parentWidget()) return;
-    save_panel(config_file_, QStringLiteral("panel"),
-               panel->parentWidget()->objectName() + QLatin1Char('_') + panel->objectName(),
-               panel->height(), panel->width(), mini, check_zero);
+    save_panel(config_file_, QStringLiteral("panel"), panel_name(panel), panel->height(),
+               panel->width(), mini, check_zero);
 }
 
 void TNY_form::PL_load_panel_height(QWidget* panel, int fallback, bool mini) {
     if (!panel || !panel->parentWidget()) return;
-    panel->resize(panel->width(), load_panel_height(config_file_, QStringLiteral("panel"),
-                                                    panel->parentWidget()->objectName() +
-                                                        QLatin1Char('_') + panel->objectName(),
-                                                    mini, fallback));
+    const int h =
+        load_panel_height(config_file_, QStringLiteral("panel"), panel_name(panel), mini, fallback);
+    panel->resize(panel->width(), h);
 }
 
 void TNY_form::PL_load_panel_width(QWidget* panel, int fallback) {
     if (!panel || !panel->parentWidget()) return;
-    panel->resize(
-        load_panel_width(
-            config_file_, QStringLiteral("panel"),
-            panel->parentWidget()->objectName() + QLatin1Char('_') + panel->objectName(), fallback),
-        panel->height());
+    const int w =
+        load_panel_width(config_file_, QStringLiteral("panel"), panel_name(panel), fallback);
+    panel->resize(w, panel->height());
 }
 
 bool TNY_form::CloseQuery() {
@@ -317,7 +320,9 @@ void TNY_form::close_auto() {
 }
 
 void TNY_form::DoShow() {
-    if (!NoReadForm) PL_load_form();
+    // Only the first appearance takes the saved place: a window shown again after a restore
+    // or a change of its stay-on-top flag stays where the user put it.
+    if (!NoReadForm && !placed_) PL_load_form();
     if (!menus_skinned_) {
         menus_skinned_ = true;
         skin_applied = true;

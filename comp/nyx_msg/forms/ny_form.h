@@ -173,7 +173,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
-    // The show step: places the window unless NoReadForm, skins its menus the first time.
+    // The show step: the first time, places the window (unless NoReadForm) and skins its menus.
     virtual void DoShow();
 
 private:
@@ -182,6 +182,7 @@ private:
     QString form_key_, config_file_;
     int menu_last_right_ = 0, menu_last_bottom_ = 0;
     bool menus_skinned_ = false;
+    bool placed_ = false;
 };
 
 // Takes the window out of the open-window list (logs the count left). caller names the

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 
@@ -45,6 +46,19 @@ TEST(BaseForm, KeysNameFilesOnlyWhenSafe) {
     TNY_form room;
     room.set_form_key("chat_form_../../evil");
     EXPECT_TRUE(room.config_file().isEmpty());
+
+    // Panels are stored under their parent's and their own names.
+    TNY_form form;
+    form.set_form_key("panel_form");
+    QWidget body(&form), top(&body);
+    body.setObjectName("PA_body");
+    top.setObjectName("PA_top");
+    top.resize(300, 120);
+    form.PL_save_panel(&top, true, false);
+    top.resize(10, 10);
+    form.PL_load_panel_height(&top, 50, false);
+    form.PL_load_panel_width(&top, 50);
+    EXPECT_EQ(top.size(), QSize(300, 120));
 }
 
 TEST(BaseForm, CloseIsRefusedUntilShownAndWhileACallbackRunsThenSavesTheGeometry) {
@@ -219,6 +233,31 @@ TEST(CommonForm, ShowDelayAnimatesOnlyTheFirstTime) {
     form.ShowDelay(false);
     EXPECT_EQ(form.last_activation_tick, first);
     EXPECT_EQ(form.pos(), QPoint(333, 222));
+
+    form.SetTray(true);
+    EXPECT_TRUE(form.IsHide());
+    form.SetTray(false);
+    EXPECT_FALSE(form.IsHide());
+    EXPECT_EQ(form.pos(), QPoint(333, 222));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FormHelpers, PostedKeysReachTheFocusedControl) {
+    TNY_form form;
+    form.NoReadForm = true;
+    auto* edit = new QLineEdit(&form);
+    form.show();
+    edit->setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    post_key_to_window(&form, Qt::Key_A, kmShift);
+    post_key_to_window(&form, Qt::Key_B, 0);
+    EXPECT_EQ(edit->text(), "Ab");
+    post_key_to_window(&form, Qt::Key_A, kmCtrl);  // select all
+    post_key_to_window(&form, Qt::Key_Backspace, 0);
+    EXPECT_TRUE(edit->text().isEmpty());
 }
 
 }  // namespace

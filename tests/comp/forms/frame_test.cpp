@@ -223,7 +223,7 @@ TEST(SkinnedFrame, AChatWindowIsPinnedClosedAndReopenedWhereItWas) {
     EXPECT_TRUE(chat->top_most);
     EXPECT_TRUE(chat->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_TRUE(frame->TopmostPushed());
-    chat->move(-1100, 150);
+    EXPECT_EQ(chat->pos(), QPoint(-1100, 150));  // pinning keeps the place
     // The panel sits below the 24-pixel caption strip, inside the 1-pixel border.
     EXPECT_EQ(frame->CaptionHeight, 24);
     EXPECT_EQ(chat->PA_form->geometry(), QRect(1, 25, 548, 574));
