@@ -5,13 +5,14 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QThread>
-
 #include <algorithm>
 
 namespace {
 
 std::atomic<bool> g_terminating{false};
+std::atomic<int> g_pump_holds{0};
 
 // Dispatches events for at most slice_ms, or sleeps that long when there is no dispatcher.
 void dispatch_slice(int slice_ms) {
@@ -31,7 +32,22 @@ bool app_terminating() {
     return g_terminating.load() || QCoreApplication::closingDown();
 }
 
-void set_app_terminating(bool on) { g_terminating.store(on); }
+void set_app_terminating(bool on) {
+    g_terminating.store(on);
+}
+
+// Only a wait on the main thread holds the pumps: a worker that waits must not stall them.
+TNY_pump_hold::TNY_pump_hold()
+    : active_(QCoreApplication::instance() &&
+              QThread::currentThread() == QCoreApplication::instance()->thread()) {
+    if (active_) g_pump_holds.fetch_add(1);
+}
+TNY_pump_hold::~TNY_pump_hold() {
+    if (active_) g_pump_holds.fetch_sub(1);
+}
+bool queue_pumps_held() {
+    return g_pump_holds.load() > 0;
+}
 
 bool process_pending_messages() {
     if (!QCoreApplication::instance()) return false;
@@ -41,6 +57,7 @@ bool process_pending_messages() {
 }
 
 void delay(int ms, bool /*flag*/) {
+    TNY_pump_hold hold;
     if (ms <= 0) {
         process_pending_messages();
         return;
@@ -71,10 +88,41 @@ void delay_until_text(int ms, const std::function<QString()>& read) {
 }
 
 void delay_while(int ms, const std::atomic<bool>& flag) {
+    TNY_pump_hold hold;
     QDeadlineTimer deadline(std::max(ms, 0));
     while (flag.load() && !app_terminating()) {
         const qint64 left = deadline.remainingTime();
         if (left <= 0) return;
         dispatch_slice(int(std::min<qint64>(left, 10)));
     }
+}
+
+void delay_while_active(int ms, const std::function<bool()>& active) {
+    delay_until(ms, {}, [&](const QString&) { return !active || !active(); });
+}
+
+bool pump_one_message(bool stop_at_quit) {
+    if (stop_at_quit && app_terminating()) return false;
+    return process_pending_messages();
+}
+
+void wait_until(int ms, const QString& text, const std::function<bool(const QString&)>& done,
+                bool stop_at_quit) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!(done && done(text))) {
+        if (ms < 0 || clock.elapsed() > ms) return;
+        if (stop_at_quit && app_terminating()) return;
+        pump_one_message(stop_at_quit);
+    }
+}
+
+void delay_busy(int ms, bool stop_at_quit) {
+    wait_until(ms, {}, {}, stop_at_quit);
+}
+
+void queue_to_main_thread(std::function<void()> fn) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || !fn) return;
+    QMetaObject::invokeMethod(app, std::move(fn), Qt::QueuedConnection);
 }

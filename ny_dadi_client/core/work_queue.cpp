@@ -9,6 +9,7 @@
 #include <atomic>
 
 #include "core/log_thread.h"
+#include "platform/event_wait.h"
 
 namespace {
 
@@ -90,7 +91,8 @@ bool TNY_queue_pump_timer::create(QObject* owner, std::function<void()> on_tick)
     auto* timer = new QTimer(owner);
     timer->setInterval(1);
     QObject::connect(timer, &QTimer::timeout, timer, [tick = std::move(on_tick)] {
-        if (tick) tick();
+        // A plain wait on the main thread holds the pumps: the tick comes again after it.
+        if (tick && !queue_pumps_held()) tick();
     });
     timer_ = timer;
     return true;

@@ -131,4 +131,30 @@ TEST_F(QueueFixture, WorkerPushSwitchesThePumpTimerOnAndTheTicksDrainIt) {
     EXPECT_FALSE(recv_queue_timer_active());
 }
 
+// A plain wait holds the pump (painting and queued calls go on, queued records do not); a
+// condition wait lets it drain.
+TEST_F(QueueFixture, PlainWaitsHoldThePumpAndConditionWaitsLetItRun) {
+    Recorder rec;
+    QObject owner;
+    create_recv_queue_timer(
+        &owner, [](TNY_recv_queue*) {}, [](TNY_recv_queue*) { set_recv_queue_timer(true, false); },
+        [] { run_recv_queue_tick(); });
+    auto r = record(&rec, 7);
+    ASSERT_TRUE(TNY_message_recieved_data::QueueTimer(r));
+    bool queued_call_ran = false;
+    QMetaObject::invokeMethod(
+        &owner, [&] { queued_call_ran = true; }, Qt::QueuedConnection);
+    delay(60);
+    std::atomic<bool> busy{true};
+    delay_while(30, busy);
+    EXPECT_TRUE(queued_call_ran);
+    EXPECT_TRUE(rec.commands.empty());
+    EXPECT_FALSE(queue_pumps_held());
+    // A worker's plain wait holds nothing on the main thread.
+    std::thread waiting_worker([] { delay(400); });
+    delay_until(2000, {}, [&](const QString&) { return !rec.commands.empty(); });
+    EXPECT_EQ(rec.commands, (std::vector<int>{7}));
+    waiting_worker.join();
+}
+
 }  // namespace

@@ -1,9 +1,10 @@
 #include "platform/event_wait.h"
 
-#include <QElapsedTimer>
-#include <QTimer>
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QThread>
+#include <QTimer>
 #include <thread>
 
 TEST(EventWait, DelayKeepsTheEventLoopRunning) {
@@ -70,4 +71,41 @@ TEST(EventWait, TerminatingEndsEveryWait) {
     delay_until(5000, QString(), [](const QString&) { return false; });
     set_app_terminating(false);
     EXPECT_LT(clock.elapsed(), 100);
+}
+
+TEST(EventWait, CallsFromAWorkerRunOnTheMainThreadDuringAConditionWait) {
+    std::atomic<bool> ran{false};
+    QThread* main_thread = QThread::currentThread();
+    bool on_main = false;
+    std::thread worker([&] {
+        queue_to_main_thread([&] {
+            on_main = QThread::currentThread() == main_thread;
+            ran = true;
+        });
+    });
+    worker.join();
+    delay_until(2000, {}, [&](const QString&) { return ran.load(); });
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(on_main);
+}
+
+TEST(EventWait, ActiveAndSpinningWaitsEndOnTheirCondition) {
+    int asked = 0;
+    QElapsedTimer clock;
+    clock.start();
+    delay_while_active(5000, [&] { return ++asked < 3; });
+    EXPECT_EQ(asked, 3);
+    EXPECT_LT(clock.elapsed(), 1000);
+
+    asked = 0;
+    wait_until(-1, QStringLiteral("t"), [&](const QString&) { return ++asked > 5; });
+    EXPECT_EQ(asked, 1);  // a negative time tests once
+    wait_until(5000, QStringLiteral("t"),
+               [&](const QString& t) { return t == "t" && ++asked > 4; });
+    EXPECT_EQ(asked, 5);
+
+    clock.restart();
+    delay_busy(40);
+    EXPECT_GE(clock.elapsed(), 40);
+    EXPECT_LT(clock.elapsed(), 1000);
 }

@@ -1,0 +1,155 @@
+// The open-window registry, the dialog list and the picker registry.
+#include "forms/form_list.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+#include "config/dadi_config.h"
+#include "core/process_state.h"
+#include "forms_fixture.h"
+
+namespace {
+
+// Windows of every kind, shown and ready to close, registered in a fresh registry.
+struct ListFixture : ::testing::Test {
+    TNY_form_list list;
+    std::map<TNY_form_type, std::unique_ptr<TNY_form>> windows;
+
+    void SetUp() override {
+        set_form_list(&list);
+        for (TNY_form_type t : {uft_backup, uft_modal, uft_thread, uft_chat, uft_message, uft_web,
+                                uft_recv_message, uft_profile, uft_alert, uft_sms}) {
+            auto form = std::make_unique<TNY_form>();
+            form->setObjectName(QStringLiteral("FM_nyx_kind_%1").arg(int(t)));
+            form->NoSaveForm = true;
+            form->NoReadForm = true;
+            form->showing_end = true;
+            form->show();
+            list.add_form(t, form.get(), false, QStringLiteral("key_%1").arg(int(t)));
+            windows[t] = std::move(form);
+        }
+    }
+    void TearDown() override {
+        windows.clear();
+        set_form_list(nullptr);
+    }
+    bool open(TNY_form_type t) { return windows[t]->isVisible() && !windows[t]->isMinimized(); }
+};
+
+TEST_F(ListFixture, FindsByExactKeyAndByAnyPartOfTheName) {
+    EXPECT_EQ(list.find_form("key_4"), windows[uft_chat].get());
+    EXPECT_EQ(list.find_form("KEY_4"), nullptr);
+    EXPECT_EQ(list.find_form_name("nyx_KIND_5"), windows[uft_message].get());
+    EXPECT_EQ(list.find_profile_form("key_14"), windows[uft_profile].get());
+    EXPECT_EQ(list.find_profile_form("key_4"), nullptr);
+    EXPECT_EQ(windows[uft_chat]->form_type, uft_chat);  // add_form sets the kind
+    windows[uft_chat]->form_close = true;
+    std::vector<TNY_form*> found;
+    list.find_form_list(found, uft_chat);
+    EXPECT_TRUE(found.empty());
+    EXPECT_EQ(list.find_form_type(uft_chat), 1);
+
+    windows.erase(uft_sms);  // a destroyed window leaves the registry
+    EXPECT_EQ(list.count(), 9);
+    list.Clear();
+    EXPECT_EQ(list.count(), 0);
+    EXPECT_TRUE(open(uft_chat));  // the windows stay
+}
+
+TEST_F(ListFixture, CloseKindsCloseTheirWindowsAndNeverTheBackupWindow) {
+    list.close_windows(uft_mini_chat, "test");
+    EXPECT_TRUE(windows[uft_chat]->isMinimized());
+    EXPECT_TRUE(windows[uft_message]->isMinimized());
+    EXPECT_FALSE(windows[uft_thread]->isVisible());
+    EXPECT_TRUE(open(uft_backup));
+
+    SetUp();  // a fresh set
+    list.close_windows(ufct_web, "test");
+    EXPECT_FALSE(windows[uft_web]->isVisible());
+    EXPECT_FALSE(windows[uft_recv_message]->isVisible());
+    EXPECT_TRUE(open(uft_chat));
+    list.close_windows(ufct_modal, "test");
+    for (auto& [type, form] : windows)
+        EXPECT_EQ(form->isVisible(), type == uft_backup) << int(type);
+    EXPECT_TRUE(windows[uft_chat]->force_close);
+}
+
+// The modal step already closes every window but the backup one; the chat and message steps
+// are skipped at a power suspend when the settings keep those windows.
+TEST_F(ListFixture, CloseAllSkipsTheChatStepAtASuspendWhenTheSettingSaysSo) {
+    QStringList reports;
+    list.OnError = [&](QObject*, const QString& text) { reports << text; };
+    const TNY_dadi_config saved = *config();
+    update_config([](TNY_dadi_config& c) {
+        c.Env_noclose_chat_yes = true;
+        c.Env_noclose_msg_yes = true;
+    });
+    const auto steps = [&] {
+        QStringList kinds;
+        for (const QString& r : reports)
+            if (r.startsWith("[close_all_forms] close_windows(")) kinds << r.mid(32);
+        reports.clear();
+        return kinds;
+    };
+    set_pc_suspended();
+    list.close_all_forms(false);
+    EXPECT_EQ(steps(), QStringList());
+    list.close_all_forms(true);
+    EXPECT_EQ(steps(), (QStringList{"2)", "4)", "5)"}));
+    clear_pc_suspended();
+    list.close_all_forms(false);
+    EXPECT_EQ(steps(), (QStringList{"2)", "4)", "5)"}));
+    for (auto& [type, form] : windows)
+        EXPECT_EQ(form->isVisible(), type == uft_backup) << int(type);
+    update_config([&](TNY_dadi_config& c) { c = saved; });
+    list.OnError = nullptr;
+}
+
+TEST_F(ListFixture, CloseFormClosesAWindowThatHasNotFinishedShowing) {
+    TNY_form& chat = *windows[uft_chat];
+    chat.showing_end = false;
+    chat.blink_mode = true;
+    EXPECT_FALSE(chat.close());
+    list.close_form("key_4");
+    EXPECT_FALSE(chat.isVisible());
+    EXPECT_FALSE(chat.blink_mode);
+}
+
+TEST(PickerList, RemovingByPopupFreesThePickerAndItsRecord) {
+    TNY_select_picker_list pickers;
+    QPointer<QObject> picker = new QObject;
+    TNY_form popup;
+    pickers.add_picker(picker, "date", &popup);
+    QObject stranger;
+    pickers.remove_picker(&stranger);
+    EXPECT_EQ(pickers.count(), 1);
+    EXPECT_EQ(pickers.find_picker("date"), picker.data());
+    EXPECT_EQ(pickers.find_picker("DATE"), nullptr);
+    pickers.close_picker();
+    EXPECT_TRUE(popup.form_close);  // its pop-up loop ends
+    pickers.remove_picker(&popup);
+    EXPECT_EQ(pickers.count(), 0);
+    EXPECT_TRUE(picker.isNull());
+}
+
+TEST(DialogList, ClosingDialogsClosesThemAutomatically) {
+    TNY_form_list_nofree dialogs;
+    TNY_form a, b;
+    for (TNY_form* d : {&a, &b}) {
+        d->NoReadForm = true;
+        d->NoSaveForm = true;
+        d->showing_end = true;
+        d->show();
+        dialogs.add_dialog(d);
+    }
+    dialogs.delete_dialog(&b);
+    dialogs.close_dialogs();
+    EXPECT_TRUE(a.auto_close);
+    EXPECT_FALSE(a.isVisible());
+    EXPECT_TRUE(b.isVisible());
+    EXPECT_EQ(dialogs.count(), 0);
+}
+
+}  // namespace
