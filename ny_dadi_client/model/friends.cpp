@@ -11,17 +11,24 @@ void TNY_friends::release(TNY_friends_item* item) const {
     if (!FAutoFree) delete item;
 }
 
+void TNY_friends::forget_id(const QString& user_id) {
+    auto it = id_counts_.find(user_id);
+    if (it != id_counts_.end() && --it.value() <= 0) id_counts_.erase(it);
+}
+
 void TNY_friends::clear() {
     std::vector<TNY_friends_item*> taken;
     {
         std::lock_guard lock(lock_);
         taken.swap(FItems);
+        id_counts_.clear();
     }
     for (auto* item : taken) release(item);
 }
 
 std::optional<TNY_friends_item> TNY_friends::find_user(const QString& key) const {
     std::lock_guard lock(lock_);
+    if (!id_counts_.contains(key)) return std::nullopt;
     for (const auto* item : FItems)
         if (item->user_id == key) return *item;
     return std::nullopt;
@@ -30,16 +37,18 @@ std::optional<TNY_friends_item> TNY_friends::find_user(const QString& key) const
 bool TNY_friends::add_friend_user(const QString& user_id) {
     if (user_id.isEmpty()) return false;
     std::lock_guard lock(lock_);
-    for (const auto* item : FItems)
-        if (item->user_id == user_id) return false;
+    if (id_counts_.contains(user_id)) return false;
     FItems.push_back(new TNY_friends_item{user_id, 0, true});
+    ++id_counts_[user_id];
     return true;
 }
 
 void TNY_friends::add_user(TNY_friends_item* data) {
     if (!data) return;
     std::lock_guard lock(lock_);
-    if (std::find(FItems.begin(), FItems.end(), data) == FItems.end()) FItems.push_back(data);
+    if (std::find(FItems.begin(), FItems.end(), data) != FItems.end()) return;
+    FItems.push_back(data);
+    ++id_counts_[data->user_id];
 }
 
 void TNY_friends::delete_user(TNY_friends_item* data) {
@@ -47,6 +56,7 @@ void TNY_friends::delete_user(TNY_friends_item* data) {
         std::lock_guard lock(lock_);
         auto it = std::find(FItems.begin(), FItems.end(), data);
         if (it == FItems.end()) return;
+        forget_id(data->user_id);
         FItems.erase(it);
     }
     release(data);
@@ -56,10 +66,12 @@ bool TNY_friends::delete_user_id(const QString& user_id) {
     TNY_friends_item* item = nullptr;
     {
         std::lock_guard lock(lock_);
+        if (!id_counts_.contains(user_id)) return false;
         auto it = std::find_if(FItems.begin(), FItems.end(),
                                [&](const TNY_friends_item* i) { return i->user_id == user_id; });
         if (it == FItems.end()) return false;
         item = *it;
+        forget_id(user_id);
         FItems.erase(it);
     }
     release(item);

@@ -6,6 +6,7 @@
 // the lock is released. TNY_select_users objects are not shared between threads.
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <memory>
 #include <mutex>
@@ -51,8 +52,11 @@ public:
 
 private:
     void release(TNY_friends_item* item) const;
+    void forget_id(const QString& user_id);
     mutable std::recursive_mutex lock_;
     std::vector<TNY_friends_item*> FItems;
+    // How many items carry each id, so the id checks of large buddy lists are not linear.
+    QHash<QString, int> id_counts_;
 };
 
 // The one friend set of the run.
