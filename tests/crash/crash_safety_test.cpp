@@ -12,6 +12,7 @@
 
 #include "core/builtin_keys.h"
 #include "crash_common.h"
+#include "localdb/db_files.h"
 #include "localdb/sqlite_db.h"
 #include "peers/http_peer.h"
 
@@ -85,7 +86,9 @@ TEST(CrashSafety, KilledInTheMiddleOfABatchKeepsEveryCommittedBatchWhole) {
     ASSERT_EQ(files.size(), 2);
     EXPECT_EQ(committed, QStringList({"0", "1", "2"}));
 
-    const QByteArray key = builtin_keys()->db_password.toUtf8();
+    // The child keyed its files with its user's session key; the same set-up finds its salt.
+    crash_set_up_user(dir.path());
+    const QByteArray key = db_session_key();
     for (const QString& path : files) {
         TNY_sqlite_db plain;
         EXPECT_FALSE(plain.open(path, {}, false))
