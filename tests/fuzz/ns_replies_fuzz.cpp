@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstdint>
-#include <iterator>
 
 #include "config/dadi_button_groups.h"
 #include "config/small_lists.h"
@@ -17,7 +16,6 @@
 #include "ns/ns_buttons_in.h"
 #include "ns/ns_client.h"
 #include "ns/ns_phone.h"
-#include "ns/ns_records.h"
 #include "ns/ns_requests.h"
 
 namespace {
@@ -55,11 +53,9 @@ struct World {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static World world;
-    if (size == 0) return 0;
-    const int command = kCommands[data[0] % std::size(kCommands)];
-    QByteArray packet = make_ns_record(command, 8);
-    packet.append(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
-    put_ns_int32(packet, 4, int(packet.size()));
+    int command = 0;
+    QByteArray packet;
+    if (!fuzz_ns_packet(data, size, kCommands, command, packet)) return 0;
 
     TNY_ns_packet_object ns;
     ns.set_user_id(QStringLiteral("fuzz"));

@@ -3,7 +3,6 @@
 // users are known, so the user changes reach an entry; every handler decodes, posts its work
 // messages or drops the packet without a fault, and the posted messages are drained.
 #include <cstdint>
-#include <iterator>
 
 #include "core/process_state.h"
 #include "core/work_queue.h"
@@ -11,7 +10,6 @@
 #include "messages/ns_server_cmds.h"
 #include "model/contacts_item.h"
 #include "ns/ns_client.h"
-#include "ns/ns_records.h"
 
 namespace {
 
@@ -111,11 +109,9 @@ void handle(TNY_ns_packet_object& ns, int command, const QByteArray& packet) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static World world;
-    if (size == 0) return 0;
-    const int command = kCommands[data[0] % std::size(kCommands)];
-    QByteArray packet = make_ns_record(command, 8);
-    packet.append(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
-    put_ns_int32(packet, 4, int(packet.size()));
+    int command = 0;
+    QByteArray packet;
+    if (!fuzz_ns_packet(data, size, kCommands, command, packet)) return 0;
     add_user("kim");
     add_user("lee");
     {
