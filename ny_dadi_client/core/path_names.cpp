@@ -3,6 +3,8 @@
 
 bool is_safe_path_name(const QString& name) {
     if (name.isEmpty() || name == u"." || name == u"..") return false;
+    // QDir takes a name that starts with ':' for a resource path and joins it to no folder.
+    if (name.startsWith(u':')) return false;
     qsizetype bytes = 0;
     for (qsizetype i = 0; i < name.size(); ++i) {
         const char16_t c = name[i].unicode();

@@ -10,6 +10,6 @@
 inline constexpr int kMaxNameBytes = 255;
 
 // True when name is one path component that stays inside the folder it is joined to: not
-// empty, not "." or "..", no "/" or "\", no control character (below U+0020, U+007F), no
-// unpaired surrogate, and at most kMaxNameBytes bytes in UTF-8. Any thread.
+// empty, not "." or "..", no leading ":", no "/" or "\", no control character (below U+0020,
+// U+007F), no unpaired surrogate, and at most kMaxNameBytes bytes in UTF-8. Any thread.
 [[nodiscard]] bool is_safe_path_name(const QString& name);

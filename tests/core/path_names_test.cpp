@@ -18,6 +18,8 @@ TEST(PathNames, RefusesEveryNameThatCouldLeaveItsFolder) {
         {"", false},
         {".", false},
         {"..", false},
+        {"::_ver_1.zip", false},  // QDir::filePath keeps it apart from the folder
+        {"a:b", true},
         {"../x", false},
         {"a/b", false},
         {"a\\b", false},

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <atomic>
 #include <cstdlib>
 #include <functional>
@@ -46,6 +47,20 @@ inline const QString& fuzz_application() {
         return dir.path();
     }();
     return root;
+}
+
+// A notification-server packet of the input: the first byte picks one of the commands, the
+// rest is the body behind the 8-byte head (command, whole size). False for an empty input.
+template <std::size_t N>
+bool fuzz_ns_packet(const std::uint8_t* data, std::size_t size, const int (&commands)[N],
+                    int& command, QByteArray& packet) {
+    if (size == 0) return false;
+    command = commands[data[0] % N];
+    packet = QByteArray(8, '\0');
+    packet.append(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
+    qToLittleEndian<qint32>(command, packet.data());
+    qToLittleEndian<qint32>(qint32(packet.size()), packet.data() + 4);
+    return true;
 }
 
 // One thread on 127.0.0.1 that serves connections one after another: it writes the reply
