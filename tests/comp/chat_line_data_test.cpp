@@ -1,6 +1,6 @@
 // The transcript line record, the link-talk record, the line-kind tests and the line object's
 // data operations.
-#include "chatview/chat_line_data.h"
+#include "chatlines/chat_line_data.h"
 
 #include <gtest/gtest.h>
 

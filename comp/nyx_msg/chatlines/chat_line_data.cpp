@@ -1,6 +1,6 @@
 // The line record's reset and font choice, the link-talk record, the line-kind tests and the
 // data operations of the line object.
-#include "chatview/chat_line_data.h"
+#include "chatlines/chat_line_data.h"
 
 #include <QSize>
 
