@@ -59,8 +59,8 @@ TEST(ChatRows, MovingARowShiftsEveryTopAndEmoticonSpansCountOneColumnMore) {
     EXPECT_EQ(row.PersonTextTop, 143);
     EXPECT_EQ(row.baseline, 140);
     EXPECT_EQ(row.CtrlTop, 140);
-    EXPECT_EQ(row.Top, 50);               // the content box is not moved
-    EXPECT_EQ(row.EmoList[0].top, 115);   // nor are emoticons
+    EXPECT_EQ(row.Top, 50);                       // the content box is not moved
+    EXPECT_EQ(row.EmoList[0].top, 115);           // nor are emoticons
     EXPECT_NE(row.IsColEmoticon(0, 8), nullptr);  // col 4 + len 3 + 1
     EXPECT_EQ(row.IsColEmoticon(0, 9), nullptr);
     EXPECT_EQ(row.IsColEmoticon(1, 5), nullptr);
@@ -167,8 +167,11 @@ TEST(ChatSupport, FileSizesAndSortOrder) {
     const struct {
         double size;
         const char* text;
-    } sizes[] = {{0, "0 Bytes"},     {1023, "1,023 Bytes"}, {1024, "1 Kb"},
-                 {1048576, "1 MB"}, {5e9, "4,768 MB"}};
+    } sizes[] = {{0, "0 Bytes"},
+                 {1023, "1,023 Bytes"},
+                 {1024, "1 Kb"},
+                 {1048576, "1 MB"},
+                 {5e9, "4,768 MB"}};
     for (const auto& c : sizes) EXPECT_EQ(file_size_text(c.size), QString::fromUtf8(c.text));
 
     TNYChatSortFlags integer{true, false, false};

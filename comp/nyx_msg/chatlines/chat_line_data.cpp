@@ -2,9 +2,8 @@
 // data operations of the line object.
 #include "chatlines/chat_line_data.h"
 
-#include <QSize>
-
 #include <QFileInfo>
+#include <QSize>
 
 #include "chatlines/chat_line_rows.h"
 #include "core/common_helpers_image.h"

@@ -24,9 +24,8 @@ void TOnChatButton::Assign(const TOnChatButton& s) {
     BitmapRect = s.BitmapRect;
 }
 
-TOnChatButton& TOnChatButtons::AddButton(const QString& Afile, const QString& Ahint,
-                                         bool Avisible, bool Afavor, bool AonlyDisplay,
-                                         int AframeSize) {
+TOnChatButton& TOnChatButtons::AddButton(const QString& Afile, const QString& Ahint, bool Avisible,
+                                         bool Afavor, bool AonlyDisplay, int AframeSize) {
     TOnChatButton& b = Add();
     b.framesize = AframeSize;
     b.SetBitmapFile(Afile);
@@ -150,8 +149,7 @@ void parse_open_graph(const QString& html, const QString& default_description, Q
         if (!in_comment) {
             if (text.contains(QLatin1String("/HEAD"), Qt::CaseInsensitive)) break;
             if (!in_script) {
-                const qsizetype meta =
-                    text.indexOf(QLatin1String("META"), 0, Qt::CaseInsensitive);
+                const qsizetype meta = text.indexOf(QLatin1String("META"), 0, Qt::CaseInsensitive);
                 if (meta >= 0) {
                     text = text.mid(meta + 4).trimmed();
                     if (html[i - 1] == u'/' && !text.isEmpty()) text.chop(1);

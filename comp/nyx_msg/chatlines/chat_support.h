@@ -38,8 +38,8 @@ public:
     // Height of the picture of the last added button; the view's top-button height.
     int TopButtonHeight = 0;
     TOnChatButton& Add() { return items_.emplace_back(); }
-    TOnChatButton& AddButton(const QString& Afile, const QString& Ahint, bool Avisible,
-                             bool Afavor, bool AonlyDisplay, int AframeSize);
+    TOnChatButton& AddButton(const QString& Afile, const QString& Ahint, bool Avisible, bool Afavor,
+                             bool AonlyDisplay, int AframeSize);
     void ModifyButton(int Aindex, const QString& Afile, const QString& Ahint);
     void ClearButtons() {
         TopButtonHeight = 0;

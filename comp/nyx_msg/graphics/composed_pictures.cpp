@@ -23,8 +23,8 @@ unsigned argb_of(TColor colour) {
 
 }  // namespace
 
-void eml_draw_initial_name(TNY_canvas& canvas, const TRect& r, const QString& name,
-                           TColor colour, int size, bool fit, bool two_lines) {
+void eml_draw_initial_name(TNY_canvas& canvas, const TRect& r, const QString& name, TColor colour,
+                           int size, bool fit, bool two_lines) {
     const TNY_font saved = canvas.Font;
     canvas.Font.Style = fsBold;
     canvas.Font.Color = colour;
@@ -83,18 +83,20 @@ void eml_make_persons_image(QImage& image, const QStringList& pictures, QStringL
     for (size_t i = 0; i < boxes.size(); ++i) {
         const TRect& b = boxes[i];
         if (shape != 4 || n == 1)
-            *rects << QStringLiteral("%1,%2,%3,%4").arg(b.Left).arg(b.Top).arg(b.Width()).arg(
-                          b.Height());
+            *rects << QStringLiteral("%1,%2,%3,%4")
+                          .arg(b.Left)
+                          .arg(b.Top)
+                          .arg(b.Width())
+                          .arg(b.Height());
         QString file = pictures[static_cast<qsizetype>(i)].section(QChar(0x14), 0, 0);
         const QString name = pictures[static_cast<qsizetype>(i)].section(QChar(0x14), 1, 1);
         if (!QFileInfo::exists(file)) file = default_picture;
         if (!QFileInfo::exists(file)) continue;
         QImage scratch = gfx_new_bitmap(b.Width(), b.Height(), back_colour);
-        gdi_draw_shaped_image_file(shape, {0, 0, b.Width(), b.Height()}, scratch, false,
-                                   shape_div, argb_of(outline_colour), false, file);
-        const bool initials = shape == 4
-                                  ? file.toUpper().contains(QLatin1String("NO_PERSON_COLOR"))
-                                  : file == default_picture;
+        gdi_draw_shaped_image_file(shape, {0, 0, b.Width(), b.Height()}, scratch, false, shape_div,
+                                   argb_of(outline_colour), false, file);
+        const bool initials = shape == 4 ? file.toUpper().contains(QLatin1String("NO_PERSON_COLOR"))
+                                         : file == default_picture;
         if (initials) {
             TNY_canvas sc(&scratch);
             eml_draw_initial_name(sc, {0, 0, b.Width(), b.Height()}, name, kInitialsColour,

@@ -14,8 +14,8 @@
 // Initials of name in bold at size and colour: with two_lines the first two and the next two
 // characters (blanks removed) on two lines; with fit the name, cut to what fits; else its
 // first character. The canvas font is restored afterwards.
-void eml_draw_initial_name(TNY_canvas& canvas, const TRect& r, const QString& name,
-                           TColor colour, int size, bool fit, bool two_lines);
+void eml_draw_initial_name(TNY_canvas& canvas, const TRect& r, const QString& name, TColor colour,
+                           int size, bool fit, bool two_lines);
 // Composes the pictures of the entries (file char 20 name) into image (its size kept) and
 // lists "left,top,width,height" of each placed picture in rects. Five or more entries show
 // the first four in quarters; a missing file falls back to default_picture, else a gap.

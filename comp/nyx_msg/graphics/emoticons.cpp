@@ -11,9 +11,8 @@
 #include "graphics/canvas.h"
 
 void TNY_emoticons::Clear(int group) {
-    std::erase_if(items_, [group](const TNY_emoticon_data& e) {
-        return group == -1 || e.gubun == group;
-    });
+    std::erase_if(items_,
+                  [group](const TNY_emoticon_data& e) { return group == -1 || e.gubun == group; });
 }
 
 bool TNY_emoticons::Add_data(const TNY_emoticon_data& entry) {
@@ -136,8 +135,7 @@ void TNYX_GDI_GIFImage::Draw(TColor back_colour) {
     if (Image.isNull()) return;
     QPainter p(&Image);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(QRect(0, 0, displayWidth, displayHeight),
-                frames_[static_cast<size_t>(selected_)]);
+    p.drawImage(QRect(0, 0, displayWidth, displayHeight), frames_[static_cast<size_t>(selected_)]);
 }
 
 bool TNYX_GDI_GIFImage::DrawDelay(TColor back_colour, qint64 now_ms) {

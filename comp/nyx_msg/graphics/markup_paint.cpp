@@ -32,11 +32,10 @@ int painted_size(const QString& value, int size) {
 // extension alone: the named file is never opened or looked at, since the tag arrives in
 // texts from elsewhere.
 int file_icon_index(const QString& name) {
-    static const char* const kKinds[] = {"unknown",           "text-x-generic",
-                                         "image-x-generic",   "audio-x-generic",
-                                         "video-x-generic",   "package-x-generic",
-                                         "x-office-document", "x-office-spreadsheet",
-                                         "x-office-presentation"};
+    static const char* const kKinds[] = {
+        "unknown",           "text-x-generic",       "image-x-generic",
+        "audio-x-generic",   "video-x-generic",      "package-x-generic",
+        "x-office-document", "x-office-spreadsheet", "x-office-presentation"};
     static const QMimeDatabase db;
     const QString icon = db.mimeTypeForFile(name, QMimeDatabase::MatchExtension).genericIconName();
     for (int i = 1; i < static_cast<int>(std::size(kKinds)); ++i)
@@ -135,8 +134,7 @@ private:
         return fits;
     }
     void centred(const QImage& picture, bool keyed) {
-        eml_draw_bitmap(c_, R_.Left, R_.Top + (R_.Height() - picture.height()) / 2, picture,
-                        keyed);
+        eml_draw_bitmap(c_, R_.Left, R_.Top + (R_.Height() - picture.height()) / 2, picture, keyed);
         item_height_ = picture.height();
         R_.Left += picture.width();
     }
@@ -170,8 +168,8 @@ private:
             chip(tag);
         } else if (is_skin_icon(tag)) {
             const TNY_markup_state& st = eml_markup_state();
-            const QString file = QFileInfo::exists(st.skin_dir + tag) ? st.skin_dir + tag
-                                                                      : st.emoticon_dir + tag;
+            const QString file =
+                QFileInfo::exists(st.skin_dir + tag) ? st.skin_dir + tag : st.emoticon_dir + tag;
             const QImage icon = load_icon(file);
             if (!icon.isNull()) place(icon, offset(icon.height()), false);
         } else if (emoticons_) {

@@ -5,10 +5,10 @@
 #include <QFileInfo>
 #include <QPainter>
 
+#include "core/log_thread.h"
 #include "graphics/picture_cache.h"
 #include "graphics/picture_formats.h"
 #include "graphics/picture_loading.h"
-#include "core/log_thread.h"
 
 void TNY_image_list::Draw(TNY_canvas& canvas, int x, int y, int index) const {
     if (index < 0 || index >= static_cast<int>(Images.size())) return;
@@ -216,8 +216,8 @@ void eml_draw_strip_frame(TNY_canvas& canvas, const QString& file, TRect& r, boo
 
 bool is_image_file_ext(const QString& file) {
     const QString ext = QFileInfo(file).suffix().toUpper();
-    static const QStringList kinds{QStringLiteral("BMP"), QStringLiteral("PNG"),
-                                   QStringLiteral("GIF"), QStringLiteral("IMG"),
+    static const QStringList kinds{QStringLiteral("BMP"),  QStringLiteral("PNG"),
+                                   QStringLiteral("GIF"),  QStringLiteral("IMG"),
                                    QStringLiteral("JPEG"), QStringLiteral("JPG")};
     return kinds.contains(ext);
 }

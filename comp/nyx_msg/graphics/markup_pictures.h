@@ -45,8 +45,7 @@ void eml_draw_png_image(const QImage& png, TNY_canvas& canvas, const TRect& r, i
 // transparent colour 0, other pixels 127) and disabled turns it grey; without, it is drawn over
 // clBtnFace (faded when disabled). A missing or unreadable file leaves the bitmap as it was;
 // false then.
-bool eml_assign_png_image_file(QImage& bitmap, const QString& file, bool disabled,
-                               bool keep_alpha);
+bool eml_assign_png_image_file(QImage& bitmap, const QString& file, bool disabled, bool keep_alpha);
 bool eml_assign_png_image_stream(QImage& bitmap, const QByteArray& stream, bool disabled,
                                  bool keep_alpha);
 // As eml_assign_png_image_file; an unreadable file is logged as "... is cracked.".

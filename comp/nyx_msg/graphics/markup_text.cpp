@@ -163,9 +163,9 @@ int eml_get_wrap_text_extent(int mode, TNY_canvas& canvas, const QString& text, 
             if (mode == 1) {
                 result += gfx_text_height(canvas, rest.left(fit));
             } else {
-                result = std::max(result, eml_get_markup_text_width(canvas, rest, nullptr,
-                                                                    max_tag_len, start, end,
-                                                                    emoticons));
+                result =
+                    std::max(result, eml_get_markup_text_width(canvas, rest, nullptr, max_tag_len,
+                                                               start, end, emoticons));
             }
             at += fit;
         }
@@ -173,8 +173,8 @@ int eml_get_wrap_text_extent(int mode, TNY_canvas& canvas, const QString& text, 
     return result;
 }
 
-void eml_draw_mention_text(TNY_canvas& canvas, const TRect& r, const QString& name,
-                           TColor colour, int size) {
+void eml_draw_mention_text(TNY_canvas& canvas, const TRect& r, const QString& name, TColor colour,
+                           int size) {
     canvas.Font.Name = QStringLiteral("맑은 고딕");
     canvas.Font.Size = size;
     canvas.Font.Color = colour;

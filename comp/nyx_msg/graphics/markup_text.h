@@ -75,8 +75,8 @@ QStringList eml_draw_markup_text(TNY_canvas& canvas, const TRect& r, const TRect
                                  const TNY_image_list* file_icons, const TNY_emoticons* emoticons,
                                  const TNY_markup_options& options);
 // "@" + name in "맑은 고딕" at size and colour, centred on one line, transparent.
-void eml_draw_mention_text(TNY_canvas& canvas, const TRect& r, const QString& name,
-                           TColor colour, int size);
+void eml_draw_mention_text(TNY_canvas& canvas, const TRect& r, const QString& name, TColor colour,
+                           int size);
 [[nodiscard]] QString rect_to_str(const TRect& r);
 [[nodiscard]] TRect str_to_rect(const QString& text);
 

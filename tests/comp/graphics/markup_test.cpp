@@ -124,13 +124,19 @@ TEST(Markup, TagScannerAcceptsByTableAndStopsAtLimitsAndCarriageReturns) {
         const char* tag;
     };
     const Case cases[] = {
-        {"/smile/", true, 100, 5, "smile"},     {"/SMILE/", true, 100, 5, "SMILE"},
-        {"/xyz/", true, 100, 0, ""},            {"/xyz/", false, 100, 3, "xyz"},
-        {"//", false, 100, 0, ""},              {"/", false, 100, 0, ""},
-        {"/sm\rile/", false, 100, 0, ""},       {"/sm\nile/", false, 100, 5, "smile"},
-        {"/smile/", false, 7, 5, "smile"},      {"/smile/", false, 6, 0, ""},
+        {"/smile/", true, 100, 5, "smile"},
+        {"/SMILE/", true, 100, 5, "SMILE"},
+        {"/xyz/", true, 100, 0, ""},
+        {"/xyz/", false, 100, 3, "xyz"},
+        {"//", false, 100, 0, ""},
+        {"/", false, 100, 0, ""},
+        {"/sm\rile/", false, 100, 0, ""},
+        {"/sm\nile/", false, 100, 5, "smile"},
+        {"/smile/", false, 7, 5, "smile"},
+        {"/smile/", false, 6, 0, ""},
         {"/S_FONT_BOLD/", true, 100, 11, "S_FONT_BOLD"},
-        {"/@kim/", true, 100, 4, "@kim"},       {"/emo_tel.png/", true, 100, 11, "emo_tel.png"},
+        {"/@kim/", true, 100, 4, "@kim"},
+        {"/emo_tel.png/", true, 100, 11, "emo_tel.png"},
         {"x/a/", false, 100, 0, ""},
     };
     for (const Case& c : cases) {
@@ -162,12 +168,11 @@ TEST(Markup, MeasuringAndPaintingFollowTheirOwnColumns) {
               gfx_text_width(ca, "1/2/3"));
     // A smaller size paints smaller but measures as the plain text.
     const int plain = gfx_text_width(ca, "WWWW");
-    EXPECT_EQ(eml_get_markup_text_width(ca, "/S_FONT_SIZE=-/WWWW", nullptr, 100, u'/', u'/',
-                                        nullptr),
-              plain);
+    EXPECT_EQ(
+        eml_get_markup_text_width(ca, "/S_FONT_SIZE=-/WWWW", nullptr, 100, u'/', u'/', nullptr),
+        plain);
     EXPECT_EQ(ca.Font.Size, 10);
-    eml_draw_markup_text(ca, r, r, "/S_FONT_SIZE=-/WWWW", u'/', u'/', nullptr, nullptr, nullptr,
-                         o);
+    eml_draw_markup_text(ca, r, r, "/S_FONT_SIZE=-/WWWW", u'/', u'/', nullptr, nullptr, nullptr, o);
     EXPECT_EQ(ca.Font.Size, 9);
     EXPECT_EQ(eml_get_text_width(ca, "", true, false), gfx_text_width(ca, "W"));
     // An end tag without its start tag restores the values a call starts with.
@@ -275,9 +280,9 @@ TEST(MarkupPictures, PaletteAlphaTilingStripsAndComposedPictures) {
         TNY_canvas c(&area);
         eml_draw_tiled_image_file(c, {0, 0, 20, 25}, tile);
     }
-    EXPECT_EQ(rgb_at(area, 25, 5), 0xFF0000);   // the extra column
+    EXPECT_EQ(rgb_at(area, 25, 5), 0xFF0000);  // the extra column
     EXPECT_EQ(rgb_at(area, 35, 5), clWhite);
-    EXPECT_EQ(rgb_at(area, 5, 22), clWhite);    // no partial row
+    EXPECT_EQ(rgb_at(area, 5, 22), clWhite);  // no partial row
 
     // A strip of three frames: index 3 shows frame 0.
     QImage strip(30, 10, QImage::Format_ARGB32);
