@@ -11,21 +11,8 @@
 #include "chatlines/chat_line_rows.h"
 #include "chatlines/chat_style.h"
 #include "chatlines/chat_support.h"
+#include "comp/png_header_file.h"
 #include "config/ini_file.h"
-
-namespace {
-
-bool write_png_header(const QString& path, quint32 w, quint32 h) {
-    QByteArray b("\x89PNG\r\n\x1a\n", 8);
-    b += QByteArray("\0\0\0\x0dIHDR", 8);
-    for (quint32 v : {w, h})
-        for (int s = 24; s >= 0; s -= 8) b += char((v >> s) & 0xFF);
-    b += QByteArray("\x08\x06\0\0\0\0\0\0\0", 9);
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(b) == b.size();
-}
-
-}  // namespace
 
 TEST(ChatRows, MovingARowShiftsEveryTopAndEmoticonSpansCountOneColumnMore) {
     TNYChatDrawLineInfo row;

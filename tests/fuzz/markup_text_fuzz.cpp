@@ -9,13 +9,27 @@
 #include "graphics/emoticons.h"
 #include "graphics/markup_text.h"
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+namespace {
+
+// Fonts need an application object; the replay program does not call the initializer.
+void ensure_application() {
+    if (QGuiApplication::instance()) return;
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(*argc, *argv);
+    static int argc = 1;
+    static char name[] = "markup_text_fuzz";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication app(argc, argv);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    ensure_application();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    ensure_application();
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
     TNYOpenGraphicInfo og;
     QString status;
@@ -31,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TNY_markup_options o;
     o.WordBreak = size % 2 == 1;
     const TRect r{0, 0, 120, 40};
-    for (const TNY_emoticons* t : {static_cast<const TNY_emoticons*>(nullptr), &table}) {
+    const TNY_emoticons* const tables[] = {nullptr, &table};
+    for (const TNY_emoticons* t : tables) {
         canvas.Font = TNY_font{};
         (void)eml_get_markup_text_width(canvas, text, nullptr, 40, u'/', u'/', t);
         canvas.Font = TNY_font{};

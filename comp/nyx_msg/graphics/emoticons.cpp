@@ -116,7 +116,10 @@ void TNYX_GDI_GIFImage::read_animation(QIODevice* device) {
     // The delay of the first frame, in hundredths of a second; a short one counts as 10.
     int d = -1;
     QImage frame;
-    while (static_cast<int>(frames_.size()) < kMaxFrames && reader.read(&frame)) {
+    // All frames together stay within the pixel cap of one bitmap.
+    const qint64 frame_pixels = std::max<qint64>(1, qint64(width) * height);
+    const qint64 frame_cap = std::min<qint64>(kMaxFrames, kMaxBitmapPixels / frame_pixels);
+    while (static_cast<qint64>(frames_.size()) < frame_cap && reader.read(&frame)) {
         if (d < 0) d = reader.nextImageDelay() / 10;
         frames_.push_back(frame.convertToFormat(QImage::Format_ARGB32_Premultiplied));
     }

@@ -56,8 +56,8 @@ private:
     std::vector<TNY_emoticon_data> items_;
 };
 
-// An animated GIF. Frames are decoded once at creation (at most kMaxFrames, each within the
-// bitmap pixel cap) and drawn scaled to the display size.
+// An animated GIF. Frames are decoded once at creation (at most kMaxFrames, and all of them
+// together within the bitmap pixel cap) and drawn scaled to the display size.
 class TNYX_GDI_GIFImage : public TNYChatAnimation {
 public:
     static constexpr int kMaxFrames = 1000;

@@ -130,6 +130,66 @@ void eml_assign_png_image_file_rect(QImage& bitmap, const QString& file, const T
                 QRect(src.Left, src.Top, src.Width(), src.Height()));
 }
 
+void eml_assign_image_file_rect(QImage& bitmap, const QString& file, const TRect& dest,
+                                const TRect& source) {
+    if (!QFileInfo::exists(file)) return;
+    QImage picture;
+    eml_assign_image_file(picture, file);
+    if (picture.isNull()) return;
+    const TRect src = source.Width() < 1 && source.Height() < 1 ? dest : source;
+    bitmap = gfx_new_bitmap(dest.Width(), dest.Height());
+    if (bitmap.isNull()) return;
+    QPainter p(&bitmap);
+    p.drawImage(QRect(0, 0, dest.Width(), dest.Height()), picture,
+                QRect(src.Left, src.Top, src.Width(), src.Height()));
+}
+
+const TNYX_btn_memory* get_string_list_object(const TNY_named_pictures* list, int index) {
+    if (!list || index < 0 || index >= static_cast<int>(list->objects.size())) return nullptr;
+    return &list->objects[static_cast<size_t>(index)];
+}
+
+void eml_draw_bitmap_image_list(const TNY_named_pictures& list, TNY_canvas& canvas, int x, int y,
+                                int index) {
+    const TNYX_btn_memory* entry = get_string_list_object(&list, index);
+    if (!entry || entry->btn_stream.isEmpty()) return;
+    QImage png;
+    if (eml_assign_png_image_stream(png, entry->btn_stream, false, true))
+        canvas.Draw(x, y, png);
+    else
+        log_cracked("eml_draw_bitmap_image_list", QString::number(index));
+}
+
+void eml_draw_count_badge(const TNY_badge_button* button, TNY_canvas& canvas, TRect& r, int x,
+                          const QImage& badge, bool no_stretch, bool front, bool top,
+                          bool use_caption, bool transparent) {
+    if (badge.isNull() || r.Width() < 1 || r.Height() < 1) return;
+    const int W = r.Width(), H = r.Height(), half = badge.width() / 2;
+    QImage work = badge;
+    if (badge.width() < W && !no_stretch) {
+        work = gfx_new_bitmap(W, H);
+        if (work.isNull()) return;
+        QPainter p(&work);
+        const int h = badge.height();
+        p.drawImage(QRect(0, 0, half, h), badge, QRect(0, 0, half, h));
+        p.drawImage(QRect(half, 0, W - 2 * half, h), badge, QRect(half, 0, 1, h));
+        p.drawImage(QRect(W - half, 0, half, h), badge, QRect(half, 0, half, h));
+    }
+    int left = r.Left, top_y = r.Top;
+    if (front) {
+        if (use_caption) {
+            left = x;
+        } else if (!top && button) {
+            left = (button->width - work.width()) / 2;
+        } else if (top && button) {
+            left = button->width - work.width() - 1;
+            top_y = button->client_top + 1;
+        }
+    }
+    eml_draw_bitmap(canvas, left, top_y, work, transparent);
+    r = {left, top_y, left + work.width(), top_y + work.height()};
+}
+
 namespace {
 
 // A picture file as drawn by the tiling and strip routines: a PNG with alpha (drawn as it

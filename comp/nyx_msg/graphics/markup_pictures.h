@@ -69,5 +69,25 @@ void eml_draw_png_image_list(const TNY_named_pictures& list, TNY_canvas& canvas,
 void eml_draw_strip_frame(TNY_canvas& canvas, const QString& file, TRect& r, bool vcenter,
                           bool use_back_colour, TColor back_colour, int frame_index,
                           int frame_count);
+// The same for any picture type, read at its natural size.
+void eml_assign_image_file_rect(QImage& bitmap, const QString& file, const TRect& dest,
+                                const TRect& source);
+// The picture at index of the list, drawn at its size; an unreadable one is logged.
+void eml_draw_bitmap_image_list(const TNY_named_pictures& list, TNY_canvas& canvas, int x, int y,
+                                int index);
+// The object at index; null for no list or an index outside it.
+[[nodiscard]] const TNYX_btn_memory* get_string_list_object(const TNY_named_pictures* list,
+                                                            int index);
+// Where a count badge sits on its button: the button's width and client top.
+struct TNY_badge_button {
+    int width = 0;
+    int client_top = 0;
+};
+// A badge whose halves are its rounded ends, stretched to r's width (unless no_stretch or it is
+// not narrower) and placed: at x with use_caption, else centred on the button, or with top at
+// its top right corner. r becomes the rectangle covered.
+void eml_draw_count_badge(const TNY_badge_button* button, TNY_canvas& canvas, TRect& r, int x,
+                          const QImage& badge, bool no_stretch, bool front, bool top,
+                          bool use_caption, bool transparent);
 // ".BMP", ".PNG", ".GIF", ".IMG", ".JPEG", ".JPG".
 [[nodiscard]] bool is_image_file_ext(const QString& file);

@@ -299,6 +299,28 @@ TEST(MarkupPictures, PaletteAlphaTilingStripsAndComposedPictures) {
     EXPECT_EQ(sr, (TRect{2, 2, 12, 12}));
     EXPECT_EQ(rgb_at(target, 5, 5), 0x0000FF);  // frame 0 (red)
 
+    // A count badge stretched to the rectangle keeps its ends; one as wide is drawn as it is.
+    QImage badge(10, 8, QImage::Format_ARGB32);
+    for (int x = 0; x < 10; ++x)
+        for (int y = 0; y < 8; ++y) badge.setPixel(x, y, x < 5 ? 0xFFFF0000 : 0xFF0000FF);
+    QImage face = gfx_new_bitmap(60, 20, clWhite);
+    TRect br{0, 0, 40, 8};
+    {
+        TNY_canvas c(&face);
+        eml_draw_count_badge(nullptr, c, br, 0, badge, false, false, false, false, false);
+    }
+    EXPECT_EQ(br, (TRect{0, 0, 40, 8}));
+    EXPECT_EQ(rgb_at(face, 2, 2), 0x0000FF);   // left end (red)
+    EXPECT_EQ(rgb_at(face, 20, 2), 0xFF0000);  // the middle column repeated (blue)
+    EXPECT_EQ(rgb_at(face, 38, 2), 0xFF0000);
+    TRect same{0, 10, 10, 18};
+    const TNY_badge_button button{30, 4};
+    {
+        TNY_canvas c(&face);
+        eml_draw_count_badge(&button, c, same, 0, badge, false, true, true, false, false);
+    }
+    EXPECT_EQ(same, (TRect{19, 5, 29, 13}));  // the button's top right corner
+
     // Reaction chip and a group of five.
     QImage chip;
     eml_make_reaction_chip(chip, tile, "123", false, clBlack, clWhite);
