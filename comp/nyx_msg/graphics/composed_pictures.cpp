@@ -125,6 +125,34 @@ void eml_make_reaction_chip(QImage& bitmap, const QString& icon_file, const QStr
     c.flush();
 }
 
+void eml_make_drag_image(TNY_image_list& image_list, const QImage& picture, const TNY_font& font,
+                         TColor back_colour, const QString& initials_name, const QString& caption,
+                         int text_width, int min_height, int text_height,
+                         const QString& picture_file, const QString& default_picture) {
+    const int width = std::min(300, text_width + picture.width() + 30);
+    const int height = picture.height() + 8 < min_height ? min_height : picture.height() + 16;
+    QImage bitmap = gfx_new_bitmap(width, height, back_colour);
+    if (bitmap.isNull()) return;
+    {
+        TNY_canvas c(&bitmap);
+        c.Font = font;
+        c.Font.Style |= fsBold;
+        c.Font.Color = gfx_contrast_color(back_colour, 0x400000);
+        c.FrameRect({1, 1, width - 2, height - 2}, clBtnShadow);
+        const int top = (height - picture.height()) / 2;
+        if (!picture.isNull()) eml_draw_bitmap(c, 4, top, picture, true);
+        if (!initials_name.isEmpty() && picture_file == default_picture)
+            eml_draw_initial_name(c, {4, top, 4 + picture.width(), top + picture.height()},
+                                  initials_name, kInitialsColour, c.Font.Size, false, false);
+        c.BkTransparent = true;
+        TRect r{picture.width() + 8, (height - text_height) / 2, width + 8, height - 8};
+        c.DrawText(caption, r, tfEndEllipsis | tfNoPrefix);
+    }
+    image_list.Width = width;
+    image_list.Height = height;
+    image_list.Images = {bitmap};
+}
+
 QImage eml_make_thumbnail_bitmap(bool thumbnail, const TNY_font& font, const QString& icon_file,
                                  int width, int height, const QString& title) {
     QImage icon;

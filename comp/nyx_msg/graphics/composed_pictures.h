@@ -11,6 +11,8 @@
 
 #include "graphics/canvas.h"
 
+struct TNY_image_list;
+
 // Initials of name in bold at size and colour: with two_lines the first two and the next two
 // characters (blanks removed) on two lines; with fit the name, cut to what fits; else its
 // first character. The canvas font is restored afterwards.
@@ -26,6 +28,13 @@ void eml_make_persons_image(QImage& image, const QStringList& pictures, QStringL
 // nothing when the icon cannot be read.
 void eml_make_reaction_chip(QImage& bitmap, const QString& icon_file, const QString& text,
                             bool use_colors, TColor line_colour, TColor back_colour);
+// The drag picture of a user: the picture and the caption on a framed bitmap of text_width +
+// picture width + 30 (at most 300) by min_height or picture height + 16; initials over the
+// default picture. It becomes the only image of image_list.
+void eml_make_drag_image(TNY_image_list& image_list, const QImage& picture, const TNY_font& font,
+                         TColor back_colour, const QString& initials_name, const QString& caption,
+                         int text_width, int min_height, int text_height,
+                         const QString& picture_file, const QString& default_picture);
 // The taskbar picture of a window: the icon and the title as markup. There is no taskbar
 // thumbnail hand-off here, so the picture is only composed and returned.
 [[nodiscard]] QImage eml_make_thumbnail_bitmap(bool thumbnail, const TNY_font& font,

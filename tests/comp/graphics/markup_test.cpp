@@ -328,6 +328,15 @@ TEST(MarkupPictures, PaletteAlphaTilingStripsAndComposedPictures) {
     QImage none;
     eml_make_reaction_chip(none, dir.filePath("missing.png"), "1", false, clBlack, clWhite);
     EXPECT_TRUE(none.isNull());
+    TNY_image_list drag;
+    QImage face_picture = gfx_new_bitmap(20, 20, clRed);
+    eml_make_drag_image(drag, face_picture, TNY_font{}, clWhite, "Kim", "Kim Minsu", 400, 30, 12,
+                        "a.png", "b.png");
+    ASSERT_EQ(drag.Images.size(), 1u);
+    EXPECT_EQ(drag.Images[0].size(), QSize(300, 30));  // width capped, the least height
+    eml_make_drag_image(drag, face_picture, TNY_font{}, clWhite, "", "Kim", 50, 20, 12, "a.png",
+                        "b.png");
+    EXPECT_EQ(drag.Images[0].size(), QSize(100, 36));
     QImage group = gfx_new_bitmap(40, 40, clWhite);
     QStringList pictures, rects;
     for (int i = 0; i < 5; ++i) pictures << tile + QChar(0x14) + "P" + QString::number(i);
