@@ -1,7 +1,7 @@
 // send_chat_data: one outgoing chat record, its local echo and its queueing.
 #include "messages/chat_out.h"
 
-#include "chatview/chat_line_data.h"
+#include "chatlines/chat_line_data.h"
 #include "config/dadi_config.h"
 #include "config/prog_opt.h"
 #include "core/cipher_hash.h"

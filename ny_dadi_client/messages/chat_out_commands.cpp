@@ -2,7 +2,7 @@
 // announcement.
 #include <QFileInfo>
 
-#include "chatview/chat_line_data.h"
+#include "chatlines/chat_line_data.h"
 #include "config/dadi_config.h"
 #include "config/prog_opt.h"
 #include "core/common_helpers_text.h"

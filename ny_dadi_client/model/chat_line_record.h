@@ -10,7 +10,7 @@
 #include <QStringList>
 #include <memory>
 
-#include "chatview/chat_line_data.h"  // line kinds, file kinds, link-talk record
+#include "chatlines/chat_line_data.h"  // line kinds, file kinds, link-talk record
 #include "core/date_time.h"
 #include "core/info_records.h"
 #include "model/contacts_item.h"

@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "chatview/chat_line_data.h"
+#include "chatlines/chat_line_data.h"
 #include "config/dadi_config.h"
 #include "config/skin_paths.h"
 #include "controls/tree_view.h"

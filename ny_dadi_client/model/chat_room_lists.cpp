@@ -4,7 +4,7 @@
 
 #include <QDir>
 
-#include "chatview/chat_line_data.h"
+#include "chatlines/chat_line_data.h"
 #include "config/dadi_config.h"
 #include "controls/tree_view.h"
 #include "core/cipher_hash.h"

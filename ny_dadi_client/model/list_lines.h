@@ -19,7 +19,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "chatview/chat_line_data.h"
+#include "chatlines/chat_line_data.h"
 #include "core/info_records.h"
 #include "model/list_paging.h"
 

@@ -9,7 +9,7 @@
 
 #include <QString>
 
-#include "chatview/chat_line_data.h"  // TNYChatDownloadState
+#include "chatlines/chat_line_data.h"  // TNYChatDownloadState
 
 class TNY_ftp_line {
 public:

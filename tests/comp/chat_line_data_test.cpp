@@ -1,26 +1,17 @@
 // The transcript line record, the link-talk record, the line-kind tests and the line object's
 // data operations.
-#include "chatview/chat_line_data.h"
+#include "chatlines/chat_line_data.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "comp/png_header_file.h"
+
 namespace {
 
 const QChar kSep(0x14);
-
-// A PNG header of the given size: enough for the header reader.
-bool write_png_header(const QString& path, quint32 w, quint32 h) {
-    QByteArray b("\x89PNG\r\n\x1a\n", 8);
-    b += QByteArray("\0\0\0\x0dIHDR", 8);
-    for (quint32 v : {w, h})
-        for (int s = 24; s >= 0; s -= 8) b += char((v >> s) & 0xFF);
-    b += QByteArray("\x08\x06\0\0\0\0\0\0\0", 9);
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(b) == b.size();
-}
 
 }  // namespace
 

@@ -4,7 +4,7 @@
 
 #include <QCryptographicHash>
 
-#include "chatview/chat_line_data.h"
+#include "chatlines/chat_line_data.h"
 #include "core/personal_filter.h"
 #include "messages_fixture.h"
 #include "model/chat_room_item.h"

@@ -10,7 +10,7 @@
 #include <mutex>
 #include <thread>
 
-#include "chatview/chat_line_data.h"
+#include "chatlines/chat_line_data.h"
 #include "config/dadi_config.h"
 #include "config/skin_paths.h"
 #include "controls/tree_view.h"

@@ -2,8 +2,9 @@
 // a line to a transcript view, the enumerations and small records it carries, and the line
 // object TNYChatLineInfo that the view (or a form or a message list) keeps for each line.
 //
-// Only data lives here: geometry, hit tests, painting, the row record of the view and GIF
-// animation belong to the transcript view and extend these types there.
+// The row of a line, its runs and hit boxes live in chat_line_rows.h; the animated picture a
+// GIF line owns is made through the maker that the picture library installs
+// (set_chat_animation_maker), since this library stays below the pictures.
 //
 // Threads: records and line objects are values or single-owner objects used on one thread
 // (the main thread for lines shown in views).
@@ -14,6 +15,9 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
 
 #include "config/color_math.h"
 #include "core/info_records.h"  // TNYChatViewFontInfo
@@ -21,7 +25,8 @@
 class QObject;
 class TOnChatView;          // the transcript view (not built here)
 class TNYChatDrawLineInfo;  // the view's row of a line (not built here)
-class TNYChatUserInfo;      // the view's sender record (not built here)
+class TNYChatUserInfo;      // the view's sender record (chat_line_rows.h)
+class TNYTimer;             // the timer of an animated line (chat_line_rows.h)
 
 // ---- enumerations ----------------------------------------------------------------------------
 
@@ -291,13 +296,45 @@ void init_chat_line_data(TNYChatLineData& data);
 [[nodiscard]] bool is_copyable_style(int style_no);
 [[nodiscard]] bool is_send_to_me_style(int style_no);
 
+// ---- positions and link items a line owns ---------------------------------------------------
+
+// A position of a link or a search hit in a line's text.
+struct TNYChatDrawCaret {
+    int row = -1;
+    int col = -1;
+    int len = 0;
+    QString data;
+};
+
+// One item of a link-group line.
+struct TChatLinkItem {
+    int ItemNo = 0;
+    bool use_link = false;  // a link; otherwise plain text
+    QString data;
+};
+
+// The animated picture of a line, as the line sees it: the picture library implements it.
+class TNYChatAnimation {
+public:
+    virtual ~TNYChatAnimation() = default;
+    [[nodiscard]] virtual int frame_count() const = 0;
+};
+// Makes the running, transparent animation of a picture file shown at width x height; null
+// when the file is no readable animation.
+using TNYChatAnimationMaker =
+    std::function<std::unique_ptr<TNYChatAnimation>(const QString& file, int width, int height)>;
+// Installed once by the picture library's user at start-up (main thread); without one, lines
+// make no animations.
+void set_chat_animation_maker(TNYChatAnimationMaker maker);
+
 // ---- the line object ---------------------------------------------------------------------------
 
 // One line of a view, a form or a message list. A line does not own Owner, DrawLineInfo,
 // person_info, UserComponent or ObjectData (the view that frees object data does so itself).
 class TNYChatLineInfo {
 public:
-    explicit TNYChatLineInfo(TOnChatView* Aowner = nullptr) : Owner(Aowner) {}
+    explicit TNYChatLineInfo(TOnChatView* Aowner = nullptr);
+    ~TNYChatLineInfo();
     TNYChatLineInfo(const TNYChatLineInfo&) = delete;
     TNYChatLineInfo& operator=(const TNYChatLineInfo&) = delete;
 
@@ -364,6 +401,11 @@ public:
     TNYChatUserInfo* person_info = nullptr;
     QByteArray graphic_stream;  // the line's picture data; empty = none
     QString graphic_type;
+    std::unique_ptr<TNYChatAnimation> ani_gif;  // animation of a GIF picture
+    std::unique_ptr<TNYTimer> ani_gif_timer;    // steps ani_gif; disabled until the view animates
+    std::vector<TNYChatDrawCaret> UrlPosList;   // links in Text
+    std::vector<TNYChatDrawCaret> FindPosList;  // search hits in Text
+    std::vector<TChatLinkItem> LinkItems;       // items of a link-group line
     QStringList Picturefiles;  // picture file + char 20 + user name + char 20 + user id
     QStringList PictureRects;  // "left,top,width,height" of each Picturefiles entry
     TNYOpenGraphicInfo open_graphic{{}, {}, {}, QStringLiteral("NO"), {}, {}};
@@ -395,8 +437,36 @@ public:
     // Copies the carried fields of another line (keys, kinds, dates, sender, file and transfer
     // state, buttons, values, read lists, flags, ObjectData as a reference); Text, caption,
     // font_info, BackColor, the sort keys and the reply fields keep their values and the
-    // picture data is cleared. Nothing for null.
-    void AssigneLineinfo(const TNYChatLineInfo* Alineinfo);
+    // picture data is cleared. Nothing for null. A "GIF" source (any case) gets a new animation
+    // of the file named by its url at its width x height; with more than one frame also a
+    // disabled 3 ms timer carrying Linekey whose tick is ATimerEvent.
+    void AssigneLineinfo(const TNYChatLineInfo* Alineinfo,
+                         const std::function<void()>& ATimerEvent = {});
+    // The repaint of the owner view; the view sets it, a line without one repaints nothing.
+    std::function<void()> refresh_view;
+    void refresh() const {
+        if (refresh_view) refresh_view();
+    }
+    // Limits the picture to the emoticon size (vck_emo lines) or the resize size, when the
+    // file file_name exists: width = displaywidth = min(limit, ImageRect width), height alike.
+    void ResizeImageRect(int emoticon_width, int emoticon_height, int resize_width,
+                         int resize_height);
+    void RefreshAcceptColor(TColor ATitleColor, TColor ABackColor) {
+        lineAcceptColor = ATitleColor;
+        lineAcceptTitleColor = ABackColor;
+        refresh();
+    }
+    void Clear_LinkItems() { LinkItems.clear(); }
+    void Clear_UrlPosList() { UrlPosList.clear(); }
+    void Clear_FindPosList() { FindPosList.clear(); }
+    void set_ani_gif_ontimer(const std::function<void()>& Aevent);
+    // The point lies in kindRect or alert_rect, edges included.
+    [[nodiscard]] bool InKindRect(int X, int Y) const { return in_rect_closed(kindRect, X, Y); }
+    [[nodiscard]] bool InAlertRect(int X, int Y) const { return in_rect_closed(alert_rect, X, Y); }
+    [[nodiscard]] static bool in_rect_closed(const QRect& r, int x, int y) {
+        return x >= r.left() && x <= r.left() + r.width() && y >= r.top() &&
+               y <= r.top() + r.height();
+    }
     // Sets the four sort keys of the line (the view copies them to its row).
     void set_sort_value(const QString& Asort_value1, const QString& Asort_value2,
                         const QString& Asort_value3, const QString& Asort_value4);

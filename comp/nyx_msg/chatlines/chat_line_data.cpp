@@ -1,9 +1,11 @@
 // The line record's reset and font choice, the link-talk record, the line-kind tests and the
 // data operations of the line object.
-#include "chatview/chat_line_data.h"
+#include "chatlines/chat_line_data.h"
 
+#include <QFileInfo>
 #include <QSize>
 
+#include "chatlines/chat_line_rows.h"
 #include "core/common_helpers_image.h"
 #include "core/token_strings.h"
 
@@ -31,7 +33,34 @@ bool parse_picture_rect(const QString& text, int* left, int* top, int* width, in
     return true;
 }
 
+TNYChatAnimationMaker& animation_maker() {
+    static TNYChatAnimationMaker maker;
+    return maker;
+}
+
 }  // namespace
+
+void set_chat_animation_maker(TNYChatAnimationMaker maker) {
+    animation_maker() = std::move(maker);
+}
+
+TNYChatLineInfo::TNYChatLineInfo(TOnChatView* Aowner) : Owner(Aowner) {}
+
+TNYChatLineInfo::~TNYChatLineInfo() {
+    if (ani_gif_timer) ani_gif_timer->stop();
+}
+
+void TNYChatLineInfo::ResizeImageRect(int emoticon_width, int emoticon_height, int resize_width,
+                                      int resize_height) {
+    if (!QFileInfo::exists(file_name)) return;
+    const bool emo = ViewCtrlKind == vck_emo;
+    width = displaywidth = std::min(emo ? emoticon_width : resize_width, ImageRect.width());
+    height = displayheight = std::min(emo ? emoticon_height : resize_height, ImageRect.height());
+}
+
+void TNYChatLineInfo::set_ani_gif_ontimer(const std::function<void()>& Aevent) {
+    if (ani_gif_timer) ani_gif_timer->set_on_timer(Aevent);
+}
 
 void assign_chat_view_font_info(TNYChatViewFontInfo& target, const TNYChatViewFontInfo& source) {
     target.FontName = source.FontName;
@@ -239,10 +268,16 @@ void TNYChatLineInfo::AssigneLineData(int Astyleno, const TNYChatLineData& d) {
     btnimg_subject_rect =
         btnimg_subject.isEmpty() ? QRect() : size_rect(gdi_get_image_size(btnimg_subject));
     graphic_stream.clear();
+    ani_gif_timer.reset();
+    ani_gif.reset();
 }
 
-void TNYChatLineInfo::AssigneLineinfo(const TNYChatLineInfo* s) {
+void TNYChatLineInfo::AssigneLineinfo(const TNYChatLineInfo* s,
+                                      const std::function<void()>& ATimerEvent) {
     if (!s || s == this) return;
+    if (ani_gif_timer) ani_gif_timer->stop();
+    ani_gif_timer.reset();
+    ani_gif.reset();
     UseLinekeyOfPerson = s->UseLinekeyOfPerson;
     StyleNo = s->StyleNo;
     ViewCtrlKind = s->ViewCtrlKind;
@@ -331,6 +366,14 @@ void TNYChatLineInfo::AssigneLineinfo(const TNYChatLineInfo* s) {
     ready = s->ready;
     ObjectData = s->ObjectData;
     graphic_stream.clear();
+    if (s->graphic_type.compare(QLatin1String("GIF"), Qt::CaseInsensitive) != 0 ||
+        !animation_maker())
+        return;
+    ani_gif = animation_maker()(s->url, s->width, s->height);
+    if (!ani_gif || ani_gif->frame_count() <= 1) return;
+    ani_gif_timer = std::make_unique<TNYTimer>(Linekey);
+    ani_gif_timer->setInterval(3);
+    ani_gif_timer->set_on_timer(ATimerEvent);
 }
 
 void TNYChatLineInfo::set_sort_value(const QString& Asort_value1, const QString& Asort_value2,
