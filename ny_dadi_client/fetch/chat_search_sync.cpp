@@ -10,6 +10,7 @@
 #include "fetch/fetch_jobs.h"
 #include "fetch/fetch_reply_rows.h"
 #include "fetch/sql_dialects.h"
+#include "localdb/db_files.h"
 #include "model/chat_line_record.h"
 #include "model/chat_room_item.h"
 
@@ -62,6 +63,36 @@ bool write_line(TNY_fetch_packet_object& f, TNY_chat_room_item& room, const TNY_
     return !f.OccursError;
 }
 
+// One transaction per cache file for the rows of a page: one sync per file instead of one per
+// line. What was written before a failure is committed all the same. The room's caches stay
+// connected while the batch is open (a disconnect would roll it back).
+class TPageBatch {
+public:
+    explicit TPageBatch(TNY_chat_room_item& room) : room_(room), working_(room.Fsync_dml_working) {
+        room_.Fsync_dml_working = true;
+        room_open_ = room_.batch_cache_writes(true);
+        TNY_db_session s(chat_search_connection());
+        search_open_ = s && s.exec(QStringLiteral("BEGIN"));
+    }
+    ~TPageBatch() {
+        if (search_open_) {
+            TNY_db_session s(chat_search_connection());
+            if (!s || !s.exec(QStringLiteral("COMMIT")))
+                add_log(QStringLiteral("[splite_chat_search] The search index did not commit."), 1);
+        }
+        if (room_open_ && !room_.batch_cache_writes(false))
+            add_log(QStringLiteral("[splite_chat_search] The room caches did not commit."), 1);
+        room_.Fsync_dml_working = working_;
+    }
+    TPageBatch(const TPageBatch&) = delete;
+    TPageBatch& operator=(const TPageBatch&) = delete;
+
+private:
+    TNY_chat_room_item& room_;
+    bool working_;
+    bool room_open_ = false, search_open_ = false;
+};
+
 }  // namespace
 
 int splite_chat_search(TNY_fetch_packet_object& f, const QString& body, int* rows_read) {
@@ -69,6 +100,7 @@ int splite_chat_search(TNY_fetch_packet_object& f, const QString& body, int* row
     if (!room) return 0;
     int written = 0;
     bool stopped = false;
+    TPageBatch batch(*room);
     const int rows = for_each_xml_row(f, body, true, [&](const TNY_xml_row_slots& s) {
         if (stopped) return;
         const QString key = s.value(QStringLiteral("line_key"));
