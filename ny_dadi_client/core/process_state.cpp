@@ -8,6 +8,7 @@
 
 std::atomic<int> ds_bandwidth_wait{10000};
 std::atomic<int> away_time_ms{60000};
+std::atomic<bool> main_closing_flag{false};
 
 namespace {
 
@@ -211,6 +212,7 @@ void reset_process_state() {
         f->store(false);
     ds_bandwidth_wait = 10000;
     away_time_ms = 60000;
+    main_closing_flag = false;
     std::lock_guard g(g_lock);
     g_texts = Texts{};
 }

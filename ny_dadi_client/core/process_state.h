@@ -55,6 +55,8 @@ inline constexpr std::array<const char*, 12> memo_kind_names = {
 extern std::atomic<int> ds_bandwidth_wait;
 // The away time in milliseconds (60,000 at start).
 extern std::atomic<int> away_time_ms;
+// Set when the main window begins its final clean-up; workers stop their pages on it.
+extern std::atomic<bool> main_closing_flag;
 
 // ---- phase flags (all false at start) -------------------------------------------------------
 

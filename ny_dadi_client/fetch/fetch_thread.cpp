@@ -211,7 +211,9 @@ bool TNY_fetch_packet_object::run_chat_search_insert() {
         sqlParams[0] = last;
     }
     if (room->FSyncDataOk && room->Fnew_count < 1 && !sqlParams[0].isEmpty()) return false;
-    if (!FConnected && !Connect(ufck_fetch)) return false;
+    // The connection step of this command only marks the client connected: the socket is
+    // opened here.
+    if (!Connect(ufck_fetch)) return false;
     while (run_fetch_step(*this, TNY_fetch_step::dml_insert_chat_search) && !OccursError &&
            !DataEof()) {
         ++PageCount;

@@ -106,6 +106,10 @@ public:
         return db_connect_session(conn(which), true);
     }
     void disconnect(TNY_room_db_file which) override { db_close_connection(conn(which)); }
+    bool batch(TNY_room_db_file which, bool begin) override {
+        TNY_db_session s(conn(which));
+        return s && s.exec(QString::fromLatin1(begin ? "BEGIN" : "COMMIT"));
+    }
 
     bool write_line(const TNY_chat_db_data& data, int chat_read, bool mention,
                     QString* error) override {

@@ -166,6 +166,19 @@ bool TNY_chat_room_item::connect_cache(TNY_room_db_file which) {
     return db_->connect_quick(which);
 }
 
+bool TNY_chat_room_item::batch_cache_writes(bool begin) {
+    if (!db_) return false;
+    bool ok = true;
+    for (TNY_room_db_file which : {TNY_room_db_file::line, TNY_room_db_file::collect}) {
+        if (begin && !connect_cache(which)) {
+            ok = false;
+            continue;
+        }
+        if (db_->connected(which)) ok = db_->batch(which, begin) && ok;
+    }
+    return ok;
+}
+
 bool TNY_chat_room_item::connect_database() {
     return connect_cache(TNY_room_db_file::line);
 }

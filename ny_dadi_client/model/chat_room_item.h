@@ -79,6 +79,11 @@ public:
     // The greatest line key of at most 16 characters (with unread: the smallest among rows
     // with chat_read > 0, else the greatest); empty when none or on failure.
     [[nodiscard]] virtual QString top_line_key(bool unread) = 0;
+    // Runs "BEGIN" or "COMMIT" on the connected cache; false when not connected or refused.
+    virtual bool batch(TNY_room_db_file which, bool begin) {
+        (void)which, (void)begin;
+        return false;
+    }
 };
 
 // One row of the per-user chat search index.
@@ -243,6 +248,10 @@ public:
     bool dml_chat_line_search(const TNY_chat_db_data& data, bool no_connect);
     bool dml_chat_line_search_update(const QString& old_key, const QString& new_key);
     bool dml_chat_line_collect(const TNY_chat_db_data& data, bool no_connect);
+    // Opens one transaction on the line cache and on the collection (begin) or commits both,
+    // so a batch of line writes costs one sync per file; the caches stay connected meanwhile.
+    // False when a cache could not be connected or the engine refused. Caller's thread.
+    bool batch_cache_writes(bool begin);
     void dml_delete_line_key(const QString& line_key, bool all);
     QString get_top_line_num_date(bool read, bool unread);
 

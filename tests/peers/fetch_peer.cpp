@@ -170,7 +170,7 @@ void TFetchPeer::serve(TPeerConnection& c) {
         int code = 25002;
         QByteArray body;
         if (r.query_name.isEmpty()) {
-            body = options_.sql_reply;
+            body = options_.sql_answer ? options_.sql_answer(r) : options_.sql_reply;
         } else {
             std::lock_guard lock(lock_);
             body = answer_named(r, code);

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QMap>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -34,6 +35,8 @@ struct TFetchPeerOptions {
     QStringList setup;
     // Answer to SQL text (no query name): this body with result code 25002.
     QByteArray sql_reply = "<rows></rows>";
+    // When set, answers SQL text in place of sql_reply (runs on the peer's thread).
+    std::function<QByteArray(const TFetchPeerRequest&)> sql_answer;
     // Named queries answered with a fixed body (code 25002) instead of rows, such as the
     // "KEY=value" text of a write.
     QMap<QString, QByteArray> text_replies;

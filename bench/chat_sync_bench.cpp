@@ -1,0 +1,157 @@
+// The room sync of 10,000 unread lines of one room from the fetch peer into the room's line
+// cache, the chat search index and the collection (one line in ten collected), against a bare
+// loop that inserts the same rows into the same three files, one transaction per file.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <memory>
+
+#include "config/dadi_config.h"
+#include "core/folders.h"
+#include "core/process_state.h"
+#include "fetch/chat_search_sync.h"
+#include "fetch/fetch_jobs.h"
+#include "localdb/chat_room_db.h"
+#include "localdb/db_files.h"
+#include "localdb/sqlite_db.h"
+#include "model/chat_room_lists.h"
+#include "peers/fetch_peer.h"
+#include "ratio_reporter.h"
+
+namespace {
+
+constexpr int kLines = 10000;
+
+QString key_of(int n) {
+    return QStringLiteral("20261201%1").arg(n, 8, 10, QLatin1Char('0'));
+}
+QString type_of(int n) {
+    return n % 10 == 0 ? QStringLiteral("R") : QStringLiteral("U");
+}
+
+// The peer's pages: the lines after the key in the statement, oldest first.
+QByteArray page_after(const QByteArray& sql) {
+    static const QRegularExpression after(QStringLiteral("line_key > E?'([0-9]*)'"));
+    const QString from = after.match(QString::fromUtf8(sql)).captured(1);
+    int first = 1;
+    while (first <= kLines && key_of(first) <= from) ++first;
+    QByteArray out = "<rows>";
+    for (int i = first; i < first + kChatSyncPageRows && i <= kLines; ++i)
+        out += "<row><read_count>1</read_count><unread_count>1</unread_count><line_key>" +
+               key_of(i).toUtf8() + "</line_key><line_num_date>" + key_of(i).toUtf8() +
+               "</line_num_date><chat_send_id>kim</chat_send_id><chat_type>" + type_of(i).toUtf8() +
+               "</chat_type><chat_font_size>12</chat_font_size>"
+               "<chat_contents>line of the room</chat_contents></row>";
+    return out + "</rows>";
+}
+
+// A fresh data folder with one room, for one measured run.
+struct TRoomFolder {
+    QTemporaryDir dir;
+    TNY_chat_room_list list;
+    TNY_chat_room_item* room = nullptr;
+    TRoomFolder() {
+        set_program_path_override(dir.path() + "/prog/Tandrel6");
+        set_own_user_id("me");
+        db_create_components();
+        db_create_all_tables();
+        install_chat_room_db();
+        TNY_dadi_fetch_fields row;
+        row.AddString("room_key", "room1");
+        row.AddString("room_entry_ids", "me|kim|");
+        room = list.create_room_item(utnck_none, row, 0, false, false, false, false, true);
+    }
+    ~TRoomFolder() {
+        list.clear_all_chat_rooms();
+        set_chat_room_db_provider(nullptr);
+        db_free_components();
+        set_program_path_override({});
+    }
+};
+
+void insert_all(const QString& file, const QString& sql, bool collected_only) {
+    TNY_sqlite_db db;
+    if (!db.open(file, {}, false)) return;
+    db.exec("BEGIN");
+    TNY_sqlite_statement st = db.prepare(sql);
+    for (int i = 1; i <= kLines; ++i) {
+        if (collected_only && type_of(i) != "R") continue;
+        st.reset();
+        st.bind(":k", key_of(i));
+        st.bind(":t", type_of(i));
+        st.next();
+    }
+    db.exec("COMMIT");
+}
+
+void BM_bare_insert(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto folder = std::make_unique<TRoomFolder>();
+        state.ResumeTiming();
+        insert_all(folder->room->Fdb_file,
+                   "INSERT INTO tbl_chat_line_recv(room_key, line_key, line_num_date, chat_read, "
+                   "unread_count, chat_send_id, chat_type, chat_font_size, chat_contents) "
+                   "VALUES('room1', :k, :k, 1, 1, 'kim', :t, 12, 'line of the room')",
+                   false);
+        insert_all(db_file_paths().chat_search,
+                   "INSERT INTO tbl_chat_line_srh(room_key, line_key, line_num_date, chat_type, "
+                   "chat_send_id, chat_contents) VALUES('room1', :k, :k, :t, 'kim', "
+                   "'line of the room')",
+                   false);
+        insert_all(folder->room->Fcollect_db_file,
+                   "INSERT INTO tbl_collect(owner_id, line_key, chat_type, chat_contents) "
+                   "VALUES('me', :k, :t, 'line of the room')",
+                   true);
+        state.PauseTiming();
+        folder.reset();
+        state.ResumeTiming();
+    }
+}
+
+void BM_sync_from_fetch(benchmark::State& state) {
+    TFetchPeerOptions o;
+    o.sql_answer = [](const TFetchPeerRequest& r) { return page_after(r.body); };
+    TFetchPeer peer(o);
+    update_config([&](TNY_dadi_config& c) {
+        c.Env_fetch_ip = "127.0.0.1";
+        c.Env_fetch_port = peer.port();
+    });
+    install_chat_search_sync();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto folder = std::make_unique<TRoomFolder>();
+        TNY_fetch_packet_object f;
+        f.command = 25866;
+        f.set_user_id("me");
+        f.room_item = folder->room;
+        f.room_key = "room1";
+        f.UseAllRead = true;
+        f.sqlParams = QStringList{"0"};
+        state.ResumeTiming();
+        f.Execute();
+        state.PauseTiming();
+        state.counters["lines"] = f.RecordCount;
+        folder.reset();
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK(BM_bare_insert)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_sync_from_fetch)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    TRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double ours = reporter.find("BM_sync_from_fetch"), base = reporter.find("BM_bare_insert");
+    if (ours > 0 && base > 0) std::printf("sync from fetch / bare insert = %.2f\n", ours / base);
+    benchmark::Shutdown();
+    return 0;
+}

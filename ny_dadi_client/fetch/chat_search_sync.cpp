@@ -1,0 +1,183 @@
+// The room sync: one page of lines from the query server into the room's three caches.
+#include "fetch/chat_search_sync.h"
+
+#include "config/color_text.h"
+#include "config/dadi_config.h"
+#include "core/cipher_hash.h"
+#include "core/date_time.h"
+#include "core/log_thread.h"
+#include "core/process_state.h"
+#include "fetch/fetch_jobs.h"
+#include "fetch/fetch_reply_rows.h"
+#include "fetch/sql_dialects.h"
+#include "localdb/db_files.h"
+#include "model/chat_line_record.h"
+#include "model/chat_room_item.h"
+
+namespace {
+
+// Longest line key of our own numbering; longer keys come from elsewhere.
+constexpr int kLineKeyMax = 16;
+
+int int_or(const QString& text, int fallback) {
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    return ok ? v : fallback;
+}
+
+// The line as the transcript shows it, from one reply row.
+void fill_params(TNY_chat_params& p, const TNY_xml_row_slots& s, const QString& key,
+                 const QString& contents) {
+    const auto v = [&](const char* name) { return s.value(QLatin1String(name)); };
+    const auto c = config();
+    p.line_key = key;
+    p.chat_type = v("chat_type");
+    p.unread_count = int_or(v("unread_count"), 0);
+    p.send_id = v("chat_send_id");
+    p.send_name = v("chat_send_name");
+    p.chat_data = contents;
+    p.last_chat_data = contents;
+    p.send_date = v("chat_send_date");
+    p.utc_line_numdate = key;
+    p.line_numdate = v("line_num_date");
+    p.last_line_numdate = get_now_stamp();
+    const QString font = v("chat_font_name").trimmed();
+    p.font_info.FontName = font.isEmpty() ? c->Env_font_name : font;
+    int size = int_or(v("chat_font_size"), 10);
+    if (size <= 0) size = 10;
+    if (size <= 8) size = c->Env_chat_font_size;
+    p.font_info.FontSize = size;
+    const QString colour = v("chat_font_color").trimmed();
+    p.font_info.FontColor = colour.isEmpty() ? c->Env_chat_FontColor : text_to_color(colour);
+    p.font_info.FontStyle = int_or(v("chat_font_style"), 0);
+    p.unread_line = int_or(v("read_count"), 0) > 0;
+}
+
+bool write_line(TNY_fetch_packet_object& f, TNY_chat_room_item& room, const TNY_chat_params& p) {
+    TNY_chat_db_data data;
+    data.splite_chat_data(&room, &p, uddk_insert);
+    f.OccursError = !room.dml_chat_line_recv(data, false);
+    if (!f.OccursError) f.OccursError = !room.dml_chat_line_search(data, false);
+    if (!f.OccursError && p.chat_type == QLatin1String("R"))
+        f.OccursError = !room.dml_chat_line_collect(data, false);
+    return !f.OccursError;
+}
+
+// One transaction per cache file for the rows of a page: one sync per file instead of one per
+// line. What was written before a failure is committed all the same. The room's caches stay
+// connected while the batch is open (a disconnect would roll it back).
+class TPageBatch {
+public:
+    explicit TPageBatch(TNY_chat_room_item& room) : room_(room), working_(room.Fsync_dml_working) {
+        room_.Fsync_dml_working = true;
+        room_open_ = room_.batch_cache_writes(true);
+        TNY_db_session s(chat_search_connection());
+        search_open_ = s && s.exec(QStringLiteral("BEGIN"));
+    }
+    ~TPageBatch() {
+        if (search_open_) {
+            TNY_db_session s(chat_search_connection());
+            if (!s || !s.exec(QStringLiteral("COMMIT")))
+                add_log(QStringLiteral("[splite_chat_search] The search index did not commit."), 1);
+        }
+        if (room_open_ && !room_.batch_cache_writes(false))
+            add_log(QStringLiteral("[splite_chat_search] The room caches did not commit."), 1);
+        room_.Fsync_dml_working = working_;
+    }
+    TPageBatch(const TPageBatch&) = delete;
+    TPageBatch& operator=(const TPageBatch&) = delete;
+
+private:
+    TNY_chat_room_item& room_;
+    bool working_;
+    bool room_open_ = false, search_open_ = false;
+};
+
+}  // namespace
+
+int splite_chat_search(TNY_fetch_packet_object& f, const QString& body, int* rows_read) {
+    TNY_chat_room_item* room = f.room_item;
+    if (!room) return 0;
+    int written = 0;
+    bool stopped = false;
+    TPageBatch batch(*room);
+    const int rows = for_each_xml_row(f, body, true, [&](const TNY_xml_row_slots& s) {
+        if (stopped) return;
+        const QString key = s.value(QStringLiteral("line_key"));
+        QString contents = s.value(QStringLiteral("chat_contents"));
+        const QString header = s.value(QStringLiteral("chat_encrypt_key"));
+        if (!header.isEmpty()) contents = decrypt_by_scheme(header, ots_key(), contents).trimmed();
+        if (f.sqlParams.isEmpty()) f.AllReadEof = true;
+        if (key.size() > kLineKeyMax) {
+            // Never the contents: a deciphered body stays out of the log.
+            add_log(QStringLiteral("[splite_chat_search] ") + key + QStringLiteral("=(skipped)"),
+                    3);
+            return;
+        }
+        if (!f.sqlParams.isEmpty()) {
+            if (f.UseAllReadLastKey != key) {
+                f.UseAllReadLastKey = key;
+                f.sqlParams[0] = key;
+            } else {
+                f.AllReadEof = true;
+            }
+        }
+        if (main_closing_flag.load()) {
+            f.AllReadEof = true;
+            f.OccursError = true;
+            stopped = true;
+            return;
+        }
+        TNY_chat_params params;
+        fill_params(params, s, key, contents);
+        if (!write_line(f, *room, params)) {
+            stopped = true;
+            return;
+        }
+        ++written;
+    });
+    if (rows_read) *rows_read = rows;
+    return written;
+}
+
+bool dml_insert_chat_search(TNY_fetch_packet_object& f) {
+    const QString tag = QStringLiteral("dml_insert_chat_search");
+    if (!f.room_item) return false;
+    add_log(
+        QStringLiteral("[DEBUG-dml_insert_chat_search] room key[") + f.room_key + QLatin1Char(']'),
+        3);
+    if (f.sqlParams.isEmpty() || f.sqlParams[0].isEmpty()) {
+        f.set_occurs_error(QStringLiteral("[dml_insert_chat_search]SQL parameter is zero."), true,
+                           -1);
+        return false;
+    }
+    if (f.sqlParams[0] == f.PrevParamKey && f.UseAllRead) {
+        add_log(QStringLiteral("[dml_insert_chat_search] The FPrevParamKey valus is same the "
+                               "FsqlParams[0] value."),
+                3);
+        f.AllReadEof = true;
+        return false;
+    }
+    f.PrevParamKey = f.sqlParams[0];
+    const TNY_sql_values values{{QStringLiteral("chat_user_id"), f.user_id()},
+                                {QStringLiteral("room_key"), f.room_key},
+                                {QStringLiteral("line_num_date"), f.sqlParams[0]},
+                                {QStringLiteral("to_rows"), qint64(kChatSyncPageRows)}};
+    int rows = 0, read = 0;
+    const bool ok = f.fetch_sql(tag, f.sqlKey, sql_chat_recv_after_num_date(f.sqlDBKind), values, 1,
+                                true, [&](TNY_fetch_packet_object& c, const QString& body) {
+                                    return rows = splite_chat_search(c, body, &read);
+                                });
+    if (!ok) return false;
+    // send_request has added the lines written to RecordCount. The page's end test counts the
+    // rows the server sent: a page that held a skipped row is still a full page.
+    f.DataRowCount = read;
+    add_log(QStringLiteral("[DEBUG] dml_insert_chat_search[end] row count[%1]").arg(rows), 3);
+    return true;
+}
+
+void install_chat_search_sync() {
+    set_fetch_request_method(
+        TNY_fetch_step::dml_insert_chat_search,
+        [](TNY_fetch_packet_object& f, const QString&) { return dml_insert_chat_search(f); });
+}
