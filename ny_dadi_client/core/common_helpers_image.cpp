@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/folders.h"
 #include "core/path_names.h"
 
 namespace {
@@ -284,4 +285,19 @@ bool write_jpeg_rgb(const QString& file, const std::uint8_t* rgb, int width, int
     }
     std::free(mem);
     return written;
+}
+
+QString save_picture_pack(const QString& folder, const QString& key, const QByteArray& pack) {
+    const QString pack_name = key + QStringLiteral(".dat");
+    if (!is_safe_path_name(key) || !is_safe_path_name(pack_name))
+        return QStringLiteral("the memo key is no safe file name");
+    if (folder.isEmpty() || !force_dirs(folder)) return QStringLiteral("no picture folder");
+    const QString file = folder + QLatin1Char('/') + pack_name;
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(pack) != pack.size() || !out.commit())
+        return out.errorString();
+    const TNY_unpack_result r = unpack_images(folder + QLatin1Char('/') + key, file);
+    if (r.count <= 0 || r.written < r.count)
+        return QStringLiteral("%1 of %2 entries written").arg(r.written).arg(r.count);
+    return {};
 }

@@ -51,6 +51,12 @@ struct TNY_unpack_result {
 // package gives count 0.
 TNY_unpack_result unpack_images(const QString& folder, const QString& package_file);
 
+// A memo's picture package: writes it as "<folder>/<key>.dat" (temporary file and rename) and
+// unpacks it into "<folder>/<key>/". The key names a file and a folder, so a key that is not one
+// safe name is refused. Empty on success, else what failed (for the caller's log line).
+[[nodiscard]] QString save_picture_pack(const QString& folder, const QString& key,
+                                        const QByteArray& pack);
+
 // ---- JPEG -----------------------------------------------------------------------------------
 
 // Writes rows of 8-bit RGB pixels (width * 3 bytes per row, stride bytes apart) as a baseline

@@ -1,8 +1,6 @@
 // Memo boxes and the memo sync over the query server's named queries.
 #include "fetch/memo_list_requests.h"
 
-#include <QSaveFile>
-
 #include "config/dadi_config.h"
 #include "config/dadi_rules_globals.h"
 #include "config/names_search.h"
@@ -43,24 +41,13 @@ void save_memo_picture_pack(const QString& key, const QString& base64) {
             QStringLiteral("ERROR [splite_message] extact image file. (") + why + QLatin1Char(')'),
             1);
     };
-    const QString pack_name = key + QStringLiteral(".dat");
-    if (!is_safe_path_name(key) || !is_safe_path_name(pack_name))
-        return fail(QStringLiteral("the memo key is no safe file name"));
+    if (!is_safe_path_name(key)) return fail(QStringLiteral("the memo key is no safe file name"));
     const auto decoded = QByteArray::fromBase64Encoding(base64.trimmed().toLatin1(),
                                                         QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded) return fail(QStringLiteral("the picture pack is no base64 text"));
-    const QString dir = folder_tree().image_msg_dir;
-    if (dir.isEmpty() || !force_dirs(dir)) return fail(QStringLiteral("no picture folder"));
-    const QString file = dir + QLatin1Char('/') + pack_name;
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(decoded.decoded) != decoded.decoded.size() ||
-        !out.commit())
-        return fail(out.errorString());
-    add_log(QStringLiteral("[splite_message-image file] ") + file, 0);
-    const TNY_unpack_result r = unpack_images(dir + QLatin1Char('/') + key, file);
-    add_log(QStringLiteral("[splite_message-image file(%1)] ").arg(r.written) + file, 0);
-    if (r.count <= 0 || r.written < r.count)
-        fail(QStringLiteral("%1 of %2 entries written").arg(r.written).arg(r.count));
+    const QString why = save_picture_pack(folder_tree().image_msg_dir, key, decoded.decoded);
+    if (!why.isEmpty()) return fail(why);
+    add_log(QStringLiteral("[splite_message-image file] ") + key, 0);
 }
 
 QString memo_content(const TNY_xml_row_slots& s, bool* utf8) {

@@ -3,7 +3,6 @@
 #include "messages/memo_in.h"
 
 #include <QDir>
-#include <QSaveFile>
 #include <exception>
 
 #include "config/dadi_config.h"
@@ -13,7 +12,6 @@
 #include "core/date_time.h"
 #include "core/folders.h"
 #include "core/log_thread.h"
-#include "core/path_names.h"
 #include "core/record_defaults.h"
 #include "core/text_lookup.h"
 #include "core/token_strings.h"
@@ -66,25 +64,12 @@ QString fill_two(QString text, const QString& first, const QString& second) {
 
 // Writes the package beside the memo's picture folder and unpacks it there (the unpacker
 // deletes the package). Failures are logged and ignored.
-void save_picture_pack(const QString& key, const QByteArray& pack) {
-    const auto fail = [](const QString& why) {
+void save_memo_pictures(const QString& key, const QByteArray& pack) {
+    const QString why = save_picture_pack(folder_tree().image_msg_dir, key, pack);
+    if (!why.isEmpty())
         add_log(QStringLiteral("ERROR [recieved_ns_send_msg] extact image file. (") + why +
                     QLatin1Char(')'),
                 1);
-    };
-    // The key names a file and a folder: a key that is not one safe name is refused.
-    const QString pack_name = key + QStringLiteral(".dat");
-    if (!is_safe_path_name(key) || !is_safe_path_name(pack_name))
-        return fail(QStringLiteral("the memo key is no safe file name"));
-    const QString dir = folder_tree().image_msg_dir;
-    if (dir.isEmpty() || !force_dirs(dir)) return fail(QStringLiteral("no picture folder"));
-    const QString file = dir + QLatin1Char('/') + pack_name;
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(pack) != pack.size() || !out.commit())
-        return fail(out.errorString());
-    const TNY_unpack_result r = unpack_images(dir + QLatin1Char('/') + key, file);
-    if (r.count <= 0 || r.written < r.count)
-        fail(QStringLiteral("%1 of %2 entries written").arg(r.written).arg(r.count));
 }
 
 void queue_collection(const TNY_info_message_record& m) {
@@ -245,7 +230,7 @@ TNY_info_message_record recieved_ns_send_msg(TNY_ns_packet_object& ns, const QBy
 
         step = 13;
         if (!f.pictures.isEmpty() && m.msg_gubun != QLatin1String("POLL_RST"))
-            save_picture_pack(m.msg_key, f.pictures);
+            save_memo_pictures(m.msg_key, f.pictures);
 
         step = 14;
         if (!received_kinds().contains(m.msg_gubun)) return m;
