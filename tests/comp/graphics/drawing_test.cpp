@@ -348,8 +348,8 @@ TEST(GraphicsDrawing, SamplerSheetAndBalloons) {
     EXPECT_EQ(px(sheet, 10 + 5, 120 + 2), make_rgb(219, 228, 251));  // tail at the top left
     EXPECT_EQ(px(sheet, 230, 120), clWhite);                         // cut corner
     EXPECT_EQ(px(sheet, 350 - 3, 60 + 1), make_rgb(255, 236, 150));  // tail at the top right
-    QDir().mkpath(QStringLiteral("screens"));
-    EXPECT_TRUE(sheet.save(QStringLiteral("screens/graphics_sampler.png")));
+    QDir().mkpath(QStringLiteral(NY_SCREENS_DIR));
+    EXPECT_TRUE(sheet.save(QStringLiteral(NY_SCREENS_DIR "/graphics_sampler.png")));
 }
 
 }  // namespace
