@@ -9,7 +9,7 @@
 #include <chrono>
 #include <memory>
 
-#include "controls/tree_view.h"
+#include "treenodes/tree_nodes.h"
 #include "core/process_state.h"
 #include "messages/buddy_change_in.h"
 #include "model/buddy_tree_upkeep.h"

@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "config/dadi_config.h"
-#include "controls/tree_view.h"
+#include "treenodes/tree_nodes.h"
 #include "core/date_time.h"
 #include "core/log_thread.h"
 #include "core/process_state.h"

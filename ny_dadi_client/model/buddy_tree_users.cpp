@@ -3,7 +3,7 @@
 #include <QSet>
 
 #include "config/dadi_config.h"
-#include "controls/tree_view.h"
+#include "treenodes/tree_nodes.h"
 #include "core/log_thread.h"
 #include "model/buddy_tree_upkeep.h"
 #include "model/buddy_treeview.h"

@@ -2,7 +2,7 @@
 // back-link when a node goes.
 #include "model/buddy_treeview.h"
 
-#include "controls/tree_view.h"
+#include "treenodes/tree_nodes.h"
 #include "model/buddy_tree_upkeep.h"
 #include "model/contacts_item.h"
 #include "model/list_rows.h"

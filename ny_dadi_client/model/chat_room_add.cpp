@@ -10,7 +10,7 @@
 #include "chatlines/chat_line_data.h"
 #include "config/dadi_config.h"
 #include "config/skin_paths.h"
-#include "controls/tree_view.h"
+#include "treenodes/tree_nodes.h"
 #include "core/cipher_hash.h"
 #include "core/common_helpers_image.h"
 #include "core/date_time.h"

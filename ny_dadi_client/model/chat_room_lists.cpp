@@ -6,7 +6,7 @@
 
 #include "chatlines/chat_line_data.h"
 #include "config/dadi_config.h"
-#include "controls/tree_view.h"
+#include "treenodes/tree_nodes.h"
 #include "core/cipher_hash.h"
 #include "core/date_time.h"
 #include "core/fetch_rows.h"

@@ -10,7 +10,7 @@
 
 #include "config/dadi_config.h"
 #include "config/skin_paths.h"
-#include "controls/tree_view.h"
+#include "treenodes/tree_nodes.h"
 #include "core/common_helpers_html.h"
 #include "core/date_time.h"
 #include "core/log_thread.h"

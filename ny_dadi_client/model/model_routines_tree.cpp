@@ -3,7 +3,7 @@
 // chat-list row.
 #include <QStringList>
 
-#include "controls/tree_view.h"
+#include "treenodes/tree_nodes.h"
 #include "model/contacts_item.h"
 #include "model/contacts_node.h"
 #include "model/list_rows.h"

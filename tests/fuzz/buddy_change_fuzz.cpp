@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "controls/tree_view.h"
+#include "treenodes/tree_nodes.h"
 #include "core/process_state.h"
 #include "fuzz_support.h"
 #include "messages/buddy_change_in.h"

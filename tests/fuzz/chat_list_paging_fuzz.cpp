@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "controls/tree_view.h"
+#include "treenodes/tree_nodes.h"
 #include "core/fetch_rows.h"
 #include "core/folders.h"
 #include "core/process_state.h"

@@ -2,7 +2,7 @@
 // handlers: the own user's change reaches the buddy tree (model and rows) and the saved list
 // reaches the peer; another user's change is ignored; a picked-user list of the new buddies
 // fills a link's destination values.
-#include "controls/tree_view.h"
+#include "treenodes/tree_nodes.h"
 #include "messages/buddy_change_in.h"
 #include "messages/window_calls.h"
 #include "messages_fixture.h"

@@ -3,7 +3,7 @@
 // nodes, the control's rows and the entries' back-links.
 #include "model/buddy_tree_upkeep.h"
 
-#include "controls/tree_view.h"
+#include "treenodes/tree_nodes.h"
 #include "model/buddy_treeview.h"
 #include "model_fixture.h"
 

@@ -13,7 +13,7 @@
 #include "chatlines/chat_line_data.h"
 #include "config/dadi_config.h"
 #include "config/skin_paths.h"
-#include "controls/tree_view.h"
+#include "treenodes/tree_nodes.h"
 #include "core/fetch_rows.h"
 #include "core/folders.h"
 #include "core/log_thread.h"

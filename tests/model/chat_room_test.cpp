@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "config/dadi_config.h"
-#include "controls/tree_view.h"
+#include "treenodes/tree_nodes.h"
 #include "core/cipher_hash.h"
 #include "core/fetch_rows.h"
 #include "core/folders.h"

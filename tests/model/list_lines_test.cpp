@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <mutex>
 
-#include "controls/tree_view.h"
+#include "treenodes/tree_nodes.h"
 #include "core/log_thread.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"

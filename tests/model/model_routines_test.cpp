@@ -8,7 +8,7 @@
 #include <QTimeZone>
 
 #include "config/dadi_buttons.h"
-#include "controls/tree_view.h"
+#include "treenodes/tree_nodes.h"
 #include "core/date_time.h"
 #include "core/shell_helpers.h"
 #include "core/text_lookup.h"

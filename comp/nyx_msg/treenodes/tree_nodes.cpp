@@ -1,6 +1,6 @@
 // The tree view's node model: node links, the node list operations, deletion with the
 // tree's lists kept clean, sorting, selection and check lists, and the item list text form.
-#include "controls/tree_view.h"
+#include "treenodes/tree_nodes.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,6 +1,6 @@
 // The tree view's node model: node links and order, deletion keeping the tree's lists clean,
 // typed node data, sorting, selection and check lists, and the item list text form.
-#include "controls/tree_view.h"
+#include "treenodes/tree_nodes.h"
 
 #include <gtest/gtest.h>
 
