@@ -3,6 +3,7 @@
 // closes every running dialog last first, and only listed dialogs are freed.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -53,6 +54,8 @@ TEST(FileDialogs, OpenRunDisablesItsFormUntilFreedAndAnswersTheTypedFile) {
         form_enabled_during_run = f.form.isEnabled();
         title = dialog->windowTitle();
         flags = dialog->windowFlags();
+        QDir().mkpath(NY_SCREENS_DIR);
+        EXPECT_TRUE(dialog->grab().save(NY_SCREENS_DIR "/forms_open_dialog.png"));
         auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_NE(name, nullptr);
         QTest::keyClicks(name, QStringLiteral("report.txt"));
