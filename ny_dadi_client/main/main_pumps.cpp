@@ -1,6 +1,8 @@
-// The main window's two queue pumps: each turn takes one item of its queue, with its timer
-// off while the item runs, so an item that waits with the event loop running is never
-// re-entered by its own pump while the other pump goes on.
+// The main window's two queue pumps: each turn takes one item of its queue. While an item
+// runs, its queue is marked in use and a tick of its own pump does nothing, so an item that
+// waits with the event loop running is never re-entered by its own pump while the other pump
+// goes on. The timer is not stopped per item: restarting it each turn would add a tick's
+// delay per item under load.
 #include <exception>
 
 #include "core/callbacks.h"
@@ -32,7 +34,6 @@ void TFM_main::PL_queue_timer() {
         return;
     }
     if (queue->Use.load()) return;
-    set_recv_queue_timer(false, true);
     queue->Use.store(true);
     QString name;
     try {
@@ -66,7 +67,6 @@ void TFM_main::PL_queue_timer() {
 void TFM_main::PL_callback_timer() {
     TNY_callback_queue* queue = dadi_callback_queue();
     if (!queue || queue->Use.load()) return;
-    set_callback_queue_timer(false, true);
     if (std::unique_ptr<TNY_callback> callback = queue->Pop()) {
         queue->Use.store(true);
         queue->LastWorkName = callback->callbackname;

@@ -11,9 +11,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <future>
+#include <thread>
 
 #include "client_fixture.h"
 
@@ -65,6 +67,23 @@ TEST(SingleInstance, SecondStartHandsItsWordsOverInOrder) {
     // Another program path is another copy.
     TNY_single_instance other("/opt/Other/client.bin", dir.path());
     EXPECT_TRUE(other.acquire());
+}
+
+TEST(SingleInstance, WaitingStartTakesTheLockOnceTheOtherCopyEnds) {
+    QTemporaryDir dir;
+    auto ending = std::make_unique<TNY_single_instance>("/opt/app", dir.path());
+    ASSERT_TRUE(ending->acquire());
+    TNY_single_instance restart("/opt/app", dir.path());
+    EXPECT_FALSE(restart.acquire(100));
+    std::thread end([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ending.reset();
+    });
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_TRUE(restart.acquire(10000));
+    EXPECT_LT(timer.elapsed(), 5000);
+    end.join();
 }
 
 TEST(SingleInstance, StaleLockAndSocketStartNormally) {
@@ -179,4 +198,11 @@ TEST_F(HandOverProgramTest, SecondProgramHandsNewchatAndSetupOverAndExits) {
     EXPECT_EQ(words, QStringList({"NEWCHAT", "SETUP"}));
     EXPECT_FALSE(w.Tray());  // "show" brought it back
     EXPECT_EQ(form_shows, 1);
+    // The second copy's start log, beside the program, without stamps.
+    QFile file(QFileInfo(NY_CLIENT_PATH).absolutePath() + "/nyx_start.log");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts),
+              QStringList({"[start] mutex_name= " + instance_lock_name(NY_CLIENT_PATH) +
+                               ", mutax handle=-1, exist_handle=0",
+                           "[start] ERROR_ALREADY_EXISTS."}));
 }
