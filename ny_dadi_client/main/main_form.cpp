@@ -25,6 +25,7 @@
 #include "core/text_lookup.h"
 #include "core/work_queue.h"
 #include "forms/form_list.h"
+#include "forms/on_auto_run.h"
 #include "forms/scheme_form.h"
 #include "main_context/main_context.h"
 #include "main_context/work_messages.h"
@@ -233,9 +234,10 @@ void TFM_main::PL_initialize_main() {
     wire_notification_client();
     // 8. The local command server, listening only after login.
     FC_udp_inf = new TNY_udp_interface_server(this);
-    // 9. The autorun entry.
-    if (const auto& autorun = main_context().start.set_autorun)
-        autorun(config()->Env_autorun_windows);
+    // 9. The session-start entry follows the setting.
+    AUTO_run = new TOnAutoRun(this);
+    AUTO_run->set_Title(QStringLiteral("Tandrel6"));
+    AUTO_run->set_Active(config()->Env_autorun_windows);
 }
 
 void TFM_main::wire_notification_client() {

@@ -24,6 +24,7 @@ class QTimer;
 class TNY_message_recieved_data;
 class TNY_ns_packet_object;
 class TNY_udp_interface_server;
+class TOnAutoRun;
 class TOnSchemeForm;
 
 // The client exits as soon as its message loop starts (missing language library, failed
@@ -61,6 +62,7 @@ public:
     QSystemTrayIcon* TRAY_velmor = nullptr;
     QTimer* TM_dpi = nullptr;
     QTimer* FC_HoverTimer = nullptr;
+    TOnAutoRun* AUTO_run = nullptr;  // the session-start entry
 
     // ---- state shared by the main window's parts ---------------------------------------------
     bool FC_restart = false;

@@ -60,8 +60,6 @@ struct TNY_main_start_calls {
     std::function<bool(const QString& file)> upgrade_file_ok;
     // Shows a message to the user (confirmation kind, one OK button).
     std::function<void(const QString& text)> show_message;
-    // The autorun entry switched on or off (title "Tandrel6").
-    std::function<void(bool on)> set_autorun;
     // Reports the creation steps of the main window that have no call of their own, in
     // order: "settings", "language", "wiring".
     std::function<void(const QString& step)> creation_step;

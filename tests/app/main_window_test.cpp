@@ -7,6 +7,7 @@
 #include "client_fixture.h"
 #include "config/dadi_config.h"
 #include "config/ini_file.h"
+#include "forms/on_auto_run.h"
 
 class MainWindowTest : public ClientTest {
 protected:
@@ -133,4 +134,17 @@ TEST_F(MainWindowTest, DownloadedUpgradeProgramIsCopiedOnlyWhenItPassesTheCheck)
     QFile f(target);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "unsigned");
+}
+
+TEST_F(MainWindowTest, SessionStartEntryFollowsTheSetting) {
+    const QString entry = TOnAutoRun::entry_path("Tandrel6");
+    ASSERT_FALSE(entry.isEmpty());
+    settings("[general]\nautorun_windows=1\n");
+    start();
+    window();
+    EXPECT_TRUE(QFileInfo::exists(entry));
+    form.reset();
+    settings("[general]\nautorun_windows=0\n");
+    window();
+    EXPECT_FALSE(QFileInfo::exists(entry));
 }
