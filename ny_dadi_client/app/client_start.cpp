@@ -43,16 +43,6 @@
 
 namespace {
 
-QString what(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
-
 // A step of a facility this platform does not have.
 TNY_start_step nothing_here(const char* name) {
     const QString text = QString::fromLatin1(name);
@@ -74,7 +64,7 @@ bool TNY_start_steps::start() {
             if (step.start) step.start();
         } catch (...) {
             add_log(QStringLiteral("[start step] ") + step.name + QStringLiteral(" failed: ") +
-                        what(std::current_exception()),
+                        current_exception_text(),
                     1);
             return false;
         }
@@ -89,7 +79,7 @@ void TNY_start_steps::end() {
             if (step.end) step.end();
         } catch (...) {
             add_log(QStringLiteral("[end step] ") + step.name + QStringLiteral(" failed: ") +
-                        what(std::current_exception()),
+                        current_exception_text(),
                     1);
         }
     }

@@ -10,22 +10,9 @@
 #include "core/log_thread.h"
 #include "core/work_queue.h"
 #include "main/main_form.h"
+#include "main_context/main_context.h"
 #include "net/command_codes.h"
 #include "platform/event_wait.h"
-
-namespace {
-
-QString error_text(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
-
-}  // namespace
 
 void TFM_main::PL_queue_timer() {
     TNY_recv_queue* queue = recv_dadi_queue();
@@ -57,7 +44,7 @@ void TFM_main::PL_queue_timer() {
     } catch (...) {
         // Nothing may leave the timer's slot: the error is logged and the next record runs.
         add_log(QStringLiteral("[PL_queue_timer-%1] %2")
-                    .arg(name, error_text(std::current_exception())),
+                    .arg(name, current_exception_text()),
                 1);
     }
     queue->Use.store(false);
@@ -79,7 +66,7 @@ void TFM_main::PL_callback_timer() {
             callback->DoObject();
         } catch (...) {
             add_log(QStringLiteral("[TM_callbackTimer-%1] %2")
-                        .arg(callback->callbackname, error_text(std::current_exception())),
+                        .arg(callback->callbackname, current_exception_text()),
                     1);
         }
         queue->Use.store(false);

@@ -3,6 +3,7 @@
 
 #include <QPointer>
 #include <atomic>
+#include <exception>
 
 namespace {
 
@@ -45,4 +46,14 @@ bool get_main_topmost() {
 
 void set_main_topmost_getter(std::function<bool()> getter) {
     g_topmost = std::move(getter);
+}
+
+QString current_exception_text() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
 }

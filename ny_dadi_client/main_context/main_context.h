@@ -102,3 +102,6 @@ void set_main_form(TNY_form* form, QObject* lifetime);
 // Whether the stay-on-top pin of the main window's frame is pushed; false without a window.
 [[nodiscard]] bool get_main_topmost();
 void set_main_topmost_getter(std::function<bool()> getter);
+
+// The message of the exception being handled; call it inside a catch block.
+[[nodiscard]] QString current_exception_text();
