@@ -33,6 +33,8 @@
 #include "localdb/db_files.h"
 #include "main_context/main_context.h"
 #include "messages/memo_in.h"
+#include "messages/ns_server_cmds.h"
+#include "messages/window_calls.h"
 #include "model/buddy_tree_upkeep.h"
 #include "model/call_table.h"
 #include "model/presence_queue.h"
@@ -40,6 +42,7 @@
 #include "net/ds_client.h"
 #include "ns/ns_client.h"
 #include "sound/sound_thread.h"
+#include "trees/tree_calls.h"
 
 namespace {
 
@@ -170,6 +173,22 @@ std::vector<TNY_start_step> client_start_steps() {
                          TNY_recv_queue* records = recv_dadi_queue();
                          set_recv_dadi_queue(nullptr);
                          delete records;
+                     }});
+    // The call sets that older parts keep where they are used, referenced from the context.
+    steps.push_back({QStringLiteral("main window context"),
+                     [] {
+                         TNY_main_context& c = main_context();
+                         c.chat_calls = &chat_window_calls();
+                         c.server_cmds = &server_cmd_calls();
+                         c.trees = new TNY_trees_context();
+                         c.unread_users = new TNY_unread_users_calls();
+                     },
+                     [] {
+                         TNY_main_context& c = main_context();
+                         set_unread_users_calls({});
+                         delete c.unread_users;
+                         delete c.trees;
+                         c = TNY_main_context{};
                      }});
     steps.push_back({QStringLiteral("base forms"), [] { set_form_list(new TNY_form_list()); },
                      [] {

@@ -6,6 +6,8 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "app/client_start.h"
 #include "app/single_instance.h"
@@ -102,6 +104,20 @@ int run_client(int argc, char** argv, const TNY_client_run_options& options) {
     auto* input_watch = new TInputWatch(&app);
     app.installEventFilter(input_watch);
 
+    // Listening from here, a second start waits in the socket's backlog instead of failing
+    // while this copy makes its objects; what arrives before the window waits for it.
+    TFM_main* main_window = nullptr;
+    std::vector<std::pair<bool, QString>> early;  // (show, text)
+    auto deliver = [&main_window](bool show, const QString& text) {
+        show ? main_window->PL_show_main() : main_window->PL_copy_data(text);
+    };
+    auto arrive = [&](bool show, const QString& text) {
+        if (main_window)
+            deliver(show, text);
+        else
+            early.emplace_back(show, text);
+    };
+    instance.listen([&] { arrive(true, {}); }, [&](const QString& text) { arrive(false, text); });
     int result = 0;
     {
         TNY_start_steps steps(client_start_steps());
@@ -117,12 +133,13 @@ int run_client(int argc, char** argv, const TNY_client_run_options& options) {
                           .arg(handle_name)
                           .arg(qulonglong(window->winId())));
         start_log.save(log_folders);
-        TFM_main* main_window = window.get();
-        instance.listen([main_window] { main_window->PL_show_main(); },
-                        [main_window](const QString& text) { main_window->PL_copy_data(text); });
+        main_window = window.get();
+        for (const auto& [show, text] : early) deliver(show, text);
+        early.clear();
         if (options.on_shown) options.on_shown(*window);
         result = app.exec();
         app.removeEventFilter(input_watch);
+        main_window = nullptr;
         window.reset();
         steps.end();
     }

@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QRandomGenerator>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QSystemTrayIcon>
@@ -17,8 +16,8 @@
 #include <QVBoxLayout>
 #include <atomic>
 
+#include "config/dadi_buttons.h"
 #include "config/dadi_config.h"
-#include "config/prog_opt.h"
 #include "core/folders.h"
 #include "core/log_thread.h"
 #include "core/process_state.h"
@@ -105,9 +104,9 @@ void TFM_main::FormCreate() {
 }
 
 void TFM_main::load_environment() {
-    const TNY_dadi_prog_opt& options = prog_opt();
-    (void)options;
+    // The data folders and the version files of the server button packages.
     make_folder_tree();
+    set_button_ver_files();
     const TNY_folder_tree folders = folder_tree();
     if (!current_log())
         PL_create_log(folders.error_dir, {}, [](TNY_dadi_log_thread& log) { log.Visible = false; });
@@ -128,8 +127,6 @@ void TFM_main::load_environment() {
         return;
     }
     update_config([&language](TNY_dadi_config& c) { c.Env_language_name = language; });
-    // Nothing depends on the generator's sequence; it only must not start the same each run.
-    (void)QRandomGenerator::global()->generate();
 }
 
 void TFM_main::build_controls() {
@@ -303,5 +300,5 @@ void TFM_main::closeEvent(QCloseEvent* event) {
         SetTray(true);
         return;
     }
-    event->accept();
+    TNY_form::closeEvent(event);
 }

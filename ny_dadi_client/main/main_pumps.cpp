@@ -43,9 +43,7 @@ void TFM_main::PL_queue_timer() {
         }
     } catch (...) {
         // Nothing may leave the timer's slot: the error is logged and the next record runs.
-        add_log(QStringLiteral("[PL_queue_timer-%1] %2")
-                    .arg(name, current_exception_text()),
-                1);
+        add_log(QStringLiteral("[PL_queue_timer-%1] %2").arg(name, current_exception_text()), 1);
     }
     queue->Use.store(false);
     set_recv_queue_timer(true, false);

@@ -19,7 +19,7 @@ class QObject;
 class TNY_form;
 class TNY_ns_packet_object;
 class TNY_message_recieved_data;
-class TNY_trees_context;
+struct TNY_trees_context;
 struct TNY_chat_window_calls;
 struct TNY_server_cmd_calls;
 struct TNY_unread_users_calls;
@@ -79,7 +79,10 @@ struct TNY_main_context {
     // The capture tool's answer (success, picture path), for the chat tab.
     std::function<void(bool ok, const QString& path)> capture_answer;
 
-    // Referenced call sets of other concerns (not owned; null while not installed).
+    // Referenced call sets of other concerns (null while not installed): the chat-line
+    // handlers' and the pushed commands' own objects, and the trees' context and the
+    // unread-member calls that the start-up makes; the latter take effect when handed to
+    // set_unread_users_calls.
     TNY_chat_window_calls* chat_calls = nullptr;
     TNY_server_cmd_calls* server_cmds = nullptr;
     TNY_trees_context* trees = nullptr;

@@ -1,11 +1,13 @@
 // The start steps: order, reverse ends, a failing step, and what the client's steps make.
 #include <gtest/gtest.h>
 
+#include "app/run_client.h"
 #include "client_fixture.h"
 #include "config/dadi_config.h"
 #include "core/callbacks.h"
 #include "core/process_state.h"
 #include "forms/form_list.h"
+#include "messages/window_calls.h"
 #include "model/chat_room_lists.h"
 #include "model/contacts_item.h"
 #include "model/work_records.h"
@@ -54,6 +56,8 @@ TEST_F(ClientStartTest, GlobalsExistEmptyBeforeTheWindowAndGoAtTheEnd) {
     EXPECT_EQ(user_registry().Count(), 0);
     EXPECT_EQ(chat_room_list_main().Count(), 0);
     EXPECT_TRUE(own_user_id().isEmpty());
+    EXPECT_EQ(main_context().chat_calls, &chat_window_calls());
+    EXPECT_NE(main_context().trees, nullptr);
     // The settings file of the data root that the options chose.
     EXPECT_EQ(config()->FFilename, root + "nyx_config.ini");
     steps->end();
@@ -62,4 +66,26 @@ TEST_F(ClientStartTest, GlobalsExistEmptyBeforeTheWindowAndGoAtTheEnd) {
     EXPECT_EQ(dadi_callback_queue(), nullptr);
     EXPECT_EQ(form_list(), nullptr);
     EXPECT_EQ(chat_list_load_queue(), nullptr);
+    EXPECT_EQ(main_context().trees, nullptr);
+}
+
+TEST(StartSteps, FontsComeFromTheSkinUnlessSetAlready) {
+    QTemporaryDir dir;
+    const QByteArray saved = qgetenv("FONTCONFIG_FILE");
+    const bool was_set = qEnvironmentVariableIsSet("FONTCONFIG_FILE");
+    qunsetenv("FONTCONFIG_FILE");
+    use_skin_fonts(dir.path());  // no skin there: left unset
+    EXPECT_FALSE(qEnvironmentVariableIsSet("FONTCONFIG_FILE"));
+    QDir().mkpath(dir.path() + "/skin/default");
+    QFile(dir.path() + "/skin/default/fonts.conf").open(QIODevice::WriteOnly);
+    use_skin_fonts(dir.path());
+    EXPECT_EQ(qgetenv("FONTCONFIG_FILE"),
+              QFile::encodeName(dir.path() + "/skin/default/fonts.conf"));
+    qputenv("FONTCONFIG_FILE", "/etc/mine.conf");
+    use_skin_fonts(dir.path());
+    EXPECT_EQ(qgetenv("FONTCONFIG_FILE"), "/etc/mine.conf");
+    if (was_set)
+        qputenv("FONTCONFIG_FILE", saved);
+    else
+        qunsetenv("FONTCONFIG_FILE");
 }
