@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -158,10 +159,59 @@ TEST(SingleInstance, StartLogFallsBackToTheSecondFolder) {
     EXPECT_EQ(file.readAll(), "[start] a\n[start] b\n");
 }
 
-// The real client program as a second copy of a running first one.
-class HandOverProgramTest : public ClientTest {};
+// The real client program, hard-linked into a program folder of its own (with the dictionary
+// library and the skin beside it), started with a private runtime, home and config folder.
+class ProgramTest : public ClientTest {
+protected:
+    void SetUp() override {
+        ClientTest::SetUp();
+        ASSERT_TRUE(program_dir.isValid());
+        program = program_dir.path() + "/Tandrel6";
+        const QString bin = QFileInfo(NY_CLIENT_PATH).absolutePath();
+        ASSERT_EQ(::link(QFile::encodeName(NY_CLIENT_PATH).constData(),
+                         QFile::encodeName(program).constData()),
+                  0);
+        ASSERT_TRUE(
+            QFile::link(bin + "/libTandrel_lang.so", program_dir.path() + "/libTandrel_lang.so"));
+        ASSERT_TRUE(QFile::link(bin + "/skin", program_dir.path() + "/skin"));
+        run = dir.path() + "/run";
+        ASSERT_TRUE(QDir().mkpath(run));
+        QFile::setPermissions(run, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    void launch(QProcess& process, const QStringList& words) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_RUNTIME_DIR", run);
+        env.insert("HOME", dir.path());
+        env.insert("XDG_CONFIG_HOME", dir.path() + "/config");
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        process.setProcessEnvironment(env);
+        process.start(program, words);
+    }
+    QStringList start_log() const {
+        QFile file(program_dir.path() + "/nyx_start.log");
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    }
+    // The lines the program's log files hold so far.
+    QString program_log() const {
+        QString all;
+        QDirIterator it(program_dir.path() + "/error", {"*.log"}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            if (file.open(QIODevice::ReadOnly)) all += QString::fromUtf8(file.readAll());
+        }
+        return all;
+    }
+    static bool finish(QProcess& process, int ms = 20000) {
+        return run_until([&] { return process.state() == QProcess::NotRunning; }, ms);
+    }
 
-TEST_F(HandOverProgramTest, SecondProgramHandsNewchatAndSetupOverAndExits) {
+    QTemporaryDir program_dir{QStringLiteral(NY_TEST_TMP_DIR "/program-XXXXXX")};
+    QString program, run;
+};
+
+TEST_F(ProgramTest, SecondProgramHandsNewchatAndSetupToTheFirstAndExits) {
     start();
     QStringList words;
     on_record = [&](TNY_message_recieved_data& r) {
@@ -169,10 +219,7 @@ TEST_F(HandOverProgramTest, SecondProgramHandsNewchatAndSetupOverAndExits) {
     };
     int form_shows = 0;
     main_context().start.login_auto_check = [&](bool) { ++form_shows; };
-    const QString run = dir.path() + "/run";
-    ASSERT_TRUE(QDir().mkpath(run));
-    QFile::setPermissions(run, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    TNY_single_instance first(NY_CLIENT_PATH, run);
+    TNY_single_instance first(program, run);
     ASSERT_TRUE(first.acquire());
     TFM_main& w = window();
     w.show();
@@ -184,14 +231,8 @@ TEST_F(HandOverProgramTest, SecondProgramHandsNewchatAndSetupOverAndExits) {
     w.SetTray(true);
 
     QProcess second;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_RUNTIME_DIR", run);
-    env.insert("HOME", dir.path());
-    env.insert("XDG_CONFIG_HOME", dir.path() + "/config");
-    second.setProcessEnvironment(env);
-    second.start(NY_CLIENT_PATH, {"NEWCHAT", "SETUP"});
-    ASSERT_TRUE(run_until([&] { return second.state() == QProcess::NotRunning; }, 20000))
-        << second.readAllStandardError().toStdString();
+    launch(second, {"NEWCHAT", "SETUP"});
+    ASSERT_TRUE(finish(second));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
     ASSERT_TRUE(run_until([&] { return words.size() == 2; }));
@@ -199,10 +240,28 @@ TEST_F(HandOverProgramTest, SecondProgramHandsNewchatAndSetupOverAndExits) {
     EXPECT_FALSE(w.Tray());  // "show" brought it back
     EXPECT_EQ(form_shows, 1);
     // The second copy's start log, beside the program, without stamps.
-    QFile file(QFileInfo(NY_CLIENT_PATH).absolutePath() + "/nyx_start.log");
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts),
-              QStringList({"[start] mutex_name= " + instance_lock_name(NY_CLIENT_PATH) +
-                               ", mutax handle=-1, exist_handle=0",
-                           "[start] ERROR_ALREADY_EXISTS."}));
+    EXPECT_EQ(start_log(), QStringList({"[start] mutex_name= " + instance_lock_name(program) +
+                                            ", mutax handle=-1, exist_handle=0",
+                                        "[start] ERROR_ALREADY_EXISTS."}));
+}
+
+TEST_F(ProgramTest, FirstProgramStartsListensAndKeepsItsStartLog) {
+    QProcess first;
+    launch(first, {});
+    ASSERT_TRUE(run_until([&] { return start_log().size() == 3; }, 30000))
+        << first.readAllStandardError().toStdString();
+    const QStringList lines = start_log();
+    EXPECT_TRUE(lines[0].startsWith("[start] mutex_name= " + instance_lock_name(program) +
+                                    ", mutax handle="));
+    EXPECT_EQ(lines[1], "[start] Application run.");
+    EXPECT_TRUE(lines[2].startsWith("[start-set key value] " + program + "_handle="));
+
+    QProcess second;
+    launch(second, {"NEWMSG"});
+    ASSERT_TRUE(finish(second));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(run_until(
+        [&] { return program_log().contains("command[DATA_VELMOR_RESTART_APP_WORK]"); }, 10000));
+    first.terminate();
+    EXPECT_TRUE(finish(first));
 }
