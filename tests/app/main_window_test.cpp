@@ -8,6 +8,7 @@
 #include "config/dadi_config.h"
 #include "config/ini_file.h"
 #include "forms/on_auto_run.h"
+#include "forms/scheme_form.h"
 
 class MainWindowTest : public ClientTest {
 protected:
@@ -147,4 +148,20 @@ TEST_F(MainWindowTest, SessionStartEntryFollowsTheSetting) {
     settings("[general]\nautorun_windows=0\n");
     window();
     EXPECT_FALSE(QFileInfo::exists(entry));
+}
+
+TEST_F(MainWindowTest, AccessorsFollowTheOneMainWindow) {
+    start();
+    EXPECT_EQ(get_main_form(), nullptr);
+    EXPECT_FALSE(get_main_topmost());
+    TFM_main& w = window();
+    EXPECT_EQ(get_main_form(), &w);
+    w.Skin_form->SetTopmostPushed(true);
+    EXPECT_TRUE(get_main_topmost());
+    w.Skin_form->SetTopmostPushed(false);
+    EXPECT_FALSE(get_main_topmost());
+    w.Skin_form->SetTopmostPushed(true);
+    form.reset();
+    EXPECT_EQ(get_main_form(), nullptr);
+    EXPECT_FALSE(get_main_topmost());
 }
