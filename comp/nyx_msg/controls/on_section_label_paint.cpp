@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QPainter>
 
+#include "controls/glyph_pictures.h"
 #include "controls/on_section_label.h"
 #include "graphics/bitmap_effects.h"
 #include "graphics/draw_helpers.h"
@@ -34,28 +35,6 @@ QStringList text_lines(const QString& text) {
     QString t = text;
     t.remove(u'\r');
     return t.split(u'\n');
-}
-
-bool is_png_file(const QString& file) {
-    return QFileInfo(file).suffix().toUpper() == "PNG";
-}
-
-// A picture file as the label draws it: PNGs with their alpha, others keyed on their corner.
-QImage load_picture(const QString& file, bool disabled, bool& is_png) {
-    QImage picture;
-    is_png = is_png_file(file);
-    if (is_png)
-        eml_assign_png_image_file(picture, file, disabled, true);
-    else
-        eml_assign_image_file(picture, file);
-    return picture;
-}
-
-void draw_picture(TNY_canvas& canvas, int x, int y, const QImage& picture, bool is_png) {
-    if (is_png)
-        canvas.Draw(x, y, picture);
-    else
-        eml_draw_bitmap(canvas, x, y, picture, true);
 }
 
 // One line of plain text at the vertical layout, cut with an ellipsis; or wrapped and placed
@@ -188,11 +167,9 @@ void TOnSectionLabel::paint_hover_box(TNY_canvas& canvas, const TRect& R) {
 
 QImage TOnSectionLabel::glyph_picture(bool& is_png) const {
     is_png = false;
-    const TOnGlyph& g = *FGlyph;
-    if (g.ImageList && g.ImageIndex() >= 0 && g.ImageIndex() < int(g.ImageList->Images.size()))
-        return g.ImageList->Images[size_t(g.ImageIndex())];
-    if (!QFileInfo::exists(g.BitmapFile())) return {};
-    return load_picture(g.BitmapFile(), !isEnabled(), is_png);
+    const QImage listed = glyph_list_picture(*FGlyph);
+    if (!listed.isNull()) return listed;
+    return load_glyph_file(FGlyph->BitmapFile(), !isEnabled(), is_png);
 }
 
 void TOnSectionLabel::paint_glyph(TNY_canvas& canvas, TRect& r) {
@@ -200,7 +177,7 @@ void TOnSectionLabel::paint_glyph(TNY_canvas& canvas, TRect& r) {
     QImage picture = glyph_picture(is_png);
     FGlyph->IsPngImage = is_png;
     if (picture.isNull() || picture.width() < 1 || picture.height() < 1) return;
-    const bool from_list = FGlyph->ImageList && FGlyph->ImageIndex() >= 0;
+    const bool from_list = !glyph_list_picture(*FGlyph).isNull();
     if (!isEnabled() && FGlyph->AllowGrayed() && !is_png)
         gfx_recolor_glyph(picture, clBtnFace, clBtnShadow);
     const int pw = picture.width(), ph = picture.height(), m = FGlyph->Margin();
@@ -213,7 +190,7 @@ void TOnSectionLabel::paint_glyph(TNY_canvas& canvas, TRect& r) {
         ++y;
     }
     // List pictures carry their own transparency, like PNGs.
-    draw_picture(canvas, x, y, picture, is_png || from_list);
+    draw_glyph_picture(canvas, x, y, picture, is_png || from_list);
     r.Left += pw + 4;
 }
 
@@ -336,12 +313,13 @@ void TOnSectionLabel::paint_frame_button(TNY_canvas& canvas, int left, int wides
     int frame_w = 0;
     if (QFileInfo::exists(FButtonImageFile)) {
         bool is_png = false;
-        const QImage strip = load_picture(FButtonImageFile, false, is_png);
+        const QImage strip = load_glyph_file(FButtonImageFile, false, is_png);
         frame_w = FButtonframecount >= 1 ? strip.width() / FButtonframecount : strip.width();
         const int frame = FHover ? 1 : 0;
         const QImage picture = strip.copy(frame * frame_w, 0, frame_w, strip.height());
-        draw_picture(canvas, left + widest + 10,
-                     FContent.Top + (FContent.Height() - strip.height()) / 2, picture, is_png);
+        draw_glyph_picture(canvas, left + widest + 10,
+                           FContent.Top + (FContent.Height() - strip.height()) / 2, picture,
+                           is_png);
     }
     if (FButtonCaption.isEmpty()) return;
     canvas.Font.Style = 0;

@@ -114,8 +114,8 @@ class TOnGlyph {
 public:
     explicit TOnGlyph(std::function<void()> on_change = {}) : OnChange(std::move(on_change)) {}
 
-    std::function<void()> OnChange;  // the owner's repaint
-    TRect BitmapRect;                // (0, 0, width, height) of BitmapFile
+    std::function<void()> OnChange;             // the owner's repaint
+    TRect BitmapRect;                           // (0, 0, width, height) of BitmapFile
     const TNY_image_list* ImageList = nullptr;  // not owned; pictures by ImageIndex
     bool IsPngImage = false;
 
