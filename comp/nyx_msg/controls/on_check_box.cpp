@@ -30,6 +30,19 @@ void send_reader_event(QAccessibleEvent* event) {
         QAccessible::updateAccessibility(event);
 }
 
+// The caption as a reader says it: "&" marks an accelerator, "&&" is one "&".
+QString spoken_caption(const QString& caption) {
+    QString out;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u'&') {
+            if (i + 1 == caption.size()) break;
+            ++i;  // the marked character (or the second "&" of "&&") is said
+        }
+        out += caption[i];
+    }
+    return out;
+}
+
 bool is_toggle_key(const QKeyEvent* key) {
     return key->key() == Qt::Key_Space || key->key() == Qt::Key_Return ||
            key->key() == Qt::Key_Enter;
@@ -61,7 +74,8 @@ void TOnCheckBox::SetChecked(bool v) {
     if (FChecked == v) return;
     FChecked = v;
     update();
-    FAccessibleText = Caption() + u' ' + (v ? dictionary_text(94231) : dictionary_text(94232));
+    FAccessibleText =
+        spoken_caption(Caption()) + u' ' + (v ? dictionary_text(94231) : dictionary_text(94232));
     if (!FAccessibleMade) return;
     // A reader object keeps the text it was made with: the next lookup makes one that tells
     // the new state.

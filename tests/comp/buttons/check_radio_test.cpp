@@ -26,26 +26,6 @@ std::vector<QPoint> tick_pixels() {
     return pixels;
 }
 
-// Screen-reader events the check box sends about one object while alive.
-struct ReaderEvents {
-    static inline QObject* watched = nullptr;
-    static inline int value_changes = 0, focus = 0;
-    static inline QString last_value;
-    explicit ReaderEvents(QObject* object) {
-        watched = object;
-        value_changes = focus = 0;
-        set_reader_event_sink([](QAccessibleEvent* e) {
-            if (e->object() != watched) return;
-            if (e->type() == QAccessible::ValueChanged) {
-                ++value_changes;
-                last_value = static_cast<QAccessibleValueChangeEvent*>(e)->value().toString();
-            }
-            if (e->type() == QAccessible::Focus) ++focus;
-        });
-    }
-    ~ReaderEvents() { set_reader_event_sink({}); }
-};
-
 QString reader_value(QWidget* w) {
     QAccessibleInterface* object = QAccessible::queryAccessibleInterface(w);
     return object ? object->text(QAccessible::Value) : QString();
