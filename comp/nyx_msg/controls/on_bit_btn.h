@@ -51,6 +51,8 @@ struct TOnBitBtnDrawItem {
 };
 
 class TOnBitBtn : public QAbstractButton {
+    Q_OBJECT
+
 public:
     explicit TOnBitBtn(QWidget* parent = nullptr);
     ~TOnBitBtn() override;

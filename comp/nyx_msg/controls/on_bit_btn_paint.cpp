@@ -5,6 +5,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include "controls/canvas_try_lock.h"
 #include "controls/on_bit_btn.h"
 #include "core/common_helpers_image.h"
 #include "graphics/bitmap_effects.h"
@@ -64,14 +65,7 @@ void TOnBitBtn::paintEvent(QPaintEvent*) {
 
 void TOnBitBtn::DrawButton(const TOnBitBtnDrawItem& item) {
     TNY_canvas& canvas = *FCanvas;
-    const bool locked = trylock && canvas.TryLock();
-    struct Unlock {
-        TNY_canvas& canvas;
-        bool locked;
-        ~Unlock() {
-            if (locked) canvas.Unlock();
-        }
-    } unlock{canvas, locked};
+    const TOnCanvasTryLock lock(canvas, trylock);
 
     TRect content;
     DrawButtonFrame(item, content);

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QPainter>
 
+#include "controls/canvas_try_lock.h"
 #include "controls/glyph_pictures.h"
 #include "controls/on_section_label.h"
 #include "graphics/bitmap_effects.h"
@@ -68,14 +69,7 @@ void TOnSectionLabel::paintEvent(QPaintEvent*) {
 }
 
 void TOnSectionLabel::paint_label(TNY_canvas& canvas) {
-    const bool locked = trylock && canvas.TryLock();
-    struct Unlock {
-        TNY_canvas& canvas;
-        bool locked;
-        ~Unlock() {
-            if (locked) canvas.Unlock();
-        }
-    } unlock{canvas, locked};
+    const TOnCanvasTryLock lock(canvas, trylock);
     canvas.Pen = {clBlack, psSolid, 1};
     canvas.Font = FFont;
     line_count = 0;
