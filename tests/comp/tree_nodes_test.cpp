@@ -53,7 +53,7 @@ TEST(OnTreeview, AddOperationsPlaceNodesAndLinksFollow) {
     EXPECT_EQ(b11->GetNext(), b2);  // climbs to the parent's next sibling
     EXPECT_EQ(d->GetNext(), nullptr);
     EXPECT_EQ(a->Parent(), nullptr);
-    EXPECT_EQ(a->Height, 1);
+    EXPECT_EQ(a->Height(), 1);
 }
 
 TEST(OnTreeview, DeletingANodeFreesItsSubtreeAndClearsTheTreeLists) {

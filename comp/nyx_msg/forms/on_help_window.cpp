@@ -1,0 +1,387 @@
+// The help window: its size from text, click caption and picture, its placement on the
+// monitor, showing without activation, the show and hide timers, the click and painting.
+#include "forms/on_help_window.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPropertyAnimation>
+#include <QThread>
+#include <algorithm>
+
+#include "forms/form_helpers.h"
+#include "graphics/emoticons.h"
+#include "graphics/markup_text.h"
+
+namespace {
+constexpr int kAnimateGapMs = 250;
+constexpr int kAnimateMs = 100;
+constexpr int kDelayShowMs = 10000;
+constexpr int kTimerMs = 50;
+
+QStringList split_lines(const QString& text) {
+    QString t = text;
+    t.remove(u'\n');
+    return t.split(u'\r');
+}
+
+QChar first_char(const QString& s) {
+    return s.isEmpty() ? QChar(u'/') : s.front();
+}
+}  // namespace
+
+// ---- the window ----------------------------------------------------------------------------
+
+TOnCustomDisplayWindow::TOnCustomDisplayWindow()
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
+                           Qt::WindowStaysOnTopHint) {
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFocusPolicy(Qt::NoFocus);
+    show_timer_.setSingleShot(true);
+    hide_timer_.setSingleShot(true);
+    show_timer_.callOnTimeout(this, [this] {
+        DisplayHint();
+        if (HintHideInterval != 0) hide_timer_.start(HintHideInterval);
+    });
+    hide_timer_.callOnTimeout(this, [this] {
+        HideHint(QStringLiteral("HideTimerEvent"));
+        if (OnHide) OnHide();
+    });
+}
+
+int TOnCustomDisplayWindow::line_height() const {
+    return QFontMetrics(Font.to_qfont()).boundingRect(QStringLiteral("Wg")).height();
+}
+
+QSize TOnCustomDisplayWindow::CalcDisplaySize(int max_width) const {
+    QImage scratch = gfx_new_bitmap(1, 1);
+    TNY_canvas canvas(&scratch);
+    canvas.Font = Font;
+    const int lh = line_height();
+    const bool click = !ClickCaption.isEmpty() && UseClick;
+    const QStringList lines =
+        DisplayCaption.isEmpty() ? QStringList() : split_lines(DisplayCaption);
+    int e = 0, emoticon_lines = 0;
+    for (int i = 0; i < lines.size(); ++i) {
+        int w = eml_get_markup_text_width(
+            canvas, lines[i], nullptr, i == lines.size() - 1 ? 40 : 100, first_char(emoticon_start),
+            first_char(emoticon_end), emoticon_list);
+        if (w != canvas.TextWidth(lines[i])) ++emoticon_lines;
+        e = std::max(e, std::min(w, std::max(1, max_width)));
+    }
+    const int click_w = click ? canvas.TextWidth(ClickCaption) : 0;
+    if (click && e < click_w) e = click_w + 20;
+    int width = e > 0 ? e + 40 : click_w;
+    int p = 0;
+    if (!BitmapFile.isEmpty() && QFileInfo::exists(BitmapFile)) {
+        const QImage picture(BitmapFile);
+        if (!picture.isNull()) {
+            const bool avatar = person_shape != rvdsNone;
+            width += (avatar ? person_width : picture.width()) + (click ? 20 : 40);
+            p = avatar ? person_height : picture.height();
+        }
+    }
+    int text_height = lh * (int(lines.size()) + (click ? 1 : 0));
+    if (emoticon_list && emoticon_list->height > lh)
+        text_height += emoticon_lines * (emoticon_list->height - lh);
+    text_height_ = text_height;
+    int height = std::max(text_height, p > text_height ? p + 8 : 0) + (click ? 2 * lh + 8 : lh + 8);
+    if (lines.isEmpty()) height += p;
+    return {width, height};
+}
+
+void TOnCustomDisplayWindow::ShowHint(bool hide_first) {
+    if (activating_) return;
+    show_timer_.stop();
+    hide_timer_.stop();
+    if (hide_first) HideHint(QStringLiteral("ShowHint"));
+    UseClick = true;
+    if (UseShowTimer) {
+        show_timer_.start(std::max(0, HintShowInterval));
+        return;
+    }
+    DisplayHint();
+    if (HintHideInterval != 0) hide_timer_.start(HintHideInterval);
+}
+
+void TOnCustomDisplayWindow::DisplayHint() {
+    if (activating_) return;
+    activating_ = true;
+    // Origin and the widest the text may be.
+    int max_width = 0;
+    QPoint origin;
+    const bool has_rect = !(HintRect == TRect{});
+    if (HintControl && !HintControl->isWindow()) {
+        origin = HintControl->mapToGlobal(QPoint(0, 0));
+        max_width = HintControl->width() - 20;
+    } else if (has_rect) {
+        const TRect work = get_work_area_at(HintRect.Left, HintRect.Top);
+        max_width = work.Width();
+        origin = {HintRect.Left, HintRect.Top + 5};
+    } else {
+        QWidget* ref = Form ? Form.data() : QApplication::activeWindow();
+        const QPoint at = ref ? ref->mapToGlobal(QPoint(0, 0)) : QPoint(0, 0);
+        max_width = get_work_area_at(at.x(), at.y()).Width();
+        origin = at;
+    }
+    const QSize size = CalcDisplaySize(max_width);
+    const int w = size.width(), h = size.height();
+
+    int left = origin.x(), top = origin.y();
+    if (HintControl && !HintControl->isWindow()) {
+        left = origin.x() + (HintControl->width() - w) / 2;
+        top = origin.y() + (HintControl->height() - h) / 2;
+    } else if (!has_rect) {
+        const TRect R = get_work_area_at(origin.x(), origin.y());
+        switch (DisplayPos) {
+            case uhp_left:
+                left = R.Left;
+                top = R.Top + R.Height() - h;
+                break;
+            case uhp_left_top:
+                left = R.Left;
+                top = R.Top + 2;
+                break;
+            case uhp_right:
+                left = R.Left + R.Width() - w - 10;
+                top = R.Top + R.Height() - h - 2;
+                break;
+            case uhp_right_top:
+                left = R.Left + R.Width() - w - 10;
+                top = R.Top + 2;
+                break;
+            case uhp_center: {
+                QWidget* ref = Form ? Form.data() : QApplication::activeWindow();
+                const QRect g =
+                    ref ? ref->frameGeometry() : QRect(R.Left, R.Top, R.Width(), R.Height());
+                left = g.x() + (g.width() - w) / 2;
+                top = g.y() + (g.height() - h) / 2;
+            }
+        }
+    }
+    // Held on the monitor of the top-left corner.
+    const TRect m = get_monitor_rect_at(left, top);
+    TRect b{left, top, left + std::min(w, m.Width()), top + std::min(h + 2, m.Height())};
+    if (b.Bottom > m.Bottom) {
+        b.Top -= b.Bottom - m.Bottom;
+        b.Bottom = m.Bottom;
+    }
+    if (b.Right > m.Right) {
+        int right = m.Right;
+        if (PositionControl) {
+            int control_left = PositionControl->mapToGlobal(QPoint(0, 0)).x();
+            if (Form && Form != PositionControl)
+                control_left = Form->x() + Form->width() - PositionControl->width();
+            right = control_left - 5;
+        }
+        b.Left -= b.Right - right;
+        b.Right = right;
+    }
+    if (b.Left < m.Left) {
+        b.Right += m.Left - b.Left;
+        b.Left = m.Left;
+    }
+    if (b.Bottom < m.Top) b.Top = m.Top;
+    setGeometry(b.Left, b.Top, b.Width(), b.Height());
+    QPainterPath round;
+    round.addRoundedRect(QRectF(0, 0, b.Width(), b.Height()), 3, 3);
+    setMask(QRegion(round.toFillPolygon().toPolygon()));
+    setWindowFlag(Qt::WindowStaysOnTopHint, !NoTopMost);
+
+    const bool first = !isVisible();
+    last_animated_ = first && (!last_active_.isValid() || last_active_.elapsed() > kAnimateGapMs) &&
+                     QApplication::isEffectEnabled(Qt::UI_AnimateTooltip);
+    if (last_animated_) {
+        setWindowOpacity(0);
+        auto* fade = new QPropertyAnimation(this, "windowOpacity", this);
+        fade->setDuration(kAnimateMs);
+        fade->setEndValue(1.0);
+        fade->start(QAbstractAnimation::DeleteWhenStopped);
+    } else {
+        setWindowOpacity(1);
+    }
+    show();
+    update();
+    last_active_.start();
+    activating_ = false;
+}
+
+void TOnCustomDisplayWindow::HideHint(const QString& pos) {
+    (void)pos;
+    show_timer_.stop();
+    hide_timer_.stop();
+    hide();
+}
+
+void TOnCustomDisplayWindow::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton || !rect().contains(e->position().toPoint())) return;
+    bool can_hide = true;
+    if (OnBeforeHide) OnBeforeHide(can_hide);
+    if (!can_hide) return;
+    HideHint(QStringLiteral("WMLButtonUp"));
+    if (OnHide) OnHide();
+}
+
+void TOnCustomDisplayWindow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    TNY_canvas canvas(&painter);
+    canvas.FillRect({0, 0, width(), height()}, Color);
+    canvas.Font = Font;
+    const TRect client{5, 0, width() - 5, height()};
+    const int lh = line_height();
+    const bool click = !ClickCaption.isEmpty() && UseClick;
+    int text_left = client.Left;
+    int picture_height = 0;
+    if (!BitmapFile.isEmpty()) {
+        QImage picture(BitmapFile);
+        if (!picture.isNull()) {
+            if (!isEnabled()) picture = picture.convertToFormat(QImage::Format_Grayscale8);
+            const bool avatar = person_shape != rvdsNone;
+            const int pw = avatar ? person_width : picture.width();
+            const int ph = avatar ? person_height : picture.height();
+            const int px = DisplayCaption.isEmpty() ? client.Left + (client.Width() - pw) / 2 + 6
+                                                    : client.Left + 10;
+            const int py = (height() - ph) / 2;
+            painter.save();
+            if (person_shape == rvdsCircle || person_shape == rvdsRoundRect) {
+                QPainterPath clip;
+                if (person_shape == rvdsCircle)
+                    clip.addEllipse(QRectF(px, py, pw, ph));
+                else
+                    clip.addRoundedRect(QRectF(px, py, pw, ph), person_round, person_round);
+                painter.setClipPath(clip);
+            }
+            painter.drawImage(QRect(px, py, pw, ph), picture);
+            painter.restore();
+            if (!PercentCaption.isEmpty()) {
+                TRect r{px, py, px + pw, py + ph};
+                canvas.DrawText(PercentCaption, r, tfCenter | tfVCenter | tfSingleLine);
+            }
+            text_left = px + pw + 15;
+            picture_height = ph;
+        }
+    }
+    const int lines = int(split_lines(DisplayCaption).size()) + (click ? 1 : 0);
+    const int block = std::max(text_height_, lh * lines);
+    const int top = (height() - block) / 2;
+    TRect text{text_left, top, client.Right, top + block};
+    TNY_markup_options options;
+    options.Center = !HintDisplayLeft;
+    options.WordBreak = true;
+    options.TopAlign = true;
+    eml_draw_markup_text(canvas, text, {0, 0, width(), height()}, DisplayCaption,
+                         first_char(emoticon_start), first_char(emoticon_end), nullptr, nullptr,
+                         emoticon_list, options);
+    if (click) {
+        const int y = std::max(picture_height, 0) + text_height_ - lh + 10;
+        TRect r{client.Left, y, client.Right, y + lh};
+        canvas.DrawText(ClickCaption, r, tfCenter | tfSingleLine);
+    }
+}
+
+// ---- the component -------------------------------------------------------------------------
+
+TOnHelpWindow::TOnHelpWindow(QObject* owner) : QObject(owner), window_(new TOnCustomDisplayWindow) {
+    window_->OnHide = [this] {
+        showing_ = false;
+        if (OnHideEvent) OnHideEvent(this, hide_work);
+    };
+    window_->OnBeforeHide = [this](bool& can_hide) {
+        if (OnBeforeHideEvent) OnBeforeHideEvent(this, can_hide);
+    };
+}
+
+TOnHelpWindow::~TOnHelpWindow() {
+    window_->HideHint(QStringLiteral("Destroy"));
+    delete window_;
+}
+
+void TOnHelpWindow::prepare(const QString& hint) {
+    window_->emoticon_start = emoticon_start;
+    window_->emoticon_end = emoticon_end;
+    window_->emoticon_list = emoticon_list;
+    window_->Font = Font;
+    window_->ClickCaption = ClickCaption;
+    window_->Color = Color;
+    window_->BitmapFile = BitmapFile;
+    window_->HintDisplayLeft = HintDisplayLeft;
+    window_->NoTopMost = NoTopMost;
+    window_->DisplayCaption = hint;
+    window_->UseShowTimer = false;
+    window_->HintRect = {};
+    window_->HintControl = nullptr;
+    window_->PositionControl = nullptr;
+    window_->Form = nullptr;
+    window_->DisplayPos = DisplayPos;
+    showing_ = true;
+}
+
+void TOnHelpWindow::DisplayHintTimer(QWidget* control, const QString& hint, const TRect& rect,
+                                     int show_ms, int hide_ms, bool hide_first) {
+    const bool again = showing_ && window_->isVisible();
+    prepare(hint);
+    window_->HintRect = rect;
+    window_->HintHideInterval = hide_ms;
+    if (!again) {
+        window_->HintControl = control;
+        window_->UseShowTimer = show_ms > 0;
+        window_->HintShowInterval = show_ms;
+    }
+    window_->ShowHint(hide_first);
+}
+
+void TOnHelpWindow::DisplayHintRect(QWidget* control, const QString& hint, const TRect& rect,
+                                    int interval, bool hide_first) {
+    prepare(hint);
+    window_->HintControl = control;
+    window_->HintRect = rect;
+    window_->HintHideInterval = interval;
+    window_->ShowHint(hide_first);
+}
+
+void TOnHelpWindow::DisplayHintXY(QWidget* form, QWidget* control, const QString& hint, int x,
+                                  int y, int interval, bool hide_first, bool direct) {
+    prepare(hint);
+    const QPoint s = control ? control->mapToGlobal(QPoint(x, y)) : QPoint(x, y);
+    window_->HintRect = {s.x(), s.y(), s.x() + 10, s.y() + 10};
+    window_->PositionControl = control;
+    window_->Form = form;
+    window_->HintHideInterval = interval;
+    if (direct) {
+        window_->UseClick = true;
+        window_->DisplayHint();
+        return;
+    }
+    window_->ShowHint(hide_first);
+}
+
+void TOnHelpWindow::DisplayHint(QWidget* control, const QString& hint, int interval) {
+    prepare(hint);
+    window_->HintControl = control;
+    if (!control) window_->Form = QApplication::activeWindow();
+    window_->HintHideInterval = interval;
+    window_->ShowHint(true);
+    window_->update();
+}
+
+void TOnHelpWindow::HideHint(bool hide_work_done) {
+    showing_ = false;
+    window_->HideHint(QStringLiteral("HideHint"));
+    if (!hide_work_done && OnHideEvent) OnHideEvent(this, hide_work);
+}
+
+void TOnHelpWindow::DelayShow() {
+    QElapsedTimer clock;
+    clock.start();
+    while (showing_ && !QCoreApplication::closingDown() && clock.elapsed() < kDelayShowMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, kTimerMs);
+        QThread::msleep(5);
+    }
+}
+
+void TOnHelpWindow::Refresh(const QString& percent_caption) {
+    window_->PercentCaption = percent_caption;
+    window_->update();
+}

@@ -1,0 +1,104 @@
+// The help window: shown without the focus, its hide interval, the click veto, the right-edge
+// rule of DisplayHintXY, the bounded DelayShow and the animation gap.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+
+#include "forms/on_help_window.h"
+
+namespace {
+struct HelpFixture : ::testing::Test {
+    QWidget form;
+    QWidget* control = new QWidget(&form);
+    TOnHelpWindow help;
+    HelpFixture() {
+        form.setGeometry(1500, 100, 400, 300);
+        control->setGeometry(300, 50, 80, 30);
+        form.show();
+        form.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+    }
+    TOnCustomDisplayWindow* window() const { return help.DisplayWindow(); }
+};
+}  // namespace
+
+TEST_F(HelpFixture, ShowsWithoutFocusAndIntervalZeroStaysUp) {
+    QWidget* active = QApplication::activeWindow();
+    help.DisplayHint(control, QStringLiteral("Saved"), 0);
+    ASSERT_TRUE(window()->isVisible());
+    EXPECT_TRUE(window()->testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_TRUE(window()->windowFlags() & Qt::WindowDoesNotAcceptFocus);
+    EXPECT_EQ(QApplication::activeWindow(), active);
+    QTest::qWait(200);
+    EXPECT_TRUE(window()->isVisible());
+    EXPECT_TRUE(help.Showing());
+
+    help.DisplayHint(control, QStringLiteral("Saved"), 100);
+    QTest::qWait(250);
+    EXPECT_FALSE(window()->isVisible());
+}
+
+TEST_F(HelpFixture, BeforeHideCanVetoTheClick) {
+    bool allow = false;
+    int hides = 0;
+    help.OnBeforeHideEvent = [&](TOnHelpWindow*, bool& can) { can = allow; };
+    help.OnHideEvent = [&](TOnHelpWindow*, bool) { ++hides; };
+    help.DisplayHint(control, QStringLiteral("Click me"), 0);
+    QTest::mouseClick(window(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(window()->isVisible());
+    allow = true;
+    QTest::mouseClick(window(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(window()->isVisible());
+    EXPECT_FALSE(help.Showing());
+    EXPECT_EQ(hides, 1);
+}
+
+TEST_F(HelpFixture, NearTheRightEdgeEndsLeftOfThePositionControl) {
+    help.DisplayHintXY(&form, control, QStringLiteral("A rather long help text for the edge"), 70,
+                       10, 0, false, true);
+    const int control_left = control->mapToGlobal(QPoint(0, 0)).x();
+    ASSERT_GT(control_left + 70 + window()->width(), 1920);  // would leave the monitor
+    // The form is another control: its left edge + form width - control width.
+    EXPECT_EQ(window()->geometry().right() + 1, form.x() + form.width() - control->width() - 5);
+}
+
+TEST_F(HelpFixture, DelayShowReturnsOnceHidden) {
+    help.DisplayHint(control, QStringLiteral("Wait"), 0);
+    QTimer::singleShot(150, [this] { help.HideHint(true); });
+    QElapsedTimer clock;
+    clock.start();
+    help.DelayShow();
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_GE(clock.elapsed(), 100);
+}
+
+TEST_F(HelpFixture, TwoShowsWithin250MsAreNotAnimated) {
+    QApplication::setEffectEnabled(Qt::UI_General, true);
+    QApplication::setEffectEnabled(Qt::UI_AnimateTooltip, true);
+    help.DisplayHint(control, QStringLiteral("One"), 0);
+    EXPECT_TRUE(window()->LastShowAnimated());
+    help.HideHint(true);
+    help.DisplayHint(control, QStringLiteral("Two"), 0);
+    EXPECT_FALSE(window()->LastShowAnimated());
+    help.HideHint(true);
+    QTest::qWait(300);
+    help.DisplayHint(control, QStringLiteral("Three"), 0);
+    EXPECT_TRUE(window()->LastShowAnimated());
+    QApplication::setEffectEnabled(Qt::UI_AnimateTooltip, false);
+}
+
+TEST_F(HelpFixture, SizeGrowsWithClickCaptionAndLines) {
+    TOnCustomDisplayWindow* w = window();
+    w->DisplayCaption = QStringLiteral("One line");
+    w->UseClick = true;
+    const QSize one = w->CalcDisplaySize(1000);
+    w->DisplayCaption = QStringLiteral("One line\r\nTwo lines");
+    const QSize two = w->CalcDisplaySize(1000);
+    EXPECT_GT(two.height(), one.height());
+    w->ClickCaption = QStringLiteral("Click here to open the whole conversation");
+    const QSize click = w->CalcDisplaySize(1000);
+    EXPECT_GT(click.height(), two.height());
+    EXPECT_GT(click.width(), two.width());
+}
