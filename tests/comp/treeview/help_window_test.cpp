@@ -2,11 +2,14 @@
 // rule of DisplayHintXY, the bounded DelayShow and the animation gap.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QHelpEvent>
 #include <QTest>
 #include <QTimer>
 
 #include "forms/on_help_window.h"
+#include "forms/on_hint_window.h"
 
 namespace {
 struct HelpFixture : ::testing::Test {
@@ -101,4 +104,46 @@ TEST_F(HelpFixture, SizeGrowsWithClickCaptionAndLines) {
     const QSize click = w->CalcDisplaySize(1000);
     EXPECT_GT(click.height(), two.height());
     EXPECT_GT(click.width(), two.width());
+}
+
+TEST(HintWindow, TakesEveryTooltipWithTheLabelColumn) {
+    QWidget form;
+    form.resize(300, 200);
+    auto* label = new QWidget(&form);
+    label->setGeometry(10, 10, 100, 20);
+    label->setToolTip(QStringLiteral("Name|Kim Minsu"));
+    form.show();
+    TOnHintWindow hints(&form);
+    hints.label_char = QStringLiteral("|");
+    hints.label_width = 60;
+    hints.SetEnabled(true);
+    TOnInternalHintWindow* window = hints.HintWindow();
+
+    const auto tooltip = [&] {
+        QHelpEvent e(QEvent::ToolTip, QPoint(5, 5), label->mapToGlobal(QPoint(5, 5)));
+        return QApplication::sendEvent(label, &e);
+    };
+    EXPECT_TRUE(tooltip());  // taken from Qt's own tooltip
+    ASSERT_TRUE(window->HintShow());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->pos(), label->mapToGlobal(QPoint(5, 25)));
+    const int with_label = window->width();
+    window->HideHint();
+
+    window->No_Label_char = true;  // one hint without the column
+    tooltip();
+    const int without = window->width();
+    EXPECT_NE(without, with_label);
+    EXPECT_TRUE(hints.label_char.isEmpty());
+    window->HideHint();
+    EXPECT_EQ(hints.label_char, QStringLiteral("|"));  // back after it hid
+    EXPECT_FALSE(window->No_Label_char);
+    tooltip();
+    EXPECT_EQ(window->width(), with_label);
+    QDir().mkpath(QStringLiteral(NY_SCREENS_DIR));
+    window->grab().save(QStringLiteral(NY_SCREENS_DIR "/hint_window.png"));
+
+    hints.SetEnabled(false);  // Qt's tooltips again
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(tooltip() && window->HintShow());
 }
