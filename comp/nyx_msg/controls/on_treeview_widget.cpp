@@ -11,10 +11,11 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <cmath>
 
 #include "forms/on_help_window.h"
 #include "graphics/canvas.h"
-#include "graphics/picture_loading.h"
+#include "graphics/picture_cache.h"
 
 namespace {
 constexpr int kScrollLoopMs = 10000;
@@ -66,9 +67,10 @@ void TOnTreeviewWidget::SetBackImageFile(const QString& file) {
 
 void TOnTreeviewWidget::SetAddButtonFile(const QString& file) {
     add_button_file_ = file;
-    QImage picture;
-    if (QFileInfo::exists(file) && picture.load(file)) {
-        add_button_picture_ = picture;
+    const QImage picture = file.isEmpty() ? QImage() : gfx_cached_picture(file);
+    add_button_exists_ = !picture.isNull();
+    if (add_button_exists_) {
+        add_button_picture_ = picture;  // kept when a later file is missing
         add_button_rect_ = {0, 0, picture.width(), picture.height()};
     } else {
         add_button_rect_ = {};
@@ -77,13 +79,14 @@ void TOnTreeviewWidget::SetAddButtonFile(const QString& file) {
 }
 
 void TOnTreeviewWidget::CalcButtonRects() {
-    if (add_button_file_.isEmpty() || !QFileInfo::exists(add_button_file_)) {
+    add_button_exists_ = !add_button_file_.isEmpty() && QFileInfo::exists(add_button_file_);
+    if (!add_button_exists_) {
         add_button_rect_ = button_area_rect_ = {};
         add_button_drawn_ = false;
         return;
     }
     add_button_drawn_ = VisibleButtonArea;
-    const int w = add_button_rect_.Width(), h = add_button_rect_.Height();
+    const int w = add_button_picture_.width(), h = add_button_picture_.height();
     const int left = ButtonPosition == vbpCenter ? (width() - w) / 2 : width() - w - 10;
     const int top = height() - h - 8;
     add_button_rect_ = {left, top, left + w, top + h};
@@ -99,14 +102,13 @@ bool in_button_rect(const TRect& r, int x, int y) {
 }
 }  // namespace
 
+// The file's presence is taken at each paint, so a pointer move costs no file check.
 bool TOnTreeviewWidget::IsInAddButtonRect(int x, int y) const {
-    return !add_button_file_.isEmpty() && QFileInfo::exists(add_button_file_) &&
-           in_button_rect(add_button_rect_, x, y);
+    return add_button_exists_ && in_button_rect(add_button_rect_, x, y);
 }
 
 bool TOnTreeviewWidget::IsInButtonAreaRect(int x, int y) const {
-    return !add_button_file_.isEmpty() && QFileInfo::exists(add_button_file_) &&
-           in_button_rect(button_area_rect_, x, y);
+    return add_button_exists_ && in_button_rect(button_area_rect_, x, y);
 }
 
 // ---- geometry ------------------------------------------------------------------------------
@@ -473,12 +475,13 @@ void TOnTreeviewWidget::paint_default_row(TNY_canvas& canvas, TOnTreeNode* node,
     if (state & cdsSelected) canvas.FillRect(r, clHighlight);
     canvas.Font.Color = (state & cdsSelected) ? clHighlightText : clWindowText;
     TRect text{r.Left + Indent * (node->Level() + 1), r.Top, r.Right, r.Bottom};
+    canvas.Font.Style = node->Bold ? fsBold : 0;
     canvas.DrawText(node->Text, text, tfVCenter | tfSingleLine | tfNoPrefix | tfEndEllipsis);
 }
 
 void TOnTreeviewWidget::paint_back_image(TNY_canvas& canvas) {
-    if (Transparent || BackImageFile.isEmpty() || !QFileInfo::exists(BackImageFile)) return;
-    QImage picture(BackImageFile);
+    if (Transparent || BackImageFile.isEmpty()) return;
+    QImage picture = gfx_cached_picture(BackImageFile);
     if (picture.isNull()) return;
     if (!isEnabled())
         picture = picture.convertToFormat(QImage::Format_Grayscale8)
@@ -496,4 +499,14 @@ void TOnTreeviewWidget::paint_back_image(TNY_canvas& canvas) {
     if (Blend) p->setOpacity(128.0 / 255.0);
     p->drawImage(QPoint(left, top), picture, QRect(0, 0, w, h));
     p->restore();
+}
+
+void TOnTreeviewWidget::SetItemBold(TOnTreeNode* node, bool bold) {
+    if (!node || node->Bold == bold) return;
+    node->Bold = bold;
+    InvalidateNode(node);
+}
+
+void TOnTreeviewWidget::ScaleHint(double scale_d, double scale) {
+    hint_->ScaleBy(int(std::lround(scale)), int(std::lround(scale_d)));
 }

@@ -96,6 +96,8 @@ public:
     void NodeChanged(TOnTreeNode* node) override { InvalidateNode(node); }
     void SetExpanded(TOnTreeNode* node, bool expanded);
     void SetSelectedNode(TOnTreeNode* node);
+    void SetItemBold(TOnTreeNode* node, bool bold);
+    [[nodiscard]] bool IsItemBold(const TOnTreeNode* node) const { return node && node->Bold; }
 
     // ---- hints
     bool UseGroupHint = false;
@@ -105,6 +107,8 @@ public:
     void display_hint(const TRect& screen_rect, const QString& hint, int interval_ms);
     void Hidehint(const QString& pos);
     [[nodiscard]] TOnHelpWindow* HintWindow() const { return hint_; }
+    // Rescales the hint window by scale / scale_d (both per cent).
+    void ScaleHint(double scale_d, double scale);
 
     // ---- loading animation: frames are collected, never drawn
     QStringList AniImageFiles;
@@ -182,6 +186,7 @@ private:
     QImage add_button_picture_;
     TRect add_button_rect_, button_area_rect_;
     bool add_button_drawn_ = false;
+    bool add_button_exists_ = false;
     QPointer<TOnScrollBar> vbar_, hbar_;
     TOnHelpWindow* hint_ = nullptr;
     int top_units_ = 0;

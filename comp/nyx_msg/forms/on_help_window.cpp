@@ -14,6 +14,7 @@
 #include "forms/form_helpers.h"
 #include "graphics/emoticons.h"
 #include "graphics/markup_text.h"
+#include "graphics/picture_cache.h"
 
 namespace {
 constexpr int kAnimateGapMs = 250;
@@ -49,6 +50,20 @@ TOnCustomDisplayWindow::TOnCustomDisplayWindow()
         HideHint(QStringLiteral("HideTimerEvent"));
         if (OnHide) OnHide();
     });
+    frame_timer_.callOnTimeout(this, [this] {
+        if (frames_.isEmpty()) return;
+        frame_index_ = (frame_index_ + 1) % int(frames_.size());
+        update();
+    });
+}
+
+// The current animation frame, else the picture file; null when there is none.
+QImage TOnCustomDisplayWindow::picture() const {
+    if (UseAnimate) {
+        if (frames_.isEmpty() || frame_index_ < 0) return {};
+        return gfx_cached_picture(frames_.at(frame_index_));
+    }
+    return BitmapFile.isEmpty() ? QImage() : gfx_cached_picture(BitmapFile);
 }
 
 int TOnCustomDisplayWindow::line_height() const {
@@ -75,10 +90,12 @@ QSize TOnCustomDisplayWindow::CalcDisplaySize(int max_width) const {
     if (click && e < click_w) e = click_w + 20;
     int width = e > 0 ? e + 40 : click_w;
     int p = 0;
-    if (!BitmapFile.isEmpty() && QFileInfo::exists(BitmapFile)) {
-        const QImage picture(BitmapFile);
+    {
+        const QImage picture =
+            UseAnimate ? (frames_.isEmpty() ? QImage() : gfx_cached_picture(frames_.front()))
+                       : this->picture();
         if (!picture.isNull()) {
-            const bool avatar = person_shape != rvdsNone;
+            const bool avatar = person_shape != rvdsNone && !UseAnimate;
             width += (avatar ? person_width : picture.width()) + (click ? 20 : 40);
             p = avatar ? person_height : picture.height();
         }
@@ -125,6 +142,14 @@ void TOnCustomDisplayWindow::DisplayHint() {
         const QPoint at = ref ? ref->mapToGlobal(QPoint(0, 0)) : QPoint(0, 0);
         max_width = get_work_area_at(at.x(), at.y()).Width();
         origin = at;
+    }
+    frame_timer_.stop();
+    if (UseAnimate) {
+        // Frames that cannot be read are left out.
+        frames_.clear();
+        for (const QString& f : AniImageFiles)
+            if (!gfx_cached_picture(f).isNull()) frames_.append(f);
+        frame_index_ = frames_.isEmpty() ? -1 : 0;
     }
     const QSize size = CalcDisplaySize(max_width);
     const int w = size.width(), h = size.height();
@@ -204,6 +229,7 @@ void TOnCustomDisplayWindow::DisplayHint() {
     }
     show();
     update();
+    if (UseAnimate && !frames_.isEmpty()) frame_timer_.start(std::max(1, FrameDelay));
     last_active_.start();
     activating_ = false;
 }
@@ -212,6 +238,7 @@ void TOnCustomDisplayWindow::HideHint(const QString& pos) {
     (void)pos;
     show_timer_.stop();
     hide_timer_.stop();
+    frame_timer_.stop();
     hide();
 }
 
@@ -234,11 +261,11 @@ void TOnCustomDisplayWindow::paintEvent(QPaintEvent*) {
     const bool click = !ClickCaption.isEmpty() && UseClick;
     int text_left = client.Left;
     int picture_height = 0;
-    if (!BitmapFile.isEmpty()) {
-        QImage picture(BitmapFile);
+    {
+        QImage picture = this->picture();
         if (!picture.isNull()) {
             if (!isEnabled()) picture = picture.convertToFormat(QImage::Format_Grayscale8);
-            const bool avatar = person_shape != rvdsNone;
+            const bool avatar = person_shape != rvdsNone && !UseAnimate;
             const int pw = avatar ? person_width : picture.width();
             const int ph = avatar ? person_height : picture.height();
             const int px = DisplayCaption.isEmpty() ? client.Left + (client.Width() - pw) / 2 + 6
@@ -309,6 +336,11 @@ void TOnHelpWindow::prepare(const QString& hint) {
     window_->HintDisplayLeft = HintDisplayLeft;
     window_->NoTopMost = NoTopMost;
     window_->DisplayCaption = hint;
+    window_->AniImageFiles = ImageFiles;
+    window_->FrameDelay = FrameDelay;
+    window_->UseAnimate = false;
+    if (ScaleD > 0 && ScaleM != ScaleD)
+        window_->Font.Size = std::max(1, Font.Size * ScaleM / ScaleD);
     window_->UseShowTimer = false;
     window_->HintRect = {};
     window_->HintControl = nullptr;
@@ -364,6 +396,21 @@ void TOnHelpWindow::DisplayHint(QWidget* control, const QString& hint, int inter
     window_->HintHideInterval = interval;
     window_->ShowHint(true);
     window_->update();
+}
+
+void TOnHelpWindow::DisplayImage(QWidget* control, const QString& file, int interval) {
+    BitmapFile = file;
+    DisplayHint(control, QString(), interval);
+}
+
+void TOnHelpWindow::DisplayAnimate(QWidget* control, const QString& hint, int interval) {
+    prepare(hint);
+    window_->setObjectName(objectName() + QStringLiteral("_hint"));
+    window_->UseAnimate = true;
+    window_->HintControl = control;
+    if (!control) window_->Form = QApplication::activeWindow();
+    window_->HintHideInterval = interval;
+    window_->ShowHint(true);
 }
 
 void TOnHelpWindow::HideHint(bool hide_work_done) {

@@ -33,6 +33,11 @@ public:
     TOnCustomDisplayWindow();
 
     QString DisplayCaption, ClickCaption, PercentCaption, BitmapFile;
+    // The animation: frame files shown in turn every FrameDelay ms instead of the picture.
+    QStringList AniImageFiles;
+    bool UseAnimate = false;
+    int FrameDelay = 50;
+    [[nodiscard]] int FrameIndex() const { return frame_index_; }
     TNYChatDisplayShape person_shape = rvdsNone;
     int person_width = 60, person_height = 60, person_round = 0;
     QPointer<QWidget> HintControl, PositionControl, Form;
@@ -68,7 +73,10 @@ protected:
 
 private:
     [[nodiscard]] int line_height() const;
-    QTimer show_timer_, hide_timer_;
+    [[nodiscard]] QImage picture() const;
+    QTimer show_timer_, hide_timer_, frame_timer_;
+    QStringList frames_;
+    int frame_index_ = -1;
     QElapsedTimer last_active_;
     bool activating_ = false;
     bool last_animated_ = false;
@@ -81,6 +89,8 @@ public:
     ~TOnHelpWindow() override;
 
     QString ClickCaption, BitmapFile;
+    QStringList ImageFiles;  // animation frames
+    int FrameDelay = 50;
     TNY_hint_position DisplayPos = uhp_center;
     TColor Color = 0x414141;
     TNY_font Font{QStringLiteral("맑은 고딕"), 10, clWhite};
@@ -108,7 +118,15 @@ public:
                        int interval, bool hide_first, bool direct);
     // Centred on control (the active window when null); interval 0 stays up.
     void DisplayHint(QWidget* control, const QString& hint, int interval);
+    // A picture alone, as DisplayHint.
+    void DisplayImage(QWidget* control, const QString& file, int interval);
+    // The text with the frame animation of ImageFiles, as DisplayHint.
+    void DisplayAnimate(QWidget* control, const QString& hint, int interval);
     void HideHint(bool hide_work_done);
+    void ScaleBy(int scale_m, int scale_d) {
+        ScaleM = scale_m;
+        ScaleD = scale_d;
+    }
     // Runs the event loop while the hint shows, at most 10,000 ms.
     void DelayShow();
     void Refresh(const QString& percent_caption);

@@ -2,6 +2,8 @@
 // tree's lists kept clean, sorting, selection and check lists, and the item list text form.
 #include "treenodes/tree_nodes.h"
 
+#include <QFile>
+#include <QSaveFile>
 #include <algorithm>
 #include <stdexcept>
 
@@ -339,6 +341,15 @@ void TOnTreeview::SetCheckNodes(TOnTreeNode* node, bool checked) {
     }
 }
 
+void TOnTreeview::SetCheckParentNodes(TOnTreeNode* node, bool checked) {
+    if (!node) return;
+    const int level = node->Level();
+    for (TOnTreeNode* n : Items.Nodes()) {
+        if (n == node) break;
+        if (n->HasChildren() && n->Level() < level) SetChecked(n, checked);
+    }
+}
+
 void TOnTreeview::ClearCheckNodes() {
     const std::vector<TOnTreeNode*> nodes = CheckNodes;
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) SetChecked(*it, false);
@@ -415,4 +426,24 @@ void TOnTreeview::SetItemList(const QStringList& list) {
         current = Items.AddChild(current, text);
         previous = level;
     }
+}
+
+bool TOnTreeview::LoadFromFile(const QString& file) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    QString text = QString::fromUtf8(f.readAll());
+    text.remove(u'\r');
+    QStringList lines = text.split(u'\n');
+    if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
+    SetItemList(lines);
+    return true;
+}
+
+bool TOnTreeview::SaveToFile(const QString& file) const {
+    QStringList lines;
+    GetItemList(lines);
+    QSaveFile f(file);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    for (const QString& line : lines) f.write(line.toUtf8() + "\r\n");
+    return f.commit();
 }

@@ -36,6 +36,7 @@ public:
     int SelectedIndex = -1;
     int StateIndex = -1;  // 1 checked, 0 unchecked, -1 none
     bool Visible = true;
+    bool Bold = false;  // the caption is drawn bold
 
     // Row height in standard row heights (at least 1); a change relays the tree out.
     [[nodiscard]] int Height() const { return height_; }
@@ -223,6 +224,8 @@ public:
     void SetChecked(TOnTreeNode* node, bool checked);
     [[nodiscard]] bool StateChecked(const TOnTreeNode* node) const;
     void SetCheckNodes(TOnTreeNode* node, bool checked);
+    // Every node before node in tree order that has children and a lower level gets the state.
+    void SetCheckParentNodes(TOnTreeNode* node, bool checked);
     void ClearCheckNodes();
     void AddCheckNode(TOnTreeNode* node);
     bool DeleteCheckNode(TOnTreeNode* node);
@@ -242,6 +245,10 @@ public:
     // character 0x1A ends the list). Throws std::runtime_error("Invalid TreeNode Level") on a
     // line more than one level deeper than the one before; nodes added so far stay.
     void SetItemList(const QStringList& list);
+    // The same through a UTF-8 text file; false when it cannot be read or written. Loading
+    // throws like SetItemList on a bad level.
+    bool LoadFromFile(const QString& file);
+    bool SaveToFile(const QString& file) const;
 
     // ---- row layout: the shown nodes (all ancestors expanded) in tree order, with their tops
     // as running sums of their heights. Rebuilt once after a change of the nodes, their

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QHelpEvent>
+#include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -146,4 +148,26 @@ TEST(HintWindow, TakesEveryTooltipWithTheLabelColumn) {
     hints.SetEnabled(false);  // Qt's tooltips again
     EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(tooltip() && window->HintShow());
+}
+
+TEST_F(HelpFixture, AnimationStepsThroughTheReadableFrames) {
+    QTemporaryDir dir;
+    QStringList frames;
+    for (int i = 0; i < 3; ++i) {
+        frames << dir.filePath(QStringLiteral("f%1.png").arg(i));
+        QImage frame(16, 16, QImage::Format_ARGB32);
+        frame.fill(QColor(40 * i, 90, 200));
+        if (i != 1) ASSERT_TRUE(frame.save(frames.back()));  // the middle one is missing
+    }
+    help.ImageFiles = frames;
+    help.FrameDelay = 30;
+    help.DisplayAnimate(control, QStringLiteral("Loading"), 0);
+    EXPECT_EQ(window()->FrameIndex(), 0);
+    QSet<int> seen;
+    for (int i = 0; i < 10; ++i) {
+        QTest::qWait(30);
+        seen.insert(window()->FrameIndex());
+    }
+    EXPECT_EQ(seen, (QSet<int>{0, 1}));  // two readable frames, wrapping
+    help.HideHint(true);
 }

@@ -279,3 +279,21 @@ TEST_F(TreeFixture, Screenshot) {
     QDir().mkpath(QStringLiteral(NY_SCREENS_DIR));
     ASSERT_TRUE(form.grab().save(QStringLiteral(NY_SCREENS_DIR "/treeview.png")));
 }
+
+// The node model's callers (the buddy tree binding, the row builders) reach the control
+// through the one tree type.
+TEST_F(TreeFixture, ModelCallsReachTheControl) {
+    TOnTreeview& model = *tree;
+    tree->SetTopUnits(40);
+    EXPECT_EQ(model.TopItem(), groups[2]);
+    model.TopScroll();
+    EXPECT_EQ(tree->TopUnits(), 0);
+    EXPECT_EQ(bar->Position(), 0);
+    QTest::qWait(20);
+    painted.clear();
+    model.NodeChanged(groups[0]->Item(3));  // one row repaints
+    QTest::qWait(20);
+    EXPECT_EQ(painted, std::set<TOnTreeNode*>{groups[0]->Item(3)});
+    groups[0]->SetExpanded(false);  // a change in the model relays the control out
+    EXPECT_EQ(bar->Max(), 1000 - 19 - 1);
+}
