@@ -37,19 +37,33 @@ TOnTreeviewWidget::TOnTreeviewWidget(QWidget* parent) : QWidget(parent) {
 }
 
 TOnTreeviewWidget::~TOnTreeviewWidget() {
-    // The nodes go with the base; nothing may reach the widget half gone.
+    // The nodes go with the base; nothing may reach the widget half gone, and the bars,
+    // which are not ours, stop calling it.
     OnChange = nullptr;
     OnDeletion = nullptr;
+    for (TOnScrollBar* bar : {vbar_.data(), hbar_.data()}) {
+        if (!bar) continue;
+        bar->OnChange = nullptr;
+        bar->OnChangeVisible = nullptr;
+    }
 }
 
 void TOnTreeviewWidget::log(const QString& text) const {
     if (OnLog) OnLog(const_cast<TOnTreeviewWidget*>(this), text);
 }
 
+// A burst of node changes costs one layout and one bar update, on the next event-loop turn.
 void TOnTreeviewWidget::TreeChanged() {
     TOnTreeview::TreeChanged();
-    if (FBeginUpdated || FAdded) return;
-    CheckScrollBars(false);
+    if (sync_pending_) return;
+    sync_pending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            sync_pending_ = false;
+            if (!FBeginUpdated) CheckScrollBars(false);
+        },
+        Qt::QueuedConnection);
 }
 
 void TOnTreeviewWidget::NodeForgotten(TOnTreeNode* node) {
@@ -254,7 +268,10 @@ void TOnTreeviewWidget::ScrollUpDwon(bool Adown, int Aline, TOnTreeNode* Anode) 
 // ---- scroll bars ---------------------------------------------------------------------------
 
 void TOnTreeviewWidget::SetVScrollBar(TOnScrollBar* bar) {
-    if (vbar_) vbar_->OnChange = nullptr;
+    if (vbar_) {
+        vbar_->OnChange = nullptr;
+        vbar_->OnChangeVisible = nullptr;
+    }
     vbar_ = bar;
     if (bar) {
         bar->SetKind(sbVertical);
@@ -271,7 +288,7 @@ void TOnTreeviewWidget::SetVScrollBar(TOnScrollBar* bar) {
 }
 
 void TOnTreeviewWidget::SetHScrollBar(TOnScrollBar* bar) {
-    if (hbar_) hbar_->OnChange = nullptr;
+    if (hbar_) hbar_->OnChangeVisible = nullptr;
     hbar_ = bar;
     if (bar) {
         bar->setGeometry(x(), y() + height(), width(), bar->height());

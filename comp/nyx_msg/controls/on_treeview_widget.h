@@ -187,6 +187,7 @@ private:
     TRect add_button_rect_, button_area_rect_;
     bool add_button_drawn_ = false;
     bool add_button_exists_ = false;
+    bool sync_pending_ = false;
     QPointer<TOnScrollBar> vbar_, hbar_;
     TOnHelpWindow* hint_ = nullptr;
     int top_units_ = 0;

@@ -21,23 +21,55 @@ constexpr int kAnimateGapMs = 250;
 constexpr int kAnimateMs = 100;
 constexpr int kDelayShowMs = 10000;
 constexpr int kTimerMs = 50;
+constexpr Qt::WindowFlags kTopMostFlags =
+    Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus;
+constexpr Qt::WindowFlags kNormalFlags =
+    Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus;
 
-QStringList split_lines(const QString& text) {
+}  // namespace
+
+QStringList hint_text_lines(const QString& text) {
     QString t = text;
     t.remove(u'\n');
     return t.split(u'\r');
 }
 
-QChar first_char(const QString& s) {
-    return s.isEmpty() ? QChar(u'/') : s.front();
+QChar hint_delimiter(const QString& delimiter) {
+    return delimiter.isEmpty() ? QChar(u'/') : delimiter.front();
 }
-}  // namespace
+
+TRect hint_hold_on_monitor(TRect b, int right_limit) {
+    const TRect m = get_monitor_rect_at(b.Left, b.Top);
+    b.Right = b.Left + std::min(b.Width(), m.Width());
+    b.Bottom = b.Top + std::min(b.Height(), m.Height());
+    if (b.Bottom > m.Bottom) {
+        b.Top -= b.Bottom - m.Bottom;
+        b.Bottom = m.Bottom;
+    }
+    if (b.Right > m.Right) {
+        const int right = right_limit < 0 || right_limit > m.Right ? m.Right : right_limit;
+        b.Left -= b.Right - right;
+        b.Right = right;
+    }
+    if (b.Left < m.Left) {
+        b.Right += m.Left - b.Left;
+        b.Left = m.Left;
+    }
+    if (b.Bottom < m.Top) b.Top = m.Top;
+    return b;
+}
+
+void hint_set_round_mask(QWidget* window) {
+    QPainterPath round;
+    round.addRoundedRect(QRectF(0, 0, window->width(), window->height()), 3, 3);
+    window->setMask(QRegion(round.toFillPolygon().toPolygon()));
+}
 
 // ---- the window ----------------------------------------------------------------------------
 
-TOnCustomDisplayWindow::TOnCustomDisplayWindow()
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
-                           Qt::WindowStaysOnTopHint) {
+// A tooltip-type window is kept above the others and never activated on any platform; the
+// normal level (NoTopMost) is a tool window that refuses the focus.
+TOnCustomDisplayWindow::TOnCustomDisplayWindow() : QWidget(nullptr, kTopMostFlags) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
     show_timer_.setSingleShot(true);
@@ -77,12 +109,12 @@ QSize TOnCustomDisplayWindow::CalcDisplaySize(int max_width) const {
     const int lh = line_height();
     const bool click = !ClickCaption.isEmpty() && UseClick;
     const QStringList lines =
-        DisplayCaption.isEmpty() ? QStringList() : split_lines(DisplayCaption);
+        DisplayCaption.isEmpty() ? QStringList() : hint_text_lines(DisplayCaption);
     int e = 0, emoticon_lines = 0;
     for (int i = 0; i < lines.size(); ++i) {
         int w = eml_get_markup_text_width(
-            canvas, lines[i], nullptr, i == lines.size() - 1 ? 40 : 100, first_char(emoticon_start),
-            first_char(emoticon_end), emoticon_list);
+            canvas, lines[i], nullptr, i == lines.size() - 1 ? 40 : 100,
+            hint_delimiter(emoticon_start), hint_delimiter(emoticon_end), emoticon_list);
         if (w != canvas.TextWidth(lines[i])) ++emoticon_lines;
         e = std::max(e, std::min(w, std::max(1, max_width)));
     }
@@ -187,33 +219,18 @@ void TOnCustomDisplayWindow::DisplayHint() {
         }
     }
     // Held on the monitor of the top-left corner.
-    const TRect m = get_monitor_rect_at(left, top);
-    TRect b{left, top, left + std::min(w, m.Width()), top + std::min(h + 2, m.Height())};
-    if (b.Bottom > m.Bottom) {
-        b.Top -= b.Bottom - m.Bottom;
-        b.Bottom = m.Bottom;
+    int right_limit = -1;
+    if (PositionControl) {
+        int control_left = PositionControl->mapToGlobal(QPoint(0, 0)).x();
+        if (Form && Form != PositionControl)
+            control_left = Form->x() + Form->width() - PositionControl->width();
+        right_limit = control_left - 5;
     }
-    if (b.Right > m.Right) {
-        int right = m.Right;
-        if (PositionControl) {
-            int control_left = PositionControl->mapToGlobal(QPoint(0, 0)).x();
-            if (Form && Form != PositionControl)
-                control_left = Form->x() + Form->width() - PositionControl->width();
-            right = control_left - 5;
-        }
-        b.Left -= b.Right - right;
-        b.Right = right;
-    }
-    if (b.Left < m.Left) {
-        b.Right += m.Left - b.Left;
-        b.Left = m.Left;
-    }
-    if (b.Bottom < m.Top) b.Top = m.Top;
+    const TRect b = hint_hold_on_monitor({left, top, left + w, top + h + 2}, right_limit);
     setGeometry(b.Left, b.Top, b.Width(), b.Height());
-    QPainterPath round;
-    round.addRoundedRect(QRectF(0, 0, b.Width(), b.Height()), 3, 3);
-    setMask(QRegion(round.toFillPolygon().toPolygon()));
-    setWindowFlag(Qt::WindowStaysOnTopHint, !NoTopMost);
+    hint_set_round_mask(this);
+    const Qt::WindowFlags flags = NoTopMost ? kNormalFlags : kTopMostFlags;
+    if (windowFlags() != flags) setWindowFlags(flags);
 
     const bool first = !isVisible();
     last_animated_ = first && (!last_active_.isValid() || last_active_.elapsed() > kAnimateGapMs) &&
@@ -290,7 +307,7 @@ void TOnCustomDisplayWindow::paintEvent(QPaintEvent*) {
             picture_height = ph;
         }
     }
-    const int lines = int(split_lines(DisplayCaption).size()) + (click ? 1 : 0);
+    const int lines = int(hint_text_lines(DisplayCaption).size()) + (click ? 1 : 0);
     const int block = std::max(text_height_, lh * lines);
     const int top = (height() - block) / 2;
     TRect text{text_left, top, client.Right, top + block};
@@ -299,8 +316,8 @@ void TOnCustomDisplayWindow::paintEvent(QPaintEvent*) {
     options.WordBreak = true;
     options.TopAlign = true;
     eml_draw_markup_text(canvas, text, {0, 0, width(), height()}, DisplayCaption,
-                         first_char(emoticon_start), first_char(emoticon_end), nullptr, nullptr,
-                         emoticon_list, options);
+                         hint_delimiter(emoticon_start), hint_delimiter(emoticon_end), nullptr,
+                         nullptr, emoticon_list, options);
     if (click) {
         const int y = std::max(picture_height, 0) + text_height_ - lh + 10;
         TRect r{client.Left, y, client.Right, y + lh};

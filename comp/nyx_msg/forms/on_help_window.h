@@ -25,6 +25,16 @@
 
 class TNY_emoticons;
 
+// Shared by the help and the hint window: the lines of a hint (split at carriage returns,
+// line feeds dropped), the first character of a markup delimiter ("/" when empty), and a
+// window's bounds held on its monitor: no larger than the monitor, lifted above its bottom,
+// moved left to end at right_limit (the monitor's right edge when below 0 or beyond it) when it
+// reaches past the right edge, never left of the monitor. The rounded mask of both windows.
+[[nodiscard]] QStringList hint_text_lines(const QString& text);
+[[nodiscard]] QChar hint_delimiter(const QString& delimiter);
+[[nodiscard]] TRect hint_hold_on_monitor(TRect bounds, int right_limit);
+void hint_set_round_mask(QWidget* window);
+
 enum TNY_hint_position { uhp_left, uhp_left_top, uhp_right, uhp_right_top, uhp_center };
 enum TNYChatDisplayShape { rvdsRectangle, rvdsCircle, rvdsRoundRect, rvdsNone };
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "forms/form_helpers.h"
+#include "forms/on_help_window.h"
 #include "graphics/emoticons.h"
 #include "graphics/markup_text.h"
 
@@ -16,15 +17,6 @@ namespace {
 constexpr int kTooltipMs = 10000;
 constexpr QChar kFieldSeparator = QChar(7);
 
-QStringList hint_lines(const QString& hint) {
-    QString t = hint;
-    t.remove(u'\n');
-    return t.split(u'\r');
-}
-
-QChar delimiter(const QString& s) {
-    return s.isEmpty() ? QChar(u'/') : s.front();
-}
 }  // namespace
 
 // ---- the window ----------------------------------------------------------------------------
@@ -51,7 +43,7 @@ TRect TOnInternalHintWindow::CalcHintRect(int max_width, const QString& hint) {
     canvas.DrawText(hint, r, tfCalcRect | tfWordBreak | tfNoPrefix);
     if (!settings_) return {0, 0, r.Width() + 10, r.Height() + 8};
     text_line_count_ = 1;
-    const QStringList lines = hint_lines(hint);
+    const QStringList lines = hint_text_lines(hint);
     int widest = 0;
     bool widest_has_emoticons = false;
     for (const QString& line : lines) {
@@ -65,8 +57,8 @@ TRect TOnInternalHintWindow::CalcHintRect(int max_width, const QString& hint) {
         const int plain = canvas.TextWidth(measured);
         const int w = settings_->emoticon_list
                           ? eml_get_markup_text_width(canvas, measured, nullptr, 100,
-                                                      delimiter(settings_->emoticon_start),
-                                                      delimiter(settings_->emoticon_end),
+                                                      hint_delimiter(settings_->emoticon_start),
+                                                      hint_delimiter(settings_->emoticon_end),
                                                       settings_->emoticon_list)
                           : plain;
         if (label + w > widest) {
@@ -99,25 +91,10 @@ void TOnInternalHintWindow::ActivateHintData(QPoint at, const QString& hint) {
     hint_ = hint;
     const TRect work = get_work_area_at(at.x(), at.y());
     const TRect size = CalcHintRect(work.Width(), hint);
-    const TRect m = get_monitor_rect_at(at.x(), at.y());
-    TRect b{at.x(), at.y(), at.x() + std::min(size.Width() + 2, m.Width()),
-            at.y() + std::min(size.Height() + 2, m.Height())};
-    if (b.Bottom > m.Bottom) {
-        b.Top -= b.Bottom - m.Bottom;
-        b.Bottom = m.Bottom;
-    }
-    if (b.Right > m.Right) {
-        b.Left -= b.Right - m.Right;
-        b.Right = m.Right;
-    }
-    if (b.Left < m.Left) {
-        b.Right += m.Left - b.Left;
-        b.Left = m.Left;
-    }
+    const TRect b = hint_hold_on_monitor(
+        {at.x(), at.y(), at.x() + size.Width() + 2, at.y() + size.Height() + 2}, -1);
     setGeometry(b.Left, b.Top, b.Width(), b.Height());
-    QPainterPath round;
-    round.addRoundedRect(QRectF(0, 0, b.Width(), b.Height()), 3, 3);
-    setMask(QRegion(round.toFillPolygon().toPolygon()));
+    hint_set_round_mask(this);
     hint_show_ = true;
     show();
     update();
@@ -146,7 +123,7 @@ void TOnInternalHintWindow::paintEvent(QPaintEvent*) {
     const int line_height = canvas.TextHeight(QStringLiteral("Wg"));
     const int block = line_height * text_line_count_;
     int y = (height() - block) / 2;
-    const QStringList lines = hint_lines(hint_);
+    const QStringList lines = hint_text_lines(hint_);
     for (const QString& raw : lines) {
         QString line = raw;
         int left = 5;
@@ -169,8 +146,8 @@ void TOnInternalHintWindow::paintEvent(QPaintEvent*) {
             } else {
                 TNY_markup_options options;
                 eml_draw_markup_text(canvas, r, {0, 0, width(), height()}, line,
-                                     delimiter(settings_->emoticon_start),
-                                     delimiter(settings_->emoticon_end), nullptr, nullptr,
+                                     hint_delimiter(settings_->emoticon_start),
+                                     hint_delimiter(settings_->emoticon_end), nullptr, nullptr,
                                      settings_->emoticon_list, options);
             }
         } else {

@@ -37,6 +37,7 @@ TEST_F(HelpFixture, ShowsWithoutFocusAndIntervalZeroStaysUp) {
     EXPECT_TRUE(window()->windowFlags() & Qt::WindowDoesNotAcceptFocus);
     EXPECT_EQ(QApplication::activeWindow(), active);
     QTest::qWait(200);
+    EXPECT_EQ(QApplication::activeWindow(), active);
     EXPECT_TRUE(window()->isVisible());
     EXPECT_TRUE(help.Showing());
 
@@ -157,7 +158,9 @@ TEST_F(HelpFixture, AnimationStepsThroughTheReadableFrames) {
         frames << dir.filePath(QStringLiteral("f%1.png").arg(i));
         QImage frame(16, 16, QImage::Format_ARGB32);
         frame.fill(QColor(40 * i, 90, 200));
-        if (i != 1) ASSERT_TRUE(frame.save(frames.back()));  // the middle one is missing
+        if (i != 1) {  // the middle one is missing
+            ASSERT_TRUE(frame.save(frames.back()));
+        }
     }
     help.ImageFiles = frames;
     help.FrameDelay = 30;

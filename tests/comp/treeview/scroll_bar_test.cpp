@@ -1,7 +1,9 @@
 // The scroll bar: range clamps, layout, repeat timing, track paging, dragging, auto-hide.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "controls/on_scroll_bar.h"
 
@@ -177,4 +179,29 @@ TEST(ScrollBar, WhitePartsShowWhatIsBeneath) {
     const QImage shot = host.grab().toImage();
     EXPECT_EQ(shot.pixelColor(6, 150), QColor(10, 200, 30));  // white track: host shows
     EXPECT_EQ(shot.pixelColor(6, 10), QColor(255, 0, 0));
+}
+
+TEST(ScrollBar, KeysAndWheelOnlyWhenFocusable) {
+    VerticalBar v;
+    const auto wheel = [&](int delta) {
+        QWheelEvent e(QPointF(6, 50), v.bar.mapToGlobal(QPointF(6, 50)), {}, {0, delta},
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&v.bar, &e);
+    };
+    QTest::keyClick(&v.bar, Qt::Key_Down);
+    wheel(-120);
+    EXPECT_EQ(v.bar.Position(), 0);
+    v.bar.SetCanFocused(true);
+    const struct {
+        Qt::Key key;
+        int want;
+    } keys[] = {{Qt::Key_Down, 1}, {Qt::Key_Right, 2}, {Qt::Key_Up, 1}, {Qt::Key_Left, 0}};
+    for (const auto& k : keys) {
+        QTest::keyClick(&v.bar, k.key);
+        EXPECT_EQ(v.bar.Position(), k.want) << k.key;
+    }
+    wheel(-120);
+    EXPECT_EQ(v.bar.Position(), 1);
+    wheel(120);
+    EXPECT_EQ(v.bar.Position(), 0);
 }

@@ -64,6 +64,7 @@ struct TreeFixture : ::testing::Test {
         tree->SetVScrollBar(bar);
         form.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+        QCoreApplication::processEvents();  // the bar update queued by the build
     }
     void repaint_now() {
         painted.clear();
@@ -259,6 +260,17 @@ TEST_F(TreeFixture, UseButtonSwallowsKeysAndEmptyPresses) {
     EXPECT_EQ(tree->TopUnits(), 1000 - 15);  // kept in view
 }
 
+TEST_F(TreeFixture, ScrollUpDwonBringsTheSelectedNodeIntoView) {
+    TOnTreeNode* far = groups[30]->Item(4);
+    tree->SetSelectedNode(far);
+    ASSERT_GT(tree->DisplayRect(far).Top, tree->height());
+    tree->ScrollUpDwon(true, 1);
+    const TRect r = tree->DisplayRect(far);
+    EXPECT_GE(r.Top, 0);
+    EXPECT_LE(r.Bottom, tree->height());
+    EXPECT_EQ(bar->Position(), tree->TopUnits());
+}
+
 TEST_F(TreeFixture, DestroyedBarIsForgottenAndTheTreeScrollsOn) {
     delete bar;
     bar = nullptr;
@@ -295,5 +307,13 @@ TEST_F(TreeFixture, ModelCallsReachTheControl) {
     QTest::qWait(20);
     EXPECT_EQ(painted, std::set<TOnTreeNode*>{groups[0]->Item(3)});
     groups[0]->SetExpanded(false);  // a change in the model relays the control out
+    QCoreApplication::processEvents();
     EXPECT_EQ(bar->Max(), 1000 - 19 - 1);
+}
+
+TEST_F(TreeFixture, DestroyedTreeLeavesItsBarHarmless) {
+    delete tree;
+    tree = nullptr;
+    bar->SetPosition(50);  // no call reaches the gone tree
+    EXPECT_EQ(bar->Position(), 50);
 }
