@@ -26,9 +26,11 @@ std::unique_ptr<TOnTreeviewWidget> make_tree(int groups) {
     tree->ItemHeight = 20;
     tree->BeginUpdate();
     for (int g = 0; g < groups; ++g) {
-        TOnTreeNode* group = tree->Items.AddChild(nullptr, QStringLiteral("Group %1").arg(g));
+        // Texts of one length in both trees, so only the row count differs.
+        const QString number = QString::number(g).rightJustified(4, u'0');
+        TOnTreeNode* group = tree->Items.AddChild(nullptr, QStringLiteral("Group ") + number);
         for (int u = 0; u < kUsersPerGroup; ++u)
-            tree->Items.AddChild(group, QStringLiteral("User %1-%2").arg(g).arg(u));
+            tree->Items.AddChild(group, QStringLiteral("User %1-%2").arg(number).arg(u));
         group->SetExpanded(true);
     }
     tree->EndUpdate();

@@ -1,8 +1,10 @@
 // The tree view behind the owner-drawn lists of the client (buddy list, chat-room, message,
-// link and search lists, pickers), for now as its node model: nodes with their texts, images,
-// heights and flags, the node list operations, sorting, the multi-selection and check lists,
-// and the state flags that the owners' row builders and painters read and write. The
-// painting control extends this same class.
+// link and search lists, pickers) as its node model: nodes with their texts, images, heights
+// and flags, the node list operations, sorting, the multi-selection and check lists, the row
+// layout (shown rows with running sums of their heights), and the state flags that the
+// owners' row builders and painters read and write. The painting control
+// (controls/on_treeview_widget.h) derives from this class and answers its virtual hooks, so
+// code below the widgets fills and reads the control through this one type.
 //
 // Ownership: the tree owns its top-level nodes and every node owns its children; deleting a
 // node deletes its subtree. Node data belongs to the owner: the tree stores a typed pointer
