@@ -115,8 +115,8 @@ void calculate_group(TNY_buddy_treeview* view, TOnTreeNode* row, bool buddy) {
         }
     }
     if (node->Fno_work != buddy_no_save_self)
-        row->Text =
-            total != 0 ? QStringLiteral("%1 (%2)").arg(node->Fcaption).arg(total) : node->Fcaption;
+        row->SetText(total != 0 ? QStringLiteral("%1 (%2)").arg(node->Fcaption).arg(total)
+                                : node->Fcaption);
 }
 
 // Puts row after target among target's siblings (the "DOWN" side); false without a place.
@@ -261,7 +261,7 @@ bool modify_treeview_groupname(TNY_buddy_treeview* view, TOnTreeNode* row, const
         return false;
     }
     node->Fcaption = caption;
-    row->Text = caption;
+    row->SetText(caption);
     calculate_online_treeview(view, row);
     return true;
 }

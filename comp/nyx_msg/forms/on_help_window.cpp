@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "forms/form_helpers.h"
+#include "graphics/composed_pictures.h"
 #include "graphics/emoticons.h"
 #include "graphics/markup_text.h"
 #include "graphics/picture_cache.h"
@@ -102,7 +103,7 @@ int TOnCustomDisplayWindow::line_height() const {
     return QFontMetrics(Font.to_qfont()).boundingRect(QStringLiteral("Wg")).height();
 }
 
-QSize TOnCustomDisplayWindow::CalcDisplaySize(int max_width) const {
+QSize TOnCustomDisplayWindow::CalcDisplaySize() const {
     QImage scratch = gfx_new_bitmap(1, 1);
     TNY_canvas canvas(&scratch);
     canvas.Font = Font;
@@ -116,7 +117,7 @@ QSize TOnCustomDisplayWindow::CalcDisplaySize(int max_width) const {
             canvas, lines[i], nullptr, i == lines.size() - 1 ? 40 : 100,
             hint_delimiter(emoticon_start), hint_delimiter(emoticon_end), emoticon_list);
         if (w != canvas.TextWidth(lines[i])) ++emoticon_lines;
-        e = std::max(e, std::min(w, std::max(1, max_width)));
+        e = std::max(e, w);
     }
     const int click_w = click ? canvas.TextWidth(ClickCaption) : 0;
     if (click && e < click_w) e = click_w + 20;
@@ -158,22 +159,16 @@ void TOnCustomDisplayWindow::ShowHint(bool hide_first) {
 void TOnCustomDisplayWindow::DisplayHint() {
     if (activating_) return;
     activating_ = true;
-    // Origin and the widest the text may be.
-    int max_width = 0;
+    // The origin: the control, the fixed place (5 px lower), else the form.
     QPoint origin;
     const bool has_rect = !(HintRect == TRect{});
     if (HintControl && !HintControl->isWindow()) {
         origin = HintControl->mapToGlobal(QPoint(0, 0));
-        max_width = HintControl->width() - 20;
     } else if (has_rect) {
-        const TRect work = get_work_area_at(HintRect.Left, HintRect.Top);
-        max_width = work.Width();
         origin = {HintRect.Left, HintRect.Top + 5};
     } else {
         QWidget* ref = Form ? Form.data() : QApplication::activeWindow();
-        const QPoint at = ref ? ref->mapToGlobal(QPoint(0, 0)) : QPoint(0, 0);
-        max_width = get_work_area_at(at.x(), at.y()).Width();
-        origin = at;
+        origin = ref ? ref->mapToGlobal(QPoint(0, 0)) : QPoint(0, 0);
     }
     frame_timer_.stop();
     if (UseAnimate) {
@@ -183,7 +178,7 @@ void TOnCustomDisplayWindow::DisplayHint() {
             if (!gfx_cached_picture(f).isNull()) frames_.append(f);
         frame_index_ = frames_.isEmpty() ? -1 : 0;
     }
-    const QSize size = CalcDisplaySize(max_width);
+    const QSize size = CalcDisplaySize();
     const int w = size.width(), h = size.height();
 
     int left = origin.x(), top = origin.y();
@@ -277,7 +272,6 @@ void TOnCustomDisplayWindow::paintEvent(QPaintEvent*) {
     const int lh = line_height();
     const bool click = !ClickCaption.isEmpty() && UseClick;
     int text_left = client.Left;
-    int picture_height = 0;
     {
         QImage picture = this->picture();
         if (!picture.isNull()) {
@@ -299,12 +293,19 @@ void TOnCustomDisplayWindow::paintEvent(QPaintEvent*) {
             }
             painter.drawImage(QRect(px, py, pw, ph), picture);
             painter.restore();
+            if (avatar && UseInitialName && !User_name.isEmpty()) {
+                TNY_font initials = Font;
+                initials.Size += 1;
+                canvas.Font = initials;
+                eml_draw_initial_name(canvas, {px, py, px + pw, py + ph}, User_name,
+                                      UseInitialColor, initials.Size, true, false);
+                canvas.Font = Font;
+            }
             if (!PercentCaption.isEmpty()) {
                 TRect r{px, py, px + pw, py + ph};
                 canvas.DrawText(PercentCaption, r, tfCenter | tfVCenter | tfSingleLine);
             }
             text_left = px + pw + 15;
-            picture_height = ph;
         }
     }
     const int lines = int(hint_text_lines(DisplayCaption).size()) + (click ? 1 : 0);
@@ -319,7 +320,8 @@ void TOnCustomDisplayWindow::paintEvent(QPaintEvent*) {
                          hint_delimiter(emoticon_start), hint_delimiter(emoticon_end), nullptr,
                          nullptr, emoticon_list, options);
     if (click) {
-        const int y = std::max(picture_height, 0) + text_height_ - lh + 10;
+        // The last line of the centred block, which counts it (the block ends inside).
+        const int y = top + block - lh;
         TRect r{client.Left, y, client.Right, y + lh};
         canvas.DrawText(ClickCaption, r, tfCenter | tfSingleLine);
     }
@@ -351,6 +353,13 @@ void TOnHelpWindow::prepare(const QString& hint) {
     window_->Color = Color;
     window_->BitmapFile = BitmapFile;
     window_->HintDisplayLeft = HintDisplayLeft;
+    window_->person_shape = person_shape;
+    window_->person_width = person_width;
+    window_->person_height = person_height;
+    window_->person_round = person_round;
+    window_->UseInitialName = UseInitialName;
+    window_->UseInitialColor = UseInitialColor;
+    window_->User_name = User_name;
     window_->NoTopMost = NoTopMost;
     window_->DisplayCaption = hint;
     window_->AniImageFiles = ImageFiles;

@@ -50,6 +50,10 @@ public:
     [[nodiscard]] int FrameIndex() const { return frame_index_; }
     TNYChatDisplayShape person_shape = rvdsNone;
     int person_width = 60, person_height = 60, person_round = 0;
+    // The user's initials drawn over the avatar.
+    bool UseInitialName = false;
+    TColor UseInitialColor = clBlue;
+    QString User_name;
     QPointer<QWidget> HintControl, PositionControl, Form;
     TRect HintRect;
     TNY_hint_position DisplayPos = uhp_center;
@@ -70,8 +74,9 @@ public:
     // Sizes, places and shows it without activation.
     void DisplayHint();
     void HideHint(const QString& pos);
-    // The size for a maximum width (text, click caption, picture).
-    [[nodiscard]] QSize CalcDisplaySize(int max_width) const;
+    // The size from the text lines, click caption and picture (line breaks only at carriage
+    // returns; the placement holds the window on its monitor).
+    [[nodiscard]] QSize CalcDisplaySize() const;
     // Whether the last show was animated (a first show after more than 250 ms, with the
     // desktop's tooltip animation on).
     [[nodiscard]] bool LastShowAnimated() const { return last_animated_; }
@@ -110,6 +115,11 @@ public:
     bool NoTopMost = false;
     QString emoticon_start = QStringLiteral("/"), emoticon_end = QStringLiteral("/");
     const TNY_emoticons* emoticon_list = nullptr;
+    TNYChatDisplayShape person_shape = rvdsNone;
+    int person_width = 60, person_height = 60, person_round = 0;
+    bool UseInitialName = false;
+    TColor UseInitialColor = 0xFF0000;
+    QString User_name;
 
     std::function<void(TOnHelpWindow*, bool hide_work)> OnHideEvent;
     std::function<void(TOnHelpWindow*, bool& can_hide)> OnBeforeHideEvent;

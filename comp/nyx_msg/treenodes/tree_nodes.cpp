@@ -23,6 +23,12 @@ bool erase_node(List& list, const TOnTreeNode* node) {
 
 TOnTreeNode::~TOnTreeNode() = default;
 
+void TOnTreeNode::SetText(const QString& text) {
+    if (text == Text) return;
+    Text = text;
+    owner_->NodeChanged(this);
+}
+
 void TOnTreeNode::SetHeight(int units) {
     units = std::max(1, units);
     if (units == height_) return;

@@ -40,6 +40,8 @@ public:
     bool Visible = true;
     bool Bold = false;  // the caption is drawn bold
 
+    // Sets Text and has its row repainted (writing Text directly repaints nothing).
+    void SetText(const QString& text);
     // Row height in standard row heights (at least 1); a change relays the tree out.
     [[nodiscard]] int Height() const { return height_; }
     void SetHeight(int units);

@@ -99,12 +99,12 @@ TEST_F(HelpFixture, SizeGrowsWithClickCaptionAndLines) {
     TOnCustomDisplayWindow* w = window();
     w->DisplayCaption = QStringLiteral("One line");
     w->UseClick = true;
-    const QSize one = w->CalcDisplaySize(1000);
+    const QSize one = w->CalcDisplaySize();
     w->DisplayCaption = QStringLiteral("One line\r\nTwo lines");
-    const QSize two = w->CalcDisplaySize(1000);
+    const QSize two = w->CalcDisplaySize();
     EXPECT_GT(two.height(), one.height());
     w->ClickCaption = QStringLiteral("Click here to open the whole conversation");
-    const QSize click = w->CalcDisplaySize(1000);
+    const QSize click = w->CalcDisplaySize();
     EXPECT_GT(click.height(), two.height());
     EXPECT_GT(click.width(), two.width());
 }
@@ -173,4 +173,24 @@ TEST_F(HelpFixture, AnimationStepsThroughTheReadableFrames) {
     }
     EXPECT_EQ(seen, (QSet<int>{0, 1}));  // two readable frames, wrapping
     help.HideHint(true);
+}
+
+TEST_F(HelpFixture, AvatarWithInitialsAndClickCaptionScreenshot) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("face.png"));
+    QImage face(48, 48, QImage::Format_ARGB32);
+    face.fill(QColor(120, 170, 230));
+    ASSERT_TRUE(face.save(file));
+    help.BitmapFile = file;
+    help.person_shape = rvdsCircle;
+    help.person_width = help.person_height = 40;
+    help.UseInitialName = true;
+    help.UseInitialColor = clWhite;
+    help.User_name = QStringLiteral("김민수");
+    help.ClickCaption = QStringLiteral("Click to open");
+    help.DisplayHint(control, QStringLiteral("New message from Kim\rTwo files attached"), 0);
+    ASSERT_TRUE(window()->isVisible());
+    EXPECT_GT(window()->width(), 40 + 40);
+    QDir().mkpath(QStringLiteral(NY_SCREENS_DIR));
+    ASSERT_TRUE(window()->grab().save(QStringLiteral(NY_SCREENS_DIR "/help_window.png")));
 }

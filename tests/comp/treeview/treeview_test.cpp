@@ -303,7 +303,7 @@ TEST_F(TreeFixture, ModelCallsReachTheControl) {
     EXPECT_EQ(bar->Position(), 0);
     QTest::qWait(20);
     painted.clear();
-    model.NodeChanged(groups[0]->Item(3));  // one row repaints
+    groups[0]->Item(3)->SetText(QStringLiteral("Renamed"));  // its row alone repaints
     QTest::qWait(20);
     EXPECT_EQ(painted, std::set<TOnTreeNode*>{groups[0]->Item(3)});
     groups[0]->SetExpanded(false);  // a change in the model relays the control out
