@@ -275,7 +275,8 @@ void TOnTreeviewWidget::SetVScrollBar(TOnScrollBar* bar) {
     vbar_ = bar;
     if (bar) {
         bar->SetKind(sbVertical);
-        bar->setGeometry(x() + width() - bar->width(), y(), bar->width(), height());
+        const QRect r = rect_in_parent_of(bar);
+        bar->setGeometry(r.right() + 1 - bar->width(), r.top(), bar->width(), r.height());
         bar->setEnabled(true);
         bar->hide();
         bar->OnChange = [this](TOnScrollBar* b) {
@@ -291,7 +292,8 @@ void TOnTreeviewWidget::SetHScrollBar(TOnScrollBar* bar) {
     if (hbar_) hbar_->OnChangeVisible = nullptr;
     hbar_ = bar;
     if (bar) {
-        bar->setGeometry(x(), y() + height(), width(), bar->height());
+        const QRect r = rect_in_parent_of(bar);
+        bar->setGeometry(r.left(), r.bottom() + 1, r.width(), bar->height());
         bar->setEnabled(true);
         bar->hide();
         bar->OnChangeVisible = [this](TOnScrollBar*, bool) { update(); };
@@ -322,7 +324,8 @@ void TOnTreeviewWidget::CheckScrollBars(bool allow_group_hint) {
         in_check_bars_ = true;
         const bool visible = isVisible() && max > 0 && max >= page;
         if (visible) {
-            bar->setGeometry(x() + width() - bar->width(), y(), bar->width(), height());
+            const QRect r = rect_in_parent_of(bar);
+            bar->setGeometry(r.right() + 1 - bar->width(), r.top(), bar->width(), r.height());
             bar->SetRange(0, max, page, top_units_);
             bar->raise();
         }
@@ -341,6 +344,8 @@ void TOnTreeviewWidget::CheckScrollBars(bool allow_group_hint) {
             group_hint(node);
         }
     }
+    // A horizontal bar leaves the corner free while the vertical one shows.
+    if (hbar_) hbar_->SetBoth(vbar_ && vbar_->isVisible());
     updating_bars_ = false;
 }
 
@@ -365,9 +370,10 @@ void TOnTreeviewWidget::CheckReadData() {
 
 // ---- hints ---------------------------------------------------------------------------------
 
-TRect TOnTreeviewWidget::screen_rect(const TRect& r) const {
-    const QPoint o = mapToGlobal(QPoint(0, 0));
-    return {o.x() + r.Left, o.y() + r.Top, o.x() + r.Right, o.y() + r.Bottom};
+QRect TOnTreeviewWidget::rect_in_parent_of(const QWidget* bar) const {
+    const QWidget* parent = bar->parentWidget();
+    const QPoint at = parent ? parent->mapFromGlobal(mapToGlobal(QPoint(0, 0))) : pos();
+    return {at, size()};
 }
 
 void TOnTreeviewWidget::group_hint(TOnTreeNode* node) {

@@ -180,7 +180,8 @@ private:
     void end_band(bool select);
     void move_selection(int rows);
     void invalidate_band();
-    [[nodiscard]] TRect screen_rect(const TRect& r) const;
+    // The tree's rectangle in the coordinates of the bar's parent.
+    [[nodiscard]] QRect rect_in_parent_of(const QWidget* bar) const;
 
     QString add_button_file_;
     QImage add_button_picture_;

@@ -317,3 +317,17 @@ TEST_F(TreeFixture, DestroyedTreeLeavesItsBarHarmless) {
     bar->SetPosition(50);  // no call reaches the gone tree
     EXPECT_EQ(bar->Position(), 50);
 }
+
+TEST_F(TreeFixture, LoadingAnimationCollectsFramesAndShowsNothing) {
+    QTemporaryDir dir;
+    QImage frame(8, 8, QImage::Format_ARGB32);
+    frame.fill(Qt::red);
+    ASSERT_TRUE(frame.save(dir.filePath(QStringLiteral("busy01.png"))));
+    ASSERT_TRUE(frame.save(dir.filePath(QStringLiteral("busy03.png"))));
+    tree->LoadAniImagefile(dir.filePath(QStringLiteral("busy")), 3);
+    EXPECT_EQ(tree->AniImageFiles, (QStringList{dir.filePath(QStringLiteral("busy01.png")),
+                                                dir.filePath(QStringLiteral("busy03.png"))}));
+    const QImage before = tree->grab().toImage();
+    tree->ShowAni();
+    EXPECT_EQ(tree->grab().toImage(), before);
+}
