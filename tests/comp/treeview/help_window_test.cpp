@@ -12,6 +12,7 @@
 
 #include "forms/on_help_window.h"
 #include "forms/on_hint_window.h"
+#include "test_pictures.h"
 
 namespace {
 struct HelpFixture : ::testing::Test {
@@ -155,12 +156,10 @@ TEST_F(HelpFixture, AnimationStepsThroughTheReadableFrames) {
     QTemporaryDir dir;
     QStringList frames;
     for (int i = 0; i < 3; ++i) {
-        frames << dir.filePath(QStringLiteral("f%1.png").arg(i));
-        QImage frame(16, 16, QImage::Format_ARGB32);
-        frame.fill(QColor(40 * i, 90, 200));
-        if (i != 1) {  // the middle one is missing
-            ASSERT_TRUE(frame.save(frames.back()));
-        }
+        const QString name = QStringLiteral("f%1.png").arg(i);
+        // The middle one is missing.
+        frames << (i == 1 ? dir.filePath(name)
+                          : save_test_png(dir.path(), name, 16, QColor(40 * i, 90, 200)));
     }
     help.ImageFiles = frames;
     help.FrameDelay = 30;
@@ -177,10 +176,9 @@ TEST_F(HelpFixture, AnimationStepsThroughTheReadableFrames) {
 
 TEST_F(HelpFixture, AvatarWithInitialsAndClickCaptionScreenshot) {
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("face.png"));
-    QImage face(48, 48, QImage::Format_ARGB32);
-    face.fill(QColor(120, 170, 230));
-    ASSERT_TRUE(face.save(file));
+    const QString file =
+        save_test_png(dir.path(), QStringLiteral("face.png"), 48, QColor(120, 170, 230));
+    ASSERT_FALSE(file.isEmpty());
     help.BitmapFile = file;
     help.person_shape = rvdsCircle;
     help.person_width = help.person_height = 40;

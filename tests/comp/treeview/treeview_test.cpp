@@ -10,6 +10,7 @@
 #include "controls/on_treeview_widget.h"
 #include "forms/on_help_window.h"
 #include "graphics/canvas.h"
+#include "test_pictures.h"
 
 namespace {
 
@@ -118,10 +119,9 @@ TEST_F(TreeFixture, WheelAndThumbDragKeepTreeAndBarInStep) {
 
 TEST_F(TreeFixture, AddButtonSitsAtTheBottomAndSwallowsItsClick) {
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("add.png"));
-    QImage picture(20, 20, QImage::Format_ARGB32);
-    picture.fill(QColor(0, 120, 215));
-    ASSERT_TRUE(picture.save(file));
+    const QString file =
+        save_test_png(dir.path(), QStringLiteral("add.png"), 20, QColor(0, 120, 215));
+    ASSERT_FALSE(file.isEmpty());
     tree->SetAddButtonFile(file);
     tree->CalcButtonRects();
     EXPECT_EQ(tree->AddButtonRect(), (TRect{170, 272, 190, 292}));
@@ -320,10 +320,8 @@ TEST_F(TreeFixture, DestroyedTreeLeavesItsBarHarmless) {
 
 TEST_F(TreeFixture, LoadingAnimationCollectsFramesAndShowsNothing) {
     QTemporaryDir dir;
-    QImage frame(8, 8, QImage::Format_ARGB32);
-    frame.fill(Qt::red);
-    ASSERT_TRUE(frame.save(dir.filePath(QStringLiteral("busy01.png"))));
-    ASSERT_TRUE(frame.save(dir.filePath(QStringLiteral("busy03.png"))));
+    ASSERT_FALSE(save_test_png(dir.path(), QStringLiteral("busy01.png"), 8, Qt::red).isEmpty());
+    ASSERT_FALSE(save_test_png(dir.path(), QStringLiteral("busy03.png"), 8, Qt::red).isEmpty());
     tree->LoadAniImagefile(dir.filePath(QStringLiteral("busy")), 3);
     EXPECT_EQ(tree->AniImageFiles, (QStringList{dir.filePath(QStringLiteral("busy01.png")),
                                                 dir.filePath(QStringLiteral("busy03.png"))}));
