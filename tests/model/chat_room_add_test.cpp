@@ -398,7 +398,7 @@ TEST_F(ChatAdd, TaskBoardRowsHangBelowTheirGroup) {
     top->add_view_lineinfo(false, false, true, false, false, nullptr);
     ASSERT_NE(top->Ftreenode, nullptr);
     ASSERT_NE(top->Fgroup_treenode, nullptr);
-    EXPECT_EQ(top->Fgroup_treenode->Height, 3);
+    EXPECT_EQ(top->Fgroup_treenode->Height(), 3);
     EXPECT_TRUE(top->Fgroup_treenode->DataAs<TNY_chatlist_item>()->Fgroup);
 
     // A child whose parent is not in the task-board list gets no row when not searching.
@@ -411,7 +411,7 @@ TEST_F(ChatAdd, TaskBoardRowsHangBelowTheirGroup) {
     child->add_view_lineinfo(false, false, true, false, true, nullptr);
     ASSERT_NE(child->Ftreenode, nullptr);
     EXPECT_EQ(child->Fgroup_treenode, top->Fgroup_treenode);
-    EXPECT_EQ(child->Ftreenode->Height, 5);
+    EXPECT_EQ(child->Ftreenode->Height(), 5);
     EXPECT_TRUE(child->Fchat_list_item->Fchannel);
 }
 
