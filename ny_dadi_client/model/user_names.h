@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/work_status_badges.h"
+
 struct TNY_dadi_config;
 class TNY_contacts_item;
 class TNY_contacts_group_item;
@@ -64,13 +66,6 @@ inline const QString velmor_sys_self_group = QStringLiteral("velmor_sys_self_gro
 [[nodiscard]] QString get_user_names_of_ids(int mode, const QString& ids, QChar sep, bool show_id,
                                             const QString& names, int max);
 
-// ---- work-status badges -----------------------------------------------------------------------
-
-// The code's badge picture file name ("day_off.png", ...; "btn_celebrate.png" for today's
-// date, "install_yes.png"/"install_no.png" for "Y"/"N"); empty when the code has no badge.
-[[nodiscard]] QString work_status_badge_file(const QString& code);
-// Today's date or one of the "DAY_..." work-status codes.
-[[nodiscard]] bool has_work_status_badge(const QString& code);
 
 // ---- permissions ------------------------------------------------------------------------------
 
