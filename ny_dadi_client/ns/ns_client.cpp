@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include "config/dadi_config.h"
+#include "core/window_hooks.h"
 #include "core/date_time.h"
 #include "core/log_thread.h"
 #include "core/process_state.h"
@@ -271,6 +272,7 @@ bool TNY_ns_packet_object::reconnect_loop() {
 bool TNY_ns_packet_object::Execute() {
     FNormalDisconnect.store(false);
     FNeedReConnect.store(false);
+    const TNY_busy_cursor_scope busy;
     QElapsedTimer timer;
     timer.start();
     try {
