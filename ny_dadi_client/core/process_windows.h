@@ -15,8 +15,7 @@ using TNY_x_window = quint64;
 // The first window, in a depth-first walk from the root, that belongs to the process
 // find_process_id(exe_text) gives and whose trimmed title equals caption exactly; 0 when the
 // program does not run, nothing matches or the walk took more than 4,999 ms.
-[[nodiscard]] TNY_x_window find_window_of_process(const QString& exe_text,
-                                                  const QString& caption);
+[[nodiscard]] TNY_x_window find_window_of_process(const QString& exe_text, const QString& caption);
 // find_window_of_process, then, when found and restore is set, restore_and_focus_x_window.
 TNY_x_window find_process_window(const QString& exe_text, const QString& caption, bool restore);
 // Maps a minimised (iconic) or unmapped window again and asks the window manager to activate

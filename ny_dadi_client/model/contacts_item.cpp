@@ -8,7 +8,6 @@
 // when a new settings snapshot is published. When several entries match, the one registered
 // first wins.
 #include "model/contacts_item.h"
-#include "model/contacts_user_data.h"
 
 #include <QHash>
 #include <QSet>
@@ -21,6 +20,7 @@
 #include "core/log_thread.h"
 #include "core/process_state.h"
 #include "core/token_strings.h"
+#include "model/contacts_user_data.h"
 #include "model/friends.h"
 #include "model/user_names.h"
 

@@ -21,7 +21,8 @@ bool run_login_sms_check(const QString& own_name, const QString& own_mobile) {
     if (config()->Env_login_SMS_URL.isEmpty() || own_name.isEmpty()) return false;
     if (!calls.shows_login_card || !calls.shows_login_card()) return false;
     const auto hint = [&calls](int text) {
-        if (calls.display_hint) calls.display_hint(dictionary_text(text), dictionary_text(91739), 5000);
+        if (calls.display_hint)
+            calls.display_hint(dictionary_text(text), dictionary_text(91739), 5000);
     };
     if (own_mobile.isEmpty()) {
         hint(1000124);

@@ -15,19 +15,44 @@ namespace {
 // The text of a standard column by its caption's dictionary number; false for other columns.
 bool column_text(int code, const TNY_contacts_item* p, QString& text) {
     switch (code) {
-        case 8000405: text = get_user_display_name(nullptr, p, 0, false, false); return true;
-        case 10000187: text = p->user_id; return true;
-        case 8000412: text = get_user_paycl_name(nullptr, p); return true;
-        case 4008: text = get_user_payra_name(nullptr, p); return true;
-        case 8000342: text = get_user_class_name(nullptr, p); return true;
-        case 8000411: text = get_user_group_name(nullptr, p); return true;
-        case 8000406: text = p->user_tel_company; return true;
-        case 8000407: text = p->user_tel_office; return true;
-        case 8000375: text = p->user_tel_mobile; return true;
-        case 8000409: text = get_multi_lang_name(p->user_comp_name); return true;
-        case 4015: text = p->user_email; return true;
-        case 8000413: text = QString(p->user_work_name).replace(QStringLiteral("<BR>"), QStringLiteral(" ")); return true;
-        default: return false;
+        case 8000405:
+            text = get_user_display_name(nullptr, p, 0, false, false);
+            return true;
+        case 10000187:
+            text = p->user_id;
+            return true;
+        case 8000412:
+            text = get_user_paycl_name(nullptr, p);
+            return true;
+        case 4008:
+            text = get_user_payra_name(nullptr, p);
+            return true;
+        case 8000342:
+            text = get_user_class_name(nullptr, p);
+            return true;
+        case 8000411:
+            text = get_user_group_name(nullptr, p);
+            return true;
+        case 8000406:
+            text = p->user_tel_company;
+            return true;
+        case 8000407:
+            text = p->user_tel_office;
+            return true;
+        case 8000375:
+            text = p->user_tel_mobile;
+            return true;
+        case 8000409:
+            text = get_multi_lang_name(p->user_comp_name);
+            return true;
+        case 4015:
+            text = p->user_email;
+            return true;
+        case 8000413:
+            text = QString(p->user_work_name).replace(QStringLiteral("<BR>"), QStringLiteral(" "));
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -87,8 +112,9 @@ void get_search_listview_column_value(TNY_search_list_view* list, TNY_contacts_i
             image = 1;
         } else if (key == u"FUNC_USER_15") {
             if (!p->user_tel_company.isEmpty())
-                text = format_phone_number(no_format, add_trunk_num_display(*c, &phone, true, nullptr),
-                                           {}, false, c->FC_did_include_blocks);
+                text =
+                    format_phone_number(no_format, add_trunk_num_display(*c, &phone, true, nullptr),
+                                        {}, false, c->FC_did_include_blocks);
             image = 2;
         } else if (key == u"FUNC_USER_16") {
             text = format_phone_number(no_format, p->user_tel_fax);

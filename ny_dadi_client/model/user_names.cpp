@@ -433,4 +433,3 @@ QString TNY_contacts_item::get_terminal_string() const {
     }
     return s;
 }
-

@@ -67,7 +67,6 @@ inline const QString velmor_sys_self_group = QStringLiteral("velmor_sys_self_gro
 [[nodiscard]] QString get_user_names_of_ids(int mode, const QString& ids, QChar sep, bool show_id,
                                             const QString& names, int max);
 
-
 // ---- permissions ------------------------------------------------------------------------------
 
 [[nodiscard]] bool is_chat_state(bool all_online, int state);

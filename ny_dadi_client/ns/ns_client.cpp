@@ -9,12 +9,12 @@
 #include <QThread>
 
 #include "config/dadi_config.h"
-#include "core/window_hooks.h"
 #include "core/date_time.h"
 #include "core/log_thread.h"
 #include "core/process_state.h"
 #include "core/shell_helpers.h"
 #include "core/text_lookup.h"
+#include "core/window_hooks.h"
 #include "net/command_codes.h"
 #include "net/net_settings.h"
 #include "net/net_socket.h"

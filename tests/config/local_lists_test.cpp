@@ -64,9 +64,8 @@ TEST_F(LocalLists, ButtonFileOfTheOwnUser) {
     f.write(QString::fromUtf8("MAIL|메일|1\r\nPOLL|설문|2\r\n").toUtf8());
     f.close();
     EXPECT_TRUE(load_btnlist("login"));
-    EXPECT_EQ(user_button_list(),
-              (QStringList{"MAIL|" + QString::fromUtf8("메일") + "|1",
-                           "POLL|" + QString::fromUtf8("설문") + "|2"}));
+    EXPECT_EQ(user_button_list(), (QStringList{"MAIL|" + QString::fromUtf8("메일") + "|1",
+                                               "POLL|" + QString::fromUtf8("설문") + "|2"}));
 
     set_own_user_id("../other");  // an id that is no file name is never a path
     EXPECT_FALSE(load_btnlist("login"));

@@ -17,11 +17,12 @@ void fill_row(TNY_dadi_fetch_fields& row, const std::vector<const char*>& names)
 
 TEST(FetchRecordMaps, MemoRowFillsTheRecord) {
     TNY_dadi_fetch_fields row;
-    fill_row(row,
-        {"msg_key", "msg_gubun", "msg_kind", "msg_group_id", "res_gubun", "msg_reply_key",
-         "msg_res_gubun", "msg_reply_type", "msg_subject", "msg_send_id", "msg_send_name",
-         "msg_content_src", "msg_content", "msg_line_num_date", "msg_send_date", "msg_res_date",
-         "msg_read_date", "msg_file_list", "use_urgent_opt", "use_survey_opt", "retrieved_flag"});
+    fill_row(row, {"msg_key",       "msg_gubun",         "msg_kind",       "msg_group_id",
+                   "res_gubun",     "msg_reply_key",     "msg_res_gubun",  "msg_reply_type",
+                   "msg_subject",   "msg_send_id",       "msg_send_name",  "msg_content_src",
+                   "msg_content",   "msg_line_num_date", "msg_send_date",  "msg_res_date",
+                   "msg_read_date", "msg_file_list",     "use_urgent_opt", "use_survey_opt",
+                   "retrieved_flag"});
     row.AddString("msg_recv_ids", "a|b|\rc|\rd|");
     row.AddString("msg_recv_name", "A,B\rC");  // no hidden part
     TNY_info_message_record m;
@@ -71,9 +72,9 @@ TEST(FetchRecordMaps, MemoRowFillsTheRecord) {
 
 TEST(FetchRecordMaps, AlertRowFillsOnlyItsFields) {
     TNY_dadi_fetch_fields row;
-    fill_row(row, {"msg_key", "group_id", "msg_system", "msg_subject", "msg_send_id", "msg_send_name",
-                "msg_line_num_date", "msg_read_date", "msg_send_date", "msg_url",
-                "msg_url_option", "msg_content", "alert_level", "msg_file_list"});
+    fill_row(row, {"msg_key", "group_id", "msg_system", "msg_subject", "msg_send_id",
+                   "msg_send_name", "msg_line_num_date", "msg_read_date", "msg_send_date",
+                   "msg_url", "msg_url_option", "msg_content", "alert_level", "msg_file_list"});
     TNY_info_message_record m;
     m.file_list = "kept";
     m.msg_kind = "kept";
@@ -126,14 +127,13 @@ TEST(FetchRecordMaps, ChatRecordBecomesTheRoomRow) {
     TNY_dadi_fetch_fields row;
     row.AssignFrom(r);
 
-    const QStringList order = {"room_type",          "room_key",          "line_key",
-                               "chat_type",          "chat_send_id",      "room_entry_ids",
-                               "room_entry_names",   "room_new_count",    "room_unread_count",
-                               "room_last_date",     "room_last_datetime", "room_create_date",
-                               "room_last_data",     "room_chat_emo_info", "room_system_url",
-                               "room_members",       "chat_gubun",        "agile_code",
-                               "agile_title",        "open_title",        "use_open_pass",
-                               "open_owner",         "upper_room_key"};
+    const QStringList order = {
+        "room_type",         "room_key",           "line_key",           "chat_type",
+        "chat_send_id",      "room_entry_ids",     "room_entry_names",   "room_new_count",
+        "room_unread_count", "room_last_date",     "room_last_datetime", "room_create_date",
+        "room_last_data",    "room_chat_emo_info", "room_system_url",    "room_members",
+        "chat_gubun",        "agile_code",         "agile_title",        "open_title",
+        "use_open_pass",     "open_owner",         "upper_room_key"};
     QStringList names;
     row.with_locked([&](const auto& items) {
         for (const auto* f : items) names << f->Fieldname;

@@ -1,9 +1,10 @@
 // Organisation codes, the busy-cursor state and the services not available here.
+#include "core/org_codes.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "core/org_codes.h"
 #include "core/shell_unsupported.h"
 #include "core/window_hooks.h"
 

@@ -7,7 +7,6 @@
 #include <thread>
 
 #include "config/alert_groups.h"
-
 #include "core/date_time.h"
 #include "core/text_lookup.h"
 #include "stores_fixture.h"

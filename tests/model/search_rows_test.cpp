@@ -1,6 +1,7 @@
 // Person-search result rows in a result tree and a result list.
-#include "core/text_lookup.h"
 #include "model/search_rows.h"
+
+#include "core/text_lookup.h"
 #include "model_fixture.h"
 #include "treenodes/tree_nodes.h"
 
@@ -73,9 +74,8 @@ TEST_F(SearchRows, ListRowFollowsTheColumnsThenTheExtraColumns) {
     EXPECT_EQ(list.rows[0].person, lee);
     EXPECT_EQ(list.rows[0].image, 6);
     const std::vector<std::pair<QString, int>> expected = {
-        {"Sales", -1},           {"lee@example.com", -1},  {"orders returns", -1},
-        {"lee", -1},             {"Manager\aM1", -1},      {"010-1234-5678", 3},
-        {"second", -1},          {"note", -1}};
+        {"Sales", -1},       {"lee@example.com", -1}, {"orders returns", -1}, {"lee", -1},
+        {"Manager\aM1", -1}, {"010-1234-5678", 3},    {"second", -1},         {"note", -1}};
     EXPECT_EQ(list.rows[0].subs, expected);
     get_search_listview_column_value(&list, nullptr);
     get_search_listview_column_value(nullptr, lee);

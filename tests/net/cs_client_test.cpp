@@ -297,7 +297,6 @@ TEST_F(CsClient, CustomerLibraryMethodsWithoutTheLibrarySendNoPassword) {
     EXPECT_EQ(cs->result_code(), CS_WRONG_PASSWORD);
 }
 
-
 TEST_F(CsClient, BusyCursorShowsWhileTheRequestRunsAndIsRestoredOnEveryPath) {
     std::vector<bool> shown;
     set_busy_cursor_hook([&](bool busy) { shown.push_back(busy); });
@@ -314,8 +313,8 @@ TEST_F(CsClient, BusyCursorShowsWhileTheRequestRunsAndIsRestoredOnEveryPath) {
             port = gone.port();
         }
         auto cs = client_for(port, "RC4");
-        cs->CallbackErrorEvent = [&](TNY_network_component*, TNY_tcp_client*, const QString&,
-                                     bool, int) { busy_at_error = busy_cursor_shown(); };
+        cs->CallbackErrorEvent = [&](TNY_network_component*, TNY_tcp_client*, const QString&, bool,
+                                     int) { busy_at_error = busy_cursor_shown(); };
         EXPECT_FALSE(cs->Execute());
     }
     set_busy_cursor_hook({});

@@ -4,12 +4,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
+#include <QImageWriter>
 #include <QPainter>
+#include <QPalette>
 #include <QTemporaryDir>
 #include <QTreeWidget>
-#include <QGuiApplication>
-#include <QPalette>
 #include <cmath>
 #include <optional>
 
@@ -35,8 +36,8 @@ QString joined(const QString& folder, const QString& name) {
 // fits. (Limiting each side on its own would squash a long, narrow picture.)
 QSize fitted(QSize picture, int max_width, int max_height) {
     if (picture.width() <= max_width && picture.height() <= max_height) return picture;
-    const double scale = std::min(double(max_width) / picture.width(),
-                                  double(max_height) / picture.height());
+    const double scale =
+        std::min(double(max_width) / picture.width(), double(max_height) / picture.height());
     return {std::max(1, int(std::lround(picture.width() * scale))),
             std::max(1, int(std::lround(picture.height() * scale)))};
 }
@@ -52,8 +53,8 @@ QString unique_name(const QString& folder, const QString& ext) {
     }
 }
 
-bool write_picture(const QImage& picture, const QString& path, const char* format, bool as_jpg) {
-    if (as_jpg) {
+bool write_picture(const QImage& picture, const QString& path, const char* format, bool jpeg) {
+    if (jpeg) {
         const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
         return write_jpeg_rgb(path, rgb.constBits(), rgb.width(), rgb.height(),
                               int(rgb.bytesPerLine()), 100);
@@ -77,8 +78,10 @@ QString save_scaled_image(const QString& folder, const QString& file, int max_wi
     if (!in.open(QIODevice::ReadOnly)) return {};
     const QByteArray bytes = in.readAll();
     in.close();
-    const QString own_ext = QStringLiteral(".") + QFileInfo(file).suffix().toLower();
-    const bool jpeg_file = own_ext == u".jpg" || own_ext == u".jpeg";
+    const QString suffix = QFileInfo(file).suffix();
+    const QString own_ext = suffix.isEmpty() ? QString() : u'.' + suffix;
+    const QString own_lower = own_ext.toLower();
+    const bool jpeg_file = own_lower == u".jpg" || own_lower == u".jpeg";
     QImage picture;
     bool turned = false;
     if (jpeg_file && gdi_exif_orientation(bytes) > 1) {
@@ -91,27 +94,33 @@ QString save_scaled_image(const QString& folder, const QString& file, int max_wi
     if (picture.isNull()) picture = gfx_load_picture_stream(bytes);
     if (picture.isNull()) picture.loadFromData(bytes);
     if (picture.isNull()) return {};
-
-    const QString ext = as_jpg ? QStringLiteral(".jpg") : as_bmp ? QStringLiteral(".bmp") : own_ext;
-    const QString name = keep_name ? QFileInfo(file).completeBaseName() + ext : unique_name(folder, ext);
-    const QString path = joined(folder, name);
     const QSize target = fitted(picture.size(), max_width, max_height);
 
-    // Nothing to change: keep the file as it is (no second JPEG pass over it).
-    const bool same_format = (as_jpg && jpeg_file) || (as_bmp && own_ext == u".bmp") ||
-                             (!as_jpg && !as_bmp);
-    if (!turned && same_format && target == picture.size()) {
-        if (QFileInfo(path).canonicalFilePath() == QFileInfo(file).canonicalFilePath())
-            return path;
+    // Nothing to change: the file is kept as it is (no second JPEG pass over it).
+    const bool same_format =
+        (as_jpg && jpeg_file) || (as_bmp && own_lower == u".bmp") || (!as_jpg && !as_bmp);
+    const bool copy = !turned && same_format && target == picture.size();
+    const bool jpeg_out = as_jpg || (!as_bmp && jpeg_file);
+    QString ext = as_jpg ? QStringLiteral(".jpg") : as_bmp ? QStringLiteral(".bmp") : own_ext;
+    const char* format = as_bmp ? "BMP" : nullptr;
+    // A format Qt reads but cannot write (GIF) is written as PNG, named so.
+    if (!copy && !jpeg_out && !as_bmp &&
+        !QImageWriter::supportedImageFormats().contains(suffix.toLower().toLatin1())) {
+        ext = QStringLiteral(".png");
+        format = "PNG";
+    }
+    const QString name =
+        keep_name ? QFileInfo(file).completeBaseName() + ext : unique_name(folder, ext);
+    const QString path = joined(folder, name);
+    if (copy) {
+        if (QFileInfo(path).canonicalFilePath() == QFileInfo(file).canonicalFilePath()) return path;
         QFile::remove(path);
         return QFile::copy(file, path) ? path : QString();
     }
-    const QImage scaled =
-        target == picture.size()
-            ? picture
-            : picture.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    const char* format = as_bmp ? "BMP" : nullptr;
-    if (!write_picture(scaled, path, format, as_jpg)) return {};
+    const QImage scaled = target == picture.size() ? picture
+                                                   : picture.scaled(target, Qt::IgnoreAspectRatio,
+                                                                    Qt::SmoothTransformation);
+    if (!write_picture(scaled, path, format, jpeg_out)) return {};
     return path;
 }
 

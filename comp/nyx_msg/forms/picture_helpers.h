@@ -21,7 +21,8 @@ class TNYChatLineInfo;
 // neither scaling, turning nor another format is copied byte for byte. keep_name keeps the
 // file's own name, else the name is the SHA-1 (upper-case hex) of the current UTC stamp; the
 // extension is ".jpg" with as_jpg (JPEG, quality 100), ".bmp" with as_bmp, else the file's
-// own (its own format). Returns folder + "/" + name, or the name alone without a folder.
+// own (its own format; a format that cannot be written, GIF, as ".png"). Returns folder + "/"
+// + name, or the name alone without a folder.
 QString save_scaled_image(const QString& folder, const QString& file, int max_width, bool as_bmp,
                           bool as_jpg, bool keep_name, int max_height);
 // The JPEG thumbnail of file within max_width x max_height as upper-case hex; the thumbnail

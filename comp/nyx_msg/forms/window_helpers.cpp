@@ -40,8 +40,7 @@ QWidget* widget_under(const QPoint& at) {
     if (QWidget* w = QApplication::widgetAt(at)) return w;
     QWidget* window = nullptr;
     for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (!top->isVisible() || top->isMinimized() || !top->frameGeometry().contains(at))
-            continue;
+        if (!top->isVisible() || top->isMinimized() || !top->frameGeometry().contains(at)) continue;
         if (!window || top->isActiveWindow()) window = top;
     }
     if (!window) return nullptr;

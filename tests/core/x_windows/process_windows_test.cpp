@@ -39,8 +39,8 @@ TEST(ProcessWindows, FindsAnotherProgramsWindowByTitleAndRestoresIt) {
     const TNY_x_window w = find_window_of_process(exe, "Memo");  // the title is trimmed
     ASSERT_NE(w, 0u);
     EXPECT_TRUE(is_x_window_shown(w));
-    EXPECT_EQ(find_window_of_process(exe, "Mem"), 0u);   // the whole title
-    EXPECT_EQ(find_window_of_process(exe, "memo"), 0u);  // case counts
+    EXPECT_EQ(find_window_of_process(exe, "Mem"), 0u);                         // the whole title
+    EXPECT_EQ(find_window_of_process(exe, "memo"), 0u);                        // case counts
     EXPECT_EQ(find_window_of_process("/opt/app/x_window_helper", "Memo"), w);  // a full path
     shown.process.kill();
     shown.process.waitForFinished(3000);
