@@ -168,6 +168,10 @@ TRect TOnTreeviewWidget::DisplayRect(const TOnTreeNode* node) const {
 }
 
 void TOnTreeviewWidget::InvalidateNode(const TOnTreeNode* node) {
+    if (!node) {
+        update();
+        return;
+    }
     const TRect r = DisplayRect(node);
     if (r.is_empty() || r.Bottom <= 0 || r.Top >= height()) return;
     update(QRect(r.Left, r.Top, r.Width(), r.Height()));

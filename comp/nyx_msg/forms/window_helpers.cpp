@@ -23,11 +23,6 @@
 
 namespace {
 
-TNY_owner_tree_hooks& tree_hooks() {
-    static TNY_owner_tree_hooks hooks;
-    return hooks;
-}
-
 // Standard Qt controls measure on their window's font; our own controls paint with their own.
 bool is_own_control(const QWidget* w) {
     return !QByteArray(w->metaObject()->className()).startsWith('Q');
@@ -71,10 +66,6 @@ void clear_list_view(QWidget* list_view) {
     list_view->setUpdatesEnabled(updates);
 }
 
-void set_owner_tree_hooks(const TNY_owner_tree_hooks& hooks) {
-    tree_hooks() = hooks;
-}
-
 void clear_owner_tree_view(TOnTreeview* tree, int row_height) {
     if (!tree || tree->FClearing) return;
     tree->FClearing = true;
@@ -82,24 +73,16 @@ void clear_owner_tree_view(TOnTreeview* tree, int row_height) {
     tree->Items.Clear();
     tree->EndUpdate();
     tree->FClearing = false;
-    if (row_height > 0 && tree_hooks().set_item_height)
-        tree_hooks().set_item_height(tree, row_height);
+    if (row_height > 0) tree->SetItemHeightPixels(row_height);
 }
 
 void set_tree_node_height(TOnTreeview* tree, TOnTreeNode* node, int height) {
-    if (!node) return;
-    node->Height = std::max(1, height);
-    TOnTreeview* owner = node->Owner() ? node->Owner() : tree;
-    if (tree_hooks().node_height_changed) tree_hooks().node_height_changed(owner, node);
+    (void)tree;  // the node knows its tree
+    if (node) node->SetHeight(height);
 }
 
 void redraw_tree_node(TOnTreeNode* node) {
-    if (!node || !tree_hooks().redraw_node) return;
-    try {
-        tree_hooks().redraw_node(node->Owner(), node);
-    } catch (const std::exception& e) {
-        add_log(QStringLiteral("[redraw_tree_node] ") + QString::fromUtf8(e.what()), 1);
-    }
+    if (node && node->Owner()) node->Owner()->NodeChanged(node);
 }
 
 // ---- windows and focus ----------------------------------------------------------------------

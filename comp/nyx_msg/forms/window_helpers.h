@@ -28,22 +28,12 @@ class TOnTreeNode;
 // the end. Other widgets are left alone.
 void clear_list_view(QWidget* list_view);
 
-// What the painting tree control does for the node model; it registers these when it is
-// built. Unset members do nothing (a model without a control paints nothing).
-struct TNY_owner_tree_hooks {
-    std::function<void(TOnTreeview*, int item_height)> set_item_height;
-    // The node's row changed height: the control re-measures and moves the rows below it.
-    std::function<void(TOnTreeview*, TOnTreeNode*)> node_height_changed;
-    // Repaints the node's own row at once (not its children).
-    std::function<void(TOnTreeview*, TOnTreeNode*)> redraw_node;
-};
-void set_owner_tree_hooks(const TNY_owner_tree_hooks& hooks);
-
 // Empties the tree inside one update; a call while a clear of the same tree runs (FClearing,
 // also set by the deletion handlers it fires) does nothing. Then, for row_height above 0, the
 // tree's item height becomes row_height.
 void clear_owner_tree_view(TOnTreeview* tree, int row_height);
-// The node's height in rows of the tree's item height (at least 1).
+// The node's height in rows of the tree's item height (at least 1); the tree control lays its
+// rows out again.
 void set_tree_node_height(TOnTreeview* tree, TOnTreeNode* node, int height);
 // Repaints the node's row; nothing for null.
 void redraw_tree_node(TOnTreeNode* node);

@@ -36,6 +36,14 @@ void TOnTreeNode::SetHeight(int units) {
     if (IsVisible()) owner_->TreeChanged();
 }
 
+void TOnTreeview::SetItemHeightPixels(int pixels) {
+    pixels = std::max(1, pixels);
+    if (pixels == ItemHeight) return;
+    ItemHeight = pixels;
+    TreeChanged();
+    NodeChanged(nullptr);
+}
+
 void TOnTreeNode::SetExpanded(bool expanded) {
     if (expanded == expanded_) return;
     expanded_ = expanded;

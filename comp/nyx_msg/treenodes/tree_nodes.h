@@ -258,6 +258,8 @@ public:
     // as running sums of their heights. Rebuilt once after a change of the nodes, their
     // heights or expansion; lookups by position are binary searches.
     int ItemHeight = 20;  // pixels of one standard row height
+    // A new standard row height in pixels (at least 1), laid out and painted again.
+    void SetItemHeightPixels(int pixels);
     [[nodiscard]] int RowCount() const;
     // The node of row i, null outside.
     [[nodiscard]] TOnTreeNode* RowNode(int i) const;
@@ -272,7 +274,7 @@ public:
     // The first row shown at the top.
     [[nodiscard]] virtual TOnTreeNode* TopItem() const { return Items.GetFirstNode(); }
     virtual void TopScroll() {}
-    // One node's row needs repainting (its text or picture changed).
+    // One node's row needs repainting (its text or picture changed); null: every row.
     virtual void NodeChanged(TOnTreeNode* node) { (void)node; }
 
 protected:

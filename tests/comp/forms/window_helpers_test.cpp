@@ -48,6 +48,12 @@ struct SmallForm {
     QLineEdit* edit;
 };
 
+// A node model that records what a painting control would be asked to repaint.
+struct CountingTree : TOnTreeview {
+    std::vector<TOnTreeNode*> repainted;
+    void NodeChanged(TOnTreeNode* node) override { repainted.push_back(node); }
+};
+
 TEST(WindowHelpers, ListViewAndNodeTreeAreEmptiedOnce) {
     SmallForm f;
     for (int i = 0; i < 3; ++i) new QTreeWidgetItem(f.list, QStringList{"a", "b", "c", "10"});
@@ -59,15 +65,11 @@ TEST(WindowHelpers, ListViewAndNodeTreeAreEmptiedOnce) {
     clear_list_view(&plain);
     EXPECT_EQ(plain.count(), 0);
 
-    TOnTreeview tree;
+    CountingTree tree;
     TOnTreeNode* group = tree.Items.AddChild(nullptr, "group");
     tree.Items.AddChild(group, "kim");
     tree.Items.AddChild(nullptr, "other");
-    std::vector<int> heights;
     int nested = 0;
-    TNY_owner_tree_hooks hooks;
-    hooks.set_item_height = [&](TOnTreeview*, int h) { heights.push_back(h); };
-    set_owner_tree_hooks(hooks);
     // A deletion handler that clears again while the first clear runs is refused.
     tree.OnDeletion = [&](TOnTreeview* t, TOnTreeNode*) {
         ++nested;
@@ -77,34 +79,25 @@ TEST(WindowHelpers, ListViewAndNodeTreeAreEmptiedOnce) {
     EXPECT_EQ(tree.Items.Count(), 0);
     EXPECT_EQ(nested, 3);
     EXPECT_FALSE(tree.FClearing);
-    EXPECT_EQ(heights, std::vector<int>{22});
-    clear_owner_tree_view(&tree, 0);  // no height asked
-    EXPECT_EQ(heights.size(), 1u);
-    set_owner_tree_hooks({});
+    EXPECT_EQ(tree.ItemHeight, 22);
+    EXPECT_EQ(tree.repainted, std::vector<TOnTreeNode*>{nullptr});  // every row
+    clear_owner_tree_view(&tree, 0);                                // no height asked
+    EXPECT_EQ(tree.ItemHeight, 22);
 }
 
 TEST(WindowHelpers, NodeHeightAndRedrawReachTheControl) {
-    TOnTreeview tree;
+    CountingTree tree;
     TOnTreeNode* node = tree.Items.AddChild(nullptr, "kim");
-    std::vector<std::pair<TOnTreeview*, TOnTreeNode*>> changed, redrawn;
-    TNY_owner_tree_hooks hooks;
-    hooks.node_height_changed = [&](TOnTreeview* t, TOnTreeNode* n) { changed.push_back({t, n}); };
-    hooks.redraw_node = [&](TOnTreeview* t, TOnTreeNode* n) {
-        redrawn.push_back({t, n});
-        throw std::runtime_error("painter gone");  // swallowed and logged
-    };
-    set_owner_tree_hooks(hooks);
+    tree.Items.AddChild(nullptr, "lee");
     set_tree_node_height(nullptr, node, 5);
-    EXPECT_EQ(node->Height, 5);
+    EXPECT_EQ(node->Height(), 5);
+    EXPECT_EQ(tree.RowTopUnits(1), 5);  // the rows below moved
     set_tree_node_height(&tree, node, 0);
-    EXPECT_EQ(node->Height, 1);
-    ASSERT_EQ(changed.size(), 2u);
-    EXPECT_EQ(changed[0].first, &tree);  // the node's own tree
+    EXPECT_EQ(node->Height(), 1);
+    EXPECT_EQ(tree.RowTopUnits(1), 1);
     redraw_tree_node(node);
     redraw_tree_node(nullptr);
-    ASSERT_EQ(redrawn.size(), 1u);
-    EXPECT_EQ(redrawn[0].second, node);
-    set_owner_tree_hooks({});
+    EXPECT_EQ(tree.repainted, std::vector<TOnTreeNode*>{node});
 }
 
 TEST(WindowHelpers, RestoreFocusAndActiveStateOnShownHiddenMinimisedAndClosed) {
