@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QPointer>
+#include <QSystemTrayIcon>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -16,6 +18,8 @@
 #include "core/log_thread.h"
 #include "core/shell_helpers.h"
 #include "core/shell_registry.h"
+#include "forms/window_helpers.h"
+#include "localdb/link_alert_store.h"
 #include "main/main_form.h"
 
 namespace {
@@ -103,6 +107,7 @@ int run_client(int argc, char** argv, const TNY_client_run_options& options) {
     QApplication::setQuitOnLastWindowClosed(false);
     auto* input_watch = new TInputWatch(&app);
     app.installEventFilter(input_watch);
+    install_busy_cursor();
 
     // Listening from here, a second start waits in the socket's backlog instead of failing
     // while this copy makes its objects; what arrives before the window waits for it.
@@ -134,6 +139,11 @@ int run_client(int argc, char** argv, const TNY_client_run_options& options) {
                           .arg(qulonglong(window->winId())));
         start_log.save(log_folders);
         main_window = window.get();
+        // A failed link-folder deletion is told through the tray balloon.
+        QPointer<QSystemTrayIcon> tray = window->TRAY_velmor;
+        install_link_alert_hooks([tray](const QString& text, const QString& caption, int ms) {
+            if (tray) tray->showMessage(caption, text, QSystemTrayIcon::Information, ms);
+        });
         for (const auto& [show, text] : early) deliver(show, text);
         early.clear();
         if (options.on_shown) options.on_shown(*window);
