@@ -84,7 +84,8 @@ int mask_directives(const QString& mask, int offset) {
     for (int i = 0; i < offset - 1 && i < int(mask.size()); ++i) {
         if (p.types[i] != mcDirective) continue;
         if (mask[i] == u'>')
-            kase = (i > 0 && p.types[i - 1] == mcDirective && mask[i - 1] == u'<') ? 0 : mdUpperCase;
+            kase =
+                (i > 0 && p.types[i - 1] == mcDirective && mask[i - 1] == u'<') ? 0 : mdUpperCase;
         else if (mask[i] == u'<')
             kase = mdLowerCase;
     }
@@ -160,13 +161,23 @@ bool mask_accepts_char(const QString& mask, int position, QChar& ch) {
     bool ok = false;
     switch (mask[offset - 1].unicode()) {
         case u'0':
-        case u'9': ok = ch.isDigit(); break;
-        case u'#': ok = ch.isDigit() || ch == u' ' || ch == u'+' || ch == u'-'; break;
+        case u'9':
+            ok = ch.isDigit();
+            break;
+        case u'#':
+            ok = ch.isDigit() || ch == u' ' || ch == u'+' || ch == u'-';
+            break;
         case u'L':
-        case u'l': ok = ch.isLetter(); break;
+        case u'l':
+            ok = ch.isLetter();
+            break;
         case u'A':
-        case u'a': ok = ch.isLetterOrNumber(); break;
-        default: ok = true; break;  // "C", "c"
+        case u'a':
+            ok = ch.isLetterOrNumber();
+            break;
+        default:
+            ok = true;
+            break;  // "C", "c"
     }
     if (!ok) return false;
     const int d = mask_directives(mask, offset);
@@ -206,8 +217,7 @@ QString mask_pad_literals(const QString& mask, const QString& value, QChar blank
     QString out;
     int vi = 0, pos = 0;
     auto fit = [&](QString field, int width) {
-        if (field.size() > width)
-            field = p.reverse ? field.right(width) : field.left(width);
+        if (field.size() > width) field = p.reverse ? field.right(width) : field.left(width);
         const QString pad(width - int(field.size()), blank);
         return p.reverse ? pad + field : field + pad;
     };

@@ -28,7 +28,12 @@ enum TOnMaskCharType {
 };
 
 // Bits of mask_directives.
-enum TOnMaskDirective : int { mdReverseDir = 1, mdUpperCase = 2, mdLowerCase = 4, mdLiteralChar = 8 };
+enum TOnMaskDirective : int {
+    mdReverseDir = 1,
+    mdUpperCase = 2,
+    mdLowerCase = 4,
+    mdLiteralChar = 8
+};
 
 [[nodiscard]] TOnMaskCharType mask_char_type(const QString& mask, int offset);
 [[nodiscard]] int mask_directives(const QString& mask, int offset);
@@ -68,5 +73,5 @@ enum TOnMaskDirective : int { mdReverseDir = 1, mdUpperCase = 2, mdLowerCase = 4
 [[nodiscard]] QString mask_edit_text(const QString& mask, const QString& value);
 // False at the first required position holding the blank (unless ignore_blank) or a space
 // where any character is not allowed; position takes that edit position.
-[[nodiscard]] bool mask_check_text(const QString& mask, const QString& edit_text,
-                                   bool ignore_blank, int& position);
+[[nodiscard]] bool mask_check_text(const QString& mask, const QString& edit_text, bool ignore_blank,
+                                   int& position);

@@ -13,8 +13,8 @@ class QWidget;
 enum TNY_form_box_kind { fbk_warning, fbk_information };
 
 // Shows the text with an OK button over the owner's window and returns when it is closed.
-using TNY_form_message_box = std::function<void(QWidget* owner, TNY_form_box_kind kind,
-                                                const QString& text)>;
+using TNY_form_message_box =
+    std::function<void(QWidget* owner, TNY_form_box_kind kind, const QString& text)>;
 // Installs the box (empty restores the plain one).
 void set_form_message_box(TNY_form_message_box box);
 void show_form_message(QWidget* owner, TNY_form_box_kind kind, const QString& text);

@@ -40,8 +40,8 @@ protected:
     void focusInEvent(QFocusEvent* e) override {
         // Selecting all on entering is the edit's AutoSelect, not the line edit's own rule.
         const Qt::FocusReason r = e->reason();
-        const bool tabbed = r == Qt::TabFocusReason || r == Qt::BacktabFocusReason ||
-                            r == Qt::ShortcutFocusReason;
+        const bool tabbed =
+            r == Qt::TabFocusReason || r == Qt::BacktabFocusReason || r == Qt::ShortcutFocusReason;
         QFocusEvent plain(QEvent::FocusIn, tabbed ? Qt::OtherFocusReason : r);
         QLineEdit::focusInEvent(&plain);
         owner_->HandleFocusIn(r);
@@ -106,10 +106,7 @@ TOnEditLabel::TOnEditLabel(TOnCustomEdit* edit)
     FCaption = QStringLiteral("항목명");
 }
 
-template <typename T>
-void TOnEditLabel::set(T& field, T v) {
-    if (field == v) return;
-    field = v;
+void TOnEditLabel::changed() {
     if (edit_) edit_->LayoutChanged();
 }
 
@@ -142,11 +139,11 @@ void TOnEditLabel::Assign(const TOnEditLabel& o) {
 TOnCustomEdit::TOnCustomEdit(QWidget* parent) : TOnInplaceEdit(parent) {
     register_edit_appliers();
     FCreating = true;
-    setFont(QFont(QStringLiteral("맑은 고딕"), 9));
     FEditLabel = std::make_unique<TOnEditLabel>(this);
+    native_ = new TOnNativeEdit(this);
+    setFont(QFont(QStringLiteral("맑은 고딕"), 9));
     FEditLabel->SetFont(edit_canvas_font(font(), clWindowText));
     FileDialogFilter = QStringLiteral("모든화일|*.*|텍스트화일(*.txt)|*.txt");
-    native_ = new TOnNativeEdit(this);
     setFocusProxy(native_);
     QObject::connect(native_, &QLineEdit::textChanged, this, [this] { NativeTextChanged(); });
     build_menu();
@@ -403,9 +400,9 @@ void TOnCustomEdit::native_input_method(QInputMethodEvent* event) {
         KeyPress(c);
         if (!c.isNull()) kept += c;
     }
-    QInputMethodEvent filtered(ShowsPreedit() ? event->preeditString() : QString(),
-                               ShowsPreedit() ? event->attributes()
-                                              : QList<QInputMethodEvent::Attribute>());
+    QInputMethodEvent filtered(
+        ShowsPreedit() ? event->preeditString() : QString(),
+        ShowsPreedit() ? event->attributes() : QList<QInputMethodEvent::Attribute>());
     filtered.setCommitString(with_char_case(kept), event->replacementStart(),
                              event->replacementLength());
     native_->base_input(&filtered);

@@ -64,7 +64,12 @@ public:
 
 private:
     template <typename T>
-    void set(T& field, T v);
+    void set(T& field, T v) {
+        if (field == v) return;
+        field = v;
+        changed();
+    }
+    void changed();  // relays the edit out
     TOnCustomEdit* edit_;
     QString FCaption;
     TAlignment FAlignment = taCenter;
@@ -199,8 +204,7 @@ public:
     void PropertiesChanged() override;
     [[nodiscard]] std::unique_ptr<TOnEditViewData> CreateViewData(
         bool for_client_paint) const override;
-    void CalcViewInfo(TOnEditViewData& view, bool auto_size,
-                      TOnEditViewInfo& info) const override;
+    void CalcViewInfo(TOnEditViewData& view, bool auto_size, TOnEditViewInfo& info) const override;
     void DrawBorder(TNY_canvas& canvas, const TOnEditViewInfo& info,
                     const TOnEditViewData& view) const override;
     bool DrawClientArea(TNY_canvas& canvas, const TRect& r, bool is_control,

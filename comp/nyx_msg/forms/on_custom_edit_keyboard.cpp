@@ -1,10 +1,10 @@
 // The Caps Lock state, read from the X server's keyboard indicators. Kept apart: the X
 // headers define names that clash with Qt's.
+#include <X11/XKBlib.h>
+
 #include <QGuiApplication>
 
 #include "forms/on_custom_edit.h"
-
-#include <X11/XKBlib.h>
 
 bool TOnCustomEdit::GetCapsLock() {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;

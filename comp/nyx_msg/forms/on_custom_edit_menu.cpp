@@ -5,12 +5,15 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QSaveFile>
 
+#include "core/cipher_hash.h"
 #include "core/text_lookup.h"
 #include "forms/form_message_box.h"
 #include "forms/on_custom_edit.h"
-#include "core/cipher_hash.h"
+#include "forms/open_dialog_list.h"
+#include "forms/velmor_dialogs.h"
 
 namespace {
 
@@ -20,8 +23,8 @@ struct MenuEntry {
 };
 // The built-in items in menu order; separators stand after the first and the fifth.
 constexpr MenuEntry kEntries[7] = {
-    {u"실행 취소(&U)", emt_undo},    {u"자르기(&T)", emt_cut},        {u"복사(&C)", emt_copy},
-    {u"붙이기(&P)", emt_paste},      {u"삭제(&D)", emt_delete},       {u"모두삭제(&E)", emt_delete_all},
+    {u"실행 취소(&U)", emt_undo},     {u"자르기(&T)", emt_cut},  {u"복사(&C)", emt_copy},
+    {u"붙이기(&P)", emt_paste},       {u"삭제(&D)", emt_delete}, {u"모두삭제(&E)", emt_delete_all},
     {u"모두선택(&A)", emt_select_all}};
 
 // A widget shows a pop-up menu of its own: a custom menu handler or actions of its own.
@@ -34,8 +37,12 @@ bool has_own_popup_menu(const QWidget* w) {
 QString dialog_filter(const QString& filter) {
     const QStringList parts = filter.split(u'|');
     QStringList out;
-    for (int i = 0; i + 1 < parts.size(); i += 2)
-        out << parts[i] + QStringLiteral(" (") + QString(parts[i + 1]).replace(u';', u' ') + u')';
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        // "*.*" means every file; as a pattern here it would ask for a dot in the name.
+        QString patterns = QString(parts[i + 1]).replace(u';', u' ');
+        patterns.replace(QLatin1String("*.*"), QLatin1String("*"));
+        out << parts[i] + QStringLiteral(" (") + patterns + u')';
+    }
     return out.join(QStringLiteral(";;"));
 }
 
@@ -109,27 +116,44 @@ void TOnCustomEdit::native_context_menu(QContextMenuEvent* event) {
 
 void TOnCustomEdit::MenuCommand(int tag) {
     switch (tag) {
-        case emt_undo: Undo(); break;
+        case emt_undo:
+            Undo();
+            break;
         case emt_cut:
             if (FPasswordChar.isNull()) CutToClipboard();
             break;
         case emt_copy:
             if (FPasswordChar.isNull()) CopyToClipboard();
             break;
-        case emt_paste: PasteFromClipboard(); break;
-        case emt_delete: ClearSelection(); break;
-        case emt_delete_all: Clear(); break;
-        case emt_select_all: SelectAll(); break;
-        case emt_toggle_read_only: SetReadOnly(!ReadOnly()); break;
-        case emt_load_file: load_text_file(); break;
-        case emt_save_file: save_text_file(); break;
+        case emt_paste:
+            PasteFromClipboard();
+            break;
+        case emt_delete:
+            ClearSelection();
+            break;
+        case emt_delete_all:
+            Clear();
+            break;
+        case emt_select_all:
+            SelectAll();
+            break;
+        case emt_toggle_read_only:
+            SetReadOnly(!ReadOnly());
+            break;
+        case emt_load_file:
+            load_text_file();
+            break;
+        case emt_save_file:
+            save_text_file();
+            break;
         case emt_add_menu1:
             if (OnAddPopupMenu1) OnAddPopupMenu1();
             break;
         case emt_add_menu2:
             if (OnAddPopupMenu2) OnAddPopupMenu2();
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -172,6 +196,16 @@ void assign_edit_menu_dictionary(TOnCustomEdit* edit) {
     edit->SetEditSelectAll(dictionary_text(20003));
 }
 
-QString TOnCustomEdit::choose_edit_file(bool, const QString&) {
-    return {};
+QString TOnCustomEdit::choose_edit_file(bool save, const QString& filter) {
+    TVelmor_FileDialog* dialog =
+        save ? static_cast<TVelmor_FileDialog*>(new TVelmor_SaveDialog(this))
+             : new TVelmor_OpenDialog(this);
+    const QPointer<QDialog> alive(dialog);
+    dialog->setNameFilters(filter.split(QStringLiteral(";;")));
+    const bool confirmed = dialog->ExecuteDlg(window());
+    QString path;
+    if (alive && confirmed && !dialog->selectedFiles().isEmpty())
+        path = dialog->selectedFiles().constFirst();
+    if (alive) free_open_dialog(dialog);
+    return path;
 }

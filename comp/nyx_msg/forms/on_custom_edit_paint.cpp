@@ -67,9 +67,15 @@ int draw_label_glyph(TNY_canvas& canvas, const TOnCustomEditViewData& v, const T
     const int x = g->DisplayAlign() == daLeft ? box.Left + m : box.Left + v.LabelWidth - w - m;
     int y = box.Top;
     switch (g->ImageLayout()) {
-        case glTop: y += m + 1; break;
-        case glCenter: y += (v.EditHeight - h) / 2; break;
-        case glBottom: y += v.EditHeight - h - m + 1; break;
+        case glTop:
+            y += m + 1;
+            break;
+        case glCenter:
+            y += (v.EditHeight - h) / 2;
+            break;
+        case glBottom:
+            y += v.EditHeight - h - m + 1;
+            break;
     }
     if (png)
         canvas.Draw(x, y, picture);
@@ -118,7 +124,8 @@ void TOnCustomEdit::DrawBorder(TNY_canvas& canvas, const TOnEditViewInfo& info,
             gfx_frame_3d(canvas, f, clBtnHighlight, 1, clBtnShadow);
             break;
         }
-        case edit_lsNone: break;
+        case edit_lsNone:
+            break;
     }
     const int offset = draw_label_glyph(canvas, v, box);
     if (v.LabelCaption.isEmpty()) return;
@@ -131,7 +138,8 @@ void TOnCustomEdit::DrawBorder(TNY_canvas& canvas, const TOnEditViewInfo& info,
         r.Right -= offset;
     }
     if (v.LabelAlignment == taRightJustify) r.Right -= 10;
-    const int align = v.LabelAlignment == taRightJustify ? 1 : (v.LabelAlignment == taCenter ? 2 : 0);
+    const int align =
+        v.LabelAlignment == taRightJustify ? 1 : (v.LabelAlignment == taCenter ? 2 : 0);
     gfx_draw_text_3d(v.LabelCaption, canvas, v.LabelFont, v.LabelFont.Color,
                      tfSingleLine | tfVCenter | tfExpandTabs, align, true,
                      text_style_of(v.LabelCaptionStyle), r);
@@ -158,18 +166,26 @@ bool TOnCustomEdit::DrawClientArea(TNY_canvas& canvas, const TRect& r, bool is_c
     tr.Top += 1;
     if (v.CalcHeight) {
         int line = 0;
-        v.LineHeight = gfx_draw_text_ex(canvas, text, -1, &line, v.TextColor, v.BkColor,
-                                        v.EditFont, v.Brush, toWordBreak | toMeasure, tr, r);
+        v.LineHeight = gfx_draw_text_ex(canvas, text, -1, &line, v.TextColor, v.BkColor, v.EditFont,
+                                        v.Brush, toWordBreak | toMeasure, tr, r);
         v.LineTextHeight = line;
         v.LineCount = v.LineHeight && v.LineTextHeight ? v.LineHeight / v.LineTextHeight : 0;
         return true;
     }
-    unsigned options = v.Alignment == taRightJustify ? toRight : (v.Alignment == taCenter ? toCenter : 0u);
+    unsigned options =
+        v.Alignment == taRightJustify ? toRight : (v.Alignment == taCenter ? toCenter : 0u);
     switch (v.EditAlignment) {
-        case edit_alSingleLine: break;
-        case edit_alVCenter: options |= toVCenter; break;
-        case edit_alBottom: options |= toBottom; break;
-        case edit_alMultiLine: options |= toWordBreak; break;
+        case edit_alSingleLine:
+            break;
+        case edit_alVCenter:
+            options |= toVCenter;
+            break;
+        case edit_alBottom:
+            options |= toBottom;
+            break;
+        case edit_alMultiLine:
+            options |= toWordBreak;
+            break;
     }
     if (v.FocusRect && v.Focused) options |= toFocusFrame;
     if (v.Transparent) options |= toNoFill;

@@ -41,6 +41,8 @@ void TOnCustomMaskEdit::SetText(const QString& text) {
     if (!IsMasked()) return TOnCustomEdit::SetText(text);
     const QString edit_text = mask_edit_text(FEditMask, text);
     if (edit_text != EditText()) TOnCustomEdit::SetText(edit_text);
+    // A text set by code starts the caret again at the first input position.
+    if (IsFocused()) SetCaret(next_input(0));
 }
 
 QString TOnCustomMaskEdit::GetBlankText() const {
@@ -67,7 +69,8 @@ void TOnCustomMaskEdit::NativeTextChanged() {
     TOnCustomEdit::NativeTextChanged();
 }
 
-// ---- caret and positions -------------------------------------------------------------------------
+// ---- caret and positions
+// -------------------------------------------------------------------------
 
 void TOnCustomMaskEdit::GetSelRange(int& start, int& stop) const {
     start = SelStart();
@@ -116,7 +119,8 @@ void TOnCustomMaskEdit::blank_range(int start, int stop) {
     replace_edit_text(start, chars);
 }
 
-// ---- keys ----------------------------------------------------------------------------------------
+// ---- keys
+// ----------------------------------------------------------------------------------------
 
 void TOnCustomMaskEdit::KeyDown(int& key, Qt::KeyboardModifiers shift) {
     if (key == Qt::Key_Escape) Reset();
@@ -133,7 +137,9 @@ void TOnCustomMaskEdit::KeyDown(int& key, Qt::KeyboardModifiers shift) {
     GetSelRange(s, e);
     switch (key) {
         case Qt::Key_Return:
-        case Qt::Key_Enter: ValidateEdit(); break;
+        case Qt::Key_Enter:
+            ValidateEdit();
+            break;
         case Qt::Key_Left:
         case Qt::Key_Right:
             if (with_shift) return;  // the line edit grows the selection
@@ -150,7 +156,9 @@ void TOnCustomMaskEdit::KeyDown(int& key, Qt::KeyboardModifiers shift) {
             key = 0;
             break;
         case Qt::Key_Up:
-        case Qt::Key_Down: key = 0; break;
+        case Qt::Key_Down:
+            key = 0;
+            break;
         case Qt::Key_Home:
         case Qt::Key_End:
             if (with_shift) return;  // the line edit selects to there
@@ -179,7 +187,9 @@ void TOnCustomMaskEdit::KeyDown(int& key, Qt::KeyboardModifiers shift) {
             key = 0;
             break;
         }
-        default: FixCaret(); break;
+        default:
+            FixCaret();
+            break;
     }
 }
 
@@ -209,7 +219,8 @@ void TOnCustomMaskEdit::KeyPress(QChar& ch) {
         QApplication::beep();
 }
 
-// ---- clipboard -------------------------------------------------------------------------------------
+// ---- clipboard
+// -------------------------------------------------------------------------------------
 
 void TOnCustomMaskEdit::Clear() {
     SetText(QString());
@@ -261,7 +272,8 @@ void TOnCustomMaskEdit::DoPaste(const QString& text) {
     SetCaret(s);
 }
 
-// ---- focus and validation --------------------------------------------------------------------------
+// ---- focus and validation
+// --------------------------------------------------------------------------
 
 void TOnCustomMaskEdit::DoSetFocus() {
     TOnCustomEdit::DoSetFocus();

@@ -17,9 +17,12 @@ namespace {
 
 int border_size_of(TOnEditBorderStyle s) {
     switch (s) {
-        case edit_bsNone: return 0;
-        case edit_bsSingle: return 1;
-        default: return 2;
+        case edit_bsNone:
+            return 0;
+        case edit_bsSingle:
+            return 1;
+        default:
+            return 2;
     }
 }
 
@@ -46,10 +49,7 @@ TOnEditStyle::TOnEditStyle(TOnInplaceEdit* edit) : edit_(edit) {
     FFocusColor = FKillColor = edit ? edit->Color() : clWindow;
 }
 
-template <typename T>
-void TOnEditStyle::set(T& field, T v) {
-    if (field == v) return;
-    field = v;
+void TOnEditStyle::changed() {
     if (edit_) edit_->LayoutChanged();
 }
 
@@ -258,10 +258,18 @@ void TOnInplaceEdit::FillViewData(TOnEditViewData& view, bool for_client_paint) 
     v->ButtonStyle = FStyle->ButtonStyle();
     if (v->ButtonStyle == edit_bvsDefault) {
         switch (v->BorderStyle) {
-            case edit_bsNone: v->ButtonStyle = edit_bvsDefault; break;
-            case edit_bsSingle: v->ButtonStyle = edit_bvsSimple; break;
-            case edit_bs3D: v->ButtonStyle = edit_bvs3D; break;
-            default: v->ButtonStyle = edit_bvsFlat; break;
+            case edit_bsNone:
+                v->ButtonStyle = edit_bvsDefault;
+                break;
+            case edit_bsSingle:
+                v->ButtonStyle = edit_bvsSimple;
+                break;
+            case edit_bs3D:
+                v->ButtonStyle = edit_bvs3D;
+                break;
+            default:
+                v->ButtonStyle = edit_bvsFlat;
+                break;
         }
     }
     if (!for_client_paint && v->Selected && FStyle->HotTrack()) v->BorderStyle = v->BorderHotStyle;
@@ -361,7 +369,8 @@ void TOnInplaceEdit::DrawBorder(TNY_canvas& canvas, const TOnEditViewInfo& info,
     canvas.FillRect({cb.Right - 4, br.Top, br.Right, br.Bottom}, view.BkColor);
     const int b = info.BorderSize;
     switch (view.BorderStyle) {
-        case edit_bsNone: break;
+        case edit_bsNone:
+            break;
         case edit_bsSingle: {
             const TColor c = view.Selected ? view.BorderHotColor : view.BorderColor;
             if (info.FlagLeft && info.FlagTop && info.FlagRight && info.FlagBottom) {
@@ -480,7 +489,8 @@ void TOnInplaceEdit::DoExit() {
 
 void TOnInplaceEdit::HandleFocusIn(Qt::FocusReason reason) {
     DoSetFocus();
-    if (!is_window_switch(reason)) DoEnter();
+    // The first focus of a window that opens enters the edit as well.
+    if (!is_window_switch(reason) || !FActive) DoEnter();
 }
 
 void TOnInplaceEdit::HandleFocusOut(Qt::FocusReason reason) {

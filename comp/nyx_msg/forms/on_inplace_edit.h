@@ -111,7 +111,12 @@ public:
 
 private:
     template <typename T>
-    void set(T& field, T v);
+    void set(T& field, T v) {
+        if (field == v) return;
+        field = v;
+        changed();
+    }
+    void changed();  // relays the edit out
     TOnInplaceEdit* edit_;
     TColor FFocusColor = clWindow, FKillColor = clWindow;
     TColor FBorderColor = clSilver, FBorderHotColor = clSilver;
@@ -220,8 +225,7 @@ public:
     virtual void SetEditingText(const QString& value);
     // Validation on leaving: true when the value is accepted.
     virtual bool ValidateEdit();
-    virtual void CalcViewInfo(TOnEditViewData& view, bool auto_size,
-                              TOnEditViewInfo& info) const;
+    virtual void CalcViewInfo(TOnEditViewData& view, bool auto_size, TOnEditViewInfo& info) const;
     virtual void DrawBorder(TNY_canvas& canvas, const TOnEditViewInfo& info,
                             const TOnEditViewData& view) const;
     // Paints the text area; false when it left the native painting alone.

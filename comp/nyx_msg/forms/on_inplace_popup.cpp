@@ -28,11 +28,18 @@ void TOnInplacePopupControl::SetPopupBorderStyle(TOnPopupBorderStyle v) {
     FPopupBorderStyle = v;
     int inset = 0;
     switch (v) {
-        case edit_pbSingle: inset = 1; break;
+        case edit_pbSingle:
+            inset = 1;
+            break;
         case edit_pbFrame3D:
-        case edit_pbShadow: inset = 4; break;
-        case edit_pbFlat: inset = 2; break;
-        case edit_pbDefault: break;
+        case edit_pbShadow:
+            inset = 4;
+            break;
+        case edit_pbFlat:
+            inset = 2;
+            break;
+        case edit_pbDefault:
+            break;
     }
     setContentsMargins(inset, inset, inset, inset);
     update();
