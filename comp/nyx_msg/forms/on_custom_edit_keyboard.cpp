@@ -1,10 +1,12 @@
 // The Caps Lock state, read from the X server's keyboard indicators. Kept apart: the X
-// headers define names that clash with Qt's.
-#include <X11/XKBlib.h>
-
+// headers define names that clash with Qt's, so they come last.
 #include <QGuiApplication>
 
 #include "forms/on_custom_edit.h"
+
+// clang-format off
+#include <X11/XKBlib.h>
+// clang-format on
 
 bool TOnCustomEdit::GetCapsLock() {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
