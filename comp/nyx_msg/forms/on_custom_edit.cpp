@@ -100,19 +100,15 @@ bool is_colour_panel(const QWidget* w) {
 // ---- label -----------------------------------------------------------------------------------
 
 TOnEditLabel::TOnEditLabel(TOnCustomEdit* edit)
-    : edit_(edit), FColor(gfx_color_lighten(clBtnFace, 64)), FGlyph([edit] {
+    : TOnEditSettings(edit), owner_(edit), FColor(gfx_color_lighten(clBtnFace, 64)), FGlyph([edit] {
           if (edit) edit->LayoutChanged();
       }) {
     FCaption = QStringLiteral("항목명");
 }
 
-void TOnEditLabel::changed() {
-    if (edit_) edit_->LayoutChanged();
-}
-
 void TOnEditLabel::SetCaption(const QString& v) {
     set(FCaption, v);
-    if (edit_) edit_->update_accelerator();
+    if (owner_) owner_->update_accelerator();
 }
 
 void TOnEditLabel::Assign(const TOnEditLabel& o) {
@@ -131,7 +127,7 @@ void TOnEditLabel::Assign(const TOnEditLabel& o) {
     FCaptionStyle = o.FCaptionStyle;
     FFont = o.FFont;
     SetCaption(o.FCaption);
-    if (edit_) edit_->LayoutChanged();
+    changed();
 }
 
 // ---- the control -----------------------------------------------------------------------------
@@ -242,6 +238,14 @@ void TOnCustomEdit::SetModified(bool value) {
 void TOnCustomEdit::DoSetReadOnly(bool value) {
     TOnInplaceEdit::DoSetReadOnly(value);
     native_->setReadOnly(value);
+}
+
+void TOnCustomEdit::DoSetAlignment(TAlignment value) {
+    TOnInplaceEdit::DoSetAlignment(value);
+    const Qt::Alignment h = value == taRightJustify ? Qt::AlignRight
+                            : value == taCenter     ? Qt::AlignHCenter
+                                                    : Qt::AlignLeft;
+    native_->setAlignment(h | Qt::AlignTop);
 }
 
 int TOnCustomEdit::SelStart() const {

@@ -37,7 +37,7 @@ enum TOnHanMode { edit_hmHangul, edit_hmEnglish, edit_nomode };
 enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
 
 // The caption box inside the frame on the left; every setter relays the edit out.
-class TOnEditLabel {
+class TOnEditLabel : public TOnEditSettings {
 public:
     explicit TOnEditLabel(TOnCustomEdit* edit);
     [[nodiscard]] const QString& Caption() const { return FCaption; }
@@ -59,18 +59,11 @@ public:
     void SetCaptionStyle(TOnCaptionStyle v) { set(FCaptionStyle, v); }
     [[nodiscard]] TOnGlyph& Glyph() { return FGlyph; }
     [[nodiscard]] const TOnGlyph& Glyph() const { return FGlyph; }
-    [[nodiscard]] TOnCustomEdit* Edit() const { return edit_; }
+    [[nodiscard]] TOnCustomEdit* Edit() const { return owner_; }
     void Assign(const TOnEditLabel& other);
 
 private:
-    template <typename T>
-    void set(T& field, T v) {
-        if (field == v) return;
-        field = v;
-        changed();
-    }
-    void changed();  // relays the edit out
-    TOnCustomEdit* edit_;
+    TOnCustomEdit* owner_;
     QString FCaption;
     TAlignment FAlignment = taCenter;
     int FWidth = 90;
@@ -200,6 +193,7 @@ public:
     [[nodiscard]] bool GetModified() const override;
     void SetModified(bool value) override;
     void DoSetReadOnly(bool value) override;
+    void DoSetAlignment(TAlignment value) override;
     void SetEditValue(const QString& value) override;
     void PropertiesChanged() override;
     [[nodiscard]] std::unique_ptr<TOnEditViewData> CreateViewData(

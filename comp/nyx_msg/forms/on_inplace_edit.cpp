@@ -45,12 +45,12 @@ TNY_font edit_canvas_font(const QFont& font, TColor colour) {
 
 // ---- settings objects ----------------------------------------------------------------------
 
-TOnEditStyle::TOnEditStyle(TOnInplaceEdit* edit) : edit_(edit) {
-    FFocusColor = FKillColor = edit ? edit->Color() : clWindow;
+void TOnEditSettings::changed() {
+    if (edit_) edit_->LayoutChanged();
 }
 
-void TOnEditStyle::changed() {
-    if (edit_) edit_->LayoutChanged();
+TOnEditStyle::TOnEditStyle(TOnInplaceEdit* edit) : TOnEditSettings(edit) {
+    FFocusColor = FKillColor = edit ? edit->Color() : clWindow;
 }
 
 void TOnEditStyle::SetKillColor(TColor v) {
@@ -71,16 +71,6 @@ void TOnEditStyle::Assign(const TOnEditStyle& o) {
     if (edit_) edit_->LayoutChanged();
 }
 
-void TOnEditDisableColor::SetBackColor(TColor v) {
-    if (FBackColor == v) return;
-    FBackColor = v;
-    if (edit_) edit_->LayoutChanged();
-}
-void TOnEditDisableColor::SetTextColor(TColor v) {
-    if (FTextColor == v) return;
-    FTextColor = v;
-    if (edit_) edit_->LayoutChanged();
-}
 void TOnEditDisableColor::Assign(const TOnEditDisableColor& o) {
     FBackColor = o.FBackColor;
     FTextColor = o.FTextColor;

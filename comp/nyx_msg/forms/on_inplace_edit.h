@@ -83,8 +83,22 @@ struct TOnEditViewInfo {
     bool FlagLeft = false, FlagTop = false, FlagRight = false, FlagBottom = false;
 };
 
-// Frame and colour settings; the setters relay the edit out.
-class TOnEditStyle {
+// A settings object of an edit: its setters store a changed value and relay the edit out.
+class TOnEditSettings {
+protected:
+    explicit TOnEditSettings(TOnInplaceEdit* edit) : edit_(edit) {}
+    template <typename T>
+    void set(T& field, T v) {
+        if (field == v) return;
+        field = v;
+        changed();
+    }
+    void changed();
+    TOnInplaceEdit* edit_;
+};
+
+// Frame and colour settings.
+class TOnEditStyle : public TOnEditSettings {
 public:
     explicit TOnEditStyle(TOnInplaceEdit* edit);
     [[nodiscard]] TColor FocusColor() const { return FFocusColor; }
@@ -110,14 +124,6 @@ public:
     void Assign(const TOnEditStyle& other);
 
 private:
-    template <typename T>
-    void set(T& field, T v) {
-        if (field == v) return;
-        field = v;
-        changed();
-    }
-    void changed();  // relays the edit out
-    TOnInplaceEdit* edit_;
     TColor FFocusColor = clWindow, FKillColor = clWindow;
     TColor FBorderColor = clSilver, FBorderHotColor = clSilver;
     TOnEditBorderStyle FBorderStyle = edit_bsSingle, FBorderHotStyle = edit_bsSingle;
@@ -127,17 +133,16 @@ private:
 };
 
 // The colours of a disabled edit.
-class TOnEditDisableColor {
+class TOnEditDisableColor : public TOnEditSettings {
 public:
-    explicit TOnEditDisableColor(TOnInplaceEdit* edit) : edit_(edit) {}
+    explicit TOnEditDisableColor(TOnInplaceEdit* edit) : TOnEditSettings(edit) {}
     [[nodiscard]] TColor BackColor() const { return FBackColor; }
-    void SetBackColor(TColor v);
+    void SetBackColor(TColor v) { set(FBackColor, v); }
     [[nodiscard]] TColor TextColor() const { return FTextColor; }
-    void SetTextColor(TColor v);
+    void SetTextColor(TColor v) { set(FTextColor, v); }
     void Assign(const TOnEditDisableColor& other);
 
 private:
-    TOnInplaceEdit* edit_;
     TColor FBackColor = clGray, FTextColor = clWhite;
 };
 

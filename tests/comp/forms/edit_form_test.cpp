@@ -227,7 +227,7 @@ TEST_F(EditFormTest, PasswordPaintsTheCustomMaskAndNeverCutsOrCopies) {
     key(Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), "before");
     EXPECT_EQ(form->password()->Text(), "secret");
-    QContextMenuEvent menu(QContextMenuEvent::Keyboard, {2, 2});
+    QContextMenuEvent menu(QContextMenuEvent::Keyboard, {2, 2}, form->mapToGlobal(QPoint(2, 2)));
     QApplication::sendEvent(form->password()->NativeEdit(), &menu);
     QMenu* m = form->password()->EditPopupMenu();
     ASSERT_TRUE(m->isVisible());
@@ -402,6 +402,31 @@ TEST_F(EditFormTest, EdgesClipTheControlAndKillColourRepaintsAtOnce) {
     EXPECT_EQ(e->Color(), clRed);
     const QImage img = e->NativeEdit()->grab().toImage();
     EXPECT_EQ(img.pixelColor(img.width() - 2, img.height() / 2), QColor(Qt::red));
+}
+
+TEST_F(EditFormTest, ColoursAndFrameFollowFocusHoverAndEnabledState) {
+    TOnCustomEdit* d = form->digits();
+    d->EditStyle().SetFocusColor(clYellow);
+    d->EditStyle().SetKillColor(clWhite);
+    d->EditStyle().SetBorderHotColor(clRed);
+    auto back = [d] {
+        const QImage img = d->NativeEdit()->grab().toImage();
+        return img.pixelColor(img.width() - 2, img.height() / 2);
+    };
+    auto frame = [d] { return d->grab().toImage().pixelColor(0, d->height() / 2); };
+    EXPECT_EQ(back(), QColor(Qt::white));
+    EXPECT_EQ(frame(), QColor(192, 192, 192));
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(d, &enter);
+    EXPECT_EQ(frame(), QColor(Qt::red));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(d, &leave);
+    EXPECT_EQ(frame(), QColor(192, 192, 192));
+    focus(d);
+    EXPECT_EQ(back(), QColor(Qt::yellow));
+    EXPECT_EQ(frame(), QColor(Qt::red));
+    d->setEnabled(false);
+    EXPECT_EQ(back(), QColor(128, 128, 128));
 }
 
 TEST_F(EditFormTest, UseParentColorRecoloursAPanelParent) {
