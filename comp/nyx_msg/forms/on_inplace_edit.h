@@ -20,12 +20,12 @@
 
 #include "config/color_math.h"
 #include "core/rect.h"
+#include "forms/text_alignment.h"
 #include "graphics/canvas.h"
 
 class TNY_canvas;
 class TOnInplaceEdit;
 
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 enum TOnEditAlignment { edit_alSingleLine, edit_alVCenter, edit_alBottom, edit_alMultiLine };
 enum TOnEditBorderStyle {
     edit_bsNone,
