@@ -2,7 +2,8 @@
 // the outline shapes of buttons and panels.
 #pragma once
 
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+#include "forms/text_alignment.h"
+
 enum TTextLayout { tlTop, tlCenter, tlBottom };
 
 enum TOnBoxStyle {
