@@ -61,8 +61,13 @@ TNY_upgrade_settings load_upgrade_settings(const QString& ini_file) {
     s.language_name = c->Env_language_name;
     s.font_name = c->Env_font_name;
     s.font_size = c->Env_font_size;
-    if (c->Env_btn_default_color != clNone) s.btn_default_color = c->Env_btn_default_color;
-    if (c->Env_btn_default_line_color != clNone)
+    // The button colours are this program's own defaults unless the file sets them.
+    const QString program = QStringLiteral("program");
+    if (!c->ReadString(program, QStringLiteral("btn_default_color"), {}).isEmpty() &&
+        c->Env_btn_default_color != clNone)
+        s.btn_default_color = c->Env_btn_default_color;
+    if (!c->ReadString(program, QStringLiteral("btn_default_line_color"), {}).isEmpty() &&
+        c->Env_btn_default_line_color != clNone)
         s.btn_default_line_color = c->Env_btn_default_line_color;
     s.upgrade_old_ver = c->Env_upgrade_old_ver;
     s.upgrade_after_run_program = c->Env_upgrade_after_run_program.trimmed();

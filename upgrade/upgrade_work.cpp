@@ -230,10 +230,14 @@ bool TNY_upgrade_work::start_program(const QString& program, const QStringList& 
     return ok;
 }
 
+void TNY_upgrade_work::cancel() {
+    cancelled_ = true;
+    if (client_) client_->cancel_download();
+}
+
 bool TNY_upgrade_work::confirm() {
     if (cancel_caption_) {
-        cancelled_ = true;
-        if (client_) client_->cancel_download();
+        cancel();
         return true;
     }
     // The key the client reads at its start.

@@ -40,6 +40,8 @@ public:
     // "upgrading" = "FALSE" and start the setup program, the configured program or the client
     // with ["UPGRADE"]; true: the window closes.
     bool confirm();
+    // Stops the stops and the download (the frame's close button); writes and starts nothing.
+    void cancel();
 
     void add_log(const QString& text);
     [[nodiscard]] const QStringList& log_list() const { return log_; }
