@@ -4,11 +4,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 #include <algorithm>
 #include <cstdio>
 
 #include "core/log_thread.h"
 #include "core/text_lookup.h"
+#include "net/net_packet.h"
 #include "net/net_socket.h"
 #include "platform/ansi_codec.h"
 
@@ -21,14 +23,8 @@ constexpr qint64 kBlock = 8192;
 // A hash longer than this is no MD5 text, whatever the head says.
 constexpr qint32 kMaxHashBytes = 1024;
 
-void put32(QByteArray& b, int at, qint32 v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = char((quint32(v) >> (8 * i)) & 0xFF);
-}
-
 qint32 get32(const char* p) {
-    quint32 v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | quint8(p[i]);
-    return qint32(v);
+    return qFromLittleEndian<qint32>(p);
 }
 
 // The longest beginning of text whose encoding fits max_bytes, cut between characters.
@@ -54,9 +50,8 @@ TNY_fs_packet_object::~TNY_fs_packet_object() {
 }
 
 QByteArray TNY_fs_packet_object::new_request() const {
-    QByteArray b(kNewRequestSize, '\0');
-    put32(b, 0, kGetNew);
-    put32(b, 4, kNewRequestSize);
+    QByteArray b = encode_packet_head(kGetNew, kNewRequestSize);
+    b.resize(kNewRequestSize, '\0');
     const QByteArray id = encoded_left(user_id_, 59, false);
     b.replace(8, id.size(), id);
     const QByteArray v = QByteArray::number(version).left(19);
@@ -65,9 +60,8 @@ QByteArray TNY_fs_packet_object::new_request() const {
 }
 
 QByteArray TNY_fs_packet_object::old_request() const {
-    QByteArray b(kOldRequestSize, '\0');
-    put32(b, 0, kGetOld);
-    put32(b, 4, kOldRequestSize);
+    QByteArray b = encode_packet_head(kGetOld, kOldRequestSize);
+    b.resize(kOldRequestSize, '\0');
     const QByteArray id = encoded_left(user_id_, 50, true);
     b.replace(12, id.size(), id);
     return b;

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 #include <cstdio>
 
 #include "core/path_names.h"
@@ -16,9 +17,7 @@ namespace {
 constexpr qint64 kBlock = 8192;
 
 qint32 get32(const char* p) {
-    quint32 v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | quint8(p[i]);
-    return qint32(v);
+    return qFromLittleEndian<qint32>(p);
 }
 
 // A field of one length byte and up to 255 characters.

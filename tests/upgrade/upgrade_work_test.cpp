@@ -133,6 +133,34 @@ TEST_F(UpgradeRun, OldExchangeSkipsTheChecksumButNotTheSignature) {
     EXPECT_EQ(upgrading(), "FALSE");
 }
 
+TEST_F(UpgradeRun, PackageWithTheSetupProgramRunsItOnConfirm) {
+    const QByteArray setup = "#!/bin/sh\necho \"$#\" > \"$(dirname \"$0\")/setup_ran.txt\"\n";
+    const QByteArray zip = zip_bytes(scratch_zip(), {{"tandrel_setup", setup}, {"a.txt", "a"}});
+    serve(signed_package(marked_package({{"release.zip", "", zip}})));
+    auto w = make();
+    w->start();
+    ASSERT_EQ(w->state(), TNY_upgrade_state::done) << hints_.join(" | ").toStdString();
+    EXPECT_TRUE(w->setup_run());
+    EXPECT_TRUE(w->confirm());
+    const QString ran = prog_ + "setup_ran.txt";
+    for (int i = 0; i < 100 && read_bytes(ran).isEmpty(); ++i) QThread::msleep(50);
+    EXPECT_EQ(read_bytes(ran), "0\n");  // started without arguments
+    EXPECT_FALSE(QFile::exists(prog_ + "args.txt"));
+}
+
+TEST_F(UpgradeRun, AFailedDownloadLeavesTheCancelButtonThatStartsNothing) {
+    write_settings(1);  // nothing listens there
+    auto w = make();
+    w->start();
+    EXPECT_EQ(w->state(), TNY_upgrade_state::stopped);
+    EXPECT_EQ(button_, dictionary_text(900903));
+    EXPECT_EQ(hints_.last(), dictionary_text(99341));
+    EXPECT_TRUE(w->confirm());
+    EXPECT_TRUE(w->started_program.isEmpty());
+    EXPECT_TRUE(upgrading().isEmpty());
+    EXPECT_FALSE(QFile::exists(prog_ + "nyx_update.log"));
+}
+
 TEST_F(UpgradeRun, InvalidCommandLinesStopBeforeAnything) {
     serve(signed_package(release()));
     const struct {
