@@ -138,7 +138,7 @@ void TNY_upgrade_work::run() {
 
 void TNY_upgrade_work::set_button_cancel(bool on) {
     cancel_caption_ = on;
-    view_.set_button(dictionary_text(on ? 900903 : 900904));
+    view_.set_button(on ? dictionary_text(900903) : dictionary_text(900904));
 }
 
 void TNY_upgrade_work::stop_programs() {
