@@ -91,6 +91,14 @@ void TFsPeer::serve(TPeerConnection& c) {
         if (!reply.isEmpty()) c.write(reply);
         return;
     }
+    if (const std::int32_t first = get32(f, 0); first == 7019 || first == 7013) {
+        TFsPeerDownloadLog log;
+        serve_upgrade(c, f.left(8), log);
+        std::lock_guard g(lock_);
+        downloads_.push_back(std::move(log));
+        changed_.notify_all();
+        return;
+    }
     if (!c.read_exact(f.data() + 8, kFrame - 8)) return;
     for (bool first = true; first || c.read_exact(f.data(), kFrame); first = false) {
         const std::int32_t command = get32(f, 0);

@@ -50,6 +50,17 @@ struct TFsPeerServe {
     int translate_delay_ms = 0;
 };
 
+// The release package exchange: 7019 (88 bytes) -> 7015 {cmd, total, n} + hash + file, and the
+// old 7013 (4,108 bytes) -> 7014 {cmd, total} + file. The faults change what the head says.
+struct TFsPeerUpgrade {
+    QByteArray package;              // the file sent
+    QByteArray hash;                 // hash field as sent; empty: the package's MD5 in hex
+    std::int32_t reply_command = 0;  // 0: 7015 or 7014 as asked
+    std::int32_t hash_length = -1;   // >= 0: announced in place of the hash field's size
+    qint64 total = -1;               // >= 0: announced in place of the real total
+    qint64 cut_after = -1;           // >= 0: close after that many file bytes
+};
+
 struct TFsPeerOptions {
     QString session_key;  // RC4 key of the "OTS" per-file key
     QString aes_key;      // key that enciphers the "AES-256" per-file key
@@ -58,6 +69,7 @@ struct TFsPeerOptions {
     int fault_blocks = 0;
     bool keep_data = true;  // false: only count the bytes (benchmarks)
     TFsPeerServe serve;     // downloads and translations
+    TFsPeerUpgrade upgrade;  // the release package exchange
 };
 
 struct TFsPeerDownloadLog {
@@ -69,6 +81,7 @@ struct TFsPeerDownloadLog {
     int extra_7009 = 0;  // 7009 frames after the header request (plug-in)
     bool got_abort = false;
     QByteArray translate_request;  // the whole translation request as received
+    QByteArray upgrade_request;    // the whole release package request as received
 };
 
 struct TFsPeerUpload {
@@ -105,6 +118,8 @@ public:
 private:
     void serve(TPeerConnection& c);
     void serve_download(TPeerConnection& c, TFsPeerDownloadLog& log);
+    // Reads the rest of a release package request after head and answers it.
+    void serve_upgrade(TPeerConnection& c, const QByteArray& head, TFsPeerDownloadLog& log);
     // Reads a translation request into log and returns the answer ("" when the read failed).
     QByteArray translation_reply(TPeerConnection& c, const QByteArray& head,
                                  TFsPeerDownloadLog& log);
