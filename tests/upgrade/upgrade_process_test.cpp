@@ -22,6 +22,9 @@ protected:
         procs_.emplace_back(p);
         return p;
     }
+    static bool ended(QProcess* p) {
+        return p->state() == QProcess::NotRunning || p->waitForFinished(3000);
+    }
     void TearDown() override {
         for (auto& p : procs_) {
             p->kill();
@@ -42,8 +45,9 @@ TEST_F(UpgradeStop, OnlyTheInstallationsFileIsStopped) {
     EXPECT_EQ(find_program_processes(client).size(), 2);
 
     EXPECT_TRUE(stop_program_and_wait(client, 3000));
-    EXPECT_TRUE(mine->waitForFinished(3000));
-    EXPECT_TRUE(second->waitForFinished(3000));
+    // The stop's wait runs the event loop, which may have seen them end already.
+    EXPECT_TRUE(ended(mine));
+    EXPECT_TRUE(ended(second));
     EXPECT_EQ(mine->exitStatus(), QProcess::CrashExit);  // ended by a signal
     EXPECT_EQ(other->state(), QProcess::Running);
     EXPECT_EQ(longer->state(), QProcess::Running);
@@ -61,7 +65,7 @@ TEST_F(UpgradeStop, AProgramIgnoringTheRequestIsKilledAfterTheWait) {
     t.start();
     EXPECT_TRUE(stop_program_and_wait(client, 400));
     EXPECT_GE(t.elapsed(), 350);
-    EXPECT_TRUE(stubborn->waitForFinished(3000));
+    EXPECT_TRUE(ended(stubborn));
 }
 
 }  // namespace
