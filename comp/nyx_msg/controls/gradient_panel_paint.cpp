@@ -8,14 +8,15 @@
 #include <QPainterPath>
 #include <exception>
 
+#include "controls/control_pictures.h"
 #include "controls/gradient_panel.h"
 #include "graphics/composed_pictures.h"
 #include "graphics/draw_text.h"
 #include "graphics/graphic_colors.h"
 #include "graphics/markup_text.h"
 #include "graphics/picture_cache.h"
-#include "graphics/picture_loading.h"
 #include "graphics/picture_formats.h"
+#include "graphics/picture_loading.h"
 
 namespace {
 
@@ -25,13 +26,6 @@ struct TPaintFlag {
     explicit TPaintFlag(bool& f) : flag(f) { flag = true; }
     ~TPaintFlag() { flag = false; }
 };
-
-QImage greyed(const QImage& picture) {
-    TNY_png png;
-    png.image = picture.convertToFormat(QImage::Format_ARGB32);
-    gfx_png_desaturate(png, 255);
-    return png.image;
-}
 
 }  // namespace
 
@@ -77,8 +71,12 @@ void TOnGradientPanel::paintEvent(QPaintEvent*) {
     try {
         QImage composite;
         paint_composite(composite, r);
+        if (Back_transparent)
+            canvas.DrawTransparent(0, 0, composite,
+                                   gfx_pixel_to_rgb(composite.pixel(0, composite.height() - 1)));
+        else
+            painter.drawImage(0, 0, composite);
         last_composite_ = composite;
-        painter.drawImage(0, 0, composite);
         paint_border(canvas, r);
         if (use_select_line_) {
             const int g = border_gap_;
@@ -88,6 +86,8 @@ void TOnGradientPanel::paintEvent(QPaintEvent*) {
         }
         if (menus_shown_) paint_button_menus(canvas);
     } catch (const std::exception& e) {
+        // The previous image stays.
+        if (!last_composite_.isNull()) painter.drawImage(0, 0, last_composite_);
         log(QStringLiteral("[ERROR-") + objectName() + QStringLiteral("] ") +
             QString::fromUtf8(e.what()));
     }
@@ -106,9 +106,9 @@ void TOnGradientPanel::paint_composite(QImage& composite, TRect& r) {
     }
     if (ParentImageControl) {
         if (FixFrame)
-            composite = image_of(ParentImageControl,
-                                 QRect(ParentImageControl->mapFromGlobal(mapToGlobal(QPoint())),
-                                       size()));
+            composite =
+                image_of(ParentImageControl,
+                         QRect(ParentImageControl->mapFromGlobal(mapToGlobal(QPoint())), size()));
         else
             canvas.StretchDraw(r, image_of(ParentImageControl, ParentImageControl->rect()));
     } else if (transparent_ && parentWidget()) {
@@ -185,17 +185,18 @@ void TOnGradientPanel::paint_composite(QImage& composite, TRect& r) {
 void TOnGradientPanel::paint_icon(TNY_canvas& canvas, const TRect& r) {
     QImage icon;
     if (UsePaintPerson && gradient_ == gtFrame) {
-        icon = person_picture(last_composite_);
+        canvas.flush();
+        icon = canvas.bitmap() ? person_picture(*canvas.bitmap()) : QImage();
     } else if (!back_.BackImageFile().isEmpty()) {
         icon = gfx_cached_picture(back_.BackImageFile());
-        if (!icon.isNull() && !isEnabled()) icon = greyed(icon);
+        if (!icon.isNull() && !isEnabled()) icon = ctl_greyed(icon);
     }
     const int iw = icon.width(), ih = icon.height();
     int left = 0, top = 0;
     if (!caption_.isEmpty()) {
         canvas.Font = Font;
-        const int c = eml_get_wrap_text_extent(1, canvas, caption_, r.Width() - 10, 256, u'/',
-                                               u'/', &eml_emoticons());
+        const int c = eml_get_wrap_text_extent(1, canvas, caption_, r.Width() - 10, 256, u'/', u'/',
+                                               &eml_emoticons());
         TRect text;
         if (bitmap_layout_ == ipCenter) {
             left = (r.Width() - iw) / 2;
@@ -211,8 +212,7 @@ void TOnGradientPanel::paint_icon(TNY_canvas& canvas, const TRect& r) {
         }
         const int align = Alignment & Qt::AlignRight ? 1 : (Alignment & Qt::AlignLeft ? 0 : 2);
         canvas.Font = Font;
-        gfx_draw_text_rect(canvas, text, false, false, 0, 0, false, true, 1, align, caption_, 0,
-                           0);
+        gfx_draw_text_rect(canvas, text, false, false, 0, 0, false, true, 1, align, caption_, 0, 0);
     } else {
         left = (width() - iw) / 2 + 1;
         top = (height() - ih) / 2 + 1;
@@ -240,8 +240,8 @@ QImage TOnGradientPanel::person_picture(const QImage& composite) const {
                                                       : 4;
     const unsigned argb = gfx_rgb_to_pixel(back) | 0xFF000000u;
     const bool own = !PersonFile.isEmpty() && QFileInfo::exists(PersonFile);
-    gdi_draw_shaped_image_file(shape, {0, 0, PersonWidth, PersonHeight}, icon, false,
-                               person_round, argb, true, own ? PersonFile : PersonEmptyFile);
+    gdi_draw_shaped_image_file(shape, {0, 0, PersonWidth, PersonHeight}, icon, false, person_round,
+                               argb, true, own ? PersonFile : PersonEmptyFile);
     if (!own && UseInitialName) {
         TNY_canvas c(&icon);
         eml_draw_initial_name(c, {0, 0, PersonWidth, PersonHeight}, person_username,
@@ -286,14 +286,14 @@ void TOnGradientPanel::paint_button_menus(TNY_canvas& canvas) {
         if (!item->Caption.isEmpty()) {
             TNY_font font = Font;
             canvas.Font.Color = clWhite;
-            gfx_draw_text_rect(canvas, {b.Left, b.Top, b.Right - pic.width() - 10, b.Bottom},
-                               false, false, 0, 0, false, true, 1, 1, item->Caption, 0, 0);
+            gfx_draw_text_rect(canvas, {b.Left, b.Top, b.Right - pic.width() - 10, b.Bottom}, false,
+                               false, 0, 0, false, true, 1, 1, item->Caption, 0, 0);
             canvas.Font = font;
         }
         if (pic.isNull()) continue;
-        const bool png = item->ButtonFile.endsWith(QLatin1String(".png"), Qt::CaseInsensitive);
+        const bool png = ctl_is_png(item->ButtonFile);
         if (png)
-            canvas.Draw(MenuButtonLeft, b.Top, isEnabled() ? pic : greyed(pic));
+            canvas.Draw(MenuButtonLeft, b.Top, isEnabled() ? pic : ctl_greyed(pic));
         else
             canvas.DrawTransparent(MenuButtonLeft, b.Top, pic,
                                    gfx_pixel_to_rgb(pic.pixel(0, pic.height() - 1)));

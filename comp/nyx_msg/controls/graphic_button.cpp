@@ -22,8 +22,14 @@ bool graphic_button_outline(TOnBoxStyle style, int R, int B, bool down, QPoint p
     };
     switch (style) {
         case obs_roundrect:
-            set({{2, 0}, {R - 3, 0}, {R - 1, 2}, {R - 1, B - 3}, {R - 3, B - 1}, {2, B - 1},
-                 {0, B - 3}, {0, 2}});
+            set({{2, 0},
+                 {R - 3, 0},
+                 {R - 1, 2},
+                 {R - 1, B - 3},
+                 {R - 3, B - 1},
+                 {2, B - 1},
+                 {0, B - 3},
+                 {0, 2}});
             return true;
         case obs_roundrect_no_right:
             set({{2, 0}, {R, 0}, {R, 2}, {R, B}, {R, B - 1}, {2, B - 1}, {0, B - 3}, {0, 2}});
@@ -32,26 +38,42 @@ bool graphic_button_outline(TOnBoxStyle style, int R, int B, bool down, QPoint p
             set({{2, 0}, {R - 3, 0}, {R - 1, 2}, {R - 1, B}, {R - 1, b}, {0, b}, {0, b}, {0, 2}});
             return true;
         case obs_rectangle:
-            set({{0, 0}, {R - 1, 0}, {R - 1, 0}, {R - 1, B - 1}, {R - 1, B - 1}, {0, B - 1},
-                 {0, B - 1}, {0, 0}});
+            set({{0, 0},
+                 {R - 1, 0},
+                 {R - 1, 0},
+                 {R - 1, B - 1},
+                 {R - 1, B - 1},
+                 {0, B - 1},
+                 {0, B - 1},
+                 {0, 0}});
             return true;
         case obs_rectangle_no_right:
-            set({{0, 0}, {R, 0}, {R, 0}, {R, B - 1}, {R, B - 1}, {0, B - 1}, {-1, B - 1},
-                 {0, 0}});
+            set({{0, 0}, {R, 0}, {R, 0}, {R, B - 1}, {R, B - 1}, {0, B - 1}, {-1, B - 1}, {0, 0}});
             return true;
         case obs_rect_round_no_right:
             set({{0, 0}, {R, 0}, {R, 0}, {R, B}, {R, B - 1}, {2, B - 1}, {0, B - 3}, {0, 2}});
             return true;
         case obs_rectangle_no_left_right:
-            set({{-1, 0}, {R, 0}, {R, 0}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, B - 1},
-                 {R, B - 1}});
+            set({{-1, 0}, {R, 0}, {R, 0}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, B - 1}, {R, B - 1}});
             return true;
         case obs_rectangle_no_bottom:
-            set({{0, 0}, {R - 1, 0}, {R - 1, 0}, {R - 1, B - 1}, {R - 1, b}, {0, b}, {0, b},
+            set({{0, 0},
+                 {R - 1, 0},
+                 {R - 1, 0},
+                 {R - 1, B - 1},
+                 {R - 1, b},
+                 {0, b},
+                 {0, b},
                  {0, 0}});
             return true;
         case obs_rectangle_no_top_bottom:
-            set({{0, -1}, {R - 1, -1}, {R - 1, -1}, {R - 1, B - 1}, {R - 1, b}, {0, b}, {0, b},
+            set({{0, -1},
+                 {R - 1, -1},
+                 {R - 1, -1},
+                 {R - 1, B - 1},
+                 {R - 1, b},
+                 {0, b},
+                 {0, b},
                  {0, -1}});
             return true;
         default:

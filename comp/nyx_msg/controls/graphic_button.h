@@ -93,7 +93,10 @@ public:
     bool AllwaysBitmapPaint = false;
     bool OnlyUsePng = false;
     [[nodiscard]] int Multi_div() const { return multi_div_; }
-    void SetMulti_div(int v) { multi_div_ = v < 0 ? 0 : v; update(); }
+    void SetMulti_div(int v) {
+        multi_div_ = v < 0 ? 0 : v;
+        update();
+    }
     QString WorkCaption;
     Qt::Alignment Alignment = Qt::AlignHCenter;
     QPointer<QMenu> PopupMenu;
@@ -114,7 +117,10 @@ public:
 
     // ---- state ---------------------------------------------------------------------------------
     [[nodiscard]] bool down() const { return down_; }
-    void Setdown(bool v) { down_ = v; update(); }
+    void Setdown(bool v) {
+        down_ = v;
+        update();
+    }
     [[nodiscard]] bool Hovered() const { return mouse_; }
     [[nodiscard]] bool Pressed() const { return press_; }
     [[nodiscard]] const QString& Caption() const { return caption_; }
@@ -153,7 +159,7 @@ public:
     int use_hot_image_top = 0, use_hot_image_left = 0;
 
     // ---- events --------------------------------------------------------------------------------
-    std::function<void(QObject* sender)> OnClick, OnMouseEnter, OnMouseLeave, OnMouseMove,
+    std::function<void(QObject*sender)> OnClick, OnMouseEnter, OnMouseLeave, OnMouseMove,
         OnPopupMenuClick;
 
     // ---- operations ----------------------------------------------------------------------------
@@ -202,4 +208,23 @@ private:
     bool saved_trylock_ = false;
     QTimer* hot_timer_ = nullptr;
     QPoint points_[8];
+
+    // The box and the brightened picture are made once per look and size, not per paint.
+    struct TBoxKey {
+        int w = -1, h = -1, style = -1, gradient = -1, line_width = 0, button = 0;
+        bool down = false, enabled = false, dec = false;
+        TColor line = 0, back = 0, start = 0, end = 0, disable = 0;
+        bool operator==(const TBoxKey&) const = default;
+    };
+    TBoxKey box_key_;
+    QImage box_image_;
+    TRect box_rect_;
+    qint64 picture_source_ = 0;
+    int picture_mode_ = -1;
+    TColor picture_back_ = clNone;
+    QImage picture_image_;
+    qint64 bright_source_ = 0;
+    TColor bright_back_ = clNone;
+    int bright_value_ = 0;
+    QImage bright_image_;
 };

@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <exception>
 
+#include "controls/control_pictures.h"
 #include "controls/graphic_button.h"
 #include "graphics/bitmap_effects.h"
 #include "graphics/composed_pictures.h"
@@ -15,25 +16,6 @@
 #include "graphics/picture_formats.h"
 
 namespace {
-
-bool is_png(const QString& file) {
-    return file.endsWith(QLatin1String(".png"), Qt::CaseInsensitive);
-}
-
-QImage greyed(const QImage& picture) {
-    TNY_png png;
-    png.image = picture.convertToFormat(QImage::Format_ARGB32);
-    gfx_png_desaturate(png, 255);
-    return png.image;
-}
-
-QImage over_colour(const QImage& picture, TColor colour) {
-    QImage out = gfx_new_bitmap(picture.width(), picture.height(), colour);
-    if (out.isNull()) return out;
-    QPainter p(&out);
-    p.drawImage(0, 0, picture);
-    return out;
-}
 
 QImage filled(const QImage& like, TColor colour) {
     return gfx_new_bitmap(like.width(), like.height(), colour);
@@ -64,13 +46,31 @@ void TOnGraphicButton::pictures(QImage& p, QImage& f) {
         painter.end();
         f = p.copy(0, 0, std::max(1, frame_size_), 36);
     } else if (!pic.isNull()) {
-        if (!is_png(bitmap_file_))
+        // The look of the picture: as it is, over the back colour, or greyed and flattened;
+        // made again only when the picture or the look changes.
+        int mode = 0;  // 0 as it is, 1 over the back colour, 2 + (1 greyed | 2 flattened)
+        if (ctl_is_png(bitmap_file_)) {
+            if (UseBackColor && !gfx_is_light_color(BackColor))
+                mode = 1;
+            else
+                mode = 2 + ((frame_count_ > 3 || !isEnabled()) ? 1 : 0) + (OnlyUsePng ? 0 : 2);
+        }
+        if (mode == 0 || mode == 2) {
             p = pic;
-        else if (UseBackColor && !gfx_is_light_color(BackColor))
-            p = over_colour(pic, BackColor);
-        else {
-            p = (frame_count_ > 3 || !isEnabled()) ? greyed(pic) : pic;
-            if (!OnlyUsePng) p = over_colour(p, clBtnFace);
+        } else {
+            if (picture_source_ != pic.cacheKey() || picture_mode_ != mode ||
+                picture_back_ != BackColor || picture_image_.isNull()) {
+                if (mode == 1) {
+                    picture_image_ = ctl_over_colour(pic, BackColor);
+                } else {
+                    picture_image_ = (mode - 2) & 1 ? ctl_greyed(pic) : pic;
+                    if ((mode - 2) & 2) picture_image_ = ctl_over_colour(picture_image_, clBtnFace);
+                }
+                picture_source_ = pic.cacheKey();
+                picture_mode_ = mode;
+                picture_back_ = BackColor;
+            }
+            p = picture_image_;
         }
     } else if (ImageList && ImageIndex >= 0 && ImageIndex < int(ImageList->Images.size())) {
         p = ImageList->Images[size_t(ImageIndex)];
@@ -167,7 +167,7 @@ void TOnGraphicButton::paintEvent(QPaintEvent*) {
     badge_text_.clear();
     try {
         QImage hot = gfx_cached_picture(hot_file_);
-        if (!hot.isNull() && is_png(hot_file_) && !isEnabled()) hot = greyed(hot);
+        if (!hot.isNull() && ctl_is_png(hot_file_) && !isEnabled()) hot = ctl_greyed(hot);
         TRect r{0, 0, width(), height()};
         canvas.Font = Font;
         if (ParentImageControl && ParentImageControl != this) {
@@ -184,12 +184,26 @@ void TOnGraphicButton::paintEvent(QPaintEvent*) {
         const QImage& l = Effect == ieOver ? f : p;
         const bool enabled = isEnabled();
         if (!UseNoBoxRect && !use_select_line_) {
-            const bool box = enabled ? (Button == beAllways || (Button == beMouseon && mouse_) ||
-                                        down_)
-                                     : DisableColor == clNone;
+            const bool box = enabled
+                                 ? (Button == beAllways || (Button == beMouseon && mouse_) || down_)
+                                 : DisableColor == clNone;
             const bool outline_only =
                 !enabled && DisableColor != clNone && BoxStyle != obs_none && Button == beAllways;
-            if (box || outline_only) paint_box(canvas, r);
+            if (box || outline_only) {
+                const TBoxKey key{width(),        height(),    int(BoxStyle), int(GradientType),
+                                  LineWidth,      int(Button), down_,         enabled,
+                                  dec_top_bottom, LineColor,   BackColor,     StartColor,
+                                  EndColor,       DisableColor};
+                if (!(key == box_key_) || box_image_.isNull()) {
+                    box_key_ = key;
+                    box_image_ = gfx_new_bitmap(width(), height(), clNone);
+                    box_rect_ = r;
+                    TNY_canvas box(&box_image_);
+                    paint_box(box, box_rect_);
+                }
+                canvas.Draw(0, 0, box_image_);
+                r = box_rect_;
+            }
         }
         const bool caption = !caption_.isEmpty();
         const bool shown = caption && UseCaption;
@@ -256,7 +270,7 @@ void TOnGraphicButton::paintEvent(QPaintEvent*) {
         }
         auto draw = [&](const QImage& img) {
             if (img.isNull()) return;
-            if (OnlyUsePng && is_png(bitmap_file_))
+            if (OnlyUsePng && ctl_is_png(bitmap_file_))
                 canvas.Draw(image_rect_.Left, image_rect_.Top, img);
             else
                 canvas.DrawTransparent(image_rect_.Left, image_rect_.Top, img,
@@ -274,9 +288,16 @@ void TOnGraphicButton::paintEvent(QPaintEvent*) {
                 }
             } else if (enabled || AllwaysBitmapPaint) {
                 if (Effect == ieBright && !down_) {
-                    QImage bright = over_colour(p, BackColor), out = bright;
-                    gfx_bitmap_brighten(out, bright, Value);
-                    draw(out);
+                    if (bright_image_.isNull() || bright_source_ != p.cacheKey() ||
+                        bright_back_ != BackColor || bright_value_ != Value) {
+                        const QImage bright = ctl_over_colour(p, BackColor);
+                        bright_image_ = bright;
+                        gfx_bitmap_brighten(bright_image_, bright, Value);
+                        bright_source_ = p.cacheKey();
+                        bright_back_ = BackColor;
+                        bright_value_ = Value;
+                    }
+                    draw(bright_image_);
                 } else {
                     draw(Effect == ieOver ? f : p);
                 }
@@ -307,13 +328,13 @@ void TOnGraphicButton::paintEvent(QPaintEvent*) {
         }
         if (hotplay_ && !hot.isNull() && hot_frame_ > 0 && frame_size_ > 0) {
             const int x = hot_left != 0 ? hot_left : image_rect_.Left;
-            const int y = hot_top != 0 ? hot_top
-                          : (ImageLayout == ilTop || ImageLayout == ilTopCenter ||
-                             ImageLayout == ilBottom)
-                              ? image_rect_.Top
-                              : (h - hot.height()) / 2;
-            canvas.Draw(x, y, hot.copy((hot_frame_ - 1) * frame_size_, 0, frame_size_,
-                                       hot.height()));
+            const int y =
+                hot_top != 0 ? hot_top
+                : (ImageLayout == ilTop || ImageLayout == ilTopCenter || ImageLayout == ilBottom)
+                    ? image_rect_.Top
+                    : (h - hot.height()) / 2;
+            canvas.Draw(x, y,
+                        hot.copy((hot_frame_ - 1) * frame_size_, 0, frame_size_, hot.height()));
         }
         const int v = std::max(2, (r.Height() - hot_height_) / 2);
         if (caption && !InitialName) paint_caption(canvas, t, p, f, v, hot);
@@ -323,8 +344,8 @@ void TOnGraphicButton::paintEvent(QPaintEvent*) {
             if (hot_count_int < 1) {
                 if (hot_count_small_use) text = QStringLiteral("N");
             } else {
-                text = use_hot_count_new_char ? QStringLiteral("N")
-                                              : QString::number(hot_count_int);
+                text =
+                    use_hot_count_new_char ? QStringLiteral("N") : QString::number(hot_count_int);
             }
             if (!text.isEmpty()) {
                 TRect b{30, 6, 48, 24};
@@ -370,8 +391,8 @@ void TOnGraphicButton::paintEvent(QPaintEvent*) {
     if (locked) canvas.Unlock();
 }
 
-void TOnGraphicButton::paint_caption(TNY_canvas& canvas, TRect t, const QImage& p,
-                                     const QImage& f, int v, const QImage& hot) {
+void TOnGraphicButton::paint_caption(TNY_canvas& canvas, TRect t, const QImage& p, const QImage& f,
+                                     int v, const QImage& hot) {
     const bool classic = hot_count && !hot.isNull() && !hot_count_int_use && !hot_count_small_use;
     TRect badge;
     if (classic) {
@@ -399,18 +420,20 @@ void TOnGraphicButton::paint_caption(TNY_canvas& canvas, TRect t, const QImage& 
     const TColor back = OverlapCaption ? centre_pixel(f) : (UseBackColor ? BackColor : StartColor);
     TColor colour = Font.Color;
     if (OverlapCaption || UseBackTextColor) colour = gfx_contrast_color(back, Font.Color);
-    if (down_)
-        colour = UseBackTextColor ? gfx_contrast_color(back, DownFontColor) : DownFontColor;
+    if (down_) colour = UseBackTextColor ? gfx_contrast_color(back, DownFontColor) : DownFontColor;
     if (isEnabled() || DisableColor == clNone) canvas.Font.Color = colour;
-    const bool badge_in_use = (hot_count_int_use && hot_count_int > 0) ||
-                              (hot_count_small_use && hot_count_int < 1);
-    if (badge_in_use && (ImageLayout == ilBottom || ImageLayout == ilLeft ||
-                         ImageLayout == ilRight) &&
+    const bool badge_in_use =
+        (hot_count_int_use && hot_count_int > 0) || (hot_count_small_use && hot_count_int < 1);
+    if (badge_in_use &&
+        (ImageLayout == ilBottom || ImageLayout == ilLeft || ImageLayout == ilRight) &&
         !no_fix_text_left)
         t.Right -= std::max(canvas.TextWidth(QString::number(hot_count_int)), hot_width_) + 10;
     const int align = Alignment & Qt::AlignRight ? 1 : (Alignment & Qt::AlignLeft ? 0 : 2);
     const int valign = MultiEllipsis && !no_button_style ? 0 : 1;
-    gfx_draw_text_rect(canvas, t, false, no_button_style, 0, 0, MultiEllipsis || EndEllipsis,
-                       !EndEllipsis, valign, align, caption_, 0, 0);
+    // A one-line caption that fits is laid out once, as a single line.
+    const bool wrap = !EndEllipsis && (caption_.contains(u'\n') || MultiEllipsis ||
+                                       canvas.TextWidth(caption_) > t.Width());
+    gfx_draw_text_rect(canvas, t, false, no_button_style, 0, 0, MultiEllipsis || EndEllipsis, wrap,
+                       valign, align, caption_, 0, 0);
     canvas.Font = Font;
 }

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "controls/control_pictures.h"
 #include "graphics/canvas.h"
 #include "graphics/graphic_colors.h"
 #include "graphics/picture_cache.h"
@@ -12,15 +13,6 @@ namespace {
 
 bool is_black(QRgb c) {
     return qRed(c) == 0 && qGreen(c) == 0 && qBlue(c) == 0;
-}
-
-// The picture over the button face, opaque.
-QImage flatten(const QImage& picture) {
-    QImage out = gfx_new_bitmap(picture.width(), picture.height(), clBtnFace);
-    if (out.isNull()) return out;
-    QPainter p(&out);
-    p.drawImage(0, 0, picture);
-    return out;
 }
 
 QImage copy_of(const QImage& source, int x, int y, int w, int h) {
@@ -48,8 +40,7 @@ bool find_run(const QImage& img, bool column, int guide, int* first, int* last) 
     return true;
 }
 
-void cut_bands(const QImage& source, bool vertical, int guide, QImage& a, QImage& mid,
-               QImage& b) {
+void cut_bands(const QImage& source, bool vertical, int guide, QImage& a, QImage& mid, QImage& b) {
     a = mid = b = QImage();
     const int g = std::max(1, guide);
     if (source.width() <= 2 * g || source.height() <= 2 * g) return;
@@ -69,8 +60,8 @@ void cut_bands(const QImage& source, bool vertical, int guide, QImage& a, QImage
 }
 
 QString size_text(const char* name, const QImage& img) {
-    return QString::fromLatin1(name) + QStringLiteral("=>") + QString::number(img.width()) +
-           u'/' + QString::number(img.height());
+    return QString::fromLatin1(name) + QStringLiteral("=>") + QString::number(img.width()) + u'/' +
+           QString::number(img.height());
 }
 
 // Drawn keyed on the bitmap's transparent colour (its bottom-left pixel), or with its alpha.
@@ -132,7 +123,7 @@ void TOnPanelBackground::CutBackground(bool reload, int cw, int ch) {
         loaded_ = true;
         const int pw = picture.width(), ph = picture.height();
         FBackImageRect = {0, 0, pw, ph};
-        const bool png = file_.endsWith(QLatin1String(".png"), Qt::CaseInsensitive);
+        const bool png = ctl_is_png(file_);
         const int top = std::clamp(BackgroundTop, 0, ph);
         if (!png) {
             Fsbitmap = picture;
@@ -141,17 +132,15 @@ void TOnPanelBackground::CutBackground(bool reload, int cw, int ch) {
             Fibitmap = picture;
             image_alpha_ = true;
         } else {
-            Fsbitmap = flatten(picture);
+            Fsbitmap = ctl_over_colour(picture, clBtnFace);
             if (BackgroundStyle == bsSplite) {
                 eml_cut_vertical_bands(Fsbitmap, Fvbitmap, Fvtbitmap, 0, Fvbbitmap);
                 eml_cut_horizontal_bands(Fsbitmap, Fhbitmap, Fhlbitmap, 0, Fhrbitmap);
                 if (OnLog)
-                    OnLog(QStringList{size_text("Fvbitmap", Fvbitmap),
-                                      size_text("Fvtbitmap", Fvtbitmap),
-                                      size_text("Fvbbitmap", Fvbbitmap),
-                                      size_text("Fhbitmap", Fhbitmap),
-                                      size_text("Fhlbitmap", Fhlbitmap),
-                                      size_text("Fhrbitmap", Fhrbitmap)}
+                    OnLog(QStringList{
+                        size_text("Fvbitmap", Fvbitmap), size_text("Fvtbitmap", Fvtbitmap),
+                        size_text("Fvbbitmap", Fvbbitmap), size_text("Fhbitmap", Fhbitmap),
+                        size_text("Fhlbitmap", Fhlbitmap), size_text("Fhrbitmap", Fhrbitmap)}
                               .join(u'\r'));
             } else if (BackgroundStyle != bsResizeFill) {
                 Fibitmap = copy_of(Fsbitmap, 0, top, pw, ph - top);
@@ -297,8 +286,8 @@ void TOnPanelBackground::paint_split(TNY_canvas& canvas, const TRect& r, TColor 
                 for (int c = lw / hw; c <= (w - rw) / hw; ++c) tile(hw * c, yt);
                 const bool right = BackLogoStyle == blsRight;
                 if (Fhlbitmap.height() > 0)
-                    copy_to(canvas, 0,
-                            right ? 0 : h - Fhlbitmap.height() - BackgroundBottom, Fhlbitmap);
+                    copy_to(canvas, 0, right ? 0 : h - Fhlbitmap.height() - BackgroundBottom,
+                            Fhlbitmap);
                 if (Fhrbitmap.height() >= 1) {
                     last_y = right ? 0 : h - Fhrbitmap.height() - BackgroundBottom;
                     copy_to(canvas, w - rw, last_y, Fhrbitmap);

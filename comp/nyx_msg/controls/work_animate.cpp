@@ -39,7 +39,8 @@ void TOnWorkAniThread::Execute() {
         while (!stop_.load()) {
             if (OnExecute) OnExecute(this);
             std::unique_lock lock(m_);
-            cv_.wait_for(lock, std::chrono::milliseconds(Interval), [this] { return stop_.load(); });
+            cv_.wait_for(lock, std::chrono::milliseconds(Interval),
+                         [this] { return stop_.load(); });
         }
     } catch (...) {
         // A failing handler ends the loop quietly.

@@ -1,6 +1,8 @@
 // The gradient panel: gradients, borders and client insets, the frame shade once per
 // appearance, the button menu layout and its modal run, the hide timer, and the skinned
 // frame's inactive caption panel.
+#include "controls/gradient_panel.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -8,7 +10,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include "controls/gradient_panel.h"
 #include "forms/common_form.h"
 #include "forms/scheme_form.h"
 #include "panels_fixture.h"
@@ -89,7 +90,7 @@ TEST(GradientPanel, FrameShadeIsDrawnOncePerAppearance) {
     EXPECT_EQ(panel->height(), 30);
     const QColor first = grabbed_pixel(panel, 100, 15);
     EXPECT_TRUE(panel->FramePainted());
-    EXPECT_NEAR(first.red(), 127, 3);  // white under black at opacity 128
+    EXPECT_NEAR(first.red(), 127, 3);                 // white under black at opacity 128
     EXPECT_EQ(grabbed_pixel(panel, 100, 15), first);  // not shaded twice
     panel->HideFrame();
     EXPECT_FALSE(panel->FramePainted());
@@ -232,4 +233,64 @@ TEST(GradientPanel, InactiveSkinnedWindowShadesItsCaptionBand) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
     QCoreApplication::sendEvent(&owner, &change);
     EXPECT_FALSE(panel->isVisible());
+}
+
+TEST(GradientPanel, SampledColoursAndTheFramePanelMaker) {
+    TOnGradientPanel panel;
+    panel.resize(120, 60);
+    EXPECT_EQ(panel.erase_color(), clWindow);  // no picture: the begin colour
+    EXPECT_EQ(panel.GetImageColor(-1, -1), clWindow);
+    // Dark red at the top, light grey at the bottom.
+    panel.SetBackgroundStyle(bsStretched);
+    panel.SetBackImageFile(make_png("two_tone.png", 80, 40, [](QImage& img) {
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 80; ++x)
+                img.setPixelColor(x, y, y < 20 ? QColor(120, 0, 0) : QColor(220, 220, 220));
+    }));
+    EXPECT_EQ(panel.erase_color(), make_rgb(120, 0, 0));
+    EXPECT_EQ(panel.erase_bottom_color(), make_rgb(220, 220, 220));
+    EXPECT_EQ(panel.GetImageColor(-1, -1), make_rgb(120, 0, 0));
+    EXPECT_EQ(panel.GetImageColor(10, 30), make_rgb(220, 220, 220));
+
+    QWidget control;
+    control.resize(150, 90);
+    control.show();
+    std::unique_ptr<TOnGradientPanel> frame(make_frame_panel(&control, clWhite, clNone));
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->parentWidget(), &control);
+    EXPECT_EQ(frame->geometry(), QRect(0, 0, 150, 90));
+    EXPECT_TRUE(frame->IsShowFrame());
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(frame->BorderStyle(), bsSingle);
+    EXPECT_EQ(frame->BeginColor(), gfx_color_darken(clWhite, 128));
+    EXPECT_EQ(frame->frameBrushColor(), clBlack);
+    EXPECT_EQ(frame->BorderColor(), clBtnShadow);
+}
+
+TEST(GradientPanel, PersonPictureWithInitialsOnTheFrame) {
+    QWidget owner;
+    owner.resize(120, 120);
+    owner.setAutoFillBackground(true);
+    owner.setPalette(QPalette(QColor(255, 255, 255)));
+    auto* panel = new TOnGradientPanel(&owner);
+    panel->setGeometry(0, 0, 120, 120);
+    panel->ParentImageControl = &owner;
+    panel->SetGradientStyle(gtFrame);
+    panel->UsePaintPerson = panel->UseInitialName = true;
+    panel->PersonEmptyFile =
+        make_png("empty_person.png", 50, 50, [](QImage& i) { i.fill(QColor(0, 120, 0)); });
+    panel->person_username = "Kim";
+    panel->UseInitialColor = clWhite;
+    panel->hide();
+    owner.show();
+    panel->ShowFrame();
+    const QImage img = panel->grab().toImage();
+    // Centred 50 x 50 circle: green at its middle ring, the initial in white at the centre.
+    EXPECT_NEAR(img.pixelColor(61, 45).green(), 120, 8);
+    EXPECT_LT(img.pixelColor(61, 45).red(), 20);
+    EXPECT_GT(img.pixelColor(5, 5).red(), 100);  // the shaded white outside
+    bool white = false;
+    for (int y = 50; y < 72 && !white; ++y)
+        for (int x = 50; x < 72; ++x) white |= img.pixelColor(x, y) == QColor(255, 255, 255);
+    EXPECT_TRUE(white);
 }

@@ -1,26 +1,27 @@
 // The graphic button: strip measures and stored values, the hover animation's timing, state
 // frames, the count badge, the box outlines, the layouts, and the mouse, accelerator and
 // drop-down menu driven by QTest.
+#include "controls/graphic_button.h"
+
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QTest>
 
-#include "controls/graphic_button.h"
 #include "panels_fixture.h"
 
 namespace {
 
-const std::vector<QColor> kEight = {Qt::red,  Qt::green,  Qt::blue,    Qt::yellow,
+const std::vector<QColor> kEight = {Qt::red,  Qt::green,   Qt::blue,    Qt::yellow,
                                     Qt::cyan, Qt::magenta, Qt::darkRed, Qt::darkGreen};
 
 }  // namespace
 
 TEST(GraphicButton, StripMeasuresAndStoredValues) {
     TOnGraphicButton b;
-    b.SetHotImageFile(make_strip("hot100.png", 20, 20, {Qt::red, Qt::red, Qt::red, Qt::red,
-                                                         Qt::red}));
+    b.SetHotImageFile(
+        make_strip("hot100.png", 20, 20, {Qt::red, Qt::red, Qt::red, Qt::red, Qt::red}));
     EXPECT_EQ(b.HotImageWidth(), 100);
     EXPECT_EQ(b.FrameCount(), 5);
     b.Setframesize(30);
@@ -39,8 +40,8 @@ TEST(GraphicButton, StripMeasuresAndStoredValues) {
 TEST(GraphicButton, HoverFramesStepThenPauseOnTheFirst) {
     TOnGraphicButton b;
     b.resize(40, 40);
-    b.SetHotImageFile(make_strip("hot5.png", 20, 20, {Qt::red, Qt::green, Qt::blue, Qt::cyan,
-                                                       Qt::yellow}));
+    b.SetHotImageFile(
+        make_strip("hot5.png", 20, 20, {Qt::red, Qt::green, Qt::blue, Qt::cyan, Qt::yellow}));
     b.SethotInterval(40);
     b.stopInterval = 600;
     b.show();
@@ -122,23 +123,35 @@ TEST(GraphicButton, BoxOutlinesOfEveryStyle) {
         bool down;
         std::vector<QPoint> points;
     } cases[] = {
-        {obs_roundrect, false, {{2, 0}, {17, 0}, {19, 2}, {19, 7}, {17, 9}, {2, 9}, {0, 7}, {0, 2}}},
-        {obs_roundrect_no_right, false,
+        {obs_roundrect,
+         false,
+         {{2, 0}, {17, 0}, {19, 2}, {19, 7}, {17, 9}, {2, 9}, {0, 7}, {0, 2}}},
+        {obs_roundrect_no_right,
+         false,
          {{2, 0}, {20, 0}, {20, 2}, {20, 10}, {20, 9}, {2, 9}, {0, 7}, {0, 2}}},
-        {obs_roundrect_no_bottom, true,
+        {obs_roundrect_no_bottom,
+         true,
          {{2, 0}, {17, 0}, {19, 2}, {19, 10}, {19, 10}, {0, 10}, {0, 10}, {0, 2}}},
-        {obs_roundrect_no_bottom, false,
+        {obs_roundrect_no_bottom,
+         false,
          {{2, 0}, {17, 0}, {19, 2}, {19, 10}, {19, 9}, {0, 9}, {0, 9}, {0, 2}}},
-        {obs_rectangle, false, {{0, 0}, {19, 0}, {19, 0}, {19, 9}, {19, 9}, {0, 9}, {0, 9}, {0, 0}}},
-        {obs_rectangle_no_right, false,
+        {obs_rectangle,
+         false,
+         {{0, 0}, {19, 0}, {19, 0}, {19, 9}, {19, 9}, {0, 9}, {0, 9}, {0, 0}}},
+        {obs_rectangle_no_right,
+         false,
          {{0, 0}, {20, 0}, {20, 0}, {20, 9}, {20, 9}, {0, 9}, {-1, 9}, {0, 0}}},
-        {obs_rect_round_no_right, false,
+        {obs_rect_round_no_right,
+         false,
          {{0, 0}, {20, 0}, {20, 0}, {20, 10}, {20, 9}, {2, 9}, {0, 7}, {0, 2}}},
-        {obs_rectangle_no_left_right, false,
+        {obs_rectangle_no_left_right,
+         false,
          {{-1, 0}, {20, 0}, {20, 0}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, 9}, {20, 9}}},
-        {obs_rectangle_no_bottom, true,
+        {obs_rectangle_no_bottom,
+         true,
          {{0, 0}, {19, 0}, {19, 0}, {19, 9}, {19, 10}, {0, 10}, {0, 10}, {0, 0}}},
-        {obs_rectangle_no_top_bottom, false,
+        {obs_rectangle_no_top_bottom,
+         false,
          {{0, -1}, {19, -1}, {19, -1}, {19, 9}, {19, 9}, {0, 9}, {0, 9}, {0, -1}}},
     };
     for (const Case& c : cases) {
@@ -167,7 +180,7 @@ TEST(GraphicButton, CaptionAndPictureLayouts) {
         bool caption;
         TRect image;
     } cases[] = {
-        {ilLeft, true, {0, 12, 16, 28}},      {ilLeft, false, {0, 12, 16, 28}},
+        {ilLeft, true, {0, 12, 16, 28}},        {ilLeft, false, {0, 12, 16, 28}},
         {ilTopCenter, false, {42, 12, 58, 28}}, {ilRight, false, {82, 12, 98, 28}},
         {ilBottom, true, {41, 22, 57, 38}},
     };

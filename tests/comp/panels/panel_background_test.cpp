@@ -1,10 +1,11 @@
 // Background pictures: the guide-framed cut, the cover-filling crop, the placement of the
 // anchored and centred styles, and that painting never cuts again.
+#include "controls/panel_background.h"
+
 #include <gtest/gtest.h>
 
 #include <QPainter>
 
-#include "controls/panel_background.h"
 #include "graphics/canvas.h"
 #include "graphics/picture_cache.h"
 #include "panels_fixture.h"
@@ -50,13 +51,14 @@ TEST(PanelBackground, GuideFramedPictureCutsIntoSixPieces) {
     struct Case {
         int v0, v1, h0, h1;
         bool vertical, horizontal;
-    } cases[] = {{10, 29, 12, 20, false, true}, {10, 14, 12, 39, true, false},
-                 {0, 5, 12, 20, false, false}, {10, 14, 0, 20, false, false}};
+    } cases[] = {{10, 29, 12, 20, false, true},
+                 {10, 14, 12, 39, true, false},
+                 {0, 5, 12, 20, false, false},
+                 {10, 14, 0, 20, false, false}};
     int n = 0;
     for (const Case& c : cases) {
-        back.SetBackImageFile(guide_picture(QString("guide%1.png").arg(n++), c.v0, c.v1, c.h0,
-                                            c.h1),
-                              200, 100);
+        back.SetBackImageFile(
+            guide_picture(QString("guide%1.png").arg(n++), c.v0, c.v1, c.h0, c.h1), 200, 100);
         EXPECT_EQ(!back.Fvbitmap.isNull(), c.vertical) << c.v0 << "-" << c.v1;
         EXPECT_EQ(!back.Fvtbitmap.isNull() || !back.Fvbbitmap.isNull(), c.vertical);
         EXPECT_EQ(!back.Fhbitmap.isNull(), c.horizontal) << c.h0 << "-" << c.h1;
@@ -102,8 +104,8 @@ TEST(PanelBackground, AnchoredAndCentredStylesPlaceThePicture) {
     struct Case {
         TOnNYBackgroundStyle style;
         int gap;
-        QPoint red;       // a pixel inside the picture
-        QPoint not_red;   // a pixel just outside it
+        QPoint red;      // a pixel inside the picture
+        QPoint not_red;  // a pixel just outside it
     } cases[] = {
         // Gap 10: 5 from the right, 15 above the bottom (rows 75..84 of 100).
         {bsBottomRight, 10, {176, 84}, {176, 85}},

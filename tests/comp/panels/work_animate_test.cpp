@@ -1,11 +1,12 @@
 // The work animation: frame file names, centring over the parent, the stopped states, and the
 // interval worker.
+#include "controls/work_animate.h"
+
 #include <gtest/gtest.h>
 
 #include <QTest>
 #include <atomic>
 
-#include "controls/work_animate.h"
 #include "panels_fixture.h"
 
 TEST(WorkAnimation, FrameNamesAndCentring) {
