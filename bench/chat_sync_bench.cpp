@@ -35,9 +35,10 @@ QString type_of(int n) {
 // The peer's pages: the lines after the key in the statement, oldest first.
 QByteArray page_after(const QByteArray& sql) {
     static const QRegularExpression after(QStringLiteral("line_key > E?'([0-9]*)'"));
+    // Keys are "20261201" and the line number in eight digits: the next line is read off the key
+    // (a scan from the first line would cost the peer more than the client's whole sync).
     const QString from = after.match(QString::fromUtf8(sql)).captured(1);
-    int first = 1;
-    while (first <= kLines && key_of(first) <= from) ++first;
+    const int first = from.size() == 16 ? from.mid(8).toInt() + 1 : 1;
     QByteArray out = "<rows>";
     for (int i = first; i < first + kChatSyncPageRows && i <= kLines; ++i)
         out += "<row><read_count>1</read_count><unread_count>1</unread_count><line_key>" +

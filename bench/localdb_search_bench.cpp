@@ -193,6 +193,18 @@ void BM_LineSearchStoreEnciphered(benchmark::State& state) {
 }
 BENCHMARK(BM_LineSearchStoreEnciphered)->Unit(benchmark::kMillisecond);
 
+// A keyword that no line holds: the whole file is walked for an empty page.
+void BM_LineSearchStoreEncipheredNoMatch(benchmark::State& state) {
+    if (!files().ok) return state.SkipWithError(files().failed);
+    for (auto _ : state) {
+        QString ids;
+        const auto page = db_select_chat_line_room_type(2, "0", "9", ids, "chat", false,
+                                                        QStringLiteral("없는말"), 0, 50);
+        if (!page || !page->empty()) state.SkipWithError("lines found");
+    }
+}
+BENCHMARK(BM_LineSearchStoreEncipheredNoMatch)->Unit(benchmark::kMillisecond);
+
 void BM_LineSearchDirectEnciphered(benchmark::State& state) {
     if (!files().ok) return state.SkipWithError(files().failed);
     const TNY_db_file_paths p = db_file_paths();

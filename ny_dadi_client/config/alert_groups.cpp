@@ -307,3 +307,13 @@ void TNY_inout_box_infos::Display(bool fill_tree, TNY_node_view* tree,
         for (const auto& b : items_) menu->add(b->group_caption, b->group_id, click)->Tag = b.get();
     }
 }
+
+TNY_alert_list& alert_list() {
+    static TNY_alert_list list;
+    return list;
+}
+
+TNY_inout_box_infos& inout_box_infos() {
+    static TNY_inout_box_infos boxes;
+    return boxes;
+}

@@ -165,3 +165,8 @@ public:
 private:
     std::vector<std::unique_ptr<TNY_inout_box_info>> items_;
 };
+
+// The process's alert groups (the link-alert menu) and message-box folders, made on first use.
+// Main thread only.
+[[nodiscard]] TNY_alert_list& alert_list();
+[[nodiscard]] TNY_inout_box_infos& inout_box_infos();

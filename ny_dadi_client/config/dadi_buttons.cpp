@@ -12,10 +12,12 @@
 #include "config/ini_file.h"
 #include "config/names_search.h"
 #include "config/skin_paths.h"
+#include "core/cipher_hash.h"
 #include "core/common_helpers_image.h"
 #include "core/folders.h"
 #include "core/log_thread.h"
 #include "core/path_names.h"
+#include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "core/token_strings.h"
 
@@ -543,6 +545,29 @@ TNY_remembered_buttons& remembered_buttons() {
 QStringList& user_button_list() {
     static QStringList lines;
     return lines;
+}
+QString& user_button_list_file() {
+    static QString file;
+    return file;
+}
+
+bool load_btnlist(const QString& reason) {
+    add_log(QStringLiteral("[load_btnlist] Load - ") + reason, 3);
+    const QString id = own_user_id();
+    user_button_list_file() = is_safe_path_name(id)
+                                  ? with_slash(folder_tree().user_buttons_dir) + id + ".dat"
+                                  : QString();
+    QFile file(user_button_list_file());
+    if (user_button_list_file().isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        add_log(QStringLiteral("[load_btnlist] Load - FAIL"), 3);
+        return false;
+    }
+    add_log(QStringLiteral("[load_btnlist] Load - SUCCESS"), 3);
+    QString text = ansi_or_utf8_to_text(file.readAll());
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    if (text.endsWith(u'\n')) text.chop(1);
+    user_button_list() = text.isEmpty() ? QStringList() : text.split(u'\n');
+    return true;
 }
 
 void set_button_ver_files(const QString& buttons_folder) {

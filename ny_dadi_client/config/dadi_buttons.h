@@ -178,6 +178,11 @@ TNY_remembered_buttons& remembered_buttons();
 // The user's button list: lines whose fields are split at "|" (code first, place third),
 // filled by the loader of the user's button file. Main thread.
 QStringList& user_button_list();
+// The user's button file, user_buttons_dir + "/" + own id + ".dat", stored in
+// user_button_list_file(); when it exists its lines replace user_button_list() (true). Each
+// step is logged with the reason. False for a missing file or an own id that is no safe name.
+bool load_btnlist(const QString& reason);
+[[nodiscard]] QString& user_button_list_file();
 
 // Sets the two version files (nyx_btn_func.ver, nyx_btn_count.ver in the button folder) and
 // turns picture reading on for both lists. Main thread, at main-window creation.

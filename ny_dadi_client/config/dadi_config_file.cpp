@@ -204,8 +204,9 @@ void TNY_dadi_config::LoadFromFile(const QString& user_id) {
 
     for (const auto& k : kKeys) {
         KeyRead r{ini, QString::fromUtf8(k.section), key_name(k.key, user_id), k.read_default()};
-        r.present = ini.has_key(r.section, r.key);
-        if (r.present) r.value = ini.read_string(r.section, r.key);
+        const QString* value = ini.find_value(r.section, r.key);
+        r.present = value != nullptr;
+        if (value) r.value = *value;
         k.load(*this, r);
     }
 

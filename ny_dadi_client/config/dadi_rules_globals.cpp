@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <array>
 
+#include "config/dadi_config.h"
+#include "core/log_thread.h"
 #include "core/process_state.h"
 #include "core/shell_helpers.h"
 #include "core/token_strings.h"
@@ -115,6 +117,22 @@ bool find_local_ip_in_list(const QString& local_ips) {
         if (dot <= 0) continue;
         if (prefixes.contains(ip.left(dot))) {
             write(&Texts::office, ip);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool check_blocked_ip(const QString& local_ips) {
+    const QString all = local_ips.isEmpty() ? get_local_ip(true) : local_ips;
+    for (const QString& entry : blocked_ips()) {
+        add_log(QStringLiteral("block_ip - ") + entry + QStringLiteral(", FL_self_ip - ") + all, 3);
+        // An empty entry occurs in every text; it blocks nothing.
+        if (!entry.isEmpty() && all.contains(entry)) {
+            update_config([](TNY_dadi_config& c) {
+                c.Env_send_file_yes = false;
+                c.Env_download_file_yes = false;
+            });
             return true;
         }
     }

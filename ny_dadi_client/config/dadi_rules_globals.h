@@ -59,6 +59,10 @@ void set_own_member_class(const QString& member_class);
 // PC's address list (tests); empty means the PC's own.
 bool find_local_ip_in_list(const QString& local_ips = {});
 [[nodiscard]] QString office_ip();
+// For each entry of blocked_ips(), logs it with the PC's addresses; the first entry that
+// occurs in the address text switches sending and downloading files off (published settings).
+// True when one did. local_ips as for find_local_ip_in_list.
+bool check_blocked_ip(const QString& local_ips = {});
 
 // Every value above to its start value (tests, a fresh start).
 void reset_rules_globals();

@@ -179,6 +179,13 @@ QString fold(const QString& name) {
     return ascii_lower(name);
 }
 
+// A looked-up name without its outer blanks; the text itself when it has none.
+QString trimmed_name(const QString& name) {
+    if (name.isEmpty() || (name.front().unicode() > 0x20 && name.back().unicode() > 0x20))
+        return name;
+    return trim_blanks(name);
+}
+
 }  // namespace
 
 void TNY_ini_file::build_index() const {
@@ -186,15 +193,25 @@ void TNY_ini_file::build_index() const {
     section_index_.clear();
     pair_index_.clear();
     section_index_.reserve(qsizetype(lines_.size() / 8 + 1));
-    pair_index_.reserve(qsizetype(lines_.size()));
+    // Sections of one folded name share their keys, the first pair of a key winning.
+    std::vector<int> first_header(lines_.size(), -1);
+    QHash<QString, int>* keys = nullptr;
+    int keys_of = -1;
     for (size_t i = 0; i < lines_.size(); ++i) {
         const Line& l = lines_[i];
         if (l.kind == Kind::section) {
             const QString k = fold(l.name);
-            if (!section_index_.contains(k)) section_index_.insert(k, int(i));
+            auto head = section_index_.constFind(k);
+            if (head == section_index_.cend()) head = section_index_.insert(k, int(i));
+            first_header[i] = head.value();
         } else if (l.kind == Kind::pair && l.section >= 0) {
-            const QString k = fold(lines_[size_t(l.section)].name) + u'\x01' + fold(l.name);
-            if (!pair_index_.contains(k)) pair_index_.insert(k, int(i));
+            const int head = first_header[size_t(l.section)];
+            if (head != keys_of) {
+                keys = &pair_index_[head];
+                keys_of = head;
+            }
+            const QString k = fold(l.name);
+            if (!keys->contains(k)) keys->insert(k, int(i));
         }
     }
     index_ready_ = true;
@@ -202,14 +219,17 @@ void TNY_ini_file::build_index() const {
 
 int TNY_ini_file::find_section(const QString& section) const {
     build_index();
-    return section_index_.value(fold(trim_blanks(section)), -1);
+    return section_index_.value(fold(trimmed_name(section)), -1);
 }
 
 int TNY_ini_file::find_pair(int section_line, const QString& key) const {
     if (section_line < 0) return -1;
     build_index();
-    return pair_index_.value(
-        fold(lines_[size_t(section_line)].name) + u'\x01' + fold(trim_blanks(key)), -1);
+    auto keys = pair_index_.constFind(section_line);
+    if (keys == pair_index_.cend())
+        keys = pair_index_.constFind(
+            section_index_.value(fold(lines_[size_t(section_line)].name), -1));
+    return keys == pair_index_.cend() ? -1 : keys->value(fold(trimmed_name(key)), -1);
 }
 
 QStringList TNY_ini_file::sections() const {
@@ -237,6 +257,11 @@ bool TNY_ini_file::has_section(const QString& section) const {
 
 bool TNY_ini_file::has_key(const QString& section, const QString& key) const {
     return find_pair(find_section(section), key) >= 0;
+}
+
+const QString* TNY_ini_file::find_value(const QString& section, const QString& key) const {
+    const int p = find_pair(find_section(section), key);
+    return p < 0 ? nullptr : &lines_[size_t(p)].value;
 }
 
 QString TNY_ini_file::read_string(const QString& section, const QString& key,

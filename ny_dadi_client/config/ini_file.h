@@ -59,6 +59,9 @@ public:
     [[nodiscard]] QStringList keys(const QString& section) const;
     [[nodiscard]] bool has_section(const QString& section) const;
     [[nodiscard]] bool has_key(const QString& section, const QString& key) const;
+    // The value of the key, or null when it is absent: one look-up for "has and read". The
+    // pointer lives until the file changes.
+    [[nodiscard]] const QString* find_value(const QString& section, const QString& key) const;
 
     // The value, or fallback when the section or key is missing.
     [[nodiscard]] QString read_string(const QString& section, const QString& key,
@@ -120,5 +123,6 @@ private:
     std::vector<Line> lines_;
     mutable bool index_ready_ = false;
     mutable QHash<QString, int> section_index_;  // folded section -> first header line
-    mutable QHash<QString, int> pair_index_;     // folded "section\x01key" -> first pair line
+    // first header line of a folded section name -> folded key -> first pair line
+    mutable QHash<int, QHash<QString, int>> pair_index_;
 };

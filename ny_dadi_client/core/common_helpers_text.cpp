@@ -257,6 +257,19 @@ QString size_text(qint64 bytes) {
     return thousands_text(double(bytes) / 1024.0) + QStringLiteral(" KB");
 }
 
+double size_total_in_unit(double bytes, bool as_text, int unit, QString* text) {
+    const double kb = bytes / 1024.0;
+    const double mb = bytes / 1048576.0;
+    if (!as_text) return unit == 2 ? mb : unit == 1 ? kb : bytes;
+    const auto out = [text](double value, const char* name) {
+        if (text) *text = thousands_text(value) + QLatin1Char(' ') + QLatin1String(name);
+        return value;
+    };
+    if (mb >= 1) return out(mb, "MB");
+    if (kb >= 1) return out(kb, "Kb");
+    return out(bytes, "Bytes");
+}
+
 // ---- emoticons and small values -------------------------------------------------------------
 
 int emoticon_font_size(int size) {

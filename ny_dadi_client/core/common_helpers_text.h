@@ -81,6 +81,10 @@
 [[nodiscard]] QString size_text(qint64 bytes);
 // The thousands-grouped whole number ("#,##0"), rounded.
 [[nodiscard]] QString thousands_text(double value);
+// A byte total of a list of files. With as_text: *text becomes "#,##0 MB" from 1 MB, else
+// "#,##0 Kb" from 1 KB, else "#,##0 Bytes", and the total in that unit is returned. Without:
+// the total in bytes (unit 0), KB (1) or MB (2).
+double size_total_in_unit(double bytes, bool as_text, int unit, QString* text);
 
 // ---- emoticons and small values -------------------------------------------------------------
 

@@ -2,6 +2,7 @@
 // and the tick. The display texts are in date_time_format.cpp.
 #include "core/date_time.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <mutex>
@@ -93,7 +94,26 @@ void set_clock(std::function<QDateTime()> now) {
 }
 
 TDateTime local_now() {
-    return to_tdatetime(clock_now().toLocalTime());
+    // localtime_r reads the zone once per tzset(); QDateTime's local conversion looks at the
+    // zone file on every call, which cost more than the rest of reading a chat packet.
+    const QDateTime now = clock_now();
+    const qint64 ms = now.toMSecsSinceEpoch();
+    const qint64 secs = ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
+    const time_t t = time_t(secs);
+    std::tm parts{};
+    TNY_date_fields f;
+    TDateTime value = 0;
+    if (localtime_r(&t, &parts)) {
+        f.year = parts.tm_year + 1900;
+        f.month = parts.tm_mon + 1;
+        f.day = parts.tm_mday;
+        f.hour = parts.tm_hour;
+        f.minute = parts.tm_min;
+        f.second = std::min(parts.tm_sec, 59);  // a leap second reads as :59
+        f.msec = int(ms - secs * 1000);
+        if (encode_date_time(f, &value)) return value;
+    }
+    return to_tdatetime(now.toLocalTime());
 }
 TDateTime server_now() {
     return local_now() + server_time_offset.load();
@@ -198,11 +218,20 @@ QDateTime to_qdatetime_local(TDateTime value) {
 // ---- stamps -----------------------------------------------------------------------------------
 
 QString datetime_to_stamp(bool with_ms, TDateTime value) {
+    // Stamped on every packet and line: digits written straight, no format parsing.
     const TNY_date_fields f = decode_date_time(value);
-    QString s = QString::asprintf("%04d%02d%02d%02d%02d%02d", f.year, f.month, f.day, f.hour,
-                                  f.minute, f.second);
-    if (with_ms) s += QString::asprintf("%03d", f.msec);
-    return s;
+    char16_t out[17];
+    const auto put = [&](int at, int digits, int n) {
+        for (int i = digits - 1; i >= 0; --i, n /= 10) out[at + i] = char16_t(u'0' + n % 10);
+    };
+    put(0, 4, f.year);
+    put(4, 2, f.month);
+    put(6, 2, f.day);
+    put(8, 2, f.hour);
+    put(10, 2, f.minute);
+    put(12, 2, f.second);
+    if (with_ms) put(14, 3, f.msec);
+    return QString(reinterpret_cast<const QChar*>(out), with_ms ? 17 : 14);
 }
 
 QString datetime_to_stamp2(bool with_ms, TDateTime value) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "core/date_time.h"
+#include "core/info_records.h"
 #include "core/safe_thread_list.h"
 
 struct TNY_dadi_fetch_result_item {
@@ -41,6 +42,9 @@ public:
     [[nodiscard]] TDateTime FieldDate(const QString& name) const;
     // Sets the text of the first field of that name, or adds a text field.
     void UpdateString(const QString& name, const QString& text);
+    // Appends the room-list fields of a chat line or room event ("room_type", "room_key", ...,
+    // "upper_room_key"), the shape the room lists read back.
+    void AssignFrom(const TNY_info_chat_record& record);
 };
 
 class TNY_dadi_fetch_result : public TNY_dadi_safe_thread_list<TNY_dadi_fetch_fields> {
@@ -48,3 +52,11 @@ public:
     // Row index (0-based), or null past the last row.
     [[nodiscard]] TNY_dadi_fetch_fields* GetFields(int index) const;
 };
+
+// A row of a received memo into the memo record: the "msg_*" fields, the receiver ids and
+// names split at CR into their to, copy and hidden parts. The background picture is cleared;
+// record fields the row does not carry keep their values.
+void fetch_to_message_record(TNY_info_message_record& record, const TNY_dadi_fetch_fields& row);
+// A row of a link alert into the record; record fields the row does not carry keep their
+// values.
+void fetch_to_alert_record(TNY_info_message_record& record, const TNY_dadi_fetch_fields& row);

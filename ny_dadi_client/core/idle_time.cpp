@@ -42,8 +42,12 @@ void set_desktop_locked(bool locked) {
 }
 
 std::int64_t TNY_input_idle_source::idle_seconds() {
+    return idle_milliseconds() / 1000;
+}
+
+std::int64_t TNY_input_idle_source::idle_milliseconds() {
     const std::int64_t ms = clock_() - last_user_input_ms();
-    return ms > 0 ? ms / 1000 : 0;
+    return ms > 0 ? ms : 0;
 }
 
 bool TNY_input_idle_source::desktop_locked() {
@@ -124,10 +128,14 @@ bool TNY_x_idle_source::uses_x() const {
 }
 
 std::int64_t TNY_x_idle_source::idle_seconds() {
+    return idle_milliseconds() / 1000;
+}
+
+std::int64_t TNY_x_idle_source::idle_milliseconds() {
     unsigned long ms = 0;
     int state = 0;
-    if (x_ && x_->query(&ms, &state)) return std::int64_t(ms / 1000);
-    return fallback_.idle_seconds();
+    if (x_ && x_->query(&ms, &state)) return std::int64_t(ms);
+    return fallback_.idle_milliseconds();
 }
 
 bool TNY_x_idle_source::screen_saver_active() {
@@ -153,6 +161,12 @@ void set_idle_source(std::shared_ptr<TNY_idle_source> source) {
 
 std::int64_t idle_seconds() {
     return idle_source()->idle_seconds();
+}
+
+std::uint32_t idle_msec() {
+    const std::int64_t ms = idle_source()->idle_milliseconds();
+    if (ms <= 0) return 0;
+    return ms > std::int64_t(UINT32_MAX) ? UINT32_MAX : std::uint32_t(ms);
 }
 bool is_screen_saver_running() {
     return idle_source()->screen_saver_active();

@@ -18,6 +18,8 @@ public:
     virtual ~TNY_idle_source() = default;
     // Seconds since the user's last keyboard or mouse input. Any thread.
     [[nodiscard]] virtual std::int64_t idle_seconds() = 0;
+    // The same in milliseconds; sources that know no finer time give the seconds. Any thread.
+    [[nodiscard]] virtual std::int64_t idle_milliseconds() { return idle_seconds() * 1000; }
     // The screen saver is showing. Any thread.
     [[nodiscard]] virtual bool screen_saver_active() = 0;
     // The session's screen is locked (the input desktop is not the user's). Any thread.
@@ -40,6 +42,7 @@ class TNY_input_idle_source : public TNY_idle_source {
 public:
     explicit TNY_input_idle_source(TNY_tick_clock clock = steady_ms) : clock_(std::move(clock)) {}
     [[nodiscard]] std::int64_t idle_seconds() override;
+    [[nodiscard]] std::int64_t idle_milliseconds() override;
     [[nodiscard]] bool screen_saver_active() override { return false; }
     [[nodiscard]] bool desktop_locked() override;
 
@@ -57,6 +60,7 @@ public:
     TNY_x_idle_source& operator=(const TNY_x_idle_source&) = delete;
 
     [[nodiscard]] std::int64_t idle_seconds() override;
+    [[nodiscard]] std::int64_t idle_milliseconds() override;
     [[nodiscard]] bool screen_saver_active() override;
     [[nodiscard]] bool desktop_locked() override;
     // True when the X extension answers (false: every answer comes from the fallback).
@@ -78,5 +82,7 @@ void set_idle_source(std::shared_ptr<TNY_idle_source> source);
 
 // Shorthands over the current source.
 [[nodiscard]] std::int64_t idle_seconds();
+// Milliseconds since the user's last keyboard or mouse input.
+[[nodiscard]] std::uint32_t idle_msec();
 [[nodiscard]] bool is_screen_saver_running();
 [[nodiscard]] bool is_desktop_locked();

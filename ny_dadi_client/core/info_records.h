@@ -32,7 +32,7 @@ struct TNY_info_message_record {
         all_recvids, recvids, dest_recvids, dest_refer_recvids, dest_hidden_recvids, recvnames,
         dest_recvnames, dest_refer_recvnames, dest_hidden_recvnames, send_date, send_dis_date,
         res_date, recv_date, recv_real_date, read_date, file_list, url, link_opt, back_image_file,
-        etc1, etc2, reply_key, reply_type, hot_message, survey_message, send_device, json,
+        etc1, etc2, etc3, reply_key, reply_type, hot_message, survey_message, send_device, json,
         alert_level;
 };
 

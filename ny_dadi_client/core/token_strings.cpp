@@ -115,9 +115,13 @@ QString ascii_upper(const QString& text) {
 }
 
 QString ascii_lower(const QString& text) {
+    // Most names are lower case already: share the text instead of copying it.
+    const auto upper = [](QChar c) { return c >= QLatin1Char('A') && c <= QLatin1Char('Z'); };
+    const auto first = std::find_if(text.cbegin(), text.cend(), upper);
+    if (first == text.cend()) return text;
     QString out = text;
-    for (QChar& c : out)
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + 32);
+    for (auto it = out.begin() + (first - text.cbegin()); it != out.end(); ++it)
+        if (upper(*it)) *it = QChar(it->unicode() + 32);
     return out;
 }
 

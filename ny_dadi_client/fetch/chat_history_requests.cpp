@@ -410,8 +410,8 @@ bool get_chat_reaction_list(TNY_fetch_packet_object& f) {
     return ok;
 }
 
-std::unique_ptr<TNY_db_connection> open_room_line_query(const TNY_chat_room_item& room) {
-    if (room.Fdb_file.isEmpty()) return nullptr;
+std::unique_ptr<TNY_db_connection> open_room_line_query(TNY_chat_room_item& room) {
+    if (room.Fdb_file.isEmpty() || !room.prepare_caches()) return nullptr;
     auto connection = std::make_unique<TNY_db_connection>(QStringLiteral("room_line_query"));
     if (!db_create_database(room.Fdb_file, *connection)) return nullptr;
     return connection;

@@ -51,10 +51,10 @@ bool get_chat_thread(TNY_fetch_packet_object& client);
 bool get_chat_reaction_list(TNY_fetch_packet_object& client);
 int splite_chat_reaction_list(TNY_fetch_packet_object& client, const QString& body);
 
-// A connection on the room's line cache file for a job's Query_select; null when the room has
-// no cache file. The caller keeps it for the job's life.
-[[nodiscard]] std::unique_ptr<TNY_db_connection> open_room_line_query(
-    const TNY_chat_room_item& room);
+// A connection on the room's line cache file for a job's Query_select, the caches made first;
+// null when the room has no cache file or it cannot be made. The caller keeps it for the job's
+// life.
+[[nodiscard]] std::unique_ptr<TNY_db_connection> open_room_line_query(TNY_chat_room_item& room);
 
 // Installs the methods of the history, cluster, thread and reaction steps.
 void install_chat_history_requests();

@@ -27,9 +27,8 @@ int int_or(const QString& text, int fallback) {
 
 // The line as the transcript shows it, from one reply row.
 void fill_params(TNY_chat_params& p, const TNY_xml_row_slots& s, const QString& key,
-                 const QString& contents) {
+                 const QString& contents, const TNY_dadi_config& c, const QString& now) {
     const auto v = [&](const char* name) { return s.value(QLatin1String(name)); };
-    const auto c = config();
     p.line_key = key;
     p.chat_type = v("chat_type");
     p.unread_count = int_or(v("unread_count"), 0);
@@ -40,15 +39,15 @@ void fill_params(TNY_chat_params& p, const TNY_xml_row_slots& s, const QString& 
     p.send_date = v("chat_send_date");
     p.utc_line_numdate = key;
     p.line_numdate = v("line_num_date");
-    p.last_line_numdate = get_now_stamp();
+    p.last_line_numdate = now;
     const QString font = v("chat_font_name").trimmed();
-    p.font_info.FontName = font.isEmpty() ? c->Env_font_name : font;
+    p.font_info.FontName = font.isEmpty() ? c.Env_font_name : font;
     int size = int_or(v("chat_font_size"), 10);
     if (size <= 0) size = 10;
-    if (size <= 8) size = c->Env_chat_font_size;
+    if (size <= 8) size = c.Env_chat_font_size;
     p.font_info.FontSize = size;
     const QString colour = v("chat_font_color").trimmed();
-    p.font_info.FontColor = colour.isEmpty() ? c->Env_chat_FontColor : text_to_color(colour);
+    p.font_info.FontColor = colour.isEmpty() ? c.Env_chat_FontColor : text_to_color(colour);
     p.font_info.FontStyle = int_or(v("chat_font_style"), 0);
     p.unread_line = int_or(v("read_count"), 0) > 0;
 }
@@ -101,6 +100,11 @@ int splite_chat_search(TNY_fetch_packet_object& f, const QString& body, int* row
     int written = 0;
     bool stopped = false;
     TPageBatch batch(*room);
+    // One clock reading and one settings snapshot per page: the lines arrived together.
+    const QString now = get_now_stamp();
+    const auto settings = config();
+    // Every row sets the same fields, so one record serves the page.
+    TNY_chat_params params;
     const int rows = for_each_xml_row(f, body, true, [&](const TNY_xml_row_slots& s) {
         if (stopped) return;
         const QString key = s.value(QStringLiteral("line_key"));
@@ -128,8 +132,7 @@ int splite_chat_search(TNY_fetch_packet_object& f, const QString& body, int* row
             stopped = true;
             return;
         }
-        TNY_chat_params params;
-        fill_params(params, s, key, contents);
+        fill_params(params, s, key, contents, *settings, now);
         if (!write_line(f, *room, params)) {
             stopped = true;
             return;

@@ -12,6 +12,9 @@
 
 namespace {
 
+// How many of the newest lines a search page looks through before it reads the whole file.
+constexpr int kNewestLines = 20000;
+
 const char kLastKey[] =
     "SELECT line_key AS key_date FROM tbl_chat_line_srh WHERE room_key = :room_key "
     "ORDER BY line_num_date DESC LIMIT 1";
@@ -157,17 +160,27 @@ std::optional<std::vector<TNY_local_chat_room>> db_select_chat_line_room_type(
     const TNY_room_kind_filter filter = room_kind_filter(room_kind, include_left);
     const bool chat =
         filter == TNY_room_kind_filter::chat || filter == TNY_room_kind_filter::chat_with_left;
-    const QString sql =
-        "SELECT s.room_key, s.line_key, s.line_num_date, s.chat_type, s.chat_contents, "
-        "l.room_type, l.room_title, l.list_etc1, l.list_etc2, l.list_etc3, l.room_gubun, "
-        "l.room_users, l.open_desc, l.room_title_chg "
-        "FROM tbl_chat_line_srh s JOIN listdb.tbl_chat_list l ON l.room_key = s.room_key "
-        "WHERE l.owner_id = :owner_id AND l.room_type = :room_type AND " +
-        room_kind_condition(filter, "l") +
-        " AND IFNULL(s.line_key, '') <> '' AND IFNULL(s.chat_type, '') NOT IN ('D', 'I', 'O') "
-        "AND s.line_num_date > :start_stamp AND s.line_num_date <= :end_stamp "
-        "AND s.chat_contents LIKE :keyword" NY_LIKE_ESCAPE
-        " ORDER BY s.line_key DESC LIMIT :limit OFFSET :offset";
+    const auto sql_from = [&](const char* from, const char* newest) {
+        return "SELECT s.room_key, s.line_key, s.line_num_date, s.chat_type, s.chat_contents, "
+               "l.room_type, l.room_title, l.list_etc1, l.list_etc2, l.list_etc3, l.room_gubun, "
+               "l.room_users, l.open_desc, l.room_title_chg FROM " +
+               QString::fromLatin1(from) +
+               " ON l.room_key = s.room_key "
+               "WHERE l.owner_id = :owner_id AND l.room_type = :room_type AND " +
+               room_kind_condition(filter, "l") + QString::fromLatin1(newest) +
+               " AND IFNULL(s.line_key, '') <> '' AND IFNULL(s.chat_type, '') NOT IN ('D', 'I', "
+               "'O') AND s.line_num_date > :start_stamp AND s.line_num_date <= :end_stamp "
+               "AND s.chat_contents LIKE :keyword" NY_LIKE_ESCAPE
+               " ORDER BY s.line_key DESC LIMIT :limit OFFSET :offset";
+    };
+    // First the newest lines, walked by their key until the page is full: a page found among
+    // them is the page of the whole file, since every line left out is older. With fewer matches
+    // there the whole file is read in one pass (a walk by key over all of it costs far more).
+    const QString probe = sql_from("tbl_chat_line_srh s CROSS JOIN listdb.tbl_chat_list l",
+                                   " AND s.line_key >= :newest");
+    const QString whole =
+        sql_from("tbl_chat_line_srh s NOT INDEXED CROSS JOIN listdb.tbl_chat_list l", "");
+    const QString ids_before = ids;
 
     std::vector<TNY_local_chat_room> rooms;
     QString message;
@@ -182,11 +195,24 @@ std::optional<std::vector<TNY_local_chat_room>> db_select_chat_line_room_type(
             return std::nullopt;
         }
         message.clear();
-        add_log(sql, 0);
-        {
-            TNY_sqlite_statement st = s.prepare(sql);
+        // The key of the oldest line of the newest ones; none in a small file.
+        QString newest;
+        if (limit > 0) {
+            TNY_sqlite_statement st =
+                s.prepare(QStringLiteral("SELECT line_key FROM tbl_chat_line_srh ORDER BY line_key "
+                                         "DESC LIMIT 1 OFFSET %1")
+                              .arg(kNewestLines - 1));
+            if (st.next()) newest = st.text(0);
+        }
+        for (const QString* sql : {&probe, &whole}) {
+            if (sql == &probe && newest.isEmpty()) continue;
+            rooms.clear();
+            ids = ids_before;
+            add_log(*sql, 0);
+            TNY_sqlite_statement st = s.prepare(*sql);
             const bool ok =
-                bind_room_page(st, room_type, start_stamp, end_stamp, keyword, limit, offset);
+                bind_room_page(st, room_type, start_stamp, end_stamp, keyword, limit, offset) &&
+                (sql != &probe || st.bind("newest", newest));
             while (ok && st.next()) {
                 TNY_local_chat_room r;
                 r.room_key = st.text(0);
@@ -206,6 +232,8 @@ std::optional<std::vector<TNY_local_chat_room>> db_select_chat_line_room_type(
                 rooms.push_back(std::move(r));
             }
             message = ok ? st.error() : store_failure(s, &st);
+            if (!message.isEmpty() || (sql == &probe && int(rooms.size()) < limit)) continue;
+            break;
         }
         // The statement is finalized above: a detach fails while one still reads listdb.
         if (!s.exec(QString::fromLatin1(kDetach)))

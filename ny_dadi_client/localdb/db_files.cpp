@@ -251,7 +251,8 @@ struct TNY_db_connection_access {
 
 bool TNY_db_connection_access::connect(TNY_db_connection& c, bool skip_journal, QString* error) {
     QString message;
-    if (!c.db_.is_open()) {
+    const bool opening = !c.db_.is_open();
+    if (opening) {
         if (c.database_.isEmpty()) {
             message = QStringLiteral("no database file set on ") + c.name_;
         } else if (!open_keyed(c.db_, c.database_)) {
@@ -262,8 +263,12 @@ bool TNY_db_connection_access::connect(TNY_db_connection& c, bool skip_journal, 
             return false;
         }
     }
-    if (message.isEmpty() && !skip_journal &&
-        !(c.db_.exec(QStringLiteral("PRAGMA journal_mode=WAL")) &&
+    // The log mode is stored in the file, the sync level is not: a quick connection still asks
+    // for NORMAL when it opens (an open transaction refuses the change), or each commit of a WAL
+    // file would wait for the disk.
+    const bool set_sync = !skip_journal || opening;
+    if (message.isEmpty() && set_sync &&
+        !((skip_journal || c.db_.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) &&
           c.db_.exec(QStringLiteral("PRAGMA synchronous=NORMAL")))) {
         message = c.db_.error();
         c.db_.close();

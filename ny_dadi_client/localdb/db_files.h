@@ -52,8 +52,8 @@ private:
 
 // A session on one connection: holds the connection's lock while it lives and connects on
 // demand with the cipher parameters of the current settings, as db_connect_session does
-// (journal statements run only when skip_journal is off). Statements made from db() must not
-// outlive the session.
+// (the log mode is set only when skip_journal is off; the sync level on every open). Statements
+// made from db() must not outlive the session.
 class TNY_db_session {
 public:
     explicit TNY_db_session(TNY_db_connection& connection, bool skip_journal = true);

@@ -25,6 +25,8 @@ struct TNY_table_def {
     // "PRAGMA table_info(<table>)" for tables that gained columns later.
     const char* columns_sql = nullptr;
     std::vector<TNY_added_column> added = {};
+    // Indexes that came later: made in files of every age ("IF NOT EXISTS").
+    std::vector<const char*> added_index = {};
 };
 
 // ---- memo files
@@ -101,7 +103,9 @@ const TNY_table_def kChatLineSrh{
      {"chat_users", "ALTER TABLE tbl_chat_line_srh ADD COLUMN chat_users text"},
      {"chat_gubun", "ALTER TABLE tbl_chat_line_srh ADD COLUMN chat_gubun text"},
      {"chat_font_name", "ALTER TABLE tbl_chat_line_srh ADD COLUMN chat_font_name nvarchar(100)"},
-     {"target_id", "ALTER TABLE tbl_chat_line_srh ADD COLUMN target_id nvarchar(50)"}}};
+     {"target_id", "ALTER TABLE tbl_chat_line_srh ADD COLUMN target_id nvarchar(50)"}},
+    // The search pages walk lines newest first and stop at a full page.
+    {"CREATE INDEX IF NOT EXISTS tbl_chat_line_srh_idx2 ON tbl_chat_line_srh (line_key)"}};
 
 // ---- chat list file
 
@@ -252,15 +256,17 @@ bool run_tables(TNY_db_connection& connection, TNY_db_session& s,
             for (const char* index : t->index_sql)
                 if (!exec(s, index, error)) return false;
             if (t == &kGroup && !seed_groups(s, error)) return false;
-            continue;
+        } else {
+            for (const TNY_added_column& c : t->added) {
+                // Read again before each column: the one before may just have been added.
+                const QSet<QString> columns =
+                    read_names(s, QString::fromLatin1(t->columns_sql), nullptr, 1);
+                if (!columns.contains(QString::fromLatin1(c.name)))
+                    db_exec_quiet(connection, c.alter_sql);
+            }
         }
-        for (const TNY_added_column& c : t->added) {
-            // Read again before each column: the one before may just have been added.
-            const QSet<QString> columns =
-                read_names(s, QString::fromLatin1(t->columns_sql), nullptr, 1);
-            if (!columns.contains(QString::fromLatin1(c.name)))
-                db_exec_quiet(connection, c.alter_sql);
-        }
+        for (const char* index : t->added_index)
+            if (!exec(s, index, error)) return false;
     }
     return true;
 }

@@ -25,6 +25,11 @@ void set_link_group_registrar(TNY_link_group_registrar registrar);
 using TNY_link_notice = std::function<void(const QString& text, const QString& caption, int ms)>;
 void set_link_notice(TNY_link_notice notice);
 
+// Installs both hooks for the running client: a registered folder is added to alert_list()
+// (no sound, no delete days) and a failed deletion is shown with balloon, each on the main
+// thread, whichever thread stored or deleted. A null balloon shows nothing.
+void install_link_alert_hooks(TNY_link_notice balloon);
+
 // The id of a folder made by this store: the upper-case MD5 hex of user id + system name.
 [[nodiscard]] QString link_group_id(const QString& user_id, const QString& system_name);
 

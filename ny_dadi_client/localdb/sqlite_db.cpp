@@ -57,8 +57,16 @@ int TNY_sqlite_statement::parameter(const char* name) {
     if (name && name[0] == ':') {
         index = sqlite3_bind_parameter_index(stmt_, name);
     } else if (name) {
-        const QByteArray prefixed = QByteArray(":") + name;
-        index = sqlite3_bind_parameter_index(stmt_, prefixed.constData());
+        // Bound once per column per row: the prefixed name is built on the stack.
+        char prefixed[64];
+        const size_t n = std::strlen(name);
+        if (n + 2 <= sizeof prefixed) {
+            prefixed[0] = ':';
+            std::memcpy(prefixed + 1, name, n + 1);
+            index = sqlite3_bind_parameter_index(stmt_, prefixed);
+        } else {
+            index = sqlite3_bind_parameter_index(stmt_, (QByteArray(":") + name).constData());
+        }
     }
     if (index == 0) {
         error_code_ = SQLITE_RANGE;

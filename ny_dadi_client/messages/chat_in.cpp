@@ -78,32 +78,6 @@ TNY_chat_room_list& chat_room_list_of_gubun(const QString& gubun) {
     return chat_room_list_main();
 }
 
-void fill_room_row(const TNY_info_chat_record& r, TNY_dadi_fetch_fields& f) {
-    f.AddInteger(QStringLiteral("room_type"), r.room_type);
-    f.AddString(QStringLiteral("room_key"), r.room_key);
-    f.AddString(QStringLiteral("line_key"), r.line_key);
-    f.AddString(QStringLiteral("chat_type"), r.chat_type);
-    f.AddString(QStringLiteral("chat_send_id"), r.send_id);
-    f.AddString(QStringLiteral("room_entry_ids"), r.attend_ids);
-    f.AddString(QStringLiteral("room_entry_names"), r.attend_names);
-    f.AddInteger(QStringLiteral("room_new_count"), r.unread_count);
-    f.AddInteger(QStringLiteral("room_unread_count"), 0);
-    f.AddDate(QStringLiteral("room_last_date"), r.recv_date);
-    f.AddString(QStringLiteral("room_last_datetime"), r.recv_date_disp);
-    f.AddString(QStringLiteral("room_create_date"), r.last_date);
-    f.AddString(QStringLiteral("room_last_data"), r.chat_data_desc);
-    f.AddString(QStringLiteral("room_chat_emo_info"), r.font_info.FontName);
-    f.AddString(QStringLiteral("room_system_url"), r.room_system_url);
-    f.AddString(QStringLiteral("room_members"), r.room_members);
-    f.AddString(QStringLiteral("chat_gubun"), r.chat_gubun);
-    f.AddString(QStringLiteral("agile_code"), r.agile_code);
-    f.AddString(QStringLiteral("agile_title"), r.agile_title);
-    f.AddString(QStringLiteral("open_title"), r.open_title);
-    f.AddString(QStringLiteral("use_open_pass"), r.use_open_pass);
-    f.AddString(QStringLiteral("open_owner"), r.open_owner);
-    f.AddString(QStringLiteral("upper_room_key"), r.upper_roomkey);
-}
-
 bool start_remote_share(bool self, TNY_chat_room_item* room) {
     TNY_remote_info& info = remote_info();
     auto& shell = chat_window_calls().shell;

@@ -208,7 +208,7 @@ bool handle_line_path(TNY_ns_packet_object& ns, TNY_info_chat_record& r, TNY_cha
     bool from_server = false;
     if (!room && is_chat_line_kind(cmd)) {
         TNY_dadi_fetch_fields row;
-        fill_room_row(r, row);
+        row.AssignFrom(r);
         add_log(QStringLiteral("[recieved_sb_chat_data] Create a chat room for the %1 room key. "
                                "(unread count=%2)")
                     .arg(r.room_key)

@@ -9,14 +9,11 @@
 class TNY_ns_packet_object;
 class TNY_chat_room_item;
 class TNY_contacts_item;
-class TNY_dadi_fetch_fields;
 class TNY_form;
 class TNY_dadi_buffer;
 
 // The command word of a packet (0 when too short).
 [[nodiscard]] int get_chat_packet_command(const QByteArray& packet);
-// The room row of a received line (the fetch row a new room is made from).
-void fill_room_row(const TNY_info_chat_record& r, TNY_dadi_fetch_fields& f);
 // Starts the remote-PC share of remote_info(); an address other than the configured relay
 // needs the user's consent first. True when it started.
 bool start_remote_share(bool self, TNY_chat_room_item* room);

@@ -5,7 +5,6 @@
 #include <nlohmann/json.hpp>
 
 #include "config/dadi_config.h"
-#include "treenodes/tree_nodes.h"
 #include "core/date_time.h"
 #include "core/log_thread.h"
 #include "core/process_state.h"
@@ -15,6 +14,7 @@
 #include "model/list_rows.h"
 #include "ns/ns_client.h"
 #include "ns/ns_commands.h"
+#include "treenodes/tree_nodes.h"
 
 TNY_contacts_node* select_tree_user_node = nullptr;
 QString buddy_list_text;
@@ -60,7 +60,7 @@ TNY_contacts_node* row_parent_node(const TOnTreeNode* row) {
 }
 
 void collapse_below(TOnTreeNode* row) {
-    row->Expanded = false;
+    row->SetExpanded(false);
     for (int i = 0; i < row->Count(); ++i) collapse_below(row->Item(i));
 }
 
@@ -88,12 +88,12 @@ void calculate_group(TNY_buddy_treeview* view, TOnTreeNode* row, bool buddy) {
     const int online = buddy ? 0 : node->online_count();
     if (!row->HasChildren()) {
         row->ImageIndex = row->SelectedIndex = 1;
-    } else if (!row->Expanded || (!buddy && total == 0)) {
+    } else if (!row->Expanded() || (!buddy && total == 0)) {
         row->ImageIndex = row->SelectedIndex = 0;
     }
     if (!cfg->Env_all_buddy_no_sort) {
         TOnTreeview& tree = view->tree();
-        TOnTreeNode* top = view->TopItem ? view->TopItem() : tree.Items.GetFirstNode();
+        TOnTreeNode* top = tree.TopItem();
         TOnTreeNode* selected = tree.Selected();
         const bool above = selected && top && selected->AbsoluteIndex() < top->AbsoluteIndex();
         const QString note = QStringLiteral(
@@ -115,8 +115,8 @@ void calculate_group(TNY_buddy_treeview* view, TOnTreeNode* row, bool buddy) {
         }
     }
     if (node->Fno_work != buddy_no_save_self)
-        row->Text =
-            total != 0 ? QStringLiteral("%1 (%2)").arg(node->Fcaption).arg(total) : node->Fcaption;
+        row->SetText(total != 0 ? QStringLiteral("%1 (%2)").arg(node->Fcaption).arg(total)
+                                : node->Fcaption);
 }
 
 // Puts row after target among target's siblings (the "DOWN" side); false without a place.
@@ -245,7 +245,7 @@ int make_treeview_groupname(TNY_buddy_treeview* view, TNY_contacts_node* parent,
     if (sel_view) {
         TOnTreeNode* sel = add_group_row(sel_view, parent->Fseltreenode, node, node->Fseltreenode);
         sel_view->tree().SetSelected(sel);
-        add_group_row(view, parent->Ftreenode, node, node->Ftreenode)->Height = 3;
+        add_group_row(view, parent->Ftreenode, node, node->Ftreenode)->SetHeight(3);
     } else {
         add_group_row(view, parent->Ftreenode, node, node->Ftreenode);
     }
@@ -261,7 +261,7 @@ bool modify_treeview_groupname(TNY_buddy_treeview* view, TOnTreeNode* row, const
         return false;
     }
     node->Fcaption = caption;
-    row->Text = caption;
+    row->SetText(caption);
     calculate_online_treeview(view, row);
     return true;
 }
@@ -277,7 +277,7 @@ bool move_treeview_groupname(TNY_buddy_treeview* view, TOnTreeNode* row, TOnTree
     TNY_contacts_node* target_node = TNY_buddy_treeview::node_group(target);
     if (!node || !target_node) return false;
     TOnTreeview& tree = view->tree();
-    const bool expanded = row->Expanded;
+    const bool expanded = row->Expanded();
     const bool checked = tree.StateChecked(row);
     if (row->Level() != target->Level() || !direct.trimmed().isEmpty()) {
         if (direct != QLatin1String("DOWNLEVEL")) direct = QStringLiteral("DOWN");
@@ -298,7 +298,7 @@ bool move_treeview_groupname(TNY_buddy_treeview* view, TOnTreeNode* row, TOnTree
     if (config()->Env_use_treeview_checkbox) tree.SetChecked(row, checked);
     if (self_tree_user_node) self_tree_user_node->SortAll();
     set_user_rows_height(view, row);
-    if (expanded) row->Expanded = true;
+    if (expanded) row->SetExpanded(true);
     return true;
 }
 

@@ -52,7 +52,7 @@ void add_treeview_user_node(TNY_buddy_treeview* view, TOnTreeNode* parent_row,
         TOnTreeNode* node = view->tree().Items.AddChild(parent_row, user->user_name);
         node->SetData(user);
         node->ImageIndex = node->SelectedIndex = user->user_state;
-        node->Height = config()->Env_view_use_pic ? 5 : 3;
+        node->SetHeight(config()->Env_view_use_pic ? 5 : 3);
         row = view->row(node);
         user->Ftreenode_items.add(row);
         if (TNY_contacts_node* known = group->find_user_id(user->user_id)) {
@@ -144,7 +144,7 @@ bool move_treeview_user_list(TNY_buddy_treeview* view, const QStringList& lines)
             delete node;
         }
         row->MoveTo(target, naAddChild);
-        if (config()->get_draw_user_buddy(0)) row->Height = 2;
+        if (config()->get_draw_user_buddy(0)) row->SetHeight(2);
         left.push_back(old_row);
         last_target = target;
     }
@@ -233,7 +233,7 @@ bool PL_move_per_username(TNY_buddy_treeview* view, TOnTreeNode* row, TOnTreeNod
 void set_user_rows_height(TNY_buddy_treeview* view, TOnTreeNode* row) {
     if (!view || !row || !config()->get_draw_user_buddy(0)) return;
     for (TOnTreeNode* n = row; n; n = n->GetNext())
-        if (TNY_buddy_treeview::node_user(n)) n->Height = 2;
+        if (TNY_buddy_treeview::node_user(n)) n->SetHeight(2);
 }
 
 TOnTreeNode* find_treeview_group_name_or_user(TNY_buddy_treeview* view, bool group_mode,

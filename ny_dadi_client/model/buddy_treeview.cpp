@@ -2,10 +2,10 @@
 // back-link when a node goes.
 #include "model/buddy_treeview.h"
 
-#include "treenodes/tree_nodes.h"
 #include "model/buddy_tree_upkeep.h"
 #include "model/contacts_item.h"
 #include "model/list_rows.h"
+#include "treenodes/tree_nodes.h"
 
 const void* TNY_buddy_row::tree_view() const {
     return &view_->tree();
@@ -34,6 +34,19 @@ int TNY_buddy_row::absolute_index() const {
 void TNY_buddy_row::set_image_index(int index) {
     node_->ImageIndex = index;
     node_->SelectedIndex = index;
+    node_->Owner()->NodeChanged(node_);
+}
+
+void TNY_buddy_row::redraw() {
+    view_->tree().NodeChanged(node_);
+}
+
+int TNY_buddy_treeview::item_height() const {
+    return tree_.ItemHeight;
+}
+
+void TNY_buddy_treeview::TopScroll() {
+    tree_.TopScroll();
 }
 
 void TNY_buddy_row::delete_row() {
@@ -111,7 +124,7 @@ TNY_tree_row* TNY_buddy_treeview::add_row(TNY_tree_row* parent, const QString& t
     TOnTreeNode* node = tree_.Items.AddChild(p, text);
     node->ImageIndex = image;
     node->SelectedIndex = image;
-    node->Height = height_units;
+    node->SetHeight(height_units);
     if (group)
         node->SetData(group);
     else if (user)
@@ -130,7 +143,7 @@ int TNY_buddy_treeview::child_row_count(const TNY_tree_row* row) const {
 }
 
 void TNY_buddy_treeview::expand_all() {
-    for (TOnTreeNode* node : tree_.Items.Nodes()) node->Expanded = true;
+    for (TOnTreeNode* node : tree_.Items.Nodes()) node->SetExpanded(true);
 }
 
 void TNY_buddy_treeview::calculate_online_treeview(TNY_tree_row* group_row, bool active) {

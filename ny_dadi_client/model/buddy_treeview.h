@@ -36,7 +36,7 @@ public:
     [[nodiscard]] QString caption() const override;
     [[nodiscard]] int absolute_index() const override;
     void set_image_index(int index) override;
-    void redraw() override {}
+    void redraw() override;
     void delete_row() override;
 
 private:
@@ -61,14 +61,9 @@ public:
     [[nodiscard]] static TNY_contacts_item* node_user(const TOnTreeNode* node);
     [[nodiscard]] static TNY_contacts_node* node_group(const TOnTreeNode* node);
 
-    // The first row the control shows at its top (the painting control installs it); while
-    // unset the top is the first row.
-    std::function<TOnTreeNode*()> TopItem;
-    int ItemHeight = 20;
-
     // ---- TNY_buddy_tree_view
     [[nodiscard]] const void* view_id() const override { return &tree_; }
-    [[nodiscard]] int item_height() const override { return ItemHeight; }
+    [[nodiscard]] int item_height() const override;
     void clear_tree_view() override;
     TNY_tree_row* add_row(TNY_tree_row* parent, const QString& text, int image,
                           TNY_contacts_node* group, TNY_contacts_item* user,
@@ -76,7 +71,7 @@ public:
     [[nodiscard]] int row_level(const TNY_tree_row* row) const override;
     [[nodiscard]] int child_row_count(const TNY_tree_row* row) const override;
     void expand_all() override;
-    void TopScroll() override {}
+    void TopScroll() override;
     void calculate_online_treeview(TNY_tree_row* group_row, bool active) override;
     void draw_buddy_treenode(TNY_contacts_item* user) override;
     void sort_treeview_by_kind() override;

@@ -86,7 +86,7 @@ TOnTreeNode* add_group_node(TOnTreeview* view, const QString& key, const QString
     item->Assign(line, fields_of(line), {}, true, false);
     TOnTreeNode* node = view->Items.Add(nullptr, {});
     node->SetData(item);
-    node->Height = 3;
+    node->SetHeight(3);
     return node;
 }
 
@@ -369,7 +369,7 @@ void TNY_chat_room_item::add_view_lineinfo(bool Ainsert, bool Aopenchat, bool Aa
             item->Assign(Froom_key, Fopen_title, {}, {}, {}, {}, Fopen_create_date, line);
             node = Ainsert ? view->Items.AddFirst(nullptr, {}) : view->Items.Add(nullptr, {});
             node->SetData(item);
-            node->Height = 2;
+            node->SetHeight(2);
         } else if (!Aagilechat) {
             auto* item = new TNY_chatlist_item;
             item->Assign(line, fields_of(line), Fattend_ids_noself, false, false);
@@ -381,7 +381,7 @@ void TNY_chat_room_item::add_view_lineinfo(bool Ainsert, bool Aopenchat, bool Aa
             // Appended also when inserting: the list is sorted afterwards.
             node = view->Items.Add(nullptr, {});
             node->SetData(item);
-            node->Height = 2;
+            node->SetHeight(2);
         } else if (!Fupper_room_key.isEmpty() && Fupper_room_key != u"N") {
             TNY_chat_room_item* parent_room =
                 chat_room_list_agile().get_chat_item_in_chattingroom(Fupper_room_key);
@@ -401,7 +401,7 @@ void TNY_chat_room_item::add_view_lineinfo(bool Ainsert, bool Aopenchat, bool Aa
                 node = Ainsert ? view->Items.AddChildFirst(parent, {})
                                : view->Items.AddChild(parent, {});
                 node->SetData(item);
-                node->Height = Ainsert ? 3 : 5;
+                node->SetHeight(Ainsert ? 3 : 5);
             }
         } else {
             TOnTreeNode* group = add_group_node(view, Froom_key, Fagile_title);
@@ -410,7 +410,7 @@ void TNY_chat_room_item::add_view_lineinfo(bool Ainsert, bool Aopenchat, bool Aa
             item->Fpic = picture;
             node = view->Items.AddChild(group, {});
             node->SetData(item);
-            node->Height = 2;
+            node->SetHeight(2);
         }
     }
     if (!node) {
@@ -430,7 +430,7 @@ void TNY_chat_room_item::add_treeview_lineinfo(TNY_chat_room_item* Aitem) {
     if (Aitem->Fchat_type == u"D") Aitem->Flast_chat_data = dictionary_text(600238);
     TOnTreeNode* node = FOwner->Ftreeview->Items.Add(nullptr, {});
     node->SetData(Aitem);  // the room is its list's: the deleter leaves it alone
-    node->Height = 2;
+    node->SetHeight(2);
 }
 
 void TNY_chat_room_item::copy_treeview_node(TOnTreeview* Aview) {
@@ -446,7 +446,7 @@ void TNY_chat_room_item::copy_treeview_node(TOnTreeview* Aview) {
     item->Fpic = Fchat_list_item->Fpic;
     TOnTreeNode* node = Aview->Items.Add(nullptr, {});
     node->SetData(item);
-    node->Height = 1;
+    node->SetHeight(1);
 }
 
 // ---- small row updates ------------------------------------------------------------------------

@@ -135,15 +135,21 @@ bool TNY_chat_room_item::set_room_key(const QString& key) {
     }
     Fdb_file = Froom_cache_db_dir + "/chat_room_" + own + ".db";
     Fcollect_db_file = Froom_cache_db_dir + "/chat_collect_" + own + ".db";
-    for (TNY_room_db_file which : {TNY_room_db_file::line, TNY_room_db_file::collect}) {
-        const QString& file = which == TNY_room_db_file::line ? Fdb_file : Fcollect_db_file;
-        const bool marked =
-            which == TNY_room_db_file::line ? Fcreate_db_connect : Fcollect_db_connect;
+    for (const QString& file : {Fdb_file, Fcollect_db_file})
         if (!QFileInfo::exists(file) || !is_file_writable(file))
             add_log("[set_room_key-false] room_key=" + file, 3);
-        if (!marked) open_cache(which);
-    }
     return true;
+}
+
+bool TNY_chat_room_item::prepare_caches() {
+    bool ok = true;
+    for (TNY_room_db_file which : {TNY_room_db_file::line, TNY_room_db_file::collect}) {
+        std::lock_guard guard(Fcache_open_lock);
+        const bool marked =
+            which == TNY_room_db_file::line ? Fcreate_db_connect : Fcollect_db_connect;
+        if (!marked) ok = open_cache(which) && ok;
+    }
+    return ok;
 }
 
 bool TNY_chat_room_item::open_cache(TNY_room_db_file which) {
@@ -160,8 +166,12 @@ bool TNY_chat_room_item::open_cache(TNY_room_db_file which) {
 
 bool TNY_chat_room_item::connect_cache(TNY_room_db_file which) {
     if (!db_) return false;
-    const bool marked = which == TNY_room_db_file::line ? Fcreate_db_connect : Fcollect_db_connect;
-    if (!marked && !open_cache(which)) return false;
+    {
+        std::lock_guard guard(Fcache_open_lock);
+        const bool marked =
+            which == TNY_room_db_file::line ? Fcreate_db_connect : Fcollect_db_connect;
+        if (!marked && !open_cache(which)) return false;
+    }
     if (db_->connected(which)) return true;
     return db_->connect_quick(which);
 }

@@ -21,6 +21,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 #include "core/safe_thread_list.h"
 #include "model/chat_line_record.h"
@@ -226,7 +227,8 @@ public:
 
     // ---- key, members, counts ----
     [[nodiscard]] const QString& room_key() const { return Froom_key; }
-    // Stores the key, makes the three folders and opens both caches. A key that is not
+    // Stores the key, makes the three folders and names both caches; the cache files are made
+    // on first use, so a login with thousands of rooms opens none. A key that is not
     // is_safe_room_key is refused: nothing is stored or made, one log line, false.
     bool set_room_key(const QString& key);
     void set_attend_ids(const QString& ids);
@@ -239,6 +241,9 @@ public:
     void set_dml_working(bool on);
 
     // ---- caches ----
+    // Makes or opens both cache files with their tables unless that is done; false when one
+    // cannot be made. For readers that open the line cache on a connection of their own.
+    bool prepare_caches();
     bool connect_database();
     bool connect_database_collect();
     void disconnect_database();
@@ -312,6 +317,8 @@ public:
 
 private:
     bool open_cache(TNY_room_db_file which);
+    // Held while a cache is checked and made: its first use may come from any thread.
+    std::mutex Fcache_open_lock;
     bool connect_cache(TNY_room_db_file which);
     [[nodiscard]] bool is_self_room() const;
     void release_caches();

@@ -20,6 +20,7 @@
 #include "core/log_thread.h"
 #include "core/process_state.h"
 #include "core/token_strings.h"
+#include "model/contacts_user_data.h"
 #include "model/friends.h"
 #include "model/user_names.h"
 
@@ -85,6 +86,25 @@ void TNY_contacts_item::Assign(const TNY_contacts_item* a) {
     user_sip_password = a->user_sip_password;
     user_xml_pic = a->user_xml_pic;
     connect_type_list = a->connect_type_list;
+}
+
+void TNY_contacts_item::assign_contacts(const TNY_contacts_user_data* a) {
+    if (!a) return;
+    user_id = a->key;
+    user_name = a->name;
+    user_paycl_name = a->paycl_name;
+    user_comp_name = a->comp_name;
+    user_group_code = a->par_key;
+    user_group_name = a->dept_name;
+    user_tel_mobile = a->tel_mobile;
+    user_tel_office = a->tel_comp;
+    user_tel_fax = a->fax;
+    user_email = a->email;
+    user_address = a->comp_addr;
+    user_zipno = a->post_code;
+    user_birthday = a->birth;
+    user_memo = a->etc1;
+    user_gubun = QStringLiteral("4");
 }
 
 void TNY_contacts_item::Assign_record(TNY_contacts_record& d) const {

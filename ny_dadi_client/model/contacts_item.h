@@ -24,6 +24,7 @@
 
 class TNY_contacts_node;
 class TNY_tree_row;
+struct TNY_contacts_user_data;
 class TNY_contacts_item;
 
 // A locked list of objects this entry points at but does not own.
@@ -264,6 +265,10 @@ public:
     void Assign(const TNY_contacts_item* item);
     // Writes every record field from this entry, except user_tweet_id and user_org_code.
     void Assign_record(TNY_contacts_record& data) const;
+    // Fills the entry from a contact of the personal address book (id from its key, the
+    // department from its parent key) and marks it an outside person (user_gubun "4").
+    // Nothing for null.
+    void assign_contacts(const TNY_contacts_user_data* item);
     // Clears the eight action flags and the three button flags (video, mail and job stay).
     void enable_buttons(int gubun);
 

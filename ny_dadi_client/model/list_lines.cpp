@@ -440,7 +440,7 @@ TOnTreeNode* add_msg_list_node(TOnTreeview* Atreeview, int Akind, TNYChatLineInf
     node->SetData(make_row(Alineinfo,
                            Akind == utvk_recv_msg ? QStringLiteral("recv") : QStringLiteral("send"),
                            Apicture));
-    node->Height = 2;
+    node->SetHeight(2);
     if (bracket) Atreeview->EndUpdate();
     TNY_msg_list& list = Akind == utvk_recv_msg   ? msg_list_recv()
                          : Akind == utvk_send_msg ? msg_list_send()
@@ -457,7 +457,7 @@ TOnTreeNode* add_link_alert_line(TOnTreeview* Atreeview, TNYChatLineInfo* Alinei
         node = Afirst ? Atreeview->Items.AddFirst(nullptr, QString())
                       : Atreeview->Items.Add(nullptr, QString());
         node->SetData(make_row(Alineinfo, QStringLiteral("alert"), {}));
-        node->Height = 2;
+        node->SetHeight(2);
         if (!Atreeview->Visible) Atreeview->Visible = true;
     }
     list_once(msg_list_link(), Alineinfo);

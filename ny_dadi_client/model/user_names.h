@@ -10,6 +10,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
+
+#include "core/work_status_badges.h"
 
 struct TNY_dadi_config;
 class TNY_contacts_item;
@@ -64,14 +67,6 @@ inline const QString velmor_sys_self_group = QStringLiteral("velmor_sys_self_gro
 [[nodiscard]] QString get_user_names_of_ids(int mode, const QString& ids, QChar sep, bool show_id,
                                             const QString& names, int max);
 
-// ---- work-status badges -----------------------------------------------------------------------
-
-// The code's badge picture file name ("day_off.png", ...; "btn_celebrate.png" for today's
-// date, "install_yes.png"/"install_no.png" for "Y"/"N"); empty when the code has no badge.
-[[nodiscard]] QString work_status_badge_file(const QString& code);
-// Today's date or one of the "DAY_..." work-status codes.
-[[nodiscard]] bool has_work_status_badge(const QString& code);
-
 // ---- permissions ------------------------------------------------------------------------------
 
 [[nodiscard]] bool is_chat_state(bool all_online, int state);
@@ -104,6 +99,20 @@ void refresh_user_enabled_flags(TNY_contacts_item* user, const TNY_dadi_config& 
 // ---- own user ---------------------------------------------------------------------------------
 
 // When user is the logged-in user's entry: copies it into self_contacts_item and the own
-// profile values, and refills Env_ps_user_org_groups. The login SMS check of the login card
-// belongs to the login window, which calls it after this.
+// profile values, refills Env_ps_user_org_groups, then runs the login SMS check.
 void apply_self_user_info(const TNY_contacts_item* user);
+
+// What the login SMS check asks of the main window; installed with it. Unset members count as
+// "no login card" and "check failed", and hints are not shown.
+struct TNY_login_sms_calls {
+    std::function<bool()> shows_login_card;
+    // The SMS verification step (asks for and checks the code sent to the own mobile).
+    std::function<bool()> check_sms;
+    // A balloon at the main window: text, title, milliseconds.
+    std::function<void(const QString& text, const QString& title, int ms)> display_hint;
+};
+void set_login_sms_calls(const TNY_login_sms_calls& calls);
+// Only with Env_login_SMS_URL set, an own name and the login card still shown: with a mobile
+// number the SMS step runs and a failure shows dictionary text 1000123; without a number the
+// hint shows 1000124 (title 91739, 5000 ms each). True when the check ran and passed.
+bool run_login_sms_check(const QString& own_name, const QString& own_mobile);

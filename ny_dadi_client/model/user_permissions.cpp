@@ -319,6 +319,8 @@ void refresh_user_enabled_flags(TNY_contacts_item* u, const TNY_dadi_config& set
 void apply_self_user_info(const TNY_contacts_item* u) {
     if (!u || u->user_id.isEmpty() || u->user_id != own_user_id()) return;
     QStringList org_groups;
+    bool refill_org_groups = false;
+    QString own_name, own_mobile;
     {
         TNY_registry_lock lock;
         TNY_contacts_item& self = self_contacts_item();
@@ -345,7 +347,11 @@ void apply_self_user_info(const TNY_contacts_item* u) {
         set_own_group_code(self.user_group_code);
         set_own_empno(self.user_empno);
         set_own_tel_codes(self.user_tel_ipphone_trk, self.user_tel_ipphone_chl);
-        if (is_blank(self.user_view_org_groups)) return;
+        refill_org_groups = !is_blank(self.user_view_org_groups);
+        own_name = self.user_name;
+        own_mobile = self.user_tel_mobile;
     }
-    update_config([&](TNY_dadi_config& c) { c.Env_ps_user_org_groups = org_groups; });
+    if (refill_org_groups)
+        update_config([&](TNY_dadi_config& c) { c.Env_ps_user_org_groups = org_groups; });
+    run_login_sms_check(own_name, own_mobile);
 }

@@ -11,6 +11,7 @@
 #include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "core/token_strings.h"
+#include "core/window_hooks.h"
 #include "net/command_codes.h"
 #include "net/net_packet.h"
 #include "net/net_settings.h"
@@ -106,6 +107,7 @@ bool TNY_cs_packet_object::Execute(bool Ano_disconnect) {
     if (FQuering) return false;
     FQuering = true;
     Fresult_code = 0;
+    set_busy_cursor(true);
     if (!FConnected || !FTCP_client->Connected()) Connect();
     if (!FConnected) {
         report_error(dictionary_text(99341) + QLatin1Char('\r') + QStringLiteral("[Module] ") +
@@ -113,11 +115,13 @@ bool TNY_cs_packet_object::Execute(bool Ano_disconnect) {
                      true, 99341);
         if (!Ano_disconnect) DisConnect();
         FQuering = false;
+        set_busy_cursor(false);
         return false;
     }
     const bool result = command == CS_CERTIFY && certify_user();
     if (!Ano_disconnect) DisConnect();
     FQuering = false;
+    set_busy_cursor(false);
     return result;
 }
 

@@ -57,13 +57,72 @@ std::int32_t int_at(TNY_dadi_buffer& b, int offset) {
     return v;
 }
 
-QString json_member_text(const nlohmann::json& o, const char* key) {
-    const auto it = o.find(key);
-    if (it == o.end()) return {};
-    if (it->is_string()) return QString::fromStdString(it->get<std::string>());
-    if (it->is_number() || it->is_boolean()) return QString::fromStdString(it->dump());
-    return {};
-}
+// Reads the option members straight from the parser's events: the option object rides on every
+// chat packet, and a whole document per packet cost more than the rest of the record. A member
+// given twice keeps its last value; one whose value is no string, number or boolean reads empty.
+class TChatOptionReader : public nlohmann::json_sax<nlohmann::json> {
+public:
+    explicit TChatOptionReader(TNY_chat_options& o)
+        : members_{{"chatGubun", &o.chat_gubun},       {"agileCode", &o.agile_code},
+                   {"upperRoomKey", &o.upper_roomkey}, {"sendDevice", &o.send_device},
+                   {"targetID", &o.target_id},         {"open_title", &o.open_title},
+                   {"agile_title", &o.agile_title},    {"open_owner", &o.open_owner},
+                   {"threadKey", &o.thread_key},       {"fileType", &o.file_type}} {}
+
+    bool null() override { return value({}); }
+    bool boolean(bool v) override { return value(v ? "true" : "false"); }
+    bool number_integer(number_integer_t v) override { return value(std::to_string(v)); }
+    bool number_unsigned(number_unsigned_t v) override { return value(std::to_string(v)); }
+    bool number_float(number_float_t v, const string_t&) override {
+        return value(nlohmann::json(v).dump());
+    }
+    bool string(string_t& v) override { return value(v); }
+    bool binary(binary_t&) override { return value({}); }
+    bool start_object(std::size_t) override { return open(); }
+    bool end_object() override { return close(); }
+    bool start_array(std::size_t) override {
+        if (depth_ == 0) top_is_object_ = false;
+        return open();
+    }
+    bool end_array() override { return close(); }
+    bool key(string_t& k) override {
+        target_ = nullptr;
+        if (depth_ == 1)
+            for (const auto& m : members_)
+                if (k == m.name) target_ = m.text;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        return false;
+    }
+    [[nodiscard]] bool top_is_object() const { return top_is_object_; }
+
+private:
+    bool value(const std::string& text) {
+        if (depth_ == 0) top_is_object_ = false;
+        if (depth_ == 1 && target_) *target_ = QString::fromStdString(text);
+        target_ = depth_ == 1 ? nullptr : target_;
+        return true;
+    }
+    bool open() {
+        if (depth_ == 1 && target_) target_->clear();  // an object or array reads empty
+        if (depth_ == 1) target_ = nullptr;
+        ++depth_;
+        return true;
+    }
+    bool close() {
+        --depth_;
+        return true;
+    }
+    struct Member {
+        const char* name;
+        QString* text;
+    };
+    Member members_[10];
+    QString* target_ = nullptr;
+    int depth_ = 0;
+    bool top_is_object_ = true;
+};
 
 }  // namespace
 
@@ -145,19 +204,11 @@ bool split_chat_packet(const QByteArray& packet, TNY_chat_packet_fields& out) {
 TNY_chat_options read_chat_options(const QString& json) {
     TNY_chat_options o;
     if (is_blank(json)) return o;
-    const nlohmann::json doc = nlohmann::json::parse(json.toStdString(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) return o;
-    o.chat_gubun = json_member_text(doc, "chatGubun");
-    o.agile_code = json_member_text(doc, "agileCode");
-    o.upper_roomkey = json_member_text(doc, "upperRoomKey");
-    o.send_device = json_member_text(doc, "sendDevice");
-    o.target_id = json_member_text(doc, "targetID");
-    o.open_title = json_member_text(doc, "open_title");
-    o.agile_title = json_member_text(doc, "agile_title");
-    o.open_owner = json_member_text(doc, "open_owner");
-    o.thread_key = json_member_text(doc, "threadKey");
-    o.file_type = json_member_text(doc, "fileType");
-    return o;
+    TNY_chat_options read;
+    TChatOptionReader reader(read);
+    const std::string text = json.toStdString();
+    if (!nlohmann::json::sax_parse(text, &reader) || !reader.top_is_object()) return o;
+    return read;
 }
 
 QString make_chat_option_json(const QString& chat_gubun, const QString& agile_code,

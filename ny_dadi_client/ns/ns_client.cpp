@@ -14,6 +14,7 @@
 #include "core/process_state.h"
 #include "core/shell_helpers.h"
 #include "core/text_lookup.h"
+#include "core/window_hooks.h"
 #include "net/command_codes.h"
 #include "net/net_settings.h"
 #include "net/net_socket.h"
@@ -271,6 +272,7 @@ bool TNY_ns_packet_object::reconnect_loop() {
 bool TNY_ns_packet_object::Execute() {
     FNormalDisconnect.store(false);
     FNeedReConnect.store(false);
+    const TNY_busy_cursor_scope busy;
     QElapsedTimer timer;
     timer.start();
     try {

@@ -3,7 +3,10 @@
 #include "treenodes/tree_nodes.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <QDir>
+#include <QFile>
 #include <stdexcept>
 
 namespace {
@@ -53,7 +56,7 @@ TEST(OnTreeview, AddOperationsPlaceNodesAndLinksFollow) {
     EXPECT_EQ(b11->GetNext(), b2);  // climbs to the parent's next sibling
     EXPECT_EQ(d->GetNext(), nullptr);
     EXPECT_EQ(a->Parent(), nullptr);
-    EXPECT_EQ(a->Height, 1);
+    EXPECT_EQ(a->Height(), 1);
 }
 
 TEST(OnTreeview, DeletingANodeFreesItsSubtreeAndClearsTheTreeLists) {
@@ -183,6 +186,52 @@ TEST(OnTreeview, CheckMarksAndChildTest) {
     EXPECT_TRUE(tree.CheckNodes.empty());
     EXPECT_FALSE(tree.StateChecked(c));
     EXPECT_FALSE(tree.StateChecked(nullptr));
+
+    tree.SetCheckParentNodes(gg, true);  // the groups above it, not the leaves
+    EXPECT_TRUE(tree.StateChecked(root) && tree.StateChecked(c) && tree.StateChecked(g));
+    EXPECT_FALSE(tree.StateChecked(leaf) || tree.StateChecked(gg));
+}
+
+// The shown rows follow expansion, heights, deletion, moves and sorting without a rebuild by
+// the caller; lookups by position find the row whose span holds it.
+TEST(OnTreeview, RowLayoutFollowsEveryChange) {
+    TOnTreeview tree;
+    TOnTreeNode* a = tree.Items.Add(nullptr, "b-group");
+    TOnTreeNode* a1 = tree.Items.AddChild(a, "a1");
+    tree.Items.AddChild(a, "a2");
+    TOnTreeNode* b = tree.Items.Add(nullptr, "a-group");
+    EXPECT_EQ(tree.RowCount(), 2);  // collapsed: children have no rows
+    EXPECT_EQ(tree.NodeRow(a1), -1);
+    a->SetExpanded(true);
+    EXPECT_EQ(tree.RowCount(), 4);
+    EXPECT_EQ(tree.NodeRow(b), 3);
+    a1->SetHeight(3);
+    const struct {
+        double units;
+        int row;
+    } cases[] = {{0, 0}, {0.99, 0}, {1, 1}, {3.5, 1}, {4, 2}, {5, 3}, {6, -1}, {-1, -1}};
+    for (const auto& c : cases) EXPECT_EQ(tree.RowAtUnits(c.units), c.row) << c.units;
+    EXPECT_EQ(tree.RowTopUnits(tree.RowCount()), 6);
+    a1->Delete();
+    EXPECT_EQ(tree.RowCount(), 3);
+    tree.AlphaSort();
+    EXPECT_EQ(tree.RowNode(0), b);
+    b->MoveTo(a, naAddChild);
+    EXPECT_EQ(tree.RowCount(), 3);
+    EXPECT_EQ(tree.RowNode(2), b);
+}
+
+TEST(OnTreeview, ItemListFileRoundTrip) {
+    TOnTreeview tree;
+    tree.SetItemList({"top", " child", "second"});
+    const QString file = QDir::temp().filePath(QStringLiteral("item_list_%1.txt").arg(getpid()));
+    ASSERT_TRUE(tree.SaveToFile(file));
+    TOnTreeview copy;
+    ASSERT_TRUE(copy.LoadFromFile(file));
+    EXPECT_EQ(texts(copy), (QStringList{"top", "child", "second"}));
+    EXPECT_EQ(copy.Items.Item(1)->Level(), 1);
+    QFile::remove(file);
+    EXPECT_FALSE(copy.LoadFromFile(file));
 }
 
 TEST(OnTreeview, ItemListTextRoundTripAndBadLevels) {

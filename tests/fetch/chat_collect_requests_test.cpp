@@ -213,7 +213,7 @@ TEST_F(ChatCollect, CollectedItemsOfARoomFromItsLineCache) {
     row->AddString("room_key", "room1");
     TNY_chat_room_item* room =
         list.create_room_item(utnck_none, *row, 0, false, false, false, false, true);
-    ASSERT_TRUE(room);
+    ASSERT_TRUE(room && room->prepare_caches());
     {
         TNY_sqlite_db db;
         ASSERT_TRUE(db.open(room->Fdb_file, {}, false));

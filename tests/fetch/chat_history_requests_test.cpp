@@ -62,7 +62,7 @@ protected:
         row->AddString("room_entry_ids", "me|kim|");
         TNY_chat_room_item* room =
             list.create_room_item(utnck_none, *row, 0, false, false, false, false, true);
-        EXPECT_TRUE(room);
+        EXPECT_TRUE(room && room->prepare_caches());
         TNY_sqlite_db db;
         EXPECT_TRUE(db.open(room->Fdb_file, {}, false)) << db.error().toStdString();
         db.exec("BEGIN");

@@ -171,3 +171,38 @@ TEST_F(Stores, RoomLinesKeywordLastKeyAndDelete) {
     db_get_chat_line_srh_last_key("J", true, key);
     EXPECT_EQ(key, "J1");
 }
+
+// Pages come from the newest lines when they hold a full page and from the whole file when not;
+// either way the page is the one the whole file gives.
+TEST_F(Stores, LineSearchPagesAreThoseOfTheWholeFileBeyondTheNewestLines) {
+    add_room("A", "chat", "E");
+    constexpr int kLines = 20500;
+    QStringList hot;  // keys of the matching lines, newest first
+    {
+        TNY_db_session s(chat_search_connection());
+        ASSERT_TRUE(s && s.exec("BEGIN"));
+        for (int i = 1; i <= kLines; ++i) {
+            const QString key = QStringLiteral("L%1").arg(i, 6, 10, QLatin1Char('0'));
+            const QString text = i % 100 == 0 ? "hot line" : i <= 3 ? "rare line" : "plain line";
+            if (i % 100 == 0) hot.prepend(key);
+            TNY_sqlite_statement* st = s.kept(
+                "INSERT INTO tbl_chat_line_srh (room_key, line_key, line_num_date, "
+                "chat_type, chat_contents) VALUES ('A', :k, '20240101000000', 'T', :c)");
+            ASSERT_TRUE(st && st->bind("k", key) && st->bind("c", text) && st->exec());
+        }
+        ASSERT_TRUE(s.exec("COMMIT"));
+    }
+    const auto keys = [](const QString& word, int offset, int limit) {
+        QString ids;
+        const auto list = db_select_chat_line_room_type(2, "20231231000000", "20241231000000", ids,
+                                                        "chat", false, word, offset, limit);
+        QStringList k;
+        if (!list) return QStringList{"failed"};
+        for (const auto& r : *list) k << r.last_line_key;
+        return k;
+    };
+    EXPECT_EQ(keys("hot", 0, 50), hot.mid(0, 50));      // among the newest lines
+    EXPECT_EQ(keys("hot", 180, 50), hot.mid(180, 50));  // runs past them: 25 lines
+    EXPECT_EQ(keys("rare", 0, 50), (QStringList{"L000003", "L000002", "L000001"}));
+    EXPECT_EQ(keys("none", 0, 50), QStringList{});
+}

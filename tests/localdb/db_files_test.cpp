@@ -394,3 +394,23 @@ TEST_F(LocalDb, FourWritersOnOneFileNeverShareAStatementAtOnce) {
 }
 
 }  // namespace
+
+// The sync level lives in the connection, not the file: a quick connection must still ask for
+// NORMAL, and connecting again inside an open transaction must not fail on it.
+TEST_F(LocalDb, AQuickConnectionSyncsNormallyAndReconnectsInsideATransaction) {
+    const QString path = root + "quick.db";
+    make_plain_file(path, 1);
+    TNY_db_connection c("quick");
+    set_encrypt(false);
+    ASSERT_TRUE(db_create_database(path, c));
+    ASSERT_TRUE(db_connect_session(c, true));
+    {
+        TNY_db_session s(c);
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s.db().scalar("PRAGMA synchronous"), "1");
+        ASSERT_TRUE(s.exec("BEGIN"));
+    }
+    ASSERT_TRUE(db_connect_session(c, true));
+    TNY_db_session s(c);
+    ASSERT_TRUE(s.exec("INSERT INTO t VALUES ('in the batch')") && s.exec("COMMIT"));
+}

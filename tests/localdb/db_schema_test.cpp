@@ -108,7 +108,7 @@ TEST_F(LocalDb, EveryTableHasItsColumnsAndIndexesAsListed) {
          "chat_type nvarchar(2)|chat_send_id nvarchar(50)|chat_send_name text|chat_title text|"
          "chat_users text|chat_gubun text|chat_contents text|chat_font_name nvarchar(100)|"
          "target_id nvarchar(50)",
-         "tbl_chat_line_srh_idx1 unique room_key,line_key"},
+         "tbl_chat_line_srh_idx1 unique room_key,line_key|tbl_chat_line_srh_idx2 plain line_key"},
         {p.chat_list, "tbl_chat_list",
          "owner_id nvarchar(50)|room_key nvarchar(128)|room_type nvarchar(1)|room_title text|"
          "room_favor integer|room_favor_date nvarchar(18)|room_state nvarchar(1)|"
@@ -188,7 +188,7 @@ void make_old_file(const QString& path, const QStringList& statements) {
     for (const QString& s : statements) ASSERT_TRUE(db.exec(s)) << s.toStdString();
 }
 
-TEST_F(LocalDb, OlderFilesGainTheirMissingColumnsAndTheNewUsersRelIndex) {
+TEST_F(LocalDb, OlderFilesGainTheirMissingColumnsAndTheNewIndexes) {
     const QString chat_list = root + "data/chat/chat_list_kim01.db";
     const QString chat_search = root + "data/chat/chat_data_kim01.db";
     const QString addr = root + "data/addr/addr_data_kim01.db";
@@ -217,6 +217,9 @@ TEST_F(LocalDb, OlderFilesGainTheirMissingColumnsAndTheNewUsersRelIndex) {
               (QStringList{"room_key nvarchar(70)", "line_key nvarchar(70)", "chat_title text",
                            "chat_send_name text", "chat_users text", "chat_gubun text",
                            "chat_font_name nvarchar(100)", "target_id nvarchar(50)"}));
+    // The search file of any age gets the index the search pages walk.
+    EXPECT_EQ(indexes_of(chat_search, "tbl_chat_line_srh"),
+              QStringList{"tbl_chat_line_srh_idx2 plain line_key"});
     EXPECT_EQ(indexes_of(addr, "tbl_users_rel"),
               QStringList{"tbl_users_rel_idx2 unique user_owner_id,user_id"});
     // An existing group table gets no starting rows.

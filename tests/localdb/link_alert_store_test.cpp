@@ -1,8 +1,12 @@
 // The link-alert store on a real enciphered link file.
 #include "localdb/link_alert_store.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QThread>
+#include <thread>
 
+#include "config/alert_groups.h"
 #include "core/date_time.h"
 #include "core/text_lookup.h"
 #include "stores_fixture.h"
@@ -148,4 +152,42 @@ TEST_F(Stores, LinkFailuresGiveMinusOneAndTellTheUser) {
     EXPECT_TRUE(notices[0].startsWith(dictionary_text(91739) + "|3000|no such table"));
     EXPECT_FALSE(db_update_link_confirm_all(alert("", "")));
     set_link_notice({});
+}
+
+TEST_F(Stores, InstalledHooksFileFoldersInTheAlertMenuAndShowFailuresOnTheMainThread) {
+    alert_list().ClearAll();
+    TNY_menu_entry menu;
+    alert_list().PopupMenuGroup = &menu;
+    QStringList balloons;
+    bool balloon_on_main = false;
+    install_link_alert_hooks([&](const QString& text, const QString& caption, int ms) {
+        balloon_on_main = QThread::currentThread() == QCoreApplication::instance()->thread();
+        balloons << caption + "|" + QString::number(ms) + "|" + text;
+    });
+    // Stored from a worker, as the link worker does: the folder reaches the menu afterwards.
+    std::thread worker([] { ASSERT_TRUE(db_save_link_data(alert("W1", "Approval"))); });
+    worker.join();
+    EXPECT_EQ(alert_list().Count(), 0);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(alert_list().Count(), 1);
+    EXPECT_EQ(alert_list().index_alert(0)->db_group_id, link_group_id("kim01", "Approval"));
+    ASSERT_EQ(menu.Count(), 1);
+    EXPECT_EQ(menu.Items(0)->Caption, "Approval");
+    // A second alert of the system and the server's announcement of that folder add nothing.
+    ASSERT_TRUE(db_save_link_data(alert("W2", "Approval")));
+    EXPECT_EQ(alert_list().Count(), 1);
+
+    ASSERT_TRUE(exec_on(link_connection(), "DROP TABLE tbl_alram_message"));
+    std::thread failing([] { EXPECT_FALSE(db_delete_group("X", true)); });
+    failing.join();
+    EXPECT_TRUE(balloons.isEmpty());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(balloons.size(), 1);
+    EXPECT_TRUE(balloons[0].startsWith(dictionary_text(91739) + "|3000|"));
+    EXPECT_TRUE(balloon_on_main);
+
+    set_link_group_registrar({});
+    set_link_notice({});
+    alert_list().ClearAll();
+    alert_list().PopupMenuGroup = nullptr;
 }

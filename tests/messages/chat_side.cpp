@@ -209,6 +209,7 @@ QStringList TChatSide::cached_lines(const QString& root, const QString& own_id,
                                     const QString& room_key) {
     const QString path =
         root + "/prog/cache/chat/" + room_key + "/db_file/chat_room_" + own_id + ".db";
+    if (!QFileInfo::exists(path)) return {};  // the room never wrote a line
     TNY_sqlite_db db;
     if (!db.open(path, {}, false)) return {"open failed: " + db.error()};
     TNY_sqlite_statement st = db.prepare(

@@ -120,7 +120,7 @@ TEST_F(BuddyTree, GroupCountersAndImages) {
     EXPECT_EQ(row_of(empty)->Text, "Empty");
     EXPECT_EQ(row_of(empty)->ImageIndex, 1);  // no child rows
     EXPECT_EQ(row_of(self)->Text, "");        // its text is left to its builder
-    row_of(team)->Expanded = false;
+    row_of(team)->SetExpanded(false);
     calculate_online_treeview(view.get(), row_of(team));
     EXPECT_EQ(row_of(team)->ImageIndex, 0);  // collapsed with children
     team->Fuser_cnt = 5;                     // the server's count wins
@@ -183,7 +183,7 @@ TEST_F(BuddyTree, UserListsAddMoveAndDelete) {
     ASSERT_TRUE(add_treeview_user_list(view.get(), add));
     EXPECT_EQ(team->usercount(), 4);  // kim was there already, ghost is unknown
     EXPECT_EQ(row_of(team)->Text, "Team (4)");
-    EXPECT_FALSE(row_of(team)->Expanded);  // the new rows come with the next expansion
+    EXPECT_FALSE(row_of(team)->Expanded());  // the new rows come with the next expansion
     EXPECT_FALSE(add_treeview_user_list(view.get(), add));
 
     // Move lee to Other; a second move to the same group changes nothing.

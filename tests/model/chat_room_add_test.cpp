@@ -13,7 +13,6 @@
 #include "chatlines/chat_line_data.h"
 #include "config/dadi_config.h"
 #include "config/skin_paths.h"
-#include "treenodes/tree_nodes.h"
 #include "core/fetch_rows.h"
 #include "core/folders.h"
 #include "core/log_thread.h"
@@ -28,6 +27,7 @@
 #include "model/list_rows.h"
 #include "model/work_records.h"
 #include "room_fixture.h"
+#include "treenodes/tree_nodes.h"
 
 namespace {
 
@@ -91,6 +91,7 @@ protected:
         return r->add_chat(c, nullptr, gubun, params ? params : &own, false);
     }
     QStringList cached(const TNY_chat_room_item* r) {
+        if (!QFileInfo::exists(r->Fdb_file)) return {};  // the room never wrote a line
         return column(r->Fdb_file, "SELECT line_key FROM tbl_chat_line_recv ORDER BY line_key");
     }
     QStringList searched() {
@@ -397,7 +398,7 @@ TEST_F(ChatAdd, TaskBoardRowsHangBelowTheirGroup) {
     top->add_view_lineinfo(false, false, true, false, false, nullptr);
     ASSERT_NE(top->Ftreenode, nullptr);
     ASSERT_NE(top->Fgroup_treenode, nullptr);
-    EXPECT_EQ(top->Fgroup_treenode->Height, 3);
+    EXPECT_EQ(top->Fgroup_treenode->Height(), 3);
     EXPECT_TRUE(top->Fgroup_treenode->DataAs<TNY_chatlist_item>()->Fgroup);
 
     // A child whose parent is not in the task-board list gets no row when not searching.
@@ -410,7 +411,7 @@ TEST_F(ChatAdd, TaskBoardRowsHangBelowTheirGroup) {
     child->add_view_lineinfo(false, false, true, false, true, nullptr);
     ASSERT_NE(child->Ftreenode, nullptr);
     EXPECT_EQ(child->Fgroup_treenode, top->Fgroup_treenode);
-    EXPECT_EQ(child->Ftreenode->Height, 5);
+    EXPECT_EQ(child->Ftreenode->Height(), 5);
     EXPECT_TRUE(child->Fchat_list_item->Fchannel);
 }
 

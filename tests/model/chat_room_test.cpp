@@ -11,7 +11,6 @@
 #include <thread>
 
 #include "config/dadi_config.h"
-#include "treenodes/tree_nodes.h"
 #include "core/cipher_hash.h"
 #include "core/fetch_rows.h"
 #include "core/folders.h"
@@ -25,6 +24,7 @@
 #include "model/chat_room_setup.h"
 #include "model/work_records.h"
 #include "room_fixture.h"
+#include "treenodes/tree_nodes.h"
 
 namespace {
 
@@ -98,12 +98,15 @@ protected:
     std::vector<TNY_db_send_data> jobs;  // guarded by lock
 };
 
-TEST_F(ChatRoom, KeyMakesFoldersAndBothCachesAndLeavesThemClosed) {
+TEST_F(ChatRoom, KeyMakesFoldersFirstUseMakesBothCachesAndLeavesThemClosed) {
     TNY_chat_room_item* r = make("R1");
     ASSERT_TRUE(r);
     EXPECT_TRUE(QFileInfo(room_dir("R1") + "/clip").isDir());
     EXPECT_EQ(r->Fdb_file, room_dir("R1") + "/db_file/chat_room_me.db");
     EXPECT_EQ(r->Fcollect_db_file, room_dir("R1") + "/db_file/chat_collect_me.db");
+    EXPECT_FALSE(QFileInfo::exists(r->Fdb_file));
+    EXPECT_FALSE(r->Fcreate_db_connect);
+    ASSERT_TRUE(r->prepare_caches());
     EXPECT_TRUE(r->Fcreate_db_connect);
     EXPECT_TRUE(r->Fcollect_db_connect);
     EXPECT_EQ(column(r->Fdb_file, "SELECT name FROM sqlite_master WHERE type='index' ORDER BY 1"),

@@ -277,7 +277,7 @@ TEST_F(ListLines, MemoLineConfirmTextsAndRows) {
         EXPECT_EQ(node->DataAs<TNY_msglist_item>()->Flineinfo, line);
         EXPECT_EQ(node->DataAs<TNY_msglist_item>()->Fmsg_type, "recv");
         EXPECT_EQ(node->DataAs<TNY_msglist_item>()->Fpic, "PIC");
-        EXPECT_EQ(node->Height, 2);
+        EXPECT_EQ(node->Height(), 2);
         EXPECT_EQ(msg_list_recv().find_msg_key(m.msg_key), line);
     }
     EXPECT_EQ(drawn.first(), "kim/Kim/40");

@@ -9,6 +9,7 @@
 #include "core/builtin_keys.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
+#include "core/window_hooks.h"
 #include "net_test_support.h"
 #include "peers/cs_peer.h"
 
@@ -294,6 +295,32 @@ TEST_F(CsClient, CustomerLibraryMethodsWithoutTheLibrarySendNoPassword) {
     EXPECT_FALSE(cs->Execute());
     EXPECT_TRUE(peer.requests().back().pwd.isEmpty());
     EXPECT_EQ(cs->result_code(), CS_WRONG_PASSWORD);
+}
+
+TEST_F(CsClient, BusyCursorShowsWhileTheRequestRunsAndIsRestoredOnEveryPath) {
+    std::vector<bool> shown;
+    set_busy_cursor_hook([&](bool busy) { shown.push_back(busy); });
+    bool busy_at_error = false;
+    {
+        TCsPeer peer(options);
+        auto cs = client_for(peer.port(), "RC4");
+        EXPECT_TRUE(cs->Execute());
+    }
+    {  // nothing listens: the failure is reported while the cursor still shows
+        quint16 port;
+        {
+            TCsPeer gone(options);
+            port = gone.port();
+        }
+        auto cs = client_for(port, "RC4");
+        cs->CallbackErrorEvent = [&](TNY_network_component*, TNY_tcp_client*, const QString&, bool,
+                                     int) { busy_at_error = busy_cursor_shown(); };
+        EXPECT_FALSE(cs->Execute());
+    }
+    set_busy_cursor_hook({});
+    EXPECT_TRUE(busy_at_error);
+    EXPECT_FALSE(busy_cursor_shown());
+    EXPECT_EQ(shown, (std::vector<bool>{true, false, true, false}));
 }
 
 }  // namespace

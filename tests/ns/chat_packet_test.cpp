@@ -9,6 +9,7 @@
 #include <QtEndian>
 #include <cstring>
 #include <mutex>
+#include <nlohmann/json.hpp>
 
 #include "config/dadi_config.h"
 #include "core/builtin_keys.h"
@@ -333,4 +334,58 @@ TEST_F(ChatPacketTest, SettingsDriveTheCipher) {
     TNY_info_chat_record r;
     ASSERT_TRUE(recieved_splite_chat_record(make_chat_packet(f), r));
     EXPECT_EQ(r.chat_data_desc, "hello");
+}
+
+// The option reader works on parser events; it must read exactly what the whole document gives.
+TEST(ChatOptions, ReadLikeTheWholeDocument) {
+    const auto from_document = [](const std::string& text) {
+        TNY_chat_options o;
+        const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+        if (doc.is_discarded() || !doc.is_object()) return o;
+        const auto member = [&](const char* key) -> QString {
+            const auto it = doc.find(key);
+            if (it == doc.end()) return {};
+            if (it->is_string()) return QString::fromStdString(it->get<std::string>());
+            if (it->is_number() || it->is_boolean()) return QString::fromStdString(it->dump());
+            return {};
+        };
+        o.chat_gubun = member("chatGubun");
+        o.agile_code = member("agileCode");
+        o.upper_roomkey = member("upperRoomKey");
+        o.send_device = member("sendDevice");
+        o.target_id = member("targetID");
+        o.open_title = member("open_title");
+        o.agile_title = member("agile_title");
+        o.open_owner = member("open_owner");
+        o.thread_key = member("threadKey");
+        o.file_type = member("fileType");
+        return o;
+    };
+    const char* cases[] = {
+        R"({"chatGubun":"A","agileCode":"X1","upperRoomKey":"R","sendDevice":"P","targetID":"",)"
+        R"("open_title":"제목","agile_title":"t","open_owner":"kim","threadKey":"T","fileType":"DOC"})",
+        R"({"chatGubun":1.50,"agileCode":-7,"upperRoomKey":true,"sendDevice":null,"fileType":1e2})",
+        R"({"chatGubun":"first","chatGubun":"last","agileCode":"x","agileCode":{"a":"b"}})",
+        R"({"nested":{"chatGubun":"inner"},"open_title":["a"],"threadKey":"\u00e9\n"})",
+        R"(["chatGubun","A"])",
+        R"("chatGubun")",
+        R"({"chatGubun":"A",)",
+        R"({"chatGubun":"A"} trailing)",
+        R"({"fileType":18446744073709551615,"targetID":false})",
+    };
+    for (const char* c : cases) {
+        SCOPED_TRACE(c);
+        const TNY_chat_options want = from_document(c),
+                               got = read_chat_options(QString::fromUtf8(c));
+        EXPECT_EQ(got.chat_gubun, want.chat_gubun);
+        EXPECT_EQ(got.agile_code, want.agile_code);
+        EXPECT_EQ(got.upper_roomkey, want.upper_roomkey);
+        EXPECT_EQ(got.send_device, want.send_device);
+        EXPECT_EQ(got.target_id, want.target_id);
+        EXPECT_EQ(got.open_title, want.open_title);
+        EXPECT_EQ(got.agile_title, want.agile_title);
+        EXPECT_EQ(got.open_owner, want.open_owner);
+        EXPECT_EQ(got.thread_key, want.thread_key);
+        EXPECT_EQ(got.file_type, want.file_type);
+    }
 }

@@ -10,20 +10,13 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTimer>
-#include <QVariant>
 
+#include "controls/on_treeview_widget.h"
 #include "core/record_defaults.h"
 #include "forms/scheme_form.h"
 #include "graphics/graphic_colors.h"
 #include "graphics/markup_text.h"
 #include "graphics/picture_cache.h"
-
-namespace {
-
-// The add-button picture of the popup control, through its "AddButtonFile" property.
-const char kAddButtonProperty[] = "AddButtonFile";
-
-}  // namespace
 
 TOnGradientPanel::TOnGradientPanel(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
@@ -132,9 +125,9 @@ void TOnGradientPanel::HideFrame() {
     frame_paint_ = false;
     show_frame_ = false;
     setVisible(false);
-    if (ControlPopup && ControlPopup->property(kAddButtonProperty).isValid()) {
-        ControlPopup->setProperty(kAddButtonProperty, add_button_file_);
-        ControlPopup->update();
+    if (auto* tree = dynamic_cast<TOnTreeviewWidget*>(ControlPopup.data())) {
+        tree->SetAddButtonFile(add_button_file_);
+        tree->update();
     }
     end_modal();
     update();
@@ -240,13 +233,10 @@ TOnButtonMenuItem* TOnGradientPanel::FindButtonMenu(int x, int y) const {
 void TOnGradientPanel::ShowModalFrame() {
     if (modal_loop_) return;
     if (hide_timer_) hide_timer_->stop();
-    if (ControlPopup) {
-        const QVariant file = ControlPopup->property(kAddButtonProperty);
-        if (file.isValid()) {
-            add_button_file_ = file.toString();
-            ControlPopup->setProperty(kAddButtonProperty, QString());
-            ControlPopup->update();
-        }
+    if (auto* tree = dynamic_cast<TOnTreeviewWidget*>(ControlPopup.data())) {
+        add_button_file_ = tree->AddButtonFile();
+        tree->SetAddButtonFile(QString());
+        tree->update();
     }
     frame_paint_ = false;
     show_frame_ = true;

@@ -21,8 +21,11 @@
 #include <vector>
 
 #include "config/color_math.h"
+#include "controls/control_enums.h"
 #include "controls/panel_background.h"
 #include "core/rect.h"
+#include "forms/component_log.h"
+#include "forms/on_help_window.h"
 #include "graphics/canvas.h"
 #include "graphics/draw_helpers.h"
 
@@ -33,10 +36,6 @@ class TOnGradientPanel;
 
 enum TOnImagePosition { ipLeft, ipCenter };
 enum TOnPanelBorderStyle { bsNone, bsSingle };
-// Shapes of person pictures.
-enum TNYChatDisplayShape { rvdsRectangle, rvdsCircle, rvdsRoundRect, rvdsNone };
-
-using TNY_component_log = std::function<void(QObject* sender, const QString& text)>;
 using TNotifyEvent = std::function<void(QObject* sender)>;
 
 // One button of the button menu. Owned by the panel once added.
@@ -110,7 +109,7 @@ public:
     TColor SelectLineColor = 0x800000;
     int SelectLineWidth = 0;
     void SetBitmaplayout(TOnImagePosition v) { set_repaint(bitmap_layout_, v); }
-    Qt::Alignment Alignment = Qt::AlignHCenter;
+    TAlignment Alignment = taCenter;
     QString Caption() const { return caption_; }
     void SetCaption(const QString& text);
     TNY_font Font;
@@ -123,8 +122,8 @@ public:
     [[nodiscard]] bool IsShowFrame() const { return show_frame_; }
     bool FixFrame = false;
     TColor BottomColor = clNone, TopColor = clNone;
-    // A control whose add-button picture is hidden while the modal frame runs (its
-    // "AddButtonFile" property, when it has one).
+    // A control whose add-button picture is hidden while the modal frame runs (when it is a
+    // tree view).
     QPointer<QWidget> ControlPopup;
     // A control whose on-screen image forms the background.
     QPointer<QWidget> ParentImageControl;

@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <exception>
 
+#include "controls/canvas_try_lock.h"
 #include "controls/control_pictures.h"
 #include "controls/gradient_panel.h"
 #include "graphics/composed_pictures.h"
@@ -66,7 +67,7 @@ void TOnGradientPanel::paintEvent(QPaintEvent*) {
     TPaintFlag flag(painting_);
     QPainter painter(this);
     TNY_canvas canvas(&painter);
-    const bool locked = trylock && canvas.TryLock();
+    const TOnCanvasTryLock lock(canvas, trylock);
     TRect r = ClientRect();
     try {
         QImage composite;
@@ -91,7 +92,6 @@ void TOnGradientPanel::paintEvent(QPaintEvent*) {
         log(QStringLiteral("[ERROR-") + objectName() + QStringLiteral("] ") +
             QString::fromUtf8(e.what()));
     }
-    if (locked) canvas.Unlock();
 }
 
 void TOnGradientPanel::paint_composite(QImage& composite, TRect& r) {
@@ -210,7 +210,7 @@ void TOnGradientPanel::paint_icon(TNY_canvas& canvas, const TRect& r) {
             text = {client.Left + iw + 10, client.Top + 2, client.Right - 2,
                     client.Bottom - border_gap_ - 2};
         }
-        const int align = Alignment & Qt::AlignRight ? 1 : (Alignment & Qt::AlignLeft ? 0 : 2);
+        const int align = Alignment == taRightJustify ? 1 : (Alignment == taLeftJustify ? 0 : 2);
         canvas.Font = Font;
         gfx_draw_text_rect(canvas, text, false, false, 0, 0, false, true, 1, align, caption_, 0, 0);
     } else {

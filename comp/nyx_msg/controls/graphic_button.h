@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "config/color_math.h"
+#include "controls/control_enums.h"
 #include "core/rect.h"
 #include "graphics/canvas.h"
 #include "graphics/draw_helpers.h"
@@ -28,19 +29,6 @@ class QMenu;
 class QTimer;
 struct TNY_image_list;
 
-enum TOnBoxStyle {
-    obs_roundrect,
-    obs_roundrect_no_right,
-    obs_roundrect_no_bottom,
-    obs_rectangle,
-    obs_rectangle_no_right,
-    obs_rect_round_no_right,
-    obs_rectangle_no_left_right,
-    obs_rect_round_no_left_right,
-    obs_rectangle_no_bottom,
-    obs_rectangle_no_top_bottom,
-    obs_none
-};
 enum TOnImageEffect { ieBright, ieBlend, ieOver, ieNone };
 enum TOnButtonEffect { beAllways, beMouseon, beNone };
 enum TOnImageLayout { ilTop, ilTopCenter, ilBottom, ilLeft, ilRight };
@@ -98,7 +86,7 @@ public:
         update();
     }
     QString WorkCaption;
-    Qt::Alignment Alignment = Qt::AlignHCenter;
+    TAlignment Alignment = taCenter;
     QPointer<QMenu> PopupMenu;
     QPointer<QWidget> ParentImageControl;
     TNY_font Font;

@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <exception>
 
+#include "controls/canvas_try_lock.h"
 #include "controls/control_pictures.h"
 #include "controls/graphic_button.h"
 #include "graphics/bitmap_effects.h"
@@ -162,7 +163,7 @@ void TOnGraphicButton::paintEvent(QPaintEvent*) {
     if (!isVisible()) return;
     QPainter painter(this);
     TNY_canvas canvas(&painter);
-    const bool locked = trylock && canvas.TryLock();
+    const TOnCanvasTryLock lock(canvas, trylock);
     badge_rect_ = {};
     badge_text_.clear();
     try {
@@ -388,7 +389,6 @@ void TOnGraphicButton::paintEvent(QPaintEvent*) {
     } catch (const std::exception&) {
         // A failed paint leaves the control as it was.
     }
-    if (locked) canvas.Unlock();
 }
 
 void TOnGraphicButton::paint_caption(TNY_canvas& canvas, TRect t, const QImage& p, const QImage& f,
@@ -428,7 +428,7 @@ void TOnGraphicButton::paint_caption(TNY_canvas& canvas, TRect t, const QImage& 
         (ImageLayout == ilBottom || ImageLayout == ilLeft || ImageLayout == ilRight) &&
         !no_fix_text_left)
         t.Right -= std::max(canvas.TextWidth(QString::number(hot_count_int)), hot_width_) + 10;
-    const int align = Alignment & Qt::AlignRight ? 1 : (Alignment & Qt::AlignLeft ? 0 : 2);
+    const int align = Alignment == taRightJustify ? 1 : (Alignment == taLeftJustify ? 0 : 2);
     const int valign = MultiEllipsis && !no_button_style ? 0 : 1;
     // A one-line caption that fits is laid out once, as a single line.
     const bool wrap = !EndEllipsis && (caption_.contains(u'\n') || MultiEllipsis ||

@@ -46,6 +46,19 @@ enum TNY_form_type {
 
 enum TNY_modal_kind { umk_none, umk_ok, umk_cancel, umk_close, umk_btn2, umk_btn3 };
 
+// The modal result a button hands its window (0: none); the modal loops end on any other.
+enum TModalResult : int {
+    mrNone = 0,
+    mrOk = 1,
+    mrCancel = 2,
+    mrAbort = 3,
+    mrRetry = 4,
+    mrIgnore = 5,
+    mrYes = 6,
+    mrNo = 7,
+    mrAll = 12
+};
+
 class TNY_form;
 // Asked before a pop-up loop ends; setting close to false keeps it running.
 using TNY_form_close = std::function<void(TNY_form* sender, bool& close)>;
@@ -97,6 +110,9 @@ public:
     QString CheckImageFile, RadioImageFile, UnCheckImageFile, RadioOffImageFile;
     bool looping = false;
     TNY_modal_kind DialogResult = umk_none;
+    int ModalResult = mrNone;  // set by the window's buttons
+    // Shows a help context; without it help buttons click as ordinary buttons.
+    std::function<void(int help_context)> OnHelp;
     bool no_save_form = false;      // placed from defaults only
     bool no_set_mini_form = false;  // no default minimum size
     QPointer<TNY_form> related_form;

@@ -215,9 +215,14 @@ void TNY_canvas::LineTo(int x, int y) {
     QPainter* p = begin();
     if (!p) return;
     apply_pen(p);
-    if (Pen.Width <= 1)
+    if (Pen.Width <= 1) {
+        // Both points inclusive: a flat cap would also drop the last point of (x0, y0)-(ex, ey),
+        // or for some directions the first.
+        QPen pen = p->pen();
+        pen.setCapStyle(Qt::SquareCap);
+        p->setPen(pen);
         p->drawLine(x0, y0, ex, ey);
-    else
+    } else
         p->drawLine(QPointF(x0 + 0.5, y0 + 0.5), QPointF(ex + 0.5, ey + 0.5));
 }
 

@@ -17,6 +17,7 @@
 #include "graphics/canvas.h"
 
 class TNY_image_cache;
+struct TNY_image_list;
 
 // Width of one of n frames of a horizontal strip; 0 for n <= 0, for n = 1 and when the frame
 // would be n + 1 pixels or narrower.
@@ -113,8 +114,9 @@ class TOnGlyph {
 public:
     explicit TOnGlyph(std::function<void()> on_change = {}) : OnChange(std::move(on_change)) {}
 
-    std::function<void()> OnChange;  // the owner's repaint
-    TRect BitmapRect;                // (0, 0, width, height) of BitmapFile
+    std::function<void()> OnChange;             // the owner's repaint
+    TRect BitmapRect;                           // (0, 0, width, height) of BitmapFile
+    const TNY_image_list* ImageList = nullptr;  // not owned; pictures by ImageIndex
     bool IsPngImage = false;
 
     [[nodiscard]] const QString& BitmapFile() const { return FBitmapFile; }

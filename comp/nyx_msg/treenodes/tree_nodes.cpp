@@ -2,6 +2,8 @@
 // tree's lists kept clean, sorting, selection and check lists, and the item list text form.
 #include "treenodes/tree_nodes.h"
 
+#include <QFile>
+#include <QSaveFile>
 #include <algorithm>
 #include <stdexcept>
 
@@ -20,6 +22,31 @@ bool erase_node(List& list, const TOnTreeNode* node) {
 // ---- TOnTreeNode -------------------------------------------------------------------------------
 
 TOnTreeNode::~TOnTreeNode() = default;
+
+void TOnTreeNode::SetText(const QString& text) {
+    if (text == Text) return;
+    Text = text;
+    owner_->NodeChanged(this);
+}
+
+void TOnTreeNode::SetHeight(int units) {
+    units = std::max(1, units);
+    if (units == height_) return;
+    height_ = units;
+    if (IsVisible()) owner_->TreeChanged();
+}
+
+void TOnTreeNode::SetExpanded(bool expanded) {
+    if (expanded == expanded_) return;
+    expanded_ = expanded;
+    if (!children_.empty() && IsVisible()) owner_->TreeChanged();
+}
+
+bool TOnTreeNode::IsVisible() const {
+    for (const TOnTreeNode* p = parent_; p; p = p->parent_)
+        if (!p->expanded_) return false;
+    return true;
+}
 
 std::vector<std::unique_ptr<TOnTreeNode>>& TOnTreeNode::siblings() const {
     return parent_ ? parent_->children_ : owner_->roots_;
@@ -79,6 +106,7 @@ void TOnTreeNode::Delete() {
     const auto it =
         std::find_if(list.begin(), list.end(), [this](const auto& p) { return p.get() == this; });
     if (it != list.end()) list.erase(it);  // frees this node and its subtree
+    if (!tree->destroying_) tree->TreeChanged();
 }
 
 void TOnTreeNode::DeleteChildren() {
@@ -106,6 +134,7 @@ void TOnTreeNode::MoveTo(TOnTreeNode* dest, TNodeAttachMode mode) {
         index = size_t(std::max(0, dest->Index()));
     parent_ = parent;
     to.insert(to.begin() + std::ptrdiff_t(index), std::move(self));
+    owner_->TreeChanged();
 }
 
 // ---- TOnTreeNodes ------------------------------------------------------------------------------
@@ -116,6 +145,7 @@ TOnTreeNode* TOnTreeNodes::insert_at(TOnTreeNode* parent, int index, const QStri
     std::unique_ptr<TOnTreeNode> node(new TOnTreeNode(tree_, parent, text));
     TOnTreeNode* raw = node.get();
     list.insert(list.begin() + std::ptrdiff_t(at), std::move(node));
+    tree_->TreeChanged();
     return raw;
 }
 
@@ -186,6 +216,7 @@ TOnTreeview::~TOnTreeview() {
     Fhot_node = nullptr;
     Selectlist.clear();
     CheckNodes.clear();
+    Selections.clear();
     roots_.clear();
 }
 
@@ -194,6 +225,8 @@ void TOnTreeview::forget_subtree(TOnTreeNode* node, bool notify) {
     if (notify && OnDeletion && !destroying_) OnDeletion(this, node);
     erase_node(Selectlist, node);
     erase_node(CheckNodes, node);
+    erase_node(Selections, node);
+    if (!destroying_) NodeForgotten(node);
     if (Fhot_node == node) Fhot_node = nullptr;
     if (selected_ == node) {
         selected_ = nullptr;
@@ -209,6 +242,56 @@ void TOnTreeview::BeginUpdate() {
 void TOnTreeview::EndUpdate() {
     if (!FBeginUpdated) return;
     FBeginUpdated = false;
+    TreeChanged();
+}
+
+void TOnTreeview::build_layout() const {
+    layout_dirty_ = false;
+    ++layout_serial_;
+    rows_.clear();
+    tops_.assign(1, 0);
+    const auto add = [this](const auto& self,
+                            const std::vector<std::unique_ptr<TOnTreeNode>>& list) -> void {
+        for (const auto& child : list) {
+            TOnTreeNode* node = child.get();
+            node->row_ = int(rows_.size());
+            node->row_serial_ = layout_serial_;
+            rows_.push_back(node);
+            tops_.push_back(tops_.back() + node->height_);
+            if (node->expanded_) self(self, node->children_);
+        }
+    };
+    add(add, roots_);
+}
+
+int TOnTreeview::RowCount() const {
+    if (layout_dirty_) build_layout();
+    return int(rows_.size());
+}
+
+TOnTreeNode* TOnTreeview::RowNode(int i) const {
+    if (layout_dirty_) build_layout();
+    return i >= 0 && size_t(i) < rows_.size() ? rows_[size_t(i)] : nullptr;
+}
+
+int TOnTreeview::RowTopUnits(int i) const {
+    if (layout_dirty_) build_layout();
+    return tops_[size_t(std::clamp(i, 0, int(rows_.size())))];
+}
+
+int TOnTreeview::RowAtUnits(double units) const {
+    if (layout_dirty_) build_layout();
+    if (units < 0 || rows_.empty() || units >= tops_.back()) return -1;
+    // the last top at or before the position
+    const auto it = std::upper_bound(tops_.begin(), tops_.end(), units,
+                                     [](double u, int top) { return u < double(top); });
+    return int(it - tops_.begin()) - 1;
+}
+
+int TOnTreeview::NodeRow(const TOnTreeNode* node) const {
+    if (!node || node->owner_ != this) return -1;
+    if (layout_dirty_) build_layout();
+    return node->row_serial_ == layout_serial_ ? node->row_ : -1;
 }
 
 void TOnTreeview::SetSelected(TOnTreeNode* node) {
@@ -229,6 +312,11 @@ bool TOnTreeview::DeleteSelectNode(TOnTreeNode* node) {
 
 bool TOnTreeview::IsSelectNode(const TOnTreeNode* node) const {
     return node && std::find(Selectlist.begin(), Selectlist.end(), node) != Selectlist.end();
+}
+
+bool TOnTreeview::IsNodeSelected(const TOnTreeNode* node) const {
+    return node && (node == selected_ ||
+                    std::find(Selections.begin(), Selections.end(), node) != Selections.end());
 }
 
 bool TOnTreeview::IsSelectNodeData(const TOnTreeNode* node) const {
@@ -256,6 +344,15 @@ void TOnTreeview::SetCheckNodes(TOnTreeNode* node, bool checked) {
     for (auto& child : node->children_) {
         SetChecked(child.get(), checked);
         if (child->HasChildren()) SetCheckNodes(child.get(), checked);
+    }
+}
+
+void TOnTreeview::SetCheckParentNodes(TOnTreeNode* node, bool checked) {
+    if (!node) return;
+    const int level = node->Level();
+    for (TOnTreeNode* n : Items.Nodes()) {
+        if (n == node) break;
+        if (n->HasChildren() && n->Level() < level) SetChecked(n, checked);
     }
 }
 
@@ -297,6 +394,7 @@ bool TOnTreeview::CustomSort(const TTVCompare& compare, intptr_t data) {
     sort_list(roots_);
     for (TOnTreeNode* node : Items.Nodes())
         if (node->HasChildren()) sort_list(node->children_);
+    TreeChanged();
     return true;
 }
 
@@ -334,4 +432,24 @@ void TOnTreeview::SetItemList(const QStringList& list) {
         current = Items.AddChild(current, text);
         previous = level;
     }
+}
+
+bool TOnTreeview::LoadFromFile(const QString& file) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    QString text = QString::fromUtf8(f.readAll());
+    text.remove(u'\r');
+    QStringList lines = text.split(u'\n');
+    if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
+    SetItemList(lines);
+    return true;
+}
+
+bool TOnTreeview::SaveToFile(const QString& file) const {
+    QStringList lines;
+    GetItemList(lines);
+    QSaveFile f(file);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    for (const QString& line : lines) f.write(line.toUtf8() + "\r\n");
+    return f.commit();
 }

@@ -1,8 +1,10 @@
 // The tree view behind the owner-drawn lists of the client (buddy list, chat-room, message,
-// link and search lists, pickers), for now as its node model: nodes with their texts, images,
-// heights and flags, the node list operations, sorting, the multi-selection and check lists,
-// and the state flags that the owners' row builders and painters read and write. The
-// painting control extends this same class.
+// link and search lists, pickers) as its node model: nodes with their texts, images, heights
+// and flags, the node list operations, sorting, the multi-selection and check lists, the row
+// layout (shown rows with running sums of their heights), and the state flags that the
+// owners' row builders and painters read and write. The painting control
+// (controls/on_treeview_widget.h) derives from this class and answers its virtual hooks, so
+// code below the widgets fills and reads the control through this one type.
 //
 // Ownership: the tree owns its top-level nodes and every node owns its children; deleting a
 // node deletes its subtree. Node data belongs to the owner: the tree stores a typed pointer
@@ -35,9 +37,19 @@ public:
     int ImageIndex = -1;
     int SelectedIndex = -1;
     int StateIndex = -1;  // 1 checked, 0 unchecked, -1 none
-    int Height = 1;       // in standard row heights
-    bool Expanded = false;
     bool Visible = true;
+    bool Bold = false;  // the caption is drawn bold
+
+    // Sets Text and has its row repainted (writing Text directly repaints nothing).
+    void SetText(const QString& text);
+    // Row height in standard row heights (at least 1); a change relays the tree out.
+    [[nodiscard]] int Height() const { return height_; }
+    void SetHeight(int units);
+    // Whether the children are shown; a change relays the tree out.
+    [[nodiscard]] bool Expanded() const { return expanded_; }
+    void SetExpanded(bool expanded);
+    // Whether every ancestor is expanded, so that the node has a row.
+    [[nodiscard]] bool IsVisible() const;
 
     [[nodiscard]] TOnTreeview* Owner() const { return owner_; }
     [[nodiscard]] TOnTreeNode* Parent() const { return parent_; }
@@ -95,6 +107,11 @@ private:
 
     TOnTreeview* owner_;
     TOnTreeNode* parent_;
+    int height_ = 1;
+    bool expanded_ = false;
+    // The node's row in the tree's layout, valid while row_serial_ equals the layout's serial.
+    mutable int row_ = -1;
+    mutable unsigned row_serial_ = 0;
     std::vector<std::unique_ptr<TOnTreeNode>> children_;
     void* data_ = nullptr;
     std::type_index data_type_ = std::type_index(typeid(void));
@@ -145,7 +162,7 @@ public:
 
     TOnTreeview() = default;
     // Frees the nodes without OnDeletion (the owner is going away too).
-    ~TOnTreeview();
+    virtual ~TOnTreeview();
     TOnTreeview(const TOnTreeview&) = delete;
     TOnTreeview& operator=(const TOnTreeview&) = delete;
 
@@ -202,12 +219,17 @@ public:
     // Some listed node carries the same data object (nodes of other trees count).
     [[nodiscard]] bool IsSelectNodeData(const TOnTreeNode* node) const;
     void ClearSelectNode() { Selectlist.clear(); }
+    // The control's own multi-selection (rubber band, Ctrl clicks), apart from Selectlist.
+    std::vector<TOnTreeNode*> Selections;
+    [[nodiscard]] bool IsNodeSelected(const TOnTreeNode* node) const;
 
     // ---- check marks ----
     std::vector<TOnTreeNode*> CheckNodes;  // checked nodes, most recent first
     void SetChecked(TOnTreeNode* node, bool checked);
     [[nodiscard]] bool StateChecked(const TOnTreeNode* node) const;
     void SetCheckNodes(TOnTreeNode* node, bool checked);
+    // Every node before node in tree order that has children and a lower level gets the state.
+    void SetCheckParentNodes(TOnTreeNode* node, bool checked);
     void ClearCheckNodes();
     void AddCheckNode(TOnTreeNode* node);
     bool DeleteCheckNode(TOnTreeNode* node);
@@ -227,14 +249,51 @@ public:
     // character 0x1A ends the list). Throws std::runtime_error("Invalid TreeNode Level") on a
     // line more than one level deeper than the one before; nodes added so far stay.
     void SetItemList(const QStringList& list);
+    // The same through a UTF-8 text file; false when it cannot be read or written. Loading
+    // throws like SetItemList on a bad level.
+    bool LoadFromFile(const QString& file);
+    bool SaveToFile(const QString& file) const;
+
+    // ---- row layout: the shown nodes (all ancestors expanded) in tree order, with their tops
+    // as running sums of their heights. Rebuilt once after a change of the nodes, their
+    // heights or expansion; lookups by position are binary searches.
+    int ItemHeight = 20;  // pixels of one standard row height
+    [[nodiscard]] int RowCount() const;
+    // The node of row i, null outside.
+    [[nodiscard]] TOnTreeNode* RowNode(int i) const;
+    // Top of row i in standard row heights (RowCount() gives the total).
+    [[nodiscard]] int RowTopUnits(int i) const;
+    // The row whose span holds the unit position, -1 outside.
+    [[nodiscard]] int RowAtUnits(double units) const;
+    // The row of a node, -1 when it has none (hidden under a collapsed parent, or null).
+    [[nodiscard]] int NodeRow(const TOnTreeNode* node) const;
+
+    // ---- what a painting control answers (the node model alone has no screen)
+    // The first row shown at the top.
+    [[nodiscard]] virtual TOnTreeNode* TopItem() const { return Items.GetFirstNode(); }
+    virtual void TopScroll() {}
+    // One node's row needs repainting (its text or picture changed).
+    virtual void NodeChanged(TOnTreeNode* node) { (void)node; }
+
+protected:
+    // The nodes, their order, heights or expansion changed: the layout is rebuilt on the next
+    // lookup. Overrides call the base.
+    virtual void TreeChanged() { layout_dirty_ = true; }
+    // The node is about to be freed: drop every reference to it.
+    virtual void NodeForgotten(TOnTreeNode* node) { (void)node; }
 
 private:
     friend class TOnTreeNode;
     friend class TOnTreeNodes;
+    void build_layout() const;
     // The node and its subtree leave every list of the tree; OnDeletion fires when asked.
     void forget_subtree(TOnTreeNode* node, bool notify);
 
     std::vector<std::unique_ptr<TOnTreeNode>> roots_;
     TOnTreeNode* selected_ = nullptr;
     bool destroying_ = false;
+    mutable bool layout_dirty_ = true;
+    mutable unsigned layout_serial_ = 0;
+    mutable std::vector<TOnTreeNode*> rows_;
+    mutable std::vector<int> tops_;  // rows_.size() + 1 running sums
 };

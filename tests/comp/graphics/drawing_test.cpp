@@ -23,6 +23,28 @@ int grey(const QImage& img, int x, int y) {
     return color_red(px(img, x, y));
 }
 
+TEST(GraphicsDrawing, OnePixelLinesLeaveOutOnlyTheirEnd) {
+    // Diagonals in the four directions and a straight line: every point but the last.
+    const int lines[][4] = {{2, 2, 6, 6}, {6, 2, 2, 6}, {2, 6, 6, 2}, {6, 6, 2, 2}, {1, 8, 7, 8}};
+    for (const auto& l : lines) {
+        QImage img = gfx_new_bitmap(10, 10, kBack);
+        {
+            TNY_canvas c(&img);
+            c.Pen = {clBlack, psSolid, 1};
+            c.MoveTo(l[0], l[1]);
+            c.LineTo(l[2], l[3]);
+        }
+        const int n = std::max(std::abs(l[2] - l[0]), std::abs(l[3] - l[1]));
+        const int sx = (l[2] > l[0]) - (l[2] < l[0]), sy = (l[3] > l[1]) - (l[3] < l[1]);
+        int painted = 0;
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 10; ++x) painted += px(img, x, y) == clBlack;
+        EXPECT_EQ(painted, n) << l[0] << "," << l[1] << " to " << l[2] << "," << l[3];
+        for (int k = 0; k < n; ++k)
+            EXPECT_EQ(px(img, l[0] + sx * k, l[1] + sy * k), clBlack) << "point " << k;
+    }
+}
+
 TEST(GraphicsDrawing, GradientTypes) {
     struct Case {
         TOnGradientType type;

@@ -121,7 +121,7 @@ TEST(PanelsWindow, TitleBodyButtonsAndMenuAsAPersonUsesThem) {
         b->SetBitmapFile(icon(QString("icon%1.png").arg(i), colours[i]));
         b->OnlyUsePng = true;
         b->SetCaption(captions[i]);
-        b->Alignment = Qt::AlignLeft;
+        b->Alignment = taLeftJustify;
         b->ImageGap = 8;
         b->BoxStyle = obs_roundrect;
         b->Button = beMouseon;

@@ -1,0 +1,148 @@
+// The program block: single instance, start steps, main window, message loop, end steps.
+#include "app/run_client.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "app/client_start.h"
+#include "app/single_instance.h"
+#include "core/folders.h"
+#include "core/idle_time.h"
+#include "core/log_thread.h"
+#include "core/shell_helpers.h"
+#include "core/shell_registry.h"
+#include "main/main_form.h"
+
+namespace {
+
+QStringList g_start_words;
+
+// The in-process stand-in of the keyboard hook: every key and button press of the program
+// counts as input for the idle time.
+class TInputWatch : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::KeyPress:
+            case QEvent::MouseButtonPress:
+            case QEvent::Wheel:
+                note_user_input();
+                break;
+            default:
+                break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+QString running_program_path() {
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+}
+
+QString registry_user_key() {
+    return QString::fromUtf16(kTandrelRegKey) + get_windows_user().trimmed();
+}
+
+}  // namespace
+
+const QStringList& client_start_words() {
+    return g_start_words;
+}
+
+void use_skin_fonts(const QString& program_dir) {
+    if (qEnvironmentVariableIsSet("FONTCONFIG_FILE")) return;
+    const QString file = QDir(program_dir).filePath(QStringLiteral("skin/default/fonts.conf"));
+    if (QFileInfo::exists(file)) qputenv("FONTCONFIG_FILE", QFile::encodeName(file));
+}
+
+int run_client(int argc, char** argv, const TNY_client_run_options& options) {
+    start_private_files();
+    const QString program_path =
+        options.program_path.isEmpty() ? running_program_path() : options.program_path;
+    set_program_path_override(program_path);
+    use_skin_fonts(QFileInfo(program_path).absolutePath());
+    QStringList words;
+    for (int i = 1; i < argc; ++i) words << QString::fromLocal8Bit(argv[i]);
+
+    TNY_start_log start_log;
+    const QStringList log_folders{get_program_dir(true), get_program_data_dir(true)};
+    const QString handle_name = program_path + QStringLiteral("_handle");
+    const qint64 stored_handle =
+        reg_get_value(TRegRoot::current_user, registry_user_key(), handle_name, true)
+            .toString()
+            .toLongLong();
+
+    TNY_single_instance instance(program_path, options.instance_dir);
+    // A restart starts while the copy that asked for it still ends.
+    const bool restart = words.contains(QStringLiteral("RESTART"));
+    const bool first = instance.acquire(restart ? 10000 : 0);
+    start_log.add(QStringLiteral("[start] mutex_name= %1, mutax handle=%2, exist_handle=%3")
+                      .arg(instance.name())
+                      .arg(instance.lock_handle())
+                      .arg(qint64(quint32(stored_handle))));
+    if (!first) {
+        const bool handed = instance.hand_over(words);
+        start_log.add(QStringLiteral("[start] ERROR_ALREADY_EXISTS."));
+        start_log.save(log_folders);
+        return handed ? 0 : 1;
+    }
+    g_start_words = words;
+    start_log.add(QStringLiteral("[start] Application run."));
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("TANDREL"));
+    QApplication::setApplicationDisplayName(QStringLiteral("TANDREL"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    auto* input_watch = new TInputWatch(&app);
+    app.installEventFilter(input_watch);
+
+    // Listening from here, a second start waits in the socket's backlog instead of failing
+    // while this copy makes its objects; what arrives before the window waits for it.
+    TFM_main* main_window = nullptr;
+    std::vector<std::pair<bool, QString>> early;  // (show, text)
+    auto deliver = [&main_window](bool show, const QString& text) {
+        show ? main_window->PL_show_main() : main_window->PL_copy_data(text);
+    };
+    auto arrive = [&](bool show, const QString& text) {
+        if (main_window)
+            deliver(show, text);
+        else
+            early.emplace_back(show, text);
+    };
+    instance.listen([&] { arrive(true, {}); }, [&](const QString& text) { arrive(false, text); });
+    int result = 0;
+    {
+        TNY_start_steps steps(client_start_steps());
+        steps.start();
+        auto window = std::make_unique<TFM_main>();
+        window->show();
+        window->repaint();
+        reg_set_value(TRegRoot::current_user, registry_user_key(), handle_name,
+                      QString::number(qulonglong(window->winId())));
+        reg_set_value(TRegRoot::current_user, registry_user_key(), QStringLiteral("ExeFile"),
+                      program_path);
+        start_log.add(QStringLiteral("[start-set key value] %1=%2")
+                          .arg(handle_name)
+                          .arg(qulonglong(window->winId())));
+        start_log.save(log_folders);
+        main_window = window.get();
+        for (const auto& [show, text] : early) deliver(show, text);
+        early.clear();
+        if (options.on_shown) options.on_shown(*window);
+        result = app.exec();
+        app.removeEventFilter(input_watch);
+        main_window = nullptr;
+        window.reset();
+        steps.end();
+    }
+    start_log.save(log_folders);
+    return result;
+}

@@ -1,0 +1,304 @@
+// TFM_main's creation: the environment (folders, log, settings, language), the controls and
+// cards, the wiring of the queues and the notification client, and the look, in that order.
+#include "main/main_form.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <atomic>
+
+#include "config/dadi_buttons.h"
+#include "config/dadi_config.h"
+#include "core/folders.h"
+#include "core/log_thread.h"
+#include "core/process_state.h"
+#include "core/text_lookup.h"
+#include "core/work_queue.h"
+#include "forms/form_list.h"
+#include "forms/on_auto_run.h"
+#include "forms/scheme_form.h"
+#include "main_context/main_context.h"
+#include "main_context/work_messages.h"
+#include "net/udp_command_server.h"
+#include "ns/ns_client.h"
+
+namespace {
+
+std::atomic<bool> g_terminate{false};
+
+void creation_step(const char* step) {
+    if (const auto& report = main_context().start.creation_step) report(QString::fromLatin1(step));
+}
+
+void show_start_message(const QString& text) {
+    if (const auto& show = main_context().start.show_message) {
+        show(text);
+        return;
+    }
+    QMessageBox::information(nullptr, QStringLiteral("TANDREL"), text);
+}
+
+}  // namespace
+
+bool application_terminate_requested() {
+    return g_terminate.load();
+}
+
+void Application_Terminate() {
+    if (g_terminate.exchange(true)) return;
+    // Quitting before the loop runs does nothing: the request waits in the queue instead, so
+    // the loop ends as soon as it starts.
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
+}
+
+void clear_application_terminate() {
+    g_terminate.store(false);
+}
+
+TFM_main::TFM_main(QWidget* owner) : TNY_form(owner) {
+    setObjectName(QStringLiteral("FM_main"));
+    FormCreate();
+}
+
+TFM_main::~TFM_main() {
+    free_recv_queue_timer();
+    free_callback_queue_timer();
+    if (TNY_ns_packet_object* ns = ns_client()) ns->FOnProcessRecieved = nullptr;
+    if (form_list() && form_list()->MainForm == this) form_list()->OnError = nullptr;
+}
+
+void TFM_main::FormCreate() {
+    // 1. The window's own geometry is not read; the process knows its main window.
+    NoReadForm = true;
+    set_main_form(this, this);
+    set_main_topmost_getter([this] { return Skin_form && Skin_form->TopmostPushed(); });
+    // 2. Folders, log, settings and language.
+    load_environment();
+    // 3. Form key and controls.
+    set_form_key(QStringLiteral("main_form"));
+    build_controls();
+    // 4. Wiring.
+    PL_initialize_main();
+    // 5. The look.
+    apply_look();
+    // 6. Layout of the form.
+    if (const auto& resize = main_context().layout.resize_form) resize();
+    // 7. The hover hint timer of the trees.
+    FC_HoverTimer = new QTimer(this);
+    FC_HoverTimer->setInterval(500);
+    FC_HoverTimer->setSingleShot(true);
+    // 9. Tray icon, login controls, the login card.
+    TRAY_velmor = new QSystemTrayIcon(windowIcon(), this);
+    if (QSystemTrayIcon::isSystemTrayAvailable()) TRAY_velmor->show();
+    if (const auto& enable = main_context().start.enable_login_ctrls) enable(true);
+    PL_change_visible_card_panel(mc_login, false, true);
+}
+
+void TFM_main::load_environment() {
+    // The data folders and the version files of the server button packages.
+    make_folder_tree();
+    set_button_ver_files();
+    const TNY_folder_tree folders = folder_tree();
+    if (!current_log())
+        PL_create_log(folders.error_dir, {}, [](TNY_dadi_log_thread& log) { log.Visible = false; });
+    // The scale starts from the screen the window opens on.
+    update_config([](TNY_dadi_config& c) {
+        c.set_scale_factor(1.0f);
+        c.LoadFromFile();
+    });
+    creation_step("settings");
+    add_log(QStringLiteral("[LANGUAGE] ") + lang_library_path(), 1);
+    add_log(QStringLiteral("[VERSION] 48 2026-03-03"), 1);
+
+    set_lang_message_handler(show_start_message);
+    QString language = config()->Env_language_name;
+    creation_step("language");
+    if (!start_language_dictionary(language)) {
+        Application_Terminate();
+        return;
+    }
+    update_config([&language](TNY_dadi_config& c) { c.Env_language_name = language; });
+}
+
+void TFM_main::build_controls() {
+    Skin_form = new TOnSchemeForm(this);
+    PA_main_card = new QStackedWidget(this);
+    PA_main_card->setObjectName(QStringLiteral("PA_main_card"));
+    Skin_form->SetPanel(PA_main_card);
+    build_login_card();
+    CARD_lock = new QWidget(PA_main_card);
+    CARD_lock->setObjectName(QStringLiteral("CARD_lock"));
+    CARD_buddy = new QWidget(PA_main_card);
+    CARD_buddy->setObjectName(QStringLiteral("CARD_buddy"));
+    auto* buddy_layout = new QVBoxLayout(CARD_buddy);
+    PA_tab_card = new QStackedWidget(CARD_buddy);
+    PA_tab_card->setObjectName(QStringLiteral("PA_tab_card"));
+    buddy_layout->addWidget(PA_tab_card);
+    for (const char* name : {"TR_user_buddy", "TR_org1_buddy", "TR_user_search"}) {
+        auto* tree = new QWidget(PA_tab_card);
+        tree->setObjectName(QString::fromLatin1(name));
+        PA_tab_card->addWidget(tree);
+    }
+    TR_user_buddy = PA_tab_card->widget(0);
+    TR_org1_buddy = PA_tab_card->widget(1);
+    TR_user_search = PA_tab_card->widget(2);
+    PA_main_card->addWidget(CARD_login);
+    PA_main_card->addWidget(CARD_lock);
+    PA_main_card->addWidget(CARD_buddy);
+    PA_main_card->setCurrentWidget(CARD_login);
+    resize(380, 640);
+}
+
+void TFM_main::build_login_card() {
+    CARD_login = new QWidget(PA_main_card);
+    CARD_login->setObjectName(QStringLiteral("CARD_login"));
+    auto* layout = new QVBoxLayout(CARD_login);
+    layout->addStretch(2);
+    auto* title = new QLabel(QStringLiteral("TANDREL"), CARD_login);
+    title->setAlignment(Qt::AlignCenter);
+    QFont font = title->font();
+    font.setPointSize(font.pointSize() * 2);
+    font.setBold(true);
+    title->setFont(font);
+    layout->addWidget(title);
+    ED_user_id = new QLineEdit(CARD_login);
+    ED_user_id->setObjectName(QStringLiteral("ED_user_id"));
+    ED_user_id->setPlaceholderText(dictionary_text_or(91801, QStringLiteral("User ID")));
+    ED_user_id->setText(config()->Env_userid);
+    layout->addWidget(ED_user_id);
+    ED_password = new QLineEdit(CARD_login);
+    ED_password->setObjectName(QStringLiteral("ED_password"));
+    ED_password->setEchoMode(QLineEdit::Password);
+    ED_password->setPlaceholderText(dictionary_text_or(91802, QStringLiteral("Password")));
+    layout->addWidget(ED_password);
+    CB_auto_login = new QCheckBox(dictionary_text_or(91803, QStringLiteral("Log in automatically")),
+                                  CARD_login);
+    CB_auto_login->setObjectName(QStringLiteral("CB_auto_login"));
+    layout->addWidget(CB_auto_login);
+    BTN_login = new QPushButton(dictionary_text_or(91804, QStringLiteral("Log in")), CARD_login);
+    BTN_login->setObjectName(QStringLiteral("BTN_login"));
+    layout->addWidget(BTN_login);
+    layout->addStretch(3);
+    LB_version = new QLabel(QStringLiteral("48"), CARD_login);
+    LB_version->setAlignment(Qt::AlignRight);
+    layout->addWidget(LB_version);
+}
+
+void TFM_main::PL_initialize_main() {
+    // 1. Markers of the buddy screen.
+    FC_func_btns_more_height = 180;
+    FC_first = FC_state = FC_first_load = true;
+    // 2. No logon-session notices on this platform; the flags start cleared.
+    FC_sessionNotification = false;
+    FC_loading_web_msg_doc = false;
+    // 3. The resolution-change question waits for its timer.
+    TM_dpi = new QTimer(this);
+    TM_dpi->setSingleShot(true);
+    TM_dpi->setInterval(5000);
+    // 4. The global objects that report to the main window.
+    if (TNY_form_list* list = form_list()) {
+        list->MainForm = this;
+        list->OnError = [](QObject*, const QString& text) {
+            add_log(text, 3);
+            add_log(QStringLiteral("[GL_var_form_list] ") + text, 3);
+        };
+    }
+    creation_step("wiring");
+    // 6. The two queue pumps: first the packets' and work messages', then the callbacks'.
+    create_recv_queue_timer(
+        this, [](TNY_recv_queue* queue) { set_recv_queue_timer(false, false); },
+        [](TNY_recv_queue* queue) {
+            // A record queued while one runs waits for the pump's own re-arm: no nested turn.
+            if (!queue->Use.load()) set_recv_queue_timer(true, false);
+        },
+        [this] { PL_queue_timer(); });
+    create_callback_queue_timer(
+        this, [](TNY_callback_queue*) { set_callback_queue_timer(false, false); },
+        [](TNY_callback_queue* queue) {
+            if (!queue->Use.load()) set_callback_queue_timer(true, false);
+        },
+        [this] { PL_callback_timer(); });
+    // 7. The notification client.
+    wire_notification_client();
+    // 8. The local command server, listening only after login.
+    FC_udp_inf = new TNY_udp_interface_server(this);
+    // 9. The session-start entry follows the setting.
+    AUTO_run = new TOnAutoRun(this);
+    AUTO_run->set_Title(QStringLiteral("Tandrel6"));
+    AUTO_run->set_Active(config()->Env_autorun_windows);
+}
+
+void TFM_main::wire_notification_client() {
+    TNY_ns_packet_object* ns = ns_client();
+    if (!ns) return;
+    ns->Fhide_login.store(false);
+    ns->set_user_id(config()->Env_userid);
+    ns->FOnProcessRecieved = [this](TNY_ns_packet_object* sender,
+                                    TNY_message_recieved_data& record) {
+        PL_ns_processRecieved(sender, record);
+    };
+}
+
+void TFM_main::apply_look() {
+    const TNY_main_layout_calls& look = main_context().layout;
+    if (look.load_image_file) look.load_image_file();
+    if (look.assign_dictionary) look.assign_dictionary();
+    if (look.apply_skin_form) look.apply_skin_form();
+    if (look.apply_form) look.apply_form();
+    if (look.apply_scale) look.apply_scale(true);
+    if (look.apply_skin_color) look.apply_skin_color(config()->Env_skin_color);
+}
+
+void TFM_main::PL_ns_processRecieved(TNY_ns_packet_object*, TNY_message_recieved_data& record) {
+    if (record.cmd == DATA_VELMOR_FORM_SHOW && record.size == 0) {
+        PL_data_velmor_form_show();
+        return;
+    }
+    if (const auto& dispatch = main_context().dispatch) {
+        dispatch(record);
+        return;
+    }
+    add_log(QStringLiteral("[PL_ns_processRecieved] no handler for ") + QString::number(record.cmd),
+            3);
+}
+
+void TFM_main::PL_copy_data(const QString& text) {
+    const QStringList fields = text.split(QLatin1Char('|'));
+    if (fields.value(0) == QLatin1String("NYX_CAPTURE")) {
+        // The capture answer belongs to the chat tab.
+        PL_show_main();
+        if (const auto& answer = main_context().capture_answer)
+            answer(fields.value(1) == QLatin1String("TRUE"), fields.value(2));
+        return;
+    }
+    PL_show_main();
+    PG_push_work_message(DATA_VELMOR_RESTART_APP_WORK, nullptr, text);
+}
+
+void TFM_main::PL_show_main() {
+    SetTray(false);
+}
+
+void TFM_main::resizeEvent(QResizeEvent* event) {
+    TNY_form::resizeEvent(event);
+    if (Skin_form) Skin_form->ResizePanel();
+}
+
+void TFM_main::closeEvent(QCloseEvent* event) {
+    // The close button only sends the window to the tray unless the program asked to close.
+    if (!is_program_close()) {
+        event->ignore();
+        SetTray(true);
+        return;
+    }
+    TNY_form::closeEvent(event);
+}

@@ -1,0 +1,118 @@
+// TFM_main: the one main window of the client. Its creation loads the settings and the
+// language, wires the process's queues and notification client to the window and applies the
+// look; it holds the three top-level cards (login, lock, main) in one card panel, the login
+// card's controls, the tray icon and the two main-thread queue pumps. Later concerns reach it
+// through get_main_form and the shared context (main_context/main_context.h).
+//
+// Threads: main thread only.
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "forms/ny_form.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QSystemTrayIcon;
+class QTimer;
+class TNY_message_recieved_data;
+class TNY_ns_packet_object;
+class TNY_udp_interface_server;
+class TOnAutoRun;
+class TOnSchemeForm;
+
+// The client exits as soon as its message loop starts (missing language library, failed
+// dictionary); set by the creation of the main window.
+[[nodiscard]] bool application_terminate_requested();
+// Asks the application to end: the creation goes on, the message loop then ends at once.
+void Application_Terminate();
+// Back to normal (tests).
+void clear_application_terminate();
+
+class TFM_main : public TNY_form {
+    Q_OBJECT
+
+public:
+    // Runs the creation steps (FormCreate).
+    explicit TFM_main(QWidget* owner = nullptr);
+    ~TFM_main() override;
+
+    // ---- the cards ---------------------------------------------------------------------------
+    QStackedWidget* PA_main_card = nullptr;
+    QWidget* CARD_login = nullptr;
+    QWidget* CARD_lock = nullptr;
+    QWidget* CARD_buddy = nullptr;
+    QLineEdit* ED_user_id = nullptr;
+    QLineEdit* ED_password = nullptr;
+    QCheckBox* CB_auto_login = nullptr;
+    QPushButton* BTN_login = nullptr;
+    QLabel* LB_version = nullptr;
+    // The main card's tab card and its trees (filled by the tree and layout concerns).
+    QStackedWidget* PA_tab_card = nullptr;
+    QWidget* TR_user_buddy = nullptr;
+    QWidget* TR_org1_buddy = nullptr;
+    QWidget* TR_user_search = nullptr;
+    TOnSchemeForm* Skin_form = nullptr;
+    QSystemTrayIcon* TRAY_velmor = nullptr;
+    QTimer* TM_dpi = nullptr;
+    QTimer* FC_HoverTimer = nullptr;
+    TOnAutoRun* AUTO_run = nullptr;  // the session-start entry
+
+    // ---- state shared by the main window's parts ---------------------------------------------
+    bool FC_restart = false;
+    bool FC_sessionNotification = false;
+    bool FC_loading_web_msg_doc = false;
+    int FC_func_btns_more_height = 180;
+    bool FC_first = true, FC_state = true, FC_first_load = true;
+    QStringList FC_temporary_file;
+    TNY_udp_interface_server* FC_udp_inf = nullptr;
+    // The first show has passed (FormShow queues DATA_VELMOR_FORM_SHOW once).
+    [[nodiscard]] bool first_show_done() const { return !first_show_; }
+
+    // ---- creation ----------------------------------------------------------------------------
+    void PL_initialize_main();
+
+    // ---- first show --------------------------------------------------------------------------
+    void PL_data_velmor_form_show();
+    void PL_new_upgrade_file_copy();
+
+    // ---- cards and placement -----------------------------------------------------------------
+    // card: 0 login, 1 lock, 2 main.
+    void PL_change_visible_card_panel(int card, bool keep_layout, bool force);
+    void PL_position_main_form();
+    [[nodiscard]] int visible_card() const;
+
+    // ---- the pumps ---------------------------------------------------------------------------
+    // One turn of the packet and work-message queue.
+    void PL_queue_timer();
+    // One turn of the deferred-callback queue.
+    void PL_callback_timer();
+
+    // ---- records and messages ----------------------------------------------------------------
+    // The dispatcher's entry: the records the notification client hands over.
+    void PL_ns_processRecieved(TNY_ns_packet_object* sender, TNY_message_recieved_data& record);
+    // A text handed over by a second start (or the capture tool).
+    void PL_copy_data(const QString& text);
+    // Comes back from the tray.
+    void PL_show_main();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FormCreate();
+    void load_environment();
+    void build_controls();
+    void build_login_card();
+    void apply_look();
+    void wire_notification_client();
+    bool first_show_ = true;
+};

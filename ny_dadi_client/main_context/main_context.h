@@ -1,0 +1,110 @@
+// The one context that the concerns of the main window share: which card and tab show, the
+// process's notification client, and the call sets through which the main window's parts and
+// the other windows reach each other. app/ fills it when it assembles the main window; every
+// call is skipped (or answers its stated default) while unset, so each part runs alone in
+// tests.
+//
+// Call sets that older parts keep where they are used are referenced from here, not copied:
+// the chat-line handlers' window calls (messages/window_calls.h), the pushed-command calls
+// (messages/ns_server_cmds.h), the trees' context (trees/tree_calls.h) and the unread-member
+// picker calls (fetch/read_status_requests.h, installed through its setter).
+//
+// Threads: main thread only, except ns_client() (any thread).
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QObject;
+class TNY_form;
+class TNY_ns_packet_object;
+class TNY_message_recieved_data;
+struct TNY_trees_context;
+struct TNY_chat_window_calls;
+struct TNY_server_cmd_calls;
+struct TNY_unread_users_calls;
+
+// The three top-level cards of the main window.
+enum TNY_main_card { mc_login = 0, mc_lock = 1, mc_main = 2 };
+
+// What the main window's layout (skin, language, scale, panels, tabs) offers the core of the
+// main window. Each is skipped while unset.
+struct TNY_main_layout_calls {
+    std::function<void()> load_image_file, assign_dictionary, apply_skin_form, apply_form,
+        resize_form, apply_main_panels;
+    std::function<void(bool first)> apply_scale;
+    std::function<void(unsigned colour)> apply_skin_color;
+    // The card layouts.
+    std::function<void()> apply_login_form, apply_lock_form, apply_buddy_form;
+    // The main card's arrangement after it comes to the front (own picture, title buttons,
+    // find bar, function and count buttons, advert and search controls).
+    std::function<void()> arrange_buddy_card;
+    // Switches the main tab card (0, 1 or 10).
+    std::function<void(int tab)> change_tab;
+};
+
+// The main window's steps that belong to later concerns (login, upgrade, update notes).
+struct TNY_main_start_calls {
+    std::function<void(bool on)> enable_login_ctrls;
+    std::function<void()> set_program_title;
+    // The update notes of a new version.
+    std::function<void()> show_upgrade_info;
+    // Asks the dispatch server about an upgrade: false when the question failed; sets
+    // upgrade_offered when it answered that a newer release is there.
+    std::function<bool(bool keep_connected, bool& upgrade_offered)> ds_get_upgrade;
+    // The user's answer to an offered upgrade: true when it goes ahead.
+    std::function<bool()> upgrade_program;
+    std::function<void(bool allow_login)> login_auto_check;
+    // Checks a downloaded upgrade program before it replaces the installed one; default: no
+    // file passes.
+    std::function<bool(const QString& file)> upgrade_file_ok;
+    // Shows a message to the user (confirmation kind, one OK button).
+    std::function<void(const QString& text)> show_message;
+    // Reports the creation steps of the main window that have no call of their own, in
+    // order: "settings", "language", "wiring".
+    std::function<void(const QString& step)> creation_step;
+};
+
+// The handlers of the records that the pump hands to the main window, by command number;
+// the dispatcher installs its table here. A record of a number it does not handle is only
+// logged.
+using TNY_main_dispatch = std::function<void(TNY_message_recieved_data& record)>;
+
+struct TNY_main_context {
+    TNY_main_card card = mc_login;
+    int tab = 0;
+    TNY_main_layout_calls layout;
+    TNY_main_start_calls start;
+    TNY_main_dispatch dispatch;
+    // The capture tool's answer (success, picture path), for the chat tab.
+    std::function<void(bool ok, const QString& path)> capture_answer;
+
+    // Referenced call sets of other concerns (null while not installed): the chat-line
+    // handlers' and the pushed commands' own objects, and the trees' context and the
+    // unread-member calls that the start-up makes; the latter take effect when handed to
+    // set_unread_users_calls.
+    TNY_chat_window_calls* chat_calls = nullptr;
+    TNY_server_cmd_calls* server_cmds = nullptr;
+    TNY_trees_context* trees = nullptr;
+    TNY_unread_users_calls* unread_users = nullptr;
+};
+
+[[nodiscard]] TNY_main_context& main_context();
+// Every call unset and the state back at its start (tests).
+void reset_main_context();
+
+// The process's notification client, made by the start-up and alive until its end step; null
+// before and after. Any thread.
+[[nodiscard]] TNY_ns_packet_object* ns_client();
+void set_ns_client(TNY_ns_packet_object* client);
+
+// The one main window (null before it is made and after it is gone). The main window sets
+// itself, with itself as the object whose destruction ends it (this library knows no widgets).
+[[nodiscard]] TNY_form* get_main_form();
+void set_main_form(TNY_form* form, QObject* lifetime);
+// Whether the stay-on-top pin of the main window's frame is pushed; false without a window.
+[[nodiscard]] bool get_main_topmost();
+void set_main_topmost_getter(std::function<bool()> getter);
+
+// The message of the exception being handled; call it inside a catch block.
+[[nodiscard]] QString current_exception_text();

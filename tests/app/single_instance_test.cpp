@@ -1,0 +1,267 @@
+// One copy per program path: the lock name rule, the hand-over of a second start (in process
+// and through the real client program), stale locks, bad frames and the start log.
+#include "app/single_instance.h"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <future>
+#include <thread>
+
+#include "client_fixture.h"
+
+namespace {
+
+// Runs hand_over on its own thread while this thread serves the listener.
+bool hand_over_async(const TNY_single_instance& second, const QStringList& words) {
+    auto result = std::async(std::launch::async, [&] { return second.hand_over(words, 3000); });
+    while (result.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return result.get();
+}
+
+struct Listener {
+    QStringList got;
+    void listen(TNY_single_instance& first) {
+        ASSERT_TRUE(
+            first.listen([this] { got << "show"; }, [this](const QString& t) { got << t; }));
+    }
+};
+
+}  // namespace
+
+TEST(SingleInstance, LockNameRule) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"C:\\Apps\\Chat Client\\client.exe", "C__Apps_ChatClient_client_exe"},
+        {"/opt/Chat Client/client.bin", "_opt_ChatClient_client_bin"},
+        {"/usr/bin/Tandrel6", "_usr_bin_Tandrel6"},
+    };
+    for (const auto& [path, name] : cases) EXPECT_EQ(instance_lock_name(path), name) << path;
+}
+
+TEST(SingleInstance, SecondStartHandsItsWordsOverInOrder) {
+    QTemporaryDir dir;
+    TNY_single_instance first("/opt/Chat Client/client.bin", dir.path());
+    ASSERT_TRUE(first.acquire());
+    Listener listener;
+    listener.listen(first);
+
+    TNY_single_instance second("/opt/Chat Client/client.bin", dir.path());
+    EXPECT_FALSE(second.acquire());
+    EXPECT_TRUE(hand_over_async(second, {"RESTART", "NEWCHAT"}));
+    EXPECT_EQ(listener.got, QStringList({"show", "RESTART", "NEWCHAT"}));
+
+    listener.got.clear();
+    EXPECT_TRUE(hand_over_async(second, {}));
+    EXPECT_EQ(listener.got, QStringList({"show"}));
+
+    // Another program path is another copy.
+    TNY_single_instance other("/opt/Other/client.bin", dir.path());
+    EXPECT_TRUE(other.acquire());
+}
+
+TEST(SingleInstance, WaitingStartTakesTheLockOnceTheOtherCopyEnds) {
+    QTemporaryDir dir;
+    auto ending = std::make_unique<TNY_single_instance>("/opt/app", dir.path());
+    ASSERT_TRUE(ending->acquire());
+    TNY_single_instance restart("/opt/app", dir.path());
+    EXPECT_FALSE(restart.acquire(100));
+    std::thread end([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ending.reset();
+    });
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_TRUE(restart.acquire(10000));
+    EXPECT_LT(timer.elapsed(), 5000);
+    end.join();
+}
+
+TEST(SingleInstance, StaleLockAndSocketStartNormally) {
+    QTemporaryDir dir;
+    {
+        TNY_single_instance crashed("/opt/app", dir.path());
+        ASSERT_TRUE(crashed.acquire());
+        ASSERT_TRUE(crashed.listen({}, {}));
+    }
+    // What a crash leaves: both files, no process holding the lock.
+    TNY_single_instance ghost("/opt/app", dir.path());
+    QFile(ghost.socket_path() + ".lock").open(QIODevice::WriteOnly);
+    QFile(ghost.socket_path()).open(QIODevice::WriteOnly);
+
+    TNY_single_instance next("/opt/app", dir.path());
+    ASSERT_TRUE(next.acquire());
+    Listener listener;
+    listener.listen(next);
+    TNY_single_instance second("/opt/app", dir.path());
+    EXPECT_TRUE(hand_over_async(second, {"SETUP"}));
+    EXPECT_EQ(listener.got, QStringList({"show", "SETUP"}));
+}
+
+TEST(SingleInstance, BadFramesAreDroppedAndLogged) {
+    TLogCapture log;
+    QTemporaryDir dir;
+    TNY_single_instance first("/opt/app", dir.path());
+    ASSERT_TRUE(first.acquire());
+    Listener listener;
+    listener.listen(first);
+
+    const QByteArray bad[] = {
+        QByteArray("\x02\x01\x00\x01\x00", 5) + QByteArray(70000, 'x'),  // over the cap
+        QByteArray("\x09\x01\x00\x00\x00z", 6),                          // unknown type
+    };
+    for (const QByteArray& bytes : bad) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray path = QFile::encodeName(first.socket_path());
+        std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+        ASSERT_GT(::send(fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL), 0);
+        // The listener closes the connection without an acknowledgement.
+        char ack = 0;
+        ssize_t n = -1;
+        ClientTest::run_until([&] {
+            n = ::recv(fd, &ack, 1, MSG_DONTWAIT);
+            return n == 0;
+        });
+        EXPECT_EQ(n, 0);
+        ::close(fd);
+    }
+    EXPECT_TRUE(listener.got.isEmpty());
+    EXPECT_EQ(log.lines().filter("[single_instance] hand-over dropped: bad frame").size(), 2);
+    // The listener still serves good peers.
+    TNY_single_instance second("/opt/app", dir.path());
+    EXPECT_TRUE(hand_over_async(second, {"LOCK"}));
+    EXPECT_EQ(listener.got, QStringList({"show", "LOCK"}));
+}
+
+TEST(SingleInstance, StartLogFallsBackToTheSecondFolder) {
+    QTemporaryDir dir;
+    TNY_start_log log;
+    log.add("[start] a");
+    log.add("[start] b");
+    const QString data = dir.path() + "/data";
+    QDir().mkpath(data);
+    log.save({dir.path() + "/missing/folder", data});
+    QFile file(data + "/nyx_start.log");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "[start] a\n[start] b\n");
+}
+
+// The real client program, hard-linked into a program folder of its own (with the dictionary
+// library and the skin beside it), started with a private runtime, home and config folder.
+class ProgramTest : public ClientTest {
+protected:
+    void SetUp() override {
+        ClientTest::SetUp();
+        ASSERT_TRUE(program_dir.isValid());
+        program = program_dir.path() + "/Tandrel6";
+        const QString bin = QFileInfo(NY_CLIENT_PATH).absolutePath();
+        ASSERT_EQ(::link(QFile::encodeName(NY_CLIENT_PATH).constData(),
+                         QFile::encodeName(program).constData()),
+                  0);
+        ASSERT_TRUE(
+            QFile::link(bin + "/libTandrel_lang.so", program_dir.path() + "/libTandrel_lang.so"));
+        ASSERT_TRUE(QFile::link(bin + "/skin", program_dir.path() + "/skin"));
+        run = dir.path() + "/run";
+        ASSERT_TRUE(QDir().mkpath(run));
+        QFile::setPermissions(run, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    void launch(QProcess& process, const QStringList& words) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_RUNTIME_DIR", run);
+        env.insert("HOME", dir.path());
+        env.insert("XDG_CONFIG_HOME", dir.path() + "/config");
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        process.setProcessEnvironment(env);
+        process.start(program, words);
+    }
+    QStringList start_log() const {
+        QFile file(program_dir.path() + "/nyx_start.log");
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    }
+    // The lines the program's log files hold so far.
+    QString program_log() const {
+        QString all;
+        QDirIterator it(program_dir.path() + "/error", {"*.log"}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            if (file.open(QIODevice::ReadOnly)) all += QString::fromUtf8(file.readAll());
+        }
+        return all;
+    }
+    static bool finish(QProcess& process, int ms = 20000) {
+        return run_until([&] { return process.state() == QProcess::NotRunning; }, ms);
+    }
+
+    QTemporaryDir program_dir{QStringLiteral(NY_TEST_TMP_DIR "/program-XXXXXX")};
+    QString program, run;
+};
+
+TEST_F(ProgramTest, SecondProgramHandsNewchatAndSetupToTheFirstAndExits) {
+    start();
+    QStringList words;
+    on_record = [&](TNY_message_recieved_data& r) {
+        if (r.cmd == 100029) words << r.user_ids;
+    };
+    int form_shows = 0;
+    main_context().start.login_auto_check = [&](bool) { ++form_shows; };
+    TNY_single_instance first(program, run);
+    ASSERT_TRUE(first.acquire());
+    TFM_main& w = window();
+    w.show();
+    ASSERT_TRUE(first.listen([&w] { w.PL_show_main(); },
+                             [&w](const QString& text) { w.PL_copy_data(text); }));
+    ASSERT_TRUE(run_until([&] { return form_shows == 1; }));
+    QDir().mkpath(NY_SCREENS_DIR);
+    EXPECT_TRUE(w.grab().save(NY_SCREENS_DIR "/main_login_card.png"));
+    w.SetTray(true);
+
+    QProcess second;
+    launch(second, {"NEWCHAT", "SETUP"});
+    ASSERT_TRUE(finish(second));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+    ASSERT_TRUE(run_until([&] { return words.size() == 2; }));
+    EXPECT_EQ(words, QStringList({"NEWCHAT", "SETUP"}));
+    EXPECT_FALSE(w.Tray());  // "show" brought it back
+    EXPECT_EQ(form_shows, 1);
+    // The second copy's start log, beside the program, without stamps.
+    EXPECT_EQ(start_log(), QStringList({"[start] mutex_name= " + instance_lock_name(program) +
+                                            ", mutax handle=-1, exist_handle=0",
+                                        "[start] ERROR_ALREADY_EXISTS."}));
+}
+
+TEST_F(ProgramTest, FirstProgramStartsListensAndKeepsItsStartLog) {
+    QProcess first;
+    launch(first, {});
+    ASSERT_TRUE(run_until([&] { return start_log().size() == 3; }, 30000))
+        << first.readAllStandardError().toStdString();
+    const QStringList lines = start_log();
+    EXPECT_TRUE(lines[0].startsWith("[start] mutex_name= " + instance_lock_name(program) +
+                                    ", mutax handle="));
+    EXPECT_EQ(lines[1], "[start] Application run.");
+    EXPECT_TRUE(lines[2].startsWith("[start-set key value] " + program + "_handle="));
+
+    QProcess second;
+    launch(second, {"NEWMSG"});
+    ASSERT_TRUE(finish(second));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(run_until(
+        [&] { return program_log().contains("command[DATA_VELMOR_RESTART_APP_WORK]"); }, 10000));
+    first.terminate();
+    EXPECT_TRUE(finish(first));
+}
