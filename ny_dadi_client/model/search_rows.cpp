@@ -74,7 +74,7 @@ TOnTreeNode* get_search_treeview_column_value(TOnTreeview* tree, TNY_contacts_it
     node->SetData(person);
     node->ImageIndex = person->user_state;
     node->SelectedIndex = person->user_state;
-    node->Height = config()->Env_view_use_pic ? 5 : 3;
+    node->SetHeight(config()->Env_view_use_pic ? 5 : 3);
     return node;
 }
 

@@ -40,9 +40,9 @@ TEST_F(SearchRows, TreeNodeCarriesThePersonStateAndHeight) {
     EXPECT_EQ(node->Text, "Kim");
     EXPECT_EQ(node->DataAs<TNY_contacts_item>(), kim);
     EXPECT_EQ(node->ImageIndex, 2);
-    EXPECT_EQ(node->Height, 3);
+    EXPECT_EQ(node->Height(), 3);
     settings([](TNY_dadi_config& c) { c.Env_view_use_pic = true; });
-    EXPECT_EQ(get_search_treeview_column_value(&tree, kim, nullptr)->Height, 5);
+    EXPECT_EQ(get_search_treeview_column_value(&tree, kim, nullptr)->Height(), 5);
     EXPECT_EQ(get_search_treeview_column_value(&tree, nullptr, group), nullptr);
     EXPECT_EQ(get_search_treeview_column_value(nullptr, kim, group), nullptr);
 }

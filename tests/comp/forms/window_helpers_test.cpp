@@ -95,9 +95,9 @@ TEST(WindowHelpers, NodeHeightAndRedrawReachTheControl) {
     };
     set_owner_tree_hooks(hooks);
     set_tree_node_height(nullptr, node, 5);
-    EXPECT_EQ(node->Height, 5);
+    EXPECT_EQ(node->Height(), 5);
     set_tree_node_height(&tree, node, 0);
-    EXPECT_EQ(node->Height, 1);
+    EXPECT_EQ(node->Height(), 1);
     ASSERT_EQ(changed.size(), 2u);
     EXPECT_EQ(changed[0].first, &tree);  // the node's own tree
     redraw_tree_node(node);
