@@ -21,6 +21,19 @@ int caption_strip_frame_width(int strip_width, int n) {
     return w <= 5 || frames < 4 ? strip_width : w;
 }
 
+namespace {
+
+TOnFramePanelHook& frame_panel_hook() {
+    static TOnFramePanelHook hook;
+    return hook;
+}
+
+}  // namespace
+
+void set_frame_panel_hook(TOnFramePanelHook hook) {
+    frame_panel_hook() = std::move(hook);
+}
+
 TOnSchemeForm::TOnSchemeForm(TNY_common_form* owner) : QWidget(owner), owner_(owner) {
     setObjectName(QStringLiteral("Skin_form"));
     setMouseTracking(true);
@@ -32,6 +45,7 @@ TOnSchemeForm::TOnSchemeForm(TNY_common_form* owner) : QWidget(owner), owner_(ow
 TOnSchemeForm::~TOnSchemeForm() {
     over_in_control_ = nullptr;
     InControls.clear();
+    delete frame_panel_.data();
 }
 
 void TOnSchemeForm::log(const QString& text) {
@@ -464,8 +478,22 @@ void TOnSchemeForm::track_activation(bool active) {
         }
     }
     old_form_active_ = FormActive;
-    restore_ = false;
     RefreshFrame(true);
+    if (!closing_) show_frame_panel(FormActive);
+    restore_ = false;
+}
+
+void TOnSchemeForm::show_frame_panel(bool active) {
+    const TOnFramePanelHook& hook = frame_panel_hook();
+    if (!ShowFrame || !owner_ || !hook.make || !hook.show || !hook.hide) return;
+    if (active) {
+        if (frame_panel_) hook.hide(frame_panel_);
+        return;
+    }
+    if (!frame_panel_) frame_panel_ = hook.make(owner_);
+    if (frame_panel_)
+        hook.show(frame_panel_, owner_, CaptionHeight, BorderColor,
+                  gfx_color_lighten(inactive_color, 64));
 }
 
 bool TOnSchemeForm::eventFilter(QObject* watched, QEvent* event) {

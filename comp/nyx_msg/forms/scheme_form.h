@@ -70,6 +70,19 @@ struct TOnSkinCaption {
     int Left = 20;
 };
 
+// The panel a frame lays over its caption band while its window is inactive. The control
+// library supplies it, since the form framework does not link the controls; without a hook a
+// frame shows none.
+struct TOnFramePanelHook {
+    // A new hidden panel, child of the owner.
+    std::function<QWidget*(QWidget* owner)> make;
+    // Lays the panel over the owner's top band of the height and shows it shaded.
+    std::function<void(QWidget* panel, QWidget* owner, int height, TColor border, TColor brush)>
+        show;
+    std::function<void(QWidget* panel)> hide;
+};
+void set_frame_panel_hook(TOnFramePanelHook hook);
+
 using TCaptionBtnsNotifyEvent = std::function<void(TOnSchemeForm* sender, int index)>;
 
 // One laid-out caption button: kind 0 slider, 1 close, 2 maximise, 3 minimise, 4 pushpin,
@@ -178,6 +191,10 @@ public:
     void SetTopmostPushed(bool on);
     bool ShowMiniPushed = false;
     int LeftDistance = 0;
+    // Shade the caption band with the frame panel while the window is inactive.
+    bool ShowFrame = false;
+    // The frame panel (null until it was first needed).
+    [[nodiscard]] QWidget* FramePanel() const { return frame_panel_; }
     QString CloseHint, MaximizeHint, MinimizeHint, PushpinHint, MenuHint, AlphaHint;
     // The controls a window places into the caption band (not owned).
     std::vector<QPointer<QWidget>> InControls;
@@ -262,6 +279,7 @@ private:
     void set_slider_from(int x, const TOnSkinBtnRect& b);
     void apply_window_region();
     void track_activation(bool active);
+    void show_frame_panel(bool active);
     // A press outside the buttons: moves or resizes the window through the window system.
     bool start_system_drag(int hit);
     [[nodiscard]] QWidget* caption_control_at(int x, int y) const;
@@ -293,6 +311,7 @@ private:
     int menu_x_ = 0;
     int down_kind_ = -1, down_idx_ = -1, move_kind_ = -1, move_idx_ = -1;
     QPointer<QWidget> over_in_control_;
+    QPointer<QWidget> frame_panel_;
 };
 
 // The width of one state frame of a caption-button strip of n frames (n of 0 or less means

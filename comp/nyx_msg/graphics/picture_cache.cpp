@@ -2,6 +2,7 @@
 #include "graphics/picture_cache.h"
 
 #include <QCache>
+#include <atomic>
 #include <mutex>
 
 #include "config/skin_paths.h"
@@ -12,6 +13,7 @@ namespace {
 constexpr int kCacheKilobytes = 64 * 1024;
 
 std::mutex g_lock;
+std::atomic<long long> g_misses{0};
 QCache<QString, QImage>& cache() {
     static QCache<QString, QImage> c(kCacheKilobytes);
     return c;
@@ -41,6 +43,7 @@ QImage gfx_cached_picture(const QString& path, int scale) {
         std::lock_guard lock(g_lock);
         if (const QImage* hit = cache().object(key)) return *hit;
     }
+    ++g_misses;
     QImage img = gfx_load_picture_stream(picture_bytes(path));
     if (img.isNull()) return img;
     if (scale != 100) {
@@ -72,4 +75,8 @@ void gfx_clear_picture_cache() {
 int gfx_picture_cache_count() {
     std::lock_guard lock(g_lock);
     return int(cache().count());
+}
+
+long long gfx_picture_cache_misses() {
+    return g_misses.load();
 }

@@ -18,3 +18,5 @@
 void gfx_forget_cached_picture(const QString& path);
 void gfx_clear_picture_cache();
 [[nodiscard]] int gfx_picture_cache_count();
+// Pictures read and decoded since the program started (every miss of the cache).
+[[nodiscard]] long long gfx_picture_cache_misses();
