@@ -18,6 +18,7 @@
 #include "core/log_thread.h"
 #include "core/shell_helpers.h"
 #include "core/shell_registry.h"
+#include "controls/gradient_panel.h"
 #include "forms/window_helpers.h"
 #include "localdb/link_alert_store.h"
 #include "main/main_form.h"
@@ -108,6 +109,7 @@ int run_client(int argc, char** argv, const TNY_client_run_options& options) {
     auto* input_watch = new TInputWatch(&app);
     app.installEventFilter(input_watch);
     install_busy_cursor();
+    install_frame_panel_hook();  // skinned frames get their inactive caption panel
 
     // Listening from here, a second start waits in the socket's backlog instead of failing
     // while this copy makes its objects; what arrives before the window waits for it.
