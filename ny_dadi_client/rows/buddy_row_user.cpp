@@ -70,7 +70,7 @@ Columns user_columns(const TNY_dadi_config& c, const TNY_buddy_paint_args& args,
     // Every layout value gets the one layout the settings window writes.
     col.text[0] = name;
     if (args.is_buddy_tree && user.user_f_status == u"W")
-        col.text[0] = dictionary_text(8100001) + name;
+        col.text[0] = dictionary_text(8100001) + u' ' + name;
     if (c.Env_view_id) col.text[1] = id;
     QStringList lower;
     if (c.Env_view_memo && !user.user_memo.isEmpty()) lower << user.user_memo;
