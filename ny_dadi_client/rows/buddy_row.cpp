@@ -139,7 +139,10 @@ void custom_drawitem_treeview_buddy(const TNY_buddy_paint_args& args, TOnTreevie
                                     TOnTreeNode* Node, TNY_canvas& canvas, const TRect& row,
                                     unsigned State, int Stage, bool& PaintImages,
                                     bool& DefaultDraw) {
-    if (tree_painting()) return;  // another row is being painted
+    if (tree_painting()) {  // another row is being painted; it clears the flag
+        DefaultDraw = PaintImages = false;
+        return;
+    }
     if (!row_paint_begin(Sender, Node, canvas, Stage, rsk_added, PaintImages, DefaultDraw)) {
         row_paint_end(Sender);
         return;
