@@ -60,8 +60,8 @@ void BM_buddy_rows(benchmark::State& state) {
     }
     TNY_buddy_paint_args args;
     args.is_buddy_tree = true;
-    hook_row_painter(&tree, [&](TOnTreeviewWidget* t, TOnTreeNode* n, TNY_canvas& c,
-                                const TRect& r, unsigned s, int stage, bool& pi, bool& dd) {
+    hook_row_painter(&tree, [&](TOnTreeviewWidget* t, TOnTreeNode* n, TNY_canvas& c, const TRect& r,
+                                unsigned s, int stage, bool& pi, bool& dd) {
         custom_drawitem_treeview_buddy(args, t, n, c, r, s, stage, pi, dd);
     });
     tree.Fhot_use_track = true;
@@ -90,7 +90,8 @@ void BM_plain_rows(benchmark::State& state) {
         const int hot_row = hot++ % kRows;
         for (int i = 0; i < kRows; ++i) {
             const int top = i * kRowHeight;
-            p.fillRect(0, top, 360, kRowHeight, i == hot_row ? QColor(0xEC, 0xFC, 0xF3) : Qt::white);
+            p.fillRect(0, top, 360, kRowHeight,
+                       i == hot_row ? QColor(0xEC, 0xFC, 0xF3) : Qt::white);
             p.drawImage(62, top + 5, scaled);
             p.drawImage(75, top + 20, mark);
             p.setFont(bold);
@@ -121,9 +122,10 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double rows = reporter.find("BM_buddy_rows"), plain = reporter.find("BM_plain_rows");
     if (rows > 0 && plain > 0)
-        std::printf("buddy rows / plain pass = %.2f (target at most 2); frame %.2f ms (target "
-                    "under 8)\n",
-                    rows / plain, rows);
+        std::printf(
+            "buddy rows / plain pass = %.2f (target at most 2); frame %.2f ms (target "
+            "under 8)\n",
+            rows / plain, rows);
     benchmark::Shutdown();
     free_all_contacts_items();
     return 0;

@@ -143,15 +143,12 @@ void custom_drawitem_treeview_buddy(const TNY_buddy_paint_args& args, TOnTreevie
         DefaultDraw = PaintImages = false;
         return;
     }
-    if (!row_paint_begin(Sender, Node, canvas, Stage, rsk_added, PaintImages, DefaultDraw)) {
-        row_paint_end(Sender);
-        return;
-    }
+    const TNY_row_scope scope(Sender, Node, canvas, row, Stage, rsk_added, PaintImages,
+                              DefaultDraw);
+    if (!scope.paint()) return;
     tree_painting() = true;
     step() = QStringLiteral("begin");
-    // An empty row still lays out and writes every rectangle; the clip keeps it blank.
     const bool draw = row.Right > row.Left && row.Bottom > row.Top;
-    if (!draw) canvas.SetClip({row.Left, row.Top, row.Left, row.Top});
     try {
         const bool group = Node->DataAs<TNY_contacts_node>() ||
                            (Node->DataAs<TNY_contacts_group_item>() &&
@@ -166,8 +163,6 @@ void custom_drawitem_treeview_buddy(const TNY_buddy_paint_args& args, TOnTreevie
                     QStringLiteral("] ") + QString::fromUtf8(e.what()),
                 3);
     }
-    if (!draw) canvas.ClearClip();
     DefaultDraw = false;
     PaintImages = false;
-    row_paint_end(Sender);
 }

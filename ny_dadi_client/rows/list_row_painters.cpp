@@ -48,10 +48,9 @@ void set_font(TNY_canvas& canvas, bool bold, TColor colour, int size) {
 }
 
 // The open-chat lock list in skin order.
-const QString kOpenIcons[] = {QStringLiteral("btn_new_openchat.png"),
-                              QStringLiteral("btn_room_lock.png"),
-                              QStringLiteral("btn_new_openchat_en.png"),
-                              QStringLiteral("btn_room_lock.png")};
+const QString kOpenIcons[] = {
+    QStringLiteral("btn_new_openchat.png"), QStringLiteral("btn_room_lock.png"),
+    QStringLiteral("btn_new_openchat_en.png"), QStringLiteral("btn_room_lock.png")};
 
 }  // namespace
 
@@ -62,8 +61,8 @@ int open_chat_icon_index(bool use_pass, const QString& language_name) {
 
 QString open_chat_second_line(const TNY_chat_room_item& room) {
     const TNY_contacts_item* owner = find_contacts_item_of_id(room.Fopen_owner);
-    QString text = owner ? get_user_display_name(nullptr, owner, 0, false, false)
-                         : dictionary_text(8000257);
+    QString text =
+        owner ? get_user_display_name(nullptr, owner, 0, false, false) : dictionary_text(8000257);
     // The dictionary's member-count text carries one "%s".
     text += kBar + dictionary_text(8000259).replace(QStringLiteral("%s"), room.Fopen_cur_count);
     if (room.Fopen_join) text += kBar + dictionary_text(8000260);
@@ -73,20 +72,12 @@ QString open_chat_second_line(const TNY_chat_room_item& room) {
 void custom_drawitem_treeview_open_chatlist(TOnTreeviewWidget* Sender, TOnTreeNode* Node,
                                             TNY_canvas& canvas, const TRect& row, unsigned State,
                                             int Stage, bool& PaintImages, bool& DefaultDraw) {
-    if (!row_paint_begin(Sender, Node, canvas, Stage, rsk_none, PaintImages, DefaultDraw)) {
-        row_paint_end(Sender);
-        return;
-    }
-    TNY_open_chatlist_item* item = Node->DataAs<TNY_open_chatlist_item>();
+    const TNY_row_scope scope(Sender, Node, canvas, row, Stage, rsk_none, PaintImages, DefaultDraw);
+    TNY_open_chatlist_item* item = scope.paint() ? Node->DataAs<TNY_open_chatlist_item>() : nullptr;
     TNY_chat_room_item* room =
         item ? chat_room_list_openchat().get_chat_item_in_chattingroom(item->Froom_key) : nullptr;
-    if (!room) {
-        row_paint_end(Sender);
-        return;
-    }
+    if (!room) return;
     const auto c = config();
-    const bool draw = row.Right > row.Left && row.Bottom > row.Top;
-    if (!draw) canvas.SetClip({row.Left, row.Top, row.Left, row.Top});
     fill_back(*c, Sender, Node, State, canvas, row);
     const TRect text = row_text_rect(Sender, Node, row);
     const int w = Sender->width();
@@ -94,17 +85,16 @@ void custom_drawitem_treeview_open_chatlist(TOnTreeviewWidget* Sender, TOnTreeNo
     const int icon = open_chat_icon_index(room->Fopen_use_pass, c->Env_language_name);
     draw_picture(canvas, skin_picture(kOpenIcons[icon]), item->Fpic_rect, true);
     set_font(canvas, true, clBlack, 10);
-    draw_text(canvas, {64, item->Fpic_rect.Top, std::min(w - 74, right_limit(Sender)),
-                       item->Fpic_rect.Top + 19},
-              room->Fopen_title, false);
+    draw_text(
+        canvas,
+        {64, item->Fpic_rect.Top, std::min(w - 74, right_limit(Sender)), item->Fpic_rect.Top + 19},
+        room->Fopen_title, false);
     set_font(canvas, false, 0x9A9086, 9);
     draw_text(canvas, {10, item->Fpic_rect.Bottom + 2, w - 20, text.Bottom},
               open_chat_second_line(*room), false);
     canvas.Pen = {gfx_color_shade(c->get_treeview_color(), 24), psSolid, 1};
     canvas.MoveTo(10, row.Bottom - 1);
     canvas.LineTo(row.Right - row.Left - 10, row.Bottom - 1);
-    if (!draw) canvas.ClearClip();
-    row_paint_end(Sender);
 }
 
 // ---- call history -------------------------------------------------------------------------------
@@ -127,18 +117,11 @@ void custom_drawitem_treeview_phonelist(TOnTreeviewWidget* Sender, TOnTreeNode* 
                                         TNY_canvas& canvas, const TRect& row, unsigned State,
                                         int Stage, bool& PaintImages, bool& DefaultDraw,
                                         bool full_date) {
-    if (!row_paint_begin(Sender, Node, canvas, Stage, rsk_expanding, PaintImages, DefaultDraw)) {
-        row_paint_end(Sender);
-        return;
-    }
-    const TNY_phone_list_data* call = Node->DataAs<TNY_phone_list_data>();
-    if (!call) {
-        row_paint_end(Sender);
-        return;
-    }
+    const TNY_row_scope scope(Sender, Node, canvas, row, Stage, rsk_expanding, PaintImages,
+                              DefaultDraw);
+    const TNY_phone_list_data* call = scope.paint() ? Node->DataAs<TNY_phone_list_data>() : nullptr;
+    if (!call) return;
     const auto c = config();
-    const bool draw = row.Right > row.Left && row.Bottom > row.Top;
-    if (!draw) canvas.SetClip({row.Left, row.Top, row.Left, row.Top});
     fill_back(*c, Sender, Node, State, canvas, row);
     const TRect text = row_text_rect(Sender, Node, row);
     QString title = call->otherUserName;
@@ -172,6 +155,4 @@ void custom_drawitem_treeview_phonelist(TOnTreeviewWidget* Sender, TOnTreeNode* 
     canvas.Pen = {c->Env_list_line_color, psSolid, 1};
     canvas.MoveTo(row.Left + 5, row.Bottom - 1);
     canvas.LineTo(row.Right - 5, row.Bottom - 1);
-    if (!draw) canvas.ClearClip();
-    row_paint_end(Sender);
 }

@@ -52,6 +52,22 @@ void row_paint_end(TOnTreeviewWidget* tree) {
     if (tree) tree->FPaintMouseMove = false;
 }
 
+TNY_row_scope::TNY_row_scope(TOnTreeviewWidget* tree, TOnTreeNode* node, TNY_canvas& canvas,
+                             const TRect& row, int stage, TNY_row_skip skip, bool& PaintImages,
+                             bool& DefaultDraw)
+    : tree_(tree), canvas_(canvas) {
+    paint_ = row_paint_begin(tree, node, canvas, stage, skip, PaintImages, DefaultDraw);
+    if (paint_ && (row.Right <= row.Left || row.Bottom <= row.Top)) {
+        canvas.SetClip({row.Left, row.Top, row.Left, row.Top});
+        clipped_ = true;
+    }
+}
+
+TNY_row_scope::~TNY_row_scope() {
+    if (clipped_) canvas_.ClearClip();
+    row_paint_end(tree_);
+}
+
 TRect row_text_rect(const TOnTreeviewWidget* tree, const TOnTreeNode* node, const TRect& row) {
     const int left = row.Left + (node ? node->Level() : 0) * (tree ? tree->Indent : 0) + 4;
     return {std::min(left, row.Right), row.Top, row.Right, row.Bottom};
@@ -121,18 +137,11 @@ TNY_zoom_status zoom_status_text(const QString& status) {
 void custom_drawitem_treeview_zoomlist(TOnTreeviewWidget* Sender, TOnTreeNode* Node,
                                        TNY_canvas& canvas, const TRect& row, unsigned State,
                                        int Stage, bool& PaintImages, bool& DefaultDraw) {
-    if (!row_paint_begin(Sender, Node, canvas, Stage, rsk_added, PaintImages, DefaultDraw)) {
-        row_paint_end(Sender);
-        return;
-    }
-    const TNY_zoom* zoom = Node->DataAs<TNY_zoom>();
-    if (!zoom) {
-        row_paint_end(Sender);
-        return;
-    }
+    const TNY_row_scope scope(Sender, Node, canvas, row, Stage, rsk_added, PaintImages,
+                              DefaultDraw);
+    const TNY_zoom* zoom = scope.paint() ? Node->DataAs<TNY_zoom>() : nullptr;
+    if (!zoom) return;
     const TRect text = row_text_rect(Sender, Node, row);
-    const bool empty = row.Right <= row.Left || row.Bottom <= row.Top;
-    if (empty) canvas.SetClip({row.Left, row.Top, row.Left, row.Top});
     if (Sender->VisibleButtonArea)
         (void)Sender->IsInButtonAreaRect(row.Left + 2, row.Top + (row.Bottom - row.Top) / 2);
     const auto c = config();
@@ -165,6 +174,4 @@ void custom_drawitem_treeview_zoomlist(TOnTreeviewWidget* Sender, TOnTreeNode* N
     closure.set_font(status.colour, 9);
     const int w3 = eml_get_text_width(canvas, status.text, false, true);
     draw(status.text, {row.Right - w3 - 10, text.Top + 12, row.Right, text.Top + 32});
-    if (empty) canvas.ClearClip();
-    row_paint_end(Sender);
 }

@@ -40,6 +40,25 @@ bool row_paint_begin(TOnTreeviewWidget* tree, TOnTreeNode* node, TNY_canvas& can
 // Run after every painted row: clears the painting flag and the tree's FPaintMouseMove.
 void row_paint_end(TOnTreeviewWidget* tree);
 
+// One row of a painter: the entry rules run on construction; the destructor lifts the clip
+// that keeps an empty row blank (its rectangles are still computed) and ends the row.
+class TNY_row_scope {
+public:
+    TNY_row_scope(TOnTreeviewWidget* tree, TOnTreeNode* node, TNY_canvas& canvas, const TRect& row,
+                  int stage, TNY_row_skip skip, bool& PaintImages, bool& DefaultDraw);
+    ~TNY_row_scope();
+    TNY_row_scope(const TNY_row_scope&) = delete;
+    TNY_row_scope& operator=(const TNY_row_scope&) = delete;
+    // The entry rules let the row be painted.
+    [[nodiscard]] bool paint() const { return paint_; }
+
+private:
+    TOnTreeviewWidget* tree_;
+    TNY_canvas& canvas_;
+    bool paint_ = false;
+    bool clipped_ = false;
+};
+
 // The text-only part of a row: right of the node's indent.
 [[nodiscard]] TRect row_text_rect(const TOnTreeviewWidget* tree, const TOnTreeNode* node,
                                   const TRect& row);

@@ -1,4 +1,6 @@
 // The open-chat directory rows and the call-history rows: icons, texts and boxes.
+#include "rows/list_row_painters.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -9,7 +11,6 @@
 #include "model/chat_room_item.h"
 #include "model/contacts_item.h"
 #include "model/list_rows.h"
-#include "rows/list_row_painters.h"
 
 namespace {
 
@@ -29,7 +30,8 @@ TEST(OpenChatRows, SecondLineNamesTheOwnerOrSaysNoUser) {
     room.Fopen_owner = QStringLiteral("nobody");
     room.Fopen_cur_count = QStringLiteral("12");
     QString line = open_chat_second_line(room);
-    EXPECT_TRUE(line.startsWith(dictionary_text(8000257) + QStringLiteral("  |  "))) << line.toStdString();
+    EXPECT_TRUE(line.startsWith(dictionary_text(8000257) + QStringLiteral("  |  ")))
+        << line.toStdString();
     EXPECT_FALSE(line.contains(dictionary_text(8000260)));
     room.Fopen_owner = QStringLiteral("kim");
     room.Fopen_join = true;
@@ -66,8 +68,8 @@ TEST(CallRows, PaintsTheCallIconAndLeavesExpandingTreesAlone) {
         image.fill(Qt::white);
         TNY_canvas canvas(&image);
         bool images = true, draw = true;
-        custom_drawitem_treeview_phonelist(&tree, node, canvas, {0, 0, 320, 50}, 0, 0, images,
-                                           draw, false);
+        custom_drawitem_treeview_phonelist(&tree, node, canvas, {0, 0, 320, 50}, 0, 0, images, draw,
+                                           false);
         canvas.flush();
     };
     tree.FExpanding = true;
