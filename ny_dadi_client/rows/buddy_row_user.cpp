@@ -281,7 +281,9 @@ void paint_user_row(const TNY_buddy_paint_args& args, TOnTreeviewWidget* tree, T
         use_pic && !c->Env_singline_caption &&
         !(user->user_id == velmor_sys_birthday && user->user_aliasname.isEmpty());
 
-    TColor colour = c->Env_user_color == clNone ? TColor(clWindowText) : c->Env_user_color;
+    const TColor base_colour =
+        c->Env_user_color == clNone ? TColor(clWindowText) : c->Env_user_color;
+    TColor colour = base_colour;
     if (!user->online_user() && !args.is_selected_list && !args.is_picker_list)
         colour = c->get_offline_font_color(colour);
     int name_style = use_pic ? fsBold : 0;
@@ -331,10 +333,10 @@ void paint_user_row(const TNY_buddy_paint_args& args, TOnTreeviewWidget* tree, T
                        c->Env_buddy_text2 == u"class"))
             canvas.Font.Style = fsBold;
         if (back.checked || waiting) canvas.Font.Style |= fsBold;
-        closure.set_font(i == 0 || back.checked || waiting ? colour
-                         : user->online_user()             ? TColor(clGray)
-                                                           : colour,
-                         size);
+        // Companion texts in grey; an offline user's in the offline colour when that applies.
+        const bool own_colour =
+            i == 0 || back.checked || waiting || (!user->online_user() && colour != base_colour);
+        closure.set_font(own_colour ? colour : TColor(clGray), size);
         // The markup painter cuts a text that exactly fills its box; a little room keeps it whole.
         TRect box = *rects[i];
         if (box.Right < avail) box.Right = std::min(avail, box.Right + 12);
