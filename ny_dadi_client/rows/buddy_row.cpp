@@ -63,7 +63,18 @@ void draw_line(TNY_canvas& canvas, const TRect& r, const QString& text) {
 
 int text_width(TNY_canvas& canvas, const QString& text) {
     if (text.trimmed().isEmpty()) return 0;
-    return eml_get_text_width(canvas, text, false, true, u'/', u'/', &eml_emoticons());
+    // Row texts repeat from frame to frame (a hover repaints the same rows), so their widths
+    // are kept per text and font; markup measuring is the dearest step of a row.
+    static QHash<QString, int> widths;
+    const TNY_font& f = canvas.Font;
+    QString key = text;
+    key += QChar(31) + f.Name + QChar(31) + QString::number(f.Size) + QChar(31) +
+           QString::number(f.Style);
+    if (const auto it = widths.constFind(key); it != widths.constEnd()) return *it;
+    if (widths.size() > 4096) widths.clear();
+    const int w = eml_get_text_width(canvas, text, false, true, u'/', u'/', &eml_emoticons());
+    widths.insert(key, w);
+    return w;
 }
 
 int right_limit(const TOnTreeviewWidget* tree) {
