@@ -1,0 +1,353 @@
+// The buddy and organisation rows painted offscreen from one fixture of groups and users
+// (online, offline, mobile-only, deleted and blocked), checked in the rectangles written back
+// into the row objects and in the painted pixels; the trees are grabbed into PNGs.
+#include "rows/buddy_row.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTest>
+#include <memory>
+
+#include "config/dadi_config.h"
+#include "controls/on_treeview_widget.h"
+#include "graphics/canvas.h"
+#include "model/contacts_item.h"
+#include "model/contacts_node.h"
+#include "model/list_rows.h"
+#include "rows/row_frame.h"
+
+namespace {
+
+bool empty(const TRect& r) {
+    return r.Right <= r.Left || r.Bottom <= r.Top;
+}
+
+std::string str(const TRect& r) {
+    return "(" + std::to_string(r.Left) + "," + std::to_string(r.Top) + "," +
+           std::to_string(r.Right) + "," + std::to_string(r.Bottom) + ")";
+}
+
+void settings(const std::function<void(TNY_dadi_config&)>& more = {}) {
+    update_config([&](TNY_dadi_config& c) {
+        c.Env_show_addr_buttons = true;
+        c.Env_use_tree_btn_more = false;
+        c.Env_send_msg_yes = c.Env_send_chat_yes = true;
+        c.Env_use_block_msg = c.Env_use_block_chat = false;
+        c.Env_use_top_msg_first = false;
+        c.Env_view_id = c.Env_view_company = c.Env_view_groupname = true;
+        c.Env_use_treeview_checkbox = true;
+        c.Env_no_use_state = false;
+        c.Env_show_addr_line = false;
+        c.Env_treebuddy_common_color = clWhite;
+        c.Env_select_item_color = 0xF3FCEC;
+        if (more) more(c);
+    });
+}
+
+struct Person {
+    const char* id;
+    const char* name;
+    int state;
+    const char* block;
+    const char* connect;  // client code, empty: none
+};
+// kim online, lee offline, park only on a phone, choi deleted, jung/han/yoon blocked 1/2/0.
+const Person kPeople[] = {{"kim", "Kim Minji", 0, "", "1"},  {"lee", "Lee Jun", 9, "", ""},
+                          {"park", "Park Sora", 0, "", "4"}, {"choi", "Choi Dan", -9, "", ""},
+                          {"jung", "Jung Ho", 0, "1", "1"},  {"han", "Han Bit", 0, "2", "1"},
+                          {"yoon", "Yoon Ari", 0, "0", "1"}};
+
+struct RowsFixture : ::testing::Test {
+    QWidget form;
+    TOnTreeviewWidget* tree = new TOnTreeviewWidget(&form);
+    TNY_buddy_paint_args args;
+    std::vector<std::unique_ptr<TNY_contacts_node>> groups;
+    std::vector<std::unique_ptr<TNY_contacts_group_item>> org_rows;
+    std::map<QString, TOnTreeNode*> nodes;
+
+    RowsFixture() {
+        settings();
+        for (const Person& p : kPeople) {
+            auto* u = new TNY_contacts_item;
+            u->user_id = QString::fromLatin1(p.id);
+            u->user_name = QString::fromLatin1(p.name);
+            u->user_state = p.state;
+            u->user_block = QString::fromLatin1(p.block);
+            u->user_comp_name = QStringLiteral("Velmor");
+            u->user_group_name = QStringLiteral("Sales");
+            if (*p.connect) u->add_connect_type(QString::fromLatin1(p.connect));
+            u->user_msg_enabled = u->user_chat_enabled = true;
+            register_contacts_item(u, false);
+        }
+        form.resize(380, 560);
+        tree->setGeometry(0, 0, 360, 540);
+        tree->ItemHeight = 20;
+        hook_row_painter(tree, [this](TOnTreeviewWidget* t, TOnTreeNode* n, TNY_canvas& c,
+                                      const TRect& r, unsigned s, int stage, bool& pi, bool& dd) {
+            custom_drawitem_treeview_buddy(args, t, n, c, r, s, stage, pi, dd);
+        });
+        form.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+    }
+    ~RowsFixture() override {
+        tree->Items.Clear();
+        free_all_contacts_items();
+        settings();
+    }
+    static TNY_contacts_item* user(const char* id) {
+        return find_contacts_item_of_id(QString::fromLatin1(id));
+    }
+    TNY_contacts_node* group(const QString& caption, int count) {
+        groups.push_back(std::make_unique<TNY_contacts_node>());
+        TNY_contacts_node* g = groups.back().get();
+        g->Fgroup = true;
+        g->Fcaption = caption;
+        g->Fuser_cnt = count;
+        return g;
+    }
+    TOnTreeNode* add_group(TNY_contacts_node* g) {
+        TOnTreeNode* n = tree->Items.AddChild(nullptr, g->Fcaption);
+        n->SetData(g);
+        n->SetExpanded(true);
+        return n;
+    }
+    void add_user(TOnTreeNode* parent, const char* id) {
+        TOnTreeNode* n = tree->Items.AddChild(parent, {});
+        n->SetData(user(id));
+        n->SetHeight(2);
+        nodes[QString::fromLatin1(id)] = n;
+    }
+    // The buddy tree: one group of everybody, a call-centre group and a work group.
+    void build_buddy_tree() {
+        args.is_buddy_tree = true;
+        TOnTreeNode* sales = add_group(group(QStringLiteral("Sales"), 7));
+        for (const Person& p : kPeople) add_user(sales, p.id);
+        TNY_contacts_node* desk = group(QStringLiteral("Help desk"), 0);
+        desk->Fcontacts_type = QStringLiteral("callcenter");
+        desk->Fphone_no1 = QStringLiteral("1588");
+        desk->Fphone_no2 = QStringLiteral("1589");
+        desk->Fphone_url = QStringLiteral("https://desk.example/notes");
+        add_group(desk);
+        TNY_contacts_node* night = group(QStringLiteral("Night shift"), 0);
+        night->Fwork_group = true;
+        add_group(night);
+    }
+    QImage grab(const QString& name) {
+        const QImage image = tree->grab().toImage();
+        QDir().mkpath(QStringLiteral(NY_SCREENS_DIR));
+        image.save(QStringLiteral(NY_SCREENS_DIR "/") + name + QStringLiteral(".png"));
+        return image;
+    }
+    TRect row_of(const char* id) const {
+        return tree->DisplayRect(nodes.at(QString::fromLatin1(id)));
+    }
+};
+
+// Whether some pixel in r matches.
+template <class Pred>
+bool any_pixel(const QImage& image, const TRect& r, Pred pred) {
+    for (int y = r.Top; y < r.Bottom; ++y)
+        for (int x = r.Left; x < r.Right; ++x)
+            if (pred(image.pixel(x, y))) return true;
+    return false;
+}
+
+TEST_F(RowsFixture, BuddyRowsLayOutCheckPictureMarkTextsAndButtons) {
+    build_buddy_tree();
+    grab(QStringLiteral("buddy_tree"));
+    for (const Person& p : kPeople) {
+        SCOPED_TRACE(p.id);
+        const TNY_contacts_item* u = user(p.id);
+        const TRect row = row_of(p.id);
+        std::cout << p.id << " check " << str(u->Fcheck_rect) << " picture " << str(u->Ficon_rect)
+                  << " state " << str(u->Fstate_rect) << " name " << str(u->Ftext1_rect)
+                  << " message " << str(u->Fmessage_rect) << " chat " << str(u->Fchat_rect) << "\n";
+        ASSERT_FALSE(empty(u->Fcheck_rect));
+        ASSERT_FALSE(empty(u->Ficon_rect));
+        EXPECT_LE(u->Fcheck_rect.Right, u->Ficon_rect.Left);
+        EXPECT_EQ(u->Ficon_rect.Right - u->Ficon_rect.Left, row.Bottom - row.Top - 10);
+        // The presence mark on the picture's lower right corner, down to the row bottom.
+        if (std::string(p.id) != "choi") {
+            ASSERT_FALSE(empty(u->Fstate_rect));
+            EXPECT_EQ(u->Fstate_rect.Right, u->Ficon_rect.Right - 2);
+            EXPECT_EQ(u->Fstate_rect.Bottom, row.Bottom);
+            EXPECT_GT(u->Fstate_rect.Left, u->Ficon_rect.Left);
+        }
+        EXPECT_GE(u->Ftext1_rect.Left, u->Ficon_rect.Right);
+        EXPECT_GT(u->Ftext1_rect.Right, u->Ftext1_rect.Left);
+        EXPECT_GE(u->Ftext3_rect.Top, u->Ftext1_rect.Bottom);  // company on the lower line
+        EXPECT_TRUE(empty(u->Fmore_rect));
+        for (const TRect* b : {&u->Fmessage_rect, &u->Fchat_rect})
+            if (!empty(*b)) {
+                EXPECT_LE(u->Ftext1_rect.Right, b->Left);
+                EXPECT_LE(b->Right, tree->width() - 10);
+            }
+    }
+}
+
+TEST_F(RowsFixture, BlockValueAndSettingsChooseMessageAndChatButtons) {
+    build_buddy_tree();
+    struct Case {
+        const char* id;
+        bool message, chat;
+    } cases[] = {
+        {"kim", true, true}, {"jung", true, false}, {"han", false, true}, {"yoon", false, false}};
+    grab(QStringLiteral("buddy_tree_buttons"));
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.id);
+        EXPECT_EQ(!empty(user(k.id)->Fmessage_rect), k.message);
+        EXPECT_EQ(!empty(user(k.id)->Fchat_rect), k.chat);
+    }
+    EXPECT_GT(user("kim")->Fmessage_rect.Left, user("kim")->Fchat_rect.Left);
+
+    settings([](TNY_dadi_config& c) { c.Env_use_top_msg_first = true; });
+    grab(QStringLiteral("buddy_tree_buttons"));
+    EXPECT_GT(user("kim")->Fchat_rect.Left, user("kim")->Fmessage_rect.Left);
+
+    settings([](TNY_dadi_config& c) { c.Env_use_tree_btn_more = true; });
+    grab(QStringLiteral("buddy_tree_buttons"));
+    for (const Case& k : cases) {
+        EXPECT_TRUE(empty(user(k.id)->Fmessage_rect)) << k.id;
+        EXPECT_TRUE(empty(user(k.id)->Fchat_rect)) << k.id;
+    }
+}
+
+TEST_F(RowsFixture, SelectedListDrawsOnlyTheDeleteButton) {
+    args.is_selected_list = true;
+    for (const Person& p : kPeople) add_user(nullptr, p.id);
+    grab(QStringLiteral("selected_users"));
+    const int w = tree->width();
+    for (const Person& p : kPeople) {
+        SCOPED_TRACE(p.id);
+        const TNY_contacts_item* u = user(p.id);
+        EXPECT_EQ(u->Fclose_rect.Left, w - 34);
+        EXPECT_EQ(u->Fclose_rect.Right, w - 14);
+        for (const TRect* b : {&u->Fmessage_rect, &u->Fchat_rect, &u->Ffile_rect, &u->Fcamera_rect,
+                               &u->Fhomepage_rect, &u->Fcheck_rect})
+            EXPECT_TRUE(empty(*b));
+    }
+}
+
+TEST_F(RowsFixture, OfflineNamesGreyDeletedNamesRed) {
+    build_buddy_tree();
+    const QImage image = grab(QStringLiteral("buddy_tree_colours"));
+    const auto dark = [](QRgb p) { return qRed(p) < 60 && qGreen(p) < 60 && qBlue(p) < 60; };
+    const auto red = [](QRgb p) { return qRed(p) > 160 && qGreen(p) < 90 && qBlue(p) < 90; };
+    EXPECT_TRUE(any_pixel(image, user("kim")->Ftext1_rect, dark));
+    EXPECT_FALSE(any_pixel(image, user("lee")->Ftext1_rect, dark));
+    EXPECT_TRUE(any_pixel(image, user("lee")->Ftext1_rect, [](QRgb p) { return qGray(p) < 200; }));
+    EXPECT_TRUE(any_pixel(image, user("choi")->Ftext1_rect, red));
+    EXPECT_FALSE(any_pixel(image, user("kim")->Ftext1_rect, red));
+}
+
+TEST_F(RowsFixture, CallCentreAndWorkGroupsGetTheirButtons) {
+    build_buddy_tree();
+    grab(QStringLiteral("buddy_tree_groups"));
+    const TNY_contacts_node* desk = groups[1].get();
+    const TNY_contacts_node* night = groups[2].get();
+    // Call, remote and note, 20 pixels each, right to left.
+    EXPECT_EQ(desk->Fmore_rect.Right - desk->Fmore_rect.Left, 20);
+    EXPECT_EQ(desk->Fremote_rect.Right, desk->Fmore_rect.Left);
+    EXPECT_EQ(desk->Fnote_rect.Right, desk->Fremote_rect.Left);
+    EXPECT_LE(desk->Ftext_rect.Right, desk->Fnote_rect.Left);
+    EXPECT_EQ(night->Flink_rect.Right, night->Flink2_rect.Left - 4);
+    EXPECT_TRUE(empty(night->Fmore_rect));
+    EXPECT_TRUE(empty(groups[0]->Fmore_rect));
+}
+
+TEST_F(RowsFixture, OrganisationTreeWithGuideLines) {
+    settings([](TNY_dadi_config& c) { c.Env_show_addr_line = true; });
+    args.is_org_tree = true;
+    const auto org_group = [&](TOnTreeNode* parent, const QString& name, const QString& count) {
+        org_rows.push_back(std::make_unique<TNY_contacts_group_item>());
+        TNY_contacts_group_item* g = org_rows.back().get();
+        g->Fgroup_name = name;
+        g->Flower_user = count;
+        TOnTreeNode* n = tree->Items.AddChild(parent, name);
+        n->SetData(g);
+        n->SetExpanded(true);
+        return n;
+    };
+    const auto org_user = [&](TOnTreeNode* parent, const char* id) {
+        org_rows.push_back(std::make_unique<TNY_contacts_group_item>());
+        TNY_contacts_group_item* g = org_rows.back().get();
+        g->Fuser_item = user(id);
+        TOnTreeNode* n = tree->Items.AddChild(parent, {});
+        n->SetData(g);
+        n->SetHeight(2);
+        nodes[QString::fromLatin1(id)] = n;
+        return g;
+    };
+    TOnTreeNode* top = org_group(nullptr, QStringLiteral("Velmor"), QStringLiteral("6"));
+    TOnTreeNode* sales = org_group(top, QStringLiteral("Sales"), QStringLiteral("3"));
+    TNY_contacts_group_item* kim = org_user(sales, "kim");
+    org_user(sales, "lee");
+    org_user(sales, "park");
+    TOnTreeNode* empty_team = org_group(top, QStringLiteral("Research"), QStringLiteral("0"));
+    org_user(empty_team, "jung");
+    grab(QStringLiteral("organisation_tree"));
+    EXPECT_FALSE(empty(kim->Ficon_rect));
+    EXPECT_EQ(kim->Ficon_rect.Left, user("kim")->Ficon_rect.Left);
+    // Deeper rows start further right.
+    EXPECT_GT(org_rows[1]->Ftext_rect.Left, org_rows[0]->Ftext_rect.Left);
+    EXPECT_FALSE(empty(org_rows[0]->Ftext_rect));
+}
+
+TEST(BuddyRows, GroupCountText) {
+    EXPECT_EQ(buddy_group_count_text(QStringLiteral("0")), QString());
+    EXPECT_EQ(buddy_group_count_text(QString()), QString());
+    EXPECT_EQ(buddy_group_count_text(QStringLiteral("12")), QStringLiteral(" (12)"));
+}
+
+TEST(BuddyRows, PresencePicture) {
+    TNY_dadi_config c;
+    TNY_contacts_item u;
+    struct Case {
+        int state;
+        const char* connect;
+        bool back_fore;
+        int picture;
+    } cases[] = {{0, "1", false, 0},  {15, "1", false, 13}, {0, "4", false, 14},
+                 {2, "4", false, 14}, {2, "4", true, 15},   {9, "", false, 9}};
+    for (const Case& k : cases) {
+        u.user_state = k.state;
+        u.connect_type_clear();
+        if (*k.connect) u.add_connect_type(QString::fromLatin1(k.connect));
+        c.Env_use_mobile_back_fore_state = k.back_fore;
+        EXPECT_EQ(buddy_state_picture(c, u), k.picture) << k.state << " " << k.connect;
+    }
+    c.Env_no_use_state = true;
+    EXPECT_EQ(buddy_state_picture(c, u), -1);
+}
+
+TEST_F(RowsFixture, EmptyRowWritesRectanglesAndPaintsNothing) {
+    build_buddy_tree();
+    TOnTreeNode* node = nodes.at(QStringLiteral("kim"));
+    user("kim")->initial_rect();
+    QImage image = gfx_new_bitmap(360, 40, clWhite);
+    {
+        TNY_canvas canvas(&image);
+        bool images = true, draw = true;
+        tree->FPaintMouseMove = true;
+        custom_drawitem_treeview_buddy(args, tree, node, canvas, {0, 0, 0, 40}, 0, 0, images, draw);
+        EXPECT_FALSE(draw);
+        EXPECT_FALSE(tree_painting());
+        EXPECT_FALSE(tree->FPaintMouseMove);
+    }
+    EXPECT_FALSE(empty(user("kim")->Ficon_rect));
+    EXPECT_FALSE(empty(user("kim")->Fmessage_rect));
+    EXPECT_FALSE(
+        any_pixel(image, {0, 0, 360, 40}, [](QRgb p) { return p != qRgb(255, 255, 255); }));
+
+    // A tree that is adding nodes paints nothing and writes nothing.
+    user("kim")->initial_rect();
+    tree->FAdded = true;
+    TNY_canvas canvas(&image);
+    bool images = true, draw = true;
+    custom_drawitem_treeview_buddy(args, tree, node, canvas, {0, 0, 360, 40}, 0, 0, images, draw);
+    EXPECT_TRUE(empty(user("kim")->Fmessage_rect));
+    tree->FAdded = false;
+}
+
+}  // namespace
