@@ -116,6 +116,9 @@ public:
     bool no_save_form = false;      // placed from defaults only
     bool no_set_mini_form = false;  // no default minimum size
     QPointer<TNY_form> related_form;
+    // Why the last pop-up loop ended (a "break-..." text) and whether it closed the window.
+    QString popup_break_reason;
+    bool popup_closed_at_end = false;
     bool force_close = false;
     QString ParentName;
     bool auto_close = false;
@@ -180,6 +183,35 @@ public:
     void PL_load_panel_height(QWidget* panel, int fallback, bool mini);
     void PL_load_panel_width(QWidget* panel, int fallback);
 
+    // ---- the program's own modal and pop-up loops (ny_form_loops.cpp) ----------------------
+    // Runs the window as a modal dialog in a nested event loop until DialogResult is set, a
+    // close command or a modal result arrives, form_close is set, the power-suspend argument
+    // or state is on (umk_close), or the program closes (left at once, DialogResult as it
+    // was). Other windows keep painting and timers run. The windows it disabled and hide_ctrl
+    // are enabled again on every path. A window hidden or destroyed while the loop runs ends it
+    // with umk_cancel. A second call while the loop runs returns at once. Returns the result
+    // (umk_cancel for a destroyed window), also left in DialogResult.
+    TNY_modal_kind ShowModalDelay(bool disable_task, bool power_suspend, bool top_most,
+                                  bool program_close);
+    // Shows the window as a pop-up at the screen point and, when anchored (PopupAtControl or
+    // recreate_form), runs loop_messages; while the loop runs it only moves the window.
+    void PL_popup(int x, int y);
+    // A screen corner of the taskbar's monitor by popup_position (1 bottom-left, 2 top-right,
+    // 3 top-left, other bottom-right); _parent moves it by the height of parent_form.
+    void PL_popup_at_screen();
+    void PL_popup_at_screen_parent();
+    void PL_popup_at_mouse();
+    // Under (or, when it does not fit, above) the screen rectangle.
+    void PL_popup_at(const TRect& screen_rect);
+    void PL_popup_at_control(QWidget* control);
+    void PL_popup_at_rect(QWidget* control, const TRect& client_rect);
+    void PL_popup_at_side(QWidget* control, const TRect& client_rect);
+    // Places an ordinary window at the centre of the work area nearest the control.
+    void set_position_at_center(QWidget* control);
+    // Places the window right of the control (left when there is no room), optionally as high,
+    // cascading windows of the same form type 30 pixels apart.
+    void set_position_at_side(QWidget* control, bool height_adjust, bool cascade);
+
     // The window's bounds and constraints as the placement rules read them, and back.
     [[nodiscard]] TNY_form_box form_box() const;
     void apply_form_box(const TNY_form_box& box);
@@ -192,6 +224,10 @@ protected:
     // The show step: the first time, places the window (unless NoReadForm) and skins its menus.
     virtual void DoShow();
 
+protected:
+    // The pop-up loop; run by PL_popup only.
+    void loop_messages();
+
 private:
     void abstract_called(const char* name) const;
     TColor body_color_ = clWindow;
@@ -199,6 +235,7 @@ private:
     int menu_last_right_ = 0, menu_last_bottom_ = 0;
     bool menus_skinned_ = false;
     bool placed_ = false;
+    bool modal_running_ = false;
 };
 
 // Takes the window out of the open-window list (logs the count left). caller names the
