@@ -20,7 +20,10 @@
 #include "core/rect.h"
 #include "forms/common_form.h"
 
+class QAction;
 class QCloseEvent;
+class QMenu;
+class TNY_menu_style;
 class QShowEvent;
 class TNY_emoticons;
 struct TNY_form_box;
@@ -166,7 +169,9 @@ public:
     virtual void PL_enable_form();
     virtual void PL_toggle_skin_form(bool on);
     virtual void PL_set_menu_skin_color();
-    virtual void PL_ownerdraw_menubar(QWidget* control, bool owner_draw, bool flag) {}
+    // Hands the menu bars (when flag), the edits' context menus (when owner_draw) and the
+    // pop-up menus among the control's children to the window's menu style (ny_form_menus.h).
+    virtual void PL_ownerdraw_menubar(QWidget* control, bool owner_draw, bool flag);
     virtual void PL_mouse_enter() {}
     virtual void PL_mouse_leave() {}
 
@@ -182,6 +187,13 @@ public:
     void PL_save_panel(QWidget* panel, bool check_zero, bool mini);
     void PL_load_panel_height(QWidget* panel, int fallback, bool mini);
     void PL_load_panel_width(QWidget* panel, int fallback);
+
+    // ---- skinned menus (ny_form_menus.cpp) ---------------------------------------------------
+    // Marks the item as measured and painted by the window (on) or by the base style (off).
+    void PL_menu_activate(QAction* item, bool on);
+    void PL_menu_itrate(QAction* item, bool on);  // with its sub-items
+    void PL_popup_menu_itrate(QMenu* menu, bool on);
+    void PL_skin_popup_menus(QWidget* parent);
 
     // ---- the program's own modal and pop-up loops (ny_form_loops.cpp) ----------------------
     // Runs the window as a modal dialog in a nested event loop until DialogResult is set, a
@@ -236,6 +248,7 @@ private:
     bool menus_skinned_ = false;
     bool placed_ = false;
     bool modal_running_ = false;
+    QPointer<TNY_menu_style> menu_style_;
 };
 
 // Takes the window out of the open-window list (logs the count left). caller names the
