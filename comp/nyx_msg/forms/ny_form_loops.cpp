@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QEnterEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -126,8 +127,12 @@ protected:
                 }
                 break;
             case QEvent::MouseMove:
+                if (w && !is_component_of(w, form_))
+                    moved_over(w, static_cast<QMouseEvent*>(e)->globalPosition().toPoint());
+                break;
             case QEvent::Enter:
-                if (w && !is_component_of(w, form_)) moved_over(w);
+                if (w && !is_component_of(w, form_))
+                    moved_over(w, static_cast<QEnterEvent*>(e)->globalPosition().toPoint());
                 break;
             case QEvent::KeyPress:
                 if (static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) return note(esc);
@@ -155,11 +160,14 @@ private:
         }
         return false;
     }
-    void moved_over(QWidget* target) {
+    void moved_over(QWidget* target, const QPoint& global) {
         QWidget* anchor = form_->PopupAtControl;
         if (!anchor) return;
-        QWidget* under = QApplication::widgetAt(QCursor::pos());
-        if (!under) under = target;
+        // The control under the pointer in the window the move is for; disabled controls
+        // count too (childAt finds them).
+        QWidget* top = target->window();
+        QWidget* under = top->childAt(top->mapFromGlobal(global));
+        if (!under) under = top;
         if (is_component_of(under, anchor)) return;
         left_class = QString::fromLatin1(under->metaObject()->className());
         over_display = inherits_up(under, "TOnCustomDisplayWindow");

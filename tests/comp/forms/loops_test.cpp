@@ -20,6 +20,12 @@ class TOnCustomPopupListBox : public QWidget {
 public:
     using QWidget::QWidget;
 };
+// Windows of this class beside a pop-up do not count as leaving its anchor.
+class TOnCustomDisplayWindow : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+};
 
 namespace {
 
@@ -276,6 +282,37 @@ TEST(PopupLoop, AClickOutsideBothClosesTheParentPopupToo) {
     EXPECT_FALSE(child.isVisible());
     EXPECT_FALSE(f.popup.isVisible());
     EXPECT_TRUE(f.popup.popup_break_reason.startsWith("break-FC_form_close["));
+}
+
+TEST(PopupLoop, LeavingTheAnchorClosesUnlessHeldOpen) {
+    const struct {
+        const char* name;
+        bool no_deactive, over_display, closes;
+    } cases[] = {{"leaves", false, false, true}, {"no_deactive", true, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PopupFixture f;
+        TOnCustomDisplayWindow display(&f.owner);
+        display.setGeometry(200, 150, 150, 100);
+        display.show();
+        f.owner.setMouseTracking(true);
+        display.setMouseTracking(true);
+        f.popup.no_mouse_move = false;
+        f.popup.no_deactive = c.no_deactive;
+        bool open_after_move = false;
+        later(20, [&] {
+            QTest::mouseMove(&f.owner, c.over_display ? QPoint(250, 200) : QPoint(120, 250));
+            later(40, [&] {
+                open_after_move = f.popup.looping;
+                f.popup.form_close = true;
+            });
+        });
+        f.popup.PL_popup_at_control(&f.anchor);
+        EXPECT_EQ(open_after_move, !c.closes) << f.popup.popup_break_reason.toStdString();
+        if (c.closes)
+            EXPECT_TRUE(
+                f.popup.popup_break_reason.startsWith("break-FL_msg.hwnd <> Handle classname="));
+    }
 }
 
 // ---- placement ------------------------------------------------------------------------------
