@@ -113,14 +113,7 @@ TNY_PopupForm* TOnNyPopup::ShowPopup(const QString& title, const QString& text,
     form->FC_opt1 = key;
     form->FC_opt2 = url;
     form->OnClick = std::move(on_click);
-    form->FC_width = width_req;
-    form->FC_height = height_req;
-    form->FC_timeout = timeout;
-    form->FC_user_name = user_name;
-    form->FC_imagefile = image_file;
-    form->set_title(title);
-    form->set_text(text);
-    show_form(form);
+    fill_and_show(form, title, text, image_file, user_name, timeout, width_req, height_req);
     return form;
 }
 
@@ -140,6 +133,13 @@ TNY_PopupForm* TOnNyPopup::ShowPopup(const QString& title, const QString& text,
     form->FC_button2 = button2;
     form->OnClick = std::move(on_click);
     form->OnViewClick = std::move(on_view_click);
+    fill_and_show(form, title, text, image_file, user_name, timeout, width_req, height_req);
+    return form;
+}
+
+void TOnNyPopup::fill_and_show(TNY_PopupForm* form, const QString& title, const QString& text,
+                               const QString& image_file, const QString& user_name, int timeout,
+                               int width_req, int height_req) {
     form->FC_width = width_req;
     form->FC_height = height_req;
     form->FC_timeout = timeout;
@@ -148,7 +148,6 @@ TNY_PopupForm* TOnNyPopup::ShowPopup(const QString& title, const QString& text,
     form->set_title(title);
     form->set_text(text);
     show_form(form);
-    return form;
 }
 
 void TOnNyPopup::show_form(TNY_PopupForm* form) {
@@ -460,13 +459,14 @@ void TNY_PopupForm::BodyClick(QObject* sender) {
         else
             OnClick(sender, FC_form_key, QString(), keep);
     }
-    if (keep) return;
+    if (!keep) close_after_click(QStringLiteral("[LA_textClick] "));
+}
+
+void TNY_PopupForm::close_after_click(const QString& prefix) {
     try {
-        FC_form_close = true;
-        FC_can_close = true;
-        close();
+        close_popup();
     } catch (const std::exception& e) {
-        rethrow(QStringLiteral("[LA_textClick] "), e);
+        rethrow(prefix, e);
     }
 }
 
@@ -475,14 +475,7 @@ void TNY_PopupForm::ViewerClick() {
     FC_can_close = false;
     bool keep = false;
     if (OnViewClick) OnViewClick(this, FC_opt1, FC_data1, FC_data2, keep);
-    if (keep) return;
-    try {
-        FC_form_close = true;
-        FC_can_close = true;
-        close();
-    } catch (const std::exception& e) {
-        rethrow(QStringLiteral("[BT_viewClick] "), e);
-    }
+    if (!keep) close_after_click(QStringLiteral("[BT_viewClick] "));
 }
 
 void TNY_PopupForm::close_popup() {

@@ -96,6 +96,9 @@ private:
     friend class TNY_PopupForm;
     TNY_PopupForm* make_form();
     [[nodiscard]] QString unique_name() const;
+    void fill_and_show(TNY_PopupForm* form, const QString& title, const QString& text,
+                       const QString& image_file, const QString& user_name, int timeout,
+                       int width_req, int height_req);
     void show_form(TNY_PopupForm* form);
     std::vector<QPointer<TNY_PopupForm>> list_;
     QPointer<TNY_PopupForm> shared_;
@@ -151,6 +154,8 @@ protected:
 private:
     void BodyClick(QObject* sender);
     void ViewerClick();
+    // Closes after a click; a failure is raised again with the prefix in front.
+    void close_after_click(const QString& prefix);
     void draw_person_picture();
     QPointer<TOnNyPopup> component_;
     QLabel* IMG_picture;

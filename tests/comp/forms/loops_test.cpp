@@ -33,6 +33,14 @@ void later(int ms, std::function<void()> fn) {
     QTimer::singleShot(ms, qApp, std::move(fn));
 }
 
+// A window that places itself from defaults and may close at once.
+void prepare(TNY_form& form, const char* name, int width, int height) {
+    form.setObjectName(name);
+    form.NoReadForm = form.NoSaveForm = true;
+    form.showing_end = true;
+    form.resize(width, height);
+}
+
 // An owner window with a button, and a dialog whose OK button sets umk_ok.
 struct ModalFixture {
     TNY_form owner;
@@ -40,16 +48,11 @@ struct ModalFixture {
     TNY_form dialog;
     QPushButton ok{"OK", &dialog};
     ModalFixture() {
-        owner.setObjectName("FM_owner");
-        owner.NoReadForm = owner.NoSaveForm = true;
-        owner.showing_end = true;
-        owner.setGeometry(100, 100, 400, 300);
+        prepare(owner, "FM_owner", 400, 300);
+        owner.move(100, 100);
         anchor.setGeometry(20, 20, 80, 24);
         owner.show();
-        dialog.setObjectName("FM_dialog");
-        dialog.NoReadForm = dialog.NoSaveForm = true;
-        dialog.showing_end = true;
-        dialog.resize(200, 120);
+        prepare(dialog, "FM_dialog", 200, 120);
         ok.setGeometry(10, 10, 60, 24);
         QObject::connect(&ok, &QPushButton::clicked, [this] { dialog.DialogResult = umk_ok; });
         // Never blocks the test run: a dialog nobody ends is cancelled.
@@ -186,10 +189,7 @@ struct PopupFixture : ModalFixture {
     TNY_form popup;
     QPushButton inside{"in", &popup};
     PopupFixture() {
-        popup.setObjectName("FM_picker");
-        popup.NoReadForm = popup.NoSaveForm = true;
-        popup.showing_end = true;
-        popup.resize(160, 120);
+        prepare(popup, "FM_picker", 160, 120);
         inside.setGeometry(5, 5, 50, 20);
         popup.PopupAtControl = &anchor;
         popup.no_mouse_move = true;
