@@ -20,12 +20,6 @@ class TOnCustomPopupListBox : public QWidget {
 public:
     using QWidget::QWidget;
 };
-// Windows of this class beside a pop-up do not count as leaving its anchor.
-class TOnCustomDisplayWindow : public QWidget {
-    Q_OBJECT
-public:
-    using QWidget::QWidget;
-};
 
 namespace {
 
@@ -287,21 +281,19 @@ TEST(PopupLoop, AClickOutsideBothClosesTheParentPopupToo) {
 TEST(PopupLoop, LeavingTheAnchorClosesUnlessHeldOpen) {
     const struct {
         const char* name;
-        bool no_deactive, over_display, closes;
-    } cases[] = {{"leaves", false, false, true}, {"no_deactive", true, false, false}};
+        bool no_deactive;
+        QPoint at;  // a new point each time, so that every case moves the pointer
+        bool closes;
+    } cases[] = {{"leaves", false, {120, 250}, true}, {"no_deactive", true, {140, 260}, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         PopupFixture f;
-        TOnCustomDisplayWindow display(&f.owner);
-        display.setGeometry(200, 150, 150, 100);
-        display.show();
         f.owner.setMouseTracking(true);
-        display.setMouseTracking(true);
         f.popup.no_mouse_move = false;
         f.popup.no_deactive = c.no_deactive;
         bool open_after_move = false;
         later(20, [&] {
-            QTest::mouseMove(&f.owner, c.over_display ? QPoint(250, 200) : QPoint(120, 250));
+            QTest::mouseMove(&f.owner, c.at);
             later(40, [&] {
                 open_after_move = f.popup.looping;
                 f.popup.form_close = true;
@@ -309,9 +301,10 @@ TEST(PopupLoop, LeavingTheAnchorClosesUnlessHeldOpen) {
         });
         f.popup.PL_popup_at_control(&f.anchor);
         EXPECT_EQ(open_after_move, !c.closes) << f.popup.popup_break_reason.toStdString();
-        if (c.closes)
+        if (c.closes) {
             EXPECT_TRUE(
                 f.popup.popup_break_reason.startsWith("break-FL_msg.hwnd <> Handle classname="));
+        }
     }
 }
 
