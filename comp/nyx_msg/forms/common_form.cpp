@@ -115,13 +115,20 @@ void TNY_common_form::ShowDelay(bool no_activate) {
 
 void TNY_common_form::TaskDisable(bool disable_task, QWidget* hide_control) {
     if (!disable_task && !hide_control) return;
-    QWidget* own = hide_control ? hide_control->window() : nullptr;
     if (hide_control) hide_control->setEnabled(false);
+    for (QPointer<QWidget>& w : disable_task_windows(hide_control, nullptr))
+        disabled_.push_back(std::move(w));
+}
+
+std::vector<QPointer<QWidget>> disable_task_windows(QWidget* hide_control, const QWidget* keep) {
+    std::vector<QPointer<QWidget>> out;
+    const QWidget* own = hide_control ? hide_control->window() : nullptr;
     for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (!w->isVisible() || !w->isEnabled() || w == own) continue;
+        if (!w->isVisible() || !w->isEnabled() || w == own || w == keep) continue;
         w->setEnabled(false);
-        disabled_.emplace_back(w);
+        out.emplace_back(w);
     }
+    return out;
 }
 
 void TNY_common_form::TaskEnable(QWidget* hide_control) {

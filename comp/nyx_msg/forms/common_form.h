@@ -99,6 +99,10 @@ private:
 // windows; runs DoLoadForm of a common form before it appears and stamps last_tick.
 void AnimateWindowForm(bool minimised, bool popup, bool no_activate, qint64& last_tick, int top,
                        int left, QWidget* window, bool stay_on_top);
+// The visible, enabled top-level windows disabled for a modal window, keep and the
+// control's own window left out; the caller enables the returned ones again.
+[[nodiscard]] std::vector<QPointer<QWidget>> disable_task_windows(QWidget* hide_control,
+                                                                  const QWidget* keep);
 // Restores a minimised window and raises and activates it; true when it is active afterwards.
 bool force_foreground_window(QWidget* window);
 // Restores and focuses a window (a minimised one is shown normal first).

@@ -20,7 +20,10 @@
 #include "core/rect.h"
 #include "forms/common_form.h"
 
+class QAction;
 class QCloseEvent;
+class QMenu;
+class TNY_menu_style;
 class QShowEvent;
 class TNY_emoticons;
 struct TNY_form_box;
@@ -116,6 +119,9 @@ public:
     bool no_save_form = false;      // placed from defaults only
     bool no_set_mini_form = false;  // no default minimum size
     QPointer<TNY_form> related_form;
+    // Why the last pop-up loop ended (a "break-..." text) and whether it closed the window.
+    QString popup_break_reason;
+    bool popup_closed_at_end = false;
     bool force_close = false;
     QString ParentName;
     bool auto_close = false;
@@ -163,7 +169,9 @@ public:
     virtual void PL_enable_form();
     virtual void PL_toggle_skin_form(bool on);
     virtual void PL_set_menu_skin_color();
-    virtual void PL_ownerdraw_menubar(QWidget* control, bool owner_draw, bool flag) {}
+    // Hands the menu bars (when flag), the edits' context menus (when owner_draw) and the
+    // pop-up menus among the control's children to the window's menu style (ny_form_menus.h).
+    virtual void PL_ownerdraw_menubar(QWidget* control, bool owner_draw, bool flag);
     virtual void PL_mouse_enter() {}
     virtual void PL_mouse_leave() {}
 
@@ -180,6 +188,42 @@ public:
     void PL_load_panel_height(QWidget* panel, int fallback, bool mini);
     void PL_load_panel_width(QWidget* panel, int fallback);
 
+    // ---- skinned menus (ny_form_menus.cpp) ---------------------------------------------------
+    // Marks the item as measured and painted by the window (on) or by the base style (off).
+    void PL_menu_activate(QAction* item, bool on);
+    void PL_menu_itrate(QAction* item, bool on);  // with its sub-items
+    void PL_popup_menu_itrate(QMenu* menu, bool on);
+    void PL_skin_popup_menus(QWidget* parent);
+
+    // ---- the program's own modal and pop-up loops (ny_form_loops.cpp) ----------------------
+    // Runs the window as a modal dialog in a nested event loop until DialogResult is set, a
+    // close command or a modal result arrives, form_close is set, the power-suspend argument
+    // or state is on (umk_close), or the program closes (left at once, DialogResult as it
+    // was). Other windows keep painting and timers run. The windows it disabled and hide_ctrl
+    // are enabled again on every path. A window hidden or destroyed while the loop runs ends it
+    // with umk_cancel. A second call while the loop runs returns at once. Returns the result
+    // (umk_cancel for a destroyed window), also left in DialogResult.
+    TNY_modal_kind ShowModalDelay(bool disable_task, bool power_suspend, bool top_most,
+                                  bool program_close);
+    // Shows the window as a pop-up at the screen point and, when anchored (PopupAtControl or
+    // recreate_form), runs loop_messages; while the loop runs it only moves the window.
+    void PL_popup(int x, int y);
+    // A screen corner of the taskbar's monitor by popup_position (1 bottom-left, 2 top-right,
+    // 3 top-left, other bottom-right); _parent moves it by the height of parent_form.
+    void PL_popup_at_screen();
+    void PL_popup_at_screen_parent();
+    void PL_popup_at_mouse();
+    // Under (or, when it does not fit, above) the screen rectangle.
+    void PL_popup_at(const TRect& screen_rect);
+    void PL_popup_at_control(QWidget* control);
+    void PL_popup_at_rect(QWidget* control, const TRect& client_rect);
+    void PL_popup_at_side(QWidget* control, const TRect& client_rect);
+    // Places an ordinary window at the centre of the work area nearest the control.
+    void set_position_at_center(QWidget* control);
+    // Places the window right of the control (left when there is no room), optionally as high,
+    // cascading windows of the same form type 30 pixels apart.
+    void set_position_at_side(QWidget* control, bool height_adjust, bool cascade);
+
     // The window's bounds and constraints as the placement rules read them, and back.
     [[nodiscard]] TNY_form_box form_box() const;
     void apply_form_box(const TNY_form_box& box);
@@ -192,6 +236,10 @@ protected:
     // The show step: the first time, places the window (unless NoReadForm) and skins its menus.
     virtual void DoShow();
 
+protected:
+    // The pop-up loop; run by PL_popup only.
+    void loop_messages();
+
 private:
     void abstract_called(const char* name) const;
     TColor body_color_ = clWindow;
@@ -199,6 +247,8 @@ private:
     int menu_last_right_ = 0, menu_last_bottom_ = 0;
     bool menus_skinned_ = false;
     bool placed_ = false;
+    bool modal_running_ = false;
+    QPointer<TNY_menu_style> menu_style_;
 };
 
 // Takes the window out of the open-window list (logs the count left). caller names the

@@ -1,0 +1,362 @@
+// The modal and pop-up loops driven from an offscreen owner window: how dialogs end, what is
+// disabled meanwhile and enabled again, nesting, pop-ups closed by presses, keys and their
+// parent, vetoes, and where pop-ups and side windows are placed.
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <stdexcept>
+
+#include "core/process_state.h"
+#include "forms/form_list.h"
+#include "forms/ny_form.h"
+#include "forms_fixture.h"
+
+// The drop-down list of the pickers is tested by its class name.
+class TOnCustomPopupListBox : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+};
+
+namespace {
+
+void later(int ms, std::function<void()> fn) {
+    QTimer::singleShot(ms, qApp, std::move(fn));
+}
+
+// A window that places itself from defaults and may close at once.
+void prepare(TNY_form& form, const char* name, int width, int height) {
+    form.setObjectName(name);
+    form.NoReadForm = form.NoSaveForm = true;
+    form.showing_end = true;
+    form.resize(width, height);
+}
+
+// An owner window with a button, and a dialog whose OK button sets umk_ok.
+struct ModalFixture {
+    TNY_form owner;
+    QPushButton anchor{"anchor", &owner};
+    TNY_form dialog;
+    QPushButton ok{"OK", &dialog};
+    ModalFixture() {
+        prepare(owner, "FM_owner", 400, 300);
+        owner.move(100, 100);
+        anchor.setGeometry(20, 20, 80, 24);
+        owner.show();
+        prepare(dialog, "FM_dialog", 200, 120);
+        ok.setGeometry(10, 10, 60, 24);
+        QObject::connect(&ok, &QPushButton::clicked, [this] { dialog.DialogResult = umk_ok; });
+        // Never blocks the test run: a dialog nobody ends is cancelled.
+        later(4000, [d = QPointer<TNY_form>(&dialog)] {
+            if (d) d->form_close = true;
+        });
+    }
+};
+
+TEST(ModalLoop, EndsByEachPathAndEnablesTheOwnerAgain) {
+    struct Case {
+        const char* name;
+        std::function<void(ModalFixture&)> act;
+        TNY_modal_kind want;
+    };
+    QWidget other;
+    other.setWindowTitle("other window");
+    const Case cases[] = {
+        {"ok click", [](ModalFixture& f) { QTest::mouseClick(&f.ok, Qt::LeftButton); }, umk_ok},
+        {"ok and form_close in one handler",
+         [](ModalFixture& f) {
+             f.dialog.DialogResult = umk_ok;
+             f.dialog.form_close = true;
+         },
+         umk_cancel},
+        {"its close", [](ModalFixture& f) { f.dialog.close(); }, umk_close},
+        {"close of another window", [&](ModalFixture&) { other.close(); }, umk_close},
+        {"modal result of a button", [](ModalFixture& f) { f.dialog.ModalResult = mrOk; },
+         umk_close},
+        {"power suspend", [](ModalFixture&) { set_pc_suspended(); }, umk_close},
+        {"hidden by someone", [](ModalFixture& f) { f.dialog.hide(); }, umk_cancel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        other.show();
+        ModalFixture f;
+        f.dialog.hide_ctrl = &f.anchor;
+        bool owner_disabled = false, anchor_disabled = false, painted = false;
+        later(30, [&] {
+            owner_disabled = !f.owner.isEnabled();
+            anchor_disabled = !f.anchor.isEnabled();
+            f.owner.repaint();  // other windows keep working meanwhile
+            painted = true;
+            c.act(f);
+        });
+        EXPECT_EQ(f.dialog.ShowModalDelay(true, false, false, false), c.want);
+        clear_pc_suspended();
+        EXPECT_EQ(f.dialog.DialogResult, c.want);
+        EXPECT_TRUE(owner_disabled);
+        EXPECT_TRUE(anchor_disabled);
+        EXPECT_TRUE(painted);
+        EXPECT_TRUE(f.owner.isEnabled());
+        EXPECT_TRUE(f.anchor.isEnabled());
+        EXPECT_TRUE(other.isEnabled());
+    }
+}
+
+TEST(ModalLoop, ProgramCloseLeavesAtOnceWithoutAnswer) {
+    ModalFixture f;
+    EXPECT_EQ(f.dialog.ShowModalDelay(false, false, false, true), umk_none);
+    EXPECT_TRUE(f.owner.isEnabled());
+}
+
+TEST(ModalLoop, HideControlOnlyKeepsItsOwnWindowEnabled) {
+    ModalFixture f;
+    QWidget third;
+    third.show();
+    f.dialog.hide_ctrl = &f.anchor;
+    bool owner_enabled = false, third_enabled = true;
+    later(20, [&] {
+        owner_enabled = f.owner.isEnabled();
+        third_enabled = third.isEnabled();
+        QTest::mouseClick(&f.ok, Qt::LeftButton);
+    });
+    EXPECT_EQ(f.dialog.ShowModalDelay(false, false, false, false), umk_ok);
+    EXPECT_TRUE(owner_enabled);
+    EXPECT_FALSE(third_enabled);
+    EXPECT_TRUE(third.isEnabled());
+    EXPECT_TRUE(f.anchor.isEnabled());
+}
+
+TEST(ModalLoop, NestedDialogsEndInnermostFirst) {
+    ModalFixture f;
+    TNY_form inner;
+    inner.NoReadForm = inner.NoSaveForm = true;
+    inner.showing_end = true;
+    inner.resize(150, 100);
+    std::vector<std::string> order;
+    bool outer_disabled_inside = false, outer_enabled_after = false;
+    later(20, [&] {
+        // The outer dialog's own end condition, set while the inner one runs, waits for it.
+        later(20, [&] {
+            outer_disabled_inside = !f.dialog.isEnabled();
+            f.dialog.DialogResult = umk_btn2;
+            later(20, [&] { inner.DialogResult = umk_ok; });
+        });
+        inner.ShowModalDelay(true, false, false, false);
+        order.push_back("inner");
+        outer_enabled_after = f.dialog.isEnabled();
+    });
+    f.dialog.ShowModalDelay(true, false, false, false);
+    order.push_back("outer");
+    EXPECT_EQ((std::vector<std::string>{"inner", "outer"}), order);
+    EXPECT_EQ(inner.DialogResult, umk_ok);
+    EXPECT_EQ(f.dialog.DialogResult, umk_btn2);
+    EXPECT_TRUE(outer_disabled_inside);
+    EXPECT_TRUE(outer_enabled_after);
+    EXPECT_TRUE(f.owner.isEnabled());
+    // A second call while the loop runs returns at once instead of nesting the same window.
+    TNY_form again;
+    again.showing_end = again.NoReadForm = again.NoSaveForm = true;
+    TNY_modal_kind reentered = umk_ok;
+    later(20, [&] {
+        reentered = again.ShowModalDelay(false, false, false, false);
+        again.DialogResult = umk_btn3;
+    });
+    EXPECT_EQ(again.ShowModalDelay(false, false, false, false), umk_btn3);
+    EXPECT_EQ(reentered, umk_none);
+}
+
+TEST(ModalLoop, DestroyedDialogAndEscapingErrors) {
+    ModalFixture f;
+    auto* dialog = new TNY_form;
+    dialog->showing_end = dialog->NoReadForm = dialog->NoSaveForm = true;
+    later(20, [&] { throw std::runtime_error("handler failed"); });
+    later(60, [&] { delete dialog; });
+    EXPECT_EQ(dialog->ShowModalDelay(true, false, false, false), umk_cancel);
+    EXPECT_TRUE(f.owner.isEnabled());
+}
+
+// ---- the pop-up loop ------------------------------------------------------------------------
+
+struct PopupFixture : ModalFixture {
+    TNY_form popup;
+    QPushButton inside{"in", &popup};
+    PopupFixture() {
+        prepare(popup, "FM_picker", 160, 120);
+        inside.setGeometry(5, 5, 50, 20);
+        popup.PopupAtControl = &anchor;
+        popup.no_mouse_move = true;
+        later(4000, [p = QPointer<TNY_form>(&popup)] {
+            if (p) p->use_parent = true;
+        });
+    }
+};
+
+TEST(PopupLoop, ListClicksKeepItAndOutsideClicksCloseIt) {
+    PopupFixture f;
+    TOnCustomPopupListBox list;
+    list.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    list.setGeometry(600, 600, 100, 100);
+    list.show();
+    bool open_after_list = false, open_after_inside = false;
+    later(20, [&] {
+        QTest::mouseClick(&list, Qt::LeftButton);
+        QTest::mouseClick(&f.inside, Qt::LeftButton);
+        later(40, [&] {
+            open_after_list = f.popup.looping && f.popup.isVisible();
+            open_after_inside = open_after_list;
+            QTest::mouseClick(&f.owner, Qt::LeftButton, {}, QPoint(300, 200));
+        });
+    });
+    f.popup.PL_popup_at_control(&f.anchor);
+    EXPECT_TRUE(open_after_list);
+    EXPECT_TRUE(open_after_inside);
+    EXPECT_FALSE(f.popup.looping);
+    EXPECT_FALSE(f.popup.isVisible());
+    EXPECT_EQ(f.popup.popup_break_reason, "break-FL_msg.hwnd <> Handle");
+    EXPECT_TRUE(f.popup.windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    EXPECT_EQ(f.popup.windowType(), Qt::Tool);
+}
+
+TEST(PopupLoop, EscWorkingAndVeto) {
+    PopupFixture f;
+    int asked = 0;
+    bool open_while_working = false, open_after_veto = false;
+    f.popup.OnPopupLoopBreak = [&](TNY_form*, bool& close) {
+        close = ++asked > 1;  // the first end is vetoed, the next one allowed
+    };
+    later(20, [&] {
+        f.popup.working = true;
+        QTest::keyClick(&f.owner, Qt::Key_Escape);
+        later(30, [&] {
+            open_while_working = f.popup.looping;
+            f.popup.working = false;
+            QTest::keyClick(&f.owner, Qt::Key_Escape);
+            later(30, [&] {
+                open_after_veto = f.popup.looping;
+                f.popup.form_close = true;  // tested again on a later pass
+            });
+        });
+    });
+    f.popup.PL_popup_at_control(&f.anchor);
+    EXPECT_TRUE(open_while_working);
+    EXPECT_TRUE(open_after_veto);
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(f.popup.popup_closed_at_end);
+    EXPECT_FALSE(f.popup.isVisible());
+    EXPECT_TRUE(f.popup.popup_break_reason.startsWith("break-FC_form_close["));
+}
+
+TEST(PopupLoop, ModalResultEndsWithoutClosingAndPopupOnlyMovesWhileLooping) {
+    PopupFixture f;
+    later(20, [&] {
+        f.popup.PL_popup(300, 310);  // the loop runs: only a move, no second loop
+        f.popup.ModalResult = mrOk;
+    });
+    f.popup.PL_popup_at_control(&f.anchor);
+    EXPECT_FALSE(f.popup.popup_closed_at_end);
+    EXPECT_TRUE(f.popup.isVisible());
+    EXPECT_EQ(f.popup.pos(), QPoint(300, 310));
+}
+
+TEST(PopupLoop, AClickOutsideBothClosesTheParentPopupToo) {
+    PopupFixture f;
+    TNY_form child;
+    child.showing_end = child.NoReadForm = child.NoSaveForm = true;
+    child.resize(100, 80);
+    child.PopupAtControl = &f.inside;
+    child.no_mouse_move = true;
+    child.parent_form = &f.popup;
+    later(20, [&] {
+        later(20, [&] { QTest::mouseClick(&f.owner, Qt::LeftButton, {}, QPoint(300, 200)); });
+        child.PL_popup_at_control(&f.inside);
+    });
+    f.popup.PL_popup_at_control(&f.anchor);
+    EXPECT_FALSE(child.isVisible());
+    EXPECT_FALSE(f.popup.isVisible());
+    EXPECT_TRUE(f.popup.popup_break_reason.startsWith("break-FC_form_close["));
+}
+
+TEST(PopupLoop, LeavingTheAnchorClosesUnlessHeldOpen) {
+    const struct {
+        const char* name;
+        bool no_deactive;
+        QPoint at;  // a new point each time, so that every case moves the pointer
+        bool closes;
+    } cases[] = {{"leaves", false, {120, 250}, true}, {"no_deactive", true, {140, 260}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PopupFixture f;
+        f.owner.setMouseTracking(true);
+        f.popup.no_mouse_move = false;
+        f.popup.no_deactive = c.no_deactive;
+        bool open_after_move = false;
+        later(20, [&] {
+            QTest::mouseMove(&f.owner, c.at);
+            later(40, [&] {
+                open_after_move = f.popup.looping;
+                f.popup.form_close = true;
+            });
+        });
+        f.popup.PL_popup_at_control(&f.anchor);
+        EXPECT_EQ(open_after_move, !c.closes) << f.popup.popup_break_reason.toStdString();
+        if (c.closes) {
+            EXPECT_TRUE(
+                f.popup.popup_break_reason.startsWith("break-FL_msg.hwnd <> Handle classname="));
+        }
+    }
+}
+
+// ---- placement ------------------------------------------------------------------------------
+
+TEST(PopupPlacement, ScreenCornersAndBelowOrAboveARectangle) {
+    // The taskbar's monitor: the primary one, work area 1920 x 1040.
+    const struct {
+        int position;
+        QPoint at;
+    } corners[] = {{1, {0, 940}}, {2, {1720, 0}}, {3, {0, 0}}, {0, {1720, 940}}};
+    for (const auto& c : corners) {
+        TNY_form p;
+        p.resize(200, 100);
+        p.popup_position = c.position;
+        p.PL_popup_at_screen();
+        EXPECT_EQ(p.pos(), c.at) << c.position;
+    }
+    TNY_form p;
+    p.resize(200, 100);
+    p.PL_popup_at(TRect{500, 300, 600, 320});
+    EXPECT_EQ(p.edge, 3);
+    EXPECT_EQ(p.pos(), QPoint(490, 320));
+    p.hide();
+    p.PL_popup_at(TRect{1800, 1000, 1900, 1020});  // no room below nor right: above, moved left
+    EXPECT_EQ(p.edge, 1);
+    EXPECT_TRUE(p.pos_left);
+    EXPECT_EQ(p.pos(), QPoint(1715, 1020 - 100 - 20));
+}
+
+TEST(PopupPlacement, SideWindowsCascadeThirtyPixels) {
+    TNY_form main;
+    main.NoReadForm = true;
+    main.setGeometry(200, 200, 300, 400);
+    main.show();
+    TNY_form_list list;
+    set_form_list(&list);
+    std::vector<std::unique_ptr<TNY_form>> chats;
+    std::vector<QPoint> at;
+    for (int i = 0; i < 3; ++i) {
+        chats.push_back(std::make_unique<TNY_form>());
+        list.add_form(uft_chat, chats.back().get(), true, QString("chat_%1").arg(i));
+        chats.back()->resize(250, 300);
+        chats.back()->set_position_at_side(&main, false, true);
+        at.push_back(chats.back()->pos());
+    }
+    EXPECT_EQ(at[2] - at[1], QPoint(30, 30));
+    EXPECT_EQ(at[1] - at[0], QPoint(30, 30));
+    for (auto& c : chats) list.remove_window(c.get(), "test");
+    set_form_list(nullptr);
+}
+
+}  // namespace
+
+#include "loops_test.moc"
