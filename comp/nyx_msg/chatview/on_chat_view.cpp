@@ -187,6 +187,12 @@ void TOnChatView::add_chat_objects(TNYChatLineInfo* Aline, const QString& Adata,
         dirty_from_ = std::min(dirty_from_, at);
     } else {
         dirty_from_ = std::min(dirty_from_, LineCount());
+        // A line that joins the group above moves that line's time onto itself.
+        if (Aline->SameUser && !AllDrawDateTime && LineCount() > 0) {
+            entries_.back()->dirty = true;
+            dirty_from_ = std::min(dirty_from_, LineCount() - 1);
+            FLastLineFormatted = std::min(FLastLineFormatted, LineCount() - 2);
+        }
         Aline->LineNo = row.LineNo = row.DrawNo = LineCount();
         entries_.push_back(std::move(e));
     }

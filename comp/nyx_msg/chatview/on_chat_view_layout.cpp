@@ -17,17 +17,28 @@ void TOnChatView::apply_format(TNYChatRefresh Arefresh, int Akind) {
     renumber();
     int W = width() - LeftMargin - RightMargin;
     if (MinTextWidth > 0 && W < MinTextWidth) W = MinTextWidth;
+    const int old_width = FTextWidth;
     FTextWidth = (MaxTextWidth >= 1 && MaxTextWidth < W) ? MaxTextWidth : W;
     const int n = LineCount();
     const int band_top = get_vert_pos();
+    // A new width changes every height above the band too: lay out from the top and keep the
+    // line that was at the top of the window where it was.
+    const bool rewidth = old_width != FTextWidth && Akind != rvfkTail;
+    const int anchor = rewidth ? GetDrawLineNo(band_top, 2) : -1;
+    const int anchor_offset =
+        anchor >= 0 ? band_top - entries_[static_cast<size_t>(anchor)]->row->CtrlTop : 0;
     const int band_bottom = band_top + height();
     const int old_row = Fvert_pos;
     int start = 0, y = ViewBaseLine;
     if (Akind == rvfkTail || Akind == rvfkAdd) {
-        start = FLastLineFormatted + 1;
+        start = std::max(0, FLastLineFormatted + 1);
         y = FLastBaseline < 1 ? ViewBaseLine : FLastBaseline;
+        // A line laid out before is laid out again from its own top.
+        if (start < n && entries_[static_cast<size_t>(start)]->laid_width >= 0)
+            y = entries_[static_cast<size_t>(start)]->row->baseline;
     } else {
-        if (Akind != rvfkInsert && Akind != rvfkThumnail) start = std::max(0, GetDrawLineNo(band_top, 1));
+        if (Akind != rvfkInsert && Akind != rvfkThumnail && !rewidth)
+            start = std::max(0, GetDrawLineNo(band_top, 1));
         if (start > 0) {
             const auto& r = *entries_[static_cast<size_t>(start)]->row;
             y = r.CtrlTop >= 0 ? r.baseline : ViewBaseLine;
@@ -59,6 +70,8 @@ void TOnChatView::apply_format(TNYChatRefresh Arefresh, int Akind) {
     SetScrollSize(LeftMargin + FTextWidth + RightMargin, FLastBaseline / Fsmall_step);
     if (Akind == rvfkTail)
         ScrollTo(FLastBaseline);
+    else if (anchor >= 0)
+        ScrollTo(std::max(0, entries_[static_cast<size_t>(anchor)]->row->CtrlTop + anchor_offset));
     else if (Akind != rvfkInsert)
         SetVertPos(old_row);
     visible_range();

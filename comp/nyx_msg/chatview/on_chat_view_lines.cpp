@@ -36,7 +36,8 @@ struct TOnChatLayout {
     int S = 0, Wy = 0, X = 0, Wa = 0, Tb = 0, Tx = 0;
     bool sender = false;
 
-    TNYChatDrawText& place(const QString& text, TNYChatDrawTextKind kind, int left, int top,
+    // A copy of the placed run: later runs may move the row's storage.
+    TNYChatDrawText place(const QString& text, TNYChatDrawTextKind kind, int left, int top,
                            int limit) {
         TNYChatDrawText run;
         run.LineNo = R.LineNo;
@@ -116,15 +117,15 @@ struct TOnChatLayout {
         if (k == lk_list_subject) Wy += v.ViewCtrlRowGap;
         const int Ny = k == lk_list_subject ? Wy : v.ViewCtrlTopGap + Wy;
         if (sender) {
-            auto* last = &place(L.sender_name, rvdtkSender, X + v.BubbleLeftWidth, Ny, Wa);
+            TNYChatDrawText last = place(L.sender_name, rvdtkSender, X + v.BubbleLeftWidth, Ny, Wa);
             add_person(Wy, v.LeftMargin);
             if (!L.dept_name.trimmed().isEmpty()) {
-                const int left = last->Left + last->Width + v.BubbleLeftWidth;
-                last = &place(L.dept_name, rvdtkdept, left, Ny + 2, Wa);
+                const int left = last.Left + last.Width + v.BubbleLeftWidth;
+                last = place(L.dept_name, rvdtkdept, left, Ny + 2, Wa);
             }
-            Tb = last->Top + last->Height;
-            Tx = last->Left + last->Width;
-            R.Width = std::max(R.Width, last->Width + v.LeftMargin + v.BubbleLeftWidth +
+            Tb = last.Top + last.Height;
+            Tx = last.Left + last.Width;
+            R.Width = std::max(R.Width, last.Width + v.LeftMargin + v.BubbleLeftWidth +
                                             v.BubbleRightWidth);
             R.CtrlWidth = R.Width;
             R.PersonTop = Wy + v.Fperson_height;
@@ -185,7 +186,7 @@ struct TOnChatLayout {
         }
         const int ty = (bottom > 0 ? bottom : R.Top + R.Height - 1) - t.height();
         const bool shown = (v.AllDrawDateTime || group_ends()) && !L.translateLine;
-        auto& run = place(shown ? L.write_time : QString(), rvdtkTime, tx, ty, INT_MAX);
+        const auto run = place(shown ? L.write_time : QString(), rvdtkTime, tx, ty, INT_MAX);
         L.time_left = run.Left;
         L.time_top = run.Top;
         R.time_width = shown ? run.Width : 30;
@@ -243,14 +244,14 @@ void TOnChatLayout::separator(int& y) {
     }
     const int top = R.Top + (R.Height - h) / 2;
     if (L.StyleNo == lk_center_button2) {
-        auto& first = place(L.Text.section(u'|', 0, 0), kind, R.Left + v.LeftMargin + 30, top, Wa);
+        const auto first = place(L.Text.section(u'|', 0, 0), kind, R.Left + v.LeftMargin + 30, top, Wa);
         link(&first, rvlkCenterButton2, first.Value, QStringLiteral("AI_BTN1"));
         const int left = first.Left + first.Width + v.LeftMargin + 30;
-        auto& second = place(L.Text.section(u'|', 1, 1), kind, left, top, Wa);
+        const auto second = place(L.Text.section(u'|', 1, 1), kind, left, top, Wa);
         link(&second, rvlkCenterButton2, second.Value, QStringLiteral("AI_BTN2"));
     } else {
         const int left = R.Left + v.LeftMargin + (L.StyleNo == lk_break_new_line2 ? 0 : 10);
-        auto& run = place(L.Text, kind, left, top, Wa);
+        const auto run = place(L.Text, kind, left, top, Wa);
         if (L.StyleNo == lk_center_button)
             link(&run, rvlkCenterButton, run.Value, QStringLiteral("AISUMMARY"));
     }
@@ -287,10 +288,10 @@ void TOnChatLayout::picture(int& y) {
         R.last_chat = v.PictureCaption + QLatin1Char(' ') + L.open_graphic.og_url;
     } else if (L.display_left) {
         const int top = R.Top + R.Height + 2;
-        auto& open = place(v.OpenCaption, rvdtkButton, R.Left + v.BubbleLeftWidth + 5, top, Wa);
+        const auto open = place(v.OpenCaption, rvdtkButton, R.Left + v.BubbleLeftWidth + 5, top, Wa);
         link(&open, rvlkOpen, open.Value, QStringLiteral("OPEN_IMAGE"));
         const int left = R.Left + v.BubbleLeftWidth + open.Width + 15;
-        auto& save = place(v.SaveCaption, rvdtkButton, left, top, Wa);
+        const auto save = place(v.SaveCaption, rvdtkButton, left, top, Wa);
         link(&save, rvlkSave, save.Value, QStringLiteral("SAVE_IMAGE"));
         R.CtrlHeight += save.Height + 2;
     }
@@ -450,11 +451,11 @@ void TOnChatLayout::text(int& y) {
     if (!L.display_left) {
         const int left = Wa - R.Width - ((picture_file || k == lk_accept) ? v.NoBubbleTriangle : 0);
         R.Left = left;
-        move_runs(v.RightMargin + left + v.BubbleRightWidth + O + (k == lk_file ? 36 : 0));
+        move_runs(v.RightMargin + left + v.BubbleRightWidth + (k == lk_file ? 36 : O));
     }
     if (k == lk_file && !picture_file) {
-        auto& info = place(QString(), rvdtkInfo, R.Left + v.BubbleLeftWidth, R.Top + R.Height - 2,
-                           INT_MAX);
+        place(QString(), rvdtkInfo, R.Left + v.BubbleLeftWidth, R.Top + R.Height - 2, INT_MAX);
+        auto& info = R.ChatLines.back();
         info.ImgTop = R.Top + v.BubbleLeftHeight;
         info.Imgidx = L.image_index;
         info.fileExt = QFileInfo(L.Text).suffix();
@@ -470,7 +471,7 @@ void TOnChatLayout::text(int& y) {
     if (k == lk_file) {
         const int top = R.Top + R.Height + 2;
         if (L.DownloadState == rdsSending || L.DownloadState == rdsDownloading) {
-            auto& cancel = place(v.CancelCaption, rvdtkButton, R.Left + 8, top, Wa);
+            const auto cancel = place(v.CancelCaption, rvdtkButton, R.Left + 8, top, Wa);
             link(&cancel, rvlkCancel, cancel.Value, QStringLiteral("CANCEL_FILE"));
             R.CtrlHeight += v.FCFontHeight + 2;
             // An own upload goes to the queue once; the row keeps it marked while it runs.
@@ -479,18 +480,18 @@ void TOnChatLayout::text(int& y) {
                 if (v.OnAddFileQueue) v.OnAddFileQueue(&L, &R);
             }
         } else if (L.DownloadState == rdsExpire && !picture_file) {
-            auto& run = place(v.ExpireCaption, rvdtkButton, R.Left + 8, top, Wa);
+            const auto run = place(v.ExpireCaption, rvdtkButton, R.Left + 8, top, Wa);
             R.CtrlHeight += run.Height + 2;
         } else if (L.DownloadState != rdsError) {
-            auto& open = place(v.OpenCaption, rvdtkButton, R.Left + 8, top, Wa);
+            const auto open = place(v.OpenCaption, rvdtkButton, R.Left + 8, top, Wa);
             link(&open, rvlkTempSave, open.Value,
                  picture_file ? QStringLiteral("SAVE_FILE") : QStringLiteral("OPEN_FILE"));
-            auto& other = place(v.SaveOtherCaption, rvdtkButton, open.Left + open.Width + 8, top, Wa);
+            const auto other = place(v.SaveOtherCaption, rvdtkButton, open.Left + open.Width + 8, top, Wa);
             link(&other, rvlkSaveOther, other.Value, QStringLiteral("SAVE_OTHER_FILE"));
             R.CtrlHeight += open.Height + 2;
             R.CtrlWidth = std::max(R.CtrlWidth, open.Width + other.Width + 13 + 20);
         } else {
-            auto& err = place(v.ErrorViewCaption, rvdtkButton, R.Left + 8, top, Wa);
+            const auto err = place(v.ErrorViewCaption, rvdtkButton, R.Left + 8, top, Wa);
             link(&err, rvlkError, err.Value, QStringLiteral("ERROR_VIEW"));
             R.CtrlHeight += v.FCFontHeight + 2;
         }
@@ -501,7 +502,7 @@ void TOnChatLayout::text(int& y) {
         time_text(sender ? Tb : 0, sender ? Tx : 0);
     if (R.multitext && k != lk_accept && k != lk_list_subject) {
         int left = R.Left + v.BubbleLeftWidth;
-        auto& more = place(v.MultiTextCaption, rvdtkButton, left,
+        const auto more = place(v.MultiTextCaption, rvdtkButton, left,
                            R.Top + R.Height - v.MultiTextBtnHeight * 3 / 2 + 2, Wa);
         auto& box = link(&more, rvlkLink, more.Value, QStringLiteral("MULTITEXT"));
         box.Height = v.MultiTextBtnHeight / 2;

@@ -44,6 +44,19 @@ QStringList source_lines(const QString& text) {
     return t.split(QChar(10));
 }
 
+// The inline tag starting at index i (0-based): its span with both delimiters, 0 when none.
+// Only mentions and keys of the emoticon table count; any other slash pair (a link's "//")
+// is text.
+int inline_tag(const QString& text, int i, QChar start, QChar end, const TNY_emoticons* table,
+               QString* tag) {
+    if (text.at(i) != start) return 0;
+    const int taken =
+        eml_get_tag(text, 100, start, end, table, i + 1, static_cast<int>(text.size()), tag);
+    if (taken <= 0 || tag->isEmpty()) return 0;
+    if (!tag->contains(u'@') && (table == nullptr || table->find_imageindex(*tag) < 0)) return 0;
+    return taken + 2;
+}
+
 }  // namespace
 
 std::unique_ptr<TOnChatMetrics> make_screen_chat_metrics() {
@@ -181,14 +194,11 @@ QSize TOnChatView::calc_text_size(const QString& text) {
     QString plain;
     while (i < text.size()) {
         QString tag;
-        const int taken = text.at(i) == emoticon_start
-                              ? eml_get_tag(text, 100, emoticon_start, emoticon_end, emoticon_list,
-                                            i + 1, static_cast<int>(text.size()), &tag)
-                              : 0;
-        if (taken > 0 && !tag.isEmpty()) {
+        const int span = inline_tag(text, i, emoticon_start, emoticon_end, emoticon_list, &tag);
+        if (span > 0) {
             w += tag.contains(u'@') ? metrics_->text_width(FCurFont, tag) + 10
-                                    : (emoticon_list ? emoticon_list->width : 0);
-            i += taken + 2;
+                                    : emoticon_list->width;
+            i += span;
             continue;
         }
         plain += text.at(i++);
@@ -308,16 +318,11 @@ int TOnChatView::splite_add_drawtext(int Agroup, int Alimit, TOnChatEntry& e,
             QString tag;
             int cw = 0, span = 1;
             bool is_tag = false;
-            if (src.at(i) == emoticon_start) {
-                const int taken = eml_get_tag(src, 100, emoticon_start, emoticon_end,
-                                              emoticon_list, i + 1, static_cast<int>(src.size()),
-                                              &tag);
-                if (taken > 0 && !tag.isEmpty()) {
-                    is_tag = true;
-                    span = taken + 2;
-                    cw = tag.contains(u'@') ? metrics_->text_width(font, tag) + 12
-                                            : (emoticon_list ? 55 : 0);
-                }
+            if (const int t = inline_tag(src, i, emoticon_start, emoticon_end, emoticon_list, &tag);
+                t > 0) {
+                is_tag = true;
+                span = t;
+                cw = tag.contains(u'@') ? metrics_->text_width(font, tag) + 12 : 55;
             }
             if (!is_tag) cw = metrics_->text_width(font, QString(src.at(i)));
             // An item wider than the row takes a row of its own instead of looping.
