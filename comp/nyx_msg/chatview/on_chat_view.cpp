@@ -475,6 +475,40 @@ TNYChatLineInfo* TOnChatView::add_thumnail(const TNYChatLineData& d) {
     return line;
 }
 
+TNYChatLineInfo* TOnChatView::add_user_info(const TNYChatLineData& d, const QString& t,
+                                            bool ins) {
+    auto* line = make_line(lk_user_info, d);
+    sender_decision(line, d, ins, false);
+    add_chat_objects(line, t, ins);
+    if (!ins && line->display_left) LastChatVisible = true;
+    return line;
+}
+
+TNYChatLineInfo* TOnChatView::add_filelist(const TNYChatLineData& d) {
+    if (d.ftp_kind == rdkUp && !d.forward_file && !QFileInfo::exists(d.url)) return nullptr;
+    auto* line = make_line(lk_filelist, d);
+    line->file_image = false;
+    line->width = FileListTextWidth;
+    line->height = FileListTextHeight;
+    add_chat_objects(line, QFileInfo(d.url).fileName(), false);
+    if (UseLastChatVisible) LastChatVisible = true;
+    return line;
+}
+
+TNYChatLineInfo* TOnChatView::add_linebutton(const QString& t, const TNYChatLineData& d,
+                                             bool ins) {
+    auto* line = make_line(lk_linebutton, d);
+    add_chat_objects(line, t, ins);
+    return line;
+}
+
+TNYChatLineInfo* TOnChatView::add_button_list(const TNYChatLineData& d, const QString& t,
+                                              bool ins) {
+    auto* line = make_line(lk_button_list, d);
+    add_chat_objects(line, t, ins);
+    return line;
+}
+
 // ---- sender records and grouping ----------------------------------------------------------
 
 void TOnChatView::AddUsers(std::unique_ptr<TNYChatUserInfo> Auser_info, const QByteArray& s) {

@@ -169,6 +169,34 @@ public:
                                     const QString& Adata, bool Ainsert,
                                     const QByteArray& Astream = {});
     TNYChatLineInfo* add_thumnail(const TNYChatLineData& Alinedata);
+    TNYChatLineInfo* add_leave(const TNYChatLineData& Alinedata, const QString& Adata,
+                               bool Ainsert) {
+        return add_invite(Alinedata, Adata, Ainsert);
+    }
+    TNYChatLineInfo* add_user_info(const TNYChatLineData& Alinedata, const QString& Adata,
+                                   bool Ainsert);
+    // A file-list entry; none for an upload whose file is gone (unless forwarded).
+    TNYChatLineInfo* add_filelist(const TNYChatLineData& Alinedata);
+    TNYChatLineInfo* add_linebutton(const QString& Adata, const TNYChatLineData& Alinedata,
+                                    bool Ainsert);
+    TNYChatLineInfo* add_button_list(const TNYChatLineData& Alinedata, const QString& Adata,
+                                     bool Ainsert);
+    TNYChatLineInfo* add_break_new_line(const QString& Adata, const TNYChatLineData& Alinedata,
+                                        bool Ainsert) {
+        return add_center_line(lk_break_new_line, Adata, Alinedata, Ainsert);
+    }
+    TNYChatLineInfo* add_center_button(const QString& Adata, const TNYChatLineData& Alinedata,
+                                       bool Ainsert) {
+        return add_center_line(lk_center_button, Adata, Alinedata, Ainsert);
+    }
+    TNYChatLineInfo* add_center_button2(const QString& Adata, const TNYChatLineData& Alinedata,
+                                        bool Ainsert) {
+        return add_center_line(lk_center_button2, Adata, Alinedata, Ainsert);
+    }
+    TNYChatLineInfo* add_break_new_line2(const QString& Adata, const TNYChatLineData& Alinedata,
+                                         bool Ainsert) {
+        return add_center_line(lk_break_new_line2, Adata, Alinedata, Ainsert);
+    }
     // Adds a separator-like line of kind -33, -44, -55 or -66.
     TNYChatLineInfo* add_center_line(int Astyleno, const QString& Adata,
                                      const TNYChatLineData& Alinedata, bool Ainsert);

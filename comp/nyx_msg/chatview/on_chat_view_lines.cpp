@@ -214,6 +214,7 @@ struct TOnChatLayout {
     }
 
     void separator(int& y);
+    void line_button(int& y);
     void picture(int& y);
     void info(int& y);
     void thumbnail(int& y);
@@ -256,6 +257,30 @@ void TOnChatLayout::separator(int& y) {
             link(&run, rvlkCenterButton, run.Value, QStringLiteral("AISUMMARY"));
     }
     if (v.UseCollapse) link(nullptr, rvlkBreakDate, L.Text, QStringLiteral("BREAK"));
+    y += R.CtrlHeight + v.lineGap;
+}
+
+void TOnChatLayout::line_button(int& y) {
+    v.draw_assign_font(L.StyleNo, &L, rvdtkNone);
+    const QSize c = v.calc_text_size(L.Text);
+    R.Left = v.LeftMargin;
+    R.Top = S;
+    R.url = L.url;
+    const int natural =
+        L.width + c.width() + (L.display_left ? v.LeftMargin : v.RightMargin) + 10;
+    R.Width = L.Center ? Wa : natural;
+    R.Height = L.height < 1 ? c.height() + 1 : L.height;
+    R.btnimg_file1 = L.btnimg_file1;
+    if (!L.display_left) R.Left = Wa - (L.width + c.width() + v.BubbleLeftWidth + v.BubbleRightWidth);
+    R.CtrlTop = R.Top;
+    R.CtrlLeft = R.Left;
+    R.CtrlWidth = R.Width;
+    R.CtrlHeight = R.Height + 4;
+    place(L.Text, rvdtkLineButton, R.Left, R.Top + (R.Height - c.height()) / 2, natural);
+    R.ChatLines.back().Width = natural;
+    R.ChatLines.back().Imgfile = L.btnimg_file1;
+    auto& box = link(nullptr, rvlkLineButton, L.Text, QStringLiteral("LINEBUTTON"));
+    box.Height = R.CtrlHeight;
     y += R.CtrlHeight + v.lineGap;
 }
 
@@ -570,6 +595,8 @@ void TOnChatView::format_line(int index, bool Ashift, int, int& y) {
         layout.info(y);
     else if (k == lk_thumnail)
         layout.thumbnail(y);
+    else if (k == lk_linebutton)
+        layout.line_button(y);
     else if (k >= 0)
         layout.text(y);
     if (R.CtrlHeight > 0) R.RealHeight = R.CtrlHeight;

@@ -229,3 +229,55 @@ TEST(ChatUsers, OwnershipAndDelete) {
     EXPECT_EQ(line->person_info, nullptr);
     EXPECT_EQ(f.view->UserCount(), 0);
 }
+
+TEST(ChatAdd, KindsAndLayoutRules) {
+    ViewFixture f;
+    const QString t = QStringLiteral("text");
+    const auto d = ViewFixture::line("a", "01");
+    const struct {
+        const char* name;
+        std::function<TNYChatLineInfo*()> add;
+        int kind;
+        bool laid_out;  // laid out by the add itself when appended
+    } cases[] = {
+        {"text", [&] { return f.view->add_text(d, t, false); }, lk_text, true},
+        {"user", [&] { return f.view->add_user(d, t, false); }, lk_person, true},
+        {"accept", [&] { return f.view->add_accept(d, t, false); }, lk_accept, true},
+        {"link", [&] { return f.view->add_link(d, t, false); }, lk_link, true},
+        {"user_info", [&] { return f.view->add_user_info(d, t, false); }, lk_user_info, false},
+        {"link_group", [&] { return f.view->add_link_group(d, t, {{0, false, "TRUE\ahttp://a.b"}}, false); },
+         lk_link_group, true},
+        {"break", [&] { return f.view->add_break(d, false); }, lk_break, true},
+        {"invite", [&] { return f.view->add_invite(d, t, false); }, lk_room_state, true},
+        {"leave", [&] { return f.view->add_leave(d, t, false); }, lk_room_state, true},
+        {"emoticon", [&] { return f.view->add_emoticon(d, QString(), false); }, lk_emoticon, true},
+        {"info", [&] { return f.view->add_info(d, t, QString(), false); }, lk_info, true},
+        {"list", [&] { return f.view->add_acceptView(lk_list_subject, d, t, false); },
+         lk_list_subject, false},
+        {"linebutton", [&] { return f.view->add_linebutton(t, d, false); }, lk_linebutton, false},
+        {"button_list", [&] { return f.view->add_button_list(d, t, false); }, lk_button_list, false},
+        {"new_line", [&] { return f.view->add_break_new_line(t, d, false); }, lk_break_new_line, true},
+        {"center", [&] { return f.view->add_center_button(t, d, false); }, lk_center_button, true},
+        {"center2", [&] { return f.view->add_center_button2(QStringLiteral("a|b"), d, false); },
+         lk_center_button2, true},
+        {"new_line2", [&] { return f.view->add_break_new_line2(t, d, false); }, lk_break_new_line2,
+         true},
+    };
+    const TNYChatLineInfo* emoticon = nullptr;
+    for (const auto& c : cases) {
+        auto* line = c.add();
+        if (c.kind == lk_emoticon) emoticon = line;
+        ASSERT_NE(line, nullptr) << c.name;
+        EXPECT_EQ(line->StyleNo, c.kind) << c.name;
+        EXPECT_EQ(line->DrawLineInfo->CtrlHeight > 0, c.laid_out) << c.name;
+    }
+    EXPECT_EQ(emoticon->Text, QStringLiteral("NO emoticon"));  // no picture, no text
+
+    auto up = d;
+    up.url = QStringLiteral("/nonexistent/file.txt");
+    EXPECT_EQ(f.view->add_filelist(up), nullptr);
+    up.forward_file = true;
+    auto* entry = f.view->add_filelist(up);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->Text, QStringLiteral("file.txt"));
+}
