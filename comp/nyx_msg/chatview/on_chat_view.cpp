@@ -9,10 +9,21 @@
 #include <QImageReader>
 #include <algorithm>
 
+#include "core/text_lookup.h"
 #include "core/token_strings.h"
 
 TOnChatView::TOnChatView(QWidget* parent) : TOnChatScroller(parent) {
     MWheelData = 20;
+    OpenCaption = dictionary_text_or(9700301, OpenCaption);
+    SaveCaption = dictionary_text_or(9700302, SaveCaption);
+    SaveOtherCaption = dictionary_text_or(9700303, SaveOtherCaption);
+    OpenFolderCaption = dictionary_text_or(9700304, OpenFolderCaption);
+    CancelCaption = dictionary_text_or(9700305, CancelCaption);
+    ExpireCaption = dictionary_text_or(9700306, ExpireCaption);
+    ErrorViewCaption = dictionary_text_or(9700307, ErrorViewCaption);
+    MultiTextCaption = dictionary_text_or(9700308, MultiTextCaption);
+    PictureCaption = dictionary_text_or(9700309, PictureCaption);
+    EmoticonCaption = dictionary_text_or(9700310, EmoticonCaption);
     metrics_ = make_screen_chat_metrics();
     update_person_block();
 }

@@ -12,6 +12,7 @@
 
 #include <QByteArray>
 #include <climits>
+#include <deque>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -300,7 +301,8 @@ private:
 
     TOnChatStyle* FStyle = nullptr;
     std::unique_ptr<TOnChatMetrics> metrics_;
-    std::vector<std::unique_ptr<TOnChatEntry>> entries_;
+    // A deque: inserting older lines at the top costs no move of the whole list.
+    std::deque<std::unique_ptr<TOnChatEntry>> entries_;
     std::vector<std::unique_ptr<TNYChatUserInfo>> users_;
     QString FCachePath;
     int Fperson_width = 45, Fperson_height = 45, Fper_height_gap = 0, Fper_height_div = 0,

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <algorithm>
+#include <map>
 
 #include "chatview/on_chat_view.h"
 #include "core/token_strings.h"
@@ -15,12 +16,27 @@ namespace {
 class TScreenMetrics final : public TOnChatMetrics {
 public:
     int text_width(const TOnChatRunFont& font, const QString& text) override {
-        return metrics(font).horizontalAdvance(text);
+        auto& m = metrics(font);
+        if (text.size() == 1) {
+            // The wrap measures one character at a time: keep each width once per font.
+            const char16_t c = text.at(0).unicode();
+            auto it = m.widths.constFind(c);
+            if (it != m.widths.constEnd()) return *it;
+            const int w = m.fm.horizontalAdvance(text);
+            m.widths.insert(c, w);
+            return w;
+        }
+        return m.fm.horizontalAdvance(text);
     }
-    int text_height(const TOnChatRunFont& font) override { return metrics(font).height(); }
+    int text_height(const TOnChatRunFont& font) override { return metrics(font).fm.height(); }
 
 private:
-    QFontMetrics& metrics(const TOnChatRunFont& f) {
+    struct Entry {
+        QFontMetrics fm;
+        QHash<char16_t, int> widths;
+    };
+    Entry& metrics(const TOnChatRunFont& f) {
+        if (last_ != nullptr && last_font_ == f) return *last_;
         const QString key = f.name + QChar(1) + QString::number(f.size) + QChar(1) +
                             QString::number(f.style);
         auto it = cache_.find(key);
@@ -29,11 +45,15 @@ private:
             font.setPointSize(std::max(1, f.size));
             font.setBold((f.style & kFontStyleBold) != 0);
             font.setItalic((f.style & kFontStyleItalic) != 0);
-            it = cache_.insert(key, QFontMetrics(font));
+            it = cache_.emplace(key, std::make_unique<Entry>(Entry{QFontMetrics(font), {}})).first;
         }
-        return *it;
+        last_ = it->second.get();
+        last_font_ = f;
+        return *last_;
     }
-    QHash<QString, QFontMetrics> cache_;
+    std::map<QString, std::unique_ptr<Entry>> cache_;
+    Entry* last_ = nullptr;
+    TOnChatRunFont last_font_;
 };
 
 // Source lines of a text: split at CR LF, CR or LF.
