@@ -16,7 +16,9 @@ int TOnChatScroller::VScrollPage() const {
     return std::min(page, Fy_size + 1);
 }
 
-int TOnChatScroller::VScrollMax() const { return std::max(0, Fy_size - VScrollPage() + 1); }
+int TOnChatScroller::VScrollMax() const {
+    return std::max(0, Fy_size - VScrollPage() + 1);
+}
 
 void TOnChatScroller::SetScrollSize(int AWidth, int ARows) {
     Fx_size = std::max(0, AWidth);
@@ -61,36 +63,52 @@ void TOnChatScroller::move_children(int dx, int dy) {
     }
 }
 
-void TOnChatScroller::WMVScroll(TScrollCode code, int position) {
+// The position a scroll code asks for from current; false for codes that do not move.
+static bool scroll_target(TOnChatScroller::TScrollCode code, int position, int current, int line,
+                          int page, int end, bool tracking, int* target) {
+    using S = TOnChatScroller;
     switch (code) {
-        case SB_LINEUP: SetVertPos(Fvert_pos - 2); break;
-        case SB_LINEDOWN: SetVertPos(Fvert_pos + 2); break;
-        case SB_PAGEUP: SetVertPos(Fvert_pos - 10); break;
-        case SB_PAGEDOWN: SetVertPos(Fvert_pos + 10); break;
-        case SB_THUMBPOSITION: SetVertPos(position); break;
-        case SB_THUMBTRACK:
-            if (Tracking) SetVertPos(position);
-            break;
-        case SB_TOP: SetVertPos(0); break;
-        case SB_BOTTOM: SetVertPos(Fy_size); break;
-        case SB_ENDSCROLL: break;
+        case S::SB_LINEUP:
+            *target = current - line;
+            return true;
+        case S::SB_LINEDOWN:
+            *target = current + line;
+            return true;
+        case S::SB_PAGEUP:
+            *target = current - page;
+            return true;
+        case S::SB_PAGEDOWN:
+            *target = current + page;
+            return true;
+        case S::SB_THUMBPOSITION:
+            *target = position;
+            return true;
+        case S::SB_THUMBTRACK:
+            *target = position;
+            return tracking;
+        case S::SB_TOP:
+            *target = 0;
+            return true;
+        case S::SB_BOTTOM:
+            *target = end;
+            return true;
+        case S::SB_ENDSCROLL:
+            return false;
     }
+    return false;
+}
+
+void TOnChatScroller::WMVScroll(TScrollCode code, int position) {
+    int target = 0;
+    if (scroll_target(code, position, Fvert_pos, 2, 10, Fy_size, Tracking, &target))
+        SetVertPos(target);
 }
 
 void TOnChatScroller::WMHScroll(TScrollCode code, int position) {
-    switch (code) {
-        case SB_LINEUP: SetHorzPos(Fhorz_pos - Fsmall_step); break;
-        case SB_LINEDOWN: SetHorzPos(Fhorz_pos + Fsmall_step); break;
-        case SB_PAGEUP: SetHorzPos(Fhorz_pos - 10 * Fsmall_step); break;
-        case SB_PAGEDOWN: SetHorzPos(Fhorz_pos + 10 * Fsmall_step); break;
-        case SB_THUMBPOSITION: SetHorzPos(position); break;
-        case SB_THUMBTRACK:
-            if (Tracking) SetHorzPos(position);
-            break;
-        case SB_TOP: SetHorzPos(0); break;
-        case SB_BOTTOM: SetHorzPos(Fx_size); break;
-        case SB_ENDSCROLL: break;
-    }
+    int target = 0;
+    if (scroll_target(code, position, Fhorz_pos, Fsmall_step, 10 * Fsmall_step, Fx_size, Tracking,
+                      &target))
+        SetHorzPos(target);
 }
 
 void TOnChatScroller::ChangeVertScrolled(bool, bool) {}
@@ -98,15 +116,32 @@ void TOnChatScroller::ChangeVertScrolled(bool, bool) {}
 void TOnChatScroller::keyPressEvent(QKeyEvent* event) {
     TScrollCode code = SB_ENDSCROLL;
     switch (event->key()) {
-        case Qt::Key_PageUp: code = SB_PAGEUP; break;
-        case Qt::Key_PageDown: code = SB_PAGEDOWN; break;
-        case Qt::Key_Home: code = SB_TOP; break;
-        case Qt::Key_End: code = SB_BOTTOM; break;
-        case Qt::Key_Up: code = SB_LINEUP; break;
-        case Qt::Key_Down: code = SB_LINEDOWN; break;
-        case Qt::Key_Left: WMHScroll(SB_LINEUP); return QWidget::keyPressEvent(event);
-        case Qt::Key_Right: WMHScroll(SB_LINEDOWN); return QWidget::keyPressEvent(event);
-        default: return QWidget::keyPressEvent(event);
+        case Qt::Key_PageUp:
+            code = SB_PAGEUP;
+            break;
+        case Qt::Key_PageDown:
+            code = SB_PAGEDOWN;
+            break;
+        case Qt::Key_Home:
+            code = SB_TOP;
+            break;
+        case Qt::Key_End:
+            code = SB_BOTTOM;
+            break;
+        case Qt::Key_Up:
+            code = SB_LINEUP;
+            break;
+        case Qt::Key_Down:
+            code = SB_LINEDOWN;
+            break;
+        case Qt::Key_Left:
+            WMHScroll(SB_LINEUP);
+            return QWidget::keyPressEvent(event);
+        case Qt::Key_Right:
+            WMHScroll(SB_LINEDOWN);
+            return QWidget::keyPressEvent(event);
+        default:
+            return QWidget::keyPressEvent(event);
     }
     if (!UseKeyDown) {
         WMVScroll(code);

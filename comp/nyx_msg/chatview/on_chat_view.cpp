@@ -144,7 +144,9 @@ TNYChatDrawLineInfo* TOnChatView::GetChatDrawLineInfo(int Ano) {
     auto* e = entry(Ano);
     return e ? e->row.get() : nullptr;
 }
-TNYChatLineInfo* TOnChatView::GetLastChatLineInfo() { return GetChatLineInfo(LineCount() - 1); }
+TNYChatLineInfo* TOnChatView::GetLastChatLineInfo() {
+    return GetChatLineInfo(LineCount() - 1);
+}
 const std::vector<TNYChatLinkInfo>* TOnChatView::GetLinkinfo(int ALineNo) {
     auto* e = entry(ALineNo);
     return e ? &e->links : nullptr;
@@ -230,7 +232,7 @@ void TOnChatView::sender_decision(TNYChatLineInfo* Aline, const TNYChatLineData&
 }
 
 static bool is_picture_file_name(const QString& name) {
-    static const QStringList exts = {QStringLiteral("gif"), QStringLiteral("jpg"),
+    static const QStringList exts = {QStringLiteral("gif"),  QStringLiteral("jpg"),
                                      QStringLiteral("jpeg"), QStringLiteral("png"),
                                      QStringLiteral("apng"), QStringLiteral("bmp"),
                                      QStringLiteral("wmf")};
@@ -458,8 +460,8 @@ TNYChatLineInfo* TOnChatView::add_acceptView(int AStyleNo, const TNYChatLineData
     if (!s.isEmpty()) {
         line->file_image = is_picture_file_name(line->file_name);
         line->graphic_stream = s;
-        const QSize fit =
-            QSize(d.width, d.height).scaled(ResizeImageWidth, ResizeImageHeight, Qt::KeepAspectRatio);
+        const QSize fit = QSize(d.width, d.height)
+                              .scaled(ResizeImageWidth, ResizeImageHeight, Qt::KeepAspectRatio);
         line->ImageRect = QRect(QPoint(0, 0), fit);
         line->width = fit.width();
         line->height = fit.height();
@@ -486,8 +488,7 @@ TNYChatLineInfo* TOnChatView::add_thumnail(const TNYChatLineData& d) {
     return line;
 }
 
-TNYChatLineInfo* TOnChatView::add_user_info(const TNYChatLineData& d, const QString& t,
-                                            bool ins) {
+TNYChatLineInfo* TOnChatView::add_user_info(const TNYChatLineData& d, const QString& t, bool ins) {
     auto* line = make_line(lk_user_info, d);
     sender_decision(line, d, ins, false);
     add_chat_objects(line, t, ins);
@@ -506,8 +507,7 @@ TNYChatLineInfo* TOnChatView::add_filelist(const TNYChatLineData& d) {
     return line;
 }
 
-TNYChatLineInfo* TOnChatView::add_linebutton(const QString& t, const TNYChatLineData& d,
-                                             bool ins) {
+TNYChatLineInfo* TOnChatView::add_linebutton(const QString& t, const TNYChatLineData& d, bool ins) {
     auto* line = make_line(lk_linebutton, d);
     add_chat_objects(line, t, ins);
     return line;
@@ -557,8 +557,19 @@ void TOnChatView::DeleteUsers(const QString& Auser_id) {
 
 bool TOnChatView::line_same_user(TNYChatLineInfo* L, const QString& U, const QString& D) {
     switch (L->StyleNo) {
-        case 0: case 1: case 2: case 7: case 8: case 9: case 10: case -2: case -4: case -5: break;
-        default: return false;
+        case 0:
+        case 1:
+        case 2:
+        case 7:
+        case 8:
+        case 9:
+        case 10:
+        case -2:
+        case -4:
+        case -5:
+            break;
+        default:
+            return false;
     }
     if (NoDrawPerson) {
         L->SameUser = false;
@@ -568,8 +579,8 @@ bool TOnChatView::line_same_user(TNYChatLineInfo* L, const QString& U, const QSt
     return L->sender_id == U && D.left(12) == L->real_date.left(12);
 }
 
-bool TOnChatView::IsSameUser(int Alineno, const QString& Auser_id, bool Ainsert,
-                             bool AOpenGraphic, const QString& Adatetime) {
+bool TOnChatView::IsSameUser(int Alineno, const QString& Auser_id, bool Ainsert, bool AOpenGraphic,
+                             const QString& Adatetime) {
     if (Alineno < 0) return false;
     if (AllDrawPerson && !NoDrawPerson) {
         auto* line = AOpenGraphic ? GetChatLineInfo(Alineno) : nullptr;

@@ -11,9 +11,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <climits>
 #include <deque>
-#include <QString>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -259,6 +259,8 @@ public:
     [[nodiscard]] const TOnChatRunFont& current_font() const { return FCurFont; }
     [[nodiscard]] QSize calc_text_size(const QString& text);
     [[nodiscard]] int font_height() const { return FCFontHeight; }
+    // Sets the font for the run's kind on a line and copies it into the run.
+    void assign_run_font(TNYChatDrawText& run, const TNYChatLineInfo& line);
 
     // ---- runs ----
     void ExtractUrlPos(const QString& Atext, TNYChatLineInfo* Aline) const;
@@ -295,9 +297,9 @@ private:
     void format_line(int index, bool Ashift, int Akind, int& y);
     void shift_entry(TOnChatEntry& e, int dy);
     void visible_range();
-    void add_draw_text(TOnChatEntry& e, const QString& Atext, TNYChatDrawTextKind Akind,
-                       int Awidth, int Ax, int Ay, int Agroup, int Arow, int Aoffset, bool Aauto,
-                       int* Aheight, int* Awidest);
+    void add_draw_text(TOnChatEntry& e, const QString& Atext, TNYChatDrawTextKind Akind, int Awidth,
+                       int Ax, int Ay, int Agroup, int Arow, int Aoffset, bool Aauto, int* Aheight,
+                       int* Awidest);
 
     TOnChatStyle* FStyle = nullptr;
     std::unique_ptr<TOnChatMetrics> metrics_;
@@ -310,7 +312,7 @@ private:
     int FTextWidth = -1, FTextHeight = 0, FLastBaseline = 0, FLastLineFormatted = -1;
     int FStartBaseLine = 4, FInsertLineCount = 0, FPaintStartLine = -1, FPaintEndLine = -1;
     int FLastLeftline = 0;
-    int renumber_from_ = -1;  // first line whose number is stale; -1 none
+    int renumber_from_ = -1;    // first line whose number is stale; -1 none
     int dirty_from_ = INT_MAX;  // first line that must be measured again
     bool Fskipformatting = false, FWorking = false, FClearing = false;
     int Fdraw_left_ = 50;

@@ -171,7 +171,9 @@ int TOnChatView::LastLineVisible() {
     return std::min(GetDrawLineNo(get_vert_pos() + height(), 2), LineCount() - 1);
 }
 
-bool TOnChatView::IsTail() { return LineCount() == 0 || LastLineVisible() + 1 == LineCount(); }
+bool TOnChatView::IsTail() {
+    return LineCount() == 0 || LastLineVisible() + 1 == LineCount();
+}
 
 const TNYChatLinkInfo* TOnChatView::link_at(int X, int Y) {
     const int i = GetDrawLineNo(Y + get_vert_pos(), 2);
@@ -248,9 +250,9 @@ void TOnChatView::paintEvent(QPaintEvent*) {
             p.setFont(font);
             p.setPen(QColor(run.font_color & 0xFF, (run.font_color >> 8) & 0xFF,
                             (run.font_color >> 16) & 0xFF));
-            p.drawText(QRect(run.Left - Fhorz_pos, run.Top - top, std::max(run.Width, 1) + 40,
-                             run.Height),
-                       Qt::AlignLeft | Qt::AlignVCenter, run.Value);
+            p.drawText(
+                QRect(run.Left - Fhorz_pos, run.Top - top, std::max(run.Width, 1) + 40, run.Height),
+                Qt::AlignLeft | Qt::AlignVCenter, run.Value);
         }
     }
 }

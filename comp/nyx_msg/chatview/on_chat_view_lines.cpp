@@ -38,7 +38,7 @@ struct TOnChatLayout {
 
     // A copy of the placed run: later runs may move the row's storage.
     TNYChatDrawText place(const QString& text, TNYChatDrawTextKind kind, int left, int top,
-                           int limit) {
+                          int limit) {
         TNYChatDrawText run;
         run.LineNo = R.LineNo;
         run.kind = kind;
@@ -46,14 +46,10 @@ struct TOnChatLayout {
         run.Left = left;
         run.Top = top;
         if (!text.isEmpty()) {
-            v.draw_assign_font(L.StyleNo, &L, kind);
+            v.assign_run_font(run, L);
             const QSize size = v.calc_text_size(text);
             run.Width = std::min(size.width(), limit);
             run.Height = size.height();
-            run.font_name = v.FCurFont.name;
-            run.font_size = v.FCurFont.size;
-            run.font_style = v.FCurFont.style;
-            run.font_color = v.FCurFont.color;
         } else {
             run.Width = run.Height = 0;
         }
@@ -125,8 +121,8 @@ struct TOnChatLayout {
             }
             Tb = last.Top + last.Height;
             Tx = last.Left + last.Width;
-            R.Width = std::max(R.Width, last.Width + v.LeftMargin + v.BubbleLeftWidth +
-                                            v.BubbleRightWidth);
+            R.Width = std::max(R.Width,
+                               last.Width + v.LeftMargin + v.BubbleLeftWidth + v.BubbleRightWidth);
             R.CtrlWidth = R.Width;
             R.PersonTop = Wy + v.Fperson_height;
             R.PersonLeft = v.LeftMargin;
@@ -163,8 +159,8 @@ struct TOnChatLayout {
     [[nodiscard]] bool group_ends() {
         auto* next = v.GetChatLineInfo(R.LineNo + 1);
         if (next == nullptr) return true;
-        return next->sender_id != L.sender_id ||
-               next->real_date.left(12) != L.real_date.left(12) || !next->SameUser;
+        return next->sender_id != L.sender_id || next->real_date.left(12) != L.real_date.left(12) ||
+               !next->SameUser;
     }
 
     void time_text(int bottom, int x) {
@@ -191,12 +187,12 @@ struct TOnChatLayout {
         L.time_top = run.Top;
         R.time_width = shown ? run.Width : 30;
         R.time_height = shown ? run.Height : 12;
-        if ((L.unread_count > 0 || L.StyleNo == lk_list_subject) &&
-            L.StyleNo != lk_open_graphic && !v.NoDisplayUnreadCount) {
-            const QString count = L.unread_count >= 100 ? QStringLiteral("99+")
-                                                        : QString::number(L.unread_count);
-            QString caption = (L.display_left || !v.UseBubbleStyle) ? v.UnreadCaption
-                                                                     : v.SelfUnreadCaption;
+        if ((L.unread_count > 0 || L.StyleNo == lk_list_subject) && L.StyleNo != lk_open_graphic &&
+            !v.NoDisplayUnreadCount) {
+            const QString count =
+                L.unread_count >= 100 ? QStringLiteral("99+") : QString::number(L.unread_count);
+            QString caption =
+                (L.display_left || !v.UseBubbleStyle) ? v.UnreadCaption : v.SelfUnreadCaption;
             caption.replace(QStringLiteral("%s"), count);
             v.draw_assign_font(L.StyleNo, &L, rvdtkCount);
             const int cw = v.calc_text_size(caption).width();
@@ -245,7 +241,8 @@ void TOnChatLayout::separator(int& y) {
     }
     const int top = R.Top + (R.Height - h) / 2;
     if (L.StyleNo == lk_center_button2) {
-        const auto first = place(L.Text.section(u'|', 0, 0), kind, R.Left + v.LeftMargin + 30, top, Wa);
+        const auto first =
+            place(L.Text.section(u'|', 0, 0), kind, R.Left + v.LeftMargin + 30, top, Wa);
         link(&first, rvlkCenterButton2, first.Value, QStringLiteral("AI_BTN1"));
         const int left = first.Left + first.Width + v.LeftMargin + 30;
         const auto second = place(L.Text.section(u'|', 1, 1), kind, left, top, Wa);
@@ -266,12 +263,12 @@ void TOnChatLayout::line_button(int& y) {
     R.Left = v.LeftMargin;
     R.Top = S;
     R.url = L.url;
-    const int natural =
-        L.width + c.width() + (L.display_left ? v.LeftMargin : v.RightMargin) + 10;
+    const int natural = L.width + c.width() + (L.display_left ? v.LeftMargin : v.RightMargin) + 10;
     R.Width = L.Center ? Wa : natural;
     R.Height = L.height < 1 ? c.height() + 1 : L.height;
     R.btnimg_file1 = L.btnimg_file1;
-    if (!L.display_left) R.Left = Wa - (L.width + c.width() + v.BubbleLeftWidth + v.BubbleRightWidth);
+    if (!L.display_left)
+        R.Left = Wa - (L.width + c.width() + v.BubbleLeftWidth + v.BubbleRightWidth);
     R.CtrlTop = R.Top;
     R.CtrlLeft = R.Left;
     R.CtrlWidth = R.Width;
@@ -313,7 +310,8 @@ void TOnChatLayout::picture(int& y) {
         R.last_chat = v.PictureCaption + QLatin1Char(' ') + L.open_graphic.og_url;
     } else if (L.display_left) {
         const int top = R.Top + R.Height + 2;
-        const auto open = place(v.OpenCaption, rvdtkButton, R.Left + v.BubbleLeftWidth + 5, top, Wa);
+        const auto open =
+            place(v.OpenCaption, rvdtkButton, R.Left + v.BubbleLeftWidth + 5, top, Wa);
         link(&open, rvlkOpen, open.Value, QStringLiteral("OPEN_IMAGE"));
         const int left = R.Left + v.BubbleLeftWidth + open.Width + 15;
         const auto save = place(v.SaveCaption, rvdtkButton, left, top, Wa);
@@ -331,10 +329,9 @@ void TOnChatLayout::info(int& y) {
     R.Width = Wa - v.RightMargin;
     R.write_date = L.write_date;
     int widest = 0;
-    const int h = v.splite_add_drawtext(-1, 0, e, L.StyleNo == lk_filelist ? rvdtkFileList
-                                                                           : rvdtkBreakDate,
-                                        R.Left + v.BubbleLeftWidth, Wa - v.RightMargin, Wy,
-                                        L.Text, &widest);
+    const int h =
+        v.splite_add_drawtext(-1, 0, e, L.StyleNo == lk_filelist ? rvdtkFileList : rvdtkBreakDate,
+                              R.Left + v.BubbleLeftWidth, Wa - v.RightMargin, Wy, L.Text, &widest);
     R.Height = std::max(h, L.height);
     if (R.Height > h)
         for (auto& run : R.ChatLines) run.Top += (R.Height - h) / 2;
@@ -432,7 +429,8 @@ void TOnChatLayout::text(int& y) {
             for (const auto& item : L.LinkItems) {
                 int iw = 0;
                 const int ih = v.splite_add_drawtext(
-                    item.ItemNo + 1, 0, e, item.use_link ? rvdtkLinkGroupButton : rvdtkLinkGroupSubject,
+                    item.ItemNo + 1, 0, e,
+                    item.use_link ? rvdtkLinkGroupButton : rvdtkLinkGroupSubject,
                     R.Left + v.BubbleLeftWidth + O + 16, Wa - O - 16, Wy, item.data, &iw);
                 tw = std::max(tw, iw + 16);
                 if (item.use_link && !R.ChatLines.empty()) {
@@ -462,9 +460,9 @@ void TOnChatLayout::text(int& y) {
         R.Height = h;
         if (L.display_left) R.Left = X + 10;
     } else {
-        R.Width = std::max(R.Width, tw + (L.display_left ? v.LeftMargin : v.RightMargin) +
-                                        v.NoBubbleTriangle + v.BubbleLeftWidth +
-                                        v.BubbleRightWidth + O);
+        R.Width =
+            std::max(R.Width, tw + (L.display_left ? v.LeftMargin : v.RightMargin) +
+                                  v.NoBubbleTriangle + v.BubbleLeftWidth + v.BubbleRightWidth + O);
         if (card) R.Width = 270;
         if (k == lk_list_subject) {
             R.Width = Wa;
@@ -511,7 +509,8 @@ void TOnChatLayout::text(int& y) {
             const auto open = place(v.OpenCaption, rvdtkButton, R.Left + 8, top, Wa);
             link(&open, rvlkTempSave, open.Value,
                  picture_file ? QStringLiteral("SAVE_FILE") : QStringLiteral("OPEN_FILE"));
-            const auto other = place(v.SaveOtherCaption, rvdtkButton, open.Left + open.Width + 8, top, Wa);
+            const auto other =
+                place(v.SaveOtherCaption, rvdtkButton, open.Left + open.Width + 8, top, Wa);
             link(&other, rvlkSaveOther, other.Value, QStringLiteral("SAVE_OTHER_FILE"));
             R.CtrlHeight += open.Height + 2;
             R.CtrlWidth = std::max(R.CtrlWidth, open.Width + other.Width + 13 + 20);
@@ -528,7 +527,7 @@ void TOnChatLayout::text(int& y) {
     if (R.multitext && k != lk_accept && k != lk_list_subject) {
         int left = R.Left + v.BubbleLeftWidth;
         const auto more = place(v.MultiTextCaption, rvdtkButton, left,
-                           R.Top + R.Height - v.MultiTextBtnHeight * 3 / 2 + 2, Wa);
+                                R.Top + R.Height - v.MultiTextBtnHeight * 3 / 2 + 2, Wa);
         auto& box = link(&more, rvlkLink, more.Value, QStringLiteral("MULTITEXT"));
         box.Height = v.MultiTextBtnHeight / 2;
         box.Width = R.Width;

@@ -37,8 +37,8 @@ private:
     };
     Entry& metrics(const TOnChatRunFont& f) {
         if (last_ != nullptr && last_font_ == f) return *last_;
-        const QString key = f.name + QChar(1) + QString::number(f.size) + QChar(1) +
-                            QString::number(f.style);
+        const QString key =
+            f.name + QChar(1) + QString::number(f.size) + QChar(1) + QString::number(f.style);
         auto it = cache_.find(key);
         if (it == cache_.end()) {
             QFont font(f.name);
@@ -124,7 +124,9 @@ bool TOnChatView::draw_assign_font(int AStyleNo, const TNYChatLineInfo* Aline,
             else if (AStyleNo == lk_list_subject && count >= 12)
                 apply(styles.Items(11));
             break;
-        case rvdtkChange: case rvdtkBreakDate: case rvdtkInvite:
+        case rvdtkChange:
+        case rvdtkBreakDate:
+        case rvdtkInvite:
             f.color = clWindowText;
             f.style = 0;
             break;
@@ -161,7 +163,10 @@ bool TOnChatView::draw_assign_font(int AStyleNo, const TNYChatLineInfo* Aline,
             f.style = 0;
             if (count > 10) f.color = styles.Items(10).Color;
             break;
-        case rvdtkInfo: case rvdtkFileList: f.color = FStyle->FileInfoColor; break;
+        case rvdtkInfo:
+        case rvdtkFileList:
+            f.color = FStyle->FileInfoColor;
+            break;
         case rvdtkSubject:
             if (AStyleNo == lk_list_subject && count >= 13) {
                 apply(styles.Items(12));
@@ -179,7 +184,9 @@ bool TOnChatView::draw_assign_font(int AStyleNo, const TNYChatLineInfo* Aline,
                 f.color = FStyle->LinkGroupColor;
             }
             break;
-        case rvdtkLinkGroupSubject: f.color = gfx_color_darken(FStyle->LinkGroupColor, 96); break;
+        case rvdtkLinkGroupSubject:
+            f.color = gfx_color_darken(FStyle->LinkGroupColor, 96);
+            break;
         case rvdtkFileName:
             f.name = base.FontName;
             f.style = base.Style;
@@ -191,7 +198,8 @@ bool TOnChatView::draw_assign_font(int AStyleNo, const TNYChatLineInfo* Aline,
             if (count > 6) f.color = styles.Items(6).Color;
             if (ReplyTextColor != 0) f.color = ReplyTextColor;
             break;
-        case rvdtkReplySender: case rvdtkReplyContents:
+        case rvdtkReplySender:
+        case rvdtkReplyContents:
             if (Aline != nullptr) line_font();
             break;
         case rvdtkCenterButton:
@@ -202,9 +210,18 @@ bool TOnChatView::draw_assign_font(int AStyleNo, const TNYChatLineInfo* Aline,
             f.style = kFontStyleBold;
             if (Aline != nullptr) f.color = Aline->font_info.FontColor;
             break;
-        default: break;
+        default:
+            break;
     }
     return finish(result);
+}
+
+void TOnChatView::assign_run_font(TNYChatDrawText& run, const TNYChatLineInfo& line) {
+    draw_assign_font(line.StyleNo, &line, run.kind);
+    run.font_name = FCurFont.name;
+    run.font_size = FCurFont.size;
+    run.font_style = FCurFont.style;
+    run.font_color = FCurFont.color;
 }
 
 QSize TOnChatView::calc_text_size(const QString& text) {
@@ -260,11 +277,7 @@ void TOnChatView::add_draw_text(TOnChatEntry& e, const QString& Atext, TNYChatDr
     run.Offset = Aoffset;
     run.Value = Atext;
     run.AutoCR = Aauto;
-    draw_assign_font(line.StyleNo, &line, Akind);
-    run.font_name = FCurFont.name;
-    run.font_size = FCurFont.size;
-    run.font_style = FCurFont.style;
-    run.font_color = FCurFont.color;
+    assign_run_font(run, line);
     const QSize size = calc_text_size(Atext.isEmpty() ? QStringLiteral("x") : Atext);
     run.Width = std::min(size.width(), Awidth);
     run.Height = size.height();

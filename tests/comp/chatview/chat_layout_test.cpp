@@ -81,7 +81,8 @@ TEST(ChatLayout, SeparatorCountsAndTimes) {
         auto d = ViewFixture::line("a", "03");
         d.unread_count = c.unread;
         f.view->add_text(d, QStringLiteral("count"), false);
-        const auto found = runs_of(f.view->GetChatDrawLineInfo(f.view->LineCount() - 1), rvdtkCount);
+        const auto found =
+            runs_of(f.view->GetChatDrawLineInfo(f.view->LineCount() - 1), rvdtkCount);
         ASSERT_EQ(found.size(), 1U);
         EXPECT_EQ(found[0]->Value, QString::fromLatin1(c.text));
     }
@@ -91,7 +92,9 @@ TEST(ChatLayout, SeparatorCountsAndTimes) {
     g.view->add_text(ViewFixture::line("a", "01"), QStringLiteral("one"), false);
     g.view->add_text(ViewFixture::line("a", "01"), QStringLiteral("two"), false);
     g.view->add_text(ViewFixture::line("a", "02"), QStringLiteral("three"), false);
-    auto time_of = [&](int i) { return runs_of(g.view->GetChatDrawLineInfo(i), rvdtkTime).at(0)->Value; };
+    auto time_of = [&](int i) {
+        return runs_of(g.view->GetChatDrawLineInfo(i), rvdtkTime).at(0)->Value;
+    };
     EXPECT_TRUE(time_of(0).isEmpty());
     EXPECT_EQ(time_of(1), QStringLiteral("10:01"));
     EXPECT_EQ(time_of(2), QStringLiteral("10:02"));

@@ -67,7 +67,7 @@ TEST(ChatScroller, PositionsKeysAndChildren) {
     const struct {
         Qt::Key key;
         int row;
-    } keys[] = {{Qt::Key_Down, 11}, {Qt::Key_Up, 9}, {Qt::Key_PageDown, 19},
+    } keys[] = {{Qt::Key_Down, 11},  {Qt::Key_Up, 9},    {Qt::Key_PageDown, 19},
                 {Qt::Key_PageUp, 9}, {Qt::Key_End, 191}, {Qt::Key_Home, 0}};
     for (const auto& k : keys) {
         QTest::keyClick(f.view.get(), k.key);
@@ -123,7 +123,8 @@ TEST(ChatScroller, ReadDataFiresOnceUntilRearmed) {
 TEST(ChatAdd, InsertRenumbersAndPictures) {
     ViewFixture f;
     for (int i = 0; i < 3; ++i)
-        f.view->add_text(ViewFixture::line("a", "0" + QString::number(i)), QStringLiteral("x"), false);
+        f.view->add_text(ViewFixture::line("a", "0" + QString::number(i)), QStringLiteral("x"),
+                         false);
     f.view->insert_index = 0;
     auto* inserted = f.view->add_text(ViewFixture::line("b", "09"), QStringLiteral("new"), true);
     f.view->format_after_insert_view();
@@ -198,8 +199,7 @@ TEST(ChatGroup, SameSenderSameMinute) {
     f.view->insert_index = 0;
     auto* first = f.view->GetChatLineInfo(0);
     ASSERT_NE(first->person_info, nullptr);
-    auto* inserted =
-        f.view->add_text(ViewFixture::line("a", "01"), QStringLiteral("older"), true);
+    auto* inserted = f.view->add_text(ViewFixture::line("a", "01"), QStringLiteral("older"), true);
     EXPECT_FALSE(inserted->SameUser);
     EXPECT_NE(inserted->person_info, nullptr);
     EXPECT_TRUE(first->SameUser);
@@ -207,8 +207,8 @@ TEST(ChatGroup, SameSenderSameMinute) {
 
     // Every line draws its sender unless the view groups.
     f.view->AllDrawPerson = true;
-    EXPECT_FALSE(f.view->IsSameUser(0, QStringLiteral("a"), false, false,
-                                    QStringLiteral("202612191010")));
+    EXPECT_FALSE(
+        f.view->IsSameUser(0, QStringLiteral("a"), false, false, QStringLiteral("202612191010")));
 }
 
 TEST(ChatUsers, OwnershipAndDelete) {
@@ -245,7 +245,10 @@ TEST(ChatAdd, KindsAndLayoutRules) {
         {"accept", [&] { return f.view->add_accept(d, t, false); }, lk_accept, true},
         {"link", [&] { return f.view->add_link(d, t, false); }, lk_link, true},
         {"user_info", [&] { return f.view->add_user_info(d, t, false); }, lk_user_info, false},
-        {"link_group", [&] { return f.view->add_link_group(d, t, {{0, false, "TRUE\ahttp://a.b"}}, false); },
+        {"link_group",
+         [&] {
+             return f.view->add_link_group(d, t, {{0, false, "TRUE\ahttp://a.b"}}, false);
+         },
          lk_link_group, true},
         {"break", [&] { return f.view->add_break(d, false); }, lk_break, true},
         {"invite", [&] { return f.view->add_invite(d, t, false); }, lk_room_state, true},
@@ -255,8 +258,10 @@ TEST(ChatAdd, KindsAndLayoutRules) {
         {"list", [&] { return f.view->add_acceptView(lk_list_subject, d, t, false); },
          lk_list_subject, false},
         {"linebutton", [&] { return f.view->add_linebutton(t, d, false); }, lk_linebutton, false},
-        {"button_list", [&] { return f.view->add_button_list(d, t, false); }, lk_button_list, false},
-        {"new_line", [&] { return f.view->add_break_new_line(t, d, false); }, lk_break_new_line, true},
+        {"button_list", [&] { return f.view->add_button_list(d, t, false); }, lk_button_list,
+         false},
+        {"new_line", [&] { return f.view->add_break_new_line(t, d, false); }, lk_break_new_line,
+         true},
         {"center", [&] { return f.view->add_center_button(t, d, false); }, lk_center_button, true},
         {"center2", [&] { return f.view->add_center_button2(QStringLiteral("a|b"), d, false); },
          lk_center_button2, true},
