@@ -193,6 +193,7 @@ void TOnChatView::add_chat_objects(TNYChatLineInfo* Aline, const QString& Adata,
         const int at = std::clamp(insert_index, 0, LineCount());
         ++FInsertLineCount;
         entries_.insert(entries_.begin() + at, std::move(e));
+        tops_stale_ = true;
         // Later lines are renumbered once, at the next look-up or pass.
         renumber_from_ = renumber_from_ < 0 ? at : std::min(renumber_from_, at);
         Aline->LineNo = row.LineNo = row.DrawNo = at;
@@ -208,6 +209,7 @@ void TOnChatView::add_chat_objects(TNYChatLineInfo* Aline, const QString& Adata,
         }
         Aline->LineNo = row.LineNo = row.DrawNo = LineCount();
         entries_.push_back(std::move(e));
+        tops_.push_back(-1);
     }
     if (Aline->ani_gif_timer) {
         Aline->ani_gif_timer->setProperty(kChatChildTag, Aline->LineNo);

@@ -305,6 +305,10 @@ private:
     std::unique_ptr<TOnChatMetrics> metrics_;
     // A deque: inserting older lines at the top costs no move of the whole list.
     std::deque<std::unique_ptr<TOnChatEntry>> entries_;
+    // The rows' CtrlTop in one flat array for the position searches; rebuilt by the next pass
+    // after inserts (tops_stale_).
+    std::vector<int> tops_;
+    bool tops_stale_ = false;
     std::vector<std::unique_ptr<TNYChatUserInfo>> users_;
     QString FCachePath;
     int Fperson_width = 45, Fperson_height = 45, Fper_height_gap = 0, Fper_height_div = 0,

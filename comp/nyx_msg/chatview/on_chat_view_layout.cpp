@@ -62,6 +62,13 @@ void TOnChatView::apply_format(TNYChatRefresh Arefresh, int Akind) {
             format_line(i, false, Akind, y);
         else
             format_line(i, true, Akind, y);
+        if (!tops_stale_) tops_[static_cast<size_t>(i)] = e.row->CtrlTop;
+    }
+    if (tops_stale_) {
+        tops_.resize(static_cast<size_t>(n));
+        for (int k = 0; k < n; ++k)
+            tops_[static_cast<size_t>(k)] = entries_[static_cast<size_t>(k)]->row->CtrlTop;
+        tops_stale_ = false;
     }
     if (i >= n) dirty_from_ = INT_MAX;
     FLastBaseline = y;
@@ -123,6 +130,8 @@ void TOnChatView::clear_all(bool Agubun) {
     FormClose = false;
     if (Agubun) FirstReadData = LastReadData = false;
     entries_.clear();
+    tops_.clear();
+    tops_stale_ = false;
     users_.clear();
     FTextHeight = FLastBaseline = 0;
     FLastLineFormatted = -1;
@@ -144,12 +153,13 @@ int TOnChatView::GetDrawLineNo(int y, int mode) {
     if (mode == 2 && row(n - 1).IsCtrlBounds(y)) return n - 1;
     // Rows are laid out top to bottom, so the last row whose top is at or above y holds it or
     // the gap below it; hidden rows (top -1) sort as if they stood at their neighbour's top.
+    auto top = [&](int i) { return tops_stale_ ? row(i).CtrlTop : tops_[static_cast<size_t>(i)]; };
     int lo = 0, hi = n - 1, found = 0;
     while (lo <= hi) {
         const int mid = lo + (hi - lo) / 2;
         int m = mid;
-        while (m > lo && row(m).CtrlTop < 0) --m;
-        if (row(m).CtrlTop >= 0 && row(m).CtrlTop <= y) {
+        while (m > lo && top(m) < 0) --m;
+        if (top(m) >= 0 && top(m) <= y) {
             found = mid;
             lo = mid + 1;
         } else {
