@@ -462,8 +462,9 @@ TNYChatLineInfo* TOnChatView::add_acceptView(int AStyleNo, const TNYChatLineData
     if (!s.isEmpty()) {
         line->file_image = is_picture_file_name(line->file_name);
         line->graphic_stream = s;
-        const QSize fit = QSize(d.width, d.height)
-                              .scaled(ResizeImageWidth, ResizeImageHeight, Qt::KeepAspectRatio);
+        QSize fit(d.width, d.height);
+        if (fit.width() > ResizeImageWidth || fit.height() > ResizeImageHeight)
+            fit = fit.scaled(ResizeImageWidth, ResizeImageHeight, Qt::KeepAspectRatio);
         line->ImageRect = QRect(QPoint(0, 0), fit);
         line->width = fit.width();
         line->height = fit.height();
