@@ -1,0 +1,197 @@
+// The transcript view's hot paths against Qt's own classes, offscreen at 1024 x 768.
+//   BM_open_view / BM_open_browser: 100,000 lines (10-400 characters, Korean and Latin, links,
+//     emoticon keys, 20 senders) added, laid out and shown at the end; the browser holds the
+//     same texts block by block (target: view within 2x).
+//   BM_append_view/<n> / BM_append_browser/1000: one line appended, laid out, tail shown
+//     (targets: 100,000 within 1.3x of 1,000; within 2x of the browser).
+//   BM_insert_view / BM_insert_model: 1,000 lines inserted at the top one call at a time, then
+//     one insert layout, against QStringListModel::insertRows(0, 1) x 1,000 on 100,000 rows.
+//   BM_scroll_view/<n>: a random jump and a wheel step, each with the visible band and one hit
+//     test (target: flat, under 1 ms).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QRandomGenerator>
+#include <QScrollBar>
+#include <QStringListModel>
+#include <QTextBrowser>
+#include <QWheelEvent>
+#include <cstdio>
+
+#include "chatview/on_chat_view.h"
+#include "graphics/emoticons.h"
+#include "ratio_reporter.h"
+
+namespace {
+
+constexpr int kWidth = 1024, kHeight = 768;
+
+const QStringList& texts() {
+    static const QStringList all = [] {
+        QStringList out;
+        QRandomGenerator rng(7);
+        const QString latin = QStringLiteral("lorem ipsum dolor sit amet consectetur ");
+        const QString korean = QStringLiteral("안녕하세요 오늘 회의는 세시에 시작합니다 ");
+        for (int i = 0; i < 100000; ++i) {
+            const int len = 10 + int(rng.bounded(391));
+            QString t;
+            while (t.size() < len) {
+                const int pick = int(rng.bounded(10));
+                if (pick == 0)
+                    t += QStringLiteral("https://example.org/p/%1 ").arg(i);
+                else if (pick == 1)
+                    t += QStringLiteral("/smile/ ");
+                else
+                    t += (pick % 2 ? latin : korean).mid(int(rng.bounded(10)), 12);
+            }
+            out << t.left(len);
+        }
+        return out;
+    }();
+    return all;
+}
+
+TNY_emoticons& table() {
+    static TNY_emoticons t = [] {
+        TNY_emoticons e;
+        e.Add_data({QStringLiteral("smile"), 1, QStringLiteral("smile.png"), 1});
+        return e;
+    }();
+    return t;
+}
+
+TOnChatStyle& style() {
+    static TOnChatStyle s;
+    return s;
+}
+
+TNYChatLineData record(int i) {
+    TNYChatLineData d;
+    init_chat_line_data(d);
+    d.sender_id = QStringLiteral("user%1").arg(i % 20);
+    d.sender_name = QStringLiteral("사용자 %1").arg(i % 20);
+    d.real_date = QStringLiteral("2026121910%1").arg((i / 7) % 60, 2, 10, QChar(u'0'));
+    d.write_time = QStringLiteral("10:%1").arg((i / 7) % 60, 2, 10, QChar(u'0'));
+    d.display_left = i % 20 != 0;
+    return d;
+}
+
+std::unique_ptr<TOnChatView> make_view(int lines) {
+    auto view = std::make_unique<TOnChatView>();
+    view->resize(kWidth, kHeight);
+    view->SetStyle(&style());
+    view->emoticon_list = &table();
+    view->OpenGraphicUse = false;  // the same lines as the browser holds
+    view->show();
+    for (int i = 0; i < lines; ++i) view->add_text(record(i), texts()[i], false);
+    view->GotoBottom();
+    return view;
+}
+
+std::unique_ptr<QTextBrowser> make_browser(int lines) {
+    auto b = std::make_unique<QTextBrowser>();
+    b->resize(kWidth, kHeight);
+    b->show();
+    for (int i = 0; i < lines; ++i) b->append(texts()[i]);
+    b->document()->size();  // lay it out
+    b->verticalScrollBar()->setValue(b->verticalScrollBar()->maximum());
+    return b;
+}
+
+void BM_open_view(benchmark::State& state) {
+    for (auto _ : state) {
+        auto view = make_view(100000);
+        benchmark::DoNotOptimize(view->TextHeight());
+    }
+}
+BENCHMARK(BM_open_view)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_open_browser(benchmark::State& state) {
+    for (auto _ : state) {
+        auto b = make_browser(100000);
+        benchmark::DoNotOptimize(b->document()->size());
+    }
+}
+BENCHMARK(BM_open_browser)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_append_view(benchmark::State& state) {
+    auto view = make_view(int(state.range(0)));
+    int i = 0;
+    for (auto _ : state) {
+        view->add_text(record(i), texts()[i % 1000], false);
+        ++i;
+        benchmark::DoNotOptimize(view->IsTail());
+    }
+}
+BENCHMARK(BM_append_view)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+void BM_append_browser(benchmark::State& state) {
+    auto b = make_browser(int(state.range(0)));
+    int i = 0;
+    for (auto _ : state) {
+        b->append(texts()[i++ % 1000]);
+        b->document()->size();
+        b->verticalScrollBar()->setValue(b->verticalScrollBar()->maximum());
+    }
+}
+BENCHMARK(BM_append_browser)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+void BM_insert_view(benchmark::State& state) {
+    auto view = make_view(100000);
+    for (auto _ : state) {
+        view->insert_index = 0;
+        for (int i = 0; i < 1000; ++i) view->add_text(record(i), texts()[i], true);
+        view->format_after_insert_view();
+    }
+}
+BENCHMARK(BM_insert_view)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_insert_model(benchmark::State& state) {
+    QStringList rows;
+    for (int i = 0; i < 100000; ++i) rows << texts()[i];
+    QStringListModel model(rows);
+    for (auto _ : state) {
+        for (int i = 0; i < 1000; ++i) {
+            model.insertRows(0, 1);
+            model.setData(model.index(0), texts()[i]);
+        }
+    }
+}
+BENCHMARK(BM_insert_model)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_scroll_view(benchmark::State& state) {
+    auto view = make_view(int(state.range(0)));
+    QRandomGenerator rng(3);
+    for (auto _ : state) {
+        view->ScrollTo(int(rng.bounded(std::max(1, view->LastBaseline()))));
+        benchmark::DoNotOptimize(view->PaintStartLine() + view->PaintEndLine());
+        benchmark::DoNotOptimize(view->link_at(200, 300));
+        QWheelEvent e(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(view.get(), &e);
+        view->NoReadDataEvent = false;
+        benchmark::DoNotOptimize(view->link_at(200, 300));
+    }
+}
+BENCHMARK(BM_scroll_view)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    TRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto ratio = [&](const char* a, const char* b, const char* what) {
+        const double x = reporter.find(a), y = reporter.find(b);
+        if (x > 0 && y > 0) std::printf("%s: %.2f\n", what, x / y);
+    };
+    ratio("BM_open_view", "BM_open_browser", "open view / browser (target <= 2)");
+    ratio("BM_append_view/100000", "BM_append_view/1000", "append 100,000 / 1,000 (<= 1.3)");
+    ratio("BM_append_view/100000", "BM_append_browser/1000", "append view / browser (<= 2)");
+    ratio("BM_insert_view", "BM_insert_model", "insert view / model (<= 2)");
+    ratio("BM_scroll_view/100000", "BM_scroll_view/1000", "scroll 100,000 / 1,000 (<= 1.3)");
+    benchmark::Shutdown();
+    return 0;
+}

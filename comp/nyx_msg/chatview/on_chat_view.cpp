@@ -1,0 +1,608 @@
+// The transcript view object: construction, the writers with side effects, the line lists,
+// the add operations, the sender records and the same-sender grouping.
+#include "chatview/on_chat_view.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <algorithm>
+
+#include "core/text_lookup.h"
+#include "core/token_strings.h"
+
+TOnChatView::TOnChatView(QWidget* parent) : TOnChatScroller(parent) {
+    MWheelData = 20;
+    OpenCaption = dictionary_text_or(9700301, OpenCaption);
+    SaveCaption = dictionary_text_or(9700302, SaveCaption);
+    SaveOtherCaption = dictionary_text_or(9700303, SaveOtherCaption);
+    OpenFolderCaption = dictionary_text_or(9700304, OpenFolderCaption);
+    CancelCaption = dictionary_text_or(9700305, CancelCaption);
+    ExpireCaption = dictionary_text_or(9700306, ExpireCaption);
+    ErrorViewCaption = dictionary_text_or(9700307, ErrorViewCaption);
+    MultiTextCaption = dictionary_text_or(9700308, MultiTextCaption);
+    PictureCaption = dictionary_text_or(9700309, PictureCaption);
+    EmoticonCaption = dictionary_text_or(9700310, EmoticonCaption);
+    metrics_ = make_screen_chat_metrics();
+    update_person_block();
+}
+
+TOnChatView::~TOnChatView() = default;
+
+void TOnChatView::set_metrics(std::unique_ptr<TOnChatMetrics> metrics) {
+    metrics_ = std::move(metrics);
+    mark_all_dirty();
+    SetStyle(FStyle);
+}
+
+void TOnChatView::SetStyle(TOnChatStyle* style) {
+    FStyle = style;
+    if (FStyle == nullptr) return;
+    draw_assign_font(0, nullptr, rvdtkNone);
+    Ffont_width = metrics_->text_width(FCurFont, QStringLiteral("W") + emoticon_start);
+    Ffont_height = metrics_->text_height(FCurFont);
+    update_person_block();
+    mark_all_dirty();
+}
+
+void TOnChatView::update_person_block() {
+    if (NoUsePaintPerson) {
+        Fper_height_div = Fperson_height;
+        return;
+    }
+    int h = 0;
+    if (FStyle != nullptr) {
+        draw_assign_font(0, nullptr, rvdtkSender);
+        h = FCFontHeight;
+    }
+    if (Fper_height_gap <= 0) Fper_height_gap = h / 2;
+    Fper_height_div = h + Fper_height_gap;
+}
+
+void TOnChatView::set_person_width(int value) {
+    Fperson_width = value;
+    if (value > 0) Fperson_old_width = value;
+}
+void TOnChatView::set_person_height(int value) {
+    Fperson_height = value;
+    update_person_block();
+}
+void TOnChatView::set_per_height_gap(int value) {
+    Fper_height_gap = value;
+    if (!NoUsePaintPerson) update_person_block();
+}
+void TOnChatView::set_NoUsePaintPerson(bool value) {
+    NoUsePaintPerson = value;
+    set_person_height(Fperson_height);
+}
+void TOnChatView::set_UseDisplaySender(bool value) {
+    UseDisplaySender = value;
+    if (!value) UseRightTime = true;
+    refresh_all(rf_None);
+}
+void TOnChatView::set_AllDrawDateTime(bool value) {
+    AllDrawDateTime = value;
+    mark_all_dirty();
+    refresh_all(rf_None);
+}
+void TOnChatView::set_NoDrawPerson(bool value) {
+    NoDrawPerson = value;
+    mark_all_dirty();
+    refresh_all(rf_None);
+}
+void TOnChatView::set_AllDrawPerson(bool value) {
+    AllDrawPerson = value;
+    mark_all_dirty();
+    refresh_all(rf_None);
+}
+void TOnChatView::set_NoUseBubble(bool value) {
+    NoUseBubble = value;
+    if (value)
+        NoBubbleTriangle = 0;
+    else if (NoBubbleTriangle <= 0)
+        NoBubbleTriangle = 5;
+}
+void TOnChatView::set_UseViewList(bool value) {
+    UseViewList = value;
+    if (value) NoBubbleTriangle = 0;
+}
+void TOnChatView::set_CachePath(const QString& path) {
+    FCachePath = path;
+    if (path.isEmpty()) return;
+    QDir dir;
+    dir.mkpath(path + QStringLiteral("/url"));
+    dir.mkpath(path + QStringLiteral("/db_file"));
+}
+
+// ---- lines --------------------------------------------------------------------------------
+
+void TOnChatView::renumber() {
+    if (renumber_from_ < 0) return;
+    for (int i = renumber_from_; i < LineCount(); ++i) {
+        auto& e = *entries_[static_cast<size_t>(i)];
+        e.line->LineNo = i;
+        e.row->LineNo = e.row->DrawNo = i;
+        for (auto& box : e.links) box.LineNo = i;
+        for (auto& box : e.persons) box.LineNo = i;
+        for (auto& run : e.row->ChatLines) run.LineNo = i;
+    }
+    renumber_from_ = -1;
+}
+
+TOnChatEntry* TOnChatView::entry(int index) {
+    if (index < 0 || index >= LineCount()) return nullptr;
+    renumber();
+    return entries_[static_cast<size_t>(index)].get();
+}
+
+TNYChatLineInfo* TOnChatView::GetChatLineInfo(int Ano) {
+    auto* e = entry(Ano);
+    return e ? e->line.get() : nullptr;
+}
+TNYChatDrawLineInfo* TOnChatView::GetChatDrawLineInfo(int Ano) {
+    auto* e = entry(Ano);
+    return e ? e->row.get() : nullptr;
+}
+TNYChatLineInfo* TOnChatView::GetLastChatLineInfo() {
+    return GetChatLineInfo(LineCount() - 1);
+}
+const std::vector<TNYChatLinkInfo>* TOnChatView::GetLinkinfo(int ALineNo) {
+    auto* e = entry(ALineNo);
+    return e ? &e->links : nullptr;
+}
+const std::vector<TNYChatPersonInfo>* TOnChatView::GetPersoninfo(int ALineNo) {
+    auto* e = entry(ALineNo);
+    return e ? &e->persons : nullptr;
+}
+
+QString TOnChatView::GetLastLinekey() {
+    for (int i = LineCount() - 1; i >= 0; --i) {
+        const auto& line = *entries_[static_cast<size_t>(i)]->line;
+        if (line.StyleNo != lk_break && !line.utc_date.isEmpty()) return line.Linekey;
+    }
+    return {};
+}
+
+// ---- adding -------------------------------------------------------------------------------
+
+TNYChatLineInfo* TOnChatView::make_line(int Astyleno, const TNYChatLineData& Alinedata) {
+    auto* line = new TNYChatLineInfo(this);
+    line->AssigneLineData(Astyleno, Alinedata);
+    return line;
+}
+
+void TOnChatView::add_chat_objects(TNYChatLineInfo* Aline, const QString& Adata, bool Ainsert) {
+    if (Aline == nullptr) return;
+    Aline->Text = Adata;
+    auto e = std::make_unique<TOnChatEntry>();
+    e->line.reset(Aline);
+    e->row = std::make_unique<TNYChatDrawLineInfo>();
+    auto& row = *e->row;
+    row.StyleNo = Aline->StyleNo;
+    row.display_left = Aline->display_left;
+    row.self_line = !SelfUserId.isEmpty() && SelfUserId == Aline->sender_id;
+    row.LineKey = Aline->Linekey;
+    row.Caption = Adata;
+    row.sort_value = Aline->sort_value;
+    row.sort_value2 = Aline->sort_value2;
+    row.sort_value3 = Aline->sort_value3;
+    row.sort_value4 = Aline->sort_value4;
+    Aline->DrawLineInfo = e->row.get();
+    if (Ainsert) {
+        const int at = std::clamp(insert_index, 0, LineCount());
+        ++FInsertLineCount;
+        entries_.insert(entries_.begin() + at, std::move(e));
+        tops_stale_ = true;
+        // Later lines are renumbered once, at the next look-up or pass.
+        renumber_from_ = renumber_from_ < 0 ? at : std::min(renumber_from_, at);
+        Aline->LineNo = row.LineNo = row.DrawNo = at;
+        if (at <= FLastLineFormatted) ++FLastLineFormatted;
+        dirty_from_ = std::min(dirty_from_, at);
+    } else {
+        dirty_from_ = std::min(dirty_from_, LineCount());
+        // A line that joins the group above moves that line's time onto itself.
+        if (Aline->SameUser && !AllDrawDateTime && LineCount() > 0) {
+            entries_.back()->dirty = true;
+            dirty_from_ = std::min(dirty_from_, LineCount() - 1);
+            FLastLineFormatted = std::min(FLastLineFormatted, LineCount() - 2);
+        }
+        Aline->LineNo = row.LineNo = row.DrawNo = LineCount();
+        entries_.push_back(std::move(e));
+        tops_.push_back(-1);
+    }
+    if (Aline->ani_gif_timer) {
+        Aline->ani_gif_timer->setProperty(kChatChildTag, Aline->LineNo);
+        Aline->ani_gif_timer->LineKey = Aline->Linekey;
+    }
+}
+
+void TOnChatView::sender_decision(TNYChatLineInfo* Aline, const TNYChatLineData& Alinedata,
+                                  bool Ainsert, bool Atext_line) {
+    if (VazuViri) {
+        Aline->SameUser = false;
+    } else if (!Ainsert) {
+        Aline->SameUser =
+            IsSameUser(LineCount() - 1, Alinedata.sender_id, false, false, Alinedata.real_date);
+    } else if (!Atext_line || Aline->open_graphic.og_url.isEmpty() ||
+               Aline->open_graphic.og_url == QLatin1String("NO")) {
+        Aline->SameUser =
+            IsSameUser(insert_index, Alinedata.sender_id, true, false, Alinedata.real_date);
+    }
+    if (Aline->translateLine) Aline->SameUser = true;
+    if (!Aline->SameUser && Aline->display_left) AssignUserInfo(Aline);
+}
+
+static bool is_picture_file_name(const QString& name) {
+    static const QStringList exts = {QStringLiteral("gif"),  QStringLiteral("jpg"),
+                                     QStringLiteral("jpeg"), QStringLiteral("png"),
+                                     QStringLiteral("apng"), QStringLiteral("bmp"),
+                                     QStringLiteral("wmf")};
+    return exts.contains(QFileInfo(name).suffix().toLower());
+}
+
+QByteArray TOnChatView::change_image_resize_to_stream(const QByteArray& source, int& AWidth,
+                                                      int& Aheight, QString* error) {
+    QImage image;
+    if (source.isEmpty() || !image.loadFromData(source) || image.isNull()) {
+        if (error != nullptr && !source.isEmpty()) *error = QStringLiteral("ext()undecodable");
+        return source;
+    }
+    QSize size = image.size();
+    if (size.width() > AWidth || size.height() > Aheight)
+        size = size.scaled(AWidth, Aheight, Qt::KeepAspectRatio);
+    AWidth = size.width();
+    Aheight = size.height();
+    // Kept as PNG bytes: a decoded bitmap per line would cost far more memory.
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).save(&buffer, "PNG");
+    return out.isEmpty() ? source : out;
+}
+
+void TOnChatView::load_picture_file(TNYChatLineInfo* Aline) {
+    Aline->file_image = false;
+    Aline->width = Aline->height = 0;
+    if (!is_picture_file_name(Aline->file_name) || !QFileInfo::exists(Aline->file_name)) return;
+    QFile file(Aline->file_name);
+    if (!file.open(QIODevice::ReadOnly)) return;
+    int w = ResizeImageWidth, h = ResizeImageHeight;
+    Aline->graphic_stream = change_image_resize_to_stream(file.readAll(), w, h, nullptr);
+    Aline->file_image = true;
+    Aline->width = w;
+    Aline->height = h;
+    Aline->ImageRect = QRect(0, 0, w, h);
+}
+
+TNYChatLineInfo* TOnChatView::add_new_line(const TNYChatLineData& Alinedata, const QString& Adata,
+                                           int Astyleno, bool Ainsert, const QByteArray& Astream) {
+    auto* line = make_line(Astyleno, Alinedata);
+    ExtractUrlPos(Adata, line);
+    line->Text = Adata;
+    line->caption = Adata.section(QChar(13), 0, 0);
+    sender_decision(line, Alinedata, Ainsert, true);
+    if (QFileInfo(line->file_name).suffix().compare(QLatin1String("gif"), Qt::CaseInsensitive) ==
+            0 &&
+        QFileInfo::exists(line->file_name))
+        line->graphic_type = QStringLiteral("GIF");
+    if (!Astream.isEmpty()) {
+        line->file_image = is_picture_file_name(line->file_name);
+        line->graphic_stream = Astream;
+        line->width = Alinedata.width;
+        line->height = Alinedata.height;
+        line->ImageRect = QRect(0, 0, line->width, line->height);
+    } else {
+        load_picture_file(line);
+    }
+    if (line->file_day <= 0 && Astyleno == lk_file) line->DownloadState = rdsExpire;
+    add_text_open_grpahic(Alinedata, line, Ainsert);
+    return line;
+}
+
+void TOnChatView::add_text_open_grpahic(const TNYChatLineData& Alinedata, TNYChatLineInfo* Aline,
+                                        bool Ainsert) {
+    if (Aline == nullptr) return;
+    const TNYOpenGraphicInfo preview = Aline->open_graphic;
+    if (Ainsert) {
+        if (add_open_grpahic_info(Alinedata, preview, true)) Aline->SameUser = false;
+        add_chat_objects(Aline, Aline->Text, true);
+        return;
+    }
+    add_chat_objects(Aline, Aline->Text, false);
+    format_view(!Aline->display_left, true);
+    if (Aline->display_left) LastChatVisible = true;
+    add_open_grpahic_info(Alinedata, preview, false);
+}
+
+bool TOnChatView::add_open_grpahic_info(const TNYChatLineData& Alinedata,
+                                        const TNYOpenGraphicInfo& Aopen_graphic, bool Ainsert) {
+    if (!OpenGraphicUse || Aopen_graphic.og_url.isEmpty() ||
+        Aopen_graphic.og_url == QLatin1String("NO"))
+        return false;
+    auto card = std::unique_ptr<TNYChatLineInfo>(make_line(lk_open_graphic, Alinedata));
+    card->unread_count = 0;
+    card->open_graphic = Aopen_graphic;
+    card->width = OpenGraphicWidth;
+    card->height = OpenGraphicHeight;
+    if (VazuViri)
+        card->SameUser = false;
+    else if (Ainsert)
+        card->SameUser = true;
+    else
+        card->SameUser =
+            IsSameUser(LineCount() - 1, Alinedata.sender_id, false, true, Alinedata.real_date);
+    if (!card->SameUser && card->display_left) AssignUserInfo(card.get());
+    if (OnFetchPreview && !OnFetchPreview(card.get())) return false;
+    ++open_graphic_count;
+    const bool left = card->display_left;
+    add_chat_objects(card.release(), QStringLiteral("OPENGRAPHIC"), Ainsert);
+    if (!Ainsert) {
+        if (left) LastChatVisible = true;
+        format_view(!left, true);
+    }
+    return true;
+}
+
+TNYChatLineInfo* TOnChatView::add_text(const TNYChatLineData& d, const QString& t, bool ins) {
+    return add_new_line(d, t, lk_text, ins);
+}
+TNYChatLineInfo* TOnChatView::add_user(const TNYChatLineData& d, const QString& t, bool ins) {
+    return add_new_line(d, t, lk_person, ins);
+}
+TNYChatLineInfo* TOnChatView::add_file(const TNYChatLineData& d, const QString& t, bool ins,
+                                       const QByteArray& s) {
+    return add_new_line(d, t, lk_file, ins, s);
+}
+TNYChatLineInfo* TOnChatView::add_accept(const TNYChatLineData& d, const QString& t, bool ins) {
+    return add_new_line(d, t, lk_accept, ins);
+}
+
+TNYChatLineInfo* TOnChatView::add_link(const TNYChatLineData& d, const QString& t, bool ins) {
+    auto* line = make_line(lk_link, d);
+    sender_decision(line, d, ins, false);
+    add_chat_objects(line, t, ins);
+    if (!ins) {
+        format_view(!line->display_left, true);
+        if (line->display_left) LastChatVisible = true;
+    }
+    return line;
+}
+
+TNYChatLineInfo* TOnChatView::add_link_group(const TNYChatLineData& d, const QString& t,
+                                             const std::vector<TChatLinkItem>& items, bool ins) {
+    auto* line = make_line(lk_link_group, d);
+    ExtractUrlPos(t, line);
+    line->Text = t;
+    int number = 0;
+    for (const auto& item : items) {
+        TChatLinkItem copy;
+        copy.ItemNo = number++;  // items are numbered in order
+        copy.use_link = item.data.section(QChar(7), 0, 0).toUpper() == QLatin1String("TRUE");
+        copy.data = item.data.section(QChar(7), 1, 1);
+        if (copy.data.isEmpty()) copy.data = QStringLiteral("\r\n");
+        line->LinkItems.push_back(copy);
+    }
+    sender_decision(line, d, ins, true);
+    add_text_open_grpahic(d, line, ins);
+    return line;
+}
+
+TNYChatLineInfo* TOnChatView::add_picture(const TNYChatLineData& d, bool ins) {
+    auto* line = make_line(lk_picture, d);
+    load_picture_file(line);
+    sender_decision(line, d, ins, false);
+    add_chat_objects(line, QString(), ins);
+    if (!ins) {
+        format_view(!line->display_left, true);
+        if (line->display_left) LastChatVisible = true;
+    }
+    return line;
+}
+
+TNYChatLineInfo* TOnChatView::add_emoticon(const TNYChatLineData& d, const QString& t, bool ins) {
+    auto* line = make_line(lk_emoticon, d);
+    ExtractUrlPos(t, line);
+    QImageReader reader(line->url);
+    const QSize natural = QFileInfo::exists(line->url) ? reader.size() : QSize();
+    line->ImageRect = natural.isValid() ? QRect(QPoint(0, 0), natural) : QRect();
+    const int bw = line->bigemoticon ? BigEmoticonWidth : EmoticonWidth;
+    const int bh = line->bigemoticon ? BigEmoticonHeight : EmoticonHeight;
+    line->width = line->displaywidth = std::min(line->ImageRect.width(), bw);
+    line->height = line->displayheight = std::min(line->ImageRect.height(), bh);
+    sender_decision(line, d, ins, true);
+    line->Text = (!QFileInfo::exists(line->url) && t.isEmpty()) ? QStringLiteral("NO emoticon") : t;
+    add_text_open_grpahic(d, line, ins);
+    return line;
+}
+
+static TNYChatLineInfo* laid_out_add(TOnChatView* view, TNYChatLineInfo* line) {
+    view->format_view(false, true);
+    return line;
+}
+
+TNYChatLineInfo* TOnChatView::add_break(const TNYChatLineData& d, bool ins) {
+    auto* line = make_line(lk_break, d);
+    add_chat_objects(line, d.write_date, ins);
+    return laid_out_add(this, line);
+}
+TNYChatLineInfo* TOnChatView::add_invite(const TNYChatLineData& d, const QString& t, bool ins) {
+    auto* line = make_line(lk_room_state, d);
+    add_chat_objects(line, t, ins);
+    return laid_out_add(this, line);
+}
+TNYChatLineInfo* TOnChatView::add_info(const TNYChatLineData& d, const QString& t,
+                                       const QString& Afilename, bool ins) {
+    auto* line = make_line(lk_info, d);
+    if (!Afilename.isEmpty()) line->url = Afilename;
+    add_chat_objects(line, t, ins);
+    return laid_out_add(this, line);
+}
+TNYChatLineInfo* TOnChatView::add_center_line(int Astyleno, const QString& t,
+                                              const TNYChatLineData& d, bool ins) {
+    auto* line = make_line(Astyleno, d);
+    add_chat_objects(line, t, ins);
+    return laid_out_add(this, line);
+}
+
+TNYChatLineInfo* TOnChatView::add_acceptView(int AStyleNo, const TNYChatLineData& d,
+                                             const QString& t, bool ins, const QByteArray& s) {
+    auto* line = make_line(AStyleNo, d);
+    line->ImageRect = line->file_rect;
+    if (!VazuViri) {
+        const QString user = (ins && d.UseLinekeyOfPerson) ? d.Linekey : d.sender_id;
+        line->SameUser = ins ? IsSameUser(insert_index, user, true, false, d.real_date)
+                             : IsSameUser(LineCount() - 1, user, false, false, d.real_date);
+    }
+    if (!line->SameUser && line->display_left) AssignUserInfo(line);
+    if (!line->file_name.isEmpty()) {
+        line->url = line->file_name;
+        line->ResizeImageRect(EmoticonWidth, EmoticonHeight, ResizeImageWidth, ResizeImageHeight);
+    }
+    if (!s.isEmpty()) {
+        line->file_image = is_picture_file_name(line->file_name);
+        line->graphic_stream = s;
+        QSize fit(d.width, d.height);
+        if (fit.width() > ResizeImageWidth || fit.height() > ResizeImageHeight)
+            fit = fit.scaled(ResizeImageWidth, ResizeImageHeight, Qt::KeepAspectRatio);
+        line->ImageRect = QRect(QPoint(0, 0), fit);
+        line->width = fit.width();
+        line->height = fit.height();
+    }
+    add_chat_objects(line, t, ins);
+    if (UseLastChatVisible && line->display_left) LastChatVisible = true;
+    return line;
+}
+
+TNYChatLineInfo* TOnChatView::add_thumnail(const TNYChatLineData& d) {
+    const bool needs_file =
+        d.ViewCtrlKind == vck_emo || d.ViewCtrlKind == vck_picture || d.ViewCtrlKind == vck_menu;
+    if (needs_file && !QFileInfo::exists(d.url) && !d.ThumnailEndOfLine) return nullptr;
+    if (d.width <= 0 || d.height <= 0) return nullptr;
+    auto* line = make_line(lk_thumnail, d);
+    line->ImageRect = QRect(0, 0, d.ImageWidth, d.ImageHeight);
+    if (d.ViewCtrlKind == vck_emo) {
+        line->displaywidth = std::min(line->ImageRect.width(), EmoticonWidth);
+        line->width = line->displaywidth + 12;
+        line->displayheight = std::min(line->ImageRect.height(), EmoticonHeight);
+        line->height = line->displayheight + 12;
+    }
+    add_chat_objects(line, d.url, false);
+    return line;
+}
+
+TNYChatLineInfo* TOnChatView::add_user_info(const TNYChatLineData& d, const QString& t, bool ins) {
+    auto* line = make_line(lk_user_info, d);
+    sender_decision(line, d, ins, false);
+    add_chat_objects(line, t, ins);
+    if (!ins && line->display_left) LastChatVisible = true;
+    return line;
+}
+
+TNYChatLineInfo* TOnChatView::add_filelist(const TNYChatLineData& d) {
+    if (d.ftp_kind == rdkUp && !d.forward_file && !QFileInfo::exists(d.url)) return nullptr;
+    auto* line = make_line(lk_filelist, d);
+    line->file_image = false;
+    line->width = FileListTextWidth;
+    line->height = FileListTextHeight;
+    add_chat_objects(line, QFileInfo(d.url).fileName(), false);
+    if (UseLastChatVisible) LastChatVisible = true;
+    return line;
+}
+
+TNYChatLineInfo* TOnChatView::add_linebutton(const QString& t, const TNYChatLineData& d, bool ins) {
+    auto* line = make_line(lk_linebutton, d);
+    add_chat_objects(line, t, ins);
+    return line;
+}
+
+TNYChatLineInfo* TOnChatView::add_button_list(const TNYChatLineData& d, const QString& t,
+                                              bool ins) {
+    auto* line = make_line(lk_button_list, d);
+    add_chat_objects(line, t, ins);
+    return line;
+}
+
+// ---- sender records and grouping ----------------------------------------------------------
+
+void TOnChatView::AddUsers(std::unique_ptr<TNYChatUserInfo> Auser_info, const QByteArray& s) {
+    if (!Auser_info) return;
+    if (NoUsePaintPerson) Auser_info->person_stream.clear();
+    if (FindUsers(Auser_info->user_id) != nullptr) return;  // the first record stays
+    if (!s.isEmpty()) Auser_info->state_bitmap = s;
+    users_.push_back(std::move(Auser_info));
+}
+
+TNYChatUserInfo* TOnChatView::FindUsers(const QString& Auser_id) const {
+    for (const auto& user : users_)
+        if (user->user_id == Auser_id) return user.get();
+    return nullptr;
+}
+
+void TOnChatView::AssignUserInfo(TNYChatLineInfo* Alineinfo) {
+    QString id = Alineinfo->sender_id;
+    if (VazuViri && Alineinfo->link_dadi.Use_dadi)
+        id = Alineinfo->link_dadi.system_name;
+    else if (Alineinfo->UseLinekeyOfPerson)
+        id = Alineinfo->Linekey;
+    if (auto* user = FindUsers(id)) Alineinfo->person_info = user;
+}
+
+void TOnChatView::DeleteUsers(const QString& Auser_id) {
+    auto it = std::find_if(users_.begin(), users_.end(),
+                           [&](const auto& u) { return u->user_id == Auser_id; });
+    if (it == users_.end()) return;
+    // Lines must not keep pointing at a freed record.
+    for (auto& e : entries_)
+        if (e->line->person_info == it->get()) e->line->person_info = nullptr;
+    users_.erase(it);
+}
+
+bool TOnChatView::line_same_user(TNYChatLineInfo* L, const QString& U, const QString& D) {
+    switch (L->StyleNo) {
+        case 0:
+        case 1:
+        case 2:
+        case 7:
+        case 8:
+        case 9:
+        case 10:
+        case -2:
+        case -4:
+        case -5:
+            break;
+        default:
+            return false;
+    }
+    if (NoDrawPerson) {
+        L->SameUser = false;
+        return false;
+    }
+    if (L->UseLinekeyOfPerson) return L->Linekey == U;
+    return L->sender_id == U && D.left(12) == L->real_date.left(12);
+}
+
+bool TOnChatView::IsSameUser(int Alineno, const QString& Auser_id, bool Ainsert, bool AOpenGraphic,
+                             const QString& Adatetime) {
+    if (Alineno < 0) return false;
+    if (AllDrawPerson && !NoDrawPerson) {
+        auto* line = AOpenGraphic ? GetChatLineInfo(Alineno) : nullptr;
+        return line != nullptr && line_same_user(line, Auser_id, Adatetime);
+    }
+    if (Ainsert) {
+        // The line the new one stands before loses its header when it continues the group.
+        auto* below = GetChatLineInfo(std::min(Alineno, LineCount() - 1));
+        if (below != nullptr && Alineno < LineCount() && below->display_left &&
+            line_same_user(below, Auser_id, Adatetime)) {
+            below->SameUser = true;
+            below->person_info = nullptr;
+            if (auto* e = entry(Alineno)) {
+                e->dirty = true;
+                dirty_from_ = std::min(dirty_from_, Alineno);
+            }
+        }
+        return false;
+    }
+    auto* above = GetChatLineInfo(std::min(Alineno, LineCount() - 1));
+    return above != nullptr && above->display_left && line_same_user(above, Auser_id, Adatetime);
+}

@@ -1,0 +1,268 @@
+// The layout pass of the transcript view, the per-line layout of every line kind, the time
+// and count runs, the look-ups by position and the end-of-range events.
+#include <QFileInfo>
+#include <QPaintEvent>
+#include <QPainter>
+#include <algorithm>
+#include <climits>
+
+#include "chatlines/chat_support.h"
+#include "chatview/on_chat_view.h"
+
+// ---- the pass ---------------------------------------------------------------------------------
+
+void TOnChatView::apply_format(TNYChatRefresh Arefresh, int Akind) {
+    if (Fsmall_step <= 0 || FStyle == nullptr || Fskipformatting) return;
+    Fskipformatting = true;
+    renumber();
+    int W = width() - LeftMargin - RightMargin;
+    if (MinTextWidth > 0 && W < MinTextWidth) W = MinTextWidth;
+    const int old_width = FTextWidth;
+    FTextWidth = (MaxTextWidth >= 1 && MaxTextWidth < W) ? MaxTextWidth : W;
+    const int n = LineCount();
+    const int band_top = get_vert_pos();
+    // A new width changes every height above the band too: lay out from the top and keep the
+    // line that was at the top of the window where it was.
+    const bool rewidth = old_width != FTextWidth && Akind != rvfkTail;
+    const int anchor = rewidth ? GetDrawLineNo(band_top, 2) : -1;
+    const int anchor_offset =
+        anchor >= 0 ? band_top - entries_[static_cast<size_t>(anchor)]->row->CtrlTop : 0;
+    const int band_bottom = band_top + height();
+    const int old_row = Fvert_pos;
+    int start = 0, y = ViewBaseLine;
+    if (Akind == rvfkTail || Akind == rvfkAdd) {
+        start = std::max(0, FLastLineFormatted + 1);
+        y = FLastBaseline < 1 ? ViewBaseLine : FLastBaseline;
+        // A line laid out before is laid out again from its own top.
+        if (start < n && entries_[static_cast<size_t>(start)]->laid_width >= 0)
+            y = entries_[static_cast<size_t>(start)]->row->baseline;
+    } else {
+        if (Akind != rvfkInsert && Akind != rvfkThumnail && !rewidth)
+            start = std::max(0, GetDrawLineNo(band_top, 1));
+        if (start > 0) {
+            const auto& r = *entries_[static_cast<size_t>(start)]->row;
+            y = r.CtrlTop >= 0 ? r.baseline : ViewBaseLine;
+        }
+        if (start == 0) FLastLeftline = BubbleLeftWidth;
+    }
+    const int band_end = (Arefresh == rf_Sort || Arefresh == rf_Change || Akind == rvfkInsert)
+                             ? n - 1
+                             : GetDrawLineNo(band_bottom, 2);
+    int i = start;
+    for (; i < n; ++i) {
+        auto& e = *entries_[static_cast<size_t>(i)];
+        const bool measure = e.dirty || e.laid_width != FTextWidth;
+        if (!measure && i > band_end && i >= dirty_from_ && e.row->baseline == y &&
+            e.line->Visible) {
+            // Everything below is laid out for this width and already in place.
+            y = FLastBaseline;
+            break;
+        }
+        if (measure || !e.line->Visible)
+            format_line(i, false, Akind, y);
+        else
+            format_line(i, true, Akind, y);
+        if (!tops_stale_) tops_[static_cast<size_t>(i)] = e.row->CtrlTop;
+    }
+    if (tops_stale_) {
+        tops_.resize(static_cast<size_t>(n));
+        for (int k = 0; k < n; ++k)
+            tops_[static_cast<size_t>(k)] = entries_[static_cast<size_t>(k)]->row->CtrlTop;
+        tops_stale_ = false;
+    }
+    if (i >= n) dirty_from_ = INT_MAX;
+    FLastBaseline = y;
+    FTextHeight = y - lineGap;
+    FLastLineFormatted = n - 1;
+    SetScrollSize(LeftMargin + FTextWidth + RightMargin, FLastBaseline / Fsmall_step);
+    if (Akind == rvfkTail)
+        ScrollTo(FLastBaseline);
+    else if (anchor >= 0)
+        ScrollTo(std::max(0, entries_[static_cast<size_t>(anchor)]->row->CtrlTop + anchor_offset));
+    else if (Akind != rvfkInsert)
+        SetVertPos(old_row);
+    visible_range();
+    Fskipformatting = false;
+}
+
+void TOnChatView::visible_range() {
+    FPaintStartLine = std::max(0, GetDrawLineNo(get_vert_pos(), 1));
+    FPaintEndLine = std::min(LineCount() - 1, GetDrawLineNo(get_vert_pos() + height(), 2));
+}
+
+void TOnChatView::format_view(bool Atail, bool Arefresh) {
+    if (!Arefresh || FWorking) return;
+    FWorking = true;
+    const int old = Fvert_pos;
+    if (Atail || IsTail())
+        format_tail();
+    else
+        format_add();
+    if (old == 0 && Fvert_pos != old) format_chat();
+    FWorking = false;
+    update();
+}
+
+void TOnChatView::refresh_all(TNYChatRefresh Arefresh) {
+    if (FormClose) return;
+    open_graphic_count = 0;
+    format_resize(Arefresh);
+    update();
+}
+
+void TOnChatView::GotoTop() {
+    if (LineCount() == 0) return;
+    ScrollTo(0);
+    refresh_all(rf_None);
+}
+
+void TOnChatView::GotoBottom() {
+    if (FormClose || LineCount() == 0) return;
+    format_resize(rf_Resize);
+    ScrollTo(FLastBaseline);
+    visible_range();
+}
+
+void TOnChatView::clear_all(bool Agubun) {
+    FClearing = true;
+    FInsertLineCount = 0;
+    UseThumnail = false;
+    FormClose = false;
+    if (Agubun) FirstReadData = LastReadData = false;
+    entries_.clear();
+    tops_.clear();
+    tops_stale_ = false;
+    users_.clear();
+    FTextHeight = FLastBaseline = 0;
+    FLastLineFormatted = -1;
+    renumber_from_ = -1;
+    dirty_from_ = INT_MAX;
+    SetScrollSize(0, 0);
+    FClearing = false;
+}
+
+// ---- look-ups ---------------------------------------------------------------------------------
+
+int TOnChatView::GetDrawLineNo(int y, int mode) {
+    const int n = LineCount();
+    if (n == 0) return -1;
+    auto row = [&](int i) -> const TNYChatDrawLineInfo& {
+        return *entries_[static_cast<size_t>(i)]->row;
+    };
+    if (row(0).IsCtrlBounds(y)) return 0;
+    if (mode == 2 && row(n - 1).IsCtrlBounds(y)) return n - 1;
+    // Rows are laid out top to bottom, so the last row whose top is at or above y holds it or
+    // the gap below it; hidden rows (top -1) sort as if they stood at their neighbour's top.
+    auto top = [&](int i) { return tops_stale_ ? row(i).CtrlTop : tops_[static_cast<size_t>(i)]; };
+    int lo = 0, hi = n - 1, found = 0;
+    while (lo <= hi) {
+        const int mid = lo + (hi - lo) / 2;
+        int m = mid;
+        while (m > lo && top(m) < 0) --m;
+        if (top(m) >= 0 && top(m) <= y) {
+            found = mid;
+            lo = mid + 1;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    int index = std::min(found, n - 1);
+    // The first visible row is reported one early, so a row cut at the top is laid out too.
+    return mode == 1 ? std::max(0, index - 1) : index;
+}
+
+int TOnChatView::FirstLineVisible() {
+    if (LineCount() == 0) return -1;
+    const int i = std::min(GetDrawLineNo(get_vert_pos(), 1), LineCount() - 1);
+    return i < 0 ? -1 : GetChatDrawLineInfo(i)->LineNo;
+}
+
+int TOnChatView::LastLineVisible() {
+    return std::min(GetDrawLineNo(get_vert_pos() + height(), 2), LineCount() - 1);
+}
+
+bool TOnChatView::IsTail() {
+    return LineCount() == 0 || LastLineVisible() + 1 == LineCount();
+}
+
+const TNYChatLinkInfo* TOnChatView::link_at(int X, int Y) {
+    const int i = GetDrawLineNo(Y + get_vert_pos(), 2);
+    for (int k = std::max(0, i - 1); k <= std::min(LineCount() - 1, i + 1); ++k)
+        for (const auto& box : entry(k)->links)
+            if (box.InRect(X, Y, Fhorz_pos, get_vert_pos())) return &box;
+    return nullptr;
+}
+
+// ---- end of range -----------------------------------------------------------------------------
+
+bool TOnChatView::CheckReadData(bool ADown) {
+    if (ReadingData || NoReadDataEvent || FClearing || FWorking) return true;
+    const qint64 pos = Fvert_pos, page = VScrollPage(), max = Fy_size;
+    auto fire = [&](const std::function<void(QObject*)>& event, bool no_more) {
+        if (!event) return false;
+        ReadingData = NoReadDataEvent = true;
+        if (no_more) {
+            NoReadDataEvent = false;
+            ReadingData = false;
+            return false;
+        }
+        struct Reset {
+            bool& flag;
+            ~Reset() { flag = false; }
+        } reset{ReadingData};
+        try {
+            event(this);
+        } catch (...) {
+            // A failing handler must not leave the wheel blocked for good.
+            NoReadDataEvent = false;
+            throw;
+        }
+        FOldVScrollnMax = static_cast<int>(max);
+        return true;
+    };
+    if (ADown && (pos + page + 1 >= max || (page == 1 && pos <= 0)))
+        return fire(OnReadData, LastReadData);
+    if (!ADown && pos <= 0) return fire(OnPrevReadData, FirstReadData);
+    return false;
+}
+
+void TOnChatView::ChangeVertScrolled(bool AChange, bool AMouseUpWheel) {
+    if (AChange) {
+        visible_range();
+        update();
+        return;
+    }
+    CheckReadData(!AMouseUpWheel);
+}
+
+void TOnChatView::resizeEvent(QResizeEvent* event) {
+    TOnChatScroller::resizeEvent(event);
+    format_resize(rf_Resize);
+}
+
+// A plain look at the laid-out runs; the full painter draws bubbles, pictures and marks.
+void TOnChatView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    if (LineCount() == 0) return;
+    const int top = get_vert_pos();
+    const int first = std::max(0, GetDrawLineNo(top, 1));
+    const int last = std::min(LineCount() - 1, GetDrawLineNo(top + height(), 2));
+    for (int i = first; i <= last; ++i) {
+        const auto& e = *entry(i);
+        const auto& r = *e.row;
+        if (r.Width > 0 && r.Height > 0 && r.StyleNo != lk_break)
+            p.drawRect(r.Left - Fhorz_pos, r.Top - top, r.Width, r.Height);
+        for (const auto& run : r.ChatLines) {
+            QFont font(run.font_name);
+            font.setPointSize(std::max(1, run.font_size));
+            font.setBold((run.font_style & kFontStyleBold) != 0);
+            p.setFont(font);
+            p.setPen(QColor(run.font_color & 0xFF, (run.font_color >> 8) & 0xFF,
+                            (run.font_color >> 16) & 0xFF));
+            p.drawText(
+                QRect(run.Left - Fhorz_pos, run.Top - top, std::max(run.Width, 1) + 40, run.Height),
+                Qt::AlignLeft | Qt::AlignVCenter, run.Value);
+        }
+    }
+}

@@ -1,0 +1,415 @@
+// The fonts of runs, the text measures, the link scan and the split of a text block into
+// rows of runs.
+#include <QFont>
+#include <QFontMetrics>
+#include <QHash>
+#include <algorithm>
+#include <map>
+
+#include "chatview/on_chat_view.h"
+#include "core/token_strings.h"
+#include "graphics/emoticons.h"
+#include "graphics/markup_text.h"
+
+namespace {
+
+class TScreenMetrics final : public TOnChatMetrics {
+public:
+    int text_width(const TOnChatRunFont& font, const QString& text) override {
+        auto& m = metrics(font);
+        if (text.size() == 1) {
+            // The wrap measures one character at a time: keep each width once per font.
+            const char16_t c = text.at(0).unicode();
+            auto it = m.widths.constFind(c);
+            if (it != m.widths.constEnd()) return *it;
+            const int w = m.fm.horizontalAdvance(text);
+            m.widths.insert(c, w);
+            return w;
+        }
+        return m.fm.horizontalAdvance(text);
+    }
+    int text_height(const TOnChatRunFont& font) override { return metrics(font).fm.height(); }
+
+private:
+    struct Entry {
+        QFontMetrics fm;
+        QHash<char16_t, int> widths;
+    };
+    Entry& metrics(const TOnChatRunFont& f) {
+        if (last_ != nullptr && last_font_ == f) return *last_;
+        const QString key =
+            f.name + QChar(1) + QString::number(f.size) + QChar(1) + QString::number(f.style);
+        auto it = cache_.find(key);
+        if (it == cache_.end()) {
+            QFont font(f.name);
+            font.setPointSize(std::max(1, f.size));
+            font.setBold((f.style & kFontStyleBold) != 0);
+            font.setItalic((f.style & kFontStyleItalic) != 0);
+            it = cache_.emplace(key, std::make_unique<Entry>(Entry{QFontMetrics(font), {}})).first;
+        }
+        last_ = it->second.get();
+        last_font_ = f;
+        return *last_;
+    }
+    std::map<QString, std::unique_ptr<Entry>> cache_;
+    Entry* last_ = nullptr;
+    TOnChatRunFont last_font_;
+};
+
+// Source lines of a text: split at CR LF, CR or LF.
+QStringList source_lines(const QString& text) {
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(QChar(13), QChar(10));
+    return t.split(QChar(10));
+}
+
+// The inline tag starting at index i (0-based): its span with both delimiters, 0 when none.
+// Only mentions and keys of the emoticon table count; any other slash pair (a link's "//")
+// is text.
+int inline_tag(const QString& text, int i, QChar start, QChar end, const TNY_emoticons* table,
+               QString* tag) {
+    if (text.at(i) != start) return 0;
+    const int taken =
+        eml_get_tag(text, 100, start, end, table, i + 1, static_cast<int>(text.size()), tag);
+    if (taken <= 0 || tag->isEmpty()) return 0;
+    if (!tag->contains(u'@') && (table == nullptr || table->find_imageindex(*tag) < 0)) return 0;
+    return taken + 2;
+}
+
+}  // namespace
+
+std::unique_ptr<TOnChatMetrics> make_screen_chat_metrics() {
+    return std::make_unique<TScreenMetrics>();
+}
+
+bool TOnChatView::draw_assign_font(int AStyleNo, const TNYChatLineInfo* Aline,
+                                   TNYChatDrawTextKind Akind) {
+    TOnChatRunFont& f = FCurFont;
+    f.style = 0;
+    f.color = clWindowText;
+    bool result = false;
+    auto finish = [&](bool r) {
+        FCFontHeight = metrics_->text_height(f);
+        FCFontWidth = metrics_->text_width(f, QStringLiteral("W"));
+        return r;
+    };
+    if (FStyle == nullptr || FStyle->TextStyles.Count() == 0) return finish(false);
+    const auto& styles = FStyle->TextStyles;
+    const int count = styles.Count();
+    int index = AStyleNo == -99 ? 0 : AStyleNo;
+    result = index >= 0 && index < count;
+    if (!result) index = 0;
+    auto apply = [&](const TOnFontInfo& s) {
+        f.style = s.Style;
+        f.size = s.Size;
+        f.name = s.FontName;
+        f.color = s.Color;
+    };
+    apply(styles.Items(index));
+    const auto& base = styles.Items(0);
+    auto line_font = [&]() {
+        f.name = Aline->font_info.FontName;
+        f.color = Aline->font_info.FontColor;
+        f.style = Aline->font_info.FontStyle;
+        f.size = Aline->font_info.FontSize * static_cast<int>(std::lround(scalefactor * 100)) /
+                 std::max(1, static_cast<int>(std::lround(scalefactor_d * 100)));
+    };
+    switch (Akind) {
+        case rvdtkNone:
+            f.style = 0;
+            f.color = base.Color;
+            if (index == 0 && Aline != nullptr)
+                line_font();
+            else if (AStyleNo == lk_list_subject && count >= 12)
+                apply(styles.Items(11));
+            break;
+        case rvdtkChange:
+        case rvdtkBreakDate:
+        case rvdtkInvite:
+            f.color = clWindowText;
+            f.style = 0;
+            break;
+        case rvdtkSender:
+            if (count >= 6) apply(styles.Items(5));
+            break;
+        case rvdtkTime:
+            if (count >= 5) {
+                apply(styles.Items(4));
+            } else {
+                f.style = 0;
+                f.size = base.Size - 1;
+                f.color = gfx_color_darken(clBtnShadow, 160);
+            }
+            break;
+        case rvdtkCount:
+            if (count >= 4) {
+                apply(styles.Items(3));
+            } else {
+                f.style = 0;
+                f.size = base.Size - 1;
+                f.color = clRed;
+            }
+            break;
+        case rvdtkdept:
+            if (count >= 6) {
+                f.style = 0;
+                f.name = styles.Items(5).FontName;
+                f.size = styles.Items(5).Size - 1;
+                f.color = clGray;
+            }
+            break;
+        case rvdtkButton:
+            f.style = 0;
+            if (count > 10) f.color = styles.Items(10).Color;
+            break;
+        case rvdtkInfo:
+        case rvdtkFileList:
+            f.color = FStyle->FileInfoColor;
+            break;
+        case rvdtkSubject:
+            if (AStyleNo == lk_list_subject && count >= 13) {
+                apply(styles.Items(12));
+            } else if (AStyleNo == lk_list_subject && count == 12) {
+                apply(styles.Items(11));
+            } else {
+                f.color = FStyle->InfoColor;
+                f.style = kFontStyleBold;
+                if (result) f.size = base.Size;
+            }
+            break;
+        case rvdtkLinkGroupButton:
+            if (!result) {
+                f.style = 0;
+                f.color = FStyle->LinkGroupColor;
+            }
+            break;
+        case rvdtkLinkGroupSubject:
+            f.color = gfx_color_darken(FStyle->LinkGroupColor, 96);
+            break;
+        case rvdtkFileName:
+            f.name = base.FontName;
+            f.style = base.Style;
+            f.color = base.Color;
+            f.size = base.Size + 1;
+            break;
+        case rvdtkReplyText:
+            if (Aline != nullptr) line_font();
+            if (count > 6) f.color = styles.Items(6).Color;
+            if (ReplyTextColor != 0) f.color = ReplyTextColor;
+            break;
+        case rvdtkReplySender:
+        case rvdtkReplyContents:
+            if (Aline != nullptr) line_font();
+            break;
+        case rvdtkCenterButton:
+            f.style = kFontStyleBold;
+            f.color = clWhite;
+            break;
+        case rvdtkNewLine:
+            f.style = kFontStyleBold;
+            if (Aline != nullptr) f.color = Aline->font_info.FontColor;
+            break;
+        default:
+            break;
+    }
+    return finish(result);
+}
+
+void TOnChatView::assign_run_font(TNYChatDrawText& run, const TNYChatLineInfo& line) {
+    draw_assign_font(line.StyleNo, &line, run.kind);
+    run.font_name = FCurFont.name;
+    run.font_size = FCurFont.size;
+    run.font_style = FCurFont.style;
+    run.font_color = FCurFont.color;
+}
+
+QSize TOnChatView::calc_text_size(const QString& text) {
+    const int h = metrics_->text_height(FCurFont) + Spaceline;
+    int w = 0;
+    int i = 0;
+    QString plain;
+    while (i < text.size()) {
+        QString tag;
+        const int span = inline_tag(text, i, emoticon_start, emoticon_end, emoticon_list, &tag);
+        if (span > 0) {
+            w += tag.contains(u'@') ? metrics_->text_width(FCurFont, tag) + 10
+                                    : emoticon_list->width;
+            i += span;
+            continue;
+        }
+        plain += text.at(i++);
+    }
+    return {w + metrics_->text_width(FCurFont, plain), h};
+}
+
+void TOnChatView::ExtractUrlPos(const QString& Atext, TNYChatLineInfo* Aline) const {
+    if (Atext.trimmed().isEmpty() || Aline == nullptr) return;
+    const QStringList lines = source_lines(Atext);
+    for (int row = 0; row < lines.size(); ++row) {
+        if (!VazuViri && row > MaxMultiTextLine + 1) break;
+        const QString& line = lines.at(row);
+        int col = 0;
+        while (col < line.size()) {
+            int end = line.indexOf(u' ', col);
+            end = end < 0 ? static_cast<int>(line.size()) : end + 1;
+            const QString word = line.mid(col, end - col);
+            if (has_url(word) > 0) {
+                Aline->UrlPosList.push_back({row, col + 1, static_cast<int>(word.size()), word});
+                if (Aline->open_graphic.og_url == QLatin1String("NO"))
+                    Aline->open_graphic.og_url = word.trimmed();
+            }
+            col = end;
+        }
+    }
+}
+
+void TOnChatView::add_draw_text(TOnChatEntry& e, const QString& Atext, TNYChatDrawTextKind Akind,
+                                int Awidth, int Ax, int Ay, int Agroup, int Arow, int Aoffset,
+                                bool Aauto, int* Aheight, int* Awidest) {
+    auto& row = *e.row;
+    const auto& line = *e.line;
+    TNYChatDrawText run;
+    run.LineNo = row.LineNo;
+    run.LinkGroupNo = Agroup;
+    run.kind = Akind;
+    run.row = Arow;
+    run.Offset = Aoffset;
+    run.Value = Atext;
+    run.AutoCR = Aauto;
+    assign_run_font(run, line);
+    const QSize size = calc_text_size(Atext.isEmpty() ? QStringLiteral("x") : Atext);
+    run.Width = std::min(size.width(), Awidth);
+    run.Height = size.height();
+    for (const auto& emo : row.EmoList)
+        if (emo.row == static_cast<int>(row.ChatLines.size()) && emoticon_list)
+            run.Height = std::max(run.Height, emoticon_list->height);
+    if (Akind == rvdtkLinkGroupButton) run.Width += 16;
+    run.Top = Ay;
+    if (line.Center)
+        run.Left = run.Width < row.Width ? row.Left + (row.Width - run.Width) / 2 : row.Left + 2;
+    else
+        run.Left = Ax;
+    *Aheight += run.Height;
+    *Awidest = std::max(*Awidest, run.Width);
+    row.ChatLines.push_back(run);
+}
+
+int TOnChatView::splite_add_drawtext(int Agroup, int Alimit, TOnChatEntry& e,
+                                     TNYChatDrawTextKind Akind, int Aleft, int Awidth, int Atop,
+                                     const QString& Atext, int* Awidest) {
+    auto& row = *e.row;
+    auto& line = *e.line;
+    int total = 0, widest = 0;
+    if (Awidest) *Awidest = 0;
+    const bool list_row = line.StyleNo == lk_list_subject;
+    if (Atext.isEmpty() || (list_row && (Atext.trimmed().isEmpty() || MaxViewCtrlLineCount <= 0)))
+        return 0;
+    int limit = MaxMultiTextLine;
+    if (line.maxLineCount > 0) limit = line.maxLineCount;
+    if (Alimit > 0) limit = Alimit;
+    const bool no_limit = VazuViri || line.StyleNo == lk_link_group;
+    const bool shorten =
+        line.StyleNo == lk_file || line.StyleNo == lk_accept || line.StyleNo == lk_list_subject;
+    draw_assign_font(line.StyleNo, &line, Akind);
+    const TOnChatRunFont font = FCurFont;
+    row.multitext = false;
+    row.sLeft = Aleft;
+    int width = line.StyleNo == lk_file ? std::min(Awidth, 240) : Awidth;
+    if (Akind == rvdtkLinkGroupButton) width -= 36;
+    width = std::max(width, 1);
+    int j = static_cast<int>(row.ChatLines.size());
+    int rows = 0;
+    int y = Atop;
+    int mention = 0;
+    const QStringList targets = line.target_id.split(u'|');
+    const QStringList sources = source_lines(Atext);
+    bool stop = false;
+    const auto emit_run = [&](const QString& text, bool autocr, int offset) {
+        add_draw_text(e, text, Akind, width, Aleft, y, Agroup, rows, offset, autocr, &total,
+                      &widest);
+        if (row.last_chat.isEmpty()) row.last_chat = text;
+        y += row.ChatLines.back().Height;
+        ++rows;
+        ++j;
+    };
+    for (int s = 0; s < sources.size() && !stop; ++s) {
+        const QString& src = sources.at(s);
+        if (src.isEmpty()) {
+            if (line.StyleNo == lk_accept || list_row) {
+                if (rows >= MaxViewCtrlLineCount) break;
+                continue;
+            }
+            emit_run(QString(), false, row.ChatLines.empty() ? 0 : row.ChatLines.back().Offset);
+            if (rows > limit && !no_limit) break;
+            continue;
+        }
+        QString text;
+        int w = 0, placed = 0;
+        int i = 0;
+        while (i < src.size()) {
+            QString tag;
+            int cw = 0, span = 1;
+            bool is_tag = false;
+            if (const int t = inline_tag(src, i, emoticon_start, emoticon_end, emoticon_list, &tag);
+                t > 0) {
+                is_tag = true;
+                span = t;
+                cw = tag.contains(u'@') ? metrics_->text_width(font, tag) + 12 : 55;
+            }
+            if (!is_tag) cw = metrics_->text_width(font, QString(src.at(i)));
+            // An item wider than the row takes a row of its own instead of looping.
+            if (w + cw > width && !text.isEmpty()) {
+                emit_run(text, true, placed + 1);
+                text.clear();
+                w = 0;
+                placed = 0;
+                if (shorten && rows >= limit) {
+                    auto& last = row.ChatLines.back();
+                    last.Value = last.Value.left(std::max(0, int(last.Value.size()) - 2)) +
+                                 QStringLiteral("...");
+                    stop = true;
+                    break;
+                }
+                if (!no_limit && rows >= limit) {
+                    row.multitext = true;
+                    stop = true;
+                    break;
+                }
+                continue;
+            }
+            if (is_tag) {
+                TNYChatEmoticonCaret caret;
+                caret.key = tag;
+                caret.row = j;
+                caret.col = i + 1;
+                caret.len = static_cast<int>(tag.size());
+                caret.left = Aleft + w - Fhorz_pos;
+                caret.width = emoticon_list ? emoticon_list->width : 0;
+                if (tag.contains(u'@')) {
+                    caret.userid = targets.value(mention++);
+                    caret.top = row.Top;
+                    caret.height = 20;
+                    caret.width = metrics_->text_width(font, tag) + 10;
+                }
+                row.EmoList.push_back(caret);
+                text += emoticon_start + tag + emoticon_end;
+            } else {
+                text += src.at(i);
+            }
+            w += cw;
+            ++placed;
+            i += span;
+        }
+        if (stop) break;
+        if (!text.trimmed().isEmpty()) emit_run(text, false, placed + 1);
+        if (s + 1 < sources.size() && !no_limit && rows > limit) break;
+        if ((line.StyleNo == lk_accept || list_row) && rows >= MaxViewCtrlLineCount) break;
+    }
+    if (!row.multitext && line.StyleNo != lk_link_group &&
+        (j - 0 > limit + static_cast<int>(0) && rows > limit))
+        row.multitext = true;
+    if (Akind == rvdtkFileName) row.multitext = false;
+    if (Awidest) *Awidest = widest;
+    return total;
+}

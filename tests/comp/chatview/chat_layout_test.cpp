@@ -1,0 +1,259 @@
+// Line layout, text runs, fonts and look-ups, and a whole transcript fed and resized.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTest>
+#include <QWheelEvent>
+
+#include "chat_view_fixture.h"
+#include "graphics/emoticons.h"
+
+namespace {
+std::vector<const TNYChatDrawText*> runs_of(const TNYChatDrawLineInfo* row, TNYChatDrawTextKind k) {
+    std::vector<const TNYChatDrawText*> out;
+    for (const auto& run : row->ChatLines)
+        if (run.kind == k) out.push_back(&run);
+    return out;
+}
+}  // namespace
+
+TEST(ChatRuns, RowLimitWrapAndTags) {
+    ViewFixture f;  // text rows of 485 px: 69 characters
+    f.view->MaxMultiTextLine = 3;
+    f.view->add_text(ViewFixture::line("a", "01"), QStringLiteral("a\nb\nc\nd\ne"), false);
+    const auto* five = f.view->GetChatDrawLineInfo(0);
+    EXPECT_EQ(runs_of(five, rvdtkNone).size(), 4U);
+    EXPECT_TRUE(five->multitext);
+
+    f.view->add_text(ViewFixture::line("b", "01"), QString(300, u'x'), false);
+    const auto* longer = f.view->GetChatDrawLineInfo(1);
+    const auto rows = runs_of(longer, rvdtkNone);
+    ASSERT_EQ(rows.size(), 3U);
+    EXPECT_EQ(rows[0]->Value.size(), 69);
+    EXPECT_TRUE(rows[0]->AutoCR);
+    EXPECT_TRUE(longer->multitext);
+    EXPECT_EQ(runs_of(longer, rvdtkButton).size(), 1U);  // the "more" button
+
+    // An emoticon counts 55 px in the wrap decision.
+    TNY_emoticons table;
+    table.Add_data({QStringLiteral("smile"), 1, QStringLiteral("smile.png"), 1});
+    f.view->emoticon_list = &table;
+    f.view->add_text(ViewFixture::line("c", "01"), QString(60, u'a') + "/smile/bb", false);
+    const auto emo = runs_of(f.view->GetChatDrawLineInfo(2), rvdtkNone);
+    ASSERT_EQ(emo.size(), 2U);
+    EXPECT_EQ(emo[0]->Value, QString(60, u'a') + "/smile/b");
+    EXPECT_EQ(emo[1]->Value, QStringLiteral("b"));
+    ASSERT_EQ(f.view->GetChatDrawLineInfo(2)->EmoList.size(), 1U);
+    EXPECT_EQ(f.view->GetChatDrawLineInfo(2)->EmoList[0].key, QStringLiteral("smile"));
+
+    auto mention = ViewFixture::line("d", "01");
+    mention.target_id = QStringLiteral("id1|id2");
+    f.view->add_text(mention, QStringLiteral("/@kim/ hi /@lee/ /smile/"), false);
+    const auto& marks = f.view->GetChatDrawLineInfo(3)->EmoList;
+    ASSERT_EQ(marks.size(), 3U);
+    EXPECT_EQ(marks[0].userid, QStringLiteral("id1"));
+    EXPECT_EQ(marks[1].userid, QStringLiteral("id2"));
+    EXPECT_TRUE(marks[2].userid.isEmpty());
+
+    // A character wider than the row gets a row of its own instead of looping.
+    f.view->MaxTextWidth = 60;  // 60 - 45 - 10 - 50 < 7
+    f.view->VazuViri = true;
+    f.view->refresh_force();
+    f.view->add_text(ViewFixture::line("e", "01"), QStringLiteral("abc"), false);
+    EXPECT_EQ(runs_of(f.view->GetChatDrawLineInfo(4), rvdtkNone).size(), 3U);
+}
+
+TEST(ChatLayout, SeparatorCountsAndTimes) {
+    ViewFixture f;
+    auto sep = ViewFixture::line("", "00");
+    sep.write_date = QStringLiteral("2026-12-19");
+    f.view->add_break(sep, false);
+    const auto* r = f.view->GetChatDrawLineInfo(0);
+    EXPECT_EQ(r->Top, 4 + 5);
+    EXPECT_EQ(r->Height, 14 + 10);
+    EXPECT_EQ(r->CtrlHeight, r->Height + 2 + 8);
+
+    const struct {
+        int unread;
+        const char* text;
+    } counts[] = {{5, "5"}, {99, "99"}, {100, "99+"}, {2000, "99+"}};
+    for (const auto& c : counts) {
+        auto d = ViewFixture::line("a", "03");
+        d.unread_count = c.unread;
+        f.view->add_text(d, QStringLiteral("count"), false);
+        const auto found =
+            runs_of(f.view->GetChatDrawLineInfo(f.view->LineCount() - 1), rvdtkCount);
+        ASSERT_EQ(found.size(), 1U);
+        EXPECT_EQ(found[0]->Value, QString::fromLatin1(c.text));
+    }
+
+    ViewFixture g;
+    g.view->set_AllDrawDateTime(false);
+    g.view->add_text(ViewFixture::line("a", "01"), QStringLiteral("one"), false);
+    g.view->add_text(ViewFixture::line("a", "01"), QStringLiteral("two"), false);
+    g.view->add_text(ViewFixture::line("a", "02"), QStringLiteral("three"), false);
+    auto time_of = [&](int i) {
+        return runs_of(g.view->GetChatDrawLineInfo(i), rvdtkTime).at(0)->Value;
+    };
+    EXPECT_TRUE(time_of(0).isEmpty());
+    EXPECT_EQ(time_of(1), QStringLiteral("10:01"));
+    EXPECT_EQ(time_of(2), QStringLiteral("10:02"));
+}
+
+TEST(ChatLayout, FilesCardsAndQueue) {
+    ViewFixture f;
+    const struct {
+        int w, h, rw, rh;
+    } pictures[] = {{600, 300, 252, 128}, {30, 20, 50, 50}, {100, 60, 102, 62}};
+    for (const auto& p : pictures) {
+        auto d = ViewFixture::line("a", "01");
+        d.file_name = QStringLiteral("photo.png");
+        d.width = p.w;
+        d.height = p.h;
+        f.view->add_file(d, d.file_name, false, QByteArray("bytes"));
+        const auto* row = f.view->GetChatDrawLineInfo(f.view->LineCount() - 1);
+        EXPECT_EQ(row->Width, p.rw) << p.w;
+        EXPECT_EQ(row->Height, p.rh) << p.w;
+    }
+
+    auto card = ViewFixture::line("a", "02");
+    card.AcceptKind = rdakCard;
+    f.view->add_accept(card, QStringLiteral("card text"), false);
+    EXPECT_EQ(f.view->GetChatDrawLineInfo(f.view->LineCount() - 1)->Width, 270);
+
+    int queued = 0;
+    f.view->OnAddFileQueue = [&](TNYChatLineInfo*, TNYChatDrawLineInfo*) { ++queued; };
+    f.view->SelfUserId = QStringLiteral("me");
+    auto up = ViewFixture::line("me", "03", false);
+    up.file_name = QStringLiteral("report.txt");
+    up.ftp_kind = rdkUp;
+    up.DownloadState = rdsSending;
+    f.view->add_file(up, QStringLiteral("report.txt"), false);
+    f.resize(640, 400);  // measured again at the new width
+    EXPECT_EQ(queued, 1);
+}
+
+TEST(ChatLayout, TextWidthAndLookups) {
+    ViewFixture wide(1000, 400);
+    wide.view->MaxTextWidth = 400;
+    wide.view->format_chat();
+    EXPECT_EQ(wide.view->TextWidth(), 400);
+    ViewFixture narrow(200, 400);
+    narrow.view->MinTextWidth = 300;
+    narrow.view->format_chat();
+    EXPECT_EQ(narrow.view->TextWidth(), 300);
+
+    ViewFixture f;
+    for (int i = 0; i < 6; ++i)
+        f.view->add_text(ViewFixture::line("s" + QString::number(i), "01"), QStringLiteral("t"),
+                         false);
+    const auto* fifth = f.view->GetChatDrawLineInfo(4);
+    const int y = fifth->CtrlTop + fifth->CtrlHeight / 2;
+    EXPECT_EQ(f.view->GetDrawLineNo(y, 2), 4);
+    EXPECT_EQ(f.view->GetDrawLineNo(y, 1), 3);
+    ViewFixture one;
+    one.view->add_text(ViewFixture::line("a", "01"), QStringLiteral("t"), false);
+    for (int probe : {0, 10, 5000}) {
+        EXPECT_EQ(one.view->GetDrawLineNo(probe, 1), 0);
+        EXPECT_EQ(one.view->GetDrawLineNo(probe, 2), 0);
+    }
+}
+
+TEST(ChatFonts, ThreeStylesFallBack) {
+    ViewFixture f;
+    ASSERT_EQ(f.style.TextStyles.Count(), 3);
+    f.view->draw_assign_font(0, nullptr, rvdtkTime);
+    EXPECT_EQ(f.view->current_font().size, f.style.TextStyles.Items(0).Size - 1);
+    EXPECT_EQ(f.view->current_font().color, gfx_color_darken(clBtnShadow, 160));
+    EXPECT_EQ(f.view->font_height(), f.style.TextStyles.Items(0).Size - 1 + 4);
+    f.view->draw_assign_font(0, nullptr, rvdtkCount);
+    EXPECT_EQ(f.view->current_font().color, clRed);
+    EXPECT_FALSE(f.view->draw_assign_font(7, nullptr, rvdtkNone));
+    f.view->add_text(ViewFixture::line("a", "01"), QStringLiteral("t"), false);
+    const auto time = runs_of(f.view->GetChatDrawLineInfo(0), rvdtkTime);
+    EXPECT_EQ(time.at(0)->font_size, f.style.TextStyles.Items(0).Size - 1);
+}
+
+// 300 lines of three senders, appended and inserted: headers only at group starts, rows in
+// order without overlap, also after a resize; wheeling to the top asks for older lines once.
+TEST(ChatTranscript, FeedResizeAndReadMore) {
+    ViewFixture f(640, 480);
+    f.view->SelfUserId = QStringLiteral("me");
+    for (const char* id : {"ann", "bob"}) f.user(id);
+    QTemporaryDir dir;
+    const QString pic = dir.filePath(QStringLiteral("p.png"));
+    QImage(400, 200, QImage::Format_RGB32).save(pic);
+    const char* senders[] = {"ann", "bob", "me"};
+    for (int i = 0; i < 300; ++i) {
+        const char* who = senders[(i / 3) % 3];
+        auto d = ViewFixture::line(who, QString::number(10 + i / 6), QString(who) != "me");
+        if (i % 50 == 0) {
+            d.write_date = QStringLiteral("day ") + QString::number(i);
+            f.view->add_break(d, false);
+        } else if (i % 37 == 0) {
+            d.file_name = pic;
+            f.view->add_picture(d, false);
+        } else if (i % 41 == 0) {
+            d.file_name = QStringLiteral("notes.txt");
+            f.view->add_file(d, d.file_name, false);
+        } else if (i % 43 == 0) {
+            d.AcceptKind = rdakCard;
+            f.view->add_accept(d, QStringLiteral("card\rline"), false);
+        } else {
+            f.view->add_text(d, QString("line %1 http://x.org/%1 ").arg(i) + QString(i % 90, u'w'),
+                             false);
+        }
+    }
+    f.view->insert_index = 0;
+    for (int i = 0; i < 20; ++i)
+        f.view->add_text(ViewFixture::line("ann", "05"), QStringLiteral("older"), true);
+    f.view->format_after_insert_view();
+
+    auto check = [&]() {
+        int last_bottom = 0;
+        for (int i = 0; i < f.view->LineCount(); ++i) {
+            const auto* r = f.view->GetChatDrawLineInfo(i);
+            const auto* l = f.view->GetChatLineInfo(i);
+            ASSERT_EQ(r->LineNo, i);
+            ASSERT_GE(r->CtrlTop, last_bottom) << i;
+            last_bottom = r->CtrlTop + r->CtrlHeight;
+            const bool header = !runs_of(r, rvdtkSender).empty();
+            ASSERT_EQ(header, l->display_left && !l->SameUser && l->person_info != nullptr &&
+                                  l->StyleNo >= lk_open_graphic && l->StyleNo != lk_break &&
+                                  l->StyleNo != lk_room_state)
+                << i;
+            // The time stands beside the bubble in the room dadi_left keeps; bubbles and
+            // their runs stay inside the text width.
+            for (const auto& run : r->ChatLines)
+                if (run.kind != rvdtkTime && run.kind != rvdtkCount)
+                    ASSERT_LE(run.Left + run.Width, f.view->width()) << i << " " << run.kind;
+        }
+        EXPECT_EQ(f.view->LastBaseline(), last_bottom + f.view->lineGap);
+    };
+    check();
+    // The inserted block of one minute groups: one header on top.
+    EXPECT_FALSE(f.view->GetChatLineInfo(0)->SameUser);
+    EXPECT_TRUE(f.view->GetChatLineInfo(1)->SameUser);
+    f.resize(420, 480);
+    ASSERT_EQ(f.view->TextWidth(), 410);
+    check();
+
+    QDir().mkpath(QStringLiteral(NY_SCREENS_DIR));
+    f.view->GotoBottom();
+    f.view->grab().save(QStringLiteral(NY_SCREENS_DIR "/chatview_transcript.png"));
+
+    int older = 0;
+    f.view->OnPrevReadData = [&](QObject*) { ++older; };
+    for (int i = 0; i < 2000 && f.view->VScrollPos() > 0; ++i) {
+        QWheelEvent e(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(f.view.get(), &e);
+    }
+    for (int i = 0; i < 3; ++i) {
+        QWheelEvent e(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(f.view.get(), &e);
+    }
+    EXPECT_EQ(f.view->VScrollPos(), 0);
+    EXPECT_EQ(older, 1);
+}

@@ -1,0 +1,49 @@
+// A transcript view with fixed text measures: every character 7 pixels, a row the font size
+// plus 4, so layouts can be computed by hand.
+#pragma once
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "chatview/on_chat_view.h"
+
+class FixedMetrics final : public TOnChatMetrics {
+public:
+    int text_width(const TOnChatRunFont&, const QString& text) override {
+        return 7 * static_cast<int>(text.size());
+    }
+    int text_height(const TOnChatRunFont& font) override { return font.size + 4; }
+};
+
+struct ViewFixture {
+    TOnChatStyle style;
+    std::unique_ptr<TOnChatView> view = std::make_unique<TOnChatView>();
+    explicit ViewFixture(int w = 600, int h = 400) {
+        view->set_metrics(std::make_unique<FixedMetrics>());
+        view->SetStyle(&style);
+        view->resize(w, h);
+        view->show();
+        view->AllDrawPerson = false;
+    }
+    static TNYChatLineData line(const QString& sender, const QString& minute, bool left = true) {
+        TNYChatLineData d;
+        init_chat_line_data(d);
+        d.sender_id = sender;
+        d.sender_name = sender + QStringLiteral(" name");
+        d.real_date = QStringLiteral("202612191") + minute + QStringLiteral("00");
+        d.write_time = QStringLiteral("10:") + minute;
+        d.display_left = left;
+        d.file_day = 7;
+        return d;
+    }
+    void resize(int w, int h) {
+        view->resize(w, h);
+        QApplication::processEvents();
+    }
+    void user(const QString& id) {
+        auto u = std::make_unique<TNYChatUserInfo>();
+        u->user_id = id;
+        view->AddUsers(std::move(u));
+    }
+};

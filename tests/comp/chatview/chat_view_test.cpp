@@ -1,0 +1,288 @@
+// The view object, its scroller, the add operations and the sender grouping.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QTest>
+#include <QWheelEvent>
+
+#include "chat_view_fixture.h"
+
+TEST(ChatView, DefaultsAndWriters) {
+    TOnChatView view;
+    EXPECT_EQ(view.LeftMargin, 5);
+    EXPECT_EQ(view.RightMargin, 5);
+    EXPECT_EQ(view.dadi_left, 50);
+    EXPECT_EQ(view.person_width(), 45);
+    EXPECT_EQ(view.person_height(), 45);
+    EXPECT_EQ(view.MaxMultiTextLine, 10);
+    EXPECT_EQ(view.ResizeImageWidth, 250);
+    EXPECT_EQ(view.MWheelData, 20);
+    EXPECT_EQ(view.Style(), nullptr);
+
+    ViewFixture f;
+    // Sender-name font: style 0 (10 pt) -> 14 px rows.
+    f.view->set_per_height_gap(6);
+    EXPECT_EQ(f.view->person_block_height(), 14 + 6);
+    f.view->set_per_height_gap(0);
+    EXPECT_EQ(f.view->person_block_height(), 14 + 7);
+
+    f.view->set_UseDisplaySender(false);
+    EXPECT_TRUE(f.view->UseRightTime);
+    f.view->set_UseDisplaySender(true);
+    EXPECT_TRUE(f.view->UseRightTime);
+
+    f.view->NoBubbleTriangle = 3;
+    f.view->set_NoUseBubble(false);
+    EXPECT_EQ(f.view->NoBubbleTriangle, 3);
+    f.view->NoBubbleTriangle = 0;
+    f.view->set_NoUseBubble(false);
+    EXPECT_EQ(f.view->NoBubbleTriangle, 5);
+
+    QTemporaryDir dir;
+    f.view->set_CachePath(dir.path() + QStringLiteral("/cache"));
+    EXPECT_TRUE(QDir(dir.path() + QStringLiteral("/cache/url")).exists());
+    EXPECT_TRUE(QDir(dir.path() + QStringLiteral("/cache/db_file")).exists());
+    f.view->set_CachePath(QString());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+}
+
+TEST(ChatView, NoStyleNoLayout) {
+    TOnChatView view;
+    view.resize(400, 300);
+    view.add_text(ViewFixture::line("a", "01"), QStringLiteral("hello"), false);
+    view.format_chat();
+    EXPECT_EQ(view.TextHeight(), 0);
+    EXPECT_TRUE(view.GetChatDrawLineInfo(0)->ChatLines.empty());
+}
+
+TEST(ChatScroller, PositionsKeysAndChildren) {
+    ViewFixture f(300, 100);  // a page of 10 rows
+    f.view->SetScrollSize(300, 200);
+    EXPECT_TRUE(f.view->ScrollTo(95));
+    EXPECT_EQ(f.view->VScrollPos(), 9);
+    EXPECT_FALSE(f.view->ScrollTo(95));
+
+    f.view->UseKeyDown = false;
+    const struct {
+        Qt::Key key;
+        int row;
+    } keys[] = {{Qt::Key_Down, 11},  {Qt::Key_Up, 9},    {Qt::Key_PageDown, 19},
+                {Qt::Key_PageUp, 9}, {Qt::Key_End, 191}, {Qt::Key_Home, 0}};
+    for (const auto& k : keys) {
+        QTest::keyClick(f.view.get(), k.key);
+        EXPECT_EQ(f.view->VScrollPos(), k.row) << k.key;
+    }
+    // Fewer rows than before keep the last page full.
+    f.view->SetScrollSize(300, 50);
+    f.view->ScrollTo(10000);
+    EXPECT_EQ(f.view->VScrollPos(), 41);
+    f.view->SetScrollSize(300, 20);
+    EXPECT_EQ(f.view->VScrollPos(), 11);
+
+    QWidget child(f.view.get());
+    child.setProperty(kChatChildTag, 25000 + 110);
+    f.view->ScrollTo(0);  // 11 rows up: +110
+    EXPECT_EQ(child.y(), 10000);
+    EXPECT_EQ(child.property(kChatChildTag).toInt(), 25220);
+}
+
+static void wheel(QWidget* w, int delta) {
+    QWheelEvent e(QPointF(10, 10), w->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, delta),
+                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(w, &e);
+}
+
+TEST(ChatScroller, ReadDataFiresOnceUntilRearmed) {
+    ViewFixture f(300, 100);
+    int down = 0, up = 0;
+    f.view->OnReadData = [&](QObject*) { ++down; };
+    f.view->OnPrevReadData = [&](QObject*) { ++up; };
+    f.view->SetScrollSize(300, 40);
+    f.view->ScrollTo(10000);  // row 31: 31 + 10 + 1 >= 40
+    wheel(f.view.get(), -120);
+    wheel(f.view.get(), -120);
+    EXPECT_EQ(down, 1);
+    EXPECT_TRUE(f.view->NoReadDataEvent);
+    f.view->ScrollTo(100);
+    wheel(f.view.get(), -120);  // blocked: no scrolling either
+    EXPECT_EQ(f.view->VScrollPos(), 10);
+    f.view->set_LastReadData(false);  // the owner re-arms
+    f.view->ScrollTo(0);
+    wheel(f.view.get(), 120);
+    EXPECT_EQ(up, 1);
+
+    // A failing handler leaves the wheel usable.
+    f.view->NoReadDataEvent = false;
+    f.view->OnPrevReadData = [](QObject*) { throw std::runtime_error("read failed"); };
+    EXPECT_THROW(f.view->CheckReadData(false), std::runtime_error);
+    EXPECT_FALSE(f.view->NoReadDataEvent);
+    EXPECT_FALSE(f.view->ReadingData);
+}
+
+TEST(ChatAdd, InsertRenumbersAndPictures) {
+    ViewFixture f;
+    for (int i = 0; i < 3; ++i)
+        f.view->add_text(ViewFixture::line("a", "0" + QString::number(i)), QStringLiteral("x"),
+                         false);
+    f.view->insert_index = 0;
+    auto* inserted = f.view->add_text(ViewFixture::line("b", "09"), QStringLiteral("new"), true);
+    f.view->format_after_insert_view();
+    EXPECT_EQ(f.view->GetChatLineInfo(0), inserted);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(f.view->GetChatLineInfo(i)->LineNo, i);
+        EXPECT_EQ(f.view->GetChatDrawLineInfo(i)->LineNo, i);
+        EXPECT_EQ(f.view->GetChatDrawLineInfo(i)->DrawNo, i);
+    }
+
+    QTemporaryDir dir;
+    const QString big = dir.filePath(QStringLiteral("big.png"));
+    QImage(1000, 500, QImage::Format_RGB32).save(big);
+    auto d = ViewFixture::line("a", "05");
+    d.file_name = big;
+    auto* picture = f.view->add_picture(d, false);
+    EXPECT_EQ(picture->width, 250);
+    EXPECT_EQ(picture->height, 125);
+    EXPECT_EQ(QImage::fromData(picture->graphic_stream).size(), QSize(250, 125));
+
+    auto tile = ViewFixture::line("a", "05");
+    tile.ViewCtrlKind = vck_picture;
+    tile.url = big;
+    tile.height = 30;
+    tile.width = 0;
+    EXPECT_EQ(f.view->add_thumnail(tile), nullptr);
+    tile.width = 30;
+    tile.url = dir.filePath(QStringLiteral("missing.png"));
+    EXPECT_EQ(f.view->add_thumnail(tile), nullptr);
+    tile.url = big;
+    EXPECT_NE(f.view->add_thumnail(tile), nullptr);
+}
+
+TEST(ChatAdd, LinkMakesPreviewCardGroupedWithIt) {
+    ViewFixture f;
+    f.user("a");
+    auto* text = f.view->add_text(ViewFixture::line("a", "01"),
+                                  QStringLiteral("see https://example.org/page now"), false);
+    ASSERT_EQ(f.view->LineCount(), 2);
+    auto* card = f.view->GetChatLineInfo(1);
+    EXPECT_EQ(card->StyleNo, lk_open_graphic);
+    EXPECT_EQ(card->Text, QStringLiteral("OPENGRAPHIC"));
+    EXPECT_EQ(text->open_graphic.og_url, QStringLiteral("https://example.org/page"));
+    EXPECT_TRUE(card->SameUser);
+    ASSERT_EQ(text->UrlPosList.size(), 1U);
+    EXPECT_EQ(text->UrlPosList[0].col, 5);
+
+    f.view->OnFetchPreview = [](TNYChatLineInfo*) { return false; };
+    f.view->add_text(ViewFixture::line("a", "02"), QStringLiteral("www.example.org"), false);
+    EXPECT_EQ(f.view->LineCount(), 3);  // the failed card is dropped, the text stays
+}
+
+TEST(ChatGroup, SameSenderSameMinute) {
+    ViewFixture f;
+    f.user("a");
+    f.user("b");
+    auto add = [&](const char* who, const char* minute, bool left = true) {
+        return f.view->add_text(ViewFixture::line(who, minute, left), QStringLiteral("t"), false);
+    };
+    EXPECT_FALSE(add("a", "01")->SameUser);
+    auto* same = add("a", "01");
+    EXPECT_TRUE(same->SameUser);
+    EXPECT_EQ(same->person_info, nullptr);
+    EXPECT_FALSE(add("a", "02")->SameUser);  // the next minute starts a header
+    add("me", "02", false);
+    EXPECT_FALSE(add("a", "02")->SameUser);  // after an own line
+    auto translation = ViewFixture::line("z", "09");
+    translation.translateLine = true;
+    EXPECT_TRUE(f.view->add_text(translation, QStringLiteral("t"), false)->SameUser);
+
+    // An inserted line takes the header from the line below.
+    f.view->insert_index = 0;
+    auto* first = f.view->GetChatLineInfo(0);
+    ASSERT_NE(first->person_info, nullptr);
+    auto* inserted = f.view->add_text(ViewFixture::line("a", "01"), QStringLiteral("older"), true);
+    EXPECT_FALSE(inserted->SameUser);
+    EXPECT_NE(inserted->person_info, nullptr);
+    EXPECT_TRUE(first->SameUser);
+    EXPECT_EQ(first->person_info, nullptr);
+
+    // Every line draws its sender unless the view groups.
+    f.view->AllDrawPerson = true;
+    EXPECT_FALSE(
+        f.view->IsSameUser(0, QStringLiteral("a"), false, false, QStringLiteral("202612191010")));
+}
+
+TEST(ChatUsers, OwnershipAndDelete) {
+    ViewFixture f;
+    auto first = std::make_unique<TNYChatUserInfo>();
+    first->user_id = QStringLiteral("a");
+    first->user_name = QStringLiteral("first");
+    auto* kept = first.get();
+    f.view->AddUsers(std::move(first));
+    auto second = std::make_unique<TNYChatUserInfo>();
+    second->user_id = QStringLiteral("a");
+    f.view->AddUsers(std::move(second));
+    EXPECT_EQ(f.view->UserCount(), 1);
+    EXPECT_EQ(f.view->FindUsers(QStringLiteral("a")), kept);
+    auto* line = f.view->add_text(ViewFixture::line("a", "01"), QStringLiteral("t"), false);
+    EXPECT_EQ(line->person_info, kept);
+    f.view->DeleteUsers(QStringLiteral("a"));
+    EXPECT_EQ(line->person_info, nullptr);
+    EXPECT_EQ(f.view->UserCount(), 0);
+}
+
+TEST(ChatAdd, KindsAndLayoutRules) {
+    ViewFixture f;
+    const QString t = QStringLiteral("text");
+    const auto d = ViewFixture::line("a", "01");
+    const struct {
+        const char* name;
+        std::function<TNYChatLineInfo*()> add;
+        int kind;
+        bool laid_out;  // laid out by the add itself when appended
+    } cases[] = {
+        {"text", [&] { return f.view->add_text(d, t, false); }, lk_text, true},
+        {"user", [&] { return f.view->add_user(d, t, false); }, lk_person, true},
+        {"accept", [&] { return f.view->add_accept(d, t, false); }, lk_accept, true},
+        {"link", [&] { return f.view->add_link(d, t, false); }, lk_link, true},
+        {"user_info", [&] { return f.view->add_user_info(d, t, false); }, lk_user_info, false},
+        {"link_group",
+         [&] {
+             return f.view->add_link_group(d, t, {{0, false, "TRUE\ahttp://a.b"}}, false);
+         },
+         lk_link_group, true},
+        {"break", [&] { return f.view->add_break(d, false); }, lk_break, true},
+        {"invite", [&] { return f.view->add_invite(d, t, false); }, lk_room_state, true},
+        {"leave", [&] { return f.view->add_leave(d, t, false); }, lk_room_state, true},
+        {"emoticon", [&] { return f.view->add_emoticon(d, QString(), false); }, lk_emoticon, true},
+        {"info", [&] { return f.view->add_info(d, t, QString(), false); }, lk_info, true},
+        {"list", [&] { return f.view->add_acceptView(lk_list_subject, d, t, false); },
+         lk_list_subject, false},
+        {"linebutton", [&] { return f.view->add_linebutton(t, d, false); }, lk_linebutton, false},
+        {"button_list", [&] { return f.view->add_button_list(d, t, false); }, lk_button_list,
+         false},
+        {"new_line", [&] { return f.view->add_break_new_line(t, d, false); }, lk_break_new_line,
+         true},
+        {"center", [&] { return f.view->add_center_button(t, d, false); }, lk_center_button, true},
+        {"center2", [&] { return f.view->add_center_button2(QStringLiteral("a|b"), d, false); },
+         lk_center_button2, true},
+        {"new_line2", [&] { return f.view->add_break_new_line2(t, d, false); }, lk_break_new_line2,
+         true},
+    };
+    const TNYChatLineInfo* emoticon = nullptr;
+    for (const auto& c : cases) {
+        auto* line = c.add();
+        if (c.kind == lk_emoticon) emoticon = line;
+        ASSERT_NE(line, nullptr) << c.name;
+        EXPECT_EQ(line->StyleNo, c.kind) << c.name;
+        EXPECT_EQ(line->DrawLineInfo->CtrlHeight > 0, c.laid_out) << c.name;
+    }
+    EXPECT_EQ(emoticon->Text, QStringLiteral("NO emoticon"));  // no picture, no text
+
+    auto up = d;
+    up.url = QStringLiteral("/nonexistent/file.txt");
+    EXPECT_EQ(f.view->add_filelist(up), nullptr);
+    up.forward_file = true;
+    auto* entry = f.view->add_filelist(up);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->Text, QStringLiteral("file.txt"));
+}
