@@ -6,12 +6,12 @@
 #include <QSet>
 
 #include "app/compose_dispatch.h"
-#include "client_fixture.h"
 #include "config/dadi_config.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "dispatch/dispatch_rows.h"
 #include "dispatch/dispatch_table.h"
+#include "dispatch_fixture.h"
 #include "main_context/work_messages.h"
 #include "messages/ns_server_cmds.h"
 #include "net/command_codes.h"
@@ -27,41 +27,6 @@ const QString kEnd = QStringLiteral("[PL_ns_processRecieved] end...");
 
 }  // namespace
 
-class DispatchTest : public ClientTest {
-protected:
-    void SetUp() override {
-        ClientTest::SetUp();
-        start();
-        compose_main_dispatch(window());
-    }
-    void TearDown() override {
-        release_main_dispatch();
-        clear_logouting();
-        ClientTest::TearDown();
-    }
-    // Replaces the handler of number with a recorder of "<number>:<ids>".
-    void record(int number) {
-        set_dispatch_row(number, [this, number](TNY_message_recieved_data& r) {
-            seen << QStringLiteral("%1:%2").arg(number).arg(r.user_ids);
-        });
-    }
-    // The dispatcher's lines, in order.
-    QStringList dispatch_lines() { return log->lines().filter("[PL_ns_processRecieved]"); }
-    // Logs the NS client in at the peer; its 4006 answer is recorded.
-    void login(TNsPeer& peer) {
-        update_config([&peer](TNY_dadi_config& c) {
-            c.Env_ns_ip = QStringLiteral("127.0.0.1");
-            c.Env_ns_port = peer.port();
-            c.Env_use_proxy = false;
-            c.Env_use_ssl_handler = false;
-        });
-        record(4006);
-        ASSERT_TRUE(ns_client()->Execute());
-        ASSERT_TRUE(run_until([&] { return seen.contains("4006:"); }));
-    }
-    QStringList seen;
-};
-
 TEST_F(DispatchTest, TableRowsAreSortedAndUnique) {
     const auto& rows = dispatch_rows();
     ASSERT_GT(rows.size(), 150u);
@@ -71,13 +36,12 @@ TEST_F(DispatchTest, TableRowsAreSortedAndUnique) {
 }
 
 TEST_F(DispatchTest, PacketsAndWorkMessagesReachTheirRowsOnceInQueueOrder) {
-    TNsPeer peer;
-    login(peer);
+    login();
     for (int n : {5003, 9001, 100001, 100029, 99969}) record(n);
-    peer.push(5003, QByteArray(40, 'c'));
+    peer->push(5003, QByteArray(40, 'c'));
     ASSERT_TRUE(run_until([&] { return seen.contains("5003:"); }));
     PG_push_work_message(100001, nullptr, "room");
-    peer.push(9001, QByteArray(40, 'l'));
+    peer->push(9001, QByteArray(40, 'l'));
     ASSERT_TRUE(run_until([&] { return seen.contains("9001:"); }));
     PG_push_work_message(100029, nullptr, "word");
     PG_push_work_message(99969, nullptr, "idle");
@@ -135,14 +99,13 @@ TEST_F(DispatchTest, HandlerErrorStillWritesTheEndLineAndTheNextRecordRuns) {
 }
 
 TEST_F(DispatchTest, JsonPacketsBecomeCommonJsonWorkMessagesByName) {
-    TNsPeer peer;
-    login(peer);
+    login();
     QStringList names;
     set_dispatch_row(DATA_VELMOR_COMMON_JSON_CMD, [&](TNY_message_recieved_data& r) {
         names << r.user_data + "=" + r.user_ids;
     });
     for (int n : {4660, 4773, 4859, 4860, 4657})
-        peer.push(n, QStringLiteral("{\"n\":%1}").arg(n).toUtf8());
+        peer->push(n, QStringLiteral("{\"n\":%1}").arg(n).toUtf8());
     ASSERT_TRUE(run_until([&] { return names.size() == 5; }));
     EXPECT_EQ(
         names.join(' ').toStdString(),
@@ -153,8 +116,7 @@ TEST_F(DispatchTest, JsonPacketsBecomeCommonJsonWorkMessagesByName) {
 }
 
 TEST_F(DispatchTest, OwnRowsErrorHintMemoDeletesFrontHideAndFetches) {
-    TNsPeer peer;
-    login(peer);
+    login();
     QStringList calls;
     TNY_dispatch_calls& c = dispatch_calls();
     c.show_error_hint = [&](const QString& title, const QString& text, int ms) {
@@ -182,9 +144,9 @@ TEST_F(DispatchTest, OwnRowsErrorHintMemoDeletesFrontHideAndFetches) {
                   .toStdString());
     EXPECT_EQ(log->lines().filter("DATA_VELMOR_ERROR_DISPLAY=<b>down</b>").size(), 1);
     // Both deletes reached the server as 4026 with their box word.
-    ASSERT_TRUE(peer.wait_count(4026, 2, 3000));
+    ASSERT_TRUE(peer->wait_count(4026, 2, 3000));
     QStringList bodies;
-    for (const TPeerPacket& p : peer.received())
+    for (const TPeerPacket& p : peer->received())
         if (p.command == 4026) bodies << QString::fromLatin1(p.body).remove(QChar(0));
     ASSERT_EQ(bodies.size(), 2);
     EXPECT_TRUE(bodies[0].contains("RECV") && bodies[0].contains("K1")) << bodies[0].toStdString();
