@@ -9,6 +9,7 @@
 #include "core/text_lookup.h"
 #include "core/work_queue.h"
 #include "dispatch/dispatch_table.h"
+#include "dispatch/memo_helpers.h"
 #include "fetch/fetch_jobs.h"
 #include "localdb/memo_store.h"
 #include "main_context/main_context.h"
@@ -149,6 +150,8 @@ void install_dispatch_rows() {
     rows({100011}, [](TNY_message_recieved_data&) { call(g_calls.bring_to_front); });
     rows({100013}, [](TNY_message_recieved_data&) { call(g_calls.hide_hint); });
     rows({100015}, delete_link_key);
+    rows({100018},
+         [](TNY_message_recieved_data& r) { PL_delete_view_unread_msg_list(r.user_ids); });
     rows({100017}, [](TNY_message_recieved_data&) {
         if (g_calls.start_fetch_thread) g_calls.start_fetch_thread(kFetchCountLink);
     });
