@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/client_start.h"
+#include "app/compose_dispatch.h"
 #include "app/single_instance.h"
 #include "core/folders.h"
 #include "core/idle_time.h"
@@ -130,6 +131,7 @@ int run_client(int argc, char** argv, const TNY_client_run_options& options) {
         TNY_start_steps steps(client_start_steps());
         steps.start();
         auto window = std::make_unique<TFM_main>();
+        compose_main_dispatch(*window);
         window->show();
         window->repaint();
         reg_set_value(TRegRoot::current_user, registry_user_key(), handle_name,
@@ -152,6 +154,7 @@ int run_client(int argc, char** argv, const TNY_client_run_options& options) {
         result = app.exec();
         app.removeEventFilter(input_watch);
         main_window = nullptr;
+        release_main_dispatch();
         window.reset();
         steps.end();
     }

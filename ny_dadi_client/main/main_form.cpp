@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -170,16 +171,20 @@ void TFM_main::build_login_card() {
     font.setBold(true);
     title->setFont(font);
     layout->addWidget(title);
+    SP_edit_box = new QFrame(CARD_login);
+    SP_edit_box->setObjectName(QStringLiteral("SP_edit_box"));
+    auto* boxes = new QVBoxLayout(SP_edit_box);
+    layout->addWidget(SP_edit_box);
     ED_user_id = new QLineEdit(CARD_login);
     ED_user_id->setObjectName(QStringLiteral("ED_user_id"));
     ED_user_id->setPlaceholderText(dictionary_text_or(91801, QStringLiteral("User ID")));
     ED_user_id->setText(config()->Env_userid);
-    layout->addWidget(ED_user_id);
+    boxes->addWidget(ED_user_id);
     ED_password = new QLineEdit(CARD_login);
     ED_password->setObjectName(QStringLiteral("ED_password"));
     ED_password->setEchoMode(QLineEdit::Password);
     ED_password->setPlaceholderText(dictionary_text_or(91802, QStringLiteral("Password")));
-    layout->addWidget(ED_password);
+    boxes->addWidget(ED_password);
     CB_auto_login = new QCheckBox(dictionary_text_or(91803, QStringLiteral("Log in automatically")),
                                   CARD_login);
     CB_auto_login->setObjectName(QStringLiteral("CB_auto_login"));

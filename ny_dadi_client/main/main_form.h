@@ -15,6 +15,7 @@
 #include "forms/ny_form.h"
 
 class QCheckBox;
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -48,6 +49,8 @@ public:
     QWidget* CARD_login = nullptr;
     QWidget* CARD_lock = nullptr;
     QWidget* CARD_buddy = nullptr;
+    // The frame around the id and password boxes.
+    QFrame* SP_edit_box = nullptr;
     QLineEdit* ED_user_id = nullptr;
     QLineEdit* ED_password = nullptr;
     QCheckBox* CB_auto_login = nullptr;

@@ -79,7 +79,8 @@ QString json_command_name(int command) {
         {4825, "NS_BUDDY_RESPONSE"},     {4826, "NS_BUDDY_RESPONSE_ALERT"},
         {4850, "KESTRUM_ADD_BUDDY"},     {4851, "KESTRUM_EDIT_BUDDY"},
         {4852, "KESTRUM_DEL_BUDDY"},     {4857, "SEND_CONTACTS"},
-        {4858, "ADD_CONTACTS"},          {4859, "EDIT_DEPT_CONTACTS"}};
+        {4858, "ADD_CONTACTS"},          {4859, "EDIT_DEPT_CONTACTS"},
+        {4860, "CHANGE_USERLIST"}};
     const auto it = names.find(command);
     return QLatin1String(it == names.end() ? "AGILE" : it->second);
 }

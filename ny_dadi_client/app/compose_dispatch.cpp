@@ -1,0 +1,83 @@
+// The dispatcher's rows that belong to the main window, and its calls.
+#include "app/compose_dispatch.h"
+
+#include <QFrame>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+#include "dispatch/dispatch_rows.h"
+#include "dispatch/dispatch_table.h"
+#include "dispatch/error_callbacks.h"
+#include "forms/common_form.h"
+#include "main/main_form.h"
+#include "main_context/main_context.h"
+#include "main_context/work_messages.h"
+#include "ns/ns_client.h"
+
+namespace {
+
+// The login card's part of the error handlers.
+void install_error_calls(const QPointer<TFM_main>& form) {
+    TNY_error_window_calls calls;
+    calls.login_card_showing = [form] { return form && form->visible_card() == mc_login; };
+    calls.clear_password = [form] {
+        if (form) form->ED_password->clear();
+    };
+    calls.tint_login_frame = [form] {
+        // Red darkened by 32.
+        if (form && form->SP_edit_box->isVisible())
+            form->SP_edit_box->setStyleSheet(
+                QStringLiteral("QFrame#SP_edit_box { border: 2px solid rgb(223, 0, 0); }"));
+    };
+    calls.enable_login_ctrls = [form](bool on, const QString&) {
+        if (const auto& enable = main_context().start.enable_login_ctrls) {
+            enable(on);
+        } else if (form) {
+            for (QWidget* w :
+                 {static_cast<QWidget*>(form->ED_user_id), static_cast<QWidget*>(form->ED_password),
+                  static_cast<QWidget*>(form->BTN_login)})
+                w->setEnabled(on);
+        }
+    };
+    set_error_window_calls(calls);
+}
+
+}  // namespace
+
+void compose_main_dispatch(TFM_main& window) {
+    install_dispatch_rows();
+    QPointer<TFM_main> form = &window;
+    set_dispatch_row(DATA_VELMOR_FORM_SHOW, [form](TNY_message_recieved_data&) {
+        if (form) form->PL_data_velmor_form_show();
+    });
+    TNY_dispatch_calls& calls = dispatch_calls();
+    calls.bring_to_front = [form] {
+        if (form) force_foreground_window(form);
+    };
+    calls.func_more_height = [form] { return form ? form->FC_func_btns_more_height : 180; };
+    calls.fetch_error = [](TNY_fetch_packet_object* sender, const QString& data, int position) {
+        PL_error_packet_object(sender, data, static_cast<TNY_error_position>(position));
+    };
+    calls.network_error = PL_callback_network_error;
+    install_error_calls(form);
+    if (TNY_ns_packet_object* ns = ns_client()) {
+        ns->CallbackErrorEvent = PL_callback_network_error;
+        ns->FOnError = [](TNY_ns_packet_object* sender, const QString& text,
+                          TNY_error_position position) {
+            PL_error_packet_object(sender, text, position);
+        };
+    }
+    install_dispatcher();
+}
+
+void release_main_dispatch() {
+    set_error_window_calls({});
+    if (TNY_ns_packet_object* ns = ns_client()) {
+        ns->CallbackErrorEvent = nullptr;
+        ns->FOnError = nullptr;
+    }
+    main_context().dispatch = nullptr;
+    clear_dispatch_handlers();
+    set_dispatch_calls({});
+}

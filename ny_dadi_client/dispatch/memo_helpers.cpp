@@ -1,0 +1,98 @@
+// The memo services of the main window.
+#include "dispatch/memo_helpers.h"
+
+#include "chatlines/chat_line_data.h"
+#include "config/dadi_config.h"
+#include "core/fetch_rows.h"
+#include "dispatch/dispatch_rows.h"
+#include "fetch/fetch_client.h"
+#include "fetch/fetch_jobs.h"
+#include "main_context/main_context.h"
+#include "ns/memo_packet.h"
+#include "ns/ns_client.h"
+
+namespace {
+
+TNY_memo_list_calls g_calls;
+constexpr int kReplyMark = 25831;
+constexpr int kReadUsers = 25816;
+
+TNYChatLineInfo* find_line(TNY_memo_list list, const QString& key) {
+    return g_calls.find_line ? g_calls.find_line(list, key) : nullptr;
+}
+
+void repaint(TNY_memo_list list) {
+    if (g_calls.repaint) g_calls.repaint(list);
+}
+
+}  // namespace
+
+void set_memo_list_calls(const TNY_memo_list_calls& calls) {
+    g_calls = calls;
+}
+
+TNY_memo_list_calls& memo_list_calls() {
+    return g_calls;
+}
+
+void PL_send_msg_confirm(TNYChatLineInfo& line) {
+    if (line.unread_count <= 0) return;
+    line.unread_count = 0;
+    if (TNY_ns_packet_object* ns = ns_client()) send_confirm_msg(*ns, line.Linekey, line.sender_id);
+    if (TNYChatLineInfo* received = find_line(ml_received, line.Linekey)) {
+        received->unread_count = 0;
+        repaint(ml_received);
+    }
+    if (g_calls.msgbox_sync) g_calls.msgbox_sync(line.Linekey);
+}
+
+void PL_send_msg_reply(const QString& key, const QString& type) {
+    if (key.isEmpty() || type.isEmpty()) return;
+    TNYChatLineInfo* line = find_line(ml_received, key);
+    if (!line) return;
+    line->reply_type = type;
+    PL_dml_execute_fetch(kReplyMark, key, {}, type);
+    repaint(ml_received);
+}
+
+void PL_msg_list_sync(const QString& key) {
+    if (key.isEmpty()) return;
+    for (TNY_memo_list list : {ml_received, ml_sent, ml_reply}) {
+        if (TNYChatLineInfo* line = find_line(list, key)) {
+            line->unread_count = 0;
+            repaint(list);
+        }
+    }
+}
+
+void PL_delete_view_unread_msg_list(const QString& key) {
+    if (g_calls.delete_unread_line) g_calls.delete_unread_line(key);
+}
+
+bool PL_dml_execute_fetch(int command, const QString& key, const QString& sql,
+                          const QString& value) {
+    const TNY_dispatch_calls& calls = dispatch_calls();
+    return dml_execute_fetch(command, nullptr, key, calls.fetch_error, calls.network_error, sql,
+                             value);
+}
+
+bool PL_read_user_list_fetch(const QString& key, QStringList* list) {
+    if (!list) return false;
+    list->clear();
+    const TNY_dispatch_calls& calls = dispatch_calls();
+    TNY_fetch_packet_object client;
+    client.command = kReadUsers;
+    client.set_user_id(config()->Env_userid);
+    client.sqlParams << key;
+    client.sqlDBKind = server_db_kind();
+    client.UseAllRead = true;
+    client.OnError = calls.fetch_error;
+    client.CallbackErrorEvent = calls.network_error;
+    if (!client.Execute() || client.OccursError) return false;
+    for (int i = 0; i < client.sqlResult.Count(); ++i) {
+        const TNY_dadi_fetch_fields* row = client.sqlResult.GetFields(i);
+        *list << row->FieldString(QStringLiteral("msg_recv_id")) + QChar(7) +
+                     row->FieldString(QStringLiteral("msg_read_date"));
+    }
+    return true;
+}

@@ -1,0 +1,45 @@
+// The main window's small memo services: the read confirmation of a received memo, its reply
+// mark, the unread marks of the three memo lists kept in step, the unread view, one write on
+// the query server, and who has read a memo.
+//
+// The lists and views belong to the window; they are reached through TNY_memo_list_calls.
+//
+// Threads: main thread only.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class TNYChatLineInfo;
+
+// The three memo lists of the main window.
+enum TNY_memo_list { ml_received = 0, ml_sent = 1, ml_reply = 2 };
+
+struct TNY_memo_list_calls {
+    // The line of key in a list; null when the list does not hold it (or is not built).
+    std::function<TNYChatLineInfo*(TNY_memo_list list, const QString& key)> find_line;
+    std::function<void(TNY_memo_list list)> repaint;
+    // The message box, when open, marks key read in its own lists.
+    std::function<void(const QString& key)> msgbox_sync;
+    // Removes key from the unread view; false when the view does not hold it.
+    std::function<bool(const QString& key)> delete_unread_line;
+};
+void set_memo_list_calls(const TNY_memo_list_calls& calls);
+[[nodiscard]] TNY_memo_list_calls& memo_list_calls();
+
+// A line with unread memos: marks it and the received list's line read, tells the server
+// (4018) and the message box. Nothing for a line already read.
+void PL_send_msg_confirm(TNYChatLineInfo& line);
+// The reply mark of a received memo, stored with 25831; nothing for a key the received list
+// does not hold.
+void PL_send_msg_reply(const QString& key, const QString& type);
+// Marks key read in the three lists.
+void PL_msg_list_sync(const QString& key);
+void PL_delete_view_unread_msg_list(const QString& key);
+// One run of command on a client of its own, with the main window's error handlers.
+bool PL_dml_execute_fetch(int command, const QString& key, const QString& sql,
+                          const QString& value);
+// Who has read memo key (25816): "<id>" BEL "<read date>" per receiver. False (list empty)
+// after an error or without a list.
+bool PL_read_user_list_fetch(const QString& key, QStringList* list);

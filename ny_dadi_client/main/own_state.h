@@ -1,0 +1,27 @@
+// The user's own presence state: the change that the state menu, the idle watch and the login
+// make, and the picture file of a state.
+//
+// Threads: main thread only.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+// What a state change asks of the window; skipped while unset.
+struct TNY_own_state_calls {
+    // The self-state button shows the picture of state.
+    std::function<void(int state)> set_state_button;
+    // The offline-login choice switched off.
+    std::function<void()> clear_offline_login;
+};
+void set_own_state_calls(const TNY_own_state_calls& calls);
+
+// The picture file of a presence state: "state_0.png" ... "state_7.png" for 0 to 7,
+// "state_9.png" for 13, "state_8.png" for -1; file is left unchanged for any other state.
+void PL_get_state_filename(int state, QString& file);
+
+// Changes the own state (a negative state counts as 0). Unless the state is the same and force
+// is off, or send is off, announces it with 4010 and updates the own entry of the user
+// registry (which keeps state + 2); any state but 8 switches offline login off.
+void PL_change_self_state(const QString& reason, int state, bool force, bool send,
+                          bool reconnect_mark = false);
