@@ -14,15 +14,16 @@
 #include "app/client_start.h"
 #include "app/compose_dispatch.h"
 #include "app/single_instance.h"
+#include "controls/gradient_panel.h"
 #include "core/folders.h"
 #include "core/idle_time.h"
 #include "core/log_thread.h"
 #include "core/shell_helpers.h"
 #include "core/shell_registry.h"
-#include "controls/gradient_panel.h"
 #include "forms/window_helpers.h"
 #include "localdb/link_alert_store.h"
 #include "main/main_form.h"
+#include "rows/persons_image.h"
 
 namespace {
 
@@ -110,7 +111,8 @@ int run_client(int argc, char** argv, const TNY_client_run_options& options) {
     auto* input_watch = new TInputWatch(&app);
     app.installEventFilter(input_watch);
     install_busy_cursor();
-    install_frame_panel_hook();  // skinned frames get their inactive caption panel
+    install_frame_panel_hook();    // skinned frames get their inactive caption panel
+    install_persons_image_call();  // room rows show their members' composite picture
 
     // Listening from here, a second start waits in the socket's backlog instead of failing
     // while this copy makes its objects; what arrives before the window waits for it.
