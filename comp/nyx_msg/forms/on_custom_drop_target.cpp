@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QStringDecoder>
 #include <QTimer>
@@ -12,6 +11,7 @@
 #include <QWidget>
 
 #include "core/text_lookup.h"
+#include "forms/form_message_box.h"
 #include "platform/ansi_codec.h"
 
 namespace {
@@ -229,6 +229,6 @@ void TOnCustomDropTarget::process_drop(const QMimeData* data, const QPoint& poin
     // Shown after the drop has returned, so the source is not held in its drag loop.
     QPointer<QWidget> window = FHandle;
     QTimer::singleShot(0, this, [window, text] {
-        if (window) QMessageBox::information(window, QString(), text);
+        if (window) show_form_message(window, fbk_information, text);
     });
 }

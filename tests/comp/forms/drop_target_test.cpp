@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "forms/form_message_box.h"
 #include "forms/on_custom_drop_target.h"
 #include "platform/ansi_codec.h"
 
@@ -187,6 +188,22 @@ TEST_F(DropWindow, MetafileCanBeDraggedOverButIsNotSupported) {
     EXPECT_EQ(handler.calls, (QStringList{"enter", "over", "drop"}));
     EXPECT_EQ(infos, QStringList{QStringLiteral("Drop data object not supported")});
     EXPECT_EQ(reported, Qt::IgnoreAction);
+}
+
+// Without a handler of its own the note goes to the controls' message box, after the drop.
+TEST_F(DropWindow, WithoutAnInformationHandlerTheNoteGoesToTheMessageBox) {
+    QStringList shown;
+    set_form_message_box([&](QWidget*, TNY_form_box_kind kind, const QString& text) {
+        EXPECT_EQ(kind, fbk_information);
+        shown << text;
+    });
+    target.OnInformation = nullptr;
+    std::unique_ptr<QMimeData> data(mime({{"image/x-emf", "EMF"}}));
+    drag_and_drop(*data);
+    EXPECT_TRUE(shown.isEmpty());  // not inside the drop
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Drop data object not supported")});
+    set_form_message_box({});
 }
 
 TEST_F(DropWindow, EffectsFollowTheSourceAndTheHandler) {
