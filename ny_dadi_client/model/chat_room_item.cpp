@@ -135,8 +135,10 @@ bool TNY_chat_room_item::set_room_key(const QString& key) {
     }
     Fdb_file = Froom_cache_db_dir + "/chat_room_" + own + ".db";
     Fcollect_db_file = Froom_cache_db_dir + "/chat_collect_" + own + ".db";
+    // A cache not made yet is the usual case (caches are made on first use): only a file that
+    // is there and cannot be written is worth a line, else every login logs every idle room.
     for (const QString& file : {Fdb_file, Fcollect_db_file})
-        if (!QFileInfo::exists(file) || !is_file_writable(file))
+        if (QFileInfo::exists(file) && !is_file_writable(file))
             add_log("[set_room_key-false] room_key=" + file, 3);
     return true;
 }
