@@ -9,6 +9,8 @@
 #include <QThread>
 #include <climits>
 
+#include "graphics/shaped_text.h"
+
 QFont TNY_font::to_qfont() const {
     QFont f(Name.isEmpty() ? QStringLiteral("Tahoma") : Name);
     f.setPointSize(Size > 0 ? Size : 9);
@@ -338,6 +340,48 @@ void TNY_canvas::TextOut(int x, int y, const QString& text) {
     p->drawText(x, y + fm.ascent(), text);
 }
 
+// One line without tabs, breaks or mnemonics, laid out once and drawn from the shaped-line
+// table: the same box and pixels as QPainter::drawText, without shaping the text again.
+namespace {
+
+int draw_shaped_line(const TNY_canvas& c, QPainter* p, const QFont& f, const QPaintDevice* dev,
+                     const QString& text, TRect& r, unsigned flags, int qf) {
+    const Qt::TextElideMode elide =
+        !(flags & (tfEndEllipsis | tfPathEllipsis))
+            ? Qt::ElideNone
+            : ((flags & tfPathEllipsis) ? Qt::ElideMiddle : Qt::ElideRight);
+    const int layout_flags = qf & ~(Qt::AlignVertical_Mask | Qt::AlignHorizontal_Mask);
+    const TNY_shaped_line& line =
+        gfx_shaped_line(f, dev, text, layout_flags, elide, std::max(0, r.Width()));
+    if (flags & tfCalcRect) {
+        r.Right = r.Left + line.box.width();
+        r.Bottom = r.Top + line.box.height();
+        return line.box.height();
+    }
+    if (!p) return line.box.height();
+    const QRect target = qrect(r);
+    qreal x = target.x(), y = target.y();
+    if (qf & Qt::AlignRight)
+        x += target.width() - line.advance;
+    else if (qf & Qt::AlignHCenter)
+        x += (target.width() - line.advance) / 2;
+    if (qf & Qt::AlignBottom)
+        y += target.height() - line.height;
+    else if (qf & Qt::AlignVCenter)
+        y += (target.height() - line.height) / 2;
+    p->save();
+    p->setFont(f);
+    if (!(flags & tfNoClip)) p->setClipRect(target, Qt::IntersectClip);
+    if (!c.BkTransparent)
+        p->fillRect(QRectF(x, y, line.advance, line.height).toAlignedRect(), qcolor(c.BkColor));
+    p->setPen(qcolor(c.Font.Color));
+    p->drawStaticText(QPointF(x, y), line.glyphs);
+    p->restore();
+    return line.box.height();
+}
+
+}  // namespace
+
 int TNY_canvas::DrawText(const QString& text, TRect& r, unsigned flags) {
     const bool calc = flags & tfCalcRect;
     if (text.isEmpty()) {
@@ -364,10 +408,12 @@ int TNY_canvas::DrawText(const QString& text, TRect& r, unsigned flags) {
     const QFont f = Font.to_qfont();
     QPainter* p = calc ? nullptr : begin();
     const QPaintDevice* dev = device();
+    const bool wrap = (flags & tfWordBreak) && !(flags & tfSingleLine);
+    if (!wrap && gfx_plain_single_line(text, !(flags & tfNoPrefix)))
+        return draw_shaped_line(*this, p, f, dev, text, r, flags, qf);
     const QFontMetrics fm = dev ? QFontMetrics(f, dev) : QFontMetrics(f);
 
     QString shown = text;
-    const bool wrap = (flags & tfWordBreak) && !(flags & tfSingleLine);
     if (!wrap && (flags & (tfEndEllipsis | tfPathEllipsis)) && !shown.contains(u'\n'))
         shown = fm.elidedText(shown, (flags & tfPathEllipsis) ? Qt::ElideMiddle : Qt::ElideRight,
                               std::max(0, r.Width()), qf);

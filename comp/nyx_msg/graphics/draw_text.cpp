@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 
 #include "graphics/draw_helpers.h"
+#include "graphics/shaped_text.h"
 
 namespace {
 
@@ -31,8 +32,7 @@ void gfx_set_canvas_colors(TNY_canvas& canvas, TColor brush, TColor font, int fo
 
 QSize gfx_text_size_font(const TNY_font& font, const QString& text) {
     if (text.isEmpty()) return {0, 0};
-    const QFontMetrics fm(font.to_qfont(), &scratch_bitmap());
-    return {fm.horizontalAdvance(text), fm.height()};
+    return gfx_cached_text_size(font.to_qfont(), &scratch_bitmap(), text);
 }
 
 QSize gfx_text_size(const TNY_canvas& canvas, const QString& text) {

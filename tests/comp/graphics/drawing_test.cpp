@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QPainter>
 
 #include "graphics/bitmap_effects.h"
 #include "graphics/draw_helpers.h"
@@ -279,6 +280,68 @@ int halo_pixels(const QImage& img, TColor back, TColor text) {
             n += c != back && c != text && color_red(c) < color_red(back) - 40;
         }
     return n;
+}
+
+TEST(GraphicsDrawing, RepeatedLinesPaintAsQPainterDoes) {
+    // One-line texts come from the shaped-line table from the second paint on; boxes and
+    // pixels must stay those of QPainter::drawText for every alignment, elided or not, with
+    // and without a background.
+    const QString texts[] = {QStringLiteral("Kim Minsu (kim)"), QStringLiteral("가나다 mixed 123"),
+                             QStringLiteral("trailing  "),
+                             QStringLiteral("A very long name that is cut")};
+    const unsigned aligns[] = {tfLeft,    tfCenter,           tfRight,
+                               tfVCenter, tfBottom | tfRight, tfVCenter | tfCenter};
+    for (const QString& text : texts)
+        for (const unsigned align : aligns)
+            for (const bool elide : {false, true})
+                for (const bool transparent : {true, false}) {
+                    const unsigned flags =
+                        tfSingleLine | tfNoPrefix | align | (elide ? tfEndEllipsis : 0u);
+                    QImage want = gfx_new_bitmap(160, 30, clWhite);
+                    TNY_font font;
+                    font.Style = fsBold;
+                    font.Color = clBlack;
+                    {
+                        QPainter p(&want);
+                        const QFont f = font.to_qfont();
+                        p.setFont(f);
+                        const QRect target(5, 3, 110, 24);
+                        int qf = Qt::TextSingleLine | Qt::AlignLeft | Qt::AlignTop;
+                        if (align & tfCenter) qf = (qf & ~Qt::AlignLeft) | Qt::AlignHCenter;
+                        if (align & tfRight) qf = (qf & ~Qt::AlignLeft) | Qt::AlignRight;
+                        if (align & tfVCenter) qf = (qf & ~Qt::AlignTop) | Qt::AlignVCenter;
+                        if (align & tfBottom) qf = (qf & ~Qt::AlignTop) | Qt::AlignBottom;
+                        const QString shown =
+                            elide ? QFontMetrics(f, &want).elidedText(text, Qt::ElideRight, 110)
+                                  : text;
+                        p.setClipRect(target);
+                        if (!transparent)
+                            p.fillRect(p.boundingRect(target, qf, shown), QColor(255, 255, 0));
+                        p.drawText(target, qf, shown);
+                    }
+                    for (int pass = 0; pass < 2; ++pass) {
+                        QImage got = gfx_new_bitmap(160, 30, clWhite);
+                        TRect r{5, 3, 115, 27}, measured = r;
+                        {
+                            TNY_canvas c(&got);
+                            c.Font = font;
+                            c.BkTransparent = transparent;
+                            c.BkColor = clYellow;
+                            c.DrawText(text, r, flags);
+                            c.DrawText(text, measured, flags | tfCalcRect);
+                        }
+                        const QRect box =
+                            QFontMetrics(font.to_qfont(), &got)
+                                .boundingRect(QRect(0, 0, 10000, 100), Qt::TextSingleLine,
+                                              elide ? QFontMetrics(font.to_qfont(), &got)
+                                                          .elidedText(text, Qt::ElideRight, 110)
+                                                    : text);
+                        EXPECT_EQ(measured.Width(), box.width()) << text.toStdString();
+                        EXPECT_EQ(measured.Height(), box.height());
+                        EXPECT_TRUE(got == want) << text.toStdString() << " align " << align
+                                                 << " elide " << elide << " pass " << pass;
+                    }
+                }
 }
 
 TEST(GraphicsDrawing, ShadowText) {
