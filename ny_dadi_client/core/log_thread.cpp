@@ -68,6 +68,15 @@ void add_log(const QString& text, int type) {
     if (writer) writer->add_log(type, text);
 }
 
+bool log_wanted(int type) {
+    std::shared_ptr<TNY_dadi_log_thread> writer;
+    {
+        std::lock_guard lock(g_current_lock);
+        writer = g_current;
+    }
+    return writer && writer->wants(type);
+}
+
 TNY_dadi_log_thread::TNY_dadi_log_thread() = default;
 
 TNY_dadi_log_thread::~TNY_dadi_log_thread() {

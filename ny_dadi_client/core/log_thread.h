@@ -1,13 +1,12 @@
 // The program log. add_log(text, type) is the one logging call of the whole client: callable
 // from any thread, it only queues the line; one writer thread writes the lines of types 1
-// (error) and 3 (information) to a daily file "<folder><yyyymm>/<code>_<seq>_<yyyymmdd>_<hhnnss>.log"
-// in the ANSI code page, one CR LF line each, and mirrors every line to the attached debug
-// view. Type 0 is trace, for the view only.
+// (error) and 3 (information) to a daily file
+// "<folder><yyyymm>/<code>_<seq>_<yyyymmdd>_<hhnnss>.log" in the ANSI code page, one CR LF line
+// each, and mirrors every line to the attached debug view. Type 0 is trace, for the view only.
 #pragma once
 
 #include <QDateTime>
 #include <QString>
-
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -18,6 +17,9 @@
 
 // Queues one line to the current writer; does nothing when there is none. Never throws.
 void add_log(const QString& text, int type);
+// Whether a line of the type would be read anywhere: trace lines (type 0) only show in an
+// attached debug view. Lets hot loops skip building lines nobody reads.
+[[nodiscard]] bool log_wanted(int type);
 
 class TNY_dadi_log_thread {
 public:
@@ -48,6 +50,8 @@ public:
 
     // Queues a line; refused once the writer is terminated. Any thread.
     void add_log(int type, const QString& text);
+    // Trace lines are only read in the debug view.
+    [[nodiscard]] bool wants(int type) const { return type != 0 || (Visible && Memo); }
     // Opens a new file as the file-name rule says (writer thread, or before Start).
     void create_file();
     void close_file(bool close);

@@ -45,7 +45,10 @@ struct TNY_contacts_node::ViewBuild {
     // A user matches the search by the initial consonants of the first characters of the name,
     // or by the search text inside one of the variant's fields.
     [[nodiscard]] bool matches(const TNY_contacts_item& u) const {
-        if (TNY_hanguel_splite::Check_SplitJaMo(u.user_name.left(find_data.size()), find_data))
+        const QString& name = u.user_name;
+        if (name.size() >= find_data.size() &&
+            TNY_hanguel_splite::Check_SplitJaMo(
+                QString::fromRawData(name.constData(), find_data.size()), find_data))
             return true;
         const auto has = [&](const QString& field) { return field.toUpper().contains(find_upper); };
         if (kind == ViewKind::all && (has(u.user_id) || has(u.user_comp_name))) return true;
@@ -172,12 +175,14 @@ void TNY_contacts_node::fill_view(ViewBuild& b, bool top_level) {
     TNY_buddy_tree_view* view = b.view;
     TNY_tree_row* parent_row = b.row_of(this);
     const bool searching = !b.find_trimmed.isEmpty();
+    const bool trace = log_wanted(0);
     for (TNY_contacts_node* child : Fsubitems) {
-        add_log(QStringLiteral("[make_user_buddy_treeview] parent[%1:%2] node[%3:%4] count[%5]")
-                    // One pass, so a "%n" inside a caption is never taken for a marker.
-                    .arg(Fcode, Fcaption, child->Fcaption, child->Fcode,
-                         QString::number(child->count())),
-                0);
+        if (trace)
+            add_log(QStringLiteral("[make_user_buddy_treeview] parent[%1:%2] node[%3:%4] count[%5]")
+                        // One pass, so a "%n" inside a caption is never taken for a marker.
+                        .arg(Fcode, Fcaption, child->Fcaption, child->Fcode,
+                             QString::number(child->count())),
+                    0);
         if (child->Fgroup) {
             const QString& code = child->Fcode;
             if (b.only_chat_group &&

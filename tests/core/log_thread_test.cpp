@@ -74,6 +74,7 @@ TEST_F(Log, OnlyErrorsAndInformationReachTheFileInTheExactLineForm) {
     ASSERT_TRUE(idle());
     EXPECT_EQ(read(name), QByteArray("2024-01-05 23:59:58:120 [False][f] \xBF\xC0\xB7\xF9\r\n"
                                      "2024-01-05 23:59:58:120 [False]-> info\r\n"));
+    EXPECT_TRUE(log_wanted(0));      // a debug view reads trace lines
     stop_log();                      // no more mirror calls after this
     ASSERT_EQ(mirrored.size(), 4u);  // the debug view sees every type
     EXPECT_EQ(mirrored[0], QStringLiteral("[2024-01-05 23:59:58:120] [False][trace] zero"));
@@ -89,7 +90,10 @@ TEST_F(Log, TheFileIsItsOwnersAloneWhateverTheMask) {
 }
 
 TEST_F(Log, NewDayNewFileEvenForATraceLineAndAMonthApart) {
+    EXPECT_FALSE(log_wanted(1));  // no writer
     start();
+    EXPECT_FALSE(log_wanted(0));  // no debug view: nobody reads trace lines
+    EXPECT_TRUE(log_wanted(1));
     const QString first = current_log()->LogFileName();
     add_log(QStringLiteral("day one"), 1);
     ASSERT_TRUE(idle());
