@@ -353,24 +353,31 @@ TOnScrollBar* TOnChatRichEdit::HScrollBar() const {
     return FHScrollBar;
 }
 
-void TOnChatRichEdit::SetVScrollBar(TOnScrollBar* bar) {
-    if (FVScrollBar == bar) return;
-    if (TOnScrollBar* old = FVScrollBar) {
+// Hands the bar's change event to the native bar; the old bar forgets the box.
+void TOnChatRichEdit::attach_bar(QPointer<TOnScrollBar>& slot, TOnScrollBar* bar,
+                                 QScrollBar* native) {
+    if (TOnScrollBar* old = slot) {
         old->OnChange = nullptr;
         old->OnUpButtonClick = nullptr;
         old->OnDownButtonClick = nullptr;
         disconnect(old, nullptr, this, nullptr);
     }
-    FVScrollBar = bar;
+    slot = bar;
     if (!FDestroying) apply_scroll_policy();
     if (!bar) return;
-    QScrollBar* native = verticalScrollBar();
     connect(bar, &QObject::destroyed, this, [this] {
         if (!FDestroying) apply_scroll_policy();
     });
     bar->OnChange = [this, native](TOnScrollBar* b) {
         if (!FSyncing) native->setValue(b->Position());
     };
+}
+
+void TOnChatRichEdit::SetVScrollBar(TOnScrollBar* bar) {
+    if (FVScrollBar == bar) return;
+    QScrollBar* native = verticalScrollBar();
+    attach_bar(FVScrollBar, bar, native);
+    if (!bar) return;
     // The up button raises the position: one line further down the text, and back.
     bar->OnUpButtonClick = [this, native](TOnScrollBar* b) {
         if (b->Position() < b->Max() - b->PageSize() + 1)
@@ -386,21 +393,8 @@ void TOnChatRichEdit::SetVScrollBar(TOnScrollBar* bar) {
 
 void TOnChatRichEdit::SetHScrollBar(TOnScrollBar* bar) {
     if (FHScrollBar == bar) return;
-    if (TOnScrollBar* old = FHScrollBar) {
-        old->OnChange = nullptr;
-        disconnect(old, nullptr, this, nullptr);
-    }
-    FHScrollBar = bar;
-    if (!FDestroying) apply_scroll_policy();
-    if (!bar) return;
-    QScrollBar* native = horizontalScrollBar();
-    connect(bar, &QObject::destroyed, this, [this] {
-        if (!FDestroying) apply_scroll_policy();
-    });
-    bar->OnChange = [this, native](TOnScrollBar* b) {
-        if (!FSyncing) native->setValue(b->Position());
-    };
-    UpDateScrollBars();
+    attach_bar(FHScrollBar, bar, horizontalScrollBar());
+    if (bar) UpDateScrollBars();
 }
 
 void TOnChatRichEdit::sync_bar(TOnScrollBar* bar, QScrollBar* native) {

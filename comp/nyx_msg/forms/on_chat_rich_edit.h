@@ -226,6 +226,7 @@ private:
     void do_popup_close();
     [[nodiscard]] QString selection_text_with_keys() const;
     [[nodiscard]] QString save_clipboard_picture(const QImage& picture);
+    void attach_bar(QPointer<TOnScrollBar>& slot, TOnScrollBar* bar, QScrollBar* native);
     void sync_bar(TOnScrollBar* bar, QScrollBar* native);
     void log(const QString& text);
 
@@ -251,9 +252,11 @@ private:
     QSyntaxHighlighter* FLinks = nullptr;
 };
 
-// ---- writers of the box ------------------------------------------------------------------------
+// ---- sizing and writers of the box
+// ---------------------------------------------------------------
 
-// The font's height plus its external leading on the canvas's surface.
+// The font's height plus its external leading on the canvas's surface (boxes are sized in
+// such lines).
 [[nodiscard]] int get_canvas_line_height(const TNY_canvas& canvas);
 // Clears the editor and writes the text, each "/<key>/" (key up to 100 characters) of the
 // program's emoticon table as its picture; other text, unknown keys included, as text.

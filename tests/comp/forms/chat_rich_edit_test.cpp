@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
 #include <QScrollBar>
@@ -522,6 +523,20 @@ TEST(ChatRichEdit, LinkClicksAndExternalScrollBars) {
     native->setValue(native->maximum());
     EXPECT_EQ(bar->Position(), native->maximum());
 
+    // A horizontal bar follows unwrapped long lines.
+    auto* hbar = new TOnScrollBar(&window);
+    hbar->setGeometry(0, 100, 240, 12);
+    edit->setLineWrapMode(QTextEdit::NoWrap);
+    edit->SetHScrollBar(hbar);
+    edit->AddText(QString(200, u'w'));
+    QApplication::processEvents();
+    QScrollBar* hnative = edit->horizontalScrollBar();
+    ASSERT_GT(hnative->maximum(), 0);
+    EXPECT_TRUE(hbar->isVisible());
+    EXPECT_EQ(edit->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    hbar->SetPosition(25);
+    EXPECT_EQ(hnative->value(), 25);
+
     delete bar;  // the host's bar goes first: the box lives on
     edit->AddText("more");
     QApplication::processEvents();
@@ -560,6 +575,20 @@ TEST(ChatRichEdit, PlaceholderAndFrame) {
     QTest::keyClicks(edit, "a");
     QApplication::processEvents();
     EXPECT_EQ(count(edit->grab().toImage()), 0);
+
+    // Focus events come after the focus moved.
+    auto* other = new QLineEdit(&window);
+    other->setGeometry(0, 40, 50, 20);
+    other->show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    other->setFocus();
+    QStringList focus;
+    edit->OnSetFocus = [&focus](TOnChatRichEdit* e) { focus << (e->hasFocus() ? "in" : "?"); };
+    edit->OnKillFocus = [&focus](TOnChatRichEdit* e) { focus << (e->hasFocus() ? "?" : "out"); };
+    edit->setFocus();
+    other->setFocus();
+    EXPECT_EQ(focus, (QStringList{"in", "out"}));
 
     edit->Clear();
     edit->AddText(u8("안녕하세요 "));
