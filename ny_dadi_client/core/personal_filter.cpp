@@ -222,3 +222,20 @@ bool TNY_hanguel_splite::Check_SplitJaMo(const QString& name, const QString& typ
 bool TNY_hanguel_splite::Null_check(QChar ch) {
     return ch.unicode() <= 0x20;
 }
+
+bool TNY_hanguel_splite::IsHangul(const QString& text) {
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if ((c >= 0x1100 && c <= 0x11FF) || (c >= 0x3131 && c <= 0x318E) ||
+            (c >= 0xA960 && c <= 0xA97F) || (c >= kFirstSyllable && c <= kLastSyllable) ||
+            (c >= 0xD7B0 && c <= 0xD7FF) || (c >= 0xFFA0 && c <= 0xFFDC))
+            return true;
+    }
+    return false;
+}
+
+bool TNY_hanguel_splite::IsHangulCompleted(const QString& text) {
+    if (text.isEmpty()) return false;
+    const char16_t c = text.back().unicode();
+    return c >= kFirstSyllable && c <= 0xD79F;
+}

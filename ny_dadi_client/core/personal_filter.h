@@ -78,4 +78,10 @@ public:
     [[nodiscard]] static bool Check_SplitJaMo(const QString& name, const QString& typed);
     // True for U+0000, a blank or another control character.
     [[nodiscard]] static bool Null_check(QChar ch);
+    // True when the text holds a Hangul letter: a syllable, a conjoining or compatibility
+    // jamo, or a half-width jamo.
+    [[nodiscard]] static bool IsHangul(const QString& text);
+    // True when the text ends in a finished syllable (U+AC00..U+D79F: the last four
+    // syllables of the block are left out).
+    [[nodiscard]] static bool IsHangulCompleted(const QString& text);
 };

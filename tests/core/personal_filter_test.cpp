@@ -175,3 +175,34 @@ TEST(HangulSplit, PartlyTypedNames) {
         EXPECT_EQ(H::Check_SplitJaMo(u8(c.name), u8(c.typed)), c.match);
     }
 }
+
+TEST(HangulSplit, HangulPresenceAndFinishedSyllables) {
+    EXPECT_EQ(H::MergeJaMo(u8("ㅏ").at(0), u8("ㅎ").at(0), u8("ㄴ").at(0)), u8("한").at(0));
+    QChar i, v, f;
+    ASSERT_TRUE(H::Detail_SplitJaMo(u8("각").at(0), i, v, f));
+    EXPECT_EQ(QString(i) + v + f, u8("ㄱㅏㄱ"));
+
+    const struct {
+        const char* text;
+        bool hangul, completed;
+    } cases[] = {
+        {"", false, false},
+        {"abc", false, false},
+        {"ab가", true, true},
+        {"가b", true, false},
+        {"ㄱ", true, false},
+        {"\xE1\x84\x80", true, false},
+        {"\xEE\xA0\x80", false, false},
+        {"\xEF\xBE\xA1", true, false},
+        {"漢字", false, false},
+        {"@김", true, true},
+        {"\xED\x9E\x9F", true, true},
+        {"\xED\x9E\xA3", true, false},
+        {"😀", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(H::IsHangul(u8(c.text)), c.hangul);
+        EXPECT_EQ(H::IsHangulCompleted(u8(c.text)), c.completed);
+    }
+}
