@@ -3,7 +3,9 @@
 #include "ns/chat_packet.h"
 
 #include <cstdint>
+#include <cstring>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "config/dadi_config.h"
 #include "config/names_search.h"
@@ -35,11 +37,11 @@ QByteArray ansi_cut(const QString& text, int max) {
     return to_ansi(text).left(max);
 }
 
-// The bytes of a slot up to its first NUL.
-QByteArray slot_bytes(const QByteArray& head, int offset, int size) {
-    const QByteArray s = head.mid(offset, size);
-    const qsizetype nul = s.indexOf('\0');
-    return nul < 0 ? s : s.left(nul);
+// The bytes of a slot up to its first NUL (the slot lies inside the head, which was checked).
+QByteArrayView slot_bytes(const QByteArray& head, int offset, int size) {
+    const char* start = head.constData() + offset;
+    const void* nul = std::memchr(start, 0, size_t(size));
+    return {start, nul ? static_cast<const char*>(nul) - start : qsizetype(size)};
 }
 
 QString utf8_slot(const QByteArray& head, int offset, int size) {
@@ -47,7 +49,8 @@ QString utf8_slot(const QByteArray& head, int offset, int size) {
 }
 
 QString ansi_slot(const QByteArray& head, int offset, int size) {
-    return trim_text(from_ansi(slot_bytes(head, offset, size)));
+    const QByteArrayView s = slot_bytes(head, offset, size);
+    return trim_text(from_ansi(s.data(), s.size()));
 }
 
 std::int32_t int_at(TNY_dadi_buffer& b, int offset) {
@@ -57,17 +60,40 @@ std::int32_t int_at(TNY_dadi_buffer& b, int offset) {
     return v;
 }
 
+// The option members read from a packet, by their JSON names.
+struct TOptionMember {
+    const char* name;
+    QString TNY_chat_options::*text;
+};
+constexpr TOptionMember kOptionMembers[] = {{"chatGubun", &TNY_chat_options::chat_gubun},
+                                            {"agileCode", &TNY_chat_options::agile_code},
+                                            {"upperRoomKey", &TNY_chat_options::upper_roomkey},
+                                            {"sendDevice", &TNY_chat_options::send_device},
+                                            {"targetID", &TNY_chat_options::target_id},
+                                            {"open_title", &TNY_chat_options::open_title},
+                                            {"agile_title", &TNY_chat_options::agile_title},
+                                            {"open_owner", &TNY_chat_options::open_owner},
+                                            {"threadKey", &TNY_chat_options::thread_key},
+                                            {"fileType", &TNY_chat_options::file_type}};
+
+QString* option_member(TNY_chat_options& o, QStringView key) {
+    for (const TOptionMember& m : kOptionMembers)
+        if (key == QLatin1String(m.name)) return &(o.*m.text);
+    return nullptr;
+}
+
+QString* option_member(TNY_chat_options& o, const std::string& key) {
+    for (const TOptionMember& m : kOptionMembers)
+        if (key == m.name) return &(o.*m.text);
+    return nullptr;
+}
+
 // Reads the option members straight from the parser's events: the option object rides on every
 // chat packet, and a whole document per packet cost more than the rest of the record. A member
 // given twice keeps its last value; one whose value is no string, number or boolean reads empty.
 class TChatOptionReader : public nlohmann::json_sax<nlohmann::json> {
 public:
-    explicit TChatOptionReader(TNY_chat_options& o)
-        : members_{{"chatGubun", &o.chat_gubun},       {"agileCode", &o.agile_code},
-                   {"upperRoomKey", &o.upper_roomkey}, {"sendDevice", &o.send_device},
-                   {"targetID", &o.target_id},         {"open_title", &o.open_title},
-                   {"agile_title", &o.agile_title},    {"open_owner", &o.open_owner},
-                   {"threadKey", &o.thread_key},       {"fileType", &o.file_type}} {}
+    explicit TChatOptionReader(TNY_chat_options& o) : options_(o) {}
 
     bool null() override { return value({}); }
     bool boolean(bool v) override { return value(v ? "true" : "false"); }
@@ -87,9 +113,7 @@ public:
     bool end_array() override { return close(); }
     bool key(string_t& k) override {
         target_ = nullptr;
-        if (depth_ == 1)
-            for (const auto& m : members_)
-                if (k == m.name) target_ = m.text;
+        if (depth_ == 1) target_ = option_member(options_, k);
         return true;
     }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
@@ -114,15 +138,55 @@ private:
         --depth_;
         return true;
     }
-    struct Member {
-        const char* name;
-        QString* text;
-    };
-    Member members_[10];
+    TNY_chat_options& options_;
     QString* target_ = nullptr;
     int depth_ = 0;
     bool top_is_object_ = true;
 };
+
+// The usual option object: flat, every value a string of printable ASCII without escapes. It is
+// read here without a parser; anything else (escapes, other characters, numbers, nesting,
+// broken text) is left to the parser, which gives the same reading.
+std::optional<TNY_chat_options> read_plain_options(const QString& json) {
+    const QChar* p = json.constData();
+    const QChar* const end = p + json.size();
+    const auto blanks = [&] {
+        while (p < end && (*p == u' ' || *p == u'\t' || *p == u'\n' || *p == u'\r')) ++p;
+    };
+    const auto text = [&](QStringView& out) {
+        if (p >= end || *p != u'"') return false;
+        const QChar* start = ++p;
+        for (; p < end && *p != u'"'; ++p)
+            if (p->unicode() < 0x20 || p->unicode() >= 0x7F || *p == u'\\') return false;
+        if (p >= end) return false;
+        out = QStringView(start, p++);
+        return true;
+    };
+    const auto take = [&](char16_t c) {
+        if (p >= end || *p != c) return false;
+        ++p;
+        blanks();
+        return true;
+    };
+    TNY_chat_options o;
+    blanks();
+    if (!take(u'{')) return std::nullopt;
+    if (!take(u'}')) {
+        for (;;) {
+            QStringView key, value;
+            if (!text(key)) return std::nullopt;
+            blanks();
+            if (!take(u':') || !text(value)) return std::nullopt;
+            if (QString* member = option_member(o, key)) *member = value.toString();
+            blanks();
+            if (take(u',')) continue;
+            if (take(u'}')) break;
+            return std::nullopt;
+        }
+    }
+    if (p != end) return std::nullopt;
+    return o;
+}
 
 }  // namespace
 
@@ -174,7 +238,7 @@ bool split_chat_packet(const QByteArray& packet, TNY_chat_packet_fields& out) {
     if (end > packet.size()) return false;
 
     TNY_chat_packet_fields f;
-    const QByteArray head = packet.left(h::size);
+    const QByteArray& head = packet;  // slots are read inside its first h::size bytes
     f.command = int_at(b, 0);
     f.room_key = utf8_slot(head, h::room_key, h::room_key_size);
     f.room_type = int_at(b, h::room_type);
@@ -204,6 +268,7 @@ bool split_chat_packet(const QByteArray& packet, TNY_chat_packet_fields& out) {
 TNY_chat_options read_chat_options(const QString& json) {
     TNY_chat_options o;
     if (is_blank(json)) return o;
+    if (auto plain = read_plain_options(json)) return *plain;
     TNY_chat_options read;
     TChatOptionReader reader(read);
     const std::string text = json.toStdString();

@@ -372,6 +372,18 @@ TEST(ChatOptions, ReadLikeTheWholeDocument) {
         R"({"chatGubun":"A",)",
         R"({"chatGubun":"A"} trailing)",
         R"({"fileType":18446744073709551615,"targetID":false})",
+        // The plain form read without the parser, and texts that only look like it.
+        R"( { "chatGubun" : "A" ,
+"sendDevice":"P", "chatGubun":"B"}  )",
+        R"({})",
+        R"({"targetID":"",})",
+        R"({"targetID" "x"})",
+        R"({"targetID":"x"})"
+        "\t",
+        R"({"targetID":"a\"b","open_title":"x"})",
+        "{\"targetID\":\"tab\there\"}",
+        R"({"chat\u0047ubun":"escaped key"})",
+        R"({"open_title":"x"}{"open_title":"y"})",
     };
     for (const char* c : cases) {
         SCOPED_TRACE(c);
