@@ -114,8 +114,8 @@ public:
     [[nodiscard]] bool UseCustomContextMenu() const { return FUseCustomContextMenu; }
     void SetUseCustomContextMenu(bool v);
     QPointer<QMenu> PopupMenu;
-    // The look of every document, kept in a style sheet of the host that the page does not
-    // see; each change applies to the shown document at once.
+    // The look of every document, kept in a style sheet of the host adopted by each document
+    // as it is made; each change applies to the shown document at once.
     [[nodiscard]] bool ShowScrollBars() const { return FShowScrollBars; }
     void SetShowScrollBars(bool v);
     [[nodiscard]] bool Show3DBorder() const { return FShow3DBorder; }

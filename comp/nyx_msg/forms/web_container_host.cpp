@@ -1,8 +1,8 @@
 // The browser host of the windows: their context menu, the host style sheet (scroll bars,
 // text selection, 3D border, the window's CSS) and drops to the window's drop target.
 //
-// The style sheet lives in the host's own script world and is adopted by every document when
-// it is created (frames included), so the page's scripts neither see nor need it.
+// The style sheet is made in the host's own script world and adopted by every document when it
+// is created (frames included); the page's scripts cannot reach the host's copy to change it.
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
 #include <QDragMoveEvent>
@@ -68,7 +68,12 @@ TWebContainer::~TWebContainer() {
     QWebEngineScriptCollection& scripts = view->page()->scripts();
     for (const QWebEngineScript& script : scripts.find(QLatin1String(kStyleScriptName)))
         scripts.remove(script);
-    view->page()->runJavaScript(style_script(QString()), QWebEngineScript::ApplicationWorld);
+    view->page()->runJavaScript(
+        QStringLiteral("(function(){var s=window.__ny_host_sheet;if(!s)return;"
+                       "document.adoptedStyleSheets=document.adoptedStyleSheets"
+                       ".filter(function(x){return x!==s});"
+                       "delete window.__ny_host_sheet;})();"),
+        QWebEngineScript::ApplicationWorld);
 }
 
 void TWebContainer::SetUseCustomContextMenu(bool v) {

@@ -187,7 +187,10 @@ TEST_F(BrowserHost, ScriptCloseAndNewWindowOnlyTellTheWindow) {
     QList<QUrl> asked;
     host.OnWindowClose = [&](QObject*) { ++closes; };
     host.OnNewWindow = [&](QObject*, const QUrl& url, bool) { asked << url; };
+    int display_changes = 0;
+    host.OnDisplayChanged = [&](QObject*) { ++display_changes; };
     ASSERT_TRUE(load(host, QStringLiteral("/second")));
+    EXPECT_GE(display_changes, 1) << "a loaded page updates the window";
     const int windows = QApplication::topLevelWidgets().size();
     run(host, QStringLiteral("window.open('/popup');window.close();"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return closes == 1 && asked.size() == 1; }, kWait));
