@@ -11,12 +11,14 @@
 #include <QDialog>
 #include <QDir>
 #include <QDragEnterEvent>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -201,6 +203,26 @@ TEST_F(BrowserHost, ScriptCloseAndNewWindowOnlyTellTheWindow) {
     EXPECT_EQ(QApplication::topLevelWidgets().size(), windows);
     for (const THttpPeerRequest& request : peer.requests())
         EXPECT_FALSE(request.target.startsWith("/popup")) << "nothing was opened";
+}
+
+// A script that answers late gives nothing, and the window kept running meanwhile; no object
+// of the program is there for the page's scripts.
+TEST_F(BrowserHost, ScriptWaitsAreBounded) {
+    TOnNullWebContainer host(view);
+    ASSERT_TRUE(load(host, QStringLiteral("/second")));
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(10);
+    QElapsedTimer clock;
+    clock.start();
+    const std::optional<QVariant> late =
+        host.RunScript(QStringLiteral("var t=Date.now();while(Date.now()-t<500){};5"), 100);
+    EXPECT_FALSE(late.has_value());
+    EXPECT_LT(clock.elapsed(), 400);
+    EXPECT_GE(ticks, 5);
+    EXPECT_EQ(host.RunScript(QStringLiteral("2+3"), kWait), std::optional<QVariant>(5));
+    EXPECT_EQ(run(host, QStringLiteral("typeof qt")).toString(), QStringLiteral("undefined"));
 }
 
 // Right clicks: the page's own menu, none at all, then the window's menu.
