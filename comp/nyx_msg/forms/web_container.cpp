@@ -1,0 +1,282 @@
+// The neutral browser host: attaching to the view, the safe page settings, the key rule, the
+// focus, change and close events, and the page calls with bounded waits.
+#include "forms/web_container.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QWebEngineCertificateError>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEnginePage>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+#include <memory>
+
+#include "platform/event_wait.h"
+
+namespace {
+
+// The view property that names its host, so that a second host on one view is caught.
+constexpr char kHostProperty[] = "ny_web_host";
+
+bool is_enter(const QKeyEvent& event) {
+    return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
+}
+
+}  // namespace
+
+void web_host_prepare_application() {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+quint16 web_key_code(const QKeyEvent& event) {
+    const int key = event.key();
+    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
+        return quint16(key);  // the same numbers as the virtual keys
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return quint16(112 + (key - Qt::Key_F1));
+    switch (key) {
+        case Qt::Key_Backspace:
+            return 8;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            return 9;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return 13;
+        case Qt::Key_Shift:
+            return 16;
+        case Qt::Key_Control:
+            return 17;
+        case Qt::Key_Alt:
+            return 18;
+        case Qt::Key_Pause:
+            return 19;
+        case Qt::Key_CapsLock:
+            return 20;
+        case Qt::Key_Escape:
+            return 27;
+        case Qt::Key_Space:
+            return 32;
+        case Qt::Key_PageUp:
+            return 33;
+        case Qt::Key_PageDown:
+            return 34;
+        case Qt::Key_End:
+            return 35;
+        case Qt::Key_Home:
+            return 36;
+        case Qt::Key_Left:
+            return 37;
+        case Qt::Key_Up:
+            return 38;
+        case Qt::Key_Right:
+            return 39;
+        case Qt::Key_Down:
+            return 40;
+        case Qt::Key_Insert:
+            return 45;
+        case Qt::Key_Delete:
+            return 46;
+        default:
+            return 0;
+    }
+}
+
+TOnNullWebContainer::TOnNullWebContainer(QWebEngineView* browser) : FWebBrowser(browser) {
+    Q_ASSERT_X(browser, "TOnNullWebContainer", "Assertion failure");
+    if (!browser) return;
+    Q_ASSERT_X(!browser->property(kHostProperty).isValid(), "TOnNullWebContainer",
+               "the view has a host already");
+    browser->setProperty(kHostProperty, QVariant::fromValue<QObject*>(this));
+    browser->installEventFilter(this);
+
+    QWebEnginePage* page = browser->page();
+    QWebEngineSettings* settings = page->settings();
+    // Pages come from the organisation's servers and from memo HTML: none reads local files.
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+
+    // A server whose certificate does not verify gets no page, never a way round.
+    FConnections << connect(page, &QWebEnginePage::certificateError, this,
+                            [](const QWebEngineCertificateError& error) {
+                                QWebEngineCertificateError refused = error;
+                                refused.rejectCertificate();
+                            });
+    // Not acted on, the request opens nothing: the window decides.
+    FConnections << connect(page, &QWebEnginePage::newWindowRequested, this,
+                            [this](QWebEngineNewWindowRequest& request) {
+                                if (OnNewWindow)
+                                    OnNewWindow(this, request.requestedUrl(),
+                                                request.isUserInitiated());
+                            });
+    FConnections << connect(page, &QWebEnginePage::windowCloseRequested, this,
+                            [this] { raise(OnWindowClose); });
+    FConnections << connect(page, &QWebEnginePage::selectionChanged, this,
+                            [this] { raise(OnDisplayChanged); });
+    FConnections << connect(page, &QWebEnginePage::loadFinished, this, [this] {
+        watch_input_widget();
+        raise(OnDisplayChanged);
+    });
+    watch_input_widget();
+    watch_parent();
+}
+
+TOnNullWebContainer::~TOnNullWebContainer() {
+    for (const QMetaObject::Connection& connection : FConnections) disconnect(connection);
+    if (FInput) FInput->removeEventFilter(this);
+    if (FParent) FParent->removeEventFilter(this);
+    if (FWebBrowser) {
+        FWebBrowser->removeEventFilter(this);
+        FWebBrowser->setProperty(kHostProperty, QVariant());
+    }
+}
+
+QWebEngineView* TOnNullWebContainer::WebBrowser() const {
+    return FWebBrowser;
+}
+
+QWidget* TOnNullWebContainer::input_widget() const {
+    return FInput;
+}
+
+void TOnNullWebContainer::watch_input_widget() {
+    QWidget* input = FWebBrowser ? FWebBrowser->focusProxy() : nullptr;
+    if (input == FInput) return;
+    if (FInput) FInput->removeEventFilter(this);
+    FInput = input;
+    if (FInput) FInput->installEventFilter(this);
+}
+
+void TOnNullWebContainer::watch_parent() {
+    QWidget* parent = FWebBrowser ? FWebBrowser->parentWidget() : nullptr;
+    if (parent == FParent) return;
+    if (FParent) FParent->removeEventFilter(this);
+    FParent = parent;
+    if (FParent) FParent->installEventFilter(this);
+}
+
+void TOnNullWebContainer::raise(const TWebNotifyEvent& event) {
+    if (event) event(this);
+}
+
+bool TOnNullWebContainer::host_shortcut(const QKeyEvent& event) const {
+    const Qt::KeyboardModifiers mods = event.modifiers();
+    if (!(mods & Qt::ControlModifier) || (mods & Qt::AltModifier)) return false;
+    switch (event.key()) {
+        case Qt::Key_S:
+            return true;
+        case Qt::Key_V:
+            return UseCtrlV;
+        case Qt::Key_C:
+            return no_copy;
+        default:
+            return false;
+    }
+}
+
+bool TOnNullWebContainer::host_key(QKeyEvent* event) {
+    const quint16 key = web_key_code(*event);
+    const bool system_key = (event->modifiers() & Qt::AltModifier) || event->key() == Qt::Key_Alt ||
+                            event->key() == Qt::Key_F10;
+    if (system_key) {
+        bool ok = false;
+        if (OnSysKeyDown) OnSysKeyDown(this, key, ok);
+        return ok;
+    }
+    if (!host_shortcut(*event)) return false;
+    if (event->key() == Qt::Key_C) {
+        QApplication::clipboard()->clear();
+        return true;
+    }
+    bool ok = false;
+    if (OnSysKeyDown) OnSysKeyDown(this, key, ok);
+    return true;
+}
+
+bool TOnNullWebContainer::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == FWebBrowser) {
+        switch (event->type()) {
+            case QEvent::ChildAdded:
+            case QEvent::LayoutRequest:
+                watch_input_widget();
+                break;
+            case QEvent::ParentChange:
+                watch_parent();
+                break;
+            case QEvent::Close:
+                // A close request for the view is the window's to act on.
+                event->ignore();
+                raise(OnWindowClose);
+                return true;
+            default:
+                break;
+        }
+        return false;
+    }
+    if (watched == FParent) {
+        // The page hands the keys it leaves unhandled to the view's parent; an Enter that
+        // arrives there while the page has the focus would end a dialog.
+        if (event->type() == QEvent::KeyPress && Focused() &&
+            is_enter(*static_cast<QKeyEvent*>(event)))
+            return true;
+        return false;
+    }
+    if (watched != FInput) return false;
+    switch (event->type()) {
+        case QEvent::ShortcutOverride: {
+            // The host's own keys come as key presses, never as the window's shortcuts.
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (host_shortcut(*key)) {
+                key->accept();
+                return true;
+            }
+            return false;
+        }
+        case QEvent::KeyPress: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (host_key(key)) return true;
+            raise(OnChangeData);
+            return false;
+        }
+        case QEvent::FocusIn:
+            raise(OnInFocus);
+            return false;
+        case QEvent::FocusOut:
+            raise(OnOutFocus);
+            return false;
+        default:
+            return false;
+    }
+}
+
+void TOnNullWebContainer::LoadHtml(const QString& html, const QUrl& base_url) {
+    if (FWebBrowser) FWebBrowser->page()->setHtml(html, base_url);
+}
+
+void TOnNullWebContainer::Navigate(const QUrl& url) {
+    if (FWebBrowser) FWebBrowser->page()->load(url);
+}
+
+std::optional<QVariant> TOnNullWebContainer::RunScript(const QString& script, int timeout_ms) {
+    if (!FWebBrowser) return std::nullopt;
+    // Shared with the callback, which may come after this call gave up.
+    auto answer = std::make_shared<std::optional<QVariant>>();
+    FWebBrowser->page()->runJavaScript(script,
+                                       [answer](const QVariant& value) { *answer = value; });
+    QPointer<QWebEngineView> view = FWebBrowser;
+    delay_until(timeout_ms, {}, [&](const QString&) { return answer->has_value() || !view; });
+    if (!view) return std::nullopt;
+    return *answer;
+}
+
+void TOnNullWebContainer::SetFocus() {
+    if (!FWebBrowser) return;
+    watch_input_widget();
+    FWebBrowser->setFocus(Qt::OtherFocusReason);
+}
+
+bool TOnNullWebContainer::Focused() const {
+    return FInput && FInput->hasFocus();
+}
