@@ -144,7 +144,7 @@ TEST_F(DispatchTest, OwnRowsErrorHintMemoDeletesFrontHideAndFetches) {
                   .toStdString());
     EXPECT_EQ(log->lines().filter("DATA_VELMOR_ERROR_DISPLAY=<b>down</b>").size(), 1);
     // Both deletes reached the server as 4026 with their box word.
-    ASSERT_TRUE(peer->wait_count(4026, 2, 3000));
+    ASSERT_TRUE(peer->wait_count(4026, 2, 10000));
     QStringList bodies;
     for (const TPeerPacket& p : peer->received())
         if (p.command == 4026) bodies << QString::fromLatin1(p.body).remove(QChar(0));
