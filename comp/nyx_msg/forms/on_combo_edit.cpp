@@ -80,9 +80,9 @@ void TOnCustomComboEdit::SetItemIndex(int index) {
         if (EditCanModify()) SetTextFromList(FItems[index]);
         if (!FDropDownList) SelectAll();
     } else if (index == -1) {
-        SetModified(true);
         FItemIndex = -1;
         SetText(QString());
+        SetModified(true);
     }
 }
 

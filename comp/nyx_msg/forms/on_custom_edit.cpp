@@ -149,7 +149,13 @@ TOnCustomEdit::TOnCustomEdit(QWidget* parent) : TOnInplaceEdit(parent) {
     UpdateBoundsAndRegion();
 }
 
-TOnCustomEdit::~TOnCustomEdit() = default;
+TOnCustomEdit::~TOnCustomEdit() {
+    // The text window goes while the edit is whole: a focused text window that lost the focus
+    // later, in the base destructor, would report to an edit already half gone.
+    setFocusProxy(nullptr);
+    delete native_;
+    native_ = nullptr;
+}
 
 QLineEdit* TOnCustomEdit::NativeEdit() const {
     return native_;

@@ -407,6 +407,10 @@ void TOnCustomDropDownEdit::SendKeyToList(int key, Qt::KeyboardModifiers shift,
 
 void TOnCustomDropDownEdit::DoKillFocus() {
     TOnCustomMaskEdit::DoKillFocus();
+    // A window system that activates every window it shows hands the activation to the
+    // drop-down window; that window gives it back, and the drop-down stays.
+    const QWidget* active = QApplication::activeWindow();
+    if (FListVisible && FActiveList && active == FActiveList) return;
     if (ClosesOnKillFocus()) CloseUp(false);
 }
 

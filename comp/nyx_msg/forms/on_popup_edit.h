@@ -77,9 +77,12 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     void layout_content();
+    friend class TOnPopupEditLoop;
+    bool FShowing = false;  // shown, not yet past the first turn of its loop
 
     TOnPopupEditFormBorderStyle FStyle = pbsDialog;
     TOnCorner FSizingCorner = coBottomRight;

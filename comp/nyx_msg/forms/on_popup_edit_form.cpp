@@ -44,6 +44,8 @@ bool is_in(const QWidget* w, const QWidget* window) {
     return false;
 }
 
+}  // namespace
+
 // The running loop of one pop-up window.
 class TOnPopupEditLoop : public QObject {
 public:
@@ -114,6 +116,7 @@ private:
     }
     void test() {
         if (done_) return;
+        if (form_) form_->FShowing = false;
         if (!form_ || !owner_ || !form_->isVisible() || terminating_) return finish();
         if (form_->ModalResult != 0) {
             form_->ClosePopup(form_->ModalResult == mrOk);
@@ -159,7 +162,6 @@ private:
     bool done_ = false, terminating_ = false, deactivated_ = false;
 };
 
-}  // namespace
 
 // ---- the window ------------------------------------------------------------------------------
 
@@ -403,6 +405,16 @@ void TOnPopupEditForm::mouseReleaseEvent(QMouseEvent* e) {
         QTimer::singleShot(0, this, [this] { ClosePopup(false); });
 }
 
+void TOnPopupEditForm::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    // Shown without activation: an activation that came with the showing goes back to the
+    // edit's window (a click into the content may still activate it later).
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && FShowing) {
+        FShowing = false;
+        if (OwnerControl) OwnerControl->window()->activateWindow();
+    }
+}
+
 void TOnPopupEditForm::closeEvent(QCloseEvent* e) {
     if (std::find(open_list().begin(), open_list().end(), this) != open_list().end())
         ClosePopup(false);
@@ -448,6 +460,7 @@ void TOnPopupEditForm::ShowPopup() {
     const QString tip = owner->toolTip();
     owner->setToolTip(QString());  // no hint of the edit over its pop-up
     open_list().push_back(this);
+    FShowing = true;
     show();
     raise();
     if (OnShow) OnShow();

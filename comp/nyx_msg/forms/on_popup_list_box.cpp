@@ -117,6 +117,14 @@ void TOnCustomPopupListBox::resizeEvent(QResizeEvent* e) {
     update_scroll_bar();
 }
 
+void TOnCustomPopupListBox::changeEvent(QEvent* e) {
+    TOnInplacePopupControl::changeEvent(e);
+    // The list never keeps the activation: a window system that gives it back goes on to
+    // the combo's window, so the keyboard stays with the combo.
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && owner_)
+        owner_->window()->activateWindow();
+}
+
 void TOnCustomPopupListBox::SetTopIndex(int index) {
     const int max_top = qMax(0, int(FItems.size()) - VisibleRows());
     index = qBound(0, index, max_top);
