@@ -65,7 +65,8 @@ public:
     void run() {
         test();
         while (!done_) {
-            loop_.exec();
+            // -1: the application is leaving and refuses new loops.
+            if (loop_.exec() == -1) terminating_ = true;
             // The application's exit ends every running loop: so does this one.
             if (terminating_ || QCoreApplication::closingDown()) done_ = true;
         }
@@ -116,7 +117,8 @@ private:
     }
     void test() {
         if (done_) return;
-        if (form_) form_->FShowing = false;
+        // The window system's answer to the showing has come by now.
+        if (form_ && ++ticks_ > 5) form_->FShowing = false;
         if (!form_ || !owner_ || !form_->isVisible() || terminating_) return finish();
         if (form_->ModalResult != 0) {
             form_->ClosePopup(form_->ModalResult == mrOk);
@@ -160,6 +162,7 @@ private:
     QEventLoop loop_;
     QTimer tick_;
     bool done_ = false, terminating_ = false, deactivated_ = false;
+    int ticks_ = 0;
 };
 
 
@@ -416,15 +419,16 @@ void TOnPopupEditForm::changeEvent(QEvent* e) {
 }
 
 void TOnPopupEditForm::closeEvent(QCloseEvent* e) {
-    if (std::find(open_list().begin(), open_list().end(), this) != open_list().end())
-        ClosePopup(false);
+    ClosePopup(false);
     e->accept();
 }
 
 // ---- closing and the loop --------------------------------------------------------------------
 
 void TOnPopupEditForm::ClosePopup(bool accept) {
-    if (FClosePopup) return;
+    // Once at a time, and only while shown: a pop-up closes once per drop-down.
+    if (FClosePopup || std::find(open_list().begin(), open_list().end(), this) == open_list().end())
+        return;
     QPointer<TOnPopupEditForm> self(this);
     FClosePopup = true;
     TOnCustomPopupEdit* owner = OwnerControl;
@@ -465,9 +469,12 @@ void TOnPopupEditForm::ShowPopup() {
     raise();
     if (OnShow) OnShow();
     ModalResult = mrNone;
+    QPointer<TOnPopupEditForm> self(this);
     {
         TOnPopupEditLoop loop(this);
         loop.run();
     }
+    // A loop ended by the application's exit leaves the window open: close it untaken.
+    if (self && self->isVisible()) self->ClosePopup(false);
     if (owner) owner->setToolTip(tip);
 }
