@@ -13,7 +13,6 @@
 #include "graphics/markup_pictures.h"
 #include "graphics/markup_text.h"
 
-
 // ---- style -----------------------------------------------------------------------------------
 
 TOnComboStyle::TOnComboStyle(TOnCustomComboEdit* parent) : parent_(parent) {
@@ -365,15 +364,16 @@ bool TOnCustomComboEdit::DrawClientArea(TNY_canvas& canvas, const TRect& r, bool
     }
     if (v.IsEditClass && is_control && !v.Data.isEmpty()) return false;
     if (v.FocusRect && v.FocusLine) tr = gfx_inset_rect(tr, 2);
-    if (!Femoticon || v.CalcHeight) return TOnCustomDropDownEdit::DrawClientArea(canvas, tr, is_control, v);
+    if (!Femoticon || v.CalcHeight)
+        return TOnCustomDropDownEdit::DrawClientArea(canvas, tr, is_control, v);
     if (!is_control) canvas.FillRect(tr, v.BkColor);
     if (v.Data.isEmpty() && !v.EmptyText.isEmpty()) {
         TNY_font f = v.EditFont;
         f.Color = make_rgb(128, 128, 128);
         TRect t = tr;
         t.Left += 2;
-        gfx_draw_text_3d(v.EmptyText, canvas, f, f.Color, tfSingleLine | tfVCenter | tfNoPrefix,
-                         0, false, tsNone, t);
+        gfx_draw_text_3d(v.EmptyText, canvas, f, f.Color, tfSingleLine | tfVCenter | tfNoPrefix, 0,
+                         false, tsNone, t);
         return true;
     }
     TNY_markup_options o;
@@ -382,7 +382,8 @@ bool TOnCustomComboEdit::DrawClientArea(TNY_canvas& canvas, const TRect& r, bool
     canvas.Font = v.EditFont;
     TRect t = tr;
     t.Left += 2;
-    t.Top += qMax(0, (tr.Height() - gfx_text_size_font(v.EditFont, QStringLiteral("Wg")).height()) / 2);
+    t.Top +=
+        qMax(0, (tr.Height() - gfx_text_size_font(v.EditFont, QStringLiteral("Wg")).height()) / 2);
     const QChar start = emoticon_start.isEmpty() ? u'/' : emoticon_start[0];
     const QChar end = emoticon_end.isEmpty() ? u'/' : emoticon_end[0];
     eml_draw_markup_text(canvas, t, tr, v.Data, start, end, Femoticon_imageList, nullptr,

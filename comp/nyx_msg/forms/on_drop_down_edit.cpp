@@ -65,9 +65,8 @@ TOnEditButtons::TOnEditButtons(QWidget* owner, std::function<void()> on_change)
 
 TOnEditButton* TOnEditButtons::Add() {
     if (Count() >= kMaxEditButtons)
-        throw TOnEditError(QStringLiteral("You can create up to %1 buttons.")
-                               .arg(kMaxEditButtons)
-                               .toStdString());
+        throw TOnEditError(
+            QStringLiteral("You can create up to %1 buttons.").arg(kMaxEditButtons).toStdString());
     items_.push_back(std::make_unique<TOnEditButton>(this));
     Changed();
     return items_.back().get();
@@ -108,7 +107,8 @@ int TOnEditButtons::GetAbsoluteIndex(int visible_index) const {
 }
 
 int TOnEditButtons::GetVisibleIndex(int absolute_index) const {
-    if (absolute_index < 0 || absolute_index >= Count() || !items_[size_t(absolute_index)]->Visible())
+    if (absolute_index < 0 || absolute_index >= Count() ||
+        !items_[size_t(absolute_index)]->Visible())
         return -1;
     int v = 0;
     for (int i = 0; i < absolute_index; ++i) v += items_[size_t(i)]->Visible();
@@ -264,7 +264,8 @@ bool TOnCustomDropDownEdit::TakeFocus() {
 
 // ---- layout ----------------------------------------------------------------------------------
 
-std::unique_ptr<TOnEditViewData> TOnCustomDropDownEdit::CreateViewData(bool for_client_paint) const {
+std::unique_ptr<TOnEditViewData> TOnCustomDropDownEdit::CreateViewData(
+    bool for_client_paint) const {
     auto base = TOnCustomMaskEdit::CreateViewData(for_client_paint);
     auto v = std::make_unique<TOnDropDownEditViewData>();
     static_cast<TOnCustomEditViewData&>(*v) = static_cast<const TOnCustomEditViewData&>(*base);

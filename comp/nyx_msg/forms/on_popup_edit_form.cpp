@@ -165,7 +165,6 @@ private:
     int ticks_ = 0;
 };
 
-
 // ---- the window ------------------------------------------------------------------------------
 
 TOnPopupEditForm::TOnPopupEditForm() : QWidget(nullptr) {

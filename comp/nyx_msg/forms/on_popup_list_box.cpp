@@ -234,7 +234,8 @@ void TOnCustomPopupListBox::paintEvent(QPaintEvent*) {
     const QRect full = rect();
     const QMargins m = FrameMargins();
     canvas.FillRect({0, 0, full.width(), full.height()}, Color);
-    TRect frame{0, 0, full.width() - (m.right() - m.left()), full.height() - (m.bottom() - m.top())};
+    TRect frame{0, 0, full.width() - (m.right() - m.left()),
+                full.height() - (m.bottom() - m.top())};
     switch (PopupBorderStyle()) {
         case edit_pbFrame3D:
             gfx_draw_edge_3d(canvas, frame, true);
@@ -289,8 +290,7 @@ void TOnCustomPopupListBox::draw_row(TNY_canvas& canvas, int index, const TRect&
     } else {
         r = gfx_inset_rect(r, 1);
     }
-    const bool has_image =
-        FImageList && image >= 0 && image < int(FImageList->Images.size());
+    const bool has_image = FImageList && image >= 0 && image < int(FImageList->Images.size());
     if (has_image) {
         const int w = FImageList->Width;
         const int y = r.Top + (r.Height() - FImageList->Height) / 2;
@@ -320,8 +320,8 @@ void TOnCustomPopupListBox::draw_row(TNY_canvas& canvas, int index, const TRect&
         const QChar end = owner_->emoticon_end.isEmpty() ? u'/' : owner_->emoticon_end[0];
         TRect tr = r;
         tr.Top += (r.Height() - gfx_text_size_font(font, QStringLiteral("Wg")).height()) / 2;
-        eml_draw_markup_text(canvas, tr, r, FItems[index], start, end,
-                             owner_->emoticon_imageList(), nullptr, owner_->emoticon_list, o);
+        eml_draw_markup_text(canvas, tr, r, FItems[index], start, end, owner_->emoticon_imageList(),
+                             nullptr, owner_->emoticon_list, o);
     } else {
         const int align = Alignment == taRightJustify ? 1 : (Alignment == taCenter ? 2 : 0);
         gfx_draw_text_3d(FItems[index], canvas, font, font.Color,

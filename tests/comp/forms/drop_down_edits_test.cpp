@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFontDatabase>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QTest>
@@ -296,8 +297,8 @@ TEST_F(DropDownEditTest, ClicksAndDragsTakeARowAndAReleaseOutsideTakesNothing) {
     settle();
     ASSERT_TRUE(list->isVisible());
     const QPoint row1 = c->mapFromGlobal(list->mapToGlobal(row_point(list, 1)));
-    QMouseEvent move(QEvent::MouseMove, QPointF(row1), QPointF(c->mapToGlobal(row1)),
-                     Qt::NoButton, Qt::LeftButton, {});
+    QMouseEvent move(QEvent::MouseMove, QPointF(row1), QPointF(c->mapToGlobal(row1)), Qt::NoButton,
+                     Qt::LeftButton, {});
     QApplication::sendEvent(c, &move);
     EXPECT_EQ(c->PressedButton(), -1);
     EXPECT_EQ(list->ItemIndex(), 1);
@@ -455,4 +456,69 @@ TEST_F(DropDownEditTest, DestroyingAComboWithItsListOpenFreesTheListFirst) {
     delete c;
     EXPECT_TRUE(list.isNull());
     settle();
+}
+
+TEST_F(DropDownEditTest, EmoticonModePaintsTheMarkupInsteadOfItsTags) {
+    TOnComboEdit* c = form->fruit;
+    c->SetText("/S_FONT_COLOR=clRed/Hot/E_FONT_COLOR/");
+    auto count = [&](bool red) {
+        const QImage img = c->grab().toImage();
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < c->TextAreaRect().right(); ++x) {
+                const QColor p = img.pixelColor(x, y);
+                n += red ? (p.red() > 150 && p.green() < 90 && p.blue() < 90)
+                         : (p.red() < 90 && p.green() < 90 && p.blue() < 90);
+            }
+        return n;
+    };
+    const int plain_dark = count(false);
+    EXPECT_EQ(count(true), 0);
+    c->emoticon_start = c->emoticon_end = "/";
+    c->set_emoticon(true);
+    EXPECT_GT(count(true), 10);               // "Hot" in red
+    EXPECT_LT(count(false), plain_dark / 2);  // no tag letters
+}
+
+TEST_F(DropDownEditTest, RowsTakeTheBarOddAndEvenColoursAndImagesOnTheRight) {
+    TOnComboEdit* c = form->kind;
+    TOnComboStyle& s = c->EditComboStyle();
+    s.ColorsOddEven = true;
+    s.ColorOdd = make_rgb(250, 200, 0);
+    s.ColorEven = make_rgb(0, 200, 250);
+    s.ColorBar = make_rgb(90, 0, 90);
+    s.Imagepos = lb_imageright;
+    focus(c);
+    key(Qt::Key_F2);
+    TOnCustomPopupListBox* list = c->PickList();
+    ASSERT_TRUE(list->isVisible());
+    const QImage img = list->grab().toImage();
+    auto at_row = [&](int row) { return img.pixel(2, row_point(list, row).y()); };
+    EXPECT_EQ(at_row(0), qRgb(90, 0, 90));  // the chosen row's bar
+    EXPECT_EQ(at_row(1), qRgb(250, 200, 0));
+    EXPECT_EQ(at_row(2), qRgb(0, 200, 250));
+    int left = 0, right = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixel(x, y) == qRgb(220, 0, 0)) ++(x < img.width() / 2 ? left : right);
+    EXPECT_EQ(left, 0);
+    EXPECT_GT(right, 100);
+    key(Qt::Key_Escape);
+}
+
+TEST_F(DropDownEditTest, CommittedTextPassesTheSameRulesAsTypedKeys) {
+    TOnComboEdit* c = form->fruit;
+    focus(c);
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("사과"));
+    QApplication::sendEvent(c->NativeEdit(), &commit);
+    EXPECT_EQ(c->Text(), QStringLiteral("사과"));
+    c->SetReadOnly(true);
+    QInputMethodEvent again;
+    again.setCommitString(QStringLiteral("배"));
+    QApplication::sendEvent(c->NativeEdit(), &again);
+    type("x");
+    EXPECT_EQ(c->Text(), QStringLiteral("사과"));
+    key(Qt::Key_Down);  // a read-only combo does not step
+    EXPECT_EQ(c->Text(), QStringLiteral("사과"));
 }

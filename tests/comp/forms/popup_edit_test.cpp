@@ -38,7 +38,8 @@ public:
         content->setAutoFillBackground(true);
         ok = new QPushButton("OK", content);
         ok->setGeometry(10, 80, 60, 26);
-        QObject::connect(ok, &QPushButton::clicked, [this] { edit->PopupForm()->ModalResult = mrOk; });
+        QObject::connect(ok, &QPushButton::clicked,
+                         [this] { edit->PopupForm()->ModalResult = mrOk; });
         inner = new TOnWinPopupEdit(content);
         inner->setObjectName("ED_inner");
         inner->setGeometry(10, 10, 160, 26);
@@ -147,7 +148,7 @@ TEST_F(PopupEditTest, ThePanelIsLiftedUnderTheEditAndAcceptedByItsContent) {
                      popup = f->geometry();
                      edit = global_rect(e);
                      EXPECT_EQ(f->ClientSize(), QSize(180, 120));  // the panel's own size
-                     EXPECT_TRUE(e->hasFocus());                    // the edit keeps the keys
+                     EXPECT_TRUE(e->hasFocus());                   // the edit keeps the keys
                      // The form with its pop-up, as a person sees it.
                      QImage img = form->grab().toImage();
                      QImage out(img.size().expandedTo(QSize(popup.right() - form->x() + 1,
@@ -206,17 +207,17 @@ TEST_F(PopupEditTest, TheWindowSitsRightAlignedOrAboveWhereTheScreenEnds) {
     QRect popup;
     TOnCorner corner = coTopLeft;
     run_open(e, {[&] {
-        popup = e->PopupForm()->geometry();
-        corner = e->PopupForm()->SizingCorner();
-    }});
+                 popup = e->PopupForm()->geometry();
+                 corner = e->PopupForm()->SizingCorner();
+             }});
     EXPECT_EQ(popup.right(), edit.right());
     EXPECT_EQ(popup.top(), edit.bottom() + 1);
     EXPECT_EQ(corner, coBottomLeft);
     layout_to({0, 0, 1900, edit.bottom() + 60});
     run_open(e, {[&] {
-        popup = e->PopupForm()->geometry();
-        corner = e->PopupForm()->SizingCorner();
-    }});
+                 popup = e->PopupForm()->geometry();
+                 corner = e->PopupForm()->SizingCorner();
+             }});
     EXPECT_EQ(popup.bottom(), edit.top() - 1);
     EXPECT_EQ(popup.left(), edit.left());
     EXPECT_EQ(corner, coTopRight);
@@ -229,20 +230,21 @@ TEST_F(PopupEditTest, AResizedWindowKeepsItsSizeWithoutAutoSize) {
     e->PopupFormBorderStyle = pbsSysPanel;
     QSize first, second;
     run_open(e, {[&] {
-        TOnPopupEditForm* f = e->PopupForm();
-        first = f->ClientSize();
-        ASSERT_FALSE(f->GripRect().isEmpty());
-        // Drag the size grip at the bottom right by (40, 30).
-        const QPoint g = f->GripRect().center();
-        auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
-            QMouseEvent m(type, QPointF(at), QPointF(f->mapToGlobal(at)), Qt::LeftButton, held, {});
-            QApplication::sendEvent(f, &m);
-        };
-        send(QEvent::MouseButtonPress, g, Qt::LeftButton);
-        send(QEvent::MouseMove, g + QPoint(40, 30), Qt::LeftButton);
-        send(QEvent::MouseButtonRelease, g + QPoint(40, 30), Qt::NoButton);
-        key(e->NativeEdit(), Qt::Key_Escape);
-    }});
+                 TOnPopupEditForm* f = e->PopupForm();
+                 first = f->ClientSize();
+                 ASSERT_FALSE(f->GripRect().isEmpty());
+                 // Drag the size grip at the bottom right by (40, 30).
+                 const QPoint g = f->GripRect().center();
+                 auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+                     QMouseEvent m(type, QPointF(at), QPointF(f->mapToGlobal(at)), Qt::LeftButton,
+                                   held, {});
+                     QApplication::sendEvent(f, &m);
+                 };
+                 send(QEvent::MouseButtonPress, g, Qt::LeftButton);
+                 send(QEvent::MouseMove, g + QPoint(40, 30), Qt::LeftButton);
+                 send(QEvent::MouseButtonRelease, g + QPoint(40, 30), Qt::NoButton);
+                 key(e->NativeEdit(), Qt::Key_Escape);
+             }});
     EXPECT_EQ(first, QSize(250, 200));
     EXPECT_EQ(e->PopupWidth(), 290);
     EXPECT_EQ(e->PopupHeight(), 230);
@@ -288,9 +290,9 @@ TEST_F(PopupEditTest, ANestedPopupKeepsTheOuterOpenAndOneClickOutsideClosesBoth)
 
 TEST_F(PopupEditTest, LeavingTheProgramClosesWithoutAccepting) {
     run_open(form->edit, {[&] {
-        QEvent leave(QEvent::ApplicationDeactivate);
-        QApplication::sendEvent(qApp, &leave);
-    }});
+                 QEvent leave(QEvent::ApplicationDeactivate);
+                 QApplication::sendEvent(qApp, &leave);
+             }});
     EXPECT_EQ(closes, QList<bool>{false});
     expect_content_home();
 }
@@ -326,10 +328,10 @@ TEST_F(PopupEditTest, AControlHoldingTheEditIsRefused) {
 TEST_F(PopupEditTest, DestroyingTheEditWhileOpenReturnsThePanelAndFreesTheWindow) {
     QPointer<TOnPopupEditForm> window;
     run_open(form->edit, {[&] {
-        window = form->edit->PopupForm();
-        delete form->edit;
-        form->edit = nullptr;
-    }});
+                 window = form->edit->PopupForm();
+                 delete form->edit;
+                 form->edit = nullptr;
+             }});
     settle();
     EXPECT_TRUE(window.isNull());
     EXPECT_EQ(form->content->parentWidget(), form);
