@@ -9,10 +9,7 @@ void register_combo_appliers() {
     if (done) return;
     done = true;
     TNY_control_appliers a;
-    a.dictionary = [](QWidget* w) { assign_edit_menu_dictionary(static_cast<TOnCustomEdit*>(w)); };
-    a.font = [](QWidget* w, const QString& name, int size) {
-        apply_edit_font(static_cast<TOnCustomEdit*>(w), name, size);
-    };
+    fill_edit_appliers(a);
     a.images = [](QWidget* w) {
         auto* combo = static_cast<TOnCustomComboEdit*>(w);
         combo->ButtonGlyph().SetBitmapFile(skin_image(QStringLiteral("combo_down.png")));

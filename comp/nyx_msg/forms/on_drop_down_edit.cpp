@@ -38,14 +38,7 @@ int TOnEditButton::Index() const {
 
 void TOnEditButton::Assign(const TOnEditButton& o) {
     if (collection_) collection_->BeginUpdate();
-    FGlyph.SetBitmapFile(o.FGlyph.BitmapFile());
-    FGlyph.SetAllowGrayed(o.FGlyph.AllowGrayed());
-    FGlyph.SetDisplayAlign(o.FGlyph.DisplayAlign());
-    FGlyph.SetImageIndex(o.FGlyph.ImageIndex());
-    FGlyph.SetImageLayout(o.FGlyph.ImageLayout());
-    FGlyph.SetMargin(o.FGlyph.Margin());
-    FGlyph.SetVisible(o.FGlyph.Visible());
-    FGlyph.ImageList = o.FGlyph.ImageList;
+    assign_glyph_settings(FGlyph, o.FGlyph);
     SetKind(o.FKind);
     SetVisible(o.FVisible);
     SetWidth(o.FWidth);
@@ -170,14 +163,7 @@ TOnCustomDropDownEdit::TOnCustomDropDownEdit(QWidget* parent)
 TOnCustomDropDownEdit::~TOnCustomDropDownEdit() = default;
 
 void TOnCustomDropDownEdit::SetButtonGlyph(const TOnGlyph& v) {
-    FButtonGlyph.SetBitmapFile(v.BitmapFile());
-    FButtonGlyph.SetAllowGrayed(v.AllowGrayed());
-    FButtonGlyph.SetDisplayAlign(v.DisplayAlign());
-    FButtonGlyph.SetImageIndex(v.ImageIndex());
-    FButtonGlyph.SetImageLayout(v.ImageLayout());
-    FButtonGlyph.SetMargin(v.Margin());
-    FButtonGlyph.SetVisible(v.Visible());
-    FButtonGlyph.ImageList = v.ImageList;
+    assign_glyph_settings(FButtonGlyph, v);
     LayoutChanged();
 }
 
@@ -225,14 +211,18 @@ bool TOnCustomDropDownEdit::DroppedDown() const {
 void TOnCustomDropDownEdit::SetDroppedDown(bool v) {
     if (v == DroppedDown()) return;
     if (!v) return CloseUp(false);
-    if (FDropDownQueued) return;
-    FDropDownQueued = true;
     // Opens after the event being handled, as a posted message would.
+    PostOnce(FDropDownQueued, [this] { DropDown(); });
+}
+
+void TOnCustomDropDownEdit::PostOnce(bool& pending, std::function<void()> call) {
+    if (pending) return;
+    pending = true;
     QMetaObject::invokeMethod(
         this,
-        [this] {
-            FDropDownQueued = false;
-            DropDown();
+        [&pending, call = std::move(call)] {
+            pending = false;
+            call();
         },
         Qt::QueuedConnection);
 }
@@ -323,6 +313,11 @@ int TOnCustomDropDownEdit::ButtonAt(const QPoint& p) const {
 void TOnCustomDropDownEdit::SetActiveButton(int index) {
     if (FActiveButton == index) return;
     FActiveButton = index;
+    // The buttons show the hand over them.
+    if (index != -1)
+        setCursor(Qt::PointingHandCursor);
+    else
+        unsetCursor();
     update();
 }
 

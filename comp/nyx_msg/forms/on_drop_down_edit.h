@@ -240,6 +240,9 @@ protected:
     void ReleasePressed();
     // Takes the keyboard focus; false when it did not come.
     bool TakeFocus();
+    // Calls once on the main thread after the current event; a call already waiting (pending
+    // set) is not posted again. Dropped when the edit goes first.
+    void PostOnce(bool& pending, std::function<void()> call);
 
     int FActiveButton = -1;
     TOnGlyph FButtonGlyph;

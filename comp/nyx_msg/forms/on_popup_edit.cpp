@@ -60,15 +60,7 @@ bool TOnCustomPopupEdit::IsFocused() const {
 }
 
 void TOnCustomPopupEdit::DropDown() {
-    if (FRunQueued) return;
-    FRunQueued = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            FRunQueued = false;
-            RunPopup();
-        },
-        Qt::QueuedConnection);
+    PostOnce(FRunQueued, [this] { RunPopup(); });
 }
 
 void TOnCustomPopupEdit::CloseUp(bool accept) {
