@@ -109,13 +109,17 @@ protected:
     }
     // Runs the steps while the pop-up opened by the click is running; a last step closes
     // whatever is left, so a failing step cannot hang the test.
-    void run_open(TOnCustomDropDownEdit* e, std::vector<std::function<void()>> steps) {
+    void run_open(TOnCustomDropDownEdit* e, std::vector<std::function<void()>> steps,
+                  const std::function<void()>& open = {}) {
         steps.push_back([] {
             for (TOnPopupEditForm* f : TOnPopupEditForm::OpenPopups()) f->ClosePopup(false);
         });
         Script script(std::move(steps));
         script.start();
-        click_button(e);
+        if (open)
+            open();
+        else
+            click_button(e);
         for (int i = 0; i < 400 && !script.done(); ++i) QTest::qWait(10);
         settle();
         EXPECT_TRUE(script.done());
@@ -337,4 +341,25 @@ TEST_F(PopupEditTest, DestroyingTheEditWhileOpenReturnsThePanelAndFreesTheWindow
     EXPECT_EQ(form->content->parentWidget(), form);
     EXPECT_FALSE(form->content->isVisible());
     EXPECT_TRUE(TOnPopupEditForm::OpenPopups().empty());
+}
+
+TEST_F(PopupEditTest, WithoutACaretAClickOnTheTextOpensAndThePanelsCloseButtonCloses) {
+    TOnWinPopupEdit* e = form->edit;
+    e->SetHideEditCursor(true);
+    e->PopupFormBorderStyle = pbsSysPanel;
+    EXPECT_FALSE(e->NativeEdit()->isVisible());
+    bool opened = false;
+    QRect panel, client;
+    run_open(e, {[&] {
+                 TOnPopupEditForm* f = e->PopupForm();
+                 opened = e->PopupFormVisible();
+                 panel = f->SysPanelRect();
+                 client = f->rect().marginsRemoved(f->FrameMargins());
+                 click(f, f->CloseButtonRect().center());
+             }},
+             [&] { click(e, QPoint(20, 12)); });
+    EXPECT_TRUE(opened);
+    EXPECT_GE(panel.top(), client.bottom());  // the panel under the content, by the grip corner
+    EXPECT_EQ(closes, QList<bool>{false});
+    expect_content_home();
 }
