@@ -99,6 +99,11 @@ protected:
     void wheelEvent(QWheelEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void changeEvent(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+    // While shown, a press anywhere but in the list and its combo closes the list and goes
+    // no further, as the list holds the mouse.
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void measure_item_height();
@@ -112,6 +117,7 @@ private:
     TNY_font FBarFont;
     const TNY_image_list* FImageList = nullptr;
     class QScrollBar* scroll_ = nullptr;
+    bool swallow_press_ = false;
 };
 
 struct TOnComboEditViewData : TOnDropDownEditViewData {

@@ -441,7 +441,9 @@ void TOnCustomDropDownEdit::mousePressEvent(QMouseEvent* e) {
         return e->accept();
     }
     TOnCustomMaskEdit::mousePressEvent(e);
-    if (TextAreaRect().contains(e->position().toPoint())) TextAreaPressed(false);
+    if (!TextAreaRect().contains(e->position().toPoint())) return;
+    TextAreaPressed(false);
+    e->accept();  // taken here: the window under the edit does not see it
 }
 
 void TOnCustomDropDownEdit::mouseDoubleClickEvent(QMouseEvent* e) {
@@ -452,7 +454,9 @@ void TOnCustomDropDownEdit::mouseDoubleClickEvent(QMouseEvent* e) {
         ButtonDown(false, hit);
         return e->accept();
     }
-    if (TextAreaRect().contains(e->position().toPoint())) TextAreaPressed(true);
+    if (!TextAreaRect().contains(e->position().toPoint())) return;
+    TextAreaPressed(true);
+    e->accept();
 }
 
 void TOnCustomDropDownEdit::mouseMoveEvent(QMouseEvent* e) {

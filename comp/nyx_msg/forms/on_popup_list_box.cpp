@@ -1,5 +1,6 @@
 // The combo's drop-down list: rows, scrolling, keys forwarded by the combo, the pointer's hot
 // tracking and the row painting with images, bars and emoticon markup.
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
@@ -123,6 +124,38 @@ void TOnCustomPopupListBox::changeEvent(QEvent* e) {
     // the combo's window, so the keyboard stays with the combo.
     if (e->type() == QEvent::ActivationChange && isActiveWindow() && owner_)
         owner_->window()->activateWindow();
+}
+
+void TOnCustomPopupListBox::showEvent(QShowEvent* e) {
+    TOnInplacePopupControl::showEvent(e);
+    swallow_press_ = false;
+    qApp->installEventFilter(this);
+}
+
+void TOnCustomPopupListBox::hideEvent(QHideEvent* e) {
+    // Closed by a press (a focus change comes before the press itself): that press and its
+    // release are still the list's.
+    swallow_press_ = QGuiApplication::mouseButtons() != Qt::NoButton;
+    if (!swallow_press_) qApp->removeEventFilter(this);
+    TOnInplacePopupControl::hideEvent(e);
+}
+
+bool TOnCustomPopupListBox::eventFilter(QObject* watched, QEvent* e) {
+    const QEvent::Type t = e->type();
+    if (swallow_press_ && t == QEvent::MouseButtonRelease) {
+        swallow_press_ = false;
+        qApp->removeEventFilter(this);
+        return !isVisible();
+    }
+    if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonDblClick &&
+        t != QEvent::NonClientAreaMouseButtonPress)
+        return false;
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w) return false;
+    for (const QWidget* p = w; p; p = p->parentWidget())
+        if (p == this || (p == owner_ && isVisible())) return false;
+    if (isVisible() && owner_) owner_->ListMouseSelect(false);
+    return true;
 }
 
 void TOnCustomPopupListBox::SetTopIndex(int index) {

@@ -291,6 +291,20 @@ TEST_F(DropDownEditTest, ClicksAndDragsTakeARowAndAReleaseOutsideTakesNothing) {
     settle();
     EXPECT_FALSE(list->isVisible());
     EXPECT_EQ(c->Text(), "Cherry");
+    // A press anywhere else closes it, takes nothing and goes no further.
+    click_button(c, 0);
+    ASSERT_TRUE(list->isVisible());
+    QList<int> clicked;
+    form->buttons->OnButtonClick = [&](QWidget*, int i) { clicked << i; };
+    QTest::mouseClick(form, Qt::LeftButton, {}, QPoint(350, 150));  // the bare form
+    settle();
+    EXPECT_FALSE(list->isVisible());
+    click_button(c, 0);
+    ASSERT_TRUE(list->isVisible());
+    click_button(form->buttons, 0);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_TRUE(clicked.isEmpty());
+    EXPECT_EQ(c->Text(), "Cherry");
     // A press on the arrow dragged into the list and released on a row takes that row.
     const QPoint arrow = centre(c->ButtonRects()[0]);
     QTest::mousePress(c, Qt::LeftButton, {}, arrow);
