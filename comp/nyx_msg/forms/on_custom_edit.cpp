@@ -81,10 +81,7 @@ void register_edit_appliers() {
     if (done) return;
     done = true;
     TNY_control_appliers a;
-    a.dictionary = [](QWidget* w) { assign_edit_menu_dictionary(static_cast<TOnCustomEdit*>(w)); };
-    a.font = [](QWidget* w, const QString& name, int size) {
-        apply_edit_font(static_cast<TOnCustomEdit*>(w), name, size);
-    };
+    fill_edit_appliers(a);
     register_control_appliers("TOnCustomEdit", a);
 }
 
@@ -96,6 +93,24 @@ bool is_colour_panel(const QWidget* w) {
 }
 
 }  // namespace
+
+void fill_edit_appliers(TNY_control_appliers& a) {
+    a.dictionary = [](QWidget* w) { assign_edit_menu_dictionary(static_cast<TOnCustomEdit*>(w)); };
+    a.font = [](QWidget* w, const QString& name, int size) {
+        apply_edit_font(static_cast<TOnCustomEdit*>(w), name, size);
+    };
+}
+
+void assign_glyph_settings(TOnGlyph& to, const TOnGlyph& from) {
+    to.SetBitmapFile(from.BitmapFile());
+    to.SetAllowGrayed(from.AllowGrayed());
+    to.SetDisplayAlign(from.DisplayAlign());
+    to.ImageList = from.ImageList;
+    to.SetImageIndex(from.ImageIndex());
+    to.SetImageLayout(from.ImageLayout());
+    to.SetMargin(from.Margin());
+    to.SetVisible(from.Visible());
+}
 
 // ---- label -----------------------------------------------------------------------------------
 
@@ -112,13 +127,7 @@ void TOnEditLabel::SetCaption(const QString& v) {
 }
 
 void TOnEditLabel::Assign(const TOnEditLabel& o) {
-    FGlyph.SetBitmapFile(o.FGlyph.BitmapFile());
-    FGlyph.SetAllowGrayed(o.FGlyph.AllowGrayed());
-    FGlyph.SetDisplayAlign(o.FGlyph.DisplayAlign());
-    FGlyph.SetImageIndex(o.FGlyph.ImageIndex());
-    FGlyph.SetImageLayout(o.FGlyph.ImageLayout());
-    FGlyph.SetMargin(o.FGlyph.Margin());
-    FGlyph.SetVisible(o.FGlyph.Visible());
+    assign_glyph_settings(FGlyph, o.FGlyph);
     FAlignment = o.FAlignment;
     FColor = o.FColor;
     FBorderColor = o.FBorderColor;
@@ -149,7 +158,13 @@ TOnCustomEdit::TOnCustomEdit(QWidget* parent) : TOnInplaceEdit(parent) {
     UpdateBoundsAndRegion();
 }
 
-TOnCustomEdit::~TOnCustomEdit() = default;
+TOnCustomEdit::~TOnCustomEdit() {
+    // The text window goes while the edit is whole: a focused text window that lost the focus
+    // later, in the base destructor, would report to an edit already half gone.
+    setFocusProxy(nullptr);
+    delete native_;
+    native_ = nullptr;
+}
 
 QLineEdit* TOnCustomEdit::NativeEdit() const {
     return native_;

@@ -276,6 +276,12 @@ public:
     explicit TOnEdit(QWidget* parent = nullptr) : TOnCustomEdit(parent) {}
 };
 
+// Copies every setting of a glyph (file, greying, placement, image list and index, margin,
+// visibility), as label and button glyphs are assigned.
+void assign_glyph_settings(TOnGlyph& to, const TOnGlyph& from);
+struct TNY_control_appliers;
+// The font and dictionary steps of the edit family, for members that register their own.
+void fill_edit_appliers(TNY_control_appliers& appliers);
 // The menu captions from the dictionary (the language step of every window runs it).
 void assign_edit_menu_dictionary(TOnCustomEdit* edit);
 // The label font and the font take the name and size.

@@ -12,14 +12,8 @@
 #include "core/process_state.h"
 #include "forms/form_list.h"
 #include "forms/ny_form.h"
+#include "forms/on_combo_edit.h"
 #include "forms_fixture.h"
-
-// The drop-down list of the pickers is tested by its class name.
-class TOnCustomPopupListBox : public QWidget {
-    Q_OBJECT
-public:
-    using QWidget::QWidget;
-};
 
 namespace {
 
@@ -195,8 +189,9 @@ struct PopupFixture : ModalFixture {
 
 TEST(PopupLoop, ListClicksKeepItAndOutsideClicksCloseIt) {
     PopupFixture f;
-    TOnCustomPopupListBox list;
-    list.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    // The drop-down list of a combo (the loop knows it by its class name).
+    TOnComboEdit combo;
+    TOnCustomPopupListBox& list = *combo.PickList();
     list.setGeometry(600, 600, 100, 100);
     list.show();
     bool open_after_list = false, open_after_inside = false;
@@ -358,5 +353,3 @@ TEST(PopupPlacement, SideWindowsCascadeThirtyPixels) {
 }
 
 }  // namespace
-
-#include "loops_test.moc"
