@@ -286,15 +286,19 @@ TEST(PopupLoop, LeavingTheAnchorClosesUnlessHeldOpen) {
         f.owner.setMouseTracking(true);
         f.popup.no_mouse_move = false;
         f.popup.no_deactive = c.no_deactive;
-        bool open_after_move = false;
+        bool open_after_move = false, checked = false;
         later(20, [&] {
             QTest::mouseMove(&f.owner, c.at);
             later(40, [&] {
                 open_after_move = f.popup.looping;
                 f.popup.form_close = true;
+                checked = true;
             });
         });
         f.popup.PL_popup_at_control(&f.anchor);
+        // A loop that ended at the move leaves the check pending; it reads the fixture.
+        for (int i = 0; i < 200 && !checked; ++i) QTest::qWait(10);
+        ASSERT_TRUE(checked);
         EXPECT_EQ(open_after_move, !c.closes) << f.popup.popup_break_reason.toStdString();
         if (c.closes) {
             EXPECT_TRUE(
