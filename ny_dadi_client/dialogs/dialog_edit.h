@@ -1,0 +1,28 @@
+// The edit of the dialogs' cards: the program's edit with two hooks on typed keys, so that a
+// card can refuse characters and act on Enter and Esc without subclassing per card.
+//
+// Threads: main thread only.
+#pragma once
+
+#include <functional>
+
+#include "forms/on_custom_edit.h"
+
+class TNY_dialog_edit : public TOnEdit {
+public:
+    explicit TNY_dialog_edit(QWidget* parent = nullptr) : TOnEdit(parent) {}
+    // A typed character; setting it to QChar() refuses it.
+    std::function<void(QChar& ch)> OnKeyChar;
+    // A key before the edit handles it; setting it to 0 swallows it.
+    std::function<void(int& key, Qt::KeyboardModifiers mods)> OnKeyDownHook;
+
+protected:
+    void KeyPress(QChar& ch) override {
+        if (OnKeyChar) OnKeyChar(ch);
+        if (!ch.isNull()) TOnEdit::KeyPress(ch);
+    }
+    void KeyDown(int& key, Qt::KeyboardModifiers mods) override {
+        if (OnKeyDownHook) OnKeyDownHook(key, mods);
+        if (key != 0) TOnEdit::KeyDown(key, mods);
+    }
+};
