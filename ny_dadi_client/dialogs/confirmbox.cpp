@@ -24,6 +24,7 @@
 #include "dialogs/dialog_common.h"
 #include "dialogs/dialog_edit.h"
 #include "dialogs/input_form_parts.h"
+#include "graphics/markup_text.h"
 #include "main_context/main_context.h"
 #include "model/work_records.h"
 #include "ns/ns_requests.h"
@@ -42,14 +43,25 @@ TOnSectionLabel* make_label(QWidget* parent, int size, bool bold, TColor colour)
     l->SetFont(f);
     l->SetCaption_font(f);
     l->SetTransparent(true);
+    l->SetLineDraw(false);
     return l;
 }
 
-TOnBitBtn* make_button(QWidget* parent, int text_number) {
+// A label whose comment text wraps, left-aligned, with emoticons.
+void wrap_label(TOnSectionLabel* l) {
+    l->Setwordbreak(true);
+    l->Setemoticon(true);
+    l->Setemoticon_start(QStringLiteral("/"));
+    l->Setemoticon_end(QStringLiteral("/"));
+    l->emoticon_list = &eml_emoticons();
+    l->SetcommentAlign(taLeftJustify);
+}
+
+TOnBitBtn* make_button(QWidget* parent, const QString& caption) {
     auto* b = new TOnBitBtn(parent);
     b->resize(100, 34);
     b->use_focus_rect = false;
-    b->SetCaption(dictionary_text(text_number));
+    b->SetCaption(caption);
     paint_dialog_button(b, true);
     return b;
 }
@@ -107,10 +119,10 @@ void TFM_confirmbox::build_open_card() {
     BTN_open_type->resize(80, 22);
     BTN_open_type->setFocusPolicy(Qt::NoFocus);
     LA_open_title = make_label(CARD_open, 11, true, clBlack);
-    LA_open_title->Setwordbreak(true);
+    wrap_label(LA_open_title);
     LA_open_info = make_label(CARD_open, 9, false, TColor(0x00BDB5AD));
     LA_open_desc = make_label(CARD_open, 9, false, TColor(0x00575049));
-    LA_open_desc->Setwordbreak(true);
+    wrap_label(LA_open_desc);
     SP_open_pass = make_input_shape(CARD_open, 20, 0, kOpenWidth - 40, 34);
     ED_open_pass = make_input_edit(SP_open_pass, 32);
     ED_open_pass->setObjectName(QStringLiteral("ED_open_pass"));
@@ -118,7 +130,7 @@ void TFM_confirmbox::build_open_card() {
     ED_open_pass->OnChange = [this] { update_join_button(); };
     PA_buttons = new QWidget(CARD_open);
     fill(PA_buttons, clWhite);
-    BTN_ok = make_button(PA_buttons, 8000676);
+    BTN_ok = make_button(PA_buttons, dictionary_text(8000676));
     BTN_ok->setObjectName(QStringLiteral("BTN_ok"));
     BTN_ok->OnClick = [this](TOnBitBtn*) { BTN_okClick(); };
 }
@@ -129,12 +141,11 @@ void TFM_confirmbox::build_other_cards() {
     LA_box_title = make_label(CARD_box, 12, true, clBlack);
     LA_box_title->Setcaption_center(true);
     LA_box_desc = make_label(CARD_box, 10, false, clBlack);
-    LA_box_desc->Setwordbreak(true);
+    wrap_label(LA_box_desc);
     LA_box_desc->Setuse_width_center(true);
-    LA_box_desc->Setemoticon(true);
-    BTN_box_ok = make_button(CARD_box, 8000701);
-    BTN_box_yes = make_button(CARD_box, 8000702);
-    BTN_box_no = make_button(CARD_box, 8000703);
+    BTN_box_ok = make_button(CARD_box, dictionary_text(8000701));
+    BTN_box_yes = make_button(CARD_box, dictionary_text(8000702));
+    BTN_box_no = make_button(CARD_box, dictionary_text(8000703));
     paint_dialog_button_plain(BTN_box_no, kGrey, clBlack);
     BTN_box_ok->OnClick = [this](TOnBitBtn*) { DialogResult = umk_ok; };
     BTN_box_yes->OnClick = [this](TOnBitBtn*) { DialogResult = umk_ok; };
@@ -145,10 +156,10 @@ void TFM_confirmbox::build_other_cards() {
     LA_buddy_title = make_label(CARD_buddy, 11, true, clBlack);
     LA_buddy_title2 = make_label(CARD_buddy, 11, true, clBlack);
     LA_buddy_info = make_label(CARD_buddy, 10, false, TColor(0x00575049));
-    LA_buddy_info->Setwordbreak(true);
+    wrap_label(LA_buddy_info);
     for (TOnSectionLabel* l : {LA_buddy_title, LA_buddy_title2}) l->Setcaption_center(true);
-    BTN_buddy_ok = make_button(CARD_buddy, 8100005);
-    BTN_buddy_cancel = make_button(CARD_buddy, 8100006);
+    BTN_buddy_ok = make_button(CARD_buddy, dictionary_text(8100005));
+    BTN_buddy_cancel = make_button(CARD_buddy, dictionary_text(8100006));
     paint_dialog_button_plain(BTN_buddy_cancel, kGrey, clBlack);
     BTN_buddy_ok->OnClick = [this](TOnBitBtn*) { DialogResult = umk_ok; };
     BTN_buddy_cancel->OnClick = [this](TOnBitBtn*) { DialogResult = umk_cancel; };
@@ -157,7 +168,7 @@ void TFM_confirmbox::build_other_cards() {
     CARD_confirm->addWidget(CARD_sync);
     LA_sync_title = make_label(CARD_sync, 12, true, clBlack);
     LA_sync_desc = make_label(CARD_sync, 10, false, TColor(0x00575049));
-    LA_sync_desc->Setwordbreak(true);
+    wrap_label(LA_sync_desc);
     CB_sync_msg = new QCheckBox(CARD_sync);
     CB_sync_chat = new QCheckBox(CARD_sync);
     for (QCheckBox* b : {CB_sync_msg, CB_sync_chat}) b->setChecked(true);
@@ -165,7 +176,7 @@ void TFM_confirmbox::build_other_cards() {
     CB_sync_term = new QComboBox(CARD_sync);
     CB_sync_term->setObjectName(QStringLiteral("CB_sync_term"));
     LA_sync_info = make_label(CARD_sync, 9, false, TColor(0x00575049));
-    BTN_sync = make_button(CARD_sync, 8000834);
+    BTN_sync = make_button(CARD_sync, dictionary_text(8000834));
     BTN_sync->setObjectName(QStringLiteral("BTN_sync"));
     BTN_sync->OnClick = [this](TOnBitBtn*) { BTN_syncClick(); };
 }
@@ -178,8 +189,8 @@ void TFM_confirmbox::PL_assign_dictionary() {
     CB_sync_chat->setText(dictionary_text(8000825));
     CB_sync_term->clear();
     const std::pair<QString, const char*> periods[] = {
-        {dictionary_text(8000826), "1"},  {dictionary_text(8000827), "7"},
-        {dictionary_text(8000828), "30"}, {dictionary_text(8000829), "90"},
+        {dictionary_text(8000826), "1"},   {dictionary_text(8000827), "7"},
+        {dictionary_text(8000828), "30"},  {dictionary_text(8000829), "90"},
         {dictionary_text(8000830), "180"}, {dictionary_text(8000831), "ALL"}};
     for (const auto& [text, key] : periods) CB_sync_term->addItem(text, QLatin1String(key));
     CB_sync_term->setCurrentIndex(1);
@@ -399,8 +410,7 @@ TNY_modal_kind showmodal_confirmbox(QWidget* owner, const QString& card_type,
                                     const QString& room_key, const QString& caption_title,
                                     const QString& open_title, const QString& open_type,
                                     const QString& open_info, const QString& open_desc,
-                                    bool use_pass, int max_cnt, int cur_cnt,
-                                    QString& input_value) {
+                                    bool use_pass, int max_cnt, int cur_cnt, QString& input_value) {
     TNY_dialog_question q;
     q.kind = udk_confirm_box;
     q.owner = owner;

@@ -54,7 +54,7 @@ public:
     void BTN_syncClick();
     // The worker's answer, on the main thread: the sync ended (ok or failed).
     void sync_finished(bool ok);
-    void sync_progress(int text_number);
+    void sync_progress(const QString& text);
 
     QStackedWidget* CARD_confirm = nullptr;
     // ---- open chat
@@ -74,8 +74,7 @@ public:
     TOnBitBtn *BTN_box_ok = nullptr, *BTN_box_yes = nullptr, *BTN_box_no = nullptr;
     // ---- buddy request
     QWidget* CARD_buddy = nullptr;
-    TOnSectionLabel *LA_buddy_title = nullptr, *LA_buddy_title2 = nullptr,
-                    *LA_buddy_info = nullptr;
+    TOnSectionLabel *LA_buddy_title = nullptr, *LA_buddy_title2 = nullptr, *LA_buddy_info = nullptr;
     TOnBitBtn *BTN_buddy_ok = nullptr, *BTN_buddy_cancel = nullptr;
     // ---- history sync
     QWidget* CARD_sync = nullptr;
@@ -112,5 +111,4 @@ TNY_modal_kind showmodal_confirmbox(QWidget* owner, const QString& card_type,
                                     const QString& room_key, const QString& caption_title,
                                     const QString& open_title, const QString& open_type,
                                     const QString& open_info, const QString& open_desc,
-                                    bool use_pass, int max_cnt, int cur_cnt,
-                                    QString& input_value);
+                                    bool use_pass, int max_cnt, int cur_cnt, QString& input_value);

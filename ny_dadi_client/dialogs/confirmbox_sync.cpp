@@ -65,8 +65,8 @@ void TFM_confirmbox::BTN_syncClick() {
     }
 }
 
-void TFM_confirmbox::sync_progress(int text_number) {
-    LA_sync_info->SetCaption(dictionary_text(text_number));
+void TFM_confirmbox::sync_progress(const QString& text) {
+    LA_sync_info->SetCaption(text);
 }
 
 void TFM_confirmbox::sync_finished(bool ok) {
@@ -90,7 +90,7 @@ void confirmbox_sync_routine(TNY_thread* sender, std::unique_ptr<TNY_sync_data> 
     bool ok = true;
     try {
         if (kind == u"all" || kind == u"chat") {
-            to_box([](TFM_confirmbox* b) { b->sync_progress(8000839); });
+            to_box([](TFM_confirmbox* b) { b->sync_progress(dictionary_text(8000839)); });
             QStringList rooms;
             const QStringList kinds{QStringLiteral("CHAT"), QStringLiteral("OPEN"),
                                     QStringLiteral("AGILE")};
@@ -104,7 +104,7 @@ void confirmbox_sync_routine(TNY_thread* sender, std::unique_ptr<TNY_sync_data> 
             }
         }
         if (kind == u"all" || kind == u"msg") {
-            to_box([](TFM_confirmbox* b) { b->sync_progress(8000838); });
+            to_box([](TFM_confirmbox* b) { b->sync_progress(dictionary_text(8000838)); });
             const QStringList kinds{QStringLiteral("RECV"), QStringLiteral("SEND"),
                                     QStringLiteral("RES")};
             if (calls.sync_msg_data_all && !calls.sync_msg_data_all(kinds, term)) ok = false;

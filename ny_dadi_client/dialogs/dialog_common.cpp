@@ -70,7 +70,8 @@ TNY_modal_kind run_dialog_loop(TNY_form* form, bool disable_all_windows) {
 void paint_dialog_button_plain(TOnBitBtn* button, TColor face, TColor text) {
     button->SetStartColor(face);
     button->SetEndColor(face);
-    button->SetLineColor(face);
+    // A white face keeps a grey outline, so that it still reads as a button.
+    button->SetLineColor(face == clWhite ? TColor(0x00DAD4CE) : face);
     TNY_font f = button->Font;
     f.Color = text;
     button->SetFont(f);
@@ -102,8 +103,8 @@ void dialog_notice(QWidget* at, const QString& text, int ms, TNY_notice_icon ico
     // One notice window per dialog, freed with it; found by its name (the class has no meta
     // object of its own to search by).
     const QString name = QStringLiteral("dialog_notice_window");
-    auto* help = static_cast<TOnHelpWindow*>(
-        at->findChild<QObject*>(name, Qt::FindDirectChildrenOnly));
+    auto* help =
+        static_cast<TOnHelpWindow*>(at->findChild<QObject*>(name, Qt::FindDirectChildrenOnly));
     if (!help) {
         help = new TOnHelpWindow(at);
         help->setObjectName(name);

@@ -10,7 +10,13 @@
 
 class TNY_dialog_edit : public TOnEdit {
 public:
-    explicit TNY_dialog_edit(QWidget* parent = nullptr) : TOnEdit(parent) {}
+    // Without the label column and border of its own: the card draws the rectangle around it.
+    explicit TNY_dialog_edit(QWidget* parent = nullptr) : TOnEdit(parent) {
+        EditLabel().SetWidth(0);
+        EditLabel().SetStyle(edit_lsNone);
+        EditStyle().SetBorderStyle(edit_bsNone);
+        EditStyle().SetBorderHotStyle(edit_bsNone);
+    }
     // A typed character; setting it to QChar() refuses it.
     std::function<void(QChar& ch)> OnKeyChar;
     // A key before the edit handles it; setting it to 0 swallows it.

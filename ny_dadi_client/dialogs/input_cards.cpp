@@ -159,8 +159,7 @@ void TFM_input::prepare_note_card() {
 }
 
 void TFM_input::BTN_memo_okClick() {
-    result_input =
-        config()->Env_use_memo_short ? ED_memo_short->Text() : ED_memo->toPlainText();
+    result_input = config()->Env_use_memo_short ? ED_memo_short->Text() : ED_memo->toPlainText();
     DialogResult = umk_ok;
 }
 

@@ -130,6 +130,7 @@ TFM_input::TFM_input(QWidget* owner) : TNY_form(owner) {
     PA_caption->setAutoFillBackground(true);
     LA_caption = new TOnSectionLabel(PA_caption);
     LA_caption->SetTransparent(true);
+    LA_caption->SetLineDraw(false);
     TNY_font cf;
     cf.Size = std::max(config()->Env_font_size, 9);
     cf.Style = fsBold;
@@ -193,8 +194,7 @@ void TFM_input::layout_card() {
             break;
         case uik_input2:
             PA_main_card_panel->setCurrentWidget(CARD_input2);
-            place_ok_cancel(BTN_input2_ok, BTN_input2_cancel,
-                            SP_input2_sub->geometry().right() + 1,
+            place_ok_cancel(BTN_input2_ok, BTN_input2_cancel, SP_input2_sub->geometry().right() + 1,
                             ED_input2_sub->geometry().bottom() + 1 + 40);
             fit_form(w, BTN_input2_ok);
             break;
@@ -316,7 +316,8 @@ void TFM_input::build_plain_cards() {
     BTN_input2_cancel = make_input_button(CARD_input2, dictionary_text(10001), false);
     ED_input2_sub->OnKeyChar = [this](QChar& ch) {
         if (!is_bracket(ch)) return;
-        dialog_notice(this, dictionary_text(10000180).replace(QLatin1String("%s"), QString(ch)), 3000, uni_error);
+        dialog_notice(this, dictionary_text(10000180).replace(QLatin1String("%s"), QString(ch)),
+                      3000, uni_error);
         ch = QChar();
     };
     ED_input2_sub->OnChange = [this] {

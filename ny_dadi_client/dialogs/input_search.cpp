@@ -27,16 +27,15 @@ using ojson = nlohmann::ordered_json;
 constexpr int kMaxRangeDays = 90;
 
 // The rows of the directory card in the order they are laid out.
-constexpr const char* kSrhFields[] = {"name",  "name_only", "user_id", "comp_name",
-                                      "department", "paycl", "payra",   "class",
-                                      "phone", "workname",  "team"};
+constexpr const char* kSrhFields[] = {"name",       "name_only", "user_id", "comp_name",
+                                      "department", "paycl",     "payra",   "class",
+                                      "phone",      "workname",  "team"};
 // The order of the emptiness and length checks, and the order the request lists the fields.
-constexpr const char* kCheckOrder[] = {"department", "paycl",    "payra", "class",
-                                       "name",       "name_only", "phone", "workname",
-                                       "team",       "user_id",  "comp_name"};
-constexpr const char* kSendOrder[] = {"name",     "department", "paycl",   "payra",    "class",
-                                      "phone",    "workname",   "comp_name", "user_id",
-                                      "name_only"};
+constexpr const char* kCheckOrder[] = {"department", "paycl",     "payra",    "class",
+                                       "name",       "name_only", "phone",    "workname",
+                                       "team",       "user_id",   "comp_name"};
+constexpr const char* kSendOrder[] = {"name",  "department", "paycl",     "payra",   "class",
+                                      "phone", "workname",   "comp_name", "user_id", "name_only"};
 
 QString srh_label_text(const QString& field) {
     if (field == u"name" || field == u"name_only") return dictionary_text(8000393);
@@ -118,6 +117,9 @@ void TFM_input::build_search_cards() {
     PA_main_card_panel->addWidget(CARD_search);
     LA_search_sdate = new TOnSectionLabel(CARD_search);
     LA_search_edate = new TOnSectionLabel(CARD_search);
+    for (TOnSectionLabel* l : {LA_search_sdate, LA_search_edate}) l->SetLineDraw(false);
+    LA_search_sdate->SetCaption(dictionary_text(700125));
+    LA_search_edate->SetCaption(dictionary_text(700126));
     auto make_list = [this](const char* name) {
         auto* l = new QComboBox(CARD_search);
         l->setObjectName(QLatin1String(name));
@@ -141,6 +143,7 @@ void TFM_input::build_search_cards() {
         TSrhRow row{field};
         row.label = new TOnSectionLabel(CARD_srh_box);
         row.label->SetCaption(srh_label_text(QLatin1String(field)));
+        row.label->SetLineDraw(false);
         row.shape = make_input_shape(CARD_srh_box, 0, 0, 100, 28);
         row.edit = make_input_edit(row.shape, 20);
         row.edit->setObjectName(QStringLiteral("ED_srh_") + QLatin1String(field));
@@ -168,9 +171,9 @@ void TFM_input::fill_date_lists() {
     }
     for (QComboBox* month : {ED_sdate_month, ED_edate_month}) {
         for (int m = 1; m <= 12; ++m)
-            month->addItem(QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')) +
-                               dictionary_text(52020),
-                           QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')));
+            month->addItem(
+                QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')) + dictionary_text(52020),
+                QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')));
         month->setCurrentIndex(today.month() - 1);
     }
     fill_day_list(ED_sdate_year, ED_sdate_month, ED_sdate_day);
@@ -203,7 +206,8 @@ void TFM_input::layout_date_card() {
     PA_main_card_panel->setCurrentWidget(CARD_search);
     const auto c = config();
     const int label_h = c->get_font_height(0), list_h = c->get_edit_height(0) + 6;
-    for (TOnSectionLabel* l : {LA_search_sdate, LA_search_edate}) l->setGeometry(15, 0, 380, label_h);
+    for (TOnSectionLabel* l : {LA_search_sdate, LA_search_edate})
+        l->setGeometry(15, 0, 380, label_h);
     int top = 10;
     LA_search_sdate->move(15, top);
     QComboBox* from[] = {ED_sdate_year, ED_sdate_month, ED_sdate_day};
@@ -234,11 +238,13 @@ void TFM_input::BTN_search_okClick() {
     const QDate f = QDate::fromString(from, QStringLiteral("yyyyMMdd"));
     const QDate t = QDate::fromString(to, QStringLiteral("yyyyMMdd"));
     if (f.daysTo(t) > kMaxRangeDays) {
-        dialog_notice(this, dictionary_text(8000695).replace(QLatin1String("%s"), QStringLiteral("90")), 5000, uni_error);
+        dialog_notice(this,
+                      dictionary_text(8000695).replace(QLatin1String("%s"), QStringLiteral("90")),
+                      5000, uni_error);
         return;
     }
-    result_input = Finput_kind == uik_search_local ? from + u'|' + to
-                                                   : server_search_range(from, to);
+    result_input =
+        Finput_kind == uik_search_local ? from + u'|' + to : server_search_range(from, to);
     DialogResult = umk_ok;
 }
 

@@ -63,6 +63,7 @@ TOnSectionLabel* make_label(QWidget* parent, int size, bool bold, TColor colour)
     l->SetFont(f);
     l->SetCaption_font(f);
     l->SetTransparent(true);
+    l->SetLineDraw(false);
     return l;
 }
 
@@ -159,7 +160,6 @@ void TFM_msgbox::set_title(const QString& v) {
 void TFM_msgbox::set_top_title(const QString& v) {
     Ftop_title = v;
     LA_top_title->SetCaption(v);
-    BTN_close->setVisible(!v.isEmpty() || !BTN_retry->isHidden());
     PL_reposition_form();
 }
 
@@ -242,9 +242,9 @@ void TFM_msgbox::PL_reposition_buttons() {
     else if (!BTN_cancel->isHidden())
         Fbuttons_width = BTN_ok->width() + BTN_cancel->width() + 10;
     int left = (PA_buttons->width() - Fbuttons_width) / 2;
-    const std::vector<TOnBitBtn*> order = third
-                                              ? std::vector<TOnBitBtn*>{BTN_cancel, BTN_retry, BTN_ok}
-                                              : std::vector<TOnBitBtn*>{BTN_cancel, BTN_ok};
+    const std::vector<TOnBitBtn*> order =
+        third ? std::vector<TOnBitBtn*>{BTN_cancel, BTN_retry, BTN_ok}
+              : std::vector<TOnBitBtn*>{BTN_cancel, BTN_ok};
     for (TOnBitBtn* b : order) {
         b->move(left, 5);
         if (!b->isHidden()) left += b->width() + 10;
@@ -285,11 +285,10 @@ void TFM_msgbox::PL_reposition_form() {
     LA_title->resize(w - 30, LA_title->height());
     LA_descript->move(15, LA_descript->y());
     LA_descript->resize(LA_title->width() - 15, LA_descript->height());
-    const int th =
-        Ftitle.isEmpty()
-            ? 0
-            : eml_get_wrap_text_extent(1, title_m.canvas, Ftitle, LA_title->width(), 256, u'/',
-                                       u'/', emo);
+    const int th = Ftitle.isEmpty()
+                       ? 0
+                       : eml_get_wrap_text_extent(1, title_m.canvas, Ftitle, LA_title->width(), 256,
+                                                  u'/', u'/', emo);
     const int dh = picture || Fdescription.isEmpty()
                        ? 0
                        : eml_get_wrap_text_extent(1, desc_m.canvas, Fdescription,
@@ -300,6 +299,7 @@ void TFM_msgbox::PL_reposition_form() {
     PA_form->setGeometry(0, 0, w, h);
     PA_title->setGeometry(0, 0, w, title_h);
     PA_title->setVisible(title_h > 0);
+    BTN_close->setVisible(title_h > 0);
     PA_buttons->setGeometry(0, h - kButtonBarHeight, w, kButtonBarHeight);
     // The button row is centred on the width just chosen.
     PL_reposition_buttons();

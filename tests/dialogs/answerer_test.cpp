@@ -3,8 +3,8 @@
 // when let through. Proven through callers that exist: the controls' message texts (an edit
 // that refuses its value) and a small window that asks before it sends a command to the NS
 // peer.
-#include <QPushButton>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include "controls/on_bit_btn.h"
 #include "core/process_state.h"
@@ -22,8 +22,7 @@
 namespace {
 
 bool any_box_shown() {
-    return running_box<TFM_msgbox>() || running_box<TFM_input>() ||
-           running_box<TFM_confirmbox>();
+    return running_box<TFM_msgbox>() || running_box<TFM_input>() || running_box<TFM_confirmbox>();
 }
 
 }  // namespace
@@ -41,8 +40,9 @@ TEST(DialogSeam, ScriptAnswersEveryRoutineWithoutAWindow) {
                                dictionary_text(90978), QStringLiteral("Elsewhere")),
               umk_btn2);
     QString text = QStringLiteral("in");
-    EXPECT_EQ(showmodal_input(&owner, uik_input2, text, QStringLiteral("Two"), QStringLiteral("x|y")),
-              umk_ok);
+    EXPECT_EQ(
+        showmodal_input(&owner, uik_input2, text, QStringLiteral("Two"), QStringLiteral("x|y")),
+        umk_ok);
     EXPECT_EQ(text, QStringLiteral("a|b"));
     QString value;
     EXPECT_EQ(showmodal_confirmbox(&owner, QStringLiteral("BOX"), {}, {}, QStringLiteral("Sure?"),
@@ -87,7 +87,8 @@ TEST(DialogSeam, ScriptsNestAndTheRealDialogRunsWhenLetThrough) {
     {
         TNY_dialog_script inner;
         inner.pass(udk_message_box);
-        when_running<TFM_msgbox>([](TFM_msgbox* b) { QTest::mouseClick(b->BTN_ok, Qt::LeftButton); });
+        when_running<TFM_msgbox>(
+            [](TFM_msgbox* b) { QTest::mouseClick(b->BTN_ok, Qt::LeftButton); });
         EXPECT_EQ(showmodal_dialog(nullptr, nullptr, QStringLiteral("real"), {},
                                    dictionary_text(90978), {}),
                   umk_ok);

@@ -1,9 +1,11 @@
 // The confirm box with the seam off: the question, buddy and open-chat cards through their
 // buttons, the join against the NS peer ("101", then "100"), and the history sync on the real
 // history-sync worker with the main window's steps standing in.
+#include "dialogs/confirmbox.h"
+
 #include <QCheckBox>
-#include <QLineEdit>
 #include <QComboBox>
+#include <QLineEdit>
 #include <atomic>
 #include <thread>
 
@@ -12,7 +14,6 @@
 #include "core/cipher_hash.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
-#include "dialogs/confirmbox.h"
 #include "dialogs/dialog_edit.h"
 #include "dialogs_fixture.h"
 #include "main_context/main_context.h"
@@ -29,8 +30,8 @@ TNY_modal_kind ask(const QString& card, std::function<void(TFM_confirmbox*)> act
     const TNY_modal_kind r = showmodal_confirmbox(
         nullptr, card, QStringLiteral("OPEN-7"), QStringLiteral("Open chat"),
         QStringLiteral("Weekly design talk"), QStringLiteral("OPEN"),
-        QStringLiteral("3 / 10 members"), QStringLiteral("Bring your sketches."), use_pass,
-        max_cnt, cur_cnt, value);
+        QStringLiteral("3 / 10 members"), QStringLiteral("Bring your sketches."), use_pass, max_cnt,
+        cur_cnt, value);
     EXPECT_TRUE(value.isEmpty());  // no card fills the input value
     return r;
 }
@@ -69,9 +70,9 @@ TEST(ConfirmBox, QuestionAndBuddyCards) {
               umk_cancel);
     EXPECT_EQ(ask(QStringLiteral("BUDDY"), [](TFM_confirmbox* b) { click(b->BTN_buddy_ok); }),
               umk_ok);
-    EXPECT_EQ(ask(QStringLiteral("BOX"),
-                  [](TFM_confirmbox* b) { QTest::keyClick(b, Qt::Key_Escape); }),
-              umk_close);
+    EXPECT_EQ(
+        ask(QStringLiteral("BOX"), [](TFM_confirmbox* b) { QTest::keyClick(b, Qt::Key_Escape); }),
+        umk_close);
     EXPECT_EQ(
         ask(QStringLiteral("BOX"), [](TFM_confirmbox*) { dialog_form_list().close_dialogs(); }),
         umk_cancel);
@@ -228,9 +229,10 @@ TEST_F(ConfirmSync, SyncsOnTheWorkerRefusesToCloseMeanwhileThenAClickCloses) {
     EXPECT_EQ(r, umk_cancel);
     EXPECT_TRUE(on_worker);
     std::lock_guard g(lock);
-    EXPECT_EQ(steps, (QStringList{QStringLiteral("list CHAT,OPEN,AGILE 30"),
-                                  QStringLiteral("room R1 CHAT 7"), QStringLiteral("room R2 OPEN 7"),
-                                  QStringLiteral("msg RECV,SEND,RES 30")}));
+    EXPECT_EQ(
+        steps,
+        (QStringList{QStringLiteral("list CHAT,OPEN,AGILE 30"), QStringLiteral("room R1 CHAT 7"),
+                     QStringLiteral("room R2 OPEN 7"), QStringLiteral("msg RECV,SEND,RES 30")}));
 }
 
 TEST_F(ConfirmSync, FailureIsShownAndOneKindSyncsAlone) {
@@ -239,9 +241,8 @@ TEST_F(ConfirmSync, FailureIsShownAndOneKindSyncsAlone) {
         b->CB_sync_chat->setChecked(false);
         click(b->BTN_sync);
         ASSERT_TRUE(wait_until(3000, [] { return !is_confirm_syncing(); }));
-        ASSERT_TRUE(wait_until(1000, [b] {
-            return b->LA_sync_info->Caption() == dictionary_text(8000842);
-        }));
+        ASSERT_TRUE(wait_until(
+            1000, [b] { return b->LA_sync_info->Caption() == dictionary_text(8000842); }));
         EXPECT_FALSE(b->sync_ok());
         EXPECT_EQ(b->BTN_sync->Caption(), dictionary_text(8000834));
         QTest::keyClick(b, Qt::Key_Escape);

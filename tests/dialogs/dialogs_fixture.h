@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTest>
-#include <QElapsedTimer>
 #include <QTimer>
 #include <functional>
 

@@ -1,8 +1,8 @@
 // The input dialog's search cards with the seam off: the date range checks and results, the
 // server keys across time zones, and the detailed people search's checks and request.
 #include <QComboBox>
-#include <QLineEdit>
 #include <QDate>
+#include <QLineEdit>
 #include <ctime>
 #include <nlohmann/json.hpp>
 
@@ -171,8 +171,8 @@ TEST(SearchCards, DirectoryChecksPrefillAndResult) {
             EXPECT_TRUE(f->srh_edit(QStringLiteral("department"))->isHidden());
             EXPECT_FALSE(f->srh_edit(QStringLiteral("payra"))->isHidden());
             grab_png(f, "dialogs_input_directory");
-            for (auto* e : {f->srh_edit(QStringLiteral("comp_name")),
-                            f->srh_edit(QStringLiteral("team"))})
+            for (auto* e :
+                 {f->srh_edit(QStringLiteral("comp_name")), f->srh_edit(QStringLiteral("team"))})
                 e->SetText({});
             QTest::mouseClick(f->BTN_srh_ok, Qt::LeftButton);
             EXPECT_EQ(last_dialog_notice().text, dictionary_text(8000432));

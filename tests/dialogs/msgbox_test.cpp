@@ -1,16 +1,15 @@
 // The message box with the seam off, driven through its buttons, keys and closes: how each
 // way out maps to a result, the window's sizes in text and picture mode, and boxes nested in
 // another box's loop.
+#include "dialogs/msgbox.h"
+
 #include <QBuffer>
-#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
-#include <QScreen>
 
 #include "controls/on_bit_btn.h"
 #include "controls/on_section_label.h"
 #include "core/text_lookup.h"
-#include "dialogs/msgbox.h"
 #include "dialogs_fixture.h"
 
 namespace {
@@ -19,12 +18,11 @@ QString t(int n) {
     return dictionary_text(n);
 }
 
-TNY_modal_kind ask(std::function<void(TFM_msgbox*)> act, const QString& title,
-                   const QString& ok, const QString& cancel, const QString& retry = {},
-                   const QString& top_title = {}, const QString& description = {}) {
+TNY_modal_kind ask(std::function<void(TFM_msgbox*)> act, const QString& title, const QString& ok,
+                   const QString& cancel, const QString& retry = {}, const QString& top_title = {},
+                   const QString& description = {}) {
     when_running<TFM_msgbox>(std::move(act));
-    return showmodal_dialog(nullptr, nullptr, title, description, ok, cancel, retry, {},
-                            top_title);
+    return showmodal_dialog(nullptr, nullptr, title, description, ok, cancel, retry, {}, top_title);
 }
 
 void click(TOnBitBtn* b) {
@@ -42,21 +40,49 @@ TEST(Msgbox, EachWayOutGivesItsResult) {
     };
     const Case cases[] = {
         {"ok", t(90979), {}, {}, [](TFM_msgbox* b) { click(b->BTN_ok); }, umk_ok},
-        {"cancel text 90979", t(90979), {}, {}, [](TFM_msgbox* b) { click(b->BTN_cancel); },
+        {"cancel text 90979",
+         t(90979),
+         {},
+         {},
+         [](TFM_msgbox* b) { click(b->BTN_cancel); },
          umk_cancel},
-        {"cancel text 10001", t(10001), {}, {}, [](TFM_msgbox* b) { click(b->BTN_cancel); },
+        {"cancel text 10001",
+         t(10001),
+         {},
+         {},
+         [](TFM_msgbox* b) { click(b->BTN_cancel); },
          umk_cancel},
-        {"own second caption", QStringLiteral("Elsewhere"), {}, {},
-         [](TFM_msgbox* b) { click(b->BTN_cancel); }, umk_btn2},
-        {"third", t(90979), QStringLiteral("Later"), {},
-         [](TFM_msgbox* b) { click(b->BTN_retry); }, umk_btn3},
-        {"close button", t(90979), {}, QStringLiteral("Top"),
-         [](TFM_msgbox* b) { click(b->BTN_close); }, umk_close},
-        {"esc", t(90979), {}, {}, [](TFM_msgbox* b) { QTest::keyClick(b, Qt::Key_Escape); },
+        {"own second caption",
+         QStringLiteral("Elsewhere"),
+         {},
+         {},
+         [](TFM_msgbox* b) { click(b->BTN_cancel); },
+         umk_btn2},
+        {"third",
+         t(90979),
+         QStringLiteral("Later"),
+         {},
+         [](TFM_msgbox* b) { click(b->BTN_retry); },
+         umk_btn3},
+        {"close button",
+         t(90979),
+         {},
+         QStringLiteral("Top"),
+         [](TFM_msgbox* b) { click(b->BTN_close); },
+         umk_close},
+        {"esc",
+         t(90979),
+         {},
+         {},
+         [](TFM_msgbox* b) { QTest::keyClick(b, Qt::Key_Escape); },
          umk_close},
         {"window system close", t(90979), {}, {}, [](TFM_msgbox* b) { b->close(); }, umk_close},
-        {"all dialogs closed", t(90979), {}, {},
-         [](TFM_msgbox*) { dialog_form_list().close_dialogs(); }, umk_cancel},
+        {"all dialogs closed",
+         t(90979),
+         {},
+         {},
+         [](TFM_msgbox*) { dialog_form_list().close_dialogs(); },
+         umk_cancel},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -151,6 +177,7 @@ TEST(Msgbox, PictureModeFitsThePicture) {
     EXPECT_EQ(box.IMG_picture->size(), QSize(800, 400));
     EXPECT_GE(box.width(), 880);
     EXPECT_EQ(box.height(), box.LA_title->height() - 10 + 50 + 400 + 60);
+    grab_png(&box, "dialogs_msgbox_picture");
 
     // "PICTURE" as image caption with a third caption keeps the third button.
     TFM_msgbox keep;
