@@ -34,19 +34,6 @@ namespace {
 constexpr TColor kGrey = 0x00DAD4CE;
 constexpr int kOpenWidth = 350, kBoxWidth = 300, kBuddyWidth = 480, kSyncWidth = 300;
 
-TOnSectionLabel* make_label(QWidget* parent, int size, bool bold, TColor colour) {
-    auto* l = new TOnSectionLabel(parent);
-    TNY_font f;
-    f.Size = size;
-    f.Style = bold ? fsBold : 0;
-    f.Color = colour;
-    l->SetFont(f);
-    l->SetCaption_font(f);
-    l->SetTransparent(true);
-    l->SetLineDraw(false);
-    return l;
-}
-
 // A label whose comment text wraps, left-aligned, with emoticons.
 void wrap_label(TOnSectionLabel* l) {
     l->Setwordbreak(true);
@@ -75,13 +62,6 @@ int label_lines(const TOnSectionLabel* label, const QString& text, int extra) {
     return int(std::ceil(double(m.horizontalAdvance(text) + extra) / w));
 }
 
-void fill(QWidget* w, TColor colour) {
-    w->setAutoFillBackground(true);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, QColor::fromRgb(gfx_rgb_to_pixel(colour)));
-    w->setPalette(p);
-}
-
 }  // namespace
 
 TFM_confirmbox::TFM_confirmbox(QWidget* owner) : TNY_form(owner) {
@@ -107,8 +87,8 @@ void TFM_confirmbox::build_open_card() {
     CARD_open = new QWidget(CARD_confirm);
     CARD_confirm->addWidget(CARD_open);
     PA_title = new QWidget(CARD_open);
-    fill(PA_title, clWhite);
-    LA_title = make_label(PA_title, 10, true, clBlack);
+    fill_dialog_background(PA_title, clWhite);
+    LA_title = make_dialog_label(PA_title, 10, true, clBlack);
     BTN_close = new TOnBitBtn(PA_title);
     BTN_close->setObjectName(QStringLiteral("BTN_close"));
     BTN_close->SetCaption(QStringLiteral("X"));
@@ -118,10 +98,10 @@ void TFM_confirmbox::build_open_card() {
     BTN_open_type = new TOnBitBtn(CARD_open);
     BTN_open_type->resize(80, 22);
     BTN_open_type->setFocusPolicy(Qt::NoFocus);
-    LA_open_title = make_label(CARD_open, 11, true, clBlack);
+    LA_open_title = make_dialog_label(CARD_open, 11, true, clBlack);
     wrap_label(LA_open_title);
-    LA_open_info = make_label(CARD_open, 9, false, TColor(0x00BDB5AD));
-    LA_open_desc = make_label(CARD_open, 9, false, TColor(0x00575049));
+    LA_open_info = make_dialog_label(CARD_open, 9, false, TColor(0x00BDB5AD));
+    LA_open_desc = make_dialog_label(CARD_open, 9, false, TColor(0x00575049));
     wrap_label(LA_open_desc);
     SP_open_pass = make_input_shape(CARD_open, 20, 0, kOpenWidth - 40, 34);
     ED_open_pass = make_input_edit(SP_open_pass, 32);
@@ -129,7 +109,7 @@ void TFM_confirmbox::build_open_card() {
     ED_open_pass->SetUseCustomPassword(true);
     ED_open_pass->OnChange = [this] { update_join_button(); };
     PA_buttons = new QWidget(CARD_open);
-    fill(PA_buttons, clWhite);
+    fill_dialog_background(PA_buttons, clWhite);
     BTN_ok = make_button(PA_buttons, dictionary_text(8000676));
     BTN_ok->setObjectName(QStringLiteral("BTN_ok"));
     BTN_ok->OnClick = [this](TOnBitBtn*) { BTN_okClick(); };
@@ -138,9 +118,9 @@ void TFM_confirmbox::build_open_card() {
 void TFM_confirmbox::build_other_cards() {
     CARD_box = new QWidget(CARD_confirm);
     CARD_confirm->addWidget(CARD_box);
-    LA_box_title = make_label(CARD_box, 12, true, clBlack);
+    LA_box_title = make_dialog_label(CARD_box, 12, true, clBlack);
     LA_box_title->Setcaption_center(true);
-    LA_box_desc = make_label(CARD_box, 10, false, clBlack);
+    LA_box_desc = make_dialog_label(CARD_box, 10, false, clBlack);
     wrap_label(LA_box_desc);
     LA_box_desc->Setuse_width_center(true);
     BTN_box_ok = make_button(CARD_box, dictionary_text(8000701));
@@ -153,9 +133,9 @@ void TFM_confirmbox::build_other_cards() {
 
     CARD_buddy = new QWidget(CARD_confirm);
     CARD_confirm->addWidget(CARD_buddy);
-    LA_buddy_title = make_label(CARD_buddy, 11, true, clBlack);
-    LA_buddy_title2 = make_label(CARD_buddy, 11, true, clBlack);
-    LA_buddy_info = make_label(CARD_buddy, 10, false, TColor(0x00575049));
+    LA_buddy_title = make_dialog_label(CARD_buddy, 11, true, clBlack);
+    LA_buddy_title2 = make_dialog_label(CARD_buddy, 11, true, clBlack);
+    LA_buddy_info = make_dialog_label(CARD_buddy, 10, false, TColor(0x00575049));
     wrap_label(LA_buddy_info);
     for (TOnSectionLabel* l : {LA_buddy_title, LA_buddy_title2}) l->Setcaption_center(true);
     BTN_buddy_ok = make_button(CARD_buddy, dictionary_text(8100005));
@@ -166,8 +146,8 @@ void TFM_confirmbox::build_other_cards() {
 
     CARD_sync = new QWidget(CARD_confirm);
     CARD_confirm->addWidget(CARD_sync);
-    LA_sync_title = make_label(CARD_sync, 12, true, clBlack);
-    LA_sync_desc = make_label(CARD_sync, 10, false, TColor(0x00575049));
+    LA_sync_title = make_dialog_label(CARD_sync, 12, true, clBlack);
+    LA_sync_desc = make_dialog_label(CARD_sync, 10, false, TColor(0x00575049));
     wrap_label(LA_sync_desc);
     CB_sync_msg = new QCheckBox(CARD_sync);
     CB_sync_chat = new QCheckBox(CARD_sync);
@@ -175,7 +155,7 @@ void TFM_confirmbox::build_other_cards() {
     SP_sync_term = make_input_shape(CARD_sync, 20, 0, kSyncWidth - 40, 34);
     CB_sync_term = new QComboBox(CARD_sync);
     CB_sync_term->setObjectName(QStringLiteral("CB_sync_term"));
-    LA_sync_info = make_label(CARD_sync, 9, false, TColor(0x00575049));
+    LA_sync_info = make_dialog_label(CARD_sync, 9, false, TColor(0x00575049));
     BTN_sync = make_button(CARD_sync, dictionary_text(8000834));
     BTN_sync->setObjectName(QStringLiteral("BTN_sync"));
     BTN_sync->OnClick = [this](TOnBitBtn*) { BTN_syncClick(); };
@@ -197,8 +177,9 @@ void TFM_confirmbox::PL_assign_dictionary() {
 }
 
 void TFM_confirmbox::PL_apply_skin_color(TColor colour) {
-    fill(this, colour);
-    for (QWidget* card : {CARD_open, CARD_box, CARD_buddy, CARD_sync}) fill(card, clWhite);
+    fill_dialog_background(this, colour);
+    for (QWidget* card : {CARD_open, CARD_box, CARD_buddy, CARD_sync})
+        fill_dialog_background(card, clWhite);
 }
 
 // ---- setters -----------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "config/dadi_config.h"
 #include "config/skin_paths.h"
 #include "controls/on_bit_btn.h"
+#include "controls/on_section_label.h"
 #include "core/log_thread.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
@@ -65,6 +66,28 @@ TNY_modal_kind run_dialog_loop(TNY_form* form, bool disable_all_windows) {
     dialog_form_list().add_dialog(form);
     form->showing_end = true;
     return form->ShowModalDelay(disable_all_windows, is_pc_suspended(), false, is_program_close());
+}
+
+void fill_dialog_background(QWidget* w, TColor colour) {
+    w->setAutoFillBackground(true);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, QColor::fromRgb(gfx_rgb_to_pixel(colour)));
+    w->setPalette(p);
+}
+
+TOnSectionLabel* make_dialog_label(QWidget* parent, int size, bool bold, TColor colour) {
+    auto* l = new TOnSectionLabel(parent);
+    TNY_font f;
+    const QString name = config()->Env_font_name;
+    if (!name.isEmpty()) f.Name = name;
+    f.Size = size;
+    f.Style = bold ? fsBold : 0;
+    f.Color = colour;
+    l->SetFont(f);
+    l->SetCaption_font(f);
+    l->SetTransparent(true);
+    l->SetLineDraw(false);
+    return l;
 }
 
 void paint_dialog_button_plain(TOnBitBtn* button, TColor face, TColor text) {

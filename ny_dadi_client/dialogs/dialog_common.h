@@ -16,6 +16,7 @@
 
 class QWidget;
 class TOnBitBtn;
+class TOnSectionLabel;
 class TNY_contacts_node;
 
 // The modal boxes that run now, by the window that opened them; logout and program end close
@@ -33,6 +34,12 @@ void place_dialog_window(TNY_form* form, const QWidget* owner);
 // Lists the box in the dialog list and runs its modal loop with the suspended and program-close
 // flags; returns DialogResult. The caller frees the box.
 TNY_modal_kind run_dialog_loop(TNY_form* form, bool disable_all_windows);
+
+// Fills the widget's background with the colour.
+void fill_dialog_background(QWidget* w, TColor colour);
+// A transparent label without separator line in the configured font at the size.
+[[nodiscard]] TOnSectionLabel* make_dialog_label(QWidget* parent, int size, bool bold,
+                                                 TColor colour);
 
 // Dialog button looks: the configured button colour with white text, or the disabled grey
 // $00DAD4CE with black text; enabled follows.

@@ -277,12 +277,8 @@ void TFM_input::PL_assign_dictionary() {
 }
 
 void TFM_input::PL_apply_skin_color(TColor colour) {
-    for (QWidget* w : {static_cast<QWidget*>(this), PA_caption, PA_form}) {
-        w->setAutoFillBackground(true);
-        QPalette p = w->palette();
-        p.setColor(QPalette::Window, QColor::fromRgb(gfx_rgb_to_pixel(colour)));
-        w->setPalette(p);
-    }
+    for (QWidget* w : {static_cast<QWidget*>(this), PA_caption, PA_form})
+        fill_dialog_background(w, colour);
 }
 
 // ---- plain line and two lines ----------------------------------------------------------------
@@ -368,7 +364,8 @@ TNY_modal_kind showmodal_input(QWidget* owner, TNY_input_kind kind, QString& tex
                {QStringLiteral("empty_text"), empty_text},
                {QStringLiteral("search_data"), search_data}};
     if (const auto a = ask_dialog_answerer(q)) {
-        text = a->text;
+        // As with the real dialog, a question not answered with OK leaves the in-text.
+        if (a->result == umk_ok) text = a->text;
         return a->result;
     }
     if (!input_kind_has_card(kind)) {

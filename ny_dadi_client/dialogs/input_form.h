@@ -154,7 +154,8 @@ private:
 };
 
 // Asks through the dialog (or the installed answerer). A null owner returns umk_cancel at once
-// and leaves text as it was; otherwise text receives the result text whatever the result.
+// and leaves text as it was; otherwise text receives the dialog's result text whatever the
+// result (an answerer's text only with umk_ok).
 TNY_modal_kind showmodal_input(QWidget* owner, TNY_input_kind kind, QString& text,
                                const QString& title, const QString& empty_text = {},
                                const QString& search_data = {});

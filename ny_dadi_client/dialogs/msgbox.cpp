@@ -33,13 +33,6 @@ constexpr int kTitleBarHeight = 40;
 constexpr int kButtonBarHeight = 50;
 constexpr int kPictureBox = 800;
 
-void fill(QWidget* w, TColor colour) {
-    w->setAutoFillBackground(true);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, QColor::fromRgb(gfx_rgb_to_pixel(colour)));
-    w->setPalette(p);
-}
-
 TOnBitBtn* make_button(QWidget* parent, int width, TColor face) {
     auto* b = new TOnBitBtn(parent);
     b->resize(width, 35);
@@ -51,20 +44,6 @@ TOnBitBtn* make_button(QWidget* parent, int width, TColor face) {
     b->SetFont(f);
     paint_dialog_button_plain(b, face, clWhite);
     return b;
-}
-
-TOnSectionLabel* make_label(QWidget* parent, int size, bool bold, TColor colour) {
-    auto* l = new TOnSectionLabel(parent);
-    TNY_font f;
-    f.Name = config()->Env_font_name.isEmpty() ? f.Name : config()->Env_font_name;
-    f.Size = size;
-    f.Style = bold ? fsBold : 0;
-    f.Color = colour;
-    l->SetFont(f);
-    l->SetCaption_font(f);
-    l->SetTransparent(true);
-    l->SetLineDraw(false);
-    return l;
 }
 
 // Measures markup on a scratch canvas in the label's font.
@@ -84,16 +63,16 @@ TFM_msgbox::TFM_msgbox(QWidget* owner) : TNY_form(owner) {
 
     PA_form = new QWidget(this);
     PA_title = new QWidget(PA_form);
-    fill(PA_title, clWhite);
-    LA_top_title = make_label(PA_title, 12, true, clBlack);
+    fill_dialog_background(PA_title, clWhite);
+    LA_top_title = make_dialog_label(PA_title, 12, true, clBlack);
     BTN_close = new TOnBitBtn(PA_title);
     BTN_close->setObjectName(QStringLiteral("BTN_close"));
     BTN_close->resize(20, 20);
     BTN_close->use_focus_rect = false;
     BTN_close->hide();
-    LA_title = make_label(PA_form, 12, true, clBlack);
+    LA_title = make_dialog_label(PA_form, 12, true, clBlack);
     LA_title->setObjectName(QStringLiteral("LA_title"));
-    LA_descript = make_label(PA_form, 11, false, TColor(0x00808080));
+    LA_descript = make_dialog_label(PA_form, 11, false, TColor(0x00808080));
     LA_descript->setObjectName(QStringLiteral("LA_descript"));
     LA_descript->Setwordbreak(true);
     LA_descript->SetcommentAlign(taLeftJustify);
@@ -107,7 +86,7 @@ TFM_msgbox::TFM_msgbox(QWidget* owner) : TNY_form(owner) {
     IMG_picture->resize(105, 105);
     IMG_picture->hide();
     PA_buttons = new QWidget(PA_form);
-    fill(PA_buttons, clWhite);
+    fill_dialog_background(PA_buttons, clWhite);
     BTN_cancel = make_button(PA_buttons, 105, kGreyColour);
     BTN_cancel->setObjectName(QStringLiteral("BTN_cancel"));
     BTN_ok = make_button(PA_buttons, 107, kOkColour);
@@ -325,8 +304,8 @@ void TFM_msgbox::PL_assign_dictionary() {
 }
 
 void TFM_msgbox::PL_apply_skin_color(TColor colour) {
-    fill(this, colour);
-    fill(PA_form, colour);
+    fill_dialog_background(this, colour);
+    fill_dialog_background(PA_form, colour);
     TNY_font f = LA_title->Font();
     f.Size = config()->get_font_size(0) + 1;
     LA_title->SetFont(f);

@@ -78,7 +78,7 @@ TEST(DialogSeam, UnscriptedQuestionsAreCancelledAndKindsAreKeptApart) {
     QString text = QStringLiteral("kept");
     EXPECT_EQ(showmodal_input(&owner, uik_meet, text, {}), umk_cancel);  // no card: still asked
     EXPECT_EQ(script.unscripted(), 2);
-    EXPECT_TRUE(text.isEmpty());
+    EXPECT_EQ(text, QStringLiteral("kept"));
     EXPECT_FALSE(any_box_shown());
 }
 

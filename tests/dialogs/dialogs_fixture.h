@@ -43,6 +43,20 @@ void when_running(std::function<void(T*)> act, int ms = 50) {
     });
 }
 
+// The asking window of the tests; it lives as long as the program (a window must not outlive
+// the application, so it is never freed).
+inline TNY_form& test_owner() {
+    static TNY_form* f = [] {
+        auto* form = new TNY_form;
+        form->setObjectName(QStringLiteral("FM_owner"));
+        form->NoReadForm = form->NoSaveForm = true;
+        form->resize(300, 200);
+        form->show();
+        return form;
+    }();
+    return *f;
+}
+
 inline void grab_png(QWidget* w, const char* name) {
     w->grab().save(QStringLiteral(NY_SCREENS_DIR "/") + QLatin1String(name) + ".png");
 }

@@ -16,21 +16,10 @@
 
 namespace {
 
-TNY_form& owner() {
-    static TNY_form* f = [] {
-        auto* form = new TNY_form;
-        form->NoReadForm = form->NoSaveForm = true;
-        form->resize(300, 200);
-        form->show();
-        return form;
-    }();
-    return *f;
-}
-
 TNY_modal_kind ask(TNY_input_kind kind, QString& text, std::function<void(TFM_input*)> act,
                    const QString& data = {}) {
     when_running<TFM_input>(std::move(act));
-    return showmodal_input(&owner(), kind, text, QStringLiteral("Search"), {}, data);
+    return showmodal_input(&test_owner(), kind, text, QStringLiteral("Search"), {}, data);
 }
 
 void pick(QComboBox* list, const QString& key) {

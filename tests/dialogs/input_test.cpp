@@ -36,23 +36,10 @@ void type(TNY_dialog_edit* e, const QString& text) {
     type_into(e->NativeEdit(), text);
 }
 
-// The asking window; it lives as long as the program (never freed after the application).
-TNY_form& owner() {
-    static TNY_form* f = [] {
-        auto* form = new TNY_form;
-        form->setObjectName(QStringLiteral("FM_owner"));
-        form->NoReadForm = form->NoSaveForm = true;
-        form->resize(300, 200);
-        form->show();
-        return form;
-    }();
-    return *f;
-}
-
 TNY_modal_kind ask(TNY_input_kind kind, QString& text, std::function<void(TFM_input*)> act,
                    const QString& empty_text = {}, const QString& data = {}) {
     when_running<TFM_input>(std::move(act));
-    return showmodal_input(&owner(), kind, text, QStringLiteral("Question"), empty_text, data);
+    return showmodal_input(&test_owner(), kind, text, QStringLiteral("Question"), empty_text, data);
 }
 
 }  // namespace
@@ -241,6 +228,6 @@ TEST(InputDialog, KindsWithoutACardShowNothing) {
     EXPECT_EQ(input_kind_width(uik_srh_box), 360);
     EXPECT_EQ(input_kind_width(uik_translate_text), 500);
     EXPECT_FALSE(input_kind_has_card(uik_meet));
-    EXPECT_EQ(showmodal_input(&owner(), uik_meet, text, QStringLiteral("t")), umk_cancel);
+    EXPECT_EQ(showmodal_input(&test_owner(), uik_meet, text, QStringLiteral("t")), umk_cancel);
     EXPECT_EQ(running_box<TFM_input>(), nullptr);
 }
