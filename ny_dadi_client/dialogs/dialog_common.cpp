@@ -1,0 +1,151 @@
+// The shared steps of the modal boxes.
+#include "dialogs/dialog_common.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+
+#include "config/dadi_config.h"
+#include "config/skin_paths.h"
+#include "controls/on_bit_btn.h"
+#include "controls/on_section_label.h"
+#include "core/log_thread.h"
+#include "core/process_state.h"
+#include "core/text_lookup.h"
+#include "forms/form_helpers.h"
+#include "forms/form_list.h"
+#include "forms/on_help_window.h"
+#include "main_context/main_context.h"
+
+namespace {
+
+TNY_dialog_calls& calls_slot() {
+    static TNY_dialog_calls c;
+    return c;
+}
+
+TNY_dialog_notice_record& notice_slot() {
+    static TNY_dialog_notice_record r;
+    return r;
+}
+
+}  // namespace
+
+TNY_form_list_nofree& dialog_form_list() {
+    static TNY_form_list_nofree list;
+    return list;
+}
+
+QString dialog_owner_name(const QWidget* owner) {
+    if (owner) return owner->objectName();
+    const TNY_form* main = get_main_form();
+    return main ? main->objectName() : QString();
+}
+
+void prepare_dialog_window(TNY_form* form) {
+    // A tool window has no task-bar entry; the box stays above the program's other windows.
+    form->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    form->setAttribute(Qt::WA_DeleteOnClose, false);
+    form->NoSaveForm = form->NoReadForm = true;
+    form->no_save_form = form->no_set_mini_form = true;
+    form->form_type = uft_modal;
+}
+
+void place_dialog_window(TNY_form* form, const QWidget* owner) {
+    QRect area;
+    if (owner && owner->window() && owner->window()->isVisible())
+        area = owner->window()->frameGeometry();
+    else {
+        const TRect work = screen_layout().monitors.front().work;
+        area = QRect(work.Left, work.Top, work.Width(), work.Height());
+    }
+    if (area.isEmpty()) return;
+    form->move(area.center() - QPoint(form->width() / 2, form->height() / 2));
+}
+
+TNY_modal_kind run_dialog_loop(TNY_form* form, bool disable_all_windows) {
+    dialog_form_list().add_dialog(form);
+    form->showing_end = true;
+    return form->ShowModalDelay(disable_all_windows, is_pc_suspended(), false, is_program_close());
+}
+
+void fill_dialog_background(QWidget* w, TColor colour) {
+    w->setAutoFillBackground(true);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, QColor::fromRgb(gfx_rgb_to_pixel(colour)));
+    w->setPalette(p);
+}
+
+TOnSectionLabel* make_dialog_label(QWidget* parent, int size, bool bold, TColor colour) {
+    auto* l = new TOnSectionLabel(parent);
+    TNY_font f;
+    const QString name = config()->Env_font_name;
+    if (!name.isEmpty()) f.Name = name;
+    f.Size = size;
+    f.Style = bold ? fsBold : 0;
+    f.Color = colour;
+    l->SetFont(f);
+    l->SetCaption_font(f);
+    l->SetTransparent(true);
+    l->SetLineDraw(false);
+    return l;
+}
+
+void paint_dialog_button_plain(TOnBitBtn* button, TColor face, TColor text) {
+    button->SetStartColor(face);
+    button->SetEndColor(face);
+    // A white face keeps a grey outline, so that it still reads as a button.
+    button->SetLineColor(face == clWhite ? TColor(0x00DAD4CE) : face);
+    TNY_font f = button->Font;
+    f.Color = text;
+    button->SetFont(f);
+}
+
+void paint_dialog_button(TOnBitBtn* button, bool active) {
+    if (active)
+        paint_dialog_button_plain(button, config()->Env_btns_color, clWhite);
+    else
+        paint_dialog_button_plain(button, TColor(0x00DAD4CE), clBlack);
+    button->setEnabled(active);
+}
+
+void set_button_caption(TOnBitBtn* button, const QString& caption) {
+    button->SetCaption(caption);
+    const QFontMetrics m(button->Font.to_qfont());
+    const int w = m.horizontalAdvance(caption) + m.horizontalAdvance(QLatin1Char('W'));
+    if (w > button->width()) button->resize(w, button->height());
+}
+
+void dialog_notice(QWidget* at, const QString& text, int ms, TNY_notice_icon icon,
+                   const QString& title) {
+    TNY_dialog_notice_record& r = notice_slot();
+    r.text = text;
+    r.icon = icon;
+    ++r.count;
+    add_log(QStringLiteral("[dialog notice] ") + text, 0);
+    if (!at) return;
+    // One notice window per dialog, freed with it; found by its name (the class has no meta
+    // object of its own to search by).
+    const QString name = QStringLiteral("dialog_notice_window");
+    auto* help =
+        static_cast<TOnHelpWindow*>(at->findChild<QObject*>(name, Qt::FindDirectChildrenOnly));
+    if (!help) {
+        help = new TOnHelpWindow(at);
+        help->setObjectName(name);
+    }
+    help->BitmapFile = skin_image(icon == uni_error ? QStringLiteral("help_error.png")
+                                                    : QStringLiteral("help_info.png"));
+    const QString head = title.isEmpty() ? dictionary_text(91739) : title;
+    help->DisplayHint(at, head + QChar(13) + text, ms);
+}
+
+const TNY_dialog_notice_record& last_dialog_notice() {
+    return notice_slot();
+}
+
+void set_dialog_calls(const TNY_dialog_calls& calls) {
+    calls_slot() = calls;
+}
+
+const TNY_dialog_calls& dialog_calls() {
+    return calls_slot();
+}

@@ -1,0 +1,80 @@
+// What the message box, the input dialog and the confirm box share: the process's dialog list,
+// the window flags of a modal box, the one modal run, the button looks, notices, and the calls
+// through which the boxes reach the main window (installed by the start-up; each is skipped or
+// answers its stated default while unset).
+//
+// Threads: main thread only, except where a call says worker thread.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "config/color_math.h"
+#include "forms/form_list.h"
+#include "forms/ny_form.h"
+
+class QWidget;
+class TOnBitBtn;
+class TOnSectionLabel;
+class TNY_contacts_node;
+
+// The modal boxes that run now, by the window that opened them; logout and program end close
+// them all (each box then returns umk_cancel).
+[[nodiscard]] TNY_form_list_nofree& dialog_form_list();
+
+// The component name named in a dialog's log line: the owner's, else the main window's.
+[[nodiscard]] QString dialog_owner_name(const QWidget* owner);
+
+// A borderless box above the other windows of the program, without a task-bar entry, that never
+// saves or reads geometry.
+void prepare_dialog_window(TNY_form* form);
+// Centres the box over the owner's window (the screen when none).
+void place_dialog_window(TNY_form* form, const QWidget* owner);
+// Lists the box in the dialog list and runs its modal loop with the suspended and program-close
+// flags; returns DialogResult. The caller frees the box.
+TNY_modal_kind run_dialog_loop(TNY_form* form, bool disable_all_windows);
+
+// Fills the widget's background with the colour.
+void fill_dialog_background(QWidget* w, TColor colour);
+// A transparent label without separator line in the configured font at the size.
+[[nodiscard]] TOnSectionLabel* make_dialog_label(QWidget* parent, int size, bool bold,
+                                                 TColor colour);
+
+// Dialog button looks: the configured button colour with white text, or the disabled grey
+// $00DAD4CE with black text; enabled follows.
+void paint_dialog_button(TOnBitBtn* button, bool active);
+void paint_dialog_button_plain(TOnBitBtn* button, TColor face, TColor text);
+// Writes the caption and widens the button, never narrows it, to the caption plus one "W".
+void set_button_caption(TOnBitBtn* button, const QString& caption);
+
+// A short notice at the window: the title (dictionary text 91739 unless another is given) over
+// the text, with the skin's error or information picture, hidden after ms.
+enum TNY_notice_icon { uni_error, uni_info };
+void dialog_notice(QWidget* at, const QString& text, int ms, TNY_notice_icon icon,
+                   const QString& title = {});
+// The last notice shown (text and icon), for the windows' tests and the log.
+struct TNY_dialog_notice_record {
+    QString text;
+    TNY_notice_icon icon = uni_error;
+    int count = 0;
+};
+[[nodiscard]] const TNY_dialog_notice_record& last_dialog_notice();
+
+// The main window's parts that the boxes use.
+struct TNY_dialog_calls {
+    // The buddy tree's root for the group choice; default: none.
+    std::function<TNY_contacts_node*()> buddy_root;
+    // Logs the user out before a history sync (main thread).
+    std::function<void()> another_logout;
+    // The history sync steps, run on the history-sync worker thread: the room list of the
+    // kinds for the period (lines "room key|room kind"), one room's lines, the memos of the
+    // kinds for the period. False (or an exception) marks the sync as failed.
+    std::function<bool(const QStringList& kinds, const QString& term, QStringList& rooms)>
+        sync_chat_list_all;
+    std::function<bool(const QString& room_key, const QString& room_kind, const QString& term)>
+        sync_chat_data_all;
+    std::function<bool(const QStringList& kinds, const QString& term)> sync_msg_data_all;
+};
+void set_dialog_calls(const TNY_dialog_calls& calls);
+[[nodiscard]] const TNY_dialog_calls& dialog_calls();

@@ -1,0 +1,172 @@
+// The input dialog: showmodal_input asks one of the system's small questions on one card of
+// TFM_input - a line of text, two lines, a note about a person, a buddy group, a date range, a
+// detailed people search - checks the input and hands back a result and one result text.
+// Cards of the password, conference, meeting, translation, user-button and group-file kinds
+// are not built yet: those kinds show nothing and return umk_cancel (the answering seam still
+// answers them).
+//
+// Threads: main thread only.
+#pragma once
+
+#include <QString>
+#include <vector>
+
+#include "forms/ny_form.h"
+
+class QComboBox;
+class QFrame;
+class QPlainTextEdit;
+class QStackedWidget;
+class TNY_dialog_edit;
+class TOnBitBtn;
+class TOnSectionLabel;
+
+enum TNY_input_kind {
+    uik_input,
+    uik_input2,
+    uik_chat_group,
+    uik_call_group,
+    uik_change_pass,
+    uik_change_default_pass,
+    uik_search,
+    uik_search_local,
+    uik_translate_option_nosave,
+    uik_translate_ai,
+    uik_auto_translate_option,
+    uik_translate_option,
+    uik_translate_text,
+    uik_conference,
+    uik_conference_nopass,
+    uik_funcbtn,
+    uik_srh_box,
+    uik_meet,
+    uik_memo,
+    uik_contacts
+};
+
+// The form width of a kind's card (the note and group cards scaled).
+[[nodiscard]] int input_kind_width(TNY_input_kind kind);
+// Whether the kind's card is built.
+[[nodiscard]] bool input_kind_has_card(TNY_input_kind kind);
+
+class TFM_input : public TNY_form {
+    Q_OBJECT
+
+public:
+    explicit TFM_input(QWidget* owner = nullptr);
+    ~TFM_input() override;
+
+    [[nodiscard]] TNY_input_kind input_kind() const { return Finput_kind; }
+    // Selects and lays out the kind's card.
+    void set_input_kind(TNY_input_kind kind);
+    void set_title(const QString& title);
+    QString empty_text, result_input, input_srh_data;
+
+    // ---- frame
+    QWidget* PA_caption = nullptr;
+    TOnSectionLabel* LA_caption = nullptr;
+    TOnBitBtn* BTN_caption_close = nullptr;
+    QWidget* PA_form = nullptr;
+    QStackedWidget* PA_main_card_panel = nullptr;
+    // ---- plain line
+    QWidget* CARD_input = nullptr;
+    QFrame* SP_input = nullptr;
+    TNY_dialog_edit* ED_input = nullptr;
+    TOnBitBtn *BTN_input_ok = nullptr, *BTN_input_cancel = nullptr;
+    // ---- two lines
+    QWidget* CARD_input2 = nullptr;
+    QFrame *SP_input2 = nullptr, *SP_input2_sub = nullptr;
+    TNY_dialog_edit *ED_input2 = nullptr, *ED_input2_sub = nullptr;
+    TOnBitBtn *BTN_input2_ok = nullptr, *BTN_input2_cancel = nullptr;
+    // ---- note
+    QWidget* CARD_memo = nullptr;
+    QFrame *PA_memo = nullptr, *SP_memo_short = nullptr;
+    QPlainTextEdit* ED_memo = nullptr;
+    TNY_dialog_edit* ED_memo_short = nullptr;
+    TOnBitBtn *BTN_memo_ok = nullptr, *BTN_memo_cancel = nullptr;
+    // ---- group choice
+    QWidget* CARD_contacts = nullptr;
+    QComboBox* CB_contacts_list = nullptr;
+    QStringList contacts_codes;  // the keys of the list's entries
+    TOnBitBtn *BTN_contacts_ok = nullptr, *BTN_contacts_cancel = nullptr;
+    // ---- date range
+    QWidget* CARD_search = nullptr;
+    TOnSectionLabel *LA_search_sdate = nullptr, *LA_search_edate = nullptr;
+    QComboBox *ED_sdate_year = nullptr, *ED_sdate_month = nullptr, *ED_sdate_day = nullptr;
+    QComboBox *ED_edate_year = nullptr, *ED_edate_month = nullptr, *ED_edate_day = nullptr;
+    TOnBitBtn *BTN_search_ok = nullptr, *BTN_search_cancel = nullptr;
+    // ---- directory search, in the order of srh_fields below
+    QWidget* CARD_srh_box = nullptr;
+    struct TSrhRow {
+        const char* field;  // the name sent as "search_field" (empty: never sent)
+        TOnSectionLabel* label = nullptr;
+        QFrame* shape = nullptr;
+        TNY_dialog_edit* edit = nullptr;
+    };
+    std::vector<TSrhRow> srh_rows;
+    TOnBitBtn *BTN_srh_ok = nullptr, *BTN_srh_cancel = nullptr;
+    [[nodiscard]] TNY_dialog_edit* srh_edit(const QString& field) const;
+
+    // The card's OK steps; public for the tests that drive a card directly.
+    void BTN_input_okClick();
+    void BTN_input2_okClick();
+    void BTN_memo_okClick();
+    void BTN_contacts_okClick();
+    void BTN_search_okClick();
+    void BTN_srh_okClick();
+
+    void PL_assign_dictionary() override;
+    void PL_apply_skin_color(TColor colour) override;
+    void PL_apply_scale(bool) override {}
+    void PL_load_image_file() override {}
+    void PL_load_form() override {}
+    void PL_save_form() override {}
+    bool CloseQuery() override { return false; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void build_plain_cards();
+    void build_note_cards();
+    void build_search_cards();
+    void prepare_card();
+    void layout_card();
+    void layout_note_card();
+    void prepare_note_card();
+    void layout_date_card();
+    void fill_date_lists();
+    void fill_day_list(QComboBox* year, QComboBox* month, QComboBox* day);
+    void layout_srh_card();
+    void fill_srh_fields();
+    void fill_contacts_list();
+    void update_input_ok();
+    void cancel();
+    // Sizes the form to the card: its width, and the lowest button's bottom plus 20 below the
+    // caption.
+    void fit_form(int width, const QWidget* lowest);
+
+    TNY_input_kind Finput_kind = uik_input;
+    int FC_form_width = 450, FC_form_height = 150;
+    bool memo_cutting_ = false;
+};
+
+// Asks through the dialog (or the installed answerer). A null owner returns umk_cancel at once
+// and leaves text as it was; otherwise text receives the dialog's result text whatever the
+// result (an answerer's text only with umk_ok).
+TNY_modal_kind showmodal_input(QWidget* owner, TNY_input_kind kind, QString& text,
+                               const QString& title, const QString& empty_text = {},
+                               const QString& search_data = {});
+
+// The UTF-8 length of the note as the server stores it.
+[[nodiscard]] int note_utf8_length(const QString& text);
+// The search request of the directory card from the fields' texts (field name -> text, trimmed
+// by the caller): the detailed form, or the common form when common.
+[[nodiscard]] QString make_srh_box_request(const std::vector<std::pair<QString, QString>>& fields,
+                                           const QString& own_id, const QString& org_code,
+                                           bool common);
+// The two keys of uik_search: local midnight of the from-day and of the day after the to-day,
+// in UTC, as "yyyymmddhhnnsszzz", joined by "|". Empty for a malformed day.
+[[nodiscard]] QString server_search_range(const QString& from_day, const QString& to_day);

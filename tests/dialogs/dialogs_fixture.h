@@ -1,0 +1,70 @@
+// Helpers of the dialog tests: acting on a box from inside its modal loop, finding the box
+// that runs, grabbing it into a PNG, and a guard that ends every box a test forgot.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "dialogs/dialog_common.h"
+#include "forms/ny_form.h"
+
+// Runs fn once the event loop (the box's modal loop) has run for ms.
+inline void later(int ms, std::function<void()> fn) {
+    QTimer::singleShot(ms, qApp, std::move(fn));
+}
+
+// The shown window of the class that passes the test (the last one found).
+template <typename T>
+T* running_box(const std::function<bool(T*)>& test = {}) {
+    T* found = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* t = qobject_cast<T*>(w); t && t->isVisible() && (!test || test(t))) found = t;
+    return found;
+}
+
+// Acts on the box of class T once it runs; a box nobody ends is ended after 5 s (form_close),
+// so no test ever hangs.
+template <typename T>
+void when_running(std::function<void(T*)> act, int ms = 50) {
+    later(ms, [act] {
+        T* box = running_box<T>();
+        EXPECT_NE(box, nullptr);
+        if (!box) return;
+        later(5000, [guard = QPointer<T>(box)] {
+            if (guard) guard->form_close = true;
+        });
+        act(box);
+    });
+}
+
+// The asking window of the tests; it lives as long as the program (a window must not outlive
+// the application, so it is never freed).
+inline TNY_form& test_owner() {
+    static TNY_form* f = [] {
+        auto* form = new TNY_form;
+        form->setObjectName(QStringLiteral("FM_owner"));
+        form->NoReadForm = form->NoSaveForm = true;
+        form->resize(300, 200);
+        form->show();
+        return form;
+    }();
+    return *f;
+}
+
+inline void grab_png(QWidget* w, const char* name) {
+    w->grab().save(QStringLiteral(NY_SCREENS_DIR "/") + QLatin1String(name) + ".png");
+}
+
+// Waits with the event loop running until done() or ms pass.
+inline bool wait_until(int ms, const std::function<bool()>& done) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms) QTest::qWait(5);
+    return done();
+}
