@@ -28,7 +28,7 @@ TOnChatView::TOnChatView(QWidget* parent) : TOnChatScroller(parent) {
     update_person_block();
 }
 
-TOnChatView::~TOnChatView() = default;
+TOnChatView::~TOnChatView() { FDestorying = true; }
 
 void TOnChatView::set_metrics(std::unique_ptr<TOnChatMetrics> metrics) {
     metrics_ = std::move(metrics);
@@ -38,6 +38,7 @@ void TOnChatView::set_metrics(std::unique_ptr<TOnChatMetrics> metrics) {
 
 void TOnChatView::SetStyle(TOnChatStyle* style) {
     FStyle = style;
+    drop_paint_caches();
     if (FStyle == nullptr) return;
     draw_assign_font(0, nullptr, rvdtkNone);
     Ffont_width = metrics_->text_width(FCurFont, QStringLiteral("W") + emoticon_start);
