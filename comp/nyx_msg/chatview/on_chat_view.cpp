@@ -24,6 +24,7 @@ TOnChatView::TOnChatView(QWidget* parent) : TOnChatScroller(parent) {
     MultiTextCaption = dictionary_text_or(9700308, MultiTextCaption);
     PictureCaption = dictionary_text_or(9700309, PictureCaption);
     EmoticonCaption = dictionary_text_or(9700310, EmoticonCaption);
+    DayCaption = dictionary_text_or(9700312, DayCaption);
     metrics_ = make_screen_chat_metrics();
     update_person_block();
 }

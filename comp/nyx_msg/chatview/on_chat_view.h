@@ -493,6 +493,18 @@ private:
     };
     std::unordered_map<const TNYChatLineInfo*, TOnChatPicture> Fpictures;
     int Fpass_no = 0;
+    // Composed sender pictures and presence marks by source bytes or file, shape and
+    // background; a handful per view.
+    struct TOnChatPersonPicture {
+        QByteArray source;
+        QString file;
+        int shape = 0;
+        TColor back = clNone;
+        QImage picture;
+    };
+    std::vector<TOnChatPersonPicture> Fperson_pictures;
+    [[nodiscard]] const QImage& person_picture(const QByteArray& source, const QString& file,
+                                               int shape, TColor back, int kind);
     // Composed bubbles by picture, size, footer divider and fill.
     std::map<std::tuple<qint64, int, int, bool, TColor>, QImage> Fbubbles;
 };

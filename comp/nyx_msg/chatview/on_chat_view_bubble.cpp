@@ -278,6 +278,7 @@ void TOnChatView::ReformatDrawInfo(TNYChatDrawLineInfo* R) {
 void TOnChatView::drop_paint_caches() {
     Fbubbles.clear();
     Fpictures.clear();
+    Fperson_pictures.clear();
 }
 
 void TOnChatView::SetBubbleBitmap_Left(const QImage& bitmap) {

@@ -386,6 +386,50 @@ void TOnChatView::PaintColorSwatch(QImage& Aimage, const TNYChatLineInfo& L) {
 
 // ---- senders ------------------------------------------------------------------------------------
 
+// kind 0: a picture from bytes, 1: a file drawn shaped, 2: a file at its natural size,
+// 3: a presence mark from PNG bytes at 20 x 20.
+const QImage& TOnChatView::person_picture(const QByteArray& source, const QString& file,
+                                          int shape, TColor back, int kind) {
+    for (const auto& p : Fperson_pictures)
+        if (p.shape == shape + 8 * kind && p.back == back && p.file == file &&
+            (source.isEmpty() ? p.source.isEmpty() : p.source.isSharedWith(source)))
+            return p.picture;
+    if (Fperson_pictures.size() >= 64) Fperson_pictures.clear();
+    TOnChatPersonPicture entry{source, file, shape + 8 * kind, back, {}};
+    const int pw = Fperson_width, ph = Fperson_height;
+    const TRect box{0, 0, pw, ph};
+    const unsigned argb = gfx_rgb_to_pixel(back) | 0xFF000000u;
+    if (kind == 3) {
+        const QImage mark = gfx_load_png_stream(source);
+        if (!mark.isNull())
+            entry.picture = mark.scaled(20, 20, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    } else {
+        entry.picture = gfx_new_bitmap(pw, ph, back);
+        TNY_canvas ic(&entry.picture);
+        if (kind == 2) {
+            ic.Draw(0, 0, gfx_cached_picture(file));
+        } else if (shape == 0 || (kind == 0 && UseMultiPerson)) {
+            // Unclipped: the picture at its size, centred (bytes) or over the box (file).
+            const QImage picture =
+                kind == 0 ? gfx_load_picture_stream(source) : gfx_cached_picture(file);
+            if (kind == 0)
+                ic.Draw((pw - picture.width()) / 2, (ph - picture.height()) / 2, picture);
+            else
+                ic.StretchDraw(box, picture);
+        } else if (kind == 0) {
+            ic.flush();
+            gdi_draw_shaped_image_stream(shape, box, entry.picture, false, person_round, argb,
+                                         false, source);
+        } else {
+            ic.flush();
+            gdi_draw_shaped_image_file(shape, box, entry.picture, false, person_round, argb,
+                                       false, file);
+        }
+    }
+    Fperson_pictures.push_back(std::move(entry));
+    return Fperson_pictures.back().picture;
+}
+
 void TOnChatView::PaintPerson(TNY_canvas& C, TColor Aback, int Aleft, bool Abottom,
                               const TNYChatUserInfo* Auser, int Atop) {
     if (NoDrawPerson || Auser == nullptr) return;
@@ -396,55 +440,26 @@ void TOnChatView::PaintPerson(TNY_canvas& C, TColor Aback, int Aleft, bool Abott
     const TColor back = gfx_sample_dominant_color(C, Aleft + pw / 4, Atop + ph / 2, pw * 3 / 4,
                                                   Aback);
     const int shape = shape_code(Abottom ? bottom_person_shape : person_shape);
-    const unsigned argb = gfx_rgb_to_pixel(back) | 0xFF000000u;
-    QImage image = gfx_new_bitmap(pw, ph, back);
-    const TRect box{0, 0, pw, ph};
-    bool drawn = false;
     if (!Auser->person_stream.isEmpty()) {
-        if (UseMultiPerson || shape == 0) {
-            TNY_canvas ic(&image);
-            const QImage picture = gfx_load_picture_stream(Auser->person_stream);
-            ic.Draw((pw - picture.width()) / 2, (ph - picture.height()) / 2, picture);
-        } else {
-            gdi_draw_shaped_image_stream(shape, box, image, false, person_round, argb, false,
-                                         Auser->person_stream);
-        }
-        drawn = true;
+        C.Draw(Aleft, Atop, person_picture(Auser->person_stream, {}, shape, back, 0));
     } else {
         QString file;
         if (!Auser->image_file.isEmpty() && QFileInfo::exists(Auser->image_file))
             file = Auser->image_file;
         else if (!ChatPersonEmptyFile.isEmpty() && QFileInfo::exists(ChatPersonEmptyFile))
             file = ChatPersonEmptyFile;
-        if (!file.isEmpty()) {
-            if (NoUsePaintPerson) {
-                if (Auser->state_bitmap.isEmpty()) {
-                    TNY_canvas ic(&image);
-                    ic.Draw(0, 0, gfx_cached_picture(file));
-                    drawn = true;
-                }
-            } else {
-                if (shape == 0) {
-                    TNY_canvas ic(&image);
-                    ic.StretchDraw(box, gfx_cached_picture(file));
-                } else {
-                    gdi_draw_shaped_image_file(shape, box, image, false, person_round, argb,
-                                               false, file);
-                }
-                if (file == ChatPersonEmptyFile && UseInitialName) {
-                    TNY_canvas ic(&image);
-                    eml_draw_initial_name(ic, box, Auser->user_name_init, UseInitialColor, 10,
-                                          false, false);
-                }
-                drawn = true;
-            }
+        if (!file.isEmpty() && NoUsePaintPerson) {
+            if (Auser->state_bitmap.isEmpty())
+                C.Draw(Aleft, Atop, person_picture({}, file, shape, back, 2));
+        } else if (!file.isEmpty()) {
+            C.Draw(Aleft, Atop, person_picture({}, file, shape, back, 1));
+            if (file == ChatPersonEmptyFile && UseInitialName)
+                eml_draw_initial_name(C, chat_rect(Aleft, Atop, pw, ph), Auser->user_name_init,
+                                      UseInitialColor, 10, false, false);
         }
     }
-    if (drawn) C.Draw(Aleft, Atop, image);
     if (!Auser->state_bitmap.isEmpty()) {
-        const QImage mark =
-            gfx_load_png_stream(Auser->state_bitmap)
-                .scaled(20, 20, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage& mark = person_picture(Auser->state_bitmap, {}, 0, clNone, 3);
         if (NoUsePaintPerson)
             C.Draw(Aleft, Atop + (NoUseMultiProfile ? 4 : 0), mark);
         else

@@ -1,0 +1,258 @@
+// Parts of a painted row on offscreen grabs: run colours of failed transfers and deleted
+// lines, file-type icons, links, sender pictures with presence marks, tiles with check marks
+// and expired file cards, and a paint that arrives while the view lays lines out.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+
+#include "chat_view_fixture.h"
+#include "graphics/canvas.h"
+#include "graphics/markup_pictures.h"
+
+namespace {
+
+TColor px(const QImage& image, int x, int y) {
+    const QRgb p = image.pixel(x, y);
+    return make_rgb(qRed(p), qGreen(p), qBlue(p));
+}
+QImage grab(TOnChatView& view) {
+    return view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+bool reddish(TColor c) { return color_red(c) > 180 && color_green(c) < 90 && color_blue(c) < 90; }
+bool dark(TColor c) { return color_red(c) + color_green(c) + color_blue(c) < 300; }
+// The longest horizontal stretch of pixels passing the test within a box, over its rows.
+template <typename Test>
+int longest_stretch(const QImage& g, int left, int top, int width, int height, Test test) {
+    int best = 0;
+    for (int y = std::max(0, top); y < std::min(g.height(), top + height); ++y) {
+        int run = 0;
+        for (int x = std::max(0, left); x < std::min(g.width(), left + width); ++x) {
+            run = test(px(g, x, y)) ? run + 1 : 0;
+            best = std::max(best, run);
+        }
+    }
+    return best;
+}
+QByteArray png_bytes(int w, int h, TColor c) {
+    QImage img(w, h, QImage::Format_ARGB32);
+    img.fill(QColor(color_red(c), color_green(c), color_blue(c)));
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, "PNG");
+    return out;
+}
+QString png_file(const QTemporaryDir& dir, const QString& name, int w, int h, TColor c) {
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly)) file.write(png_bytes(w, h, c));
+    return path;
+}
+const TNYChatDrawText* run_of(const TNYChatDrawLineInfo& R, TNYChatDrawTextKind kind) {
+    for (const auto& run : R.ChatLines)
+        if (run.kind == kind && !run.Value.isEmpty()) return &run;
+    return nullptr;
+}
+
+}  // namespace
+
+TEST(ChatPaintParts, FailedTransferInErrorColourDeletedLineStruckButNotItsTime) {
+    ViewFixture f(640, 300);
+    f.user(QStringLiteral("A"));
+    f.view->lineGap = 12;  // the test measures are smaller than the painted font
+    auto failed = ViewFixture::line(QStringLiteral("A"), QStringLiteral("01"));
+    failed.file_name = QStringLiteral("plan.doc");
+    failed.file_size = 10;
+    failed.DownloadState = rdsError;
+    f.view->add_text(failed, QStringLiteral("upload failed here"), false);
+    auto deleted = ViewFixture::line(QStringLiteral("A"), QStringLiteral("02"));
+    deleted.line_type = QStringLiteral("D");
+    f.view->add_text(deleted, QStringLiteral("this was deleted"), false);
+    f.view->add_text(ViewFixture::line(QStringLiteral("A"), QStringLiteral("03")),
+                     QStringLiteral("plain text line"), false);
+    f.view->refresh_all(rf_None);
+    const QImage g = grab(*f.view);
+    QDir().mkpath(QStringLiteral(NY_SCREENS_DIR));
+    g.save(QStringLiteral(NY_SCREENS_DIR "/chat_paint_runs.png"));
+    auto text_box = [&](int line, TNYChatDrawTextKind kind) {
+        const auto* run = run_of(*f.view->GetChatDrawLineInfo(line), kind);
+        EXPECT_NE(run, nullptr);
+        return run ? QRect(run->Left, run->Top - 2, run->Width + 10, run->Height + 6) : QRect();
+    };
+    const QRect e = text_box(0, rvdtkNone);
+    // Red text with a red stroke through it.
+    EXPECT_GT(longest_stretch(g, e.x(), e.y(), e.width(), e.height(), reddish), 40);
+    const QRect d = text_box(1, rvdtkNone), t = text_box(1, rvdtkTime);
+    const QRect p = text_box(2, rvdtkNone);
+    EXPECT_GT(longest_stretch(g, d.x(), d.y(), d.width(), d.height(), dark), 40);
+    EXPECT_LT(longest_stretch(g, t.x(), t.y(), t.width(), t.height(), dark), 15);
+    EXPECT_LT(longest_stretch(g, p.x(), p.y(), p.width(), p.height(), dark), 15);
+    EXPECT_EQ(longest_stretch(g, p.x(), p.y(), p.width(), p.height(), reddish), 0);
+}
+
+TEST(ChatPaintParts, FileIconByExtensionAndLinksInTheLinkColour) {
+    QTemporaryDir dir;
+    ViewFixture f(640, 300);
+    f.user(QStringLiteral("A"));
+    TNY_image_list system_icons;
+    f.view->SystemFileImageList = &system_icons;
+    const TColor pdf = make_rgb(200, 20, 20), other = make_rgb(20, 160, 20);
+    f.view->FileIconPDF_L = png_file(dir, QStringLiteral("pdf.png"), 32, 32, pdf);
+    f.view->FileIconETC_L = png_file(dir, QStringLiteral("etc.png"), 32, 32, other);
+    f.style.TextStyles.Items(2).Color = make_rgb(0, 0, 200);
+    for (const char* name : {"report.pdf", "notes.txt"}) {
+        auto d = ViewFixture::line(QStringLiteral("A"), QStringLiteral("01"));
+        d.file_name = QString::fromLatin1(name);
+        d.file_size = 2048;
+        d.image_index = 0;
+        f.view->add_file(d, QString::fromLatin1(name), false);
+    }
+    f.view->add_text(ViewFixture::line(QStringLiteral("A"), QStringLiteral("02")),
+                     QStringLiteral("see example.org"), false);
+    f.view->refresh_all(rf_None);
+    auto& link_row = *f.view->GetChatDrawLineInfo(2);
+    int k = 0;
+    while (link_row.ChatLines[static_cast<size_t>(k)].kind != rvdtkNone) ++k;
+    TNYChatFindCaret url;
+    url.row = k;
+    url.col = 5;
+    url.len = 11;
+    link_row.UrlList.push_back(url);
+    const QImage g = grab(*f.view);
+    for (const auto& [line, colour] : {std::pair{0, pdf}, {1, other}}) {
+        const auto& R = *f.view->GetChatDrawLineInfo(line);
+        const auto* info = &R.ChatLines.front();
+        for (const auto& run : R.ChatLines)
+            if (run.kind == rvdtkInfo) info = &run;
+        const int x = info->Left + 12, y = info->ImgTop + 6;  // left lines: 12 in, 6 down
+        EXPECT_EQ(px(g, x + 1, y + 1), colour) << line;
+        EXPECT_EQ(px(g, x + 31, y + 31), colour) << line;
+        EXPECT_NE(px(g, x + 33, y + 16), colour) << line;
+    }
+    const auto& run = link_row.ChatLines[static_cast<size_t>(k)];
+    // The underline: a long stretch in the link colour below the text.
+    EXPECT_GT(longest_stretch(g, run.Left, run.Top, 200, run.Height + 6,
+                              [](TColor c) { return c == make_rgb(0, 0, 200); }),
+              30);
+}
+
+TEST(ChatPaintParts, SenderPictureWithPresenceMarkAndSkippedBelowTheWindow) {
+    ViewFixture f(640, 400);
+    auto u = std::make_unique<TNYChatUserInfo>();
+    u->user_id = QStringLiteral("A");
+    u->person_stream = png_bytes(45, 45, make_rgb(0, 0, 220));
+    u->state_bitmap = png_bytes(10, 10, make_rgb(230, 0, 0));
+    f.view->AddUsers(std::move(u));
+    f.view->person_shape = rvdsRectangle;
+    f.view->add_text(ViewFixture::line(QStringLiteral("A"), QStringLiteral("01")),
+                     QStringLiteral("hello"), false);
+    f.view->refresh_all(rf_None);
+    const auto& R = *f.view->GetChatDrawLineInfo(0);
+    const int left = R.PersonLeft, top = R.PersonTop - f.view->person_height();
+    QImage g = grab(*f.view);
+    EXPECT_EQ(px(g, left + 22, top + 22), make_rgb(0, 0, 220));
+    // The mark: 20 x 20 at the picture's bottom-right corner.
+    EXPECT_EQ(px(g, left + 45 - 2, top + 45 - 2), make_rgb(230, 0, 0));
+    EXPECT_EQ(px(g, left + 45 - 19, top + 45 - 19), make_rgb(230, 0, 0));
+    EXPECT_EQ(px(g, left + 45 - 22, top + 45 - 10), make_rgb(0, 0, 220));
+    // Half the picture below the window: not painted at all.
+    f.resize(640, top + 20);
+    g = grab(*f.view);
+    EXPECT_NE(px(g, left + 22, top + 5), make_rgb(0, 0, 220));
+    f.resize(640, top + 30);
+    g = grab(*f.view);
+    EXPECT_EQ(px(g, left + 22, top + 5), make_rgb(0, 0, 220));
+}
+
+TEST(ChatPaintParts, TileCheckFramesAndExpiredFileCard) {
+    QTemporaryDir dir;
+    ViewFixture f(640, 300);
+    f.view->UseThumnail = true;
+    f.view->UseDrawSelected = true;
+    // The strip: eight 10-pixel frames, each its own colour.
+    const TColor frames[8] = {make_rgb(255, 0, 0),   make_rgb(0, 255, 0),   make_rgb(0, 0, 255),
+                              make_rgb(255, 255, 0), make_rgb(0, 255, 255), make_rgb(255, 0, 255),
+                              make_rgb(0, 0, 0),     make_rgb(128, 64, 0)};
+    QImage strip(80, 10, QImage::Format_ARGB32);
+    for (int i = 0; i < 8; ++i)
+        for (int x = 0; x < 10; ++x)
+            for (int y = 0; y < 10; ++y)
+                strip.setPixel(i * 10 + x, y, gfx_rgb_to_pixel(frames[i]));
+    f.view->CheckBoxImageFile = dir.filePath(QStringLiteral("check.png"));
+    strip.save(f.view->CheckBoxImageFile);
+    const QString picture = png_file(dir, QStringLiteral("tile.png"), 60, 60, clSilver);
+    for (int i = 0; i < 3; ++i) {
+        auto d = ViewFixture::line(QStringLiteral("A"), QStringLiteral("01"));
+        d.ViewCtrlKind = vck_picture;
+        d.url = picture;
+        d.width = d.height = d.ImageWidth = d.ImageHeight = 60;
+        ASSERT_NE(f.view->add_thumnail(d), nullptr);
+    }
+    auto d = ViewFixture::line(QStringLiteral("A"), QStringLiteral("01"));
+    d.ViewCtrlKind = vck_file;
+    d.file_name = QStringLiteral("expired-report.doc");
+    d.file_day = 0;
+    d.width = 160;
+    d.height = 120;
+    ASSERT_NE(f.view->add_thumnail(d), nullptr);
+    f.view->refresh_all(rf_None);
+    for (int i = 0; i < 3; ++i) f.view->GetChatDrawLineInfo(i)->checkbox_rect = QRect(0, 0, 10, 10);
+    struct Case {
+        int line;
+        bool selected, current;
+        int frame;
+    };
+    // Hovered only: frame 1; selected: frame 7; selected under the mouse: frame 5.
+    const Case cases[] = {{0, false, true, 1}, {1, true, false, 7}, {2, true, true, 5}};
+    for (const auto& c : cases) {
+        f.view->GetChatLineInfo(c.line)->selected = c.selected;
+        if (c.current) {
+            f.view->CurrentDrawInfo = f.view->GetChatDrawLineInfo(c.line);
+            f.view->DrawItemOver = true;
+        }
+        const QImage g = grab(*f.view);
+        const auto& R = *f.view->GetChatDrawLineInfo(c.line);
+        const TColor seen = px(g, R.Left + R.Width - 10 - 5 + 5, R.Top + 5 + 5);
+        int best = 0, best_d = INT_MAX;
+        for (int i = 0; i < 8; ++i) {
+            const int dist = std::abs(color_red(seen) - color_red(frames[i])) +
+                             std::abs(color_green(seen) - color_green(frames[i])) +
+                             std::abs(color_blue(seen) - color_blue(frames[i]));
+            if (dist < best_d) best_d = dist, best = i;
+        }
+        EXPECT_EQ(best, c.frame) << c.line;
+        f.view->GetChatLineInfo(c.line)->selected = false;
+        f.view->CurrentDrawInfo = nullptr;
+        f.view->DrawItemOver = false;
+    }
+    // The file card of a file past its days: its name in red, struck out.
+    const QImage g = grab(*f.view);
+    QDir().mkpath(QStringLiteral(NY_SCREENS_DIR));
+    g.save(QStringLiteral(NY_SCREENS_DIR "/chat_paint_tiles.png"));
+    const auto& C = *f.view->GetChatDrawLineInfo(3);
+    EXPECT_GT(longest_stretch(g, C.Left, C.Top + 30, C.Width, 50, reddish), 30);
+}
+
+TEST(ChatPaintParts, PaintDuringLayoutShowsTheLastFrame) {
+    ViewFixture f(400, 200);
+    f.user(QStringLiteral("A"));
+    f.view->add_text(ViewFixture::line(QStringLiteral("A"), QStringLiteral("01")),
+                     QStringLiteral("before the upload"), false);
+    f.view->refresh_all(rf_None);
+    const QImage before = grab(*f.view);
+    QImage during;
+    // The file queue is told of an own upload from inside the layout pass.
+    f.view->OnAddFileQueue = [&](TNYChatLineInfo*, TNYChatDrawLineInfo*) {
+        during = grab(*f.view);
+    };
+    auto d = ViewFixture::line(QStringLiteral("A"), QStringLiteral("02"));
+    d.file_name = QStringLiteral("up.zip");
+    d.file_size = 10;
+    d.DownloadState = rdsSending;
+    d.ftp_kind = rdkUp;
+    f.view->add_file(d, QStringLiteral("up.zip"), false);
+    ASSERT_FALSE(during.isNull());
+    EXPECT_EQ(during, before);
+}
