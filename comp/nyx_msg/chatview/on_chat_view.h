@@ -489,10 +489,9 @@ private:
         QByteArray source;
         QSize size;
         QImage picture;
-        int pass = 0;
+        int line_no = 0;  // where the line stood when it was painted last
     };
     std::unordered_map<const TNYChatLineInfo*, TOnChatPicture> Fpictures;
-    int Fpass_no = 0;
     // Composed sender pictures and presence marks by source bytes or file, shape and
     // background; a handful per view.
     struct TOnChatPersonPicture {

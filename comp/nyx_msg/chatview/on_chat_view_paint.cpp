@@ -76,6 +76,8 @@ void TOnChatView::Paint(QPainter& painter, const QRect& clip) {
             FOldPaintHeight = bottom;
             FPaintEndLine = std::min(n - 1, GetDrawLineNo(get_vert_pos() + height(), 2));
         }
+        // Animations run for the lines of the band.
+        FGIFEndLine = FPaintEndLine;
         // Rows outside the repainted area keep what the buffer holds.
         first = std::max(FPaintStartLine, GetDrawLineNo(top, 1));
         last = std::min(FPaintEndLine, GetDrawLineNo(bottom, 2));
@@ -130,7 +132,6 @@ void TOnChatView::DrawView(QImage& buffer, const TRect& clip, int Astartline, in
     pass.sel_start_offs = SelStartNo <= SelEndNo ? SelStartOffs : SelEndOffs;
     pass.sel_end_offs = SelStartNo <= SelEndNo ? SelEndOffs : SelStartOffs;
     pass.draw_selected = UseDrawSelected || (AllowSelection && Selection && SelStartNo != SelEndNo);
-    ++Fpass_no;
     try {
         canvas.SetClip(clip);
         canvas.Brush = TNY_brush{Apaint ? FStyle->Color : clWindow, bsSolid};
@@ -162,9 +163,15 @@ void TOnChatView::DrawView(QImage& buffer, const TRect& clip, int Astartline, in
     } catch (...) {
         // A failing painter abandons the pass; the window keeps what the buffer showed.
     }
-    // Pictures of lines that left the painted band are not kept.
-    for (auto it = Fpictures.begin(); it != Fpictures.end();)
-        it = (Fpass_no - it->second.pass > 1) ? Fpictures.erase(it) : std::next(it);
+    // Pictures of lines that left the band (a screen's worth around it) are not kept.
+    if (Apaint) {
+        const int margin = std::max(10, FPaintEndLine - FPaintStartLine + 1);
+        for (auto it = Fpictures.begin(); it != Fpictures.end();) {
+            const int no = it->second.line_no;
+            const bool near = no >= FPaintStartLine - margin && no <= FPaintEndLine + margin;
+            it = near ? std::next(it) : Fpictures.erase(it);
+        }
+    }
 }
 
 void TOnChatView::paint_row(TOnChatPass& pass, int i) {

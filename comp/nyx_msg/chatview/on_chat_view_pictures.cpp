@@ -56,7 +56,7 @@ void line_text(TNY_canvas& c, const QString& text, TRect r, unsigned extra = 0) 
 QImage TOnChatView::line_picture(const TNYChatLineInfo& L, int w, int h) {
     if (L.graphic_stream.isEmpty() || w <= 0 || h <= 0) return {};
     auto& entry = Fpictures[&L];
-    entry.pass = Fpass_no;
+    entry.line_no = L.LineNo;
     if (entry.source.isSharedWith(L.graphic_stream) && entry.size == QSize(w, h))
         return entry.picture;
     entry.source = L.graphic_stream;
@@ -230,7 +230,8 @@ void TOnChatView::PaintImage(TOnChatPass* pass, QImage& Aimage, TNYChatLineInfo&
                 const int line = L.LineNo;
                 bool run = (!gif->stop && gif->loading && EnableGif && gif->framecount > 1 &&
                             gif->framecount >= gif->activeframe && line >= FPaintStartLine &&
-                            line <= FGIFEndLine && FGIFEndLine != FOldGIFEndLine + 1) ||
+                            line <= FGIFEndLine &&
+                            (FOldGIFEndLine < 0 || FGIFEndLine != FOldGIFEndLine + 1)) ||
                            Aforce;
                 // Thumbnail views animate only the tile under the mouse.
                 if (run && UseThumnail)

@@ -9,6 +9,7 @@
 
 #include "chat_view_fixture.h"
 #include "graphics/canvas.h"
+#include "graphics/emoticons.h"
 #include "graphics/markup_pictures.h"
 
 namespace {
@@ -255,4 +256,87 @@ TEST(ChatPaintParts, PaintDuringLayoutShowsTheLastFrame) {
     f.view->add_file(d, QStringLiteral("up.zip"), false);
     ASSERT_FALSE(during.isNull());
     EXPECT_EQ(during, before);
+}
+
+namespace {
+// Two 1 x 1 frames (black, then white), 100 ms apart, looping.
+QByteArray two_frame_gif() {
+    const unsigned char bytes[] = {
+        'G',  'I',  'F',  '8',  '9',  'a',  1,    0,    1,    0,    0x80, 0,    0,    0,
+        0,    0,    0xFF, 0xFF, 0xFF, 0x21, 0xFF, 0x0B, 'N',  'E',  'T',  'S',  'C',  'A',
+        'P',  'E',  '2',  '.',  '0',  3,    1,    0,    0,    0,    0x21, 0xF9, 4,    0,
+        10,   0,    0,    0,    0x2C, 0,    0,    0,    0,    1,    0,    1,    0,    0,
+        2,    2,    0x44, 0x01, 0,    0x21, 0xF9, 4,    0,    10,   0,    0,    0,    0x2C,
+        0,    0,    0,    0,    1,    0,    1,    0,    0,    2,    2,    0x4C, 0x01, 0,
+        0x3B};
+    return QByteArray(reinterpret_cast<const char*>(bytes), sizeof(bytes));
+}
+}  // namespace
+
+TEST(ChatPaintParts, AnimationsRunOnlyInThePaintedBandAndTilesUnderTheMouse) {
+    QTemporaryDir dir;
+    const QString gif = dir.filePath(QStringLiteral("wave.gif"));
+    {
+        QFile file(gif);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(two_frame_gif());
+    }
+    auto animate = [&](TNYChatLineInfo* line) {
+        auto anim = std::make_unique<TNYX_GDI_GIFImage>(two_frame_gif());
+        ASSERT_GT(anim->framecount, 1);
+        line->ani_gif = std::move(anim);
+        line->ani_gif_timer = std::make_unique<TNYTimer>(line->Linekey);
+        line->graphic_type = QStringLiteral("GIF");
+    };
+    {
+        ViewFixture f(400, 200);
+        f.user(QStringLiteral("A"));
+        auto d = ViewFixture::line(QStringLiteral("A"), QStringLiteral("01"));
+        d.url = gif;
+        TNYChatLineInfo* line = f.view->add_emoticon(d, QString(), false);
+        animate(line);
+        for (int i = 0; i < 40; ++i)
+            f.view->add_text(ViewFixture::line(QStringLiteral("A"), QString::number(10 + i)),
+                             QStringLiteral("later %1").arg(i), false);
+        f.view->ScrollTo(0);
+        f.view->refresh_all(rf_None);
+        (void)grab(*f.view);
+        EXPECT_TRUE(line->ani_gif_timer->isActive());
+        auto* anim = static_cast<TNYX_GDI_GIFImage*>(line->ani_gif.get());
+        anim->activeframe = 2;
+        // Painted while outside the band (a picture copy of it): stopped at its first frame.
+        f.view->GotoBottom();
+        ASSERT_GT(f.view->PaintStartLine(), 0);
+        f.view->SelStartNo = f.view->SelEndNo = 0;
+        ASSERT_TRUE(f.view->capture_chat_data(false));
+        EXPECT_FALSE(line->ani_gif_timer->isActive());
+        EXPECT_EQ(anim->activeframe, 1);
+        // Back in the band it runs again; switched off, it stops.
+        f.view->ScrollTo(0);
+        (void)grab(*f.view);
+        EXPECT_TRUE(line->ani_gif_timer->isActive());
+        f.view->EnableGif = false;
+        (void)grab(*f.view);
+        EXPECT_FALSE(line->ani_gif_timer->isActive());
+    }
+    {
+        ViewFixture f(400, 200);
+        f.view->UseThumnail = true;
+        auto d = ViewFixture::line(QStringLiteral("A"), QStringLiteral("01"));
+        d.ViewCtrlKind = vck_emo;
+        d.url = gif;
+        d.width = d.height = d.ImageWidth = d.ImageHeight = 40;
+        TNYChatLineInfo* tile = f.view->add_thumnail(d);
+        ASSERT_NE(tile, nullptr);
+        animate(tile);
+        f.view->refresh_all(rf_None);
+        (void)grab(*f.view);
+        EXPECT_FALSE(tile->ani_gif_timer->isActive());  // not under the mouse
+        f.view->LastLinkMovedDrawLineNo = f.view->OldMouseMoveNo = 0;
+        (void)grab(*f.view);
+        EXPECT_TRUE(tile->ani_gif_timer->isActive());
+        f.view->LastLinkMovedDrawLineNo = f.view->OldMouseMoveNo = -1;
+        (void)grab(*f.view);
+        EXPECT_FALSE(tile->ani_gif_timer->isActive());
+    }
 }
