@@ -17,10 +17,10 @@
 #include <QApplication>
 #include <QListView>
 #include <QPainter>
-#include <QStyledItemDelegate>
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <QStringListModel>
+#include <QStyledItemDelegate>
 #include <QTextBrowser>
 #include <QWheelEvent>
 #include <cstdio>
@@ -236,6 +236,8 @@ BENCHMARK(BM_paint_list)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 void BM_hover_link_view(benchmark::State& state) {
     auto view = make_view(100000);
+    view->add_link(record(1), QStringLiteral("https://example.org/hover"), false);
+    view->GotoBottom();
     view->repaint();
     // A line in the band that has a link box.
     int line = -1;
@@ -245,7 +247,19 @@ void BM_hover_link_view(benchmark::State& state) {
         state.SkipWithError("no link in the band");
         return;
     }
+    // The window must be exposed for a synchronous repaint to paint.
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    struct Count : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            paints += e->type() == QEvent::Paint;
+            return false;
+        }
+    } count;
+    view->installEventFilter(&count);
     for (auto _ : state) view->InvalidateLinkRect(line);
+    view->removeEventFilter(&count);
+    state.counters["paints"] = count.paints;
 }
 BENCHMARK(BM_hover_link_view)->Unit(benchmark::kMicrosecond);
 

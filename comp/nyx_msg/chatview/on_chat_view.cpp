@@ -29,7 +29,9 @@ TOnChatView::TOnChatView(QWidget* parent) : TOnChatScroller(parent) {
     update_person_block();
 }
 
-TOnChatView::~TOnChatView() { FDestorying = true; }
+TOnChatView::~TOnChatView() {
+    FDestorying = true;
+}
 
 void TOnChatView::set_metrics(std::unique_ptr<TOnChatMetrics> metrics) {
     metrics_ = std::move(metrics);

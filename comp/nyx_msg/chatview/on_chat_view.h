@@ -25,7 +25,7 @@
 #include "chatlines/chat_line_rows.h"
 #include "chatlines/chat_style.h"
 #include "chatview/on_chat_scroller.h"
-#include "controls/panel_background.h"  // TOnNYBackgroundStyle
+#include "controls/panel_background.h"  // TOnNYBackgroundStyle (an enumeration only)
 #include "core/rect.h"
 
 class QPainter;
@@ -400,10 +400,10 @@ private:
     // Pictures, senders and progress.
     void PaintPerson(TNY_canvas& C, TColor Aback, int Aleft, bool Abottom,
                      const TNYChatUserInfo* Auser, int Atop);
-    void PaintPicture(QImage& Aimage, const TNYChatLineInfo& L, int Abox_w, bool Aframe,
-                      int Abmp_h, int Abmp_w, int Abox_h);
-    void PaintImage(TOnChatPass* pass, QImage& Aimage, TNYChatLineInfo& L,
-                    TNYChatDrawLineInfo* R, int Ahover, bool Actrl, bool Aforce);
+    void PaintPicture(QImage& Aimage, const TNYChatLineInfo& L, int Abox_w, bool Aframe, int Abmp_h,
+                      int Abmp_w, int Abox_h);
+    void PaintImage(TOnChatPass* pass, QImage& Aimage, TNYChatLineInfo& L, TNYChatDrawLineInfo* R,
+                    int Ahover, bool Actrl, bool Aforce);
     void DrawCheckBox(QImage& Aimage, const TNYChatDrawLineInfo& R, int Astate, bool Aselected);
     void PaintFileCard(QImage& Aimage, const TNYChatLineInfo& L);
     void PaintLinkCard(QImage& Aimage, const TNYChatLineInfo& L);

@@ -191,9 +191,9 @@ void TOnChatView::draw_background(TNY_canvas& C, const TRect& ARect, bool AFill,
     const int bw = BackgroundBitmap.width(), bh = BackgroundBitmap.height();
     switch (BackgroundStyle) {
         case bsStretched:
-            C.StretchDraw(TRect{-ARect.Left, -ARect.Top, width() - ARect.Left,
-                                height() - ARect.Top},
-                          BackgroundBitmap);
+            C.StretchDraw(
+                TRect{-ARect.Left, -ARect.Top, width() - ARect.Left, height() - ARect.Top},
+                BackgroundBitmap);
             break;
         case bsTiled:
         case bsTiledAndScrolled: {
@@ -283,16 +283,16 @@ void TOnChatView::drop_paint_caches() {
 
 void TOnChatView::SetBubbleBitmap_Left(const QImage& bitmap) {
     FBubbleBitmap_Left = bitmap;
-    BubbleLeftBrushColor = gfx_bitmap_pixel_color(bitmap, bitmap.height() / 2, bitmap.width() / 2,
-                                                  false);
+    BubbleLeftBrushColor =
+        gfx_bitmap_pixel_color(bitmap, bitmap.height() / 2, bitmap.width() / 2, false);
     drop_paint_caches();
     refresh_validate(1);
 }
 
 void TOnChatView::SetBubbleBitmap_Right(const QImage& bitmap) {
     FBubbleBitmap_Right = bitmap;
-    BubbleRightBrushColor = gfx_bitmap_pixel_color(bitmap, bitmap.height() / 2,
-                                                   bitmap.width() / 2, false);
+    BubbleRightBrushColor =
+        gfx_bitmap_pixel_color(bitmap, bitmap.height() / 2, bitmap.width() / 2, false);
     drop_paint_caches();
     refresh_validate(1);
 }

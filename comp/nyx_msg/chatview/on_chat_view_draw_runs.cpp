@@ -101,10 +101,9 @@ void TOnChatRunPainter::paint() {
     else
         back = sample();
     const bool failed = L.DownloadState == rdsError || L.DownloadState == rdsExpire;
-    const bool file_run =
-        (run.kind == rvdtkFileList && k == lk_filelist) ||
-        (run.kind == rvdtkNone &&
-         (L.file_image || (!L.file_name.trimmed().isEmpty() && L.file_size > 0)));
+    const bool file_run = (run.kind == rvdtkFileList && k == lk_filelist) ||
+                          (run.kind == rvdtkNone &&
+                           (L.file_image || (!L.file_name.trimmed().isEmpty() && L.file_size > 0)));
     if (failed && file_run) {
         font.Color = v.FStyle->ErrorColor;
         font.Style |= fsStrikeOut;
@@ -119,8 +118,8 @@ void TOnChatRunPainter::paint() {
         c.Draw(left, top, ready);
     }
     if (run.kind == rvdtkCount) badge = count_badge();
-    if ((L.AcceptKind == rdakSipVoice || L.AcceptKind == rdakSipVideo) &&
-        run.kind != rvdtkTime && run.kind != rvdtkSender) {
+    if ((L.AcceptKind == rdakSipVoice || L.AcceptKind == rdakSipVideo) && run.kind != rvdtkTime &&
+        run.kind != rvdtkSender) {
         const int t = R.Top - pass.voff + (R.Height - run.Height) / 2;
         box.Bottom = t + run.Height;
         box.Top = t;
@@ -217,8 +216,8 @@ bool TOnChatRunPainter::pictures() {
 bool TOnChatRunPainter::segments() {
     const QString& text = run.Value;
     const auto& styles = v.FStyle->TextStyles;
-    const TColor link_colour = gfx_contrast_color(
-        back, styles.Count() >= 3 ? styles.Items(2).Color : v.FStyle->LinkColor);
+    const TColor link_colour =
+        gfx_contrast_color(back, styles.Count() >= 3 ? styles.Items(2).Color : v.FStyle->LinkColor);
     TNY_font link_font = font;
     link_font.Color = link_colour;
     link_font.Style |= fsUnderline;
@@ -255,8 +254,8 @@ bool TOnChatRunPainter::segments() {
         }
         hx += c.TextWidth(before);
         const QString s = text.mid(col, hit.len);
-        const TColor hb = v.backcolor_finded != clNone ? v.backcolor_finded
-                                                      : gfx_color_shade_strong(back, 196);
+        const TColor hb =
+            v.backcolor_finded != clNone ? v.backcolor_finded : gfx_color_shade_strong(back, 196);
         TNY_font hf = font;
         hf.Color = gfx_contrast_color(hb, v.color_finded);
         c.Font = hf;
@@ -313,8 +312,8 @@ void TOnChatRunPainter::text() {
     if (run.kind == rvdtkCount && badge)
         f.Color = gfx_contrast_color(gfx_color_darken(back, 128), font.Color);
     c.Font = f;
-    bool ellipsis = run.kind == rvdtkFileList || run.kind == rvdtkFileName ||
-                    run.kind == rvdtkReplyText;
+    bool ellipsis =
+        run.kind == rvdtkFileList || run.kind == rvdtkFileName || run.kind == rvdtkReplyText;
     TRect r = box;
     const int row_right = R.Left + R.Width - pass.hoff;
     if (run.Value == v.MultiTextCaption && r.Right > row_right - 10) {
@@ -365,9 +364,9 @@ void TOnChatView::draw_info_chatlines(TOnChatPass& pass, int Amode, TColor Afixe
                                          emoticon_end, emoticon_list) +
                       (run.Imgfile.isEmpty() ? 0 : run.ImgWidth + 4);
         const QString piece = run.Value.mid(a, b - a);
-        const int w = eml_get_text_width(c, piece, false, true, emoticon_start, emoticon_end,
-                                         emoticon_list) +
-                      (run.kind == rvdtkLinkGroupButton ? 16 : 0);
+        const int w =
+            eml_get_text_width(c, piece, false, true, emoticon_start, emoticon_end, emoticon_list) +
+            (run.kind == rvdtkLinkGroupButton ? 16 : 0);
         const TRect r{x, run.Top - pass.voff, x + w, run.Top - pass.voff + run.Height};
         c.FillRect(r, FStyle->SelColor);
         TNY_markup_options o;

@@ -17,7 +17,9 @@
 #include "graphics/picture_formats.h"
 
 namespace {
-bool is_tile(int k) { return k == lk_thumnail || k == lk_button_list; }
+bool is_tile(int k) {
+    return k == lk_thumnail || k == lk_button_list;
+}
 
 // Clears a flag on every way out of a scope.
 struct TFlagScope {
@@ -37,7 +39,8 @@ void TOnChatView::Paint(QPainter& painter, const QRect& clip) {
         TNY_canvas c(&painter);
         c.FillRect(TRect{clip.left(), clip.top(), clip.right() + 1, clip.bottom() + 1}, clWindow);
         c.Font = TNY_font{QStringLiteral("MS Sans Serif"), 9, clWindowText, 0, 1};
-        c.TextOut(1, 1, dictionary_text_or(9700311, QStringLiteral("Error: style is not assigned")));
+        c.TextOut(1, 1,
+                  dictionary_text_or(9700311, QStringLiteral("Error: style is not assigned")));
         c.FrameRect(chat_rect(0, 0, width(), height()), clWindowText);
         return;
     }
@@ -185,8 +188,8 @@ void TOnChatView::paint_row(TOnChatPass& pass, int i) {
     pass.index = i;
     pass.picture_row = (k == lk_list_subject && L.ViewCtrlKind == vck_emo) || k == lk_emoticon ||
                        k == lk_thumnail || k == lk_button_list;
-    pass.in_selection = Selection && pass.sel_first != pass.sel_last && i >= pass.sel_first &&
-                        i <= pass.sel_last;
+    pass.in_selection =
+        Selection && pass.sel_first != pass.sel_last && i >= pass.sel_first && i <= pass.sel_last;
     if ((BackgroundBitmap.isNull() || BackgroundStyle == bsNoBitmap) && different_color) {
         c.FillRect(TRect{LeftMargin, R.Top - pass.voff, pass.width - RightMargin,
                          R.Top - pass.voff + R.Height + 2},
@@ -196,8 +199,8 @@ void TOnChatView::paint_row(TOnChatPass& pass, int i) {
     pass.hover = 0;
     pass.highlighted = false;
     if (!PersonDrawLast && L.person_info != nullptr && L.display_left)
-        PaintPerson(c, pass.row_colour, R.PersonLeft - pass.hoff,
-                    false, L.person_info, R.PersonTop - Fperson_height - pass.voff);
+        PaintPerson(c, pass.row_colour, R.PersonLeft - pass.hoff, false, L.person_info,
+                    R.PersonTop - Fperson_height - pass.voff);
     const bool current = &R == CurrentDrawInfo && DrawItemOver;
     if (pass.draw_selected && (L.selected || (current && UseDrawSelected))) {
         pass.hover = 1;
@@ -206,7 +209,8 @@ void TOnChatView::paint_row(TOnChatPass& pass, int i) {
             pass.hover = 4;
         }
         if (current) pass.hover = 2;
-        if (pass.highlighted) pass.row_colour = UseThumnail ? FStyle->BtnHoverColor : FStyle->HoverColor;
+        if (pass.highlighted)
+            pass.row_colour = UseThumnail ? FStyle->BtnHoverColor : FStyle->HoverColor;
     } else if (pass.draw_selected && pass.in_selection) {
         pass.row_colour = FStyle->HoverColor;
     }
@@ -276,11 +280,11 @@ void TOnChatView::paint_kind_decoration(TOnChatPass& pass, TNYChatLineInfo& L,
             c.StretchDraw(chat_rect(box.Left + 10, box.Top, FileImageSize, FileImageSize), icon);
         }
         if (L.replyLine && !UseBubbleStyle)
-            c.FillRect(TRect{R.Left + BubbleLeftWidth - pass.hoff, R.Top - pass.voff,
-                             R.Left + BubbleLeftWidth + 3 - pass.hoff,
-                             R.Top + R.Height - BubbleLeftHeight - BubbleLeftBottomHeight -
-                                 pass.voff},
-                       make_rgb(0xE9, 0xEC, 0xEF));
+            c.FillRect(
+                TRect{R.Left + BubbleLeftWidth - pass.hoff, R.Top - pass.voff,
+                      R.Left + BubbleLeftWidth + 3 - pass.hoff,
+                      R.Top + R.Height - BubbleLeftHeight - BubbleLeftBottomHeight - pass.voff},
+                make_rgb(0xE9, 0xEC, 0xEF));
         draw_info_chatlines(pass, 1, clNone, L, R);
         if (Selection && pass.index == pass.sel_first && !pass.in_selection)
             draw_info_chatlines(pass, 2, clNone, L, R);
@@ -324,8 +328,8 @@ void TOnChatView::paint_kind_decoration(TOnChatPass& pass, TNYChatLineInfo& L,
             if (pass.paint && DrawHover && !pass.in_selection &&
                 LastLinkMovedDrawLineNo == R.LineNo)
                 gfx_alpha_rect(c,
-                               chat_rect(R.CtrlLeft - pass.hoff, R.CtrlTop - pass.voff,
-                                         R.CtrlWidth, R.CtrlHeight),
+                               chat_rect(R.CtrlLeft - pass.hoff, R.CtrlTop - pass.voff, R.CtrlWidth,
+                                         R.CtrlHeight),
                                ThumnailColor, 64, 1, gfx_color_darken(ThumnailColor, 128));
             break;
         case lk_info:
@@ -355,9 +359,9 @@ void TOnChatView::paint_kind_decoration(TOnChatPass& pass, TNYChatLineInfo& L,
                                      top + R.Height - R.ImageHeight},
                                pass.row_colour, false, L.display_left);
             } else if (L.replyLine) {
-                c.FillRect(chat_rect(R.Left + BubbleLeftWidth - pass.hoff, R.Top - pass.voff, 3,
-                                     R.Height),
-                           make_rgb(0xE9, 0xEC, 0xEF));
+                c.FillRect(
+                    chat_rect(R.Left + BubbleLeftWidth - pass.hoff, R.Top - pass.voff, 3, R.Height),
+                    make_rgb(0xE9, 0xEC, 0xEF));
             }
             runs();
             if (Selection && pass.index == pass.sel_first && !pass.in_selection)
@@ -371,7 +375,8 @@ void TOnChatView::paint_kind_decoration(TOnChatPass& pass, TNYChatLineInfo& L,
     if (k == lk_filelist) {
         if (L.file_image) paint_picture_line(pass, L, R);
         PaintProgressbar(pass, R);
-        if (L.ftp_p2p) paint_p2p_mark(pass, L, R.CtrlLeft + 10 - pass.hoff, R.CtrlTop + 5 - pass.voff);
+        if (L.ftp_p2p)
+            paint_p2p_mark(pass, L, R.CtrlLeft + 10 - pass.hoff, R.CtrlTop + 5 - pass.voff);
     } else if ((k == lk_room_state || k == lk_info) && !L.url.isEmpty() &&
                QFileInfo::exists(L.url)) {
         QImage image;
@@ -438,8 +443,8 @@ void TOnChatView::PaintCenterButton(TOnChatPass& pass, const TNYChatLineInfo& L,
     if (Atwo && R.ChatLines.size() > 1) {
         const auto& b = R.ChatLines[1];
         gfx_alpha_rect(c,
-                       TRect{first.Right + 10, b.Top - 4 - pass.voff,
-                             first.Right + b.Width + 40, first.Top + b.Height + 8},
+                       TRect{first.Right + 10, b.Top - 4 - pass.voff, first.Right + b.Width + 40,
+                             first.Top + b.Height + 8},
                        fill, 255, 10, fill);
     }
 }
@@ -463,9 +468,9 @@ void TOnChatView::paint_row_tints(TOnChatPass& pass, TNYChatLineInfo& L, TNYChat
         if (rc != FStyle->Color) {
             TColor edge = rc;
             if (UseSelectLineColor)
-                edge = L.selected ? gfx_contrast_color(FStyle->Color,
-                                                       AcceptDraw ? SelectedLineColor : rc)
-                                  : gfx_color_darken(rc, 32);
+                edge = L.selected
+                           ? gfx_contrast_color(FStyle->Color, AcceptDraw ? SelectedLineColor : rc)
+                           : gfx_color_darken(rc, 32);
             gfx_alpha_rect(c, box, rc, 64, 0, edge);
         }
     } else if (UseSelectLineColor) {
@@ -497,8 +502,8 @@ bool TOnChatView::capture_chat_data(bool Acurrent, const QString& Afilename) {
         if (bitmap.isNull()) return true;
         const bool was = FPainting;
         FPainting = true;
-        DrawView(bitmap, TRect{0, 0, bitmap.width(), bitmap.height()}, first, last, nullptr,
-                 false, a->CtrlTop - 10);
+        DrawView(bitmap, TRect{0, 0, bitmap.width(), bitmap.height()}, first, last, nullptr, false,
+                 a->CtrlTop - 10);
         FPainting = was;
         FLastCapture = bitmap.convertToFormat(QImage::Format_RGB32);
         if (auto* clipboard = QApplication::clipboard()) {

@@ -35,10 +35,9 @@ int shape_code(TNYChatDisplayShape s) {
 }
 
 bool control_tile(const TNYChatLineInfo& L) {
-    return L.StyleNo == lk_thumnail &&
-           (L.ViewCtrlKind == vck_file || L.ViewCtrlKind == vck_link ||
-            L.ViewCtrlKind == vck_menu || L.ViewCtrlKind == vck_color ||
-            L.ViewCtrlKind == vck_thickness);
+    return L.StyleNo == lk_thumnail && (L.ViewCtrlKind == vck_file || L.ViewCtrlKind == vck_link ||
+                                        L.ViewCtrlKind == vck_menu || L.ViewCtrlKind == vck_color ||
+                                        L.ViewCtrlKind == vck_thickness);
 }
 
 TNYX_GDI_GIFImage* gif_of(const TNYChatLineInfo& L) {
@@ -80,8 +79,9 @@ void TOnChatView::PaintPicture(QImage& Aimage, const TNYChatLineInfo& L, int Abo
     if (Aimage.isNull()) return;
     TNY_canvas c(&Aimage);
     c.Draw(0, 0, picture);
-    if (Aframe) c.FrameRect(TRect{0, 0, Aimage.width(), Aimage.height()},
-                            gfx_color_darken(FStyle->Color, 64));
+    if (Aframe)
+        c.FrameRect(TRect{0, 0, Aimage.width(), Aimage.height()},
+                    gfx_color_darken(FStyle->Color, 64));
 }
 
 void TOnChatView::paint_picture_line(TOnChatPass& pass, TNYChatLineInfo& L,
@@ -172,8 +172,8 @@ void TOnChatView::paint_tile_row(TOnChatPass& pass, TNYChatLineInfo& L, TNYChatD
     }
     TNY_canvas& c = *pass.c;
     const int bottom = std::min(y + bh, pass.height - 2);
-    c.SetClip(TRect{std::max(0, x), std::max(0, y), std::min(pass.width, x + bw),
-                    std::max(y, bottom)});
+    c.SetClip(
+        TRect{std::max(0, x), std::max(0, y), std::min(pass.width, x + bw), std::max(y, bottom)});
     c.Draw(x, y, image);
     c.SetClip(TRect{0, 0, pass.width, pass.height});
 }
@@ -254,8 +254,8 @@ void TOnChatView::PaintImage(TOnChatPass* pass, QImage& Aimage, TNYChatLineInfo&
             box.Height = h;
             box.Transparent = !CollectView;
             const bool fit = L.ViewCtrlKind == vck_emo || CollectView;
-            if (gdi_load_image_file_fit(box, L.url, false, fit,
-                                        gfx_color_darken(FStyle->Color, 16), false))
+            if (gdi_load_image_file_fit(box, L.url, false, fit, gfx_color_darken(FStyle->Color, 16),
+                                        false))
                 c.Draw(0, 0, box.Picture);
             if (CollectView && L.StyleNo == lk_thumnail)
                 c.FrameRect(TRect{0, 0, R ? R->Width : w, R ? R->Height : h},
@@ -329,8 +329,8 @@ void TOnChatView::PaintLinkCard(QImage& Aimage, const TNYChatLineInfo& L) {
             gdi_draw_bitmap_to_canvas(c, TRect{left, 4, W - 1, std::max(5, T)}, picture, 0, false);
         }
     }
-    c.FillRect(TRect{1, T + 2, W - 1, H - 1}, UseViewList ? gfx_color_shade_strong(FStyle->Color, 8)
-                                                          : clWindow);
+    c.FillRect(TRect{1, T + 2, W - 1, H - 1},
+               UseViewList ? gfx_color_shade_strong(FStyle->Color, 8) : clWindow);
     c.Font.Style = fsBold;
     c.Font.Color = gfx_contrast_color(FStyle->Color, clWindowText);
     line_text(c, L.open_graphic.og_title, TRect{8, T + 4, W - 8, T + 4 + line_h});
@@ -339,8 +339,7 @@ void TOnChatView::PaintLinkCard(QImage& Aimage, const TNYChatLineInfo& L) {
     TRect desc{8, T + line_h + 6, W - 8, T + 3 * line_h + 6};
     c.DrawText(L.open_graphic.og_description, desc, tfWordBreak | tfEndEllipsis | tfNoPrefix);
     c.Font.Color = UseViewList ? gfx_contrast_color(FStyle->Color, clBlue) : clBlue;
-    line_text(c, L.open_graphic.og_home,
-              TRect{8, T + 3 * line_h + 8, W - 8, T + 4 * line_h + 8});
+    line_text(c, L.open_graphic.og_home, TRect{8, T + 3 * line_h + 8, W - 8, T + 4 * line_h + 8});
 }
 
 void TOnChatView::PaintMenuTile(QImage& Aimage, const TNYChatLineInfo& L, int Ahover) {
@@ -349,8 +348,8 @@ void TOnChatView::PaintMenuTile(QImage& Aimage, const TNYChatLineInfo& L, int Ah
     c.FillRect(TRect{0, 0, W, H}, FStyle->Color);
     QImage strip;
     int fy = 0, fh = 0;
-    if (!L.graphic_stream.isEmpty() && eml_assign_png_image_stream(strip, L.graphic_stream, false,
-                                                                   true)) {
+    if (!L.graphic_stream.isEmpty() &&
+        eml_assign_png_image_stream(strip, L.graphic_stream, false, true)) {
         const int frames = std::max(1, L.imageFrameSize);
         const int fw = strip.width() / frames;
         fh = strip.height();
@@ -389,8 +388,8 @@ void TOnChatView::PaintColorSwatch(QImage& Aimage, const TNYChatLineInfo& L) {
 
 // kind 0: a picture from bytes, 1: a file drawn shaped, 2: a file at its natural size,
 // 3: a presence mark from PNG bytes at 20 x 20.
-const QImage& TOnChatView::person_picture(const QByteArray& source, const QString& file,
-                                          int shape, TColor back, int kind) {
+const QImage& TOnChatView::person_picture(const QByteArray& source, const QString& file, int shape,
+                                          TColor back, int kind) {
     for (const auto& p : Fperson_pictures)
         if (p.shape == shape + 8 * kind && p.back == back && p.file == file &&
             (source.isEmpty() ? p.source.isEmpty() : p.source.isSharedWith(source)))
@@ -423,8 +422,8 @@ const QImage& TOnChatView::person_picture(const QByteArray& source, const QStrin
                                          false, source);
         } else {
             ic.flush();
-            gdi_draw_shaped_image_file(shape, box, entry.picture, false, person_round, argb,
-                                       false, file);
+            gdi_draw_shaped_image_file(shape, box, entry.picture, false, person_round, argb, false,
+                                       file);
         }
     }
     Fperson_pictures.push_back(std::move(entry));
@@ -438,8 +437,8 @@ void TOnChatView::PaintPerson(TNY_canvas& C, TColor Aback, int Aleft, bool Abott
     if (pw <= 0 || ph <= 0) return;
     // A picture whose upper half would lie below the window is not painted.
     if (C.height() < Atop + ph / 2) return;
-    const TColor back = gfx_sample_dominant_color(C, Aleft + pw / 4, Atop + ph / 2, pw * 3 / 4,
-                                                  Aback);
+    const TColor back =
+        gfx_sample_dominant_color(C, Aleft + pw / 4, Atop + ph / 2, pw * 3 / 4, Aback);
     const int shape = shape_code(Abottom ? bottom_person_shape : person_shape);
     if (!Auser->person_stream.isEmpty()) {
         C.Draw(Aleft, Atop, person_picture(Auser->person_stream, {}, shape, back, 0));
@@ -476,12 +475,11 @@ void TOnChatView::PaintProgressbar(TOnChatPass& pass, const TNYChatDrawLineInfo&
     const TColor bar =
         UseFileList ? ProgressBarColor : gfx_contrast_color(GetBubbleColor(R), ProgressBarColor);
     const bool listed = R.StyleNo == lk_filelist || R.StyleNo == lk_thumnail;
-    TRect box = listed ? chat_rect(R.CtrlLeft - pass.hoff, R.CtrlTop - pass.voff, R.CtrlWidth,
-                                   R.CtrlHeight)
-                       : TRect{R.Left + BubbleLeftWidth - pass.hoff,
-                               R.Top + R.Height - 25 - pass.voff,
-                               R.Left + R.Width - BubbleRightWidth - 2 - pass.hoff,
-                               R.Top + R.Height - 5 - pass.voff};
+    TRect box =
+        listed ? chat_rect(R.CtrlLeft - pass.hoff, R.CtrlTop - pass.voff, R.CtrlWidth, R.CtrlHeight)
+               : TRect{R.Left + BubbleLeftWidth - pass.hoff, R.Top + R.Height - 25 - pass.voff,
+                       R.Left + R.Width - BubbleRightWidth - 2 - pass.hoff,
+                       R.Top + R.Height - 5 - pass.voff};
     gfx_alpha_rect(c, box, clWindow, 92, 0, clWindow);
     const TRect full = box;
     ++box.Top;
@@ -495,9 +493,9 @@ void TOnChatView::PaintProgressbar(TOnChatPass& pass, const TNYChatDrawLineInfo&
         filled = gfx_nearest(box.Width() * R.ProgressPos / 100);
         percent = gfx_nearest(R.ProgressPos);
     }
-    gfx_alpha_rect(c, TRect{box.Left, box.Top, box.Left + std::clamp(filled, 0, box.Width()),
-                            box.Bottom},
-                   bar, 128, 0, bar);
+    gfx_alpha_rect(
+        c, TRect{box.Left, box.Top, box.Left + std::clamp(filled, 0, box.Width()), box.Bottom}, bar,
+        128, 0, bar);
     const auto& s0 = FStyle->TextStyles.Items(0);
     c.Font = TNY_font{s0.FontName, s0.Size + (R.StyleNo == lk_thumnail ? 10 : 0),
                       gfx_contrast_color(c.Brush.Color, clWindowText), fsBold, 1};
@@ -505,10 +503,10 @@ void TOnChatView::PaintProgressbar(TOnChatPass& pass, const TNYChatDrawLineInfo&
     c.DrawText(QString::number(percent) + QLatin1Char('%'), text,
                tfCenter | tfVCenter | tfSingleLine | tfNoPrefix);
     if (R.StyleNo == lk_thumnail && !AddBtnFile.isEmpty() && QFileInfo::exists(AddBtnFile))
-        c.StretchDraw(chat_rect(R.cancel_rect.left() - pass.hoff,
-                                R.cancel_rect.top() + 5 - pass.voff, R.cancel_rect.width(),
-                                R.cancel_rect.height()),
-                      gfx_cached_picture(AddBtnFile));
+        c.StretchDraw(
+            chat_rect(R.cancel_rect.left() - pass.hoff, R.cancel_rect.top() + 5 - pass.voff,
+                      R.cancel_rect.width(), R.cancel_rect.height()),
+            gfx_cached_picture(AddBtnFile));
 }
 
 void TOnChatView::PaintFileIcon(TNY_canvas& C, int Aleft, int Aindex, int Atop) {

@@ -14,15 +14,12 @@
 
 namespace {
 
-TColor px(const QImage& image, int x, int y) {
-    const QRgb p = image.pixel(x, y);
-    return make_rgb(qRed(p), qGreen(p), qBlue(p));
+bool reddish(TColor c) {
+    return color_red(c) > 180 && color_green(c) < 90 && color_blue(c) < 90;
 }
-QImage grab(TOnChatView& view) {
-    return view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+bool dark(TColor c) {
+    return color_red(c) + color_green(c) + color_blue(c) < 300;
 }
-bool reddish(TColor c) { return color_red(c) > 180 && color_green(c) < 90 && color_blue(c) < 90; }
-bool dark(TColor c) { return color_red(c) + color_green(c) + color_blue(c) < 300; }
 // The longest horizontal stretch of pixels passing the test within a box, over its rows.
 template <typename Test>
 int longest_stretch(const QImage& g, int left, int top, int width, int height, Test test) {
@@ -44,12 +41,6 @@ QByteArray png_bytes(int w, int h, TColor c) {
     buffer.open(QIODevice::WriteOnly);
     img.save(&buffer, "PNG");
     return out;
-}
-QString png_file(const QTemporaryDir& dir, const QString& name, int w, int h, TColor c) {
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly)) file.write(png_bytes(w, h, c));
-    return path;
 }
 const TNYChatDrawText* run_of(const TNYChatDrawLineInfo& R, TNYChatDrawTextKind kind) {
     for (const auto& run : R.ChatLines)
@@ -75,8 +66,7 @@ TEST(ChatPaintParts, FailedTransferInErrorColourDeletedLineStruckButNotItsTime) 
                      QStringLiteral("plain text line"), false);
     f.view->refresh_all(rf_None);
     const QImage g = grab(*f.view);
-    QDir().mkpath(QStringLiteral(NY_SCREENS_DIR));
-    g.save(QStringLiteral(NY_SCREENS_DIR "/chat_paint_runs.png"));
+    save_screen(g, QStringLiteral("chat_paint_runs.png"));
     auto text_box = [&](int line, TNYChatDrawTextKind kind) {
         const auto* run = run_of(*f.view->GetChatDrawLineInfo(line), kind);
         EXPECT_NE(run, nullptr);
@@ -179,8 +169,7 @@ TEST(ChatPaintParts, TileCheckFramesAndExpiredFileCard) {
     QImage strip(80, 10, QImage::Format_ARGB32);
     for (int i = 0; i < 8; ++i)
         for (int x = 0; x < 10; ++x)
-            for (int y = 0; y < 10; ++y)
-                strip.setPixel(i * 10 + x, y, gfx_rgb_to_pixel(frames[i]));
+            for (int y = 0; y < 10; ++y) strip.setPixel(i * 10 + x, y, gfx_rgb_to_pixel(frames[i]));
     f.view->CheckBoxImageFile = dir.filePath(QStringLiteral("check.png"));
     strip.save(f.view->CheckBoxImageFile);
     const QString picture = png_file(dir, QStringLiteral("tile.png"), 60, 60, clSilver);
@@ -230,8 +219,7 @@ TEST(ChatPaintParts, TileCheckFramesAndExpiredFileCard) {
     }
     // The file card of a file past its days: its name in red, struck out.
     const QImage g = grab(*f.view);
-    QDir().mkpath(QStringLiteral(NY_SCREENS_DIR));
-    g.save(QStringLiteral(NY_SCREENS_DIR "/chat_paint_tiles.png"));
+    save_screen(g, QStringLiteral("chat_paint_tiles.png"));
     const auto& C = *f.view->GetChatDrawLineInfo(3);
     EXPECT_GT(longest_stretch(g, C.Left, C.Top + 30, C.Width, 50, reddish), 30);
 }
@@ -262,13 +250,12 @@ namespace {
 // Two 1 x 1 frames (black, then white), 100 ms apart, looping.
 QByteArray two_frame_gif() {
     const unsigned char bytes[] = {
-        'G',  'I',  'F',  '8',  '9',  'a',  1,    0,    1,    0,    0x80, 0,    0,    0,
-        0,    0,    0xFF, 0xFF, 0xFF, 0x21, 0xFF, 0x0B, 'N',  'E',  'T',  'S',  'C',  'A',
-        'P',  'E',  '2',  '.',  '0',  3,    1,    0,    0,    0,    0x21, 0xF9, 4,    0,
-        10,   0,    0,    0,    0x2C, 0,    0,    0,    0,    1,    0,    1,    0,    0,
-        2,    2,    0x44, 0x01, 0,    0x21, 0xF9, 4,    0,    10,   0,    0,    0,    0x2C,
-        0,    0,    0,    0,    1,    0,    1,    0,    0,    2,    2,    0x4C, 0x01, 0,
-        0x3B};
+        'G', 'I',  'F',  '8',  '9',  'a',  1,    0,    1,    0,    0x80, 0,   0,   0,    0,
+        0,   0xFF, 0xFF, 0xFF, 0x21, 0xFF, 0x0B, 'N',  'E',  'T',  'S',  'C', 'A', 'P',  'E',
+        '2', '.',  '0',  3,    1,    0,    0,    0,    0x21, 0xF9, 4,    0,   10,  0,    0,
+        0,   0x2C, 0,    0,    0,    0,    1,    0,    1,    0,    0,    2,   2,   0x44, 0x01,
+        0,   0x21, 0xF9, 4,    0,    10,   0,    0,    0,    0x2C, 0,    0,   0,   0,    1,
+        0,   1,    0,    0,    2,    2,    0x4C, 0x01, 0,    0x3B};
     return QByteArray(reinterpret_cast<const char*>(bytes), sizeof(bytes));
 }
 }  // namespace

@@ -14,22 +14,13 @@
 
 namespace {
 
-TColor px(const QImage& image, int x, int y) {
-    const QRgb p = image.pixel(x, y);
-    return make_rgb(qRed(p), qGreen(p), qBlue(p));
+int luma(TColor c) {
+    return (color_red(c) * 3 + color_green(c) * 6 + color_blue(c)) / 10;
 }
-QImage grab(TOnChatView& view) {
-    return view.grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
-int luma(TColor c) { return (color_red(c) * 3 + color_green(c) * 6 + color_blue(c)) / 10; }
 bool near(TColor a, TColor b, int tolerance) {
     return std::abs(color_red(a) - color_red(b)) <= tolerance &&
            std::abs(color_green(a) - color_green(b)) <= tolerance &&
            std::abs(color_blue(a) - color_blue(b)) <= tolerance;
-}
-void save_screen(const QImage& image, const QString& name) {
-    QDir().mkpath(QStringLiteral(NY_SCREENS_DIR));
-    image.save(QStringLiteral(NY_SCREENS_DIR "/") + name);
 }
 
 // The nine-piece bubble: 10-pixel columns and top and bottom pieces, a 40-pixel centre piece,
@@ -56,13 +47,6 @@ QImage bubble_bitmap() {
     return b;
 }
 
-QString write_png(const QString& path, int w, int h, TColor c) {
-    QImage img(w, h, QImage::Format_ARGB32);
-    img.fill(QColor(color_red(c), color_green(c), color_blue(c)));
-    img.save(path);
-    return path;
-}
-
 // A chat transcript of two senders with the bubble picture, a badge picture and 60 lines.
 struct TranscriptFixture : ViewFixture {
     QTemporaryDir dir;
@@ -79,7 +63,7 @@ struct TranscriptFixture : ViewFixture {
         view->BubbleLeftBottomHeight = view->BubbleRightBottomHeight = 10;
         view->SetBubbleBitmap_Left(bubble_bitmap());
         view->BubbleRightBrushColor = right_brush;
-        view->CountImageFile = write_png(dir.filePath(QStringLiteral("count.png")), 12, 16, badge);
+        view->CountImageFile = png_file(dir, QStringLiteral("count.png"), 12, 16, badge);
         for (int i = 0; i < 60; ++i) {
             const QString minute = QString::number(10 + i % 50);
             if (i == 0 || i == 15 || i == 31 || i == 41) {
@@ -125,10 +109,10 @@ TEST(ChatPaint, PlaceholderWithoutStyle) {
     view.resize(200, 60);
     view.show();
     const QImage g = grab(view);
-    EXPECT_EQ(px(g, 0, 0), clBlack);      // the frame
+    EXPECT_EQ(px(g, 0, 0), clBlack);  // the frame
     EXPECT_EQ(px(g, 199, 59), clBlack);
     EXPECT_EQ(px(g, 100, 50), clWhite);  // window colour inside
-    int dark = 0;                          // the message text near the top-left corner
+    int dark = 0;                        // the message text near the top-left corner
     for (int y = 1; y < 16; ++y)
         for (int x = 1; x < 150; ++x) dark += luma(px(g, x, y)) < 128;
     EXPECT_GT(dark, 20);
@@ -213,8 +197,8 @@ TEST(ChatPaint, TranscriptSeparatorsProgressBadgesAndDeletedLine) {
     EXPECT_EQ(count_run->Value, QStringLiteral("99+"));
     QImage scratch(10, 10, QImage::Format_ARGB32_Premultiplied);
     TNY_canvas measure(&scratch);
-    measure.Font = TNY_font{count_run->font_name, count_run->font_size, clBlack,
-                            count_run->font_style, 1};
+    measure.Font =
+        TNY_font{count_run->font_name, count_run->font_size, clBlack, count_run->font_style, 1};
     EXPECT_EQ(C120.count_rect.width(), std::max(12, measure.TextWidth(QStringLiteral("99+")) + 8));
     EXPECT_EQ(px(g, C120.count_rect.left() + 1, C120.count_rect.top() + 2 - top), f.badge);
     // Lines without unread messages keep an empty badge box.
@@ -307,8 +291,8 @@ TEST(ChatPaint, ProgressAgainstMaximumOrAsPercent) {
         double pos, max;
         double share;
     };
-    for (const Case c : {Case{false, 50, 200, 0.25}, Case{true, 50, 200, 0.5},
-                         Case{false, 200, 200, 1.0}}) {
+    for (const Case c :
+         {Case{false, 50, 200, 0.25}, Case{true, 50, 200, 0.5}, Case{false, 200, 200, 1.0}}) {
         ViewFixture f;
         f.user(QStringLiteral("A"));
         f.view->FileProgressPercent = c.percent;
