@@ -393,6 +393,9 @@ private:
     // button-list arrows; the loading animation straight onto the window.
     void paint_overlays(TOnChatPass& pass);
     void paint_button_list_arrows(TOnChatPass& pass);
+    // The hover buttons of a row under the mouse (marks only: the alert and favourite marks).
+    void paint_top_buttons(TOnChatPass& pass, TNYChatLineInfo& L, TNYChatDrawLineInfo& R,
+                           bool Amarks_only);
     void paint_loading_animation(QPainter& painter);
     // Runs of a row: mode 1 every run, mode 2 the selected characters.
     void draw_info_chatlines(TOnChatPass& pass, int Amode, TColor Afixed, TNYChatLineInfo& L,
@@ -474,7 +477,7 @@ private:
     QString FChatNoticeFloatBtnFile, FChatAiFloatBtnFile, FChatLastBtnFile, FButtonThumnailGif;
     QRect FChatNoticeFloatBtnFileRect, FChatAiFloatBtnFileRect, FChatLastBtnFileRect,
         Fgif_mark_rect;
-    bool FPainting = false, FDestorying = false, FLoadedThumnail = false;
+    bool FPainting = false, FDestorying = false, FLoadedThumnail = false, Ftiles_only = false;
     int FOldPaintHeight = -1, FGIFEndLine = -1, FOldGIFEndLine = -1;
     TColor FSelectedBackColor = clWindow;
     QImage FCountBitmap;  // the count badge, loaded once per pass

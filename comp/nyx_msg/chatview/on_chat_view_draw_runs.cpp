@@ -124,6 +124,11 @@ void TOnChatRunPainter::paint() {
         box.Bottom = t + run.Height;
         box.Top = t;
     }
+    if (v.UseViewListKind == ruvkOnlyList && k == lk_list_subject &&
+        (run.kind == rvdtkSender || run.kind == rvdtkSubject)) {
+        box.Top = R.Top - pass.voff + (R.CtrlHeight - run.Height) / 2;
+        box.Bottom = box.Top + run.Height;
+    }
     if (!pictures()) return;
     if (run.kind == rvdtkCount && k == lk_list_subject) {
         const int dy = (R.count_rect.height() - v.FCFontHeight) / 2;
@@ -322,6 +327,10 @@ void TOnChatRunPainter::text() {
     }
     if (run.kind == rvdtkReplyText && L.display_left && r.Right > v.FTextWidth - v.Fdraw_left_)
         r.Right -= 80;
+    if (k == lk_list_subject && run.kind == rvdtkTime && v.UseRightTime) {
+        r.Right = R.CtrlWidth - pass.hoff;
+        ellipsis = true;
+    }
     r.Right += 10;
     const bool centre = run.kind == rvdtkCount && (k == lk_list_subject || badge);
     const bool left_other = L.display_left && !R.self_line;

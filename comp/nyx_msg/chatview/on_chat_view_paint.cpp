@@ -65,6 +65,7 @@ void TOnChatView::Paint(QPainter& painter, const QRect& clip) {
                 last = std::max(last, o);
             }
             FGIFEndLine = last;
+            Ftiles_only = true;
         } else {
             first = std::max(0, GetDrawLineNo(top, 1) - ListCountPerCol);
             last = GetDrawLineNo(bottom, 2) + ListCountPerCol;
@@ -97,6 +98,7 @@ void TOnChatView::Paint(QPainter& painter, const QRect& clip) {
     FCountBitmapTrans = FCountBitmapTried = false;
     const TRect r{clip.left(), clip.top(), clip.right() + 1, clip.bottom() + 1};
     DrawView(FFrame, r, first, last, nullptr, true, get_vert_pos());
+    Ftiles_only = false;
     FCountBitmap = QImage();
     if (!NoDraw)
         painter.drawImage(clip, FFrame, clip);
@@ -135,6 +137,8 @@ void TOnChatView::DrawView(QImage& buffer, const TRect& clip, int Astartline, in
     pass.sel_start_offs = SelStartNo <= SelEndNo ? SelStartOffs : SelEndOffs;
     pass.sel_end_offs = SelStartNo <= SelEndNo ? SelEndOffs : SelStartOffs;
     pass.draw_selected = UseDrawSelected || (AllowSelection && Selection && SelStartNo != SelEndNo);
+    pass.tiles_only = Ftiles_only && Apaint;
+    pass.clip = clip;
     try {
         canvas.SetClip(clip);
         canvas.Brush = TNY_brush{Apaint ? FStyle->Color : clWindow, bsSolid};
@@ -146,7 +150,7 @@ void TOnChatView::DrawView(QImage& buffer, const TRect& clip, int Astartline, in
                     p->fillRect(clip.Left, clip.Top, clip.Width(), clip.Height(), Qt::transparent);
                     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
                 }
-            } else {
+            } else if (!pass.tiles_only) {
                 draw_background(canvas, clip, true, pass.height, pass.width, Avert);
             }
         }
@@ -155,7 +159,21 @@ void TOnChatView::DrawView(QImage& buffer, const TRect& clip, int Astartline, in
             if (LastListIndex < 0) return;
         }
         for (int i = Astartline; i <= Aendline; ++i) {
+            if (pass.tiles_only) {
+                const auto* R = GetChatDrawLineInfo(i);
+                if (R == nullptr) continue;
+                const TRect tile = chat_rect(R->CtrlLeft - pass.hoff, R->CtrlTop - Avert,
+                                             R->CtrlWidth, R->CtrlHeight);
+                const TRect part{std::max(tile.Left, clip.Left), std::max(tile.Top, clip.Top),
+                                 std::min(tile.Right, clip.Right),
+                                 std::min(tile.Bottom, clip.Bottom)};
+                if (part.is_empty()) continue;
+                canvas.SetClip(part);
+                if (!Transparent)
+                    draw_background(canvas, part, true, pass.height, pass.width, Avert);
+            }
             paint_row(pass, i);
+            if (pass.tiles_only) canvas.SetClip(clip);
             if (ADrawBitmap != nullptr) {
                 canvas.flush();
                 *ADrawBitmap = buffer.copy();
@@ -462,7 +480,13 @@ void TOnChatView::paint_row_tints(TOnChatPass& pass, TNYChatLineInfo& L, TNYChat
         gfx_alpha_rect(c, row, rc, 64, 0, UseSelectLineColor ? gfx_color_darken(rc, 32) : rc);
         return;
     }
-    if (!pass.highlighted) return;
+    const bool marks = L.Alert == QLatin1String("TRUE") || L.Favor == QLatin1String("TRUE");
+    const bool mark_kind = UseViewListKind == ruvkChatList || UseViewListKind == ruvkMsgList ||
+                           UseViewListKind == ruvkButtonList;
+    if (!pass.highlighted) {
+        if (UseViewList && mark_kind && marks) paint_top_buttons(pass, L, R, true);
+        return;
+    }
     const TRect box = is_tile(k) ? pass.box : row;
     if (UseViewList) {
         if (rc != FStyle->Color) {
@@ -473,6 +497,10 @@ void TOnChatView::paint_row_tints(TOnChatPass& pass, TNYChatLineInfo& L, TNYChat
                            : gfx_color_darken(rc, 32);
             gfx_alpha_rect(c, box, rc, 64, 0, edge);
         }
+        if (pass.hover == 2)
+            paint_top_buttons(pass, L, R, false);
+        else if (mark_kind && marks)
+            paint_top_buttons(pass, L, R, true);
     } else if (UseSelectLineColor) {
         gfx_alpha_rect(c, box, gfx_color_darken(rc, 32), 64, 0, gfx_color_darken(rc, 64));
     } else {

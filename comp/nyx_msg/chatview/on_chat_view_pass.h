@@ -17,6 +17,10 @@ struct TOnChatPass {
     // Selection, first row first.
     int sel_first = -1, sel_last = -1, sel_start_offs = 0, sel_end_offs = 0;
     bool draw_selected = false;
+    // Only some tiles are repainted: each gets its own background, the rest of the buffer
+    // keeps what it showed.
+    bool tiles_only = false;
+    TRect clip;
     // The row being painted.
     int index = -1;
     bool in_selection = false, picture_row = false, highlighted = false;

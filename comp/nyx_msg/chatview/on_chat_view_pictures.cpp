@@ -172,10 +172,12 @@ void TOnChatView::paint_tile_row(TOnChatPass& pass, TNYChatLineInfo& L, TNYChatD
     }
     TNY_canvas& c = *pass.c;
     const int bottom = std::min(y + bh, pass.height - 2);
-    c.SetClip(
-        TRect{std::max(0, x), std::max(0, y), std::min(pass.width, x + bw), std::max(y, bottom)});
+    // The picture stays inside its box (and the repainted area) and above the view's bottom.
+    const TRect& k0 = pass.clip;
+    c.SetClip(TRect{std::max(k0.Left, x), std::max(k0.Top, y), std::min(k0.Right, x + bw),
+                    std::max(y, std::min(k0.Bottom, bottom))});
     c.Draw(x, y, image);
-    c.SetClip(TRect{0, 0, pass.width, pass.height});
+    c.SetClip(pass.clip);
 }
 
 void TOnChatView::paint_tile_tints(TOnChatPass& pass, TNYChatLineInfo& L, TNYChatDrawLineInfo& R) {

@@ -14,6 +14,11 @@
 
 namespace {
 
+bool near_colour(TColor a, TColor b, int tolerance) {
+    return std::abs(color_red(a) - color_red(b)) <= tolerance &&
+           std::abs(color_green(a) - color_green(b)) <= tolerance &&
+           std::abs(color_blue(a) - color_blue(b)) <= tolerance;
+}
 bool reddish(TColor c) {
     return color_red(c) > 180 && color_green(c) < 90 && color_blue(c) < 90;
 }
@@ -134,7 +139,7 @@ TEST(ChatPaintParts, SenderPictureWithPresenceMarkAndSkippedBelowTheWindow) {
     auto u = std::make_unique<TNYChatUserInfo>();
     u->user_id = QStringLiteral("A");
     u->person_stream = png_bytes(45, 45, make_rgb(0, 0, 220));
-    u->state_bitmap = png_bytes(10, 10, make_rgb(230, 0, 0));
+    u->state_bitmap = png_bytes(20, 20, make_rgb(230, 0, 0));  // at its size: no scaled pixels
     f.view->AddUsers(std::move(u));
     f.view->person_shape = rvdsRectangle;
     f.view->add_text(ViewFixture::line(QStringLiteral("A"), QStringLiteral("01")),
@@ -325,5 +330,112 @@ TEST(ChatPaintParts, AnimationsRunOnlyInThePaintedBandAndTilesUnderTheMouse) {
         f.view->LastLinkMovedDrawLineNo = f.view->OldMouseMoveNo = -1;
         (void)grab(*f.view);
         EXPECT_FALSE(tile->ani_gif_timer->isActive());
+    }
+}
+
+TEST(ChatPaintParts, SideBandsRowTintsAndKindBox) {
+    auto blend = [](TColor under, TColor over, int opacity) {
+        auto ch = [&](int a, int b) { return a + (b - a) * opacity / 255; };
+        const TColor o = color_to_rgb(over);
+        return make_rgb(ch(color_red(under), color_red(o)), ch(color_green(under), color_green(o)),
+                        ch(color_blue(under), color_blue(o)));
+    };
+    {
+        // Bands 2 px taller than the row, on each side's colour; none over a background picture.
+        ViewFixture f(400, 200);
+        f.user(QStringLiteral("A"));
+        f.view->different_color = true;
+        f.view->lineGap = 30;  // rows apart, so each band can be seen whole
+        f.view->color_left = make_rgb(250, 230, 230);
+        f.view->color_right = make_rgb(230, 250, 230);
+        f.view->add_text(ViewFixture::line(QStringLiteral("A"), QStringLiteral("01")),
+                         QStringLiteral("left"), false);
+        f.view->add_text(ViewFixture::line(QStringLiteral("B"), QStringLiteral("02"), false),
+                         QStringLiteral("right"), false);
+        f.view->refresh_all(rf_None);
+        QImage g = grab(*f.view);
+        const auto& L = *f.view->GetChatDrawLineInfo(0);
+        const auto& Rr = *f.view->GetChatDrawLineInfo(1);
+        const int m = f.view->LeftMargin;
+        EXPECT_EQ(px(g, m, L.Top + L.Height + 1), f.view->color_left);
+        EXPECT_EQ(px(g, m - 1, L.Top + 1), clWhite);
+        EXPECT_EQ(px(g, m + 1, Rr.Top + Rr.Height + 1), f.view->color_right);
+        EXPECT_EQ(px(g, m + 1, Rr.Top + Rr.Height + 2), clWhite);
+        QImage tile(8, 8, QImage::Format_ARGB32_Premultiplied);
+        tile.fill(QColor(240, 240, 255));
+        f.view->BackgroundBitmap = tile;
+        f.view->BackgroundStyle = bsTiled;
+        g = grab(*f.view);
+        EXPECT_EQ(px(g, m, L.Top + L.Height + 1), make_rgb(240, 240, 255));
+    }
+    struct Case {
+        bool list;
+        TColor expected_row;
+    };
+    const TColor hover = make_rgb(200, 0, 0), sel = make_rgb(0, 0, 200);
+    for (const Case c : {Case{false, hover}, Case{true, sel}}) {
+        // A selected row takes the hover colour, in list views the selection colour, laid
+        // over the row at opacity 64.
+        ViewFixture f(400, 200);
+        f.user(QStringLiteral("A"));
+        f.style.HoverColor = hover;
+        f.style.SelColor = sel;
+        f.view->UseDrawSelected = true;
+        if (c.list) f.view->set_UseViewList(true);
+        f.view->add_text(ViewFixture::line(QStringLiteral("A"), QStringLiteral("01")),
+                         QStringLiteral("picked"), false);
+        f.view->refresh_all(rf_None);
+        f.view->GetChatLineInfo(0)->selected = true;
+        const QImage g = grab(*f.view);
+        const auto& R = *f.view->GetChatDrawLineInfo(0);
+        EXPECT_EQ(f.view->SelectedBackColor(), c.expected_row);
+        EXPECT_TRUE(near_colour(px(g, 390, R.CtrlTop + 2), blend(clWhite, c.expected_row, 64), 2))
+            << c.list;
+        EXPECT_EQ(px(g, 390, R.CtrlTop + R.CtrlHeight + 2), clWhite);
+    }
+    {
+        // The kind box of a list row in the line's kind colour.
+        ViewFixture f(400, 200);
+        f.user(QStringLiteral("A"));
+        f.view->set_UseViewList(true);
+        auto d = ViewFixture::line(QStringLiteral("A"), QStringLiteral("01"));
+        d.KindColor = make_rgb(0, 160, 0);
+        f.view->add_acceptView(lk_list_subject, d, QStringLiteral("a room"), false);
+        f.view->refresh_all(rf_None);
+        const QImage g = grab(*f.view);
+        const auto& R = *f.view->GetChatDrawLineInfo(0);
+        const auto& line = *f.view->GetChatLineInfo(0);
+        EXPECT_EQ(line.kindRect, QRect(0, R.CtrlTop, f.view->KindBoxWidth, R.CtrlHeight));
+        EXPECT_EQ(px(g, 2, R.CtrlTop + R.CtrlHeight / 2), make_rgb(0, 160, 0));
+        EXPECT_NE(px(g, f.view->KindBoxWidth + 1, R.CtrlTop + R.CtrlHeight / 2),
+                  make_rgb(0, 160, 0));
+    }
+}
+
+TEST(ChatPaintParts, ThumbnailHoverRepaintsOnlyTheTilesBetweenOldAndNew) {
+    QTemporaryDir dir;
+    ViewFixture f(640, 200);
+    f.view->UseThumnail = true;
+    const QString grey = png_file(dir, QStringLiteral("grey.png"), 40, 40, clSilver);
+    const QString red = png_file(dir, QStringLiteral("red.png"), 40, 40, make_rgb(220, 0, 0));
+    for (int i = 0; i < 10; ++i) {
+        auto d = ViewFixture::line(QStringLiteral("A"), QStringLiteral("01"));
+        d.ViewCtrlKind = vck_picture;
+        d.url = grey;
+        d.width = d.height = d.ImageWidth = d.ImageHeight = 40;
+        ASSERT_NE(f.view->add_thumnail(d), nullptr);
+    }
+    f.view->refresh_all(rf_None);
+    (void)grab(*f.view);
+    // Every tile changes its picture, but the pointer moved from tile 3 to tile 7.
+    for (int i = 0; i < 10; ++i) f.view->GetChatLineInfo(i)->url = red;
+    f.view->DrawHover = false;
+    f.view->OldlinkinfoNo = 3;
+    f.view->LastLinkMovedDrawLineNo = 7;
+    const QImage g = grab(*f.view);
+    for (int i = 0; i < 10; ++i) {
+        const auto& R = *f.view->GetChatDrawLineInfo(i);
+        const bool repainted = i >= 3 && i <= 7;
+        EXPECT_EQ(px(g, R.Left + 20, R.Top + 20), repainted ? make_rgb(220, 0, 0) : clSilver) << i;
     }
 }
