@@ -265,11 +265,8 @@ void TOnChatView::ReformatDrawInfo(TNYChatDrawLineInfo* R) {
     int y = R->baseline;
     const int old_height = R->CtrlHeight;
     format_line(R->LineNo, false, rvfkFull, y);
-    // A row that changed its height moves the rows below it.
-    if (R->CtrlHeight != old_height) {
-        mark_all_dirty();
-        format_chat();
-    }
+    // A row that changed its height moves the rows below it (they are shifted, not measured).
+    if (R->CtrlHeight != old_height) format_chat();
     refresh_validate(0);
 }
 

@@ -416,3 +416,50 @@ TEST(ChatPaint, CaptureOfSelectedRows) {
     EXPECT_EQ(saved.size(), shot.size());
     save_screen(shot, QStringLiteral("chat_paint_capture.png"));
 }
+
+TEST(ChatPaint, TiledBackgroundScrollsWithTheRowsOnlyWhenAsked) {
+    QImage tile(20, 20, QImage::Format_ARGB32_Premultiplied);
+    const TColor upper = make_rgb(230, 240, 255), lower = make_rgb(255, 240, 230);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x) tile.setPixel(x, y, gfx_rgb_to_pixel(y < 10 ? upper : lower));
+    for (const auto style : {bsTiled, bsTiledAndScrolled}) {
+        ViewFixture f(640, 200);
+        f.user(QStringLiteral("A"));
+        f.view->BackgroundBitmap = tile;
+        f.view->BackgroundStyle = style;
+        for (int i = 0; i < 40; ++i)
+            f.view->add_text(ViewFixture::line(QStringLiteral("A"), QString::number(10 + i)),
+                             QStringLiteral("row %1").arg(i), false);
+        f.view->refresh_all(rf_None);
+        ASSERT_EQ(f.view->small_step(), 10);
+        auto at = [&](int row) {
+            f.view->SetVertPos(row);
+            return px(grab(*f.view), 620, 5);
+        };
+        EXPECT_EQ(at(0), upper);
+        // Half a tile down: the scrolled pattern moves with the rows, the plain one stays.
+        EXPECT_EQ(at(1), style == bsTiledAndScrolled ? lower : upper) << style;
+        EXPECT_EQ(at(2), upper) << style;
+    }
+}
+
+TEST(ChatPaint, ReformatOfOneRowMovesTheRowsBelow) {
+    ViewFixture f;
+    f.user(QStringLiteral("A"));
+    for (int i = 0; i < 3; ++i)
+        f.view->add_text(ViewFixture::line(QStringLiteral("A"), QString::number(10 + i)),
+                         QStringLiteral("row %1").arg(i), false);
+    f.view->refresh_all(rf_None);
+    auto* first = f.view->GetChatDrawLineInfo(0);
+    const int height = first->CtrlHeight, next_top = f.view->GetChatDrawLineInfo(1)->CtrlTop;
+    f.view->GetChatLineInfo(0)->Text = QStringLiteral("row 0\nsecond\nthird");
+    f.view->ReformatDrawInfo(first);
+    const int grown = first->CtrlHeight - height;
+    EXPECT_GT(grown, 0);
+    EXPECT_EQ(f.view->GetChatDrawLineInfo(1)->CtrlTop, next_top + grown);
+    QStringList texts;
+    for (const auto& run : first->ChatLines)
+        if (run.kind == rvdtkNone) texts << run.Value;
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("row 0"), QStringLiteral("second"),
+                                  QStringLiteral("third")}));
+}
