@@ -130,6 +130,8 @@ void TOnChatView::clear_all(bool Agubun) {
     FormClose = false;
     if (Agubun) FirstReadData = LastReadData = false;
     entries_.clear();
+    drop_paint_caches();
+    CurrentDrawInfo = nullptr;  // its row is gone
     tops_.clear();
     tops_stale_ = false;
     users_.clear();
