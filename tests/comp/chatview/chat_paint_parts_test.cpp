@@ -439,3 +439,17 @@ TEST(ChatPaintParts, ThumbnailHoverRepaintsOnlyTheTilesBetweenOldAndNew) {
         EXPECT_EQ(px(g, R.Left + 20, R.Top + 20), repainted ? make_rgb(220, 0, 0) : clSilver) << i;
     }
 }
+
+TEST(ChatPaintParts, ActionCardInNearWhite) {
+    ViewFixture f(640, 300);
+    f.user(QStringLiteral("A"));
+    f.view->add_accept(ViewFixture::line(QStringLiteral("A"), QStringLiteral("01")),
+                       QStringLiteral("please approve"), false);
+    f.view->refresh_all(rf_None);
+    const QImage g = grab(*f.view);
+    const auto& R = *f.view->GetChatDrawLineInfo(0);
+    ASSERT_GT(R.Width, 20);
+    // Pure white is the key of the drawn shapes: the card body is (254, 254, 254).
+    EXPECT_EQ(px(g, R.Left + R.Width - 12, R.Top + R.Height - 6), make_rgb(254, 254, 254));
+    EXPECT_EQ(px(g, R.Left + R.Width + 4, R.Top + R.Height - 6), clWhite);
+}
