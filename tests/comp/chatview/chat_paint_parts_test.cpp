@@ -453,3 +453,38 @@ TEST(ChatPaintParts, ActionCardInNearWhite) {
     EXPECT_EQ(px(g, R.Left + R.Width - 12, R.Top + R.Height - 6), make_rgb(254, 254, 254));
     EXPECT_EQ(px(g, R.Left + R.Width + 4, R.Top + R.Height - 6), clWhite);
 }
+
+TEST(ChatPaintParts, SelectionInOneRowPaintsCharactersAcrossRowsTintsThem) {
+    ViewFixture f(640, 300);
+    f.user(QStringLiteral("A"));
+    f.style.SelColor = make_rgb(0, 0, 200);
+    f.style.HoverColor = make_rgb(200, 0, 0);
+    for (int i = 0; i < 3; ++i)
+        f.view->add_text(ViewFixture::line(QStringLiteral("A"), QString::number(10 + i)),
+                         QStringLiteral("selectable text %1").arg(i), false);
+    f.view->refresh_all(rf_None);
+    auto& R0 = *f.view->GetChatDrawLineInfo(0);
+    int k = 0;
+    while (R0.ChatLines[static_cast<size_t>(k)].kind != rvdtkNone) ++k;
+    const auto& run = R0.ChatLines[static_cast<size_t>(k)];
+    auto selected_pixels = [&](const QImage& g) {
+        return longest_stretch(g, run.Left, run.Top, run.Width + 10, run.Height,
+                               [](TColor c) { return c == make_rgb(0, 0, 200); });
+    };
+    auto tinted = [&](const QImage& g, int line) {
+        const auto& R = *f.view->GetChatDrawLineInfo(line);
+        return px(g, 630, R.CtrlTop + 2) != clWhite;
+    };
+    f.view->Selection = true;
+    f.view->SelStartNo = f.view->SelEndNo = 0;
+    f.view->SelChatStartNo = f.view->SelChatEndNo = k;
+    f.view->SelStartOffs = 0;
+    f.view->SelEndOffs = 10;  // "selectable"
+    QImage g = grab(*f.view);
+    EXPECT_GT(selected_pixels(g), 20);
+    EXPECT_FALSE(tinted(g, 0));
+    f.view->SelEndNo = 2;
+    g = grab(*f.view);
+    EXPECT_EQ(selected_pixels(g), 0);
+    for (int line = 0; line < 3; ++line) EXPECT_TRUE(tinted(g, line)) << line;
+}
