@@ -8,12 +8,19 @@
 //     one insert layout, against QStringListModel::insertRows(0, 1) x 1,000 on 100,000 rows.
 //   BM_scroll_view/<n>: a random jump and a wheel step, each with the visible band and one hit
 //     test (target: flat, under 1 ms).
+//   BM_paint_view/<n> / BM_paint_list/1000: a wheel step and one paint of the band at
+//     1024 x 768, against a QListView of uniform rows painting the same texts (targets: under
+//     16 ms, 100,000 within 1.3x of 1,000, within 3x of the list).
+//   BM_hover_link_view: the repaint of one link's box, as a hover does it (target: under 2 ms).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QListView>
+#include <QPainter>
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <QStringListModel>
+#include <QStyledItemDelegate>
 #include <QTextBrowser>
 #include <QWheelEvent>
 #include <cstdio>
@@ -175,6 +182,87 @@ void BM_scroll_view(benchmark::State& state) {
 }
 BENCHMARK(BM_scroll_view)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
+void BM_paint_view(benchmark::State& state) {
+    auto view = make_view(int(state.range(0)));
+    view->ScrollTo(view->LastBaseline() / 2);
+    QImage frame(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    int step = 0;
+    for (auto _ : state) {
+        view->WMVScroll((step++ / 50) % 2 ? TOnChatScroller::SB_LINEUP
+                                          : TOnChatScroller::SB_LINEDOWN);
+        view->render(&frame);
+    }
+    benchmark::DoNotOptimize(frame.constBits());
+}
+BENCHMARK(BM_paint_view)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// A delegate of one fixed row height: the list paints as many rows as the view shows.
+class TUniformDelegate : public QStyledItemDelegate {
+public:
+    int row_height = 20;
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+        return {kWidth, row_height};
+    }
+};
+
+void BM_paint_list(benchmark::State& state) {
+    TUniformDelegate delegate;
+    {
+        auto view = make_view(1000);
+        view->ScrollTo(view->LastBaseline() / 2);
+        const int shown = std::max(1, view->PaintEndLine() - view->PaintStartLine() + 1);
+        delegate.row_height = std::max(1, kHeight / shown);
+    }
+    QStringList rows;
+    for (int i = 0; i < int(state.range(0)); ++i) rows << texts()[i].left(80);
+    QStringListModel model(rows);
+    QListView list;
+    list.setUniformItemSizes(true);
+    list.setItemDelegate(&delegate);
+    list.setModel(&model);
+    list.resize(kWidth, kHeight);
+    list.show();
+    list.verticalScrollBar()->setValue(list.verticalScrollBar()->maximum() / 2);
+    QImage frame(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    int step = 0;
+    for (auto _ : state) {
+        auto* bar = list.verticalScrollBar();
+        bar->setValue(bar->value() + ((step++ / 50) % 2 ? -1 : 1));
+        list.render(&frame);
+    }
+    benchmark::DoNotOptimize(frame.constBits());
+}
+BENCHMARK(BM_paint_list)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_hover_link_view(benchmark::State& state) {
+    auto view = make_view(100000);
+    view->add_link(record(1), QStringLiteral("https://example.org/hover"), false);
+    view->GotoBottom();
+    view->repaint();
+    // A line in the band that has a link box.
+    int line = -1;
+    for (int i = view->PaintStartLine(); i <= view->PaintEndLine() && line < 0; ++i)
+        if (const auto* links = view->GetLinkinfo(i); links && !links->empty()) line = i;
+    if (line < 0) {
+        state.SkipWithError("no link in the band");
+        return;
+    }
+    // The window must be exposed for a synchronous repaint to paint.
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    struct Count : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            paints += e->type() == QEvent::Paint;
+            return false;
+        }
+    } count;
+    view->installEventFilter(&count);
+    for (auto _ : state) view->InvalidateLinkRect(line);
+    view->removeEventFilter(&count);
+    state.counters["paints"] = count.paints;
+}
+BENCHMARK(BM_hover_link_view)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -192,6 +280,8 @@ int main(int argc, char** argv) {
     ratio("BM_append_view/100000", "BM_append_browser/1000", "append view / browser (<= 2)");
     ratio("BM_insert_view", "BM_insert_model", "insert view / model (<= 2)");
     ratio("BM_scroll_view/100000", "BM_scroll_view/1000", "scroll 100,000 / 1,000 (<= 1.3)");
+    ratio("BM_paint_view/100000", "BM_paint_view/1000", "paint 100,000 / 1,000 (<= 1.3)");
+    ratio("BM_paint_view/100000", "BM_paint_list/1000", "paint view / list (<= 3)");
     benchmark::Shutdown();
     return 0;
 }

@@ -24,11 +24,14 @@ TOnChatView::TOnChatView(QWidget* parent) : TOnChatScroller(parent) {
     MultiTextCaption = dictionary_text_or(9700308, MultiTextCaption);
     PictureCaption = dictionary_text_or(9700309, PictureCaption);
     EmoticonCaption = dictionary_text_or(9700310, EmoticonCaption);
+    DayCaption = dictionary_text_or(9700312, DayCaption);
     metrics_ = make_screen_chat_metrics();
     update_person_block();
 }
 
-TOnChatView::~TOnChatView() = default;
+TOnChatView::~TOnChatView() {
+    FDestorying = true;
+}
 
 void TOnChatView::set_metrics(std::unique_ptr<TOnChatMetrics> metrics) {
     metrics_ = std::move(metrics);
@@ -38,6 +41,7 @@ void TOnChatView::set_metrics(std::unique_ptr<TOnChatMetrics> metrics) {
 
 void TOnChatView::SetStyle(TOnChatStyle* style) {
     FStyle = style;
+    drop_paint_caches();
     if (FStyle == nullptr) return;
     draw_assign_font(0, nullptr, rvdtkNone);
     Ffont_width = metrics_->text_width(FCurFont, QStringLiteral("W") + emoticon_start);

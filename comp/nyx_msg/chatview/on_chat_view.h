@@ -11,18 +11,31 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 #include <climits>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
+#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "chatlines/chat_line_rows.h"
 #include "chatlines/chat_style.h"
 #include "chatview/on_chat_scroller.h"
+#include "controls/panel_background.h"  // TOnNYBackgroundStyle (an enumeration only)
+#include "core/rect.h"
 
+class QPainter;
+class TNY_canvas;
 class TNY_emoticons;
+struct TNY_image_list;
+struct TOnChatPass;
+
+// The shape a sender picture is clipped to.
+enum TNYChatDisplayShape { rvdsRectangle = 0, rvdsCircle, rvdsRoundRect, rvdsNone };
 
 // The font a run is measured and painted in.
 struct TOnChatRunFont {
@@ -107,6 +120,79 @@ public:
     // Fetches a preview picture for a card; false drops the card. Without it cards carry no
     // picture.
     std::function<bool(TNYChatLineInfo* card)> OnFetchPreview;
+
+    // ---- painting: bubbles, background, rows, pictures and runs ----
+    int BubbleLeftCenterHeight = 0, BubbleRightHeight = 0, BubbleRightCenterHeight = 0,
+        BubbleRightBottomHeight = 0;
+    TColor BubbleLeftBrushColor = clWhite, BubbleRightBrushColor = clWhite;
+    int BubbleRectRound = 10, BubbleAlpablendValue = 255;
+    bool NoBubble = false, NouseDeleteStyle = false;
+    TColor AcceptControlColor = clWindow;
+    int AcceptPenDeep = 0, AcceptTitlePenDeep = 0;
+    bool AcceptDraw = false, UseSelectLineColor = false, UseLinePerRowViewCtrl = false;
+    TNYChatUseViewListKind UseViewListKind = ruvkNormal;
+    QImage BackgroundBitmap;
+    TOnNYBackgroundStyle BackgroundStyle = bsNoBitmap;
+    bool Transparent = false, NoDraw = false;
+    bool different_color = false;
+    TColor color_left = clWindow, color_right = clWindow;
+    bool PersonDrawLast = false, UseDrawSelected = false, AllowSelection = true;
+    TColor SelectedLineColor = clNone, ThumnailColor = clHighlight, NotifyColor = clInfoBk;
+    int NotifyOpacity = 128, BreakPenDeep = 32, KindBoxLeft = 0;
+    bool UseDateSingleLine = false, DrawBreakShading = true, DrawHover = true, DrawPushed = false;
+    int VScrollBarWidth = 0;
+    TNYChatDisplayShape person_shape = rvdsCircle, bottom_person_shape = rvdsCircle;
+    bool UseMultiPerson = false, NoUseMultiProfile = false, UseInitialName = false;
+    TColor UseInitialColor = clWhite;
+    TColor ProgressBarColor = make_rgb(0x3F, 0x8C, 0xE8);
+    bool FileProgressPercent = false, UseFileList = false, CollectView = false, EnableGif = true;
+    QString ChatPersonEmptyFile, ChatP2pFile, AddBtnFile, CheckBoxImageFile, TranslateIconFile;
+    QString CountImageFile, NotReadImageFile, ReadyImageFile, OpenchatOwnerFile, DeleteIconFile;
+    // File-type icons: small (24 x 24, file lists) and large (32 x 32).
+    QString FileIconPPT_S, FileIconXLS_S, FileIconDOC_S, FileIconHWP_S, FileIconPDF_S,
+        FileIconETC_S, FileIconPPT_L, FileIconXLS_L, FileIconDOC_L, FileIconHWP_L, FileIconPDF_L,
+        FileIconETC_L;
+    const TNY_image_list* SystemFileImageList = nullptr;  // not owned
+    QString DayCaption = QStringLiteral("days");
+    TColor ReactionBackColor = clWhite, ReactionLineColor = clSilver, MentionColor = clBlue;
+    TColor color_finded = clBlack, backcolor_finded = clYellow;
+    bool NoUseAIColor = false, UsePersonDeleteButton = false, NoUseDrawTopButton = false;
+    // The nine-piece bubble pictures; the left and right writers also take the brush colour of
+    // the picture's centre pixel. Each writer repaints later.
+    void SetBubbleBitmap_Left(const QImage& bitmap);
+    void SetBubbleBitmap_Left_Same(const QImage& bitmap);
+    void SetBubbleBitmap_Right(const QImage& bitmap);
+    [[nodiscard]] const QImage& BubbleBitmap_Left() const { return FBubbleBitmap_Left; }
+    // Floating-button pictures and the GIF mark: the name, and the picture's size when it
+    // exists (a missing file keeps the size known before).
+    void SetChatNoticeFloatBtnFile(const QString& file);
+    void SetChatAiFloatBtnFile(const QString& file);
+    void SetChatLastBtnFile(const QString& file);
+    void SetButtonThumnailGif(const QString& file);
+    [[nodiscard]] const QRect& gif_mark_rect() const { return Fgif_mark_rect; }
+
+    // Interaction state the paint reads; written by the mouse, key and selection handling.
+    bool Selection = false, DrawItemOver = false, UseButtonList = false, AniShow = false;
+    int SelStartNo = -1, SelEndNo = -1, SelStartOffs = 0, SelEndOffs = 0, SelChatStartNo = -1,
+        SelChatEndNo = -1;
+    TNYChatDrawLineInfo* CurrentDrawInfo = nullptr;
+    int LastLinkMovedDrawLineNo = -1, OldlinkinfoNo = -1, OldMouseMoveNo = -1;
+    int PushLinkMovedDrawLineNo = -1, PushPersonMovedDrawLineNo = -1;
+    int ListCountPerCol = 1, LastListIndex = 0;
+
+    // Repaint requests: kind 0 repaints now, kind 1 later; the reason is a caller tag.
+    void refresh_validate(int Akind, const QString& Areason = {});
+    void InvalidateLinkRect(int ALineNo, const QString& Areason = {});
+    void InvalidatePersonRect(int ALineNo);
+    void InvalidateDrawInfoRect(const TNYChatDrawLineInfo* Adrawinfo);
+    void RefreshDrawInfo(const TNYChatDrawLineInfo* Adrawinfo);
+    void ReformatDrawInfo(TNYChatDrawLineInfo* Adrawinfo);
+    // Rows as a picture on the clipboard (and as a JPEG of quality 100 when Afilename is
+    // given): the painted band (Acurrent) or the selected rows. False only without a selection.
+    bool capture_chat_data(bool Acurrent, const QString& Afilename = {});
+    // The picture the capture made last (for callers that keep it).
+    [[nodiscard]] const QImage& last_capture() const { return FLastCapture; }
+    [[nodiscard]] TColor SelectedBackColor() const { return FSelectedBackColor; }
 
     // ---- writers that do more than store ----
     void SetStyle(TOnChatStyle* style);
@@ -269,6 +355,22 @@ public:
     int splite_add_drawtext(int Agroup, int Alimit, TOnChatEntry& e, TNYChatDrawTextKind Akind,
                             int Aleft, int Awidth, int Atop, const QString& Atext, int* Awidest);
 
+    // ---- the paint pass (shared with the painters of pictures and runs) ----
+    // Paints rows Astartline .. Aendline into the buffer; a window paint (Apaint) also paints
+    // the background, tints and overlays. Avert is the content y at the buffer's top.
+    void DrawView(QImage& buffer, const TRect& clip, int Astartline, int Aendline,
+                  QImage* ADrawBitmap, bool Apaint, int Avert);
+    [[nodiscard]] TRect GetRowRect(const TRect& client, const TNYChatDrawLineInfo& R, bool inset,
+                                   int Avert) const;
+    [[nodiscard]] TColor GetBubbleColor(const TNYChatDrawLineInfo& R) const {
+        return R.self_line ? BubbleRightBrushColor : BubbleLeftBrushColor;
+    }
+    // The bubble or card frame behind a line; the fill colour the frame used.
+    TColor DrawChatBubble(const TNYChatLineInfo* L, TNY_canvas& C, const QImage& B, const TRect& R,
+                          TColor c0, bool F, bool N);
+    void draw_background(TNY_canvas& C, const TRect& ARect, bool AFill, int AHeight, int AWidth,
+                         int Avert);
+
 protected:
     void ChangeVertScrolled(bool AChange, bool AMouseUpWheel) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -276,6 +378,51 @@ protected:
 
 private:
     friend struct TOnChatLayout;
+    friend struct TOnChatRunPainter;
+    void Paint(QPainter& painter, const QRect& clip);
+    void paint_row(TOnChatPass& pass, int index);
+    void paint_kind_decoration(TOnChatPass& pass, TNYChatLineInfo& L, TNYChatDrawLineInfo& R,
+                               TRect box);
+    void paint_row_tints(TOnChatPass& pass, TNYChatLineInfo& L, TNYChatDrawLineInfo& R);
+    void PaintDateBreak(TOnChatPass& pass, const TNYChatDrawLineInfo& R);
+    void PaintNewLineBreak(TOnChatPass& pass, const TNYChatLineInfo& L,
+                           const TNYChatDrawLineInfo& R, bool Acenter);
+    void PaintCenterButton(TOnChatPass& pass, const TNYChatLineInfo& L,
+                           const TNYChatDrawLineInfo& R, bool Atwo);
+    // The overlays over the rows (banners, floating buttons and dates, the jump button); the
+    // button-list arrows; the loading animation straight onto the window.
+    void paint_overlays(TOnChatPass& pass);
+    void paint_button_list_arrows(TOnChatPass& pass);
+    // The hover buttons of a row under the mouse (marks only: the alert and favourite marks).
+    void paint_top_buttons(TOnChatPass& pass, TNYChatLineInfo& L, TNYChatDrawLineInfo& R,
+                           bool Amarks_only);
+    void paint_loading_animation(QPainter& painter);
+    // Runs of a row: mode 1 every run, mode 2 the selected characters.
+    void draw_info_chatlines(TOnChatPass& pass, int Amode, TColor Afixed, TNYChatLineInfo& L,
+                             TNYChatDrawLineInfo& R);
+    // Pictures, senders and progress.
+    void PaintPerson(TNY_canvas& C, TColor Aback, int Aleft, bool Abottom,
+                     const TNYChatUserInfo* Auser, int Atop);
+    void PaintPicture(QImage& Aimage, const TNYChatLineInfo& L, int Abox_w, bool Aframe, int Abmp_h,
+                      int Abmp_w, int Abox_h);
+    void PaintImage(TOnChatPass* pass, QImage& Aimage, TNYChatLineInfo& L, TNYChatDrawLineInfo* R,
+                    int Ahover, bool Actrl, bool Aforce);
+    void DrawCheckBox(QImage& Aimage, const TNYChatDrawLineInfo& R, int Astate, bool Aselected);
+    void PaintFileCard(QImage& Aimage, const TNYChatLineInfo& L);
+    void PaintLinkCard(QImage& Aimage, const TNYChatLineInfo& L);
+    void PaintMenuTile(QImage& Aimage, const TNYChatLineInfo& L, int Ahover);
+    void PaintColorSwatch(QImage& Aimage, const TNYChatLineInfo& L);
+    void PaintProgressbar(TOnChatPass& pass, const TNYChatDrawLineInfo& R);
+    void PaintFileIcon(TNY_canvas& C, int Aleft, int Aindex, int Atop);
+    void paint_picture_line(TOnChatPass& pass, TNYChatLineInfo& L, TNYChatDrawLineInfo& R);
+    void paint_tile_row(TOnChatPass& pass, TNYChatLineInfo& L, TNYChatDrawLineInfo& R);
+    void paint_tile_tints(TOnChatPass& pass, TNYChatLineInfo& L, TNYChatDrawLineInfo& R);
+    void paint_p2p_mark(TOnChatPass& pass, const TNYChatLineInfo& L, int x, int y);
+    // The line's picture fitted into w x h, decoded once while the line stays in the band.
+    [[nodiscard]] QImage line_picture(const TNYChatLineInfo& L, int w, int h);
+    // Pre-rendered pieces, dropped on a skin or style change (drop_paint_caches).
+    void drop_paint_caches();
+    [[nodiscard]] QImage composed_bubble(const QImage& B, int w, int h, bool F, TColor fill);
     void apply_format(TNYChatRefresh Arefresh, int Akind);
     void renumber();
     void mark_all_dirty() {
@@ -324,4 +471,42 @@ private:
     int FCFontHeight = 0, FCFontWidth = 0;
     int Ffont_width = 0, Ffont_height = 0;
     int FOldVScrollnMax = -1;
+
+    // ---- paint state ----
+    QImage FBubbleBitmap_Left, FBubbleBitmap_Left_Same, FBubbleBitmap_Right;
+    QString FChatNoticeFloatBtnFile, FChatAiFloatBtnFile, FChatLastBtnFile, FButtonThumnailGif;
+    QRect FChatNoticeFloatBtnFileRect, FChatAiFloatBtnFileRect, FChatLastBtnFileRect,
+        Fgif_mark_rect;
+    bool FPainting = false, FDestorying = false, FLoadedThumnail = false, Ftiles_only = false;
+    int FOldPaintHeight = -1, FGIFEndLine = -1, FOldGIFEndLine = -1;
+    TColor FSelectedBackColor = clWindow;
+    QImage FCountBitmap;  // the count badge, loaded once per pass
+    bool FCountBitmapTrans = false, FCountBitmapTried = false;
+    // The last composed frame: a paint that cannot compose (a layout or another paint is
+    // running) shows it instead of blank pixels.
+    QImage FFrame;
+    QImage FLastCapture;
+    // Decoded line pictures of the painted band, keyed by line; an entry holds a share of the
+    // bytes it was decoded from, so a changed picture is told apart from a cached one.
+    struct TOnChatPicture {
+        QByteArray source;
+        QSize size;
+        QImage picture;
+        int line_no = 0;  // where the line stood when it was painted last
+    };
+    std::unordered_map<const TNYChatLineInfo*, TOnChatPicture> Fpictures;
+    // Composed sender pictures and presence marks by source bytes or file, shape and
+    // background; a handful per view.
+    struct TOnChatPersonPicture {
+        QByteArray source;
+        QString file;
+        int shape = 0;
+        TColor back = clNone;
+        QImage picture;
+    };
+    std::vector<TOnChatPersonPicture> Fperson_pictures;
+    [[nodiscard]] const QImage& person_picture(const QByteArray& source, const QString& file,
+                                               int shape, TColor back, int kind);
+    // Composed bubbles by picture, size, footer divider and fill.
+    std::map<std::tuple<qint64, int, int, bool, TColor>, QImage> Fbubbles;
 };

@@ -130,6 +130,8 @@ void TOnChatView::clear_all(bool Agubun) {
     FormClose = false;
     if (Agubun) FirstReadData = LastReadData = false;
     entries_.clear();
+    drop_paint_caches();
+    CurrentDrawInfo = nullptr;  // its row is gone
     tops_.clear();
     tops_stale_ = false;
     users_.clear();
@@ -238,31 +240,4 @@ void TOnChatView::ChangeVertScrolled(bool AChange, bool AMouseUpWheel) {
 void TOnChatView::resizeEvent(QResizeEvent* event) {
     TOnChatScroller::resizeEvent(event);
     format_resize(rf_Resize);
-}
-
-// A plain look at the laid-out runs; the full painter draws bubbles, pictures and marks.
-void TOnChatView::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.fillRect(rect(), Qt::white);
-    if (LineCount() == 0) return;
-    const int top = get_vert_pos();
-    const int first = std::max(0, GetDrawLineNo(top, 1));
-    const int last = std::min(LineCount() - 1, GetDrawLineNo(top + height(), 2));
-    for (int i = first; i <= last; ++i) {
-        const auto& e = *entry(i);
-        const auto& r = *e.row;
-        if (r.Width > 0 && r.Height > 0 && r.StyleNo != lk_break)
-            p.drawRect(r.Left - Fhorz_pos, r.Top - top, r.Width, r.Height);
-        for (const auto& run : r.ChatLines) {
-            QFont font(run.font_name);
-            font.setPointSize(std::max(1, run.font_size));
-            font.setBold((run.font_style & kFontStyleBold) != 0);
-            p.setFont(font);
-            p.setPen(QColor(run.font_color & 0xFF, (run.font_color >> 8) & 0xFF,
-                            (run.font_color >> 16) & 0xFF));
-            p.drawText(
-                QRect(run.Left - Fhorz_pos, run.Top - top, std::max(run.Width, 1) + 40, run.Height),
-                Qt::AlignLeft | Qt::AlignVCenter, run.Value);
-        }
-    }
 }

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QApplication>
+#include <QDir>
+#include <QImage>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -47,3 +49,25 @@ struct ViewFixture {
         view->AddUsers(std::move(u));
     }
 };
+
+// Pixels of offscreen grabs.
+inline TColor px(const QImage& image, int x, int y) {
+    const QRgb p = image.pixel(x, y);
+    return make_rgb(qRed(p), qGreen(p), qBlue(p));
+}
+inline QImage grab(TOnChatView& view) {
+    return view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+// The grab under build/test/screens for a person to look at.
+inline void save_screen(const QImage& image, const QString& name) {
+    QDir().mkpath(QStringLiteral(NY_SCREENS_DIR));
+    image.save(QStringLiteral(NY_SCREENS_DIR "/") + name);
+}
+// A picture file of one colour in the folder; its path.
+inline QString png_file(const QTemporaryDir& dir, const QString& name, int w, int h, TColor c) {
+    QImage img(w, h, QImage::Format_ARGB32);
+    img.fill(QColor(color_red(c), color_green(c), color_blue(c)));
+    const QString path = dir.filePath(name);
+    img.save(path, "PNG");
+    return path;
+}
