@@ -212,7 +212,11 @@ TOnListEditor::TOnListEditor(QWidget* parent)
     SetEditPosition(Count());
 }
 
-TOnListEditor::~TOnListEditor() = default;
+TOnListEditor::~TOnListEditor() {
+    // The input box goes with the children, after this object's own parts: no focus news
+    // may reach a half-destroyed editor.
+    disconnect(qApp, nullptr, this, nullptr);
+}
 
 int TOnListEditor::text_width(const QString& text) const {
     return gfx_text_size_font(Font, text).width();

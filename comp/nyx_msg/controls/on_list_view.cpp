@@ -97,6 +97,8 @@ TOnListview::TOnListview(QWidget* parent)
 
 TOnListview::~TOnListview() {
     if (FInfoTimer) FInfoTimer->stop();
+    for (TOnScrollBar* bar : {FVScrollBar.data(), FHScrollBar.data()})
+        if (bar) bar->OnChange = nullptr;
     // The views go before the model they show.
     delete FView;
     FView = nullptr;
@@ -116,7 +118,7 @@ void TOnListview::build_view() {
     delete FView;
     FHeader = nullptr;
     if (FViewStyle == vsReport) {
-        auto* tree = new QTreeView(this);
+        auto* tree = new TOnListTree(this);
         tree->setRootIsDecorated(false);
         tree->setItemsExpandable(false);
         tree->setUniformRowHeights(true);
@@ -447,6 +449,7 @@ void TOnListview::LoadFromToFileColumns() {
 // ---- external bars ---------------------------------------------------------------------------
 
 void TOnListview::SetVScrollBar(TOnScrollBar* bar) {
+    if (FVScrollBar && FVScrollBar != bar) FVScrollBar->OnChange = nullptr;
     FVScrollBar = bar;
     if (bar) {
         bar->SetKind(sbVertical);
@@ -459,6 +462,7 @@ void TOnListview::SetVScrollBar(TOnScrollBar* bar) {
 }
 
 void TOnListview::SetHScrollBar(TOnScrollBar* bar) {
+    if (FHScrollBar && FHScrollBar != bar) FHScrollBar->OnChange = nullptr;
     FHScrollBar = bar;
     if (bar) {
         bar->SetKind(sbHorizontal);

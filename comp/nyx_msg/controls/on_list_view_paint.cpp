@@ -124,6 +124,14 @@ bool TOnListview::custom_draw(QPainter* p, const QStyleOptionViewItem& option, i
     return !default_draw;
 }
 
+void TOnListTree::drawRow(QPainter* p, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const {
+    p->save();
+    if (owner_->Transparent()) p->setCompositionMode(QPainter::CompositionMode_Multiply);
+    QTreeView::drawRow(p, option, index);
+    p->restore();
+}
+
 void TOnListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
                             const QModelIndex& index) const {
     if (owner_->custom_draw(p, option, index.row(), index.column())) return;

@@ -6,6 +6,7 @@
 #include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QStyledItemDelegate>
+#include <QTreeView>
 
 #include "controls/on_list_view.h"
 
@@ -45,6 +46,20 @@ protected:
     void paintEvent(QPaintEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
     void mouseMoveEvent(QMouseEvent*) override;
+
+private:
+    TOnListview* owner_;
+};
+
+// The report rows: a transparent list multiplies whole rows, selection band included, over
+// what lies below.
+class TOnListTree : public QTreeView {
+public:
+    explicit TOnListTree(TOnListview* owner) : QTreeView(owner), owner_(owner) {}
+
+protected:
+    void drawRow(QPainter* p, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) const override;
 
 private:
     TOnListview* owner_;

@@ -45,7 +45,11 @@ TOnScrollBox::TOnScrollBox(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::TabFocus);
 }
 
-TOnScrollBox::~TOnScrollBox() = default;
+TOnScrollBox::~TOnScrollBox() {
+    // The bars outlive the box: they must not call back into it.
+    for (TOnScrollBar* bar : {FVScrollBar.data(), FHScrollBar.data()})
+        if (bar) bar->OnChange = bar->OnLastChange = nullptr;
+}
 
 QList<QWidget*> TOnScrollBox::content() const {
     QList<QWidget*> out;

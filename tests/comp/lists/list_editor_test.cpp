@@ -7,6 +7,7 @@
 #include <QWheelEvent>
 
 #include "controls/on_list_editor.h"
+#include "lists_fixture.h"
 
 namespace {
 
@@ -27,11 +28,7 @@ struct EditorWindow : ::testing::Test {
     }
     void type(const QString& text) { QTest::keyClicks(box(), text); }
     void key(Qt::Key k) { QTest::keyClick(box(), k); }
-    void wheel(int delta) {
-        QWheelEvent e(QPointF(20, 12), ed->mapToGlobal(QPointF(20, 12)), {}, QPoint(0, delta),
-                      Qt::NoButton, {}, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(ed, &e);
-    }
+    void wheel(int delta) { send_wheel(ed, QPoint(20, 12), delta); }
 };
 
 }  // namespace

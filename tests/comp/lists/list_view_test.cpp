@@ -225,3 +225,24 @@ TEST_F(ReportView, ColumnResizeEndFiresOnce) {
     EXPECT_EQ(width, lv->ColumnWidth(0));
     EXPECT_GT(width, 100);
 }
+
+TEST_F(ReportView, TransparentRowsMultiplyOverTheParent) {
+    window.setAutoFillBackground(true);
+    QPalette pal = window.palette();
+    pal.setColor(QPalette::Window, QColor(0, 120, 0));
+    window.setPalette(pal);
+    lv->SetBorderStyle(false);
+    const QPoint empty = lv->geometry().topLeft() + lv->View()->geometry().topLeft() +
+                         lv->View()->viewport()->geometry().topLeft() + QPoint(150, 140);
+    EXPECT_EQ(window.grab().toImage().pixelColor(empty), QColor(255, 255, 255));
+    lv->SetTransparent(true);
+    EXPECT_EQ(window.grab().toImage().pixelColor(empty), QColor(0, 120, 0));
+    // A selected row's highlight darkens the background instead of covering it.
+    lv->SetItemIndex(0);
+    const QPoint row = lv->geometry().topLeft() + lv->View()->geometry().topLeft() +
+                       lv->View()->viewport()->geometry().topLeft() + QPoint(150, 4);
+    const QColor c = window.grab().toImage().pixelColor(row);
+    EXPECT_EQ(c.red(), 0);
+    EXPECT_LE(c.green(), 120);
+    EXPECT_EQ(c.blue(), 0);
+}

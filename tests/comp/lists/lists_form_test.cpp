@@ -17,6 +17,7 @@
 #include "controls/on_scroll_box.h"
 #include "controls/on_splitter.h"
 #include "forms/ny_form.h"
+#include "lists_fixture.h"
 
 TEST(ListsForm, DrivenAsAPersonWould) {
     TNY_form form;
@@ -112,9 +113,7 @@ TEST(ListsForm, DrivenAsAPersonWould) {
     // The wheel and End move the bar and the rows together.
     // The rows stand in the box's coordinates; the content starts inside the 1-px border.
     EXPECT_EQ(box->MaxBottom(), 5 + 7 * 50 + 42 + 10);
-    QWheelEvent notch(QPointF(50, 50), box->mapToGlobal(QPointF(50, 50)), {}, QPoint(0, -120),
-                      Qt::NoButton, {}, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(box, &notch);
+    send_wheel(box, QPoint(50, 50), -120);
     EXPECT_EQ(bar->Position(), 20);
     EXPECT_EQ(rows[0]->y(), 6 - 20);
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(250, 190));

@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <QWheelEvent>
+#include <QWidget>
 
 #include "lists_fixture.h"
 
@@ -14,6 +16,12 @@ QString make_png(const QString& name, int width, int height, QColor colour) {
     const QString file = lists_temp_dir + u'/' + name;
     img.save(file);
     return file;
+}
+
+void send_wheel(QWidget* widget, QPoint at, int delta) {
+    QWheelEvent e(at, widget->mapToGlobal(QPointF(at)), {}, QPoint(0, delta), Qt::NoButton, {},
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &e);
 }
 
 int main(int argc, char** argv) {

@@ -7,6 +7,7 @@
 
 #include "controls/on_scroll_bar.h"
 #include "controls/on_scroll_box.h"
+#include "lists_fixture.h"
 
 namespace {
 
@@ -31,11 +32,7 @@ struct BoxWindow : ::testing::Test {
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
-    void wheel(QWidget* w, int delta) {
-        QWheelEvent e(QPointF(20, 20), w->mapToGlobal(QPointF(20, 20)), {}, QPoint(0, delta),
-                      Qt::NoButton, {}, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(w, &e);
-    }
+    void wheel(QWidget* w, int delta) { send_wheel(w, QPoint(20, 20), delta); }
     // Children stand exactly the bar's position above their unscrolled places.
     void expect_in_step() {
         const int p = bar->Position();
@@ -189,4 +186,31 @@ TEST_F(BoxWindow, ClickOnAnUnfocusedCanFocusedBoxTakesTheFocus) {
     box->SetCanFocused(true);
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(180, 150));
     EXPECT_TRUE(box->hasFocus());
+}
+
+TEST_F(BoxWindow, AutoHidingBarShowsOnlyInTheMiddleOfTheRange) {
+    bar->UseHideScoll = true;
+    box->SetVertScrollBar(bar);
+    EXPECT_FALSE(bar->ScrollVisible());
+    bar->SetPosition(50);
+    box->UpDateScrollRange("test");
+    EXPECT_TRUE(bar->ScrollVisible());
+    expect_in_step();
+    bar->SetPosition(0);
+    box->UpDateScrollRange("test");
+    EXPECT_FALSE(bar->ScrollVisible());
+}
+
+TEST_F(BoxWindow, BarsOutliveTheBoxWithoutCallingBack) {
+    box->SetVertScrollBar(bar);
+    delete box;
+    bar->SetPosition(30);
+    EXPECT_EQ(bar->Position(), 30);
+    // Attached again to a new box, and that box freed the other way round.
+    box = new TOnScrollBox(&window);
+    box->SetVertScrollBar(bar);
+    delete bar;
+    EXPECT_EQ(box->VertScrollBar(), nullptr);
+    box->GoToTop();
+    box->UpDateScrollRange("test");
 }
