@@ -157,7 +157,7 @@ void TOnListValues::UpdatePosition() {
     if (FChangedIndex == 0) {
         v->Left = m;
         v->Top =
-            (FOwner->height() - gfx_text_size_font(FOwner->Font, QStringLiteral("Wg")).height()) /
+            (FOwner->height() - gfx_text_size_font(FOwner->FFont, QStringLiteral("Wg")).height()) /
                 2 +
             FOwner->y();
     } else {
@@ -204,6 +204,7 @@ TOnListEditor::TOnListEditor(QWidget* parent)
     FEdit->resize(50, 20);
     FEdit->setFocusPolicy(Qt::ClickFocus);
     FEdit->EditLabel().SetWidth(0);
+    apply_edit_font(FEdit, FFont.Name, FFont.Size);
     FEdit->OnPaste = [this] {
         if (OnEditorPaste) OnEditorPaste(this, FEdit->Text());
     };
@@ -219,7 +220,7 @@ TOnListEditor::~TOnListEditor() {
 }
 
 int TOnListEditor::text_width(const QString& text) const {
-    return gfx_text_size_font(Font, text).width();
+    return gfx_text_size_font(FFont, text).width();
 }
 
 bool TOnListEditor::edit_visible() const {
@@ -251,6 +252,19 @@ void TOnListEditor::DoValueDelete(TOnListValue* v, bool& allow) {
 }
 
 // ---- properties ------------------------------------------------------------------------------
+
+void TOnListEditor::SetFont(const TNY_font& font) {
+    FFont = font;
+    apply_edit_font(FEdit, font.Name, font.Size);
+    FEdit->SetFontColor(font.Color);
+    SetEditPosition(Count());
+}
+
+void TOnListEditor::SetColor(TColor v) {
+    FColor = v;
+    FEdit->SetColor(v);
+    update();
+}
 
 void TOnListEditor::SetEmptyText(const QString& v) {
     if (v == FEmptyText) return;

@@ -178,13 +178,17 @@ public:
     // ---- properties
     [[nodiscard]] TOnEdit* Edit() const { return FEdit; }
     TOnAppearance& Appearance() { return *FAppearance; }
-    TNY_font Font;
+    [[nodiscard]] const TNY_font& Font() const { return FFont; }
+    // The input box takes the font too and moves to the end.
+    void SetFont(const TNY_font& font);
     QString Seperator = QStringLiteral(";");
     QString UserSeperator = QStringLiteral("|");
     [[nodiscard]] const QString& EmptyText() const { return FEmptyText; }
     void SetEmptyText(const QString& v);
     TColor EmptyColor = clGray;
-    TColor Color = clWhite;
+    [[nodiscard]] TColor Color() const { return FColor; }
+    // The input box takes the colour too.
+    void SetColor(TColor v);
     [[nodiscard]] int ItemIndex() const { return FItemIndex; }
     void SetItemIndex(int v) { FItemIndex = v; }
     [[nodiscard]] int SelectedIndex() const { return FSelectedIndex; }
@@ -331,6 +335,8 @@ private:
     void remove_entry(int index);
     [[nodiscard]] bool accept_return(const QString& text);
 
+    TNY_font FFont;
+    TColor FColor = clWhite;
     std::unique_ptr<TOnAppearance> FAppearance;
     TOnEdit* FEdit = nullptr;
     std::unique_ptr<TOnListValues> FList;

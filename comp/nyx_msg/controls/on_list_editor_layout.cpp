@@ -19,8 +19,8 @@ int TOnListEditor::AvailableWidth() const {
 QPoint TOnListEditor::GetEditPosition() {
     const TColor lighter = gfx_color_lighten(FBorderColor, 32);
     TOnEditStyle& style = FEdit->EditStyle();
-    style.SetFocusColor(Color);
-    style.SetKillColor(Color);
+    style.SetFocusColor(FColor);
+    style.SetKillColor(FColor);
     style.SetBorderColor(lighter);
     style.SetBorderHotColor(lighter);
     style.SetBorderStyle(edit_bsSingle);

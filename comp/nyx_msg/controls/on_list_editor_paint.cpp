@@ -66,10 +66,10 @@ void TOnListEditor::paintEvent(QPaintEvent*) {
     const int a = AvailableWidth();
     const int w_w = text_width(QStringLiteral("W"));
     const TColor pen = FFocused ? FocusedBorderColor : FBorderColor;
-    const TColor brush = FFocused ? FocusedColor : Color;
+    const TColor brush = FFocused ? FocusedColor : FColor;
     {
         TNY_canvas canvas(&bitmap);
-        canvas.Font = Font;
+        canvas.Font = FFont;
         // A transparent editor leaves the bitmap clear: the parent shows through.
         if (!FUseTransparent) canvas.FillRect(TRect{0, 0, width(), height()}, brush);
         canvas.Brush.Color = brush;
@@ -235,7 +235,7 @@ void TOnListEditor::draw_count(TNY_canvas& canvas) {
     canvas.Font.Color = CountFontColor;
     const QImage p = FCountImageFile.isEmpty()
                          ? QImage()
-                         : button_picture(FCountImageFile, !isEnabled(), true, Color);
+                         : button_picture(FCountImageFile, !isEnabled(), true, FColor);
     if (p.isNull()) {
         TRect all{0, 0, width(), height()};
         canvas.DrawText(FCountString, all, kLine | tfCenter);
@@ -278,7 +278,7 @@ void TOnListEditor::draw_arrows(TNY_canvas& canvas, int top, int h) {
     const TOnItemAppearance& s = FAppearance->Selected;
     auto one = [&](bool left, TRect r, const QString& file, bool enabled, bool hot) -> TRect {
         if (!file.isEmpty() && !gfx_cached_picture(file).isNull())
-            gfx_draw_image_file(canvas, file, r, Color, false, enabled, true, Color);
+            gfx_draw_image_file(canvas, file, r, FColor, false, enabled, true, FColor);
         else
             gfx_draw_scroll_arrow(canvas, r, left, FAppearance->Hot.ColorFrom(), enabled);
         if (hot)

@@ -64,7 +64,7 @@ TEST_F(PaintedEditor, SingleBorderEntriesAreFlatNoneShowTheGradient) {
     ed->SetBorderStyle(false);
     img = grab();
     EXPECT_NE(img.pixelColor(x, top), img.pixelColor(x, bottom));
-    EXPECT_EQ(img.pixelColor(x, 0), rgb(ed->Color));  // no frame
+    EXPECT_EQ(img.pixelColor(x, 0), rgb(ed->Color()));  // no frame
 }
 
 TEST_F(PaintedEditor, InitialOnAGreyShapeOnlyWhenTheEntryIsWideEnough) {
@@ -75,6 +75,13 @@ TEST_F(PaintedEditor, InitialOnAGreyShapeOnlyWhenTheEntryIsWideEnough) {
     const QColor mid = img.pixelColor(item(0)->DrawLeft + 2 + 3, 2 + 2 + side / 2);
     EXPECT_LT(mid.red(), 0x90);
     EXPECT_EQ(mid.red(), mid.green());
+    // The initial in light grey on it, in the middle of the shape.
+    int light = 0;
+    const int cx = item(0)->DrawLeft + 2 + side / 2, cy = 2 + 2 + side / 2;
+    for (int y = cy - 4; y <= cy + 4; ++y)
+        for (int x = cx - 4; x <= cx + 4; ++x)
+            if (img.pixelColor(x, y).red() > 0xD0) ++light;
+    EXPECT_GT(light, 3);
 
     // A box narrower than the picture + 6 shows neither.
     item(0)->Width = ed->PictureSize() + 2;
