@@ -180,7 +180,8 @@ TOnListEditor::TOnListEditor(QWidget* parent)
       FAppearance(std::make_unique<TOnAppearance>()),
       FList(std::make_unique<TOnListValues>(this)) {
     resize(250, 24);
-    setFocusPolicy(Qt::StrongFocus);
+    // Tab focus only: a press takes the focus itself, knowing what lies under the pointer.
+    setFocusPolicy(Qt::TabFocus);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     FBorderColor = 0xB99D7F;
@@ -641,7 +642,7 @@ void TOnListEditor::focusInEvent(QFocusEvent* e) {
     if (!isEnabled() || FMouseDown) return;
     FFocused = true;
     const QPoint at = mapFromGlobal(QCursor::pos());
-    if (!IsCountRect(at.x(), at.y()) && !IsArrowRect(true, at.x(), at.y()) &&
+    if (!FPressOnButtons && !IsCountRect(at.x(), at.y()) && !IsArrowRect(true, at.x(), at.y()) &&
         !IsArrowRect(false, at.x(), at.y()))
         StartEdit();
     update();

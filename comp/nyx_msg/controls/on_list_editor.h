@@ -364,4 +364,6 @@ private:
     bool FInLeftArrow = false, FInRightArrow = false;
     bool FUseTransparent = false, FBeginUpdate = false, FDidDrag = false;
     bool FHand = false;
+    // A press on the badge or an arrow is taking the focus: no input box for it.
+    bool FPressOnButtons = false;
 };

@@ -273,8 +273,11 @@ void TOnListEditor::mousePressEvent(QMouseEvent* e) {
     QWidget::mousePressEvent(e);
     const int x = int(e->position().x()), y = int(e->position().y());
     if (IsArrowRect(true, x, y) || IsArrowRect(false, x, y) || IsCountRect(x, y)) {
-        if (!hasFocus() && !isAncestorOf(QApplication::focusWidget()))
+        if (!hasFocus() && !isAncestorOf(QApplication::focusWidget())) {
+            FPressOnButtons = true;
             setFocus(Qt::MouseFocusReason);
+            FPressOnButtons = false;
+        }
         return;
     }
     TOnListValue* v = ValueAtXY(x, y);

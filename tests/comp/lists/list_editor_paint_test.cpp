@@ -157,3 +157,43 @@ TEST_F(PaintedEditor, LeftArrowIsDisabledWhileTheFirstEntryIsWhole) {
     EXPECT_NE(home.copy(a.Left, a.Top, a.Width(), a.Height()),
               end.copy(a.Left, a.Top, a.Width(), a.Height()));
 }
+
+TEST_F(PaintedEditor, ClicksOnEntriesArrowsAndTheBadge) {
+    ed->SetCountImageFile(make_png("badge.png", 30, 18, QColor(240, 240, 200)));
+    for (int i = 0; i < 8; ++i)
+        ed->AddPair(QString("u%1").arg(i), QString("Person %1").arg(i), "", "", false);
+    int counts = 0;
+    TOnListValue* clicked = nullptr;
+    ed->OnCountClick = [&](TOnListEditor*) { ++counts; };
+    ed->OnValueClick = [&](TOnListEditor*, TOnListValue* v) { clicked = v; };
+    ed->GoToHomeItem();
+    grab();
+    ASSERT_FALSE(ed->CountRect().is_empty());
+    QTest::mouseClick(ed, Qt::LeftButton, {}, QPoint(ed->CountRect().Left + 3, 12));
+    EXPECT_EQ(counts, 1);
+
+    const QPoint on_second(item(1)->DrawLeft + 10, 12);
+    QTest::mouseMove(ed, on_second);
+    QTest::mouseClick(ed, Qt::LeftButton, {}, on_second);
+    EXPECT_EQ(clicked, item(1));
+    EXPECT_EQ(ed->SelectedIndex(), 1);
+    EXPECT_EQ(ed->ItemIndex(), 1);
+
+    // The right arrow brings later entries in; the left one goes back.
+    const int end_before = ed->PaintEnd();
+    ASSERT_LT(end_before, ed->Count() - 1);
+    const TRect right = ed->ArrowRightRect();
+    for (int i = 0; i < 8; ++i) {
+        QTest::mouseClick(ed, Qt::LeftButton, {}, QPoint(right.Left + 3, 12));
+        grab();
+    }
+    EXPECT_EQ(ed->PaintEnd(), ed->Count() - 1);
+    EXPECT_GE(ed->DrawStart(), 1);
+    const TRect left = ed->ArrowRect();
+    for (int i = 0; i < 10; ++i) {
+        QTest::mouseClick(ed, Qt::LeftButton, {}, QPoint(left.Left + 3, 12));
+        grab();
+    }
+    EXPECT_EQ(ed->PaintStart(), 0);
+    EXPECT_EQ(ed->DrawStart(), 0);
+}

@@ -116,3 +116,32 @@ TEST_F(SplitWindow, HoverTextureBorderAndGrip) {
     img = window.grab().toImage();
     EXPECT_EQ(img.pixelColor(split->x() + 4, 100), QColor(0, 0, 200));
 }
+
+TEST(SplitterAcross, LyingBarResizesTheTopPane) {
+    QWidget window;
+    window.resize(300, 300);
+    auto* layout = new TNY_align_layout(&window);
+    auto* top = new QWidget(&window);
+    top->resize(10, 100);
+    layout->addAligned(top, alTop);
+    auto* split = new TOnSplitter(&window);
+    split->SetAlign(alTop);
+    auto* client = new QWidget(&window);
+    layout->addAligned(client, alClient);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(split->geometry(), QRect(0, 100, 300, 8));
+    EXPECT_EQ(split->cursor().shape(), Qt::SplitVCursor);
+    const QPoint from = split->mapToParent(QPoint(150, 4));
+    QTest::mousePress(split, Qt::LeftButton, {}, split->mapFromParent(from));
+    QTest::mouseMove(split, split->mapFromParent(from + QPoint(0, 50)));
+    QTest::mouseRelease(split, Qt::LeftButton, {}, split->mapFromParent(from + QPoint(0, 50)));
+    EXPECT_EQ(top->height(), 150);
+    EXPECT_EQ(client->geometry(), QRect(0, 158, 300, 142));
+    // Lying across: the first colour in the middle, the second at both ends.
+    split->SetTextureColor1(0xFFFFFF);
+    split->SetTextureColor2(0x000000);
+    const QImage img = split->grab().toImage();
+    EXPECT_GT(img.pixelColor(149, 4).red(), 200);
+    EXPECT_LT(img.pixelColor(1, 4).red(), 10);
+}
