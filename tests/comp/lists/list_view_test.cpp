@@ -246,3 +246,34 @@ TEST_F(ReportView, TransparentRowsMultiplyOverTheParent) {
     EXPECT_LE(c.green(), 120);
     EXPECT_EQ(c.blue(), 0);
 }
+
+TEST_F(ReportView, ListAndIconViewsKeepTheRowsAndTheirBars) {
+    TOnScrollBar vbar(&window), hbar(&window);
+    for (int i = 0; i < 60; ++i) lv->AddItem(QString("Person %1").arg(i));
+    lv->SetViewStyle(vsList);
+    lv->SetVScrollBar(&vbar);
+    lv->SetHScrollBar(&hbar);
+    QCoreApplication::processEvents();
+    lv->UpDateScrollBars();
+    EXPECT_EQ(lv->Header(), nullptr);
+    EXPECT_EQ(lv->View()->model()->rowCount(), 63);
+    EXPECT_TRUE(vbar.isHidden());  // a list view scrolls sideways only
+    EXPECT_FALSE(hbar.isHidden());
+    hbar.SetPosition(hbar.Position() + 1);
+    EXPECT_EQ(lv->View()->horizontalScrollBar()->value(), hbar.Position());
+    lv->SetItemIndex(5);
+    EXPECT_EQ(lv->ItemIndex(), 5);
+    EXPECT_EQ(lv->Selected()->caption, "Person 2");
+
+    lv->SetViewStyle(vsIcon);
+    QCoreApplication::processEvents();
+    lv->UpDateScrollBars();
+    EXPECT_EQ(lv->View()->model()->rowCount(), 63);
+    EXPECT_FALSE(vbar.isHidden());
+    vbar.SetPosition(vbar.Position() + 10);
+    EXPECT_EQ(lv->View()->verticalScrollBar()->value(), vbar.Position());
+    // Back to the report: the columns keep their widths.
+    lv->SetViewStyle(vsReport);
+    EXPECT_EQ(lv->ColumnWidth(0), 100);
+    EXPECT_EQ(lv->Header()->count(), 3);
+}
