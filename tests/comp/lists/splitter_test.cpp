@@ -1,0 +1,147 @@
+// The splitter in an alignment layout: hover texture, dragging its neighbour down to MinSize,
+// resize-button mode, border and grip.
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "controls/align_layout.h"
+#include "controls/on_splitter.h"
+#include "lists_fixture.h"
+
+namespace {
+
+struct SplitWindow : ::testing::Test {
+    QWidget window;
+    QWidget* left = nullptr;
+    QWidget* client = nullptr;
+    TOnSplitter* split = nullptr;
+    TNY_align_layout* layout = nullptr;
+    void SetUp() override {
+        window.resize(400, 200);
+        layout = new TNY_align_layout(&window);
+        left = new QWidget(&window);
+        left->resize(120, 10);
+        layout->addAligned(left, alLeft);
+        split = new TOnSplitter(&window);
+        split->SetAlign(alLeft);
+        split->MinSize = 60;
+        client = new QWidget(&window);
+        layout->addAligned(client, alClient);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+    // Pointer moves in the window's coordinates, as a real pointer goes while the bar moves.
+    void drag(int dx) {
+        const QPoint from = split->mapToParent(QPoint(4, 100));
+        QTest::mousePress(split, Qt::LeftButton, {}, split->mapFromParent(from));
+        QTest::mouseMove(split, split->mapFromParent(from + QPoint(dx / 2, 0)));
+        QTest::mouseMove(split, split->mapFromParent(from + QPoint(dx, 0)));
+        QTest::mouseRelease(split, Qt::LeftButton, {}, split->mapFromParent(from + QPoint(dx, 0)));
+    }
+};
+
+QColor rgb(TColor c) {
+    return QColor(color_red(c), color_green(c), color_blue(c));
+}
+
+}  // namespace
+
+TEST_F(SplitWindow, StandsBetweenItsNeighbourAndTheClient) {
+    EXPECT_EQ(split->width(), 8);
+    EXPECT_EQ(split->geometry(), QRect(120, 0, 8, 200));
+    EXPECT_EQ(client->geometry(), QRect(128, 0, 272, 200));
+    EXPECT_EQ(split->cursor().shape(), Qt::SplitHCursor);
+}
+
+TEST_F(SplitWindow, DragResizesTheNeighbourButNotBelowMinSize) {
+    drag(40);
+    EXPECT_EQ(left->width(), 160);
+    EXPECT_EQ(split->x(), 160);
+    EXPECT_EQ(client->x(), 168);
+    drag(-300);
+    EXPECT_EQ(left->width(), 60);
+    EXPECT_EQ(client->width(), 400 - 68);
+    // Nor beyond what the client can give up.
+    drag(1000);
+    EXPECT_EQ(left->width(), 392);
+    EXPECT_EQ(client->width(), 0);
+}
+
+TEST_F(SplitWindow, ResizeButtonModeFlipsOncePerClickAndDragsNothing) {
+    split->SetUseResizeButtton(true);
+    int fired = 0;
+    split->OnClickResizeButton = [&](TOnCustomSplitter*) { ++fired; };
+    drag(50);
+    EXPECT_EQ(left->width(), 120);
+    EXPECT_EQ(fired, 1);
+    EXPECT_TRUE(split->ResizeButttonUp);
+    QTest::mouseClick(split, Qt::LeftButton, {}, QPoint(4, 50));
+    EXPECT_EQ(fired, 2);
+    EXPECT_FALSE(split->ResizeButttonUp);
+    EXPECT_EQ(split->cursor().shape(), Qt::PointingHandCursor);
+}
+
+TEST_F(SplitWindow, HoverTextureBorderAndGrip) {
+    split->SetTextureColor1(0xFFFFFF);
+    split->SetTextureColor2(0x000000);
+    QImage img = split->grab().toImage();
+    // A standing bar: the second colour in its middle, the first at both ends.
+    EXPECT_GT(img.pixelColor(4, 2).red(), 200);
+    EXPECT_LT(img.pixelColor(4, 99).red(), 10);
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(split, &enter);
+    ASSERT_TRUE(split->MouseOver());
+    img = split->grab().toImage();
+    EXPECT_EQ(img.pixelColor(4, 0), rgb(split->ButtonHighlightColor()));
+    EXPECT_EQ(split->ButtonHighlightColor(), make_rgb(0xCF, 0xCF, 0xFF));
+    // Transparent and hovered: the highlight at opacity 100 over the window's green.
+    window.setAutoFillBackground(true);
+    QPalette pal = window.palette();
+    pal.setColor(QPalette::Window, QColor(0, 120, 0));
+    window.setPalette(pal);
+    split->SetTransparent(true);
+    const QPoint mid = split->geometry().topLeft() + QPoint(4, 50);
+    img = window.grab().toImage();
+    EXPECT_NEAR(img.pixelColor(mid).red(), 0xCF * 100 / 255, 3);
+    EXPECT_NEAR(img.pixelColor(mid).green(), (0xCF * 100 + 120 * 155) / 255, 3);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(split, &leave);
+    split->SetUseBorder(true);
+    split->SetBorderColor(0x0000FF);
+    split->SetBitmapFile(lists_temp_dir + "/missing.png");
+    img = window.grab().toImage();
+    EXPECT_EQ(img.pixelColor(split->x(), 50), QColor(255, 0, 0));       // aligned left: left edge
+    EXPECT_EQ(img.pixelColor(split->x() + 4, 100), QColor(0, 120, 0));  // no texture, no grip
+    split->SetBitmapFile(make_png("grip.png", 4, 10, QColor(0, 0, 200)));
+    img = window.grab().toImage();
+    EXPECT_EQ(img.pixelColor(split->x() + 4, 100), QColor(0, 0, 200));
+}
+
+TEST(SplitterAcross, LyingBarResizesTheTopPane) {
+    QWidget window;
+    window.resize(300, 300);
+    auto* layout = new TNY_align_layout(&window);
+    auto* top = new QWidget(&window);
+    top->resize(10, 100);
+    layout->addAligned(top, alTop);
+    auto* split = new TOnSplitter(&window);
+    split->SetAlign(alTop);
+    auto* client = new QWidget(&window);
+    layout->addAligned(client, alClient);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(split->geometry(), QRect(0, 100, 300, 8));
+    EXPECT_EQ(split->cursor().shape(), Qt::SplitVCursor);
+    const QPoint from = split->mapToParent(QPoint(150, 4));
+    QTest::mousePress(split, Qt::LeftButton, {}, split->mapFromParent(from));
+    QTest::mouseMove(split, split->mapFromParent(from + QPoint(0, 50)));
+    QTest::mouseRelease(split, Qt::LeftButton, {}, split->mapFromParent(from + QPoint(0, 50)));
+    EXPECT_EQ(top->height(), 150);
+    EXPECT_EQ(client->geometry(), QRect(0, 158, 300, 142));
+    // Lying across: the first colour in the middle, the second at both ends.
+    split->SetTextureColor1(0xFFFFFF);
+    split->SetTextureColor2(0x000000);
+    const QImage img = split->grab().toImage();
+    EXPECT_GT(img.pixelColor(149, 4).red(), 200);
+    EXPECT_LT(img.pixelColor(1, 4).red(), 10);
+}
