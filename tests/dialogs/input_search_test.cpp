@@ -169,8 +169,11 @@ TEST(SearchCards, DirectoryChecksPrefillAndResult) {
             f->srh_edit(QStringLiteral("payra"))->SetText(QStringLiteral("a"));
             QTest::mouseClick(f->BTN_srh_ok, Qt::LeftButton);
             EXPECT_EQ(last_dialog_notice().text, dictionary_text(8000433));
-            EXPECT_TRUE(f->srh_edit(QStringLiteral("payra"))->NativeEdit()->hasFocus() ||
-                        f->srh_edit(QStringLiteral("payra"))->hasFocus());
+            // The window's focus widget: whether the window is active yet depends on the
+            // machine's load.
+            const QWidget* focus = f->focusWidget();
+            EXPECT_TRUE(focus == f->srh_edit(QStringLiteral("payra"))->NativeEdit() ||
+                        focus == f->srh_edit(QStringLiteral("payra")));
             EXPECT_TRUE(f->isVisible());
             f->srh_edit(QStringLiteral("payra"))->SetText(QStringLiteral(" ab "));
             f->srh_edit(QStringLiteral("team"))->SetText(QStringLiteral("T9"));
