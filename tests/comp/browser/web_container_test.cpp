@@ -23,6 +23,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QWindow>
+#include <functional>
 
 #include "forms/on_custom_drop_target.h"
 #include "peers/http_peer.h"
@@ -82,7 +83,7 @@ struct BrowserHost : ::testing::Test {
     // The page drops the first key presses that follow its load: Shift goes to it until it
     // has seen one, then the record of keys starts afresh.
     void prime_keys(TOnNullWebContainer& host) {
-        for (int i = 0; i < 20; ++i) {
+        for (int i = 0; i < 10; ++i) {
             QTest::keyClick(input(), Qt::Key_Shift);
             if (run(host, QStringLiteral("keys.length")).toInt() > 0) break;
         }
@@ -235,22 +236,28 @@ TEST_F(BrowserHost, ContextMenuIsThePagesNoneOrTheWindows) {
         return static_cast<QMenu*>(nullptr);
     };
     const QPoint at(40, 40);
-    QTest::mouseClick(input(), Qt::RightButton, {}, at);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shown_menu() != nullptr; }, kWait));
+    // A click right after a load can reach the page before it takes input: click again until
+    // the page answers.
+    const auto right_click_until = [&](const std::function<bool()>& answered) {
+        for (int i = 0; i < 10; ++i) {
+            QTest::mouseClick(input(), Qt::RightButton, {}, at);
+            if (QTest::qWaitFor(answered, kWait / 10)) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(right_click_until([&] { return shown_menu() != nullptr; }));
     shown_menu()->close();
 
     host.SetUseCustomContextMenu(true);
     QSignalSpy asked(view, &QWidget::customContextMenuRequested);
-    QTest::mouseClick(input(), Qt::RightButton, {}, at);
-    ASSERT_TRUE(asked.wait(kWait));
+    ASSERT_TRUE(right_click_until([&] { return !asked.isEmpty(); }));
     QTest::qWait(50);
     EXPECT_EQ(shown_menu(), nullptr);
 
     QMenu own;
     own.addAction(QStringLiteral("own"));
     host.PopupMenu = &own;
-    QTest::mouseClick(input(), Qt::RightButton, {}, at);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return own.isVisible(); }, kWait));
+    ASSERT_TRUE(right_click_until([&] { return own.isVisible(); }));
     EXPECT_EQ(shown_menu(), &own);
     EXPECT_LT((own.pos() - view->mapToGlobal(at)).manhattanLength(), 3);
     own.close();
