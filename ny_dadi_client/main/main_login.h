@@ -149,6 +149,8 @@ public:
     void PL_apply_state_menu(QAction* item, const QString& caption, const QString& options,
                              bool visible);
     void PL_select_domain_item(int index);
+    // The option links below the login button, from the member settings.
+    void PL_apply_login_links();
 
     // ---- logout, upgrade, close, restart (main_logout.cpp) -----------------------------------
     void PL_logout(TNY_logout_kind kind);

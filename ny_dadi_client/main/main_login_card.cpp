@@ -177,29 +177,35 @@ void TNY_main_login::PL_after_server_info(TNY_ds_packet_object& client) {
         item->setData(i);
         QObject::connect(item, &QAction::triggered, &w_, [this, i] { PL_select_domain_item(i); });
     }
-    if (domain_index() < 0) PL_select_domain_item(c->Env_domain_default_idx);
-    // The links and the domain part.
-    LA_opt1->setVisible(c->Env_use_member_manage);
-    LA_opt2->setVisible(c->Env_use_login_bottom_btn);
-    LA_lock_repass->hide();
+    const int chosen = domain_index();
+    PL_select_domain_item(chosen >= 0 && chosen < c->FC_domain_items.size()
+                              ? chosen
+                              : c->Env_domain_default_idx);
     const bool domains = get_domain_visible(*c) && !c->FC_domain_items.isEmpty();
     LA_domain_sep->setVisible(domains);
     LA_domain_name->setVisible(domains);
     BT_domain->setVisible(domains);
-    const bool by_url =
-        c->Env_memeber_url.toUpper().contains(QLatin1String("HTTP")) ||
-        c->Env_memeber_url.toUpper().contains(QLatin1String("WWW.")) ||
-        option_value(c->Env_memeber_url_opt, QStringLiteral("CONFIRM_PASSWORD"))
-                .compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
-    if (c->Env_member_enroll || c->Env_member_chg || by_url) LA_opt1->show();
-    if (by_url && option_value(c->Env_memeber_url_opt, QStringLiteral("NO_VISIBLE_MEMBER"))
-                          .compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0)
-        LA_opt1->hide();
+    PL_apply_login_links();
     // The user id edit takes alphanumeric input: no input-method switch on this platform.
     if (user_id_ime_alpha.load()) w_.ED_user_id->setInputMethodHints(Qt::ImhPreferLatin);
     if (domains)
         if (const auto& layout = main_context().layout.apply_login_form) layout();
     add_log(QStringLiteral("[PL_after_server_info-END] ") + name, 3);
+}
+
+void TNY_main_login::PL_apply_login_links() {
+    const auto c = config();
+    LA_opt1->setVisible(c->Env_use_member_manage);
+    LA_opt2->setVisible(c->Env_use_login_bottom_btn);
+    LA_lock_repass->hide();
+    const QString url = c->Env_memeber_url.toUpper();
+    const bool by_url = url.contains(QLatin1String("HTTP")) || url.contains(QLatin1String("WWW.")) ||
+                        option_value(c->Env_memeber_url_opt, QStringLiteral("CONFIRM_PASSWORD"))
+                                .compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
+    if (c->Env_member_enroll || c->Env_member_chg || by_url) LA_opt1->show();
+    if (by_url && option_value(c->Env_memeber_url_opt, QStringLiteral("NO_VISIBLE_MEMBER"))
+                          .compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0)
+        LA_opt1->hide();
 }
 
 void TNY_main_login::PL_after_rule_info() {

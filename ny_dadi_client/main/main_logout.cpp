@@ -35,6 +35,17 @@ namespace {
 const QString kUpgradeProgram = QStringLiteral("Tandrel6_upgrade");
 const QString kClientProgram = QStringLiteral("Tandrel6");
 
+// Registered windows still open (backup windows are never closed and do not count).
+bool windows_left(TNY_form_list& list) {
+    for (int type = uft_modal; type <= uft_profile; ++type) {
+        std::vector<TNY_form*> forms;
+        list.find_form_list(forms, static_cast<TNY_form_type>(type));
+        for (TNY_form* form : forms)
+            if (form && form->isVisible()) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void TNY_main_login::PL_logout(TNY_logout_kind kind) {
@@ -117,8 +128,9 @@ void TNY_main_login::PL_close_windows(bool close_all) {
     if (!list || !(close_all || config()->Env_use_lock_in_empty)) return;
     list->close_all_forms(true);
     delay_until(5000, {}, [list](const QString&) {
+        if (!windows_left(*list)) return true;
         list->close_all_forms(true);
-        return list->count() == 0;
+        return false;
     });
 }
 

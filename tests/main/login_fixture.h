@@ -29,6 +29,7 @@ class LoginTest : public ClientTest {
 protected:
     void SetUp() override {
         ClientTest::SetUp();
+        set_domain_index(-1);
         cs_options.users = {{"kim", kPassword}};
         cs_options.login_key = builtin_keys()->login_encrypt_key;
         cs_options.ots_key = builtin_keys()->ots_key;

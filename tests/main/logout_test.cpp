@@ -6,6 +6,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QLabel>
 #include <QMenu>
 #include <QStackedWidget>
@@ -13,7 +15,9 @@
 #include "config/login_identity.h"
 #include "config/names_search.h"
 #include "core/common_helpers_text.h"
+#include "forms/form_list.h"
 #include "login_fixture.h"
+#include "trees/tree_calls.h"
 #include "model/chat_room_item.h"
 #include "model/chat_room_lists.h"
 #include "model/contacts_item.h"
@@ -65,12 +69,10 @@ TEST_F(LoginTest, TheFirstServerListShapesTheLoginCardOnce) {
             s.Env_memeber_url = c.url;
             s.Env_memeber_url_opt = c.options;
         });
-        TNY_main_login fresh(w);  // a new card set-up (the flag is per start)
-        TNY_ds_packet_object& ds = global_ds_client();
-        ds.command = DS_UPGRADE_CHECK;
-        fresh.PL_after_server_info(ds);
-        EXPECT_EQ(fresh.LA_opt1->isVisibleTo(w.CARD_login), c.visible) << c.url.toStdString();
+        l.PL_apply_login_links();
+        EXPECT_EQ(l.LA_opt1->isVisible(), c.visible) << c.url.toStdString();
     }
+    EXPECT_EQ(l.LA_domain_name->text(), "Head office");
     w.login().LA_opt1->show();
     w.login().CB_save_id->show();
     w.login().CB_save_pass->show();
@@ -298,4 +300,28 @@ TEST_F(LoginTest, AMissingUpgradeProgramIsNamedAndTheClientStaysLoggedOut) {
     EXPECT_TRUE(boxes[0].contains(root + "Tandrel6_upgrade")) << boxes[0].toStdString();
     EXPECT_FALSE(is_program_close());
     EXPECT_TRUE(is_logged_out());
+}
+
+TEST_F(LoginTest, TheUsersWindowsCloseWithTheLogoutButNotWithTheProgramClose) {
+    boot();
+    TNY_main_login& l = window().login();
+    auto* chat = new TNY_form();
+    chat->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<TNY_form> alive = chat;
+    form_list()->add_form(uft_chat, chat, true, "chat-1");
+    chat->NoReadForm = chat->NoSaveForm = chat->showing_end = true;
+    chat->show();
+    int cleared = 0;
+    main_context().trees->calls.buddy.clear_all_treeview = [&](const QString& caller) {
+        cleared += caller == "PL_logout";
+    };
+    l.PL_logout(ulot_none);
+    EXPECT_TRUE(alive && alive->isVisible());
+    QElapsedTimer timer;
+    timer.start();
+    l.PL_logout(ulot_normal);
+    EXPECT_LT(timer.elapsed(), 5000);
+    run_until([&] { return alive.isNull(); }, 1000);
+    EXPECT_TRUE(alive.isNull() || !alive->isVisible());
+    EXPECT_EQ(cleared, 2);
 }
