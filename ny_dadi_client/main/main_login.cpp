@@ -13,8 +13,8 @@
 #include <QPushButton>
 #include <QSystemTrayIcon>
 
-#include "config/dadi_config.h"
 #include "config/dadi_buttons.h"
+#include "config/dadi_config.h"
 #include "config/login_identity.h"
 #include "config/names_search.h"
 #include "core/cipher_hash.h"
@@ -192,17 +192,22 @@ bool TNY_main_login::PL_ds_get_server_info(const QString& gubun, const QString& 
         calls.network_error, no_connect);
 }
 
-bool TNY_main_login::PL_ds_get_rule_info(bool no_disconnect) {
-    add_log(QStringLiteral("[PL_ds_get_rule_info] Ano_connect[") + bool_text(no_disconnect) +
-                QStringLiteral("]"),
-            3);
+TNY_ds_packet_object& TNY_main_login::ds_request(int command) {
     TNY_ds_packet_object& ds = global_ds_client();
     ds.CallbackErrorEvent = calls.network_error;
     ds.AfterSeverInfoEvent = [this](TNY_ds_packet_object* client) {
         PL_after_server_info(*client);
     };
-    ds.command = DS_NO_UPGRADE_CHANGE;
+    ds.command = command;
     ds.set_user_id(own_user_id());
+    return ds;
+}
+
+bool TNY_main_login::PL_ds_get_rule_info(bool no_disconnect) {
+    add_log(QStringLiteral("[PL_ds_get_rule_info] Ano_connect[") + bool_text(no_disconnect) +
+                QStringLiteral("]"),
+            3);
+    TNY_ds_packet_object& ds = ds_request(DS_NO_UPGRADE_CHANGE);
     // A request that failed before any reply leaves the code 0, which check_error alone
     // would call success: a login must never go on without its rules.
     const bool done = ds.Execute(no_disconnect);
@@ -286,8 +291,8 @@ void TNY_main_login::PL_login(int kind) {
             PL_logout(ulot_relogin);
         }
         int tries = config()->Env_connect_delay_time;
-        const bool up =
-            PL_connect_login_delay(tries, config()->Env_ds_ip, connect_pause_ms, calls.network_alive);
+        const bool up = PL_connect_login_delay(tries, config()->Env_ds_ip, connect_pause_ms,
+                                               calls.network_alive);
         if (!up) {
             display_hint(99341, 91739, 5000);
             return;
@@ -340,8 +345,8 @@ void TNY_main_login::PL_login(int kind) {
 bool TNY_main_login::login_steps(int kind, bool& success) {
     TNY_ds_packet_object& ds = global_ds_client();
     // 7. The server list.
-    if (!PL_ds_get_server_info(QStringLiteral("ALL-FIRST"), QStringLiteral("BT_loginClick-ALL-FIRST"),
-                               true)) {
+    if (!PL_ds_get_server_info(QStringLiteral("ALL-FIRST"),
+                               QStringLiteral("BT_loginClick-ALL-FIRST"), true)) {
         clear_logining();
         return false;
     }

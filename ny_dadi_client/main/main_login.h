@@ -162,6 +162,8 @@ public:
 
 private:
     void build_card_controls();
+    // The process's DS client set for a request of this window: its events and the user id.
+    TNY_ds_packet_object& ds_request(int command);
     void recompute_pass_hash();
     // The closing block of PL_login.
     void login_closing_block(bool success);

@@ -37,13 +37,15 @@ const QChar kCaptionSep(20);
 // The presence states of the menu, in menu order, with their settings.
 struct TStateSettings {
     int state;
-    QString TNY_dadi_config::* caption;
-    QString TNY_dadi_config::* options;
-    bool TNY_dadi_config::* visible;
+    QString TNY_dadi_config::*caption;
+    QString TNY_dadi_config::*options;
+    bool TNY_dadi_config::*visible;
 };
-#define NY_STATE(n) \
-    {n, &TNY_dadi_config::Env_state_##n##_caption, &TNY_dadi_config::Env_state_##n##_opt, \
-     &TNY_dadi_config::Env_state_##n##_visible}
+#define NY_STATE(n)                                                                          \
+    {                                                                                        \
+        n, &TNY_dadi_config::Env_state_##n##_caption, &TNY_dadi_config::Env_state_##n##_opt, \
+            &TNY_dadi_config::Env_state_##n##_visible                                        \
+    }
 const std::array<TStateSettings, 9> kStates = {{NY_STATE(0), NY_STATE(1), NY_STATE(2), NY_STATE(3),
                                                 NY_STATE(4), NY_STATE(5), NY_STATE(6), NY_STATE(7),
                                                 NY_STATE(10)}};
@@ -100,8 +102,9 @@ void TNY_main_login::build_card_controls() {
     PM_domain->setObjectName(QStringLiteral("PM_domain"));
     BT_domain->setMenu(PM_domain);
     BT_domain->setText(QStringLiteral("▾"));
-    for (QWidget* part : {static_cast<QWidget*>(LA_domain_sep),
-                          static_cast<QWidget*>(LA_domain_name), static_cast<QWidget*>(BT_domain)}) {
+    for (QWidget* part :
+         {static_cast<QWidget*>(LA_domain_sep), static_cast<QWidget*>(LA_domain_name),
+          static_cast<QWidget*>(BT_domain)}) {
         part->hide();
         domain_row->addWidget(part);
     }
@@ -168,7 +171,8 @@ void TNY_main_login::PL_after_server_info(TNY_ds_packet_object& client) {
                 3);
         return;
     }
-    if (command == DS_UPGRADE_CHECK || client.gubun == QLatin1String("ALL-FIRST")) domain_set_ = true;
+    if (command == DS_UPGRADE_CHECK || client.gubun == QLatin1String("ALL-FIRST"))
+        domain_set_ = true;
     const auto c = config();
     // The domain menu.
     PM_domain->clear();
@@ -178,9 +182,8 @@ void TNY_main_login::PL_after_server_info(TNY_ds_packet_object& client) {
         QObject::connect(item, &QAction::triggered, &w_, [this, i] { PL_select_domain_item(i); });
     }
     const int chosen = domain_index();
-    PL_select_domain_item(chosen >= 0 && chosen < c->FC_domain_items.size()
-                              ? chosen
-                              : c->Env_domain_default_idx);
+    PL_select_domain_item(
+        chosen >= 0 && chosen < c->FC_domain_items.size() ? chosen : c->Env_domain_default_idx);
     const bool domains = get_domain_visible(*c) && !c->FC_domain_items.isEmpty();
     LA_domain_sep->setVisible(domains);
     LA_domain_name->setVisible(domains);
@@ -199,7 +202,8 @@ void TNY_main_login::PL_apply_login_links() {
     LA_opt2->setVisible(c->Env_use_login_bottom_btn);
     LA_lock_repass->hide();
     const QString url = c->Env_memeber_url.toUpper();
-    const bool by_url = url.contains(QLatin1String("HTTP")) || url.contains(QLatin1String("WWW.")) ||
+    const bool by_url = url.contains(QLatin1String("HTTP")) ||
+                        url.contains(QLatin1String("WWW.")) ||
                         option_value(c->Env_memeber_url_opt, QStringLiteral("CONFIRM_PASSWORD"))
                                 .compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
     if (c->Env_member_enroll || c->Env_member_chg || by_url) LA_opt1->show();
@@ -251,11 +255,10 @@ void TNY_main_login::PL_apply_other_rule() {
 void TNY_main_login::PL_apply_login_checkboxes() {
     const auto c = config();
     if (c->Env_no_login_screen) {
-        for (QWidget* box : {static_cast<QWidget*>(CB_save_id),
-                             static_cast<QWidget*>(w_.CB_auto_login),
-                             static_cast<QWidget*>(CB_use_proxy),
-                             static_cast<QWidget*>(CB_use_no_sso),
-                             static_cast<QWidget*>(CB_offline_login)})
+        for (QWidget* box :
+             {static_cast<QWidget*>(CB_save_id), static_cast<QWidget*>(w_.CB_auto_login),
+              static_cast<QWidget*>(CB_use_proxy), static_cast<QWidget*>(CB_use_no_sso),
+              static_cast<QWidget*>(CB_offline_login)})
             box->hide();
     } else {
         CB_save_id->setVisible(c->Env_save_user_id_show);

@@ -32,7 +32,8 @@ QString reset_password_url() {
     if (ini.load(get_program_dir(true) + QStringLiteral("nyx_prog.opt")) !=
         TNY_ini_file::Status::ok)
         return {};
-    return ini.read_string(QStringLiteral("option"), QStringLiteral("reset_password_url")).trimmed();
+    return ini.read_string(QStringLiteral("option"), QStringLiteral("reset_password_url"))
+        .trimmed();
 }
 
 }  // namespace
@@ -52,7 +53,7 @@ bool TNY_main_login::PL_certify_user() {
         add_log(QStringLiteral("[AUTH SELECT-ETC1] ") + c->Env_etc_1, 0);
         add_log(QStringLiteral("[PL_certify_user - Result] ") +
                     (c->Env_etc_1 == QLatin1String("NO_PASSWORD") ? QStringLiteral("True")
-                                                                   : QStringLiteral("False")),
+                                                                  : QStringLiteral("False")),
                 0);
     }
     cs.CallbackErrorEvent = calls.network_error;
@@ -113,8 +114,8 @@ bool TNY_main_login::PL_certify_user() {
 }
 
 bool TNY_main_login::PL_change_password(const QString& user_id, bool default_password) {
-    if (!PL_ds_get_server_info(QStringLiteral("ALL-FIRST"), QStringLiteral("PL_reconnect_ns_client"),
-                               false)) {
+    if (!PL_ds_get_server_info(QStringLiteral("ALL-FIRST"),
+                               QStringLiteral("PL_reconnect_ns_client"), false)) {
         display_hint(500334, 91739, 5000);
         return false;
     }
@@ -126,9 +127,8 @@ bool TNY_main_login::PL_change_password(const QString& user_id, bool default_pas
     }
     const QString remembered = own_user_pass();
     QString new_password;
-    const TNY_modal_kind answer = calls.password_input
-                                      ? calls.password_input(default_password, new_password)
-                                      : umk_close;
+    const TNY_modal_kind answer =
+        calls.password_input ? calls.password_input(default_password, new_password) : umk_close;
     if (answer != umk_ok) return false;
     if (!default_password && !PL_certify_user()) {
         delay(100);
@@ -175,9 +175,10 @@ void TNY_main_login::PL_get_tos_check(bool search, QString& result) {
     const auto c = config();
     TNY_http_request request;
     request.method = QStringLiteral("POST");
-    request.url = (c->Env_use_ssl_handler ? QStringLiteral("https://") : QStringLiteral("http://")) +
-                  c->Env_http_ip + QLatin1Char(':') + QString::number(c->Env_http_port) +
-                  (search ? QStringLiteral("/terms_agree_search") : QStringLiteral("/terms_agree_save"));
+    request.url =
+        (c->Env_use_ssl_handler ? QStringLiteral("https://") : QStringLiteral("http://")) +
+        c->Env_http_ip + QLatin1Char(':') + QString::number(c->Env_http_port) +
+        (search ? QStringLiteral("/terms_agree_search") : QStringLiteral("/terms_agree_save"));
     request.timeout_ms = 3000;
     using THeader = QPair<QByteArray, QByteArray>;
     request.headers.append(THeader("Accept", "application/json"));
@@ -202,7 +203,8 @@ void TNY_main_login::PL_get_tos_check(bool search, QString& result) {
     if (!search) return;
     const QJsonDocument doc = QJsonDocument::fromJson(reply.body);
     if (!doc.isObject()) {
-        add_log(QStringLiteral("[PL_get_tos_check]Json Error : ") + QString::fromUtf8(reply.body), 0);
+        add_log(QStringLiteral("[PL_get_tos_check]Json Error : ") + QString::fromUtf8(reply.body),
+                0);
         result = QStringLiteral("ERROR");
         return;
     }

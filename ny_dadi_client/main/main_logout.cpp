@@ -87,8 +87,9 @@ void TNY_main_login::clear_before_variables(TNY_logout_kind kind) {
     upgrade_done_ = false;
     const auto c = config();
     if (!c->Env_use_lock_in_empty && (kind == ulot_none || kind == ulot_suspend)) {
-        add_log(QStringLiteral("[PL_logout-clear_before_variables] ulot_none or ulot_suspend exit..."),
-                3);
+        add_log(
+            QStringLiteral("[PL_logout-clear_before_variables] ulot_none or ulot_suspend exit..."),
+            3);
         return;
     }
     add_log(QStringLiteral("[PL_logout-clear_before_variables]..."), 3);
@@ -97,7 +98,8 @@ void TNY_main_login::clear_before_variables(TNY_logout_kind kind) {
     for (TNY_chat_room_list* rooms : {&chat_room_list_main(), &chat_room_list_agile(),
                                       &chat_room_list_openchat(), &chat_room_list_open()})
         rooms->clear_all_chat_rooms();
-    for (TNY_msg_list* list : {&msg_list_link(), &msg_list_recv(), &msg_list_send(), &msg_list_res()})
+    for (TNY_msg_list* list :
+         {&msg_list_link(), &msg_list_recv(), &msg_list_send(), &msg_list_res()})
         list->clear_all_msg_list();
     TUnReadCountRecord& counts = unread_counts();
     counts.chat_count = 0;
@@ -138,14 +140,8 @@ bool TNY_main_login::PL_ds_get_upgrade(bool no_disconnect) {
     add_log(QStringLiteral("[PL_ds_get_upgrade] Ano_connect=") +
                 (no_disconnect ? QStringLiteral("True") : QStringLiteral("False")),
             3);
-    TNY_ds_packet_object& ds = global_ds_client();
-    ds.CallbackErrorEvent = calls.network_error;
-    ds.AfterSeverInfoEvent = [this](TNY_ds_packet_object* client) {
-        PL_after_server_info(*client);
-    };
-    ds.command = DS_UPGRADE_CHECK;
+    TNY_ds_packet_object& ds = ds_request(DS_UPGRADE_CHECK);
     ds.gubun = QStringLiteral("UPGRADE");
-    ds.set_user_id(own_user_id());
     const bool result = ds.Execute(no_disconnect);
     if (!config()->Env_upgrade_old_ver) upgrade_done_ = result;
     return result;

@@ -10,10 +10,10 @@
 
 #include "app/client_fixture.h"
 #include "config/dadi_config.h"
+#include "config/login_identity.h"
 #include "core/builtin_keys.h"
 #include "core/process_state.h"
 #include "core/shell_registry.h"
-#include "config/login_identity.h"
 #include "main/main_login.h"
 #include "net/cs_client.h"
 #include "net/ds_client.h"

@@ -20,7 +20,9 @@ TEST_F(LoginTest, TheLoginCardLogsInThroughDsAndCsAndStartsTheNotificationConnec
 
     // DS: the server list with ALL-FIRST, then the rules; CS: the password of kim.
     const std::vector<int> commands = ds_commands();
-    ASSERT_GE(commands.size(), 2u) << log->lines().join('\n').toStdString() << hints.join('\n').toStdString() << boxes.join('\n').toStdString();
+    ASSERT_GE(commands.size(), 2u)
+        << log->lines().join('\n').toStdString() << hints.join('\n').toStdString()
+        << boxes.join('\n').toStdString();
     EXPECT_EQ(commands[0], DS_GET_SERVER_INFO);
     EXPECT_TRUE(ds->requests()[0].fields.contains("ALL-FIRST"));
     EXPECT_EQ(commands[1], DS_NO_UPGRADE_CHANGE);
@@ -71,14 +73,18 @@ TEST_F(LoginTest, LocalChecksAndLocksStopBeforeTheRules) {
     } cases[] = {
         {"no password", "kim", "", "", 21074, "=>PL_login-3"},
         {"a wide password", "kim", "비밀", "", 21076, "=>PL_login-3"},
+        {"the password lock", "kim", kPassword, " <wrong_password_lock value=\"true\"/>\n", 99756,
+         "=>PL_login-lock_pass"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        list_extra = c.list_extra;
         boot();
         type_and_log_in(c.id, c.password);
         EXPECT_EQ(ds_commands(), std::vector<int>({DS_GET_SERVER_INFO}));
         EXPECT_TRUE(cs->requests().empty());
-        EXPECT_EQ(hints.filter(dictionary_text(c.hint) + "|").size(), 1) << hints.join('\n').toStdString();
+        EXPECT_EQ(hints.filter(dictionary_text(c.hint) + "|").size(), 1)
+            << hints.join('\n').toStdString();
         EXPECT_TRUE(logged(c.reason));
         EXPECT_FALSE(is_logining());
         TearDown();
@@ -93,7 +99,8 @@ TEST_F(LoginTest, ThirtyCharactersStartNothingAndTwentyNineDo) {
     struct Case {
         QString id, password;
         bool starts;
-    } cases[] = {{thirty, "x", false}, {"kim", "  " + thirty + "  ", false}, {twenty_nine, "x", true}};
+    } cases[] = {
+        {thirty, "x", false}, {"kim", "  " + thirty + "  ", false}, {twenty_nine, "x", true}};
     for (const Case& c : cases) {
         hints.clear();
         const int before = l.login_starts();

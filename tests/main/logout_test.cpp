@@ -7,9 +7,9 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QPointer>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QStackedWidget>
 
 #include "config/login_identity.h"
@@ -17,10 +17,10 @@
 #include "core/common_helpers_text.h"
 #include "forms/form_list.h"
 #include "login_fixture.h"
-#include "trees/tree_calls.h"
 #include "model/chat_room_item.h"
 #include "model/chat_room_lists.h"
 #include "model/contacts_item.h"
+#include "trees/tree_calls.h"
 
 namespace {
 
@@ -49,7 +49,8 @@ TEST_F(LoginTest, TheFirstServerListShapesTheLoginCardOnce) {
     update_config([](TNY_dadi_config& c) { c.FC_domain_items = QStringList{"Other"}; });
     ASSERT_TRUE(l.PL_ds_get_server_info("ALL-FIRST", "test", false));
     EXPECT_EQ(l.PM_domain->actions().size(), 2);
-    EXPECT_TRUE(logged("[PL_after_server_info-END] DS_GET_SERVER_INFO self_set_domain_completed.."));
+    EXPECT_TRUE(
+        logged("[PL_after_server_info-END] DS_GET_SERVER_INFO self_set_domain_completed.."));
 
     // The member link: a lower-case web address shows it, NO_VISIBLE_MEMBER hides it again.
     struct Case {
@@ -126,14 +127,15 @@ TEST_F(LoginTest, RulesChainTheCheckBoxesAndCaptionThePresenceMenu) {
 TEST_F(LoginTest, CertificationReplyCodesShowTheirBoxes) {
     struct Case {
         int code;
-        QString title, text, ok, cancel;
+        int title, text, ok, cancel;  // dictionary numbers; 0 for an empty part
     };
     const Case cases[] = {
-        {13017, dictionary_text(99752), dictionary_text(99753), dictionary_text(90980), ""},
-        {13045, dictionary_text(99752), dictionary_text(99753), dictionary_text(90980), ""},
-        {13047, dictionary_text(99751), "", dictionary_text(90980), ""},
-        {13046, dictionary_text(99112), "", dictionary_text(99755), dictionary_text(90979)},
+        {13017, 99752, 99753, 90980, 0},
+        {13045, 99752, 99753, 90980, 0},
+        {13047, 99751, 0, 90980, 0},
+        {13046, 99112, 0, 99755, 90979},
     };
+    auto text = [](int n) { return n ? dictionary_text(n) : QString(); };
     for (const bool with_page : {false, true})
         for (const Case& c : cases) {
             SCOPED_TRACE(c.code);
@@ -146,7 +148,9 @@ TEST_F(LoginTest, CertificationReplyCodesShowTheirBoxes) {
             ASSERT_TRUE(l.PL_ds_get_server_info("ALL-FIRST", "test", false));
             EXPECT_FALSE(l.PL_certify_user());
             ASSERT_EQ(boxes.size(), 1);
-            EXPECT_EQ(boxes[0], QStringList({c.title, c.text, c.ok, c.cancel}).join('|'));
+            EXPECT_EQ(
+                boxes[0],
+                QStringList({text(c.title), text(c.text), text(c.ok), text(c.cancel)}).join('|'));
             if (c.code == 13046 && with_page)
                 EXPECT_EQ(opened, QStringList({"https://id.example/auth?lang%3D" +
                                                language_code(config()->Env_language_name) +
@@ -176,9 +180,11 @@ TEST_F(LoginTest, AnInitialPasswordIsChangedAtTheDispatchServer) {
     };
     EXPECT_TRUE(l.PL_certify_user());
     EXPECT_TRUE(asked_default);
-    const std::vector<int> commands = ds_commands();
-    ASSERT_FALSE(commands.empty());
-    EXPECT_EQ(commands.back(), DS_CHANGE_PASSWORD);
+    // The peer takes the change without an answer: it may still be reading it.
+    EXPECT_TRUE(run_until([&] {
+        const std::vector<int> commands = ds_commands();
+        return !commands.empty() && commands.back() == DS_CHANGE_PASSWORD;
+    }));
     EXPECT_EQ(own_user_pass(), "new-secret-9");
     EXPECT_EQ(hints.filter(dictionary_text(601137)).size(), 1);
     EXPECT_FALSE(log->lines().join('\n').contains("new-secret-9"));
