@@ -82,6 +82,8 @@ protected:
         opt.write("[option]\nuse_prog_document=0\nno_use_cs_hint=1\n" + options);
         opt.close();
         start();
+        // An ephemeral port: test programs run side by side.
+        update_config([](TNY_dadi_config& c) { c.Env_udp_server_port = 0; });
         TNY_main_login& l = window().login();
         l.connect_pause_ms = 10;
         l.calls.display_hint = [this](const QString& text, const QString& title, int ms) {

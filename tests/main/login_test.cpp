@@ -11,6 +11,7 @@
 #include "config/login_identity.h"
 #include "core/cipher_hash.h"
 #include "login_fixture.h"
+#include "net/rest_auth.h"
 #include "net/udp_command_server.h"
 
 TEST_F(LoginTest, TheLoginCardLogsInThroughDsAndCsAndStartsTheNotificationConnection) {
@@ -269,4 +270,27 @@ TEST_F(LoginTest, ASignOnMarkerNeverOutlivesItsLogin) {
     EXPECT_TRUE(is_logining());
     EXPECT_TRUE(lx_hayyp_vbon().isEmpty());
     EXPECT_FALSE(log->lines().join('\n').contains(kSignOnMarker));
+}
+
+TEST_F(LoginTest, TheRestTokenIsAskedForOnlyWithATenant) {
+    for (const bool tenant : {false, true}) {
+        SCOPED_TRACE(tenant);
+        release_rest_auth_client();
+        if (tenant)
+            ds_options.rules_body1.replace(
+                " </rule>",
+                "  <function func_code=\"FUNC_NY_1\" func_kind=\"USER\" func_name=\"REST\""
+                " allow_dup=\"0\" func_value1=\"TENANT=t1,DOMAIN=127.0.0.1,VER=v1,PORT=1\""
+                " func_value2=\"\"/>\n </rule>");
+        boot();
+        type_and_log_in("kim", kPassword);
+        ASSERT_TRUE(is_logining());
+        EXPECT_EQ(config()->Env_rest_api_tenant, tenant ? "t1" : "");
+        // The exchange started (it fails here: nothing answers on that port).
+        EXPECT_EQ(rest_auth_client() != nullptr, tenant);
+        if (tenant) EXPECT_NE(rest_auth_client()->state(), TNY_rest_client_auth_pis::State::idle);
+        release_rest_auth_client();
+        TearDown();
+        SetUp();
+    }
 }
