@@ -215,6 +215,18 @@ bool TNY_main_login::PL_ds_get_rule_info(bool no_disconnect) {
     return done && checked;
 }
 
+bool TNY_main_login::PL_ds_check_server(const QString& address, int port) {
+    TNY_net_options options;
+    options.host = address;
+    options.port = port;
+    TNY_ds_packet_object check(options);
+    check.UseCheck = true;
+    check.CallbackErrorEvent = calls.network_error;
+    check.command = DS_CHECK_SERVER;
+    check.set_user_id(own_user_id());
+    return check.Execute();
+}
+
 void TNY_main_login::PL_set_domain_user_id(QString& user_id) {
     const auto c = config();
     const QString typed = w_.ED_user_id->text().trimmed();

@@ -125,6 +125,8 @@ public:
     void PL_set_domain_user_id(QString& user_id);
     bool PL_ds_get_server_info(const QString& gubun, const QString& position, bool no_connect);
     bool PL_ds_get_rule_info(bool no_disconnect);
+    // The settings window's connection test of a DS address, on a client of its own.
+    bool PL_ds_check_server(const QString& address, int port);
     void PL_enable_login_ctrls(bool enable, const QString& caller);
     [[nodiscard]] QString PL_get_restart_application() const;
     void PL_set_program_title();

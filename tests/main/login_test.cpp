@@ -294,3 +294,15 @@ TEST_F(LoginTest, TheRestTokenIsAskedForOnlyWithATenant) {
         SetUp();
     }
 }
+
+TEST_F(LoginTest, TheConnectionTestAsksTheGivenAddressOnly) {
+    boot();
+    TDsPeer other(TDsPeerOptions{});
+    as_user("kim");
+    EXPECT_TRUE(window().login().PL_ds_check_server("127.0.0.1", other.port()));
+    ASSERT_EQ(other.requests().size(), 1u);
+    EXPECT_EQ(other.requests()[0].command, DS_CHECK_SERVER);
+    EXPECT_TRUE(ds->requests().empty());  // the settings' server is left alone
+    other.stop();
+    EXPECT_FALSE(window().login().PL_ds_check_server("127.0.0.1", other.port()));
+}
