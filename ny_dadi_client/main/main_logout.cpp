@@ -173,7 +173,8 @@ bool TNY_main_login::PL_upgrade_program() {
 
 void TNY_main_login::close_main_window() {
     set_program_close();
-    w_.close();
+    // The program keeps running without windows (the tray); a closed main window ends it.
+    if (w_.close()) QCoreApplication::quit();
 }
 
 void TNY_main_login::PL_program_close() {

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QStackedWidget>
+#include <QTimer>
 
 #include "config/login_identity.h"
 #include "config/names_search.h"
@@ -330,4 +331,16 @@ TEST_F(LoginTest, TheUsersWindowsCloseWithTheLogoutButNotWithTheProgramClose) {
     run_until([&] { return alive.isNull(); }, 1000);
     EXPECT_TRUE(alive.isNull() || !alive->isVisible());
     EXPECT_EQ(cleared, 2);
+}
+
+TEST_F(LoginTest, TheProgramCloseLogsOutClosesTheWindowAndEndsTheMessageLoop) {
+    boot();
+    TNY_main_login& l = window().login();
+    QTimer::singleShot(0, &window(), [&l] { l.PL_program_close(); });
+    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(7); });
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_TRUE(is_program_close());
+    EXPECT_TRUE(is_logged_out());
+    EXPECT_FALSE(window().isVisible());
+    EXPECT_TRUE(logged("=>PL_logout"));
 }
