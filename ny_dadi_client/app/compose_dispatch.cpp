@@ -11,8 +11,10 @@
 #include "dispatch/error_callbacks.h"
 #include "forms/common_form.h"
 #include "main/main_form.h"
+#include "main/main_login.h"
 #include "main_context/main_context.h"
 #include "main_context/work_messages.h"
+#include "net/ds_client.h"
 #include "ns/ns_client.h"
 
 namespace {
@@ -43,6 +45,28 @@ void install_error_calls(const QPointer<TFM_main>& form) {
     set_error_window_calls(calls);
 }
 
+// The login concern's part of the start calls and its rows.
+void install_login_calls(const QPointer<TFM_main>& form) {
+    form->login().calls.network_error = PL_callback_network_error;
+    TNY_main_start_calls& start = main_context().start;
+    start.enable_login_ctrls = [form](bool on) {
+        if (form) form->login().PL_enable_login_ctrls(on, QStringLiteral("start"));
+    };
+    start.set_program_title = [form] {
+        if (form) form->login().PL_set_program_title();
+    };
+    start.ds_get_upgrade = [form](bool keep_connected, bool& offered) {
+        if (!form) return false;
+        const bool asked = form->login().PL_ds_get_upgrade(keep_connected);
+        offered = asked && global_ds_client().result_code() == DS_UPGRADE_CHANGE;
+        return asked;
+    };
+    start.upgrade_program = [form] { return form && form->login().PL_upgrade_program(); };
+    set_dispatch_row(100023, [form](TNY_message_recieved_data&) {
+        if (form) form->login().PL_restart_application();
+    });
+}
+
 }  // namespace
 
 void compose_main_dispatch(TFM_main& window) {
@@ -61,6 +85,7 @@ void compose_main_dispatch(TFM_main& window) {
     };
     calls.network_error = PL_callback_network_error;
     install_error_calls(form);
+    install_login_calls(form);
     if (TNY_ns_packet_object* ns = ns_client()) {
         ns->CallbackErrorEvent = PL_callback_network_error;
         ns->FOnError = [](TNY_ns_packet_object* sender, const QString& text,
@@ -72,6 +97,11 @@ void compose_main_dispatch(TFM_main& window) {
 }
 
 void release_main_dispatch() {
+    TNY_main_start_calls& start = main_context().start;
+    start.enable_login_ctrls = nullptr;
+    start.set_program_title = nullptr;
+    start.ds_get_upgrade = nullptr;
+    start.upgrade_program = nullptr;
     set_error_window_calls({});
     if (TNY_ns_packet_object* ns = ns_client()) {
         ns->CallbackErrorEvent = nullptr;

@@ -27,6 +27,7 @@
 #include "forms/form_list.h"
 #include "forms/on_auto_run.h"
 #include "forms/scheme_form.h"
+#include "main/main_login.h"
 #include "main_context/main_context.h"
 #include "main_context/work_messages.h"
 #include "net/udp_command_server.h"
@@ -87,6 +88,7 @@ void TFM_main::FormCreate() {
     // 3. Form key and controls.
     set_form_key(QStringLiteral("main_form"));
     build_controls();
+    FC_login = std::make_unique<TNY_main_login>(*this);
     // 4. Wiring.
     PL_initialize_main();
     // 5. The look.

@@ -27,6 +27,7 @@ class TNY_ns_packet_object;
 class TNY_udp_interface_server;
 class TOnAutoRun;
 class TOnSchemeForm;
+class TNY_main_login;
 
 // The client exits as soon as its message loop starts (missing language library, failed
 // dictionary); set by the creation of the main window.
@@ -75,6 +76,8 @@ public:
     bool FC_first = true, FC_state = true, FC_first_load = true;
     QStringList FC_temporary_file;
     TNY_udp_interface_server* FC_udp_inf = nullptr;
+    // The login concern: login, login card set-up, logout, upgrade, close and restart.
+    [[nodiscard]] TNY_main_login& login() const { return *FC_login; }
     // The first show has passed (FormShow queues DATA_VELMOR_FORM_SHOW once).
     [[nodiscard]] bool first_show_done() const { return !first_show_; }
 
@@ -118,4 +121,5 @@ private:
     void apply_look();
     void wire_notification_client();
     bool first_show_ = true;
+    std::unique_ptr<TNY_main_login> FC_login;
 };

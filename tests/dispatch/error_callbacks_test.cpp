@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QThread>
 #include <thread>
 
@@ -119,7 +120,9 @@ TEST_F(ErrorCallbackTest, WrongPasswordOnTheLoginCardEmptiesTheBoxAndTintsItsFra
     w.show();
     ASSERT_EQ(w.visible_card(), mc_login);
     w.ED_password->setText("wrong");
-    w.BTN_login->setEnabled(false);  // as a running login leaves it
+    // As a running login leaves them.
+    w.BTN_login->setEnabled(false);
+    w.ED_password->setReadOnly(true);
     TNY_net_options o;
     o.retry_pause_ms = 0;
     TNY_cs_packet_object cs(o);
@@ -130,8 +133,12 @@ TEST_F(ErrorCallbackTest, WrongPasswordOnTheLoginCardEmptiesTheBoxAndTintsItsFra
     cs.auth_kind = "NORMAL";
     EXPECT_FALSE(cs.Execute(false));
     ASSERT_EQ(cs.result_code(), 13005);
-    ASSERT_TRUE(run_until([&] { return w.BTN_login->isEnabled(); }));
+    ASSERT_TRUE(run_until([&] { return !w.ED_password->isReadOnly(); }));
     EXPECT_TRUE(w.ED_password->text().isEmpty());
+    // The login button follows the emptied password box: back as soon as one is typed.
+    EXPECT_FALSE(w.BTN_login->isEnabled());
+    QTest::keyClicks(w.ED_password, "x");
+    EXPECT_TRUE(w.BTN_login->isEnabled());
     const QImage frame = w.SP_edit_box->grab().toImage();
     EXPECT_EQ(frame.pixelColor(0, frame.height() / 2), QColor(223, 0, 0));
     EXPECT_FALSE(is_logining());
