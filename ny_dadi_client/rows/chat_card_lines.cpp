@@ -88,10 +88,7 @@ TNYChatLineData notice_data(const TNY_chat_params& p, bool Ainsert) {
     d.no_info = false;
     d.ftp_p2p = false;
     d.history = Ainsert;
-    d.utc_date = p.utc_line_numdate;
-    d.real_date = p.last_line_numdate;
-    d.write_date = relative_date_text(p.last_line_numdate, true, false);
-    d.write_time = chat_get_time(p.last_line_numdate, false, false);
+    set_line_dates(d, p, false);
     return d;
 }
 
@@ -303,21 +300,18 @@ TNYChatLineInfo* add_chat_card_line(TOnChatView* view, TNY_chat_params& p, bool 
     } else if (t == u"SR") {
         a.Title = dictionary_text(8000710);
         a.Content = get_token(2, data, u'|') + u'\r' + url_decoded(get_token(3, data, u'|'));
-    } else if (t == u"DB") {
-        a.Title = dictionary_text(8000310);
+    } else if (t == u"DB" || t == u"BC") {
+        a.Title = t == u"DB" ? dictionary_text(8000310) : dictionary_text(8000309);
         a.Btn_caption1 = dictionary_text(8000312);
         a.Content = get_token(1, data, u'|');
         a.click_url = get_token(3, data, u'|');
         a.sub_contents = get_token(2, data, u'|');
-        d.docfileSize = a.sub_contents;
-        d.Value5 = get_token(4, data, u'|');
-    } else if (t == u"BC") {
-        a.Title = dictionary_text(8000309);
-        a.Btn_caption1 = dictionary_text(8000312);
-        a.Content = get_token(1, data, u'|');
-        a.click_url = get_token(3, data, u'|');
-        a.sub_contents = get_token(2, data, u'|');
-        d.workerName = a.sub_contents;
+        if (t == u"DB") {
+            d.docfileSize = a.sub_contents;
+            d.Value5 = get_token(4, data, u'|');
+        } else {
+            d.workerName = a.sub_contents;
+        }
     } else if (t == u"SS") {
         a.Title = dictionary_text(8000708);
         if (is_own_user_id(p.send_id)) a.Btn_caption1 = dictionary_text(8000709);
@@ -354,10 +348,7 @@ TNYChatLineInfo* add_chat_auto_translate_line(TOnChatView* view, TNY_chat_params
     d.Center = false;
     d.line_type = p.chat_type;
     d.history = inserted;
-    d.utc_date = p.utc_line_numdate;
-    d.real_date = p.last_line_numdate;
-    d.write_date = relative_date_text(p.last_line_numdate, true, false);
-    d.write_time = chat_get_time(p.last_line_numdate, c->Env_use_viewlist_time, false);
+    set_line_dates(d, p, c->Env_use_viewlist_time);
     d.display_left = !own;
     d.link_dadi = p.link_dadi;
     d.unread_count = 0;

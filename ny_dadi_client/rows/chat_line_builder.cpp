@@ -139,10 +139,7 @@ void set_common_line_fields(TOnChatView* view, TNYChatLineData& d, const TNY_cha
     d.Linekey = p.line_key;
     d.ftp_p2p = d.no_info = d.Center = false;
     d.history = Ainsert;
-    d.utc_date = p.utc_line_numdate;
-    d.real_date = p.last_line_numdate;
-    d.write_date = relative_date_text(p.last_line_numdate, true, false);
-    d.write_time = chat_get_time(p.last_line_numdate, false, false);
+    set_line_dates(d, p, false);
     d.sender_id = p.send_id;
     d.sender_name = chat_sender_caption(p);
     d.display_left = c->Env_use_chat_only_left || !is_own_user_id(p.send_id);
@@ -153,6 +150,13 @@ void set_common_line_fields(TOnChatView* view, TNYChatLineData& d, const TNY_cha
     d.my_like = p.my_like;
     d.send_device = p.send_device;
     d.UseLinekeyOfPerson = false;
+}
+
+void set_line_dates(TNYChatLineData& d, const TNY_chat_params& p, bool use_date) {
+    d.utc_date = p.utc_line_numdate;
+    d.real_date = p.last_line_numdate;
+    d.write_date = relative_date_text(p.last_line_numdate, true, false);
+    d.write_time = chat_get_time(p.last_line_numdate, use_date, false);
 }
 
 void track_line_day(TOnChatView* view, TNY_chat_params& p, bool Ainsert) {

@@ -22,6 +22,8 @@ class TNY_chat_params;
 // (own lines right unless Env_use_chat_only_left).
 void set_common_line_fields(TOnChatView* view, TNYChatLineData& d, const TNY_chat_params& p,
                             bool Ainsert);
+// utc_date, real_date, write_date and write_time (chat_get_time with use_date) of the record.
+void set_line_dates(TNYChatLineData& d, const TNY_chat_params& p, bool use_date);
 // Day tracking of an appended line (not in a view tagged -45).
 void track_line_day(TOnChatView* view, TNY_chat_params& p, bool Ainsert);
 // Env_save_file_day minus the whole days from real_date to today (UTC).
