@@ -134,12 +134,12 @@ QString chat_sender_caption(const TNY_chat_params& p) {
 }
 
 void set_common_line_fields(TOnChatView* view, TNYChatLineData& d, const TNY_chat_params& p,
-                            bool Ainsert) {
+                            bool Ainsert, bool with_time) {
     const auto c = config();
     d.Linekey = p.line_key;
     d.ftp_p2p = d.no_info = d.Center = false;
     d.history = Ainsert;
-    set_line_dates(d, p, false);
+    set_line_dates(d, p, false, with_time);
     d.sender_id = p.send_id;
     d.sender_name = chat_sender_caption(p);
     d.display_left = c->Env_use_chat_only_left || !is_own_user_id(p.send_id);
@@ -152,11 +152,11 @@ void set_common_line_fields(TOnChatView* view, TNYChatLineData& d, const TNY_cha
     d.UseLinekeyOfPerson = false;
 }
 
-void set_line_dates(TNYChatLineData& d, const TNY_chat_params& p, bool use_date) {
+void set_line_dates(TNYChatLineData& d, const TNY_chat_params& p, bool use_date, bool with_time) {
     d.utc_date = p.utc_line_numdate;
     d.real_date = p.last_line_numdate;
     d.write_date = relative_date_text(p.last_line_numdate, true, false);
-    d.write_time = chat_get_time(p.last_line_numdate, use_date, false);
+    if (with_time) d.write_time = chat_get_time(p.last_line_numdate, use_date, false);
 }
 
 void track_line_day(TOnChatView* view, TNY_chat_params& p, bool Ainsert) {
@@ -344,7 +344,7 @@ TNYChatLineInfo* add_chat_text_line(TOnChatView* view, TNY_chat_params& p, bool 
 
     TNYChatLineData d;
     init_chat_line_data(d);
-    set_common_line_fields(view, d, p, Ainsert);
+    set_common_line_fields(view, d, p, Ainsert, false);
     // The side of a translation follows its type whatever the only-left setting says.
     if (translate && d.display_left == right) {
         d.display_left = !right;

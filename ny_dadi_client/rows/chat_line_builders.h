@@ -20,10 +20,12 @@ class TNY_chat_params;
 // Keys, flags, dates, sender, side, unread count and the copied fields of a line with a
 // sender; registers the sender card for a line drawn on the left. display_left: the side
 // (own lines right unless Env_use_chat_only_left).
+// with_time false leaves write_time to the caller.
 void set_common_line_fields(TOnChatView* view, TNYChatLineData& d, const TNY_chat_params& p,
-                            bool Ainsert);
+                            bool Ainsert, bool with_time = true);
 // utc_date, real_date, write_date and write_time (chat_get_time with use_date) of the record.
-void set_line_dates(TNYChatLineData& d, const TNY_chat_params& p, bool use_date);
+void set_line_dates(TNYChatLineData& d, const TNY_chat_params& p, bool use_date,
+                    bool with_time = true);
 // Day tracking of an appended line (not in a view tagged -45).
 void track_line_day(TOnChatView* view, TNY_chat_params& p, bool Ainsert);
 // Env_save_file_day minus the whole days from real_date to today (UTC).

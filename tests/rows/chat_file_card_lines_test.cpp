@@ -5,6 +5,7 @@
 #include <QUrl>
 
 #include "chat_lines_fixture.h"
+#include "model/chat_line_text.h"
 #include "rows/chat_file_lines.h"
 #include "rows/chat_line_builders.h"
 
@@ -61,6 +62,43 @@ TEST_F(FileLines, TransferKindFollowsTheOwnUploadAndItsLocalFile) {
     write_file(local);
     view->insert_index = 0;
     EXPECT_EQ(add_keep(inserted, true)->ftp_kind, rdkDown) << "inserted history never uploads";
+}
+
+TEST_F(FileLines, DecodedFileRecordsAndTheMobileViewer) {
+    // A description split at BEL although its thumbnail text holds a CR; a PDF keeps none.
+    const QString hex = jpeg_hex(8, 8);
+    struct Case {
+        QString text;
+        QString file, display;
+        bool thumbnail;
+    } cases[] = {
+        {"shot.png|512|F|10.0.0.9;9100|/s/p" + QString(QChar(7)) + hex.left(10) + "\r" +
+             hex.mid(10),
+         "shot.png", fill_text_argument(dictionary_text(8000133), "shot.png"), true},
+        {"plan.pdf|2,048|F|10.0.0.9;9100|/s/d\r" + hex, "plan.pdf",
+         fill_text_argument(dictionary_text(8000138), "plan.pdf"), false},
+    };
+    for (const Case& c : cases) {
+        QString file, svr, kind, ip, display, image;
+        long double size = 0;
+        int port = 0;
+        split_chat_file_info("R", c.text, {}, file, svr, size, image, kind, ip, port, false,
+                             display);
+        EXPECT_EQ(file, c.file);
+        EXPECT_EQ(display, c.display);
+        EXPECT_EQ(!image.isEmpty(), c.thumbnail) << file.toStdString();
+        EXPECT_EQ(port, 9100);
+        EXPECT_EQ(svr.size(), 4) << "the server name ends at the separator";
+    }
+
+    chat_settings([this](TNY_dadi_config& c) {
+        c.Env_downloadDir = dir("down");
+        c.Env_use_mobile_viewer = true;
+        c.Env_mobile_viewer_ext = "pdf,hwp";
+    });
+    TNY_chat_params doc = file_rec("MV1", "kim", "plan.pdf");
+    EXPECT_EQ(add(doc)->send_device, QStringLiteral("V"));
+    EXPECT_TRUE(add(file_rec("MV2", "kim", "plan.zip"))->send_device.isEmpty());
 }
 
 TEST_F(FileLines, KeepDaysSavedPathsAndThumbnails) {

@@ -217,6 +217,13 @@ TEST_F(Builder, RepliesAndTranslatedResults) {
     TNYChatLineInfo* rp3 = add(rec("RP3", "RP", "me", QString(reply).replace("=me|", "=ghost|")));
     EXPECT_EQ(rp3->replySender, QStringLiteral("ghost"));
 
+    TNY_chat_params emo = rec("RP4", "RP", "kim", reply);
+    emo.chat_filename = emoticon_dir() + "/cats/smile.png";
+    TNYChatLineInfo* emo_reply = add(emo);
+    ASSERT_NE(emo_reply, nullptr);
+    EXPECT_EQ(emo_reply->StyleNo, lk_emoticon);
+    EXPECT_EQ(emo_reply->file_name, QStringLiteral("smile.png"));
+
     TNYChatLineInfo* tr = add(rec("TR", "TR", "kim", reply));
     ASSERT_NE(tr, nullptr);
     EXPECT_EQ(tr->Text, QStringLiteral("/obj59/yes, see you"));
