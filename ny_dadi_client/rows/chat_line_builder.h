@@ -52,7 +52,9 @@ TNYChatLineInfo* add_chat_info_line(TOnChatView* view, const QString& text,
                                     const QString& line_key);
 
 // Registers the sender card of a user in the view; the card, or null when the known user is
-// already listed. An unknown user reads "<id> " + the no-member text and is carded each time.
+// already listed. A known user's department line is text (use_text_as_dept), or the company
+// and group with text appended (append_text). An unknown user reads text (the name the record
+// carries; else the id) + " " + the not-registered text, with the default picture.
 TNYChatUserInfo* add_chat_view_user(TOnChatView* view, const QString& user_id,
                                     bool use_text_as_dept = false, const QString& text = {},
                                     bool append_text = false);
