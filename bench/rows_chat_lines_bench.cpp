@@ -1,0 +1,209 @@
+// The transcript line builder against the view's own add operation, offscreen at 800 x 600.
+//   BM_append_add_chat / BM_append_add_text: 10,000 text lines of 20 senders over two days
+//     appended one call at a time; add_chat decides the kind, checks the last ten lines for a
+//     duplicate, tracks the day and fills the line; the baseline hands the same lines, filled
+//     beforehand, to add_text (target: ratio <= 1.5).
+//   BM_insert_add_chat / BM_insert_add_text: 2,000 older lines inserted above a view of 10,000,
+//     each at the insert position (duplicates among the first five), then one insert layout.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "chatlines/chat_style.h"
+#include "chatview/on_chat_view.h"
+#include "core/date_time.h"
+#include "core/process_state.h"
+#include "model/chat_line_record.h"
+#include "model/chat_room_item.h"
+#include "model/contacts_item.h"
+#include "ratio_reporter.h"
+#include "rows/chat_line_builder.h"
+
+namespace {
+
+constexpr int kAppended = 10000, kInserted = 2000, kSenders = 20;
+
+TOnChatStyle& style() {
+    static TOnChatStyle s;
+    return s;
+}
+
+TNY_chat_room_item& room() {
+    static TNY_chat_room_item r(nullptr);
+    r.Froom_type = 2;
+    return r;
+}
+
+QString sender(int i) {
+    return i % kSenders == 0 ? QStringLiteral("me") : QStringLiteral("user%1").arg(i % kSenders);
+}
+
+// Line i of a history: keys "L<i>", day 18 for the first half, one minute per ten lines.
+std::unique_ptr<TNY_chat_params> record(int i, int total, const QString& prefix) {
+    auto p = std::make_unique<TNY_chat_params>();
+    p->line_key = prefix + QString::number(i);
+    p->chat_type = QStringLiteral("U");
+    p->send_id = p->send_name = sender(i);
+    p->last_chat_data = p->chat_data =
+        QStringLiteral("line %1 of the room: shall we meet at three o'clock?").arg(i);
+    const int day = i < total / 2 ? 18 : 19;
+    const int minute = (i / 10) % 600;
+    p->last_line_numdate = p->utc_line_numdate = QStringLiteral("202612%1%2%300000")
+                                                     .arg(day)
+                                                     .arg(8 + minute / 60, 2, 10, QChar(u'0'))
+                                                     .arg(minute % 60, 2, 10, QChar(u'0'));
+    p->unread_count = 1;
+    return p;
+}
+
+std::vector<std::unique_ptr<TNY_chat_params>> records(int n, const QString& prefix) {
+    std::vector<std::unique_ptr<TNY_chat_params>> out;
+    out.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) out.push_back(record(i, n, prefix));
+    return out;
+}
+
+// The baseline's lines: what add_chat would fill, made before the clock runs.
+struct TLine {
+    TNYChatLineData d;
+    QString text;
+};
+std::vector<TLine> line_data(int n, const QString& prefix) {
+    std::vector<TLine> out(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        auto p = record(i, n, prefix);
+        out[static_cast<size_t>(i)].text = p->last_chat_data;
+        TNYChatLineData& d = out[static_cast<size_t>(i)].d;
+        init_chat_line_data(d);
+        d.Linekey = p->line_key;
+        d.sender_id = p->send_id;
+        d.sender_name = p->send_name;
+        d.real_date = d.utc_date = p->last_line_numdate;
+        d.write_date = relative_date_text(p->last_line_numdate, true, false);
+        d.write_time = chat_get_time(p->last_line_numdate, false, false);
+        d.display_left = p->send_id != u"me";
+        d.unread_count = 1;
+        d.line_type = p->chat_type;
+    }
+    return out;
+}
+
+std::unique_ptr<TOnChatView> make_view() {
+    auto view = std::make_unique<TOnChatView>();
+    view->resize(800, 600);
+    view->SetStyle(&style());
+    view->OpenGraphicUse = false;
+    view->SelfUserId = QStringLiteral("me");
+    view->show();
+    return view;
+}
+
+void append_by_add_chat(TOnChatView* view, std::vector<std::unique_ptr<TNY_chat_params>>& recs) {
+    QString last_day;
+    for (auto& p : recs) {
+        p->history_last_date = last_day;
+        add_chat(view, &room(), *p, nullptr, false);
+        last_day = p->history_last_date;
+    }
+}
+
+void BM_append_add_chat(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto view = make_view();
+        auto recs = records(kAppended, QStringLiteral("L"));
+        state.ResumeTiming();
+        append_by_add_chat(view.get(), recs);
+        benchmark::DoNotOptimize(view->LineCount());
+        state.PauseTiming();
+        view.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_append_add_chat)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_append_add_text(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto view = make_view();
+        const auto lines = line_data(kAppended, QStringLiteral("L"));
+        state.ResumeTiming();
+        for (const auto& l : lines) view->add_text(l.d, l.text, false);
+        benchmark::DoNotOptimize(view->LineCount());
+        state.PauseTiming();
+        view.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_append_add_text)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_insert_add_chat(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto view = make_view();
+        auto shown = records(kAppended, QStringLiteral("L"));
+        append_by_add_chat(view.get(), shown);
+        auto older = records(kInserted, QStringLiteral("G"));
+        view->insert_index = 0;
+        state.ResumeTiming();
+        for (auto& p : older)
+            if (add_chat(view.get(), &room(), *p, nullptr, true)) ++view->insert_index;
+        view->format_after_insert_view();
+        benchmark::DoNotOptimize(view->LineCount());
+        state.PauseTiming();
+        view.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_insert_add_chat)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_insert_add_text(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto view = make_view();
+        for (const auto& l : line_data(kAppended, QStringLiteral("L")))
+            view->add_text(l.d, l.text, false);
+        const auto older = line_data(kInserted, QStringLiteral("G"));
+        view->insert_index = 0;
+        state.ResumeTiming();
+        for (const auto& l : older) {
+            view->add_text(l.d, l.text, true);
+            ++view->insert_index;
+        }
+        view->format_after_insert_view();
+        benchmark::DoNotOptimize(view->LineCount());
+        state.PauseTiming();
+        view.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_insert_add_text)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    set_own_user_id(QStringLiteral("me"));
+    for (int i = 0; i < kSenders; ++i) {
+        auto* u = new TNY_contacts_item;
+        u->user_id = sender(i);
+        u->user_name = QStringLiteral("User %1").arg(i);
+        register_contacts_item(u, false);
+    }
+    benchmark::Initialize(&argc, argv);
+    TRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto ratio = [&](const char* a, const char* b, const char* what) {
+        const double x = reporter.find(a), y = reporter.find(b);
+        if (x > 0 && y > 0) std::printf("%s: %.2f\n", what, x / y);
+    };
+    ratio("BM_append_add_chat", "BM_append_add_text", "append add_chat / add_text (<= 1.5)");
+    ratio("BM_insert_add_chat", "BM_insert_add_text", "insert add_chat / add_text (<= 1.5)");
+    benchmark::Shutdown();
+    free_all_contacts_items();
+    return 0;
+}
