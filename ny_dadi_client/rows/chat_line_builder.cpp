@@ -195,7 +195,7 @@ bool has_chat_date_line(TOnChatView* view, const QString& key, bool at_top) {
     const int from = at_top ? 0 : std::max(0, n - kLastLinesChecked);
     const int to = at_top ? std::min(n, kFirstLinesChecked) : n;
     for (int i = from; i < to; ++i)
-        if (const TNYChatLineInfo* line = view->GetChatLineInfo(i);
+        if (const TNYChatLineInfo* line = view->PeekChatLineInfo(i);
             line && line_key_matches(*line, key))
             return true;
     return false;

@@ -144,6 +144,10 @@ TNYChatLineInfo* TOnChatView::GetChatLineInfo(int Ano) {
     auto* e = entry(Ano);
     return e ? e->line.get() : nullptr;
 }
+const TNYChatLineInfo* TOnChatView::PeekChatLineInfo(int Ano) const {
+    if (Ano < 0 || Ano >= LineCount()) return nullptr;
+    return entries_[static_cast<size_t>(Ano)]->line.get();
+}
 TNYChatDrawLineInfo* TOnChatView::GetChatDrawLineInfo(int Ano) {
     auto* e = entry(Ano);
     return e ? e->row.get() : nullptr;

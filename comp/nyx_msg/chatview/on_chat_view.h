@@ -228,6 +228,9 @@ public:
     [[nodiscard]] TNYChatLineInfo* GetChatLineInfo(int Ano);
     [[nodiscard]] TNYChatDrawLineInfo* GetChatDrawLineInfo(int Ano);
     [[nodiscard]] TNYChatLineInfo* GetLastChatLineInfo();
+    // The line at a position without bringing the line numbers up to date first: for reads of
+    // the line's own fields right after inserts, which would otherwise renumber every line.
+    [[nodiscard]] const TNYChatLineInfo* PeekChatLineInfo(int Ano) const;
     [[nodiscard]] const std::vector<TNYChatLinkInfo>* GetLinkinfo(int ALineNo);
     [[nodiscard]] const std::vector<TNYChatPersonInfo>* GetPersoninfo(int ALineNo);
     [[nodiscard]] QString GetLastLinekey();
