@@ -38,7 +38,7 @@ struct TNY_buddy_paint_args {
 struct TNY_buddy_buttons {
     bool message = false, chat = false, file_slot = false, file_share = false, camera = false,
          homepage = false, jobstate = false, ipphone = false, office = false, close = false,
-         celebrate = false, birthday = false, device = false;
+         celebrate = false, birthday = false, device = false, flex_work = false;
 };
 [[nodiscard]] TNY_buddy_buttons buddy_user_buttons(const TNY_dadi_config& c,
                                                    const TNY_contacts_item& user,
@@ -46,6 +46,14 @@ struct TNY_buddy_buttons {
                                                    bool hot, bool system_user);
 // The presence picture a user row shows, -1 for none.
 [[nodiscard]] int buddy_state_picture(const TNY_dadi_config& c, const TNY_contacts_item& user);
+// The IP phone button's picture for the user's phone state.
+[[nodiscard]] QString buddy_ipphone_picture(const TNY_dadi_config& c,
+                                            const TNY_contacts_item& user);
+// The connected-device mark of a user: several clients, a web, mobile or PC client, or none.
+[[nodiscard]] QString buddy_device_picture(const TNY_contacts_item& user);
+// The text columns' widths (name, id, the lower line's three) from their measured widths
+// (0: no text): the fixed widths of the settings where they apply.
+void buddy_fit_columns(const TNY_dadi_config& c, bool system_user, int widths[5]);
 // The count a group name carries, empty for none.
 [[nodiscard]] QString buddy_group_count_text(const QString& count);
 
