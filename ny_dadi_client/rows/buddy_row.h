@@ -94,6 +94,8 @@ void draw_guide_lines(const TOnTreeviewWidget* tree, const TOnTreeNode* node, TN
                       const TRect& row);
 void paint_user_row(const TNY_buddy_paint_args& args, TOnTreeviewWidget* tree, TOnTreeNode* node,
                     TNY_canvas& canvas, const TRect& row, unsigned state, bool draw);
+// The open or closed picture of a group row: large on the top level, small below.
+QString group_state_picture(bool top_level, bool expanded);
 void paint_group_row(const TNY_buddy_paint_args& args, TOnTreeviewWidget* tree, TOnTreeNode* node,
                      TNY_canvas& canvas, const TRect& row, unsigned state, bool draw);
 }  // namespace buddy_row_detail

@@ -41,7 +41,7 @@ void settings(const std::function<void(TNY_dadi_config&)>& more = {}) {
         c.Env_no_use_state = false;
         c.Env_show_addr_line = false;
         c.Env_use_disp_flexible_work = c.Env_show_item_fit = c.Env_view_alias = false;
-        c.Env_use_disp_device_forward = true;
+        c.Env_use_disp_device_forward = c.Env_tree_use_state = true;
         c.Env_treebuddy_common_color = clWhite;
         c.Env_select_item_color = 0xF3FCEC;
         if (more) more(c);
@@ -530,6 +530,44 @@ TEST_F(RowsFixture, HighlightedPictureCornersTakeTheColourUnderThem) {
         else
             EXPECT_GT(qBlue(rim), 0x40) << std::hex << rim;  // faded into the list's white
     }
+}
+
+TEST_F(RowsFixture, GroupRowsShowOpenAndClosedPictures) {
+    args.is_org_tree = true;
+    const auto org_group = [&](TOnTreeNode* parent, const QString& name, bool expanded) {
+        org_rows.push_back(std::make_unique<TNY_contacts_group_item>());
+        org_rows.back()->Fgroup_name = name;
+        TOnTreeNode* n = tree->Items.AddChild(parent, name);
+        n->SetData(org_rows.back().get());
+        TOnTreeNode* member = tree->Items.AddChild(n, {});
+        member->SetData(user("kim"));
+        n->SetExpanded(expanded);
+        return n;
+    };
+    TOnTreeNode* top = org_group(nullptr, QStringLiteral("Velmor"), true);
+    TOnTreeNode* sales = org_group(top, QStringLiteral("Sales"), false);
+    const int indent = config()->get_treeview_ident_width();
+    // Whether the picture sits at x, vertically centred in the node's row.
+    const auto shows = [&](const QImage& image, TOnTreeNode* n, const char* file, int x) {
+        const QImage& picture = buddy_row_detail::skin_picture(QString::fromLatin1(file));
+        const TRect row = tree->DisplayRect(n);
+        const int top = row.Top + (row.Bottom - row.Top - picture.height()) / 2;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int px = 0; px < picture.width(); ++px)
+                if (qAlpha(picture.pixel(px, y)) == 255 &&
+                    image.pixel(x + px, top + y) != picture.pixel(px, y))
+                    return false;
+        return true;
+    };
+    const QImage on = grab(QStringLiteral("organisation_group_pictures"));
+    EXPECT_TRUE(shows(on, top, "state_minus.png", 4));
+    EXPECT_TRUE(shows(on, sales, "state_plus_s.png", indent + 4 + 3));
+    EXPECT_FALSE(shows(on, sales, "state_plus.png", indent + 4));
+
+    settings([](TNY_dadi_config& c) { c.Env_tree_use_state = false; });
+    const QImage off = grab(QStringLiteral("organisation_group_pictures_off"));
+    EXPECT_FALSE(shows(off, top, "state_minus.png", 4));
+    EXPECT_FALSE(shows(off, sales, "state_plus_s.png", indent + 4 + 3));
 }
 
 }  // namespace
