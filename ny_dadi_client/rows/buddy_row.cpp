@@ -201,7 +201,8 @@ void custom_drawitem_treeview_buddy(const TNY_buddy_paint_args& args, TOnTreevie
                                     TOnTreeNode* Node, TNY_canvas& canvas, const TRect& row,
                                     unsigned State, int Stage, bool& PaintImages,
                                     bool& DefaultDraw) {
-    if (tree_painting()) {  // another row is being painted; it clears the flag
+    // Another row is being painted (it clears the flag), or the tree is being built.
+    if (tree_painting() || (args.building && args.building->load())) {
         DefaultDraw = PaintImages = false;
         return;
     }

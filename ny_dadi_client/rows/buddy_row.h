@@ -10,6 +10,7 @@
 
 #include <QImage>
 #include <QString>
+#include <atomic>
 
 #include "config/color_math.h"
 #include "core/rect.h"
@@ -32,6 +33,8 @@ struct TNY_buddy_paint_args {
     const QImage* work_image = nullptr;
     TOnTreeNode* current_node = nullptr;  // the node under a drag
     bool dragging_nodes = false;
+    // The buddy tree's build flag: no row is painted while it is set.
+    const std::atomic<bool>* building = nullptr;
 };
 
 // The buttons a user row gets, before layout.

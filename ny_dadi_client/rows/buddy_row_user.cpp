@@ -374,7 +374,11 @@ void paint_user_row(const TNY_buddy_paint_args& args, TOnTreeviewWidget* tree, T
     int w[5];
     for (int i = 0; i < 5; ++i) {
         canvas.Font.Style = style[i];
-        w[i] = text_width(canvas, col.text[i]);
+        // Without pictures the name column counts its separator pictures as blanks.
+        w[i] =
+            text_width(canvas, i == 0 && !use_pic
+                                   ? QString(col.text[0]).replace(kSeparator, QStringLiteral(" "))
+                                   : col.text[i]);
     }
     if (w[1] > 0) w[1] += 8;
     buddy_fit_columns(*c, system, w);
@@ -413,7 +417,8 @@ void paint_user_row(const TNY_buddy_paint_args& args, TOnTreeviewWidget* tree, T
     canvas.Pen = {c->Env_list_line_color, psSolid, 1};
     canvas.MoveTo(row.Left + 5, row.Bottom - 1);
     canvas.LineTo(row.Right - 5, row.Bottom - 1);
-    if (c->Env_show_addr_line && args.is_org_tree) draw_guide_lines(tree, node, canvas, row);
+    if ((c->Env_show_addr_line && args.is_org_tree) || c->Env_treeview_group_use_line)
+        draw_guide_lines(tree, node, canvas, row);
     user->Fmore_rect = {};
 }
 

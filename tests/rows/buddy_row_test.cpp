@@ -20,6 +20,8 @@
 
 namespace {
 
+using buddy_row_detail::sizes;
+
 bool empty(const TRect& r) {
     return r.Right <= r.Left || r.Bottom <= r.Top;
 }
@@ -42,6 +44,7 @@ void settings(const std::function<void(TNY_dadi_config&)>& more = {}) {
         c.Env_show_addr_line = false;
         c.Env_use_disp_flexible_work = c.Env_show_item_fit = c.Env_view_alias = false;
         c.Env_use_disp_device_forward = c.Env_tree_use_state = true;
+        c.Env_treeview_group_use_line = true;
         c.Env_treebuddy_common_color = clWhite;
         c.Env_select_item_color = 0xF3FCEC;
         if (more) more(c);
@@ -351,6 +354,17 @@ TEST_F(RowsFixture, EmptyRowWritesRectanglesAndPaintsNothing) {
     custom_drawitem_treeview_buddy(args, tree, node, canvas, {0, 0, 360, 40}, 0, 0, images, draw);
     EXPECT_TRUE(empty(user("kim")->Fmessage_rect));
     tree->FAdded = false;
+
+    // Nor while the buddy tree is being built.
+    std::atomic<bool> building{true};
+    args.building = &building;
+    custom_drawitem_treeview_buddy(args, tree, node, canvas, {0, 0, 360, 40}, 0, 0, images, draw);
+    EXPECT_TRUE(empty(user("kim")->Fmessage_rect));
+    EXPECT_FALSE(draw);
+    building = false;
+    custom_drawitem_treeview_buddy(args, tree, node, canvas, {0, 0, 360, 40}, 0, 0, images, draw);
+    EXPECT_FALSE(empty(user("kim")->Fmessage_rect));
+    args.building = nullptr;
 }
 
 TEST(BuddyRows, PhoneAndDevicePictures) {
@@ -568,6 +582,19 @@ TEST_F(RowsFixture, GroupRowsShowOpenAndClosedPictures) {
     const QImage off = grab(QStringLiteral("organisation_group_pictures_off"));
     EXPECT_FALSE(shows(off, top, "state_minus.png", 4));
     EXPECT_FALSE(shows(off, sales, "state_plus_s.png", indent + 4 + 3));
+}
+
+TEST_F(RowsFixture, UserRowsDrawGroupGuideLinesBySetting) {
+    build_buddy_tree();
+    const auto connector = [&](const QImage& image) {
+        const TRect row = row_of("kim");
+        const int x = config()->get_treeview_ident_width() - sizes().expander_w / 2 + 16;
+        return any_pixel(image, {x, row.Top, x + 1, row.Bottom - 2},  // above the bottom line
+                         [](QRgb p) { return p != qRgb(255, 255, 255); });
+    };
+    EXPECT_TRUE(connector(grab(QStringLiteral("buddy_tree_guide_lines"))));
+    settings([](TNY_dadi_config& c) { c.Env_treeview_group_use_line = false; });
+    EXPECT_FALSE(connector(grab(QStringLiteral("buddy_tree_guide_lines_off"))));
 }
 
 }  // namespace
