@@ -12,6 +12,7 @@
 #include "graphics/composed_pictures.h"
 #include "graphics/graphic_colors.h"
 #include "graphics/picture_loading.h"
+#include "model/buddy_treeview.h"
 #include "model/contacts_item.h"
 #include "model/contacts_node.h"
 #include "model/list_rows.h"
@@ -114,6 +115,20 @@ Columns user_columns(const TNY_dadi_config& c, const TNY_buddy_paint_args& args,
         }
     fill_columns(col, fields, alias_field);
     return col;
+}
+
+// The entry's picture, check box and device rectangles copied into its model node that this
+// row shows, where the buddy tree's handlers look for them.
+void add_icon_rect(TNY_contacts_item& user, const TOnTreeNode* node) {
+    user.Fcontacts_nodes.with_locked([&](std::vector<TNY_contacts_node*>& nodes) {
+        for (TNY_contacts_node* n : nodes)
+            if (n && n->Ftreenode && TNY_buddy_treeview::node_of(n->Ftreenode) == node) {
+                n->Ficon_rect = user.Ficon_rect;
+                n->Fcheck_rect = user.Fcheck_rect;
+                n->Fweb_con_rect = user.Fweb_con_rect;
+                return;
+            }
+    });
 }
 
 }  // namespace
@@ -419,6 +434,7 @@ void paint_user_row(const TNY_buddy_paint_args& args, TOnTreeviewWidget* tree, T
     canvas.LineTo(row.Right - 5, row.Bottom - 1);
     if ((c->Env_show_addr_line && args.is_org_tree) || c->Env_treeview_group_use_line)
         draw_guide_lines(tree, node, canvas, row);
+    add_icon_rect(*user, node);
     user->Fmore_rect = {};
 }
 

@@ -13,6 +13,7 @@
 #include "config/dadi_config.h"
 #include "controls/on_treeview_widget.h"
 #include "graphics/canvas.h"
+#include "model/buddy_treeview.h"
 #include "model/contacts_item.h"
 #include "model/contacts_node.h"
 #include "model/list_rows.h"
@@ -595,6 +596,25 @@ TEST_F(RowsFixture, UserRowsDrawGroupGuideLinesBySetting) {
     EXPECT_TRUE(connector(grab(QStringLiteral("buddy_tree_guide_lines"))));
     settings([](TNY_dadi_config& c) { c.Env_treeview_group_use_line = false; });
     EXPECT_FALSE(connector(grab(QStringLiteral("buddy_tree_guide_lines_off"))));
+}
+
+TEST_F(RowsFixture, PictureCheckAndDeviceRectanglesReachTheModelNode) {
+    TNY_buddy_treeview view(*tree);
+    build_buddy_tree();
+    TNY_contacts_node member, elsewhere;  // kim shown by this row, and in another tree
+    member.Fdata = elsewhere.Fdata = user("kim");
+    member.Ftreenode = view.row(nodes.at(QStringLiteral("kim")));
+    user("kim")->Fcontacts_nodes.add(&elsewhere);
+    user("kim")->Fcontacts_nodes.add(&member);
+    grab(QStringLiteral("buddy_tree_model_rects"));
+    const TNY_contacts_item* kim = user("kim");
+    EXPECT_EQ(str(member.Ficon_rect), str(kim->Ficon_rect));
+    EXPECT_EQ(str(member.Fcheck_rect), str(kim->Fcheck_rect));
+    EXPECT_FALSE(empty(member.Ficon_rect));
+    EXPECT_TRUE(empty(elsewhere.Ficon_rect));
+    user("kim")->Fcontacts_nodes.remove(&member);
+    user("kim")->Fcontacts_nodes.remove(&elsewhere);
+    member.Ftreenode = nullptr;
 }
 
 }  // namespace
