@@ -68,7 +68,7 @@ void paint_group_row(const TNY_buddy_paint_args& args, TOnTreeviewWidget* tree, 
     step() = QStringLiteral("group-name");
     QString name;
     if (org) {
-        name = org->Fgroup_name.isEmpty() ? org->FText : org->Fgroup_name;
+        name = get_multi_lang_name(*c, org->Fgroup_name.isEmpty() ? org->FText : org->Fgroup_name);
         if (!args.is_search_tree && !(args.is_picker_list && args.kind == 3))
             name += buddy_group_count_text(get_group_user_count(*c, *org));
         if (args.is_picker_list && args.kind == 3)

@@ -4,6 +4,7 @@
 
 #include "config/color_text.h"
 #include "config/dadi_config.h"
+#include "config/names_search.h"
 #include "config/skin_paths.h"
 #include "controls/on_treeview_widget.h"
 #include "core/process_state.h"
@@ -104,7 +105,7 @@ Columns user_columns(const TNY_dadi_config& c, const TNY_buddy_paint_args& args,
     if (c.Env_view_groupname) fields << get_user_group_name(org, &user);
     int alias_field = -1;
     if (c.Env_view_alias && !user.user_aliasname.isEmpty()) {
-        fields << user.user_aliasname;
+        fields << get_multi_lang_name(c, user.user_aliasname);
         alias_field = int(fields.size()) - 1;
     }
     // Empty fields take no column (the alias stays the last).
