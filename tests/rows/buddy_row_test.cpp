@@ -46,6 +46,7 @@ void settings(const std::function<void(TNY_dadi_config&)>& more = {}) {
         c.Env_use_disp_flexible_work = c.Env_show_item_fit = c.Env_view_alias = false;
         c.Env_use_disp_device_forward = c.Env_tree_use_state = true;
         c.Env_treeview_group_use_line = true;
+        c.Env_view_memo = false;
         c.Env_treebuddy_common_color = clWhite;
         c.Env_select_item_color = 0xF3FCEC;
         if (more) more(c);
@@ -615,6 +616,29 @@ TEST_F(RowsFixture, PictureCheckAndDeviceRectanglesReachTheModelNode) {
     user("kim")->Fcontacts_nodes.remove(&member);
     user("kim")->Fcontacts_nodes.remove(&elsewhere);
     member.Ftreenode = nullptr;
+}
+
+TEST_F(RowsFixture, WithoutPicturesTheMemoLeadsOneLine) {
+    settings([](TNY_dadi_config& c) { c.Env_view_memo = true; });
+    args.use_pic = false;
+    user("kim")->user_memo = QStringLiteral("On leave");
+    build_buddy_tree();
+    grab(QStringLiteral("buddy_tree_no_pictures"));
+    const TNY_contacts_item* kim = user("kim");
+    const TNY_contacts_item* lee = user("lee");
+    EXPECT_TRUE(empty(kim->Ficon_rect));
+    // Memo, name, id and the other fields side by side on one line.
+    EXPECT_GT(kim->Ftext1_rect.Right, kim->Ftext1_rect.Left);
+    EXPECT_GE(kim->Ftext2_rect.Left, kim->Ftext1_rect.Right);
+    EXPECT_GE(kim->Ftext3_rect.Left, kim->Ftext2_rect.Right);
+    EXPECT_GT(kim->Ftext3_rect.Right, kim->Ftext3_rect.Left);
+    for (const TRect* r : {&kim->Ftext2_rect, &kim->Ftext3_rect, &kim->Ftext4_rect})
+        EXPECT_EQ(r->Top, kim->Ftext1_rect.Top);
+    // No memo: the name column comes first after an empty one.
+    EXPECT_EQ(lee->Ftext1_rect.Right, lee->Ftext1_rect.Left);
+    EXPECT_GT(lee->Ftext2_rect.Right, lee->Ftext2_rect.Left);
+    // Without pictures the presence mark stands where the picture would.
+    EXPECT_EQ(lee->Ftext2_rect.Left, lee->Fstate_rect.Right + 9);
 }
 
 }  // namespace
