@@ -128,7 +128,58 @@ TNY_buddy_buttons buddy_user_buttons(const TNY_dadi_config& c, const TNY_contact
                  user.user_birth_left >= 0 && user.user_birth_left <= 7;
     b.device = c.Env_use_disp_device &&
                (user.connect_type_any() || (c.Env_no_use_state && !user.online_user()));
+    b.flex_work = c.Env_use_disp_flexible_work && !user.user_caption4.isEmpty();
     return b;
+}
+
+QString buddy_ipphone_picture(const TNY_dadi_config& c, const TNY_contacts_item& user) {
+    if (!user.user_phone_enabled) return QStringLiteral("btn_ipphone_stop.png");
+    switch (user.user_phone_state) {
+        case 0:
+            return QStringLiteral("btn_ipphone.png");
+        case 1:
+            return QStringLiteral("btn_ipphone_dnd.png");
+        case 2:
+            return QStringLiteral("btn_ipphone_fwd.png");
+        case 8:
+            return QStringLiteral("btn_ipphone_alert.png");
+        case 9:
+            return QStringLiteral("btn_ipphone_use.png");
+        case 10:
+            return QStringLiteral("btn_ipphone_conf.png");
+        case 18:
+        case 19:
+            return QStringLiteral("btn_ipphone_camp.png");
+        case 20:
+            if (c.Env_send_ipphone_no_monitor_opt == 3) return QStringLiteral("btn_ipphone.png");
+            break;
+        default:
+            break;
+    }
+    return QStringLiteral("btn_ipphone_stop.png");
+}
+
+QString buddy_device_picture(const TNY_contacts_item& user) {
+    if (!user.online_user()) return QStringLiteral("btn_con_none.png");
+    if (user.connect_type_any()) return QStringLiteral("btn_con_any.png");
+    if (user.connect_type_mobile()) return QStringLiteral("btn_con_mobile.png");
+    if (user.connect_type_web_con()) return QStringLiteral("btn_web_con.png");
+    return QStringLiteral("btn_con_pc.png");
+}
+
+void buddy_fit_columns(const TNY_dadi_config& c, bool system_user, int widths[5]) {
+    if (!c.Env_show_item_fit) return;
+    bool later[5];  // a column after this one holds text
+    bool any = false;
+    for (int i = 4; i >= 0; --i) {
+        later[i] = any;
+        any = any || widths[i] > 0;
+    }
+    if (!system_user && later[0]) widths[0] = c.Env_buddy_text1_width;
+    if (!system_user && later[1]) widths[1] = c.Env_buddy_text2_width;
+    for (int i = 2; i < 5; ++i)
+        if (widths[i] > 0 || later[i] || c.Env_buddy_end_attach)
+            widths[i] = c.Env_buddy_text3_width;
 }
 
 int buddy_state_picture(const TNY_dadi_config& c, const TNY_contacts_item& user) {
@@ -150,7 +201,8 @@ void custom_drawitem_treeview_buddy(const TNY_buddy_paint_args& args, TOnTreevie
                                     TOnTreeNode* Node, TNY_canvas& canvas, const TRect& row,
                                     unsigned State, int Stage, bool& PaintImages,
                                     bool& DefaultDraw) {
-    if (tree_painting()) {  // another row is being painted; it clears the flag
+    // Another row is being painted (it clears the flag), or the tree is being built.
+    if (tree_painting() || (args.building && args.building->load())) {
         DefaultDraw = PaintImages = false;
         return;
     }

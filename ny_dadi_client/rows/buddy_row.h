@@ -10,6 +10,7 @@
 
 #include <QImage>
 #include <QString>
+#include <atomic>
 
 #include "config/color_math.h"
 #include "core/rect.h"
@@ -32,13 +33,15 @@ struct TNY_buddy_paint_args {
     const QImage* work_image = nullptr;
     TOnTreeNode* current_node = nullptr;  // the node under a drag
     bool dragging_nodes = false;
+    // The buddy tree's build flag: no row is painted while it is set.
+    const std::atomic<bool>* building = nullptr;
 };
 
 // The buttons a user row gets, before layout.
 struct TNY_buddy_buttons {
     bool message = false, chat = false, file_slot = false, file_share = false, camera = false,
          homepage = false, jobstate = false, ipphone = false, office = false, close = false,
-         celebrate = false, birthday = false, device = false;
+         celebrate = false, birthday = false, device = false, flex_work = false;
 };
 [[nodiscard]] TNY_buddy_buttons buddy_user_buttons(const TNY_dadi_config& c,
                                                    const TNY_contacts_item& user,
@@ -46,6 +49,14 @@ struct TNY_buddy_buttons {
                                                    bool hot, bool system_user);
 // The presence picture a user row shows, -1 for none.
 [[nodiscard]] int buddy_state_picture(const TNY_dadi_config& c, const TNY_contacts_item& user);
+// The IP phone button's picture for the user's phone state.
+[[nodiscard]] QString buddy_ipphone_picture(const TNY_dadi_config& c,
+                                            const TNY_contacts_item& user);
+// The connected-device mark of a user: several clients, a web, mobile or PC client, or none.
+[[nodiscard]] QString buddy_device_picture(const TNY_contacts_item& user);
+// The text columns' widths (name, id, the lower line's three) from their measured widths
+// (0: no text): the fixed widths of the settings where they apply.
+void buddy_fit_columns(const TNY_dadi_config& c, bool system_user, int widths[5]);
 // The count a group name carries, empty for none.
 [[nodiscard]] QString buddy_group_count_text(const QString& count);
 
@@ -86,6 +97,8 @@ void draw_guide_lines(const TOnTreeviewWidget* tree, const TOnTreeNode* node, TN
                       const TRect& row);
 void paint_user_row(const TNY_buddy_paint_args& args, TOnTreeviewWidget* tree, TOnTreeNode* node,
                     TNY_canvas& canvas, const TRect& row, unsigned state, bool draw);
+// The open or closed picture of a group row: large on the top level, small below.
+QString group_state_picture(bool top_level, bool expanded);
 void paint_group_row(const TNY_buddy_paint_args& args, TOnTreeviewWidget* tree, TOnTreeNode* node,
                      TNY_canvas& canvas, const TRect& row, unsigned state, bool draw);
 }  // namespace buddy_row_detail

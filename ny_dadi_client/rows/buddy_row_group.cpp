@@ -38,6 +38,12 @@ void draw_guide_lines(const TOnTreeviewWidget* tree, const TOnTreeNode* node, TN
     (void)tree;
 }
 
+QString group_state_picture(bool top_level, bool expanded) {
+    if (top_level)
+        return expanded ? QStringLiteral("state_minus.png") : QStringLiteral("state_plus.png");
+    return expanded ? QStringLiteral("state_minus_s.png") : QStringLiteral("state_plus_s.png");
+}
+
 void paint_group_row(const TNY_buddy_paint_args& args, TOnTreeviewWidget* tree, TOnTreeNode* node,
                      TNY_canvas& canvas, const TRect& row, unsigned state, bool) {
     const auto c = config();
@@ -62,7 +68,7 @@ void paint_group_row(const TNY_buddy_paint_args& args, TOnTreeviewWidget* tree, 
     step() = QStringLiteral("group-name");
     QString name;
     if (org) {
-        name = org->Fgroup_name.isEmpty() ? org->FText : org->Fgroup_name;
+        name = get_multi_lang_name(*c, org->Fgroup_name.isEmpty() ? org->FText : org->Fgroup_name);
         if (!args.is_search_tree && !(args.is_picker_list && args.kind == 3))
             name += buddy_group_count_text(get_group_user_count(*c, *org));
         if (args.is_picker_list && args.kind == 3)
@@ -98,10 +104,11 @@ void paint_group_row(const TNY_buddy_paint_args& args, TOnTreeviewWidget* tree, 
 
     // Expander, check box.
     const int base_x = row.Left + indent * level + 4;
-    if (node->HasChildren()) {
-        const QImage& e = skin_picture(node->Expanded() ? QStringLiteral("state_minus.png")
-                                                        : QStringLiteral("state_plus.png"));
-        draw_picture(canvas, e, {base_x, row.Top, base_x + s.expander_w, row.Bottom}, true);
+    if (c->Env_tree_use_state && node->HasChildren()) {
+        // Top-level groups take the large open and closed pictures, deeper ones the small.
+        const QImage& e = skin_picture(group_state_picture(top_level, node->Expanded()));
+        const int x = top_level ? base_x : base_x + 3;
+        draw_picture(canvas, e, {x, row.Top, x + s.expander_w, row.Bottom}, true);
     }
     int text_left = base_x + s.expander_w + 8;
     const QString code = group ? group->Fcode : org->Fgroup_code;

@@ -2,14 +2,18 @@
 #include <QHash>
 #include <QPainter>
 
+#include "config/color_text.h"
 #include "config/dadi_config.h"
+#include "config/names_search.h"
 #include "config/skin_paths.h"
 #include "controls/on_treeview_widget.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "graphics/canvas.h"
 #include "graphics/composed_pictures.h"
+#include "graphics/graphic_colors.h"
 #include "graphics/picture_loading.h"
+#include "model/buddy_treeview.h"
 #include "model/contacts_item.h"
 #include "model/contacts_node.h"
 #include "model/list_rows.h"
@@ -50,10 +54,24 @@ bool is_system_user(const QString& id) {
     return id == velmor_sys_chat_bot || id == velmor_sys_birthday;
 }
 
-// The texts of the columns: name, id, then the lower line's three fields.
+// The texts of the columns: with pictures the name, the id, then the lower line's three
+// fields; without pictures the memo, the name, then the id and the other fields on one line.
 struct Columns {
     QString text[5];
+    int name = 0;    // the column of the name
+    int alias = -1;  // the column holding the alias, -1 for none
 };
+
+// Fields from column 2 on, one per column with the separator picture between them; the rest
+// joins the last column.
+void fill_columns(Columns& col, const QStringList& fields, int alias_field) {
+    for (int i = 0; i < fields.size(); ++i) {
+        const int at = std::min(2 + i, 4);
+        if (i > 0) col.text[at] += kSeparator;
+        col.text[at] += fields[i];
+        if (i == alias_field) col.alias = at;
+    }
+}
 
 Columns user_columns(const TNY_dadi_config& c, const TNY_buddy_paint_args& args,
                      const TNY_contacts_group_item* org, const TNY_contacts_item& user) {
@@ -68,20 +86,50 @@ Columns user_columns(const TNY_dadi_config& c, const TNY_buddy_paint_args& args,
         return col;
     }
     // Every layout value gets the one layout the settings window writes.
-    col.text[0] = name;
+    QString shown = name;
     if (args.is_buddy_tree && user.user_f_status == u"W")
-        col.text[0] = dictionary_text(8100001) + u' ' + name;
-    if (c.Env_view_id) col.text[1] = id;
-    QStringList lower;
-    if (c.Env_view_memo && !user.user_memo.isEmpty()) lower << user.user_memo;
-    if (c.Env_view_company) lower << get_user_comp_name(org, &user);
-    if (c.Env_view_groupname) lower << get_user_group_name(org, &user);
-    if (c.Env_view_alias) lower << user.user_aliasname;
-    lower.removeAll(QString());
-    for (int i = 0; i < lower.size() && i < 3; ++i)
-        col.text[2 + i] = (i > 0 ? kSeparator : QString()) + lower[i];
-    if (lower.size() > 3) col.text[4] += kSeparator + lower.mid(3).join(kSeparator);
+        shown = dictionary_text(8100001) + u' ' + name;
+    const QString memo = c.Env_view_memo ? user.user_memo : QString();
+    QStringList fields;
+    if (args.use_pic) {
+        col.text[0] = shown;
+        if (c.Env_view_id) col.text[1] = id;
+        fields << memo;
+    } else {
+        col.text[0] = memo;
+        col.text[1] = shown;
+        col.name = 1;
+        if (c.Env_view_id) fields << id;
+    }
+    if (c.Env_view_company) fields << get_user_comp_name(org, &user);
+    if (c.Env_view_groupname) fields << get_user_group_name(org, &user);
+    int alias_field = -1;
+    if (c.Env_view_alias && !user.user_aliasname.isEmpty()) {
+        fields << get_multi_lang_name(c, user.user_aliasname);
+        alias_field = int(fields.size()) - 1;
+    }
+    // Empty fields take no column (the alias stays the last).
+    for (int i = int(fields.size()) - 1; i >= 0; --i)
+        if (fields[i].isEmpty()) {
+            fields.removeAt(i);
+            if (alias_field > i) --alias_field;
+        }
+    fill_columns(col, fields, alias_field);
     return col;
+}
+
+// The entry's picture, check box and device rectangles copied into its model node that this
+// row shows, where the buddy tree's handlers look for them.
+void add_icon_rect(TNY_contacts_item& user, const TOnTreeNode* node) {
+    user.Fcontacts_nodes.with_locked([&](std::vector<TNY_contacts_node*>& nodes) {
+        for (TNY_contacts_node* n : nodes)
+            if (n && n->Ftreenode && TNY_buddy_treeview::node_of(n->Ftreenode) == node) {
+                n->Ficon_rect = user.Ficon_rect;
+                n->Fcheck_rect = user.Fcheck_rect;
+                n->Fweb_con_rect = user.Fweb_con_rect;
+                return;
+            }
+    });
 }
 
 }  // namespace
@@ -158,9 +206,14 @@ void paint_user_row(const TNY_buddy_paint_args& args, TOnTreeviewWidget* tree, T
     int pic = row_h - 10;
     if (c->Env_buddy_pic_height > 0)
         pic = std::min(pic, c->get_scale_factor(c->Env_buddy_pic_height));
+    const int work_w = args.work_image ? args.work_image->width() : 0;
     int extra = 0, gap = 15;
-    if (args.work_image && c->Env_use_disp_flexible_work) {
-        extra = args.work_image->width();
+    if (c->Env_use_disp_celerbrate && !c->Env_no_visible_celebrate) {
+        extra = work_w;
+        gap = 14;
+    }
+    if (c->Env_use_disp_flexible_work) {
+        extra += work_w;
         gap = 12;
     }
     int text_left = 0;
@@ -170,7 +223,12 @@ void paint_user_row(const TNY_buddy_paint_args& args, TOnTreeviewWidget* tree, T
         user->Ficon_rect = {pic_x, top, pic_x + pic, top + pic};
         const QString file = user_picture_file(user);
         const int shape = person_shape_kind(*c);
-        QImage shaped = shaped_picture(file, pic, color_to_rgb(back.colour), shape);
+        // On a highlighted row the picture's corners take the colour already under them.
+        TColor outside = back.colour;
+        if (back.highlighted && canvas.bitmap())
+            outside = gfx_sample_dominant_color(canvas, pic_x + pic / 4, top + pic / 2, pic / 2,
+                                                back.colour);
+        QImage shaped = shaped_picture(file, pic, color_to_rgb(outside), shape);
         if (c->Env_use_buddy_initial_name && file == default_person_picture(user->user_name)) {
             shaped = shaped.copy();
             TNY_canvas pc(&shaped);
@@ -210,20 +268,16 @@ void paint_user_row(const TNY_buddy_paint_args& args, TOnTreeviewWidget* tree, T
     const TNY_buddy_buttons b = buddy_user_buttons(*c, *user, args, selected, hot, system);
     const int limit = right_limit(tree);
     const int btn_top = row.Top + (row_h - s.button_h) / 2;
-    int slot = 0;
+    int cursor = limit;  // right edge of the next box
     int leftmost = limit;
     const auto place = [&](TRect& rect, const QString& picture, bool enabled) {
-        const int right = limit - slot * s.button_w;
-        rect = {right - s.state_w, btn_top, right, row.Bottom};
-        ++slot;
+        rect = {cursor - s.state_w, btn_top, cursor, row.Bottom};
+        cursor -= s.button_w;
         leftmost = std::min(leftmost, rect.Left);
         if (!picture.isEmpty()) draw_picture(canvas, skin_picture(picture), rect, enabled);
     };
     if (b.ipphone)
-        place(user->Fipphone_rect,
-              user->user_phone_enabled ? QStringLiteral("btn_ipphone.png")
-                                       : QStringLiteral("btn_ipphone_stop.png"),
-              user->user_phone_enabled);
+        place(user->Fipphone_rect, buddy_ipphone_picture(*c, *user), user->user_phone_enabled);
     if (b.office) place(user->Fcall_office_rect, QStringLiteral("btn_tree_tel_office.png"), true);
     if (b.close) {
         const int w = tree->width();
@@ -256,13 +310,27 @@ void paint_user_row(const TNY_buddy_paint_args& args, TOnTreeviewWidget* tree, T
         message();
         chat();
     }
-    if (b.device) {
-        const QString mark = !user->online_user()           ? QStringLiteral("btn_con_none.png")
-                             : user->connect_type_any()     ? QStringLiteral("btn_con_any.png")
-                             : user->connect_type_mobile()  ? QStringLiteral("btn_con_mobile.png")
-                             : user->connect_type_web_con() ? QStringLiteral("btn_web_con.png")
-                                                            : QStringLiteral("btn_con_pc.png");
-        place(user->Fweb_con_rect, mark, true);
+    if (b.device && c->Env_use_disp_device_forward) {
+        // In front of the texts; it takes no button slot.
+        const int top = row.Top + (row_h - s.button_h) / 2;
+        user->Fweb_con_rect = {text_left, top, text_left + s.button_w, top + s.button_h};
+        draw_picture(canvas, skin_picture(buddy_device_picture(*user)), user->Fweb_con_rect, true);
+        text_left += s.button_w + 4;
+    } else if (b.device) {
+        place(user->Fweb_con_rect, buddy_device_picture(*user), true);
+    }
+    if (b.flex_work && work_w > 0) {
+        // The work image with the user's work caption written on it.
+        step() = QStringLiteral("flex_work");
+        user->Fflex_work_rect = {leftmost - work_w, btn_top, leftmost, row.Bottom};
+        cursor = leftmost = user->Fflex_work_rect.Left;
+        const int top = row.Top + (row_h - args.work_image->height()) / 2;
+        canvas.Draw(user->Fflex_work_rect.Left, top, *args.work_image);
+        TNY_row_closure{canvas}.set_font(clBlack, 8);
+        canvas.Font.Style = c->Env_use_bold_disp_flexible_work ? fsBold : 0;
+        TRect label{user->Fflex_work_rect.Left, top, user->Fflex_work_rect.Right,
+                    top + args.work_image->height()};
+        canvas.DrawText(user->user_caption4, label, tfCenter | tfVCenter | tfSingleLine);
     }
     if (b.camera)
         place(user->Fcamera_rect, QStringLiteral("btn_camera.png"), user->user_video_enabled);
@@ -286,28 +354,50 @@ void paint_user_row(const TNY_buddy_paint_args& args, TOnTreeviewWidget* tree, T
     TColor colour = base_colour;
     if (!user->online_user() && !args.is_selected_list && !args.is_picker_list)
         colour = c->get_offline_font_color(colour);
-    int name_style = use_pic ? fsBold : 0;
+    const bool offline_colour = colour != base_colour;
+    TColor name_colour = colour;
+    int name_style = 0;
     if (user->user_state == -9) {
-        colour = clRed;
+        name_colour = clRed;
         name_style |= fsStrikeOut;
     }
-    if (args.dragging_nodes && args.current_node == node) colour = c->Env_group_selected_color;
+    // A drop target while nodes or files are dragged over it.
+    if ((args.dragging_nodes || args.dragging_files) && args.current_node == node)
+        name_colour = c->Env_group_selected_color;
     const bool waiting = args.is_buddy_tree && user->user_f_status == u"W";
-    if (back.checked || waiting) {
-        colour = clSilver;
-        name_style |= fsBold;
+    const bool silver = back.checked || waiting;
+    if (silver) name_colour = colour = clSilver;
+    int style[5] = {use_pic ? fsBold : 0, use_pic ? 0 : fsBold, 0, 0, 0};
+    if (c->Env_buddy_text2 == u"paycl" || c->Env_buddy_text2 == u"payra" ||
+        c->Env_buddy_text2 == u"class")
+        style[1] = fsBold;
+    style[col.name] |= name_style;
+    for (int& st : style)
+        if (silver) st |= fsBold;
+    TColor colours[5];
+    for (int i = 0; i < 5; ++i)
+        // Companion texts in grey; an offline user's in the offline colour when that applies.
+        colours[i] = i == col.name              ? name_colour
+                     : silver || offline_colour ? colour
+                                                : TColor(clGray);
+    if (col.alias >= 0 && !silver && !offline_colour) {
+        const TColor alias = text_to_color(c->Env_alias_color);
+        if (alias != clNone) colours[col.alias] = alias;
     }
     const int size = c->get_font_size(0);
     TNY_row_closure closure{canvas};
     closure.set_font(colour, size);
-    canvas.Font.Style = name_style;
     int w[5];
-    w[0] = text_width(canvas, col.text[0]);
-    canvas.Font.Style = use_pic ? 0 : fsBold;
-    w[1] = text_width(canvas, col.text[1]);
+    for (int i = 0; i < 5; ++i) {
+        canvas.Font.Style = style[i];
+        // Without pictures the name column counts its separator pictures as blanks.
+        w[i] =
+            text_width(canvas, i == 0 && !use_pic
+                                   ? QString(col.text[0]).replace(kSeparator, QStringLiteral(" "))
+                                   : col.text[i]);
+    }
     if (w[1] > 0) w[1] += 8;
-    canvas.Font.Style = 0;
-    for (int i = 2; i < 5; ++i) w[i] = text_width(canvas, col.text[i]);
+    buddy_fit_columns(*c, system, w);
 
     TRect* rects[5] = {&user->Ftext1_rect, &user->Ftext2_rect, &user->Ftext3_rect,
                        &user->Ftext4_rect, &user->Ftext5_rect};
@@ -325,21 +415,17 @@ void paint_user_row(const TNY_buddy_paint_args& args, TOnTreeviewWidget* tree, T
             continue;
         }
         *rects[i] = {clamp(x), top, clamp(x + w[i]), bottom};
-        x += w[i] + (i == 0 && w[1] > 0 ? 10 : 4);
+        x += w[i] + (i == 0 && !col.text[1].isEmpty() ? 10 : 4);
     }
+    if (col.alias >= 0) user->Falias_rect = *rects[col.alias];
+    const bool fixed = c->Env_show_item_fit;
     for (int i = 0; i < 5; ++i) {
-        canvas.Font.Style = i == 0 ? name_style : (i == 1 && !use_pic) ? fsBold : 0;
-        if (i == 1 && (c->Env_buddy_text2 == u"paycl" || c->Env_buddy_text2 == u"payra" ||
-                       c->Env_buddy_text2 == u"class"))
-            canvas.Font.Style = fsBold;
-        if (back.checked || waiting) canvas.Font.Style |= fsBold;
-        // Companion texts in grey; an offline user's in the offline colour when that applies.
-        const bool own_colour =
-            i == 0 || back.checked || waiting || (!user->online_user() && colour != base_colour);
-        closure.set_font(own_colour ? colour : TColor(clGray), size);
-        // The markup painter cuts a text that exactly fills its box; a little room keeps it whole.
+        canvas.Font.Style = style[i];
+        closure.set_font(colours[i], size);
+        // The markup painter cuts a text that exactly fills its box; a little room keeps it
+        // whole. Fixed columns keep their width and cut.
         TRect box = *rects[i];
-        if (box.Right < avail) box.Right = std::min(avail, box.Right + 12);
+        if (!fixed && box.Right < avail) box.Right = std::min(avail, box.Right + 12);
         draw_line(canvas, box, col.text[i]);
     }
 
@@ -347,7 +433,9 @@ void paint_user_row(const TNY_buddy_paint_args& args, TOnTreeviewWidget* tree, T
     canvas.Pen = {c->Env_list_line_color, psSolid, 1};
     canvas.MoveTo(row.Left + 5, row.Bottom - 1);
     canvas.LineTo(row.Right - 5, row.Bottom - 1);
-    if (c->Env_show_addr_line && args.is_org_tree) draw_guide_lines(tree, node, canvas, row);
+    if ((c->Env_show_addr_line && args.is_org_tree) || c->Env_treeview_group_use_line)
+        draw_guide_lines(tree, node, canvas, row);
+    add_icon_rect(*user, node);
     user->Fmore_rect = {};
 }
 

@@ -2,6 +2,7 @@
 #include "rows/list_row_painters.h"
 
 #include "config/dadi_config.h"
+#include "config/names_search.h"
 #include "config/skin_paths.h"
 #include "controls/on_treeview_widget.h"
 #include "core/text_lookup.h"
@@ -109,6 +110,15 @@ QString phone_call_time(const QString& ring_start, bool full_date) {
     return full_date ? ring_start : ring_start.section(u' ', 1, 1, QString::SectionSkipEmpty);
 }
 
+QString phone_call_title(const TNY_phone_list_data& call) {
+    const auto c = config();
+    QString title = get_multi_lang_name(*c, call.otherUserName);
+    if (!call.otherDeptName.isEmpty())
+        title += u'(' + get_multi_lang_name(*c, call.otherDeptName) + u')';
+    if (!call.otherPhoneNumber.isEmpty()) title += QStringLiteral(" / ") + call.otherPhoneNumber;
+    return title;
+}
+
 int phone_second_box_height(int text_width, int room) {
     return text_width >= room ? 36 : 20;
 }
@@ -124,9 +134,7 @@ void custom_drawitem_treeview_phonelist(TOnTreeviewWidget* Sender, TOnTreeNode* 
     const auto c = config();
     fill_back(*c, Sender, Node, State, canvas, row);
     const TRect text = row_text_rect(Sender, Node, row);
-    QString title = call->otherUserName;
-    if (!call->otherDeptName.isEmpty()) title += u'(' + call->otherDeptName + u')';
-    if (!call->otherPhoneNumber.isEmpty()) title += QStringLiteral(" / ") + call->otherPhoneNumber;
+    const QString title = phone_call_title(*call);
     const int icon_top = text.Top + (text.Bottom - text.Top - 36) / 2;
     const TRect icon{15, icon_top, 51, icon_top + 36};
     draw_picture(canvas, skin_picture(phone_call_icon(call->callType)), icon, true);

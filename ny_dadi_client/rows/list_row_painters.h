@@ -27,6 +27,9 @@ void custom_drawitem_treeview_open_chatlist(TOnTreeviewWidget* Sender, TOnTreeNo
 // The icon file of a call type and the time text of a call row.
 [[nodiscard]] QString phone_call_icon(const QString& call_type);
 [[nodiscard]] QString phone_call_time(const QString& ring_start, bool full_date);
+// The title of a call row: the other party's name and department in the UI language, then
+// " / " and the number.
+[[nodiscard]] QString phone_call_title(const TNY_phone_list_data& call);
 // Paints a row whose data is a TNY_phone_list_data; full_date in the search window.
 void custom_drawitem_treeview_phonelist(TOnTreeviewWidget* Sender, TOnTreeNode* Node,
                                         TNY_canvas& canvas, const TRect& row, unsigned State,

@@ -11,6 +11,7 @@
 #include "core/folders.h"
 #include "core/log_thread.h"
 #include "graphics/composed_pictures.h"
+#include "graphics/picture_loading.h"
 #include "model/contacts_item.h"
 #include "model/list_lines.h"
 #include "model/user_names.h"
@@ -102,6 +103,48 @@ QByteArray display_persons_image(const QString& ids_text, QStringList& list, QSt
     if (composed.size() >= kMaxCached) composed.clear();
     composed.insert(key, {png, list2});
     return png;
+}
+
+namespace {
+
+// The entries composed over the back colour into a fresh picture of the box's size.
+void compose_into(TNY_image_box& image, TColor back_colour, const QStringList& list,
+                  QStringList* list2, int font_size) {
+    if (image.Width <= 0 || image.Height <= 0) return;
+    QImage picture(image.Width, image.Height, QImage::Format_ARGB32_Premultiplied);
+    QStringList placed;
+    eml_make_persons_image(picture, list, list2 ? list2 : &placed, default_person_picture({}),
+                           person_shape_kind(*config()), color_to_rgb(back_colour), clNone, 0,
+                           font_size);
+    image.Picture = picture;
+}
+
+}  // namespace
+
+void draw_persons_image(TNY_image_box& image, TColor back_colour, const QString& ids_text,
+                        QStringList& list, QStringList& list2, const QString& fallback_name) {
+    const QStringList ids = ids_text.split(u'|', Qt::SkipEmptyParts).mid(0, kMaxIds);
+    list.clear();
+    list2.clear();
+    for (const QString& id : ids) {
+        TNY_contacts_item* user = find_contacts_item_of_id(id);
+        if (!user) continue;
+        TNY_registry_lock lock;
+        list << entry(user_picture_file(user),
+                      get_user_display_name(nullptr, user, 0, false, false), user->user_id);
+        if (list.size() >= kMaxPersons) break;
+    }
+    if (list.isEmpty()) {
+        const QString name = ids_text.isEmpty() ? fallback_name : ids_text;
+        list << entry(default_person_picture(name), name, name);
+    }
+    compose_into(image, back_colour, list, &list2, 17);
+}
+
+void draw_single_person_image(TNY_image_box& image, TColor back_colour,
+                              const QString& picture_file) {
+    QStringList list{entry(picture_file, {}, {})};
+    compose_into(image, back_colour, list, nullptr, config()->get_plus_font_size(0));
 }
 
 void clear_persons_image_cache() {

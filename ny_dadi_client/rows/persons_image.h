@@ -13,6 +13,7 @@
 
 class TNY_contacts_item;
 struct TNY_dadi_config;
+struct TNY_image_box;
 
 // The display shape of person pictures: the setting's shape (1 to 4), else the ellipse.
 [[nodiscard]] int person_shape_kind(const TNY_dadi_config& c);
@@ -29,6 +30,15 @@ struct TNY_dadi_config;
 QByteArray display_persons_image(const QString& ids_text, QStringList& list, QStringList& list2,
                                  int size, TColor back_colour, int shape_kind,
                                  bool use_default_for_unknown, const QString& fallback_name);
+// The same composite straight into an image control's picture, at the box's size over the
+// back colour: the first four known users of the first 10 ids (no default for unknown ids);
+// none known: the default picture named after the ids text, or fallback_name when that is
+// empty. A box without size is left alone.
+void draw_persons_image(TNY_image_box& image, TColor back_colour, const QString& ids_text,
+                        QStringList& list, QStringList& list2, const QString& fallback_name);
+// One picture file, shaped, into the image control's picture; the initials in the UI font.
+void draw_single_person_image(TNY_image_box& image, TColor back_colour,
+                              const QString& picture_file);
 // Drops every cached composition (skin or picture changes).
 void clear_persons_image_cache();
 // How many compositions the cache holds.

@@ -7,17 +7,21 @@
 
 #include <QDir>
 #include <QTest>
+#include <array>
 #include <memory>
 
 #include "config/dadi_config.h"
 #include "controls/on_treeview_widget.h"
 #include "graphics/canvas.h"
+#include "model/buddy_treeview.h"
 #include "model/contacts_item.h"
 #include "model/contacts_node.h"
 #include "model/list_rows.h"
 #include "rows/row_frame.h"
 
 namespace {
+
+using buddy_row_detail::sizes;
 
 bool empty(const TRect& r) {
     return r.Right <= r.Left || r.Bottom <= r.Top;
@@ -39,6 +43,10 @@ void settings(const std::function<void(TNY_dadi_config&)>& more = {}) {
         c.Env_use_treeview_checkbox = true;
         c.Env_no_use_state = false;
         c.Env_show_addr_line = false;
+        c.Env_use_disp_flexible_work = c.Env_show_item_fit = c.Env_view_alias = false;
+        c.Env_use_disp_device_forward = c.Env_tree_use_state = true;
+        c.Env_treeview_group_use_line = true;
+        c.Env_view_memo = false;
         c.Env_treebuddy_common_color = clWhite;
         c.Env_select_item_color = 0xF3FCEC;
         if (more) more(c);
@@ -348,6 +356,289 @@ TEST_F(RowsFixture, EmptyRowWritesRectanglesAndPaintsNothing) {
     custom_drawitem_treeview_buddy(args, tree, node, canvas, {0, 0, 360, 40}, 0, 0, images, draw);
     EXPECT_TRUE(empty(user("kim")->Fmessage_rect));
     tree->FAdded = false;
+
+    // Nor while the buddy tree is being built.
+    std::atomic<bool> building{true};
+    args.building = &building;
+    custom_drawitem_treeview_buddy(args, tree, node, canvas, {0, 0, 360, 40}, 0, 0, images, draw);
+    EXPECT_TRUE(empty(user("kim")->Fmessage_rect));
+    EXPECT_FALSE(draw);
+    building = false;
+    custom_drawitem_treeview_buddy(args, tree, node, canvas, {0, 0, 360, 40}, 0, 0, images, draw);
+    EXPECT_FALSE(empty(user("kim")->Fmessage_rect));
+    args.building = nullptr;
+}
+
+TEST(BuddyRows, PhoneAndDevicePictures) {
+    TNY_dadi_config c;
+    TNY_contacts_item u;
+    u.user_phone_enabled = true;
+    struct Case {
+        int state, monitor_opt;
+        const char* picture;
+    } cases[] = {{0, 0, "btn_ipphone.png"},       {1, 0, "btn_ipphone_dnd.png"},
+                 {2, 0, "btn_ipphone_fwd.png"},   {8, 0, "btn_ipphone_alert.png"},
+                 {9, 0, "btn_ipphone_use.png"},   {10, 0, "btn_ipphone_conf.png"},
+                 {18, 0, "btn_ipphone_camp.png"}, {19, 0, "btn_ipphone_camp.png"},
+                 {20, 3, "btn_ipphone.png"},      {20, 0, "btn_ipphone_stop.png"},
+                 {99, 0, "btn_ipphone_stop.png"}, {5, 0, "btn_ipphone_stop.png"}};
+    for (const Case& k : cases) {
+        u.user_phone_state = k.state;
+        c.Env_send_ipphone_no_monitor_opt = k.monitor_opt;
+        EXPECT_EQ(buddy_ipphone_picture(c, u), QLatin1String(k.picture)) << k.state;
+    }
+    u.user_phone_state = 0;
+    u.user_phone_enabled = false;
+    EXPECT_EQ(buddy_ipphone_picture(c, u), QLatin1String("btn_ipphone_stop.png"));
+
+    struct Device {
+        int state;
+        std::vector<const char*> clients;
+        const char* picture;
+    } devices[] = {{9, {}, "btn_con_none.png"},
+                   {0, {"1", "4"}, "btn_con_any.png"},
+                   {0, {"4"}, "btn_con_mobile.png"},
+                   {0, {"1"}, "btn_con_pc.png"}};
+    for (const Device& d : devices) {
+        u.user_state = d.state;
+        u.connect_type_clear();
+        for (const char* k : d.clients) u.add_connect_type(QString::fromLatin1(k));
+        EXPECT_EQ(buddy_device_picture(u), QLatin1String(d.picture)) << d.picture;
+    }
+}
+
+TEST(BuddyRows, FixedColumnWidths) {
+    TNY_dadi_config c;
+    c.Env_buddy_text1_width = 100;
+    c.Env_buddy_text2_width = 40;
+    c.Env_buddy_text3_width = 200;
+    struct Case {
+        bool fit, end_attach, system;
+        std::array<int, 5> measured, fitted;
+    } cases[] = {
+        {false, false, false, {50, 30, 60, 0, 0}, {50, 30, 60, 0, 0}},
+        {true, false, false, {50, 30, 60, 0, 0}, {100, 40, 200, 0, 0}},
+        // Nothing after the id: name fixed, id measured.
+        {true, false, false, {50, 30, 0, 0, 0}, {100, 30, 0, 0, 0}},
+        // A name alone keeps its width.
+        {true, false, false, {50, 0, 0, 0, 0}, {50, 0, 0, 0, 0}},
+        // An empty column before a filled one is fixed too.
+        {true, false, false, {50, 0, 0, 20, 0}, {100, 40, 200, 200, 0}},
+        {true, true, false, {50, 0, 0, 0, 0}, {50, 0, 200, 200, 200}},
+        // System users keep the measured name and id.
+        {true, false, true, {50, 30, 60, 0, 0}, {50, 30, 200, 0, 0}},
+    };
+    for (const Case& k : cases) {
+        c.Env_show_item_fit = k.fit;
+        c.Env_buddy_end_attach = k.end_attach;
+        int w[5];
+        std::copy(k.measured.begin(), k.measured.end(), w);
+        buddy_fit_columns(c, k.system, w);
+        EXPECT_EQ(std::vector<int>(w, w + 5), std::vector<int>(k.fitted.begin(), k.fitted.end()))
+            << k.fit << k.end_attach << k.system << " " << k.measured[0] << "," << k.measured[1]
+            << "," << k.measured[2] << "," << k.measured[3];
+    }
+}
+
+TEST_F(RowsFixture, WorkLabelFixedColumnsAliasAndDropTarget) {
+    QImage work(48, 18, QImage::Format_ARGB32_Premultiplied);
+    work.fill(QColor(0, 160, 0));
+    args.work_image = &work;
+    form.resize(620, 560);
+    tree->setGeometry(0, 0, 600, 540);
+    settings([](TNY_dadi_config& c) {
+        c.Env_buddy_text3_width = 60;
+        c.Env_use_disp_flexible_work = true;
+        c.Env_show_item_fit = true;
+        c.Env_buddy_text1_width = 90;
+        c.Env_buddy_text2_width = 50;
+        c.Env_view_alias = true;
+        c.Env_alias_color = QStringLiteral("clBlue");
+    });
+    user("kim")->user_caption4 = QStringLiteral("Flex");
+    user("kim")->user_aliasname = QStringLiteral("Boss");
+    user("lee")->user_aliasname = QStringLiteral("Night");
+    build_buddy_tree();
+    args.dragging_files = true;
+    args.current_node = nodes.at(QStringLiteral("han"));
+    const QImage image = grab(QStringLiteral("buddy_tree_work_label"));
+    const TNY_contacts_item* kim = user("kim");
+    // The label is the work image's width, left of the message and chat buttons.
+    EXPECT_EQ(kim->Fflex_work_rect.Right - kim->Fflex_work_rect.Left, 48);
+    EXPECT_LE(kim->Fflex_work_rect.Right, kim->Fchat_rect.Left);
+    EXPECT_TRUE(empty(user("lee")->Fflex_work_rect));  // no work caption
+    EXPECT_TRUE(any_pixel(image, kim->Fflex_work_rect,
+                          [](QRgb p) { return qGreen(p) > 140 && qRed(p) < 30; }));
+    EXPECT_TRUE(any_pixel(image, kim->Fflex_work_rect, [](QRgb p) { return qGray(p) < 40; }));
+    // Text starts after the picture, the work image's width and the narrower gap.
+    EXPECT_EQ(kim->Ftext1_rect.Left, kim->Ficon_rect.Right + 48 + 12);
+    // Fixed name and id columns.
+    EXPECT_EQ(kim->Ftext1_rect.Right - kim->Ftext1_rect.Left, 90);
+    EXPECT_EQ(kim->Ftext2_rect.Left, kim->Ftext1_rect.Right + 10);
+    EXPECT_EQ(kim->Ftext2_rect.Right - kim->Ftext2_rect.Left, 50);
+    // The alias column in the alias colour; an offline user's in the offline colour.
+    ASSERT_FALSE(empty(kim->Falias_rect));
+    const auto blue = [](QRgb p) { return qBlue(p) > 160 && qRed(p) < 80 && qGreen(p) < 80; };
+    EXPECT_TRUE(any_pixel(image, kim->Falias_rect, blue));
+    ASSERT_FALSE(empty(user("lee")->Falias_rect));
+    EXPECT_FALSE(any_pixel(image, user("lee")->Falias_rect, blue));
+    EXPECT_TRUE(empty(user("jung")->Falias_rect));
+    // Files dragged over han: his name in the drop colour, nobody else's.
+    const TColor drop = config()->Env_group_selected_color;
+    const auto drop_like = [drop](QRgb p) {
+        return std::abs(qRed(p) - int(drop & 0xFF)) < 40 &&
+               std::abs(qBlue(p) - int((drop >> 16) & 0xFF)) < 40 && qBlue(p) > 150;
+    };
+    EXPECT_TRUE(any_pixel(image, user("han")->Ftext1_rect, drop_like));
+    EXPECT_FALSE(any_pixel(image, kim->Ftext1_rect, drop_like));
+}
+
+TEST_F(RowsFixture, DeviceMarkAtTheRightOrInFrontOfTheTexts) {
+    settings([](TNY_dadi_config& c) {
+        c.Env_no_use_state = true;
+        c.Env_use_disp_device = true;
+        c.Env_use_disp_device_forward = false;
+    });
+    user("kim")->add_connect_type(QStringLiteral("4"));  // PC and phone
+    build_buddy_tree();
+    grab(QStringLiteral("buddy_tree_devices"));
+    const TNY_contacts_item* lee = user("lee");  // offline
+    const TNY_contacts_item* kim = user("kim");
+    const TNY_contacts_item* jung = user("jung");  // one client
+    ASSERT_FALSE(empty(lee->Fweb_con_rect));
+    ASSERT_FALSE(empty(kim->Fweb_con_rect));
+    EXPECT_TRUE(empty(jung->Fweb_con_rect));
+    EXPECT_TRUE(empty(kim->Fstate_rect));  // no presence marks without states
+    // Left of the message button, in the strip.
+    EXPECT_LT(kim->Fweb_con_rect.Left, kim->Fchat_rect.Left);
+    EXPECT_GT(kim->Fweb_con_rect.Left, kim->Ftext1_rect.Right);
+
+    settings([](TNY_dadi_config& c) {
+        c.Env_no_use_state = true;
+        c.Env_use_disp_device_forward = true;
+    });
+    grab(QStringLiteral("buddy_tree_devices_forward"));
+    EXPECT_EQ(kim->Fweb_con_rect.Left, kim->Ficon_rect.Right + 15);
+    EXPECT_GE(kim->Ftext1_rect.Left, kim->Fweb_con_rect.Right);
+    EXPECT_EQ(jung->Ftext1_rect.Left, jung->Ficon_rect.Right + 15);
+}
+
+TEST_F(RowsFixture, HighlightedPictureCornersTakeTheColourUnderThem) {
+    args.is_selected_list = true;
+    add_user(nullptr, "kim");
+    TOnTreeNode* node = nodes.at(QStringLiteral("kim"));
+    const TColor under = 0x00C0FF;  // orange, painted by the list before the row
+    for (const bool selected : {false, true}) {
+        SCOPED_TRACE(selected);
+        QImage image = gfx_new_bitmap(360, 40, under);
+        {
+            TNY_canvas canvas(&image);
+            bool images = true, draw = true;
+            custom_drawitem_treeview_buddy(args, tree, node, canvas, {0, 0, 360, 40},
+                                           selected ? unsigned(cdsSelected) : 0u, 0, images, draw);
+        }
+        const TRect pic = user("kim")->Ficon_rect;
+        ASSERT_FALSE(empty(pic));
+        // The picture's soft rim fades into the outside colour: orange has no blue.
+        const QRgb rim = image.pixel(pic.Left + 1, (pic.Top + pic.Bottom) / 2);
+        if (selected)
+            EXPECT_LT(qBlue(rim), 0x40) << std::hex << rim;
+        else
+            EXPECT_GT(qBlue(rim), 0x40) << std::hex << rim;  // faded into the list's white
+    }
+}
+
+TEST_F(RowsFixture, GroupRowsShowOpenAndClosedPictures) {
+    args.is_org_tree = true;
+    const auto org_group = [&](TOnTreeNode* parent, const QString& name, bool expanded) {
+        org_rows.push_back(std::make_unique<TNY_contacts_group_item>());
+        org_rows.back()->Fgroup_name = name;
+        TOnTreeNode* n = tree->Items.AddChild(parent, name);
+        n->SetData(org_rows.back().get());
+        TOnTreeNode* member = tree->Items.AddChild(n, {});
+        member->SetData(user("kim"));
+        n->SetExpanded(expanded);
+        return n;
+    };
+    TOnTreeNode* top = org_group(nullptr, QStringLiteral("Velmor"), true);
+    TOnTreeNode* sales = org_group(top, QStringLiteral("Sales"), false);
+    const int indent = config()->get_treeview_ident_width();
+    // Whether the picture sits at x, vertically centred in the node's row.
+    const auto shows = [&](const QImage& image, TOnTreeNode* n, const char* file, int x) {
+        const QImage& picture = buddy_row_detail::skin_picture(QString::fromLatin1(file));
+        const TRect row = tree->DisplayRect(n);
+        const int top = row.Top + (row.Bottom - row.Top - picture.height()) / 2;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int px = 0; px < picture.width(); ++px)
+                if (qAlpha(picture.pixel(px, y)) == 255 &&
+                    image.pixel(x + px, top + y) != picture.pixel(px, y))
+                    return false;
+        return true;
+    };
+    const QImage on = grab(QStringLiteral("organisation_group_pictures"));
+    EXPECT_TRUE(shows(on, top, "state_minus.png", 4));
+    EXPECT_TRUE(shows(on, sales, "state_plus_s.png", indent + 4 + 3));
+    EXPECT_FALSE(shows(on, sales, "state_plus.png", indent + 4));
+
+    settings([](TNY_dadi_config& c) { c.Env_tree_use_state = false; });
+    const QImage off = grab(QStringLiteral("organisation_group_pictures_off"));
+    EXPECT_FALSE(shows(off, top, "state_minus.png", 4));
+    EXPECT_FALSE(shows(off, sales, "state_plus_s.png", indent + 4 + 3));
+}
+
+TEST_F(RowsFixture, UserRowsDrawGroupGuideLinesBySetting) {
+    build_buddy_tree();
+    const auto connector = [&](const QImage& image) {
+        const TRect row = row_of("kim");
+        const int x = config()->get_treeview_ident_width() - sizes().expander_w / 2 + 16;
+        return any_pixel(image, {x, row.Top, x + 1, row.Bottom - 2},  // above the bottom line
+                         [](QRgb p) { return p != qRgb(255, 255, 255); });
+    };
+    EXPECT_TRUE(connector(grab(QStringLiteral("buddy_tree_guide_lines"))));
+    settings([](TNY_dadi_config& c) { c.Env_treeview_group_use_line = false; });
+    EXPECT_FALSE(connector(grab(QStringLiteral("buddy_tree_guide_lines_off"))));
+}
+
+TEST_F(RowsFixture, PictureCheckAndDeviceRectanglesReachTheModelNode) {
+    TNY_buddy_treeview view(*tree);
+    build_buddy_tree();
+    TNY_contacts_node member, elsewhere;  // kim shown by this row, and in another tree
+    member.Fdata = elsewhere.Fdata = user("kim");
+    member.Ftreenode = view.row(nodes.at(QStringLiteral("kim")));
+    user("kim")->Fcontacts_nodes.add(&elsewhere);
+    user("kim")->Fcontacts_nodes.add(&member);
+    grab(QStringLiteral("buddy_tree_model_rects"));
+    const TNY_contacts_item* kim = user("kim");
+    EXPECT_EQ(str(member.Ficon_rect), str(kim->Ficon_rect));
+    EXPECT_EQ(str(member.Fcheck_rect), str(kim->Fcheck_rect));
+    EXPECT_FALSE(empty(member.Ficon_rect));
+    EXPECT_TRUE(empty(elsewhere.Ficon_rect));
+    user("kim")->Fcontacts_nodes.remove(&member);
+    user("kim")->Fcontacts_nodes.remove(&elsewhere);
+    member.Ftreenode = nullptr;
+}
+
+TEST_F(RowsFixture, WithoutPicturesTheMemoLeadsOneLine) {
+    settings([](TNY_dadi_config& c) { c.Env_view_memo = true; });
+    args.use_pic = false;
+    user("kim")->user_memo = QStringLiteral("On leave");
+    build_buddy_tree();
+    grab(QStringLiteral("buddy_tree_no_pictures"));
+    const TNY_contacts_item* kim = user("kim");
+    const TNY_contacts_item* lee = user("lee");
+    EXPECT_TRUE(empty(kim->Ficon_rect));
+    // Memo, name, id and the other fields side by side on one line.
+    EXPECT_GT(kim->Ftext1_rect.Right, kim->Ftext1_rect.Left);
+    EXPECT_GE(kim->Ftext2_rect.Left, kim->Ftext1_rect.Right);
+    EXPECT_GE(kim->Ftext3_rect.Left, kim->Ftext2_rect.Right);
+    EXPECT_GT(kim->Ftext3_rect.Right, kim->Ftext3_rect.Left);
+    for (const TRect* r : {&kim->Ftext2_rect, &kim->Ftext3_rect, &kim->Ftext4_rect})
+        EXPECT_EQ(r->Top, kim->Ftext1_rect.Top);
+    // No memo: the name column comes first after an empty one.
+    EXPECT_EQ(lee->Ftext1_rect.Right, lee->Ftext1_rect.Left);
+    EXPECT_GT(lee->Ftext2_rect.Right, lee->Ftext2_rect.Left);
+    // Without pictures the presence mark stands where the picture would.
+    EXPECT_EQ(lee->Ftext2_rect.Left, lee->Fstate_rect.Right + 9);
 }
 
 }  // namespace

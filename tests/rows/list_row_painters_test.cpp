@@ -5,6 +5,7 @@
 
 #include <QImage>
 
+#include "config/dadi_config.h"
 #include "controls/on_treeview_widget.h"
 #include "core/text_lookup.h"
 #include "graphics/canvas.h"
@@ -51,6 +52,22 @@ TEST(CallRows, IconTimeAndSecondBox) {
     EXPECT_EQ(phone_call_time(stamp, true), stamp);
     EXPECT_EQ(phone_second_box_height(300, 200), 36);
     EXPECT_EQ(phone_second_box_height(80, 200), 20);
+}
+
+TEST(CallRows, TitleInTheInterfaceLanguage) {
+    const QString language = config()->Env_language_name;
+    TNY_phone_list_data call;
+    call.otherUserName = QStringLiteral("김민지;Kim Minji");
+    call.otherDeptName = QStringLiteral("영업;Sales");
+    call.otherPhoneNumber = QStringLiteral("1234");
+    update_config([](TNY_dadi_config& c) { c.Env_language_name = QStringLiteral("english"); });
+    EXPECT_EQ(phone_call_title(call), QStringLiteral("Kim Minji(Sales) / 1234"));
+    update_config([](TNY_dadi_config& c) { c.Env_language_name = QStringLiteral("korean"); });
+    EXPECT_EQ(phone_call_title(call), QStringLiteral("김민지(영업) / 1234"));
+    call.otherDeptName.clear();
+    call.otherPhoneNumber.clear();
+    EXPECT_EQ(phone_call_title(call), QStringLiteral("김민지"));
+    update_config([&](TNY_dadi_config& c) { c.Env_language_name = language; });
 }
 
 TEST(CallRows, PaintsTheCallIconAndLeavesExpandingTreesAlone) {

@@ -11,6 +11,7 @@
 #include "controls/on_treeview_widget.h"
 #include "core/text_lookup.h"
 #include "graphics/canvas.h"
+#include "graphics/picture_loading.h"
 #include "log_capture.h"
 #include "model/contacts_item.h"
 #include "rows/persons_image.h"
@@ -171,6 +172,36 @@ TEST_F(PersonsImage, ComposedInMemoryOncePerContent) {
     EXPECT_EQ(persons_image_cache_count(), 1);
     display_persons_image(QStringLiteral("u1|u2"), list, rects, 50, clWhite, 0, false, {});
     EXPECT_EQ(persons_image_cache_count(), 2);
+}
+
+TEST_F(PersonsImage, PaintedIntoAnImageControl) {
+    QStringList list, rects;
+    TNY_image_box box;
+    box.Width = box.Height = 48;
+    draw_persons_image(box, clWhite, QStringLiteral("x1|u1|u2"), list, rects, {});
+    ASSERT_EQ(list.size(), 2);  // unknown ids get no default picture
+    EXPECT_EQ(rects.size(), 2);
+    ASSERT_EQ(box.Picture.size(), QSize(48, 48));
+    EXPECT_EQ(box.Picture.pixel(0, 0), qRgb(255, 255, 255));  // the back colour outside
+    EXPECT_NE(box.Picture.pixel(12, 24), qRgb(255, 255, 255));
+
+    // Nobody known: the default picture after the ids, or the fallback name without ids.
+    draw_persons_image(box, clWhite, QStringLiteral("x1|x2"), list, rects, QStringLiteral("Room"));
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_EQ(list[0].section(QChar(20), 1, 1), QStringLiteral("x1|x2"));
+    draw_persons_image(box, clWhite, {}, list, rects, QStringLiteral("Room"));
+    EXPECT_EQ(list[0].section(QChar(20), 1, 1), QStringLiteral("Room"));
+
+    TNY_image_box none;
+    draw_persons_image(none, clWhite, QStringLiteral("u1"), list, rects, {});
+    EXPECT_TRUE(none.Picture.isNull());
+
+    TNY_image_box single;
+    single.Width = single.Height = 40;
+    draw_single_person_image(single, clBlack, user_picture_file(find_contacts_item_of_id("u1")));
+    ASSERT_EQ(single.Picture.size(), QSize(40, 40));
+    EXPECT_EQ(single.Picture.pixel(0, 0), qRgb(0, 0, 0));
+    EXPECT_NE(single.Picture.pixel(20, 20), qRgb(0, 0, 0));
 }
 
 }  // namespace
