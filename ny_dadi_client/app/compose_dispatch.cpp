@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "dialogs/dialog_common.h"
+#include "dialogs/msgbox.h"
 #include "dispatch/dispatch_rows.h"
 #include "dispatch/dispatch_table.h"
 #include "dispatch/error_callbacks.h"
@@ -67,6 +69,23 @@ void install_login_calls(const QPointer<TFM_main>& form) {
     });
 }
 
+// The shared boxes: the controls' message texts, the login's questions, closing them at logout
+// and the logout a history sync asks for.
+void install_dialog_calls(const QPointer<TFM_main>& form) {
+    install_dialog_message_box();
+    TNY_login_calls& login = form->login().calls;
+    login.message_box = [form](const QString& title, const QString& description, const QString& ok,
+                               const QString& cancel) {
+        return showmodal_dialog(form, nullptr, title, description, ok, cancel);
+    };
+    login.close_dialogs = [] { dialog_form_list().close_dialogs(); };
+    TNY_dialog_calls calls = dialog_calls();
+    calls.another_logout = [form] {
+        if (form) form->login().PL_logout(ulot_normal);
+    };
+    set_dialog_calls(calls);
+}
+
 }  // namespace
 
 void compose_main_dispatch(TFM_main& window) {
@@ -86,6 +105,7 @@ void compose_main_dispatch(TFM_main& window) {
     calls.network_error = PL_callback_network_error;
     install_error_calls(form);
     install_login_calls(form);
+    install_dialog_calls(form);
     if (TNY_ns_packet_object* ns = ns_client()) {
         ns->CallbackErrorEvent = PL_callback_network_error;
         ns->FOnError = [](TNY_ns_packet_object* sender, const QString& text,
@@ -103,6 +123,7 @@ void release_main_dispatch() {
     start.ds_get_upgrade = nullptr;
     start.upgrade_program = nullptr;
     set_error_window_calls({});
+    set_dialog_calls({});
     if (TNY_ns_packet_object* ns = ns_client()) {
         ns->CallbackErrorEvent = nullptr;
         ns->FOnError = nullptr;

@@ -58,6 +58,8 @@ struct TNY_login_calls {
     // Closes every open chat window and registered window (the logout's close of windows);
     // unset: the open-window list closes them.
     std::function<void(bool close_all)> close_windows;
+    // Closes the shared message, input and confirm boxes still open (logout).
+    std::function<void()> close_dialogs;
     // The main menu's Close (logs out and ends the program); unset: PL_program_close.
     std::function<void()> main_close;
     // The network-error event handed to the server clients.

@@ -122,6 +122,7 @@ void TNY_main_login::clear_after_variables(TNY_logout_kind kind) {
 
 void TNY_main_login::PL_close_windows(bool close_all) {
     close_open_dialogs();
+    if (calls.close_dialogs) calls.close_dialogs();
     if (calls.close_windows) {
         calls.close_windows(close_all || config()->Env_use_lock_in_empty);
         return;

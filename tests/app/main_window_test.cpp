@@ -4,11 +4,15 @@
 #include <QFileInfo>
 #include <QStackedWidget>
 
+#include "app/compose_dispatch.h"
 #include "client_fixture.h"
 #include "config/dadi_config.h"
 #include "config/ini_file.h"
+#include "dialogs/dialog_answerer.h"
+#include "dialogs/dialog_common.h"
 #include "forms/on_auto_run.h"
 #include "forms/scheme_form.h"
+#include "main/main_login.h"
 
 class MainWindowTest : public ClientTest {
 protected:
@@ -164,4 +168,25 @@ TEST_F(MainWindowTest, AccessorsFollowTheOneMainWindow) {
     form.reset();
     EXPECT_EQ(get_main_form(), nullptr);
     EXPECT_FALSE(get_main_topmost());
+}
+
+// The login asks its questions through the shared message box, which the test answers; the
+// boxes still open at logout are closed.
+TEST_F(MainWindowTest, TheLoginsQuestionsReachTheSharedBoxes) {
+    start();
+    TFM_main& w = window();
+    compose_main_dispatch(w);
+    TNY_dialog_script script;
+    script.answer(umk_ok, {}, udk_message_box);
+    const TNY_login_calls& calls = w.login().calls;
+    ASSERT_TRUE(calls.message_box);
+    EXPECT_EQ(calls.message_box("Title", "Text", "OK", "Cancel"), umk_ok);
+    ASSERT_EQ(script.asked().size(), 1u);
+    EXPECT_EQ(script.asked()[0].owner, &w);
+    EXPECT_EQ(script.asked()[0].text("description"), QStringLiteral("Text"));
+    EXPECT_EQ(script.asked()[0].text("caption_cancel"), QStringLiteral("Cancel"));
+    ASSERT_TRUE(calls.close_dialogs);
+    ASSERT_TRUE(dialog_calls().another_logout);
+    release_main_dispatch();
+    EXPECT_FALSE(dialog_calls().another_logout);
 }

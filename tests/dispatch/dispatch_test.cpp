@@ -137,6 +137,8 @@ TEST_F(DispatchTest, OwnRowsErrorHintMemoDeletesFrontHideAndFetches) {
     PG_push_work_message(100017, nullptr);
     PG_push_work_message(108001, nullptr, "a,b");
     ASSERT_TRUE(run_until([&] { return calls.contains("ps a,b"); }, 20000));
+    // The link's fetch finds no server; its connect error may be told at any point meanwhile.
+    calls.removeIf([](const QString& c) { return c.contains("[connect_client]"); });
     EXPECT_EQ(calls.join('|').toStdString(),
               QStringList({"hint " + dictionary_text(91739) + " <b>down</b> 5000", "recv K1",
                            "send K2", "hide", "25822", "ps a,b"})
