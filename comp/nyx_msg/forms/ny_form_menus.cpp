@@ -120,6 +120,10 @@ void set_menu_user_lookup(TNY_menu_user_lookup lookup) {
     user_lookup() = std::move(lookup);
 }
 
+bool find_menu_user(const QString& user_id, TNY_menu_user& user) {
+    return user_lookup() && user_lookup()(user_id, user);
+}
+
 bool menu_item_owner_drawn(const QAction* action) {
     return action && action->property(kOwnerDrawn).toBool();
 }
@@ -411,7 +415,7 @@ void TNY_menu_style::draw_item(QAction* a, const QStyleOption* option, QPainter*
     if (user_entry) {
         tr.Bottom -= 2;
         TNY_menu_user user;
-        if (user_lookup() && user_lookup()(hint, user)) {
+        if (find_menu_user(hint, user)) {
             const int side = config()->get_scale_factor(tag == mtag_user_count ? 42 : 34);
             const TColor back = tag == mtag_user && hot ? form_->select_bodyColor : body;
             QImage pic = gfx_new_bitmap(side, side, back);

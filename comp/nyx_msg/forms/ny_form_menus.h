@@ -37,6 +37,8 @@ struct TNY_menu_user {
 using TNY_menu_user_lookup = std::function<bool(const QString& user_id, TNY_menu_user& user)>;
 // Installs the user lookup of user entries (none: user entries show their caption only).
 void set_menu_user_lookup(TNY_menu_user_lookup lookup);
+// Runs the installed lookup; false without one or for an unknown user.
+[[nodiscard]] bool find_menu_user(const QString& user_id, TNY_menu_user& user);
 
 // The item tags with a look of their own.
 enum TNY_menu_tag : int {
