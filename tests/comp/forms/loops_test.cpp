@@ -295,9 +295,10 @@ TEST(PopupLoop, LeavingTheAnchorClosesUnlessHeldOpen) {
         f.popup.no_mouse_move = false;
         f.popup.no_deactive = c.no_deactive;
         bool open_after_move = false;
-        later(20, [&] {
+        // Timers die with the pop-up: a loop that ended at the move leaves none behind.
+        QTimer::singleShot(20, &f.popup, [&] {
             QTest::mouseMove(&f.owner, c.at);
-            later(40, [&] {
+            QTimer::singleShot(40, &f.popup, [&] {
                 open_after_move = f.popup.looping;
                 f.popup.form_close = true;
             });
@@ -393,6 +394,7 @@ TEST(PopupPlacement, ParentCornersAndTheMouse) {
         EXPECT_EQ(p.pos(), m.at);
         EXPECT_EQ(p.pos_rect.Left, m.at.x());
     }
+    QCursor::setPos(QPoint(1910, 1030));  // out of the way of later tests' windows
 }
 
 // An owner window with a control at (50, 40), 100 x 20, and a 200 x 100 pop-up.

@@ -76,7 +76,8 @@ TEST(SkinnedMenus, PopupMenuMeasuresPaintsAndTriggers) {
     QDir().mkpath(NY_SCREENS_DIR);
     EXPECT_TRUE(menu.grab().save(NY_SCREENS_DIR "/skinned_menu.png"));
 
-    // A person picks the second item with the keys.
+    // A person picks the second item with the keys (from no item, wherever the pointer is).
+    menu.setActiveAction(nullptr);
     QAction* chosen = nullptr;
     QObject::connect(&menu, &QMenu::triggered, [&](QAction* a) { chosen = a; });
     QTest::keyClick(&menu, Qt::Key_Down);
