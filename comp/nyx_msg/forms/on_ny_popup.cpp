@@ -296,6 +296,7 @@ TNY_PopupForm::TNY_PopupForm(TOnNyPopup* component) : component_(component) {
     UsePopupForm = true;
     form_type = uft_alert;
     set_bodyColor(component->begincolor);
+    setCursor(Qt::PointingHandCursor);  // the body is clicked like the texts
     IMG_picture = new QLabel(this);
     IMG_picture->setGeometry(8, 10, 65, 65);
     IMG_picture->hide();
@@ -432,6 +433,12 @@ void TNY_PopupForm::popup() {
     const Qt::CursorShape cursor = OnClick ? Qt::PointingHandCursor : Qt::ArrowCursor;
     LA_title->setCursor(cursor);
     LA_text->setCursor(cursor);
+    // The emoticon settings as the component has them now (the shared form outlives changes).
+    for (TOnSectionLabel* l : {LA_company, LA_title, LA_text}) {
+        l->emoticon_list = c->emoticon_list;
+        l->emoticon_imageList = c->emoticon_ImageList;
+        l->system_imageList = c->system_ImageList;
+    }
 
     // The body's background picture.
     back_.BackgroundStyle = c->backgroundDrawMethod;
@@ -450,6 +457,17 @@ void TNY_PopupForm::popup() {
     if (!exit_pic.isValid()) BT_exit->resize(20, 20);
     const int close_frame =
         c->FrameSize > 0 && exit_pic.isValid() ? c->FrameSize : BT_exit->width();
+
+    // The close button: the close strip's frames light up on hover.
+    if (exit_pic.isValid()) {
+        const bool frames = c->FrameSize > 0 && exit_pic.width() >= 2 * close_frame;
+        set_picture_button(BT_exit, exit_file, close_frame, frames);
+        BT_exit->resize(close_frame + 4, exit_pic.height() + 4);
+    } else {
+        BT_exit->SetBitmapFile(QString());
+    }
+    BT_exit->move(w - close_frame - 6, std::max(0, (band_ - BT_exit->height()) / 2));
+    BT_exit->raise();
 
     draw_person_picture();
     const QSize icon = picture_size(existing(c->imagefile_icon));
@@ -485,16 +503,6 @@ void TNY_PopupForm::popup() {
     PL_set_position_text();
     place_title_band(logo_file.isEmpty() ? QSize() : logo, close_frame);
 
-    // The close button: the close strip's frames light up on hover.
-    if (exit_pic.isValid()) {
-        const bool frames = c->FrameSize > 0 && exit_pic.width() >= 2 * close_frame;
-        set_picture_button(BT_exit, exit_file, close_frame, frames);
-        BT_exit->resize(close_frame + 4, exit_pic.height() + 4);
-    } else {
-        BT_exit->SetBitmapFile(QString());
-    }
-    BT_exit->move(w - close_frame - 6, std::max(0, (band_ - BT_exit->height()) / 2));
-    BT_exit->raise();
     place_buttons(c->font);
 
     TM_exit.setInterval(FC_timeout);
@@ -671,6 +679,12 @@ void TNY_PopupForm::paintEvent(QPaintEvent*) {
     canvas.Rectangle(r);
     QPainter p(this);
     p.drawImage(0, 0, body.image());
+}
+
+void TNY_PopupForm::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        BodyClick(this);
+    TNY_form::mouseReleaseEvent(event);
 }
 
 bool TNY_PopupForm::eventFilter(QObject* watched, QEvent* event) {

@@ -18,6 +18,7 @@
 #include "controls/on_section_label.h"
 #include "forms/on_ny_popup.h"
 #include "forms_fixture.h"
+#include "graphics/emoticons.h"
 #include "graphics/picture_loading.h"
 
 namespace {
@@ -142,7 +143,9 @@ TEST(PopupAlerts, ClicksTimeOutsAndWhatClosingReports) {
     EXPECT_TRUE(kept->isVisible());
     EXPECT_FALSE(kept->isActiveWindow());
 
-    QTest::mouseClick(clicked->text_label(), Qt::LeftButton);
+    // A click on the body (off the texts) counts like one on the text.
+    QTest::mouseClick(clicked, Qt::LeftButton, {},
+                      QPoint(clicked->width() - 4, clicked->height() - 4));
     EXPECT_EQ(clicks, 2);
     EXPECT_FALSE(clicked->isVisible());
 
@@ -326,6 +329,21 @@ TEST(PopupAlerts, TextBreaksAtLineBreaksAndTheTitleGlyphMovesTheText) {
     TNY_PopupForm* t =
         c.ShowPopup("Kim Minji sent a new memo", "x", {}, "", 0, 200, 160, nullptr, "k", "", true);
     EXPECT_EQ(ink_bands(t->title_label()->grab().toImage()), 2);
+
+    // Emoticon keys of the component's table are drawn as their pictures.
+    QTemporaryDir dir;
+    TNY_emoticons emoticons;
+    emoticons.add_emoticon(1, "smile", strip(dir, "smile.png", 16, 16, {QColor(250, 0, 0)}), 0);
+    c.emoticon_list = &emoticons;
+    TNY_PopupForm* e =
+        c.ShowPopup("Title", "lunch /smile/", {}, "", 0, 240, 160, nullptr, "k", "", true);
+    const QImage with_emoticon = e->text_label()->grab().toImage();
+    bool red = false;
+    for (int y = 0; y < with_emoticon.height() && !red; ++y)
+        for (int x = 0; x < with_emoticon.width() && !red; ++x)
+            red = with_emoticon.pixelColor(x, y) == QColor(250, 0, 0);
+    EXPECT_TRUE(red);
+    c.emoticon_list = nullptr;
 
     // A glyph before the title, no sender picture: the text starts under the title's words.
     t->title_label()->Glyph().SetBitmapFile(skin_file("alert_icon.png"));
