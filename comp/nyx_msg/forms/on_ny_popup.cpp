@@ -43,13 +43,16 @@ QString cr_lines(const QString& text) {
 
 // The title and text labels: the caption wraps at the label's width and breaks at line
 // breaks, with the markup of the section label (emoticons, bold, size and colour tags) and
-// its glyph before it.
+// its glyph before it; "label: value" tables stay the section label's.
 class TNY_PopupLabel : public TOnSectionLabel {
 public:
     using TOnSectionLabel::TOnSectionLabel;
 
 protected:
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent* event) override {
+        // "label: value" tables are the section label's own.
+        if (!Label_char().isEmpty() && Caption().contains(Label_char()))
+            return TOnSectionLabel::paintEvent(event);
         TNY_bitmap bitmap(width(), height());
         if (bitmap.Empty()) return;
         TNY_canvas& canvas = bitmap.Canvas();
@@ -637,7 +640,8 @@ void TNY_PopupForm::PL_set_position_text() {
     const int top = LA_text->y();
     LA_text->resize(std::max(0, FC_width - text_left_ - 2), std::max(0, FC_height - top - 10));
     if (c && c->label_width <= 0) LA_text->SetLabel_width(LA_text->width());
-    LA_text->SetCaption(FC_text);
+    // Line feeds, as the label's table splits its lines there.
+    LA_text->SetCaption(cr_lines(FC_text).replace(u'\r', u'\n'));
 }
 
 void TNY_PopupForm::draw_person_picture() {

@@ -325,6 +325,16 @@ TEST(PopupAlerts, TextBreaksAtLineBreaksAndTheTitleGlyphMovesTheText) {
             c.ShowPopup("Title", k.text, {}, "", 0, 240, 160, nullptr, "k", "", true);
         EXPECT_EQ(ink_bands(f->text_label()->grab().toImage()), k.bands) << k.text.toStdString();
     }
+    // With the component's label character the text is a table of "label: value" lines.
+    c.label_char = ":";
+    c.label_width = 60;
+    TNY_PopupForm* table =
+        c.ShowPopup("Title", "From: Kim\rRoom: Lunch", {}, "", 0, 240, 160, nullptr, "k", "", true);
+    EXPECT_EQ(table->text_label()->Label_width(), 60);
+    EXPECT_EQ(ink_bands(table->text_label()->grab().toImage()), 2);
+    c.label_char.clear();
+    c.label_width = 0;
+
     // A long title wraps onto a second line.
     TNY_PopupForm* t =
         c.ShowPopup("Kim Minji sent a new memo", "x", {}, "", 0, 200, 160, nullptr, "k", "", true);
