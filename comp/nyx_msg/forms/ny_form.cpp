@@ -155,6 +155,7 @@ void TNY_form::PL_set_menu_skin_color() {
     RadioImageFile = skin_image(QStringLiteral("btn_radio_on.png"));
     UnCheckImageFile = skin_image(QStringLiteral("btn_check_off.png"));
     RadioOffImageFile = skin_image(QStringLiteral("btn_radio_off.png"));
+    menu_arrow_file.clear();
 }
 
 void TNY_form::PL_skin_menus() {

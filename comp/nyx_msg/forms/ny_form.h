@@ -111,6 +111,8 @@ public:
     bool use_parent_main = false;
     bool cascade = true;
     QString CheckImageFile, RadioImageFile, UnCheckImageFile, RadioOffImageFile;
+    // The picture at the right of items with sub-items (empty: the style's own arrow).
+    QString menu_arrow_file;
     bool looping = false;
     TNY_modal_kind DialogResult = umk_none;
     int ModalResult = mrNone;  // set by the window's buttons
@@ -147,6 +149,8 @@ public:
     void set_form_key(const QString& key);
     [[nodiscard]] const QString& config_file() const { return config_file_; }
     [[nodiscard]] int work_width() const;
+    // How far the menu bar's items were painted (right, bottom); reset when the bar measures.
+    [[nodiscard]] QPoint menu_bar_extent() const { return {menu_last_right_, menu_last_bottom_}; }
     [[nodiscard]] int work_height() const;
 
     // ---- overridable steps ---------------------------------------------------------------
@@ -241,6 +245,7 @@ protected:
     void loop_messages();
 
 private:
+    friend class TNY_menu_style;
     void abstract_called(const char* name) const;
     TColor body_color_ = clWindow;
     QString form_key_, config_file_;

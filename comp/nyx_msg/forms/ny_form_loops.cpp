@@ -503,19 +503,22 @@ void TNY_form::set_position_at_side(QWidget* control, bool height_adjust, bool u
             y = g_cascade_rect.Top;
         }
     }
-    if (height_adjust) resize(width(), c.height());
+    // Sizes are outer sizes, as the control's are: the frame counts.
+    const QSize frame = frameGeometry().size() - size();
+    if (height_adjust) resize(width(), c.height() - frame.height());
+    const int outer_w = width() + frame.width(), outer_h = height() + frame.height();
     bool moved_left = false;
     int fx = x, fy = y;
-    fit_popup_to_work_area(moved_left, fx, fy, width(), 0, height());
+    fit_popup_to_work_area(moved_left, fx, fy, outer_w, 0, outer_h);
     const TRect a = get_work_area_at(x, y);
     x = fx;
     y = fy;
     if (moved_left) {
-        x = c.left() - width() - 2;
+        x = c.left() - outer_w - 2;
         y = c.top();
         if (x < a.Left) x = a.Left + 2;
-    } else if (x + width() > a.Right) {
-        x = a.Right - width() - 2;
+    } else if (x + outer_w > a.Right) {
+        x = a.Right - outer_w - 2;
     }
     if (y < a.Top) y = a.Top + 2;
     move(x, y);

@@ -16,6 +16,7 @@
 #include "graphics/canvas.h"
 #include "graphics/composed_pictures.h"
 #include "graphics/draw_helpers.h"
+#include "graphics/emoticons.h"
 #include "graphics/markup_pictures.h"
 #include "graphics/markup_text.h"
 #include "graphics/picture_loading.h"
@@ -32,6 +33,7 @@ TNY_menu_user_lookup& user_lookup() {
 }
 
 constexpr char kOwnerDrawn[] = "ny_owner_drawn";
+constexpr char kImages[] = "ny_menu_images";
 constexpr int kPictureColumn = 26;
 
 int tag_of(const QAction* a) {
@@ -47,15 +49,36 @@ void split_caption(const QString& caption, QString& text, QString& picture) {
     if (!picture.isEmpty() && !QFileInfo::exists(picture)) picture = skin_dir() + picture;
 }
 
-// Width of the caption text: known emoticon keys count as one emoticon, unknown ones as the
-// key and its two delimiters, every "&" as a "W".
-int caption_width(const QFontMetrics& fm, const QString& text) {
-    int w = 0;
-    for (const QChar c : text)
-        if (c == u'&') w += fm.horizontalAdvance(u'W');
-    QString plain = text;
-    plain.remove(u'&');
-    return w + fm.horizontalAdvance(plain) + fm.horizontalAdvance(u'W');
+// Width of the caption text: a key between "/" that the emoticon table knows counts as one
+// emoticon, an unknown one as the key and its two delimiters, every "&" as a "W", and one more
+// "W" is added.
+int caption_width(const QFontMetrics& fm, const QString& text, const TNY_emoticons* emoticons) {
+    const int w_width = fm.horizontalAdvance(u'W');
+    int w = w_width;
+    QString plain;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'&') {
+            w += w_width;
+            continue;
+        }
+        const qsizetype close = c == u'/' ? text.indexOf(u'/', i + 1) : -1;
+        if (close > i + 1) {
+            const QString key = text.mid(i + 1, close - i - 1);
+            if (emoticons && emoticons->find_imageindex(key) >= 0)
+                w += emoticons->width;
+            else
+                w += fm.horizontalAdvance(key + QStringLiteral("//"));
+            i = close;
+            continue;
+        }
+        plain += c;
+    }
+    return w + fm.horizontalAdvance(plain);
+}
+
+bool is_png(const QString& file) {
+    return QFileInfo(file).suffix().toUpper() == u"PNG";
 }
 
 QString user_count_text(int count) {
@@ -81,8 +104,24 @@ QAction* action_for_size(const QWidget* widget, const QStyleOptionMenuItem* opt)
 
 }  // namespace
 
+void set_menu_images(QMenu* menu, const TNY_image_list* images) {
+    if (menu) menu->setProperty(kImages, QVariant::fromValue(quintptr(images)));
+}
+
+const TNY_image_list* menu_images(const QMenu* menu) {
+    for (const QObject* o = menu; o; o = o->parent())
+        if (const auto* m = qobject_cast<const QMenu*>(o))
+            if (const quintptr p = m->property(kImages).value<quintptr>())
+                return reinterpret_cast<const TNY_image_list*>(p);
+    return nullptr;
+}
+
 void set_menu_user_lookup(TNY_menu_user_lookup lookup) {
     user_lookup() = std::move(lookup);
+}
+
+bool find_menu_user(const QString& user_id, TNY_menu_user& user) {
+    return user_lookup() && user_lookup()(user_id, user);
 }
 
 bool menu_item_owner_drawn(const QAction* action) {
@@ -140,6 +179,11 @@ TNY_menu_style::TNY_menu_style(TNY_form* form) : form_(form) {
 QSize TNY_menu_style::sizeFromContents(ContentsType type, const QStyleOption* option,
                                        const QSize& size, const QWidget* widget) const {
     const auto* opt = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+    if (type == CT_MenuBarItem && form_) {
+        // The bar keeps its measures; its painted extent starts again.
+        form_->menu_last_right_ = form_->menu_last_bottom_ = 0;
+        return QProxyStyle::sizeFromContents(type, option, size, widget);
+    }
     if (type != CT_MenuItem || !opt || !form_)
         return QProxyStyle::sizeFromContents(type, option, size, widget);
     const auto* menu = qobject_cast<const QMenu*>(widget);
@@ -155,7 +199,7 @@ QSize TNY_menu_style::sizeFromContents(ContentsType type, const QStyleOption* op
     const int tag = tag_of(a);
     QString text, picture;
     split_caption(a->text(), text, picture);
-    int w = caption_width(fm, text) + user_picture_.height();
+    int w = caption_width(fm, text, form_->emoticons) + user_picture_.height();
     const bool short_tag = tag == mtag_no_shortcut || tag == mtag_red || tag == mtag_blue;
     if (a->shortcut().isEmpty()) {
         if (!short_tag) w += 20;
@@ -198,22 +242,7 @@ void TNY_menu_style::drawControl(ControlElement element, const QStyleOption* opt
     }
     const auto* opt = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
     if (element == CE_MenuBarItem && opt) {
-        // The bar keeps its measures; only the colours follow the skin.
-        TNY_canvas canvas(painter);
-        const TRect r{opt->rect.left(), opt->rect.top(), opt->rect.right() + 1,
-                      opt->rect.bottom() + 1};
-        if (form_->gradation)
-            gfx_gradient_fill(canvas, r, gfx_color_lighten(body, 132), false, gtDown, body);
-        else
-            canvas.FillRect(r, body);
-        QFont f = form_->font();
-        f.setPointSize(10);
-        painter->setFont(f);
-        const bool hot = opt->state & (State_Selected | State_Sunken);
-        painter->setPen(hot ? Qt::black : qcolor(gfx_contrast_color(body, form_->textColor)));
-        if (hot) painter->fillRect(opt->rect.adjusted(1, 1, -1, -1), QColor(248, 248, 248));
-        painter->drawText(opt->rect.adjusted(6, 0, 0, 0), Qt::AlignVCenter | Qt::TextShowMnemonic,
-                          opt->text);
+        draw_bar_item(option, painter, widget);
         return;
     }
     if (element != CE_MenuItem || !opt)
@@ -230,6 +259,95 @@ void TNY_menu_style::drawControl(ControlElement element, const QStyleOption* opt
     if (!a || !menu_item_owner_drawn(a))
         return QProxyStyle::drawControl(element, option, painter, widget);
     draw_item(a, option, painter, menu);
+}
+
+void TNY_menu_style::draw_bar_item(const QStyleOption* option, QPainter* painter,
+                                   const QWidget* bar) const {
+    const auto* opt = static_cast<const QStyleOptionMenuItem*>(option);
+    const TColor body = form_->bodyColor();
+    // The bar keeps its measures; only the colours follow the skin.
+    TNY_canvas canvas(painter);
+    const TRect r{opt->rect.left(), opt->rect.top(), opt->rect.right() + 1, opt->rect.bottom() + 1};
+    if (form_->gradation)
+        gfx_gradient_fill(canvas, r, gfx_color_lighten(body, 132), false, gtDown, body);
+    else
+        canvas.FillRect(r, body);
+    QFont f = form_->font();
+    f.setPointSize(10);
+    painter->setFont(f);
+    const bool hot = opt->state & (State_Selected | State_Sunken);
+    painter->setPen(hot ? Qt::black : qcolor(gfx_contrast_color(body, form_->textColor)));
+    if (hot) painter->fillRect(opt->rect.adjusted(1, 1, -1, -1), QColor(248, 248, 248));
+    painter->drawText(opt->rect.adjusted(6, 0, 0, 0), Qt::AlignVCenter | Qt::TextShowMnemonic,
+                      opt->text);
+    // The painted extent grows with every item; the bar right of it takes the body colour.
+    form_->menu_last_right_ = std::max(form_->menu_last_right_, r.Right);
+    form_->menu_last_bottom_ = std::max(form_->menu_last_bottom_, r.Bottom);
+    if (bar && bar->width() > form_->menu_last_right_)
+        painter->fillRect(QRect(form_->menu_last_right_, 0, bar->width() - form_->menu_last_right_,
+                                form_->menu_last_bottom_),
+                          qcolor(body));
+}
+
+bool TNY_menu_style::draw_picture(QAction* a, const QString& file, QPainter* painter,
+                                  const QRect& rc, const QMenu* menu) const {
+    const bool enabled = a->isEnabled();
+    const TColor body = form_->bodyColor();
+    TNY_canvas canvas(painter);
+    if (!file.isEmpty() && QFileInfo::exists(file)) {
+        QImage img;
+        if (is_png(file)) {
+            eml_assign_png_image_file(img, file, !enabled, true);
+            if (img.isNull()) return false;
+            // On a dark body the picture can be laid on the body colour instead of its alpha.
+            if (enabled && form_->UseBackColor && !gfx_is_light_color(body)) {
+                QImage over = gfx_new_bitmap(img.width(), img.height(), body);
+                QPainter(&over).drawImage(0, 0, img);
+                img = over;
+            }
+            canvas.Draw(rc.left() + 6, rc.top() + (rc.height() - img.height()) / 2, img);
+        } else {
+            img.load(file);
+            if (img.isNull()) return false;
+            canvas.DrawTransparent(rc.left() + 6, rc.top() + (rc.height() - img.height()) / 2, img,
+                                   gfx_pixel_to_rgb(img.pixel(0, img.height() - 1)));
+        }
+        return true;
+    }
+    // The item's own picture, or the picture of its index in the menu's image list.
+    QImage pic;
+    if (!a->icon().isNull()) {
+        pic = a->icon().pixmap(QSize(16, 16), enabled ? QIcon::Normal : QIcon::Disabled).toImage();
+    } else if (const TNY_image_list* list = menu_images(menu)) {
+        bool ok = false;
+        const int index = a->property("ImageIndex").toInt(&ok);
+        if (ok && index >= 0 && index < int(list->Images.size())) pic = list->Images[size_t(index)];
+    }
+    if (pic.isNull()) return false;
+    if (a->isChecked())
+        painter->fillRect(
+            QRect(QPoint(rc.left() + 1, rc.top() + 1), QPoint(rc.left() + 27, rc.bottom() - 1)),
+            QColor(248, 248, 248));
+    canvas.Draw(rc.left() + 4, rc.top() + (rc.height() - pic.height()) / 2, pic);
+    return true;
+}
+
+void TNY_menu_style::draw_arrow(QPainter* painter, const QRect& rc, bool hot, TColor colour) const {
+    if (form_->menu_arrow_file.isEmpty()) {
+        // No arrow picture: the style's own arrow.
+        painter->setPen(qcolor(colour));
+        const int m = rc.center().y(), x = rc.right() - 8;
+        const QPoint arrow[] = {{x - 3, m - 4}, {x + 1, m}, {x - 3, m + 4}};
+        painter->drawPolyline(arrow, 3);
+        return;
+    }
+    QImage img;
+    eml_assign_png_image_file(img, form_->menu_arrow_file, false, true);
+    if (img.isNull()) return;
+    const QRect box(rc.right() + 1 - img.width(), rc.top() + (rc.height() - img.height()) / 2,
+                    img.width(), img.height());
+    painter->fillRect(box, qcolor(hot ? form_->select_bodyColor : form_->bodyColor()));
+    painter->drawImage(box.topLeft(), img);
 }
 
 void TNY_menu_style::draw_item(QAction* a, const QStyleOption* option, QPainter* painter,
@@ -267,18 +385,8 @@ void TNY_menu_style::draw_item(QAction* a, const QStyleOption* option, QPainter*
         colour = gfx_color_darken(gfx_color_shade_strong(body, readable & 0xFF), 24);
     }
     // The picture column.
-    bool drew_picture = false;
-    if (tag != mtag_bold_center && !picture.isEmpty() && QFileInfo::exists(picture)) {
-        QImage img;
-        if (picture.section(u'.', -1).toUpper() == u"PNG")
-            eml_assign_png_image_file(img, picture, !enabled, true);
-        else
-            img.load(picture);
-        if (!img.isNull()) {
-            canvas.Draw(rc.left() + 6, rc.top() + (rc.height() - img.height()) / 2, img);
-            drew_picture = true;
-        }
-    }
+    const bool drew_picture =
+        tag != mtag_bold_center && draw_picture(a, picture, painter, rc, menu);
     if (a->isChecked() && !check_mode) {
         const QRect box(rc.left() + 1, rc.top() + 1, kPictureColumn + 1, rc.height() - 2);
         if (!drew_picture) painter->fillRect(box, QColor(248, 248, 248));
@@ -307,7 +415,7 @@ void TNY_menu_style::draw_item(QAction* a, const QStyleOption* option, QPainter*
     if (user_entry) {
         tr.Bottom -= 2;
         TNY_menu_user user;
-        if (user_lookup() && user_lookup()(hint, user)) {
+        if (find_menu_user(hint, user)) {
             const int side = config()->get_scale_factor(tag == mtag_user_count ? 42 : 34);
             const TColor back = tag == mtag_user && hot ? form_->select_bodyColor : body;
             QImage pic = gfx_new_bitmap(side, side, back);
@@ -345,11 +453,5 @@ void TNY_menu_style::draw_item(QAction* a, const QStyleOption* option, QPainter*
         painter->drawText(rc.adjusted(0, 0, -8, 0), Qt::AlignRight | Qt::AlignVCenter,
                           a->shortcut().toString(QKeySequence::NativeText) + u' ');
     }
-    if (a->menu()) {
-        painter->setPen(qcolor(colour));
-        const int m = rc.center().y(), x = rc.right() - 8;
-        const QPoint arrow[] = {{x - 3, m - 4}, {x + 1, m}, {x - 3, m + 4}};
-        painter->drawPolyline(arrow, 3);
-    }
-    (void)menu;
+    if (a->menu()) draw_arrow(painter, rc, hot, colour);
 }

@@ -2,19 +2,24 @@
 // they stack and wrap, their layout, clicks and closing.
 #include "forms/on_ny_popup.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPropertyAnimation>
 #include <stdexcept>
 
-#include "controls/on_bit_btn.h"
+#include "controls/glyph_pictures.h"
+#include "controls/graphic_button.h"
 #include "controls/on_section_label.h"
 #include "core/text_lookup.h"
 #include "forms/form_helpers.h"
 #include "graphics/composed_pictures.h"
+#include "graphics/draw_text.h"
+#include "graphics/markup_text.h"
 #include "graphics/picture_loading.h"
 
 namespace {
@@ -28,12 +33,84 @@ QSize picture_size(const QString& file) {
     return !file.isEmpty() && QFileInfo::exists(file) ? QImage(file).size() : QSize();
 }
 
+// The text with every kind of line break as one carriage return.
+QString cr_lines(const QString& text) {
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\r"));
+    t.replace(u'\n', u'\r');
+    return t;
+}
+
+// The title and text labels: the caption wraps at the label's width and breaks at line
+// breaks, with the markup of the section label (emoticons, bold, size and colour tags) and
+// its glyph before it; "label: value" tables stay the section label's.
+class TNY_PopupLabel : public TOnSectionLabel {
+public:
+    using TOnSectionLabel::TOnSectionLabel;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        // "label: value" tables are the section label's own.
+        if (!Label_char().isEmpty() && Caption().contains(Label_char()))
+            return TOnSectionLabel::paintEvent(event);
+        TNY_bitmap bitmap(width(), height());
+        if (bitmap.Empty()) return;
+        TNY_canvas& canvas = bitmap.Canvas();
+        canvas.Font = Font();
+        canvas.BkTransparent = true;
+        TRect r{LeftIdent(), 0, width(), height()};
+        bool is_png = false;
+        QImage glyph = glyph_list_picture(Glyph());
+        if (glyph.isNull()) glyph = load_glyph_file(Glyph().BitmapFile(), !isEnabled(), is_png);
+        if (!glyph.isNull()) {
+            draw_glyph_picture(canvas, r.Left + Glyph().Margin(), (height() - glyph.height()) / 2,
+                               glyph, true);
+            r.Left += Glyph().Margin() + glyph.width() + 4;
+        }
+        TNY_markup_options o;
+        o.WordBreak = true;
+        o.TopAlign = true;
+        const QChar start = emoticon_start().isEmpty() ? QChar(u'/') : emoticon_start()[0];
+        const QChar end = emoticon_end().isEmpty() ? QChar(u'/') : emoticon_end()[0];
+        eml_draw_markup_text(canvas, r, r, cr_lines(Caption()), start, end, nullptr,
+                             system_imageList, emoticon() ? emoticon_list : nullptr, o);
+        QPainter p(this);
+        p.drawImage(0, 0, bitmap.image());
+    }
+};
+
+// A picture button of the alert: no box, PNG only, the strip's frames shown on hover.
+void set_picture_button(TOnGraphicButton* b, const QString& file, int frame_width, bool frames) {
+    b->BoxStyle = obs_none;
+    b->Setframesize(frame_width);
+    b->SetBitmapFile(file);
+    b->Effect = frames ? ieOver : ieNone;
+    b->UseCaption = false;
+    b->SetCaption(QString());
+}
+
+QString existing(const QString& file) {
+    return !file.isEmpty() && QFileInfo::exists(file) ? file : QString();
+}
+
 }  // namespace
 
 // ---- the component --------------------------------------------------------------------------
 
 TOnNyPopup::TOnNyPopup(QObject* owner) : QObject(owner) {
     titlefont.Style = fsBold;
+}
+
+void TOnNyPopup::set_imagefile_ci(const QString& file) {
+    imagefile_ci_ = file;
+    const QSize size = picture_size(file);
+    if (size.isValid() && TitleHeight < size.height() + 5) TitleHeight = size.height() + 5;
+}
+
+void TOnNyPopup::set_imagefile_exit(const QString& file) {
+    imagefile_exit_ = file;
+    const QSize size = picture_size(file);
+    if (size.isValid() && TitleHeight < size.height() + 5) TitleHeight = size.height() + 5;
 }
 
 TOnNyPopup::~TOnNyPopup() {
@@ -123,6 +200,19 @@ TNY_PopupForm* TOnNyPopup::ShowPopup(const QString& title, const QString& text,
                                      int height_req, const QString& opt1, const QString& opt2,
                                      const QString& data1, const QString& data2,
                                      TOnNyPopupClick on_click, TOnNyViewPopupClick on_view_click) {
+    return ShowPopup(title, text, image_file, user_name, button1, button2, {}, {}, 4, timeout,
+                     width_req, height_req, opt1, opt2, data1, data2, std::move(on_click),
+                     std::move(on_view_click));
+}
+
+TNY_PopupForm* TOnNyPopup::ShowPopup(const QString& title, const QString& text,
+                                     const QString& image_file, const QString& user_name,
+                                     bool button1, bool button2, const QString& button1_file,
+                                     const QString& button2_file, int frame_size, int timeout,
+                                     int width_req, int height_req, const QString& opt1,
+                                     const QString& opt2, const QString& data1,
+                                     const QString& data2, TOnNyPopupClick on_click,
+                                     TOnNyViewPopupClick on_view_click) {
     TNY_PopupForm* form = make_form();
     form->new_form = true;
     form->FC_opt1 = opt1;
@@ -131,6 +221,9 @@ TNY_PopupForm* TOnNyPopup::ShowPopup(const QString& title, const QString& text,
     form->FC_data2 = data2;
     form->FC_button1 = button1;
     form->FC_button2 = button2;
+    form->FC_button_file1 = button1_file;
+    form->FC_button_file2 = button2_file;
+    form->FC_frame_size = frame_size;
     form->OnClick = std::move(on_click);
     form->OnViewClick = std::move(on_view_click);
     fill_and_show(form, title, text, image_file, user_name, timeout, width_req, height_req);
@@ -206,38 +299,53 @@ TNY_PopupForm::TNY_PopupForm(TOnNyPopup* component) : component_(component) {
     UsePopupForm = true;
     form_type = uft_alert;
     set_bodyColor(component->begincolor);
+    setCursor(Qt::PointingHandCursor);  // the body is clicked like the texts
     IMG_picture = new QLabel(this);
     IMG_picture->setGeometry(8, 10, 65, 65);
     IMG_picture->hide();
+    IMG_ci = new QLabel(this);
+    IMG_ci->move(5, 5);
+    IMG_ci->hide();
+    Title_line = new QWidget(this);
+    Title_line->setGeometry(4, 0, 0, 1);
+    Title_line->setAutoFillBackground(true);
+    Title_line->hide();
     IMG_icon = new QLabel(this);
     IMG_icon->setGeometry(10, 4, 16, 16);
     IMG_icon->hide();
-    LA_title = new TOnSectionLabel(this);
-    LA_text = new TOnSectionLabel(this);
-    for (TOnSectionLabel* l : {LA_title, LA_text}) {
+    LA_company = new TOnSectionLabel(this);
+    LA_title = new TNY_PopupLabel(this);
+    LA_text = new TNY_PopupLabel(this);
+    for (TOnSectionLabel* l : {LA_company, LA_title, LA_text}) {
         l->SetAutoSize(false);
         l->SetTransparent(true);
         l->SetLineDraw(false);
-        l->Setwordbreak(true);
+        l->Setwordbreak(l != LA_company);
         l->Setemoticon(true);
         l->Setemoticon_start(QStringLiteral("/"));
         l->Setemoticon_end(QStringLiteral("/"));
         l->Setemoticon_key_size(50);
         l->emoticon_list = component->emoticon_list;
-        l->SetLabel_char(component->label_char);
-        l->SetLabel_width(component->label_width);
-        l->setCursor(Qt::PointingHandCursor);
+        l->emoticon_imageList = component->emoticon_ImageList;
+        l->system_imageList = component->system_ImageList;
     }
-    BT_exit = new TOnBitBtn(this);
+    LA_company->hide();
+    LA_text->SetLabel_char(component->label_char);
+    LA_text->SetLabel_width(component->label_width);
+    BT_exit = new TOnGraphicButton(this);
     BT_exit->resize(20, 20);
     BT_exit->setToolTip(dictionary_text(94225).remove(u'&'));
-    BT_exit->OnClick = [this](TOnBitBtn*) { close_popup(); };
-    BT_answer = new TOnBitBtn(this);
+    BT_exit->OnClick = [this](QObject*) { close_popup(); };
+    BT_answer = new TOnGraphicButton(this);
     BT_answer->resize(50, 20);
-    BT_answer->OnClick = [this](TOnBitBtn* b) { BodyClick(b); };
-    BT_viewer = new TOnBitBtn(this);
+    BT_answer->OnClick = [this](QObject* b) { BodyClick(b); };
+    BT_viewer = new TOnGraphicButton(this);
     BT_viewer->resize(50, 20);
-    BT_viewer->OnClick = [this](TOnBitBtn*) { ViewerClick(); };
+    BT_viewer->OnClick = [this](QObject*) { ViewerClick(); };
+    for (TOnGraphicButton* b : {BT_exit, BT_answer, BT_viewer}) {
+        b->OnlyUsePng = true;
+        b->BoxStyle = obs_none;
+    }
     BT_answer->hide();
     BT_viewer->hide();
     for (QWidget* w : {static_cast<QWidget*>(IMG_picture), static_cast<QWidget*>(IMG_icon),
@@ -292,8 +400,6 @@ void TNY_PopupForm::popup() {
         if ((code == 0 || code == 2) && n + c->width + c->popupstartx > sys.Right) n = 0;
         if ((code == 1 || code == 3 || code == 5) && n + c->height + c->popupstarty > sys.Bottom)
             n = 0;
-    } else {
-        n = 0;
     }
     c->nextpopuppos = n;
     // The size: the requested one unless it is not positive or too large for the work area.
@@ -315,89 +421,227 @@ void TNY_PopupForm::popup() {
     FC_popuppos = n;
     c->nextpopuppos = n;
 
-    // Fonts: the title bold at 11 in black, the text at 10 in grey blue.
+    // Fonts: the title and company bold at 11 in black, the text at 10 in grey blue.
     TNY_font title = c->titlefont;
     title.Size = 11;
     title.Style |= fsBold;
     title.Color = clBlack;
     LA_title->SetFont(title);
+    LA_company->SetFont(title);
     TNY_font body = c->font;
     body.Size = 10;
     body.Color = 9405818;
     LA_text->SetFont(body);
+    for (TOnGraphicButton* b : {BT_exit, BT_answer, BT_viewer}) b->Font = c->font;
+    const Qt::CursorShape cursor = OnClick ? Qt::PointingHandCursor : Qt::ArrowCursor;
+    LA_title->setCursor(cursor);
+    LA_text->setCursor(cursor);
+    // The emoticon settings as the component has them now (the shared form outlives changes).
+    for (TOnSectionLabel* l : {LA_company, LA_title, LA_text}) {
+        l->emoticon_list = c->emoticon_list;
+        l->emoticon_imageList = c->emoticon_ImageList;
+        l->system_imageList = c->system_ImageList;
+    }
 
-    // The title band, the close button, the icon and the sender's picture.
-    const QSize exit_pic = picture_size(c->imagefile_exit);
-    int band = c->TitleHeight;
-    if (exit_pic.isValid()) band = std::max(band, exit_pic.height() + 5);
+    // The body's background picture.
+    back_.BackgroundStyle = c->backgroundDrawMethod;
+    const QString background = existing(c->background_file);
+    if (background != back_.BackImageFile() || back_.Sized)
+        back_.SetBackImageFile(background, w, h);
+    back_.Sized = false;
+
+    // The title band: at least TitleHeight, as high as the logo and the close picture + 5.
+    const QString logo_file = existing(c->imagefile_ci()),
+                  exit_file = existing(c->imagefile_exit());
+    const QSize logo = picture_size(logo_file), exit_pic = picture_size(exit_file);
+    band_ = c->TitleHeight;
+    if (logo.isValid()) band_ = std::max(band_, logo.height() + 5);
+    if (exit_pic.isValid()) band_ = std::max(band_, exit_pic.height() + 5);
+    if (!exit_pic.isValid()) BT_exit->resize(20, 20);
+    const int close_frame =
+        c->FrameSize > 0 && exit_pic.isValid() ? c->FrameSize : BT_exit->width();
+
+    // The close button: the close strip's frames light up on hover.
     if (exit_pic.isValid()) {
-        BT_exit->SetBitmapFile(c->imagefile_exit);
-        BT_exit->resize(exit_pic.width() + 4, exit_pic.height() + 4);
+        const bool frames = c->FrameSize > 0 && exit_pic.width() >= 2 * close_frame;
+        set_picture_button(BT_exit, exit_file, close_frame, frames);
+        BT_exit->resize(close_frame + 4, exit_pic.height() + 4);
+    } else {
+        BT_exit->SetBitmapFile(QString());
     }
-    BT_exit->move(w - BT_exit->width() - 6, std::max(2, (band - BT_exit->height()) / 2 + 2));
+    BT_exit->move(w - close_frame - 6, std::max(0, (band_ - BT_exit->height()) / 2));
+    BT_exit->raise();
+
     draw_person_picture();
-    const bool picture = IMG_picture->isVisible() && (c->options & uptPicture);
-    if (!picture) IMG_picture->hide();
-    const QSize icon = picture_size(c->imagefile_icon);
-    if (icon.isValid()) {
-        IMG_icon->setPixmap(QPixmap(c->imagefile_icon));
-        IMG_icon->setGeometry(picture ? c->person_width + 10 : 10, c->icontop + 5, icon.width(),
-                              icon.height());
-        IMG_icon->show();
-        title_left_ = icon.width() + (picture ? c->person_width + 14 : 12);
-        text_left_ = picture ? c->person_width + 14 : 8;
-    } else {
-        IMG_icon->hide();
-        title_left_ = text_left_ = picture ? c->person_width + 14 : 8;
-    }
-    if (picture) IMG_picture->move(8, 10);
+    const QSize icon = picture_size(existing(c->imagefile_icon));
+    place_left_column(icon, logo.isValid());
 
-    // One title line when it fits, else two.
-    const QFontMetrics fm(title.to_qfont());
-    const int title_h = fm.horizontalAdvance(FC_title) + fm.horizontalAdvance(u'W') <
-                                w - title_left_ - 2 - BT_exit->width()
-                            ? fm.height() + 4
-                            : 2 * fm.height() + 8;
-    const int lines = int(FC_text.count(u'\r') + FC_text.count(u'\n') + 1);
-    const int line_h = QFontMetrics(body.to_qfont()).height();
-    const int g = (h - band - lines * line_h - title_h) / 2;
-    const int title_top = g > 17 ? band + g - 10 : band + 8;
-    LA_title->setGeometry(title_left_, title_top, 0, title_h);
-    LA_text->move(text_left_, title_top + title_h + 8);
+    // One title line when it fits, else two; never lower than the icon.
+    const int title_w = w - title_left_ - 2 - (logo.isValid() ? 0 : BT_exit->width());
+    TNY_bitmap scratch(1, 1);
+    TNY_canvas& mc = scratch.Canvas();
+    mc.Font = title;
+    const int th = gfx_text_height(mc, QStringLiteral("Wg"));
+    const int measured = eml_get_markup_text_width(mc, FC_title, c->emoticon_ImageList, 40, u'/',
+                                                   u'/', c->emoticon_list);
+    int title_h =
+        measured + gfx_text_width(mc, QStringLiteral("W")) < title_w ? th + 4 : 2 * th + 8;
+    if (!IMG_icon->isHidden()) title_h = std::max(title_h, IMG_icon->height());
+
+    // Vertical layout: the title and text block centred below the band.
+    mc.Font = body;
+    const int lines = int(cr_lines(FC_text).count(u'\r')) + 1;
+    const int line_h = gfx_text_height(mc, QStringLiteral("Wg"));
+    const int g = (h - band_ - lines * line_h - title_h) / 2;
+    const int title_top = g > 17 ? band_ + g - 10 : band_ + 8;
+    LA_title->setGeometry(title_left_, title_top, std::max(0, title_w), title_h);
+    if (logo.isValid()) {
+        LA_text->move(text_left_, title_top + title_h);
+        IMG_icon->move(IMG_icon->x(), title_top);
+        IMG_picture->move(IMG_picture->x(), title_top);
+    } else {
+        LA_text->move(text_left_, title_top + title_h + 8);
+        IMG_picture->move(IMG_picture->x(), 10);
+    }
     PL_set_position_text();
+    place_title_band(logo_file.isEmpty() ? QSize() : logo, close_frame);
 
-    // The answer and viewer buttons, centred at the bottom.
-    BT_answer->SetCaption(c->btn_caption1);
-    BT_viewer->SetCaption(c->btn_caption2);
-    const QFontMetrics bm(body.to_qfont());
-    for (TOnBitBtn* b : {BT_answer, BT_viewer})
-        b->resize(bm.horizontalAdvance(b->Caption() + u'W'), bm.height() + 10);
-    BT_answer->setVisible(FC_button1);
-    BT_viewer->setVisible(FC_button2);
-    const int by = h - 5 - BT_answer->height();
-    if (FC_button1 && FC_button2) {
-        BT_answer->move(w / 2 - 3 - BT_answer->width(), by);
-        BT_viewer->move(w / 2 + 2, by);
-    } else {
-        for (TOnBitBtn* b : {BT_answer, BT_viewer}) b->move((w - b->width()) / 2, by);
-    }
+    place_buttons(c->font);
 
     TM_exit.setInterval(FC_timeout);
     if (FC_timeout > 0)
         TM_exit.start();
     else
         TM_exit.stop();
+    show_blended(at);
+}
+
+void TNY_PopupForm::place_left_column(const QSize& icon, bool with_logo) {
+    TOnNyPopup* c = component_;
+    const bool picture = !IMG_picture->isHidden() && (c->options & uptPicture);
+    if (!picture) IMG_picture->hide();
+    const int pw = IMG_picture->width();
+    if (icon.isValid()) {
+        IMG_icon->setPixmap(QPixmap(c->imagefile_icon));
+        IMG_icon->setGeometry(picture ? pw + 10 : 10, with_logo ? IMG_icon->y() : c->icontop + 5,
+                              icon.width(), icon.height());
+        IMG_icon->show();
+        if (picture) IMG_picture->move(7, c->icontop + 6);
+        title_left_ = icon.width() + (picture ? pw + 14 : 12);
+        text_left_ = picture ? pw + 14 : 8;
+    } else {
+        IMG_icon->hide();
+        if (picture) IMG_picture->move(8, IMG_picture->y());
+        title_left_ = text_left_ = picture ? pw + 14 : 8;
+    }
+    // A glyph before the title moves the text under the title's words.
+    if (!picture) {
+        bool is_png = false;
+        QImage glyph = glyph_list_picture(LA_title->Glyph());
+        if (glyph.isNull()) glyph = load_glyph_file(LA_title->Glyph().BitmapFile(), false, is_png);
+        if (!glyph.isNull()) text_left_ = glyph.width() + title_left_ - 10;
+    }
+}
+
+void TNY_PopupForm::place_title_band(const QSize& logo, int close_frame) {
+    TOnNyPopup* c = component_;
+    if (!logo.isValid()) {
+        IMG_ci->hide();
+        LA_company->hide();
+        Title_line->hide();
+        return;
+    }
+    IMG_ci->setPixmap(QPixmap(c->imagefile_ci()));
+    IMG_ci->setGeometry(5, (band_ - logo.height()) / 2, logo.width(), logo.height());
+    IMG_ci->show();
+    const int left = IMG_ci->x() + logo.width() + 5;
+    const int line_h = QFontMetrics(LA_company->Font().to_qfont()).height();
+    LA_company->setGeometry(left, (band_ - line_h) / 2,
+                            std::max(0, width() - left - close_frame - 15), line_h);
+    LA_company->SetCaption(c->company);
+    LA_company->show();
+    QPalette pal = Title_line->palette();
+    pal.setColor(QPalette::Window,
+                 QColor::fromRgb(gfx_rgb_to_pixel(gfx_color_darken(c->begincolor, 64))));
+    Title_line->setPalette(pal);
+    Title_line->setGeometry(4, band_, width() - 8, 1);
+    Title_line->show();
+}
+
+void TNY_PopupForm::place_buttons(const TNY_font& font) {
+    TOnNyPopup* c = component_;
+    const QString file1 =
+        existing(FC_button_file1).isEmpty() ? existing(c->btn_bmpfile1) : existing(FC_button_file1);
+    const QString file2 =
+        existing(FC_button_file2).isEmpty() ? existing(c->btn_bmpfile2) : existing(FC_button_file2);
+    const int frames = std::max(1, FC_frame_size);
+    const int fw1 = file1.isEmpty() ? 0 : picture_size(file1).width() / frames;
+    const int fw2 = file2.isEmpty() ? 0 : picture_size(file2).width() / frames;
+    if (!file1.isEmpty()) {
+        // Picture buttons: the captions become hints.
+        set_picture_button(BT_answer, file1, fw1, frames > 1);
+        BT_answer->setToolTip(c->btn_caption1);
+        BT_answer->resize(fw1 + 4, fw1 + 4);
+        if (!file2.isEmpty()) set_picture_button(BT_viewer, file2, fw2, frames > 1);
+        BT_viewer->setToolTip(c->btn_caption2);
+        BT_viewer->resize(fw1 + 4, fw2 + 4);
+    } else {
+        const QFontMetrics fm(font.to_qfont());
+        const TColor border = gfx_color_darken(c->begincolor, 64);
+        for (TOnGraphicButton* b : {BT_answer, BT_viewer}) {
+            b->SetBitmapFile(QString());
+            b->BoxStyle = obs_roundrect;
+            b->Effect = ieBright;
+            b->UseCaption = true;
+            b->LineColor = border;
+            b->EndColor = c->endcolor;
+            b->SetCaption(b == BT_answer ? c->btn_caption1 : c->btn_caption2);
+            b->resize(fm.horizontalAdvance(b->Caption() + u'W'), fm.height() + 10);
+        }
+    }
+    BT_answer->setVisible(FC_button1);
+    BT_viewer->setVisible(FC_button2);
+    const int w = FC_width;
+    if (FC_button1 && FC_button2) {
+        BT_answer->move(w / 2 - 3 - BT_answer->width(), FC_height - 5 - BT_answer->height());
+        BT_viewer->move(w / 2 + 2, FC_height - 5 - BT_viewer->height());
+    } else {
+        for (TOnGraphicButton* b : {BT_answer, BT_viewer})
+            b->move((w - b->width()) / 2, FC_height - 5 - b->height());
+    }
+}
+
+void TNY_PopupForm::show_blended(const QPoint& at) {
     showing_end = true;
+    // The alert fades in when the desktop fades its tooltips in.
+    const bool fade = QApplication::isEffectEnabled(Qt::UI_FadeTooltip);
+    if (blend_) blend_->stop();
+    if (fade) setWindowOpacity(0.0);
     AnimateWindowForm(false, true, true, last_activation_tick, at.y(), at.x(), this, true);
     move(at);
+    if (!fade) {
+        setWindowOpacity(1.0);
+        delete blend_;
+        blend_ = nullptr;
+        return;
+    }
+    if (!blend_) blend_ = new QPropertyAnimation(this, "windowOpacity", this);
+    blend_->setDuration(200);
+    blend_->setStartValue(0.0);
+    blend_->setEndValue(1.0);
+    blend_->start();
 }
 
 void TNY_PopupForm::PL_set_position_text() {
-    LA_title->resize(std::max(0, FC_width - title_left_ - 2 - BT_exit->width()),
+    TOnNyPopup* c = component_;
+    const bool logo = c && picture_size(existing(c->imagefile_ci())).isValid();
+    LA_title->resize(std::max(0, FC_width - title_left_ - 2 - (logo ? 0 : BT_exit->width())),
                      LA_title->height());
     const int top = LA_text->y();
     LA_text->resize(std::max(0, FC_width - text_left_ - 2), std::max(0, FC_height - top - 10));
-    LA_text->SetCaption(FC_text);
+    if (c && c->label_width <= 0) LA_text->SetLabel_width(LA_text->width());
+    // Line feeds, as the label's table splits its lines there.
+    LA_text->SetCaption(cr_lines(FC_text).replace(u'\r', u'\n'));
 }
 
 void TNY_PopupForm::draw_person_picture() {
@@ -406,6 +650,7 @@ void TNY_PopupForm::draw_person_picture() {
         IMG_picture->hide();
         return;
     }
+    FC_person_rect = picture_size(FC_imagefile);
     const TRect r{0, 0, c->person_width, c->person_height};
     QImage img = gfx_new_bitmap(c->person_width, c->person_height, bodyColor());
     gdi_draw_shaped_image_file(c->person_shape_kind, r, img, false, c->person_shape_div,
@@ -420,17 +665,30 @@ void TNY_PopupForm::draw_person_picture() {
 }
 
 void TNY_PopupForm::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    TNY_canvas canvas(&p);
     const TOnNyPopup* c = component_;
     const TColor begin = c ? c->begincolor : bodyColor();
     const TColor end = c ? c->endcolor : bodyColor();
+    TNY_bitmap body(width(), height());
+    if (body.Empty()) return;
+    TNY_canvas& canvas = body.Canvas();
     const TRect r{0, 0, width(), height()};
     gfx_gradient_fill(canvas, r, begin, false, c ? c->gradient_style : gtDown, end);
-    if (c && !c->background_file.isEmpty() && QFileInfo::exists(c->background_file))
-        p.drawImage(rect(), QImage(c->background_file));
-    p.setPen(QColor::fromRgb(gfx_rgb_to_pixel(gfx_color_darken(begin, 64))));
-    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    if (back_.Active()) {
+        // Stretched means over the whole body, not at the picture's own size.
+        if (back_.BackgroundStyle == bsStretched) back_.FBackImageRect = r;
+        back_.PaintBackground(canvas, r, begin, width());
+    }
+    canvas.Pen = {gfx_color_darken(begin, 64), psSolid, 1};
+    canvas.Brush.Style = bsClear;
+    canvas.Rectangle(r);
+    QPainter p(this);
+    p.drawImage(0, 0, body.image());
+}
+
+void TNY_PopupForm::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        BodyClick(this);
+    TNY_form::mouseReleaseEvent(event);
 }
 
 bool TNY_PopupForm::eventFilter(QObject* watched, QEvent* event) {

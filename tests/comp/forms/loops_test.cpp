@@ -3,7 +3,10 @@
 // parent, vetoes, and where pop-ups and side windows are placed.
 #include <gtest/gtest.h>
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -286,19 +289,16 @@ TEST(PopupLoop, LeavingTheAnchorClosesUnlessHeldOpen) {
         f.owner.setMouseTracking(true);
         f.popup.no_mouse_move = false;
         f.popup.no_deactive = c.no_deactive;
-        bool open_after_move = false, checked = false;
-        later(20, [&] {
+        bool open_after_move = false;
+        // Timers die with the pop-up: a loop that ended at the move leaves none behind.
+        QTimer::singleShot(20, &f.popup, [&] {
             QTest::mouseMove(&f.owner, c.at);
-            later(40, [&] {
+            QTimer::singleShot(40, &f.popup, [&] {
                 open_after_move = f.popup.looping;
                 f.popup.form_close = true;
-                checked = true;
             });
         });
         f.popup.PL_popup_at_control(&f.anchor);
-        // A loop that ended at the move leaves the check pending; it reads the fixture.
-        for (int i = 0; i < 200 && !checked; ++i) QTest::qWait(10);
-        ASSERT_TRUE(checked);
         EXPECT_EQ(open_after_move, !c.closes) << f.popup.popup_break_reason.toStdString();
         if (c.closes) {
             EXPECT_TRUE(
@@ -354,6 +354,119 @@ TEST(PopupPlacement, SideWindowsCascadeThirtyPixels) {
     EXPECT_EQ(at[1] - at[0], QPoint(30, 30));
     for (auto& c : chats) list.remove_window(c.get(), "test");
     set_form_list(nullptr);
+}
+
+TEST(PopupPlacement, ParentCornersAndTheMouse) {
+    TNY_form parent;
+    parent.resize(300, 150);
+    const struct {
+        int position;
+        QPoint at;
+    } corners[] = {{1, {0, 790}}, {2, {1720, 150}}, {3, {0, 0}}, {0, {1720, 790}}};
+    for (const auto& c : corners) {
+        TNY_form p;
+        p.resize(200, 100);
+        p.parent_form = &parent;
+        p.popup_position = c.position;
+        p.PL_popup_at_screen_parent();
+        EXPECT_EQ(p.pos(), c.at) << c.position;
+        EXPECT_EQ(p.pos_rect, (TRect{c.at.x(), c.at.y(), c.at.x() + 20, c.at.y() + 20}));
+    }
+
+    // At the pointer, kept inside the primary screen.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const struct {
+        QPoint cursor, at;
+    } mouse[] = {{{100, 120}, {100, 120}},
+                 {{screen.width() - 50, screen.height() - 10},
+                  {screen.width() - 200, screen.height() - 100}}};
+    for (const auto& m : mouse) {
+        QCursor::setPos(m.cursor);
+        if (QCursor::pos() != m.cursor) GTEST_SKIP() << "the platform cannot move the pointer";
+        TNY_form p;
+        p.resize(200, 100);
+        p.PL_popup_at_mouse();
+        EXPECT_EQ(p.pos(), m.at);
+        EXPECT_EQ(p.pos_rect.Left, m.at.x());
+    }
+    QCursor::setPos(QPoint(1910, 1030));  // out of the way of later tests' windows
+}
+
+// An owner window with a control at (50, 40), 100 x 20, and a 200 x 100 pop-up.
+struct AnchorFixture {
+    TNY_form owner, popup;
+    QWidget control{&owner};
+    explicit AnchorFixture(QPoint owner_at) {
+        prepare(owner, "FM_anchor_owner", 400, 300);
+        owner.move(owner_at);
+        control.setGeometry(50, 40, 100, 20);
+        owner.show();
+        popup.resize(200, 100);
+    }
+};
+
+TEST(PopupPlacement, UnderARectangleOfAControlAndAtItsSide) {
+    {
+        AnchorFixture f({100, 100});
+        const QPoint o = f.owner.geometry().topLeft();  // the owner's client origin
+        // No rectangle: under the control's bottom line, 5 pixels in, less the 10 of the rule.
+        f.popup.PL_popup_at_rect(&f.control, TRect{});
+        EXPECT_EQ(f.popup.pos(), o + QPoint(50 + 5 - 10, 40 + 19));
+        f.popup.hide();
+        f.popup.PL_popup_at_rect(&f.control, TRect{10, 5, 30, 15});
+        EXPECT_EQ(f.popup.pos(), o + QPoint(50 + 10 + 5 - 10, 40 + 15));
+        EXPECT_EQ(f.popup.edge, 3);
+        f.popup.hide();
+        f.popup.PL_popup_at_rect(nullptr, TRect{500, 300, 600, 320});  // screen coordinates
+        EXPECT_EQ(f.popup.pos(), QPoint(490, 320));
+        f.popup.hide();
+        // Beside the control: the left side would be off the screen's left, so the right.
+        f.popup.PL_popup_at_side(&f.control, TRect{});
+        EXPECT_EQ(f.popup.pos(), o + QPoint(50 + 100 - 10 + 5 - 10, 19));
+    }
+    {
+        AnchorFixture f({400, 100});
+        const QPoint o = f.owner.geometry().topLeft();
+        f.popup.PL_popup_at_side(&f.control, TRect{});
+        EXPECT_EQ(f.popup.pos(), o + QPoint(50 - 200 + 15 + 5 - 10, 19));
+    }
+}
+
+TEST(PopupPlacement, CentreOfTheControlsMonitorAndBesideAWindow) {
+    // The centre of the work area of the control's monitor, measured from the screen origin.
+    TNY_form owner;
+    prepare(owner, "FM_centre_owner", 300, 200);
+    TNY_form w;
+    w.resize(400, 240);
+    for (const auto& [owner_at, want] :
+         {std::pair{QPoint(100, 100), QPoint((1920 - 400) / 2, (1040 - 240) / 2)},
+          std::pair{QPoint(-1000, 100), QPoint((1280 - 400) / 2, (1024 - 240) / 2)}}) {
+        owner.move(owner_at);
+        owner.show();
+        w.set_position_at_center(&owner);
+        EXPECT_EQ(w.pos(), want);
+        EXPECT_EQ(w.size(), QSize(400, 240));
+    }
+
+    // Beside a window without cascade: 2 pixels right of its frame, or left of it when there
+    // is no room, taking its outer height when asked.
+    TNY_form main;
+    main.NoReadForm = true;
+    TNY_form side;
+    side.NoReadForm = true;
+    side.resize(250, 300);
+    side.show();
+    main.setGeometry(200, 200, 300, 400);
+    main.show();
+    side.set_position_at_side(&main, false, false);
+    QRect m = main.frameGeometry();
+    EXPECT_EQ(side.pos(), QPoint(m.right() + 1 + 2, m.top()));
+    main.setGeometry(1600, 200, 300, 400);
+    side.set_position_at_side(&main, true, false);
+    m = main.frameGeometry();
+    EXPECT_EQ(side.frameGeometry().right() + 1, m.left() - 2);
+    EXPECT_EQ(side.pos().y(), m.top());
+    EXPECT_EQ(side.frameGeometry().height(), m.height());
 }
 
 }  // namespace

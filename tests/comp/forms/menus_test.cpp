@@ -6,11 +6,15 @@
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStyleOptionMenuItem>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "forms/ny_form.h"
 #include "forms/ny_form_menus.h"
 #include "forms_fixture.h"
+#include "graphics/emoticons.h"
+#include "graphics/markup_pictures.h"
 
 namespace {
 
@@ -72,7 +76,8 @@ TEST(SkinnedMenus, PopupMenuMeasuresPaintsAndTriggers) {
     QDir().mkpath(NY_SCREENS_DIR);
     EXPECT_TRUE(menu.grab().save(NY_SCREENS_DIR "/skinned_menu.png"));
 
-    // A person picks the second item with the keys.
+    // A person picks the second item with the keys (from no item, wherever the pointer is).
+    menu.setActiveAction(nullptr);
     QAction* chosen = nullptr;
     QObject::connect(&menu, &QMenu::triggered, [&](QAction* a) { chosen = a; });
     QTest::keyClick(&menu, Qt::Key_Down);
@@ -90,6 +95,123 @@ TEST(SkinnedMenus, PopupMenuMeasuresPaintsAndTriggers) {
     EXPECT_EQ(tall.actionGeometry(a).height(), 40);
     tall.close();
     set_menu_user_lookup(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+QImage solid(const QColor& c, int w = 16, int h = 16) {
+    QImage img(w, h, QImage::Format_ARGB32);
+    img.fill(c);
+    return img;
+}
+
+int item_width(QMenu& menu, const QString& caption) {
+    QStyleOptionMenuItem opt;
+    opt.initFrom(&menu);
+    opt.text = caption;
+    opt.menuItemType = QStyleOptionMenuItem::Normal;
+    return menu.style()->sizeFromContents(QStyle::CT_MenuItem, &opt, QSize(), &menu).width();
+}
+
+TEST(SkinnedMenus, EmoticonsMeasureAsPicturesAndPicturesComeFromIconsAndIndexes) {
+    QTemporaryDir dir;
+    TNY_emoticons emoticons;
+    emoticons.add_emoticon(1, "smile", skin_file("alert_icon.png"), 0);
+    emoticons.width = 40;
+    TNY_form form;
+    form.NoReadForm = form.NoSaveForm = true;
+    form.set_bodyColor(make_rgb(236, 242, 250));
+    form.emoticons = &emoticons;
+    QMenu menu(&form);
+    for (const char* caption : {"Hi ", "Hi /smile/", "Hi /nokey/"}) add(menu, caption, 0);
+    // Pictures: an icon, and the second picture of the menu's list on a checked item.
+    QAction* iconic = add(menu, "Icon", 0);
+    iconic->setIcon(QIcon(QPixmap::fromImage(solid(Qt::green))));
+    QAction* indexed = add(menu, "Indexed", 0);
+    indexed->setProperty("ImageIndex", 1);
+    indexed->setCheckable(true);
+    indexed->setChecked(true);
+    TNY_image_list list;
+    list.Images = {solid(Qt::red), solid(Qt::blue)};
+    set_menu_images(&menu, &list);
+    // A sub-menu with the window's arrow picture.
+    QMenu* sub = menu.addMenu("More");
+    add(*sub, "Inner", 0);
+    QImage arrow = solid(Qt::magenta, 8, 8);
+    form.menu_arrow_file = dir.filePath("arrow.png");
+    arrow.save(form.menu_arrow_file);
+    form.PL_popup_menu_itrate(&menu, true);
+    EXPECT_EQ(menu_images(sub), &list);  // a sub-menu uses the list above it
+
+    QFont f = form.font();
+    if (f.pointSize() < 10) f.setPointSize(10);
+    const QFontMetrics fm(f);
+    const int base = item_width(menu, "Hi ");
+    EXPECT_EQ(item_width(menu, "Hi /smile/") - base, 40);
+    EXPECT_EQ(item_width(menu, "Hi /nokey/") - base, fm.horizontalAdvance("nokey//"));
+
+    menu.popup(QPoint(100, 100));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    const QImage shot = menu.grab().toImage();
+    const QRect ri = menu.actionGeometry(iconic), rx = menu.actionGeometry(indexed);
+    const QRect rm = menu.actionGeometry(sub->menuAction());
+    EXPECT_EQ(shot.pixelColor(ri.left() + 12, ri.center().y()), QColor(Qt::green));
+    EXPECT_EQ(shot.pixelColor(rx.left() + 12, rx.center().y()), QColor(Qt::blue));
+    EXPECT_EQ(shot.pixelColor(rx.left() + 2, rx.top() + 2), QColor(248, 248, 248));
+    EXPECT_EQ(shot.pixelColor(rm.right() - 3, rm.center().y()), QColor(Qt::magenta));
+    EXPECT_TRUE(shot.save(NY_SCREENS_DIR "/skinned_menu_pictures.png"));
+    menu.close();
+    form.PL_set_menu_skin_color();
+    EXPECT_TRUE(form.menu_arrow_file.isEmpty());
+}
+
+TEST(SkinnedMenus, PngPicturesOnTheBodyColourAndTheMenuBarExtent) {
+    QTemporaryDir dir;
+    QImage dot(16, 16, QImage::Format_ARGB32);
+    dot.fill(Qt::transparent);
+    dot.setPixelColor(8, 8, Qt::red);
+    const QString file = dir.filePath("dot.png");
+    dot.save(file);
+    TNY_form form;
+    form.NoReadForm = form.NoSaveForm = true;
+    const TColor dark = make_rgb(40, 40, 40);
+    form.set_bodyColor(dark);
+    form.resize(300, 200);
+    QMenuBar bar(&form);
+    bar.setGeometry(0, 0, 300, 26);
+    QAction* first = bar.addMenu("&File")->menuAction();
+    QAction* last = bar.addMenu("&Edit")->menuAction();
+    (void)first;
+    QMenu menu(&form);
+    QAction* pic = add(menu, QString("Dot") + QChar(20) + file, 0);
+    form.PL_skin_popup_menus(&form);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+
+    // The bar's items paint the extent; the bar right of it has the body colour.
+    const QImage bar_shot = bar.grab().toImage();
+    const QRect lr = bar.actionGeometry(last);
+    EXPECT_EQ(form.menu_bar_extent(), QPoint(lr.right() + 1, lr.bottom() + 1));
+    EXPECT_EQ(bar_shot.pixelColor(290, 5), QColor(40, 40, 40));
+
+    // A PNG keeps its alpha over the item's light gradient, or lies on the dark body colour.
+    for (const bool use_back : {false, true}) {
+        form.UseBackColor = use_back;
+        menu.popup(QPoint(100, 100));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+        const QImage shot = menu.grab().toImage();
+        const QRect r = menu.actionGeometry(pic);
+        const int y = r.top() + (r.height() - 16) / 2;
+        EXPECT_EQ(shot.pixelColor(r.left() + 6 + 8, y + 8), QColor(Qt::red));
+        const QColor back = shot.pixelColor(r.left() + 6 + 2, y + 2);
+        if (use_back)
+            EXPECT_EQ(back, QColor(40, 40, 40));
+        else
+            EXPECT_GT(back.lightness(), 200);
+        menu.close();
+    }
 }
 
 }  // namespace
