@@ -62,6 +62,13 @@ void TSetupShape::paintEvent(QPaintEvent*) {
     p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
+void set_transient_owner(QWidget* dialog, QWidget* owner) {
+    // Not a Qt child: the owner is disabled while the dialog runs, and a child would be too.
+    if (!owner || !owner->window()->windowHandle()) return;
+    dialog->winId();
+    if (QWindow* w = dialog->windowHandle()) w->setTransientParent(owner->window()->windowHandle());
+}
+
 TFM_setup* open_setup_form() {
     return open_slot();
 }
@@ -315,7 +322,7 @@ void TFM_setup::PL_apply_form() {
         r->Setimage_check(true);
         r->SetColorDisableFont(clSilver);
     }
-    for (auto* b : findChildren<TOnScrollBar*>()) b->SmallChange = c->get_font_height(1) + 10;
+    for (auto* b : descendants<TOnScrollBar>(this)) b->SmallChange = c->get_font_height(1) + 10;
     for (auto* b : findChildren<TOnGraphicButton*>()) {
         const int tag = tag_of(b);
         b->UseCaption = true;
@@ -363,10 +370,10 @@ void TFM_setup::PL_apply_skin_color(TColor colour) {
         p->SetBorderColor(clWhite);
         if (tag_of(p) == kTagHeading) p->setCursor(Qt::PointingHandCursor);
     }
-    for (auto* b : findChildren<TOnScrollBox*>()) fill_dialog_background(b, colour);
+    for (auto* b : descendants<TOnScrollBox>(this)) fill_dialog_background(b, colour);
     for (auto* b : findChildren<TOnCheckBox*>()) apply_check_style(b, colour);
     for (auto* l : findChildren<TOnSectionLabel*>()) apply_label_style(l, c->Env_font_size);
-    for (auto* e : findChildren<TOnChatRichEdit*>()) e->SetColor(clWindow);
+    for (auto* e : descendants<TOnChatRichEdit>(this)) e->SetColor(clWindow);
     for (auto* b : findChildren<TOnGraphicButton*>()) {
         b->StartColor = colour;
         b->EndColor = b->BackColor = b->LineColor = s24;
@@ -414,7 +421,7 @@ TNY_modal_kind showmodal_setup(QWidget* main_form, bool top_most, bool login_scr
     auto* main = qobject_cast<TNY_form*>(main_form);
     if (main_form) {
         form->ParentName = main_form->objectName();
-        form->setParent(main_form->window(), form->windowFlags());
+        set_transient_owner(form, main_form);
     }
     form->FC_loginScreen = login_screen;
     form->FC_goto_page = page;

@@ -30,6 +30,8 @@ struct TNY_dadi_config;
 // A frame shape: a 1-pixel border round a filled body (frames of edits and boxes, colour
 // swatches, separator lines).
 class TSetupShape : public QWidget {
+    Q_OBJECT
+
 public:
     explicit TSetupShape(QWidget* parent);
     TColor Pen = TColor(0x00DAD4CE);
@@ -333,5 +335,8 @@ private:
 // any other the general page; with login_screen only the connection page. A second call while
 // the window is open brings it forward and returns umk_none.
 TNY_modal_kind showmodal_setup(QWidget* main_form, bool top_most, bool login_screen, int page);
+// Makes owner's window the transient parent of the dialog's window (no task-bar entry of its
+// own, kept above the owner) without making it a child widget.
+void set_transient_owner(QWidget* dialog, QWidget* owner);
 // The open settings window, or none.
 [[nodiscard]] TFM_setup* open_setup_form();

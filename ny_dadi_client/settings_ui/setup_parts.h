@@ -6,7 +6,9 @@
 #pragma once
 
 #include <QString>
+#include <QObject>
 #include <QStringList>
+#include <vector>
 
 #include "config/color_math.h"
 
@@ -22,6 +24,16 @@ class TOnRadioButton;
 class TOnSectionLabel;
 
 namespace setup_parts {
+
+// Every descendant of the class, also of classes without a meta object of their own (which
+// findChildren would not tell apart from any widget).
+template <typename T>
+[[nodiscard]] std::vector<T*> descendants(const QObject* root) {
+    std::vector<T*> out;
+    for (QObject* o : root->findChildren<QObject*>())
+        if (auto* t = dynamic_cast<T*>(o)) out.push_back(t);
+    return out;
+}
 
 inline constexpr int kTagHeading = 99;  // section heading; clickable panel
 inline constexpr int kTagField = 88;

@@ -257,7 +257,7 @@ bool TFM_tos::eventFilter(QObject* watched, QEvent* event) {
 
 TNY_modal_kind showmodal_tos(QWidget* main_form) {
     auto* form = new TFM_tos(nullptr);
-    if (main_form) form->setParent(main_form->window(), form->windowFlags());
+    set_transient_owner(form, main_form);
     form->main_form = qobject_cast<TNY_form*>(main_form);
     place_dialog_window(form, main_form);
     const TNY_modal_kind result = run_dialog_loop(form, true);
