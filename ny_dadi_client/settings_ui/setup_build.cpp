@@ -526,6 +526,7 @@ void TFM_setup::PL_assign_dictionary() {
             .arg(calls.release_number ? calls.release_number() : QString(),
                  calls.build_date ? calls.build_date() : QString()));
     BT_card_normal_info->SetCaption(QStringLiteral("공급자 정보"));
+    BTN_save->SetCaption(dictionary_text(8000237));
     PL_fill_choice_lists();
 }
 

@@ -45,6 +45,13 @@ QFont font_of(QWidget* control) {
     return control->font();
 }
 
+// The edits sit in frames of their own: no built-in label beside them.
+void plain_edit(TOnCustomEdit* e) {
+    e->EditLabel().SetCaption({});
+    e->EditLabel().SetWidth(0);
+    e->EditLabel().SetStyle(edit_lsNone);
+}
+
 }  // namespace
 
 int tag_of(const QWidget* w) {
@@ -108,6 +115,7 @@ TOnComboEdit* drop(QWidget* parent, const char* row, const char* combo_name) {
     combo->setObjectName(combo_name ? QLatin1String(combo_name)
                                     : QLatin1String("CB_") + QLatin1String(row));
     combo->SetDropDownList(true);
+    plain_edit(combo);
     auto* arrow = named<TOnGradientPanel>(frame, (QByteArray("PA_") + row).constData());
     set_tag(arrow, kTagHeading);
     arrow->OnClick = [combo](QObject*) {
@@ -120,6 +128,7 @@ TOnComboEdit* drop(QWidget* parent, const char* row, const char* combo_name) {
 TOnEdit* text_box(QWidget* parent, const char* frame_name, const char* edit) {
     auto* frame = named<TSetupShape>(parent, frame_name);
     auto* e = named<TOnEdit>(frame, edit);
+    plain_edit(e);
     size_text_box(e, 220);
     return e;
 }
