@@ -1,7 +1,6 @@
 // The settings window's control tree: the page list, the cards with their scroll boxes, every
 // page's controls (named as the window's fields), their texts and the fixed choice lists.
 #include <QFontDatabase>
-#include <QHBoxLayout>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QVector>
@@ -30,8 +29,8 @@ namespace {
 
 // The pages in the order of the card panel; the device card stays empty, the old function
 // card is never selected.
-constexpr const char* kPageNames[] = {"normal", "profile",   "alram",       "chat",  "msg",
-                                      "coninfo", "device",   "view",        "hotkey", "phone",
+constexpr const char* kPageNames[] = {"normal",    "profile",     "alram", "chat",   "msg",
+                                      "coninfo",   "device",      "view",  "hotkey", "phone",
                                       "recommend", "funcbtn_new", "buddy", "funcbtn"};
 
 QSlider* slide_bar(QWidget* parent, const char* name) {
@@ -72,11 +71,6 @@ void TFM_setup::PL_build_controls() {
             p.bar = new TOnScrollBar(p.card);
             p.bar->setObjectName(QLatin1String("SCB_") + p.name);
             p.bar->SetKind(sbVertical);
-            auto* lay = new QHBoxLayout(p.card);
-            lay->setContentsMargins(0, 0, 0, 0);
-            lay->setSpacing(0);
-            lay->addWidget(p.box, 1);
-            lay->addWidget(p.bar);
             p.box->SetVertScrollBar(p.bar);
             p.box->SetCanFocused(true);
         }
@@ -87,8 +81,8 @@ void TFM_setup::PL_build_controls() {
         field = action(PA_list, (QByteArray("BTN_") + page).constData(), kTagPageButton);
         field->OnClick = [this, b = field](QObject*) { PL_select_page(b); };
         for (Page& p : pages)
-            if (p.name == name || (name == QLatin1String("funcbtn") &&
-                                   p.name == QLatin1String("funcbtn_new"))) {
+            if (p.name == name ||
+                (name == QLatin1String("funcbtn") && p.name == QLatin1String("funcbtn_new"))) {
                 p.button = field;
                 if (name != QLatin1String("device"))
                     p.line = shape(PA_list, (QByteArray("SP_") + page).constData());
@@ -332,6 +326,7 @@ void TFM_setup::PL_build_view_page(QWidget* b) {
     LA_view_option = label(b, "LA_view_option", kTagHeading);
     LA_view_option_info = label(b, "LA_view_option_info", kTagInfo);
     CB_view_id = check(b, "CB_view_id");
+    CB_view_id->SetCaption(QStringLiteral("ID"));  // the column's own name, in every language
     CB_view_paycl = check(b, "CB_view_paycl");
     CB_view_payra = check(b, "CB_view_payra");
     CB_view_class = check(b, "CB_view_class");
@@ -425,81 +420,179 @@ struct TText {
 
 // Every caption and empty-text prompt of the window by control name.
 constexpr TText kTexts[] = {
-    {"BTN_normal", 600001}, {"BTN_profile", 600002}, {"BTN_alram", 600005},
-    {"BTN_chat", 600004}, {"BTN_msg", 600003}, {"BTN_view", 600009}, {"BTN_buddy", 8100007},
-    {"BTN_phone", 8000560}, {"BTN_device", 600006}, {"BTN_coninfo", 600007},
-    {"BTN_hotkey", 2607}, {"BTN_recommend", 8000668}, {"BTN_funcbtn", 10000042},
-    {"LA_card_normal_basic", 8000141}, {"LA_card_normal_lang", 8000142},
-    {"LA_card_normal_stpos", 8000143}, {"LA_card_normal_login", 8000158},
-    {"CB_card_normal_autorun", 8000144}, {"LA_card_normal_action", 8000145},
-    {"LA_card_normal_dbclick", 8000146}, {"LA_card_normal_con_alert", 8000219},
-    {"CB_card_normal_con_alert", 8000148}, {"LA_card_normal_live_filter", 8000734},
-    {"CB_card_normal_live_filter", 8000735}, {"LA_card_normal_down", 8000150},
-    {"CB_card_normal_down_open", 8000152}, {"LA_card_normal_postit", 8000593},
-    {"CB_card_normal_auto_postit", 8000740}, {"LA_viewer_dir", 6000004},
-    {"LA_card_normal_backup", 8000823}, {"BT_card_normal_backup", 8000809},
-    {"BT_card_normal_restore", 8000811}, {"LA_card_normal_sync", 8000843},
-    {"BT_card_normal_sync", 8000844}, {"LA_card_normal_pass", 8000153},
-    {"BT_card_normal_pass", 8000154}, {"LA_card_normal_info", 8000155},
-    {"BT_card_normal_upgrade", 8000157}, {"LA_card_normal_empty", 8000629},
+    {"BTN_normal", 600001},
+    {"BTN_profile", 600002},
+    {"BTN_alram", 600005},
+    {"BTN_chat", 600004},
+    {"BTN_msg", 600003},
+    {"BTN_view", 600009},
+    {"BTN_buddy", 8100007},
+    {"BTN_phone", 8000560},
+    {"BTN_device", 600006},
+    {"BTN_coninfo", 600007},
+    {"BTN_hotkey", 2607},
+    {"BTN_recommend", 8000668},
+    {"BTN_funcbtn", 10000042},
+    {"LA_card_normal_basic", 8000141},
+    {"LA_card_normal_lang", 8000142},
+    {"LA_card_normal_stpos", 8000143},
+    {"LA_card_normal_login", 8000158},
+    {"CB_card_normal_autorun", 8000144},
+    {"LA_card_normal_action", 8000145},
+    {"LA_card_normal_dbclick", 8000146},
+    {"LA_card_normal_con_alert", 8000219},
+    {"CB_card_normal_con_alert", 8000148},
+    {"LA_card_normal_live_filter", 8000734},
+    {"CB_card_normal_live_filter", 8000735},
+    {"LA_card_normal_down", 8000150},
+    {"CB_card_normal_down_open", 8000152},
+    {"LA_card_normal_postit", 8000593},
+    {"CB_card_normal_auto_postit", 8000740},
+    {"LA_viewer_dir", 6000004},
+    {"LA_card_normal_backup", 8000823},
+    {"BT_card_normal_backup", 8000809},
+    {"BT_card_normal_restore", 8000811},
+    {"LA_card_normal_sync", 8000843},
+    {"BT_card_normal_sync", 8000844},
+    {"LA_card_normal_pass", 8000153},
+    {"BT_card_normal_pass", 8000154},
+    {"LA_card_normal_info", 8000155},
+    {"BT_card_normal_upgrade", 8000157},
+    {"LA_card_normal_empty", 8000629},
     {"CB_card_normal_use_empty_lock", 10000071},
-    {"LA_profile_state", 8000159}, {"ED_profile_state", 8000217},
-    {"LA_profile_company", 8000160}, {"LA_profile_mobile", 8000161},
-    {"LA_profile_fax", 8000162}, {"LA_profile_email", 8000163}, {"LA_profile_work", 8000898},
+    {"LA_profile_state", 8000159},
+    {"ED_profile_state", 8000217},
+    {"LA_profile_company", 8000160},
+    {"LA_profile_mobile", 8000161},
+    {"LA_profile_fax", 8000162},
+    {"LA_profile_email", 8000163},
+    {"LA_profile_work", 8000898},
     {"CB_profile_work", 8000899},
-    {"LA_chat_basic", 8000141}, {"LA_chat_theme", 8000164}, {"RB_chat_theme_normal", 8000165},
-    {"RB_chat_theme_bubble", 8000166}, {"LA_chat_sort", 8000167},
-    {"RB_chat_sort_both", 8000168}, {"RB_chat_sort_left", 8000169},
-    {"LA_chat_recv_type", 8000177}, {"LA_chat_etc", 8000170}, {"CB_chat_use_state", 8000171},
-    {"CB_chat_use_alias", 8000744}, {"CB_chat_use_enter_send", 8000172},
-    {"CB_chat_use_popup_contents", 8000173}, {"CB_chat_alert_onec", 10000182},
-    {"LA_chat_trans", 8000175}, {"LA_chat_trans_info", 8000176}, {"LA_chat_font", 8000183},
-    {"LA_chat_font_info", 8000559}, {"CB_chat_open", 10000052},
-    {"LA_msg_basic", 8000141}, {"LA_msg_recv_type", 8000177}, {"LA_msg_reply", 8000180},
-    {"CB_msg_reply_contents", 8000181}, {"CB_msg_reply_close", 8000182},
-    {"LA_msg_etc", 8000170}, {"CB_msg_use_popup_contents", 8000173},
-    {"LA_msg_trans", 8000175}, {"LA_msg_trans_info", 8000218}, {"LA_msg_position", 8000205},
-    {"LA_msg_font", 8000183}, {"LA_msg_font_info", 8000184}, {"LA_msg_absent", 8000185},
-    {"CB_msg_use_absent", 8000186}, {"LA_msg_absent_info", 8000187},
-    {"LA_msg_bottom", 8000188}, {"CB_msg_use_bottom", 8000186}, {"CB_msg_open", 10000051},
-    {"LA_alert_basic", 8000141}, {"CB_alert_use_popup", 8000203}, {"CB_alert_open", 10000023},
-    {"LA_alert_display_time", 8000204}, {"LA_alert_display_pos", 8000205},
-    {"LA_alert_etc", 8000170}, {"CB_alert_use_popup_contents", 8000173},
-    {"LA_alert_sound", 8000206}, {"CB_alert_use_sound", 8000207}, {"LA_alert_use", 8000623},
-    {"CB_alert_use", 8000624}, {"LA_alert_config", 8000893},
-    {"LA_alert_config_info", 8000894}, {"LA_alert_config_device", 8000895},
-    {"LA_hotkey_info", 8000223}, {"LA_hotkey_type", 8000227}, {"RB_hotkey_chat", 8000228},
-    {"RB_hotkey_msg", 8000229}, {"LA_hotkey_subject", 8000230},
-    {"ED_hotkey_subject", 8000231}, {"LA_hotkey_contents", 8000232},
-    {"ED_hotkey_contents", 8000233}, {"LA_hotkey_input", 8000234},
-    {"ED_hotkey_input", 8000235}, {"LA_hotkey_memo", 8000236}, {"LA_hotkey_memo2", 8000536},
-    {"BTN_hotkey_save", 8000237}, {"BTN_hotkey_edit", 8000238}, {"BTN_hotkey_del", 800052},
-    {"LA_recommend_info", 8000669}, {"CB_use_recommend", 8000644},
-    {"LA_recommend_keyword", 8000670}, {"ED_recommend_keyword", 8000672},
-    {"LA_recommend_contents", 8000671}, {"ED_recommend_contents", 8000673},
-    {"BTN_recommend_save", 8000237}, {"BTN_recommend_edit", 8000238},
+    {"LA_chat_basic", 8000141},
+    {"LA_chat_theme", 8000164},
+    {"RB_chat_theme_normal", 8000165},
+    {"RB_chat_theme_bubble", 8000166},
+    {"LA_chat_sort", 8000167},
+    {"RB_chat_sort_both", 8000168},
+    {"RB_chat_sort_left", 8000169},
+    {"LA_chat_recv_type", 8000177},
+    {"LA_chat_etc", 8000170},
+    {"CB_chat_use_state", 8000171},
+    {"CB_chat_use_alias", 8000744},
+    {"CB_chat_use_enter_send", 8000172},
+    {"CB_chat_use_popup_contents", 8000173},
+    {"CB_chat_alert_onec", 10000182},
+    {"LA_chat_trans", 8000175},
+    {"LA_chat_trans_info", 8000176},
+    {"LA_chat_font", 8000183},
+    {"LA_chat_font_info", 8000559},
+    {"CB_chat_open", 10000052},
+    {"LA_msg_basic", 8000141},
+    {"LA_msg_recv_type", 8000177},
+    {"LA_msg_reply", 8000180},
+    {"CB_msg_reply_contents", 8000181},
+    {"CB_msg_reply_close", 8000182},
+    {"LA_msg_etc", 8000170},
+    {"CB_msg_use_popup_contents", 8000173},
+    {"LA_msg_trans", 8000175},
+    {"LA_msg_trans_info", 8000218},
+    {"LA_msg_position", 8000205},
+    {"LA_msg_font", 8000183},
+    {"LA_msg_font_info", 8000184},
+    {"LA_msg_absent", 8000185},
+    {"CB_msg_use_absent", 8000186},
+    {"LA_msg_absent_info", 8000187},
+    {"LA_msg_bottom", 8000188},
+    {"CB_msg_use_bottom", 8000186},
+    {"CB_msg_open", 10000051},
+    {"LA_alert_basic", 8000141},
+    {"CB_alert_use_popup", 8000203},
+    {"CB_alert_open", 10000023},
+    {"LA_alert_display_time", 8000204},
+    {"LA_alert_display_pos", 8000205},
+    {"LA_alert_etc", 8000170},
+    {"CB_alert_use_popup_contents", 8000173},
+    {"LA_alert_sound", 8000206},
+    {"CB_alert_use_sound", 8000207},
+    {"LA_alert_use", 8000623},
+    {"CB_alert_use", 8000624},
+    {"LA_alert_config", 8000893},
+    {"LA_alert_config_info", 8000894},
+    {"LA_alert_config_device", 8000895},
+    {"LA_hotkey_info", 8000223},
+    {"LA_hotkey_type", 8000227},
+    {"RB_hotkey_chat", 8000228},
+    {"RB_hotkey_msg", 8000229},
+    {"LA_hotkey_subject", 8000230},
+    {"ED_hotkey_subject", 8000231},
+    {"LA_hotkey_contents", 8000232},
+    {"ED_hotkey_contents", 8000233},
+    {"LA_hotkey_input", 8000234},
+    {"ED_hotkey_input", 8000235},
+    {"LA_hotkey_memo", 8000236},
+    {"LA_hotkey_memo2", 8000536},
+    {"BTN_hotkey_save", 8000237},
+    {"BTN_hotkey_edit", 8000238},
+    {"BTN_hotkey_del", 800052},
+    {"LA_recommend_info", 8000669},
+    {"CB_use_recommend", 8000644},
+    {"LA_recommend_keyword", 8000670},
+    {"ED_recommend_keyword", 8000672},
+    {"LA_recommend_contents", 8000671},
+    {"ED_recommend_contents", 8000673},
+    {"BTN_recommend_save", 8000237},
+    {"BTN_recommend_edit", 8000238},
     {"BTN_recommend_del", 800052},
-    {"LA_view_option", 8000208}, {"LA_view_option_info", 8000209}, {"CB_view_paycl", 8000210},
-    {"CB_view_alias", 8000211}, {"CB_view_groupname", 8000212}, {"CB_view_mobile", 8000213},
-    {"CB_view_tel_direct", 8000214}, {"CB_view_tel_company", 8000215},
-    {"CB_view_company", 8000579}, {"CB_view_email", 8000216}, {"CB_view_memo", 800094},
-    {"LA_view_pic", 8000643}, {"CB_view_use_pic", 8000644}, {"LA_view_consult", 8000576},
-    {"LA_view_consult_info", 8000577}, {"CB_view_use_consult", 8000578},
-    {"CB_view_use_portal_contacts", 8000746}, {"CB_view_use_portal_share", 8000747},
-    {"LA_buddy_info", 8100008}, {"BTN_buddy_ok", 8100013},
-    {"LA_phone_basic", 8000141}, {"LA_phone_num", 8000561}, {"LA_phone_dnd", 8000608},
-    {"LA_phone_hard", 8000609}, {"RB_phone_hard_check", 8000611},
-    {"RB_phone_hard_uncheck", 8000612}, {"LA_phone_soft", 8000610},
-    {"RB_phone_soft_check", 8000611}, {"RB_phone_soft_uncheck", 8000612},
-    {"LA_phone_fwd", 8000565}, {"CB_phone_fwd", 8000566}, {"BTN_phone_apply", 800037},
-    {"LA_phone_config", 10000047}, {"CB_phone_show_dial", 10000048},
-    {"CB_phone_close_dial", 10000049}, {"CB_phone_nouse_popup", 10000050},
-    {"LA_card_con_ds", 600180}, {"LA_con_ds_ip", 600181}, {"LA_con_ds_port", 600182},
-    {"BTN_con_test", 600192}, {"LA_card_con_proxy", 600183}, {"CB_con_use_proxy", 600184},
-    {"LA_con_proxy_kind", 600191}, {"BTN_get_proxy", 600188}, {"LA_con_proxy_ip", 600181},
-    {"LA_con_proxy_port", 600182}, {"LA_con_proxy_user", 600189},
+    {"LA_view_option", 8000208},
+    {"LA_view_option_info", 8000209},
+    {"CB_view_paycl", 8000210},
+    {"CB_view_alias", 8000211},
+    {"CB_view_groupname", 8000212},
+    {"CB_view_mobile", 8000213},
+    {"CB_view_tel_direct", 8000214},
+    {"CB_view_tel_company", 8000215},
+    {"CB_view_company", 8000579},
+    {"CB_view_email", 8000216},
+    {"CB_view_memo", 800094},
+    {"LA_view_pic", 8000643},
+    {"CB_view_use_pic", 8000644},
+    {"LA_view_consult", 8000576},
+    {"LA_view_consult_info", 8000577},
+    {"CB_view_use_consult", 8000578},
+    {"CB_view_use_portal_contacts", 8000746},
+    {"CB_view_use_portal_share", 8000747},
+    {"LA_buddy_info", 8100008},
+    {"BTN_buddy_ok", 8100013},
+    {"LA_phone_basic", 8000141},
+    {"LA_phone_num", 8000561},
+    {"LA_phone_dnd", 8000608},
+    {"LA_phone_hard", 8000609},
+    {"RB_phone_hard_check", 8000611},
+    {"RB_phone_hard_uncheck", 8000612},
+    {"LA_phone_soft", 8000610},
+    {"RB_phone_soft_check", 8000611},
+    {"RB_phone_soft_uncheck", 8000612},
+    {"LA_phone_fwd", 8000565},
+    {"CB_phone_fwd", 8000566},
+    {"BTN_phone_apply", 800037},
+    {"LA_phone_config", 10000047},
+    {"CB_phone_show_dial", 10000048},
+    {"CB_phone_close_dial", 10000049},
+    {"CB_phone_nouse_popup", 10000050},
+    {"LA_card_con_ds", 600180},
+    {"LA_con_ds_ip", 600181},
+    {"LA_con_ds_port", 600182},
+    {"BTN_con_test", 600192},
+    {"LA_card_con_proxy", 600183},
+    {"CB_con_use_proxy", 600184},
+    {"LA_con_proxy_kind", 600191},
+    {"BTN_get_proxy", 600188},
+    {"LA_con_proxy_ip", 600181},
+    {"LA_con_proxy_port", 600182},
+    {"LA_con_proxy_user", 600189},
     {"LA_con_proxy_pass", 600190},
-    {"LA_funcbtn_new_svc", 10000043}, {"LA_funcbtn_new_svc_info", 10000044},
+    {"LA_funcbtn_new_svc", 10000043},
+    {"LA_funcbtn_new_svc_info", 10000044},
 };
 
 QStringList texts(std::initializer_list<int> numbers) {
@@ -522,9 +615,8 @@ void TFM_setup::PL_assign_dictionary() {
     set_list_columns(LV_buddy, texts({8100009, 8100010, 8100011, 8100012}));
     const auto& calls = setup_calls();
     LA_card_normal_ver_info->SetCaption(
-        dictionary_text(8000156)
-            .arg(calls.release_number ? calls.release_number() : QString(),
-                 calls.build_date ? calls.build_date() : QString()));
+        dictionary_text(8000156).arg(calls.release_number ? calls.release_number() : QString(),
+                                     calls.build_date ? calls.build_date() : QString()));
     BT_card_normal_info->SetCaption(QStringLiteral("공급자 정보"));
     BTN_save->SetCaption(dictionary_text(8000237));
     PL_fill_choice_lists();

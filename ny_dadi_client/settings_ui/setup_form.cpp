@@ -3,6 +3,7 @@
 #include "settings_ui/setup_form.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -11,9 +12,9 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QWindow>
-#include <QEventLoop>
 
 #include "config/dadi_config.h"
+#include "config/skin_paths.h"
 #include "controls/gradient_panel.h"
 #include "controls/graphic_button.h"
 #include "controls/on_bit_btn.h"
@@ -102,9 +103,9 @@ QWidget* TFM_setup::active_card() const {
 }
 
 std::vector<TOnCheckBox*> TFM_setup::view_columns() const {
-    return {CB_view_id,        CB_view_paycl,     CB_view_payra,      CB_view_class,
-            CB_view_alias,     CB_view_groupname, CB_view_mobile,     CB_view_tel_direct,
-            CB_view_tel_company, CB_view_company, CB_view_email,      CB_view_memo};
+    return {CB_view_id,          CB_view_paycl,     CB_view_payra,  CB_view_class,
+            CB_view_alias,       CB_view_groupname, CB_view_mobile, CB_view_tel_direct,
+            CB_view_tel_company, CB_view_company,   CB_view_email,  CB_view_memo};
 }
 
 // ---- creation and showing ---------------------------------------------------------------
@@ -167,23 +168,35 @@ void TFM_setup::FormShow() {
 void TFM_setup::PL_select_page(TOnGraphicButton* button) {
     const Page* page = page_of(button);
     if (!page) return;
-    for (auto* b : PA_list->findChildren<TOnGraphicButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+    for (auto* b :
+         PA_list->findChildren<TOnGraphicButton*>(QString(), Qt::FindDirectChildrenOnly)) {
         b->Setdown(b == button);
         b->Font.Style = b == button ? fsBold : 0;
         b->update();
     }
     const QString& n = page->name;
-    if (n == QLatin1String("normal")) PL_layout_normal_page();
-    else if (n == QLatin1String("profile")) PL_layout_profile_page();
-    else if (n == QLatin1String("chat")) PL_layout_chat_page();
-    else if (n == QLatin1String("msg")) PL_layout_msg_page();
-    else if (n == QLatin1String("alram")) PL_layout_alram_page();
-    else if (n == QLatin1String("hotkey")) PL_layout_hotkey_page();
-    else if (n == QLatin1String("recommend")) PL_layout_recommend_page();
-    else if (n == QLatin1String("buddy")) PL_layout_buddy_page();
-    else if (n == QLatin1String("view")) PL_layout_view_page();
-    else if (n == QLatin1String("phone")) PL_layout_phone_page();
-    else if (n == QLatin1String("coninfo")) PL_layout_coninfo_page();
+    if (n == QLatin1String("normal"))
+        PL_layout_normal_page();
+    else if (n == QLatin1String("profile"))
+        PL_layout_profile_page();
+    else if (n == QLatin1String("chat"))
+        PL_layout_chat_page();
+    else if (n == QLatin1String("msg"))
+        PL_layout_msg_page();
+    else if (n == QLatin1String("alram"))
+        PL_layout_alram_page();
+    else if (n == QLatin1String("hotkey"))
+        PL_layout_hotkey_page();
+    else if (n == QLatin1String("recommend"))
+        PL_layout_recommend_page();
+    else if (n == QLatin1String("buddy"))
+        PL_layout_buddy_page();
+    else if (n == QLatin1String("view"))
+        PL_layout_view_page();
+    else if (n == QLatin1String("phone"))
+        PL_layout_phone_page();
+    else if (n == QLatin1String("coninfo"))
+        PL_layout_coninfo_page();
     CARD_kind->setCurrentWidget(page->card);
     if (button == BTN_normal && page->box) page->box->setFocus();
     if (button == BTN_profile && FC_goto_page == kSetupPageProfileCaret)
@@ -273,6 +286,14 @@ void TFM_setup::PL_layout_side_list() {
     PA_page->setGeometry(115, kCaptionHeight, width() - 115, height() - kCaptionHeight);
     CARD_kind->setGeometry(1, 1, PA_page->width() - 2, PA_page->height() - 2);
     SP_right->setGeometry(PA_list->width() - 1, 0, 1, PA_list->height());
+    // Each card: its scroll box with the page's bar along the right edge.
+    constexpr int kBarWidth = 12;
+    for (Page& p : pages) {
+        if (!p.box) continue;
+        p.card->setGeometry(0, 0, CARD_kind->width(), CARD_kind->height());
+        p.box->setGeometry(0, 0, CARD_kind->width() - kBarWidth, CARD_kind->height());
+        p.bar->setGeometry(CARD_kind->width() - kBarWidth, 0, kBarWidth, CARD_kind->height());
+    }
     for (Page& p : pages) {
         if (p.button) p.button->setGeometry(0, p.button->y(), PA_list->width() - 1, 46);
         if (p.line) p.line->setGeometry(0, p.line->y(), PA_list->width() - 1, 1);
@@ -297,9 +318,9 @@ void TFM_setup::PL_layout_side_list() {
         show_pair(BTN_phone, c->Env_use_setup_phone);
         show_pair(BTN_coninfo, false);
         int top = 0;
-        for (TOnGraphicButton* b : {BTN_normal, BTN_profile, BTN_chat, BTN_msg, BTN_hotkey,
-                                    BTN_recommend, BTN_alram, BTN_view, BTN_buddy, BTN_phone,
-                                    BTN_funcbtn}) {
+        for (TOnGraphicButton* b :
+             {BTN_normal, BTN_profile, BTN_chat, BTN_msg, BTN_hotkey, BTN_recommend, BTN_alram,
+              BTN_view, BTN_buddy, BTN_phone, BTN_funcbtn}) {
             if (b == BTN_funcbtn) show_pair(b, c->Env_use_func_user);
             if (b->isHidden()) continue;
             b->move(0, top);
@@ -386,6 +407,11 @@ void TFM_setup::PL_apply_skin_color(TColor colour) {
 void TFM_setup::PL_load_image_file() {
     TNY_form::PL_load_image_file();
     for (auto* r : findChildren<TOnRadioButton*>()) r->Setimage_check(true);
+    // The arrow panels of the drop-down boxes (named PA_ inside their SP_ frames).
+    const QString arrow = skin_image(QStringLiteral("combo_down.png"));
+    for (auto* s : findChildren<TSetupShape*>())
+        for (auto* p : s->findChildren<TOnGradientPanel*>(QString(), Qt::FindDirectChildrenOnly))
+            p->SetBackImageFile(arrow);
 }
 
 void TFM_setup::PL_apply_scale(bool) {

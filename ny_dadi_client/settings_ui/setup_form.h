@@ -180,28 +180,27 @@ public:
 
     // ---- chat page
     TOnSectionLabel *LA_chat_basic = nullptr, *LA_chat_theme = nullptr, *LA_chat_sort = nullptr,
-                    *LA_chat_recv_type = nullptr, *LA_chat_etc = nullptr,
-                    *LA_chat_trans = nullptr, *LA_chat_trans_info = nullptr,
-                    *LA_chat_font = nullptr, *LA_chat_font_info = nullptr;
+                    *LA_chat_recv_type = nullptr, *LA_chat_etc = nullptr, *LA_chat_trans = nullptr,
+                    *LA_chat_trans_info = nullptr, *LA_chat_font = nullptr,
+                    *LA_chat_font_info = nullptr;
     TOnGradientPanel *PA_chat_theme = nullptr, *PA_chat_sort = nullptr,
                      *PA_chat_recv_type = nullptr;
     TOnRadioButton *RB_chat_theme_normal = nullptr, *RB_chat_theme_bubble = nullptr,
                    *RB_chat_sort_both = nullptr, *RB_chat_sort_left = nullptr;
-    TOnCheckBox *CB_chat_open = nullptr, *CB_chat_use_state = nullptr,
-                *CB_chat_use_alias = nullptr, *CB_chat_use_enter_send = nullptr,
-                *CB_chat_use_popup_contents = nullptr, *CB_chat_alert_onec = nullptr;
+    TOnCheckBox *CB_chat_open = nullptr, *CB_chat_use_state = nullptr, *CB_chat_use_alias = nullptr,
+                *CB_chat_use_enter_send = nullptr, *CB_chat_use_popup_contents = nullptr,
+                *CB_chat_alert_onec = nullptr;
     TOnComboEdit *CB_chat_open_index = nullptr, *CB_chat_fontname = nullptr,
                  *CB_chat_fontsize = nullptr;
     QSlider* SLBAR_chat_trans = nullptr;
     TSetupShape* SP_chat_fontcolor = nullptr;
 
     // ---- message page
-    TOnSectionLabel *LA_msg_basic = nullptr, *LA_msg_recv_type = nullptr,
-                    *LA_msg_reply = nullptr, *LA_msg_position = nullptr, *LA_msg_etc = nullptr,
-                    *LA_msg_trans = nullptr, *LA_msg_trans_info = nullptr,
-                    *LA_msg_font = nullptr, *LA_msg_font_info = nullptr,
-                    *LA_msg_absent = nullptr, *LA_msg_absent_info = nullptr,
-                    *LA_msg_bottom = nullptr;
+    TOnSectionLabel *LA_msg_basic = nullptr, *LA_msg_recv_type = nullptr, *LA_msg_reply = nullptr,
+                    *LA_msg_position = nullptr, *LA_msg_etc = nullptr, *LA_msg_trans = nullptr,
+                    *LA_msg_trans_info = nullptr, *LA_msg_font = nullptr,
+                    *LA_msg_font_info = nullptr, *LA_msg_absent = nullptr,
+                    *LA_msg_absent_info = nullptr, *LA_msg_bottom = nullptr;
     TOnGradientPanel *PA_msg_recv_type = nullptr, *PA_msg_absent = nullptr,
                      *PA_msg_bottom = nullptr;
     TOnCheckBox *CB_msg_open = nullptr, *CB_msg_reply_contents = nullptr,
@@ -216,9 +215,8 @@ public:
     // ---- alarm page
     TOnSectionLabel *LA_alert_basic = nullptr, *LA_alert_display_time = nullptr,
                     *LA_alert_display_pos = nullptr, *LA_alert_etc = nullptr,
-                    *LA_alert_sound = nullptr, *LA_alert_use = nullptr,
-                    *LA_alert_config = nullptr, *LA_alert_config_info = nullptr,
-                    *LA_alert_config_device = nullptr;
+                    *LA_alert_sound = nullptr, *LA_alert_use = nullptr, *LA_alert_config = nullptr,
+                    *LA_alert_config_info = nullptr, *LA_alert_config_device = nullptr;
     TOnCheckBox *CB_alert_use_popup = nullptr, *CB_alert_open = nullptr,
                 *CB_alert_use_popup_contents = nullptr, *CB_alert_use_sound = nullptr,
                 *CB_alert_use = nullptr;
@@ -251,16 +249,16 @@ public:
     TOnBitBtn* BTN_buddy_ok = nullptr;
 
     // ---- view page
-    TOnSectionLabel *LA_view_option = nullptr, *LA_view_option_info = nullptr,
-                    *LA_memo = nullptr, *LA_view_pic = nullptr, *LA_view_consult = nullptr,
+    TOnSectionLabel *LA_view_option = nullptr, *LA_view_option_info = nullptr, *LA_memo = nullptr,
+                    *LA_view_pic = nullptr, *LA_view_consult = nullptr,
                     *LA_view_consult_info = nullptr;
     TOnCheckBox *CB_view_id = nullptr, *CB_view_paycl = nullptr, *CB_view_payra = nullptr,
-                *CB_view_class = nullptr, *CB_view_alias = nullptr,
-                *CB_view_groupname = nullptr, *CB_view_mobile = nullptr,
-                *CB_view_tel_direct = nullptr, *CB_view_tel_company = nullptr,
-                *CB_view_company = nullptr, *CB_view_email = nullptr, *CB_view_memo = nullptr,
-                *CB_view_use_pic = nullptr, *CB_view_use_consult = nullptr,
-                *CB_view_use_portal_contacts = nullptr, *CB_view_use_portal_share = nullptr;
+                *CB_view_class = nullptr, *CB_view_alias = nullptr, *CB_view_groupname = nullptr,
+                *CB_view_mobile = nullptr, *CB_view_tel_direct = nullptr,
+                *CB_view_tel_company = nullptr, *CB_view_company = nullptr,
+                *CB_view_email = nullptr, *CB_view_memo = nullptr, *CB_view_use_pic = nullptr,
+                *CB_view_use_consult = nullptr, *CB_view_use_portal_contacts = nullptr,
+                *CB_view_use_portal_share = nullptr;
     TOnGradientPanel *PA_memo = nullptr, *PA_view_consult = nullptr;
     TOnRadioButton *RB_memo_novisible = nullptr, *RB_memo_visible_front = nullptr,
                    *RB_memo_visible_back = nullptr;
@@ -272,8 +270,7 @@ public:
                     *LA_phone_dnd = nullptr, *LA_phone_hard = nullptr, *LA_phone_soft = nullptr,
                     *LA_phone_fwd = nullptr, *LA_phone_config = nullptr;
     TOnEdit *ED_phone_num = nullptr, *ED_phone_fwd = nullptr;
-    TOnGradientPanel *PA_phone_hard = nullptr, *PA_phone_soft = nullptr,
-                     *PA_phone_config = nullptr;
+    TOnGradientPanel *PA_phone_hard = nullptr, *PA_phone_soft = nullptr, *PA_phone_config = nullptr;
     TOnRadioButton *RB_phone_hard_check = nullptr, *RB_phone_hard_uncheck = nullptr,
                    *RB_phone_soft_check = nullptr, *RB_phone_soft_uncheck = nullptr;
     TOnCheckBox *CB_phone_fwd = nullptr, *CB_phone_show_dial = nullptr,

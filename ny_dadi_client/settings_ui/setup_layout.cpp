@@ -146,7 +146,9 @@ void TFM_setup::PL_layout_chat_page() {
     PA_chat_theme->setVisible(c->Env_chat_theme_visible);
     PA_chat_recv_type->setVisible(c->Env_chat_recv_type_visible);
     CB_chat_open_index->setEnabled(CB_chat_open->Checked());
-    frame_of(CB_chat_open_index)->findChild<TOnGradientPanel*>()->setVisible(CB_chat_open->Checked());
+    frame_of(CB_chat_open_index)
+        ->findChild<TOnGradientPanel*>()
+        ->setVisible(CB_chat_open->Checked());
     fit_label(LA_chat_font_info);
     fit_label(LA_chat_basic);
     for (QWidget* p : {PA_chat_theme, PA_chat_sort, PA_chat_recv_type}) p->resize(300, p->height());
@@ -161,7 +163,8 @@ void TFM_setup::PL_layout_chat_page() {
         if (!w->isHidden()) f.put(w, f.bottom() + gap);
     };
     if (!PA_chat_theme->isHidden()) {
-        layout_radio_group(PA_chat_theme, LA_chat_theme, {RB_chat_theme_normal, RB_chat_theme_bubble});
+        layout_radio_group(PA_chat_theme, LA_chat_theme,
+                           {RB_chat_theme_normal, RB_chat_theme_bubble});
         f.place(PA_chat_theme, 0);
     }
     layout_radio_group(PA_chat_sort, LA_chat_sort, {RB_chat_sort_both, RB_chat_sort_left});
@@ -179,9 +182,9 @@ void TFM_setup::PL_layout_chat_page() {
                            CB_chat_use_popup_contents, CB_chat_alert_onec})
         if (!b->isHidden()) f.put(b, f.bottom() + 8);
     f.put(LA_chat_trans, f.bottom() + 30);
-    for (QWidget* w : {static_cast<QWidget*>(LA_chat_trans_info), static_cast<QWidget*>(SLBAR_chat_trans),
-                       static_cast<QWidget*>(LA_chat_font), static_cast<QWidget*>(LA_chat_font_info),
-                       frame_of(CB_chat_fontname)})
+    for (QWidget* w : {static_cast<QWidget*>(LA_chat_trans_info),
+                       static_cast<QWidget*>(SLBAR_chat_trans), static_cast<QWidget*>(LA_chat_font),
+                       static_cast<QWidget*>(LA_chat_font_info), frame_of(CB_chat_fontname)})
         f.put(w, f.bottom() + 8);
     QWidget* name = frame_of(CB_chat_fontname);
     QWidget* size = frame_of(CB_chat_fontsize);
@@ -196,7 +199,8 @@ void TFM_setup::PL_layout_msg_page() {
     PA_msg_recv_type->setVisible(c->Env_msg_recv_type_visible);
     CB_msg_open_index->setEnabled(CB_msg_open->Checked());
     frame_of(CB_msg_open_index)->findChild<TOnGradientPanel*>()->setVisible(CB_msg_open->Checked());
-    for (TOnSectionLabel* l : {LA_msg_trans_info, LA_msg_font_info, LA_msg_position, LA_msg_absent_info})
+    for (TOnSectionLabel* l :
+         {LA_msg_trans_info, LA_msg_font_info, LA_msg_position, LA_msg_absent_info})
         fit_label(l);
     size_drop(CB_msg_position, 200);
     size_drop(CB_msg_open_index, 200);
@@ -205,8 +209,9 @@ void TFM_setup::PL_layout_msg_page() {
     SP_msg_fontcolor->resize(34, 34);
     size_text_area(ED_msg_absent, 430, 72);
     size_text_area(ED_msg_bottom, 430, 72);
-    for (QWidget* w : {static_cast<QWidget*>(LA_msg_absent), static_cast<QWidget*>(CB_msg_use_absent),
-                       static_cast<QWidget*>(LA_msg_absent_info), static_cast<QWidget*>(PA_msg_absent)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(LA_msg_absent), static_cast<QWidget*>(CB_msg_use_absent),
+          static_cast<QWidget*>(LA_msg_absent_info), static_cast<QWidget*>(PA_msg_absent)})
         w->move(16, w->y());
     TFlow f(16);
     f.put(LA_msg_basic, 16);
@@ -246,9 +251,10 @@ void TFM_setup::PL_layout_alram_page() {
     TNY_font f_info = LA_alert_config_info->Font();
     f_info.Style = 0;
     LA_alert_config_info->SetFont(f_info);
-    for (QWidget* w : {static_cast<QWidget*>(CB_alert_open), frame_of(CB_alert_open_index),
-                       static_cast<QWidget*>(LA_alert_etc),
-                       static_cast<QWidget*>(CB_alert_use_popup_contents), frame_of(CB_alert_sound)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(CB_alert_open), frame_of(CB_alert_open_index),
+          static_cast<QWidget*>(LA_alert_etc), static_cast<QWidget*>(CB_alert_use_popup_contents),
+          frame_of(CB_alert_sound)})
         w->hide();
     CB_alert_use_popup->resize(200, CB_alert_use_popup->height());
     size_drop(CB_alert_display_time, 200, 12);
@@ -257,8 +263,9 @@ void TFM_setup::PL_layout_alram_page() {
     f.put(LA_alert_basic, 16);
     f.place(CB_alert_use_popup, 2);
     const bool popup = CB_alert_use_popup->Checked();
-    for (QWidget* w : {static_cast<QWidget*>(LA_alert_display_time), frame_of(CB_alert_display_time),
-                       static_cast<QWidget*>(LA_alert_display_pos), frame_of(CB_alert_display_pos)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(LA_alert_display_time), frame_of(CB_alert_display_time),
+          static_cast<QWidget*>(LA_alert_display_pos), frame_of(CB_alert_display_pos)})
         w->setVisible(popup);
     if (popup) {
         f.place(LA_alert_display_time, 2);
@@ -268,10 +275,10 @@ void TFM_setup::PL_layout_alram_page() {
     }
     f.place(LA_alert_sound, 22);
     f.place(CB_alert_use_sound, 2);
-    for (QWidget* w : {static_cast<QWidget*>(LA_alert_use), static_cast<QWidget*>(CB_alert_use),
-                       static_cast<QWidget*>(LA_alert_config),
-                       static_cast<QWidget*>(LA_alert_config_info),
-                       static_cast<QWidget*>(LA_alert_config_device)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(LA_alert_use), static_cast<QWidget*>(CB_alert_use),
+          static_cast<QWidget*>(LA_alert_config), static_cast<QWidget*>(LA_alert_config_info),
+          static_cast<QWidget*>(LA_alert_config_device)})
         w->hide();
 }
 
@@ -381,7 +388,8 @@ void TFM_setup::PL_layout_view_page() {
     LA_view_consult_info->move(0, LA_view_consult->height() + 10);
     QWidget* last = LA_view_consult_info;
     CB_view_use_consult->setVisible(config()->Env_comp_company == QLatin1String("KESTRUM_BANK"));
-    for (TOnCheckBox* b : {CB_view_use_consult, CB_view_use_portal_contacts, CB_view_use_portal_share}) {
+    for (TOnCheckBox* b :
+         {CB_view_use_consult, CB_view_use_portal_contacts, CB_view_use_portal_share}) {
         if (b->isHidden()) continue;
         b->move(0, last->y() + last->height() + 10);
         last = b;
@@ -418,8 +426,10 @@ void TFM_setup::PL_layout_phone_page() {
         w->setVisible(FC_phone_visible_dnd);
     if (FC_phone_visible_dnd) {
         f.place(LA_phone_dnd, 4);
-        layout_radio_group(PA_phone_hard, LA_phone_hard, {RB_phone_hard_check, RB_phone_hard_uncheck});
-        layout_radio_group(PA_phone_soft, LA_phone_soft, {RB_phone_soft_check, RB_phone_soft_uncheck});
+        layout_radio_group(PA_phone_hard, LA_phone_hard,
+                           {RB_phone_hard_check, RB_phone_hard_uncheck});
+        layout_radio_group(PA_phone_soft, LA_phone_soft,
+                           {RB_phone_soft_check, RB_phone_soft_uncheck});
         f.put(PA_phone_hard, f.bottom() + 10);
         f.put(PA_phone_soft, f.bottom() + 8);
     }

@@ -50,6 +50,14 @@ void plain_edit(TOnCustomEdit* e) {
     e->EditLabel().SetCaption({});
     e->EditLabel().SetWidth(0);
     e->EditLabel().SetStyle(edit_lsNone);
+    // White on white: the frame around the edit draws the border.
+    e->SetColor(clWhite);
+    e->EditStyle().SetFocusColor(clWhite);
+    e->EditStyle().SetKillColor(clWhite);
+    e->EditStyle().SetBorderColor(clWhite);
+    e->EditStyle().SetBorderHotColor(clWhite);
+    e->EditDisableColor().SetBackColor(TColor(0x00F0F0F0));
+    e->EditDisableColor().SetTextColor(clGray);
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 // Threads: main thread only.
 #pragma once
 
-#include <QString>
 #include <QObject>
+#include <QString>
 #include <QStringList>
 #include <vector>
 

@@ -9,7 +9,6 @@
 #include <QJsonObject>
 #include <QSlider>
 
-#include "platform/ansi_codec.h"
 #include "config/color_text.h"
 #include "config/dadi_config.h"
 #include "config/login_identity.h"
@@ -25,6 +24,7 @@
 #include "forms/on_chat_rich_edit.h"
 #include "forms/on_combo_edit.h"
 #include "forms/on_custom_edit.h"
+#include "platform/ansi_codec.h"
 #include "settings_ui/setup_calls.h"
 #include "settings_ui/setup_form.h"
 #include "settings_ui/setup_parts.h"
@@ -87,8 +87,8 @@ void set_swatch(TSetupShape* s, const QString& colour_text) {
 QString TFM_setup::footer_file_name() {
     const QString id = own_user_id();
     if (!is_safe_path_name(id)) return {};
-    return QDir(get_home_db_dir(false)).filePath(QStringLiteral("data/msg/") + id +
-                                                 QStringLiteral("_temp.dat"));
+    return QDir(get_home_db_dir(false))
+        .filePath(QStringLiteral("data/msg/") + id + QStringLiteral("_temp.dat"));
 }
 
 // ---- general page -----------------------------------------------------------------------
@@ -105,7 +105,8 @@ void TFM_setup::PL_fill_normal_visibility() {
     show({LA_card_normal_backup, BT_card_normal_backup, BT_card_normal_restore},
          c->Env_use_data_backup);
     show({CB_card_normal_use_empty_lock}, c->Env_use_lock);
-    if (!c->Env_use_lock) update_config([](TNY_dadi_config& w) { w.Env_use_lock_in_empty = false; });
+    if (!c->Env_use_lock)
+        update_config([](TNY_dadi_config& w) { w.Env_use_lock_in_empty = false; });
     show({LA_card_normal_down, frame_of(ED_card_normal_downdir), CB_card_normal_down_open},
          c->Env_download_file_yes);
     PA_view_consult->hide();
@@ -139,7 +140,8 @@ void TFM_setup::PL_save_normal_page(TNY_dadi_config& c) {
     if (c.Env_tandrel_viewer_use)
         put(c, "viewer", "viewer_dir", c.Env_viewer_dir, ED_viewer_dir->Text());
     if (CB_card_normal_lang->ItemIndex() >= 0)
-        put(c, "dictionary", "language_name", c.Env_language_name, chosen_text(CB_card_normal_lang));
+        put(c, "dictionary", "language_name", c.Env_language_name,
+            chosen_text(CB_card_normal_lang));
     put(c, "general", "auto_visible_tab_idx", c.Env_auto_visible_tab_idx,
         index_or(CB_card_normal_stpos, c.Env_auto_visible_tab_idx));
     put(c, "general", "autorun_windows", c.Env_autorun_windows, CB_card_normal_autorun->Checked());
@@ -165,8 +167,7 @@ void TFM_setup::PL_fill_profile_page() {
     BTN_chg_self_pic->setVisible(c->Env_user_change_picture || c->Env_user_self_picture_chg);
     TNY_setup_profile own;
     // Without the own entry the page still fills, so the window can close.
-    const bool found =
-        setup_calls().own_contact && setup_calls().own_contact(own_user_id(), own);
+    const bool found = setup_calls().own_contact && setup_calls().own_contact(own_user_id(), own);
     ED_profile_state->setPlainText(own.alias);
     ED_profile_company->SetText(own.company);
     ED_profile_mobile->SetText(own.mobile);
@@ -205,7 +206,8 @@ void TFM_setup::PL_fill_chat_page() {
     CB_chat_use_enter_send->SetChecked(c->Env_chat_use_enter);
     CB_chat_use_popup_contents->SetChecked(!c->Env_chat_alert_no_view_content);
     SLBAR_chat_trans->setValue(c->Env_chat_alpha);
-    (c->Env_chat_use_bubble_opt == 1 ? RB_chat_theme_bubble : RB_chat_theme_normal)->SetChecked(true);
+    (c->Env_chat_use_bubble_opt == 1 ? RB_chat_theme_bubble : RB_chat_theme_normal)
+        ->SetChecked(true);
     (c->Env_use_chat_only_left ? RB_chat_sort_left : RB_chat_sort_both)->SetChecked(true);
     CB_chat_open->SetChecked(c->Env_chat_use_open_window);
     CB_chat_open_index->SetItemIndex(c->Env_chat_use_open_window_opt);
@@ -266,8 +268,9 @@ void TFM_setup::PL_fill_msg_page() {
     CB_msg_use_absent->setEnabled(false);
     ED_msg_absent->setEnabled(false);
     PA_msg_absent->SetColor(kDisabledBack);
-    for (QWidget* w : {static_cast<QWidget*>(LA_msg_absent), static_cast<QWidget*>(CB_msg_use_absent),
-                       static_cast<QWidget*>(LA_msg_absent_info), static_cast<QWidget*>(PA_msg_absent)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(LA_msg_absent), static_cast<QWidget*>(CB_msg_use_absent),
+          static_cast<QWidget*>(LA_msg_absent_info), static_cast<QWidget*>(PA_msg_absent)})
         w->hide();
 }
 
@@ -350,22 +353,25 @@ void TFM_setup::PL_fill_view_page() {
     }
     CB_view_id->show();
     CB_view_memo->show();
-    for (QWidget* w : {static_cast<QWidget*>(CB_view_payra), static_cast<QWidget*>(CB_view_paycl),
-                       static_cast<QWidget*>(CB_view_class), static_cast<QWidget*>(CB_view_tel_direct),
-                       static_cast<QWidget*>(CB_view_tel_company), static_cast<QWidget*>(CB_view_mobile),
-                       static_cast<QWidget*>(CB_view_email), static_cast<QWidget*>(PA_memo)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(CB_view_payra), static_cast<QWidget*>(CB_view_paycl),
+          static_cast<QWidget*>(CB_view_class), static_cast<QWidget*>(CB_view_tel_direct),
+          static_cast<QWidget*>(CB_view_tel_company), static_cast<QWidget*>(CB_view_mobile),
+          static_cast<QWidget*>(CB_view_email), static_cast<QWidget*>(PA_memo)})
         w->hide();
     const auto v = config();
-    const bool values[] = {v->Env_view_id,        v->Env_view_paycl,       v->Env_view_payra,
-                           v->Env_view_class,     v->Env_view_alias,       v->Env_view_groupname,
-                           v->Env_view_mobile,    v->Env_view_tel_direct,  v->Env_view_tel_company,
-                           v->Env_view_company,   v->Env_view_email,       v->Env_view_memo};
+    const bool values[] = {v->Env_view_id,      v->Env_view_paycl,      v->Env_view_payra,
+                           v->Env_view_class,   v->Env_view_alias,      v->Env_view_groupname,
+                           v->Env_view_mobile,  v->Env_view_tel_direct, v->Env_view_tel_company,
+                           v->Env_view_company, v->Env_view_email,      v->Env_view_memo};
     const auto columns = view_columns();
     for (size_t i = 0; i < columns.size(); ++i)
         columns[i]->SetChecked(values[i] && !columns[i]->isHidden());
     PL_apply_view_column_rule();
     const int memo = v->Env_view_memo_opt;
-    (memo == 1 ? RB_memo_visible_front : memo == 2 ? RB_memo_visible_back : RB_memo_novisible)
+    (memo == 1   ? RB_memo_visible_front
+     : memo == 2 ? RB_memo_visible_back
+                 : RB_memo_novisible)
         ->SetChecked(true);
 }
 
@@ -398,13 +404,14 @@ void TFM_setup::PL_save_view_page(TNY_dadi_config& c) {
         {CB_view_memo, "view_memo", &c.Env_view_memo},
         {CB_view_use_pic, "view_use_pic", &c.Env_view_use_pic},
         {CB_view_use_consult, "view_use_consult", &c.Env_view_use_consult},
-        {CB_view_use_portal_contacts, "view_use_portal_contacts",
-         &c.Env_view_use_portal_contacts},
+        {CB_view_use_portal_contacts, "view_use_portal_contacts", &c.Env_view_use_portal_contacts},
         {CB_view_use_portal_share, "view_use_portal_share", &c.Env_view_use_portal_share},
     };
     for (const auto& r : rows) put(c, "program", r.key, *r.field, checked_and_visible(r.box));
     put(c, "program", "view_memo_opt", c.Env_view_memo_opt,
-        RB_memo_novisible->Checked() ? 0 : RB_memo_visible_front->Checked() ? 1 : 2);
+        RB_memo_novisible->Checked()       ? 0
+        : RB_memo_visible_front->Checked() ? 1
+                                           : 2);
 }
 
 // ---- recommended answers, phone and connection -------------------------------------------
@@ -424,8 +431,8 @@ void TFM_setup::PL_fill_phone_page() {
                                                             : rcc_get_configuration();
     const QJsonDocument doc = QJsonDocument::fromJson(reply.toUtf8());
     const QJsonObject o = doc.object();
-    if (!doc.isObject() || o.value(QStringLiteral("result")).toVariant().toString() !=
-                               QLatin1String("true"))
+    if (!doc.isObject() ||
+        o.value(QStringLiteral("result")).toVariant().toString() != QLatin1String("true"))
         return;
     const auto text = [](const QJsonValue& v) { return v.toVariant().toString(); };
     FC_phone_ext = text(o.value(QStringLiteral("extensionNumber")));

@@ -118,10 +118,10 @@ void TFM_tos::PL_assign_dictionary() {
     const struct {
         QWidget* w;
         int number;
-    } texts[] = {{LA_per_info, 7000000}, {LA_per, 7000001},    {LA_per2, 7000002},
-                 {LA_access_info, 7000003}, {LA_save, 7000004}, {LA_access, 7000005},
-                 {LA_provision, 7000006}, {LA_tos_info, 7000007}, {LA_tos, 7000008},
-                 {CB_all_check, 7000009}, {BTN_tos_ok, 10000},  {BTN_tos_cancel, 10001}};
+    } texts[] = {{LA_per_info, 7000000},    {LA_per, 7000001},      {LA_per2, 7000002},
+                 {LA_access_info, 7000003}, {LA_save, 7000004},     {LA_access, 7000005},
+                 {LA_provision, 7000006},   {LA_tos_info, 7000007}, {LA_tos, 7000008},
+                 {CB_all_check, 7000009},   {BTN_tos_ok, 10000},    {BTN_tos_cancel, 10001}};
     for (const auto& t : texts) set_caption(t.w, dictionary_text(t.number));
     for (auto* b : findChildren<TOnCheckBox*>()) {
         if (tag_of(b) == kAgreeTag) b->SetCaption(dictionary_text(7000010));
@@ -152,7 +152,7 @@ void TFM_tos::PL_set_ok(bool on) {
 void TFM_tos::PL_layout_tos() {
     const int W = kFormWidth;
     for (TOnSectionLabel* l : {LA_per_info, LA_access_info, LA_tos_info})
-        l->resize(text_width(l, l->Caption(), false), l->height());
+        l->resize(text_width(l, l->Caption(), true), l->height());
     for (TSetupShape* s : {SP_per, SP_access, SP_tos}) s->resize(W - 40, s->height());
     for (auto* l : {LA_per, LA_per2, LA_save, LA_access, LA_provision, LA_tos})
         l->resize(text_width(l, l->Caption(), false) + 30, l->height());
@@ -167,7 +167,8 @@ void TFM_tos::PL_layout_tos() {
         box->setGeometry(26, frame->y() + 6, kFormWidth - 52, frame->height() - 12);
         box->raise();
     };
-    const auto item = [&f, W](TOnSectionLabel* l, int gap, TOnCheckBox* agree, TOnCheckBox* refuse) {
+    const auto item = [&f, W](TOnSectionLabel* l, int gap, TOnCheckBox* agree,
+                              TOnCheckBox* refuse) {
         f.place(l, gap, 20);
         refuse->move(W - 40 - refuse->width(), l->y());
         agree->move(refuse->x() - 6 - agree->width(), l->y());
@@ -184,8 +185,10 @@ void TFM_tos::PL_layout_tos() {
     doc(SP_tos, ED_tos);
     item(LA_tos, 0, CB_tos, CB_tos_not);
     // One column for every item's boxes: that of the first item.
-    for (auto [agree, refuse] : {std::pair{CB_per2, CB_per2_not}, {CB_save, CB_save_not},
-                                 {CB_access, CB_access_not}, {CB_provision, CB_provision_not},
+    for (auto [agree, refuse] : {std::pair{CB_per2, CB_per2_not},
+                                 {CB_save, CB_save_not},
+                                 {CB_access, CB_access_not},
+                                 {CB_provision, CB_provision_not},
                                  {CB_tos, CB_tos_not}}) {
         agree->move(CB_per->x(), agree->y());
         refuse->move(CB_per_not->x(), refuse->y());

@@ -36,8 +36,8 @@ public:
     TOnSectionLabel *LA_per_info = nullptr, *LA_access_info = nullptr, *LA_tos_info = nullptr;
     TSetupShape *SP_per = nullptr, *SP_access = nullptr, *SP_tos = nullptr;
     TOnChatRichEdit *ED_per = nullptr, *ED_access = nullptr, *ED_tos = nullptr;
-    TOnSectionLabel *LA_per = nullptr, *LA_per2 = nullptr, *LA_save = nullptr,
-                    *LA_access = nullptr, *LA_provision = nullptr, *LA_tos = nullptr;
+    TOnSectionLabel *LA_per = nullptr, *LA_per2 = nullptr, *LA_save = nullptr, *LA_access = nullptr,
+                    *LA_provision = nullptr, *LA_tos = nullptr;
     TOnCheckBox *CB_per = nullptr, *CB_per_not = nullptr, *CB_per2 = nullptr,
                 *CB_per2_not = nullptr, *CB_save = nullptr, *CB_save_not = nullptr,
                 *CB_access = nullptr, *CB_access_not = nullptr, *CB_provision = nullptr,

@@ -1,8 +1,6 @@
 // The settings window driven as a person would: opened on a page, pages switched through the
 // page list, boxes ticked and texts typed, closed with Esc or saved with the save button;
 // checked in nyx_config.ini, the footer file and the window's own controls.
-#include "settings_ui/setup_form.h"
-
 #include <QSlider>
 #include <QStackedWidget>
 
@@ -18,6 +16,7 @@
 #include "forms/on_custom_edit.h"
 #include "platform/ansi_codec.h"
 #include "settings_fixture.h"
+#include "settings_ui/setup_form.h"
 #include "settings_ui/setup_parts.h"
 
 namespace {
@@ -147,27 +146,30 @@ TEST_F(SettingsTest, PageListFollowsModeAndRules) {
             w.Env_use_setup_phone = c.phone;
             w.Env_use_func_user = c.func;
         });
-        open_and(c.page, [&](TFM_setup* f) {
-            EXPECT_EQ(card(f), QLatin1String(c.card));
-            if (c.login) {
-                EXPECT_TRUE(f->BTN_coninfo->isVisible());
-                EXPECT_EQ(f->BTN_coninfo->y(), 0);
-                EXPECT_FALSE(f->BTN_normal->isVisible());
-                EXPECT_FALSE(f->BTN_save->isVisible());
-            } else {
-                EXPECT_FALSE(f->BTN_coninfo->isVisible());
-                EXPECT_FALSE(f->BTN_device->isVisible());
-                EXPECT_EQ(f->BTN_profile->y(), f->BTN_normal->y() + 46);
-                EXPECT_EQ(f->BTN_alram->y(), f->BTN_recommend->y() + 46);
-                EXPECT_EQ(f->BTN_phone->isVisible(), c.phone);
-                EXPECT_EQ(f->BTN_funcbtn->isVisible(), c.func);
-                if (c.func)
-                    EXPECT_EQ(f->BTN_funcbtn->y(), f->BTN_buddy->y() + (c.phone ? 92 : 46));
-            }
-            EXPECT_EQ(f->width(), config()->get_scale_factor(620));
-            EXPECT_EQ(f->height(), config()->get_scale_factor(700));
-            QTest::keyClick(f, Qt::Key_Escape);
-        }, c.login);
+        open_and(
+            c.page,
+            [&](TFM_setup* f) {
+                EXPECT_EQ(card(f), QLatin1String(c.card));
+                if (c.login) {
+                    EXPECT_TRUE(f->BTN_coninfo->isVisible());
+                    EXPECT_EQ(f->BTN_coninfo->y(), 0);
+                    EXPECT_FALSE(f->BTN_normal->isVisible());
+                    EXPECT_FALSE(f->BTN_save->isVisible());
+                } else {
+                    EXPECT_FALSE(f->BTN_coninfo->isVisible());
+                    EXPECT_FALSE(f->BTN_device->isVisible());
+                    EXPECT_EQ(f->BTN_profile->y(), f->BTN_normal->y() + 46);
+                    EXPECT_EQ(f->BTN_alram->y(), f->BTN_recommend->y() + 46);
+                    EXPECT_EQ(f->BTN_phone->isVisible(), c.phone);
+                    EXPECT_EQ(f->BTN_funcbtn->isVisible(), c.func);
+                    if (c.func)
+                        EXPECT_EQ(f->BTN_funcbtn->y(), f->BTN_buddy->y() + (c.phone ? 92 : 46));
+                }
+                EXPECT_EQ(f->width(), config()->get_scale_factor(620));
+                EXPECT_EQ(f->height(), config()->get_scale_factor(700));
+                QTest::keyClick(f, Qt::Key_Escape);
+            },
+            c.login);
     }
 }
 
@@ -274,13 +276,16 @@ TEST_F(SettingsTest, PhonePageShowsTheBlocksTheServerAllows) {
 }
 
 TEST_F(SettingsTest, ConnectionPageIsSavedWithTheOthers) {
-    open_and(0, [](TFM_setup* f) {
-        f->ED_con_ds_ip->SetText(QStringLiteral("10.1.2.3"));
-        f->ED_con_ds_port->SetText(QStringLiteral("12600"));
-        f->CB_con_use_proxy->SetChecked(true);
-        f->ED_con_proxy_pass->SetText(QStringLiteral("s3cret"));
-        QTest::keyClick(f, Qt::Key_Escape);
-    }, true);
+    open_and(
+        0,
+        [](TFM_setup* f) {
+            f->ED_con_ds_ip->SetText(QStringLiteral("10.1.2.3"));
+            f->ED_con_ds_port->SetText(QStringLiteral("12600"));
+            f->CB_con_use_proxy->SetChecked(true);
+            f->ED_con_proxy_pass->SetText(QStringLiteral("s3cret"));
+            QTest::keyClick(f, Qt::Key_Escape);
+        },
+        true);
     EXPECT_EQ(key("system", "ds_ip"), QStringLiteral("10.1.2.3"));
     EXPECT_EQ(key("system", "ds_port"), QStringLiteral("12600"));
     EXPECT_EQ(key("system", "use_proxy"), QStringLiteral("1"));
@@ -306,8 +311,11 @@ TEST_F(SettingsTest, EveryPageIntoAPicture) {
         grab_page(f, f->BTN_funcbtn, "setup_funcbtn");
         QTest::keyClick(f, Qt::Key_Escape);
     });
-    open_and(0, [](TFM_setup* f) {
-        grab_png(f, "setup_coninfo");
-        QTest::keyClick(f, Qt::Key_Escape);
-    }, true);
+    open_and(
+        0,
+        [](TFM_setup* f) {
+            grab_png(f, "setup_coninfo");
+            QTest::keyClick(f, Qt::Key_Escape);
+        },
+        true);
 }

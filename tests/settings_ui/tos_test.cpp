@@ -1,9 +1,8 @@
 // The terms dialog driven through its boxes, buttons and keys.
-#include "settings_ui/tos_form.h"
-
 #include "controls/on_bit_btn.h"
 #include "controls/on_check_box.h"
 #include "settings_fixture.h"
+#include "settings_ui/tos_form.h"
 
 namespace {
 
