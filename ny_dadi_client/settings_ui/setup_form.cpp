@@ -207,7 +207,6 @@ void TFM_setup::PL_select_page(TOnGraphicButton* button) {
 
 bool TFM_setup::CloseQuery() {
     if (!showing_end || !FC_working_end || working) return false;
-    QApplication::instance()->setProperty("hint_hide_pause", config()->Env_HintInterval);
     form_close = true;
     return true;
 }
@@ -224,7 +223,11 @@ void TFM_setup::closeEvent(QCloseEvent* event) {
 void TFM_setup::FormClose() {
     if (closed_) return;
     closed_ = true;
-    if (!config()->Env_setup_save_button_use) PL_save_all_pages();
+    const auto c = config();
+    if (!c->Env_setup_save_button_use) PL_save_all_pages();
+    // The function-button page changed the user's buttons: the main window rebuilds its bar.
+    if (c->Env_use_func_user && FC_func_btn_change && setup_calls().rebuild_function_bar)
+        setup_calls().rebuild_function_bar();
     if (open_slot() == this) open_slot() = nullptr;
     if (setup_calls().show_dummy_form) setup_calls().show_dummy_form(false);
 }

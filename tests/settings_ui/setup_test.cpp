@@ -319,3 +319,23 @@ TEST_F(SettingsTest, EveryPageIntoAPicture) {
         },
         true);
 }
+
+TEST_F(SettingsTest, CloseWaitsForRunningWorkAndOpacityKeepsItsRange) {
+    const struct {
+        int slider;
+        const char* stored;
+    } cases[] = {{80, "81"}, {81, "81"}, {200, "200"}, {255, "255"}};
+    for (const auto& c : cases) {
+        bool refused = false;
+        open_and(0, [&](TFM_setup* f) {
+            f->SLBAR_msg_trans->setValue(c.slider);
+            f->working = true;  // an action runs: Esc is refused
+            QTest::keyClick(f, Qt::Key_Escape);
+            refused = f->isVisible();
+            f->working = false;
+            QTest::keyClick(f, Qt::Key_Escape);
+        });
+        EXPECT_TRUE(refused) << c.slider;
+        EXPECT_EQ(key("message", "msg_alpha"), QLatin1String(c.stored)) << c.slider;
+    }
+}
