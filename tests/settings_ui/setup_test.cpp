@@ -162,8 +162,9 @@ TEST_F(SettingsTest, PageListFollowsModeAndRules) {
                     EXPECT_EQ(f->BTN_alram->y(), f->BTN_recommend->y() + 46);
                     EXPECT_EQ(f->BTN_phone->isVisible(), c.phone);
                     EXPECT_EQ(f->BTN_funcbtn->isVisible(), c.func);
-                    if (c.func)
+                    if (c.func) {
                         EXPECT_EQ(f->BTN_funcbtn->y(), f->BTN_buddy->y() + (c.phone ? 92 : 46));
+                    }
                 }
                 EXPECT_EQ(f->width(), config()->get_scale_factor(620));
                 EXPECT_EQ(f->height(), config()->get_scale_factor(700));
