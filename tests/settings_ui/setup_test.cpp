@@ -1,6 +1,7 @@
 // The settings window driven as a person would: opened on a page, pages switched through the
 // page list, boxes ticked and texts typed, closed with Esc or saved with the save button;
 // checked in nyx_config.ini, the footer file and the window's own controls.
+#include <QFileInfo>
 #include <QSlider>
 #include <QStackedWidget>
 
@@ -339,4 +340,49 @@ TEST_F(SettingsTest, CloseWaitsForRunningWorkAndOpacityKeepsItsRange) {
         EXPECT_TRUE(refused) << c.slider;
         EXPECT_EQ(key("message", "msg_alpha"), QLatin1String(c.stored)) << c.slider;
     }
+}
+
+TEST_F(SettingsTest, ProfileWithoutOwnEntryStillClosesAndFooterOffKeepsTheFile) {
+    update_config([](TNY_dadi_config& c) {
+        c.Env_use_set_profile_work = true;
+        c.Env_use_msg_bottom_message = true;
+    });
+    const QString footer = TFM_setup::footer_file_name();
+    QDir().mkpath(QFileInfo(footer).absolutePath());
+    {
+        QFile f(footer);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("  old footer  ");
+    }
+    TNY_setup_calls calls;
+    calls.own_contact = [](const QString&, TNY_setup_profile&) { return false; };
+    set_setup_calls(calls);
+    bool shown_text = false, work_row = true;
+    const TNY_modal_kind r = open_and(kSetupPageProfile, [&](TFM_setup* f) {
+        work_row = f->CB_profile_work->isVisible();
+        click(f->BTN_msg);
+        shown_text = f->ED_msg_bottom->toPlainText() == QLatin1String("old footer");
+        click(f->CB_msg_use_bottom);  // off: the file stays as it was
+        QTest::keyClick(f, Qt::Key_Escape);
+    });
+    EXPECT_NE(r, umk_none);
+    EXPECT_FALSE(work_row);
+    EXPECT_TRUE(shown_text);
+    EXPECT_EQ(key("message", "use_msg_bottom_message"), QStringLiteral("0"));
+    QFile f(footer);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("  old footer  "));
+}
+
+TEST_F(SettingsTest, WindowPastTheRightEdgeIsPulledBack) {
+    TNY_form& owner = test_owner();
+    const QPoint was = owner.pos();
+    owner.move(1800, 100);
+    int right = 0;
+    open_and(0, [&](TFM_setup* f) {
+        right = f->x() + f->width();
+        QTest::keyClick(f, Qt::Key_Escape);
+    });
+    owner.move(was);
+    EXPECT_EQ(right, 1920 - 10);
 }
