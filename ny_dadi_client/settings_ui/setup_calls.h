@@ -1,0 +1,39 @@
+// The main window's parts that the settings window and the terms dialog reach: the own
+// contact entry, the phone server, the function bar, the work-message queue and the focus
+// window. app/ installs them; each is skipped, or answers its stated default, while unset.
+//
+// Threads: main thread only.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+// What the profile page shows of the own contact entry.
+struct TNY_setup_profile {
+    QString alias, company, mobile, fax, email;
+    QString work_status;            // the own work status text
+    QString working_time_view_opt;  // "Y": the work time is shown to others
+};
+
+struct TNY_setup_calls {
+    // The own contact entry by id, after a forced person-server search; false when none.
+    std::function<bool(const QString& user_id, TNY_setup_profile& profile)> own_contact;
+    // Saves the profile page (status text and work-time choice); default: nothing.
+    std::function<void(const QString& alias, bool show_work_time)> save_profile;
+    // The phone server's configuration reply (JSON text); default: the web call.
+    std::function<QString()> phone_configuration;
+    // Applies the phone page; true on success and when the phone setup does not apply to the
+    // user. Default: true.
+    std::function<bool()> apply_phone_config;
+    // After the user button list changed: the main window rebuilds its function bar and its
+    // "more" menu and refreshes the unread counts. Default: nothing.
+    std::function<void()> rebuild_function_bar;
+    // The off-screen focus window, shown with or without focus. Default: nothing.
+    std::function<void(bool focus)> show_dummy_form;
+    // The client's release number and build date for the version line.
+    std::function<QString()> release_number, build_date;
+};
+void set_setup_calls(const TNY_setup_calls& calls);
+[[nodiscard]] const TNY_setup_calls& setup_calls();
