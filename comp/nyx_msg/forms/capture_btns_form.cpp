@@ -319,9 +319,12 @@ void TFM_capture_btns::closeEvent(QCloseEvent* e) {
 
 void TFM_capture_btns::open_popup(TOnWinPopupEdit* edit, QWidget* anchor, QWidget* content,
                                   QSize content_size, QSize popup_size) {
-    // The edit's left on the button's left, its bottom on the button's bottom.
+    // The edit's left on the button's left, its bottom on the button's bottom. A drop-down
+    // needs a shown edit: one pixel high, behind the buttons.
     const QPoint at = edit->parentWidget()->mapFrom(this, anchor->mapTo(this, QPoint(0, 0)));
-    edit->setGeometry(at.x(), at.y() + anchor->height() - 20, anchor->width(), 20);
+    edit->setGeometry(at.x(), at.y() + anchor->height() - 1, anchor->width(), 1);
+    edit->show();
+    edit->lower();
     content->resize(content_size);
     edit->PopupAutoSize = false;
     edit->SetPopupControl(content);
