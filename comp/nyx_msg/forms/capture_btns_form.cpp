@@ -57,8 +57,18 @@ void set_tool_button(TOnGraphicButton* b, const QString& hint, int width, int fr
     b->raise();
 }
 
+// A drop-down anchor: shown only while its pop-up is open.
+class TNY_capture_anchor : public TOnWinPopupEdit {
+public:
+    using TOnWinPopupEdit::TOnWinPopupEdit;
+    void PopupClosed(bool accept) override {
+        TOnWinPopupEdit::PopupClosed(accept);
+        QMetaObject::invokeMethod(this, [this] { hide(); }, Qt::QueuedConnection);
+    }
+};
+
 TOnWinPopupEdit* make_anchor(QWidget* parent) {
-    auto* e = new TOnWinPopupEdit(parent);
+    auto* e = new TNY_capture_anchor(parent);
     e->StayOnTop = true;
     e->PopupFormBorderStyle = pbsSimple;
     e->SetPopupMinHeight(50);

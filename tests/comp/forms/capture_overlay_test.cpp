@@ -428,7 +428,10 @@ TEST_F(CaptureOverlay, WidthColourAndTextPopups) {
                       EXPECT_EQ(view->items()[5].width, 24);
                       click_item(view, 3);
                   },
-                  [&] { EXPECT_FALSE(bar()->ED_popupEdit->PopupFormVisible()); }});
+                  [&] {
+                      EXPECT_FALSE(bar()->ED_popupEdit->PopupFormVisible());
+                      EXPECT_FALSE(bar()->ED_popupEdit->isVisible());
+                  }});
     EXPECT_EQ(form->pen_width(), 16);
 
     run_in_popup([&] { QTest::mouseClick(bar()->BTN_pen_color, Qt::LeftButton, {}, QPoint(5, 5)); },
