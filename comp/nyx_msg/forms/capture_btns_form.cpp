@@ -63,7 +63,8 @@ public:
     using TOnWinPopupEdit::TOnWinPopupEdit;
     void PopupClosed(bool accept) override {
         TOnWinPopupEdit::PopupClosed(accept);
-        QMetaObject::invokeMethod(this, [this] { hide(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { hide(); }, Qt::QueuedConnection);
     }
 };
 
@@ -122,7 +123,8 @@ TFM_capture_btns::TFM_capture_btns() : TNY_common_form(nullptr) {
     ED_text_font_size->SetDropDownList(true);
     ED_text_font_size->SetItems(
         {dictionary_text(8230001), dictionary_text(8230002), dictionary_text(8230003)});
-    ED_text_font_size->KeyItems = {QStringLiteral("10"), QStringLiteral("12"), QStringLiteral("16")};
+    ED_text_font_size->KeyItems = {QStringLiteral("10"), QStringLiteral("12"),
+                                   QStringLiteral("16")};
     ED_text_font_size->SetItemIndex(1);
     ED_text_font_size->OnChange = [this] {
         const int i = ED_text_font_size->ItemIndex();
@@ -139,8 +141,8 @@ TFM_capture_btns::TFM_capture_btns() : TNY_common_form(nullptr) {
     BTN_pen_color->OnClick = [this](QObject*) { show_color_popup(false); };
     BTN_pen_color2->OnClick = [this](QObject*) { show_color_popup(false); };
     const std::pair<TOnGraphicButton*, TNY_capture_draw_style> tools[] = {
-        {BTN_pen, NYDS_pen},       {BTN_line, NYDS_line},       {BTN_line_arrow, NYDS_line_arrow},
-        {BTN_circle, NYDS_circle}, {BTN_rectangle, NYDS_rect},  {BTN_mosaic, NYDS_mosaic},
+        {BTN_pen, NYDS_pen},       {BTN_line, NYDS_line},      {BTN_line_arrow, NYDS_line_arrow},
+        {BTN_circle, NYDS_circle}, {BTN_rectangle, NYDS_rect}, {BTN_mosaic, NYDS_mosaic},
         {BTN_erase, NYDS_erase},   {BTN_text, NYDS_edit}};
     for (const auto& [b, style] : tools)
         b->OnClick = [this, b, style](QObject*) {
@@ -229,6 +231,10 @@ void TFM_capture_btns::apply_form() {
                                    qMax(CB_pen_highlighter->CheckBoxWidth(), 13) + w_width + 32,
                                i.edit_height);
     ED_text_font_size->setFont(font.to_qfont());
+    TOnComboStyle& list = ED_text_font_size->EditComboStyle();
+    TNY_font bar_font = font;
+    bar_font.Color = gfx_contrast_color(list.ColorBar, clWindowText);
+    list.SetBarFont(bar_font);
     ED_text_font_size->resize(80, i.edit_height);
     set_position_btns();
 }
@@ -273,7 +279,8 @@ void TFM_capture_btns::showEvent(QShowEvent* e) {
     tool_clicked(BTN_pen, NYDS_pen);
     if (FParentForm) {
         BTN_text_font_bold->Setdown(FParentForm->text_bold());
-        const int i = int(ED_text_font_size->KeyItems.indexOf(QString::number(FParentForm->text_size())));
+        const int i =
+            int(ED_text_font_size->KeyItems.indexOf(QString::number(FParentForm->text_size())));
         ED_text_font_size->SetItemIndex(i < 0 ? 1 : i);
     } else {
         ED_text_font_size->SetItemIndex(1);
@@ -352,7 +359,7 @@ void TFM_capture_btns::show_width_popup() {
 
 void TFM_capture_btns::show_color_popup(bool text_colour) {
     VIEW_content->resize(305, 250);
-    const TColor current = !FParentForm ? make_rgb(249, 148, 96)
+    const TColor current = !FParentForm  ? make_rgb(249, 148, 96)
                            : text_colour ? FParentForm->text_color()
                                          : FParentForm->pen_color();
     VIEW_content->VIEW_color(current);

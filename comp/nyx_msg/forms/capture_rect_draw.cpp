@@ -10,8 +10,7 @@
 namespace {
 
 QColor qcolor(TColor c) {
-    const TColor rgb = color_to_rgb(c);
-    return QColor(color_red(rgb), color_green(rgb), color_blue(rgb));
+    return QColor::fromRgb(gfx_rgb_to_pixel(c));
 }
 
 QRect qrect(const TRect& r) {
@@ -92,8 +91,8 @@ void TFM_capture_rect::draw_figure(int x, int y) {
     QPainter p(&picture);
     p.setClipRect(qrect(FC_capture_rect));
     const bool white = style == NYDS_erase;
-    QPen pen(white ? QColor(Qt::white) : qcolor(pen_color_applied_), white ? 20 : pen_width_applied_,
-             Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    QPen pen(white ? QColor(Qt::white) : qcolor(pen_color_applied_),
+             white ? 20 : pen_width_applied_, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
     // The highlighter ANDs the stroke with the picture: dark text under it stays dark.
@@ -101,32 +100,32 @@ void TFM_capture_rect::draw_figure(int x, int y) {
         p.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
     const QRect box = QRect(QPoint(FC_X1, FC_Y1), QPoint(x, y)).normalized();
     switch (style) {
-    case NYDS_pen:
-        p.drawLine(pen_pos_, QPoint(x, y));
-        pen_pos_ = QPoint(x, y);
-        break;
-    case NYDS_rect:
-        p.drawRect(box);
-        break;
-    case NYDS_circle:
-        p.drawEllipse(box);
-        break;
-    case NYDS_line:
-        p.drawLine(QPoint(x, y), QPoint(FC_X1, FC_Y1));
-        break;
-    case NYDS_line_arrow:
-        p.drawLine(QPoint(x, y), QPoint(FC_X1, FC_Y1));
-        gfx_draw_arrow_head(p, pen_width_applied_, FC_X1, FC_Y1, x, y);
-        break;
-    case NYDS_erase:
-        p.drawPoint(x, y);
-        break;
-    case NYDS_edit:
-        p.setBrush(Qt::white);
-        p.drawRect(box);
-        break;
-    default:
-        break;
+        case NYDS_pen:
+            p.drawLine(pen_pos_, QPoint(x, y));
+            pen_pos_ = QPoint(x, y);
+            break;
+        case NYDS_rect:
+            p.drawRect(box);
+            break;
+        case NYDS_circle:
+            p.drawEllipse(box);
+            break;
+        case NYDS_line:
+            p.drawLine(QPoint(x, y), QPoint(FC_X1, FC_Y1));
+            break;
+        case NYDS_line_arrow:
+            p.drawLine(QPoint(x, y), QPoint(FC_X1, FC_Y1));
+            gfx_draw_arrow_head(p, pen_width_applied_, FC_X1, FC_Y1, x, y);
+            break;
+        case NYDS_erase:
+            p.drawPoint(x, y);
+            break;
+        case NYDS_edit:
+            p.setBrush(Qt::white);
+            p.drawRect(box);
+            break;
+        default:
+            break;
     }
     p.end();
     repaint_area(FC_capture_rect);

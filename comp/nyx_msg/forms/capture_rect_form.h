@@ -37,9 +37,8 @@ class TFM_capture_btns;
 // next_hint, next_file, pen_color_file and selectedColor are carried but unused.
 struct TNY_capture_btns_info {
     QString pen_width_hint, pen_color_hint, pen_hint, pen_highlighter, pen_highlighter_hint,
-        line_hint, line_arrow_hint, circle_hint, rectangle_hint, erase_hint, mosaic_hint,
-        text_hint, prev_hint, next_hint, ok_hint, cancel_hint, text_font_color_hint,
-        text_font_bold_hint;
+        line_hint, line_arrow_hint, circle_hint, rectangle_hint, erase_hint, mosaic_hint, text_hint,
+        prev_hint, next_hint, ok_hint, cancel_hint, text_font_color_hint, text_font_bold_hint;
     QString pen_width_file, pen_color_file, pen_file, line_file, line_arrow_file, circle_file,
         rectangle_file, mosaic_file, erase_file, text_file, prev_file, next_file, ok_file,
         cancel_file, check_file, uncheck_file, text_font_color_file, text_font_bold_file;

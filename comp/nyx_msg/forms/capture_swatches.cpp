@@ -11,8 +11,7 @@ namespace {
 constexpr int kItem = 30, kSwatch = 26, kGap = 4;
 
 QColor qcolor(TColor c) {
-    const TColor rgb = color_to_rgb(c);
-    return QColor(color_red(rgb), color_green(rgb), color_blue(rgb));
+    return QColor::fromRgb(gfx_rgb_to_pixel(c));
 }
 
 }  // namespace
@@ -62,7 +61,8 @@ void TNY_capture_swatches::VIEW_color(TColor colour) {
 void TNY_capture_swatches::layout_items() {
     const int per_row = qMax(1, (width() - kGap) / (kItem + kGap));
     for (int i = 0; i < int(items_.size()); ++i) {
-        const int x = kGap + (i % per_row) * (kItem + kGap), y = kGap + (i / per_row) * (kItem + kGap);
+        const int x = kGap + (i % per_row) * (kItem + kGap),
+                  y = kGap + (i / per_row) * (kItem + kGap);
         items_[i].rect = TRect{x, y, x + kItem, y + kItem};
     }
     update();

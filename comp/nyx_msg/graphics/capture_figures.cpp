@@ -45,14 +45,13 @@ void TNY_figure_bitmap::Draw(const QImage& source, TNY_capture_draw_style style,
 
 void TNY_figure_bitmap::CancelDraw(QImage& canvas) const {
     if (FBitmap.isNull() || canvas.isNull()) return;
-    const QImage saved = FBitmap.format() == canvas.format()
-                             ? FBitmap
-                             : FBitmap.convertToFormat(canvas.format());
-    const TRect r = clip_to(canvas, TRect{FPosRect.Left, FPosRect.Top,
-                                          FPosRect.Left + saved.width(),
-                                          FPosRect.Top + saved.height()});
-    copy_rows(canvas, r.Left, r.Top, saved, r.Left - FPosRect.Left, r.Top - FPosRect.Top,
-              r.Width(), r.Height());
+    const QImage saved =
+        FBitmap.format() == canvas.format() ? FBitmap : FBitmap.convertToFormat(canvas.format());
+    const TRect r =
+        clip_to(canvas, TRect{FPosRect.Left, FPosRect.Top, FPosRect.Left + saved.width(),
+                              FPosRect.Top + saved.height()});
+    copy_rows(canvas, r.Left, r.Top, saved, r.Left - FPosRect.Left, r.Top - FPosRect.Top, r.Width(),
+              r.Height());
 }
 
 TRect gfx_normalize_rect(const TRect& r) {
@@ -88,8 +87,7 @@ void gfx_mosaic_image_area(QImage& picture, const TRect& area, int block) {
     copy_rows(picture, r.Left, r.Top, cells, 0, 0, r.Width(), r.Height());
 }
 
-void gfx_restore_image_area(QImage& picture, const QImage& source, TRect& out, QPoint a,
-                            QPoint b) {
+void gfx_restore_image_area(QImage& picture, const QImage& source, TRect& out, QPoint a, QPoint b) {
     out = TRect{};
     const TRect e = gfx_normalize_rect(TRect{a.x(), a.y(), b.x(), b.y()});
     gfx_copy_image_area(picture, source, e);

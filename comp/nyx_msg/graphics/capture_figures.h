@@ -72,11 +72,9 @@ void gfx_dim_bitmap_area(QImage& bitmap, int width, int height);
 void gfx_mosaic_image_area(QImage& picture, const TRect& r, int block);
 // Orders the corners a and b into e, copies source's pixels at e into picture, frames e
 // inside in kCaptureFrameColor and answers e in out (the caller repaints it).
-void gfx_restore_image_area(QImage& picture, const QImage& source, TRect& out, QPoint a,
-                            QPoint b);
+void gfx_restore_image_area(QImage& picture, const QImage& source, TRect& out, QPoint a, QPoint b);
 // The two wing ends of an arrow head for the line from (x1, y1) to the tip (x2, y2) drawn
 // with the pen size.
-void gfx_arrow_wings(int pen_size, int x1, int y1, int x2, int y2, QPoint& first,
-                     QPoint& second);
+void gfx_arrow_wings(int pen_size, int x1, int y1, int x2, int y2, QPoint& first, QPoint& second);
 // Draws the two wings from the tip with the painter's pen.
 void gfx_draw_arrow_head(QPainter& painter, int pen_size, int x1, int y1, int x2, int y2);

@@ -59,10 +59,10 @@ QString strip_file() {
 TNY_capture_btns_info btns_info() {
     TNY_capture_btns_info i;
     const QString f = strip_file();
-    for (QString* file : {&i.pen_width_file, &i.pen_file, &i.line_file, &i.line_arrow_file,
-                          &i.circle_file, &i.rectangle_file, &i.mosaic_file, &i.erase_file,
-                          &i.text_file, &i.prev_file, &i.ok_file, &i.cancel_file,
-                          &i.text_font_color_file, &i.text_font_bold_file})
+    for (QString* file :
+         {&i.pen_width_file, &i.pen_file, &i.line_file, &i.line_arrow_file, &i.circle_file,
+          &i.rectangle_file, &i.mosaic_file, &i.erase_file, &i.text_file, &i.prev_file, &i.ok_file,
+          &i.cancel_file, &i.text_font_color_file, &i.text_font_bold_file})
         *file = f;
     i.pen_hint = QStringLiteral("Pen");
     i.pen_highlighter = QStringLiteral("Highlighter");
@@ -112,7 +112,9 @@ protected:
     void select(QRect r = QRect(200, 200, 600, 400)) {
         drag(r.topLeft(), r.topLeft() + QPoint(r.width(), r.height()));
     }
-    void click(TOnGraphicButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center()); }
+    void click(TOnGraphicButton* b) {
+        QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+    }
     [[nodiscard]] QRgb shown(int x, int y) const { return img->Picture.pixel(x, y); }
     [[nodiscard]] TFM_capture_btns* bar() const { return form->capture_btns(); }
     // The bounding box of the pure red pixels inside r.
@@ -252,7 +254,8 @@ TEST_F(CaptureOverlay, ShapeToolsArrowAndMosaic) {
     const QImage& d = form->dest_bitmap();
     for (int y = 250; y < 290; ++y)
         for (int x = 500; x < 560; ++x)
-            ASSERT_EQ(d.pixel(x, y), selected.pixel(500 + (x - 500) / 3 * 3, 250 + (y - 250) / 3 * 3));
+            ASSERT_EQ(d.pixel(x, y),
+                      selected.pixel(500 + (x - 500) / 3 * 3, 250 + (y - 250) / 3 * 3));
 
     click(bar()->BTN_rectangle);
     drag({220, 420}, {300, 480});
@@ -347,7 +350,6 @@ TEST_F(CaptureOverlay, OkWritesTheFramedArea) {
     EXPECT_EQ(result.pixel(299, 149), kFrame);
     EXPECT_EQ(result.pixel(100, 60), qRgb(249, 148, 96));
     EXPECT_EQ(result.pixel(100, 100), screen_picture().pixel(300, 300));
-
 }
 
 TEST_F(CaptureOverlay, CancelWritesNothing) {
@@ -436,25 +438,24 @@ TEST_F(CaptureOverlay, WidthColourAndTextPopups) {
 
     run_in_popup([&] { QTest::mouseClick(bar()->BTN_pen_color, Qt::LeftButton, {}, QPoint(5, 5)); },
                  {[&] {
-                      ASSERT_EQ(view->items().size(), 36u);
-                      EXPECT_EQ(view->items()[view->selected()].colour, make_rgb(249, 148, 96));
-                      view->grab().save(QStringLiteral(NY_SCREENS_DIR "/capture_colours.png"));
-                      click_item(view, 8);
-                  }});
+                     ASSERT_EQ(view->items().size(), 36u);
+                     EXPECT_EQ(view->items()[view->selected()].colour, make_rgb(249, 148, 96));
+                     view->grab().save(QStringLiteral(NY_SCREENS_DIR "/capture_colours.png"));
+                     click_item(view, 8);
+                 }});
     EXPECT_EQ(form->pen_color(), TNY_capture_swatches::palette()[8]);
     EXPECT_EQ(bar()->BTN_pen_color->BeginColor(), TNY_capture_swatches::palette()[8]);
 
-    run_in_popup([&] { click(bar()->BTN_text); },
-                 {[&] {
-                      ASSERT_TRUE(bar()->PA_text_font->isVisible());
-                      EXPECT_EQ(bar()->ED_text_font_size->Items(),
-                                QStringList({dictionary_text(8230001), dictionary_text(8230002),
-                                             dictionary_text(8230003)}));
-                      EXPECT_EQ(bar()->ED_text_font_size->ItemIndex(), 1);
-                      bar()->ED_text_font_size->SetItemIndex(2);
-                      if (bar()->ED_text_font_size->OnChange) bar()->ED_text_font_size->OnChange();
-                      click(bar()->BTN_text_font_bold);
-                  }});
+    run_in_popup([&] { click(bar()->BTN_text); }, {[&] {
+                     ASSERT_TRUE(bar()->PA_text_font->isVisible());
+                     EXPECT_EQ(bar()->ED_text_font_size->Items(),
+                               QStringList({dictionary_text(8230001), dictionary_text(8230002),
+                                            dictionary_text(8230003)}));
+                     EXPECT_EQ(bar()->ED_text_font_size->ItemIndex(), 1);
+                     bar()->ED_text_font_size->SetItemIndex(2);
+                     if (bar()->ED_text_font_size->OnChange) bar()->ED_text_font_size->OnChange();
+                     click(bar()->BTN_text_font_bold);
+                 }});
     EXPECT_EQ(form->cur_draw_style(), NYDS_edit);
     EXPECT_EQ(form->text_size(), 16);
     EXPECT_TRUE(form->text_bold());

@@ -1,17 +1,19 @@
 // The capture overlay's annotation pieces on real bitmaps.
+#include "graphics/capture_figures.h"
+
 #include <gtest/gtest.h>
 
 #include <QPainter>
 
 #include "graphics/canvas.h"
-#include "graphics/capture_figures.h"
 
 namespace {
 
 QImage noise(int w, int h) {
     QImage img(w, h, QImage::Format_RGB32);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) img.setPixel(x, y, qRgb(x * 7 % 256, y * 13 % 256, (x ^ y) % 256));
+        for (int x = 0; x < w; ++x)
+            img.setPixel(x, y, qRgb(x * 7 % 256, y * 13 % 256, (x ^ y) % 256));
     return img;
 }
 
@@ -48,11 +50,11 @@ TEST(CaptureFigures, ArrowWingsFollowTheTip) {
         QPoint a, b;
     };
     const Case cases[] = {
-        {4, 0, 0, 0, 50, {10, 40}, {-10, 40}},     // vertical downwards
-        {24, 0, 0, 0, 50, {10, 40}, {-10, 40}},    // whatever the pen width
-        {4, 0, 50, 0, 0, {10, 10}, {-10, 10}},     // vertical upwards
-        {0, 0, 0, 100, 0, {90, 10}, {90, -10}},    // to the right: L = 15, wings 10 back
-        {0, 100, 0, 0, 0, {10, 10}, {10, -10}},    // to the left
+        {4, 0, 0, 0, 50, {10, 40}, {-10, 40}},   // vertical downwards
+        {24, 0, 0, 0, 50, {10, 40}, {-10, 40}},  // whatever the pen width
+        {4, 0, 50, 0, 0, {10, 10}, {-10, 10}},   // vertical upwards
+        {0, 0, 0, 100, 0, {90, 10}, {90, -10}},  // to the right: L = 15, wings 10 back
+        {0, 100, 0, 0, 0, {10, 10}, {10, -10}},  // to the left
     };
     for (const Case& c : cases) {
         QPoint a, b;
