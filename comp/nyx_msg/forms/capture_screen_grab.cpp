@@ -8,12 +8,16 @@
 #include "core/text_lookup.h"
 
 QImage capture_grab_screen(const QRect& area, QString* error) {
+    return capture_grab_screen_on(QGuiApplication::platformName(), area, error);
+}
+
+QImage capture_grab_screen_on(const QString& platform, const QRect& area, QString* error) {
     auto fail = [error](const QString& text) {
         if (error) *error = text;
         return QImage();
     };
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
-        return fail(dictionary_text(8230004));
+    // Wayland gives no client the desktop's pixels; only the desktop portal could.
+    if (platform.startsWith(QLatin1String("wayland"))) return fail(dictionary_text(8230004));
     QScreen* screen = QGuiApplication::screenAt(area.topLeft());
     if (!screen) screen = QGuiApplication::primaryScreen();
     if (!screen || area.isEmpty()) return fail(dictionary_text(8230004));

@@ -12,3 +12,6 @@
 // The picture of the area (virtual-desktop coordinates); a null picture with the reason in
 // error (when given) when the screen cannot be grabbed.
 [[nodiscard]] QImage capture_grab_screen(const QRect& area, QString* error);
+// The same on the named platform plug-in ("xcb", "offscreen", "wayland", ...).
+[[nodiscard]] QImage capture_grab_screen_on(const QString& platform, const QRect& area,
+                                            QString* error);

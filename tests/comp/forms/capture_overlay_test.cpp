@@ -535,6 +535,10 @@ TEST(CaptureScreenGrab, GrabsTheDesktopUnderX11OrOffscreen) {
     EXPECT_TRUE(error.isEmpty());
     EXPECT_TRUE(capture_grab_screen(QRect(), &error).isNull());
     EXPECT_EQ(error, dictionary_text(8230004));
+    error.clear();
+    EXPECT_TRUE(capture_grab_screen_on(QStringLiteral("wayland-egl"), QRect(0, 0, 64, 48), &error)
+                    .isNull());
+    EXPECT_EQ(error, dictionary_text(8230004));
 }
 
 }  // namespace
