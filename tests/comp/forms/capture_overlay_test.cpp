@@ -193,6 +193,35 @@ TEST(CaptureToolBar, PlacedUnderTheAreaInsideTheDesktop) {
             << c.anchor.Left << "," << c.anchor.Top;
 }
 
+TEST_F(CaptureOverlay, ToolBarLayoutAndDragging) {
+    select();
+    TFM_capture_btns* b = bar();
+    // Four-frame strips of 120 pixels: every tool button is 30 + 2 wide.
+    EXPECT_EQ(b->BTN_pen->width(), 32);
+    EXPECT_EQ(b->BTN_pen_width->geometry(), QRect(8, 5, 32, 42));
+    EXPECT_EQ(b->BTN_pen_color->geometry(), QRect(44, 15, 24, 24));
+    EXPECT_EQ(b->BTN_pen->x(), 88);
+    EXPECT_EQ(b->BTN_line->x(), 124);
+    EXPECT_EQ(b->BTN_text->x(), 88 + 7 * 36);
+    EXPECT_EQ(b->BTN_prev->x(), b->BTN_text->x() + 32 + 16);
+    EXPECT_EQ(b->BTN_cancel->x(), b->BTN_prev->x() + 32 + 16);
+    EXPECT_EQ(b->BTN_ok->x(), b->BTN_cancel->x() + 32 + 4);
+    EXPECT_EQ(b->CB_pen_highlighter->pos(), QPoint(8, 53));
+    EXPECT_EQ(b->width(), b->BTN_ok->geometry().right() + 1 + 4);
+    EXPECT_EQ(b->height(), b->CB_pen_highlighter->geometry().bottom() + 1 + 10);
+    EXPECT_EQ(b->BTN_pen->toolTip(), QStringLiteral("Pen"));
+    EXPECT_EQ(b->BTN_pen_color->BeginColor(), make_rgb(249, 148, 96));
+    // Dragging the face moves the window.
+    const QPoint before = b->pos(), grip(b->width() - 2, b->height() - 2);
+    QTest::mousePress(b->PA_btns, Qt::LeftButton, {}, grip);
+    QMouseEvent m(QEvent::MouseMove, QPointF(grip + QPoint(-30, -20)),
+                  QPointF(b->PA_btns->mapToGlobal(grip) + QPoint(-30, -20)), Qt::NoButton,
+                  Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(b->PA_btns, &m);
+    QTest::mouseRelease(b->PA_btns, Qt::LeftButton, {}, grip + QPoint(-30, -20));
+    EXPECT_EQ(b->pos(), before + QPoint(-30, -20));
+}
+
 TEST_F(CaptureOverlay, StrokesStayInsideAndUndoOnePerRelease) {
     select();
     const QImage selected = form->dest_bitmap().copy();
