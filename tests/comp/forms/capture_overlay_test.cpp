@@ -487,6 +487,21 @@ TEST_F(CaptureOverlay, WidthColourAndTextPopups) {
                  }});
     EXPECT_EQ(form->cur_draw_style(), NYDS_edit);
     EXPECT_EQ(form->text_size(), 16);
+
+    // The text colour: a colour pop-up opened from inside the text pop-up.
+    run_in_popup([&] { click(bar()->BTN_text); },
+                 {[&] { click(bar()->BTN_text_font_color); },
+                  [&] {
+                      ASSERT_TRUE(view->isVisible());
+                      EXPECT_TRUE(bar()->ED_popup_text_font_color->PopupFormVisible());
+                      EXPECT_EQ(view->items()[view->selected()].colour, make_rgb(0, 0, 0));
+                      click_item(view, 25);
+                  },
+                  [&] { EXPECT_FALSE(bar()->ED_popup_text_font_color->PopupFormVisible()); }});
+    EXPECT_EQ(form->text_color(), TNY_capture_swatches::palette()[25]);
+    EXPECT_EQ(form->LA_font.Color, TNY_capture_swatches::palette()[25]);
+    EXPECT_TRUE(bar()->BTN_text_font_color->down());
+    EXPECT_EQ(form->pen_color(), TNY_capture_swatches::palette()[8]);  // the pen keeps its own
     EXPECT_TRUE(form->text_bold());
     EXPECT_EQ(form->LA_font.Style, int(fsBold));
 }
