@@ -338,7 +338,8 @@ void TFM_capture_btns::open_popup(TOnWinPopupEdit* edit, QWidget* anchor, QWidge
                                   QSize content_size, QSize popup_size) {
     // The edit's left on the button's left, its bottom on the button's bottom. A drop-down
     // needs a shown edit: one pixel high, behind the buttons.
-    const QPoint at = edit->parentWidget()->mapFrom(this, anchor->mapTo(this, QPoint(0, 0)));
+    // Through screen coordinates: the text panel's buttons live in a pop-up window meanwhile.
+    const QPoint at = edit->parentWidget()->mapFromGlobal(anchor->mapToGlobal(QPoint(0, 0)));
     edit->setGeometry(at.x(), at.y() + anchor->height() - 1, anchor->width(), 1);
     edit->show();
     edit->lower();
