@@ -88,6 +88,8 @@ TFM_capture_btns::TFM_capture_btns() : TNY_common_form(nullptr) {
     setFocusPolicy(Qt::StrongFocus);
     PA_btns = new TOnGradientPanel(this);
     PA_btns->SetColor(clWindow);
+    PA_btns->SetBeginColor(clWindow);
+    PA_btns->SetEndColor(clWindow);
     PA_btns->installEventFilter(this);
     auto button = [this] { return new TOnGraphicButton(PA_btns); };
     BTN_pen_width = button();
@@ -108,6 +110,7 @@ TFM_capture_btns::TFM_capture_btns() : TNY_common_form(nullptr) {
     BTN_pen_color->resize(24, 24);
     BTN_pen_color->setCursor(Qt::PointingHandCursor);
     CB_pen_highlighter = new TOnCheckBox(PA_btns);
+    CB_pen_highlighter->SetTransparent(true);
     ED_popupEdit = make_anchor(PA_btns);
 
     VIEW_content = new TNY_capture_swatches(this);
@@ -118,6 +121,8 @@ TFM_capture_btns::TFM_capture_btns() : TNY_common_form(nullptr) {
     };
     PA_text_font = new TOnGradientPanel(this);
     PA_text_font->SetColor(kPopupColor);
+    PA_text_font->SetBeginColor(kPopupColor);
+    PA_text_font->SetEndColor(kPopupColor);
     PA_text_font->hide();
     ED_text_font_size = new TOnComboEdit(PA_text_font);
     ED_text_font_size->SetDropDownList(true);

@@ -481,6 +481,8 @@ TEST_F(CaptureOverlay, WidthColourAndTextPopups) {
                                QStringList({dictionary_text(8230001), dictionary_text(8230002),
                                             dictionary_text(8230003)}));
                      EXPECT_EQ(bar()->ED_text_font_size->ItemIndex(), 1);
+                     bar()->PA_text_font->grab().save(
+                         QStringLiteral(NY_SCREENS_DIR "/capture_text_panel.png"));
                      bar()->ED_text_font_size->SetItemIndex(2);
                      if (bar()->ED_text_font_size->OnChange) bar()->ED_text_font_size->OnChange();
                      click(bar()->BTN_text_font_bold);
