@@ -1,0 +1,75 @@
+// Selecting on the capture overlay over a 7,680 x 2,160 picture (two 4K monitors): the time of
+// one pointer move while dragging a 300 x 200 area, against one full copy of the picture. A
+// move copies back only the previous area and copies in only the new one, so the ratio stays
+// far under 1 (target: at most 0.05).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <cstdio>
+#include <memory>
+
+#include "forms/capture_rect_form.h"
+#include "ratio_reporter.h"
+
+namespace {
+
+constexpr int kWidth = 7680, kHeight = 2160;
+
+const QImage& screen() {
+    static const QImage img = [] {
+        QImage i(kWidth, kHeight, QImage::Format_RGB32);
+        QPainter p(&i);
+        QLinearGradient g(0, 0, kWidth, kHeight);
+        g.setColorAt(0, Qt::darkBlue);
+        g.setColorAt(1, Qt::yellow);
+        p.fillRect(i.rect(), g);
+        return i;
+    }();
+    return img;
+}
+
+void BM_CaptureSelectionMove(benchmark::State& state) {
+    TFM_capture_rect form;
+    form.SetScreenPicture(screen(), QPoint(0, 0));
+    form.show();
+    const QPoint start(3000, 900);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(start), QPointF(start), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form.IMG_capture, &press);
+    int i = 0;
+    for (auto _ : state) {
+        // Alternates between 300 x 200 and 301 x 200, as a slowly moving pointer does.
+        form.draw_selection(start.x() + 300 + (i++ & 1), start.y() + 200);
+        benchmark::DoNotOptimize(form.IMG_capture->Picture.constBits());
+    }
+    if (form.capture_rect().Left != start.x()) state.SkipWithError("the press was not taken");
+}
+BENCHMARK(BM_CaptureSelectionMove)->Unit(benchmark::kMicrosecond);
+
+void BM_FullPictureCopy(benchmark::State& state) {
+    const QImage& source = screen();
+    for (auto _ : state) {
+        QImage copy = source.copy();
+        benchmark::DoNotOptimize(copy.constBits());
+    }
+}
+BENCHMARK(BM_FullPictureCopy)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    TRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double move = reporter.find("BM_CaptureSelectionMove");
+    const double full = reporter.find("BM_FullPictureCopy");
+    if (full > 0)
+        std::printf("selection move / full picture copy: %.4f (target: at most 0.05)\n",
+                    move / full);
+    benchmark::Shutdown();
+    return 0;
+}
