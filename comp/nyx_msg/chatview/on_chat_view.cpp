@@ -9,6 +9,7 @@
 #include <QImageReader>
 #include <algorithm>
 
+#include "chatview/on_chat_hint.h"
 #include "core/text_lookup.h"
 #include "core/token_strings.h"
 
@@ -27,6 +28,7 @@ TOnChatView::TOnChatView(QWidget* parent) : TOnChatScroller(parent) {
     DayCaption = dictionary_text_or(9700312, DayCaption);
     metrics_ = make_screen_chat_metrics();
     update_person_block();
+    init_interaction();
 }
 
 TOnChatView::~TOnChatView() {
