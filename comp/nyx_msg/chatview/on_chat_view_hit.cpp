@@ -8,7 +8,7 @@
 namespace {
 // Edges included; an empty rectangle (a hidden overlay) holds no point.
 bool in_area(int X, int Y, const TRect& r) {
-    return !r.is_empty() && in_area(X, Y, r);
+    return !r.is_empty() && pt_in_rect_inclusive(X, Y, r);
 }
 int row_bottom(const TNYChatDrawLineInfo& r, int multi_button) {
     return r.CtrlTop + r.CtrlHeight - (r.multitext ? multi_button : 0);
