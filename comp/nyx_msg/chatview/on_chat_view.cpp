@@ -26,6 +26,7 @@ TOnChatView::TOnChatView(QWidget* parent) : TOnChatScroller(parent) {
     PictureCaption = dictionary_text_or(9700309, PictureCaption);
     EmoticonCaption = dictionary_text_or(9700310, EmoticonCaption);
     DayCaption = dictionary_text_or(9700312, DayCaption);
+    FromCaption = dictionary_text_or(9700313, FromCaption);
     metrics_ = make_screen_chat_metrics();
     update_person_block();
     init_interaction();

@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <climits>
 #include <deque>
@@ -432,13 +433,18 @@ public:
     QString NotiInfoCaption, NotiInfoFile, BottomInfoCaption, BottomInfoFile, EmoticonInfoCaption;
     QString WorkBtnFile, ChatCloseBtnFile, ChatFavorBtnFile, ChatNotiBtnFile;  // AddBtnFile above
     QString FromCaption = QStringLiteral("From");
+    int ButtonListNaviWidth = 20;
+    QString ButtonListLeftImg, ButtonListRightImg;
+    QStringList AniImageFiles;  // frames of the loading animation
+    int AniFrameIndex = 0;
     TNYChatUserInfo* BottomInfoPerson = nullptr;  // not owned
     TNYChatLineInfo* BottomInfoLininfo = nullptr;
     // The rectangles the last paint gave the overlays (client coordinates); empty when hidden.
     struct TOnChatOverlayRects {
         TRect NotiInfo, AddButton, WorkButton, ButtonArea, NoticeFloatBtn, AiFloatBtn, BottomInfo,
             EmoticonInfo, EmoticonInfoPict, EmoticonInfoClose, EmoticonInfoFavor, LastChat,
-            ChatLastBtn, CurrentDate;
+            ChatLastBtn, CurrentDate, ButtonListLeft, ButtonListRight;
+        bool ButtonListLeftEnabled = false, ButtonListRightEnabled = false;
     };
     [[nodiscard]] const TOnChatOverlayRects& overlay_rects() const { return FOverlay; }
     [[nodiscard]] bool ChatLastBtnVisible() const { return FChatLastBtnVisible; }
@@ -468,6 +474,8 @@ public:
     [[nodiscard]] bool IsInButtonAreaRect(int X, int Y) const;
     [[nodiscard]] bool IsInAddButtonRect(int X, int Y) const;
     [[nodiscard]] bool IsInWorkButtonRect(int X, int Y) const;
+    // A navigation arrow of a button list: Aleft tells which; true when it is enabled.
+    [[nodiscard]] bool IsInNaviButtonRect(int X, int Y, bool& Aleft) const;
     // Selection and copy.
     [[nodiscard]] int SelectedCount() const;
     [[nodiscard]] static bool IsChatDataText(TNYChatDrawTextKind Atextkind);
@@ -532,9 +540,11 @@ private:
     void paint_last_chat(TOnChatPass& pass);
     void paint_bottom_overlays(TOnChatPass& pass);
     void paint_buttons(TOnChatPass& pass);
+    void PaintAniImage(QPainter& painter);
     TOnChatOverlayRects FOverlay;
     bool FChatLastBtnVisible = false, FVisibleCurrentDate = false, FSelOverRange = false;
     bool FMouseDown = false, FDblClickSelection = false, FDblclicked = false;
+    bool FDrawNaviLeftOver = false, FDrawNaviRightOver = false;
     bool FDrawLinkOver = false, FDrawCloseOver = false, FDrawFavorOver = false,
          FDrawFavorDown = false, FVisibleAreaButton = true, FInPersonArea = false,
          FInBottomInfoArea = false, FInAddButtonArea = false, FInWorkButtonArea = false,

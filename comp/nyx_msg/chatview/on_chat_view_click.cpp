@@ -202,6 +202,19 @@ void TOnChatView::mouseReleaseEvent(QMouseEvent* event) {
         if (IsInAiFloatBtnRect(X, Y)) return fire(OnAiFloatBtnClick);
         if (IsInWorkButtonRect(X, Y)) return fire(OnWorkBtnClick);
         if (IsInNotiInfoRect(X, Y)) return fire(OnNotifyClick);
+        bool left_arrow = false;
+        if (IsInNaviButtonRect(X, Y, left_arrow)) {
+            const int n = LineCount();
+            if (left_arrow) {
+                LastListIndex = std::max(0, LastListIndex - 1);
+            } else {
+                ++LastListIndex;
+                if (LastListIndex + ListCountPerCol > n - 1)
+                    LastListIndex = n - ListCountPerCol < 0 ? n - 1 : n - ListCountPerCol;
+            }
+            refresh_all(rf_None);
+            return;
+        }
     }
     if (right) {
         if (IsInNotiInfoRect(X, Y) || !OnNYChatRightClick) return;

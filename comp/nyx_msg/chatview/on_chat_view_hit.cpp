@@ -245,3 +245,15 @@ bool TOnChatView::IsInAddButtonRect(int X, int Y) const {
 bool TOnChatView::IsInWorkButtonRect(int X, int Y) const {
     return (UseAddButton || UseOnlyPersonList) && in_area(X, Y, FOverlay.WorkButton);
 }
+bool TOnChatView::IsInNaviButtonRect(int X, int Y, bool& Aleft) const {
+    if (!UseButtonList) return false;
+    if (in_area(X, Y, FOverlay.ButtonListLeft)) {
+        Aleft = true;
+        return FOverlay.ButtonListLeftEnabled;
+    }
+    if (in_area(X, Y, FOverlay.ButtonListRight)) {
+        Aleft = false;
+        return FOverlay.ButtonListRightEnabled;
+    }
+    return false;
+}

@@ -102,7 +102,8 @@ void TOnChatView::leaveEvent(QEvent* event) {
         DrawHover = DrawPushed = false;
         PushPersonMovedDrawLineNo = PushLinkMovedDrawLineNo = LastLinkMovedDrawLineNo = -1;
     }
-    for (bool* flag : {&FDrawLinkOver, &DrawItemOver, &FDrawCloseOver, &FDrawFavorOver}) {
+    for (bool* flag : {&FDrawLinkOver, &DrawItemOver, &FDrawCloseOver, &FDrawFavorOver,
+                       &FDrawNaviLeftOver, &FDrawNaviRightOver}) {
         repaint = repaint || *flag;
         *flag = false;
     }
@@ -179,10 +180,21 @@ void TOnChatView::MouseMove(Qt::KeyboardModifiers, int X, int Y) {
             set_cursor(link_cursor);
             display_hint(under(FOverlay.ChatLastBtn), ChatLastBtnHint, false);
             chosen = true;
-        } else if (IsInEmoticonInfoRect(X, Y)) {
-            set_cursor(crDefault);
-            chosen = true;
         }
+    }
+    bool left_arrow = false;
+    if (!chosen && IsInNaviButtonRect(X, Y, left_arrow)) {
+        set_cursor(link_cursor);
+        chosen = true;
+        flag(FDrawNaviLeftOver, left_arrow);
+        flag(FDrawNaviRightOver, !left_arrow);
+    } else {
+        flag(FDrawNaviLeftOver, false);
+        flag(FDrawNaviRightOver, false);
+    }
+    if (!chosen && IsInEmoticonInfoRect(X, Y)) {
+        set_cursor(crDefault);
+        chosen = true;
     }
     if (CurrentDrawInfo == nullptr) OldMouseMoveNo = -1;
     const int v = get_vert_pos(), cx = X + Fhorz_pos, cy = Y + v;

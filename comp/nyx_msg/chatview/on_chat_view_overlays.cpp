@@ -78,6 +78,8 @@ void TOnChatView::paint_overlays(TOnChatPass& pass) {
     paint_bottom_overlays(pass);
     paint_floating_date(pass);
     paint_last_chat(pass);
+    if (AniShow && !NoDraw)
+        if (QPainter* p = c.painter()) PaintAniImage(*p);
     draw_assign_font(0, nullptr, rvdtkNone);
 }
 
@@ -360,8 +362,45 @@ void TOnChatView::paint_last_chat(TOnChatPass& pass) {
     FChatLastBtnVisible = true;
 }
 
-void TOnChatView::paint_button_list_arrows(TOnChatPass&) {}
+void TOnChatView::paint_button_list_arrows(TOnChatPass& pass) {
+    auto& o = FOverlay;
+    o.ButtonListLeft = o.ButtonListRight = TRect{};
+    if (LastListIndex < 0) return;
+    TNY_canvas& c = *pass.c;
+    const int w = width(), h = height();
+    o.ButtonListLeft = TRect{2, 0, 2 + ButtonListNaviWidth, h};
+    o.ButtonListLeftEnabled = LastListIndex != 0;
+    o.ButtonListRight = TRect{w - ButtonListNaviWidth - 2, 0, w - 2, h};
+    o.ButtonListRightEnabled = LastListIndex + ListCountPerCol < LineCount();
+    auto arrow = [&](const TRect& r, bool left, bool enabled, const QString& file, bool over) {
+        const QSize size = picture_size(file);
+        if (size.isValid()) {
+            TRect at = chat_rect(r.Left, r.Top + (r.Height() - size.height()) / 2, size.width(),
+                                 size.height());
+            gfx_draw_image_file(c, file, at, clNone, false, true, false,
+                                enabled ? clNone : clBtnFace);
+        } else {
+            gfx_draw_scroll_arrow(c, r, left, clBtnFace, enabled);
+        }
+        if (over) tinted_box(c, r, ThumnailColor, 64, 128);
+    };
+    arrow(o.ButtonListLeft, true, o.ButtonListLeftEnabled, ButtonListLeftImg, FDrawNaviLeftOver);
+    arrow(o.ButtonListRight, false, o.ButtonListRightEnabled, ButtonListRightImg,
+          FDrawNaviRightOver);
+}
 
-void TOnChatView::paint_loading_animation(QPainter&) {}
+void TOnChatView::paint_loading_animation(QPainter& painter) {
+    PaintAniImage(painter);
+}
+
+void TOnChatView::PaintAniImage(QPainter& painter) {
+    if (AniFrameIndex < 0 || AniFrameIndex >= AniImageFiles.size()) return;
+    const QImage frame(AniImageFiles[AniFrameIndex]);
+    if (frame.isNull()) return;
+    const int x = (width() - frame.width()) / 2;
+    const bool centred = UseViewList || UseFileList || UseThumnail;
+    const int y = centred ? (height() - frame.height()) / 2 : ViewBaseLine;
+    painter.drawImage(x, y, frame);
+}
 
 void TOnChatView::paint_top_buttons(TOnChatPass&, TNYChatLineInfo&, TNYChatDrawLineInfo&, bool) {}

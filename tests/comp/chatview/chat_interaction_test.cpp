@@ -66,6 +66,17 @@ TEST(ChatInteraction, HitTestsOfRowsRunsAndCharacters) {
         EXPECT_EQ(offs, c.offs) << c.x;
         EXPECT_EQ(f.view->SelOverRange(), c.over) << c.x;
     }
+    // Two tiles side by side: the point on the second gives the second.
+    auto& T = f.row(6);
+    T.CtrlTop = R.CtrlTop;
+    T.Top = R.Top;
+    T.Left = T.CtrlLeft = 300;
+    T.Width = T.CtrlWidth = 100;
+    int o2 = -1, r2 = -1, l2 = -1;
+    f.view->FindItemForSel(320, R.CtrlTop + 3, o2, r2, l2);
+    EXPECT_EQ(l2, 6);
+    f.view->FindItemForSel(R.Left + 3, R.CtrlTop + 3, o2, r2, l2);
+    EXPECT_EQ(l2, 5);
     // A separator gives offset 0 left of it.
     ViewFixture g;
     auto d = ViewFixture::line(QStringLiteral("A"), QStringLiteral("01"));

@@ -199,3 +199,44 @@ TEST(ChatOverlays, FloatingDateBoxAndTheMessageInstead) {
     EXPECT_EQ(v.CurrentTopDrawinfo(), nullptr);
     save_screen(grab(v), QStringLiteral("chat_overlay_message.png"));
 }
+
+TEST(ChatOverlays, ButtonListArrowsStepTheListAndTheLoadingFrame) {
+    QTemporaryDir dir;
+    ViewFixture f(400, 120);
+    auto& v = *f.view;
+    v.UseButtonList = true;
+    v.ListCountPerCol = 2;
+    v.LastListIndex = 0;
+    for (int i = 0; i < 4; ++i) {
+        auto d = ViewFixture::line(QStringLiteral("A"), QString::number(10 + i));
+        d.width = d.height = 40;
+        v.add_button_list(d, QStringLiteral("button %1").arg(i), false);
+    }
+    QApplication::processEvents();
+    v.repaint();
+    const auto& o = v.overlay_rects();
+    EXPECT_EQ(o.ButtonListLeft, (TRect{2, 0, 22, 120}));
+    EXPECT_EQ(o.ButtonListRight, (TRect{400 - 22, 0, 398, 120}));
+    EXPECT_FALSE(o.ButtonListLeftEnabled);
+    EXPECT_TRUE(o.ButtonListRightEnabled);
+    QTest::mouseMove(&v, QPoint(390, 60));
+    EXPECT_EQ(v.cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseClick(&v, Qt::LeftButton, {}, QPoint(390, 60));
+    EXPECT_EQ(v.LastListIndex, 1);
+    QTest::mouseClick(&v, Qt::LeftButton, {}, QPoint(390, 60));
+    EXPECT_EQ(v.LastListIndex, 2);  // the last page stays full
+    v.repaint();
+    EXPECT_TRUE(v.overlay_rects().ButtonListLeftEnabled);
+    EXPECT_FALSE(v.overlay_rects().ButtonListRightEnabled);
+    QTest::mouseClick(&v, Qt::LeftButton, {}, QPoint(10, 60));
+    EXPECT_EQ(v.LastListIndex, 1);
+    // The loading animation's current frame, centred, its top at the base line.
+    ViewFixture g(300, 200);
+    g.view->AniImageFiles = {png_file(dir, QStringLiteral("f0.png"), 20, 20, make_rgb(200, 0, 0)),
+                             png_file(dir, QStringLiteral("f1.png"), 20, 20, make_rgb(0, 0, 200))};
+    g.view->AniShow = true;
+    g.view->AniFrameIndex = 1;
+    const QImage shot = grab(*g.view);
+    EXPECT_EQ(px(shot, 150, g.view->ViewBaseLine + 10), make_rgb(0, 0, 200));
+    EXPECT_NE(px(shot, 150, g.view->ViewBaseLine + 30), make_rgb(0, 0, 200));
+}
