@@ -506,8 +506,7 @@ public:
     void GotoLine(TNYChatLineInfo* Alineinfo, bool ASelect, bool Aterm);
     [[nodiscard]] bool CheckGotoLine(const TNYChatLineInfo* Alineinfo) const;
     void GotoDrawLine(int Key);  // a Qt key code
-    void DisplayCurrentDate(TNYChatDrawLineInfo* Adrawinfo, const QString& ACaption,
-                            int Ainterval);
+    void DisplayCurrentDate(TNYChatDrawLineInfo* Adrawinfo, const QString& ACaption, int Ainterval);
     void DateTimer();
     [[nodiscard]] const QTimer& date_timer() const;
     // Tooltips under a client rectangle.

@@ -312,8 +312,7 @@ bool TOnChatView::DoLink(Qt::MouseButton Button, int Atop, int X, int Y) {
 }
 
 bool TOnChatView::DoPersonLink(Qt::MouseButton Button, int Atop, int X, int Y) {
-    if (!OnPersonClick || FloadingPerson || FDblclicked || CurrentDrawInfo == nullptr)
-        return false;
+    if (!OnPersonClick || FloadingPerson || FDblclicked || CurrentDrawInfo == nullptr) return false;
     const int v = get_vert_pos(), cx = X + Fhorz_pos, cy = Y + v;
     // The delete icon is kept in content coordinates, as it is painted.
     if (UsePersonDeleteButton && CurrentDrawInfo->InDeleteIconRect(cx, cy)) {

@@ -214,9 +214,9 @@ void TOnChatView::MouseMove(Qt::KeyboardModifiers, int X, int Y) {
         FCurrentLineInfo->InKindRect(X, Y)) {
         chosen = true;
         const QRect& k = FCurrentLineInfo->kindRect;
-        display_hint(TRect{k.left() + KindBoxWidth + 4, k.top(), k.right() + KindBoxWidth + 4,
-                           k.bottom()},
-                     FCurrentLineInfo->KindHint, false);
+        display_hint(
+            TRect{k.left() + KindBoxWidth + 4, k.top(), k.right() + KindBoxWidth + 4, k.bottom()},
+            FCurrentLineInfo->KindHint, false);
     }
     if (CurrentDrawInfo != nullptr && FStyle != nullptr &&
         (CurrentDrawInfo->InCancelRect(cx, cy) || CurrentDrawInfo->InFileIconRect(cx, cy) ||
@@ -274,9 +274,9 @@ void TOnChatView::MouseMove(Qt::KeyboardModifiers, int X, int Y) {
                 QString hint = PersonHint;
                 if (OnInPerson) OnInPerson(this, box.user_id, hint);
                 const QRect h = box.GetHintRect(v);
-                display_hint(TRect{h.left() - Fhorz_pos, h.top(), h.left() - Fhorz_pos + h.width(),
-                                   h.top()},
-                             hint, false);
+                display_hint(
+                    TRect{h.left() - Fhorz_pos, h.top(), h.left() - Fhorz_pos + h.width(), h.top()},
+                    hint, false);
             } else if (FInPersonArea) {
                 const QRect h = box.GetHintTextRect(v, Fhorz_pos);
                 display_hint(TRect{h.left(), h.top(), h.left() + h.width(), h.top()},
@@ -302,9 +302,9 @@ void TOnChatView::MouseMove(Qt::KeyboardModifiers, int X, int Y) {
                 set_cursor(crDefault);
             if (!box.hint.isEmpty()) {
                 const QRect h = box.GetHintRect(v);
-                display_hint(TRect{h.left() - Fhorz_pos, h.top(), h.left() - Fhorz_pos + h.width(),
-                                   h.top()},
-                             box.hint, false);
+                display_hint(
+                    TRect{h.left() - Fhorz_pos, h.top(), h.left() - Fhorz_pos + h.width(), h.top()},
+                    box.hint, false);
             }
             if (LastLinkMovedDrawLineNo != box.LineNo && OnNYChatMouseMove)
                 OnNYChatMouseMove(this, rvlkLink, nullptr, &box, b, nullptr);

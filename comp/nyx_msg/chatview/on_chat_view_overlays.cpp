@@ -49,10 +49,9 @@ void TOnChatView::paint_overlays(TOnChatPass& pass) {
     // The top notice banner.
     FOverlay.NotiInfo = TRect{};
     if (NotiInfoVisible) {
-        TRect r = NotiInfoTop < 1
-                      ? TRect{client.Left + 1, NotiInfoTop, client.Right - sb - 1, 0}
-                      : TRect{client.Left + LeftMargin, NotiInfoTop, client.Right - sb - RightMargin,
-                              0};
+        TRect r = NotiInfoTop < 1 ? TRect{client.Left + 1, NotiInfoTop, client.Right - sb - 1, 0}
+                                  : TRect{client.Left + LeftMargin, NotiInfoTop,
+                                          client.Right - sb - RightMargin, 0};
         r.Bottom = r.Top + NotiInfoHeight;
         FOverlay.NotiInfo = r;
         if (!UseFileList) tinted_box(c, r, NotifyColor, NotifyOpacity, 64);
@@ -102,9 +101,9 @@ void TOnChatView::paint_buttons(TOnChatPass& pass) {
                 const int top = R->CtrlTop - pass.voff + (R->CtrlHeight - a.height()) / 2;
                 add = TRect{right - a.width(), top, right, top + a.height()};
             }
-            FOverlay.ButtonArea = add.is_empty() ? TRect{}
-                                                 : TRect{client.Left, add.Top - 10, client.Right,
-                                                         add.Bottom + 5};
+            FOverlay.ButtonArea =
+                add.is_empty() ? TRect{}
+                               : TRect{client.Left, add.Top - 10, client.Right, add.Bottom + 5};
         } else {
             auto centred = [&](int top) {
                 const int left = (client.Width() - a.width() - w.width()) / 2;
@@ -231,8 +230,7 @@ void TOnChatView::paint_bottom_overlays(TOnChatPass& pass) {
             close = chat_rect(r.Right - 40, r.Top + 5, 20, 20);
             gfx_draw_close_glyph(c, close);
         }
-        if (FDrawCloseOver)
-            tinted_box(c, close, ThumnailColor, 64, 128);
+        if (FDrawCloseOver) tinted_box(c, close, ThumnailColor, 64, 128);
         FOverlay.EmoticonInfoFavor = TRect{};
         const QSize fs = picture_size(ChatFavorBtnFile);
         if (fs.isValid()) {
@@ -311,8 +309,7 @@ void TOnChatView::paint_last_chat(TOnChatPass& pass) {
         const TNYChatDrawLineInfo* R = L != nullptr ? L->DrawLineInfo : nullptr;
         int left = r.Left + 5;
         if (L != nullptr && !NoUsePaintPerson) {
-            const auto* user =
-                FindUsers(L->UseLinekeyOfPerson ? L->Linekey : L->sender_id);
+            const auto* user = FindUsers(L->UseLinekeyOfPerson ? L->Linekey : L->sender_id);
             if (user != nullptr)
                 PaintPerson(c, gfx_color_shade_strong(FStyle->Color, 32), r.Left + 5, false, user,
                             r.Top + 5);
@@ -325,9 +322,9 @@ void TOnChatView::paint_last_chat(TOnChatPass& pass) {
         o.EndEllipsis = true;
         if (R != nullptr) {
             const TRect first{left, r.Top + 5, r.Right - 50, r.Top + 5 + FCFontHeight + 4};
-            eml_draw_markup_text(c, first, first, R->last_chat.isEmpty() ? R->Caption : R->last_chat,
-                                 emoticon_start, emoticon_end, nullptr, SystemFileImageList,
-                                 emoticon_list, o);
+            eml_draw_markup_text(c, first, first,
+                                 R->last_chat.isEmpty() ? R->Caption : R->last_chat, emoticon_start,
+                                 emoticon_end, nullptr, SystemFileImageList, emoticon_list, o);
             const TRect second{left, first.Top + FCFontHeight + 8, r.Right - 50,
                                first.Top + 2 * FCFontHeight + 12};
             eml_draw_markup_text(c, second, second,
@@ -338,18 +335,18 @@ void TOnChatView::paint_last_chat(TOnChatPass& pass) {
         }
         const QSize nb = picture_size(ChatNotiBtnFile);
         if (nb.isValid())
-            draw_picture(c, ChatNotiBtnFile,
-                         chat_rect(client.Right - sb - 20 - nb.width(),
-                                   r.Top + (r.Height() - nb.height()) / 2 - 2, nb.width(),
-                                   nb.height()));
+            draw_picture(
+                c, ChatNotiBtnFile,
+                chat_rect(client.Right - sb - 20 - nb.width(),
+                          r.Top + (r.Height() - nb.height()) / 2 - 2, nb.width(), nb.height()));
         return;
     }
     // The jump button.
     const QRect& size = FChatLastBtnFileRect;
-    const bool wanted =
-        size.height() > 0 && VScrollVisible() && LineCount() > 1 && !EmoticonInfoVisible &&
-        ((ChatLastBtnKind == vgoto_bottom && FTextHeight >= p + client.Height()) ||
-         (ChatLastBtnKind == vgoto_top && ViewBaseLine < p));
+    const bool wanted = size.height() > 0 && VScrollVisible() && LineCount() > 1 &&
+                        !EmoticonInfoVisible &&
+                        ((ChatLastBtnKind == vgoto_bottom && FTextHeight >= p + client.Height()) ||
+                         (ChatLastBtnKind == vgoto_top && ViewBaseLine < p));
     if (!wanted) return;
     if ((UseFileList && client.Height() < 201) || UseButtonList ||
         (UseThumnail && !FStyle->FullRedraw))

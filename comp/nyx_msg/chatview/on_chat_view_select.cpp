@@ -124,7 +124,8 @@ void TOnChatView::SelectAll() {
     if (last->StyleNo >= -4) SelEndOffs = static_cast<int>(last->Caption.size()) + 1;
     if (UseViewList && UseMultiSelect)
         for (int i = 0; i < n; ++i)
-            if (!is_seleted_lineinfo(GetChatLineInfo(i))) add_seleted_lineinfo(GetChatLineInfo(i), -1, -1);
+            if (!is_seleted_lineinfo(GetChatLineInfo(i)))
+                add_seleted_lineinfo(GetChatLineInfo(i), -1, -1);
     if (OnSelect) OnSelect(this);
     update();
 }
@@ -207,14 +208,15 @@ QString TOnChatView::GetSelText(bool ANoSender, bool ATextOnly, bool AselectAll,
             if (k == lk_accept || k == lk_list_subject || k < -5) continue;
             if (!ATextOnly) {
                 if (k == lk_break) {
-                    result += QStringLiteral("-----[") + L->write_date + QStringLiteral("]-----") +
-                              kCRLF;
+                    result +=
+                        QStringLiteral("-----[") + L->write_date + QStringLiteral("]-----") + kCRLF;
                     if (i != hi && lo != hi) result += kCRLF;
                     continue;
                 }
                 if (!ANoSender) {
                     const bool named = !L->sender_name.isEmpty();
-                    const QString sender = QStringLiteral("[") + L->sender_name + QStringLiteral("]");
+                    const QString sender =
+                        QStringLiteral("[") + L->sender_name + QStringLiteral("]");
                     const QString time = QStringLiteral("[") + L->write_time + QStringLiteral("]");
                     if (SaveTimePosition == rvstpFirst) {
                         if (named) result += sender + kCRLF;
@@ -266,8 +268,8 @@ QString TOnChatView::GetSelText(bool ANoSender, bool ATextOnly, bool AselectAll,
                     rk == rvdtkReaction || rk == rvdtkReactionList || rk == rvdtkReplyText)
                     continue;
                 // Lines without a key are told apart by position.
-                const bool prefix = first_run && (!have_key || L->Linekey.isEmpty() ||
-                                                  L->Linekey != last_key);
+                const bool prefix =
+                    first_run && (!have_key || L->Linekey.isEmpty() || L->Linekey != last_key);
                 const QString head = prefix && !ANoSender ? name_time(*L) : QString();
                 if (run.AutoCR)
                     result += head + run.Value + (head.isEmpty() ? QString() : kCRLF);
@@ -287,7 +289,8 @@ QString TOnChatView::GetSelText(bool ANoSender, bool ATextOnly, bool AselectAll,
     auto* R = GetChatDrawLineInfo(lo);
     if (L == nullptr || R == nullptr) return {};
     if (L->StyleNo < 0 && L->StyleNo != lk_emoticon && L->StyleNo != lk_open_graphic) return {};
-    const int a = std::min(SelChatStartNo, SelChatEndNo), b = std::max(SelChatStartNo, SelChatEndNo);
+    const int a = std::min(SelChatStartNo, SelChatEndNo),
+              b = std::max(SelChatStartNo, SelChatEndNo);
     QString piece;
     for (int r = a; r <= b; ++r) {
         run_selected_piece(*R, r, from, to, piece);

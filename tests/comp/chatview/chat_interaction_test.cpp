@@ -43,7 +43,6 @@ struct InteractionFixture : ViewFixture {
 
 }  // namespace
 
-
 TEST(ChatInteraction, HitTestsOfRowsRunsAndCharacters) {
     InteractionFixture f;
     const auto& R = f.row(5);
@@ -53,8 +52,8 @@ TEST(ChatInteraction, HitTestsOfRowsRunsAndCharacters) {
         bool over;
     };
     const Case cases[] = {
-        {R.Left + R.Width + 100, ty, 5, -1, -1, true},   // right of the bubble: offset kept
-        {20, ty, 5, -1, 1, true},                        // left of it: offset 1
+        {R.Left + R.Width + 100, ty, 5, -1, -1, true},          // right of the bubble: offset kept
+        {20, ty, 5, -1, 1, true},                               // left of it: offset 1
         {R.ChatLines[1].Left + 7 * 2 + 3, ty, 5, 1, 3, false},  // on the third character
         {R.ChatLines[1].Left + 1, ty, 5, 1, 1, false},
     };
@@ -116,7 +115,8 @@ TEST(ChatInteraction, DragPastTheEdgeScrollsAndEndsInSelect) {
     const int mid = f.view->VScrollPos();
     QTest::qWait(120);
     EXPECT_EQ(f.view->VScrollPos(), mid + 5);
-    QTest::mouseRelease(f.view.get(), Qt::LeftButton, {}, QPoint(from.x() + 20, f.view->height() - 5));
+    QTest::mouseRelease(f.view.get(), Qt::LeftButton, {},
+                        QPoint(from.x() + 20, f.view->height() - 5));
     EXPECT_EQ(selects, 1);
     EXPECT_EQ(f.view->SelStartNo, 10);
     EXPECT_GT(f.view->SelEndNo, 12);
@@ -197,13 +197,14 @@ TEST(ChatInteraction, LinkClickRightClickAndSenderHint) {
     const auto box = boxes->back();
     QString url, data;
     TNYChatLineInfo* line = nullptr;
-    f.view->OnLink = [&](QObject*, TNYChatLineInfo* L, TNYChatDrawLineInfo*,
-                         const TNYChatLinkInfo*, const QString& c, const QString& u) {
+    f.view->OnLink = [&](QObject*, TNYChatLineInfo* L, TNYChatDrawLineInfo*, const TNYChatLinkInfo*,
+                         const QString& c, const QString& u) {
         line = L;
         data = c;
         url = u;
     };
-    const QPoint on_link(box.Left + box.Width / 2, box.Top + box.Height / 2 - f.view->get_vert_pos());
+    const QPoint on_link(box.Left + box.Width / 2,
+                         box.Top + box.Height / 2 - f.view->get_vert_pos());
     QTest::mouseMove(f.view.get(), on_link);
     EXPECT_EQ(f.view->cursor().shape(), Qt::PointingHandCursor);
     QTest::mouseClick(f.view.get(), Qt::LeftButton, {}, on_link);
@@ -246,7 +247,8 @@ TEST(ChatInteraction, LinkClickRightClickAndSenderHint) {
     };
     const auto& person = f.view->GetPersoninfo(n - 3)->front();
     // Below the picture of the row before (pictures are taller than these rows).
-    const QPoint on_person(person.Left + person.Width - 2, person.Top + 20 - f.view->get_vert_pos());
+    const QPoint on_person(person.Left + person.Width - 2,
+                           person.Top + 20 - f.view->get_vert_pos());
     QTest::mouseMove(f.view.get(), on_person);
     EXPECT_EQ(asked, QStringLiteral("B"));
     EXPECT_EQ(f.view->hint_text(), QStringLiteral("Card of B"));
@@ -271,7 +273,8 @@ TEST(ChatInteraction, ShiftAndCtrlClicksPickLines) {
     QTest::mouseClick(f.view.get(), Qt::LeftButton, {}, f.at(3, 2));
     QTest::mouseClick(f.view.get(), Qt::LeftButton, Qt::ShiftModifier, f.at(6, 2));
     EXPECT_EQ(f.view->SelectedLineCount(), 4);
-    for (int i = 3; i <= 6; ++i) EXPECT_TRUE(f.view->is_seleted_lineinfo(f.view->GetChatLineInfo(i)));
+    for (int i = 3; i <= 6; ++i)
+        EXPECT_TRUE(f.view->is_seleted_lineinfo(f.view->GetChatLineInfo(i)));
     QTest::mouseClick(f.view.get(), Qt::LeftButton, Qt::ShiftModifier, f.at(4, 2));
     EXPECT_EQ(f.view->SelectedLineCount(), 4);  // nothing twice
     QTest::mouseClick(f.view.get(), Qt::LeftButton, Qt::ControlModifier, f.at(5, 2));
@@ -356,7 +359,8 @@ TEST(ChatInteraction, PictureLineCopiesThePictureAndSaveWritesUtf8) {
     auto& v = *f.view;
     v.SelStartNo = v.SelEndNo = 0;
     QApplication::clipboard()->clear();
-    EXPECT_EQ(v.GetSelText(false, true, false, false, -1, -1, false), QStringLiteral("IMAGE-VELMOR"));
+    EXPECT_EQ(v.GetSelText(false, true, false, false, -1, -1, false),
+              QStringLiteral("IMAGE-VELMOR"));
     const QImage pasted = QApplication::clipboard()->image();
     EXPECT_EQ(pasted.size(), QSize(30, 20));
     EXPECT_EQ(v.GetSelText(false, true, false, true, -1, -1, false), QStringLiteral("shot.png"));
@@ -422,8 +426,8 @@ TEST(ChatInteraction, FloatingDateAndItsHint) {
     // An information line hides the hint and starts no timer.
     v.date_timer();
     v.DateTimer();
-    v.add_info(ViewFixture::line(QStringLiteral("A"), QStringLiteral("40")),
-               QStringLiteral("note"), QString(), false);
+    v.add_info(ViewFixture::line(QStringLiteral("A"), QStringLiteral("40")), QStringLiteral("note"),
+               QString(), false);
     auto* info = v.GetChatDrawLineInfo(v.LineCount() - 1);
     ASSERT_EQ(info->StyleNo, lk_info);
     v.DisplayCurrentDate(info, {}, 0);

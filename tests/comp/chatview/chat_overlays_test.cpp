@@ -27,7 +27,9 @@ struct OverlayFixture : ViewFixture {
         view->repaint();
         QApplication::processEvents();
     }
-    QString png(const QString& name, int w, int h, TColor c) { return png_file(dir, name, w, h, c); }
+    QString png(const QString& name, int w, int h, TColor c) {
+        return png_file(dir, name, w, h, c);
+    }
 };
 
 bool near(TColor a, int r, int g, int b, int tolerance) {
