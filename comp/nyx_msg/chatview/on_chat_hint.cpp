@@ -1,5 +1,6 @@
 #include "chatview/on_chat_hint.h"
 
+#include "chatlines/chat_style.h"
 #include "forms/on_help_window.h"
 
 TOnChatHint::TOnChatHint(QWidget* owner) : window_(std::make_unique<TOnHelpWindow>(owner)) {}
@@ -26,4 +27,16 @@ void TOnChatHint::hide() {
 
 bool TOnChatHint::showing() const {
     return window_->Showing();
+}
+
+TOnChatHint::Look chat_hint_look(const TOnChatStyle* style, int Aplus) {
+    TOnChatHint::Look look;
+    if (style == nullptr) return look;
+    look.colour = style->HintColor;
+    look.font_colour = style->HintFontColor;
+    if (style->TextStyles.Count() > 0) {
+        look.font_name = style->TextStyles.Items(0).FontName;
+        look.font_size = style->TextStyles.Items(0).Size + Aplus;
+    }
+    return look;
 }

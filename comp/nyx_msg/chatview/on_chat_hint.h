@@ -13,6 +13,7 @@
 class QWidget;
 class TNY_emoticons;
 class TOnHelpWindow;
+class TOnChatStyle;
 
 class TOnChatHint {
 public:
@@ -36,3 +37,6 @@ private:
     std::unique_ptr<TOnHelpWindow> window_;
     QString text_;
 };
+
+// The hint colours and the font of text style 0 (its size raised by Aplus) of a style.
+[[nodiscard]] TOnChatHint::Look chat_hint_look(const TOnChatStyle* style, int Aplus);

@@ -26,10 +26,12 @@
 
 #include "chatlines/chat_line_rows.h"
 #include "chatlines/chat_style.h"
+#include "chatlines/chat_support.h"  // TOnChatButtons
 #include "chatview/on_chat_scroller.h"
 #include "controls/panel_background.h"  // TOnNYBackgroundStyle (an enumeration only)
 #include "core/rect.h"
 
+class QMenu;
 class QPainter;
 class TNY_canvas;
 class TNY_emoticons;
@@ -409,8 +411,18 @@ public:
         OnNYChatMouseMove;
     std::function<void(QObject*, const QString& Auser_id, QString& Ahint)> OnInPerson;
     std::function<void(QObject*, TNYChatLineInfo*, TNYChatDrawLineInfo*)> OnBottomInfoClick;
+    std::function<void(QObject*, TNYChatLineInfo*, TNYChatDrawLineInfo*, const TOnChatButton*)>
+        OnTopButtonClick;
+    // The hover buttons painted over the row under the mouse.
+    TOnChatButtons TopButtons;
+    bool UseBtnBackColor = false;
     std::function<void(QObject*)> OnSelect, OnMouseEnter, OnMouseLeave, OnAddBtnClick,
         OnWorkBtnClick, OnNoticeFloatBtnClick, OnAiFloatBtnClick, OnNotifyClick;
+    // A menu the view opens itself on a right release (not owned); with PopupAutoPopup the
+    // owner opens it and the right-click event fires.
+    QMenu* PopupMenu = nullptr;
+    bool PopupAutoPopup = true;
+    [[nodiscard]] bool PopupMenuOpen() const { return FPopupMenuOpoen; }
     // Behaviour.
     bool SingleClick = false, HintShow = false, MouseDownLink = false, DraggingLineInfo = false;
     bool UseMultiSelect = false, PersonUseCursor = true, CopyAddNameTime = false,
@@ -543,7 +555,8 @@ private:
     TOnChatOverlayRects FOverlay;
     bool FChatLastBtnVisible = false, FVisibleCurrentDate = false, FSelOverRange = false;
     bool FMouseDown = false, FDblClickSelection = false, FDblclicked = false;
-    bool FDrawNaviLeftOver = false, FDrawNaviRightOver = false;
+    bool FDrawNaviLeftOver = false, FDrawNaviRightOver = false, FDrawTopBtnHover = false;
+    int FDrawTopBtnHoverBtn = -1;  // index in TopButtons
     bool FDrawLinkOver = false, FDrawCloseOver = false, FDrawFavorOver = false,
          FDrawFavorDown = false, FVisibleAreaButton = true, FInPersonArea = false,
          FInBottomInfoArea = false, FInAddButtonArea = false, FInWorkButtonArea = false,

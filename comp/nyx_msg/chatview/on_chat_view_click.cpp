@@ -143,10 +143,10 @@ void TOnChatView::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     const bool left = Button == Qt::LeftButton, right = Button == Qt::RightButton;
-    if (right && contextMenuPolicy() == Qt::CustomContextMenu) {
-        // The owner's menu opens instead of the right-click event.
+    if (right && PopupMenu != nullptr && !PopupAutoPopup) {
+        // The view's own menu opens instead of the right-click event.
         TFlagScope open(FPopupMenuOpoen);
-        emit customContextMenuRequested(QPoint(X, Y));
+        PopupMenu->exec(mapToGlobal(QPoint(X, Y)));
         return;
     }
     FXClicked = X;
@@ -213,6 +213,14 @@ void TOnChatView::mouseReleaseEvent(QMouseEvent* event) {
                     LastListIndex = n - ListCountPerCol < 0 ? n - 1 : n - ListCountPerCol;
             }
             refresh_all(rf_None);
+            return;
+        }
+        if (const TOnChatButton* b = TopButtons.IsInButtonRect(X, Y); b && OnTopButtonClick) {
+            TNYChatLineInfo* L = FCurrentLineInfo != nullptr ? FCurrentLineInfo : FSelectedLineInfo;
+            if (L != nullptr) {
+                add_seleted_lineinfo(L, -1, -1);
+                OnTopButtonClick(this, L, L->DrawLineInfo, b);
+            }
             return;
         }
     }

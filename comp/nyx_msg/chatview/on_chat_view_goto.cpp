@@ -132,15 +132,7 @@ void TOnChatView::DisplayCurrentDate(TNYChatDrawLineInfo* Adrawinfo, const QStri
             const int w = metrics_->text_width(FCurFont, text);
             const TRect rect{P.x(), P.y() + c, P.x() + w + 20, P.y() + c + 10};
             if (!FDateHintWindow) FDateHintWindow = std::make_unique<TOnChatHint>(this);
-            TOnChatHint::Look look;
-            if (FStyle != nullptr) {
-                look.colour = FStyle->HintColor;
-                look.font_colour = FStyle->HintFontColor;
-                if (FStyle->TextStyles.Count() > 0) {
-                    look.font_name = FStyle->TextStyles.Items(0).FontName;
-                    look.font_size = FStyle->TextStyles.Items(0).Size + 1;
-                }
-            }
+            TOnChatHint::Look look = chat_hint_look(FStyle, 1);
             FDateHintWindow->show(text, rect, 1, 1000, look);
         }
     } else {

@@ -46,18 +46,10 @@ void TOnChatView::display_hint(const TRect& Arect, const QString& Adata, bool Ah
         FShowHintRect = TRect{};
         return;
     }
-    TOnChatHint::Look look;
+    TOnChatHint::Look look = chat_hint_look(FStyle, 0);
     look.emoticon_start = emoticon_start;
     look.emoticon_end = emoticon_end;
     look.emoticons = emoticon_list;
-    if (FStyle != nullptr) {
-        look.colour = FStyle->HintColor;
-        look.font_colour = FStyle->HintFontColor;
-        if (FStyle->TextStyles.Count() > 0) {
-            look.font_name = FStyle->TextStyles.Items(0).FontName;
-            look.font_size = FStyle->TextStyles.Items(0).Size;
-        }
-    }
     const QPoint p = mapToGlobal(QPoint(Arect.Left, Arect.Top));
     const TRect screen{p.x(), p.y(), p.x() + Arect.Width(), p.y() + Arect.Height()};
     FShowHintRect = Arect;
@@ -102,8 +94,8 @@ void TOnChatView::leaveEvent(QEvent* event) {
         DrawHover = DrawPushed = false;
         PushPersonMovedDrawLineNo = PushLinkMovedDrawLineNo = LastLinkMovedDrawLineNo = -1;
     }
-    for (bool* flag : {&FDrawLinkOver, &DrawItemOver, &FDrawCloseOver, &FDrawFavorOver,
-                       &FDrawNaviLeftOver, &FDrawNaviRightOver}) {
+    for (bool* flag : {&FDrawTopBtnHover, &FDrawLinkOver, &DrawItemOver, &FDrawCloseOver,
+                       &FDrawFavorOver, &FDrawNaviLeftOver, &FDrawNaviRightOver}) {
         repaint = repaint || *flag;
         *flag = false;
     }
@@ -217,6 +209,30 @@ void TOnChatView::MouseMove(Qt::KeyboardModifiers, int X, int Y) {
         display_hint(
             TRect{k.left() + KindBoxWidth + 4, k.top(), k.right() + KindBoxWidth + 4, k.bottom()},
             FCurrentLineInfo->KindHint, false);
+    }
+    // The hover buttons of the row.
+    if (const TOnChatButton* b = TopButtons.IsInButtonRect(X, Y)) {
+        chosen = true;
+        if (!b->OnlyDisplay) set_cursor(link_cursor);
+        int index = 0;
+        while (&TopButtons.Items(index) != b) ++index;
+        if (FCurrentLineInfo != nullptr && FCurrentLineInfo->InAlertRect(X, Y)) {
+            const QRect& a = FCurrentLineInfo->alert_rect;
+            display_hint(
+                TRect{a.left(), a.bottom() + 1, a.right() + 1, a.bottom() + 1 + a.height()},
+                FCurrentLineInfo->AlertHint, false);
+        } else {
+            const QRect& a = b->BitmapRect;
+            display_hint(
+                TRect{a.left(), a.bottom() + 1, a.right() + 1, a.bottom() + 1 + a.height()},
+                b->Hint, false);
+        }
+        repaint = repaint || !FDrawTopBtnHover || FDrawTopBtnHoverBtn != index;
+        FDrawTopBtnHover = true;
+        FDrawTopBtnHoverBtn = index;
+    } else {
+        flag(FDrawTopBtnHover, false);
+        FDrawTopBtnHoverBtn = -1;
     }
     if (CurrentDrawInfo != nullptr && FStyle != nullptr &&
         (CurrentDrawInfo->InCancelRect(cx, cy) || CurrentDrawInfo->InFileIconRect(cx, cy) ||

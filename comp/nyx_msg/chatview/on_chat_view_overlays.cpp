@@ -9,6 +9,7 @@
 #include "chatview/on_chat_view_pass.h"
 #include "graphics/draw_helpers.h"
 #include "graphics/graphic_colors.h"
+#include "graphics/markup_pictures.h"
 #include "graphics/markup_text.h"
 #include "graphics/picture_loading.h"
 
@@ -400,4 +401,46 @@ void TOnChatView::PaintAniImage(QPainter& painter) {
     painter.drawImage(x, y, frame);
 }
 
-void TOnChatView::paint_top_buttons(TOnChatPass&, TNYChatLineInfo&, TNYChatDrawLineInfo&, bool) {}
+void TOnChatView::paint_top_buttons(TOnChatPass& pass, TNYChatLineInfo& L, TNYChatDrawLineInfo& R,
+                                    bool Amarks_only) {
+    if (TopButtons.Count() == 0) return;
+    TNY_canvas& c = *pass.c;
+    const bool alert = L.Alert == QLatin1String("TRUE"), favor = L.Favor == QLatin1String("TRUE");
+    int x = width() - VScrollBarWidth - 10 - (UseRightTime ? 0 : R.count_rect.width()) -
+            BubbleRightWidth - ChatInfoGap - 10;
+    if (L.StyleNo == lk_list_subject && UseRightTime)
+        x = L.time_left - TopButtons.Items(0).Width - 5;
+    const int tallest = TopButtons.GetTopButtonHeight();
+    const int y = L.time_top - pass.voff + (R.time_height - tallest) / 2;
+    for (int i = TopButtons.Count() - 1; i >= 0; --i) {
+        TOnChatButton& b = TopButtons.Items(i);
+        if (!b.Visible || !QFileInfo::exists(b.BitmapFile())) continue;
+        int state = 0;
+        bool draw = true;
+        if (Amarks_only) {
+            draw = (b.OnlyDisplay && alert) || (b.Favor && (alert || favor));
+            state = 2;
+        } else {
+            if (b.OnlyDisplay && !alert) draw = false;
+            state = FDrawTopBtnHover && FDrawTopBtnHoverBtn == i ? 1 : 0;
+            if (b.Favor && (alert || favor)) state = 2;
+            b.BitmapRect = QRect(x, y, b.Width, b.Height);
+        }
+        if (NoUseDrawTopButton) draw = (b.OnlyDisplay && alert) || (b.Favor && favor);
+        if (draw) {
+            TRect r = chat_rect(x, y, b.Width, b.Height);
+            if (b.framesize > 0)
+                eml_draw_strip_frame(c, b.BitmapFile(), r, false, UseBtnBackColor, FStyle->Color,
+                                     state, b.framesize);
+            else
+                gfx_draw_image_file(c, b.BitmapFile(), r, FStyle->Color, UseBtnBackColor, true,
+                                    false, clNone);
+            if (b.OnlyDisplay &&
+                (UseViewListKind == ruvkChatList || UseViewListKind == ruvkButtonList)) {
+                L.alert_rect = QRect(x, y, b.Width, b.Height);
+                if (L.AlertHint.isEmpty()) L.AlertHint = b.Hint;
+            }
+        }
+        x -= b.Width + 4;
+    }
+}

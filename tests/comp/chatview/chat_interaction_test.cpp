@@ -4,7 +4,9 @@
 
 #include <QClipboard>
 #include <QFile>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
 
 #include "chat_view_fixture.h"
 
@@ -231,12 +233,25 @@ TEST(ChatInteraction, LinkClickRightClickAndSenderHint) {
     EXPECT_EQ(QPoint(sx, sy), f.view->mapToGlobal(p));
     // With the owner's menu the menu opens instead.
     int menus = 0;
+    bool open_flag = false;
     style = 0;
-    f.view->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(f.view.get(), &QWidget::customContextMenuRequested, [&] { ++menus; });
+    QMenu menu;
+    menu.addAction(QStringLiteral("Copy"));
+    QObject::connect(&menu, &QMenu::aboutToShow, [&] {
+        ++menus;
+        QTimer::singleShot(20, &menu, [&] {
+            open_flag = f.view->PopupMenuOpen();
+            menu.close();
+        });
+    });
+    f.view->PopupMenu = &menu;
+    f.view->PopupAutoPopup = false;
     QTest::mouseClick(f.view.get(), Qt::RightButton, {}, p);
     EXPECT_EQ(menus, 1);
+    EXPECT_TRUE(open_flag);
+    EXPECT_FALSE(f.view->PopupMenuOpen());
     EXPECT_EQ(style, 0);
+    f.view->PopupMenu = nullptr;
     // Hovering a sender shows the hint its handler gave.
     f.view->HintShow = true;
     f.view->OnPersonClick = [](QObject*, const TNYChatPersonInfo*, int, int) {};

@@ -242,3 +242,35 @@ TEST(ChatOverlays, ButtonListArrowsStepTheListAndTheLoadingFrame) {
     EXPECT_EQ(px(shot, 150, g.view->ViewBaseLine + 10), make_rgb(0, 0, 200));
     EXPECT_NE(px(shot, 150, g.view->ViewBaseLine + 30), make_rgb(0, 0, 200));
 }
+
+TEST(ChatOverlays, HoverButtonsOfTheRowUnderTheMouse) {
+    OverlayFixture f;
+    auto& v = *f.view;
+    v.UseViewList = v.UseDrawSelected = true;
+    v.HintShow = true;
+    v.TopButtons.AddButton(f.png(QStringLiteral("pin.png"), 16, 16, make_rgb(0, 150, 0)),
+                           QStringLiteral("Pin"), true, false, false, 0);
+    v.TopButtons.AddButton(f.png(QStringLiteral("hidden.png"), 16, 16, make_rgb(150, 0, 0)),
+                           QStringLiteral("Hidden"), false, false, false, 0);
+    const auto& pin = v.TopButtons.Items(0);
+    const auto& R = *v.GetChatDrawLineInfo(3);
+    QTest::mouseMove(&v, QPoint(80, R.CtrlTop + 3 - v.get_vert_pos()));
+    f.paint();
+    const QRect b = pin.BitmapRect;
+    ASSERT_FALSE(b.isEmpty());
+    const QImage shot = grab(v);
+    save_screen(shot, QStringLiteral("chat_overlay_top_buttons.png"));
+    EXPECT_EQ(px(shot, b.center().x(), b.center().y()), make_rgb(0, 150, 0));
+    TNYChatLineInfo* line = nullptr;
+    const TOnChatButton* button = nullptr;
+    v.OnTopButtonClick = [&](QObject*, TNYChatLineInfo* L, TNYChatDrawLineInfo*,
+                             const TOnChatButton* B) {
+        line = L;
+        button = B;
+    };
+    QTest::mouseMove(&v, b.center());
+    EXPECT_EQ(v.hint_text(), QStringLiteral("Pin"));
+    QTest::mouseClick(&v, Qt::LeftButton, {}, b.center());
+    EXPECT_EQ(button, &pin);
+    EXPECT_EQ(line, v.GetChatLineInfo(3));
+}
