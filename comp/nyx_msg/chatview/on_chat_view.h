@@ -511,6 +511,9 @@ public:
     void CopyText(bool ATextOnly, bool ANoSender);
     // All lines as UTF-8 text with a byte-order mark; false when nothing was written.
     bool SaveToFile(const QString& AFileName);
+    // All lines in the tagged save form; the first and last dates and the first text found.
+    QString GetSaveText(bool ASubject);
+    QString SaveStartDate, SaveEndDate, SaveSubject;
     void SelectAll();
     void Deselect();
     // Going to lines and the floating date.

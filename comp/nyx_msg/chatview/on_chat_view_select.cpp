@@ -325,3 +325,51 @@ bool TOnChatView::SaveToFile(const QString& AFileName) {
     const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + lines.toUtf8();
     return file.write(bytes) == bytes.size() && file.flush();
 }
+
+QString TOnChatView::GetSaveText(bool ASubject) {
+    QString result;
+    SaveStartDate.clear();
+    SaveEndDate.clear();
+    SaveSubject.clear();
+    for (int i = 0; i < LineCount(); ++i) {
+        if (ASubject && !SaveSubject.isEmpty()) break;
+        const auto* L = GetChatLineInfo(i);
+        const auto* R = GetChatDrawLineInfo(i);
+        const int k = L->StyleNo;
+        if (R == nullptr || L->history || k < -5 || k == lk_accept || k == lk_list_subject)
+            continue;
+        if (k == lk_break) {
+            if (!result.isEmpty()) result += kCRLF;
+            result += QStringLiteral("SAY_DAY-----[") + L->write_date + QStringLiteral("]-----") +
+                      kCRLF + kCRLF;
+            continue;
+        }
+        if (!L->real_date.isEmpty()) {
+            if (SaveStartDate.isEmpty()) SaveStartDate = L->real_date;
+            SaveEndDate = L->real_date;
+        }
+        if (!L->sender_name.isEmpty())
+            result += QStringLiteral("SAY_USER[") + L->sender_name + QStringLiteral("]") + kCRLF;
+        if (k != lk_room_state)
+            result += QStringLiteral("[") + L->write_time + QStringLiteral("] ");
+        if (k == lk_open_graphic)
+            result += L->open_graphic.og_title + kCRLF + L->open_graphic.og_description + kCRLF +
+                      L->open_graphic.og_url + kCRLF;
+        bool added = false;
+        auto add = [&](const QString& text) {
+            result += text + kCRLF;
+            if (SaveSubject.isEmpty()) SaveSubject = text;
+            added = true;
+        };
+        for (const auto& run : R->ChatLines) {
+            const int rk = run.kind;
+            if (rk == rvdtkCount || rk == rvdtkLinkButton || rk == rvdtkInvite) continue;
+            if (!added && k == lk_file && rk == rvdtkTime) add(L->file_name);
+            if (!added && k == lk_picture && rk == rvdtkTime) add(PictureCaption);
+            if (!added && k == lk_emoticon && (rk == rvdtkNone || rk == rvdtkTime))
+                add(EmoticonCaption);
+            if (rk != rvdtkSender && rk != rvdtkTime) add(run.Value);
+        }
+    }
+    return result;
+}

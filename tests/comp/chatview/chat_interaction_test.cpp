@@ -353,6 +353,15 @@ TEST(ChatInteraction, CopyFormsOfOneLineSeparatorsTabsAndRanges) {
     EXPECT_FALSE(v.SelectionMultiExists());
     select(0, 2);
     EXPECT_TRUE(v.SelectionMultiExists());
+    // The tagged save form.
+    EXPECT_EQ(v.GetSaveText(false),
+              QStringLiteral("SAY_DAY-----[2026-12-19]-----\r\n\r\nSAY_USER[A name]\r\n[10:02] "
+                             "hello\r\nSAY_USER[B name]\r\n[10:03] a\t    b\t   c\r\n"));
+    EXPECT_EQ(v.SaveSubject, QStringLiteral("hello"));
+    EXPECT_EQ(v.SaveStartDate, QStringLiteral("20261219102"
+                                              "00"));
+    EXPECT_EQ(v.SaveEndDate, QStringLiteral("20261219103"
+                                            "00"));
     // A TAB and four blanks become a TAB; three blanks stay.
     v.ReplaceTab = true;
     select(2, 2);
@@ -452,4 +461,37 @@ TEST(ChatInteraction, FloatingDateAndItsHint) {
     v.setEnabled(false);
     v.DisplayCurrentDate(&f.row(41), {}, 0);
     EXPECT_FALSE(v.date_timer().isActive());
+}
+
+TEST(ChatInteraction, SingleClickAndLinksOnThePress) {
+    InteractionFixture f;
+    auto& v = *f.view;
+    v.add_link(ViewFixture::line(QStringLiteral("A"), QStringLiteral("30")),
+               QStringLiteral("https://example.com/a"), false);
+    v.GotoBottom();
+    f.paint();
+    const int n = v.LineCount() - 1;
+    const auto box = v.GetLinkinfo(n)->back();
+    const QPoint on_link(box.Left + 3, box.Top + box.Height / 2 - v.get_vert_pos());
+    int links = 0, presses_seen = 0;
+    QStringList words;
+    v.OnLink = [&](QObject*, TNYChatLineInfo*, TNYChatDrawLineInfo*, const TNYChatLinkInfo*,
+                   const QString&, const QString&) { ++links; };
+    v.OnNYChatDblClick = [&](QObject*, const QString& w, TNYChatDrawLineInfo*, int) { words << w; };
+    // Single-click mode: a link fires the link only, a word fires the double-click event.
+    v.SingleClick = true;
+    QTest::mouseClick(&v, Qt::LeftButton, {}, on_link);
+    EXPECT_EQ(links, 1);
+    EXPECT_TRUE(words.isEmpty());
+    QTest::mouseClick(&v, Qt::LeftButton, {}, f.at(n - 2, 9));
+    EXPECT_EQ(words, QStringList{QStringLiteral("text")});
+    // Links on the press (views without text selection): the release fires none.
+    v.SingleClick = false;
+    v.MouseDownLink = true;
+    v.AllowSelection = false;
+    QTest::mousePress(&v, Qt::LeftButton, {}, on_link);
+    presses_seen = links;
+    QTest::mouseRelease(&v, Qt::LeftButton, {}, on_link);
+    EXPECT_EQ(presses_seen, 2);
+    EXPECT_EQ(links, 2);
 }
