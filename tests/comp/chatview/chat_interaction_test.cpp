@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMenu>
 #include <QTest>
@@ -105,18 +106,24 @@ TEST(ChatInteraction, DragPastTheEdgeScrollsAndEndsInSelect) {
     QTest::mouseMove(f.view.get(), f.at(12, 5));
     EXPECT_TRUE(f.view->Selection);
     EXPECT_EQ(f.view->SelEndNo, 12);
-    // 30 px below the view: 10 rows every 100 ms.
-    const int before = f.view->VScrollPos();
+    // 30 px below the view: 10 rows a tick, ticks 100 ms apart.
+    auto next_tick = [&](int from_pos) {
+        QElapsedTimer t;
+        t.start();
+        while (f.view->VScrollPos() == from_pos && t.elapsed() < 2000) QTest::qWait(5);
+        return std::pair{f.view->VScrollPos() - from_pos, t.elapsed()};
+    };
     QTest::mouseMove(f.view.get(), QPoint(from.x(), f.view->height() + 30));
-    QTest::qWait(150);
-    EXPECT_EQ(f.view->VScrollPos(), before + 10);
-    QTest::qWait(100);
-    EXPECT_EQ(f.view->VScrollPos(), before + 20);
+    auto [step, ms] = next_tick(f.view->VScrollPos());
+    EXPECT_EQ(step, 10);
+    std::tie(step, ms) = next_tick(f.view->VScrollPos());
+    EXPECT_EQ(step, 10);
+    EXPECT_GE(ms, 80);
     // 10 px below: 5 rows.
     QTest::mouseMove(f.view.get(), QPoint(from.x() + 20, f.view->height() + 10));
-    const int mid = f.view->VScrollPos();
-    QTest::qWait(120);
-    EXPECT_EQ(f.view->VScrollPos(), mid + 5);
+    next_tick(f.view->VScrollPos());
+    std::tie(step, ms) = next_tick(f.view->VScrollPos());
+    EXPECT_EQ(step, 5);
     QTest::mouseRelease(f.view.get(), Qt::LeftButton, {},
                         QPoint(from.x() + 20, f.view->height() - 5));
     EXPECT_EQ(selects, 1);
