@@ -471,6 +471,9 @@ public:
     bool FindClickedWord(TNYChatDrawLineInfo*& ADrawinfo, int ARange[3], int& AStyle,
                          QString& AWord);
     [[nodiscard]] TNYChatLineInfo* GetLineInfoAt(int X, int Y);  // client point
+    // A list-subject card whose subject is cut: the client point on its title.
+    [[nodiscard]] bool IsInCutSubjectRect(int X, int Y, const TNYChatDrawLineInfo* R,
+                                          const TNYChatLineInfo* L);
     [[nodiscard]] bool SelOverRange() const { return FSelOverRange; }
     // The overlay areas at a client point.
     [[nodiscard]] bool IsInLastChatRect(int X, int Y) const;

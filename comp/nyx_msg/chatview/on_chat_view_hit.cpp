@@ -204,6 +204,17 @@ TNYChatLineInfo* TOnChatView::GetLineInfoAt(int X, int Y) {
     return row >= 0 ? GetChatLineInfo(row) : nullptr;
 }
 
+bool TOnChatView::IsInCutSubjectRect(int X, int Y, const TNYChatDrawLineInfo* R,
+                                     const TNYChatLineInfo* L) {
+    if (L == nullptr || R == nullptr) return false;
+    const int v = get_vert_pos(), W = L->btnimg_subject_rect.width();
+    if (!(R->Top - v < Y && Y < R->Top + AcceptTitleHeight - v + 10)) return false;
+    if (!(R->Left + W - Fhorz_pos < X && X < R->Left + R->Width + W - Fhorz_pos)) return false;
+    draw_assign_font(lk_list_subject, L, rvdtkSubject);
+    const int w = metrics_->text_width(FCurFont, L->Subject);
+    return R->Width < w + R->Button1Width + 10;
+}
+
 // ---- overlay areas ----------------------------------------------------------------------------
 
 bool TOnChatView::IsInLastChatRect(int X, int Y) const {

@@ -264,6 +264,17 @@ void TOnChatView::MouseMove(Qt::KeyboardModifiers, int X, int Y) {
     if (entered && (UseDrawSelected || (AllowSelection && Selection)) && FStyle != nullptr &&
         FStyle->FullRedraw)
         InvalidateDrawInfoRect(CurrentDrawInfo);
+    if (CurrentDrawInfo != nullptr && CurrentDrawInfo->StyleNo == lk_list_subject) {
+        const auto* L = GetChatLineInfo(CurrentDrawInfo->LineNo);
+        if (IsInCutSubjectRect(X, Y, CurrentDrawInfo, L)) {
+            const auto& R = *CurrentDrawInfo;
+            const int top = R.Top - v + AcceptTitleHeight;
+            display_hint(TRect{R.Left - Fhorz_pos, top, R.Left - Fhorz_pos + R.Width, top},
+                         L->Subject, false);
+            set_cursor(crDefault);
+            return;
+        }
+    }
     if (CurrentDrawInfo != nullptr) {
         for (const auto& caret : CurrentDrawInfo->EmoList)
             if (caret.InRect(cx, cy)) {
