@@ -439,6 +439,9 @@ public:
     int NotiInfoTop = 0, NotiInfoHeight = 30, NotiInfoImgWidth = 20, NotiInfoImgHeight = 20;
     int BottomInfoHeight = 40, BottomInfoImgWidth = 30, BottomInfoImgHeight = 30;
     int EmoticonInfoHeight = 100, LastChatVisibleHeight = 50;
+    // The picture the emoticon strip previews (encoded bytes) and its box.
+    QByteArray InfoGraphicStream;
+    int InfoGraphicWidth = 80, InfoGraphicHeight = 80;
     TColor EmoticonInfoColor = clWhite;
     TNYChatPosition AddButtonPos = rvpCenter;
     TNYChatLastBtnKind ChatLastBtnKind = vgoto_bottom;
@@ -561,7 +564,8 @@ private:
     TOnChatOverlayRects FOverlay;
     bool FChatLastBtnVisible = false, FVisibleCurrentDate = false, FSelOverRange = false;
     bool FMouseDown = false, FDblClickSelection = false, FDblclicked = false;
-    bool FDrawNaviLeftOver = false, FDrawNaviRightOver = false, FDrawTopBtnHover = false;
+    bool FDrawNaviLeftOver = false, FDrawNaviRightOver = false, FDrawTopBtnHover = false,
+         FDrawEmotiOver = false;
     int FDrawTopBtnHoverBtn = -1;  // index in TopButtons
     bool FDrawLinkOver = false, FDrawCloseOver = false, FDrawFavorOver = false,
          FDrawFavorDown = false, FVisibleAreaButton = true, FInPersonArea = false,

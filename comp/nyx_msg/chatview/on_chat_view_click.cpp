@@ -167,6 +167,7 @@ void TOnChatView::mouseReleaseEvent(QMouseEvent* event) {
     };
     if (IsInChatCloseRect(X, Y)) {
         EmoticonInfoVisible = FDrawFavorDown = false;
+        InfoGraphicStream.clear();
         refresh_validate(0);
         return;
     }

@@ -139,7 +139,9 @@ void TOnChatView::MouseMove(Qt::KeyboardModifiers, int X, int Y) {
     flag(FDrawCloseOver, on_close);
     const bool on_favor = IsInChatFavorRect(X, Y);
     flag(FDrawFavorOver, on_favor);
-    if (on_close || IsInChatEmoticonPictRect(X, Y) || on_favor) {
+    const bool on_picture = IsInChatEmoticonPictRect(X, Y);
+    flag(FDrawEmotiOver, on_picture);
+    if (on_close || on_picture || on_favor) {
         set_cursor(link_cursor);
         chosen = true;
     }

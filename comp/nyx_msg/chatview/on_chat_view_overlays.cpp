@@ -212,8 +212,11 @@ void TOnChatView::paint_bottom_overlays(TOnChatPass& pass) {
     }
     // The emoticon preview strip, above the bottom banner when both show.
     if (EmoticonInfoVisible) {
-        TRect r{client.Left + 10, client.Bottom - EmoticonInfoHeight, client.Right - sb - 10,
-                client.Bottom - 2};
+        const bool preview = !InfoGraphicStream.isEmpty();
+        TRect r{
+            client.Left + 10,
+            preview ? client.Bottom - InfoGraphicHeight - 10 : client.Bottom - EmoticonInfoHeight,
+            client.Right - sb - 10, client.Bottom - 2};
         if (!FOverlay.BottomInfo.is_empty()) {
             const int up = FOverlay.BottomInfo.Height() + 4;
             r.Top -= up;
@@ -222,6 +225,23 @@ void TOnChatView::paint_bottom_overlays(TOnChatPass& pass) {
         FOverlay.EmoticonInfo = r;
         tinted_box(c, r, EmoticonInfoColor, 220, 32);
         FOverlay.EmoticonInfoPict = TRect{};
+        int margin = 0;  // the caption's right margin
+        if (preview) {
+            // Fitted into its box with its own aspect, never enlarged.
+            QImage picture = QImage::fromData(InfoGraphicStream);
+            if (!picture.isNull()) {
+                if (picture.width() > InfoGraphicWidth || picture.height() > InfoGraphicHeight)
+                    picture = picture.scaled(InfoGraphicWidth, InfoGraphicHeight,
+                                             Qt::KeepAspectRatio, Qt::SmoothTransformation);
+                const TRect at = chat_rect(r.Right - 50 - picture.width(),
+                                           r.Top + (r.Height() - picture.height()) / 2,
+                                           picture.width(), picture.height());
+                if (QPainter* p = c.painter()) p->drawImage(at.Left, at.Top, picture);
+                FOverlay.EmoticonInfoPict = at;
+                if (FDrawEmotiOver) tinted_box(c, at, ThumnailColor, 64, 128);
+                margin = picture.width() + 50;
+            }
+        }
         TRect& close = FOverlay.EmoticonInfoClose;
         const QSize cs = picture_size(ChatCloseBtnFile);
         if (cs.isValid()) {
@@ -245,7 +265,8 @@ void TOnChatView::paint_bottom_overlays(TOnChatPass& pass) {
             c.Font = TNY_font{FCurFont.name, FCurFont.size, clWindowText, FCurFont.style, 1};
             c.Font.Color = gfx_contrast_color_at(c, r.Left + 2, r.Top + 2, 20, clWindowText);
             wrap(EmoticonInfoCaption,
-                 TRect{r.Left + 20, r.Top + 5, r.Right - close.Width() - 20, r.Bottom - 5});
+                 TRect{r.Left + 20, r.Top + 5, r.Right - (margin > 0 ? margin : close.Width() + 20),
+                       r.Bottom - 5});
         }
     } else {
         EmoticonInfoCaption.clear();

@@ -2,6 +2,7 @@
 // hidden one leaves no rectangle behind.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QTest>
 
 #include "chat_view_fixture.h"
@@ -162,6 +163,27 @@ TEST(ChatOverlays, EmoticonStripAboveTheBottomBannerAndItsClose) {
     EXPECT_TRUE(v.overlay_rects().EmoticonInfo.is_empty());
     EXPECT_TRUE(v.overlay_rects().EmoticonInfoClose.is_empty());
     EXPECT_TRUE(v.EmoticonInfoCaption.isEmpty());
+    // A previewed picture: fitted, 50 px inside the strip's right edge, cleared by the close.
+    QImage big(200, 100, QImage::Format_RGB32);
+    big.fill(QColor(0, 90, 200));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    big.save(&buffer, "PNG");
+    v.InfoGraphicStream = bytes;
+    v.EmoticonInfoVisible = true;
+    f.paint();
+    const TRect pict = v.overlay_rects().EmoticonInfoPict;
+    EXPECT_EQ(pict.Width(), 80);
+    EXPECT_EQ(pict.Height(), 40);
+    EXPECT_EQ(pict.Right, v.overlay_rects().EmoticonInfo.Right - 50);
+    EXPECT_EQ(v.overlay_rects().EmoticonInfo.Top, 400 - 80 - 10 - (38 + 4));
+    const QImage with_picture = grab(v);
+    save_screen(with_picture, QStringLiteral("chat_overlay_strip_picture.png"));
+    EXPECT_TRUE(near(px(with_picture, pict.Left + 40, pict.Top + 20), 0, 90, 200, 8));
+    const TRect close2 = v.overlay_rects().EmoticonInfoClose;
+    QTest::mouseClick(&v, Qt::LeftButton, {}, QPoint(close2.Left + 5, close2.Top + 5));
+    EXPECT_TRUE(v.InfoGraphicStream.isEmpty());
     // The bottom banner fires its click and hides.
     auto* last = v.GetChatLineInfo(59);
     v.BottomInfoLininfo = last;
