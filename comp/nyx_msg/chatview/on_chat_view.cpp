@@ -9,6 +9,7 @@
 #include <QImageReader>
 #include <algorithm>
 
+#include "chatview/on_chat_hint.h"
 #include "core/text_lookup.h"
 #include "core/token_strings.h"
 
@@ -25,8 +26,10 @@ TOnChatView::TOnChatView(QWidget* parent) : TOnChatScroller(parent) {
     PictureCaption = dictionary_text_or(9700309, PictureCaption);
     EmoticonCaption = dictionary_text_or(9700310, EmoticonCaption);
     DayCaption = dictionary_text_or(9700312, DayCaption);
+    FromCaption = dictionary_text_or(9700313, FromCaption);
     metrics_ = make_screen_chat_metrics();
     update_person_block();
+    init_interaction();
 }
 
 TOnChatView::~TOnChatView() {

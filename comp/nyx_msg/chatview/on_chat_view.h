@@ -13,6 +13,8 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <QStringList>
+#include <QTimer>
 #include <climits>
 #include <deque>
 #include <functional>
@@ -24,10 +26,12 @@
 
 #include "chatlines/chat_line_rows.h"
 #include "chatlines/chat_style.h"
+#include "chatlines/chat_support.h"  // TOnChatButtons
 #include "chatview/on_chat_scroller.h"
 #include "controls/panel_background.h"  // TOnNYBackgroundStyle (an enumeration only)
 #include "core/rect.h"
 
+class QMenu;
 class QPainter;
 class TNY_canvas;
 class TNY_emoticons;
@@ -68,6 +72,22 @@ struct TOnChatEntry {
     int laid_width = -1;  // text width the row was measured for; -1 = never
     bool dirty = true;    // content changed since the last measure
 };
+
+// How a full copy places the time: opening the text line, or after the sender name.
+enum TNYChatSaveTimePosition { rvstpFirst = 0, rvstpNameafter };
+// What the jump button and the last-line preview jump to.
+enum TNYChatLastBtnKind { vgoto_bottom = 0, vgoto_top };
+// Where the add and work buttons stand.
+enum TNYChatPosition {
+    rvpCenter = 0,
+    rvpTopCenter,
+    rvpBottomCenter,
+    rvpTopLeft,
+    rvpTopRight,
+    rvpBottomLeft,
+    rvpBottomRight
+};
+class TOnChatHint;
 
 class TOnChatView : public TOnChatScroller {
 public:
@@ -373,6 +393,200 @@ public:
                           TColor c0, bool F, bool N);
     void draw_background(TNY_canvas& C, const TRect& ARect, bool AFill, int AHeight, int AWidth,
                          int Avert);
+
+    // ---- interaction: hit tests, mouse and keys, selection and copy, going to lines, the
+    // floating date and the overlays ----
+    // Events of the pointer and the keys (fired only when set).
+    std::function<void(QObject*, TNYChatLineInfo*, TNYChatDrawLineInfo*, const TNYChatLinkInfo*,
+                       const QString& Adata, const QString& Aurl)>
+        OnLink;
+    std::function<void(QObject*, const TNYChatPersonInfo*, int X, int Y)> OnPersonClick,
+        OnOwnerClick;
+    std::function<void(QObject*, TNYChatDrawLineInfo*, TNYChatLineInfo*)> OnCustomClick,
+        OnFileIconClick;
+    std::function<void(QObject*, const QString& Aword, TNYChatDrawLineInfo*, int Astyle)>
+        OnNYChatDblClick;
+    std::function<void(QObject*, const QString& Aword, TNYChatDrawLineInfo*, int Astyle, int Ax,
+                       int Ay)>
+        OnNYChatRightClick;
+    std::function<void(QObject*, TNYChatLinkKind, const TNYChatPersonInfo*, const TNYChatLinkInfo*,
+                       int Aid, TNYChatLineInfo*)>
+        OnNYChatMouseMove;
+    std::function<void(QObject*, const QString& Auser_id, QString& Ahint)> OnInPerson;
+    std::function<void(QObject*, TNYChatLineInfo*, TNYChatDrawLineInfo*)> OnBottomInfoClick;
+    std::function<void(QObject*, TNYChatLineInfo*, TNYChatDrawLineInfo*, const TOnChatButton*)>
+        OnTopButtonClick;
+    // The hover buttons painted over the row under the mouse.
+    TOnChatButtons TopButtons;
+    bool UseBtnBackColor = false;
+    std::function<void(QObject*)> OnSelect, OnMouseEnter, OnMouseLeave, OnAddBtnClick,
+        OnWorkBtnClick, OnNoticeFloatBtnClick, OnAiFloatBtnClick, OnNotifyClick;
+    // A menu the view opens itself on a right release (not owned); with PopupAutoPopup the
+    // owner opens it and the right-click event fires.
+    QMenu* PopupMenu = nullptr;
+    bool PopupAutoPopup = true;
+    [[nodiscard]] bool PopupMenuOpen() const { return FPopupMenuOpoen; }
+    // Behaviour.
+    bool SingleClick = false, HintShow = false, MouseDownLink = false, DraggingLineInfo = false;
+    bool UseMultiSelect = false, PersonUseCursor = true, CopyAddNameTime = false,
+         ReplaceTab = false;
+    TNYChatSaveTimePosition SaveTimePosition = rvstpFirst;
+    QString PersonHint, PersonListHint, AddButtonHint, WorkButtonHint, ChatLastBtnHint;
+    QString Delimiters = QStringLiteral(" .;,:(){}\"");
+    bool UseVisibleCurrentDate = false, UseHintCurrentDate = false, UseHintSequence = false;
+    int DisapearDateInterval = 2000;
+    // Overlays: what shows and with which pictures and texts.
+    bool NotiInfoVisible = false, NoticeVisible = false, AiVisible = false,
+         BottomInfoVisible = false, EmoticonInfoVisible = false, Usenotifycenter = false;
+    bool UseButtonArea = false, UseAddButton = false, UseAddBtnForClose = false;
+    int NotiInfoTop = 0, NotiInfoHeight = 30, NotiInfoImgWidth = 20, NotiInfoImgHeight = 20;
+    int BottomInfoHeight = 40, BottomInfoImgWidth = 30, BottomInfoImgHeight = 30;
+    int EmoticonInfoHeight = 100, LastChatVisibleHeight = 50;
+    // The picture the emoticon strip previews (encoded bytes) and its box.
+    QByteArray InfoGraphicStream;
+    int InfoGraphicWidth = 80, InfoGraphicHeight = 80;
+    TColor EmoticonInfoColor = clWhite;
+    TNYChatPosition AddButtonPos = rvpCenter;
+    TNYChatLastBtnKind ChatLastBtnKind = vgoto_bottom;
+    QString NotiInfoCaption, NotiInfoFile, BottomInfoCaption, BottomInfoFile, EmoticonInfoCaption;
+    QString WorkBtnFile, ChatCloseBtnFile, ChatFavorBtnFile, ChatNotiBtnFile;  // AddBtnFile above
+    QString FromCaption = QStringLiteral("From");
+    int ButtonListNaviWidth = 20;
+    QString ButtonListLeftImg, ButtonListRightImg;
+    QStringList AniImageFiles;  // frames of the loading animation
+    int AniFrameIndex = 0;
+    TNYChatUserInfo* BottomInfoPerson = nullptr;  // not owned
+    TNYChatLineInfo* BottomInfoLininfo = nullptr;
+    // The rectangles the last paint gave the overlays (client coordinates); empty when hidden.
+    struct TOnChatOverlayRects {
+        TRect NotiInfo, AddButton, WorkButton, ButtonArea, NoticeFloatBtn, AiFloatBtn, BottomInfo,
+            EmoticonInfo, EmoticonInfoPict, EmoticonInfoClose, EmoticonInfoFavor, LastChat,
+            ChatLastBtn, CurrentDate, ButtonListLeft, ButtonListRight;
+        bool ButtonListLeftEnabled = false, ButtonListRightEnabled = false;
+    };
+    [[nodiscard]] const TOnChatOverlayRects& overlay_rects() const { return FOverlay; }
+    [[nodiscard]] bool ChatLastBtnVisible() const { return FChatLastBtnVisible; }
+    [[nodiscard]] bool VisibleCurrentDate() const { return FVisibleCurrentDate; }
+    [[nodiscard]] const QString& ComeOutMessage() const { return FComeOutMessage; }
+    [[nodiscard]] TNYChatDrawLineInfo* CurrentTopDrawinfo() const { return FCurrentTopDrawinfo; }
+    [[nodiscard]] bool DrawCloseOver() const { return FDrawCloseOver; }
+    // Hit tests (content coordinates unless said).
+    void FindItemForSel(int AX, int AY, int& AOffs, int& AChatNo, int& ALineNo);
+    int find_run_at(bool ACtrl, int AX, int& ARun, int AY);
+    // The word under the last click: range (run, first, last), all -1 when none.
+    bool FindClickedWord(TNYChatDrawLineInfo*& ADrawinfo, int ARange[3], int& AStyle,
+                         QString& AWord);
+    [[nodiscard]] TNYChatLineInfo* GetLineInfoAt(int X, int Y);  // client point
+    // A list-subject card whose subject is cut: the client point on its title.
+    [[nodiscard]] bool IsInCutSubjectRect(int X, int Y, const TNYChatDrawLineInfo* R,
+                                          const TNYChatLineInfo* L);
+    [[nodiscard]] bool SelOverRange() const { return FSelOverRange; }
+    // The overlay areas at a client point.
+    [[nodiscard]] bool IsInLastChatRect(int X, int Y) const;
+    [[nodiscard]] bool IsInChatCloseRect(int X, int Y) const;
+    [[nodiscard]] bool IsInChatFavorRect(int X, int Y) const;
+    [[nodiscard]] bool IsInEmoticonInfoRect(int X, int Y) const;
+    [[nodiscard]] bool IsInChatEmoticonPictRect(int X, int Y) const;
+    [[nodiscard]] bool IsInBottomInfoRect(int X, int Y) const;
+    [[nodiscard]] bool IsInNoticeFloatBtnRect(int X, int Y) const;
+    [[nodiscard]] bool IsInAiFloatBtnRect(int X, int Y) const;
+    [[nodiscard]] bool IsInChatLastBtnRect(int X, int Y) const;
+    [[nodiscard]] bool IsInNotiInfoRect(int X, int Y) const;
+    [[nodiscard]] bool IsInButtonAreaRect(int X, int Y) const;
+    [[nodiscard]] bool IsInAddButtonRect(int X, int Y) const;
+    [[nodiscard]] bool IsInWorkButtonRect(int X, int Y) const;
+    // A navigation arrow of a button list: Aleft tells which; true when it is enabled.
+    [[nodiscard]] bool IsInNaviButtonRect(int X, int Y, bool& Aleft) const;
+    // Selection and copy.
+    [[nodiscard]] int SelectedCount() const;
+    [[nodiscard]] static bool IsChatDataText(TNYChatDrawTextKind Atextkind);
+    [[nodiscard]] bool IsChatDataEdit(const TNYChatDrawLineInfo* Adrawinfo) const;
+    void get_sel_bounds(int& AFirst, int& ALast, int& AStartOffs, int& AEndOffs) const;
+    [[nodiscard]] bool SelectionExists() const;
+    [[nodiscard]] bool SelectionMultiExists() const;
+    void add_seleted_lineinfo(TNYChatLineInfo* Alineinfo, int Afrom, int Ato);
+    void delete_seleted_lineinfo(TNYChatLineInfo* Alineinfo);
+    void clear_seleted_lineinfo(const QString& Aposition = {});
+    [[nodiscard]] bool is_seleted_lineinfo(const TNYChatLineInfo* Alineinfo) const;
+    [[nodiscard]] int SelectedLineCount() const { return static_cast<int>(FSelectedList.size()); }
+    [[nodiscard]] TNYChatLineInfo* SelectedLineInfo() const { return FSelectedLineInfo; }
+    void SetSelectedLineInfo(TNYChatLineInfo* Aline);
+    [[nodiscard]] TNYChatLineInfo* CurrentLineInfo() const { return FCurrentLineInfo; }
+    QString GetSelText(bool ANoSender, bool ATextOnly, bool AselectAll, bool Ainputmode, int Arow,
+                       int Acol, bool Aexcel);
+    [[nodiscard]] QString SelectedText() {
+        return GetSelText(false, true, false, true, -1, -1, false);
+    }
+    void CopyText(bool ATextOnly, bool ANoSender);
+    // All lines as UTF-8 text with a byte-order mark; false when nothing was written.
+    bool SaveToFile(const QString& AFileName);
+    // All lines in the tagged save form; the first and last dates and the first text found.
+    QString GetSaveText(bool ASubject);
+    QString SaveStartDate, SaveEndDate, SaveSubject;
+    void SelectAll();
+    void Deselect();
+    // Going to lines and the floating date.
+    TNYChatLineInfo* find_linekey(const QString& Alinekey, bool AGotoPosition, bool Aterm);
+    void GotoLine(TNYChatLineInfo* Alineinfo, bool ASelect, bool Aterm);
+    [[nodiscard]] bool CheckGotoLine(const TNYChatLineInfo* Alineinfo) const;
+    void GotoDrawLine(int Key);  // a Qt key code
+    void DisplayCurrentDate(TNYChatDrawLineInfo* Adrawinfo, const QString& ACaption, int Ainterval);
+    void DateTimer();
+    [[nodiscard]] const QTimer& date_timer() const;
+    // Tooltips under a client rectangle.
+    void display_hint(const TRect& Arect, const QString& Adata, bool Ahide);
+    void hide_hint(const QString& Apos = {});
+    [[nodiscard]] const TRect& ShowHintRect() const { return FShowHintRect; }
+    // The hint windows (tooltips, floating date): text shown last, empty when hidden.
+    [[nodiscard]] QString hint_text() const;
+    [[nodiscard]] QString date_hint_text() const;
+
+protected:
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    void init_interaction();
+    void MouseMove(Qt::KeyboardModifiers Shift, int X, int Y);
+    bool DoLink(Qt::MouseButton Button, int Atop, int X, int Y);
+    bool DoPersonLink(Qt::MouseButton Button, int Atop, int X, int Y);
+    void OnScrollTimer();
+    void set_cursor(int Acursor);
+    int char_offset(const TNYChatDrawLineInfo& R, int Arun, int AX);
+    void run_selected_piece(const TNYChatDrawLineInfo& R, int r, int from, int to, QString& out);
+    void paint_floating_date(TOnChatPass& pass);
+    void paint_last_chat(TOnChatPass& pass);
+    void paint_bottom_overlays(TOnChatPass& pass);
+    void paint_buttons(TOnChatPass& pass);
+    void PaintAniImage(QPainter& painter);
+    TOnChatOverlayRects FOverlay;
+    bool FChatLastBtnVisible = false, FVisibleCurrentDate = false, FSelOverRange = false;
+    bool FMouseDown = false, FDblClickSelection = false, FDblclicked = false;
+    bool FDrawNaviLeftOver = false, FDrawNaviRightOver = false, FDrawTopBtnHover = false,
+         FDrawEmotiOver = false;
+    int FDrawTopBtnHoverBtn = -1;  // index in TopButtons
+    bool FDrawLinkOver = false, FDrawCloseOver = false, FDrawFavorOver = false,
+         FDrawFavorDown = false, FVisibleAreaButton = true, FInPersonArea = false,
+         FInBottomInfoArea = false, FInAddButtonArea = false, FInWorkButtonArea = false,
+         FInClientArea = false, FloadingPerson = false, FPopupMenuOpoen = false,
+         FMovedLineHint = false;
+    int FXMouse = 0, FYMouse = 0, FXClicked = 0, FYClicked = 0, FScrollDelta = 0;
+    int FCursor = 0;
+    QString FComeOutMessage;
+    TNYChatDrawLineInfo* FCurrentTopDrawinfo = nullptr;
+    TNYChatDrawLineInfo* FMouseDownDrawInfo = nullptr;
+    TNYChatLineInfo* FCurrentLineInfo = nullptr;
+    TNYChatLineInfo* FSelectedLineInfo = nullptr;
+    std::vector<TNYChatLineInfo*> FSelectedList;
+    std::unique_ptr<QTimer> FScrollTimer;
+    std::unique_ptr<QTimer> FDateTimer;
+    std::unique_ptr<TOnChatHint> FHintWindow, FDateHintWindow;
+    TRect FShowHintRect;
 
 protected:
     void ChangeVertScrolled(bool AChange, bool AMouseUpWheel) override;

@@ -363,16 +363,16 @@ void TOnChatView::draw_info_chatlines(TOnChatPass& pass, int Amode, TColor Afixe
     for (int k = from; k <= to; ++k) {
         auto& run = R.ChatLines[static_cast<size_t>(k)];
         if (!is_chat_data_text(run.kind)) continue;
-        const int a = k == from ? std::clamp(pass.sel_start_offs, 0, int(run.Value.size())) : 0;
-        const int b = k == to ? std::clamp(pass.sel_end_offs, 0, int(run.Value.size()))
-                              : int(run.Value.size());
-        if (b <= a) continue;
+        // Offsets count characters from 1, both ends included.
+        const int len = static_cast<int>(run.Value.size());
+        const int a = k == from ? std::clamp(pass.sel_start_offs, 1, std::max(1, len)) : 1;
+        const int b = k == to ? std::clamp(pass.sel_end_offs, 0, len) : len;
+        if (b < a || len == 0) continue;
         c.Font = TNY_font{run.font_name, run.font_size, FStyle->SelTextColor, run.font_style, 1};
-        const int x = run.Left - pass.hoff +
-                      eml_get_text_width(c, run.Value.left(a), false, true, emoticon_start,
-                                         emoticon_end, emoticon_list) +
-                      (run.Imgfile.isEmpty() ? 0 : run.ImgWidth + 4);
-        const QString piece = run.Value.mid(a, b - a);
+        const int x = chat_run_text_left(run) - pass.hoff +
+                      eml_get_text_width(c, run.Value.left(a - 1), false, true, emoticon_start,
+                                         emoticon_end, emoticon_list);
+        const QString piece = run.Value.mid(a - 1, b - a + 1);
         const int w =
             eml_get_text_width(c, piece, false, true, emoticon_start, emoticon_end, emoticon_list) +
             (run.kind == rvdtkLinkGroupButton ? 16 : 0);

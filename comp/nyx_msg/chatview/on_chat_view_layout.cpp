@@ -228,15 +228,6 @@ bool TOnChatView::CheckReadData(bool ADown) {
     return false;
 }
 
-void TOnChatView::ChangeVertScrolled(bool AChange, bool AMouseUpWheel) {
-    if (AChange) {
-        visible_range();
-        update();
-        return;
-    }
-    CheckReadData(!AMouseUpWheel);
-}
-
 void TOnChatView::resizeEvent(QResizeEvent* event) {
     TOnChatScroller::resizeEvent(event);
     format_resize(rf_Resize);

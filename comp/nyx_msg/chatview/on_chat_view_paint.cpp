@@ -134,8 +134,10 @@ void TOnChatView::DrawView(QImage& buffer, const TRect& clip, int Astartline, in
     pass.height = buffer.height();
     pass.sel_first = std::min(SelStartNo, SelEndNo);
     pass.sel_last = std::max(SelStartNo, SelEndNo);
-    pass.sel_start_offs = SelStartNo <= SelEndNo ? SelStartOffs : SelEndOffs;
-    pass.sel_end_offs = SelStartNo <= SelEndNo ? SelEndOffs : SelStartOffs;
+    {
+        int first = 0, last = 0;
+        get_sel_bounds(first, last, pass.sel_start_offs, pass.sel_end_offs);
+    }
     pass.draw_selected = UseDrawSelected || (AllowSelection && Selection && SelStartNo != SelEndNo);
     pass.tiles_only = Ftiles_only && Apaint;
     pass.clip = clip;

@@ -33,3 +33,9 @@ struct TOnChatPass {
 [[nodiscard]] inline TRect chat_rect(int left, int top, int width, int height) {
     return TRect{left, top, left + width, top + height};
 }
+
+// Where the characters of a run start: a run with a picture draws it before its text. The
+// selection painting and the character hit test share it.
+[[nodiscard]] inline int chat_run_text_left(const TNYChatDrawText& run) {
+    return run.Left + (run.Imgfile.isEmpty() ? 0 : run.ImgWidth + 4);
+}

@@ -1,0 +1,414 @@
+// Presses, releases and double clicks of the transcript view, the link and sender clicks they
+// dispatch, the keys, and the reaction to every scroll.
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <algorithm>
+
+#include "chatview/on_chat_view_pass.h"
+
+namespace {
+// Sets a flag for the length of a call, also when the call throws.
+struct TFlagScope {
+    bool& flag;
+    explicit TFlagScope(bool& f) : flag(f) { flag = true; }
+    ~TFlagScope() { flag = false; }
+};
+}  // namespace
+
+void TOnChatView::mousePressEvent(QMouseEvent* event) {
+    TOnChatScroller::mousePressEvent(event);
+    setFocus(Qt::MouseFocusReason);
+    const Qt::MouseButton Button = event->button();
+    const Qt::KeyboardModifiers Shift = event->modifiers();
+    const int X = qRound(event->position().x()), Y = qRound(event->position().y());
+    if (FDblClickSelection) return;
+    FDblclicked = false;  // a single click ends the double-click mark
+    const bool left = Button == Qt::LeftButton, right = Button == Qt::RightButton;
+    if (left) FMouseDown = false;
+    const int v = get_vert_pos(), cx = X + Fhorz_pos, cy = Y + v;
+    if (left && CurrentDrawInfo != nullptr && CurrentDrawInfo->InFileIconRect(cx, cy)) {
+        if (OnFileIconClick)
+            OnFileIconClick(this, CurrentDrawInfo, GetChatLineInfo(CurrentDrawInfo->LineNo));
+        return;
+    }
+    if ((AniShow && UseThumnail) || FWorking) return;
+    FXClicked = X;
+    FYClicked = Y;
+    if (left && (IsInAddButtonRect(X, Y) || IsInWorkButtonRect(X, Y) || IsInBottomInfoRect(X, Y) ||
+                 IsInLastChatRect(X, Y) || IsInChatLastBtnRect(X, Y)))
+        return;
+    int offs = -1, run = -1, row = -1;
+    bool handled = false;
+    const bool ctrl = Shift & Qt::ControlModifier, shift = Shift & Qt::ShiftModifier;
+    if (LineCount() == 0) {
+        CurrentDrawInfo = nullptr;
+        FCurrentLineInfo = nullptr;
+    } else {
+        FindItemForSel(cx, cy, offs, run, row);
+        if (row >= 0) {
+            CurrentDrawInfo = GetChatDrawLineInfo(row);
+            FCurrentLineInfo = GetChatLineInfo(row);
+            const bool on_check = CurrentDrawInfo->InCheckBoxRect(cx, cy);
+            if (!UseMultiSelect || !(ctrl || shift || on_check || DraggingLineInfo || right)) {
+                const bool many = FSelectedList.size() > 1;
+                clear_seleted_lineinfo();
+                if (many) {
+                    LastLinkMovedDrawLineNo = -1;
+                    refresh_all(rf_None);
+                    LastLinkMovedDrawLineNo = row;
+                }
+            }
+            if (FMouseDownDrawInfo != nullptr) {
+                OldlinkinfoNo = FMouseDownDrawInfo->LineNo;
+                InvalidateLinkRect(OldlinkinfoNo);
+            }
+            FMouseDownDrawInfo = CurrentDrawInfo;
+            if (left) {
+                handled = true;
+                if (UseMultiSelect && ctrl) {
+                    add_seleted_lineinfo(FCurrentLineInfo, -1, -1);
+                } else if (UseMultiSelect && shift && OldlinkinfoNo >= 0) {
+                    add_seleted_lineinfo(FCurrentLineInfo, OldlinkinfoNo, FCurrentLineInfo->LineNo);
+                } else {
+                    if (UseMultiSelect && FSelectedList.size() == 1 && FSelectedLineInfo != nullptr)
+                        delete_seleted_lineinfo(FSelectedLineInfo);
+                    add_seleted_lineinfo(FCurrentLineInfo, -1, -1);
+                }
+            } else if (right) {
+                if (FSelectedList.size() <= 1) {
+                    clear_seleted_lineinfo();
+                    add_seleted_lineinfo(FCurrentLineInfo, -1, -1);
+                }
+                handled = true;
+            }
+            OldlinkinfoNo = -1;
+            CurrentDrawInfo->edit_part = CurrentDrawInfo->ctrl_part = false;
+        }
+    }
+    if (FCurrentLineInfo != nullptr && !UseThumnail) FSelectedLineInfo = FCurrentLineInfo;
+    if (left && !handled) {
+        clear_seleted_lineinfo();
+        FCurrentLineInfo = nullptr;
+        CurrentDrawInfo = nullptr;
+        LastLinkMovedDrawLineNo = -1;
+        refresh_all(rf_None);
+    }
+    if (IsInLastChatRect(X, Y) || IsInEmoticonInfoRect(X, Y)) return;
+    if (left) {
+        SelStartNo = SelEndNo = row;
+        SelChatStartNo = SelChatEndNo = run;
+        SelStartOffs = SelEndOffs = offs;
+    }
+    if (AllowSelection && left && !shift && !ctrl && !UseOnlyPersonList) {
+        FDblClickSelection = false;
+        Selection = false;
+        FMouseDown = true;
+        refresh_validate(1);
+        if (!FScrollTimer && !UseThumnail && !UseButtonList) {
+            FScrollTimer = std::make_unique<QTimer>();
+            FScrollTimer->setInterval(100);
+            QObject::connect(FScrollTimer.get(), &QTimer::timeout, [this] { OnScrollTimer(); });
+            FScrollTimer->start();
+        }
+        return;
+    }
+    if (left && MouseDownLink && !shift && !ctrl && !DraggingLineInfo) {
+        if (!DoPersonLink(Button, v, X, Y)) DoLink(Button, v, X, Y);
+    } else if (right) {
+        if (SelectedCount() <= 1 && SelStartNo != row && AllowSelection) {
+            FMouseDown = false;
+            SelStartNo = SelEndNo = row;
+            SelChatStartNo = SelChatEndNo = run;
+            SelStartOffs = SelEndOffs = offs;
+            refresh_validate(1);
+        }
+        if (UseOnlyPersonList && OnOwnerClick) DoPersonLink(Button, v, X, Y);
+    }
+}
+
+void TOnChatView::mouseReleaseEvent(QMouseEvent* event) {
+    TOnChatScroller::mouseReleaseEvent(event);
+    const Qt::MouseButton Button = event->button();
+    const Qt::KeyboardModifiers Shift = event->modifiers();
+    const int X = qRound(event->position().x()), Y = qRound(event->position().y());
+    FScrollTimer.reset();
+    if (AniShow && UseThumnail) return;
+    if (FWorking) {
+        FMouseDown = false;
+        return;
+    }
+    if (FDblClickSelection) {
+        FDblClickSelection = false;
+        return;
+    }
+    const bool left = Button == Qt::LeftButton, right = Button == Qt::RightButton;
+    if (right && PopupMenu != nullptr && !PopupAutoPopup) {
+        // The view's own menu opens instead of the right-click event.
+        TFlagScope open(FPopupMenuOpoen);
+        PopupMenu->exec(mapToGlobal(QPoint(X, Y)));
+        return;
+    }
+    FXClicked = X;
+    FYClicked = Y;
+    const int v = get_vert_pos();
+    int offs = -1, run = -1, row = -1;
+    FindItemForSel(X + Fhorz_pos, Y + v, offs, run, row);
+    if (AllowSelection && Selection && FMouseDown && left) {
+        SelEndNo = row;
+        SelChatEndNo = run;
+        SelEndOffs = offs;
+        refresh_validate(1);
+        if (OnSelect) OnSelect(this);
+    }
+    FMouseDown = false;
+    auto fire = [this](const std::function<void(QObject*)>& e) {
+        if (e) e(this);
+    };
+    if (IsInChatCloseRect(X, Y)) {
+        EmoticonInfoVisible = FDrawFavorDown = false;
+        InfoGraphicStream.clear();
+        refresh_validate(0);
+        return;
+    }
+    if (IsInChatEmoticonPictRect(X, Y)) {
+        refresh_validate(0);
+        return;
+    }
+    if (IsInChatFavorRect(X, Y)) {
+        FDrawFavorDown = !FDrawFavorDown;
+        refresh_validate(0);
+        return;
+    }
+    const bool on_last = IsInLastChatRect(X, Y) || IsInChatLastBtnRect(X, Y);
+    if (left && on_last) {
+        if (ChatLastBtnKind == vgoto_top)
+            GotoTop();
+        else
+            GotoBottom();
+        return;
+    }
+    if (!on_last && IsInEmoticonInfoRect(X, Y)) return;
+    if (left && !on_last) {
+        if (IsInBottomInfoRect(X, Y)) {
+            if (FCurrentLineInfo != nullptr && OnBottomInfoClick && BottomInfoLininfo != nullptr)
+                OnBottomInfoClick(this, BottomInfoLininfo, BottomInfoLininfo->DrawLineInfo);
+            BottomInfoVisible = false;
+            BottomInfoLininfo = nullptr;
+            refresh_validate(0);
+            return;
+        }
+        if (IsInAddButtonRect(X, Y)) return fire(OnAddBtnClick);
+        if (IsInNoticeFloatBtnRect(X, Y)) return fire(OnNoticeFloatBtnClick);
+        if (IsInAiFloatBtnRect(X, Y)) return fire(OnAiFloatBtnClick);
+        if (IsInWorkButtonRect(X, Y)) return fire(OnWorkBtnClick);
+        if (IsInNotiInfoRect(X, Y)) return fire(OnNotifyClick);
+        bool left_arrow = false;
+        if (IsInNaviButtonRect(X, Y, left_arrow)) {
+            const int n = LineCount();
+            if (left_arrow) {
+                LastListIndex = std::max(0, LastListIndex - 1);
+            } else {
+                ++LastListIndex;
+                if (LastListIndex + ListCountPerCol > n - 1)
+                    LastListIndex = n - ListCountPerCol < 0 ? n - 1 : n - ListCountPerCol;
+            }
+            refresh_all(rf_None);
+            return;
+        }
+        if (const TOnChatButton* b = TopButtons.IsInButtonRect(X, Y); b && OnTopButtonClick) {
+            TNYChatLineInfo* L = FCurrentLineInfo != nullptr ? FCurrentLineInfo : FSelectedLineInfo;
+            if (L != nullptr) {
+                add_seleted_lineinfo(L, -1, -1);
+                OnTopButtonClick(this, L, L->DrawLineInfo, b);
+            }
+            return;
+        }
+    }
+    if (right) {
+        if (IsInNotiInfoRect(X, Y) || !OnNYChatRightClick) return;
+        const bool edit = run >= 0 && row >= 0 && IsChatDataEdit(CurrentDrawInfo);
+        if (CurrentDrawInfo != nullptr && CurrentDrawInfo->DrawNo != row) {
+            DrawItemOver = true;
+            if (FStyle != nullptr && FStyle->FullRedraw) InvalidateDrawInfoRect(CurrentDrawInfo);
+        }
+        if (CurrentDrawInfo != nullptr) {
+            int r = -1;
+            CurrentDrawInfo->edit_part = edit;
+            CurrentDrawInfo->ctrl_part =
+                find_run_at(true, FXClicked + Fhorz_pos, r, FYClicked + v) >= 0 ||
+                (SelectionExists() && SelStartNo != SelEndNo);
+        }
+        const QPoint screen = mapToGlobal(QPoint(X, Y));
+        OnNYChatRightClick(this, QString(), CurrentDrawInfo, -99, screen.x(), screen.y());
+        return;
+    }
+    const bool ctrl = Shift & Qt::ControlModifier, shift = Shift & Qt::ShiftModifier;
+    if (left && !MouseDownLink && !shift && !ctrl && !DraggingLineInfo) {
+        if (!DoPersonLink(Button, v, X, Y)) DoLink(Button, v, X, Y);
+    }
+}
+
+void TOnChatView::mouseDoubleClickEvent(QMouseEvent* event) {
+    // The press that belongs to a double click is not handled as a press.
+    if (event->button() != Qt::LeftButton) return TOnChatScroller::mouseDoubleClickEvent(event);
+    Selection = FMouseDown = false;
+    FDblclicked = true;
+    FScrollTimer.reset();
+    if (FInPersonArea) return;
+    FXClicked = qRound(event->position().x());
+    FYClicked = qRound(event->position().y());
+    TNYChatDrawLineInfo* R = nullptr;
+    int range[3];
+    int style = 0;
+    QString word;
+    if (UseViewList || !FindClickedWord(R, range, style, word)) {
+        if (CurrentDrawInfo != nullptr && OnNYChatDblClick && !SingleClick)
+            OnNYChatDblClick(this, QString(), CurrentDrawInfo, 0);
+        return;
+    }
+    CurrentDrawInfo = R;
+    FCurrentLineInfo = GetChatLineInfo(R->LineNo);
+    if (!UseThumnail) FSelectedLineInfo = FCurrentLineInfo;
+    if (SelectedCount() <= 1 && AllowSelection && range[1] >= 0) {
+        FDblClickSelection = Selection = true;
+        SelStartNo = SelEndNo = R->LineNo;
+        SelChatStartNo = SelChatEndNo = range[0];
+        SelStartOffs = range[1];
+        SelEndOffs = range[2];
+        refresh_validate(1);
+    }
+    if (OnNYChatDblClick && !SingleClick) OnNYChatDblClick(this, word, CurrentDrawInfo, style);
+}
+
+// ---- link and sender clicks -------------------------------------------------------------------
+
+bool TOnChatView::DoLink(Qt::MouseButton Button, int Atop, int X, int Y) {
+    if (Selection) return false;
+    const int v = get_vert_pos();
+    if (OnLink) {
+        const int from = std::max(0, GetDrawLineNo(Atop, 1) - (UseThumnail ? ListCountPerCol : 0));
+        const int to = std::min(LineCount() - 1, GetDrawLineNo(Atop + height(), 2) + 1);
+        for (int i = from; i <= to; ++i) {
+            const auto* boxes = GetLinkinfo(i);
+            if (boxes == nullptr) continue;
+            for (const auto& box : *boxes) {
+                if (!box.InRect(X, Y, Fhorz_pos, v)) continue;
+                auto* R = GetChatDrawLineInfo(box.LineNo);
+                auto* L = GetChatLineInfo(box.LineNo);
+                if (box.kind == rvlkBreakDate || box.kind == rvlkAniGIF) return SingleClick;
+                if (L != nullptr && R != nullptr && Button == Qt::LeftButton) {
+                    auto& hit = const_cast<TNYChatLinkInfo&>(box);
+                    hit.MouseX = X;
+                    hit.MouseY = Y;
+                    // The handler may change the lines; the box is not used after it.
+                    const QString caption = box.Caption, url = box.url;
+                    OnLink(this, L, R, &box, caption, url);
+                }
+                return SingleClick;
+            }
+        }
+    }
+    if (SingleClick) {
+        TNYChatDrawLineInfo* R = nullptr;
+        int range[3];
+        int style = 0;
+        QString word;
+        if (FindClickedWord(R, range, style, word) && OnNYChatDblClick)
+            OnNYChatDblClick(this, word, R, style);
+    }
+    return false;
+}
+
+bool TOnChatView::DoPersonLink(Qt::MouseButton Button, int Atop, int X, int Y) {
+    if (!OnPersonClick || FloadingPerson || FDblclicked || CurrentDrawInfo == nullptr) return false;
+    const int v = get_vert_pos(), cx = X + Fhorz_pos, cy = Y + v;
+    // The delete icon is kept in content coordinates, as it is painted.
+    if (UsePersonDeleteButton && CurrentDrawInfo->InDeleteIconRect(cx, cy)) {
+        if (OnCustomClick)
+            OnCustomClick(this, CurrentDrawInfo, GetChatLineInfo(CurrentDrawInfo->LineNo));
+        return false;
+    }
+    bool result = false;
+    const bool left = Button == Qt::LeftButton;
+    TFlagScope loading(FloadingPerson);
+    const int from = std::max(0, GetDrawLineNo(Atop, 1));
+    const int to = std::min(LineCount() - 1, GetDrawLineNo(Atop + height(), 2) + 1);
+    for (int i = from; i <= to && !result; ++i) {
+        const auto* boxes = GetPersoninfo(i);
+        if (boxes == nullptr) continue;
+        for (const auto& box : *boxes) {
+            const bool picture = box.InRect(X, Y, Fhorz_pos, v);
+            const bool name = !UseOnlyPersonList && box.InTextRect(X, Y, Fhorz_pos, v);
+            if (!picture && !name) continue;
+            auto& hit = const_cast<TNYChatPersonInfo&>(box);
+            if (left) {
+                hit.text_click = !picture;
+                result = true;
+                OnPersonClick(this, &box, cx, cy);
+            } else if (UseOnlyPersonList && !left && OnOwnerClick) {
+                result = true;
+                OnOwnerClick(this, &box, cx, cy);
+            }
+            break;
+        }
+    }
+    if (result) return true;
+    // An emoticon that carries a user: a record valid for the call only.
+    for (const auto& caret : CurrentDrawInfo->EmoList) {
+        if (caret.userid.isEmpty() || !caret.InRect(cx, cy)) continue;
+        TNYChatPersonInfo person;
+        person.user_id = caret.userid;
+        person.LineNo = CurrentDrawInfo->LineNo;
+        OnPersonClick(this, &person, cx, cy);
+        return true;
+    }
+    return false;
+}
+
+// ---- keys and scrolls -------------------------------------------------------------------------
+
+void TOnChatView::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    if (ctrl && SelectionExists()) {
+        if (key == Qt::Key_C || key == Qt::Key_Insert) return CopyText(true, false);
+        if (key == Qt::Key_A) return SelectAll();
+        if (key != Qt::Key_Home && key != Qt::Key_End) return;
+    } else if (ctrl && key == Qt::Key_A) {
+        return SelectAll();
+    }
+    const bool down = key == Qt::Key_PageDown || key == Qt::Key_End || key == Qt::Key_Right ||
+                      key == Qt::Key_Down;
+    const bool up =
+        key == Qt::Key_PageUp || key == Qt::Key_Home || key == Qt::Key_Left || key == Qt::Key_Up;
+    if (down || up) {
+        CheckReadData(down);
+        if (UseKeyDown && !ReadingData) {
+            clear_seleted_lineinfo();
+            GotoDrawLine(key);
+        }
+    }
+    TOnChatScroller::keyPressEvent(event);
+}
+
+void TOnChatView::ChangeVertScrolled(bool AChange, bool AMouseUpWheel) {
+    try {
+        FMovedLineHint = true;
+        if (UseThumnail) {
+            DrawHover = DrawItemOver = FLoadedThumnail = false;
+            LastLinkMovedDrawLineNo = -1;
+        }
+        if (!FPainting && !Fskipformatting) {
+            if (FDateTimer) FDateTimer->stop();
+            if (AChange) {
+                visible_range();
+                update();
+                if (!UseThumnail && !UseButtonList) DisplayCurrentDate(nullptr, {}, 0);
+            }
+        }
+        if (!AChange) CheckReadData(!AMouseUpWheel);
+    } catch (...) {
+        // A scroll never fails for a handler that threw.
+    }
+}

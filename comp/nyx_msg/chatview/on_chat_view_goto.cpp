@@ -1,0 +1,154 @@
+// Going to lines by key, the keyboard move of the selected line, the test whether a line lies
+// wholly in view, and the floating date (painted over the rows or in the date hint window)
+// with its timer.
+#include <QApplication>
+#include <QKeyEvent>
+#include <algorithm>
+
+#include "chatview/on_chat_hint.h"
+#include "chatview/on_chat_view_pass.h"
+
+void TOnChatView::init_interaction() {
+    setMouseTracking(true);
+    FDateTimer = std::make_unique<QTimer>();
+    FDateTimer->setSingleShot(true);
+    FDateTimer->setInterval(DisapearDateInterval);
+    QObject::connect(FDateTimer.get(), &QTimer::timeout, [this] { DateTimer(); });
+}
+
+const QTimer& TOnChatView::date_timer() const {
+    return *FDateTimer;
+}
+
+QString TOnChatView::date_hint_text() const {
+    return FDateHintWindow ? FDateHintWindow->text() : QString();
+}
+
+TNYChatLineInfo* TOnChatView::find_linekey(const QString& Alinekey, bool AGotoPosition,
+                                           bool Aterm) {
+    if (Alinekey.trimmed().isEmpty()) return nullptr;
+    for (int i = 0; i < LineCount(); ++i) {
+        auto* L = GetChatLineInfo(i);
+        if (L->Linekey != Alinekey) continue;
+        if (AGotoPosition) GotoLine(L, false, Aterm);
+        return L;
+    }
+    return nullptr;
+}
+
+void TOnChatView::GotoLine(TNYChatLineInfo* Alineinfo, bool ASelect, bool Aterm) {
+    if (Alineinfo == nullptr || Alineinfo->DrawLineInfo == nullptr) return;
+    auto* R = Alineinfo->DrawLineInfo;
+    if (ASelect) {
+        CurrentDrawInfo = R;
+        FCurrentLineInfo = FSelectedLineInfo = Alineinfo;
+    }
+    try {
+        ScrollTo(Aterm ? R->baseline : R->baseline - 220);
+        DisplayCurrentDate(R, {}, 0);
+    } catch (...) {
+        // A jump that cannot be shown leaves the view where it was.
+    }
+}
+
+bool TOnChatView::CheckGotoLine(const TNYChatLineInfo* Alineinfo) const {
+    if (Alineinfo == nullptr || Alineinfo->DrawLineInfo == nullptr) return false;
+    const auto* R = Alineinfo->DrawLineInfo;
+    const int v = get_vert_pos();
+    return R->CtrlTop > v && R->CtrlTop + R->CtrlHeight < v + height();
+}
+
+void TOnChatView::GotoDrawLine(int Key) {
+    if (CollectView || LineCount() == 0) return;
+    if (FSelectedLineInfo == nullptr) {
+        SetSelectedLineInfo(GetChatLineInfo(0));
+        if (FSelectedLineInfo->DrawLineInfo == nullptr) return;
+    }
+    const bool arrow =
+        Key == Qt::Key_Left || Key == Qt::Key_Up || Key == Qt::Key_Right || Key == Qt::Key_Down;
+    const int step = arrow ? 1 : 5;
+    const int last = LineCount() - 1;
+    int edge = 0;
+    if (Key == Qt::Key_Home) {
+        SetSelectedLineInfo(GetChatLineInfo(0));
+    } else if (Key == Qt::Key_End) {
+        SetSelectedLineInfo(GetChatLineInfo(last));
+    } else if (Key == Qt::Key_PageUp || Key == Qt::Key_Left || Key == Qt::Key_Up) {
+        SetSelectedLineInfo(GetChatLineInfo(std::max(0, FSelectedLineInfo->LineNo - step)));
+        if (auto* R = FSelectedLineInfo->DrawLineInfo) edge = R->CtrlTop;
+    } else {
+        SetSelectedLineInfo(GetChatLineInfo(std::min(last, FSelectedLineInfo->LineNo + step)));
+        if (auto* R = FSelectedLineInfo->DrawLineInfo) edge = R->CtrlTop + R->CtrlHeight;
+    }
+    if (FSelectedLineInfo == nullptr) return;
+    auto* R = FSelectedLineInfo->DrawLineInfo;
+    if (R == nullptr) return;
+    DrawItemOver = true;
+    const int v = get_vert_pos();
+    // Visible when the row's edge lies inside the client rectangle.
+    const bool in_band = R->DrawNo >= FPaintStartLine && R->DrawNo <= FPaintEndLine;
+    const bool visible = in_band && edge - v >= 0 && edge - v <= height() && edge != 0;
+    if (visible)
+        refresh_validate(1);
+    else
+        ScrollTo(R->CtrlTop);
+    OldMouseMoveNo = R->DrawNo;
+    DisplayCurrentDate(R, {}, 0);
+}
+
+void TOnChatView::DisplayCurrentDate(TNYChatDrawLineInfo* Adrawinfo, const QString& ACaption,
+                                     int Ainterval) {
+    if (FDestorying || !isEnabled() || UseThumnail) return;
+    FDateTimer->stop();
+    refresh_validate(1);
+    FComeOutMessage = ACaption;
+    if (!UseVisibleCurrentDate) return;
+    bool show = false;
+    TNYChatDrawLineInfo* R = Adrawinfo;
+    if (R == nullptr && FComeOutMessage.isEmpty()) {
+        const int i = FPaintStartLine + insert_index;
+        if (i >= 0) R = GetChatDrawLineInfo(i);
+    }
+    if (R != nullptr) {
+        if (R->StyleNo == lk_info) {
+            if (FDateHintWindow) FDateHintWindow->hide();
+            return;
+        }
+        show = true;
+        FCurrentTopDrawinfo = R;
+        const bool foreground = QApplication::activeWindow() == window();
+        if (UseHintCurrentDate && foreground && (hasFocus() || FMovedLineHint)) {
+            FMovedLineHint = false;
+            const QPoint P = mapToGlobal(QPoint(width() + 2, 0));
+            const int v = get_vert_pos();
+            const int b = R->Top + R->Height - v;
+            if (b <= 0) return;
+            int c = R->CtrlTop - v;
+            if (c < 0 && b > 10) c = 5;
+            if (c >= height()) c -= b;
+            QString text = R->write_date;
+            if (UseHintSequence)
+                text += QStringLiteral(" /emo_seq.png/") + QString::number(R->DrawNo + 1);
+            const int w = metrics_->text_width(FCurFont, text);
+            const TRect rect{P.x(), P.y() + c, P.x() + w + 20, P.y() + c + 10};
+            if (!FDateHintWindow) FDateHintWindow = std::make_unique<TOnChatHint>(this);
+            TOnChatHint::Look look = chat_hint_look(FStyle, 1);
+            FDateHintWindow->show(text, rect, 1, 1000, look);
+        }
+    } else {
+        FCurrentTopDrawinfo = nullptr;
+        show = !FComeOutMessage.isEmpty();
+    }
+    if (show) {
+        FVisibleCurrentDate = true;
+        FDateTimer->setInterval(Ainterval > 0 ? Ainterval : DisapearDateInterval);
+        if (!FDestorying) FDateTimer->start();
+    }
+}
+
+void TOnChatView::DateTimer() {
+    FDateTimer->stop();
+    FVisibleCurrentDate = false;
+    FComeOutMessage.clear();
+    refresh_validate(0);
+}
