@@ -18,6 +18,8 @@
 #include "main_context/work_messages.h"
 #include "net/ds_client.h"
 #include "ns/ns_client.h"
+#include "settings_ui/setup_calls.h"
+#include "settings_ui/tos_form.h"
 
 namespace {
 
@@ -79,6 +81,7 @@ void install_dialog_calls(const QPointer<TFM_main>& form) {
         return showmodal_dialog(form, nullptr, title, description, ok, cancel);
     };
     login.close_dialogs = [] { dialog_form_list().close_dialogs(); };
+    login.terms_dialog = [form] { return showmodal_tos(form); };
     TNY_dialog_calls calls = dialog_calls();
     calls.another_logout = [form] {
         if (form) form->login().PL_logout(ulot_normal);
@@ -106,6 +109,10 @@ void compose_main_dispatch(TFM_main& window) {
     install_error_calls(form);
     install_login_calls(form);
     install_dialog_calls(form);
+    TNY_setup_calls setup;
+    setup.release_number = [] { return QString::fromLatin1(kClientReleaseNumber); };
+    setup.build_date = [] { return QString::fromLatin1(kClientBuildDate); };
+    set_setup_calls(setup);
     if (TNY_ns_packet_object* ns = ns_client()) {
         ns->CallbackErrorEvent = PL_callback_network_error;
         ns->FOnError = [](TNY_ns_packet_object* sender, const QString& text,
@@ -124,6 +131,7 @@ void release_main_dispatch() {
     start.upgrade_program = nullptr;
     set_error_window_calls({});
     set_dialog_calls({});
+    set_setup_calls({});
     if (TNY_ns_packet_object* ns = ns_client()) {
         ns->CallbackErrorEvent = nullptr;
         ns->FOnError = nullptr;

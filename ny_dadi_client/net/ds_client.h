@@ -67,6 +67,8 @@ inline constexpr int DATA_NOT_ASSIGNED_UPGRADE = 99062;
 
 // The client's own release number, compared with the server's messenger version.
 inline constexpr char kClientReleaseNumber[] = "48";
+// The date this release was built, as the version line shows it.
+inline constexpr char kClientBuildDate[] = "2026-03-03";
 
 // ---- process-wide values of the server list (any thread) ----------------------------------
 extern std::atomic<int> fs_upgrade_count;

@@ -13,6 +13,7 @@
 #include "forms/on_auto_run.h"
 #include "forms/scheme_form.h"
 #include "main/main_login.h"
+#include "settings_ui/setup_calls.h"
 
 class MainWindowTest : public ClientTest {
 protected:
@@ -186,7 +187,11 @@ TEST_F(MainWindowTest, TheLoginsQuestionsReachTheSharedBoxes) {
     EXPECT_EQ(script.asked()[0].text("description"), QStringLiteral("Text"));
     EXPECT_EQ(script.asked()[0].text("caption_cancel"), QStringLiteral("Cancel"));
     ASSERT_TRUE(calls.close_dialogs);
+    ASSERT_TRUE(calls.terms_dialog);
     ASSERT_TRUE(dialog_calls().another_logout);
+    ASSERT_TRUE(setup_calls().release_number);
+    EXPECT_EQ(setup_calls().release_number(), QStringLiteral("48"));
     release_main_dispatch();
     EXPECT_FALSE(dialog_calls().another_logout);
+    EXPECT_FALSE(setup_calls().release_number);
 }
