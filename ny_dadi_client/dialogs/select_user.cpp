@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "config/dadi_config.h"
+#include "config/skin_paths.h"
 #include "controls/on_bit_btn.h"
 #include "controls/on_section_label.h"
 #include "controls/on_treeview_widget.h"
@@ -97,8 +98,10 @@ TFM_select_user::TFM_select_user(QWidget* owner) : TNY_form(owner) {
     build_sources();
     PA_org->hide();
     PA_org_tab->hide();
+    PL_load_image_file();
     PL_assign_dictionary();
     fill_dialog_background(this, clWhite);
+    paint_dialog_button_plain(BTN_cancel, clWhite, clBlack);
 }
 
 TFM_select_user::~TFM_select_user() {
@@ -135,7 +138,7 @@ void TFM_select_user::build_controls() {
     LA_title->hide();
 
     PA_selected_users = new QWidget(PA_selected);
-    LA_selected_users = make_dialog_label(PA_selected, 9, true, config()->Env_panel_font_color);
+    LA_selected_users = make_dialog_label(PA_selected, 10, true, 5722185);
     BTN_clear_users = button(PA_selected, "BTN_clear_users");
     BTN_clear_users->OnClick = [this](TOnBitBtn*) { BTN_clear_usersClick(); };
     TR_sel_selected_users = new TOnTreeviewWidget(PA_selected_users);
@@ -158,10 +161,31 @@ void TFM_select_user::build_controls() {
 }
 
 void TFM_select_user::PL_assign_dictionary() {
-    BTN_clear_users->SetCaption(dictionary_text(500184));
-    BTN_add_group->SetCaption(dictionary_text(11700));
-    BTN_reset->SetCaption(QStringLiteral("x"));
+    setWindowTitle(dictionary_text(500187));
+    ED_user_search->setPlaceholderText(dictionary_text(91752));
+    LA_search_back->SetCaption(dictionary_text(500185));
+    PA_buddy_empty->SetCaption(dictionary_text(8000131));
     PL_refresh_selected_panel();
+}
+
+// A skin picture on a button, or the caption when the skin has none.
+static void button_picture(TOnBitBtn* b, const char* file, const QString& fallback, int size) {
+    const QString path = skin_image(QLatin1String(file));
+    b->resize(size, size);
+    if (!path.isEmpty()) {
+        b->SetBitmapFile(path);
+        b->SetCaption({});
+        paint_dialog_button_plain(b, clWhite, clBlack);
+    } else {
+        paint_dialog_button_plain(b, clWhite, clBlack);
+        set_button_caption(b, fallback);
+    }
+}
+
+void TFM_select_user::PL_load_image_file() {
+    button_picture(BTN_clear_users, "btn_clear_users.png", dictionary_text(500184), 20);
+    button_picture(BTN_add_group, "btn_add_group.png", QStringLiteral("+"), 18);
+    button_picture(BTN_reset, "refresh_search.png", QStringLiteral("x"), 20);
 }
 
 void TFM_select_user::set_group_caption(const QString& v) {
@@ -171,7 +195,7 @@ void TFM_select_user::set_group_caption(const QString& v) {
 
 void TFM_select_user::set_caption_ok1(const QString& v) {
     Fcaption_ok1 = v;
-    BTN_ok1->SetCaption(v);
+    set_button_caption(BTN_ok1, v);
     BTN_ok1->setVisible(!v.isEmpty());
     PL_place_controls();
 }
@@ -185,7 +209,7 @@ void TFM_select_user::set_caption_ok2(const QString& v) {
 
 void TFM_select_user::set_caption_cancel(const QString& v) {
     Fcaption_cancel = v;
-    BTN_cancel->SetCaption(v);
+    set_button_caption(BTN_cancel, v);
     BTN_cancel->setVisible(!v.isEmpty());
     PL_place_controls();
 }
@@ -196,12 +220,12 @@ void TFM_select_user::PL_place_controls() {
     if (!PA_buttons) return;
     const int m = 10, bar = 50, w = width(), h = height();
     PA_buttons->setGeometry(0, h - bar, w, bar);
-    int x = w - m;
-    for (TOnBitBtn* b : {BTN_cancel, BTN_ok2, BTN_ok1})
+    int x = w - 14;
+    for (TOnBitBtn* b : {BTN_ok1, BTN_cancel})
         if (!b->isHidden()) {
             x -= b->width();
             b->move(x, (bar - b->height()) / 2);
-            x -= 6;
+            x -= 12;
         }
     BTN_add_group->move(m, (bar - BTN_add_group->height()) / 2);
     const int top = LA_title->isHidden() ? m : m + 30;
@@ -212,14 +236,14 @@ void TFM_select_user::PL_place_controls() {
     PA_left->setGeometry(m, top, left_w, body_h);
     PA_selected->setGeometry(2 * m + left_w, top, w - 3 * m - left_w, body_h);
     const int sw = PA_selected->width();
-    LA_selected_users->setGeometry(0, 0, sw - 70, 28);
-    BTN_clear_users->setGeometry(sw - 64, 0, 64, 26);
+    LA_selected_users->setGeometry(5, 0, sw - BTN_clear_users->width() - 22, 28);
+    BTN_clear_users->move(sw - 12 - BTN_clear_users->width(), (28 - BTN_clear_users->height()) / 2);
     PA_selected_users->setGeometry(0, 32, sw, body_h - 32);
     const int lw = PA_left->width(), lh = PA_left->height();
     const int find_h = PA_buddy_find->isHidden() ? 0 : 34;
     PA_buddy_find->setGeometry(0, 0, lw, 30);
-    ED_user_search->setGeometry(4, 3, lw - 40, 24);
-    BTN_reset->setGeometry(lw - 32, 3, 28, 24);
+    BTN_reset->move(lw - 4 - BTN_reset->width(), (30 - BTN_reset->height()) / 2);
+    ED_user_search->setGeometry(5, 3, BTN_reset->x() - 10 - 5, 24);
     PA_card_panel->setGeometry(0, find_h, lw, lh - find_h);
     for (TOnSectionLabel* l : {PA_buddy_empty, PA_user_empty, LA_search_back})
         l->setGeometry(0, 0, lw, 60);

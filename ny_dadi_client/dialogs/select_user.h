@@ -149,6 +149,7 @@ public:
     void TR_sel_user_buddyMouseDown(TOnTreeviewWidget* tree, TOnTreeNode* node, int x, int y);
 
     void PL_assign_dictionary() override;
+    void PL_load_image_file() override;
     void PL_load_form() override;
     bool CloseQuery() override;
 

@@ -82,6 +82,7 @@ void TFM_select_user::build_sources() {
     ED_user_search->setObjectName(QStringLiteral("ED_user_search"));
     ED_user_search->setFrame(false);
     BTN_reset = new TOnBitBtn(PA_buddy_find);
+    BTN_reset->setObjectName(QStringLiteral("BTN_reset"));
     BTN_reset->OnClick = [this](TOnBitBtn*) { BTN_resetClick(); };
     BTN_reset->hide();
     fill_dialog_background(PA_buddy_find, 0xF4F4F4);
@@ -123,7 +124,7 @@ void TFM_select_user::build_sources() {
 
 void TFM_select_user::hook_tree(TOnTreeviewWidget* tree, bool selected_list) {
     views_.push_back(std::make_unique<TNY_buddy_treeview>(*tree));
-    tree->ItemHeight = 20;
+    tree->ItemHeight = config()->get_treeview_item_height(0);
     tree->OnUseBeforeMouseDown = [this](TOnTreeviewWidget* t, TOnTreeNode* n, int x, int y) {
         TR_sel_user_buddyMouseDown(t, n, x, y);
     };

@@ -5,6 +5,7 @@
 
 #include <QLineEdit>
 #include <QStackedWidget>
+#include <mutex>
 
 #include "config/dadi_config.h"
 #include "controls/on_bit_btn.h"
@@ -51,6 +52,8 @@ protected:
             c.Env_permit_member = true;
             c.Env_view_use_pic = false;
             c.focus_work_chat_block = false;
+            c.Env_treebuddy_common_color = clWhite;
+            c.Env_select_item_color = 0xF3FCEC;
         });
         create_self_tree_user_node();
         chat = TNY_contacts_node::add_grop_node(QStringLiteral("chat"), QStringLiteral("Buddies"),
@@ -311,6 +314,37 @@ TEST_F(SelectUser, RecipientPresetsAreRemovableAndGroupsComeAfterTheIds) {
                   &list, true),
               umk_ok);
     EXPECT_EQ(select_user_result.selected_users, "kim|" + group + u'|');
+    expect_no_marks();
+    free_ny_select_users(&list);
+}
+
+// The same user picked in the buddy tree and found again by the server is one row and one
+// list entry; a click on the found row drops the pick.
+TEST_F(SelectUser, OneUserFromTwoTreesIsOnePick) {
+    {
+        std::lock_guard g(found_lock);
+        found_id = QStringLiteral("park");
+        found_name = QStringLiteral("Park Sora");
+    }
+    TNY_select_users_list list;
+    EXPECT_EQ(open(usuk_msg_invite,
+                   [&](TFM_select_user* f) {
+                       click_row(f->TR_sel_user_buddy, "park");
+                       f->BTN_srh->click();
+                       type_enter(f, QStringLiteral("park"));
+                       ASSERT_EQ(rows_of(f->TR_userlist), 1);
+                       EXPECT_EQ(selected_rows(f), QStringList({"park"}));
+                       EXPECT_EQ(list.size(), 1u);
+                       click_row(f->TR_userlist, "park");
+                       EXPECT_TRUE(selected_rows(f).isEmpty());
+                       EXPECT_TRUE(list.empty());
+                       click_row(f->TR_userlist, "park");
+                       f->BTN_ok1Click();
+                   },
+                   &list),
+              umk_ok);
+    EXPECT_EQ(select_user_result.selected_users, "park|");
+    EXPECT_EQ(list.size(), 1u);
     expect_no_marks();
     free_ny_select_users(&list);
 }
