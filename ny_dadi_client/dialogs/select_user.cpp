@@ -340,7 +340,7 @@ void TFM_select_user::first_tab() {
 // ---- presets and picks ------------------------------------------------------------------------
 
 void TFM_select_user::PL_load_selected_list(bool add_rows, int delete_kind) {
-    if (!FC_selected_list) return;
+    if (!FC_selected_list || delete_kind < 0) return;  // kinds without presets load nothing
     const bool pics = config()->Env_view_use_pic;
     TR_sel_selected_users->hide();
     TNY_buddy_treeview* sel = view_of(TR_sel_selected_users);
@@ -348,7 +348,7 @@ void TFM_select_user::PL_load_selected_list(bool add_rows, int delete_kind) {
         if (!entry->user_id.contains(kVirtualGroup)) {
             TNY_contacts_item* user = find_contacts_item_of_id(entry->user_id);
             if (!user) continue;
-            if (FC_no_delete && delete_kind >= 0) {
+            if (FC_no_delete) {
                 user->Fnodelete = TNY_user_delete_kind(delete_kind);
                 user->selected = true;
                 FC_marked_users.push_back(user);

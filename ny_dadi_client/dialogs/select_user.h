@@ -196,6 +196,7 @@ private:
     void hook_tree(TOnTreeviewWidget* tree, bool selected_list);
     void first_tab();
     void show_card(QWidget* card);
+    bool restore_tab_card();
     [[nodiscard]] bool is_picked(const TNY_contacts_item* user) const;
     [[nodiscard]] TOnTreeNode* selected_row_of(const QString& user_id) const;
     void repaint_sources();

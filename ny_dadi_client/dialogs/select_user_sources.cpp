@@ -285,18 +285,27 @@ void TFM_select_user::PL_search_agile_member() {
 
 // ---- search box ------------------------------------------------------------------------------
 
-void TFM_select_user::ED_user_searchChange() {
-    if (closing_) return;
-    const bool text = !ED_user_search->text().isEmpty();
-    BTN_reset->setVisible(text);
-    if (text) return;
+// The buddy tab shows its whole tree again, the organisation tab its card; false for the
+// other tabs.
+bool TFM_select_user::restore_tab_card() {
     if (FC_select_tab == BTN_buddy) {
         show_card(PA_card_buddy);
         FC_self_user_find_txt.clear();
         PL_find_sel_user_buddy_treeview(TR_sel_user_buddy, {});
-    } else if (FC_select_tab == BTN_org) {
-        show_card(PA_card_org);
+        return true;
     }
+    if (FC_select_tab == BTN_org) {
+        show_card(PA_card_org);
+        return true;
+    }
+    return false;
+}
+
+void TFM_select_user::ED_user_searchChange() {
+    if (closing_) return;
+    const bool text = !ED_user_search->text().isEmpty();
+    BTN_reset->setVisible(text);
+    if (!text) restore_tab_card();
 }
 
 void TFM_select_user::ED_user_searchEnter() {
@@ -315,13 +324,7 @@ void TFM_select_user::ED_user_searchEnter() {
 }
 
 void TFM_select_user::BTN_resetClick() {
-    if (FC_select_tab == BTN_buddy) {
-        show_card(PA_card_buddy);
-        FC_self_user_find_txt.clear();
-        PL_find_sel_user_buddy_treeview(TR_sel_user_buddy, {});
-    } else if (FC_select_tab == BTN_org) {
-        show_card(PA_card_org);
-    } else {
+    if (!restore_tab_card()) {
         if (FC_select_tab == BTN_srh) show_card(PA_card_search);
         fill_agile({});
     }

@@ -111,9 +111,9 @@ protected:
             EXPECT_FALSE(u->selected) << p.id;
             EXPECT_EQ(u->Fnodelete, uudk_none) << p.id;
         }
-        for (const QString& id : {QStringLiteral("choi")})
-            if (const TNY_contacts_item* u = find_contacts_item_of_id(id))
-                EXPECT_FALSE(u->selected) << "choi";
+        if (const TNY_contacts_item* u = find_contacts_item_of_id(QStringLiteral("choi"))) {
+            EXPECT_FALSE(u->selected) << "choi";
+        }
     }
     // Opens the picker and runs act once its first tab is shown.
     TNY_modal_kind open(TNY_select_users_kind kind, std::function<void(TFM_select_user*)> act,
@@ -172,10 +172,13 @@ protected:
     }
 
     std::unique_ptr<TTestQueuePump> pump;
-    TPsPeer ps{{[](const TPsPeerRequest& r) {
-        // Any text search finds "choi" (an unknown user until now).
+    std::mutex found_lock;
+    QString found_id = QStringLiteral("choi"), found_name = QStringLiteral("Choi Dan");
+    TPsPeer ps{{[this](const TPsPeerRequest& r) {
+        // Any text search finds one user ("choi", unknown until now, unless a test says).
+        std::lock_guard g(found_lock);
         const QByteArray body =
-            ps_json_object({{"user_id", "choi"}, {"user_name", "Choi Dan"}, {"user_state", "1"}});
+            ps_json_object({{"user_id", found_id}, {"user_name", found_name}, {"user_state", "1"}});
         return std::vector<TPsPeerReply>{{r.command, "{\"result\":" + ps_json_array({body}) + "}"}};
     }}};
     TNY_contacts_node* chat = nullptr;
@@ -327,21 +330,22 @@ TEST_F(SelectUser, OneUserFromTwoTreesIsOnePick) {
         found_name = QStringLiteral("Park Sora");
     }
     TNY_select_users_list list;
-    EXPECT_EQ(open(usuk_msg_invite,
-                   [&](TFM_select_user* f) {
-                       click_row(f->TR_sel_user_buddy, "park");
-                       f->BTN_srh->click();
-                       type_enter(f, QStringLiteral("park"));
-                       ASSERT_EQ(rows_of(f->TR_userlist), 1);
-                       EXPECT_EQ(selected_rows(f), QStringList({"park"}));
-                       EXPECT_EQ(list.size(), 1u);
-                       click_row(f->TR_userlist, "park");
-                       EXPECT_TRUE(selected_rows(f).isEmpty());
-                       EXPECT_TRUE(list.empty());
-                       click_row(f->TR_userlist, "park");
-                       f->BTN_ok1Click();
-                   },
-                   &list),
+    EXPECT_EQ(open(
+                  usuk_msg_invite,
+                  [&](TFM_select_user* f) {
+                      click_row(f->TR_sel_user_buddy, "park");
+                      f->BTN_srh->click();
+                      type_enter(f, QStringLiteral("park"));
+                      ASSERT_EQ(rows_of(f->TR_userlist), 1);
+                      EXPECT_EQ(selected_rows(f), QStringList({"park"}));
+                      EXPECT_EQ(list.size(), 1u);
+                      click_row(f->TR_userlist, "park");
+                      EXPECT_TRUE(selected_rows(f).isEmpty());
+                      EXPECT_TRUE(list.empty());
+                      click_row(f->TR_userlist, "park");
+                      f->BTN_ok1Click();
+                  },
+                  &list),
               umk_ok);
     EXPECT_EQ(select_user_result.selected_users, "park|");
     EXPECT_EQ(list.size(), 1u);
