@@ -26,6 +26,8 @@
 #include "model/contacts_item.h"
 #include "model/contacts_node.h"
 #include "model/friends.h"
+#include "model/list_rows.h"
+#include "model/ps_readers.h"
 #include "model/ps_tree.h"
 #include "trees/person_search.h"
 #include "trees/tree_calls.h"
@@ -91,6 +93,7 @@ TFM_select_user::TFM_select_user(QWidget* owner) : TNY_form(owner) {
     FC_first = true;
     select_user_result.Create();
     FC_search_tree = std::make_unique<TNY_ps_tree>(QStringLiteral("TR_userlist"));
+    FC_org_tree = std::make_unique<TNY_ps_tree>(QStringLiteral("TR_sel_org"));
     FC_trees_context = std::make_unique<TNY_trees_context>();
     FC_trees_context->search_view = FC_search_tree.get();
     FC_person_search = std::make_unique<TNY_person_search>(*FC_trees_context);
@@ -113,6 +116,9 @@ TFM_select_user::~TFM_select_user() {
                        TR_user_agile, TR_sel_selected_users})
         if (auto* v = view_of(tree)) clear_treenode_in_treeview(v, false);
     views_.clear();
+    FC_org_rows.clear();
+    FC_org_tree->Clear();
+    org_group_rows().clear(FC_org_tree->Name);
     FC_selected_memory_users.clear();
 }
 
@@ -629,6 +635,7 @@ void TFM_select_user::PL_clear_picker(bool shade) {
         u->Fnodelete = uudk_none;
     }
     TR_sel_user_buddy->Hidehint(QStringLiteral("clear"));
+    PL_reset_org();
     for (auto* tree :
          {TR_user_agile, TR_sel_user_buddy, TR_userlist, TR_sel_org, TR_sel_selected_users})
         if (auto* v = view_of(tree)) clear_treenode_in_treeview(v, false);

@@ -11,6 +11,7 @@
 // Threads: main thread only.
 #pragma once
 
+#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -32,6 +33,7 @@ class TNY_buddy_treeview;
 class TNY_contacts_item;
 class TNY_contacts_node;
 class TNY_ps_tree;
+class TNY_ps_tree_node;
 struct TNY_trees_context;
 class TNY_person_search;
 
@@ -77,6 +79,8 @@ struct TNY_select_user_calls {
     std::function<void(QWidget* compose_window)> focus_send_msg_content;
     // The profile card of a user beside the clicked picture (screen rectangle).
     std::function<void(TNY_contacts_item* user, const TRect& screen_rect)> show_user_profile;
+    // Presence registration of the organisation tree's users ("|"-separated ids).
+    std::function<void(const QString&ids)> register_friends, unregister_friends;
     // Saves picked departments into the buddy tree (lines "code=caption|seq|org|count").
     std::function<void(const QStringList& groups)> save_user_buddy_tree_dept;
     [[nodiscard]] bool main_stay_on_top() const { return stay_on_top && stay_on_top(); }
@@ -136,6 +140,15 @@ public:
     void PL_search_agile_member();
     void PL_search_users_server(const QString& text, const QString& field_type);
     void PL_place_controls();
+    // ---- organisation card
+    void PL_build_org_by_code(const QString& org_code);
+    void PL_load_org_children(TOnTreeNode* row, bool add_box);
+    void PL_add_selected_group(TOnTreeNode* row);
+    bool PL_search_ps_org(int command, TNY_ps_tree_node* parent, int class_id, const QString& code,
+                          const QString& org_code);
+    bool FC_read_org_server = false;
+    QString FC_search;
+    QStringList FC_org_registered;  // ids registered for presence while the tree shows them
 
     // ---- handlers
     void BTN_chat_listClick(TOnBitBtn* sender);
@@ -192,6 +205,11 @@ protected:
 
 private:
     void build_controls();
+    void PL_reset_org();
+    void unregister_org_users();
+    void mirror_org(TOnTreeNode* row, const TNY_ps_tree_node* parent);
+    [[nodiscard]] TNY_ps_tree_node* org_data_node(const TOnTreeNode* row) const;
+    void TR_sel_orgGroupMouseDown(TOnTreeNode* row, int x, int y);
     void build_sources();
     void hook_tree(TOnTreeviewWidget* tree, bool selected_list);
     void first_tab();
@@ -207,6 +225,8 @@ private:
     std::vector<std::unique_ptr<TNY_buddy_treeview>> views_;
     std::vector<std::unique_ptr<TNY_contacts_node>> FC_virtual_groups;
     std::unique_ptr<TNY_ps_tree> FC_search_tree;
+    std::unique_ptr<TNY_ps_tree> FC_org_tree;
+    QHash<const TNY_ps_tree_node*, TOnTreeNode*> FC_org_rows;
     std::unique_ptr<TNY_trees_context> FC_trees_context;
     std::unique_ptr<TNY_person_search> FC_person_search;
     bool closing_ = false;

@@ -27,6 +27,7 @@
 #include "model/buddy_treeview.h"
 #include "model/contacts_item.h"
 #include "model/contacts_node.h"
+#include "model/list_rows.h"
 #include "model/ps_requests.h"
 #include "model/ps_tree.h"
 #include "ns/ns_commands.h"
@@ -210,6 +211,7 @@ void TFM_select_user::BTN_chat_listClick(TOnBitBtn* sender) {
         }
     } else if (sender == BTN_org) {
         show_card(PA_card_org);
+        if (TR_sel_org->Items.Count() == 0) PL_build_org_by_code(org_tab_name1());
     } else if (sender == BTN_srh) {
         show_card(PA_card_search);
         const QSignalBlocker block(ED_user_search);
@@ -425,6 +427,10 @@ void TFM_select_user::TR_sel_user_buddyMouseDown(TOnTreeviewWidget* tree, TOnTre
             return;
         }
         PL_toggle_user(user);
+        return;
+    }
+    if (tree == TR_sel_org && node->DataAs<TNY_contacts_group_item>()) {
+        TR_sel_orgGroupMouseDown(node, x, y);
         return;
     }
     if (!group) return;

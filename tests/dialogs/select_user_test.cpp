@@ -174,9 +174,15 @@ protected:
     std::unique_ptr<TTestQueuePump> pump;
     std::mutex found_lock;
     QString found_id = QStringLiteral("choi"), found_name = QStringLiteral("Choi Dan");
+    // Organisation requests by their command (6009 base level, 6013 children), compressed or
+    // not; empty: the text-search answer.
+    std::function<QByteArray(int command, const TPsPeerRequest&)> org_answer;
+    static int org_command(int wire) { return wire >= 6800 ? wire - 800 : wire; }
     TPsPeer ps{{[this](const TPsPeerRequest& r) {
         // Any text search finds one user ("choi", unknown until now, unless a test says).
         std::lock_guard g(found_lock);
+        if (org_answer && r.command >= 6009 && r.command != 6053 && r.command != 6059)
+            return std::vector<TPsPeerReply>{{r.command, org_answer(org_command(r.command), r)}};
         const QByteArray body =
             ps_json_object({{"user_id", found_id}, {"user_name", found_name}, {"user_state", "1"}});
         return std::vector<TPsPeerReply>{{r.command, "{\"result\":" + ps_json_array({body}) + "}"}};
@@ -422,6 +428,94 @@ TEST_F(SelectUser, ChoosingOneBuddyGroup) {
     clear_self_tree_user_node();  // the model goes: the result no longer reaches a node
     EXPECT_EQ(select_user_result.selected_con_node(), nullptr);
     EXPECT_EQ(select_user_result.selected_group, "Team");
+}
+
+// The organisation tree of the department kind: the base level, a group's children once, and
+// a department picked once however often its add box is clicked; presence registration of the
+// tree's users is undone at the close.
+TEST_F(SelectUser, DepartmentsLoadOneLevelAtATimeAndArePickedOnce) {
+    auto group = [](int seq, int parent, const char* name, const char* code) {
+        return ps_xml_record({{"gubun", "G"},
+                              {"group_seq", QString::number(seq)},
+                              {"group_parent_id", QString::number(parent)},
+                              {"group_name", name},
+                              {"group_code", code},
+                              {"org_code", "ORG002"}});
+    };
+    {
+        std::lock_guard g(found_lock);
+        org_answer = [&](int command, const TPsPeerRequest&) {
+            if (command == 6009)
+                return ps_xml_reply({group(1, 0, "Velmor", "C1"), group(2, 1, "Sales", "S1")});
+            return ps_xml_reply(
+                {group(3, 2, "East", "E1"), ps_xml_record({{"gubun", "P"},
+                                                           {"user_id", "yoon"},
+                                                           {"user_name", "Yoon Ari"},
+                                                           {"group_seq", "2"},
+                                                           {"user_state", "1"}})});
+        };
+    }
+    QStringList registered, unregistered, saved;
+    TNY_select_user_calls calls = select_user_calls();
+    calls.register_friends = [&](const QString& ids) { registered << ids; };
+    calls.unregister_friends = [&](const QString& ids) { unregistered << ids; };
+    calls.save_user_buddy_tree_dept = [&](const QStringList& lines) { saved = lines; };
+    set_select_user_calls(calls);
+    auto requests = [this](int command) {
+        int n = 0;
+        for (const TPsPeerRequest& r : ps.requests()) n += org_command(r.command) == command;
+        return n;
+    };
+    EXPECT_EQ(open(usuk_add_group,
+                   [&](TFM_select_user* f) {
+                       EXPECT_EQ(f->PA_card_panel->currentWidget(), f->PA_card_org);
+                       EXPECT_EQ(requests(6009), 1);
+                       TOnTreeNode* sales = nullptr;
+                       for (TOnTreeNode* n : f->TR_sel_org->Items.Nodes())
+                           if (n->Text == "Sales") sales = n;
+                       ASSERT_NE(sales, nullptr);
+                       const TRect r = f->TR_sel_org->DisplayRect(sales);
+                       const QPoint middle(r.Left + 60, (r.Top + r.Bottom) / 2);
+                       QTest::mouseClick(f->TR_sel_org, Qt::LeftButton, {}, middle);
+                       EXPECT_EQ(requests(6013), 1);
+                       EXPECT_TRUE(sales->Expanded());
+                       ASSERT_EQ(sales->Count(), 1);  // departments only
+                       EXPECT_EQ(sales->Item(0)->Text, "East");
+                       QTest::mouseClick(f->TR_sel_org, Qt::LeftButton, {}, middle);  // closes
+                       QTest::mouseClick(f->TR_sel_org, Qt::LeftButton, {}, middle);  // opens
+                       EXPECT_EQ(requests(6013), 1);
+                       f->PL_add_selected_group(sales);
+                       f->PL_add_selected_group(sales);
+                       EXPECT_EQ(selected_rows(f), QStringList({"Sales"}));
+                       QTest::qWait(30);
+                       grab_png(f, "dialogs_select_user_departments");
+                       f->BTN_ok1Click();
+                   }),
+              umk_ok);
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_TRUE(saved[0].startsWith("S1=Sales|2|ORG002|")) << saved[0].toStdString();
+    EXPECT_TRUE(registered.isEmpty());
+    // Other kinds show the people of a group, registered for presence until the close.
+    EXPECT_EQ(open(usuk_chat,
+                   [&](TFM_select_user* f) {
+                       f->BTN_org->click();
+                       TOnTreeNode* sales = nullptr;
+                       for (TOnTreeNode* n : f->TR_sel_org->Items.Nodes())
+                           if (n->Text == "Sales") sales = n;
+                       ASSERT_NE(sales, nullptr);
+                       f->PL_load_org_children(sales, false);
+                       ASSERT_EQ(sales->Count(), 2);
+                       QTest::qWait(30);
+                       click_row(f->TR_sel_org, "yoon");
+                       EXPECT_EQ(selected_rows(f), QStringList({"yoon"}));
+                       EXPECT_EQ(registered.join('|'), "yoon");
+                       EXPECT_TRUE(unregistered.isEmpty());
+                       grab_png(f, "dialogs_select_user_org");
+                       f->BTN_cancelClick();
+                   }),
+              umk_cancel);
+    EXPECT_EQ(unregistered.join('|'), "yoon");
+    EXPECT_FALSE(find_contacts_item_of_id("yoon")->selected);
 }
 
 TEST_F(SelectUser, NewBuddyGroupGoesToTheServerEscaped) {
