@@ -1,0 +1,553 @@
+// The user picker driven through its trees, search box and buttons (the seam off), against the
+// PS peer for the server search and the NS peer for a new buddy group; the follow-up windows
+// are stood in for by the picker's calls, which record what they were handed.
+#include "dialogs/select_user.h"
+
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <mutex>
+
+#include "config/dadi_config.h"
+#include "controls/on_bit_btn.h"
+#include "controls/on_section_label.h"
+#include "controls/on_treeview_widget.h"
+#include "core/process_state.h"
+#include "core/text_lookup.h"
+#include "dialogs/dialog_answerer.h"
+#include "dialogs/dialog_common.h"
+#include "dialogs_fixture.h"
+#include "main_context/main_context.h"
+#include "model/buddy_tree_upkeep.h"
+#include "model/buddy_treeview.h"
+#include "model/contacts_item.h"
+#include "model/contacts_node.h"
+#include "model/friends.h"
+#include "model/user_names.h"
+#include "ns/ns_commands.h"
+#include "ns/ns_fixture.h"
+#include "peers/ps_peer.h"
+
+namespace {
+
+struct Person {
+    const char* id;
+    const char* name;
+};
+const Person kBuddies[] = {
+    {"kim", "Kim Minji"}, {"lee", "Lee Jun"}, {"park", "Park Sora"}, {"han", "Han Bit"}};
+
+class SelectUser : public NsFixture {
+protected:
+    void SetUp() override {
+        NsFixture::SetUp();
+        pump = std::make_unique<TTestQueuePump>();
+        free_all_contacts_items();
+        user_friends().clear();
+        set_own_user_id(QStringLiteral("me"));
+        update_config([this](TNY_dadi_config& c) {
+            c.Env_ps_ip = QStringLiteral("127.0.0.1");
+            c.Env_ps_port = ps.port();
+            c.Env_search_gubun = 1;
+            c.Env_max_search_length = 2;
+            c.Env_permit_member = true;
+            c.Env_view_use_pic = false;
+            c.focus_work_chat_block = false;
+            c.Env_treebuddy_common_color = clWhite;
+            c.Env_select_item_color = 0xF3FCEC;
+        });
+        create_self_tree_user_node();
+        chat = TNY_contacts_node::add_grop_node(QStringLiteral("chat"), QStringLiteral("Buddies"),
+                                                buddy_save, self_tree_user_node, 1, 0, nullptr,
+                                                false, false, true, {}, 0, {});
+        team = TNY_contacts_node::add_grop_node(QStringLiteral("G1"), QStringLiteral("Team"),
+                                                buddy_save, chat, 2, 0, nullptr, false, false, true,
+                                                {}, 0, {});
+        TNY_contacts_node::add_grop_node(QStringLiteral("G2"), QStringLiteral("Night"), buddy_save,
+                                         chat, 2, 1, nullptr, false, false, true, {}, 0, {});
+        for (const Person& p : kBuddies) {
+            auto* u = new TNY_contacts_item;
+            u->user_id = QString::fromLatin1(p.id);
+            u->user_name = QString::fromLatin1(p.name);
+            register_contacts_item(u, false);
+            TNY_contacts_node::add_grop_node(u->user_id, {}, buddy_save, team, 3, 0, u, false,
+                                             false, true, {}, 0, {});
+        }
+        TNY_select_user_calls calls;
+        calls.show_chat_form = [this](const TNY_select_users_list& l, bool no_save) {
+            chats.push_back(ids_of(l) + (no_save ? "/nosave" : ""));
+            return &test_owner();
+        };
+        calls.focus_chat_edit = [this](QWidget*) { ++focused; };
+        calls.show_send_msg_form = [this](const TNY_select_users_list& l, const QString& mode,
+                                          bool) {
+            memos.push_back(ids_of(l) + "/" + mode);
+            return nullptr;
+        };
+        calls.show_user_profile = [this](TNY_contacts_item* u, const TRect&) {
+            profiles << u->user_id;
+        };
+        set_select_user_calls(calls);
+    }
+    void TearDown() override {
+        set_select_user_calls({});
+        set_ns_client(nullptr);
+        clear_treenode_in_treeview(&main_view, false);  // its rows point into the model
+        clear_self_tree_user_node();
+        free_all_contacts_items();
+        user_friends().clear();
+        pump.reset();
+        NsFixture::TearDown();
+    }
+    static QString ids_of(const TNY_select_users_list& l) {
+        QStringList ids;
+        for (const TNY_select_users* s : l) ids << s->user_id;
+        return ids.join(u',');
+    }
+    // No registry entry keeps a picked look or a preset mark.
+    static void expect_no_marks() {
+        for (const Person& p : kBuddies) {
+            const TNY_contacts_item* u = find_contacts_item_of_id(QString::fromLatin1(p.id));
+            ASSERT_NE(u, nullptr);
+            EXPECT_FALSE(u->selected) << p.id;
+            EXPECT_EQ(u->Fnodelete, uudk_none) << p.id;
+        }
+        if (const TNY_contacts_item* u = find_contacts_item_of_id(QStringLiteral("choi"))) {
+            EXPECT_FALSE(u->selected) << "choi";
+        }
+    }
+    // Opens the picker and runs act once its first tab is shown.
+    TNY_modal_kind open(TNY_select_users_kind kind, std::function<void(TFM_select_user*)> act,
+                        TNY_select_users_list* list = nullptr, bool no_delete = false,
+                        const QString& max_ids = {}) {
+        when_running<TFM_select_user>(
+            [act](TFM_select_user* f) {
+                ASSERT_TRUE(wait_until(2000, [f] { return f->working_end || f->showing_end; }));
+                QTest::qWait(30);  // rows painted: their rectangles are known
+                act(f);
+            },
+            80);
+        return PL_show_select_user_form(&test_owner(), kind, false, false, list, nullptr,
+                                        QStringLiteral("Friends"), &main_view, no_delete, max_ids);
+    }
+    // Clicks a row in the middle of its text (clear of the picture and the remove box).
+    static void click_row(TOnTreeviewWidget* tree, const QString& user_id) {
+        for (TOnTreeNode* n : tree->Items.Nodes()) {
+            const TNY_contacts_item* u = TNY_buddy_treeview::node_user(n);
+            if (!u || u->user_id != user_id || TNY_buddy_treeview::node_group(n)) continue;
+            tree->MakeVisible(n);
+            QTest::qWait(10);
+            const TRect r = tree->DisplayRect(n);
+            QTest::mouseClick(tree, Qt::LeftButton, {},
+                              QPoint(r.Left + 120, (r.Top + r.Bottom) / 2));
+            return;
+        }
+        ADD_FAILURE() << "no row " << user_id.toStdString() << " in "
+                      << tree->objectName().toStdString();
+    }
+    static QStringList selected_rows(TFM_select_user* f) {
+        QStringList out;
+        for (TOnTreeNode* n : f->TR_sel_selected_users->Items.Nodes())
+            if (const TNY_contacts_item* u = TNY_buddy_treeview::node_user(n))
+                out << u->user_id;
+            else if (const TNY_contacts_node* g = TNY_buddy_treeview::node_group(n))
+                out << g->Fcaption;
+        return out;
+    }
+    static int rows_of(TOnTreeviewWidget* tree) {
+        int n = 0;
+        for (TOnTreeNode* node : tree->Items.Nodes())
+            n += TNY_buddy_treeview::node_user(node) && !TNY_buddy_treeview::node_group(node);
+        return n;
+    }
+    static void type_enter(TFM_select_user* f, const QString& text) {
+        f->ED_user_search->setFocus();
+        f->ED_user_search->setText(text);
+        QTest::keyClick(f->ED_user_search, Qt::Key_Return);
+    }
+    std::vector<TPsPeerRequest> sent(int command) {
+        std::vector<TPsPeerRequest> out;
+        for (TPsPeerRequest& r : ps.requests())
+            if (r.command == command) out.push_back(std::move(r));
+        return out;
+    }
+
+    std::unique_ptr<TTestQueuePump> pump;
+    std::mutex found_lock;
+    QString found_id = QStringLiteral("choi"), found_name = QStringLiteral("Choi Dan");
+    // Organisation requests by their command (6009 base level, 6013 children), compressed or
+    // not; empty: the text-search answer.
+    std::function<QByteArray(int command, const TPsPeerRequest&)> org_answer;
+    static int org_command(int wire) { return wire >= 6800 ? wire - 800 : wire; }
+    TPsPeer ps{{[this](const TPsPeerRequest& r) {
+        // Any text search finds one user ("choi", unknown until now, unless a test says).
+        std::lock_guard g(found_lock);
+        if (org_answer && r.command >= 6009 && r.command != 6053 && r.command != 6059)
+            return std::vector<TPsPeerReply>{{r.command, org_answer(org_command(r.command), r)}};
+        const QByteArray body =
+            ps_json_object({{"user_id", found_id}, {"user_name", found_name}, {"user_state", "1"}});
+        return std::vector<TPsPeerReply>{{r.command, "{\"result\":" + ps_json_array({body}) + "}"}};
+    }}};
+    TNY_contacts_node* chat = nullptr;
+    TNY_contacts_node* team = nullptr;
+    TOnTreeviewWidget main_tree;
+    TNY_buddy_treeview main_view{main_tree};
+    QStringList chats, memos, profiles;
+    int focused = 0;
+};
+
+TEST_F(SelectUser, NilOwnerRefusalAndTheSeam) {
+    EXPECT_EQ(PL_show_select_user_form(nullptr, usuk_chat, false, false, nullptr, nullptr, {},
+                                       nullptr, false, {}),
+              umk_cancel);
+    EXPECT_EQ(running_box<TFM_select_user>(), nullptr);
+    update_config([](TNY_dadi_config& c) { c.focus_work_chat_block = true; });
+    EXPECT_EQ(PL_show_select_user_form(&test_owner(), usuk_chat, false, false, nullptr, nullptr, {},
+                                       nullptr, false, {}),
+              umk_cancel);
+    EXPECT_EQ(last_dialog_notice().text, dictionary_text(99702));
+    update_config([](TNY_dadi_config& c) { c.focus_work_chat_block = false; });
+
+    TNY_dialog_script script;
+    script.answer(umk_ok, QStringLiteral("lee|kim|"), udk_select_users);
+    TNY_select_users_list list;
+    EXPECT_EQ(PL_show_select_user_form(&test_owner(), usuk_msg_invite, false, false, &list, nullptr,
+                                       {}, nullptr, true, {}),
+              umk_ok);
+    ASSERT_EQ(script.asked().size(), 1u);
+    EXPECT_EQ(script.asked()[0].variant, int(usuk_msg_invite));
+    EXPECT_EQ(ids_of(list), "lee,kim");
+    EXPECT_EQ(select_user_result.selected_users, "lee|kim|");
+    free_ny_select_users(&list);
+}
+
+// An invitation: the room's members are presets without remove boxes; one buddy and one user
+// found by the server are added; OK hands back only the two new ids.
+TEST_F(SelectUser, InviteAddsABuddyAndAServerFindAndReturnsOnlyTheNewPicks) {
+    TNY_select_users_list list;
+    make_select_users_of_ids(&list, QStringLiteral("kim|lee|"));
+    const TNY_modal_kind r = open(
+        usuk_chat_invite,
+        [&](TFM_select_user* f) {
+            EXPECT_EQ(f->windowTitle(), dictionary_text(500187));
+            EXPECT_EQ(f->PA_card_panel->currentWidget(), f->PA_card_buddy);
+            EXPECT_EQ(selected_rows(f), QStringList({"kim", "lee"}));
+            EXPECT_EQ(find_contacts_item_of_id("kim")->Fnodelete, uudk_nodelete);
+            EXPECT_EQ(rows_of(f->TR_sel_user_buddy), 4);
+            // A preset cannot be dropped by a click, nor by Clear.
+            click_row(f->TR_sel_user_buddy, "kim");
+            EXPECT_EQ(last_dialog_notice().text, dictionary_text(8000600));
+            f->BTN_clear_usersClick();
+            EXPECT_EQ(selected_rows(f), QStringList({"kim", "lee"}));
+            click_row(f->TR_sel_user_buddy, "park");
+            click_row(f->TR_sel_user_buddy, "han");
+            click_row(f->TR_sel_user_buddy, "han");  // a second click drops it again
+            EXPECT_EQ(selected_rows(f), QStringList({"kim", "lee", "park"}));
+            EXPECT_TRUE(find_contacts_item_of_id("park")->selected);
+            // The server search of the search tab.
+            f->BTN_srh->click();
+            type_enter(f, QStringLiteral("choi"));
+            EXPECT_EQ(sent(6053).size(), 1u);
+            EXPECT_EQ(f->PA_card_panel->currentWidget(), f->PA_card_userlist);
+            EXPECT_EQ(rows_of(f->TR_userlist), 1);
+            QTest::qWait(30);
+            click_row(f->TR_userlist, "choi");
+            EXPECT_EQ(selected_rows(f), QStringList({"kim", "lee", "park", "choi"}));
+            grab_png(f, "dialogs_select_user_invite");
+            QTest::mouseClick(f->BTN_ok1, Qt::LeftButton);
+        },
+        &list, true);
+    EXPECT_EQ(r, umk_ok);
+    EXPECT_EQ(select_user_result.selected_users, "choi|park|");
+    EXPECT_EQ(ids_of(list), "kim,lee,park,choi");
+    expect_no_marks();
+    EXPECT_TRUE(chats.isEmpty());
+    free_ny_select_users(&list);
+}
+
+TEST_F(SelectUser, OkStartsTheFollowUpByKind) {
+    // A chat without picks closes with OK and starts nothing.
+    EXPECT_EQ(open(usuk_chat, [](TFM_select_user* f) { f->BTN_ok1Click(); }), umk_ok);
+    EXPECT_TRUE(chats.isEmpty());
+    EXPECT_EQ(open(usuk_chat,
+                   [](TFM_select_user* f) {
+                       click_row(f->TR_sel_user_buddy, "lee");
+                       f->BTN_ok1Click();
+                   }),
+              umk_ok);
+    EXPECT_EQ(chats, QStringList({"lee"}));
+    EXPECT_EQ(focused, 1);
+    EXPECT_EQ(open(usuk_msg_noti,
+                   [](TFM_select_user* f) {
+                       EXPECT_EQ(f->windowTitle(), dictionary_text(500222));
+                       click_row(f->TR_sel_user_buddy, "kim");
+                       click_row(f->TR_sel_user_buddy, "han");
+                       f->BTN_ok1Click();
+                   }),
+              umk_ok);
+    EXPECT_EQ(memos, QStringList({"kim,han/SEND_DEST_NOTICE"}));
+    // Cancel and Esc leave no marks.
+    EXPECT_EQ(open(usuk_chat,
+                   [](TFM_select_user* f) {
+                       click_row(f->TR_sel_user_buddy, "park");
+                       QTest::mouseClick(f->BTN_cancel, Qt::LeftButton);
+                   }),
+              umk_cancel);
+    expect_no_marks();
+    EXPECT_EQ(open(usuk_chat,
+                   [](TFM_select_user* f) {
+                       click_row(f->TR_sel_user_buddy, "park");
+                       QTest::keyClick(f, Qt::Key_Escape);
+                   }),
+              umk_cancel);
+    expect_no_marks();
+    EXPECT_EQ(chats.size(), 1);
+}
+
+// Memo recipients: presets and a recipient group can be removed; OK returns all picks, the
+// group's code after the ids.
+TEST_F(SelectUser, RecipientPresetsAreRemovableAndGroupsComeAfterTheIds) {
+    TNY_select_users_list list;
+    const QString group = QStringLiteral("VIRTUAL_GROUP\aSales team\aG77");
+    make_select_users_of_ids(&list, QStringLiteral("lee|") + group + u'|');
+    EXPECT_EQ(open(
+                  usuk_msg_invite,
+                  [&](TFM_select_user* f) {
+                      EXPECT_TRUE(selected_rows(f).contains("lee"));
+                      EXPECT_TRUE(selected_rows(f).contains("Sales team"));
+                      // A click on a preset row of the list removes it in this kind.
+                      click_row(f->TR_sel_selected_users, "lee");
+                      EXPECT_FALSE(selected_rows(f).contains("lee"));
+                      click_row(f->TR_sel_user_buddy, "kim");
+                      f->BTN_ok1Click();
+                  },
+                  &list, true),
+              umk_ok);
+    EXPECT_EQ(select_user_result.selected_users, "kim|" + group + u'|');
+    expect_no_marks();
+    free_ny_select_users(&list);
+}
+
+// The same user picked in the buddy tree and found again by the server is one row and one
+// list entry; a click on the found row drops the pick.
+TEST_F(SelectUser, OneUserFromTwoTreesIsOnePick) {
+    {
+        std::lock_guard g(found_lock);
+        found_id = QStringLiteral("park");
+        found_name = QStringLiteral("Park Sora");
+    }
+    TNY_select_users_list list;
+    EXPECT_EQ(open(
+                  usuk_msg_invite,
+                  [&](TFM_select_user* f) {
+                      click_row(f->TR_sel_user_buddy, "park");
+                      f->BTN_srh->click();
+                      type_enter(f, QStringLiteral("park"));
+                      ASSERT_EQ(rows_of(f->TR_userlist), 1);
+                      EXPECT_EQ(selected_rows(f), QStringList({"park"}));
+                      EXPECT_EQ(list.size(), 1u);
+                      click_row(f->TR_userlist, "park");
+                      EXPECT_TRUE(selected_rows(f).isEmpty());
+                      EXPECT_TRUE(list.empty());
+                      click_row(f->TR_userlist, "park");
+                      f->BTN_ok1Click();
+                  },
+                  &list),
+              umk_ok);
+    EXPECT_EQ(select_user_result.selected_users, "park|");
+    EXPECT_EQ(list.size(), 1u);
+    expect_no_marks();
+    free_ny_select_users(&list);
+}
+
+TEST_F(SelectUser, SearchBoxRefusalsLocalFilterAndNoResult) {
+    EXPECT_EQ(open(usuk_chat,
+                   [this](TFM_select_user* f) {
+                       // The buddy tab filters locally, never asking the server.
+                       type_enter(f, QStringLiteral("Kim"));
+                       EXPECT_EQ(rows_of(f->TR_sel_user_buddy), 1);
+                       type_enter(f, QStringLiteral("Kim\u3131"));  // a lone jamo: unchanged
+                       EXPECT_EQ(rows_of(f->TR_sel_user_buddy), 1);
+                       f->ED_user_search->clear();
+                       QTest::qWait(20);
+                       EXPECT_EQ(rows_of(f->TR_sel_user_buddy), 4);
+                       EXPECT_TRUE(ps.requests().empty());
+
+                       f->BTN_srh->click();
+                       const struct {
+                           const char* text;
+                           int gubun, notice;
+                       } refused[] = {{"kim", 0, 10071}, {"", 1, 4102}, {"k", 1, 4103}};
+                       for (const auto& c : refused) {
+                           update_config([&](TNY_dadi_config& v) { v.Env_search_gubun = c.gubun; });
+                           f->PL_search_users_server(QString::fromUtf8(c.text), "NAMEGROUP");
+                           EXPECT_TRUE(last_dialog_notice().text.startsWith(
+                               dictionary_text(c.notice).left(10)))
+                               << c.text;
+                       }
+                       EXPECT_TRUE(last_dialog_notice().text.contains("1") &&
+                                   last_dialog_notice().text.contains("2"));
+                       EXPECT_TRUE(ps.requests().empty());
+                       // One Hangul syllable counts 2 and passes.
+                       f->PL_search_users_server(QStringLiteral("\uAE40"), "NAMEGROUP");
+                       EXPECT_EQ(sent(6053).size(), 1u);
+                       f->BTN_cancelClick();
+                   }),
+              umk_cancel);
+}
+
+TEST_F(SelectUser, ChoosingOneBuddyGroup) {
+    EXPECT_EQ(open(usuk_person_select_buddy,
+                   [](TFM_select_user* f) {
+                       // Below the chat group (which never counts): Team and Night.
+                       TOnTreeNode* groups[2] = {};
+                       int n = 0;
+                       for (TOnTreeNode* node : f->TR_sel_user_buddy->Items.Nodes())
+                           if (TNY_buddy_treeview::node_group(node) && node->Parent() && n < 2)
+                               groups[n++] = node;
+                       ASSERT_EQ(n, 2);
+                       EXPECT_EQ(rows_of(f->TR_sel_user_buddy), 0);  // groups only
+                       auto click = [f](TOnTreeNode* n, Qt::KeyboardModifiers m) {
+                           const TRect r = f->TR_sel_user_buddy->DisplayRect(n);
+                           QTest::mouseClick(f->TR_sel_user_buddy, Qt::LeftButton, m,
+                                             QPoint(r.Left + 60, (r.Top + r.Bottom) / 2));
+                       };
+                       click(groups[0], {});
+                       click(groups[1], Qt::ControlModifier);
+                       f->BTN_ok1Click();
+                       EXPECT_EQ(last_dialog_notice().text, dictionary_text(8000419));
+                       ASSERT_TRUE(f->isVisible());
+                       click(groups[0], {});
+                       grab_png(f, "dialogs_select_user_groups");
+                       f->BTN_ok1Click();
+                   }),
+              umk_ok);
+    EXPECT_EQ(select_user_result.selected_group, "Team");
+    EXPECT_EQ(select_user_result.selected_level, team->Flevel);
+    EXPECT_EQ(select_user_result.selected_con_node(), team);
+    EXPECT_EQ(select_user_result.selected_con_pnode(), chat);
+    clear_self_tree_user_node();  // the model goes: the result no longer reaches a node
+    EXPECT_EQ(select_user_result.selected_con_node(), nullptr);
+    EXPECT_EQ(select_user_result.selected_group, "Team");
+}
+
+// The organisation tree of the department kind: the base level, a group's children once, and
+// a department picked once however often its add box is clicked; presence registration of the
+// tree's users is undone at the close.
+TEST_F(SelectUser, DepartmentsLoadOneLevelAtATimeAndArePickedOnce) {
+    auto group = [](int seq, int parent, const char* name, const char* code) {
+        return ps_xml_record({{"gubun", "G"},
+                              {"group_seq", QString::number(seq)},
+                              {"group_parent_id", QString::number(parent)},
+                              {"group_name", name},
+                              {"group_code", code},
+                              {"org_code", "ORG002"}});
+    };
+    {
+        std::lock_guard g(found_lock);
+        org_answer = [&](int command, const TPsPeerRequest&) {
+            if (command == 6009)
+                return ps_xml_reply({group(1, 0, "Velmor", "C1"), group(2, 1, "Sales", "S1")});
+            return ps_xml_reply(
+                {group(3, 2, "East", "E1"), ps_xml_record({{"gubun", "P"},
+                                                           {"user_id", "yoon"},
+                                                           {"user_name", "Yoon Ari"},
+                                                           {"group_seq", "2"},
+                                                           {"user_state", "1"}})});
+        };
+    }
+    QStringList registered, unregistered, saved;
+    TNY_select_user_calls calls = select_user_calls();
+    calls.register_friends = [&](const QString& ids) { registered << ids; };
+    calls.unregister_friends = [&](const QString& ids) { unregistered << ids; };
+    calls.save_user_buddy_tree_dept = [&](const QStringList& lines) { saved = lines; };
+    set_select_user_calls(calls);
+    auto requests = [this](int command) {
+        int n = 0;
+        for (const TPsPeerRequest& r : ps.requests()) n += org_command(r.command) == command;
+        return n;
+    };
+    EXPECT_EQ(open(usuk_add_group,
+                   [&](TFM_select_user* f) {
+                       EXPECT_EQ(f->PA_card_panel->currentWidget(), f->PA_card_org);
+                       EXPECT_EQ(requests(6009), 1);
+                       TOnTreeNode* sales = nullptr;
+                       for (TOnTreeNode* n : f->TR_sel_org->Items.Nodes())
+                           if (n->Text == "Sales") sales = n;
+                       ASSERT_NE(sales, nullptr);
+                       const TRect r = f->TR_sel_org->DisplayRect(sales);
+                       const QPoint middle(r.Left + 60, (r.Top + r.Bottom) / 2);
+                       QTest::mouseClick(f->TR_sel_org, Qt::LeftButton, {}, middle);
+                       EXPECT_EQ(requests(6013), 1);
+                       EXPECT_TRUE(sales->Expanded());
+                       ASSERT_EQ(sales->Count(), 1);  // departments only
+                       EXPECT_EQ(sales->Item(0)->Text, "East");
+                       QTest::mouseClick(f->TR_sel_org, Qt::LeftButton, {}, middle);  // closes
+                       QTest::mouseClick(f->TR_sel_org, Qt::LeftButton, {}, middle);  // opens
+                       EXPECT_EQ(requests(6013), 1);
+                       f->PL_add_selected_group(sales);
+                       f->PL_add_selected_group(sales);
+                       EXPECT_EQ(selected_rows(f), QStringList({"Sales"}));
+                       QTest::qWait(30);
+                       grab_png(f, "dialogs_select_user_departments");
+                       f->BTN_ok1Click();
+                   }),
+              umk_ok);
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_TRUE(saved[0].startsWith("S1=Sales|2|ORG002|")) << saved[0].toStdString();
+    EXPECT_TRUE(registered.isEmpty());
+    // Other kinds show the people of a group, registered for presence until the close.
+    EXPECT_EQ(open(usuk_chat,
+                   [&](TFM_select_user* f) {
+                       f->BTN_org->click();
+                       TOnTreeNode* sales = nullptr;
+                       for (TOnTreeNode* n : f->TR_sel_org->Items.Nodes())
+                           if (n->Text == "Sales") sales = n;
+                       ASSERT_NE(sales, nullptr);
+                       f->PL_load_org_children(sales, false);
+                       ASSERT_EQ(sales->Count(), 2);
+                       QTest::qWait(30);
+                       click_row(f->TR_sel_org, "yoon");
+                       EXPECT_EQ(selected_rows(f), QStringList({"yoon"}));
+                       EXPECT_EQ(registered.join('|'), "yoon");
+                       EXPECT_TRUE(unregistered.isEmpty());
+                       grab_png(f, "dialogs_select_user_org");
+                       f->BTN_cancelClick();
+                   }),
+              umk_cancel);
+    EXPECT_EQ(unregistered.join('|'), "yoon");
+    EXPECT_FALSE(find_contacts_item_of_id("yoon")->selected);
+}
+
+TEST_F(SelectUser, NewBuddyGroupGoesToTheServerEscaped) {
+    login();
+    set_ns_client(ns.get());
+    set_buddy_tree_ns_client(ns.get());
+    TNY_dialog_script script;
+    script.pass(udk_select_users);
+    script.answer(umk_ok, QStringLiteral("A \"new\" <team>"), udk_input);
+    EXPECT_EQ(open(usuk_select_buddy,
+                   [](TFM_select_user* f) {
+                       EXPECT_FALSE(f->BTN_add_group->isHidden());
+                       QTest::mouseClick(f->BTN_add_group, Qt::LeftButton);
+                       f->BTN_ok1Click();
+                   }),
+              umk_ok);
+    set_buddy_tree_ns_client(nullptr);
+    EXPECT_EQ(select_user_result.selected_group, "A \"new\" <team>");
+    EXPECT_TRUE(select_user_result.selected_code.startsWith("GROUP_"));
+    ASSERT_TRUE(peer->wait_for(3000, [](const std::vector<TPeerPacket>& p) {
+        return std::any_of(p.begin(), p.end(),
+                           [](const TPeerPacket& k) { return k.command == NS_CHANGE_BUDDY; });
+    }));
+    QString xml;
+    for (const TPeerPacket& p : peer->received())
+        if (p.command == NS_CHANGE_BUDDY) xml = QString::fromUtf8(p.body.mid(50));
+    EXPECT_TRUE(
+        xml.contains("<contacts type=\"ADD_GROUP\">\r<node gubun=\"G\"  pid=\"\" "
+                     "pname=\"ROOT\" plevel=\"0\" id=\"GROUP_0_"))
+        << xml.toStdString();
+    EXPECT_TRUE(xml.endsWith(" />\r</contacts>")) << xml.toStdString();
+    EXPECT_TRUE(xml.contains(R"(name="A &quot;new&quot; &lt;team&gt;" />)")) << xml.toStdString();
+}
+
+}  // namespace
