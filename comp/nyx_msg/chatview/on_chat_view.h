@@ -30,6 +30,7 @@
 #include "chatview/on_chat_scroller.h"
 #include "controls/panel_background.h"  // TOnNYBackgroundStyle (an enumeration only)
 #include "core/rect.h"
+#include "graphics/display_shape.h"
 
 class QMenu;
 class QPainter;
@@ -37,9 +38,6 @@ class TNY_canvas;
 class TNY_emoticons;
 struct TNY_image_list;
 struct TOnChatPass;
-
-// The shape a sender picture is clipped to.
-enum TNYChatDisplayShape { rvdsRectangle = 0, rvdsCircle, rvdsRoundRect, rvdsNone };
 
 // The font a run is measured and painted in.
 struct TOnChatRunFont {

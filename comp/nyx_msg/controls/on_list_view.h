@@ -37,7 +37,6 @@ class TOnListHeader;
 struct TNY_image_list;
 
 enum TViewStyle { vsIcon, vsSmallIcon, vsList, vsReport };
-enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 enum TOnViewBtnPosition { vbpRight, vbpCenter };
 
 struct TOnListColumn {

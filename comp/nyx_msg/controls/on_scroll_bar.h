@@ -19,6 +19,8 @@
 #include "core/rect.h"
 
 enum TScrollBarKind { sbHorizontal, sbVertical };
+// Which of its own scroll bars a control shows.
+enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 
 class TOnScrollBar : public QWidget {
 public:

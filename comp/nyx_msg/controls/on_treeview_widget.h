@@ -25,7 +25,6 @@ class TNY_canvas;
 class TOnHelpWindow;
 
 enum TOnViewBtnPosition { vbpRight = 0, vbpCenter = 1 };
-enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 // Bits of a row's paint state.
 enum TCustomDrawState : unsigned { cdsSelected = 1, cdsFocused = 2, cdsHot = 4 };
 // Where a point lies against the rows.

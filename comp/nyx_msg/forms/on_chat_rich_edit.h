@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "config/color_math.h"
+#include "controls/on_scroll_bar.h"
 #include "forms/component_log.h"
 #include "graphics/canvas.h"
 
@@ -61,7 +62,6 @@ struct TOnRichObject {
 };
 
 enum TNYRichPopupKind { urok_mention };
-enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 
 class TOnChatRichEdit : public QTextEdit {
 public:

@@ -22,6 +22,7 @@
 
 #include "core/rect.h"
 #include "graphics/canvas.h"
+#include "graphics/display_shape.h"
 
 class TNY_emoticons;
 
@@ -36,7 +37,6 @@ class TNY_emoticons;
 void hint_set_round_mask(QWidget* window);
 
 enum TNY_hint_position { uhp_left, uhp_left_top, uhp_right, uhp_right_top, uhp_center };
-enum TNYChatDisplayShape { rvdsRectangle, rvdsCircle, rvdsRoundRect, rvdsNone };
 
 class TOnCustomDisplayWindow : public QWidget {
 public:
