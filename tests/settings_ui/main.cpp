@@ -28,6 +28,12 @@ int main(int argc, char** argv) {
     set_screen_layout(layout);
     QTemporaryDir dir;
     g_settings_dir = dir.path();
+    // The user's data (the memo footer among it) in this run's folder: test programs run side
+    // by side.
+    TNY_folder_options folders;
+    folders.use_prog_home_db = true;
+    set_folder_options(folders);
+    set_shell_folder_override(TShellFolder::roaming_appdata, dir.path());
     set_form_cache_dir(dir.path());
     QDir().mkpath(QStringLiteral(NY_SCREENS_DIR));
     set_lang_library_dir(QStringLiteral(NY_LANG_LIB_DIR));
