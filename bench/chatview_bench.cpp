@@ -271,17 +271,17 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ratio = [&](const char* a, const char* b, const char* what) {
-        const double x = reporter.find(a), y = reporter.find(b);
-        if (x > 0 && y > 0) std::printf("%s: %.2f\n", what, x / y);
-    };
-    ratio("BM_open_view", "BM_open_browser", "open view / browser (target <= 2)");
-    ratio("BM_append_view/100000", "BM_append_view/1000", "append 100,000 / 1,000 (<= 1.3)");
-    ratio("BM_append_view/100000", "BM_append_browser/1000", "append view / browser (<= 2)");
-    ratio("BM_insert_view", "BM_insert_model", "insert view / model (<= 2)");
-    ratio("BM_scroll_view/100000", "BM_scroll_view/1000", "scroll 100,000 / 1,000 (<= 1.3)");
-    ratio("BM_paint_view/100000", "BM_paint_view/1000", "paint 100,000 / 1,000 (<= 1.3)");
-    ratio("BM_paint_view/100000", "BM_paint_list/1000", "paint view / list (<= 3)");
+    reporter.print_ratio("BM_open_view", "BM_open_browser", "open view / browser (target <= 2)");
+    reporter.print_ratio("BM_append_view/100000", "BM_append_view/1000",
+                         "append 100,000 / 1,000 (<= 1.3)");
+    reporter.print_ratio("BM_append_view/100000", "BM_append_browser/1000",
+                         "append view / browser (<= 2)");
+    reporter.print_ratio("BM_insert_view", "BM_insert_model", "insert view / model (<= 2)");
+    reporter.print_ratio("BM_scroll_view/100000", "BM_scroll_view/1000",
+                         "scroll 100,000 / 1,000 (<= 1.3)");
+    reporter.print_ratio("BM_paint_view/100000", "BM_paint_view/1000",
+                         "paint 100,000 / 1,000 (<= 1.3)");
+    reporter.print_ratio("BM_paint_view/100000", "BM_paint_list/1000", "paint view / list (<= 3)");
     benchmark::Shutdown();
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,6 +20,11 @@ public:
         for (const auto& [name, t] : times)
             if (name.find(part) != std::string::npos) return t;
         return 0;
+    }
+    // Prints "<what>: <a / b>" when both ran.
+    void print_ratio(const char* a, const char* b, const char* what) const {
+        const double x = find(a), y = find(b);
+        if (x > 0 && y > 0) std::printf("%s: %.2f\n", what, x / y);
     }
     std::map<std::string, double> times;
 };

@@ -197,12 +197,10 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ratio = [&](const char* a, const char* b, const char* what) {
-        const double x = reporter.find(a), y = reporter.find(b);
-        if (x > 0 && y > 0) std::printf("%s: %.2f\n", what, x / y);
-    };
-    ratio("BM_append_add_chat", "BM_append_add_text", "append add_chat / add_text (<= 1.5)");
-    ratio("BM_insert_add_chat", "BM_insert_add_text", "insert add_chat / add_text (<= 1.5)");
+    reporter.print_ratio("BM_append_add_chat", "BM_append_add_text",
+                         "append add_chat / add_text (<= 1.5)");
+    reporter.print_ratio("BM_insert_add_chat", "BM_insert_add_text",
+                         "insert add_chat / add_text (<= 1.5)");
     benchmark::Shutdown();
     free_all_contacts_items();
     return 0;
