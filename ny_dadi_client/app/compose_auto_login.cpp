@@ -4,9 +4,11 @@
 
 #include <QPointer>
 
+#include "core/text_lookup.h"
 #include "dialogs/select_user.h"
 #include "dispatch/dispatch_table.h"
 #include "main/main_auto_login.h"
+#include "main/main_close.h"
 #include "main/main_events.h"
 #include "main/main_form.h"
 #include "main/main_login.h"
@@ -52,6 +54,7 @@ void compose_auto_login(TFM_main& window, const QStringList& start_words, bool d
         if (!room && !user) return;
         send_remote_pc(*ns, command, room, form, true, user, data);
     };
+    window.closing().calls.release_dictionary = [] { release_dictionary(); };
     if (desktop_notices) window.events().start_session_notices();
 }
 

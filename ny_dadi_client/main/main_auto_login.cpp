@@ -3,10 +3,10 @@
 #include "main/main_auto_login.h"
 
 #include <QCheckBox>
-#include <cctype>
 #include <QLineEdit>
 #include <QTimer>
 #include <QUrl>
+#include <cctype>
 
 #include "config/dadi_config.h"
 #include "config/ini_file.h"
@@ -54,8 +54,8 @@ TNY_link_token decode_link_token(const QString& hex, const QString& key) {
     if (key_bytes.size() != 32 || !is_block_hex(compact)) return token;
     const QString plain = aes_cbc_decrypt_text(key_bytes, compact, true);
     if (plain.isEmpty()) return token;
-    token.id = find_key_value(plain, QStringLiteral("id"), QStringLiteral("&"),
-                              QStringLiteral("="));
+    token.id =
+        find_key_value(plain, QStringLiteral("id"), QStringLiteral("&"), QStringLiteral("="));
     token.expires = find_key_value(plain, QStringLiteral("expireddt"), QStringLiteral("&"),
                                    QStringLiteral("="));
     token.ok = !token.id.isEmpty();
@@ -63,10 +63,9 @@ TNY_link_token decode_link_token(const QString& hex, const QString& key) {
 }
 
 QString encode_link_token(const QString& id, const QString& expires, const QString& key) {
-    return aes_cbc_encrypt_text(key.toUtf8(),
-                                QStringLiteral("id=") + id + QStringLiteral("&expireddt=") +
-                                    expires,
-                                false, true);
+    return aes_cbc_encrypt_text(
+        key.toUtf8(), QStringLiteral("id=") + id + QStringLiteral("&expireddt=") + expires, false,
+        true);
 }
 
 TNY_main_auto_login::TNY_main_auto_login(TFM_main& window) : w_(window) {
@@ -77,7 +76,8 @@ TNY_main_auto_login::TNY_main_auto_login(TFM_main& window) : w_(window) {
     TNY_ini_file layout;
     if (!form_set_file().isEmpty() && layout.load(form_set_file()) == TNY_ini_file::Status::ok) {
         use_nac = layout.read_bool(QStringLiteral("login"), QStringLiteral("use_nac"), false);
-        btn_sign_use = layout.read_integer(QStringLiteral("login"), QStringLiteral("btn_sign_use"), 0);
+        btn_sign_use =
+            layout.read_integer(QStringLiteral("login"), QStringLiteral("btn_sign_use"), 0);
     }
 }
 
@@ -168,8 +168,7 @@ void TNY_main_auto_login::PL_url_handler_login(const QString& word) {
         add_log(QStringLiteral("[PL_url_handler_login] link login not allowed"), 3);
         return;
     }
-    const QString key =
-        prog_opt().security_value(QStringLiteral("uri_login_key"), kDefaultLinkKey);
+    const QString key = prog_opt().security_value(QStringLiteral("uri_login_key"), kDefaultLinkKey);
     const QString now = get_now_stamp(false, true);
     const TNY_link_token token = decode_link_token(hex, key);
     if (!token.ok || token.expires.isEmpty() || now > token.expires) {
@@ -196,8 +195,8 @@ void TNY_main_auto_login::PL_run_command_word(const QString& word) {
     if (word.contains(QLatin1String("://"))) {
         if (w_.visible_card() == mc_login) PL_url_handler_login(word);
     } else if (word == QLatin1String("NEWCHAT") || word == QLatin1String("NEWMSG")) {
-        if (calls.select_user) calls.select_user(word == QLatin1String("NEWCHAT") ? 0 : 5,
-                                                 get_main_topmost());
+        if (calls.select_user)
+            calls.select_user(word == QLatin1String("NEWCHAT") ? 0 : 5, get_main_topmost());
     } else if (word == QLatin1String("SETUP")) {
         run(calls.setup);
     } else if (word == QLatin1String("LOCK")) {

@@ -15,6 +15,7 @@
 #include "core/text_lookup.h"
 #include "core/work_queue.h"
 #include "fetch/fetch_client.h"
+#include "forms/scheme_form.h"
 #include "localdb/db_files.h"
 #include "main/main_events.h"
 #include "main/main_form.h"
@@ -24,7 +25,6 @@
 #include "model/list_lines.h"
 #include "net/udp_command_server.h"
 #include "platform/event_wait.h"
-#include "forms/scheme_form.h"
 
 namespace {
 
@@ -124,7 +124,7 @@ void TNY_main_close::PL_finalize_main() {
         free_recv_queue_timer();
         free_callback_queue_timer();
         if (w_.FC_sessionNotification) w_.events().stop_session_notices();
-        release_dictionary();
+        if (calls.release_dictionary) calls.release_dictionary();
     } catch (...) {
         add_log(QStringLiteral("[PL_finalize_main] ") + current_exception_text(), 1);
     }

@@ -28,6 +28,9 @@ struct TNY_main_close_calls {
     std::function<void()> delete_web_temp_files;
     // Starts the program with its argument list; unset: a detached process.
     std::function<bool(const QString& program, const QStringList& arguments)> start_program;
+    // Releases the language dictionary, which the process no longer needs (the program block
+    // sets it; windows of later tests in one process keep theirs).
+    std::function<void()> release_dictionary;
     // Ends the process's message loop; unset: QCoreApplication::quit.
     std::function<void()> quit;
 };

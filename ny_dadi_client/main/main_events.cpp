@@ -2,15 +2,16 @@
 // and Esc on the main window.
 #include "main/main_events.h"
 
+#include <unistd.h>
+
 #include <QDBusConnection>
-#include <QDBusInterface>
+#include <QDBusMessage>
 #include <QDBusReply>
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSessionManager>
 #include <QTimer>
-#include <unistd.h>
 
 #include "config/dadi_config.h"
 #include "config/prog_opt.h"
@@ -79,12 +80,10 @@ void TNY_main_events::start_session_notices() {
         QObject::connect(app, &QGuiApplication::commitDataRequest, watch,
                          [this](QSessionManager&) { WM_query_end_session(); });
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        QObject::connect(screen, &QScreen::logicalDotsPerInchChanged, watch, [this](qreal dpi) {
-            PL_dpi_changed_form(qRound(dpi), qRound(dpi));
-        });
-        QObject::connect(screen, &QScreen::geometryChanged, watch, [this](const QRect& r) {
-            WM_display_changed(r.width(), r.height());
-        });
+        QObject::connect(screen, &QScreen::logicalDotsPerInchChanged, watch,
+                         [this](qreal dpi) { PL_dpi_changed_form(qRound(dpi), qRound(dpi)); });
+        QObject::connect(screen, &QScreen::geometryChanged, watch,
+                         [this](const QRect& r) { WM_display_changed(r.width(), r.height()); });
     }
     QDBusConnection bus = QDBusConnection::systemBus();
     if (!bus.isConnected()) {
@@ -92,22 +91,24 @@ void TNY_main_events::start_session_notices() {
         return;
     }
     bus.connect(kLogin1, QStringLiteral("/org/freedesktop/login1"),
-                QStringLiteral("org.freedesktop.login1.Manager"),
-                QStringLiteral("PrepareForSleep"), watch, SLOT(prepare_for_sleep(bool)));
-    QDBusInterface manager(kLogin1, QStringLiteral("/org/freedesktop/login1"),
-                           QStringLiteral("org.freedesktop.login1.Manager"), bus);
-    const QDBusReply<QDBusObjectPath> session =
-        manager.call(QStringLiteral("GetSessionByPID"), quint32(::getpid()));
+                QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"),
+                watch, SLOT(prepare_for_sleep(bool)));
+    QDBusMessage ask = QDBusMessage::createMethodCall(
+        kLogin1, QStringLiteral("/org/freedesktop/login1"),
+        QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("GetSessionByPID"));
+    ask << quint32(::getpid());
+    // A bus without logind must not hold up the start.
+    const QDBusReply<QDBusObjectPath> session = bus.call(ask, QDBus::Block, 2000);
     if (!session.isValid()) {
         add_log(QStringLiteral("[start_session_notices] no login session"), 3);
         return;
     }
     const QString path = session.value().path();
     const QString iface = QStringLiteral("org.freedesktop.login1.Session");
-    const bool lock = bus.connect(kLogin1, path, iface, QStringLiteral("Lock"), watch,
-                                  SLOT(session_lock()));
-    const bool unlock = bus.connect(kLogin1, path, iface, QStringLiteral("Unlock"), watch,
-                                    SLOT(session_unlock()));
+    const bool lock =
+        bus.connect(kLogin1, path, iface, QStringLiteral("Lock"), watch, SLOT(session_lock()));
+    const bool unlock =
+        bus.connect(kLogin1, path, iface, QStringLiteral("Unlock"), watch, SLOT(session_unlock()));
     w_.FC_sessionNotification = lock && unlock;
 }
 
@@ -149,7 +150,8 @@ void TNY_main_events::WM_wtssession_change(int code) {
                     QString::number(ns ? ns->user_state() : 8),
                 3);
         if (w_.visible_card() != mc_login) {
-            if (ns && ns->FIdle_user_state.load() == 8) ns->FIdle_user_state.store(ns->user_state());
+            if (ns && ns->FIdle_user_state.load() == 8)
+                ns->FIdle_user_state.store(ns->user_state());
             set_workstation_locked(true);
             set_use_computer(false);
         }
@@ -160,7 +162,8 @@ void TNY_main_events::WM_wtssession_change(int code) {
                 3);
         set_workstation_locked(false);
         set_use_computer(true);
-        if (calls.wake_auto_state) calls.wake_auto_state(QStringLiteral("WM_WTSSESSION_CHANGE-UNLOCK"));
+        if (calls.wake_auto_state)
+            calls.wake_auto_state(QStringLiteral("WM_WTSSESSION_CHANGE-UNLOCK"));
     }
 }
 
@@ -170,8 +173,9 @@ void TNY_main_events::WM_query_end_session() {
 }
 
 void TNY_main_events::WM_display_changed(int width, int height) {
-    add_log(QStringLiteral("[WM_display_changed] changed... [False] [%1,%2]").arg(width).arg(height),
-            3);
+    add_log(
+        QStringLiteral("[WM_display_changed] changed... [False] [%1,%2]").arg(width).arg(height),
+        3);
 }
 
 void TNY_main_events::PL_dpi_changed_form(int x_dpi, int) {
