@@ -330,6 +330,12 @@ TEST_F(AgentTest, AgentFailuresShowTheirBalloons) {
     autol().btn_sign_use = 1;
     autol().PL_login_auto_check(true);
     EXPECT_EQ(agent->request_count(), 0);
+    // The agent that answers through a desktop window does not exist here: it says so.
+    autol().use_nac = true;
+    autol().PL_login_auto_check(true);
+    ASSERT_FALSE(hints.isEmpty());
+    EXPECT_EQ(hints.last(), dictionary_text(10000107) + "||3000");
+    EXPECT_EQ(window().login().login_starts(), 0);
 }
 
 TEST_F(AgentTest, TheWaitForTheAgentEndsAfterAHundredPolls) {

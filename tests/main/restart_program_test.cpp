@@ -3,7 +3,6 @@
 // new copy waits for the single-instance lock, logs in without a certification request and
 // empties the stored password; a third start with "QUIT" then ends it cleanly.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <QDirIterator>
 #include <QProcess>
@@ -20,30 +19,16 @@ protected:
         // The program folder beside the build, so that the program can be hard-linked into it.
         ASSERT_TRUE(program_dir.isValid());
         root = program_dir.path() + "/";
-        program = root + "Tandrel6";
+        ASSERT_TRUE(client.make(NY_CLIENT_PATH, program_dir.path(), dir.path()));
+        program = client.program;
         set_program_path_override(program);
-        const QString bin = QFileInfo(NY_CLIENT_PATH).absolutePath();
-        ASSERT_EQ(::link(QFile::encodeName(NY_CLIENT_PATH).constData(),
-                         QFile::encodeName(program).constData()),
-                  0);
-        ASSERT_TRUE(QFile::link(bin + "/libTandrel_lang.so", root + "libTandrel_lang.so"));
-        ASSERT_TRUE(QFile::link(bin + "/skin", root + "skin"));
-        run = dir.path() + "/run";
-        ASSERT_TRUE(QDir().mkpath(run));
-        QFile::setPermissions(run, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         // One registry for this copy and the program's.
         set_registry_file(TRegRoot::current_user, dir.path() + "/config/Tandrel/registry.ini");
     }
 
     void launch(QProcess& process, const QStringList& words) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_RUNTIME_DIR", run);
-        env.insert("HOME", dir.path());
-        env.insert("XDG_CONFIG_HOME", dir.path() + "/config");
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(program, words);
+        client.launch(process, words);
     }
 
     // The program folder's log files, each whole.
@@ -83,13 +68,14 @@ protected:
     }
 
     QTemporaryDir program_dir{QStringLiteral(NY_TEST_TMP_DIR "/restart-XXXXXX")};
-    QString program, run;
+    TClientProgram client;
+    QString program;
 };
 
 TEST_F(RestartProgramTest, ARestartRelaunchesLogsInAgainWithoutCertificationAndQuitEndsIt) {
     // Automatic login chosen, so the id and password are kept.
     boot("[general]\nlogin_check=1\nautologin=1\nsave_user_id=1\nsave_user_pass=1\n");
-    auto instance = std::make_unique<TNY_single_instance>(program, run);
+    auto instance = std::make_unique<TNY_single_instance>(program, client.run);
     ASSERT_TRUE(instance->acquire());
     type_and_log_in("kim", kPassword);
     ASSERT_TRUE(run_until([&] { return ns->count(4006) >= 1; }));
