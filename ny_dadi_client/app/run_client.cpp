@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/client_start.h"
+#include "app/compose_auto_login.h"
 #include "app/compose_dispatch.h"
 #include "app/menu_users.h"
 #include "app/single_instance.h"
@@ -136,6 +137,7 @@ int run_client(int argc, char** argv, const TNY_client_run_options& options) {
         steps.start();
         auto window = std::make_unique<TFM_main>();
         compose_main_dispatch(*window);
+        compose_auto_login(*window, words, true);
         window->show();
         window->repaint();
         reg_set_value(TRegRoot::current_user, registry_user_key(), handle_name,
@@ -158,6 +160,7 @@ int run_client(int argc, char** argv, const TNY_client_run_options& options) {
         result = app.exec();
         app.removeEventFilter(input_watch);
         main_window = nullptr;
+        release_auto_login();
         release_main_dispatch();
         window.reset();
         steps.end();

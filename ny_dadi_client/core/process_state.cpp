@@ -15,7 +15,7 @@ namespace {
 std::atomic<bool> g_logining{false}, g_logouting{false}, g_logged_out{false},
     g_confirm_syncing{false}, g_pc_suspended{false}, g_pc_resume{false}, g_chat_reloading{false},
     g_workstation_locked{false}, g_use_computer{false}, g_background_working{false},
-    g_program_close{false}, g_program_lock{false};
+    g_program_close{false}, g_program_lock{false}, g_esc_key_handled{false};
 
 struct Texts {
     QString own_user_id, own_user_name, windows_user, local_ip, local_mac, start_day_stamp,
@@ -193,6 +193,12 @@ void set_program_close() {
 bool is_program_close() {
     return g_program_close;
 }
+void set_esc_key_handled(bool on) {
+    g_esc_key_handled = on;
+}
+bool is_esc_key_handled() {
+    return g_esc_key_handled;
+}
 void set_program_lock_state(bool on) {
     g_program_lock = on;
 }
@@ -208,7 +214,7 @@ bool is_popup_allowed() {
 void reset_process_state() {
     for (auto* f : {&g_logining, &g_logouting, &g_logged_out, &g_confirm_syncing, &g_pc_suspended,
                     &g_pc_resume, &g_chat_reloading, &g_workstation_locked, &g_use_computer,
-                    &g_background_working, &g_program_close, &g_program_lock})
+                    &g_background_working, &g_program_close, &g_program_lock, &g_esc_key_handled})
         f->store(false);
     ds_bandwidth_wait = 10000;
     away_time_ms = 60000;

@@ -89,6 +89,10 @@ void clear_background_working();
 [[nodiscard]] bool is_background_working();
 void set_program_close();
 [[nodiscard]] bool is_program_close();
+// Set by a window or popup that used an Esc key itself, so that the main window does not close
+// on the same key.
+void set_esc_key_handled(bool on);
+[[nodiscard]] bool is_esc_key_handled();
 // The settings' program lock, mirrored here by the settings object whenever it changes, so
 // that this layer need not know the settings.
 void set_program_lock_state(bool on);

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -27,6 +28,9 @@
 #include "forms/form_list.h"
 #include "forms/on_auto_run.h"
 #include "forms/scheme_form.h"
+#include "main/main_auto_login.h"
+#include "main/main_close.h"
+#include "main/main_events.h"
 #include "main/main_login.h"
 #include "main_context/main_context.h"
 #include "main_context/work_messages.h"
@@ -89,8 +93,11 @@ void TFM_main::FormCreate() {
     set_form_key(QStringLiteral("main_form"));
     build_controls();
     FC_login = std::make_unique<TNY_main_login>(*this);
+    FC_auto_login = std::make_unique<TNY_main_auto_login>(*this);
+    FC_close = std::make_unique<TNY_main_close>(*this);
     // 4. Wiring.
     PL_initialize_main();
+    FC_events = std::make_unique<TNY_main_events>(*this);
     // 5. The look.
     apply_look();
     // 6. Layout of the form.
@@ -302,10 +309,23 @@ void TFM_main::resizeEvent(QResizeEvent* event) {
 
 void TFM_main::closeEvent(QCloseEvent* event) {
     // The close button only sends the window to the tray unless the program asked to close.
-    if (!is_program_close()) {
+    if (FC_close->finalized() || !FC_close->FormCloseQuery()) {
         event->ignore();
-        SetTray(true);
         return;
     }
-    TNY_form::closeEvent(event);
+    event->accept();
+    FC_close->FormClose();
+}
+
+void TFM_main::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier &&
+        FC_events->CM_dialog_key_escape()) {
+        event->accept();
+        return;
+    }
+    TNY_form::keyPressEvent(event);
+}
+
+void TFM_main::PL_dpi_changed_form(int x_dpi, int y_dpi) {
+    FC_events->PL_dpi_changed_form(x_dpi, y_dpi);
 }

@@ -28,6 +28,9 @@ class TNY_udp_interface_server;
 class TOnAutoRun;
 class TOnSchemeForm;
 class TNY_main_login;
+class TNY_main_auto_login;
+class TNY_main_close;
+class TNY_main_events;
 
 // The client exits as soon as its message loop starts (missing language library, failed
 // dictionary); set by the creation of the main window.
@@ -78,6 +81,12 @@ public:
     TNY_udp_interface_server* FC_udp_inf = nullptr;
     // The login concern: login, login card set-up, logout, upgrade, close and restart.
     [[nodiscard]] TNY_main_login& login() const { return *FC_login; }
+    // The other ways into the login and the command words; the close and teardown; the
+    // desktop's notices.
+    [[nodiscard]] TNY_main_auto_login& auto_login() const { return *FC_auto_login; }
+    [[nodiscard]] TNY_main_close& closing() const { return *FC_close; }
+    [[nodiscard]] TNY_main_events& events() const { return *FC_events; }
+    void PL_dpi_changed_form(int x_dpi, int y_dpi) override;
     // The first show has passed (FormShow queues DATA_VELMOR_FORM_SHOW once).
     [[nodiscard]] bool first_show_done() const { return !first_show_; }
 
@@ -112,6 +121,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void FormCreate();
@@ -122,4 +132,7 @@ private:
     void wire_notification_client();
     bool first_show_ = true;
     std::unique_ptr<TNY_main_login> FC_login;
+    std::unique_ptr<TNY_main_auto_login> FC_auto_login;
+    std::unique_ptr<TNY_main_close> FC_close;
+    std::unique_ptr<TNY_main_events> FC_events;
 };

@@ -3,11 +3,14 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -94,3 +97,34 @@ inline bool ClientTest::run_until(const std::function<bool()>& done, int ms) {
     }
     return true;
 }
+
+// The real client program hard-linked into a program folder of its own (the dictionary library
+// and the skin beside it), started with a private runtime, home and config folder under home.
+struct TClientProgram {
+    QString program, run, home;
+
+    // False when the folder cannot take the link (another file system) or the folders fail.
+    [[nodiscard]] bool make(const QString& client_path, const QString& folder,
+                            const QString& home_dir) {
+        program = folder + "/Tandrel6";
+        home = home_dir;
+        run = home + "/run";
+        const QString bin = QFileInfo(client_path).absolutePath();
+        if (::link(QFile::encodeName(client_path).constData(),
+                   QFile::encodeName(program).constData()) != 0)
+            return false;
+        if (!QFile::link(bin + "/libTandrel_lang.so", folder + "/libTandrel_lang.so") ||
+            !QFile::link(bin + "/skin", folder + "/skin") || !QDir().mkpath(run))
+            return false;
+        return QFile::setPermissions(run, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    void launch(QProcess& process, const QStringList& words) const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_RUNTIME_DIR", run);
+        env.insert("HOME", home);
+        env.insert("XDG_CONFIG_HOME", home + "/config");
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        process.setProcessEnvironment(env);
+        process.start(program, words);
+    }
+};

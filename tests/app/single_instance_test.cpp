@@ -166,27 +166,11 @@ protected:
     void SetUp() override {
         ClientTest::SetUp();
         ASSERT_TRUE(program_dir.isValid());
-        program = program_dir.path() + "/Tandrel6";
-        const QString bin = QFileInfo(NY_CLIENT_PATH).absolutePath();
-        ASSERT_EQ(::link(QFile::encodeName(NY_CLIENT_PATH).constData(),
-                         QFile::encodeName(program).constData()),
-                  0);
-        ASSERT_TRUE(
-            QFile::link(bin + "/libTandrel_lang.so", program_dir.path() + "/libTandrel_lang.so"));
-        ASSERT_TRUE(QFile::link(bin + "/skin", program_dir.path() + "/skin"));
-        run = dir.path() + "/run";
-        ASSERT_TRUE(QDir().mkpath(run));
-        QFile::setPermissions(run, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ASSERT_TRUE(client.make(NY_CLIENT_PATH, program_dir.path(), dir.path()));
+        program = client.program;
+        run = client.run;
     }
-    void launch(QProcess& process, const QStringList& words) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_RUNTIME_DIR", run);
-        env.insert("HOME", dir.path());
-        env.insert("XDG_CONFIG_HOME", dir.path() + "/config");
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        process.setProcessEnvironment(env);
-        process.start(program, words);
-    }
+    void launch(QProcess& process, const QStringList& words) { client.launch(process, words); }
     QStringList start_log() const {
         QFile file(program_dir.path() + "/nyx_start.log");
         if (!file.open(QIODevice::ReadOnly)) return {};
@@ -208,6 +192,7 @@ protected:
     }
 
     QTemporaryDir program_dir{QStringLiteral(NY_TEST_TMP_DIR "/program-XXXXXX")};
+    TClientProgram client;
     QString program, run;
 };
 
