@@ -130,6 +130,8 @@ public:
     [[nodiscard]] QString PL_make_json_data(const QStringList* targets, const QString& thread_key,
                                             const QString& target_ids = {}) const;
     TNYChatLineInfo* PL_add_file(const QString& path);
+    // Attaches the clipboard's files, and the files directly in its folders, once asked.
+    void PL_paste_clipboard_files();
     // Records a sticker ("<group>\<file>") as the newest favourite.
     void PL_save_favor_emoticon(const QString& entry);
     // Starts replying to the line (shows the reply panel).

@@ -3,8 +3,12 @@
 // A dropped link is only fetched when it is an http or https address whose picture name
 // passes the shared name check; the download itself (size-capped) is the installed
 // download_picture call. Nothing dropped is opened or run.
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
+#include <QMimeData>
+#include <QUrl>
 
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
@@ -118,6 +122,31 @@ void TFM_chat::PL_drop_files() {
         PL_add_file(f);
     }
     ShowForeground();
+}
+
+void TFM_chat::PL_paste_clipboard_files() {
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    if (!data || !data->hasUrls() || !FC_room_item) return;
+    QStringList entries;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile()) entries << url.toLocalFile();
+    if (entries.isEmpty()) return;
+    if (showmodal_dialog(
+            this, nullptr, {},
+            fill_text_argument(dictionary_text(10068), QString::number(entries.size())),
+            dictionary_text(90978), dictionary_text(90979)) != umk_ok)
+        return;
+    for (const QString& entry : entries) {
+        const QFileInfo info(entry);
+        if (info.isFile()) {
+            PL_add_file(entry);
+            continue;
+        }
+        if (!info.isDir()) continue;
+        // The files directly in a folder; its sub-folders and hidden names are left alone.
+        for (const QFileInfo& f : QDir(entry).entryInfoList(QDir::Files, QDir::Name))
+            if (!f.fileName().startsWith(u'.')) PL_add_file(f.absoluteFilePath());
+    }
 }
 
 void TFM_chat::HandleText(const QString& text, const QPoint& point) {

@@ -1,6 +1,7 @@
-// One logged-in client (kim) at an NS peer over loopback, with its files in a temporary
-// folder, the chat room windows installed, the open-window registry, scripted dialogs, and
-// the main window's calls recorded: work messages, custom lines and hints (side->calls).
+// The logged-in client of the chat tests (kim at an NS peer over loopback, files in a
+// temporary folder) with the chat room windows installed, the open-window registry, scripted
+// dialogs, and the main window's calls recorded: work messages, custom lines and hints
+// (side->calls).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,11 +14,12 @@
 #include <memory>
 #include <vector>
 
-#include "../messages/chat_side.h"
+#include "../messages/messages_fixture.h"
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
 #include "config/skin_paths.h"
 #include "controls/graphic_button.h"
+#include "core/date_time.h"
 #include "core/text_lookup.h"
 #include "dialogs/dialog_answerer.h"
 #include "forms/form_list.h"
@@ -35,22 +37,18 @@
 #include "room/chat_form_open.h"
 #include "rows/chat_line_builder.h"
 
-class RoomTest : public ::testing::Test {
+class RoomTest : public ChatTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        saved = *config();
+        ChatTest::SetUp();
+        if (HasFatalFailure()) return;
         update_config([](TNY_dadi_config& c) {
-            c = TNY_dadi_config();
             c.Env_language_name = QStringLiteral("English");
             c.Env_chat_font_name = QStringLiteral("NanumGothic");
             c.Env_chat_font_size = 10;  // the settings file's default
             c.Env_use_save_option = 0;
             c.Env_send_file_yes = true;
         });
-        peer = std::make_unique<TNsPeer>(peer_options());
-        side = std::make_unique<TChatSide>(dir.path() + "/kim", "kim");
-        ASSERT_TRUE(side->login(peer->port()));
         set_image_directory(QStringLiteral("default"), QStringLiteral(NY_SOURCE_DIR),
                             dir.path() + "/kim/prog/");
         side->tab_follows_lines =
@@ -77,12 +75,10 @@ protected:
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         set_chat_room_form_calls({});
         set_form_list(nullptr);
+        set_clock({});
         script.reset();
-        side.reset();
-        peer.reset();
-        update_config([this](TNY_dadi_config& c) { c = saved; });
+        ChatTest::TearDown();
     }
-    virtual TNsPeerOptions peer_options() { return {}; }
 
     // A registered user who may be chatted with.
     static TNY_contacts_item* make_chat_user(const QString& id, bool chat_enabled = true) {
@@ -115,41 +111,13 @@ protected:
             if (c.startsWith("hint:")) out << c.mid(5);
         return out;
     }
-    // The chat records of a chat command the peer got, in order.
-    std::vector<TNY_chat_packet_fields> sent_cmd(int chat_cmd) {
-        std::vector<TNY_chat_packet_fields> out;
-        for (const TPeerPacket& p : peer->received()) {
-            if (p.command != SB_CHAT_DATA) continue;
-            TNY_chat_packet_fields f;
-            if (split_chat_packet(ns_peer_packet(p.command, p.body), f) && f.chat_cmd == chat_cmd)
-                out.push_back(f);
-        }
-        return out;
-    }
-    bool wait_sent(int chat_cmd, size_t n) {
-        return side->pump_until(3000, [&] { return sent_cmd(chat_cmd).size() >= n; });
-    }
-    // A line as another member sends it, pushed by the peer and handled.
+    // A line of another member of the room, pushed by the peer and handled.
     bool push_line(int chat_cmd, TNY_chat_room_item* room, const QString& sender,
                    const QString& content, const QString& line_key) {
-        TNY_chat_packet_fields f;
-        f.command = SB_CHAT_DATA;
-        f.chat_cmd = chat_cmd;
-        f.room_key = room->room_key();
+        TNY_chat_packet_fields f =
+            record(chat_cmd, room->room_key(), room->Fattend_ids, sender, content, line_key);
         f.room_type = room->Froom_type;
-        f.line_key = line_key;
-        f.send_date = "20260303120000";
-        f.send_id = sender;
-        f.send_name = sender;
-        f.font.FontName = "NanumGothic";
-        f.font.FontSize = 10;
-        f.chat_key = room->room_key() + "|" + room->Fattend_ids;
-        f.content = content;
-        f.destination = room->Fattend_ids + "\r" + room->Fattend_ids;
-        f.option = make_chat_option_json({}, {}, {}, {}, {}, {});
-        const size_t lines = side->lines.size();
-        if (!peer->push(f.command, make_chat_packet(f).mid(8))) return false;
-        return side->pump_until(3000, [&] { return side->lines.size() > lines; });
+        return push(f);
     }
     static TNY_chat_params line(const QString& key, const QString& type, const QString& sender,
                                 const QString& text) {
@@ -167,10 +135,6 @@ protected:
         w->grab().save(QStringLiteral(NY_SCREENS_DIR "/") + QString::fromLatin1(name) + ".png");
     }
 
-    QTemporaryDir dir;
-    TNY_dadi_config saved;
-    std::unique_ptr<TNsPeer> peer;
-    std::unique_ptr<TChatSide> side;
     std::unique_ptr<TNY_dialog_script> script = std::make_unique<TNY_dialog_script>();
     TNY_form_list forms;
     QStringList work;

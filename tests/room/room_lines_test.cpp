@@ -107,4 +107,19 @@ TEST_F(RoomLines, AReceivedLineShowsInTheActiveWindowWhichAnswersWithAReceipt) {
     EXPECT_EQ(sent_cmd(15031).front().line_key, "1700000000000301");
 }
 
+TEST_F(RoomLines, BindingAThousandMemberRoomAsksThePersonServerOnce) {
+    QStringList ids{"kim"};
+    for (int i = 0; i < 1000; ++i) ids << QStringLiteral("p%1").arg(i, 4, 10, QChar('0'));
+    int asks = 0;
+    QString asked;
+    chat_window_calls().main.search_ps = [&](const QString& members, void*) {
+        ++asks;
+        asked = members;
+    };
+    TFM_chat* chat = open("R_BIG", ids.join('|'), 2);
+    ASSERT_NE(chat, nullptr);
+    EXPECT_EQ(asks, 1);
+    EXPECT_EQ(asked.split('|', Qt::SkipEmptyParts).size(), 1001);
+}
+
 }  // namespace

@@ -76,6 +76,33 @@ TEST_F(RoomOpen, ABlockedOpenerFreesThePickedEntriesAndGivesNothing) {
     EXPECT_EQ(chat_window_count(), 0);
 }
 
+TEST_F(RoomOpen, TheOpenerRefusesToRunInsideItself) {
+    // The main window's room loader runs while the opener makes a room; an opening asked for
+    // meanwhile is refused and frees its picked entries.
+    TNY_form* inner = reinterpret_cast<TNY_form*>(1);
+    TNY_select_users* inner_pick = nullptr;
+    chat_window_calls().main.select_chat_collect_room_key = [&](const QString&, const QString&) {
+        TNY_chat_open_users again;
+        inner_pick = new TNY_select_users;
+        inner_pick->user_id = "park";
+        again.picked.push_back(inner_pick);
+        inner = PL_show_chat_form(nullptr, false, ucom_plain, &again, {}, {}, false, {});
+        inner_pick = again.picked.front();
+        return static_cast<TNY_chat_room_item*>(nullptr);
+    };
+    TNY_chat_open_users users = users_of({"lee"});
+    TFM_chat* chat =
+        chat_of(PL_show_chat_form(nullptr, false, ucom_plain, &users, {}, {}, false, {}));
+    EXPECT_NE(chat, nullptr);
+    EXPECT_EQ(inner, nullptr);
+    EXPECT_EQ(inner_pick, nullptr);
+    EXPECT_FALSE(chat_opener_working());
+    // The window goes, the room forgets it.
+    TNY_chat_room_item* room = chat->room_item();
+    delete chat;
+    EXPECT_EQ(room->Fform, nullptr);
+}
+
 TEST_F(RoomOpen, UserCheckRefusesTooManyUsersAndRefusedUsers) {
     for (int i = 1; i <= 6; ++i) make_chat_user(QStringLiteral("u%1").arg(i), false);
     struct Case {

@@ -1,11 +1,15 @@
 // Sending from a chat room window: what the peer receives (command, JSON options, mention
 // and reply forms, line keys), what a refusal leaves in the input box, files, favourites and
 // drops.
+#include <QClipboard>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QMimeData>
 #include <QTextStream>
+#include <QUrl>
 
+#include "core/date_time.h"
 #include "core/folders.h"
 #include "core/process_state.h"
 #include "forms/picture_helpers.h"
@@ -149,6 +153,43 @@ TEST_F(RoomSend, ARefusedSendKeepsTheTypedTextAndSaysWhy) {
     EXPECT_TRUE(sent_cmd(0).empty());
 }
 
+TEST_F(RoomSend, TheOfflineAndVacationNoticesComeOncePerWindowAndNotBeforeEight) {
+    int hour = 7;
+    set_clock([&] { return QDateTime(QDate(2026, 12, 19), QTime(hour, 30)); });
+    QStringList vacation_asks;
+    auto& calls = chat_room_form_calls();
+    calls.check_vacation_line = [](TNY_chat_room_item*) { return QStringLiteral("2026121808"); };
+    calls.check_vacation_user = [&](const QString& ids, const QString&) {
+        vacation_asks << ids;
+        return QStringLiteral("lee");
+    };
+    find_contacts_item_of_id("lee")->user_state = 9;  // offline
+    TFM_chat* early = open("R_EARLY", "kim|lee", 1);
+    ASSERT_NE(early, nullptr);
+    for (const char* text : {"one", "two"}) {
+        type(early, text);
+        click_send(early);
+    }
+    hour = 9;
+    type(early, "three");
+    click_send(early);
+    auto lines_sent = [&] { return sent_cmd(15030).size() + sent_cmd(0).size(); };
+    ASSERT_TRUE(side->pump_until(3000, [&] { return lines_sent() >= 3; }));
+    EXPECT_TRUE(vacation_asks.isEmpty());  // opened before eight: never for this window
+    EXPECT_EQ(side->calls.count("OM:lee"), 1);
+
+    TFM_chat* later = open("R_LATER", "kim|lee|park", 2);
+    ASSERT_NE(later, nullptr);
+    for (const char* text : {"four", "five"}) {
+        type(later, text);
+        click_send(later);
+    }
+    ASSERT_TRUE(side->pump_until(3000, [&] { return lines_sent() >= 5; }));
+    EXPECT_EQ(vacation_asks, QStringList{"kim|lee|park"});
+    ASSERT_TRUE(wait_sent(15790, 1));
+    set_clock({});
+}
+
 TEST_F(RoomSend, FilesOfARefusedKindOrTooLargeAreNotAttached) {
     TFM_chat* chat = open("R_FILE", "kim|lee", 1);
     ASSERT_NE(chat, nullptr);
@@ -207,6 +248,30 @@ TEST_F(RoomSend, DroppedFilesAreAskedForListedAndAttachedOnOk) {
     EXPECT_FALSE(script->asked().back().text("description").isEmpty());  // the preview
     EXPECT_NE(find_chat_line_of_key(chat->VIEW_chat, chat->VIEW_chat->GetLastLinekey()), nullptr);
     EXPECT_GT(chat->VIEW_chat->LineCount(), 0);
+}
+
+TEST_F(RoomSend, PastedFilesAndTheFilesDirectlyInPastedFoldersAreAttached) {
+    TFM_chat* chat = open("R_PASTE", "kim|lee", 1);
+    ASSERT_NE(chat, nullptr);
+    const QString folder = dir.path() + "/shared";
+    ASSERT_TRUE(QDir().mkpath(folder + "/deeper"));
+    for (const char* name :
+         {"shared/a.txt", "shared/b.txt", "shared/.hidden", "shared/deeper/c.txt"})
+        file(name);
+    auto* data = new QMimeData;
+    data->setUrls({QUrl::fromLocalFile(file("single.txt")), QUrl::fromLocalFile(folder)});
+    QApplication::clipboard()->setMimeData(data);
+    script->answer(umk_ok);
+    chat->PL_paste_clipboard_files();
+    ASSERT_EQ(script->asked().size(), 1u);
+    EXPECT_EQ(script->asked().front().text("description"),
+              fill_text_argument(dictionary_text(10068), "2"));
+    QStringList attached;
+    for (int i = 0; i < chat->VIEW_chat->LineCount(); ++i)
+        if (const TNYChatLineInfo* l = chat->VIEW_chat->PeekChatLineInfo(i);
+            l && !l->file_name.isEmpty())
+            attached << QFileInfo(l->file_name).fileName();
+    EXPECT_EQ(attached, (QStringList{"single.txt", "a.txt", "b.txt"}));
 }
 
 TEST_F(RoomSend, DropsAreRefusedDuringAFileDialogOrWithoutFileSending) {
