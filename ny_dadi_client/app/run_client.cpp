@@ -15,6 +15,7 @@
 #include "app/compose_auto_login.h"
 #include "app/compose_dispatch.h"
 #include "app/menu_users.h"
+#include "app/room_windows.h"
 #include "app/single_instance.h"
 #include "controls/gradient_panel.h"
 #include "core/folders.h"
@@ -116,6 +117,7 @@ int run_client(int argc, char** argv, const TNY_client_run_options& options) {
     install_frame_panel_hook();    // skinned frames get their inactive caption panel
     install_persons_image_call();  // room rows show their members' composite picture
     install_menu_user_lookup();    // user entries of the skinned menus
+    install_room_window_block();   // chat room windows reach the handlers and the NS client
 
     // Listening from here, a second start waits in the socket's backlog instead of failing
     // while this copy makes its objects; what arrives before the window waits for it.

@@ -104,9 +104,6 @@ void recieved_ns_unreadall_count(TNY_ns_packet_object& ns, const QByteArray& pac
 void recieved_ns_chatroom_unread_cnt(const QByteArray& packet);
 // 4250, 4276, 4278: "key,count|..." into the room's line cache and the open transcripts.
 void recieved_ns_chatline_unread_cnt(const QByteArray& packet);
-// Stores a line's unread count in the room's line cache; skipped when lines are kept on the
-// server only.
-void save_line_unread_count(TNY_chat_room_item* room, const QString& line_key, int count);
 // 4758: the room's automatic translation on or off.
 void recieved_ns_set_trans_lang(const QByteArray& packet);
 // 4770, 4774, 4775: a reaction to a line, shown in the room's windows.

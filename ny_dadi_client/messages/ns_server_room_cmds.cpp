@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int kLinesKeptOnServerOnly = 3;
-
 [[nodiscard]] bool chat_tab_shows(const TNY_chat_room_item* room) {
     auto& hook = chat_window_calls().main.chat_tab_room;
     return room && hook && hook() == room;
@@ -45,19 +43,6 @@ void recieved_ns_chatroom_unread_cnt(const QByteArray& packet) {
             0);
     if (is_blank(key)) return;
     if (TNY_chat_room_item* room = find_pushed_room(key)) room->set_new_count(count);
-}
-
-void save_line_unread_count(TNY_chat_room_item* room, const QString& line_key, int count) {
-    if (!room || config()->get_use_save_media() == kLinesKeptOnServerOnly) return;
-    TNY_chat_db_data data;
-    data.dml = uddk_update;
-    data.chat_info.room_key = room->room_key();
-    data.chat_info.line_key = line_key;
-    data.chat_info.unread_count = count;
-    // The own read state of the line stays what the room knows of it.
-    const TNY_chat_data* line = room->find_linekey(line_key);
-    data.chat_info.unread_line = line && line->unread_line;
-    room->dml_chat_line_recv(data, false);
 }
 
 void recieved_ns_chatline_unread_cnt(const QByteArray& packet) {

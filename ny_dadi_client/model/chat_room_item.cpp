@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "config/dadi_config.h"
 #include "core/common_helpers_text.h"
 #include "core/date_time.h"
 #include "core/folders.h"
@@ -495,4 +496,17 @@ QString TNY_chat_room_item::end_chat_date() const {
     return Freal_chat_data.with_locked([&](const auto& items) {
         return items.empty() ? Fstart_chat_date : items.back()->line_num_date;
     });
+}
+
+void save_line_unread_count(TNY_chat_room_item* room, const QString& line_key, int count) {
+    constexpr int lines_on_server_only = 3;
+    if (!room || config()->get_use_save_media() == lines_on_server_only) return;
+    TNY_chat_db_data data;
+    data.dml = uddk_update;
+    data.chat_info.room_key = room->room_key();
+    data.chat_info.line_key = line_key;
+    data.chat_info.unread_count = count;
+    const TNY_chat_data* line = room->find_linekey(line_key);
+    data.chat_info.unread_line = line && line->unread_line;
+    room->dml_chat_line_recv(data, false);
 }

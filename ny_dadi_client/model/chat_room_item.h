@@ -143,6 +143,9 @@ struct TNY_room_add_calls {
     std::function<void(TNY_chat_room_list*, TNYChatLineInfo*, int)> modify_view_ctrl;
 };
 void set_room_add_calls(const TNY_room_add_calls& calls);
+// Stores one line's unread count in the room's line cache (not when lines are kept on the
+// server only); the own read state of the line stays what the room knows of it.
+void save_line_unread_count(TNY_chat_room_item* room, const QString& line_key, int count);
 // Frees a row's line object (the deleter of TNY_chat_room_item::Funplaced_line).
 void free_row_line(TNYChatLineInfo* line);
 [[nodiscard]] const TNY_room_add_calls& room_add_calls();

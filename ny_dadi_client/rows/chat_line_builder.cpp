@@ -26,7 +26,6 @@ namespace {
 
 constexpr int kFirstLinesChecked = 5;  // inserting above: duplicates among the first lines
 constexpr int kLastLinesChecked = 10;  // appending: among the last lines
-constexpr int cum_only_svr = 3;        // media storage: the server only
 
 bool line_key_matches(const TNYChatLineInfo& line, const QString& key) {
     if (line.Linekey == key) return true;
@@ -467,17 +466,6 @@ bool set_unread_count_of_linekey(TOnChatView* view, const QString& line_key,
     count = --line->unread_count;
     if (refresh) view->refresh_all(rf_None);
     return true;
-}
-
-void save_line_unread_count(TNY_chat_room_item* room, const QString& line_key, int count) {
-    if (!room || config()->get_use_save_media() == cum_only_svr) return;
-    TNY_chat_db_data data;
-    data.dml = uddk_update;
-    data.chat_info.room_key = room->room_key();
-    data.chat_info.line_key = line_key;
-    data.chat_info.unread_line = false;
-    data.chat_info.unread_count = count;
-    room->dml_chat_line_recv(data, false);
 }
 
 int apply_unread_line_keys(TOnChatView* view, TNY_chat_room_item* room, const QString& line_key,

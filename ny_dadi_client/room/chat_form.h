@@ -1,0 +1,185 @@
+// TFM_chat: the window of one chat room. The room item's Fform and the window's room_item point
+// at each other while the window lives; the destructor and a failed creation clear Fform, so
+// no room ever reaches a freed window.
+//
+// The window shows the room's transcript (VIEW_chat), its member bar and top buttons, a typing
+// label and the input box (ED_chat) with its button row. Lines come in through PL_add_chat
+// (the chat handlers and the window's own sends), go out through PL_send_chat; files through
+// PL_add_file and drops (IDropHandler). A window opened for something that arrived starts in
+// blink mode: hidden, with a taskbar alert, showing nothing until it is brought up.
+//
+// Split by concern: chat_form.cpp (creation, binding, blink mode, activation, close),
+// chat_form_lines.cpp (received lines, members, receipts, badge, buzz),
+// chat_form_send.cpp (sending lines and files), chat_form_drop.cpp (drops).
+//
+// Threads: main thread only.
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "core/info_records.h"
+#include "forms/ny_form.h"
+#include "forms/on_custom_drop_target.h"
+
+class QLabel;
+class QWidget;
+class TOnChatView;
+class TOnChatRichEdit;
+class TOnGraphicButton;
+class TOnListEditor;
+class TOnChatStyle;
+class TNY_chat_room_item;
+class TNY_chat_params;
+class TNY_contacts_item;
+class TNYChatLineInfo;
+
+class TFM_chat : public TNY_form, public IDropHandler {
+    Q_OBJECT
+
+public:
+    explicit TFM_chat(QWidget* owner = nullptr);
+    ~TFM_chat() override;
+
+    // ---- controls (children of the window) ----
+    QWidget* PA_main_top = nullptr;
+    TOnGraphicButton *BTN_top_title = nullptr, *BTN_top_count = nullptr, *BTN_top_desc = nullptr,
+                     *BTN_top_search = nullptr, *BTN_top_collect = nullptr,
+                     *BTN_top_alert = nullptr, *BTN_top_more = nullptr;
+    TOnListEditor* ED_enter_ids = nullptr;
+    TOnChatView* VIEW_chat = nullptr;
+    QLabel* LA_typing = nullptr;
+    TOnChatRichEdit* ED_chat = nullptr;
+    QWidget* PA_btns = nullptr;
+    TOnGraphicButton *BTN_emo = nullptr, *BTN_file = nullptr, *BTN_nudge = nullptr,
+                     *BTN_capture = nullptr, *BTN_font = nullptr, *BTN_remote_pc = nullptr,
+                     *BTN_text_trans = nullptr, *BTN_text_trans_ai = nullptr,
+                     *BTN_workdoc = nullptr, *BTN_workcard = nullptr, *BTN_schedule = nullptr,
+                     *BTN_send = nullptr;
+    QWidget* PA_chat_reply = nullptr;  // shown while a line is being replied to
+    QLabel* LA_chat_reply = nullptr;
+    QWidget* PA_chat_recommend = nullptr;
+
+    // ---- state ----
+    bool FC_loading_data = false;
+    bool FC_first_load_data = false;
+    bool FC_use_history = false;
+    QString FC_last_num_date = QStringLiteral("9999999999999999");
+    QString FC_last_num_date_unread = QStringLiteral("9999999999999999");
+    QString FC_history_date, FC_history_last_date = QStringLiteral("NO");
+    bool FC_offline_line = false, FC_vacation_line = false;
+    bool FC_send_say_goodbye = false;
+    bool FC_dialog_file_open = false;
+    bool FC_alert_close = false;
+    bool FC_NoReadForm = false;
+    bool FC_blink_form = false;  // hidden until brought up; shows no lines meanwhile
+    QString FC_user_id;          // the user whose profile card this window opened
+    // Ids of the mention chips in the input box, in the order of their numbers.
+    QStringList FC_target_ids;
+    QStringList FC_drop_file;
+    TNYChatViewFontInfo FC_chat_font;
+    // The line being replied to (a copy: transcript lines may go while the panel is open).
+    struct TReplyLine {
+        QString line_key, line_type, sender_id, text, thread_key;
+        bool no_text = false;  // a picture or sticker line
+    };
+    std::unique_ptr<TReplyLine> FC_reply_line;
+    // The colour the room settings gave the transcript background ("$00BBGGRR" or a name).
+    QString FC_back_color;
+    // How often the window shook (the last buzz), for the window's owner to check.
+    int FC_shake_count = 0;
+
+    // ---- room ----
+    [[nodiscard]] TNY_chat_room_item* room_item() const { return FC_room_item; }
+    void Setroom_item(TNY_chat_room_item* room);
+    void Setloading_data(bool on);
+    void Setfirst_load_data(bool on) { FC_first_load_data = on; }
+    [[nodiscard]] bool closing() const { return form_close; }
+
+    // ---- opening and life cycle (chat_form.cpp) ----
+    void PL_blinked_chat_show(bool restore);
+    void PL_room_enabled_check();
+    void PL_apply_room_setup();
+    void PL_init_top_buttons();
+    void PL_form_activated();
+    void PL_mark_block_words();
+    [[nodiscard]] bool PL_check_block_words();
+    // Enters blink mode: parked off-screen, hidden from the user, taskbar alert.
+    void enter_blink_mode();
+
+    // ---- received lines and room events (chat_form_lines.cpp) ----
+    TNYChatLineInfo* PL_add_chat(TNY_chat_params* param, TNY_contacts_item* sender, bool insert);
+    void PL_add_info(int command, const QString& sender_id, const QString& sender_name);
+    void PL_room_display_users() override;
+    void PL_display_attended_users(QObject* sender, const QString& user_id) override;
+    void PL_alert_state_change(const QString& user_id, int state) override;
+    void PL_view_chat_data(bool first, bool find);
+    void PL_read_chat_line(const QString& line_key, const QString& keys, const QString& sender);
+    void PL_timer_taskbar_count();
+    void PL_display_taskbar_count();
+    void PL_shake_window(const QString& sender_id);
+    [[nodiscard]] bool PL_check_chat_line();
+    // True while the taskbar badge shows (the room has new lines).
+    [[nodiscard]] bool taskbar_badge() const { return FC_badge; }
+
+    // ---- sending (chat_form_send.cpp) ----
+    void PL_send_chat(bool given_text, bool own_line, const QString& text);
+    // The line's JSON options; targets null uses target_ids.
+    [[nodiscard]] QString PL_make_json_data(const QStringList* targets, const QString& thread_key,
+                                            const QString& target_ids = {}) const;
+    TNYChatLineInfo* PL_add_file(const QString& path);
+    // Attaches the clipboard's files, and the files directly in its folders, once asked.
+    void PL_paste_clipboard_files();
+    // Records a sticker ("<group>\<file>") as the newest favourite.
+    void PL_save_favor_emoticon(const QString& entry);
+    // Starts replying to the line (shows the reply panel).
+    void PL_set_reply_line(const TNYChatLineInfo& line);
+
+    // ---- drops (chat_form_drop.cpp) ----
+    void HandleText(const QString& text, const QPoint& point) override;
+    void HandleFiles(const QStringList& files) override;
+    void HandleDragEnter(const TNY_drop_keys& keys, const QPoint& point) override;
+    void HandleDragOver(const TNY_drop_keys& keys, const QPoint& point,
+                        Qt::DropAction& effect) override;
+    void HandleDrop(const TNY_drop_keys& keys, const QPoint& point) override;
+    void HandleDragLeave() override;
+    void PL_drop_files();
+    [[nodiscard]] TOnCustomDropTarget* drop_target() const { return FC_drop_target; }
+
+    // ---- form-base steps ----
+    void PL_assign_dictionary() override;
+    void PL_resize_form() override;
+    void PL_load_form() override;
+    bool CloseQuery() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void build_controls();
+    // The steps every send, recommendation and file attachment shares; the line key, or
+    // empty when none could be had (the hint is shown with what).
+    QString prepare_send(const QString& what);
+    void offline_notice();
+    void vacation_notice();
+    void after_send_ui(bool given_text);
+    // Runs fn after the current event unless the window is gone; name goes to the log.
+    void post_deferred(const char* name, std::function<void()> fn);
+    void finish_close();
+
+    TNY_chat_room_item* FC_room_item = nullptr;
+    TOnCustomDropTarget* FC_drop_target = nullptr;
+    std::unique_ptr<TOnChatStyle> FC_style;
+    QString FC_drag_source;
+    bool FC_badge = false;
+    bool FC_closed_done = false;
+    bool FC_in_goodbye = false;
+};
+
+// Shows a standard balloon at the window (null: centred) through the hint call; title 91739.
+void chat_hint(TNY_form* form, const QString& text, int ms);

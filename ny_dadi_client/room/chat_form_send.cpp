@@ -1,0 +1,323 @@
+// TFM_chat: sending what the user wrote - the checks, the offline and vacation notices, the
+// line key, the chat command, the JSON options and the hand-over to send_chat_data; attaching
+// files and the favourite stickers.
+//
+// The typed text stays in the input box until send_chat_data accepted the line, so a refusal
+// or a missing line key never loses what the user wrote.
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QTextStream>
+
+#include "chatview/on_chat_view.h"
+#include "config/dadi_config.h"
+#include "controls/graphic_button.h"
+#include "core/common_helpers_text.h"
+#include "core/date_time.h"
+#include "core/folders.h"
+#include "core/html_text.h"
+#include "core/log_thread.h"
+#include "core/process_state.h"
+#include "core/text_lookup.h"
+#include "forms/on_chat_rich_edit.h"
+#include "forms/picture_helpers.h"
+#include "messages/chat_out.h"
+#include "messages/window_calls.h"
+#include "model/chat_line_record.h"
+#include "model/chat_room_item.h"
+#include "model/contacts_item.h"
+#include "net/network_component.h"
+#include "ns/ns_client.h"
+#include "ns/ns_records.h"
+#include "room/chat_form.h"
+#include "room/chat_form_calls.h"
+
+namespace {
+
+constexpr int kChatNewChat = 15030;
+constexpr int kChatMyTranslate = 15777;
+constexpr int kChatOtherTranslate = 15778;
+constexpr int kChatReply = 15784;
+constexpr int kOfflineState = 9;
+constexpr int kMaxFavourites = 9;
+
+bool is_ordinary(const TNY_chat_room_item* room) {
+    return room->Fchat_gubun.isEmpty() || room->Fchat_gubun == QLatin1String("chat");
+}
+
+TNY_ns_packet_object* ns_of() {
+    auto& calls = chat_room_form_calls();
+    return calls.ns ? calls.ns() : nullptr;
+}
+
+QString reply_form(const QString& key, const QString& type, const QString& sender,
+                   const QString& quoted, const QString& text) {
+    return QStringLiteral("RE_KEY=%1|RE_TYPE=%2|RE_SENDER=%3|RE_TEXT=%4|CONTENTS=%5")
+        .arg(key, type, sender, quoted, text);
+}
+
+bool is_picture_ext(const QString& ext) {
+    static const QStringList pictures{"BMP", "PNG", "GIF", "IMG", "JPEG", "JPG"};
+    return pictures.contains(ext);
+}
+
+}  // namespace
+
+QString TFM_chat::PL_make_json_data(const QStringList* targets, const QString& thread_key,
+                                    const QString& target_ids) const {
+    const TNY_chat_room_item* room = FC_room_item;
+    if (!room) return {};
+    const QString gubun =
+        room->Fupper_room_key.isEmpty() ? room->Fchat_gubun : QStringLiteral("agile");
+    const QString ids = targets ? targets->join(u'|') : target_ids;
+    const std::pair<const char*, QString> pairs[] = {
+        {"chatGubun", gubun},
+        {"agileCode", room->room_key()},
+        {"upperRoomKey", room->Fupper_room_key},
+        {"sendDevice", QStringLiteral("P")},
+        {"targetID", ids},
+        {"open_title", room->Fopen_title},
+        {"agile_title", room->Fagile_title},
+        {"threadKey", thread_key},
+        {"open_owner", room->Fopen_owner},
+    };
+    QStringList members;
+    for (const auto& [key, value] : pairs)
+        members << json_escape_string(QString::fromLatin1(key)) + u':' + json_escape_string(value);
+    return u'{' + members.join(u',') + u'}';
+}
+
+void TFM_chat::offline_notice() {
+    TNY_chat_room_item* room = FC_room_item;
+    if (FC_offline_line || !room) return;
+    const QString own = own_user_id();
+    const QStringList ids = room->Fattend_ids.split(u'|', Qt::SkipEmptyParts);
+    if (ids.size() == 2) {
+        const QString other = ids[0] == own ? ids[1] : ids[0];
+        TNY_contacts_item* u = other != own ? find_contacts_item_of_id(other) : nullptr;
+        if (u && u->user_state == kOfflineState && !u->connect_type_only_app()) {
+            add_log(QStringLiteral("[PL_send_chat]SEND OFFLINE MSG | user_state - %1")
+                        .arg(u->user_state),
+                    3);
+            auto& add = chat_room_form_calls().add_chat_custom_msg;
+            if (add) add(room, QStringLiteral("OM"), other);
+        }
+    }
+    FC_offline_line = true;
+}
+
+void TFM_chat::vacation_notice() {
+    TNY_chat_room_item* room = FC_room_item;
+    if (!room || !is_ordinary(room) || FC_vacation_line) return;
+    auto& calls = chat_room_form_calls();
+    const QString stamp = calls.check_vacation_line ? calls.check_vacation_line(room) : QString();
+    const QString now = to_qdatetime_local(local_now()).toString(QStringLiteral("yyyyMMddHH"));
+    const QString eight = now.left(8) + QStringLiteral("08");
+    if (stamp < eight && now.mid(8, 2) >= QLatin1String("08") && calls.check_vacation_user) {
+        const QString user = calls.check_vacation_user(room->Fattend_ids, room->Fchat_gubun);
+        if (!user.isEmpty())
+            if (TNY_ns_packet_object* ns = ns_of()) send_vacation_line(*ns, room, user, this);
+    }
+    // Also before 8 o'clock: a window opened early sends no vacation notice later.
+    FC_vacation_line = true;
+}
+
+QString TFM_chat::prepare_send(const QString& what) {
+    offline_notice();
+    vacation_notice();
+    QString key;
+    if (config()->Env_use_server_linekey) {
+        key = QStringLiteral("NO_LINE_KEY_") + own_user_id() + get_utc_now_stamp(true);
+    } else {
+        auto& get = chat_window_calls().main.get_recv_line_key;
+        if (get) key = get(FC_room_item);
+    }
+    if (key.isEmpty()) chat_hint(this, fill_text_argument(dictionary_text(600237), what), 3000);
+    return key;
+}
+
+void TFM_chat::after_send_ui(bool given_text) {
+    if (!ED_chat->isVisible() && !form_close) ED_chat->show();
+    if (!given_text) VIEW_chat->GotoBottom();
+    ED_chat->setFocus();
+    add_log(QStringLiteral("chat_send - end"), 3);
+}
+
+void TFM_chat::PL_set_reply_line(const TNYChatLineInfo& line) {
+    auto r = std::make_unique<TReplyLine>();
+    r->line_key = line.Linekey;
+    r->line_type = line.line_type;
+    r->sender_id = line.sender_id;
+    r->text = line.Text;
+    r->thread_key = line.ThreadKey;
+    r->no_text = line.StyleNo == -4 || line.ViewCtrlKind == vck_picture || line.bigemoticon;
+    LA_chat_reply->setText(r->text);
+    FC_reply_line = std::move(r);
+    PA_chat_reply->show();
+    BTN_capture->setEnabled(false);
+}
+
+void TFM_chat::PL_send_chat(bool given_text, bool own_line, const QString& given) {
+    add_log(QStringLiteral("chat_send - start"), 3);
+    if (form_close) return;
+    QString text = given_text ? given : ED_chat->convert_object_string();
+    struct Finally {
+        TFM_chat* self;
+        bool given;
+        ~Finally() { self->after_send_ui(given); }
+    } finally{this, given_text};
+
+    QStringList targets;
+    for (int n = 0; n < FC_target_ids.size(); ++n) {
+        const QString chip = QStringLiteral("|%1_%2/").arg(FC_target_ids[n]).arg(n);
+        if (!text.contains(chip)) continue;
+        if (!targets.contains(FC_target_ids[n])) targets << FC_target_ids[n];
+        text.replace(chip, QStringLiteral("/"));
+    }
+    TNY_chat_room_item* room = FC_room_item;
+    if (!room || (text.trimmed().isEmpty() && !given_text)) return;
+    const auto cfg = config();
+    TNY_ns_packet_object* ns = ns_of();
+    if (!ns || !ns->Connected()) {
+        chat_hint(this, dictionary_text(500324), 5000);
+        return;
+    }
+    auto& alive = chat_room_form_calls().network_alive;
+    if (!(alive ? alive(cfg->Env_ns_ip) : is_network_alive(cfg->Env_ns_ip))) {
+        chat_hint(this, dictionary_text(99341), 5000);
+        return;
+    }
+    text.remove(u'\v');
+    text.replace(u'\t', QStringLiteral("\t    "));
+    if (text.trimmed().isEmpty() && ED_chat->get_object_count() == 0) return;
+    if (utf8_display_len(text) > cfg->Env_send_chat_data_size) {
+        // Said, not swallowed: the user would otherwise not know why nothing went out.
+        chat_hint(this,
+                  fill_text_argument(dictionary_text(8691002),
+                                     QString::number(cfg->Env_send_chat_data_size)),
+                  3000);
+        return;
+    }
+    if (!given_text && PL_check_block_words()) return;
+
+    add_log(QStringLiteral("chat_send - offline check start"), 3);
+    add_log(QStringLiteral("chat_send - recv_line_key start"), 3);
+    const QString line_key = prepare_send(text);
+    add_log(QStringLiteral("chat_send - recv_line_key end"), 3);
+    if (line_key.isEmpty()) return;
+
+    int command = kChatNewChat;
+    if (given_text) {
+        command = own_line ? kChatMyTranslate : kChatOtherTranslate;
+    } else if (VIEW_chat->LineCount() < 10) {
+        for (int i = 0; i < VIEW_chat->LineCount(); ++i)
+            if (const TNYChatLineInfo* l = VIEW_chat->PeekChatLineInfo(i);
+                l && l->line_type == QLatin1String("U")) {
+                command = 0;
+                break;
+            }
+    }
+    QString data = text, thread_key;
+    const bool reply = PA_chat_reply->isVisible() && FC_reply_line;
+    if (reply) {
+        const TReplyLine& r = *FC_reply_line;
+        data = reply_form(r.line_key, r.line_type, r.sender_id,
+                          r.no_text ? dictionary_text(2506) : r.text, text);
+        command = kChatReply;
+        thread_key = r.thread_key.isEmpty() ? r.line_key : r.thread_key;
+    }
+    const QString json = PL_make_json_data(&targets, thread_key);
+    add_log(QStringLiteral("chat_send - chat_data_send start"), 3);
+    if (!send_chat_data(*ns, SB_CHAT_DATA, command, room, &FC_chat_font, data, true, line_key,
+                        nullptr, this, true, nullptr, false, json))
+        return;
+    add_log(QStringLiteral("chat_send - chat_data_send end"), 3);
+    if (!given_text) ED_chat->Clear();
+    FC_target_ids.clear();
+    if (reply) {
+        PA_chat_reply->hide();
+        BTN_capture->setEnabled(true);
+        FC_reply_line.reset();
+    }
+    if (PA_chat_recommend->isVisible()) PA_chat_recommend->hide();
+}
+
+TNYChatLineInfo* TFM_chat::PL_add_file(const QString& path) {
+    const QFileInfo info(path);
+    TNY_chat_room_item* room = FC_room_item;
+    if (!room || !info.isFile()) return nullptr;
+    const auto cfg = config();
+    const QString ext = info.suffix().toUpper();
+    if (!cfg->Env_send_file_ext.trimmed().isEmpty()) {
+        const QStringList allowed =
+            cfg->Env_send_file_ext.toUpper().split(u',', Qt::SkipEmptyParts);
+        bool ok = false;
+        for (const QString& a : allowed) ok = ok || a.trimmed() == ext;
+        if (!ok) {
+            chat_hint(this, fill_text_argument(dictionary_text(8000556), u'.' + info.suffix()),
+                      3000);
+            return nullptr;
+        }
+    }
+    const bool p2p = cfg->get_use_ftp_p2p(info.size());
+    if (!p2p && info.size() > (qint64(cfg->Env_max_filesize) << 20)) {
+        chat_hint(
+            this,
+            info.fileName() + u'\r' +
+                fill_text_argument(dictionary_text(12303), QString::number(cfg->Env_max_filesize)),
+            3000);
+        return nullptr;
+    }
+    const QString key = prepare_send(info.fileName());
+    if (key.isEmpty()) return nullptr;
+    TNY_chat_params p;
+    p.history = false;
+    p.viewctrl_kind = vck_file;
+    p.ftp_kind = rdkUp;
+    p.ftp_p2p = p2p;
+    p.line_key = key;
+    p.last_line_numdate =
+        to_qdatetime_local(server_now()).toString(QStringLiteral("yyyyMMddHHmmss"));
+    p.send_id = own_user_id();
+    p.unread_count = std::max(0, int(room->Fattend_ids.split(u'|', Qt::SkipEmptyParts).size()) - 1);
+    p.chat_filename = info.absoluteFilePath();
+    p.chat_filesize = info.size();
+    p.room_cache_db_dir = room->Froom_cache_db_dir;
+    p.last_chat_data = info.fileName();
+    p.send_device = QStringLiteral("P");
+    QDir().mkpath(room->Froom_cache_dir);
+    add_log(QStringLiteral("[before filename=%1").arg(path), 0);
+    if (is_picture_ext(ext)) {
+        p.viewctrl_kind = vck_picture;
+        p.chat_image_data = image_to_thumbnail_data(
+            room->Froom_cache_dir, path, VIEW_chat->ResizeImageWidth, VIEW_chat->ResizeImageHeight);
+    }
+    TNYChatLineInfo* line = PL_add_chat(&p, nullptr, false);
+    add_log(QStringLiteral("[after filename=%1").arg(path), 0);
+    return line;
+}
+
+void TFM_chat::PL_save_favor_emoticon(const QString& entry) {
+    const QString folder = get_home_db_dir(true) + QStringLiteral("data/chat/");
+    QDir().mkpath(folder);
+    const QString path = folder + own_user_id() + QStringLiteral("_fav.dat");
+    QStringList list;
+    QFile in(path);
+    if (in.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        QTextStream s(&in);
+        while (!s.atEnd())
+            if (const QString l = s.readLine().trimmed(); !l.isEmpty()) list << l;
+    }
+    in.close();
+    if (list.contains(entry))
+        list.removeAll(entry);
+    else
+        while (list.size() >= kMaxFavourites) list.removeFirst();
+    list << entry;
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) return;
+    QTextStream s(&out);
+    for (const QString& l : list) s << l << '\n';
+}

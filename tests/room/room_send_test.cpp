@@ -1,0 +1,332 @@
+// Sending from a chat room window: what the peer receives (command, JSON options, mention
+// and reply forms, line keys), what a refusal leaves in the input box, files, favourites and
+// drops.
+#include <QClipboard>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QMimeData>
+#include <QTextStream>
+#include <QUrl>
+
+#include "core/date_time.h"
+#include "core/folders.h"
+#include "core/process_state.h"
+#include "forms/picture_helpers.h"
+#include "model/chat_line_record.h"
+#include "room_fixture.h"
+#include "rows/chat_line_builder.h"
+
+namespace {
+
+class RoomSend : public RoomTest {
+protected:
+    TFM_chat* open(const QString& key, const QString& ids, int type) {
+        TNY_chat_room_item* room = side->room(key, ids, type);
+        TFM_chat* chat =
+            chat_of(PL_show_chat_form(room, false, ucom_plain, nullptr, {}, {}, false, {}));
+        if (chat) EXPECT_TRUE(QTest::qWaitForWindowExposed(chat));
+        return chat;
+    }
+    static void type(TFM_chat* chat, const QString& text) {
+        chat->ED_chat->setFocus();
+        QTest::keyClicks(chat->ED_chat, text);
+    }
+    static void click_send(TFM_chat* chat) { QTest::mouseClick(chat->BTN_send, Qt::LeftButton); }
+    static QString content(const TNY_chat_packet_fields& f) {
+        TNY_info_chat_record back;
+        return recieved_splite_chat_record(make_chat_packet(f), back) ? back.chat_data_desc
+                                                                      : QString("unreadable");
+    }
+    // The options of a line of a room made by the test side (its kind is empty).
+    static QString json(const QString& key, const QString& targets, const QString& thread) {
+        return QStringLiteral(
+                   "{\"chatGubun\":\"\",\"agileCode\":\"%1\",\"upperRoomKey\":\"\","
+                   "\"sendDevice\":\"P\",\"targetID\":\"%2\",\"open_title\":\"\","
+                   "\"agile_title\":\"\",\"threadKey\":\"%3\",\"open_owner\":\"\"}")
+            .arg(key, targets, thread);
+    }
+    QString file(const QString& name, qint64 size = 10) {
+        const QString path = dir.path() + "/" + name;
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(size, 'x'));
+        return path;
+    }
+};
+
+TEST_F(RoomSend, AMentionGoesOutByNameWithItsIdAsTargetAndAReplyQuotesItsLine) {
+    TFM_chat* chat = open("R_SEND", "kim|lee|park", 2);
+    ASSERT_NE(chat, nullptr);
+    QImage chip(40, 16, QImage::Format_ARGB32);
+    chip.fill(Qt::blue);
+    chat->ED_chat->setFocus();
+    ASSERT_TRUE(chat->ED_chat->InsertBitmap(chip, "/@Lee|lee_0/", 0));
+    chat->FC_target_ids = {"lee"};
+    type(chat, " see the plan");
+    grab(chat, "chat_room_typing");
+    click_send(chat);
+    ASSERT_TRUE(wait_sent(15030, 1));  // a first line of a room that shows no line yet
+    const TNY_chat_packet_fields first = sent_cmd(15030).front();
+    EXPECT_EQ(content(first), "/@Lee/ see the plan");
+    EXPECT_EQ(first.option, json("R_SEND", "lee", ""));
+    EXPECT_TRUE(chat->ED_chat->Text().isEmpty());
+    EXPECT_TRUE(chat->FC_target_ids.isEmpty());
+    TNYChatLineInfo* own = find_chat_line_of_key(chat->VIEW_chat, first.line_key);
+    ASSERT_NE(own, nullptr);  // the sender sees its line at once
+
+    chat->PL_set_reply_line(*own);
+    EXPECT_TRUE(chat->PA_chat_reply->isVisible());
+    type(chat, "agreed");
+    click_send(chat);
+    ASSERT_TRUE(wait_sent(15784, 1));
+    const TNY_chat_packet_fields reply = sent_cmd(15784).front();
+    EXPECT_EQ(content(reply), "RE_KEY=" + first.line_key + "|RE_TYPE=" + own->line_type +
+                                  "|RE_SENDER=kim|RE_TEXT=" + own->Text + "|CONTENTS=agreed");
+    EXPECT_EQ(reply.option, json("R_SEND", "", first.line_key));
+    EXPECT_FALSE(chat->PA_chat_reply->isVisible());
+    grab(chat, "chat_room_sent");
+}
+
+TEST_F(RoomSend, AFewShownLinesWithAPlainOneSendAnOrdinaryLine) {
+    TFM_chat* chat = open("R_ZERO", "kim|lee", 1);
+    ASSERT_NE(chat, nullptr);
+    TNY_chat_params p = line("1700000000000401", "U", "lee", "hi");
+    ASSERT_NE(chat->PL_add_chat(&p, nullptr, false), nullptr);
+    update_config([](TNY_dadi_config& c) { c.Env_use_server_linekey = true; });
+    type(chat, "hello");
+    click_send(chat);
+    ASSERT_TRUE(wait_sent(0, 1));
+    EXPECT_EQ(content(sent_cmd(0).front()), "hello");
+    EXPECT_TRUE(sent_cmd(0).front().line_key.startsWith("NO_LINE_KEY_kim2"));
+}
+
+TEST_F(RoomSend, ARefusedSendKeepsTheTypedTextAndSaysWhy) {
+    TFM_chat* chat = open("R_KEEP", "kim|lee", 1);
+    ASSERT_NE(chat, nullptr);
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        QString text, hint;
+    };
+    auto& calls = chat_room_form_calls();
+    const auto ns = calls.ns;
+    const auto line_key = chat_window_calls().main.get_recv_line_key;
+    const std::vector<Case> cases = {
+        {"no connection", [&] { calls.ns = [] { return nullptr; }; }, "first",
+         dictionary_text(500324)},
+        {"network down", [&] { calls.network_alive = [](const QString&) { return false; }; },
+         "second", dictionary_text(99341)},
+        {"too long",
+         [] { update_config([](TNY_dadi_config& c) { c.Env_send_chat_data_size = 5; }); },
+         "abcdefgh", fill_text_argument(dictionary_text(8691002), "5")},
+        {"blocked word",
+         [] { update_config([](TNY_dadi_config& c) { c.Env_chat_block_words = "darn"; }); },
+         "oh darn", fill_text_argument(dictionary_text(60200), "darn")},
+        {"no line key",
+         [] {
+             chat_window_calls().main.get_recv_line_key = [](TNY_chat_room_item*) {
+                 return QString();
+             };
+         },
+         "third", fill_text_argument(dictionary_text(600237), "third")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        side->calls.clear();
+        chat->ED_chat->Clear();
+        type(chat, c.text);
+        click_send(chat);
+        EXPECT_EQ(chat->ED_chat->Text(), c.text);
+        EXPECT_EQ(hints(), QStringList{c.hint});
+        calls.ns = ns;
+        calls.network_alive = [](const QString&) { return true; };
+        chat_window_calls().main.get_recv_line_key = line_key;
+        update_config([](TNY_dadi_config& cfg) {
+            cfg.Env_send_chat_data_size = 2000;
+            cfg.Env_chat_block_words.clear();
+        });
+    }
+    side->pump_until(100, [] { return false; });
+    EXPECT_TRUE(sent_cmd(15030).empty());
+    EXPECT_TRUE(sent_cmd(0).empty());
+}
+
+TEST_F(RoomSend, TheOfflineAndVacationNoticesComeOncePerWindowAndNotBeforeEight) {
+    int hour = 7;
+    set_clock([&] { return QDateTime(QDate(2026, 12, 19), QTime(hour, 30)); });
+    QStringList vacation_asks;
+    auto& calls = chat_room_form_calls();
+    calls.check_vacation_line = [](TNY_chat_room_item*) { return QStringLiteral("2026121808"); };
+    calls.check_vacation_user = [&](const QString& ids, const QString&) {
+        vacation_asks << ids;
+        return QStringLiteral("lee");
+    };
+    find_contacts_item_of_id("lee")->user_state = 9;  // offline
+    TFM_chat* early = open("R_EARLY", "kim|lee", 1);
+    ASSERT_NE(early, nullptr);
+    for (const char* text : {"one", "two"}) {
+        type(early, text);
+        click_send(early);
+    }
+    hour = 9;
+    type(early, "three");
+    click_send(early);
+    auto lines_sent = [&] { return sent_cmd(15030).size() + sent_cmd(0).size(); };
+    ASSERT_TRUE(side->pump_until(3000, [&] { return lines_sent() >= 3; }));
+    EXPECT_TRUE(vacation_asks.isEmpty());  // opened before eight: never for this window
+    EXPECT_EQ(side->calls.count("OM:lee"), 1);
+
+    TFM_chat* later = open("R_LATER", "kim|lee|park", 2);
+    ASSERT_NE(later, nullptr);
+    for (const char* text : {"four", "five"}) {
+        type(later, text);
+        click_send(later);
+    }
+    ASSERT_TRUE(side->pump_until(3000, [&] { return lines_sent() >= 5; }));
+    EXPECT_EQ(vacation_asks, QStringList{"kim|lee|park"});
+    ASSERT_TRUE(wait_sent(15790, 1));
+    set_clock({});
+}
+
+TEST_F(RoomSend, FilesOfARefusedKindOrTooLargeAreNotAttached) {
+    TFM_chat* chat = open("R_FILE", "kim|lee", 1);
+    ASSERT_NE(chat, nullptr);
+    update_config([](TNY_dadi_config& c) {
+        c.Env_send_file_ext = "TXT,PNG";
+        c.Env_max_filesize = 1;
+    });
+    EXPECT_EQ(chat->PL_add_file(file("run.exe")), nullptr);
+    EXPECT_EQ(chat->PL_add_file(file("big.txt", (1 << 20) + 1)), nullptr);
+    EXPECT_EQ(chat->PL_add_file(dir.path() + "/missing.txt"), nullptr);
+    EXPECT_EQ(hints(),
+              (QStringList{fill_text_argument(dictionary_text(8000556), ".exe"),
+                           "big.txt\r" + fill_text_argument(dictionary_text(12303), "1")}));
+    TNYChatLineInfo* shown = chat->PL_add_file(file("notes.txt"));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(QFileInfo(shown->file_name).fileName(), "notes.txt");
+}
+
+TEST_F(RoomSend, TheFavouriteStickersKeepTheNineNewestLast) {
+    TFM_chat* chat = open("R_FAV", "kim|lee", 1);
+    ASSERT_NE(chat, nullptr);
+    for (int i = 1; i <= 11; ++i)
+        chat->PL_save_favor_emoticon(QStringLiteral("pack\\s%1.png").arg(i));
+    chat->PL_save_favor_emoticon("pack\\s5.png");
+    QFile f(get_home_db_dir(true) + "data/chat/kim_fav.dat");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QStringList lines = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(lines, (QStringList{"pack\\s3.png", "pack\\s4.png", "pack\\s6.png", "pack\\s7.png",
+                                  "pack\\s8.png", "pack\\s9.png", "pack\\s10.png", "pack\\s11.png",
+                                  "pack\\s5.png"}));
+}
+
+TEST_F(RoomSend, DroppedFilesAreAskedForListedAndAttachedOnOk) {
+    TFM_chat* chat = open("R_DROP", "kim|lee", 1);
+    ASSERT_NE(chat, nullptr);
+    QStringList many;
+    for (int i = 0; i < 31; ++i) many << file(QStringLiteral("f%1.txt").arg(i));
+    script->answer(umk_cancel);
+    chat->HandleFiles(many);
+    ASSERT_TRUE(side->pump_until(2000, [&] { return !script->asked().empty(); }));
+    EXPECT_EQ(script->asked().back().text("title"), dictionary_text(500331));
+    QString expected = dictionary_text(10000020);
+    expected.replace(expected.indexOf("%s"), 2, many.first());
+    expected.replace(expected.indexOf("%s"), 2, "30");
+    EXPECT_EQ(script->asked().back().text("description"), expected);
+    EXPECT_EQ(chat->VIEW_chat->LineCount(), 0);
+
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const QString png = dir.path() + "/shot.png";
+    ASSERT_TRUE(picture.save(png));
+    script->answer(umk_ok);
+    chat->HandleFiles({png});
+    ASSERT_TRUE(side->pump_until(2000, [&] { return script->asked().size() == 2; }));
+    EXPECT_EQ(script->asked().back().text("caption_image"), "PICTURE");
+    EXPECT_FALSE(script->asked().back().text("description").isEmpty());  // the preview
+    EXPECT_NE(find_chat_line_of_key(chat->VIEW_chat, chat->VIEW_chat->GetLastLinekey()), nullptr);
+    EXPECT_GT(chat->VIEW_chat->LineCount(), 0);
+}
+
+TEST_F(RoomSend, PastedFilesAndTheFilesDirectlyInPastedFoldersAreAttached) {
+    TFM_chat* chat = open("R_PASTE", "kim|lee", 1);
+    ASSERT_NE(chat, nullptr);
+    const QString folder = dir.path() + "/shared";
+    ASSERT_TRUE(QDir().mkpath(folder + "/deeper"));
+    for (const char* name :
+         {"shared/a.txt", "shared/b.txt", "shared/.hidden", "shared/deeper/c.txt"})
+        file(name);
+    auto* data = new QMimeData;
+    data->setUrls({QUrl::fromLocalFile(file("single.txt")), QUrl::fromLocalFile(folder)});
+    QApplication::clipboard()->setMimeData(data);
+    script->answer(umk_ok);
+    chat->PL_paste_clipboard_files();
+    ASSERT_EQ(script->asked().size(), 1u);
+    EXPECT_EQ(script->asked().front().text("description"),
+              fill_text_argument(dictionary_text(10068), "2"));
+    QStringList attached;
+    for (int i = 0; i < chat->VIEW_chat->LineCount(); ++i)
+        if (const TNYChatLineInfo* l = chat->VIEW_chat->PeekChatLineInfo(i);
+            l && !l->file_name.isEmpty())
+            attached << QFileInfo(l->file_name).fileName();
+    EXPECT_EQ(attached, (QStringList{"single.txt", "a.txt", "b.txt"}));
+}
+
+TEST_F(RoomSend, DropsAreRefusedDuringAFileDialogOrWithoutFileSending) {
+    TFM_chat* chat = open("R_NODROP", "kim|lee", 1);
+    ASSERT_NE(chat, nullptr);
+    Qt::DropAction effect = Qt::CopyAction;
+    chat->FC_dialog_file_open = true;
+    chat->HandleDragOver({}, {}, effect);
+    EXPECT_EQ(effect, Qt::IgnoreAction);
+    chat->FC_dialog_file_open = false;
+    update_config([](TNY_dadi_config& c) { c.Env_send_file_yes = false; });
+    effect = Qt::CopyAction;
+    chat->HandleDragOver({}, {}, effect);
+    EXPECT_EQ(effect, Qt::IgnoreAction);
+    chat->HandleFiles({file("late.txt")});
+    side->pump_until(100, [] { return false; });
+    EXPECT_TRUE(script->asked().empty());
+    update_config([](TNY_dadi_config& c) { c.Env_send_file_yes = true; });
+    effect = Qt::CopyAction;
+    chat->HandleDragOver({}, {}, effect);
+    EXPECT_EQ(effect, Qt::CopyAction);
+}
+
+TEST_F(RoomSend, DroppedUsersAreAskedAndInvitedDroppedTextAndLinksFillTheInput) {
+    TFM_chat* chat = open("R_USERS", "kim|lee|park", 2);
+    ASSERT_NE(chat, nullptr);
+    make_chat_user("choi");
+    QString dragged = "choi";
+    QStringList downloads;
+    auto& calls = chat_room_form_calls();
+    calls.dragged_users = [&] { return dragged; };
+    calls.download_picture = [&](const QString& url, const QString& folder) {
+        downloads << url;
+        return QString();  // a failed download changes nothing
+        (void)folder;
+    };
+    script->answer(umk_ok);
+    chat->HandleText("choi", chat->mapToGlobal(QPoint(5, 5)));
+    ASSERT_EQ(script->asked().size(), 1u);
+    EXPECT_EQ(script->asked().front().text("title"),
+              fill_text_argument(dictionary_text(500332), "1"));
+    EXPECT_EQ(script->asked().front().text("description"), dictionary_text(500333));
+    ASSERT_TRUE(wait_sent(15001, 1));
+    EXPECT_EQ(sent_cmd(15001).front().room_key, "R_USERS");
+
+    dragged.clear();
+    chat->HandleText("plain words", {});
+    EXPECT_EQ(chat->ED_chat->Text(), "plain words");
+    chat->HandleText("https://docs.example.com/team/page.html?id=7", {});
+    EXPECT_FALSE(chat->ED_chat->Text().contains("id=7"));
+    EXPECT_TRUE(chat->ED_chat->Text().contains("docs.example.com"));
+    chat->HandleText("http://pics.example.com/a/cat.png", {});
+    EXPECT_EQ(downloads.size(), 1);
+    chat->HandleText("file:///etc/HTTP:/x.png", {});  // not a web address: stays text
+    EXPECT_EQ(downloads.size(), 1);
+}
+
+}  // namespace
