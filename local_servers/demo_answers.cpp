@@ -116,7 +116,7 @@ TDsPeerOptions demo_ds_options(const TDemoOrg& org, const QMap<QString, quint16>
     o.server_list = demo_server_list(ports);
     o.rules_user_id.clear();  // each asking user's own
     o.rules_body1 = demo_rules_xml(org);
-    o.rules_key = builtin_keys()->aes_key.toLatin1();
+    o.rules_key = builtin_keys()->aes_key.left(16).toLatin1();  // AES-128 under the key's first half
     return o;
 }
 
