@@ -6,7 +6,7 @@
 #include <QCoreApplication>
 #include <cstdio>
 
-#include "chat_side.h"
+#include "peers/chat_side.h"
 #include "messages/chat_out.h"
 #include "model/chat_room_item.h"
 #include "model/chat_room_lists.h"

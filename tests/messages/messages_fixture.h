@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "chat_side.h"
+#include "peers/chat_side.h"
 #include "config/dadi_config.h"
 #include "ns/chat_packet.h"
 #include "peers/ns_peer.h"

@@ -114,7 +114,8 @@ QByteArray peer_aes_decrypt(const QByteArray& data, const QByteArray& key) {
 }
 
 TCsPeer::TCsPeer(TCsPeerOptions options) : options_(std::move(options)) {
-    server_ = std::make_unique<TPeerServer>([this](TPeerConnection& c) { serve(c); });
+    server_ = std::make_unique<TPeerServer>([this](TPeerConnection& c) { serve(c); }, nullptr,
+                                            options_.port);
 }
 
 std::vector<TCsPeerRequest> TCsPeer::requests() {

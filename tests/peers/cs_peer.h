@@ -15,6 +15,7 @@
 #include "peers/peer_server.h"
 
 struct TCsPeerOptions {
+    quint16 port = 0;              // 0: an ephemeral port
     QMap<QString, QString> users;  // id -> password
     QStringList locked_users;      // answered with locked_code
     int locked_code = 13007;

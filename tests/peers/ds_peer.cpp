@@ -90,7 +90,8 @@ QByteArray ds_peer_rules_xml(const QByteArray& tag) {
 }
 
 TDsPeer::TDsPeer(TDsPeerOptions options, SSL_CTX* tls) : options_(std::move(options)) {
-    server_ = std::make_unique<TPeerServer>([this](TPeerConnection& c) { serve(c); }, tls);
+    server_ =
+        std::make_unique<TPeerServer>([this](TPeerConnection& c) { serve(c); }, tls, options_.port);
 }
 
 std::vector<TDsPeerRequest> TDsPeer::requests() {
@@ -137,7 +138,10 @@ bool TDsPeer::answer(TPeerConnection& c, const TPeerPacket& p) {
                     if (!b.isEmpty())
                         b = aes_cbc_encrypt_text(o.rules_key, QString::fromUtf8(b)).toLatin1();
             QByteArray rec = record(o.rules_code, 220);
-            put_text(rec, 8, o.rules_user_id, 51);
+            put_text(rec, 8,
+                     o.rules_user_id.isEmpty() ? p.body.mid(0, 51).split('\0').first()
+                                               : o.rules_user_id,
+                     51);
             put_int(rec, 212,
                     o.rules_len1_override >= 0 ? o.rules_len1_override
                                                : std::int32_t(bodies[0].size()));

@@ -53,7 +53,8 @@ TFetchPeer::TFetchPeer(TFetchPeerOptions options) : options_(std::move(options))
     sqlite3_open(":memory:", &db_);
     for (const QString& s : options_.setup)
         sqlite3_exec(db_, s.toUtf8().constData(), nullptr, nullptr, nullptr);
-    server_ = std::make_unique<TPeerServer>([this](TPeerConnection& c) { serve(c); });
+    server_ = std::make_unique<TPeerServer>([this](TPeerConnection& c) { serve(c); }, nullptr,
+                                            options_.port);
 }
 
 TFetchPeer::~TFetchPeer() {
@@ -98,6 +99,10 @@ QByteArray TFetchPeer::answer_named(const TFetchPeerRequest& r, int& code) {
         if (index > 0)
             sqlite3_bind_text(st, index, value.constData(), int(value.size()), SQLITE_TRANSIENT);
     }
+    // The asking user, for queries that answer per user.
+    if (const int index = sqlite3_bind_parameter_index(st, ":ASKING_USER"); index > 0)
+        sqlite3_bind_text(st, index, r.user_id.constData(), int(r.user_id.size()),
+                          SQLITE_TRANSIENT);
     QByteArray body = "<rows>";
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {

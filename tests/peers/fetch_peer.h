@@ -29,7 +29,9 @@ struct TFetchPeerRequest {
 enum class TFetchPeerFault { none, fail_code, fail_no_body, stall, close, empty_success };
 
 struct TFetchPeerOptions {
-    // Named query -> SQL on the peer's own database (run with bound parameters only).
+    quint16 port = 0;  // 0: an ephemeral port
+    // Named query -> SQL on the peer's own database (run with bound parameters only;
+    // ":ASKING_USER" is the request's user id).
     QMap<QString, QString> queries;
     // Statements that build the peer's database at start.
     QStringList setup;

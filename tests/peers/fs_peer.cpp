@@ -61,7 +61,8 @@ QByteArray until_nul(const QByteArray& b) {
 }  // namespace
 
 TFsPeer::TFsPeer(TFsPeerOptions options) : options_(std::move(options)) {
-    server_ = std::make_unique<TPeerServer>([this](TPeerConnection& c) { serve(c); });
+    server_ = std::make_unique<TPeerServer>([this](TPeerConnection& c) { serve(c); }, nullptr,
+                                            options_.port);
 }
 
 std::vector<TFsPeerUpload> TFsPeer::wait_uploads(size_t count, int ms) {

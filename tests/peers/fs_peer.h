@@ -62,13 +62,14 @@ struct TFsPeerUpgrade {
 };
 
 struct TFsPeerOptions {
+    quint16 port = 0;     // 0: an ephemeral port
     QString session_key;  // RC4 key of the "OTS" per-file key
     QString aes_key;      // key that enciphers the "AES-256" per-file key
     QString stored_name = QStringLiteral("svr_0001.dat");  // sent back in 7005
     TFsPeerFault fault = TFsPeerFault::none;
     int fault_blocks = 0;
-    bool keep_data = true;  // false: only count the bytes (benchmarks)
-    TFsPeerServe serve;     // downloads and translations
+    bool keep_data = true;   // false: only count the bytes (benchmarks)
+    TFsPeerServe serve;      // downloads and translations
     TFsPeerUpgrade upgrade;  // the release package exchange
 };
 

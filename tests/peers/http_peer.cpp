@@ -46,10 +46,10 @@ QByteArray THttpPeerRequest::header(const QByteArray& name) const {
     return {};
 }
 
-THttpPeer::THttpPeer(Responder responder, SSL_CTX* tls)
+THttpPeer::THttpPeer(Responder responder, SSL_CTX* tls, quint16 port)
     : tls_(tls != nullptr),
       responder_(std::move(responder)),
-      server_([this](TPeerConnection& c) { serve(c); }, tls) {}
+      server_([this](TPeerConnection& c) { serve(c); }, tls, port) {}
 
 THttpPeer::~THttpPeer() {
     server_.stop();

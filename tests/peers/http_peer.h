@@ -53,8 +53,8 @@ class THttpPeer {
 public:
     using Responder = std::function<THttpPeerReply(const THttpPeerRequest&)>;
     // Without a responder every request gets 200 and "{}". With tls the peer speaks HTTPS
-    // (the context stays the caller's and must outlive the peer).
-    explicit THttpPeer(Responder responder = {}, SSL_CTX* tls = nullptr);
+    // (the context stays the caller's and must outlive the peer). Port 0: an ephemeral port.
+    explicit THttpPeer(Responder responder = {}, SSL_CTX* tls = nullptr, quint16 port = 0);
     ~THttpPeer();
 
     [[nodiscard]] quint16 port() const { return server_.port(); }

@@ -3,6 +3,7 @@
 
 #include <sys/socket.h>
 
+#include <QRegularExpression>
 #include <QStringList>
 #include <QtEndian>
 #include <chrono>
@@ -28,8 +29,43 @@ QString ns_peer_chat_destination(const QByteArray& body) {
     return dest.section(QLatin1Char('\r'), 0, 0).trimmed();
 }
 
+namespace {
+
+// A NUL-ended text slot of a record.
+QString slot_text(const QByteArray& slot) {
+    const qsizetype end = slot.indexOf('\0');
+    return QString::fromUtf8(end < 0 ? slot : slot.left(end));
+}
+
+}  // namespace
+
+QStringList ns_peer_memo_recipients(const QByteArray& body) {
+    // The memo head is 636 bytes with its seven part lengths at 608; the recipients are part 6.
+    constexpr int kLengths = 608 - 8, kParts = 636 - 8, kRecipients = 5;
+    if (body.size() < kParts) return {};
+    qint64 at = kParts, length = 0;
+    for (int i = 0; i <= kRecipients; ++i) {
+        length = qFromLittleEndian<qint32>(body.constData() + kLengths + 4 * i);
+        if (length < 0 || at + length > body.size()) return {};
+        if (i < kRecipients) at += length;
+    }
+    QStringList ids;
+    const QString text = QString::fromUtf8(body.constData() + at, qsizetype(length));
+    static const QRegularExpression separators(QStringLiteral("[\\r|,;]"));
+    for (const QString& id : text.split(separators, Qt::SkipEmptyParts))
+        if (!id.trimmed().isEmpty() && !ids.contains(id.trimmed())) ids << id.trimmed();
+    return ids;
+}
+
+QByteArray ns_peer_state_line(const QString& id, int state) {
+    const bool online = state != 0 && state != 9;
+    return id.toUtf8() + '\a' + QByteArray::number(state) + '\a' + (online ? "1" : "0") + '\a' +
+           "0";
+}
+
 TNsPeer::TNsPeer(TNsPeerOptions options) : options_(std::move(options)) {
-    server_ = std::make_unique<TPeerServer>([this](TPeerConnection& c) { serve(c); });
+    server_ = std::make_unique<TPeerServer>([this](TPeerConnection& c) { serve(c); }, nullptr,
+                                            options_.port);
 }
 
 TNsPeer::~TNsPeer() {
@@ -65,6 +101,28 @@ void TNsPeer::serve(TPeerConnection& c) {
             std::lock_guard g(lock_);
             relay_locked(c, packet);
         }
+        if (o.relay_memo && packet.command == 4011) {
+            std::lock_guard g(lock_);
+            send_to_locked(&c, ns_peer_memo_recipients(packet.body),
+                           ns_peer_packet(packet.command, packet.body));
+        }
+        if (o.relay_memo && packet.command == 4018 && packet.body.size() >= 141 - 8 + 51) {
+            // The memo's sender at 141 of the record.
+            const QByteArray id = packet.body.mid(141 - 8, 51);
+            std::lock_guard g(lock_);
+            send_to_locked(&c, {slot_text(id)}, ns_peer_packet(packet.command, packet.body));
+        }
+        if (packet.command == 4010 && packet.body.size() >= 8) {
+            // The record carries the state + 1, which is the wire code; the sender is the
+            // connection's login, whatever the record names.
+            const int state = qFromLittleEndian<qint32>(packet.body.constData() + 4);
+            std::lock_guard g(lock_);
+            const QString user = user_of_locked(&c);
+            if (!user.isEmpty()) {
+                states_[user] = state;
+                announce_locked(&c, user, state);
+            }
+        }
         TReply reply;
         {
             std::lock_guard g(lock_);
@@ -83,8 +141,7 @@ void TNsPeer::serve(TPeerConnection& c) {
                 // The user id of the login record (offset 16 of the packet, 50 bytes).
                 const QByteArray id = packet.body.mid(8, 51);
                 std::lock_guard g(lock_);
-                logins_.push_back({&c, QString::fromUtf8(id.left(
-                                           id.indexOf('\0') < 0 ? id.size() : id.indexOf('\0')))});
+                logins_.push_back({&c, slot_text(id)});
             }
             if (o.answer_connect) {
                 QByteArray body(188 - 8, '\0');
@@ -92,6 +149,19 @@ void TNsPeer::serve(TPeerConnection& c) {
                              o.server_utc.left(15));
                 std::lock_guard g(lock_);
                 c.write(ns_peer_packet(4006, body));
+                // A login is online until the client says otherwise; then the states of the
+                // watched users who are logged in now.
+                const QString user = user_of_locked(&c);
+                if (!user.isEmpty() && !states_.contains(user)) {
+                    states_[user] = 1;
+                    announce_locked(&c, user, 1);
+                }
+                QByteArray lines;
+                for (const QString& id : o.watched.value(user))
+                    if (states_.contains(id))
+                        lines +=
+                            (lines.isEmpty() ? "" : "\r") + ns_peer_state_line(id, states_[id]);
+                if (!lines.isEmpty()) c.write(ns_peer_packet(4110, lines));
             }
         }
     }
@@ -99,16 +169,39 @@ void TNsPeer::serve(TPeerConnection& c) {
         std::lock_guard g(lock_);
         if (current_ == &c) current_ = nullptr;
         --live_;
+        const QString user = user_of_locked(&c);
         std::erase_if(logins_, [&](const TLogin& l) { return l.connection == &c; });
+        if (!user.isEmpty()) {
+            bool still = false;
+            for (const TLogin& l : logins_) still = still || l.user_id == user;
+            if (!still && states_.remove(user) > 0) announce_locked(nullptr, user, 0);
+        }
     }
     changed_.notify_all();
 }
 
 void TNsPeer::relay_locked(TPeerConnection& from, const TPeerPacket& packet) {
-    const QStringList ids = ns_peer_chat_destination(packet.body).split(QLatin1Char('|'));
-    const QByteArray bytes = ns_peer_packet(packet.command, packet.body);
+    send_to_locked(&from, ns_peer_chat_destination(packet.body).split(QLatin1Char('|')),
+                   ns_peer_packet(packet.command, packet.body));
+}
+
+void TNsPeer::send_to_locked(TPeerConnection* from, const QStringList& ids,
+                             const QByteArray& bytes) {
     for (const TLogin& l : logins_)
-        if (l.connection != &from && ids.contains(l.user_id)) l.connection->write(bytes);
+        if (l.connection != from && ids.contains(l.user_id)) l.connection->write(bytes);
+}
+
+void TNsPeer::announce_locked(TPeerConnection* from, const QString& user, int state) {
+    QStringList watchers;
+    for (auto it = options_.watched.cbegin(); it != options_.watched.cend(); ++it)
+        if (it.value().contains(user)) watchers << it.key();
+    send_to_locked(from, watchers, ns_peer_packet(4110, ns_peer_state_line(user, state)));
+}
+
+QString TNsPeer::user_of_locked(const TPeerConnection* c) const {
+    for (const TLogin& l : logins_)
+        if (l.connection == c) return l.user_id;
+    return {};
 }
 
 std::vector<QString> TNsPeer::logged_in_users() {

@@ -8,7 +8,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
+#include <QStringList>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -18,12 +20,21 @@
 #include "peers/peer_server.h"
 
 struct TNsPeerOptions {
+    quint16 port = 0;  // 0: an ephemeral port
     bool answer_connect = true;
     QByteArray server_utc = "20260303120000";  // offset 172 of the 4006 answer
     bool close_on_connect = false;             // drop the link right after reading a 4006
     // Relays chat records (5003, 5010) to the other logged-in connections whose user id is in
     // the record's destination ids (the login record names each connection's user).
     bool relay_chat = false;
+    // Relays memos (4011) to the logged-in recipients and read confirmations (4018) to the
+    // memo's sender.
+    bool relay_memo = false;
+    // Who watches whom: user id -> the ids whose presence he sees. A state change (4010) goes
+    // out as a one-line 4110 to the watchers' connections; a login counts as online (1) until
+    // its first 4010 and gets the states of the users it watches; a user's last closed
+    // connection goes out as offline (0).
+    QMap<QString, QStringList> watched;
 };
 
 class TNsPeer {
@@ -67,6 +78,12 @@ private:
     void serve(TPeerConnection& c);
     // Under lock_: hands a chat record to the destination's other connections.
     void relay_locked(TPeerConnection& from, const TPeerPacket& packet);
+    // Under lock_: the packet to every connection of the ids but from.
+    void send_to_locked(TPeerConnection* from, const QStringList& ids, const QByteArray& bytes);
+    // Under lock_: user's presence (wire code) to the connections that watch him.
+    void announce_locked(TPeerConnection* from, const QString& user, int state);
+    // Under lock_: the login's user id of a connection.
+    [[nodiscard]] QString user_of_locked(const TPeerConnection* c) const;
 
     struct TReply {
         std::int32_t request = 0, command = 0;
@@ -87,6 +104,7 @@ private:
     int live_ = 0;                        // accepted connections still served
     bool paused_ = false;
     std::vector<TLogin> logins_;           // under lock_
+    QMap<QString, int> states_;            // under lock_: wire presence of logged-in users
     std::vector<TReply> replies_;          // under lock_
     std::unique_ptr<TPeerServer> server_;  // last: started once the rest is ready
 };
@@ -96,3 +114,9 @@ private:
 // The destination ids ('|' list before the first CR) of a chat record body (the packet without
 // its 8-byte head); empty when the body is too short or its part lengths do not fit.
 [[nodiscard]] QString ns_peer_chat_destination(const QByteArray& body);
+// The recipient ids of a memo body (To, Cc and Bcc of its recipient part, split at CR, '|',
+// ',' and ';'); empty when the body is too short or its part lengths do not fit.
+[[nodiscard]] QStringList ns_peer_memo_recipients(const QByteArray& body);
+// One presence line of a 4110 body: id, wire state, client codes and the mobile mark,
+// separated by BEL.
+[[nodiscard]] QByteArray ns_peer_state_line(const QString& id, int state);

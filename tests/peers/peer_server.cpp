@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -124,18 +126,21 @@ bool TPeerConnection::write_packet(std::int32_t command, const QByteArray& body)
 
 // ---- server ---------------------------------------------------------------------------------
 
-TPeerServer::TPeerServer(Handler handler, SSL_CTX* tls) : handler_(std::move(handler)), tls_(tls) {
+TPeerServer::TPeerServer(Handler handler, SSL_CTX* tls, quint16 port)
+    : handler_(std::move(handler)), tls_(tls) {
     listen_fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const int one = 1;
     ::setsockopt(listen_fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;
+    addr.sin_port = htons(port);
     if (::bind(listen_fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
         ::listen(listen_fd_, 64) != 0) {
+        const int error = errno;
         ::close(listen_fd_);
-        throw std::runtime_error("peer server: cannot listen on 127.0.0.1");
+        throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(port) + ": " +
+                                 std::strerror(error));
     }
     socklen_t len = sizeof addr;
     ::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&addr), &len);

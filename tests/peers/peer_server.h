@@ -58,8 +58,9 @@ class TPeerServer {
 public:
     using Handler = std::function<void(TPeerConnection&)>;
     // Starts listening at once. With tls set, every connection starts with a TLS handshake
-    // (the context stays the caller's and must outlive the server).
-    explicit TPeerServer(Handler handler, SSL_CTX* tls = nullptr);
+    // (the context stays the caller's and must outlive the server). Port 0 takes an ephemeral
+    // port; a fixed port that cannot be had throws, naming the port.
+    explicit TPeerServer(Handler handler, SSL_CTX* tls = nullptr, quint16 port = 0);
     ~TPeerServer();
     TPeerServer(const TPeerServer&) = delete;
     TPeerServer& operator=(const TPeerServer&) = delete;

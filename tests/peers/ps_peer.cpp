@@ -34,7 +34,8 @@ QStringList TPsPeerRequest::ids() const {
 }
 
 TPsPeer::TPsPeer(TPsPeerOptions options) : options_(std::move(options)) {
-    server_ = std::make_unique<TPeerServer>([this](TPeerConnection& c) { serve(c); });
+    server_ = std::make_unique<TPeerServer>([this](TPeerConnection& c) { serve(c); }, nullptr,
+                                            options_.port);
 }
 
 std::vector<TPsPeerRequest> TPsPeer::requests() {

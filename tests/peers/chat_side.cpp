@@ -1,5 +1,5 @@
 // The test client of one user.
-#include "chat_side.h"
+#include "peers/chat_side.h"
 
 #include <QDir>
 #include <QObject>
@@ -49,7 +49,9 @@ TNY_form* TChatSide::fake_form() const {
     return reinterpret_cast<TNY_form*>(&g_form_cell);
 }
 
-TChatSide::TChatSide(const QString& root, const QString& own_id) : root_(root), own_id_(own_id) {
+TChatSide::TChatSide(const QString& root, const QString& own_id,
+                     const QList<QPair<QString, QString>>& users)
+    : root_(root), own_id_(own_id) {
     set_recv_dadi_queue(&queue_);
     // The main window's 1 ms pump: records are handled in any wait that runs the event loop.
     pump_ = std::make_unique<TTestQueuePump>();
@@ -59,16 +61,22 @@ TChatSide::TChatSide(const QString& root, const QString& own_id) : root_(root), 
     set_folder_options({});
     set_own_user_id(own_id);
     free_all_contacts_items();
-    for (const QString& id : known_users()) {
+    QList<QPair<QString, QString>> people = users;
+    if (people.isEmpty())
+        for (const QString& id : known_users())
+            people.append({id, id.left(1).toUpper() + id.mid(1)});
+    QString own_name = own_id.left(1).toUpper() + own_id.mid(1);
+    for (const auto& [id, name] : people) {
         auto* item = new TNY_contacts_item;
         item->user_id = id;
-        item->user_name = id.left(1).toUpper() + id.mid(1);
+        item->user_name = name;
         register_contacts_item(item, false);
+        if (id == own_id) own_name = name;
     }
     {
         TNY_registry_lock lock;
         self_contacts_item().user_id = own_id;
-        self_contacts_item().user_name = own_id.left(1).toUpper() + own_id.mid(1);
+        self_contacts_item().user_name = own_name;
     }
     db_create_components();
     db_create_all_tables();

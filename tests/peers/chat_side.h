@@ -5,10 +5,13 @@
 // line (set by the dispatcher just before the handler runs) and the main window is active,
 // so a line shown there is answered with a read receipt.
 //
-// Used in-process by the tests and by the second-client program of the exchange test. One
-// side per process (the own user and the room lists are process-wide). Main thread.
+// Used in-process by the tests, by the second-client program of the exchange test and by the
+// demo bot of the local servers. One side per process (the own user and the room lists are
+// process-wide). Main thread.
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -29,7 +32,10 @@ public:
     // The users every side knows: kim, lee and park.
     static const QStringList& known_users();
 
-    TChatSide(const QString& root, const QString& own_id);
+    // users: id -> name of the users this side knows (empty: known_users(), named after
+    // their ids); the own user is named from it too.
+    TChatSide(const QString& root, const QString& own_id,
+              const QList<QPair<QString, QString>>& users = {});
     ~TChatSide();
     TChatSide(const TChatSide&) = delete;
     TChatSide& operator=(const TChatSide&) = delete;

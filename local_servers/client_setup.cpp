@@ -1,0 +1,72 @@
+// Prepares a client's settings for the local servers, as the client itself would keep them:
+// the data root in a run folder of its own, the dispatch server at 127.0.0.1, the saved id,
+// automatic login and the saved password of the demo file (enciphered by the client's own
+// routine into the user's registry file).
+//
+//   demo_client_setup <client program> <demo file> <user id> <run folder> [<ds port>]
+//
+// Runs with the environment the client will run with (HOME and the XDG folders, so the same
+// registry file). The client's data root becomes <run folder>/prog/. Prints the settings file.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <cstdio>
+
+#include "config/dadi_config.h"
+#include "config/login_identity.h"
+#include "config/prog_opt.h"
+#include "core/folders.h"
+#include "core/process_state.h"
+#include "core/shell_helpers.h"
+#include "core/shell_registry.h"
+#include "demo_org.h"
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 5 || args.size() > 6) {
+        std::fprintf(stderr,
+                     "usage: demo_client_setup <client program> <demo file> <user id> "
+                     "<run folder> [<ds port>]\n");
+        return 2;
+    }
+    TDemoOrg org;
+    QString error;
+    if (!read_demo_org(args[2], org, error)) {
+        std::fprintf(stderr, "demo_client_setup: %s\n", qPrintable(error));
+        return 1;
+    }
+    const TDemoPerson* person = org.person(args[3]);
+    if (!person) {
+        std::fprintf(stderr, "demo_client_setup: \"%s\" is nobody of %s\n", qPrintable(args[3]),
+                     qPrintable(args[2]));
+        return 1;
+    }
+    // Without an options file the data root is the folder of the program the registry names.
+    const QString prog = QDir(args[4]).absoluteFilePath(QStringLiteral("prog"));
+    QDir().mkpath(prog);
+    reg_set_value(TRegRoot::current_user, QString::fromUtf16(kTandrelRegKey) + get_windows_user(),
+                  QStringLiteral("ExeFile"), prog + "/" + QFileInfo(args[1]).fileName());
+    set_program_path_override(args[1]);
+    const TNY_dadi_prog_opt& options = create_prog_opt();
+    const QString settings = get_home_db_dir(false) + QStringLiteral("nyx_config.ini");
+    create_config(settings, &options);
+    const int port = args.size() == 6 ? args[5].toInt() : org.ports.value("ds");
+    set_own_user_id(person->id);
+    set_own_user_pass(person->password);
+    update_config([&](TNY_dadi_config& c) {
+        c.Env_ds_ip = QStringLiteral("127.0.0.1");
+        c.Env_ds_port = port;
+        c.UpdateString(QStringLiteral("system"), QStringLiteral("ds_ip"), c.Env_ds_ip);
+        c.UpdateString(QStringLiteral("system"), QStringLiteral("ds_port"), QString::number(port));
+        c.Env_save_user_id = c.Env_save_user_pass = true;
+        c.UpdateBool(QStringLiteral("general"), QStringLiteral("save_user_id"), true);
+        c.UpdateBool(QStringLiteral("general"), QStringLiteral("save_user_pass"), true);
+        save_auto_login(c, true);
+        login_check(c, true);
+    });
+    save_user_info(*config());
+    set_own_user_pass({});
+    std::printf("%s\n", qPrintable(settings));
+    return 0;
+}

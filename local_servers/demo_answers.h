@@ -1,0 +1,34 @@
+// What the local servers answer for the demo organisation: the DS server list and rules, the
+// CS passwords, the PS buddy groups and profiles, the fetch peer's rooms, the HTTP answers and
+// who watches whose presence at the NS.
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+#include <QStringList>
+
+#include "demo_org.h"
+#include "peers/cs_peer.h"
+#include "peers/ds_peer.h"
+#include "peers/fetch_peer.h"
+#include "peers/http_peer.h"
+#include "peers/ns_peer.h"
+#include "peers/ps_peer.h"
+
+// The 3093 server list naming each server at 127.0.0.1 on the given ports.
+[[nodiscard]] QByteArray demo_server_list(const QMap<QString, quint16>& ports);
+// The 3095 rules: the default group with the demo's rules and buttons.
+[[nodiscard]] QByteArray demo_rules_xml(const TDemoOrg& org);
+// The 6201 answer of one person: a chat part with his groups and their members.
+[[nodiscard]] QByteArray demo_contacts_answer(const TDemoOrg& org, const QString& user_id);
+// Profiles (6005, 6006) of the ids that are people of the file, as node XML.
+[[nodiscard]] QByteArray demo_profiles(const TDemoOrg& org, const QStringList& ids);
+
+[[nodiscard]] TDsPeerOptions demo_ds_options(const TDemoOrg& org,
+                                             const QMap<QString, quint16>& ports);
+[[nodiscard]] TCsPeerOptions demo_cs_options(const TDemoOrg& org, quint16 port);
+[[nodiscard]] TNsPeerOptions demo_ns_options(const TDemoOrg& org, quint16 port);
+[[nodiscard]] TPsPeerOptions demo_ps_options(const TDemoOrg& org, quint16 port);
+[[nodiscard]] TFetchPeerOptions demo_fetch_options(const TDemoOrg& org, quint16 port);
+// The terms check as agreed, every other path "{}".
+[[nodiscard]] THttpPeer::Responder demo_http_responder();

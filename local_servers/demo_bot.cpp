@@ -1,0 +1,56 @@
+// The demo bot.
+#include "demo_bot.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+
+#include "core/info_records.h"
+#include "messages/chat_out.h"
+#include "model/chat_room_item.h"
+#include "model/chat_room_lists.h"
+#include "ns/chat_packet.h"
+#include "ns/memo_packet.h"
+#include "ns/ns_client.h"
+#include "peers/chat_side.h"
+
+TDemoBot::TDemoBot(const TDemoOrg& org, const QString& user_id, const QString& folder)
+    : user_id_(user_id) {
+    QList<QPair<QString, QString>> people;
+    for (const TDemoPerson& p : org.people) people.append({p.id, p.name});
+    side_ = std::make_unique<TChatSide>(folder, user_id, people);
+    side_->on_line = [this](const TChatSide::Line& line) {
+        const TNY_info_chat_record& r = line.record;
+        if (r.chat_cmd != 0 || r.send_id == user_id_ || r.chat_data_desc.isEmpty()) return;
+        TNY_chat_room_item* room =
+            chat_room_list_main().get_chat_item_in_chattingroom(line.room_key);
+        if (!room) return;
+        if (send_chat_data(side_->ns(), SB_CHAT_DATA, 0, room, nullptr,
+                           "received: " + r.chat_data_desc, true, {}, nullptr, nullptr, true,
+                           nullptr, false, {}))
+            ++answered_;
+        if (!greeted_.contains(r.send_id)) {
+            greeted_.insert(r.send_id);
+            send_memo(r.send_id, r.chat_data_desc);
+        }
+    };
+}
+
+TDemoBot::~TDemoBot() = default;
+
+bool TDemoBot::start(quint16 ns_port, int ms) {
+    return side_->login(ns_port, ms);
+}
+
+void TDemoBot::send_memo(const QString& to, const QString& text) {
+    const QString stamp = QDateTime::currentDateTimeUtc().toString("yyyyMMddHHmmsszzz");
+    const QString key = QString::fromLatin1(
+        QCryptographicHash::hash((user_id_ + stamp).toUtf8(), QCryptographicHash::Md5)
+            .toHex()
+            .toUpper());
+    TNY_info_message_record memo;
+    // To, Cc and Bcc separated by CR.
+    if (send_msg_data(side_->ns(), key, true, false, false, to + "\r\r", to + "\r\r",
+                      QStringLiteral("Your first line"), "You wrote: " + text.toHtmlEscaped(), {},
+                      {}, {}, false, memo, {}))
+        ++memos_;
+}

@@ -1,0 +1,34 @@
+// The second demo user: logs in at the NS through the client's own NS client and answers
+// every chat line with "received: <text>" in the same room; the first line of each sender also
+// gets one memo back. Main thread, inside the local servers' event loop.
+#pragma once
+
+#include <QSet>
+#include <QString>
+#include <memory>
+
+#include "demo_org.h"
+
+class TChatSide;
+
+class TDemoBot {
+public:
+    // folder holds the bot's own program folder, registry file and databases.
+    TDemoBot(const TDemoOrg& org, const QString& user_id, const QString& folder);
+    ~TDemoBot();
+    TDemoBot(const TDemoBot&) = delete;
+    TDemoBot& operator=(const TDemoBot&) = delete;
+
+    // Logs in at 127.0.0.1:ns_port; false when no login answer came within ms.
+    bool start(quint16 ns_port, int ms = 10000);
+    [[nodiscard]] int answered() const { return answered_; }
+    [[nodiscard]] int memos_sent() const { return memos_; }
+
+private:
+    void send_memo(const QString& to, const QString& text);
+
+    QString user_id_;
+    std::unique_ptr<TChatSide> side_;
+    QSet<QString> greeted_;
+    int answered_ = 0, memos_ = 0;
+};

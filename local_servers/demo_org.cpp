@@ -1,0 +1,236 @@
+// Reading the demo organisation.
+#include "demo_org.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+
+namespace {
+
+// Walks one JSON object: every key must be known, the required ones present.
+class TEntry {
+public:
+    TEntry(const QJsonValue& value, QString where, QString& error)
+        : object_(value.toObject()), where_(std::move(where)), error_(error) {
+        if (!value.isObject()) fail(QStringLiteral("is not an object"));
+    }
+
+    // Fails on a key outside known.
+    bool keys(const QStringList& known) {
+        for (auto it = object_.begin(); it != object_.end(); ++it)
+            if (!known.contains(it.key()))
+                return fail(QStringLiteral("unknown key \"%1\"").arg(it.key()));
+        return ok();
+    }
+    QString text(const QString& key, bool required = true) {
+        const QJsonValue v = object_.value(key);
+        if (v.isUndefined()) {
+            if (required) fail(QStringLiteral("missing field \"%1\"").arg(key));
+            return {};
+        }
+        if (!v.isString()) fail(QStringLiteral("field \"%1\" is not a text").arg(key));
+        return v.toString();
+    }
+    QJsonArray array(const QString& key) {
+        const QJsonValue v = object_.value(key);
+        if (!v.isArray()) fail(QStringLiteral("missing list \"%1\"").arg(key));
+        return v.toArray();
+    }
+    QStringList texts(const QString& key) {
+        QStringList out;
+        for (const QJsonValue& v : array(key)) {
+            if (!v.isString() || v.toString().isEmpty())
+                fail(QStringLiteral("list \"%1\" holds something other than a text").arg(key));
+            out << v.toString();
+        }
+        return out;
+    }
+    QJsonValue value(const QString& key) const { return object_.value(key); }
+    [[nodiscard]] const QString& where() const { return where_; }
+    bool fail(const QString& what) {
+        if (error_.isEmpty()) error_ = where_ + ": " + what;
+        return false;
+    }
+    [[nodiscard]] bool ok() const { return error_.isEmpty(); }
+
+private:
+    QJsonObject object_;
+    QString where_;
+    QString& error_;
+};
+
+// "people[1] (demo2)"
+QString entry_name(const QString& list, int i, const QJsonValue& v, const QString& key) {
+    const QString id = v.toObject().value(key).toString();
+    return QStringLiteral("%1[%2]").arg(list).arg(i) + (id.isEmpty() ? QString() : " (" + id + ")");
+}
+
+// Calls fn(entry) for each object of the list.
+template <typename Fn>
+void each(TEntry& root, const QString& list, const QString& id_key, QString& error, Fn fn) {
+    const QJsonArray a = root.array(list);
+    for (int i = 0; i < a.size() && error.isEmpty(); ++i) {
+        TEntry e(a[i], entry_name(list, i, a[i], id_key), error);
+        if (e.ok()) fn(e);
+    }
+}
+
+bool unique(TEntry& e, QSet<QString>& seen, const QString& id) {
+    if (id.isEmpty()) return e.fail(QStringLiteral("an empty id"));
+    if (seen.contains(id)) return e.fail(QStringLiteral("\"%1\" is given twice").arg(id));
+    seen.insert(id);
+    return true;
+}
+
+}  // namespace
+
+const QStringList& demo_server_names() {
+    static const QStringList names{"ds", "cs", "ns", "ps", "fs", "fetch", "http"};
+    return names;
+}
+
+const TDemoPerson* TDemoOrg::person(const QString& id) const {
+    for (const TDemoPerson& p : people)
+        if (p.id == id) return &p;
+    return nullptr;
+}
+
+const TDemoDepartment* TDemoOrg::department(const QString& code) const {
+    for (const TDemoDepartment& d : departments)
+        if (d.code == code) return &d;
+    return nullptr;
+}
+
+bool parse_demo_org(const QByteArray& json, TDemoOrg& org, QString& error) {
+    error.clear();
+    org = {};
+    QJsonParseError parse;
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &parse);
+    if (parse.error != QJsonParseError::NoError) {
+        error =
+            QStringLiteral("not JSON at byte %1: %2").arg(parse.offset).arg(parse.errorString());
+        return false;
+    }
+    TEntry root(doc.object(), QStringLiteral("the file"), error);
+    if (!doc.isObject()) return root.fail(QStringLiteral("is not an object"));
+    if (!root.keys({"organisation", "ports", "departments", "people", "rooms", "memos", "rules",
+                    "buttons"}))
+        return false;
+
+    TEntry company(root.value("organisation"), QStringLiteral("organisation"), error);
+    if (!company.keys({"code", "name"})) return false;
+    org.code = company.text("code");
+    org.name = company.text("name");
+
+    TEntry ports(root.value("ports"), QStringLiteral("ports"), error);
+    if (!ports.keys(demo_server_names())) return false;
+    for (const QString& name : demo_server_names()) {
+        const QJsonValue v = ports.value(name);
+        const int port = v.toInt(-1);
+        if (!v.isDouble() || port < 1 || port > 65535)
+            return ports.fail(QStringLiteral("\"%1\" is not a port number").arg(name));
+        org.ports[name] = quint16(port);
+    }
+
+    QSet<QString> seen;
+    each(root, "departments", "code", error, [&](TEntry& e) {
+        if (!e.keys({"code", "name", "parent"})) return;
+        TDemoDepartment d{e.text("code"), e.text("name"), e.text("parent")};
+        if (e.ok() && unique(e, seen, d.code)) org.departments.push_back(d);
+    });
+    for (const TDemoDepartment& d : org.departments)
+        if (!d.parent.isEmpty() && !org.department(d.parent) && error.isEmpty())
+            error = "departments (" + d.code + "): unknown parent \"" + d.parent + "\"";
+
+    seen.clear();
+    each(root, "people", "id", error, [&](TEntry& e) {
+        if (!e.keys({"id", "name", "password", "department", "phones", "groups"})) return;
+        TDemoPerson p;
+        p.id = e.text("id");
+        p.name = e.text("name");
+        p.password = e.text("password");
+        p.department = e.text("department");
+        TEntry phones(e.value("phones"), e.where() + " phones", error);
+        if (!phones.keys({"office", "mobile"})) return;
+        p.office_phone = phones.text("office");
+        p.mobile_phone = phones.text("mobile");
+        QSet<QString> codes;
+        each(e, "groups", "code", error, [&](TEntry& g) {
+            if (!g.keys({"code", "name", "members"})) return;
+            TDemoGroup group{g.text("code"), g.text("name"), g.texts("members")};
+            if (g.ok() && unique(g, codes, group.code)) p.groups.push_back(group);
+        });
+        if (!e.ok()) return;
+        if (p.password.isEmpty()) e.fail(QStringLiteral("an empty password"));
+        if (!org.department(p.department))
+            e.fail(QStringLiteral("unknown department \"%1\"").arg(p.department));
+        if (e.ok() && unique(e, seen, p.id)) org.people.push_back(p);
+    });
+    // Names that must be people of the file.
+    const auto known = [&](const QString& where, const QStringList& ids) {
+        for (const QString& id : ids)
+            if (!org.person(id) && error.isEmpty())
+                error = where + ": unknown person \"" + id + "\"";
+    };
+    for (const TDemoPerson& p : org.people)
+        for (const TDemoGroup& g : p.groups)
+            known("people (" + p.id + ") group " + g.code, g.members);
+
+    seen.clear();
+    each(root, "rooms", "key", error, [&](TEntry& e) {
+        if (!e.keys({"key", "title", "members"})) return;
+        TDemoRoom r{e.text("key"), e.text("title"), e.texts("members")};
+        if (e.ok() && r.members.size() < 2) e.fail(QStringLiteral("fewer than two members"));
+        if (e.ok() && unique(e, seen, r.key)) org.rooms.push_back(r);
+    });
+    for (const TDemoRoom& r : org.rooms) known("rooms (" + r.key + ")", r.members);
+
+    seen.clear();
+    each(root, "memos", "key", error, [&](TEntry& e) {
+        if (!e.keys({"key", "from", "to", "subject", "content", "date"})) return;
+        TDemoMemo m;
+        m.key = e.text("key");
+        m.from = e.text("from");
+        m.to = e.texts("to");
+        m.subject = e.text("subject");
+        m.content = e.text("content");
+        m.date = e.text("date");
+        if (e.ok() &&
+            (m.date.size() != 14 || !QDateTime::fromString(m.date, "yyyyMMddHHmmss").isValid()))
+            e.fail(QStringLiteral("date \"%1\" is not yyyymmddhhnnss").arg(m.date));
+        if (e.ok() && unique(e, seen, m.key)) org.memos.push_back(m);
+    });
+    for (const TDemoMemo& m : org.memos)
+        known("memos (" + m.key + ")", QStringList(m.to) << m.from);
+
+    for (const QString list : {"rules", "buttons"}) {
+        seen.clear();
+        each(root, list, "code", error, [&](TEntry& e) {
+            const bool rule = list == QLatin1String("rules");
+            if (!e.keys(rule ? QStringList{"code", "kind", "name", "value1", "value2"}
+                             : QStringList{"code", "name", "value1", "value2"}))
+                return;
+            TDemoFunction f{e.text("code"), rule ? e.text("kind") : QStringLiteral("BTN"),
+                            e.text("name"), e.text("value1"), e.text("value2")};
+            if (e.ok() && unique(e, seen, f.code)) (rule ? org.rules : org.buttons).push_back(f);
+        });
+    }
+    if (error.isEmpty() && org.people.empty()) error = QStringLiteral("people: nobody is listed");
+    return error.isEmpty();
+}
+
+bool read_demo_org(const QString& path, TDemoOrg& org, QString& error) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        error = path + ": " + f.errorString();
+        return false;
+    }
+    if (!parse_demo_org(f.readAll(), org, error)) {
+        error = path + ": " + error;
+        return false;
+    }
+    return true;
+}

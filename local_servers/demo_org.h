@@ -1,0 +1,58 @@
+// The demo organisation of the local servers: departments, people with their passwords,
+// phones and buddy groups, rooms, memos, rules and buttons, read from a JSON file and checked
+// whole before any server starts.
+#pragma once
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+struct TDemoGroup {
+    QString code, name;
+    QStringList members;
+};
+
+struct TDemoPerson {
+    QString id, name, password, department, office_phone, mobile_phone;
+    std::vector<TDemoGroup> groups;
+};
+
+struct TDemoDepartment {
+    QString code, name, parent;
+};
+
+struct TDemoRoom {
+    QString key, title;
+    QStringList members;
+};
+
+struct TDemoMemo {
+    QString key, from, subject, content, date;  // date "yyyymmddhhnnss"
+    QStringList to;
+};
+
+struct TDemoFunction {
+    QString code, kind, name, value1, value2;
+};
+
+struct TDemoOrg {
+    QString code, name;
+    QMap<QString, quint16> ports;  // "ds", "cs", "ns", "ps", "fs", "fetch", "http"
+    std::vector<TDemoDepartment> departments;
+    std::vector<TDemoPerson> people;
+    std::vector<TDemoRoom> rooms;
+    std::vector<TDemoMemo> memos;
+    std::vector<TDemoFunction> rules, buttons;
+
+    [[nodiscard]] const TDemoPerson* person(const QString& id) const;
+    [[nodiscard]] const TDemoDepartment* department(const QString& code) const;
+};
+
+// The server names in start order.
+[[nodiscard]] const QStringList& demo_server_names();
+
+// Reads and checks the file; on a fault error names the entry and what is wrong.
+bool read_demo_org(const QString& path, TDemoOrg& org, QString& error);
+// The same over the file's bytes (the tests).
+bool parse_demo_org(const QByteArray& json, TDemoOrg& org, QString& error);

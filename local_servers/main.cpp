@@ -1,0 +1,151 @@
+// The local servers: every protocol peer on 127.0.0.1 with the demo organisation, so that
+// clients on this machine log in, see each other and talk through them.
+//
+//   local_servers [--data <file>] [--port <server>=<n>]... [--bot <user> [--bot-folder <dir>]]
+//
+// Prints one line per server and "ready"; SIGINT and SIGTERM stop every server and exit 0.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSocketNotifier>
+#include <csignal>
+#include <cstdio>
+#include <memory>
+
+#include "demo_answers.h"
+#include "demo_bot.h"
+#include "demo_org.h"
+#include "peers/fs_peer.h"
+
+namespace {
+
+int g_signal_pipe[2] = {-1, -1};
+
+void on_stop_signal(int) {
+    const char c = 's';
+    [[maybe_unused]] const auto n = ::write(g_signal_pipe[1], &c, 1);
+}
+
+int fail(const QString& text) {
+    std::fprintf(stderr, "local_servers: %s\n", qPrintable(text));
+    return 1;
+}
+
+struct TServers {
+    std::unique_ptr<TDsPeer> ds;
+    std::unique_ptr<TCsPeer> cs;
+    std::unique_ptr<TNsPeer> ns;
+    std::unique_ptr<TPsPeer> ps;
+    std::unique_ptr<TFsPeer> fs;
+    std::unique_ptr<TFetchPeer> fetch;
+    std::unique_ptr<THttpPeer> http;
+
+    void stop() {
+        if (http) http->stop();
+        if (fetch) fetch->stop();
+        if (fs) fs->stop();
+        if (ps) ps->stop();
+        if (ns) ns->stop();
+        if (cs) cs->stop();
+        if (ds) ds->stop();
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    QString data = QCoreApplication::applicationDirPath() + "/demo_org.json";
+    QString bot, bot_folder;
+    QMap<QString, quint16> overrides;
+    while (!args.isEmpty()) {
+        const QString a = args.takeFirst();
+        if ((a == "--data" || a == "--port" || a == "--bot" || a == "--bot-folder") &&
+            args.isEmpty())
+            return fail(a + " needs a value");
+        if (a == "--data") {
+            data = args.takeFirst();
+        } else if (a == "--bot") {
+            bot = args.takeFirst();
+        } else if (a == "--bot-folder") {
+            bot_folder = args.takeFirst();
+        } else if (a == "--port") {
+            const QString v = args.takeFirst();
+            const QString name = v.section('=', 0, 0);
+            bool ok = false;
+            const uint port = v.section('=', 1).toUInt(&ok);
+            if (!demo_server_names().contains(name) || !ok || port == 0 || port > 65535)
+                return fail("--port wants <server>=<number> with a server of " +
+                            demo_server_names().join(", ") + ", not \"" + v + "\"");
+            overrides[name] = quint16(port);
+        } else {
+            return fail("unknown option \"" + a + "\"");
+        }
+    }
+
+    TDemoOrg org;
+    QString error;
+    if (!read_demo_org(data, org, error)) return fail(error);
+    if (!bot.isEmpty() && !org.person(bot))
+        return fail("--bot: \"" + bot + "\" is nobody of " + data);
+    QMap<QString, quint16> ports = org.ports;
+    for (auto it = overrides.cbegin(); it != overrides.cend(); ++it) ports[it.key()] = it.value();
+
+    // The signals reach the event loop through a pipe.
+    if (::pipe2(g_signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return fail("no pipe");
+    std::signal(SIGINT, on_stop_signal);
+    std::signal(SIGTERM, on_stop_signal);
+    QSocketNotifier stop_notifier(g_signal_pipe[0], QSocketNotifier::Read);
+    QObject::connect(&stop_notifier, &QSocketNotifier::activated, &app, [&] { app.quit(); });
+
+    TServers s;
+    QString starting;
+    try {
+        starting = "ds";
+        s.ds = std::make_unique<TDsPeer>(demo_ds_options(org, ports));
+        starting = "cs";
+        s.cs = std::make_unique<TCsPeer>(demo_cs_options(org, ports["cs"]));
+        starting = "ns";
+        s.ns = std::make_unique<TNsPeer>(demo_ns_options(org, ports["ns"]));
+        starting = "ps";
+        s.ps = std::make_unique<TPsPeer>(demo_ps_options(org, ports["ps"]));
+        starting = "fs";
+        TFsPeerOptions fs;
+        fs.port = ports["fs"];
+        s.fs = std::make_unique<TFsPeer>(fs);
+        starting = "fetch";
+        s.fetch = std::make_unique<TFetchPeer>(demo_fetch_options(org, ports["fetch"]));
+        starting = "http";
+        s.http = std::make_unique<THttpPeer>(demo_http_responder(), nullptr, ports["http"]);
+    } catch (const std::exception& e) {
+        s.stop();
+        return fail(starting + " server: " + QString::fromLocal8Bit(e.what()));
+    }
+    for (const QString& name : demo_server_names())
+        std::printf("%-6s 127.0.0.1:%u\n", qPrintable(name), unsigned(ports[name]));
+
+    std::unique_ptr<TDemoBot> demo_bot;
+    if (!bot.isEmpty()) {
+        if (bot_folder.isEmpty())
+            bot_folder = QCoreApplication::applicationDirPath() + "/../run/bot/" + bot;
+        QDir().mkpath(bot_folder);
+        demo_bot = std::make_unique<TDemoBot>(org, bot, QDir(bot_folder).absolutePath());
+        if (!demo_bot->start(ports["ns"])) {
+            demo_bot.reset();
+            s.stop();
+            return fail("the bot \"" + bot + "\" could not log in at the NS");
+        }
+        std::printf("bot    %s logged in\n", qPrintable(bot));
+    }
+    std::printf("ready\n");
+    std::fflush(stdout);
+
+    app.exec();
+    demo_bot.reset();
+    s.stop();
+    std::printf("stopped\n");
+    return 0;
+}

@@ -1,0 +1,63 @@
+// The demo organisation file: the shipped one reads, and a fault anywhere names its entry.
+#include "demo_org.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+namespace {
+
+QByteArray shipped() {
+    QFile f(NY_DEMO_ORG);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return f.readAll();
+}
+
+TEST(DemoOrg, TheShippedFileReads) {
+    TDemoOrg org;
+    QString error;
+    ASSERT_TRUE(read_demo_org(NY_DEMO_ORG, org, error)) << qPrintable(error);
+    EXPECT_EQ(org.ports.value("ds"), 12551);
+    ASSERT_TRUE(org.person("demo1") && org.person("demo2"));
+    EXPECT_EQ(org.person("demo2")->password, "demo2pw");
+    EXPECT_FALSE(org.person("demo1")->groups.empty());
+    EXPECT_FALSE(org.rooms.empty());
+    EXPECT_FALSE(org.memos.empty());
+    EXPECT_FALSE(org.rules.empty());
+}
+
+TEST(DemoOrg, AFaultNamesTheEntry) {
+    const struct {
+        const char *from, *to, *message;
+    } cases[] = {
+        {R"("password": "demo2pw", )", "", R"(people[1] (demo2): missing field "password")"},
+        {R"("id": "demo3", )", R"("id": "demo3", "colour": "red", )",
+         R"(people[2] (demo3): unknown key "colour")"},
+        {R"("members": ["demo4"])", R"("members": ["demo9"])",
+         R"(people (demo1) group G2: unknown person "demo9")"},
+        {R"("department": "D120")", R"("department": "D999")",
+         R"(people[3] (demo4): unknown department "D999")"},
+        {R"("ds": 12551)", R"("ds": "x")", R"(ports: "ds" is not a port number)"},
+        {R"("date": "20261201090000")", R"("date": "2026-12-01")",
+         R"(memos[0] (MEMO_DEMO_WELCOME): date "2026-12-01" is not yyyymmddhhnnss)"},
+        {R"("id": "demo4")", R"("id": "demo3")", R"(people[3] (demo3): "demo3" is given twice)"},
+        {R"("rooms": [)", R"("rooms": 5, "x": [)", R"(the file: unknown key "x")"},
+    };
+    for (const auto& c : cases) {
+        QByteArray text = shipped();
+        ASSERT_TRUE(text.contains(c.from)) << c.from;
+        text.replace(text.indexOf(c.from), qstrlen(c.from), c.to);
+        TDemoOrg org;
+        QString error;
+        EXPECT_FALSE(parse_demo_org(text, org, error)) << c.message;
+        EXPECT_EQ(error.toStdString(), c.message);
+    }
+    TDemoOrg org;
+    QString error;
+    EXPECT_FALSE(parse_demo_org("{\"people\": [", org, error));
+    EXPECT_TRUE(error.startsWith("not JSON at byte")) << qPrintable(error);
+    EXPECT_FALSE(parse_demo_org("[1]", org, error));
+    EXPECT_EQ(error, "the file: is not an object");
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+// The local-servers program: it starts every server on the ports asked for, refuses a port in
+// use by name, stops on SIGTERM, and its bot answers a client's chat line with a line and a
+// memo through the NS.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <csignal>
+
+#include "config/dadi_config.h"
+#include "core/cipher_hash.h"
+#include "demo_org.h"
+#include "messages/chat_out.h"
+#include "model/chat_room_item.h"
+#include "ns/chat_packet.h"
+#include "ns/memo_packet.h"
+#include "peers/chat_side.h"
+
+namespace {
+
+class LocalServers : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        // Free ports of this machine now, one per server.
+        for (const QString& name : demo_server_names()) {
+            QTcpServer probe;
+            ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+            ports[name] = probe.serverPort();
+            port_args << "--port" << name + "=" + QString::number(probe.serverPort());
+        }
+    }
+    void TearDown() override {
+        for (QProcess* p : {&servers, &second})
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished(3000);
+            }
+    }
+
+    // Starts the program and waits for "ready"; the lines before it.
+    QStringList start(QProcess& p, const QStringList& extra = {}) {
+        p.setProgram(NY_LOCAL_SERVERS);
+        p.setArguments(QStringList{"--data", NY_DEMO_ORG} + port_args + extra);
+        p.start();
+        QStringList lines;
+        while (p.waitForReadyRead(10000) || p.canReadLine()) {
+            while (p.canReadLine()) {
+                const QString line = QString::fromUtf8(p.readLine()).trimmed();
+                if (line == "ready") return lines;
+                lines << line;
+            }
+        }
+        ADD_FAILURE() << "no ready: " << qPrintable(p.readAllStandardError());
+        return lines;
+    }
+
+    QTemporaryDir dir;
+    QMap<QString, quint16> ports;
+    QStringList port_args;
+    QProcess servers, second;
+};
+
+TEST_F(LocalServers, StartsEveryServerRefusesAPortInUseAndStopsOnSigterm) {
+    const QStringList lines = start(servers);
+    ASSERT_EQ(lines.size(), demo_server_names().size());
+    for (int i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i].simplified(), demo_server_names()[i] + " 127.0.0.1:" +
+                                             QString::number(ports[demo_server_names()[i]]));
+
+    // The same ports again: the first one taken is named, and nothing else is left running.
+    second.setProgram(NY_LOCAL_SERVERS);
+    second.setArguments(QStringList{"--data", NY_DEMO_ORG} + port_args);
+    second.start();
+    ASSERT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(second.exitCode(), 1);
+    EXPECT_TRUE(second.readAllStandardError().contains(
+        "127.0.0.1:" + QByteArray::number(ports["ds"]) + ": Address already in use"));
+
+    ::kill(pid_t(servers.processId()), SIGTERM);
+    ASSERT_TRUE(servers.waitForFinished(10000));
+    EXPECT_EQ(servers.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(servers.exitCode(), 0);
+    EXPECT_TRUE(servers.readAllStandardOutput().contains("stopped"));
+}
+
+TEST_F(LocalServers, ABrokenDataFileOrOptionEndsTheStartWithItsReason) {
+    QFile f(dir.path() + "/org.json");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"({"people": [], "what": 1})");
+    f.close();
+    const struct {
+        QStringList args;
+        QByteArray message;
+    } cases[] = {
+        {{"--data", f.fileName()}, "org.json: the file: unknown key \"what\""},
+        {{"--port", "xs=5"}, "--port wants <server>=<number>"},
+        {{"--bot", "nobody"}, "--bot: \"nobody\" is nobody of"},
+        {{"--data"}, "--data needs a value"},
+    };
+    for (const auto& c : cases) {
+        QProcess p;
+        p.setProgram(NY_LOCAL_SERVERS);
+        QStringList args = c.args;
+        if (!args.contains("--data")) args = QStringList{"--data", NY_DEMO_ORG} + args;
+        p.setArguments(args);
+        p.start();
+        ASSERT_TRUE(p.waitForFinished(10000));
+        EXPECT_EQ(p.exitCode(), 1) << c.message.constData();
+        EXPECT_TRUE(p.readAllStandardError().contains(c.message)) << c.message.constData();
+    }
+}
+
+TEST_F(LocalServers, TheBotIsOnlineAndAnswersAChatLineWithALineAndAMemo) {
+    const QStringList lines =
+        start(servers, {"--bot", "demo2", "--bot-folder", dir.path() + "/bot"});
+    ASSERT_TRUE(lines.contains("bot    demo2 logged in"));
+
+    const TNY_dadi_config saved = *config();
+    {
+        TChatSide me(dir.path() + "/demo1", "demo1", {{"demo1", "Ada"}, {"demo2", "Ben"}});
+        QStringList presence;
+        int memos = 0;
+        QString memo_subject;
+        me.on_record = [&](TNY_message_recieved_data& r) {
+            if (r.cmd == 4110) presence << QString::fromUtf8(r.bytes().mid(8));
+            if (r.cmd == 4011) {
+                TNY_memo_packet_fields f;
+                if (split_memo_packet(r.bytes(), f)) {
+                    ++memos;
+                    memo_subject = f.send_id + ":" + f.subject;
+                }
+                return true;
+            }
+            return false;
+        };
+        ASSERT_TRUE(me.login(ports["ns"]));
+        ASSERT_TRUE(me.pump_until(5000, [&] { return !presence.isEmpty(); }));
+        EXPECT_EQ(presence.first(), "demo2\a1\a1\a0");
+
+        const QString key = make_room_key(false, "demo1|demo2", u'|', true);
+        TNY_chat_room_item* room = me.room(key, "demo1|demo2", 1);
+        for (const QString text : {"hello", "again"})
+            ASSERT_TRUE(send_chat_data(me.ns(), SB_CHAT_DATA, 0, room, nullptr, text, true, {},
+                                       nullptr, nullptr, true, nullptr, false, {}));
+        const auto answered = [&](const QString& text) {
+            for (const auto& l : me.lines)
+                if (l.record.send_id == "demo2" && l.record.chat_data_desc == text) return true;
+            return false;
+        };
+        ASSERT_TRUE(me.pump_until(10000, [&] {
+            return answered("received: hello") && answered("received: again") && memos > 0;
+        }));
+        me.pump_until(300, [] { return false; });
+        EXPECT_EQ(memos, 1);  // the first line only
+        EXPECT_EQ(memo_subject, "demo2:Your first line");
+    }
+    update_config([&](TNY_dadi_config& c) { c = saved; });
+}
+
+}  // namespace

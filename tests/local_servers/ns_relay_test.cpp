@@ -1,0 +1,104 @@
+// The NS peer as the local servers run it: presence fanned out to watchers, memos to their
+// recipients and read confirmations back to the memo's sender, over raw loopback sockets.
+#include <gtest/gtest.h>
+
+#include <QTcpSocket>
+#include <QtEndian>
+
+#include "ns/memo_packet.h"
+#include "peers/ns_peer.h"
+
+namespace {
+
+// One raw NS connection logged in as a user.
+class TRawNs {
+public:
+    TRawNs(quint16 port, const QByteArray& user) {
+        socket_.connectToHost("127.0.0.1", port);
+        EXPECT_TRUE(socket_.waitForConnected(3000));
+        QByteArray body(188 - 8, '\0');
+        body.replace(8, user.size(), user);
+        send(4006, body);
+        EXPECT_EQ(next().first, 4006);
+    }
+    void send(qint32 command, const QByteArray& body) {
+        socket_.write(ns_peer_packet(command, body));
+        socket_.flush();
+    }
+    // The next packet: command and body; {0, {}} when none came within ms.
+    QPair<qint32, QByteArray> next(int ms = 3000) {
+        while (socket_.bytesAvailable() < 8)
+            if (!socket_.waitForReadyRead(ms)) return {0, {}};
+        const QByteArray head = socket_.peek(8);
+        const qint32 size = qFromLittleEndian<qint32>(head.constData() + 4);
+        while (socket_.bytesAvailable() < size)
+            if (!socket_.waitForReadyRead(ms)) return {0, {}};
+        const QByteArray all = socket_.read(size);
+        return {qFromLittleEndian<qint32>(all.constData()), all.mid(8)};
+    }
+    void close() { socket_.disconnectFromHost(); }
+
+private:
+    QTcpSocket socket_;
+};
+
+QByteArray state_record(int state) {
+    QByteArray body(124 - 8, '\0');
+    qToLittleEndian<qint32>(state, body.data() + 4);
+    return body;
+}
+
+TEST(NsPeerRelay, PresenceGoesToWatchersAndALoginSeesWhoIsOn) {
+    TNsPeerOptions o;
+    o.watched = {{"ann", {"bob"}}, {"cid", {"bob"}}};
+    TNsPeer peer(o);
+    TRawNs ann(peer.port(), "ann");
+    TRawNs bob(peer.port(), "bob");
+    // bob's login reaches his watcher ann as online; bob watches nobody and hears nothing.
+    EXPECT_EQ(ann.next(), qMakePair(4110, ns_peer_state_line("bob", 1)));
+    EXPECT_EQ(ns_peer_state_line("bob", 1), QByteArray("bob\a1\a1\a0"));
+    bob.send(4010, state_record(4));
+    EXPECT_EQ(ann.next(), qMakePair(4110, ns_peer_state_line("bob", 4)));
+    // A later login gets the states of those it watches at once.
+    TRawNs cid(peer.port(), "cid");
+    EXPECT_EQ(cid.next(), qMakePair(4110, ns_peer_state_line("bob", 4)));
+    bob.close();
+    EXPECT_EQ(ann.next(), qMakePair(4110, QByteArray("bob\a0\a0\a0")));
+    EXPECT_EQ(cid.next().second, QByteArray("bob\a0\a0\a0"));
+    EXPECT_EQ(bob.next(300).first, 0);
+}
+
+TEST(NsPeerRelay, MemosReachTheirRecipientsAndReceiptsTheSender) {
+    TNsPeerOptions o;
+    o.relay_memo = true;
+    TNsPeer peer(o);
+    TRawNs ann(peer.port(), "ann"), bob(peer.port(), "bob"), cid(peer.port(), "cid");
+    TNY_memo_packet_fields f;
+    f.msg_key = "K1";
+    f.send_id = "ann";
+    f.content = "hello";
+    f.recvids = "bob|cid\r\r";
+    const QByteArray memo = make_memo_packet(f);
+    EXPECT_EQ(ns_peer_memo_recipients(memo.mid(8)), QStringList({"bob", "cid"}));
+    ann.send(4011, memo.mid(8));
+    for (TRawNs* to : {&bob, &cid}) {
+        const auto got = to->next();
+        EXPECT_EQ(got.first, 4011);
+        TNY_memo_packet_fields back;
+        ASSERT_TRUE(split_memo_packet(ns_peer_packet(got.first, got.second), back));
+        EXPECT_EQ(back.content, "hello");
+    }
+    EXPECT_EQ(ann.next(300).first, 0);  // not back to its sender
+
+    const QByteArray receipt = make_memo_confirm_record(4018, "K1", "bob", "ann", "20261219");
+    bob.send(4018, receipt.mid(8));
+    EXPECT_EQ(ann.next(), qMakePair(4018, receipt.mid(8)));
+    EXPECT_EQ(cid.next(300).first, 0);
+
+    // A body whose part lengths do not fit names nobody.
+    QByteArray broken = memo.mid(8);
+    qToLittleEndian<qint32>(1 << 30, broken.data() + 608 - 8);
+    EXPECT_TRUE(ns_peer_memo_recipients(broken).isEmpty());
+}
+
+}  // namespace
