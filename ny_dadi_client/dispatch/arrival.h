@@ -24,8 +24,8 @@ class TNYChatLineInfo;
 
 // Work messages the popups' clicks post.
 inline constexpr int DATA_VELMOR_SHOW_CHAT = 99951;
-inline constexpr int DATA_VELMOR_SHOW_MESSAGE_VIEW = 99952;
-inline constexpr int DATA_VELMOR_OPEN_LINK_ALERT = 99953;
+inline constexpr int DATA_VELMOR_SHOW_MESSAGE_VIEW = 99950;
+inline constexpr int DATA_VELMOR_OPEN_LINK_ALERT = 99976;
 inline constexpr int DATA_VELMOR_SHOW_FOREGROUND = 100011;
 inline constexpr int DATA_VELMOR_DELETE_RECV_MSG = 100006;
 
