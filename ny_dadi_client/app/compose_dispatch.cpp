@@ -8,6 +8,7 @@
 
 #include "dialogs/dialog_common.h"
 #include "dialogs/msgbox.h"
+#include "dispatch/arrival.h"
 #include "dispatch/dispatch_rows.h"
 #include "dispatch/dispatch_table.h"
 #include "dispatch/error_callbacks.h"
@@ -16,10 +17,12 @@
 #include "main/main_login.h"
 #include "main_context/main_context.h"
 #include "main_context/work_messages.h"
+#include "messages/window_calls.h"
 #include "net/ds_client.h"
 #include "ns/ns_client.h"
 #include "settings_ui/setup_calls.h"
 #include "settings_ui/tos_form.h"
+#include "sound/sound_thread.h"
 
 namespace {
 
@@ -89,10 +92,25 @@ void install_dialog_calls(const QPointer<TFM_main>& form) {
     set_dialog_calls(calls);
 }
 
+// What arriving lines, memos and alerts ask of the main window so far; the views, popups and
+// read windows add theirs when they exist.
+void install_arrival_calls(const QPointer<TFM_main>& form) {
+    const auto shown = [form] { return form && form->visible_card() != mc_login; };
+    TNY_chat_window_calls& chat = chat_window_calls();
+    if (!chat.main.shows_buddy_or_lock) chat.main.shows_buddy_or_lock = shown;
+    TNY_arrival_calls& a = arrival_calls();
+    a.shows_buddy_or_lock = shown;
+    a.ask = [form](const QString& title, const QString& ok, const QString& cancel) {
+        return showmodal_dialog(form, nullptr, title, {}, ok, cancel) == umk_ok;
+    };
+    a.play_sound = [](const QString& file, int ms) { play_sound(file, true, ms); };
+}
+
 }  // namespace
 
 void compose_main_dispatch(TFM_main& window) {
     install_dispatch_rows();
+    install_arrival_rows();
     QPointer<TFM_main> form = &window;
     set_dispatch_row(DATA_VELMOR_FORM_SHOW, [form](TNY_message_recieved_data&) {
         if (form) form->PL_data_velmor_form_show();
@@ -109,6 +127,7 @@ void compose_main_dispatch(TFM_main& window) {
     install_error_calls(form);
     install_login_calls(form);
     install_dialog_calls(form);
+    install_arrival_calls(form);
     TNY_setup_calls setup;
     setup.release_number = [] { return QString::fromLatin1(kClientReleaseNumber); };
     setup.build_date = [] { return QString::fromLatin1(kClientBuildDate); };
@@ -131,6 +150,7 @@ void release_main_dispatch() {
     start.upgrade_program = nullptr;
     set_error_window_calls({});
     set_dialog_calls({});
+    set_arrival_calls({});
     set_setup_calls({});
     if (TNY_ns_packet_object* ns = ns_client()) {
         ns->CallbackErrorEvent = nullptr;
