@@ -8,7 +8,7 @@
 #include <QCoreApplication>
 #include <cstdio>
 
-#include "../messages/chat_side.h"
+#include "peers/chat_side.h"
 #include "core/process_state.h"
 #include "messages/chat_out.h"
 #include "model/chat_room_item.h"
