@@ -15,7 +15,6 @@
 #include "peers/peer_server.h"
 
 struct TCsPeerOptions {
-    quint16 port = 0;              // 0: an ephemeral port
     QMap<QString, QString> users;  // id -> password
     QStringList locked_users;      // answered with locked_code
     int locked_code = 13007;
@@ -27,6 +26,7 @@ struct TCsPeerOptions {
     QByteArray success_body;              // items after the 13002 record
     bool close_early = false;             // read the request, then close
     bool answer_with_short_size = false;  // a 13002 whose size is below the record
+    quint16 port = 0;  // 0: an ephemeral port (last, so brace initialisers keep working)
 };
 
 // What the peer saw of one request.

@@ -18,7 +18,6 @@
 #include "peers/peer_server.h"
 
 struct TDsPeerOptions {
-    quint16 port = 0;                // 0: an ephemeral port
     std::int32_t reply_code = 3003;  // of the 3093 reply; a body only with 3003
     QByteArray server_list;          // UTF-8 XML of a 3003 reply
     TPeerFault fault = TPeerFault::none;
@@ -27,8 +26,8 @@ struct TDsPeerOptions {
     int reply_delay_ms = 0;            // silence before each reply
     bool close_after_request = false;  // read the request, then close in an orderly way
 
-    // 3094/3095: code, the user id at 8 (empty: the asking user's), and up to two bodies (plain XML; for 3095
-    // enciphered with AES-128-CBC under rules_key, base64, unless rules_raw).
+    // 3094/3095: code, the user id at 8 (empty: the asking user's), and up to two bodies (plain
+    // XML; for 3095 enciphered with AES-128-CBC under rules_key, base64, unless rules_raw).
     std::int32_t rules_code = 3003;
     QByteArray rules_user_id = "KIM";
     QByteArray rules_body1, rules_body2;
@@ -50,6 +49,7 @@ struct TDsPeerOptions {
     QByteArray buddy_body;
     // 4013: the raw pushes written after the n-th 4013 request (none: silence).
     std::vector<std::vector<QByteArray>> leave_rounds;
+    quint16 port = 0;  // 0: an ephemeral port (last, so brace initialisers keep working)
 };
 
 // One leave-message push as the server writes it: {command, 8 + n} and the body.

@@ -29,7 +29,6 @@ struct TFetchPeerRequest {
 enum class TFetchPeerFault { none, fail_code, fail_no_body, stall, close, empty_success };
 
 struct TFetchPeerOptions {
-    quint16 port = 0;  // 0: an ephemeral port
     // Named query -> SQL on the peer's own database (run with bound parameters only;
     // ":ASKING_USER" is the request's user id).
     QMap<QString, QString> queries;
@@ -45,6 +44,7 @@ struct TFetchPeerOptions {
     TFetchPeerFault fault = TFetchPeerFault::none;
     int fail_code = 25011;
     QByteArray fail_body = "ORA-00942: table or view does not exist";
+    quint16 port = 0;  // 0: an ephemeral port (last, so brace initialisers keep working)
 };
 
 class TFetchPeer {

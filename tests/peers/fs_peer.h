@@ -62,7 +62,6 @@ struct TFsPeerUpgrade {
 };
 
 struct TFsPeerOptions {
-    quint16 port = 0;     // 0: an ephemeral port
     QString session_key;  // RC4 key of the "OTS" per-file key
     QString aes_key;      // key that enciphers the "AES-256" per-file key
     QString stored_name = QStringLiteral("svr_0001.dat");  // sent back in 7005
@@ -71,6 +70,7 @@ struct TFsPeerOptions {
     bool keep_data = true;   // false: only count the bytes (benchmarks)
     TFsPeerServe serve;      // downloads and translations
     TFsPeerUpgrade upgrade;  // the release package exchange
+    quint16 port = 0;        // 0: an ephemeral port (last, so brace initialisers keep working)
 };
 
 struct TFsPeerDownloadLog {

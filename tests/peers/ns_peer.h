@@ -20,7 +20,6 @@
 #include "peers/peer_server.h"
 
 struct TNsPeerOptions {
-    quint16 port = 0;  // 0: an ephemeral port
     bool answer_connect = true;
     QByteArray server_utc = "20260303120000";  // offset 172 of the 4006 answer
     bool close_on_connect = false;             // drop the link right after reading a 4006
@@ -35,6 +34,7 @@ struct TNsPeerOptions {
     // its first 4010 and gets the states of the users it watches; a user's last closed
     // connection goes out as offline (0).
     QMap<QString, QStringList> watched;
+    quint16 port = 0;  // 0: an ephemeral port (last, so brace initialisers keep working)
 };
 
 class TNsPeer {

@@ -41,10 +41,10 @@ struct TPsPeerReply {
 using TPsPeerResponder = std::function<std::vector<TPsPeerReply>(const TPsPeerRequest&)>;
 
 struct TPsPeerOptions {
-    quint16 port = 0;  // 0: an ephemeral port
     // Default: one reply with the request's command and an empty body.
     TPsPeerResponder respond;
     int reply_delay_ms = 0;  // silence before each answer (a slow server)
+    quint16 port = 0;        // 0: an ephemeral port (last, so brace initialisers keep working)
 };
 
 class TPsPeer {
