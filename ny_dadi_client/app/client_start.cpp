@@ -39,6 +39,8 @@
 #include "model/call_table.h"
 #include "model/presence_queue.h"
 #include "model/work_records.h"
+#include "core/safe_thread_list.h"
+#include "core/schedules.h"
 #include "net/ds_client.h"
 #include "ns/ns_client.h"
 #include "sound/sound_thread.h"
@@ -153,6 +155,8 @@ std::vector<TNY_start_step> client_start_steps() {
                      [] {
                          set_recv_dadi_queue(new TNY_recv_queue());
                          set_dadi_callback_queue(new TNY_callback_queue());
+                         // The due work the keep-alive pass hands to the callback queue.
+                         set_dadi_schedule_list(new TNY_schedule_list());
                          create_phone_users();
                          create_self_tree_user_node();
                          create_select_tree_user_node();
@@ -167,6 +171,9 @@ std::vector<TNY_start_step> client_start_steps() {
                          clear_select_tree_user_node();
                          clear_self_tree_user_node();
                          free_phone_users();
+                         TNY_schedule_list* schedules = dadi_schedule_list();
+                         set_dadi_schedule_list(nullptr);
+                         delete schedules;
                          TNY_callback_queue* callbacks = dadi_callback_queue();
                          set_dadi_callback_queue(nullptr);
                          delete callbacks;
