@@ -72,12 +72,19 @@ void TNY_change_handlers::PL_recieved_deputy_list(const QByteArray& packet) {
     int rows = 0;
     for (int i = 0; i < work.Count; ++i) {
         const TNY_dadi_fetch_fields* row = work.GetFields(i);
+        if (!row) continue;
+        // A member of an object in a list is named after the list: "<key>.<member>".
+        const QString key = row->FieldString(QStringLiteral("@json_key@"));
+        const auto field = [&](const char* name) {
+            const QString plain = QLatin1String(name);
+            return row->Fields(plain) ? plain : key + QLatin1Char('.') + plain;
+        };
         // Only the deputy objects; the enclosing objects carry no deputy.
-        if (!row || !row->Fields(QStringLiteral("deputy_id"))) continue;
+        if (!row->Fields(field("deputy_id"))) continue;
         ++rows;
-        ids += row->FieldString(QStringLiteral("deputy_id")) + QLatin1Char('|');
-        start = row->FieldString(QStringLiteral("deputy_st_date"));
-        end = row->FieldString(QStringLiteral("deputy_end_date"));
+        ids += row->FieldString(field("deputy_id")) + QLatin1Char('|');
+        start = row->FieldString(field("deputy_st_date"));
+        end = row->FieldString(field("deputy_end_date"));
     }
     if (rows == 0) return;
     deputy.ids = ids;
