@@ -142,6 +142,8 @@ protected:
         PG_push_work_message(DATA_VELMOR_NS_WORK, nullptr);
         ASSERT_TRUE(run_until([&] { return peer->count(4206) >= 1; }, 8000));
         ASSERT_TRUE(run_until([] { return main_context().card == mc_main; }));
+        // The buddy tree's build has finished (a logout meanwhile would free its users).
+        ASSERT_TRUE(run_until([] { return !main_context().trees->build_running.load(); }));
     }
 
     void kick_out(int command);

@@ -169,6 +169,7 @@ TEST_F(PresenceTest, ChatTabAsksTheStatesOfAtMostFourteenLinesNeverInOpenRooms) 
 TEST_F(PresenceTest, PictureResultsReachTheMainThreadAndTheOwnPictureIsRefreshed) {
     update_config([](TNY_dadi_config& c) { c.Env_view_use_pic = true; });
     log_in();
+    run_until([] { return false; }, 100);  // the main card's own 100024 is handled first
     record(100024);
     QStringList pictures;
     presence().calls.change_user_picture = [&](const QString& id) { pictures << id; };
@@ -181,7 +182,8 @@ TEST_F(PresenceTest, PictureResultsReachTheMainThreadAndTheOwnPictureIsRefreshed
         PL_on_after_dorun_ny_dadi_get_picture_queue(view, true, upict_user_form, "park");
     });
     worker.join();
-    ASSERT_TRUE(run_until([&] { return pictures.size() == 2 && seen.size() == 1; }));
+    ASSERT_TRUE(run_until([&] { return pictures.size() == 2 && seen.size() == 1; }))
+        << pictures.join(',').toStdString() << " / " << seen.join(',').toStdString();
     run_until([] { return false; }, 30);
     EXPECT_EQ(pictures, QStringList({"lee", "kim"}));
     EXPECT_EQ(repaints, before + 2);
