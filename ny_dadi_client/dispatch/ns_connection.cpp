@@ -198,8 +198,9 @@ void TNY_ns_connection::PL_data_velmor_init_show_messenger() {
         FC_state = true;
         call(calls.init_state_button);
     }
+    // Forced: the login record already set the same state, and the server must hear it.
     if (calls.change_self_state && ns)
-        calls.change_self_state(QStringLiteral("change_user_state_click"), ns->user_state(), false,
+        calls.change_self_state(QStringLiteral("change_user_state_click"), ns->user_state(), true,
                                 true);
     self_suspend_login = false;
     add_log(QStringLiteral("-> PL_work_after_suspend_finish - self_suspend_login set False."), 3);

@@ -43,10 +43,18 @@ int number_or(const QString& text, int fallback) {
     return ok ? n : fallback;
 }
 
-// A step that can fail; its name goes into the error line.
+// The step under way, for the error line; its text is made only when a step fails.
 struct TStep {
-    QString name;
-    void operator()(const QString& step) { name = step; }
+    const char* name = "";
+    bool with_id = false;
+    void operator()(const char* step, bool id = false) {
+        name = step;
+        with_id = id;
+    }
+    [[nodiscard]] QString text(const QString& user_id) const {
+        const QString step = QString::fromLatin1(name);
+        return with_id ? step + QStringLiteral("-user_id[") + user_id + QLatin1Char(']') : step;
+    }
 };
 
 // The model nodes of the user inside the own buddy tree model.
@@ -139,11 +147,11 @@ bool TNY_main_presence_view::PL_change_state_to_treeview(TNY_contacts_item* entr
         if (c->Env_display_contacts_type == 1) {
             // The buddy tree lists only users who are not offline.
             if (went_offline) {
-                step(QStringLiteral("FL_user.delete_treenode_item"));
+                step("FL_user.delete_treenode_item");
                 if (view) remove_user_rows(view, entry);
                 recount = true;
             } else if (now != kOffline && state != kNoChange && view) {
-                step(QStringLiteral("FL_user.add_treenode_item"));
+                step("FL_user.add_treenode_item");
                 const int before = rows_in_view(entry, view->view_id()).size();
                 add_missing_user_rows(view, entry);
                 recount = changed || int(rows_in_view(entry, view->view_id()).size()) != before;
@@ -153,28 +161,29 @@ bool TNY_main_presence_view::PL_change_state_to_treeview(TNY_contacts_item* entr
         }
 
         if (state != kNoChange) {
-            step(QStringLiteral("FL_user.update_contacts_nodes_imageindex-user_id[%1]").arg(id));
+            step("FL_user.update_contacts_nodes_imageindex", true);
             for (TNY_contacts_node* n : buddy_nodes_of(entry)) n->FImageIndex = now;
-            step(QStringLiteral("FL_user.update_treenode_items_imageindex-user_id[%1]").arg(id));
+            step("FL_user.update_treenode_items_imageindex", true);
             if (!entry->update_treenode_items_imageindex()) throw std::runtime_error("rows");
         }
         if (recount && view) {
-            step(QStringLiteral("FL_user.calculate_all_treenode_items-user_id[%1]").arg(id));
+            step("FL_user.calculate_all_treenode_items", true);
             if (!entry->calculate_all_treenode_items(view->view_id()))
                 throw std::runtime_error("count");
         }
 
         if (alert && c->Env_chat_display_state && !c->Env_no_use_state) {
-            step(QStringLiteral("if (Assigned(GVAR_chat_rooms)) and"));
+            step("if (Assigned(GVAR_chat_rooms)) and");
             const bool own = id == own_user_id();
             if (chat_room_list_main().Count() > 0 && (!own || c->Env_use_chat_only_left)) {
-                step(QStringLiteral("GVAR_chat_rooms.PL_alert_state_to_chattingroom"));
-                add_log(QStringLiteral("PL_change_state_to_treeview[Achat] user_id[%1] [state "
-                                       ":%2<>%3]")
-                            .arg(id)
-                            .arg(old_state)
-                            .arg(now),
-                        0);
+                step("GVAR_chat_rooms.PL_alert_state_to_chattingroom");
+                if (log_wanted(0))
+                    add_log(QStringLiteral("PL_change_state_to_treeview[Achat] user_id[%1] [state "
+                                           ":%2<>%3]")
+                                .arg(id)
+                                .arg(old_state)
+                                .arg(now),
+                            0);
                 try {
                     (void)chat_room_list_main().alert_state_to_chattingroom(id, now);
                 } catch (const std::exception& e) {
@@ -189,7 +198,7 @@ bool TNY_main_presence_view::PL_change_state_to_treeview(TNY_contacts_item* entr
         return true;
     } catch (const std::exception& e) {
         add_log(QStringLiteral("[PL_change_state_to_treeview-%1] %2")
-                    .arg(step.name, QString::fromUtf8(e.what())),
+                    .arg(step.text(id), QString::fromUtf8(e.what())),
                 1);
         return false;
     }
@@ -199,17 +208,18 @@ bool TNY_main_presence_view::PL_change_state_to_treeview(TNY_contacts_item* entr
 
 void TNY_main_presence_view::presence_changed(const TNY_changed_dadi_state& change,
                                               TNY_contacts_item* entry, int old_state) {
-    const QString line = QStringLiteral("[PL_data_changed_state(%1)-%2] user_id[%3] state[%4] "
-                                        "phone_state[%5")
-                             .arg(change.user_pos, change.user_gubun, change.user_id,
-                                  change.user_state, change.user_phone_state);
-    add_log(line + QLatin1Char(']'), 0);
-    if (change.user_gubun != QLatin1String("STATE")) {
-        return;
-    }
     const bool own = change.user_id == own_user_id();
+    // A batch brings thousands of changes: the trace line is made only when it is written.
+    const auto line = [&] {
+        return QStringLiteral("[PL_data_changed_state(%1)-%2] user_id[%3] state[%4] "
+                              "phone_state[%5")
+            .arg(change.user_pos, change.user_gubun, change.user_id, change.user_state,
+                 change.user_phone_state);
+    };
+    if (log_wanted(0)) add_log(line() + QLatin1Char(']'), 0);
+    if (change.user_gubun != QLatin1String("STATE")) return;
     if (own) {
-        add_log(line + QStringLiteral("] send_state[") + tf(change.user_send_state) +
+        add_log(line() + QStringLiteral("] send_state[") + tf(change.user_send_state) +
                     QLatin1Char(']'),
                 3);
         if (calls.show_self_state_button) calls.show_self_state_button();

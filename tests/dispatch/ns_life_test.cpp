@@ -39,6 +39,7 @@ TEST_F(NsLifeTest, LoginAnswerRunsTheSetUpOnceInOrder) {
     // The button requests end with the closing one, the own state goes out, the counts follow.
     EXPECT_EQ(peer->count(4039), 1);
     EXPECT_TRUE(own_states.contains("change_user_state_click:0"));
+    EXPECT_EQ(sent_states(peer->received()), QList<int>({0}));
     ASSERT_TRUE(run_until([&] {
         return seen.contains("100621:") && seen.contains("100649:") &&
                !main_context().trees->build_running.load();
