@@ -7,6 +7,7 @@
 #include <QSystemTrayIcon>
 #include <memory>
 
+#include "core/process_state.h"
 #include "dialogs/msgbox.h"
 #include "dispatch/change_handlers.h"
 #include "dispatch/error_callbacks.h"
@@ -17,7 +18,6 @@
 #include "main/main_login.h"
 #include "main/own_state.h"
 #include "main_context/main_context.h"
-#include "core/process_state.h"
 #include "ns/ns_client.h"
 #include "trees/buddy_tree.h"
 #include "trees/person_search.h"
@@ -48,7 +48,8 @@ void fill_connection_calls(TNY_ns_connection_calls& c, const QPointer<TFM_main>&
         if (TNY_form_list* list = form_list()) list->close_all_forms(true);
     };
     c.offline_login = [form] {
-        return form && form->login().CB_offline_login && form->login().CB_offline_login->isChecked();
+        return form && form->login().CB_offline_login &&
+               form->login().CB_offline_login->isChecked();
     };
     c.enable_main_card = [form] {
         if (form) form->PA_main_card->setEnabled(true);
@@ -61,7 +62,9 @@ void fill_connection_calls(TNY_ns_connection_calls& c, const QPointer<TFM_main>&
         search->PL_search_ps_thread(6006, true, 0, false, {}, upict_none, ids);
     };
     c.loading_profiles = [&trees] { return trees.FC_loading_user_buddy.load(); };
-    c.build_user_buddy = [tree](bool read_cache) { tree->PL_build_user_buddy(true, read_cache, true); };
+    c.build_user_buddy = [tree](bool read_cache) {
+        tree->PL_build_user_buddy(true, read_cache, true);
+    };
     c.read_dept_group = [tree, &trees]() -> int {
         if (!tree->PL_get_dept_group()) return -1;
         tree->PL_read_dept_group();

@@ -1,6 +1,7 @@
 // The button, count, deputy and emoticon handlers of the main window.
 #include "dispatch/change_handlers.h"
 
+#include "config/dadi_buttons.h"
 #include "config/dadi_config.h"
 #include "core/callbacks.h"
 #include "core/log_thread.h"
@@ -114,13 +115,27 @@ void TNY_change_handlers::PL_data_velmor_tr_user_buddy_visible() {
     if (calls.select_first_buddy_row) (void)calls.select_first_buddy_row();
 }
 
+void TNY_change_handlers::PL_click_user_popup_btn(const QString& hint) {
+    bool ok = false;
+    const int index = hint.section(QLatin1Char('|'), 1, 1).toInt(&ok);
+    const std::vector<TNY_dadi_btn_object*>& items = func_btn_list().FpopupMenus;
+    if (!ok || index < 0 || index >= int(items.size()) || !items[size_t(index)]) return;
+    TNY_dadi_btn_object* button = items[size_t(index)];
+    if (button == func_btn_list().Fprogram_search) {
+        const QString name =
+            calls.first_user_of_current_tree ? calls.first_user_of_current_tree() : QString();
+        if (!name.isEmpty() && calls.run_btn_popup_url) calls.run_btn_popup_url(button, name);
+        return;
+    }
+    if (calls.click_main_func_btn) calls.click_main_func_btn(button);
+}
+
 void TNY_change_handlers::install() {
     dispatch_calls().button_data_ok = [this](const QByteArray& packet) {
         PL_recieved_ns_button_data_ok(packet);
     };
-    set_dispatch_row(4262, [this](TNY_message_recieved_data& r) {
-        PL_recieved_ns_unreadall_count(r.bytes());
-    });
+    set_dispatch_row(
+        4262, [this](TNY_message_recieved_data& r) { PL_recieved_ns_unreadall_count(r.bytes()); });
     set_dispatch_row(4254,
                      [this](TNY_message_recieved_data& r) { PL_recieved_deputy_list(r.bytes()); });
     set_dispatch_row(4771, [this](TNY_message_recieved_data&) { PL_recieve_recv_emoticon(); });

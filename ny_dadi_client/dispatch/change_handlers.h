@@ -12,6 +12,7 @@
 #include <functional>
 
 class TNY_chat_room_list;
+struct TNY_dadi_btn_object;
 
 struct TNY_change_handler_calls {
     // The service tab refilled from the function and then the count buttons.
@@ -35,6 +36,12 @@ struct TNY_change_handler_calls {
     std::function<bool(int count)> set_chat_badge;
     // The buddy tree's first row selected (false: the tree has no rows).
     std::function<bool()> select_first_buddy_row;
+    // The display name of the first user of the current tree (filter "all"); empty when none.
+    std::function<QString()> first_user_of_current_tree;
+    // The program-search button's popup address opened for a user's name.
+    std::function<void(TNY_dadi_btn_object* button, const QString& user_name)> run_btn_popup_url;
+    // A function button run as the bar's click runs it.
+    std::function<void(TNY_dadi_btn_object* button)> click_main_func_btn;
 };
 
 // The deputies of the signed-in user: ids each followed by "|", start and end dates.
@@ -58,6 +65,9 @@ public:
     void PL_recieve_recv_emoticon();
     void PL_chat_rooms_change_new_count(const TNY_chat_room_list& list);
     void PL_data_velmor_tr_user_buddy_visible();
+    // A server item of the buddy-tree popup, by its hint "user_popup|<index>" into the function
+    // list's popup items; a missing, negative or unknown index does nothing.
+    void PL_click_user_popup_btn(const QString& hint);
 
     // Registers 4262, 4254, 4771 and 99972, the button-package call of the dispatcher's own
     // rows, and the main chat list's new-count event. Main thread.

@@ -167,8 +167,7 @@ void TNY_ns_connection::PL_data_velmor_init_show_messenger() {
 
     if (TNY_contacts_item* self = find_contacts_item_of_id(own)) apply_self_user_info(self);
     const auto c = config();
-    if (c->Env_self_group_code_yes && !c->Env_self_org_group_code.isEmpty() &&
-        calls.search_own_org)
+    if (c->Env_self_group_code_yes && !c->Env_self_org_group_code.isEmpty() && calls.search_own_org)
         calls.search_own_org(c->Env_self_org_group_code);
 
     PL_get_server_buttons();
@@ -252,10 +251,9 @@ void TNY_ns_connection::PL_ns_tcp_disconnect(TNY_ns_packet_object& ns) {
     int attempt = ns.Timings.reconnect_tries + 1;
     ns.FOnReconnectServerInfo = [this, &attempt] {
         --attempt;
-        const bool ok =
-            calls.ds_get_server_info &&
-            calls.ds_get_server_info(QStringLiteral("ALL-FIRST"),
-                                     QStringLiteral("PL_reconnect_ns_client"), false);
+        const bool ok = calls.ds_get_server_info &&
+                        calls.ds_get_server_info(QStringLiteral("ALL-FIRST"),
+                                                 QStringLiteral("PL_reconnect_ns_client"), false);
         if (!ok)
             add_log(QStringLiteral("[PL_ns_tcp_disconnect=%1] It failed to connect to the DS "
                                    "server.")
@@ -354,8 +352,7 @@ void TNY_ns_connection::PL_velmor_change_wake_auto_state(const QString& caller) 
     if (!ns) return;
     add_log(QStringLiteral("[DEBUG-%1] PL_velmor_change_wake_auto_state-Env_idle_force_chg_online"
                            "[%2] AutoAbsent=%3, IdleState=%4, CurrentState= %5")
-                .arg(caller, tf(config()->Env_idle_force_chg_online),
-                     tf(ns->FIsAutoAbsent.load()))
+                .arg(caller, tf(config()->Env_idle_force_chg_online), tf(ns->FIsAutoAbsent.load()))
                 .arg(ns->FIdle_user_state.load())
                 .arg(ns->user_state()),
             3);
@@ -418,9 +415,8 @@ void TNY_ns_connection::install(TNY_ns_packet_object& ns) {
                      [this](TNY_message_recieved_data&) { PL_data_velmor_ns_work(); });
     set_dispatch_row(4006,
                      [this](TNY_message_recieved_data& r) { PL_recieved_ns_connect(r.bytes()); });
-    set_dispatch_row(DATA_VELMOR_INIT_SHOW_MESSENGER, [this](TNY_message_recieved_data&) {
-        PL_data_velmor_init_show_messenger();
-    });
+    set_dispatch_row(DATA_VELMOR_INIT_SHOW_MESSENGER,
+                     [this](TNY_message_recieved_data&) { PL_data_velmor_init_show_messenger(); });
     set_dispatch_row(DS_DUP_USER,
                      [this](TNY_message_recieved_data& r) { PL_recieved_dup_user(r.bytes()); });
     for (int kick : {4751, 4756})

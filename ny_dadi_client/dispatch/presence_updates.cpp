@@ -9,8 +9,8 @@
 
 #include "config/dadi_config.h"
 #include "core/callbacks.h"
-#include "core/log_thread.h"
 #include "core/html_text.h"
+#include "core/log_thread.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "core/work_queue.h"
@@ -100,8 +100,7 @@ void add_missing_user_rows(TNY_buddy_tree_view* view, TNY_contacts_item* entry) 
         TNY_tree_row* parent = n->Fparent ? n->Fparent->Ftreenode : nullptr;
         if (!parent || parent->tree_view() != view->view_id()) continue;
         TNY_tree_row* row = view->add_row(
-            parent,
-            get_user_display_name(*c, nullptr, entry, user_name_kind(*c), false, false),
+            parent, get_user_display_name(*c, nullptr, entry, user_name_kind(*c), false, false),
             entry->user_state, nullptr, entry, pictures ? 5 : 3);
         n->Ftreenode = row;
         entry->Ftreenode_items.add(row);
@@ -211,8 +210,9 @@ void TNY_main_presence_view::presence_changed(const TNY_changed_dadi_state& chan
     const bool own = change.user_id == own_user_id();
     // A batch brings thousands of changes: the trace line is made only when it is written.
     const auto line = [&] {
-        return QStringLiteral("[PL_data_changed_state(%1)-%2] user_id[%3] state[%4] "
-                              "phone_state[%5")
+        return QStringLiteral(
+                   "[PL_data_changed_state(%1)-%2] user_id[%3] state[%4] "
+                   "phone_state[%5")
             .arg(change.user_pos, change.user_gubun, change.user_id, change.user_state,
                  change.user_phone_state);
     };
@@ -240,8 +240,8 @@ void TNY_main_presence_view::presence_changed(const TNY_changed_dadi_state& chan
     } else if (config()->Env_use_mobile_back_fore_state) {
         // The server lost the other client's state: this client sends its present one again.
         TNY_ns_packet_object* ns = ns_client();
-        calls.change_self_state(QStringLiteral("PL_data_changed_state"),
-                                ns ? ns->user_state() : 0, true, true);
+        calls.change_self_state(QStringLiteral("PL_data_changed_state"), ns ? ns->user_state() : 0,
+                                true, true);
     } else {
         calls.change_self_state(QStringLiteral("PL_data_changed_state-STATE_SVR_DISP_OFFLINE"), 8,
                                 false, change.user_send_state);
@@ -364,8 +364,9 @@ void PL_on_after_dorun_ny_dadi_get_picture_queue(TNY_main_presence_view& view, b
         return;
     add_log(prefix + QStringLiteral("]....pic_type=%1").arg(pic_type), 0);
     if (pic_type == upict_all_item) {
-        add_log(prefix + QStringLiteral("-upict_all_item] Draw user picture. user id[%1]").arg(user_id),
-                0);
+        add_log(
+            prefix + QStringLiteral("-upict_all_item] Draw user picture. user id[%1]").arg(user_id),
+            0);
         later(repaint_tree);
     }
     if (pic_type == upict_select_treeview) {
@@ -377,7 +378,8 @@ void PL_on_after_dorun_ny_dadi_get_picture_queue(TNY_main_presence_view& view, b
         });
     }
     if (pic_type == upict_user_form)
-        add_log(prefix + QStringLiteral("-upict_user_form] Draw user picture. user id[%1]").arg(user_id),
+        add_log(prefix +
+                    QStringLiteral("-upict_user_form] Draw user picture. user id[%1]").arg(user_id),
                 0);
     if (pic_type == upict_chat_item || pic_type == upict_inout_item || pic_type == upict_all_item ||
         pic_type == upict_all_item_recall) {

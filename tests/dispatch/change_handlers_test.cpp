@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "config/dadi_buttons.h"
 #include "ns_life_fixture.h"
 
 namespace {
@@ -82,4 +83,28 @@ TEST_F(ChangeHandlerTest, EmoticonChangeRereadsTheOwnProfileBeforeTheDownload) {
     ASSERT_TRUE(run_until([&] { return profiles_at_download >= 0; }));
     EXPECT_EQ(profiles_at_download, profiles + 1);
     EXPECT_FALSE(main_context().trees->FC_loading_user_buddy.load());
+}
+
+TEST_F(ChangeHandlerTest, PopupItemsRunTheirButtonByHintIndex) {
+    TNY_dadi_btn_object run, search;
+    TNY_dadi_btn_list& list = func_btn_list();
+    list.FpopupMenus = {&run, nullptr, &search};
+    list.Fprogram_search = &search;
+    QStringList done;
+    QString first_user;
+    TNY_change_handler_calls& c = handlers().calls;
+    c.click_main_func_btn = [&](TNY_dadi_btn_object* b) { done << (b == &run ? "run" : "?"); };
+    c.run_btn_popup_url = [&](TNY_dadi_btn_object* b, const QString& name) {
+        done << (b == &search ? "search:" + name : "?");
+    };
+    c.first_user_of_current_tree = [&] { return first_user; };
+    for (const char* hint : {"user_popup|", "user_popup", "user_popup|x", "user_popup|-1",
+                             "user_popup|3", "user_popup|1", "user_popup|2"})
+        handlers().PL_click_user_popup_btn(hint);  // nothing: bad index, no item, no user
+    first_user = "LEE";
+    handlers().PL_click_user_popup_btn("user_popup|0");
+    handlers().PL_click_user_popup_btn("user_popup|2");
+    EXPECT_EQ(done, QStringList({"run", "search:LEE"}));
+    list.FpopupMenus.clear();
+    list.Fprogram_search = nullptr;
 }

@@ -32,7 +32,8 @@ protected:
         set_own_user_id("kim");
         TNsPeerOptions ns_options;
         // The server's clock is now, so the schedules fall due when they say.
-        ns_options.server_utc = QDateTime::currentDateTimeUtc().toString("yyyyMMddHHmmss").toLatin1();
+        ns_options.server_utc =
+            QDateTime::currentDateTimeUtc().toString("yyyyMMddHHmmss").toLatin1();
         peer = std::make_unique<TNsPeer>(ns_options);
         ps = std::make_unique<TPsPeer>(TPsPeerOptions{[this](const TPsPeerRequest& r) {
             std::lock_guard g(lock);

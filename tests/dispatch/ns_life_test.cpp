@@ -11,15 +11,6 @@
 
 namespace {
 
-// The states of the 4010 records a peer received (sent as state + 1).
-QList<int> sent_states(const std::vector<TPeerPacket>& packets) {
-    QList<int> states;
-    for (const TPeerPacket& p : packets)
-        if (p.command == 4010 && p.body.size() >= 8)
-            states << qFromLittleEndian<qint32>(p.body.constData() + 4) - 1;
-    return states;
-}
-
 // A 3099 body: the addresses as XML at offset 60 of the packet.
 QByteArray dup_user_body(const QByteArray& ip, const QByteArray& peer_ip) {
     return QByteArray(52, '\0') + "<info><connect_ip>" + ip + "</connect_ip><connect_peerip>" +

@@ -34,8 +34,8 @@ protected:
         run_until([] { return false; }, 30);
     }
     // Posts one change record as the notification client does for the own state.
-    static void post_change(int work, const QString& gubun, const QString& id,
-                            const QString& state, const QString& exstate = "no change") {
+    static void post_change(int work, const QString& gubun, const QString& id, const QString& state,
+                            const QString& exstate = "no change") {
         auto* change = new TNY_changed_dadi_state;
         change->user_gubun = gubun;
         change->user_id = id;
