@@ -249,7 +249,17 @@ void TNY_ns_connection::PL_ns_tcp_disconnect(TNY_ns_packet_object& ns) {
     add_log(QStringLiteral("[PL_ns_tcp_disconnect] NS_client disconnect..."), 3);
     if (!ns.NeedReConnect()) return;
     int attempt = ns.Timings.reconnect_tries + 1;
-    ns.FOnReconnectServerInfo = [this, &attempt] {
+    bool socket_tried = false;  // the attempt before this one reached the socket and failed
+    const auto socket_failed = [&attempt, &socket_tried] {
+        if (socket_tried)
+            add_log(QStringLiteral("[PL_ns_tcp_disconnect=%1] It failed to connect to the NS "
+                                   "server.")
+                        .arg(attempt),
+                    1);
+        socket_tried = false;
+    };
+    ns.FOnReconnectServerInfo = [this, &attempt, &socket_tried, &socket_failed] {
+        socket_failed();
         --attempt;
         const bool ok = calls.ds_get_server_info &&
                         calls.ds_get_server_info(QStringLiteral("ALL-FIRST"),
@@ -259,10 +269,11 @@ void TNY_ns_connection::PL_ns_tcp_disconnect(TNY_ns_packet_object& ns) {
                                    "server.")
                         .arg(attempt),
                     1);
+        socket_tried = ok;
         return ok;
     };
     // Success posts 99946 with the reconnecting state kept; ten failures post 100025.
-    ns.reconnect_loop();
+    if (!ns.reconnect_loop()) socket_failed();
     ns.FOnReconnectServerInfo = nullptr;
 }
 

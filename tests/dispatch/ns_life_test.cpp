@@ -103,6 +103,8 @@ TEST_F(NsLifeTest, TenRefusedReconnectsLogOutOnce) {
     run_until([] { return false; }, 100);
     EXPECT_EQ(ds_count(3093), 10);
     EXPECT_EQ(logged("[PL_ns_tcp_disconnect] reconnect try("), 10);
+    EXPECT_EQ(logged("It failed to connect to the NS server."), 10);
+    EXPECT_EQ(logged("[PL_ns_tcp_disconnect=1] It failed to connect to the NS server."), 1);
     EXPECT_EQ(log->lines()
                   .filter("[PL_ns_processRecieved] start[")
                   .filter("DATA_VELMOR_FAIL_LOGOUT")
@@ -134,6 +136,7 @@ TEST_F(NsLifeTest, ReconnectThatSucceedsAtTheSeventhTryStopsThere) {
     ASSERT_TRUE(run_until([&] { return reloads == 1 && !ns_client()->reconnecting(); }, 8000));
     run_until([] { return false; }, 100);
     EXPECT_EQ(tries, 7);
+    EXPECT_EQ(logged("It failed to connect to the NS server."), 6);
     EXPECT_EQ(ds_count(3093), 7);
     EXPECT_EQ(logged("[EXECUTE] PL_data_velmor_init_show_messenger."), 1);
     EXPECT_EQ(main_context().card, mc_main);
