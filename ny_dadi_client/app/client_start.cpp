@@ -13,6 +13,8 @@
 #include "core/folders.h"
 #include "core/log_thread.h"
 #include "core/process_state.h"
+#include "core/safe_thread_list.h"
+#include "core/schedules.h"
 #include "core/work_queue.h"
 #include "fetch/chat_collect_requests.h"
 #include "fetch/chat_content_requests.h"
@@ -153,6 +155,8 @@ std::vector<TNY_start_step> client_start_steps() {
                      [] {
                          set_recv_dadi_queue(new TNY_recv_queue());
                          set_dadi_callback_queue(new TNY_callback_queue());
+                         // The due work the keep-alive pass hands to the callback queue.
+                         set_dadi_schedule_list(new TNY_schedule_list());
                          create_phone_users();
                          create_self_tree_user_node();
                          create_select_tree_user_node();
@@ -167,6 +171,9 @@ std::vector<TNY_start_step> client_start_steps() {
                          clear_select_tree_user_node();
                          clear_self_tree_user_node();
                          free_phone_users();
+                         TNY_schedule_list* schedules = dadi_schedule_list();
+                         set_dadi_schedule_list(nullptr);
+                         delete schedules;
                          TNY_callback_queue* callbacks = dadi_callback_queue();
                          set_dadi_callback_queue(nullptr);
                          delete callbacks;

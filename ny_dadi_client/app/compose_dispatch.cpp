@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "app/compose_ns_connection.h"
 #include "dialogs/dialog_common.h"
 #include "dialogs/msgbox.h"
 #include "dispatch/arrival.h"
@@ -139,10 +140,12 @@ void compose_main_dispatch(TFM_main& window) {
             PL_error_packet_object(sender, text, position);
         };
     }
+    compose_ns_connection(window);
     install_dispatcher();
 }
 
 void release_main_dispatch() {
+    release_ns_connection();
     TNY_main_start_calls& start = main_context().start;
     start.enable_login_ctrls = nullptr;
     start.set_program_title = nullptr;

@@ -2,6 +2,8 @@
 // and to log the NS client in at a local NS peer.
 #pragma once
 
+#include <QtEndian>
+
 #include "app/compose_dispatch.h"
 #include "client_fixture.h"
 #include "config/dadi_config.h"
@@ -9,6 +11,15 @@
 #include "dispatch/dispatch_table.h"
 #include "ns/ns_client.h"
 #include "peers/ns_peer.h"
+
+// The states of the 4010 records a peer received (sent as state + 1).
+inline QList<int> sent_states(const std::vector<TPeerPacket>& packets) {
+    QList<int> states;
+    for (const TPeerPacket& p : packets)
+        if (p.command == 4010 && p.body.size() >= 8)
+            states << qFromLittleEndian<qint32>(p.body.constData() + 4) - 1;
+    return states;
+}
 
 class DispatchTest : public ClientTest {
 protected:

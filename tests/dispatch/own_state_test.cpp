@@ -9,19 +9,6 @@
 #include "dispatch_fixture.h"
 #include "model/contacts_item.h"
 
-namespace {
-
-// The states of the 4010 records the peer received (sent as state + 1).
-QList<int> sent_states(const std::vector<TPeerPacket>& packets) {
-    QList<int> states;
-    for (const TPeerPacket& p : packets)
-        if (p.command == 4010 && p.body.size() >= 8)
-            states << qFromLittleEndian<qint32>(p.body.constData() + 4) - 1;
-    return states;
-}
-
-}  // namespace
-
 using OwnStateTest = DispatchTest;
 
 TEST_F(OwnStateTest, SameStateSendsOnlyWhenForcedNegativeIsSentAsZero) {

@@ -1,0 +1,164 @@
+// The main window's notification-connection concern, composed.
+#include "app/compose_ns_connection.h"
+
+#include <QCheckBox>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QSystemTrayIcon>
+#include <memory>
+
+#include "core/process_state.h"
+#include "dialogs/msgbox.h"
+#include "dispatch/change_handlers.h"
+#include "dispatch/error_callbacks.h"
+#include "dispatch/ns_connection.h"
+#include "dispatch/presence_updates.h"
+#include "forms/form_list.h"
+#include "main/main_form.h"
+#include "main/main_login.h"
+#include "main/own_state.h"
+#include "main_context/main_context.h"
+#include "ns/ns_client.h"
+#include "trees/buddy_tree.h"
+#include "trees/person_search.h"
+#include "trees/tree_calls.h"
+
+namespace {
+
+struct TOwned {
+    std::unique_ptr<TNY_person_search> search;
+    std::unique_ptr<TNY_buddy_tree> buddy_tree;
+    std::unique_ptr<TNY_ns_connection> connection;
+    std::unique_ptr<TNY_main_presence_view> presence;
+    std::unique_ptr<TNY_change_handlers> handlers;
+};
+
+TOwned g_owned;
+TNY_ns_connection_parts g_parts;
+
+void change_self_state(const QString& reason, int state, bool force, bool send) {
+    PL_change_self_state(reason, state, force, send);
+}
+
+void fill_connection_calls(TNY_ns_connection_calls& c, const QPointer<TFM_main>& form,
+                           TNY_trees_context& trees) {
+    TNY_person_search* search = g_owned.search.get();
+    TNY_buddy_tree* tree = g_owned.buddy_tree.get();
+    c.close_all_windows = [] {
+        if (TNY_form_list* list = form_list()) list->close_all_forms(true);
+    };
+    c.offline_login = [form] {
+        return form && form->login().CB_offline_login &&
+               form->login().CB_offline_login->isChecked();
+    };
+    c.enable_main_card = [form] {
+        if (form) form->PA_main_card->setEnabled(true);
+    };
+    c.release_main_shade = [form] {
+        if (form) form->setEnabled(true);
+    };
+    c.get_user_buddy = [tree] { return tree->PL_get_user_buddy(); };
+    c.search_profiles = [search](const QString& ids) {
+        search->PL_search_ps_thread(6006, true, 0, false, {}, upict_none, ids);
+    };
+    c.loading_profiles = [&trees] { return trees.FC_loading_user_buddy.load(); };
+    c.build_user_buddy = [tree](bool read_cache) {
+        tree->PL_build_user_buddy(true, read_cache, true);
+    };
+    c.read_dept_group = [tree, &trees]() -> int {
+        if (!tree->PL_get_dept_group()) return -1;
+        tree->PL_read_dept_group();
+        return int(trees.FC_dept_group_list.size());
+    };
+    c.set_tray_icon = [form](bool) {
+        if (form && form->TRAY_velmor && QSystemTrayIcon::isSystemTrayAvailable())
+            form->TRAY_velmor->show();
+    };
+    c.change_self_state = change_self_state;
+    c.lock_program = [form] {
+        if (form) form->PL_change_visible_card_panel(mc_lock, false, false);
+    };
+    c.show_main_card = [form] {
+        if (form) form->PL_change_visible_card_panel(mc_main, false, false);
+    };
+    c.show_login_card = [form] {
+        if (form) form->PL_change_visible_card_panel(mc_login, false, false);
+    };
+    c.logout = [form](int kind) {
+        if (form) form->login().PL_logout(static_cast<TNY_logout_kind>(kind));
+    };
+    c.menu_logout = [form] {
+        if (!form || form->visible_card() == mc_login) return;
+        form->CB_auto_login->setChecked(false);
+        form->login().PL_logout(ulot_normal);
+        form->PL_change_visible_card_panel(mc_login, false, false);
+    };
+    c.program_close = [form] {
+        if (!form) return;
+        if (form->login().calls.main_close)
+            form->login().calls.main_close();
+        else
+            form->login().PL_program_close();
+    };
+    c.ds_get_server_info = [form](const QString& gubun, const QString& position, bool no_connect) {
+        return form && form->login().PL_ds_get_server_info(gubun, position, no_connect);
+    };
+    c.message_box = [form](const QString& title, const QString& text, const QString& button) {
+        showmodal_dialog(form, nullptr, title, text, button, {});
+    };
+    c.form_closing = [] { return is_program_close(); };
+}
+
+void fill_presence_calls(TNY_presence_calls& p, TNY_trees_context& trees) {
+    p.change_self_state = change_self_state;
+    p.buddy_view = [&trees] { return trees.buddy_view; };
+    p.refresh_current_treeview = [&trees](const QString&) {
+        if (trees.calls.buddy.repaint) trees.calls.buddy.repaint();
+    };
+    p.network_error = PL_callback_network_error;
+}
+
+}  // namespace
+
+void compose_ns_connection(TFM_main& window) {
+    TNY_ns_packet_object* ns = ns_client();
+    TNY_trees_context* trees = main_context().trees;
+    if (!ns || !trees) return;
+    release_ns_connection();
+    const QPointer<TFM_main> form = &window;
+    g_owned.search = std::make_unique<TNY_person_search>(*trees);
+    g_owned.buddy_tree = std::make_unique<TNY_buddy_tree>(*trees, *g_owned.search);
+    g_owned.connection = std::make_unique<TNY_ns_connection>();
+    g_owned.presence = std::make_unique<TNY_main_presence_view>();
+    g_owned.handlers = std::make_unique<TNY_change_handlers>();
+    fill_connection_calls(g_owned.connection->calls, form, *trees);
+    fill_presence_calls(g_owned.presence->calls, *trees);
+    TNY_change_handler_calls& h = g_owned.handlers->calls;
+    TNY_person_search* search = g_owned.search.get();
+    h.search_profiles = [search](const QString& ids) {
+        search->PL_search_ps_thread(6006, true, 0, false, {}, upict_none, ids);
+    };
+    h.loading_profiles = [trees] { return trees->FC_loading_user_buddy.load(); };
+    g_owned.connection->install(*ns);
+    g_owned.presence->install();
+    g_owned.handlers->install();
+    g_parts = {g_owned.search.get(), g_owned.buddy_tree.get(), g_owned.connection.get(),
+               g_owned.presence.get(), g_owned.handlers.get()};
+}
+
+void release_ns_connection() {
+    if (g_owned.connection)
+        if (TNY_ns_packet_object* ns = ns_client()) g_owned.connection->release(*ns);
+    if (g_owned.presence) g_owned.presence->release();
+    if (g_owned.handlers) g_owned.handlers->release();
+    g_parts = {};
+    g_owned.handlers.reset();
+    g_owned.presence.reset();
+    g_owned.connection.reset();
+    g_owned.buddy_tree.reset();
+    g_owned.search.reset();
+}
+
+const TNY_ns_connection_parts& ns_connection_parts() {
+    return g_parts;
+}

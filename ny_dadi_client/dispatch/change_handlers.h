@@ -1,0 +1,76 @@
+// The main window's handlers of the packets that change the server buttons, the unread counts,
+// the deputies and the emoticons, and of the small tree-refresh work messages: the end of a
+// button package (the service tab and the buddy-tree popup rebuilt, then the after-login state
+// step, the hot clips and the start button deferred), the total unread counts (4262), the deputy
+// list (4254), the emoticon change (4771), the new-chat badge and the first buddy row (99972).
+//
+// Threads: main thread only.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+class TNY_chat_room_list;
+struct TNY_dadi_btn_object;
+
+struct TNY_change_handler_calls {
+    // The service tab refilled from the function and then the count buttons.
+    std::function<void()> build_service_tab;
+    // The server items of the buddy-tree popup rebuilt from the function list.
+    std::function<void()> make_user_popup_items;
+    // The function and count bars made and laid out again.
+    std::function<void()> rebuild_func_buttons;
+    std::function<void(bool visible)> rebuild_count_buttons;
+    // PL_login_after_change_state; the hot-clip window (when not open).
+    std::function<void()> login_after_change_state;
+    std::function<bool()> hotclip_open;
+    std::function<void()> open_hot_clips;
+    // The memo, chat, link and telephone buttons show the unread counts again.
+    std::function<void()> refresh_unread_counts;
+    // The own profile read again on a background person search; a search runs.
+    std::function<void(const QString& ids)> search_profiles;
+    std::function<bool()> loading_profiles;
+    std::function<void()> start_emoticon_download;
+    // The top chat button's badge (false: there is no such button).
+    std::function<bool(int count)> set_chat_badge;
+    // The buddy tree's first row selected (false: the tree has no rows).
+    std::function<bool()> select_first_buddy_row;
+    // The display name of the first user of the current tree (filter "all"); empty when none.
+    std::function<QString()> first_user_of_current_tree;
+    // The program-search button's popup address opened for a user's name.
+    std::function<void(TNY_dadi_btn_object* button, const QString& user_name)> run_btn_popup_url;
+    // A function button run as the bar's click runs it.
+    std::function<void(TNY_dadi_btn_object* button)> click_main_func_btn;
+};
+
+// The deputies of the signed-in user: ids each followed by "|", start and end dates.
+struct TNY_deputy_state {
+    QString ids, start_date, end_date;
+};
+[[nodiscard]] TNY_deputy_state& deputy_state();
+
+class TNY_change_handlers {
+public:
+    TNY_change_handlers() = default;
+    TNY_change_handlers(const TNY_change_handlers&) = delete;
+    TNY_change_handlers& operator=(const TNY_change_handlers&) = delete;
+
+    TNY_change_handler_calls calls;
+    int profile_wait_ms = 20000;
+
+    void PL_recieved_ns_button_data_ok(const QByteArray& packet);
+    void PL_recieved_ns_unreadall_count(const QByteArray& packet);
+    void PL_recieved_deputy_list(const QByteArray& packet);
+    void PL_recieve_recv_emoticon();
+    void PL_chat_rooms_change_new_count(const TNY_chat_room_list& list);
+    void PL_data_velmor_tr_user_buddy_visible();
+    // A server item of the buddy-tree popup, by its hint "user_popup|<index>" into the function
+    // list's popup items; a missing, negative or unknown index does nothing.
+    void PL_click_user_popup_btn(const QString& hint);
+
+    // Registers 4262, 4254, 4771 and 99972, the button-package call of the dispatcher's own
+    // rows, and the main chat list's new-count event. Main thread.
+    void install();
+    void release();
+};
