@@ -81,7 +81,12 @@ QList<QAction*> parent_items(QObject* parent) {
 QMenu* parent_menu(QObject* parent, bool make) {
     if (auto* menu = qobject_cast<QMenu*>(parent)) return menu;
     if (auto* item = qobject_cast<QAction*>(parent)) {
-        if (!item->menu() && make) item->setMenu(new QMenu());
+        if (!item->menu() && make) {
+            // A menu item does not own its sub-menu: it goes when the item goes.
+            auto* sub = new QMenu();
+            item->setMenu(sub);
+            QObject::connect(item, &QObject::destroyed, sub, &QObject::deleteLater);
+        }
         return item->menu();
     }
     return nullptr;

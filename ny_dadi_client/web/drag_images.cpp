@@ -122,14 +122,15 @@ bool make_drag_image(TNY_image_list& list, const TNY_font& font, TColor back, bo
     canvas.flush();
 
     const int size = user_mode ? kDragAvatarUser : kDragAvatarAddress;
-    const QString default_picture = default_user_picture(d.initials);
-    QString file = default_picture;
+    QString file = default_user_picture(d.initials);
     if (user_mode) {
         file = get_cached_picture_file(d.first_id);
     } else if (const QString saved = save_hex_picture(address_picture, QStringLiteral("address_drag"));
                !saved.isEmpty()) {
         file = saved;
     }
+    // The painter writes the initials only over the default picture it is given.
+    const QString default_picture = is_default_user_picture(file) ? file : QString();
     const QImage avatar = shaped_avatar(file, size, back);
     eml_make_drag_image(list, avatar, font, back, d.initials, d.text, text_w, height1, height2,
                         file, default_picture);

@@ -9,6 +9,7 @@
 #include "config/skin_paths.h"
 #include "core/folders.h"
 #include "core/text_lookup.h"
+#include "model/contacts_item.h"
 #include "platform/registry.h"
 
 int main(int argc, char** argv) {
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     if (!load_language_dictionary(language)) return 3;
     ::testing::InitGoogleTest(&argc, argv);
     const int rc = RUN_ALL_TESTS();
+    free_all_contacts_items();  // the people the tests registered
     release_skin_paths();
     set_registry_file(TRegRoot::current_user, {});
     set_program_path_override({});
