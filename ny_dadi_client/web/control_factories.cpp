@@ -7,6 +7,7 @@
 #include <QImageReader>
 #include <QMenu>
 #include <QMutex>
+#include <QSystemTrayIcon>
 #include <QPointer>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "config/names_search.h"
 #include "config/skin_paths.h"
 #include "controls/gradient_panel.h"
+#include "controls/on_bit_btn.h"
+#include "controls/on_section_label.h"
 #include "core/process_state.h"
 #include "forms/ny_form.h"
 
@@ -215,6 +218,122 @@ TOnGraphicButton* make_link_button(QWidget* owner, const QString& caption) {
 
 void set_button_hint(TOnGraphicButton* button, const QString& text) {
     if (button) button->setToolTip(text);
+}
+
+void set_text_image_button(TOnGraphicButton* b, const QString& caption, const QString& image_file,
+                           int height, int /*width: the caption decides it*/, int frame_count) {
+    if (!b) return;
+    const auto c = config();
+    b->Font.Name = c->Env_font_name;
+    b->Font.Size = c->Env_font_size;
+    plain_picture_button(b);
+    b->ImageLayout = ilLeft;
+    b->SetCaption(caption);
+    b->setToolTip(caption);
+    const QFontMetrics fm = metrics_of(b->Font);
+    const int w = fm.horizontalAdvance(QStringLiteral("W"));
+    b->resize(fm.horizontalAdvance(caption) + 2 * w, height);
+    b->UseCaption = true;
+    if (frame_count <= 0) {
+        b->Button = beNone;
+    } else {
+        b->Setframesize(image_width(image_file) / frame_count);
+        set_hover(b);
+    }
+    b->SetBitmapFile(image_file);
+    b->raise();
+}
+
+void set_button_caption(TOnBitBtn* button, const QString& caption, bool widen) {
+    if (!button || !button->isVisible() || caption.isEmpty()) return;
+    button->SetCaption(caption);
+    if (!widen) return;
+    const QFontMetrics fm = metrics_of(button->Font);
+    const int need = fm.horizontalAdvance(caption + QStringLiteral("W"));
+    if (button->width() < need) button->resize(need, button->height());
+}
+
+void set_tab_button_state(TOnGraphicButton* b, bool dimmed, TColor colour, TColor selected_text,
+                          TColor text, TColor line) {
+    if (!b) return;
+    b->BackColor = b->StartColor = b->EndColor = colour;
+    if (dimmed) {
+        b->Font.Color = 0x00BDB5AD;
+        b->Font.Style |= fsBold;
+        b->DownFontColor = gfx_contrast_color(colour, text);
+        b->Setdown(false);
+        return;
+    }
+    b->Font.Style |= fsBold;
+    b->Font.Color = gfx_contrast_color(colour, text);
+    b->DownFontColor = b->UseSelectLine() ? clBlack : gfx_contrast_color(colour, selected_text);
+    b->LineColor = line;
+    b->Setdown(true);
+}
+
+TOnSectionLabel* make_section_label(QWidget* panel, const QString& caption, bool link) {
+    auto* l = new TOnSectionLabel(panel);
+    l->SetLineDraw(false);
+    TNY_font f = l->Font();
+    f.Name = config()->Env_font_name;
+    f.Style = 0;
+    if (link) {
+        f.Color = 0x00575049;
+        f.Style |= fsUnderline;
+        l->setCursor(Qt::PointingHandCursor);
+    } else {
+        f.Color = clBlack;
+    }
+    l->SetFont(f);
+    l->SetColor(clWhite);
+    l->SetCaption(caption);
+    l->show();
+    l->raise();
+    return l;
+}
+
+TOnSectionLabel* make_font_label(QWidget* parent, const QString& font_name, int font_size,
+                                 const QString& caption, TColor font_colour) {
+    auto* l = new TOnSectionLabel(parent);
+    l->SetLineDraw(false);
+    l->SetTransparent(true);
+    TNY_font f = l->Font();
+    f.Name = font_name;
+    f.Size = font_size;
+    f.Color = font_colour;
+    l->SetFont(f);
+    l->SetCaption(caption);
+    l->resize(metrics_of(f).horizontalAdvance(caption), 30);
+    return l;
+}
+
+TOnGradientPanel* make_white_panel(QWidget* parent) {
+    auto* p = new TOnGradientPanel(parent);
+    p->SetGradientStyle(gtNone);
+    p->SetCaption({});
+    p->SetBeginColor(clWhite);
+    return p;
+}
+
+void set_not_found_font_color(TOnGradientPanel* panel) {
+    if (!panel) return;
+    TColor colour = config()->Env_no_find_font_color;
+    if (colour == clNone) colour = gfx_color_darken(panel->GetImageColor(0, 0), 64);
+    panel->Font.Color = gfx_contrast_color(panel->BeginColor(), colour);
+    panel->update();
+}
+
+TNY_tray_key_data& tray_key_data() {
+    static TNY_tray_key_data data;
+    return data;
+}
+
+void set_tray_icon(QSystemTrayIcon* tray, const QIcon& icon, bool visible) {
+    if (!tray) return;
+    tray->hide();
+    if (!visible) return;
+    tray->setIcon(icon);
+    tray->show();
 }
 
 // ---- menu items -------------------------------------------------------------------------------

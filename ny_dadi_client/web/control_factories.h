@@ -15,10 +15,15 @@
 #include "controls/graphic_button.h"
 
 class QAction;
+class QIcon;
 class QMenu;
 class QObject;
+class QSystemTrayIcon;
 class TNY_form;
+class TNY_canvas;
+class TOnBitBtn;
 class TOnGradientPanel;
+class TOnSectionLabel;
 
 // The kind that means every kind in free_menu_items.
 inline constexpr int kMenuKindAll = 1;
@@ -39,6 +44,33 @@ void set_image_button(TOnGraphicButton* button, const QString& caption, const QS
 [[nodiscard]] TOnGraphicButton* make_text_button(QWidget* owner, const QString& caption);
 [[nodiscard]] TOnGraphicButton* make_link_button(QWidget* owner, const QString& caption);
 void set_button_hint(TOnGraphicButton* button, const QString& text);
+// A text button with a picture strip: as wide as its caption and two "W".
+void set_text_image_button(TOnGraphicButton* button, const QString& caption,
+                           const QString& image_file, int height, int width, int frame_count);
+// A visible button with a caption gets it; with widen it grows to the caption and one "W".
+void set_button_caption(TOnBitBtn* button, const QString& caption, bool widen);
+// A tab button dimmed, or selected in the colours given.
+void set_tab_button_state(TOnGraphicButton* button, bool dimmed, TColor colour,
+                          TColor selected_text, TColor text, TColor line);
+[[nodiscard]] TOnSectionLabel* make_section_label(QWidget* panel, const QString& caption,
+                                                  bool link);
+[[nodiscard]] TOnSectionLabel* make_font_label(QWidget* parent, const QString& font_name,
+                                               int font_size, const QString& caption,
+                                               TColor font_colour);
+[[nodiscard]] TOnGradientPanel* make_white_panel(QWidget* parent);
+// The panel's "nothing found" text colour: the setting, else the background picture's corner
+// darkened, made readable on the panel.
+void set_not_found_font_color(TOnGradientPanel* panel);
+
+// ---- tray ---------------------------------------------------------------------------------------
+
+// The key and value of the latest memo alert.
+struct TNY_tray_key_data {
+    QString key, value;
+};
+[[nodiscard]] TNY_tray_key_data& tray_key_data();
+// Hides the icon; with visible assigns it and shows it again.
+void set_tray_icon(QSystemTrayIcon* tray, const QIcon& icon, bool visible);
 
 // ---- menu items -------------------------------------------------------------------------------
 

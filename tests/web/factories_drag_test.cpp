@@ -8,6 +8,8 @@
 
 #include "chatlines/chat_line_data.h"
 #include "controls/gradient_panel.h"
+#include "controls/on_bit_btn.h"
+#include "controls/on_section_label.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "forms/ny_form.h"
@@ -53,6 +55,42 @@ TEST(Factories, ImageButtonsFromRealPictureStrips) {
     EXPECT_EQ(other->framesize(), 40);
     EXPECT_GE(other->width(), 40);
     EXPECT_GT(other->height(), 24) << "room for the caption under the picture";
+}
+
+TEST(Factories, TextButtonsTabStatesAndLabels) {
+    QWidget owner;
+    TOnGraphicButton tab(&owner);
+    set_text_image_button(&tab, "Settings", {}, 26, 500, 0);
+    const QFontMetrics fm(tab.Font.to_qfont());
+    EXPECT_EQ(tab.width(), fm.horizontalAdvance("Settings") + 2 * fm.horizontalAdvance("W"));
+    EXPECT_EQ(tab.height(), 26);
+    EXPECT_EQ(tab.toolTip(), "Settings");
+
+    set_tab_button_state(&tab, true, 0x00FFFFFF, clRed, clBlack, clBlue);
+    EXPECT_EQ(tab.Font.Color, TColor(0x00BDB5AD));
+    EXPECT_FALSE(tab.down());
+    set_tab_button_state(&tab, false, 0x00FFFFFF, clRed, clBlack, clBlue);
+    EXPECT_TRUE(tab.down());
+    EXPECT_EQ(tab.LineColor, clBlue);
+    EXPECT_TRUE(tab.Font.Style & fsBold);
+
+    TOnSectionLabel* link = make_section_label(&owner, "Open", true);
+    EXPECT_EQ(link->Font().Color, TColor(0x00575049));
+    EXPECT_TRUE(link->Font().Style & fsUnderline);
+    EXPECT_EQ(link->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(make_section_label(&owner, "Plain", false)->Font().Color, clBlack);
+    EXPECT_EQ(make_white_panel(&owner)->BeginColor(), clWhite);
+
+    owner.show();
+    TOnBitBtn* btn = new TOnBitBtn(&owner);
+    btn->resize(10, 24);
+    btn->show();
+    set_button_caption(btn, "A much longer caption", true);
+    EXPECT_EQ(btn->Caption(), "A much longer caption");
+    EXPECT_GT(btn->width(), 10);
+    btn->hide();
+    set_button_caption(btn, "hidden", true);
+    EXPECT_EQ(btn->Caption(), "A much longer caption") << "only a visible button";
 }
 
 TEST(Factories, MenuItemsByKeyAndKind) {
