@@ -55,10 +55,13 @@ void start_dummy_form() {
 }
 
 void close_dummy_form() {
-    // Forgotten before it closes: the close frees it only later, and nothing may show it again.
+    // Forgotten before it closes, so nothing shows it again; freed at once, since at the end of
+    // the program no event loop runs the close's deferred free.
     TFM_dummy* form = g_dummy;
     g_dummy = nullptr;
-    if (form) form->close();
+    if (!form) return;
+    form->close();
+    delete form;
 }
 
 TFM_dummy* dummy_form() {

@@ -16,6 +16,7 @@
 #include "core/process_state.h"
 #include "graphics/picture_formats.h"
 #include "model/contacts_item.h"
+#include "model/user_names.h"
 #include "net/http_client.h"
 #include "net/internet_transfer.h"
 
@@ -88,7 +89,7 @@ QString request_url(const TNY_dadi_get_picture& r, const QString& url) {
 }
 
 bool is_reserved(const QString& id) {
-    return id == QLatin1String(kChatBotId) || id == QLatin1String(kBirthdayId);
+    return id == velmor_sys_chat_bot || id == velmor_sys_birthday;
 }
 
 bool fires_at_once(TNY_picture_thread_type t) {
@@ -442,8 +443,8 @@ QString get_user_picture_file(const TNY_contacts_item* contact) {
         id = contact->user_id;
     }
     if (!config()->Env_use_picture) return default_person_picture(id);
-    if (id == QLatin1String(kChatBotId)) return skin_dir() + QStringLiteral("chat_bot_person.png");
-    if (id == QLatin1String(kBirthdayId)) return skin_dir() + QStringLiteral("birth_person.png");
+    if (id == velmor_sys_chat_bot) return skin_dir() + QStringLiteral("chat_bot_person.png");
+    if (id == velmor_sys_birthday) return skin_dir() + QStringLiteral("birth_person.png");
     return get_cached_picture_file(id);
 }
 

@@ -23,32 +23,16 @@
 #include <mutex>
 
 #include "core/ny_thread.h"
+#include "net/ps_client.h"  // TNY_picture_thread_type
 
 class QObject;
 class TNY_contacts_item;
 struct TNY_dadi_config;
 
-enum TNY_picture_thread_type : int {
-    upict_none,
-    upict_self,
-    upict_chat_item,
-    upict_chat_item_want_pic,
-    upict_alert,
-    upict_chat_form,
-    upict_buddy_treeview,
-    upict_select_treeview,
-    upict_user_form,
-    upict_inout_item,
-    upict_all_item,
-    upict_all_item_recall
-};
-
 // Markers that take the place of a user id.
 inline constexpr char kPictureEndMarker[] = "END";
 inline constexpr char kPictureImagePackage[] = "#IMGPKG";
 inline constexpr char kPictureEmoticon[] = "SERVER_EMOTICON";
-inline constexpr char kChatBotId[] = "velmor_sys_chat_bot";
-inline constexpr char kBirthdayId[] = "velmor_sys_birthday";
 // The largest side of a cached picture.
 inline constexpr int kPictureMaxSide = 120;
 // Counted requests between two batch events.

@@ -138,7 +138,7 @@ TEST(FocusWindow, InvisibleOffScreenToolWindowThatIsGoneOnceClosed) {
     close_dummy_form();
     show_dummy_form(true);  // nothing once closed
     EXPECT_EQ(dummy_form(), nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return watch.isNull(); }, 2000)) << "the close frees it";
+    EXPECT_TRUE(watch.isNull()) << "the close frees it";
 }
 
 QString units(const QByteArray& block, int from, int count) {
