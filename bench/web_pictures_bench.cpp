@@ -51,8 +51,8 @@ void BM_plain_head_loop(benchmark::State& state) {
             QByteArray head;
             const QString r = TOnInterNetDownLoad::DoHttpRequest(
                 true, QStringLiteral("HEAD"), QStringLiteral("application/x-www-form-urlencoded"),
-                {}, peer().url(QStringLiteral("/picture/%1.jpg").arg(user(i))), &head, {},
-                nullptr, {}, {});
+                {}, peer().url(QStringLiteral("/picture/%1.jpg").arg(user(i))), &head, {}, nullptr,
+                {}, {});
             benchmark::DoNotOptimize(get_content_length(QString::fromLatin1(head)));
             if (get_http_result_code(r) != 200) state.SkipWithError("HEAD failed");
         }

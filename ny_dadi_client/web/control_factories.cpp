@@ -7,8 +7,8 @@
 #include <QImageReader>
 #include <QMenu>
 #include <QMutex>
-#include <QSystemTrayIcon>
 #include <QPointer>
+#include <QSystemTrayIcon>
 #include <vector>
 
 #include "config/dadi_config.h"
@@ -345,9 +345,8 @@ QAction* make_menu_item(TNY_form* owner, int kind, QObject* parent,
     item->setProperty("HelpContext", kind);
     item->setProperty("Tag", tag);
     item->setProperty("Hint", key);
-    if (on_click) QObject::connect(item, &QAction::triggered, item, [item, on_click] {
-            on_click(item);
-        });
+    if (on_click)
+        QObject::connect(item, &QAction::triggered, item, [item, on_click] { on_click(item); });
     if (owner) owner->PL_menu_itrate(item, true);
     {
         QMutexLocker g(&g_menu_lock);

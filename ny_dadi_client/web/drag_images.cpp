@@ -125,7 +125,8 @@ bool make_drag_image(TNY_image_list& list, const TNY_font& font, TColor back, bo
     QString file = default_user_picture(d.initials);
     if (user_mode) {
         file = get_cached_picture_file(d.first_id);
-    } else if (const QString saved = save_hex_picture(address_picture, QStringLiteral("address_drag"));
+    } else if (const QString saved =
+                   save_hex_picture(address_picture, QStringLiteral("address_drag"));
                !saved.isEmpty()) {
         file = saved;
     }

@@ -24,9 +24,9 @@ inline constexpr int kDragAvatarUser = 60, kDragAvatarAddress = 50, kDragAvatarL
 // user's id (empty in address and group mode) and the number of dragged ids or names.
 struct TNY_drag_caption {
     QString text, first_id, initials;
-    int count = 0;   // dragged ids, or names in address mode
-    int found = 0;   // known users among the first five ids
-    int lines = 0;   // text lines
+    int count = 0;  // dragged ids, or names in address mode
+    int found = 0;  // known users among the first five ids
+    int lines = 0;  // text lines
 };
 // delimiter "|" for users or "ADDRESS" for address-book entries; names is the comma list of an
 // address or group drag.

@@ -83,8 +83,8 @@ TNY_notify_message notify_click_and_view_message(const QString& text) {
     m.dwData = 4;
     m.block = QByteArray(kNotifyBlockUnits * 2, '\0');
     const QString marker = QLatin1String(kNotifyMarker);
-    const QByteArray head = utf16_bytes(QString(QChar(char16_t(marker.size()))) + marker +
-                                        text.left(kNotifyTextUnits));
+    const QByteArray head =
+        utf16_bytes(QString(QChar(char16_t(marker.size()))) + marker + text.left(kNotifyTextUnits));
     m.block.replace(0, head.size(), head);  // the NUL and the rest stay zero
     return m;
 }

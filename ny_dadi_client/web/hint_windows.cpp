@@ -150,7 +150,8 @@ void delay_show_hint() {
 // ---- the download balloon ---------------------------------------------------------------------
 
 void display_download_animate(QWidget* control, const QString& text, const QString& click_caption,
-                              bool hide_work, std::function<void(TOnHelpWindow*, bool&)> before_hide,
+                              bool hide_work,
+                              std::function<void(TOnHelpWindow*, bool&)> before_hide,
                               std::function<void(TOnHelpWindow*, bool)> on_hide) {
     if (!g_download) return;
     hide_download_hint(true);
@@ -159,8 +160,7 @@ void display_download_animate(QWidget* control, const QString& text, const QStri
     g_download->hide_work = hide_work;
     g_download->OnHideEvent = std::move(on_hide);
     g_download->OnBeforeHideEvent = std::move(before_hide);
-    g_download->ImageFiles =
-        hint_frame_files(QLatin1String(kBusyFramePrefix), kBusyFrameCount);
+    g_download->ImageFiles = hint_frame_files(QLatin1String(kBusyFramePrefix), kBusyFrameCount);
     g_download->DisplayAnimate(control, text, 0);
 }
 

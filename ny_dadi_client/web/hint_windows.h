@@ -53,7 +53,8 @@ void delay_show_hint();
 
 // The download balloon: stays until hidden (the caller refreshes its percentage text).
 void display_download_animate(QWidget* control, const QString& text, const QString& click_caption,
-                              bool hide_work, std::function<void(TOnHelpWindow*, bool&)> before_hide,
+                              bool hide_work,
+                              std::function<void(TOnHelpWindow*, bool&)> before_hide,
                               std::function<void(TOnHelpWindow*, bool)> on_hide);
 void hide_download_hint(bool hide_work);
 

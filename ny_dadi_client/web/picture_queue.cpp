@@ -153,8 +153,8 @@ QByteArray multipart_boundary() {
 
 void add_field(QByteArray& body, const QByteArray& boundary, const char* name,
                const QString& value) {
-    body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + name +
-            "\"\r\n\r\n" + value.toUtf8() + "\r\n";
+    body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" +
+            value.toUtf8() + "\r\n";
 }
 
 QString post_multipart(const QByteArray& boundary, const QByteArray& body) {
@@ -478,8 +478,7 @@ bool put_image_server(TNY_dadi_get_picture& r, const QString& source) {
     QByteArray body;
     add_field(body, boundary, "CMD", QStringLiteral("PROFILE_PICTURE_UPDATE"));
     add_field(body, boundary, "USER_ID", r.user_id);
-    body += "--" + boundary +
-            "\r\nContent-Disposition: form-data; name=\"PIC_FILE\"; filename=\"" +
+    body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"PIC_FILE\"; filename=\"" +
             QFileInfo(source).fileName().toUtf8() + "\"\r\nContent-Type: image/jpg\r\n\r\n" +
             bytes + "\r\n--" + boundary + "--\r\n";
     const int code = get_http_result_code(post_multipart(boundary, body));

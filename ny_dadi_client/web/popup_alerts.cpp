@@ -193,10 +193,10 @@ TNY_PopupForm* alert_translate_file(TOnNyPopup* popup, const QString& title, con
     return registered(form, kAlertKindTranslateFile, job_id);
 }
 
-TNY_PopupForm* alert_link(TOnNyPopup* popup, const TNY_contacts_item* contact,
-                          const QString& title, const QString& importance,
-                          TOnNyPopupClick on_click, const QString& url, const QString& company,
-                          const QString& sender, const QString& key, const QString& body) {
+TNY_PopupForm* alert_link(TOnNyPopup* popup, const TNY_contacts_item* contact, const QString& title,
+                          const QString& importance, TOnNyPopupClick on_click, const QString& url,
+                          const QString& company, const QString& sender, const QString& key,
+                          const QString& body) {
     if (!popup) return nullptr;
     const auto c = config();
     if (c->Env_alram_user_off && !c->Env_force_recv_alert) return nullptr;
@@ -234,9 +234,9 @@ TNY_PopupForm* alert_msg(TOnNyPopup* popup, const QString& kind, const TNY_conta
     else if (kind == QLatin1String("RECVMSG_PD"))
         popup->company = dictionary_text(91420);
     const QString picture = sender ? sender_picture(sender, false) : QString();
-    TNY_PopupForm* form = popup->ShowPopup(titled(500104, name), text, picture, name,
-                                           alert_display_time(), 0, 0, std::move(on_click),
-                                           msg_key, {}, false);
+    TNY_PopupForm* form =
+        popup->ShowPopup(titled(500104, name), text, picture, name, alert_display_time(), 0, 0,
+                         std::move(on_click), msg_key, {}, false);
     popup->company = old_company;
     popup->AlertContent.clear();
     return registered(form, kAlertKindMsg, msg_key);
@@ -251,9 +251,9 @@ TNY_PopupForm* alert_chat(TOnNyPopup* popup, const TNY_contacts_item* sender,
     // One alert per room: the older one goes before the new one shows.
     if (TNY_PopupForm* old = popup_form_list().find_form(key)) old->close_popup();
     const QString name = user_name_of(sender, true);
-    TNY_PopupForm* form = popup->ShowPopup(titled(600327, name), text, sender_picture(sender, false),
-                                           user_name_of(sender, false), alert_display_time(), 0, 0,
-                                           std::move(on_click), key, {}, false);
+    TNY_PopupForm* form = popup->ShowPopup(
+        titled(600327, name), text, sender_picture(sender, false), user_name_of(sender, false),
+        alert_display_time(), 0, 0, std::move(on_click), key, {}, false);
     return registered(form, kAlertKindChat, key);
 }
 
@@ -320,9 +320,9 @@ TNY_PopupForm* alert_phone(TOnNyPopup* popup, const TNY_info_ipphone_record& cal
     const QString skin = skin_dir();
     TNY_PopupForm* form = popup->ShowPopup(
         title, text, picture, title, !no_buttons && incoming, !no_buttons,
-        skin + QStringLiteral("btn_call_pad_call.png"), skin + QStringLiteral("btn_call_pad_end.png"),
-        3, config()->get_popup_scroll_time(), 0, 0, call.call_id, call.num, call.num, {},
-        no_buttons ? TOnNyPopupClick{} : std::move(on_click),
+        skin + QStringLiteral("btn_call_pad_call.png"),
+        skin + QStringLiteral("btn_call_pad_end.png"), 3, config()->get_popup_scroll_time(), 0, 0,
+        call.call_id, call.num, call.num, {}, no_buttons ? TOnNyPopupClick{} : std::move(on_click),
         no_buttons ? TOnNyViewPopupClick{} : std::move(on_view_click));
     popup->AlertContent.clear();
     if (!form) return nullptr;

@@ -61,10 +61,10 @@ TNY_PopupForm* alert_normal(TOnNyPopup* popup, const QString& title, const QStri
 TNY_PopupForm* alert_translate_file(TOnNyPopup* popup, const QString& title, const QString& text,
                                     TOnNyPopupClick on_click, const QString& job_id,
                                     const QString& url, const QString& file_label);
-TNY_PopupForm* alert_link(TOnNyPopup* popup, const TNY_contacts_item* contact,
-                          const QString& title, const QString& importance,
-                          TOnNyPopupClick on_click, const QString& url, const QString& company,
-                          const QString& sender, const QString& key, const QString& body);
+TNY_PopupForm* alert_link(TOnNyPopup* popup, const TNY_contacts_item* contact, const QString& title,
+                          const QString& importance, TOnNyPopupClick on_click, const QString& url,
+                          const QString& company, const QString& sender, const QString& key,
+                          const QString& body);
 // kind: "RECVMSG", "RECVMSG_NOTI" or "RECVMSG_PD".
 TNY_PopupForm* alert_msg(TOnNyPopup* popup, const QString& kind, const TNY_contacts_item* sender,
                          TOnNyPopupClick on_click, const QString& sender_name,

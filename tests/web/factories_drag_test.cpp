@@ -45,8 +45,9 @@ TEST(Factories, ImageButtonsFromRealPictureStrips) {
     EXPECT_EQ(button.framesize(), 20);
     EXPECT_EQ(button.toolTip(), "Mail");
 
-    TOnGraphicButton* empty =
-        make_image_button(&owner, {}, QStringLiteral(NY_SOURCE_DIR "skin/default/btn_empty_btn.png"), false, 30, 30, 0);
+    TOnGraphicButton* empty = make_image_button(
+        &owner, {}, QStringLiteral(NY_SOURCE_DIR "skin/default/btn_empty_btn.png"), false, 30, 30,
+        0);
     EXPECT_TRUE(empty->InitialName);
     EXPECT_TRUE(empty->isHidden()) << "the caller places and shows it";
     EXPECT_EQ(empty->Caption(), "COUNT");
@@ -111,8 +112,8 @@ TEST(Factories, MenuItemsByKeyAndKind) {
     ASSERT_NE(parent->menu(), nullptr);
     EXPECT_EQ(parent->menu()->actions(), QList<QAction*>{child});
     int clicks = 0;
-    QAction* clicked = make_menu_item(nullptr, 5, &menu, [&](QAction*) { ++clicks; }, false, 0, 0,
-                                      "c", "Click");
+    QAction* clicked = make_menu_item(
+        nullptr, 5, &menu, [&](QAction*) { ++clicks; }, false, 0, 0, "c", "Click");
     clicked->trigger();
     EXPECT_EQ(clicks, 1);
 

@@ -64,9 +64,9 @@ TEST_F(Notices, AnimationTakesOnlyExistingFramesInOrder) {
     for (const char* n : {"11", "01", "05", "02", "13"})
         write_bytes(prefix + n + ".png", png_bytes(8, 8));
     display_hint_animate(&anchor, "Working", {}, 3000, 12, prefix);
-    EXPECT_EQ(message_hint_window()->ImageFiles,
-              (QStringList{prefix + "01.png", prefix + "02.png", prefix + "05.png",
-                           prefix + "11.png"}));
+    EXPECT_EQ(
+        message_hint_window()->ImageFiles,
+        (QStringList{prefix + "01.png", prefix + "02.png", prefix + "05.png", prefix + "11.png"}));
     EXPECT_EQ(hint_frame_files(QLatin1String(kBusyFramePrefix), kBusyFrameCount).size(),
               QDir(skin_dir()).entryList({"loading_och_big_??.png"}).size());
 }
@@ -174,7 +174,8 @@ TEST(Notifier, MessageBlocks) {
 TEST(Notifier, TravelsOverTheConfiguredSocketOrReportsFalse) {
     update_config([](TNY_dadi_config& c) { c.Env_notifier_socket_name.clear(); });
     EXPECT_FALSE(notify_code("12")) << "no notifier by default";
-    const QString name = QStringLiteral("ny_notifier_test_%1").arg(QCoreApplication::applicationPid());
+    const QString name =
+        QStringLiteral("ny_notifier_test_%1").arg(QCoreApplication::applicationPid());
     update_config([&](TNY_dadi_config& c) { c.Env_notifier_socket_name = name; });
     EXPECT_FALSE(notify_code("12")) << "nobody listens";
 
@@ -189,7 +190,9 @@ TEST(Notifier, TravelsOverTheConfiguredSocketOrReportsFalse) {
     ASSERT_EQ(got.size(), 18);
     EXPECT_EQ(qFromLittleEndian<qint64>(got.constData()), 12);
     EXPECT_EQ(qFromLittleEndian<quint32>(got.constData() + 8), 6u);
-    EXPECT_EQ(got.mid(12), QByteArray("1\0" "2\0\0\0", 6));
+    EXPECT_EQ(got.mid(12), QByteArray("1\0"
+                                      "2\0\0\0",
+                                      6));
     update_config([](TNY_dadi_config& c) { c.Env_notifier_socket_name.clear(); });
 }
 

@@ -49,8 +49,7 @@ public:
         QByteArray body;
         int status = 200;
     };
-    PictureServer()
-        : peer([this](const THttpPeerRequest& r) { return answer(r); }) {}
+    PictureServer() : peer([this](const THttpPeerRequest& r) { return answer(r); }) {}
 
     void set(const QString& id, Entry e) {
         std::lock_guard g(lock);
@@ -88,7 +87,8 @@ private:
             reply.status = 200;
             return reply;  // uploads, deletes and packs are checked from the request log
         }
-        const QString id = QString::fromUtf8(path.mid(prefix.size(), path.size() - prefix.size() - 4));
+        const QString id =
+            QString::fromUtf8(path.mid(prefix.size(), path.size() - prefix.size() - 4));
         Entry e;
         {
             std::lock_guard g(lock);

@@ -129,8 +129,10 @@ TEST_F(Pictures, CutDownloadKeepsTheCachedPicture) {
     server.peer.set_responder([](const THttpPeerRequest& r) {
         THttpPeerReply reply;
         reply.body = QByteArray(5000, 'z');
-        if (r.method == "GET") reply.cut_after = 100;
-        else reply.body.clear(), reply.announce_length = 5000;
+        if (r.method == "GET")
+            reply.cut_after = 100;
+        else
+            reply.body.clear(), reply.announce_length = 5000;
         return reply;
     });
     TNY_dadi_get_picture r = request("changed");
@@ -148,10 +150,8 @@ TEST_F(Pictures, BatchEventFiresPerHundredAndAtOnceForSingleItems) {
         int events;
         int counter_after;
     } cases[] = {
-        {upict_buddy_treeview, 5, 0, 6},
-        {upict_buddy_treeview, 100, 1, 0},
-        {upict_chat_item, 5, 1, 6},
-        {upict_inout_item, 5, 1, 6},
+        {upict_buddy_treeview, 5, 0, 6}, {upict_buddy_treeview, 100, 1, 0},
+        {upict_chat_item, 5, 1, 6},      {upict_inout_item, 5, 1, 6},
         {upict_all_item, 5, 1, 6},
     };
     for (const Case& c : cases) {
@@ -159,7 +159,8 @@ TEST_F(Pictures, BatchEventFiresPerHundredAndAtOnceForSingleItems) {
         server.set("changed", {png_bytes(10, 10)});
         TNY_dadi_get_picture r = request("changed", c.type);
         int counter = c.counter_before, events = 0;
-        EXPECT_TRUE(get_image_server(r, counter, [&](QObject*, TNY_dadi_get_picture*) { ++events; }));
+        EXPECT_TRUE(
+            get_image_server(r, counter, [&](QObject*, TNY_dadi_get_picture*) { ++events; }));
         EXPECT_EQ(events, c.events) << int(c.type) << " " << c.counter_before;
         EXPECT_EQ(counter, c.counter_after) << int(c.type) << " " << c.counter_before;
     }
@@ -228,8 +229,8 @@ TEST_F(Pictures, ServerImageTakesItsExtensionFromItsBytes) {
     ASSERT_TRUE(download_image_package(server.peer.url("/img/plain.img"), folder, false, &file));
     EXPECT_EQ(file, folder + "/plain.jpg");
     EXPECT_EQ(read_bytes(file), "no magic");
-    ASSERT_TRUE(download_image_package(server.peer.url("/img/get?name=pic.img"), folder, false,
-                                       &file));
+    ASSERT_TRUE(
+        download_image_package(server.peer.url("/img/get?name=pic.img"), folder, false, &file));
     EXPECT_EQ(file, folder + "/pic.png");
     // With the cache trusted an existing file is taken as it is, without a request.
     const int before = server.peer.request_count();
@@ -254,8 +255,9 @@ TEST_F(Pictures, OwnPictureUploadAndDelete) {
     const QByteArray body = reqs[0].body;
     EXPECT_TRUE(body.contains("name=\"CMD\"\r\n\r\nPROFILE_PICTURE_UPDATE\r\n"));
     EXPECT_TRUE(body.contains("name=\"USER_ID\"\r\n\r\nme\r\n"));
-    EXPECT_TRUE(body.contains("name=\"PIC_FILE\"; filename=\"upload.jpg\"\r\nContent-Type: "
-                              "image/jpg\r\n\r\nJPEGDATA\r\n"));
+    EXPECT_TRUE(
+        body.contains("name=\"PIC_FILE\"; filename=\"upload.jpg\"\r\nContent-Type: "
+                      "image/jpg\r\n\r\nJPEGDATA\r\n"));
     EXPECT_EQ(read_bytes(cache_file("me")), "JPEGDATA");
     EXPECT_EQ(own_picture_file(), cache_file("me"));
 
