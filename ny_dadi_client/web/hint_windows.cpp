@@ -193,7 +193,6 @@ void display_tooltip(QWidget* control, const QString& text, int x, int y, bool d
     QPoint s(x, y);
     if (control) {
         s = control->mapToGlobal(s);
-        control->setToolTip({});  // the painted tooltip replaces Qt's own
         control->setProperty("Hint", text);
     }
     display_tooltip_rect(TRect{s.x(), s.y(), s.x() + 20, s.y() + 20}, text, 3000, display_left);

@@ -1,10 +1,13 @@
 // The picture requests, their queue and the picture server calls.
 #include "web/picture_queue.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QThread>
+#include <QUrl>
 #include <cstdio>
 
 #include "config/dadi_config.h"
@@ -54,8 +57,17 @@ bool write_file_atomic(const QString& file, const QByteArray& bytes) {
     return true;
 }
 
+// The in-memory picture cache belongs to the main thread: the queue thread hands the file
+// over instead of touching it.
 void register_file(const QString& file) {
-    add_image_cache(profile_picture_cache, file, true);
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return;
+    if (QThread::currentThread() == app->thread()) {
+        add_image_cache(profile_picture_cache, file, true);
+        return;
+    }
+    QMetaObject::invokeMethod(
+        app, [file] { add_image_cache(profile_picture_cache, file, true); }, Qt::QueuedConnection);
 }
 
 // Fires the event once the counter passed a batch, then starts the next batch.
@@ -381,6 +393,15 @@ void fetch_user_picture_now(const TNY_contacts_item* contact) {
         r.user_name = contact->user_name;
         r.user_pic_pos = contact->user_picture_pos;
     }
+    int counter = 0;
+    get_image_server(r, counter, {});
+}
+
+void fetch_link_dadi_icon(const QString& system_name, const QString& icon_url) {
+    if (QUrl(icon_url).host().isEmpty()) return;
+    TNY_dadi_get_picture r(upict_none);
+    r.user_id = r.user_name = system_name;
+    r.user_pic_pos = icon_url;
     int counter = 0;
     get_image_server(r, counter, {});
 }

@@ -92,6 +92,9 @@ bool get_image_server(TNY_dadi_get_picture& request, int& counter,
                       const TNY_picture_after_run& event);
 // Fetches the contact's picture at once on the calling thread (no event).
 void fetch_user_picture_now(const TNY_contacts_item* contact);
+// The icon of a linked system (its name and icon URL) fetched at once like a user picture;
+// nothing when the URL names no host.
+void fetch_link_dadi_icon(const QString& system_name, const QString& icon_url);
 // A server image into folder; true with *out_file set to its local file.
 bool download_image_package(const QString& url, const QString& folder, bool read_cache,
                             QString* out_file);

@@ -7,6 +7,7 @@
 #include <QThread>
 #include <atomic>
 
+#include "config/skin_paths.h"
 #include "core/process_state.h"
 #include "picture_fixture.h"
 
@@ -79,6 +80,9 @@ TEST_F(Pictures, QueueAsksHeadFirstAndFetchesOnlyChangedPictures) {
     EXPECT_EQ(img.size(), QSize(120, 80)) << "each side cut to 120 on its own";
     EXPECT_EQ(read_bytes(cache_file("changed") + ".inf"), QByteArray::number(fresh.size()));
     EXPECT_FALSE(QFileInfo::exists(cache_file("changed") + ".part"));
+    EXPECT_TRUE(
+        QTest::qWaitFor([] { return profile_picture_cache.contains(cache_file("changed")); }, 2000))
+        << "registered for painting on the main thread";
 
     EXPECT_EQ(server.count("GET", "/picture/missing.jpg"), 0);
     EXPECT_EQ(read_bytes(cache_file("missing")), "keep") << "the old picture stays in use";
@@ -188,6 +192,22 @@ TEST_F(Pictures, ChangedOwnPictureIsUsedWithoutAskingTheServer) {
     EXPECT_EQ(server.peer.request_count(), 0);
     EXPECT_EQ(get_cached_picture_file("mine"), changed);
     QFile::remove(changed);
+}
+
+TEST_F(Pictures, LinkIconIsFetchedOnlyForAUrlWithAHost) {
+    update_config([](TNY_dadi_config& c) { c.Env_user_info_company = "HTTP"; });
+    QFile::remove(cache_file("ERP"));
+    server.peer.set_responder([](const THttpPeerRequest& r) {
+        THttpPeerReply reply;
+        reply.body = png_bytes(16, 16);
+        if (r.method == "HEAD") reply.announce_length = reply.body.size(), reply.body.clear();
+        return reply;
+    });
+    fetch_link_dadi_icon("ERP", "no host here");
+    EXPECT_EQ(server.peer.request_count(), 0);
+    fetch_link_dadi_icon("ERP", server.peer.url("/icons/erp.png"));
+    EXPECT_EQ(server.count("GET", "/icons/erp.png"), 1);
+    EXPECT_TRUE(read_bytes(cache_file("ERP")).startsWith("BM"));
 }
 
 TEST_F(Pictures, PictureUrlFollowsTheCompanyMode) {
