@@ -45,6 +45,10 @@
 #include "ns/ns_client.h"
 #include "sound/sound_thread.h"
 #include "trees/tree_calls.h"
+#include "web/control_factories.h"
+#include "web/focus_window.h"
+#include "web/hint_windows.h"
+#include "web/picture_queue.h"
 
 namespace {
 
@@ -211,5 +215,19 @@ std::vector<TNY_start_step> client_start_steps() {
                                        &options);
                      },
                      {}});
+    // Notice windows, the focus window and the picture queue, after the settings they read.
+    steps.push_back({QStringLiteral("web services"),
+                     [] {
+                         start_hint_windows();
+                         start_dummy_form();
+                         start_picture_queue();
+                     },
+                     [] {
+                         free_picture_queue();
+                         close_dummy_form();
+                         free_shade_frames();
+                         free_menu_items(kMenuKindAll);
+                         free_hint_windows();
+                     }});
     return steps;
 }

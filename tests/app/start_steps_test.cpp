@@ -12,6 +12,9 @@
 #include "model/contacts_item.h"
 #include "model/work_records.h"
 #include "ns/ns_client.h"
+#include "web/focus_window.h"
+#include "web/hint_windows.h"
+#include "web/picture_queue.h"
 
 TEST(StartSteps, EndsRunInReverseOnceEach) {
     QStringList trace;
@@ -58,6 +61,9 @@ TEST_F(ClientStartTest, GlobalsExistEmptyBeforeTheWindowAndGoAtTheEnd) {
     EXPECT_TRUE(own_user_id().isEmpty());
     EXPECT_EQ(main_context().chat_calls, &chat_window_calls());
     EXPECT_NE(main_context().trees, nullptr);
+    EXPECT_NE(message_hint_window(), nullptr);
+    EXPECT_NE(picture_queue(), nullptr);
+    EXPECT_NE(dummy_form(), nullptr);
     // The settings file of the data root that the options chose.
     EXPECT_EQ(config()->FFilename, root + "nyx_config.ini");
     steps->end();
@@ -67,6 +73,9 @@ TEST_F(ClientStartTest, GlobalsExistEmptyBeforeTheWindowAndGoAtTheEnd) {
     EXPECT_EQ(form_list(), nullptr);
     EXPECT_EQ(chat_list_load_queue(), nullptr);
     EXPECT_EQ(main_context().trees, nullptr);
+    EXPECT_EQ(message_hint_window(), nullptr);
+    EXPECT_EQ(picture_queue(), nullptr);
+    EXPECT_EQ(dummy_form(), nullptr);
 }
 
 TEST(StartSteps, FontsComeFromTheSkinUnlessSetAlready) {
