@@ -1,0 +1,130 @@
+// The popup's other content: colour reports and resets, the own unsent memos deciphered from
+// the draft folder, meeting accounts and the emoticon favourites.
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+
+#include "chatview/on_chat_view.h"
+#include "config/small_lists.h"
+#include "controls/on_bit_btn.h"
+#include "controls/on_treeview_widget.h"
+#include "core/cipher_hash.h"
+#include "forms/capture_swatches.h"
+#include "view_kinds_fixture.h"
+
+namespace {
+
+class ViewKindsContent : public ViewKindsTest {};
+
+TEST_F(ViewKindsContent, ColourClicksAndResets) {
+    update_config([](TNY_dadi_config& c) { c.Env_chat_default_color_right_str = "#112233"; });
+    QStringList got;
+    const auto select = [&](TNY_select_view_kinds_picker*, TNYChatLineInfo* l) {
+        got << (l ? l->url : "nil");
+    };
+    // "CLOSE_AFTER_CLICK": a swatch click reports and closes.
+    QElapsedTimer open_for;
+    when_open([&](TFM_view_kinds* f) {
+        QTest::qWait(20);
+        const TRect r = f->VIEW_color->items().at(2).rect;
+        QTest::mouseClick(f->VIEW_color, Qt::LeftButton, {},
+                          QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+        grab_png(f, "view_kinds_colours");
+    });
+    open_for.start();
+    show_view_kinds_picker(&owner, utvk_color, dictionary_text(500169), "CLOSE_AFTER_CLICK", {},
+                           &owner, true, nullptr, select);
+    ASSERT_EQ(got.size(), 1);
+    EXPECT_EQ(got[0], QString::number(TNY_capture_swatches::palette()[2]));
+    EXPECT_LT(open_for.elapsed(), 2000);  // closed by the click, not by the test's guard
+    // Resets: the right bubble's default turned around, the back colours white.
+    for (auto [kind, want] : {std::pair{utvk_color_right, "$00332211"},
+                              std::pair{utvk_back_color, "$00ffffff"}}) {
+        got.clear();
+        when_open([](TFM_view_kinds* f) {
+            EXPECT_TRUE(f->BTN_color_reset->isVisible());
+            QTest::mouseClick(f->BTN_color_reset, Qt::LeftButton);
+        });
+        show_view_kinds_picker(&owner, kind, dictionary_text(500171), {}, {}, &owner, true,
+                               nullptr, select);
+        EXPECT_EQ(got, QStringList({want}));
+    }
+}
+
+TEST_F(ViewKindsContent, UnsentMemosOfTheOwnUserOnlyNewestFirst) {
+    const QString folder = data_root() + "cache/msg_tmp/";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString key = config()->Env_temp_msg_key;
+    const auto write = [&](const QString& name, const QString& title, const QString& content) {
+        QFile f(folder + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write((rc4_encrypt_text(title, key) + "\n" + rc4_encrypt_text(content, key)).toUtf8());
+    };
+    write("20261201100000.tmp", "older", "me<p>first</p>");
+    write("20261202100000.tmp", "other's", "lee<p>not mine</p>");
+    write("20261203100000.tmp", "newer", "me<p>second</p>");
+    write("20261204100000.tmp", "no author", "<p>anyone</p>");
+    QStringList titles;
+    QString value;
+    when_open([&](TFM_view_kinds* f) {
+        for (TOnTreeNode* n : f->TR_temp_msg_list->Items.Nodes()) titles << n->Text;
+        grab_png(f, "view_kinds_unsent");
+        // Delete the older one, then pick the newer by double click.
+        f->TR_temp_msg_list->SetSelectedNode(f->TR_temp_msg_list->Items.Nodes().back());
+        f->PM_temp_msg_delClick();
+        TOnTreeNode* first = f->TR_temp_msg_list->Items.Nodes().front();
+        f->TR_temp_msg_list->MakeVisible(first);
+        QTest::qWait(20);
+        const TRect r = f->TR_temp_msg_list->DisplayRect(first);
+        const QPoint at((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+        QTest::mouseClick(f->TR_temp_msg_list, Qt::LeftButton, {}, at);
+        QTest::mouseDClick(f->TR_temp_msg_list, Qt::LeftButton, {}, at);
+    });
+    show_view_kinds_picker(
+        &owner, utvk_msg_tmp_list, dictionary_text(2761), {}, {}, &owner, true,
+        [&](TNY_select_view_kinds_picker* p) { value = p->FC_value; }, nullptr);
+    EXPECT_EQ(titles, QStringList({"newer", "older"}));
+    EXPECT_EQ(value, "<p>second</p>");
+    EXPECT_FALSE(QFile::exists(folder + "20261201100000.tmp"));
+    EXPECT_TRUE(QFile::exists(folder + "20261202100000.tmp"));
+}
+
+TEST_F(ViewKindsContent, MeetingAccountInUseIsRefused) {
+    TNY_zoom_list accounts;
+    accounts.add_zoom_id("z1", "a1", "Sales", "c", "s")->status = "USE";
+    TNY_view_kinds_calls calls = view_kinds_calls();
+    calls.zoom_list = [&] { return &accounts; };
+    set_view_kinds_calls(calls);
+    bool still_open = false;
+    QString picked;
+    when_open([&](TFM_view_kinds* f) {
+        TOnTreeNode* n = f->TR_content->Items.Nodes().front();
+        f->TR_content->SetSelectedNode(n);
+        f->TR_content->OnDblClick(f->TR_content);
+        QTest::qWait(30);
+        still_open = f->isVisible();
+        QTest::mouseClick(f->BTN_qzoom, Qt::LeftButton);
+    });
+    show_view_kinds_picker(&owner, utvk_zoom_list, dictionary_text(10000004), "ZOOM", {}, &owner,
+                           true, nullptr, [&](TNY_select_view_kinds_picker*, TNYChatLineInfo* l) {
+                               picked = l ? l->Linekey + "/" + l->caption : "nil";
+                           });
+    EXPECT_TRUE(still_open);
+    EXPECT_EQ(hints, QList<int>({10000005}));
+    EXPECT_EQ(picked, "z1/QUICK");
+}
+
+TEST_F(ViewKindsContent, EmptyFavouritesShowTheEmptyPanelAndAreCreated) {
+    bool empty_shown = false;
+    when_open([&](TFM_view_kinds* f) {
+        empty_shown = f->PA_emoticon_empty->isVisible();
+        grab_png(f, "view_kinds_emoticons");
+        f->request_close();
+    });
+    show_view_kinds_picker(&owner, utvk_emo, dictionary_text(2530), "ALL", {}, &owner, true,
+                           nullptr, nullptr);
+    EXPECT_TRUE(empty_shown);
+    EXPECT_TRUE(QFile::exists(data_root() + "data/chat/me_fav.dat"));
+}
+
+}  // namespace
