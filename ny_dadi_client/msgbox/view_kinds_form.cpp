@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QScreen>
 
 #include "chatlines/chat_line_data.h"
@@ -109,13 +110,13 @@ void TFM_view_kinds::build_controls() {
     LA_cnt = new QLabel(PA_main_client);
     LA_cnt->setObjectName(QStringLiteral("LA_cnt"));
     LA_cnt->hide();
-    btn_close = top_button(PA_main_client, "btn_close", QStringLiteral("btn_close.png"), 20);
+    btn_close = top_button(PA_main_client, "btn_close", QStringLiteral("btn_close_gray.png"), 20);
     BTN_qzoom = top_button(PA_main_client, "BTN_qzoom", QStringLiteral("btn_qzoom.png"), 20);
-    btn_top_sort = top_button(PA_main_client, "btn_top_sort", QStringLiteral("btn_sort.png"), 24);
+    btn_top_sort = top_button(PA_main_client, "btn_top_sort", QStringLiteral("btn_icon_sort.png"), 24);
     btn_top_invite =
-        top_button(PA_main_client, "btn_top_invite", QStringLiteral("btn_invite.png"), 24);
-    BTN_top_save = top_button(PA_main_client, "BTN_top_save", QStringLiteral("btn_save.png"), 24);
-    BTN_search = top_button(PA_main_client, "BTN_search", QStringLiteral("btn_search.png"), 24);
+        top_button(PA_main_client, "btn_top_invite", QStringLiteral("btn_icon_invite.png"), 24);
+    BTN_top_save = top_button(PA_main_client, "BTN_top_save", QStringLiteral("btn_icon_save.png"), 24);
+    BTN_search = top_button(PA_main_client, "BTN_search", QStringLiteral("btn_chat_srh.png"), 24);
     BTN_color_reset = new TOnBitBtn(PA_main_client);
     BTN_color_reset->setObjectName(QStringLiteral("BTN_color_reset"));
     BTN_color_reset->hide();
@@ -128,6 +129,17 @@ void TFM_view_kinds::build_controls() {
     VIEW_content->setObjectName(QStringLiteral("VIEW_content"));
     VIEW_content->SetStyle(CHS_style);
     VIEW_content->SelfUserId = own_user_id();
+    VIEW_content->LeftMargin = 5;
+    VIEW_content->RightMargin = 10;
+    VIEW_content->lineGap = 4;
+    VIEW_content->BubbleRectRound = 3;
+    VIEW_content->AllowSelection = false;
+    VIEW_content->UseDrawSelected = true;
+    VIEW_content->UseInitialName = true;
+    VIEW_content->UseInitialColor = TColor(0x00F6F6F6);
+    VIEW_content->set_person_width(std::max(scaled(40), QFontMetrics(font()).height() + 4));
+    VIEW_content->set_person_height(VIEW_content->person_width());
+    VIEW_content->person_shape = rvdsCircle;
     PA_emoticon_empty = new QLabel(PA_client);
     PA_emoticon_empty->setAlignment(Qt::AlignCenter);
     PA_emoticon_empty->hide();
@@ -139,6 +151,7 @@ void TFM_view_kinds::build_controls() {
     TR_content->hide();
     VIEW_color = new TNY_capture_swatches(PA_client);
     VIEW_color->hide();
+    PA_main_client->installEventFilter(this);
     PA_bottom = new QWidget(PA_main_client);
     PA_bottom->resize(0, 0);
 
@@ -227,23 +240,37 @@ void TFM_view_kinds::PL_assign_dictionary() {
 }
 
 void TFM_view_kinds::PL_apply_skin_color(TColor colour) {
+    const auto qcolor = [](TColor c) { return QColor(color_red(c), color_green(c), color_blue(c)); };
     QPalette p = palette();
-    const QColor back(color_red(clWindow), color_green(clWindow), color_blue(clWindow));
-    p.setColor(QPalette::Window, back);
+    p.setColor(QPalette::Window, qcolor(clWhite));
+    p.setColor(QPalette::WindowText, qcolor(clBlack));
     setPalette(p);
     setAutoFillBackground(true);
-    const TColor frame = gfx_color_darken(colour, 16);
-    setStyleSheet(QStringLiteral("TFM_view_kinds{border:1px solid #%1;}")
-                      .arg(QString::number(make_rgb(color_blue(frame), color_green(frame),
-                                                    color_red(frame)),
-                                           16)
-                               .rightJustified(6, u'0')));
-    LA_cnt->setStyleSheet(QStringLiteral("color:#7A858F;"));
+    PA_main_client->setPalette(p);
+    PA_main_client->setAutoFillBackground(true);
+    FC_frame_color = gfx_color_darken(colour, 16);
+    QPalette count = LA_cnt->palette();
+    count.setColor(QPalette::WindowText, qcolor(TColor(0x008F857A)));
+    LA_cnt->setPalette(count);
+}
+
+bool TFM_view_kinds::eventFilter(QObject* watched, QEvent* event) {
+    // The frame line around the whole popup, drawn over the main panel.
+    if (watched == PA_main_client && event->type() == QEvent::Paint) {
+        QPainter painter(PA_main_client);
+        painter.setPen(QColor(color_red(FC_frame_color), color_green(FC_frame_color),
+                              color_blue(FC_frame_color)));
+        painter.drawRect(PA_main_client->rect().adjusted(0, 0, -1, -1));
+    }
+    return TNY_form::eventFilter(watched, event);
 }
 
 void TFM_view_kinds::PL_load_image_file() {
-    VIEW_content->DeleteIconFile = skin_image(QStringLiteral("btn_person_del.png"));
-    VIEW_content->OpenchatOwnerFile = skin_image(QStringLiteral("openchat_owner.png"));
+    VIEW_content->DeleteIconFile = skin_image(QStringLiteral("btn_tree_user_del.png"));
+    VIEW_content->ChatPersonEmptyFile = skin_slot(TNY_skin_slot::no_person);
+    VIEW_content->OpenchatOwnerFile = skin_image(loaded_language_name().compare(QStringLiteral("Korean"), Qt::CaseInsensitive) == 0
+                                                ? QStringLiteral("btn_owner.png")
+                                                : QStringLiteral("btn_owner_en.png"));
 }
 
 // ---- life cycle ----------------------------------------------------------------------------
@@ -258,6 +285,8 @@ void TFM_view_kinds::PL_init() {
         VIEW_content->OnOwnerClick = [this](QObject*, const TNYChatPersonInfo* p, int x, int y) {
             PL_owner_click(p, x, y);
         };
+    // The list gets its width first: its rows are measured for it.
+    PL_layout();
     FC_loading = true;
     PL_view();
     FC_loading = false;

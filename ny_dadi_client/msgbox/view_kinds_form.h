@@ -132,6 +132,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void build_controls();
@@ -141,6 +142,7 @@ private:
     void fill_strip(const QStringList& keys, const QStringList& pictures);
     [[nodiscard]] int list_text_height() const;
     TOnChatStyle* CHS_style = nullptr;
+    TColor FC_frame_color = clSilver;
     QStringList FC_strip_keys;
     QString FC_strip_current;
     // The members shown (kind 12: what is left after deletions).

@@ -12,7 +12,6 @@
 
 #include "chatlines/chat_line_data.h"
 #include "chatview/on_chat_view.h"
-#include "config/color_text.h"
 #include "config/dadi_config.h"
 #include "core/log_thread.h"
 #include "core/process_state.h"
@@ -98,7 +97,6 @@ void TFM_view_kinds::PL_view_person() {
                 if (bel > 0 && !date.trimmed().isEmpty()) readers.insert(line.left(bel), date);
             }
     }
-    const QString colour = color_to_text(c->Env_link_text_other_color);
     std::vector<TNY_person_row> rows;
     int taken = 0;
     FC_self_width = 0;
@@ -135,9 +133,8 @@ void TFM_view_kinds::PL_view_person() {
             const bool read = it != readers.constEnd();
             if ((FC_read == 1 && !read) || (FC_read == 2 && read)) continue;
             if (read) {
-                row.mark = QStringLiteral("/S_FONT_COLOR=") + colour + u'/' +
-                           dictionary_text(2417) + QStringLiteral("/E_FONT_COLOR/ [") +
-                           *it + u']';
+                // Plain text: the list measures colour tags as text, which breaks the row.
+                row.mark = dictionary_text(2417) + QStringLiteral(" [") + *it + u']';
                 row.key[1] = row.key[0];
                 row.key[0] = *it;
             } else {
