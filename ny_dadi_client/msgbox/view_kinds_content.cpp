@@ -125,7 +125,7 @@ QString TFM_view_kinds::favorites_file() const {
 
 void TFM_view_kinds::PL_make_emoticon(const QString& group) {
     FC_loading = true;
-    VIEW_content->clear_all(true);
+    clear_content();
     VIEW_content->show();
     PA_emoticon_empty->hide();
     const QString root = data_root() + QStringLiteral("emoticons/");
@@ -244,7 +244,7 @@ void TFM_view_kinds::BTN_color_resetClick() {
 
 void TFM_view_kinds::PL_view_files() {
     VIEW_content->UseFileList = true;
-    VIEW_content->clear_all(true);
+    clear_content();
     if (FC_kind == utvk_filelist)
         (void)make_download_files(VIEW_content, FC_value, config()->get_download_dir(), FC_value2,
                                   nullptr, {}, false, {});
@@ -377,7 +377,7 @@ void TFM_view_kinds::PL_view_reactions() {
 
 void TFM_view_kinds::PL_show_reaction(const QString& word) {
     const auto c = config();
-    VIEW_content->clear_all(true);
+    clear_content();
     QStringList ids;
     for (const QString& pair : FC_value.split(u',', Qt::SkipEmptyParts))
         if (pair.section(u'=', 0, 0).trimmed() == word) ids << pair.section(u'=', 1).trimmed();
@@ -395,4 +395,5 @@ void TFM_view_kinds::PL_show_reaction(const QString& word) {
         ++n;
     }
     VIEW_content->format_chat();
+    index_rows();
 }

@@ -416,7 +416,7 @@ void TFM_view_kinds::closeEvent(QCloseEvent* event) {
 
 void TFM_view_kinds::PL_find(const QString& text) {
     if (text.isEmpty()) {
-        VIEW_content->clear_all(true);
+        clear_content();
         return;
     }
     FC_value = text;
@@ -427,8 +427,8 @@ void TFM_view_kinds::PL_find(const QString& text) {
 
 void TFM_view_kinds::PL_draw_state(const QString& user_id, int state_index) {
     if (!is_person_kind(FC_kind)) return;
-    TNYChatUserInfo* card = VIEW_content->FindUsers(user_id);
-    if (!card) return;
+    const auto it = FC_card_rows.constFind(user_id);
+    if (it == FC_card_rows.constEnd()) return;
     int index = state_index;
     {
         TNY_registry_lock lock;
@@ -436,15 +436,38 @@ void TFM_view_kinds::PL_draw_state(const QString& user_id, int state_index) {
         if (user && user->online_user() && user->connect_type_only_mobile())
             index = (config()->Env_use_mobile_back_fore_state && user->user_state == 2) ? 15 : 14;
     }
-    const QString name = index == 14   ? QStringLiteral("state_m_on.png")
-                         : index == 15 ? QStringLiteral("state_m_off.png")
-                                       : QStringLiteral("state_%1.png").arg(index);
-    QFile f(skin_image(name));
-    card->state_bitmap = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    // Only the rows of that user are repainted.
+    // The marks are read once per index; presence changes come many a second.
+    static QHash<int, QByteArray> pictures;
+    auto pic = pictures.find(index);
+    if (pic == pictures.end()) {
+        const QString name = index == 14   ? QStringLiteral("state_m_on.png")
+                             : index == 15 ? QStringLiteral("state_m_off.png")
+                                           : QStringLiteral("state_%1.png").arg(index);
+        QFile f(skin_image(name));
+        pic = pictures.insert(index, f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
+    }
+    it->card->state_bitmap = *pic;
+    // Only the rows of that user are repainted (Qt joins the requests into one paint).
+    for (const int line : it->lines) VIEW_content->InvalidatePersonRect(line);
+}
+
+void TFM_view_kinds::clear_content() {
+    FC_card_rows.clear();  // the cards go with the lines
+    VIEW_content->clear_all(true);
+}
+
+void TFM_view_kinds::index_rows() {
+    FC_card_rows.clear();
     for (int i = 0; i < VIEW_content->LineCount(); ++i) {
         const TNYChatLineInfo* line = VIEW_content->PeekChatLineInfo(i);
-        if (line && line->sender_id == user_id) VIEW_content->InvalidatePersonRect(i);
+        if (!line || line->StyleNo != lk_person) continue;
+        auto it = FC_card_rows.find(line->sender_id);
+        if (it == FC_card_rows.end()) {
+            TNYChatUserInfo* card = VIEW_content->FindUsers(line->sender_id);
+            if (!card) continue;
+            it = FC_card_rows.insert(line->sender_id, {card, {}});
+        }
+        it->lines.push_back(i);
     }
 }
 

@@ -6,7 +6,9 @@
 // Threads: main thread only.
 #pragma once
 
+#include <QHash>
 #include <QPointer>
+#include <QVector>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -25,6 +27,7 @@ class TOnChatView;
 class TOnTreeNode;
 class TNY_capture_swatches;
 struct TNYChatPersonInfo;
+struct TNYChatUserInfo;
 struct TNY_temp_msg_item;
 
 class TFM_view_kinds : public TNY_form {
@@ -141,6 +144,15 @@ private:
                     const QString& name_hint);
     void fill_strip(const QStringList& keys, const QStringList& pictures);
     [[nodiscard]] int list_text_height() const;
+    // The cards of the person rows and the lines that show them, made after every fill, so a
+    // presence change reaches its rows without a walk of the list.
+    void index_rows();
+    void clear_content();
+    struct TNY_card_rows {
+        TNYChatUserInfo* card = nullptr;  // the view's
+        QVector<int> lines;
+    };
+    QHash<QString, TNY_card_rows> FC_card_rows;
     TOnChatStyle* CHS_style = nullptr;
     TColor FC_frame_color = clSilver;
     QStringList FC_strip_keys;

@@ -83,7 +83,7 @@ void add_rows(TFM_view_kinds* form, std::vector<TNY_person_row>& rows, bool sort
 
 void TFM_view_kinds::PL_view_person() {
     const auto c = config();
-    VIEW_content->clear_all(true);
+    clear_content();
     const TNY_view_kinds_calls& calls = view_kinds_calls();
     const QString ids = FC_kind == utvk_msg_person && FC_changed ? FC_changed_ids : FC_value;
     if (calls.search_ps) calls.search_ps(6006, ids);
@@ -167,6 +167,7 @@ void TFM_view_kinds::PL_view_person() {
                  }
              });
     VIEW_content->format_chat();
+    index_rows();
     LA_cnt->setText(count_text(shown_count()));
     LA_cnt->show();
 }
@@ -174,7 +175,7 @@ void TFM_view_kinds::PL_view_person() {
 void TFM_view_kinds::PL_view_member_list() {
     const auto c = config();
     VIEW_content->hide();
-    VIEW_content->clear_all(true);
+    clear_content();
     const TNY_view_kinds_calls& calls = view_kinds_calls();
     QString ids;
     if (c->Env_show_expired_user && FC_room_item)
@@ -195,6 +196,7 @@ void TFM_view_kinds::PL_view_member_list() {
         person_row(id, {}, id == FC_owner_id, id);
     }
     VIEW_content->format_chat();
+    index_rows();
     LA_cnt->setText(count_text(shown_count()));
     LA_cnt->show();
     VIEW_content->show();
@@ -202,7 +204,7 @@ void TFM_view_kinds::PL_view_member_list() {
 }
 
 void TFM_view_kinds::PL_view_birth_person() {
-    VIEW_content->clear_all(true);
+    clear_content();
     const TNY_view_kinds_calls& calls = view_kinds_calls();
     if (calls.search_ps) calls.search_ps(6006, FC_value);
     QString last_day;
@@ -228,13 +230,14 @@ void TFM_view_kinds::PL_view_birth_person() {
         person_row(id, {}, false, id);
     }
     VIEW_content->format_chat();
+    index_rows();
     LA_cnt->setText(count_text(int(ids.size())));
     LA_cnt->show();
 }
 
 void TFM_view_kinds::PL_view_person_find() {
     const auto c = config();
-    VIEW_content->clear_all(true);
+    clear_content();
     if (!c->Env_permit_member || FC_value.trimmed().isEmpty()) return;
     const QString keyword = FC_value.trimmed().toUpper();
     std::vector<TNY_person_row> rows;
@@ -268,10 +271,11 @@ void TFM_view_kinds::PL_view_person_find() {
     add_rows(this, rows, true, true, true, {},
              [this](const TNY_person_row& r) { person_row(r.id, {}, false, r.name); });
     VIEW_content->format_chat();
+    index_rows();
 }
 
 void TFM_view_kinds::PL_view_group_find() {
-    VIEW_content->clear_all(true);
+    clear_content();
     if (!config()->Env_permit_member || !view_kinds_calls().search_groups) return;
     for (const QString& line : view_kinds_calls().search_groups(FC_value.mid(1))) {
         const QString code = line.section(kBel, 0, 0), name = line.section(kBel, 1);
@@ -285,6 +289,7 @@ void TFM_view_kinds::PL_view_group_find() {
         VIEW_content->add_user(d, {}, false);
     }
     VIEW_content->format_chat();
+    index_rows();
 }
 
 // ---- recipient deletion ----------------------------------------------------------------------
