@@ -126,6 +126,8 @@ QString TFM_view_kinds::favorites_file() const {
 void TFM_view_kinds::PL_make_emoticon(const QString& group) {
     FC_loading = true;
     clear_content();
+    VIEW_content->UseThumnail = true;  // the clear turns thumbnails off
+    VIEW_content->UseDrawSelected = false;
     VIEW_content->show();
     PA_emoticon_empty->hide();
     const QString root = data_root() + QStringLiteral("emoticons/");

@@ -90,15 +90,14 @@ TFM_view_kinds::TFM_view_kinds(QWidget* owner) : TNY_form(owner) {
     NoReadForm = NoSaveForm = true;
     form_type = uft_modaless;
     build_controls();
-    PL_load_image_file();
     PL_assign_dictionary();
     PL_apply_skin_color(config()->Env_skin_color);
     resize(scaled(500), scaled(300));
 }
 
 TFM_view_kinds::~TFM_view_kinds() {
-    // The content lines refer to the style: the view goes first.
-    delete VIEW_content;
+    // The content lines refer to the style: the views (also replaced ones) go first.
+    qDeleteAll(PA_client->findChildren<TOnChatView*>());
     VIEW_content = nullptr;
     delete CHS_style;
 }
@@ -125,21 +124,7 @@ void TFM_view_kinds::build_controls() {
     PA_top_select = new QWidget(PA_client);
     PA_top_select->hide();
     CHS_style = new TOnChatStyle;
-    VIEW_content = new TOnChatView(PA_client);
-    VIEW_content->setObjectName(QStringLiteral("VIEW_content"));
-    VIEW_content->SetStyle(CHS_style);
-    VIEW_content->SelfUserId = own_user_id();
-    VIEW_content->LeftMargin = 5;
-    VIEW_content->RightMargin = 10;
-    VIEW_content->lineGap = 4;
-    VIEW_content->BubbleRectRound = 3;
-    VIEW_content->AllowSelection = false;
-    VIEW_content->UseDrawSelected = true;
-    VIEW_content->UseInitialName = true;
-    VIEW_content->UseInitialColor = TColor(0x00F6F6F6);
-    VIEW_content->set_person_width(std::max(scaled(40), QFontMetrics(font()).height() + 4));
-    VIEW_content->set_person_height(VIEW_content->person_width());
-    VIEW_content->person_shape = rvdsCircle;
+    VIEW_content = make_content_view();
     PA_emoticon_empty = new QLabel(PA_client);
     PA_emoticon_empty->setAlignment(Qt::AlignCenter);
     PA_emoticon_empty->hide();
@@ -188,13 +173,38 @@ void TFM_view_kinds::build_controls() {
     connect(ED_srh_user, &QLineEdit::returnPressed, this, [this] { ED_srh_userEnter(); });
     connect(CB_search_type, &QComboBox::currentIndexChanged, this,
             [this](int i) { CB_search_typeChange(i); });
-    VIEW_content->OnPersonClick = [this](QObject*, const TNYChatPersonInfo* p, int x, int y) {
+}
+
+// A list with the options every kind starts from and the popup's handlers.
+TOnChatView* TFM_view_kinds::make_content_view() {
+    auto* view = new TOnChatView(PA_client);
+    view->setObjectName(QStringLiteral("VIEW_content"));
+    view->SetStyle(CHS_style);
+    view->SelfUserId = own_user_id();
+    view->LeftMargin = 5;
+    view->RightMargin = 10;
+    view->lineGap = 4;
+    view->BubbleRectRound = 3;
+    view->AllowSelection = false;
+    view->UseDrawSelected = true;
+    view->UseInitialName = true;
+    view->UseInitialColor = TColor(0x00F6F6F6);
+    view->set_person_width(std::max(scaled(40), QFontMetrics(font()).height() + 4));
+    view->set_person_height(view->person_width());
+    view->person_shape = rvdsCircle;
+    view->DeleteIconFile = skin_image(QStringLiteral("btn_tree_user_del.png"));
+    view->ChatPersonEmptyFile = skin_slot(TNY_skin_slot::no_person);
+    view->OpenchatOwnerFile = skin_image(
+        loaded_language_name().compare(QStringLiteral("Korean"), Qt::CaseInsensitive) == 0
+            ? QStringLiteral("btn_owner.png")
+            : QStringLiteral("btn_owner_en.png"));
+    view->OnPersonClick = [this](QObject*, const TNYChatPersonInfo* p, int x, int y) {
         VIEW_contentPersonClick(p, x, y);
     };
-    VIEW_content->OnCustomClick = [this](QObject*, TNYChatDrawLineInfo*, TNYChatLineInfo* line) {
+    view->OnCustomClick = [this](QObject*, TNYChatDrawLineInfo*, TNYChatLineInfo* line) {
         if (FC_kind == utvk_msg_person) PL_delete_person_click(line);
     };
-    VIEW_content->OnLink = [this](QObject*, TNYChatLineInfo* line, TNYChatDrawLineInfo*,
+    view->OnLink = [this](QObject*, TNYChatLineInfo* line, TNYChatDrawLineInfo*,
                                   const TNYChatLinkInfo* link, const QString&, const QString&) {
         if (!line) return;
         if (FC_picker && link) FC_picker->FC_linkinfo = std::make_unique<TNYChatLinkInfo>(*link);
@@ -211,6 +221,7 @@ void TFM_view_kinds::build_controls() {
             request_close();
         }
     };
+    return view;
 }
 
 void TFM_view_kinds::set_title(const QString& title) {
@@ -263,14 +274,6 @@ bool TFM_view_kinds::eventFilter(QObject* watched, QEvent* event) {
         painter.drawRect(PA_main_client->rect().adjusted(0, 0, -1, -1));
     }
     return TNY_form::eventFilter(watched, event);
-}
-
-void TFM_view_kinds::PL_load_image_file() {
-    VIEW_content->DeleteIconFile = skin_image(QStringLiteral("btn_tree_user_del.png"));
-    VIEW_content->ChatPersonEmptyFile = skin_slot(TNY_skin_slot::no_person);
-    VIEW_content->OpenchatOwnerFile = skin_image(loaded_language_name().compare(QStringLiteral("Korean"), Qt::CaseInsensitive) == 0
-                                                ? QStringLiteral("btn_owner.png")
-                                                : QStringLiteral("btn_owner_en.png"));
 }
 
 // ---- life cycle ----------------------------------------------------------------------------
@@ -453,7 +456,27 @@ void TFM_view_kinds::PL_draw_state(const QString& user_id, int state_index) {
 
 void TFM_view_kinds::clear_content() {
     FC_card_rows.clear();  // the cards go with the lines
-    VIEW_content->clear_all(true);
+    TOnChatView* old = VIEW_content;
+    if (old->LineCount() == 0) {
+        old->clear_all(true);
+        return;
+    }
+    // A fresh list instead of clear_all: the view's clear keeps pointers to the rows it freed
+    // (the pressed row, the selection), which the next press would follow.
+    TOnChatView* view = make_content_view();
+    view->UseOnlyPersonList = old->UseOnlyPersonList;
+    view->UsePersonDeleteButton = old->UsePersonDeleteButton;
+    view->UseDrawSelected = old->UseDrawSelected;
+    view->UseFileList = old->UseFileList;
+    view->OnOwnerClick = old->OnOwnerClick;
+    view->setGeometry(old->geometry());
+    view->setVisible(old->isVisible());
+    VIEW_content = view;
+    old->hide();
+    old->OnLink = nullptr;
+    old->OnPersonClick = old->OnOwnerClick = nullptr;
+    old->OnCustomClick = nullptr;
+    old->deleteLater();
 }
 
 void TFM_view_kinds::index_rows() {

@@ -86,6 +86,7 @@ public:
     void BTN_top_saveClick();
     void BTN_searchClick();
     void ED_srh_userEnter();
+    void goto_found(const QString& key);
     void CB_search_typeChange(int index);
     void VIEW_contentPersonClick(const TNYChatPersonInfo* person, int x, int y);
     [[nodiscard]] int shown_count() const;
@@ -110,7 +111,6 @@ public:
     // ---- look
     void PL_assign_dictionary() override;
     void PL_apply_skin_color(TColor colour) override;
-    void PL_load_image_file() override;
 
     // ---- controls
     QWidget* PA_main_client = nullptr;
@@ -148,6 +148,7 @@ private:
     // presence change reaches its rows without a walk of the list.
     void index_rows();
     void clear_content();
+    [[nodiscard]] TOnChatView* make_content_view();
     struct TNY_card_rows {
         TNYChatUserInfo* card = nullptr;  // the view's
         QVector<int> lines;

@@ -317,6 +317,12 @@ void TFM_view_kinds::BTN_searchClick() {
     PL_layout();
 }
 
+// Scrolls to the row and marks it as the selected one.
+void TFM_view_kinds::goto_found(const QString& key) {
+    VIEW_content->GotoLine(VIEW_content->find_linekey(key, false, false), true, false);
+    VIEW_content->update();
+}
+
 void TFM_view_kinds::ED_srh_userEnter() {
     const QString text = ED_srh_user->text();
     if (text.isEmpty()) return;
@@ -334,7 +340,7 @@ void TFM_view_kinds::ED_srh_userEnter() {
             show_hint(10000046);
             return;
         }
-        VIEW_content->find_linekey(FC_find_content_list.last(), true, false);
+        goto_found(FC_find_content_list.last());
         return;
     }
     if (FC_find_content_list.isEmpty()) {
@@ -344,7 +350,7 @@ void TFM_view_kinds::ED_srh_userEnter() {
     ++FC_find_idx;
     if (FC_find_idx >= FC_find_content_list.size()) FC_find_idx = 0;
     FC_current_find_idx = int(FC_find_content_list.size()) - FC_find_idx - 1;
-    VIEW_content->find_linekey(FC_find_content_list[FC_current_find_idx], true, false);
+    goto_found(FC_find_content_list[FC_current_find_idx]);
 }
 
 void TFM_view_kinds::CB_search_typeChange(int index) {

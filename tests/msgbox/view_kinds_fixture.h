@@ -116,9 +116,12 @@ protected:
     }
 
     // Runs act once the popup's loop runs; a popup nobody ends is ended after 5 s.
-    static void when_open(std::function<void(TFM_view_kinds*)> act, int ms = 60) {
-        QTimer::singleShot(ms, qApp, [act] {
+    static void when_open(std::function<void(TFM_view_kinds*)> act, int ms = 60,
+                          int tries = 100) {
+        QTimer::singleShot(ms, qApp, [act, tries] {
             TFM_view_kinds* f = current_view_kinds_form();
+            // Still filling (the fill pumps events while it waits for a peer): later.
+            if ((!f || !f->looping) && tries > 0) return when_open(act, 30, tries - 1);
             EXPECT_NE(f, nullptr);
             if (!f) return;
             QTimer::singleShot(5000, qApp, [g = QPointer<TFM_view_kinds>(f)] {
