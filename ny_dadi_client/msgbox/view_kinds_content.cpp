@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTextStream>
+#include <QToolButton>
 
 #include "chatlines/chat_line_data.h"
 #include "chatview/on_chat_view.h"
@@ -58,19 +59,23 @@ QString html_to_delphi_colour(const QString& text) {
 // ---- the strip -------------------------------------------------------------------------------
 
 void TFM_view_kinds::fill_strip(const QStringList& keys, const QStringList& pictures) {
-    qDeleteAll(PA_top_select->findChildren<TOnBitBtn*>(Qt::FindDirectChildrenOnly));
+    qDeleteAll(PA_top_select->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly));
     FC_strip_keys = keys;
     int x = 4, tallest = 0;
     for (int i = 0; i < keys.size(); ++i) {
-        const QImage img(pictures[i]);
-        auto* b = new TOnBitBtn(PA_top_select);
+        // Tab pictures are single pictures, not the skin's button strips.
+        const QPixmap img(pictures[i]);
+        auto* b = new QToolButton(PA_top_select);
         b->setObjectName(QStringLiteral("strip_") + QString::number(i));
-        b->SetBitmapFile(pictures[i]);
-        b->resize(std::max(20, img.width()), std::max(20, img.height()));
-        b->move(x, 4);
+        b->setAutoRaise(true);
+        b->setCheckable(true);
+        b->setIcon(img);
+        b->setIconSize(img.size());
+        b->resize(std::max(20, img.width() + 6), std::max(20, img.height() + 6));
+        b->move(x, 2);
         x += b->width() + 4;
         tallest = std::max(tallest, b->height());
-        b->OnClick = [this, i](TOnBitBtn*) { click_strip(i); };
+        connect(b, &QToolButton::clicked, this, [this, i] { click_strip(i); });
         b->show();
     }
     const int extra = FC_kind == utvk_reaction_list ? 12 : 8;
@@ -82,6 +87,9 @@ void TFM_view_kinds::click_strip(int index) {
     if (FC_loading && FC_loaded) return;
     if (index < 0 || index >= FC_strip_keys.size()) return;
     FC_strip_current = FC_strip_keys[index];
+    const auto buttons = PA_top_select->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly);
+    for (QToolButton* b : buttons)
+        b->setChecked(b->objectName() == QStringLiteral("strip_") + QString::number(index));
     if (FC_kind == utvk_reaction_list)
         PL_show_reaction(FC_strip_current);
     else

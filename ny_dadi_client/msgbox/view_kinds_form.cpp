@@ -97,7 +97,9 @@ TFM_view_kinds::TFM_view_kinds(QWidget* owner) : TNY_form(owner) {
 
 TFM_view_kinds::~TFM_view_kinds() {
     // The content lines refer to the style: the views (also replaced ones) go first.
-    qDeleteAll(PA_client->findChildren<TOnChatView*>());
+    const QObjectList children = PA_client->children();
+    for (QObject* child : children)
+        if (auto* view = dynamic_cast<TOnChatView*>(child)) delete view;
     VIEW_content = nullptr;
     delete CHS_style;
 }
@@ -390,6 +392,12 @@ void TFM_view_kinds::show_hint(int text) {
     if (view_kinds_calls().display_hint) view_kinds_calls().display_hint(this, text, 2000);
 }
 
+void TFM_view_kinds::showEvent(QShowEvent* event) {
+    TNY_form::showEvent(event);
+    showing_end = true;
+    FC_loaded = true;
+}
+
 void TFM_view_kinds::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         request_close();
@@ -470,7 +478,7 @@ void TFM_view_kinds::clear_content() {
     view->UseFileList = old->UseFileList;
     view->OnOwnerClick = old->OnOwnerClick;
     view->setGeometry(old->geometry());
-    view->setVisible(old->isVisible());
+    view->setVisible(!old->isHidden());
     VIEW_content = view;
     old->hide();
     old->OnLink = nullptr;
@@ -497,7 +505,7 @@ void TFM_view_kinds::index_rows() {
 // ---- layout --------------------------------------------------------------------------------
 
 int TFM_view_kinds::list_text_height() const {
-    if (TR_temp_msg_list->isVisible() || TR_content->isVisible())
+    if (!TR_temp_msg_list->isHidden() || !TR_content->isHidden())
         return int(TR_content->Items.Nodes().size()) * 44;
     return VIEW_content->TextHeight();
 }
@@ -598,7 +606,7 @@ void TFM_view_kinds::PL_layout() {
     PA_client->setGeometry(1, kTitleBand, w - 2, h - PA_bottom->height() - 52);
     int right = w - 5;
     for (TOnBitBtn* b : {BTN_top_save, btn_top_sort, btn_top_invite, BTN_search}) {
-        if (!b->isVisible()) continue;
+        if (b->isHidden()) continue;  // laid out before the window shows
         right -= b->width();
         b->move(right, LA_title->y() + (LA_title->height() - b->height()) / 2);
         right -= 5;
@@ -608,7 +616,7 @@ void TFM_view_kinds::PL_layout() {
         CB_search_type->setGeometry(0, 4, 70, 24);
         ED_srh_user->setGeometry(80, 4, 140, 24);
     }
-    if (BTN_color_reset->isVisible()) {
+    if (!BTN_color_reset->isHidden()) {
         const QFontMetrics bm(BTN_color_reset->font());
         BTN_color_reset->resize(bm.horizontalAdvance(BTN_color_reset->Caption()) + 10, 20);
         BTN_color_reset->move(LA_title->x() + LA_title->width() + 10,
@@ -622,7 +630,7 @@ void TFM_view_kinds::PL_layout() {
         BTN_qzoom->move(btn_close->x() - 24, btn_close->y());
     }
     // The client children fill the client below the strip.
-    const int strip = PA_top_select->isVisible() ? PA_top_select->height() : 0;
+    const int strip = PA_top_select->isHidden() ? 0 : PA_top_select->height();
     PA_top_select->setGeometry(0, 0, PA_client->width(), strip);
     const QRect body(0, strip, PA_client->width(), PA_client->height() - strip);
     for (QWidget* child : std::initializer_list<QWidget*>{VIEW_content, PA_emoticon_empty,

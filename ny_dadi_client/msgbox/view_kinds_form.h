@@ -133,6 +133,7 @@ public:
             *PM_sort_paycl = nullptr, *PM_sort_group = nullptr, *PM_temp_msg_del = nullptr;
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

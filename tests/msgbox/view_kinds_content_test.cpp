@@ -2,6 +2,9 @@
 // the draft folder, meeting accounts and the emoticon favourites.
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QToolButton>
 #include <QLabel>
 
 #include "chatview/on_chat_view.h"
@@ -125,6 +128,63 @@ TEST_F(ViewKindsContent, EmptyFavouritesShowTheEmptyPanelAndAreCreated) {
                            nullptr, nullptr);
     EXPECT_TRUE(empty_shown);
     EXPECT_TRUE(QFile::exists(data_root() + "data/chat/me_fav.dat"));
+}
+
+TEST_F(ViewKindsContent, EmoticonStripFavouritesAndAPick) {
+    const QString emo = data_root() + "emoticons/";
+    const auto picture = [](const QString& path, int size) {
+        QDir().mkpath(QFileInfo(path).path());
+        QImage img(size, size, QImage::Format_ARGB32);
+        img.fill(Qt::darkCyan);
+        ASSERT_TRUE(img.save(path, "PNG"));
+    };
+    for (const char* tab : {"default.png", "animal.png", "favor.png", "tab03.png"})
+        picture(emo + "tabkind/" + tab, 24);
+    picture(emo + "animal/cat.png", 60);
+    picture(emo + "animal/dog.png", 60);
+    QDir().mkpath(data_root() + "data/chat");
+    QFile fav(data_root() + "data/chat/me_fav.dat");
+    ASSERT_TRUE(fav.open(QIODevice::WriteOnly));
+    fav.write("animal\\cat.png\nanimal\\dog.png\nanimal\\gone.png\n");
+    fav.close();
+    QStringList strip, favourites, animals;
+    QString key, kind;
+    int index = -2;
+    when_open([&](TFM_view_kinds* f) {
+        strip = f->strip_keys();
+        const auto keys = [f] {
+            QStringList out;
+            for (int i = 0; i < f->VIEW_content->LineCount(); ++i)
+                out << f->VIEW_content->PeekChatLineInfo(i)->image_key;
+            return out;
+        };
+        favourites = keys();
+        QTest::mouseClick(f->PA_top_select->findChild<QToolButton*>("strip_1"), Qt::LeftButton);
+        animals = keys();
+        QTest::qWait(30);
+        grab_png(f, "view_kinds_emoticons_group");
+        const auto* links = f->VIEW_content->GetLinkinfo(1);
+        ASSERT_TRUE(links && !links->empty());
+        const TNYChatLinkInfo& box = links->front();
+        QTest::mouseClick(f->VIEW_content, Qt::LeftButton, {},
+                          QPoint(box.Left + box.Width / 2,
+                                 box.Top + box.Height / 2 - f->VIEW_content->get_vert_pos()));
+    });
+    show_view_kinds_picker(
+        &owner, utvk_emo, dictionary_text(2530), "ALL", {}, &owner, true,
+        [&](TNY_select_view_kinds_picker* p) {
+            key = p->FC_image_key;
+            index = p->FC_image_idx;
+            kind = p->FC_image_kind;
+        },
+        nullptr);
+    // Favourites first and the default set last; numbered tabs below 9 are left out.
+    EXPECT_EQ(strip, QStringList({"favor.png", "animal.png", "default.png"}));
+    EXPECT_EQ(favourites, QStringList({"dog", "cat"}));  // the file read from its last line
+    EXPECT_EQ(animals, QStringList({"cat", "dog"}));
+    EXPECT_EQ(key, "dog");
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(kind, "animal");
 }
 
 }  // namespace
