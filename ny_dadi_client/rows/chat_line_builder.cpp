@@ -469,7 +469,12 @@ bool set_unread_count_of_linekey(TOnChatView* view, const QString& line_key,
     return true;
 }
 
-void save_line_unread_count(TNY_chat_room_item* room, const QString& line_key, int count) {
+namespace {
+
+// Stores one line's unread count in the room's line cache (not with server-only storage).
+// Kept to this file: the NS command handlers store counts with save_line_unread_count of
+// their own, and both are linked into the program.
+void store_line_unread_count(TNY_chat_room_item* room, const QString& line_key, int count) {
     if (!room || config()->get_use_save_media() == cum_only_svr) return;
     TNY_chat_db_data data;
     data.dml = uddk_update;
@@ -480,6 +485,8 @@ void save_line_unread_count(TNY_chat_room_item* room, const QString& line_key, i
     room->dml_chat_line_recv(data, false);
 }
 
+}  // namespace
+
 int apply_unread_line_keys(TOnChatView* view, TNY_chat_room_item* room, const QString& line_key,
                            const QString& keys, const QString& reader_id) {
     if (!view || !room || line_key.trimmed().isEmpty()) return 0;
@@ -487,7 +494,7 @@ int apply_unread_line_keys(TOnChatView* view, TNY_chat_room_item* room, const QS
     if (line_key != u"ALL_UNREAD_KEY") {
         int count = 0;
         if (set_unread_count_of_linekey(view, line_key, reader_id, true, count)) changed = 1;
-        save_line_unread_count(room, line_key, count);
+        store_line_unread_count(room, line_key, count);
         if (is_own_user_id(reader_id) && changed > 0) room->dec_new_count(changed);
         return changed;
     }
@@ -495,7 +502,7 @@ int apply_unread_line_keys(TOnChatView* view, TNY_chat_room_item* room, const QS
         for (const QString& key : keys.split(u'|', Qt::SkipEmptyParts)) {
             int count = 0;
             if (!set_unread_count_of_linekey(view, key, reader_id, false, count)) continue;
-            save_line_unread_count(room, key, count);
+            store_line_unread_count(room, key, count);
             ++changed;
         }
         view->refresh_all(rf_None);

@@ -71,8 +71,6 @@ TNYChatLineInfo* add_chat_center_button(TOnChatView* view, bool Ainsert, const Q
 // the own user, for the key list once, whoever read. The number of lines changed.
 int apply_unread_line_keys(TOnChatView* view, TNY_chat_room_item* room, const QString& line_key,
                            const QString& keys, const QString& reader_id);
-// Stores one line's unread count in the room's line cache (not with server-only storage).
-void save_line_unread_count(TNY_chat_room_item* room, const QString& line_key, int count);
 
 // ---- small view calls the transcript view does not offer itself ----
 
