@@ -1,6 +1,5 @@
 // The other content of the list popup: emoticon groups and their strip, the colour palette,
-// the memo's files and translated files, the unsent memos, the meeting accounts and the
-// reactions with their users.
+// the unsent memos, the meeting accounts and the reactions with their users.
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -29,7 +28,6 @@
 #include "model/contacts_item.h"
 #include "model/list_rows.h"
 #include "msgbox/view_kinds_form.h"
-#include "rows/chat_file_lines.h"
 #include "rows/row_frame.h"
 
 namespace {
@@ -248,19 +246,6 @@ void TFM_view_kinds::BTN_color_resetClick() {
     line.ViewCtrlKind = vck_color;
     if (FC_picker && FC_picker->FC_OnSelectLineinfo) report(&line);
     request_close();
-}
-
-// ---- files -------------------------------------------------------------------------------------
-
-void TFM_view_kinds::PL_view_files() {
-    VIEW_content->UseFileList = true;
-    clear_content();
-    if (FC_kind == utvk_filelist)
-        (void)make_download_files(VIEW_content, FC_value, config()->get_download_dir(), FC_value2,
-                                  nullptr, {}, false, {});
-    else
-        (void)add_translated_file_list(VIEW_content, FC_value, FC_value2);
-    VIEW_content->format_chat();
 }
 
 // ---- unsent memos ------------------------------------------------------------------------------

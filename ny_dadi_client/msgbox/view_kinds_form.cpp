@@ -206,6 +206,12 @@ TOnChatView* TFM_view_kinds::make_content_view() {
     view->OnCustomClick = [this](QObject*, TNYChatDrawLineInfo*, TNYChatLineInfo* line) {
         if (FC_kind == utvk_msg_person) PL_delete_person_click(line);
     };
+    // A translated file is saved by a double click on its row (its row carries no link).
+    view->OnNYChatDblClick = [this](QObject*, const QString&, TNYChatDrawLineInfo* row, int) {
+        if (FC_kind != utvk_translate_filelist || !row) return;
+        if (const TNYChatLineInfo* line = VIEW_content->PeekChatLineInfo(row->LineNo))
+            PL_save_translated(*line);
+    };
     view->OnLink = [this](QObject*, TNYChatLineInfo* line, TNYChatDrawLineInfo*,
                                   const TNYChatLinkInfo* link, const QString&, const QString&) {
         if (!line) return;
@@ -218,6 +224,8 @@ TOnChatView* TFM_view_kinds::make_content_view() {
             }
             report(line);
             request_close();
+        } else if (FC_kind == utvk_translate_filelist) {
+            PL_save_translated(*line);
         } else if (is_person_kind(FC_kind) || FC_kind == utvk_menu) {
             report(line);
             request_close();

@@ -103,6 +103,9 @@ public:
     void PL_view_reactions();
     void PL_show_reaction(const QString& word);
     void PL_view_files();
+    // Saves a translated file: asks where, fetches it over http or https (into "<file>.part"
+    // first), tells the result and shows the file in its folder. False when nothing was saved.
+    bool PL_save_translated(const TNYChatLineInfo& line);
     [[nodiscard]] QString favorites_file() const;
     // The strip's buttons: emoticon groups by their picture file, reactions by their word.
     [[nodiscard]] QStringList strip_keys() const { return FC_strip_keys; }

@@ -13,6 +13,8 @@
 #include "controls/on_treeview_widget.h"
 #include "core/cipher_hash.h"
 #include "forms/capture_swatches.h"
+#include "dialogs/dialog_answerer.h"
+#include "peers/http_peer.h"
 #include "view_kinds_fixture.h"
 
 namespace {
@@ -185,6 +187,56 @@ TEST_F(ViewKindsContent, EmoticonStripFavouritesAndAPick) {
     EXPECT_EQ(key, "dog");
     EXPECT_EQ(index, 1);
     EXPECT_EQ(kind, "animal");
+}
+
+TEST_F(ViewKindsContent, TranslatedFileIsSavedFromItsWebAddressOnly) {
+    THttpPeer http([](const THttpPeerRequest&) {
+        THttpPeerReply r;
+        r.content_type = "application/octet-stream";
+        r.body = "translated bytes";
+        return r;
+    });
+    const QString json = QStringLiteral(
+                             R"([{"source_lang":"ko","target_lang":"en","file_name":"report.PDF",)"
+                             R"("state":"1","url":"%1"},{"source_lang":"ko","target_lang":"ja",)"
+                             R"("file_name":"plan.txt","state":"1","url":"file:\/\/\/etc\/passwd"}])")
+                             .arg(http.url("/files/t1").replace("/", "\\/"));
+    TNY_dialog_script script;
+    const QString target = data_root() + "saved_report";
+    script.answer(umk_ok, target, udk_file_dialog);
+    script.answer(umk_ok, data_root() + "plan_saved.txt", udk_file_dialog);
+    QStringList shown;
+    TNY_view_kinds_calls calls = view_kinds_calls();
+    calls.show_in_folder = [&](const QString& file) { shown << file; };
+    set_view_kinds_calls(calls);
+    bool saved = false, refused = true;
+    when_open([&](TFM_view_kinds* f) {
+        ASSERT_EQ(f->VIEW_content->LineCount(), 2);
+        QTest::qWait(20);
+        grab_png(f, "view_kinds_translated");
+        // A double click on the first row saves it.
+        const TNYChatDrawLineInfo* row = f->VIEW_content->GetChatDrawLineInfo(0);
+        ASSERT_NE(row, nullptr);
+        const QPoint at(40, row->CtrlTop + 8 - f->VIEW_content->get_vert_pos());
+        QTest::mouseClick(f->VIEW_content, Qt::LeftButton, {}, at);
+        QTest::mouseDClick(f->VIEW_content, Qt::LeftButton, {}, at);
+        saved = QFile::exists(target + ".docx");
+        refused = !f->PL_save_translated(*f->VIEW_content->GetChatLineInfo(1));
+        f->request_close();
+    });
+    show_view_kinds_picker(&owner, utvk_translate_filelist, dictionary_text(700062), json, "12 KB",
+                           &owner, true, nullptr, nullptr);
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(refused);
+    ASSERT_EQ(script.asked().size(), 1u);  // the file address is refused before anything is asked
+    EXPECT_EQ(script.asked()[0].text("file_name"), "en_report");
+    QFile file(target + ".docx");  // a PDF's translation is a document
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "translated bytes");
+    EXPECT_FALSE(QFile::exists(target + ".docx.part"));
+    EXPECT_EQ(shown, QStringList({target + ".docx"}));
+    EXPECT_EQ(http.request_count(), 1);
+    EXPECT_TRUE(hints.contains(700065));
 }
 
 }  // namespace
