@@ -139,9 +139,10 @@ void TNY_select_view_kinds_picker::select_popup(QWidget* owner, QWidget* anchor,
 }
 
 void TNY_select_view_kinds_picker::PL_viewform_picker_destroy() {
-    add_log(QStringLiteral("[TNY_select_view_kinds_picker.PL_viewform_picker_destroy-after] count[") +
-                QString::number(registry().count()) + u']',
-            0);
+    add_log(
+        QStringLiteral("[TNY_select_view_kinds_picker.PL_viewform_picker_destroy-after] count[") +
+            QString::number(registry().count()) + u']',
+        0);
     if (FC_on_close) FC_on_close(this);
     FC_form = nullptr;
     picker_open_flag() = false;
@@ -218,9 +219,9 @@ TFM_view_kinds* current_view_kinds_form() {
 }
 
 void find_select_view_picker(const QString& text) {
-    add_log(QStringLiteral("[find_select_view_picker] count=") +
-                QString::number(registry().count()),
-            0);
+    add_log(
+        QStringLiteral("[find_select_view_picker] count=") + QString::number(registry().count()),
+        0);
     try {
         if (TFM_view_kinds* form = current_view_kinds_form()) form->PL_find(text);
     } catch (const std::exception& e) {
@@ -240,9 +241,9 @@ void change_state_select_view_pickers(const QString& user_id, const QString& sta
         try {
             p->FC_form->PL_draw_state(user_id, index);
         } catch (const std::exception& e) {
-            add_log(QStringLiteral("[change_state_select_view_pickers] ") +
-                        QString::fromUtf8(e.what()),
-                    1);
+            add_log(
+                QStringLiteral("[change_state_select_view_pickers] ") + QString::fromUtf8(e.what()),
+                1);
         }
     }
 }

@@ -60,8 +60,7 @@ struct TNY_view_kinds_calls {
     std::function<QString(const QString& room_key, const QString& chat_kind, const QString& sort)>
         sort_user_list;
     // Open-room owner change (NS 4663), kick (by the room lists) and entering an open room (4668).
-    std::function<void(const QString& room_key, const QString& old_owner,
-                       const QString& new_owner)>
+    std::function<void(const QString& room_key, const QString& old_owner, const QString& new_owner)>
         change_open_owner;
     std::function<void(const QString& room_key, const QString& user_id, bool open)> open_out_user;
     std::function<void(const QString& json)> userlist_open_chat;

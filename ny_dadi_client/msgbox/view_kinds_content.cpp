@@ -32,8 +32,8 @@
 
 namespace {
 
-const QStringList kPictureExts = {QStringLiteral("BMP"), QStringLiteral("PNG"),
-                                  QStringLiteral("GIF"), QStringLiteral("IMG"),
+const QStringList kPictureExts = {QStringLiteral("BMP"),  QStringLiteral("PNG"),
+                                  QStringLiteral("GIF"),  QStringLiteral("IMG"),
                                   QStringLiteral("JPEG"), QStringLiteral("JPG")};
 
 bool is_picture(const QFileInfo& f) {
@@ -179,8 +179,9 @@ void TFM_view_kinds::PL_make_emoticon(const QString& group) {
                     if (!named || f.suffix().toUpper() == u"BMP") continue;
                     index = -1;
                     for (int i = 0; i < table.Count(); ++i)
-                        if (QFileInfo(table.find_filename(i)).fileName().compare(
-                                f.fileName(), Qt::CaseInsensitive) == 0)
+                        if (QFileInfo(table.find_filename(i))
+                                .fileName()
+                                .compare(f.fileName(), Qt::CaseInsensitive) == 0)
                             index = table.find_data(i) ? table.find_data(i)->image_index : i;
                     if (index < 0 || up == u"OBJ59.PNG") continue;
                 }
@@ -204,7 +205,8 @@ void TFM_view_kinds::PL_make_emoticon(const QString& group) {
         d.ImageHeight = size.height();
         d.width = std::min(100, size.width() + 6);
         d.height = std::min(100, size.height() + 6);
-        if (QFileInfo(cell.file).suffix().toUpper() == u"GIF") d.graphic_type = QStringLiteral("GIF");
+        if (QFileInfo(cell.file).suffix().toUpper() == u"GIF")
+            d.graphic_type = QStringLiteral("GIF");
         VIEW_content->add_thumnail(d);
     }
     VIEW_content->format_chat();
@@ -301,18 +303,18 @@ void TFM_view_kinds::PM_temp_msg_delClick() {
     std::erase_if(FC_temp_items, [item](const auto& p) { return p.get() == item; });
 }
 
-// ---- meeting accounts ----------------------------------------------------------------------------
+// ---- meeting accounts
+// ----------------------------------------------------------------------------
 
 void TFM_view_kinds::PL_view_zoom_list() {
     VIEW_content->hide();
     TR_content->show();
     TR_content->Items.Clear();
     TR_content->OnAdvancedCustomDrawItem = [](TOnTreeviewWidget* tree, TOnTreeNode* node,
-                                              TNY_canvas& canvas, const TRect& rect,
-                                              unsigned state, bool& default_draw) {
+                                              TNY_canvas& canvas, const TRect& rect, unsigned state,
+                                              bool& default_draw) {
         bool images = false;
-        custom_drawitem_treeview_zoomlist(tree, node, canvas, rect, state, 0, images,
-                                          default_draw);
+        custom_drawitem_treeview_zoomlist(tree, node, canvas, rect, state, 0, images, default_draw);
     };
     const TNY_view_kinds_calls& calls = view_kinds_calls();
     if (calls.zoom_account_check)

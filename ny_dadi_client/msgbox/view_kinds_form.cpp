@@ -1,5 +1,7 @@
 // The frame of the list popup: its controls, texts and look, the layout by kind, the keys
 // and the close rule, and the steps every kind shares (init, find, presence).
+#include "msgbox/view_kinds_form.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -25,7 +27,6 @@
 #include "forms/form_helpers.h"
 #include "model/chat_room_item.h"
 #include "model/contacts_item.h"
-#include "msgbox/view_kinds_form.h"
 #include "rows/buddy_row.h"
 
 int view_kinds_last_owner_height();
@@ -44,6 +45,10 @@ bool is_person_kind(TNY_dadi_ViewKinds k) {
            k == utvk_chat_person_server || k == utvk_chat_open_person_server;
 }
 
+bool is_colour_kind(TNY_dadi_ViewKinds k) {
+    return k >= utvk_color && k <= utvk_back_color;
+}
+
 TOnBitBtn* top_button(QWidget* parent, const char* name, const QString& picture, int size) {
     auto* b = new TOnBitBtn(parent);
     b->setObjectName(QLatin1String(name));
@@ -57,22 +62,9 @@ TOnBitBtn* top_button(QWidget* parent, const char* name, const QString& picture,
 
 int view_kinds_height(TNY_dadi_ViewKinds kind, int text_height, int owner_height, int work_height,
                       double scale) {
-    switch (kind) {
-        case utvk_emo:
-        case utvk_pattern:
-        case utvk_color:
-        case utvk_color_left:
-        case utvk_color_right:
-        case utvk_font_color:
-        case utvk_font_back_color:
-        case utvk_back_color:
-        case utvk_menu:
-        case utvk_msg_tmp_list:
-        case utvk_reaction_list:
-            return 0;
-        default:
-            break;
-    }
+    if (is_colour_kind(kind) || kind == utvk_emo || kind == utvk_pattern || kind == utvk_menu ||
+        kind == utvk_msg_tmp_list || kind == utvk_reaction_list)
+        return 0;
     const int base = int(450 * scale + 0.5);
     int bound = base;
     if (owner_height > base) bound = std::max(base, owner_height - owner_height / 6);
@@ -113,10 +105,12 @@ void TFM_view_kinds::build_controls() {
     LA_cnt->hide();
     btn_close = top_button(PA_main_client, "btn_close", QStringLiteral("btn_close_gray.png"), 20);
     BTN_qzoom = top_button(PA_main_client, "BTN_qzoom", QStringLiteral("btn_qzoom.png"), 20);
-    btn_top_sort = top_button(PA_main_client, "btn_top_sort", QStringLiteral("btn_icon_sort.png"), 24);
+    btn_top_sort =
+        top_button(PA_main_client, "btn_top_sort", QStringLiteral("btn_icon_sort.png"), 24);
     btn_top_invite =
         top_button(PA_main_client, "btn_top_invite", QStringLiteral("btn_icon_invite.png"), 24);
-    BTN_top_save = top_button(PA_main_client, "BTN_top_save", QStringLiteral("btn_icon_save.png"), 24);
+    BTN_top_save =
+        top_button(PA_main_client, "BTN_top_save", QStringLiteral("btn_icon_save.png"), 24);
     BTN_search = top_button(PA_main_client, "BTN_search", QStringLiteral("btn_chat_srh.png"), 24);
     BTN_color_reset = new TOnBitBtn(PA_main_client);
     BTN_color_reset->setObjectName(QStringLiteral("BTN_color_reset"));
@@ -213,7 +207,7 @@ TOnChatView* TFM_view_kinds::make_content_view() {
             PL_save_translated(*line);
     };
     view->OnLink = [this](QObject*, TNYChatLineInfo* line, TNYChatDrawLineInfo*,
-                                  const TNYChatLinkInfo* link, const QString&, const QString&) {
+                          const TNYChatLinkInfo* link, const QString&, const QString&) {
         if (!line) return;
         if (FC_picker && link) FC_picker->FC_linkinfo = std::make_unique<TNYChatLinkInfo>(*link);
         if (FC_kind == utvk_emo) {
@@ -254,14 +248,15 @@ void TFM_view_kinds::PL_assign_dictionary() {
     ED_srh_user->setPlaceholderText(dictionary_text(10000045));
     CB_search_type->blockSignals(true);
     CB_search_type->clear();
-    CB_search_type->addItems(
-        {dictionary_text(2461), dictionary_text(2417), dictionary_text(2416)});
+    CB_search_type->addItems({dictionary_text(2461), dictionary_text(2417), dictionary_text(2416)});
     CB_search_type->setCurrentIndex(FC_read);
     CB_search_type->blockSignals(false);
 }
 
 void TFM_view_kinds::PL_apply_skin_color(TColor colour) {
-    const auto qcolor = [](TColor c) { return QColor(color_red(c), color_green(c), color_blue(c)); };
+    const auto qcolor = [](TColor c) {
+        return QColor(color_red(c), color_green(c), color_blue(c));
+    };
     QPalette p = palette();
     p.setColor(QPalette::Window, qcolor(clWhite));
     p.setColor(QPalette::WindowText, qcolor(clBlack));
@@ -290,10 +285,7 @@ bool TFM_view_kinds::eventFilter(QObject* watched, QEvent* event) {
 
 void TFM_view_kinds::PL_init() {
     PA_main_client->setFocus();
-    const bool own_room = FC_room_item && (FC_owner_id == own_user_id() ||
-                                           (FC_room_item->Froom_type == 2 &&
-                                            FC_room_item->Fchat_gubun != u"open" &&
-                                            FC_room_item->Fchat_gubun != u"agile"));
+    const bool own_room = FC_room_item && (FC_owner_id == own_user_id() || closed_room());
     if (own_room)
         VIEW_content->OnOwnerClick = [this](QObject*, const TNYChatPersonInfo* p, int x, int y) {
             PL_owner_click(p, x, y);
@@ -360,16 +352,6 @@ void TFM_view_kinds::PL_view() {
                 PL_make_emoticon(QStringLiteral("default"));
             }
             break;
-        case utvk_color:
-        case utvk_color_left:
-        case utvk_color_right:
-        case utvk_font_color:
-        case utvk_font_back_color:
-        case utvk_back_color:
-            FC_close_after_click = FC_value == u"CLOSE_AFTER_CLICK";
-            if (FC_picker) FC_picker->FC_close_after_click = FC_close_after_click;
-            PL_view_colors();
-            break;
         case utvk_msg_tmp_list:
             PL_load_temp_msg_list();
             break;
@@ -381,7 +363,12 @@ void TFM_view_kinds::PL_view() {
             PL_view_reactions();
             break;
         default:
-            break;  // kinds without content show an empty list
+            if (is_colour_kind(FC_kind)) {
+                FC_close_after_click = FC_value == u"CLOSE_AFTER_CLICK";
+                if (FC_picker) FC_picker->FC_close_after_click = FC_close_after_click;
+                PL_view_colors();
+            }
+            break;  // other kinds without content show an empty list
     }
     VIEW_content->GotoTop();
 }
@@ -574,14 +561,14 @@ void TFM_view_kinds::PL_layout() {
     const bool quiet_owner = FC_owner_form == u"FM_inout_box" || FC_owner_form == u"FM_srh_user";
     BTN_top_save->setVisible(FC_kind == utvk_chat_open_person ||
                              FC_kind == utvk_chat_open_person_server);
-    btn_top_sort->setVisible((FC_kind == utvk_chat_open_person ||
-                              FC_kind == utvk_chat_open_person_server) &&
-                             !quiet_owner);
-    btn_top_invite->setVisible(
-        (FC_kind == utvk_chat_open_person || FC_kind == utvk_chat_open_person_server ||
-         FC_kind == utvk_chat_person || FC_kind == utvk_chat_person_server ||
-         FC_kind == utvk_msg_person) &&
-        !(quiet_owner && FC_kind != utvk_msg_person));
+    btn_top_sort->setVisible(
+        (FC_kind == utvk_chat_open_person || FC_kind == utvk_chat_open_person_server) &&
+        !quiet_owner);
+    btn_top_invite->setVisible((FC_kind == utvk_chat_open_person ||
+                                FC_kind == utvk_chat_open_person_server ||
+                                FC_kind == utvk_chat_person || FC_kind == utvk_chat_person_server ||
+                                FC_kind == utvk_msg_person) &&
+                               !(quiet_owner && FC_kind != utvk_msg_person));
     const bool find_strip = FC_kind == utvk_send_msg_person && c->Env_use_search_recv;
     BTN_search->setVisible(find_strip);
     PA_srh_recv_user->setVisible(find_strip && FC_visible_recv_user);

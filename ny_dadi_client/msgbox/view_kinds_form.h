@@ -8,9 +8,9 @@
 
 #include <QHash>
 #include <QPointer>
-#include <QVector>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 #include <vector>
 
 #include "forms/ny_form.h"
@@ -78,6 +78,7 @@ public:
     void PL_view_person_find();
     void PL_view_group_find();
     void PL_delete_person_click(TNYChatLineInfo* line);
+    [[nodiscard]] bool closed_room() const;
     void PL_owner_click(const TNYChatPersonInfo* person, int x, int y);
     void PM_kick_userClick();
     void PM_change_ownerClick();

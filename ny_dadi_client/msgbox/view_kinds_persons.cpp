@@ -181,9 +181,9 @@ void TFM_view_kinds::PL_view_member_list() {
     if (c->Env_show_expired_user && FC_room_item)
         ids = FC_room_item->Fattend_ids;
     else if (calls.sort_user_list)
-        ids = calls.sort_user_list(FC_roomkey, FC_value2,
-                                   FC_search_type.isEmpty() ? QStringLiteral("name")
-                                                            : FC_search_type);
+        ids = calls.sort_user_list(
+            FC_roomkey, FC_value2,
+            FC_search_type.isEmpty() ? QStringLiteral("name") : FC_search_type);
     if (ids.isEmpty()) ids = FC_value;
     if (calls.search_ps) calls.search_ps(6006, ids);
     for (const QString& id : ids.split(u'|', Qt::SkipEmptyParts)) {
@@ -223,8 +223,8 @@ void TFM_view_kinds::PL_view_birth_person() {
             init_chat_line_data(d);
             d.Linekey = QStringLiteral("DAY") + day;
             d.Center = true;
-            VIEW_content->add_info(d, day.left(4) + u'-' + day.mid(4, 2) + u'-' + day.mid(6, 2),
-                                   {}, false);
+            VIEW_content->add_info(d, day.left(4) + u'-' + day.mid(4, 2) + u'-' + day.mid(6, 2), {},
+                                   false);
             last_day = day;
         }
         person_row(id, {}, false, id);
@@ -259,7 +259,8 @@ void TFM_view_kinds::PL_view_person_find() {
         TNY_registry_lock lock;
         const QString own = own_user_id();
         if (const TNY_contacts_item* self = find_contacts_item_of_id(own);
-            self && (own.toUpper().contains(keyword) || self->user_name.toUpper().contains(keyword)))
+            self &&
+            (own.toUpper().contains(keyword) || self->user_name.toUpper().contains(keyword)))
             add(*self);
     }
     if (view_kinds_calls().buddy_users)
@@ -385,22 +386,24 @@ void TFM_view_kinds::VIEW_contentPersonClick(const TNYChatPersonInfo* person, in
                                          });
 }
 
+// A room of room type 2 that is neither open nor agile: no owner change, kicks by the main list.
+bool TFM_view_kinds::closed_room() const {
+    return FC_room_item && FC_room_item->Froom_type == 2 && FC_room_item->Fchat_gubun != u"open" &&
+           FC_room_item->Fchat_gubun != u"agile";
+}
+
 void TFM_view_kinds::PL_owner_click(const TNYChatPersonInfo* person, int, int) {
     if (!person || person->user_id == own_user_id()) return;
     FC_menu_user_id = person->user_id;
     const TNYChatUserInfo* card = VIEW_content->FindUsers(person->user_id);
     FC_menu_user_name = card ? card->user_name : person->user_id;
-    const bool closed_room = FC_room_item && FC_room_item->Froom_type == 2 &&
-                             FC_room_item->Fchat_gubun != u"open" &&
-                             FC_room_item->Fchat_gubun != u"agile";
-    PM_change_owner->setVisible(!closed_room);
+    PM_change_owner->setVisible(!closed_room());
     PM_owner->popup(QCursor::pos());
 }
 
 void TFM_view_kinds::PM_change_ownerClick() {
     if (FC_menu_user_id.isEmpty()) return;
-    const QString text =
-        dictionary_text(8000340).replace(QStringLiteral("%s"), FC_menu_user_name);
+    const QString text = dictionary_text(8000340).replace(QStringLiteral("%s"), FC_menu_user_name);
     if (showmodal_dialog(this, nullptr, dictionary_text(8000338), text, dictionary_text(800111),
                          dictionary_text(800112)) != umk_ok)
         return;
@@ -411,16 +414,12 @@ void TFM_view_kinds::PM_change_ownerClick() {
 
 void TFM_view_kinds::PM_kick_userClick() {
     if (FC_menu_user_id.isEmpty()) return;
-    const QString text =
-        dictionary_text(8000339).replace(QStringLiteral("%s"), FC_menu_user_name);
+    const QString text = dictionary_text(8000339).replace(QStringLiteral("%s"), FC_menu_user_name);
     if (showmodal_dialog(this, nullptr, dictionary_text(8000337), text, dictionary_text(800111),
                          dictionary_text(800112)) != umk_ok)
         return;
-    const bool closed_room = FC_room_item && FC_room_item->Froom_type == 2 &&
-                             FC_room_item->Fchat_gubun != u"open" &&
-                             FC_room_item->Fchat_gubun != u"agile";
     if (view_kinds_calls().open_out_user)
-        view_kinds_calls().open_out_user(FC_roomkey, FC_menu_user_id, !closed_room);
+        view_kinds_calls().open_out_user(FC_roomkey, FC_menu_user_id, !closed_room());
     request_close();
 }
 

@@ -4,16 +4,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QToolButton>
 #include <QLabel>
+#include <QToolButton>
 
 #include "chatview/on_chat_view.h"
 #include "config/small_lists.h"
 #include "controls/on_bit_btn.h"
 #include "controls/on_treeview_widget.h"
 #include "core/cipher_hash.h"
-#include "forms/capture_swatches.h"
 #include "dialogs/dialog_answerer.h"
+#include "forms/capture_swatches.h"
 #include "peers/http_peer.h"
 #include "view_kinds_fixture.h"
 
@@ -43,15 +43,15 @@ TEST_F(ViewKindsContent, ColourClicksAndResets) {
     EXPECT_EQ(got[0], QString::number(TNY_capture_swatches::palette()[2]));
     EXPECT_LT(open_for.elapsed(), 2000);  // closed by the click, not by the test's guard
     // Resets: the right bubble's default turned around, the back colours white.
-    for (auto [kind, want] : {std::pair{utvk_color_right, "$00332211"},
-                              std::pair{utvk_back_color, "$00ffffff"}}) {
+    for (auto [kind, want] :
+         {std::pair{utvk_color_right, "$00332211"}, std::pair{utvk_back_color, "$00ffffff"}}) {
         got.clear();
         when_open([](TFM_view_kinds* f) {
             EXPECT_TRUE(f->BTN_color_reset->isVisible());
             QTest::mouseClick(f->BTN_color_reset, Qt::LeftButton);
         });
-        show_view_kinds_picker(&owner, kind, dictionary_text(500171), {}, {}, &owner, true,
-                               nullptr, select);
+        show_view_kinds_picker(&owner, kind, dictionary_text(500171), {}, {}, &owner, true, nullptr,
+                               select);
         EXPECT_EQ(got, QStringList({want}));
     }
 }
@@ -196,11 +196,11 @@ TEST_F(ViewKindsContent, TranslatedFileIsSavedFromItsWebAddressOnly) {
         r.body = "translated bytes";
         return r;
     });
-    const QString json = QStringLiteral(
-                             R"([{"source_lang":"ko","target_lang":"en","file_name":"report.PDF",)"
-                             R"("state":"1","url":"%1"},{"source_lang":"ko","target_lang":"ja",)"
-                             R"("file_name":"plan.txt","state":"1","url":"file:\/\/\/etc\/passwd"}])")
-                             .arg(http.url("/files/t1").replace("/", "\\/"));
+    const QString json =
+        QStringLiteral(R"([{"source_lang":"ko","target_lang":"en","file_name":"report.PDF",)"
+                       R"("state":"1","url":"%1"},{"source_lang":"ko","target_lang":"ja",)"
+                       R"("file_name":"plan.txt","state":"1","url":"file:\/\/\/etc\/passwd"}])")
+            .arg(http.url("/files/t1").replace("/", "\\/"));
     TNY_dialog_script script;
     const QString target = data_root() + "saved_report";
     script.answer(umk_ok, target, udk_file_dialog);

@@ -16,10 +16,10 @@
 
 #include "config/dadi_config.h"
 #include "config/skin_paths.h"
+#include "core/fetch_rows.h"
 #include "core/folders.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
-#include "core/fetch_rows.h"
 #include "fetch/fetch_client.h"
 #include "fetch/read_status_requests.h"
 #include "forms/ny_form.h"
@@ -67,8 +67,7 @@ protected:
         set_language_folder(NY_SKIN_LANGUAGE_DIR);
         QString language = "English";
         ASSERT_TRUE(load_language_dictionary(language));
-        set_image_directory(QStringLiteral("default"), QStringLiteral(NY_SOURCE_DIR),
-                            data_root());
+        set_image_directory(QStringLiteral("default"), QStringLiteral(NY_SOURCE_DIR), data_root());
         free_all_contacts_items();
         update_config([&](TNY_dadi_config& c) {
             c = TNY_dadi_config();
@@ -116,8 +115,7 @@ protected:
     }
 
     // Runs act once the popup's loop runs; a popup nobody ends is ended after 5 s.
-    static void when_open(std::function<void(TFM_view_kinds*)> act, int ms = 60,
-                          int tries = 100) {
+    static void when_open(std::function<void(TFM_view_kinds*)> act, int ms = 60, int tries = 100) {
         QTimer::singleShot(ms, qApp, [act, tries] {
             TFM_view_kinds* f = current_view_kinds_form();
             // Still filling (the fill pumps events while it waits for a peer): later.
@@ -144,7 +142,7 @@ protected:
     }
 
     // Persons the PS peer knows.
-    QMap<QString, QString> people{{"kim", "Kim Minji"}, {"lee", "Lee Jun"}, {"park", "Park Sora"},
+    QMap<QString, QString> people{{"kim", "Kim Minji"}, {"lee", "Lee Jun"},   {"park", "Park Sora"},
                                   {"han", "Han Bit"},   {"choi", "Choi Dan"}, {"me", "My Self"}};
     std::mutex lock;
     TPsPeer ps{{[this](const TPsPeerRequest& r) {

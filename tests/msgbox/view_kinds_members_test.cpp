@@ -99,8 +99,8 @@ TEST_F(ViewKindsMembers, FindBoxWalksTheMatchesBackwardsAndWraps) {
         QTest::keyClick(f->ED_srh_user, Qt::Key_Return);
         f->request_close();
     });
-    show_view_kinds_picker(&owner, utvk_send_msg_person, dictionary_text(500167),
-                           "kim|lee|kimchi|", "memo1", &owner, true, nullptr, nullptr);
+    show_view_kinds_picker(&owner, utvk_send_msg_person, dictionary_text(500167), "kim|lee|kimchi|",
+                           "memo1", &owner, true, nullptr, nullptr);
     EXPECT_TRUE(strip);
     // Rows by name: Kim Chi, Kim Minji, Lee Jun. The last match first, then backwards, wrapping.
     EXPECT_EQ(walk, QStringList({"kim", "kimchi", "kim", "kimchi"}));

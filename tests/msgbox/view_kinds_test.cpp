@@ -16,8 +16,11 @@ TEST_F(ViewKinds, ReadersOfAMemoFollowTheReadFilterAndPresence) {
     TFetchPeerOptions o;
     o.sql_answer = [](const TFetchPeerRequest&) -> QByteArray {
         QByteArray rows = "<rows>";
-        const char* read[][2] = {{"kim", "20261201153000000"}, {"lee", "20261202090000000"},
-                                 {"park", "20261203101500000"}, {"han", ""}, {"choi", ""}};
+        const char* read[][2] = {{"kim", "20261201153000000"},
+                                 {"lee", "20261202090000000"},
+                                 {"park", "20261203101500000"},
+                                 {"han", ""},
+                                 {"choi", ""}};
         for (const auto& r : read)
             rows += QByteArray("<row><msg_recv_id>") + r[0] + "</msg_recv_id><msg_read_date>" +
                     r[1] + "</msg_read_date></row>";
@@ -54,12 +57,11 @@ TEST_F(ViewKinds, ReadersOfAMemoFollowTheReadFilterAndPresence) {
         f->report(f->VIEW_content->GetChatLineInfo(0));
         f->request_close();
     });
-    show_view_kinds_picker(
-        &owner, utvk_send_msg_person, dictionary_text(500167), "kim|lee|park|han|choi|", "memo1",
-        &owner, true, nullptr,
-        [&](TNY_select_view_kinds_picker*, TNYChatLineInfo* line) {
-            if (line) chosen = line->Linekey;
-        });
+    show_view_kinds_picker(&owner, utvk_send_msg_person, dictionary_text(500167),
+                           "kim|lee|park|han|choi|", "memo1", &owner, true, nullptr,
+                           [&](TNY_select_view_kinds_picker*, TNYChatLineInfo* line) {
+                               if (line) chosen = line->Linekey;
+                           });
     EXPECT_EQ(all.size(), 5);
     EXPECT_TRUE(count_all.contains("5")) << count_all.toStdString();
     // Readers only, newest read last (first key ascending), each with its read date.
@@ -133,8 +135,9 @@ TEST_F(ViewKinds, ASecondPopupFreesTheFirstAndTheEscBelongsToThePopup) {
         show_view_kinds_picker(&owner, utvk_person, dictionary_text(500117), "lee|", {}, anchor,
                                true, nullptr, nullptr);
     });
-    show_view_kinds_picker(&owner, utvk_person, dictionary_text(500117), "kim|lee|", {}, &owner,
-                           true, [&](TNY_select_view_kinds_picker*) { ++first_closed; }, nullptr);
+    show_view_kinds_picker(
+        &owner, utvk_person, dictionary_text(500117), "kim|lee|", {}, &owner, true,
+        [&](TNY_select_view_kinds_picker*) { ++first_closed; }, nullptr);
     EXPECT_TRUE(first_gone);
     EXPECT_EQ(first_closed, 1);
     EXPECT_EQ(count_then, 1);
@@ -192,8 +195,7 @@ TEST_F(ViewKinds, HeightRule) {
         {utvk_person, 2000, 0, 1040, 466},    // bound 450 + 16
         {utvk_person, 2000, 900, 2000, 766},  // owner 900 less a sixth
         {utvk_person, 2000, 0, 600, 350},     // half the work area + 50
-        {utvk_zoom_list, 2000, 0, 1040, 316},
-        {utvk_emo, 2000, 0, 1040, 0},  // fixed size
+        {utvk_zoom_list, 2000, 0, 1040, 316}, {utvk_emo, 2000, 0, 1040, 0},  // fixed size
     };
     for (const Case& c : cases)
         EXPECT_EQ(view_kinds_height(c.kind, c.text, c.owner, c.work, 1.0), c.want)
