@@ -119,8 +119,12 @@ void TNY_select_view_kinds_picker::select_popup(QWidget* owner, QWidget* anchor,
     form->PL_init();
     if (!self || !form) return;
     connect(form, &QObject::destroyed, this, [this] { PL_viewform_picker_destroy(); });
-    // Kind 15 with one match has reported and asked to close: it is never shown.
-    if (form->form_close) return;
+    // Kind 15 with one match has reported and asked to close: it is never shown, and it goes
+    // now, so that no hidden popup keeps the flags up.
+    if (form->form_close) {
+        delete form.data();
+        return;
+    }
     auto* xy = qobject_cast<TNYPositionXY*>(anchor);
     if (xy && xy->Side) {
         form->PL_popup_at_side(xy->parentWidget() ? xy->parentWidget() : xy,
@@ -146,6 +150,9 @@ void TNY_select_view_kinds_picker::PL_viewform_picker_destroy() {
     if (FC_on_close) FC_on_close(this);
     FC_form = nullptr;
     picker_open_flag() = false;
+    // An Esc that closed the popup has reached its window by now; one left pending would
+    // swallow the user's next Esc there.
+    picker_escape_pending() = false;
     registry().remove_picker(this);  // frees this picker
 }
 

@@ -66,16 +66,13 @@ void TFM_view_kinds::person_row(const QString& user_id, const QString& mark, boo
 namespace {
 
 // Sorts the rows (first key by dir1, then the second by dir2) and adds them.
-void add_rows(TFM_view_kinds* form, std::vector<TNY_person_row>& rows, bool sort, bool asc1,
-              bool asc2, const QString& owner_id,
+void add_rows(std::vector<TNY_person_row>& rows, bool sort, bool asc1, bool asc2,
               const std::function<void(const TNY_person_row&)>& add) {
     if (sort)
         std::stable_sort(rows.begin(), rows.end(), [&](const auto& a, const auto& b) {
             if (a.key[0] != b.key[0]) return asc1 ? a.key[0] < b.key[0] : a.key[0] > b.key[0];
             return asc2 ? a.key[1] < b.key[1] : a.key[1] > b.key[1];
         });
-    (void)form;
-    (void)owner_id;
     for (const TNY_person_row& r : rows) add(r);
 }
 
@@ -147,8 +144,8 @@ void TFM_view_kinds::PL_view_person() {
         ++taken;
     }
     const bool reads = FC_kind == utvk_send_msg_person;
-    add_rows(this, rows, true, reads ? !c->Env_msg_view_list_person_sort_desc : true, reads,
-             FC_owner_id, [this](const TNY_person_row& r) {
+    add_rows(rows, true, reads ? !c->Env_msg_view_list_person_sort_desc : true, reads,
+             [this](const TNY_person_row& r) {
                  if (r.group) {
                      TNYChatLineData d;
                      init_chat_line_data(d);
@@ -269,7 +266,7 @@ void TFM_view_kinds::PL_view_person_find() {
             if (u->user_id.toUpper().contains(keyword) || u->user_name.toUpper().contains(keyword))
                 add(*u);
         }
-    add_rows(this, rows, true, true, true, {},
+    add_rows(rows, true, true, true,
              [this](const TNY_person_row& r) { person_row(r.id, {}, false, r.name); });
     VIEW_content->format_chat();
     index_rows();

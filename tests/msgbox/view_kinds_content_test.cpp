@@ -239,4 +239,24 @@ TEST_F(ViewKindsContent, TranslatedFileIsSavedFromItsWebAddressOnly) {
     EXPECT_TRUE(hints.contains(700065));
 }
 
+TEST_F(ViewKindsContent, ReactionStripShowsTheUsersOfEachWord) {
+    QStringList strip, first, second;
+    when_open([&](TFM_view_kinds* f) {
+        strip = f->strip_keys();
+        first = rows(f);
+        QTest::mouseClick(f->PA_top_select->findChild<QToolButton*>("strip_1"), Qt::LeftButton);
+        second = rows(f);
+        QTest::qWait(20);
+        grab_png(f, "view_kinds_reactions");
+        f->request_close();
+    });
+    show_view_kinds_picker(&owner, utvk_reaction_list, dictionary_text(8000112),
+                           "LIKE=kim,SMILE=park,LIKE=lee,WAVE=han,LIKE=ghost", {}, &owner, true,
+                           nullptr, nullptr);
+    // A word without a picture gets no button; unknown users no row.
+    EXPECT_EQ(strip, QStringList({"LIKE", "SMILE"}));
+    EXPECT_EQ(first, QStringList({"kim", "lee"}));
+    EXPECT_EQ(second, QStringList({"park"}));
+}
+
 }  // namespace

@@ -77,6 +77,7 @@ TEST_F(ViewKinds, ReadersOfAMemoFollowTheReadFilterAndPresence) {
     EXPECT_EQ(lee_before, lee_after);
     EXPECT_EQ(chosen, "kim");
     EXPECT_FALSE(picker_open_flag());
+    EXPECT_FALSE(picker_escape_pending());  // closed by a pick: the next Esc is the window's
     EXPECT_EQ(view_kinds_picker_count(), 0);
 }
 
@@ -173,6 +174,9 @@ TEST_F(ViewKinds, PersonFindOfOneMatchReportsWithoutShowing) {
     show_view_kinds_picker(&owner, utvk_person_find, dictionary_text(500168), "lee", {}, &owner,
                            true, nullptr, select);
     EXPECT_EQ(reported, QStringList({"lee"}));
+    EXPECT_EQ(view_kinds_picker_count(), 0);  // nothing hidden stays behind
+    EXPECT_FALSE(picker_open_flag());
+    EXPECT_FALSE(picker_escape_pending());
     // Several matches show the list; Enter on it reports the selected one.
     QStringList found;
     when_open([&](TFM_view_kinds* f) {
