@@ -17,11 +17,13 @@
 #include "app/menu_users.h"
 #include "app/room_windows.h"
 #include "app/single_instance.h"
+#include "app/view_kinds_calls.h"
 #include "controls/gradient_panel.h"
 #include "core/folders.h"
 #include "core/idle_time.h"
 #include "core/log_thread.h"
 #include "core/shell_helpers.h"
+#include "msgbox/view_kinds.h"
 #include "core/shell_registry.h"
 #include "forms/window_helpers.h"
 #include "localdb/link_alert_store.h"
@@ -118,6 +120,7 @@ int run_client(int argc, char** argv, const TNY_client_run_options& options) {
     install_persons_image_call();  // room rows show their members' composite picture
     install_menu_user_lookup();    // user entries of the skinned menus
     install_room_window_block();   // chat room windows reach the handlers and the NS client
+    install_view_kinds_calls();    // the list popup's read list and person search
 
     // Listening from here, a second start waits in the socket's backlog instead of failing
     // while this copy makes its objects; what arrives before the window waits for it.
@@ -163,6 +166,7 @@ int run_client(int argc, char** argv, const TNY_client_run_options& options) {
         app.removeEventFilter(input_watch);
         main_window = nullptr;
         release_auto_login();
+        close_view_kinds_pickers();
         release_main_dispatch();
         window.reset();
         steps.end();

@@ -144,6 +144,7 @@ void TNY_dadi_config::apply_security_options(const TNY_dadi_prog_opt& options) {
         {"allow_ip_server1", &Env_allow_ip_server1},
         {"allow_ip_server2", &Env_allow_ip_server2},
         {"allow_ip_second_ds", &Env_allow_ip_second_ds},
+        {"temp_msg_key", &Env_temp_msg_key},
     };
     for (const auto& m : map) {
         const QString name = QLatin1String(m.name);

@@ -28,7 +28,7 @@ class TOnTreeNode;
 class TNY_chat_room_item;
 struct TNY_msglist_item;
 
-// The line and list kinds the builders are given (the values fixed so far).
+// The line and list kinds of the builders and of the list popup (0 to 40).
 enum TNY_dadi_ViewKinds : int {
     utvk_chat = 0,
     utvk_chat_list_content = 1,
@@ -39,15 +39,37 @@ enum TNY_dadi_ViewKinds : int {
     utvk_send_msg_res = 6,
     utvk_link = 7,
     utvk_survey = 8,
+    utvk_person = 9,
+    utvk_chat_open_person = 10,
+    utvk_chat_person = 11,
+    utvk_msg_person = 12,
     utvk_send_msg_person = 13,
     utvk_recv_msg_person = 14,
+    utvk_person_find = 15,
+    utvk_group_find = 16,
+    utvk_filelist = 17,
+    utvk_emo = 18,
+    utvk_pattern = 19,
+    utvk_color = 20,
+    utvk_color_left = 21,
+    utvk_color_right = 22,
+    utvk_font_color = 23,
+    utvk_font_back_color = 24,
+    utvk_back_color = 25,
+    utvk_birth_person = 26,
+    utvk_menu = 27,
     utvk_noti_all = 28,
     utvk_noti_part = 29,
+    utvk_msg_tmp_list = 30,
     utvk_phone_recv = 31,
     utvk_phone_send = 32,
+    utvk_zoom_list = 33,
     utvk_phone_recv_absent = 34,
     utvk_phone_absent = 35,
+    utvk_translate_filelist = 36,
+    utvk_mention = 37,
     utvk_reaction_list = 38,
+    utvk_chat_person_server = 39,
     utvk_chat_open_person_server = 40
 };
 

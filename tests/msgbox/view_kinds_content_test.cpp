@@ -1,0 +1,262 @@
+// The popup's other content: colour reports and resets, the own unsent memos deciphered from
+// the draft folder, meeting accounts and the emoticon favourites.
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QToolButton>
+
+#include "chatview/on_chat_view.h"
+#include "config/small_lists.h"
+#include "controls/on_bit_btn.h"
+#include "controls/on_treeview_widget.h"
+#include "core/cipher_hash.h"
+#include "dialogs/dialog_answerer.h"
+#include "forms/capture_swatches.h"
+#include "peers/http_peer.h"
+#include "view_kinds_fixture.h"
+
+namespace {
+
+class ViewKindsContent : public ViewKindsTest {};
+
+TEST_F(ViewKindsContent, ColourClicksAndResets) {
+    update_config([](TNY_dadi_config& c) { c.Env_chat_default_color_right_str = "#112233"; });
+    QStringList got;
+    const auto select = [&](TNY_select_view_kinds_picker*, TNYChatLineInfo* l) {
+        got << (l ? l->url : "nil");
+    };
+    // "CLOSE_AFTER_CLICK": a swatch click reports and closes.
+    QElapsedTimer open_for;
+    when_open([&](TFM_view_kinds* f) {
+        QTest::qWait(20);
+        const TRect r = f->VIEW_color->items().at(2).rect;
+        QTest::mouseClick(f->VIEW_color, Qt::LeftButton, {},
+                          QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+        grab_png(f, "view_kinds_colours");
+    });
+    open_for.start();
+    show_view_kinds_picker(&owner, utvk_color, dictionary_text(500169), "CLOSE_AFTER_CLICK", {},
+                           &owner, true, nullptr, select);
+    ASSERT_EQ(got.size(), 1);
+    EXPECT_EQ(got[0], QString::number(TNY_capture_swatches::palette()[2]));
+    EXPECT_LT(open_for.elapsed(), 2000);  // closed by the click, not by the test's guard
+    // Resets: the right bubble's default turned around, the back colours white.
+    for (auto [kind, want] :
+         {std::pair{utvk_color_right, "$00332211"}, std::pair{utvk_back_color, "$00ffffff"}}) {
+        got.clear();
+        when_open([](TFM_view_kinds* f) {
+            EXPECT_TRUE(f->BTN_color_reset->isVisible());
+            QTest::mouseClick(f->BTN_color_reset, Qt::LeftButton);
+        });
+        show_view_kinds_picker(&owner, kind, dictionary_text(500171), {}, {}, &owner, true, nullptr,
+                               select);
+        EXPECT_EQ(got, QStringList({want}));
+    }
+}
+
+TEST_F(ViewKindsContent, UnsentMemosOfTheOwnUserOnlyNewestFirst) {
+    const QString folder = data_root() + "cache/msg_tmp/";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString key = config()->Env_temp_msg_key;
+    const auto write = [&](const QString& name, const QString& title, const QString& content) {
+        QFile f(folder + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write((rc4_encrypt_text(title, key) + "\n" + rc4_encrypt_text(content, key)).toUtf8());
+    };
+    write("20261201100000.tmp", "older", "me<p>first</p>");
+    write("20261202100000.tmp", "other's", "lee<p>not mine</p>");
+    write("20261203100000.tmp", "newer", "me<p>second</p>");
+    write("20261204100000.tmp", "no author", "<p>anyone</p>");
+    QStringList titles;
+    QString value;
+    when_open([&](TFM_view_kinds* f) {
+        for (TOnTreeNode* n : f->TR_temp_msg_list->Items.Nodes()) titles << n->Text;
+        grab_png(f, "view_kinds_unsent");
+        // Delete the older one, then pick the newer by double click.
+        f->TR_temp_msg_list->SetSelectedNode(f->TR_temp_msg_list->Items.Nodes().back());
+        f->PM_temp_msg_delClick();
+        TOnTreeNode* first = f->TR_temp_msg_list->Items.Nodes().front();
+        f->TR_temp_msg_list->MakeVisible(first);
+        QTest::qWait(20);
+        const TRect r = f->TR_temp_msg_list->DisplayRect(first);
+        const QPoint at((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+        QTest::mouseClick(f->TR_temp_msg_list, Qt::LeftButton, {}, at);
+        QTest::mouseDClick(f->TR_temp_msg_list, Qt::LeftButton, {}, at);
+    });
+    show_view_kinds_picker(
+        &owner, utvk_msg_tmp_list, dictionary_text(2761), {}, {}, &owner, true,
+        [&](TNY_select_view_kinds_picker* p) { value = p->FC_value; }, nullptr);
+    EXPECT_EQ(titles, QStringList({"newer", "older"}));
+    EXPECT_EQ(value, "<p>second</p>");
+    EXPECT_FALSE(QFile::exists(folder + "20261201100000.tmp"));
+    EXPECT_TRUE(QFile::exists(folder + "20261202100000.tmp"));
+}
+
+TEST_F(ViewKindsContent, MeetingAccountInUseIsRefused) {
+    TNY_zoom_list accounts;
+    accounts.add_zoom_id("z1", "a1", "Sales", "c", "s")->status = "USE";
+    TNY_view_kinds_calls calls = view_kinds_calls();
+    calls.zoom_list = [&] { return &accounts; };
+    set_view_kinds_calls(calls);
+    bool still_open = false;
+    QString picked;
+    when_open([&](TFM_view_kinds* f) {
+        TOnTreeNode* n = f->TR_content->Items.Nodes().front();
+        f->TR_content->SetSelectedNode(n);
+        f->TR_content->OnDblClick(f->TR_content);
+        QTest::qWait(30);
+        still_open = f->isVisible();
+        QTest::mouseClick(f->BTN_qzoom, Qt::LeftButton);
+    });
+    show_view_kinds_picker(&owner, utvk_zoom_list, dictionary_text(10000004), "ZOOM", {}, &owner,
+                           true, nullptr, [&](TNY_select_view_kinds_picker*, TNYChatLineInfo* l) {
+                               picked = l ? l->Linekey + "/" + l->caption : "nil";
+                           });
+    EXPECT_TRUE(still_open);
+    EXPECT_EQ(hints, QList<int>({10000005}));
+    EXPECT_EQ(picked, "z1/QUICK");
+}
+
+TEST_F(ViewKindsContent, EmptyFavouritesShowTheEmptyPanelAndAreCreated) {
+    bool empty_shown = false;
+    when_open([&](TFM_view_kinds* f) {
+        empty_shown = f->PA_emoticon_empty->isVisible();
+        grab_png(f, "view_kinds_emoticons");
+        f->request_close();
+    });
+    show_view_kinds_picker(&owner, utvk_emo, dictionary_text(2530), "ALL", {}, &owner, true,
+                           nullptr, nullptr);
+    EXPECT_TRUE(empty_shown);
+    EXPECT_TRUE(QFile::exists(data_root() + "data/chat/me_fav.dat"));
+}
+
+TEST_F(ViewKindsContent, EmoticonStripFavouritesAndAPick) {
+    const QString emo = data_root() + "emoticons/";
+    const auto picture = [](const QString& path, int size) {
+        QDir().mkpath(QFileInfo(path).path());
+        QImage img(size, size, QImage::Format_ARGB32);
+        img.fill(Qt::darkCyan);
+        ASSERT_TRUE(img.save(path, "PNG"));
+    };
+    for (const char* tab : {"default.png", "animal.png", "favor.png", "tab03.png"})
+        picture(emo + "tabkind/" + tab, 24);
+    picture(emo + "animal/cat.png", 60);
+    picture(emo + "animal/dog.png", 60);
+    QDir().mkpath(data_root() + "data/chat");
+    QFile fav(data_root() + "data/chat/me_fav.dat");
+    ASSERT_TRUE(fav.open(QIODevice::WriteOnly));
+    fav.write("animal\\cat.png\nanimal\\dog.png\nanimal\\gone.png\n");
+    fav.close();
+    QStringList strip, favourites, animals;
+    QString key, kind;
+    int index = -2;
+    when_open([&](TFM_view_kinds* f) {
+        strip = f->strip_keys();
+        const auto keys = [f] {
+            QStringList out;
+            for (int i = 0; i < f->VIEW_content->LineCount(); ++i)
+                out << f->VIEW_content->PeekChatLineInfo(i)->image_key;
+            return out;
+        };
+        favourites = keys();
+        QTest::mouseClick(f->PA_top_select->findChild<QToolButton*>("strip_1"), Qt::LeftButton);
+        animals = keys();
+        QTest::qWait(30);
+        grab_png(f, "view_kinds_emoticons_group");
+        const auto* links = f->VIEW_content->GetLinkinfo(1);
+        ASSERT_TRUE(links && !links->empty());
+        const TNYChatLinkInfo& box = links->front();
+        QTest::mouseClick(f->VIEW_content, Qt::LeftButton, {},
+                          QPoint(box.Left + box.Width / 2,
+                                 box.Top + box.Height / 2 - f->VIEW_content->get_vert_pos()));
+    });
+    show_view_kinds_picker(
+        &owner, utvk_emo, dictionary_text(2530), "ALL", {}, &owner, true,
+        [&](TNY_select_view_kinds_picker* p) {
+            key = p->FC_image_key;
+            index = p->FC_image_idx;
+            kind = p->FC_image_kind;
+        },
+        nullptr);
+    // Favourites first and the default set last; numbered tabs below 9 are left out.
+    EXPECT_EQ(strip, QStringList({"favor.png", "animal.png", "default.png"}));
+    EXPECT_EQ(favourites, QStringList({"dog", "cat"}));  // the file read from its last line
+    EXPECT_EQ(animals, QStringList({"cat", "dog"}));
+    EXPECT_EQ(key, "dog");
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(kind, "animal");
+}
+
+TEST_F(ViewKindsContent, TranslatedFileIsSavedFromItsWebAddressOnly) {
+    THttpPeer http([](const THttpPeerRequest&) {
+        THttpPeerReply r;
+        r.content_type = "application/octet-stream";
+        r.body = "translated bytes";
+        return r;
+    });
+    const QString json =
+        QStringLiteral(R"([{"source_lang":"ko","target_lang":"en","file_name":"report.PDF",)"
+                       R"("state":"1","url":"%1"},{"source_lang":"ko","target_lang":"ja",)"
+                       R"("file_name":"plan.txt","state":"1","url":"file:\/\/\/etc\/passwd"}])")
+            .arg(http.url("/files/t1").replace("/", "\\/"));
+    TNY_dialog_script script;
+    const QString target = data_root() + "saved_report";
+    script.answer(umk_ok, target, udk_file_dialog);
+    script.answer(umk_ok, data_root() + "plan_saved.txt", udk_file_dialog);
+    QStringList shown;
+    TNY_view_kinds_calls calls = view_kinds_calls();
+    calls.show_in_folder = [&](const QString& file) { shown << file; };
+    set_view_kinds_calls(calls);
+    bool saved = false, refused = true;
+    when_open([&](TFM_view_kinds* f) {
+        ASSERT_EQ(f->VIEW_content->LineCount(), 2);
+        QTest::qWait(20);
+        grab_png(f, "view_kinds_translated");
+        // A double click on the first row saves it.
+        const TNYChatDrawLineInfo* row = f->VIEW_content->GetChatDrawLineInfo(0);
+        ASSERT_NE(row, nullptr);
+        const QPoint at(40, row->CtrlTop + 8 - f->VIEW_content->get_vert_pos());
+        QTest::mouseClick(f->VIEW_content, Qt::LeftButton, {}, at);
+        QTest::mouseDClick(f->VIEW_content, Qt::LeftButton, {}, at);
+        saved = QFile::exists(target + ".docx");
+        refused = !f->PL_save_translated(*f->VIEW_content->GetChatLineInfo(1));
+        f->request_close();
+    });
+    show_view_kinds_picker(&owner, utvk_translate_filelist, dictionary_text(700062), json, "12 KB",
+                           &owner, true, nullptr, nullptr);
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(refused);
+    ASSERT_EQ(script.asked().size(), 1u);  // the file address is refused before anything is asked
+    EXPECT_EQ(script.asked()[0].text("file_name"), "en_report");
+    QFile file(target + ".docx");  // a PDF's translation is a document
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "translated bytes");
+    EXPECT_FALSE(QFile::exists(target + ".docx.part"));
+    EXPECT_EQ(shown, QStringList({target + ".docx"}));
+    EXPECT_EQ(http.request_count(), 1);
+    EXPECT_TRUE(hints.contains(700065));
+}
+
+TEST_F(ViewKindsContent, ReactionStripShowsTheUsersOfEachWord) {
+    QStringList strip, first, second;
+    when_open([&](TFM_view_kinds* f) {
+        strip = f->strip_keys();
+        first = rows(f);
+        QTest::mouseClick(f->PA_top_select->findChild<QToolButton*>("strip_1"), Qt::LeftButton);
+        second = rows(f);
+        QTest::qWait(20);
+        grab_png(f, "view_kinds_reactions");
+        f->request_close();
+    });
+    show_view_kinds_picker(&owner, utvk_reaction_list, dictionary_text(8000112),
+                           "LIKE=kim,SMILE=park,LIKE=lee,WAVE=han,LIKE=ghost", {}, &owner, true,
+                           nullptr, nullptr);
+    // A word without a picture gets no button; unknown users no row.
+    EXPECT_EQ(strip, QStringList({"LIKE", "SMILE"}));
+    EXPECT_EQ(first, QStringList({"kim", "lee"}));
+    EXPECT_EQ(second, QStringList({"park"}));
+}
+
+}  // namespace
