@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "app/memo_wiring.h"
 #include "dialogs/dialog_common.h"
 #include "dialogs/msgbox.h"
 #include "dispatch/dispatch_rows.h"
@@ -109,6 +110,7 @@ void compose_main_dispatch(TFM_main& window) {
     install_error_calls(form);
     install_login_calls(form);
     install_dialog_calls(form);
+    install_memo_window_calls();
     TNY_setup_calls setup;
     setup.release_number = [] { return QString::fromLatin1(kClientReleaseNumber); };
     setup.build_date = [] { return QString::fromLatin1(kClientBuildDate); };
@@ -131,6 +133,7 @@ void release_main_dispatch() {
     start.upgrade_program = nullptr;
     set_error_window_calls({});
     set_dialog_calls({});
+    release_memo_window_calls();
     set_setup_calls({});
     if (TNY_ns_packet_object* ns = ns_client()) {
         ns->CallbackErrorEvent = nullptr;

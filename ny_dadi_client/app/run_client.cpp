@@ -25,6 +25,7 @@
 #include "localdb/link_alert_store.h"
 #include "main/main_form.h"
 #include "rows/persons_image.h"
+#include "forms/web_container.h"
 
 namespace {
 
@@ -105,6 +106,8 @@ int run_client(int argc, char** argv, const TNY_client_run_options& options) {
     g_start_words = words;
     start_log.add(QStringLiteral("[start] Application run."));
 
+    // The memo windows' web views share the program's graphics context.
+    web_host_prepare_application();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TANDREL"));
     QApplication::setApplicationDisplayName(QStringLiteral("TANDREL"));

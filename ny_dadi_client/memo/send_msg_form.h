@@ -13,6 +13,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -146,5 +147,6 @@ private:
     [[nodiscard]] QString PL_book_stamp_utc() const;
     [[nodiscard]] QString PL_editor_ids(TOnListEditor* editor, bool groups) const;
     void PL_after_send_ok();
-    QPointer<QWidget> FC_anchor;
+    bool FC_adding_batch = false;
+    QSet<QString> FC_batch_ids;  // the editor's ids while a batch adds
 };

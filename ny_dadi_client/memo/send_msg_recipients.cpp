@@ -133,6 +133,8 @@ QString TFM_send_msg::PL_user_state_picture(const QString& user_id) const {
 }
 
 void TFM_send_msg::PL_set_count_image(TOnListEditor* editor) {
+    // A batch sets the badge once, at its end.
+    if (FC_adding_batch) return;
     if (editor->Count() > 0) {
         editor->SetCountImageFile(QStringLiteral("person_badge.png"));
         editor->CountHint = memo_text(8000135, {QString::number(editor->Count())});
@@ -168,6 +170,10 @@ void TFM_send_msg::PL_add_dest_users(TOnListEditor* editor, const QString& list,
     if (!PL_check_dest_count(true, named)) return;
     int added = 0;
     editor->BeginUpdate();
+    FC_adding_batch = true;
+    FC_batch_ids.clear();
+    for (int i = 0; i < editor->Count(); ++i)
+        FC_batch_ids.insert(editor->Values().Items(i)->UserId);
     for (const QString& field : fields) {
         if (field.contains(kVirtualGroup)) {
             const QStringList parts = field.split(kBel);
@@ -177,6 +183,8 @@ void TFM_send_msg::PL_add_dest_users(TOnListEditor* editor, const QString& list,
         }
         if (PL_add_dest_user(editor, field, {}, false, by_name, false)) ++added;
     }
+    FC_adding_batch = false;
+    FC_batch_ids.clear();
     if (added > 0) FC_edit_paste_yn = true;
     editor->EndUpdate();
     if (editor == ED_dest_user &&
@@ -200,7 +208,14 @@ bool TFM_send_msg::PL_add_dest_user(TOnListEditor* editor, const QString& text,
         PL_set_count_image(editor);
         return false;
     }
-    if (TOnListValue* same = by_name ? editor->FindDisplayText(t) : editor->FindUserid(t)) {
+    // In a batch the ids already in the editor are kept in a set: a pasted list of a thousand
+    // ids would otherwise walk the entries once per id.
+    TOnListValue* same = nullptr;
+    if (by_name)
+        same = editor->FindDisplayText(t);
+    else if (!FC_adding_batch || FC_batch_ids.contains(t))
+        same = editor->FindUserid(t);
+    if (same) {
         if (picked)
             if (const auto& hint = memo_window_calls().display_hint)
                 hint(this, memo_text(500172, {by_name ? t : same->DisplayText()}),
@@ -233,6 +248,7 @@ bool TFM_send_msg::PL_add_dest_user(TOnListEditor* editor, const QString& text,
     if (!FC_nocheck && user->user_id != own_user_id() && user->user_f_status != u"A") return false;
     const QString name = get_user_display_name(nullptr, user, 0, false, false);
     editor->AddPair(user->user_id, name, name, PL_user_state_picture(user->user_id), picked);
+    if (FC_adding_batch) FC_batch_ids.insert(user->user_id);
     if (picked) editor->SetCountValue(editor->Count());
     PL_set_count_image(editor);
     return true;

@@ -294,3 +294,19 @@ TEST_F(MemoSend, EscWaitsForThePopupGuardAndUrgentAndReservationUntickEachOther)
     QTest::keyClick(w, Qt::Key_Escape);
     EXPECT_TRUE(wait_until(1000, [&] { return w.isNull(); }));
 }
+
+TEST_F(MemoSend, NoticesToPeopleIncludeOneselfAndTheSentNoticeShowsBeforeClosing) {
+    update_config([](TNY_dadi_config& c) { c.Env_msg_show_dialog = true; });
+    QPointer<TFM_send_msg> w = show_send_msg_to_users("lee", {}, nullptr, true, false);
+    ASSERT_TRUE(w);
+    fill(w, "Notice", "<p>Holiday</p>");
+    click_send(w);
+    TNY_memo_packet_fields f;
+    ASSERT_TRUE(sent_memo(1, f));
+    EXPECT_EQ(f.recvids, "lee|kim");
+    EXPECT_TRUE(lists.isEmpty() && msgbox.isEmpty()) << "notices stay out of the sent lists";
+    EXPECT_EQ(hints.last(), "The memo was sent.");
+    QTest::qWait(300);
+    EXPECT_TRUE(w) << "the notice shows for 2 s first";
+    EXPECT_TRUE(wait_until(3000, [&] { return w.isNull(); }));
+}
