@@ -21,11 +21,11 @@
 #include "core/log_thread.h"
 #include "core/shell_helpers.h"
 #include "core/shell_registry.h"
+#include "forms/web_container.h"
 #include "forms/window_helpers.h"
 #include "localdb/link_alert_store.h"
 #include "main/main_form.h"
 #include "rows/persons_image.h"
-#include "forms/web_container.h"
 
 namespace {
 

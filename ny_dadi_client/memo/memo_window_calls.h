@@ -47,8 +47,9 @@ struct TNY_memo_window_calls {
     // The registry search by name: the number of matches.
     std::function<int(const QString& kind, const QString& text)> search_condition;
     // Opens a selection popup under anchor; select is called for a choice, close when it goes.
-    std::function<void(TNY_form* owner, TNY_memo_popup_kind kind, int title, const QString& value,
-                       QWidget* anchor, TNY_memo_popup_event select, TNY_memo_popup_event close)>
+    std::function<void(TNY_form* owner, TNY_memo_popup_kind kind, const QString& title,
+                       const QString& value, QWidget* anchor, TNY_memo_popup_event select,
+                       TNY_memo_popup_event close)>
         show_view_kinds_picker;
     // The presence picture of a state number; empty when none.
     std::function<QString(int state)> get_state_filename;

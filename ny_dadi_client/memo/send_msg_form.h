@@ -93,6 +93,9 @@ public:
                           bool is_group, bool by_name, bool picked);
     void PL_select_dest_users(TOnListEditor* editor, bool with_current);
     void PL_set_count_image(TOnListEditor* editor);
+    // Opens a selection popup with the window's handlers; false without a popup to open.
+    bool PL_open_popup(TNY_memo_popup_kind kind, const QString& title, const QString& value,
+                       QWidget* anchor);
     void PL_view_kind_select(TNY_memo_popup_answer& popup);
     void PL_view_kind_close(TNY_memo_popup_answer& popup);
     void PL_apply_recipient_change(TNY_memo_popup_answer& popup);

@@ -187,8 +187,7 @@ void TFM_send_msg::PL_add_dest_users(TOnListEditor* editor, const QString& list,
     FC_batch_ids.clear();
     if (added > 0) FC_edit_paste_yn = true;
     editor->EndUpdate();
-    if (editor == ED_dest_user &&
-        ED_dest_user->GetInputUserid(QStringLiteral("|"), true).split(u'|').contains(own_user_id()))
+    if (editor == ED_dest_user && ED_dest_user->FindUserid(own_user_id()))
         CB_send_self->SetChecked(true);
     editor->GoToHomeItem();
     editor->SetCountValue(editor->Count());
@@ -233,14 +232,10 @@ bool TFM_send_msg::PL_add_dest_user(TOnListEditor* editor, const QString& text,
         if (matches == 1) {
             user = find_contacts_item(found, t, usc_name);
         } else if (matches > 1) {
-            if (const auto& show = memo_window_calls().show_view_kinds_picker) {
-                picker_open() = true;
-                FC_current_editor = editor;
-                show(
-                    this, mpk_person_find, 500168, t, editor,
-                    [this](TNY_memo_popup_answer& a) { PL_view_kind_select(a); },
-                    [this](TNY_memo_popup_answer& a) { PL_view_kind_close(a); });
-            }
+            picker_open() = true;
+            FC_current_editor = editor;
+            if (!PL_open_popup(mpk_person_find, dictionary_text(500168), t, editor))
+                picker_open() = false;
             return false;
         }
     }
@@ -267,19 +262,13 @@ void TFM_send_msg::ED_dest_userReturnValue(TOnListEditor* editor, int, int, cons
         return;
     }
     if (!c->Env_permit_member) PL_hint(dictionary_text(8000571), 2000, false, false);
-    int title = 500168;
-    TNY_memo_popup_kind kind = mpk_person_find;
-    if (!c->Env_virtual_group_list.isEmpty() && text.startsWith(u'#')) {
-        title = 8000909;
-        kind = mpk_group_find;
-    }
+    const bool groups = !c->Env_virtual_group_list.isEmpty() && text.startsWith(u'#');
     FC_current_editor = editor;
     picker_open() = true;
-    if (const auto& show = memo_window_calls().show_view_kinds_picker)
-        show(
-            this, kind, title, text, editor,
-            [this](TNY_memo_popup_answer& a) { PL_view_kind_select(a); },
-            [this](TNY_memo_popup_answer& a) { PL_view_kind_close(a); });
+    if (groups)
+        PL_open_popup(mpk_group_find, dictionary_text(8000909), text, editor);
+    else
+        PL_open_popup(mpk_person_find, dictionary_text(500168), text, editor);
     picker_open() = false;
 }
 
@@ -299,13 +288,25 @@ void TFM_send_msg::ED_dest_userCountClick(TOnListEditor* editor) {
         picker_open() = false;
         return;
     }
-    if (const auto& show = memo_window_calls().show_view_kinds_picker)
-        show(
-            this, mpk_msg_person, 500167, editor->GetInputUserid(QStringLiteral("|"), true), editor,
-            [this](TNY_memo_popup_answer& a) { PL_view_kind_select(a); },
-            [this](TNY_memo_popup_answer& a) { PL_view_kind_close(a); });
-    else
+    if (!PL_open_popup(mpk_msg_person, dictionary_text(500167),
+                       editor->GetInputUserid(QStringLiteral("|"), true), editor))
         picker_open() = false;
+}
+
+bool TFM_send_msg::PL_open_popup(TNY_memo_popup_kind kind, const QString& title,
+                                 const QString& value, QWidget* anchor) {
+    const auto& show = memo_window_calls().show_view_kinds_picker;
+    if (!show) return false;
+    QPointer<TFM_send_msg> self(this);
+    show(
+        this, kind, title, value, anchor,
+        [self](TNY_memo_popup_answer& a) {
+            if (self) self->PL_view_kind_select(a);
+        },
+        [self](TNY_memo_popup_answer& a) {
+            if (self) self->PL_view_kind_close(a);
+        });
+    return true;
 }
 
 void TFM_send_msg::PL_select_dest_users(TOnListEditor* editor, bool with_current) {

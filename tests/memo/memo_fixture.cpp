@@ -93,10 +93,10 @@ void MemoFixture::SetUp() {
     calls.send_msg_reply = [this](const QString& key, const QString& type) {
         replies << key + "|" + type;
     };
-    calls.show_view_kinds_picker = [this](TNY_form*, TNY_memo_popup_kind kind, int title,
+    calls.show_view_kinds_picker = [this](TNY_form*, TNY_memo_popup_kind kind, const QString& title,
                                           const QString& value, QWidget*,
                                           TNY_memo_popup_event select, TNY_memo_popup_event) {
-        popups << QString::number(int(kind)) + "|" + QString::number(title) + "|" + value;
+        popups << QString::number(int(kind)) + "|" + title + "|" + value;
         last_select = std::move(select);
     };
     calls.save_temp_msg = [this](TNY_form*, const QString& html) { drafts << html; };

@@ -81,7 +81,7 @@ TEST_F(MemoRecipients, PickedDuplicatesAreNamedAndSeveralMatchesOpenTheFinder) {
     set_memo_window_calls(calls);
     paste(w->ED_dest_refer_user, "Kim");
     ASSERT_EQ(popups.size(), 1);
-    EXPECT_EQ(popups[0], QString::number(mpk_person_find) + "|500168|Kim");
+    EXPECT_EQ(popups[0], QString::number(mpk_person_find) + "|Find people|Kim");
     EXPECT_EQ(w->ED_dest_refer_user->Count(), 0);
     TNY_memo_popup_answer chosen;
     chosen.kind = mpk_person_find;
@@ -104,12 +104,12 @@ TEST_F(MemoRecipients, TypedTextNeedsTheSearchLengthAndHashOpensGroups) {
     EXPECT_FALSE(type_enter(w->ED_dest_user, QString::fromUtf8("한")));
     EXPECT_EQ(hints.size(), 1) << "one Hangul syllable passes";
     EXPECT_EQ(popups.value(0),
-              QString::number(mpk_person_find) + "|500168|" + QString::fromUtf8("한"));
+              QString::number(mpk_person_find) + "|Find people|" + QString::fromUtf8("한"));
     EXPECT_FALSE(picker_open()) << "cleared when the opening call returns";
 
     update_config([](TNY_dadi_config& c) { c.Env_virtual_group_list = "Y"; });
     EXPECT_FALSE(type_enter(w->ED_dest_refer_user, "#dev"));
-    EXPECT_EQ(popups.value(1), QString::number(mpk_group_find) + "|8000909|#dev");
+    EXPECT_EQ(popups.value(1), QString::number(mpk_group_find) + "|Find groups|#dev");
     TNY_memo_popup_answer group;
     group.kind = mpk_group_find;
     group.chosen = true;
