@@ -86,9 +86,11 @@ TFM_send_msg* PL_show_send_msg_form(TNY_memo_recipients& recipients, const QStri
         accept(pick->user_id, user);
     }
     free_ny_select_users(&recipients.picks);
-    if (!refused.isEmpty()) hint_at_screen(memo_text(3112, {refused_names_text(refused)}));
+    if (!refused.isEmpty())
+        hint_at_screen(fill_memo_arguments(dictionary_text(3112), {refused_names_text(refused)}));
     if (c->Env_max_send_msg_cnt > 0 && accepted > c->Env_max_send_msg_cnt) {
-        hint_at_screen(memo_text(21050, {QString::number(c->Env_max_send_msg_cnt)}));
+        hint_at_screen(fill_memo_arguments(dictionary_text(21050),
+                                           {QString::number(c->Env_max_send_msg_cnt)}));
         return nullptr;
     }
 

@@ -137,7 +137,8 @@ void TFM_send_msg::PL_set_count_image(TOnListEditor* editor) {
     if (FC_adding_batch) return;
     if (editor->Count() > 0) {
         editor->SetCountImageFile(QStringLiteral("person_badge.png"));
-        editor->CountHint = memo_text(8000135, {QString::number(editor->Count())});
+        editor->CountHint =
+            fill_memo_arguments(dictionary_text(8000135), {QString::number(editor->Count())});
     } else {
         editor->SetCountImageFile(QStringLiteral("btn_msg_adduser.png"));
         editor->CountHint.clear();
@@ -152,7 +153,7 @@ bool TFM_send_msg::PL_check_dest_count(bool notify, int extra) {
         limit)
         return true;
     if (notify) {
-        PL_hint(memo_text(3103, {QString::number(limit)}));
+        PL_hint(fill_memo_arguments(dictionary_text(3103), {QString::number(limit)}));
         ED_subject->setFocus();
         DED_content->caret_to_end();
     }
@@ -217,7 +218,9 @@ bool TFM_send_msg::PL_add_dest_user(TOnListEditor* editor, const QString& text,
     if (same) {
         if (picked)
             if (const auto& hint = memo_window_calls().display_hint)
-                hint(this, memo_text(500172, {by_name ? t : same->DisplayText()}),
+                hint(this,
+                     fill_memo_arguments(dictionary_text(500172),
+                                         {by_name ? t : same->DisplayText()}),
                      dictionary_text(91739), 2000, false);
         return false;
     }
@@ -256,8 +259,9 @@ void TFM_send_msg::ED_dest_userReturnValue(TOnListEditor* editor, int, int, cons
     if (text.isEmpty()) return;
     const auto c = config();
     if (utf8_display_len(text) < c->Env_max_search_length) {
-        PL_hint(memo_text(4103, {QString::number(c->Env_max_search_length / 2),
-                                 QString::number(c->Env_max_search_length)}),
+        PL_hint(fill_memo_arguments(dictionary_text(4103),
+                                    {QString::number(c->Env_max_search_length / 2),
+                                     QString::number(c->Env_max_search_length)}),
                 3000, true, false);
         return;
     }

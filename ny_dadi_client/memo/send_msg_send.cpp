@@ -98,8 +98,9 @@ bool TFM_send_msg::PL_take_content() {
     if (!subject.isEmpty() || has_text || FC_files.empty()) {
         if (!has_text && pictures > 0 && subject.isEmpty()) {
             FC_srh_contents =
-                pictures == 1 ? memo_text(10000176, {last_picture})
-                              : memo_text(10000175, {last_picture, QString::number(pictures - 1)});
+                pictures == 1 ? fill_memo_arguments(dictionary_text(10000176), {last_picture})
+                              : fill_memo_arguments(dictionary_text(10000175),
+                                                    {last_picture, QString::number(pictures - 1)});
             subject = cut_subject(FC_srh_contents);
         } else if (subject.isEmpty() && has_text) {
             for (const QString& line : FC_srh_contents.split(u'\n'))
@@ -112,8 +113,9 @@ bool TFM_send_msg::PL_take_content() {
         const QString first = FC_files.front()->file_name;
         const QString text =
             FC_files.size() == 1
-                ? memo_text(3107, {first})
-                : memo_text(3106, {first, QString::number(int(FC_files.size()) - 1)});
+                ? fill_memo_arguments(dictionary_text(3107), {first})
+                : fill_memo_arguments(dictionary_text(3106),
+                                      {first, QString::number(int(FC_files.size()) - 1)});
         FC_srh_contents = text;
         DED_content->append_html(text.toHtmlEscaped());
         FC_contents = DED_content->html();
@@ -141,7 +143,7 @@ bool TFM_send_msg::PL_check_send_fields() {
         const QString word = find_block_word(DED_content->text(), c->Env_msg_block_words, false);
         if (!word.isEmpty()) {
             QApplication::beep();
-            PL_hint(memo_text(60201, {word}));
+            PL_hint(fill_memo_arguments(dictionary_text(60201), {word}));
             return false;
         }
     }
@@ -162,7 +164,8 @@ bool TFM_send_msg::PL_check_send_fields() {
         }
     }
     if (c->Env_send_msg_data_size > 0 && FC_contents.size() > c->Env_send_msg_data_size) {
-        PL_hint(memo_text(3104, {QString::number(c->Env_send_msg_data_size)}));
+        PL_hint(fill_memo_arguments(dictionary_text(3104),
+                                    {QString::number(c->Env_send_msg_data_size)}));
         ED_subject->setFocus();
         DED_content->caret_to_end();
         return false;
@@ -285,10 +288,12 @@ bool TFM_send_msg::PL_send_message() {
         return false;
     }
     // From here the editors stay still; whatever happens, they come back and the key goes.
-    if (FC_unlimit_file_send)
+    if (FC_unlimit_file_send) {
         ED_dest_user->setEnabled(false);
-    else
-        PA_dest_users->setEnabled(false), PA_check->setEnabled(false);
+    } else {
+        PA_dest_users->setEnabled(false);
+        PA_check->setEnabled(false);
+    }
     struct TRestore {
         TFM_send_msg* w;
         ~TRestore() {

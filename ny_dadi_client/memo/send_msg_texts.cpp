@@ -33,10 +33,6 @@ QString fill_memo_arguments(const QString& text, const QStringList& args) {
     return out;
 }
 
-QString memo_text(int number, const QStringList& args) {
-    return fill_memo_arguments(dictionary_text(number), args);
-}
-
 QStringList split_recipient_list(const QString& list, const QString& separator) {
     QString text = list.trimmed();
     if (!separator.isEmpty()) text.replace(separator[0], u'|');
@@ -104,7 +100,8 @@ QString reply_name_list(const QString& ids, int max_names) {
     if (max_names > 0 && fields.size() > max_names) {
         const QString first =
             get_user_names_of_ids(0, fields.mid(0, max_names).join(u'|'), u',', false, {}, 0);
-        return memo_text(8000306, {first, QString::number(fields.size() - max_names)});
+        return fill_memo_arguments(dictionary_text(8000306),
+                                   {first, QString::number(fields.size() - max_names)});
     }
     return get_user_names_of_ids(0, list, u',', false, {}, 0);
 }
@@ -112,7 +109,8 @@ QString reply_name_list(const QString& ids, int max_names) {
 QString refused_names_text(const QStringList& names) {
     if (names.isEmpty()) return {};
     if (names.size() >= 5)
-        return names.first() + u' ' + memo_text(3110, {QString::number(names.size())});
+        return names.first() + u' ' +
+               fill_memo_arguments(dictionary_text(3110), {QString::number(names.size())});
     return names.join(u',');
 }
 

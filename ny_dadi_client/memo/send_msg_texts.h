@@ -11,8 +11,7 @@
 
 class TNYChatLineInfo;
 
-// A dictionary text with its arguments put in place of "%s", "%d" or "%1".."%9", in order.
-[[nodiscard]] QString memo_text(int number, const QStringList& args = {});
+// A text with its arguments put in place of "%s" or "%d" in order, or of "%1".."%9".
 [[nodiscard]] QString fill_memo_arguments(const QString& text, const QStringList& args);
 
 // The fields of a recipient list: trimmed, the editor's separator (its first character),
