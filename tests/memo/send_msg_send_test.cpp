@@ -250,6 +250,15 @@ TEST_F(MemoSend, AChangedBodyAsksBeforeClosingAndUploadsKeepItOpen) {
     ASSERT_EQ(drafts.size(), 1);
     EXPECT_TRUE(drafts[0].contains("unsent words"));
 
+    QPointer<TFM_send_msg> u = open("lee");
+    ASSERT_TRUE(u);
+    ASSERT_TRUE(wait_until(2000, [&] { return u->showing_end; }));
+    u->DED_content->append_html("<p>thrown away</p>");
+    script->answer(umk_cancel, {}, udk_message_box);
+    u->close();
+    EXPECT_TRUE(wait_until(1000, [&] { return u.isNull(); })) << "Cancel closes without a draft";
+    EXPECT_EQ(drafts.size(), 1);
+
     QPointer<TFM_send_msg> v = open("lee");
     ASSERT_TRUE(v);
     ASSERT_TRUE(wait_until(2000, [&] { return v->showing_end; }));
