@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "app/compose_ns_connection.h"
+#include "app/memo_wiring.h"
 #include "dialogs/dialog_common.h"
 #include "dialogs/msgbox.h"
 #include "dispatch/arrival.h"
@@ -129,6 +130,7 @@ void compose_main_dispatch(TFM_main& window) {
     install_login_calls(form);
     install_dialog_calls(form);
     install_arrival_calls(form);
+    install_memo_window_calls();
     TNY_setup_calls setup;
     setup.release_number = [] { return QString::fromLatin1(kClientReleaseNumber); };
     setup.build_date = [] { return QString::fromLatin1(kClientBuildDate); };
@@ -154,6 +156,7 @@ void release_main_dispatch() {
     set_error_window_calls({});
     set_dialog_calls({});
     set_arrival_calls({});
+    release_memo_window_calls();
     set_setup_calls({});
     if (TNY_ns_packet_object* ns = ns_client()) {
         ns->CallbackErrorEvent = nullptr;

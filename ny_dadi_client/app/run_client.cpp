@@ -25,6 +25,7 @@
 #include "core/shell_helpers.h"
 #include "msgbox/view_kinds.h"
 #include "core/shell_registry.h"
+#include "forms/web_container.h"
 #include "forms/window_helpers.h"
 #include "localdb/link_alert_store.h"
 #include "main/main_form.h"
@@ -109,6 +110,8 @@ int run_client(int argc, char** argv, const TNY_client_run_options& options) {
     g_start_words = words;
     start_log.add(QStringLiteral("[start] Application run."));
 
+    // The memo windows' web views share the program's graphics context.
+    web_host_prepare_application();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TANDREL"));
     QApplication::setApplicationDisplayName(QStringLiteral("TANDREL"));

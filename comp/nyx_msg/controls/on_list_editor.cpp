@@ -65,9 +65,8 @@ void TOnAppearance::Assign(const TOnAppearance& o) {
 // ---- entries ---------------------------------------------------------------------------------
 
 void TOnListValue::SetValue(const QString& v) {
-    if (v == FValue) return;
+    // The box width follows the display text alone.
     FValue = v;
-    UpdateWidth();
 }
 
 void TOnListValue::SetDisplayText(const QString& v) {
@@ -91,7 +90,8 @@ int TOnListValue::Index() const {
 int TOnListValue::CalcWidth() const {
     if (FDisplayText.isEmpty()) return 0;
     const TOnListEditor* e = FOwner;
-    const int inner = e->NoGapUse ? 5 : e->text_width(QStringLiteral("W")) + 4;
+    if (e->FGapWidth < 0) e->FGapWidth = e->text_width(QStringLiteral("W"));
+    const int inner = e->NoGapUse ? 5 : e->FGapWidth + 4;
     return inner + e->text_width(FDisplayText) + e->FAppearance->Normal.Rounding() / 2 +
            (e->ShowImage ? e->PictureSize() : 0);
 }
@@ -104,6 +104,8 @@ void TOnListValue::UpdateWidth() {
 }
 
 int TOnListValues::IndexOf(const TOnListValue* v) const {
+    // The entry just appended is the one asked for while a list is filled.
+    if (!FItems.empty() && FItems.back().get() == v) return Count() - 1;
     for (int i = 0; i < Count(); ++i)
         if (FItems[size_t(i)].get() == v) return i;
     return -1;
@@ -111,7 +113,7 @@ int TOnListValues::IndexOf(const TOnListValue* v) const {
 
 TOnListValue* TOnListValues::Add() {
     FItems.push_back(std::make_unique<TOnListValue>(FOwner));
-    FOwner->CalcCountText();
+    if (!FOwner->FBeginUpdate) FOwner->CalcCountText();
     Update();
     return FItems.back().get();
 }
@@ -169,6 +171,8 @@ void TOnListValues::UpdatePosition() {
 
 void TOnListValues::Update() {
     UpdatePosition();
+    // Inside BeginUpdate the badge width and the row's end wait for EndUpdate.
+    if (FOwner->FBeginUpdate) return;
     const QString tail = Count() >= 1000 ? QStringLiteral("W+") : QStringLiteral("Wg");
     FOwner->SetCountWidth(FOwner->text_width(QString::number(Count()) + tail));
 }
@@ -256,6 +260,7 @@ void TOnListEditor::DoValueDelete(TOnListValue* v, bool& allow) {
 
 void TOnListEditor::SetFont(const TNY_font& font) {
     FFont = font;
+    FGapWidth = -1;
     apply_edit_font(FEdit, font.Name, font.Size);
     FEdit->SetFontColor(font.Color);
     SetEditPosition(Count());
@@ -360,6 +365,7 @@ TOnListValue* TOnListEditor::AddPair(const QString& user_id, const QString& disp
     v->ImagePos = image_pos;
     FMaxWidth += v->Width + ItemMargin;
     if (edit) CompletedEdit();
+    if (FBeginUpdate) return v;
     update();
     MoveEdit();
     return v;
@@ -567,6 +573,9 @@ void TOnListEditor::UpdateEdit(int index) {
 
 void TOnListEditor::EndUpdate() {
     FBeginUpdate = false;
+    CalcCountText();
+    FList->Update();
+    MoveEdit();
     repaint();
 }
 

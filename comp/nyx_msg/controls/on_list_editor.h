@@ -363,6 +363,7 @@ private:
     QString FArrowRightFile;
     bool FInLeftArrow = false, FInRightArrow = false;
     bool FUseTransparent = false, FBeginUpdate = false, FDidDrag = false;
+    mutable int FGapWidth = -1;  // width of "W" in the font: the boxes' inner gap
     bool FHand = false;
     // A press on the badge or an arrow is taking the focus: no input box for it.
     bool FPressOnButtons = false;

@@ -1,0 +1,355 @@
+// The compose window: construction and layout, the option boxes, the keys and the close rule.
+#include "memo/send_msg_form.h"
+
+#include <QCloseEvent>
+#include <QDateTimeEdit>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "chatlines/chat_line_data.h"
+#include "config/dadi_config.h"
+#include "controls/on_bit_btn.h"
+#include "controls/on_check_box.h"
+#include "controls/on_list_editor.h"
+#include "core/date_time.h"
+#include "core/log_thread.h"
+#include "core/record_defaults.h"
+#include "core/text_lookup.h"
+#include "dialogs/confirmbox.h"
+#include "dialogs/msgbox.h"
+#include "forms/on_custom_edit.h"
+#include "forms/web_container.h"
+#include "memo/send_msg_body.h"
+#include "memo/send_msg_texts.h"
+#include "model/contacts_item.h"
+
+namespace {
+
+constexpr int kRowsFolded = 40, kRowsShown = 120;
+
+QLabel* make_label(QWidget* parent, const char* name, int width) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setFixedWidth(width);
+    return label;
+}
+
+TOnCheckBox* make_check(QWidget* parent, const char* name) {
+    auto* box = new TOnCheckBox(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setMinimumHeight(22);
+    return box;
+}
+
+}  // namespace
+
+TFM_send_msg::TFM_send_msg(QWidget* owner) : TNY_form(owner) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("FM_send_msg"));
+    FormCreate();
+}
+
+TFM_send_msg::~TFM_send_msg() {
+    remove_form_window(this, QStringLiteral("TFM_send_msg"));
+}
+
+void TFM_send_msg::FormCreate() {
+    set_form_key(QStringLiteral("send_msg_form"));
+    init_info_message_record(FC_info_msg);
+    resize(760, 620);
+    setWindowTitle(dictionary_text(3000));
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(8, 8, 8, 8);
+    root->setSpacing(6);
+
+    PA_dest_users = new QWidget(this);
+    PA_dest_users->setObjectName(QStringLiteral("PA_dest_users"));
+    auto* rows = new QVBoxLayout(PA_dest_users);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(2);
+    const auto add_row = [&](QLabel*& label, const char* label_name, TOnListEditor*& editor,
+                             const char* editor_name, const QString& text) {
+        auto* row = new QHBoxLayout;
+        label = make_label(PA_dest_users, label_name, 70);
+        label->setText(text);
+        editor = new TOnListEditor(PA_dest_users);
+        editor->setObjectName(QLatin1String(editor_name));
+        editor->setFixedHeight(34);
+        PL_create_recipient_editor(editor);
+        row->addWidget(label);
+        row->addWidget(editor, 1);
+        rows->addLayout(row);
+        return row;
+    };
+    QHBoxLayout* first =
+        add_row(LA_dest, "LA_dest", ED_dest_user, "ED_dest_user", dictionary_text(800070));
+    BTN_refer = new TOnBitBtn(PA_dest_users);
+    BTN_refer->setObjectName(QStringLiteral("BTN_refer"));
+    BTN_refer->SetCaption(QStringLiteral("▼"));
+    BTN_refer->setFixedSize(30, 30);
+    BTN_refer->setToolTip(dictionary_text(500124));
+    BTN_refer->OnClick = [this](TOnBitBtn*) { BTN_referClick(); };
+    first->addWidget(BTN_refer);
+    add_row(LA_refer, "LA_refer", ED_dest_refer_user, "ED_dest_refer_user",
+            dictionary_text(800071));
+    add_row(LA_hidden_refer, "LA_hidden_refer", ED_dest_hidden_user, "ED_dest_hidden_user",
+            dictionary_text(99901));
+    root->addWidget(PA_dest_users);
+    ED_dest_user->SetEmptyText(config()->Env_virtual_group_list.isEmpty()
+                                   ? dictionary_text(99906)
+                                   : dictionary_text(99906) + u' ' + dictionary_text(10000150));
+    ED_dest_refer_user->SetEmptyText(dictionary_text(99904));
+    ED_dest_hidden_user->SetEmptyText(dictionary_text(99905));
+
+    auto* subject_row = new QHBoxLayout;
+    LA_subject = make_label(this, "LA_subject", 70);
+    LA_subject->setText(dictionary_text(2429));
+    ED_subject = new TOnEdit(this);
+    ED_subject->setObjectName(QStringLiteral("ED_subject"));
+    ED_subject->setFixedHeight(26);
+    ED_subject->SetEmptyText(dictionary_text(3113));
+    ED_subject->EditLabel().SetCaption({});
+    ED_subject->EditLabel().SetWidth(0);
+    subject_row->addWidget(LA_subject);
+    subject_row->addWidget(ED_subject, 1);
+    root->addLayout(subject_row);
+
+    DED_content = new TNY_memo_body(this);
+    DED_content->setMinimumHeight(200);
+    root->addWidget(DED_content, 1);
+    DED_content->container()->OnChangeData = [this](QObject*) {
+        FC_change_content = true;
+        // The body's text stays out of the log: memos are private.
+        add_log(QStringLiteral("[PL_web_change_data]"), 0);
+    };
+
+    LA_files = new QLabel(this);
+    LA_files->setObjectName(QStringLiteral("LA_files"));
+    LA_files->hide();
+    root->addWidget(LA_files);
+
+    PA_check = new QWidget(this);
+    PA_check->setObjectName(QStringLiteral("PA_check"));
+    auto* bar = new QHBoxLayout(PA_check);
+    bar->setContentsMargins(0, 0, 0, 0);
+    CB_recv_ok = make_check(PA_check, "CB_recv_ok");
+    CB_recv_ok->SetCaption(dictionary_text(3012));
+    CB_send_self = make_check(PA_check, "CB_send_self");
+    CB_send_self->SetCaption(dictionary_text(3023));
+    CB_send_self->OnClick = [this](TOnCheckControl*) { CB_send_selfClick(); };
+    CB_send_book = make_check(PA_check, "CB_send_book");
+    CB_send_book->SetCaption(dictionary_text(3025));
+    CB_send_book->OnClick = [this](TOnCheckControl*) { CB_send_bookClick(true); };
+    DTP_book_picker = new QDateTimeEdit(PA_check);
+    DTP_book_picker->setObjectName(QStringLiteral("DTP_book_picker"));
+    DTP_book_picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd AP hh시 mm분"));
+    DTP_book_picker->hide();
+    CB_send_hot = make_check(PA_check, "CB_send_hot");
+    CB_send_hot->SetCaption(dictionary_text(800074));
+    CB_send_hot->OnClick = [this](TOnCheckControl*) { CB_send_hotClick(); };
+    BTN_msg_send = new TOnBitBtn(PA_check);
+    BTN_msg_send->setObjectName(QStringLiteral("BTN_msg_send"));
+    BTN_msg_send->SetCaption(dictionary_text(10000214));
+    BTN_msg_send->setFixedSize(90, 30);
+    BTN_msg_send->OnClick = [this](TOnBitBtn*) { BTN_sendClick(); };
+    for (TOnCheckBox* box : {CB_recv_ok, CB_send_self, CB_send_book})
+        box->setMinimumWidth(QFontMetrics(font()).horizontalAdvance(box->Caption()) + 30);
+    bar->addWidget(CB_recv_ok);
+    bar->addWidget(CB_send_self);
+    bar->addWidget(CB_send_book);
+    bar->addWidget(DTP_book_picker);
+    bar->addWidget(CB_send_hot);
+    CB_send_hot->setMinimumWidth(QFontMetrics(font()).horizontalAdvance(CB_send_hot->Caption()) +
+                                 30);
+    bar->addStretch(1);
+    bar->addWidget(BTN_msg_send);
+    root->addWidget(PA_check);
+
+    PL_show_refer_rows(false);
+    // Option defaults.
+    const auto c = config();
+    CB_recv_ok->SetChecked(c->Env_confirm_msg_default);
+    FC_current_editor = ED_dest_user;
+}
+
+void TFM_send_msg::PL_show_refer_rows(bool on) {
+    const bool shown = on && config()->Env_refer_msg_use;
+    for (QWidget* w : std::initializer_list<QWidget*>{LA_refer, ED_dest_refer_user, LA_hidden_refer,
+                                                      ED_dest_hidden_user})
+        w->setVisible(shown);
+    PA_dest_users->setFixedHeight(shown ? kRowsShown : kRowsFolded);
+    BTN_refer->setVisible(config()->Env_refer_msg_use);
+    BTN_refer->setProperty("Tag", shown ? 1 : 0);
+    BTN_refer->SetCaption(shown ? QStringLiteral("▲") : QStringLiteral("▼"));
+}
+
+void TFM_send_msg::BTN_referClick() {
+    if (FC_sending) return;
+    PL_show_refer_rows(BTN_refer->property("Tag").toInt() != 1);
+}
+
+void TFM_send_msg::PL_set_notice_form() {
+    setWindowTitle(dictionary_text(600323));
+    PA_dest_users->hide();
+}
+
+void TFM_send_msg::PL_set_dest_notice_form() {
+    setWindowTitle(dictionary_text(600330));
+}
+
+void TFM_send_msg::PL_hint(const QString& text, int ms, bool error, bool title) {
+    if (const auto& hint = memo_window_calls().display_hint)
+        hint(this, text, title ? dictionary_text(91739) : QString(), ms, error);
+}
+
+std::vector<const TNYChatLineInfo*> TFM_send_msg::file_lines() const {
+    std::vector<const TNYChatLineInfo*> out;
+    for (const auto& line : FC_files) out.push_back(line.get());
+    return out;
+}
+
+TNYChatLineInfo* TFM_send_msg::add_file_line(const QString& path, double size, bool heavy) {
+    auto line = std::make_unique<TNYChatLineInfo>();
+    line->ext_filepath = path;
+    line->file_name = path.mid(qMax(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\')) + 1);
+    line->file_size = size;
+    line->heavy_file = heavy;
+    line->ftp_kind = rdkUp;
+    line->DownloadState = rdsNoSend;
+    FC_files.push_back(std::move(line));
+    QStringList names;
+    for (const auto& l : FC_files) names << l->file_name;
+    LA_files->setText(names.join(QStringLiteral(", ")));
+    LA_files->show();
+    return FC_files.back().get();
+}
+
+// ---- option boxes ------------------------------------------------------------------------
+
+void TFM_send_msg::CB_send_bookClick(bool from_box) {
+    const bool on = CB_send_book->isEnabled() && CB_send_book->Checked();
+    DTP_book_picker->setVisible(on);
+    if (on && CB_send_hot->Checked()) CB_send_hot->SetChecked(false);
+    if (on && from_box) {
+        DTP_book_picker->setDateTime(to_qdatetime_local(server_now()));
+        DTP_book_picker->setFocus();
+    }
+}
+
+void TFM_send_msg::CB_send_hotClick() {
+    if (!CB_send_hot->Checked()) return;
+    int available = -1, used = -1;
+    if (const auto& check = memo_window_calls().check_hot_message) (void)check(available, used);
+    CB_send_book->SetChecked(false);
+    DTP_book_picker->hide();
+    QString input;
+    if (used < available) {
+        (void)showmodal_confirmbox(this, QStringLiteral("BOX_B"), {}, dictionary_text(8000698),
+                                   dictionary_text(8000699), {}, {}, {}, false, 0, 0, input);
+    } else if (showmodal_confirmbox(this, QStringLiteral("BOX"), {}, dictionary_text(8000698),
+                                    dictionary_text(8000700), {}, {}, {}, false, 0, 0,
+                                    input) == umk_cancel) {
+        CB_send_hot->SetChecked(false);
+    }
+}
+
+void TFM_send_msg::PL_check_notice_message() {
+    const int count = ED_dest_user->Count() + ED_dest_refer_user->Count();
+    const int limit = config()->Env_notice_message_count;
+    if (limit <= 0) return;
+    if (count < limit && FC_notice_message) {
+        FC_notice_message = false;
+        PL_hint(dictionary_text(8000705));
+    } else if (count >= limit && !FC_notice_message) {
+        FC_notice_message = true;
+        PL_hint(dictionary_text(8000704));
+    }
+}
+
+void TFM_send_msg::PL_setfocus_DED_content(bool home) {
+    if (home)
+        DED_content->caret_to_start();
+    else
+        DED_content->caret_to_end();
+}
+
+bool TFM_send_msg::PL_is_content_changed() {
+    if (!DED_content->loaded()) return false;
+    return FC_change_content || DED_content->html() != FC_data;
+}
+
+// ---- keys, paint and closing -------------------------------------------------------------
+
+void TFM_send_msg::paintEvent(QPaintEvent* event) {
+    TNY_form::paintEvent(event);
+    if (!FC_start) return;
+    FC_start = false;
+    QTimer::singleShot(0, this, [this] { showing_end = true; });
+}
+
+void TFM_send_msg::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        const bool may_close = config()->Env_msg_close_escape && !form_close && !picker_open() &&
+                               !picker_escape_guard() && showing_end && working_end;
+        if (may_close)
+            PL_close_request();
+        else
+            picker_escape_guard() = false;
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier &&
+        !event->isAutoRepeat()) {
+        if (!form_close) close();
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_S && event->modifiers() == Qt::AltModifier) {
+        if (!working) BTN_sendClick();
+        event->accept();
+        return;
+    }
+    TNY_form::keyPressEvent(event);
+}
+
+bool TFM_send_msg::CloseQuery() {
+    add_log(QStringLiteral("[FormCloseQuery]"), 0);
+    if (!working_end || working) return false;
+    if (!FC_send_ok && PL_is_content_changed()) {
+        const TNY_modal_kind answer =
+            showmodal_dialog(this, nullptr, dictionary_text(2485), dictionary_text(2486),
+                             dictionary_text(90978), dictionary_text(90979));
+        if (answer == umk_close) {
+            DED_content->caret_to_end();
+            return false;
+        }
+        if (answer == umk_ok && memo_window_calls().save_temp_msg)
+            memo_window_calls().save_temp_msg(this, DED_content->html());
+    }
+    const auto& calls = memo_window_calls();
+    const bool suspended = calls.is_pc_suspended && calls.is_pc_suspended();
+    if (calls.file_work_running && calls.file_work_running(this) && !suspended) {
+        if (showmodal_dialog(this, nullptr, dictionary_text(8000776), {}, dictionary_text(90978),
+                             dictionary_text(90979)) == umk_ok) {
+            if (calls.cancel_file_queue) calls.cancel_file_queue(this);
+            PA_check->setEnabled(true);
+            ED_dest_user->setEnabled(true);
+            for (const auto& line : FC_files) {
+                line->ftp_kind = rdkUp;
+                line->DownloadState = rdsNoSend;
+            }
+        }
+        return false;
+    }
+    if (suspended && calls.cancel_file_queue) calls.cancel_file_queue(this);
+    return TNY_form::CloseQuery();
+}
+
+void TFM_send_msg::closeEvent(QCloseEvent* event) {
+    TNY_form::closeEvent(event);
+    if (event->isAccepted()) form_close = true;
+}

@@ -1,0 +1,155 @@
+// TFM_send_msg: the memo compose window. Recipients in three token editors (to, cc, bcc), a
+// subject, an HTML body in a design-mode document, attachment lines and the options (read
+// receipt, send to oneself, reservation, urgent). Any number of them may be open; every
+// opener call makes a new one (send_msg_open.h). Sending checks the memo, hands it to the
+// notification client (4011), stores it and tells the main window; a failed send leaves the
+// window as it was.
+//
+// Split by concern: construction, keys, options and closing (send_msg_form.cpp), the
+// recipient editors (send_msg_recipients.cpp), sending (send_msg_send.cpp), the openers and
+// reply preparation (send_msg_open.cpp).
+//
+// Threads: main thread only.
+#pragma once
+
+#include <QDateTime>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+#include "core/info_records.h"
+#include "forms/ny_form.h"
+#include "memo/memo_window_calls.h"
+
+class QDateTimeEdit;
+class QLabel;
+class QWidget;
+class TNYChatLineInfo;
+class TNY_memo_body;
+class TOnBitBtn;
+class TOnCheckBox;
+class TOnEdit;
+class TOnListEditor;
+class TOnListValue;
+
+class TFM_send_msg : public TNY_form {
+    Q_OBJECT
+
+public:
+    explicit TFM_send_msg(QWidget* owner = nullptr);
+    ~TFM_send_msg() override;
+
+    // ---- controls (owned by the window)
+    QWidget* PA_dest_users = nullptr;
+    TOnListEditor *ED_dest_user = nullptr, *ED_dest_refer_user = nullptr,
+                  *ED_dest_hidden_user = nullptr;
+    QLabel *LA_dest = nullptr, *LA_refer = nullptr, *LA_hidden_refer = nullptr;
+    TOnBitBtn* BTN_refer = nullptr;
+    QLabel* LA_subject = nullptr;
+    TOnEdit* ED_subject = nullptr;
+    TNY_memo_body* DED_content = nullptr;
+    QLabel* LA_files = nullptr;
+    QWidget* PA_check = nullptr;
+    TOnBitBtn* BTN_msg_send = nullptr;
+    TOnCheckBox *CB_recv_ok = nullptr, *CB_send_self = nullptr, *CB_send_book = nullptr,
+                *CB_send_hot = nullptr;
+    QDateTimeEdit* DTP_book_picker = nullptr;
+
+    // ---- state
+    QString FC_msg_gubun;
+    bool FC_nocheck = false;
+    QString FC_msg_key;
+    bool FC_use_poll = false;
+    bool FC_sending = false;
+    bool FC_send_ok = false;
+    bool FC_close = false;
+    bool FC_unlimit_file_send = false;
+    bool FC_notice_message = false;
+    bool FC_send_capture = false, FC_send_clipboard = false;
+    bool FC_change_content = false;
+    bool FC_edit_paste_yn = false;
+    bool FC_start = true;
+    bool FC_send_survey = false, FC_share_survey = false;
+    QString FC_contents, FC_srh_contents;
+    QString FC_data;  // the body HTML as opened
+    QString FC_hint_user_id;
+    TOnListEditor* FC_current_editor = nullptr;
+    TNY_info_message_record FC_info_msg;
+    QString FC_reply_key, FC_reply_type;
+    // The attachment lines, in list order.
+    std::vector<std::unique_ptr<TNYChatLineInfo>> FC_files;
+
+    [[nodiscard]] const QString& msg_gubun() const { return FC_msg_gubun; }
+    [[nodiscard]] std::vector<const TNYChatLineInfo*> file_lines() const;
+    // Appends an attachment line (a forwarded or already uploaded one keeps its state).
+    TNYChatLineInfo* add_file_line(const QString& path, double size, bool heavy);
+
+    // ---- recipients
+    // Adds a list of ids (or, by name, display names) separated by ",", "|", tabs or ";".
+    void PL_add_dest_users(TOnListEditor* editor, const QString& list, bool by_name);
+    bool PL_add_dest_user(TOnListEditor* editor, const QString& text, const QString& group_name,
+                          bool is_group, bool by_name, bool picked);
+    void PL_select_dest_users(TOnListEditor* editor, bool with_current);
+    void PL_set_count_image(TOnListEditor* editor);
+    // Opens a selection popup with the window's handlers; false without a popup to open.
+    bool PL_open_popup(TNY_memo_popup_kind kind, const QString& title, const QString& value,
+                       QWidget* anchor);
+    void PL_view_kind_select(TNY_memo_popup_answer& popup);
+    void PL_view_kind_close(TNY_memo_popup_answer& popup);
+    void PL_apply_recipient_change(TNY_memo_popup_answer& popup);
+    [[nodiscard]] QString PL_user_state_picture(const QString& user_id) const;
+    // The recipient limit for extra more users (with notify the notice 3103).
+    bool PL_check_dest_count(bool notify, int extra);
+    [[nodiscard]] QString PL_get_editor_user_names(TOnListEditor* editor, bool groups) const;
+    // Moves the dragged entry of source into target (nothing when target holds that id).
+    void PL_drop_entry(TOnListEditor* source, TOnListEditor* target);
+
+    // ---- sending
+    void BTN_sendClick();
+    void LV_filesWorkBtnClick();
+    bool PL_send_message();
+    void PL_close_request();
+    [[nodiscard]] bool PL_has_unlimit_file() const;
+    [[nodiscard]] bool PL_check_wall_list();
+    [[nodiscard]] bool PL_is_content_changed();
+
+    // ---- options and keys
+    void BTN_referClick();
+    void CB_send_bookClick(bool from_box);
+    void CB_send_hotClick();
+    void CB_send_selfClick();
+    void PL_check_notice_message();
+    void PL_set_notice_form();
+    void PL_set_dest_notice_form();
+    void PL_show_refer_rows(bool on);
+    // The body to the caret at its start (after a body was put in).
+    void PL_setfocus_DED_content(bool home);
+    // The hint at this window: text, title 91739, ms, error picture.
+    void PL_hint(const QString& text, int ms = 3000, bool error = false, bool title = true);
+
+protected:
+    bool CloseQuery() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void FormCreate();
+    void PL_create_recipient_editor(TOnListEditor* editor);
+    void ED_dest_userReturnValue(TOnListEditor* editor, int left, int top, const QString& input,
+                                 bool& accept);
+    void ED_dest_userEditorPaste(TOnListEditor* editor, const QString& text);
+    void ED_dest_userCountClick(TOnListEditor* editor);
+    bool PL_take_content();
+    bool PL_check_send_fields();
+    bool PL_collect_recipients(QString& ids, QString& names, bool& ask);
+    // The reservation picker's value in UTC as "YYYYMMDDHHNN00".
+    [[nodiscard]] QString PL_book_stamp_utc() const;
+    [[nodiscard]] QString PL_editor_ids(TOnListEditor* editor, bool groups) const;
+    void PL_after_send_ok();
+    bool FC_adding_batch = false;
+    QSet<QString> FC_batch_ids;  // the editor's ids while a batch adds
+};

@@ -1,0 +1,138 @@
+// Opening compose windows: the blocked and limited openers, refused and inactive recipients,
+// the modes, new windows every time, and the reply preparation.
+#include "memo/send_msg_open.h"
+
+#include "chatlines/chat_line_data.h"
+#include "controls/on_list_editor.h"
+#include "forms/on_custom_edit.h"
+#include "memo/send_msg_body.h"
+#include "memo/send_msg_form.h"
+#include "memo_fixture.h"
+#include "model/contacts_item.h"
+#include "model/friends.h"
+
+namespace {
+
+QString to_ids(TFM_send_msg* w) {
+    return w->ED_dest_user->GetInputUserid("|", true);
+}
+
+// Opens a window for registry entries (unknown ids stand as nulls).
+TFM_send_msg* open_entries(const QString& ids) {
+    TNY_memo_recipients r;
+    for (const QString& id : ids.split('|')) r.contacts.push_back(find_contacts_item_of_id(id));
+    return PL_show_send_msg_form(r, {}, {}, {}, {}, false, false, {}, false);
+}
+
+}  // namespace
+
+class MemoOpen : public MemoFixture {};
+
+TEST_F(MemoOpen, BlockedSendingAndTooManyRecipientsOpenNothing) {
+    update_config([](TNY_dadi_config& c) { c.Env_use_block_msg = true; });
+    EXPECT_EQ(open("lee"), nullptr);
+    EXPECT_EQ(hints.value(0), "Chats and memos are blocked during focus time.");
+
+    update_config([](TNY_dadi_config& c) {
+        c.Env_use_block_msg = false;
+        c.Env_max_send_msg_cnt = 3;
+    });
+    hints.clear();
+    EXPECT_EQ(open("lee|park|choi|han"), nullptr);
+    EXPECT_EQ(hints, QStringList{"A memo may go to at most 3 people."});
+    TFM_send_msg* w = open("lee|park|choi");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(to_ids(w), "lee|park|choi");
+}
+
+TEST_F(MemoOpen, RefusedUsersAreNamedInactiveOnesDroppedAndTheWindowStillOpens) {
+    TFM_send_msg* w = open_entries("web|lee|wait|kim|nobody");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(to_ids(w), "lee|kim") << "inactive and unknown users dropped, oneself kept";
+    EXPECT_EQ(hints.value(0), "These people cannot receive memos: Webby");
+
+    // Five refused: the first name and the count.
+    for (const char* id : {"web2", "web3", "web4", "web5"}) add_person(id, id, "A", {"3"});
+    hints.clear();
+    w = open_entries("web|web2|web3|web4|web5");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(hints.value(0), "These people cannot receive memos: Webby and 5 others");
+    EXPECT_EQ(w->ED_dest_user->Count(), 0);
+
+    // The search window's caller kind lets inactive users through.
+    TNY_memo_recipients r;
+    r.contacts.push_back(find_contacts_item_of_id("wait"));
+    w = PL_show_send_msg_form(r, {}, {}, {}, {}, false, false, "SRH_USER", false);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(to_ids(w), "wait");
+    EXPECT_TRUE(w->FC_nocheck);
+}
+
+TEST_F(MemoOpen, ModesAreRecordedAndEveryCallMakesANewWindow) {
+    TFM_send_msg* a = show_send_msg_to_users("lee", "SEND_CAPTURE", nullptr, false, false);
+    TFM_send_msg* b = show_send_msg_to_users("lee", "SEND_CLIPBOARD", nullptr, false, false);
+    TFM_send_msg* c = show_send_msg_to_users("lee", {}, nullptr, true, false);
+    TFM_send_msg* d = show_send_notice_form();
+    TFM_send_msg* e = show_send_msg_to_users("lee", "SEND_POLL", nullptr, false, false);
+    ASSERT_TRUE(a && b && c && d && e);
+    EXPECT_EQ(QSet<TFM_send_msg*>({a, b, c, d, e}).size(), 5);
+    EXPECT_EQ(a->msg_gubun(), "SEND_CAPTURE");
+    EXPECT_TRUE(a->FC_send_capture);
+    EXPECT_TRUE(b->FC_send_clipboard);
+    EXPECT_EQ(c->msg_gubun(), "SEND_DEST_NOTICE");
+    EXPECT_EQ(d->msg_gubun(), "SEND_NOTICE");
+    EXPECT_TRUE(d->PA_dest_users->isHidden());
+    EXPECT_EQ(e->msg_gubun(), "") << "another word is a files list, not a mode";
+
+    TNY_memo_recipients r;
+    auto* pick = new TNY_select_users;
+    pick->user_id = "lee";
+    pick->user_group_code = "SEND_ORG_ALL";
+    r.picks.push_back(pick);
+    TFM_send_msg* f = PL_show_send_msg_form(r, {}, {}, {}, {}, false, false, {}, false);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->msg_gubun(), "SEND_ORG_ALL");
+    EXPECT_TRUE(r.picks.empty());
+
+    const std::vector<TNY_memo_quote_line> view{{"Lee", "hello <b>"}, {"", "system"}};
+    TFM_send_msg* g = show_send_msg_to_users("lee", {}, &view, false, false);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->DED_content->text().trimmed(), "Lee : hello <b>\nsystem");
+}
+
+TEST_F(MemoOpen, RepliesSetSubjectHeaderAndRecipientsWithoutOneself) {
+    update_config([](TNY_dadi_config& c) {
+        c.Env_msg_reply_include_user = true;
+        c.Env_msg_name_cnt = 1;
+    });
+    TNYChatLineInfo line;
+    line.Linekey = "M1";
+    line.Subject = "Plan";
+    line.sender_id = "lee";
+    line.read_user_ids = "kim|han|";
+    line.refer_read_user_ids = "park|choi|";
+    line.write_date = "2026-03-03 09:00";
+    line.html = "<p>Original body</p>";
+    const struct {
+        int kind;
+        const char *subject, *type, *cc;
+    } cases[] = {{mrk_reply, "Re: Plan", "R", ""},
+                 {mrk_reply_all, "Re: Plan", "R", "han|park|choi"},
+                 {mrk_forward, "Fwd: Plan", "F", ""},
+                 {mrk_resend, "Resend: Plan", "", "park|choi"}};
+    for (const auto& c : cases) {
+        TFM_send_msg* w = open(c.kind == mrk_reply || c.kind == mrk_reply_all ? "lee" : "");
+        ASSERT_NE(w, nullptr);
+        PL_reply_content_msg_form(c.kind, line, nullptr, w);
+        EXPECT_EQ(w->ED_subject->Text(), c.subject) << c.kind;
+        EXPECT_EQ(w->FC_reply_type, c.type) << c.kind;
+        EXPECT_EQ(w->FC_reply_key, QString(c.type).isEmpty() ? "" : "M1") << c.kind;
+        EXPECT_EQ(w->ED_dest_refer_user->GetInputUserid("|", true), c.cc) << c.kind;
+        const QString text = w->DED_content->text();
+        EXPECT_TRUE(text.contains("----------> Original Message <----------")) << c.kind;
+        EXPECT_TRUE(text.contains("> To : Kim and 1 others")) << text.toStdString();
+        EXPECT_TRUE(text.contains("> Cc : Park and 1 others")) << c.kind;
+        EXPECT_TRUE(text.contains("Original body")) << c.kind;
+        EXPECT_FALSE(w->PL_is_content_changed()) << "a prepared reply is the body as opened";
+    }
+}
