@@ -6,7 +6,9 @@
 
 #include "controls/on_check_box.h"
 #include "controls/on_list_editor.h"
+#include "core/text_lookup.h"
 #include "memo/send_msg_form.h"
+#include "memo/send_msg_texts.h"
 #include "memo_fixture.h"
 
 namespace {
@@ -39,7 +41,7 @@ TEST_F(MemoRecipients, PastedListsAddByIdThenByNameAndTheBadgeFollows) {
     EXPECT_EQ(ids_of(w->ED_dest_user), "lee|park|choi") << "inactive and unknown skipped";
     EXPECT_EQ(w->ED_dest_user->CountValue(), 3);
     EXPECT_EQ(w->ED_dest_user->CountImageFile(), "person_badge.png");
-    EXPECT_EQ(w->ED_dest_user->CountHint, "3 recipients");
+    EXPECT_EQ(w->ED_dest_user->CountHint, fill_memo_arguments(dictionary_text(8000135), {"3"}));
 
     paste(w->ED_dest_refer_user, "Han");
     EXPECT_EQ(ids_of(w->ED_dest_refer_user), "han") << "no id matched: tried as a name";
@@ -81,7 +83,7 @@ TEST_F(MemoRecipients, PickedDuplicatesAreNamedAndSeveralMatchesOpenTheFinder) {
     set_memo_window_calls(calls);
     paste(w->ED_dest_refer_user, "Kim");
     ASSERT_EQ(popups.size(), 1);
-    EXPECT_EQ(popups[0], QString::number(mpk_person_find) + "|Find people|Kim");
+    EXPECT_EQ(popups[0], QString::number(mpk_person_find) + "|" + dictionary_text(500168) + "|Kim");
     EXPECT_EQ(w->ED_dest_refer_user->Count(), 0);
     TNY_memo_popup_answer chosen;
     chosen.kind = mpk_person_find;
@@ -104,7 +106,8 @@ TEST_F(MemoRecipients, TypedTextNeedsTheSearchLengthAndHashOpensGroups) {
     EXPECT_FALSE(type_enter(w->ED_dest_user, QString::fromUtf8("한")));
     EXPECT_EQ(hints.size(), 1) << "one Hangul syllable passes";
     EXPECT_EQ(popups.value(0),
-              QString::number(mpk_person_find) + "|Find people|" + QString::fromUtf8("한"));
+              QString::number(mpk_person_find) + "|" + dictionary_text(500168) + "|" +
+                  QString::fromUtf8("한"));
     EXPECT_FALSE(picker_open()) << "cleared when the opening call returns";
 
     update_config([](TNY_dadi_config& c) { c.Env_virtual_group_list = "Y"; });
