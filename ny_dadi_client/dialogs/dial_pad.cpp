@@ -8,8 +8,6 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 
 #include "config/dadi_config.h"
 #include "config/names_search.h"
@@ -50,32 +48,6 @@ QString formatted(const QString& number) {
     const auto c = config();
     return format_phone_number(c->Env_user_no_format_tel, number, {}, false,
                                c->FC_did_include_blocks);
-}
-
-// The party's picture, or the initials on the light shape when there is none.
-QPixmap party_picture(const QString& file, const QString& name) {
-    QPixmap out(kPartySize, kPartySize);
-    out.fill(Qt::transparent);
-    QPainter p(&out);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    if (config()->Env_main_view_pic_shape == 0)
-        shape.addEllipse(0, 0, kPartySize, kPartySize);
-    else
-        shape.addRect(0, 0, kPartySize, kPartySize);
-    p.setClipPath(shape);
-    const QImage picture = file.isEmpty() ? QImage() : QImage(file);
-    if (!picture.isNull()) {
-        p.drawImage(QRect(0, 0, kPartySize, kPartySize), picture);
-        return out;
-    }
-    p.fillPath(shape, QColor(0xF6, 0xF6, 0xF6));
-    p.setPen(QColor(0x80, 0x80, 0x80));
-    QFont f = p.font();
-    f.setPixelSize(26);
-    p.setFont(f);
-    p.drawText(QRect(0, 0, kPartySize, kPartySize), Qt::AlignCenter, name.left(2));
-    return out;
 }
 
 }  // namespace
@@ -386,7 +358,7 @@ void TFM_dial::draw_party(const QString& number) {
             calls.contact_of_phone ? calls.contact_of_phone(number) : nullptr) {
         const QString name = get_user_display_name(nullptr, user, 0, false, false);
         const QString file = calls.picture_file ? calls.picture_file(user) : QString();
-        IMG_party->setPixmap(party_picture(file, name));
+        IMG_party->setPixmap(person_shape_picture(file, name, kPartySize, kPartySize));
         LA_party->setText(
             get_multi_lang_name(name + QLatin1Char(' ') + get_user_paycl_name(nullptr, user)));
         return;
@@ -403,7 +375,7 @@ void TFM_dial::draw_party(const QString& number) {
             file = out.fileName();
         }
     }
-    IMG_party->setPixmap(party_picture(file, formatted(number)));
+    IMG_party->setPixmap(person_shape_picture(file, formatted(number), kPartySize, kPartySize));
     LA_party->setText(formatted(number));
 }
 

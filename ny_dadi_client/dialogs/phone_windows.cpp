@@ -2,10 +2,13 @@
 #include "dialogs/phone_windows.h"
 
 #include <QDesktopServices>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
 
+#include "config/dadi_config.h"
 #include "core/callbacks.h"
 #include "sound/sound_thread.h"
 
@@ -50,4 +53,29 @@ void play_phone_sound(const QString& file, int ms) {
 void phone_notice(QObject* form, const QString& text, int ms) {
     const auto& hint = phone_window_calls().display_hint;
     if (hint) hint(form, text, ms);
+}
+
+QPixmap person_shape_picture(const QString& file, const QString& initials, int width, int height) {
+    QPixmap out(width, height);
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    if (config()->Env_main_view_pic_shape == 0)
+        shape.addEllipse(0, 0, width, height);
+    else
+        shape.addRect(0, 0, width, height);
+    p.setClipPath(shape);
+    const QImage picture = file.isEmpty() ? QImage() : QImage(file);
+    if (!picture.isNull()) {
+        p.drawImage(QRect(0, 0, width, height), picture);
+        return out;
+    }
+    p.fillPath(shape, QColor(0xF6, 0xF6, 0xF6));
+    p.setPen(QColor(0x80, 0x80, 0x80));
+    QFont f = p.font();
+    f.setPixelSize(std::max(height / 3, 8));
+    p.setFont(f);
+    p.drawText(QRect(0, 0, width, height), Qt::AlignCenter, initials.left(2));
+    return out;
 }

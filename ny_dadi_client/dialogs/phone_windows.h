@@ -6,6 +6,7 @@
 // Threads: main thread only.
 #pragma once
 
+#include <QPixmap>
 #include <QString>
 #include <functional>
 
@@ -13,6 +14,11 @@ class QObject;
 class TNY_contacts_item;
 
 struct TNY_phone_window_calls {
+    // PL_get_contacts_item_userid: the entry of an id (the person server asked when search);
+    // default none.
+    std::function<TNY_contacts_item*(const QString& id, bool search)> contact_of_id;
+    // register_friends of the notification client: presence of the id is watched.
+    std::function<void(const QString& id)> register_friends;
     // PL_get_contacts_item_phone: the colleague owning a number; default none.
     std::function<TNY_contacts_item*(const QString& number)> contact_of_phone;
     // The personal address book's entry of a telephone number: its id and the hex-coded JPEG
@@ -49,3 +55,8 @@ void post_form_step(QObject* context, const QString& name, std::function<void()>
 void play_phone_sound(const QString& file, int ms);
 // A short notice at the window (display_hint through the installed call).
 void phone_notice(QObject* form, const QString& text, int ms);
+
+// A person's picture clipped to the configured person shape (circle or square) of the size,
+// or the initials on the light shape when the file gives no picture.
+[[nodiscard]] QPixmap person_shape_picture(const QString& file, const QString& initials, int width,
+                                           int height);

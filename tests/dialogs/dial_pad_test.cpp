@@ -5,25 +5,15 @@
 
 #include <QClipboard>
 #include <QLabel>
-#include <QTemporaryDir>
-#include <QtEndian>
 
-#include "config/dadi_config.h"
-#include "config/skin_paths.h"
 #include "controls/on_bit_btn.h"
 #include "core/common_helpers_text.h"
-#include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "dialogs/phone_packet.h"
 #include "dialogs/phone_windows.h"
 #include "dialogs_fixture.h"
-#include "main_context/main_context.h"
-#include "model/call_table.h"
-#include "model/contacts_item.h"
-#include "model/user_names.h"
-#include "ns/ns_fixture.h"
-#include "ns/ns_phone.h"
 #include "peers/http_peer.h"
+#include "phone_fixture.h"
 
 namespace {
 
@@ -31,26 +21,11 @@ void click(TOnBitBtn* b) {
     QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
 }
 
-class DialPad : public NsFixture {
+class DialPad : public PhoneFixture {
 protected:
     void SetUp() override {
-        NsFixture::SetUp();
-        set_image_directory(QStringLiteral("default"), QStringLiteral(NY_PROGRAM_DIR),
-                            skin_data.path() + "/");
-        set_form_skin_directory(QStringLiteral("default"), QStringLiteral(NY_PROGRAM_DIR));
-        login();
-        set_ns_client(ns.get());
-        set_own_user_id(QStringLiteral("kim"));
-        create_phone_users();
-        {
-            TNY_registry_lock lock;
-            self_contacts_item().user_tel_ipphone = QStringLiteral("2001");
-        }
+        PhoneFixture::SetUp();
         update_config([this](TNY_dadi_config& c) {
-            c.Env_send_ipphone_yes = true;
-            c.Env_send_ipphone_domain.clear();
-            c.Env_send_ipphone_prefix.clear();
-            c.Env_local_trunk.clear();
             c.Env_recv_alert_new_sound = true;
             c.Env_no_number_press = false;
             c.Env_ipphone_use_hold = true;
@@ -70,17 +45,8 @@ protected:
             return n == QStringLiteral("3001") ? &lee : nullptr;
         };
         set_phone_window_calls(calls);
-        // Stands in for the main window's phone handling: the event into the call table and
-        // the current call, then the pad redraws.
-        on_record = [this](TNY_message_recieved_data& r) {
-            if (r.cmd != IPPHONE_RECV_DATA) return;
-            TNY_ns_phone_event_object events;
-            events.FOnCall = [](TNY_ns_packet_object*, const TNY_info_ipphone_record& rec) {
-                FC_phone_users()->insert_update_call_info(QStringLiteral("RECV"), self_phone_user(),
-                                                          rec);
-                if (TFM_dial* pad = dial_pad()) pad->PL_draw_user_of_number({});
-            };
-            recieved_ns_phone_recv_data(*ns, r.bytes(), events);
+        redraw = [] {
+            if (TFM_dial* pad = dial_pad()) pad->PL_draw_user_of_number({});
         };
     }
     void TearDown() override {
@@ -90,9 +56,7 @@ protected:
         }
         QTest::qWait(10);
         set_phone_window_calls({});
-        free_phone_users();
-        set_ns_client(nullptr);
-        NsFixture::TearDown();
+        PhoneFixture::TearDown();
     }
     TFM_dial* open(bool force = false) {
         TFM_dial* pad = show_dial_pad(nullptr, {}, false, force);
@@ -100,17 +64,6 @@ protected:
         EXPECT_TRUE(wait_until(2000, [&] { return pad->showing_end; }));
         return pad;
     }
-    void push_call(const char* state) {
-        const QString xml = QStringLiteral(
-                                "<E><CALL num='3001' callid='c1' state='%1' "
-                                "callparty='calling'/></E>")
-                                .arg(QLatin1String(state));
-        const int before = drained_count(IPPHONE_RECV_DATA);
-        ASSERT_TRUE(peer->push(IPPHONE_RECV_DATA,
-                               make_ipphone_packet(IPPHONE_RECV_DATA, "kim", xml).mid(8)));
-        ASSERT_TRUE(pump_until(3000, [&] { return drained_count(IPPHONE_RECV_DATA) > before; }));
-    }
-    QTemporaryDir skin_data;
     THttpPeer http;
     TNY_contacts_item lee;
     QStringList tones;

@@ -4,7 +4,6 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QtEndian>
 
 #include "core/log_thread.h"
 #include "core/process_state.h"
@@ -13,9 +12,9 @@
 #include "model/call_table.h"
 #include "model/contacts_item.h"
 #include "model/user_names.h"
-#include "ns/ns_fixture.h"
 #include "ns/ns_phone.h"
 #include "peers/http_peer.h"
+#include "phone_fixture.h"
 
 namespace {
 
@@ -27,49 +26,7 @@ QString doc(const char* root, const char* trs, const char* uid, const QString& a
         .arg(QLatin1String(root), QLatin1String(trs), QLatin1String(uid), action);
 }
 
-class PhonePacket : public NsFixture {
-protected:
-    void SetUp() override {
-        NsFixture::SetUp();
-        login();
-        set_ns_client(ns.get());
-        set_own_user_id(QStringLiteral("kim"));
-        create_phone_users();
-        {
-            TNY_registry_lock lock;
-            self_contacts_item().user_tel_ipphone = QStringLiteral("2001");
-        }
-        update_config([](TNY_dadi_config& c) {
-            c.Env_send_ipphone_yes = true;
-            c.Env_send_ipphone_domain.clear();
-            c.Env_send_ipphone_prefix.clear();
-            c.Env_local_trunk.clear();
-        });
-    }
-    void TearDown() override {
-        free_phone_users();
-        set_ns_client(nullptr);
-        NsFixture::TearDown();
-    }
-    // The 12003 packets the peer got since the last call, as (acting id, XML).
-    std::vector<std::pair<QString, QString>> sent(int expect, int ms = 2000) {
-        peer->wait_count(IPPHONE_DATA, taken_ + expect, ms);
-        std::vector<std::pair<QString, QString>> out;
-        int seen = 0;
-        for (const TPeerPacket& p : peer->received()) {
-            if (p.command != IPPHONE_DATA || seen++ < taken_) continue;
-            const QByteArray& b = p.body;
-            EXPECT_EQ(p.size, b.size() + 8);
-            const int n = qFromLittleEndian<qint32>(b.constData() + 52);
-            EXPECT_EQ(n, b.size() - 56);
-            out.emplace_back(QString::fromUtf8(b.left(52).constData()),
-                             QString::fromUtf8(b.mid(56)));
-        }
-        taken_ += int(out.size());
-        return out;
-    }
-    int taken_ = 0;
-};
+using PhonePacket = PhoneFixture;
 
 TEST_F(PhonePacket, TheNineRequestsByteForByte) {
     update_config([](TNY_dadi_config& c) {
