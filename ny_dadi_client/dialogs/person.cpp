@@ -132,6 +132,8 @@ TFM_person::TFM_person(QWidget* owner)
     BTN_edit->SetBitmapFile(skin_image(QStringLiteral("btn_profile_edit.png")));
     BTN_vote->SetBitmapFile(skin_image(QStringLiteral("profile_good.png")));
     BTN_close->OnClick = [this](TOnBitBtn*) { close(); };
+    BTN_esg->OnClick = [this](TOnBitBtn*) { esg_click(); };
+    BTN_vote->OnClick = [this](TOnBitBtn*) { vote_click(); };
     BTN_edit->OnClick = [this](TOnBitBtn*) {
         if (const auto& edit = phone_window_calls().edit_address) edit(FC_user_item);
         close();
@@ -542,4 +544,17 @@ TFM_person* show_user_profile_local(TNY_contacts_item* contact, QWidget* anchor)
         }
     }
     return PL_show_profile_window(anchor, contact);
+}
+
+void change_state_select_user_pickers(TNY_select_picker_list& pickers, const QString& user_id) {
+    add_log(QStringLiteral("[change_state_select_user_pickers] count=%1").arg(pickers.count()), 3);
+    for (const QPointer<TNY_form>& form : pickers.picker_forms()) {
+        try {
+            if (auto* card = qobject_cast<TFM_person*>(form.data())) card->PL_draw_state(user_id);
+        } catch (const std::exception& e) {
+            add_log(
+                QStringLiteral("[change_state_select_user_pickers] ") + QString::fromUtf8(e.what()),
+                1);
+        }
+    }
 }

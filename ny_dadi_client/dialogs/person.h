@@ -84,6 +84,9 @@ public:
     void phone_row_click(QLabel* row);
     void copy_row_text(const QString& text);
     void fax_row_click();
+    // The ESG page of the own card and the vote link; only http and https links open.
+    void esg_click();
+    void vote_click();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -108,5 +111,9 @@ private:
 // Opens the card of the contact beside the anchor (may be null: at the contact's mouse
 // rectangle). Null for no contact, before the own entry exists, or when the card cannot be made.
 TFM_person* show_user_profile_local(TNY_contacts_item* contact, QWidget* anchor);
+// Has every card in the pop-up register redraw its picture and presence icon when it shows the
+// user (cards opened by PL_show_profile_window are not registered there).
+class TNY_select_picker_list;
+void change_state_select_user_pickers(TNY_select_picker_list& pickers, const QString& user_id);
 // One card per person: an open card of the id comes forward; otherwise a new one.
 TFM_person* PL_show_profile_window(QWidget* anchor, TNY_contacts_item* contact);

@@ -2,6 +2,7 @@
 // the web-fax link, dragging, keys and the close on deactivation.
 #include <QApplication>
 #include <QClipboard>
+#include <QDateTime>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -11,6 +12,8 @@
 #include "config/dadi_config.h"
 #include "config/phone_rules.h"
 #include "core/cipher_hash.h"
+#include "core/date_time.h"
+#include "core/log_thread.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "dialogs/msgbox.h"
@@ -26,6 +29,26 @@ namespace {
 QString current_call_id() {
     const TNY_phone_user_data* self = self_phone_user();
     return self ? self->call_id : QString();
+}
+
+// The value of a key in "KEY=value,KEY=value" options; empty when absent.
+QString option_value(const QString& options, const QString& key) {
+    for (const QString& pair : options.split(QLatin1Char(','))) {
+        const int eq = pair.indexOf(QLatin1Char('='));
+        if (eq > 0 && pair.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0)
+            return pair.mid(eq + 1).trimmed();
+    }
+    return {};
+}
+
+// Links come from the server rules: only web addresses are opened.
+void open_web_link(const QString& link) {
+    const QString scheme = QUrl(link).scheme().toLower();
+    if (scheme != QStringLiteral("http") && scheme != QStringLiteral("https")) {
+        add_log(QStringLiteral("[TFM_person] link refused, not a web address"), 1);
+        return;
+    }
+    phone_window_calls().open_url(link);
 }
 
 }  // namespace
@@ -74,17 +97,48 @@ void TFM_person::fax_row_click() {
     if (number.isEmpty()) return;
     const auto c = config();
     QString link = c->Env_profile_webfax_url;
-    for (const QString& pair : c->Env_profile_webfax_opt.split(QLatin1Char(','))) {
-        const int eq = pair.indexOf(QLatin1Char('='));
-        if (eq > 0 && pair.left(eq).trimmed() == QStringLiteral("ENC_PARAM") &&
-            pair.mid(eq + 1).trimmed().compare(QStringLiteral("TRUE"), Qt::CaseInsensitive) == 0)
-            number = url_encode_path(number);
-    }
-    link.replace(QStringLiteral("(%USER_FAX%)"), number);
-    // The link comes from the server rules: only web addresses are opened.
-    const QString scheme = QUrl(link).scheme().toLower();
-    if (scheme != QStringLiteral("http") && scheme != QStringLiteral("https")) return;
-    phone_window_calls().open_url(link);
+    if (option_value(c->Env_profile_webfax_opt, QStringLiteral("ENC_PARAM"))
+            .compare(QStringLiteral("TRUE"), Qt::CaseInsensitive) == 0)
+        number = url_encode_path(number);
+    open_web_link(link.replace(QStringLiteral("(%USER_FAX%)"), number));
+}
+
+void TFM_person::esg_click() {
+    if (!is_own_card() || !FC_user_item) return;
+    const auto c = config();
+    bool ok = false;
+    int grade = FC_user_item->user_esg_grade.trimmed().toInt(&ok);
+    if (!ok) grade = 99;
+    const QString link_template =
+        grade >= 1 && grade <= 5 ? c->Env_profile_esg_url : c->Env_profile_esg_commit_url;
+    if (link_template.isEmpty()) return;
+    const QString self = own_user_id();
+    QString link = link_template;
+    link.replace(QStringLiteral("(%COMP_CODE%)"), self.left(2))
+        .replace(QStringLiteral("(%EMP_NO%)"), self.mid(2))
+        .replace(QStringLiteral("(%TARGET_ID%)"), FC_user_item->user_id)
+        .replace(QStringLiteral("(%REQTIME%)"),
+                 QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")));
+    const int query = link.indexOf(QLatin1Char('?'));
+    if (c->Env_use_esg_encrypt && query >= 0)
+        link = link.left(query + 1) + url_encode_path(aes_cbc_encrypt_text(
+                                          c->Env_encrypt_Key.toUtf8(), link.mid(query + 1)));
+    open_web_link(link);
+}
+
+void TFM_person::vote_click() {
+    const auto c = config();
+    if (c->Env_profile_good_url.isEmpty() || !FC_user_item) return;
+    const QString key = option_value(c->Env_profile_good_opt, QStringLiteral("KEY"));
+    const QString iv = option_value(c->Env_profile_good_opt, QStringLiteral("IV"));
+    const QString stamp = get_utc_now_stamp();
+    const auto sealed = [&](const QString& id) {
+        return url_encode_path(aes_cbc_encrypt_text2(id + QLatin1Char('_') + stamp, key, iv));
+    };
+    QString link = c->Env_profile_good_url;
+    link.replace(QStringLiteral("(%USER_ID%)"), sealed(own_user_id()))
+        .replace(QStringLiteral("(%TARGET_ID%)"), sealed(FC_user_item->user_id));
+    open_web_link(link);
 }
 
 bool TFM_person::eventFilter(QObject* watched, QEvent* event) {

@@ -1,15 +1,14 @@
 // The phone windows' call set, their deferred show step, sounds and notices.
 #include "dialogs/phone_windows.h"
 
-#include <QDesktopServices>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
 #include <QTimer>
-#include <QUrl>
 
 #include "config/dadi_config.h"
 #include "core/callbacks.h"
+#include "core/shell_helpers.h"
 #include "sound/sound_thread.h"
 
 namespace {
@@ -27,7 +26,7 @@ void set_phone_window_calls(const TNY_phone_window_calls& calls) {
 
 TNY_phone_window_calls& phone_window_calls() {
     TNY_phone_window_calls& c = calls_store();
-    if (!c.open_url) c.open_url = [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); };
+    if (!c.open_url) c.open_url = [](const QString& url) { shell_open(url); };
     return c;
 }
 

@@ -12,6 +12,7 @@
 #include "dialogs/phone_packet.h"
 #include "dialogs/phone_windows.h"
 #include "dialogs_fixture.h"
+#include "forms/scheme_form.h"
 #include "peers/http_peer.h"
 #include "phone_fixture.h"
 
@@ -75,6 +76,9 @@ TEST_F(DialPad, OnePadTypingTonesAndTheClipboard) {
     EXPECT_EQ(pad->windowTitle(), dictionary_text(8000637));
     EXPECT_EQ(show_dial_pad(nullptr, {}, false, false), nullptr);
     EXPECT_EQ(dial_pad(), pad);
+    EXPECT_FALSE(pad->Skin_form->TopmostPushed());
+    EXPECT_EQ(show_dial_pad(nullptr, {}, true, false), nullptr);
+    EXPECT_TRUE(pad->Skin_form->TopmostPushed());
 
     for (Qt::Key k : {Qt::Key_0, Qt::Key_2, Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4, Qt::Key_5,
                       Qt::Key_6, Qt::Key_7})

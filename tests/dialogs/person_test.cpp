@@ -7,8 +7,11 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QUrl>
+#include <QUrlQuery>
 
 #include "controls/on_bit_btn.h"
+#include "core/cipher_hash.h"
 #include "core/text_lookup.h"
 #include "dialogs/dialog_answerer.h"
 #include "dialogs/phone_windows.h"
@@ -261,6 +264,91 @@ TEST_F(PersonCard, PhoneRowsAskFirstAndCopyOnRightClick) {
     EXPECT_EQ(hints.last(), dictionary_text(8000318) + "|5000");
     EXPECT_EQ(script.asked().size(), 2u);
     EXPECT_EQ(script.unscripted(), 0);
+}
+
+TEST_F(PersonCard, FaxEsgAndVoteOpenOnlyWebLinks) {
+    const QString key = QStringLiteral("0123456789abcdef");
+    update_config([&](TNY_dadi_config& c) {
+        c.Env_comp_company = QStringLiteral("KESTRUM_BANK");
+        c.Env_profile_webfax_url = QStringLiteral("https://fax.test/qmr?faxno=(%USER_FAX%)");
+        c.Env_profile_webfax_opt = QStringLiteral("X=1,ENC_PARAM=true");
+        c.Env_use_profile_esg = true;
+        c.Env_use_esg_encrypt = true;
+        c.Env_encrypt_Key = key;
+        c.Env_profile_esg_url = QStringLiteral(
+            "https://esg.test/nyweb/rest/"
+            "esg?cmpId=(%COMP_CODE%)&empNo=(%EMP_NO%)&targetEmp=(%TARGET_ID%)");
+        c.Env_profile_good_url =
+            QStringLiteral("https://vote.test/good?u=(%USER_ID%)&t=(%TARGET_ID%)");
+        c.Env_profile_good_opt = QStringLiteral("KEY=%1,IV=%1").arg(key);
+    });
+    {
+        TNY_registry_lock lock;
+        self_contacts_item().user_org_code = QStringLiteral("ORG1");
+        self_contacts_item().user_empno = QStringLiteral("km123");
+    }
+    QStringList opened;
+    phone_window_calls().open_url = [&](const QString& url) { opened << url; };
+    const auto decrypt = [&](const QString& part) {
+        return aes_cbc_decrypt_text(key.toUtf8(), QUrl::fromPercentEncoding(part.toUtf8()));
+    };
+
+    addr.user_tel_fax = QStringLiteral("02 777");
+    TFM_person* card = open(addr);
+    ASSERT_NE(card, nullptr);
+    QTest::mouseClick(card->BTN_tel_fax, Qt::LeftButton);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0], "https://fax.test/qmr?faxno=02%20777");
+    update_config([](TNY_dadi_config& c) {
+        c.Env_profile_webfax_url = QStringLiteral("file:///tmp/x?(%USER_FAX%)");
+    });
+    QTest::mouseClick(card->BTN_tel_fax, Qt::LeftButton);
+    EXPECT_EQ(opened.size(), 1);
+    card->close();
+
+    // The own card's grade opens the enciphered ESG page.
+    own.user_esg_grade = QStringLiteral("3");
+    own.user_empno = QStringLiteral("KI001");
+    TFM_person* mine = open(own);
+    ASSERT_NE(mine, nullptr);
+    ASSERT_TRUE(mine->BTN_esg->isVisible());
+    EXPECT_TRUE(mine->BTN_esg->isEnabled());
+    QTest::mouseClick(mine->BTN_esg, Qt::LeftButton);
+    ASSERT_EQ(opened.size(), 2);
+    const QString esg_head = QStringLiteral("https://esg.test/nyweb/rest/esg?");
+    ASSERT_TRUE(opened[1].startsWith(esg_head));
+    EXPECT_EQ(decrypt(opened[1].mid(esg_head.size())), "cmpId=ki&empNo=m&targetEmp=kim");
+    mine->close();
+
+    // A colleague of the own organisation gets the vote button; both ids go enciphered.
+    lee.user_org_code = QStringLiteral("ORG1");
+    TFM_person* other = open(lee);
+    ASSERT_NE(other, nullptr);
+    ASSERT_TRUE(other->BTN_vote->isVisible());
+    EXPECT_FALSE(other->BTN_esg->isVisible());
+    QTest::mouseClick(other->BTN_vote, Qt::LeftButton);
+    ASSERT_EQ(opened.size(), 3);
+    const QUrlQuery q(QUrl(opened[2]).query(QUrl::FullyEncoded));
+    EXPECT_TRUE(decrypt(q.queryItemValue("u", QUrl::FullyEncoded)).startsWith("kim_"));
+    EXPECT_TRUE(decrypt(q.queryItemValue("t", QUrl::FullyEncoded)).startsWith("lee_"));
+    {
+        TNY_registry_lock lock;
+        self_contacts_item().user_org_code.clear();
+        self_contacts_item().user_empno.clear();
+    }
+}
+
+TEST_F(PersonCard, RegisteredCardsRedrawTheirPresence) {
+    TFM_person* card = open(lee);
+    ASSERT_NE(card, nullptr);
+    TNY_select_picker_list pickers;
+    pickers.add_picker(nullptr, QStringLiteral("lee"), card);
+    lee.user_state = 9;
+    change_state_select_user_pickers(pickers, QStringLiteral("park"));
+    EXPECT_EQ(card->drawn_state_icon(), "profile_state_0.png");
+    change_state_select_user_pickers(pickers, QStringLiteral("lee"));
+    EXPECT_EQ(card->drawn_state_icon(), "profile_state_7.png");
+    pickers.ClearPickers();
 }
 
 }  // namespace
