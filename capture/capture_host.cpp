@@ -33,6 +33,12 @@ std::uint32_t code_page_number() {
 
 }  // namespace
 
+bool save_capture_jpeg(const QImage& picture, const QString& path) {
+    // Written under a temporary name and renamed, so a reply never names a half file.
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && picture.save(&file, "JPG", 100) && file.commit();
+}
+
 QString capture_client_socket(const TNY_capture_tool_paths& paths) {
     const QString folder = paths.runtime_dir.isEmpty() ? instance_runtime_dir() : paths.runtime_dir;
     return instance_socket_path(folder,
@@ -98,9 +104,7 @@ void TFM_capture::fill_settings() {
 void TFM_capture::save_picture(const QImage& picture) {
     picture_path = Self_program_capture_image_dir + QLatin1Char('/') +
                    capture_file_name(QDateTime::currentDateTime());
-    // Written under a temporary name and renamed, so a reply never names a half file.
-    QSaveFile file(picture_path);
-    saved = file.open(QIODevice::WriteOnly) && picture.save(&file, "JPG", 100) && file.commit();
+    saved = save_capture_jpeg(picture, picture_path);
     save_failed_ = !saved;
 }
 

@@ -50,6 +50,9 @@ private:
     bool save_failed_ = false;
 };
 
+// Writes the picture as a JPEG of quality 100 under a temporary name and renames it to path;
+// false (nothing left at path) when it cannot be written.
+bool save_capture_jpeg(const QImage& picture, const QString& path);
 // The socket of the client beside the tool (program folder + "Tandrel6").
 [[nodiscard]] QString capture_client_socket(const TNY_capture_tool_paths& paths);
 // The program: no argument ends at once; otherwise one run. Returns the exit code.
