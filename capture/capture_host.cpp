@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QSaveFile>
+#include <memory>
 #include <QScreen>
 
 #include "core/log_thread.h"
@@ -142,6 +143,9 @@ void TFM_capture::run() {
     }
     QImage bitmap;
     capture_bitmap = &bitmap;
+    // The shared reference never outlives the bitmap, whichever way the overlay ends.
+    const std::unique_ptr<QImage*, void (*)(QImage**)> release(
+        &capture_bitmap, [](QImage** shared) { *shared = nullptr; });
     {
         TFM_capture_rect overlay(nullptr);
         overlay.btns_info = self_capture_btn_info;
@@ -152,7 +156,6 @@ void TFM_capture::run() {
         if (result == mrOk && !(bitmap.width() < 5 && bitmap.height() < 5))
             save_picture(bitmap.convertToFormat(QImage::Format_RGB32));
     }
-    capture_bitmap = nullptr;
     bitmap = QImage();
     reply();
     if (save_failed_ && show_error) show_error(QStringLiteral("Cannot save ") + picture_path);

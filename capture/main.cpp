@@ -3,6 +3,7 @@
 #include <QMessageBox>
 
 #include "capture/capture_host.h"
+#include "config/prog_opt.h"
 #include "core/folders.h"
 #include "core/text_lookup.h"
 
@@ -13,6 +14,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     set_lang_message_handler(
         [](const QString& text) { QMessageBox::information(nullptr, QString(), text); });
+    // The options file beside the programs decides where the data root lies, for the tool as
+    // for the client.
+    create_prog_opt();
     TNY_capture_tool_paths paths;
     paths.program_dir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
     QString root = get_home_db_dir(false);

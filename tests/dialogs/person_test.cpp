@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -172,10 +173,16 @@ TEST_F(PersonCard, OneCardPerPersonAndTheKinds) {
     EXPECT_TRUE(wait_until(1000, [&] { return !first && !second; }));
     EXPECT_TRUE(mine->ED_work_name->isVisible());
     EXPECT_FALSE(mine->ED_user_memo->isVisible());
+    // Esc closes it, and its temporary files go with it.
+    QTemporaryDir files;
+    const QString temp = files.filePath(QStringLiteral("shot.png"));
+    QFile(temp).open(QIODevice::WriteOnly);
+    mine->FC_capture_file << temp;
     QPointer<TFM_person> guard(mine);
     QTest::keyClick(mine, Qt::Key_Escape);
     EXPECT_TRUE(wait_until(1000, [&] { return !guard; }));
     EXPECT_EQ(list.count(), 0);
+    EXPECT_FALSE(QFile::exists(temp));
 }
 
 TEST_F(PersonCard, ClosingWaitsForThePictureUpToTheFourthTry) {
