@@ -6,10 +6,10 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QMessageBox>
-#include <QSaveFile>
-#include <memory>
 #include <QScreen>
+#include <memory>
 
+#include "core/common_helpers_image.h"
 #include "core/log_thread.h"
 #include "core/text_lookup.h"
 #include "core/token_strings.h"
@@ -35,9 +35,11 @@ std::uint32_t code_page_number() {
 }  // namespace
 
 bool save_capture_jpeg(const QImage& picture, const QString& path) {
-    // Written under a temporary name and renamed, so a reply never names a half file.
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && picture.save(&file, "JPG", 100) && file.commit();
+    // The writer puts the file under a temporary name and renames it, so a reply never names a
+    // half file.
+    const QImage pixels = picture.convertToFormat(QImage::Format_RGB32);
+    return write_jpeg_bgrx(path, pixels.constBits(), pixels.width(), pixels.height(),
+                           int(pixels.bytesPerLine()), 100);
 }
 
 QString capture_client_socket(const TNY_capture_tool_paths& paths) {
@@ -153,8 +155,7 @@ void TFM_capture::run() {
         overlay.SetScreenPicture(screen, area.topLeft());
         if (on_overlay) on_overlay(&overlay);
         const int result = overlay.ShowModal();
-        if (result == mrOk && !(bitmap.width() < 5 && bitmap.height() < 5))
-            save_picture(bitmap.convertToFormat(QImage::Format_RGB32));
+        if (result == mrOk && !(bitmap.width() < 5 && bitmap.height() < 5)) save_picture(bitmap);
     }
     bitmap = QImage();
     reply();
