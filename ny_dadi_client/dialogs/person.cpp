@@ -155,10 +155,10 @@ TFM_person::TFM_person(QWidget* owner)
     LA_tel_mobile = make_label(PA_main, 9, false);
     LA_tel_fax = make_label(PA_main, 9, false);
     LA_email = make_label(PA_main, 9, false);
-    BTN_tel_company = make_row_button(QStringLiteral("btn_profile_phone.png"));
-    BTN_tel_mobile = make_row_button(QStringLiteral("btn_profile_phone.png"));
-    BTN_tel_fax = make_row_button(QStringLiteral("btn_profile_phone.png"));
-    BTN_email = make_row_button(QStringLiteral("btn_profile_mail.png"));
+    BTN_tel_company = make_row_button();
+    BTN_tel_mobile = make_row_button();
+    BTN_tel_fax = make_row_button();
+    BTN_email = make_row_button();
     BTN_tel_company->setObjectName(QStringLiteral("BTN_tel_company"));
     BTN_tel_mobile->setObjectName(QStringLiteral("BTN_tel_mobile"));
     BTN_tel_fax->setObjectName(QStringLiteral("BTN_tel_fax"));
@@ -183,9 +183,8 @@ QLabel* TFM_person::make_label(QWidget* parent, int point_size, bool bold) {
     return l;
 }
 
-QLabel* TFM_person::make_row_button(const QString& picture) {
+QLabel* TFM_person::make_row_button() {
     QLabel* b = make_label(PA_main, 9, false);
-    b->setProperty("picture", skin_image(picture));
     b->setCursor(Qt::PointingHandCursor);
     b->installEventFilter(this);
     return b;

@@ -97,7 +97,7 @@ protected:
 
 private:
     QLabel* make_label(QWidget* parent, int point_size, bool bold);
-    QLabel* make_row_button(const QString& picture);
+    QLabel* make_row_button();
     int place_row(QLabel* label, QLabel* value, int top);
     int place_panel(QLabel* label, QPlainTextEdit* edit, int top);
     void set_virtual_groups(const QString& text);
