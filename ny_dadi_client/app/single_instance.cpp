@@ -2,14 +2,9 @@
 #include "app/single_instance.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/file.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -18,66 +13,24 @@
 #include <QPointer>
 #include <QSaveFile>
 #include <cerrno>
-#include <cstring>
 #include <thread>
 
 #include "core/log_thread.h"
 
 namespace {
 
-// Room for the path in sockaddr_un, with margin.
-constexpr int kMaxSocketPath = 100;
-
-bool same_user_peer(int fd) {
-    ucred cred{};
-    socklen_t len = sizeof(cred);
-    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == ::getuid();
-}
-
-bool private_dir(const QByteArray& path) {
-    struct stat st {};
-    return ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
-           (st.st_mode & 077) == 0;
-}
-
-bool write_all(int fd, const QByteArray& bytes) {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n =
-            ::send(fd, bytes.constData() + done, size_t(bytes.size() - done), MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += n;
-    }
-    return true;
-}
-
-bool read_ack(int fd, int timeout_ms) {
-    pollfd p{fd, POLLIN, 0};
-    int r;
-    do {
-        r = ::poll(&p, 1, timeout_ms);
-    } while (r < 0 && errno == EINTR);
-    if (r <= 0) return false;
-    unsigned char ack = 0;
-    return ::recv(fd, &ack, 1, 0) == 1 && ack == kHandOverAck;
-}
-
-QByteArray frame(unsigned char type, const QByteArray& text) {
-    QByteArray out;
-    out.append(char(type));
-    const quint32 n = quint32(text.size());
-    for (int i = 0; i < 4; ++i) out.append(char((n >> (8 * i)) & 0xff));
-    out.append(text);
-    return out;
-}
-
 // Reads the frames of one connection as they arrive; a bad frame closes the connection.
 class THandOverReader : public QObject {
 public:
     THandOverReader(QLocalSocket* socket, std::function<void()> show,
-                    std::function<void(const QString&)> on_text)
-        : QObject(socket), socket_(socket), show_(std::move(show)), on_text_(std::move(on_text)) {
+                    std::function<void(const QString&)> on_text,
+                    const TNY_copy_data_handler* on_copy_data, std::int64_t pid)
+        : QObject(socket),
+          socket_(socket),
+          show_(std::move(show)),
+          on_text_(std::move(on_text)),
+          on_copy_data_(on_copy_data),
+          pid_(pid) {
         connect(socket, &QLocalSocket::readyRead, this, [this] { read(); });
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
     }
@@ -95,18 +48,26 @@ private:
             const unsigned char type = uchar(buffer_[0]);
             quint32 n = 0;
             for (int i = 0; i < 4; ++i) n |= quint32(uchar(buffer_[1 + i])) << (8 * i);
-            if ((type != kHandOverShow && type != kHandOverText) || n > quint32(kHandOverTextCap))
+            if ((type != kHandOverShow && type != kHandOverText && type != kHandOverCopyData) ||
+                n > quint32(kHandOverTextCap))
                 return drop(QStringLiteral("bad frame (type %1, %2 bytes)").arg(type).arg(n));
             if (buffer_.size() < qsizetype(5 + n)) return;
             QByteArray text = buffer_.mid(5, n);
             buffer_.remove(0, 5 + n);
-            // The text ends at its first NUL, as a copied text would.
-            const qsizetype nul = text.indexOf('\0');
-            if (nul >= 0) text.truncate(nul);
             const QPointer<QLocalSocket> alive(socket_);
-            if (type == kHandOverShow) {
+            if (type == kHandOverCopyData) {
+                std::uint64_t window = 0;
+                std::uint32_t word = 0;
+                QByteArray data;
+                if (!read_copy_data_payload(text, window, word, data))
+                    return drop(QStringLiteral("short copied-data frame"));
+                if (*on_copy_data_) (*on_copy_data_)(window, word, data, pid_);
+            } else if (type == kHandOverShow) {
                 if (show_) show_();
             } else if (on_text_) {
+                // The text ends at its first NUL, as a copied text would.
+                const qsizetype nul = text.indexOf('\0');
+                if (nul >= 0) text.truncate(nul);
                 on_text_(QString::fromUtf8(text));
             }
             if (!alive) return;
@@ -119,28 +80,12 @@ private:
     QLocalSocket* socket_;
     std::function<void()> show_;
     std::function<void(const QString&)> on_text_;
+    const TNY_copy_data_handler* on_copy_data_;  // the listener's, which outlives its sockets
+    std::int64_t pid_ = 0;
     QByteArray buffer_;
 };
 
 }  // namespace
-
-QString instance_lock_name(const QString& program_path) {
-    QString name = program_path;
-    name.replace(QLatin1Char('\\'), QLatin1Char('_'));
-    name.replace(QLatin1Char('/'), QLatin1Char('_'));
-    name.remove(QLatin1Char(' '));
-    name.replace(QLatin1Char(':'), QLatin1Char('_'));
-    name.replace(QLatin1Char('.'), QLatin1Char('_'));
-    return name;
-}
-
-QString instance_runtime_dir() {
-    const QByteArray xdg = qgetenv("XDG_RUNTIME_DIR");
-    if (!xdg.isEmpty() && private_dir(xdg)) return QString::fromLocal8Bit(xdg);
-    const QByteArray own = "/tmp/tandrel-" + QByteArray::number(::getuid());
-    ::mkdir(own.constData(), 0700);
-    return private_dir(own) ? QString::fromLocal8Bit(own) : QString();
-}
 
 TNY_single_instance::TNY_single_instance(const QString& program_path, const QString& folder)
     : folder_(folder.isEmpty() ? instance_runtime_dir() : folder),
@@ -159,15 +104,7 @@ TNY_single_instance::~TNY_single_instance() {
 }
 
 QString TNY_single_instance::socket_path() const {
-    QString path = folder_ + QLatin1Char('/') + name_;
-    // A long program path would not fit a socket address: its hash names it instead.
-    if (path.toLocal8Bit().size() > kMaxSocketPath)
-        path =
-            folder_ + QStringLiteral("/tandrel_") +
-            QString::fromLatin1(QCryptographicHash::hash(name_.toUtf8(), QCryptographicHash::Sha256)
-                                    .toHex()
-                                    .left(32));
-    return path;
+    return instance_socket_path(folder_, name_);
 }
 
 bool TNY_single_instance::acquire(int wait_ms) {
@@ -191,24 +128,14 @@ bool TNY_single_instance::acquire(int wait_ms) {
 }
 
 bool TNY_single_instance::hand_over(const QStringList& words, int timeout_ms) const {
-    const QByteArray path = QFile::encodeName(socket_path());
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return false;
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.constData(),
-                std::min<size_t>(size_t(path.size()), sizeof(address.sun_path) - 1));
-    bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-              same_user_peer(fd);
-    if (ok) ok = write_all(fd, frame(kHandOverShow, {})) && read_ack(fd, timeout_ms);
+    TNY_hand_over_connection c;
+    bool ok = c.open(socket_path()) && c.send(kHandOverShow, {}, timeout_ms);
     for (const QString& word : words) {
         if (!ok) break;
         QByteArray text = word.toUtf8();
         text.append('\0');
-        ok = text.size() <= kHandOverTextCap && write_all(fd, frame(kHandOverText, text)) &&
-             read_ack(fd, timeout_ms);
+        ok = c.send(kHandOverText, text, timeout_ms);
     }
-    ::close(fd);
     return ok;
 }
 
@@ -229,13 +156,14 @@ bool TNY_single_instance::listen(std::function<void()> show,
     }
     QObject::connect(server_, &QLocalServer::newConnection, server_, [this] {
         while (QLocalSocket* socket = server_->nextPendingConnection()) {
-            if (!same_user_peer(int(socket->socketDescriptor()))) {
+            std::int64_t pid = 0;
+            if (!same_user_peer(int(socket->socketDescriptor()), &pid)) {
                 add_log(QStringLiteral("[single_instance] refused a peer of another user"), 1);
                 socket->abort();
                 socket->deleteLater();
                 continue;
             }
-            new THandOverReader(socket, show_, on_text_);
+            new THandOverReader(socket, show_, on_text_, &on_copy_data_, pid);
         }
     });
     return true;

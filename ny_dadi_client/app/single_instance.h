@@ -4,10 +4,9 @@
 // exits. The lock is an flock(2) lock, so it dies with its process: a lock file left behind
 // by a crash does not stop the next start.
 //
-// Hand-over frames: one type byte (1 "show", 2 a text), the text's byte length as 32-bit
-// little-endian, then the UTF-8 text; the listener answers each frame with one byte (6) once
-// it has handled it. Both ends accept only a peer of their own user (SO_PEERCRED); a frame
-// of another type, or longer than kHandOverTextCap, ends that connection, logged.
+// Hand-over frames as platform/hand_over_socket.h gives them ("show", texts and copied-data
+// messages); a frame of another type, or longer than kHandOverTextCap, ends that connection,
+// logged.
 //
 // Also here: the start log "nyx_start.log".
 //
@@ -19,20 +18,14 @@
 #include <functional>
 #include <memory>
 
+#include "platform/hand_over_socket.h"  // the names, frames and sending side
+
 class QLocalServer;
 
-inline constexpr int kHandOverTextCap = 64 * 1024;
-inline constexpr unsigned char kHandOverShow = 1;
-inline constexpr unsigned char kHandOverText = 2;
-inline constexpr unsigned char kHandOverAck = 6;
-
-// The lock name of a program path: every "\" (and "/") replaced by "_", every blank removed,
-// every ":" and "." replaced by "_", in that order.
-[[nodiscard]] QString instance_lock_name(const QString& program_path);
-
-// The folder of the lock and the socket: $XDG_RUNTIME_DIR when it is a folder of ours closed
-// to others, else /tmp/tandrel-<uid> (made 0700, refused when it is not ours).
-[[nodiscard]] QString instance_runtime_dir();
+// A copied-data message for a window of this program: the window id, the data word, the data
+// bytes and the sender's process id.
+using TNY_copy_data_handler = std::function<void(std::uint64_t window, std::uint32_t data_word,
+                                                 const QByteArray& data, std::int64_t pid)>;
 
 class TNY_single_instance {
 public:
@@ -60,6 +53,11 @@ public:
     // The running copy: listens on the socket (a stale socket file is replaced); show and
     // on_text run on the main thread, in arrival order, before the frame is acknowledged.
     bool listen(std::function<void()> show, std::function<void(const QString&)> on_text);
+    // Where copied-data messages go (on the main thread, before their acknowledgement); without
+    // a handler they are acknowledged and dropped.
+    void set_copy_data_handler(TNY_copy_data_handler handler) {
+        on_copy_data_ = std::move(handler);
+    }
 
 private:
     QString folder_, name_;
@@ -67,6 +65,7 @@ private:
     QLocalServer* server_ = nullptr;
     std::function<void()> show_;
     std::function<void(const QString&)> on_text_;
+    TNY_copy_data_handler on_copy_data_;
 };
 
 // The start log: its lines, saved whole into "nyx_start.log" of the first folder that takes

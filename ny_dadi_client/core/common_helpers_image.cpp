@@ -238,7 +238,7 @@ void on_jpeg_error(j_common_ptr cinfo) {
 // Compresses into memory; kept apart from any C++ object with a destructor because of the
 // longjmp on error.
 bool compress_rgb(const std::uint8_t* rgb, int width, int height, int stride, int quality,
-                  unsigned char** out, unsigned long* out_size) {
+                  bool bgrx, unsigned char** out, unsigned long* out_size) {
     jpeg_compress_struct cinfo;
     jpeg_error_jump err;
     cinfo.err = jpeg_std_error(&err.mgr);
@@ -251,8 +251,8 @@ bool compress_rgb(const std::uint8_t* rgb, int width, int height, int stride, in
     jpeg_mem_dest(&cinfo, out, out_size);
     cinfo.image_width = JDIMENSION(width);
     cinfo.image_height = JDIMENSION(height);
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
+    cinfo.input_components = bgrx ? 4 : 3;
+    cinfo.in_color_space = bgrx ? JCS_EXT_BGRX : JCS_RGB;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, quality, TRUE);
     jpeg_start_compress(&cinfo, TRUE);
@@ -265,16 +265,16 @@ bool compress_rgb(const std::uint8_t* rgb, int width, int height, int stride, in
     return true;
 }
 
-}  // namespace
-
-bool write_jpeg_rgb(const QString& file, const std::uint8_t* rgb, int width, int height, int stride,
-                    int quality) {
-    if (!rgb || width <= 0 || height <= 0 || width > 65500 || height > 65500 || stride < width * 3)
+bool write_jpeg(const QString& file, const std::uint8_t* pixels, int width, int height, int stride,
+                int quality, bool bgrx) {
+    const int row_bytes = width * (bgrx ? 4 : 3);
+    if (!pixels || width <= 0 || height <= 0 || width > 65500 || height > 65500 ||
+        stride < row_bytes)
         return false;
     unsigned char* mem = nullptr;
     unsigned long mem_size = 0;
     const bool ok =
-        compress_rgb(rgb, width, height, stride, qBound(1, quality, 100), &mem, &mem_size);
+        compress_rgb(pixels, width, height, stride, qBound(1, quality, 100), bgrx, &mem, &mem_size);
     bool written = false;
     if (ok && mem) {
         QSaveFile out(file);
@@ -285,6 +285,18 @@ bool write_jpeg_rgb(const QString& file, const std::uint8_t* rgb, int width, int
     }
     std::free(mem);
     return written;
+}
+
+}  // namespace
+
+bool write_jpeg_rgb(const QString& file, const std::uint8_t* rgb, int width, int height, int stride,
+                    int quality) {
+    return write_jpeg(file, rgb, width, height, stride, quality, false);
+}
+
+bool write_jpeg_bgrx(const QString& file, const std::uint8_t* bgrx, int width, int height,
+                     int stride, int quality) {
+    return write_jpeg(file, bgrx, width, height, stride, quality, true);
 }
 
 QString save_picture_pack(const QString& folder, const QString& key, const QByteArray& pack) {

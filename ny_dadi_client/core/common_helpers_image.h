@@ -64,3 +64,7 @@ TNY_unpack_result unpack_images(const QString& folder, const QString& package_fi
 // cannot be written; a failed write leaves no file behind.
 bool write_jpeg_rgb(const QString& file, const std::uint8_t* rgb, int width, int height, int stride,
                     int quality = 100);
+// The same for 32-bit pixels in memory order blue, green, red, unused (QImage::Format_RGB32 on
+// little-endian machines), read as they are.
+bool write_jpeg_bgrx(const QString& file, const std::uint8_t* bgrx, int width, int height,
+                     int stride, int quality = 100);

@@ -108,6 +108,41 @@ TEST(SingleInstance, StaleLockAndSocketStartNormally) {
     EXPECT_EQ(listener.got, QStringList({"show", "SETUP"}));
 }
 
+TEST(SingleInstance, CopiedDataReachesItsHandlerWithTheSendersProcess) {
+    QTemporaryDir dir;
+    TNY_single_instance first("/opt/app", dir.path());
+    ASSERT_TRUE(first.acquire());
+    Listener listener;
+    listener.listen(first);
+    std::vector<std::tuple<std::uint64_t, std::uint32_t, QByteArray, std::int64_t>> got;
+    first.set_copy_data_handler(
+        [&](std::uint64_t window, std::uint32_t word, const QByteArray& data, std::int64_t pid) {
+            got.emplace_back(window, word, data, pid);
+        });
+    // Data keeps its NULs; a short frame is dropped.
+    const QByteArray data("NYX_CAPTURE|FALSE|\0", 19);
+    auto sent = std::async(std::launch::async, [&] {
+        return send_copy_data(first.socket_path(), 0x1122334455ull, 7, data, 3000);
+    });
+    while (sent.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_TRUE(sent.get());
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(std::get<0>(got[0]), 0x1122334455ull);
+    EXPECT_EQ(std::get<1>(got[0]), 7u);
+    EXPECT_EQ(std::get<2>(got[0]), data);
+    EXPECT_EQ(std::get<3>(got[0]), std::int64_t(::getpid()));
+    EXPECT_TRUE(listener.got.isEmpty());
+    auto short_frame = std::async(std::launch::async, [&] {
+        TNY_hand_over_connection c;
+        return c.open(first.socket_path()) && c.send(kHandOverCopyData, "abc", 500);
+    });
+    while (short_frame.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_FALSE(short_frame.get());
+    EXPECT_EQ(got.size(), 1u);
+}
+
 TEST(SingleInstance, BadFramesAreDroppedAndLogged) {
     TLogCapture log;
     QTemporaryDir dir;

@@ -397,3 +397,11 @@ int TNY_select_picker_list::count() {
     QMutexLocker guard(&lock_);
     return int(records_.size());
 }
+
+std::vector<QPointer<TNY_form>> TNY_select_picker_list::picker_forms() {
+    QMutexLocker guard(&lock_);
+    std::vector<QPointer<TNY_form>> out;
+    for (const auto& r : records_)
+        if (r->picker_form) out.push_back(r->picker_form);
+    return out;
+}

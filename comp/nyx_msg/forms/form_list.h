@@ -132,6 +132,8 @@ public:
     // Drops every record; the pickers stay.
     void ClearPickers();
     [[nodiscard]] int count();
+    // The live pop-up windows, in order (a copy, so callers may change the list meanwhile).
+    [[nodiscard]] std::vector<QPointer<TNY_form>> picker_forms();
 
 private:
     QRecursiveMutex lock_;
