@@ -1,14 +1,13 @@
 // Prepares a client's settings for the local servers, as the client itself would keep them:
-// the data root in a run folder of its own, the dispatch server at 127.0.0.1, the saved id,
-// automatic login and the saved password of the demo file (enciphered by the client's own
-// routine into the user's registry file).
+// the dispatch server at 127.0.0.1, the saved id, automatic login and the saved password of the
+// demo file (enciphered by the client's own routine into the user's registry file).
 //
-//   demo_client_setup <client program> <demo file> <user id> <run folder> [<ds port>]
+//   demo_client_setup <client program> <demo file> <user id> [<ds port>]
 //
 // Runs with the environment the client will run with (HOME and the XDG folders, so the same
-// registry file). The client's data root becomes <run folder>/prog/. Prints the settings file.
+// registry file). Without an options file beside the client program its data lie in the
+// program's folder, so a run folder of its own holds the program. Prints the settings file.
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <cstdio>
 
@@ -24,10 +23,10 @@
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() < 5 || args.size() > 6) {
+    if (args.size() < 4 || args.size() > 5) {
         std::fprintf(stderr,
                      "usage: demo_client_setup <client program> <demo file> <user id> "
-                     "<run folder> [<ds port>]\n");
+                     "[<ds port>]\n");
         return 2;
     }
     TDemoOrg org;
@@ -42,16 +41,15 @@ int main(int argc, char** argv) {
                      qPrintable(args[2]));
         return 1;
     }
-    // Without an options file the data root is the folder of the program the registry names.
-    const QString prog = QDir(args[4]).absoluteFilePath(QStringLiteral("prog"));
-    QDir().mkpath(prog);
+    // The program the client's folders derive from, as the client records it at start.
+    const QString program = QFileInfo(args[1]).absoluteFilePath();
     reg_set_value(TRegRoot::current_user, QString::fromUtf16(kTandrelRegKey) + get_windows_user(),
-                  QStringLiteral("ExeFile"), prog + "/" + QFileInfo(args[1]).fileName());
-    set_program_path_override(args[1]);
+                  QStringLiteral("ExeFile"), program);
+    set_program_path_override(program);
     const TNY_dadi_prog_opt& options = create_prog_opt();
     const QString settings = get_home_db_dir(false) + QStringLiteral("nyx_config.ini");
     create_config(settings, &options);
-    const int port = args.size() == 6 ? args[5].toInt() : org.ports.value("ds");
+    const int port = args.size() == 5 ? args[4].toInt() : org.ports.value("ds");
     set_own_user_id(person->id);
     set_own_user_pass(person->password);
     update_config([&](TNY_dadi_config& c) {

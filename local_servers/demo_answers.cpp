@@ -90,7 +90,8 @@ QByteArray demo_contacts_answer(const TDemoOrg& org, const QString& user_id) {
     return QJsonDocument(QJsonObject{{"data", data}}).toJson(QJsonDocument::Compact);
 }
 
-QByteArray demo_profiles(const TDemoOrg& org, const QStringList& ids) {
+QByteArray demo_profiles(const TDemoOrg& org, const QStringList& ids,
+                         const TDemoPresence& presence) {
     QList<QByteArray> records;
     for (const QString& id : ids) {
         const TDemoPerson* p = org.person(id);
@@ -99,7 +100,7 @@ QByteArray demo_profiles(const TDemoOrg& org, const QStringList& ids) {
         records << ps_xml_record({{"gubun", "P"},
                                   {"user_id", p->id},
                                   {"user_name", p->name},
-                                  {"user_state", "0"},
+                                  {"user_state", QString::number(presence ? presence(p->id) : 0)},
                                   {"user_status", "A"},
                                   {"user_group_code", p->department},
                                   {"user_group_name", d ? d->name : QString()},
@@ -116,7 +117,8 @@ TDsPeerOptions demo_ds_options(const TDemoOrg& org, const QMap<QString, quint16>
     o.server_list = demo_server_list(ports);
     o.rules_user_id.clear();  // each asking user's own
     o.rules_body1 = demo_rules_xml(org);
-    o.rules_key = builtin_keys()->aes_key.left(16).toLatin1();  // AES-128 under the key's first half
+    o.rules_key =
+        builtin_keys()->aes_key.left(16).toLatin1();  // AES-128 under the key's first half
     return o;
 }
 
@@ -135,6 +137,7 @@ TNsPeerOptions demo_ns_options(const TDemoOrg& org, quint16 port) {
     o.port = port;
     o.relay_chat = true;
     o.relay_memo = true;
+    o.server_utc.clear();  // the clock of this machine
     for (const TDemoPerson& p : org.people) {
         QStringList ids;
         for (const TDemoGroup& g : p.groups) ids << g.members;
@@ -144,10 +147,10 @@ TNsPeerOptions demo_ns_options(const TDemoOrg& org, quint16 port) {
     return o;
 }
 
-TPsPeerOptions demo_ps_options(const TDemoOrg& org, quint16 port) {
+TPsPeerOptions demo_ps_options(const TDemoOrg& org, quint16 port, TDemoPresence presence) {
     TPsPeerOptions o;
     o.port = port;
-    o.respond = [org](const TPsPeerRequest& r) {
+    o.respond = [org, presence](const TPsPeerRequest& r) {
         switch (r.command) {
             case 6201: {
                 const QString user = QJsonDocument::fromJson(r.text.toUtf8())
@@ -160,7 +163,8 @@ TPsPeerOptions demo_ps_options(const TDemoOrg& org, quint16 port) {
             }
             case 6005:
             case 6006:
-                return std::vector<TPsPeerReply>{{r.command, demo_profiles(org, r.ids())}};
+                return std::vector<TPsPeerReply>{
+                    {r.command, demo_profiles(org, r.ids(), presence)}};
             default:
                 // 6055, 6058 and the rest: nothing pending.
                 return std::vector<TPsPeerReply>{{r.command, {}}};

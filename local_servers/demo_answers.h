@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QMap>
 #include <QStringList>
+#include <functional>
 
 #include "demo_org.h"
 #include "peers/cs_peer.h"
@@ -21,14 +22,19 @@
 [[nodiscard]] QByteArray demo_rules_xml(const TDemoOrg& org);
 // The 6201 answer of one person: a chat part with his groups and their members.
 [[nodiscard]] QByteArray demo_contacts_answer(const TDemoOrg& org, const QString& user_id);
-// Profiles (6005, 6006) of the ids that are people of the file, as node XML.
-[[nodiscard]] QByteArray demo_profiles(const TDemoOrg& org, const QStringList& ids);
+// A user's presence now (wire code, 0 offline), as the NS knows it.
+using TDemoPresence = std::function<int(const QString& user_id)>;
+// Profiles (6005, 6006) of the ids that are people of the file, with their presence, as node
+// XML.
+[[nodiscard]] QByteArray demo_profiles(const TDemoOrg& org, const QStringList& ids,
+                                       const TDemoPresence& presence);
 
 [[nodiscard]] TDsPeerOptions demo_ds_options(const TDemoOrg& org,
                                              const QMap<QString, quint16>& ports);
 [[nodiscard]] TCsPeerOptions demo_cs_options(const TDemoOrg& org, quint16 port);
 [[nodiscard]] TNsPeerOptions demo_ns_options(const TDemoOrg& org, quint16 port);
-[[nodiscard]] TPsPeerOptions demo_ps_options(const TDemoOrg& org, quint16 port);
+[[nodiscard]] TPsPeerOptions demo_ps_options(const TDemoOrg& org, quint16 port,
+                                             TDemoPresence presence);
 [[nodiscard]] TFetchPeerOptions demo_fetch_options(const TDemoOrg& org, quint16 port);
 // The terms check as agreed, every other path "{}".
 [[nodiscard]] THttpPeer::Responder demo_http_responder();

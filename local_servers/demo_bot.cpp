@@ -5,6 +5,7 @@
 #include <QDateTime>
 
 #include "core/info_records.h"
+#include "core/process_state.h"
 #include "messages/chat_out.h"
 #include "model/chat_room_item.h"
 #include "model/chat_room_lists.h"
@@ -18,6 +19,7 @@ TDemoBot::TDemoBot(const TDemoOrg& org, const QString& user_id, const QString& f
     QList<QPair<QString, QString>> people;
     for (const TDemoPerson& p : org.people) people.append({p.id, p.name});
     side_ = std::make_unique<TChatSide>(folder, user_id, people);
+    if (const TDemoPerson* me = org.person(user_id)) set_own_user_name(me->name);
     side_->on_line = [this](const TChatSide::Line& line) {
         const TNY_info_chat_record& r = line.record;
         if (r.chat_cmd != 0 || r.send_id == user_id_ || r.chat_data_desc.isEmpty()) return;
@@ -48,6 +50,7 @@ void TDemoBot::send_memo(const QString& to, const QString& text) {
             .toHex()
             .toUpper());
     TNY_info_message_record memo;
+    memo.msg_gubun = QStringLiteral("COMMON");
     // To, Cc and Bcc separated by CR.
     if (send_msg_data(side_->ns(), key, true, false, false, to + "\r\r", to + "\r\r",
                       QStringLiteral("Your first line"), "You wrote: " + text.toHtmlEscaped(), {},

@@ -18,11 +18,15 @@
 #include <functional>
 
 #include "app/run_client.h"
+#include "config/dadi_config.h"
 #include "core/cipher_hash.h"
 #include "core/fetch_rows.h"
 #include "core/folders.h"
+#include "core/process_state.h"
 #include "demo_org.h"
+#include "localdb/db_files.h"
 #include "localdb/memo_store.h"
+#include "localdb/sqlite_db.h"
 #include "main/main_form.h"
 #include "main/main_login.h"
 #include "main_context/main_context.h"
@@ -32,7 +36,6 @@
 #include "model/contacts_item.h"
 #include "ns/chat_packet.h"
 #include "ns/ns_client.h"
-#include "peers/chat_side.h"
 #include "platform/event_wait.h"
 
 namespace {
@@ -154,31 +157,45 @@ private:
         if (!send_chat_data(*ns_client(), SB_CHAT_DATA, 0, room, nullptr, text, true, {}, nullptr,
                             nullptr, true, nullptr, false, {}))
             return fail(QStringLiteral("the line was not sent"));
-        // The answer lands in the room's line cache under the data root.
-        const QString root = QDir(get_program_data_dir(false)).absolutePath();
-        const QString answer = args_.bot + "|received: " + text;
-        const bool got = wait_for(20000, [&] {
-            for (const QString& row :
-                 TChatSide::cached_lines(QFileInfo(root).path(), args_.user, key))
-                if (row.section('|', 1) == answer) return true;
-            return false;
-        });
+        // The answer lands in the room's line cache.
+        const QString answer = QStringLiteral("received: ") + text;
+        const bool got = wait_for(20000, [&] { return cached_line(key, args_.bot, answer); });
         return got ? true : fail(QStringLiteral("no answer from ") + args_.bot);
     }
 
+    // Whether the room's line cache holds a line of sender with that content.
+    static bool cached_line(const QString& room_key, const QString& sender, const QString& text) {
+        TNY_room_db_files files;
+        if (!db_room_files(room_key, &files) || !QFileInfo::exists(files.room_db)) return false;
+        TNY_sqlite_db db;
+        const QByteArray key = config()->Env_db_encrypt ? db_session_key() : QByteArray();
+        if (!db.open(files.room_db, key, false)) return false;
+        TNY_sqlite_statement st = db.prepare(QStringLiteral(
+            "SELECT 1 FROM tbl_chat_line_recv WHERE chat_send_id = :s AND chat_contents = :t"));
+        st.bind(":s", sender);
+        st.bind(":t", text);
+        return st.next();
+    }
+
     bool memo() {
+        // A received memo of the bot's in the local memo store.
         const auto received = [&] {
             QString ids;
             const auto rows =
-                get_msg(0, QStringLiteral("RECV"), args_.bot, QStringLiteral("20000101000000"),
+                get_msg(0, QStringLiteral("RECV"), {}, QStringLiteral("20000101000000"),
                         QStringLiteral("29991231235959"), ids);
-            return rows && !rows->empty();
+            if (rows)
+                for (const TNY_local_message& m : *rows)
+                    if (m.msg_send_id == args_.bot) return true;
+            return false;
         };
         return wait_for(20000, received) ? true : fail(QStringLiteral("no memo from ") + args_.bot);
     }
 
     bool logout() {
+        // What the main menu's Logout does: log out, then show the login card.
         w_.login().PL_logout(ulot_normal);
+        w_.PL_change_visible_card_panel(mc_login, false, true);
         return wait_for(15000, [&] { return w_.visible_card() == 0; })
                    ? true
                    : fail(QStringLiteral("the login card did not come back"));

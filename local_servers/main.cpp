@@ -111,7 +111,9 @@ int main(int argc, char** argv) {
         starting = "ns";
         s.ns = std::make_unique<TNsPeer>(demo_ns_options(org, ports["ns"]));
         starting = "ps";
-        s.ps = std::make_unique<TPsPeer>(demo_ps_options(org, ports["ps"]));
+        TNsPeer* ns = s.ns.get();
+        s.ps = std::make_unique<TPsPeer>(demo_ps_options(
+            org, ports["ps"], [ns](const QString& id) { return ns->presence(id); }));
         starting = "fs";
         TFsPeerOptions fs;
         fs.port = ports["fs"];

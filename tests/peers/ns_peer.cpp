@@ -3,6 +3,7 @@
 
 #include <sys/socket.h>
 
+#include <QDateTime>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QtEndian>
@@ -145,8 +146,11 @@ void TNsPeer::serve(TPeerConnection& c) {
             }
             if (o.answer_connect) {
                 QByteArray body(188 - 8, '\0');
-                body.replace(172 - 8, std::min<qsizetype>(o.server_utc.size(), 15),
-                             o.server_utc.left(15));
+                const QByteArray utc =
+                    o.server_utc.isEmpty()
+                        ? QDateTime::currentDateTimeUtc().toString("yyyyMMddHHmmss").toLatin1()
+                        : o.server_utc;
+                body.replace(172 - 8, std::min<qsizetype>(utc.size(), 15), utc.left(15));
                 std::lock_guard g(lock_);
                 c.write(ns_peer_packet(4006, body));
                 // A login is online until the client says otherwise; then the states of the
@@ -209,6 +213,11 @@ std::vector<QString> TNsPeer::logged_in_users() {
     std::vector<QString> out;
     for (const TLogin& l : logins_) out.push_back(l.user_id);
     return out;
+}
+
+int TNsPeer::presence(const QString& user) {
+    std::lock_guard g(lock_);
+    return states_.value(user, 0);
 }
 
 std::vector<TPeerPacket> TNsPeer::received() {

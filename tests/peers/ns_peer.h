@@ -21,7 +21,7 @@
 
 struct TNsPeerOptions {
     bool answer_connect = true;
-    QByteArray server_utc = "20260303120000";  // offset 172 of the 4006 answer
+    QByteArray server_utc = "20260303120000";  // offset 172 of the 4006 answer; empty: now
     bool close_on_connect = false;             // drop the link right after reading a 4006
     // Relays chat records (5003, 5010) to the other logged-in connections whose user id is in
     // the record's destination ids (the login record names each connection's user).
@@ -64,6 +64,8 @@ public:
     void close_connection();
     // The user ids of the connections logged in now.
     [[nodiscard]] std::vector<QString> logged_in_users();
+    // A user's presence as the peer knows it (wire code; 0 offline).
+    [[nodiscard]] int presence(const QString& user);
     // While paused the peer reads nothing.
     void set_paused(bool on);
     void set_options(const TNsPeerOptions& options);
