@@ -600,4 +600,5 @@ void TOnChatView::format_line(int index, bool Ashift, int, int& y) {
         layout.text(y);
     if (R.CtrlHeight > 0) R.RealHeight = R.CtrlHeight;
     if (R.CtrlTop < 0) R.CtrlTop = R.baseline;
+    if (&R == FTwistRow && Ftwist_left != 0) shift_entry_x(e, Ftwist_left);
 }
