@@ -18,7 +18,6 @@
 
 struct TOnChatFileState {
     TNYChatDownloadState DownloadState = rdsNoDown;
-    TNYChatDownloadState ClickDownloadState = rdsSending;
     TNYChatFileKind ftp_kind = rdkUp;
     double ProgressPos = 0, ProgressMax = 100;
     bool delete_ = false;
@@ -41,7 +40,6 @@ struct TOnChatFileJob {
     void snapshot() {
         std::lock_guard<std::mutex> guard(lock);
         posted.DownloadState = line->DownloadState;
-        posted.ClickDownloadState = line->ClickDownloadState;
         posted.ftp_kind = line->ftp_kind;
         posted.ProgressPos = work.ProgressPos;
         posted.ProgressMax = work.ProgressMax;

@@ -115,13 +115,13 @@ bool TOnChatView::apply_job_state(TOnChatFileJob& job) {
         s = job.posted;
     }
     auto& R = *job.row;
-    // A transfer cancelled here stays cancelled whatever its handler reported meanwhile.
+    // The click state stays the view's own. A transfer cancelled here stays cancelled
+    // whatever its handler reported meanwhile.
     if (job.cancelled && (s.DownloadState == rdsSending || s.DownloadState == rdsDownloading))
         s.DownloadState = rdsCancel;
     if (!(job.cancelled && L->DownloadState == rdsNoDown) &&
         !(job.cancelled && L->DownloadState == rdsNoSend))
         L->DownloadState = s.DownloadState;
-    L->ClickDownloadState = s.ClickDownloadState;
     L->ftp_kind = s.ftp_kind;
     L->downurl = s.downurl;
     L->pathurl = s.pathurl;
