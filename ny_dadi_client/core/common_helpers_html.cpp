@@ -223,7 +223,9 @@ bool IsCheckURL(const QString& text, bool accept_schemes) {
     const qsizetype dot = text.indexOf(QLatin1Char('.'));
     const bool mail_like = text.size() <= 12 && lower.startsWith(QLatin1String("mailto:")) &&
                            at > 0 && dot > 4 && text.size() - at - 1 >= 2;
-    if (text.size() > 12 || mail_like) return is_plain_word(text.left(dot < 0 ? text.size() : dot));
+    // A long text that fails the word test may still pass as an address with a scheme.
+    if ((text.size() > 12 || mail_like) && is_plain_word(text.left(dot < 0 ? text.size() : dot)))
+        return true;
     if (!accept_schemes) return false;
     if (lower.contains(QLatin1String("http://")) || lower.contains(QLatin1String("https://")))
         return true;
