@@ -210,6 +210,7 @@ void TOnChatView::add_chat_objects(TNYChatLineInfo* Aline, const QString& Adata,
     row.sort_value3 = Aline->sort_value3;
     row.sort_value4 = Aline->sort_value4;
     Aline->DrawLineInfo = e->row.get();
+    index_key(*e);
     if (Ainsert) {
         const int at = std::clamp(insert_index, 0, LineCount());
         ++FInsertLineCount;

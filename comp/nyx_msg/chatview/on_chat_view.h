@@ -11,6 +11,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QImage>
 #include <QPointer>
 #include <QString>
@@ -74,6 +75,7 @@ struct TOnChatEntry {
     std::vector<TNYChatLinkInfo> links;
     std::vector<TNYChatPersonInfo> persons;
     int laid_width = -1;  // text width the row was measured for; -1 = never
+    QString indexed_key;  // the key the view's key index holds the line under
     bool dirty = true;    // content changed since the last measure
 };
 
@@ -891,7 +893,12 @@ private:
     void restart_animation(TNYChatLineInfo& L);
     void forget_line(TOnChatEntry& e);
     void set_line_sort_keys(TNYChatLineInfo& L, TNYChatSortItem Akind);
+    // The first line (in list order) with the key, through the key index; -1 when none.
     [[nodiscard]] int first_line_of_key(const QString& Akey, bool Askip_cards);
+    void index_key(TOnChatEntry& e);
+    void unindex_key(TOnChatEntry& e);
+    // Lines by the key they were added with or given by update_line_key.
+    QHash<QString, std::vector<TNYChatLineInfo*>> FKeyIndex;
     bool FIsFileQueue = false;
     std::unique_ptr<TOnChatFileThread> FileQueue;
     std::atomic<bool> FIsFileWorking{false};

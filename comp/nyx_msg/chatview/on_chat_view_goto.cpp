@@ -27,13 +27,9 @@ QString TOnChatView::date_hint_text() const {
 TNYChatLineInfo* TOnChatView::find_linekey(const QString& Alinekey, bool AGotoPosition,
                                            bool Aterm) {
     if (Alinekey.trimmed().isEmpty()) return nullptr;
-    for (int i = 0; i < LineCount(); ++i) {
-        auto* L = GetChatLineInfo(i);
-        if (L->Linekey != Alinekey) continue;
-        if (AGotoPosition) GotoLine(L, false, Aterm);
-        return L;
-    }
-    return nullptr;
+    auto* L = GetChatLineInfo(first_line_of_key(Alinekey, false));
+    if (L != nullptr && AGotoPosition) GotoLine(L, false, Aterm);
+    return L;
 }
 
 void TOnChatView::GotoLine(TNYChatLineInfo* Alineinfo, bool ASelect, bool Aterm) {

@@ -149,6 +149,7 @@ void TOnChatView::clear_all(bool Agubun) {
         job->removed = true;
     }
     FJobs.clear();
+    FKeyIndex.clear();
     FTwistRow = nullptr;
     Fgifimages.clear();
     FSelectedUserCompLineInfo = nullptr;

@@ -6,6 +6,7 @@
 // home, title, description, date), the name a hash of the line key, so a key from a server
 // never becomes a path.
 #include <QCryptographicHash>
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -199,25 +200,58 @@ void TOnChatView::queue_preview(std::unique_ptr<TNYChatLineInfo> Acard) {
     FPreviewQueue->Add(job);
 }
 
+void TOnChatView::index_key(TOnChatEntry& e) {
+    e.indexed_key = e.line->Linekey;
+    FKeyIndex[e.indexed_key].push_back(e.line.get());
+}
+
+void TOnChatView::unindex_key(TOnChatEntry& e) {
+    const auto it = FKeyIndex.find(e.indexed_key);
+    if (it == FKeyIndex.end()) return;
+    auto& lines = it.value();
+    lines.erase(std::remove(lines.begin(), lines.end(), e.line.get()), lines.end());
+    if (lines.empty()) FKeyIndex.erase(it);
+}
+
 int TOnChatView::first_line_of_key(const QString& Akey, bool Askip_cards) {
-    for (int i = 0; i < LineCount(); ++i) {
-        const auto& L = *entries_[static_cast<size_t>(i)]->line;
-        if (L.Linekey == Akey && !(Askip_cards && L.StyleNo == lk_open_graphic)) return i;
+    renumber();
+    int best = -1;
+    bool stale = false;
+    if (const auto it = FKeyIndex.constFind(Akey); it != FKeyIndex.cend()) {
+        for (auto* L : it.value()) {
+            if (L->Linekey != Akey) {
+                stale = true;  // a key written past update_line_key
+                continue;
+            }
+            if (Askip_cards && L->StyleNo == lk_open_graphic) continue;
+            if (best < 0 || L->LineNo < best) best = L->LineNo;
+        }
+        if (!stale) return best;
     }
-    return -1;
+    // Not indexed (or indexed under an old key): the lines themselves decide, and a key
+    // written directly to a line puts the index right again.
+    best = -1;
+    for (int i = 0; i < LineCount() && best < 0; ++i) {
+        const auto& L = *entries_[static_cast<size_t>(i)]->line;
+        if (L.Linekey == Akey && !(Askip_cards && L.StyleNo == lk_open_graphic)) best = i;
+    }
+    if (best >= 0 || stale) {
+        FKeyIndex.clear();
+        for (auto& e : entries_) index_key(*e);
+    }
+    return best;
 }
 
 void TOnChatView::join_preview(std::unique_ptr<TNYChatLineInfo> Acard, bool Aok) {
     --FPendingPreviews;
     if (!Acard || !Aok || FormClose || FDestorying) return;
-    // The text line is looked up from the end: a new card usually belongs to a new line.
+    // The card stands after the last text line of its key.
     int at = -1;
-    for (int i = LineCount() - 1; i >= 0; --i) {
-        const auto& L = *entries_[static_cast<size_t>(i)]->line;
-        if (L.Linekey == Acard->Linekey && L.StyleNo != lk_open_graphic) {
-            at = i;
-            break;
-        }
+    if (const auto it = FKeyIndex.constFind(Acard->Linekey); it != FKeyIndex.cend()) {
+        renumber();
+        for (auto* L : it.value())
+            if (L->Linekey == Acard->Linekey && L->StyleNo != lk_open_graphic)
+                at = std::max(at, L->LineNo);
     }
     if (at < 0) return;
     renumber();

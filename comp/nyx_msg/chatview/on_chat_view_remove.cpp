@@ -41,6 +41,7 @@ void TOnChatView::forget_line(TOnChatEntry& e) {
         },
         false);
     if (L->StyleNo == lk_component) L->UserComponent = nullptr;
+    unindex_key(e);
 }
 
 void TOnChatView::delete_lines(int AFirstLine, int ACount, bool Arefresh) {

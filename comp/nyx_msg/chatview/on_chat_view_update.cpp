@@ -46,7 +46,9 @@ TNYChatLineInfo* TOnChatView::update_line_text(const QString& Akey, const QStrin
 
 void TOnChatView::update_line_key(const QString& Akey, const QString& Anew_key) {
     if (auto* e = entry(first_line_of_key(Akey, false))) {
+        unindex_key(*e);
         e->line->Linekey = Anew_key;
+        index_key(*e);
         e->row->LineKey = Anew_key;
         e->line->ready = false;
     }

@@ -136,6 +136,10 @@ TEST(ChatChange, RemovalByKeyHandsTheSenderOnAndMovesThePosition) {
     EXPECT_EQ(next->DrawLineInfo->baseline, f.view->ViewBaseLine);  // moved up into place
     f.view->delete_linekey(QStringLiteral("  "));
     EXPECT_EQ(f.view->LineCount(), 1);
+    // A key written straight into a line is still found.
+    next->Linekey = QStringLiteral("moved");
+    EXPECT_EQ(f.view->find_linekey(QStringLiteral("same"), false, false), nullptr);
+    EXPECT_EQ(f.view->find_linekey(QStringLiteral("moved"), false, false), next);
 
     // A removed row of 95 pixels with rows of 10 moves the position back by 9.
     ViewFixture g;
