@@ -618,7 +618,7 @@ bool TOnChatView::line_same_user(TNYChatLineInfo* L, const QString& U, const QSt
         return false;
     }
     if (L->UseLinekeyOfPerson) return L->Linekey == U;
-    return L->sender_id == U && D.left(12) == L->real_date.left(12);
+    return L->sender_id == U && QStringView(D).left(12) == QStringView(L->real_date).left(12);
 }
 
 bool TOnChatView::IsSameUser(int Alineno, const QString& Auser_id, bool Ainsert, bool AOpenGraphic,

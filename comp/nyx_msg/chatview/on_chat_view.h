@@ -895,10 +895,11 @@ private:
     void set_line_sort_keys(TNYChatLineInfo& L, TNYChatSortItem Akind);
     // The first line (in list order) with the key, through the key index; -1 when none.
     [[nodiscard]] int first_line_of_key(const QString& Akey, bool Askip_cards);
+    [[nodiscard]] TOnChatEntry* first_entry_of_key(const QString& Akey, bool Askip_cards);
     void index_key(TOnChatEntry& e);
     void unindex_key(TOnChatEntry& e);
     // Lines by the key they were added with or given by update_line_key.
-    QHash<QString, std::vector<TNYChatLineInfo*>> FKeyIndex;
+    QHash<QString, std::vector<TOnChatEntry*>> FKeyIndex;
     bool FIsFileQueue = false;
     std::unique_ptr<TOnChatFileThread> FileQueue;
     std::atomic<bool> FIsFileWorking{false};

@@ -7,6 +7,7 @@
 
 #include "chatview/on_chat_hint.h"
 #include "chatview/on_chat_view_pass.h"
+#include "core/token_strings.h"
 
 void TOnChatView::init_interaction() {
     setMouseTracking(true);
@@ -26,8 +27,9 @@ QString TOnChatView::date_hint_text() const {
 
 TNYChatLineInfo* TOnChatView::find_linekey(const QString& Alinekey, bool AGotoPosition,
                                            bool Aterm) {
-    if (Alinekey.trimmed().isEmpty()) return nullptr;
-    auto* L = GetChatLineInfo(first_line_of_key(Alinekey, false));
+    if (is_blank(Alinekey)) return nullptr;
+    auto* e = first_entry_of_key(Alinekey, false);
+    auto* L = e != nullptr ? e->line.get() : nullptr;
     if (L != nullptr && AGotoPosition) GotoLine(L, false, Aterm);
     return L;
 }

@@ -202,44 +202,56 @@ void TOnChatView::queue_preview(std::unique_ptr<TNYChatLineInfo> Acard) {
 
 void TOnChatView::index_key(TOnChatEntry& e) {
     e.indexed_key = e.line->Linekey;
-    FKeyIndex[e.indexed_key].push_back(e.line.get());
+    FKeyIndex[e.indexed_key].push_back(&e);
 }
 
 void TOnChatView::unindex_key(TOnChatEntry& e) {
     const auto it = FKeyIndex.find(e.indexed_key);
     if (it == FKeyIndex.end()) return;
     auto& lines = it.value();
-    lines.erase(std::remove(lines.begin(), lines.end(), e.line.get()), lines.end());
+    lines.erase(std::remove(lines.begin(), lines.end(), &e), lines.end());
     if (lines.empty()) FKeyIndex.erase(it);
 }
 
-int TOnChatView::first_line_of_key(const QString& Akey, bool Askip_cards) {
-    renumber();
-    int best = -1;
+TOnChatEntry* TOnChatView::first_entry_of_key(const QString& Akey, bool Askip_cards) {
+    TOnChatEntry* best = nullptr;
     bool stale = false;
     if (const auto it = FKeyIndex.constFind(Akey); it != FKeyIndex.cend()) {
-        for (auto* L : it.value()) {
-            if (L->Linekey != Akey) {
-                stale = true;  // a key written past update_line_key
+        const auto& found = it.value();
+        if (found.size() > 1) renumber();  // list order decides between several
+        for (auto* e : found) {
+            const QString& key = e->line->Linekey;
+            // The index shares the key's text while nobody wrote the key directly.
+            if (key.constData() != e->indexed_key.constData() && key != e->indexed_key) {
+                stale = true;
                 continue;
             }
-            if (Askip_cards && L->StyleNo == lk_open_graphic) continue;
-            if (best < 0 || L->LineNo < best) best = L->LineNo;
+            if (Askip_cards && e->line->StyleNo == lk_open_graphic) continue;
+            if (best == nullptr || e->line->LineNo < best->line->LineNo) best = e;
         }
         if (!stale) return best;
     }
     // Not indexed (or indexed under an old key): the lines themselves decide, and a key
     // written directly to a line puts the index right again.
-    best = -1;
-    for (int i = 0; i < LineCount() && best < 0; ++i) {
-        const auto& L = *entries_[static_cast<size_t>(i)]->line;
-        if (L.Linekey == Akey && !(Askip_cards && L.StyleNo == lk_open_graphic)) best = i;
-    }
-    if (best >= 0 || stale) {
+    renumber();
+    best = nullptr;
+    for (auto& e : entries_)
+        if (e->line->Linekey == Akey && !(Askip_cards && e->line->StyleNo == lk_open_graphic)) {
+            best = e.get();
+            break;
+        }
+    if (best != nullptr || stale) {
         FKeyIndex.clear();
         for (auto& e : entries_) index_key(*e);
     }
     return best;
+}
+
+int TOnChatView::first_line_of_key(const QString& Akey, bool Askip_cards) {
+    auto* e = first_entry_of_key(Akey, Askip_cards);
+    if (e == nullptr) return -1;
+    renumber();
+    return e->line->LineNo;
 }
 
 void TOnChatView::join_preview(std::unique_ptr<TNYChatLineInfo> Acard, bool Aok) {
@@ -249,9 +261,9 @@ void TOnChatView::join_preview(std::unique_ptr<TNYChatLineInfo> Acard, bool Aok)
     int at = -1;
     if (const auto it = FKeyIndex.constFind(Acard->Linekey); it != FKeyIndex.cend()) {
         renumber();
-        for (auto* L : it.value())
-            if (L->Linekey == Acard->Linekey && L->StyleNo != lk_open_graphic)
-                at = std::max(at, L->LineNo);
+        for (auto* e : it.value())
+            if (e->line->Linekey == Acard->Linekey && e->line->StyleNo != lk_open_graphic)
+                at = std::max(at, e->line->LineNo);
     }
     if (at < 0) return;
     renumber();

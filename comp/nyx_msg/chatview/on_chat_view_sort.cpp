@@ -5,6 +5,7 @@
 // row i together and leaves equal keys in their old order.
 #include <QBuffer>
 #include <algorithm>
+#include <deque>
 
 #include "chatlines/chat_support.h"
 #include "chatview/on_chat_view.h"
@@ -35,23 +36,31 @@ void TOnChatView::set_line_sort_keys(TNYChatLineInfo& L, TNYChatSortItem Akind) 
 
 void TOnChatView::SortLines(bool Arefresh, int Aorder) {
     const TNYChatSortFlags flags{SortUseInteger, SortDesc, SortDesc2};
-    auto less = [&](const std::unique_ptr<TOnChatEntry>& a,
-                    const std::unique_ptr<TOnChatEntry>& b) {
-        const auto& L = *a->line;
-        const auto& R = *b->line;
-        switch (Aorder) {
-            case 0:
-                return chat_sort_compare(L.sort_value, R.sort_value, L.sort_value2,
-                                         R.sort_value2, flags) < 0;
-            case 1:  // the first key reversed
-                return chat_sort_compare(R.sort_value3, L.sort_value3, L.sort_value2,
-                                         R.sort_value2, flags) < 0;
-            default:
-                return chat_sort_compare(L.sort_value4, R.sort_value4, L.sort_value2,
-                                         R.sort_value2, flags) < 0;
-        }
+    // The key pairs are gathered once (shared copies, side by side in memory) and sorted as
+    // one permutation of the entries.
+    struct Key {
+        QString first, second;
+        int index;
     };
-    if (Aorder >= 0 && Aorder <= 2) std::stable_sort(entries_.begin(), entries_.end(), less);
+    if (Aorder >= 0 && Aorder <= 2) {
+        std::vector<Key> keys;
+        keys.reserve(entries_.size());
+        for (int i = 0; i < LineCount(); ++i) {
+            const auto& L = *entries_[static_cast<size_t>(i)]->line;
+            const QString& first =
+                Aorder == 0 ? L.sort_value : Aorder == 1 ? L.sort_value3 : L.sort_value4;
+            keys.push_back({first, L.sort_value2, i});
+        }
+        const bool reversed = Aorder == 1;  // the first key compared the other way round
+        std::stable_sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
+            return (reversed ? chat_sort_compare(b.first, a.first, a.second, b.second, flags)
+                             : chat_sort_compare(a.first, b.first, a.second, b.second, flags)) <
+                   0;
+        });
+        std::deque<std::unique_ptr<TOnChatEntry>> sorted;
+        for (const auto& k : keys) sorted.push_back(std::move(entries_[static_cast<size_t>(k.index)]));
+        entries_.swap(sorted);
+    }
     renumber_from_ = 0;
     renumber();
     for (int i = 0; i < LineCount(); ++i) {

@@ -12,6 +12,12 @@
 #include "graphics/emoticons.h"
 
 namespace {
+// The reader id is one of the "|"-separated fields (a look without building a list).
+bool has_field(const QString& list, const QString& id) {
+    for (const QStringView field : QStringView(list).tokenize(u'|'))
+        if (field == id) return true;
+    return false;
+}
 QRect natural_rect(const QString& file) {
     if (!QFileInfo::exists(file)) return {};
     const QSize size = QImageReader(file).size();
@@ -81,10 +87,9 @@ bool TOnChatView::set_unread_count_of_linekey(const QString& Alinekey, const QSt
                                               int& Aunread_count, bool Arefresh) {
     Aunread_count = 0;
     bool result = false;
-    const int i = first_line_of_key(Alinekey, true);
-    if (auto* e = entry(i)) {
+    if (auto* e = first_entry_of_key(Alinekey, true)) {
         auto& L = *e->line;
-        if (count_token(L.read_user_ids, Aread_id, QLatin1Char('|')) > 0) {
+        if (has_field(L.read_user_ids, Aread_id)) {
             if (Alinekey == Aread_id) {
                 L.unread_count = 0;
                 L.read_user_ids.clear();
@@ -101,7 +106,7 @@ bool TOnChatView::set_unread_count_of_linekey(const QString& Alinekey, const QSt
         }
         Aunread_count = L.unread_count;
         e->dirty = true;
-        dirty_from_ = std::min(dirty_from_, i);
+        dirty_from_ = std::min(dirty_from_, L.LineNo);
     }
     if (Arefresh) refresh_all(rf_None);
     return result;
