@@ -204,7 +204,8 @@ private:
     std::mutex lock_;
     std::condition_variable wake_;
     std::thread thread_;
-    bool Fsignalled = false, Fstop = false;  // under lock_
+    bool Fsignalled = false;                // under lock_
+    std::atomic<bool> Fstop{false};         // written under lock_
     std::atomic<bool> Fquit{false}, Frunning{false};
     std::atomic<int> FCount{0};
 };

@@ -120,11 +120,15 @@ void TOnChatView::AddFileQueue(TNYChatDrawLineInfo* R) {
 }
 
 void TOnChatView::ExecuteFileQueue(TOnChatFileThread* Sender) {
-    if (FormClose || CancelFileWork || Sender->stop()) return;
+    // A run that works nothing still ends the working mark once nothing is left.
+    auto idle = [&] {
+        if (!RunFileWork && Sender->Count() == 0) FIsFileWorking = false;
+    };
+    if (FormClose || CancelFileWork || Sender->stop()) return idle();
     std::shared_ptr<TOnChatFileJob> job = Sender->Pop();
-    if (!job) return;
+    if (!job) return idle();
     job->started = true;
-    if (job->removed || job->work.delete_) return;
+    if (job->removed || job->work.delete_) return idle();
     {
         std::lock_guard<std::mutex> guard(FJobLock);
         FRunningJob = job;
@@ -243,7 +247,7 @@ bool TOnChatView::wait_file_work() {
         if (!pump_one_message(true)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     // Requests still queued carry the last states; they are carried out before the answer.
-    while (DrawQueueCount() > 0 && !FDestorying) DrawTimer();
+    for (int n = DrawQueueCount(); n > 0 && !FDestorying; --n) DrawTimer();
     return !CancelFileWork && !is_file_updown_error();
 }
 

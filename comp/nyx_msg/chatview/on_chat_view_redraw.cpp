@@ -98,7 +98,20 @@ void TOnChatView::AddDrawDataLineinfo(int Ano, TNYChatLineInfo* Alineinfo,
 void TOnChatView::clear_drawqueue() {
     if (FDrawTimer) FDrawTimer->stop();
     Ftwist_left = Ftwist_sleft = Ftwist_eleft = 0;
-    FDrawQueue->Clear();
+    // The states a transfer reported are kept: dropping them would lose its end.
+    std::vector<TNYChatDrawTimer*> all;
+    FDrawQueue->ForEachLocked([&](TNYChatDrawTimer* r) { all.push_back(r); }, true);
+    bool kept = false;
+    for (auto* r : all) {
+        if (r->job) {
+            FDrawQueue->Push(r);
+            kept = true;
+            continue;
+        }
+        if (r->drawinfo != nullptr) r->drawinfo->working = false;
+        delete r;
+    }
+    if (kept) start_draw_timer();
 }
 
 // Copies the newest snapshot of a job back to the view's row and line; false when the row
@@ -345,9 +358,12 @@ void TOnChatView::restart_animation(TNYChatLineInfo& L) {
 void TOnChatView::AniGifTimer(TNYTimer* Atimer) {
     if (Atimer == nullptr) return;
     Atimer->stop();
-    const int no = Atimer->property(kChatChildTag).toInt();
-    auto* L = GetChatLineInfo(no);
-    if (L == nullptr || L->ani_gif_timer.get() != Atimer) return;
+    // The line is found by the timer's key: its position may have changed since.
+    TNYChatLineInfo* L = nullptr;
+    if (const auto it = FKeyIndex.constFind(Atimer->LineKey); it != FKeyIndex.cend())
+        for (auto* e : it.value())
+            if (e->line->ani_gif_timer.get() == Atimer) L = e->line.get();
+    if (L == nullptr) return;
     auto* gif = dynamic_cast<TNYX_GDI_GIFImage*>(L->ani_gif.get());
     if (gif == nullptr) return;
     if (!gif->stop) {

@@ -2,6 +2,7 @@
 // references, counters and folding a day under its date.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -220,4 +221,39 @@ TEST(ChatChange, FoldingADayMovesTheLaterDaysByItsHeight) {
     first->collapse = true;
     f.view->ChangeVisibleDrawInfo(first, -height);
     EXPECT_TRUE(f.view->GetChatLineInfo(1)->Visible);
+}
+
+TEST(ChatChange, ANewAnimatedPictureRunsAndStopsWithItsLine) {
+    QTemporaryDir dir;
+    // Two frames of one pixel each.
+    const QByteArray frame("!\xf9\x04\x00\x01\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00",
+                           23);
+    QByteArray gif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00", 19);
+    gif += frame + frame + ';';
+    const QString file = dir.filePath(QStringLiteral("a.gif"));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(gif);
+    }
+    ViewFixture f;
+    auto* L = add_keyed(f, QStringLiteral("g"));
+    L->file_name = file;
+    f.view->modify_viewCtrl(L, si_None, {}, QStringLiteral("new picture"));
+    EXPECT_EQ(L->graphic_type, QStringLiteral("GIF"));
+    EXPECT_EQ(L->url, file);
+    EXPECT_EQ(L->Text, QStringLiteral("new picture"));
+    ASSERT_NE(L->ani_gif, nullptr);
+    ASSERT_NE(L->ani_gif_timer, nullptr);
+    EXPECT_EQ(f.view->gif_animation_count(), 1);
+    // A tick of a running animation keeps its timer going, also after the line moved.
+    add_keyed(f, QStringLiteral("before"));
+    f.view->SortLines(false, 0);
+    f.view->AniGifTimer(L->ani_gif_timer.get());
+    EXPECT_TRUE(L->ani_gif_timer->isActive());
+    f.view->all_gif_ani(false);
+    f.view->AniGifTimer(L->ani_gif_timer.get());
+    EXPECT_FALSE(L->ani_gif_timer->isActive());  // a stopped animation leaves it off
+    f.view->delete_linekey(QStringLiteral("g"));
+    EXPECT_EQ(f.view->gif_animation_count(), 0);
 }

@@ -420,3 +420,28 @@ TEST(ChatRedraw, TwistShakesTheRowAndEndsInPlace) {
         EXPECT_FALSE(R->working);
     }
 }
+
+TEST(ChatFileWork, AnOwnUploadGoesToTheWorkerWhenItIsLaidOut) {
+    ViewFixture f;
+    f.view->set_IsFileQueue(true);
+    std::atomic<int> sent{0};
+    f.view->OnNYChatFileExecute = [&](QObject* sender, TNYChatLineInfo* L, TNYChatDrawLineInfo* R) {
+        if (L->Linekey == QStringLiteral("up")) ++sent;
+        L->DownloadState = rdsComplete;
+        static_cast<TOnChatView*>(sender)->AddDrawDataDrawinfo(true, TOnChatView::rvdrtDrawinfo,
+                                                               R, "sent");
+    };
+    f.view->SelfUserId = QStringLiteral("me");
+    auto up = ViewFixture::line("me", "03", false);
+    up.Linekey = QStringLiteral("up");
+    up.file_name = QStringLiteral("report.txt");
+    up.ftp_kind = rdkUp;
+    up.DownloadState = rdsSending;
+    auto* L = f.view->add_file(up, QStringLiteral("report.txt"), false);
+    EXPECT_TRUE(L->DrawLineInfo->sending);
+    EXPECT_TRUE(f.view->wait_file_work());
+    f.resize(640, 400);  // laid out again: not queued a second time
+    EXPECT_TRUE(f.view->wait_file_work());
+    EXPECT_EQ(sent, 1);
+    EXPECT_EQ(L->DownloadState, rdsComplete);
+}
