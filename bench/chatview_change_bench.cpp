@@ -109,8 +109,8 @@ void BM_sort_view(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         for (int i = 0; i < kSortRows; ++i)
-            view->GetChatLineInfo(i)->set_sort_value(sort_key(rng), QStringLiteral("20261219"),
-                                                     {}, {});
+            view->GetChatLineInfo(i)->set_sort_value(sort_key(rng), QStringLiteral("20261219"), {},
+                                                     {});
         state.ResumeTiming();
         view->SortLines(false, 0);
     }

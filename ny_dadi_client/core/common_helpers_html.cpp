@@ -232,7 +232,6 @@ bool IsCheckURL(const QString& text, bool accept_schemes) {
     return lower.contains(QLatin1String("ftp://")) && text.size() > 10 && dot > 6;
 }
 
-
 namespace {
 
 QString decode_img_entities(QString v) {
@@ -245,7 +244,6 @@ QString decode_img_entities(QString v) {
 }
 
 }  // namespace
-
 
 QStringList get_html_image_urls(const QString& html) {
     QStringList out;

@@ -108,8 +108,7 @@ QString tag_attribute_value(const QString& tag, const QString& name, QChar sep, 
         } else if (attr.isEmpty()) {
             ++i;  // a stray character
         }
-        if (!attr.isEmpty() && attr.compare(name, Qt::CaseInsensitive) == 0)
-            return value.trimmed();
+        if (!attr.isEmpty() && attr.compare(name, Qt::CaseInsensitive) == 0) return value.trimmed();
     }
     return {};
 }

@@ -81,7 +81,7 @@ TEST(CommonHtml, LinkTestAndPictureSources) {
     } cases[] = {
         {"www.example", true, true},      {"abc.def.ghi.jkl", true, true},
         {"12.34.56.78.90", false, false}, {"http://a", false, true},
-        {"ftp://host.x", false, true},   {"ftp://hostname.x/y", true, true},
+        {"ftp://host.x", false, true},    {"ftp://hostname.x/y", true, true},
         {"a b c.d.e.f.g", false, false},  {"www", false, false},
         {"youtu.be/xyz", true, true},     {"http://127.0.0.1:80/a", false, true},
     };

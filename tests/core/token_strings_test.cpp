@@ -401,7 +401,8 @@ TEST(TextHelpers, GetAttributeValue) {
 }
 
 TEST(TextHelpers, TagAttributeValue) {
-    const QString tag = S("meta name=\"description\" PROPERTY = 'og:title' content=\" Hello  world \"");
+    const QString tag =
+        S("meta name=\"description\" PROPERTY = 'og:title' content=\" Hello  world \"");
     EXPECT_EQ(tag_attribute_value(tag, S("content")), S("Hello  world"));
     EXPECT_EQ(tag_attribute_value(tag, S("property")), S("og:title"));
     EXPECT_EQ(tag_attribute_value(tag, S("missing")), QString());  // absent: empty

@@ -25,14 +25,14 @@ struct TOnChatFileState {
 };
 
 struct TOnChatFileJob {
-    TNYChatDrawLineInfo* row = nullptr;       // the view's row; null once it was removed
-    std::unique_ptr<TNYChatLineInfo> line;    // the handlers' copy of the line
-    TNYChatDrawLineInfo work;                 // the handlers' copy of the row
-    std::atomic<bool> removed{false};         // the row left the view
-    std::atomic<bool> cancelled{false};       // the view cancelled this transfer
-    std::atomic<bool> started{false};         // the worker took it
-    std::atomic<bool> pending{false};         // an unforced request waits
-    std::mutex lock;                          // guards posted
+    TNYChatDrawLineInfo* row = nullptr;     // the view's row; null once it was removed
+    std::unique_ptr<TNYChatLineInfo> line;  // the handlers' copy of the line
+    TNYChatDrawLineInfo work;               // the handlers' copy of the row
+    std::atomic<bool> removed{false};       // the row left the view
+    std::atomic<bool> cancelled{false};     // the view cancelled this transfer
+    std::atomic<bool> started{false};       // the worker took it
+    std::atomic<bool> pending{false};       // an unforced request waits
+    std::mutex lock;                        // guards posted
     TOnChatFileState posted;
     bool has_posted = false;
 

@@ -186,8 +186,8 @@ private:
                 if (OnExecute) OnExecute(this);
             } catch (const std::exception& e) {
                 Frunning = false;
-                report(QStringLiteral("TOnChatQueueThread.Execute(") + Error + QStringLiteral(")->") +
-                       QString::fromUtf8(e.what()));
+                report(QStringLiteral("TOnChatQueueThread.Execute(") + Error +
+                       QStringLiteral(")->") + QString::fromUtf8(e.what()));
                 break;
             } catch (...) {
                 Frunning = false;
@@ -204,8 +204,8 @@ private:
     std::mutex lock_;
     std::condition_variable wake_;
     std::thread thread_;
-    bool Fsignalled = false;                // under lock_
-    std::atomic<bool> Fstop{false};         // written under lock_
+    bool Fsignalled = false;         // under lock_
+    std::atomic<bool> Fstop{false};  // written under lock_
     std::atomic<bool> Fquit{false}, Frunning{false};
     std::atomic<int> FCount{0};
 };

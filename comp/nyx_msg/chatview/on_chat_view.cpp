@@ -362,9 +362,9 @@ bool TOnChatView::add_open_grpahic_info(const TNYChatLineData& Alinedata,
         const bool cached =
             http_get_picture_to_stream(card.get(), OpenGraphicWidth, OpenGraphicHeight, false);
         const QString key = card->Linekey;
-        const bool complete = OnlyCashOpenGraphic ||
-                              (QFileInfo::exists(preview_cache_file(key, true)) &&
-                               QFileInfo::exists(preview_cache_file(key, false)));
+        const bool complete =
+            OnlyCashOpenGraphic || (QFileInfo::exists(preview_cache_file(key, true)) &&
+                                    QFileInfo::exists(preview_cache_file(key, false)));
         if (!complete) {
             // Refused addresses make no request at all.
             QString url = card->open_graphic.og_url;

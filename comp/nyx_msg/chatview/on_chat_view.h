@@ -582,9 +582,8 @@ public:
     [[nodiscard]] static bool IsImageFile(const QString& Afilename);
 
     // ---- the redraw queue, drained one request per 1 ms tick on the main thread ----
-    static constexpr int rvdrtRefresh = -1, rvdrtTwist = -2, rvdrtFileScroll = -3,
-                         rvdrtDelete = -4, rvdrtDrawinfo = -5, rvdrtResize = -9,
-                         rvdrtAddButton = -10;
+    static constexpr int rvdrtRefresh = -1, rvdrtTwist = -2, rvdrtFileScroll = -3, rvdrtDelete = -4,
+                         rvdrtDrawinfo = -5, rvdrtResize = -9, rvdrtAddButton = -10;
     // Any thread; the view takes the request.
     void AddDrawData(TNYChatDrawTimer* Adrawtimer);
     // Any thread: a request for a row unless one is pending (Aforce queues anyway).
@@ -611,7 +610,7 @@ public:
     // Page and picture fetches of previews (any thread, synchronous, bounded by the client's
     // preview time-outs). Without them a card joins its line as it is.
     struct TOnChatPreviewFetch {
-        std::function<QString(const QString& url)> GetUrlToHtml, GetUrlContent;
+        std::function<QString(const QString&url)> GetUrlToHtml, GetUrlContent;
         // GET of url: the result text "code|text"; the body and the reply's header lines.
         std::function<QString(const QString& url, QByteArray& body, QStringList& headers)>
             DoHttpRequest;
@@ -634,12 +633,10 @@ public:
     TNYChatLineInfo* update_line_text(const QString& Akey, const QString& AText, bool ADelete);
     void update_line_key(const QString& Akey, const QString& Anew_key);
     void update_line_like(const QString& Akey, const QString& Achat_like, const QString& Amy_like);
-    TNYChatLineInfo* modify_unread_count(const QString& Alinekey, int Aunread_count,
-                                         bool& Amodify);
+    TNYChatLineInfo* modify_unread_count(const QString& Alinekey, int Aunread_count, bool& Amodify);
     bool set_unread_count_of_linekey(const QString& Alinekey, const QString& Aread_id,
                                      int& Aunread_count, bool Arefresh);
-    bool adjust_unread_count_of_linekey(const QString& Alinekey, int Aunread_count,
-                                        bool Arefresh);
+    bool adjust_unread_count_of_linekey(const QString& Alinekey, int Aunread_count, bool Arefresh);
     void modify_viewCtrl(TNYChatLineInfo* Alineinfo, TNYChatSortItem Asort_kind,
                          const QByteArray& Astream, const QString& Adata);
     void modify_viewCtrl_count(TNYChatLineInfo* Alineinfo, TNYChatSortItem Asort_kind);

@@ -24,10 +24,10 @@ void remove_part_file(const QString& path) {
 }  // namespace
 
 bool TOnChatView::IsImageFile(const QString& Afilename) {
-    static const QStringList exts = {
-        QStringLiteral(".GIF"), QStringLiteral(".JPG"),  QStringLiteral(".JPEG"),
-        QStringLiteral(".PNG"), QStringLiteral(".APNG"), QStringLiteral(".BMP"),
-        QStringLiteral(".WMF")};
+    static const QStringList exts = {QStringLiteral(".GIF"),  QStringLiteral(".JPG"),
+                                     QStringLiteral(".JPEG"), QStringLiteral(".PNG"),
+                                     QStringLiteral(".APNG"), QStringLiteral(".BMP"),
+                                     QStringLiteral(".WMF")};
     const QString suffix = QFileInfo(Afilename).suffix();
     return !suffix.isEmpty() && exts.contains(QLatin1Char('.') + suffix.toUpper());
 }
@@ -36,8 +36,8 @@ void TOnChatView::set_IsFileQueue(bool value) {
     FIsFileQueue = value;
     if (value && !FileQueue) {
         FileQueue = std::make_unique<TOnChatFileThread>();
-        FileQueue->Name = QStringLiteral("FileQueue_") +
-                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz"));
+        FileQueue->Name = QStringLiteral("FileQueue_") + QDateTime::currentDateTime().toString(
+                                                             QStringLiteral("yyyyMMddhhmmsszzz"));
         FileQueue->OnExecute = [this](TOnChatFileThread* t) { ExecuteFileQueue(t); };
         FileQueue->OnError = [](TOnChatFileThread*, const QString&, bool) {};
         FileQueue->OnTerminate = [self = FSelf] {

@@ -6,13 +6,13 @@
 // home, title, description, date), the name a hash of the line key, so a key from a server
 // never becomes a path.
 #include <QCryptographicHash>
-#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <algorithm>
 
 #include "chatlines/chat_support.h"
 #include "chatview/on_chat_view.h"
@@ -54,8 +54,7 @@ struct TOnChatView::TOnChatPreviewJob {
 };
 
 bool TOnChatView::preview_address(QString& Aurl) {
-    if (Aurl.isEmpty() || Aurl.compare(QLatin1String("NO"), Qt::CaseInsensitive) == 0)
-        return false;
+    if (Aurl.isEmpty() || Aurl.compare(QLatin1String("NO"), Qt::CaseInsensitive) == 0) return false;
     static const QStringList refused = {QStringLiteral("EXE"), QStringLiteral("ZIP"),
                                         QStringLiteral("DLL"), QStringLiteral("DAT")};
     const QString path = Aurl.section(QLatin1Char('?'), 0, 0).section(QLatin1Char('#'), 0, 0);
@@ -97,7 +96,8 @@ bool TOnChatView::http_get_picture_to_stream(TNYChatLineInfo* Aline, int Awidth,
     if (!text_file.isEmpty() && QFileInfo::exists(text_file)) {
         QFile file(text_file);
         if (file.open(QIODevice::ReadOnly)) {
-            const QStringList lines = QString::fromUtf8(file.read(64 * 1024)).split(QStringLiteral("\r\n"));
+            const QStringList lines =
+                QString::fromUtf8(file.read(64 * 1024)).split(QStringLiteral("\r\n"));
             if (lines.size() >= 4) {
                 og.og_url = lines[0];
                 og.og_home = lines[1];
@@ -133,8 +133,9 @@ bool TOnChatView::http_get_picture_to_stream(TNYChatLineInfo* Aline, int Awidth,
                 if (!image.isEmpty() && !image.toLower().contains(QLatin1String("http"))) {
                     QString base = U;
                     if (base.endsWith(QLatin1Char('/'))) base.chop(1);
-                    og.og_image = base + (image.startsWith(QLatin1Char('/')) ? image
-                                                                             : QLatin1Char('/') + image);
+                    og.og_image =
+                        base +
+                        (image.startsWith(QLatin1Char('/')) ? image : QLatin1Char('/') + image);
                     og.og_home = U;
                 }
                 found = !og.og_title.isEmpty();
@@ -178,8 +179,7 @@ bool TOnChatView::http_get_picture_to_stream(TNYChatLineInfo* Aline, int Awidth,
 
 void TOnChatView::queue_preview(std::unique_ptr<TNYChatLineInfo> Acard) {
     if (!FPreviewQueue) {
-        FPreviewQueue =
-            std::make_unique<TOnChatQueueThread<std::shared_ptr<TOnChatPreviewJob>>>();
+        FPreviewQueue = std::make_unique<TOnChatQueueThread<std::shared_ptr<TOnChatPreviewJob>>>();
         FPreviewQueue->Name = QStringLiteral("Preview");
         FPreviewQueue->OnExecute = [this](auto* thread) {
             auto job = thread->Pop();

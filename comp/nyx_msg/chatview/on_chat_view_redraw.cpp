@@ -14,6 +14,12 @@ namespace {
 bool on_main_thread() {
     return QThread::currentThread() == QCoreApplication::instance()->thread();
 }
+TNYChatDrawTimer* new_request(int no, const QString& position) {
+    auto* request = new TNYChatDrawTimer;
+    request->No = no;
+    request->position = position;
+    return request;
+}
 qint64 steady_ms() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
@@ -57,9 +63,7 @@ void TOnChatView::post_job(const std::shared_ptr<TOnChatFileJob>& job, bool Afor
     job->snapshot();
     if (!Aforce && job->pending) return;
     job->pending = true;
-    auto* request = new TNYChatDrawTimer;
-    request->No = Ano;
-    request->position = Aposition;
+    auto* request = new_request(Ano, Aposition);
     request->job = job;
     AddDrawData(request);
 }
@@ -67,20 +71,15 @@ void TOnChatView::post_job(const std::shared_ptr<TOnChatFileJob>& job, bool Afor
 void TOnChatView::AddDrawDataDrawinfo(bool Aforce, int Ano, TNYChatDrawLineInfo* Adrawinfo,
                                       const QString& Aposition) {
     if (Adrawinfo == nullptr || FDestorying) return;
-    if (!on_main_thread()) {
-        // A worker only ever reports through the copies of the job it runs.
-        if (const auto job = job_of_copy(Adrawinfo)) post_job(job, Aforce, Ano, Aposition);
-        return;
-    }
     if (const auto job = job_of_copy(Adrawinfo)) {
         post_job(job, Aforce, Ano, Aposition);
         return;
     }
+    // A worker only ever reports through the copies of the job it runs.
+    if (!on_main_thread()) return;
     if (!Aforce && Adrawinfo->working) return;
     Adrawinfo->working = true;
-    auto* request = new TNYChatDrawTimer;
-    request->No = Ano;
-    request->position = Aposition;
+    auto* request = new_request(Ano, Aposition);
     request->drawinfo = Adrawinfo;
     AddDrawData(request);
     if (OnDrawTimer) OnDrawTimer(this, *request);
@@ -88,9 +87,7 @@ void TOnChatView::AddDrawDataDrawinfo(bool Aforce, int Ano, TNYChatDrawLineInfo*
 
 void TOnChatView::AddDrawDataLineinfo(int Ano, TNYChatLineInfo* Alineinfo,
                                       const QString& Aposition) {
-    auto* request = new TNYChatDrawTimer;
-    request->No = Ano;
-    request->position = Aposition;
+    auto* request = new_request(Ano, Aposition);
     request->lineinfo = Alineinfo;
     AddDrawData(request);
 }

@@ -26,8 +26,7 @@ void TOnChatView::forget_line(TOnChatEntry& e) {
     if (FTwistRow == R) FTwistRow = nullptr;
     Fpictures.erase(L);
     if (auto* gif = dynamic_cast<TNYX_GDI_GIFImage*>(L->ani_gif.get()))
-        Fgifimages.erase(std::remove(Fgifimages.begin(), Fgifimages.end(), gif),
-                         Fgifimages.end());
+        Fgifimages.erase(std::remove(Fgifimages.begin(), Fgifimages.end(), gif), Fgifimages.end());
     // A job of the row goes on with its own copies; its results find no row any more.
     if (const auto it = FJobs.find(R); it != FJobs.end()) {
         it->second->row = nullptr;

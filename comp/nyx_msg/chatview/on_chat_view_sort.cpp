@@ -47,26 +47,26 @@ void TOnChatView::SortLines(bool Arefresh, int Aorder) {
         keys.reserve(entries_.size());
         for (int i = 0; i < LineCount(); ++i) {
             const auto& L = *entries_[static_cast<size_t>(i)]->line;
-            const QString& first =
-                Aorder == 0 ? L.sort_value : Aorder == 1 ? L.sort_value3 : L.sort_value4;
+            const QString& first = Aorder == 0   ? L.sort_value
+                                   : Aorder == 1 ? L.sort_value3
+                                                 : L.sort_value4;
             keys.push_back({first, L.sort_value2, i});
         }
         const bool reversed = Aorder == 1;  // the first key compared the other way round
         std::stable_sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
             return (reversed ? chat_sort_compare(b.first, a.first, a.second, b.second, flags)
-                             : chat_sort_compare(a.first, b.first, a.second, b.second, flags)) <
-                   0;
+                             : chat_sort_compare(a.first, b.first, a.second, b.second, flags)) < 0;
         });
         std::deque<std::unique_ptr<TOnChatEntry>> sorted;
-        for (const auto& k : keys) sorted.push_back(std::move(entries_[static_cast<size_t>(k.index)]));
+        for (const auto& k : keys)
+            sorted.push_back(std::move(entries_[static_cast<size_t>(k.index)]));
         entries_.swap(sorted);
     }
     renumber_from_ = 0;
     renumber();
     for (int i = 0; i < LineCount(); ++i) {
         auto& L = *entries_[static_cast<size_t>(i)]->line;
-        const bool same =
-            i > 0 && IsSameUser(i - 1, L.sender_id, false, false, L.real_date);
+        const bool same = i > 0 && IsSameUser(i - 1, L.sender_id, false, false, L.real_date);
         if (L.SameUser != same) entries_[static_cast<size_t>(i)]->dirty = true;
         L.SameUser = same;
         if (!same) AssignUserInfo(&L);
@@ -90,8 +90,8 @@ void TOnChatView::SortUsers(bool Asort_lines) {
 
 void TOnChatView::Change_picture_info(const QString& Auser_id, const QString& Auser_name,
                                       const QString& Afilename, int Ashape, double Around) {
-    const QString item = Afilename + kChatFieldSeparator + Auser_name + kChatFieldSeparator +
-                         Auser_id;
+    const QString item =
+        Afilename + kChatFieldSeparator + Auser_name + kChatFieldSeparator + Auser_id;
     bool changed = false;
     for (auto& e : entries_) {
         auto& L = *e->line;
@@ -101,11 +101,11 @@ void TOnChatView::Change_picture_info(const QString& Auser_id, const QString& Au
                      QImage::Format_ARGB32);
         image.fill(Qt::transparent);
         const TColor back = FStyle != nullptr ? FStyle->Color : clWindow;
-        const int font_size =
-            FStyle != nullptr && FStyle->TextStyles.Count() > 0 ? FStyle->TextStyles.Items(0).Size
-                                                               : kChatLineDefaultFontSize;
-        eml_make_persons_image(image, L.Picturefiles, &L.PictureRects, ChatPersonEmptyFile,
-                               Ashape, back, back, Around, font_size + 1);
+        const int font_size = FStyle != nullptr && FStyle->TextStyles.Count() > 0
+                                  ? FStyle->TextStyles.Items(0).Size
+                                  : kChatLineDefaultFontSize;
+        eml_make_persons_image(image, L.Picturefiles, &L.PictureRects, ChatPersonEmptyFile, Ashape,
+                               back, back, Around, font_size + 1);
         QByteArray bytes;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);

@@ -112,8 +112,7 @@ bool TOnChatView::set_unread_count_of_linekey(const QString& Alinekey, const QSt
     return result;
 }
 
-bool TOnChatView::adjust_unread_count_of_linekey(const QString& Alinekey, int,
-                                                 bool Arefresh) {
+bool TOnChatView::adjust_unread_count_of_linekey(const QString& Alinekey, int, bool Arefresh) {
     const int i = first_line_of_key(Alinekey, false);
     auto* e = entry(i);
     if (e != nullptr) {
@@ -143,10 +142,12 @@ void TOnChatView::modify_viewCtrl(TNYChatLineInfo* L, TNYChatSortItem Asort_kind
         L->url = L->file_name;
     const bool exists = QFileInfo::exists(L->file_name);
     const bool gif =
-        exists && QFileInfo(L->file_name).suffix().compare(QLatin1String("gif"), Qt::CaseInsensitive) == 0;
+        exists &&
+        QFileInfo(L->file_name).suffix().compare(QLatin1String("gif"), Qt::CaseInsensitive) == 0;
     L->graphic_type = gif ? QStringLiteral("GIF") : QString();
     L->ImageRect = natural_rect(L->file_name);
-    if (exists) L->ResizeImageRect(EmoticonWidth, EmoticonHeight, ResizeImageWidth, ResizeImageHeight);
+    if (exists)
+        L->ResizeImageRect(EmoticonWidth, EmoticonHeight, ResizeImageWidth, ResizeImageHeight);
     if (!Astream.isEmpty()) {
         L->file_image = IsImageFile(L->file_name);
         L->graphic_stream = Astream;

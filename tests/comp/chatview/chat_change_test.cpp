@@ -40,16 +40,20 @@ TEST(ChatChange, RecallKeyAndReceipts) {
 
     pic->unread_count = 2;
     int left = -1;
-    EXPECT_TRUE(f.view->set_unread_count_of_linekey(QStringLiteral("p2"), QStringLiteral("r1"), left, true));
+    EXPECT_TRUE(f.view->set_unread_count_of_linekey(QStringLiteral("p2"), QStringLiteral("r1"),
+                                                    left, true));
     EXPECT_EQ(left, 1);
-    EXPECT_FALSE(f.view->set_unread_count_of_linekey(QStringLiteral("p2"), QStringLiteral("r1"), left, true));
+    EXPECT_FALSE(f.view->set_unread_count_of_linekey(QStringLiteral("p2"), QStringLiteral("r1"),
+                                                     left, true));
     EXPECT_EQ(left, 1);
     EXPECT_EQ(pic->read_user_ids, QStringLiteral("r1|"));
     pic->unread_count = 0;
-    EXPECT_TRUE(f.view->set_unread_count_of_linekey(QStringLiteral("p2"), QStringLiteral("r2"), left, false));
+    EXPECT_TRUE(f.view->set_unread_count_of_linekey(QStringLiteral("p2"), QStringLiteral("r2"),
+                                                    left, false));
     EXPECT_EQ(pic->unread_count, 0);
     EXPECT_TRUE(pic->read_user_ids.isEmpty());
-    EXPECT_FALSE(f.view->set_unread_count_of_linekey(QStringLiteral("nokey"), QStringLiteral("r"), left, false));
+    EXPECT_FALSE(f.view->set_unread_count_of_linekey(QStringLiteral("nokey"), QStringLiteral("r"),
+                                                     left, false));
     EXPECT_EQ(left, 0);
 }
 
@@ -199,7 +203,8 @@ TEST(ChatChange, FoldingADayMovesTheLaterDaysByItsHeight) {
     const int before = second->DrawLineInfo->baseline;
     const int height = f.view->collapse_group_height(first->DrawLineInfo);
     EXPECT_GT(height, 0);
-    EXPECT_EQ(f.view->collapse_group_height(f.view->GetChatDrawLineInfo(f.view->LineCount() - 1)), 0);
+    EXPECT_EQ(f.view->collapse_group_height(f.view->GetChatDrawLineInfo(f.view->LineCount() - 1)),
+              0);
     // The click on the separator's date folds the day.
     f.view->OnLink = [](QObject*, TNYChatLineInfo*, TNYChatDrawLineInfo*, const TNYChatLinkInfo*,
                         const QString&, const QString&) {};
@@ -226,8 +231,9 @@ TEST(ChatChange, FoldingADayMovesTheLaterDaysByItsHeight) {
 TEST(ChatChange, ANewAnimatedPictureRunsAndStopsWithItsLine) {
     QTemporaryDir dir;
     // Two frames of one pixel each.
-    const QByteArray frame("!\xf9\x04\x00\x01\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00",
-                           23);
+    const QByteArray frame(
+        "!\xf9\x04\x00\x01\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00",
+        23);
     QByteArray gif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00", 19);
     gif += frame + frame + ';';
     const QString file = dir.filePath(QStringLiteral("a.gif"));

@@ -62,9 +62,8 @@ struct PreviewFixture {
                                                      QStringList& headers) {
             QByteArray head;
             const QString result = TOnInterNetDownLoad::DoHttpRequest(
-                false, QStringLiteral("GET"),
-                QStringLiteral("application/x-www-form-urlencoded"), {}, route(url), &head, {},
-                &body, {}, {});
+                false, QStringLiteral("GET"), QStringLiteral("application/x-www-form-urlencoded"),
+                {}, route(url), &head, {}, &body, {}, {});
             headers = QString::fromLatin1(head).split(QStringLiteral("\r\n"));
             return result;
         };
@@ -141,8 +140,8 @@ TEST(ChatPreview, RefusedAddressesAndCacheOnlyViewsAskNothing) {
 
 TEST(ChatPreview, ACardWhoseLineWentIsDropped) {
     PreviewFixture x;
-    x.peer.set_responder(http_reply(200, "<html><head><title>slow</title></head></html>",
-                                    THttpPeerMode::slow, 200));
+    x.peer.set_responder(
+        http_reply(200, "<html><head><title>slow</title></head></html>", THttpPeerMode::slow, 200));
     x.add(QStringLiteral("gone"), QStringLiteral("see www.preview-peer.test/page"));
     x.f.view->delete_linekey(QStringLiteral("gone"));
     x.settle();

@@ -186,7 +186,8 @@ TEST(ChatFileWork, SendAllTransfersTheEntriesInOrderWithProgress) {
         EXPECT_EQ(QFile(L->file_name).size(), 400);
         EXPECT_EQ(L->file_name, x.dir.filePath(L->Linekey));
         const auto& seen = x.shown[L->Linekey];
-        EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](double p) { return p > 0 && p < 100; }))
+        EXPECT_TRUE(
+            std::any_of(seen.begin(), seen.end(), [](double p) { return p > 0 && p < 100; }))
             << "no progress shown for " << i;
     }
     EXPECT_FALSE(x.f.view->RunAllFileWork);
@@ -428,8 +429,8 @@ TEST(ChatFileWork, AnOwnUploadGoesToTheWorkerWhenItIsLaidOut) {
     f.view->OnNYChatFileExecute = [&](QObject* sender, TNYChatLineInfo* L, TNYChatDrawLineInfo* R) {
         if (L->Linekey == QStringLiteral("up")) ++sent;
         L->DownloadState = rdsComplete;
-        static_cast<TOnChatView*>(sender)->AddDrawDataDrawinfo(true, TOnChatView::rvdrtDrawinfo,
-                                                               R, "sent");
+        static_cast<TOnChatView*>(sender)->AddDrawDataDrawinfo(true, TOnChatView::rvdrtDrawinfo, R,
+                                                               "sent");
     };
     f.view->SelfUserId = QStringLiteral("me");
     auto up = ViewFixture::line("me", "03", false);
