@@ -359,8 +359,8 @@ bool TOnChatView::add_open_grpahic_info(const TNYChatLineData& Alinedata,
     if (OnFetchPreview) {
         if (!OnFetchPreview(card.get())) return false;
     } else if (PreviewFetch.GetUrlToHtml || PreviewFetch.DoHttpRequest || OnlyCashOpenGraphic) {
-        const bool cached =
-            http_get_picture_to_stream(card.get(), OpenGraphicWidth, OpenGraphicHeight, false);
+        const bool cached = http_get_picture_to_stream(
+            card.get(), OpenGraphicWidth, OpenGraphicHeight, preview_settings(), false);
         const QString key = card->Linekey;
         const bool complete =
             OnlyCashOpenGraphic || (QFileInfo::exists(preview_cache_file(key, true)) &&

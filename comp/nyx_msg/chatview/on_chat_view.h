@@ -618,12 +618,28 @@ public:
     TOnChatPreviewFetch PreviewFetch;
     bool OnlyCashOpenGraphic = false;
     QString ClickLinkCaption;
-    // The cache files of a card's key ("<CachePath>/url/<hash>.bmp" and ".url").
-    [[nodiscard]] QString preview_cache_file(const QString& Alinekey, bool Apicture) const;
-    // Fills a card from the cache, then (unless OnlyCashOpenGraphic) from the network; true
-    // when the card is worth showing. Any thread when Anetwork; the cache part only otherwise.
-    bool http_get_picture_to_stream(TNYChatLineInfo* Aline, int Awidth, int Aheight,
-                                    bool Anetwork = true);
+    // What a preview fetch reads of the view; the background fetch works on a copy.
+    struct TOnChatPreviewSettings {
+        TOnChatPreviewFetch fetch;
+        QString cache_path, default_description;
+        bool only_cache = false;
+    };
+    [[nodiscard]] TOnChatPreviewSettings preview_settings() const {
+        return {PreviewFetch, FCachePath, ClickLinkCaption, OnlyCashOpenGraphic};
+    }
+    // The cache files of a card's key ("<cache>/url/<hash>.bmp" and ".url").
+    [[nodiscard]] static QString preview_cache_file(const QString& Acache_path,
+                                                    const QString& Alinekey, bool Apicture);
+    [[nodiscard]] QString preview_cache_file(const QString& Alinekey, bool Apicture) const {
+        return preview_cache_file(FCachePath, Alinekey, Apicture);
+    }
+    // Fills a card from the cache, then (unless only_cache) from the network; true when the
+    // card is worth showing. Any thread; without Anetwork only the cache is read.
+    static bool http_get_picture_to_stream(TNYChatLineInfo* Aline, int Awidth, int Aheight,
+                                           const TOnChatPreviewSettings& Asettings, bool Anetwork);
+    bool http_get_picture_to_stream(TNYChatLineInfo* Aline, int Awidth, int Aheight) {
+        return http_get_picture_to_stream(Aline, Awidth, Aheight, preview_settings(), true);
+    }
     // False for an address a preview never fetches; puts "http://" in front when needed.
     static bool preview_address(QString& Aurl);
     // Previews being fetched in the background.
@@ -650,6 +666,9 @@ public:
     void add_bottom_notify(const QString& Afilename, const QString& Adata, const QString& Asend_id,
                            TNYChatLineInfo* Alineinfo);
     void show_hide_bottom_notify(bool Agubun);
+    // The picture preview strip: a caption and the picture of a file fitted into the resize
+    // box (kept as picture bytes); an unreadable file leaves the strip without a picture.
+    void add_info_image(const QString& Adata, const QString& Afilename);
     void hide_bottom_notify(TNYChatLineInfo* Alineinfo);
     void change_bubble_color(bool Aleft, TColor AColor);
     void set_bubble_color(bool Aleft, TColor, TColor AColor) { change_bubble_color(Aleft, AColor); }

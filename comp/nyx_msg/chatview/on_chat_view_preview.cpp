@@ -51,6 +51,7 @@ void write_text_cache(const QString& path, const TNYOpenGraphicInfo& og, const Q
 struct TOnChatView::TOnChatPreviewJob {
     std::unique_ptr<TNYChatLineInfo> card;
     int width = 0, height = 0;
+    TOnChatPreviewSettings settings;  // the view's, as they were when the card was made
 };
 
 bool TOnChatView::preview_address(QString& Aurl) {
@@ -63,16 +64,19 @@ bool TOnChatView::preview_address(QString& Aurl) {
     return IsCheckURL(Aurl, false);
 }
 
-QString TOnChatView::preview_cache_file(const QString& Alinekey, bool Apicture) const {
-    if (FCachePath.isEmpty() || Alinekey.isEmpty()) return {};
+QString TOnChatView::preview_cache_file(const QString& Acache_path, const QString& Alinekey,
+                                        bool Apicture) {
+    if (Acache_path.isEmpty() || Alinekey.isEmpty()) return {};
     const QByteArray name =
         QCryptographicHash::hash(Alinekey.toUtf8(), QCryptographicHash::Sha256).toHex().left(40);
-    return FCachePath + QStringLiteral("/url/") + QString::fromLatin1(name) +
+    return Acache_path + QStringLiteral("/url/") + QString::fromLatin1(name) +
            (Apicture ? QStringLiteral(".bmp") : QStringLiteral(".url"));
 }
 
 bool TOnChatView::http_get_picture_to_stream(TNYChatLineInfo* Aline, int Awidth, int Aheight,
+                                             const TOnChatPreviewSettings& Asettings,
                                              bool Anetwork) {
+    const auto& fetch = Asettings.fetch;
     if (Aline == nullptr) return false;
     auto& og = Aline->open_graphic;
     QString U = og.og_url;
@@ -80,8 +84,8 @@ bool TOnChatView::http_get_picture_to_stream(TNYChatLineInfo* Aline, int Awidth,
     og.og_url = U;
     bool result = false, picture_known = false, text_known = false;
     Aline->graphic_stream.clear();
-    const QString picture_file = preview_cache_file(Aline->Linekey, true);
-    const QString text_file = preview_cache_file(Aline->Linekey, false);
+    const QString picture_file = preview_cache_file(Asettings.cache_path, Aline->Linekey, true);
+    const QString text_file = preview_cache_file(Asettings.cache_path, Aline->Linekey, false);
     if (!picture_file.isEmpty() && QFileInfo::exists(picture_file)) {
         QFile file(picture_file);
         if (file.open(QIODevice::ReadOnly) && file.size() <= kMaxPreviewPicture) {
@@ -108,23 +112,22 @@ bool TOnChatView::http_get_picture_to_stream(TNYChatLineInfo* Aline, int Awidth,
             }
         }
     }
-    if (OnlyCashOpenGraphic || !Anetwork) return result;
-    if (!text_known && PreviewFetch.GetUrlToHtml) {
-        QString page = PreviewFetch.GetUrlToHtml(U);
-        if (page == QLatin1String("ERR") && PreviewFetch.GetUrlContent)
-            page = PreviewFetch.GetUrlContent(U);
+    if (Asettings.only_cache || !Anetwork) return result;
+    if (!text_known && fetch.GetUrlToHtml) {
+        QString page = fetch.GetUrlToHtml(U);
+        if (page == QLatin1String("ERR") && fetch.GetUrlContent) page = fetch.GetUrlContent(U);
         if (page == QLatin1String("ERR")) return result;
         if (page.size() > kMaxPreviewPage) page.truncate(kMaxPreviewPage);
         QString status;
-        parse_open_graph(page, ClickLinkCaption, &status, og);
+        parse_open_graph(page, Asettings.default_description, &status, og);
         bool found = status == QLatin1String("OK");
-        if (!found && PreviewFetch.DoHttpRequest) {
+        if (!found && fetch.DoHttpRequest) {
             QByteArray body;
             QStringList headers;
-            const int code = result_code(PreviewFetch.DoHttpRequest(U, body, headers));
+            const int code = result_code(fetch.DoHttpRequest(U, body, headers));
             if (!success(code)) return result;
             page = body.isEmpty() ? QString() : page_text(body.left(kMaxPreviewPage));
-            parse_open_graph(page, ClickLinkCaption, &status, og);
+            parse_open_graph(page, Asettings.default_description, &status, og);
             found = status == QLatin1String("OK");
             if (!found) {
                 const QStringList images = get_html_image_urls(page);
@@ -148,10 +151,10 @@ bool TOnChatView::http_get_picture_to_stream(TNYChatLineInfo* Aline, int Awidth,
             if (og.og_title.toUpper() != QLatin1String("NONE")) result = true;
         }
     }
-    if (!picture_known && !og.og_image.isEmpty() && PreviewFetch.DoHttpRequest) {
+    if (!picture_known && !og.og_image.isEmpty() && fetch.DoHttpRequest) {
         QByteArray body;
         QStringList headers;
-        const int code = result_code(PreviewFetch.DoHttpRequest(og.og_image, body, headers));
+        const int code = result_code(fetch.DoHttpRequest(og.og_image, body, headers));
         if (success(code) && !body.isEmpty() && body.size() <= kMaxPreviewPicture) {
             int w = Awidth, h = Aheight;
             QString error;
@@ -184,7 +187,8 @@ void TOnChatView::queue_preview(std::unique_ptr<TNYChatLineInfo> Acard) {
         FPreviewQueue->OnExecute = [this](auto* thread) {
             auto job = thread->Pop();
             if (!job || FDestorying) return;
-            const bool ok = http_get_picture_to_stream(job->card.get(), job->width, job->height);
+            const bool ok = http_get_picture_to_stream(job->card.get(), job->width, job->height,
+                                                       job->settings, true);
             // The card goes back to the main thread; a view that died meanwhile drops it.
             auto card = std::make_shared<std::unique_ptr<TNYChatLineInfo>>(std::move(job->card));
             queue_to_main_thread([self = FSelf, card, ok] {
@@ -196,6 +200,7 @@ void TOnChatView::queue_preview(std::unique_ptr<TNYChatLineInfo> Acard) {
     job->card = std::move(Acard);
     job->width = OpenGraphicWidth;
     job->height = OpenGraphicHeight;
+    job->settings = preview_settings();
     ++FPendingPreviews;
     FPreviewQueue->Add(job);
 }

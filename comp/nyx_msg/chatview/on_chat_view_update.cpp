@@ -3,6 +3,7 @@
 // the bubble colours and the top buttons.
 //
 // Lines are found by key, exactly, first match in list order.
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -346,6 +347,25 @@ void TOnChatView::add_bottom_notify(const QString& Afilename, const QString& Ada
     BottomInfoHeight = std::max(BottomInfoHeight, picture_h + 20);
     BottomInfoHeight =
         std::max(BottomInfoHeight, FCFontHeight + calc_text_size(Adata).height() + 20);
+    refresh_validate(0);
+}
+
+void TOnChatView::add_info_image(const QString& Adata, const QString& Afilename) {
+    EmoticonInfoVisible = true;
+    EmoticonInfoCaption = Adata;
+    InfoGraphicStream.clear();
+    QFile file(Afilename);
+    if (QFileInfo::exists(Afilename) && IsImageFile(Afilename) && file.open(QIODevice::ReadOnly)) {
+        int w = ResizeImageWidth, h = ResizeImageHeight;
+        QString error;
+        InfoGraphicStream = change_image_resize_to_stream(file.readAll(), w, h, &error);
+        if (error.isEmpty()) {
+            InfoGraphicWidth = w;
+            InfoGraphicHeight = h;
+        } else {
+            InfoGraphicStream.clear();
+        }
+    }
     refresh_validate(0);
 }
 

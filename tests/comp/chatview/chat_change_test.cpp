@@ -79,6 +79,16 @@ TEST(ChatChange, TopBannerPushesTheTranscriptDown) {
     f.view->delete_linekey(QStringLiteral("k"));  // the announced line goes: so does the banner
     EXPECT_FALSE(f.view->BottomInfoVisible);
     EXPECT_EQ(f.view->BottomInfoLininfo, nullptr);
+    // The preview strip fits its picture into the resize box.
+    f.view->add_info_image(QStringLiteral("preview"),
+                           png_file(dir, QStringLiteral("big.png"), 500, 300, clBlue));
+    EXPECT_TRUE(f.view->EmoticonInfoVisible);
+    EXPECT_EQ(f.view->EmoticonInfoCaption, QStringLiteral("preview"));
+    EXPECT_EQ(f.view->InfoGraphicWidth, 250);
+    EXPECT_EQ(f.view->InfoGraphicHeight, 150);
+    EXPECT_FALSE(f.view->InfoGraphicStream.isEmpty());
+    f.view->add_info_image(QStringLiteral("none"), dir.filePath(QStringLiteral("missing.png")));
+    EXPECT_TRUE(f.view->InfoGraphicStream.isEmpty());
 }
 
 TEST(ChatChange, SortingIgnoresCaseAndKeepsLinesWithTheirRows) {
