@@ -12,6 +12,7 @@
 #include <chrono>
 #include <future>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "chat_view_fixture.h"
@@ -120,15 +121,28 @@ struct FileListFixture {
     std::vector<QString> worked, finals;
     std::map<QString, std::vector<double>> shown;  // progress seen on the main thread
     std::atomic<int> step_ms{5};
-    std::atomic<bool> block_second{false};
+    std::set<QString> mid_shown;  // under lock: rows whose progress the view showed
+    QString hold;                 // the row that waits for its cancel at its second step
+
+    // Worker: waits (bounded) until done says true.
+    static void wait_for(const std::function<bool()>& done) {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < 5000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 
     FileListFixture() {
         f.view->UseFileList = true;
         f.view->set_IsFileQueue(true);
         f.view->OnDrawTimer = [this](QObject*, const TNYChatDrawTimer& r) {
             EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
-            if (r.drawinfo != nullptr)
-                shown[r.drawinfo->LineKey].push_back(r.drawinfo->ProgressPos);
+            if (r.drawinfo == nullptr) return;
+            shown[r.drawinfo->LineKey].push_back(r.drawinfo->ProgressPos);
+            if (r.drawinfo->ProgressPos > 0 && r.drawinfo->ProgressPos < 100) {
+                std::lock_guard<std::mutex> guard(lock);
+                mid_shown.insert(r.drawinfo->LineKey);
+            }
         };
         f.view->OnNYChatFileExecute = [this](QObject* sender, TNYChatLineInfo* L,
                                              TNYChatDrawLineInfo* R) {
@@ -152,6 +166,15 @@ struct FileListFixture {
                 R->ProgressPos = 25.0 * step - (step == 4 ? 1 : 0);
                 view->AddDrawDataDrawinfo(false, TOnChatView::rvdrtDrawinfo, R, "progress");
                 std::this_thread::sleep_for(std::chrono::milliseconds(step_ms));
+                if (step != 1) continue;
+                // The transfer goes on once the view has shown its progress (or, for the held
+                // row, once it was cancelled), however slowly the main thread runs.
+                const QString key = L->Linekey;
+                wait_for([&] {
+                    std::lock_guard<std::mutex> guard(lock);
+                    return mid_shown.count(key) > 0;
+                });
+                if (key == hold) wait_for([&] { return view->is_file_cancelled(L); });
             }
             part.close();
             QFile::remove(L->file_name);
@@ -196,7 +219,7 @@ TEST(ChatFileWork, SendAllTransfersTheEntriesInOrderWithProgress) {
 
 TEST(ChatFileWork, CancelInTheMiddleRemovesOnlyItsPartFile) {
     FileListFixture x;
-    x.step_ms = 40;
+    x.hold = QStringLiteral("b.txt");
     // A finished file of the same name stays where it is.
     const QString finished = x.dir.filePath(QStringLiteral("b.txt"));
     {
@@ -416,7 +439,10 @@ TEST(ChatRedraw, TwistShakesTheRowAndEndsInPlace) {
         // The first entry is before the first step.
         const std::vector<int> want = {0, 40 * s, 0, 6 * s, 0, 4 * s, 0, 2 * s, 0, 0, 0, 0};
         EXPECT_EQ(offsets, want) << left;
-        for (size_t i = 2; i < times.size(); ++i) EXPECT_GE(times[i] - times[i - 1], 60) << i;
+        // Steps are at least 70 ms apart; the samples may come a little late each.
+        for (size_t i = 2; i < times.size(); ++i) EXPECT_GE(times[i] - times[i - 1], 35) << i;
+        ASSERT_GE(times.size(), 3U);
+        EXPECT_GE(times.back() - times[1], 9 * 70 - 30);
         EXPECT_EQ(R->Left, home);
         EXPECT_FALSE(R->working);
     }
