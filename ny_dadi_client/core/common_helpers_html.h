@@ -37,3 +37,17 @@
 [[nodiscard]] int json_item_seq(const QJsonValue& value);
 // The member "name" equals the text, case ignored.
 [[nodiscard]] bool json_name_equals(const QJsonValue& value, const QString& text);
+
+#include <QStringList>
+
+// The src values of the IMG elements of an HTML text in document order (comments skipped,
+// entities decoded, a leading "about:" removed), keeping those that occur literally in the
+// text; empty for blank text.
+[[nodiscard]] QStringList get_html_image_urls(const QString& html);
+// Not blank, no digit, nothing at or below the blank and nothing at or above 127.
+[[nodiscard]] bool is_plain_word(const QString& text);
+// The link test of chat texts: at least 5 printable ASCII characters, and a "www.", "news:"
+// or short-link text longer than 6; or a text longer than 12 (or a short "mailto:" address)
+// whose part before the first "." is a plain word; or, with Aallow_scheme, an http(s) text,
+// or an ftp text longer than 10 with its first "." after position 7.
+[[nodiscard]] bool IsCheckURL(const QString& text, bool Aallow_scheme);

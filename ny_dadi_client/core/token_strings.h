@@ -184,3 +184,10 @@ qsizetype put_ansi_text(std::span<char> dest, QByteArrayView src);
 [[nodiscard]] QByteArray ansi_copy_of_buffer(QByteArrayView buffer);
 // The bytes up to the first NUL decoded as UTF-8, not trimmed.
 [[nodiscard]] QString utf8_from_buffer(QByteArrayView buffer);
+
+// The value of one attribute of a tag's inner text (`meta property="og:x" content="a b"`):
+// names compared without case, quotes removed (a quoted value may hold blanks), trimmed; empty
+// when the attribute is absent. sep and assign are normally ' ' and '='.
+[[nodiscard]] QString tag_attribute_value(const QString& tag, const QString& name,
+                                          QChar sep = QLatin1Char(' '),
+                                          QChar assign = QLatin1Char('='));

@@ -78,3 +78,37 @@ QByteArray ansi_copy_of_buffer(QByteArrayView buffer) {
 QString utf8_from_buffer(QByteArrayView buffer) {
     return QString::fromUtf8(up_to_nul(buffer));
 }
+
+QString tag_attribute_value(const QString& tag, const QString& name, QChar sep, QChar assign) {
+    const qsizetype n = tag.size();
+    qsizetype i = 0;
+    auto skip_sep = [&] {
+        while (i < n && (tag[i] == sep || tag[i].isSpace())) ++i;
+    };
+    while (i < n) {
+        skip_sep();
+        const qsizetype name_start = i;
+        while (i < n && tag[i] != assign && tag[i] != sep && !tag[i].isSpace()) ++i;
+        const QString attr = tag.mid(name_start, i - name_start);
+        while (i < n && tag[i].isSpace() && tag[i] != assign) ++i;
+        QString value;
+        if (i < n && tag[i] == assign) {
+            ++i;
+            while (i < n && tag[i].isSpace()) ++i;
+            if (i < n && (tag[i] == QLatin1Char('"') || tag[i] == QLatin1Char('\''))) {
+                const QChar quote = tag[i++];
+                const qsizetype end = tag.indexOf(quote, i);
+                value = tag.mid(i, end < 0 ? n - i : end - i);
+                i = end < 0 ? n : end + 1;
+            } else {
+                const qsizetype start = i;
+                while (i < n && tag[i] != sep && !tag[i].isSpace()) ++i;
+                value = tag.mid(start, i - start);
+            }
+        } else if (attr.isEmpty()) {
+            ++i;  // a stray character
+        }
+        if (!attr.isEmpty() && attr.compare(name, Qt::CaseInsensitive) == 0) return value.trimmed();
+    }
+    return {};
+}

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include "config/dadi_config.h"
+#include "core/common_helpers_html.h"
 #include "core/log_thread.h"
 #include "core/token_strings.h"
 #include "net/http_client.h"
@@ -203,68 +204,10 @@ bool TOnInterNetDownLoad::upload() {
 
 // ---- texts ----------------------------------------------------------------------------------
 
-bool is_plain_word(const QString& text) {
-    if (is_blank(text)) return false;
-    for (const QChar ch : text)
-        if (ch.isDigit() || ch.unicode() <= 32 || ch.unicode() >= 127) return false;
-    return true;
-}
-
+// The text tests live with the HTML helpers of the core; these names stay for the callers.
 bool is_url_text(const QString& text, bool accept_schemes) {
-    if (text.size() < 5) return false;
-    for (const QChar ch : text)
-        if (ch.unicode() < 33 || ch.unicode() > 126) return false;
-    const QString lower = text.toLower();
-    if (lower.contains(QLatin1String("www.")) || lower.contains(QLatin1String("youtu.")) ||
-        lower.contains(QLatin1String("bit.")) || lower.contains(QLatin1String("news:")))
-        return text.size() > 6;
-    const qsizetype at = text.indexOf(QLatin1Char('@'));
-    const qsizetype dot = text.indexOf(QLatin1Char('.'));
-    const bool mail_like = text.size() <= 12 && lower.startsWith(QLatin1String("mailto:")) &&
-                           at > 0 && dot > 4 && text.size() - at - 1 >= 2;
-    if (text.size() > 12 || mail_like) return is_plain_word(text.left(dot < 0 ? text.size() : dot));
-    if (!accept_schemes) return false;
-    if (lower.contains(QLatin1String("http://")) || lower.contains(QLatin1String("https://")))
-        return true;
-    return lower.contains(QLatin1String("ftp://")) && text.size() > 10 && dot > 6;
+    return IsCheckURL(text, accept_schemes);
 }
-
-namespace {
-
-QString decode_entities(QString v) {
-    v.replace(QLatin1String("&quot;"), QLatin1String("\""));
-    v.replace(QLatin1String("&#39;"), QLatin1String("'"));
-    v.replace(QLatin1String("&lt;"), QLatin1String("<"));
-    v.replace(QLatin1String("&gt;"), QLatin1String(">"));
-    v.replace(QLatin1String("&amp;"), QLatin1String("&"));
-    return v;
-}
-
-}  // namespace
-
 QStringList html_img_sources(const QString& html) {
-    QStringList out;
-    if (is_blank(html)) return out;
-    // Comments hold no elements.
-    static const QRegularExpression comment(QStringLiteral("<!--.*?-->"),
-                                            QRegularExpression::DotMatchesEverythingOption);
-    QString text = html;
-    text.replace(comment, QString());
-    static const QRegularExpression img(QStringLiteral("<img\\b([^>]*)>"),
-                                        QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression src(
-        QStringLiteral("(?:^|\\s)src\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s\"'>]+))"),
-        QRegularExpression::CaseInsensitiveOption);
-    for (auto it = img.globalMatch(text); it.hasNext();) {
-        const QString attrs = it.next().captured(1);
-        const QRegularExpressionMatch m = src.match(attrs);
-        if (!m.hasMatch()) continue;
-        QString value = m.captured(1);
-        if (value.isEmpty()) value = m.captured(2);
-        if (value.isEmpty()) value = m.captured(3);
-        value = decode_entities(value.trimmed());
-        if (value.contains(QLatin1String("about:"))) value.remove(0, 6);
-        if (!is_blank(value) && html.contains(value)) out << value;
-    }
-    return out;
+    return get_html_image_urls(html);
 }

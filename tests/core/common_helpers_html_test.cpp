@@ -73,3 +73,25 @@ TEST(CommonHtml, JsonLookups) {
 }
 
 }  // namespace
+
+TEST(CommonHtml, LinkTestAndPictureSources) {
+    struct Case {
+        const char* text;
+        bool plain, with_scheme;
+    } cases[] = {
+        {"www.example", true, true},      {"abc.def.ghi.jkl", true, true},
+        {"12.34.56.78.90", false, false}, {"http://a", false, true},
+        {"ftp://host.x", false, true},    {"ftp://hostname.x/y", true, true},
+        {"a b c.d.e.f.g", false, false},  {"www", false, false},
+        {"youtu.be/xyz", true, true},     {"http://127.0.0.1:80/a", false, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsCheckURL(QString::fromLatin1(c.text), false), c.plain) << c.text;
+        EXPECT_EQ(IsCheckURL(QString::fromLatin1(c.text), true), c.with_scheme) << c.text;
+    }
+    const QString html = QStringLiteral(
+        "<p><IMG alt=x SRC=\"a.png\"><!-- <img src=\"hidden.png\"> -->"
+        "<img src='b&amp;c.jpg'><img src=about:blank.gif><img></p>");
+    EXPECT_EQ(get_html_image_urls(html), QStringList({"a.png", "blank.gif"}));
+    EXPECT_TRUE(get_html_image_urls(QStringLiteral("  ")).isEmpty());
+}

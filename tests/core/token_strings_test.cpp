@@ -400,6 +400,17 @@ TEST(TextHelpers, GetAttributeValue) {
     EXPECT_EQ(get_attribute_value(S("img src=a.png alt=x"), S("alt")), S("x"));
 }
 
+TEST(TextHelpers, TagAttributeValue) {
+    const QString tag =
+        S("meta name=\"description\" PROPERTY = 'og:title' content=\" Hello  world \"");
+    EXPECT_EQ(tag_attribute_value(tag, S("content")), S("Hello  world"));
+    EXPECT_EQ(tag_attribute_value(tag, S("property")), S("og:title"));
+    EXPECT_EQ(tag_attribute_value(tag, S("missing")), QString());  // absent: empty
+    EXPECT_EQ(tag_attribute_value(S("img src=a.png alt=x"), S("SRC")), S("a.png"));
+    EXPECT_EQ(tag_attribute_value(S("img checked src=\"b c.png"), S("src")), S("b c.png"));
+    EXPECT_EQ(tag_attribute_value(S("  "), S("name")), QString());
+}
+
 // ---- Byte fields ----------------------------------------------------------------------------
 
 TEST(ByteFields, PutFixedFieldWritesOneNulAndStaysInsideItsSpan) {

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QTimer>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "chatlines/chat_line_data.h"
@@ -255,7 +256,10 @@ public:
     }
 };
 
-// One queued redraw request for a row or a line; the references are not owned.
+struct TOnChatFileJob;  // a row handed to the view's file worker (the view defines it)
+
+// One queued redraw request for a row or a line; the references are not owned. A request a
+// file transfer posts carries its job, whose state the view copies back to the row.
 struct TNYChatDrawTimer {
     int No = -1;
     QString position;  // the reason, for the log and the handler
@@ -263,4 +267,5 @@ struct TNYChatDrawTimer {
     QString data;
     TNYChatDrawLineInfo* drawinfo = nullptr;
     TNYChatLineInfo* lineinfo = nullptr;
+    std::shared_ptr<TOnChatFileJob> job;
 };

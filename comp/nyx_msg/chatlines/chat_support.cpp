@@ -67,11 +67,9 @@ bool starts_at(const QString& upper, qsizetype i, QLatin1String word) {
 
 // Applies one meta tag's property; true when it was an Open Graph property.
 bool take_property(const QString& tag, TNYOpenGraphicInfo& r) {
-    // The shared attribute reader answers the first attribute when the name is absent, so
-    // only tags that name a property are read.
-    if (!tag.contains(QLatin1String("property"), Qt::CaseInsensitive)) return false;
-    const QString property = get_attribute_value(tag, QStringLiteral("property")).toLower();
-    const QString content = get_attribute_value(tag, QStringLiteral("content"));
+    const QString property = tag_attribute_value(tag, QStringLiteral("property")).toLower();
+    if (property.isEmpty()) return false;
+    const QString content = tag_attribute_value(tag, QStringLiteral("content"));
     if (property == QLatin1String("og:site_name")) {
         r.og_site = content;
     } else if (property == QLatin1String("og:url")) {

@@ -69,6 +69,9 @@ void parse_open_graph(const QString& html, const QString& default_description, Q
 // numbers with thousands separators.
 [[nodiscard]] QString file_size_text(double size);
 
+// What a list view sorts its lines by.
+enum TNYChatSortItem { si_None = 0, si_line_numdate, si_unread, si_favor, si_name };
+
 // The flags the view's sort sets before it compares.
 struct TNYChatSortFlags {
     bool SortUseInteger = false;

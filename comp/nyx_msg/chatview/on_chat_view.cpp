@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "chatview/on_chat_hint.h"
+#include "core/common_helpers_html.h"
 #include "core/text_lookup.h"
 #include "core/token_strings.h"
 
@@ -30,10 +31,19 @@ TOnChatView::TOnChatView(QWidget* parent) : TOnChatScroller(parent) {
     metrics_ = make_screen_chat_metrics();
     update_person_block();
     init_interaction();
+    FSelf = std::make_shared<QPointer<TOnChatView>>(this);
+    FDrawQueue = std::make_unique<TOnChatQueue<TNYChatDrawTimer*>>();
+    FDrawTimer = std::make_unique<QTimer>();
+    FDrawTimer->setInterval(1);
+    QObject::connect(FDrawTimer.get(), &QTimer::timeout, this, [this] { DrawTimer(); });
 }
 
 TOnChatView::~TOnChatView() {
     FDestorying = true;
+    // The workers end first: their handlers may still post to the queues below.
+    FileQueue.reset();
+    FPreviewQueue.reset();
+    FDrawTimer->stop();
 }
 
 void TOnChatView::set_metrics(std::unique_ptr<TOnChatMetrics> metrics) {
@@ -200,6 +210,7 @@ void TOnChatView::add_chat_objects(TNYChatLineInfo* Aline, const QString& Adata,
     row.sort_value3 = Aline->sort_value3;
     row.sort_value4 = Aline->sort_value4;
     Aline->DrawLineInfo = e->row.get();
+    index_key(*e);
     if (Ainsert) {
         const int at = std::clamp(insert_index, 0, LineCount());
         ++FInsertLineCount;
@@ -226,6 +237,7 @@ void TOnChatView::add_chat_objects(TNYChatLineInfo* Aline, const QString& Adata,
         Aline->ani_gif_timer->setProperty(kChatChildTag, Aline->LineNo);
         Aline->ani_gif_timer->LineKey = Aline->Linekey;
     }
+    wire_line_animation(Aline);
 }
 
 void TOnChatView::sender_decision(TNYChatLineInfo* Aline, const TNYChatLineData& Alinedata,
@@ -344,7 +356,23 @@ bool TOnChatView::add_open_grpahic_info(const TNYChatLineData& Alinedata,
         card->SameUser =
             IsSameUser(LineCount() - 1, Alinedata.sender_id, false, true, Alinedata.real_date);
     if (!card->SameUser && card->display_left) AssignUserInfo(card.get());
-    if (OnFetchPreview && !OnFetchPreview(card.get())) return false;
+    if (OnFetchPreview) {
+        if (!OnFetchPreview(card.get())) return false;
+    } else if (PreviewFetch.GetUrlToHtml || PreviewFetch.DoHttpRequest || OnlyCashOpenGraphic) {
+        const bool cached = http_get_picture_to_stream(
+            card.get(), OpenGraphicWidth, OpenGraphicHeight, preview_settings(), false);
+        const QString key = card->Linekey;
+        const bool complete =
+            OnlyCashOpenGraphic || (QFileInfo::exists(preview_cache_file(key, true)) &&
+                                    QFileInfo::exists(preview_cache_file(key, false)));
+        if (!complete) {
+            // Refused addresses make no request at all.
+            QString url = card->open_graphic.og_url;
+            if (preview_address(url)) queue_preview(std::move(card));
+            return false;
+        }
+        if (!cached) return false;
+    }
     ++open_graphic_count;
     const bool left = card->display_left;
     add_chat_objects(card.release(), QStringLiteral("OPENGRAPHIC"), Ainsert);
@@ -590,7 +618,7 @@ bool TOnChatView::line_same_user(TNYChatLineInfo* L, const QString& U, const QSt
         return false;
     }
     if (L->UseLinekeyOfPerson) return L->Linekey == U;
-    return L->sender_id == U && D.left(12) == L->real_date.left(12);
+    return L->sender_id == U && QStringView(D).left(12) == QStringView(L->real_date).left(12);
 }
 
 bool TOnChatView::IsSameUser(int Alineno, const QString& Auser_id, bool Ainsert, bool AOpenGraphic,

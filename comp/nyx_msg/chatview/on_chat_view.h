@@ -11,15 +11,19 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QImage>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <atomic>
 #include <climits>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -27,6 +31,7 @@
 #include "chatlines/chat_line_rows.h"
 #include "chatlines/chat_style.h"
 #include "chatlines/chat_support.h"  // TOnChatButtons
+#include "chatview/on_chat_queue.h"
 #include "chatview/on_chat_scroller.h"
 #include "controls/panel_background.h"  // TOnNYBackgroundStyle (an enumeration only)
 #include "core/rect.h"
@@ -36,6 +41,8 @@ class QMenu;
 class QPainter;
 class TNY_canvas;
 class TNY_emoticons;
+class TNYX_GDI_GIFImage;
+struct TOnChatFileJob;
 struct TNY_image_list;
 struct TOnChatPass;
 
@@ -68,6 +75,7 @@ struct TOnChatEntry {
     std::vector<TNYChatLinkInfo> links;
     std::vector<TNYChatPersonInfo> persons;
     int laid_width = -1;  // text width the row was measured for; -1 = never
+    QString indexed_key;  // the key the view's key index holds the line under
     bool dirty = true;    // content changed since the last measure
 };
 
@@ -118,7 +126,8 @@ public:
     TColor ReplyTextColor = clBlack;
     QString SelfUserId, TempPath;
     int insert_index = 0;
-    bool FirstReadData = false, IsReadData = false, ExistsChatData = false, FormClose = false;
+    bool FirstReadData = false, IsReadData = false, ExistsChatData = false;
+    std::atomic<bool> FormClose{false};  // read by the file worker
     int open_graphic_count = 0;
     QString UnreadCaption = QStringLiteral("%s"), SelfUnreadCaption = QStringLiteral("%s");
     QString OpenCaption = QStringLiteral("Open"), SaveCaption = QStringLiteral("Save"),
@@ -539,6 +548,163 @@ public:
     [[nodiscard]] QString hint_text() const;
     [[nodiscard]] QString date_hint_text() const;
 
+    // ---- file work: the worker that runs the window's transfers, one row at a time ----
+    // Writing true makes the worker (it starts at the first queued row); false frees it.
+    void set_IsFileQueue(bool value);
+    [[nodiscard]] bool IsFileQueue() const { return FIsFileQueue; }
+    [[nodiscard]] bool HasFileQueue() const { return FileQueue != nullptr; }
+    // A worker exists and a row is worked or queued.
+    [[nodiscard]] bool IsFileWork() const;
+    [[nodiscard]] bool IsFileWorking() const { return FIsFileWorking; }
+    std::atomic<bool> RunFileWork{false}, RunAllFileWork{false}, CancelFileWork{false};
+    int CancelFileCount = 0;
+    // The transfer of one row, on the worker thread: the line and row are the job's own copies
+    // (never the view's); the handler reports through AddDrawDataDrawinfo (-5, and -4 with the
+    // row's delete_ set), which the view copies back to its line and row on the main thread.
+    std::function<void(QObject*, TNYChatLineInfo*, TNYChatDrawLineInfo*)> OnNYChatFileExecute,
+        OnNYChatFileExecuteFinal;
+    // Queues a row for the worker; without one the row's sending mark is cleared.
+    void AddFileQueue(TNYChatDrawLineInfo* Adrawinfo);
+    // Queues every entry of a file list in one go (forwarded files and finished uploads
+    // skipped); the number queued.
+    int send_file_all(TNYChatDownloadState AdownloadState, bool Aforce_all, const QString& Apath);
+    [[nodiscard]] bool is_check_exists_file_all(bool Agubun);
+    [[nodiscard]] bool is_file_updown_end(TNYChatFileKind Akind);
+    [[nodiscard]] bool is_file_updown_error();
+    // Keeps the event loop running until the work ends; false after a cancel or an error.
+    bool wait_file_work();
+    // Empties the queue, cancels the running row and returns once its handler has returned.
+    void clear_filequeue();
+    void cancel_filework(TNYChatLineInfo* Alineinfo, TNYChatDrawLineInfo* Adrawinfo);
+    void cancel_filequeue(bool Arefresh);
+    // Any thread: the job of this line copy was cancelled (handlers stop their transfer).
+    [[nodiscard]] bool is_file_cancelled(const TNYChatLineInfo* Alineinfo) const;
+    [[nodiscard]] static bool IsImageFile(const QString& Afilename);
+
+    // ---- the redraw queue, drained one request per 1 ms tick on the main thread ----
+    static constexpr int rvdrtRefresh = -1, rvdrtTwist = -2, rvdrtFileScroll = -3, rvdrtDelete = -4,
+                         rvdrtDrawinfo = -5, rvdrtResize = -9, rvdrtAddButton = -10;
+    // Any thread; the view takes the request.
+    void AddDrawData(TNYChatDrawTimer* Adrawtimer);
+    // Any thread: a request for a row unless one is pending (Aforce queues anyway).
+    void AddDrawDataDrawinfo(bool Aforce, int Ano, TNYChatDrawLineInfo* Adrawinfo,
+                             const QString& Aposition);
+    void AddDrawDataLineinfo(int Ano, TNYChatLineInfo* Alineinfo, const QString& Aposition);
+    void clear_drawqueue();
+    [[nodiscard]] int DrawQueueCount() const;
+    // Main thread, after a main-thread post or when a worker's request is carried out.
+    std::function<void(QObject*, const TNYChatDrawTimer&)> OnDrawTimer;
+    std::function<void(QObject*)> OnResized;
+    void DrawTimer();
+    // The highlight shake of a row (Atwist false only cancels the pending requests).
+    void Twist(TNYChatDrawLineInfo* Adrawinfo, bool Atwist);
+    [[nodiscard]] int twist_left() const { return Ftwist_left; }
+    // Animated pictures of lines.
+    void AniGifTimer(TNYTimer* Atimer);
+    void all_gif_ani(bool Abool);
+    void current_gif_stop();
+    bool delete_gif_ani(const QString& ALineKey);
+    [[nodiscard]] int gif_animation_count() const { return static_cast<int>(Fgifimages.size()); }
+
+    // ---- link previews ----
+    // Page and picture fetches of previews (any thread, synchronous, bounded by the client's
+    // preview time-outs). Without them a card joins its line as it is.
+    struct TOnChatPreviewFetch {
+        std::function<QString(const QString&url)> GetUrlToHtml, GetUrlContent;
+        // GET of url: the result text "code|text"; the body and the reply's header lines.
+        std::function<QString(const QString& url, QByteArray& body, QStringList& headers)>
+            DoHttpRequest;
+    };
+    TOnChatPreviewFetch PreviewFetch;
+    bool OnlyCashOpenGraphic = false;
+    QString ClickLinkCaption;
+    // What a preview fetch reads of the view; the background fetch works on a copy.
+    struct TOnChatPreviewSettings {
+        TOnChatPreviewFetch fetch;
+        QString cache_path, default_description;
+        bool only_cache = false;
+    };
+    [[nodiscard]] TOnChatPreviewSettings preview_settings() const {
+        return {PreviewFetch, FCachePath, ClickLinkCaption, OnlyCashOpenGraphic};
+    }
+    // The cache files of a card's key ("<cache>/url/<hash>.bmp" and ".url").
+    [[nodiscard]] static QString preview_cache_file(const QString& Acache_path,
+                                                    const QString& Alinekey, bool Apicture);
+    [[nodiscard]] QString preview_cache_file(const QString& Alinekey, bool Apicture) const {
+        return preview_cache_file(FCachePath, Alinekey, Apicture);
+    }
+    // Fills a card from the cache, then (unless only_cache) from the network; true when the
+    // card is worth showing. Any thread; without Anetwork only the cache is read.
+    static bool http_get_picture_to_stream(TNYChatLineInfo* Aline, int Awidth, int Aheight,
+                                           const TOnChatPreviewSettings& Asettings, bool Anetwork);
+    bool http_get_picture_to_stream(TNYChatLineInfo* Aline, int Awidth, int Aheight) {
+        return http_get_picture_to_stream(Aline, Awidth, Aheight, preview_settings(), true);
+    }
+    // False for an address a preview never fetches; puts "http://" in front when needed.
+    static bool preview_address(QString& Aurl);
+    // Previews being fetched in the background.
+    [[nodiscard]] int pending_previews() const { return FPendingPreviews; }
+
+    // ---- changing lines in place ----
+    TNYChatLineInfo* update_line_text(const QString& Akey, const QString& AText, bool ADelete);
+    void update_line_key(const QString& Akey, const QString& Anew_key);
+    void update_line_like(const QString& Akey, const QString& Achat_like, const QString& Amy_like);
+    TNYChatLineInfo* modify_unread_count(const QString& Alinekey, int Aunread_count, bool& Amodify);
+    bool set_unread_count_of_linekey(const QString& Alinekey, const QString& Aread_id,
+                                     int& Aunread_count, bool Arefresh);
+    bool adjust_unread_count_of_linekey(const QString& Alinekey, int Aunread_count, bool Arefresh);
+    void modify_viewCtrl(TNYChatLineInfo* Alineinfo, TNYChatSortItem Asort_kind,
+                         const QByteArray& Astream, const QString& Adata);
+    void modify_viewCtrl_count(TNYChatLineInfo* Alineinfo, TNYChatSortItem Asort_kind);
+    void update_filelist(const QString& Adir);
+    void append_from_file(TOnChatView* ASource, bool Aforward, QStringList* Afiles);
+    void delete_link(int ALineNo, const QString& ALineKey, TNYChatLinkKind Akind);
+    void delete_person(int ALineNo);
+    void add_notify(const QString& Afilename, const QString& Adata, int Atop);
+    void show_notify(bool Arefresh);
+    void hide_notify(bool Arefresh);
+    void add_bottom_notify(const QString& Afilename, const QString& Adata, const QString& Asend_id,
+                           TNYChatLineInfo* Alineinfo);
+    void show_hide_bottom_notify(bool Agubun);
+    // The picture preview strip: a caption and the picture of a file fitted into the resize
+    // box (kept as picture bytes); an unreadable file leaves the strip without a picture.
+    void add_info_image(const QString& Adata, const QString& Afilename);
+    void hide_bottom_notify(TNYChatLineInfo* Alineinfo);
+    void change_bubble_color(bool Aleft, TColor AColor);
+    void set_bubble_color(bool Aleft, TColor, TColor AColor) { change_bubble_color(Aleft, AColor); }
+    void visible_mouse_move_topbuttons(int Aindex, const QString& Aleft_value,
+                                       const QStringList& Aright_value);
+    [[nodiscard]] bool isInPersonArea() const { return FInPersonArea; }
+    [[nodiscard]] int StartBaseLine() const { return FStartBaseLine; }
+
+    // ---- sorting ----
+    bool SortUseInteger = false, SortDesc = false, SortDesc2 = true;
+    void SortLines(bool Arefresh, int Aorder);
+    void SortChangeValue(TNYChatSortItem Akind);
+    void SortUsers(bool Asort_lines);
+    void Change_picture_info(const QString& Auser_id, const QString& Auser_name,
+                             const QString& Afilename, int Ashape, double Around);
+    void refresh_sort() { apply_format(rf_Sort, rvfkFull); }
+
+    // ---- removal, counters and day folding ----
+    void delete_lines(int AFirstLine, int ACount, bool Arefresh);
+    void delete_drawinfo(TNYChatDrawLineInfo* Adrawinfo);
+    void delete_lineinfo(TNYChatLineInfo* Alineinfo);
+    void delete_line_break(int Aindex);
+    void delete_linekey(const QString& Alinekey);
+    void delete_unread_zero();
+    void change_count(int Ano, int ACount, TNYChatSortItem Asort_kind);
+    void change_room_state_user_id(const QString& Auser_id, TNYChatRoomState Aroom_state);
+    void add_component(QWidget* AValue);
+    void assign_component(TNYChatLineInfo* Alineinfo, QWidget* AValue);
+    [[nodiscard]] TNYChatLineInfo* SelectedUserCompLineInfo() const {
+        return FSelectedUserCompLineInfo;
+    }
+    [[nodiscard]] int collapse_group_height(const TNYChatDrawLineInfo* Adrawinfo);
+    void ChangeVisibleDrawInfo(TNYChatLineInfo* Alineinfo, int delta);
+    // Folds or unfolds the day under a date separator (the click on its date).
+    void toggle_collapse(TNYChatDrawLineInfo* Adrawinfo);
+
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -692,7 +858,8 @@ private:
     QString FChatNoticeFloatBtnFile, FChatAiFloatBtnFile, FChatLastBtnFile, FButtonThumnailGif;
     QRect FChatNoticeFloatBtnFileRect, FChatAiFloatBtnFileRect, FChatLastBtnFileRect,
         Fgif_mark_rect;
-    bool FPainting = false, FDestorying = false, FLoadedThumnail = false, Ftiles_only = false;
+    bool FPainting = false, FLoadedThumnail = false, Ftiles_only = false;
+    std::atomic<bool> FDestorying{false};  // read by the workers
     int FOldPaintHeight = -1, FGIFEndLine = -1, FOldGIFEndLine = -1;
     TColor FSelectedBackColor = clWindow;
     QImage FCountBitmap;  // the count badge, loaded once per pass
@@ -722,6 +889,55 @@ private:
     std::vector<TOnChatPersonPicture> Fperson_pictures;
     [[nodiscard]] const QImage& person_picture(const QByteArray& source, const QString& file,
                                                int shape, TColor back, int kind);
+    // ---- file work, redraw queue, previews, removal ----
+    using TOnChatFileThread = TOnChatQueueThread<std::shared_ptr<TOnChatFileJob>>;
+    void ExecuteFileQueue(TOnChatFileThread* Sender);
+    void file_thread_ended();
+    [[nodiscard]] std::shared_ptr<TOnChatFileJob> running_job() const;
+    [[nodiscard]] std::shared_ptr<TOnChatFileJob> job_of_copy(const TNYChatDrawLineInfo* R) const;
+    void forget_row(TNYChatDrawLineInfo* R);
+    void post_job(const std::shared_ptr<TOnChatFileJob>& job, bool Aforce, int Ano,
+                  const QString& Aposition);
+    bool apply_job_state(TOnChatFileJob& job);
+    void draw_file_state(TNYChatDrawLineInfo& R, TNYChatLineInfo& L);
+    void draw_twist(TNYChatDrawLineInfo& R);
+    void start_draw_timer();
+    void queue_preview(std::unique_ptr<TNYChatLineInfo> Acard);
+    void join_preview(std::unique_ptr<TNYChatLineInfo> Acard, bool Aok);
+    void shift_entry_x(TOnChatEntry& e, int dx);
+    void wire_line_animation(TNYChatLineInfo* Aline);
+    void restart_animation(TNYChatLineInfo& L);
+    void forget_line(TOnChatEntry& e);
+    void set_line_sort_keys(TNYChatLineInfo& L, TNYChatSortItem Akind);
+    // The first line (in list order) with the key, through the key index; -1 when none.
+    [[nodiscard]] int first_line_of_key(const QString& Akey, bool Askip_cards);
+    [[nodiscard]] TOnChatEntry* first_entry_of_key(const QString& Akey, bool Askip_cards);
+    void index_key(TOnChatEntry& e);
+    void unindex_key(TOnChatEntry& e);
+    // Lines by the key they were added with or given by update_line_key.
+    QHash<QString, std::vector<TOnChatEntry*>> FKeyIndex;
+    bool FIsFileQueue = false;
+    std::unique_ptr<TOnChatFileThread> FileQueue;
+    std::atomic<bool> FIsFileWorking{false};
+    mutable std::mutex FJobLock;  // guards FRunningJob
+    std::shared_ptr<TOnChatFileJob> FRunningJob;
+    // The newest job of each row (main thread); a job outlives its row when the row goes.
+    std::unordered_map<const TNYChatDrawLineInfo*, std::shared_ptr<TOnChatFileJob>> FJobs;
+    std::unique_ptr<TOnChatQueue<TNYChatDrawTimer*>> FDrawQueue;
+    std::unique_ptr<QTimer> FDrawTimer;
+    std::shared_ptr<QPointer<TOnChatView>> FSelf;  // lets workers reach the view's thread
+    int Ftwist_left = 0, Ftwist_sleft = 0, Ftwist_eleft = 0;
+    qint64 FTwistLastTime = 0;
+    TNYChatDrawLineInfo* FTwistRow = nullptr;
+    std::vector<TNYX_GDI_GIFImage*> Fgifimages;  // owned by their lines
+    struct TOnChatPreviewJob;
+    std::unique_ptr<TOnChatQueueThread<std::shared_ptr<TOnChatPreviewJob>>> FPreviewQueue;
+    int FPendingPreviews = 0;
+    QWidget* FUserComponent = nullptr;
+    TNYChatLineInfo* FSelectedUserCompLineInfo = nullptr;
+    TNYChatDrawLineInfo* FCollapseDrawInfo = nullptr;
+    int FResizeWidth = -1, FResizeHeight = -1;
+    int Fstale_from_ = INT_MAX;  // first row whose position is stale after a removal or fold
     // Composed bubbles by picture, size, footer divider and fill.
     std::map<std::tuple<qint64, int, int, bool, TColor>, QImage> Fbubbles;
 };

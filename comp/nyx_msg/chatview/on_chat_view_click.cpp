@@ -27,7 +27,13 @@ void TOnChatView::mousePressEvent(QMouseEvent* event) {
     const bool left = Button == Qt::LeftButton, right = Button == Qt::RightButton;
     if (left) FMouseDown = false;
     const int v = get_vert_pos(), cx = X + Fhorz_pos, cy = Y + v;
-    if (left && CurrentDrawInfo != nullptr && CurrentDrawInfo->InFileIconRect(cx, cy)) {
+    if (left && CurrentDrawInfo != nullptr && FIsFileWorking && FStyle != nullptr &&
+        CurrentDrawInfo->InCancelRect(cx, cy)) {
+        cancel_filework(GetChatLineInfo(CurrentDrawInfo->LineNo), CurrentDrawInfo);
+        return;
+    }
+    if (left && CurrentDrawInfo != nullptr && !FIsFileWorking &&
+        CurrentDrawInfo->InFileIconRect(cx, cy)) {
         if (OnFileIconClick)
             OnFileIconClick(this, CurrentDrawInfo, GetChatLineInfo(CurrentDrawInfo->LineNo));
         return;
@@ -296,7 +302,16 @@ bool TOnChatView::DoLink(Qt::MouseButton Button, int Atop, int X, int Y) {
                 if (!box.InRect(X, Y, Fhorz_pos, v)) continue;
                 auto* R = GetChatDrawLineInfo(box.LineNo);
                 auto* L = GetChatLineInfo(box.LineNo);
-                if (box.kind == rvlkBreakDate || box.kind == rvlkAniGIF) return SingleClick;
+                if (UseFileList && (box.kind == rvlkCancel || box.kind == rvlkError))
+                    ++CancelFileCount;
+                if (box.kind == rvlkBreakDate) {
+                    toggle_collapse(R);
+                    return SingleClick;
+                }
+                if ((box.kind == rvlkAniGIF || box.kind == rvlkEmoticon) && L != nullptr &&
+                    L->graphic_type.compare(QLatin1String("GIF"), Qt::CaseInsensitive) == 0)
+                    restart_animation(*L);
+                if (box.kind == rvlkAniGIF) return SingleClick;
                 if (L != nullptr && R != nullptr && Button == Qt::LeftButton) {
                     auto& hit = const_cast<TNYChatLinkInfo&>(box);
                     hit.MouseX = X;

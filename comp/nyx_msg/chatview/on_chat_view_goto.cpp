@@ -7,6 +7,7 @@
 
 #include "chatview/on_chat_hint.h"
 #include "chatview/on_chat_view_pass.h"
+#include "core/token_strings.h"
 
 void TOnChatView::init_interaction() {
     setMouseTracking(true);
@@ -26,14 +27,11 @@ QString TOnChatView::date_hint_text() const {
 
 TNYChatLineInfo* TOnChatView::find_linekey(const QString& Alinekey, bool AGotoPosition,
                                            bool Aterm) {
-    if (Alinekey.trimmed().isEmpty()) return nullptr;
-    for (int i = 0; i < LineCount(); ++i) {
-        auto* L = GetChatLineInfo(i);
-        if (L->Linekey != Alinekey) continue;
-        if (AGotoPosition) GotoLine(L, false, Aterm);
-        return L;
-    }
-    return nullptr;
+    if (is_blank(Alinekey)) return nullptr;
+    auto* e = first_entry_of_key(Alinekey, false);
+    auto* L = e != nullptr ? e->line.get() : nullptr;
+    if (L != nullptr && AGotoPosition) GotoLine(L, false, Aterm);
+    return L;
 }
 
 void TOnChatView::GotoLine(TNYChatLineInfo* Alineinfo, bool ASelect, bool Aterm) {

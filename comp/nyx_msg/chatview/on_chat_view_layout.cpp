@@ -7,6 +7,7 @@
 #include <climits>
 
 #include "chatlines/chat_support.h"
+#include "chatview/on_chat_file_job.h"
 #include "chatview/on_chat_view.h"
 
 // ---- the pass ---------------------------------------------------------------------------------
@@ -15,6 +16,9 @@ void TOnChatView::apply_format(TNYChatRefresh Arefresh, int Akind) {
     if (Fsmall_step <= 0 || FStyle == nullptr || Fskipformatting) return;
     Fskipformatting = true;
     renumber();
+    // Folded days measure their height again after passes that may change it.
+    if (UseCollapse && (Arefresh == rf_Resize || Arefresh == rf_Sort || Arefresh == rf_Change))
+        for (auto& e : entries_) e->line->ChildHeight = 0;
     int W = width() - LeftMargin - RightMargin;
     if (MinTextWidth > 0 && W < MinTextWidth) W = MinTextWidth;
     const int old_width = FTextWidth;
@@ -45,6 +49,17 @@ void TOnChatView::apply_format(TNYChatRefresh Arefresh, int Akind) {
         }
         if (start == 0) FLastLeftline = BubbleLeftWidth;
     }
+    if (Fstale_from_ <= start && Fstale_from_ < n) {
+        // Rows from there stand where removed or folded rows left them: they move up to the
+        // bottom of the row above.
+        start = Fstale_from_;
+        y = ViewBaseLine;
+        if (start > 0) {
+            const auto& p = *entries_[static_cast<size_t>(start - 1)]->row;
+            y = p.baseline + p.CtrlHeight + (p.CtrlHeight > 0 ? lineGap : 0);
+        }
+    }
+    Fstale_from_ = INT_MAX;
     const int band_end = (Arefresh == rf_Sort || Arefresh == rf_Change || Akind == rvfkInsert)
                              ? n - 1
                              : GetDrawLineNo(band_bottom, 2);
@@ -126,6 +141,23 @@ void TOnChatView::GotoBottom() {
 void TOnChatView::clear_all(bool Agubun) {
     FClearing = true;
     FInsertLineCount = 0;
+    CancelFileCount = 0;
+    clear_filequeue();
+    clear_drawqueue();
+    for (auto& [row, job] : FJobs) {
+        job->row = nullptr;
+        job->removed = true;
+    }
+    FJobs.clear();
+    FKeyIndex.clear();
+    FTwistRow = nullptr;
+    Fgifimages.clear();
+    FSelectedUserCompLineInfo = nullptr;
+    FCollapseDrawInfo = nullptr;
+    FCurrentLineInfo = FSelectedLineInfo = nullptr;
+    FCurrentTopDrawinfo = FMouseDownDrawInfo = nullptr;
+    BottomInfoLininfo = nullptr;
+    clear_seleted_lineinfo();
     UseThumnail = false;
     FormClose = false;
     if (Agubun) FirstReadData = LastReadData = false;

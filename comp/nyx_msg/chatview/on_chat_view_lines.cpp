@@ -500,7 +500,10 @@ void TOnChatLayout::text(int& y) {
             // An own upload goes to the queue once; the row keeps it marked while it runs.
             if (L.ftp_kind == rdkUp && L.DownloadState == rdsSending && !R.sending) {
                 R.sending = true;
-                if (v.OnAddFileQueue) v.OnAddFileQueue(&L, &R);
+                if (v.OnAddFileQueue)
+                    v.OnAddFileQueue(&L, &R);
+                else
+                    v.AddFileQueue(&R);
             }
         } else if (L.DownloadState == rdsExpire && !picture_file) {
             const auto run = place(v.ExpireCaption, rvdtkButton, R.Left + 8, top, Wa);
@@ -600,4 +603,5 @@ void TOnChatView::format_line(int index, bool Ashift, int, int& y) {
         layout.text(y);
     if (R.CtrlHeight > 0) R.RealHeight = R.CtrlHeight;
     if (R.CtrlTop < 0) R.CtrlTop = R.baseline;
+    if (&R == FTwistRow && Ftwist_left != 0) shift_entry_x(e, Ftwist_left);
 }
