@@ -8,6 +8,7 @@
 // registry file). Without an options file beside the client program its data lie in the
 // program's folder, so a run folder of its own holds the program. Prints the settings file.
 #include <QCoreApplication>
+#include <QDate>
 #include <QFileInfo>
 #include <cstdio>
 
@@ -46,6 +47,9 @@ int main(int argc, char** argv) {
     reg_set_value(TRegRoot::current_user, QString::fromUtf16(kTandrelRegKey) + get_windows_user(),
                   QStringLiteral("ExeFile"), program);
     set_program_path_override(program);
+    // The account name and addresses, as the client's start reads them: the saved password
+    // lies under the account's key.
+    init_process_state(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
     const TNY_dadi_prog_opt& options = create_prog_opt();
     const QString settings = get_home_db_dir(false) + QStringLiteral("nyx_config.ini");
     create_config(settings, &options);

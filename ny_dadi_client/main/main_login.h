@@ -23,6 +23,8 @@
 #include "forms/ny_form.h"
 #include "net/network_component.h"
 
+struct TNY_dadi_config;
+
 class QCheckBox;
 class QLabel;
 class QMenu;
@@ -149,6 +151,14 @@ public:
     void PL_after_rule_info();
     void PL_apply_other_rule();
     void PL_apply_login_checkboxes();
+    // The boxes' states from the settings (save id, save password, automatic and offline
+    // login), then their visibility and chain.
+    void PL_apply_login_check_states();
+    // What a click on each box stores.
+    void CB_auto_loginClick();
+    void CB_save_idClick();
+    void CB_save_passClick();
+    void CB_offline_loginClick();
     void PL_apply_state_menus();
     void PL_apply_state_menu(QAction* item, const QString& caption, const QString& options,
                              bool visible);
@@ -165,6 +175,7 @@ public:
     void PL_restart_application();
 
 private:
+    void write_login_boxes(TNY_dadi_config& c);
     void build_card_controls();
     // The process's DS client set for a request of this window: its events and the user id.
     TNY_ds_packet_object& ds_request(int command);

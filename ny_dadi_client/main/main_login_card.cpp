@@ -129,10 +129,12 @@ void TNY_main_login::build_card_controls() {
         layout->insertLayout(layout->indexOf(w_.CB_auto_login) + 1, checks);
         layout->insertLayout(layout->indexOf(w_.BTN_login) + 1, links);
     }
-    for (QCheckBox* box : {CB_save_id, CB_save_pass, w_.CB_auto_login})
-        QObject::connect(box, &QCheckBox::toggled, &w_, [this] {
-            if (config()->Env_change_login_checkbox) PL_apply_login_checkboxes();
-        });
+    QObject::connect(w_.CB_auto_login, &QCheckBox::clicked, &w_, [this] { CB_auto_loginClick(); });
+    QObject::connect(CB_save_id, &QCheckBox::clicked, &w_, [this] { CB_save_idClick(); });
+    QObject::connect(CB_save_pass, &QCheckBox::clicked, &w_, [this] { CB_save_passClick(); });
+    QObject::connect(CB_offline_login, &QCheckBox::clicked, &w_,
+                     [this] { CB_offline_loginClick(); });
+    PL_apply_login_check_states();
     // The presence menu: display text, DC4, the part the owner-drawn menu shows apart.
     PM_user_state = new QMenu(&w_);
     PM_user_state->setObjectName(QStringLiteral("PM_user_state"));

@@ -390,3 +390,36 @@ TEST_F(AutoLoginTest, TheSignInServiceIsPolledUntilItConfirmsOrGivesUp) {
     EXPECT_TRUE(hints.isEmpty());
     EXPECT_EQ(l.login_starts(), 1);
 }
+
+TEST_F(AutoLoginTest, TheLoginBoxesStartFromTheSettingsAndStoreTheirClicks) {
+    // The settings load chains the boxes: automatic login needs the saved password.
+    boot("[general]\nsave_user_id=1\nsave_user_pass=1\nautologin=1\n");
+    TNY_main_login& l = window().login();
+    EXPECT_TRUE(l.CB_save_id->isChecked());
+    EXPECT_TRUE(l.CB_save_pass->isChecked());
+    EXPECT_TRUE(window().CB_auto_login->isChecked());
+    TearDown();
+    SetUp();
+    boot("[general]\nsave_user_id=1\nsave_user_pass=0\nautologin=1\n");
+    TNY_main_login& m = window().login();
+    EXPECT_TRUE(m.CB_save_id->isChecked());
+    EXPECT_FALSE(window().CB_auto_login->isChecked());
+    EXPECT_FALSE(window().CB_auto_login->isEnabled());
+
+    // Ticking the password enables automatic login; clearing the id clears and disables both
+    // and writes the three keys.
+    m.CB_save_pass->click();
+    EXPECT_TRUE(config()->Env_save_user_pass);
+    EXPECT_TRUE(window().CB_auto_login->isEnabled());
+    window().CB_auto_login->click();
+    EXPECT_TRUE(config()->Env_autologin);
+    EXPECT_EQ(config()->ReadString("general", "autologin", {}), "1");
+    m.CB_save_id->click();
+    EXPECT_FALSE(m.CB_save_pass->isChecked());
+    EXPECT_FALSE(m.CB_save_pass->isEnabled());
+    EXPECT_FALSE(window().CB_auto_login->isChecked());
+    EXPECT_FALSE(window().CB_auto_login->isEnabled());
+    EXPECT_FALSE(config()->Env_autologin);
+    EXPECT_EQ(config()->ReadString("general", "save_user_id", {}), "0");
+    EXPECT_EQ(config()->ReadString("general", "autologin", {}), "0");
+}

@@ -1,24 +1,46 @@
-// The settings window's tests: offscreen, the English dictionary, the geometry files and the
-// settings file in a temporary folder, and a logged-in user.
+// A QApplication (offscreen) with the English dictionary, the geometry files and the settings
+// file in a temporary folder, and a logged-in user, for the whole program.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
 #include "config/dadi_config.h"
+#include "core/folders.h"
 #include "core/process_state.h"
+#include "core/text_lookup.h"
+#include "forms/form_helpers.h"
+#include "forms/ny_form.h"
 #include "settings_fixture.h"
-#include "window_test_main.h"
 
 QString g_settings_dir;
 
 int main(int argc, char** argv) {
-    TWindowTestStart start;
-    start.prepare = [](const QString& dir) {
-        g_settings_dir = dir;
-        // The user's data (the memo footer among it) in this run's folder: test programs run
-        // side by side.
-        TNY_folder_options folders;
-        folders.use_prog_home_db = true;
-        set_folder_options(folders);
-        set_shell_folder_override(TShellFolder::roaming_appdata, dir);
-        set_own_user_id(QStringLiteral("kim01"));
-        return true;
-    };
-    return run_window_tests(argc, argv, start);
+    start_private_files();
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    TNY_screen_layout layout;
+    layout.monitors.push_back({{0, 0, 1920, 1080}, {0, 0, 1920, 1040}});
+    set_screen_layout(layout);
+    QTemporaryDir dir;
+    g_settings_dir = dir.path();
+    // The user's data (the memo footer among it) in this run's folder: test programs run side
+    // by side.
+    TNY_folder_options folders;
+    folders.use_prog_home_db = true;
+    set_folder_options(folders);
+    set_shell_folder_override(TShellFolder::roaming_appdata, dir.path());
+    set_form_cache_dir(dir.path());
+    QDir().mkpath(QStringLiteral(NY_SCREENS_DIR));
+    set_lang_library_dir(QStringLiteral(NY_LANG_LIB_DIR));
+    set_language_folder(QStringLiteral(NY_SKIN_LANGUAGE_DIR));
+    QString language = QStringLiteral("English");
+    if (!load_language_dictionary(language)) return 2;
+    set_own_user_id(QStringLiteral("kim01"));
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
 }
