@@ -192,6 +192,44 @@ TFetchPeerOptions demo_fetch_options(const TDemoOrg& org, quint16 port) {
             o.setup << QStringLiteral("INSERT INTO members VALUES(%1, %2)")
                            .arg(sql_text(r.key), sql_text(id));
     }
+    o.setup << QStringLiteral(
+        "CREATE TABLE memos(msg_key TEXT, msg_gubun TEXT, msg_subject TEXT, msg_send_id TEXT,"
+        " msg_send_name TEXT, msg_send_date TEXT, msg_recv_ids TEXT, msg_recv_name TEXT,"
+        " msg_read_date TEXT, msg_res_date TEXT, msg_content TEXT, msg_file_list TEXT)");
+    o.setup << QStringLiteral("CREATE TABLE memo_to(msg_key TEXT, user_id TEXT)");
+    for (const TDemoMemo& m : org.memos) {
+        QStringList names;
+        for (const QString& id : m.to) names << org.person(id)->name;
+        o.setup << QStringLiteral(
+                       "INSERT INTO memos VALUES(%1, 'COMMON', %2, %3, %4, %5, %6, %7,"
+                       " '', '', %8, '')")
+                       .arg(sql_text(m.key), sql_text(m.subject), sql_text(m.from),
+                            sql_text(org.person(m.from)->name), sql_text(m.date),
+                            sql_text(m.to.join('|') + '|'), sql_text(names.join(',')),
+                            sql_text(m.content));
+        for (const QString& id : m.to)
+            o.setup << QStringLiteral("INSERT INTO memo_to VALUES(%1, %2)")
+                           .arg(sql_text(m.key), sql_text(id));
+    }
+    // The memo boxes of the asking user by page (older than DATE, LIMIT rows), newest first, and
+    // one memo by its key.
+    const QString received = QStringLiteral(
+        "SELECT m.* FROM memos m JOIN memo_to t ON t.msg_key = m.msg_key WHERE t.user_id ="
+        " :ASKING_USER AND m.msg_send_date < :DATE%1 ORDER BY m.msg_send_date DESC LIMIT "
+        "CAST(:LIMIT AS INTEGER)");
+    o.queries.insert(QStringLiteral("NEW_GET_MSG_RECV"), received.arg(QString()));
+    o.queries.insert(QStringLiteral("NEW_GET_MSG_UNREAD"),
+                     received.arg(QStringLiteral(" AND m.msg_read_date = ''")));
+    o.queries.insert(QStringLiteral("NEW_GET_MSG_SEND"),
+                     QStringLiteral("SELECT * FROM memos WHERE msg_send_id = :ASKING_USER AND"
+                                    " msg_send_date < :DATE ORDER BY msg_send_date DESC LIMIT"
+                                    " CAST(:LIMIT AS INTEGER)"));
+    // No reserved memos in the demo.
+    o.queries.insert(QStringLiteral("NEW_GET_MSG_RES"),
+                     QStringLiteral("SELECT * FROM memos WHERE 0 AND :DATE AND :LIMIT"));
+    const QString one = QStringLiteral("SELECT * FROM memos WHERE msg_key = :MSG_KEY");
+    o.queries.insert(QStringLiteral("GET_MSG_VIEW_MSG_RECV"), one);
+    o.queries.insert(QStringLiteral("NEW_GET_MSG_INFO"), one);
     // The rooms of the asking user, newest first.
     o.queries.insert(QStringLiteral("GET_ROOM_LIST"),
                      QStringLiteral("SELECT r.* FROM rooms r JOIN members m ON m.room_key ="

@@ -5,6 +5,13 @@
 
 #include <QFile>
 
+#include "config/dadi_config.h"
+#include "core/process_state.h"
+#include "demo_answers.h"
+#include "fetch/fetch_jobs.h"
+#include "fetch/memo_list_requests.h"
+#include "net/rest_auth.h"
+
 namespace {
 
 QByteArray shipped() {
@@ -58,6 +65,44 @@ TEST(DemoOrg, AFaultNamesTheEntry) {
     EXPECT_TRUE(error.startsWith("not JSON at byte")) << qPrintable(error);
     EXPECT_FALSE(parse_demo_org("[1]", org, error));
     EXPECT_EQ(error, "the file: is not an object");
+}
+
+}  // namespace
+
+namespace {
+
+// The memo boxes of the demo as the client's own fetch jobs ask them.
+TEST(DemoFetch, EachUserGetsHisOwnMemoBoxes) {
+    TDemoOrg org;
+    QString error;
+    ASSERT_TRUE(read_demo_org(NY_DEMO_ORG, org, error)) << qPrintable(error);
+    TFetchPeer peer(demo_fetch_options(org, 0));
+    const TNY_dadi_config saved = *config();
+    update_config([&](TNY_dadi_config& c) {
+        c.Env_fetch_ip = QStringLiteral("127.0.0.1");
+        c.Env_fetch_port = peer.port();
+    });
+    install_memo_list_requests();
+    const auto rows = [&](int command, const QString& user, const QStringList& params) {
+        TNY_net_options o;
+        o.retry_pause_ms = 0;
+        TNY_fetch_packet_object f(nullptr, o);
+        f.command = command;
+        set_own_user_id(user);
+        set_login_digest(get_sha256_text(user, 1, true));
+        f.set_user_id(user);
+        f.sqlParams = params;
+        EXPECT_TRUE(f.Execute()) << command;
+        return f.DataRowCount;
+    };
+    const QStringList first_page{"99999999999999999", "", ""};
+    EXPECT_EQ(rows(25803, "demo1", first_page), 1);  // the welcome memo, to demo1 and demo2
+    EXPECT_EQ(rows(25803, "demo4", first_page), 0);
+    EXPECT_EQ(rows(25805, "demo3", first_page), 1);  // sent by demo3
+    EXPECT_EQ(rows(25805, "demo1", first_page), 0);
+    set_login_digest({});
+    set_own_user_id({});
+    update_config([&](TNY_dadi_config& c) { c = saved; });
 }
 
 }  // namespace

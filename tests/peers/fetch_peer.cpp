@@ -75,7 +75,8 @@ void TFetchPeer::set_fault(TFetchPeerFault fault, int code, const QByteArray& bo
 }
 
 QByteArray TFetchPeer::answer_named(const TFetchPeerRequest& r, int& code) {
-    const QString name = QString::fromLatin1(r.query_name);
+    // Names are compared without the blanks some requests carry after them.
+    const QString name = QString::fromLatin1(r.query_name).trimmed();
     if (options_.text_replies.contains(name)) {
         code = 25002;
         return options_.text_replies[name];
