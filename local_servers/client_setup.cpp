@@ -2,7 +2,7 @@
 // the dispatch server at 127.0.0.1, the saved id, automatic login and the saved password of the
 // demo file (enciphered by the client's own routine into the user's registry file).
 //
-//   demo_client_setup <client program> <demo file> <user id> [<ds port>]
+//   demo_client_setup [--typed] <client program> <demo file> <user id> [<ds port>]
 //
 // Runs with the environment the client will run with (HOME and the XDG folders, so the same
 // registry file). Without an options file beside the client program its data lie in the
@@ -23,10 +23,12 @@
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    QStringList args = app.arguments();
+    // --typed: the person types the password (no automatic login), as the scripted session does.
+    const bool typed = args.removeAll(QStringLiteral("--typed")) > 0;
     if (args.size() < 4 || args.size() > 5) {
         std::fprintf(stderr,
-                     "usage: demo_client_setup <client program> <demo file> <user id> "
+                     "usage: demo_client_setup [--typed] <client program> <demo file> <user id> "
                      "[<ds port>]\n");
         return 2;
     }
@@ -64,7 +66,7 @@ int main(int argc, char** argv) {
         c.Env_save_user_id = c.Env_save_user_pass = true;
         c.UpdateBool(QStringLiteral("general"), QStringLiteral("save_user_id"), true);
         c.UpdateBool(QStringLiteral("general"), QStringLiteral("save_user_pass"), true);
-        save_auto_login(c, true);
+        save_auto_login(c, !typed);
         login_check(c, true);
     });
     save_user_info(*config());
