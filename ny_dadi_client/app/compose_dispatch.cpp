@@ -25,6 +25,7 @@
 #include "settings_ui/setup_calls.h"
 #include "settings_ui/tos_form.h"
 #include "sound/sound_thread.h"
+#include "web/popup_alerts.h"
 
 namespace {
 
@@ -106,6 +107,36 @@ void install_arrival_calls(const QPointer<TFM_main>& form) {
         return showmodal_dialog(form, nullptr, title, {}, ok, cancel) == umk_ok;
     };
     a.play_sound = [](const QString& file, int ms) { play_sound(file, true, ms); };
+    // The main window's alert pop-ups; a click hands the popup's key (and address) on.
+    auto* popup = new TOnNyPopup(form.data());
+    a.alert_chat = [popup](TNY_contacts_item* sender, TNY_chat_room_item* room,
+                           const TNY_info_chat_record&, std::function<void(const QString&)> click) {
+        alert_chat(popup, sender, room,
+                   [click](QObject*, const QString& key, const QString&, bool&) {
+                       if (click) click(key);
+                   });
+    };
+    a.alert_msg = [popup](const QString& sender, TNY_contacts_item* contact, const QString& kind,
+                          const QString& key, const QString& subject,
+                          std::function<void(const QString&)> click) {
+        alert_msg(
+            popup, kind, contact,
+            [click](QObject*, const QString& k, const QString&, bool&) {
+                if (click) click(k);
+            },
+            sender, key, subject);
+    };
+    a.alert_link = [popup](TNY_contacts_item* contact, const QString& sysname,
+                           const QString& noti_type, const QString& url, const QString& noti_gubun,
+                           const QString& send_name, const QString& key, const QString& subject,
+                           std::function<void(const QString&, const QString&)> click) {
+        alert_link(
+            popup, contact, sysname, noti_type,
+            [click](QObject*, const QString& k, const QString& u, bool&) {
+                if (click) click(k, u);
+            },
+            url, noti_gubun, send_name, key, subject);
+    };
 }
 
 }  // namespace
