@@ -27,6 +27,21 @@ QString sql_text(const QString& text) {
     return "'" + QString(text).replace('\'', "''") + "'";
 }
 
+// The names of the ids, comma-separated.
+QString names_of(const TDemoOrg& org, const QStringList& ids) {
+    QStringList names;
+    for (const QString& id : ids) names << org.person(id)->name;
+    return names.join(',');
+}
+
+// One row per id of a key in a table of (key, user id) pairs.
+void add_user_rows(QStringList& setup, const char* table, const QString& key,
+                   const QStringList& ids) {
+    for (const QString& id : ids)
+        setup << QStringLiteral("INSERT INTO %1 VALUES(%2, %3)")
+                     .arg(QLatin1String(table), sql_text(key), sql_text(id));
+}
+
 }  // namespace
 
 QByteArray demo_server_list(const QMap<QString, quint16>& ports) {
@@ -181,16 +196,12 @@ TFetchPeerOptions demo_fetch_options(const TDemoOrg& org, quint16 port) {
         " chat_entry_names TEXT, line_num_date TEXT, unread_count TEXT, chat_gubun TEXT)");
     o.setup << QStringLiteral("CREATE TABLE members(room_key TEXT, user_id TEXT)");
     for (const TDemoRoom& r : org.rooms) {
-        QStringList names;
-        for (const QString& id : r.members) names << org.person(id)->name;
         o.setup << QStringLiteral(
                        "INSERT INTO rooms VALUES(%1, '2', %2, %3, %4, '20261201090000',"
                        " '0', 'chat')")
                        .arg(sql_text(r.key), sql_text(r.title), sql_text(r.members.join('|') + '|'),
-                            sql_text(names.join(',')));
-        for (const QString& id : r.members)
-            o.setup << QStringLiteral("INSERT INTO members VALUES(%1, %2)")
-                           .arg(sql_text(r.key), sql_text(id));
+                            sql_text(names_of(org, r.members)));
+        add_user_rows(o.setup, "members", r.key, r.members);
     }
     o.setup << QStringLiteral(
         "CREATE TABLE memos(msg_key TEXT, msg_gubun TEXT, msg_subject TEXT, msg_send_id TEXT,"
@@ -198,18 +209,14 @@ TFetchPeerOptions demo_fetch_options(const TDemoOrg& org, quint16 port) {
         " msg_read_date TEXT, msg_res_date TEXT, msg_content TEXT, msg_file_list TEXT)");
     o.setup << QStringLiteral("CREATE TABLE memo_to(msg_key TEXT, user_id TEXT)");
     for (const TDemoMemo& m : org.memos) {
-        QStringList names;
-        for (const QString& id : m.to) names << org.person(id)->name;
         o.setup << QStringLiteral(
                        "INSERT INTO memos VALUES(%1, 'COMMON', %2, %3, %4, %5, %6, %7,"
                        " '', '', %8, '')")
                        .arg(sql_text(m.key), sql_text(m.subject), sql_text(m.from),
                             sql_text(org.person(m.from)->name), sql_text(m.date),
-                            sql_text(m.to.join('|') + '|'), sql_text(names.join(',')),
+                            sql_text(m.to.join('|') + '|'), sql_text(names_of(org, m.to)),
                             sql_text(m.content));
-        for (const QString& id : m.to)
-            o.setup << QStringLiteral("INSERT INTO memo_to VALUES(%1, %2)")
-                           .arg(sql_text(m.key), sql_text(id));
+        add_user_rows(o.setup, "memo_to", m.key, m.to);
     }
     // The memo boxes of the asking user by page (older than DATE, LIMIT rows), newest first, and
     // one memo by its key.
