@@ -60,7 +60,10 @@ TEST_F(UpgradeStop, OnlyTheInstallationsFileIsStopped) {
 
 TEST_F(UpgradeStop, AProgramIgnoringTheRequestIsKilledAfterTheWait) {
     const QString client = prog_ + "Tandrel6_client";
-    QProcess* stubborn = start_copy("/bin/bash", client, {"-c", "trap '' TERM; read x"});
+    QProcess* stubborn =
+        start_copy("/bin/bash", client, {"-c", "trap '' TERM; echo ready; read x"});
+    // Only once the trap is in place does the TERM go unheard.
+    ASSERT_TRUE(stubborn->waitForReadyRead(5000));
     QElapsedTimer t;
     t.start();
     EXPECT_TRUE(stop_program_and_wait(client, 400));
