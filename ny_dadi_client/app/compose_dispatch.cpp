@@ -20,6 +20,7 @@
 #include "main_context/main_context.h"
 #include "main_context/work_messages.h"
 #include "messages/window_calls.h"
+#include "model/contacts_node.h"
 #include "net/ds_client.h"
 #include "ns/ns_client.h"
 #include "settings_ui/setup_calls.h"
@@ -89,6 +90,7 @@ void install_dialog_calls(const QPointer<TFM_main>& form) {
     login.close_dialogs = [] { dialog_form_list().close_dialogs(); };
     login.terms_dialog = [form] { return showmodal_tos(form); };
     TNY_dialog_calls calls = dialog_calls();
+    calls.buddy_root = [] { return self_tree_user_node; };
     calls.another_logout = [form] {
         if (form) form->login().PL_logout(ulot_normal);
     };

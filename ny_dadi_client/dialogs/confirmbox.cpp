@@ -4,7 +4,6 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QKeyEvent>
@@ -24,6 +23,7 @@
 #include "dialogs/dialog_common.h"
 #include "dialogs/dialog_edit.h"
 #include "dialogs/input_form_parts.h"
+#include "forms/on_combo_edit.h"
 #include "graphics/markup_text.h"
 #include "main_context/main_context.h"
 #include "model/work_records.h"
@@ -153,8 +153,7 @@ void TFM_confirmbox::build_other_cards() {
     CB_sync_chat = new QCheckBox(CARD_sync);
     for (QCheckBox* b : {CB_sync_msg, CB_sync_chat}) b->setChecked(true);
     SP_sync_term = make_input_shape(CARD_sync, 20, 0, kSyncWidth - 40, 34);
-    CB_sync_term = new QComboBox(CARD_sync);
-    CB_sync_term->setObjectName(QStringLiteral("CB_sync_term"));
+    CB_sync_term = make_dialog_list(CARD_sync, "CB_sync_term");
     LA_sync_info = make_dialog_label(CARD_sync, 9, false, TColor(0x00575049));
     BTN_sync = make_button(CARD_sync, dictionary_text(8000834));
     BTN_sync->setObjectName(QStringLiteral("BTN_sync"));
@@ -167,13 +166,12 @@ void TFM_confirmbox::PL_assign_dictionary() {
     LA_sync_desc->SetCaption_comment(dictionary_text(8000833));
     CB_sync_msg->setText(dictionary_text(8000824));
     CB_sync_chat->setText(dictionary_text(8000825));
-    CB_sync_term->clear();
-    const std::pair<QString, const char*> periods[] = {
-        {dictionary_text(8000826), "1"},   {dictionary_text(8000827), "7"},
-        {dictionary_text(8000828), "30"},  {dictionary_text(8000829), "90"},
-        {dictionary_text(8000830), "180"}, {dictionary_text(8000831), "ALL"}};
-    for (const auto& [text, key] : periods) CB_sync_term->addItem(text, QLatin1String(key));
-    CB_sync_term->setCurrentIndex(1);
+    QStringList periods;
+    for (int text = 8000826; text <= 8000831; ++text) periods << dictionary_text(text);
+    set_dialog_list(CB_sync_term, periods,
+                    {QStringLiteral("1"), QStringLiteral("7"), QStringLiteral("30"),
+                     QStringLiteral("90"), QStringLiteral("180"), QStringLiteral("ALL")},
+                    1);
 }
 
 void TFM_confirmbox::PL_apply_skin_color(TColor colour) {

@@ -14,7 +14,7 @@
 #include "forms/ny_form.h"
 
 class QCheckBox;
-class QComboBox;
+class TOnComboEdit;
 class QFrame;
 class QStackedWidget;
 class TNY_dialog_edit;
@@ -81,7 +81,7 @@ public:
     TOnSectionLabel *LA_sync_title = nullptr, *LA_sync_desc = nullptr, *LA_sync_info = nullptr;
     QCheckBox *CB_sync_msg = nullptr, *CB_sync_chat = nullptr;
     QFrame* SP_sync_term = nullptr;
-    QComboBox* CB_sync_term = nullptr;
+    TOnComboEdit* CB_sync_term = nullptr;
     TOnBitBtn* BTN_sync = nullptr;
 
 protected:

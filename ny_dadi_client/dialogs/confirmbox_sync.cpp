@@ -3,7 +3,6 @@
 // thread, where it reaches the box that asked, if that box still exists.
 #include <QApplication>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QMetaObject>
 #include <QPointer>
 
@@ -56,7 +55,7 @@ void TFM_confirmbox::BTN_syncClick() {
                       : msg       ? QStringLiteral("msg")
                       : chat      ? QStringLiteral("chat")
                                   : QString();
-    job->sync_term = CB_sync_term->currentData().toString();
+    job->sync_term = dialog_list_key(CB_sync_term);
     if (!push_sync_data(std::move(job))) {
         // No worker took the request: nothing runs, so the box reports the failure at once.
         add_log(QStringLiteral("[BTN_syncClick] the history-sync worker refused the request"), 1);

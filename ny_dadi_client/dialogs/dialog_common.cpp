@@ -13,6 +13,7 @@
 #include "core/text_lookup.h"
 #include "forms/form_helpers.h"
 #include "forms/form_list.h"
+#include "forms/on_combo_edit.h"
 #include "forms/on_help_window.h"
 #include "main_context/main_context.h"
 
@@ -98,6 +99,30 @@ void paint_dialog_button_plain(TOnBitBtn* button, TColor face, TColor text) {
     TNY_font f = button->Font;
     f.Color = text;
     button->SetFont(f);
+}
+
+TOnComboEdit* make_dialog_list(QWidget* parent, const char* name) {
+    auto* list = new TOnComboEdit(parent);
+    list->setObjectName(QLatin1String(name));
+    list->SetDropDownList(true);
+    list->EditLabel().SetCaption({});
+    list->EditLabel().SetWidth(0);
+    list->EditLabel().SetStyle(edit_lsNone);
+    return list;
+}
+
+void set_dialog_list(TOnComboEdit* list, const QStringList& items, const QStringList& keys,
+                     int index) {
+    // The old choice must not survive into a list where its text means another entry.
+    list->SetItemIndex(-1);
+    list->SetItems(items);
+    list->KeyItems = keys;
+    list->SetItemIndex(index);
+}
+
+QString dialog_list_key(const TOnComboEdit* list) {
+    const int i = list->ItemIndex();
+    return i >= 0 && i < list->KeyItems.size() ? list->KeyItems[i] : QString();
 }
 
 void paint_dialog_button(TOnBitBtn* button, bool active) {

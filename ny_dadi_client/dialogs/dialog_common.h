@@ -16,6 +16,7 @@
 
 class QWidget;
 class TOnBitBtn;
+class TOnComboEdit;
 class TOnSectionLabel;
 class TNY_contacts_node;
 
@@ -47,6 +48,14 @@ void paint_dialog_button(TOnBitBtn* button, bool active);
 void paint_dialog_button_plain(TOnBitBtn* button, TColor face, TColor text);
 // Writes the caption and widens the button, never narrows it, to the caption plus one "W".
 void set_button_caption(TOnBitBtn* button, const QString& caption);
+
+// A pick-only list of the dialogs (owner-drawn combo); its keys lie in KeyItems.
+[[nodiscard]] TOnComboEdit* make_dialog_list(QWidget* parent, const char* name);
+// Replaces the entries (shown texts and their keys) and chooses the index (-1: none).
+void set_dialog_list(TOnComboEdit* list, const QStringList& items, const QStringList& keys,
+                     int index);
+// The key of the chosen entry; empty when none is chosen.
+[[nodiscard]] QString dialog_list_key(const TOnComboEdit* list);
 
 // A short notice at the window: the title (dictionary text 91739 unless another is given) over
 // the text, with the skin's error or information picture, hidden after ms.

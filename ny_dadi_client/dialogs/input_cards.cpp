@@ -1,9 +1,7 @@
 // The input dialog's note card (a note the user keeps about another person) and its group
 // choice card (a buddy group other than the one the user comes from).
-#include <QComboBox>
 #include <QFrame>
 #include <QKeyEvent>
-#include <QPlainTextEdit>
 #include <QStackedWidget>
 
 #include "config/dadi_config.h"
@@ -13,6 +11,8 @@
 #include "dialogs/dialog_edit.h"
 #include "dialogs/input_form.h"
 #include "dialogs/input_form_parts.h"
+#include "forms/on_chat_rich_edit.h"
+#include "forms/on_combo_edit.h"
 #include "model/contacts_node.h"
 
 namespace {
@@ -28,10 +28,21 @@ bool is_slash(QChar c) {
     return c == u'/' || c == u'\\';
 }
 
+// The note as it is stored: every emoticon picture written back as its key.
+QString note_text(const TOnChatRichEdit* edit) {
+    QString text = edit->toPlainText();
+    const std::vector<TOnRichObject> pictures = edit->objects();
+    for (auto it = pictures.rbegin(); it != pictures.rend(); ++it)
+        if (!it->key.isEmpty() && it->position >= 0 && it->position < text.size())
+            text.replace(it->position, 1, it->key);
+    text.replace(u'\n', QStringLiteral("\r\n"));
+    return text;
+}
+
 // Keeps Enter and paste out of the multi-line note and refuses what would pass the limit.
 class TNoteFilter : public QObject {
 public:
-    explicit TNoteFilter(QPlainTextEdit* edit) : QObject(edit), edit_(edit) {}
+    explicit TNoteFilter(TOnChatRichEdit* edit) : QObject(edit), edit_(edit) {}
 
 protected:
     bool eventFilter(QObject*, QEvent* e) override {
@@ -41,11 +52,11 @@ protected:
         if (k->matches(QKeySequence::Paste)) return true;
         const QString typed = k->text();
         if (typed.isEmpty() || !typed[0].isPrint()) return false;
-        return note_utf8_length(edit_->toPlainText() + typed) > note_limit();
+        return note_utf8_length(note_text(edit_) + typed) > note_limit();
     }
 
 private:
-    QPlainTextEdit* edit_;
+    TOnChatRichEdit* edit_;
 };
 
 }  // namespace
@@ -60,19 +71,25 @@ void TFM_input::build_note_cards() {
     PA_main_card_panel->addWidget(CARD_memo);
     const int w = c->get_scale_factor(290);
     PA_memo = make_input_shape(CARD_memo, 20, 16, w, c->get_scale_factor(90));
-    ED_memo = new QPlainTextEdit(CARD_memo);
+    ED_memo = new TOnChatRichEdit(CARD_memo);
     ED_memo->setObjectName(QStringLiteral("ED_memo"));
     ED_memo->setGeometry(PA_memo->geometry().adjusted(4, 4, -4, -4));
-    ED_memo->setFrameShape(QFrame::NoFrame);
-    ED_memo->setPlaceholderText(dictionary_text(10000259));
+    TNY_font note_font;
+    note_font.Name = c->Env_font_name;
+    note_font.Size = c->Env_font_size;
+    ED_memo->SetFont(note_font);
+    ED_memo->SetEmptyText(dictionary_text(10000259));
+    ED_memo->SetAutoURLDetect(false);
     ED_memo->installEventFilter(new TNoteFilter(ED_memo));
-    QObject::connect(ED_memo, &QPlainTextEdit::textChanged, this, [this] {
-        if (memo_cutting_) return;
-        QString text = ED_memo->toPlainText();
-        if (note_utf8_length(text) <= note_limit()) return;
-        while (!text.isEmpty() && note_utf8_length(text) > note_limit()) text.chop(1);
+    QObject::connect(ED_memo, &QTextEdit::textChanged, this, [this] {
+        if (memo_cutting_ || note_utf8_length(note_text(ED_memo)) <= note_limit()) return;
+        // Cut from the end, a picture counting with its whole key.
         memo_cutting_ = true;
-        ED_memo->setPlainText(text);
+        QTextCursor end(ED_memo->document());
+        end.movePosition(QTextCursor::End);
+        while (!ED_memo->document()->isEmpty() &&
+               note_utf8_length(note_text(ED_memo)) > note_limit())
+            end.deletePreviousChar();
         memo_cutting_ = false;
         ED_memo->moveCursor(QTextCursor::End);
     });
@@ -107,8 +124,7 @@ void TFM_input::build_note_cards() {
 
     CARD_contacts = new QWidget(PA_main_card_panel);
     PA_main_card_panel->addWidget(CARD_contacts);
-    CB_contacts_list = new QComboBox(CARD_contacts);
-    CB_contacts_list->setObjectName(QStringLiteral("CB_contacts_list"));
+    CB_contacts_list = make_dialog_list(CARD_contacts, "CB_contacts_list");
     CB_contacts_list->setGeometry(20, 16, c->get_scale_factor(310), c->get_edit_height(0) + 8);
     BTN_contacts_ok = make_input_button(CARD_contacts, dictionary_text(10000), true);
     BTN_contacts_cancel = make_input_button(CARD_contacts, dictionary_text(10001), false);
@@ -152,37 +168,40 @@ void TFM_input::prepare_note_card() {
         ED_memo_short->SetText(line.left(kShortNoteLength));
         ED_memo_short->setFocus();
     } else {
-        ED_memo->setPlainText(note);
+        memo_cutting_ = true;  // a stored note is shown as it is
+        set_richedit_emoticon_text(note, ED_memo);
+        memo_cutting_ = false;
         ED_memo->moveCursor(QTextCursor::End);
         ED_memo->setFocus();
     }
 }
 
 void TFM_input::BTN_memo_okClick() {
-    result_input = config()->Env_use_memo_short ? ED_memo_short->Text() : ED_memo->toPlainText();
+    result_input = config()->Env_use_memo_short ? ED_memo_short->Text() : note_text(ED_memo);
     DialogResult = umk_ok;
 }
 
 void TFM_input::fill_contacts_list() {
-    CB_contacts_list->clear();
+    set_dialog_list(CB_contacts_list, {}, {}, -1);
     contacts_codes.clear();
     const TNY_contacts_node* root =
         dialog_calls().buddy_root ? dialog_calls().buddy_root() : nullptr;
     if (!root) return;
     QString all;
     root->get_subitem_text_all(all);
+    QStringList captions;
     for (const QString& line : all.split(QChar(13), Qt::SkipEmptyParts)) {
         const QString caption = line.section(u'|', 0, 0);
         const QString code = line.section(u'|', 1, 1);
         if (caption.isEmpty() || code.isEmpty() || caption == input_srh_data) continue;
-        CB_contacts_list->addItem(caption);
+        captions << caption;
         contacts_codes << code;
     }
-    if (CB_contacts_list->count() > 0) CB_contacts_list->setCurrentIndex(0);
+    set_dialog_list(CB_contacts_list, captions, contacts_codes, captions.isEmpty() ? -1 : 0);
 }
 
 void TFM_input::BTN_contacts_okClick() {
-    const int i = CB_contacts_list->currentIndex();
+    const int i = CB_contacts_list->ItemIndex();
     const TNY_contacts_node* root =
         dialog_calls().buddy_root ? dialog_calls().buddy_root() : nullptr;
     const TNY_contacts_node* node =

@@ -3,13 +3,13 @@
 #include "dialogs/input_form.h"
 
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QStackedWidget>
 #include <memory>
 
 #include "config/dadi_config.h"
+#include "config/skin_paths.h"
 #include "controls/on_bit_btn.h"
 #include "controls/on_section_label.h"
 #include "core/log_thread.h"
@@ -18,10 +18,9 @@
 #include "dialogs/dialog_common.h"
 #include "dialogs/dialog_edit.h"
 #include "dialogs/input_form_parts.h"
+#include "forms/scheme_form.h"
 
 namespace {
-
-constexpr int kCaptionHeight = 30;
 
 // The four characters the second line refuses.
 bool is_bracket(QChar c) {
@@ -126,25 +125,10 @@ TFM_input::TFM_input(QWidget* owner) : TNY_form(owner) {
     prepare_dialog_window(this);
     setMinimumHeight(150);
 
-    PA_caption = new QWidget(this);
-    PA_caption->setAutoFillBackground(true);
-    LA_caption = new TOnSectionLabel(PA_caption);
-    LA_caption->SetTransparent(true);
-    LA_caption->SetLineDraw(false);
-    TNY_font cf;
-    cf.Size = std::max(config()->Env_font_size, 9);
-    cf.Style = fsBold;
-    cf.Color = TColor(0x00575049);
-    LA_caption->SetFont(cf);
-    LA_caption->SetCaption_font(cf);
-    BTN_caption_close = new TOnBitBtn(PA_caption);
-    BTN_caption_close->setObjectName(QStringLiteral("BTN_caption_close"));
-    BTN_caption_close->SetCaption(QStringLiteral("X"));
-    BTN_caption_close->resize(20, 20);
-    BTN_caption_close->use_focus_rect = false;
-    BTN_caption_close->OnClick = [this](TOnBitBtn*) { cancel(); };
     PA_form = new QWidget(this);
+    PA_form->setObjectName(QStringLiteral("PA_form"));
     PA_main_card_panel = new QStackedWidget(PA_form);
+    apply_skin_form();
 
     build_plain_cards();
     build_note_cards();
@@ -161,9 +145,39 @@ TFM_input::~TFM_input() {
     dialog_form_list().delete_dialog(this);
 }
 
+void TFM_input::apply_skin_form() {
+    // A borderless skinned frame around PA_form with the close button alone.
+    Skin_form = new TOnSchemeForm(this);
+    Skin_form->Scheme.SetActiveCaptionFile(form_image(QStringLiteral("tit_center_big.png")));
+    Skin_form->Scheme.SetInactiveCaptionFile(form_image(QStringLiteral("tit_center_big.png")));
+    Skin_form->ApplyCaptionBtnFile(form_image(QStringLiteral("tit_normal_active.png")),
+                                   form_image(QStringLiteral("tit_normal_inactive.png")), {}, {});
+    Skin_form->BorderIcons = biSystemMenu;
+    Skin_form->Sizeable = false;
+    Skin_form->SetBorderWidth(1);
+    Skin_form->FormMinHeight = 150;
+    Skin_form->FormMinWidth = 120;  // the narrowest card is 280 wide
+    Skin_form->Scheme.SetFormIconFile({});
+    TNY_font& cf = Skin_form->Caption.Font;
+    cf.Name = config()->Env_font_name;
+    cf.Size = config()->Env_font_size;
+    cf.Style = fsBold;
+    cf.Color = TColor(0x00575049);
+    Skin_form->Caption.Left = 10;
+    Skin_form->OnCloseButton = [this](QObject*) { cancel(); };
+    Skin_form->SetPanel(PA_form);
+    Skin_form->SetSkinActive(true);
+}
+
+int TFM_input::caption_height() const {
+    Skin_form->PaintFrame(true);
+    return Skin_form->CaptionHeight;
+}
+
 void TFM_input::set_title(const QString& title) {
     setWindowTitle(title);
-    LA_caption->SetCaption(title);
+    Skin_form->Caption.Text = title;
+    Skin_form->update();
 }
 
 void TFM_input::set_input_kind(TNY_input_kind kind) {
@@ -173,13 +187,11 @@ void TFM_input::set_input_kind(TNY_input_kind kind) {
 
 void TFM_input::fit_form(int width, const QWidget* lowest) {
     FC_form_width = width;
-    FC_form_height = lowest->geometry().bottom() + 1 + kCaptionHeight + 20;
+    const int caption = caption_height();
+    FC_form_height = lowest->geometry().bottom() + 1 + caption + 20;
     resize(FC_form_width, FC_form_height);
-    PA_caption->setGeometry(0, 0, width, kCaptionHeight);
-    LA_caption->setGeometry(10, 0, width - 40, kCaptionHeight);
-    BTN_caption_close->move(width - 25, (kCaptionHeight - 20) / 2);
-    PA_form->setGeometry(0, kCaptionHeight, width, FC_form_height - kCaptionHeight);
-    PA_main_card_panel->setGeometry(0, 0, width, FC_form_height - kCaptionHeight);
+    Skin_form->ResizePanel();
+    PA_main_card_panel->setGeometry(0, 0, PA_form->width(), PA_form->height());
 }
 
 void TFM_input::layout_card() {
@@ -277,8 +289,8 @@ void TFM_input::PL_assign_dictionary() {
 }
 
 void TFM_input::PL_apply_skin_color(TColor colour) {
-    for (QWidget* w : {static_cast<QWidget*>(this), PA_caption, PA_form})
-        fill_dialog_background(w, colour);
+    for (QWidget* w : {static_cast<QWidget*>(this), PA_form}) fill_dialog_background(w, colour);
+    Skin_form->SetColor(colour);
 }
 
 // ---- plain line and two lines ----------------------------------------------------------------

@@ -13,12 +13,13 @@
 
 #include "forms/ny_form.h"
 
-class QComboBox;
 class QFrame;
-class QPlainTextEdit;
 class QStackedWidget;
 class TNY_dialog_edit;
 class TOnBitBtn;
+class TOnChatRichEdit;
+class TOnComboEdit;
+class TOnSchemeForm;
 class TOnSectionLabel;
 
 enum TNY_input_kind {
@@ -63,9 +64,7 @@ public:
     QString empty_text, result_input, input_srh_data;
 
     // ---- frame
-    QWidget* PA_caption = nullptr;
-    TOnSectionLabel* LA_caption = nullptr;
-    TOnBitBtn* BTN_caption_close = nullptr;
+    TOnSchemeForm* Skin_form = nullptr;
     QWidget* PA_form = nullptr;
     QStackedWidget* PA_main_card_panel = nullptr;
     // ---- plain line
@@ -81,19 +80,19 @@ public:
     // ---- note
     QWidget* CARD_memo = nullptr;
     QFrame *PA_memo = nullptr, *SP_memo_short = nullptr;
-    QPlainTextEdit* ED_memo = nullptr;
+    TOnChatRichEdit* ED_memo = nullptr;
     TNY_dialog_edit* ED_memo_short = nullptr;
     TOnBitBtn *BTN_memo_ok = nullptr, *BTN_memo_cancel = nullptr;
     // ---- group choice
     QWidget* CARD_contacts = nullptr;
-    QComboBox* CB_contacts_list = nullptr;
+    TOnComboEdit* CB_contacts_list = nullptr;
     QStringList contacts_codes;  // the keys of the list's entries
     TOnBitBtn *BTN_contacts_ok = nullptr, *BTN_contacts_cancel = nullptr;
     // ---- date range
     QWidget* CARD_search = nullptr;
     TOnSectionLabel *LA_search_sdate = nullptr, *LA_search_edate = nullptr;
-    QComboBox *ED_sdate_year = nullptr, *ED_sdate_month = nullptr, *ED_sdate_day = nullptr;
-    QComboBox *ED_edate_year = nullptr, *ED_edate_month = nullptr, *ED_edate_day = nullptr;
+    TOnComboEdit *ED_sdate_year = nullptr, *ED_sdate_month = nullptr, *ED_sdate_day = nullptr;
+    TOnComboEdit *ED_edate_year = nullptr, *ED_edate_month = nullptr, *ED_edate_day = nullptr;
     TOnBitBtn *BTN_search_ok = nullptr, *BTN_search_cancel = nullptr;
     // ---- directory search, in the order of srh_fields below
     QWidget* CARD_srh_box = nullptr;
@@ -129,6 +128,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void apply_skin_form();
+    [[nodiscard]] int caption_height() const;
     void build_plain_cards();
     void build_note_cards();
     void build_search_cards();
@@ -138,7 +139,7 @@ private:
     void prepare_note_card();
     void layout_date_card();
     void fill_date_lists();
-    void fill_day_list(QComboBox* year, QComboBox* month, QComboBox* day);
+    void fill_day_list(TOnComboEdit* year, TOnComboEdit* month, TOnComboEdit* day);
     void layout_srh_card();
     void fill_srh_fields();
     void fill_contacts_list();

@@ -1,6 +1,5 @@
 // The input dialog's search cards: the date range of a history search (at most 90 days) and
 // the detailed people search, which hands back the JSON request of the person search.
-#include <QComboBox>
 #include <QDate>
 #include <QDateTime>
 #include <QFrame>
@@ -18,6 +17,7 @@
 #include "dialogs/dialog_edit.h"
 #include "dialogs/input_form.h"
 #include "dialogs/input_form_parts.h"
+#include "forms/on_combo_edit.h"
 #include "forms/window_helpers.h"
 
 namespace {
@@ -71,10 +71,6 @@ QString stamp_of(const QDate& day) {
         .toString(QStringLiteral("yyyyMMddhhmmsszzz"));
 }
 
-QString selected_key(const QComboBox* list) {
-    return list->currentData().toString();
-}
-
 }  // namespace
 
 QString server_search_range(const QString& from_day, const QString& to_day) {
@@ -120,11 +116,7 @@ void TFM_input::build_search_cards() {
     for (TOnSectionLabel* l : {LA_search_sdate, LA_search_edate}) l->SetLineDraw(false);
     LA_search_sdate->SetCaption(dictionary_text(700125));
     LA_search_edate->SetCaption(dictionary_text(700126));
-    auto make_list = [this](const char* name) {
-        auto* l = new QComboBox(CARD_search);
-        l->setObjectName(QLatin1String(name));
-        return l;
-    };
+    auto make_list = [this](const char* name) { return make_dialog_list(CARD_search, name); };
     ED_sdate_year = make_list("ED_sdate_year");
     ED_sdate_month = make_list("ED_sdate_month");
     ED_sdate_day = make_list("ED_sdate_day");
@@ -164,42 +156,44 @@ void TFM_input::build_search_cards() {
 
 void TFM_input::fill_date_lists() {
     const QDate today = QDate::currentDate();
-    for (QComboBox* year : {ED_sdate_year, ED_edate_year}) {
-        for (int y : {today.year() - 1, today.year()})
-            year->addItem(QString::number(y) + dictionary_text(52019), QString::number(y));
-        year->setCurrentIndex(1);
+    QStringList years, year_keys, months, month_keys;
+    for (int y : {today.year() - 1, today.year()}) {
+        years << QString::number(y) + dictionary_text(52019);
+        year_keys << QString::number(y);
     }
-    for (QComboBox* month : {ED_sdate_month, ED_edate_month}) {
-        for (int m = 1; m <= 12; ++m)
-            month->addItem(
-                QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')) + dictionary_text(52020),
-                QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')));
-        month->setCurrentIndex(today.month() - 1);
+    for (int m = 1; m <= 12; ++m) {
+        const QString two = QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));
+        months << two + dictionary_text(52020);
+        month_keys << two;
     }
+    for (TOnComboEdit* year : {ED_sdate_year, ED_edate_year})
+        set_dialog_list(year, years, year_keys, 1);
+    for (TOnComboEdit* month : {ED_sdate_month, ED_edate_month})
+        set_dialog_list(month, months, month_keys, today.month() - 1);
     fill_day_list(ED_sdate_year, ED_sdate_month, ED_sdate_day);
     fill_day_list(ED_edate_year, ED_edate_month, ED_edate_day);
-    const std::tuple<QComboBox*, QComboBox*, QComboBox*> rows[] = {
+    const std::tuple<TOnComboEdit*, TOnComboEdit*, TOnComboEdit*> rows[] = {
         {ED_sdate_year, ED_sdate_month, ED_sdate_day},
         {ED_edate_year, ED_edate_month, ED_edate_day}};
     for (const auto& [y, m, d] : rows) {
         auto refill = [this, y, m, d] { fill_day_list(y, m, d); };
-        QObject::connect(m, &QComboBox::currentIndexChanged, this, refill);
-        QObject::connect(y, &QComboBox::currentIndexChanged, this, refill);
+        m->OnChange = refill;
+        y->OnChange = refill;
     }
 }
 
-void TFM_input::fill_day_list(QComboBox* year, QComboBox* month, QComboBox* day) {
+void TFM_input::fill_day_list(TOnComboEdit* year, TOnComboEdit* month, TOnComboEdit* day) {
     const QDate today = QDate::currentDate();
-    const int previous = day->currentIndex();
+    const int previous = day->ItemIndex();
     const bool first = previous < 0;
-    const QDate chosen(selected_key(year).toInt(), selected_key(month).toInt(), 1);
+    const QDate chosen(dialog_list_key(year).toInt(), dialog_list_key(month).toInt(), 1);
     const int days = first ? today.daysInMonth() : chosen.daysInMonth();
-    const QSignalBlocker block(day);
-    day->clear();
-    for (int n = 1; n <= days; ++n)
-        day->addItem(QString::number(n) + dictionary_text(52021),
-                     QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')));
-    day->setCurrentIndex(first ? today.day() - 1 : std::min(previous, days - 1));
+    QStringList items, keys;
+    for (int n = 1; n <= days; ++n) {
+        items << QString::number(n) + dictionary_text(52021);
+        keys << QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+    }
+    set_dialog_list(day, items, keys, first ? today.day() - 1 : std::min(previous, days - 1));
 }
 
 void TFM_input::layout_date_card() {
@@ -210,8 +204,8 @@ void TFM_input::layout_date_card() {
         l->setGeometry(15, 0, 380, label_h);
     int top = 10;
     LA_search_sdate->move(15, top);
-    QComboBox* from[] = {ED_sdate_year, ED_sdate_month, ED_sdate_day};
-    QComboBox* to[] = {ED_edate_year, ED_edate_month, ED_edate_day};
+    TOnComboEdit* from[] = {ED_sdate_year, ED_sdate_month, ED_sdate_day};
+    TOnComboEdit* to[] = {ED_edate_year, ED_edate_month, ED_edate_day};
     stack_control_below(LA_search_sdate, ED_sdate_year, top, 0);
     for (int i = 0; i < 3; ++i) from[i]->setGeometry(19 + i * 110, top, 100, list_h);
     stack_control_below(ED_sdate_year, LA_search_edate, top, 10);
@@ -227,10 +221,10 @@ void TFM_input::layout_date_card() {
 }
 
 void TFM_input::BTN_search_okClick() {
-    const QString from =
-        selected_key(ED_sdate_year) + selected_key(ED_sdate_month) + selected_key(ED_sdate_day);
-    const QString to =
-        selected_key(ED_edate_year) + selected_key(ED_edate_month) + selected_key(ED_edate_day);
+    const QString from = dialog_list_key(ED_sdate_year) + dialog_list_key(ED_sdate_month) +
+                         dialog_list_key(ED_sdate_day);
+    const QString to = dialog_list_key(ED_edate_year) + dialog_list_key(ED_edate_month) +
+                       dialog_list_key(ED_edate_day);
     if (to < from) {
         dialog_notice(this, dictionary_text(8000694), 5000, uni_error);
         return;

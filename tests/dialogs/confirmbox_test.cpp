@@ -4,7 +4,6 @@
 #include "dialogs/confirmbox.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QLineEdit>
 #include <atomic>
 #include <thread>
@@ -205,8 +204,8 @@ protected:
 TEST_F(ConfirmSync, SyncsOnTheWorkerRefusesToCloseMeanwhileThenAClickCloses) {
     hold = true;
     const TNY_modal_kind r = ask(QStringLiteral("SYNC"), [this](TFM_confirmbox* b) {
-        EXPECT_EQ(b->CB_sync_term->currentData().toString(), QStringLiteral("7"));
-        b->CB_sync_term->setCurrentIndex(b->CB_sync_term->findData(QStringLiteral("30")));
+        EXPECT_EQ(dialog_list_key(b->CB_sync_term), QStringLiteral("7"));
+        pick(b->CB_sync_term, QStringLiteral("30"));
         grab_png(b, "dialogs_confirm_sync");
         click(b->BTN_sync);
         EXPECT_EQ(logouts, 1);

@@ -13,6 +13,7 @@
 
 #include "dialogs/dialog_common.h"
 #include "forms/ny_form.h"
+#include "forms/on_combo_edit.h"
 
 // Runs fn once the event loop (the box's modal loop) has run for ms.
 inline void later(int ms, std::function<void()> fn) {
@@ -67,4 +68,22 @@ inline bool wait_until(int ms, const std::function<bool()>& done) {
     t.start();
     while (!done() && t.elapsed() < ms) QTest::qWait(5);
     return done();
+}
+
+// Chooses the entry of the key in a pick-only list as a person would: opens the list with
+// Alt+Down and clicks the entry's row.
+inline void pick(TOnComboEdit* list, const QString& key) {
+    const int target = int(list->KeyItems.indexOf(key));
+    ASSERT_GE(target, 0) << key.toStdString();
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down, Qt::AltModifier);
+    TOnCustomPopupListBox* rows = list->PickList();
+    ASSERT_TRUE(wait_until(1000, [&] { return rows && rows->isVisible(); }));
+    rows->SetTopIndex(target);
+    QPoint at(-1, -1);
+    for (int y = 0; y < rows->height() && at.y() < 0; ++y)
+        if (rows->ItemAt(QPoint(rows->width() / 2, y)) == target) at = {rows->width() / 2, y + 2};
+    ASSERT_GE(at.y(), 0);
+    QTest::mouseClick(rows, Qt::LeftButton, {}, at);
+    ASSERT_EQ(list->ItemIndex(), target);
 }

@@ -1,6 +1,5 @@
 // The input dialog's search cards with the seam off: the date range checks and results, the
 // server keys across time zones, and the detailed people search's checks and request.
-#include <QComboBox>
 #include <QDate>
 #include <QLineEdit>
 #include <ctime>
@@ -20,10 +19,6 @@ TNY_modal_kind ask(TNY_input_kind kind, QString& text, std::function<void(TFM_in
                    const QString& data = {}) {
     when_running<TFM_input>(std::move(act));
     return showmodal_input(&test_owner(), kind, text, QStringLiteral("Search"), {}, data);
-}
-
-void pick(QComboBox* list, const QString& key) {
-    list->setCurrentIndex(list->findData(key));
 }
 
 // Chooses both days of the card by their keys.
@@ -89,16 +84,16 @@ TEST(SearchCards, DateRangeChecksAndLocalResult) {
 TEST(SearchCards, DayListFollowsTheMonthAndKeepsTheDay) {
     QString text;
     ask(uik_search, text, [](TFM_input* f) {
-        EXPECT_EQ(f->ED_sdate_year->count(), 2);
-        EXPECT_EQ(f->ED_sdate_day->currentIndex() + 1, QDate::currentDate().day());
+        EXPECT_EQ(f->ED_sdate_year->Items().size(), 2);
+        EXPECT_EQ(f->ED_sdate_day->ItemIndex() + 1, QDate::currentDate().day());
         pick(f->ED_sdate_month, QStringLiteral("01"));
         pick(f->ED_sdate_day, QStringLiteral("31"));
         pick(f->ED_sdate_month, QStringLiteral("04"));  // 30 days: the last day is chosen
-        EXPECT_EQ(f->ED_sdate_day->count(), 30);
-        EXPECT_EQ(f->ED_sdate_day->currentData().toString(), QStringLiteral("30"));
+        EXPECT_EQ(f->ED_sdate_day->Items().size(), 30);
+        EXPECT_EQ(dialog_list_key(f->ED_sdate_day), QStringLiteral("30"));
         pick(f->ED_sdate_month, QStringLiteral("05"));
-        EXPECT_EQ(f->ED_sdate_day->count(), 31);
-        EXPECT_EQ(f->ED_sdate_day->currentData().toString(), QStringLiteral("30"));
+        EXPECT_EQ(f->ED_sdate_day->Items().size(), 31);
+        EXPECT_EQ(dialog_list_key(f->ED_sdate_day), QStringLiteral("30"));
         grab_png(f, "dialogs_input_date_range");
         QTest::mouseClick(f->BTN_search_cancel, Qt::LeftButton);
     });

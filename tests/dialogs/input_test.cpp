@@ -1,11 +1,10 @@
 // The input dialog's frame and plain cards with the seam off: typed through QTest, pasted,
 // refused characters, the note's byte limit, the group choice, and every way out.
 #include <QClipboard>
-#include <QComboBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPlainTextEdit>
+#include <QTemporaryDir>
 
 #include "config/dadi_config.h"
 #include "controls/on_bit_btn.h"
@@ -13,6 +12,9 @@
 #include "dialogs/dialog_edit.h"
 #include "dialogs/input_form.h"
 #include "dialogs_fixture.h"
+#include "forms/on_chat_rich_edit.h"
+#include "graphics/emoticons.h"
+#include "graphics/markup_text.h"
 #include "model/contacts_node.h"
 
 namespace {
@@ -159,6 +161,30 @@ TEST(InputDialog, NoteKeepsTheByteLimit) {
     EXPECT_EQ(r, umk_ok);
     EXPECT_EQ(text, note + u'z');
 
+    // An emoticon of the stored note shows as its picture, counts with its whole key and comes
+    // back as the key.
+    QTemporaryDir dir;
+    const QString smile = dir.filePath(QStringLiteral("smile.png"));
+    QImage face(16, 16, QImage::Format_ARGB32);
+    face.fill(qRgb(240, 180, 0));
+    ASSERT_TRUE(face.save(smile));
+    eml_emoticons().add_emoticon(7, QStringLiteral("smile"), smile, 501);
+    const QString with_key = QString(190, u'n') + QStringLiteral("/smile/");  // 197 bytes
+    text.clear();
+    ask(
+        uik_memo, text,
+        [](TFM_input* f) {
+            EXPECT_EQ(f->ED_memo->get_object_count(), 1);
+            EXPECT_EQ(f->ED_memo->toPlainText().size(), 191);
+            f->ED_memo->setFocus();
+            f->ED_memo->moveCursor(QTextCursor::End);
+            type_into(f->ED_memo, QStringLiteral("abcd"));  // the fourth would be 201 bytes
+            QTest::mouseClick(f->BTN_memo_ok, Qt::LeftButton);
+        },
+        with_key);
+    eml_emoticons().Clear(7);
+    EXPECT_EQ(text, with_key + QStringLiteral("abc"));
+
     // The short note: 20 characters, no slashes.
     update_config([](TNY_dadi_config& c) { c.Env_use_memo_short = true; });
     text.clear();
@@ -197,12 +223,12 @@ TEST(InputDialog, GroupChoiceLeavesOutTheSourceGroup) {
     const TNY_modal_kind r = ask(
         uik_contacts, text,
         [](TFM_input* f) {
-            QStringList shown;
-            for (int i = 0; i < f->CB_contacts_list->count(); ++i)
-                shown << f->CB_contacts_list->itemText(i);
-            EXPECT_EQ(shown, (QStringList{QStringLiteral("Friends"), QStringLiteral("Family")}));
+            EXPECT_EQ(f->CB_contacts_list->Items(),
+                      (QStringList{QStringLiteral("Friends"), QStringLiteral("Family")}));
+            EXPECT_EQ(dialog_list_key(f->CB_contacts_list), QStringLiteral("G2"));
             grab_png(f, "dialogs_input_groups");
-            f->CB_contacts_list->setCurrentIndex(0);
+            pick(f->CB_contacts_list, QStringLiteral("G3"));
+            pick(f->CB_contacts_list, QStringLiteral("G2"));
             QTest::mouseClick(f->BTN_contacts_ok, Qt::LeftButton);
         },
         {}, QStringLiteral("Team"));
