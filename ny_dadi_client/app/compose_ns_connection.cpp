@@ -2,15 +2,23 @@
 #include "app/compose_ns_connection.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QSystemTrayIcon>
+#include <QThread>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
+#include "core/ny_thread.h"
 #include "core/process_state.h"
+#include "dialogs/dialog_common.h"
 #include "dialogs/msgbox.h"
 #include "dispatch/change_handlers.h"
+#include "dispatch/dispatch_rows.h"
 #include "dispatch/error_callbacks.h"
+#include "dispatch/history_sync.h"
 #include "dispatch/ns_connection.h"
 #include "dispatch/presence_updates.h"
 #include "forms/form_list.h"
@@ -18,6 +26,7 @@
 #include "main/main_login.h"
 #include "main/own_state.h"
 #include "main_context/main_context.h"
+#include "messages/ns_server_cmds.h"
 #include "ns/ns_client.h"
 #include "trees/buddy_tree.h"
 #include "trees/person_search.h"
@@ -35,6 +44,71 @@ struct TOwned {
 
 TOwned g_owned;
 TNY_ns_connection_parts g_parts;
+
+// Runs fn on the main thread and waits for it; a call that has not started within ms is
+// dropped, so a worker never hangs on a busy window.
+void on_main_and_wait(std::function<void()> fn, int ms) {
+    QElapsedTimer waited;
+    waited.start();
+    run_on_main_and_wait(std::move(fn), [&waited, ms] { return waited.elapsed() > ms; });
+}
+
+// The history sync lives as long as the program: the sync worker may still run it while the
+// connection is composed again.
+TNY_history_sync& history_sync() {
+    static TNY_history_sync sync;
+    return sync;
+}
+
+void install_history_sync() {
+    TNY_history_sync& sync = history_sync();
+    sync.calls.search_people_wait = [](const QString& ids) {
+        on_main_and_wait(
+            [ids] {
+                if (TNY_person_search* search = g_owned.search.get())
+                    search->PL_search_ps_wait(6005, false, false, {}, upict_none, ids, false);
+            },
+            30000);
+    };
+    sync.calls.search_people = [](const QString& ids) {
+        QMetaObject::invokeMethod(
+            qApp,
+            [ids] {
+                if (TNY_person_search* search = g_owned.search.get())
+                    search->PL_search_ps(6005, false, 0, false, {}, upict_inout_item, {}, ids);
+                if (TNY_ns_packet_object* ns = ns_client()) register_friends(*ns, ids, false);
+            },
+            Qt::QueuedConnection);
+    };
+    // Read when a run fails: the dispatcher's handlers may be installed after this.
+    sync.calls.fetch_error = [](TNY_fetch_packet_object* sender, const QString& data, int at) {
+        if (const auto& error = dispatch_calls().fetch_error) error(sender, data, at);
+    };
+    sync.calls.network_error = PL_callback_network_error;
+    TNY_dialog_calls calls = dialog_calls();
+    calls.sync_chat_list_all = [](const QStringList& kinds, const QString& term,
+                                  QStringList& rooms) {
+        TNY_history_sync& s = history_sync();
+        bool ok = true;
+        for (const QString& kind : kinds) ok = s.PL_sync_chat_list_all(kind, term) && ok;
+        // The box reads "room key|room kind".
+        for (const QString& entry : s.sync_room_key_list())
+            rooms << entry.section(u'|', 1) + u'|' + entry.section(u'|', 0, 0);
+        return ok;
+    };
+    calls.sync_chat_data_all = [](const QString& room_key, const QString& kind,
+                                  const QString& term) {
+        return history_sync().PL_sync_chat_data_all(kind, room_key, term);
+    };
+    calls.sync_msg_data_all = [](const QStringList& kinds, const QString& term) {
+        bool ok = true;
+        for (const QString& kind : kinds)
+            ok = history_sync().PL_sync_msg_data_all(kind, term) && ok;
+        return ok;
+    };
+    calls.sync_finished = [] { history_sync().clear_sync_lists(); };
+    set_dialog_calls(calls);
+}
 
 void change_self_state(const QString& reason, int state, bool force, bool send) {
     PL_change_self_state(reason, state, force, send);
@@ -139,6 +213,7 @@ void compose_ns_connection(TFM_main& window) {
         search->PL_search_ps_thread(6006, true, 0, false, {}, upict_none, ids);
     };
     h.loading_profiles = [trees] { return trees->FC_loading_user_buddy.load(); };
+    install_history_sync();
     g_owned.connection->install(*ns);
     g_owned.presence->install();
     g_owned.handlers->install();

@@ -31,6 +31,37 @@ struct MainJob {
 
 }  // namespace
 
+bool run_on_main_and_wait(std::function<void()> fn, const std::function<bool()>& give_up) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread()) {
+        fn();
+        return true;
+    }
+    auto job = std::make_shared<MainJob>();
+    job->fn = std::move(fn);
+    const bool posted = QMetaObject::invokeMethod(
+        app,
+        [job] {
+            std::unique_lock g(job->m);
+            if (job->cancelled) return;
+            job->fn();
+            job->done = true;
+            g.unlock();
+            job->cv.notify_all();
+        },
+        Qt::QueuedConnection);
+    if (!posted) return false;
+    std::unique_lock g(job->m);
+    while (!job->done) {
+        if (give_up && give_up()) {
+            job->cancelled = true;
+            return false;
+        }
+        job->cv.wait_for(g, std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
 TNY_thread::TNY_thread(bool use_event)
     : use_event_(use_event), handle_(g_next_handle.fetch_add(1)) {
     if (use_event_) event_ = std::make_unique<Event>();
@@ -194,33 +225,7 @@ void TNY_thread::Do_end_send() {
 }
 
 void TNY_thread::run_on_main_and_wait(std::function<void()> fn) {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() == app->thread()) {
-        fn();
-        return;
-    }
-    auto job = std::make_shared<MainJob>();
-    job->fn = std::move(fn);
-    const bool posted = QMetaObject::invokeMethod(
-        app,
-        [job] {
-            std::unique_lock g(job->m);
-            if (job->cancelled) return;
-            job->fn();
-            job->done = true;
-            g.unlock();
-            job->cv.notify_all();
-        },
-        Qt::QueuedConnection);
-    if (!posted) return;
-    std::unique_lock g(job->m);
-    while (!job->done) {
-        if (stop_.load()) {
-            job->cancelled = true;
-            return;
-        }
-        job->cv.wait_for(g, std::chrono::milliseconds(20));
-    }
+    ::run_on_main_and_wait(std::move(fn), [this] { return stop_.load(); });
 }
 
 void TNY_thread::sync_dotick_count() {

@@ -24,6 +24,11 @@
 #include "core/dadi_queue.h"
 
 class TNY_thread;
+
+// Runs fn on the main thread and waits for it (at once when called there). give_up is asked
+// every 20 ms while waiting; once it answers true a call that has not started is dropped and
+// never runs. True when fn ran.
+bool run_on_main_and_wait(std::function<void()> fn, const std::function<bool()>& give_up);
 using TNY_Execute = std::function<void(TNY_thread*)>;
 // (thread, text, flag): flag 1 for errors, 0 for state reports.
 using TNY_Error = std::function<void(TNY_thread*, const QString&, int)>;

@@ -114,6 +114,11 @@ void confirmbox_sync_routine(TNY_thread* sender, std::unique_ptr<TNY_sync_data> 
     } catch (...) {
         ok = false;
     }
+    try {
+        if (calls.sync_finished) calls.sync_finished();
+    } catch (...) {
+        add_log(QStringLiteral("[confirmbox sync] the end step failed"), 1);
+    }
     // The flag is cleared before the box hears of the end, so that its next click may close.
     clear_confirm_syncing();
     to_box([ok](TFM_confirmbox* b) { b->sync_finished(ok); });

@@ -84,6 +84,8 @@ struct TNY_dialog_calls {
     std::function<bool(const QString& room_key, const QString& room_kind, const QString& term)>
         sync_chat_data_all;
     std::function<bool(const QStringList& kinds, const QString& term)> sync_msg_data_all;
+    // Ends the sync request (also after a failure): what the steps kept for it is dropped.
+    std::function<void()> sync_finished;
 };
 void set_dialog_calls(const TNY_dialog_calls& calls);
 [[nodiscard]] const TNY_dialog_calls& dialog_calls();

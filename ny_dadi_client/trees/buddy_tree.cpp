@@ -13,6 +13,7 @@
 #include "config/dadi_config.h"
 #include "config/names_search.h"
 #include "core/log_thread.h"
+#include "core/ny_thread.h"
 #include "core/personal_filter.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
@@ -56,28 +57,8 @@ TNY_buddy_tree::~TNY_buddy_tree() {
 }
 
 void TNY_buddy_tree::run_on_main(const std::function<void()>& fn) {
-    if (on_main_thread()) {
-        fn();
-        return;
-    }
-    struct Done {
-        std::mutex m;
-        std::condition_variable cv;
-        bool done = false;
-    };
-    auto state = std::make_shared<Done>();
-    QMetaObject::invokeMethod(
-        &context_,
-        [fn, state] {
-            fn();
-            std::lock_guard g(state->m);
-            state->done = true;
-            state->cv.notify_all();
-        },
-        Qt::QueuedConnection);
-    std::unique_lock l(state->m);
     // A stopping owner may never run the call: the wait then ends without it.
-    while (!state->done && !stopping_.load()) state->cv.wait_for(l, std::chrono::milliseconds(50));
+    run_on_main_and_wait(fn, [this] { return stopping_.load(); });
 }
 
 void TNY_buddy_tree::free_live_model() {

@@ -186,6 +186,10 @@ protected:
             steps << QStringLiteral("msg ") + kinds.join(u',') + u' ' + term;
             return msg_ok.load();
         };
+        calls.sync_finished = [this] {
+            std::lock_guard g(lock);
+            steps << QStringLiteral("end");
+        };
         set_dialog_calls(calls);
     }
     void TearDown() override {
@@ -228,10 +232,10 @@ TEST_F(ConfirmSync, SyncsOnTheWorkerRefusesToCloseMeanwhileThenAClickCloses) {
     EXPECT_EQ(r, umk_cancel);
     EXPECT_TRUE(on_worker);
     std::lock_guard g(lock);
-    EXPECT_EQ(
-        steps,
-        (QStringList{QStringLiteral("list CHAT,OPEN,AGILE 30"), QStringLiteral("room R1 CHAT 7"),
-                     QStringLiteral("room R2 OPEN 7"), QStringLiteral("msg RECV,SEND,RES 30")}));
+    EXPECT_EQ(steps,
+              (QStringList{QStringLiteral("list CHAT,OPEN,AGILE 30"),
+                           QStringLiteral("room R1 CHAT 7"), QStringLiteral("room R2 OPEN 7"),
+                           QStringLiteral("msg RECV,SEND,RES 30"), QStringLiteral("end")}));
 }
 
 TEST_F(ConfirmSync, FailureIsShownAndOneKindSyncsAlone) {
@@ -248,7 +252,8 @@ TEST_F(ConfirmSync, FailureIsShownAndOneKindSyncsAlone) {
     });
     EXPECT_EQ(r, umk_close);
     std::lock_guard g(lock);
-    EXPECT_EQ(steps, QStringList{QStringLiteral("msg RECV,SEND,RES 7")});
+    // A failed sync is ended all the same.
+    EXPECT_EQ(steps, (QStringList{QStringLiteral("msg RECV,SEND,RES 7"), QStringLiteral("end")}));
 }
 
 TEST_F(ConfirmSync, ABoxGoneDuringTheSyncIsNotReached) {
@@ -263,5 +268,5 @@ TEST_F(ConfirmSync, ABoxGoneDuringTheSyncIsNotReached) {
     ASSERT_TRUE(wait_until(3000, [] { return !is_confirm_syncing(); }));
     QTest::qWait(20);  // the worker's status posts arrive and find no box
     std::lock_guard g(lock);
-    EXPECT_EQ(steps.size(), 4);
+    EXPECT_EQ(steps.size(), 5);
 }
