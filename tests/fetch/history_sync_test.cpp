@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/date_time.h"
+#include "fetch/link_alert_requests.h"
 #include "fetch_lists_fixture.h"
 #include "localdb/memo_store.h"
 #include "localdb/sqlite_db.h"
@@ -67,6 +68,10 @@ TFetchPeerOptions history_server() {
 
 class HistorySync : public FetchListTest {
 protected:
+    void SetUp() override {
+        FetchListTest::SetUp();
+        install_link_alert_requests();
+    }
     void TearDown() override {
         sync.clear_sync_lists();
         FetchListTest::TearDown();
@@ -115,4 +120,24 @@ TEST_F(HistorySync, RoomsTheirLinesAndMemosReachTheLocalStores) {
     sync.clear_sync_lists();
     EXPECT_TRUE(sync.sync_room_key_list().isEmpty());
     EXPECT_EQ(chat_room_list_sync().Count(), 0);
+}
+
+TEST_F(HistorySync, TheLinkSyncStoresTheDateItWasGivenAlsoWhenItFails) {
+    TFetchPeerOptions o;
+    o.setup = {"create table alerts(alert_key text, alert_recv_time text, alert_send_id text)",
+               "insert into alerts values('k1', '20261203000000000', 's1')"};
+    o.queries = {{"RECV_LIST", "select * from alerts where :PAGE <> '' and :ROW <> ''"}};
+    TFetchPeer peer(o);
+    client(0, peer.port());
+    const QString file = dir.path() + "/nyx_config.ini";
+    settings([&](TNY_dadi_config& c) { c.FFilename = file; });
+    const auto stored = [] {
+        return config()->ReadString(QStringLiteral("sync"), QStringLiteral("sync_link_date"), {});
+    };
+    EXPECT_TRUE(sync.PL_sync_link_data_all(QStringLiteral("20261210000000")));
+    EXPECT_EQ(peer.requests().back().query_name, "RECV_LIST");
+    EXPECT_EQ(stored(), QStringLiteral("20261210000000"));
+    peer.set_fault(TFetchPeerFault::fail_code);
+    EXPECT_FALSE(sync.PL_sync_link_data_all(QStringLiteral("20261211000000")));
+    EXPECT_EQ(stored(), QStringLiteral("20261211000000"));
 }
