@@ -70,13 +70,12 @@ inline bool wait_until(int ms, const std::function<bool()>& done) {
     return done();
 }
 
-// Chooses the entry of the key in a pick-only list as a person would: opens the list with
-// Alt+Down and clicks the entry's row.
+// Chooses the entry of the key in a pick-only list as a person would: a click drops the list
+// down, a click on the entry's row takes it.
 inline void pick(TOnComboEdit* list, const QString& key) {
     const int target = int(list->KeyItems.indexOf(key));
     ASSERT_GE(target, 0) << key.toStdString();
-    list->setFocus();
-    QTest::keyClick(list, Qt::Key_Down, Qt::AltModifier);
+    QTest::mouseClick(list, Qt::LeftButton, {}, list->TextAreaRect().center());
     TOnCustomPopupListBox* rows = list->PickList();
     ASSERT_TRUE(wait_until(1000, [&] { return rows && rows->isVisible(); }));
     rows->SetTopIndex(target);
