@@ -67,6 +67,16 @@ TEST_F(NsLifeTest, LoginAnswerRunsTheSetUpOnceInOrder) {
     EXPECT_LT(buttons, build);
 }
 
+TEST_F(NsLifeTest, ALogoutAndASecondLoginRebuildTheBuddyTree) {
+    log_in();
+    ASSERT_TRUE(buddy_rows().contains("lee"));
+    window().login().PL_logout(ulot_normal);
+    ASSERT_TRUE(run_until([] { return main_context().card == mc_login; }));
+    log_in();
+    EXPECT_TRUE(buddy_rows().contains("lee")) << buddy_rows().join(',').toStdString();
+    EXPECT_TRUE(buddy_rows().contains("park"));
+}
+
 TEST_F(NsLifeTest, RefusedContactsLogOutToTheLoginCard) {
     refuse_contacts = true;
     PG_push_work_message(DATA_VELMOR_NS_WORK, nullptr);
