@@ -48,12 +48,14 @@ bool is_consult_variant(const TNY_dadi_config& c) {
 TNY_buddy_tree::TNY_buddy_tree(TNY_trees_context& context, TNY_person_search& search)
     : ctx_(context), search_(search) {
     pool_.setMaxThreadCount(1);
+    ctx_.free_buddy_model = [this] { free_live_model(); };
 }
 
 TNY_buddy_tree::~TNY_buddy_tree() {
     stopping_ = true;
     pool_.waitForDone();
     dept_pool_.waitForDone();
+    ctx_.free_buddy_model = nullptr;
 }
 
 void TNY_buddy_tree::run_on_main(const std::function<void()>& fn) {

@@ -89,6 +89,8 @@ struct TNY_trees_context {
     int FC_current_org_tab = 1;
     // Department code -> "<name>|<c_id>|<id>[|<org_code>]".
     QHash<QString, QString> FC_dept_group_list;
+    // Frees the buddy model (its rows and back-links first); set while a buddy tree exists.
+    std::function<void()> free_buddy_model;
 
     // The calls, each skipped while unset.
     void notice(const QString& text, int ms) const;

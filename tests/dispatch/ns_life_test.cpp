@@ -70,8 +70,9 @@ TEST_F(NsLifeTest, LoginAnswerRunsTheSetUpOnceInOrder) {
 TEST_F(NsLifeTest, ALogoutAndASecondLoginRebuildTheBuddyTree) {
     log_in();
     ASSERT_TRUE(buddy_rows().contains("lee"));
-    window().login().PL_logout(ulot_normal);
-    ASSERT_TRUE(run_until([] { return main_context().card == mc_login; }));
+    // Logged out by the server, as a kick-out does; then the same user comes back.
+    ASSERT_TRUE(peer->push(4751, QByteArray(60, '\0')));
+    ASSERT_TRUE(run_until([&] { return main_context().card == mc_login; }, 5000));
     log_in();
     EXPECT_TRUE(buddy_rows().contains("lee")) << buddy_rows().join(',').toStdString();
     EXPECT_TRUE(buddy_rows().contains("park"));
