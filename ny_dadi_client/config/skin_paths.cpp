@@ -10,6 +10,8 @@
 #include "config/size_globals.h"
 #include "config/skin_picture_names.h"
 #include "core/common_helpers_image.h"
+#include "core/path_names.h"
+#include "core/folders.h"
 
 TNY_image_cache agile_icon_cache, svc_tab_icon_cache, open_chat_icon_cache, profile_picture_cache,
     tree_button_cache, view_icon_cache, chat_kind_icon_cache, ipphone_icon_cache,
@@ -302,6 +304,17 @@ void release_skin_paths() {
           &profile_state_icon_cache})
         clear_image_cache(*cache);
     state() = skin_state{};
+}
+
+QString cached_person_picture(const QString& user_id) {
+    if (!config()->Env_use_picture || user_id.isEmpty() || !is_safe_path_name(user_id)) return {};
+    const TNY_folder_tree t = folder_tree();
+    for (const QString& dir : {t.picture_change_dir, t.picture_cache_dir}) {
+        if (dir.isEmpty()) continue;
+        const QString file = dir + u'/' + user_id;
+        if (QFileInfo::exists(file)) return file;
+    }
+    return {};
 }
 
 QString default_person_picture(const QString& text) {

@@ -107,6 +107,10 @@ void release_skin_paths();
 
 // The no-person picture for a name or id, chosen by its first character.
 [[nodiscard]] QString default_person_picture(const QString& text);
+// The person's own picture as the picture queue stored it (the changed-picture folder first,
+// then the picture cache, each "<folder>/<user id>"); empty when pictures are off or none is
+// stored.
+[[nodiscard]] QString cached_person_picture(const QString& user_id);
 // The reaction picture of a reaction text ("SMILE", "LIKE=..."); empty for an unknown one.
 [[nodiscard]] QString reaction_picture(const QString& text);
 

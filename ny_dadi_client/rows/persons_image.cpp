@@ -45,13 +45,8 @@ int person_shape_kind(const TNY_dadi_config& c) {
 
 QString user_picture_file(const TNY_contacts_item* user) {
     if (!user) return default_person_picture({});
-    const QString dir = folder_tree().picture_cache_dir;
-    if (!dir.isEmpty() && !user->user_id.isEmpty()) {
-        for (const char* ext : {".png", ".jpg"}) {
-            const QString file = dir + u'/' + user->user_id + QLatin1String(ext);
-            if (QFileInfo::exists(file)) return file;
-        }
-    }
+    const QString file = cached_person_picture(user->user_id);
+    if (!file.isEmpty()) return file;
     return default_person_picture(user->user_name.isEmpty() ? user->user_id : user->user_name);
 }
 

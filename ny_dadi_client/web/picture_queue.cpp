@@ -446,15 +446,8 @@ QString get_picture_url(const TNY_dadi_config& c, const QString& pos) {
 }
 
 QString get_cached_picture_file(const QString& user_id) {
-    if (config()->Env_use_picture && !user_id.isEmpty() && is_safe_path_name(user_id)) {
-        const TNY_folder_tree t = folder_tree();
-        for (const QString& dir : {t.picture_change_dir, t.picture_cache_dir}) {
-            if (dir.isEmpty()) continue;
-            const QString file = dir + u'/' + user_id;
-            if (QFileInfo::exists(file)) return file;
-        }
-    }
-    return default_person_picture(user_id);
+    const QString file = cached_person_picture(user_id);
+    return file.isEmpty() ? default_person_picture(user_id) : file;
 }
 
 QString get_user_picture_file(const TNY_contacts_item* contact) {

@@ -4,11 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
 
 #include "config/dadi_config.h"
+#include "config/skin_paths.h"
 #include "config/small_lists.h"
 #include "controls/on_treeview_widget.h"
+#include "core/folders.h"
 #include "core/text_lookup.h"
 #include "graphics/canvas.h"
 #include "graphics/picture_loading.h"
@@ -126,6 +131,27 @@ struct PersonsImage : ::testing::Test {
     }
     ~PersonsImage() override { free_all_contacts_items(); }
 };
+
+TEST_F(PersonsImage, TheQueuedPictureOfAPersonIsFoundUnderItsId) {
+    update_config([](TNY_dadi_config& c) { c.Env_use_picture = true; });
+    QTemporaryDir tmp;
+    set_program_path_override(tmp.path() + QStringLiteral("/prog/Tandrel6"));
+    make_folder_tree();
+    const QString dir = folder_tree().picture_cache_dir;
+    ASSERT_TRUE(dir.startsWith(tmp.path())) << dir.toStdString();
+    ASSERT_FALSE(dir.isEmpty());
+    ASSERT_TRUE(QDir().mkpath(dir));
+    const QString file = dir + QStringLiteral("/u2");  // the picture queue's name: the id alone
+    QImage red(8, 8, QImage::Format_RGB32);
+    red.fill(qRgb(255, 0, 0));
+    ASSERT_TRUE(red.save(file, "PNG"));
+    EXPECT_EQ(user_picture_file(find_contacts_item_of_id("u2")), file);
+    QFile::remove(file);
+    EXPECT_EQ(user_picture_file(find_contacts_item_of_id("u2")),
+              default_person_picture(QStringLiteral("User 2")));
+    set_program_path_override({});
+    make_folder_tree();
+}
 
 TEST_F(PersonsImage, FirstTenIdsAtMostFourKnownPersons) {
     TLogCapture log;
