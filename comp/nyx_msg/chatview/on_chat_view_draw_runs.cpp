@@ -73,6 +73,9 @@ struct TOnChatRunPainter {
     }
 
     void paint();
+    // The right edges of the sender, subject and time runs of a list row; true when the run is
+    // cut there with an ellipsis.
+    bool list_row_right_edge();
     bool count_badge();
     bool pictures();
     bool segments();
@@ -279,9 +282,49 @@ bool TOnChatRunPainter::segments() {
     return any_url || any_hit;
 }
 
+bool TOnChatRunPainter::list_row_right_edge() {
+    if (L.StyleNo != lk_list_subject) return false;
+    const bool over = v.DrawItemOver && v.CurrentLineInfo() == &L;
+    const int hover = v.TopButtons.GetTopButtonWidth();
+    bool cut = false;
+    if (run.kind == rvdtkSender || run.kind == rvdtkSubject) {
+        int indent = box.Left - (R.Left - pass.hoff);
+        if (run.kind == rvdtkSubject) {
+            if (v.UseDisplaySender) {
+                indent += L.btnimg_subject_rect.width();
+            } else if (L.unread_count > 0 && v.MaxViewCtrlLineCount < 1 &&
+                       QFileInfo::exists(v.NotReadImageFile)) {
+                indent += gfx_cached_picture(v.NotReadImageFile).width();
+            }
+        }
+        // Room for the unread badge, and for the time or the hover buttons at the right.
+        if (v.UseDisplaySender)
+            box.Right = R.Width + box.Left - R.count_rect.width() - indent - 4;
+        else if (over)
+            box.Right = box.Right - hover - R.time_width - indent - 4;
+        else
+            box.Right = box.Right - R.time_width - indent - 4;
+    }
+    if (run.kind != rvdtkSender && run.kind != rvdtkTime) return false;
+    const bool marked = L.Alert == QLatin1String("TRUE") || L.Favor == QLatin1String("TRUE");
+    if (!v.UseRightTime && (over || marked)) {
+        const bool buttons = !v.NoUseDrawTopButton || marked;
+        box.Right =
+            R.CtrlLeft - pass.hoff + R.Width - (R.count_rect.width() + (buttons ? hover : 0) + 4);
+        cut = buttons;
+    }
+    if (over && v.UseRightTime && run.kind == rvdtkSender &&
+        box.Right > L.time_left - pass.hoff - hover) {
+        box.Right = L.time_left - pass.hoff - hover - 5;
+        cut = true;
+    }
+    return cut;
+}
+
 void TOnChatRunPainter::text() {
     const int k = L.StyleNo;
     if (run.Value.isEmpty()) return;
+    const bool cut = list_row_right_edge();
     if (run.kind == rvdtkSender) {
         if (L.person_info != nullptr && L.person_info->owner &&
             QFileInfo::exists(v.OpenchatOwnerFile)) {
@@ -318,7 +361,7 @@ void TOnChatRunPainter::text() {
         f.Color = gfx_contrast_color(gfx_color_darken(back, 128), font.Color);
     c.Font = f;
     bool ellipsis =
-        run.kind == rvdtkFileList || run.kind == rvdtkFileName || run.kind == rvdtkReplyText;
+        cut || run.kind == rvdtkFileList || run.kind == rvdtkFileName || run.kind == rvdtkReplyText;
     TRect r = box;
     const int row_right = R.Left + R.Width - pass.hoff;
     if (run.Value == v.MultiTextCaption && r.Right > row_right - 10) {

@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QTest>
 
 #include "chat_view_fixture.h"
 #include "graphics/canvas.h"
@@ -487,4 +488,47 @@ TEST(ChatPaintParts, SelectionInOneRowPaintsCharactersAcrossRowsTintsThem) {
     g = grab(*f.view);
     EXPECT_EQ(selected_pixels(g), 0);
     for (int line = 0; line < 3; ++line) EXPECT_TRUE(tinted(g, line)) << line;
+}
+
+// The subject of a list row stops before the time, and before the hover buttons while the
+// pointer is over the row.
+TEST(ChatPaintParts, ListRowSubjectsLeaveRoomForTheTimeAndTheHoverButtons) {
+    ViewFixture f(420, 120);
+    f.user(QStringLiteral("A"));
+    f.view->set_UseViewList(true);
+    f.view->set_UseDisplaySender(false);
+    f.view->DrawItemOver = true;
+    TOnChatButton& hover = f.view->TopButtons.Add();
+    hover.Width = 60;
+    hover.Height = 20;
+    auto d = ViewFixture::line(QStringLiteral("A"), QStringLiteral("01"));
+    f.view->add_acceptView(lk_list_subject, d, QString(80, u'W'), false);
+    f.view->refresh_all(rf_None);
+    // The row's first text run as the subject of a list row (the layout's list titles give
+    // such runs); it spans the row up to the time.
+    auto& R = *f.view->GetChatDrawLineInfo(0);
+    ASSERT_GE(R.ChatLines.size(), 2u);
+    TNYChatDrawText* subject = &R.ChatLines[0];
+    subject->kind = rvdtkSubject;
+    R.ChatLines.erase(R.ChatLines.begin() + 1);
+    const int run_right = subject->Left + subject->Width;
+    const int indent = subject->Left - R.Left;
+    // The last column with ink in the subject's band.
+    auto ink_right = [&](const QImage& g) {
+        int last = -1;
+        for (int x = subject->Left; x < g.width(); ++x)
+            for (int y = subject->Top + 2; y < subject->Top + subject->Height - 2; ++y)
+                if (qGray(g.pixel(x, y)) < 100) last = x;
+        return last;
+    };
+    const QImage away = grab(*f.view);
+    const int edge = run_right - R.time_width - indent - 4 + 10;
+    EXPECT_GT(ink_right(away), subject->Left);
+    EXPECT_LE(ink_right(away), edge);
+    QTest::mouseMove(f.view.get(), QPoint(R.Left + 20, subject->Top + 2));
+    QApplication::processEvents();
+    ASSERT_EQ(f.view->CurrentLineInfo(), f.view->GetChatLineInfo(0));
+    const QImage over = grab(*f.view);
+    EXPECT_LE(ink_right(over), edge - f.view->TopButtons.GetTopButtonWidth());
+    save_screen(over, QStringLiteral("chat_list_row_hover.png"));
 }
