@@ -8,15 +8,19 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include "config/color_text.h"
 #include "config/dadi_config.h"
+#include "core/folders.h"
 #include "forms/web_container.h"
 #include "peers/http_peer.h"
 #include "platform/event_wait.h"
@@ -282,3 +286,82 @@ TEST_F(WebDocument, HiddenPagePostsToThePeer) {
 }
 
 }  // namespace
+
+namespace {
+
+void write_png(const QString& path) {
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(path, "PNG"));
+}
+
+}  // namespace
+
+TEST_F(WebDocument, LocalFilesOnlyBelowTheDataFolder) {
+    const QString root = get_home_db_dir(false);
+    write_png(root + QStringLiteral("inside.png"));
+    QTemporaryDir outside;
+    write_png(outside.path() + QStringLiteral("/outside.png"));
+    const QString html = QStringLiteral(
+                             "<html><body><img id=a src='file://%1inside.png'>"
+                             "<img id=b src='file://%2/outside.png'></body></html>")
+                             .arg(root, outside.path());
+    const TWebDocument doc = WEB_write_html(&host, {}, html, QString());
+    ASSERT_TRUE(doc);
+    delay_until(kWait, {}, [&](const QString&) {
+        return run(QStringLiteral("document.getElementById('a').complete&&"
+                                  "document.getElementById('b').complete"))
+            .toBool();
+    });
+    EXPECT_EQ(run(QStringLiteral("document.getElementById('a').naturalWidth")).toInt(), 4);
+    EXPECT_EQ(run(QStringLiteral("document.getElementById('b').naturalWidth")).toInt(), 0);
+    // Pictures given as file addresses count as local files when they exist.
+    run(QStringLiteral("document.getElementById('a').src='file://%1inside.png';"
+                       "document.getElementById('b').src='file://%2/outside.png';"
+                       "document.body.appendChild(document.createElement('img')).src="
+                       "'file:///no/such.png';true")
+            .arg(root, outside.path()));
+    QStringList files;
+    EXPECT_EQ(WEB_get_local_files(doc, files), 2);
+    EXPECT_EQ(files, (QStringList{root + QStringLiteral("inside.png"),
+                                  outside.path() + QStringLiteral("/outside.png")}));
+
+    // The content's size, its width kept inside the screen's work area.
+    const QRect rect = WEB_get_document_rect(doc, 10, 10, 0);
+    EXPECT_GT(rect.width(), 0);
+    EXPECT_GT(rect.height(), 0);
+
+    // No HTML: the blank page with its white body.
+    const TWebDocument blank = WEB_write_html(&host, doc, QString(), QString());
+    ASSERT_TRUE(blank);
+    EXPECT_EQ(run(QStringLiteral("document.body.getAttribute('bgcolor')")).toString(),
+              QStringLiteral("#ffffff"));
+}
+
+TEST_F(WebDocument, WaitsEndAtTheirLimitWithEventsRunning) {
+    THttpPeer silent(http_reply(200, "", THttpPeerMode::silent));
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(100);
+    QElapsedTimer clock;
+    clock.start();
+    const TWebDocument doc = WEB_navigate_document(&host, silent.url("/never"));
+    const qint64 took = clock.elapsed();
+    EXPECT_GE(took, 4900);
+    EXPECT_LT(took, 8000);
+    EXPECT_GT(ticks, 20) << "the event loop ran during the wait";
+    EXPECT_TRUE(host.Loading());
+    host.WebBrowser()->stop();
+}
+
+TEST_F(WebDocument, LoginCallUsesTheOptionMethod) {
+    THttpPeer login(http_reply(302, ""));
+    call_login_url(login.url("/sso?id=1"), QStringLiteral("UM=POST"));
+    ASSERT_EQ(login.request_count(), 1);
+    EXPECT_EQ(login.requests()[0].method, "POST");
+    EXPECT_EQ(login.requests()[0].target, "/sso?id=1");
+    call_login_url(login.url("/sso"), QString());
+    ASSERT_EQ(login.request_count(), 2);
+    EXPECT_EQ(login.requests()[1].method, "GET");
+}

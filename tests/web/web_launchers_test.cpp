@@ -157,10 +157,40 @@ TEST_F(Launchers, OutsideOpenerRoutes) {
     EXPECT_TRUE(page.contains(QStringLiteral("method=\"POST\"")));
     EXPECT_TRUE(page.contains(QStringLiteral("value= \"%ED%95%9C\"")));
 
-    // HANDY_REFRESH with no notifier listening: a notice, nothing opened.
+    // HANDY (also with POST) and HANDY_REFRESH with no notifier listening: a notice, nothing
+    // opened.
+    PL_run_explorer(nullptr, QStringLiteral("http://h/n"), QStringLiteral("HANDY=TRUE,UM=POST"), {},
+                    QStringLiteral("GET"), {});
     PL_run_explorer(nullptr, QStringLiteral("http://h/n"), QStringLiteral("HANDY_REFRESH=7"), {},
                     QStringLiteral("GET"), {});
     EXPECT_EQ(started.size(), 3u);
+
+    // WA=CHROME without the Chrome program: the hidden page.
+    set_web_chrome_path(dir.path() + QStringLiteral("/no-chrome"));
+    PL_run_explorer(nullptr, QStringLiteral("http://h/c?x=1"), QStringLiteral("WA=chrome"), {},
+                    QStringLiteral("GET"), {});
+    ASSERT_EQ(started.size(), 4u);
+    EXPECT_TRUE(read(started[3].arguments[0]).contains(QStringLiteral("action=\"http://h/c\"")));
+    set_web_chrome_path(firefox);
+    PL_run_explorer(nullptr, QStringLiteral("http://h/c?x=1"), QStringLiteral("WA=CHROME"), {},
+                    QStringLiteral("GET"), {});
+    ASSERT_EQ(started.size(), 5u);
+    EXPECT_EQ(started[4].program, firefox);
+    EXPECT_EQ(started[4].arguments, QStringList{QStringLiteral("http://h/c?x=1")});
+    set_web_chrome_path(QStringLiteral("/opt/google/chrome/chrome"));
+}
+
+TEST_F(Launchers, AppWindowOfAChromiumBrowser) {
+    set_web_browser_program(QStringLiteral("EDGE"), firefox);
+    open_edge_app_window(QStringLiteral("http://h/app"), 800, 600);
+    set_web_browser_program(QStringLiteral("EDGE"), {});
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].program, firefox);
+    ASSERT_EQ(started[0].arguments.size(), 3);
+    EXPECT_TRUE(started[0].arguments[0].startsWith(QStringLiteral("--user-data-dir=")));
+    EXPECT_TRUE(started[0].arguments[0].endsWith(QStringLiteral("cache/web")));
+    EXPECT_EQ(started[0].arguments[1], QStringLiteral("--window-size=800,600"));
+    EXPECT_EQ(started[0].arguments[2], QStringLiteral("--app=http://h/app"));
 }
 
 }  // namespace

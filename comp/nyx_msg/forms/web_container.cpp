@@ -374,6 +374,10 @@ void TOnNullWebContainer::SetFileRoot(const QString& root) {
         FInterceptor = interceptor;
         FWebBrowser->page()->setUrlRequestInterceptor(interceptor);
     }
+    // The root decides which files a page may reach, so the engine's own refusal of every
+    // other local file gives way.
+    FWebBrowser->page()->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls,
+                                                  true);
     interceptor->set_root(root);
 }
 
