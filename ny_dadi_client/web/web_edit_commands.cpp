@@ -103,9 +103,25 @@ void WEB_undo(const TWebDocument& document, TOnNullWebContainer* browser) {
 
 void WEB_paste(const TWebDocument& document, TColor background) {
     if (!document) return;
+    if (background == clNone) {
+        document.host->TriggerAction(TOnNullWebContainer::TWebAction::Paste);
+        return;
+    }
+    // The page takes the paste in its own time: the recolouring waits until the document
+    // changed (at most a second, for an empty clipboard).
+    web_document_script(document,
+                        QStringLiteral("window.__ny_changes=0;if(!window.__ny_watch){"
+                                       "window.__ny_watch=new MutationObserver(function(){"
+                                       "window.__ny_changes++;});window.__ny_watch.observe("
+                                       "document,{childList:true,subtree:true,"
+                                       "characterData:true});}return true;"));
     document.host->TriggerAction(TOnNullWebContainer::TWebAction::Paste);
-    // The paste lands before the next script of the host: both go to the page in order.
-    if (background != clNone) WEB_set_font_HandleElements(document, background, true);
+    delay_until(1000, {}, [&](const QString&) {
+        return web_document_script(document, QStringLiteral("return window.__ny_changes>0;"), 500)
+            .value_or(true)
+            .toBool();
+    });
+    WEB_set_font_HandleElements(document, background, true);
 }
 
 void WEB_select_all(const TWebDocument& document, TOnNullWebContainer* browser) {

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -364,4 +365,38 @@ TEST_F(WebDocument, LoginCallUsesTheOptionMethod) {
     call_login_url(login.url("/sso"), QString());
     ASSERT_EQ(login.request_count(), 2);
     EXPECT_EQ(login.requests()[1].method, "GET");
+}
+
+TEST_F(WebDocument, PasteRecoloursUnlessNoColourIsGiven) {
+    const TWebDocument doc = WEB_real_append_html(&host, {}, QStringLiteral("<p id=t>x</p>"),
+                                                  clWhite, QString(), 0, QString());
+    ASSERT_TRUE(doc);
+    WEB_set_edit_mode(&host, doc, QStringLiteral("on"), QStringLiteral("auto"));
+    EXPECT_EQ(run(QStringLiteral("document.designMode")).toString(), QStringLiteral("on"));
+    host.SetFocus();
+    // The border colour of a pasted table cell.
+    auto paste = [&](TColor colour) {
+        auto* data = new QMimeData;
+        data->setHtml(QStringLiteral("<table><tr><td>c</td></tr></table>"));
+        data->setText(QStringLiteral("c"));
+        QApplication::clipboard()->setMimeData(data);
+        run(
+            QStringLiteral("var r=document.createRange();r.selectNodeContents("
+                           "document.getElementById('t'));r.collapse(false);"
+                           "getSelection().removeAllRanges();getSelection().addRange(r);true"));
+        WEB_paste(doc, colour);
+        delay_until(kWait, {}, [&](const QString&) {
+            return run(QStringLiteral("document.querySelectorAll('td').length")).toInt() > 0;
+        });
+        const QVariant c =
+            run(QStringLiteral("var d=document.querySelectorAll('td');"
+                               "d.length?d[0].style.borderTopColor:null"));
+        run(
+            QStringLiteral("document.querySelectorAll('table').forEach(function(t){t.remove()});"
+                           "true"));
+        return c;
+    };
+    EXPECT_EQ(paste(clNone), QVariant(QString())) << "no colour: the paste stays as it came";
+    EXPECT_EQ(paste(clWhite).toString(), QStringLiteral("rgb(0, 0, 0)"))
+        << "a readable border on the background";
 }
