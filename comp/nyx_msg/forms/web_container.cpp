@@ -5,11 +5,18 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
+#include <QMutex>
 #include <QWebEngineCertificateError>
+#include <QWebEngineHttpRequest>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInfo>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 #include <memory>
 
@@ -23,6 +30,31 @@ constexpr char kHostProperty[] = "ny_web_host";
 bool is_enter(const QKeyEvent& event) {
     return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
 }
+
+// Refuses file addresses outside the root. Asked on the engine's own thread, hence the lock.
+class TFileRootInterceptor : public QWebEngineUrlRequestInterceptor {
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+    void set_root(const QString& root) {
+        QString canonical;
+        if (!root.isEmpty()) canonical = QFileInfo(root).canonicalFilePath();
+        if (!canonical.isEmpty() && !canonical.endsWith(u'/')) canonical += u'/';
+        QMutexLocker lock(&lock_);
+        root_ = canonical;
+    }
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+        const QUrl url = info.requestUrl();
+        if (!url.isLocalFile()) return;
+        // The real path, links resolved, so that no link inside the root leads out of it.
+        const QString path = QFileInfo(QDir::cleanPath(url.toLocalFile())).canonicalFilePath();
+        QMutexLocker lock(&lock_);
+        if (root_.isEmpty() || path.isEmpty() || !path.startsWith(root_)) info.block(true);
+    }
+
+private:
+    QMutex lock_;
+    QString root_;
+};
 
 }  // namespace
 
@@ -115,7 +147,10 @@ TOnNullWebContainer::TOnNullWebContainer(QWebEngineView* browser) : FWebBrowser(
                             [this] { raise(OnWindowClose); });
     FConnections << connect(page, &QWebEnginePage::selectionChanged, this,
                             [this] { raise(OnDisplayChanged); });
-    FConnections << connect(page, &QWebEnginePage::loadFinished, this, [this] {
+    FConnections << connect(page, &QWebEnginePage::loadStarted, this, [this] { FLoading = true; });
+    FConnections << connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        FLoading = false;
+        FLastLoadOk = ok;
         watch_input_widget();
         raise(OnDisplayChanged);
     });
@@ -128,12 +163,17 @@ TOnNullWebContainer::~TOnNullWebContainer() {
     if (FInput) FInput->removeEventFilter(this);
     if (FParent) FParent->removeEventFilter(this);
     if (FWebBrowser) {
+        if (FInterceptor) FWebBrowser->page()->setUrlRequestInterceptor(nullptr);
         FWebBrowser->removeEventFilter(this);
         FWebBrowser->setProperty(kHostProperty, QVariant());
     }
 }
 
 QWebEngineView* TOnNullWebContainer::WebBrowser() const {
+    return FWebBrowser;
+}
+
+QWidget* TOnNullWebContainer::ViewWidget() const {
     return FWebBrowser;
 }
 
@@ -252,18 +292,109 @@ bool TOnNullWebContainer::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TOnNullWebContainer::LoadHtml(const QString& html, const QUrl& base_url) {
-    if (FWebBrowser) FWebBrowser->page()->setHtml(html, base_url);
+    if (!FWebBrowser) return;
+    // Loading from the call on: the engine reports the start only later.
+    FLoading = true;
+    FWebBrowser->page()->setHtml(html, base_url);
 }
 
 void TOnNullWebContainer::Navigate(const QUrl& url) {
-    if (FWebBrowser) FWebBrowser->page()->load(url);
+    if (!FWebBrowser) return;
+    FLoading = true;
+    FWebBrowser->page()->load(url);
+}
+
+void TOnNullWebContainer::NavigatePost(const QUrl& url, const QByteArray& body,
+                                       const QList<QPair<QByteArray, QByteArray>>& headers) {
+    if (!FWebBrowser) return;
+    QWebEngineHttpRequest request(url, QWebEngineHttpRequest::Post);
+    for (const auto& [name, value] : headers) request.setHeader(name, value);
+    request.setPostData(body);
+    FLoading = true;
+    FWebBrowser->page()->load(request);
+}
+
+QUrl TOnNullWebContainer::Url() const {
+    return FWebBrowser ? FWebBrowser->page()->url() : QUrl();
+}
+
+void TOnNullWebContainer::SetPageScripts(bool on) {
+    if (FWebBrowser)
+        FWebBrowser->page()->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, on);
+}
+
+bool TOnNullWebContainer::PageScripts() const {
+    return FWebBrowser &&
+           FWebBrowser->page()->settings()->testAttribute(QWebEngineSettings::JavascriptEnabled);
+}
+
+void TOnNullWebContainer::SetZoomPercent(int percent) {
+    if (FWebBrowser) FWebBrowser->page()->setZoomFactor(qBound(25, percent, 500) / 100.0);
+}
+
+int TOnNullWebContainer::ZoomPercent() const {
+    return FWebBrowser ? qRound(FWebBrowser->page()->zoomFactor() * 100.0) : 0;
+}
+
+void TOnNullWebContainer::TriggerAction(TWebAction action) {
+    if (!FWebBrowser) return;
+    QWebEnginePage::WebAction web = QWebEnginePage::Copy;
+    switch (action) {
+        case TWebAction::Copy:
+            web = QWebEnginePage::Copy;
+            break;
+        case TWebAction::Cut:
+            web = QWebEnginePage::Cut;
+            break;
+        case TWebAction::Paste:
+            web = QWebEnginePage::Paste;
+            break;
+        case TWebAction::Undo:
+            web = QWebEnginePage::Undo;
+            break;
+        case TWebAction::Redo:
+            web = QWebEnginePage::Redo;
+            break;
+        case TWebAction::SelectAll:
+            web = QWebEnginePage::SelectAll;
+            break;
+        case TWebAction::ViewSource:
+            web = QWebEnginePage::ViewSource;
+            break;
+    }
+    FWebBrowser->page()->triggerAction(web);
+}
+
+void TOnNullWebContainer::SetFileRoot(const QString& root) {
+    FFileRoot = root;
+    if (!FWebBrowser) return;
+    auto* interceptor = static_cast<TFileRootInterceptor*>(FInterceptor);
+    if (!interceptor) {
+        interceptor = new TFileRootInterceptor(FWebBrowser->page());
+        FInterceptor = interceptor;
+        FWebBrowser->page()->setUrlRequestInterceptor(interceptor);
+    }
+    // The root decides which files a page may reach, so the engine's own refusal of every
+    // other local file gives way.
+    FWebBrowser->page()->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls,
+                                                  true);
+    interceptor->set_root(root);
 }
 
 std::optional<QVariant> TOnNullWebContainer::RunScript(const QString& script, int timeout_ms) {
+    return run_script(script, QWebEngineScript::MainWorld, timeout_ms);
+}
+
+std::optional<QVariant> TOnNullWebContainer::RunAppScript(const QString& script, int timeout_ms) {
+    return run_script(script, QWebEngineScript::ApplicationWorld, timeout_ms);
+}
+
+std::optional<QVariant> TOnNullWebContainer::run_script(const QString& script, quint32 world,
+                                                        int timeout_ms) {
     if (!FWebBrowser) return std::nullopt;
     // Shared with the callback, which may come after this call gave up.
     auto answer = std::make_shared<std::optional<QVariant>>();
-    FWebBrowser->page()->runJavaScript(script,
+    FWebBrowser->page()->runJavaScript(script, world,
                                        [answer](const QVariant& value) { *answer = value; });
     QPointer<QWebEngineView> view = FWebBrowser;
     delay_until(timeout_ms, {}, [&](const QString&) { return answer->has_value() || !view; });

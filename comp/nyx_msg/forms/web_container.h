@@ -30,7 +30,10 @@
 // Threads: main thread only.
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QObject>
+#include <QPair>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
@@ -64,6 +67,8 @@ public:
     ~TOnNullWebContainer() override;
 
     [[nodiscard]] QWebEngineView* WebBrowser() const;
+    // The view as a plain widget, for callers that do not speak to the engine.
+    [[nodiscard]] QWidget* ViewWidget() const;
     // Copying from the page by Ctrl+C empties the clipboard instead.
     bool no_copy = false;
     // Ctrl+V goes to the host (OnSysKeyDown) instead of the page.
@@ -80,6 +85,29 @@ public:
     // Runs script in the page's own world and waits at most timeout_ms for its value, with the
     // event loop running. nullopt when no value came in time or the view went away meanwhile.
     std::optional<QVariant> RunScript(const QString& script, int timeout_ms);
+    // Runs script in the host's own world, apart from the page's scripts (it runs also when
+    // they are off), and waits as RunScript does. The document is the page's.
+    std::optional<QVariant> RunAppScript(const QString& script, int timeout_ms);
+    // Navigates with a POST of body; headers are name and value pairs.
+    void NavigatePost(const QUrl& url, const QByteArray& body,
+                      const QList<QPair<QByteArray, QByteArray>>& headers);
+    // True from a load call, or a load the page began, until that load ended.
+    [[nodiscard]] bool Loading() const { return FLoading; }
+    // Whether the last load that ended succeeded.
+    [[nodiscard]] bool LastLoadOk() const { return FLastLoadOk; }
+    [[nodiscard]] QUrl Url() const;
+    // The page's own scripts on or off (the host's scripts run either way).
+    void SetPageScripts(bool on);
+    [[nodiscard]] bool PageScripts() const;
+    // The zoom of the page in percent.
+    void SetZoomPercent(int percent);
+    [[nodiscard]] int ZoomPercent() const;
+    enum class TWebAction { Copy, Cut, Paste, Undo, Redo, SelectAll, ViewSource };
+    void TriggerAction(TWebAction action);
+    // Local files: once set, only file addresses below root load and any other file address
+    // is refused (an empty root refuses them all); until then the engine's rules apply.
+    void SetFileRoot(const QString& root);
+    [[nodiscard]] const QString& FileRoot() const { return FFileRoot; }
     // Gives the page the keyboard focus.
     void SetFocus();
     // True while the page holds the keyboard focus.
@@ -91,6 +119,7 @@ protected:
     [[nodiscard]] QWidget* input_widget() const;
 
 private:
+    std::optional<QVariant> run_script(const QString& script, quint32 world, int timeout_ms);
     void watch_input_widget();
     void watch_parent();
     // The key rule: true when the key is the host's and the page must not see it.
@@ -102,6 +131,10 @@ private:
     QPointer<QWidget> FInput;   // gets key, mouse and focus events
     QPointer<QWidget> FParent;  // gets the keys the page leaves unhandled
     QList<QMetaObject::Connection> FConnections;
+    bool FLoading = false;
+    bool FLastLoadOk = false;
+    QString FFileRoot;
+    QObject* FInterceptor = nullptr;  // owned through Qt parenting
 };
 
 class TWebContainer : public TOnNullWebContainer {

@@ -1,0 +1,196 @@
+// The hidden form pages (owner-only files, escaped values, deleted at the next page) and the
+// outside opener's choices, with a recording launcher in place of the browsers.
+#include "web/web_launchers.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "core/safe_thread_list.h"
+#include "core/schedules.h"
+#include "platform/ansi_codec.h"
+#include "web/web_link_openers.h"
+
+namespace {
+
+struct TRecord {
+    QString program;
+    QStringList arguments;  // a desktop open: program empty, the target as the one argument
+};
+
+// Records every start and desktop open; the hidden pages go to a temporary folder.
+struct Launchers : ::testing::Test {
+    QTemporaryDir dir;
+    QString folder = dir.path() + QStringLiteral("/open_html");
+    QString firefox = dir.path() + QStringLiteral("/firefox");
+    std::vector<TRecord> started;
+    TNY_schedule_list schedules;
+
+    Launchers() {
+        set_hidden_page_folder(folder);
+        QFile program(firefox);
+        (void)program.open(QIODevice::WriteOnly);
+        program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        set_web_browser_program(QStringLiteral("FIREFOX"), firefox);
+        set_web_launcher({[this](const QString& p, const QStringList& a) {
+                              started.push_back({p, a});
+                              return true;
+                          },
+                          [this](const QString& t) {
+                              started.push_back({QString(), {t}});
+                              return true;
+                          }});
+        set_dadi_schedule_list(&schedules);
+    }
+    ~Launchers() override {
+        delete_temp_files();
+        set_dadi_schedule_list(nullptr);
+        set_web_launcher({});
+        set_web_browser_program(QStringLiteral("FIREFOX"), {});
+        set_hidden_page_folder({});
+    }
+    static QString read(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? from_ansi(file.readAll()) : QString();
+    }
+};
+
+TEST_F(Launchers, HiddenPageIsPrivateEscapedAndReplacedByTheNext) {
+    open_hidden_form_page(true, QStringLiteral("http://h/post?id=kim&pw=a%22b%20c"),
+                          QStringLiteral("POST"), QStringLiteral("FIREFOX"));
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].program, firefox);
+    ASSERT_EQ(started[0].arguments.size(), 1);
+    const QString first = started[0].arguments[0];
+    EXPECT_TRUE(QFileInfo(first).fileName().contains(
+        QRegularExpression(QStringLiteral("^[0-9]{17}\\.htm$"))))
+        << first.toStdString();
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(first).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    const QString page = read(first);
+    EXPECT_TRUE(page.contains(QStringLiteral("action=\"http://h/post\"")));
+    EXPECT_TRUE(page.contains(QStringLiteral("name=\"pw\" value= \"a&quot;b c\"")));
+    // Its deletion is scheduled with the command of the web temporary files.
+    ASSERT_EQ(schedules.Count(), 1);
+    schedules.with_locked([](const auto& items) {
+        EXPECT_EQ(items.front()->command, 100033);
+        EXPECT_EQ(items.front()->ArrayParam, QStringList{QStringLiteral("0")});
+    });
+
+    // A second page, for a key without a program, opens through the desktop and deletes the
+    // first one.
+    open_hidden_form_page_raw(false, QStringLiteral("http://h/x?v=%20"), QStringLiteral("POST"),
+                              QStringLiteral("SAFARI"));
+    ASSERT_EQ(started.size(), 2u);
+    EXPECT_TRUE(started[1].program.isEmpty());
+    EXPECT_FALSE(QFile::exists(first));
+    EXPECT_EQ(hidden_page_list(), QStringList{started[1].arguments[0]});
+    EXPECT_TRUE(read(started[1].arguments[0]).contains(QStringLiteral("value= \"%20\"")));
+    delete_temp_files();
+    EXPECT_FALSE(QFile::exists(started[1].arguments[0]));
+    EXPECT_TRUE(hidden_page_list().isEmpty());
+}
+
+TEST_F(Launchers, UnwritablePageOpensTheUrlItself) {
+    set_hidden_page_folder(dir.path() + QStringLiteral("/no/such/folder"));
+    open_hidden_form_page(false, QStringLiteral("http://h/p?a=1"), QStringLiteral("POST"),
+                          QStringLiteral("FIREFOX"));
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_TRUE(started[0].program.isEmpty());
+    EXPECT_EQ(started[0].arguments, QStringList{QStringLiteral("http://h/p?a=1")});
+}
+
+TEST(OpenerOptions, TableOfKeys) {
+    const TWebOpenerOptions o = read_opener_options(QStringLiteral(
+        "UM=POST,IT=y,IR=Y,IM=N,LT=abc,TP=12,BROWSER=CHROME,UTF8=true,handy=TRUE,CHECK=True"));
+    EXPECT_EQ(o.method, QStringLiteral("POST"));
+    EXPECT_EQ(o.tool_bar, -1);  // exact case only
+    EXPECT_EQ(o.resizable, 1);
+    EXPECT_EQ(o.menu_bar, 0);
+    EXPECT_EQ(o.address_bar, -1);
+    EXPECT_EQ(o.left, -1);
+    EXPECT_EQ(o.top, 12);
+    EXPECT_EQ(o.width, -1);
+    EXPECT_EQ(o.browser, QStringLiteral("CHROME"));
+    EXPECT_TRUE(o.utf8);
+    EXPECT_FALSE(o.handy);  // keys are exact
+    EXPECT_TRUE(o.check);
+    EXPECT_EQ(read_opener_options(QStringLiteral("WB=NEW")).method, QStringLiteral("GET"));
+}
+
+TEST_F(Launchers, OutsideOpenerRoutes) {
+    // Nothing for an empty template, "NO_URL", or a sign-on method without options.
+    PL_run_explorer(nullptr, QString(), QString(), {}, QStringLiteral("GET"), {});
+    PL_run_explorer(nullptr, QStringLiteral("NO_URL"), QString(), {}, QStringLiteral("GET"), {});
+    PL_run_explorer(nullptr, QStringLiteral("http://h/sso"), QString(), {}, QStringLiteral("SSO"),
+                    {});
+    PL_run_explorer(nullptr, QStringLiteral("http://h/sso"), QString(), {},
+                    QStringLiteral("ZELT_SSO"), {});
+    EXPECT_TRUE(started.empty());
+
+    // GET without options: the default browser.
+    PL_run_explorer(nullptr, QStringLiteral("http://h/get?q=1"), QString(), {},
+                    QStringLiteral("GET"), {});
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].arguments, QStringList{QStringLiteral("http://h/get?q=1")});
+
+    // GET with a browser key: the hidden page in that browser.
+    PL_run_explorer(nullptr, QStringLiteral("http://h/get?q=2"), QStringLiteral("BROWSER=FIREFOX"),
+                    {}, QStringLiteral("GET"), {});
+    ASSERT_EQ(started.size(), 2u);
+    EXPECT_EQ(started[1].program, firefox);
+    EXPECT_TRUE(read(started[1].arguments[0]).contains(QStringLiteral("method=\"GET\"")));
+
+    // UM=POST,UTF8=TRUE: the hidden page with the values as they stand.
+    PL_run_explorer(nullptr, QStringLiteral("http://h/post?name=%ED%95%9C"),
+                    QStringLiteral("UM=POST,UTF8=TRUE,BROWSER=FIREFOX"), {}, QStringLiteral("GET"),
+                    {});
+    ASSERT_EQ(started.size(), 3u);
+    const QString page = read(started[2].arguments[0]);
+    EXPECT_TRUE(page.contains(QStringLiteral("method=\"POST\"")));
+    EXPECT_TRUE(page.contains(QStringLiteral("value= \"%ED%95%9C\"")));
+
+    // HANDY (also with POST) and HANDY_REFRESH with no notifier listening: a notice, nothing
+    // opened.
+    PL_run_explorer(nullptr, QStringLiteral("http://h/n"), QStringLiteral("HANDY=TRUE,UM=POST"), {},
+                    QStringLiteral("GET"), {});
+    PL_run_explorer(nullptr, QStringLiteral("http://h/n"), QStringLiteral("HANDY_REFRESH=7"), {},
+                    QStringLiteral("GET"), {});
+    EXPECT_EQ(started.size(), 3u);
+
+    // WA=CHROME without the Chrome program: the hidden page.
+    set_web_chrome_path(dir.path() + QStringLiteral("/no-chrome"));
+    PL_run_explorer(nullptr, QStringLiteral("http://h/c?x=1"), QStringLiteral("WA=chrome"), {},
+                    QStringLiteral("GET"), {});
+    ASSERT_EQ(started.size(), 4u);
+    EXPECT_TRUE(read(started[3].arguments[0]).contains(QStringLiteral("action=\"http://h/c\"")));
+    set_web_chrome_path(firefox);
+    PL_run_explorer(nullptr, QStringLiteral("http://h/c?x=1"), QStringLiteral("WA=CHROME"), {},
+                    QStringLiteral("GET"), {});
+    ASSERT_EQ(started.size(), 5u);
+    EXPECT_EQ(started[4].program, firefox);
+    EXPECT_EQ(started[4].arguments, QStringList{QStringLiteral("http://h/c?x=1")});
+    set_web_chrome_path(QStringLiteral("/opt/google/chrome/chrome"));
+}
+
+TEST_F(Launchers, AppWindowOfAChromiumBrowser) {
+    set_web_browser_program(QStringLiteral("EDGE"), firefox);
+    open_edge_app_window(QStringLiteral("http://h/app"), 800, 600);
+    set_web_browser_program(QStringLiteral("EDGE"), {});
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].program, firefox);
+    ASSERT_EQ(started[0].arguments.size(), 3);
+    EXPECT_TRUE(started[0].arguments[0].startsWith(QStringLiteral("--user-data-dir=")));
+    EXPECT_TRUE(started[0].arguments[0].endsWith(QStringLiteral("cache/web")));
+    EXPECT_EQ(started[0].arguments[1], QStringLiteral("--window-size=800,600"));
+    EXPECT_EQ(started[0].arguments[2], QStringLiteral("--app=http://h/app"));
+}
+
+}  // namespace
