@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QScreen>
 #include <QTimer>
 #include <QUrl>
 
@@ -16,6 +15,7 @@
 #include "core/text_lookup.h"
 #include "dialogs/msgbox.h"
 #include "dialogs/select_user.h"
+#include "forms/form_helpers.h"
 #include "forms/on_chat_rich_edit.h"
 #include "forms/picture_helpers.h"
 #include "main_context/main_context.h"
@@ -277,6 +277,10 @@ void TNY_chat_tab_input::ED_chatClipboardPaste(bool Ainclude_text, const QString
 
 // ---- mentions --------------------------------------------------------------------------------
 
+TFM_mention_form* TNY_chat_tab_input::mention_form() const {
+    return FC_mention_form;
+}
+
 bool TNY_chat_tab_input::PL_check_mention() const {
     return FC_mention_form && FC_mention_form->isVisible();
 }
@@ -306,11 +310,13 @@ void TNY_chat_tab_input::place_mention_form() {
     if (!FC_mention_form || !ED_chat) return;
     const QPoint at = ED_chat->mapToGlobal(QPoint(0, 0));
     int top = at.y() + kPickerGap;
-    const QScreen* screen = ED_chat->screen();
-    const int bottom = screen ? screen->geometry().bottom() + 1 : top + FC_mention_form->height();
+    const TNY_screen_layout screens = screen_layout();
+    const TRect monitor = screens.monitors[size_t(nearest_monitor(at.x(), at.y()))].bounds;
+    const int bottom = monitor.Bottom;
     if (top + FC_mention_form->height() > bottom) top = at.y() - FC_mention_form->height();
+    // Shown first: the form places itself when it first appears; the picker goes under the input.
+    if (!FC_mention_form->isVisible()) FC_mention_form->show();
     FC_mention_form->move(at.x(), top);
-    FC_mention_form->show();
     FC_mention_form->raise();
 }
 

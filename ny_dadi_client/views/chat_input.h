@@ -74,7 +74,7 @@ public:
     void PL_add_mention(TNY_contacts_item* Auser);
     void PL_add_mention_list(const QString& Auser_ids);
     void PL_add_other_mention();
-    [[nodiscard]] TFM_mention_form* mention_form() const { return FC_mention_form; }
+    [[nodiscard]] TFM_mention_form* mention_form() const;
 
     // A room was loaded: no typing notice runs, the picker of the last room goes.
     void reset_room();

@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
+#include <vector>
 
 #include "core/text_lookup.h"
 #include "views/pane_layouts.h"
@@ -82,7 +82,7 @@ void button_row(const TNY_msg_pane_controls& c, const TNY_msg_pane_state& s) {
     if (c.LA_tab_msg_title)
         c.LA_tab_msg_title->move(10, (40 - c.LA_tab_msg_title->height()) / 2);
     const int top = (40 - height_of(c.BTN_tab_more_msg)) / 2;
-    std::initializer_list<QWidget*> order;
+    std::vector<QWidget*> order;
     switch (s.list) {
         case umpl_recv:
             order = {c.BTN_tab_more_msg, c.BTN_tab_delete_msg, c.BTN_tab_forward_msg,
@@ -93,11 +93,10 @@ void button_row(const TNY_msg_pane_controls& c, const TNY_msg_pane_state& s) {
                      c.BTN_tab_resend_msg};
             break;
         case umpl_res:
-            order = s.line.retrieved
-                        ? std::initializer_list<QWidget*>{c.BTN_tab_more_msg, c.BTN_tab_delete_msg,
-                                                          c.BTN_tab_edit_msg}
-                        : std::initializer_list<QWidget*>{c.BTN_tab_more_msg,
-                                                          c.BTN_tab_cancel_msg, c.BTN_tab_edit_msg};
+            if (s.line.retrieved)
+                order = {c.BTN_tab_more_msg, c.BTN_tab_delete_msg, c.BTN_tab_edit_msg};
+            else
+                order = {c.BTN_tab_more_msg, c.BTN_tab_cancel_msg, c.BTN_tab_edit_msg};
             break;
     }
     int x = row->width() - 10;
