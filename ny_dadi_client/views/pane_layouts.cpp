@@ -5,65 +5,25 @@
 #include <QLabel>
 #include <QWidget>
 #include <algorithm>
-#include <initializer_list>
 
 #include "config/dadi_config.h"
 #include "core/text_lookup.h"
 #include "forms/window_helpers.h"
+#include "views/pane_layouts_private.h"
+
+using namespace pane_layout;
 
 namespace {
-
-bool shown(const QWidget* w) {
-    return w && !w->isHidden();
-}
-void set_shown(QWidget* w, bool on) {
-    if (w) w->setVisible(on);
-}
-int right_of(const QWidget* w) {
-    return w ? w->x() + w->width() : 0;
-}
-int bottom_of(const QWidget* w) {
-    return w ? w->y() + w->height() : 0;
-}
-void place(QWidget* w, int x, int y) {
-    if (w) w->move(x, y);
-}
-void place(QWidget* w, int x, int y, int width, int height) {
-    if (w) w->setGeometry(x, y, std::max(0, width), std::max(0, height));
-}
-int width_of(const QWidget* w) {
-    return w ? w->width() : 0;
-}
-int height_of(const QWidget* w) {
-    return w ? w->height() : 0;
-}
-// Right to left from x (the first control's left): each shown one gap left of the previous.
-void row_right_to_left(std::initializer_list<QWidget*> controls, int right, int top, int gap) {
-    int x = right;
-    bool first = true;
-    for (QWidget* w : controls) {
-        if (!shown(w)) continue;
-        x = first ? right - w->width() : x - gap - w->width();
-        first = false;
-        w->move(x, top);
-    }
-}
 
 void chat_title_bar(const TNY_chat_pane_controls& c, const TNY_chat_pane_state& s) {
     QWidget* bar = c.PA_tab_right_chat_title;
     if (!bar) return;
     const int w = bar->width();
     // Right-hand buttons first: the title and the description end before the search button.
-    int x = w;
-    bool first = true;
-    for (QWidget* b :
-         {c.BTN_chat_top_more, c.BTN_chat_top_alert, c.BTN_chat_top_collect, c.BTN_chat_top_search}) {
-        if (!b) continue;
-        x = first ? w - b->width() - 20 : x - b->width() - 20;
-        first = false;
-        b->move(x, 14);
-        b->show();
-    }
+    const std::initializer_list<QWidget*> right = {c.BTN_chat_top_more, c.BTN_chat_top_alert,
+                                                    c.BTN_chat_top_collect, c.BTN_chat_top_search};
+    for (QWidget* b : right) set_shown(b, true);
+    row_right_to_left(right, w - 20, 14, 20);
     const int search_left = c.BTN_chat_top_search ? c.BTN_chat_top_search->x() : w;
     place(c.BTN_chat_top_title, 10, 4, search_left - 10 - 10, 24);
     set_shown(c.BTN_chat_top_title, true);

@@ -8,27 +8,11 @@
 
 #include "core/text_lookup.h"
 #include "views/pane_layouts.h"
+#include "views/pane_layouts_private.h"
+
+using namespace pane_layout;
 
 namespace {
-
-bool shown(const QWidget* w) {
-    return w && !w->isHidden();
-}
-void set_shown(QWidget* w, bool on) {
-    if (w) w->setVisible(on);
-}
-int right_of(const QWidget* w) {
-    return w ? w->x() + w->width() : 0;
-}
-int bottom_of(const QWidget* w) {
-    return w ? w->y() + w->height() : 0;
-}
-int height_of(const QWidget* w) {
-    return w ? w->height() : 0;
-}
-void place(QWidget* w, int x, int y, int width, int height) {
-    if (w) w->setGeometry(x, y, std::max(0, width), std::max(0, height));
-}
 
 constexpr int kTitleWidth = 80;
 constexpr int kLeft = 16;
@@ -99,14 +83,7 @@ void button_row(const TNY_msg_pane_controls& c, const TNY_msg_pane_state& s) {
                 order = {c.BTN_tab_more_msg, c.BTN_tab_cancel_msg, c.BTN_tab_edit_msg};
             break;
     }
-    int x = row->width() - 10;
-    bool first = true;
-    for (QWidget* b : order) {
-        if (!shown(b)) continue;
-        x = first ? row->width() - b->width() - 10 : x - 6 - b->width();
-        first = false;
-        b->move(x, top);
-    }
+    row_right_to_left(order, row->width() - 10, top, 6);
 }
 
 // One row: title at the left margin, its value 10 pixels right of it; the next row's top.
