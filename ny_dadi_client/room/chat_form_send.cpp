@@ -76,8 +76,9 @@ void TFM_chat::offline_notice() {
     TNY_chat_room_item* room = FC_room_item;
     if (FC_offline_line || !room) return;
     if (TNY_contacts_item* u = offline_chat_partner(room)) {
-        add_log(QStringLiteral("[PL_send_chat]SEND OFFLINE MSG | user_state - %1").arg(u->user_state),
-                3);
+        add_log(
+            QStringLiteral("[PL_send_chat]SEND OFFLINE MSG | user_state - %1").arg(u->user_state),
+            3);
         auto& add = chat_room_form_calls().add_chat_custom_msg;
         if (add) add(room, QStringLiteral("OM"), u->user_id);
     }
@@ -101,7 +102,8 @@ void TFM_chat::vacation_notice() {
 QString TFM_chat::prepare_send(const QString& what) {
     offline_notice();
     vacation_notice();
-    const QString key = make_send_line_key(FC_room_item, chat_window_calls().main.get_recv_line_key);
+    const QString key =
+        make_send_line_key(FC_room_item, chat_window_calls().main.get_recv_line_key);
     if (key.isEmpty()) chat_hint(this, fill_text_argument(dictionary_text(600237), what), 3000);
     return key;
 }
@@ -186,7 +188,7 @@ void TFM_chat::PL_send_chat(bool given_text, bool own_line, const QString& given
     if (reply) {
         const TReplyLine& r = *FC_reply_line;
         data = make_reply_text(r.line_key, r.line_type, r.sender_id,
-                          r.no_text ? dictionary_text(2506) : r.text, text);
+                               r.no_text ? dictionary_text(2506) : r.text, text);
         command = kChatReply;
         thread_key = r.thread_key.isEmpty() ? r.line_key : r.thread_key;
     }

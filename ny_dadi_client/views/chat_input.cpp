@@ -178,8 +178,7 @@ void TNY_chat_tab_input::ED_chatKeyDown(int& key, Qt::KeyboardModifiers shift) {
         sender_->PL_send_chat(false, false, {});
         return;
     }
-    if (held == Qt::ControlModifier &&
-        (key == Qt::Key_E || key == Qt::Key_R || key == Qt::Key_I))
+    if (held == Qt::ControlModifier && (key == Qt::Key_E || key == Qt::Key_R || key == Qt::Key_I))
         key = 0;
 }
 
@@ -200,8 +199,8 @@ void TNY_chat_tab_input::ED_chatKeyUp(int& key) {
             if (self) self->PL_mention_form(true);
         };
         // After the key's own work has finished: one turn of the callback pump later.
-        auto* cb = new TNY_callback(0, {}, {}, open, nullptr, {},
-                                    QStringLiteral("TFM_main.ED_chatKeyUp"));
+        auto* cb =
+            new TNY_callback(0, {}, {}, open, nullptr, {}, QStringLiteral("TFM_main.ED_chatKeyUp"));
         if (!add_dadi_callback(cb, 0)) {
             delete cb;
             QTimer::singleShot(0, this, [this] { PL_mention_form(true); });

@@ -150,10 +150,10 @@ void TNY_chat_tab_sender::vacation_check() {
     TNY_chat_room_item* r = room();
     if (!r || !is_ordinary_chat(r)) return;
     const auto& room_calls = chat_room_form_calls();
-    auto last = calls.check_vacation_line ? calls.check_vacation_line
-                                          : room_calls.check_vacation_line;
-    auto user = calls.check_vacation_user ? calls.check_vacation_user
-                                          : room_calls.check_vacation_user;
+    auto last =
+        calls.check_vacation_line ? calls.check_vacation_line : room_calls.check_vacation_line;
+    auto user =
+        calls.check_vacation_user ? calls.check_vacation_user : room_calls.check_vacation_user;
     const QString stamp = last ? last(r) : QString();
     if (vacation_check_due(stamp, local_hour_stamp()) && !FC_vacation_line && user) {
         const QString who = user(r->Fattend_ids, r->Fchat_gubun);
@@ -180,8 +180,7 @@ void TNY_chat_tab_sender::after_send(bool given) {
     edit->setFocus();
 }
 
-bool TNY_chat_tab_sender::PL_send_chat(bool use_given, bool own_translation,
-                                       const QString& given) {
+bool TNY_chat_tab_sender::PL_send_chat(bool use_given, bool own_translation, const QString& given) {
     TOnChatRichEdit* edit = controls.ED_chat;
     if (!use_given && !edit) return false;
     QString text = use_given ? given : edit->convert_object_string();
@@ -295,8 +294,8 @@ TNYChatLineInfo* TNY_chat_tab_sender::PL_send_file_at_chat_tab(const QString& pa
         p.chat_image_data = image_to_thumbnail_data(r->Froom_cache_dir, path, w, h);
     }
     if (cfg->get_use_ftp_p2p(info.size()))
-        p.ftp_p2p = question(controls.form,
-                             fill_text_argument(dictionary_text(91710), info.fileName()));
+        p.ftp_p2p =
+            question(controls.form, fill_text_argument(dictionary_text(91710), info.fileName()));
     TNYChatLineInfo* line = calls.add_chat_at_chat_tab ? calls.add_chat_at_chat_tab(p) : nullptr;
     add_log(QStringLiteral("[after filename=%1").arg(path), 0);
     return line;

@@ -21,7 +21,7 @@ void chat_title_bar(const TNY_chat_pane_controls& c, const TNY_chat_pane_state& 
     const int w = bar->width();
     // Right-hand buttons first: the title and the description end before the search button.
     const std::initializer_list<QWidget*> right = {c.BTN_chat_top_more, c.BTN_chat_top_alert,
-                                                    c.BTN_chat_top_collect, c.BTN_chat_top_search};
+                                                   c.BTN_chat_top_collect, c.BTN_chat_top_search};
     for (QWidget* b : right) set_shown(b, true);
     row_right_to_left(right, w - 20, 14, 20);
     const int search_left = c.BTN_chat_top_search ? c.BTN_chat_top_search->x() : w;
@@ -35,8 +35,8 @@ void chat_title_bar(const TNY_chat_pane_controls& c, const TNY_chat_pane_state& 
         const int left = right_of(c.BTN_chat_top_count);
         place(c.BTN_chat_top_desc, left, c.BTN_chat_top_count ? c.BTN_chat_top_count->y() : 0,
               search_left - 4 - left, 24);
-        set_shown(c.BTN_chat_top_desc, s.has_room && s.chat_gubun == QLatin1String("open") &&
-                                           !s.open_desc.isEmpty());
+        set_shown(c.BTN_chat_top_desc,
+                  s.has_room && s.chat_gubun == QLatin1String("open") && !s.open_desc.isEmpty());
     }
 
     for (QWidget* v : {c.BTN_chat_srh_close, c.SHP_chat_srh_box, c.BTN_chat_srh_down,
@@ -152,7 +152,8 @@ void PL_reposition_right_phone_title(const TNY_phone_pane_controls& c, bool has_
             place(c.BTN_phone_call, btns->width() - c.BTN_phone_call->width() - 16,
                   (btns->height() - c.BTN_phone_call->height()) / 2);
         if (c.BTN_phone_memo)
-            place(c.BTN_phone_memo, c.BTN_phone_call ? c.BTN_phone_call->x() - 12 - width_of(c.BTN_phone_memo) : 0,
+            place(c.BTN_phone_memo,
+                  c.BTN_phone_call ? c.BTN_phone_call->x() - 12 - width_of(c.BTN_phone_memo) : 0,
                   (btns->height() - c.BTN_phone_memo->height()) / 2);
     }
     place(c.BTN_phone_img, 10, 10);

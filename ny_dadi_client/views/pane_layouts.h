@@ -30,15 +30,15 @@ struct TNY_chat_pane_controls {
     std::vector<QWidget*> row_buttons;
     QWidget *LA_typing = nullptr, *BTN_save = nullptr, *BTN_send = nullptr;
     // Input area inside the bottom panel.
-    QWidget *PA_tab_right_chat_bottom = nullptr, *PA_chat_cwall = nullptr,
-            *LA_chat_cwall = nullptr, *PA_tab_right_chat_edit = nullptr;
+    QWidget *PA_tab_right_chat_bottom = nullptr, *PA_chat_cwall = nullptr, *LA_chat_cwall = nullptr,
+            *PA_tab_right_chat_edit = nullptr;
     // User-list top bar.
     QWidget *PA_tab_right_users_top = nullptr, *btn_clear_users = nullptr, *btn_action = nullptr,
             *btn_select_msg = nullptr, *btn_select_chat = nullptr;
 };
 
 struct TNY_chat_pane_state {
-    bool use_right = true;    // PL_use_right: the right-hand pane is in use
+    bool use_right = true;     // PL_use_right: the right-hand pane is in use
     bool search_open = false;  // FC_chat_search
     bool has_room = false;     // chat_tab_room is set
     QString chat_gubun, open_desc;
@@ -55,9 +55,9 @@ void PL_reposition_right_chat_title(const TNY_chat_pane_controls& c, const TNY_c
 struct TNY_link_pane_controls {
     QWidget *PA_tab_right_link_title = nullptr, *PA_tab_right_link_btns = nullptr,
             *LA_link_title = nullptr, *BTN_link_url = nullptr, *BTN_link_print = nullptr,
-            *IMG_link_users = nullptr, *LA_link_send_user = nullptr,
-            *LA_link_send_date = nullptr, *LA_link_subject_title = nullptr,
-            *LA_link_subject_text = nullptr, *PA_tab_right_msg_title = nullptr;
+            *IMG_link_users = nullptr, *LA_link_send_user = nullptr, *LA_link_send_date = nullptr,
+            *LA_link_subject_title = nullptr, *LA_link_subject_text = nullptr,
+            *PA_tab_right_msg_title = nullptr;
 };
 // Nothing without the link tree (has_tree false).
 void PL_reposition_right_link_title(const TNY_link_pane_controls& c, bool has_tree);
@@ -93,22 +93,20 @@ struct TNY_msg_pane_controls {
     QWidget *PA_tab_right_msg_title = nullptr, *PA_tab_right_msg_btns = nullptr,
             *LA_tab_msg_title = nullptr;
     QWidget *BTN_tab_chat_msg = nullptr, *BTN_tab_delete_msg = nullptr,
-            *BTN_tab_forward_msg = nullptr, *BTN_tab_more_msg = nullptr,
-            *BTN_tab_new_msg = nullptr, *BTN_tab_next_unread = nullptr,
-            *BTN_tab_print_msg = nullptr, *BTN_tab_reply_msg = nullptr,
-            *BTN_tab_reply_all_msg = nullptr, *BTN_tab_resend_msg = nullptr,
-            *BTN_tab_save_msg = nullptr, *BTN_tab_send_msg = nullptr,
+            *BTN_tab_forward_msg = nullptr, *BTN_tab_more_msg = nullptr, *BTN_tab_new_msg = nullptr,
+            *BTN_tab_next_unread = nullptr, *BTN_tab_print_msg = nullptr,
+            *BTN_tab_reply_msg = nullptr, *BTN_tab_reply_all_msg = nullptr,
+            *BTN_tab_resend_msg = nullptr, *BTN_tab_save_msg = nullptr, *BTN_tab_send_msg = nullptr,
             *BTN_tab_translate_msg = nullptr, *BTN_tab_edit_msg = nullptr,
             *BTN_tab_cancel_msg = nullptr, *BTN_tab_content_summary = nullptr;
     QWidget *SP_res_panel = nullptr, *BTN_res_date = nullptr;
     QWidget *IMG_msg_users = nullptr, *BTN_urgency_icon = nullptr, *LA_msg_send_user = nullptr,
             *LA_msg_send_date = nullptr;
     QWidget *LA_msg_subject_title = nullptr, *LA_msg_subject_text = nullptr,
-            *LA_msg_recv_title = nullptr, *LA_msg_recv_user = nullptr,
-            *BTN_msg_recv_open = nullptr, *LA_msg_refer_title = nullptr,
-            *LA_msg_recv_refer_user = nullptr, *LA_msg_hidden_refer_title = nullptr,
-            *LA_msg_recv_hidden_refer_user = nullptr, *LA_msg_survey = nullptr,
-            *LA_msg_survey_detail = nullptr, *LA_msg_file_title = nullptr,
+            *LA_msg_recv_title = nullptr, *LA_msg_recv_user = nullptr, *BTN_msg_recv_open = nullptr,
+            *LA_msg_refer_title = nullptr, *LA_msg_recv_refer_user = nullptr,
+            *LA_msg_hidden_refer_title = nullptr, *LA_msg_recv_hidden_refer_user = nullptr,
+            *LA_msg_survey = nullptr, *LA_msg_survey_detail = nullptr, *LA_msg_file_title = nullptr,
             *LA_msg_filelist = nullptr, *BTN_msg_file_open = nullptr;
     QWidget *SP_msg_downdir = nullptr, *ED_msg_downdir = nullptr, *CB_msg_down_open = nullptr;
     QWidget *PA_tab_right_msg_file = nullptr, *PA_tab_right_msg_file_view = nullptr;

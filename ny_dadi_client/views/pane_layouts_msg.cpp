@@ -18,12 +18,12 @@ constexpr int kTitleWidth = 80;
 constexpr int kLeft = 16;
 
 void choose_buttons(const TNY_msg_pane_controls& c, const TNY_msg_pane_state& s) {
-    for (QWidget* b : {c.BTN_tab_chat_msg, c.BTN_tab_delete_msg, c.BTN_tab_forward_msg,
-                       c.BTN_tab_more_msg, c.BTN_tab_new_msg, c.BTN_tab_next_unread,
-                       c.BTN_tab_print_msg, c.BTN_tab_reply_msg, c.BTN_tab_reply_all_msg,
-                       c.BTN_tab_resend_msg, c.BTN_tab_save_msg, c.BTN_tab_send_msg,
-                       c.BTN_tab_translate_msg, c.BTN_tab_edit_msg, c.BTN_tab_cancel_msg,
-                       c.BTN_tab_content_summary, c.SP_res_panel, c.BTN_res_date})
+    for (QWidget* b :
+         {c.BTN_tab_chat_msg, c.BTN_tab_delete_msg, c.BTN_tab_forward_msg, c.BTN_tab_more_msg,
+          c.BTN_tab_new_msg, c.BTN_tab_next_unread, c.BTN_tab_print_msg, c.BTN_tab_reply_msg,
+          c.BTN_tab_reply_all_msg, c.BTN_tab_resend_msg, c.BTN_tab_save_msg, c.BTN_tab_send_msg,
+          c.BTN_tab_translate_msg, c.BTN_tab_edit_msg, c.BTN_tab_cancel_msg,
+          c.BTN_tab_content_summary, c.SP_res_panel, c.BTN_res_date})
         set_shown(b, false);
     set_shown(c.PA_tab_right_msg_title, true);
     const QString value = s.line.Value2.toUpper();
@@ -43,8 +43,8 @@ void choose_buttons(const TNY_msg_pane_controls& c, const TNY_msg_pane_state& s)
                 set_shown(b, true);
             break;
         case umpl_res: {
-            for (QWidget* b : {c.BTN_tab_cancel_msg, c.BTN_tab_edit_msg, c.BTN_tab_more_msg,
-                               c.SP_res_panel})
+            for (QWidget* b :
+                 {c.BTN_tab_cancel_msg, c.BTN_tab_edit_msg, c.BTN_tab_more_msg, c.SP_res_panel})
                 set_shown(b, true);
             const int hint = msg_cancel_hint_text(s);
             if (hint == 99931) set_shown(c.BTN_tab_edit_msg, false);
@@ -63,13 +63,12 @@ void button_row(const TNY_msg_pane_controls& c, const TNY_msg_pane_state& s) {
     QWidget* row = c.PA_tab_right_msg_btns;
     if (!shown(row)) return;
     row->resize(row->width(), 40);
-    if (c.LA_tab_msg_title)
-        c.LA_tab_msg_title->move(10, (40 - c.LA_tab_msg_title->height()) / 2);
+    if (c.LA_tab_msg_title) c.LA_tab_msg_title->move(10, (40 - c.LA_tab_msg_title->height()) / 2);
     const int top = (40 - height_of(c.BTN_tab_more_msg)) / 2;
     std::vector<QWidget*> order;
     switch (s.list) {
         case umpl_recv:
-            order = {c.BTN_tab_more_msg, c.BTN_tab_delete_msg, c.BTN_tab_forward_msg,
+            order = {c.BTN_tab_more_msg,  c.BTN_tab_delete_msg,    c.BTN_tab_forward_msg,
                      c.BTN_tab_reply_msg, c.BTN_tab_reply_all_msg, c.BTN_tab_content_summary};
             break;
         case umpl_send:
@@ -133,13 +132,14 @@ void PL_reposition_right_msg_title(const TNY_msg_pane_controls& c, const TNY_msg
     const int date_left = s.user_pictures ? x : kLeft;
     place(c.LA_msg_send_user, sender_left, 12, pane_width - sender_left - 16,
           height_of(c.LA_msg_send_user));
-    place(c.LA_msg_send_date, date_left, bottom_of(c.LA_msg_send_user),
-          pane_width - date_left - 16, height_of(c.LA_msg_send_date));
+    place(c.LA_msg_send_date, date_left, bottom_of(c.LA_msg_send_user), pane_width - date_left - 16,
+          height_of(c.LA_msg_send_date));
 
     // Rows.
     int top = bottom_of(c.LA_msg_send_date) + 10;
     if (shown(c.SP_res_panel)) {
-        const int w = (c.PA_tab_right_msg_btns ? c.PA_tab_right_msg_btns->width() : pane_width) - 40;
+        const int w =
+            (c.PA_tab_right_msg_btns ? c.PA_tab_right_msg_btns->width() : pane_width) - 40;
         place(c.SP_res_panel, kLeft, top, w, c.SP_res_panel->height());
         place(c.BTN_res_date, 8, (c.SP_res_panel->height() - 24) / 2, w - 20, 24);
         top += c.SP_res_panel->height() + 10;
@@ -148,11 +148,10 @@ void PL_reposition_right_msg_title(const TNY_msg_pane_controls& c, const TNY_msg
     top = detail_row(c.LA_msg_recv_title, c.LA_msg_recv_user, top, pane_width, 0,
                      c.BTN_msg_recv_open);
     top = detail_row(c.LA_msg_refer_title, c.LA_msg_recv_refer_user, top, pane_width);
-    top = detail_row(c.LA_msg_hidden_refer_title, c.LA_msg_recv_hidden_refer_user, top,
-                     pane_width);
+    top = detail_row(c.LA_msg_hidden_refer_title, c.LA_msg_recv_hidden_refer_user, top, pane_width);
     top = detail_row(c.LA_msg_survey, c.LA_msg_survey_detail, top, pane_width, 3);
-    top = detail_row(c.LA_msg_file_title, c.LA_msg_filelist, top, pane_width, 3,
-                     c.BTN_msg_file_open);
+    top =
+        detail_row(c.LA_msg_file_title, c.LA_msg_filelist, top, pane_width, 3, c.BTN_msg_file_open);
 
     if (shown(c.SP_msg_downdir)) {
         const int left = c.LA_msg_filelist ? c.LA_msg_filelist->x() : kLeft + kTitleWidth + 10;

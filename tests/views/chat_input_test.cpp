@@ -191,8 +191,10 @@ TEST_F(ChatTabInput, APastedPictureIsSentOfferedAsAMemoOrInsertedAsTextAndItsFil
         TNY_modal_kind answer;
         const char* result;
     };
-    const Case cases[] = {{umk_ok, "file"}, {umk_btn2, "to_room:SEND_CLIPBOARD"},
-                          {umk_btn3, "text"}, {umk_close, ""}};
+    const Case cases[] = {{umk_ok, "file"},
+                          {umk_btn2, "to_room:SEND_CLIPBOARD"},
+                          {umk_btn3, "text"},
+                          {umk_close, ""}};
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.result);

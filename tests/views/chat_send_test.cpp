@@ -48,8 +48,7 @@ TEST_F(ChatTabSend, KoreanTextOfExactlyTheLimitIsSentWithEnterAndOneUnitMoreOffe
     script->answer(umk_ok);
     key(Qt::Key_Return);
     ASSERT_EQ(script->asked().size(), 1u);
-    EXPECT_EQ(script->asked()[0].text("title"),
-              fill_text_argument(dictionary_text(91733), "10"));
+    EXPECT_EQ(script->asked()[0].text("title"), fill_text_argument(dictionary_text(91733), "10"));
     EXPECT_EQ(script->asked()[0].text("description"), dictionary_text(500180));
     EXPECT_EQ(asked_of_tab, QStringList{"memo:" + room->Fattend_ids_noself + ":" + five + "a"});
     pump(100);
@@ -82,7 +81,8 @@ TEST_F(ChatTabSend, AReplyCarriesThePrefixAndItsThreadAndOnlySuccessClearsTheBar
     ASSERT_TRUE(wait_sent(15784, 1));
     const TNY_chat_packet_fields reply = sent_cmd(15784).front();
     EXPECT_EQ(reply.line_key, "K_REPLY");
-    EXPECT_EQ(content(reply), "RE_KEY=K_QUOTED|RE_TYPE=U|RE_SENDER=lee|RE_TEXT=lunch?|CONTENTS=yes");
+    EXPECT_EQ(content(reply),
+              "RE_KEY=K_QUOTED|RE_TYPE=U|RE_SENDER=lee|RE_TEXT=lunch?|CONTENTS=yes");
     EXPECT_EQ(reply.option, json("", "T_ROOT"));
     EXPECT_FALSE(reply_bar->isVisible());
     EXPECT_TRUE(BTN_capture->isEnabled());
@@ -222,9 +222,9 @@ TEST_F(ChatTabSend, FilesOutsideTheRulesAreRefusedAndOthersBecomeUploadLines) {
     EXPECT_EQ(sender.PL_send_file_at_chat_tab(file("run.exe")), nullptr);
     EXPECT_EQ(sender.PL_send_file_at_chat_tab(file("big.txt", (1 << 20) + 1)), nullptr);
     EXPECT_EQ(sender.PL_send_file_at_chat_tab(dir.path() + "/missing.txt"), nullptr);
-    EXPECT_EQ(hints(), (QStringList{fill_text_argument(dictionary_text(8000556), "EXE"),
-                                    "big.txt\r" +
-                                        fill_text_argument(dictionary_text(12303), "1")}));
+    EXPECT_EQ(hints(),
+              (QStringList{fill_text_argument(dictionary_text(8000556), "EXE"),
+                           "big.txt\r" + fill_text_argument(dictionary_text(12303), "1")}));
     TNYChatLineInfo* exact = sender.PL_send_file_at_chat_tab(file("exact.txt", 1 << 20));
     ASSERT_NE(exact, nullptr);
     EXPECT_EQ(exact->ftp_kind, rdkUp);
@@ -263,8 +263,7 @@ TEST_F(ChatTabSend, PastedFilesAndTheDirectFilesOfPastedFoldersAreSentAfterOneQu
     EXPECT_EQ(script->asked()[1].text("title"), fill_text_argument(dictionary_text(10068), "2"));
     QStringList sent;
     for (int i = 0; i < VIEW_chat->LineCount(); ++i)
-        if (const TNYChatLineInfo* l = VIEW_chat->PeekChatLineInfo(i);
-            l && !l->file_name.isEmpty())
+        if (const TNYChatLineInfo* l = VIEW_chat->PeekChatLineInfo(i); l && !l->file_name.isEmpty())
             sent << QFileInfo(l->file_name).fileName();
     EXPECT_EQ(sent, (QStringList{"single.txt", "a.txt", "b.txt"}));
 }

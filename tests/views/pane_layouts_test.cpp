@@ -1,5 +1,7 @@
 // The detail panes' layouts: where the controls of the chat pane and the memo detail go, from
 // tables of settings and contents.
+#include "views/pane_layouts.h"
+
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -8,7 +10,6 @@
 
 #include "config/dadi_config.h"
 #include "core/text_lookup.h"
-#include "views/pane_layouts.h"
 
 namespace {
 
@@ -39,7 +40,8 @@ protected:
         c.LA_find_count = make(bar, 40, 16);
         c.ED_chat_search = make(bar, 10, 10);
         c.PA_tab_right_chat_btns = make(&root, 600, 40);
-        for (int i = 0; i < 14; ++i) c.row_buttons.push_back(make(c.PA_tab_right_chat_btns, 30, 24));
+        for (int i = 0; i < 14; ++i)
+            c.row_buttons.push_back(make(c.PA_tab_right_chat_btns, 30, 24));
         c.LA_typing = make(c.PA_tab_right_chat_btns, 80, 16);
         c.BTN_save = make(c.PA_tab_right_chat_btns, 30, 24);
         c.BTN_send = make(c.PA_tab_right_chat_btns, 60, 28);
@@ -48,8 +50,8 @@ protected:
         c.LA_chat_cwall = new QLabel(c.PA_chat_cwall);
         c.PA_tab_right_chat_edit = make(c.PA_tab_right_chat_bottom, 10, 10);
         c.PA_tab_right_users_top = make(&root, 300, 40);
-        for (QWidget** b : {&c.btn_clear_users, &c.btn_action, &c.btn_select_msg,
-                            &c.btn_select_chat})
+        for (QWidget** b :
+             {&c.btn_clear_users, &c.btn_action, &c.btn_select_msg, &c.btn_select_chat})
             *b = make(c.PA_tab_right_users_top, 20, 20);
         return c;
     }
@@ -105,7 +107,8 @@ TEST_F(PaneLayouts, ChatButtonsFillFromTheLeftWithoutGapsForHiddenOnes) {
     };
     for (const Case& k : cases) {
         TNY_chat_pane_controls c = chat_pane();
-        update_config([&](TNY_dadi_config& cfg) { cfg.Env_use_normal_btn_caption = k.normal_caption; });
+        update_config(
+            [&](TNY_dadi_config& cfg) { cfg.Env_use_normal_btn_caption = k.normal_caption; });
         for (int i : k.hidden) c.row_buttons[size_t(i)]->hide();
         PL_reposition_right_chat_title(c, {});
         std::vector<int> lefts;
@@ -153,11 +156,10 @@ protected:
         c.PA_tab_right_msg_btns = make(&root, 500, 40);
         for (QWidget** b :
              {&c.BTN_tab_chat_msg, &c.BTN_tab_delete_msg, &c.BTN_tab_forward_msg,
-              &c.BTN_tab_more_msg, &c.BTN_tab_new_msg, &c.BTN_tab_next_unread,
-              &c.BTN_tab_print_msg, &c.BTN_tab_reply_msg, &c.BTN_tab_reply_all_msg,
-              &c.BTN_tab_resend_msg, &c.BTN_tab_save_msg, &c.BTN_tab_send_msg,
-              &c.BTN_tab_translate_msg, &c.BTN_tab_edit_msg, &c.BTN_tab_cancel_msg,
-              &c.BTN_tab_content_summary})
+              &c.BTN_tab_more_msg, &c.BTN_tab_new_msg, &c.BTN_tab_next_unread, &c.BTN_tab_print_msg,
+              &c.BTN_tab_reply_msg, &c.BTN_tab_reply_all_msg, &c.BTN_tab_resend_msg,
+              &c.BTN_tab_save_msg, &c.BTN_tab_send_msg, &c.BTN_tab_translate_msg,
+              &c.BTN_tab_edit_msg, &c.BTN_tab_cancel_msg, &c.BTN_tab_content_summary})
             *b = make(c.PA_tab_right_msg_btns, 30, 24);
         c.SP_res_panel = make(pane, 10, 40);
         c.BTN_res_date = make(c.SP_res_panel, 10, 24);
@@ -176,10 +178,10 @@ protected:
     QStringList shown_buttons() const {
         QStringList out;
         const std::pair<const char*, QWidget*> all[] = {
-            {"delete", c.BTN_tab_delete_msg}, {"forward", c.BTN_tab_forward_msg},
-            {"more", c.BTN_tab_more_msg},     {"reply", c.BTN_tab_reply_msg},
+            {"delete", c.BTN_tab_delete_msg},       {"forward", c.BTN_tab_forward_msg},
+            {"more", c.BTN_tab_more_msg},           {"reply", c.BTN_tab_reply_msg},
             {"reply_all", c.BTN_tab_reply_all_msg}, {"resend", c.BTN_tab_resend_msg},
-            {"edit", c.BTN_tab_edit_msg},     {"cancel", c.BTN_tab_cancel_msg},
+            {"edit", c.BTN_tab_edit_msg},           {"cancel", c.BTN_tab_cancel_msg},
             {"summary", c.BTN_tab_content_summary}, {"res_date", c.SP_res_panel}};
         for (const auto& [name, w] : all)
             if (!w->isHidden()) out << name;
@@ -199,7 +201,12 @@ TEST_F(MemoPane, EachBoxOffersItsButtonsAndAPassedReservationCannotBeEdited) {
     };
     const Case cases[] = {
         {umpl_recv, "true", "", false, false, {"delete", "forward", "more", "reply", "reply_all"}},
-        {umpl_recv, "NO_READ", "", false, true, {"delete", "forward", "more", "summary", "res_date"}},
+        {umpl_recv,
+         "NO_READ",
+         "",
+         false,
+         true,
+         {"delete", "forward", "more", "summary", "res_date"}},
         {umpl_send, "", "", false, false, {"delete", "forward", "more", "resend"}},
         {umpl_res, "", "20301231120000", false, false, {"more", "edit", "cancel", "res_date"}},
         {umpl_res, "", "20200101120000", false, false, {"more", "cancel", "res_date"}},
