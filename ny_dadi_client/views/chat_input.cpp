@@ -22,11 +22,14 @@
 #include "messages/chat_out.h"
 #include "messages/window_calls.h"
 #include "model/chat_room_item.h"
+#include "model/chat_room_lists.h"
 #include "model/contacts_item.h"
 #include "model/friends.h"
 #include "model/select_users.h"
 #include "model/user_names.h"
 #include "ns/ns_records.h"
+#include "ns/ns_requests.h"
+#include "room/chat_form_open.h"
 #include "views/chat_input_mention.h"
 #include "views/chat_send.h"
 
@@ -56,6 +59,20 @@ bool open_chat_link(const QString& url, QObject* owner) {
         return false;
     }
     return shell_open(url.trimmed(), {}, owner);
+}
+
+bool PL_join_open_chat(const QString& Aroomkey, bool top_most) {
+    TNY_chat_room_item* room = chat_room_list_open().get_chat_item_in_chattingroom(Aroomkey);
+    if (!room) return false;
+    TNY_form* form = PL_show_chat_form(room, top_most, ucom_plain, nullptr, {}, {}, false, {});
+    if (!form) return false;
+    form->raise();
+    form->activateWindow();
+    return true;
+}
+
+bool PL_userlist_open_chat(TNY_ns_packet_object& ns, const QString& Ajson) {
+    return send_open_chat(ns, 4668, Ajson);
 }
 
 TNY_chat_tab_input::TNY_chat_tab_input(TOnChatRichEdit* edit, QWidget* send_button,

@@ -95,6 +95,12 @@ private:
     QPointer<TFM_mention_form> FC_mention_form;
 };
 
+// Opens (or brings forward) the chat window of the open chat of the key; false when the open
+// chat is not listed or no window could be made.
+bool PL_join_open_chat(const QString& Aroomkey, bool top_most);
+// Asks the server for an open chat of the JSON's users (4668).
+bool PL_userlist_open_chat(TNY_ns_packet_object& ns, const QString& Ajson);
+
 // The scheme rule of links from lines, memos and peers: http, https and mailto open, anything
 // else is refused and logged. True when it was handed to the desktop.
 bool open_chat_link(const QString& url, QObject* owner);

@@ -140,6 +140,7 @@ TEST_F(ChatTabInput, TheAtWordOpensThePickerThatFiltersAndItsChipGoesOutAsATarge
     key(Qt::Key_Up);
     EXPECT_EQ(picker->selected_row(), 1);
     grab("chat_tab_mention_picker");
+    picker->grab().save(QStringLiteral(NY_SCREENS_DIR "/chat_tab_mention_list.png"));
     key(Qt::Key_Return);  // picks park
     pump(20);
     EXPECT_FALSE(input->PL_check_mention());
@@ -220,7 +221,9 @@ TEST_F(ChatTabInput, APastedPictureIsSentOfferedAsAMemoOrInsertedAsTextAndItsFil
             EXPECT_FALSE(QFile::exists(src));
             EXPECT_EQ(VIEW_chat->LineCount(), lines);
             EXPECT_EQ(ED_chat->Text(), result == "text" ? "pasted" : "");
-            if (result.startsWith("to_room")) EXPECT_EQ(asked_of_tab, QStringList{result});
+            if (result.startsWith("to_room")) {
+                EXPECT_EQ(asked_of_tab, QStringList{result});
+            }
         }
     }
     // Something that is no picture is pasted as its text.
@@ -235,6 +238,16 @@ TEST_F(ChatTabInput, APastedPictureIsSentOfferedAsAMemoOrInsertedAsTextAndItsFil
     EXPECT_EQ(ED_chat->Text(), "words");
     EXPECT_FALSE(QFile::exists(junk));
     EXPECT_EQ(script->asked().size(), questions);
+}
+
+TEST_F(ChatTabInput, AListedOpenChatOpensItsWindowAndAUserListAsksTheServer) {
+    EXPECT_FALSE(PL_join_open_chat("R_NOT_OPEN", false));
+    EXPECT_TRUE(PL_userlist_open_chat(side->ns(), "{\"users\":\"lee|park\"}"));
+    ASSERT_TRUE(side->pump_until(3000, [&] {
+        for (const TPeerPacket& p : peer->received())
+            if (p.command == 4668) return true;
+        return false;
+    }));
 }
 
 TEST(ChatLinks, OnlyWebAndMailAddressesOpen) {

@@ -222,9 +222,10 @@ TEST_F(MemoPane, EachBoxOffersItsButtonsAndAPassedReservationCannotBeEdited) {
         s.now = "20261220010000";
         PL_reposition_right_msg_title(c, s, true);
         EXPECT_EQ(shown_buttons(), k.buttons) << k.value2 << k.res_date;
-        if (k.list == umpl_res && !k.retrieved)
+        if (k.list == umpl_res && !k.retrieved) {
             EXPECT_EQ(c.BTN_tab_cancel_msg->toolTip(),
                       dictionary_text(QString(k.res_date) > s.now ? 8000631 : 99931));
+        }
     }
 }
 
