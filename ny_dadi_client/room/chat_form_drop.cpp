@@ -22,6 +22,7 @@
 #include "forms/picture_helpers.h"
 #include "graphics/markup_pictures.h"
 #include "messages/chat_out.h"
+#include "messages/chat_send_rules.h"
 #include "model/chat_room_item.h"
 #include "room/chat_form.h"
 #include "room/chat_form_calls.h"
@@ -136,17 +137,7 @@ void TFM_chat::PL_paste_clipboard_files() {
             fill_text_argument(dictionary_text(10068), QString::number(entries.size())),
             dictionary_text(90978), dictionary_text(90979)) != umk_ok)
         return;
-    for (const QString& entry : entries) {
-        const QFileInfo info(entry);
-        if (info.isFile()) {
-            PL_add_file(entry);
-            continue;
-        }
-        if (!info.isDir()) continue;
-        // The files directly in a folder; its sub-folders and hidden names are left alone.
-        for (const QFileInfo& f : QDir(entry).entryInfoList(QDir::Files, QDir::Name))
-            if (!f.fileName().startsWith(u'.')) PL_add_file(f.absoluteFilePath());
-    }
+    for (const QString& file : files_of_dropped_paths(entries)) PL_add_file(file);
 }
 
 void TFM_chat::HandleText(const QString& text, const QPoint& point) {

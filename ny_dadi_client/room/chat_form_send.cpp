@@ -24,6 +24,7 @@
 #include "forms/on_chat_rich_edit.h"
 #include "forms/picture_helpers.h"
 #include "messages/chat_out.h"
+#include "messages/chat_send_rules.h"
 #include "messages/window_calls.h"
 #include "model/chat_line_record.h"
 #include "model/chat_room_item.h"
@@ -40,27 +41,9 @@ constexpr int kChatNewChat = 15030;
 constexpr int kChatMyTranslate = 15777;
 constexpr int kChatOtherTranslate = 15778;
 constexpr int kChatReply = 15784;
-constexpr int kOfflineState = 9;
-constexpr int kMaxFavourites = 9;
-
-bool is_ordinary(const TNY_chat_room_item* room) {
-    return room->Fchat_gubun.isEmpty() || room->Fchat_gubun == QLatin1String("chat");
-}
-
 TNY_ns_packet_object* ns_of() {
     auto& calls = chat_room_form_calls();
     return calls.ns ? calls.ns() : nullptr;
-}
-
-QString reply_form(const QString& key, const QString& type, const QString& sender,
-                   const QString& quoted, const QString& text) {
-    return QStringLiteral("RE_KEY=%1|RE_TYPE=%2|RE_SENDER=%3|RE_TEXT=%4|CONTENTS=%5")
-        .arg(key, type, sender, quoted, text);
-}
-
-bool is_picture_ext(const QString& ext) {
-    static const QStringList pictures{"BMP", "PNG", "GIF", "IMG", "JPEG", "JPG"};
-    return pictures.contains(ext);
 }
 
 }  // namespace
@@ -92,30 +75,22 @@ QString TFM_chat::PL_make_json_data(const QStringList* targets, const QString& t
 void TFM_chat::offline_notice() {
     TNY_chat_room_item* room = FC_room_item;
     if (FC_offline_line || !room) return;
-    const QString own = own_user_id();
-    const QStringList ids = room->Fattend_ids.split(u'|', Qt::SkipEmptyParts);
-    if (ids.size() == 2) {
-        const QString other = ids[0] == own ? ids[1] : ids[0];
-        TNY_contacts_item* u = other != own ? find_contacts_item_of_id(other) : nullptr;
-        if (u && u->user_state == kOfflineState && !u->connect_type_only_app()) {
-            add_log(QStringLiteral("[PL_send_chat]SEND OFFLINE MSG | user_state - %1")
-                        .arg(u->user_state),
-                    3);
-            auto& add = chat_room_form_calls().add_chat_custom_msg;
-            if (add) add(room, QStringLiteral("OM"), other);
-        }
+    if (TNY_contacts_item* u = offline_chat_partner(room)) {
+        add_log(
+            QStringLiteral("[PL_send_chat]SEND OFFLINE MSG | user_state - %1").arg(u->user_state),
+            3);
+        auto& add = chat_room_form_calls().add_chat_custom_msg;
+        if (add) add(room, QStringLiteral("OM"), u->user_id);
     }
     FC_offline_line = true;
 }
 
 void TFM_chat::vacation_notice() {
     TNY_chat_room_item* room = FC_room_item;
-    if (!room || !is_ordinary(room) || FC_vacation_line) return;
+    if (!room || !is_ordinary_chat(room) || FC_vacation_line) return;
     auto& calls = chat_room_form_calls();
     const QString stamp = calls.check_vacation_line ? calls.check_vacation_line(room) : QString();
-    const QString now = to_qdatetime_local(local_now()).toString(QStringLiteral("yyyyMMddHH"));
-    const QString eight = now.left(8) + QStringLiteral("08");
-    if (stamp < eight && now.mid(8, 2) >= QLatin1String("08") && calls.check_vacation_user) {
+    if (vacation_check_due(stamp, local_hour_stamp()) && calls.check_vacation_user) {
         const QString user = calls.check_vacation_user(room->Fattend_ids, room->Fchat_gubun);
         if (!user.isEmpty())
             if (TNY_ns_packet_object* ns = ns_of()) send_vacation_line(*ns, room, user, this);
@@ -127,13 +102,8 @@ void TFM_chat::vacation_notice() {
 QString TFM_chat::prepare_send(const QString& what) {
     offline_notice();
     vacation_notice();
-    QString key;
-    if (config()->Env_use_server_linekey) {
-        key = QStringLiteral("NO_LINE_KEY_") + own_user_id() + get_utc_now_stamp(true);
-    } else {
-        auto& get = chat_window_calls().main.get_recv_line_key;
-        if (get) key = get(FC_room_item);
-    }
+    const QString key =
+        make_send_line_key(FC_room_item, chat_window_calls().main.get_recv_line_key);
     if (key.isEmpty()) chat_hint(this, fill_text_argument(dictionary_text(600237), what), 3000);
     return key;
 }
@@ -169,13 +139,7 @@ void TFM_chat::PL_send_chat(bool given_text, bool own_line, const QString& given
         ~Finally() { self->after_send_ui(given); }
     } finally{this, given_text};
 
-    QStringList targets;
-    for (int n = 0; n < FC_target_ids.size(); ++n) {
-        const QString chip = QStringLiteral("|%1_%2/").arg(FC_target_ids[n]).arg(n);
-        if (!text.contains(chip)) continue;
-        if (!targets.contains(FC_target_ids[n])) targets << FC_target_ids[n];
-        text.replace(chip, QStringLiteral("/"));
-    }
+    const QStringList targets = take_mention_targets(text, FC_target_ids);
     TNY_chat_room_item* room = FC_room_item;
     if (!room || (text.trimmed().isEmpty() && !given_text)) return;
     const auto cfg = config();
@@ -223,8 +187,8 @@ void TFM_chat::PL_send_chat(bool given_text, bool own_line, const QString& given
     const bool reply = PA_chat_reply->isVisible() && FC_reply_line;
     if (reply) {
         const TReplyLine& r = *FC_reply_line;
-        data = reply_form(r.line_key, r.line_type, r.sender_id,
-                          r.no_text ? dictionary_text(2506) : r.text, text);
+        data = make_reply_text(r.line_key, r.line_type, r.sender_id,
+                               r.no_text ? dictionary_text(2506) : r.text, text);
         command = kChatReply;
         thread_key = r.thread_key.isEmpty() ? r.line_key : r.thread_key;
     }
@@ -250,19 +214,12 @@ TNYChatLineInfo* TFM_chat::PL_add_file(const QString& path) {
     if (!room || !info.isFile()) return nullptr;
     const auto cfg = config();
     const QString ext = info.suffix().toUpper();
-    if (!cfg->Env_send_file_ext.trimmed().isEmpty()) {
-        const QStringList allowed =
-            cfg->Env_send_file_ext.toUpper().split(u',', Qt::SkipEmptyParts);
-        bool ok = false;
-        for (const QString& a : allowed) ok = ok || a.trimmed() == ext;
-        if (!ok) {
-            chat_hint(this, fill_text_argument(dictionary_text(8000556), u'.' + info.suffix()),
-                      3000);
-            return nullptr;
-        }
+    if (!is_send_file_ext_allowed(cfg->Env_send_file_ext, ext)) {
+        chat_hint(this, fill_text_argument(dictionary_text(8000556), u'.' + info.suffix()), 3000);
+        return nullptr;
     }
     const bool p2p = cfg->get_use_ftp_p2p(info.size());
-    if (!p2p && info.size() > (qint64(cfg->Env_max_filesize) << 20)) {
+    if (!p2p && is_send_file_too_large(*cfg, info.size())) {
         chat_hint(
             this,
             info.fileName() + u'\r' +
@@ -273,23 +230,11 @@ TNYChatLineInfo* TFM_chat::PL_add_file(const QString& path) {
     const QString key = prepare_send(info.fileName());
     if (key.isEmpty()) return nullptr;
     TNY_chat_params p;
-    p.history = false;
-    p.viewctrl_kind = vck_file;
-    p.ftp_kind = rdkUp;
+    fill_file_send_params(p, room, info, key);
     p.ftp_p2p = p2p;
-    p.line_key = key;
-    p.last_line_numdate =
-        to_qdatetime_local(server_now()).toString(QStringLiteral("yyyyMMddHHmmss"));
-    p.send_id = own_user_id();
-    p.unread_count = std::max(0, int(room->Fattend_ids.split(u'|', Qt::SkipEmptyParts).size()) - 1);
-    p.chat_filename = info.absoluteFilePath();
-    p.chat_filesize = info.size();
-    p.room_cache_db_dir = room->Froom_cache_db_dir;
-    p.last_chat_data = info.fileName();
-    p.send_device = QStringLiteral("P");
     QDir().mkpath(room->Froom_cache_dir);
     add_log(QStringLiteral("[before filename=%1").arg(path), 0);
-    if (is_picture_ext(ext)) {
+    if (is_picture_file_ext(ext)) {
         p.viewctrl_kind = vck_picture;
         p.chat_image_data = image_to_thumbnail_data(
             room->Froom_cache_dir, path, VIEW_chat->ResizeImageWidth, VIEW_chat->ResizeImageHeight);
@@ -300,24 +245,5 @@ TNYChatLineInfo* TFM_chat::PL_add_file(const QString& path) {
 }
 
 void TFM_chat::PL_save_favor_emoticon(const QString& entry) {
-    const QString folder = get_home_db_dir(true) + QStringLiteral("data/chat/");
-    QDir().mkpath(folder);
-    const QString path = folder + own_user_id() + QStringLiteral("_fav.dat");
-    QStringList list;
-    QFile in(path);
-    if (in.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        QTextStream s(&in);
-        while (!s.atEnd())
-            if (const QString l = s.readLine().trimmed(); !l.isEmpty()) list << l;
-    }
-    in.close();
-    if (list.contains(entry))
-        list.removeAll(entry);
-    else
-        while (list.size() >= kMaxFavourites) list.removeFirst();
-    list << entry;
-    QFile out(path);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) return;
-    QTextStream s(&out);
-    for (const QString& l : list) s << l << '\n';
+    save_recent_emoticon(entry);
 }

@@ -1,0 +1,106 @@
+// The input line of the main window's chat tab: the send button state and the typing notices,
+// the send and line-break keys, the mention picker and its chips, pasted pictures, links in
+// the input, and the writable state that follows the focus.
+//
+// The chat tab hands over its input, its send button and its paging record (whose `typing`
+// flag this class keeps) and the sender of chat_send.h; attach() installs the handlers on the
+// input. What belongs to the rest of the main window comes through TNY_chat_tab_input_calls;
+// each call is skipped (or answers its stated default) while unset.
+//
+// Threads: main thread only.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+class QWidget;
+class TFM_mention_form;
+class TNY_chat_room_item;
+class TNY_chat_tab_sender;
+class TNY_contacts_item;
+class TNY_ns_packet_object;
+class TOnChatRichEdit;
+struct TNY_chat_tab_view_record;
+
+struct TNY_chat_tab_input_calls {
+    // chat_tab_room; null while the tab shows none.
+    std::function<TNY_chat_room_item*()> room;
+    // The logged-in NS client; default: ns_client().
+    std::function<TNY_ns_packet_object*()> ns;
+    // The input got the focus: the tab marks the room read when its history was reloaded
+    // after a reconnection and the read state was not sent since.
+    std::function<void()> entered;
+    // show_send_msg_to_room: the memo compose window for the room's members in the mode.
+    std::function<void(TNY_chat_room_item*, const QString& mode)> show_send_msg_to_room;
+    // PL_search_ps (6006, user-buddy flag on) for the members' data.
+    std::function<void(const QString& ids)> search_ps;
+    // Opens a link of the input; default: http, https and mailto through shell_open.
+    std::function<void(const QString& url)> open_link;
+    // Whether the main window stays on top (the pickers follow it).
+    std::function<bool()> stay_on_top;
+};
+
+class TNY_chat_tab_input : public QObject {
+    Q_OBJECT
+
+public:
+    TNY_chat_tab_input(TOnChatRichEdit* edit, QWidget* send_button, TNY_chat_tab_sender* sender,
+                       TNY_chat_tab_view_record* record, QWidget* owner_window);
+    ~TNY_chat_tab_input() override;
+
+    TNY_chat_tab_input_calls calls;
+
+    // ---- handlers of ED_chat
+    void ED_chatChange();
+    void ED_chatKeyDown(int& key, Qt::KeyboardModifiers shift);
+    void ED_chatKeyUp(int& key);
+    void ED_chatMouseDown(Qt::MouseButton button);
+    void ED_chatEnter();
+    void ED_chatSetFocus();
+    void ED_chatKillFocus();
+    void ED_chatURLClick(const QString& url);
+    void ED_chatClipboardPaste(bool Ainclude_text, const QString& Asrc_filename,
+                               const QString& Afilename, const QString& Atext);
+
+    // ---- mentions
+    [[nodiscard]] bool PL_check_mention() const;
+    void PL_close_mention();
+    void PL_send_key_mention(int key);
+    void PL_search_mention(const QString& keyword);
+    QString PL_mention_check(bool Aclear);
+    void PL_mention_form(bool Avisible);
+    void PL_add_mention(TNY_contacts_item* Auser);
+    void PL_add_mention_list(const QString& Auser_ids);
+    void PL_add_other_mention();
+    [[nodiscard]] TFM_mention_form* mention_form() const;
+
+    // A room was loaded: no typing notice runs, the picker of the last room goes.
+    void reset_room();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void send_typing(int chat_cmd);
+    void insert_mention_chip(TNY_contacts_item* user);
+    void place_mention_form();
+
+    QPointer<TOnChatRichEdit> ED_chat;
+    QPointer<QWidget> BTN_send;
+    QPointer<QWidget> owner_;
+    TNY_chat_tab_sender* sender_;
+    TNY_chat_tab_view_record* record_;
+    QPointer<TFM_mention_form> FC_mention_form;
+};
+
+// Opens (or brings forward) the chat window of the open chat of the key; false when the open
+// chat is not listed or no window could be made.
+bool PL_join_open_chat(const QString& Aroomkey, bool top_most);
+// Asks the server for an open chat of the JSON's users (4668).
+bool PL_userlist_open_chat(TNY_ns_packet_object& ns, const QString& Ajson);
+
+// The scheme rule of links from lines, memos and peers: http, https and mailto open, anything
+// else is refused and logged. True when it was handed to the desktop.
+bool open_chat_link(const QString& url, QObject* owner);

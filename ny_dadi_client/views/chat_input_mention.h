@@ -1,0 +1,61 @@
+// The member picker of a chat input (the mention popup): a small top-most window below the
+// input that lists the room's members, filtered by the "@" word being typed. It never takes
+// the focus: the input hands it Enter, Up and Down (PL_recv_key), and it reports the picked
+// member through OnPick.
+//
+// Also here: the "@" word at the caret of a chat input, and the mention chip (picture and
+// object text) that a picked member becomes.
+//
+// Threads: main thread only.
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <functional>
+
+#include "forms/ny_form.h"
+
+class QListWidget;
+class TNY_contacts_item;
+class TOnChatRichEdit;
+
+class TFM_mention_form : public TNY_form {
+    Q_OBJECT
+
+public:
+    explicit TFM_mention_form(QWidget* owner = nullptr);
+
+    QString FC_key;       // room key
+    QString FC_userlist;  // "|" member ids
+    QString FC_parent;    // object name of the owning window
+    // A member was picked (Enter, a double click).
+    std::function<void(TNY_contacts_item*)> OnPick;
+
+    // Lists the known members (the own user excluded) whose name or id contains the keyword
+    // with every "@" removed (all for an empty one) and selects the first; the row count.
+    int PL_make_user_tree(const QString& keyword);
+    // Enter picks the selected member; Up and Down move the selection, wrapping around.
+    void PL_recv_key(int key);
+    // The ids listed, in order (tests read it).
+    [[nodiscard]] QStringList listed_ids() const;
+    [[nodiscard]] int selected_row() const;
+
+    QListWidget* TR_mention = nullptr;
+
+private:
+    void pick(int row);
+};
+
+// The "@" word ending at or after the caret, or empty. pos is the control's caret position
+// (a line break counts one there and two, CR LF, in text). Empty when the text holds no "@",
+// the caret is at a line start, or a blank stands just before it.
+[[nodiscard]] QString mention_word_at(const QString& text, int pos);
+// The same for the input's caret; with clear the word is selected and deleted instead (the
+// word is still returned).
+QString mention_check(TOnChatRichEdit* edit, bool clear);
+
+// "/@<name>|<id>_<index>/".
+[[nodiscard]] QString mention_chip_text(const QString& name, const QString& user_id, int index);
+// The chip picture: 20 high, the width of "@<name>" in Env_font_name at size 9 plus 4, on
+// Env_chat_edit_color, the text in Env_mention_color.
+[[nodiscard]] QImage make_mention_chip(const QString& name);

@@ -1,0 +1,196 @@
+// The chat card's room list views: loading a row's room into the docked chat pane, the row
+// buttons and keys, and leaving rooms from the list.
+#include "views/chat_list_view.h"
+
+#include <QWidget>
+
+#include "config/dadi_config.h"
+#include "core/log_thread.h"
+#include "core/process_state.h"
+#include "core/text_lookup.h"
+#include "dialogs/msgbox.h"
+#include "main_context/main_context.h"
+#include "messages/chat_out.h"
+#include "messages/window_calls.h"
+#include "model/chat_room_item.h"
+#include "model/chat_room_lists.h"
+#include "model/select_users.h"
+
+namespace {
+
+void set_shown(QWidget* w, bool on) {
+    if (w) w->setVisible(on);
+}
+
+// The room of a row in the lists that rows come from, in that order.
+TNY_chat_room_item* room_of(const QString& key, bool all_lists) {
+    if (key.isEmpty()) return nullptr;
+    if (TNY_chat_room_item* r = chat_room_list_main().get_chat_item_in_chattingroom(key)) return r;
+    if (!all_lists) return nullptr;
+    if (TNY_chat_room_item* r = chat_room_list_agile().get_chat_item_in_chattingroom(key)) return r;
+    return chat_room_list_open().get_chat_item_in_chattingroom(key);
+}
+
+// Env_auto_visible_final_key: the room shown last, in the settings and their file.
+void remember_final_key(const QString& key) {
+    update_config([&](TNY_dadi_config& c) { c.Env_auto_visible_final_key = key; });
+    config()->UpdateString(QStringLiteral("general"), QStringLiteral("auto_visible_final_key"),
+                           key);
+}
+
+}  // namespace
+
+bool TNY_chat_list_view::loading() const {
+    return FC_select_tab_room_var && FC_select_tab_room_var->loading_data;
+}
+
+void TNY_chat_list_view::show_pane_buttons(TNY_chat_room_item* room) {
+    const auto cfg = config();
+    const TNY_chat_pane_buttons& b = buttons;
+    for (QWidget* w : {b.BTN_emo, b.BTN_font, b.BTN_capture}) set_shown(w, cfg->Env_send_chat_yes);
+    set_shown(b.BTN_file, cfg->Env_send_file_yes);
+    set_shown(b.BTN_schedule, FC_current_tree != uclt_open && cfg->Env_visible_schedule);
+    set_shown(b.BTN_remote_pc, room->Froom_type == 1 && cfg->Env_send_remote_yes &&
+                                   room->Fattend_ids_noself != own_user_id());
+    for (QWidget* w : {b.BTN_workcard, b.BTN_workdoc}) set_shown(w, FC_current_tree == uclt_agile);
+    set_shown(b.BTN_text_trans_ai, cfg->Env_ai_chat_trans_send);
+    set_shown(b.BTN_nudge, cfg->Env_user_nudge);
+    set_shown(b.BTN_zoom, cfg->Env_use_zoom);
+    for (QWidget* w : {b.BTN_text_trans, b.BTN_save, b.BTN_emoji, b.BTN_conference})
+        set_shown(w, false);
+}
+
+bool TNY_chat_list_view::VIEW_chat_listClick(const QString& row_key) {
+    if (row_key.isEmpty()) return false;
+    if (calls.clear_input) calls.clear_input();
+    if (loading()) {
+        if (calls.reselect_row) calls.reselect_row(FC_selected_chat_line_key);
+        add_log(QStringLiteral("[VIEW_chat_listClick] Data is loading..."), 3);
+        return false;
+    }
+    const bool use_right = !calls.use_right || calls.use_right();
+    // Refused before anything changes: while the transcript still transfers files of the
+    // shown room, the tab must not start sending into another one.
+    if (use_right && calls.transfers_running && calls.transfers_running()) {
+        auto& hint = chat_window_calls().shell.display_hint;
+        if (hint) hint(form, dictionary_text(91607), dictionary_text(91739), 3000);
+        return false;
+    }
+    TNY_chat_room_item* previous = calls.tab_room ? calls.tab_room() : nullptr;
+    TNY_chat_room_item* room = room_of(row_key, false);
+    FC_selected_chat_line_key = row_key;
+    if (calls.set_tab_room) calls.set_tab_room(room);
+    if (!room) return false;
+    if (!use_right) {
+        remember_final_key(row_key);
+        return false;
+    }
+    const bool same = previous == room &&
+                      !(calls.goto_final_pending && calls.goto_final_pending()) &&
+                      calls.transcript_lines && calls.transcript_lines() > 0;
+    if (same) {
+        if (calls.setup_look) calls.setup_look();
+        return true;
+    }
+    if (calls.hide_bottom_notify) calls.hide_bottom_notify();
+    show_pane_buttons(room);
+    if (calls.layout_title) calls.layout_title();
+    if (FC_select_tab_room_var) {
+        FC_select_tab_room_var->room_key = room->room_key();
+        FC_select_tab_room_var->typing = false;
+        FC_select_tab_room_var->chatbot = false;
+    }
+    if (calls.load_room) calls.load_room(room, previous);
+    remember_final_key(room->room_key());
+    if (calls.show_pane) calls.show_pane(true);
+    return true;
+}
+
+void TNY_chat_list_view::VIEW_chat_listKeyDown(int key, const QString& row_key) {
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return;
+    if (!calls.use_right || calls.use_right()) {
+        VIEW_chat_listClick(row_key);
+        return;
+    }
+    if (TNY_chat_room_item* room = room_of(row_key, false))
+        if (calls.open_chat_window) calls.open_chat_window(room);
+}
+
+void TNY_chat_list_view::VIEW_chat_listKeyUp(int key, const QString& row_key) {
+    switch (key) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            VIEW_chat_listClick(row_key);
+            break;
+        default:
+            break;
+    }
+}
+
+void TNY_chat_list_view::VIEW_chat_listTopButtonClick(const QString& row_key, int button) {
+    TNY_chat_room_item* room = room_of(row_key, false);
+    const bool memo_first = config()->Env_use_top_msg_first;
+    if (button == 0 || button == 1) {
+        const bool memo = (button == 0) == memo_first;
+        if (!room) return;
+        if (memo) {
+            if (calls.show_send_msg_to_room) calls.show_send_msg_to_room(room);
+        } else if (calls.open_chat_window) {
+            calls.open_chat_window(room);
+        }
+    } else if (button == 2) {
+        if (!calls.set_quick_input) return;
+        const bool attached = calls.has_quick_input && calls.has_quick_input(row_key);
+        calls.set_quick_input(row_key, !attached);
+    } else if (button == 3) {
+        PL_exit_chat_room(row_key);
+    }
+}
+
+bool TNY_chat_list_view::ask_leave(const TNY_chat_room_item* room) {
+    const QString description =
+        room && room->Froom_type == 1 ? dictionary_text(8000787) : QString();
+    return showmodal_dialog(form, nullptr, dictionary_text(25504), description,
+                            dictionary_text(90978), dictionary_text(90979)) == umk_ok;
+}
+
+bool TNY_chat_list_view::PL_exit_chat_room(const QString& row_key) {
+    if (row_key.isEmpty() || loading()) return false;
+    TNY_chat_room_item* room = room_of(row_key, true);
+    if (!ask_leave(room) || !room) return false;
+    const bool agile_or_open =
+        room->Fchat_gubun == QLatin1String("agile") || room->Fchat_gubun == QLatin1String("open");
+    if (!agile_or_open && room->Froom_type != 1) {
+        if (calls.delete_selected_room_node) calls.delete_selected_room_node();
+    } else {
+        if (calls.tab_room && calls.tab_room() == room) {
+            if (calls.set_tab_room) calls.set_tab_room(nullptr);
+            if (calls.show_pane) calls.show_pane(false);
+        }
+        if (room->Froom_type == 1 && !agile_or_open && calls.delete_selected_room_node)
+            calls.delete_selected_room_node();
+    }
+    TNY_ns_packet_object* ns = calls.ns ? calls.ns() : ns_client();
+    return ns && send_goodbye_user(*ns, room, own_user_id(), form);
+}
+
+int TNY_chat_list_view::PL_exit_marked_rooms(const QStringList& marked_keys) {
+    if (loading()) return 0;
+    TNY_chat_room_item* shown = calls.tab_room ? calls.tab_room() : nullptr;
+    if (!ask_leave(shown)) return 0;
+    if (calls.shade_list) calls.shade_list(true);
+    TNY_ns_packet_object* ns = calls.ns ? calls.ns() : ns_client();
+    int left = 0;
+    for (auto it = marked_keys.crbegin(); it != marked_keys.crend(); ++it) {
+        TNY_chat_room_item* room = room_of(*it, false);
+        if (!room || !ns) continue;
+        left += send_goodbye_user(*ns, room, own_user_id(), form) ? 1 : 0;
+        if (calls.show_pane) calls.show_pane(false);
+    }
+    if (calls.shade_list) calls.shade_list(false);
+    return left;
+}

@@ -1,0 +1,138 @@
+// Sending from the main window's chat tab: text lines with mentions and replies, big
+// emoticons, translated lines, files (chosen, dropped or pasted from the clipboard) and the
+// schedule command, into the room the tab shows.
+//
+// The chat tab owns the controls and hands them over in TNY_chat_tab_send_controls; what
+// belongs to the rest of the main window (the shown room, the NS client, line keys, the memo
+// window, the tab's line adder) comes through TNY_chat_tab_send_calls. Each call is skipped
+// (or answers its stated default) while unset.
+//
+// A refusal before the input is cleared keeps what the user wrote; a failed NS send keeps the
+// mentions and the reply bar.
+//
+// Threads: main thread only.
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+#include "core/info_records.h"
+
+class QWidget;
+class TNY_form;
+class TNY_ns_packet_object;
+class TNY_chat_params;
+class TNY_chat_room_item;
+class TNYChatLineInfo;
+class TOnChatRichEdit;
+class TOnChatView;
+
+struct TNY_chat_tab_send_controls {
+    TNY_form* form = nullptr;  // the main window: owner of notices and questions
+    QPointer<TOnChatRichEdit> ED_chat;
+    QPointer<TOnChatView> VIEW_chat;
+    QPointer<QWidget> PA_tab_right_chat_reply;  // the reply bar
+    QPointer<QWidget> BTN_capture;
+};
+
+struct TNY_chat_tab_send_calls {
+    // chat_tab_room: the room the tab shows; null when none.
+    std::function<TNY_chat_room_item*()> room;
+    // The logged-in NS client; default: ns_client().
+    std::function<TNY_ns_packet_object*()> ns;
+    // The network path to the host is alive; default: is_network_alive.
+    std::function<bool(const QString& host)> network_alive;
+    // get_recv_line_key (1,000 ms); default: the chat handlers' main-window call.
+    std::function<QString(TNY_chat_room_item*)> get_recv_line_key;
+    // PL_add_chat_custom_msg, PL_check_vacation_line and PL_check_vacation_user of the
+    // dispatcher; default: the chat room window's installed calls.
+    std::function<void(TNY_chat_room_item*, const QString& kind, const QString& user_id)>
+        add_chat_custom_msg;
+    std::function<QString(TNY_chat_room_item*)> check_vacation_line;
+    std::function<QString(const QString& ids, const QString& gubun)> check_vacation_user;
+    // PL_add_chat_at_chat_tab with an own line, appended: the line shown, or null.
+    std::function<TNYChatLineInfo*(TNY_chat_params&)> add_chat_at_chat_tab;
+    // The memo compose window for the "|" ids with the text as its body.
+    std::function<void(const QString& ids, const QString& body)> show_send_msg_form;
+    // show_recv_msg_form_kind (kind 4) keyed by the room key with the options and the URL,
+    // centred on the main window.
+    std::function<void(const QString& key, const QString& options, const QString& url)>
+        show_web_form;
+    // The line of the shown big-emoticon preview (owned by the tab, alive until the next
+    // preview), or null while none shows; hide_preview hides it and stops its animation.
+    std::function<TNYChatLineInfo*()> preview_line;
+    std::function<void()> hide_preview;
+    // Waits while the notice is shown; default: delay_show_hint.
+    std::function<void()> wait_hint;
+};
+
+// The line the reply bar quotes.
+struct TNY_chat_reply_line {
+    QString line_key, line_type, sender_id, text, thread_key;
+    bool no_text = false;  // an empty line of style -4: quoted as text 2506
+};
+
+class TNY_chat_tab_sender {
+public:
+    // ---- chat commands with 5003
+    static constexpr int kChatPlain = 0;
+    static constexpr int kChatMyTranslate = 15777;
+    static constexpr int kChatOtherTranslate = 15778;
+    static constexpr int kChatReply = 15784;
+    static constexpr int kChatSchedule = 15028;
+
+    TNY_chat_tab_send_controls controls;
+    TNY_chat_tab_send_calls calls;
+
+    // Ids of the mention chips in the input, in the order of their numbers.
+    QStringList FC_target_ids;
+    // The line replied to while the reply bar shows.
+    std::optional<TNY_chat_reply_line> FC_reply_line;
+    TNYChatViewFontInfo FC_chat_font;
+    // The offline and vacation checks ran for the shown room.
+    bool FC_offline_line = false, FC_vacation_line = false;
+
+    // A room was loaded into the tab: both checks run again.
+    void reset_room();
+    // Quotes the line in FC_reply_line (the tab shows the bar).
+    void set_reply_line(const TNYChatLineInfo& line);
+
+    // Sends the input (or the given text, a translation: own_translation tells which) into the
+    // shown room. True when the line was handed to the NS client.
+    bool PL_send_chat(bool use_given, bool own_translation, const QString& given);
+    // True when the input holds a blocked word and the send must stop (notice 60200).
+    bool PL_check_block_words_send();
+    // A sent big emoticon goes last in the recent list.
+    void PL_save_recent_emoticon(const TNYChatLineInfo& line);
+    // Checks the file and adds its upload line to the tab; the line, or null when refused.
+    TNYChatLineInfo* PL_send_file_at_chat_tab(const QString& path);
+    // Every file of the clipboard's file list (folders: their direct files not starting
+    // with "."), after question 10068.
+    void PL_paste_files_at_chat_tab();
+    // "ADD": the schedule recommendation (15028 into the room, then its page); anything else
+    // the schedule page of Env_schedule_call_url. False when nothing opened.
+    bool PL_call_schedule(const QString& Atype);
+
+    // The JSON options of a text line, members in their fixed order.
+    [[nodiscard]] QString PL_make_json_data(const QStringList& targets,
+                                            const QString& thread_key) const;
+    // The display length of the text is within Env_send_chat_data_size.
+    [[nodiscard]] static bool within_send_limit(const QString& text);
+
+private:
+    [[nodiscard]] TNY_chat_room_item* room() const;
+    [[nodiscard]] TNY_ns_packet_object* ns() const;
+    void hint(const QString& text, int ms) const;
+    void wait_hint() const;
+    [[nodiscard]] QString line_key_for(const QString& what);
+    void offline_check();
+    void vacation_check();
+    void after_send(bool given);
+};
+
+// The shown texts of a schedule URL template: the user, the room key, the language (lower
+// case) and the room kind ("chat" when empty).
+[[nodiscard]] QString fill_schedule_url(const QString& url, const TNY_chat_room_item& room);

@@ -1,0 +1,181 @@
+// The chat card's room list: loading a row's room into the docked pane (and the refusals),
+// the pane's buttons, the row buttons and keys, and leaving rooms with the notice going last.
+#include "views/chat_list_view.h"
+
+#include <QPushButton>
+
+#include "../messages/messages_fixture.h"
+#include "config/dadi_config.h"
+#include "core/text_lookup.h"
+#include "dialogs/dialog_answerer.h"
+#include "messages/window_calls.h"
+#include "model/chat_room_item.h"
+#include "model/chat_room_lists.h"
+#include "model/select_users.h"
+
+namespace {
+
+class ChatListView : public ChatTest {
+protected:
+    void SetUp() override {
+        ChatTest::SetUp();
+        if (HasFatalFailure()) return;
+        update_config([](TNY_dadi_config& c) { c.Env_language_name = QStringLiteral("English"); });
+        group = side->room("R_GROUP", "kim|lee|park", 2);
+        pair = side->room("R_PAIR", "kim|lee", 1);
+        view.FC_select_tab_room_var = &record;
+        auto& c = view.calls;
+        c.tab_room = [this] { return shown; };
+        c.set_tab_room = [this](TNY_chat_room_item* r) { shown = r; };
+        c.use_right = [this] { return right; };
+        c.transfers_running = [this] { return transfers; };
+        c.transcript_lines = [this] { return lines; };
+        c.clear_input = [this] { did << "clear"; };
+        c.reselect_row = [this](const QString& key) { did << "reselect:" + key; };
+        c.setup_look = [this] { did << "look"; };
+        c.hide_bottom_notify = [this] { did << "hide_notify"; };
+        c.layout_title = [this] { did << "layout"; };
+        c.load_room = [this](TNY_chat_room_item* r, TNY_chat_room_item*) {
+            did << "load:" + r->room_key();
+            lines = 3;
+        };
+        c.show_pane = [this](bool on) { did << QString("pane:%1").arg(on); };
+        c.open_chat_window = [this](TNY_chat_room_item* r) { did << "chat:" + r->room_key(); };
+        c.show_send_msg_to_room = [this](TNY_chat_room_item* r) { did << "memo:" + r->room_key(); };
+        c.delete_selected_room_node = [this] { did << "delete_node"; };
+        c.shade_list = [this](bool on) { did << QString("shade:%1").arg(on); };
+        c.ns = [this] { return &side->ns(); };
+        view.buttons.BTN_emo = &emo;
+        view.buttons.BTN_workcard = &workcard;
+        view.buttons.BTN_save = &save;
+    }
+    void TearDown() override {
+        script.reset();
+        ChatTest::TearDown();
+    }
+    QStringList hints() const {
+        QStringList out;
+        for (const QString& c : side->calls)
+            if (c.startsWith("hint:")) out << c.mid(5);
+        return out;
+    }
+
+    std::unique_ptr<TNY_dialog_script> script = std::make_unique<TNY_dialog_script>();
+    TNY_chat_list_view view;
+    TNY_chat_tab_view_record record;
+    TNY_chat_room_item *group = nullptr, *pair = nullptr, *shown = nullptr;
+    bool right = true, transfers = false;
+    int lines = 0;
+    QStringList did;
+    QPushButton emo, workcard, save;
+};
+
+TEST_F(ChatListView, AClickLoadsTheRoomIntoThePaneAndAgainOnlyRefreshesItsLook) {
+    update_config([](TNY_dadi_config& c) { c.Env_send_chat_yes = false; });
+    view.FC_current_tree = uclt_agile;
+    record.typing = true;
+    EXPECT_TRUE(view.VIEW_chat_listClick("R_GROUP"));
+    EXPECT_EQ(shown, group);
+    EXPECT_EQ(did, (QStringList{"clear", "hide_notify", "layout", "load:R_GROUP", "pane:1"}));
+    EXPECT_EQ(record.room_key, "R_GROUP");
+    EXPECT_FALSE(record.typing);
+    EXPECT_EQ(config()->Env_auto_visible_final_key, "R_GROUP");
+    EXPECT_TRUE(emo.isHidden());
+    EXPECT_FALSE(workcard.isHidden());
+    EXPECT_TRUE(save.isHidden());
+    did.clear();
+    EXPECT_TRUE(view.VIEW_chat_listClick("R_GROUP"));
+    EXPECT_EQ(did, (QStringList{"clear", "look"}));
+}
+
+TEST_F(ChatListView, RefusedClicksLeaveTheShownRoomAsItWas) {
+    ASSERT_TRUE(view.VIEW_chat_listClick("R_GROUP"));
+    did.clear();
+    // Files of the shown room still transfer: refused before the room changes.
+    transfers = true;
+    EXPECT_FALSE(view.VIEW_chat_listClick("R_PAIR"));
+    EXPECT_EQ(shown, group);
+    EXPECT_EQ(hints(), QStringList{dictionary_text(91607)});
+    transfers = false;
+    // A history read runs: the row of the shown room is selected again.
+    record.loading_data = true;
+    did.clear();
+    EXPECT_FALSE(view.VIEW_chat_listClick("R_PAIR"));
+    EXPECT_EQ(did, (QStringList{"clear", "reselect:R_GROUP"}));
+    EXPECT_EQ(shown, group);
+    record.loading_data = false;
+    // Without the right pane a click only remembers the room.
+    right = false;
+    did.clear();
+    EXPECT_FALSE(view.VIEW_chat_listClick("R_PAIR"));
+    EXPECT_EQ(config()->Env_auto_visible_final_key, "R_PAIR");
+    EXPECT_EQ(did, QStringList{"clear"});
+    // ... and Enter opens the room's chat window instead.
+    view.VIEW_chat_listKeyDown(Qt::Key_Return, "R_PAIR");
+    EXPECT_EQ(did.last(), "chat:R_PAIR");
+}
+
+TEST_F(ChatListView, TheFirstTwoRowButtonsSwapChatAndMemoByTheSetting) {
+    view.VIEW_chat_listTopButtonClick("R_GROUP", 0);
+    view.VIEW_chat_listTopButtonClick("R_GROUP", 1);
+    update_config([](TNY_dadi_config& c) { c.Env_use_top_msg_first = true; });
+    view.VIEW_chat_listTopButtonClick("R_GROUP", 0);
+    view.VIEW_chat_listTopButtonClick("R_GROUP", 1);
+    EXPECT_EQ(did, (QStringList{"chat:R_GROUP", "memo:R_GROUP", "memo:R_GROUP", "chat:R_GROUP"}));
+    bool attached = false;
+    view.calls.has_quick_input = [&](const QString&) { return attached; };
+    view.calls.set_quick_input = [&](const QString&, bool on) { attached = on; };
+    view.VIEW_chat_listTopButtonClick("R_GROUP", 2);
+    EXPECT_TRUE(attached);
+    view.VIEW_chat_listTopButtonClick("R_GROUP", 2);
+    EXPECT_FALSE(attached);
+}
+
+TEST_F(ChatListView, LeavingAsksFirstAndTheLeaveNoticeGoesOutLast) {
+    script->answer(umk_cancel);
+    EXPECT_FALSE(view.PL_exit_chat_room("R_GROUP"));
+    ASSERT_EQ(script->asked().size(), 1u);
+    EXPECT_EQ(script->asked()[0].text("title"), dictionary_text(25504));
+    EXPECT_TRUE(script->asked()[0].text("description").isEmpty());
+    EXPECT_TRUE(sent_cmd(15002).empty());
+
+    // A group room from the list: its node goes, the pane stays.
+    ASSERT_TRUE(view.VIEW_chat_listClick("R_PAIR"));
+    did.clear();
+    script->answer(umk_ok);
+    EXPECT_TRUE(view.PL_exit_chat_room("R_GROUP"));
+    EXPECT_EQ(did, QStringList{"delete_node"});
+    ASSERT_TRUE(wait_sent(15002, 1));
+    EXPECT_EQ(sent_cmd(15002).front().room_key, "R_GROUP");
+
+    // The shown one-to-one room: asked with the warning, the pane closes.
+    did.clear();
+    script->answer(umk_ok);
+    EXPECT_TRUE(view.PL_exit_chat_room("R_PAIR"));
+    EXPECT_EQ(script->asked().back().text("description"), dictionary_text(8000787));
+    EXPECT_EQ(shown, nullptr);
+    EXPECT_EQ(did, (QStringList{"pane:0", "delete_node"}));
+    ASSERT_TRUE(side->pump_until(3000, [&] {
+        for (const auto& f : sent_cmd(15002))
+            if (f.room_key == "R_PAIR") return true;
+        return false;
+    }));
+}
+
+TEST_F(ChatListView, MarkedRoomsAreLeftFromTheLastRowUnderTheShade) {
+    side->room("R_THIRD", "kim|park|lee", 2);
+    script->answer(umk_ok);
+    EXPECT_EQ(view.PL_exit_marked_rooms({"R_GROUP", "R_THIRD"}), 2);
+    EXPECT_EQ(did.first(), "shade:1");
+    EXPECT_EQ(did.last(), "shade:0");
+    QStringList rooms;
+    ASSERT_TRUE(side->pump_until(3000, [&] {
+        rooms.clear();
+        for (const auto& f : sent_cmd(15002))
+            if (!rooms.contains(f.room_key)) rooms << f.room_key;
+        return rooms.size() == 2;
+    }));
+    EXPECT_EQ(rooms, (QStringList{"R_THIRD", "R_GROUP"}));
+}
+
+}  // namespace
