@@ -5,6 +5,8 @@
 #include "main_context/work_messages.h"
 #include "room/chat_form_calls.h"
 #include "room/chat_form_install.h"
+#include "room/chat_form_open.h"
+#include "views/chat_input.h"
 
 void install_room_window_block() {
     install_chat_room_windows();
@@ -16,4 +18,8 @@ void install_room_window_block() {
         PG_push_work_message(command, nullptr, room_key, text, data);
     };
     set_chat_room_form_calls(calls);
+    // The chat tab opens open chats in their own windows.
+    set_chat_form_opener([](TNY_chat_room_item* room, bool top_most) {
+        return PL_show_chat_form(room, top_most, ucom_plain, nullptr, {}, {}, false, {});
+    });
 }

@@ -29,7 +29,6 @@
 #include "model/user_names.h"
 #include "ns/ns_records.h"
 #include "ns/ns_requests.h"
-#include "room/chat_form_open.h"
 #include "views/chat_input_mention.h"
 #include "views/chat_send.h"
 
@@ -61,10 +60,21 @@ bool open_chat_link(const QString& url, QObject* owner) {
     return shell_open(url.trimmed(), {}, owner);
 }
 
+namespace {
+TNY_chat_form_opener& chat_form_opener() {
+    static TNY_chat_form_opener opener;
+    return opener;
+}
+}  // namespace
+
+void set_chat_form_opener(TNY_chat_form_opener opener) {
+    chat_form_opener() = std::move(opener);
+}
+
 bool PL_join_open_chat(const QString& Aroomkey, bool top_most) {
     TNY_chat_room_item* room = chat_room_list_open().get_chat_item_in_chattingroom(Aroomkey);
-    if (!room) return false;
-    TNY_form* form = PL_show_chat_form(room, top_most, ucom_plain, nullptr, {}, {}, false, {});
+    if (!room || !chat_form_opener()) return false;
+    TNY_form* form = chat_form_opener()(room, top_most);
     if (!form) return false;
     form->raise();
     form->activateWindow();

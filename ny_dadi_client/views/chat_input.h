@@ -20,6 +20,7 @@ class TFM_mention_form;
 class TNY_chat_room_item;
 class TNY_chat_tab_sender;
 class TNY_contacts_item;
+class TNY_form;
 class TNY_ns_packet_object;
 class TOnChatRichEdit;
 struct TNY_chat_tab_view_record;
@@ -95,6 +96,10 @@ private:
     QPointer<TFM_mention_form> FC_mention_form;
 };
 
+// The chat window opener the start-up installs (the room window's PL_show_chat_form); without
+// it no window opens.
+using TNY_chat_form_opener = std::function<TNY_form*(TNY_chat_room_item* room, bool top_most)>;
+void set_chat_form_opener(TNY_chat_form_opener opener);
 // Opens (or brings forward) the chat window of the open chat of the key; false when the open
 // chat is not listed or no window could be made.
 bool PL_join_open_chat(const QString& Aroomkey, bool top_most);

@@ -28,7 +28,6 @@
 #include "net/network_component.h"
 #include "ns/ns_client.h"
 #include "ns/ns_records.h"
-#include "room/chat_form_calls.h"
 #include "web/hint_windows.h"
 
 namespace {
@@ -139,9 +138,8 @@ void TNY_chat_tab_sender::offline_check() {
         add_log(QStringLiteral("[PL_send_chat]SEND OFFLINE MSG | user_state - %1")
                     .arg(partner->user_state),
                 3);
-        auto add = calls.add_chat_custom_msg ? calls.add_chat_custom_msg
-                                             : chat_room_form_calls().add_chat_custom_msg;
-        if (add) add(r, QStringLiteral("OM"), partner->user_id);
+        if (calls.add_chat_custom_msg)
+            calls.add_chat_custom_msg(r, QStringLiteral("OM"), partner->user_id);
     }
     FC_offline_line = true;
 }
@@ -149,11 +147,8 @@ void TNY_chat_tab_sender::offline_check() {
 void TNY_chat_tab_sender::vacation_check() {
     TNY_chat_room_item* r = room();
     if (!r || !is_ordinary_chat(r)) return;
-    const auto& room_calls = chat_room_form_calls();
-    auto last =
-        calls.check_vacation_line ? calls.check_vacation_line : room_calls.check_vacation_line;
-    auto user =
-        calls.check_vacation_user ? calls.check_vacation_user : room_calls.check_vacation_user;
+    const auto& last = calls.check_vacation_line;
+    const auto& user = calls.check_vacation_user;
     const QString stamp = last ? last(r) : QString();
     if (vacation_check_due(stamp, local_hour_stamp()) && !FC_vacation_line && user) {
         const QString who = user(r->Fattend_ids, r->Fchat_gubun);

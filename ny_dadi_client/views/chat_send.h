@@ -48,7 +48,7 @@ struct TNY_chat_tab_send_calls {
     // get_recv_line_key (1,000 ms); default: the chat handlers' main-window call.
     std::function<QString(TNY_chat_room_item*)> get_recv_line_key;
     // PL_add_chat_custom_msg, PL_check_vacation_line and PL_check_vacation_user of the
-    // dispatcher; default: the chat room window's installed calls.
+    // dispatcher, as the start-up installs them; each skipped while unset.
     std::function<void(TNY_chat_room_item*, const QString& kind, const QString& user_id)>
         add_chat_custom_msg;
     std::function<QString(TNY_chat_room_item*)> check_vacation_line;
