@@ -45,6 +45,10 @@ bool same_text(const QString& a, const QString& b) {
 
 }  // namespace
 
+bool TNY_contacts_search_index::is_current() const {
+    return built_ && revision_ == contacts_tree_revision();
+}
+
 bool TNY_contacts_search_index::sync_tree(const TNY_contacts_node& root) {
     const std::uint64_t now = contacts_tree_revision();
     if (built_ && now == revision_) return plain_;

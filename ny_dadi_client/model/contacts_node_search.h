@@ -60,6 +60,8 @@ public:
     // subtree holds a shape the list does not describe (a user node with children): callers
     // then walk the tree.
     bool sync_tree(const TNY_contacts_node& root);
+    // True when the list was made and the tree has not changed since.
+    [[nodiscard]] bool is_current() const;
     // Brings the users' texts up to date with their entries (see above).
     void sync_keys();
     [[nodiscard]] const std::vector<Item>& items() const { return items_; }

@@ -123,11 +123,12 @@ void TNY_contacts_node::make_view(ViewKind kind, TNY_buddy_tree_view* view,
     bool ok = true;
     try {
         // A search shows only matches and the groups above them: those rows are built from
-        // the index, not from a walk of the whole tree. Once made, the index also serves the
-        // clearing of the rows.
+        // the index, not from a walk of the whole tree. While current, the index also serves
+        // the clearing of the rows (other builds do not make it again).
         const bool search_build = !find_data.trimmed().isEmpty() && !only_group;
         if (search_build && !search_index_) search_index_.reset(new TNY_contacts_search_index);
-        const bool flat = search_index_ && search_index_->sync_tree(*this);
+        const bool flat = search_index_ && (search_build || search_index_->is_current()) &&
+                          search_index_->sync_tree(*this);
         if (!copy_mode && !use_seltree) {
             if (flat)
                 clear_view_rows_flat(view);

@@ -25,6 +25,9 @@ public:
     // Explicit, so that "cond ? entry.user_name : QString()" reads as a QString.
     explicit TNY_search_text(const QString& text) : QString(text) {}
     explicit TNY_search_text(QString&& text) : QString(std::move(text)) {}
+    // Implicit, so that "cond ? entry.user_id : \"none\"" reads as before.
+    template <size_t N>
+    TNY_search_text(const char (&text)[N]) : QString(QString::fromUtf8(text)) {}
     TNY_search_text(const TNY_search_text&) = default;
     TNY_search_text(TNY_search_text&&) = default;
     ~TNY_search_text() = default;
