@@ -5,12 +5,16 @@
 //   BM_search_per_keystroke: the search build of the tree view for each keystroke of a Korean
 //     name typed by initial consonants and syllables ("ㄱ", "기", "김", "김ㅊ", ...); baseline:
 //     the same match rule as a plain linear scan over the users' names and fields
-//     ("ratio_linear" = tree search time / linear scan time, per keystroke).
+//     ("ratio_linear" = tree search time / linear scan time, per keystroke). The first
+//     keystroke after a tree change also makes the search index ("ms_first_search"); the
+//     others use it ("ms_per_search_indexed", "ms_max_indexed"). "ms_after_rename": the
+//     keystroke after one user was renamed (the index finds whose texts changed).
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QHash>
+#include <algorithm>
 #include <chrono>
 
 #include "core/personal_filter.h"
@@ -156,24 +160,46 @@ void BM_search_per_keystroke(benchmark::State& state) {
     for (const auto& n : root.snapshot())
         if (n.data) users.push_back(n.data);
     TNY_ps_tree view("org");
-    double tree_time = 0, linear_time = 0;
-    int searches = 0;
+    double tree_time = 0, linear_time = 0, first = 0, indexed = 0, max_indexed = 0, renamed = 0;
+    int searches = 0, renames = 0;
+    const auto search = [&](const QString& find) {
+        const auto t = std::chrono::steady_clock::now();
+        root.make_user_buddy_treeview(&view, find, false, false, false, false, false, nullptr,
+                                      false, false, false, false);
+        return seconds_since(t);
+    };
     for (auto _ : state) {
         for (const QString& find : keystrokes()) {
-            auto t = std::chrono::steady_clock::now();
-            root.make_user_buddy_treeview(&view, find, false, false, false, false, false, nullptr,
-                                          false, false, false, false);
-            tree_time += seconds_since(t);
+            const double took = search(find);
+            tree_time += took;
+            if (searches == 0) {
+                first = took;
+            } else {
+                indexed += took;
+                max_indexed = std::max(max_indexed, took);
+            }
             state.PauseTiming();
-            t = std::chrono::steady_clock::now();
+            const auto t = std::chrono::steady_clock::now();
             benchmark::DoNotOptimize(linear_search(users, find));
             linear_time += seconds_since(t);
             ++searches;
             state.ResumeTiming();
         }
+        state.PauseTiming();
+        {
+            TNY_registry_lock lock;
+            users[size_t(renames * 7919) % users.size()]->user_name = korean_name(renames + kUsers);
+        }
+        ++renames;
+        state.ResumeTiming();
+        renamed += search(keystrokes().front());
     }
     view.Clear();
     state.counters["ms_per_search"] = 1000.0 * tree_time / searches;
+    state.counters["ms_first_search"] = 1000.0 * first;
+    state.counters["ms_per_search_indexed"] = 1000.0 * indexed / (searches - 1);
+    state.counters["ms_max_indexed"] = 1000.0 * max_indexed;
+    state.counters["ms_after_rename"] = 1000.0 * renamed / renames;
     state.counters["ms_per_linear_scan"] = 1000.0 * linear_time / searches;
     state.counters["ratio_linear"] = tree_time / linear_time;
     root.ClearAll();

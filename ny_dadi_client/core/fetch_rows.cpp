@@ -15,17 +15,17 @@ bool blank_name(const QString& name) {
 
 void TNY_dadi_fetch_fields::AddString(const QString& name, const QString& text) {
     if (blank_name(name)) return;
-    Push(new TNY_dadi_fetch_result_item{name, text, 0, 0});
+    PushNew(new TNY_dadi_fetch_result_item{name, text, 0, 0});
 }
 
 void TNY_dadi_fetch_fields::AddInteger(const QString& name, std::int32_t value) {
     if (blank_name(name)) return;
-    Push(new TNY_dadi_fetch_result_item{name, QString(), value, 0});
+    PushNew(new TNY_dadi_fetch_result_item{name, QString(), value, 0});
 }
 
 void TNY_dadi_fetch_fields::AddDate(const QString& name, TDateTime value) {
     if (blank_name(name)) return;
-    Push(new TNY_dadi_fetch_result_item{name, QString(), 0, value});
+    PushNew(new TNY_dadi_fetch_result_item{name, QString(), 0, value});
 }
 
 TNY_dadi_fetch_result_item* TNY_dadi_fetch_fields::Fields(const QString& name) const {

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QString>
-
 #include <algorithm>
 #include <deque>
 #include <functional>
@@ -41,8 +40,19 @@ public:
     bool Push(T* item) {
         if (!item) return false;
         std::lock_guard lock(lock_);
+        index_members();
         if (members_.insert(item).second) items_.push_back(item);
         return true;
+    }
+
+    // Adds an item just made, which no list holds yet, at the tail: no check for a second
+    // entry, and the membership set is brought up to date only when something asks it.
+    // Lists filled by the thousand (rows of fields) save a set entry per item.
+    void PushNew(T* item) {
+        if (!item) return;
+        std::lock_guard lock(lock_);
+        items_.push_back(item);
+        members_stale_ = true;
     }
 
     // Removes and returns the head item; empty when the list is empty.
@@ -53,7 +63,7 @@ public:
             if (items_.empty()) return item;
             item.reset(items_.front());
             items_.pop_front();
-            members_.erase(item.get());
+            if (!members_stale_) members_.erase(item.get());
         }
         if (OnDisplay) OnDisplay(this, QStringLiteral("Pop..."));
         return item;
@@ -65,7 +75,7 @@ public:
         std::lock_guard lock(lock_);
         while (!items_.empty() && out.size() < max) {
             out.emplace_back(items_.front());
-            members_.erase(items_.front());
+            if (!members_stale_) members_.erase(items_.front());
             items_.pop_front();
         }
         return out;
@@ -76,13 +86,14 @@ public:
         if (items_.empty()) return {};
         std::unique_ptr<T> item(items_.back());
         items_.pop_back();
-        members_.erase(item.get());
+        if (!members_stale_) members_.erase(item.get());
         return item;
     }
 
     // The item when that very object is in the list, else null.
     [[nodiscard]] T* find(const T* item) const {
         std::lock_guard lock(lock_);
+        index_members();
         return members_.count(const_cast<T*>(item)) ? const_cast<T*>(item) : nullptr;
     }
 
@@ -92,6 +103,7 @@ public:
         bool removed = false;
         {
             std::lock_guard lock(lock_);
+            index_members();
             if (!members_.erase(item)) return;
             items_.erase(std::find(items_.begin(), items_.end(), item));
             removed = true;
@@ -114,6 +126,7 @@ public:
             std::lock_guard lock(lock_);
             taken.swap(items_);
             members_.clear();
+            members_stale_ = false;
         }
         if (UseFreeObject)
             for (T* item : taken) delete item;
@@ -141,9 +154,18 @@ public:
     }
 
 private:
+    // Brings the membership set up to date after PushNew; the caller holds the lock.
+    void index_members() const {
+        if (!members_stale_) return;
+        members_.clear();
+        members_.insert(items_.begin(), items_.end());
+        members_stale_ = false;
+    }
+
     mutable std::recursive_mutex lock_;
     Items items_;
-    std::unordered_set<T*> members_;
+    mutable std::unordered_set<T*> members_;  // the items, for the checks; see PushNew
+    mutable bool members_stale_ = false;
 };
 
 // Frees every object of the list, from the last to the first, and empties it.

@@ -20,6 +20,7 @@
 
 #include "core/rect.h"
 #include "core/thread_dictionary.h"
+#include "model/search_text.h"
 #include "net/fs_client.h"  // TNY_error_position
 
 class TNY_contacts_node;
@@ -196,9 +197,11 @@ public:
 
     // ---- identity and names
     int user_search_type = 0;  // 1 own user or buddy, 2 known from a search or the chart
-    QString user_id;
+    // The texts the tree search looks in are TNY_search_text (see model/search_text.h).
+    TNY_search_text user_id;
     QString user_tweet_id, user_pass, user_jumin, user_certnum;
-    QString user_name, user_gbl_name, user_etc_name, user_nation_name;
+    TNY_search_text user_name;
+    QString user_gbl_name, user_etc_name, user_nation_name;
 
     // ---- presence
     int user_state = kStateOffline;  // state image index
@@ -211,16 +214,19 @@ public:
 
     // ---- organisation
     QString user_paycl_code, user_payra_code, user_class_code;
-    QString user_paycl_name, user_payra_name, user_class_name;
-    QString user_group_code, user_group_name;
+    TNY_search_text user_paycl_name;
+    QString user_payra_name, user_class_name;
+    QString user_group_code;
+    TNY_search_text user_group_name;
     QString user_add_group_code1, user_add_group_code2, user_add_group_code3;
 
     // ---- contact data
     QString user_address, user_zipno;
     QString user_birthday, user_real_birthday, user_birth_gubun;
-    QString user_tel_home, user_tel_office, user_tel_company, user_tel_mobile, user_tel_fax,
-        user_tel_roming;
-    QString user_tel_ipphone, user_tel_ipphone_trk, user_tel_ipphone_chl, user_tel_ipphone_ip,
+    TNY_search_text user_tel_home, user_tel_office, user_tel_company, user_tel_mobile;
+    QString user_tel_fax, user_tel_roming;
+    TNY_search_text user_tel_ipphone;
+    QString user_tel_ipphone_trk, user_tel_ipphone_chl, user_tel_ipphone_ip,
         user_remote_tel_ipphone, user_ipphone_hostname, user_ipphone_dbgroup, user_tel_ipphone_kind;
     QString user_email, user_homepage, user_bigo, user_picture_pos;
     int user_sms_cnt = 0;
@@ -247,9 +253,11 @@ public:
     bool user_paint_line = false;
     QString mcid_phone, mcid_type, cid_info, redirect_info;
     bool refind = false, selected = false;
-    QString user_work_name, user_comp_name, user_dispatch_group, user_virtual_group,
-        user_office_work_name, user_work_place, user_work_type, user_role_group, user_work_status,
-        user_duty_list, user_duty_list_lang, user_memo, user_goals, user_leadership, user_community;
+    QString user_work_name;
+    TNY_search_text user_comp_name;
+    QString user_dispatch_group, user_virtual_group, user_office_work_name, user_work_place,
+        user_work_type, user_role_group, user_work_status, user_duty_list, user_duty_list_lang,
+        user_memo, user_goals, user_leadership, user_community;
     QString user_f_status;  // buddy request: "A" accepted, "W" waiting
     QString user_working_flag, working_time_view_opt;
 

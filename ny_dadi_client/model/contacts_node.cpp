@@ -5,13 +5,21 @@
 #include <QCoreApplication>
 #include <QThread>
 #include <algorithm>
+#include <atomic>
 
 #include "core/log_thread.h"
+#include "model/contacts_node_search.h"
 #include "model/friends.h"
 
 TNY_contacts_node* self_tree_user_node = nullptr;
 
 namespace {
+
+std::atomic<std::uint64_t> tree_revision{1};
+
+void tree_changed() {
+    tree_revision.fetch_add(1, std::memory_order_relaxed);
+}
 
 // The live tree (the one under self_tree_user_node) is changed on the main thread only; a tree
 // still being built and not yet hung under the root may be filled by any one thread.
@@ -44,6 +52,14 @@ bool sort_before(const TNY_contacts_node* l, const TNY_contacts_node* r) {
 
 }  // namespace
 
+std::uint64_t contacts_tree_revision() {
+    return tree_revision.load(std::memory_order_relaxed);
+}
+
+void TNY_contacts_node::IndexFree::operator()(TNY_contacts_search_index* index) const {
+    delete index;
+}
+
 TNY_contacts_node::~TNY_contacts_node() {
     add_log(QStringLiteral("[TNY_contacts_node.Destroy] ") + Fcaption, 0);
     Ftreenode = nullptr;
@@ -59,25 +75,28 @@ bool TNY_contacts_node::Add(TNY_contacts_node* node) {
     if (!node->Fgroup && node->Fdata && find_child_node(node->Fdata->user_id)) return false;
     Fsubitems.push_back(node);
     node->Fseq = int(Fsubitems.size()) - 1;
+    tree_changed();
     return true;
 }
 
 void TNY_contacts_node::Delete(TNY_contacts_node* node) {
     assert_main_thread(this);
     std::lock_guard g(lock_);
-    std::erase(Fsubitems, node);
+    if (std::erase(Fsubitems, node)) tree_changed();
 }
 
 void TNY_contacts_node::ClearAll() {
     std::lock_guard g(lock_);
     const std::vector<TNY_contacts_node*> children = std::move(Fsubitems);
     Fsubitems.clear();
+    if (!children.empty()) tree_changed();
     for (TNY_contacts_node* child : children) delete child;
 }
 
 void TNY_contacts_node::Sort() {
     assert_main_thread(this);
     std::lock_guard g(lock_);
+    tree_changed();
     const bool one_level =
         std::all_of(Fsubitems.begin(), Fsubitems.end(),
                     [&](const TNY_contacts_node* n) { return n->Flevel == Fsubitems[0]->Flevel; });
@@ -126,6 +145,7 @@ bool TNY_contacts_node::MoveTo(TNY_contacts_node* target, bool down_level) {
         TNY_contacts_node* moving = items[size_t(cur)];
         items.erase(items.begin() + cur);
         items.insert(items.begin() + dest, moving);
+        tree_changed();
         return true;
     }
     // A node cannot become a child of itself or of one of its descendants.
@@ -138,6 +158,7 @@ bool TNY_contacts_node::MoveTo(TNY_contacts_node* target, bool down_level) {
     Flevel = target->Flevel + 1;
     target->Fsubitems.push_back(this);
     Fseq = int(target->Fsubitems.size()) - 1;
+    tree_changed();
     return true;
 }
 
@@ -165,6 +186,7 @@ void TNY_contacts_node::delete_contacts_node() {
             if (child->count() > 0) {
                 child->delete_contacts_node();
                 std::erase(Fsubitems, child);
+                tree_changed();
                 delete child;
             } else {
                 drop_user_child(child, nullptr);
@@ -177,6 +199,7 @@ void TNY_contacts_node::delete_contacts_node() {
 
 void TNY_contacts_node::drop_user_child(TNY_contacts_node* child, TNY_tree_row* row) {
     std::erase(Fsubitems, child);
+    tree_changed();
     if (!row) row = child->Ftreenode;
     if (row) {
         if (child->Fdata) child->Fdata->Ftreenode_items.remove(row);

@@ -13,6 +13,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -20,6 +22,12 @@
 #include "model/user_names.h"     // the pseudo-row ids velmor_sys_*
 
 class TNY_contacts_node;
+class TNY_contacts_search_index;
+
+// Counts the changes of child lists in every tree (children added, removed, reordered or
+// moved); the search index of a tree compares it to know when to walk the tree again. Node
+// fields that the walk reads (Fgroup, Fdata) are set before a node is added. Any thread.
+[[nodiscard]] std::uint64_t contacts_tree_revision();
 
 enum TNY_no_work_type { buddy_save, buddy_no_save, buddy_save_sync, buddy_no_save_self };
 
@@ -203,13 +211,20 @@ public:
                                             const QString& gcode, int cid, const QString& org_code);
 
 private:
+    friend class TNY_contacts_search_index;
     enum class ViewKind { all, active, other };
     struct ViewBuild;
+    struct IndexFree {
+        void operator()(TNY_contacts_search_index* index) const;
+    };
     void make_view(ViewKind kind, TNY_buddy_tree_view* view, const QString& find_data, bool expand,
                    bool first, bool is_draw_user_buddy, bool copy_mode, bool only_group,
                    bool only_chat_group, bool use_seltree, bool use_sort, bool use_other_group);
     void clear_view_rows(TNY_buddy_tree_view* view);
+    void clear_view_rows_flat(TNY_buddy_tree_view* view);
     void fill_view(ViewBuild& b, bool top_level);
+    // The search build from the index: rows for the matching users and their groups only.
+    void fill_view_found(ViewBuild& b, bool top_level);
     void snapshot_into(std::vector<TNY_contacts_node_copy>& out, int depth) const;
     // Removes child from the list and from its entry's back-links, deletes row (or the child's
     // own main row), and frees the child. The caller holds lock_.
@@ -217,6 +232,8 @@ private:
 
     mutable std::recursive_mutex lock_;
     std::vector<TNY_contacts_node*> Fsubitems;  // owned
+    // Made by the first search build on this node (main thread, under the registry lock).
+    std::unique_ptr<TNY_contacts_search_index, IndexFree> search_index_;
 };
 
 // The root of the buddy tree (a group "ROOT" at level 0); made and freed by the buddy-tree

@@ -7,6 +7,7 @@
 #include "core/log_thread.h"
 #include "core/personal_filter.h"
 #include "model/contacts_node.h"
+#include "model/contacts_node_search.h"
 #include "model/user_names.h"
 
 namespace {
@@ -42,19 +43,17 @@ struct TNY_contacts_node::ViewBuild {
         return use_seltree ? n->Fseltreenode : n->Ftreenode;
     }
 
-    // A user matches the search by the initial consonants of the first characters of the name,
-    // or by the search text inside one of the variant's fields.
-    [[nodiscard]] bool matches(const TNY_contacts_item& u) const {
-        const QString& name = u.user_name;
-        if (name.size() >= find_data.size() &&
-            TNY_hanguel_splite::Check_SplitJaMo(
-                QString::fromRawData(name.constData(), find_data.size()), find_data))
+    // Groups left out of the view with their subtrees. top_level: false for the indexed
+    // node's own children when the build leaves out the other groups.
+    [[nodiscard]] bool skips_group(const QString& code, bool top_level, bool searching) const {
+        if (only_chat_group &&
+            (one_of(code, {"phoneaddr", "callAddress", "roleGroup", "callcenter"}) ||
+             (!top_level && one_of(code, {"coop", "share", "agile", "dept"})) ||
+             (code == QLatin1String("coop") && !settings->Env_view_use_portal_contacts) ||
+             (code == QLatin1String("share") && !settings->Env_view_use_portal_share)))
             return true;
-        const auto has = [&](const QString& field) { return field.toUpper().contains(find_upper); };
-        if (kind == ViewKind::all && (has(u.user_id) || has(u.user_comp_name))) return true;
-        return has(u.user_name) || has(u.user_group_name) || has(u.user_tel_home) ||
-               has(u.user_tel_office) || has(u.user_tel_ipphone) || has(u.user_tel_company) ||
-               has(u.user_tel_mobile) || has(u.user_paycl_name);
+        if (copy_mode && is_reserved(code)) return true;
+        return searching && one_of(code, {"coop", "share", "agile"});
     }
 };
 
@@ -123,8 +122,18 @@ void TNY_contacts_node::make_view(ViewKind kind, TNY_buddy_tree_view* view,
     FPaintTreeview = true;
     bool ok = true;
     try {
+        // A search shows only matches and the groups above them: those rows are built from
+        // the index, not from a walk of the whole tree. While current, the index also serves
+        // the clearing of the rows (other builds do not make it again).
+        const bool search_build = !find_data.trimmed().isEmpty() && !only_group;
+        if (search_build && !search_index_) search_index_.reset(new TNY_contacts_search_index);
+        const bool flat = search_index_ && (search_build || search_index_->is_current()) &&
+                          search_index_->sync_tree(*this);
         if (!copy_mode && !use_seltree) {
-            clear_view_rows(view);
+            if (flat)
+                clear_view_rows_flat(view);
+            else
+                clear_view_rows(view);
             view->clear_tree_view();
         }
         ViewBuild b{kind,
@@ -141,7 +150,10 @@ void TNY_contacts_node::make_view(ViewKind kind, TNY_buddy_tree_view* view,
                     config()};
         {
             TNY_registry_lock lock;  // entry fields are written by the presence worker
-            fill_view(b, use_other_group);
+            if (search_build)
+                fill_view_found(b, use_other_group);
+            else
+                fill_view(b, use_other_group);
         }
         if (use_sort) view->sort_treeview_by_kind();
         if (expand || !find_data.isEmpty() || only_group) view->expand_all();
@@ -171,6 +183,31 @@ void TNY_contacts_node::clear_view_rows(TNY_buddy_tree_view* view) {
     Ftreenode = nullptr;
 }
 
+// The same as clear_view_rows, over the index's list.
+void TNY_contacts_node::clear_view_rows_flat(TNY_buddy_tree_view* view) {
+    const auto& items = search_index_->items();
+    const auto& users = search_index_->users();
+    constexpr size_t kAhead = 16;  // entries lie apart in memory: fetched a few users ahead
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i + kAhead < items.size() && items[i + kAhead].user >= 0)
+            __builtin_prefetch(&users[size_t(items[i + kAhead].user)].entry->Ftreenode_items);
+        const auto& item = items[i];
+        if (item.user < 0) {
+            if (item.has_children) item.node->Ftreenode = nullptr;
+            continue;
+        }
+        TNY_contacts_item* entry = users[size_t(item.user)].entry;
+        if (entry->get_treenode_items_count() == 0) continue;
+        try {
+            entry->delete_treenode_item(view->view_id(), false, true);
+        } catch (...) {
+            add_log(QStringLiteral("[make_user_buddy_treeview] clearing ") + item.node->Fcaption,
+                    1);
+        }
+    }
+    Ftreenode = nullptr;
+}
+
 void TNY_contacts_node::fill_view(ViewBuild& b, bool top_level) {
     TNY_buddy_tree_view* view = b.view;
     TNY_tree_row* parent_row = b.row_of(this);
@@ -184,15 +221,7 @@ void TNY_contacts_node::fill_view(ViewBuild& b, bool top_level) {
                              QString::number(child->count())),
                     0);
         if (child->Fgroup) {
-            const QString& code = child->Fcode;
-            if (b.only_chat_group &&
-                (one_of(code, {"phoneaddr", "callAddress", "roleGroup", "callcenter"}) ||
-                 (!top_level && one_of(code, {"coop", "share", "agile", "dept"})) ||
-                 (code == QLatin1String("coop") && !b.settings->Env_view_use_portal_contacts) ||
-                 (code == QLatin1String("share") && !b.settings->Env_view_use_portal_share)))
-                continue;
-            if (b.copy_mode && is_reserved(code)) continue;
-            if (searching && one_of(code, {"coop", "share", "agile"})) continue;
+            if (b.skips_group(child->Fcode, top_level, searching)) continue;
             TNY_tree_row*& row = b.row_of(child);
             row = view->add_row(parent_row, QString(), child->FImageIndex, child, nullptr,
                                 parent_row ? 3 : 4);
@@ -207,9 +236,7 @@ void TNY_contacts_node::fill_view(ViewBuild& b, bool top_level) {
         TNY_contacts_item* user = child->Fdata;
         if (b.only_group || !user) continue;
         if (b.kind == ViewKind::active && user->user_f_status == QLatin1String("W")) continue;
-        if (searching
-                ? !b.matches(*user)
-                : (b.settings->Env_display_contacts_type == 1 && user->user_state == kStateOffline))
+        if (b.settings->Env_display_contacts_type == 1 && user->user_state == kStateOffline)
             continue;
         TNY_tree_row*& row = b.row_of(child);
         row = view->add_row(parent_row,
@@ -221,6 +248,74 @@ void TNY_contacts_node::fill_view(ViewBuild& b, bool top_level) {
         user->Ftreenode_items.add(row);
         if (b.find_data.isEmpty())
             view->calculate_online_treeview(parent_row, b.kind == ViewKind::active);
+    }
+    view->draw_buddy_treenode(nullptr);
+}
+
+void TNY_contacts_node::fill_view_found(ViewBuild& b, bool top_level) {
+    TNY_contacts_search_index& index = *search_index_;
+    index.sync_keys();
+    const auto& items = index.items();
+    TNY_buddy_tree_view* view = b.view;
+    TNY_tree_row* top_row = b.row_of(this);
+    const int top_level_depth = top_row ? view->row_level(top_row) + 1 : 0;
+
+    // Which nodes the walk would reach; the groups it reaches get their level and lose their
+    // row, as an empty group of a search does.
+    std::vector<char> shown(items.size());
+    std::vector<TNY_tree_row*> rows(items.size(), nullptr);
+    constexpr size_t kAhead = 16;  // group nodes lie apart in memory: fetched ahead
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i + kAhead < items.size() && items[i + kAhead].user < 0) {
+            const TNY_contacts_node* next = items[i + kAhead].node;
+            __builtin_prefetch(&next->Fcode);
+            __builtin_prefetch(&next->Flevel);
+            __builtin_prefetch(&next->Ftreenode);
+        }
+        const auto& item = items[i];
+        if (item.parent >= 0 && !shown[size_t(item.parent)]) continue;
+        if (item.user >= 0) {
+            shown[i] = 1;
+            continue;
+        }
+        TNY_contacts_node* group = item.node;
+        if (b.skips_group(group->Fcode, item.parent >= 0 || top_level, true)) continue;
+        shown[i] = 1;
+        group->Flevel = top_level_depth + item.depth - 1;
+        b.row_of(group) = nullptr;
+    }
+
+    const bool all_fields = b.kind == ViewKind::all;
+    std::vector<std::int32_t> chain;
+    for (const auto& u : index.users()) {
+        if (!shown[size_t(u.item)]) continue;
+        if (!index.matches(u, b.find_data, b.find_upper, all_fields)) continue;
+        TNY_contacts_item* user = u.entry;
+        if (b.kind == ViewKind::active && user->user_f_status == QLatin1String("W")) continue;
+        const auto& item = items[size_t(u.item)];
+        // The groups above that have no row yet, made from the top down.
+        chain.clear();
+        for (std::int32_t p = item.parent; p >= 0 && !rows[size_t(p)]; p = items[size_t(p)].parent)
+            chain.push_back(p);
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            const auto& group = items[size_t(*it)];
+            TNY_tree_row* parent_row = group.parent >= 0 ? rows[size_t(group.parent)] : top_row;
+            TNY_tree_row* row = view->add_row(parent_row, QString(), group.node->FImageIndex,
+                                              group.node, nullptr, parent_row ? 3 : 4);
+            rows[size_t(*it)] = row;
+            b.row_of(group.node) = row;
+            group.node->Flevel = view->row_level(row);
+        }
+        TNY_tree_row* parent_row = item.parent >= 0 ? rows[size_t(item.parent)] : top_row;
+        TNY_tree_row* row =
+            view->add_row(parent_row,
+                          get_user_display_name(*b.settings, nullptr, user,
+                                                user_name_kind(*b.settings), false, false),
+                          user->user_state, nullptr, user, b.is_draw_user_buddy ? 5 : 3);
+        if (b.is_draw_user_buddy && b.first) view->draw_buddy_treenode(user);
+        item.node->Flevel = view->row_level(row);
+        b.row_of(item.node) = row;
+        user->Ftreenode_items.add(row);
     }
     view->draw_buddy_treenode(nullptr);
 }

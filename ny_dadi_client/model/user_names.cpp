@@ -29,7 +29,7 @@ QString entry_name(const TNY_dadi_config& c, const TNY_contacts_item& e, int k) 
         case 1:
             // Trimmed either way, so a name of blanks reads as no name.
             return trim_text(c.Env_use_gbl_name ? get_gbl_name(c, e.user_name, e.user_gbl_name)
-                                                : e.user_name);
+                                                : QString(e.user_name));
         case 2:
             return translated(c, e.user_gbl_name, e.user_gbl_name);
         case 3:
@@ -66,7 +66,7 @@ QString own_name(const TNY_dadi_config& c, int kind) {
             name = self.user_name;
             break;
     }
-    return is_blank(name) ? self.user_name : name;
+    return is_blank(name) ? QString(self.user_name) : name;
 }
 
 // Blank stays blank; else trimmed, or in the UI language with global names.

@@ -119,7 +119,7 @@ void TFM_view_kinds::PL_view_person() {
             add_log(QStringLiteral("[PL_view_person] find user..") + id, 0);
             row.name = user ? user->user_name : id;
             row.key[0] = row.name;
-            QString dept = user ? user->user_group_name : QString();
+            QString dept = user ? QString(user->user_group_name) : QString();
             FC_self_width = std::max(FC_self_width, fm.horizontalAdvance(row.name + dept));
         }
         if (FC_kind == utvk_send_msg_person) {

@@ -557,17 +557,35 @@ qint64 TNY_JSONDocument::EstimatedByteSize() const {
 
 // ---- flattening ----------------------------------------------------------------------------
 
-struct TNY_JSONDocument::Flattener {
-    TNY_JSONDocument& doc;
-    const TJSONRootValue& root;
+// The record a flattening hangs new records under: its node when records are kept, its
+// creation number, its depth below the holder (the holder: 0) and its array flag.
+struct TNY_JSONDocument::FlatParent {
+    TJSONNode* node = nullptr;
+    std::int32_t index = 0;
+    int depth = 0;
+    bool is_array = false;
+};
 
-    TJSONNode* add(TJSONNode* under, TJSONPairValue&& rec) {
-        rec.ParentIndex = under->Data.AbsoluteIndex;
-        rec.AbsoluteIndex = doc.FIndex++;
-        return under->Add(std::move(rec));
+// Flattens the parsed value into pair records in document order (a start record, the
+// records inside it, its end record), handing each to sink(parent, record), which returns
+// the node it hung the record on (or null when it keeps none).
+template <typename Sink>
+struct TNY_JSONDocument::Flattener {
+    const TNY_JSONDocument& doc;
+    const TJSONRootValue& root;
+    Sink& sink;
+    std::int32_t next_index = 0;
+    int max_level = 0;
+
+    FlatParent add(const FlatParent& under, TJSONPairValue&& rec) {
+        rec.ParentIndex = under.index;
+        rec.AbsoluteIndex = next_index++;
+        FlatParent made{nullptr, rec.AbsoluteIndex, under.depth + 1, rec.isArray};
+        made.node = sink(under, std::move(rec));
+        return made;
     }
     void raise(int depth) {
-        if (depth > doc.FMaxLevel) doc.FMaxLevel = depth;
+        if (depth > max_level) max_level = depth;
     }
     QString path(const QString& parent, const QString& name) const {
         if (blank(parent)) return name;
@@ -575,7 +593,8 @@ struct TNY_JSONDocument::Flattener {
     }
     const TJSONValue& at(std::int32_t i) const { return root.values[size_t(i)]; }
 
-    void members(TJSONNode* node, int d, const QString& parent_path, const TJSONValue& object) {
+    void members(const FlatParent& node, int d, const QString& parent_path,
+                 const TJSONValue& object) {
         for (std::int32_t c = object.first_child; c >= 0; c = at(c).next_sibling)
             pair(node, d, parent_path, at(c));
     }
@@ -610,16 +629,16 @@ struct TNY_JSONDocument::Flattener {
         return it->second;
     }
 
-    void pair(TJSONNode* node, int d, const QString& parent_path, const TJSONValue& v) {
+    void pair(const FlatParent& node, int d, const QString& parent_path, const TJSONValue& v) {
         const QString key = member_key(parent_path, v);
         if (IsSimpleJsonValue(v)) {
             add(node, TJSONPairValue(TJSONWorkKind::jwk_field, d, d, key, value_text(root, v),
-                                     node->Data.isArray));
+                                     node.is_array));
             raise(d + 1);
         } else if (v.kind == TJSONValue::Object) {
             if (v.first_child < 0) return;
             static const QString marker = QStringLiteral("processPair-TJSONObject");
-            TJSONNode* start =
+            const FlatParent start =
                 add(node, TJSONPairValue(TJSONWorkKind::jwk_start, d + 1, d, key, marker, false));
             members(start, d + 1, key, v);
             add(node, TJSONPairValue(TJSONWorkKind::jwk_end, d + 1, d, key, marker, false));
@@ -630,7 +649,7 @@ struct TNY_JSONDocument::Flattener {
         }
     }
 
-    void element(TJSONNode* node, int d, const QString& p, const TJSONValue& v) {
+    void element(const FlatParent& node, int d, const QString& p, const TJSONValue& v) {
         if (IsSimpleJsonValue(v)) {
             add(node,
                 TJSONPairValue(TJSONWorkKind::jwk_field, d, d, path(p, UnQuote(json_text(root, v))),
@@ -639,7 +658,7 @@ struct TNY_JSONDocument::Flattener {
         } else if (v.kind == TJSONValue::Object) {
             if (v.first_child < 0) return;
             static const QString marker = QStringLiteral("ProcessElement-TJSONObject");
-            TJSONNode* start =
+            const FlatParent start =
                 add(node, TJSONPairValue(TJSONWorkKind::jwk_start, d + 1, d, p, marker, true));
             members(start, d + 1, p, v);
             add(node, TJSONPairValue(TJSONWorkKind::jwk_end, d + 1, d, p, marker, true));
@@ -650,34 +669,58 @@ struct TNY_JSONDocument::Flattener {
                 element(node, d, inner, at(c));
         }
     }
+
+    // The whole value under the holder.
+    void run(const FlatParent& holder) {
+        const TJSONValue& top = root.root();
+        if (IsSimpleJsonValue(top)) {
+            add(holder,
+                TJSONPairValue(TJSONWorkKind::jwk_field, 0, -1, UnQuote(json_text(root, top)),
+                               value_text(root, top), false));
+            raise(1);
+            return;
+        }
+        const bool array = top.kind == TJSONValue::Array;
+        const QString key = array ? QStringLiteral("ROOT-ARRAY") : QStringLiteral("ROOT");
+        const QString marker = array ? QStringLiteral("Array") : QStringLiteral("Value");
+        const FlatParent start =
+            add(holder, TJSONPairValue(TJSONWorkKind::jwk_start, 1, 0, key, marker, array));
+        for (std::int32_t c = top.first_child; c >= 0; c = at(c).next_sibling) {
+            if (array)
+                element(start, 1, QString(), at(c));
+            else
+                pair(start, 1, QString(), at(c));
+        }
+        add(holder, TJSONPairValue(TJSONWorkKind::jwk_end, 1, 0, key, marker, array));
+    }
 };
 
 void TNY_JSONDocument::splite() {
     FIndex = 0;
     FNode->Clear();
     if (!FRootValue) return;
-    Flattener f{*this, *FRootValue};
-    const TJSONValue& top = FRootValue->root();
-    TJSONNode* holder = FNode.get();
-    if (IsSimpleJsonValue(top)) {
-        f.add(holder,
-              TJSONPairValue(TJSONWorkKind::jwk_field, 0, -1, UnQuote(json_text(*FRootValue, top)),
-                             value_text(*FRootValue, top), false));
-        f.raise(1);
-        return;
-    }
-    const bool array = top.kind == TJSONValue::Array;
-    const QString key = array ? QStringLiteral("ROOT-ARRAY") : QStringLiteral("ROOT");
-    const QString marker = array ? QStringLiteral("Array") : QStringLiteral("Value");
-    TJSONNode* start =
-        f.add(holder, TJSONPairValue(TJSONWorkKind::jwk_start, 1, 0, key, marker, array));
-    for (std::int32_t c = top.first_child; c >= 0; c = f.at(c).next_sibling) {
-        if (array)
-            f.element(start, 1, QString(), f.at(c));
-        else
-            f.pair(start, 1, QString(), f.at(c));
-    }
-    f.add(holder, TJSONPairValue(TJSONWorkKind::jwk_end, 1, 0, key, marker, array));
+    auto keep = [](const FlatParent& under, TJSONPairValue&& rec) {
+        return under.node->Add(std::move(rec));
+    };
+    Flattener<decltype(keep)> f{*this, *FRootValue, keep};
+    f.next_index = FIndex;
+    f.max_level = FMaxLevel;
+    f.run(FlatParent{FNode.get(), FNode->Data.AbsoluteIndex, 0, FNode->Data.isArray});
+    FIndex = f.next_index;
+    FMaxLevel = f.max_level;
+}
+
+void TNY_JSONDocument::ForEachValueRecord(
+    int level, int to_level, const std::function<void(const TJSONPairValue&)>& fn) const {
+    if (!FRootValue) return;
+    if (to_level < level) to_level = level;
+    auto pass = [&](const FlatParent& under, TJSONPairValue&& rec) -> TJSONNode* {
+        const int depth = under.depth + 1;
+        if (level == -1 || (depth >= level + 1 && depth <= to_level + 1)) fn(rec);
+        return nullptr;
+    };
+    Flattener<decltype(pass)> f{*this, *FRootValue, pass};
+    f.run(FlatParent{});
 }
 
 namespace {

@@ -127,6 +127,11 @@ public:
     // level filter of GetListLevel, without copying).
     void ForEachRecord(int level, int to_level,
                        const std::function<void(const TJSONPairValue&)>& fn) const;
+    // The records splite would make, in the same order and through the same level filter,
+    // made straight from the parsed value and kept by none (Node() is left alone). Their
+    // indexes count from 0 as a first splite's do.
+    void ForEachValueRecord(int level, int to_level,
+                            const std::function<void(const TJSONPairValue&)>& fn) const;
 
     [[nodiscard]] bool IsActive() const { return FRootValue != nullptr; }
     // Set when the last parse met malformed or oversized input (the partial value stays).
@@ -161,6 +166,8 @@ protected:
     virtual void DoChange();
 
 private:
+    struct FlatParent;
+    template <typename Sink>
     struct Flattener;
     void parse();
 

@@ -14,7 +14,7 @@ int json_records_to_rows(const TNY_JSONDocument& doc, TNY_dadi_fetch_result& res
     int row_number = 0;
     int made = 0;
     TNY_dadi_fetch_fields* row = nullptr;  // the row whose KeyIndex is row_number
-    doc.ForEachRecord(options.level, options.to_level, [&](const TJSONPairValue& rec) {
+    doc.ForEachValueRecord(options.level, options.to_level, [&](const TJSONPairValue& rec) {
         if (trace)
             add_log(QStringLiteral("[json] %1 %2=%3 level[%4]")
                         .arg(json_work_kind_name(rec.gubun), rec.KeyName, rec.Value)
@@ -28,7 +28,7 @@ int json_records_to_rows(const TNY_JSONDocument& doc, TNY_dadi_fetch_result& res
                 fresh->AddString(kKey,
                                  options.lower_case_key ? ascii_lower(rec.KeyName) : rec.KeyName);
                 fresh->AddInteger(kLevel, rec.Level);
-                result.Push(fresh);
+                result.PushNew(fresh);
                 row = fresh;
                 ++made;
                 if (options.log_starts)
@@ -68,7 +68,6 @@ void TNY_json_document_work::Execute(const QString& json_text) {
     document_->SetJsonText(json_text);
     result_->clear_object();
     Count = 0;
-    document_->splite();
     TNY_json_rows_options options;
     options.level = Level;
     options.to_level = ToLevel;

@@ -19,8 +19,9 @@ struct TNY_json_rows_options {
     bool log_starts = false;      // object starts logged with type 3
 };
 
-// Appends the rows of the document's records (splite already run) to result. Returns the
-// number of rows made; error receives the value of the last error field met, if any.
+// Appends the rows of the document's records to result, made straight from its parsed value
+// (no splite needed; the records are not kept). Returns the number of rows made; error
+// receives the value of the last error field met, if any.
 int json_records_to_rows(const TNY_JSONDocument& doc, TNY_dadi_fetch_result& result,
                          const TNY_json_rows_options& options,
                          std::optional<QString>* error = nullptr);

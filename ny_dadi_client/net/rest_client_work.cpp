@@ -151,7 +151,6 @@ void TNY_rest_client_work::Execute(bool keep_body) {
     }
     result_->clear_object();
     document_->SetJsonText(text);
-    document_->splite();
     TNY_json_rows_options options;
     options.level = Level;
     options.to_level = ToLevel;

@@ -1,6 +1,6 @@
 // libFuzzer target for the JSON document and JSON to rows: any bytes, read as UTF-8, must
 // parse, flatten and convert without a fault, and a clean parse must flatten to start and end
-// records in pairs.
+// records in pairs, one row per start record.
 #include <QString>
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TNY_json_document_work work;
     work.Execute(text);
     TNY_JSONDocument& doc = work.Document();
+    doc.splite();  // the rows were made without keeping records
     int starts = 0, ends = 0;
     doc.ForEachRecord(-1, -1, [&](const TJSONPairValue& r) {
         starts += r.gubun == TJSONWorkKind::jwk_start;

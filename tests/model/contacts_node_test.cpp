@@ -326,6 +326,127 @@ TEST_F(TreeView, FiltersOfChatPickersAndCopies) {
     EXPECT_EQ(view.Expands, 1);  // group-only builds expand
 }
 
+// The search keeps an index of the tree and of the users' texts between keystrokes; each
+// change below must be seen by the next search.
+TEST_F(TreeView, SearchSeesEveryChangeOfTheTreeAndOfTheEntries) {
+    TNY_contacts_node* sales = group(&root, "sales");
+    TNY_contacts_node* kim = user(sales, "kim", 1, QStringLiteral("김철수"));
+    user(sales, "lee", 1, QStringLiteral("이영희"));
+    TNY_contacts_node* dev = group(&root, "dev");
+    user(dev, "park", 1, QStringLiteral("박민수"));
+    const auto found = [&](const QString& find) {
+        build(find);
+        QStringList out;
+        view.for_each([&](const TNY_ps_tree_node* n) {
+            if (n->User) out << n->User->user_id;
+            if (n->Model) out << QStringLiteral("G:") + n->Model->Fcode;
+        });
+        return out;
+    };
+    EXPECT_EQ(found(QStringLiteral("ㄱ")), QStringList({"G:sales", "kim"}));
+
+    // A renamed entry: its old initials no longer match, its new ones do.
+    find_contacts_item_of_id("kim")->user_name = QStringLiteral("박철수");
+    EXPECT_EQ(found(QStringLiteral("ㄱ")), QStringList());
+    EXPECT_EQ(found(QStringLiteral("ㅂ")), QStringList({"G:sales", "kim", "G:dev", "park"}));
+    // A field changed in place, and one cleared.
+    find_contacts_item_of_id("lee")->user_tel_office = QStringLiteral("02-555-");
+    find_contacts_item_of_id("lee")->user_tel_office += QStringLiteral("7788");
+    EXPECT_EQ(found("5557788"), QStringList());  // the search looks for the text as typed
+    EXPECT_EQ(found("555-77"), QStringList({"G:sales", "lee"}));
+    find_contacts_item_of_id("lee")->user_tel_office.clear();
+    EXPECT_EQ(found("555-77"), QStringList());
+
+    // A user moved to another group.
+    ASSERT_TRUE(kim->MoveTo(dev, true));
+    EXPECT_EQ(found(QStringLiteral("ㅂ")), QStringList({"G:dev", "park", "kim"}));
+    // A group added with a user of its own, and a user removed.
+    TNY_contacts_node* late = group(&root, "late");
+    user(late, "pyo", 1, QStringLiteral("표진호"));
+    dev->delete_of_user_id("park");
+    EXPECT_EQ(found(QStringLiteral("ㅂ")), QStringList({"G:dev", "kim"}));
+    EXPECT_EQ(found(QStringLiteral("ㅍ")), QStringList({"G:late", "pyo"}));
+    // Rows of the last search are gone from every entry after a full build.
+    build({});
+    EXPECT_EQ(find_contacts_item_of_id("kim")->Ftreenode_items.count(), 1);
+    EXPECT_EQ(find_contacts_item_of_id("pyo")->Ftreenode_items.count(), 1);
+    EXPECT_EQ(view.count(), 6);
+}
+
+TEST_F(TreeView, SearchByIndexKeepsTheRulesOfTheWalk) {
+    TNY_contacts_node* sales = group(&root, "sales");
+    TNY_contacts_node* inner = group(sales, "inner");
+    user(inner, "kim", 1, QStringLiteral("김철수"));
+    TNY_contacts_node* coop = group(&root, "coop");
+    user(coop, "kang", 1, QStringLiteral("강민호"));
+    user(&root, "koo", 1, QStringLiteral("구자철"));  // a user at the top
+    TNY_contacts_item* waiting = find_contacts_item_of_id("kang");
+    waiting->user_comp_name = QStringLiteral("ACME");
+    find_contacts_item_of_id("kim")->user_comp_name = QStringLiteral("acme korea");
+
+    build(QStringLiteral("ㄱ"));
+    QStringList rows;
+    view.for_each([&](const TNY_ps_tree_node* n) {
+        rows << (n->Model ? QStringLiteral("G:") + n->Model->Fcode : n->User->user_id) +
+                    QString::number(view.row_level(n));
+    });
+    // Nested groups keep their levels; "coop" is left out of a search.
+    EXPECT_EQ(rows, QStringList({"G:sales0", "G:inner1", "kim2", "koo0"}));
+    EXPECT_EQ(inner->Flevel, 1);
+    EXPECT_EQ(coop->Ftreenode, nullptr);
+
+    // The company name counts in the full view only; case is ignored.
+    build("acme");
+    int users = 0;
+    view.for_each([&](const TNY_ps_tree_node* n) { users += n->User != nullptr; });
+    EXPECT_EQ(users, 1);
+    TNY_ps_tree active("active");
+    root.make_user_buddy_treeview_active(&active, "acme", false, false, false, false, false,
+                                         nullptr, false, false, false, false);
+    EXPECT_EQ(active.count(), 0);
+    // Waiting buddies are left out of the active view.
+    find_contacts_item_of_id("koo")->user_f_status = QStringLiteral("W");
+    root.make_user_buddy_treeview_active(&active, QStringLiteral("ㄱ"), false, false, false, false,
+                                         false, nullptr, false, false, false, false);
+    QStringList ids;
+    active.for_each([&](const TNY_ps_tree_node* n) {
+        if (n->User) ids << n->User->user_id;
+    });
+    EXPECT_EQ(ids, QStringList({"kim"}));
+    active.Clear();
+    // A text holding the key separator is still matched field by field.
+    find_contacts_item_of_id("kim")->user_tel_home = QString(QChar(0xFFFF)) + "x";
+    build(QString(QChar(0xFFFF)));
+    users = 0;
+    view.for_each([&](const TNY_ps_tree_node* n) { users += n->User != nullptr; });
+    EXPECT_EQ(users, 1);
+}
+
+TEST(SearchText, EveryChangeMovesTheRevision) {
+    TNY_search_text t;
+    std::uint64_t last = contacts_fields_revision();
+    const auto moved = [&] {
+        const std::uint64_t now = contacts_fields_revision();
+        const bool m = now != last;
+        last = now;
+        return m;
+    };
+    t = QStringLiteral("a");
+    EXPECT_TRUE(moved());
+    t += QStringLiteral("b");
+    EXPECT_TRUE(moved());
+    t.append(QLatin1Char('c')).prepend(QLatin1Char('z'));
+    EXPECT_TRUE(moved());
+    t.replace(QStringLiteral("b"), QStringLiteral("B"));
+    EXPECT_TRUE(moved());
+    EXPECT_EQ(t, QStringLiteral("zaBc"));
+    const QString copy = t;  // reading moves nothing
+    EXPECT_EQ(copy.left(2), QStringLiteral("za"));
+    EXPECT_FALSE(moved());
+    t.clear();
+    EXPECT_TRUE(moved());
+}
+
 }  // namespace
 
 namespace {

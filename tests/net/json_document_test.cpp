@@ -269,6 +269,37 @@ TEST(JsonDocument, NestingDepthIsBounded) {
     EXPECT_GE(doc.MaxLevel(), limit - 1);  // the nested starts read before the fault
 }
 
+// The records made straight from the parsed value equal the kept ones, filter included.
+TEST(JsonDocument, RecordsFromTheValueEqualTheKeptRecords) {
+    const char* texts[] = {
+        R"({"a":1,"o":{"b":"x","c":[1,{"d":null},[true,"e"]]},"l":[{"f":2},{"g":{}}],"h":[]})",
+        R"([{"id":1},{"id":2,"sub":{"k":"v\n"}},3,"s"])",
+        R"("scalar")",
+        R"({"a\"b":{"c":1}})",
+        R"([{"id":1},{"id":2},{"id":)",  // cut: the records before the fault
+    };
+    const int filters[][2] = {{-1, -1}, {0, 0}, {1, 2}, {2, 1}, {3, 9}};
+    for (const char* text : texts) {
+        TNY_JSONDocument doc;
+        doc.SetJsonText(QString::fromUtf8(text));
+        doc.splite();
+        for (const auto& f : filters) {
+            std::vector<TJSONPairValue> kept, made;
+            doc.ForEachRecord(f[0], f[1], [&](const TJSONPairValue& r) { kept.push_back(r); });
+            doc.ForEachValueRecord(f[0], f[1], [&](const TJSONPairValue& r) { made.push_back(r); });
+            ASSERT_EQ(made.size(), kept.size()) << text << " " << f[0] << "-" << f[1];
+            for (size_t i = 0; i < kept.size(); ++i) {
+                const TJSONPairValue &a = kept[i], &b = made[i];
+                EXPECT_TRUE(a.gubun == b.gubun && a.KeyName == b.KeyName && a.Value == b.Value &&
+                            a.Level == b.Level && a.ParentLevel == b.ParentLevel &&
+                            a.isArray == b.isArray && a.AbsoluteIndex == b.AbsoluteIndex &&
+                            a.ParentIndex == b.ParentIndex)
+                    << text << " record " << i;
+            }
+        }
+    }
+}
+
 TEST(JsonDocument, TextHelpers) {
     EXPECT_EQ(TNY_JSONDocument::escapeJSON(QString::fromUtf8("a\tb\"c\\d/e\bf\fg\nh\ri\x01")),
               QString::fromUtf8("a\\tb\\\"c\\\\d\\/e\\bf\\fg\\nh\\ri\x01"));

@@ -1,0 +1,95 @@
+// The search index of a tree-model subtree: its nodes as one flat list in the order of a
+// depth-first walk (a node before its children), and per user the texts the tree search
+// looks at (the name as it is, the searched fields in upper case) in one shared buffer. A
+// search keystroke scans the buffer and builds rows only for the matching users and the
+// groups above them; clearing a view walks the flat list instead of the tree.
+//
+// Keeping it current: the list is made again when contacts_tree_revision() moved (a child
+// list of some node changed). When contacts_fields_revision() moved (some entry's searched
+// text was written), one pass over the users finds whose texts changed: a user's texts are
+// made again when one of its entry's fields no longer shares its text with the copy the
+// index holds. The index holds a reference to every field text, so any write to a field
+// (which copies a shared text first) gives the field a new text, and a freed text can never
+// be taken for the held one. A keystroke with neither change reads no entry before matching.
+//
+// Main thread only; sync_keys and the matches under the registry lock (entry fields are read).
+#pragma once
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class TNY_contacts_item;
+class TNY_contacts_node;
+
+class TNY_contacts_search_index {
+public:
+    // Fields searched by text; the first kAllOnly are searched by the full view only.
+    enum Field {
+        f_id,
+        f_comp_name,
+        f_name,
+        f_group_name,
+        f_tel_home,
+        f_tel_office,
+        f_tel_ipphone,
+        f_tel_company,
+        f_tel_mobile,
+        f_paycl_name,
+        f_count
+    };
+    static constexpr int kAllOnly = 2;
+
+    struct Item {
+        TNY_contacts_node* node = nullptr;
+        std::int32_t parent = -1;  // index of the group item above; -1: the indexed node
+        std::int32_t depth = 1;    // the indexed node's children: 1
+        std::int32_t user = -1;    // index into the users; -1 for a group
+        bool has_children = false;
+    };
+    struct User {
+        TNY_contacts_item* entry = nullptr;
+        std::int32_t item = 0;
+        // In the text buffer: the name, then the upper-case fields each followed by a
+        // separator; the fields of every view start at common, the key ends at end.
+        std::int32_t name = 0, name_len = 0, key = 0, common = 0, end = 0;
+    };
+
+    // Makes the flat list again when the tree changed since it was made. False when the
+    // subtree holds a shape the list does not describe (a user node with children): callers
+    // then walk the tree.
+    bool sync_tree(const TNY_contacts_node& root);
+    // True when the list was made and the tree has not changed since.
+    [[nodiscard]] bool is_current() const;
+    // Brings the users' texts up to date with their entries (see above).
+    void sync_keys();
+    [[nodiscard]] const std::vector<Item>& items() const { return items_; }
+    [[nodiscard]] const std::vector<User>& users() const { return users_; }
+    // Counts of list builds and of users whose texts were made again, for tests.
+    [[nodiscard]] int rebuilds() const { return rebuilds_; }
+    [[nodiscard]] int rekeyed() const { return rekeyed_; }
+
+    // True when the user matches find (upper: find in upper case): the initial consonants or
+    // syllables of the name's first characters, or upper inside one of the fields searched
+    // (every field when all_fields, else those after the first kAllOnly).
+    [[nodiscard]] bool matches(const User& u, const QString& find, const QString& upper,
+                               bool all_fields) const;
+
+private:
+    void add_children(const TNY_contacts_node& node, std::int32_t parent, std::int32_t depth);
+    void make_key(size_t user);
+
+    std::uint64_t revision_ = 0;
+    std::uint64_t fields_revision_ = 0;
+    bool built_ = false;
+    bool plain_ = true;  // no user node with children below
+    bool keys_made_ = false;
+    int rebuilds_ = 0;
+    int rekeyed_ = 0;
+    std::vector<Item> items_;
+    std::vector<User> users_;
+    std::vector<std::array<QString, f_count>> held_;  // per user
+    QString text_;
+    qsizetype dead_ = 0;  // characters of texts made again since the buffer was filled
+};
