@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "chatlines/chat_line_data.h"
+#include "chatlines/chat_style.h"
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
 #include "controls/on_bit_btn.h"
@@ -60,6 +61,9 @@ TFM_recv_msg::TFM_recv_msg(QWidget* owner) : TNY_form(owner) {
 
 TFM_recv_msg::~TFM_recv_msg() {
     remove_form_window(this, QStringLiteral("TFM_recv_msg"));
+    // The attachment lines refer to the style: the list goes first.
+    delete LV_msg_files;
+    delete CHS_style;
 }
 
 void TFM_recv_msg::FormCreate() {
@@ -150,6 +154,8 @@ void TFM_recv_msg::FormCreate() {
     LV_msg_files = new TOnChatView(PA_msg_file);
     LV_msg_files->setObjectName(QStringLiteral("LV_msg_files"));
     LV_msg_files->UseFileList = true;
+    CHS_style = new TOnChatStyle;
+    LV_msg_files->SetStyle(CHS_style);
     file_layout->addWidget(LV_msg_files);
     PA_msg_file->hide();
     root->addWidget(PA_msg_file);
@@ -180,8 +186,9 @@ void TFM_recv_msg::PL_create_content() {
     DED_msg_content = new TNY_memo_view(PA_msg_content);
     DED_msg_content->setObjectName(QStringLiteral("DED_msg_content"));
     PA_msg_content->layout()->addWidget(DED_msg_content);
+    // The link as written: placeholders such as "(%USER_ID%)" and names with blanks.
     DED_msg_content->OnLink = [this](const QUrl& url) {
-        PL_memo_link(url.toString(QUrl::FullyEncoded));
+        PL_memo_link(QUrl::fromPercentEncoding(url.toEncoded()));
     };
     DED_msg_content->OnTitle = [this](const QString& title) { DED_msg_contentTitleChange(title); };
     DED_msg_content->OnLoaded = [this](bool) { DED_msg_contentDocumentComplete(); };

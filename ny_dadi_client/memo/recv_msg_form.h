@@ -32,6 +32,7 @@ class TNYChatLineInfo;
 class TNY_memo_view;
 class TOnBitBtn;
 class TOnChatView;
+class TOnChatStyle;
 
 class TFM_recv_msg : public TNY_form {
     Q_OBJECT
@@ -58,6 +59,7 @@ public:
     TOnBitBtn* BTN_msg_content_summary = nullptr;
     TOnBitBtn *BTN_schedule_close = nullptr, *BTN_schedule_more = nullptr;
     TOnChatView* LV_msg_files = nullptr;
+    TOnChatStyle* CHS_style = nullptr;  // the attachment lines' style
     // The content browser: memo HTML, a page, or the editor page.
     TNY_memo_view* DED_msg_content = nullptr;
     QMenu* PM_linkfile = nullptr;

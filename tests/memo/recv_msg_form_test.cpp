@@ -41,6 +41,7 @@ protected:
         calls.files.open_file = [this](TNY_form*, TOnChatView*, int no) {
             file_calls << QStringLiteral("open:%1").arg(no);
         };
+        calls.decode_saml = [this](const QString& value) { saml << value; };
         calls.files.transfers_running = [this](TNY_form*, TOnChatView*) { return transfers; };
         set_recv_msg_calls(calls);
         // What the dispatcher's memo handler does: store the memo, give its line to the view,
@@ -134,7 +135,7 @@ protected:
 
     TNY_form_list forms;
     std::vector<std::unique_ptr<TNYChatLineInfo>> lines;
-    QStringList confirmed, outside, file_calls;
+    QStringList confirmed, outside, file_calls, saml;
     bool transfers = false;
 };
 
@@ -390,6 +391,67 @@ TEST_F(RecvMsg, ClosingWaitsForTransfersAndAPeriodicPageAsksFirst) {
     script->answer(umk_ok);
     EXPECT_TRUE(p->close());
     EXPECT_TRUE(QFile::exists(marker));
+}
+
+TEST_F(RecvMsg, PollLinksOpenAPollWindowAndLinkAlertsShowTheirTextAsText) {
+    TNYChatLineInfo* memo = line_of(
+        lines, "M7", "<a href=\"uplink://127.0.0.1:9/poll?u=(%USER_ID%)\">vote</a>");
+    QPointer<TFM_recv_msg> w =
+        PL_show_recv_msg_form(nullptr, umfk_recv, memo, false, rsm_no_activate, "M7", {}, {}, {},
+                              {});
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->FC_noactive);
+    // Without activation the receipt still follows the first display.
+    ASSERT_TRUE(wait_until(8000, [&] { return w && loaded(w); }));
+    ASSERT_TRUE(peer->wait_count(NS_CONFIRM_MSG, 1, 3000));
+    follow_link(w, 1);
+    ASSERT_TRUE(wait_until(3000, [] { return find_recv_msg_form("umfk_web_poll_M7"); }));
+    TFM_recv_msg* poll = find_recv_msg_form("umfk_web_poll_M7");
+    EXPECT_EQ(poll->FC_url, "http://127.0.0.1:9/poll?u=kim");
+    EXPECT_EQ(poll->msg_kind(), umfk_web_poll);
+
+    TNYChatLineInfo* alert = line_of(lines, "A1", "<b>not bold</b>");
+    alert->Value1 = "Payroll";
+    QPointer<TFM_recv_msg> a =
+        PL_show_recv_msg_form(nullptr, umfk_link, alert, false, rsm_normal, "A1", {}, {}, {}, {});
+    ASSERT_TRUE(wait_until(8000, [&] { return a && loaded(a); }));
+    EXPECT_TRUE(a->DED_msg_content->body_text().contains("<b>not bold</b>"));
+    EXPECT_EQ(confirmed, QStringList{"A1"});
+    EXPECT_EQ(a->windowTitle(), "Link alert: Payroll");
+    EXPECT_FALSE(a->LA_msg_recv_user->isVisibleTo(a));
+}
+
+TEST_F(RecvMsg, ASignOnAnswerCountsOnlyFromTheSignOnHostsPage) {
+    THttpPeer http([](const THttpPeerRequest&) {
+        THttpPeerReply reply;
+        reply.content_type = "text/html";
+        reply.body = "<html><body><form><input name=\"SAMLResponse\" value=\"ASSERTION\">"
+                     "</form></body></html>";
+        return reply;
+    });
+    const QString base = QStringLiteral("http://127.0.0.1:%1").arg(http.port());
+    // A memo carrying the same form is only shown.
+    QPointer<TFM_recv_msg> memo = PL_show_recv_msg_form(
+        nullptr, umfk_recv,
+        line_of(lines, "S0", "<form><input name=\"SAMLResponse\" value=\"FORGED\"></form>"),
+        false, rsm_normal, "S0", {}, {}, {}, {});
+    ASSERT_TRUE(wait_until(8000, [&] { return memo && loaded(memo); }));
+    // A page of another host is only shown.
+    update_config([](TNY_dadi_config& c) { c.Env_saml_url = "http://sso.example/login"; });
+    QPointer<TFM_recv_msg> other = show_recv_msg_form_kind(nullptr, "S1", "Sign on",
+                                                           base + "/sso", {}, false, umfk_web, {});
+    ASSERT_TRUE(wait_until(8000, [&] { return other && loaded(other); }));
+    QTest::qWait(300);
+    EXPECT_TRUE(saml.isEmpty());
+    EXPECT_TRUE(memo);
+    EXPECT_TRUE(other);
+    // The configured host's page hands its answer to the login and closes.
+    update_config([&](TNY_dadi_config& c) { c.Env_saml_url = base + "/sso"; });
+    QPointer<TFM_recv_msg> sso = show_recv_msg_form_kind(nullptr, "S2", "Sign on", base + "/sso",
+                                                         {}, false, umfk_web, {});
+    ASSERT_TRUE(wait_until(8000, [&] { return !saml.isEmpty(); }));
+    EXPECT_EQ(saml, QStringList{"ASSERTION"});
+    EXPECT_TRUE(wait_until(3000, [&] { return !sso; }));
 }
 
 }  // namespace
