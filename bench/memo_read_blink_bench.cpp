@@ -49,8 +49,7 @@ void BM_blink_read_windows(benchmark::State& state) {
         std::vector<TFM_recv_msg*> windows;
         for (int i = 0; i < kMemos; ++i)
             windows.push_back(PL_show_recv_msg_form(nullptr, umfk_recv, lines[i].get(), false,
-                                                    rsm_blink, lines[i]->Linekey, {}, {}, {},
-                                                    {}));
+                                                    rsm_blink, lines[i]->Linekey, {}, {}, {}, {}));
         state.PauseTiming();
         for (TFM_recv_msg* w : windows) {
             if (!w || w->DED_msg_content || w->FC_first_load_data)

@@ -2,15 +2,15 @@
 // attachments, and the events of the content browser.
 #include <QCoreApplication>
 #include <QCursor>
-#include <QEventLoop>
+#include <QDesktopServices>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
-#include <QDesktopServices>
 #include <QScreen>
-#include <QUrlQuery>
 #include <QUrl>
+#include <QUrlQuery>
 
 #include "chatlines/chat_line_data.h"
 #include "chatview/on_chat_view.h"
@@ -62,6 +62,7 @@ void TFM_recv_msg::PL_view_message() {
     if (FC_first_load_data || form_close || force_close) return;
     add_log(QStringLiteral("PL_view_message..."), 0);
     FC_first_load_data = true;
+    PL_create_content();
     PA_msg_content->hide();
     const TNYChatLineInfo& line = *FC_select_msg_lineinfo;
     const bool has_line = FC_msg_lineinfo != nullptr;
@@ -117,7 +118,8 @@ void TFM_recv_msg::PL_view_message() {
                 started = DED_msg_content->show_page(url);
                 PL_resize_web_document();
             }
-            if (started) update_config([](TNY_dadi_config& cfg) { cfg.Env_apply_web_color = false; });
+            if (started)
+                update_config([](TNY_dadi_config& cfg) { cfg.Env_apply_web_color = false; });
         }
     } catch (const std::exception& e) {
         add_log(QStringLiteral("[PL_view_message] ") + QString::fromUtf8(e.what()), 1);
@@ -151,7 +153,8 @@ void TFM_recv_msg::PL_resize_web_document() {
         parse_web_window_options(FC_url_opt).sized())
         return;
     QPointer<TFM_recv_msg> alive(this);
-    delay_until(kFitWaitMs, [&] { return !alive || form_close || DED_msg_content->has_document(); });
+    delay_until(kFitWaitMs,
+                [&] { return !alive || form_close || DED_msg_content->has_document(); });
     if (!alive || form_close || !DED_msg_content->has_document()) return;
     const QSize extent = DED_msg_content->document_extent();
     if (!alive || !extent.isValid()) return;
@@ -166,6 +169,7 @@ void TFM_recv_msg::PL_resize_web_document() {
 }
 
 bool TFM_recv_msg::PL_load_web_notice(const QString& url) {
+    PL_create_content();
     QString root;
     const QString request = web_notice_request_url(url, own_user_id(), &root);
     if (request.isEmpty()) {
@@ -193,8 +197,8 @@ bool TFM_recv_msg::PL_load_web_notice(const QString& url) {
     }
     LA_msg_send_user->setFixedHeight(config()->get_font_height(2));
     FC_select_msg_lineinfo->sender_id = notice.sender_id;
-    FC_select_msg_lineinfo->real_date = stamp_to_display(notice.write_date, QStringLiteral("ALL"),
-                                                         false);
+    FC_select_msg_lineinfo->real_date =
+        stamp_to_display(notice.write_date, QStringLiteral("ALL"), false);
     PL_display_recv_users(QStringLiteral("PL_view_message-1"));
     if (config()->Env_apply_web_color)
         PL_load_msg_html(notice.contents, FC_key, true);
@@ -204,8 +208,8 @@ bool TFM_recv_msg::PL_load_web_notice(const QString& url) {
         FC_files = notice.files;
         FC_real_date = FC_select_msg_lineinfo->real_date;
         const TNY_file_list_result r =
-            make_download_files(LV_msg_files, FC_files, config()->get_download_dir(), {},
-                                nullptr, {}, false, FC_select_msg_lineinfo->send_device);
+            make_download_files(LV_msg_files, FC_files, config()->get_download_dir(), {}, nullptr,
+                                {}, false, FC_select_msg_lineinfo->send_device);
         LA_msg_filelist->setText(fill_memo_arguments(
             dictionary_text(800063), {QString::number(r.added), r.total_size_text}));
         LV_msg_files->format_chat();
@@ -213,16 +217,13 @@ bool TFM_recv_msg::PL_load_web_notice(const QString& url) {
         LA_msg_file_title->show();
         LA_msg_filelist->show();
         PL_arrange_msg_header(false);
-        // The notice kind hides its file rows in the arrangement: they stay shown here.
-        PA_msg_file->show();
-        LA_msg_file_title->show();
-        LA_msg_filelist->show();
     }
     return true;
 }
 
 void TFM_recv_msg::PL_display_recv_users(const QString& tag) {
     if (!FC_select_msg_lineinfo) return;
+    PL_create_controls();
     add_log(QStringLiteral("PL_display_recv_users...") + tag, 0);
     TNYChatLineInfo& line = *FC_select_msg_lineinfo;
     const auto c = config();
@@ -293,8 +294,7 @@ void TFM_recv_msg::PL_display_recv_users(const QString& tag) {
     if (no_read) {
         BTN_res_date->setText(dictionary_text(kNoReadText));
     } else if (FC_msg_kind == umfk_send && !line.res_date.trimmed().isEmpty()) {
-        BTN_res_date->setText(QStringLiteral("  ") +
-                              local_date_text(line.res_date));
+        BTN_res_date->setText(QStringLiteral("  ") + local_date_text(line.res_date));
     }
     // 9. recipients.
     const bool recver_btn = c->Env_use_msg_recver_btn && FC_msg_kind == umfk_send;
@@ -310,9 +310,9 @@ void TFM_recv_msg::PL_display_recv_users(const QString& tag) {
     else
         LA_msg_send_date->setText(date_text(line.real_date));
     // 11. and 12. copies and blind copies.
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             LA_msg_refer_title, LA_msg_recv_refer_user, LA_msg_hidden_refer_title,
-             LA_msg_recv_hidden_refer_user, BTN_recv_open})
+    for (QWidget* w : std::initializer_list<QWidget*>{LA_msg_refer_title, LA_msg_recv_refer_user,
+                                                      LA_msg_hidden_refer_title,
+                                                      LA_msg_recv_hidden_refer_user, BTN_recv_open})
         w->hide();
     if (!line.refer_read_user_ids.trimmed().isEmpty()) {
         BTN_recv_open->show();
@@ -349,8 +349,8 @@ void TFM_recv_msg::PL_display_recv_users(const QString& tag) {
             if (r.added > 0) {
                 LA_msg_filelist->setText(fill_memo_arguments(
                     dictionary_text(800063), {QString::number(r.added), r.total_size_text}));
-                for (QWidget* w : std::initializer_list<QWidget*>{
-                         PA_msg_file, LA_msg_file_title, LA_msg_filelist, BTN_file_open})
+                for (QWidget* w : std::initializer_list<QWidget*>{PA_msg_file, LA_msg_file_title,
+                                                                  LA_msg_filelist, BTN_file_open})
                     w->show();
             }
         }
@@ -368,12 +368,12 @@ void TFM_recv_msg::PL_import_editor_html(const QString& html) {
 // ---- browser events ------------------------------------------------------------------------
 
 void TFM_recv_msg::PL_memo_link(const QString& url) {
-    if (form_close) return;
+    if (form_close || !LV_msg_files) return;
     switch (memo_link_kind(url)) {
         case mlk_poll: {
             TFM_recv_msg* poll =
-                show_recv_msg_form_kind(this, FC_key, {}, poll_link_address(url, own_user_id()),
-                                        {}, top_most, umfk_web_poll, {});
+                show_recv_msg_form_kind(this, FC_key, {}, poll_link_address(url, own_user_id()), {},
+                                        top_most, umfk_web_poll, {});
             if (poll) poll->set_position_at_side(this, false, false);
             return;
         }
@@ -417,8 +417,9 @@ void TFM_recv_msg::DED_msg_contentDocumentComplete() {
     post_deferred("TFM_recv_msg.Skin_formActivate", [this] { PL_resize_web_document(); });
     if (!DED_msg_content->has_document()) return;
     // The body's length only: a page may show private text.
-    add_log(QStringLiteral("WEB_[DocumentComplete] body=%1").arg(DED_msg_content->body_text().size()),
-            3);
+    add_log(
+        QStringLiteral("WEB_[DocumentComplete] body=%1").arg(DED_msg_content->body_text().size()),
+        3);
     if (!is_web_form_kind(FC_msg_kind)) return;
     // A sign-on answer counts only from a page of the configured sign-on host.
     const QString sso = config()->Env_saml_url;

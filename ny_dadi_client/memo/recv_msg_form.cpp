@@ -22,12 +22,12 @@
 #include "core/text_lookup.h"
 #include "dialogs/msgbox.h"
 #include "forms/form_list.h"
+#include "main_context/main_context.h"
 #include "memo/memo_window_calls.h"
 #include "memo/recv_msg_calls.h"
 #include "memo/recv_msg_view.h"
 #include "memo/send_msg_texts.h"
 #include "messages/chat_out.h"
-#include "main_context/main_context.h"
 #include "model/chat_room_lists.h"
 #include "ns/ns_records.h"
 
@@ -78,6 +78,13 @@ void TFM_recv_msg::FormCreate() {
     root->setSpacing(0);
     // The window's size is its own (web windows take theirs from their options).
     root->setSizeConstraint(QLayout::SetNoConstraint);
+}
+
+void TFM_recv_msg::PL_create_controls() {
+    if (PA_msg_title) return;
+    // Made when the window is first filled: memos arriving in blink mode cost a bare window
+    // until they are brought up.
+    auto* root = static_cast<QVBoxLayout*>(layout());
 
     PA_msg_btns = new QWidget(this);
     PA_msg_btns->setObjectName(QStringLiteral("PA_msg_btns"));
@@ -182,6 +189,7 @@ void TFM_recv_msg::FormCreate() {
 
 void TFM_recv_msg::PL_create_content() {
     if (DED_msg_content) return;
+    PL_create_controls();
     // Made with the first content: a blink window costs no browser until it is shown.
     DED_msg_content = new TNY_memo_view(PA_msg_content);
     DED_msg_content->setObjectName(QStringLiteral("DED_msg_content"));
@@ -229,13 +237,13 @@ void TFM_recv_msg::PL_resize_form() {
 
 void TFM_recv_msg::PL_arrange_msg_header(bool no_fit) {
     if (form_close) return;
+    PL_create_controls();
     // A window that was never shown has not been laid out yet.
     if (!isVisible()) layout()->activate();
     const TNYChatLineInfo& line = *FC_select_msg_lineinfo;
     const bool own = FC_msg_lineinfo && FC_msg_lineinfo->sender_id == own_user_id();
-    const TNY_recv_msg_header_layout h =
-        recv_msg_header_layout(FC_msg_kind, line, own, get_utc_now_stamp(false),
-                               config()->Env_ai_msg_summary_content);
+    const TNY_recv_msg_header_layout h = recv_msg_header_layout(
+        FC_msg_kind, line, own, get_utc_now_stamp(false), config()->Env_ai_msg_summary_content);
     // 1. and 2.: the rows and buttons of the kind.
     BTN_reply_msg->setVisible(h.reply);
     BTN_reply_all_msg->setVisible(h.reply_all);
@@ -365,7 +373,7 @@ void TFM_recv_msg::PL_fit_title_panel() {
 
 void TFM_recv_msg::resizeEvent(QResizeEvent* event) {
     TNY_form::resizeEvent(event);
-    if (!form_close) PL_arrange_msg_header(true);
+    if (!form_close && PA_msg_title) PL_arrange_msg_header(true);
 }
 
 // ---- receipt -------------------------------------------------------------------------------
@@ -422,6 +430,7 @@ void TFM_recv_msg::PL_blinked_msg_show(bool top_most, bool restore) {
         alert_click = true;
     }
     blink_form = false;
+    if (!PA_msg_title) PL_display_recv_users(QStringLiteral("PL_blinked_msg_show"));
     ShowForeground();
     FC_first_load_data = false;
     if (!force_close) PL_view_message();
@@ -440,14 +449,14 @@ void TFM_recv_msg::Skin_formActivate() {
         });
         return;
     }
-    if (!FC_read_ok && !FC_noactive && FC_select_msg_lineinfo->unread_count > 0)
-        PL_read_message();
+    if (!FC_read_ok && !FC_noactive && FC_select_msg_lineinfo->unread_count > 0) PL_read_message();
     flash_stop();
 }
 
 // ---- closing -------------------------------------------------------------------------------
 
 bool TFM_recv_msg::file_transfers_running() {
+    if (!LV_msg_files) return false;
     const auto& running = recv_msg_calls().files.transfers_running;
     if (running) return running(this, LV_msg_files);
     return LV_msg_files->IsFileWorking();
@@ -490,7 +499,9 @@ bool TFM_recv_msg::CloseQuery() {
     }
     if (!TNY_form::CloseQuery()) return false;
     form_close = true;
-    if (is_pc_suspended())
+    if (!LV_msg_files)
+        ;
+    else if (is_pc_suspended())
         LV_msg_files->cancel_filequeue(false);
     else
         LV_msg_files->wait_file_work();

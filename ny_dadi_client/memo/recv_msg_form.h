@@ -123,6 +123,7 @@ protected:
 private:
     void FormCreate();
     void PL_create_content();
+    void PL_create_controls();
     void PL_fit_title_panel();
     void PL_hint(int text, int ms = 3000);
     void PL_tell_poll_room();

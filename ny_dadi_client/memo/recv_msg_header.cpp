@@ -11,30 +11,27 @@
 #include "memo/send_msg_texts.h"
 #include "model/user_names.h"
 
-QString msg_form_kind_name(TNY_msg_form_kind kind) {
+bool is_web_form_kind(TNY_msg_form_kind kind) {
     switch (kind) {
-        case umfk_recv:
-            return QStringLiteral("umfk_recv");
-        case umfk_send:
-            return QStringLiteral("umfk_send");
-        case umfk_link:
-            return QStringLiteral("umfk_link");
         case umfk_web:
-            return QStringLiteral("umfk_web");
         case umfk_web_poll:
-            return QStringLiteral("umfk_web_poll");
+        case umfk_web_edge:
         case umfk_web_notice:
-            return QStringLiteral("umfk_web_notice");
-        case umfk_chat_notice:
-            return QStringLiteral("umfk_chat_notice");
+        case umfk_web_button:
+        case umfk_period_web:
+            return true;
         default:
-            return QStringLiteral("None");
+            return false;
     }
 }
 
+bool is_plain_key_kind(TNY_msg_form_kind kind) {
+    return kind == umfk_recv || kind == umfk_recv_noti || kind == umfk_send || kind == umfk_link;
+}
+
 QString recv_msg_window_key(TNY_msg_form_kind kind, const QString& key) {
-    if (kind <= umfk_link) return key;
-    return msg_form_kind_name(kind) + u'_' + key;
+    if (is_plain_key_kind(kind)) return key;
+    return msg_form_kind_to_text(kind) + u'_' + key;
 }
 
 TNY_recv_msg_header_layout recv_msg_header_layout(TNY_msg_form_kind kind,
@@ -77,8 +74,9 @@ TNY_recv_msg_header_layout recv_msg_header_layout(TNY_msg_form_kind kind,
             h.files = false;
             break;
         default:
-            // Notice memos, web pages and room notices: no attachments, no button bar.
-            h.files = false;
+            // Notice memos, web pages and room notices: no button bar, and no attachments but
+            // those a web notice lists.
+            h.files = kind == umfk_web_notice;
             h.notice_more = own_sender;
             break;
     }
@@ -113,9 +111,9 @@ TNY_web_window_options parse_web_window_options(const QString& options) {
     TNY_web_window_options o;
     const auto number = [&](const char* key) {
         bool ok = false;
-        const int v = find_key_value(options, QLatin1String(key), QStringLiteral(","),
-                                     QStringLiteral("="))
-                          .toInt(&ok);
+        const int v =
+            find_key_value(options, QLatin1String(key), QStringLiteral(","), QStringLiteral("="))
+                .toInt(&ok);
         return ok ? v : -1;
     };
     const auto text = [&](const char* key) {
@@ -226,8 +224,7 @@ QString file_link_name(const QString& url) {
 
 bool outside_link_allowed(const QString& url) {
     const QString scheme = url.section(u':', 0, 0).trimmed().toLower();
-    return url.contains(u':') &&
-           (scheme == u"http" || scheme == u"https" || scheme == u"mailto");
+    return url.contains(u':') && (scheme == u"http" || scheme == u"https" || scheme == u"mailto");
 }
 
 QString link_alert_plain_html(const QString& text) {

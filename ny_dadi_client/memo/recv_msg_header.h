@@ -10,32 +10,19 @@
 #include <QString>
 #include <QStringList>
 
+#include "model/select_users.h"  // TNY_msg_form_kind, msg_form_kind_to_text
+
 class TNYChatLineInfo;
 class TNY_dadi_fetch_result;
 
-// The kinds of the read window.
-enum TNY_msg_form_kind {
-    umfk_recv = 0,
-    umfk_recv_noti = 1,
-    umfk_send = 2,
-    umfk_link = 3,
-    umfk_web = 4,
-    umfk_web_poll = 5,
-    umfk_web_edge = 6,
-    umfk_web_notice = 7,
-    umfk_web_button = 8,
-    umfk_period_web = 9,
-    umfk_chat_notice = 10
-};
 // Where a web window's content comes from: the memo line, or the window's address.
 enum TNY_webview_kind { uwk_none, uwk_web };
 
-// The kind's name in window keys ("None" for kinds 1, 6, 8 and 9).
-[[nodiscard]] QString msg_form_kind_name(TNY_msg_form_kind kind);
-// Kinds 4 to 9 show web pages (scripts on, navigation allowed); the others show memo HTML.
-[[nodiscard]] constexpr bool is_web_form_kind(TNY_msg_form_kind kind) {
-    return kind >= umfk_web && kind <= umfk_period_web;
-}
+// The web pages (scripts on, navigation allowed): umfk_web, umfk_web_poll, umfk_web_edge,
+// umfk_web_notice, umfk_web_button and umfk_period_web; the others show memo HTML.
+[[nodiscard]] bool is_web_form_kind(TNY_msg_form_kind kind);
+// The memo kinds keyed by their plain key: umfk_recv, umfk_recv_noti, umfk_send, umfk_link.
+[[nodiscard]] bool is_plain_key_kind(TNY_msg_form_kind kind);
 // The window registry key: the key itself for kinds 0 to 3, else kind name + "_" + key.
 [[nodiscard]] QString recv_msg_window_key(TNY_msg_form_kind kind, const QString& key);
 

@@ -49,9 +49,8 @@ void run_retries() {
 }
 
 // The capture record put into a window.
-void apply_capture(TFM_recv_msg* w, TNY_msg_form_kind kind, const QString& key,
-                   const QString& url, const QString& url_opt, const QString& dest_ids,
-                   const QString& poll_key) {
+void apply_capture(TFM_recv_msg* w, TNY_msg_form_kind kind, const QString& key, const QString& url,
+                   const QString& url_opt, const QString& dest_ids, const QString& poll_key) {
     w->FC_poll_key = poll_key;
     w->FC_key = key;
     w->FC_url = url;
@@ -69,8 +68,8 @@ QString window_key(TNY_msg_form_kind kind, const QString& key) {
 }
 
 TFM_recv_msg* open_window(TNY_form* owner, TNY_msg_form_kind kind, TNYChatLineInfo* line,
-                          bool top_most, int show_mode, const QString& key_arg,
-                          const QString& url, const QString& url_opt, const QString& dest_ids,
+                          bool top_most, int show_mode, const QString& key_arg, const QString& url,
+                          const QString& url_opt, const QString& dest_ids,
                           const QString& poll_key) {
     QString key = key_arg;
     TNY_form_list* list = form_list();
@@ -85,9 +84,8 @@ TFM_recv_msg* open_window(TNY_form* owner, TNY_msg_form_kind kind, TNYChatLineIn
                 open->set_msg_lineinfo(line);
                 if (open->blink_form) {
                     open->PL_blinked_msg_show(top_most, false);
-                } else if (kind == umfk_web || kind == umfk_web_poll ||
-                           kind == umfk_web_notice || kind == umfk_period_web ||
-                           kind == umfk_chat_notice) {
+                } else if (kind == umfk_web || kind == umfk_web_poll || kind == umfk_web_notice ||
+                           kind == umfk_period_web || kind == umfk_chat_notice) {
                     apply_capture(open, kind, key, url, url_opt, dest_ids, poll_key);
                     open->FC_web_kind = uwk_none;
                     open->FC_first_load_data = false;
@@ -109,7 +107,7 @@ TFM_recv_msg* open_window(TNY_form* owner, TNY_msg_form_kind kind, TNYChatLineIn
     try {
         // 7. registration.
         const TNY_form_type type = kind == umfk_link ? uft_alert
-                                   : (kind <= umfk_send || kind == umfk_web_poll)
+                                   : (is_plain_key_kind(kind) || kind == umfk_web_poll)
                                        ? uft_recv_message
                                        : uft_web;
         if (list) list->add_form(type, w, true, window_key(kind, key));
@@ -117,13 +115,15 @@ TFM_recv_msg* open_window(TNY_form* owner, TNY_msg_form_kind kind, TNYChatLineIn
         w->set_msg_kind(kind);
         w->set_msg_lineinfo(line);
         apply_capture(w, kind, key, url, url_opt, dest_ids, poll_key);
-        if (kind == umfk_web || kind == umfk_web_edge)
+        // A blink window fills its header when it is brought up.
+        if (show_mode == rsm_blink)
+            ;
+        else if (kind == umfk_web || kind == umfk_web_edge)
             w->PL_resize_form();
         else
             w->PL_display_recv_users(QStringLiteral("aa"));
         if (!url.isEmpty()) w->FC_web_kind = uwk_web;
-        if (kind == umfk_link && line)
-            w->setWindowTitle(QStringLiteral("%1").arg(line->Value1));
+        if (kind == umfk_link && line) w->setWindowTitle(QStringLiteral("%1").arg(line->Value1));
         if (show_mode == rsm_blink) {
             // 13. hidden with a flashing taskbar tab; nothing loads until it is brought up.
             w->ShowHideForm(true);
@@ -187,11 +187,10 @@ TFM_recv_msg* find_recv_msg_form(const QString& window_key) {
     return list ? qobject_cast<TFM_recv_msg*>(list->find_form(window_key)) : nullptr;
 }
 
-TFM_recv_msg* PL_show_recv_msg_form(TNY_form* owner, TNY_msg_form_kind kind,
-                                    TNYChatLineInfo* line, bool top_most, int show_mode,
-                                    const QString& key, const QString& url,
-                                    const QString& url_opt, const QString& dest_ids,
-                                    const QString& poll_key) {
+TFM_recv_msg* PL_show_recv_msg_form(TNY_form* owner, TNY_msg_form_kind kind, TNYChatLineInfo* line,
+                                    bool top_most, int show_mode, const QString& key,
+                                    const QString& url, const QString& url_opt,
+                                    const QString& dest_ids, const QString& poll_key) {
     if (g_opening) {
         add_log(QStringLiteral("[PL_show_recv_msg_form] GVAR_MSG_func_working is true."), 3);
         TRetry r;
@@ -230,21 +229,20 @@ TFM_recv_msg* PL_show_recv_msg_form(TNY_form* owner, TNY_msg_form_kind kind,
         PG_push_work_message(DATA_VELMOR_TASKBAR_CHECK, nullptr, working);
     }
     if (!g_retries.empty())
-        QMetaObject::invokeMethod(qApp, [] { run_retries(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [] { run_retries(); }, Qt::QueuedConnection);
     return w;
 }
 
-TFM_recv_msg* show_recv_msg_form_kind(TNY_form* owner, const QString& key,
-                                      const QString& dest_ids, const QString& url,
-                                      const QString& url_opt, bool top_most,
+TFM_recv_msg* show_recv_msg_form_kind(TNY_form* owner, const QString& key, const QString& dest_ids,
+                                      const QString& url, const QString& url_opt, bool top_most,
                                       TNY_msg_form_kind kind, const QString& poll_key) {
     return PL_show_recv_msg_form(owner, kind, nullptr, top_most, rsm_normal, key, url, url_opt,
                                  dest_ids, poll_key);
 }
 
-TFM_recv_msg* show_recv_msg_form_notice(TNY_form* owner, const QString& key,
-                                        const QString& caption, const QString& url,
-                                        const QString& url_opt, bool top_most) {
+TFM_recv_msg* show_recv_msg_form_notice(TNY_form* owner, const QString& key, const QString& caption,
+                                        const QString& url, const QString& url_opt, bool top_most) {
     return PL_show_recv_msg_form(owner, umfk_web_notice, nullptr, top_most, rsm_normal, key, url,
                                  url_opt, caption, {});
 }
@@ -258,8 +256,8 @@ TFM_recv_msg* show_recv_msg_form_chat_notice(TNY_form* owner, const QString& key
 
 TFM_recv_msg* show_recv_msg_form_poll_line(TNY_form* owner, const QString& key,
                                            TNYChatLineInfo* line, bool top_most) {
-    return PL_show_recv_msg_form(owner, umfk_web_poll, line, top_most, rsm_normal, key, {}, {},
-                                 {}, {});
+    return PL_show_recv_msg_form(owner, umfk_web_poll, line, top_most, rsm_normal, key, {}, {}, {},
+                                 {});
 }
 
 TFM_recv_msg* show_recv_msg_form_poll(TNY_form* owner, const QString& key, const QString& url,

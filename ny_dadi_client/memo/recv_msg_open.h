@@ -21,19 +21,16 @@ enum TNY_recv_show_mode { rsm_normal = 0, rsm_blink = 1, rsm_no_activate = 2, rs
 // The work message a blink opening posts with its key (the main window checks the taskbar).
 inline constexpr int DATA_VELMOR_TASKBAR_CHECK = 100647;
 
-TFM_recv_msg* PL_show_recv_msg_form(TNY_form* owner, TNY_msg_form_kind kind,
-                                    TNYChatLineInfo* line, bool top_most, int show_mode,
-                                    const QString& key, const QString& url,
-                                    const QString& url_opt, const QString& dest_ids,
-                                    const QString& poll_key);
+TFM_recv_msg* PL_show_recv_msg_form(TNY_form* owner, TNY_msg_form_kind kind, TNYChatLineInfo* line,
+                                    bool top_most, int show_mode, const QString& key,
+                                    const QString& url, const QString& url_opt,
+                                    const QString& dest_ids, const QString& poll_key);
 
-TFM_recv_msg* show_recv_msg_form_kind(TNY_form* owner, const QString& key,
-                                      const QString& dest_ids, const QString& url,
-                                      const QString& url_opt, bool top_most,
+TFM_recv_msg* show_recv_msg_form_kind(TNY_form* owner, const QString& key, const QString& dest_ids,
+                                      const QString& url, const QString& url_opt, bool top_most,
                                       TNY_msg_form_kind kind, const QString& poll_key);
-TFM_recv_msg* show_recv_msg_form_notice(TNY_form* owner, const QString& key,
-                                        const QString& caption, const QString& url,
-                                        const QString& url_opt, bool top_most);
+TFM_recv_msg* show_recv_msg_form_notice(TNY_form* owner, const QString& key, const QString& caption,
+                                        const QString& url, const QString& url_opt, bool top_most);
 TFM_recv_msg* show_recv_msg_form_chat_notice(TNY_form* owner, const QString& key,
                                              const QString& caption, TNYChatLineInfo* line,
                                              bool top_most);

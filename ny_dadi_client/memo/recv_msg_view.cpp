@@ -3,14 +3,14 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QJsonDocument>
+#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QPointer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
 #include "config/color_text.h"
+#include "core/html_text.h"
 #include "core/log_thread.h"
 #include "forms/web_container.h"
 #include "forms/web_container_view.h"
@@ -29,13 +29,6 @@ TWebPagePolicy policy_of(TNY_memo_view_mode mode) {
         default:
             return TWebPagePolicy::memo;
     }
-}
-
-QString script_literal(const QString& text) {
-    return QString::fromUtf8(
-               QJsonDocument::fromVariant(QVariantList{text}).toJson(QJsonDocument::Compact))
-        .mid(1)
-        .chopped(1);
 }
 
 }  // namespace
@@ -97,9 +90,10 @@ bool TNY_memo_view::show_memo(const QString& html, TColor background, bool plain
     FDocument = false;
     const QString body = plain ? link_alert_plain_html(html) : html;
     const QString page =
-        QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\">"
-                       "<style>body{background:%1;font-family:'맑은 고딕';font-size:10pt;"
-                       "margin:8px;word-wrap:break-word}</style></head><body%2>")
+        QStringLiteral(
+            "<!DOCTYPE html><html><head><meta charset=\"utf-8\">"
+            "<style>body{background:%1;font-family:'맑은 고딕';font-size:10pt;"
+            "margin:8px;word-wrap:break-word}</style></head><body%2>")
             .arg(gfx_color_to_html(background),
                  plain ? QStringLiteral(" class=\"link\" style=\"white-space:pre-wrap\"")
                        : QString()) +
@@ -166,7 +160,7 @@ QString TNY_memo_view::input_value(const QString& name) {
     return read(QStringLiteral("(()=>{for(const e of document.querySelectorAll('input'))"
                                "if(e.getAttribute('name')===%1&&e.value)return e.value;"
                                "return '';})()")
-                    .arg(script_literal(name)))
+                    .arg(json_escape_string(name)))
         .toString();
 }
 

@@ -2,6 +2,8 @@
 // in blink mode and sends its receipt once it is brought up; its body shows with scripts off and
 // its attachment link pops the file menu; web notices read from the HTTP peer; the editor page
 // gets the memo; header rows by memo; one window per key; the close rules.
+#include "memo/recv_msg_form.h"
+
 #include <QAction>
 #include <QFile>
 #include <QLabel>
@@ -17,7 +19,6 @@
 #include "forms/web_container.h"
 #include "forms/web_container_view.h"
 #include "memo/recv_msg_calls.h"
-#include "memo/recv_msg_form.h"
 #include "memo/recv_msg_open.h"
 #include "memo/recv_msg_view.h"
 #include "memo_fixture.h"
@@ -51,8 +52,8 @@ protected:
             const TNY_info_message_record m = recieved_ns_send_msg(*ns, r.bytes(), false);
             if (!m.msg_result.isEmpty()) return;
             TNYChatLineInfo* line = memo_line(m);
-            PL_show_recv_msg_form(nullptr, umfk_recv, line, false, rsm_blink, m.msg_key, {}, {},
-                                  {}, {});
+            PL_show_recv_msg_form(nullptr, umfk_recv, line, false, rsm_blink, m.msg_key, {}, {}, {},
+                                  {});
         };
     }
     void TearDown() override {
@@ -116,8 +117,8 @@ protected:
         return w->DED_msg_content->browser()->host()->RunScript(script, 3000).value_or(QVariant());
     }
     static bool loaded(TFM_recv_msg* w) {
-        return w->FC_first_load_data && w->DED_msg_content &&
-               w->DED_msg_content->has_document() && !w->DED_msg_content->writing();
+        return w->FC_first_load_data && w->DED_msg_content && w->DED_msg_content->has_document() &&
+               !w->DED_msg_content->writing();
     }
     // Follows the n-th link of the window's page from the keyboard, as a person would.
     static void follow_link(TFM_recv_msg* w, int n) {
@@ -155,19 +156,20 @@ TEST_F(RecvMsg, AMemoOpensInBlinkModeAndShowsItsBodyWithoutScriptsWhenBroughtUp)
     EXPECT_TRUE(w->FC_has_taskbar);
     QTest::qWait(300);
     EXPECT_EQ(receipts(), 0);
-    // The header is filled already.
-    EXPECT_EQ(w->LA_msg_send_user->text(), "Lee");
-    EXPECT_EQ(w->LA_msg_recv_user->text(), "Kim and 1 others");
-    EXPECT_TRUE(w->LA_msg_filelist->isVisibleTo(w));
-    EXPECT_TRUE(w->LA_msg_filelist->text().startsWith("1 ")) << qPrintable(w->LA_msg_filelist->text());
-    EXPECT_EQ(w->LV_msg_files->LineCount(), 1);
-    EXPECT_TRUE(w->BTN_reply_msg->isVisibleTo(w));
+    EXPECT_FALSE(w->PA_msg_title);
 
-    // The user brings it up from the taskbar.
+    // The user brings it up from the taskbar: header and body.
     w->showNormal();
     w->activateWindow();
     ASSERT_TRUE(wait_until(8000, [&] { return w && loaded(w); }));
     EXPECT_FALSE(w->blink_form);
+    EXPECT_EQ(w->LA_msg_send_user->text(), "Lee");
+    EXPECT_EQ(w->LA_msg_recv_user->text(), "Kim and 1 others");
+    EXPECT_TRUE(w->LA_msg_filelist->isVisible());
+    EXPECT_TRUE(w->LA_msg_filelist->text().startsWith("1 "))
+        << qPrintable(w->LA_msg_filelist->text());
+    EXPECT_EQ(w->LV_msg_files->LineCount(), 1);
+    EXPECT_TRUE(w->BTN_reply_msg->isVisible());
     ASSERT_TRUE(peer->wait_count(NS_CONFIRM_MSG, 1, 3000));
     EXPECT_TRUE(w->FC_read_ok);
     EXPECT_TRUE(w->DED_msg_content->body_text().contains("Plan attached"));
@@ -205,9 +207,10 @@ TEST_F(RecvMsg, HeaderRowsFollowTheMemo) {
     TNYChatLineInfo* no_read = line_of(lines, "H1", "<p>x</p>");
     no_read->Value2 = "NO_READ";
     no_read->read_user_ids = "park|choi|han";
-    QPointer<TFM_recv_msg> w = PL_show_recv_msg_form(nullptr, umfk_recv, no_read, false, rsm_blink,
-                                                     "H1", {}, {}, {}, {});
+    QPointer<TFM_recv_msg> w =
+        PL_show_recv_msg_form(nullptr, umfk_recv, no_read, false, rsm_blink, "H1", {}, {}, {}, {});
     ASSERT_TRUE(w);
+    w->PL_display_recv_users("test");
     EXPECT_EQ(w->LA_msg_recv_user->text(), "Kim");
     EXPECT_EQ(w->BTN_res_date->text(), dictionary_text(8000773));
     EXPECT_TRUE(w->SP_res_panel->isVisibleTo(w));
@@ -218,9 +221,10 @@ TEST_F(RecvMsg, HeaderRowsFollowTheMemo) {
     reserved->res_date = "29991231235900";
     reserved->read_user_ids = "lee|park";
     reserved->refer_read_user_ids = "choi";
-    QPointer<TFM_recv_msg> s = PL_show_recv_msg_form(nullptr, umfk_send, reserved, false, rsm_blink,
-                                                     "H2", {}, {}, {}, {});
+    QPointer<TFM_recv_msg> s =
+        PL_show_recv_msg_form(nullptr, umfk_send, reserved, false, rsm_blink, "H2", {}, {}, {}, {});
     ASSERT_TRUE(s);
+    s->PL_display_recv_users("test");
     EXPECT_TRUE(s->BTN_edit_msg->isVisibleTo(s));
     EXPECT_TRUE(s->BTN_cancel_msg->isVisibleTo(s));
     EXPECT_FALSE(s->BTN_delete_msg->isVisibleTo(s));
@@ -248,7 +252,8 @@ TEST_F(RecvMsg, OneWindowPerKeyAndABlinkWindowComesUpWhenAskedAgain) {
     ASSERT_TRUE(peer->wait_count(NS_CONFIRM_MSG, 1, 3000));
     EXPECT_TRUE(first->DED_msg_content->body_text().contains("once"));
     int windows = 0;
-    for (QWidget* w : QApplication::topLevelWidgets()) windows += qobject_cast<TFM_recv_msg*>(w) != nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        windows += qobject_cast<TFM_recv_msg*>(w) != nullptr;
     EXPECT_EQ(windows, 1);
 }
 
@@ -260,8 +265,8 @@ TEST_F(RecvMsg, AnOpeningAskedForDuringAnotherIsCarriedOutAfterIt) {
         nested_refused = PL_show_recv_msg_form(nullptr, umfk_recv, second, false, rsm_blink, "R2",
                                                {}, {}, {}, {}) == nullptr;
     };
-    ASSERT_TRUE(PL_show_recv_msg_form(nullptr, umfk_recv, line_of(lines, "R1", "<p>one</p>"),
-                                      false, rsm_blink, "R1", {}, {}, {}, {}));
+    ASSERT_TRUE(PL_show_recv_msg_form(nullptr, umfk_recv, line_of(lines, "R1", "<p>one</p>"), false,
+                                      rsm_no_activate, "R1", {}, {}, {}, {}));
     EXPECT_TRUE(nested_refused);
     ASSERT_TRUE(wait_until(2000, [] { return find_recv_msg_form("R2") != nullptr; }));
     EXPECT_EQ(find_recv_msg_form("R2")->line_copy()->Subject, "Subject R2");
@@ -271,21 +276,20 @@ TEST_F(RecvMsg, WebNoticesListTheirFilesAndARefusedNoticeSaysSo) {
     THttpPeer http([](const THttpPeerRequest& r) {
         THttpPeerReply reply;
         if (r.target.startsWith("/app/rest/notice/DOC7"))
-            reply.body =
-                R"([{"status":"0","userId":"lee","writeDate":"2026-12-19 12:00:00",)"
-                R"("contents":"<p id='c'>Office closed</p>"},)"
-                R"({"filesModel|orgName":"map 1.png","filesModel|size":"1200",)"
-                R"("filesModel|saveName":"S1"},)"
-                R"({"filesModel|orgName":"rules.pdf","filesModel|size":"3400",)"
-                R"("filesModel|saveName":"S2"}])";
+            reply.body = R"([{"status":"0","userId":"lee","writeDate":"2026-12-19 12:00:00",)"
+                         R"("contents":"<p id='c'>Office closed</p>"},)"
+                         R"({"filesModel|orgName":"map 1.png","filesModel|size":"1200",)"
+                         R"("filesModel|saveName":"S1"},)"
+                         R"({"filesModel|orgName":"rules.pdf","filesModel|size":"3400",)"
+                         R"("filesModel|saveName":"S2"}])";
         else
             reply.body = R"([{"status":"1"}])";
         return reply;
     });
     update_config([](TNY_dadi_config& c) { c.Env_apply_web_color = true; });
     const QString root = QStringLiteral("http://127.0.0.1:%1/app/").arg(http.port());
-    QPointer<TFM_recv_msg> w = show_recv_msg_form_notice(
-        nullptr, "N1", "Notice", root + "view/DOC7?type=news", {}, false);
+    QPointer<TFM_recv_msg> w =
+        show_recv_msg_form_notice(nullptr, "N1", "Notice", root + "view/DOC7?type=news", {}, false);
     ASSERT_TRUE(w);
     ASSERT_TRUE(wait_until(8000, [&] { return w && w->LV_msg_files->LineCount() == 2; }));
     ASSERT_FALSE(http.requests().empty());
@@ -368,9 +372,9 @@ TEST_F(RecvMsg, APageTitledCloseClosesAWebWindowButNotAMemo) {
 }
 
 TEST_F(RecvMsg, ClosingWaitsForTransfersAndAPeriodicPageAsksFirst) {
-    QPointer<TFM_recv_msg> w = PL_show_recv_msg_form(
-        nullptr, umfk_recv, line_of(lines, "C1", "<p>x</p>"), false, rsm_normal, "C1", {}, {}, {},
-        {});
+    QPointer<TFM_recv_msg> w =
+        PL_show_recv_msg_form(nullptr, umfk_recv, line_of(lines, "C1", "<p>x</p>"), false,
+                              rsm_normal, "C1", {}, {}, {}, {});
     ASSERT_TRUE(wait_until(8000, [&] { return w && loaded(w); }));
     transfers = true;
     hints.clear();
@@ -380,8 +384,8 @@ TEST_F(RecvMsg, ClosingWaitsForTransfersAndAPeriodicPageAsksFirst) {
     EXPECT_TRUE(w->close());
     EXPECT_TRUE(wait_until(1000, [&] { return !w; }));
 
-    QPointer<TFM_recv_msg> p = show_recv_msg_form_kind(nullptr, "P1", "Hot clip", {}, {}, false,
-                                                       umfk_period_web, {});
+    QPointer<TFM_recv_msg> p =
+        show_recv_msg_form_kind(nullptr, "P1", "Hot clip", {}, {}, false, umfk_period_web, {});
     ASSERT_TRUE(p);
     ASSERT_TRUE(wait_until(3000, [&] { return p->showing_end && p->working_end; }));
     script->answer(umk_close);
@@ -394,11 +398,10 @@ TEST_F(RecvMsg, ClosingWaitsForTransfersAndAPeriodicPageAsksFirst) {
 }
 
 TEST_F(RecvMsg, PollLinksOpenAPollWindowAndLinkAlertsShowTheirTextAsText) {
-    TNYChatLineInfo* memo = line_of(
-        lines, "M7", "<a href=\"uplink://127.0.0.1:9/poll?u=(%USER_ID%)\">vote</a>");
-    QPointer<TFM_recv_msg> w =
-        PL_show_recv_msg_form(nullptr, umfk_recv, memo, false, rsm_no_activate, "M7", {}, {}, {},
-                              {});
+    TNYChatLineInfo* memo =
+        line_of(lines, "M7", "<a href=\"uplink://127.0.0.1:9/poll?u=(%USER_ID%)\">vote</a>");
+    QPointer<TFM_recv_msg> w = PL_show_recv_msg_form(nullptr, umfk_recv, memo, false,
+                                                     rsm_no_activate, "M7", {}, {}, {}, {});
     ASSERT_TRUE(w);
     EXPECT_TRUE(w->FC_noactive);
     // Without activation the receipt still follows the first display.
@@ -425,21 +428,22 @@ TEST_F(RecvMsg, ASignOnAnswerCountsOnlyFromTheSignOnHostsPage) {
     THttpPeer http([](const THttpPeerRequest&) {
         THttpPeerReply reply;
         reply.content_type = "text/html";
-        reply.body = "<html><body><form><input name=\"SAMLResponse\" value=\"ASSERTION\">"
-                     "</form></body></html>";
+        reply.body =
+            "<html><body><form><input name=\"SAMLResponse\" value=\"ASSERTION\">"
+            "</form></body></html>";
         return reply;
     });
     const QString base = QStringLiteral("http://127.0.0.1:%1").arg(http.port());
     // A memo carrying the same form is only shown.
     QPointer<TFM_recv_msg> memo = PL_show_recv_msg_form(
         nullptr, umfk_recv,
-        line_of(lines, "S0", "<form><input name=\"SAMLResponse\" value=\"FORGED\"></form>"),
-        false, rsm_normal, "S0", {}, {}, {}, {});
+        line_of(lines, "S0", "<form><input name=\"SAMLResponse\" value=\"FORGED\"></form>"), false,
+        rsm_normal, "S0", {}, {}, {}, {});
     ASSERT_TRUE(wait_until(8000, [&] { return memo && loaded(memo); }));
     // A page of another host is only shown.
     update_config([](TNY_dadi_config& c) { c.Env_saml_url = "http://sso.example/login"; });
-    QPointer<TFM_recv_msg> other = show_recv_msg_form_kind(nullptr, "S1", "Sign on",
-                                                           base + "/sso", {}, false, umfk_web, {});
+    QPointer<TFM_recv_msg> other =
+        show_recv_msg_form_kind(nullptr, "S1", "Sign on", base + "/sso", {}, false, umfk_web, {});
     ASSERT_TRUE(wait_until(8000, [&] { return other && loaded(other); }));
     QTest::qWait(300);
     EXPECT_TRUE(saml.isEmpty());
@@ -447,8 +451,8 @@ TEST_F(RecvMsg, ASignOnAnswerCountsOnlyFromTheSignOnHostsPage) {
     EXPECT_TRUE(other);
     // The configured host's page hands its answer to the login and closes.
     update_config([&](TNY_dadi_config& c) { c.Env_saml_url = base + "/sso"; });
-    QPointer<TFM_recv_msg> sso = show_recv_msg_form_kind(nullptr, "S2", "Sign on", base + "/sso",
-                                                         {}, false, umfk_web, {});
+    QPointer<TFM_recv_msg> sso =
+        show_recv_msg_form_kind(nullptr, "S2", "Sign on", base + "/sso", {}, false, umfk_web, {});
     ASSERT_TRUE(wait_until(8000, [&] { return !saml.isEmpty(); }));
     EXPECT_EQ(saml, QStringList{"ASSERTION"});
     EXPECT_TRUE(wait_until(3000, [&] { return !sso; }));

@@ -1,11 +1,12 @@
 // The read views' decisions without widgets: window keys, header rows and buttons by kind,
 // recipient labels, web-window options, the web-notice request and reply, memo links and the
 // editor page's import call.
+#include "memo/recv_msg_header.h"
+
 #include <gtest/gtest.h>
 
 #include "chatlines/chat_line_data.h"
 #include "core/fetch_rows.h"
-#include "memo/recv_msg_header.h"
 #include "memo_fixture.h"
 #include "model/contacts_item.h"
 
@@ -45,21 +46,53 @@ TEST(RecvMsgHeader, RowsAndButtonsFollowTheKindAndTheMemo) {
         // reply, reply_all, forward, del, edit, cancel, resend, state_line, button_bar
         bool expect[9];
     } cases[] = {
-        {"received, replies allowed", umfk_recv, "TRUE", "", false,
+        {"received, replies allowed",
+         umfk_recv,
+         "TRUE",
+         "",
+         false,
          {true, true, true, true, false, false, false, false, true}},
-        {"received, no replies", umfk_recv, "", "", false,
+        {"received, no replies",
+         umfk_recv,
+         "",
+         "",
+         false,
          {false, false, true, true, false, false, false, false, true}},
-        {"received, no read state", umfk_recv, "NO_READ", "", false,
+        {"received, no read state",
+         umfk_recv,
+         "NO_READ",
+         "",
+         false,
          {false, false, true, true, false, false, false, true, true}},
-        {"sent", umfk_send, "", "", false,
+        {"sent",
+         umfk_send,
+         "",
+         "",
+         false,
          {false, false, true, true, false, false, true, false, true}},
-        {"reserved later", umfk_send, "", "20261219130000", false,
+        {"reserved later",
+         umfk_send,
+         "",
+         "20261219130000",
+         false,
          {false, false, false, false, true, true, false, true, true}},
-        {"reserved and retracted", umfk_send, "", "20261219130000", true,
+        {"reserved and retracted",
+         umfk_send,
+         "",
+         "20261219130000",
+         true,
          {false, false, false, true, true, false, false, true, true}},
-        {"reserved time reached", umfk_send, "", "20261219120000", false,
+        {"reserved time reached",
+         umfk_send,
+         "",
+         "20261219120000",
+         false,
          {false, false, false, false, false, true, false, true, true}},
-        {"notice memo", umfk_recv_noti, "TRUE", "", false,
+        {"notice memo",
+         umfk_recv_noti,
+         "TRUE",
+         "",
+         false,
          {false, false, false, false, false, false, false, false, false}},
     };
     for (const Case& c : cases) {
@@ -67,9 +100,10 @@ TEST(RecvMsgHeader, RowsAndButtonsFollowTheKindAndTheMemo) {
         line.Value2 = c.value2;
         line.res_date = c.res_date;
         line.retrieved = c.retrieved;
-        const TNY_recv_msg_header_layout h = recv_msg_header_layout(c.kind, line, false, now, false);
-        const bool got[9] = {h.reply, h.reply_all, h.forward, h.del,       h.edit,
-                             h.cancel, h.resend,   h.state_line, h.button_bar};
+        const TNY_recv_msg_header_layout h =
+            recv_msg_header_layout(c.kind, line, false, now, false);
+        const bool got[9] = {h.reply,  h.reply_all, h.forward,    h.del,       h.edit,
+                             h.cancel, h.resend,    h.state_line, h.button_bar};
         for (int i = 0; i < 9; ++i) EXPECT_EQ(got[i], c.expect[i]) << c.name << " flag " << i;
     }
     TNYChatLineInfo link;
@@ -79,7 +113,8 @@ TEST(RecvMsgHeader, RowsAndButtonsFollowTheKindAndTheMemo) {
     link.url = "https://hr.example/doc";
     EXPECT_TRUE(recv_msg_header_layout(umfk_link, link, false, now, false).link_url);
     EXPECT_TRUE(recv_msg_header_layout(umfk_web_notice, link, true, now, false).notice_more);
-    EXPECT_FALSE(recv_msg_header_layout(umfk_web_notice, link, true, now, false).files);
+    EXPECT_TRUE(recv_msg_header_layout(umfk_web_notice, link, true, now, false).files);
+    EXPECT_FALSE(recv_msg_header_layout(umfk_web, link, true, now, false).files);
 }
 
 class RecvMsgLabels : public MemoFixture {};

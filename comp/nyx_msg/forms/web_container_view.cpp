@@ -47,8 +47,7 @@ protected:
 
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int,
                                   const QString&) override {
-        if (FOwner->FPolicy == TWebPagePolicy::memo || !message.startsWith(kMessageMark))
-            return;
+        if (FOwner->FPolicy == TWebPagePolicy::memo || !message.startsWith(kMessageMark)) return;
         if (FOwner->OnWebMessage) FOwner->OnWebMessage(message.mid(kMessageMark.size()));
     }
 
@@ -70,11 +69,10 @@ TWebContainerView::TWebContainerView(QWidget* parent, TWebPagePolicy policy)
         bridge.setInjectionPoint(QWebEngineScript::DocumentCreation);
         bridge.setWorldId(QWebEngineScript::MainWorld);
         bridge.setRunsOnSubFrames(false);
-        bridge.setSourceCode(
-            QStringLiteral("(()=>{const m=%1;window.chrome=window.chrome||{};"
-                           "window.chrome.webview={postMessage:v=>console.info(m+"
-                           "JSON.stringify(v))};})();")
-                .arg(QStringLiteral("'\\x01nyx-web-message:'")));
+        bridge.setSourceCode(QStringLiteral("(()=>{const m=%1;window.chrome=window.chrome||{};"
+                                            "window.chrome.webview={postMessage:v=>console.info(m+"
+                                            "JSON.stringify(v))};})();")
+                                 .arg(QStringLiteral("'\\x01nyx-web-message:'")));
         FPage->scripts().insert(bridge);
     }
     FView->setPage(FPage);
