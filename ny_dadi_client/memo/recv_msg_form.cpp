@@ -351,6 +351,7 @@ void TFM_recv_msg::PL_arrange_msg_header(bool no_fit) {
         BTN_notice_more->move(PA_msg_title->width() - 20 - BTN_notice_more->width(),
                               (PA_msg_title->height() - BTN_notice_more->height()) / 2);
     }
+    FC_rows_bottom = y;
     // 8. and 11.: the attachment panel.
     if (h.files && LV_msg_files->LineCount() > 0 && !LA_msg_file_title->isHidden()) {
         const int lines = LV_msg_files->LineCount() * kFileLineHeight;
@@ -368,7 +369,8 @@ void TFM_recv_msg::PL_fit_title_panel() {
     for (QLabel* title : {LA_msg_subject_title, LA_msg_recv_title, LA_msg_refer_title,
                           LA_msg_hidden_refer_title, LA_msg_survey, LA_msg_file_title})
         if (!title->isHidden()) total += 20 + 10;
-    PA_msg_title->setFixedHeight(total + 16);
+    // Never below the last row: a two-line sender label pushes the rows down.
+    PA_msg_title->setFixedHeight(qMax(total + 16, FC_rows_bottom + 6));
 }
 
 void TFM_recv_msg::resizeEvent(QResizeEvent* event) {

@@ -131,4 +131,5 @@ private:
     [[nodiscard]] bool file_transfers_running();
     bool FC_activating = false;
     bool FC_painted = false;
+    int FC_rows_bottom = 0;  // below the header's last row
 };
