@@ -1,5 +1,6 @@
-// Installs what the memo compose window asks of the rest of the program (its call set) and
-// the user picker's memo follow-up. Main thread.
+// Installs what the memo compose and read windows ask of the rest of the program (their call
+// sets), the opening of read windows for arriving memos and alerts, and the user picker's memo
+// follow-up. Main thread.
 #pragma once
 
 void install_memo_window_calls();

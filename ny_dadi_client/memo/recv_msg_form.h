@@ -1,0 +1,135 @@
+// TFM_recv_msg: the read window. One class shows a received memo, a notice memo, a sent memo, a
+// link alert, and the web windows (pages, polls, web notices, schedule notices, periodic pages
+// and room notices), chosen by its kind. It is opened or found again by recv_msg_open.h, made
+// hidden, and writes its content only when it is first shown (a blink window when the user
+// brings it up), so memos arriving in bursts open cheaply. The read receipt of a memo follows
+// its first display, once per window.
+//
+// Memo HTML is shown with scripts off and every navigation refused; its links go only through
+// PL_memo_link (polls, attachments, and http, https and mailto addresses outside). Web pages
+// keep their scripts and navigation; their "CLOSE" title closes the window.
+//
+// Split by concern: construction, header, receipt and closing (recv_msg_form.cpp), content,
+// web notices and the browser events (recv_msg_content.cpp), the openers (recv_msg_open.cpp).
+//
+// Threads: main thread only.
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "forms/ny_form.h"
+#include "memo/recv_msg_header.h"
+
+class QLabel;
+class QMenu;
+class QAction;
+class QWidget;
+class TNYChatLineInfo;
+class TNY_memo_view;
+class TOnBitBtn;
+class TOnChatView;
+class TOnChatStyle;
+
+class TFM_recv_msg : public TNY_form {
+    Q_OBJECT
+
+public:
+    explicit TFM_recv_msg(QWidget* owner = nullptr);
+    ~TFM_recv_msg() override;
+
+    // ---- controls (owned by the window)
+    QWidget *PA_msg_title = nullptr, *PA_msg_btns = nullptr, *PA_schedule = nullptr;
+    QWidget *PA_msg_file = nullptr, *PA_msg_content = nullptr, *SP_res_panel = nullptr;
+    QLabel *IMG_msg_users = nullptr, *LA_msg_send_user = nullptr, *LA_msg_send_date = nullptr;
+    QLabel *BTN_urgency_icon = nullptr, *BTN_res_date = nullptr;
+    QLabel *LA_msg_subject_title = nullptr, *LA_msg_subject_text = nullptr;
+    QLabel *LA_msg_recv_title = nullptr, *LA_msg_recv_user = nullptr;
+    QLabel *LA_msg_refer_title = nullptr, *LA_msg_recv_refer_user = nullptr;
+    QLabel *LA_msg_hidden_refer_title = nullptr, *LA_msg_recv_hidden_refer_user = nullptr;
+    QLabel *LA_msg_survey = nullptr, *LA_msg_survey_detail = nullptr;
+    QLabel *LA_msg_file_title = nullptr, *LA_msg_filelist = nullptr, *LA_msg_title = nullptr;
+    TOnBitBtn *BTN_recv_open = nullptr, *BTN_file_open = nullptr, *BTN_notice_more = nullptr;
+    TOnBitBtn *BTN_reply_msg = nullptr, *BTN_reply_all_msg = nullptr, *BTN_forward_msg = nullptr;
+    TOnBitBtn *BTN_delete_msg = nullptr, *BTN_more_msg = nullptr, *BTN_resend_msg = nullptr;
+    TOnBitBtn *BTN_edit_msg = nullptr, *BTN_cancel_msg = nullptr, *BTN_link_url = nullptr;
+    TOnBitBtn* BTN_msg_content_summary = nullptr;
+    TOnBitBtn *BTN_schedule_close = nullptr, *BTN_schedule_more = nullptr;
+    TOnChatView* LV_msg_files = nullptr;
+    TOnChatStyle* CHS_style = nullptr;  // the attachment lines' style
+    // The content browser: memo HTML, a page, or the editor page.
+    TNY_memo_view* DED_msg_content = nullptr;
+    QMenu* PM_linkfile = nullptr;
+    QAction *MI_linkfile_open = nullptr, *MI_linkfile_down = nullptr;
+
+    // ---- state
+    TNY_msg_form_kind FC_msg_kind = umfk_recv;
+    TNYChatLineInfo* FC_msg_lineinfo = nullptr;  // the caller's line; not owned
+    std::unique_ptr<TNYChatLineInfo> FC_select_msg_lineinfo;
+    // The line of an opening that was carried out later: the window keeps it.
+    std::unique_ptr<TNYChatLineInfo> FC_retried_line;
+    QString FC_key, FC_poll_key, FC_url, FC_url_opt, FC_dest_ids, FC_form_caption;
+    TNY_webview_kind FC_web_kind = uwk_none;
+    bool FC_first_load_data = false, FC_read_ok = false, FC_noactive = false;
+    bool FC_loading = false;
+    QString FC_tgt_id, FC_draw_user_ids, FC_files, FC_real_date;
+    QStringList FC_image_user_list, FC_image_rect_list;
+    bool FC_has_taskbar = false, FC_taskbar_preview = false;  // the taskbar tab's state
+    int FC_linkfile_line = -1;  // the attachment line of the file menu's items
+
+    [[nodiscard]] TNY_msg_form_kind msg_kind() const { return FC_msg_kind; }
+    void set_msg_kind(TNY_msg_form_kind kind) { FC_msg_kind = kind; }
+    [[nodiscard]] TNYChatLineInfo* msg_lineinfo() const { return FC_msg_lineinfo; }
+    // Keeps the caller's line and copies it (the copy is what the window shows).
+    void set_msg_lineinfo(TNYChatLineInfo* line);
+    [[nodiscard]] const TNYChatLineInfo* line_copy() const { return FC_select_msg_lineinfo.get(); }
+
+    // ---- life cycle
+    void PL_blinked_msg_show(bool top_most, bool restore);
+    void PL_read_message();
+    [[nodiscard]] static QString PL_get_today_string();
+    void PL_arrange_msg_header(bool no_fit);
+    void PL_resize_form() override;
+
+    // ---- content
+    void PL_view_message();
+    void PL_load_msg_html(const QString& html, const QString& key, bool colours);
+    void PL_resize_web_document();
+    bool PL_load_web_notice(const QString& url);
+    void PL_display_recv_users(const QString& tag);
+    void PL_import_editor_html(const QString& html);
+
+    // ---- browser events
+    void PL_memo_link(const QString& url);
+    void DED_msg_contentDocumentComplete();
+    void DED_msg_contentTitleChange(const QString& title);
+    void DED_msg_content_edgeWebMessageReceived(const QString& json);
+    // The periodic page's one-month hiding mark.
+    static void PL_snooze_period_notice();
+
+    // Activation as the frame reports it (also called by tests).
+    void Skin_formActivate();
+
+protected:
+    bool CloseQuery() override;
+    void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void FormCreate();
+    void PL_create_content();
+    void PL_create_controls();
+    void PL_fit_title_panel();
+    void PL_hint(int text, int ms = 3000);
+    void PL_tell_poll_room();
+    void post_deferred(const char* name, std::function<void()> fn);
+    [[nodiscard]] bool file_transfers_running();
+    bool FC_activating = false;
+    bool FC_painted = false;
+    int FC_rows_bottom = 0;  // below the header's last row
+};

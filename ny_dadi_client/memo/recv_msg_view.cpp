@@ -1,0 +1,200 @@
+// The memo content viewer over the guarded web view.
+#include "memo/recv_msg_view.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include "config/color_text.h"
+#include "core/html_text.h"
+#include "core/log_thread.h"
+#include "forms/web_container.h"
+#include "forms/web_container_view.h"
+#include "memo/recv_msg_header.h"
+
+namespace {
+
+constexpr int kReadWait = 3000;
+
+TWebPagePolicy policy_of(TNY_memo_view_mode mode) {
+    switch (mode) {
+        case TNY_memo_view_mode::web:
+            return TWebPagePolicy::web;
+        case TNY_memo_view_mode::editor:
+            return TWebPagePolicy::editor;
+        default:
+            return TWebPagePolicy::memo;
+    }
+}
+
+}  // namespace
+
+TNY_memo_view::TNY_memo_view(QWidget* parent) : QWidget(parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+}
+
+TNY_memo_view::~TNY_memo_view() {
+    delete FBrowser;
+}
+
+QWebEngineView* TNY_memo_view::web_view() const {
+    return FBrowser ? FBrowser->view() : nullptr;
+}
+
+void TNY_memo_view::ensure_browser(TNY_memo_view_mode mode) {
+    if (FBrowser && FMode == mode) return;
+    // A page keeps the policy it was made with: another kind of content gets a new view.
+    if (FBrowser) {
+        QWebEngineView* old = FBrowser->view();
+        delete FBrowser;
+        delete old;
+    }
+    FMode = mode;
+    FDocument = false;
+    FBrowser = new TWebContainerView(this, policy_of(mode));
+    layout()->addWidget(FBrowser->view());
+    TWebContainer* host = FBrowser->host();
+    host->SetUseCustomContextMenu(true);
+    host->SetShow3DBorder(false);
+    host->SetShowScrollBars(true);
+    host->SetAllowTextSelection(true);
+    // Alt and F10 stay with the window's own keys.
+    host->OnSysKeyDown = [](QObject*, quint16, bool& ok) { ok = false; };
+    FBrowser->OnLinkClicked = [this](const QUrl& url) {
+        if (OnLink) OnLink(url);
+    };
+    FBrowser->OnTitleChanged = [this](const QString& title) {
+        if (OnTitle) OnTitle(title);
+    };
+    FBrowser->OnLoadFinished = [this](bool ok) {
+        FDocument = FDocument || ok;
+        if (OnLoaded) OnLoaded(ok);
+    };
+    FBrowser->OnWebMessage = [this](const QString& json) {
+        if (json == u"\"EDITOR_MOUNTED\"")
+            import_editor_html({});
+        else if (OnWebMessage)
+            OnWebMessage(json);
+    };
+}
+
+bool TNY_memo_view::show_memo(const QString& html, TColor background, bool plain, int ms) {
+    if (FWriting) return false;
+    FWriting = true;
+    ensure_browser(TNY_memo_view_mode::memo);
+    FDocument = false;
+    const QString body = plain ? link_alert_plain_html(html) : html;
+    const QString page =
+        QStringLiteral(
+            "<!DOCTYPE html><html><head><meta charset=\"utf-8\">"
+            "<style>body{background:%1;font-family:'맑은 고딕';font-size:10pt;"
+            "margin:8px;word-wrap:break-word}</style></head><body%2>")
+            .arg(gfx_color_to_html(background),
+                 plain ? QStringLiteral(" class=\"link\" style=\"white-space:pre-wrap\"")
+                       : QString()) +
+        body + QStringLiteral("</body></html>");
+    QEventLoop loop;
+    bool ok = false;
+    QPointer<TNY_memo_view> alive(this);
+    const auto c = connect(FBrowser->view(), &QWebEngineView::loadFinished, &loop, [&](bool done) {
+        ok = done;
+        loop.quit();
+    });
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    FBrowser->LoadHtml(page, QUrl(QStringLiteral("about:blank")));
+    loop.exec();
+    if (!alive) return false;
+    disconnect(c);
+    FWriting = false;
+    if (!ok) add_log(QStringLiteral("[WEB_append_html] the memo document did not load"), 1);
+    return ok;
+}
+
+bool TNY_memo_view::show_page(const QUrl& url) {
+    if (url.scheme() != u"http" && url.scheme() != u"https") {
+        add_log(QStringLiteral("[show_page] refused address scheme ") + url.scheme(), 1);
+        return false;
+    }
+    ensure_browser(TNY_memo_view_mode::web);
+    FDocument = false;
+    FBrowser->Navigate(url);
+    return true;
+}
+
+void TNY_memo_view::show_editor(const QString& editor_url, const QString& body_html,
+                                const QString& img_target, const QString& img_url) {
+    ensure_browser(TNY_memo_view_mode::editor);
+    FDocument = false;
+    FResult = editor_document(body_html);
+    FImgTarget = img_target;
+    FImgUrl = img_url;
+    FBrowser->Navigate(QUrl(editor_url + QStringLiteral("/readonly")));
+}
+
+void TNY_memo_view::import_editor_html(const QString& html) {
+    if (!FBrowser || FMode != TNY_memo_view_mode::editor) return;
+    const QString h = html.isEmpty() ? FResult.trimmed() : html;
+    // The memo's HTML stays out of the log: memos are private.
+    add_log(QStringLiteral("[DED_msg_content_edgeNavigationCompleted]html - %1 characters")
+                .arg(h.size()),
+            0);
+    FBrowser->RunScriptAsync(editor_import_script(h, FImgTarget, FImgUrl));
+}
+
+QVariant TNY_memo_view::read(const QString& script) {
+    if (!FBrowser) return {};
+    return FBrowser->host()->RunScript(script, kReadWait).value_or(QVariant());
+}
+
+QSize TNY_memo_view::document_extent() {
+    // The page's own measure: memo documents run no script.
+    return FBrowser ? FBrowser->view()->page()->contentsSize().toSize() : QSize();
+}
+
+QString TNY_memo_view::input_value(const QString& name) {
+    return read(QStringLiteral("(()=>{for(const e of document.querySelectorAll('input'))"
+                               "if(e.getAttribute('name')===%1&&e.value)return e.value;"
+                               "return '';})()")
+                    .arg(json_escape_string(name)))
+        .toString();
+}
+
+QString TNY_memo_view::page_text(bool html) {
+    if (!FBrowser) return {};
+    QString text;
+    bool done = false;
+    QEventLoop loop;
+    QPointer<TNY_memo_view> alive(this);
+    const auto take = [&, guard = QPointer<QEventLoop>(&loop)](const QString& t) {
+        text = t;
+        done = true;
+        if (guard) guard->quit();
+    };
+    QWebEnginePage* page = FBrowser->view()->page();
+    if (html)
+        page->toHtml(take);
+    else
+        page->toPlainText(take);
+    if (!done) {
+        QTimer::singleShot(kReadWait, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return alive ? text : QString();
+}
+
+QString TNY_memo_view::body_text() {
+    return page_text(false);
+}
+
+QString TNY_memo_view::document_html() {
+    return page_text(true);
+}
+
+QUrl TNY_memo_view::page_url() const {
+    return FBrowser ? FBrowser->view()->url() : QUrl();
+}

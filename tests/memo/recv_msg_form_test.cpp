@@ -1,0 +1,461 @@
+// The read window under the offscreen platform: a memo arriving over the NS peer opens hidden
+// in blink mode and sends its receipt once it is brought up; its body shows with scripts off and
+// its attachment link pops the file menu; web notices read from the HTTP peer; the editor page
+// gets the memo; header rows by memo; one window per key; the close rules.
+#include "memo/recv_msg_form.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QWebEngineView>
+
+#include "chatlines/chat_line_data.h"
+#include "chatview/on_chat_view.h"
+#include "controls/on_bit_btn.h"
+#include "core/folders.h"
+#include "core/text_lookup.h"
+#include "forms/form_list.h"
+#include "forms/web_container.h"
+#include "forms/web_container_view.h"
+#include "memo/recv_msg_calls.h"
+#include "memo/recv_msg_open.h"
+#include "memo/recv_msg_view.h"
+#include "memo_fixture.h"
+#include "messages/memo_in.h"
+#include "ns/ns_test_client.h"
+#include "peers/http_peer.h"
+
+namespace {
+
+class RecvMsg : public MemoFixture {
+protected:
+    void SetUp() override {
+        MemoFixture::SetUp();
+        set_form_list(&forms);
+        TNY_recv_msg_calls calls;
+        calls.send_msg_confirm = [this](TNYChatLineInfo& line) {
+            send_confirm_msg(*ns, line.Linekey, line.sender_id);
+        };
+        calls.link_confirm = [this](TNYChatLineInfo& line) { confirmed << line.Linekey; };
+        calls.open_outside = [this](const QString& url) { outside << url; };
+        calls.files.open_file = [this](TNY_form*, TOnChatView*, int no) {
+            file_calls << QStringLiteral("open:%1").arg(no);
+        };
+        calls.decode_saml = [this](const QString& value) { saml << value; };
+        calls.files.transfers_running = [this](TNY_form*, TOnChatView*) { return transfers; };
+        set_recv_msg_calls(calls);
+        // What the dispatcher's memo handler does: store the memo, give its line to the view,
+        // open the read window in blink mode.
+        ns->FOnProcessRecieved = [this](TNY_ns_packet_object*, TNY_message_recieved_data& r) {
+            if (r.cmd != NS_SEND_MSG) return;
+            const TNY_info_message_record m = recieved_ns_send_msg(*ns, r.bytes(), false);
+            if (!m.msg_result.isEmpty()) return;
+            TNYChatLineInfo* line = memo_line(m);
+            PL_show_recv_msg_form(nullptr, umfk_recv, line, false, rsm_blink, m.msg_key, {}, {}, {},
+                                  {});
+        };
+    }
+    void TearDown() override {
+        QList<QPointer<TFM_recv_msg>> open;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* form = qobject_cast<TFM_recv_msg*>(w)) open << form;
+        for (const auto& form : open) delete form.data();
+        set_form_list(nullptr);
+        set_recv_msg_calls({});
+        ns->FOnProcessRecieved = {};
+        MemoFixture::TearDown();
+    }
+    // The view's line of a memo record.
+    TNYChatLineInfo* memo_line(const TNY_info_message_record& m) {
+        auto line = std::make_unique<TNYChatLineInfo>();
+        line->Linekey = m.msg_key;
+        line->Subject = m.subject;
+        line->html = m.decypt_content;
+        line->sender_id = m.send_id;
+        line->sender_name = line->sender_name_sort = m.send_name;
+        line->read_user_ids = m.dest_recvids;
+        line->refer_read_user_ids = m.dest_refer_recvids;
+        line->Value1 = m.file_list;
+        line->Value2 = QStringLiteral("TRUE");
+        line->real_date = m.send_date;
+        line->unread_count = 1;
+        lines.push_back(std::move(line));
+        return lines.back().get();
+    }
+    static TNYChatLineInfo* line_of(std::vector<std::unique_ptr<TNYChatLineInfo>>& lines,
+                                    const QString& key, const QString& html) {
+        auto line = std::make_unique<TNYChatLineInfo>();
+        line->Linekey = key;
+        line->Subject = "Subject " + key;
+        line->html = html;
+        line->sender_id = "lee";
+        line->sender_name = line->sender_name_sort = "Lee";
+        line->read_user_ids = "kim";
+        line->real_date = "20261219120000";
+        line->unread_count = 1;
+        lines.push_back(std::move(line));
+        return lines.back().get();
+    }
+    bool push_memo(const QString& key, const QString& body, const QString& files) {
+        TNY_memo_packet_fields m;
+        m.msg_key = key;
+        m.msg_gubun = "COMMON";
+        m.subject = "Plan";
+        m.send_id = "lee";
+        m.send_name = "Lee";
+        m.send_date = "20261219120000";
+        m.encrypt_key = "NO|";
+        m.content = body;
+        m.file_list = files;
+        m.recvids = m.all_recvids = "kim|park\r\r";
+        const QByteArray packet = make_memo_packet(m);
+        return peer->push(NS_SEND_MSG, packet.mid(8)) &&
+               pump_recv_queue_until(3000, [&] { return find_recv_msg_form(key) != nullptr; });
+    }
+    static QVariant page(TFM_recv_msg* w, const QString& script) {
+        return w->DED_msg_content->browser()->host()->RunScript(script, 3000).value_or(QVariant());
+    }
+    static bool loaded(TFM_recv_msg* w) {
+        return w->FC_first_load_data && w->DED_msg_content && w->DED_msg_content->has_document() &&
+               !w->DED_msg_content->writing();
+    }
+    // Follows the n-th link of the window's page from the keyboard, as a person would.
+    static void follow_link(TFM_recv_msg* w, int n) {
+        QWidget* input = w->DED_msg_content->web_view()->focusProxy();
+        ASSERT_TRUE(input);
+        w->activateWindow();
+        input->setFocus();
+        for (int i = 0; i < n; ++i) {
+            QTest::keyClick(input, Qt::Key_Tab);
+            QTest::qWait(50);
+        }
+        QTest::keyClick(input, Qt::Key_Return);
+    }
+    int receipts() { return peer->count(NS_CONFIRM_MSG); }
+
+    TNY_form_list forms;
+    std::vector<std::unique_ptr<TNYChatLineInfo>> lines;
+    QStringList confirmed, outside, file_calls, saml;
+    bool transfers = false;
+};
+
+TEST_F(RecvMsg, AMemoOpensInBlinkModeAndShowsItsBodyWithoutScriptsWhenBroughtUp) {
+    const QString body =
+        "<p id=\"t\">Plan attached</p><a id=\"f\" href=\"uflink://plan.pdf/\">the plan</a>"
+        "<a id=\"w\" href=\"https://www.example.com/x\">site</a>"
+        "<script>document.body.setAttribute('data-ran','1')</script>"
+        "<img src=\"nothing.png\" onerror=\"document.body.setAttribute('data-ran','2')\">";
+    ASSERT_TRUE(push_memo("M1", body, "10.0.0.1;7000|plan.pdf|1200|SVR1|"));
+    QPointer<TFM_recv_msg> w = find_recv_msg_form("M1");
+    ASSERT_TRUE(w);
+    // Parked with a flashing tab: no browser made, nothing written, no receipt.
+    EXPECT_TRUE(w->blink_form);
+    EXPECT_FALSE(w->DED_msg_content);
+    EXPECT_FALSE(w->FC_first_load_data);
+    EXPECT_TRUE(w->FC_has_taskbar);
+    QTest::qWait(300);
+    EXPECT_EQ(receipts(), 0);
+    EXPECT_FALSE(w->PA_msg_title);
+
+    // The user brings it up from the taskbar: header and body.
+    w->showNormal();
+    w->activateWindow();
+    ASSERT_TRUE(wait_until(8000, [&] { return w && loaded(w); }));
+    EXPECT_FALSE(w->blink_form);
+    EXPECT_EQ(w->LA_msg_send_user->text(), "Lee");
+    EXPECT_EQ(w->LA_msg_recv_user->text(), "Kim and 1 others");
+    EXPECT_TRUE(w->LA_msg_filelist->isVisible());
+    EXPECT_TRUE(w->LA_msg_filelist->text().startsWith("1 "))
+        << qPrintable(w->LA_msg_filelist->text());
+    EXPECT_EQ(w->LV_msg_files->LineCount(), 1);
+    EXPECT_TRUE(w->BTN_reply_msg->isVisible());
+    ASSERT_TRUE(peer->wait_count(NS_CONFIRM_MSG, 1, 3000));
+    EXPECT_TRUE(w->FC_read_ok);
+    EXPECT_TRUE(w->DED_msg_content->body_text().contains("Plan attached"));
+    // Neither the script nor the handler ran: the document is as written.
+    const QString html = w->DED_msg_content->document_html();
+    EXPECT_TRUE(html.contains("Plan attached"));
+    EXPECT_FALSE(html.contains("data-ran=\"")) << qPrintable(html);
+    grab(w, "recv_msg_memo");
+
+    // Activation again sends nothing more.
+    w->Skin_formActivate();
+    w->PL_read_message();
+    QTest::qWait(300);
+    EXPECT_EQ(receipts(), 1);
+
+    // The attachment link pops the file menu named after the file; the page goes nowhere.
+    const QUrl before = w->DED_msg_content->page_url();
+    follow_link(w, 1);
+    ASSERT_TRUE(wait_until(3000, [&] { return w->PM_linkfile->isVisible(); }));
+    EXPECT_EQ(w->MI_linkfile_open->text(), dictionary_text(700087) + " (\"plan.pdf\")");
+    EXPECT_EQ(w->MI_linkfile_down->text(), dictionary_text(700088) + " (\"plan.pdf\")");
+    w->MI_linkfile_open->trigger();
+    w->PM_linkfile->hide();
+    EXPECT_EQ(file_calls, QStringList{"open:0"});
+    // An ordinary link leaves for the system browser; the memo stays.
+    follow_link(w, 1);  // from the attachment link on
+    ASSERT_TRUE(wait_until(3000, [&] { return !outside.isEmpty(); }));
+    EXPECT_EQ(outside, QStringList{"https://www.example.com/x"});
+    QTest::qWait(200);
+    EXPECT_EQ(w->DED_msg_content->page_url(), before);
+    EXPECT_TRUE(w->DED_msg_content->body_text().contains("Plan attached"));
+}
+
+TEST_F(RecvMsg, HeaderRowsFollowTheMemo) {
+    TNYChatLineInfo* no_read = line_of(lines, "H1", "<p>x</p>");
+    no_read->Value2 = "NO_READ";
+    no_read->read_user_ids = "park|choi|han";
+    QPointer<TFM_recv_msg> w =
+        PL_show_recv_msg_form(nullptr, umfk_recv, no_read, false, rsm_blink, "H1", {}, {}, {}, {});
+    ASSERT_TRUE(w);
+    w->PL_display_recv_users("test");
+    EXPECT_EQ(w->LA_msg_recv_user->text(), "Kim");
+    EXPECT_EQ(w->BTN_res_date->text(), dictionary_text(8000773));
+    EXPECT_TRUE(w->SP_res_panel->isVisibleTo(w));
+    EXPECT_FALSE(w->BTN_reply_msg->isVisibleTo(w));
+    EXPECT_FALSE(w->PA_msg_file->isVisibleTo(w));
+
+    TNYChatLineInfo* reserved = line_of(lines, "H2", "<p>x</p>");
+    reserved->res_date = "29991231235900";
+    reserved->read_user_ids = "lee|park";
+    reserved->refer_read_user_ids = "choi";
+    QPointer<TFM_recv_msg> s =
+        PL_show_recv_msg_form(nullptr, umfk_send, reserved, false, rsm_blink, "H2", {}, {}, {}, {});
+    ASSERT_TRUE(s);
+    s->PL_display_recv_users("test");
+    EXPECT_TRUE(s->BTN_edit_msg->isVisibleTo(s));
+    EXPECT_TRUE(s->BTN_cancel_msg->isVisibleTo(s));
+    EXPECT_FALSE(s->BTN_delete_msg->isVisibleTo(s));
+    EXPECT_EQ(s->LA_msg_recv_user->text(), "Lee and 1 others");
+    EXPECT_EQ(s->LA_msg_recv_refer_user->text(), "Choi");
+    EXPECT_TRUE(s->LA_msg_refer_title->isVisibleTo(s));
+    // The edit button sits left of cancel, which sits left of more.
+    EXPECT_LT(s->BTN_edit_msg->x(), s->BTN_cancel_msg->x());
+    EXPECT_LT(s->BTN_cancel_msg->x(), s->BTN_more_msg->x());
+    // Higher headers for more rows.
+    EXPECT_GT(s->PA_msg_title->height(), 48);
+}
+
+TEST_F(RecvMsg, OneWindowPerKeyAndABlinkWindowComesUpWhenAskedAgain) {
+    TNYChatLineInfo* line = line_of(lines, "K1", "<p>once</p>");
+    TFM_recv_msg* first =
+        PL_show_recv_msg_form(nullptr, umfk_recv, line, false, rsm_blink, "K1", {}, {}, {}, {});
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->blink_form);
+    TFM_recv_msg* again =
+        PL_show_recv_msg_form(nullptr, umfk_recv, line, false, rsm_normal, "K1", {}, {}, {}, {});
+    EXPECT_EQ(again, first);
+    EXPECT_FALSE(first->blink_form);
+    ASSERT_TRUE(wait_until(8000, [&] { return loaded(first); }));
+    ASSERT_TRUE(peer->wait_count(NS_CONFIRM_MSG, 1, 3000));
+    EXPECT_TRUE(first->DED_msg_content->body_text().contains("once"));
+    int windows = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        windows += qobject_cast<TFM_recv_msg*>(w) != nullptr;
+    EXPECT_EQ(windows, 1);
+}
+
+TEST_F(RecvMsg, AnOpeningAskedForDuringAnotherIsCarriedOutAfterIt) {
+    TNYChatLineInfo* second = line_of(lines, "R2", "<p>two</p>");
+    bool nested_refused = false;
+    memo_window_calls().search_ps = [&](const QString&) {
+        if (nested_refused || !recv_msg_opening()) return;
+        nested_refused = PL_show_recv_msg_form(nullptr, umfk_recv, second, false, rsm_blink, "R2",
+                                               {}, {}, {}, {}) == nullptr;
+    };
+    ASSERT_TRUE(PL_show_recv_msg_form(nullptr, umfk_recv, line_of(lines, "R1", "<p>one</p>"), false,
+                                      rsm_no_activate, "R1", {}, {}, {}, {}));
+    EXPECT_TRUE(nested_refused);
+    ASSERT_TRUE(wait_until(2000, [] { return find_recv_msg_form("R2") != nullptr; }));
+    EXPECT_EQ(find_recv_msg_form("R2")->line_copy()->Subject, "Subject R2");
+}
+
+TEST_F(RecvMsg, WebNoticesListTheirFilesAndARefusedNoticeSaysSo) {
+    THttpPeer http([](const THttpPeerRequest& r) {
+        THttpPeerReply reply;
+        if (r.target.startsWith("/app/rest/notice/DOC7"))
+            reply.body = R"([{"status":"0","userId":"lee","writeDate":"2026-12-19 12:00:00",)"
+                         R"("contents":"<p id='c'>Office closed</p>"},)"
+                         R"({"filesModel|orgName":"map 1.png","filesModel|size":"1200",)"
+                         R"("filesModel|saveName":"S1"},)"
+                         R"({"filesModel|orgName":"rules.pdf","filesModel|size":"3400",)"
+                         R"("filesModel|saveName":"S2"}])";
+        else
+            reply.body = R"([{"status":"1"}])";
+        return reply;
+    });
+    update_config([](TNY_dadi_config& c) { c.Env_apply_web_color = true; });
+    const QString root = QStringLiteral("http://127.0.0.1:%1/app/").arg(http.port());
+    QPointer<TFM_recv_msg> w =
+        show_recv_msg_form_notice(nullptr, "N1", "Notice", root + "view/DOC7?type=news", {}, false);
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(wait_until(8000, [&] { return w && w->LV_msg_files->LineCount() == 2; }));
+    ASSERT_FALSE(http.requests().empty());
+    EXPECT_EQ(http.requests().front().target, "/app/rest/notice/DOC7?userId=kim&type=news");
+    EXPECT_TRUE(w->PA_msg_file->isVisibleTo(w));
+    EXPECT_EQ(w->LV_msg_files->PeekChatLineInfo(0)->file_svr_name,
+              root + "rest/file/download?orgName=map%201.png&saveName=S1");
+    ASSERT_TRUE(wait_until(8000, [&] { return loaded(w); }));
+    EXPECT_TRUE(w->DED_msg_content->body_text().contains("Office closed"))
+        << qPrintable(w->DED_msg_content->document_html()) << " mode "
+        << int(w->DED_msg_content->mode());
+    grab(w, "recv_msg_web_notice");
+
+    hints.clear();
+    QPointer<TFM_recv_msg> bad =
+        show_recv_msg_form_notice(nullptr, "N2", "Notice", root + "view/GONE?type=x", {}, false);
+    ASSERT_TRUE(bad);
+    ASSERT_TRUE(wait_until(5000, [&] { return !hints.isEmpty(); }));
+    EXPECT_EQ(hints.front(), dictionary_text(600311));
+    EXPECT_EQ(bad->LV_msg_files->LineCount(), 0);
+}
+
+TEST_F(RecvMsg, TheEditorPageGetsTheMemoAndCanCloseTheWindow) {
+    THttpPeer http([](const THttpPeerRequest& r) {
+        THttpPeerReply reply;
+        reply.content_type = "text/html";
+        if (r.target == "/editor/readonly")
+            reply.body =
+                "<html><body><script>window.editorAPI={importHTML:h=>{document.body.innerHTML=h;"
+                "document.title='IMPORTED';}};chrome.webview.postMessage('EDITOR_MOUNTED');"
+                "</script></body></html>";
+        else
+            reply.status = 404;
+        return reply;
+    });
+    update_config([&](TNY_dadi_config& c) {
+        c.Env_msg_editor_new = true;
+        c.Env_msg_editor_url = QStringLiteral("http://127.0.0.1:%1/editor").arg(http.port());
+        c.Env_editor_img_tgt = "IMGSRV/";
+        c.Env_editor_img_url = "https://img.example/";
+    });
+    TNYChatLineInfo* line =
+        line_of(lines, "E1", "<img src=\"IMGSRV/a.png\"><img src=\"IMGSRV/b.png\"><p>hello</p>");
+    QPointer<TFM_recv_msg> w =
+        PL_show_recv_msg_form(nullptr, umfk_recv, line, false, rsm_normal, "E1", {}, {}, {}, {});
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(wait_until(10000, [&] {
+        return w && w->DED_msg_content && w->DED_msg_content->has_document() &&
+               page(w, "document.title").toString() == "IMPORTED";
+    }));
+    EXPECT_EQ(w->DED_msg_content->mode(), TNY_memo_view_mode::editor);
+    EXPECT_EQ(page(w, "[...document.images].map(i=>i.getAttribute('src')).join(',')").toString(),
+              "https://img.example/a.png,https://img.example/b.png");
+    // The page's close message closes the window once it has been shown.
+    ASSERT_TRUE(wait_until(3000, [&] { return w->showing_end && w->working_end; }));
+    w->DED_msg_content->browser()->RunScriptAsync("chrome.webview.postMessage('CLOSE_NOTE')");
+    EXPECT_TRUE(wait_until(5000, [&] { return !w; }));
+}
+
+TEST_F(RecvMsg, APageTitledCloseClosesAWebWindowButNotAMemo) {
+    THttpPeer http([](const THttpPeerRequest&) {
+        THttpPeerReply reply;
+        reply.content_type = "text/html";
+        reply.body = "<html><head><title>close</title></head><body>bye</body></html>";
+        return reply;
+    });
+    QPointer<TFM_recv_msg> web = show_recv_msg_form_kind(
+        nullptr, "W1", "Page", QStringLiteral("http://127.0.0.1:%1/page").arg(http.port()),
+        "WD=500,HG=300", false, umfk_web, {});
+    ASSERT_TRUE(web);
+    EXPECT_EQ(web->width(), 500);
+    EXPECT_TRUE(wait_until(8000, [&] { return !web; }));
+
+    QPointer<TFM_recv_msg> memo = PL_show_recv_msg_form(
+        nullptr, umfk_recv, line_of(lines, "T1", "<title>CLOSE</title><p>stay</p>"), false,
+        rsm_normal, "T1", {}, {}, {}, {});
+    ASSERT_TRUE(wait_until(8000, [&] { return memo && loaded(memo); }));
+    QTest::qWait(300);
+    EXPECT_TRUE(memo);
+}
+
+TEST_F(RecvMsg, ClosingWaitsForTransfersAndAPeriodicPageAsksFirst) {
+    QPointer<TFM_recv_msg> w =
+        PL_show_recv_msg_form(nullptr, umfk_recv, line_of(lines, "C1", "<p>x</p>"), false,
+                              rsm_normal, "C1", {}, {}, {}, {});
+    ASSERT_TRUE(wait_until(8000, [&] { return w && loaded(w); }));
+    transfers = true;
+    hints.clear();
+    EXPECT_FALSE(w->close());
+    EXPECT_EQ(hints, QStringList{dictionary_text(91607)});
+    transfers = false;
+    EXPECT_TRUE(w->close());
+    EXPECT_TRUE(wait_until(1000, [&] { return !w; }));
+
+    QPointer<TFM_recv_msg> p =
+        show_recv_msg_form_kind(nullptr, "P1", "Hot clip", {}, {}, false, umfk_period_web, {});
+    ASSERT_TRUE(p);
+    ASSERT_TRUE(wait_until(3000, [&] { return p->showing_end && p->working_end; }));
+    script->answer(umk_close);
+    EXPECT_FALSE(p->close());
+    const QString marker = folder_tree().web_cache_dir + "/nyx_hotclip.info";
+    EXPECT_FALSE(QFile::exists(marker));
+    script->answer(umk_ok);
+    EXPECT_TRUE(p->close());
+    EXPECT_TRUE(QFile::exists(marker));
+}
+
+TEST_F(RecvMsg, PollLinksOpenAPollWindowAndLinkAlertsShowTheirTextAsText) {
+    TNYChatLineInfo* memo =
+        line_of(lines, "M7", "<a href=\"uplink://127.0.0.1:9/poll?u=(%USER_ID%)\">vote</a>");
+    QPointer<TFM_recv_msg> w = PL_show_recv_msg_form(nullptr, umfk_recv, memo, false,
+                                                     rsm_no_activate, "M7", {}, {}, {}, {});
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->FC_noactive);
+    // Without activation the receipt still follows the first display.
+    ASSERT_TRUE(wait_until(8000, [&] { return w && loaded(w); }));
+    ASSERT_TRUE(peer->wait_count(NS_CONFIRM_MSG, 1, 3000));
+    follow_link(w, 1);
+    ASSERT_TRUE(wait_until(3000, [] { return find_recv_msg_form("umfk_web_poll_M7"); }));
+    TFM_recv_msg* poll = find_recv_msg_form("umfk_web_poll_M7");
+    EXPECT_EQ(poll->FC_url, "http://127.0.0.1:9/poll?u=kim");
+    EXPECT_EQ(poll->msg_kind(), umfk_web_poll);
+
+    TNYChatLineInfo* alert = line_of(lines, "A1", "<b>not bold</b>");
+    alert->Value1 = "Payroll";
+    QPointer<TFM_recv_msg> a =
+        PL_show_recv_msg_form(nullptr, umfk_link, alert, false, rsm_normal, "A1", {}, {}, {}, {});
+    ASSERT_TRUE(wait_until(8000, [&] { return a && loaded(a); }));
+    EXPECT_TRUE(a->DED_msg_content->body_text().contains("<b>not bold</b>"));
+    EXPECT_EQ(confirmed, QStringList{"A1"});
+    EXPECT_EQ(a->windowTitle(), "Link alert: Payroll");
+    EXPECT_FALSE(a->LA_msg_recv_user->isVisibleTo(a));
+}
+
+TEST_F(RecvMsg, ASignOnAnswerCountsOnlyFromTheSignOnHostsPage) {
+    THttpPeer http([](const THttpPeerRequest&) {
+        THttpPeerReply reply;
+        reply.content_type = "text/html";
+        reply.body =
+            "<html><body><form><input name=\"SAMLResponse\" value=\"ASSERTION\">"
+            "</form></body></html>";
+        return reply;
+    });
+    const QString base = QStringLiteral("http://127.0.0.1:%1").arg(http.port());
+    // A memo carrying the same form is only shown.
+    QPointer<TFM_recv_msg> memo = PL_show_recv_msg_form(
+        nullptr, umfk_recv,
+        line_of(lines, "S0", "<form><input name=\"SAMLResponse\" value=\"FORGED\"></form>"), false,
+        rsm_normal, "S0", {}, {}, {}, {});
+    ASSERT_TRUE(wait_until(8000, [&] { return memo && loaded(memo); }));
+    // A page of another host is only shown.
+    update_config([](TNY_dadi_config& c) { c.Env_saml_url = "http://sso.example/login"; });
+    QPointer<TFM_recv_msg> other =
+        show_recv_msg_form_kind(nullptr, "S1", "Sign on", base + "/sso", {}, false, umfk_web, {});
+    ASSERT_TRUE(wait_until(8000, [&] { return other && loaded(other); }));
+    QTest::qWait(300);
+    EXPECT_TRUE(saml.isEmpty());
+    EXPECT_TRUE(memo);
+    EXPECT_TRUE(other);
+    // The configured host's page hands its answer to the login and closes.
+    update_config([&](TNY_dadi_config& c) { c.Env_saml_url = base + "/sso"; });
+    QPointer<TFM_recv_msg> sso =
+        show_recv_msg_form_kind(nullptr, "S2", "Sign on", base + "/sso", {}, false, umfk_web, {});
+    ASSERT_TRUE(wait_until(8000, [&] { return !saml.isEmpty(); }));
+    EXPECT_EQ(saml, QStringList{"ASSERTION"});
+    EXPECT_TRUE(wait_until(3000, [&] { return !sso; }));
+}
+
+}  // namespace
