@@ -26,6 +26,7 @@
 #include "forms/form_list.h"
 #include "main_context/main_context.h"
 #include "msgbox/view_kinds.h"
+#include "net/fs_client.h"
 #include "platform/event_wait.h"
 
 namespace {
@@ -326,15 +327,14 @@ void TFM_inout_box::PL_error_packet_object(TNY_fetch_packet_object*, const QStri
     FC_chat_loading_data = false;
     FC_reading_list = false;
     PA_form->setEnabled(true);
-    // Positions: 0 normal, 1 error, 2 buddy error, 3 error shown to the user.
     switch (position) {
-        case 0:
+        case uep_normal:
             add_log(text, 0);
             break;
-        case 1:
+        case uep_error:
             add_log(QStringLiteral("[Error-uep_error] ") + text, 3);
             break;
-        case 2:
+        case uep_error_buddy:
             add_log(QStringLiteral("[Error-uep_error_buddy] ") + text, 3);
             break;
         default:

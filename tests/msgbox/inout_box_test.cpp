@@ -7,6 +7,7 @@
 #include "forms/on_custom_edit.h"
 #include "inout_box_fixture.h"
 #include "model/model_routines.h"
+#include "net/fs_client.h"
 
 namespace {
 
@@ -341,4 +342,30 @@ TEST_F(InoutBoxTest, RowDatesAreRelativeWithinADayThenCalendarDates) {
     }
     // Without a UTC stamp the local one counts.
     EXPECT_EQ(msg_row_date_text("00000000000000000", "20240313110000000", now), "03-13");
+}
+
+TEST_F(InoutBoxTest, BlockedWordsLeaveTheFindEditAndErrorsReenableTheWindow) {
+    update_config([](TNY_dadi_config& c) { c.Env_search_block_words = "secret,hidden"; });
+    fill_store();
+    TFM_inout_box* box = open(uibk_recv_msg);
+    ASSERT_NE(box, nullptr);
+    box->FC_find_edit->SetText("apple secret");
+    EXPECT_EQ(box->FC_find_edit->Text(), "apple ");
+    ASSERT_EQ(hints.size(), 1);
+    EXPECT_EQ(hints[0], fill_text_argument(dictionary_text(1000105), "secret"));
+    // A plain word only shows the reset button.
+    box->FC_find_edit->SetText("apple");
+    EXPECT_EQ(hints.size(), 1);
+    EXPECT_TRUE(box->FC_find_refresh_srh->isVisible());
+
+    // A fetch error shown to the user: flags cleared, the window usable, a 5 s notice later.
+    box->FC_reading_list = true;
+    box->PA_form->setEnabled(false);
+    box->PL_error_packet_object(nullptr, "page failed", uep_error_display);
+    EXPECT_FALSE(box->FC_reading_list);
+    EXPECT_TRUE(box->PA_form->isEnabled());
+    ASSERT_TRUE(wait_until(1000, [&] { return hints.contains("page failed"); }));
+    box->PL_callback_network_error("down", false);
+    wait_until(100, [] { return false; });
+    EXPECT_FALSE(hints.contains("down"));
 }
