@@ -135,7 +135,8 @@ void paint_msg_row(TFM_inout_box* box, TOnTreeviewWidget* tree, TOnTreeNode* nod
     TNY_markup_options one;
     one.EndEllipsis = true;
     const QString name = line.sender_name;
-    const int name_w = std::min(canvas.TextWidth(name), std::max(0, room - 40));
+    const int marks = (line.Value1.isEmpty() ? 0 : 22) + (line.survey ? 18 : 0);
+    const int name_w = std::min(canvas.TextWidth(name), std::max(0, room - marks));
     const TRect name_box{x, top, x + name_w, top + line_h};
     eml_draw_markup_text(canvas, name_box, name_box, name, u'/', u'/', nullptr, nullptr,
                          c->Env_display_imoticon ? &eml_emoticons() : nullptr, one);
