@@ -77,13 +77,7 @@ protected:
         peer = std::make_unique<TNsPeer>();
         point_ns_settings_at(peer->port());
         ns = make_test_ns_client("kim", 2000, 50);
-        bool answered = false;
-        ns->FOnProcessRecieved = [&](TNY_ns_packet_object*, TNY_message_recieved_data& r) {
-            answered |= r.cmd == 4006;
-        };
-        ASSERT_TRUE(ns->Execute());
-        ASSERT_TRUE(pump_recv_queue_until(3000, [&] { return answered; }));
-        ns->FOnProcessRecieved = {};
+        ASSERT_TRUE(login_test_ns_client(*ns));
         set_ns_client(ns.get());
 
         set_form_list(&forms);
