@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "app/compose_ns_connection.h"
+#include "app/inout_box_wiring.h"
 #include "app/memo_wiring.h"
 #include "dialogs/dialog_common.h"
 #include "dialogs/msgbox.h"
@@ -164,6 +165,7 @@ void compose_main_dispatch(TFM_main& window) {
     install_dialog_calls(form);
     install_arrival_calls(form);
     install_memo_window_calls();
+    install_inout_box_calls();
     TNY_setup_calls setup;
     setup.release_number = [] { return QString::fromLatin1(kClientReleaseNumber); };
     setup.build_date = [] { return QString::fromLatin1(kClientBuildDate); };

@@ -93,26 +93,33 @@ void set_clock(std::function<QDateTime()> now) {
     g_clock = std::move(now);
 }
 
-TDateTime local_now() {
-    // localtime_r reads the zone once per tzset(); QDateTime's local conversion looks at the
-    // zone file on every call, which cost more than the rest of reading a chat packet.
-    const QDateTime now = clock_now();
-    const qint64 ms = now.toMSecsSinceEpoch();
+namespace {
+
+// The local time of a moment in Unix milliseconds through localtime_r, which reads the zone
+// once per tzset(); QDateTime's local conversion looks at the zone file on every call, which
+// cost more than the rest of reading a chat packet. False when the moment has no local time.
+bool local_of_unix_ms(qint64 ms, TDateTime& value) {
     const qint64 secs = ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
     const time_t t = time_t(secs);
     std::tm parts{};
+    if (!localtime_r(&t, &parts)) return false;
     TNY_date_fields f;
+    f.year = parts.tm_year + 1900;
+    f.month = parts.tm_mon + 1;
+    f.day = parts.tm_mday;
+    f.hour = parts.tm_hour;
+    f.minute = parts.tm_min;
+    f.second = std::min(parts.tm_sec, 59);  // a leap second reads as :59
+    f.msec = int(ms - secs * 1000);
+    return encode_date_time(f, &value);
+}
+
+}  // namespace
+
+TDateTime local_now() {
+    const QDateTime now = clock_now();
     TDateTime value = 0;
-    if (localtime_r(&t, &parts)) {
-        f.year = parts.tm_year + 1900;
-        f.month = parts.tm_mon + 1;
-        f.day = parts.tm_mday;
-        f.hour = parts.tm_hour;
-        f.minute = parts.tm_min;
-        f.second = std::min(parts.tm_sec, 59);  // a leap second reads as :59
-        f.msec = int(ms - secs * 1000);
-        if (encode_date_time(f, &value)) return value;
-    }
+    if (local_of_unix_ms(now.toMSecsSinceEpoch(), value)) return value;
     return to_tdatetime(now.toLocalTime());
 }
 TDateTime server_now() {
@@ -134,6 +141,9 @@ void set_server_time_from_utc_stamp(const QString& utc_stamp) {
 }
 
 TDateTime utc_to_local(TDateTime value) {
+    if (decode_date_time(value).year == 0) return server_now();
+    TDateTime local = 0;
+    if (local_of_unix_ms(datetime_to_msec(value) - kUnixEpochDays * kMsPerDay, local)) return local;
     const QDateTime dt = to_qdatetime_local(value);
     if (!dt.isValid()) return server_now();
     return to_tdatetime(QDateTime(dt.date(), dt.time(), Qt::UTC).toLocalTime());

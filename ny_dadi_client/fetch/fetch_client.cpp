@@ -456,10 +456,13 @@ bool TNY_fetch_packet_object::local_select(const QString& tag, const QString& sq
     TNY_sqlite_statement st = session.prepare(sql);
     bind_values(st, values);
     int rows = 0;
+    QStringList names;
     while (st.next()) {
+        if (names.isEmpty())
+            for (int col = 0; col < st.column_count(); ++col)
+                names << st.column_name(col).toLower();
         auto row = std::make_unique<TNY_dadi_fetch_fields>();
-        for (int col = 0; col < st.column_count(); ++col)
-            row->AddString(st.column_name(col).toLower(), st.text(col));
+        for (int col = 0; col < names.size(); ++col) row->AddString(names[col], st.text(col));
         sqlResult.Push(row.release());
         if (++rows % 10 == 0 && !FUseThread) delay(0);
     }

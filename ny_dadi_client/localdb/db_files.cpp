@@ -265,13 +265,18 @@ bool TNY_db_connection_access::connect(TNY_db_connection& c, bool skip_journal, 
     }
     // The log mode is stored in the file, the sync level is not: a quick connection still asks
     // for NORMAL when it opens (an open transaction refuses the change), or each commit of a WAL
-    // file would wait for the disk.
-    const bool set_sync = !skip_journal || opening;
+    // file would wait for the disk. Both hold for as long as the file stays open, so a session
+    // asks once per open, not once per page.
+    if (opening) c.journal_set_ = false;
+    const bool set_journal = !skip_journal && !c.journal_set_;
+    const bool set_sync = set_journal || opening;
     if (message.isEmpty() && set_sync &&
-        !((skip_journal || c.db_.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) &&
+        !((!set_journal || c.db_.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) &&
           c.db_.exec(QStringLiteral("PRAGMA synchronous=NORMAL")))) {
         message = c.db_.error();
         c.db_.close();
+    } else if (message.isEmpty() && set_journal) {
+        c.journal_set_ = true;
     }
     if (!message.isEmpty()) {
         add_log("[db_connect_session]" + message + "[" + c.database_ + "]", 3);

@@ -47,6 +47,8 @@ private:
     const QString name_;
     QString database_;
     bool mark_ = false;
+    // The log mode and sync level were set since the file was opened.
+    bool journal_set_ = false;
     TNY_sqlite_db db_;
 };
 

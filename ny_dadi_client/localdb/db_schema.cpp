@@ -63,7 +63,10 @@ const TNY_table_def kMessage{
      "CREATE INDEX tbl_message_idx4 ON tbl_message (msg_owner_id)"},
     "PRAGMA table_info(tbl_message)",
     {{"msg_reply_key", "ALTER TABLE tbl_message ADD COLUMN msg_reply_key nvarchar(70)"},
-     {"msg_reply_type", "ALTER TABLE tbl_message ADD COLUMN msg_reply_type nvarchar(10)"}}};
+     {"msg_reply_type", "ALTER TABLE tbl_message ADD COLUMN msg_reply_type nvarchar(10)"}},
+    // The message box's pages walk one owner's box newest first and stop at a full page.
+    {"CREATE INDEX IF NOT EXISTS tbl_message_idx5 ON tbl_message "
+     "(msg_owner_id, msg_kind, msg_send_date)"}};
 
 // ---- link file
 

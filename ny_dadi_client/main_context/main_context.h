@@ -78,6 +78,9 @@ struct TNY_main_context {
     TNY_main_dispatch dispatch;
     // The capture tool's answer (success, picture path), for the chat tab.
     std::function<void(bool ok, const QString& path)> capture_answer;
+    // The message box window's opener: the box kind (0 to 12) and a target (an alert group
+    // name for the alert box, else empty); installed by the message box.
+    std::function<void(int kind, const QString& target)> open_inout_box;
 
     // Referenced call sets of other concerns (null while not installed): the chat-line
     // handlers' and the pushed commands' own objects, and the trees' context and the

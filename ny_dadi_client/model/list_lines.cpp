@@ -10,7 +10,6 @@
 
 #include "config/dadi_config.h"
 #include "config/skin_paths.h"
-#include "treenodes/tree_nodes.h"
 #include "core/common_helpers_html.h"
 #include "core/date_time.h"
 #include "core/log_thread.h"
@@ -21,6 +20,7 @@
 #include "model/contacts_item.h"
 #include "model/list_rows.h"
 #include "model/user_names.h"
+#include "treenodes/tree_nodes.h"
 
 namespace {
 
@@ -433,19 +433,27 @@ TNYChatLineInfo* make_msg_lineinfo(TOnTreeview* Atreeview, int Akind, TNY_info_m
 
 TOnTreeNode* add_msg_list_node(TOnTreeview* Atreeview, int Akind, TNYChatLineInfo* Alineinfo,
                                const QByteArray& Apicture) {
-    if (!Atreeview || !Alineinfo) return nullptr;
-    const bool bracket = !Atreeview->FBeginUpdated;
-    Atreeview->BeginUpdate();
-    TOnTreeNode* node = Atreeview->Items.AddFirst(nullptr, QString());
-    node->SetData(make_row(Alineinfo,
-                           Akind == utvk_recv_msg ? QStringLiteral("recv") : QStringLiteral("send"),
-                           Apicture));
-    node->SetHeight(2);
-    if (bracket) Atreeview->EndUpdate();
     TNY_msg_list& list = Akind == utvk_recv_msg   ? msg_list_recv()
                          : Akind == utvk_send_msg ? msg_list_send()
                                                   : msg_list_res();
-    list_once(list, Alineinfo);
+    return add_msg_row_node(
+        Atreeview, Alineinfo,
+        Akind == utvk_recv_msg ? QStringLiteral("recv") : QStringLiteral("send"), Apicture, true,
+        &list);
+}
+
+TOnTreeNode* add_msg_row_node(TOnTreeview* Atreeview, TNYChatLineInfo* Alineinfo,
+                              const QString& Akind_text, const QByteArray& Apicture, bool Afirst,
+                              TNY_msg_list* Alist) {
+    if (!Atreeview || !Alineinfo) return nullptr;
+    const bool bracket = !Atreeview->FBeginUpdated;
+    Atreeview->BeginUpdate();
+    TOnTreeNode* node = Afirst ? Atreeview->Items.AddFirst(nullptr, QString())
+                               : Atreeview->Items.Add(nullptr, QString());
+    node->SetData(make_row(Alineinfo, Akind_text, Apicture));
+    node->SetHeight(2);
+    if (bracket) Atreeview->EndUpdate();
+    if (Alist) list_once(*Alist, Alineinfo);
     return node;
 }
 

@@ -206,6 +206,11 @@ TNYChatLineInfo* make_msg_lineinfo(TOnTreeview* Atreeview, int Akind, TNY_info_m
 // The row owns the line from here on. Nothing without view or line.
 TOnTreeNode* add_msg_list_node(TOnTreeview* Atreeview, int Akind, TNYChatLineInfo* Alineinfo,
                                const QByteArray& Apicture);
+// The same row for any list: first or last, kind text "recv" or "send", and the line listed in
+// Alist (when given) unless its key is listed there.
+TOnTreeNode* add_msg_row_node(TOnTreeview* Atreeview, TNYChatLineInfo* Alineinfo,
+                              const QString& Akind_text, const QByteArray& Apicture, bool Afirst,
+                              TNY_msg_list* Alist);
 
 // With Anode, adds a node (first or last, height 2) whose row ("alert") owns the line and shows
 // a hidden view; in every case the line joins msg_list_link unless its key is listed. Nothing

@@ -88,7 +88,8 @@ TEST_F(LocalDb, EveryTableHasItsColumnsAndIndexesAsListed) {
          "msg_reply_key nvarchar(70)|msg_reply_type nvarchar(10)",
          "tbl_message_idx1 unique msg_kind,group_id,msg_key,msg_owner_id|"
          "tbl_message_idx2 plain msg_kind,msg_gubun|tbl_message_idx3 plain group_id|"
-         "tbl_message_idx4 plain msg_owner_id"},
+         "tbl_message_idx4 plain msg_owner_id|"
+         "tbl_message_idx5 plain msg_owner_id,msg_kind,msg_send_date"},
         {p.link, "tbl_group_alram",
          "owner_id nvarchar(50)|group_id nvarchar(32)|group_name text|group_type integer|"
          "group_order integer|filename text",

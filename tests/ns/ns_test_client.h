@@ -49,6 +49,18 @@ inline bool pump_recv_queue_until(int ms, const std::function<bool()>& done) {
     return ok || done();
 }
 
+// Logs the client in at its peer and waits, pumping the receive queue, for the login answer
+// (4006); the client's record handler is free again afterwards.
+inline bool login_test_ns_client(TNY_ns_packet_object& ns, int ms = 3000) {
+    bool answered = false;
+    ns.FOnProcessRecieved = [&](TNY_ns_packet_object*, TNY_message_recieved_data& r) {
+        answered |= r.cmd == 4006;
+    };
+    const bool ok = ns.Execute() && pump_recv_queue_until(ms, [&] { return answered; });
+    ns.FOnProcessRecieved = {};
+    return ok;
+}
+
 // The main window's 1 ms pump of the receive queue, for as long as it lives: records are then
 // handled in any wait that runs the event loop. One at a time; main thread.
 class TTestQueuePump {

@@ -1,0 +1,294 @@
+// TFM_inout_box: the message box, one modeless window that gathers the stored memos by kind,
+// the stored chats, the alert box, the call history and an optional intranet page, each on a
+// card of one card panel chosen by a row of top buttons. This file holds the frame (opening,
+// the box kinds and their first card, the top-button switch, geometry, keys, the close rule,
+// the window-level error events) and the memo card: the memo lists read page by page from the
+// local memo store and their two-line rows.
+//
+// Split by concern: the frame and the opener (inout_box.cpp), the memo lists and the entry
+// points of other windows (inout_box_msg_list.cpp), the memo rows: painting, date texts,
+// clicks, keys and the mouse (inout_box_msg_rows.cpp).
+//
+// What the box asks of other windows (the person server, the read window, the memo commands,
+// the memo content pane, balloons) goes through TNY_inout_box_calls, which app/ fills; every
+// call is skipped while unset.
+//
+// Threads: main thread only.
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "core/info_records.h"
+#include "forms/ny_form.h"
+
+class QLabel;
+class QMenu;
+class QStackedWidget;
+class QAction;
+class TNYChatLineInfo;
+class TNY_dadi_fetch_fields;
+class TNY_fetch_packet_object;
+class TOnChatView;
+class TOnEdit;
+class TOnGraphicButton;
+class TOnScrollBar;
+class TOnTreeNode;
+class TOnTreeviewWidget;
+struct TNY_msglist_item;
+
+// The box a window opens on (0 to 12).
+enum TNY_inout_box_kind : int {
+    uibk_recv_msg,
+    uibk_unread_msg,
+    uibk_recv_msg_noti,
+    uibk_send_msg,
+    uibk_send_res_msg,
+    uibk_chat,
+    uibk_link,
+    uibk_file,
+    uibk_addr,
+    uibk_web,
+    uibk_absent_phone,
+    uibk_recv_msg_im,
+    uibk_recv_msg_bl
+};
+
+// The main window's memo and link views, handed to the box when it is made.
+struct TNY_inout_box_views {
+    TOnChatView *unread = nullptr, *recv = nullptr, *send = nullptr, *res = nullptr,
+                *link = nullptr, *noti = nullptr;
+};
+
+class TFM_inout_box;
+
+struct TNY_inout_box_calls {
+    // Fetches the profiles of a '|' id list from the person server (6005) and returns when
+    // they are in the registry; false when the fetch failed.
+    std::function<bool(const QString& ids)> search_ps_wait;
+    // The memo pane of a chosen row: header, body and attachment list. Unset: the pane stays
+    // empty. clear_msg_content empties it (another box shown, list restarted).
+    std::function<void(TFM_inout_box* box, TNYChatLineInfo* line)> show_msg_content;
+    std::function<void(TFM_inout_box* box)> clear_msg_content;
+    // True while the pane's attachment list transfers files.
+    std::function<bool(TFM_inout_box* box)> files_transferring;
+    // Marks a shown memo read (the store, the receipt, the main window's lists).
+    std::function<void(TFM_inout_box* box, TNYChatLineInfo* line)> read_msg;
+    // The pane's command buttons of a button set (0 none, 1 reserved, 2 sent, 3 received).
+    std::function<void(TFM_inout_box* box, int button_set)> set_msg_tab_buttons;
+    // Ctrl+R on a received memo: the reply window.
+    std::function<void(TFM_inout_box* box, TNYChatLineInfo* line)> reply_msg;
+    // Releasing Delete in the list: the selected memos are deleted.
+    std::function<void(TFM_inout_box* box)> delete_selected_msgs;
+    // The read window of a memo, after its binary data was fetched; sent: from the sent or
+    // reserved list.
+    std::function<void(TNYChatLineInfo* line)> get_binary_data;
+    std::function<void(TNYChatLineInfo* line, bool sent, bool top_most)> show_recv_msg_form;
+    // The sender's profile card beside a picture (screen rectangle).
+    std::function<void(const QString& user_id, const QRect& screen_rect)> show_profile;
+    // Who read a sent memo: the read-status list popup at a screen point.
+    std::function<void(TFM_inout_box* box, const QString& key, const QString& ids,
+                       const QPoint& at)>
+        show_read_status;
+    // A balloon at the window: text, title, milliseconds, error picture.
+    std::function<void(QWidget* at, const QString& text, const QString& title, int ms, bool error)>
+        display_hint;
+    std::function<void()> hide_hint;
+    // The configured intranet page into the web card's browser (the URL and its options).
+    std::function<bool(TFM_inout_box* box, const QString& url, const QString& options)>
+        load_web_box;
+    // A logout is running; default: false.
+    std::function<bool()> logging_out;
+    // The main window's memo and link views and its stay-on-top state (for the opener).
+    std::function<TNY_inout_box_views()> main_views;
+};
+void set_inout_box_calls(const TNY_inout_box_calls& calls);
+[[nodiscard]] const TNY_inout_box_calls& inout_box_calls();
+
+// The memo kind buttons of the memo card, in their order.
+enum TNY_msg_kind_btn : int {
+    mkb_recv,
+    mkb_unread,
+    mkb_send,
+    mkb_book,
+    mkb_favor,
+    mkb_noti,
+    mkb_recv_favor,
+    mkb_send_favor,
+    mkb_count
+};
+// The search kinds of the find bar (the fetch client's kinds 0 to 4).
+enum TNY_inout_srh_kind : int { isk_all, isk_subject, isk_content, isk_sender, isk_recipient };
+
+// Memos per page of a memo list.
+inline constexpr int kInoutMsgPage = 20;
+// The cursor that reads a list from its newest memo.
+inline const QString kInoutFirstCursor = QStringLiteral("99999999999999999");
+
+class TFM_inout_box : public TNY_form {
+    Q_OBJECT
+
+public:
+    explicit TFM_inout_box(QWidget* owner = nullptr);
+    ~TFM_inout_box() override;
+
+    // ---- the frame's controls (owned by the window)
+    QWidget* PA_form = nullptr;
+    QWidget* PA_top_menu = nullptr;
+    TOnGraphicButton *BTN_top_msg = nullptr, *BTN_top_chat = nullptr, *BTN_top_link = nullptr,
+                     *BTN_top_file = nullptr, *BTN_top_addr = nullptr, *BTN_top_tel = nullptr,
+                     *BTN_top_web = nullptr;
+    QStackedWidget* CARD_panel_main = nullptr;
+    QWidget *CARD_msg = nullptr, *CARD_chat = nullptr, *CARD_phone = nullptr, *CARD_web = nullptr,
+            *CARD_link = nullptr, *CARD_file = nullptr, *CARD_addr = nullptr;
+    // Panels whose sizes the geometry file keeps.
+    QWidget *PA_card_msg_left = nullptr, *PA_card_msg_sub_left = nullptr,
+            *PA_tab_right_msg_file = nullptr, *PA_card_chat_kind = nullptr,
+            *PA_card_chat_left = nullptr, *PA_card_phone_left = nullptr;
+
+    // ---- the memo card
+    QWidget *PA_card_msg_kind_btns = nullptr, *PA_card_msg_kind_favor = nullptr,
+            *PA_card_msg_find = nullptr, *PA_card_msg_empty = nullptr,
+            *PA_card_msg_sub_client = nullptr, *PA_msg_content = nullptr;
+    TOnGraphicButton* msg_kind_buttons[mkb_count] = {};
+    TOnGraphicButton *&BTN_msg_recv = msg_kind_buttons[mkb_recv],
+                     *&BTN_msg_unread = msg_kind_buttons[mkb_unread],
+                     *&BTN_msg_send = msg_kind_buttons[mkb_send],
+                     *&BTN_msg_book = msg_kind_buttons[mkb_book],
+                     *&BTN_msg_favor = msg_kind_buttons[mkb_favor],
+                     *&BTN_msg_noti = msg_kind_buttons[mkb_noti],
+                     *&BTN_msg_recv_favor = msg_kind_buttons[mkb_recv_favor],
+                     *&BTN_msg_send_favor = msg_kind_buttons[mkb_send_favor];
+    TOnTreeviewWidget* TR_msg_list = nullptr;
+    TOnTreeviewWidget* TR_msg_box = nullptr;  // the folder tree
+    TOnScrollBar* SCR_view_msg_list_vert = nullptr;
+    TOnEdit* FC_find_edit = nullptr;
+    TOnGraphicButton *FC_find_refresh_srh = nullptr, *FC_find_popup_menu = nullptr;
+    QMenu* PM_msg_opt = nullptr;
+    QAction* PM_inout_srh[5] = {};  // all, subject, content, sender, recipient
+    QAction *PM_inout_date_order = nullptr, *PM_inout_unread_order = nullptr;
+    QMenu *PM_recv_msg_list = nullptr, *PM_send_msg_list = nullptr;
+
+    // ---- the frame's state
+    TNY_inout_box_kind FC_inout_kind = uibk_recv_msg;
+    QString FC_inout_target;
+    TNY_inout_box_views FC_views;
+    TOnGraphicButton* FC_curr_inout_top_btn = nullptr;
+    TOnTreeviewWidget* FC_cur_treeview = nullptr;
+    bool FC_reading_list = false, FC_chat_loading_data = false, FC_show_form = true,
+         FC_form_close = false, FC_force_close = false;
+    // A top button chosen at the first show by the box kind (null: the default).
+    TOnGraphicButton* FC_open_top_btn = nullptr;
+    QStringList FC_delete_file;
+    qint64 FC_list_tickcnt = 0;
+    // Refused closes during a transcript load.
+    int FC_chat_click_cnt_load = 0;
+
+    // ---- the memo card's state
+    TOnGraphicButton* FC_curr_msg_view_btn = nullptr;
+    // The kind chosen before the memo card was first shown.
+    TOnGraphicButton* FC_preselect_msg_btn = nullptr;
+    QString FC_last_msg_date[mkb_count];
+    QString FC_find_edit_msg_txt;
+    TNY_inout_srh_kind FC_inout_srh_kind = isk_all;
+    QString FC_msg_order = QStringLiteral("RECENT");
+    bool FC_calendar_search = false;
+    QString FC_search_st_date, FC_search_end_date;
+    TNYChatLineInfo* FC_select_msg_lineinfo = nullptr;  // the shown memo (owned by its row)
+    TOnTreeNode* FC_select_msg_treenode = nullptr;
+    QString FC_prev_select_msg_key;  // the last shown memo
+    int FC_rows_read = 0;            // rows of the list read since it restarted
+
+    // ---- frame operations (inout_box.cpp)
+    // True when no list, transcript or command is busy.
+    [[nodiscard]] bool FC_boolen_func() const;
+    void PL_change_card(QWidget* card);
+    void BTN_top_buttonClick(TOnGraphicButton* sender);
+    void PL_reposition_top_buttons();
+    void PL_form_show();
+    void PL_load_web_box();
+    void PL_error_packet_object(TNY_fetch_packet_object* sender, const QString& text, int position);
+    void PL_callback_network_error(const QString& error, bool show);
+    // True (and nothing stored) when fewer than interval ms passed since tick; else stores now.
+    static bool PL_is_too_soon(qint64& tick, int interval);
+    void PL_enable_form() override;
+    void PL_load_form() override;
+    void PL_save_form() override;
+    bool CloseQuery() override;
+    void PL_assign_dictionary() override;
+    void PL_apply_form() override;
+    // The tooltip the first show put on the taskbar button.
+    QString FC_taskbar_tip;
+
+    // ---- the memo lists (inout_box_msg_list.cpp)
+    void PL_select_kind_button(TOnGraphicButton* button, QWidget* panel);
+    void BTN_msg_buttonClick(TOnGraphicButton* sender);
+    void PL_search_inout_msg();
+    void PL_read_msg_list();
+    void PL_msg_list_after_read(TNY_fetch_packet_object* client, const QString& users);
+    void PL_view_msg_read_data_completed(TNY_fetch_packet_object* client);
+    [[nodiscard]] QString PL_get_msg_order();
+    void PL_reset_msg_search();
+    void PL_find_edit_change();
+    void PL_find_edit_key(int key);
+    void PM_inout_srh_kindClick(int kind);
+    void PL_add_msg_list(const TNY_info_message_record& memo, const QString& kind);
+    void PL_delete_inout_msg(const QString& key, const QString& kind);
+    void PL_msg_list_sync(const QString& key);
+    void PL_send_msg_retrieve_sync(const QString& key);
+    // The kind shown: the kind button index, -1 while none.
+    [[nodiscard]] int shown_msg_kind() const;
+    // Hides the memo pane and forgets the shown memo.
+    void PL_forget_shown_msg();
+
+    // ---- the memo rows (inout_box_msg_rows.cpp)
+    void TR_msg_listClick();
+    void TR_msg_listDblClick();
+    void TR_msg_list_picture_click(TOnTreeNode* node);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormCreate();
+    void build_top_menu();
+    void build_msg_card();
+    void hook_msg_row_painter();
+    QWidget* make_card(const char* name);
+    void FormClose();
+    void hint(const QString& text, int ms, bool error);
+    // The memo card's rows of one memo record; null when the builder makes no line.
+    TNYChatLineInfo* msg_line_of_row(const TNY_dadi_fetch_fields& row, bool sent,
+                                     QByteArray& picture);
+    void insert_msg_row(TNYChatLineInfo* line, const QByteArray& picture, bool first);
+    bool msg_tree_key(int key_code, bool release);
+
+    bool first_show_done_ = false;
+    bool closing_done_ = false;
+};
+
+// ---- the one window ----------------------------------------------------------------------------
+
+// The open message box; null when none is open.
+[[nodiscard]] TFM_inout_box* inout_box();
+
+// Opens the message box on a kind with the main window's views and a target (an alert group
+// name for the alert box). Answers the window when this call made it; a box already open is
+// only brought forward (its kind, target and shown box stay). A failed creation is logged and
+// leaves no box (null).
+TFM_inout_box* show_inout_box(TNY_inout_box_kind kind, const TNY_inout_box_views& views,
+                              bool stay_on_top, const QString& target);
+
+// The main window's opener: fills main_context().open_inout_box with show_inout_box over the
+// main window's views and stay-on-top state.
+void install_inout_box_opener();
+
+// The date text of a memo row at the right: hours, minutes or just now within a day,
+// yesterday, else "MM-DD" or "YYYY-MM-DD". utc_stamp counts when it is not all zeros; now
+// is local time.
+[[nodiscard]] QString msg_row_date_text(const QString& utc_stamp, const QString& real_stamp,
+                                        double now_local);

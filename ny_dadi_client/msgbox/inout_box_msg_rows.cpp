@@ -1,0 +1,307 @@
+// The memo rows of the message box: the two-line row painter with the person picture and the
+// relative date, and the row's clicks, keys and mouse.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <cmath>
+
+#include "config/dadi_config.h"
+#include "controls/on_treeview_widget.h"
+#include "core/date_time.h"
+#include "core/log_thread.h"
+#include "core/text_lookup.h"
+#include "forms/on_custom_edit.h"
+#include "graphics/canvas.h"
+#include "graphics/markup_text.h"
+#include "main_context/main_context.h"
+#include "model/list_rows.h"
+#include "model/model_routines.h"
+#include "msgbox/inout_box.h"
+#include "rows/buddy_row.h"
+#include "rows/persons_image.h"
+#include "rows/row_frame.h"
+
+namespace {
+
+const QString kZeroStamp = QStringLiteral("00000000000000000");
+
+QColor alpha_colour(TColor c, int alpha) {
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF), alpha);
+}
+
+bool inside(const TRect& r, const QPoint& p) {
+    return p.x() >= r.Left && p.x() < r.Right && p.y() >= r.Top && p.y() < r.Bottom;
+}
+
+QString two(int v) {
+    return QStringLiteral("%1").arg(v, 2, 10, QChar(u'0'));
+}
+
+// The first line break of a subject too wide for room: the first character at which the
+// measured width plus 10 pixels reaches it.
+int wrap_at(const TNY_canvas& canvas, const QString& text, int room) {
+    for (int i = 1; i <= text.size(); ++i)
+        if (canvas.TextWidth(text.left(i)) + 10 >= room) return i - 1;
+    return int(text.size());
+}
+
+}  // namespace
+
+QString msg_row_date_text(const QString& utc_stamp, const QString& real_stamp, double now_local) {
+    TDateTime ref = 0;
+    if (!utc_stamp.isEmpty() && utc_stamp != kZeroStamp && try_stamp_to_datetime(utc_stamp, ref))
+        ref = utc_to_local(ref);
+    else if (!try_stamp_to_datetime(real_stamp, ref))
+        return {};
+    const double diff = now_local - ref;
+    if (diff < 1.0) {
+        const qint64 minutes = std::llround(diff * 86400000.0) / 60000;
+        const qint64 hours = minutes / 60;
+        if (hours >= 1 && hours <= 23)
+            return fill_text_argument(dictionary_text(800003), QString::number(hours));
+        if (minutes >= 1 && minutes <= 59)
+            return fill_text_argument(dictionary_text(800002), QString::number(minutes));
+        return dictionary_text(800004);
+    }
+    const TNY_date_fields now = decode_date_time(now_local);
+    const TNY_date_fields then = decode_date_time(ref);
+    if (int(std::floor(diff)) == 1 && now.day == then.day + 1) return dictionary_text(8000222);
+    const QString month_day = two(then.month) + u'-' + two(then.day);
+    return then.year != now.year ? QString::number(then.year) + u'-' + month_day : month_day;
+}
+
+namespace {
+
+// Paints one memo row.
+void paint_msg_row(TFM_inout_box* box, TOnTreeviewWidget* tree, TOnTreeNode* node,
+                   TNY_canvas& canvas, const TRect& row, unsigned state, int stage,
+                   bool& paint_images, bool& default_draw) {
+    const TNY_row_scope scope(tree, node, canvas, row, stage, rsk_expanding, paint_images,
+                              default_draw);
+    TNY_msglist_item* item = scope.paint() ? node->DataAs<TNY_msglist_item>() : nullptr;
+    if (!item || !item->Flineinfo) return;
+    const TNYChatLineInfo& line = *item->Flineinfo;
+    const auto c = config();
+    QPainter* p = canvas.painter();
+    if (!p) return;
+    const QRect r(row.Left, row.Top, row.Width(), row.Height());
+    const bool hot = tree->Fhot_node == node && tree->Fhot_use_track;
+    if ((state & cdsSelected) || hot)
+        p->fillRect(
+            r,
+            alpha_colour((state & cdsSelected) ? 12632256 : gfx_color_lighten(12632256, 128), 64));
+    else if (line.unread_count > 0)
+        p->fillRect(r, alpha_colour(5166074, 64));
+
+    int left = 15;
+    if (item->Fsend_id != u"GROUP") {
+        const int top = row.Top + (row.Height() - 44) / 2;
+        // The stream already holds the members composed in the person shape.
+        if (!item->Fpic.isEmpty())
+            canvas.StretchDraw({15, top, 59, top + 44}, QImage::fromData(item->Fpic));
+        item->Fpic_rect = {15, top, 59, top + 44};
+        left = 59 + 10;
+    }
+    const int size = c->Env_font_size > 10 ? c->Env_font_size : 10;
+    const int line_h = c->Env_font_size > 10 ? 20 : 16;
+    const bool sent = line.Value3 == u"send";
+
+    // The date at the right.
+    canvas.Font.Style = 0;
+    canvas.Font.Size = std::max(8, size - 2);
+    canvas.Font.Color = 12432813;
+    const QString date = msg_row_date_text(line.utc_date, line.real_date, utc_to_local(utc_now()));
+    const int date_w = canvas.TextWidth(date);
+    const int right = row.Right - 16;
+    const int block = line_h * 2 + 4;
+    const int top = row.Top + (row.Height() - block) / 2;
+    canvas.TextOut(right - date_w, top + 2, date);
+
+    // The first line: urgency, sender or recipients, attachment and survey marks.
+    int x = left;
+    using buddy_row_detail::skin_picture;
+    if (line.urgency) {
+        const bool read = line.unread_count <= 0;
+        const QImage& mark = skin_picture(!sent && read ? QStringLiteral("view_list_urgency_ok.png")
+                                                        : QStringLiteral("view_list_urgency.png"));
+        if (!mark.isNull()) canvas.StretchDraw({x, top, x + 16, top + 16}, mark);
+        x += 18;
+    }
+    canvas.Font.Style = fsBold;
+    canvas.Font.Size = size;
+    canvas.Font.Color = clBlack;
+    const int room = right - date_w - 10 - x;
+    TNY_markup_options one;
+    one.EndEllipsis = true;
+    const QString name = line.sender_name;
+    const int marks = (line.Value1.isEmpty() ? 0 : 22) + (line.survey ? 18 : 0);
+    const int name_w = std::min(canvas.TextWidth(name), std::max(0, room - marks));
+    const TRect name_box{x, top, x + name_w, top + line_h};
+    eml_draw_markup_text(canvas, name_box, name_box, name, u'/', u'/', nullptr, nullptr,
+                         c->Env_display_imoticon ? &eml_emoticons() : nullptr, one);
+    x += name_w + 4;
+    if (!line.Value1.isEmpty()) {
+        const QImage& mark = skin_picture(QStringLiteral("tree_msg_file.png"));
+        if (!mark.isNull()) canvas.StretchDraw({x, top, x + 16, top + 16}, mark);
+        x += 18;
+    }
+    if (line.survey) {
+        const QImage& mark = skin_picture(QStringLiteral("tree_msg_vote.png"));
+        if (!mark.isNull()) canvas.StretchDraw({x, top, x + 16, top + 16}, mark);
+    }
+
+    // The second line: the subject, struck out when retracted, wrapped once when too wide.
+    canvas.Font.Style = line.retrieved ? fsStrikeOut : 0;
+    canvas.Font.Size = std::max(9, size - 1);
+    canvas.Font.Color = 10129542;
+    const int sub_room = right - left;
+    const QString subject = line.Subject;
+    const int cut = wrap_at(canvas, subject, sub_room);
+    const int sub_top = top + line_h + 4;
+    canvas.TextOut(left, sub_top, subject.left(cut));
+    if (cut < subject.size()) {
+        TRect rest{left, sub_top + line_h, right, sub_top + 2 * line_h};
+        eml_draw_markup_text(canvas, rest, rest, subject.mid(cut), u'/', u'/', nullptr, nullptr,
+                             nullptr, one);
+    }
+    (void)box;
+}
+
+}  // namespace
+
+void TFM_inout_box::hook_msg_row_painter() {
+    hook_row_painter(TR_msg_list,
+                     [this](TOnTreeviewWidget* tree, TOnTreeNode* node, TNY_canvas& canvas,
+                            const TRect& row, unsigned state, int stage, bool& images, bool& draw) {
+                         paint_msg_row(this, tree, node, canvas, row, state, stage, images, draw);
+                     });
+}
+
+// ---- selection --------------------------------------------------------------------------------
+
+void TFM_inout_box::TR_msg_listClick() {
+    const auto& calls = inout_box_calls();
+    if (working || (calls.logging_out && calls.logging_out())) return;
+    if (calls.files_transferring && calls.files_transferring(this)) {
+        hint(dictionary_text(91607), 3000, true);
+        return;
+    }
+    TOnTreeNode* node = TR_msg_list->Selected();
+    TNY_msglist_item* row = node ? node->DataAs<TNY_msglist_item>() : nullptr;
+    if (!row || !row->Flineinfo) return;
+    TNYChatLineInfo* line = row->Flineinfo;
+    if (line->Linekey == FC_prev_select_msg_key) return;
+    FC_select_msg_treenode = node;
+    FC_select_msg_lineinfo = line;
+    FC_prev_select_msg_key = line->Linekey;
+    PA_card_msg_sub_client->setEnabled(true);
+    working = true;
+    try {
+        const int set = line->Value3 == u"recv"     ? 3
+                        : line->Value3 != u"send"   ? 0
+                        : !line->res_date.isEmpty() ? 1
+                                                    : 2;
+        if (calls.set_msg_tab_buttons) calls.set_msg_tab_buttons(this, set);
+        if (calls.show_msg_content) calls.show_msg_content(this, line);
+        const int kind = shown_msg_kind();
+        if ((kind == mkb_recv || kind == mkb_unread || kind == mkb_noti ||
+             line->Value3 == u"recv") &&
+            calls.read_msg)
+            calls.read_msg(this, line);
+    } catch (...) {
+        add_log(QStringLiteral("[TR_msg_listClick] ") + current_exception_text(), 1);
+    }
+    PA_card_msg_sub_client->show();
+    working = false;
+    TR_msg_list->update();
+}
+
+void TFM_inout_box::TR_msg_listDblClick() {
+    const auto& calls = inout_box_calls();
+    if (calls.logging_out && calls.logging_out()) return;
+    TOnTreeNode* node = TR_msg_list->Selected();
+    TNY_msglist_item* row = node ? node->DataAs<TNY_msglist_item>() : nullptr;
+    if (!row || !row->Flineinfo || row->Flineinfo->clicked) return;
+    TNYChatLineInfo* line = row->Flineinfo;
+    line->clicked = true;
+    try {
+        if (calls.get_binary_data) calls.get_binary_data(line);
+        const int kind = shown_msg_kind();
+        if (calls.show_recv_msg_form)
+            calls.show_recv_msg_form(line, kind == mkb_send || kind == mkb_book, top_most);
+    } catch (...) {
+    }
+    line->clicked = false;
+}
+
+void TFM_inout_box::TR_msg_list_picture_click(TOnTreeNode* node) {
+    TNY_msglist_item* row = node ? node->DataAs<TNY_msglist_item>() : nullptr;
+    if (!row || !row->Flineinfo) return;
+    const auto& calls = inout_box_calls();
+    const TRect& pic = row->Fpic_rect;
+    const QPoint top_left = TR_msg_list->mapToGlobal(QPoint(pic.Left, pic.Top));
+    const int kind = shown_msg_kind();
+    if (kind == mkb_recv || kind == mkb_unread) {
+        if (calls.show_profile)
+            calls.show_profile(row->Flineinfo->sender_id,
+                               QRect(top_left, QSize(pic.Width(), pic.Height())));
+    } else if (row->Flineinfo->Value2 != u"FALSE" && calls.show_read_status) {
+        calls.show_read_status(this, row->Flineinfo->Linekey, row->Flineinfo->display_id,
+                               top_left + QPoint(10, 10));
+    }
+}
+
+// ---- keys and the mouse -----------------------------------------------------------------------
+
+bool TFM_inout_box::msg_tree_key(int key, bool release) {
+    if (key != Qt::Key_Up && key != Qt::Key_Down) {
+        if (release && key == Qt::Key_Delete && inout_box_calls().delete_selected_msgs)
+            inout_box_calls().delete_selected_msgs(this);
+        return false;
+    }
+    if (release) {
+        TR_msg_listClick();
+        return false;
+    }
+    // Rows open one at a time: a held key moves at most once per 500 ms.
+    return working || PL_is_too_soon(FC_list_tickcnt, 500);
+}
+
+bool TFM_inout_box::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (watched == TR_msg_list) {
+        if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+            auto* e = static_cast<QKeyEvent*>(event);
+            if (e->isAutoRepeat() && type == QEvent::KeyRelease) return false;
+            return msg_tree_key(e->key(), type == QEvent::KeyRelease);
+        }
+        if (type == QEvent::MouseButtonRelease) {
+            auto* e = static_cast<QMouseEvent*>(event);
+            const QPoint p = e->position().toPoint();
+            TOnTreeNode* node = TR_msg_list->GetNodeAt(p.x(), p.y());
+            const TNY_msglist_item* row = node ? node->DataAs<TNY_msglist_item>() : nullptr;
+            if (row && e->button() == Qt::LeftButton && e->modifiers() == Qt::NoModifier &&
+                inside(row->Fpic_rect, p))
+                TR_msg_list_picture_click(node);
+        }
+        if (type == QEvent::MouseMove) {
+            auto* e = static_cast<QMouseEvent*>(event);
+            const QPoint p = e->position().toPoint();
+            TOnTreeNode* node = TR_msg_list->GetNodeAt(p.x(), p.y());
+            const TNY_msglist_item* row = node ? node->DataAs<TNY_msglist_item>() : nullptr;
+            if (row && inside(row->Fpic_rect, p)) TR_msg_list->setCursor(Qt::PointingHandCursor);
+        }
+        return false;
+    }
+    if (FC_find_edit &&
+        (watched == FC_find_edit || FC_find_edit->isAncestorOf(qobject_cast<QWidget*>(watched))) &&
+        type == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+            PL_find_edit_key(key);
+            return true;
+        }
+    }
+    return TNY_form::eventFilter(watched, event);
+}
