@@ -17,9 +17,9 @@
 #include "controls/on_treeview_widget.h"
 #include "core/ny_thread.h"
 #include "core/process_state.h"
+#include "core/text_lookup.h"
 #include "fetch/fetch_client.h"
 #include "fetch/fetch_jobs.h"
-#include "core/text_lookup.h"
 #include "forms/ny_form.h"
 #include "forms/on_chat_rich_edit.h"
 #include "messages/window_calls.h"
@@ -249,7 +249,8 @@ void TNY_chat_tab::build_chat_pane(QWidget* right) {
     BTN_workdoc = make_button(b, "BTN_workdoc", QStringLiteral("btn_chat_workdoc.png"));
     BTN_text_trans = make_button(b, "BTN_text_trans", QStringLiteral("btn_chat_trans.png"));
     BTN_save = make_button(b, "BTN_save", QStringLiteral("btn_chat_save.png"));
-    BTN_text_trans_ai = make_button(b, "BTN_text_trans_ai", QStringLiteral("btn_chat_trans_ai.png"));
+    BTN_text_trans_ai =
+        make_button(b, "BTN_text_trans_ai", QStringLiteral("btn_chat_trans_ai.png"));
     for (TOnGraphicButton* button :
          {BTN_emo, BTN_emoji, BTN_font, BTN_file, BTN_nudge, BTN_capture, BTN_remote_pc,
           BTN_conference, BTN_schedule, BTN_zoom, BTN_workcard, BTN_workdoc, BTN_text_trans,
@@ -318,8 +319,8 @@ void TNY_chat_tab::install() {
 
     TNY_main_form_calls& main = chat_window_calls().main;
     main.chat_tab_room = [this] { return chat_tab_room; };
-    main.add_chat_at_chat_tab = [this](TNY_chat_params& p, TNY_contacts_item* sender,
-                                       bool insert, const QString& room) {
+    main.add_chat_at_chat_tab = [this](TNY_chat_params& p, TNY_contacts_item* sender, bool insert,
+                                       const QString& room) {
         PL_add_chat_at_chat_tab(&p, sender, room, insert);
     };
     main.add_info_at_chat_tab = [this](int cmd, const QString& id, const QString& name) {

@@ -90,10 +90,10 @@ public:
     TOnChatRichEdit* ED_chat = nullptr;
     TOnGraphicButton *BTN_emo = nullptr, *BTN_emoji = nullptr, *BTN_font = nullptr,
                      *BTN_file = nullptr, *BTN_nudge = nullptr, *BTN_capture = nullptr,
-                     *BTN_remote_pc = nullptr, *BTN_conference = nullptr,
-                     *BTN_schedule = nullptr, *BTN_zoom = nullptr, *BTN_workcard = nullptr,
-                     *BTN_workdoc = nullptr, *BTN_text_trans = nullptr, *BTN_save = nullptr,
-                     *BTN_text_trans_ai = nullptr, *BTN_send = nullptr;
+                     *BTN_remote_pc = nullptr, *BTN_conference = nullptr, *BTN_schedule = nullptr,
+                     *BTN_zoom = nullptr, *BTN_workcard = nullptr, *BTN_workdoc = nullptr,
+                     *BTN_text_trans = nullptr, *BTN_save = nullptr, *BTN_text_trans_ai = nullptr,
+                     *BTN_send = nullptr;
 
     // ---- state ----
     TNY_chat_room_item* chat_tab_room = nullptr;
@@ -152,6 +152,10 @@ public:
     bool PL_view_chat_history(int request, TNY_form* form, const QString& gubun,
                               const QString& line_key, bool new_read, bool first,
                               const QString& room_key);
+    // The after-read of a history page read by the packet (its ViewControl the window, its
+    // room_item the room, sqlParams[0] the key it read below).
+    void PL_view_chat_history_fetch_after_read(TNY_fetch_packet_object* sender,
+                                               const QString& user_ids);
     // The work message 100001 (room key in ids; text "TRUE"/"FALSE" for the first page, data
     // the form word "CHAT_FORM" or "TAB_FORM").
     void PL_data_velmor_get_chat_history(const QString& room_key, const QString& first,
@@ -174,8 +178,7 @@ public:
     // ---- live lines, title, receipts, reply bar, colours (chat_tab_lines.cpp) ----
     void PL_add_chat_at_chat_tab(TNY_chat_params* params, TNY_contacts_item* sender,
                                  const QString& room_key, bool insert);
-    void PL_add_info_at_chat_tab(int command, const QString& sender_id,
-                                 const QString& sender_name);
+    void PL_add_info_at_chat_tab(int command, const QString& sender_id, const QString& sender_name);
     void PL_display_attended_users_at_chat_tab();
     void PL_room_display_users() { PL_display_attended_users_at_chat_tab(); }
     void PL_send_unread_at_chat_tab();

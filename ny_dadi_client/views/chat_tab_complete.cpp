@@ -127,9 +127,9 @@ void TNY_chat_tab::history_completed(const std::shared_ptr<HistoryRead>& read,
         (c == 25815 || c == 25856)) {
         if (R->Freaded_svr_data) R->Frefresh_chat_view = true;
         if (R->Frefresh_chat_view) {
-            add_log(QStringLiteral("[PL_view_chat_history_read_data_completed-2] GotoBottom-") +
-                        cname,
-                    0);
+            add_log(
+                QStringLiteral("[PL_view_chat_history_read_data_completed-2] GotoBottom-") + cname,
+                0);
             V->NoDraw = false;
             V->GotoBottom();
         }
@@ -141,9 +141,9 @@ void TNY_chat_tab::history_completed(const std::shared_ptr<HistoryRead>& read,
                 badge(R->Fform, R->Fnew_count);
     }
     if (c == 25856) {
-        add_log(QStringLiteral("[PL_view_chat_history_read_data_completed] FL_loading_proc-") +
-                    cname,
-                0);
+        add_log(
+            QStringLiteral("[PL_view_chat_history_read_data_completed] FL_loading_proc-") + cname,
+            0);
         loading_end(F);
         return;
     }
@@ -172,15 +172,15 @@ void TNY_chat_tab::PL_fetch_thread_adjust_unread_count(TNY_form* form, TNY_chat_
     f->room_item = room;
     f->ViewControl = form;
     f->FetchRowCount = rows;
-    f->sqlParams = QStringList{room->room_key(),
-                               F.last_num_date_unread ? *F.last_num_date_unread : QString()};
+    f->sqlParams =
+        QStringList{room->room_key(), F.last_num_date_unread ? *F.last_num_date_unread : QString()};
     f->OnReadDataCompleted = [this](TNY_fetch_packet_object* s) {
         PL_fetch_thread_adjust_unread_count_read_data_completed(s);
     };
     if (!add_fetch_queue(std::move(f))) {
-        add_log(QStringLiteral("[PL_fetch_thread_adjust_unread_count] not queued: ") +
-                    room->room_key(),
-                1);
+        add_log(
+            QStringLiteral("[PL_fetch_thread_adjust_unread_count] not queued: ") + room->room_key(),
+            1);
         room->set_dml_working(false);
     }
 }
@@ -223,10 +223,9 @@ void TNY_chat_tab::apply_unread_corrections(TNY_chat_room_item* room) {
     std::vector<Correction> mine;
     {
         std::lock_guard guard(corrections_lock_);
-        auto it = std::stable_partition(corrections_.begin(), corrections_.end(),
-                                        [&](const Correction& c) {
-                                            return c.room_key != room->room_key();
-                                        });
+        auto it = std::stable_partition(
+            corrections_.begin(), corrections_.end(),
+            [&](const Correction& c) { return c.room_key != room->room_key(); });
         mine.assign(it, corrections_.end());
         corrections_.erase(it, corrections_.end());
     }

@@ -8,17 +8,15 @@
 #include <QPointer>
 
 #include "chatview/on_chat_view.h"
+#include "config/color_text.h"
 #include "config/dadi_config.h"
 #include "config/dadi_rules_globals.h"
 #include "core/common_helpers_text.h"
 #include "core/date_time.h"
 #include "core/log_thread.h"
-#include "core/token_strings.h"
-#include "config/color_text.h"
-#include "net/command_codes.h"
-#include "ns/ns_client.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
+#include "core/token_strings.h"
 #include "fetch/chat_history_requests.h"
 #include "fetch/fetch_client.h"
 #include "forms/ny_form.h"
@@ -31,6 +29,8 @@
 #include "model/chat_room_lists.h"
 #include "model/user_names.h"
 #include "model/work_records.h"
+#include "net/command_codes.h"
+#include "ns/ns_client.h"
 #include "rows/chat_line_builder.h"
 #include "views/chat_tab.h"
 #include "views/chat_tab_fetch.h"
@@ -116,8 +116,8 @@ void TNY_chat_tab::PL_view_chat_history_all(int request, TNY_form* form, const Q
     room->Frefresh_chat_view = true;
     const QString key = room->room_key();
     TNY_chat_room_list& list = list_of_gubun(room->Fchat_gubun);
-    const bool ok = PL_view_chat_history(request, form, room->Fchat_gubun, line_key, false, first,
-                                         key);
+    const bool ok =
+        PL_view_chat_history(request, form, room->Fchat_gubun, line_key, false, first, key);
     // The read may have pumped events; the room is used again only while its list has it.
     if (list.get_chat_item_in_chattingroom(key) != room) room = nullptr;
     if (room && config()->Env_use_translate && chat_tab_room && calls.trans_lang) {
@@ -139,7 +139,8 @@ void TNY_chat_tab::PL_view_chat_history_all(int request, TNY_form* form, const Q
     --g_history_reading;
     if (request == 27013) {
         TNY_history_form f;
-        if (describe(form, f) && f.view && f.view->LineCount() > 1 && f.view->GetChatDrawLineInfo(1))
+        if (describe(form, f) && f.view && f.view->LineCount() > 1 &&
+            f.view->GetChatDrawLineInfo(1))
             f.view->refresh_force();
     }
 }
@@ -160,8 +161,8 @@ bool TNY_chat_tab::PL_view_chat_history(int request, TNY_form* form, const QStri
     else
         command = gubun == u"agile" ? 27049 : gubun == u"open" ? 27059 : 25809;
     const QString name = get_fetch_command_name(command);
-    const QString head = QStringLiteral("[PL_view_chat_history-%1, ANewRead[%2] ")
-                             .arg(name, true_false(new_read));
+    const QString head =
+        QStringLiteral("[PL_view_chat_history-%1, ANewRead[%2] ").arg(name, true_false(new_read));
     if (room_key.isEmpty() || is_logouting()) {
         add_log(head + QStringLiteral("The room key is null"), 0);
         return true;
@@ -178,8 +179,9 @@ bool TNY_chat_tab::PL_view_chat_history(int request, TNY_form* form, const QStri
         return true;
     }
     if ((room->Fdml_working || room->Fsync_dml_working) && !new_read) {
-        add_log(head + QStringLiteral("dml_working value is %1").arg(true_false(room->Fdml_working)),
-                0);
+        add_log(
+            head + QStringLiteral("dml_working value is %1").arg(true_false(room->Fdml_working)),
+            0);
         add_log(head + QStringLiteral("sync_dml_working value is %1")
                            .arg(true_false(room->Fsync_dml_working)),
                 0);
@@ -274,6 +276,24 @@ void TNY_chat_tab::PL_data_velmor_get_chat_history(const QString& room_key, cons
 
 // ---- the after-read ---------------------------------------------------------------------------
 
+void TNY_chat_tab::PL_view_chat_history_fetch_after_read(TNY_fetch_packet_object* sender,
+                                                         const QString& user_ids) {
+    if (!sender) {
+        add_log(QStringLiteral("[PL_view_chat_history_fetch_after_read] Did not assigned Sender."),
+                1);
+        return;
+    }
+    auto read = std::make_shared<HistoryRead>();
+    read->form = qobject_cast<TNY_form*>(sender->ViewControl.load());
+    read->room = sender->room_item;
+    read->room_key = sender->room_key;
+    read->list = sender->room_item ? &list_of_gubun(sender->room_item->Fchat_gubun) : nullptr;
+    read->command = sender->command;
+    read->new_read = sender->NewOnlyData;
+    read->key = sender->sqlParams.value(0);
+    history_after_read(read, *sender, user_ids);
+}
+
 void TNY_chat_tab::history_after_read(const std::shared_ptr<HistoryRead>& read,
                                       TNY_fetch_packet_object& p, const QString& ids) {
     const QString tag = QStringLiteral("[PL_view_chat_history_fetch_after_read]");
@@ -301,8 +321,8 @@ void TNY_chat_tab::history_after_read(const std::shared_ptr<HistoryRead>& read,
     int dml_fail = 0, prev_count = 0, M = 0;
     if (any_of(c, {25815, 25825, 25856, 27014, 27015, 33000}) && R && R->Frefresh_chat_view) {
         V->NoDraw = true;
-        add_log(tag.left(tag.size() - 1) + QStringLiteral("] command[%1] FL_view.NoDraw is True.")
-                                              .arg(cname),
+        add_log(tag.left(tag.size() - 1) +
+                    QStringLiteral("] command[%1] FL_view.NoDraw is True.").arg(cname),
                 3);
     }
     const TNY_dadi_fetch_result& rows = p.sqlResult;
@@ -346,9 +366,9 @@ void TNY_chat_tab::history_after_read(const std::shared_ptr<HistoryRead>& read,
             prev_count = R->real_chat_data().Count() - 1;
             add_log(tag.left(tag.size() - 1) + QStringLiteral("] FL_prev_count[%1/%2] "
                                                               "FL_top_line_date[%3]")
-                                                  .arg(prev_count)
-                                                  .arg(count)
-                                                  .arg(TL),
+                                                   .arg(prev_count)
+                                                   .arg(count)
+                                                   .arg(TL),
                     3);
             if (F.kind == TNY_history_form::chat_window || R->FMainForm) {
                 for (int n = 0; n < count; ++n) {
@@ -438,10 +458,12 @@ void TNY_chat_tab::history_after_read(const std::shared_ptr<HistoryRead>& read,
             params.my_like = r.FieldString(QStringLiteral("my_like"));
             params.send_device = r.FieldString(QStringLiteral("send_device"));
             params.threadKey = r.FieldString(QStringLiteral("threadKey"));
-            params.font_info.FontName = font_name.trimmed().isEmpty() ? cfg->Env_font_name : font_name;
+            params.font_info.FontName =
+                font_name.trimmed().isEmpty() ? cfg->Env_font_name : font_name;
             params.font_info.FontSize = r.FieldInteger(QStringLiteral("chat_font_size"));
             if (params.font_info.FontSize <= 8) params.font_info.FontSize = cfg->Env_chat_font_size;
-            params.font_info.FontStyle = tf_to_flags(r.FieldString(QStringLiteral("chat_font_style")));
+            params.font_info.FontStyle =
+                tf_to_flags(r.FieldString(QStringLiteral("chat_font_style")));
             params.font_info.FontColor =
                 text_to_color(r.FieldString(QStringLiteral("chat_font_color")));
             params.last_chat_data = params.viewctrl_kind == vck_emo ? data : display;
@@ -453,11 +475,11 @@ void TNY_chat_tab::history_after_read(const std::shared_ptr<HistoryRead>& read,
                 R->Funread_all_count += params.unread_count;
                 TNY_chat_db_data db;
                 db.splite_chat_data(R, &params, uddk_insert);
-                QString members = get_user_names_of_ids(0, remove_token(db.chat_info.attend_ids, own, u'|'),
-                                                        u',', false, {}, 0);
+                QString members = get_user_names_of_ids(
+                    0, remove_token(db.chat_info.attend_ids, own, u'|'), u',', false, {}, 0);
                 db.chat_info.room_members = members.isEmpty() ? R->Froom_members : members;
-                if (!R->dml_chat_line_recv(db, true)) ++dml_fail;
-                R->dml_chat_line_search(db, true);
+                if (!R->dml_chat_line_recv(db, batch)) ++dml_fail;
+                R->dml_chat_line_search(db, batch);
                 if ((type == u"R" || type == u"D") && !data.section(u'|', 0, 0).isEmpty()) {
                     auto job = std::make_unique<TNY_collection_data>();
                     job->cmd = type == u"R" ? 0 : 1;
@@ -479,8 +501,9 @@ void TNY_chat_tab::history_after_read(const std::shared_ptr<HistoryRead>& read,
                         .arg(dml_fail),
                     0);
             if (!N && R && key == R->Fso_far_line_key && R->FSyncDataOk) {
-                add_log(QStringLiteral("[PL_view_chat_history_fetch_after_read-2] It readed so far."),
-                        0);
+                add_log(
+                    QStringLiteral("[PL_view_chat_history_fetch_after_read-2] It readed so far."),
+                    0);
                 add_chat_info_line(V, dictionary_text(500318), {}, true, kSoFarKey);
             }
             if (cfg->Env_chat_new_line && R && R->Fcheck_count != 0) {
@@ -537,10 +560,11 @@ void TNY_chat_tab::history_after_read(const std::shared_ptr<HistoryRead>& read,
             R->Fai_count += M;
             R->Fnew_count = M;
             if (calls.push_work_message)
-                calls.push_work_message(100001, R->room_key(), QStringLiteral("FALSE"),
+                calls.push_work_message(100001, R->room_key(),
                                         F.kind == TNY_history_form::chat_window
                                             ? QStringLiteral("CHAT_FORM")
-                                            : QStringLiteral("TAB_FORM"));
+                                            : QStringLiteral("TAB_FORM"),
+                                        QStringLiteral("FALSE"));
         }
     }
 }

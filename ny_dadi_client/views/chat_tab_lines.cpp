@@ -129,9 +129,9 @@ void TNY_chat_tab::PL_display_attended_users_at_chat_tab() {
         BTN_chat_top_desc->SetCaption({});
     }
     BTN_chat_top_desc->setVisible(!BTN_chat_top_desc->Caption().isEmpty());
-    for (QWidget* w : {static_cast<QWidget*>(BTN_chat_top_title),
-                       static_cast<QWidget*>(BTN_chat_top_count),
-                       static_cast<QWidget*>(BTN_chat_top_desc), static_cast<QWidget*>(TR_chat_list)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(BTN_chat_top_title), static_cast<QWidget*>(BTN_chat_top_count),
+          static_cast<QWidget*>(BTN_chat_top_desc), static_cast<QWidget*>(TR_chat_list)})
         w->update();
 }
 
@@ -158,8 +158,8 @@ void TNY_chat_tab::PL_show_reply_at_chat_tab(const TNYChatLineInfo& line) {
     LA_reply_sender->setGeometry(IMG_user->geometry().right() + 5, 15, 300, 18);
     LA_reply_sender->setStyleSheet(
         QStringLiteral("color: %1;").arg(bgr(config()->Env_mention_color).name()));
-    LA_reply_sender->setText(fill_text_argument(
-        dictionary_text(8000140), sender ? display_name(sender) : line.sender_name));
+    LA_reply_sender->setText(fill_text_argument(dictionary_text(8000140),
+                                                sender ? display_name(sender) : line.sender_name));
     PA_tab_right_chat_reply->setFixedHeight(70);
     const int width = std::max(PA_tab_right_chat_reply->width(), 200);
     BTN_chat_reply_close->move(width - BTN_chat_reply_close->width() - 20,

@@ -132,17 +132,16 @@ void TNY_chat_tab::PL_view_chat_collect_fetch_after_read(TNY_fetch_packet_object
         if (c != 33015 && (i >= kPageRows || p->UseAllRead) && !p->ForceAddTreeNode)
             add_to_view = false;
         const TNY_dadi_fetch_fields* row = p->sqlResult.GetFields(i);
-        TNY_chat_room_item* room =
-            list.create_room_item(add_to_view ? utnck_add : utnck_none, *row, 0, false, open,
-                                  agile, false, add_to_view);
+        TNY_chat_room_item* room = list.create_room_item(add_to_view ? utnck_add : utnck_none, *row,
+                                                         0, false, open, agile, false, add_to_view);
         if (room) {
             if (tree) tree->FLastLineKey = room->Flast_line_key;
             const bool alone = room->Fattend_ids == own;
             if (!alone || room->room_key() == self_key) {
                 const auto& names = chat_window_calls().main.get_username;
-                room->Froom_members = names ? names(room->Fattend_ids_noself)
-                                            : get_user_names_of_ids(0, room->Fattend_ids_noself,
-                                                                    u',', false, {}, 0);
+                room->Froom_members =
+                    names ? names(room->Fattend_ids_noself)
+                          : get_user_names_of_ids(0, room->Fattend_ids_noself, u',', false, {}, 0);
             }
             push_db_send_data(TNY_db_send_data::of_room(kChatListSaveRow, *room));
             if (c == 25855 && room->Fnew_count > 0) room->Freaded_svr_data = false;
@@ -219,13 +218,13 @@ bool TNY_chat_tab::PL_run_view_chat_collect(bool gubun, bool new_read, bool all_
     // The room trees carry the read marks of the list they show.
     TOnTreeviewWidget* t = FC_current_treeview ? FC_current_treeview : TR_chat_list;
     const int lines = t->Items.Count();
-    add_log(QStringLiteral("[PL_run_view_chat_collect] VIEW_chat_list.FirstReadData=%1, "
-                           "VIEW_chat_list.LastReadData=%2, AnewRead=%3, "
-                           "VIEW_chat_list.LineCount=%4")
-                .arg(true_false(t->FFirstReadData), true_false(t->FLastReadData),
-                     true_false(new_read))
-                .arg(lines),
-            3);
+    add_log(
+        QStringLiteral("[PL_run_view_chat_collect] VIEW_chat_list.FirstReadData=%1, "
+                       "VIEW_chat_list.LastReadData=%2, AnewRead=%3, "
+                       "VIEW_chat_list.LineCount=%4")
+            .arg(true_false(t->FFirstReadData), true_false(t->FLastReadData), true_false(new_read))
+            .arg(lines),
+        3);
     const bool due = gubun ? (t->FFirstReadData || lines == 0)
                            : !(t->FFirstReadData && t->FLastReadData && lines > 0 && !new_read);
     if (!due) return false;
@@ -362,7 +361,8 @@ void TNY_chat_tab::TR_chat_listClick(TOnTreeviewWidget* tree) {
     if (!item) return;
     if (calls.use_right && !calls.use_right()) return;
     if (VIEW_chat->IsFileWork()) {
-        if (calls.display_hint) calls.display_hint(dictionary_text(91607), dictionary_text(91739), 3000);
+        if (calls.display_hint)
+            calls.display_hint(dictionary_text(91607), dictionary_text(91739), 3000);
         return;
     }
     FC_loading = true;
@@ -380,7 +380,8 @@ void TNY_chat_tab::TR_chat_listClick(TOnTreeviewWidget* tree) {
         // A history read still runs: the selection goes back to the row being shown.
         if (FC_selected_chat_line_info)
             for (TOnTreeNode* n : tree->Items.Nodes())
-                if (TNY_chatlist_item* r = row_of(n); r && r->Flineinfo == FC_selected_chat_line_info)
+                if (TNY_chatlist_item* r = row_of(n);
+                    r && r->Flineinfo == FC_selected_chat_line_info)
                     tree->SetSelectedNode(n);
         add_log(QStringLiteral("[VIEW_chat_listClick] Data is loading..."), 3);
         return;
@@ -580,7 +581,7 @@ void TNY_chat_tab::TR_chat_listAdvancedCustomDrawItem(TOnTreeviewWidget* tree, T
     canvas.FillRect(item->Fpic_rect, TColor(0x00E0D0C0));
     TRect title{rect.Left + 56, rect.Top + 10, rect.Right - 60, rect.Top + 30};
     canvas.Font.Color = clBlack;
-    canvas.DrawText(item->Ftitle, title, 0);
+    canvas.DrawText(item->Ftitle.section(u'|', 0, 0), title, 0);
     TRect last{rect.Left + 56, rect.Top + 34, rect.Right - 60, rect.Top + 54};
     canvas.Font.Color = TColor(0x00808080);
     canvas.DrawText(item->Flastchat, last, 0);

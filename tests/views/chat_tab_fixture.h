@@ -30,8 +30,8 @@
 #include "model/contacts_item.h"
 #include "model/list_rows.h"
 #include "net/rest_auth.h"
-#include "rows/chat_line_builder.h"
 #include "peers/fetch_peer.h"
+#include "rows/chat_line_builder.h"
 #include "views/chat_tab.h"
 
 // A line key of the test rooms: day d of December 2026, number n.
@@ -48,6 +48,11 @@ protected:
         ChatTest::SetUp();
         if (HasFatalFailure()) return;
         side->tab_follows_lines = false;
+        update_config([](TNY_dadi_config& c) {
+            c.Env_language_name = QStringLiteral("English");
+            c.Env_chat_font_name = QStringLiteral("NanumGothic");
+            c.Env_chat_font_size = 10;
+        });
         for (const QString& id : {"lee", "park", "choi", "jung", "kang", "yoon", "jang", "lim"})
             make_user(id);
         make_user(QStringLiteral("kim"));
@@ -209,6 +214,7 @@ protected:
         return out;
     }
     static void grab(QWidget* w, const char* name) {
+        QTest::qWait(50);  // the layouts settle first
         w->grab().save(QStringLiteral(NY_SCREENS_DIR "/") + QString::fromLatin1(name) + ".png");
     }
 

@@ -194,10 +194,10 @@ TEST_F(ChatTabHistory, ClicksDuringALoadChangeNothing) {
     TNY_chat_room_item* r2 = chat_room_list_main().get_chat_item_in_chattingroom("r2");
     ASSERT_TRUE(r2);
     r2->set_dml_working(true);
-    const size_t before = fetch->requests().size();
+    const size_t before = requests_of("GET_TBL_CHAT_RECV_LINE_CLUSTER").size();
     click_row("r2");
     EXPECT_EQ(tab->chat_tab_room, r2);
-    EXPECT_EQ(fetch->requests().size(), before);
+    EXPECT_EQ(requests_of("GET_TBL_CHAT_RECV_LINE_CLUSTER").size(), before);
     EXPECT_EQ(tab->VIEW_chat->LineCount(), 0);
     r2->set_dml_working(false);
 }
@@ -249,10 +249,10 @@ TEST_F(ChatTabTest, TitleNamesAtMostSevenMembersAndTheMemoRoomShowsTheUser) {
     tab->chat_tab_room = self;
     tab->PL_display_attended_users_at_chat_tab();
     EXPECT_EQ(tab->BTN_chat_top_title->Caption(), "Kim");
-    EXPECT_EQ(tab->BTN_chat_top_count->Caption(), fill_text_argument(dictionary_text(8000135), "1"));
+    EXPECT_EQ(tab->BTN_chat_top_count->Caption(),
+              fill_text_argument(dictionary_text(8000135), "1"));
 
-    TNY_chat_room_item* group =
-        add_room("g1", "kim|lee|park|choi|jung|kang|yoon|jang|lim|");
+    TNY_chat_room_item* group = add_room("g1", "kim|lee|park|choi|jung|kang|yoon|jang|lim|");
     ASSERT_TRUE(group);
     tab->chat_tab_room = group;
     tab->PL_display_attended_users_at_chat_tab();
@@ -286,4 +286,49 @@ TEST_F(ChatTabTest, AClosedAgileRoomIsNeitherShownNorOpened) {
     tab->TR_chat_listDblClick(tab->TR_agile_chat_list);
     EXPECT_FALSE(opened);
     EXPECT_EQ(hints, QStringList{dictionary_text(8000549)});
+}
+
+TEST_F(ChatTabHistory, ReceiptsNeedTheChatCardAndTheShownRoom) {
+    click_row("r1");
+    ASSERT_EQ(tab->chat_tab_room, room);
+    ASSERT_TRUE(wait_sent(15031, 1));
+    const size_t sent = sent_cmd(15031).size();
+    // Another card in front: nothing is sent and the pending mark stays.
+    set_chat_tab_read_pending(true);
+    tab->calls.chat_card_active = [] { return false; };
+    tab->PL_send_unread_at_chat_tab();
+    EXPECT_TRUE(chat_tab_read_pending());
+    tab->calls.chat_card_active = [] { return true; };
+    room->FMainForm = nullptr;
+    tab->PL_send_unread_at_chat_tab();
+    EXPECT_TRUE(chat_tab_read_pending());
+    room->FMainForm = host.get();
+    tab->PL_send_unread_at_chat_tab();
+    EXPECT_FALSE(chat_tab_read_pending());
+    EXPECT_TRUE(wait_sent(15031, sent + 1));
+}
+
+TEST_F(ChatTabHistory, TheChatEditsWorkerMarksTheRoomAndTheProgramWhileItWrites) {
+    std::atomic<bool> marked{false};
+    fetch.reset();
+    TFetchPeerOptions o = server_options();
+    o.sql_answer = [&](const TFetchPeerRequest&) {
+        marked = is_dml_chat_work() && room->Fsync_dml_working;
+        return QByteArray(
+            "<rows><row><line_key>1</line_key><unread_count>0</unread_count>"
+            "</row></rows>");
+    };
+    start_fetch(o);
+    auto p = std::make_unique<TNY_fetch_packet_object>();
+    p->command = 25865;
+    p->set_user_id("kim");
+    p->room_item = room;
+    p->room_key = "r1";
+    p->sqlParams = QStringList{"r1", line_key(1)};
+    ASSERT_TRUE(tab->add_dml_chat_queue(std::move(p)));
+    ASSERT_TRUE(side->pump_until(3000, [&] { return room->FSyncDataOk; }));
+    EXPECT_TRUE(marked.load());
+    EXPECT_TRUE(side->pump_until(1000, [&] { return !room->Fsync_dml_working; }));
+    EXPECT_TRUE(room->Fsync_dml_ok);
+    EXPECT_FALSE(is_dml_chat_work());
 }
