@@ -88,6 +88,9 @@ TNY_chat_tab::~TNY_chat_tab() {
     main.add_chat_at_chat_tab = {};
     main.add_info_at_chat_tab = {};
     main.select_chat_collect_room_key = {};
+    TNY_room_add_calls adds = room_add_calls();
+    adds.main_chat_tab_shows = {};
+    set_room_add_calls(adds);
 }
 
 std::int64_t TNY_chat_tab::ticks() const {
@@ -329,6 +332,12 @@ void TNY_chat_tab::install() {
     main.select_chat_collect_room_key = [this](const QString& key, const QString& gubun) {
         return PL_select_chat_collect_room_key(key, gubun);
     };
+    // A line for the shown room joins its unread list (receipts go out when it is looked at).
+    TNY_room_add_calls adds = room_add_calls();
+    adds.main_chat_tab_shows = [this](const TNY_chat_room_item* room) {
+        return room && room == chat_tab_room;
+    };
+    set_room_add_calls(adds);
     // The queued-fetch worker runs the unread-count corrections.
     start_fetch_queue([this](TNY_fetch_packet_object& client) { PL_fetch_thread_execute(client); });
 }

@@ -397,6 +397,13 @@ void TNY_chat_tab::history_after_read(const std::shared_ptr<HistoryRead>& read,
 
         // The lines, in reply order; one transaction for the page's cache writes.
         const bool batch = R && R->batch_cache_writes(true);
+        // The members other than the user, named once for the page's cache rows.
+        QString members;
+        if (R) {
+            members = get_user_names_of_ids(0, remove_token(R->Fattend_ids, own, u'|'), u',', false,
+                                            {}, 0);
+            if (members.isEmpty()) members = R->Froom_members;
+        }
         bool first_row = true;
         for (int i = 0; i < count; ++i) {
             if (!valid(i)) continue;
@@ -475,11 +482,9 @@ void TNY_chat_tab::history_after_read(const std::shared_ptr<HistoryRead>& read,
                 R->Funread_all_count += params.unread_count;
                 TNY_chat_db_data db;
                 db.splite_chat_data(R, &params, uddk_insert);
-                QString members = get_user_names_of_ids(
-                    0, remove_token(db.chat_info.attend_ids, own, u'|'), u',', false, {}, 0);
-                db.chat_info.room_members = members.isEmpty() ? R->Froom_members : members;
+                db.chat_info.room_members = members;
                 if (!R->dml_chat_line_recv(db, batch)) ++dml_fail;
-                R->dml_chat_line_search(db, batch);
+                R->dml_chat_line_search(db, false);
                 if ((type == u"R" || type == u"D") && !data.section(u'|', 0, 0).isEmpty()) {
                     auto job = std::make_unique<TNY_collection_data>();
                     job->cmd = type == u"R" ? 0 : 1;

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QWheelEvent>
 #include <memory>
 
 #include "../messages/messages_fixture.h"
@@ -212,6 +213,18 @@ protected:
                 out << l->Linekey;
         }
         return out;
+    }
+    // Turns the mouse wheel over the tree until it has scrolled to its last row once (the
+    // tree then raises its read-more event).
+    static void scroll_to_end(TOnTreeviewWidget* tree) {
+        const int rows = tree->Items.Count();
+        for (int i = 0; i < 100 && tree->Items.Count() == rows; ++i) {
+            const QPointF at(10, 10);
+            QWheelEvent wheel(at, tree->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(tree, &wheel);
+            if (tree->TopUnits() >= tree->MaxTopUnits() && !tree->OnReadData) break;
+        }
     }
     static void grab(QWidget* w, const char* name) {
         QTest::qWait(50);  // the layouts settle first

@@ -26,10 +26,12 @@ TEST_F(ChatTabTest, RoomsArriveInPagesOfTwentyAsTheTreeScrolls) {
     EXPECT_FALSE(tab->FC_loading);
 
     // Scrolled to the end twice: pages 2 and 3; the short third page ends paging.
-    tree->OnReadData(tree);
+    scroll_to_end(tree);
     EXPECT_EQ(tree->Items.Count(), 40);
-    tree->OnReadData(tree);
+    scroll_to_end(tree);
     EXPECT_EQ(tree->Items.Count(), 45);
+    scroll_to_end(tree);
+    EXPECT_EQ(requests_of("GET_ROOM_LIST").size(), 3u);
     EXPECT_TRUE(tree->FLastReadData);
     EXPECT_FALSE(tree->OnReadData);
     const auto pages = requests_of("GET_ROOM_LIST");
