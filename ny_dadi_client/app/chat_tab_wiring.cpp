@@ -55,6 +55,11 @@ bool describe_chat_window(TNY_form* form, TNY_history_form& out) {
 
 }  // namespace
 
+void release_chat_tab() {
+    set_dispatch_row(100001, {});
+    delete g_tab.data();
+}
+
 TNY_chat_tab* main_chat_tab() {
     return g_tab.data();
 }

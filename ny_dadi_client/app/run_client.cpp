@@ -173,6 +173,7 @@ int run_client(int argc, char** argv, const TNY_client_run_options& options) {
         release_auto_login();
         close_view_kinds_pickers();
         release_main_dispatch();
+        release_chat_tab();
         window.reset();
         steps.end();
     }

@@ -67,6 +67,7 @@ TNY_chat_tab::TNY_chat_tab(TNY_form* main_form, QWidget* parent)
     style_ = std::make_unique<TOnChatStyle>();
     CARD_tab_chat = new QWidget(parent);
     CARD_tab_chat->setObjectName(QStringLiteral("CARD_tab_chat"));
+    card_ = CARD_tab_chat;
     build_controls();
     clear_chat_tab_view_record(FC_select_tab_room_var);
 }
@@ -76,21 +77,27 @@ TNY_chat_tab::~TNY_chat_tab() {
     if (dml_worker_) dml_worker_->StopAndJoin();
     dml_worker_.reset();
     if (chat_tab_room && chat_tab_room->FMainForm == FMainForm) chat_tab_room->FMainForm = nullptr;
-    if (!installed_) return;
-    // The lists and the handlers forget the trees and the tab before the controls go.
-    TNY_main_list_views& views = main_list_views();
-    views.TR_chat_list = views.TR_open_chat_list = views.TR_agile_chat_list = nullptr;
-    for (TNY_chat_room_list* list :
-         {&chat_room_list_main(), &chat_room_list_open(), &chat_room_list_agile()})
-        list->clear_all_chat_rooms(), list->Ftreeview = nullptr;
-    TNY_main_form_calls& main = chat_window_calls().main;
-    main.chat_tab_room = {};
-    main.add_chat_at_chat_tab = {};
-    main.add_info_at_chat_tab = {};
-    main.select_chat_collect_room_key = {};
-    TNY_room_add_calls adds = room_add_calls();
-    adds.main_chat_tab_shows = {};
-    set_room_add_calls(adds);
+    if (installed_) {
+        // The lists and the handlers forget the trees and the tab before the controls go; the
+        // rooms' rows are emptied through their lists while the trees still exist.
+        TNY_main_list_views& views = main_list_views();
+        views.TR_chat_list = views.TR_open_chat_list = views.TR_agile_chat_list = nullptr;
+        for (TNY_chat_room_list* list :
+             {&chat_room_list_main(), &chat_room_list_open(), &chat_room_list_agile()}) {
+            if (card_) list->clear_all_chat_rooms();
+            list->Ftreeview = nullptr;
+        }
+        TNY_main_form_calls& main = chat_window_calls().main;
+        main.chat_tab_room = {};
+        main.add_chat_at_chat_tab = {};
+        main.add_info_at_chat_tab = {};
+        main.select_chat_collect_room_key = {};
+        TNY_room_add_calls adds = room_add_calls();
+        adds.main_chat_tab_shows = {};
+        set_room_add_calls(adds);
+    }
+    // The card's controls call into the tab: they go with it.
+    delete card_.data();
 }
 
 std::int64_t TNY_chat_tab::ticks() const {

@@ -64,6 +64,7 @@ public:
     // main_form: the main window (room FMainForm, the form of the tab's reads); parent: where
     // the card goes.
     TNY_chat_tab(TNY_form* main_form, QWidget* parent);
+    // Frees the card with the tab.
     ~TNY_chat_tab() override;
 
     TNY_chat_tab_calls calls;
@@ -215,5 +216,7 @@ private:
     std::vector<Correction> corrections_;
     std::unique_ptr<TNY_queue_thread<TNY_fetch_packet_object>> dml_worker_;
     std::unique_ptr<TOnChatStyle> style_;
+    // The card while it lives (the window may free its controls first at its end).
+    QPointer<QWidget> card_;
     bool installed_ = false;
 };
