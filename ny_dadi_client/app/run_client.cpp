@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/chat_tab_wiring.h"
 #include "app/client_start.h"
 #include "app/compose_auto_login.h"
 #include "app/compose_dispatch.h"
@@ -23,12 +24,12 @@
 #include "core/idle_time.h"
 #include "core/log_thread.h"
 #include "core/shell_helpers.h"
-#include "msgbox/view_kinds.h"
 #include "core/shell_registry.h"
 #include "forms/web_container.h"
 #include "forms/window_helpers.h"
 #include "localdb/link_alert_store.h"
 #include "main/main_form.h"
+#include "msgbox/view_kinds.h"
 #include "rows/persons_image.h"
 
 namespace {
@@ -145,6 +146,7 @@ int run_client(int argc, char** argv, const TNY_client_run_options& options) {
         steps.start();
         auto window = std::make_unique<TFM_main>();
         compose_main_dispatch(*window);
+        compose_chat_tab(*window);  // the chat card: room trees, history, live lines
         compose_auto_login(*window, words, true);
         window->show();
         window->repaint();
@@ -171,6 +173,7 @@ int run_client(int argc, char** argv, const TNY_client_run_options& options) {
         release_auto_login();
         close_view_kinds_pickers();
         release_main_dispatch();
+        release_chat_tab();
         window.reset();
         steps.end();
     }

@@ -1,0 +1,130 @@
+// The chat tab's place in the main window and its calls.
+#include "app/chat_tab_wiring.h"
+
+#include <QPointer>
+#include <QStackedWidget>
+
+#include "chatview/on_chat_view.h"
+#include "core/work_queue.h"
+#include "dispatch/dispatch_table.h"
+#include "main/main_form.h"
+#include "main_context/main_context.h"
+#include "main_context/work_messages.h"
+#include "messages/window_calls.h"
+#include "model/chat_room_item.h"
+#include "model/work_records.h"
+#include "ns/ns_requests.h"
+#include "room/chat_form.h"
+#include "views/chat_tab.h"
+
+namespace {
+
+QPointer<TNY_chat_tab> g_tab;
+
+// A chat room window as a history read sees it: its paging fields and steps.
+bool describe_chat_window(TNY_form* form, TNY_history_form& out) {
+    auto* w = qobject_cast<TFM_chat*>(form);
+    if (!w || w->closing()) return false;
+    out.kind = TNY_history_form::chat_window;
+    out.form = form;
+    out.view = w->VIEW_chat;
+    out.last_num_date = &w->FC_last_num_date;
+    out.last_num_date_unread = &w->FC_last_num_date_unread;
+    out.history_date = &w->FC_history_date;
+    out.history_last_date = &w->FC_history_last_date;
+    out.first_load = w->FC_first_load_data;
+    out.active = w->isActiveWindow();
+    QPointer<TFM_chat> guard(w);
+    out.set_loading = [guard](bool on) {
+        if (guard) guard->Setloading_data(on);
+    };
+    out.add_chat = [guard](TNY_chat_params& p, bool insert) {
+        if (guard) guard->PL_add_chat(&p, nullptr, insert);
+    };
+    out.loading_end = [guard] {
+        if (!guard) return;
+        guard->Setfirst_load_data(true);
+        guard->Setloading_data(false);
+        guard->PL_enable_form();
+    };
+    out.enable = [guard] {
+        if (guard) guard->PL_enable_form();
+    };
+    return true;
+}
+
+}  // namespace
+
+void release_chat_tab() {
+    set_dispatch_row(100001, {});
+    delete g_tab.data();
+}
+
+TNY_chat_tab* main_chat_tab() {
+    return g_tab.data();
+}
+
+TNY_chat_tab* compose_chat_tab(TFM_main& window) {
+    if (g_tab) return g_tab.data();
+    auto* tab = new TNY_chat_tab(&window, window.PA_tab_card);
+    window.PA_tab_card->addWidget(tab->CARD_tab_chat);
+    g_tab = tab;
+    QPointer<TFM_main> form(&window);
+    TNY_chat_tab_calls& c = tab->calls;
+    c.display_hint = [form](const QString& text, const QString& title, int ms) {
+        if (const auto& hint = chat_window_calls().shell.display_hint) hint(form, text, title, ms);
+    };
+    c.chat_card_active = [form, tab] {
+        return form && form->PA_tab_card->currentWidget() == tab->CARD_tab_chat;
+    };
+    c.search_ps = [](const QString& ids) {
+        if (const auto& search = chat_window_calls().main.search_ps) search(ids, nullptr);
+    };
+    c.search_ps_wait = c.search_ps;
+    c.register_friends = [](const QString& ids) {
+        if (const auto& add = chat_window_calls().main.register_friends) add(ids);
+    };
+    c.show_chat_form = [](TNY_chat_room_item* room) {
+        const auto& show = chat_window_calls().main.show_chat_form;
+        if (show) show(room, get_main_topmost(), 0);
+    };
+    c.check_room_notice = [] {
+        if (const auto& check = chat_window_calls().main.check_room_notice) check();
+    };
+    c.stop_flash = [form] {
+        if (form) form->flash_stop();
+    };
+    c.push_work_message = [](int command, const QString& ids, const QString& text,
+                             const QString& data) {
+        PG_push_work_message(command, nullptr, ids, text, data);
+    };
+    c.queue_list_job = [](int job) {
+        auto item = std::make_unique<TNY_message_send_data>();
+        item->cmd = job;
+        job == 100631 ? push_message_send_data(std::move(item))
+                      : push_chat_send_data(std::move(item));
+    };
+    c.trans_lang = [](const QString& room_key) {
+        TNY_ns_packet_object* ns = ns_client();
+        return ns ? get_recv_status_trans_lang(*ns, room_key) : QString();
+    };
+    c.describe_form = describe_chat_window;
+    tab->install();
+
+    // The chat room windows and the chat tab read their history through the tab.
+    set_dispatch_row(100001, [](TNY_message_recieved_data& r) {
+        // The text names the window ("CHAT_FORM", "TAB_FORM"), the data the first-page flag.
+        if (g_tab) g_tab->PL_data_velmor_get_chat_history(r.user_ids, r.user_tmp_data, r.user_data);
+    });
+    TNY_room_window_calls rooms = room_window_calls();
+    const auto windows = rooms.display_users;
+    rooms.display_users = [windows, form](TNY_form* f) {
+        if (f && f == form.data()) {
+            if (g_tab) g_tab->PL_room_display_users();
+        } else if (windows) {
+            windows(f);
+        }
+    };
+    set_room_window_calls(rooms);
+    return tab;
+}

@@ -1,0 +1,222 @@
+// TNY_chat_tab: the chat card of the main window. Left, the three room trees (ordinary rooms,
+// joined open chats, agile boards), each bound to its room list and filled page by page from
+// the query server; right, the chat pane that shows the room of the selected row
+// (chat_tab_room): title bar, transcript VIEW_chat, typing label, reply bar and input.
+//
+// The tab also owns the history reading that every transcript of the program uses (the chat
+// tab, chat room windows and the message box, each described by a TNY_history_form): requests,
+// the after-read step that builds lines, day separators and markers, the completion, the
+// unread-count correction on the queued-fetch worker and the chat-edits worker.
+//
+// Split by concern: chat_tab.cpp (controls, wiring, installation), chat_tab_rooms.cpp (trees),
+// chat_tab_history.cpp (requests and after-read), chat_tab_complete.cpp (completion,
+// correction, workers), chat_tab_lines.cpp (live lines, typing, title, receipts, reply bar,
+// colours).
+//
+// Threads: main thread only, except the two worker bodies and the correction result, which
+// run on worker threads and only touch room flags, caches and the packet.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "core/rect.h"
+#include "model/select_users.h"
+#include "views/chat_tab_calls.h"
+
+class QLabel;
+class QStackedWidget;
+class QWidget;
+class TNY_form;
+class TNY_chat_params;
+class TNY_chat_room_item;
+class TNY_chat_room_list;
+class TNY_contacts_item;
+class TNY_fetch_packet_object;
+class TNYChatLineInfo;
+class TOnChatRichEdit;
+class TOnChatStyle;
+class TOnChatView;
+class TOnGraphicButton;
+class TOnTreeNode;
+class TOnTreeviewWidget;
+class TNY_canvas;
+template <typename T>
+class TNY_queue_thread;
+
+// The chat-tab read-pending flag: a reload after a resume or reconnection sets it; entering
+// the transcript or the input then sends read receipts. Any thread.
+[[nodiscard]] bool chat_tab_read_pending();
+void set_chat_tab_read_pending(bool on);
+// The program-wide history-reading flag (a reload runs). Any thread.
+[[nodiscard]] bool is_history_reading();
+
+class TNY_chat_tab : public QObject {
+    Q_OBJECT
+
+public:
+    // main_form: the main window (room FMainForm, the form of the tab's reads); parent: where
+    // the card goes.
+    TNY_chat_tab(TNY_form* main_form, QWidget* parent);
+    // Frees the card with the tab.
+    ~TNY_chat_tab() override;
+
+    TNY_chat_tab_calls calls;
+
+    // ---- controls (children of CARD_tab_chat) ----
+    QWidget* CARD_tab_chat = nullptr;
+    QStackedWidget* PA_chat_trees = nullptr;
+    TOnTreeviewWidget *TR_chat_list = nullptr, *TR_open_chat_list = nullptr,
+                      *TR_agile_chat_list = nullptr;
+    // The empty-list panels in place of their trees.
+    QLabel *PA_chat_view = nullptr, *PA_open_chat = nullptr, *PA_agile_chat = nullptr;
+    QWidget* PA_tab_right_chat_form = nullptr;
+    QLabel* PA_tab_right_chat_empty = nullptr;
+    QWidget *PA_tab_right_chat_top = nullptr, *PA_tab_right_chat_view = nullptr,
+            *PA_tab_right_chat_bottom = nullptr, *PA_tab_right_chat_edit = nullptr,
+            *PA_tab_right_chat_btns = nullptr, *PA_tab_right_chat_reply = nullptr,
+            *PA_chat_notice = nullptr;
+    TOnGraphicButton *BTN_chat_top_title = nullptr, *BTN_chat_top_count = nullptr,
+                     *BTN_chat_top_desc = nullptr, *BTN_chat_top_alert = nullptr,
+                     *BTN_chat_reply_close = nullptr;
+    TOnChatView* VIEW_chat = nullptr;
+    QLabel *LA_typing = nullptr, *IMG_user = nullptr, *LA_reply_sender = nullptr,
+           *LA_reply_contents = nullptr;
+    TOnChatRichEdit* ED_chat = nullptr;
+    TOnGraphicButton *BTN_emo = nullptr, *BTN_emoji = nullptr, *BTN_font = nullptr,
+                     *BTN_file = nullptr, *BTN_nudge = nullptr, *BTN_capture = nullptr,
+                     *BTN_remote_pc = nullptr, *BTN_conference = nullptr, *BTN_schedule = nullptr,
+                     *BTN_zoom = nullptr, *BTN_workcard = nullptr, *BTN_workdoc = nullptr,
+                     *BTN_text_trans = nullptr, *BTN_save = nullptr, *BTN_text_trans_ai = nullptr,
+                     *BTN_send = nullptr;
+
+    // ---- state ----
+    TNY_chat_room_item* chat_tab_room = nullptr;
+    TNY_chat_tab_view_record FC_select_tab_room_var;
+    bool FC_loading = false, FC_background = false, FC_use_goto_final_work = false,
+         FC_chat_search = false, FC_vacation_line = false, FC_offline_line = false;
+    TOnTreeviewWidget* FC_current_treeview = nullptr;
+    TOnTreeviewWidget* FC_select_treeview = nullptr;
+    TOnTreeNode* FC_hint_treenode = nullptr;
+    std::int64_t FC_list_tickcnt = 0;
+    TNYChatLineInfo* FC_selected_chat_line_info = nullptr;  // a row's line; not owned
+    // The line being replied to (a copy: transcript lines may go while the bar is open).
+    struct TReplyLine {
+        QString line_key, sender_id, text;
+        int style_no = 0;
+    };
+    std::unique_ptr<TReplyLine> FC_reply_line;
+    QString FC_form_caption;
+    // The find texts and flags of the three trees.
+    QString FC_chat_find_text, FC_open_find_text, FC_agile_find_text;
+    bool FC_chat_find = false, FC_open_find = false, FC_agile_find = false;
+
+    [[nodiscard]] TNY_form* main_form() const { return FMainForm; }
+    // Installs the tab's calls in the chat handlers' main-window set, the lists' views and the
+    // room window calls. Once, after calls are filled.
+    void install();
+
+    // ---- room trees (chat_tab_rooms.cpp) ----
+    void PL_view_chat_collect_fetch(bool all_read, bool force_add);
+    void PL_view_chat_collect_fetch_after_read(TNY_fetch_packet_object* sender,
+                                               const QString& user_ids);
+    void PL_view_chat_collect_read_data_completed(TNY_fetch_packet_object* sender);
+    bool PL_run_view_chat_collect(bool gubun, bool new_read, bool all_read);
+    TNY_chat_room_item* PL_select_chat_collect_room_key(const QString& room_key,
+                                                        const QString& type);
+    void PL_view_chat_collect_find(const QString& text, TOnTreeviewWidget* tree);
+    void PL_set_chat_list_visible(bool visible, const QString& picture, const QString& text);
+    void TR_chat_listOnReadData(TOnTreeviewWidget* tree);
+    void TR_chat_listClick(TOnTreeviewWidget* tree);
+    void TR_chat_listDblClick(TOnTreeviewWidget* tree);
+    // True when the key is swallowed.
+    bool TR_chat_listKeyDown(TOnTreeviewWidget* tree, int key);
+    void TR_chat_listKeyUp(TOnTreeviewWidget* tree, int key);
+    void TR_chat_listMouseDown(TOnTreeviewWidget* tree, bool left, int x, int y);
+    void TR_chat_listMouseMove(TOnTreeviewWidget* tree, int x, int y);
+    void TR_chat_listMouseUp(TOnTreeviewWidget* tree, bool plain_left, int x, int y);
+    void TR_chat_listAdvancedCustomDrawItem(TOnTreeviewWidget* tree, TOnTreeNode* node,
+                                            TNY_canvas& canvas, const TRect& rect, unsigned state,
+                                            bool& default_draw);
+    // The room list of a tree (main for any other).
+    [[nodiscard]] TNY_chat_room_list& list_of(const TOnTreeviewWidget* tree) const;
+
+    // ---- history (chat_tab_history.cpp) ----
+    void PL_view_chat_history_all(int request, TNY_form* form, const QString& line_key,
+                                  bool waiting, bool first, TNY_chat_room_item* room);
+    bool PL_view_chat_history(int request, TNY_form* form, const QString& gubun,
+                              const QString& line_key, bool new_read, bool first,
+                              const QString& room_key);
+    // The after-read of a history page read by the packet (its ViewControl the window, its
+    // room_item the room, sqlParams[0] the key it read below).
+    void PL_view_chat_history_fetch_after_read(TNY_fetch_packet_object* sender,
+                                               const QString& user_ids);
+    // The work message 100001 (room key in ids; text "TRUE"/"FALSE" for the first page, data
+    // the form word "CHAT_FORM" or "TAB_FORM").
+    void PL_data_velmor_get_chat_history(const QString& room_key, const QString& first,
+                                         const QString& form_word);
+    // Fills out for the form: the tab itself or, through describe_form, another window.
+    bool describe(TNY_form* form, TNY_history_form& out);
+
+    // ---- completion and the two workers (chat_tab_complete.cpp) ----
+    void PL_view_chat_history_read_data_completed(TNY_fetch_packet_object* sender);
+    void PL_fetch_thread_adjust_unread_count(TNY_form* form, TNY_chat_room_item* room, int rows);
+    // Worker thread.
+    void PL_fetch_thread_adjust_unread_count_read_data_completed(TNY_fetch_packet_object* sender);
+    void PL_fetch_thread_execute(TNY_fetch_packet_object& client);
+    // The chat-edits worker: made on first use, stopped with the tab.
+    bool add_dml_chat_queue(std::unique_ptr<TNY_fetch_packet_object> client);
+    void PL_on_dml_chat_execute();
+    // The unread-count corrections handed to the main thread, applied to their room's views.
+    void apply_unread_corrections(TNY_chat_room_item* room);
+
+    // ---- live lines, title, receipts, reply bar, colours (chat_tab_lines.cpp) ----
+    void PL_add_chat_at_chat_tab(TNY_chat_params* params, TNY_contacts_item* sender,
+                                 const QString& room_key, bool insert);
+    void PL_add_info_at_chat_tab(int command, const QString& sender_id, const QString& sender_name);
+    void PL_display_attended_users_at_chat_tab();
+    void PL_room_display_users() { PL_display_attended_users_at_chat_tab(); }
+    void PL_send_unread_at_chat_tab();
+    void PL_show_reply_at_chat_tab(const TNYChatLineInfo& line);
+    void PL_set_color_at_chat_tab(unsigned colour, bool edit);
+    void PL_set_chat_tab_colors(unsigned colour);
+    // Shows the chat pane (a hidden pane shown sends the receipts).
+    void show_chat_pane();
+
+private:
+    void build_controls();
+    void build_trees(QWidget* left);
+    void build_chat_pane(QWidget* right);
+    void wire_tree(TOnTreeviewWidget* tree, bool keys);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    [[nodiscard]] std::int64_t ticks() const;
+    void load_room_into_tab(TNY_chat_room_item* room, TNY_chat_room_item* previous);
+    void set_empty_panel(QLabel* panel, TOnTreeviewWidget* tree, bool show, int text);
+    // The history read's rows (after-read) and its pieces.
+    struct HistoryRead;
+    void history_after_read(const std::shared_ptr<HistoryRead>& read, TNY_fetch_packet_object& p,
+                            const QString& ids);
+    void history_completed(const std::shared_ptr<HistoryRead>& read, TNY_fetch_packet_object& p);
+    void loading_end(TNY_history_form& f);
+
+    TNY_form* FMainForm = nullptr;
+    // Unread-count corrections made on the worker: (room key, line key, count), applied on the
+    // main thread so that the worker never writes a line the painter may be drawing.
+    struct Correction {
+        QString room_key, line_key;
+        int count = 0;
+    };
+    std::mutex corrections_lock_;
+    std::vector<Correction> corrections_;
+    std::unique_ptr<TNY_queue_thread<TNY_fetch_packet_object>> dml_worker_;
+    std::unique_ptr<TOnChatStyle> style_;
+    // The card while it lives (the window may free its controls first at its end).
+    QPointer<QWidget> card_;
+    bool installed_ = false;
+};

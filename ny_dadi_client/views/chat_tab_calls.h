@@ -1,0 +1,86 @@
+// What the main window's chat tab asks of the rest of the program, as one call set that app/
+// fills when it assembles the main window, and the description of a window whose transcript
+// the history routines fill (the chat tab itself, a chat room window, the message box).
+//
+// Each call is skipped (or answers its stated default) while unset, so the tab runs alone in
+// tests.
+//
+// Threads: main thread only.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+class QPoint;
+class TNY_form;
+class TNY_chat_params;
+class TNY_chat_room_item;
+class TOnChatView;
+
+// One window whose transcript a history read fills: its paging fields and its steps.
+struct TNY_history_form {
+    enum Kind { none = 0, chat_tab, chat_window, message_box };
+    Kind kind = none;
+    TNY_form* form = nullptr;
+    TOnChatView* view = nullptr;
+    // The paging fields (last_num_date_unread is null for the message box).
+    QString* last_num_date = nullptr;
+    QString* last_num_date_unread = nullptr;
+    QString* history_date = nullptr;
+    QString* history_last_date = nullptr;
+    // The first page is not yet shown at the bottom (the tab's first, the window's show flag).
+    bool* show_pending = nullptr;
+    // The chat window's first-load flag; true for the other windows.
+    bool first_load = true;
+    // The window is the active window (never for the message box).
+    bool active = false;
+    std::function<void(bool on)> set_loading;
+    // Adds one history line to the window's transcript.
+    std::function<void(TNY_chat_params& params, bool insert)> add_chat;
+    // The end of a read: flags back, the window enabled.
+    std::function<void()> loading_end;
+    // The window's find after a history-find read, told whether older lines are exhausted.
+    std::function<void(bool eof)> find_history;
+    std::function<void()> enable;
+    std::function<void()> set_recommend;
+};
+
+struct TNY_chat_tab_calls {
+    // A short notice (text, title, milliseconds).
+    std::function<void(const QString& text, const QString& title, int ms)> display_hint;
+    // The right-hand pane is in use (PL_use_right); default: true.
+    std::function<bool()> use_right;
+    // The chat card is the main window's active tab card; default: false.
+    std::function<bool()> chat_card_active;
+    // The main window is the active window; default: its isActiveWindow.
+    std::function<bool()> is_active;
+    // The person server is asked for the "|" ids and answers before rows are drawn.
+    std::function<void(const QString& ids)> search_ps_wait;
+    std::function<void(const QString& ids)> search_ps;
+    std::function<void(const QString& ids)> register_friends;
+    // A double click: brings up the room's window or opens one.
+    std::function<void(TNY_chat_room_item* room)> show_chat_form;
+    // The chat pane's set-up, the room notice check and the room's enabled state.
+    std::function<void()> setup_chat_form_at_right;
+    std::function<void()> check_room_notice;
+    std::function<void(TNY_chat_room_item* room)> room_enabled_check;
+    // Stops the main window's taskbar flashing.
+    std::function<void()> stop_flash;
+    // Removes the room's popup notification.
+    std::function<void(const QString& room_key)> remove_popup;
+    // The member picker of a room row's picture (at the screen point) and a user's profile card.
+    std::function<void(TNY_chat_room_item* room, const QPoint& at)> show_room_members;
+    std::function<void(const QString& user_id)> show_profile;
+    // The full background read of the room lists (job 100630 or 100631 on its worker).
+    std::function<void(int job)> queue_list_job;
+    // A work message (command, id text, text, data) to the main window's queue.
+    std::function<void(int command, const QString& ids, const QString& text, const QString& data)>
+        push_work_message;
+    // Describes another window whose transcript a history read fills; false: not such a window.
+    std::function<bool(TNY_form* form, TNY_history_form& out)> describe_form;
+    // The automatic translation language of a room ("" or "none": off).
+    std::function<QString(const QString& room_key)> trans_lang;
+    // The 64-bit tick count in milliseconds; default: a monotonic clock.
+    std::function<std::int64_t()> tick_ms;
+};

@@ -1,0 +1,332 @@
+// TNY_chat_tab: the end of a history read (loading marks, the jump to the bottom, the line
+// that says nothing older exists), the unread-count correction on the queued-fetch worker and
+// the chat-edits worker.
+//
+// The correction's rows are read on the worker, but its changes to transcript lines are made
+// on the main thread when the repaint callback runs: the worker never writes a line the
+// painter may be drawing. The room's Fdml_working (which locks its history) is cleared there
+// too, also when the correction failed or was refused.
+#include <QMetaObject>
+
+#include "chatview/on_chat_view.h"
+#include "config/dadi_config.h"
+#include "core/callbacks.h"
+#include "core/log_thread.h"
+#include "core/ny_thread.h"
+#include "core/process_state.h"
+#include "core/text_lookup.h"
+#include "fetch/fetch_client.h"
+#include "fetch/fetch_jobs.h"
+#include "forms/ny_form.h"
+#include "model/chat_room_item.h"
+#include "model/chat_room_lists.h"
+#include "rows/chat_line_builder.h"
+#include "views/chat_tab.h"
+#include "views/chat_tab_fetch.h"
+#include "views/chat_tab_history_read.h"
+
+namespace {
+
+constexpr int cum_pc = 0, cum_pc_svr = 2;
+constexpr int kAdjustUnread = 25865;
+const QString kCorrectionPosted = QStringLiteral("adjusted");
+
+const char* true_false(bool on) {
+    return on ? "True" : "False";
+}
+
+TNY_chat_room_item* find_room(const QString& key) {
+    for (TNY_chat_room_list* list :
+         {&chat_room_list_main(), &chat_room_list_open(), &chat_room_list_agile()})
+        if (TNY_chat_room_item* r = list->get_chat_item_in_chattingroom(key)) return r;
+    return nullptr;
+}
+
+// The chat-edits worker: each turn runs one queued packet through the tab's body.
+class TDmlChatWorker : public TNY_queue_thread<TNY_fetch_packet_object> {
+public:
+    explicit TDmlChatWorker(TNY_chat_tab* tab) : tab_(tab) {
+        ThreadName = QStringLiteral("dml_chat");
+    }
+    ~TDmlChatWorker() override { StopAndJoin(); }
+
+protected:
+    void DoRun() override { tab_->PL_on_dml_chat_execute(); }
+
+private:
+    TNY_chat_tab* tab_;
+};
+
+}  // namespace
+
+void TNY_chat_tab::loading_end(TNY_history_form& f) {
+    if (f.loading_end)
+        f.loading_end();
+    else if (f.set_loading)
+        f.set_loading(false);
+    if (f.view) f.view->NoDraw = false;
+}
+
+void TNY_chat_tab::PL_view_chat_history_read_data_completed(TNY_fetch_packet_object* sender) {
+    (void)sender;  // completions run through the read that made the request
+}
+
+void TNY_chat_tab::history_completed(const std::shared_ptr<HistoryRead>& read,
+                                     TNY_fetch_packet_object& p) {
+    read->completed = true;
+    const QString cname = p.command_name();
+    TNY_chat_room_item* R = read->live_room();
+    if (R) {
+        add_log(QStringLiteral("[PL_view_chat_history_read_data_completed]...FL_fetch.room_item."
+                               "reading_svr_data[%1]")
+                    .arg(true_false(R->Freading_svr_data)),
+                0);
+        R->FNewReaded = true;
+        if (R->Freading_svr_data) {
+            R->Freading_svr_data = false;
+            R->Freaded_svr_data = true;
+        }
+    }
+    TNY_history_form F;
+    if (!read->form || !describe(read->form, F)) return;
+    TOnChatView* V = F.view;
+    if (!V) {
+        loading_end(F);
+        return;
+    }
+    const int c = p.command;
+    const bool only_new = p.NewOnlyData;
+    if (!only_new) {
+        V->FirstReadData = p.DataEof();
+        if (V->FirstReadData && R && (R->Froom_type == 1 || R->Froom_type == 2)) {
+            add_log(QStringLiteral("[PL_view_chat_history_read_data_completed] The line of no "
+                                   "earlier conversation is written."),
+                    3);
+            add_chat_info_line(V, dictionary_text(2906), {}, true,
+                               QStringLiteral("PREV_NO_LINE_KEY"));
+        }
+    }
+    bool jumped = false;
+    const bool pending = F.show_pending ? *F.show_pending : read->first;
+    if (pending || only_new) {
+        if (F.show_pending) *F.show_pending = false;
+        if (R && R->Frefresh_chat_view) {
+            V->NoDraw = false;
+            V->GotoBottom();
+            jumped = true;
+            if (F.kind == TNY_history_form::chat_window)
+                add_log(QStringLiteral("[PL_view_chat_history_read_data_completed-1] "
+                                       "FL_view.GotoBottom-") +
+                            cname,
+                        0);
+        }
+    } else if (c == 25825 && F.find_history) {
+        F.find_history(p.DataEof());
+    }
+    if (!jumped && R && (only_new || R->Freaded_svr_data) && p.RecordCount > 0 &&
+        (c == 25815 || c == 25856)) {
+        if (R->Freaded_svr_data) R->Frefresh_chat_view = true;
+        if (R->Frefresh_chat_view) {
+            add_log(
+                QStringLiteral("[PL_view_chat_history_read_data_completed-2] GotoBottom-") + cname,
+                0);
+            V->NoDraw = false;
+            V->GotoBottom();
+        }
+    }
+    if (R) {
+        R->Frefresh_chat_view = true;
+        if (R->Fform)
+            if (const auto& badge = room_window_calls().display_taskbar_count)
+                badge(R->Fform, R->Fnew_count);
+    }
+    if (c == 25856) {
+        add_log(
+            QStringLiteral("[PL_view_chat_history_read_data_completed] FL_loading_proc-") + cname,
+            0);
+        loading_end(F);
+        return;
+    }
+    if (c == 27013) V->GotoTop();
+    if (config()->Env_chat_new_line && R && R->Fsofarline) {
+        V->find_linekey(QStringLiteral("so_far_line_key"), true, false);
+        R->Fsofarline = false;
+    }
+    loading_end(F);
+    if (R && R->Funread_all_count > 0 && R->Fattend_ids_noself != own_user_id() &&
+        F.kind != TNY_history_form::message_box && c != 25825 && !is_logouting())
+        PL_fetch_thread_adjust_unread_count(read->form, R, p.DataRowCount);
+}
+
+// ---- the unread-count correction --------------------------------------------------------------
+
+void TNY_chat_tab::PL_fetch_thread_adjust_unread_count(TNY_form* form, TNY_chat_room_item* room,
+                                                       int rows) {
+    if (config()->get_use_save_media() != cum_pc_svr || !room || !form) return;
+    TNY_history_form F;
+    if (!describe(form, F)) return;
+    room->set_dml_working(true);
+    auto f = new_tab_fetch(kAdjustUnread);
+    f->UseAllRead = false;
+    f->room_key = room->room_key();
+    f->room_item = room;
+    f->ViewControl = form;
+    f->FetchRowCount = rows;
+    f->sqlParams =
+        QStringList{room->room_key(), F.last_num_date_unread ? *F.last_num_date_unread : QString()};
+    f->OnReadDataCompleted = [this](TNY_fetch_packet_object* s) {
+        PL_fetch_thread_adjust_unread_count_read_data_completed(s);
+    };
+    if (!add_fetch_queue(std::move(f))) {
+        add_log(
+            QStringLiteral("[PL_fetch_thread_adjust_unread_count] not queued: ") + room->room_key(),
+            1);
+        room->set_dml_working(false);
+    }
+}
+
+void TNY_chat_tab::PL_fetch_thread_adjust_unread_count_read_data_completed(
+    TNY_fetch_packet_object* p) {
+    if (!p) return;
+    p->Position = QStringLiteral("FL_fetch.ChatView");
+    if (!p->ViewControl.load()) return;
+    p->Position = QStringLiteral("loading_data");
+    std::vector<Correction> found;
+    for (int i = 0; i < p->sqlResult.Count(); ++i) {
+        const TNY_dadi_fetch_fields* row = p->sqlResult.GetFields(i);
+        p->Position = QStringLiteral("FL_view.modify_unread_count");
+        found.push_back({p->room_key, row->FieldString(QStringLiteral("line_key")),
+                         row->FieldInteger(QStringLiteral("unread_count"))});
+    }
+    p->Position = QStringLiteral("adjusting_count=false");
+    {
+        std::lock_guard guard(corrections_lock_);
+        corrections_.insert(corrections_.end(), found.begin(), found.end());
+    }
+    p->result_value = kCorrectionPosted;
+    const QString key = p->room_key;
+    QPointer<TNY_chat_tab> self(this);
+    const auto apply = [self, key] {
+        if (self) self->apply_unread_corrections(find_room(key));
+    };
+    auto* cb = new TNY_callback(
+        p->command, [apply](int, void*) { apply(); }, {}, {}, nullptr, {},
+        QStringLiteral("TFM_main.PL_fetch_thread_adjust_unread_count_read_data_completed"));
+    if (!add_dadi_callback(cb, 0)) {
+        delete cb;
+        QMetaObject::invokeMethod(this, apply, Qt::QueuedConnection);
+    }
+}
+
+void TNY_chat_tab::apply_unread_corrections(TNY_chat_room_item* room) {
+    if (!room) return;
+    std::vector<Correction> mine;
+    {
+        std::lock_guard guard(corrections_lock_);
+        auto it = std::stable_partition(
+            corrections_.begin(), corrections_.end(),
+            [&](const Correction& c) { return c.room_key != room->room_key(); });
+        mine.assign(it, corrections_.end());
+        corrections_.erase(it, corrections_.end());
+    }
+    std::vector<TOnChatView*> views;
+    TNY_history_form window;
+    if (room->Fform && describe(room->Fform, window) && window.view) views.push_back(window.view);
+    if (room == chat_tab_room) views.push_back(VIEW_chat);
+    const int media = config()->get_use_save_media();
+    for (const Correction& c : mine) {
+        bool changed = false;
+        bool exists = false;
+        QString caption;
+        for (TOnChatView* view : views) {
+            bool modified = false;
+            TNYChatLineInfo* line = view->modify_unread_count(c.line_key, c.count, modified);
+            if (!modified && line && line->LineNo > 0) {
+                // The line's own card may sit just above it under the same key.
+                TNYChatLineInfo* before = view->GetChatLineInfo(line->LineNo - 1);
+                if (before && before->Linekey == c.line_key) {
+                    before->unread_count = c.count;
+                    view->refresh_all();
+                }
+            }
+            changed = changed || modified;
+            if (line) {
+                exists = true;
+                caption = line->caption;
+            }
+        }
+        if (exists)
+            add_log(QStringLiteral("PL_fetch_thread_adjust_unread_count_read_data_completed[%1] "
+                                   "%2=>unread_count[%3]")
+                        .arg(c.line_key, caption.left(20))
+                        .arg(c.count),
+                    0);
+        else
+            add_log(QStringLiteral("PL_fetch_thread_adjust_unread_count_read_data_completed[%1] "
+                                   "Do not update unread count")
+                        .arg(c.line_key),
+                    0);
+        if (changed && (media == cum_pc || media == cum_pc_svr))
+            save_line_unread_count(room, c.line_key, c.count);
+    }
+    for (TOnChatView* view : views) view->refresh_all();
+    room->set_dml_working(false);
+}
+
+void TNY_chat_tab::PL_fetch_thread_execute(TNY_fetch_packet_object& client) {
+    if (main_closing_flag.load()) return;
+    client.Execute();
+    // A correction that ended without its result still unlocks the room's history.
+    if (client.command == kAdjustUnread && client.result_value != kCorrectionPosted) {
+        const QString key = client.room_key;
+        QPointer<TNY_chat_tab> self(this);
+        QMetaObject::invokeMethod(
+            this,
+            [self, key] {
+                if (!self) return;
+                if (TNY_chat_room_item* room = find_room(key)) {
+                    self->apply_unread_corrections(room);
+                    room->set_dml_working(false);
+                }
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+// ---- the chat-edits worker ----------------------------------------------------------------------
+
+bool TNY_chat_tab::add_dml_chat_queue(std::unique_ptr<TNY_fetch_packet_object> client) {
+    if (!client) return false;
+    if (!dml_worker_) dml_worker_ = std::make_unique<TDmlChatWorker>(this);
+    return dml_worker_->Add(client);
+}
+
+void TNY_chat_tab::PL_on_dml_chat_execute() {
+    if (!dml_worker_ || main_closing_flag.load()) {
+        chat_room_list_main().FSync_working = false;
+        return;
+    }
+    std::unique_ptr<TNY_fetch_packet_object> p = dml_worker_->Pop();
+    if (dml_worker_->QueueCount() == 0) chat_room_list_main().FSync_working = false;
+    if (!p) return;
+    set_dml_chat_work(true);
+    TNY_chat_room_item* room = p->room_item;
+    if (room) room->Fsync_dml_working = true;
+    try {
+        p->Execute();
+    } catch (const std::exception& e) {
+        add_log(QStringLiteral("[PL_on_dml_chat_execute] ") + QString::fromUtf8(e.what()), 1);
+    }
+    if (room) {
+        if (!p->OccursError) {
+            room->Fsync_dml_ok = p->RecordCount > 0;
+            add_log(QStringLiteral("[PL_on_dml_chat_execute] sync_dml_ok(%1)=%2")
+                        .arg(true_false(room->Fsync_dml_ok), room->Froom_members),
+                    3);
+            room->FSyncDataOk = true;
+            room->save_pc_dates();
+        }
+        room->Fsync_dml_working = false;
+    }
+    set_dml_chat_work(false);
+}
