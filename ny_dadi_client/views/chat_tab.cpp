@@ -26,6 +26,8 @@
 #include "model/chat_room_item.h"
 #include "model/chat_room_lists.h"
 #include "model/list_lines.h"
+#include "views/chat_input.h"
+#include "views/chat_send.h"
 
 namespace {
 
@@ -70,6 +72,24 @@ TNY_chat_tab::TNY_chat_tab(TNY_form* main_form, QWidget* parent)
     card_ = CARD_tab_chat;
     build_controls();
     clear_chat_tab_view_record(FC_select_tab_room_var);
+    build_sending();
+}
+
+void TNY_chat_tab::build_sending() {
+    sender = std::make_unique<TNY_chat_tab_sender>();
+    sender->controls = {FMainForm, ED_chat, VIEW_chat, PA_tab_right_chat_reply, BTN_capture};
+    sender->calls.room = [this] { return chat_tab_room; };
+    sender->calls.add_chat_at_chat_tab = [this](TNY_chat_params& params) -> TNYChatLineInfo* {
+        if (!chat_tab_room) return nullptr;
+        const int before = VIEW_chat->LineCount();
+        PL_add_chat_at_chat_tab(&params, nullptr, chat_tab_room->room_key(), false);
+        const int after = VIEW_chat->LineCount();
+        return after > before ? VIEW_chat->GetChatLineInfo(after - 1) : nullptr;
+    };
+    input =
+        new TNY_chat_tab_input(ED_chat, BTN_send, sender.get(), &FC_select_tab_room_var, FMainForm);
+    input->calls.room = [this] { return chat_tab_room; };
+    BTN_send->OnClick = [this](QObject*) { sender->PL_send_chat(false, false, {}); };
 }
 
 TNY_chat_tab::~TNY_chat_tab() {
@@ -225,6 +245,7 @@ void TNY_chat_tab::build_chat_pane(QWidget* right) {
     BTN_chat_reply_close->OnClick = [this](QObject*) {
         PA_tab_right_chat_reply->hide();
         FC_reply_line.reset();
+        sender->FC_reply_line.reset();
         BTN_capture->setEnabled(true);
     };
     PA_tab_right_chat_reply->hide();

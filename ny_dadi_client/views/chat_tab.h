@@ -57,6 +57,9 @@ void set_chat_tab_read_pending(bool on);
 // The program-wide history-reading flag (a reload runs). Any thread.
 [[nodiscard]] bool is_history_reading();
 
+class TNY_chat_tab_input;
+class TNY_chat_tab_sender;
+
 class TNY_chat_tab : public QObject {
     Q_OBJECT
 
@@ -68,6 +71,9 @@ public:
     ~TNY_chat_tab() override;
 
     TNY_chat_tab_calls calls;
+    // Sending from ED_chat into the shown room, and the input line's keys and mentions.
+    std::unique_ptr<TNY_chat_tab_sender> sender;
+    QPointer<TNY_chat_tab_input> input;  // a child of ED_chat
 
     // ---- controls (children of CARD_tab_chat) ----
     QWidget* CARD_tab_chat = nullptr;
@@ -191,6 +197,7 @@ public:
 
 private:
     void build_controls();
+    void build_sending();
     void build_trees(QWidget* left);
     void build_chat_pane(QWidget* right);
     void wire_tree(TOnTreeviewWidget* tree, bool keys);

@@ -22,6 +22,8 @@
 #include "model/contacts_item.h"
 #include "model/user_names.h"
 #include "rows/chat_line_builder.h"
+#include "views/chat_input.h"
+#include "views/chat_send.h"
 #include "views/chat_tab.h"
 
 namespace {
@@ -145,6 +147,7 @@ void TNY_chat_tab::PL_send_unread_at_chat_tab() {
 }
 
 void TNY_chat_tab::PL_show_reply_at_chat_tab(const TNYChatLineInfo& line) {
+    if (sender) sender->set_reply_line(line);
     set_back(PA_tab_right_chat_reply, kReplyColour);
     TNY_contacts_item* sender = nullptr;
     if (const auto& lookup = chat_window_calls().main.get_contacts_item_userid)

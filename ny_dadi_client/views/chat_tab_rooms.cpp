@@ -25,6 +25,8 @@
 #include "model/list_rows.h"
 #include "model/user_names.h"
 #include "model/work_records.h"
+#include "views/chat_input.h"
+#include "views/chat_send.h"
 #include "views/chat_tab.h"
 #include "views/chat_tab_fetch.h"
 
@@ -416,6 +418,8 @@ void TNY_chat_tab::TR_chat_listClick(TOnTreeviewWidget* tree) {
 }
 
 void TNY_chat_tab::load_room_into_tab(TNY_chat_room_item* room, TNY_chat_room_item* previous) {
+    if (sender) sender->reset_room();
+    if (input) input->reset_room();
     const auto c = config();
     const QString own = own_user_id();
     BTN_emo->setVisible(c->Env_send_chat_yes);

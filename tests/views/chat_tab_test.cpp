@@ -2,12 +2,15 @@
 // clicked; a room's history from its cache and the server into the transcript; completion,
 // the unread-count correction and its lock; live lines, typing and the title.
 #include <QLabel>
+#include <QTest>
 
 #include "chat_tab_fixture.h"
 #include "controls/graphic_button.h"
 #include "core/text_lookup.h"
+#include "forms/on_chat_rich_edit.h"
 #include "messages/window_calls.h"
 #include "ns/chat_packet.h"
+#include "views/chat_send.h"
 
 TEST_F(ChatTabTest, RoomsArriveInPagesOfTwentyAsTheTreeScrolls) {
     TFetchPeerOptions o = server_options();
@@ -333,4 +336,30 @@ TEST_F(ChatTabHistory, TheChatEditsWorkerMarksTheRoomAndTheProgramWhileItWrites)
     EXPECT_TRUE(side->pump_until(1000, [&] { return !room->Fsync_dml_working; }));
     EXPECT_TRUE(room->Fsync_dml_ok);
     EXPECT_FALSE(is_dml_chat_work());
+}
+
+namespace {
+
+// What the shown room's members read of a sent record.
+QString read_back(const TNY_chat_packet_fields& f) {
+    TNY_info_chat_record back;
+    return recieved_splite_chat_record(make_chat_packet(f), back) ? back.chat_data_desc
+                                                                  : QString("unreadable");
+}
+
+}  // namespace
+
+TEST_F(ChatTabHistory, TheSendButtonSendsTheTypedLineIntoTheShownRoom) {
+    click_row("r1");
+    ASSERT_EQ(tab->chat_tab_room, room);
+    update_config([](TNY_dadi_config& c) { c.Env_use_server_linekey = true; });
+    tab->ED_chat->setFocus();
+    QTest::keyClicks(tab->ED_chat, QStringLiteral("hello from the tab"));
+    EXPECT_TRUE(tab->BTN_send->isEnabled());
+    QTest::mouseClick(tab->BTN_send, Qt::LeftButton);
+    ASSERT_TRUE(wait_sent(TNY_chat_tab_sender::kChatPlain, 1));
+    const TNY_chat_packet_fields line = sent_cmd(TNY_chat_tab_sender::kChatPlain).front();
+    EXPECT_EQ(line.room_key, "r1");
+    EXPECT_EQ(read_back(line), QStringLiteral("hello from the tab"));
+    EXPECT_TRUE(tab->ED_chat->toPlainText().isEmpty());
 }
