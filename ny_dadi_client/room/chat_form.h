@@ -35,6 +35,8 @@ class TNY_chat_room_item;
 class TNY_chat_params;
 class TNY_contacts_item;
 class TNYChatLineInfo;
+class TNY_line_handlers;
+class TNY_chat_find;
 
 class TFM_chat : public TNY_form, public IDropHandler {
     Q_OBJECT
@@ -147,6 +149,23 @@ public:
     void HandleDragLeave() override;
     void PL_drop_files();
     [[nodiscard]] TOnCustomDropTarget* drop_target() const { return FC_drop_target; }
+
+    // ---- transcript events and the search bar (chat_form_events.cpp) ----
+    void PL_bind_transcript();
+    void BTN_top_searchClick();
+    void PL_add_chat_find_list(const QString& line_key);
+    void PL_clear_chat_find_list();
+    void PL_find_chat_data(bool found);
+    void PL_find_chat_data_history(bool end_of_data);
+    void PL_enable_form() override;
+    void PL_reply_jump(const QString& line_key);
+    void PL_update_reaction_lineinfo(const QString& line_key, const QString& summary,
+                                     const QString& own);
+    // The transcript's link, card and file handlers, and the search bar (children).
+    TNY_line_handlers* FC_handlers = nullptr;
+    TNY_chat_find* FC_find = nullptr;
+    // The line beside which the hover panel may stand (null: none).
+    TNYChatLineInfo* FC_mouse_line = nullptr;
 
     // ---- form-base steps ----
     void PL_assign_dictionary() override;
