@@ -35,6 +35,7 @@ class TNY_chat_room_item;
 class TNY_chat_params;
 class TNY_contacts_item;
 class TNYChatLineInfo;
+class TNYChatDrawLineInfo;
 class TNY_line_handlers;
 class TNY_chat_find;
 
@@ -153,6 +154,8 @@ public:
     // ---- transcript events and the search bar (chat_form_events.cpp) ----
     void PL_bind_transcript();
     void BTN_top_searchClick();
+    // A double-clicked word goes into the input box (text lines only).
+    void VIEW_chatNYChatDblClick(const QString& word, TNYChatDrawLineInfo* R);
     void PL_add_chat_find_list(const QString& line_key);
     void PL_clear_chat_find_list();
     void PL_find_chat_data(bool found);

@@ -4,9 +4,12 @@
 #include <QVBoxLayout>
 
 #include "chatview/on_chat_view.h"
+#include "config/dadi_config.h"
 #include "controls/graphic_button.h"
 #include "core/text_lookup.h"
+#include "forms/on_chat_rich_edit.h"
 #include "forms/on_custom_edit.h"
+#include "forms/window_helpers.h"
 #include "messages/window_calls.h"
 #include "model/chat_room_item.h"
 #include "room/chat_form.h"
@@ -27,6 +30,12 @@ void TFM_chat::PL_bind_transcript() {
             auto& calls = chat_room_form_calls();
             return calls.ns ? calls.ns() : nullptr;
         };
+    if (!c.start_pcshare)
+        c.start_pcshare = [](TNY_chat_room_item* room, const QString& user_id) {
+            // Accepting a request shares this side's screen with the requester.
+            const auto& start = chat_window_calls().shell.start_pcshare;
+            return start && start(true, room, user_id, remote_info());
+        };
     FC_handlers = new TNY_line_handlers(this, VIEW_chat, [this] { return FC_room_item; }, c);
     FC_handlers->OnPrevReadData = [this] { PL_view_chat_data(false, false); };
     FC_handlers->bind();
@@ -34,6 +43,9 @@ void TFM_chat::PL_bind_transcript() {
                                           const TNYChatLinkInfo*, int, TNYChatLineInfo* line) {
         FC_mouse_line = TNY_line_handlers::hover_allowed(line) ? line : nullptr;
     };
+
+    VIEW_chat->OnNYChatDblClick = [this](QObject*, const QString& word, TNYChatDrawLineInfo* R,
+                                         int) { VIEW_chatNYChatDblClick(word, R); };
 
     FC_find = new TNY_chat_find(this, VIEW_chat);
     if (auto* box = qobject_cast<QVBoxLayout*>(layout())) box->insertWidget(1, FC_find->PA_search);
@@ -54,6 +66,16 @@ void TFM_chat::PL_bind_transcript() {
     FC_find->read_older_page = [this] { PL_view_chat_data(false, true); };
     FC_find->toggle_bar = [this] { BTN_top_searchClick(); };
     BTN_top_search->OnClick = [this](QObject*) { BTN_top_searchClick(); };
+}
+
+void TFM_chat::VIEW_chatNYChatDblClick(const QString& word, TNYChatDrawLineInfo* R) {
+    if (form_close || word.isEmpty() || R == nullptr || R->StyleNo == lk_file ||
+        !config()->Env_chat_dbl_click_to_copy)
+        return;
+    const QString before = ED_chat->Text().trimmed();
+    ED_chat->Clear();
+    ED_chat->AddText(before.isEmpty() ? word + u' ' : before + u' ' + word + u' ');
+    safe_set_focus(ED_chat, false);
 }
 
 void TFM_chat::BTN_top_searchClick() {
@@ -80,7 +102,6 @@ void TFM_chat::PL_find_chat_data_history(bool end_of_data) {
 }
 
 void TFM_chat::PL_enable_form() {
-    TNY_form::PL_enable_form();
     if (FC_find) FC_find->PL_enable_form();
 }
 
