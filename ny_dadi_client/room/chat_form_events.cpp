@@ -36,7 +36,8 @@ void TFM_chat::PL_bind_transcript() {
             const auto& start = chat_window_calls().shell.start_pcshare;
             return start && start(true, room, user_id, remote_info());
         };
-    FC_handlers = new TNY_line_handlers(this, VIEW_chat, [this] { return FC_room_item; }, c);
+    FC_handlers = new TNY_line_handlers(
+        this, VIEW_chat, [this] { return FC_room_item; }, c);
     FC_handlers->OnPrevReadData = [this] { PL_view_chat_data(false, false); };
     FC_handlers->bind();
     VIEW_chat->OnNYChatMouseMove = [this](QObject*, TNYChatLinkKind, const TNYChatPersonInfo*,
@@ -62,7 +63,9 @@ void TFM_chat::PL_bind_transcript() {
         auto& push = chat_room_form_calls().push_work_message;
         if (push) push(command, ids, data, temp);
     };
-    FC_find->notice = [this](int text_no, int ms) { chat_hint(nullptr, dictionary_text(text_no), ms); };
+    FC_find->notice = [this](int text_no, int ms) {
+        chat_hint(nullptr, dictionary_text(text_no), ms);
+    };
     FC_find->read_older_page = [this] { PL_view_chat_data(false, true); };
     FC_find->toggle_bar = [this] { BTN_top_searchClick(); };
     BTN_top_search->OnClick = [this](QObject*) { BTN_top_searchClick(); };

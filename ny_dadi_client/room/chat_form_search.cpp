@@ -37,6 +37,8 @@ TNY_chat_find::TNY_chat_find(QWidget* parent, TOnChatView* view) : QObject(paren
     row->setContentsMargins(8, 2, 4, 2);
     ED_search = new TOnEdit(PA_search);
     ED_search->setObjectName(QStringLiteral("ED_search"));
+    ED_search->EditLabel().SetCaption({});  // the bar needs no caption box
+    ED_search->EditLabel().SetWidth(0);
     LA_find_count = new QLabel(QStringLiteral("0/0"), PA_search);
     LA_find_count->setObjectName(QStringLiteral("LA_find_count"));
     BTN_srh_up = bar_button(PA_search, "BTN_srh_up", "btn_chat_srh_up.png");
@@ -116,8 +118,8 @@ void TNY_chat_find::ED_searchKeyPress() {
             add_log(QStringLiteral("FC_loading_data is true"), 0);
             return;
         }
-        if (push_work) push_work(kFindList, room_key ? room_key() : QString(),
-                                 QStringLiteral("form"), {});
+        if (push_work)
+            push_work(kFindList, room_key ? room_key() : QString(), QStringLiteral("form"), {});
         return;
     }
     const int count = FC_find_chat_linekey.count();
@@ -218,13 +220,14 @@ void TNY_chat_find::PL_find_chat_data_history(bool end_of_data) {
         FC_find_chat_count = listed == 0 ? hits : std::max(listed, hits);
         FC_find_read = false;
         FC_find_idx = hits - before - FC_current_find_idx - 1;
-        add_log(QStringLiteral("[PL_find_chat_data_history] FC_find_idx=%1, FC_current_find_idxt=%2, "
-                               "FL_count=%3, FC_find_chat_count=%4")
-                    .arg(FC_find_idx)
-                    .arg(FC_current_find_idx)
-                    .arg(before)
-                    .arg(FC_find_chat_count),
-                0);
+        add_log(
+            QStringLiteral("[PL_find_chat_data_history] FC_find_idx=%1, FC_current_find_idxt=%2, "
+                           "FL_count=%3, FC_find_chat_count=%4")
+                .arg(FC_find_idx)
+                .arg(FC_current_find_idx)
+                .arg(before)
+                .arg(FC_find_chat_count),
+            0);
         show_view_hit(FC_find_idx);
         return;
     }
@@ -254,7 +257,8 @@ void TNY_chat_find::show_view_hit(int position) {
         if (TNYChatLineInfo* L = view_->find_linekey(view_hits.at(position), true, false))
             view_->Twist(L->DrawLineInfo, true);
         const int count = FC_find_chat_count;
-        set_counter(QStringLiteral("%1/%2").arg(std::max(0, count - hits) + position + 1).arg(count));
+        set_counter(
+            QStringLiteral("%1/%2").arg(std::max(0, count - hits) + position + 1).arg(count));
         FC_current_find_idx = position;
     }
     add_log(QStringLiteral("[PL_move_find_drawinfo] %1/%2").arg(position).arg(hits), 0);

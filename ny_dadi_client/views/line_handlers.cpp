@@ -32,9 +32,8 @@ constexpr int kRemoteReject = 15014;
 const QString kChatBot = QStringLiteral("velmor_sys_chat_bot");
 
 bool is_card_with_json(const TNYChatLineInfo* L) {
-    return L->StyleNo == lk_accept &&
-           (L->AcceptKind == rdakPoll || L->AcceptKind == rdakLadder ||
-            L->AcceptKind == rdakConference);
+    return L->StyleNo == lk_accept && (L->AcceptKind == rdakPoll || L->AcceptKind == rdakLadder ||
+                                       L->AcceptKind == rdakConference);
 }
 
 // A JSON value as its text with every double quote removed (strings keep their text).
@@ -98,9 +97,8 @@ void TNY_line_handlers::bind() {
     if (!view_) return;
     TOnChatView* v = view_;
     v->OnLink = [this](QObject*, TNYChatLineInfo* L, TNYChatDrawLineInfo* R,
-                       const TNYChatLinkInfo* link, const QString& data, const QString& url) {
-        VIEW_chatLink(L, R, link, data, url);
-    };
+                       const TNYChatLinkInfo* link, const QString& data,
+                       const QString& url) { VIEW_chatLink(L, R, link, data, url); };
     v->OnFileIconClick = [this](QObject*, TNYChatDrawLineInfo* R, TNYChatLineInfo* L) {
         chatFileLink(R, L);
     };
@@ -165,8 +163,8 @@ void TNY_line_handlers::VIEW_chatLink(TNYChatLineInfo* L, TNYChatDrawLineInfo* R
                                       const QString& url) {
     if (L == nullptr || link == nullptr || closing()) return;
     const TNYChatLinkKind kind = link->kind;
-    const bool transfer_kind = kind == rvlkTempSave || kind == rvlkSave ||
-                               kind == rvlkSaveOther || kind == rvlkRetry ||
+    const bool transfer_kind = kind == rvlkTempSave || kind == rvlkSave || kind == rvlkSaveOther ||
+                               kind == rvlkRetry ||
                                (kind == rvlkImage && L->DownloadState == rdsNoDown);
     if (!config()->Env_download_file_yes && transfer_kind) {
         notice(8000570, 3000, uhi_info);
@@ -253,8 +251,8 @@ QString TNY_line_handlers::with_login_tokens(const QString& url, const QString& 
     // Why: the login tokens go only to hosts the organisation named; any other host gets the
     // address as the line had it.
     if (!host_is_trusted(url)) return url;
-    const bool token = calls.get_ny_token ? calls.get_ny_token()
-                                          : !rest_tokens().user_jwt.isEmpty();
+    const bool token =
+        calls.get_ny_token ? calls.get_ny_token() : !rest_tokens().user_jwt.isEmpty();
     if (!token) {
         notice(8000866, 3000, uhi_error, false);
         return {};
@@ -285,8 +283,8 @@ void TNY_line_handlers::action_card(TNYChatLineInfo* L, const TNYChatLinkInfo* l
         if (type == QLatin1String("ZOOM")) {
             explorer(L->sender_id == own_user_id() ? start_url : join_url, {});
         } else if (type == QLatin1String("NY_VIDEO")) {
-            const bool token = calls.get_ny_token ? calls.get_ny_token()
-                                                  : !rest_tokens().user_jwt.isEmpty();
+            const bool token =
+                calls.get_ny_token ? calls.get_ny_token() : !rest_tokens().user_jwt.isEmpty();
             if (!token) {
                 notice(8000866, 3000, uhi_error, false);
                 return;
@@ -350,7 +348,8 @@ void TNY_line_handlers::info_card(TNYChatLineInfo* L) {
             open_line_address(L->url);
         } else if (calls.down_doc && r) {
             calls.down_doc(r->Fagile_code, r->room_key(), L->Text, cfg->get_download_dir(),
-                           L->Value5, L->url, calls.get_seed_data ? calls.get_seed_data() : QString());
+                           L->Value5, L->url,
+                           calls.get_seed_data ? calls.get_seed_data() : QString());
         }
     } else if (t == QLatin1String("BC")) {
         const QString seed = calls.get_seed_data ? calls.get_seed_data() : QString();
@@ -376,7 +375,8 @@ void TNY_line_handlers::remote_card(TNYChatLineInfo*, TNYChatDrawLineInfo* R,
     int command = kRemoteReject;
     if (link->kind == rvlkBtn1) {
         const bool started = calls.start_pcshare && calls.start_pcshare(r, pending.user_id);
-        if (started) command = config()->Env_rs_company == QLatin1String("LINUX") ? 0 : kRemoteAccept;
+        if (started)
+            command = config()->Env_rs_company == QLatin1String("LINUX") ? 0 : kRemoteAccept;
     }
     if (ns && r && command != 0)
         send_remote_pc(*ns, command, r, host_, true, nullptr,
@@ -389,8 +389,7 @@ void TNY_line_handlers::unread_list(TNYChatLineInfo* L, const TNYChatLinkInfo* l
     int limit = config()->Env_unread_line_limit_cnt.trimmed().toInt(&ok);
     if (!ok) limit = 20;
     if (L->unread_count > limit) {
-        const QString text =
-            fill_text_argument(dictionary_text(8000867), QString::number(limit));
+        const QString text = fill_text_argument(dictionary_text(8000867), QString::number(limit));
         if (calls.hint)
             calls.hint(host_, text, {}, 3000, uhi_error);
         else if (const auto& hint = chat_window_calls().shell.display_hint)
@@ -409,8 +408,7 @@ void TNY_line_handlers::reaction_toggle(TNYChatLineInfo* L, const TNYChatLinkInf
     TNY_chat_room_item* r = room();
     if (!r) return;
     const QString reaction = link->Caption.section(u'=', 0, 0);
-    const QString action =
-        reaction == L->my_like ? QStringLiteral("DEL") : QStringLiteral("SAVE");
+    const QString action = reaction == L->my_like ? QStringLiteral("DEL") : QStringLiteral("SAVE");
     PL_send_reaction_packet(r->room_key(), L->Linekey, reaction, L->real_date, action,
                             r->Fattend_ids, r->Fchat_gubun);
 }
@@ -426,9 +424,9 @@ void TNY_line_handlers::reaction_list(TNYChatLineInfo* L, const TNYChatLinkInfo*
 }
 
 void TNY_line_handlers::PL_send_reaction_packet(const QString& room_key, const QString& line_key,
-                                                const QString& reaction,
-                                                const QString& send_date, const QString& action,
-                                                const QString& ids, const QString& gubun) {
+                                                const QString& reaction, const QString& send_date,
+                                                const QString& action, const QString& ids,
+                                                const QString& gubun) {
     if (calls.send_reaction) {
         calls.send_reaction(room_key, line_key, reaction, send_date, action, ids, gubun);
         return;
@@ -454,9 +452,8 @@ void TNY_line_handlers::PL_reply_jump(const QString& line_key) {
         return;
     }
     if (calls.push_work)
-        calls.push_work(DATA_VELMOR_GET_CHAT_HISTORY, nullptr,
-                        r->room_key() + u'|' + line_key, QStringLiteral("FALSE"),
-                        QStringLiteral("CHAT_FORM"));
+        calls.push_work(DATA_VELMOR_GET_CHAT_HISTORY, nullptr, r->room_key() + u'|' + line_key,
+                        QStringLiteral("FALSE"), QStringLiteral("CHAT_FORM"));
 }
 
 void TNY_line_handlers::VIEW_chatPersonClick(const TNYChatPersonInfo* p) {
@@ -464,9 +461,9 @@ void TNY_line_handlers::VIEW_chatPersonClick(const TNYChatPersonInfo* p) {
     const auto& lookup = chat_window_calls().main.get_contacts_item_userid;
     if (lookup && lookup(p->user_id, true) == nullptr) return;
     const int scroll = view_->get_vert_pos();
-    const QRect rect(QPoint(p->Left + view_->person_width() + 5,
-                            p->Top - scroll - view_->person_height()),
-                     QPoint(p->Left + p->Width, p->Top + p->Height - scroll - view_->person_height()));
+    const QRect rect(
+        QPoint(p->Left + view_->person_width() + 5, p->Top - scroll - view_->person_height()),
+        QPoint(p->Left + p->Width, p->Top + p->Height - scroll - view_->person_height()));
     FC_user_id = p->user_id;
     if (calls.show_profile) calls.show_profile(p->user_id, rect, view_);
 }

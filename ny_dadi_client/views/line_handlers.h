@@ -127,8 +127,7 @@ struct TNY_line_handler_calls {
     // ny_self_call_pcshare for the room with the pending request's requester.
     std::function<bool(TNY_chat_room_item* room, const QString& user_id)> start_pcshare;
     // The profile card of a contact anchored at the view (user id, rectangle).
-    std::function<void(const QString& user_id, const QRect& rect, TOnChatView* view)>
-        show_profile;
+    std::function<void(const QString& user_id, const QRect& rect, TOnChatView* view)> show_profile;
     // A "Yes/No" question; true only for the first button. Default: the shared message box.
     std::function<bool(TNY_form*, const QString& text)> confirm;
 };
@@ -203,8 +202,7 @@ public:
 private:
     void action_card(TNYChatLineInfo* line, const TNYChatLinkInfo* link);
     void info_card(TNYChatLineInfo* line);
-    void remote_card(TNYChatLineInfo* line, TNYChatDrawLineInfo* draw,
-                     const TNYChatLinkInfo* link);
+    void remote_card(TNYChatLineInfo* line, TNYChatDrawLineInfo* draw, const TNYChatLinkInfo* link);
     void unread_list(TNYChatLineInfo* line, const TNYChatLinkInfo* link);
     void reaction_toggle(TNYChatLineInfo* line, const TNYChatLinkInfo* link);
     void reaction_list(TNYChatLineInfo* line, const TNYChatLinkInfo* link);

@@ -73,11 +73,11 @@ QString TNY_line_handlers::ask_save_path(const QString& proposed_name, const QSt
         path = answer->result == umk_ok ? answer->text : QString();
     } else {
         // Qt's filter form: "Description (*.ext)".
-        const QString qt_filter =
-            ext.isEmpty() ? dictionary_text(11307) + QStringLiteral(" (*)")
-                          : dictionary_text(3001) + QStringLiteral(" (*") + ext +
-                                QStringLiteral(");;") + dictionary_text(11307) +
-                                QStringLiteral(" (*)");
+        const QString qt_filter = ext.isEmpty()
+                                      ? dictionary_text(11307) + QStringLiteral(" (*)")
+                                      : dictionary_text(3001) + QStringLiteral(" (*") + ext +
+                                            QStringLiteral(");;") + dictionary_text(11307) +
+                                            QStringLiteral(" (*)");
         path = QFileDialog::getSaveFileName(host_, {}, QDir(folder).filePath(proposed_name),
                                             qt_filter);
     }
@@ -91,10 +91,9 @@ bool TNY_line_handlers::choose_target(TNYChatLineInfo* L, TNYChatLinkKind kind, 
     const QString name = L->caption.trimmed();
     const bool safe = is_safe_path_name(name);
     const QString download_dir = with_slash(cfg->get_download_dir());
-    // The save dialog in place of a name or key that cannot be part of a path.
-    auto by_dialog = [&]() -> bool {
-        const QString ext = dot_ext(name.isEmpty() ? L->downurl : name);
-        const QString path = ask_save_path(QString(), ext);
+    // The chosen path as the target; the extension of the file is added to a name without.
+    auto by_dialog = [&](const QString& proposed, const QString& ext) -> bool {
+        const QString path = ask_save_path(proposed, ext);
         if (path.isEmpty()) return false;
         const QString fit = fitted(*this, with_ext(path, ext));
         if (fit.isEmpty()) return false;
@@ -104,15 +103,17 @@ bool TNY_line_handlers::choose_target(TNYChatLineInfo* L, TNYChatLinkKind kind, 
         chose = true;
         return true;
     };
+    // The save dialog in place of a name or key that cannot be part of a path.
+    const QString name_ext = dot_ext(name.isEmpty() ? L->downurl : name);
     switch (kind) {
         case rvlkTempSave:
         case rvlkImage: {
-            if (!safe || !is_safe_path_name(L->Linekey)) return by_dialog();
+            if (!safe || !is_safe_path_name(L->Linekey)) return by_dialog(QString(), name_ext);
             const QString folder = with_slash(get_program_data_dir(true)) +
                                    QStringLiteral("dn_temporary/") + L->Linekey + u'/';
             force_dirs(folder);
             const QString free = unique_file_name(folder, name, false);
-            if (free.isEmpty()) return by_dialog();
+            if (free.isEmpty()) return by_dialog(QString(), name_ext);
             const QString fit = fitted(*this, folder + free);
             if (fit.isEmpty()) return false;
             L->ftp_kind = rdkTempDown;
@@ -133,10 +134,10 @@ bool TNY_line_handlers::choose_target(TNYChatLineInfo* L, TNYChatLinkKind kind, 
             [[fallthrough]];
         }
         case rvlkSave: {
-            if (!safe) return by_dialog();
+            if (!safe) return by_dialog(QString(), name_ext);
             force_dirs(download_dir);
             const QString free = unique_file_name(download_dir, name, true);
-            if (free.isEmpty()) return by_dialog();
+            if (free.isEmpty()) return by_dialog(QString(), name_ext);
             const QString fit = fitted(*this, download_dir + free);
             if (fit.isEmpty()) return false;
             L->downurl = fit;
@@ -151,15 +152,7 @@ bool TNY_line_handlers::choose_target(TNYChatLineInfo* L, TNYChatLinkKind kind, 
             const QString ext = dot_ext(base);
             const QString proposed =
                 is_safe_path_name(base) ? unique_file_name(download_dir, base, true) : QString();
-            const QString path = ask_save_path(proposed, ext);
-            if (path.isEmpty()) return false;
-            const QString fit = fitted(*this, with_ext(path, ext));
-            if (fit.isEmpty()) return false;
-            L->url = QFileInfo(fit).fileName();
-            L->downurl = L->file_name = fit;
-            L->ftp_kind = rdkDown;
-            chose = true;
-            return true;
+            return by_dialog(proposed, ext);
         }
         default:
             return true;

@@ -33,14 +33,17 @@ bool is_download(TNYChatFileKind k) {
 // The file client's view of the job's copies: the line, its row and the view that shows them.
 class TViewFtpLine : public TNY_ftp_line {
 public:
-    TViewFtpLine(TNYChatLineInfo* L, TNYChatDrawLineInfo* R, TOnChatView* v) : L_(L), R_(R), v_(v) {}
+    TViewFtpLine(TNYChatLineInfo* L, TNYChatDrawLineInfo* R, TOnChatView* v)
+        : L_(L), R_(R), v_(v) {}
     QString file_name() const override { return L_->file_name; }
     QString file_svr_name() const override { return L_->file_svr_name; }
     void set_file_svr_name(const QString& n) override { L_->file_svr_name = n; }
     QString ftp_host() const override {
         return L_->ftp_host.isEmpty() ? config()->get_fs_ip({}) : L_->ftp_host;
     }
-    int ftp_port() const override { return L_->ftp_port > 0 ? L_->ftp_port : config()->Env_fs_port; }
+    int ftp_port() const override {
+        return L_->ftp_port > 0 ? L_->ftp_port : config()->Env_fs_port;
+    }
     bool ftp_p2p() const override { return L_->ftp_p2p; }
     double file_size() const override { return L_->file_size; }
     TNYChatDownloadState DownloadState() const override { return L_->DownloadState; }
@@ -149,8 +152,7 @@ void TNY_line_handlers::VIEW_chatNYChatFileExecute(TNYChatLineInfo* L, TNYChatDr
             L->DownloadState = rdsNoDown;
             const QString key = L->Linekey;
             post_main([this, text, key] {
-                if (calls.hint)
-                    calls.hint(host_, dictionary_text(text), {}, 5000, uhi_error);
+                if (calls.hint) calls.hint(host_, dictionary_text(text), {}, 5000, uhi_error);
                 if (view_) {
                     if (TNYChatLineInfo* shown = view_->find_linekey(key, false, false))
                         shown->DownloadState = rdsNoDown;
@@ -179,15 +181,17 @@ void TNY_line_handlers::VIEW_chatNYChatFileExecuteFinal(TNYChatLineInfo* L,
     TOnChatView* v = L ? L->Owner : nullptr;
     if (L == nullptr || R == nullptr || v == nullptr || v->FormClose) return;
     const QString p2p = QString::fromLatin1(bool_text(L->ftp_p2p));
-    add_log(QStringLiteral("Start VIEW_chatNYChatFileExecuteFinal[P2P(%1)=%2").arg(p2p, L->file_svr_name),
+    add_log(QStringLiteral("Start VIEW_chatNYChatFileExecuteFinal[P2P(%1)=%2")
+                .arg(p2p, L->file_svr_name),
             3);
     const bool cancelled = v->is_file_cancelled(L);
     if (L->ftp_kind == rdkUp) {
         if (L->ClickDownloadState == rdsCancel || cancelled || L->DownloadState == rdsError ||
             L->DownloadState == rdsCancel) {
             R->delete_ = true;
-            v->AddDrawDataDrawinfo(true, TOnChatView::rvdrtDelete, R,
-                                   QStringLiteral("VIEW_chatNYChatFileExecuteFinal-Adrawinfo.delete := True"));
+            v->AddDrawDataDrawinfo(
+                true, TOnChatView::rvdrtDelete, R,
+                QStringLiteral("VIEW_chatNYChatFileExecuteFinal-Adrawinfo.delete := True"));
         } else if (L->DownloadState == rdsComplete) {
             auto work = work_of(*L);
             post_main([this, work] {
@@ -198,8 +202,9 @@ void TNY_line_handlers::VIEW_chatNYChatFileExecuteFinal(TNYChatLineInfo* L,
             });
         }
     } else if (is_download(L->ftp_kind) && L->DownloadState == rdsComplete && !cancelled) {
-        add_log(QStringLiteral("[Download completed] %1/%2/%3").arg(L->url, L->file_name, L->downurl),
-                0);
+        add_log(
+            QStringLiteral("[Download completed] %1/%2/%3").arg(L->url, L->file_name, L->downurl),
+            0);
         const bool temp = L->ftp_kind == rdkTempDown;
         if (!temp) L->savefile = true;
         auto work = work_of(*L);
@@ -226,6 +231,7 @@ void TNY_line_handlers::VIEW_chatNYChatFileExecuteFinal(TNYChatLineInfo* L,
     post_main([this] {
         if (calls.reset_taskbar && host_) calls.reset_taskbar(host_, host_->windowTitle());
     });
-    add_log(QStringLiteral("End VIEW_chatNYChatFileExecuteFinal[P2P(%1)=%2").arg(p2p, L->file_svr_name),
-            3);
+    add_log(
+        QStringLiteral("End VIEW_chatNYChatFileExecuteFinal[P2P(%1)=%2").arg(p2p, L->file_svr_name),
+        3);
 }

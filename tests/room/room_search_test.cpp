@@ -1,9 +1,9 @@
 // The chat room window's search bar and transcript clicks against the NS peer: a search for a
 // word with three hits stepped with the buttons and Enter, a hit that is not loaded, no hits,
 // closing the bar; and the remote-PC card's answers.
-#include "room_fixture.h"
 #include "forms/on_custom_edit.h"
 #include "room/chat_form_search.h"
+#include "room_fixture.h"
 #include "views/line_handlers.h"
 
 namespace {
@@ -64,7 +64,8 @@ TEST_F(RoomSearch, ThreeHitsStepFromTheNewestAndWrapAndCloseForgetsTheSearch) {
     chat->PL_add_chat_find_list("OLD1");
     chat->PL_find_chat_data(true);
     EXPECT_TRUE(find->dimmed());
-    EXPECT_EQ(work.mid(1), (QStringList{"100003:R_FIND:form:", "100001:R_FIND|OLD1:FALSE:CHAT_FORM"}));
+    EXPECT_EQ(work.mid(1),
+              (QStringList{"100003:R_FIND:form:", "100001:R_FIND|OLD1:FALSE:CHAT_FORM"}));
     chat->PL_enable_form();
     EXPECT_FALSE(find->dimmed());
 
@@ -85,6 +86,21 @@ TEST_F(RoomSearch, ThreeHitsStepFromTheNewestAndWrapAndCloseForgetsTheSearch) {
     find->ED_search->SetText("plan");
     enter(chat);
     EXPECT_EQ(work.last(), "100003:R_FIND:form:");
+}
+
+TEST_F(RoomSearch, ADoubleClickedWordOfATextLineGoesIntoTheInputBox) {
+    TFM_chat* chat = open("R_DBL");
+    ASSERT_NE(chat, nullptr);
+    add(chat, "D1", "budget review");
+    TNYChatLineInfo* L = find_chat_line_of_key(chat->VIEW_chat, "D1");
+    ASSERT_NE(L, nullptr);
+    ASSERT_TRUE(chat->VIEW_chat->OnNYChatDblClick);
+    chat->VIEW_chat->OnNYChatDblClick(chat->VIEW_chat, "budget", L->DrawLineInfo, 0);
+    EXPECT_TRUE(chat->ED_chat->Text().isEmpty());  // off by default
+    update_config([](TNY_dadi_config& c) { c.Env_chat_dbl_click_to_copy = true; });
+    chat->VIEW_chat->OnNYChatDblClick(chat->VIEW_chat, "budget", L->DrawLineInfo, 0);
+    chat->VIEW_chat->OnNYChatDblClick(chat->VIEW_chat, "review", L->DrawLineInfo, 0);
+    EXPECT_EQ(chat->ED_chat->Text(), "budget review ");
 }
 
 TEST_F(RoomSearch, TheRemotePcCardAcceptsWhenTheShareStartsAndRejectsOtherwise) {

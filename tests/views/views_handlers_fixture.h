@@ -72,10 +72,8 @@ protected:
                                 const QString& method) {
             explored << url + " [" + options + "] " + method;
         };
-        c.show_web_window = [this](const QString& url, const QString& options,
-                                   const QString& key, TNY_form*) {
-            web << url + " [" + options + "] " + key;
-        };
+        c.show_web_window = [this](const QString& url, const QString& options, const QString& key,
+                                   TNY_form*) { web << url + " [" + options + "] " + key; };
         c.send_reaction = [this](const QString& room_key, const QString& line_key,
                                  const QString& reaction, const QString&, const QString& action,
                                  const QString& ids, const QString&) {
@@ -91,7 +89,8 @@ protected:
             return confirm_answer;
         };
         c.get_ny_token = [this] { return token; };
-        handlers = new TNY_line_handlers(host.get(), view, [this] { return room.get(); }, c);
+        handlers = new TNY_line_handlers(
+            host.get(), view, [this] { return room.get(); }, c);
         handlers->bind();
     }
     void TearDown() override {
@@ -133,8 +132,7 @@ protected:
         d.url = url;
         return view->add_accept(d, "card", false);
     }
-    TNYChatLineInfo* text_line(const QString& key, const QString& text,
-                               const QString& type = "U") {
+    TNYChatLineInfo* text_line(const QString& key, const QString& text, const QString& type = "U") {
         TNYChatLineData d;
         init_chat_line_data(d);
         d.Linekey = key;

@@ -110,7 +110,8 @@ TEST_F(Handlers, ConferenceCardsOpenByTypeAndTheSecondButtonCopiesTheJoinAddress
 
     // The video kind needs the login token; other kinds fill the configured template.
     hints.clear();
-    const QString video = R"({"is_conference":"true","type":"NY_VIDEO","join_url":"https://v.example/r?a=1"})";
+    const QString video =
+        R"({"is_conference":"true","type":"NY_VIDEO","join_url":"https://v.example/r?a=1"})";
     token = false;
     click(card(rdakConference, "CF", video), rvlkBtn1);
     EXPECT_EQ(hints, QStringList{text(8000866)});
@@ -149,9 +150,11 @@ TEST_F(Handlers, MeetingCardsGetTheLoginTokensOnlyOnTrustedHostsAndOpenOnce) {
     click(card(rdakCard, "VM", url), rvlkBtn1);
     EXPECT_EQ(opened, QStringList{url});
     opened.clear();
-    update_config([](TNY_dadi_config& c) { c.Env_token_trusted_hosts = "other.org, meet.example.com"; });
+    update_config(
+        [](TNY_dadi_config& c) { c.Env_token_trusted_hosts = "other.org, meet.example.com"; });
     click(card(rdakCard, "ZM", url), rvlkBtn1);
-    EXPECT_EQ(opened, QStringList{url + "&lang=en&JWT=jwt-1&refreshJWT=refresh-1&storageId=store-1"});
+    EXPECT_EQ(opened,
+              QStringList{url + "&lang=en&JWT=jwt-1&refreshJWT=refresh-1&storageId=store-1"});
     opened.clear();
     token = false;
     click(card(rdakCard, "VM", url), rvlkBtn1);
@@ -181,7 +184,7 @@ TEST_F(Handlers, TheUnreadListHonoursItsLimitAndAsksTheQueryOfTheRoomKind) {
         const char* gubun;
         QString outcome;
     } cases[] = {
-        {"3", 3, "", "25023"},        {"3", 4, "", "refused:3"},
+        {"3", 3, "", "25023"},          {"3", 4, "", "refused:3"},
         {"many", 20, "agile", "25033"}, {"many", 21, "open", "refused:20"},
         {"", 5, "open", "25034"},
     };
@@ -259,6 +262,21 @@ TEST_F(Handlers, AddressesOfLinesOpenPlainlyForWebAndMailAndOtherwiseOnlyWhenAgr
     opened.clear();
     click(text_line("L2", "gone", "D"), rvlkLink, "https://example.com/b");
     EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(Handlers, TheSenderPictureOpensTheProfileCardButNotForTheChatBot) {
+    QStringList cards;
+    handlers->calls.show_profile = [&](const QString& id, const QRect&, TOnChatView*) {
+        cards << id;
+    };
+    TNYChatPersonInfo person;
+    person.user_id = "velmor_sys_chat_bot";
+    ASSERT_TRUE(view->OnPersonClick);
+    view->OnPersonClick(view, &person, 0, 0);
+    person.user_id = "lee";
+    view->OnPersonClick(view, &person, 0, 0);
+    EXPECT_EQ(cards, QStringList{"lee"});
+    EXPECT_EQ(handlers->FC_user_id, "lee");
 }
 
 }  // namespace

@@ -97,7 +97,8 @@ TEST_F(Transfers, AnUploadThenASavedDownloadBesideTheUsersFileThenAVirusRefusal)
     const QString target = dir.path() + "/down/big(1).bin";
     bool part_seen = false;
     view->OnDrawTimer = [&](QObject*, const TNYChatDrawTimer&) {
-        part_seen = part_seen || (QFileInfo::exists(target + ".part") && !QFileInfo::exists(target));
+        part_seen =
+            part_seen || (QFileInfo::exists(target + ".part") && !QFileInfo::exists(target));
     };
     TNYChatLineInfo* down = file_line("big.bin", "DN1");
     click(down, rvlkSave);
@@ -185,6 +186,17 @@ TEST_F(Transfers, ACancelledDownloadKeepsItsLineAndACancelledUploadLosesIt) {
     ASSERT_TRUE(wait([&] { return cancel_at == nullptr && view->LineCount() == lines; }));
     QTest::qWait(50);
     EXPECT_EQ(work_of(99964), nullptr);
+
+    // A host that starts closing while a download runs hears nothing more of it.
+    TNYChatLineInfo* late = file_line("late.bin", "LT1");
+    view->OnDrawTimer = [&](QObject*, const TNYChatDrawTimer& r) {
+        if (r.drawinfo == late->DrawLineInfo && r.drawinfo->ProgressPos > 0) view->FormClose = true;
+    };
+    click(late, rvlkSave);
+    ASSERT_TRUE(wait([&] { return view->FormClose && !view->IsFileWork(); }));
+    QTest::qWait(50);
+    EXPECT_FALSE(has_work(99961, "LT1"));
+    EXPECT_TRUE(hints.isEmpty());
     view->OnDrawTimer = nullptr;
 }
 
