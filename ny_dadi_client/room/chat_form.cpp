@@ -81,6 +81,7 @@ TFM_chat::TFM_chat(QWidget* owner) : TNY_form(owner) {
     popup_position = 0;
     FC_style = std::make_unique<TOnChatStyle>();
     build_controls();
+    PL_bind_transcript();
     // Drops of users, text and files reach the window through its handler.
     FC_drop_target = new TOnCustomDropTarget(this, this);
     PL_assign_dictionary();
@@ -445,6 +446,8 @@ void TFM_chat::finish_close() {
     ED_chat->Clear();
     form_close = true;
     VIEW_chat->FormClose = true;
+    // Transfers still queued end here; none reports to a window that closes.
+    VIEW_chat->clear_filequeue();
     TNY_chat_room_item* room = FC_room_item;
     if (!room) return;
     room->disconnect_database();

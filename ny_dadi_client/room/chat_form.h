@@ -35,6 +35,9 @@ class TNY_chat_room_item;
 class TNY_chat_params;
 class TNY_contacts_item;
 class TNYChatLineInfo;
+class TNYChatDrawLineInfo;
+class TNY_line_handlers;
+class TNY_chat_find;
 
 class TFM_chat : public TNY_form, public IDropHandler {
     Q_OBJECT
@@ -147,6 +150,25 @@ public:
     void HandleDragLeave() override;
     void PL_drop_files();
     [[nodiscard]] TOnCustomDropTarget* drop_target() const { return FC_drop_target; }
+
+    // ---- transcript events and the search bar (chat_form_events.cpp) ----
+    void PL_bind_transcript();
+    void BTN_top_searchClick();
+    // A double-clicked word goes into the input box (text lines only).
+    void VIEW_chatNYChatDblClick(const QString& word, TNYChatDrawLineInfo* R);
+    void PL_add_chat_find_list(const QString& line_key);
+    void PL_clear_chat_find_list();
+    void PL_find_chat_data(bool found);
+    void PL_find_chat_data_history(bool end_of_data);
+    void PL_enable_form() override;
+    void PL_reply_jump(const QString& line_key);
+    void PL_update_reaction_lineinfo(const QString& line_key, const QString& summary,
+                                     const QString& own);
+    // The transcript's link, card and file handlers, and the search bar (children).
+    TNY_line_handlers* FC_handlers = nullptr;
+    TNY_chat_find* FC_find = nullptr;
+    // The line beside which the hover panel may stand (null: none).
+    TNYChatLineInfo* FC_mouse_line = nullptr;
 
     // ---- form-base steps ----
     void PL_assign_dictionary() override;

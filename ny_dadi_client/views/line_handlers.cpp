@@ -1,0 +1,469 @@
+// TNY_line_handlers: binding to the view, the dispatch of link clicks, the action, information
+// and remote-PC cards, the unread list, reactions, the jump to a quoted line, the sender card
+// and the safe opening of addresses.
+#include "views/line_handlers.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QUrl>
+
+#include "chatview/on_chat_view.h"
+#include "config/dadi_config.h"
+#include "core/cipher_hash.h"
+#include "core/common_helpers_text.h"
+#include "core/log_thread.h"
+#include "core/process_state.h"
+#include "core/shell_helpers.h"
+#include "core/text_lookup.h"
+#include "dialogs/msgbox.h"
+#include "forms/ny_form.h"
+#include "messages/chat_out.h"
+#include "messages/window_calls.h"
+#include "model/chat_room_item.h"
+#include "ns/ns_commands.h"
+
+namespace {
+
+constexpr int kRemoteAccept = 15013;
+constexpr int kRemoteReject = 15014;
+const QString kChatBot = QStringLiteral("velmor_sys_chat_bot");
+
+bool is_card_with_json(const TNYChatLineInfo* L) {
+    return L->StyleNo == lk_accept && (L->AcceptKind == rdakPoll || L->AcceptKind == rdakLadder ||
+                                       L->AcceptKind == rdakConference);
+}
+
+// A JSON value as its text with every double quote removed (strings keep their text).
+QString json_text(const QJsonObject& o, const char* key) {
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (v.isString()) return v.toString().remove(u'"');
+    if (v.isUndefined() || v.isNull()) return {};
+    if (v.isBool()) return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    if (v.isDouble()) return QString::number(v.toDouble());
+    return QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact))
+        .remove(u'"');
+}
+
+QString fill_login_values(QString url) {
+    const TNY_rest_tokens t = rest_tokens();
+    url.replace(QLatin1String("(%USER_STR_ID%)"), t.user_str_id);
+    url.replace(QLatin1String("(%USER_JWT%)"), t.user_jwt);
+    url.replace(QLatin1String("(%USER_REFRESH_JWT%)"), t.user_refresh_jwt);
+    url.replace(QLatin1String("(%LANG%)"), language_code(config()->Env_language_name));
+    return url;
+}
+
+bool host_is_trusted(const QString& url) {
+    const QString host = QUrl(url).host().toLower();
+    if (host.isEmpty()) return false;
+    for (const QString& h : config()->Env_token_trusted_hosts.split(u',', Qt::SkipEmptyParts))
+        if (h.trimmed().toLower() == host) return true;
+    return false;
+}
+
+TNY_line_handler_calls g_calls;
+
+}  // namespace
+
+void set_line_handler_calls(const TNY_line_handler_calls& calls) {
+    g_calls = calls;
+}
+
+TNY_line_handler_calls& line_handler_calls() {
+    return g_calls;
+}
+
+TNY_line_handlers::TNY_line_handlers(TNY_form* host, TOnChatView* view,
+                                     std::function<TNY_chat_room_item*()> room_of,
+                                     TNY_line_handler_calls c)
+    : QObject(host), calls(std::move(c)), host_(host), view_(view), room_of_(std::move(room_of)) {}
+
+TNY_line_handlers::~TNY_line_handlers() {
+    if (!view_) return;
+    view_->FormClose = true;
+    view_->set_IsFileQueue(false);  // joins the thread after the running transfer returns
+    view_->OnLink = nullptr;
+    view_->OnFileIconClick = nullptr;
+    view_->OnPersonClick = nullptr;
+    view_->OnNYChatFileExecute = nullptr;
+    view_->OnNYChatFileExecuteFinal = nullptr;
+    view_->OnPrevReadData = nullptr;
+}
+
+void TNY_line_handlers::bind() {
+    if (!view_) return;
+    TOnChatView* v = view_;
+    v->OnLink = [this](QObject*, TNYChatLineInfo* L, TNYChatDrawLineInfo* R,
+                       const TNYChatLinkInfo* link, const QString& data,
+                       const QString& url) { VIEW_chatLink(L, R, link, data, url); };
+    v->OnFileIconClick = [this](QObject*, TNYChatDrawLineInfo* R, TNYChatLineInfo* L) {
+        chatFileLink(R, L);
+    };
+    v->OnPersonClick = [this](QObject*, const TNYChatPersonInfo* p, int, int) {
+        VIEW_chatPersonClick(p);
+    };
+    v->OnPrevReadData = [this](QObject*) {
+        if (OnPrevReadData) OnPrevReadData();
+    };
+    v->OnNYChatFileExecute = [this](QObject*, TNYChatLineInfo* L, TNYChatDrawLineInfo* R) {
+        VIEW_chatNYChatFileExecute(L, R);
+    };
+    v->OnNYChatFileExecuteFinal = [this](QObject*, TNYChatLineInfo* L, TNYChatDrawLineInfo* R) {
+        VIEW_chatNYChatFileExecuteFinal(L, R);
+    };
+    v->set_IsFileQueue(true);
+}
+
+TNY_form* TNY_line_handlers::host() const {
+    return host_;
+}
+
+TOnChatView* TNY_line_handlers::view() const {
+    return view_;
+}
+
+bool TNY_line_handlers::closing() const {
+    // The view's flag is the one the file thread may read; the host's is main-thread state.
+    return view_.isNull() || view_->FormClose;
+}
+
+void TNY_line_handlers::notice(int text_no, int ms, TNY_hint_icon icon, bool title) {
+    const QString text = dictionary_text(text_no);
+    const QString head = title ? dictionary_text(91739) : QString();
+    if (calls.hint) {
+        calls.hint(host_, text, head, ms, icon);
+        return;
+    }
+    if (const auto& hint = chat_window_calls().shell.display_hint) hint(host_, text, head, ms);
+}
+
+void TNY_line_handlers::post_main(std::function<void()> fn) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, fn = std::move(fn)] {
+            if (!closing()) fn();
+        },
+        Qt::QueuedConnection);
+}
+
+bool TNY_line_handlers::hover_allowed(const TNYChatLineInfo* L) {
+    if (L == nullptr) return false;
+    const int k = L->StyleNo;
+    if (k != lk_text && k != lk_file && k != lk_accept && k != lk_emoticon) return false;
+    return L->AcceptKind != rdakConference && L->line_type != QLatin1String("D");
+}
+
+// ---- link clicks ------------------------------------------------------------------------------
+
+void TNY_line_handlers::VIEW_chatLink(TNYChatLineInfo* L, TNYChatDrawLineInfo* R,
+                                      const TNYChatLinkInfo* link, const QString&,
+                                      const QString& url) {
+    if (L == nullptr || link == nullptr || closing()) return;
+    const TNYChatLinkKind kind = link->kind;
+    const bool transfer_kind = kind == rvlkTempSave || kind == rvlkSave || kind == rvlkSaveOther ||
+                               kind == rvlkRetry ||
+                               (kind == rvlkImage && L->DownloadState == rdsNoDown);
+    if (!config()->Env_download_file_yes && transfer_kind) {
+        notice(8000570, 3000, uhi_info);
+        return;
+    }
+    switch (kind) {
+        case rvlkLink:
+            if (R != nullptr && R->multitext && !L->link_dadi.Use_dadi &&
+                link->url == QLatin1String("MULTITEXT")) {
+                L->Text.remove(QStringLiteral("/obj59/"));
+                if (calls.show_text_viewer) calls.show_text_viewer(L);
+                return;
+            }
+            if (L->line_type != QLatin1String("D")) open_line_address(url);
+            return;
+        case rvlkInvite:
+            if (R != nullptr && R->room_state == rvrsleave) {
+                TNY_chat_room_item* r = room();
+                const QString id = L->sender_id.trimmed();
+                if (r == nullptr || id.isEmpty() ||
+                    r->Fattend_ids.split(u'|', Qt::SkipEmptyParts).contains(id))
+                    return;
+                r->set_attend_ids(r->Fattend_ids + u'|' + id);
+                if (TNY_ns_packet_object* ns = calls.ns ? calls.ns() : nullptr)
+                    send_invite_user(*ns, r, id, host_, true);
+                return;
+            }
+            break;
+        case rvlkReaction:
+            reaction_toggle(L, link);
+            return;
+        case rvlkReactionList:
+            reaction_list(L, link);
+            return;
+        case rvlkUnreadCount:
+            unread_list(L, link);
+            return;
+        case rvlkCenterButton:
+            if (link->url == QLatin1String("AISUMMARY") && view_ &&
+                view_->GetChatLineInfo(L->LineNo + 1) != nullptr && calls.show_ai)
+                calls.show_ai(view_->GetChatLineInfo(L->LineNo + 1)->Linekey,
+                              dictionary_text(10000115), host_);
+            break;
+        default:
+            break;
+    }
+    // The general path, by the line.
+    if (is_card_with_json(L)) {
+        action_card(L, link);
+    } else if (L->StyleNo == lk_accept && L->AcceptKind == rdakCard) {
+        info_card(L);
+    } else if (L->StyleNo == lk_accept && L->AcceptKind == rdakRemote) {
+        remote_card(L, R, link);
+    } else if (R != nullptr && R->StyleNo == lk_file) {
+        file_actions(L, R, link);
+    } else if (kind == rvlkAll && !L->replyLineKey.isEmpty()) {
+        PL_reply_jump(L->replyLineKey);
+    }
+}
+
+void TNY_line_handlers::open_line_address(const QString& url) {
+    const QString address = url.trimmed();
+    if (address.isEmpty()) return;
+    const QString scheme = QUrl(address).scheme().toLower();
+    const bool plain = scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+                       scheme == QLatin1String("mailto");
+    if (!plain) {
+        // Why: an address in a line comes from another person; a scheme that may start a
+        // program opens only when the user says so.
+        const QString question = fill_text_argument(dictionary_text(8000896), address);
+        const bool yes = calls.confirm ? calls.confirm(host_, question)
+                                       : showmodal_dialog(host_, nullptr, dictionary_text(91739),
+                                                          question, dictionary_text(90978),
+                                                          dictionary_text(90979)) == umk_ok;
+        if (!yes) return;
+    }
+    if (calls.shell_open)
+        calls.shell_open(address);
+    else
+        shell_open(address);
+}
+
+QString TNY_line_handlers::with_login_tokens(const QString& url, const QString& tail) {
+    // Why: the login tokens go only to hosts the organisation named; any other host gets the
+    // address as the line had it.
+    if (!host_is_trusted(url)) return url;
+    const bool token =
+        calls.get_ny_token ? calls.get_ny_token() : !rest_tokens().user_jwt.isEmpty();
+    if (!token) {
+        notice(8000866, 3000, uhi_error, false);
+        return {};
+    }
+    return fill_login_values(url + tail);
+}
+
+// ---- cards ------------------------------------------------------------------------------------
+
+void TNY_line_handlers::action_card(TNYChatLineInfo* L, const TNYChatLinkInfo* link) {
+    const QJsonDocument doc = QJsonDocument::fromJson(L->url.toUtf8());
+    TNY_chat_room_item* r = room();
+    if (!doc.isObject()) {
+        if (calls.show_poll_line && r) calls.show_poll_line(r->room_key(), L, host_);
+        return;
+    }
+    const QJsonObject o = doc.object();
+    // Only the JSON string "true" marks a conference; a JSON boolean does not.
+    const QJsonValue flag = o.value(QLatin1String("is_conference"));
+    const bool conference = flag.isString() && flag.toString() == QLatin1String("true");
+    const QString type = json_text(o, "type"), key = json_text(o, "key"),
+                  title = json_text(o, "title"), start_url = json_text(o, "start_url"),
+                  join_url = json_text(o, "join_url");
+    auto explorer = [&](const QString& address, const QString& options) {
+        if (calls.run_explorer) calls.run_explorer(host_, address, options, QStringLiteral("GET"));
+    };
+    if (link->kind == rvlkBtn1 && conference) {
+        if (type == QLatin1String("ZOOM")) {
+            explorer(L->sender_id == own_user_id() ? start_url : join_url, {});
+        } else if (type == QLatin1String("NY_VIDEO")) {
+            const bool token =
+                calls.get_ny_token ? calls.get_ny_token() : !rest_tokens().user_jwt.isEmpty();
+            if (!token) {
+                notice(8000866, 3000, uhi_error, false);
+                return;
+            }
+            const QString tail = QStringLiteral(
+                "&storageId=(%USER_STR_ID%)&JWT=(%USER_JWT%)&refreshJWT=(%USER_REFRESH_JWT%)"
+                "&lang=(%LANG%)");
+            // Why: the tokens go only to trusted hosts; others get the address alone.
+            const QString address =
+                host_is_trusted(join_url) ? fill_login_values(join_url + tail) : join_url;
+            explorer(address, QStringLiteral("NY_JWT=VIDEO"));
+        } else {
+            QString address = config()->Env_conference_join_url;
+            if (address.isEmpty()) {
+                notice(10000017, 3000, uhi_error);
+            } else {
+                address.replace(QLatin1String("(%CONFERENCE_KEY%)"), key);
+                address.replace(QLatin1String("(%CONFERENCE_TITLE%)"), title);
+                explorer(address, {});
+            }
+        }
+    }
+    if (link->kind == rvlkBtn2) {
+        QApplication::clipboard()->setText(join_url);
+        notice(10000014, 3000, uhi_error);
+    }
+}
+
+void TNY_line_handlers::info_card(TNYChatLineInfo* L) {
+    const auto cfg = config();
+    const QString& t = L->line_type;
+    TNY_chat_room_item* r = room();
+    auto web = [&](const QString& address, const QString& options, const QString& key) {
+        if (calls.show_web_window) calls.show_web_window(address, options, key, host_);
+    };
+    if (t == QLatin1String("NT")) {
+        if (calls.show_notice_form) calls.show_notice_form(L);
+    } else if (t == QLatin1String("SR")) {
+        if (calls.call_schedule) calls.call_schedule();
+    } else if (t == QLatin1String("VM") || t == QLatin1String("ZM")) {
+        if (L->url.isEmpty()) return;
+        const QString address = with_login_tokens(
+            L->url, QStringLiteral("&lang=(%LANG%)&JWT=(%USER_JWT%)&refreshJWT=(%USER_REFRESH_JWT%)"
+                                   "&storageId=(%USER_STR_ID%)"));
+        // Opened once: a second opening would show the meeting twice.
+        if (!address.isEmpty()) open_line_address(address);
+    } else if (t == QLatin1String("SS")) {
+        QString address = L->url;
+        address.replace(QLatin1String("(%PC_ACCESS_IP%)"), cfg->Env_ds_ip);
+        address.replace(QLatin1String("(%LANG%)"), cfg->Env_language_name.toLower());
+        address.replace(QLatin1String("(%USER_ID%)"), own_user_id());
+        web(address, cfg->Env_schedule_add_url_opt, {});
+    } else if (t == QLatin1String("LA")) {
+        const QString options =
+            (cfg->Env_ladder_opt.isEmpty() ? QStringLiteral("UM=GET,WD=680,HG=650,WEB=LADDER")
+                                           : cfg->Env_ladder_opt) +
+            QStringLiteral(",WEB=LADDER");
+        web(L->url, options, {});
+    } else if (t == QLatin1String("DB")) {
+        if (L->Value5 == QLatin1String("L")) {
+            open_line_address(L->url);
+        } else if (calls.down_doc && r) {
+            calls.down_doc(r->Fagile_code, r->room_key(), L->Text, cfg->get_download_dir(),
+                           L->Value5, L->url,
+                           calls.get_seed_data ? calls.get_seed_data() : QString());
+        }
+    } else if (t == QLatin1String("BC")) {
+        const QString seed = calls.get_seed_data ? calls.get_seed_data() : QString();
+        if (calls.run_explorer)
+            calls.run_explorer(host_, L->url + QStringLiteral("&empNo=") + url_encode_path(seed),
+                               {}, QStringLiteral("GET"));
+    } else {
+        QString options = QStringLiteral("UM=GET");
+        if (t == QLatin1String("P")) options = QStringLiteral("UM=GET,WEB=POLL_JOIN");
+        if (t == QLatin1String("PE")) options = QStringLiteral("UM=GET,WEB=POLL_END");
+        QString address = L->url;
+        address.replace(QLatin1String("(%USER_ID%)"), own_user_id());
+        web(address, options, L->Linekey);
+    }
+}
+
+void TNY_line_handlers::remote_card(TNYChatLineInfo*, TNYChatDrawLineInfo* R,
+                                    const TNYChatLinkInfo* link) {
+    if (link->kind != rvlkBtn1 && link->kind != rvlkBtn2) return;
+    TNY_chat_room_item* r = room();
+    TNY_ns_packet_object* ns = calls.ns ? calls.ns() : nullptr;
+    const TNY_remote_info pending = remote_info();
+    int command = kRemoteReject;
+    if (link->kind == rvlkBtn1) {
+        const bool started = calls.start_pcshare && calls.start_pcshare(r, pending.user_id);
+        if (started)
+            command = config()->Env_rs_company == QLatin1String("LINUX") ? 0 : kRemoteAccept;
+    }
+    if (ns && r && command != 0)
+        send_remote_pc(*ns, command, r, host_, true, nullptr,
+                       command == kRemoteReject ? pending.chat_data : QString());
+    if (view_ && R) view_->delete_drawinfo(R);
+}
+
+void TNY_line_handlers::unread_list(TNYChatLineInfo* L, const TNYChatLinkInfo* link) {
+    bool ok = false;
+    int limit = config()->Env_unread_line_limit_cnt.trimmed().toInt(&ok);
+    if (!ok) limit = 20;
+    if (L->unread_count > limit) {
+        const QString text = fill_text_argument(dictionary_text(8000867), QString::number(limit));
+        if (calls.hint)
+            calls.hint(host_, text, {}, 3000, uhi_error);
+        else if (const auto& hint = chat_window_calls().shell.display_hint)
+            hint(host_, text, {}, 3000);
+        return;
+    }
+    TNY_chat_room_item* r = room();
+    if (!r || !calls.view_unread_count_list) return;
+    const int query = r->Fchat_gubun == QLatin1String("agile")  ? 25033
+                      : r->Fchat_gubun == QLatin1String("open") ? 25034
+                                                                : 25023;
+    calls.view_unread_count_list(query, host_, link->MouseY, link->MouseX, L->Linekey, r, view_);
+}
+
+void TNY_line_handlers::reaction_toggle(TNYChatLineInfo* L, const TNYChatLinkInfo* link) {
+    TNY_chat_room_item* r = room();
+    if (!r) return;
+    const QString reaction = link->Caption.section(u'=', 0, 0);
+    const QString action = reaction == L->my_like ? QStringLiteral("DEL") : QStringLiteral("SAVE");
+    PL_send_reaction_packet(r->room_key(), L->Linekey, reaction, L->real_date, action,
+                            r->Fattend_ids, r->Fchat_gubun);
+}
+
+void TNY_line_handlers::reaction_list(TNYChatLineInfo* L, const TNYChatLinkInfo* link) {
+    TNY_chat_room_item* r = room();
+    if (!r || !calls.get_reaction_list) return;
+    const QString list = calls.get_reaction_list(r->room_key(), L->Linekey, r->Fchat_gubun);
+    if (list.isEmpty() || !calls.show_reaction_list) return;
+    const int x = link->Left + link->Width;
+    const int y = link->Top - (view_ ? view_->get_vert_pos() : 0);
+    calls.show_reaction_list(list, x, y);
+}
+
+void TNY_line_handlers::PL_send_reaction_packet(const QString& room_key, const QString& line_key,
+                                                const QString& reaction, const QString& send_date,
+                                                const QString& action, const QString& ids,
+                                                const QString& gubun) {
+    if (calls.send_reaction) {
+        calls.send_reaction(room_key, line_key, reaction, send_date, action, ids, gubun);
+        return;
+    }
+    if (TNY_ns_packet_object* ns = calls.ns ? calls.ns() : nullptr)
+        send_reaction(*ns, room_key, line_key, reaction, send_date, action, ids, gubun);
+}
+
+// ---- reply jump and the sender card -----------------------------------------------------------
+
+void TNY_line_handlers::PL_reply_jump(const QString& line_key) {
+    if (!view_ || line_key.isEmpty() || closing()) return;
+    if (TNYChatLineInfo* found = view_->find_linekey(line_key, true, false)) {
+        view_->Twist(found->DrawLineInfo, found->line_type != QLatin1String("NT"));
+        return;
+    }
+    TNY_chat_room_item* r = room();
+    if (!r) return;
+    const int has = calls.move_linekey ? calls.move_linekey(r->room_key(), line_key) : -1;
+    // A line the server says is gone is not reloaded for: the reload would show nothing new.
+    if (has != 1) {
+        notice(8000890, 3000, uhi_error);
+        return;
+    }
+    if (calls.push_work)
+        calls.push_work(DATA_VELMOR_GET_CHAT_HISTORY, nullptr, r->room_key() + u'|' + line_key,
+                        QStringLiteral("FALSE"), QStringLiteral("CHAT_FORM"));
+}
+
+void TNY_line_handlers::VIEW_chatPersonClick(const TNYChatPersonInfo* p) {
+    if (p == nullptr || p->user_id == kChatBot || !view_ || closing()) return;
+    const auto& lookup = chat_window_calls().main.get_contacts_item_userid;
+    if (lookup && lookup(p->user_id, true) == nullptr) return;
+    const int scroll = view_->get_vert_pos();
+    const QRect rect(
+        QPoint(p->Left + view_->person_width() + 5, p->Top - scroll - view_->person_height()),
+        QPoint(p->Left + p->Width, p->Top + p->Height - scroll - view_->person_height()));
+    FC_user_id = p->user_id;
+    if (calls.show_profile) calls.show_profile(p->user_id, rect, view_);
+}

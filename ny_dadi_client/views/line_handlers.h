@@ -1,0 +1,223 @@
+// TNY_line_handlers: what a transcript does when the user clicks its lines - links, action and
+// information cards, reactions, the unread list, the jump to a quoted line, and the file
+// actions with their transfers on the view's file thread. One object is bound to a room, a
+// host window and the host's transcript view; the chat room window, the chat tab, the message
+// box and the read window each make one (a memo attachment goes through the same file path
+// as a file line: give it a line of kind lk_file and queue it).
+//
+// The host's and the main window's services come through TNY_line_handler_calls, which app/
+// fills; every call is skipped (or answers its stated default) while unset.
+//
+// Split: line_handlers.cpp (binding, link dispatch, cards, reactions, reply jump, hover),
+// line_handlers_files.cpp (file actions, targets, save dialogs, the file icon),
+// line_handlers_transfer.cpp (the transfer and its follow-up on the file thread).
+//
+// Threads: main thread only, except the two transfer events, which run on the view's file
+// thread, touch no widget and reach the main thread through queued calls that are dropped
+// once the handler object is gone or its host is closing.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <atomic>
+#include <functional>
+#include <memory>
+
+#include "chatlines/chat_line_data.h"
+#include "chatlines/chat_line_rows.h"
+#include "core/work_queue.h"
+
+class TNY_form;
+class TOnChatView;
+class TNY_chat_room_item;
+class TNY_ns_packet_object;
+struct TNYChatPersonInfo;
+
+inline constexpr int DATA_VELMOR_VIEW_FILE = 99961;
+inline constexpr int DATA_VELMOR_CHAT_UPLOAD_FILE = 99964;
+inline constexpr int DATA_VELMOR_GET_CHAT_HISTORY = 100001;
+
+// The line a transfer work message carries: a copy of the transfer fields, owned by the
+// message (the view's line may go before the main window handles it).
+class TNY_line_work_object : public TNY_work_object {
+public:
+    [[nodiscard]] QString work_object_class() const override {
+        return QStringLiteral("TNYChatLineInfo");
+    }
+    QString Linekey, line_type, file_name, file_svr_name, downurl, url, caption, sender_id;
+    double file_size = 0;
+    bool heavy_file = false, ftp_p2p = false, savefile = false;
+    TNYChatFileKind ftp_kind = rdkUp;
+    TNYChatDownloadState DownloadState = rdsNoDown;
+    int StyleNo = 0;
+    TNYChatViewCtrlKind ViewCtrlKind = vck_None;
+};
+
+// Icons of the notices.
+enum TNY_hint_icon { uhi_info, uhi_error };
+
+struct TNY_line_handler_calls {
+    // ---- the host and the notices
+    // display_hint at the form (null centres it) with the title text; default: the chat
+    // window calls' hint.
+    std::function<void(TNY_form*, const QString& text, const QString& title, int ms,
+                       TNY_hint_icon icon)>
+        hint;
+    // The NS client; null while logged out (nothing is sent).
+    std::function<TNY_ns_packet_object*()> ns;
+    // PG_push_work_message; the message owns object.
+    std::function<void(int command, std::shared_ptr<TNY_line_work_object> object,
+                       const QString& user_ids, const QString& data, const QString& temp_data)>
+        push_work;
+    // The host's taskbar button: progress 0 and the tool tip.
+    std::function<void(TNY_form*, const QString& tool_tip)> reset_taskbar;
+
+    // ---- opening things
+    // PL_run_explorer (url, options, method) of the main window.
+    std::function<void(TNY_form*, const QString& url, const QString& options,
+                       const QString& method)>
+        run_explorer;
+    // Opens an address or a file with the desktop; default: shell_open.
+    std::function<bool(const QString& target)> shell_open;
+    // The REST token is at hand (PL_get_ny_token); default: a token is in rest_tokens().
+    std::function<bool()> get_ny_token;
+    // A web page in a read window of the web kind (url, options, line key, top-most, parent).
+    std::function<void(const QString& url, const QString& options, const QString& line_key,
+                       TNY_form* parent)>
+        show_web_window;
+    // The read window of a poll line.
+    std::function<void(const QString& room_key, TNYChatLineInfo* line, TNY_form* parent)>
+        show_poll_line;
+    std::function<void(TNYChatLineInfo* line)> show_notice_form;  // the room notice window
+    std::function<void()> call_schedule;                          // schedule recommendation
+    // PL_down_doc (agile code, room key, file name, folder, target, server name, seed).
+    std::function<void(const QString& agile_code, const QString& room_key, const QString& name,
+                       const QString& folder, const QString& target, const QString& server_name,
+                       const QString& seed)>
+        down_doc;
+    std::function<QString()> get_seed_data;  // PL_get_seed_data
+    // The text viewer on a line (its text without the shortening marks).
+    std::function<void(TNYChatLineInfo* line)> show_text_viewer;
+    // The AI window: job (room summary), data (line key), title.
+    std::function<void(const QString& line_key, const QString& title, TNY_form* parent)> show_ai;
+    // The web document viewer: the result code ("200" when shown).
+    std::function<QString(TNYChatLineInfo* line, const QString& gubun, const QString& room_key)>
+        mobile_viewer;
+    std::function<QString(const QString& code)> check_viewer_error_code;
+
+    // ---- the room's lists and queries
+    // PL_view_unread_count_list (query, parent, y, x, line key, room, view).
+    std::function<void(int query, TNY_form* parent, int y, int x, const QString& line_key,
+                       TNY_chat_room_item* room, TOnChatView* view)>
+        view_unread_count_list;
+    // PL_get_reaction_list; empty when none.
+    std::function<QString(const QString& room_key, const QString& line_key, const QString& gubun)>
+        get_reaction_list;
+    std::function<void(const QString& list, int x, int y)> show_reaction_list;
+    // PL_send_reaction (room key, line key, reaction, date, action, ids, room kind); default:
+    // the NS reaction packet.
+    std::function<void(const QString& room_key, const QString& line_key, const QString& reaction,
+                       const QString& send_date, const QString& action, const QString& ids,
+                       const QString& gubun)>
+        send_reaction;
+    // The query whether the room has the line (27012): 1 it has, 0 it does not, -1 the query
+    // failed. Default: -1.
+    std::function<int(const QString& room_key, const QString& line_key)> move_linekey;
+    // ny_self_call_pcshare for the room with the pending request's requester.
+    std::function<bool(TNY_chat_room_item* room, const QString& user_id)> start_pcshare;
+    // The profile card of a contact anchored at the view (user id, rectangle).
+    std::function<void(const QString& user_id, const QRect& rect, TOnChatView* view)> show_profile;
+    // A "Yes/No" question; true only for the first button. Default: the shared message box.
+    std::function<bool(TNY_form*, const QString& text)> confirm;
+};
+
+// The program's set, which app/ fills once; each host starts from a copy and adds its own.
+void set_line_handler_calls(const TNY_line_handler_calls& calls);
+[[nodiscard]] TNY_line_handler_calls& line_handler_calls();
+
+class TNY_line_handlers : public QObject {
+    Q_OBJECT
+
+public:
+    // room_of gives the host's room (null while it has none); the handlers, the view and the
+    // host live on the main thread; the object is a child of host.
+    TNY_line_handlers(TNY_form* host, TOnChatView* view,
+                      std::function<TNY_chat_room_item*()> room_of,
+                      TNY_line_handler_calls calls = {});
+    // Ends the view's file thread first, so no transfer reaches a handler that is gone.
+    ~TNY_line_handlers() override;
+
+    TNY_line_handler_calls calls;
+    // A save dialog of this host is open.
+    bool FC_dialog_file_open = false;
+    // The user whose profile card the transcript opened last.
+    QString FC_user_id;
+    // Where the view asked for the previous history page; set by the host.
+    std::function<void()> OnPrevReadData;
+
+    // Binds the view's link, file-icon, person and transfer events and starts its file thread.
+    void bind();
+
+    // ---- events of the view (main thread)
+    void VIEW_chatLink(TNYChatLineInfo* line, TNYChatDrawLineInfo* draw,
+                       const TNYChatLinkInfo* link, const QString& data, const QString& url);
+    void chatFileLink(TNYChatDrawLineInfo* draw, TNYChatLineInfo* line);
+    void VIEW_chatPersonClick(const TNYChatPersonInfo* person);
+    // The hover panel may stand beside this line: text, file, card and emoticon lines but
+    // deleted lines and conference cards.
+    [[nodiscard]] static bool hover_allowed(const TNYChatLineInfo* line);
+
+    // ---- window routines
+    // Shows the line with the key (highlighted), or reloads the history around it.
+    void PL_reply_jump(const QString& line_key);
+    void PL_send_reaction_packet(const QString& room_key, const QString& line_key,
+                                 const QString& reaction, const QString& send_date,
+                                 const QString& action, const QString& ids, const QString& gubun);
+    // The save-as download of an imported file (its approved copy on the server).
+    void PL_external_file_download(TNYChatLineInfo* line, TNYChatDrawLineInfo* draw);
+    // Queues the line's transfer (the queue step of the file actions).
+    void queue_file(TNYChatLineInfo* line, TNYChatDrawLineInfo* draw);
+
+    // ---- the transfer (view's file thread)
+    void VIEW_chatNYChatFileExecute(TNYChatLineInfo* line, TNYChatDrawLineInfo* draw);
+    void VIEW_chatNYChatFileExecuteFinal(TNYChatLineInfo* line, TNYChatDrawLineInfo* draw);
+
+    // Opens an address from a line: http, https and mailto with the desktop; any other scheme
+    // only after the user agreed. Never through a command line.
+    void open_line_address(const QString& url);
+    // The address with the login values appended and filled when its host is trusted
+    // (Env_token_trusted_hosts); unchanged otherwise, empty when a token was needed and none
+    // was at hand (notice 8000866 shown).
+    [[nodiscard]] QString with_login_tokens(const QString& url, const QString& tail);
+
+    [[nodiscard]] TNY_form* host() const;
+    [[nodiscard]] TOnChatView* view() const;
+    [[nodiscard]] TNY_chat_room_item* room() const { return room_of_ ? room_of_() : nullptr; }
+    // The host is closing (any thread).
+    [[nodiscard]] bool closing() const;
+
+    void notice(int text_no, int ms, TNY_hint_icon icon, bool title = true);
+
+private:
+    void action_card(TNYChatLineInfo* line, const TNYChatLinkInfo* link);
+    void info_card(TNYChatLineInfo* line);
+    void remote_card(TNYChatLineInfo* line, TNYChatDrawLineInfo* draw, const TNYChatLinkInfo* link);
+    void unread_list(TNYChatLineInfo* line, const TNYChatLinkInfo* link);
+    void reaction_toggle(TNYChatLineInfo* line, const TNYChatLinkInfo* link);
+    void reaction_list(TNYChatLineInfo* line, const TNYChatLinkInfo* link);
+    void file_actions(TNYChatLineInfo* line, TNYChatDrawLineInfo* draw,
+                      const TNYChatLinkInfo* link);
+    // Sets the line's target for a kind that chooses one; false stops the click (opened,
+    // cancelled, refused). chose says whether the kind chose a target.
+    bool choose_target(TNYChatLineInfo* line, TNYChatLinkKind kind, bool& chose);
+    // The save dialog: the chosen path ("" when cancelled).
+    QString ask_save_path(const QString& proposed_name, const QString& ext);
+    void open_local_file(const QString& path);
+    // Runs fn on the main thread unless the handler is gone or the host closes first.
+    void post_main(std::function<void()> fn);
+
+    QPointer<TNY_form> host_;
+    QPointer<TOnChatView> view_;
+    std::function<TNY_chat_room_item*()> room_of_;
+};

@@ -1,0 +1,282 @@
+// The transcript handlers driven through the view's link events: the download gate, expiry,
+// the targets of open, save and save-to-other, cards, the unread list, reactions, the reply
+// jump, the hover rule and the opening of addresses.
+#include <QApplication>
+#include <QClipboard>
+#include <QFileInfo>
+
+#include "core/folders.h"
+#include "dialogs/dialog_answerer.h"
+#include "views_handlers_fixture.h"
+
+namespace {
+
+using Handlers = HandlersTest;
+
+TEST_F(Handlers, WithDownloadsOffTransferClicksOnlyShowTheNoticeAndExpiredFilesSaySo) {
+    update_config([](TNY_dadi_config& c) { c.Env_download_file_yes = false; });
+    TNYChatLineInfo* L = file_line("report.txt", "K1");
+    TNY_dialog_script script;
+    for (TNYChatLinkKind k : {rvlkTempSave, rvlkSave, rvlkSaveOther, rvlkRetry, rvlkImage}) {
+        hints.clear();
+        click(L, k);
+        EXPECT_EQ(hints, QStringList{text(8000570)}) << int(k);
+    }
+    EXPECT_TRUE(script.asked().empty());
+    EXPECT_EQ(L->DownloadState, rdsNoDown);
+    EXPECT_FALSE(view->IsFileWork());
+    // Opening the folder of a file saved earlier needs no download.
+    const QString saved_file = write_file(dir.path() + "/down/report.txt");
+    L->file_name = L->downurl = saved_file;
+    click(L, rvlkOpenFolder);
+    EXPECT_EQ(opened, QStringList{dir.path() + "/down"});
+
+    update_config([](TNY_dadi_config& c) { c.Env_download_file_yes = true; });
+    TNYChatLineInfo* old = file_line("old.txt", "K2", rdsNoDown, 0);
+    hints.clear();
+    click(old, rvlkSave);
+    EXPECT_EQ(hints, QStringList{text(8000575)});
+    EXPECT_EQ(old->DownloadState, rdsExpire);  // as the view marks it
+}
+
+TEST_F(Handlers, TargetsReuseATemporaryCopyTakeAFreeNameAndAddTheExtensionOfTheFile) {
+    // A temporary copy left from earlier opens at once and nothing is queued.
+    TNYChatLineInfo* L = file_line("report.txt", "K1");
+    const QString temp =
+        write_file(get_program_data_dir(true) + "dn_temporary/K1/report.txt", "earlier");
+    click(L, rvlkTempSave);
+    EXPECT_EQ(opened, QStringList{temp});
+    EXPECT_EQ(L->DownloadState, rdsNoDown);
+    EXPECT_EQ(L->ftp_kind, rdkTempDown);
+
+    // Save: a new free name beside the user's file of that name.
+    update_config([](TNY_dadi_config& c) { c.Env_fs_port = 1; });  // nothing listens
+    write_file(dir.path() + "/down/report.txt", "mine");
+    TNYChatLineInfo* S = file_line("report.txt", "K2");
+    click(S, rvlkSave);
+    EXPECT_EQ(S->downurl, dir.path() + "/down/report(1).txt");
+    EXPECT_EQ(S->ftp_kind, rdkDown);
+    EXPECT_EQ(S->DownloadState, rdsDownloading);
+
+    // Save to other: the chosen name without an extension gets the file's.
+    TNY_dialog_script script;
+    script.answer(umk_ok, dir.path() + "/down/chosen", udk_file_dialog);
+    TNYChatLineInfo* O = file_line("table.xlsx", "K3");
+    O->downurl = "table.xlsx";
+    click(O, rvlkSaveOther);
+    ASSERT_EQ(script.asked().size(), 1u);
+    EXPECT_EQ(script.asked()[0].text("file_name"), "table.xlsx");
+    EXPECT_EQ(O->downurl, dir.path() + "/down/chosen.xlsx");
+    EXPECT_EQ(O->file_name, O->downurl);
+    EXPECT_EQ(O->url, "chosen.xlsx");
+    EXPECT_FALSE(handlers->FC_dialog_file_open);
+
+    // A cancelled dialog changes nothing; a path that cannot fit is refused with the text.
+    TNYChatLineInfo* C = file_line("c.txt", "K4");
+    C->downurl = "c.txt";
+    script.answer(umk_cancel, {}, udk_file_dialog);
+    click(C, rvlkSaveOther);
+    EXPECT_EQ(C->DownloadState, rdsNoDown);
+    hints.clear();
+    script.answer(umk_ok, "/tmp/" + QString(5000, 'd') + "/x.txt", udk_file_dialog);
+    click(C, rvlkSaveOther);
+    EXPECT_EQ(hints, QStringList{QString::fromUtf16(kPathTooLongText)});
+    EXPECT_EQ(C->DownloadState, rdsNoDown);
+
+    // A caption that is no plain file name goes to the save dialog instead.
+    TNYChatLineInfo* B = file_line("../../evil.sh", "K5");
+    script.answer(umk_cancel, {}, udk_file_dialog);
+    click(B, rvlkSave);
+    EXPECT_EQ(script.asked().size(), 4u);
+    EXPECT_EQ(B->DownloadState, rdsNoDown);
+    EXPECT_FALSE(QFileInfo::exists(dir.path() + "/evil.sh"));
+}
+
+TEST_F(Handlers, ConferenceCardsOpenByTypeAndTheSecondButtonCopiesTheJoinAddress) {
+    const QString zoom = R"({"is_conference":"true","type":"ZOOM","key":"k","title":"t",)"
+                         R"("start_url":"https://z/start","join_url":"https://z/join"})";
+    click(card(rdakConference, "CF", zoom, "kim"), rvlkBtn1);
+    click(card(rdakConference, "CF", zoom, "lee"), rvlkBtn1);
+    EXPECT_EQ(explored, (QStringList{"https://z/start [] GET", "https://z/join [] GET"}));
+    // A JSON boolean is no conference; button 2 copies all the same.
+    explored.clear();
+    const QString boolean = R"({"is_conference":true,"type":"ZOOM","join_url":"https://z/j2"})";
+    TNYChatLineInfo* b = card(rdakConference, "CF", boolean);
+    click(b, rvlkBtn1);
+    EXPECT_TRUE(explored.isEmpty());
+    click(b, rvlkBtn2);
+    EXPECT_EQ(QApplication::clipboard()->text(), "https://z/j2");
+    EXPECT_EQ(hints, QStringList{text(10000014)});
+
+    // The video kind needs the login token; other kinds fill the configured template.
+    hints.clear();
+    const QString video =
+        R"({"is_conference":"true","type":"NY_VIDEO","join_url":"https://v.example/r?a=1"})";
+    token = false;
+    click(card(rdakConference, "CF", video), rvlkBtn1);
+    EXPECT_EQ(hints, QStringList{text(8000866)});
+    token = true;
+    click(card(rdakConference, "CF", video), rvlkBtn1);
+    ASSERT_EQ(explored.size(), 1);
+    EXPECT_EQ(explored[0], "https://v.example/r?a=1 [NY_JWT=VIDEO] GET");  // host not trusted
+    explored.clear();
+    hints.clear();
+    const QString other = R"({"is_conference":"true","type":"WEBEX","key":"K7","title":"Plan"})";
+    click(card(rdakConference, "CF", other), rvlkBtn1);
+    EXPECT_EQ(hints, QStringList{text(10000017)});
+    update_config([](TNY_dadi_config& c) {
+        c.Env_conference_join_url = "https://c/(%CONFERENCE_KEY%)/(%CONFERENCE_TITLE%)";
+    });
+    click(card(rdakConference, "CF", other), rvlkBtn1);
+    EXPECT_EQ(explored, QStringList{"https://c/K7/Plan [] GET"});
+}
+
+TEST_F(Handlers, InformationCardsOpenTheirPagesWithTheOptionsOfTheirType) {
+    click(card(rdakCard, "LA", "https://l/game"), rvlkBtn1);
+    update_config([](TNY_dadi_config& c) { c.Env_ladder_opt = "UM=GET,WD=400,HG=300"; });
+    click(card(rdakCard, "LA", "https://l/game"), rvlkBtn1);
+    TNYChatLineInfo* poll = card(rdakCard, "P", "https://p/(%USER_ID%)");
+    click(poll, rvlkBtn1);
+    EXPECT_EQ(web, (QStringList{
+                       "https://l/game [UM=GET,WD=680,HG=650,WEB=LADDER,WEB=LADDER] ",
+                       "https://l/game [UM=GET,WD=400,HG=300,WEB=LADDER] ",
+                       "https://p/kim [UM=GET,WEB=POLL_JOIN] " + poll->Linekey,
+                   }));
+}
+
+TEST_F(Handlers, MeetingCardsGetTheLoginTokensOnlyOnTrustedHostsAndOpenOnce) {
+    set_rest_tokens({"jwt-1", "refresh-1", "sid", "store-1"});
+    const QString url = "https://meet.example.com/r?id=1";
+    click(card(rdakCard, "VM", url), rvlkBtn1);
+    EXPECT_EQ(opened, QStringList{url});
+    opened.clear();
+    update_config(
+        [](TNY_dadi_config& c) { c.Env_token_trusted_hosts = "other.org, meet.example.com"; });
+    click(card(rdakCard, "ZM", url), rvlkBtn1);
+    EXPECT_EQ(opened,
+              QStringList{url + "&lang=en&JWT=jwt-1&refreshJWT=refresh-1&storageId=store-1"});
+    opened.clear();
+    token = false;
+    click(card(rdakCard, "VM", url), rvlkBtn1);
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(hints, QStringList{text(8000866)});
+}
+
+TEST_F(Handlers, RemoteCardStartsTheShareOrRejectsAndGoes) {
+    int started = 0;
+    handlers->calls.start_pcshare = [&](TNY_chat_room_item* r, const QString&) {
+        EXPECT_EQ(r, room.get());
+        ++started;
+        return true;
+    };
+    const int before = view->LineCount();
+    click(card(rdakRemote, "RC", {}), rvlkBtn1);
+    click(card(rdakRemote, "RC", {}), rvlkBtn2);
+    EXPECT_EQ(started, 1);
+    QTest::qWait(20);
+    EXPECT_EQ(view->LineCount(), before);
+}
+
+TEST_F(Handlers, TheUnreadListHonoursItsLimitAndAsksTheQueryOfTheRoomKind) {
+    struct Case {
+        const char* limit;
+        int count;
+        const char* gubun;
+        QString outcome;
+    } cases[] = {
+        {"3", 3, "", "25023"},          {"3", 4, "", "refused:3"},
+        {"many", 20, "agile", "25033"}, {"many", 21, "open", "refused:20"},
+        {"", 5, "open", "25034"},
+    };
+    TNYChatLineInfo* L = text_line("U1", "hello");
+    for (const Case& c : cases) {
+        update_config([&](TNY_dadi_config& cfg) { cfg.Env_unread_line_limit_cnt = c.limit; });
+        room->Fchat_gubun = c.gubun;
+        L->unread_count = c.count;
+        hints.clear();
+        unread.clear();
+        click(L, rvlkUnreadCount);
+        if (c.outcome.startsWith("refused:")) {
+            EXPECT_TRUE(unread.isEmpty()) << c.limit << " " << c.count;
+            EXPECT_EQ(hints, QStringList{fill_text_argument(text(8000867), c.outcome.mid(8))});
+        } else {
+            EXPECT_TRUE(hints.isEmpty()) << c.limit << " " << c.count;
+            EXPECT_EQ(unread, QStringList{c.outcome + ":U1"});
+        }
+    }
+}
+
+TEST_F(Handlers, ReactionsRemoveTheOwnOneAndSetAnyOther) {
+    TNYChatLineInfo* L = text_line("U1", "hello");
+    L->my_like = "good";
+    click(L, rvlkReaction, {}, "good=3");
+    click(L, rvlkReaction, {}, "sad=1");
+    EXPECT_EQ(reactions, (QStringList{"R_VIEW,U1,good,DEL,kim|lee", "R_VIEW,U1,sad,SAVE,kim|lee"}));
+}
+
+TEST_F(Handlers, TheReplyJumpShowsALoadedLineAndReloadsOrRefusesOthers) {
+    text_line("Q1", "quoted");
+    TNYChatLineInfo* reply = text_line("R1", "answer");
+    reply->replyLineKey = "Q1";
+    click(reply, rvlkAll);
+    EXPECT_TRUE(work.empty());
+    EXPECT_TRUE(hints.isEmpty());
+    reply->replyLineKey = "GONE";
+    click(reply, rvlkAll);
+    ASSERT_EQ(work.size(), 1u);
+    EXPECT_EQ(work[0].command, 100001);
+    EXPECT_EQ(work[0].ids, "R_VIEW|GONE");
+    EXPECT_EQ(work[0].data, "FALSE");
+    EXPECT_EQ(work[0].temp, "CHAT_FORM");
+    for (int answer : {0, -1}) {
+        has_line = answer;
+        hints.clear();
+        click(reply, rvlkAll);
+        EXPECT_EQ(hints, QStringList{text(8000890)}) << answer;
+    }
+    EXPECT_EQ(work.size(), 1u);
+}
+
+TEST_F(Handlers, TheHoverPanelSkipsDeletedLinesAndConferenceCards) {
+    EXPECT_TRUE(TNY_line_handlers::hover_allowed(text_line("A", "a")));
+    EXPECT_FALSE(TNY_line_handlers::hover_allowed(text_line("B", "b", "D")));
+    EXPECT_FALSE(TNY_line_handlers::hover_allowed(card(rdakConference, "CF", "{}")));
+    EXPECT_TRUE(TNY_line_handlers::hover_allowed(card(rdakCard, "NT", {})));
+    EXPECT_TRUE(TNY_line_handlers::hover_allowed(file_line("f.txt", "F1")));
+    EXPECT_FALSE(TNY_line_handlers::hover_allowed(nullptr));
+}
+
+TEST_F(Handlers, AddressesOfLinesOpenPlainlyForWebAndMailAndOtherwiseOnlyWhenAgreed) {
+    TNYChatLineInfo* L = text_line("L1", "see");
+    click(L, rvlkLink, "https://example.com/a");
+    click(L, rvlkLink, "mailto:lee@example.com");
+    EXPECT_EQ(opened, (QStringList{"https://example.com/a", "mailto:lee@example.com"}));
+    EXPECT_EQ(asked, 0);
+    opened.clear();
+    click(L, rvlkLink, "file:///etc/passwd");
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(opened.isEmpty());
+    confirm_answer = true;
+    click(L, rvlkLink, "smb://server/share");
+    EXPECT_EQ(opened, QStringList{"smb://server/share"});
+    opened.clear();
+    click(text_line("L2", "gone", "D"), rvlkLink, "https://example.com/b");
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(Handlers, TheSenderPictureOpensTheProfileCardButNotForTheChatBot) {
+    QStringList cards;
+    handlers->calls.show_profile = [&](const QString& id, const QRect&, TOnChatView*) {
+        cards << id;
+    };
+    TNYChatPersonInfo person;
+    person.user_id = "velmor_sys_chat_bot";
+    ASSERT_TRUE(view->OnPersonClick);
+    view->OnPersonClick(view, &person, 0, 0);
+    person.user_id = "lee";
+    view->OnPersonClick(view, &person, 0, 0);
+    EXPECT_EQ(cards, QStringList{"lee"});
+    EXPECT_EQ(handlers->FC_user_id, "lee");
+}
+
+}  // namespace
