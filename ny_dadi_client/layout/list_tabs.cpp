@@ -24,6 +24,13 @@ void call(const std::function<void()>& fn) {
     if (fn) fn();
 }
 
+// The button last chosen, else the first of the row (none for an empty row).
+TOnGraphicButton* current_or_first(TOnGraphicButton* current,
+                                   const std::vector<TOnGraphicButton*>& row) {
+    if (current) return current;
+    return row.empty() ? nullptr : row.front();
+}
+
 }  // namespace
 
 void TNY_list_tabs::PL_change_visible_card_tab_panel(TNY_dadi_screen_tab_kind kind) {
@@ -236,18 +243,18 @@ void TNY_list_tabs::PL_click_btn_top_alert() {
 
 void TNY_list_tabs::PL_click_btn_top_chat() {
     PL_change_visible_card_tab_panel(utstk_chat);
-    TNY_title_tab_buttons& t = m_.title_tabs();
-    TOnGraphicButton* button = m_.tab_buttons().FC_current_chat_view_btn;
-    if (!button && !t.FC_chat_tab_btns.empty()) button = t.FC_chat_tab_btns.front();
-    if (button) m_.tab_buttons().PL_click_tab_chat_btn(button);
+    TNY_tab_buttons& b = m_.tab_buttons();
+    if (TOnGraphicButton* button =
+            current_or_first(b.FC_current_chat_view_btn, m_.title_tabs().FC_chat_tab_btns))
+        b.PL_click_tab_chat_btn(button);
 }
 
 void TNY_list_tabs::PL_click_btn_top_inout() {
     PL_change_visible_card_tab_panel(utstk_msg);
-    TNY_title_tab_buttons& t = m_.title_tabs();
-    TOnGraphicButton* button = m_.tab_buttons().FC_current_inout_view_btn;
-    if (!button && !t.FC_msg_tab_btns.empty()) button = t.FC_msg_tab_btns.front();
-    if (button) m_.tab_buttons().PL_click_tab_msg_btn(button);
+    TNY_tab_buttons& b = m_.tab_buttons();
+    if (TOnGraphicButton* button =
+            current_or_first(b.FC_current_inout_view_btn, m_.title_tabs().FC_msg_tab_btns))
+        b.PL_click_tab_msg_btn(button);
 }
 
 void TNY_list_tabs::PL_click_btn_top_alram_box() {
