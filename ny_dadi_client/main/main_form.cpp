@@ -20,6 +20,7 @@
 
 #include "config/dadi_buttons.h"
 #include "config/dadi_config.h"
+#include "controls/on_treeview_widget.h"
 #include "core/folders.h"
 #include "core/log_thread.h"
 #include "core/process_state.h"
@@ -28,6 +29,7 @@
 #include "forms/form_list.h"
 #include "forms/on_auto_run.h"
 #include "forms/scheme_form.h"
+#include "layout/main_layout.h"
 #include "main/main_auto_login.h"
 #include "main/main_close.h"
 #include "main/main_events.h"
@@ -149,18 +151,12 @@ void TFM_main::build_controls() {
     CARD_lock->setObjectName(QStringLiteral("CARD_lock"));
     CARD_buddy = new QWidget(PA_main_card);
     CARD_buddy->setObjectName(QStringLiteral("CARD_buddy"));
-    auto* buddy_layout = new QVBoxLayout(CARD_buddy);
-    PA_tab_card = new QStackedWidget(CARD_buddy);
-    PA_tab_card->setObjectName(QStringLiteral("PA_tab_card"));
-    buddy_layout->addWidget(PA_tab_card);
-    for (const char* name : {"TR_user_buddy", "TR_org1_buddy", "TR_user_search"}) {
-        auto* tree = new QWidget(PA_tab_card);
-        tree->setObjectName(QString::fromLatin1(name));
-        PA_tab_card->addWidget(tree);
-    }
-    TR_user_buddy = PA_tab_card->widget(0);
-    TR_org1_buddy = PA_tab_card->widget(1);
-    TR_user_search = PA_tab_card->widget(2);
+    // The buddy card's lists, title and find bars and the right-hand pane.
+    FC_layout = std::make_unique<TNY_main_layout>(this, CARD_buddy);
+    PA_tab_card = FC_layout->PA_tab_card;
+    TR_user_buddy = FC_layout->TR_user_buddy;
+    TR_org1_buddy = FC_layout->TR_org1_buddy;
+    TR_user_search = FC_layout->TR_user_search;
     PA_main_card->addWidget(CARD_login);
     PA_main_card->addWidget(CARD_lock);
     PA_main_card->addWidget(CARD_buddy);

@@ -31,6 +31,7 @@ class TNY_main_login;
 class TNY_main_auto_login;
 class TNY_main_close;
 class TNY_main_events;
+class TNY_main_layout;
 
 // The client exits as soon as its message loop starts (missing language library, failed
 // dictionary); set by the creation of the main window.
@@ -86,6 +87,8 @@ public:
     [[nodiscard]] TNY_main_auto_login& auto_login() const { return *FC_auto_login; }
     [[nodiscard]] TNY_main_close& closing() const { return *FC_close; }
     [[nodiscard]] TNY_main_events& events() const { return *FC_events; }
+    // The buddy card's layout: list tabs, title and find bars, tab buttons, right-hand pane.
+    [[nodiscard]] TNY_main_layout& main_layout() const { return *FC_layout; }
     void PL_dpi_changed_form(int x_dpi, int y_dpi) override;
     // The first show has passed (FormShow queues DATA_VELMOR_FORM_SHOW once).
     [[nodiscard]] bool first_show_done() const { return !first_show_; }
@@ -135,4 +138,5 @@ private:
     std::unique_ptr<TNY_main_auto_login> FC_auto_login;
     std::unique_ptr<TNY_main_close> FC_close;
     std::unique_ptr<TNY_main_events> FC_events;
+    std::unique_ptr<TNY_main_layout> FC_layout;
 };

@@ -27,6 +27,9 @@
 
 namespace {
 
+// The quoted line of a reply is not reachable. (8000890 names the link filter's "I" level.)
+constexpr int kQuotedLineGone = 8000897;
+
 constexpr int kRemoteAccept = 15013;
 constexpr int kRemoteReject = 15014;
 const QString kChatBot = QStringLiteral("velmor_sys_chat_bot");
@@ -448,7 +451,7 @@ void TNY_line_handlers::PL_reply_jump(const QString& line_key) {
     const int has = calls.move_linekey ? calls.move_linekey(r->room_key(), line_key) : -1;
     // A line the server says is gone is not reloaded for: the reload would show nothing new.
     if (has != 1) {
-        notice(8000890, 3000, uhi_error);
+        notice(kQuotedLineGone, 3000, uhi_error);
         return;
     }
     if (calls.push_work)

@@ -232,7 +232,7 @@ TEST_F(Handlers, TheReplyJumpShowsALoadedLineAndReloadsOrRefusesOthers) {
         has_line = answer;
         hints.clear();
         click(reply, rvlkAll);
-        EXPECT_EQ(hints, QStringList{text(8000890)}) << answer;
+        EXPECT_EQ(hints, QStringList{text(8000897)}) << answer;
     }
     EXPECT_EQ(work.size(), 1u);
 }

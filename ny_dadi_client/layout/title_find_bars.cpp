@@ -1,0 +1,288 @@
+// The title bar and find bars: their buttons, frames and edits, made once at run time, and
+// the filter strips of the phone, link and search lists.
+#include "layout/title_find_bars.h"
+
+#include <QComboBox>
+#include <QLabel>
+
+#include "config/dadi_config.h"
+#include "config/skin_paths.h"
+#include "controls/graphic_button.h"
+#include "core/text_lookup.h"
+#include "layout/find_edits.h"
+#include "layout/layout_panels.h"
+#include "layout/main_layout.h"
+#include "layout/right_pane.h"
+
+namespace {
+
+TNY_round_shape* frame_shape(QWidget* parent, const char* name) {
+    auto* s = new TNY_round_shape(QString::fromLatin1(name), parent);
+    s->Pen = 0xF8F6F4;  // #F4F6F8
+    s->Brush = config()->Env_find_edit_back_color;
+    return s;
+}
+
+TNY_find_edit* find_edit(QWidget* parent, const char* name, const QString& prompt) {
+    auto* e = new TNY_find_edit(QString::fromLatin1(name), parent);
+    e->SetEmptyText(prompt);
+    QFont font = e->font();
+    font.setFamily(config()->Env_font_name);
+    font.setPointSize(std::max(config()->Env_font_size, 6));
+    e->setFont(font);
+    return e;
+}
+
+TNY_round_shape* strip_shape(QWidget* parent, const char* name, TColor pen, int w, int h) {
+    auto* s = new TNY_round_shape(QString::fromLatin1(name), parent);
+    s->Pen = pen;
+    s->Brush = clWindow;
+    s->resize(w, h);
+    return s;
+}
+
+QComboBox* combo(QWidget* parent, const char* name) {
+    auto* c = new QComboBox(parent);
+    c->setObjectName(QString::fromLatin1(name));
+    c->setFrame(false);
+    QFont font = c->font();
+    font.setPointSize(9);
+    c->setFont(font);
+    return c;
+}
+
+void center_v(QWidget* w, int parent_height) {
+    w->move(w->x(), (parent_height - w->height()) / 2);
+}
+
+}  // namespace
+
+TOnGraphicButton* make_bar_button(QWidget* parent, const char* name, int w, int h, int frames,
+                                  const QString& hint, std::function<void()> click,
+                                  const char* picture) {
+    auto* b = new TOnGraphicButton(parent);
+    if (picture) b->SetBitmapFile(skin_image(QString::fromLatin1(picture)));
+    b->setObjectName(QString::fromLatin1(name));
+    b->resize(w, h);
+    b->hide();
+    b->setCursor(Qt::PointingHandCursor);
+    b->SetMulti_div(frames);
+    b->UseBackColor = config()->Env_btn_use_back_color;
+    if (!hint.isEmpty()) b->setToolTip(hint);
+    if (click) b->OnClick = [click = std::move(click)](QObject*) { click(); };
+    return b;
+}
+
+void TNY_title_find_bars::PL_make_title_buddy_bar() {
+    TNY_main_layout& m = m_;
+    QWidget* title = m.PA_buddy_title;
+    auto create = [&m](const char* name) {
+        return [&m, name] {
+            if (m.calls.title_button_click) m.calls.title_button_click(QString::fromLatin1(name));
+        };
+    };
+    m.FC_tab_visible_menu = make_bar_button(
+        title, "FC_tab_visible_menu", 25, 25, 1, dictionary_text(600407),
+        [&m] { m.right().PL_click_tab_visible_menu(); }, kExpandPicture);
+    m.FC_create_group_menu =
+        make_bar_button(title, "FC_create_group_menu", 24, 24, 1, dictionary_text(30066),
+                        create("FC_create_group_menu"), "btn_add_group_plus.png");
+    m.FC_create_msg_menu =
+        make_bar_button(title, "FC_create_msg_menu", 24, 24, 1, dictionary_text(600407),
+                        create("FC_create_msg_menu"), "menu_add_msg.png");
+    m.FC_create_chat_menu =
+        make_bar_button(title, "FC_create_chat_menu", 24, 24, 1, dictionary_text(600407),
+                        create("FC_create_chat_menu"), "menu_add_chat.png");
+    m.FC_tab_msg_ai_menu =
+        make_bar_button(title, "FC_tab_msg_ai_menu", 24, 24, 1, dictionary_text(10000113),
+                        create("FC_tab_msg_ai_menu"), "btn_msg_open.png");
+    m.FC_open_list_menu =
+        make_bar_button(title, "FC_open_list_menu", 24, 24, 1, dictionary_text(600407),
+                        create("FC_open_list_menu"), "btn_new_openchat.png");
+    for (TOnGraphicButton* b : {m.FC_create_group_menu, m.FC_create_msg_menu, m.FC_create_chat_menu,
+                                m.FC_tab_msg_ai_menu, m.FC_open_list_menu})
+        b->use_press = false;
+
+    QWidget* find = m.PA_buddy_find;
+    m.FC_find_edit_shape = frame_shape(find, "FC_find_edit_shape");
+    auto popup = [&m](const char* menu, TOnGraphicButton** button, int extra) {
+        return [&m, menu, button, extra] {
+            if (!m.calls.popup_menu || !*button) return;
+            // Below the button, in the window's coordinates of the lists.
+            const QPoint at = (*button)->mapToGlobal(QPoint(0, (*button)->height() + 4 + extra));
+            m.calls.popup_menu(QString::fromLatin1(menu), at.x(), at.y());
+        };
+    };
+    m.FC_buddy_sort_menu =
+        make_bar_button(find, "FC_buddy_sort_menu", 20, 20, 4, {},
+                        popup("PM_buddy_opt", &m.FC_buddy_sort_menu, 0), "btn_icon_sort.png");
+    m.FC_buddy_org_filter =
+        make_bar_button(find, "FC_buddy_org_filter", 20, 20, 1, {},
+                        popup("PM_new_org_tab", &m.FC_buddy_org_filter, 0), "btn_filter.png");
+    m.FC_find_refresh_srh = make_bar_button(
+        find, "FC_find_refresh_srh", 20, 20, 1, dictionary_text(21340),
+        [&m] { m.finds().PL_click_find_refresh(); }, "btn_clear_users.png");
+    m.FC_find_refresh_srh->setEnabled(false);
+    m.FC_find_edit = find_edit(find, "FC_find_edit", dictionary_text(600313));
+}
+
+void TNY_title_find_bars::PL_make_phone_find_bar() {
+    TNY_main_layout& m = m_;
+    m.FC_phone_refresh_srh = make_bar_button(
+        m.PA_phone_find, "FC_phone_refresh_srh", 20, 20, 1, dictionary_text(21340),
+        [&m] { m.finds().PL_click_phone_find_refresh(); }, "btn_clear_users.png");
+    m.FC_phone_refresh_srh->setEnabled(false);
+    m.FC_find_edit_phone =
+        find_edit(m.PA_phone_find, "FC_find_edit_phone", dictionary_text(8000431));
+    m.FC_find_edit_phone->UseParentColor = true;
+    layout_phone_find();
+    // Phone filter strip.
+    QWidget* strip = m.PA_phone_filter;
+    SP_phone_term = strip_shape(strip, "SP_phone_term", 0xE6E2DE, 68, 24);
+    SP_phone_term->move(4, (strip->height() - 24) / 2);
+    CB_phone_term = combo(strip, "CB_phone_term");
+    CB_phone_term->addItem(dictionary_text(8000763));
+    for (int i = 1; i <= 7; ++i)
+        CB_phone_term->addItem(fill_text_argument(dictionary_text(8000764), QString::number(i)));
+    CB_phone_term->setCurrentIndex(0);
+    CB_phone_term->setGeometry(5, SP_phone_term->y() + 2, 66, 20);
+    PA_phone_term = new QWidget(strip);
+    PA_phone_term->setObjectName(QStringLiteral("PA_phone_term"));
+    PA_phone_term->setGeometry(SP_phone_term->x() + SP_phone_term->width() - 28,
+                               SP_phone_term->y() + 2, 20, 20);
+}
+
+void TNY_title_find_bars::PL_make_link_find_bar() {
+    TNY_main_layout& m = m_;
+    m.FC_find_edit_link_shape = frame_shape(m.PA_link_find, "FC_find_edit_link_shape");
+    m.FC_link_refresh_srh = make_bar_button(
+        m.PA_link_find, "FC_link_refresh_srh", 20, 20, 1, dictionary_text(21340),
+        [&m] { m.finds().PL_click_link_find_refresh(); }, "btn_clear_users.png");
+    m.FC_link_refresh_srh->setEnabled(false);
+    m.FC_find_edit_link = find_edit(m.PA_link_find, "FC_find_edit_link", dictionary_text(600313));
+    layout_link_find();
+    // Filter strip: three white shapes from 10, 6 apart.
+    QWidget* strip = m.PA_link_filter;
+    SP_link_system = strip_shape(strip, "SP_link_system", 0xDAD4CE, 100, 24);
+    SP_link_type = strip_shape(strip, "SP_link_type", 0xDAD4CE, 100, 24);
+    SP_link_unread = strip_shape(strip, "SP_link_unread", 0xDAD4CE, 60, 24);
+    int x = 10;
+    for (TNY_round_shape* s : {SP_link_system, SP_link_type, SP_link_unread}) {
+        s->move(x, (strip->height() - s->height()) / 2);
+        x += s->width() + 6;
+    }
+    CB_link_system = combo(strip, "CB_link_system");
+    CB_link_type = combo(strip, "CB_link_type");
+    for (auto [cb, shape] :
+         {std::pair{CB_link_system, SP_link_system}, {CB_link_type, SP_link_type}})
+        cb->setGeometry(shape->x() + 2, shape->y() + 3, shape->width() - 4, shape->height() - 4);
+    CB_link_system->addItem(dictionary_text(8000887), QStringLiteral("ALL"));
+    CB_link_type->addItem(dictionary_text(8000888), QStringLiteral("ALL"));
+    CB_link_type->addItem(dictionary_text(8000889), QStringLiteral("C"));
+    CB_link_type->addItem(dictionary_text(8000890), QStringLiteral("I"));
+    CB_link_type->addItem(dictionary_text(8000891), QStringLiteral("E"));
+    CB_link_system->setCurrentIndex(0);
+    CB_link_type->setCurrentIndex(0);
+    // Attached only now, so filling the entries fires nothing.
+    QObject::connect(CB_link_system, &QComboBox::currentIndexChanged, CB_link_system, [this](int) {
+        if (CB_link_systemChange) CB_link_systemChange();
+    });
+    QObject::connect(CB_link_type, &QComboBox::currentIndexChanged, CB_link_type, [this](int) {
+        if (CB_link_typeChange) CB_link_typeChange();
+    });
+    LA_link_unread = new QLabel(strip);
+    LA_link_unread->setObjectName(QStringLiteral("LA_link_unread"));
+    LA_link_unread->setAlignment(Qt::AlignCenter);
+    LA_link_unread->setCursor(Qt::PointingHandCursor);
+    LA_link_unread->setProperty("tag", 0);
+    LA_link_unread->setGeometry(SP_link_unread->x() + 2, SP_link_unread->y() + 2,
+                                SP_link_unread->width() - 4, SP_link_unread->height() - 4);
+}
+
+void TNY_title_find_bars::PL_make_chat_find_bar() {
+    TNY_main_layout& m = m_;
+    QWidget* bar = m.PA_chat_find;
+    auto popup = [&m] {
+        if (!m.calls.popup_menu || !m.FC_current_treeview) return;
+        const QString menu = m.FC_current_treeview == m.TR_chat_list
+                                 ? QStringLiteral("PM_chat_collect_opt")
+                             : m.FC_current_treeview == m.TR_open_chat_list
+                                 ? QStringLiteral("PM_open_chat_collect_opt")
+                                 : QStringLiteral("PM_agile_chat_collect_opt");
+        const QPoint at =
+            m.FC_chat_sort_menu->mapToGlobal(QPoint(0, m.FC_chat_sort_menu->height() + 4));
+        m.calls.popup_menu(menu, at.x(), at.y());
+    };
+    m.FC_chat_sort_menu =
+        make_bar_button(bar, "FC_chat_sort_menu", 20, 20, 4, {}, popup, "btn_icon_sort.png");
+    m.FC_find_edit_chat_shape = frame_shape(bar, "FC_find_edit_chat_shape");
+    m.FC_chat_refresh_srh = make_bar_button(
+        bar, "FC_chat_refresh_srh", 20, 20, 1, dictionary_text(21340),
+        [&m] { m.finds().PL_click_chat_find_refresh(); }, "btn_clear_users.png");
+    m.FC_chat_refresh_srh->setEnabled(false);
+    m.FC_find_edit_chat = find_edit(bar, "FC_find_edit_chat", dictionary_text(600313));
+    layout_chat_find();
+}
+
+void TNY_title_find_bars::PL_make_msg_find_bar() {
+    TNY_main_layout& m = m_;
+    QWidget* bar = m.PA_msg_find;
+    auto popup = [&m] {
+        if (!m.calls.popup_menu) return;
+        const QPoint at =
+            m.FC_msg_sort_menu->mapToGlobal(QPoint(0, m.FC_msg_sort_menu->height() + 4));
+        m.calls.popup_menu(QStringLiteral("PM_msg_collect_opt"), at.x(), at.y());
+    };
+    m.FC_msg_sort_menu =
+        make_bar_button(bar, "FC_msg_sort_menu", 20, 20, 1, {}, popup, "btn_icon_sort.png");
+    m.FC_find_edit_msg_shape = frame_shape(bar, "FC_find_edit_msg_shape");
+    m.FC_msg_refresh_srh = make_bar_button(
+        bar, "FC_msg_refresh_srh", 20, 20, 1, dictionary_text(21340),
+        [&m] { m.finds().PL_click_msg_find_refresh(); }, "btn_clear_users.png");
+    m.FC_msg_refresh_srh->setEnabled(false);
+    m.FC_find_edit_msg = find_edit(bar, "FC_find_edit_msg", dictionary_text(600313));
+    m.FC_msg_sort_menu->show();
+    layout_msg_find();
+}
+
+void TNY_title_find_bars::PL_make_search_filter_bar() {
+    QWidget* strip = m_.PA_search_filter;
+    strip->resize(strip->width(), 30);
+    PA_search_company = new QWidget(strip);
+    PA_search_type = new QWidget(strip);
+    PA_search_company->hide();
+    PA_search_type->hide();
+    auto label = [strip](const char* name, const QString& text) {
+        auto* l = new QLabel(text, strip);
+        l->setObjectName(QString::fromLatin1(name));
+        l->resize(l->fontMetrics().horizontalAdvance(text) + 4, 24);
+        return l;
+    };
+    LA_search_company = label("LA_search_company", dictionary_text(3000019));
+    LA_search_type = label("LA_search_type", dictionary_text(8000682));
+    SP_search_company = strip_shape(strip, "SP_search_company", 0xE6E2DE, 110, 24);
+    SP_search_type = strip_shape(strip, "SP_search_type", 0xE6E2DE, 80, 24);
+    CB_search_company = combo(strip, "CB_search_company");
+    CB_search_type = combo(strip, "CB_search_type");
+    LA_search_company->move(8, 0);
+    SP_search_company->move(LA_search_company->x() + LA_search_company->width() + 2, 0);
+    LA_search_type->move(SP_search_company->x() + SP_search_company->width() + 8, 0);
+    SP_search_type->move(LA_search_type->x() + LA_search_type->width() + 2, 0);
+    for (QWidget* w :
+         {static_cast<QWidget*>(LA_search_company), static_cast<QWidget*>(LA_search_type),
+          static_cast<QWidget*>(SP_search_company), static_cast<QWidget*>(SP_search_type)})
+        center_v(w, 30);
+    for (auto [cb, shape] :
+         {std::pair{CB_search_company, SP_search_company}, {CB_search_type, SP_search_type}})
+        cb->setGeometry(shape->x() + 1, shape->y() + 3, shape->width() - 2, shape->height() - 4);
+    CB_search_company->addItem(dictionary_text(3000019), dictionary_text(4000019));
+    CB_search_type->addItem(dictionary_text(8000682), QStringLiteral("NAME"));
+    CB_search_type->addItem(dictionary_text(8000683), QStringLiteral("GROUP"));
+    CB_search_type->addItem(dictionary_text(8000686), QStringLiteral("PHONE"));
+    CB_search_type->setCurrentIndex(0);
+    FC_search_type = QStringLiteral("NAME");
+    QObject::connect(CB_search_type, &QComboBox::currentIndexChanged, CB_search_type, [this](int) {
+        FC_search_type = CB_search_type->currentData().toString();
+        if (PL_change_search_type) PL_change_search_type();
+    });
+}

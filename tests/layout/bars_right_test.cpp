@@ -1,0 +1,256 @@
+// The title and find bars (sizes, clear buttons, filter strips, prompts, the phone bottom
+// bar), the title-area tab buttons, and the right-hand pane with its full and mini modes read
+// back from the settings file; screenshots of both modes.
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+
+#include "config/dadi_rules_globals.h"
+#include "config/names_search.h"
+#include "layout_fixture.h"
+
+namespace {
+
+QStringList entries(const QComboBox* box) {
+    QStringList out;
+    for (int i = 0; i < box->count(); ++i)
+        out << box->itemText(i) + "=" + box->itemData(i).toString();
+    return out;
+}
+
+}  // namespace
+
+using BarsTest = LayoutTest;
+
+TEST_F(BarsTest, SizesClearButtonsStripsAndPrompts) {
+    TNY_main_layout& m = make();
+    m.tabs().PL_change_visible_card_tab_panel(utstk_org_contacts);
+    settle();
+    EXPECT_EQ(m.PA_buddy_title->height(), 60);
+    EXPECT_EQ(m.PA_buddy_find->height(), 50);
+    EXPECT_EQ(m.PA_tab_right_users_top->height(), 56);
+    EXPECT_EQ(m.FC_tab_visible_menu->size(), QSize(25, 25));
+    EXPECT_EQ(m.FC_tab_visible_menu->x() + 25, m.PA_buddy_title->width());
+    EXPECT_EQ(m.FC_tab_visible_menu->y(), (60 - 25) / 2 - 2);
+    EXPECT_EQ(m.FC_create_group_menu->x() + 24 + 4, m.FC_tab_visible_menu->x());
+    EXPECT_EQ(m.FC_open_list_menu->x() + 24 + 8, m.FC_create_chat_menu->x());
+    for (TOnGraphicButton* b : {m.FC_find_refresh_srh, m.FC_chat_refresh_srh, m.FC_msg_refresh_srh,
+                                m.FC_phone_refresh_srh, m.FC_link_refresh_srh}) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        EXPECT_FALSE(b->isEnabled());
+        EXPECT_FALSE(b->isVisibleTo(window));
+    }
+    // The buddy sort button sits at the right of the find bar, the frame before it.
+    EXPECT_TRUE(m.FC_buddy_sort_menu->isVisibleTo(window));
+    EXPECT_EQ(m.FC_buddy_sort_menu->x(), m.PA_buddy_find->width() - 20 - 8);
+    EXPECT_EQ(m.FC_find_edit_shape->width(), m.FC_buddy_sort_menu->x() - 20);
+    EXPECT_EQ(m.FC_find_edit_shape->height(), 50 - 14);
+    EXPECT_EQ(m.FC_find_edit_shape->x(), 10);
+    EXPECT_FALSE(m.FC_buddy_org_filter->isVisibleTo(window));
+    // The organisation strip takes the filter's place.
+    update_config([](TNY_dadi_config& c) { c.Env_use_org_tab = true; });
+    set_org_tab_name1("ORG002");
+    set_org_tab_name2("ORG003");
+    m.tabs().PL_change_visible_card_tab_panel(utstk_org1);
+    EXPECT_TRUE(m.PA_org_tab->isVisibleTo(window));
+    EXPECT_FALSE(m.FC_buddy_org_filter->isVisibleTo(window));
+    EXPECT_EQ(m.FC_find_edit_shape->width(), m.PA_buddy_find->width() - 20);
+    set_org_tab_name2({});
+    m.tabs().PL_change_visible_card_tab_panel(utstk_org1);
+    EXPECT_TRUE(m.FC_buddy_org_filter->isVisibleTo(window));
+
+    TNY_title_find_bars& bars = m.bars();
+    EXPECT_EQ(entries(bars.CB_link_system), QStringList{dictionary_text(8000887) + "=ALL"});
+    EXPECT_EQ(entries(bars.CB_link_type),
+              (QStringList{dictionary_text(8000888) + "=ALL", dictionary_text(8000889) + "=C",
+                           dictionary_text(8000890) + "=I", dictionary_text(8000891) + "=E"}));
+    ASSERT_EQ(bars.CB_phone_term->count(), 8);
+    EXPECT_EQ(bars.CB_phone_term->itemText(0), dictionary_text(8000763));
+    EXPECT_EQ(bars.CB_phone_term->itemText(7), fill_text_argument(dictionary_text(8000764), "7"));
+    EXPECT_EQ(bars.CB_phone_term->currentIndex(), 0);
+    EXPECT_EQ(bars.FC_search_type, "NAME");
+    EXPECT_EQ(bars.CB_search_type->itemData(2).toString(), "PHONE");
+    // Filling the entries fired no change handler; a choice does.
+    int changes = 0;
+    bars.CB_link_typeChange = [&changes] { ++changes; };
+    bars.CB_link_type->setCurrentIndex(2);
+    EXPECT_EQ(changes, 1);
+
+    // The buddy prompt falls back when the dictionary lacks its text.
+    auto lookup = [](int n) { return n == 91754 ? unassigned_text(91754) : dictionary_text(n); };
+    EXPECT_EQ(TNY_title_find_bars::buddy_prompt(lookup), dictionary_text(91752));
+    EXPECT_EQ(TNY_title_find_bars::buddy_prompt(), dictionary_text(91754));
+}
+
+TEST_F(BarsTest, PhoneBottomBarOnlyWithAnIpPhone) {
+    TNY_main_layout& m = make();
+    struct Case {
+        bool phone, visible_ipt, popup, shown;
+    } cases[] = {{false, true, false, false},
+                 {true, false, false, false},
+                 {true, true, true, false},
+                 {true, true, false, true}};
+    for (const Case& c : cases) {
+        ip_phone = c.phone;
+        update_config([&c](TNY_dadi_config& cfg) {
+            cfg.Env_visible_mainform_ipt = c.visible_ipt;
+            cfg.Env_change_ipt_popupmenu = c.popup;
+        });
+        m.bars().PL_reposition_phone_tab();
+        EXPECT_EQ(m.PA_buddy_bottom->isVisibleTo(window), c.shown);
+    }
+    settle();
+    EXPECT_EQ(m.PA_buddy_bottom->height(), 106);
+    TNY_title_find_bars& b = m.bars();
+    EXPECT_EQ(b.BTN_phone_ctrl_call->x() + 28 + 10, m.PA_buddy_bottom->width());
+    EXPECT_EQ(b.BTN_phone_ctrl_delete->x() + 24 + 4, b.BTN_phone_ctrl_call->x());
+    EXPECT_FALSE(b.BTN_phone_ctrl_stop->isVisibleTo(window));
+}
+
+class TitleTabsTest : public LayoutTest {
+protected:
+    void tabs(bool top_visible) {
+        update_config([top_visible](TNY_dadi_config& c) {
+            c.Env_main_top_visible_org = top_visible;
+            c.FC_org_tab_list.clear();
+            add_tab(c.FC_org_tab_list, "Contacts", "contacts");
+            add_tab(c.FC_org_tab_list, "Company", "org");
+            add_tab(c.FC_org_tab_list, "Partner", "org2");
+            add_tab(c.FC_org_tab_list, "Search", "search");
+        });
+    }
+};
+
+TEST_F(TitleTabsTest, TagsFollowTheTopOrganisationSetting) {
+    for (bool top : {true, false}) {
+        SCOPED_TRACE(top);
+        tabs(top);
+        TNY_main_layout& m = layout_ ? *layout_ : make();
+        m.title_tabs().PL_make_title_tab_org_buttons();
+        std::vector<int> tags;
+        for (TOnGraphicButton* b : m.title_tabs().FC_tit_tab_btns)
+            tags.push_back(tab_button_tag(b));
+        EXPECT_EQ(tags, top ? (std::vector<int>{99, 1, 2, 3}) : (std::vector<int>{99, 0, 1, 2}));
+        EXPECT_EQ(m.title_tabs().FC_tit_tab_btns.back()->UseRightLine, false);
+    }
+}
+
+TEST_F(TitleTabsTest, NarrowWindowPermissionAndReselect) {
+    tabs(true);
+    TNY_main_layout& m = make(380);
+    TNY_title_tab_buttons& t = m.title_tabs();
+    t.PL_make_title_tab_org_buttons();
+    m.PA_org_select->show();
+    settle();
+    t.PL_reposition_title_top_tab_button();
+    // Each button is a quarter of the strip; those past the limit go to the overflow menu.
+    int hidden = 0;
+    for (TOnGraphicButton* b : t.FC_tit_tab_btns) hidden += b->isVisibleTo(window) ? 0 : 1;
+    EXPECT_GT(hidden, 0);
+    EXPECT_TRUE(t.PM_org_3->isVisible());
+    EXPECT_EQ(t.PM_org_3->text(), "Search");
+    // Without the member permission search and org refuse; the selection stays.
+    t.PL_click_title_tab_btn(t.FC_tit_tab_btns[0]);
+    EXPECT_EQ(t.FC_current_org_btn, t.FC_tit_tab_btns[0]);
+    t.PL_click_title_tab_btn(t.FC_tit_tab_btns[1]);
+    t.PL_click_title_tab_btn(t.FC_tit_tab_btns[3]);
+    EXPECT_EQ(notices, (QStringList{dictionary_text(8000567) + "|2000",
+                                    dictionary_text(8000571) + "|2000"}));
+    EXPECT_EQ(t.FC_current_org_btn, t.FC_tit_tab_btns[0]);
+    // The overflow item selects as its button would.
+    update_config([](TNY_dadi_config& c) { c.Env_permit_member = true; });
+    t.PM_org_3->trigger();
+    EXPECT_EQ(t.FC_current_org_btn, t.FC_tit_tab_btns[3]);
+    EXPECT_EQ(m.FC_select_current_kind, utstk_search);
+    // Clicking the selected tab again does nothing.
+    calls.clear();
+    m.tabs().PL_change_visible_card_tab_panel(utstk_org_contacts);
+    t.PL_click_title_tab_btn(t.FC_tit_tab_btns[3]);
+    EXPECT_EQ(m.FC_select_current_kind, utstk_org_contacts);
+    t.PL_click_title_tab_btn(t.FC_tit_tab_btns[1]);
+    EXPECT_EQ(calls, QStringList{"click_btn_org_select:org:1"});
+    EXPECT_TRUE(t.FC_tit_tab_btns[1]->down());
+    EXPECT_FALSE(t.FC_tit_tab_btns[3]->down());
+}
+
+TEST_F(TitleTabsTest, OrganisationLabels) {
+    TNY_main_layout& m = make();
+    set_org_tab_name1({});
+    set_org_tab_name2("ORG003");
+    set_org_tab_name3({});
+    set_org_tab_opt(2, "Partner");
+    m.PA_org_tab->show();
+    settle();
+    TNY_title_tab_buttons& t = m.title_tabs();
+    t.PL_reposition_org_tab_labels();
+    EXPECT_FALSE(t.SP_org_1->isVisibleTo(window));
+    EXPECT_FALSE(t.SP_org_3->isVisibleTo(window));
+    EXPECT_TRUE(t.SP_org_2->isVisibleTo(window));
+    EXPECT_EQ(t.SP_org_2->x(), 10);
+    EXPECT_EQ(t.SP_org_2->width(), t.LA_org_2->fontMetrics().horizontalAdvance("Partner") + 16);
+    set_org_tab_name1("ORG002");
+    set_org_tab_opt(1, "Company");
+    t.PL_reposition_org_tab_labels();
+    EXPECT_EQ(t.SP_org_1->x(), 10);
+    EXPECT_EQ(t.SP_org_2->x(), t.SP_org_1->x() + t.SP_org_1->width() + 5);
+    EXPECT_EQ(t.SP_org_1->height(), 24);
+    set_org_tab_name2({});
+    set_org_tab_opt(1, {});
+    set_org_tab_opt(2, {});
+}
+
+using RightPaneTest = LayoutTest;
+
+TEST_F(RightPaneTest, ToggleFullAndMiniReadBackFromTheSettingsFile) {
+    TNY_main_layout& m = make(380, 640);
+    window->move(1500, 100);
+    settle();
+    m.tabs().PL_change_visible_card_tab_panel(utstk_org_contacts);
+    grab("layout_mini_mode");
+    click(m.FC_tab_visible_menu);
+    EXPECT_TRUE(m.FC_tab_right_visible);
+    // 700 is below mini + 480: the full width becomes 860 and is stored.
+    EXPECT_EQ(window->width(), 860);
+    EXPECT_EQ(config()->ReadInteger("form", "main_full_form_width", 0), 860);
+    EXPECT_TRUE(settings_text().contains("main_full_form_width=860"));
+    EXPECT_TRUE(settings_text().contains("visible_right_tab=1"));
+    EXPECT_EQ(window->minimumWidth(), 380 + 480);
+    EXPECT_FALSE(m.PA_tab_right_part->isHidden());
+    EXPECT_FALSE(m.SPLIT_tab_right_part->isHidden());
+    EXPECT_EQ(m.PA_buddy->width(), 380 - 15);
+    EXPECT_EQ(m.FC_tab_visible_menu->toolTip(), dictionary_text(8000139));
+    // The window ends inside the work area (1920 wide).
+    EXPECT_EQ(window->x() + window->width(), 1920);
+    EXPECT_EQ(m.PA_tab_right->currentWidget(), m.CARD_tab_right_users);
+    settle();
+    grab("layout_full_mode");
+
+    calls.clear();
+    click(m.FC_tab_visible_menu);
+    EXPECT_FALSE(m.FC_tab_right_visible);
+    EXPECT_EQ(window->width(), 380);
+    EXPECT_EQ(window->minimumWidth(), 380);
+    EXPECT_TRUE(settings_text().contains("visible_right_tab=0"));
+    EXPECT_TRUE(m.PA_tab_right_part->isHidden());
+    EXPECT_EQ(m.FC_tab_visible_menu->toolTip(), dictionary_text(600407));
+    EXPECT_TRUE(calls.contains("forget_chat_tab_room"));
+    EXPECT_TRUE(calls.contains("clear_chat_view"));
+    // A mode change from a window event keeps the width.
+    window->resize(500, 640);
+    m.right().PL_change_form_mode(false, true);
+    EXPECT_EQ(window->width(), 500);
+}
+
+TEST_F(RightPaneTest, PaneShownAndHiddenWithoutWidthChange) {
+    TNY_main_layout& m = make(900, 640);
+    m.right().PL_set_tab_right_visible(true);
+    settle();
+    EXPECT_EQ(window->width(), 900);
+    EXPECT_EQ(m.PA_buddy->width(), 380);
+    EXPECT_EQ(m.PA_tab_right_part->x(), 380 + 4);
+    m.right().PL_set_tab_right_visible(false);
+    settle();
+    EXPECT_TRUE(m.FC_no_right_part);
+    EXPECT_TRUE(m.FC_tab_visible_menu->isHidden());
+    EXPECT_EQ(m.PA_buddy->width(), 900);
+}
