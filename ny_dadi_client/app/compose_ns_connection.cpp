@@ -11,6 +11,8 @@
 #include <memory>
 #include <mutex>
 
+#include "config/dadi_config.h"
+#include "controls/on_treeview_widget.h"
 #include "core/ny_thread.h"
 #include "core/process_state.h"
 #include "dialogs/dialog_common.h"
@@ -22,12 +24,16 @@
 #include "dispatch/ns_connection.h"
 #include "dispatch/presence_updates.h"
 #include "forms/form_list.h"
+#include "layout/main_layout.h"
 #include "main/main_form.h"
 #include "main/main_login.h"
 #include "main/own_state.h"
 #include "main_context/main_context.h"
 #include "messages/ns_server_cmds.h"
+#include "model/buddy_treeview.h"
 #include "ns/ns_client.h"
+#include "rows/buddy_row.h"
+#include "rows/row_frame.h"
 #include "trees/buddy_tree.h"
 #include "trees/person_search.h"
 #include "trees/tree_calls.h"
@@ -40,6 +46,9 @@ struct TOwned {
     std::unique_ptr<TNY_ns_connection> connection;
     std::unique_ptr<TNY_main_presence_view> presence;
     std::unique_ptr<TNY_change_handlers> handlers;
+    // The main window's buddy list bound as the buddy tree's view.
+    QPointer<TOnTreeviewWidget> buddy_list;
+    std::unique_ptr<TNY_buddy_treeview> buddy_rows;
 };
 
 TOwned g_owned;
@@ -108,6 +117,49 @@ void install_history_sync() {
     };
     calls.sync_finished = [] { history_sync().clear_sync_lists(); };
     set_dialog_calls(calls);
+}
+
+// The buddy tree's rows go into the main window's buddy list, painted by the buddy row painter.
+void bind_buddy_list(TFM_main& window, TNY_trees_context& trees) {
+    TOnTreeviewWidget* list = window.main_layout().TR_user_buddy;
+    if (!list) return;
+    g_owned.buddy_list = list;
+    g_owned.buddy_rows = std::make_unique<TNY_buddy_treeview>(*list);
+    list->ItemHeight = config()->get_treeview_item_height(0);
+    trees.buddy_view = g_owned.buddy_rows.get();
+    TNY_buddy_view_calls& buddy = trees.calls.buddy;
+    const QPointer<TOnTreeviewWidget> guarded = list;
+    buddy.clear_all_treeview = [guarded](const QString&) {
+        if (guarded) guarded->Items.Clear();
+    };
+    buddy.repaint = [guarded] {
+        if (guarded) guarded->update();
+    };
+    buddy.show_buddy_tree = [guarded](bool visible) {
+        if (guarded) guarded->setVisible(visible);
+    };
+    hook_row_painter(
+        list, [&trees](TOnTreeviewWidget* t, TOnTreeNode* n, TNY_canvas& c, const TRect& r,
+                       unsigned s, int stage, bool& pictures, bool& plain) {
+            TNY_buddy_paint_args args;
+            args.use_pic = config()->Env_view_use_pic;
+            args.is_buddy_tree = true;
+            args.building = &trees.build_running;
+            custom_drawitem_treeview_buddy(args, t, n, c, r, s, stage, pictures, plain);
+        });
+}
+
+// The rows go before the binding: their deletion clears the model's links to them.
+void unbind_buddy_list() {
+    if (TNY_trees_context* trees = main_context().trees) {
+        if (trees->buddy_view == g_owned.buddy_rows.get()) trees->buddy_view = nullptr;
+        trees->calls.buddy.clear_all_treeview = nullptr;
+        trees->calls.buddy.repaint = nullptr;
+        trees->calls.buddy.show_buddy_tree = nullptr;
+    }
+    if (g_owned.buddy_list) g_owned.buddy_list->Items.Clear();
+    g_owned.buddy_rows.reset();
+    g_owned.buddy_list = nullptr;
 }
 
 void change_self_state(const QString& reason, int state, bool force, bool send) {
@@ -214,6 +266,7 @@ void compose_ns_connection(TFM_main& window) {
     };
     h.loading_profiles = [trees] { return trees->FC_loading_user_buddy.load(); };
     install_history_sync();
+    bind_buddy_list(window, *trees);
     g_owned.connection->install(*ns);
     g_owned.presence->install();
     g_owned.handlers->install();
@@ -227,6 +280,7 @@ void release_ns_connection() {
     if (g_owned.presence) g_owned.presence->release();
     if (g_owned.handlers) g_owned.handlers->release();
     g_parts = {};
+    unbind_buddy_list();
     g_owned.handlers.reset();
     g_owned.presence.reset();
     g_owned.connection.reset();

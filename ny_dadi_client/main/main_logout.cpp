@@ -108,13 +108,13 @@ void TNY_main_login::clear_before_variables(TNY_logout_kind kind) {
 
 void TNY_main_login::clear_after_variables(TNY_logout_kind kind) {
     TNY_trees_context* trees = main_context().trees;
-    // The buddy model points at the entries and at the tree's rows: it goes first, while both
-    // are alive.
-    if (kind == ulot_normal && trees && trees->free_buddy_model) trees->free_buddy_model();
+    // The tree's rows go first (each takes its links out of the model), then the buddy model,
+    // which points at the user entries, then the entries.
     if (trees && trees->calls.buddy.clear_all_treeview)
         trees->calls.buddy.clear_all_treeview(QStringLiteral("PL_logout"));
     if (kind == ulot_normal) {
         add_log(QStringLiteral("clear_after_variables"), 3);
+        if (trees && trees->free_buddy_model) trees->free_buddy_model();
         free_all_contacts_items();
     } else {
         add_log(QStringLiteral("clear_contacts_item_in_memory_user_list"), 3);

@@ -96,18 +96,7 @@ TNY_contacts_node* TNY_buddy_treeview::node_group(const TOnTreeNode* node) {
 void TNY_buddy_treeview::forget(TOnTreeNode* node) {
     const auto it = rows_.find(node);
     if (it == rows_.end()) return;
-    TNY_buddy_row* row = it->second.get();
-    const auto unlink = [row](TNY_contacts_node* n) {
-        if (n->Ftreenode == row) n->Ftreenode = nullptr;
-        if (n->Fseltreenode == row) n->Fseltreenode = nullptr;
-    };
-    if (TNY_contacts_node* group = node_group(node)) unlink(group);
-    if (TNY_contacts_item* user = node_user(node)) {
-        user->Ftreenode_items.remove(row);
-        user->Fcontacts_nodes.with_locked([&](std::vector<TNY_contacts_node*>& nodes) {
-            for (TNY_contacts_node* n : nodes) unlink(n);
-        });
-    }
+    unlink_tree_row(it->second.get(), node_group(node), node_user(node));
     rows_.erase(it);
 }
 

@@ -185,6 +185,11 @@ void TNY_contacts_node::delete_contacts_node() {
         try {
             if (child->count() > 0) {
                 child->delete_contacts_node();
+                // The group's own row goes with it, so no view keeps a row of a freed node.
+                if (TNY_tree_row* row = child->Ftreenode) {
+                    child->Ftreenode = nullptr;
+                    row->delete_row();
+                }
                 std::erase(Fsubitems, child);
                 tree_changed();
                 delete child;
@@ -423,4 +428,17 @@ TNY_contacts_node* TNY_contacts_node::add_grop_node(const QString& code, const Q
     if (!no_add_friends && user_item->user_gubun != QLatin1String("4"))
         user_friends().add_friend_user(user_item->user_id);
     return node;
+}
+
+void unlink_tree_row(TNY_tree_row* row, TNY_contacts_node* group, TNY_contacts_item* user) {
+    const auto unlink = [row](TNY_contacts_node* n) {
+        if (n->Ftreenode == row) n->Ftreenode = nullptr;
+        if (n->Fseltreenode == row) n->Fseltreenode = nullptr;
+    };
+    if (group) unlink(group);
+    if (!user) return;
+    user->Ftreenode_items.remove(row);
+    user->Fcontacts_nodes.with_locked([&](std::vector<TNY_contacts_node*>& nodes) {
+        for (TNY_contacts_node* n : nodes) unlink(n);
+    });
 }

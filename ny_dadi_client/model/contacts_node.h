@@ -58,6 +58,10 @@ public:
     virtual void sort_treeview_by_kind() = 0;
 };
 
+// A view's row is going: every back-link to it goes too (the group's model node, the user
+// entry's row list and the model nodes showing that user), so the model never reaches it.
+void unlink_tree_row(TNY_tree_row* row, TNY_contacts_node* group, TNY_contacts_item* user);
+
 // One node as snapshot() copies it, in depth-first order (a node before its children).
 struct TNY_contacts_node_copy {
     QString code, caption, u_id, contacts_type;

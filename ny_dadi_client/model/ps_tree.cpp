@@ -72,7 +72,7 @@ void TNY_ps_tree::forget(TNY_ps_tree_node* node) {
             if (it.value().empty()) by_seq_.erase(it);
         }
     }
-    if (node->User) node->User->Ftreenode_items.remove(node);
+    unlink_tree_row(node, node->Model, node->User);
 }
 
 void TNY_ps_tree::delete_node(TNY_ps_tree_node* node) {

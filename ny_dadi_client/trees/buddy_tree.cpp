@@ -101,11 +101,12 @@ void TNY_buddy_tree::PL_build_user_buddy(bool clear, bool first_fill, bool frien
     if (ctx_.build_running.exchange(true)) return;
     if (calls.set_person_drawing) calls.set_person_drawing(config()->Env_view_use_pic);
     if (clear) {
-        // The model goes first: freeing it deletes its rows, which must still be alive.
-        free_live_model();
+        // The rows go first: each takes its links out of the model and the entries, so the
+        // model freed next reaches no row.
         if (calls.clear_all_treeview)
             calls.clear_all_treeview(QStringLiteral("PL_construct_contacts"));
         if (ctx_.buddy_view) clear_all_users_treenode(ctx_.buddy_view->view_id());
+        free_live_model();
     }
     const QString answer = ps_last_user_buddy;
     hashes_.clear();

@@ -94,9 +94,9 @@ protected:
         if (ns_client()) ns_client()->DisConnectNormal();
         run_until([] { return false; }, 20);
         peer.reset();
+        buddy_view.Clear();  // the rows first: they unlink themselves from the model
         delete self_tree_user_node;
         self_tree_user_node = nullptr;
-        buddy_view.Clear();
         free_all_contacts_items();
         user_friends().clear();
         global_ds_client().DisConnect(QStringLiteral("test end"));

@@ -57,9 +57,9 @@ protected:
         ctx.calls.search_tab.show_no_result = [this](const QString& text) { no_result << text; };
     }
     void TearDown() override {
+        buddy_view.Clear();  // the rows first: they unlink themselves from the model
         delete self_tree_user_node;
         self_tree_user_node = nullptr;
-        buddy_view.Clear();
         free_all_contacts_items();
         user_friends().clear();
         update_config([](TNY_dadi_config& c) { c = TNY_dadi_config(); });
