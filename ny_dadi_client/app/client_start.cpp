@@ -49,6 +49,7 @@
 #include "web/focus_window.h"
 #include "web/hint_windows.h"
 #include "web/picture_queue.h"
+#include "web/web_launchers.h"
 
 namespace {
 
@@ -113,6 +114,8 @@ std::vector<TNY_start_step> client_start_steps() {
                      },
                      {}});
     steps.push_back(nothing_here("browser emulation"));
+    // The hidden form pages of the outside browsers can hold passwords: none outlives the run.
+    steps.push_back({QStringLiteral("hidden web pages"), {}, [] { delete_temp_files(); }});
     steps.push_back({QStringLiteral("server rules"),
                      [] {
                          (void)dadi_rules();

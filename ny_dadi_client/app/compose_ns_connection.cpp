@@ -37,6 +37,7 @@
 #include "trees/buddy_tree.h"
 #include "trees/person_search.h"
 #include "trees/tree_calls.h"
+#include "web/web_launchers.h"
 
 namespace {
 
@@ -191,6 +192,7 @@ void fill_connection_calls(TNY_ns_connection_calls& c, const QPointer<TFM_main>&
     c.build_user_buddy = [tree](bool read_cache) {
         tree->PL_build_user_buddy(true, read_cache, true);
     };
+    c.delete_web_temp_files = [] { delete_temp_files(); };
     c.read_dept_group = [tree, &trees]() -> int {
         if (!tree->PL_get_dept_group()) return -1;
         tree->PL_read_dept_group();

@@ -26,6 +26,8 @@
 
 namespace {
 
+constexpr int kDeleteOpenHtml = 100033;  // the hidden web pages
+
 constexpr int kChatTabEmptyText = 8000118;
 constexpr int kDupUserTitle = 21043;
 constexpr int kDupUserButton = 90980;
@@ -387,12 +389,15 @@ void TNY_ns_connection::PL_run_schedule_command(int command, const QStringList& 
                 calls.change_self_state(QStringLiteral("PL_data_velmor_init_show_messenger"), 0,
                                         false, true);
             break;
+        case kDeleteOpenHtml:
+            if (calls.delete_web_temp_files) calls.delete_web_temp_files();
+            break;
         case kIdleWakeStart:
             add_log(QStringLiteral("[DATA_VELMOR_CHECK_IDLE_STATE_START]..."), 0);
             if (TNY_ns_packet_object* ns = ns_client()) ns->FCheckIdleState.store(true);
             break;
         default:
-            // 100030 (news) and 100033 (web temporary files) belong to windows not built here.
+            // 100030 (news) belongs to a window not built here.
             add_log(QStringLiteral("[PL_run_schedule_command] %1 (%2)")
                         .arg(command)
                         .arg(data.join(QLatin1Char(','))),

@@ -93,6 +93,8 @@ struct TNY_ns_connection_calls {
     std::function<bool()> form_closing;
     // The department groups fetched and read; the count read, or -1 when the fetch failed.
     std::function<int()> read_dept_group;
+    // Deletes the hidden form pages written for the outside browsers (the 100033 schedule).
+    std::function<void()> delete_web_temp_files;
     // The unread counts shown again (memo, chat, link, telephone buttons).
     std::function<void()> refresh_unread_counts;
 };

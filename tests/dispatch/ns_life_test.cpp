@@ -255,6 +255,11 @@ TEST_F(NsLifeTest, IdleKindsBecomeWorkMessagesAndSchedulesStartTheWatch) {
     own_states.clear();
     conn().PL_run_schedule_command(100035, {});
     EXPECT_EQ(own_states, QStringList({"PL_data_velmor_init_show_messenger:0"}));
+    // The hidden web pages' schedule deletes them.
+    int deletes = 0;
+    conn().calls.delete_web_temp_files = [&] { ++deletes; };
+    conn().PL_run_schedule_command(100033, {QStringLiteral("0")});
+    EXPECT_EQ(deletes, 1);
 
     // The automatic close reported every second reaches the main thread once.
     std::thread keep_alive([] {
