@@ -8,9 +8,10 @@
 #include <memory>
 #include <vector>
 
-#include "peers/chat_side.h"
 #include "config/dadi_config.h"
+#include "model/contacts_item.h"
 #include "ns/chat_packet.h"
+#include "peers/chat_side.h"
 #include "peers/ns_peer.h"
 
 class ChatTest : public ::testing::Test {
@@ -31,6 +32,24 @@ protected:
     virtual TNsPeerOptions peer_options() { return {}; }
 
     // A record as another member sends it.
+    // A registered user named after the id ("lee" is "Lee"); made once.
+    static TNY_contacts_item* known_user(const QString& id) {
+        TNY_contacts_item* u = find_contacts_item_of_id(id);
+        if (!u) {
+            u = new TNY_contacts_item;
+            u->user_id = id;
+            u->user_name = id.left(1).toUpper() + id.mid(1);
+            register_contacts_item(u, false);
+        }
+        return u;
+    }
+    // The hints the one-user client was shown.
+    QStringList hints() const {
+        QStringList out;
+        for (const QString& c : side->calls)
+            if (c.startsWith("hint:")) out << c.mid(5);
+        return out;
+    }
     static TNY_chat_packet_fields record(int chat_cmd, const QString& room_key, const QString& ids,
                                          const QString& sender, const QString& content,
                                          const QString& line_key, int command = SB_CHAT_DATA) {

@@ -82,13 +82,7 @@ protected:
 
     // A registered user who may be chatted with.
     static TNY_contacts_item* make_chat_user(const QString& id, bool chat_enabled = true) {
-        TNY_contacts_item* u = find_contacts_item_of_id(id);
-        if (!u) {
-            u = new TNY_contacts_item;
-            u->user_id = id;
-            u->user_name = id.left(1).toUpper() + id.mid(1);
-            register_contacts_item(u, false);
-        }
+        TNY_contacts_item* u = known_user(id);
         u->user_f_status = QStringLiteral("A");
         u->user_chat_enabled = chat_enabled;
         return u;
@@ -104,12 +98,6 @@ protected:
         for (QWidget* w : QApplication::topLevelWidgets())
             n += qobject_cast<TFM_chat*>(w) && !qobject_cast<TFM_chat*>(w)->closing();
         return n;
-    }
-    QStringList hints() const {
-        QStringList out;
-        for (const QString& c : side->calls)
-            if (c.startsWith("hint:")) out << c.mid(5);
-        return out;
     }
     // A line of another member of the room, pushed by the peer and handled.
     bool push_line(int chat_cmd, TNY_chat_room_item* room, const QString& sender,

@@ -108,22 +108,10 @@ protected:
     }
 
     static TNY_contacts_item* user(const QString& id) {
-        TNY_contacts_item* u = find_contacts_item_of_id(id);
-        if (!u) {
-            u = new TNY_contacts_item;
-            u->user_id = id;
-            u->user_name = id.left(1).toUpper() + id.mid(1);
-            register_contacts_item(u, false);
-        }
+        TNY_contacts_item* u = known_user(id);
         u->user_f_status = QStringLiteral("A");
         u->user_chat_enabled = true;
         return u;
-    }
-    QStringList hints() const {
-        QStringList out;
-        for (const QString& c : side->calls)
-            if (c.startsWith("hint:")) out << c.mid(5);
-        return out;
     }
     void type(const QString& text) {
         ED_chat->setFocus();

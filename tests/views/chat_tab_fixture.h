@@ -92,15 +92,7 @@ protected:
         ChatTest::TearDown();
     }
 
-    static void make_user(const QString& id) {
-        TNY_contacts_item* u = find_contacts_item_of_id(id);
-        if (!u) {
-            u = new TNY_contacts_item;
-            u->user_id = id;
-            u->user_name = id.left(1).toUpper() + id.mid(1);
-            register_contacts_item(u, false);
-        }
-    }
+    static void make_user(const QString& id) { known_user(id); }
 
     // The fetch peer: rooms (newest first by their last line key) with members, and the
     // chat lines the history queries page through.
