@@ -23,7 +23,12 @@ class LocalServers : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        // Free ports of this machine now, one per server.
+        pick_ports();
+    }
+    // Free ports of this machine now, one per server.
+    void pick_ports() {
+        ports.clear();
+        port_args.clear();
         for (const QString& name : demo_server_names()) {
             QTcpServer probe;
             ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
@@ -39,21 +44,29 @@ protected:
             }
     }
 
-    // Starts the program and waits for "ready"; the lines before it.
+    // Starts the program and waits for "ready"; the lines before it. A probed port that another
+    // test took meanwhile gives fresh ports and another start.
     QStringList start(QProcess& p, const QStringList& extra = {}) {
-        p.setProgram(NY_LOCAL_SERVERS);
-        p.setArguments(QStringList{"--data", NY_DEMO_ORG} + port_args + extra);
-        p.start();
-        QStringList lines;
-        while (p.waitForReadyRead(10000) || p.canReadLine()) {
-            while (p.canReadLine()) {
-                const QString line = QString::fromUtf8(p.readLine()).trimmed();
-                if (line == "ready") return lines;
-                lines << line;
+        QString error;
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            p.setProgram(NY_LOCAL_SERVERS);
+            p.setArguments(QStringList{"--data", NY_DEMO_ORG} + port_args + extra);
+            p.start();
+            QStringList lines;
+            while (p.waitForReadyRead(10000) || p.canReadLine()) {
+                while (p.canReadLine()) {
+                    const QString line = QString::fromUtf8(p.readLine()).trimmed();
+                    if (line == "ready") return lines;
+                    lines << line;
+                }
             }
+            p.waitForFinished(3000);
+            error = QString::fromUtf8(p.readAllStandardError());
+            if (!error.contains(QStringLiteral("Address already in use"))) break;
+            pick_ports();
         }
-        ADD_FAILURE() << "no ready: " << qPrintable(p.readAllStandardError());
-        return lines;
+        ADD_FAILURE() << "no ready: " << qPrintable(error);
+        return {};
     }
 
     QTemporaryDir dir;
