@@ -14,10 +14,10 @@
 #include "config/dadi_config.h"
 #include "config/names_search.h"
 #include "config/skin_paths.h"
+#include "controls/custom_progress_bar.h"
 #include "controls/gradient_panel.h"
 #include "controls/on_bit_btn.h"
 #include "controls/on_check_box.h"
-#include "controls/on_progress_bar.h"
 #include "controls/on_radio_btn.h"
 #include "controls/on_section_label.h"
 #include "core/process_state.h"
@@ -476,12 +476,10 @@ TOnCheckBox* make_check_box(QWidget* panel, const QString& caption) {
     return b;
 }
 
-TOnProgressbar* make_progress_bar(QWidget* panel) {
-    auto* p = new TOnProgressbar(panel);
-    p->SetBorderColor(clNone);
-    p->SetColor(0x00FBE4DB);
-    p->SetBarColor(0x00ED9069);
-    p->SetShowPercent(false);
+TCustomProgressBar* make_progress_bar(QWidget* panel) {
+    auto* p = new TCustomProgressBar(panel);
+    p->EmptyColor = 0x00FBE4DB;
+    p->FillColor = 0x00ED9069;
     p->show();
     return p;
 }

@@ -29,7 +29,7 @@ class TOnEdit;
 class TOnChatRichEdit;
 class TOnRadioButton;
 class TOnCheckBox;
-class TOnProgressbar;
+class TCustomProgressBar;
 class TNY_common_form;
 
 // The kind that means every kind in free_menu_items.
@@ -98,8 +98,8 @@ struct TNY_label_edit_look {
 // The skinned radio button and check box with their state pictures.
 [[nodiscard]] TOnRadioButton* make_radio_button(QWidget* panel, const QString& caption);
 [[nodiscard]] TOnCheckBox* make_check_box(QWidget* panel, const QString& caption);
-// A visible flat bar without border or percentage.
-[[nodiscard]] TOnProgressbar* make_progress_bar(QWidget* panel);
+// A visible two-colour bar.
+[[nodiscard]] TCustomProgressBar* make_progress_bar(QWidget* panel);
 // The panel's "nothing found" text colour: the setting, else the background picture's corner
 // darkened, made readable on the panel.
 void set_not_found_font_color(TOnGradientPanel* panel);
