@@ -443,8 +443,7 @@ namespace {
 // The shared look of the skinned radio buttons and check boxes.
 void skin_check_control(TOnCheckControl* c, const QString& caption, const QString& on_file,
                         const QString& off_file) {
-    c->Glyph_check().SetBitmapFile(skin_image(on_file));
-    c->Glyph_uncheck().SetBitmapFile(skin_image(off_file));
+    c->SetStatePictures(skin_image(on_file), skin_image(off_file));
     c->Setimage_check(true);
     TNY_font font = c->Font();
     font.Name = config()->Env_font_name;

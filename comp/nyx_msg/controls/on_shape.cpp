@@ -25,6 +25,16 @@ void TShape::SetBrush(const TNY_brush& v) {
     update();
 }
 
+void TShape::SetPenColor(TColor v) {
+    pen_.Color = v;
+    update();
+}
+
+void TShape::SetBrushColor(TColor v) {
+    brush_.Color = v;
+    update();
+}
+
 TRect TShape::FigureRect() const {
     // The pen's inner half stays inside the control.
     const int inset = pen_.Width / 2;

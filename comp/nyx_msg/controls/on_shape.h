@@ -22,6 +22,8 @@ public:
     void SetPen(const TNY_pen& v);
     [[nodiscard]] const TNY_brush& Brush() const { return brush_; }
     void SetBrush(const TNY_brush& v);
+    void SetPenColor(TColor v);
+    void SetBrushColor(TColor v);
 
     // The figure's rectangle inside the control for the current size.
     [[nodiscard]] TRect FigureRect() const;
