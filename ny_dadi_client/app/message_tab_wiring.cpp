@@ -1,6 +1,7 @@
 // The message tab's place in the main window and its calls.
 #include "app/message_tab_wiring.h"
 
+#include <QLabel>
 #include <QPointer>
 
 #include "controls/on_treeview_widget.h"

@@ -5,10 +5,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
-#include <QFileInfo>
 #include <QUrl>
 
 #include "chatview/on_chat_view.h"

@@ -136,8 +136,8 @@ void TNY_message_tab::build_pane() {
         title->addLayout(line);
         return line;
     };
-    QHBoxLayout* recv = row(LA_msg_recv_title, LA_msg_recv_user, "LA_msg_recv_title",
-                            "LA_msg_recv_user", 800070);
+    QHBoxLayout* recv =
+        row(LA_msg_recv_title, LA_msg_recv_user, "LA_msg_recv_title", "LA_msg_recv_user", 800070);
     BTN_msg_recv_open = new QPushButton(QStringLiteral("▾"), PA_tab_right_msg_title);
     BTN_msg_recv_open->setObjectName(QStringLiteral("BTN_msg_recv_open"));
     BTN_msg_recv_open->setFlat(true);
@@ -158,8 +158,7 @@ void TNY_message_tab::build_pane() {
     LA_msg_file_title = label(PA_tab_right_msg_file, "LA_msg_file_title", dictionary_text(91454));
     LA_msg_filelist = label(PA_tab_right_msg_file, "LA_msg_filelist");
     LA_msg_filelist->setCursor(Qt::PointingHandCursor);
-    BTN_msg_file_open = new QPushButton(dictionary_text(700088),
-                                        PA_tab_right_msg_file);
+    BTN_msg_file_open = new QPushButton(dictionary_text(700088), PA_tab_right_msg_file);
     BTN_msg_file_open->setObjectName(QStringLiteral("BTN_msg_file_open"));
     connect(BTN_msg_file_open, &QPushButton::clicked, this, [this] { LV_msg_filesAddBtnClick(); });
     files_head->addWidget(LA_msg_file_title);
@@ -201,7 +200,8 @@ void TNY_message_tab::build_pane() {
     };
     content->addWidget(DED_msg_content);
     PA_tab_right_msg_content->hide();
-    root->addWidget(PA_tab_right_msg_content, 1);
+    // The attachments stand below the content.
+    root->insertWidget(root->indexOf(PA_tab_right_msg_file), PA_tab_right_msg_content, 1);
 }
 
 void TNY_message_tab::hook_tree(TOnTreeviewWidget* tree) {
@@ -280,8 +280,8 @@ void TNY_message_tab::load_msg(TOnTreeviewWidget* tree, TNYChatLineInfo* line) {
         fill_files(line);
         PL_view_msg_header(tree);
         if (editor_in_use()) {
-            FC_result = QStringLiteral("<html><body>") + line->html +
-                        QStringLiteral("</body></html>");
+            FC_result =
+                QStringLiteral("<html><body>") + line->html + QStringLiteral("</body></html>");
             const auto c = config();
             PA_tab_right_msg_content->show();
             DED_msg_content->show_editor(c->Env_msg_editor_url, line->html, c->Env_editor_img_tgt,
@@ -306,9 +306,9 @@ void TNY_message_tab::load_msg(TOnTreeviewWidget* tree, TNYChatLineInfo* line) {
 void TNY_message_tab::fill_files(TNYChatLineInfo* line) {
     const bool has = !line->Value1.isEmpty();
     PA_tab_right_msg_file->setVisible(has);
-    for (QWidget* w : {static_cast<QWidget*>(LA_msg_file_title),
-                       static_cast<QWidget*>(LA_msg_filelist),
-                       static_cast<QWidget*>(BTN_msg_file_open)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(LA_msg_file_title), static_cast<QWidget*>(LA_msg_filelist),
+          static_cast<QWidget*>(BTN_msg_file_open)})
         w->setVisible(has);
     if (has) {
         FC_msg_files = line->Value1;
@@ -317,10 +317,9 @@ void TNY_message_tab::fill_files(TNYChatLineInfo* line) {
             make_download_files(LV_msg_files, line->Value1, config()->get_download_dir(),
                                 line->real_date, nullptr, {}, false, line->send_device);
         LV_msg_files->format_chat();
-        LA_msg_filelist->setText(
-            fill_text_argument(fill_text_argument(dictionary_text(800063),
-                                                  QString::number(LV_msg_files->LineCount())),
-                               r.total_size_text));
+        LA_msg_filelist->setText(fill_text_argument(
+            fill_text_argument(dictionary_text(800063), QString::number(LV_msg_files->LineCount())),
+            r.total_size_text));
     }
     SP_msg_downdir->setVisible(has);
     if (has) {
@@ -437,8 +436,8 @@ bool TNY_message_tab::tree_mouse(TOnTreeviewWidget* tree, QEvent* event) {
 
 void TNY_message_tab::fill_header_people(TNYChatLineInfo* line, TOnTreeviewWidget* tree) {
     QString ask = line->sender_id;
-    const bool hidden = tree == ctl.TR_recv_msg_list &&
-                        (line->invest_msg || line->Value2.toUpper() == u"NO_READ");
+    const bool hidden =
+        tree == ctl.TR_recv_msg_list && (line->invest_msg || line->Value2.toUpper() == u"NO_READ");
     if (hidden) {
         // An invest or no-read memo names nobody but the reader.
         line->read_user_ids = own_user_id();
@@ -500,11 +499,11 @@ void TNY_message_tab::PL_view_msg_header(TOnTreeviewWidget* tree) {
     LA_msg_send_date->setText(tree == ctl.TR_recv_msg_list && !line->res_date.isEmpty()
                                   ? local_long_date(line->res_date)
                                   : date_text_by_locale(line->real_date, false, false, false));
-    for (QWidget* w : {static_cast<QWidget*>(LA_msg_refer_title),
-                       static_cast<QWidget*>(LA_msg_recv_refer_user),
-                       static_cast<QWidget*>(LA_msg_hidden_refer_title),
-                       static_cast<QWidget*>(LA_msg_recv_hidden_refer_user),
-                       static_cast<QWidget*>(BTN_msg_recv_open)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(LA_msg_refer_title), static_cast<QWidget*>(LA_msg_recv_refer_user),
+          static_cast<QWidget*>(LA_msg_hidden_refer_title),
+          static_cast<QWidget*>(LA_msg_recv_hidden_refer_user),
+          static_cast<QWidget*>(BTN_msg_recv_open)})
         w->hide();
     if (!line->refer_read_user_ids.trimmed().isEmpty()) {
         BTN_msg_recv_open->show();

@@ -78,7 +78,7 @@ struct TNY_message_tab_calls {
     std::function<void(TNY_fetch_packet_object*, const QString& text, int position)> fetch_error;
     // The memo's attachment data (PL_get_binary_data), read receipt (PL_send_msg_confirm),
     // vote (PL_clear_vote / PL_view_vote).
-    std::function<void(TNYChatLineInfo* line)> get_binary_data, send_msg_confirm, view_vote;
+    std::function<void(TNYChatLineInfo*line)> get_binary_data, send_msg_confirm, view_vote;
     std::function<void()> clear_vote;
     // The memo window of a kind for a line, or for a web poll with its address and memo key.
     std::function<void(TNY_msg_form_kind kind, TNYChatLineInfo* line)> show_recv_msg_form;
@@ -135,11 +135,17 @@ public:
     // not used for the session).
     static QString PL_webview2_path_check();
     [[nodiscard]] bool editor_in_use() const;
+    // A GET of url into path (through "<path>.part"); false when it failed. Every entry of a
+    // zip into folder through the guarded extractor; false when one was refused or failed.
+    static bool PL_download_file(const QString& url, const QString& path);
+    static bool PL_unzip(const QString& zip_file, const QString& folder);
 
     // ---- attachments
     void LV_msg_filesDblClick(TNYChatLineInfo* line);
     void LV_msg_filesAddBtnClick();
     [[nodiscard]] bool files_transferring() const;
+    // Every attachment line is a large-file line (true for none).
+    [[nodiscard]] bool PL_all_heavy_file() const;
 
     // ---- state
     TNYChatLineInfo* FC_select_tab_msg_lineinfo = nullptr;  // the memo of the pane (not owned)
@@ -168,8 +174,7 @@ public:
            *LA_msg_recv_refer_user = nullptr, *LA_msg_hidden_refer_title = nullptr,
            *LA_msg_recv_hidden_refer_user = nullptr, *LA_msg_file_title = nullptr,
            *LA_msg_filelist = nullptr, *PA_inout_view = nullptr;
-    QPushButton *BTN_res_date = nullptr, *BTN_msg_recv_open = nullptr,
-                *BTN_msg_file_open = nullptr;
+    QPushButton *BTN_res_date = nullptr, *BTN_msg_recv_open = nullptr, *BTN_msg_file_open = nullptr;
     QLineEdit* ED_msg_downdir = nullptr;
     QCheckBox* CB_msg_down_open = nullptr;
     QWidget* SP_msg_downdir = nullptr;

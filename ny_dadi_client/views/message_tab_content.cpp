@@ -2,6 +2,7 @@
 // the find text marked), the links clicked in it, the read-only editor page, and whether a
 // web engine is there to show either.
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLibraryInfo>
 
@@ -9,10 +10,12 @@
 #include "config/dadi_config.h"
 #include "core/log_thread.h"
 #include "core/process_state.h"
+#include "core/zip_extract.h"
 #include "forms/web_container.h"
 #include "forms/web_container_view.h"
 #include "memo/recv_msg_header.h"
 #include "memo/recv_msg_view.h"
+#include "net/internet_transfer.h"
 #include "views/line_handlers.h"
 #include "views/message_tab.h"
 #include "web/web_edit_commands.h"
@@ -31,6 +34,23 @@ QString TNY_message_tab::PL_webview2_path_check() {
     return QFileInfo::exists(QDir(folder).filePath(QStringLiteral("QtWebEngineProcess")))
                ? folder
                : QString();
+}
+
+bool TNY_message_tab::PL_download_file(const QString& url, const QString& path) {
+    const bool existed = QFileInfo::exists(path);
+    const QString result = TOnInterNetDownLoad::GetHttpFile(url, path, {});
+    const int code = get_http_result_code(result);
+    if (code >= 200 && code < 300 && QFileInfo::exists(path)) return true;
+    add_log(QStringLiteral("[PL_download_file] ") + result, 1);
+    // An error page is no package: a file this call made goes again.
+    if (!existed) QFile::remove(path);
+    return false;
+}
+
+bool TNY_message_tab::PL_unzip(const QString& zip_file, const QString& folder) {
+    const TNY_zip_result r = zip_extract(zip_file, folder);
+    if (!r.ok) add_log(QStringLiteral("[PL_unzip] ") + r.error, 1);
+    return r.ok;
 }
 
 bool TNY_message_tab::editor_in_use() const {

@@ -29,12 +29,17 @@ void TNY_message_tab::hook_files() {
                                   const TNYChatLinkInfo* link, const QString&, const QString&) {
         if (FC_file_handlers) FC_file_handlers->VIEW_filelistLink(L, R, link);
     };
-    LV_msg_files->OnNYChatDblClick = [this](QObject*, const QString&, TNYChatDrawLineInfo* R,
-                                            int) {
+    LV_msg_files->OnNYChatDblClick = [this](QObject*, const QString&, TNYChatDrawLineInfo* R, int) {
         const int no = R ? R->LineNo : -1;
         LV_msg_filesDblClick(no >= 0 ? LV_msg_files->GetChatLineInfo(no) : nullptr);
     };
     LV_msg_files->OnAddBtnClick = [this](QObject*) { LV_msg_filesAddBtnClick(); };
+}
+
+bool TNY_message_tab::PL_all_heavy_file() const {
+    for (int i = 0; i < LV_msg_files->LineCount(); ++i)
+        if (!LV_msg_files->PeekChatLineInfo(i)->heavy_file) return false;
+    return true;
 }
 
 bool TNY_message_tab::files_transferring() const {
@@ -85,8 +90,8 @@ void TNY_message_tab::LV_msg_filesAddBtnClick() {
     const int queued = LV_msg_files->send_file_all(rdsDownloading, true, folder);
     if (queued > 0 && c->Env_open_after_download && FC_file_handlers) {
         const TNYChatLineInfo* first = LV_msg_files->PeekChatLineInfo(0);
-        const QString open = folder.isEmpty() && first ? QFileInfo(first->downurl).absolutePath()
-                                                       : folder;
+        const QString open =
+            folder.isEmpty() && first ? QFileInfo(first->downurl).absolutePath() : folder;
         if (const auto& shell = FC_file_handlers->calls.shell_open)
             shell(open);
         else

@@ -68,7 +68,7 @@ TNY_msg_box TNY_message_tab::box_of_code(const QString& code) {
 }
 
 TOnTreeviewWidget* TNY_message_tab::tree_of(TNY_msg_box box) const {
-    return box == umb_send ? ctl.TR_send_msg_list
+    return box == umb_send  ? ctl.TR_send_msg_list
            : box == umb_res ? ctl.TR_res_msg_list
                             : ctl.TR_recv_msg_list;
 }
@@ -106,8 +106,8 @@ void TNY_message_tab::PL_view_msg_find(const QString& find_text, bool new_read) 
         FC_shown_msg_key.clear();
         FC_new_msg_read_data = new_read;
         queue_to_main_thread([tab = QPointer<TNY_message_tab>(this)] {
-            if (tab) tab->PL_view_msg(tab->FC_current_inout_view_order_menu,
-                                      tab->FC_new_msg_read_data);
+            if (tab)
+                tab->PL_view_msg(tab->FC_current_inout_view_order_menu, tab->FC_new_msg_read_data);
         });
     };
     if (restart) {

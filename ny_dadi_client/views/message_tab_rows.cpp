@@ -52,8 +52,8 @@ void paint_row(TOnTreeviewWidget* tree, TOnTreeNode* node, TNY_canvas& canvas, c
     p->setFont(f);
     p->setPen(Qt::black);
     const QFontMetrics bold(f);
-    const QString who = bold.elidedText(line.sender_name, Qt::ElideRight,
-                                        std::max(0, right - date_w - 8 - left));
+    const QString who =
+        bold.elidedText(line.sender_name, Qt::ElideRight, std::max(0, right - date_w - 8 - left));
     p->drawText(QRect(left, top, right - left, line_h + 2), Qt::AlignLeft, who);
 
     f.setBold(false);
@@ -68,9 +68,9 @@ void paint_row(TOnTreeviewWidget* tree, TOnTreeNode* node, TNY_canvas& canvas, c
 }  // namespace
 
 void hook_message_tab_row_painter(TOnTreeviewWidget* tree, bool sent) {
-    hook_row_painter(tree, [sent](TOnTreeviewWidget* t, TOnTreeNode* node, TNY_canvas& canvas,
-                                  const TRect& row, unsigned state, int stage, bool& images,
-                                  bool& draw) {
-        paint_row(t, node, canvas, row, state, stage, images, draw, sent);
-    });
+    hook_row_painter(
+        tree, [sent](TOnTreeviewWidget* t, TOnTreeNode* node, TNY_canvas& canvas, const TRect& row,
+                     unsigned state, int stage, bool& images, bool& draw) {
+            paint_row(t, node, canvas, row, state, stage, images, draw, sent);
+        });
 }

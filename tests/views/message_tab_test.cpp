@@ -2,20 +2,21 @@
 // tree and the local find, a click that fills the header, the content and the attachment
 // list, a save from the FS peer under a free name, the editor page from the HTTP peer, and
 // the guards of the trees.
+#include "views/message_tab.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
-
 #include <QWebEngineView>
 
 #include "chatview/on_chat_view.h"
+#include "controls/on_treeview_widget.h"
 #include "core/cipher_hash.h"
 #include "core/date_time.h"
 #include "core/text_lookup.h"
-#include "controls/on_treeview_widget.h"
 #include "fetch/fetch_list_state.h"
 #include "fetch/local_fetch_fixture.h"
 #include "forms/ny_form.h"
@@ -27,7 +28,6 @@
 #include "peers/fs_peer.h"
 #include "peers/http_peer.h"
 #include "views/line_handlers.h"
-#include "views/message_tab.h"
 
 namespace {
 
@@ -47,18 +47,20 @@ QByteArray file_bytes(const QString& path) {
 // peer at fs_port.
 TFetchPeerOptions memo_server(int count, int fs_port) {
     TFetchPeerOptions o;
-    o.setup = {"create table memos(msg_key text, msg_send_date text, msg_subject text, "
-               "msg_send_id text, msg_send_name text, msg_recv_ids text, msg_recv_name text, "
-               "msg_gubun text, msg_res_date text, msg_read_date text, msg_content text, "
-               "encrypt_key text, msg_file_list text, DelFlag text, msg_binary_size text)",
-               "begin"};
+    o.setup = {
+        "create table memos(msg_key text, msg_send_date text, msg_subject text, "
+        "msg_send_id text, msg_send_name text, msg_recv_ids text, msg_recv_name text, "
+        "msg_gubun text, msg_res_date text, msg_read_date text, msg_content text, "
+        "encrypt_key text, msg_file_list text, DelFlag text, msg_binary_size text)",
+        "begin"};
     for (int i = 1; i <= count; ++i) {
         const QString files =
             i == 1 ? QStringLiteral("127.0.0.1;%1|report.txt|5|svr_report.dat").arg(fs_port)
                    : QString();
-        o.setup << QStringLiteral("insert into memos values('M%1', '%2', 'subject %1', 'lee', "
-                                  "'Lee', 'me|park|choi|' || char(13) || char(13), 'Me', 'N', "
-                                  "'', '00000000000000000', '<p>body %1</p>', '', '%3', 'n', '')")
+        o.setup << QStringLiteral(
+                       "insert into memos values('M%1', '%2', 'subject %1', 'lee', "
+                       "'Lee', 'me|park|choi|' || char(13) || char(13), 'Me', 'N', "
+                       "'', '00000000000000000', '<p>body %1</p>', '', '%3', 'n', '')")
                        .arg(i)
                        .arg(datetime_to_stamp(true, server_utc_now() - i / 24.0), files);
     }
@@ -98,8 +100,8 @@ protected:
         };
         lc.push_work = [this](int command, std::shared_ptr<TNY_line_work_object> object,
                               const QString&, const QString& data, const QString&) {
-            work << QStringLiteral("%1:%2:%3").arg(command).arg(object ? object->Linekey : "",
-                                                                 data);
+            work
+                << QStringLiteral("%1:%2:%3").arg(command).arg(object ? object->Linekey : "", data);
         };
         lc.shell_open = [this](const QString& target) {
             opened << target;
@@ -127,16 +129,12 @@ protected:
         row->addWidget(c.PA_tab_right_msg_form, 1);
         row->addWidget(c.PA_tab_right_msg_empty);
         tab = new TNY_message_tab(c);
-        tab->calls.hint = [this](const QString& text, const QString&, int, bool) {
-            hints << text;
-        };
+        tab->calls.hint = [this](const QString& text, const QString&, int, bool) { hints << text; };
         tab->calls.search_ps_wait = [this](const QString& ids) {
             asked << ids;
             return true;
         };
-        tab->calls.send_msg_confirm = [this](TNYChatLineInfo* line) {
-            confirmed << line->Linekey;
-        };
+        tab->calls.send_msg_confirm = [this](TNYChatLineInfo* line) { confirmed << line->Linekey; };
         tab->calls.show_web_poll = [this](const QString& url, const QString& key) {
             polls << url + " " + key;
         };
@@ -238,7 +236,8 @@ TEST_F(MessageTab, AClickFillsThePaneAndSaveDownloadsUnderAFreeName) {
     EXPECT_EQ(confirmed, QStringList{"M1"});
     EXPECT_EQ(tab->LA_msg_subject_text->text(), "subject 1");
     EXPECT_EQ(tab->LA_msg_send_user->text(), "Lee");
-    EXPECT_EQ(tab->LA_msg_recv_user->text(), "Me " + fill_text_argument(dictionary_text(3110), "2"));
+    EXPECT_EQ(tab->LA_msg_recv_user->text(),
+              "Me " + fill_text_argument(dictionary_text(3110), "2"));
     ASSERT_EQ(tab->LV_msg_files->LineCount(), 1);
     EXPECT_TRUE(tab->PA_tab_right_msg_file->isVisible());
     EXPECT_TRUE(tab->LA_msg_filelist->text().startsWith("1 "));
@@ -262,7 +261,8 @@ TEST_F(MessageTab, AClickFillsThePaneAndSaveDownloadsUnderAFreeName) {
     ASSERT_TRUE(tab->LV_msg_files->OnLink);
     tab->LV_msg_files->OnLink(tab->LV_msg_files, L, L->DrawLineInfo, &link, {}, {});
     const QString saved = dir.path() + "/down/report(1).txt";
-    ASSERT_TRUE(wait_until([&] { return file_bytes(saved) == content; })) << hints.join('|').toStdString();
+    ASSERT_TRUE(wait_until([&] { return file_bytes(saved) == content; }))
+        << hints.join('|').toStdString();
     EXPECT_EQ(file_bytes(dir.path() + "/down/report.txt"), "old");
     EXPECT_FALSE(QFile::exists(saved + ".part"));
     ASSERT_TRUE(wait_until([&] { return !work.isEmpty(); }));
@@ -280,9 +280,10 @@ TEST_F(MessageTab, TheEditorPageReceivesTheMemo) {
         THttpPeerReply reply;
         reply.content_type = "text/html";
         if (r.target == "/editor/readonly")
-            reply.body = "<html><body><script>window.editorAPI={importHTML:h=>{"
-                         "document.body.innerHTML=h;document.title='IMPORTED';}};"
-                         "chrome.webview.postMessage('EDITOR_MOUNTED');</script></body></html>";
+            reply.body =
+                "<html><body><script>window.editorAPI={importHTML:h=>{"
+                "document.body.innerHTML=h;document.title='IMPORTED';}};"
+                "chrome.webview.postMessage('EDITOR_MOUNTED');</script></body></html>";
         else
             reply.status = 404;
         return reply;
@@ -371,4 +372,27 @@ TEST_F(MessageTab, TreesRefuseWorkWhileAMemoLoadsOrFilesTransfer) {
     EXPECT_EQ(tab->FC_shown_msg_key, shown);
     EXPECT_TRUE(hints.contains(dictionary_text(91607)));
     tab->LV_msg_files->RunFileWork = false;
+}
+
+TEST_F(MessageTab, RuntimeHelpersDownloadThroughAPartFileAndUnzipGuarded) {
+    THttpPeer http([](const THttpPeerRequest& r) {
+        THttpPeerReply reply;
+        reply.content_type = "application/octet-stream";
+        if (r.target == "/pkg")
+            reply.body = "package";
+        else
+            reply.status = 404;
+        return reply;
+    });
+    const QString root = QStringLiteral("http://127.0.0.1:%1").arg(http.port());
+    const QString target = dir.path() + "/temp.zip";
+    ASSERT_TRUE(TNY_message_tab::PL_download_file(root + "/pkg", target));
+    EXPECT_EQ(file_bytes(target), "package");
+    EXPECT_FALSE(TNY_message_tab::PL_download_file(root + "/gone", dir.path() + "/gone.zip"));
+    EXPECT_FALSE(QFile::exists(dir.path() + "/gone.zip"));
+    EXPECT_FALSE(QFile::exists(dir.path() + "/gone.zip.part"));
+    // Not an archive: refused, nothing unpacked.
+    EXPECT_FALSE(TNY_message_tab::PL_unzip(target, dir.path() + "/webview"));
+    // The web engine this program runs on is found.
+    EXPECT_FALSE(TNY_message_tab::PL_webview2_path_check().isEmpty());
 }
