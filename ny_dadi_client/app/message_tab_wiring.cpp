@@ -6,6 +6,7 @@
 
 #include "controls/on_treeview_widget.h"
 #include "core/process_state.h"
+#include "core/text_lookup.h"
 #include "dialogs/person.h"
 #include "dispatch/memo_helpers.h"
 #include "layout/layout_panels.h"
@@ -16,6 +17,7 @@
 #include "memo/recv_msg_open.h"
 #include "messages/window_calls.h"
 #include "model/contacts_item.h"
+#include "msgbox/view_kinds.h"
 #include "views/message_tab.h"
 
 namespace {
@@ -79,6 +81,19 @@ TNY_message_tab* compose_message_tab(TFM_main& window) {
         if (!contact) return;
         contact->Fmsg_list_rect = {r.left(), r.top(), r.right() + 1, r.bottom() + 1};
         show_user_profile_local(contact, nullptr);
+    };
+    // Who has read a sent memo, in the list popup at a zero-size anchor beside the picture.
+    c.show_read_status = [form](const QString& key, const QString& ids, const QPoint& at) {
+        if (!form) return;
+        auto* anchor = new TNYPositionXY(form);
+        anchor->setGeometry(QRect(form->mapFromGlobal(at), QSize(0, 0)));
+        QPointer<TNYPositionXY> guard(anchor);
+        show_view_kinds_picker(
+            form, utvk_send_msg_person, dictionary_text(500167), key, ids, anchor, false,
+            [guard](TNY_select_view_kinds_picker*) {
+                if (guard) guard->deleteLater();
+            },
+            {});
     };
 
     // The layout's memo tabs read through the tab; its other lists keep their readers.

@@ -255,8 +255,15 @@ void TNY_message_tab::TR_recv_msg_listClick(TOnTreeviewWidget* tree) {
         add_log(QStringLiteral("click FC_msg_loading is true"), 0);
         return;
     }
-    // A memo still loading keeps the pane.
-    if (FC_select_tab_msg_lineinfo && FC_select_tab_msg_lineinfo->loading_data) return;
+    // A memo still loading keeps the pane and its row stays chosen.
+    if (FC_select_tab_msg_lineinfo && FC_select_tab_msg_lineinfo->loading_data) {
+        for (int i = 0; tree && i < tree->Items.Count(); ++i) {
+            TOnTreeNode* node = tree->Items.Item(i);
+            const auto* item = node->DataAs<TNY_msglist_item>();
+            if (item && item->Flineinfo == FC_select_tab_msg_lineinfo) tree->SetSelectedNode(node);
+        }
+        return;
+    }
     FC_select_tab_msg_lineinfo = selected_line(tree);
     TNYChatLineInfo* line = FC_select_tab_msg_lineinfo;
     if (!line || !(calls.use_right ? calls.use_right() : true)) return;

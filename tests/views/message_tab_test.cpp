@@ -359,6 +359,12 @@ TEST_F(MessageTab, TreesRefuseWorkWhileAMemoLoadsOrFilesTransfer) {
     QTest::keyClick(recv, Qt::Key_Down);
     QTest::keyClick(recv, Qt::Key_Down);
     EXPECT_EQ(recv->Selected(), recv->Items.Item(1));
+    // A memo still loading keeps its row chosen.
+    ASSERT_TRUE(wait_until([&] { return confirmed.size() == 2; }));
+    tab->FC_select_tab_msg_lineinfo->loading_data = true;
+    click_row(2);
+    EXPECT_EQ(recv->Selected(), recv->Items.Item(1));
+    tab->FC_select_tab_msg_lineinfo->loading_data = false;
 
     // A memo link opens a poll with the own id; other links follow the link rule.
     tab->DED_msg_contentNewWindow("uplink://poll.example/v?u=(%USER_ID%)");
