@@ -45,6 +45,7 @@ TNY_message_tab* compose_message_tab(TFM_main& window) {
     ctl.TR_res_msg_list = m.TR_res_msg_list;
     ctl.PA_tab_right_msg_form = m.PA_tab_right_msg_form;
     ctl.PA_tab_right_msg_empty = m.PA_tab_right_msg_empty;
+    ctl.PA_tab_right_link_form = m.PA_tab_right_link_form;
     auto* tab = new TNY_message_tab(ctl);
     g_tab = tab;
     QPointer<TFM_main> form(&window);
@@ -56,6 +57,9 @@ TNY_message_tab* compose_message_tab(TFM_main& window) {
     c.card_active = [&m] { return m.active_card() == m.CARD_tab_msg; };
     c.logging_out = [] { return is_logouting(); };
     c.list_find_text = [&m] { return m.FC_find_edit ? m.FC_find_edit->Text() : QString(); };
+    c.link_find_text = [&m] {
+        return m.FC_find_edit_link ? m.FC_find_edit_link->Text() : QString();
+    };
     c.search_ps = [](const QString& ids) {
         if (const auto& search = chat_window_calls().main.search_ps) search(ids, nullptr);
     };
@@ -88,12 +92,12 @@ TNY_message_tab* compose_message_tab(TFM_main& window) {
         auto* anchor = new TNYPositionXY(form);
         anchor->setGeometry(QRect(form->mapFromGlobal(at), QSize(0, 0)));
         QPointer<TNYPositionXY> guard(anchor);
-        show_view_kinds_picker(
-            form, utvk_send_msg_person, dictionary_text(500167), key, ids, anchor, false,
-            [guard](TNY_select_view_kinds_picker*) {
-                if (guard) guard->deleteLater();
-            },
-            {});
+        show_view_kinds_picker(form, utvk_send_msg_person, dictionary_text(500167), key, ids,
+                               anchor, false,
+                               [guard](TNY_select_view_kinds_picker*) {
+                                   if (guard) guard->deleteLater();
+                               },
+                               {});
     };
 
     // The layout's memo tabs read through the tab; its other lists keep their readers.

@@ -55,6 +55,8 @@ struct TNY_message_tab_controls {
     // The right-hand pane's memo card: the form the detail pane is built into and the
     // picture shown while no memo is chosen.
     QWidget *PA_tab_right_msg_form = nullptr, *PA_tab_right_msg_empty = nullptr;
+    // The link-alert pane's form: its content browser is made there with the first text.
+    QWidget* PA_tab_right_link_form = nullptr;
 };
 
 struct TNY_message_tab_calls {
@@ -67,8 +69,9 @@ struct TNY_message_tab_calls {
     std::function<bool()> card_active;
     // A logout runs / the program closes; default false.
     std::function<bool()> logging_out, closing;
-    // The list-tab find edit's text (FC_find_edit); default empty.
-    std::function<QString()> list_find_text;
+    // The list-tab find edit's text (FC_find_edit) and the link find edit's
+    // (FC_find_edit_link); default empty.
+    std::function<QString()> list_find_text, link_find_text;
     // The person server is asked for the "|" ids and has answered (PL_search_ps_wait); false
     // when it did not. search_ps asks without waiting.
     std::function<bool(const QString& ids)> search_ps_wait;
@@ -129,6 +132,8 @@ public:
 
     // ---- content
     void PL_view_msg_html(const QString& html, const QString& msg_key, bool highlight);
+    // A link alert's text, shown as text, in the link pane's browser.
+    void PL_view_link_html(const QString& text, const QString& line_key);
     // A link clicked in the memo content.
     void DED_msg_contentNewWindow(const QString& href);
     // The folder of a working web engine, or empty when none works (the editor page is then
@@ -179,6 +184,8 @@ public:
     QCheckBox* CB_msg_down_open = nullptr;
     QWidget* SP_msg_downdir = nullptr;
     TNY_memo_view* DED_msg_content = nullptr;
+    QWidget* PA_tab_right_link_content = nullptr;  // made with the first link alert
+    TNY_memo_view* DED_link_content = nullptr;
     TOnChatView* LV_msg_files = nullptr;
     QPointer<TNY_line_handlers> FC_file_handlers;
 

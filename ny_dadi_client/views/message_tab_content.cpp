@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLibraryInfo>
+#include <QVBoxLayout>
 
 #include "chatlines/chat_style.h"
 #include "config/dadi_config.h"
@@ -76,6 +77,36 @@ void TNY_message_tab::PL_view_msg_html(const QString& html, const QString& msg_k
     }
     FC_loading_web_msg_doc = false;
     PA_tab_right_msg_content->show();
+}
+
+void TNY_message_tab::PL_view_link_html(const QString& text, const QString& line_key) {
+    if (!ctl.PA_tab_right_link_form) return;
+    if (!DED_link_content) {
+        PA_tab_right_link_content = new QWidget(ctl.PA_tab_right_link_form);
+        PA_tab_right_link_content->setObjectName(QStringLiteral("PA_tab_right_link_content"));
+        auto* l = new QVBoxLayout(PA_tab_right_link_content);
+        l->setContentsMargins(0, 0, 0, 0);
+        DED_link_content = new TNY_memo_view(PA_tab_right_link_content);
+        DED_link_content->setObjectName(QStringLiteral("DED_link_content"));
+        DED_link_content->OnLink = DED_msg_content->OnLink;
+        l->addWidget(DED_link_content);
+        QLayout* form = ctl.PA_tab_right_link_form->layout();
+        if (!form) form = new QVBoxLayout(ctl.PA_tab_right_link_form);
+        form->addWidget(PA_tab_right_link_content);
+    }
+    PA_tab_right_link_content->hide();
+    if (text.trimmed().isEmpty()) return;
+    if (!FC_loading_web_msg_doc) {
+        FC_loading_web_msg_doc = true;
+        // Shown as text: "<" and ">" become entities.
+        if (!DED_link_content->show_memo(text, config()->Env_skin_color, true, 5000))
+            add_log(QStringLiteral("[PL_view_link_html] the text did not load: ") + line_key, 1);
+        const QString find = calls.link_find_text ? calls.link_find_text().trimmed() : QString();
+        if (TWebContainerView* b = DED_link_content->browser(); b && !find.isEmpty())
+            WEB_set_text_color(b->host(), find, kFindText, kFindBack);
+        FC_loading_web_msg_doc = false;
+    }
+    PA_tab_right_link_content->show();
 }
 
 void TNY_message_tab::DED_msg_contentNewWindow(const QString& href) {

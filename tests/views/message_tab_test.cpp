@@ -128,6 +128,8 @@ protected:
         c.PA_tab_right_msg_empty = new QLabel("empty", host.get());
         row->addWidget(c.PA_tab_right_msg_form, 1);
         row->addWidget(c.PA_tab_right_msg_empty);
+        c.PA_tab_right_link_form = new QWidget(host.get());
+        new QVBoxLayout(c.PA_tab_right_link_form);
         tab = new TNY_message_tab(c);
         tab->calls.hint = [this](const QString& text, const QString&, int, bool) { hints << text; };
         tab->calls.search_ps_wait = [this](const QString& ids) {
@@ -370,6 +372,13 @@ TEST_F(MessageTab, TreesRefuseWorkWhileAMemoLoadsOrFilesTransfer) {
     tab->DED_msg_contentNewWindow("uplink://poll.example/v?u=(%USER_ID%)");
     EXPECT_EQ(polls, QStringList{"http://poll.example/v?u=me " +
                                  tab->FC_select_tab_msg_lineinfo->Linekey});
+
+    // A link alert's text is shown as text.
+    tab->PL_view_link_html("<b>bold</b> & more", "L1");
+    ASSERT_TRUE(tab->DED_link_content);
+    EXPECT_TRUE(tab->DED_link_content->body_text().contains("<b>bold</b> & more"));
+    tab->PL_view_link_html("  ", "L2");
+    EXPECT_TRUE(tab->PA_tab_right_link_content->isHidden());
 
     // Another memo while the attachment list transfers: refused with 91607.
     tab->LV_msg_files->RunFileWork = true;
