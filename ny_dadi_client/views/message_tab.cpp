@@ -318,6 +318,7 @@ void TNY_message_tab::fill_files(TNYChatLineInfo* line) {
           static_cast<QWidget*>(BTN_msg_file_open)})
         w->setVisible(has);
     if (has) {
+        file_handlers();  // the list's file thread runs before lines are queued
         FC_msg_files = line->Value1;
         FC_msg_real_date = line->real_date;
         const TNY_file_list_result r =

@@ -196,6 +196,8 @@ private:
     void build_pane();
     void hook_tree(TOnTreeviewWidget* tree);
     void hook_files();
+    // The attachment list's handlers, made with their first use; null without a host.
+    TNY_line_handlers* file_handlers();
     void load_msg(TOnTreeviewWidget* tree, TNYChatLineInfo* line);
     void fill_files(TNYChatLineInfo* line);
     void fill_header_people(TNYChatLineInfo* line, TOnTreeviewWidget* tree);

@@ -118,5 +118,5 @@ void TNY_message_tab::DED_msg_contentNewWindow(const QString& href) {
         return;
     }
     // Other addresses by the program's link rule (http, https and mailto; others asked).
-    if (FC_file_handlers) FC_file_handlers->open_line_address(href);
+    if (TNY_line_handlers* h = file_handlers()) h->open_line_address(href);
 }

@@ -20,20 +20,26 @@ void TNY_message_tab::hook_files() {
         add_log(QStringLiteral("WebView2 초기화 실패! 에러 코드: 80004005"), 0);
         FC_editor_broken = true;
     }
-    if (!ctl.host) return;
-    FC_file_handlers = new TNY_line_handlers(
-        ctl.host, LV_msg_files, [] { return nullptr; }, line_handler_calls());
-    FC_file_handlers->bind();
-    // The list's own lines are file-list lines: their links take the file path.
-    LV_msg_files->OnLink = [this](QObject*, TNYChatLineInfo* L, TNYChatDrawLineInfo* R,
-                                  const TNYChatLinkInfo* link, const QString&, const QString&) {
-        if (FC_file_handlers) FC_file_handlers->VIEW_filelistLink(L, R, link);
-    };
     LV_msg_files->OnNYChatDblClick = [this](QObject*, const QString&, TNYChatDrawLineInfo* R, int) {
         const int no = R ? R->LineNo : -1;
         LV_msg_filesDblClick(no >= 0 ? LV_msg_files->GetChatLineInfo(no) : nullptr);
     };
     LV_msg_files->OnAddBtnClick = [this](QObject*) { LV_msg_filesAddBtnClick(); };
+}
+
+TNY_line_handlers* TNY_message_tab::file_handlers() {
+    // Made with the first memo shown: the program's call set is complete by then.
+    if (!FC_file_handlers && ctl.host) {
+        FC_file_handlers = new TNY_line_handlers(
+            ctl.host, LV_msg_files, [] { return nullptr; }, line_handler_calls());
+        FC_file_handlers->bind();
+        // The list's own lines are file-list lines: their links take the file path.
+        LV_msg_files->OnLink = [this](QObject*, TNYChatLineInfo* L, TNYChatDrawLineInfo* R,
+                                      const TNYChatLinkInfo* link, const QString&, const QString&) {
+            if (FC_file_handlers) FC_file_handlers->VIEW_filelistLink(L, R, link);
+        };
+    }
+    return FC_file_handlers;
 }
 
 bool TNY_message_tab::PL_all_heavy_file() const {
@@ -51,7 +57,7 @@ void TNY_message_tab::LV_msg_filesDblClick(TNYChatLineInfo* L) {
         notice(8000570, 3000, false);
         return;
     }
-    if (!L || !FC_file_handlers || L->DownloadState == rdsDownloading) return;
+    if (!L || !file_handlers() || L->DownloadState == rdsDownloading) return;
     if (L->DownloadState == rdsExpire) {
         notice(8000575, 3000, false);
         return;
@@ -62,7 +68,7 @@ void TNY_message_tab::LV_msg_filesDblClick(TNYChatLineInfo* L) {
     link.LineNo = L->LineNo;
     link.LineKey = L->Linekey;
     L->file_dbl_click = true;
-    FC_file_handlers->VIEW_filelistLink(L, L->DrawLineInfo, &link);
+    file_handlers()->VIEW_filelistLink(L, L->DrawLineInfo, &link);
 }
 
 void TNY_message_tab::LV_msg_filesAddBtnClick() {
@@ -88,7 +94,7 @@ void TNY_message_tab::LV_msg_filesAddBtnClick() {
         if (!folder.endsWith(u'/')) folder += u'/';
     }
     const int queued = LV_msg_files->send_file_all(rdsDownloading, true, folder);
-    if (queued > 0 && c->Env_open_after_download && FC_file_handlers) {
+    if (queued > 0 && c->Env_open_after_download && file_handlers()) {
         const TNYChatLineInfo* first = LV_msg_files->PeekChatLineInfo(0);
         const QString open =
             folder.isEmpty() && first ? QFileInfo(first->downurl).absolutePath() : folder;
