@@ -411,3 +411,57 @@ TEST_F(MessageTab, RuntimeHelpersDownloadThroughAPartFileAndUnzipGuarded) {
     // The web engine this program runs on is found.
     EXPECT_FALSE(TNY_message_tab::PL_webview2_path_check().isEmpty());
 }
+
+TEST_F(MessageTab, DownloadAllAndDoubleClickKeepTheirGates) {
+    TFsPeerOptions fs;
+    fs.session_key = "fs-session-key";
+    fs.serve.content = "hello";
+    TFsPeer files(fs);
+    settings([&](TNY_dadi_config& c) { c.Env_fs_port = files.port(); });
+    TFetchPeer peer(memo_server(1, files.port()));
+    use_fetch(peer.port());
+    tab->select_box(umb_recv, {}, false);
+    ASSERT_TRUE(wait_until([&] { return recv->Items.Count() == 1; }));
+    click_row(0);
+    ASSERT_TRUE(wait_until([&] { return tab->LV_msg_files->LineCount() == 1; }));
+    TNYChatLineInfo* L = tab->LV_msg_files->GetChatLineInfo(0);
+
+    const struct {
+        bool downloads, permit;
+        TNYChatDownloadState state;
+        bool all;  // the button, else a double click
+        int notice;
+    } refused[] = {
+        {false, true, rdsNoDown, false, 8000570},
+        {true, true, rdsExpire, false, 8000575},
+        {false, true, rdsNoDown, true, 8000570},
+        {true, false, rdsNoDown, true, 8000570},
+    };
+    for (const auto& c : refused) {
+        settings([&](TNY_dadi_config& s) {
+            s.Env_download_file_yes = c.downloads;
+            s.Env_permit_file = c.permit;
+        });
+        L->DownloadState = c.state;
+        hints.clear();
+        c.all ? tab->LV_msg_filesAddBtnClick() : tab->LV_msg_filesDblClick(L);
+        EXPECT_EQ(hints, QStringList{dictionary_text(c.notice)}) << c.notice;
+        EXPECT_FALSE(tab->files_transferring());
+    }
+
+    // Allowed: every file into the download folder, which is opened.
+    settings([](TNY_dadi_config& s) {
+        s.Env_download_file_yes = true;
+        s.Env_permit_file = true;
+        s.Env_open_after_download = true;
+    });
+    L->DownloadState = rdsNoDown;
+    tab->LV_msg_filesAddBtnClick();
+    const QString saved = dir.path() + "/down/report.txt";
+    ASSERT_TRUE(wait_until([&] { return file_bytes(saved) == "hello"; })) << int(L->DownloadState);
+    // Nothing opens per file.
+    QTest::qWait(100);
+    EXPECT_TRUE(work.isEmpty());
+    EXPECT_EQ(opened, QStringList{dir.path() + "/down/"});
+    ASSERT_TRUE(wait_until([&] { return !tab->files_transferring(); }));
+}
