@@ -15,6 +15,7 @@
 #include "app/client_start.h"
 #include "app/compose_auto_login.h"
 #include "app/compose_dispatch.h"
+#include "app/message_tab_wiring.h"
 #include "app/menu_users.h"
 #include "app/room_windows.h"
 #include "app/single_instance.h"
@@ -147,6 +148,7 @@ int run_client(int argc, char** argv, const TNY_client_run_options& options) {
         auto window = std::make_unique<TFM_main>();
         compose_main_dispatch(*window);
         compose_chat_tab(*window);  // the chat card: room trees, history, live lines
+        compose_message_tab(*window);  // the memo trees and the memo pane
         compose_auto_login(*window, words, true);
         window->show();
         window->repaint();

@@ -163,6 +163,10 @@ public:
     void VIEW_chatLink(TNYChatLineInfo* line, TNYChatDrawLineInfo* draw,
                        const TNYChatLinkInfo* link, const QString& data, const QString& url);
     void chatFileLink(TNYChatDrawLineInfo* draw, TNYChatLineInfo* line);
+    // A link on a file-list line (a memo's attachment list): the download gate, then the
+    // file actions of a file line, the targets named after the line's file name.
+    void VIEW_filelistLink(TNYChatLineInfo* line, TNYChatDrawLineInfo* draw,
+                           const TNYChatLinkInfo* link);
     void VIEW_chatPersonClick(const TNYChatPersonInfo* person);
     // The hover panel may stand beside this line: text, file, card and emoticon lines but
     // deleted lines and conference cards.
@@ -208,6 +212,8 @@ private:
     void reaction_list(TNYChatLineInfo* line, const TNYChatLinkInfo* link);
     void file_actions(TNYChatLineInfo* line, TNYChatDrawLineInfo* draw,
                       const TNYChatLinkInfo* link);
+    // Notice 8000570 and true for a transfer link while downloads are not allowed.
+    bool refuses_download(const TNYChatLineInfo* line, TNYChatLinkKind kind);
     // Sets the line's target for a kind that chooses one; false stops the click (opened,
     // cancelled, refused). chose says whether the kind chose a target.
     bool choose_target(TNYChatLineInfo* line, TNYChatLinkKind kind, bool& chose);
