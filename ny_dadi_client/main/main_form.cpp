@@ -25,6 +25,8 @@
 #include "core/log_thread.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
+#include "main/main_badges.h"
+#include "main/main_layout_events.h"
 #include "core/work_queue.h"
 #include "forms/form_list.h"
 #include "forms/on_auto_run.h"
@@ -153,6 +155,8 @@ void TFM_main::build_controls() {
     CARD_buddy->setObjectName(QStringLiteral("CARD_buddy"));
     // The buddy card's lists, title and find bars and the right-hand pane.
     FC_layout = std::make_unique<TNY_main_layout>(this, CARD_buddy);
+    FC_badges = std::make_unique<TNY_main_badges>(*this);
+    FC_layout_events = std::make_unique<TNY_main_layout_events>(*this);
     PA_tab_card = FC_layout->PA_tab_card;
     TR_user_buddy = FC_layout->TR_user_buddy;
     TR_org1_buddy = FC_layout->TR_org1_buddy;

@@ -1,0 +1,65 @@
+// The badges' and layout events' calls of the main window.
+#include "app/main_badges_wiring.h"
+
+#include <QPointer>
+
+#include "app/chat_tab_wiring.h"
+#include "dialogs/msgbox.h"
+#include "dialogs/person.h"
+#include "dialogs/select_user.h"
+#include "forms/form_list.h"
+#include "main/main_badges.h"
+#include "main/main_form.h"
+#include "main/main_layout_events.h"
+#include "main_context/main_context.h"
+#include "model/friends.h"
+#include "model/select_users.h"
+#include "room/chat_form_open.h"
+#include "views/chat_tab.h"
+
+void compose_main_badges(TFM_main& window) {
+    QPointer<TFM_main> form = &window;
+    TNY_main_badge_calls& c = window.badges().calls;
+    c.message_box = [form](const QString& title, const QString& text, const QString& ok) {
+        if (form) showmodal_dialog(form, nullptr, title, text, ok, {});
+    };
+    c.chat_tab_room = [] {
+        TNY_chat_tab* tab = main_chat_tab();
+        return tab ? tab->chat_tab_room : nullptr;
+    };
+    c.forget_chat_tab_room = [] {
+        if (TNY_chat_tab* tab = main_chat_tab()) tab->chat_tab_room = nullptr;
+    };
+    c.profile_card_open = [](const QString& id) {
+        return form_list() && form_list()->find_profile_form(id) != nullptr;
+    };
+    c.show_user_profile = [](TNY_contacts_item* user, int, int) {
+        // The card opens at the user's mouse rectangle, which the handler set to the point.
+        show_user_profile_local(user, nullptr);
+    };
+    c.pick_users = [form](int kind, const QString& preselected, TNY_chat_room_item*,
+                          QString& picked) {
+        if (!form) return false;
+        TNY_select_users_list list;
+        make_select_users_of_ids(&list, preselected);
+        const bool ok = PL_show_select_user_form(form, TNY_select_users_kind(kind), false,
+                                                 get_main_topmost(), &list, nullptr, {}, nullptr,
+                                                 false, {}) == umk_ok;
+        QStringList ids;
+        for (const TNY_select_users* u : list) ids << u->user_id;
+        free_ny_select_users(&list);
+        picked = ids.join(u'|');
+        return ok;
+    };
+    c.new_room_members = [form](TNY_chat_room_item* room, const QString& picked) {
+        QString accepted;
+        int offline = 0;
+        if (!form || !check_chat_invite_users(form, picked, accepted, offline, nullptr, room, false))
+            return QString();
+        return accepted;
+    };
+    c.show_chat_form = [](const QString& ids) {
+        show_chat_form_of_users(ids, get_main_topmost(), 0);
+    };
+    window.badges().install_rows();
+}
