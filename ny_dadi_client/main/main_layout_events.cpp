@@ -52,7 +52,7 @@ TNY_main_layout_events::TNY_main_layout_events(TFM_main& window) : w_(window) {
     TM_func_hide->setSingleShot(true);
     TM_func_hide->setInterval(kBarHideMs);
     QObject::connect(TM_func_hide, &QTimer::timeout, &window, [this] {
-        if (PA_func_btns && PA_func_btns->isVisible()) {
+        if (PA_func_btns && !PA_func_btns->isHidden()) {
             PA_func_btns->hide();
             PA_func_btnsHide();
         }
@@ -184,7 +184,7 @@ void TNY_main_layout_events::PL_show_list_hover(QWidget* list, const QPoint& pos
         PA_func_btnsMouseEnter();
         return;
     }
-    if (!(PA_func_btns->isVisible() && bar.contains(screen))) TM_func_hide->start();
+    if (PA_func_btns->isHidden() || !bar.contains(screen)) TM_func_hide->start();
 }
 
 void TNY_main_layout_events::PL_dock_func_bar() {

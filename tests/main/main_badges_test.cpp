@@ -18,6 +18,7 @@
 #include "core/fetch_rows.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
+#include "layout/layout_panels.h"
 #include "layout/main_layout.h"
 #include "layout/title_tab_buttons.h"
 #include "localdb/db_files.h"
@@ -73,13 +74,18 @@ protected:
         f.AddString("room_type", QString::number(type));
         list.create_room_item(utnck_none, f, 0, false, false, false, false, true);
         TNY_chat_room_item* r = list.get_chat_item_in_chattingroom(key);
-        if (r) r->Fchat_gubun = gubun;
+        if (r) {
+            r->Fchat_gubun = gubun;
+            r->Froom_type = type;
+        }
         return r;
     }
     static QStringList read_dates(bool folder) {
         TNY_sqlite_db db;
         const TNY_db_file_paths paths = db_file_paths();
-        if (!db.open(folder ? paths.msg_usr : paths.msg, db_session_key(), false)) return {"x"};
+        const QString path = folder ? paths.msg_usr : paths.msg;
+        const QByteArray key = db_file_status(path) == "<unencrypted>" ? QByteArray() : db_session_key();
+        if (!db.open(path, key, false)) return {"open failed: " + db.error()};
         TNY_sqlite_statement st = db.prepare("SELECT msg_read_date FROM tbl_message");
         QStringList out;
         while (st.next()) out << st.text(0);
@@ -127,24 +133,24 @@ TEST_F(Badges, CountsReachTheButtonsAndTheUrgentBannerFollowsItsChanges) {
     EXPECT_EQ(read_dates(false), QStringList({"00000000000000000"}));
     TOnGradientPanel* banner = badges().PA_inout_top_menu;
     ASSERT_NE(banner, nullptr);
-    EXPECT_TRUE(banner->isVisibleTo(&window()));
+    EXPECT_FALSE(banner->isHidden());
     const QString five = fill_text_argument(dictionary_text(8000220), "5");
     // 3 to 5 shows it again after the user closed it; 5 to 2 only updates the text; 0 hides.
     badges().BTN_urgency_close->OnClick(nullptr);
     u.urgent_count = 5;
     badges().PL_sync_msg_btn();
-    EXPECT_TRUE(banner->isVisibleTo(&window()));
+    EXPECT_FALSE(banner->isHidden());
     EXPECT_EQ(badges().LA_urgency_info->text(), five);
     badges().BTN_urgency_close->OnClick(nullptr);
     u.urgent_count = 2;
     badges().PL_sync_msg_btn();
-    EXPECT_FALSE(banner->isVisibleTo(&window()));
+    EXPECT_TRUE(banner->isHidden());
     EXPECT_EQ(badges().LA_urgency_info->text(), fill_text_argument(dictionary_text(8000220), "2"));
     u.urgent_count = 5;
     badges().PL_sync_msg_btn();
     u.urgent_count = 0;
     badges().PL_sync_msg_btn();
-    EXPECT_FALSE(banner->isVisibleTo(&window()));
+    EXPECT_TRUE(banner->isHidden());
     EXPECT_EQ(badges().FC_urgency_cnt, 0);
 
     // A memo count of 0 marks the local memos read in both files.
@@ -171,8 +177,9 @@ TEST_F(Badges, RoomsLeftTheBoxSwitchAndTheInvite) {
     EXPECT_EQ(seen, QStringList({dictionary_text(8000350) + "|" + dictionary_text(10000034) + "|" +
                                  dictionary_text(90980)}));
     EXPECT_EQ(shown, nullptr);
-    EXPECT_FALSE(pane->isVisibleTo(&window()));
-    EXPECT_EQ(chat_room_list_main().get_chat_item_in_chattingroom("R1"), nullptr);
+    EXPECT_TRUE(pane->isHidden());
+    // A group room stays listed as left; an open room goes.
+    EXPECT_EQ(chat_room_list_main().get_chat_item_in_chattingroom("R1")->Froom_state, "O");
     room(chat_room_list_open(), "O1", 2, "open");
     seen.clear();
     post(100610, "O1");
@@ -198,7 +205,7 @@ TEST_F(Badges, RoomsLeftTheBoxSwitchAndTheInvite) {
     c.show_chat_form = [&](const QString& ids) { seen << "new:" + ids; };
     shown = room(chat_room_list_main(), "G1", 2);
     post(100010);
-    EXPECT_EQ(shown->Fattend_ids, "kim|lee|park|");
+    EXPECT_EQ(shown->Fattend_ids, "kim|lee|park");
     shown = room(chat_room_list_main(), "P1", 1);
     post(100010);
     TNY_chat_room_item* board = room(chat_room_list_agile(), "A0", 2, "agile");

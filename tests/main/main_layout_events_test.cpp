@@ -14,6 +14,7 @@
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
 #include "core/text_lookup.h"
+#include "controls/on_treeview_widget.h"
 #include "layout/layout_panels.h"
 #include "layout/main_layout.h"
 #include "main/main_form.h"
@@ -57,14 +58,14 @@ TEST_F(LayoutEvents, CtrlReleaseTogglesTheDebugViewOnlyWithTheMemoLog) {
     ASSERT_TRUE(events().debug_visible());
     ASSERT_NE(events().ME_debug, nullptr);
     run_until([] { return false; }, 30);
-    EXPECT_TRUE(events().ME_debug->isVisible());
-    EXPECT_TRUE(advert->isVisible());
+    EXPECT_FALSE(events().ME_debug->isHidden());
+    EXPECT_FALSE(advert->isHidden());
     EXPECT_EQ(advert->height(), 300);
     events().append_debug_line("[12:00] a line");
     EXPECT_EQ(events().ME_debug->toPlainText(), "[12:00] a line");
     events().PA_count_btnsMouseUp(Qt::LeftButton, Qt::ControlModifier);
-    EXPECT_FALSE(events().ME_debug->isVisible());
-    EXPECT_FALSE(advert->isVisible());
+    EXPECT_TRUE(events().ME_debug->isHidden());
+    EXPECT_TRUE(advert->isHidden());
     EXPECT_EQ(seen, QStringList({"news:0", "split:8", "tests:1", "tests:0", "split:0", "news:1"}));
 }
 
@@ -121,11 +122,11 @@ TEST_F(LayoutEvents, TheFunctionBarShowsAtTheListsTopEdgeAndHidesByItsTimer) {
     QWidget* list = m.TR_user_buddy;
     const QPoint inside = list->mapFromGlobal(bar->mapToGlobal(QPoint(20, 0)));
     events().PL_show_list_hover(list, QPoint(inside.x(), 5));
-    EXPECT_TRUE(bar->isVisible());
+    EXPECT_FALSE(bar->isHidden());
     // Lower down the pointer is off the bar: the timer hides it and the lists repaint.
     events().PA_func_btnsMouseLeave(list->mapToGlobal(QPoint(inside.x() + 200, 200)));
     EXPECT_TRUE(events().TM_func_hide->isActive());
-    ASSERT_TRUE(run_until([&] { return !bar->isVisible(); }, 2000));
+    ASSERT_TRUE(run_until([&] { return bar->isHidden(); }, 2000));
     EXPECT_EQ(repaints, 1);
     EXPECT_EQ(log->lines().filter("[PA_func_btnsMouseLeave] hide.").size(), 1);
     // Always shown by the setting: the hover leaves it alone.
@@ -133,7 +134,7 @@ TEST_F(LayoutEvents, TheFunctionBarShowsAtTheListsTopEdgeAndHidesByItsTimer) {
     events().PL_dock_func_bar();
     events().PA_func_btnsMouseLeave(QPoint(-1000, -1000));
     EXPECT_FALSE(events().TM_func_hide->isActive());
-    EXPECT_TRUE(bar->isVisible());
+    EXPECT_FALSE(bar->isHidden());
 }
 
 }  // namespace
