@@ -42,9 +42,9 @@ void compose_main_badges(TFM_main& window) {
         if (!form) return false;
         TNY_select_users_list list;
         make_select_users_of_ids(&list, preselected);
-        const bool ok = PL_show_select_user_form(form, TNY_select_users_kind(kind), false,
-                                                 get_main_topmost(), &list, nullptr, {}, nullptr,
-                                                 false, {}) == umk_ok;
+        const bool ok =
+            PL_show_select_user_form(form, TNY_select_users_kind(kind), false, get_main_topmost(),
+                                     &list, nullptr, {}, nullptr, false, {}) == umk_ok;
         QStringList ids;
         for (const TNY_select_users* u : list) ids << u->user_id;
         free_ny_select_users(&list);
@@ -54,7 +54,8 @@ void compose_main_badges(TFM_main& window) {
     c.new_room_members = [form](TNY_chat_room_item* room, const QString& picked) {
         QString accepted;
         int offline = 0;
-        if (!form || !check_chat_invite_users(form, picked, accepted, offline, nullptr, room, false))
+        if (!form ||
+            !check_chat_invite_users(form, picked, accepted, offline, nullptr, room, false))
             return QString();
         return accepted;
     };

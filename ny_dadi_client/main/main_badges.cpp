@@ -10,6 +10,7 @@
 #include "config/button_bar_layout.h"
 #include "config/dadi_config.h"
 #include "config/names_search.h"
+#include "config/skin_paths.h"
 #include "controls/align_layout.h"
 #include "controls/gradient_panel.h"
 #include "controls/graphic_button.h"
@@ -22,8 +23,8 @@
 #include "layout/main_layout.h"
 #include "layout/title_tab_buttons.h"
 #include "localdb/memo_store.h"
-#include "main_context/main_context.h"
 #include "main/main_form.h"
+#include "main_context/main_context.h"
 #include "messages/chat_out.h"
 #include "model/chat_room_lists.h"
 #include "model/contacts_item.h"
@@ -69,7 +70,8 @@ void set_func_badge(int tag, int count) {
 // Runs fn after every resize of the watched widget.
 class TResizeWatch : public QObject {
 public:
-    TResizeWatch(QWidget* watched, std::function<void()> fn) : QObject(watched), fn_(std::move(fn)) {
+    TResizeWatch(QWidget* watched, std::function<void()> fn)
+        : QObject(watched), fn_(std::move(fn)) {
         watched->installEventFilter(this);
     }
 
@@ -180,6 +182,7 @@ void TNY_main_badges::show_urgency_banner(int count, bool force_visible) {
         LA_urgency_info->setObjectName(QStringLiteral("LA_urgency_info"));
         BTN_urgency_close = new TOnGraphicButton(PA_inout_top_menu);
         BTN_urgency_close->setObjectName(QStringLiteral("BTN_urgency_close"));
+        BTN_urgency_close->SetBitmapFile(skin_image(QStringLiteral("alert_close.png")));
         BTN_urgency_close->resize(16, 16);
         BTN_urgency_close->OnClick = [this](QObject*) { PA_inout_top_menu->hide(); };
         new TResizeWatch(PA_inout_top_menu, [this] { place_urgency_banner(); });
@@ -209,7 +212,8 @@ void TNY_main_badges::place_urgency_banner() {
                             (h - BTN_urgency_close->height()) / 2);
 }
 
-// ---- rooms, layout, devices ----------------------------------------------------------------------
+// ---- rooms, layout, devices
+// ----------------------------------------------------------------------
 
 void TNY_main_badges::PL_goodbye_user(const QString& room_key, bool quiet) {
     TNY_chat_room_list* list = nullptr;
@@ -314,8 +318,8 @@ void TNY_main_badges::PL_data_velmor_chat_invite_click() {
     const bool agile = room->Fchat_gubun == u"agile";
     TNY_chat_room_item* agile_room = nullptr;
     if (agile) {
-        const QString upper = room->Fupper_room_key == u"N" ? room->room_key()
-                                                              : room->Fupper_room_key;
+        const QString upper =
+            room->Fupper_room_key == u"N" ? room->room_key() : room->Fupper_room_key;
         agile_room = chat_room_list_agile().get_chat_item_in_chattingroom(upper);
     }
     QString picked;
@@ -331,7 +335,8 @@ void TNY_main_badges::PL_data_velmor_chat_invite_click() {
     if (TNY_ns_packet_object* ns = ns_client()) send_invite_user(*ns, room, fresh, &w_, true);
 }
 
-// ---- rows ------------------------------------------------------------------------------------------
+// ---- rows
+// ------------------------------------------------------------------------------------------
 
 void TNY_main_badges::install_rows() {
     set_dispatch_row(99949, [this](TNY_message_recieved_data&) { PL_refresh_unread_count(); });

@@ -61,7 +61,8 @@ TNY_main_layout_events::TNY_main_layout_events(TFM_main& window) : w_(window) {
 
 TNY_main_layout_events::~TNY_main_layout_events() = default;
 
-// ---- the debug view ------------------------------------------------------------------------------
+// ---- the debug view
+// ------------------------------------------------------------------------------
 
 void TNY_main_layout_events::PA_count_btnsMouseUp(Qt::MouseButton button,
                                                   Qt::KeyboardModifiers modifiers) {
@@ -82,7 +83,8 @@ void TNY_main_layout_events::set_debug_visible(bool on) {
             ME_debug->setMaximumBlockCount(5000);
         }
         if (calls.show_news) calls.show_news(false);
-        if (calls.set_advert_splitter_height) calls.set_advert_splitter_height(kDebugSplitterHeight);
+        if (calls.set_advert_splitter_height)
+            calls.set_advert_splitter_height(kDebugSplitterHeight);
         m.PA_advert->show();
         set_extent(m.PA_advert, kDebugAdvertHeight);
         ME_debug->setGeometry(m.PA_advert->rect());
@@ -104,7 +106,8 @@ void TNY_main_layout_events::append_debug_line(const QString& line) {
     if (ME_debug) ME_debug->appendPlainText(line);
 }
 
-// ---- list height -----------------------------------------------------------------------------------
+// ---- list height
+// -----------------------------------------------------------------------------------
 
 void TNY_main_layout_events::SLBAR_list_heightChange(QAbstractSlider* slider,
                                                      TNY_list_height_kind kind) {
@@ -149,7 +152,8 @@ void TNY_main_layout_events::PL_appy_chatview_view_line_count(TNY_list_height_ki
     FC_applying_chat_view = false;
 }
 
-// ---- the function bar --------------------------------------------------------------------------------
+// ---- the function bar
+// --------------------------------------------------------------------------------
 
 bool TNY_main_layout_events::bar_by_option() const {
     return prog_opt().opt_no_visible_left_menu || config()->Env_main_func_always;
@@ -203,7 +207,8 @@ void TNY_main_layout_events::PL_dock_func_bar() {
     }
 }
 
-// ---- the download box -------------------------------------------------------------------------------
+// ---- the download box
+// -------------------------------------------------------------------------------
 
 void TNY_main_layout_events::CB_msg_down_openClick(bool checked) {
     update_config([checked](TNY_dadi_config& c) {

@@ -46,8 +46,9 @@ void PG_push_held_work_message(int command, std::shared_ptr<TNY_work_object> obj
     }
     TNY_ns_packet_object* ns = ns_client();
     if (!ns || !recv_dadi_queue()) {
-        add_log(QStringLiteral("[PG_push_work_message] command = ") + get_data_command_name(command),
-                0);
+        add_log(
+            QStringLiteral("[PG_push_work_message] command = ") + get_data_command_name(command),
+            0);
         return;  // dropped; the share goes with this call
     }
     TNY_work_object* raw = object.get();

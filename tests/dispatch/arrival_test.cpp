@@ -4,19 +4,18 @@
 // unread; the pins of a chat list; the link popup's single sign-on address.
 #include "dispatch/arrival.h"
 
-#include "dispatch/json_commands.h"
-
 #include <QUrl>
 #include <QtEndian>
 
 #include "core/cipher_hash.h"
 #include "core/fetch_rows.h"
 #include "core/process_state.h"
+#include "dispatch/json_commands.h"
 #include "dispatch_fixture.h"
 #include "localdb/db_files.h"
-#include "messages/window_calls.h"
 #include "localdb/link_alert_store.h"
 #include "localdb/memo_store.h"
+#include "messages/window_calls.h"
 #include "model/chat_room_item.h"
 #include "model/chat_room_lists.h"
 #include "model/contacts_item.h"

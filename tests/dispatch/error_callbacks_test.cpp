@@ -12,9 +12,9 @@
 #include <QThread>
 #include <thread>
 
+#include "controls/on_treeview_widget.h"
 #include "core/builtin_keys.h"
 #include "dispatch_fixture.h"
-#include "controls/on_treeview_widget.h"
 #include "fetch/fetch_client.h"
 #include "layout/main_layout.h"
 #include "main/main_form.h"

@@ -94,12 +94,13 @@ TEST_F(PhoneEvents, ARingingCallPopsUpRaisesThePresenceAndItsEndRestoresBoth) {
     EXPECT_TRUE(seen.contains("pad"));
     EXPECT_TRUE(seen.contains("closed"));
     EXPECT_EQ(FC_phone_user_form(), nullptr);
-    event("<E><CALL num='2001' callid='c1' callparty='called' state='CS_DISCONNECTED' "
-          "call_count='0'/></E>");
+    event(
+        "<E><CALL num='2001' callid='c1' callparty='called' state='CS_DISCONNECTED' "
+        "call_count='0'/></E>");
     EXPECT_EQ(FC_phone_users()->Count(), 0);
     EXPECT_TRUE(seen.contains("quiet"));
-    EXPECT_EQ(pictures, QStringList({"btn_ipphone_alert.png", "btn_ipphone_use.png",
-                                     "btn_ipphone.png"}));
+    EXPECT_EQ(pictures,
+              QStringList({"btn_ipphone_alert.png", "btn_ipphone_use.png", "btn_ipphone.png"}));
     // Two presence changes: the phone state, then the state before the call.
     ASSERT_TRUE(run_until([&] { return DispatchTest::seen.filter("99947:").size() == 2; }));
     EXPECT_EQ(log->lines()

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QStackedWidget>
 
 #include "app/client_fixture.h"
 #include "app/compose_dispatch.h"
@@ -41,8 +43,8 @@ protected:
         set_own_user_id("kim");
         db_create_components();
         ASSERT_TRUE(db_create_all_tables());
-        main_context().dispatch = [this, inner = main_context().dispatch](
-                                      TNY_message_recieved_data& r) {
+        main_context().dispatch = [this,
+                                   inner = main_context().dispatch](TNY_message_recieved_data& r) {
             if (inner) inner(r);
             ++handled;
         };
@@ -84,7 +86,8 @@ protected:
         TNY_sqlite_db db;
         const TNY_db_file_paths paths = db_file_paths();
         const QString path = folder ? paths.msg_usr : paths.msg;
-        const QByteArray key = db_file_status(path) == "<unencrypted>" ? QByteArray() : db_session_key();
+        const QByteArray key =
+            db_file_status(path) == "<unencrypted>" ? QByteArray() : db_session_key();
         if (!db.open(path, key, false)) return {"open failed: " + db.error()};
         TNY_sqlite_statement st = db.prepare("SELECT msg_read_date FROM tbl_message");
         QStringList out;
@@ -141,6 +144,15 @@ TEST_F(Badges, CountsReachTheButtonsAndTheUrgentBannerFollowsItsChanges) {
     badges().PL_sync_msg_btn();
     EXPECT_FALSE(banner->isHidden());
     EXPECT_EQ(badges().LA_urgency_info->text(), five);
+    // A picture of the message lists with the banner, for a person to look at.
+    TNY_main_layout& m = window().main_layout();
+    window().resize(420, 640);
+    window().show();
+    window().PA_main_card->setCurrentWidget(window().CARD_buddy);
+    m.PA_tab_card->setCurrentWidget(m.CARD_tab_msg);
+    run_until([] { return false; }, 50);
+    QDir().mkpath(NY_SCREENS_DIR);
+    m.CARD_tab_msg->grab().save(QStringLiteral(NY_SCREENS_DIR) + "/urgent_banner.png");
     badges().BTN_urgency_close->OnClick(nullptr);
     u.urgent_count = 2;
     badges().PL_sync_msg_btn();
@@ -235,9 +247,11 @@ TEST_F(Badges, AProfileCardOpensAgainAfterTheOldOnesWaitAndTheWebcamIsLogged) {
     badges().calls.profile_card_open = nullptr;
     post(100002, "lee", "");
     post(100002, "nobody", "1,1");
-    EXPECT_EQ(opened, QStringList({"lee:120,80", QStringLiteral("lee:%1,%2")
-                                                     .arg(window().x() + window().width())
-                                                     .arg(window().y())}));
+    EXPECT_EQ(
+        opened,
+        QStringList(
+            {"lee:120,80",
+             QStringLiteral("lee:%1,%2").arg(window().x() + window().width()).arg(window().y())}));
     EXPECT_EQ(lee->Fmouse_rect.Left, window().x() + window().width());
     post(100005);
     EXPECT_EQ(log->lines().filter("[WEBCAM] Video device install -> False").size(), 1);
