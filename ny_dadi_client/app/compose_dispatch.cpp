@@ -18,6 +18,7 @@
 #include "dispatch/dispatch_table.h"
 #include "dispatch/error_callbacks.h"
 #include "dispatch/json_commands.h"
+#include "dispatch/phone_events.h"
 #include "forms/common_form.h"
 #include "main/main_form.h"
 #include "main/main_login.h"
@@ -216,5 +217,6 @@ void release_main_dispatch() {
     clear_dispatch_handlers();
     set_dispatch_calls({});
     clear_json_cmd_handlers();
+    set_phone_event_calls({});
     release_all_held_work_objects();
 }

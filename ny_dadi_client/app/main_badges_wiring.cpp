@@ -4,14 +4,18 @@
 #include <QPointer>
 
 #include "app/chat_tab_wiring.h"
+#include "core/shell_helpers.h"
+#include "dialogs/dial_pad.h"
 #include "dialogs/msgbox.h"
 #include "dialogs/person.h"
 #include "dialogs/select_user.h"
+#include "dispatch/phone_events.h"
 #include "forms/form_list.h"
 #include "main/main_badges.h"
 #include "main/main_form.h"
 #include "main/main_layout_events.h"
 #include "main_context/main_context.h"
+#include "model/call_table.h"
 #include "model/friends.h"
 #include "model/select_users.h"
 #include "room/chat_form_open.h"
@@ -63,4 +67,23 @@ void compose_main_badges(TFM_main& window) {
         show_chat_form_of_users(ids, get_main_topmost(), 0);
     };
     window.badges().install_rows();
+    compose_main_phone_events(window);
+}
+
+void compose_main_phone_events(TFM_main& window) {
+    QPointer<TFM_main> form = &window;
+    TNY_phone_event_calls c;
+    c.dial_pad_open = [] { return dial_pad() != nullptr; };
+    c.show_dial_pad = [form] {
+        if (form) show_dial_pad(form, {}, get_main_topmost(), false);
+    };
+    c.refresh_dial_pad = [] {
+        TNY_phone_user_data* self = self_phone_user();
+        if (TFM_dial* pad = dial_pad(); pad && self) pad->PL_draw_user_of_number(self->phone_num);
+    };
+    c.close_dial_pad = [] {
+        if (TFM_dial* pad = dial_pad()) pad->close();
+    };
+    c.shell_open = [](const QString& url) { shell_open(url); };
+    set_phone_event_calls(c);
 }

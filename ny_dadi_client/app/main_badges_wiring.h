@@ -5,3 +5,5 @@
 class TFM_main;
 
 void compose_main_badges(TFM_main& window);
+// The phone events' calls that the dial pad answers (the popups come with their windows).
+void compose_main_phone_events(TFM_main& window);
