@@ -18,6 +18,7 @@
 #include "dispatch/dispatch_table.h"
 #include "dispatch/error_callbacks.h"
 #include "dispatch/json_commands.h"
+#include "dispatch/ns_connection.h"
 #include "dispatch/phone_events.h"
 #include "forms/common_form.h"
 #include "main/main_form.h"
@@ -194,6 +195,9 @@ void compose_main_dispatch(TFM_main& window) {
         };
     }
     compose_ns_connection(window);
+    if (TNY_ns_connection* connection = ns_connection_parts().connection;
+        connection && !connection->calls.start_monitors)
+        connection->calls.start_monitors = PL_start_ipphone_monitor;
     install_dispatcher();
 }
 

@@ -8,9 +8,12 @@
 #include "dialogs/dial_pad.h"
 #include "dialogs/msgbox.h"
 #include "dialogs/person.h"
+#include "dialogs/phone_packet.h"
 #include "dialogs/select_user.h"
 #include "dispatch/phone_events.h"
 #include "forms/form_list.h"
+#include "layout/layout_panels.h"
+#include "layout/main_layout.h"
 #include "main/main_badges.h"
 #include "main/main_form.h"
 #include "main/main_layout_events.h"
@@ -85,5 +88,15 @@ void compose_main_phone_events(TFM_main& window) {
         if (TFM_dial* pad = dial_pad()) pad->close();
     };
     c.shell_open = [](const QString& url) { shell_open(url); };
+    c.hide_phone_controls = [form] {
+        if (form && form->main_layout().PA_buddy_bottom)
+            form->main_layout().PA_buddy_bottom->hide();
+    };
+    c.send_service_state = [] { send_service_state(); };
+    c.answer_call = [](const QString& user_id, const QString& call_id) {
+        answer_call(user_id, call_id);
+    };
+    c.clear_call = [](const QString& user_id, const QString& call_id,
+                      const TNY_phone_user_data* call) { clear_call(user_id, call_id, call); };
     set_phone_event_calls(c);
 }

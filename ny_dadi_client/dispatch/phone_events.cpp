@@ -11,6 +11,7 @@
 #include "core/common_helpers_html.h"
 #include "core/log_thread.h"
 #include "core/process_state.h"
+#include "main_context/main_context.h"
 #include "model/call_table.h"
 #include "model/contacts_item.h"
 #include "model/user_names.h"
@@ -306,6 +307,51 @@ void forget_phone_popup(const TNY_call_form* form) {
     if (TNY_phone_users* table = FC_phone_users()) table->set_user_form_nil(form);
     if (TNY_phone_user_data* self = self_phone_user())
         if (self->user_form == form) self->user_form = nullptr;
+}
+
+void PL_start_ipphone_monitor() {
+    const auto c = config();
+    if (!c->Env_send_ipphone_yes) {
+        call(g_calls.hide_phone_controls);
+        return;
+    }
+    const TNY_contacts_item& own = self_contacts_item();
+    if (own.user_tel_ipphone.isEmpty() || own.user_ipphone_dbgroup.isEmpty()) {
+        add_log(QStringLiteral("ipphone or dbgroup is null."), 0);
+        add_log(QStringLiteral("Self_user_tel_ipphone=%1, Self_user_ipphone_dbgroup=%2")
+                    .arg(own.user_tel_ipphone, own.user_ipphone_dbgroup),
+                0);
+        call(g_calls.hide_phone_controls);
+        return;
+    }
+    if (g_calls.place_top_phone_button)
+        g_calls.place_top_phone_button(c->Env_send_iphone_use_state);
+    TNY_info_ipphone_record result;
+    result.monitor = true;
+    result.succ_code = QStringLiteral("SUCC");
+    PL_ns_phone_result(ns_client(), result);
+    if (TNY_phone_user_data* self = self_phone_user()) self->user_id = own_user_id();
+    call(g_calls.reposition_phone_tab);
+    call(g_calls.read_phone_settings);
+    call(g_calls.send_service_state);
+}
+
+void PL_phone_popup_answer(const QString& call_id) {
+    TNY_phone_users* table = FC_phone_users();
+    TNY_phone_user_data* entry = table ? table->find_phone_of_callid(call_id) : nullptr;
+    if (!entry) return;
+    entry->enabled_answer(false);
+    if (g_calls.answer_call) g_calls.answer_call(entry->user_id, call_id);
+}
+
+void PL_phone_popup_hangup(const QString& call_id) {
+    TNY_phone_users* table = FC_phone_users();
+    TNY_phone_user_data* entry = table ? table->find_phone_of_callid(call_id) : nullptr;
+    if (!g_calls.clear_call) return;
+    if (entry)
+        g_calls.clear_call(entry->user_id, call_id, entry);
+    else
+        g_calls.clear_call(own_user_id(), {}, nullptr);
 }
 
 TNY_ns_phone_event_object main_phone_events() {

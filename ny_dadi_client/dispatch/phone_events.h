@@ -18,6 +18,7 @@
 #include "ns/ns_phone.h"
 
 class TNY_call_form;
+class TNY_phone_user_data;
 class TNY_contacts_item;
 class TNY_ns_packet_object;
 
@@ -43,6 +44,20 @@ struct TNY_phone_event_calls {
     std::function<void(const QString& url)> shell_open;
     // The ringing sound stopped; default: the sound thread's stop.
     std::function<void()> stop_sound;
+    // ---- the monitoring start and the popup's buttons
+    // The phone controls of the buddy card (its bottom bar and the phone function button).
+    std::function<void()> hide_phone_controls;
+    // The top phone button hidden (or shown) and the title buttons laid out again.
+    std::function<void(bool hidden)> place_top_phone_button;
+    // The phone tab laid out; do-not-disturb, forwarding and today's counts read.
+    std::function<void()> reposition_phone_tab, read_phone_settings;
+    // The service-state request of the own user.
+    std::function<void()> send_service_state;
+    // The answer and clear requests of a call (user id, call id; the call's entry or null).
+    std::function<void(const QString& user_id, const QString& call_id)> answer_call;
+    std::function<void(const QString& user_id, const QString& call_id,
+                       const TNY_phone_user_data* call)>
+        clear_call;
 };
 void set_phone_event_calls(const TNY_phone_event_calls& calls);
 [[nodiscard]] TNY_phone_event_calls& phone_event_calls();
@@ -63,6 +78,13 @@ void PL_check_popup_rec_form();
 [[nodiscard]] TNY_call_form* FC_phone_user_rec_form();
 // A popup that closed itself is forgotten (its window goes).
 void forget_phone_popup(const TNY_call_form* form);
+
+// The first-connect start of the own phone's monitoring: without the phone right or without
+// the own extension and its group only the phone controls hide.
+void PL_start_ipphone_monitor();
+// The incoming-call popup's buttons for a call id.
+void PL_phone_popup_answer(const QString& call_id);
+void PL_phone_popup_hangup(const QString& call_id);
 
 // The monitoring of the own phone was confirmed.
 [[nodiscard]] bool ipphone_monitor_started();

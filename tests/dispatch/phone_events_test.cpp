@@ -135,4 +135,45 @@ TEST_F(PhoneEvents, OutgoingCallsRecordingsAndForwarding) {
     EXPECT_EQ(log->lines().filter("[PL_ns_phone_forward] fwd=True").size(), 1);
 }
 
+TEST_F(PhoneEvents, TheMonitoringStartsWithTheRightAndTheOwnExtensionAndThePopupButtons) {
+    QStringList steps;
+    TNY_phone_event_calls& c = phone_event_calls();
+    c.hide_phone_controls = [&] { steps << "hide"; };
+    c.place_top_phone_button = [&](bool hidden) { steps << QStringLiteral("top:%1").arg(hidden); };
+    c.reposition_phone_tab = [&] { steps << "tab"; };
+    c.read_phone_settings = [&] { steps << "read"; };
+    c.send_service_state = [&] { steps << "service"; };
+    c.answer_call = [&](const QString&, const QString& id) { steps << "answer:" + id; };
+    c.clear_call = [&](const QString& user, const QString& id, const TNY_phone_user_data* call) {
+        steps << QStringLiteral("clear:%1:%2:%3").arg(user, id).arg(call != nullptr);
+    };
+    update_config([](TNY_dadi_config& s) {
+        s.Env_send_ipphone_yes = false;
+        s.Env_send_iphone_use_state = false;
+    });
+    PL_start_ipphone_monitor();
+    update_config([](TNY_dadi_config& s) { s.Env_send_ipphone_yes = true; });
+    self_contacts_item().user_tel_ipphone = "2001";
+    self_contacts_item().user_ipphone_dbgroup.clear();
+    PL_start_ipphone_monitor();
+    self_contacts_item().user_ipphone_dbgroup = "G1";
+    PL_start_ipphone_monitor();
+    EXPECT_EQ(steps, QStringList({"hide", "hide", "top:0", "tab", "read", "service"}));
+    EXPECT_EQ(log->lines().filter("ipphone or dbgroup is null.").size(), 1);
+    EXPECT_TRUE(ipphone_monitor_started());
+    EXPECT_EQ(self_phone_user()->gubun, "SNED");
+    EXPECT_EQ(self_phone_user()->user_id, "kim");
+
+    steps.clear();
+    event("<E><CALL num='2009' callid='c7' callparty='called' state='CS_ALERTING'/></E>");
+    PL_phone_popup_answer("c7");
+    PL_phone_popup_answer("zz");
+    PL_phone_popup_hangup("c7");
+    PL_phone_popup_hangup("zz");
+    EXPECT_EQ(steps, QStringList({"answer:c7",
+                                  "clear:" + FC_phone_users()->find_phone_of_callid("c7")->user_id +
+                                      ":c7:1",
+                                  "clear:kim::0"}));
+}
+
 }  // namespace
