@@ -30,6 +30,8 @@ private:
     bool& flag_;
 };
 
+}  // namespace
+
 void paint_tab_buttons(const std::vector<TOnGraphicButton*>& buttons, TOnGraphicButton* chosen) {
     const auto c = config();
     for (TOnGraphicButton* b : buttons) {
@@ -41,8 +43,6 @@ void paint_tab_buttons(const std::vector<TOnGraphicButton*>& buttons, TOnGraphic
         b->Setdown(on);
     }
 }
-
-}  // namespace
 
 void TNY_tab_buttons::make_current(TOnTreeviewWidget* tree, TOnScrollBar* bar) {
     m_.FC_current_tree_vert_scollbar = bar;
@@ -286,4 +286,21 @@ void TNY_tab_buttons::TR_link_listOnReadData(TOnTreeviewWidget*) {
     queue_next_page(QStringLiteral("link"), [&m] {
         if (m.calls.read_link_list) m.calls.read_link_list();
     });
+}
+
+void TNY_tab_buttons::BTN_phone_allClick(TOnGraphicButton* button) {
+    TNY_main_layout& m = m_;
+    TNY_title_find_bars& bars = m.bars();
+    const std::vector<TOnGraphicButton*> row{bars.BTN_phone_all, bars.BTN_phone_recv,
+                                             bars.BTN_phone_send, bars.BTN_phone_busy};
+    paint_tab_buttons(row, button);
+    for (TOnGraphicButton* b : row) b->setProperty("Tag", b == button ? 99 : 0);
+    const QString order = button == bars.BTN_phone_recv   ? QStringLiteral("Receive")
+                          : button == bars.BTN_phone_send ? QStringLiteral("Send")
+                          : button == bars.BTN_phone_busy ? QStringLiteral("Missed")
+                                                          : QStringLiteral("All");
+    if (order == m.FC_phone_order) return;
+    m.FC_phone_order = order;
+    if (m.calls.clear_list) m.calls.clear_list(QStringLiteral("phone"));
+    if (m.calls.view_phone_find) m.calls.view_phone_find(m.FC_find_edit_phone->Text());
 }

@@ -13,6 +13,8 @@
 #include "core/common_helpers_text.h"
 #include "core/log_thread.h"
 #include "core/text_lookup.h"
+#include "graphics/canvas.h"
+#include "graphics/markup_text.h"
 #include "layout/layout_panels.h"
 #include "layout/list_tabs.h"
 #include "layout/main_layout.h"
@@ -71,6 +73,21 @@ TNY_title_tab_buttons::TNY_title_tab_buttons(TNY_main_layout& m) : m_(m) {
         (*shape)->hide();
     }
 }
+
+namespace {
+
+// The width of the label's text as the markup painter measures it ("/" delimits the tags), in
+// the label's own font on the screen.
+int markup_text_width(const QLabel* label) {
+    TNY_canvas canvas(static_cast<QImage*>(nullptr));
+    const QFont f = label->font();
+    canvas.Font.Name = f.family();
+    canvas.Font.Size = f.pointSize();
+    if (f.bold()) canvas.Font.Style |= fsBold;
+    return eml_get_text_width(canvas, label->text(), false, true, u'/', u'/');
+}
+
+}  // namespace
 
 TNY_title_tab_buttons::~TNY_title_tab_buttons() = default;
 
@@ -188,7 +205,7 @@ void TNY_title_tab_buttons::PL_reposition_org_tab_labels() {
                                  .arg(font & 0xFF, 2, 16, QLatin1Char('0'))
                                  .arg((font >> 8) & 0xFF, 2, 16, QLatin1Char('0'))
                                  .arg((font >> 16) & 0xFF, 2, 16, QLatin1Char('0')));
-        const int text_w = label->fontMetrics().horizontalAdvance(label->text());
+        const int text_w = markup_text_width(label);
         shape->setGeometry(x, (strip->height() - 24) / 2, text_w + 16, 24);
         label->setGeometry(8, 2, text_w, 20);
         if (on) x += shape->width() + 5;

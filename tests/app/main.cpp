@@ -5,12 +5,20 @@
 #include <QStandardPaths>
 
 #include "core/folders.h"
+#include "forms/web_container.h"
 
 int main(int argc, char** argv) {
     start_private_files();
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Read windows hold web views: Chromium refuses its sandbox as root and paints offscreen
+    // only without the GPU.
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
     // The session-start entry and other per-user files go to Qt's test folders.
     QStandardPaths::setTestModeEnabled(true);
+    web_host_prepare_application();
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     ::testing::InitGoogleTest(&argc, argv);
