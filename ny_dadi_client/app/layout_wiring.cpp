@@ -14,11 +14,13 @@
 #include "controls/align_layout.h"
 #include "controls/on_treeview_widget.h"
 #include "core/log_thread.h"
+#include "dialogs/select_user.h"
 #include "layout/list_tabs.h"
 #include "layout/main_layout.h"
 #include "layout/title_tab_buttons.h"
 #include "main/main_form.h"
 #include "main_context/main_context.h"
+#include "memo/send_msg_open.h"
 #include "model/chat_room_item.h"
 #include "model/contacts_item.h"
 #include "model/ps_requests.h"
@@ -166,9 +168,15 @@ void arrange_buddy_card(TNY_main_layout& m) {
 }
 
 // The start tab: 0 the organisation tabs (the buddy list without them), 1 chat, 10 memos.
-void change_tab(TNY_main_layout& m, int tab) {
+// While the main card shows, through the tab's entry routine, so that its list shows and is
+// read (the function button that would run it at start is not there); behind the login and
+// lock cards only the kind changes, and nothing is read.
+void change_tab(TFM_main& window, int tab) {
+    TNY_main_layout& m = window.main_layout();
     TNY_list_tabs& tabs = m.tabs();
-    if (tab == 1) {
+    if (window.visible_card() != mc_main) {
+        tabs.PL_change_visible_card_tab_panel(TNY_dadi_screen_tab_kind(tab));
+    } else if (tab == 1) {
         tabs.PL_click_btn_top_chat();
     } else if (tab == 10) {
         tabs.PL_click_btn_top_inout();
@@ -196,6 +204,21 @@ void compose_main_layout(TFM_main& window) {
     c.hide_hint = [] { hide_hint(false); };
     fill_chat_calls(c, form);
     fill_buddy_calls(c);
+    // The create buttons whose windows exist: an empty memo, and a new chat through the user
+    // picker from the room list.
+    c.title_button_click = [form](const QString& button) {
+        if (!form) return;
+        TNY_main_layout& m = form->main_layout();
+        if (button == u"FC_create_msg_menu") {
+            (void)show_send_msg_to_users({}, {}, nullptr, false, false);
+        } else if (button == u"FC_create_chat_menu" && m.FC_current_treeview == m.TR_chat_list) {
+            (void)PL_show_select_user_form(form, usuk_chat, false, get_main_topmost(), nullptr,
+                                           nullptr, {}, nullptr, false, {});
+        } else {
+            add_log(QStringLiteral("[title_button_click] ") + button + QStringLiteral(": not here"),
+                    0);
+        }
+    };
     c.has_ip_phone = [] {
         TNY_registry_lock lock;
         const TNY_contacts_item& self = self_contacts_item();
@@ -210,7 +233,7 @@ void compose_main_layout(TFM_main& window) {
     };
     look.change_tab = [form, earlier = look.change_tab](int tab) {
         if (earlier) earlier(tab);
-        if (form) change_tab(form->main_layout(), tab);
+        if (form) change_tab(*form, tab);
     };
 }
 

@@ -92,7 +92,7 @@ struct TNY_line_handler_calls {
     // The room's notice window for a notice line (room key, parent).
     std::function<void(TNYChatLineInfo* line, const QString& room_key, TNY_form* parent)>
         show_notice_form;
-    std::function<void()> call_schedule;                          // schedule recommendation
+    std::function<void()> call_schedule;  // schedule recommendation
     // PL_down_doc (agile code, room key, file name, folder, target, server name, seed).
     std::function<void(const QString& agile_code, const QString& room_key, const QString& name,
                        const QString& folder, const QString& target, const QString& server_name,

@@ -28,6 +28,7 @@
 #include "layout/title_tab_buttons.h"
 #include "memo/recv_msg_form.h"
 #include "memo/recv_msg_open.h"
+#include "memo/send_msg_form.h"
 #include "model/chat_room_item.h"
 #include "model/contacts_item.h"
 #include "model/user_names.h"
@@ -54,7 +55,9 @@ protected:
     void TearDown() override {
         QList<QPointer<QWidget>> opened;
         for (QWidget* top : QApplication::topLevelWidgets())
-            if (qobject_cast<TFM_person*>(top) || qobject_cast<TFM_recv_msg*>(top)) opened << top;
+            if (qobject_cast<TFM_person*>(top) || qobject_cast<TFM_recv_msg*>(top) ||
+                qobject_cast<TFM_send_msg*>(top))
+                opened << top;
         for (const QPointer<QWidget>& top : opened) delete top.data();
         release_line_handler_calls();
         release_phone_window_calls();
@@ -97,6 +100,17 @@ TEST_F(WiringTest, TheChatTabsTreesAndPaneAnswerTheListTabsAndGoBackAtTheEnd) {
     EXPECT_TRUE(tab->PA_tab_right_chat_empty->isVisibleTo(m.CARD_tab_right_chat));
     EXPECT_EQ(tab->PA_tab_right_chat_empty->text(), dictionary_text(8000118));
     EXPECT_TRUE(w.grab().save(NY_SCREENS_DIR "/main_chat_card.png"));
+
+    // The memo tab's create button opens an empty compose window.
+    m.tabs().PL_click_btn_top_inout();
+    ASSERT_TRUE(m.FC_create_msg_menu->isVisibleTo(&w));
+    QTest::mouseClick(m.FC_create_msg_menu, Qt::LeftButton, {},
+                      m.FC_create_msg_menu->rect().center());
+    bool compose = false;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        compose = compose || qobject_cast<TFM_send_msg*>(top);
+    EXPECT_TRUE(compose);
+    m.tabs().PL_click_btn_top_chat();
 
     // The toggle to the mini form forgets the tab's room.
     TNY_chat_room_item room(nullptr);

@@ -4,8 +4,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFontMetrics>
-#include <QMenu>
 #include <QLabel>
+#include <QMenu>
 
 #include "config/dadi_rules_globals.h"
 #include "config/names_search.h"
@@ -122,8 +122,8 @@ TEST_F(BarsTest, PhoneFilterKindsAndAlertBottomButtons) {
     EXPECT_EQ(b.BTN_phone_all->x(), b.SP_phone_term->x() + b.SP_phone_term->width() + 2);
     EXPECT_EQ(b.BTN_phone_all->y(), b.SP_phone_term->y());
     EXPECT_EQ(b.BTN_phone_recv->x(), b.BTN_phone_all->x() + b.BTN_phone_all->width() + 2);
-    for (TOnGraphicButton* k : {b.BTN_phone_all, b.BTN_phone_recv, b.BTN_phone_send,
-                                b.BTN_phone_busy})
+    for (TOnGraphicButton* k :
+         {b.BTN_phone_all, b.BTN_phone_recv, b.BTN_phone_send, b.BTN_phone_busy})
         EXPECT_EQ(k->size(), QSize(caption_w(k), 24)) << k->objectName().toStdString();
     EXPECT_EQ(b.BTN_phone_busy->Caption(), dictionary_text(8000452));
     EXPECT_TRUE(b.BTN_phone_all->down());
