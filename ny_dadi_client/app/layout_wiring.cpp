@@ -14,7 +14,9 @@
 #include "controls/align_layout.h"
 #include "controls/on_treeview_widget.h"
 #include "core/log_thread.h"
+#include "core/process_state.h"
 #include "dialogs/select_user.h"
+#include "fetch/fetch_client.h"
 #include "layout/list_tabs.h"
 #include "layout/main_layout.h"
 #include "layout/title_tab_buttons.h"
@@ -25,6 +27,7 @@
 #include "model/contacts_item.h"
 #include "model/ps_requests.h"
 #include "model/user_names.h"
+#include "net/rest_auth.h"
 #include "trees/buddy_tree.h"
 #include "trees/person_search.h"
 #include "views/chat_tab.h"
@@ -156,6 +159,9 @@ void fill_buddy_calls(TNY_layout_calls& c) {
 
 // The title-area tab rows, in the order the first connection builds them, then the bars.
 void arrange_buddy_card(TNY_main_layout& m) {
+    // The list reads of the tabs send only for the logged-in user; the login does not store
+    // who that is yet, so the main card, shown once a login succeeded, does.
+    set_login_digest(get_sha256_text(own_user_id(), 1, true));
     TNY_title_tab_buttons& t = m.title_tabs();
     t.PL_make_title_tab_org_info();
     t.PL_make_title_tab_org_buttons();

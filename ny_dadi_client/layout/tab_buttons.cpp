@@ -5,6 +5,7 @@
 
 #include "config/dadi_config.h"
 #include "controls/graphic_button.h"
+#include "controls/on_bit_btn.h"
 #include "controls/on_scroll_bar.h"
 #include "controls/on_treeview_widget.h"
 #include "core/log_thread.h"
@@ -30,8 +31,6 @@ private:
     bool& flag_;
 };
 
-}  // namespace
-
 void paint_tab_buttons(const std::vector<TOnGraphicButton*>& buttons, TOnGraphicButton* chosen) {
     const auto c = config();
     for (TOnGraphicButton* b : buttons) {
@@ -43,6 +42,8 @@ void paint_tab_buttons(const std::vector<TOnGraphicButton*>& buttons, TOnGraphic
         b->Setdown(on);
     }
 }
+
+}  // namespace
 
 void TNY_tab_buttons::make_current(TOnTreeviewWidget* tree, TOnScrollBar* bar) {
     m_.FC_current_tree_vert_scollbar = bar;
@@ -288,13 +289,12 @@ void TNY_tab_buttons::TR_link_listOnReadData(TOnTreeviewWidget*) {
     });
 }
 
-void TNY_tab_buttons::BTN_phone_allClick(TOnGraphicButton* button) {
+void TNY_tab_buttons::BTN_phone_allClick(TOnBitBtn* button) {
     TNY_main_layout& m = m_;
     TNY_title_find_bars& bars = m.bars();
-    const std::vector<TOnGraphicButton*> row{bars.BTN_phone_all, bars.BTN_phone_recv,
-                                             bars.BTN_phone_send, bars.BTN_phone_busy};
-    paint_tab_buttons(row, button);
-    for (TOnGraphicButton* b : row) b->setProperty("Tag", b == button ? 99 : 0);
+    for (TOnBitBtn* b :
+         {bars.BTN_phone_all, bars.BTN_phone_recv, bars.BTN_phone_send, bars.BTN_phone_busy})
+        apply_tab_button_color(b, b == button);
     const QString order = button == bars.BTN_phone_recv   ? QStringLiteral("Receive")
                           : button == bars.BTN_phone_send ? QStringLiteral("Send")
                           : button == bars.BTN_phone_busy ? QStringLiteral("Missed")

@@ -7,14 +7,10 @@
 
 #include <QString>
 #include <functional>
-#include <vector>
 
 class TNY_main_layout;
 class TOnGraphicButton;
 class TOnTreeviewWidget;
-
-// Paints a row of tab buttons with the chosen one selected (the settings' tab colours).
-void paint_tab_buttons(const std::vector<TOnGraphicButton*>& buttons, TOnGraphicButton* chosen);
 
 class TNY_tab_buttons {
 public:
@@ -26,7 +22,7 @@ public:
     void PL_click_tab_phone_btn();
     // A filter button of the phone tab (all, received, sent, missed): the call list again with
     // that kind of call.
-    void BTN_phone_allClick(TOnGraphicButton* button);
+    void BTN_phone_allClick(class TOnBitBtn* button);
 
     // Read-more handlers, attached once to the trees.
     void attach_read_more();

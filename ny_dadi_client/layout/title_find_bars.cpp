@@ -156,26 +156,24 @@ void TNY_title_find_bars::PL_make_phone_find_bar() {
     PA_phone_term->setGeometry(SP_phone_term->x() + SP_phone_term->width() - 28,
                                SP_phone_term->y() + 2, 20, 20);
     // The call kinds: caption + 16 wide, 24 high, from 2 right of the shape, 2 apart.
-    const std::pair<TOnGraphicButton**, int> kinds[] = {{&BTN_phone_all, 8000451},
-                                                        {&BTN_phone_recv, 8000454},
-                                                        {&BTN_phone_send, 8000453},
-                                                        {&BTN_phone_busy, 8000452}};
+    const std::pair<TOnBitBtn**, int> kinds[] = {{&BTN_phone_all, 8000451},
+                                                 {&BTN_phone_recv, 8000454},
+                                                 {&BTN_phone_send, 8000453},
+                                                 {&BTN_phone_busy, 8000452}};
     const char* names[] = {"BTN_phone_all", "BTN_phone_recv", "BTN_phone_send", "BTN_phone_busy"};
     int x = SP_phone_term->x() + SP_phone_term->width() + 2;
     for (size_t i = 0; i < std::size(kinds); ++i) {
-        auto* b = new TOnGraphicButton(strip);
+        auto* b = new TOnBitBtn(strip);
         b->setObjectName(QString::fromLatin1(names[i]));
         b->SetCaption(dictionary_text(kinds[i].second));
         b->setCursor(Qt::PointingHandCursor);
+        apply_tab_button_color(b, i == 0);
         const int w = QFontMetrics(b->Font.to_qfont()).horizontalAdvance(b->Caption()) + 16;
         b->setGeometry(x, SP_phone_term->y(), w, 24);
         b->OnClick = [&m, b](QObject*) { m.tab_buttons().BTN_phone_allClick(b); };
         *kinds[i].first = b;
         x += w + 2;
     }
-    paint_tab_buttons({BTN_phone_all, BTN_phone_recv, BTN_phone_send, BTN_phone_busy},
-                      BTN_phone_all);
-    BTN_phone_all->setProperty("Tag", 99);
 }
 
 void TNY_title_find_bars::PL_make_link_find_bar() {

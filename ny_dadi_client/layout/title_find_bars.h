@@ -56,8 +56,8 @@ public:
     QLabel* LA_link_unread = nullptr;
     // The call-kind filter of the phone tab (the pressed one has tag 99) and the alert tab's
     // buttons for all alerts of a system.
-    TOnGraphicButton *BTN_phone_all = nullptr, *BTN_phone_recv = nullptr, *BTN_phone_send = nullptr,
-                     *BTN_phone_busy = nullptr;
+    TOnBitBtn *BTN_phone_all = nullptr, *BTN_phone_recv = nullptr, *BTN_phone_send = nullptr,
+              *BTN_phone_busy = nullptr;
     TOnBitBtn *BTN_link_all_read = nullptr, *BTN_link_all_delete = nullptr;
     QLabel *LA_search_company = nullptr, *LA_search_type = nullptr;
     TNY_round_shape *SP_search_company = nullptr, *SP_search_type = nullptr;

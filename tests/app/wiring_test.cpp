@@ -147,10 +147,10 @@ protected:
         lee->user_name = "Lee Jun";
         register_contacts_item(lee, false);
         host = std::make_unique<TNY_form>();
-        host->resize(520, 420);
         view = new TOnChatView(host.get());
+        view->setGeometry(0, 0, 500, 400);
         view->SetStyle(&style);
-        view->resize(500, 400);
+        host->resize(520, 420);
         host->show();
         ASSERT_TRUE(room.set_room_key("R_WIRED"));
         handlers = new TNY_line_handlers(

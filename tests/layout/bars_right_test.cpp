@@ -116,26 +116,27 @@ TEST_F(BarsTest, PhoneFilterKindsAndAlertBottomButtons) {
     TNY_title_find_bars& b = m.bars();
     m.tabs().PL_click_btn_top_phone();
     settle();
-    const auto caption_w = [](TOnGraphicButton* button) {
+    const auto caption_w = [](TOnBitBtn* button) {
         return QFontMetrics(button->Font.to_qfont()).horizontalAdvance(button->Caption()) + 16;
     };
     EXPECT_EQ(b.BTN_phone_all->x(), b.SP_phone_term->x() + b.SP_phone_term->width() + 2);
     EXPECT_EQ(b.BTN_phone_all->y(), b.SP_phone_term->y());
     EXPECT_EQ(b.BTN_phone_recv->x(), b.BTN_phone_all->x() + b.BTN_phone_all->width() + 2);
-    for (TOnGraphicButton* k :
-         {b.BTN_phone_all, b.BTN_phone_recv, b.BTN_phone_send, b.BTN_phone_busy})
+    for (TOnBitBtn* k : {b.BTN_phone_all, b.BTN_phone_recv, b.BTN_phone_send, b.BTN_phone_busy})
         EXPECT_EQ(k->size(), QSize(caption_w(k), 24)) << k->objectName().toStdString();
     EXPECT_EQ(b.BTN_phone_busy->Caption(), dictionary_text(8000452));
-    EXPECT_TRUE(b.BTN_phone_all->down());
+    EXPECT_EQ(b.BTN_phone_all->property("Tag").toInt(), 99);
+    EXPECT_EQ(b.BTN_phone_all->StartColor(), config()->Env_org_tab_select_color);
     EXPECT_EQ(m.FC_phone_order, "All");
     // Another kind reads the list again with the find text, once.
     click(b.BTN_phone_recv);
     click(b.BTN_phone_recv);
     EXPECT_EQ(m.FC_phone_order, "Receive");
     EXPECT_EQ(phone_finds, QStringList{QString()});
-    EXPECT_TRUE(b.BTN_phone_recv->down());
-    EXPECT_FALSE(b.BTN_phone_all->down());
     EXPECT_EQ(b.BTN_phone_recv->property("Tag").toInt(), 99);
+    EXPECT_EQ(b.BTN_phone_all->property("Tag").toInt(), 0);
+    EXPECT_EQ(b.BTN_phone_all->StartColor(), clWhite);
+    EXPECT_EQ(b.BTN_phone_all->Font.Color, clBlack);
 
     m.tabs().PL_click_btn_top_alert();
     settle();
