@@ -34,6 +34,7 @@
 #include "model/user_names.h"
 #include "views/chat_tab.h"
 #include "views/line_handlers.h"
+#include "web/picture_fixture.h"
 
 class WiringTest : public ClientTest {
 protected:
@@ -222,4 +223,25 @@ TEST_F(TranscriptWiringTest, CardsOpenTheirReadWindowsAndTheSenderPictureItsProf
     EXPECT_EQ(shown->FC_user_item, find_contacts_item_of_id("lee"));
     EXPECT_EQ(handlers->FC_user_id, "lee");
     EXPECT_EQ(view->property("Tag").toInt(), 99);
+}
+
+// The card asks the picture server for the sender's picture; it lands in the cache and the card
+// ends its loading.
+TEST_F(TranscriptWiringTest, TheCardsPictureComesFromThePictureServer) {
+    PictureServer server;
+    server.use_settings();
+    server.set("lee", {png_bytes(60, 60)});
+    QFile::remove(cache_file("lee"));
+    TNYChatPersonInfo person;
+    person.user_id = "lee";
+    view->OnPersonClick(view, &person, 0, 0);
+    TFM_person* shown = nullptr;
+    ASSERT_TRUE(run_until([&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<TFM_person*>(top)) shown = p;
+        return shown && shown->showing_end;
+    }));
+    EXPECT_GE(server.count("GET", "/picture/lee.jpg"), 1);
+    EXPECT_FALSE(read_bytes(cache_file("lee")).isEmpty());
+    EXPECT_FALSE(shown->FC_loading_picture);
 }
