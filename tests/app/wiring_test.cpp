@@ -23,6 +23,7 @@
 #include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "dialogs/person.h"
+#include "forms/scheme_form.h"
 #include "layout/list_tabs.h"
 #include "layout/main_layout.h"
 #include "layout/title_tab_buttons.h"
@@ -121,6 +122,9 @@ TEST_F(WiringTest, TheChatTabsTreesAndPaneAnswerTheListTabsAndGoBackAtTheEnd) {
     QTest::mouseClick(m.FC_tab_visible_menu, Qt::LeftButton, {},
                       m.FC_tab_visible_menu->rect().center());
     EXPECT_FALSE(m.FC_tab_right_visible);
+    // The skinned frame keeps the mini form's minimum for its own restores.
+    ASSERT_NE(w.Skin_form, nullptr);
+    EXPECT_EQ(w.Skin_form->FormMinWidth, w.minimumWidth());
     EXPECT_EQ(tab->chat_tab_room, nullptr);
     EXPECT_EQ(room.FMainForm, nullptr);
 
