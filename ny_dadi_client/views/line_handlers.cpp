@@ -337,7 +337,7 @@ void TNY_line_handlers::info_card(TNYChatLineInfo* L) {
         if (calls.show_web_window) calls.show_web_window(address, options, key, host_);
     };
     if (t == QLatin1String("NT")) {
-        if (calls.show_notice_form) calls.show_notice_form(L);
+        if (calls.show_notice_form && r) calls.show_notice_form(L, r->room_key(), host_);
     } else if (t == QLatin1String("SR")) {
         if (calls.call_schedule) calls.call_schedule();
     } else if (t == QLatin1String("VM") || t == QLatin1String("ZM")) {

@@ -89,8 +89,10 @@ struct TNY_line_handler_calls {
     // The read window of a poll line.
     std::function<void(const QString& room_key, TNYChatLineInfo* line, TNY_form* parent)>
         show_poll_line;
-    std::function<void(TNYChatLineInfo* line)> show_notice_form;  // the room notice window
-    std::function<void()> call_schedule;                          // schedule recommendation
+    // The room's notice window for a notice line (room key, parent).
+    std::function<void(TNYChatLineInfo* line, const QString& room_key, TNY_form* parent)>
+        show_notice_form;
+    std::function<void()> call_schedule;  // schedule recommendation
     // PL_down_doc (agile code, room key, file name, folder, target, server name, seed).
     std::function<void(const QString& agile_code, const QString& room_key, const QString& name,
                        const QString& folder, const QString& target, const QString& server_name,
