@@ -12,9 +12,11 @@
 #include "main_context/work_messages.h"
 #include "messages/window_calls.h"
 #include "model/chat_room_item.h"
+#include "msgbox/view_kinds.h"
 #include "model/work_records.h"
 #include "ns/ns_requests.h"
 #include "room/chat_form.h"
+#include "room/chat_form_search.h"
 #include "views/chat_tab.h"
 
 namespace {
@@ -50,6 +52,9 @@ bool describe_chat_window(TNY_form* form, TNY_history_form& out) {
     out.enable = [guard] {
         if (guard) guard->PL_enable_form();
     };
+    out.find_chat_data = [guard] {
+        if (guard && guard->FC_find) guard->FC_find->find_chatData();
+    };
     return true;
 }
 
@@ -57,6 +62,7 @@ bool describe_chat_window(TNY_form* form, TNY_history_form& out) {
 
 void release_chat_tab() {
     set_dispatch_row(100001, {});
+    set_dispatch_row(100014, {});
     delete g_tab.data();
 }
 
@@ -109,13 +115,18 @@ TNY_chat_tab* compose_chat_tab(TFM_main& window) {
         return ns ? get_recv_status_trans_lang(*ns, room_key) : QString();
     };
     c.describe_form = describe_chat_window;
+    c.picker_closed = [] { picker_open_flag() = false; };
     tab->install();
 
-    // The chat room windows and the chat tab read their history through the tab.
-    set_dispatch_row(100001, [](TNY_message_recieved_data& r) {
-        // The text names the window ("CHAT_FORM", "TAB_FORM"), the data the first-page flag.
-        if (g_tab) g_tab->PL_data_velmor_get_chat_history(r.user_ids, r.user_tmp_data, r.user_data);
-    });
+    // The chat room windows and the chat tab read their history through the tab: 100001 the
+    // plain reload, 100014 around a found line.
+    for (const int command : {100001, 100014})
+        set_dispatch_row(command, [command](TNY_message_recieved_data& r) {
+            // The data names the window ("CHAT_FORM", "TAB_FORM"), tmp the clear flag.
+            if (g_tab)
+                g_tab->PL_data_velmor_get_chat_history(command, r.user_ids, r.user_tmp_data,
+                                                       r.user_data);
+        });
     TNY_room_window_calls rooms = room_window_calls();
     const auto windows = rooms.display_users;
     rooms.display_users = [windows, form](TNY_form* f) {

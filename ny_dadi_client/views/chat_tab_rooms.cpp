@@ -6,6 +6,7 @@
 
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
+#include "controls/gradient_panel.h"
 #include "controls/graphic_button.h"
 #include "controls/on_treeview_widget.h"
 #include "core/cipher_hash.h"
@@ -411,7 +412,7 @@ void TNY_chat_tab::TR_chat_listClick(TOnTreeviewWidget* tree) {
         VIEW_chat->LineCount() > 0) {
         show_chat_pane();
         PA_tab_right_chat_empty->hide();
-        if (calls.setup_chat_form_at_right) calls.setup_chat_form_at_right();
+        PL_setup_chat_form_at_right();
         return;
     }
     load_room_into_tab(chat_tab_room, previous);
@@ -446,7 +447,7 @@ void TNY_chat_tab::load_room_into_tab(TNY_chat_room_item* room, TNY_chat_room_it
     VIEW_chat->clear_all(true);
     VIEW_chat->set_CachePath(room->Froom_cache_dir);
     ED_chat->cachePath = room->Froom_cache_clip_dir;
-    if (calls.setup_chat_form_at_right) calls.setup_chat_form_at_right();
+    PL_setup_chat_form_at_right();
     PL_display_attended_users_at_chat_tab();
 
     FC_vacation_line = FC_offline_line = false;

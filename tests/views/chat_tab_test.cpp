@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "chat_tab_fixture.h"
+#include "controls/gradient_panel.h"
 #include "controls/graphic_button.h"
 #include "core/text_lookup.h"
 #include "forms/on_chat_rich_edit.h"
@@ -83,38 +84,6 @@ TEST_F(ChatTabTest, PageReadsOfAllRowsOnlyMakeRoomsAndAnEmptyListShowsItsPanel) 
     EXPECT_EQ(tab->PA_chat_view->text(), dictionary_text(8000253));
     EXPECT_FALSE(tree->OnReadData);
 }
-
-// A 1:1 room with five lines in its cache (newest) and twelve older ones on the server, over
-// three days.
-class ChatTabHistory : public ChatTabTest {
-protected:
-    void SetUp() override {
-        ChatTabTest::SetUp();
-        if (HasFatalFailure()) return;
-        TFetchPeerOptions o = server_options();
-        for (int i = 1; i <= 12; ++i) o.setup << line_row("r1", i, i <= 6 ? 1 : 2, "lee", 1);
-        o.setup << room_row("r1", "kim|lee|", 1) << room_row("r2", "kim|park|", 2);
-        o.sql_answer = [this](const TFetchPeerRequest& r) {
-            // The unread-count correction: line 3 is now read by everybody.
-            if (r.key.startsWith("GET_TBL_CHAT_RECV_LINE_")) {
-                ++corrections;
-                return QByteArray("<rows><row><line_key>") + line_key(3).toUtf8() +
-                       "</line_key><unread_count>0</unread_count></row></rows>";
-            }
-            return QByteArray("<rows></rows>");
-        };
-        start_fetch(o);
-        update_config([](TNY_dadi_config& c) { c.Env_use_save_option = 2; });
-        tab->FC_current_treeview = tab->TR_chat_list;
-        tab->PL_view_chat_collect_fetch(false, false);
-        room = chat_room_list_main().get_chat_item_in_chattingroom("r1");
-        ASSERT_TRUE(room);
-        write_cache(room, 13, 14, 2);
-        write_cache(room, 15, 17, 3);
-    }
-    TNY_chat_room_item* room = nullptr;
-    std::atomic<int> corrections{0};
-};
 
 TEST_F(ChatTabHistory, ClickShowsCacheThenServerLinesWithOneSeparatorPerDay) {
     click_row("r1");
