@@ -30,6 +30,7 @@
 #include "model/select_users.h"
 #include "views/chat_tab_calls.h"
 
+class QImage;
 class QLabel;
 class QStackedWidget;
 class QWidget;
@@ -226,6 +227,8 @@ public:
     void show_chat_pane();
 
 private:
+    // A member's picture in the configured shape on the colour, size by size pixels.
+    [[nodiscard]] static QImage member_picture(const QString& user_id, int size, unsigned back);
     void build_controls();
     void build_sending();
     void build_trees(QWidget* left);

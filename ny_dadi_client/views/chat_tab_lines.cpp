@@ -10,6 +10,7 @@
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
 #include "config/skin_paths.h"
+#include "controls/gradient_panel.h"
 #include "controls/graphic_button.h"
 #include "controls/on_treeview_widget.h"
 #include "core/log_thread.h"
@@ -63,24 +64,6 @@ const QByteArray& state_picture(int index) {
         it = pictures.insert(index, f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
     }
     return *it;
-}
-
-// The sender's picture for the reply bar: the window colour first, then the person's picture
-// in the configured shape over the bar's colour.
-QPixmap reply_picture(const QString& user_id, unsigned bar_colour) {
-    constexpr int kSize = 24;
-    QImage image = gfx_new_bitmap(kSize, kSize, clWindow);
-    QString file = cached_person_picture(user_id);
-    if (file.isEmpty()) file = default_person_picture(user_id);
-    if (!file.isEmpty()) {
-        QImage shaped = gfx_new_bitmap(kSize, kSize, TColor(bar_colour));
-        gdi_draw_shaped_image_file(config()->get_person_shape_kind(), {0, 0, kSize, kSize}, shaped,
-                                   false, config()->Env_person_shape_div,
-                                   gfx_rgb_to_pixel(TColor(bar_colour)), false, file);
-        QPainter p(&image);
-        p.drawImage(0, 0, shaped);
-    }
-    return QPixmap::fromImage(image);
 }
 
 void set_back(QWidget* w, unsigned colour) {
@@ -193,14 +176,24 @@ void TNY_chat_tab::PL_show_reply_at_chat_tab(const TNYChatLineInfo& line) {
     else
         sender = known_contact(line.sender_id);
     IMG_user->setGeometry(16, 12, 24, 24);
-    IMG_user->setPixmap(reply_picture(line.sender_id, kReplyColour));
+    // The window colour first, then the person's picture over the bar's colour.
+    QImage picture = gfx_new_bitmap(24, 24, clWindow);
+    {
+        QPainter p(&picture);
+        p.drawImage(0, 0, member_picture(line.sender_id, 24, kReplyColour));
+    }
+    IMG_user->setPixmap(QPixmap::fromImage(picture));
     LA_reply_sender->setGeometry(16 + 24 + 4, 15, 300, 18);
     LA_reply_sender->setStyleSheet(
         QStringLiteral("color: %1;").arg(bgr(config()->Env_mention_color).name()));
     LA_reply_sender->setText(fill_text_argument(dictionary_text(8000140),
                                                 sender ? display_name(sender) : line.sender_name));
     PA_tab_right_chat_reply->setFixedHeight(70);
-    const int width = std::max(PA_tab_right_chat_reply->width(), 200);
+    // A bar not shown yet has no width of its own: it takes the pane's.
+    const int width = std::max(PA_tab_right_chat_reply->isVisible()
+                                   ? PA_tab_right_chat_reply->width()
+                                   : PA_tab_right_chat_form->width(),
+                               200);
     BTN_chat_reply_close->move(width - BTN_chat_reply_close->width() - 20,
                                (70 - BTN_chat_reply_close->height()) / 2);
     const int left = BTN_chat_reply_close->x();
@@ -219,6 +212,23 @@ void TNY_chat_tab::PL_show_reply_at_chat_tab(const TNYChatLineInfo& line) {
     BTN_capture->setEnabled(false);
 }
 
+
+QImage TNY_chat_tab::member_picture(const QString& user_id, int size, unsigned back) {
+    QString file = cached_person_picture(user_id);
+    if (file.isEmpty()) file = default_person_picture(user_id);
+    // Shaped once per file, size and colour: rows repaint on every mouse move.
+    static QHash<QString, QImage> pictures;
+    const QString key = file + u'|' + QString::number(size) + u'|' + QString::number(back);
+    auto it = pictures.find(key);
+    if (it != pictures.end()) return *it;
+    if (pictures.size() > 512) pictures.clear();
+    QImage image = gfx_new_bitmap(size, size, TColor(back));
+    if (!file.isEmpty())
+        gdi_draw_shaped_image_file(config()->get_person_shape_kind(), {0, 0, size, size}, image,
+                                   false, config()->Env_person_shape_div,
+                                   gfx_rgb_to_pixel(TColor(back)), false, file);
+    return *pictures.insert(key, image);
+}
 
 void TNY_chat_tab::PL_modify_user_state_at_chat_tab(const QString& user_id, int state,
                                                     bool refresh) {

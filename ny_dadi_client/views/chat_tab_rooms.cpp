@@ -573,7 +573,8 @@ void TNY_chat_tab::TR_chat_listMouseUp(TOnTreeviewWidget* tree, bool plain_left,
     }
 }
 
-// A plain row: title, last line and unread count (the skinned row painter draws richer rows).
+// A row: the room's picture (its first other member), title, last line and unread count; the
+// row under the mouse in the form's hover colour.
 void TNY_chat_tab::TR_chat_listAdvancedCustomDrawItem(TOnTreeviewWidget* tree, TOnTreeNode* node,
                                                       TNY_canvas& canvas, const TRect& rect,
                                                       unsigned state, bool& default_draw) {
@@ -581,9 +582,20 @@ void TNY_chat_tab::TR_chat_listAdvancedCustomDrawItem(TOnTreeviewWidget* tree, T
     TNY_chatlist_item* item = row_of(node);
     if (!item) return;
     default_draw = false;
-    canvas.FillRect(rect, state & cdsSelected ? TColor(0x00F5E6D8) : clWindow);
+    const TColor back = state & cdsSelected ? TColor(0x00F5E6D8)
+                        : state & cdsHot    ? FMainForm->treeview_hot_color
+                                            : clWindow;
+    canvas.FillRect(rect, back);
     item->Fpic_rect = {rect.Left + 8, rect.Top + 12, rect.Left + 48, rect.Top + 52};
-    canvas.FillRect(item->Fpic_rect, TColor(0x00E0D0C0));
+    const QString own = own_user_id();
+    QString member;
+    for (const QString& id : item->Fuserids.split(u'|', Qt::SkipEmptyParts))
+        if (id != own) {
+            member = id;
+            break;
+        }
+    canvas.Draw(item->Fpic_rect.Left, item->Fpic_rect.Top,
+                member_picture(member.isEmpty() ? own : member, 40, back));
     TRect title{rect.Left + 56, rect.Top + 10, rect.Right - 60, rect.Top + 30};
     canvas.Font.Color = clBlack;
     canvas.DrawText(item->Ftitle.section(u'|', 0, 0), title, 0);

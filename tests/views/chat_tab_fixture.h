@@ -54,6 +54,7 @@ protected:
             c.Env_language_name = QStringLiteral("English");
             c.Env_chat_font_name = QStringLiteral("NanumGothic");
             c.Env_chat_font_size = 10;
+            c.Env_chat_edit_color = TColor(0x00F9F9FA);  // as the settings file gives it
         });
         set_image_directory(QStringLiteral("default"), QStringLiteral(NY_SOURCE_DIR),
                             dir.path() + "/kim/prog/");
