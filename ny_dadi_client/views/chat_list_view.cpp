@@ -12,16 +12,15 @@
 #include "chatlines/chat_line_data.h"
 #include "chatlines/chat_line_rows.h"
 #include "chatview/on_chat_view.h"
-#include "controls/graphic_button.h"
-#include "dialogs/select_user.h"
-#include "forms/velmor_dialogs.h"
-
 #include "config/dadi_config.h"
 #include "config/skin_paths.h"
+#include "controls/graphic_button.h"
 #include "core/log_thread.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "dialogs/msgbox.h"
+#include "dialogs/select_user.h"
+#include "forms/velmor_dialogs.h"
 #include "main_context/main_context.h"
 #include "messages/chat_out.h"
 #include "messages/window_calls.h"
@@ -296,9 +295,9 @@ void TNY_chat_list_view::VIEW_chat_listBottomInfoClick(TOnChatView* view, TNYCha
     if (calls.push_work_message) calls.push_work_message(DATA_VELMOR_SHOW_CHAT, row->Linekey);
 }
 
-void TNY_chat_list_view::VIEW_chat_listLink(TOnChatView* view, TNYChatLineInfo* row,
-                                            int link_kind, int link_left, int mouse_y,
-                                            const QString& caption, const QString& url) {
+void TNY_chat_list_view::VIEW_chat_listLink(TOnChatView* view, TNYChatLineInfo* row, int link_kind,
+                                            int link_left, int mouse_y, const QString& caption,
+                                            const QString& url) {
     if (!row || row->StyleNo != lk_list_subject) return;
     TNY_chat_room_item* room = room_of(row->Linekey, false);
     if (link_kind == rvlkSubject) {

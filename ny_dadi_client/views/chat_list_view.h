@@ -136,9 +136,8 @@ public:
     void VIEW_chat_listAddBtnClick();
     void VIEW_chat_listBottomInfoClick(TOnChatView* view, TNYChatLineInfo* row);
     // A subject or button link of a room row (link_left and mouse_y in view pixels).
-    void VIEW_chat_listLink(TOnChatView* view, TNYChatLineInfo* row, int link_kind,
-                            int link_left, int mouse_y, const QString& caption,
-                            const QString& url);
+    void VIEW_chat_listLink(TOnChatView* view, TNYChatLineInfo* row, int link_kind, int link_left,
+                            int mouse_y, const QString& caption, const QString& url);
     // The view reached its end: the next page, queued to the main thread.
     void VIEW_chat_listReadData(TOnChatView* view);
 

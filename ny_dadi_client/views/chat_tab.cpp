@@ -82,8 +82,8 @@ TNY_chat_tab::TNY_chat_tab(TNY_form* main_form, QWidget* parent)
     build_controls();
     clear_chat_tab_view_record(FC_select_tab_room_var);
     build_sending();
-    line_handlers = new TNY_line_handlers(FMainForm, VIEW_chat, [this] { return chat_tab_room; },
-                                          line_handler_calls());
+    line_handlers = new TNY_line_handlers(
+        FMainForm, VIEW_chat, [this] { return chat_tab_room; }, line_handler_calls());
     line_handlers->bind();
 }
 

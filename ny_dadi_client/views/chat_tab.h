@@ -197,6 +197,8 @@ public:
     void PL_room_display_users() { PL_display_attended_users_at_chat_tab(); }
     void PL_send_unread_at_chat_tab();
     void PL_show_reply_at_chat_tab(const TNYChatLineInfo& line);
+    // Sender ids of the transcript's lines from the first visible one down (at most 100).
+    [[nodiscard]] QStringList visible_senders() const;
     // The member's presence mark in VIEW_chat (state index of the presence pictures).
     void PL_modify_user_state_at_chat_tab(const QString& user_id, int state, bool refresh);
     // The emoticon picker's choice: a big emoticon (any group but "default") shows as the

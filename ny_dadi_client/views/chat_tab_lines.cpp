@@ -190,15 +190,14 @@ void TNY_chat_tab::PL_show_reply_at_chat_tab(const TNYChatLineInfo& line) {
                                                 sender ? display_name(sender) : line.sender_name));
     PA_tab_right_chat_reply->setFixedHeight(70);
     // A bar not shown yet has no width of its own: it takes the pane's.
-    const int width = std::max(PA_tab_right_chat_reply->isVisible()
-                                   ? PA_tab_right_chat_reply->width()
-                                   : PA_tab_right_chat_form->width(),
-                               200);
+    const int width =
+        std::max(PA_tab_right_chat_reply->isVisible() ? PA_tab_right_chat_reply->width()
+                                                      : PA_tab_right_chat_form->width(),
+                 200);
     BTN_chat_reply_close->move(width - BTN_chat_reply_close->width() - 20,
                                (70 - BTN_chat_reply_close->height()) / 2);
     const int left = BTN_chat_reply_close->x();
-    LA_reply_contents->setGeometry(16, 12 + 24 + 4,
-                                   std::max(left - 16 - 20, 20), 18);
+    LA_reply_contents->setGeometry(16, 12 + 24 + 4, std::max(left - 16 - 20, 20), 18);
     LA_reply_contents->setStyleSheet(QStringLiteral("color: black;"));
     QString text = line.Text;
     if (line.StyleNo == -4 && text.isEmpty()) text = dictionary_text(2506);
@@ -211,7 +210,6 @@ void TNY_chat_tab::PL_show_reply_at_chat_tab(const TNYChatLineInfo& line) {
     PA_tab_right_chat_reply->show();
     BTN_capture->setEnabled(false);
 }
-
 
 QImage TNY_chat_tab::member_picture(const QString& user_id, int size, unsigned back) {
     QString file = cached_person_picture(user_id);
@@ -228,6 +226,14 @@ QImage TNY_chat_tab::member_picture(const QString& user_id, int size, unsigned b
                                    false, config()->Env_person_shape_div,
                                    gfx_rgb_to_pixel(TColor(back)), false, file);
     return *pictures.insert(key, image);
+}
+
+QStringList TNY_chat_tab::visible_senders() const {
+    QStringList out;
+    const TNYChatDrawLineInfo* top = VIEW_chat->CurrentTopDrawinfo();
+    for (int i = top ? top->DrawNo : 0; i < VIEW_chat->LineCount() && out.size() < 100; ++i)
+        if (const TNYChatLineInfo* l = VIEW_chat->PeekChatLineInfo(i)) out << l->sender_id;
+    return out;
 }
 
 void TNY_chat_tab::PL_modify_user_state_at_chat_tab(const QString& user_id, int state,

@@ -44,10 +44,12 @@ void TNY_chat_tab::PL_setup_chat_form_at_right(bool room_colours) {
     TNY_chat_setup& setup = room->chat_setup_info();
     const auto bubbles = [&](bool own) {
         const bool room_set = own && room_colours && !setup.select_left_color.isEmpty();
+        PL_set_bubble_color_at_chat_tab(true, room_set
+                                                  ? setup.select_left_color
+                                                  : color_to_text(c->Env_chat_default_color_left));
         PL_set_bubble_color_at_chat_tab(
-            true, room_set ? setup.select_left_color : color_to_text(c->Env_chat_default_color_left));
-        PL_set_bubble_color_at_chat_tab(false, room_set ? setup.select_right_color
-                                                        : color_to_text(c->Env_chat_default_color_right));
+            false,
+            room_set ? setup.select_right_color : color_to_text(c->Env_chat_default_color_right));
     };
     if (c->Env_use_apply_chat_form_background) {
         if (loaded) {
@@ -76,8 +78,8 @@ void TNY_chat_tab::PL_setup_chat_form_at_right(bool room_colours) {
     font.FontName = setup.select_fontname.isEmpty() ? c->Env_font_name : setup.select_fontname;
     font.FontSize = setup.select_fontsize > 0 ? setup.select_fontsize : c->Env_font_size;
     font.FontStyle = setup.select_fontstyle;
-    font.FontColor = setup.select_fontcolor.isEmpty() ? clBlack
-                                                      : text_to_color(setup.select_fontcolor);
+    font.FontColor =
+        setup.select_fontcolor.isEmpty() ? clBlack : text_to_color(setup.select_fontcolor);
     TNY_font f = ED_chat->Font();
     f.Name = font.FontName;
     f.Style = font.FontStyle;
@@ -222,10 +224,9 @@ void TNY_chat_tab::PL_set_btn_backcolor_at_chat_tab() {
         edit ? gfx_color_shade_strong(PA_tab_right_chat_bottom->erase_color(), int(clWindow & 0xFF))
              : gfx_color_shade_strong(PA_tab_right_chat_bottom->BeginColor(),
                                       int(clWindowText & 0xFF));
-    for (TOnGraphicButton* b :
-         {BTN_emo, BTN_emoji, BTN_font, BTN_file, BTN_nudge, BTN_capture, BTN_remote_pc,
-          BTN_conference, BTN_schedule, BTN_zoom, BTN_workcard, BTN_workdoc, BTN_text_trans,
-          BTN_save, BTN_text_trans_ai})
+    for (TOnGraphicButton* b : {BTN_emo, BTN_emoji, BTN_font, BTN_file, BTN_nudge, BTN_capture,
+                                BTN_remote_pc, BTN_conference, BTN_schedule, BTN_zoom, BTN_workcard,
+                                BTN_workdoc, BTN_text_trans, BTN_save, BTN_text_trans_ai})
         b->BackColor = back;
 }
 

@@ -104,8 +104,7 @@ void chat_title_bar(const TNY_chat_pane_controls& c, const TNY_chat_pane_state& 
               box_top + (box_h - c.LA_find_count->height()) / 2);
     const int label_left = c.LA_find_count ? c.LA_find_count->x() : up_left;
     const int box_left = c.SHP_chat_srh_box ? c.SHP_chat_srh_box->x() : px(10);
-    place(c.ED_chat_search, box_left + px(2), box_top + px(2), label_left - px(20),
-          box_h - px(4));
+    place(c.ED_chat_search, box_left + px(2), box_top + px(2), label_left - px(20), box_h - px(4));
     for (QWidget* v : {c.SHP_chat_srh_box, c.ED_chat_search})
         set_anchors(v, ua_left | ua_top | ua_right);
     for (QWidget* v : {c.BTN_chat_srh_close, c.BTN_chat_srh_down, c.BTN_chat_srh_up})

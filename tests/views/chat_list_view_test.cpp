@@ -9,8 +9,8 @@
 #include "../messages/messages_fixture.h"
 #include "chatlines/chat_style.h"
 #include "chatview/on_chat_view.h"
-#include "controls/graphic_button.h"
 #include "config/dadi_config.h"
+#include "controls/graphic_button.h"
 #include "core/text_lookup.h"
 #include "dialogs/dialog_answerer.h"
 #include "messages/window_calls.h"
@@ -57,6 +57,15 @@ protected:
     void TearDown() override {
         script.reset();
         ChatTest::TearDown();
+    }
+    // A room row of a list view: a list-entry line keyed by the room.
+    static TNYChatLineInfo* room_row(TOnChatView& list, const QString& key) {
+        TNYChatLineData d;
+        init_chat_line_data(d);
+        d.Linekey = key;
+        TNYChatLineInfo* row = list.add_text(d, key, false);
+        if (row) row->StyleNo = lk_list_subject;
+        return row;
     }
     QStringList hints() const {
         QStringList out;
@@ -201,12 +210,8 @@ TEST_F(ChatListView, TheListViewsOwnEventsReachTheirHandlers) {
     c.show_poll = [this](const QString& key, TNYChatLineInfo*) { did << "poll:" + key; };
     c.read_next_page = [this] { did << "page"; };
     view.attach(&list);
-    TNYChatLineData d;
-    init_chat_line_data(d);
-    d.Linekey = "R_GROUP";
-    TNYChatLineInfo* row = list.add_text(d, "Lee, Park", false);
+    TNYChatLineInfo* row = room_row(list, "R_GROUP");
     ASSERT_TRUE(row);
-    row->StyleNo = lk_list_subject;
 
     list.OnAddBtnClick(&list);
     list.OnBottomInfoClick(&list, row, row->DrawLineInfo);
@@ -259,12 +264,10 @@ TEST_F(ChatListView, TheRowsQuickInputComesAndGoesAndSendsWithEnterOrAnEmoticon)
         on_choice(&picked);
     };
     view.attach(&list);
-    TNYChatLineData d;
-    init_chat_line_data(d);
-    d.Linekey = "R_PAIR";
-    TNYChatLineInfo* row = list.add_text(d, "Lee", false);
+    TNYChatLineInfo* row = room_row(list, "R_PAIR");
     ASSERT_TRUE(row);
-    for (int i = 0; i < 4; ++i) list.TopButtons.AddButton({}, QString::number(i), true, false, false, 0);
+    for (int i = 0; i < 4; ++i)
+        list.TopButtons.AddButton({}, QString::number(i), true, false, false, 0);
     list.OnTopButtonClick(&list, row, row->DrawLineInfo, &list.TopButtons.Items(2));
     ASSERT_TRUE(view.PA_chat_edit);
     EXPECT_EQ(row->UserComponent, view.PA_chat_edit.data());

@@ -99,6 +99,8 @@ TEST_F(ChatTabHistory, MembersPresenceMarksFollowTheirState) {
     update_config([](TNY_dadi_config& c) { c.Env_use_mobile_back_fore_state = true; });
     click_row("r1");
     ASSERT_GT(tab->VIEW_chat->LineCount(), 0);
+    // The room's presence refresh asks for the senders of the shown lines.
+    EXPECT_TRUE(tab->visible_senders().contains("lee"));
     TNYChatUserInfo* lee = tab->VIEW_chat->FindUsers("lee");
     ASSERT_TRUE(lee);
     tab->PL_modify_user_state_at_chat_tab("lee", 2, true);
