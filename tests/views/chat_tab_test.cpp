@@ -9,6 +9,7 @@
 #include "controls/graphic_button.h"
 #include "core/text_lookup.h"
 #include "forms/on_chat_rich_edit.h"
+#include "localdb/db_files.h"
 #include "messages/window_calls.h"
 #include "ns/chat_packet.h"
 #include "views/chat_send.h"
@@ -110,6 +111,13 @@ TEST_F(ChatTabHistory, ClickShowsCacheThenServerLinesWithOneSeparatorPerDay) {
     const QStringList cached = cache("r1");
     EXPECT_TRUE(std::any_of(cached.begin(), cached.end(),
                             [](const QString& l) { return l.startsWith(line_key(5)); }));
+    // ... and every shown line the search index, committed with its page.
+    {
+        TNY_db_session s(chat_search_connection());
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s.db().scalar("select count(*) from tbl_chat_line_srh where room_key = 'r1'"),
+                  "17");
+    }
     // The NS peer got the read receipts of the room.
     ASSERT_TRUE(wait_sent(15031, 1));
     EXPECT_EQ(sent_cmd(15031).front().room_key, "r1");
