@@ -28,7 +28,7 @@ QString background_file(const QString& name) {
     return skin_image(name);
 }
 
-// The settings file writes a picture background as kind 1, older ones as 3 (2 is a pattern).
+// Kinds 1 and 3 are picture backgrounds, 2 a pattern, 0 a plain colour.
 bool is_picture_kind(int kind) {
     return kind == 1 || kind == 3;
 }
