@@ -12,6 +12,7 @@
 #include "config/dadi_config.h"
 #include "config/names_search.h"
 #include "controls/align_layout.h"
+#include "controls/gradient_panel.h"
 #include "controls/on_treeview_widget.h"
 #include "core/log_thread.h"
 #include "core/process_state.h"
@@ -159,9 +160,6 @@ void fill_buddy_calls(TNY_layout_calls& c) {
 
 // The title-area tab rows, in the order the first connection builds them, then the bars.
 void arrange_buddy_card(TNY_main_layout& m) {
-    // The list reads of the tabs send only for the logged-in user; the login does not store
-    // who that is yet, so the main card, shown once a login succeeded, does.
-    set_login_digest(get_sha256_text(own_user_id(), 1, true));
     TNY_title_tab_buttons& t = m.title_tabs();
     t.PL_make_title_tab_org_info();
     t.PL_make_title_tab_org_buttons();

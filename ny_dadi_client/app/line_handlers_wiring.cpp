@@ -34,14 +34,11 @@ void install_line_handler_calls() {
     c.ns = [] { return ns_client(); };
     c.push_work = [](int command, std::shared_ptr<TNY_line_work_object> object, const QString& ids,
                      const QString& data, const QString& temp) {
-        // A work message lends its object to the handler; a line copy that the message would
-        // have to own cannot travel yet, so such a message is not posted.
-        if (object) {
-            add_log(QStringLiteral("[push_work] %1 with a line copy is not posted").arg(command),
-                    1);
-            return;
-        }
-        PG_push_work_message(command, nullptr, ids, data, temp);
+        // The message holds a share of the line copy until the dispatcher is done with it.
+        if (object)
+            PG_push_held_work_message(command, std::move(object), ids, data, temp);
+        else
+            PG_push_work_message(command, nullptr, ids, data, temp);
     };
     c.run_explorer = [](TNY_form* owner, const QString& url, const QString& options,
                         const QString& method) {

@@ -18,6 +18,7 @@
 #include "chatview/on_chat_view.h"
 #include "client_fixture.h"
 #include "config/dadi_config.h"
+#include "controls/gradient_panel.h"
 #include "controls/graphic_button.h"
 #include "controls/on_treeview_widget.h"
 #include "core/process_state.h"
