@@ -164,6 +164,7 @@ void TFM_recv_msg::PL_create_controls() {
     CHS_style = new TOnChatStyle;
     LV_msg_files->SetStyle(CHS_style);
     file_layout->addWidget(LV_msg_files);
+    if (const auto& bind = recv_msg_calls().files.bind_list) bind(this, LV_msg_files);
     PA_msg_file->hide();
     root->addWidget(PA_msg_file);
 

@@ -25,8 +25,13 @@
 
 class QDateTimeEdit;
 class QLabel;
+class QVBoxLayout;
 class QWidget;
+class TNYChatDrawLineInfo;
 class TNYChatLineInfo;
+class TNYChatLinkInfo;
+class TOnChatStyle;
+class TOnChatView;
 class TNY_memo_body;
 class TOnBitBtn;
 class TOnCheckBox;
@@ -50,7 +55,10 @@ public:
     QLabel* LA_subject = nullptr;
     TOnEdit* ED_subject = nullptr;
     TNY_memo_body* DED_content = nullptr;
-    QLabel* LA_files = nullptr;
+    // The attachments: one file-list line each; its file thread uploads them.
+    QWidget* PA_file = nullptr;
+    TOnChatView* LV_files = nullptr;
+    TOnChatStyle* CHS_files = nullptr;  // the attachment lines' style
     QWidget* PA_check = nullptr;
     TOnBitBtn* BTN_msg_send = nullptr;
     TOnCheckBox *CB_recv_ok = nullptr, *CB_send_self = nullptr, *CB_send_book = nullptr,
@@ -78,13 +86,37 @@ public:
     TOnListEditor* FC_current_editor = nullptr;
     TNY_info_message_record FC_info_msg;
     QString FC_reply_key, FC_reply_type;
-    // The attachment lines, in list order.
-    std::vector<std::unique_ptr<TNYChatLineInfo>> FC_files;
+    // The attachments' paths in the order they were added.
+    QStringList FC_file_list;
+    bool FC_dialog_file_open = false;
 
     [[nodiscard]] const QString& msg_gubun() const { return FC_msg_gubun; }
+    // The attachment lines, in list order (the list owns them).
     [[nodiscard]] std::vector<const TNYChatLineInfo*> file_lines() const;
-    // Appends an attachment line (a forwarded or already uploaded one keeps its state).
+
+    // ---- attachments
+    // Appends a line for the file without the limit checks; null when the list refused it (the
+    // file is gone).
     TNYChatLineInfo* add_file_line(const QString& path, double size, bool heavy);
+    // Adds a file with its checks: a missing or empty file and a refused extension are skipped
+    // (true); false only when the size limit refused it.
+    bool PL_add_file_to_listview(const QString& path, bool check_dup, bool heavy);
+    // "COUNT" (the list is full), "SIZE" (the kind's total would pass its limit) or empty.
+    [[nodiscard]] QString PL_check_file_limit(const QString& path, bool heavy) const;
+    // Adds chosen files in order; the first refusal shows its notice and stops the rest.
+    void PL_add_files(const QStringList& paths, bool heavy);
+    void LV_filesAddBtnClick(bool heavy);
+    void LV_filesLink(TNYChatLineInfo* line, TNYChatDrawLineInfo* row,
+                      const TNYChatLinkInfo* link);
+    void PL_remove_file_line(TNYChatDrawLineInfo* row);
+    // Large files rule out reservation and urgency.
+    void PL_update_file_options();
+    // Uploads what still needs it and waits: 1 all sent, 0 a file was cancelled, -1 failed.
+    int PL_send_all_files();
+    [[nodiscard]] bool PL_file_work_running();
+    void PL_cancel_file_queue();
+    // Writes the body as a draft file (the draft folder of the data folder).
+    void PL_save_temp_msg();
 
     // ---- recipients
     // Adds a list of ids (or, by name, display names) separated by ",", "|", tabs or ";".
@@ -138,6 +170,8 @@ protected:
 
 private:
     void FormCreate();
+    void PL_create_file_list(QVBoxLayout* root);
+    int FC_file_serial = 0;
     void PL_create_recipient_editor(TOnListEditor* editor);
     void ED_dest_userReturnValue(TOnListEditor* editor, int left, int top, const QString& input,
                                  bool& accept);
