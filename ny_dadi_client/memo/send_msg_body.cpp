@@ -1,6 +1,7 @@
 // The compose body over the browser host.
 #include "memo/send_msg_body.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QTimer>
@@ -8,6 +9,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include "core/folders.h"
 #include "forms/web_container.h"
 
 namespace {
@@ -49,10 +51,14 @@ bool TNY_memo_body::load(const QString& html, int ms) {
         loop.quit();
     });
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    // Pictures put into the body are files of the memo cache; the page reads no other file.
+    const QString folder = folder_tree().msg_cache_dir;
+    const bool pictures = !folder.isEmpty() && QDir().mkpath(folder);
+    FHost->SetFileRoot(pictures ? folder : QString());
     FHost->LoadHtml(QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head>"
                                    "<body style=\"font-family:'맑은 고딕';font-size:10pt\">") +
                         html + QStringLiteral("</body></html>"),
-                    QUrl(QStringLiteral("about:blank")));
+                    pictures ? QUrl::fromLocalFile(folder + u'/') : QUrl(QStringLiteral("about:blank")));
     loop.exec();
     disconnect(c);
     if (!ok) return false;

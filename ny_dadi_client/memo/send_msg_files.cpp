@@ -1,9 +1,15 @@
 // The compose window's attachments: the list (a transcript view in file-list mode whose file
 // thread uploads each line), adding files with their limits, removing, opening and cancelling
 // lines, the uploads before a send, and the option boxes that large files rule out.
+#include <QClipboard>
 #include <QDateTimeEdit>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "chatlines/chat_line_data.h"
@@ -11,11 +17,13 @@
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
 #include "controls/on_check_box.h"
+#include "core/date_time.h"
 #include "core/folders.h"
 #include "core/log_thread.h"
 #include "core/shell_helpers.h"
 #include "core/text_lookup.h"
 #include "dialogs/dialog_answerer.h"
+#include "memo/send_msg_body.h"
 #include "memo/send_msg_form.h"
 #include "memo/send_msg_texts.h"
 #include "model/user_names.h"
@@ -213,6 +221,37 @@ void TFM_send_msg::PL_update_file_options() {
     }
     CB_send_book->setEnabled(!heavy);
     CB_send_hot->setEnabled(!heavy);
+}
+
+bool TFM_send_msg::PL_capture_to_file(bool into_body) {
+    const QImage picture = QGuiApplication::clipboard()->image();
+    if (picture.isNull()) return false;
+    QString folder = folder_tree().msg_cache_dir;
+    if (folder.isEmpty()) folder = QDir(get_home_db_dir(false)).filePath(QStringLiteral("cache/msg"));
+    const QString path = QDir(folder).filePath(QStringLiteral("capture_") + get_now_stamp(true) +
+                                               QStringLiteral(".png"));
+    if (!QDir().mkpath(folder) || !picture.save(path, "PNG")) {
+        add_log(QStringLiteral("[PL_capture_to_file] the picture was not written"), 1);
+        return false;
+    }
+    FC_capture_files << path;
+    if (!into_body) return add_file_line(path, double(QFileInfo(path).size()), false) != nullptr;
+    DED_content->append_html(QStringLiteral("<img src=\"") +
+                             QUrl::fromLocalFile(path).toString().toHtmlEscaped() +
+                             QStringLiteral("\">"));
+    return true;
+}
+
+void TFM_send_msg::PM_popup_pasteClick() {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (!data) return;
+    if (data->hasHtml()) {
+        DED_content->append_html(data->html());
+    } else if (data->hasImage()) {
+        PL_capture_to_file(true);
+    } else if (data->hasText()) {
+        DED_content->append_html(data->text().toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")));
+    }
 }
 
 int TFM_send_msg::PL_send_all_files() {

@@ -3,10 +3,12 @@
 
 #include <QCloseEvent>
 #include <QDateTimeEdit>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTimer>
+#include <QWebEngineView>
 #include <QVBoxLayout>
 
 #include "chatlines/chat_line_data.h"
@@ -277,7 +279,59 @@ void TFM_send_msg::paintEvent(QPaintEvent* event) {
     TNY_form::paintEvent(event);
     if (!FC_start) return;
     FC_start = false;
-    QTimer::singleShot(0, this, [this] { showing_end = true; });
+    PL_post_first_paint();
+}
+
+void TFM_send_msg::PL_post_first_paint() {
+    // The opener may still be filling the window (its body load runs the event loop).
+    QTimer::singleShot(working_end ? 0 : 10, this, [this] {
+        if (form_close) return;
+        if (!working_end)
+            PL_post_first_paint();
+        else
+            PL_first_paint();
+    });
+}
+
+void TFM_send_msg::PL_first_paint() {
+    showing_end = true;
+    // Tab inside the body belongs to the window's cycle, not to the page.
+    if (QWidget* input = DED_content->view()->focusProxy()) {
+        FC_body_input = input;
+        input->installEventFilter(this);
+    }
+    if (FC_send_capture) PL_capture_to_file(true);
+    if (FC_send_clipboard) PM_popup_pasteClick();
+    if (DED_content->loaded() && config()->Env_use_msg_bottom_message)
+        DED_content->caret_to_start();
+}
+
+bool TFM_send_msg::focusNextPrevChild(bool next) {
+    // The fixed cycle of subject, body, recipients and the reservation box; the rest as usual.
+    QWidget* at = focusWidget();
+    const auto in = [at](QWidget* w) { return w && at && (w == at || w->isAncestorOf(at)); };
+    const auto go = [](QWidget* w) {
+        w->setFocus(Qt::TabFocusReason);
+        return true;
+    };
+    add_log(QStringLiteral("VK_TAB = tab[") + (at ? at->objectName() : QString()) + u']', 0);
+    if (in(ED_subject)) {
+        if (next) {
+            DED_content->caret_to_start();
+            return true;
+        }
+        if (CB_send_book->isVisible()) return go(CB_send_book);
+        if (CB_send_self->isVisible()) return go(CB_send_self);
+        return true;
+    }
+    if (in(DED_content) || (FC_body_input && at == FC_body_input))
+        return next ? go(ED_dest_user) : go(ED_subject);
+    if (in(CB_send_book) && next) return go(ED_subject);
+    if (in(ED_dest_user) && !next) {
+        DED_content->caret_to_start();
+        return true;
+    }
+    return TNY_form::focusNextPrevChild(next);
 }
 
 void TFM_send_msg::keyPressEvent(QKeyEvent* event) {
@@ -342,6 +396,8 @@ bool TFM_send_msg::CloseQuery() {
         LV_files->cancel_filequeue(false);
     else
         LV_files->wait_file_work();
+    if (FC_send_ok)
+        for (const QString& path : FC_capture_files) QFile::remove(path);
     return true;
 }
 

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -88,6 +89,8 @@ public:
     QString FC_reply_key, FC_reply_type;
     // The attachments' paths in the order they were added.
     QStringList FC_file_list;
+    // The capture pictures this memo made; deleted once it was sent.
+    QStringList FC_capture_files;
     bool FC_dialog_file_open = false;
 
     [[nodiscard]] const QString& msg_gubun() const { return FC_msg_gubun; }
@@ -117,6 +120,13 @@ public:
     void PL_cancel_file_queue();
     // Writes the body as a draft file (the draft folder of the data folder).
     void PL_save_temp_msg();
+    // The clipboard's picture as a file of the memo cache, put into the body (into_body) or
+    // attached; false without a picture.
+    bool PL_capture_to_file(bool into_body);
+    // Pastes the clipboard into the body: its HTML, else its picture, else its text.
+    void PM_popup_pasteClick();
+    // The first paint's work: the capture or clipboard the window was opened for.
+    void PL_first_paint();
 
     // ---- recipients
     // Adds a list of ids (or, by name, display names) separated by ",", "|", tabs or ";".
@@ -167,10 +177,13 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void FormCreate();
     void PL_create_file_list(QVBoxLayout* root);
+    void PL_post_first_paint();
+    QPointer<QWidget> FC_body_input;  // the body's input widget, once the page made it
     int FC_file_serial = 0;
     void PL_create_recipient_editor(TOnListEditor* editor);
     void ED_dest_userReturnValue(TOnListEditor* editor, int left, int top, const QString& input,

@@ -80,6 +80,13 @@ bool TFM_send_msg::eventFilter(QObject* watched, QEvent* event) {
         if (!FC_sending && LV_files->CurrentDrawInfo) PL_remove_file_line(LV_files->CurrentDrawInfo);
         return true;
     }
+    if (FC_body_input && watched == FC_body_input && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            focusNextPrevChild(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+            return true;
+        }
+    }
     auto* editor = qobject_cast<TOnListEditor*>(watched);
     if (!editor ||
         (editor != ED_dest_user && editor != ED_dest_refer_user && editor != ED_dest_hidden_user))
