@@ -173,6 +173,7 @@ void TFM_recv_msg::PL_create_controls() {
     auto* content_layout = new QVBoxLayout(PA_msg_content);
     content_layout->setContentsMargins(0, 0, 0, 0);
     root->addWidget(PA_msg_content, 1);
+    PL_create_menus();
 
     PM_linkfile = new QMenu(this);
     PM_linkfile->setObjectName(QStringLiteral("PM_linkfile"));
@@ -204,6 +205,7 @@ void TFM_recv_msg::PL_create_content() {
     DED_msg_content->OnWebMessage = [this](const QString& json) {
         DED_msg_content_edgeWebMessageReceived(json);
     };
+    DED_msg_content->OnContextMenu = [this](const QPoint& at) { PM_edit_popup_menuPopup(at); };
 }
 
 void TFM_recv_msg::set_msg_lineinfo(TNYChatLineInfo* line) {

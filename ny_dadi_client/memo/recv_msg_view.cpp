@@ -77,6 +77,9 @@ void TNY_memo_view::ensure_browser(TNY_memo_view_mode mode) {
         FDocument = FDocument || ok;
         if (OnLoaded) OnLoaded(ok);
     };
+    connect(FBrowser->view(), &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        if (OnContextMenu && FBrowser) OnContextMenu(FBrowser->view()->mapToGlobal(at));
+    });
     FBrowser->OnWebMessage = [this](const QString& json) {
         if (json == u"\"EDITOR_MOUNTED\"")
             import_editor_html({});
@@ -156,6 +159,14 @@ void TNY_memo_view::import_editor_html(const QString& html) {
                 .arg(h.size()),
             0);
     FBrowser->RunScriptAsync(editor_import_script(h, FImgTarget, FImgUrl));
+}
+
+void TNY_memo_view::copy_selection() {
+    if (FBrowser) FBrowser->host()->TriggerAction(TWebContainer::TWebAction::Copy);
+}
+
+void TNY_memo_view::select_all() {
+    if (FBrowser) FBrowser->host()->TriggerAction(TWebContainer::TWebAction::SelectAll);
 }
 
 QVariant TNY_memo_view::read(const QString& script) {

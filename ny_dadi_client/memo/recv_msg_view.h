@@ -6,6 +6,7 @@
 // Threads: main thread only.
 #pragma once
 
+#include <QPoint>
 #include <QSize>
 #include <QString>
 #include <QUrl>
@@ -64,6 +65,12 @@ public:
     std::function<void(bool ok)> OnLoaded;
     // Editor page messages other than "EDITOR_MOUNTED", as JSON text.
     std::function<void(const QString& json)> OnWebMessage;
+    // A right click in the view, at a screen point.
+    std::function<void(const QPoint& global)> OnContextMenu;
+
+    // The edit commands of the view's menu.
+    void copy_selection();
+    void select_all();
 
 private:
     void ensure_browser(TNY_memo_view_mode mode);

@@ -6,11 +6,15 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QMenu>
 
 #include "app/memo_wiring.h"
 #include "chatlines/chat_line_data.h"
 #include "chatview/on_chat_view.h"
+#include "controls/on_bit_btn.h"
 #include "controls/on_check_box.h"
 #include "core/cipher_hash.h"
 #include "core/date_time.h"
@@ -300,6 +304,36 @@ TEST_F(MemoFiles, AnUnsentMemoIsKeptAsADraftFileOfItsOwner) {
     const QString body = rc4_decrypt_text(QString::fromLatin1(parts[1]), key);
     EXPECT_TRUE(body.startsWith("kim<")) << body.left(40).toStdString();
     EXPECT_TRUE(body.contains(long_title));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MemoFiles, TheTranslationBannerGoesBackToTheOriginalAndTheBodyMenuCopies) {
+    TFM_recv_msg* w = show_memo("T1", "<p>Guten Tag</p>", {});
+    ASSERT_TRUE(w);
+    w->FC_before_msg_html = "<p>Original words</p>";
+    w->PL_show_trans_banner("en");
+    EXPECT_TRUE(w->PA_notice->isVisible());
+    EXPECT_TRUE(w->ED_trans_text->text().contains("<u>English</u>"));
+    w->resize(560, 380);
+    grab(w, "memo_read_translated");
+    QTest::mouseClick(w->BTN_trans_return, Qt::LeftButton);
+    EXPECT_FALSE(w->PA_notice->isVisible());
+    EXPECT_TRUE(wait_until(5000, [&] {
+        return w->DED_msg_content->body_text().contains("Original words");
+    }));
+
+    w->PM_edit_popup_menuPopup(w->mapToGlobal(QPoint(40, 200)));
+    ASSERT_TRUE(w->PM_edit_popup_menu->isVisible());
+    EXPECT_FALSE(w->PM_popup_view_src->isVisible()) << "source only with its setting";
+    w->PM_popup_selectAll->trigger();
+    w->PM_popup_copy->trigger();
+    w->PM_edit_popup_menu->hide();
+    EXPECT_TRUE(wait_until(3000, [&] {
+        return QGuiApplication::clipboard()->text().contains("Original words");
+    }));
 }
 
 }  // namespace
