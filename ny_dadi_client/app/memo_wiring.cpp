@@ -1,13 +1,13 @@
 // The memo compose window's calls as the main window's parts answer them.
 #include "app/memo_wiring.h"
 
-
 #include "chatlines/chat_line_data.h"
 #include "chatview/on_chat_view.h"
 #include "core/process_state.h"
 #include "dialogs/select_user.h"
 #include "dispatch/arrival.h"
 #include "dispatch/memo_helpers.h"
+#include "main/own_state.h"
 #include "main_context/main_context.h"
 #include "memo/memo_window_calls.h"
 #include "memo/recv_msg_calls.h"
@@ -15,7 +15,6 @@
 #include "memo/send_msg_form.h"
 #include "memo/send_msg_open.h"
 #include "messages/window_calls.h"
-#include "main/own_state.h"
 #include "model/friends.h"
 #include "model/list_lines.h"
 #include "msgbox/view_kinds.h"
@@ -30,7 +29,8 @@ TNY_line_handlers* file_handlers(TNY_form* window, TOnChatView* list) {
     for (TNY_line_handlers* h :
          window->findChildren<TNY_line_handlers*>(Qt::FindDirectChildrenOnly))
         if (h->view() == list) return h;
-    auto* h = new TNY_line_handlers(window, list, [] { return nullptr; }, line_handler_calls());
+    auto* h = new TNY_line_handlers(
+        window, list, [] { return nullptr; }, line_handler_calls());
     h->bind();
     return h;
 }

@@ -2,8 +2,8 @@
 // attachments, and the events of the content browser.
 #include <QCoreApplication>
 #include <QCursor>
-#include <QDir>
 #include <QDesktopServices>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -16,8 +16,8 @@
 #include "chatlines/chat_line_data.h"
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
-#include "controls/on_bit_btn.h"
 #include "config/skin_paths.h"
+#include "controls/on_bit_btn.h"
 #include "core/date_time.h"
 #include "core/log_thread.h"
 #include "core/process_state.h"

@@ -100,7 +100,7 @@ bool TNY_memo_view::show_memo(const QString& html, TColor background, bool plain
     const QString folder =
         pictures ? web_message_image_folder() + u'/' + picture_key + u'/' : QString();
     FBrowser->host()->SetFileRoot(folder);
-    const QString body = plain       ? link_alert_plain_html(html)
+    const QString body = plain      ? link_alert_plain_html(html)
                          : pictures ? WEB_replace_html(html, picture_key)
                                     : html;
     const QString page =
@@ -120,8 +120,8 @@ bool TNY_memo_view::show_memo(const QString& html, TColor background, bool plain
         loop.quit();
     });
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    FBrowser->LoadHtml(page, pictures ? QUrl::fromLocalFile(folder)
-                                      : QUrl(QStringLiteral("about:blank")));
+    FBrowser->LoadHtml(
+        page, pictures ? QUrl::fromLocalFile(folder) : QUrl(QStringLiteral("about:blank")));
     loop.exec();
     if (!alive) return false;
     disconnect(c);

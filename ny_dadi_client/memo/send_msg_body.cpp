@@ -55,10 +55,11 @@ bool TNY_memo_body::load(const QString& html, int ms) {
     const QString folder = folder_tree().msg_cache_dir;
     const bool pictures = !folder.isEmpty() && QDir().mkpath(folder);
     FHost->SetFileRoot(pictures ? folder : QString());
-    FHost->LoadHtml(QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head>"
-                                   "<body style=\"font-family:'맑은 고딕';font-size:10pt\">") +
-                        html + QStringLiteral("</body></html>"),
-                    pictures ? QUrl::fromLocalFile(folder + u'/') : QUrl(QStringLiteral("about:blank")));
+    FHost->LoadHtml(
+        QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head>"
+                       "<body style=\"font-family:'맑은 고딕';font-size:10pt\">") +
+            html + QStringLiteral("</body></html>"),
+        pictures ? QUrl::fromLocalFile(folder + u'/') : QUrl(QStringLiteral("about:blank")));
     loop.exec();
     disconnect(c);
     if (!ok) return false;

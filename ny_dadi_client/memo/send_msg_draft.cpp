@@ -38,7 +38,8 @@ void TFM_send_msg::PL_save_temp_msg() {
         return;
     }
     QString folder = folder_tree().msg_tmp_dir;
-    if (folder.isEmpty()) folder = QDir(get_home_db_dir(false)).filePath(QStringLiteral("cache/msg_tmp"));
+    if (folder.isEmpty())
+        folder = QDir(get_home_db_dir(false)).filePath(QStringLiteral("cache/msg_tmp"));
     const QString path =
         write_memo_draft(folder, get_now_stamp(true), DED_content->text().trimmed(), own_user_id(),
                          DED_content->html(), config()->Env_temp_msg_key);

@@ -126,9 +126,9 @@ bool TFM_send_msg::PL_add_file_to_listview(const QString& path, bool check_dup, 
         for (const TNYChatLineInfo* L : file_lines())
             if (!L->heavy_file) total += L->file_size;
         if (total > c->Env_max_filesize * kMegabyte) {
-            PL_hint(fill_memo_arguments(dictionary_text(12303),
-                                        {QString::number(c->Env_max_filesize)}),
-                    3000, true);
+            PL_hint(
+                fill_memo_arguments(dictionary_text(12303), {QString::number(c->Env_max_filesize)}),
+                3000, true);
             return false;
         }
     }
@@ -148,8 +148,7 @@ void TFM_send_msg::PL_add_files(const QStringList& paths, bool heavy) {
         }
         if (limit == u"SIZE") {
             const int mb = heavy ? c->Env_unlimit_file_max_size : c->Env_max_filesize;
-            PL_hint(fill_memo_arguments(dictionary_text(12303), {QString::number(mb)}), 3000,
-                    true);
+            PL_hint(fill_memo_arguments(dictionary_text(12303), {QString::number(mb)}), 3000, true);
             break;
         }
         if (!PL_add_file_to_listview(path, false, heavy)) break;
@@ -191,8 +190,8 @@ void TFM_send_msg::LV_filesLink(TNYChatLineInfo* L, TNYChatDrawLineInfo* R,
     switch (link->kind) {
         case rvlkError: {
             const QRect r = link->GetHintRect(LV_files->get_vert_pos());
-            LV_files->display_hint(TRect{r.left(), r.top(), r.right() + 1, r.top() + 1},
-                                   L->Subject, false);
+            LV_files->display_hint(TRect{r.left(), r.top(), r.right() + 1, r.top() + 1}, L->Subject,
+                                   false);
             return;
         }
         case rvlkDelete:
@@ -227,7 +226,8 @@ bool TFM_send_msg::PL_capture_to_file(bool into_body) {
     const QImage picture = QGuiApplication::clipboard()->image();
     if (picture.isNull()) return false;
     QString folder = folder_tree().msg_cache_dir;
-    if (folder.isEmpty()) folder = QDir(get_home_db_dir(false)).filePath(QStringLiteral("cache/msg"));
+    if (folder.isEmpty())
+        folder = QDir(get_home_db_dir(false)).filePath(QStringLiteral("cache/msg"));
     const QString path = QDir(folder).filePath(QStringLiteral("capture_") + get_now_stamp(true) +
                                                QStringLiteral(".png"));
     if (!QDir().mkpath(folder) || !picture.save(path, "PNG")) {
@@ -250,7 +250,8 @@ void TFM_send_msg::PM_popup_pasteClick() {
     } else if (data->hasImage()) {
         PL_capture_to_file(true);
     } else if (data->hasText()) {
-        DED_content->append_html(data->text().toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")));
+        DED_content->append_html(
+            data->text().toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")));
     }
 }
 

@@ -8,8 +8,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTimer>
-#include <QWebEngineView>
 #include <QVBoxLayout>
+#include <QWebEngineView>
 
 #include "chatlines/chat_line_data.h"
 #include "chatlines/chat_style.h"

@@ -109,8 +109,7 @@ public:
     // Adds chosen files in order; the first refusal shows its notice and stops the rest.
     void PL_add_files(const QStringList& paths, bool heavy);
     void LV_filesAddBtnClick(bool heavy);
-    void LV_filesLink(TNYChatLineInfo* line, TNYChatDrawLineInfo* row,
-                      const TNYChatLinkInfo* link);
+    void LV_filesLink(TNYChatLineInfo* line, TNYChatDrawLineInfo* row, const TNYChatLinkInfo* link);
     void PL_remove_file_line(TNYChatDrawLineInfo* row);
     // Large files rule out reservation and urgency.
     void PL_update_file_options();

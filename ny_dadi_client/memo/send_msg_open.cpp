@@ -12,8 +12,10 @@
 #include "config/dadi_config.h"
 #include "controls/on_list_editor.h"
 #include "core/date_time.h"
+#include "core/folders.h"
 #include "core/html_text.h"
 #include "core/log_thread.h"
+#include "core/path_names.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "core/token_strings.h"
@@ -22,11 +24,9 @@
 #include "main_context/main_context.h"
 #include "memo/memo_window_calls.h"
 #include "memo/send_msg_body.h"
-#include "core/path_names.h"
-#include "core/folders.h"
-#include "model/chat_room_item.h"
 #include "memo/send_msg_form.h"
 #include "memo/send_msg_texts.h"
+#include "model/chat_room_item.h"
 #include "model/contacts_item.h"
 #include "model/friends.h"
 #include "model/user_names.h"
@@ -130,8 +130,8 @@ TFM_send_msg* PL_show_send_msg_form(TNY_memo_recipients& recipients, const QStri
                 w->add_file_line(file.absoluteFilePath(), double(file.size()), false);
         }
         // A capture is attached at once where files may be sent, else put into the body.
-        w->FC_send_capture = mode_word == u"SEND_CAPTURE" &&
-                             !(c->Env_send_file_yes && w->PL_capture_to_file(false));
+        w->FC_send_capture =
+            mode_word == u"SEND_CAPTURE" && !(c->Env_send_file_yes && w->PL_capture_to_file(false));
         w->FC_send_clipboard = mode_word == u"SEND_CLIPBOARD";
         const auto& calls = memo_window_calls();
         if (top_most || (calls.main_topmost && calls.main_topmost())) {
@@ -201,8 +201,8 @@ TFM_send_msg* open_to_users(const QString& user_ids, const QString& files_or_wor
 QString read_memo_signature() {
     const QString own = own_user_id();
     if (!is_safe_path_name(own + QStringLiteral("_temp.dat"))) return {};
-    QFile file(QDir(get_home_db_dir(false)).filePath(QStringLiteral("data/msg/") + own +
-                                                     QStringLiteral("_temp.dat")));
+    QFile file(QDir(get_home_db_dir(false))
+                   .filePath(QStringLiteral("data/msg/") + own + QStringLiteral("_temp.dat")));
     if (!file.open(QIODevice::ReadOnly)) return {};
     return QString::fromUtf8(file.readAll());
 }

@@ -16,7 +16,6 @@
 #include "dialogs/select_user.h"
 #include "memo/send_msg_body.h"
 #include "memo/send_msg_form.h"
-
 #include "memo/send_msg_texts.h"
 #include "model/contacts_item.h"
 #include "model/friends.h"
@@ -77,13 +76,15 @@ void TFM_send_msg::PL_create_recipient_editor(TOnListEditor* editor) {
 bool TFM_send_msg::eventFilter(QObject* watched, QEvent* event) {
     if (watched == LV_files && event->type() == QEvent::KeyRelease &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-        if (!FC_sending && LV_files->CurrentDrawInfo) PL_remove_file_line(LV_files->CurrentDrawInfo);
+        if (!FC_sending && LV_files->CurrentDrawInfo)
+            PL_remove_file_line(LV_files->CurrentDrawInfo);
         return true;
     }
     if (FC_body_input && watched == FC_body_input && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
-            focusNextPrevChild(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+            focusNextPrevChild(key->key() == Qt::Key_Tab &&
+                               !(key->modifiers() & Qt::ShiftModifier));
             return true;
         }
     }

@@ -3,11 +3,11 @@
 // refuses files over its limits; the read window's file menu downloads an attachment; a memo's
 // inline picture shows from its own picture folder and no other local file does; an unsent
 // memo's draft file.
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
-#include <QImage>
-#include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 
@@ -79,8 +79,8 @@ protected:
         };
         lc.push_work = [this](int command, std::shared_ptr<TNY_line_work_object> object,
                               const QString&, const QString& data, const QString&) {
-            work << QStringLiteral("%1|%2|%3").arg(command).arg(object ? object->downurl : "",
-                                                                 data);
+            work
+                << QStringLiteral("%1|%2|%3").arg(command).arg(object ? object->downurl : "", data);
         };
         set_line_handler_calls(lc);
         // The program's wiring in place of the recording stand-ins of the fixture.
@@ -129,8 +129,10 @@ protected:
         return w;
     }
     static QVariant page(TFM_recv_msg* w, const QString& script) {
-        return w->DED_msg_content->browser()->host()->RunAppScript(script, 3000).value_or(
-            QVariant());
+        return w->DED_msg_content->browser()
+            ->host()
+            ->RunAppScript(script, 3000)
+            .value_or(QVariant());
     }
     // Chosen in the open dialog, in order.
     void choose_files(const QStringList& paths) {
@@ -229,8 +231,7 @@ TEST_F(MemoFiles, TheReadWindowsFileMenuDownloadsTheAttachment) {
     options.serve.content = data;
     TFsPeer fs(options);
     use(fs);
-    const QString files =
-        QStringLiteral("127.0.0.1;%1|report.bin|9,000|SVR_R1|").arg(fs.port());
+    const QString files = QStringLiteral("127.0.0.1;%1|report.bin|9,000|SVR_R1|").arg(fs.port());
     TFM_recv_msg* w = show_memo("R1", "<p>See <a href=\"uflink://report.bin\">it</a></p>", files);
     ASSERT_TRUE(w);
     ASSERT_EQ(w->LV_msg_files->LineCount(), 1);
@@ -248,9 +249,8 @@ TEST_F(MemoFiles, TheReadWindowsFileMenuDownloadsTheAttachment) {
     const auto downloads = fs.wait_downloads(1);
     ASSERT_EQ(downloads.size(), 1u);
     EXPECT_EQ(downloads[0].name, "SVR_R1");
-    EXPECT_TRUE(wait_until(3000, [&] {
-        return w->LV_msg_files->GetChatLineInfo(0)->DownloadState == rdsComplete;
-    }));
+    EXPECT_TRUE(wait_until(
+        3000, [&] { return w->LV_msg_files->GetChatLineInfo(0)->DownloadState == rdsComplete; }));
 }
 
 TEST_F(MemoFiles, AnInlinePictureShowsFromTheMemosFolderAndNoOtherLocalFile) {
@@ -261,9 +261,10 @@ TEST_F(MemoFiles, AnInlinePictureShowsFromTheMemosFolderAndNoOtherLocalFile) {
     ASSERT_TRUE(picture.save(folder + "/chart.png"));
     // A picture beside the folder, named by a path: the page must not read it.
     ASSERT_TRUE(picture.save(dir.path() + "/outside.png"));
-    const QString html = "<p><img id=\"in\" src=\"file:///C:/Users/lee/chart.png\">"
-                         "<img id=\"out\" src=\"file://" +
-                         dir.path() + "/outside.png\"></p>";
+    const QString html =
+        "<p><img id=\"in\" src=\"file:///C:/Users/lee/chart.png\">"
+        "<img id=\"out\" src=\"file://" +
+        dir.path() + "/outside.png\"></p>";
     TFM_recv_msg* w = show_memo("P1", html, {});
     ASSERT_TRUE(w);
     const auto width = [&](const char* id) {
@@ -321,9 +322,8 @@ TEST_F(MemoFiles, TheTranslationBannerGoesBackToTheOriginalAndTheBodyMenuCopies)
     grab(w, "memo_read_translated");
     QTest::mouseClick(w->BTN_trans_return, Qt::LeftButton);
     EXPECT_FALSE(w->PA_notice->isVisible());
-    EXPECT_TRUE(wait_until(5000, [&] {
-        return w->DED_msg_content->body_text().contains("Original words");
-    }));
+    EXPECT_TRUE(wait_until(
+        5000, [&] { return w->DED_msg_content->body_text().contains("Original words"); }));
 
     w->PM_edit_popup_menuPopup(w->mapToGlobal(QPoint(40, 200)));
     ASSERT_TRUE(w->PM_edit_popup_menu->isVisible());
@@ -331,9 +331,8 @@ TEST_F(MemoFiles, TheTranslationBannerGoesBackToTheOriginalAndTheBodyMenuCopies)
     w->PM_popup_selectAll->trigger();
     w->PM_popup_copy->trigger();
     w->PM_edit_popup_menu->hide();
-    EXPECT_TRUE(wait_until(3000, [&] {
-        return QGuiApplication::clipboard()->text().contains("Original words");
-    }));
+    EXPECT_TRUE(wait_until(
+        3000, [&] { return QGuiApplication::clipboard()->text().contains("Original words"); }));
 }
 
 }  // namespace

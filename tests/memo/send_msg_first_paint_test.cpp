@@ -33,9 +33,10 @@ protected:
     }
     static int picture_width(TFM_send_msg* w) {
         return w->DED_content->container()
-            ->RunScript("(()=>{const i=document.querySelector('img');"
-                        "return i?i.naturalWidth:-1;})()",
-                        3000)
+            ->RunScript(
+                "(()=>{const i=document.querySelector('img');"
+                "return i?i.naturalWidth:-1;})()",
+                3000)
             .value_or(QVariant(-2))
             .toInt();
     }
