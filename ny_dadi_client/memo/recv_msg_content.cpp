@@ -221,6 +221,7 @@ bool TFM_recv_msg::PL_load_web_notice(const QString& url) {
                                 {}, false, FC_select_msg_lineinfo->send_device);
         LA_msg_filelist->setText(fill_memo_arguments(
             dictionary_text(800063), {QString::number(r.added), r.total_size_text}));
+        PL_key_attachment_lines();
         LV_msg_files->format_chat();
         PA_msg_file->show();
         LA_msg_file_title->show();
@@ -366,6 +367,7 @@ void TFM_recv_msg::PL_display_recv_users(const QString& tag) {
             const TNY_file_list_result r =
                 make_download_files(LV_msg_files, FC_files, c->get_download_dir(),
                                     line.real_date.left(8), nullptr, {}, false, line.send_device);
+            PL_key_attachment_lines();
             LV_msg_files->format_chat();
             if (r.added > 0) {
                 LA_msg_filelist->setText(fill_memo_arguments(
@@ -380,6 +382,14 @@ void TFM_recv_msg::PL_display_recv_users(const QString& tag) {
     LA_msg_subject_text->setCursor(Qt::PointingHandCursor);
     PA_msg_title->show();
     PL_resize_form();
+}
+
+void TFM_recv_msg::PL_key_attachment_lines() {
+    // Each attachment's key names its own temporary folder: two memos' files of one name never
+    // meet there.
+    for (int i = 0; i < LV_msg_files->LineCount(); ++i)
+        if (TNYChatLineInfo* L = LV_msg_files->GetChatLineInfo(i); L && L->Linekey.isEmpty())
+            L->Linekey = FC_key + QStringLiteral("_%1").arg(i);
 }
 
 void TFM_recv_msg::PL_import_editor_html(const QString& html) {

@@ -165,6 +165,11 @@ void TFM_recv_msg::PL_create_controls() {
     LV_msg_files->SetStyle(CHS_style);
     file_layout->addWidget(LV_msg_files);
     if (const auto& bind = recv_msg_calls().files.bind_list) bind(this, LV_msg_files);
+    // A double click opens the attachment.
+    LV_msg_files->OnNYChatDblClick = [this](QObject*, const QString&, TNYChatDrawLineInfo* R, int) {
+        if (const auto& open = recv_msg_calls().files.open_file)
+            if (R && !form_close) open(this, LV_msg_files, R->LineNo);
+    };
     PA_msg_file->hide();
     root->addWidget(PA_msg_file);
 

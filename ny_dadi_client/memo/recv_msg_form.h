@@ -144,6 +144,7 @@ private:
     void PL_create_content();
     void PL_create_controls();
     void PL_create_menus();
+    void PL_key_attachment_lines();
     void PL_fit_title_panel();
     void PL_hint(int text, int ms = 3000);
     void PL_tell_poll_room();

@@ -121,11 +121,12 @@ protected:
         lines.push_back(std::move(line));
         TFM_recv_msg* w = PL_show_recv_msg_form(nullptr, umfk_recv, lines.back().get(), false,
                                                 rsm_normal, key, {}, {}, {}, {});
-        if (w)
+        if (w) {
             EXPECT_TRUE(wait_until(15000, [&] {
                 return w->DED_msg_content && w->DED_msg_content->has_document() &&
                        !w->DED_msg_content->writing();
             }));
+        }
         return w;
     }
     static QVariant page(TFM_recv_msg* w, const QString& script) {
@@ -251,6 +252,17 @@ TEST_F(MemoFiles, TheReadWindowsFileMenuDownloadsTheAttachment) {
     EXPECT_EQ(downloads[0].name, "SVR_R1");
     EXPECT_TRUE(wait_until(
         3000, [&] { return w->LV_msg_files->GetChatLineInfo(0)->DownloadState == rdsComplete; }));
+
+    // A double click opens it: a fresh copy in the temporary folder, handed over for opening.
+    const TNYChatDrawLineInfo* row = w->LV_msg_files->GetChatDrawLineInfo(0);
+    const QPoint on_row(row->Left + 60, row->Top - w->LV_msg_files->get_vert_pos() + 8);
+    QTest::mouseMove(w->LV_msg_files, on_row);
+    QTest::mouseDClick(w->LV_msg_files, Qt::LeftButton, {}, on_row);
+    ASSERT_TRUE(wait_until(15000, [&] { return work.size() == 2; }))
+        << hints.join("/").toStdString();
+    EXPECT_TRUE(work[1].startsWith("99961|")) << work[1].toStdString();
+    EXPECT_TRUE(work[1].endsWith("/report.bin|TEMP")) << work[1].toStdString();
+    EXPECT_TRUE(work[1].contains("dn_temporary/R1_0/"));
 }
 
 TEST_F(MemoFiles, AnInlinePictureShowsFromTheMemosFolderAndNoOtherLocalFile) {
