@@ -27,6 +27,7 @@
 #include "memo/send_msg_form.h"
 #include "memo/send_msg_texts.h"
 #include "model/user_names.h"
+#include "rows/chat_file_lines.h"
 
 namespace {
 
@@ -220,6 +221,30 @@ void TFM_send_msg::PL_update_file_options() {
     }
     CB_send_book->setEnabled(!heavy);
     CB_send_hot->setEnabled(!heavy);
+}
+
+void TFM_send_msg::PL_copy_file(TOnChatView* source) {
+    if (!source) return;
+    LV_files->append_from_file(source, true, &FC_file_list);
+    LV_files->format_view(true, true);
+    if (LV_files->LineCount() > 0) PA_file->show();
+    PL_update_file_options();
+}
+
+void TFM_send_msg::PL_view_file(const TNYChatLineInfo& line, bool forward) {
+    add_log(QStringLiteral("--------------[PL_view_file]---------------"), 0);
+    add_log(line.Value1, 0);
+    const TNY_file_list_result r =
+        make_download_files(LV_files, line.Value1, config()->get_download_dir(),
+                            line.real_date.left(8), &FC_file_list, {}, forward, line.send_device);
+    LV_files->format_view(true, true);
+    if (r.added > 0) PA_file->show();
+    PL_update_file_options();
+}
+
+void TFM_send_msg::BTN_fileClick() {
+    if (FC_sending) return;
+    PA_file->setVisible(PA_file->isHidden());
 }
 
 bool TFM_send_msg::PL_capture_to_file(bool into_body) {

@@ -113,6 +113,13 @@ public:
     void PL_remove_file_line(TNYChatDrawLineInfo* row);
     // Large files rule out reservation and urgency.
     void PL_update_file_options();
+    // Another view's attachment lines as forwarded entries (expired and large files skipped):
+    // they go out with their server names and are not uploaded again.
+    void PL_copy_file(TOnChatView* source);
+    // The attachments of a memo line (its descriptor), forwarded or to be uploaded again.
+    void PL_view_file(const TNYChatLineInfo& line, bool forward);
+    // Opens or closes the attachment panel; not while sending.
+    void BTN_fileClick();
     // Uploads what still needs it and waits: 1 all sent, 0 a file was cancelled, -1 failed.
     int PL_send_all_files();
     [[nodiscard]] bool PL_file_work_running();

@@ -348,3 +348,26 @@ TEST_F(MemoFiles, TheTranslationBannerGoesBackToTheOriginalAndTheBodyMenuCopies)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MemoFiles, AForwardedMemoCarriesItsAttachmentsWithoutUploadingThemAgain) {
+    update_config([](TNY_dadi_config& c) { c.Env_fs_port = 1; });  // nothing listens there
+    TFM_recv_msg* read = show_memo("F1", "<p>Forward me</p>",
+                                   "127.0.0.1;7300|budget.xlsx|12,345|SVR_B|"
+                                   "HEAVY_SERVER;127.0.0.1;7301|movie.mp4|9,999,999|SVR_M|");
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->LV_msg_files->LineCount(), 2);
+    QPointer<TFM_send_msg> w = open("park");
+    ASSERT_TRUE(w);
+    w->PL_copy_file(read->LV_msg_files);
+    ASSERT_EQ(w->LV_files->LineCount(), 1) << "a large file is not forwarded";
+    EXPECT_TRUE(w->PA_file->isVisible());
+    fill(w, "Fwd: Forward me", "<p>Here it is.</p>");
+    click_send(w);
+    TNY_memo_packet_fields f;
+    ASSERT_TRUE(sent_memo(1, f, 5000));
+    EXPECT_EQ(f.file_list.toStdString(), "127.0.0.1;7300|budget.xlsx|12,345|SVR_B|");
+}
+
+}  // namespace
