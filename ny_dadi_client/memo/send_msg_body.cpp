@@ -96,6 +96,12 @@ int TNY_memo_body::picture_count(QString* last_file_name) {
     return r[0].toInt();
 }
 
+void TNY_memo_body::insert_text(const QString& text) {
+    if (!FLoaded) return;
+    run(QStringLiteral("document.body.focus();document.execCommand('insertText',false,%1);true")
+            .arg(script_literal(text)));
+}
+
 void TNY_memo_body::append_html(const QString& html) {
     if (FLoaded)
         run(QStringLiteral("document.body.insertAdjacentHTML('beforeend',%1);true")

@@ -138,6 +138,7 @@ void TFM_send_msg::FormCreate() {
     };
 
     PL_create_file_list(root);
+    PL_create_edit_menu();
 
     PA_check = new QWidget(this);
     PA_check->setObjectName(QStringLiteral("PA_check"));

@@ -24,7 +24,9 @@
 #include "forms/ny_form.h"
 #include "memo/memo_window_calls.h"
 
+class QAction;
 class QDateTimeEdit;
+class QMenu;
 class QLabel;
 class QVBoxLayout;
 class QWidget;
@@ -134,6 +136,16 @@ public:
     // The first paint's work: the capture or clipboard the window was opened for.
     void PL_first_paint();
 
+    // ---- the body's menu
+    QMenu* PM_edit_popup_menu = nullptr;
+    QMenu* PM_popup_ord = nullptr;  // the canned phrases
+    QAction *PM_popup_undo = nullptr, *PM_popup_copy = nullptr, *PM_popup_cut = nullptr,
+            *PM_popup_paste = nullptr, *PM_popup_selectAll = nullptr, *PM_popup_view_src = nullptr;
+    // The phrases of the hot-key file whose kind is "note", their texts decoded.
+    void PL_make_phrase_menu();
+    void PL_phrase_menuClick(const QString& text);
+    void PM_edit_popup_menuPopup(const QPoint& global);
+
     // ---- recipients
     // Adds a list of ids (or, by name, display names) separated by ",", "|", tabs or ";".
     void PL_add_dest_users(TOnListEditor* editor, const QString& list, bool by_name);
@@ -189,6 +201,7 @@ private:
     void FormCreate();
     void PL_create_file_list(QVBoxLayout* root);
     void PL_post_first_paint();
+    void PL_create_edit_menu();
     QPointer<QWidget> FC_body_input;  // the body's input widget, once the page made it
     int FC_file_serial = 0;
     void PL_create_recipient_editor(TOnListEditor* editor);

@@ -5,12 +5,16 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMenu>
 #include <QMimeData>
 
 #include "chatlines/chat_line_data.h"
 #include "chatview/on_chat_view.h"
+#include "config/small_lists.h"
 #include "controls/on_check_box.h"
 #include "controls/on_list_editor.h"
+#include "core/builtin_keys.h"
+#include "core/cipher_hash.h"
 #include "core/folders.h"
 #include "forms/on_custom_edit.h"
 #include "forms/web_container.h"
@@ -114,6 +118,40 @@ TEST_F(MemoFirstPaint, TabGoesFromTheSubjectToTheBodyAndOnToTheRecipients) {
     w->ED_subject->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(QApplication::focusWidget(), w->CB_send_book) << "the reservation box is shown";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MemoFirstPaint, ThePhraseMenuOffersTheNotePhrasesAndTypesOneIntoTheBody) {
+    TNY_hotkey_list phrases;
+    phrases.Filename = hotkey_file_name();
+    ASSERT_FALSE(phrases.Filename.isEmpty());
+    phrases.add_hotkey("P1", "note", "BASE64", "Ctrl+1",
+                       QString::fromLatin1(QString("Thanks,\r\n\r\nKim").toUtf8().toBase64()),
+                       "Thanks");
+    phrases.add_hotkey("P2", "note", "AES", "",
+                       aes_cbc_encrypt_text(builtin_keys()->aes_key.toUtf8(), "회의 자료입니다"),
+                       "Meeting");
+    phrases.add_hotkey("P3", "chat", "BASE64", "", "eA==", "Chat only");
+    ASSERT_TRUE(phrases.SaveFile());
+
+    QPointer<TFM_send_msg> w = open_with({});
+    ASSERT_TRUE(w);
+    w->PM_edit_popup_menuPopup(w->mapToGlobal(QPoint(60, 200)));
+    ASSERT_TRUE(w->PM_edit_popup_menu->isVisible());
+    const QList<QAction*> items = w->PM_popup_ord->actions();
+    ASSERT_EQ(items.size(), 2) << "only the memo phrases";
+    EXPECT_EQ(items[0]->text(), "Thanks");
+    EXPECT_EQ(items[0]->shortcut(), QKeySequence("Ctrl+1"));
+    w->PM_edit_popup_menu->hide();
+    items[1]->trigger();
+    items[0]->trigger();
+    const QString text = w->DED_content->text();
+    EXPECT_TRUE(text.contains("회의 자료입니다")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Thanks,")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Kim"));
 }
 
 }  // namespace
