@@ -30,6 +30,7 @@
 #include "messages/chat_out.h"
 #include "model/chat_room_lists.h"
 #include "ns/ns_records.h"
+#include "web/popup_alerts.h"
 
 namespace {
 
@@ -535,5 +536,9 @@ void TFM_recv_msg::PL_tell_poll_room() {
 
 void TFM_recv_msg::closeEvent(QCloseEvent* event) {
     TNY_form::closeEvent(event);
-    if (event->isAccepted()) form_close = true;
+    if (!event->isAccepted()) return;
+    form_close = true;
+    // The memo's alert has nothing left to announce.
+    if (!FC_key.isEmpty())
+        if (TNY_PopupForm* alert = popup_form_list().find_form(FC_key)) alert->close();
 }

@@ -31,6 +31,7 @@
 #include "memo_fixture.h"
 #include "peers/fs_peer.h"
 #include "views/line_handlers.h"
+#include "web/popup_alerts.h"
 #include "web/web_html_pages.h"
 
 namespace {
@@ -289,6 +290,19 @@ TEST_F(MemoFiles, AnInlinePictureShowsFromTheMemosFolderAndNoOtherLocalFile) {
     EXPECT_EQ(width("out"), 0);
     w->resize(520, 360);
     grab(w, "memo_read_picture");
+
+    // Closing the memo closes its alert.
+    TOnNyPopup popup;
+    auto* alert = new TNY_PopupForm(&popup);
+    alert->FC_form_key = "P1";
+    alert->show();
+    popup_form_list().add_form(alert);
+    ASSERT_EQ(popup_form_list().find_form("P1"), alert);
+    QPointer<TFM_recv_msg> gone(w);
+    w->close();
+    EXPECT_TRUE(wait_until(2000, [&] { return gone.isNull(); }));
+    EXPECT_EQ(popup_form_list().find_form("P1"), nullptr);
+    delete alert;
 }
 
 TEST_F(MemoFiles, AnUnsentMemoIsKeptAsADraftFileOfItsOwner) {
