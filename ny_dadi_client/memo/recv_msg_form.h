@@ -10,7 +10,8 @@
 // keep their scripts and navigation; their "CLOSE" title closes the window.
 //
 // Split by concern: construction, header, receipt and closing (recv_msg_form.cpp), content,
-// web notices and the browser events (recv_msg_content.cpp), the openers (recv_msg_open.cpp).
+// web notices and the browser events (recv_msg_content.cpp), the body's menu and the
+// translation banner (recv_msg_menus.cpp), the openers (recv_msg_open.cpp).
 //
 // Threads: main thread only.
 #pragma once

@@ -1,6 +1,7 @@
 // The compose window's attachments: the list (a transcript view in file-list mode whose file
-// thread uploads each line), adding files with their limits, removing, opening and cancelling
-// lines, the uploads before a send, and the option boxes that large files rule out.
+// thread uploads each line), adding files with their limits, forwarded files, removing, opening
+// and cancelling lines, the uploads before a send, the option boxes that large files rule out,
+// and the clipboard's pictures and text put into the body or attached.
 #include <QClipboard>
 #include <QDateTimeEdit>
 #include <QDir>

@@ -7,7 +7,8 @@
 //
 // Split by concern: construction, keys, options and closing (send_msg_form.cpp), the
 // recipient editors (send_msg_recipients.cpp), sending (send_msg_send.cpp), the openers and
-// reply preparation (send_msg_open.cpp).
+// reply preparation (send_msg_open.cpp), attachments and the clipboard (send_msg_files.cpp),
+// drafts (send_msg_draft.cpp), the body's menu (send_msg_menus.cpp).
 //
 // Threads: main thread only.
 #pragma once
