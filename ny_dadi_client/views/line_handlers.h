@@ -184,6 +184,10 @@ public:
     void PL_external_file_download(TNYChatLineInfo* line, TNYChatDrawLineInfo* draw);
     // Queues the line's transfer (the queue step of the file actions).
     void queue_file(TNYChatLineInfo* line, TNYChatDrawLineInfo* draw);
+    // A file command (open, save, save-to-other, open-folder) on an entry of a file list, such
+    // as a memo's attachments: the targets and the queue of a file line's link of that kind.
+    void PL_file_list_command(TNYChatLineInfo* line, TNYChatDrawLineInfo* draw,
+                              TNYChatLinkKind kind);
 
     // ---- the transfer (view's file thread)
     void VIEW_chatNYChatFileExecute(TNYChatLineInfo* line, TNYChatDrawLineInfo* draw);
