@@ -26,8 +26,11 @@ const char* bool_text(bool on) {
     return on ? "True" : "False";
 }
 
-bool is_download(TNYChatFileKind k) {
-    return k == rdkDown || k == rdkTempDown || k == rdkAllDown;
+// A send-all run marks its entries rdkAllDown too: the sending window's run (rdsSending)
+// uploads, a file list's (rdsDownloading) downloads.
+bool is_download(const TNYChatLineInfo& L) {
+    const TNYChatFileKind k = L.ftp_kind;
+    return k == rdkDown || k == rdkTempDown || (k == rdkAllDown && L.DownloadState != rdsSending);
 }
 
 // The file client's view of the job's copies: the line, its row and the view that shows them.
@@ -128,7 +131,7 @@ void TNY_line_handlers::VIEW_chatNYChatFileExecute(TNYChatLineInfo* L, TNYChatDr
         if (at == uep_error) add_log(QStringLiteral("[Error] ") + text, 3);
         if (at == uep_normal) add_log(text, 3);
     };
-    if (is_download(L->ftp_kind)) {
+    if (is_download(*L)) {
         ftp.filetype = uftp_svr_down;
         const bool migrated = L->file_svr_name.toUpper().endsWith(QLatin1String(".UXEF"));
         if (migrated) {
@@ -201,8 +204,8 @@ void TNY_line_handlers::VIEW_chatNYChatFileExecuteFinal(TNYChatLineInfo* L,
                                     r->room_key(), {});
             });
         }
-    } else if (is_download(L->ftp_kind) && L->ftp_kind != rdkAllDown &&
-               L->DownloadState == rdsComplete && !cancelled) {
+    } else if (is_download(*L) && L->ftp_kind != rdkAllDown && L->DownloadState == rdsComplete &&
+               !cancelled) {
         // A download of all files opens nothing per file: the folder opens once.
         add_log(
             QStringLiteral("[Download completed] %1/%2/%3").arg(L->url, L->file_name, L->downurl),
