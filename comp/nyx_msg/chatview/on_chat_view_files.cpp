@@ -243,7 +243,9 @@ bool TOnChatView::is_file_updown_error() {
 }
 
 bool TOnChatView::wait_file_work() {
-    while (IsFileWork() && !CancelFileWork && !app_terminating()) {
+    // The worker marks the work done before its final handler and last state: the running job
+    // stays set until that state is queued.
+    while ((IsFileWork() || running_job()) && !CancelFileWork && !app_terminating()) {
         if (!pump_one_message(true)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     // Requests still queued carry the last states; they are carried out before the answer.
