@@ -106,6 +106,8 @@ public:
     int ChatInfoGap = 10, Spaceline = 0, KindBoxWidth = 10;
     int ViewCtrlRowGap = 10, ViewCtrlTopGap = 0, MaxMultiTextLine = 10, MultiTextBtnHeight = 30;
     int MaxViewCtrlLineCount = 5, AcceptTitleHeight = 30, AcceptBtnHeight = 30;
+    int AddTopViewCtrlDescript = 0;
+    bool UseDisplayPersonCenter = false;
     int ResizeImageWidth = 250, ResizeImageHeight = 250;
     int FileListImageWidth = 120, FileListImageHeight = 120, FileListTextWidth = 24,
         FileListTextHeight = 24, FileImageSize = 30;

@@ -225,8 +225,12 @@ TEST(ChatTranscript, FeedResizeAndReadMore) {
             // The time stands beside the bubble in the room dadi_left keeps; bubbles and
             // their runs stay inside the text width.
             for (const auto& run : r->ChatLines)
-                if (run.kind != rvdtkTime && run.kind != rvdtkCount)
+                if (run.kind != rvdtkTime && run.kind != rvdtkCount) {
                     ASSERT_LE(run.Left + run.Width, f.view->width()) << i << " " << run.kind;
+                    // A row's text never reaches into the next row's box.
+                    ASSERT_LE(run.Top + run.Height, r->CtrlTop + r->CtrlHeight)
+                        << i << " " << run.kind;
+                }
         }
         EXPECT_EQ(f.view->LastBaseline(), last_bottom + f.view->lineGap);
     };
@@ -256,4 +260,46 @@ TEST(ChatTranscript, FeedResizeAndReadMore) {
     }
     EXPECT_EQ(f.view->VScrollPos(), 0);
     EXPECT_EQ(older, 1);
+}
+
+TEST(ChatLayout, ListRowTitleArea) {
+    ViewFixture f(600, 400);
+    f.view->UseViewList = true;
+    f.view->UseDisplaySender = true;
+    struct Case {
+        const char* dept;
+        const char* subject;
+        int subject_top, detail_top;  // below the row's top
+    };
+    // A name row of 14 pixels takes 18 with its gap, the subject 18 more; the department
+    // stands beside the name. The text starts below all of them.
+    const Case cases[] = {{"", "", 18, 18}, {"", "topic", 18, 36}, {"sales", "topic", 18, 36}};
+    for (const auto& c : cases) {
+        f.view->clear_all(true);
+        f.user(QStringLiteral("ann"));
+        auto d = ViewFixture::line(QStringLiteral("ann"), QStringLiteral("10"));
+        d.dept_name = QString::fromLatin1(c.dept);
+        d.Subject = QString::fromLatin1(c.subject);
+        f.view->add_acceptView(lk_list_subject, d, QStringLiteral("the last words"), false);
+        f.view->format_chat();
+        const auto& R = *f.view->GetChatDrawLineInfo(0);
+        const int top = R.CtrlTop + f.view->ViewCtrlRowGap;
+        EXPECT_EQ(R.SubjectTop - top, c.subject_top) << c.subject;
+        EXPECT_EQ(R.DetailTop - top, c.detail_top) << c.subject;
+        const auto subjects = runs_of(&R, rvdtkSubject);
+        ASSERT_EQ(subjects.size(), *c.subject ? 1U : 0U) << c.subject;
+        if (*c.subject) EXPECT_EQ(subjects[0]->Top, R.SubjectTop);
+        const auto text = runs_of(&R, rvdtkNone);
+        ASSERT_FALSE(text.empty());
+        EXPECT_EQ(text[0]->Top, R.DetailTop) << c.subject;
+        // The time stands after the name and department, on the name's row; the row holds
+        // all its runs.
+        const auto time = runs_of(&R, rvdtkTime);
+        ASSERT_EQ(time.size(), 1U);
+        const auto dept = runs_of(&R, rvdtkdept);
+        const auto* name = dept.empty() ? runs_of(&R, rvdtkSender).at(0) : dept[0];
+        EXPECT_EQ(time[0]->Left, name->Left + name->Width + 14) << c.dept;
+        for (const auto& run : R.ChatLines)
+            EXPECT_LE(run.Top + run.Height, R.CtrlTop + R.CtrlHeight) << run.kind;
+    }
 }
