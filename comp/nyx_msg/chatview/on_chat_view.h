@@ -384,6 +384,10 @@ public:
     void ExtractUrlPos(const QString& Atext, TNYChatLineInfo* Aline) const;
     // Breaks a text block into rows of runs on the row; returns the summed height, the widest
     // run through Awidth.
+    // Moves the emoticon positions of a run to where the painter drew them: entries
+    // "key" CR "left,top,width,height" in buffer pixels, (Adx, Ady) the buffer's content origin.
+    void update_emoticon_carets(TNYChatDrawLineInfo& R, int Arun, const QStringList& Alist, int Adx,
+                                int Ady);
     int splite_add_drawtext(int Agroup, int Alimit, TOnChatEntry& e, TNYChatDrawTextKind Akind,
                             int Aleft, int Awidth, int Atop, const QString& Atext, int* Awidest);
 

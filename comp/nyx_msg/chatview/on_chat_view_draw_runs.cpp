@@ -41,6 +41,7 @@ struct TOnChatRunPainter {
     TColor fixed = clNone;
     int index = 0;  // the run's place in the row
     bool badge = false;
+    QStringList drawn;  // the emoticons and chips the markup painter placed
 
     void restore_font() {
         c.Font = font;
@@ -68,8 +69,9 @@ struct TOnChatRunPainter {
         o.EndEllipsis = ellipsis;
         o.MentionColor = mention;
         o.ChipColor = chip;
-        eml_draw_markup_text(c, r, r, text, v.emoticon_start, v.emoticon_end, nullptr,
-                             v.SystemFileImageList, v.emoticon_list, o);
+        o.ReportEmoticons = true;
+        drawn << eml_draw_markup_text(c, r, r, text, v.emoticon_start, v.emoticon_end, nullptr,
+                                      v.SystemFileImageList, v.emoticon_list, o);
     }
 
     void paint();
@@ -394,6 +396,8 @@ void TOnChatView::draw_info_chatlines(TOnChatPass& pass, int Amode, TColor Afixe
             p.fixed = Afixed;
             p.index = k;
             p.paint();
+            if (pass.paint && !p.drawn.isEmpty())
+                update_emoticon_carets(R, k, p.drawn, pass.hoff, pass.voff);
         }
         return;
     }
@@ -408,7 +412,10 @@ void TOnChatView::draw_info_chatlines(TOnChatPass& pass, int Amode, TColor Afixe
         if (!is_chat_data_text(run.kind)) continue;
         // Offsets count characters from 1, both ends included.
         const int len = static_cast<int>(run.Value.size());
-        const int a = k == from ? std::clamp(pass.sel_start_offs, 1, std::max(1, len)) : 1;
+        int a = k == from ? std::clamp(pass.sel_start_offs, 1, std::max(1, len)) : 1;
+        // A start inside an emoticon takes the whole picture.
+        if (const auto* caret = k == from ? R.IsColEmoticon(k, a) : nullptr)
+            a = std::clamp(caret->col, 1, std::max(1, len));
         const int b = k == to ? std::clamp(pass.sel_end_offs, 0, len) : len;
         if (b < a || len == 0) continue;
         c.Font = TNY_font{run.font_name, run.font_size, FStyle->SelTextColor, run.font_style, 1};

@@ -328,6 +328,13 @@ int TOnChatView::splite_add_drawtext(int Agroup, int Alimit, TOnChatEntry& e,
     const auto emit_run = [&](const QString& text, bool autocr, int offset) {
         add_draw_text(e, text, Akind, width, Aleft, y, Agroup, rows, offset, autocr, &total,
                       &widest);
+        // Emoticons stand on their run's row until the painter reports where they went.
+        const auto& made = row.ChatLines.back();
+        for (auto& caret : row.EmoList)
+            if (caret.row == j && caret.height == 0) {
+                caret.top = made.Top;
+                caret.height = made.Height;
+            }
         if (row.last_chat.isEmpty()) row.last_chat = text;
         y += row.ChatLines.back().Height;
         ++rows;
@@ -382,7 +389,9 @@ int TOnChatView::splite_add_drawtext(int Agroup, int Alimit, TOnChatEntry& e,
                 TNYChatEmoticonCaret caret;
                 caret.key = tag;
                 caret.row = j;
-                caret.col = i + 1;
+                // The column of the opening delimiter in the run's own text, as the
+                // character hit test and the selection count it.
+                caret.col = static_cast<int>(text.size()) + 1;
                 caret.len = static_cast<int>(tag.size());
                 caret.left = Aleft + w - Fhorz_pos;
                 caret.width = emoticon_list ? emoticon_list->width : 0;
@@ -412,4 +421,26 @@ int TOnChatView::splite_add_drawtext(int Agroup, int Alimit, TOnChatEntry& e,
     if (Akind == rvdtkFileName) row.multitext = false;
     if (Awidest) *Awidest = widest;
     return total;
+}
+
+void TOnChatView::update_emoticon_carets(TNYChatDrawLineInfo& R, int Arun, const QStringList& Alist,
+                                         int Adx, int Ady) {
+    // The n-th picture of a key drawn on a run is that run's n-th caret of the key.
+    QHash<QString, int> seen;
+    for (const QString& entry : Alist) {
+        const int cr = static_cast<int>(entry.indexOf(u'\r'));
+        if (cr < 0) continue;
+        const QString key = entry.left(cr);
+        const QStringList n = entry.mid(cr + 1).split(u',');
+        if (n.size() != 4) continue;
+        int nth = seen[key]++;
+        for (auto& caret : R.EmoList) {
+            if (caret.row != Arun || caret.key != key || nth-- > 0) continue;
+            caret.left = n[0].toInt() + Adx;
+            caret.top = n[1].toInt() + Ady;
+            caret.width = n[2].toInt();
+            caret.height = n[3].toInt();
+            break;
+        }
+    }
 }
