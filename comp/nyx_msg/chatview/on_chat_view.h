@@ -66,7 +66,8 @@ public:
 [[nodiscard]] std::unique_ptr<TOnChatMetrics> make_screen_chat_metrics();
 
 enum TNYChatRefresh { rf_None = 0, rf_Resize, rf_Sort, rf_Change };
-inline constexpr int rvfkFull = 0, rvfkTail = 2, rvfkAdd = 3, rvfkInsert = 4, rvfkThumnail = 7;
+inline constexpr int rvfkFull = 0, rvfkTail = 2, rvfkAdd = 3, rvfkInsert = 4, rvfkThumnail = 7,
+                     rvfkButtonList = 8;
 
 // One line of the view with its row and the row's hit boxes.
 struct TOnChatEntry {
@@ -342,7 +343,18 @@ public:
     void refresh_all(TNYChatRefresh Arefresh = rf_None);
     void refresh_force() { refresh_all(rf_Change); }
     void format_chat() { apply_format(rf_None, rvfkFull); }
-    void format_resize(TNYChatRefresh Arefresh) { apply_format(Arefresh, rvfkFull); }
+    // A button grid and a thumbnail grid keep their own pass kinds.
+    void format_resize(TNYChatRefresh Arefresh) {
+        apply_format(Arefresh,
+                     UseButtonList ? rvfkButtonList : (UseThumnail ? rvfkThumnail : rvfkFull));
+    }
+    // Lays the view out as a thumbnail grid; repaints without a hovered tile first.
+    void format_thumnail();
+    // Lays the view out as one row of equal buttons from LastListIndex.
+    void format_button_list();
+    void button_list_init();
+    // The pressed look of a row: a person row (kind 5) or a link row.
+    void PushedButton(bool Apushed, int Aindex, int Astyleno);
     void format_tail() { apply_format(rf_None, rvfkTail); }
     void format_add() { apply_format(rf_None, rvfkAdd); }
     void format_insert() { apply_format(rf_None, rvfkInsert); }
@@ -669,6 +681,11 @@ public:
     void add_notify(const QString& Afilename, const QString& Adata, int Atop);
     void show_notify(bool Arefresh);
     void hide_notify(bool Arefresh);
+    // The emoticon preview strip's own line: a copy of the given one, its animation stepped
+    // by the view. Shows the strip.
+    void SetSelectLineinfo(TNYChatLineInfo* Aline);
+    [[nodiscard]] TNYChatLineInfo* SelectLineinfo() const { return FSelectLineinfo.get(); }
+    void SelectedAniGifTimer();
     void add_bottom_notify(const QString& Afilename, const QString& Adata, const QString& Asend_id,
                            TNYChatLineInfo* Alineinfo);
     void show_hide_bottom_notify(bool Agubun);
@@ -830,6 +847,9 @@ private:
     // Lays out one line at y (advanced); shift-only moves a laid-out row to y.
     void format_line(int index, bool Ashift, int Akind, int& y);
     void shift_entry(TOnChatEntry& e, int dy);
+    void lay_out_button_grid();
+    // The rows whose link boxes may hold a point between two content heights.
+    void link_scan_range(int Atop, int Abottom, int& Afrom, int& Ato);
     void visible_range();
     void add_draw_text(TOnChatEntry& e, const QString& Atext, TNYChatDrawTextKind Akind, int Awidth,
                        int Ax, int Ay, int Agroup, int Arow, int Aoffset, bool Aauto, int* Aheight,
@@ -912,6 +932,8 @@ private:
     void join_preview(std::unique_ptr<TNYChatLineInfo> Acard, bool Aok);
     void shift_entry_x(TOnChatEntry& e, int dx);
     void wire_line_animation(TNYChatLineInfo* Aline);
+    // A line's animation back on its first frame, stopped.
+    void stop_animation(TNYChatLineInfo& L);
     void restart_animation(TNYChatLineInfo& L);
     void forget_line(TOnChatEntry& e);
     void set_line_sort_keys(TNYChatLineInfo& L, TNYChatSortItem Akind);
@@ -925,7 +947,9 @@ private:
     bool FIsFileQueue = false;
     std::unique_ptr<TOnChatFileThread> FileQueue;
     std::atomic<bool> FIsFileWorking{false};
-    mutable std::mutex FJobLock;  // guards FRunningJob
+    std::unique_ptr<TNYChatLineInfo> FSelectLineinfo;
+    bool FNoMenuThisPress = false;  // a file list's right press during file work
+    mutable std::mutex FJobLock;    // guards FRunningJob
     std::shared_ptr<TOnChatFileJob> FRunningJob;
     // The newest job of each row (main thread); a job outlives its row when the row goes.
     std::unordered_map<const TNYChatDrawLineInfo*, std::shared_ptr<TOnChatFileJob>> FJobs;

@@ -321,8 +321,29 @@ struct TOnChatLayout {
     void picture(int& y);
     void info(int& y);
     void thumbnail(int& y);
+    void button_list();
     void text(int& y);
 };
+
+// One button of a button grid; the row does not move y.
+void TOnChatLayout::button_list() {
+    if (R.LineNo == 0 && L.width > 0) v.ButtonListWidth = L.width + 4;
+    Wa -= 2 * v.ButtonListNaviWidth + v.BubbleLeftWidth + v.BubbleRightWidth;
+    v.ListCountPerCol = std::max(1, Wa / std::max(1, v.ButtonListWidth));
+    if (v.FLastLeftline >= Wa && v.LastListIndex + v.ListCountPerCol - 1 >= R.LineNo)
+        v.ListCountPerCol = std::max(1, v.ListCountPerCol - 1);
+    R.Top = R.CtrlTop = S;
+    R.url = L.url;
+    R.downurl = L.downurl;
+    R.ImageWidth = L.width;
+    R.ImageHeight = L.height;
+    R.Left = R.CtrlLeft = v.FLastLeftline + v.ButtonListNaviWidth;
+    R.Width = L.width;
+    R.Height = R.CtrlHeight = L.height;
+    R.CtrlWidth = v.ButtonListWidth;
+    v.FLastLeftline += R.CtrlWidth;
+    link(nullptr, rvlkLineButton, L.Text, QStringLiteral("BUTTONLIST"));
+}
 
 void TOnChatLayout::separator(int& y) {
     v.draw_assign_font(L.StyleNo, &L, rvdtkBreakDate);
@@ -734,6 +755,8 @@ void TOnChatView::format_line(int index, bool Ashift, int, int& y) {
         layout.thumbnail(y);
     else if (k == lk_linebutton)
         layout.line_button(y);
+    else if (k == lk_button_list)
+        layout.button_list();
     else if (k >= 0)
         layout.text(y);
     if (R.CtrlHeight > 0) R.RealHeight = R.CtrlHeight;

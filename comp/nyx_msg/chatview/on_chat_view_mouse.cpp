@@ -242,6 +242,11 @@ void TOnChatView::MouseMove(Qt::KeyboardModifiers, int X, int Y) {
         set_cursor(link_cursor);
         chosen = true;
     }
+    // Tiles take no hover while their files are worked.
+    if (FIsFileWorking && UseThumnail) {
+        if (!chosen) set_cursor(crDefault);
+        return;
+    }
     if (repaint) refresh_validate(1);
     if (chosen) return;
     if (entered && !UseThumnail && !UseButtonList) DisplayCurrentDate(CurrentDrawInfo, {}, 0);
@@ -315,7 +320,14 @@ void TOnChatView::MouseMove(Qt::KeyboardModifiers, int X, int Y) {
         }
     }
     // Links.
-    for (int i = from; i <= to; ++i) {
+    if (UseThumnail && CollectView && IsFileWork()) return;
+    if (UseThumnail && Fskipformatting) {
+        LastLinkMovedDrawLineNo = -1;
+        return;
+    }
+    int link_from = 0, link_to = -1;
+    link_scan_range(cy, cy, link_from, link_to);
+    for (int i = link_from; i <= link_to; ++i) {
         auto* boxes = GetLinkinfo(i);
         for (int b = 0; boxes != nullptr && b < static_cast<int>(boxes->size()); ++b) {
             const auto& box = (*boxes)[static_cast<size_t>(b)];
@@ -342,10 +354,18 @@ void TOnChatView::MouseMove(Qt::KeyboardModifiers, int X, int Y) {
             const int old = LastLinkMovedDrawLineNo;
             if (DrawHover && old != box.LineNo) {
                 DrawHover = DrawItemOver = false;
+                if (UseThumnail) {
+                    // The tile left behind stops on its first frame.
+                    FDrawLinkOver = true;
+                    if (auto* was = GetChatLineInfo(old)) stop_animation(*was);
+                }
                 InvalidateLinkRect(old);
             }
             LastLinkMovedDrawLineNo = box.LineNo;
             DrawHover = DrawItemOver = true;
+            if (auto* now = UseThumnail ? GetChatLineInfo(box.LineNo) : nullptr;
+                now != nullptr && now->ani_gif_timer && !now->ani_gif_timer->isActive())
+                restart_animation(*now);
             if (old != box.LineNo) InvalidateLinkRect(box.LineNo);
             return;
         }

@@ -241,6 +241,20 @@ void TOnChatView::paint_bottom_overlays(TOnChatPass& pass) {
                 if (FDrawEmotiOver) tinted_box(c, at, ThumnailColor, 64, 128);
                 margin = picture.width() + 50;
             }
+        } else if (FSelectLineinfo && QFileInfo::exists(FSelectLineinfo->url) &&
+                   IsImageFile(FSelectLineinfo->url)) {
+            // The preview line's own picture; an animated one runs while the strip shows.
+            QImage picture;
+            PaintImage(nullptr, picture, *FSelectLineinfo, nullptr, 1, false, true);
+            if (!picture.isNull()) {
+                const TRect at = chat_rect(r.Right - 50 - picture.width(),
+                                           r.Top + (r.Height() - picture.height()) / 2,
+                                           picture.width(), picture.height());
+                if (QPainter* p = c.painter()) p->drawImage(at.Left, at.Top, picture);
+                FOverlay.EmoticonInfoPict = at;
+                if (FDrawEmotiOver) tinted_box(c, at, ThumnailColor, 64, 128);
+                margin = picture.width() + 50;
+            }
         }
         TRect& close = FOverlay.EmoticonInfoClose;
         const QSize cs = picture_size(ChatCloseBtnFile);

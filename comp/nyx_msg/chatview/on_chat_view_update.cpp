@@ -350,6 +350,27 @@ void TOnChatView::add_bottom_notify(const QString& Afilename, const QString& Ada
     refresh_validate(0);
 }
 
+void TOnChatView::SetSelectLineinfo(TNYChatLineInfo* Aline) {
+    if (Aline == nullptr) return;
+    EmoticonInfoVisible = true;
+    FDrawFavorDown = false;
+    if (!FSelectLineinfo) FSelectLineinfo = std::make_unique<TNYChatLineInfo>();
+    FSelectLineinfo->AssigneLineinfo(Aline, [this] { SelectedAniGifTimer(); });
+    refresh_validate(0);
+}
+
+void TOnChatView::SelectedAniGifTimer() {
+    if (!FSelectLineinfo) return;
+    auto* gif = dynamic_cast<TNYX_GDI_GIFImage*>(FSelectLineinfo->ani_gif.get());
+    TNYTimer* timer = FSelectLineinfo->ani_gif_timer.get();
+    if (gif == nullptr || timer == nullptr) return;
+    timer->stop();
+    gif->view = true;
+    gif->DrawDelay(FStyle != nullptr ? FStyle->Color : clWindow, TNYX_GDI_GIFImage::tick_count());
+    if (!gif->stop) timer->start();
+    refresh_validate(1);
+}
+
 void TOnChatView::add_info_image(const QString& Adata, const QString& Afilename) {
     EmoticonInfoVisible = true;
     EmoticonInfoCaption = Adata;
