@@ -13,6 +13,7 @@
 #include "core/common_helpers_html.h"
 #include "core/text_lookup.h"
 #include "core/token_strings.h"
+#include "graphics/emoticons.h"
 
 TOnChatView::TOnChatView(QWidget* parent) : TOnChatScroller(parent) {
     MWheelData = 20;

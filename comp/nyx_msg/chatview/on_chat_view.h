@@ -42,6 +42,7 @@ class QPainter;
 class TNY_canvas;
 class TNY_emoticons;
 class TNYX_GDI_GIFImage;
+class TOnScrollBar;
 struct TOnChatFileJob;
 struct TNY_image_list;
 struct TOnChatPass;
@@ -481,12 +482,19 @@ public:
     QStringList AniImageFiles;  // frames of the loading animation
     int AniFrameIndex = 0;
     TNYChatUserInfo* BottomInfoPerson = nullptr;  // not owned
+    // The bottom banner starts right of the middle, as wide as its picture and text.
+    bool BottomInfoRightMin = false;
+    // A GIF shown in the bottom banner in place of its caption while someone types.
+    QString BottomInfoRightMinTypingImgFile;
+    // Chat windows shown again restart the typing animation.
+    void ActiveBottomGif();
+    [[nodiscard]] const TNYX_GDI_GIFImage* bottom_gif() const { return FBottom_ani_gif.get(); }
     TNYChatLineInfo* BottomInfoLininfo = nullptr;
     // The rectangles the last paint gave the overlays (client coordinates); empty when hidden.
     struct TOnChatOverlayRects {
         TRect NotiInfo, AddButton, WorkButton, ButtonArea, NoticeFloatBtn, AiFloatBtn, BottomInfo,
             EmoticonInfo, EmoticonInfoPict, EmoticonInfoClose, EmoticonInfoFavor, LastChat,
-            ChatLastBtn, CurrentDate, ButtonListLeft, ButtonListRight;
+            ChatLastBtn, CurrentDate, ButtonListLeft, ButtonListRight, BottomInfoGif;
         bool ButtonListLeftEnabled = false, ButtonListRightEnabled = false;
     };
     [[nodiscard]] const TOnChatOverlayRects& overlay_rects() const { return FOverlay; }
@@ -684,6 +692,12 @@ public:
     // The emoticon preview strip's own line: a copy of the given one, its animation stepped
     // by the view. Shows the strip.
     void SetSelectLineinfo(TNYChatLineInfo* Aline);
+    // An owner-drawn vertical bar that follows the view and scrolls it; it shows while the
+    // pointer is over the view's right edge. Not owned.
+    void SetVScrollBar(TOnScrollBar* Abar);
+    [[nodiscard]] TOnScrollBar* VScrollBar() const;
+    // The window's own range passed on to the attached bar.
+    void update_scroll_bars();
     [[nodiscard]] TNYChatLineInfo* SelectLineinfo() const { return FSelectLineinfo.get(); }
     void SelectedAniGifTimer();
     void add_bottom_notify(const QString& Afilename, const QString& Adata, const QString& Asend_id,
@@ -948,8 +962,16 @@ private:
     std::unique_ptr<TOnChatFileThread> FileQueue;
     std::atomic<bool> FIsFileWorking{false};
     std::unique_ptr<TNYChatLineInfo> FSelectLineinfo;
-    bool FNoMenuThisPress = false;  // a file list's right press during file work
-    mutable std::mutex FJobLock;    // guards FRunningJob
+    std::unique_ptr<TNYX_GDI_GIFImage> FBottom_ani_gif;
+    std::unique_ptr<QTimer> FBottomGifTimer;
+    TColor FBottominfoBackColor = clWindow;
+    void start_bottom_gif();
+    void step_bottom_gif();
+    void stop_bottom_gif();
+    bool FNoMenuThisPress = false;
+    QPointer<TOnScrollBar> FVScrollBar;
+    bool FVScrollBarHidden = false;  // a file list's right press during file work
+    mutable std::mutex FJobLock;     // guards FRunningJob
     std::shared_ptr<TOnChatFileJob> FRunningJob;
     // The newest job of each row (main thread); a job outlives its row when the row goes.
     std::unordered_map<const TNYChatDrawLineInfo*, std::shared_ptr<TOnChatFileJob>> FJobs;

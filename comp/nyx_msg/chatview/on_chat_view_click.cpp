@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "chatview/on_chat_view_pass.h"
+#include "controls/on_scroll_bar.h"
 
 namespace {
 // Sets a flag for the length of a call, also when the call throws.
@@ -463,6 +464,7 @@ void TOnChatView::ChangeVertScrolled(bool AChange, bool AMouseUpWheel) {
         if (!FPainting && !Fskipformatting) {
             if (FDateTimer) FDateTimer->stop();
             if (AChange) {
+                if (FVScrollBar) FVScrollBar->SimplySetPosition(Fvert_pos);
                 visible_range();
                 update();
                 if (!UseThumnail && !UseButtonList) DisplayCurrentDate(nullptr, {}, 0);

@@ -102,6 +102,7 @@ void TOnChatView::apply_format(TNYChatRefresh Arefresh, int Akind) {
     else if (Akind != rvfkInsert)
         SetVertPos(old_row);
     visible_range();
+    update_scroll_bars();
     Fskipformatting = false;
 }
 
@@ -144,9 +145,10 @@ void TOnChatView::link_scan_range(int Atop, int Abottom, int& Afrom, int& Ato) {
         Ato = std::min(n - 1, LastListIndex + ListCountPerCol);
         return;
     }
-    // Tiles side by side share a top: the scan starts a grid row earlier.
-    Afrom = std::max(0, GetDrawLineNo(Atop, 1) - (UseThumnail ? ListCountPerCol : 0));
-    Ato = std::min(n - 1, GetDrawLineNo(Abottom, 2) + 1);
+    // Tiles side by side share a top: the scan reaches a grid row further each way.
+    const int row = UseThumnail ? std::max(1, ListCountPerCol) : 0;
+    Afrom = std::max(0, GetDrawLineNo(Atop, 1) - row);
+    Ato = std::min(n - 1, GetDrawLineNo(Abottom, 2) + 1 + row);
 }
 
 void TOnChatView::format_button_list() {

@@ -472,6 +472,7 @@ void TOnChatLayout::info(int& y) {
 
 void TOnChatLayout::thumbnail(int& y) {
     const int tw = L.width, th = L.height;
+    v.ListCountPerCol = tw < 1 ? 0 : Wa / (tw + v.lineGap);
     if (L.ThumnailEndOfLine) {
         if (v.FLastLeftline < Wa - tw - v.lineGap && v.FLastLeftline > v.BubbleLeftWidth)
             y += th + v.lineGap;

@@ -9,6 +9,7 @@
 
 #include "chatview/on_chat_hint.h"
 #include "chatview/on_chat_view_pass.h"
+#include "controls/on_scroll_bar.h"
 
 namespace {
 constexpr int crDefault = 0, crIBeam = -4;
@@ -70,6 +71,7 @@ QString TOnChatView::hint_text() const {
 void TOnChatView::enterEvent(QEnterEvent* event) {
     TOnChatScroller::enterEvent(event);
     FInClientArea = true;
+    if (FVScrollBar) FVScrollBar->ShowScroll();
     if (CurrentDrawInfo == nullptr) OldMouseMoveNo = -1;
     if (OnMouseEnter) OnMouseEnter(this);
 }
@@ -78,6 +80,7 @@ void TOnChatView::leaveEvent(QEvent* event) {
     TOnChatScroller::leaveEvent(event);
     FInClientArea = false;
     if (FDestorying || !isEnabled()) return;
+    if (FVScrollBar) FVScrollBar->HideScroll();
     hide_hint();
     if (FDateHintWindow) FDateHintWindow->hide();
     if (FPopupMenuOpoen) return;
@@ -116,6 +119,13 @@ void TOnChatView::MouseMove(Qt::KeyboardModifiers, int X, int Y) {
     FScrollDelta = 0;
     if (Y < 0) FScrollDelta = Y < -20 ? -10 : -5;
     if (Y > height()) FScrollDelta = Y > height() + 20 ? 10 : 5;
+    // The attached bar shows while the pointer is over its strip at the right edge.
+    if (FVScrollBar) {
+        if (X >= width() - FVScrollBar->DefaultWidth && X <= width())
+            FVScrollBar->ShowScroll();
+        else
+            FVScrollBar->HideScroll();
+    }
     FInBottomInfoArea = FInAddButtonArea = FInWorkButtonArea = false;
     if (FDblClickSelection || FPainting || (AniShow && UseThumnail)) return;
     if (X == FXMouse && Y == FYMouse) return;

@@ -254,16 +254,6 @@ TEST(ChatPaintParts, PaintDuringLayoutShowsTheLastFrame) {
 
 namespace {
 // Two 1 x 1 frames (black, then white), 100 ms apart, looping.
-QByteArray two_frame_gif() {
-    const unsigned char bytes[] = {
-        'G', 'I',  'F',  '8',  '9',  'a',  1,    0,    1,    0,    0x80, 0,   0,   0,    0,
-        0,   0xFF, 0xFF, 0xFF, 0x21, 0xFF, 0x0B, 'N',  'E',  'T',  'S',  'C', 'A', 'P',  'E',
-        '2', '.',  '0',  3,    1,    0,    0,    0,    0x21, 0xF9, 4,    0,   10,  0,    0,
-        0,   0x2C, 0,    0,    0,    0,    1,    0,    1,    0,    0,    2,   2,   0x44, 0x01,
-        0,   0x21, 0xF9, 4,    0,    10,   0,    0,    0,    0x2C, 0,    0,   0,   0,    1,
-        0,   1,    0,    0,    2,    2,    0x4C, 0x01, 0,    0x3B};
-    return QByteArray(reinterpret_cast<const char*>(bytes), sizeof(bytes));
-}
 }  // namespace
 
 TEST(ChatPaintParts, AnimationsRunOnlyInThePaintedBandAndTilesUnderTheMouse) {
