@@ -857,6 +857,8 @@ private:
     void load_picture_file(TNYChatLineInfo* Aline);
     bool line_same_user(TNYChatLineInfo* L, const QString& U, const QString& D);
     void update_person_block();
+    // The width a line keeps beside its bubble for its time and counters.
+    int time_column_width(const TNYChatLineInfo& L);
     int time_font_width(const QString& text);
     // Lays out one line at y (advanced); shift-only moves a laid-out row to y.
     void format_line(int index, bool Ashift, int Akind, int& y);

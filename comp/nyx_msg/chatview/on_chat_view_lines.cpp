@@ -540,7 +540,9 @@ void TOnChatLayout::text(int& y) {
             x = R.Left + 2 * v.BubbleLeftWidth;
         else if (L.translateLine && !v.UseBubbleStyle)
             x += 30;
-        int width = Wa - O - v.Fdraw_left_;
+        // The room beside the bubble holds the time: a time wider than that room would be cut
+        // off at the view's edge.
+        int width = Wa - O - std::max(v.Fdraw_left_, v.time_column_width(L));
         if (L.AcceptKind == rdakCard)
             width = L.sender_id == v.SelfUserId ? (v.NoUsePaintPerson ? 340 : 370) : 330;
         else if (L.AcceptKind == rdakRemote || L.AcceptKind == rdakConference)
@@ -695,6 +697,15 @@ void TOnChatLayout::text(int& y) {
     if (k == lk_link && !R.ChatLines.empty())
         link(&R.ChatLines.back(), rvlkLink, L.Text, QStringLiteral("LINK"));
     y += R.CtrlHeight + v.lineGap;
+}
+
+int TOnChatView::time_column_width(const TNYChatLineInfo& L) {
+    if (NoUseChatDateTime) return 0;
+    const int w = time_font_width(L.write_time);
+    if (L.StyleNo == lk_list_subject) return LeftMargin + w + ChatInfoGap + 8;
+    const int chars = 3 * std::max(FCFontWidth, 1);
+    return L.display_left ? chars + w + RightMargin + ChatInfoGap
+                          : chars + w + LeftMargin + ChatInfoGap + Fperson_width;
 }
 
 int TOnChatView::time_font_width(const QString& text) {

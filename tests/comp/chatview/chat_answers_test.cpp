@@ -197,3 +197,76 @@ TEST(ChatAnswers, AttachedBarFollowsScrollsAndShowsAtTheRightEdge) {
     v.SetVScrollBar(nullptr);
     delete bar;
 }
+
+// A transcript as a person sees it, with the screen's own text measures: two senders and the
+// user, two days, a file and a picture. No row's text reaches into the next row.
+TEST(ChatAnswers, TranscriptOfTwoSendersDaysAndFiles) {
+    QTemporaryDir dir;
+    TOnChatStyle style;
+    TOnChatView v;
+    v.SetStyle(&style);
+    v.OpenGraphicUse = false;
+    v.SelfUserId = QStringLiteral("me");
+    v.resize(640, 720);
+    v.show();
+    for (const char* id : {"ann", "bob"}) {
+        auto u = std::make_unique<TNYChatUserInfo>();
+        u->user_id = QString::fromLatin1(id);
+        u->user_name = u->user_id;
+        v.AddUsers(std::move(u));
+    }
+    const QString pic =
+        png_file(dir, QStringLiteral("photo.png"), 400, 240, make_rgb(90, 140, 200));
+    const char* who[] = {"ann", "ann", "bob", "me", "bob", "ann", "me", "bob"};
+    int minute = 10;
+    for (int day = 0; day < 2; ++day) {
+        auto b = ViewFixture::line(QStringLiteral("ann"), QString::number(minute));
+        b.write_date =
+            day == 0 ? QStringLiteral("2026-12-18 Friday") : QStringLiteral("2026-12-19 Saturday");
+        v.add_break(b, false);
+        for (int i = 0; i < 8; ++i, ++minute) {
+            const QString id = QString::fromLatin1(who[i]);
+            auto d = ViewFixture::line(id, QString::number(minute), id != QStringLiteral("me"));
+            d.sender_name =
+                id == QStringLiteral("ann") ? QStringLiteral("Ann Lee") : QStringLiteral("Bob Kim");
+            d.write_date = b.write_date;
+            if (day == 1 && i == 2) {
+                d.file_name = QStringLiteral("minutes.pdf");
+                d.file_size = 48213;
+                d.DownloadState = rdsNoDown;
+                v.add_file(d, d.file_name, false);
+            } else if (day == 1 && i == 5) {
+                d.file_name = pic;
+                v.add_picture(d, false);
+            } else {
+                v.add_text(d,
+                           i % 3 == 0 ? QStringLiteral("A longer message that wraps onto a second "
+                                                       "row of the bubble, so the row below must "
+                                                       "start after it: line %1")
+                                            .arg(i)
+                                      : QStringLiteral("message %1 of day %2").arg(i).arg(day),
+                           false);
+            }
+        }
+    }
+    v.GotoBottom();
+    int last_bottom = 0;
+    for (int i = 0; i < v.LineCount(); ++i) {
+        const auto* r = v.GetChatDrawLineInfo(i);
+        EXPECT_GE(r->CtrlTop, last_bottom) << i;
+        last_bottom = r->CtrlTop + r->CtrlHeight;
+        for (const auto& run : r->ChatLines) {
+            if (run.Value.isEmpty()) continue;
+            if (run.kind != rvdtkTime && run.kind != rvdtkCount)
+                EXPECT_LE(run.Top + run.Height, last_bottom) << i << " " << run.kind;
+            // Times stand wholly inside the view on both sides.
+            if (run.kind == rvdtkTime) {
+                EXPECT_GE(run.Left, 0) << i;
+                EXPECT_LE(run.Left + run.Width, v.width()) << i;
+            }
+        }
+    }
+    save_screen(grab(v), QStringLiteral("chat_transcript_two_senders.png"));
+    v.GotoTop();
+    save_screen(grab(v), QStringLiteral("chat_transcript_two_senders_top.png"));
+}

@@ -18,7 +18,7 @@ std::vector<const TNYChatDrawText*> runs_of(const TNYChatDrawLineInfo* row, TNYC
 }  // namespace
 
 TEST(ChatRuns, RowLimitWrapAndTags) {
-    ViewFixture f;  // text rows of 485 px: 69 characters
+    ViewFixture f;  // text rows of 464 px (the time keeps 71 beside them): 66 characters
     f.view->MaxMultiTextLine = 3;
     f.view->add_text(ViewFixture::line("a", "01"), QStringLiteral("a\nb\nc\nd\ne"), false);
     const auto* five = f.view->GetChatDrawLineInfo(0);
@@ -29,7 +29,7 @@ TEST(ChatRuns, RowLimitWrapAndTags) {
     const auto* longer = f.view->GetChatDrawLineInfo(1);
     const auto rows = runs_of(longer, rvdtkNone);
     ASSERT_EQ(rows.size(), 3U);
-    EXPECT_EQ(rows[0]->Value.size(), 69);
+    EXPECT_EQ(rows[0]->Value.size(), 66);
     EXPECT_TRUE(rows[0]->AutoCR);
     EXPECT_TRUE(longer->multitext);
     EXPECT_EQ(runs_of(longer, rvdtkButton).size(), 1U);  // the "more" button
@@ -38,10 +38,10 @@ TEST(ChatRuns, RowLimitWrapAndTags) {
     TNY_emoticons table;
     table.Add_data({QStringLiteral("smile"), 1, QStringLiteral("smile.png"), 1});
     f.view->emoticon_list = &table;
-    f.view->add_text(ViewFixture::line("c", "01"), QString(60, u'a') + "/smile/bb", false);
+    f.view->add_text(ViewFixture::line("c", "01"), QString(57, u'a') + "/smile/bb", false);
     const auto emo = runs_of(f.view->GetChatDrawLineInfo(2), rvdtkNone);
     ASSERT_EQ(emo.size(), 2U);
-    EXPECT_EQ(emo[0]->Value, QString(60, u'a') + "/smile/b");
+    EXPECT_EQ(emo[0]->Value, QString(57, u'a') + "/smile/b");
     EXPECT_EQ(emo[1]->Value, QStringLiteral("b"));
     ASSERT_EQ(f.view->GetChatDrawLineInfo(2)->EmoList.size(), 1U);
     EXPECT_EQ(f.view->GetChatDrawLineInfo(2)->EmoList[0].key, QStringLiteral("smile"));
