@@ -267,35 +267,27 @@ void TOnChatView::paint_bottom_overlays(TOnChatPass& pass) {
         tinted_box(c, r, EmoticonInfoColor, 220, 32);
         FOverlay.EmoticonInfoPict = TRect{};
         int margin = 0;  // the caption's right margin
+        QImage picture;
         if (preview) {
             // Fitted into its box with its own aspect, never enlarged.
-            QImage picture = QImage::fromData(InfoGraphicStream);
-            if (!picture.isNull()) {
-                if (picture.width() > InfoGraphicWidth || picture.height() > InfoGraphicHeight)
-                    picture = picture.scaled(InfoGraphicWidth, InfoGraphicHeight,
-                                             Qt::KeepAspectRatio, Qt::SmoothTransformation);
-                const TRect at = chat_rect(r.Right - 50 - picture.width(),
-                                           r.Top + (r.Height() - picture.height()) / 2,
-                                           picture.width(), picture.height());
-                if (QPainter* p = c.painter()) p->drawImage(at.Left, at.Top, picture);
-                FOverlay.EmoticonInfoPict = at;
-                if (FDrawEmotiOver) tinted_box(c, at, ThumnailColor, 64, 128);
-                margin = picture.width() + 50;
-            }
+            picture = QImage::fromData(InfoGraphicStream);
+            if (!picture.isNull() &&
+                (picture.width() > InfoGraphicWidth || picture.height() > InfoGraphicHeight))
+                picture = picture.scaled(InfoGraphicWidth, InfoGraphicHeight, Qt::KeepAspectRatio,
+                                         Qt::SmoothTransformation);
         } else if (FSelectLineinfo && QFileInfo::exists(FSelectLineinfo->url) &&
                    IsImageFile(FSelectLineinfo->url)) {
             // The preview line's own picture; an animated one runs while the strip shows.
-            QImage picture;
             PaintImage(nullptr, picture, *FSelectLineinfo, nullptr, 1, false, true);
-            if (!picture.isNull()) {
-                const TRect at = chat_rect(r.Right - 50 - picture.width(),
-                                           r.Top + (r.Height() - picture.height()) / 2,
-                                           picture.width(), picture.height());
-                if (QPainter* p = c.painter()) p->drawImage(at.Left, at.Top, picture);
-                FOverlay.EmoticonInfoPict = at;
-                if (FDrawEmotiOver) tinted_box(c, at, ThumnailColor, 64, 128);
-                margin = picture.width() + 50;
-            }
+        }
+        if (!picture.isNull()) {
+            const TRect at = chat_rect(r.Right - 50 - picture.width(),
+                                       r.Top + (r.Height() - picture.height()) / 2,
+                                       picture.width(), picture.height());
+            if (QPainter* p = c.painter()) p->drawImage(at.Left, at.Top, picture);
+            FOverlay.EmoticonInfoPict = at;
+            if (FDrawEmotiOver) tinted_box(c, at, ThumnailColor, 64, 128);
+            margin = picture.width() + 50;
         }
         TRect& close = FOverlay.EmoticonInfoClose;
         const QSize cs = picture_size(ChatCloseBtnFile);
