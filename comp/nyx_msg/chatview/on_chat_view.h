@@ -397,6 +397,10 @@ public:
     void ExtractUrlPos(const QString& Atext, TNYChatLineInfo* Aline) const;
     // Breaks a text block into rows of runs on the row; returns the summed height, the widest
     // run through Awidth.
+    // The links of source line Asource that fall in a row just made: their screen boxes and
+    // link boxes. Acols maps each character of the row text to its source column.
+    void place_url_parts(TOnChatEntry& e, int Asource, const QString& Atext,
+                         const std::vector<int>& Acols, int Aleft, int Atop, int Arun);
     // Moves the emoticon positions of a run to where the painter drew them: entries
     // "key" CR "left,top,width,height" in buffer pixels, (Adx, Ady) the buffer's content origin.
     void update_emoticon_carets(TNYChatDrawLineInfo& R, int Arun, const QStringList& Alist, int Adx,

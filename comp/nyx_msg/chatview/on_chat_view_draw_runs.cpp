@@ -9,6 +9,7 @@
 #include "chatview/on_chat_view_pass.h"
 #include "graphics/composed_pictures.h"
 #include "graphics/draw_helpers.h"
+#include "graphics/emoticons.h"
 #include "graphics/graphic_colors.h"
 #include "graphics/markup_pictures.h"
 #include "graphics/markup_text.h"
@@ -18,6 +19,12 @@ namespace {
 bool is_chat_data_text(TNYChatDrawTextKind k) {
     return k == rvdtkNone || k == rvdtkLinkGroupButton || k == rvdtkLinkGroupSubject ||
            k == rvdtkFileName || k == rvdtkReplyContents;
+}
+// Without a table of its own the painter would take any "/word/" for a tag, the middle of
+// every web address among them: an empty table lets only known tags through.
+const TNY_emoticons* tags_of(const TNY_emoticons* table) {
+    static const TNY_emoticons none;
+    return table != nullptr ? table : &none;
 }
 bool bubble_colour_kind(int k) {
     return k == 0 || k == 1 || k == 2 || k == 6 || k == 7 || k == 10 || k == lk_emoticon;
@@ -71,7 +78,7 @@ struct TOnChatRunPainter {
         o.ChipColor = chip;
         o.ReportEmoticons = true;
         drawn << eml_draw_markup_text(c, r, r, text, v.emoticon_start, v.emoticon_end, nullptr,
-                                      v.SystemFileImageList, v.emoticon_list, o);
+                                      v.SystemFileImageList, tags_of(v.emoticon_list), o);
     }
 
     void paint();
@@ -244,11 +251,12 @@ bool TOnChatRunPainter::segments() {
         if (url.row != index || url.col < 1 || url.col > text.size()) continue;
         any_url = true;
         const int col = std::max(from, url.col - 1);
-        piece(text.mid(from, col - from), link_font);
+        // Only the address itself takes the link's look.
+        piece(text.mid(from, col - from), font);
         piece(text.mid(col, url.len), link_font);
         from = col + url.len;
     }
-    if (any_url) piece(text.mid(from), link_font);
+    if (any_url) piece(text.mid(from), font);
     restore_font();
     int hx = box.Left;
     from = 0;
@@ -431,7 +439,7 @@ void TOnChatView::draw_info_chatlines(TOnChatPass& pass, int Amode, TColor Afixe
         TNY_markup_options o;
         o.Opaque = false;
         eml_draw_markup_text(c, r, r, piece, emoticon_start, emoticon_end, nullptr,
-                             SystemFileImageList, emoticon_list, o);
+                             SystemFileImageList, tags_of(emoticon_list), o);
     }
     c.BkTransparent = true;
 }

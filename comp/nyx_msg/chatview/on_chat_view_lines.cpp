@@ -313,6 +313,10 @@ struct TOnChatLayout {
         for (auto& run : R.ChatLines)
             if (run.kind != rvdtkTime && run.kind != rvdtkCount) run.Left += dx;
         for (auto& emo : R.EmoList) emo.left += dx;
+        // The links inside the text move with it.
+        for (auto& url : R.UrlList) url.left += dx;
+        for (auto& box : e.links)
+            if (box.kind == rvlkLink && box.Col > 0) box.Left += dx;
         R.sLeft = x;
     }
 

@@ -282,8 +282,8 @@ void TOnChatView::paint_bottom_overlays(TOnChatPass& pass) {
         }
         if (!picture.isNull()) {
             const TRect at = chat_rect(r.Right - 50 - picture.width(),
-                                       r.Top + (r.Height() - picture.height()) / 2,
-                                       picture.width(), picture.height());
+                                       r.Top + (r.Height() - picture.height()) / 2, picture.width(),
+                                       picture.height());
             if (QPainter* p = c.painter()) p->drawImage(at.Left, at.Top, picture);
             FOverlay.EmoticonInfoPict = at;
             if (FDrawEmotiOver) tinted_box(c, at, ThumnailColor, 64, 128);

@@ -325,9 +325,14 @@ int TOnChatView::splite_add_drawtext(int Agroup, int Alimit, TOnChatEntry& e,
     const QStringList targets = line.target_id.split(u'|');
     const QStringList sources = source_lines(Atext);
     bool stop = false;
+    // The source column of each character of the row text (-1 inside a tag), for the links.
+    std::vector<int> cols;
+    int source = 0;
+    const bool links = IsChatDataText(Akind) && !line.UrlPosList.empty();
     const auto emit_run = [&](const QString& text, bool autocr, int offset) {
         add_draw_text(e, text, Akind, width, Aleft, y, Agroup, rows, offset, autocr, &total,
                       &widest);
+        if (links) place_url_parts(e, source, text, cols, Aleft, y, j);
         // Emoticons stand on their run's row until the painter reports where they went.
         const auto& made = row.ChatLines.back();
         for (auto& caret : row.EmoList)
@@ -352,6 +357,8 @@ int TOnChatView::splite_add_drawtext(int Agroup, int Alimit, TOnChatEntry& e,
             continue;
         }
         QString text;
+        cols.clear();
+        source = s;
         int w = 0, placed = 0;
         int i = 0;
         while (i < src.size()) {
@@ -369,6 +376,7 @@ int TOnChatView::splite_add_drawtext(int Agroup, int Alimit, TOnChatEntry& e,
             if (w + cw > width && !text.isEmpty()) {
                 emit_run(text, true, placed + 1);
                 text.clear();
+                cols.clear();
                 w = 0;
                 placed = 0;
                 if (shorten && rows >= limit) {
@@ -403,8 +411,10 @@ int TOnChatView::splite_add_drawtext(int Agroup, int Alimit, TOnChatEntry& e,
                 }
                 row.EmoList.push_back(caret);
                 text += emoticon_start + tag + emoticon_end;
+                cols.insert(cols.end(), static_cast<size_t>(tag.size()) + 2, -1);
             } else {
                 text += src.at(i);
+                cols.push_back(i);
             }
             w += cw;
             ++placed;
@@ -442,5 +452,53 @@ void TOnChatView::update_emoticon_carets(TNYChatDrawLineInfo& R, int Arun, const
             caret.height = n[3].toInt();
             break;
         }
+    }
+}
+
+void TOnChatView::place_url_parts(TOnChatEntry& e, int Asource, const QString& Atext,
+                                  const std::vector<int>& Acols, int Aleft, int Atop, int Arun) {
+    auto& row = *e.row;
+    const auto& line = *e.line;
+    if (Arun < 0 || Arun >= static_cast<int>(row.ChatLines.size())) return;
+    const auto& run = row.ChatLines[static_cast<size_t>(Arun)];
+    for (const auto& pos : line.UrlPosList) {
+        if (pos.row != Asource) continue;
+        // The link's own characters, without the blank that ends its word.
+        const int first = pos.col - 1;
+        const int last = first + static_cast<int>(pos.data.trimmed().size()) - 1;
+        int a = -1, b = -1;
+        for (int k = 0; k < static_cast<int>(Acols.size()); ++k)
+            if (Acols[static_cast<size_t>(k)] >= first && Acols[static_cast<size_t>(k)] <= last) {
+                if (a < 0) a = k;
+                b = k;
+            }
+        if (a < 0) continue;
+        const QString part = Atext.mid(a, b - a + 1);
+        TNYChatFindCaret caret;
+        caret.row = Arun;
+        caret.col = a + 1;
+        caret.len = b - a + 1;
+        caret.colend = b + 1;
+        caret.left = Aleft + (a > 0 ? calc_text_size(Atext.left(a)).width() : 0);
+        caret.top = Atop;
+        caret.width = calc_text_size(part).width();
+        caret.height = run.Height;
+        caret.data = pos.data.trimmed();
+        row.UrlList.push_back(caret);
+        TNYChatLinkInfo box;
+        box.LineNo = row.LineNo;
+        box.LineKey = line.Linekey;
+        box.Caption = part;
+        box.Col = caret.col;
+        box.sLeft = row.sLeft;
+        box.Left = caret.left;
+        box.Top = caret.top;
+        box.Width = caret.width;
+        box.Height = caret.height;
+        box.id = static_cast<int>(e.links.size());
+        box.kind = rvlkLink;
+        box.url = box.downurl = caret.data;
+        box.display_right = !line.display_left;
+        e.links.push_back(box);
     }
 }

@@ -240,11 +240,14 @@ TEST(ChatAnswers, TranscriptOfTwoSendersDaysAndFiles) {
                 v.add_picture(d, false);
             } else {
                 v.add_text(d,
-                           i % 3 == 0 ? QStringLiteral("A longer message that wraps onto a second "
-                                                       "row of the bubble, so the row below must "
-                                                       "start after it: line %1")
-                                            .arg(i)
-                                      : QStringLiteral("message %1 of day %2").arg(i).arg(day),
+                           i % 3 == 0
+                               ? QStringLiteral("A longer message that wraps onto a second "
+                                                "row of the bubble, so the row below must "
+                                                "start after it: line %1")
+                                     .arg(i)
+                               : QStringLiteral("message %1 of day %2, see https://example.org/%1")
+                                     .arg(i)
+                                     .arg(day),
                            false);
             }
         }

@@ -303,3 +303,60 @@ TEST(ChatLayout, ListRowTitleArea) {
             EXPECT_LE(run.Top + run.Height, R.CtrlTop + R.CtrlHeight) << run.kind;
     }
 }
+
+// A link inside the text gets its screen box on the row where it stands, also after a wrap and
+// on a line on the right, and a click on it hands over its address.
+TEST(ChatRuns, LinksInsideTheTextAreClickedWhereTheyStand) {
+    ViewFixture f;
+    f.view->OpenGraphicUse = false;
+    QString url;
+    f.view->OnLink = [&](QObject*, TNYChatLineInfo*, TNYChatDrawLineInfo*, const TNYChatLinkInfo*,
+                         const QString&, const QString& u) { url = u; };
+    struct Case {
+        bool left;
+        QString text;
+        int run;  // the text run holding the link
+        int col;  // where it starts in that run
+    };
+    const Case cases[] = {
+        {true, QStringLiteral("see https://example.org/a now"), 0, 5},
+        {false, QStringLiteral("see https://example.org/b now"), 0, 5},
+        {true, QString(65, u'x') + QStringLiteral(" https://example.org/c"), 1, 1},
+    };
+    for (const auto& c : cases) {
+        f.view->clear_all(true);
+        f.view->add_text(ViewFixture::line("a", "01", c.left), c.text, false);
+        f.view->format_chat();
+        const auto& R = *f.view->GetChatDrawLineInfo(0);
+        const auto text = runs_of(&R, rvdtkNone);
+        ASSERT_EQ(R.UrlList.size(), 1U) << c.text.toStdString();
+        const auto& at = R.UrlList[0];
+        const int run = static_cast<int>(text[static_cast<size_t>(c.run)] - R.ChatLines.data());
+        EXPECT_EQ(at.row, run);
+        EXPECT_EQ(at.col, c.col);
+        EXPECT_EQ(at.len, 21);  // the address without the blank after it
+        const auto& holder = *text[static_cast<size_t>(c.run)];
+        EXPECT_EQ(at.left, holder.Left + 7 * (c.col - 1));
+        EXPECT_EQ(at.top, holder.Top);
+        url.clear();
+        const int v = f.view->get_vert_pos();
+        QTest::mouseClick(f.view.get(), Qt::LeftButton, {},
+                          QPoint(at.left + 3 * 7, at.top + 3 - v));
+        EXPECT_EQ(url, at.data) << c.text.toStdString();
+        EXPECT_TRUE(url.startsWith(QLatin1String("https://example.org/")));
+        url.clear();
+        QTest::mouseClick(f.view.get(), Qt::LeftButton, {},
+                          QPoint(holder.Left + 1, at.top + 3 - v));
+        if (c.col > 1) EXPECT_TRUE(url.isEmpty());
+    }
+    // A link cut by the wrap has a part on each row, both with the whole address.
+    f.view->clear_all(true);
+    f.view->add_text(ViewFixture::line("a", "01"),
+                     QString(64, u'x') + QStringLiteral(" https://example.org/d"), false);
+    f.view->format_chat();
+    const auto& parts = f.view->GetChatDrawLineInfo(0)->UrlList;
+    ASSERT_EQ(parts.size(), 2U);
+    EXPECT_EQ(parts[0].len + parts[1].len, 21);
+    EXPECT_EQ(parts[0].data, parts[1].data);
+    EXPECT_EQ(parts[1].row, parts[0].row + 1);
+}
