@@ -397,10 +397,11 @@ public:
     void ExtractUrlPos(const QString& Atext, TNYChatLineInfo* Aline) const;
     // Breaks a text block into rows of runs on the row; returns the summed height, the widest
     // run through Awidth.
-    // The links of source line Asource that fall in a row just made: their screen boxes and
-    // link boxes. Acols maps each character of the row text to its source column.
+    // The links (or, with Ahits, the search hits) of source line Asource that fall in a row
+    // just made: their screen boxes, and link boxes for links. Acols maps each character of
+    // the row text to its source column.
     void place_url_parts(TOnChatEntry& e, int Asource, const QString& Atext,
-                         const std::vector<int>& Acols, int Aleft, int Atop, int Arun);
+                         const std::vector<int>& Acols, int Aleft, int Atop, int Arun, bool Ahits);
     // Moves the emoticon positions of a run to where the painter drew them: entries
     // "key" CR "left,top,width,height" in buffer pixels, (Adx, Ady) the buffer's content origin.
     void update_emoticon_carets(TNYChatDrawLineInfo& R, int Arun, const QStringList& Alist, int Adx,
@@ -696,6 +697,17 @@ public:
     // The emoticon preview strip's own line: a copy of the given one, its animation stepped
     // by the view. Shows the strip.
     void SetSelectLineinfo(TNYChatLineInfo* Aline);
+    // ---- search ----
+    QString FindWord;  // exact, case-sensitive
+    // Marks every occurrence of FindWord and lists each text run that holds one; true when
+    // something matched. Always lays the band out again.
+    bool find_chatData();
+    void clear_find_chatdata();
+    [[nodiscard]] int FindChatCount() const { return static_cast<int>(findchats.size()); }
+    [[nodiscard]] TNYChatDrawLineInfo* GetFindChatDrawInfo(int Ano) const;
+    [[nodiscard]] TNYChatLineInfo* GetFindChatLineInfo(int Ano);
+    // The line's FindPosList from the occurrences of FindWord in a text; Arow offsets the rows.
+    void ExtractFindPos(const QString& Atext, TNYChatLineInfo* Aline, int Arow) const;
     // An owner-drawn vertical bar that follows the view and scrolls it; it shows while the
     // pointer is over the view's right edge. Not owned.
     void SetVScrollBar(TOnScrollBar* Abar);
@@ -968,6 +980,7 @@ private:
     std::unique_ptr<TOnChatFileThread> FileQueue;
     std::atomic<bool> FIsFileWorking{false};
     std::unique_ptr<TNYChatLineInfo> FSelectLineinfo;
+    std::vector<TNYChatDrawLineInfo*> findchats;  // rows, once per matching run
     std::unique_ptr<TNYX_GDI_GIFImage> FBottom_ani_gif;
     std::unique_ptr<QTimer> FBottomGifTimer;
     TColor FBottominfoBackColor = clWindow;

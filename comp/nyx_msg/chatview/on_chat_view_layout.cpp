@@ -235,6 +235,7 @@ void TOnChatView::clear_all(bool Agubun) {
     FKeyIndex.clear();
     FTwistRow = nullptr;
     Fgifimages.clear();
+    findchats.clear();
     FSelectedUserCompLineInfo = nullptr;
     FCollapseDrawInfo = nullptr;
     FCurrentLineInfo = FSelectedLineInfo = nullptr;

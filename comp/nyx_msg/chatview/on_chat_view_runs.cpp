@@ -329,10 +329,12 @@ int TOnChatView::splite_add_drawtext(int Agroup, int Alimit, TOnChatEntry& e,
     std::vector<int> cols;
     int source = 0;
     const bool links = IsChatDataText(Akind) && !line.UrlPosList.empty();
+    const bool hits = IsChatDataText(Akind) && !line.FindPosList.empty();
     const auto emit_run = [&](const QString& text, bool autocr, int offset) {
         add_draw_text(e, text, Akind, width, Aleft, y, Agroup, rows, offset, autocr, &total,
                       &widest);
-        if (links) place_url_parts(e, source, text, cols, Aleft, y, j);
+        if (links) place_url_parts(e, source, text, cols, Aleft, y, j, false);
+        if (hits) place_url_parts(e, source + std::max(0, Agroup), text, cols, Aleft, y, j, true);
         // Emoticons stand on their run's row until the painter reports where they went.
         const auto& made = row.ChatLines.back();
         for (auto& caret : row.EmoList)
@@ -456,23 +458,26 @@ void TOnChatView::update_emoticon_carets(TNYChatDrawLineInfo& R, int Arun, const
 }
 
 void TOnChatView::place_url_parts(TOnChatEntry& e, int Asource, const QString& Atext,
-                                  const std::vector<int>& Acols, int Aleft, int Atop, int Arun) {
+                                  const std::vector<int>& Acols, int Aleft, int Atop, int Arun,
+                                  bool Ahits) {
     auto& row = *e.row;
     const auto& line = *e.line;
     if (Arun < 0 || Arun >= static_cast<int>(row.ChatLines.size())) return;
     const auto& run = row.ChatLines[static_cast<size_t>(Arun)];
-    for (const auto& pos : line.UrlPosList) {
+    for (const auto& pos : Ahits ? line.FindPosList : line.UrlPosList) {
         if (pos.row != Asource) continue;
         // The link's own characters, without the blank that ends its word.
         const int first = pos.col - 1;
-        const int last = first + static_cast<int>(pos.data.trimmed().size()) - 1;
+        const int length = Ahits ? pos.len : static_cast<int>(pos.data.trimmed().size());
+        const int last = first + length - 1;
         int a = -1, b = -1;
         for (int k = 0; k < static_cast<int>(Acols.size()); ++k)
             if (Acols[static_cast<size_t>(k)] >= first && Acols[static_cast<size_t>(k)] <= last) {
                 if (a < 0) a = k;
                 b = k;
             }
-        if (a < 0) continue;
+        // A search hit is marked only where it stands whole.
+        if (a < 0 || (Ahits && b - a + 1 < length)) continue;
         const QString part = Atext.mid(a, b - a + 1);
         TNYChatFindCaret caret;
         caret.row = Arun;
@@ -484,6 +489,10 @@ void TOnChatView::place_url_parts(TOnChatEntry& e, int Asource, const QString& A
         caret.width = calc_text_size(part).width();
         caret.height = run.Height;
         caret.data = pos.data.trimmed();
+        if (Ahits) {
+            row.FindList.push_back(caret);
+            continue;
+        }
         row.UrlList.push_back(caret);
         TNYChatLinkInfo box;
         box.LineNo = row.LineNo;
@@ -501,4 +510,63 @@ void TOnChatView::place_url_parts(TOnChatEntry& e, int Asource, const QString& A
         box.display_right = !line.display_left;
         e.links.push_back(box);
     }
+}
+
+void TOnChatView::ExtractFindPos(const QString& Atext, TNYChatLineInfo* Aline, int Arow) const {
+    if (FindWord.isEmpty() || Aline == nullptr) return;
+    const QStringList lines = source_lines(Atext);
+    for (int row = 0; row < lines.size(); ++row) {
+        if (!VazuViri && row > MaxMultiTextLine + 1) break;
+        const QString& line = lines.at(row);
+        for (qsizetype at = line.indexOf(FindWord); at >= 0;
+             at = line.indexOf(FindWord, at + FindWord.size()))
+            Aline->FindPosList.push_back({row + std::max(0, Arow), static_cast<int>(at) + 1,
+                                          static_cast<int>(FindWord.size()), FindWord});
+    }
+}
+
+bool TOnChatView::find_chatData() {
+    clear_find_chatdata();
+    bool found = false;
+    if (!FindWord.isEmpty()) {
+        for (auto& e : entries_) {
+            bool line_found = false;
+            for (const auto& run : e->row->ChatLines)
+                if (IsChatDataText(run.kind) && run.Value.contains(FindWord)) {
+                    findchats.push_back(e->row.get());
+                    line_found = true;
+                }
+            if (!line_found) continue;
+            found = true;
+            ExtractFindPos(e->line->Text, e->line.get(), -1);
+            for (const auto& item : e->line->LinkItems)
+                ExtractFindPos(item.data, e->line.get(), item.ItemNo + 1);
+            e->dirty = true;
+        }
+        dirty_from_ = 0;
+    }
+    refresh_all(rf_None);
+    return found;
+}
+
+void TOnChatView::clear_find_chatdata() {
+    findchats.clear();
+    for (auto& e : entries_) {
+        if (e->line->FindPosList.empty() && e->row->FindList.empty()) continue;
+        e->line->Clear_FindPosList();
+        e->row->Clear_FindList();
+        e->dirty = true;
+    }
+    update();
+}
+
+TNYChatDrawLineInfo* TOnChatView::GetFindChatDrawInfo(int Ano) const {
+    return Ano >= 0 && Ano < static_cast<int>(findchats.size())
+               ? findchats[static_cast<size_t>(Ano)]
+               : nullptr;
+}
+
+TNYChatLineInfo* TOnChatView::GetFindChatLineInfo(int Ano) {
+    const auto* R = GetFindChatDrawInfo(Ano);
+    return R != nullptr ? GetChatLineInfo(R->LineNo) : nullptr;
 }

@@ -360,3 +360,38 @@ TEST(ChatRuns, LinksInsideTheTextAreClickedWhereTheyStand) {
     EXPECT_EQ(parts[0].data, parts[1].data);
     EXPECT_EQ(parts[1].row, parts[0].row + 1);
 }
+
+// A search marks each whole occurrence on the row where it stands and lists each run that
+// holds one; clearing it takes the marks away.
+TEST(ChatRuns, SearchMarksWholeHitsAndListsTheirRuns) {
+    ViewFixture f;
+    f.view->OpenGraphicUse = false;
+    f.view->add_text(ViewFixture::line("a", "01"), QStringLiteral("plan the plan"), false);
+    f.view->add_text(ViewFixture::line("b", "02"), QStringLiteral("no match here"), false);
+    f.view->add_text(ViewFixture::line("a", "03"),
+                     QString(63, u'x') + QStringLiteral(" plan") + QStringLiteral("\nplan"), false);
+    f.view->format_chat();
+    f.view->FindWord = QStringLiteral("plan");
+    EXPECT_TRUE(f.view->find_chatData());
+    // Line 0: one run with two hits; line 2: the first hit is cut by the wrap, so only the
+    // third row's own "plan" is marked and listed.
+    ASSERT_EQ(f.view->FindChatCount(), 2);
+    EXPECT_EQ(f.view->GetFindChatLineInfo(0), f.view->GetChatLineInfo(0));
+    EXPECT_EQ(f.view->GetFindChatLineInfo(1), f.view->GetChatLineInfo(2));
+    const auto& hits = f.view->GetChatDrawLineInfo(0)->FindList;
+    ASSERT_EQ(hits.size(), 2U);
+    EXPECT_EQ(hits[0].col, 1);
+    EXPECT_EQ(hits[1].col, 10);
+    EXPECT_EQ(hits[1].left - hits[0].left, 9 * 7);
+    const auto* third = f.view->GetChatDrawLineInfo(2);
+    const auto& cut = third->FindList;
+    ASSERT_EQ(cut.size(), 1U);
+    EXPECT_EQ(cut[0].len, 4);
+    EXPECT_EQ(third->ChatLines[static_cast<size_t>(cut[0].row)].Value, QStringLiteral("plan"));
+    EXPECT_TRUE(f.view->GetChatDrawLineInfo(1)->FindList.empty());
+    f.view->FindWord = QStringLiteral("absent");
+    EXPECT_FALSE(f.view->find_chatData());
+    EXPECT_EQ(f.view->FindChatCount(), 0);
+    EXPECT_TRUE(f.view->GetChatDrawLineInfo(0)->FindList.empty());
+    EXPECT_TRUE(f.view->GetChatLineInfo(0)->FindPosList.empty());
+}
