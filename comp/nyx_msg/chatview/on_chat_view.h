@@ -109,6 +109,7 @@ public:
     int ViewCtrlRowGap = 10, ViewCtrlTopGap = 0, MaxMultiTextLine = 10, MultiTextBtnHeight = 30;
     int MaxViewCtrlLineCount = 5, AcceptTitleHeight = 30, AcceptBtnHeight = 30;
     int AddTopViewCtrlDescript = 0;
+    bool UseDisplayState = true;  // senders' presence marks are kept
     bool UseDisplayPersonCenter = false;
     int ResizeImageWidth = 250, ResizeImageHeight = 250;
     int FileListImageWidth = 120, FileListImageHeight = 120, FileListTextWidth = 24,
@@ -333,6 +334,11 @@ public:
     // Takes ownership; a duplicate id is dropped and the first record stays.
     void AddUsers(std::unique_ptr<TNYChatUserInfo> Auser_info, const QByteArray& Astream = {});
     [[nodiscard]] TNYChatUserInfo* FindUsers(const QString& Auser_id) const;
+    // A sender's new picture (bytes of a picture file) or picture file, and presence mark;
+    // each repaints the view.
+    void ModifyUsers(const QString& Auser_id, const QByteArray& Apicture);
+    void ModifyUsers(const QString& Auser_id, const QString& Afilename);
+    void ModifyUserState(const QString& Auser_id, const QByteArray& Astream, bool Arefresh);
     void AssignUserInfo(TNYChatLineInfo* Alineinfo);
     // Removes the record; lines drawn with it forget it.
     void DeleteUsers(const QString& Auser_id);
@@ -486,6 +492,12 @@ public:
     QString ButtonListLeftImg, ButtonListRightImg;
     QStringList AniImageFiles;  // frames of the loading animation
     int AniFrameIndex = 0;
+    // The frames Afilename01.png .. are those of them that exist, up to Acount.
+    void LoadAniImagefile(const QString& Afilename, int Acount);
+    // The loading animation over the rows: a frame every 50 ms while it shows.
+    void ShowAni();
+    void StopAni();
+    [[nodiscard]] bool ani_timer_active() const { return FAniTimer && FAniTimer->isActive(); }
     TNYChatUserInfo* BottomInfoPerson = nullptr;  // not owned
     // The bottom banner starts right of the middle, as wide as its picture and text.
     bool BottomInfoRightMin = false;
@@ -983,6 +995,8 @@ private:
     std::vector<TNYChatDrawLineInfo*> findchats;  // rows, once per matching run
     std::unique_ptr<TNYX_GDI_GIFImage> FBottom_ani_gif;
     std::unique_ptr<QTimer> FBottomGifTimer;
+    std::unique_ptr<QTimer> FAniTimer;
+    void AniTimer();
     TColor FBottominfoBackColor = clWindow;
     void start_bottom_gif();
     void step_bottom_gif();

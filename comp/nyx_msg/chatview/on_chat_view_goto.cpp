@@ -2,6 +2,7 @@
 // wholly in view, and the floating date (painted over the rows or in the date hint window)
 // with its timer.
 #include <QApplication>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <algorithm>
 
@@ -211,4 +212,43 @@ void TOnChatView::update_scroll_bars() {
     bar->show();
     bar->HideScroll();
     hide_hint();
+}
+
+// ---- the loading animation ---------------------------------------------------------------------
+
+void TOnChatView::LoadAniImagefile(const QString& Afilename, int Acount) {
+    AniImageFiles.clear();
+    for (int n = 1; n <= Acount; ++n) {
+        const QString file = Afilename + QStringLiteral("%1.png").arg(n, 2, 10, QChar(u'0'));
+        if (QFileInfo::exists(file)) AniImageFiles << file;
+    }
+    if (!AniImageFiles.isEmpty()) AniFrameIndex = 0;
+}
+
+void TOnChatView::ShowAni() {
+    if (FormClose || FDestorying || AniShow || AniImageFiles.isEmpty()) return;
+    AniShow = true;
+    if (!FAniTimer) {
+        FAniTimer = std::make_unique<QTimer>();
+        FAniTimer->setSingleShot(true);
+        FAniTimer->setInterval(50);
+        QObject::connect(FAniTimer.get(), &QTimer::timeout, [this] { AniTimer(); });
+    }
+    FAniTimer->start();
+}
+
+void TOnChatView::AniTimer() {
+    FAniTimer->stop();
+    if (!AniShow || AniImageFiles.isEmpty()) return;
+    if (AniFrameIndex >= AniImageFiles.size()) AniFrameIndex = 0;
+    update();
+    AniFrameIndex = (AniFrameIndex + 1) % static_cast<int>(AniImageFiles.size());
+    FAniTimer->start();
+}
+
+void TOnChatView::StopAni() {
+    if (FormClose || FDestorying) return;
+    AniShow = false;
+    if (FAniTimer) FAniTimer->stop();
+    update();
 }

@@ -273,3 +273,35 @@ TEST(ChatAnswers, TranscriptOfTwoSendersDaysAndFiles) {
     v.GotoTop();
     save_screen(grab(v), QStringLiteral("chat_transcript_two_senders_top.png"));
 }
+
+// Sender records take new pictures and presence marks; the loading animation steps its frames
+// while it shows.
+TEST(ChatAnswers, SenderPicturesChangeAndTheLoadingAnimationSteps) {
+    AnswersFixture f;
+    auto& v = *f.view;
+    const QByteArray picture("picture bytes"), mark("mark bytes");
+    v.ModifyUsers(QStringLiteral("A"), picture);
+    v.ModifyUsers(QStringLiteral("A"), QStringLiteral("/pictures/a.png"));
+    v.ModifyUsers(QStringLiteral("nobody"), picture);
+    v.ModifyUserState(QStringLiteral("A"), mark, false);
+    const auto* user = v.FindUsers(QStringLiteral("A"));
+    EXPECT_EQ(user->person_stream, picture);
+    EXPECT_EQ(user->image_file, QStringLiteral("/pictures/a.png"));
+    EXPECT_EQ(user->state_bitmap, mark);
+    v.UseDisplayState = false;
+    v.ModifyUserState(QStringLiteral("A"), QByteArray("other"), true);
+    EXPECT_EQ(user->state_bitmap, mark);
+
+    const QString base = f.dir.filePath(QStringLiteral("loading"));
+    png_file(f.dir, QStringLiteral("loading01.png"), 20, 20, make_rgb(200, 0, 0));
+    png_file(f.dir, QStringLiteral("loading02.png"), 20, 20, make_rgb(0, 0, 200));
+    v.LoadAniImagefile(base, 4);  // 03 and 04 are missing
+    ASSERT_EQ(v.AniImageFiles.size(), 2);
+    v.ShowAni();
+    EXPECT_TRUE(v.AniShow);
+    QTest::qWait(130);
+    EXPECT_TRUE(v.ani_timer_active());
+    v.StopAni();
+    EXPECT_FALSE(v.AniShow);
+    EXPECT_FALSE(v.ani_timer_active());
+}
