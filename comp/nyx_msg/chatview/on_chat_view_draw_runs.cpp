@@ -370,8 +370,8 @@ void TOnChatRunPainter::text() {
     if (run.kind == rvdtkCount && badge)
         f.Color = gfx_contrast_color(gfx_color_darken(back, 128), font.Color);
     c.Font = f;
-    bool ellipsis =
-        cut || run.kind == rvdtkFileList || run.kind == rvdtkFileName || run.kind == rvdtkReplyText;
+    bool ellipsis = cut || run.kind == rvdtkFileList || run.kind == rvdtkFileName ||
+                    run.kind == rvdtkReplyText || run.kind == rvdtkdept;
     TRect r = box;
     const int row_right = R.Left + R.Width - pass.hoff;
     if (run.Value == v.MultiTextCaption && r.Right > row_right - 10) {

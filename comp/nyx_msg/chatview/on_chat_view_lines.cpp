@@ -117,8 +117,10 @@ struct TOnChatLayout {
             TNYChatDrawText last = place(L.sender_name, rvdtkSender, X + v.BubbleLeftWidth, Ny, Wa);
             add_person(Wy, v.LeftMargin);
             if (!L.dept_name.trimmed().isEmpty()) {
+                // The time follows the header: a long department is cut so that it fits.
                 const int left = last.Left + last.Width + v.BubbleLeftWidth;
-                last = place(L.dept_name, rvdtkdept, left, Ny + 2, Wa);
+                const int room = X + Wa - left - v.time_font_width(L.write_time) - 6;
+                if (room >= 20) last = place(L.dept_name, rvdtkdept, left, Ny + 2, room);
             }
             Tb = last.Top + last.Height;
             Tx = last.Left + last.Width;

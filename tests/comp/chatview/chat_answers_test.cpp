@@ -230,6 +230,10 @@ TEST(ChatAnswers, TranscriptOfTwoSendersDaysAndFiles) {
             d.sender_name =
                 id == QStringLiteral("ann") ? QStringLiteral("Ann Lee") : QStringLiteral("Bob Kim");
             d.write_date = b.write_date;
+            if (id == QStringLiteral("bob"))
+                d.dept_name = QStringLiteral(
+                    "Velmor Demo Company | Sales and Marketing Division "
+                    "of the Northern Region, Second Floor");
             if (day == 1 && i == 2) {
                 d.file_name = QStringLiteral("minutes.pdf");
                 d.file_size = 48213;
