@@ -13,6 +13,7 @@
 #include "core/common_helpers_html.h"
 #include "core/text_lookup.h"
 #include "core/token_strings.h"
+#include "graphics/emoticons.h"
 
 TOnChatView::TOnChatView(QWidget* parent) : TOnChatScroller(parent) {
     MWheelData = 20;
@@ -568,8 +569,30 @@ void TOnChatView::AddUsers(std::unique_ptr<TNYChatUserInfo> Auser_info, const QB
     if (!Auser_info) return;
     if (NoUsePaintPerson) Auser_info->person_stream.clear();
     if (FindUsers(Auser_info->user_id) != nullptr) return;  // the first record stays
-    if (!s.isEmpty()) Auser_info->state_bitmap = s;
+    if (!s.isEmpty() && UseDisplayState) Auser_info->state_bitmap = s;
     users_.push_back(std::move(Auser_info));
+}
+
+void TOnChatView::ModifyUsers(const QString& Auser_id, const QByteArray& Apicture) {
+    auto* user = NoUsePaintPerson ? nullptr : FindUsers(Auser_id);
+    if (user == nullptr) return;
+    user->person_stream = Apicture;
+    refresh_validate(0);
+}
+
+void TOnChatView::ModifyUsers(const QString& Auser_id, const QString& Afilename) {
+    auto* user = NoUsePaintPerson ? nullptr : FindUsers(Auser_id);
+    if (user == nullptr) return;
+    user->image_file = Afilename;
+    refresh_validate(0);
+}
+
+void TOnChatView::ModifyUserState(const QString& Auser_id, const QByteArray& Astream,
+                                  bool Arefresh) {
+    auto* user = FindUsers(Auser_id);
+    if (user == nullptr || Astream.isEmpty() || !UseDisplayState) return;
+    user->state_bitmap = Astream;
+    if (Arefresh) refresh_validate(0);
 }
 
 TNYChatUserInfo* TOnChatView::FindUsers(const QString& Auser_id) const {

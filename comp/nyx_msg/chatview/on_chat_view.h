@@ -42,6 +42,7 @@ class QPainter;
 class TNY_canvas;
 class TNY_emoticons;
 class TNYX_GDI_GIFImage;
+class TOnScrollBar;
 struct TOnChatFileJob;
 struct TNY_image_list;
 struct TOnChatPass;
@@ -66,7 +67,8 @@ public:
 [[nodiscard]] std::unique_ptr<TOnChatMetrics> make_screen_chat_metrics();
 
 enum TNYChatRefresh { rf_None = 0, rf_Resize, rf_Sort, rf_Change };
-inline constexpr int rvfkFull = 0, rvfkTail = 2, rvfkAdd = 3, rvfkInsert = 4, rvfkThumnail = 7;
+inline constexpr int rvfkFull = 0, rvfkTail = 2, rvfkAdd = 3, rvfkInsert = 4, rvfkThumnail = 7,
+                     rvfkButtonList = 8;
 
 // One line of the view with its row and the row's hit boxes.
 struct TOnChatEntry {
@@ -106,6 +108,9 @@ public:
     int ChatInfoGap = 10, Spaceline = 0, KindBoxWidth = 10;
     int ViewCtrlRowGap = 10, ViewCtrlTopGap = 0, MaxMultiTextLine = 10, MultiTextBtnHeight = 30;
     int MaxViewCtrlLineCount = 5, AcceptTitleHeight = 30, AcceptBtnHeight = 30;
+    int AddTopViewCtrlDescript = 0;
+    bool UseDisplayState = true;  // senders' presence marks are kept
+    bool UseDisplayPersonCenter = false;
     int ResizeImageWidth = 250, ResizeImageHeight = 250;
     int FileListImageWidth = 120, FileListImageHeight = 120, FileListTextWidth = 24,
         FileListTextHeight = 24, FileImageSize = 30;
@@ -329,6 +334,11 @@ public:
     // Takes ownership; a duplicate id is dropped and the first record stays.
     void AddUsers(std::unique_ptr<TNYChatUserInfo> Auser_info, const QByteArray& Astream = {});
     [[nodiscard]] TNYChatUserInfo* FindUsers(const QString& Auser_id) const;
+    // A sender's new picture (bytes of a picture file) or picture file, and presence mark;
+    // each repaints the view.
+    void ModifyUsers(const QString& Auser_id, const QByteArray& Apicture);
+    void ModifyUsers(const QString& Auser_id, const QString& Afilename);
+    void ModifyUserState(const QString& Auser_id, const QByteArray& Astream, bool Arefresh);
     void AssignUserInfo(TNYChatLineInfo* Alineinfo);
     // Removes the record; lines drawn with it forget it.
     void DeleteUsers(const QString& Auser_id);
@@ -340,7 +350,18 @@ public:
     void refresh_all(TNYChatRefresh Arefresh = rf_None);
     void refresh_force() { refresh_all(rf_Change); }
     void format_chat() { apply_format(rf_None, rvfkFull); }
-    void format_resize(TNYChatRefresh Arefresh) { apply_format(Arefresh, rvfkFull); }
+    // A button grid and a thumbnail grid keep their own pass kinds.
+    void format_resize(TNYChatRefresh Arefresh) {
+        apply_format(Arefresh,
+                     UseButtonList ? rvfkButtonList : (UseThumnail ? rvfkThumnail : rvfkFull));
+    }
+    // Lays the view out as a thumbnail grid; repaints without a hovered tile first.
+    void format_thumnail();
+    // Lays the view out as one row of equal buttons from LastListIndex.
+    void format_button_list();
+    void button_list_init();
+    // The pressed look of a row: a person row (kind 5) or a link row.
+    void PushedButton(bool Apushed, int Aindex, int Astyleno);
     void format_tail() { apply_format(rf_None, rvfkTail); }
     void format_add() { apply_format(rf_None, rvfkAdd); }
     void format_insert() { apply_format(rf_None, rvfkInsert); }
@@ -382,6 +403,15 @@ public:
     void ExtractUrlPos(const QString& Atext, TNYChatLineInfo* Aline) const;
     // Breaks a text block into rows of runs on the row; returns the summed height, the widest
     // run through Awidth.
+    // The links (or, with Ahits, the search hits) of source line Asource that fall in a row
+    // just made: their screen boxes, and link boxes for links. Acols maps each character of
+    // the row text to its source column.
+    void place_url_parts(TOnChatEntry& e, int Asource, const QString& Atext,
+                         const std::vector<int>& Acols, int Aleft, int Atop, int Arun, bool Ahits);
+    // Moves the emoticon positions of a run to where the painter drew them: entries
+    // "key" CR "left,top,width,height" in buffer pixels, (Adx, Ady) the buffer's content origin.
+    void update_emoticon_carets(TNYChatDrawLineInfo& R, int Arun, const QStringList& Alist, int Adx,
+                                int Ady);
     int splite_add_drawtext(int Agroup, int Alimit, TOnChatEntry& e, TNYChatDrawTextKind Akind,
                             int Aleft, int Awidth, int Atop, const QString& Atext, int* Awidest);
 
@@ -462,13 +492,26 @@ public:
     QString ButtonListLeftImg, ButtonListRightImg;
     QStringList AniImageFiles;  // frames of the loading animation
     int AniFrameIndex = 0;
+    // The frames Afilename01.png .. are those of them that exist, up to Acount.
+    void LoadAniImagefile(const QString& Afilename, int Acount);
+    // The loading animation over the rows: a frame every 50 ms while it shows.
+    void ShowAni();
+    void StopAni();
+    [[nodiscard]] bool ani_timer_active() const { return FAniTimer && FAniTimer->isActive(); }
     TNYChatUserInfo* BottomInfoPerson = nullptr;  // not owned
+    // The bottom banner starts right of the middle, as wide as its picture and text.
+    bool BottomInfoRightMin = false;
+    // A GIF shown in the bottom banner in place of its caption while someone types.
+    QString BottomInfoRightMinTypingImgFile;
+    // Chat windows shown again restart the typing animation.
+    void ActiveBottomGif();
+    [[nodiscard]] const TNYX_GDI_GIFImage* bottom_gif() const { return FBottom_ani_gif.get(); }
     TNYChatLineInfo* BottomInfoLininfo = nullptr;
     // The rectangles the last paint gave the overlays (client coordinates); empty when hidden.
     struct TOnChatOverlayRects {
         TRect NotiInfo, AddButton, WorkButton, ButtonArea, NoticeFloatBtn, AiFloatBtn, BottomInfo,
             EmoticonInfo, EmoticonInfoPict, EmoticonInfoClose, EmoticonInfoFavor, LastChat,
-            ChatLastBtn, CurrentDate, ButtonListLeft, ButtonListRight;
+            ChatLastBtn, CurrentDate, ButtonListLeft, ButtonListRight, BottomInfoGif;
         bool ButtonListLeftEnabled = false, ButtonListRightEnabled = false;
     };
     [[nodiscard]] const TOnChatOverlayRects& overlay_rects() const { return FOverlay; }
@@ -663,6 +706,28 @@ public:
     void add_notify(const QString& Afilename, const QString& Adata, int Atop);
     void show_notify(bool Arefresh);
     void hide_notify(bool Arefresh);
+    // The emoticon preview strip's own line: a copy of the given one, its animation stepped
+    // by the view. Shows the strip.
+    void SetSelectLineinfo(TNYChatLineInfo* Aline);
+    // ---- search ----
+    QString FindWord;  // exact, case-sensitive
+    // Marks every occurrence of FindWord and lists each text run that holds one; true when
+    // something matched. Always lays the band out again.
+    bool find_chatData();
+    void clear_find_chatdata();
+    [[nodiscard]] int FindChatCount() const { return static_cast<int>(findchats.size()); }
+    [[nodiscard]] TNYChatDrawLineInfo* GetFindChatDrawInfo(int Ano) const;
+    [[nodiscard]] TNYChatLineInfo* GetFindChatLineInfo(int Ano);
+    // The line's FindPosList from the occurrences of FindWord in a text; Arow offsets the rows.
+    void ExtractFindPos(const QString& Atext, TNYChatLineInfo* Aline, int Arow) const;
+    // An owner-drawn vertical bar that follows the view and scrolls it; it shows while the
+    // pointer is over the view's right edge. Not owned.
+    void SetVScrollBar(TOnScrollBar* Abar);
+    [[nodiscard]] TOnScrollBar* VScrollBar() const;
+    // The window's own range passed on to the attached bar.
+    void update_scroll_bars();
+    [[nodiscard]] TNYChatLineInfo* SelectLineinfo() const { return FSelectLineinfo.get(); }
+    void SelectedAniGifTimer();
     void add_bottom_notify(const QString& Afilename, const QString& Adata, const QString& Asend_id,
                            TNYChatLineInfo* Alineinfo);
     void show_hide_bottom_notify(bool Agubun);
@@ -820,10 +885,15 @@ private:
     void load_picture_file(TNYChatLineInfo* Aline);
     bool line_same_user(TNYChatLineInfo* L, const QString& U, const QString& D);
     void update_person_block();
+    // The width a line keeps beside its bubble for its time and counters.
+    int time_column_width(const TNYChatLineInfo& L);
     int time_font_width(const QString& text);
     // Lays out one line at y (advanced); shift-only moves a laid-out row to y.
     void format_line(int index, bool Ashift, int Akind, int& y);
     void shift_entry(TOnChatEntry& e, int dy);
+    void lay_out_button_grid();
+    // The rows whose link boxes may hold a point between two content heights.
+    void link_scan_range(int Atop, int Abottom, int& Afrom, int& Ato);
     void visible_range();
     void add_draw_text(TOnChatEntry& e, const QString& Atext, TNYChatDrawTextKind Akind, int Awidth,
                        int Ax, int Ay, int Agroup, int Arow, int Aoffset, bool Aauto, int* Aheight,
@@ -906,6 +976,8 @@ private:
     void join_preview(std::unique_ptr<TNYChatLineInfo> Acard, bool Aok);
     void shift_entry_x(TOnChatEntry& e, int dx);
     void wire_line_animation(TNYChatLineInfo* Aline);
+    // A line's animation back on its first frame, stopped.
+    void stop_animation(TNYChatLineInfo& L);
     void restart_animation(TNYChatLineInfo& L);
     void forget_line(TOnChatEntry& e);
     void set_line_sort_keys(TNYChatLineInfo& L, TNYChatSortItem Akind);
@@ -919,7 +991,20 @@ private:
     bool FIsFileQueue = false;
     std::unique_ptr<TOnChatFileThread> FileQueue;
     std::atomic<bool> FIsFileWorking{false};
-    mutable std::mutex FJobLock;  // guards FRunningJob
+    std::unique_ptr<TNYChatLineInfo> FSelectLineinfo;
+    std::vector<TNYChatDrawLineInfo*> findchats;  // rows, once per matching run
+    std::unique_ptr<TNYX_GDI_GIFImage> FBottom_ani_gif;
+    std::unique_ptr<QTimer> FBottomGifTimer;
+    std::unique_ptr<QTimer> FAniTimer;
+    void AniTimer();
+    TColor FBottominfoBackColor = clWindow;
+    void start_bottom_gif();
+    void step_bottom_gif();
+    void stop_bottom_gif();
+    bool FNoMenuThisPress = false;
+    QPointer<TOnScrollBar> FVScrollBar;
+    bool FVScrollBarHidden = false;  // a file list's right press during file work
+    mutable std::mutex FJobLock;     // guards FRunningJob
     std::shared_ptr<TOnChatFileJob> FRunningJob;
     // The newest job of each row (main thread); a job outlives its row when the row goes.
     std::unordered_map<const TNYChatDrawLineInfo*, std::shared_ptr<TOnChatFileJob>> FJobs;

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "chatview/on_chat_view_pass.h"
+#include "controls/on_scroll_bar.h"
 
 namespace {
 // Sets a flag for the length of a call, also when the call throws.
@@ -38,7 +39,7 @@ void TOnChatView::mousePressEvent(QMouseEvent* event) {
             OnFileIconClick(this, CurrentDrawInfo, GetChatLineInfo(CurrentDrawInfo->LineNo));
         return;
     }
-    if ((AniShow && UseThumnail) || FWorking) return;
+    if ((UseThumnail && (AniShow || (CollectView && IsFileWork()))) || FWorking) return;
     FXClicked = X;
     FYClicked = Y;
     if (left && (IsInAddButtonRect(X, Y) || IsInWorkButtonRect(X, Y) || IsInBottomInfoRect(X, Y) ||
@@ -70,7 +71,22 @@ void TOnChatView::mousePressEvent(QMouseEvent* event) {
                 InvalidateLinkRect(OldlinkinfoNo);
             }
             FMouseDownDrawInfo = CurrentDrawInfo;
-            if (left) {
+            if (UseThumnail) {
+                // A press on a tile toggles it; a press on a text row goes to its links.
+                const int k = CurrentDrawInfo->StyleNo;
+                if (k == lk_thumnail && left && CurrentDrawInfo->IsCtrlBounds(cy) &&
+                    cx >= CurrentDrawInfo->CtrlLeft &&
+                    cx <= CurrentDrawInfo->CtrlLeft + CurrentDrawInfo->CtrlWidth) {
+                    add_seleted_lineinfo(FCurrentLineInfo, -1, -1);
+                    handled = true;
+                } else if (k == lk_text) {
+                    DoLink(Button, v, X, Y);
+                } else if (k != lk_thumnail) {
+                    CurrentDrawInfo = nullptr;
+                    FCurrentLineInfo = nullptr;
+                }
+                InvalidateLinkRect(LastLinkMovedDrawLineNo);
+            } else if (left) {
                 handled = true;
                 if (UseMultiSelect && ctrl) {
                     add_seleted_lineinfo(FCurrentLineInfo, -1, -1);
@@ -89,10 +105,31 @@ void TOnChatView::mousePressEvent(QMouseEvent* event) {
                 handled = true;
             }
             OldlinkinfoNo = -1;
-            CurrentDrawInfo->edit_part = CurrentDrawInfo->ctrl_part = false;
+            if (CurrentDrawInfo != nullptr)
+                CurrentDrawInfo->edit_part = CurrentDrawInfo->ctrl_part = false;
         }
     }
     if (FCurrentLineInfo != nullptr && !UseThumnail) FSelectedLineInfo = FCurrentLineInfo;
+    // A press elsewhere lets go of the pressed look of another row.
+    if (DrawPushed) {
+        bool on_arrow = false;
+        if (UseButtonList && !IsInNaviButtonRect(X, Y, on_arrow) &&
+            row != PushLinkMovedDrawLineNo) {
+            DrawPushed = false;
+            InvalidateLinkRect(PushLinkMovedDrawLineNo);
+            PushLinkMovedDrawLineNo = -1;
+        }
+        if (UseOnlyPersonList && !IsInAddButtonRect(X, Y) && row != PushPersonMovedDrawLineNo) {
+            DrawPushed = false;
+            if (left)
+                refresh_validate(1);
+            else
+                InvalidatePersonRect(PushPersonMovedDrawLineNo);
+            PushPersonMovedDrawLineNo = -1;
+        }
+    } else if (left && UseOnlyPersonList) {
+        refresh_validate(1);
+    }
     if (left && !handled) {
         clear_seleted_lineinfo();
         FCurrentLineInfo = nullptr;
@@ -128,7 +165,12 @@ void TOnChatView::mousePressEvent(QMouseEvent* event) {
             SelChatStartNo = SelChatEndNo = run;
             SelStartOffs = SelEndOffs = offs;
             refresh_validate(1);
+        } else if (UseFileList || UseButtonList) {
+            refresh_validate(1);
         }
+        if (UseThumnail) InvalidateLinkRect(LastLinkMovedDrawLineNo);
+        // During file work a file list shows no menu for this press; the menu itself stays.
+        if (UseFileList && IsFileWork()) FNoMenuThisPress = true;
         if (UseOnlyPersonList && OnOwnerClick) DoPersonLink(Button, v, X, Y);
     }
 }
@@ -139,7 +181,8 @@ void TOnChatView::mouseReleaseEvent(QMouseEvent* event) {
     const Qt::KeyboardModifiers Shift = event->modifiers();
     const int X = qRound(event->position().x()), Y = qRound(event->position().y());
     FScrollTimer.reset();
-    if (AniShow && UseThumnail) return;
+    const bool no_menu = std::exchange(FNoMenuThisPress, false);
+    if (UseThumnail && (AniShow || (CollectView && IsFileWork()))) return;
     if (FWorking) {
         FMouseDown = false;
         return;
@@ -149,7 +192,7 @@ void TOnChatView::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     const bool left = Button == Qt::LeftButton, right = Button == Qt::RightButton;
-    if (right && PopupMenu != nullptr && !PopupAutoPopup) {
+    if (right && PopupMenu != nullptr && !PopupAutoPopup && !no_menu) {
         // The view's own menu opens instead of the right-click event.
         TFlagScope open(FPopupMenuOpoen);
         PopupMenu->exec(mapToGlobal(QPoint(X, Y)));
@@ -178,6 +221,7 @@ void TOnChatView::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     if (IsInChatEmoticonPictRect(X, Y)) {
+        if (FSelectLineinfo) restart_animation(*FSelectLineinfo);
         refresh_validate(0);
         return;
     }
@@ -219,7 +263,7 @@ void TOnChatView::mouseReleaseEvent(QMouseEvent* event) {
                 if (LastListIndex + ListCountPerCol > n - 1)
                     LastListIndex = n - ListCountPerCol < 0 ? n - 1 : n - ListCountPerCol;
             }
-            refresh_all(rf_None);
+            format_button_list();
             return;
         }
         if (const TOnChatButton* b = TopButtons.IsInButtonRect(X, Y); b && OnTopButtonClick) {
@@ -292,14 +336,16 @@ void TOnChatView::mouseDoubleClickEvent(QMouseEvent* event) {
 bool TOnChatView::DoLink(Qt::MouseButton Button, int Atop, int X, int Y) {
     if (Selection) return false;
     const int v = get_vert_pos();
+    FCollapseDrawInfo = nullptr;
     if (OnLink) {
-        const int from = std::max(0, GetDrawLineNo(Atop, 1) - (UseThumnail ? ListCountPerCol : 0));
-        const int to = std::min(LineCount() - 1, GetDrawLineNo(Atop + height(), 2) + 1);
+        int from = 0, to = -1;
+        link_scan_range(Atop, Atop + height(), from, to);
         for (int i = from; i <= to; ++i) {
             const auto* boxes = GetLinkinfo(i);
             if (boxes == nullptr) continue;
             for (const auto& box : *boxes) {
                 if (!box.InRect(X, Y, Fhorz_pos, v)) continue;
+                if (UseButtonList && box.LineNo >= 0) PushedButton(true, box.LineNo, -1);
                 auto* R = GetChatDrawLineInfo(box.LineNo);
                 auto* L = GetChatLineInfo(box.LineNo);
                 if (UseFileList && (box.kind == rvlkCancel || box.kind == rvlkError))
@@ -357,6 +403,7 @@ bool TOnChatView::DoPersonLink(Qt::MouseButton Button, int Atop, int X, int Y) {
             const bool name = !UseOnlyPersonList && box.InTextRect(X, Y, Fhorz_pos, v);
             if (!picture && !name) continue;
             auto& hit = const_cast<TNYChatPersonInfo&>(box);
+            PushedButton(true, box.LineNo, lk_person);
             if (left) {
                 hit.text_click = !picture;
                 result = true;
@@ -417,6 +464,7 @@ void TOnChatView::ChangeVertScrolled(bool AChange, bool AMouseUpWheel) {
         if (!FPainting && !Fskipformatting) {
             if (FDateTimer) FDateTimer->stop();
             if (AChange) {
+                if (FVScrollBar) FVScrollBar->SimplySetPosition(Fvert_pos);
                 visible_range();
                 update();
                 if (!UseThumnail && !UseButtonList) DisplayCurrentDate(nullptr, {}, 0);

@@ -9,6 +9,7 @@
 #include "chatview/on_chat_view_pass.h"
 #include "graphics/composed_pictures.h"
 #include "graphics/draw_helpers.h"
+#include "graphics/emoticons.h"
 #include "graphics/graphic_colors.h"
 #include "graphics/markup_pictures.h"
 #include "graphics/markup_text.h"
@@ -18,6 +19,12 @@ namespace {
 bool is_chat_data_text(TNYChatDrawTextKind k) {
     return k == rvdtkNone || k == rvdtkLinkGroupButton || k == rvdtkLinkGroupSubject ||
            k == rvdtkFileName || k == rvdtkReplyContents;
+}
+// Without a table of its own the painter would take any "/word/" for a tag, the middle of
+// every web address among them: an empty table lets only known tags through.
+const TNY_emoticons* tags_of(const TNY_emoticons* table) {
+    static const TNY_emoticons none;
+    return table != nullptr ? table : &none;
 }
 bool bubble_colour_kind(int k) {
     return k == 0 || k == 1 || k == 2 || k == 6 || k == 7 || k == 10 || k == lk_emoticon;
@@ -41,6 +48,7 @@ struct TOnChatRunPainter {
     TColor fixed = clNone;
     int index = 0;  // the run's place in the row
     bool badge = false;
+    QStringList drawn;  // the emoticons and chips the markup painter placed
 
     void restore_font() {
         c.Font = font;
@@ -68,8 +76,9 @@ struct TOnChatRunPainter {
         o.EndEllipsis = ellipsis;
         o.MentionColor = mention;
         o.ChipColor = chip;
-        eml_draw_markup_text(c, r, r, text, v.emoticon_start, v.emoticon_end, nullptr,
-                             v.SystemFileImageList, v.emoticon_list, o);
+        o.ReportEmoticons = true;
+        drawn << eml_draw_markup_text(c, r, r, text, v.emoticon_start, v.emoticon_end, nullptr,
+                                      v.SystemFileImageList, tags_of(v.emoticon_list), o);
     }
 
     void paint();
@@ -242,11 +251,12 @@ bool TOnChatRunPainter::segments() {
         if (url.row != index || url.col < 1 || url.col > text.size()) continue;
         any_url = true;
         const int col = std::max(from, url.col - 1);
-        piece(text.mid(from, col - from), link_font);
+        // Only the address itself takes the link's look.
+        piece(text.mid(from, col - from), font);
         piece(text.mid(col, url.len), link_font);
         from = col + url.len;
     }
-    if (any_url) piece(text.mid(from), link_font);
+    if (any_url) piece(text.mid(from), font);
     restore_font();
     int hx = box.Left;
     from = 0;
@@ -360,8 +370,8 @@ void TOnChatRunPainter::text() {
     if (run.kind == rvdtkCount && badge)
         f.Color = gfx_contrast_color(gfx_color_darken(back, 128), font.Color);
     c.Font = f;
-    bool ellipsis =
-        cut || run.kind == rvdtkFileList || run.kind == rvdtkFileName || run.kind == rvdtkReplyText;
+    bool ellipsis = cut || run.kind == rvdtkFileList || run.kind == rvdtkFileName ||
+                    run.kind == rvdtkReplyText || run.kind == rvdtkdept;
     TRect r = box;
     const int row_right = R.Left + R.Width - pass.hoff;
     if (run.Value == v.MultiTextCaption && r.Right > row_right - 10) {
@@ -394,6 +404,8 @@ void TOnChatView::draw_info_chatlines(TOnChatPass& pass, int Amode, TColor Afixe
             p.fixed = Afixed;
             p.index = k;
             p.paint();
+            if (pass.paint && !p.drawn.isEmpty())
+                update_emoticon_carets(R, k, p.drawn, pass.hoff, pass.voff);
         }
         return;
     }
@@ -408,7 +420,10 @@ void TOnChatView::draw_info_chatlines(TOnChatPass& pass, int Amode, TColor Afixe
         if (!is_chat_data_text(run.kind)) continue;
         // Offsets count characters from 1, both ends included.
         const int len = static_cast<int>(run.Value.size());
-        const int a = k == from ? std::clamp(pass.sel_start_offs, 1, std::max(1, len)) : 1;
+        int a = k == from ? std::clamp(pass.sel_start_offs, 1, std::max(1, len)) : 1;
+        // A start inside an emoticon takes the whole picture.
+        if (const auto* caret = k == from ? R.IsColEmoticon(k, a) : nullptr)
+            a = std::clamp(caret->col, 1, std::max(1, len));
         const int b = k == to ? std::clamp(pass.sel_end_offs, 0, len) : len;
         if (b < a || len == 0) continue;
         c.Font = TNY_font{run.font_name, run.font_size, FStyle->SelTextColor, run.font_style, 1};
@@ -424,7 +439,7 @@ void TOnChatView::draw_info_chatlines(TOnChatPass& pass, int Amode, TColor Afixe
         TNY_markup_options o;
         o.Opaque = false;
         eml_draw_markup_text(c, r, r, piece, emoticon_start, emoticon_end, nullptr,
-                             SystemFileImageList, emoticon_list, o);
+                             SystemFileImageList, tags_of(emoticon_list), o);
     }
     c.BkTransparent = true;
 }

@@ -2,11 +2,13 @@
 // wholly in view, and the floating date (painted over the rows or in the date hint window)
 // with its timer.
 #include <QApplication>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <algorithm>
 
 #include "chatview/on_chat_hint.h"
 #include "chatview/on_chat_view_pass.h"
+#include "controls/on_scroll_bar.h"
 #include "core/token_strings.h"
 
 void TOnChatView::init_interaction() {
@@ -103,8 +105,13 @@ void TOnChatView::DisplayCurrentDate(TNYChatDrawLineInfo* Adrawinfo, const QStri
     if (!UseVisibleCurrentDate) return;
     bool show = false;
     TNYChatDrawLineInfo* R = Adrawinfo;
+    // Without a row, the row beside the attached bar's thumb, else the first one painted.
+    const TOnScrollBar* bar = FVScrollBar.data();
+    const TRect thumb = bar != nullptr ? bar->ThumbRect() : TRect{};
     if (R == nullptr && FComeOutMessage.isEmpty()) {
-        const int i = FPaintStartLine + insert_index;
+        const int i = bar != nullptr
+                          ? GetDrawLineNo(thumb.Top + thumb.Height() / 2 + get_vert_pos(), 1)
+                          : FPaintStartLine + insert_index;
         if (i >= 0) R = GetChatDrawLineInfo(i);
     }
     if (R != nullptr) {
@@ -128,7 +135,9 @@ void TOnChatView::DisplayCurrentDate(TNYChatDrawLineInfo* Adrawinfo, const QStri
             if (UseHintSequence)
                 text += QStringLiteral(" /emo_seq.png/") + QString::number(R->DrawNo + 1);
             const int w = metrics_->text_width(FCurFont, text);
-            const TRect rect{P.x(), P.y() + c, P.x() + w + 20, P.y() + c + 10};
+            TRect rect{P.x(), P.y() + c, P.x() + w + 20, P.y() + c + 10};
+            if (bar != nullptr && R->DrawNo != OldMouseMoveNo)
+                rect = TRect{P.x(), P.y() + thumb.Top, P.x() + w + 20, P.y() + thumb.Bottom};
             if (!FDateHintWindow) FDateHintWindow = std::make_unique<TOnChatHint>(this);
             TOnChatHint::Look look = chat_hint_look(FStyle, 1);
             FDateHintWindow->show(text, rect, 1, 1000, look);
@@ -149,4 +158,97 @@ void TOnChatView::DateTimer() {
     FVisibleCurrentDate = false;
     FComeOutMessage.clear();
     refresh_validate(0);
+}
+
+// ---- the attached vertical bar ---------------------------------------------------------------
+
+void TOnChatView::SetVScrollBar(TOnScrollBar* Abar) {
+    if (FVScrollBar != nullptr) {
+        FVScrollBar->OnChange = nullptr;
+        FVScrollBar->OnUpButtonClick = FVScrollBar->OnDownButtonClick = nullptr;
+        FVScrollBar->OnChangeVisible = nullptr;
+    }
+    FVScrollBar = Abar;
+    if (Abar != nullptr) {
+        Abar->OnChange = [this](TOnScrollBar* b) { SetVertPos(b->Position()); };
+        // The arrows step one line, but not past either end.
+        Abar->OnUpButtonClick = [this](TOnScrollBar* b) {
+            if (b->Position() < b->Max() - b->PageSize() + 1) WMVScroll(SB_LINEDOWN);
+        };
+        Abar->OnDownButtonClick = [this](TOnScrollBar* b) {
+            if (b->Position() > 0) WMVScroll(SB_LINEUP);
+        };
+        Abar->OnChangeVisible = [this](TOnScrollBar* b, bool hide) {
+            if (UseThumnail || UseButtonList) return;
+            if (FVScrollBarHidden == hide) {
+                update();
+                return;
+            }
+            VScrollBarWidth = hide ? 0 : b->width();
+            FVScrollBarHidden = hide;
+        };
+    }
+    update_scroll_bars();
+}
+
+TOnScrollBar* TOnChatView::VScrollBar() const {
+    return FVScrollBar.data();
+}
+
+void TOnChatView::update_scroll_bars() {
+    const int max = VScrollRange() - 1, page = VScrollPage();
+    const bool needed = max > 0 && max >= page;
+    SetVScrollVisible(needed);
+    TOnScrollBar* bar = FVScrollBar.data();
+    if (bar == nullptr) return;
+    if (!needed) {
+        bar->hide();
+        bar->SetRange(0, 0, 0, 0);
+        return;
+    }
+    bar->resize(bar->width() > 0 ? bar->width() : bar->DefaultWidth, height());
+    if (bar->parentWidget() == this) bar->move(width() - bar->width(), 0);
+    bar->SetRange(0, max, page, Fvert_pos);
+    bar->show();
+    bar->HideScroll();
+    hide_hint();
+}
+
+// ---- the loading animation ---------------------------------------------------------------------
+
+void TOnChatView::LoadAniImagefile(const QString& Afilename, int Acount) {
+    AniImageFiles.clear();
+    for (int n = 1; n <= Acount; ++n) {
+        const QString file = Afilename + QStringLiteral("%1.png").arg(n, 2, 10, QChar(u'0'));
+        if (QFileInfo::exists(file)) AniImageFiles << file;
+    }
+    if (!AniImageFiles.isEmpty()) AniFrameIndex = 0;
+}
+
+void TOnChatView::ShowAni() {
+    if (FormClose || FDestorying || AniShow || AniImageFiles.isEmpty()) return;
+    AniShow = true;
+    if (!FAniTimer) {
+        FAniTimer = std::make_unique<QTimer>();
+        FAniTimer->setSingleShot(true);
+        FAniTimer->setInterval(50);
+        QObject::connect(FAniTimer.get(), &QTimer::timeout, [this] { AniTimer(); });
+    }
+    FAniTimer->start();
+}
+
+void TOnChatView::AniTimer() {
+    FAniTimer->stop();
+    if (!AniShow || AniImageFiles.isEmpty()) return;
+    if (AniFrameIndex >= AniImageFiles.size()) AniFrameIndex = 0;
+    update();
+    AniFrameIndex = (AniFrameIndex + 1) % static_cast<int>(AniImageFiles.size());
+    FAniTimer->start();
+}
+
+void TOnChatView::StopAni() {
+    if (FormClose || FDestorying) return;
+    AniShow = false;
+    if (FAniTimer) FAniTimer->stop();
+    update();
 }

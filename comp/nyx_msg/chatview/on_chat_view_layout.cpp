@@ -24,6 +24,11 @@ void TOnChatView::apply_format(TNYChatRefresh Arefresh, int Akind) {
     const int old_width = FTextWidth;
     FTextWidth = (MaxTextWidth >= 1 && MaxTextWidth < W) ? MaxTextWidth : W;
     const int n = LineCount();
+    if (Akind == rvfkButtonList) {
+        lay_out_button_grid();
+        Fskipformatting = false;
+        return;
+    }
     const int band_top = get_vert_pos();
     // A new width changes every height above the band too: lay out from the top and keep the
     // line that was at the top of the window where it was.
@@ -97,7 +102,85 @@ void TOnChatView::apply_format(TNYChatRefresh Arefresh, int Akind) {
     else if (Akind != rvfkInsert)
         SetVertPos(old_row);
     visible_range();
+    update_scroll_bars();
     Fskipformatting = false;
+}
+
+// The grid shows the buttons from LastListIndex that fit in one row; the others take no room.
+void TOnChatView::lay_out_button_grid() {
+    const int n = LineCount();
+    if (n > 0 && entries_[0]->line->width > 0) ButtonListWidth = entries_[0]->line->width + 4;
+    const int room = FTextWidth - 2 * ButtonListNaviWidth - BubbleLeftWidth - BubbleRightWidth;
+    const int cols = std::max(1, room / std::max(1, ButtonListWidth));
+    LastListIndex = std::clamp(LastListIndex, 0, std::max(0, n - 1));
+    const int start = LastListIndex, end = std::min(n - 1, start + cols - 1);
+    FLastLeftline = BubbleLeftWidth;
+    int y = ViewBaseLine, bottom = ViewBaseLine;
+    for (int i = 0; i < n; ++i) {
+        auto& line = *entries_[static_cast<size_t>(i)]->line;
+        const bool shown = line.Visible;
+        if (i < start || i > end) line.Visible = false;
+        format_line(i, false, rvfkButtonList, y);
+        line.Visible = shown;
+        const auto& r = *entries_[static_cast<size_t>(i)]->row;
+        if (r.CtrlTop >= 0) bottom = std::max(bottom, r.CtrlTop + r.CtrlHeight);
+    }
+    tops_.resize(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k)
+        tops_[static_cast<size_t>(k)] = entries_[static_cast<size_t>(k)]->row->CtrlTop;
+    tops_stale_ = false;
+    dirty_from_ = INT_MAX;
+    FTextHeight = bottom;
+    FLastBaseline = bottom + lineGap;
+    FLastLineFormatted = n - 1;
+    SetScrollSize(LeftMargin + FTextWidth + RightMargin, FLastBaseline / Fsmall_step);
+    FPaintStartLine = start;
+    FPaintEndLine = end;
+}
+
+void TOnChatView::link_scan_range(int Atop, int Abottom, int& Afrom, int& Ato) {
+    const int n = LineCount();
+    if (UseButtonList) {
+        Afrom = std::max(0, LastListIndex);
+        Ato = std::min(n - 1, LastListIndex + ListCountPerCol);
+        return;
+    }
+    // Tiles side by side share a top: the scan reaches a grid row further each way.
+    const int row = UseThumnail ? std::max(1, ListCountPerCol) : 0;
+    Afrom = std::max(0, GetDrawLineNo(Atop, 1) - row);
+    Ato = std::min(n - 1, GetDrawLineNo(Abottom, 2) + 1 + row);
+}
+
+void TOnChatView::format_button_list() {
+    UseButtonList = true;
+    apply_format(rf_None, rvfkButtonList);
+    update();
+}
+
+void TOnChatView::button_list_init() {
+    LastListIndex = FPaintStartLine = FPaintEndLine = 0;
+    ListCountPerCol = 0;
+}
+
+void TOnChatView::format_thumnail() {
+    UseThumnail = true;
+    FLoadedThumnail = false;
+    apply_format(rf_None, rvfkThumnail);
+    const int hovered = LastLinkMovedDrawLineNo;
+    LastLinkMovedDrawLineNo = -1;
+    repaint();
+    LastLinkMovedDrawLineNo = hovered;
+}
+
+void TOnChatView::PushedButton(bool Apushed, int Aindex, int Astyleno) {
+    DrawPushed = Apushed;
+    if (Astyleno == lk_person) {
+        PushPersonMovedDrawLineNo = Aindex;
+        InvalidatePersonRect(Aindex);
+    } else {
+        PushLinkMovedDrawLineNo = Aindex;
+        InvalidateLinkRect(Aindex);
+    }
 }
 
 void TOnChatView::visible_range() {
@@ -152,6 +235,7 @@ void TOnChatView::clear_all(bool Agubun) {
     FKeyIndex.clear();
     FTwistRow = nullptr;
     Fgifimages.clear();
+    findchats.clear();
     FSelectedUserCompLineInfo = nullptr;
     FCollapseDrawInfo = nullptr;
     FCurrentLineInfo = FSelectedLineInfo = nullptr;

@@ -7,6 +7,7 @@
 
 #include "chatlines/chat_support.h"
 #include "chatview/on_chat_view.h"
+#include "graphics/picture_cache.h"
 
 namespace {
 bool no_sender_kind(int k) {
@@ -116,8 +117,10 @@ struct TOnChatLayout {
             TNYChatDrawText last = place(L.sender_name, rvdtkSender, X + v.BubbleLeftWidth, Ny, Wa);
             add_person(Wy, v.LeftMargin);
             if (!L.dept_name.trimmed().isEmpty()) {
+                // The time follows the header: a long department is cut so that it fits.
                 const int left = last.Left + last.Width + v.BubbleLeftWidth;
-                last = place(L.dept_name, rvdtkdept, left, Ny + 2, Wa);
+                const int room = X + Wa - left - v.time_font_width(L.write_time) - 6;
+                if (room >= 20) last = place(L.dept_name, rvdtkdept, left, Ny + 2, room);
             }
             Tb = last.Top + last.Height;
             Tx = last.Left + last.Width;
@@ -126,12 +129,15 @@ struct TOnChatLayout {
             R.CtrlWidth = R.Width;
             R.PersonTop = Wy + v.Fperson_height;
             R.PersonLeft = v.LeftMargin;
-            Wy += v.Fper_height_div;
-            S += v.Fper_height_div;
+            // A list row keeps its name inside the row's title area.
+            const int div = k == lk_list_subject ? 0 : v.Fper_height_div;
+            Wy += div;
+            S += div;
         } else {
             Tb = Ny;
             Tx = Wa - v.time_font_width(L.write_time) - 10;
             R.Width = R.CtrlWidth = 0;
+            if (k == lk_list_subject && !v.UseDisplaySender) add_person(Wy, v.LeftMargin);
             if (!v.NoUsePaintPerson) {
                 R.PersonTop = Wy + v.Fperson_height;
                 R.PersonLeft = v.LeftMargin;
@@ -173,14 +179,32 @@ struct TOnChatLayout {
         if (L.display_left) {
             tx = R.Left + R.Width + v.ChatInfoGap + (picture ? v.BubbleLeftWidth : 0);
             R.CtrlLeft = picture ? R.Left - v.NoBubbleTriangle : R.Left;
-            R.CtrlWidth = std::max(R.CtrlWidth, R.Width + t.width() + v.ChatInfoGap + 2);
+            R.CtrlWidth = std::max(R.CtrlWidth, L.StyleNo == lk_list_subject
+                                                    ? v.FTextWidth - v.ChatInfoGap
+                                                    : R.Width + t.width() + v.ChatInfoGap + 2);
             if (x > 0) tx = x + 6;
         } else {
             tx = R.Left - t.width() - v.ChatInfoGap;
             R.CtrlLeft = tx - 2;
             R.CtrlWidth = std::max(R.CtrlWidth, R.Width + t.width() + v.ChatInfoGap + 4);
         }
-        const int ty = (bottom > 0 ? bottom : R.Top + R.Height - 1) - t.height();
+        int ty = (bottom > 0 ? bottom : R.Top + R.Height - 1) - t.height();
+        const bool list_row = L.StyleNo == lk_list_subject;
+        if (list_row) {
+            // After the name, or after the department that stands beside it.
+            if (!L.sender_name.isEmpty())
+                tx = (sender ? Tx : R.PersonTextLeft + R.PersonTextWidth) + 14;
+            if (v.UseRightTime) {
+                const int reserve =
+                    v.VScrollBarWidth + v.NoBubbleTriangle + v.BubbleLeftWidth + v.BubbleRightWidth;
+                int right = v.width() - reserve;
+                if (!v.UseDisplaySender && v.MaxViewCtrlLineCount <= 0 && L.unread_count > 0)
+                    right -= gfx_cached_picture(v.NotReadImageFile).width();
+                tx = std::max(tx, right - t.width());
+            }
+            ty = v.UseDisplaySender ? R.PersonTextTop + (R.PersonTextHeight - t.height()) / 2
+                                    : R.SubjectTop;
+        }
         const bool shown = (v.AllDrawDateTime || group_ends()) && !L.translateLine;
         const auto run = place(shown ? L.write_time : QString(), rvdtkTime, tx, ty, INT_MAX);
         L.time_left = run.Left;
@@ -196,8 +220,93 @@ struct TOnChatLayout {
             caption.replace(QStringLiteral("%s"), count);
             v.draw_assign_font(L.StyleNo, &L, rvdtkCount);
             const int cw = v.calc_text_size(caption).width();
-            const int cx = L.display_left ? run.Left + run.Width + 6 : R.Left - cw - v.ChatInfoGap;
-            place(caption, rvdtkCount, cx, bottom > 0 ? run.Top : R.Top + R.Height - 2, INT_MAX);
+            int cx = L.display_left ? run.Left + run.Width + 6 : R.Left - cw - v.ChatInfoGap;
+            int cy = bottom > 0 ? run.Top : R.Top + R.Height - 2;
+            if (list_row) {
+                const int not_read = gfx_cached_picture(v.NotReadImageFile).width();
+                cx = v.UseRightTime ? L.time_left + R.time_width - not_read
+                                    : v.FTextWidth - v.ChatInfoGap -
+                                          (L.AcceptKind == rdakNotRead ? not_read - 5 : cw);
+                cy = R.CtrlTop + 2 + 10 - (v.AcceptDraw ? v.lineGap : 0);
+                if (v.UseRightTime && (v.UseDisplaySender || v.MaxViewCtrlLineCount > 0))
+                    cy = L.time_top + std::max(R.time_height, v.TopButtons.GetTopButtonHeight()) +
+                         10;
+            }
+            const auto badge = place(caption, rvdtkCount, cx, cy, INT_MAX);
+            if (list_row && L.unread_count > 0) {
+                R.Height = std::max(R.Height, badge.Top - R.Top + 2 +
+                                                  gfx_cached_picture(v.NotReadImageFile).height());
+                R.CtrlHeight = R.Height;
+            }
+        }
+    }
+
+    [[nodiscard]] QSize measure(const QString& text, TNYChatDrawTextKind kind) {
+        v.draw_assign_font(L.StyleNo, &L, kind);
+        return v.calc_text_size(text);
+    }
+
+    // The title area of a list row: the sender and department rows, then the subject; N is
+    // the area's height, the result how far the text starts below Wy.
+    int list_title(int& N, int& tw) {
+        const int tbh = v.TopButtons.GetTopButtonHeight();
+        v.AcceptTitleHeight = std::max(v.AcceptTitleHeight, tbh + 2);
+        N = 4;
+        int b = 0;
+        if (sender) {
+            R.SubjectTop = R.DetailTop = Wy;
+            if (!L.sender_name.trimmed().isEmpty()) {
+                b = std::max(tbh, measure(L.sender_name, rvdtkSender).height() + 4);
+                N += b;
+                R.SubjectTop = R.DetailTop = Wy + b;
+                if (!L.dept_name.trimmed().isEmpty()) {
+                    b = std::max(tbh, measure(L.dept_name, rvdtkdept).height() + 4);
+                    N += b;
+                }
+            } else {
+                b = 14;
+                R.SubjectTop = R.DetailTop = Wy + b;
+            }
+            if (!L.Subject.trimmed().isEmpty()) {
+                const QSize sz = measure(L.Subject, rvdtkSubject);
+                tw = sz.width();
+                N += sz.height() + v.AddTopViewCtrlDescript + 4;
+                b += sz.height() + v.AddTopViewCtrlDescript + 4;
+                R.DetailTop = Wy + b;
+            }
+        } else {
+            const int hh = measure(QStringLiteral("Wg"), rvdtkSubject).height();
+            b = std::max(tbh, hh + 4);
+            N += hh + v.AddTopViewCtrlDescript + 4;
+            R.SubjectTop = Wy;
+            R.DetailTop = Wy + b;
+        }
+        if (L.ViewCtrlKind == vck_emo) {
+            N += 4;
+            b += L.displayheight + 4;
+        }
+        return b;
+    }
+
+    // The subject run of a card or list row, with its picture's link box on list rows.
+    void subject_run() {
+        if (L.Subject.trimmed().isEmpty() || L.line_type == QLatin1String("aa")) return;
+        const bool list_row = L.StyleNo == lk_list_subject;
+        const bool wide = wide_card(L.AcceptKind);
+        const int inner = R.Width - v.BubbleLeftWidth - v.BubbleRightWidth;
+        const int x = R.Left + (wide && !list_row ? 2 : 1) * v.BubbleLeftWidth;
+        const int h = measure(L.Subject, rvdtkSubject).height();
+        int top = R.SubjectTop;
+        if (!list_row)
+            top = R.Top + (wide ? 0 : qRound(4 * v.scalefactor)) + (v.AcceptTitleHeight - h) / 2;
+        place(L.Subject, rvdtkSubject, x, top, std::max(1, inner));
+        R.ChatLines.back().Width = std::max(1, inner);
+        R.ChatLines.back().Imgfile = L.btnimg_subject;
+        if (list_row && !L.btnimg_subject.isEmpty() && L.btnimg_subject_rect.width() > 0) {
+            auto& box =
+                link(&R.ChatLines.back(), rvlkSubject, L.subject_hint, QStringLiteral("SUBJECT"));
+            box.Width = L.btnimg_subject_rect.width();
+            box.Height = L.btnimg_subject_rect.height();
         }
     }
 
@@ -206,6 +315,10 @@ struct TOnChatLayout {
         for (auto& run : R.ChatLines)
             if (run.kind != rvdtkTime && run.kind != rvdtkCount) run.Left += dx;
         for (auto& emo : R.EmoList) emo.left += dx;
+        // The links inside the text move with it.
+        for (auto& url : R.UrlList) url.left += dx;
+        for (auto& box : e.links)
+            if (box.kind == rvlkLink && box.Col > 0) box.Left += dx;
         R.sLeft = x;
     }
 
@@ -214,8 +327,29 @@ struct TOnChatLayout {
     void picture(int& y);
     void info(int& y);
     void thumbnail(int& y);
+    void button_list();
     void text(int& y);
 };
+
+// One button of a button grid; the row does not move y.
+void TOnChatLayout::button_list() {
+    if (R.LineNo == 0 && L.width > 0) v.ButtonListWidth = L.width + 4;
+    Wa -= 2 * v.ButtonListNaviWidth + v.BubbleLeftWidth + v.BubbleRightWidth;
+    v.ListCountPerCol = std::max(1, Wa / std::max(1, v.ButtonListWidth));
+    if (v.FLastLeftline >= Wa && v.LastListIndex + v.ListCountPerCol - 1 >= R.LineNo)
+        v.ListCountPerCol = std::max(1, v.ListCountPerCol - 1);
+    R.Top = R.CtrlTop = S;
+    R.url = L.url;
+    R.downurl = L.downurl;
+    R.ImageWidth = L.width;
+    R.ImageHeight = L.height;
+    R.Left = R.CtrlLeft = v.FLastLeftline + v.ButtonListNaviWidth;
+    R.Width = L.width;
+    R.Height = R.CtrlHeight = L.height;
+    R.CtrlWidth = v.ButtonListWidth;
+    v.FLastLeftline += R.CtrlWidth;
+    link(nullptr, rvlkLineButton, L.Text, QStringLiteral("BUTTONLIST"));
+}
 
 void TOnChatLayout::separator(int& y) {
     v.draw_assign_font(L.StyleNo, &L, rvdtkBreakDate);
@@ -344,6 +478,7 @@ void TOnChatLayout::info(int& y) {
 
 void TOnChatLayout::thumbnail(int& y) {
     const int tw = L.width, th = L.height;
+    v.ListCountPerCol = tw < 1 ? 0 : Wa / (tw + v.lineGap);
     if (L.ThumnailEndOfLine) {
         if (v.FLastLeftline < Wa - tw - v.lineGap && v.FLastLeftline > v.BubbleLeftWidth)
             y += th + v.lineGap;
@@ -396,10 +531,11 @@ void TOnChatLayout::text(int& y) {
     int N = 0;
     if (k == lk_accept) {
         v.AcceptTitleHeight = std::max(v.AcceptTitleHeight, L.btnimg_subject_rect.height() + 4);
+        if (!L.Subject.trimmed().isEmpty()) tw = measure(L.Subject, rvdtkSubject).width();
         N = v.AcceptTitleHeight;
         Wy += N;
     } else if (k == lk_list_subject) {
-        N = 4;
+        Wy += list_title(N, tw);
     }
     const bool card = wide_card(L.AcceptKind);
     if (!picture_file && L.line_type != QLatin1String("aa") && !L.Text.trimmed().isEmpty()) {
@@ -410,7 +546,9 @@ void TOnChatLayout::text(int& y) {
             x = R.Left + 2 * v.BubbleLeftWidth;
         else if (L.translateLine && !v.UseBubbleStyle)
             x += 30;
-        int width = Wa - O - v.Fdraw_left_;
+        // The room beside the bubble holds the time: a time wider than that room would be cut
+        // off at the view's edge.
+        int width = Wa - O - std::max(v.Fdraw_left_, v.time_column_width(L));
         if (L.AcceptKind == rdakCard)
             width = L.sender_id == v.SelfUserId ? (v.NoUsePaintPerson ? 340 : 370) : 330;
         else if (L.AcceptKind == rdakRemote || L.AcceptKind == rdakConference)
@@ -446,10 +584,19 @@ void TOnChatLayout::text(int& y) {
         tw += v.NoBubbleTriangle;
         if (R.multitext && k != lk_accept && k != lk_list_subject) h += v.MultiTextBtnHeight;
     }
+    if (k == lk_list_subject) {
+        if (L.ViewCtrlKind == vck_emo && QFileInfo::exists(L.file_name)) {
+            h += L.displayheight;
+            R.ImageWidth = L.ImageRect.width();
+            R.ImageHeight = L.ImageRect.height();
+        }
+        h = std::max(h, 4);
+    }
     if (k == lk_accept || k == lk_list_subject) {
         if (L.IsButton()) {
             R.multitext = true;
-            h += N + v.AcceptBtnHeight;
+            h += N + (k == lk_list_subject ? measure(QStringLiteral("Wg"), rvdtkButton).height()
+                                           : v.AcceptBtnHeight);
         } else {
             R.multitext = false;
             h += N;
@@ -466,7 +613,8 @@ void TOnChatLayout::text(int& y) {
         if (card) R.Width = 270;
         if (k == lk_list_subject) {
             R.Width = Wa;
-            R.Height = v.ViewCtrlRowGap + std::max(h, v.Fperson_height);
+            h = std::max(h, v.Fperson_height + (v.UseViewListKind == ruvkOnlyList ? 4 : 0));
+            R.Height = v.ViewCtrlRowGap + h;
         } else {
             R.Height = v.BubbleLeftHeight + h + v.BubbleLeftBottomHeight;
         }
@@ -487,8 +635,18 @@ void TOnChatLayout::text(int& y) {
     }
     if (sender && v.UseOnlyPersonList)
         R.CtrlHeight = R.Height = v.Fperson_height + 4;
+    else if (sender && k == lk_list_subject) {
+        const int last_run = R.ChatLines.empty() ? 0 : R.ChatLines.back().Height;
+        if (h + 4 > v.Fperson_height)
+            R.CtrlHeight = R.Height + (v.MaxViewCtrlLineCount > 0 ? 4 : 0);
+        else
+            R.CtrlHeight = R.Height + (v.MaxViewCtrlLineCount < 1 ? 4 : last_run);
+    } else if (sender && k == lk_text)
+        // The text starts a name row below the box's top: the box reaches past its bottom,
+        // however tall the name row is.
+        R.CtrlHeight = R.Height + std::max(v.UseBubbleStyle ? 24 : 14, v.Fper_height_div + 4);
     else if (sender)
-        R.CtrlHeight = R.Height + (k == lk_text ? 14 : v.Fper_height_div + 4);
+        R.CtrlHeight = R.Height + v.Fper_height_div + 4;
     else
         R.CtrlHeight = R.Height + 2;
     if (k == lk_file) {
@@ -527,6 +685,13 @@ void TOnChatLayout::text(int& y) {
         R.CtrlWidth = Wa;
     else
         time_text(sender ? Tb : 0, sender ? Tx : 0);
+    if (k == lk_accept || k == lk_list_subject) subject_run();
+    if (k == lk_list_subject) {
+        R.Height += v.ViewCtrlRowGap;
+        R.CtrlHeight = R.Height;
+        if (v.UseDisplayPersonCenter)
+            R.PersonTop = R.CtrlTop + v.Fperson_height + (R.CtrlHeight - v.Fperson_height) / 2;
+    }
     if (R.multitext && k != lk_accept && k != lk_list_subject) {
         int left = R.Left + v.BubbleLeftWidth;
         const auto more = place(v.MultiTextCaption, rvdtkButton, left,
@@ -538,6 +703,15 @@ void TOnChatLayout::text(int& y) {
     if (k == lk_link && !R.ChatLines.empty())
         link(&R.ChatLines.back(), rvlkLink, L.Text, QStringLiteral("LINK"));
     y += R.CtrlHeight + v.lineGap;
+}
+
+int TOnChatView::time_column_width(const TNYChatLineInfo& L) {
+    if (NoUseChatDateTime) return 0;
+    const int w = time_font_width(L.write_time);
+    if (L.StyleNo == lk_list_subject) return LeftMargin + w + ChatInfoGap + 8;
+    const int chars = 3 * std::max(FCFontWidth, 1);
+    return L.display_left ? chars + w + RightMargin + ChatInfoGap
+                          : chars + w + LeftMargin + ChatInfoGap + Fperson_width;
 }
 
 int TOnChatView::time_font_width(const QString& text) {
@@ -599,6 +773,8 @@ void TOnChatView::format_line(int index, bool Ashift, int, int& y) {
         layout.thumbnail(y);
     else if (k == lk_linebutton)
         layout.line_button(y);
+    else if (k == lk_button_list)
+        layout.button_list();
     else if (k >= 0)
         layout.text(y);
     if (R.CtrlHeight > 0) R.RealHeight = R.CtrlHeight;

@@ -9,6 +9,7 @@
 
 #include "chatview/on_chat_hint.h"
 #include "chatview/on_chat_view_pass.h"
+#include "controls/on_scroll_bar.h"
 
 namespace {
 constexpr int crDefault = 0, crIBeam = -4;
@@ -70,6 +71,7 @@ QString TOnChatView::hint_text() const {
 void TOnChatView::enterEvent(QEnterEvent* event) {
     TOnChatScroller::enterEvent(event);
     FInClientArea = true;
+    if (FVScrollBar) FVScrollBar->ShowScroll();
     if (CurrentDrawInfo == nullptr) OldMouseMoveNo = -1;
     if (OnMouseEnter) OnMouseEnter(this);
 }
@@ -78,6 +80,7 @@ void TOnChatView::leaveEvent(QEvent* event) {
     TOnChatScroller::leaveEvent(event);
     FInClientArea = false;
     if (FDestorying || !isEnabled()) return;
+    if (FVScrollBar) FVScrollBar->HideScroll();
     hide_hint();
     if (FDateHintWindow) FDateHintWindow->hide();
     if (FPopupMenuOpoen) return;
@@ -116,6 +119,13 @@ void TOnChatView::MouseMove(Qt::KeyboardModifiers, int X, int Y) {
     FScrollDelta = 0;
     if (Y < 0) FScrollDelta = Y < -20 ? -10 : -5;
     if (Y > height()) FScrollDelta = Y > height() + 20 ? 10 : 5;
+    // The attached bar shows while the pointer is over its strip at the right edge.
+    if (FVScrollBar) {
+        if (X >= width() - FVScrollBar->DefaultWidth && X <= width())
+            FVScrollBar->ShowScroll();
+        else
+            FVScrollBar->HideScroll();
+    }
     FInBottomInfoArea = FInAddButtonArea = FInWorkButtonArea = false;
     if (FDblClickSelection || FPainting || (AniShow && UseThumnail)) return;
     if (X == FXMouse && Y == FYMouse) return;
@@ -242,6 +252,11 @@ void TOnChatView::MouseMove(Qt::KeyboardModifiers, int X, int Y) {
         set_cursor(link_cursor);
         chosen = true;
     }
+    // Tiles take no hover while their files are worked.
+    if (FIsFileWorking && UseThumnail) {
+        if (!chosen) set_cursor(crDefault);
+        return;
+    }
     if (repaint) refresh_validate(1);
     if (chosen) return;
     if (entered && !UseThumnail && !UseButtonList) DisplayCurrentDate(CurrentDrawInfo, {}, 0);
@@ -315,7 +330,14 @@ void TOnChatView::MouseMove(Qt::KeyboardModifiers, int X, int Y) {
         }
     }
     // Links.
-    for (int i = from; i <= to; ++i) {
+    if (UseThumnail && CollectView && IsFileWork()) return;
+    if (UseThumnail && Fskipformatting) {
+        LastLinkMovedDrawLineNo = -1;
+        return;
+    }
+    int link_from = 0, link_to = -1;
+    link_scan_range(cy, cy, link_from, link_to);
+    for (int i = link_from; i <= link_to; ++i) {
         auto* boxes = GetLinkinfo(i);
         for (int b = 0; boxes != nullptr && b < static_cast<int>(boxes->size()); ++b) {
             const auto& box = (*boxes)[static_cast<size_t>(b)];
@@ -342,10 +364,18 @@ void TOnChatView::MouseMove(Qt::KeyboardModifiers, int X, int Y) {
             const int old = LastLinkMovedDrawLineNo;
             if (DrawHover && old != box.LineNo) {
                 DrawHover = DrawItemOver = false;
+                if (UseThumnail) {
+                    // The tile left behind stops on its first frame.
+                    FDrawLinkOver = true;
+                    if (auto* was = GetChatLineInfo(old)) stop_animation(*was);
+                }
                 InvalidateLinkRect(old);
             }
             LastLinkMovedDrawLineNo = box.LineNo;
             DrawHover = DrawItemOver = true;
+            if (auto* now = UseThumnail ? GetChatLineInfo(box.LineNo) : nullptr;
+                now != nullptr && now->ani_gif_timer && !now->ani_gif_timer->isActive())
+                restart_animation(*now);
             if (old != box.LineNo) InvalidateLinkRect(box.LineNo);
             return;
         }

@@ -8,6 +8,7 @@
 
 #include "chatview/on_chat_view_pass.h"
 #include "graphics/draw_helpers.h"
+#include "graphics/emoticons.h"
 #include "graphics/graphic_colors.h"
 #include "graphics/markup_pictures.h"
 #include "graphics/markup_text.h"
@@ -182,10 +183,20 @@ void TOnChatView::paint_bottom_overlays(TOnChatPass& pass) {
     // The bottom notice banner (typing or new message).
     if (BottomInfoVisible) {
         TRect& r = FOverlay.BottomInfo;
-        r = TRect{client.Left + 10, client.Bottom - BottomInfoHeight, client.Right - sb - 10,
+        const bool typing = QFileInfo::exists(BottomInfoRightMinTypingImgFile);
+        draw_assign_font(0, nullptr, rvdtkNone);
+        int left = client.Left + 10;
+        if (BottomInfoRightMin) {
+            const QString what = typing && BottomInfoPerson != nullptr ? BottomInfoPerson->user_name
+                                                                       : BottomInfoCaption;
+            left = std::max(left, client.Width() - BottomInfoImgWidth -
+                                      metrics_->text_width(FCurFont, what) - 50);
+        }
+        r = TRect{left, client.Bottom - BottomInfoHeight, client.Right - sb - 10,
                   client.Bottom - 2};
         tinted_box(c, r, EmoticonInfoColor, 200, 64);
-        int left = r.Left + 5;
+        FBottominfoBackColor = c.Brush.Color;
+        left = r.Left + 5;
         const TRect pic = chat_rect(left, r.Top + (r.Height() - BottomInfoImgHeight) / 2,
                                     BottomInfoImgWidth, BottomInfoImgHeight);
         if (BottomInfoPerson != nullptr) {
@@ -199,16 +210,46 @@ void TOnChatView::paint_bottom_overlays(TOnChatPass& pass) {
         c.Font = TNY_font{FCurFont.name, FCurFont.size, clWindowText, FCurFont.style, 1};
         c.BkTransparent = true;
         TRect t{left, r.Top + 5, r.Right - 5, r.Bottom - 5};
-        if (BottomInfoPerson == nullptr && BottomInfoLininfo == nullptr) {
-            const int h = FCFontHeight;
+        auto one_line = [&](const QString& text, const TRect& at) {
+            c.Font.Color = gfx_contrast_color_at(c, at.Left + 10, at.Top + 4, 20, clWindowText);
+            TNY_markup_options o;
+            o.EndEllipsis = o.TopAlign = true;
+            eml_draw_markup_text(c, at, at, text, emoticon_start, emoticon_end, nullptr,
+                                 SystemFileImageList, emoticon_list, o);
+        };
+        if (BottomInfoPerson != nullptr) {
+            // The typing person's name, then the caption below it.
+            one_line(BottomInfoPerson->user_name,
+                     TRect{left, r.Top + 8, r.Right - 5, r.Top + 8 + FCFontHeight});
+            t = TRect{left, r.Top + 8 + FCFontHeight + 5, r.Right - 5, r.Bottom - 5};
+        } else if (BottomInfoLininfo != nullptr) {
+            t = TRect{left, r.Top + 8, r.Right - 5, r.Bottom - FCFontHeight - 10};
+        } else {
+            const int h = calc_text_size(BottomInfoCaption).height();
             t.Top = r.Top + (r.Height() - h) / 2;
             t.Bottom = t.Top + h;
         }
-        c.Font.Color = gfx_contrast_color_at(c, t.Left + 10, t.Top + 4, 20, clWindowText);
-        wrap(BottomInfoCaption, t);
+        if (typing) {
+            FOverlay.BottomInfoGif = TRect{};
+            if (FBottom_ani_gif) {
+                FOverlay.BottomInfoGif = chat_rect(t.Left, t.Top, FBottom_ani_gif->displayWidth,
+                                                   FBottom_ani_gif->displayHeight);
+                if (QPainter* p = c.painter()) p->drawImage(t.Left, t.Top, FBottom_ani_gif->Image);
+            }
+        } else {
+            c.Font.Color = gfx_contrast_color_at(c, t.Left + 10, t.Top + 4, 20, clWindowText);
+            wrap(BottomInfoCaption, t);
+        }
+        if (BottomInfoLininfo != nullptr && BottomInfoPerson == nullptr) {
+            // Who wrote the announced line, under its text.
+            draw_assign_font(0, BottomInfoLininfo, rvdtkChange);
+            c.Font = TNY_font{FCurFont.name, FCurFont.size, clWindowText, FCurFont.style, 1};
+            one_line(BottomInfoLininfo->sender_name,
+                     TRect{t.Left, t.Bottom + 5, t.Right, t.Bottom + FCFontHeight + 9});
+        }
     } else {
         BottomInfoCaption.clear();
-        FOverlay.BottomInfo = TRect{};
+        FOverlay.BottomInfo = FOverlay.BottomInfoGif = TRect{};
     }
     // The emoticon preview strip, above the bottom banner when both show.
     if (EmoticonInfoVisible) {
@@ -226,21 +267,27 @@ void TOnChatView::paint_bottom_overlays(TOnChatPass& pass) {
         tinted_box(c, r, EmoticonInfoColor, 220, 32);
         FOverlay.EmoticonInfoPict = TRect{};
         int margin = 0;  // the caption's right margin
+        QImage picture;
         if (preview) {
             // Fitted into its box with its own aspect, never enlarged.
-            QImage picture = QImage::fromData(InfoGraphicStream);
-            if (!picture.isNull()) {
-                if (picture.width() > InfoGraphicWidth || picture.height() > InfoGraphicHeight)
-                    picture = picture.scaled(InfoGraphicWidth, InfoGraphicHeight,
-                                             Qt::KeepAspectRatio, Qt::SmoothTransformation);
-                const TRect at = chat_rect(r.Right - 50 - picture.width(),
-                                           r.Top + (r.Height() - picture.height()) / 2,
-                                           picture.width(), picture.height());
-                if (QPainter* p = c.painter()) p->drawImage(at.Left, at.Top, picture);
-                FOverlay.EmoticonInfoPict = at;
-                if (FDrawEmotiOver) tinted_box(c, at, ThumnailColor, 64, 128);
-                margin = picture.width() + 50;
-            }
+            picture = QImage::fromData(InfoGraphicStream);
+            if (!picture.isNull() &&
+                (picture.width() > InfoGraphicWidth || picture.height() > InfoGraphicHeight))
+                picture = picture.scaled(InfoGraphicWidth, InfoGraphicHeight, Qt::KeepAspectRatio,
+                                         Qt::SmoothTransformation);
+        } else if (FSelectLineinfo && QFileInfo::exists(FSelectLineinfo->url) &&
+                   IsImageFile(FSelectLineinfo->url)) {
+            // The preview line's own picture; an animated one runs while the strip shows.
+            PaintImage(nullptr, picture, *FSelectLineinfo, nullptr, 1, false, true);
+        }
+        if (!picture.isNull()) {
+            const TRect at = chat_rect(r.Right - 50 - picture.width(),
+                                       r.Top + (r.Height() - picture.height()) / 2, picture.width(),
+                                       picture.height());
+            if (QPainter* p = c.painter()) p->drawImage(at.Left, at.Top, picture);
+            FOverlay.EmoticonInfoPict = at;
+            if (FDrawEmotiOver) tinted_box(c, at, ThumnailColor, 64, 128);
+            margin = picture.width() + 50;
         }
         TRect& close = FOverlay.EmoticonInfoClose;
         const QSize cs = picture_size(ChatCloseBtnFile);

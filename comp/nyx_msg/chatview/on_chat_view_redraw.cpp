@@ -353,6 +353,15 @@ void TOnChatView::restart_animation(TNYChatLineInfo& L) {
     InvalidateLinkRect(LastLinkMovedDrawLineNo);
 }
 
+void TOnChatView::stop_animation(TNYChatLineInfo& L) {
+    auto* gif = dynamic_cast<TNYX_GDI_GIFImage*>(L.ani_gif.get());
+    if (gif == nullptr) return;
+    gif->activeframe = 1;
+    gif->SetActiveFrame(1);
+    gif->stop = true;
+    if (L.ani_gif_timer) L.ani_gif_timer->stop();
+}
+
 void TOnChatView::AniGifTimer(TNYTimer* Atimer) {
     if (Atimer == nullptr) return;
     Atimer->stop();

@@ -24,6 +24,7 @@ void TOnChatView::forget_line(TOnChatEntry& e) {
     if (FMouseDownDrawInfo == R) FMouseDownDrawInfo = nullptr;
     if (FCollapseDrawInfo == R) FCollapseDrawInfo = nullptr;
     if (FTwistRow == R) FTwistRow = nullptr;
+    findchats.erase(std::remove(findchats.begin(), findchats.end(), R), findchats.end());
     Fpictures.erase(L);
     if (auto* gif = dynamic_cast<TNYX_GDI_GIFImage*>(L->ani_gif.get()))
         Fgifimages.erase(std::remove(Fgifimages.begin(), Fgifimages.end(), gif), Fgifimages.end());

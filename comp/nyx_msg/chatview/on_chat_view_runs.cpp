@@ -325,9 +325,23 @@ int TOnChatView::splite_add_drawtext(int Agroup, int Alimit, TOnChatEntry& e,
     const QStringList targets = line.target_id.split(u'|');
     const QStringList sources = source_lines(Atext);
     bool stop = false;
+    // The source column of each character of the row text (-1 inside a tag), for the links.
+    std::vector<int> cols;
+    int source = 0;
+    const bool links = IsChatDataText(Akind) && !line.UrlPosList.empty();
+    const bool hits = IsChatDataText(Akind) && !line.FindPosList.empty();
     const auto emit_run = [&](const QString& text, bool autocr, int offset) {
         add_draw_text(e, text, Akind, width, Aleft, y, Agroup, rows, offset, autocr, &total,
                       &widest);
+        if (links) place_url_parts(e, source, text, cols, Aleft, y, j, false);
+        if (hits) place_url_parts(e, source + std::max(0, Agroup), text, cols, Aleft, y, j, true);
+        // Emoticons stand on their run's row until the painter reports where they went.
+        const auto& made = row.ChatLines.back();
+        for (auto& caret : row.EmoList)
+            if (caret.row == j && caret.height == 0) {
+                caret.top = made.Top;
+                caret.height = made.Height;
+            }
         if (row.last_chat.isEmpty()) row.last_chat = text;
         y += row.ChatLines.back().Height;
         ++rows;
@@ -345,6 +359,8 @@ int TOnChatView::splite_add_drawtext(int Agroup, int Alimit, TOnChatEntry& e,
             continue;
         }
         QString text;
+        cols.clear();
+        source = s;
         int w = 0, placed = 0;
         int i = 0;
         while (i < src.size()) {
@@ -362,6 +378,7 @@ int TOnChatView::splite_add_drawtext(int Agroup, int Alimit, TOnChatEntry& e,
             if (w + cw > width && !text.isEmpty()) {
                 emit_run(text, true, placed + 1);
                 text.clear();
+                cols.clear();
                 w = 0;
                 placed = 0;
                 if (shorten && rows >= limit) {
@@ -382,7 +399,9 @@ int TOnChatView::splite_add_drawtext(int Agroup, int Alimit, TOnChatEntry& e,
                 TNYChatEmoticonCaret caret;
                 caret.key = tag;
                 caret.row = j;
-                caret.col = i + 1;
+                // The column of the opening delimiter in the run's own text, as the
+                // character hit test and the selection count it.
+                caret.col = static_cast<int>(text.size()) + 1;
                 caret.len = static_cast<int>(tag.size());
                 caret.left = Aleft + w - Fhorz_pos;
                 caret.width = emoticon_list ? emoticon_list->width : 0;
@@ -394,8 +413,10 @@ int TOnChatView::splite_add_drawtext(int Agroup, int Alimit, TOnChatEntry& e,
                 }
                 row.EmoList.push_back(caret);
                 text += emoticon_start + tag + emoticon_end;
+                cols.insert(cols.end(), static_cast<size_t>(tag.size()) + 2, -1);
             } else {
                 text += src.at(i);
+                cols.push_back(i);
             }
             w += cw;
             ++placed;
@@ -412,4 +433,140 @@ int TOnChatView::splite_add_drawtext(int Agroup, int Alimit, TOnChatEntry& e,
     if (Akind == rvdtkFileName) row.multitext = false;
     if (Awidest) *Awidest = widest;
     return total;
+}
+
+void TOnChatView::update_emoticon_carets(TNYChatDrawLineInfo& R, int Arun, const QStringList& Alist,
+                                         int Adx, int Ady) {
+    // The n-th picture of a key drawn on a run is that run's n-th caret of the key.
+    QHash<QString, int> seen;
+    for (const QString& entry : Alist) {
+        const int cr = static_cast<int>(entry.indexOf(u'\r'));
+        if (cr < 0) continue;
+        const QString key = entry.left(cr);
+        const QStringList n = entry.mid(cr + 1).split(u',');
+        if (n.size() != 4) continue;
+        int nth = seen[key]++;
+        for (auto& caret : R.EmoList) {
+            if (caret.row != Arun || caret.key != key || nth-- > 0) continue;
+            caret.left = n[0].toInt() + Adx;
+            caret.top = n[1].toInt() + Ady;
+            caret.width = n[2].toInt();
+            caret.height = n[3].toInt();
+            break;
+        }
+    }
+}
+
+void TOnChatView::place_url_parts(TOnChatEntry& e, int Asource, const QString& Atext,
+                                  const std::vector<int>& Acols, int Aleft, int Atop, int Arun,
+                                  bool Ahits) {
+    auto& row = *e.row;
+    const auto& line = *e.line;
+    if (Arun < 0 || Arun >= static_cast<int>(row.ChatLines.size())) return;
+    const auto& run = row.ChatLines[static_cast<size_t>(Arun)];
+    for (const auto& pos : Ahits ? line.FindPosList : line.UrlPosList) {
+        if (pos.row != Asource) continue;
+        // The link's own characters, without the blank that ends its word.
+        const int first = pos.col - 1;
+        const int length = Ahits ? pos.len : static_cast<int>(pos.data.trimmed().size());
+        const int last = first + length - 1;
+        int a = -1, b = -1;
+        for (int k = 0; k < static_cast<int>(Acols.size()); ++k)
+            if (Acols[static_cast<size_t>(k)] >= first && Acols[static_cast<size_t>(k)] <= last) {
+                if (a < 0) a = k;
+                b = k;
+            }
+        // A search hit is marked only where it stands whole.
+        if (a < 0 || (Ahits && b - a + 1 < length)) continue;
+        const QString part = Atext.mid(a, b - a + 1);
+        TNYChatFindCaret caret;
+        caret.row = Arun;
+        caret.col = a + 1;
+        caret.len = b - a + 1;
+        caret.colend = b + 1;
+        caret.left = Aleft + (a > 0 ? calc_text_size(Atext.left(a)).width() : 0);
+        caret.top = Atop;
+        caret.width = calc_text_size(part).width();
+        caret.height = run.Height;
+        caret.data = pos.data.trimmed();
+        if (Ahits) {
+            row.FindList.push_back(caret);
+            continue;
+        }
+        row.UrlList.push_back(caret);
+        TNYChatLinkInfo box;
+        box.LineNo = row.LineNo;
+        box.LineKey = line.Linekey;
+        box.Caption = part;
+        box.Col = caret.col;
+        box.sLeft = row.sLeft;
+        box.Left = caret.left;
+        box.Top = caret.top;
+        box.Width = caret.width;
+        box.Height = caret.height;
+        box.id = static_cast<int>(e.links.size());
+        box.kind = rvlkLink;
+        box.url = box.downurl = caret.data;
+        box.display_right = !line.display_left;
+        e.links.push_back(box);
+    }
+}
+
+void TOnChatView::ExtractFindPos(const QString& Atext, TNYChatLineInfo* Aline, int Arow) const {
+    if (FindWord.isEmpty() || Aline == nullptr) return;
+    const QStringList lines = source_lines(Atext);
+    for (int row = 0; row < lines.size(); ++row) {
+        if (!VazuViri && row > MaxMultiTextLine + 1) break;
+        const QString& line = lines.at(row);
+        for (qsizetype at = line.indexOf(FindWord); at >= 0;
+             at = line.indexOf(FindWord, at + FindWord.size()))
+            Aline->FindPosList.push_back({row + std::max(0, Arow), static_cast<int>(at) + 1,
+                                          static_cast<int>(FindWord.size()), FindWord});
+    }
+}
+
+bool TOnChatView::find_chatData() {
+    clear_find_chatdata();
+    bool found = false;
+    if (!FindWord.isEmpty()) {
+        for (auto& e : entries_) {
+            bool line_found = false;
+            for (const auto& run : e->row->ChatLines)
+                if (IsChatDataText(run.kind) && run.Value.contains(FindWord)) {
+                    findchats.push_back(e->row.get());
+                    line_found = true;
+                }
+            if (!line_found) continue;
+            found = true;
+            ExtractFindPos(e->line->Text, e->line.get(), -1);
+            for (const auto& item : e->line->LinkItems)
+                ExtractFindPos(item.data, e->line.get(), item.ItemNo + 1);
+            e->dirty = true;
+        }
+        dirty_from_ = 0;
+    }
+    refresh_all(rf_None);
+    return found;
+}
+
+void TOnChatView::clear_find_chatdata() {
+    findchats.clear();
+    for (auto& e : entries_) {
+        if (e->line->FindPosList.empty() && e->row->FindList.empty()) continue;
+        e->line->Clear_FindPosList();
+        e->row->Clear_FindList();
+        e->dirty = true;
+    }
+    update();
+}
+
+TNYChatDrawLineInfo* TOnChatView::GetFindChatDrawInfo(int Ano) const {
+    return Ano >= 0 && Ano < static_cast<int>(findchats.size())
+               ? findchats[static_cast<size_t>(Ano)]
+               : nullptr;
+}
+
+TNYChatLineInfo* TOnChatView::GetFindChatLineInfo(int Ano) {
+    const auto* R = GetFindChatDrawInfo(Ano);
+    return R != nullptr ? GetChatLineInfo(R->LineNo) : nullptr;
 }

@@ -347,7 +347,87 @@ void TOnChatView::add_bottom_notify(const QString& Afilename, const QString& Ada
     BottomInfoHeight = std::max(BottomInfoHeight, picture_h + 20);
     BottomInfoHeight =
         std::max(BottomInfoHeight, FCFontHeight + calc_text_size(Adata).height() + 20);
+    start_bottom_gif();
     refresh_validate(0);
+}
+
+void TOnChatView::start_bottom_gif() {
+    stop_bottom_gif();
+    if (!QFileInfo::exists(BottomInfoRightMinTypingImgFile) ||
+        QFileInfo(BottomInfoRightMinTypingImgFile)
+                .suffix()
+                .compare(QLatin1String("gif"), Qt::CaseInsensitive) != 0)
+        return;
+    FBottominfoBackColor = FStyle != nullptr ? FStyle->Color : clWindow;
+    FBottom_ani_gif = std::make_unique<TNYX_GDI_GIFImage>(BottomInfoRightMinTypingImgFile);
+    auto& gif = *FBottom_ani_gif;
+    gif.displayWidth = gif.width;
+    gif.displayHeight = gif.height;
+    gif.Transparent = true;
+    gif.activeframe = 1;
+    gif.SetActiveFrame(1);
+    gif.stop = false;
+    gif.Draw(FBottominfoBackColor);
+    if (gif.framecount > 1) {
+        FBottomGifTimer = std::make_unique<QTimer>();
+        FBottomGifTimer->setSingleShot(true);
+        FBottomGifTimer->setInterval(3);
+        QObject::connect(FBottomGifTimer.get(), &QTimer::timeout, [this] { step_bottom_gif(); });
+        FBottomGifTimer->start();
+    }
+}
+
+void TOnChatView::step_bottom_gif() {
+    if (!FBottom_ani_gif || !FBottomGifTimer) return;
+    auto& gif = *FBottom_ani_gif;
+    FBottomGifTimer->stop();
+    gif.DrawDelay(FBottominfoBackColor, TNYX_GDI_GIFImage::tick_count());
+    // The typing mark loops for as long as it shows.
+    if (gif.activeframe > gif.framecount) {
+        gif.activeframe = 1;
+        gif.stop = false;
+    }
+    if (!FOverlay.BottomInfoGif.is_empty()) {
+        const auto& g = FOverlay.BottomInfoGif;
+        update(QRect(g.Left, g.Top, g.Width(), g.Height()));
+    }
+    if (!gif.stop) {
+        if (FBottomGifTimer->interval() == 0) FBottomGifTimer->setInterval(10);
+        FBottomGifTimer->start();
+    }
+}
+
+void TOnChatView::stop_bottom_gif() {
+    FBottomGifTimer.reset();
+    FBottom_ani_gif.reset();
+    FOverlay.BottomInfoGif = TRect{};
+}
+
+void TOnChatView::ActiveBottomGif() {
+    if (!FBottom_ani_gif || FBottom_ani_gif->framecount <= 1 || !FBottomGifTimer) return;
+    FBottom_ani_gif->stop = false;
+    FBottomGifTimer->start();
+}
+
+void TOnChatView::SetSelectLineinfo(TNYChatLineInfo* Aline) {
+    if (Aline == nullptr) return;
+    EmoticonInfoVisible = true;
+    FDrawFavorDown = false;
+    if (!FSelectLineinfo) FSelectLineinfo = std::make_unique<TNYChatLineInfo>();
+    FSelectLineinfo->AssigneLineinfo(Aline, [this] { SelectedAniGifTimer(); });
+    refresh_validate(0);
+}
+
+void TOnChatView::SelectedAniGifTimer() {
+    if (!FSelectLineinfo) return;
+    auto* gif = dynamic_cast<TNYX_GDI_GIFImage*>(FSelectLineinfo->ani_gif.get());
+    TNYTimer* timer = FSelectLineinfo->ani_gif_timer.get();
+    if (gif == nullptr || timer == nullptr) return;
+    timer->stop();
+    gif->view = true;
+    gif->DrawDelay(FStyle != nullptr ? FStyle->Color : clWindow, TNYX_GDI_GIFImage::tick_count());
+    if (!gif->stop) timer->start();
+    refresh_validate(1);
 }
 
 void TOnChatView::add_info_image(const QString& Adata, const QString& Afilename) {
@@ -371,11 +451,16 @@ void TOnChatView::add_info_image(const QString& Adata, const QString& Afilename)
 
 void TOnChatView::show_hide_bottom_notify(bool Agubun) {
     BottomInfoVisible = Agubun;
+    if (Agubun)
+        start_bottom_gif();
+    else
+        stop_bottom_gif();
     refresh_validate(0);
 }
 
 void TOnChatView::hide_bottom_notify(TNYChatLineInfo* Alineinfo) {
     if (Alineinfo != nullptr && Alineinfo != BottomInfoLininfo) return;
+    stop_bottom_gif();
     BottomInfoLininfo = nullptr;
     BottomInfoVisible = false;
     FOverlay.BottomInfo = TRect{};

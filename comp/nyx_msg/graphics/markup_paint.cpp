@@ -197,6 +197,17 @@ private:
     }
 
     void emoticon(const QString& tag) {
+        const int left = R_.Left;
+        item_height_ = 0;
+        draw_emoticon(tag);
+        if (!o_.ReportEmoticons || R_.Left <= left) return;
+        const int h = item_height_ > 0 ? item_height_ : (emo_images_ ? emo_images_->Height : 0);
+        const int top = R_.Top + (o_.TopAlign ? 0 : std::max(0, (R_.Height() - h) / 2));
+        boxes_ << tag + u'\r' +
+                      QStringLiteral("%1,%2,%3,%4").arg(left).arg(top).arg(R_.Left - left).arg(h);
+    }
+
+    void draw_emoticon(const QString& tag) {
         const TNY_emoticon_data* e = emoticons_->find_data(emoticons_->find_imageindex(tag));
         if (!e) return;
         const QString ext = QFileInfo(e->filename).suffix().toUpper();

@@ -66,9 +66,12 @@ struct TNY_markup_options {
     bool Center = false, CenterOnOuter = false, Opaque = false, RightAlign = false;
     TColor ChipColor = clWhite;
     TColor MentionColor = clBlue;
+    // Also report each emoticon drawn, in the same form as the mention chips.
+    bool ReportEmoticons = false;
 };
 // Paints markup into r (pictures only where they end inside outer). Returns one entry per
-// mention chip drawn, "tag" CR "left,top,width,height"; empty when none.
+// mention chip drawn (and per emoticon with ReportEmoticons), in drawing order,
+// "tag" CR "left,top,width,height" in canvas pixels; empty when none.
 QStringList eml_draw_markup_text(TNY_canvas& canvas, const TRect& r, const TRect& outer,
                                  const QString& text, QChar start, QChar end,
                                  const TNY_image_list* emoticon_images,

@@ -227,7 +227,9 @@ TEST(ChatChange, FoldingADayMovesTheLaterDaysByItsHeight) {
     EXPECT_TRUE(first->collapse);
     EXPECT_FALSE(f.view->GetChatLineInfo(1)->Visible);
     EXPECT_EQ(second->DrawLineInfo->baseline, before - height);
-    f.view->toggle_collapse(first->DrawLineInfo);
+    // A second click unfolds it.
+    QTest::mouseClick(f.view.get(), Qt::LeftButton, {}, at + QPoint(0, 400));
+    QTest::mouseClick(f.view.get(), Qt::LeftButton, {}, at);
     EXPECT_FALSE(first->collapse);
     EXPECT_TRUE(f.view->GetChatLineInfo(1)->Visible);
     EXPECT_EQ(second->DrawLineInfo->baseline, before);

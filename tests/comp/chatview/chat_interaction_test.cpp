@@ -146,6 +146,8 @@ TEST(ChatInteraction, DragPastTheEdgeScrollsAndEndsInSelect) {
 
 TEST(ChatInteraction, CtrlCCopiesDraggedLinesWithNameAndTime) {
     InteractionFixture f;
+    f.view->ScrollTo(f.row(9).CtrlTop);
+    f.paint();
     QTest::mousePress(f.view.get(), Qt::LeftButton, {}, f.at(10, 1));
     QTest::mouseMove(f.view.get(), f.at(11, 3));
     QTest::mouseMove(f.view.get(), f.at(12, 5));
@@ -153,10 +155,11 @@ TEST(ChatInteraction, CtrlCCopiesDraggedLinesWithNameAndTime) {
     save_screen(grab(*f.view), QStringLiteral("chat_drag_selection.png"));
     QApplication::clipboard()->clear();
     QTest::keyClick(f.view.get(), Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(QApplication::clipboard()->text(),
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(),
               QStringLiteral("[A name] [10:20] line 10 text\r\n\r\n"
                              "[B name] [10:21] line 11 text\r\n\r\n"
-                             "[A name] [10:22] line 12 text\r\n"));
+                             "[A name] [10:22] line 12 text\r\n")
+                  .toStdString());
     // A drag inside one line copies the characters between the two ends, both included.
     QTest::mousePress(f.view.get(), Qt::LeftButton, {}, f.at(7, 6));
     QTest::mouseMove(f.view.get(), f.at(7, 11));
@@ -430,13 +433,15 @@ TEST(ChatInteraction, GoingToLinesByKey) {
     v.GotoLine(v.GetChatLineInfo(60), true, true);
     EXPECT_EQ(v.get_vert_pos(), f.row(60).baseline / v.small_step() * v.small_step());
     EXPECT_EQ(v.SelectedLineInfo(), v.GetChatLineInfo(60));
-    // Wholly inside the band, strictly.
-    v.ScrollTo(f.row(32).CtrlTop);
+    // Wholly inside the band, strictly: a row whose top is the band's top touches its edge.
+    int edge = 30;
+    while (edge < 60 && f.row(edge).CtrlTop % v.small_step() != 0) ++edge;
+    v.ScrollTo(f.row(edge).CtrlTop);
     f.paint();
-    ASSERT_EQ(v.get_vert_pos(), f.row(32).CtrlTop);
-    EXPECT_FALSE(v.CheckGotoLine(v.GetChatLineInfo(32)));
-    EXPECT_TRUE(v.CheckGotoLine(v.GetChatLineInfo(34)));
-    EXPECT_FALSE(v.CheckGotoLine(v.GetChatLineInfo(31)));
+    ASSERT_EQ(v.get_vert_pos(), f.row(edge).CtrlTop);
+    EXPECT_FALSE(v.CheckGotoLine(v.GetChatLineInfo(edge)));
+    EXPECT_TRUE(v.CheckGotoLine(v.GetChatLineInfo(edge + 2)));
+    EXPECT_FALSE(v.CheckGotoLine(v.GetChatLineInfo(edge - 1)));
     EXPECT_FALSE(v.CheckGotoLine(v.GetChatLineInfo(90)));
 }
 

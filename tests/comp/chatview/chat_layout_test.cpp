@@ -18,7 +18,7 @@ std::vector<const TNYChatDrawText*> runs_of(const TNYChatDrawLineInfo* row, TNYC
 }  // namespace
 
 TEST(ChatRuns, RowLimitWrapAndTags) {
-    ViewFixture f;  // text rows of 485 px: 69 characters
+    ViewFixture f;  // text rows of 464 px (the time keeps 71 beside them): 66 characters
     f.view->MaxMultiTextLine = 3;
     f.view->add_text(ViewFixture::line("a", "01"), QStringLiteral("a\nb\nc\nd\ne"), false);
     const auto* five = f.view->GetChatDrawLineInfo(0);
@@ -29,7 +29,7 @@ TEST(ChatRuns, RowLimitWrapAndTags) {
     const auto* longer = f.view->GetChatDrawLineInfo(1);
     const auto rows = runs_of(longer, rvdtkNone);
     ASSERT_EQ(rows.size(), 3U);
-    EXPECT_EQ(rows[0]->Value.size(), 69);
+    EXPECT_EQ(rows[0]->Value.size(), 66);
     EXPECT_TRUE(rows[0]->AutoCR);
     EXPECT_TRUE(longer->multitext);
     EXPECT_EQ(runs_of(longer, rvdtkButton).size(), 1U);  // the "more" button
@@ -38,10 +38,10 @@ TEST(ChatRuns, RowLimitWrapAndTags) {
     TNY_emoticons table;
     table.Add_data({QStringLiteral("smile"), 1, QStringLiteral("smile.png"), 1});
     f.view->emoticon_list = &table;
-    f.view->add_text(ViewFixture::line("c", "01"), QString(60, u'a') + "/smile/bb", false);
+    f.view->add_text(ViewFixture::line("c", "01"), QString(57, u'a') + "/smile/bb", false);
     const auto emo = runs_of(f.view->GetChatDrawLineInfo(2), rvdtkNone);
     ASSERT_EQ(emo.size(), 2U);
-    EXPECT_EQ(emo[0]->Value, QString(60, u'a') + "/smile/b");
+    EXPECT_EQ(emo[0]->Value, QString(57, u'a') + "/smile/b");
     EXPECT_EQ(emo[1]->Value, QStringLiteral("b"));
     ASSERT_EQ(f.view->GetChatDrawLineInfo(2)->EmoList.size(), 1U);
     EXPECT_EQ(f.view->GetChatDrawLineInfo(2)->EmoList[0].key, QStringLiteral("smile"));
@@ -225,8 +225,12 @@ TEST(ChatTranscript, FeedResizeAndReadMore) {
             // The time stands beside the bubble in the room dadi_left keeps; bubbles and
             // their runs stay inside the text width.
             for (const auto& run : r->ChatLines)
-                if (run.kind != rvdtkTime && run.kind != rvdtkCount)
+                if (run.kind != rvdtkTime && run.kind != rvdtkCount) {
                     ASSERT_LE(run.Left + run.Width, f.view->width()) << i << " " << run.kind;
+                    // A row's text never reaches into the next row's box.
+                    ASSERT_LE(run.Top + run.Height, r->CtrlTop + r->CtrlHeight)
+                        << i << " " << run.kind;
+                }
         }
         EXPECT_EQ(f.view->LastBaseline(), last_bottom + f.view->lineGap);
     };
@@ -256,4 +260,138 @@ TEST(ChatTranscript, FeedResizeAndReadMore) {
     }
     EXPECT_EQ(f.view->VScrollPos(), 0);
     EXPECT_EQ(older, 1);
+}
+
+TEST(ChatLayout, ListRowTitleArea) {
+    ViewFixture f(600, 400);
+    f.view->UseViewList = true;
+    f.view->UseDisplaySender = true;
+    struct Case {
+        const char* dept;
+        const char* subject;
+        int subject_top, detail_top;  // below the row's top
+    };
+    // A name row of 14 pixels takes 18 with its gap, the subject 18 more; the department
+    // stands beside the name. The text starts below all of them.
+    const Case cases[] = {{"", "", 18, 18}, {"", "topic", 18, 36}, {"sales", "topic", 18, 36}};
+    for (const auto& c : cases) {
+        f.view->clear_all(true);
+        f.user(QStringLiteral("ann"));
+        auto d = ViewFixture::line(QStringLiteral("ann"), QStringLiteral("10"));
+        d.dept_name = QString::fromLatin1(c.dept);
+        d.Subject = QString::fromLatin1(c.subject);
+        f.view->add_acceptView(lk_list_subject, d, QStringLiteral("the last words"), false);
+        f.view->format_chat();
+        const auto& R = *f.view->GetChatDrawLineInfo(0);
+        const int top = R.CtrlTop + f.view->ViewCtrlRowGap;
+        EXPECT_EQ(R.SubjectTop - top, c.subject_top) << c.subject;
+        EXPECT_EQ(R.DetailTop - top, c.detail_top) << c.subject;
+        const auto subjects = runs_of(&R, rvdtkSubject);
+        ASSERT_EQ(subjects.size(), *c.subject ? 1U : 0U) << c.subject;
+        if (*c.subject) EXPECT_EQ(subjects[0]->Top, R.SubjectTop);
+        const auto text = runs_of(&R, rvdtkNone);
+        ASSERT_FALSE(text.empty());
+        EXPECT_EQ(text[0]->Top, R.DetailTop) << c.subject;
+        // The time stands after the name and department, on the name's row; the row holds
+        // all its runs.
+        const auto time = runs_of(&R, rvdtkTime);
+        ASSERT_EQ(time.size(), 1U);
+        const auto dept = runs_of(&R, rvdtkdept);
+        const auto* name = dept.empty() ? runs_of(&R, rvdtkSender).at(0) : dept[0];
+        EXPECT_EQ(time[0]->Left, name->Left + name->Width + 14) << c.dept;
+        for (const auto& run : R.ChatLines)
+            EXPECT_LE(run.Top + run.Height, R.CtrlTop + R.CtrlHeight) << run.kind;
+    }
+}
+
+// A link inside the text gets its screen box on the row where it stands, also after a wrap and
+// on a line on the right, and a click on it hands over its address.
+TEST(ChatRuns, LinksInsideTheTextAreClickedWhereTheyStand) {
+    ViewFixture f;
+    f.view->OpenGraphicUse = false;
+    QString url;
+    f.view->OnLink = [&](QObject*, TNYChatLineInfo*, TNYChatDrawLineInfo*, const TNYChatLinkInfo*,
+                         const QString&, const QString& u) { url = u; };
+    struct Case {
+        bool left;
+        QString text;
+        int run;  // the text run holding the link
+        int col;  // where it starts in that run
+    };
+    const Case cases[] = {
+        {true, QStringLiteral("see https://example.org/a now"), 0, 5},
+        {false, QStringLiteral("see https://example.org/b now"), 0, 5},
+        {true, QString(65, u'x') + QStringLiteral(" https://example.org/c"), 1, 1},
+    };
+    for (const auto& c : cases) {
+        f.view->clear_all(true);
+        f.view->add_text(ViewFixture::line("a", "01", c.left), c.text, false);
+        f.view->format_chat();
+        const auto& R = *f.view->GetChatDrawLineInfo(0);
+        const auto text = runs_of(&R, rvdtkNone);
+        ASSERT_EQ(R.UrlList.size(), 1U) << c.text.toStdString();
+        const auto& at = R.UrlList[0];
+        const int run = static_cast<int>(text[static_cast<size_t>(c.run)] - R.ChatLines.data());
+        EXPECT_EQ(at.row, run);
+        EXPECT_EQ(at.col, c.col);
+        EXPECT_EQ(at.len, 21);  // the address without the blank after it
+        const auto& holder = *text[static_cast<size_t>(c.run)];
+        EXPECT_EQ(at.left, holder.Left + 7 * (c.col - 1));
+        EXPECT_EQ(at.top, holder.Top);
+        url.clear();
+        const int v = f.view->get_vert_pos();
+        QTest::mouseClick(f.view.get(), Qt::LeftButton, {},
+                          QPoint(at.left + 3 * 7, at.top + 3 - v));
+        EXPECT_EQ(url, at.data) << c.text.toStdString();
+        EXPECT_TRUE(url.startsWith(QLatin1String("https://example.org/")));
+        url.clear();
+        QTest::mouseClick(f.view.get(), Qt::LeftButton, {},
+                          QPoint(holder.Left + 1, at.top + 3 - v));
+        if (c.col > 1) EXPECT_TRUE(url.isEmpty());
+    }
+    // A link cut by the wrap has a part on each row, both with the whole address.
+    f.view->clear_all(true);
+    f.view->add_text(ViewFixture::line("a", "01"),
+                     QString(64, u'x') + QStringLiteral(" https://example.org/d"), false);
+    f.view->format_chat();
+    const auto& parts = f.view->GetChatDrawLineInfo(0)->UrlList;
+    ASSERT_EQ(parts.size(), 2U);
+    EXPECT_EQ(parts[0].len + parts[1].len, 21);
+    EXPECT_EQ(parts[0].data, parts[1].data);
+    EXPECT_EQ(parts[1].row, parts[0].row + 1);
+}
+
+// A search marks each whole occurrence on the row where it stands and lists each run that
+// holds one; clearing it takes the marks away.
+TEST(ChatRuns, SearchMarksWholeHitsAndListsTheirRuns) {
+    ViewFixture f;
+    f.view->OpenGraphicUse = false;
+    f.view->add_text(ViewFixture::line("a", "01"), QStringLiteral("plan the plan"), false);
+    f.view->add_text(ViewFixture::line("b", "02"), QStringLiteral("no match here"), false);
+    f.view->add_text(ViewFixture::line("a", "03"),
+                     QString(63, u'x') + QStringLiteral(" plan") + QStringLiteral("\nplan"), false);
+    f.view->format_chat();
+    f.view->FindWord = QStringLiteral("plan");
+    EXPECT_TRUE(f.view->find_chatData());
+    // Line 0: one run with two hits; line 2: the first hit is cut by the wrap, so only the
+    // third row's own "plan" is marked and listed.
+    ASSERT_EQ(f.view->FindChatCount(), 2);
+    EXPECT_EQ(f.view->GetFindChatLineInfo(0), f.view->GetChatLineInfo(0));
+    EXPECT_EQ(f.view->GetFindChatLineInfo(1), f.view->GetChatLineInfo(2));
+    const auto& hits = f.view->GetChatDrawLineInfo(0)->FindList;
+    ASSERT_EQ(hits.size(), 2U);
+    EXPECT_EQ(hits[0].col, 1);
+    EXPECT_EQ(hits[1].col, 10);
+    EXPECT_EQ(hits[1].left - hits[0].left, 9 * 7);
+    const auto* third = f.view->GetChatDrawLineInfo(2);
+    const auto& cut = third->FindList;
+    ASSERT_EQ(cut.size(), 1U);
+    EXPECT_EQ(cut[0].len, 4);
+    EXPECT_EQ(third->ChatLines[static_cast<size_t>(cut[0].row)].Value, QStringLiteral("plan"));
+    EXPECT_TRUE(f.view->GetChatDrawLineInfo(1)->FindList.empty());
+    f.view->FindWord = QStringLiteral("absent");
+    EXPECT_FALSE(f.view->find_chatData());
+    EXPECT_EQ(f.view->FindChatCount(), 0);
+    EXPECT_TRUE(f.view->GetChatDrawLineInfo(0)->FindList.empty());
+    EXPECT_TRUE(f.view->GetChatLineInfo(0)->FindPosList.empty());
 }

@@ -229,15 +229,36 @@ TEST(ChatOverlays, ButtonListArrowsStepTheListAndTheLoadingFrame) {
     ViewFixture f(400, 120);
     auto& v = *f.view;
     v.UseButtonList = true;
-    v.ListCountPerCol = 2;
     v.LastListIndex = 0;
     for (int i = 0; i < 4; ++i) {
         auto d = ViewFixture::line(QStringLiteral("A"), QString::number(10 + i));
-        d.width = d.height = 40;
+        d.width = 150;  // two of them fit between the arrows
+        d.height = 40;
         v.add_button_list(d, QStringLiteral("button %1").arg(i), false);
     }
+    v.format_button_list();
     QApplication::processEvents();
     v.repaint();
+    EXPECT_EQ(v.ListCountPerCol, 2);
+    EXPECT_EQ(f.view->GetChatDrawLineInfo(1)->CtrlLeft,
+              v.BubbleLeftWidth + v.ButtonListWidth + v.ButtonListNaviWidth);
+    EXPECT_EQ(f.view->GetChatDrawLineInfo(2)->CtrlTop, -1);  // not in the row
+    // A click on a button shows it pressed and hands its link over; a press on the other
+    // button lets go of the first.
+    QString url;
+    v.OnLink = [&](QObject*, TNYChatLineInfo*, TNYChatDrawLineInfo*, const TNYChatLinkInfo*,
+                   const QString&, const QString& u) { url = u; };
+    const auto* b1 = f.view->GetChatDrawLineInfo(1);
+    QTest::mouseClick(&v, Qt::LeftButton, {}, QPoint(b1->CtrlLeft + 10, b1->CtrlTop + 10));
+    EXPECT_EQ(url, QStringLiteral("BUTTONLIST"));
+    EXPECT_TRUE(v.DrawPushed);
+    EXPECT_EQ(v.PushLinkMovedDrawLineNo, 1);
+    const auto* b0 = f.view->GetChatDrawLineInfo(0);
+    QTest::mousePress(&v, Qt::LeftButton, {}, QPoint(b0->CtrlLeft + 10, b0->CtrlTop + 10));
+    EXPECT_EQ(v.PushLinkMovedDrawLineNo, -1);
+    QTest::mouseRelease(&v, Qt::LeftButton, {}, QPoint(b0->CtrlLeft + 10, b0->CtrlTop + 10));
+    EXPECT_EQ(v.PushLinkMovedDrawLineNo, 0);
+    v.OnLink = nullptr;
     const auto& o = v.overlay_rects();
     EXPECT_EQ(o.ButtonListLeft, (TRect{2, 0, 22, 120}));
     EXPECT_EQ(o.ButtonListRight, (TRect{400 - 22, 0, 398, 120}));
@@ -249,6 +270,9 @@ TEST(ChatOverlays, ButtonListArrowsStepTheListAndTheLoadingFrame) {
     EXPECT_EQ(v.LastListIndex, 1);
     QTest::mouseClick(&v, Qt::LeftButton, {}, QPoint(390, 60));
     EXPECT_EQ(v.LastListIndex, 2);  // the last page stays full
+    EXPECT_EQ(f.view->GetChatDrawLineInfo(3)->CtrlLeft,
+              v.BubbleLeftWidth + v.ButtonListWidth + v.ButtonListNaviWidth);
+    EXPECT_EQ(f.view->GetChatDrawLineInfo(0)->CtrlTop, -1);
     v.repaint();
     EXPECT_TRUE(v.overlay_rects().ButtonListLeftEnabled);
     EXPECT_FALSE(v.overlay_rects().ButtonListRightEnabled);

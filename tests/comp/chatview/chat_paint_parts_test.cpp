@@ -254,16 +254,6 @@ TEST(ChatPaintParts, PaintDuringLayoutShowsTheLastFrame) {
 
 namespace {
 // Two 1 x 1 frames (black, then white), 100 ms apart, looping.
-QByteArray two_frame_gif() {
-    const unsigned char bytes[] = {
-        'G', 'I',  'F',  '8',  '9',  'a',  1,    0,    1,    0,    0x80, 0,   0,   0,    0,
-        0,   0xFF, 0xFF, 0xFF, 0x21, 0xFF, 0x0B, 'N',  'E',  'T',  'S',  'C', 'A', 'P',  'E',
-        '2', '.',  '0',  3,    1,    0,    0,    0,    0x21, 0xF9, 4,    0,   10,  0,    0,
-        0,   0x2C, 0,    0,    0,    0,    1,    0,    1,    0,    0,    2,   2,   0x44, 0x01,
-        0,   0x21, 0xF9, 4,    0,    10,   0,    0,    0,    0x2C, 0,    0,   0,   0,    1,
-        0,   1,    0,    0,    2,    2,    0x4C, 0x01, 0,    0x3B};
-    return QByteArray(reinterpret_cast<const char*>(bytes), sizeof(bytes));
-}
 }  // namespace
 
 TEST(ChatPaintParts, AnimationsRunOnlyInThePaintedBandAndTilesUnderTheMouse) {
@@ -531,4 +521,58 @@ TEST(ChatPaintParts, ListRowSubjectsLeaveRoomForTheTimeAndTheHoverButtons) {
     const QImage over = grab(*f.view);
     EXPECT_LE(ink_right(over), edge - f.view->TopButtons.GetTopButtonWidth());
     save_screen(over, QStringLiteral("chat_list_row_hover.png"));
+}
+
+// Emoticons of a wrapped row: the painter reports where it drew them, the characters after
+// one are hit where they are painted, and a selection starting inside one takes all of it.
+TEST(ChatPaintParts, EmoticonsOnAWrappedRowAreHitAndSelectedWhereTheyArePainted) {
+    ViewFixture f(640, 300);
+    f.user(QStringLiteral("A"));
+    f.style.SelColor = make_rgb(0, 0, 200);
+    QTemporaryDir dir;
+    TNY_emoticons table;
+    table.Add_data({QStringLiteral("smile"), 1,
+                    png_file(dir, QStringLiteral("smile.png"), 12, 6, make_rgb(0, 200, 0)), 1});
+    f.view->emoticon_list = &table;
+    f.view->add_text(ViewFixture::line(QStringLiteral("A"), QStringLiteral("10")),
+                     QString(72, u'a') + QStringLiteral(" cc/smile/bb"), false);
+    f.view->refresh_all(rf_None);
+    auto& R = *f.view->GetChatDrawLineInfo(0);
+    int k = 0;
+    while (R.ChatLines[static_cast<size_t>(k)].kind != rvdtkNone) ++k;
+    const int second = k + 1;  // the wrapped row holding the emoticon
+    ASSERT_LT(second, static_cast<int>(R.ChatLines.size()));
+    const auto& run = R.ChatLines[static_cast<size_t>(second)];
+    ASSERT_EQ(run.kind, rvdtkNone);
+    ASSERT_EQ(R.EmoList.size(), 1U);
+    const auto& caret = R.EmoList[0];
+    ASSERT_EQ(caret.row, second);
+    // Counted in the run's own text, where the hit test and the selection count.
+    EXPECT_EQ(caret.col, run.Value.indexOf(u'/') + 1);
+
+    QImage g = grab(*f.view);
+    const int v = f.view->get_vert_pos();
+    EXPECT_EQ(caret.width, 12);
+    EXPECT_EQ(caret.height, 6);
+    EXPECT_EQ(px(g, caret.left + 6, caret.top + 3 - v), make_rgb(0, 200, 0));
+
+    // Right after the picture the emoticon is taken whole; one character on, the second "b".
+    int offs = -1, hit_run = -1, row = -1;
+    f.view->FindItemForSel(caret.left + caret.width + 2, caret.top + 2, offs, hit_run, row);
+    EXPECT_EQ(row, 0);
+    EXPECT_EQ(hit_run, second);
+    EXPECT_EQ(offs, caret.col + caret.len + 1);
+    f.view->FindItemForSel(caret.left + caret.width + 9, caret.top + 2, offs, hit_run, row);
+    EXPECT_EQ(offs, caret.col + caret.len + 3);
+
+    // A selection that starts inside the key paints from the picture's left edge.
+    f.view->Selection = true;
+    f.view->SelStartNo = f.view->SelEndNo = 0;
+    f.view->SelChatStartNo = f.view->SelChatEndNo = second;
+    f.view->SelStartOffs = caret.col + 2;
+    f.view->SelEndOffs = caret.col + caret.len + 3;
+    g = grab(*f.view);
+    EXPECT_EQ(px(g, caret.left + 1, run.Top + 1 - v), make_rgb(0, 0, 200));
+    EXPECT_NE(px(g, caret.left - 3, run.Top + 1 - v), make_rgb(0, 0, 200));
+    save_screen(g, QStringLiteral("chat_paint_emoticon_selection.png"));
 }

@@ -71,3 +71,14 @@ inline QString png_file(const QTemporaryDir& dir, const QString& name, int w, in
     img.save(path, "PNG");
     return path;
 }
+// A 1 x 1 animated GIF of two frames, 100 ms each, looping.
+inline QByteArray two_frame_gif() {
+    const unsigned char bytes[] = {
+        'G', 'I',  'F',  '8',  '9',  'a',  1,    0,    1,    0,    0x80, 0,   0,   0,    0,
+        0,   0xFF, 0xFF, 0xFF, 0x21, 0xFF, 0x0B, 'N',  'E',  'T',  'S',  'C', 'A', 'P',  'E',
+        '2', '.',  '0',  3,    1,    0,    0,    0,    0x21, 0xF9, 4,    0,   10,  0,    0,
+        0,   0x2C, 0,    0,    0,    0,    1,    0,    1,    0,    0,    2,   2,   0x44, 0x01,
+        0,   0x21, 0xF9, 4,    0,    10,   0,    0,    0,    0x2C, 0,    0,   0,   0,    1,
+        0,   1,    0,    0,    2,    2,    0x4C, 0x01, 0,    0x3B};
+    return QByteArray(reinterpret_cast<const char*>(bytes), sizeof(bytes));
+}
