@@ -13,6 +13,7 @@
 #include "layout/main_layout.h"
 #include "localdb/memo_store.h"
 #include "main/main_form.h"
+#include "main/main_layout_events.h"
 #include "main_context/main_context.h"
 #include "memo/recv_msg_open.h"
 #include "messages/window_calls.h"
@@ -79,6 +80,9 @@ TNY_message_tab* compose_message_tab(TFM_main& window) {
     };
     c.show_web_poll = [form](const QString& url, const QString& key) {
         show_recv_msg_form_kind(form, key, {}, url, {}, get_main_topmost(), umfk_web_poll, key);
+    };
+    c.show_list_hover = [w = &window](QWidget* tree, const QPoint& p) {
+        w->layout_events().PL_show_list_hover(tree, p);
     };
     c.show_profile = [](const QString& id, const QRect& r) {
         TNY_contacts_item* contact = find_contacts_item_of_id(id);

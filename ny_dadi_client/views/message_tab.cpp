@@ -32,6 +32,7 @@
 #include "rows/chat_file_lines.h"
 #include "rows/persons_image.h"
 #include "views/line_handlers.h"
+#include "web/hint_windows.h"
 
 namespace {
 
@@ -359,6 +360,9 @@ bool TNY_message_tab::eventFilter(QObject* watched, QEvent* event) {
             case QEvent::MouseButtonRelease:
             case QEvent::MouseMove:
                 return tree_mouse(tree, event);
+            case QEvent::Leave:
+                hide_tooltip();
+                break;
             case QEvent::KeyPress:
             case QEvent::KeyRelease:
                 return tree_key(tree, event);
@@ -398,11 +402,19 @@ bool TNY_message_tab::tree_mouse(TOnTreeviewWidget* tree, QEvent* event) {
     TOnTreeNode* node = tree->GetNodeAt(p.x(), p.y());
     TNY_msglist_item* item = node ? node->DataAs<TNY_msglist_item>() : nullptr;
     const bool plain = !(e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier));
+    FC_current_treeview = FC_select_treeview = tree;
     if (event->type() == QEvent::MouseMove) {
-        tree->setCursor(item && inside(item->Fpic_rect, p) ? Qt::PointingHandCursor
-                                                           : Qt::ArrowCursor);
+        if (calls.show_list_hover) calls.show_list_hover(tree, p);
+        const bool on_picture = item && inside(item->Fpic_rect, p);
+        tree->setCursor(on_picture ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        if (!on_picture) clear_tooltip(tree);
+        if (node != FC_hint_treenode) {
+            FC_hint_treenode = node;
+            clear_tooltip(tree);
+        }
         return false;
     }
+    hide_tooltip();
     if (event->type() == QEvent::MouseButtonPress) {
         if (e->button() != Qt::RightButton || !plain) return false;
         // Several rows chosen stay chosen, so the row menu acts on all of them.

@@ -63,6 +63,8 @@ struct TNY_message_tab_calls {
     // A short notice at the main window (text, title, ms, error picture).
     std::function<void(const QString& text, const QString& title, int ms, bool error)> hint;
     std::function<void()> hide_hint;
+    // The main window's list hover for a mouse move over a tree (tree coordinates).
+    std::function<void(QWidget* tree, const QPoint& pos)> show_list_hover;
     // The right-hand pane is shown (PL_use_right); default true.
     std::function<bool()> use_right;
     // The message card is the active card; default true.
@@ -156,6 +158,9 @@ public:
     TNYChatLineInfo* FC_select_tab_msg_lineinfo = nullptr;  // the memo of the pane (not owned)
     QString FC_shown_msg_key;                               // the memo the pane shows
     bool FC_msg_loading = false, FC_loading = false, FC_loading_web_msg_doc = false;
+    // The tree the mouse last worked in, and the row whose tooltip was last handled.
+    TOnTreeviewWidget *FC_current_treeview = nullptr, *FC_select_treeview = nullptr;
+    TOnTreeNode* FC_hint_treenode = nullptr;
     QString FC_msg_find_word, FC_find_edit_msg;
     QString FC_find_edit_msg_txt[3];
     bool FC_change_inout_menuitem = false, FC_change_msg_filter = false,

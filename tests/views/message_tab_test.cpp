@@ -389,6 +389,32 @@ TEST_F(MessageTab, TreesRefuseWorkWhileAMemoLoadsOrFilesTransfer) {
     tab->LV_msg_files->RunFileWork = false;
 }
 
+TEST_F(MessageTab, HoverFollowsTheRowsAndHandsTheMoveToTheMainWindow) {
+    TFetchPeer peer(memo_server(3, 1));
+    use_fetch(peer.port());
+    tab->select_box(umb_recv, {}, false);
+    ASSERT_TRUE(wait_until([&] { return recv->Items.Count() == 3; }));
+    int hovers = 0;
+    tab->calls.show_list_hover = [&](QWidget* tree, const QPoint&) {
+        EXPECT_EQ(tree, recv);
+        ++hovers;
+    };
+    const auto over = [&](int index) {
+        const TRect r = recv->DisplayRect(recv->Items.Item(index));
+        QTest::mouseMove(recv, QPoint(r.Left + 120, r.Top + r.Height() / 2));
+    };
+    over(0);
+    EXPECT_EQ(tab->FC_hint_treenode, recv->Items.Item(0));
+    over(2);
+    EXPECT_EQ(tab->FC_hint_treenode, recv->Items.Item(2));
+    EXPECT_EQ(tab->FC_current_treeview, recv);
+    EXPECT_GE(hovers, 2);
+    tab->FC_msg_loading = true;
+    over(1);
+    EXPECT_EQ(tab->FC_hint_treenode, recv->Items.Item(2)) << "nothing while a memo loads";
+    tab->FC_msg_loading = false;
+}
+
 TEST_F(MessageTab, RuntimeHelpersDownloadThroughAPartFileAndUnzipGuarded) {
     THttpPeer http([](const THttpPeerRequest& r) {
         THttpPeerReply reply;
