@@ -123,7 +123,11 @@ void TFM_main::load_environment() {
     set_button_ver_files();
     const TNY_folder_tree folders = folder_tree();
     if (!current_log())
-        PL_create_log(folders.error_dir, {}, [](TNY_dadi_log_thread& log) { log.Visible = false; });
+        PL_create_log(folders.error_dir, {}, [](TNY_dadi_log_thread& log) {
+            log.Visible = false;
+            // The debug view shows the log while it is open.
+            log.Memo = [](const QString& line) { TNY_main_layout_events::log_line(line); };
+        });
     // The scale starts from the screen the window opens on.
     update_config([](TNY_dadi_config& c) {
         c.set_scale_factor(1.0f);

@@ -4,7 +4,9 @@
 #include <QAbstractSlider>
 #include <QCursor>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTimer>
+#include <atomic>
 
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
@@ -16,6 +18,15 @@
 #include "layout/layout_panels.h"
 #include "layout/main_layout.h"
 #include "main/main_form.h"
+#include "platform/event_wait.h"
+
+namespace {
+
+// The window whose debug view shows (main thread), and whether one shows (any thread).
+QPointer<TFM_main> g_debug_window;
+std::atomic<bool> g_debug_shown{false};
+
+}  // namespace
 
 namespace {
 
@@ -75,6 +86,8 @@ void TNY_main_layout_events::set_debug_visible(bool on) {
     TNY_main_layout& m = w_.main_layout();
     if (!m.PA_advert) return;
     debug_visible_ = on;
+    g_debug_window = on ? &w_ : nullptr;
+    g_debug_shown = on;
     if (on) {
         if (!ME_debug) {
             ME_debug = new QPlainTextEdit(m.PA_advert);
@@ -104,6 +117,13 @@ void TNY_main_layout_events::set_debug_visible(bool on) {
 
 void TNY_main_layout_events::append_debug_line(const QString& line) {
     if (ME_debug) ME_debug->appendPlainText(line);
+}
+
+void TNY_main_layout_events::log_line(const QString& line) {
+    if (!g_debug_shown) return;
+    queue_to_main_thread([line] {
+        if (g_debug_window) g_debug_window->layout_events().append_debug_line(line);
+    });
 }
 
 // ---- list height

@@ -62,6 +62,9 @@ public:
     QPlainTextEdit* ME_debug = nullptr;
     // Appends a log line to the memo when it exists.
     void append_debug_line(const QString& line);
+    // The program log's line sink: any thread; a line reaches the shown debug view on the
+    // main thread, and costs nothing while no view shows.
+    static void log_line(const QString& line);
 
     // ---- list height ---------------------------------------------------------------------------
     // The slider's position changed: its hint, then (deferred) the line count applied.

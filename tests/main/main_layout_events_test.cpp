@@ -1,9 +1,8 @@
+#include <thread>
 // The main window's layout events: the debug view that Ctrl with a left release toggles only
 // with the memo log on, the list-height slider applying and storing its line count (deferred),
 // the download box's choice, and the function bar shown by hovering the list's top edge and
 // hidden by its timer.
-#include "main/main_layout_events.h"
-
 #include <gtest/gtest.h>
 
 #include <QPlainTextEdit>
@@ -18,6 +17,7 @@
 #include "layout/layout_panels.h"
 #include "layout/main_layout.h"
 #include "main/main_form.h"
+#include "main/main_layout_events.h"
 
 namespace {
 
@@ -63,8 +63,15 @@ TEST_F(LayoutEvents, CtrlReleaseTogglesTheDebugViewOnlyWithTheMemoLog) {
     EXPECT_EQ(advert->height(), 300);
     events().append_debug_line("[12:00] a line");
     EXPECT_EQ(events().ME_debug->toPlainText(), "[12:00] a line");
+    // The program log's lines reach the shown view from the writer thread.
+    std::thread([] { TNY_main_layout_events::log_line("[12:01] from the log"); }).join();
+    run_until([&] { return events().ME_debug->toPlainText().contains("from the log"); }, 2000);
+    EXPECT_TRUE(events().ME_debug->toPlainText().endsWith("[12:01] from the log"));
     events().PA_count_btnsMouseUp(Qt::LeftButton, Qt::ControlModifier);
     EXPECT_TRUE(events().ME_debug->isHidden());
+    TNY_main_layout_events::log_line("[12:02] not shown");
+    run_until([] { return false; }, 30);
+    EXPECT_FALSE(events().ME_debug->toPlainText().contains("not shown"));
     EXPECT_TRUE(advert->isHidden());
     EXPECT_EQ(seen, QStringList({"news:0", "split:8", "tests:1", "tests:0", "split:0", "news:1"}));
 }
