@@ -71,8 +71,11 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double picker = reporter.find("BM_picker_buddy_fill");
     const double model = reporter.find("BM_model_copy");
+    const double picker_cpu = reporter.cpu("BM_picker_buddy_fill");
+    const double model_cpu = reporter.cpu("BM_model_copy");
     if (picker > 0 && model > 0)
-        std::printf("picker buddy fill / model copy = %.2f (target at most 2)\n", picker / model);
+        std::printf("picker buddy fill / model copy = %.2f, CPU time %.2f (target at most 2)\n",
+                    picker / model, picker_cpu / model_cpu);
     benchmark::Shutdown();
     clear_self_tree_user_node();
     free_all_contacts_items();

@@ -45,6 +45,13 @@ bool same_text(const QString& a, const QString& b) {
 
 }  // namespace
 
+bool TNY_contacts_search_index::reusable(const void* view, std::uint64_t view_revision,
+                                         const void* settings, unsigned options) const {
+    return built.view && built.view == view && built.view_revision == view_revision &&
+           built.rebuilds == rebuilds_ && built.settings == settings && built.options == options &&
+           is_current();
+}
+
 bool TNY_contacts_search_index::is_current() const {
     return built_ && revision_ == contacts_tree_revision();
 }
@@ -70,6 +77,7 @@ bool TNY_contacts_search_index::sync_tree(const TNY_contacts_node& root) {
 void TNY_contacts_search_index::sync_keys() {
     // Read before the texts are: a change made meanwhile moves it again.
     const std::uint64_t now = contacts_fields_revision();
+    rekeyed_users.clear();
     if (keys_made_ && now == fields_revision_) return;
     fields_revision_ = now;
     if (!keys_made_) {
@@ -100,6 +108,7 @@ void TNY_contacts_search_index::sync_keys() {
         dead_ += users_[i].end - users_[i].name;
         make_key(i);
         ++rekeyed_;
+        rekeyed_users.push_back(std::int32_t(i));
     }
     if (dead_ > text_.size() / 2) {
         // Mostly texts made again: the buffer is filled anew.

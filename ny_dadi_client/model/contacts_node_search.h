@@ -22,6 +22,7 @@
 
 class TNY_contacts_item;
 class TNY_contacts_node;
+class TNY_tree_row;
 
 class TNY_contacts_search_index {
 public:
@@ -75,6 +76,33 @@ public:
     // (every field when all_fields, else those after the first kAllOnly).
     [[nodiscard]] bool matches(const User& u, const QString& find, const QString& upper,
                                bool all_fields) const;
+
+    // Lists of a search build, kept here so that a keystroke allocates nothing: per item
+    // whether the build reaches it and its row, the users that match, per user whether it
+    // matches, and the items given rows, in the order they were made.
+    std::vector<char> shown;
+    std::vector<TNY_tree_row*> rows;
+    std::vector<std::int32_t> found;
+    std::vector<char> matched;
+    std::vector<std::int32_t> made;
+    std::vector<std::int32_t> merged;        // the next made, while rows are kept
+    std::vector<TNY_tree_row*> last_child;   // per parent item + 1, while rows are kept
+
+    // The users whose texts the last sync_keys made again.
+    std::vector<std::int32_t> rekeyed_users;
+
+    // The rows a search build left in a view, so that the next keystroke can keep them: valid
+    // while the view's rows, this list and the build's options are as they were (see
+    // reusable()); the rows of users made again since (rekeyed_users) are not kept.
+    struct Built {
+        const void* view = nullptr;  // null: nothing to keep
+        std::uint64_t view_revision = 0;
+        int rebuilds = 0;
+        const void* settings = nullptr;
+        unsigned options = 0;
+    } built;
+    [[nodiscard]] bool reusable(const void* view, std::uint64_t view_revision,
+                                const void* settings, unsigned options) const;
 
 private:
     void add_children(const TNY_contacts_node& node, std::int32_t parent, std::int32_t depth);
