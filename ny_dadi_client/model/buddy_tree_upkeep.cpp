@@ -2,8 +2,8 @@
 // request, and the save of the buddy list with the default-contacts reader.
 #include "model/buddy_tree_upkeep.h"
 
-#include <nlohmann/json.hpp>
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "config/dadi_config.h"
 #include "core/date_time.h"
@@ -47,8 +47,8 @@ int compare_ci(const QString& a, const QString& b) {
     for (qsizetype i = 0; i < n; ++i) {
         char16_t x = pa[i].unicode(), y = pb[i].unicode();
         if (x >= 0x80 || y >= 0x80)
-            return sign(QStringView(a).sliced(i).compare(QStringView(b).sliced(i),
-                                                         Qt::CaseInsensitive));
+            return sign(
+                QStringView(a).sliced(i).compare(QStringView(b).sliced(i), Qt::CaseInsensitive));
         if (x >= u'A' && x <= u'Z') x += 32;
         if (y >= u'A' && y <= u'Z') y += 32;
         if (x != y) return x < y ? -1 : 1;

@@ -3,11 +3,11 @@
 #include <QSet>
 
 #include "config/dadi_config.h"
-#include "treenodes/tree_nodes.h"
 #include "core/log_thread.h"
 #include "model/buddy_tree_upkeep.h"
 #include "model/buddy_treeview.h"
 #include "model/contacts_item.h"
+#include "treenodes/tree_nodes.h"
 
 namespace {
 
@@ -278,7 +278,8 @@ void clear_treenode_in_treeview(TNY_buddy_treeview* view, bool keep_nodelete) {
     if (!keep_nodelete) {
         // Every row goes: the binding's clearing drops their back-links in one pass.
         tree.Items.ForEach([](TOnTreeNode* node) {
-            if (TNY_contacts_item* user = TNY_buddy_treeview::node_user(node)) user->selected = false;
+            if (TNY_contacts_item* user = TNY_buddy_treeview::node_user(node))
+                user->selected = false;
         });
         view->clear_tree_view();
         tree.FClearing = false;

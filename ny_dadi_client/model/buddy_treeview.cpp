@@ -84,7 +84,8 @@ TNY_buddy_treeview::~TNY_buddy_treeview() {
 
 TNY_buddy_row* TNY_buddy_treeview::row(TOnTreeNode* node) const {
     if (!node || node->Owner() != &tree_) return nullptr;
-    if (!node->Binding) node->Binding = new TNY_buddy_row(const_cast<TNY_buddy_treeview*>(this), node);
+    if (!node->Binding)
+        node->Binding = new TNY_buddy_row(const_cast<TNY_buddy_treeview*>(this), node);
     return static_cast<TNY_buddy_row*>(node->Binding);
 }
 

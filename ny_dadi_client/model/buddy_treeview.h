@@ -4,10 +4,10 @@
 //
 // Model nodes and user entries hold rows as TNY_tree_row pointers; each control node that is
 // reached that way gets one small row object here, made on first use, kept in the node's
-// Binding slot (so one binding per tree) and freed when the node is deleted. The deletion hook also clears every back-link to the row (the user entry's row
-// list, the Ftreenode and Fseltreenode of its model nodes), so no row pointer outlives its
-// node. The binding chains the tree's previous OnDeletion and restores it when it goes; it
-// must go before the tree.
+// Binding slot (so one binding per tree) and freed when the node is deleted. The deletion hook also
+// clears every back-link to the row (the user entry's row list, the Ftreenode and Fseltreenode of
+// its model nodes), so no row pointer outlives its node. The binding chains the tree's previous
+// OnDeletion and restores it when it goes; it must go before the tree.
 //
 // Threads: main thread only, like the control.
 #pragma once

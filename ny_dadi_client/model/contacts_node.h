@@ -48,9 +48,9 @@ public:
                                   int height_units) = 0;
     // The same row placed right after the row after (a child of parent), or first under
     // parent when after is null.
-    virtual TNY_tree_row* insert_row(TNY_tree_row* parent, TNY_tree_row* after,
-                                     const QString& text, int image, TNY_contacts_node* group,
-                                     TNY_contacts_item* user, int height_units) = 0;
+    virtual TNY_tree_row* insert_row(TNY_tree_row* parent, TNY_tree_row* after, const QString& text,
+                                     int image, TNY_contacts_node* group, TNY_contacts_item* user,
+                                     int height_units) = 0;
     // Depth of the row: 0 at top level.
     [[nodiscard]] virtual int row_level(const TNY_tree_row* row) const = 0;
     [[nodiscard]] virtual int child_row_count(const TNY_tree_row* row) const = 0;

@@ -85,8 +85,8 @@ public:
     std::vector<std::int32_t> found;
     std::vector<char> matched;
     std::vector<std::int32_t> made;
-    std::vector<std::int32_t> merged;        // the next made, while rows are kept
-    std::vector<TNY_tree_row*> last_child;   // per parent item + 1, while rows are kept
+    std::vector<std::int32_t> merged;       // the next made, while rows are kept
+    std::vector<TNY_tree_row*> last_child;  // per parent item + 1, while rows are kept
 
     // The users whose texts the last sync_keys made again.
     std::vector<std::int32_t> rekeyed_users;
@@ -101,8 +101,8 @@ public:
         const void* settings = nullptr;
         unsigned options = 0;
     } built;
-    [[nodiscard]] bool reusable(const void* view, std::uint64_t view_revision,
-                                const void* settings, unsigned options) const;
+    [[nodiscard]] bool reusable(const void* view, std::uint64_t view_revision, const void* settings,
+                                unsigned options) const;
 
 private:
     void add_children(const TNY_contacts_node& node, std::int32_t parent, std::int32_t depth);

@@ -44,7 +44,7 @@ struct TNY_contacts_node::ViewBuild {
     QString find_upper;
     bool first, is_draw_user_buddy, copy_mode, only_group, only_chat_group, use_seltree;
     std::shared_ptr<const TNY_dadi_config> settings;
-    bool clears = false;                // the view is emptied first (else rows are added)
+    bool clears = false;  // the view is emptied first (else rows are added)
 
     TNY_tree_row*& row_of(TNY_contacts_node* n) const {
         return use_seltree ? n->Fseltreenode : n->Ftreenode;
@@ -322,8 +322,8 @@ bool TNY_contacts_node::keep_found_rows(ViewBuild& b, unsigned options) {
     for (auto it = made.rbegin(); it != made.rend(); ++it) {
         TNY_tree_row*& row = rows[size_t(*it)];
         const auto& item = items[size_t(*it)];
-        const bool keep = item.user >= 0 ? index.matched[size_t(item.user)] != 0
-                                         : view->child_row_count(row) > 0;
+        const bool keep =
+            item.user >= 0 ? index.matched[size_t(item.user)] != 0 : view->child_row_count(row) > 0;
         if (keep) continue;
         row->delete_row();
         row = nullptr;
@@ -341,12 +341,12 @@ bool TNY_contacts_node::keep_found_rows(ViewBuild& b, unsigned options) {
         last[size_t(items[size_t(i)].parent + 1)] = row;
         merged.push_back(i);
     };
-    const auto add = [&](std::int32_t i, const QString& text, int image,
-                         TNY_contacts_node* group, TNY_contacts_item* user, int height) {
+    const auto add = [&](std::int32_t i, const QString& text, int image, TNY_contacts_node* group,
+                         TNY_contacts_item* user, int height) {
         const auto& item = items[size_t(i)];
         TNY_tree_row* parent = item.parent >= 0 ? rows[size_t(item.parent)] : nullptr;
-        place(i, view->insert_row(parent, last[size_t(item.parent + 1)], text, image, group,
-                                  user, height));
+        place(i, view->insert_row(parent, last[size_t(item.parent + 1)], text, image, group, user,
+                                  height));
     };
     std::vector<std::int32_t> chain;
     size_t k = 0;

@@ -121,8 +121,8 @@ TNY_tree_row* TNY_ps_tree::add_row(TNY_tree_row* parent, const QString& text, in
 TNY_tree_row* TNY_ps_tree::insert_row(TNY_tree_row* parent, TNY_tree_row* after,
                                       const QString& text, int image, TNY_contacts_node* group,
                                       TNY_contacts_item* user, int height_units) {
-    auto* node = static_cast<TNY_ps_tree_node*>(add_row(parent, text, image, group, user,
-                                                        height_units));
+    auto* node =
+        static_cast<TNY_ps_tree_node*>(add_row(parent, text, image, group, user, height_units));
     // add_row appended it: it moves to its place.
     auto& siblings = node->parent_ ? node->parent_->children_ : roots_;
     const auto* a = dynamic_cast<const TNY_ps_tree_node*>(after);

@@ -16,8 +16,8 @@
 #include <memory>
 #include <vector>
 
-#include "model/contacts_item.h"  // TNY_tree_row
-#include "model/contacts_node.h"  // TNY_buddy_tree_view
+#include "model/contacts_item.h"   // TNY_tree_row
+#include "model/contacts_node.h"   // TNY_buddy_tree_view
 #include "treenodes/tree_nodes.h"  // tree_revision_next
 
 class TNY_contacts_group_item;

@@ -452,10 +452,10 @@ TEST_F(ContactsNode, KeystrokesKeepTheRowsThatStillMatch) {
         }
         return out;
     };
-    const QStringList keys = {QStringLiteral("ㄱ"), QStringLiteral("기"),   QStringLiteral("김"),
-                              QStringLiteral("김ㅊ"), QStringLiteral("ㄱ"), QStringLiteral("이"),
-                              QStringLiteral("ㅇ"), QStringLiteral("김철수"), QStringLiteral("ㄱ"),
-                              QStringLiteral("수")};
+    const QStringList keys = {
+        QStringLiteral("ㄱ"), QStringLiteral("기"), QStringLiteral("김"), QStringLiteral("김ㅊ"),
+        QStringLiteral("ㄱ"), QStringLiteral("이"), QStringLiteral("ㅇ"), QStringLiteral("김철수"),
+        QStringLiteral("ㄱ"), QStringLiteral("수")};
     QHash<QString, QStringList> expected;
     for (const QString& find : keys) {
         TOnTreeview fresh_tree;
@@ -473,7 +473,8 @@ TEST_F(ContactsNode, KeystrokesKeepTheRowsThatStillMatch) {
     };
     const auto first_row = [&](const char* id) {
         return find_contacts_item_of_id(QString::fromLatin1(id))
-            ->Ftreenode_items.with_locked([](auto& rows) { return rows.empty() ? nullptr : rows[0]; });
+            ->Ftreenode_items.with_locked(
+                [](auto& rows) { return rows.empty() ? nullptr : rows[0]; });
     };
     // A kept row keeps what was set on it (a new row from the same freed block would not).
     const auto kim_node = [&] { return TNY_buddy_treeview::node_of(first_row("kim")); };
@@ -482,7 +483,8 @@ TEST_F(ContactsNode, KeystrokesKeepTheRowsThatStillMatch) {
         search(view, find);
         EXPECT_EQ(rows_of(tree), expected[find]) << find.toStdString();
         for (const char* id : {"kim", "kang", "lee", "kil", "park", "koo", "kimt"})
-            EXPECT_EQ(rows_shown(id), rows_of(tree).filter(find_contacts_item_of_id(id)->user_name).size())
+            EXPECT_EQ(rows_shown(id),
+                      rows_of(tree).filter(find_contacts_item_of_id(id)->user_name).size())
                 << id << " " << find.toStdString();
         if (find == QStringLiteral("김ㅊ")) EXPECT_EQ(kim_node()->StateIndex, 42);
     }

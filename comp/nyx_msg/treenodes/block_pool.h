@@ -60,7 +60,7 @@ private:
         Free* free = nullptr;
         std::vector<void*> chunks;  // keeps them reachable for leak checkers
         void grow() {
-            auto* chunk = static_cast<std::byte*>(::operator new(kBlock * kPerChunk));
+            auto* chunk = static_cast<std::byte*>(::operator new(kBlock* kPerChunk));
             chunks.push_back(chunk);
             for (std::size_t i = kPerChunk; i-- > 0;) {
                 auto* f = reinterpret_cast<Free*>(chunk + i * kBlock);

@@ -2,13 +2,13 @@
 // tree's lists kept clean, sorting, selection and check lists, and the item list text form.
 #include "treenodes/tree_nodes.h"
 
-#include "treenodes/block_pool.h"
-
 #include <QFile>
 #include <QSaveFile>
 #include <algorithm>
 #include <atomic>
 #include <stdexcept>
+
+#include "treenodes/block_pool.h"
 
 namespace {
 
@@ -133,8 +133,8 @@ void TOnTreeNode::Delete() {
     tree->forget_subtree(this, true);
     auto& list = siblings();
     // From the back: lists are emptied last node first, so that search is one step.
-    const auto it = std::find_if(list.rbegin(), list.rend(),
-                                 [this](const auto& p) { return p.get() == this; });
+    const auto it =
+        std::find_if(list.rbegin(), list.rend(), [this](const auto& p) { return p.get() == this; });
     if (it != list.rend()) list.erase(std::next(it).base());  // frees this node and its subtree
     if (!tree->destroying_) tree->TreeChanged();
 }
