@@ -540,6 +540,45 @@ TEST_F(SelectUser, DepartmentsLoadOneLevelAtATimeAndArePickedOnce) {
                    }),
               umk_cancel);
     EXPECT_FALSE(find_contacts_item_of_id("yoon")->selected);
+
+    // The first look at the tree finds the own user: its department has no row yet, so the
+    // path to the department above it is asked for, and that row is chosen.
+    {
+        std::lock_guard g(found_lock);
+        org_answer = [&](int command, const TPsPeerRequest&) {
+            if (command == 6009)
+                return ps_xml_reply({group(1, 0, "Velmor", "C1"), group(2, 1, "Sales", "S1")});
+            if (command == 6030 || command == 6033)  // the user lookup, packed or not
+                return ps_xml_reply({ps_xml_record({{"gubun", "P"},
+                                                    {"user_id", "me"},
+                                                    {"user_name", "Me"},
+                                                    {"group_seq", "3"},
+                                                    {"group_parent_id", "2"},
+                                                    {"group_code", "E1"}})});
+            return ps_xml_reply({group(3, 2, "East", "E1")});
+        };
+    }
+    EXPECT_EQ(open(usuk_chat,
+                   [&](TFM_select_user* f) {
+                       const auto lookups = [&] { return requests(6030) + requests(6033); };
+                       const int before = lookups();
+                       f->BTN_org->click();
+                       EXPECT_EQ(lookups(), before + 1);
+                       int paths = 0;
+                       for (const TPsPeerRequest& r : ps.requests())
+                           if (org_command(r.command) == 6031) {
+                               ++paths;
+                               EXPECT_EQ(r.class_id, 2);
+                           }
+                       EXPECT_EQ(paths, 1);
+                       TOnTreeNode* chosen = f->TR_sel_org->Selected();
+                       ASSERT_NE(chosen, nullptr);
+                       EXPECT_EQ(chosen->Text, "Sales");
+                       f->BTN_org->click();  // once per window
+                       EXPECT_EQ(lookups(), before + 1);
+                       f->BTN_cancelClick();
+                   }),
+              umk_cancel);
 }
 
 TEST_F(SelectUser, NewBuddyGroupGoesToTheServerEscaped) {
