@@ -149,7 +149,8 @@ TNY_tree_row* TNY_buddy_treeview::insert_row(TNY_tree_row* parent, TNY_tree_row*
     TOnTreeNode* a = node_of(after);
     if (!a || a->Owner() != &tree_ || a->Parent() != p)
         return bind(tree_.Items.AddChildFirst(p, text), image, group, user, height_units);
-    TOnTreeNode* next = a->getNextSibling();
+    // Mostly the new row goes last: no search for the next sibling then.
+    TOnTreeNode* next = p && p->GetLastChild() == a ? nullptr : a->getNextSibling();
     TOnTreeNode* node = next ? tree_.Items.Insert(next, text) : tree_.Items.Add(a, text);
     return bind(node, image, group, user, height_units);
 }

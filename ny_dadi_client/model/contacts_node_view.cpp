@@ -315,6 +315,11 @@ bool TNY_contacts_node::keep_found_rows(ViewBuild& b, unsigned options) {
     const auto& users = index.users();
     auto& rows = index.rows;
     auto& made = index.made;
+    // A much wider search adds more rows than it keeps: emptying the view and building it
+    // afresh costs less than placing each new row among the kept ones.
+    size_t adds = 0;
+    for (const std::int32_t u : index.found) adds += !rows[size_t(users[size_t(u)].item)];
+    if (adds > made.size() / 2) return false;
     // The rows of users that no longer match go (and those whose texts changed, to be made
     // again), then the groups left empty; the rows were made top-down, so going back through
     // them meets a group after everything below it.
@@ -378,10 +383,16 @@ bool TNY_contacts_node::keep_found_rows(ViewBuild& b, unsigned options) {
     }
     for (; k < made.size(); ++k) place(made[k], rows[size_t(made[k])]);
     made.swap(merged);
-    for (const std::int32_t i : made) {
-        TNY_contacts_node* node = items[size_t(i)].node;
-        b.row_of(node) = rows[size_t(i)];
-        node->Flevel = view->row_level(rows[size_t(i)]);
+    constexpr size_t kAhead = 8;  // model nodes lie apart in memory: fetched ahead
+    for (size_t m = 0; m < made.size(); ++m) {
+        if (m + kAhead < made.size()) {
+            const TNY_contacts_node* next = items[size_t(made[m + kAhead])].node;
+            __builtin_prefetch(&next->Flevel, 1);
+            __builtin_prefetch(&next->Ftreenode, 1);
+        }
+        TNY_contacts_node* node = items[size_t(made[m])].node;
+        b.row_of(node) = rows[size_t(made[m])];
+        node->Flevel = view->row_level(rows[size_t(made[m])]);
     }
     view->draw_buddy_treenode(nullptr);
     return true;
