@@ -6,11 +6,13 @@
 //
 // Keeping it current: the list is made again when contacts_tree_revision() moved (a child
 // list of some node changed). When contacts_fields_revision() moved (some entry's searched
-// text was written), one pass over the users finds whose texts changed: a user's texts are
-// made again when one of its entry's fields no longer shares its text with the copy the
-// index holds. The index holds a reference to every field text, so any write to a field
-// (which copies a shared text first) gives the field a new text, and a freed text can never
-// be taken for the held one. A keystroke with neither change reads no entry before matching.
+// text was written), the users whose texts changed are found: those of the entries holding
+// the texts that the change log names (contacts_fields_changed), or after more changes than
+// the log keeps, all users in one pass. A user's texts are made again when one of its
+// entry's fields no longer shares its text with the copy the index holds. The index holds a
+// reference to every field text, so any write to a field (which copies a shared text first) gives
+// the field a new text, and a freed text can never be taken for the held one. A keystroke with
+// neither change reads no entry before matching.
 //
 // Main thread only; sync_keys and the matches under the registry lock (entry fields are read).
 #pragma once
@@ -18,6 +20,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class TNY_contacts_item;
@@ -107,6 +110,10 @@ public:
 private:
     void add_children(const TNY_contacts_node& node, std::int32_t parent, std::int32_t depth);
     void make_key(size_t user);
+    // Makes the user's texts again when one of its entry's fields changed.
+    void rekey_if_changed(size_t user);
+    // Adds the users whose entry holds the field at this address.
+    void users_of_field(const void* field, std::vector<std::int32_t>& out) const;
 
     std::uint64_t revision_ = 0;
     std::uint64_t fields_revision_ = 0;
@@ -117,7 +124,8 @@ private:
     int rekeyed_ = 0;
     std::vector<Item> items_;
     std::vector<User> users_;
-    std::vector<std::array<QString, f_count>> held_;  // per user
+    std::vector<std::array<QString, f_count>> held_;                   // per user
+    std::vector<std::pair<std::uintptr_t, std::int32_t>> by_address_;  // entry, user; sorted
     QString text_;
     qsizetype dead_ = 0;  // characters of texts made again since the buffer was filled
 };

@@ -531,6 +531,34 @@ TEST(SearchText, EveryChangeMovesTheRevision) {
     EXPECT_FALSE(moved());
     t.clear();
     EXPECT_TRUE(moved());
+    EXPECT_EQ(contacts_fields_changed(last), &t);  // the log names the text
+}
+
+// Renames found through the change log, and after more changes than it keeps; a user shown
+// in two groups is renamed in both.
+TEST_F(TreeView, RenamesAreSeenFewOrMany) {
+    TNY_contacts_node* sales = group(&root, "sales");
+    user(sales, "kim", 1, QStringLiteral("김철수"));
+    TNY_contacts_node* dev = group(&root, "dev");
+    TNY_contacts_item* kim = find_contacts_item_of_id("kim");
+    TNY_contacts_node::add_grop_node("kim", {}, buddy_save, dev, 1, 0, kim, false, false, false, {},
+                                     0, {});
+    user(dev, "lee", 1, QStringLiteral("이영희"));
+    const auto users_of = [&](const QString& find) {
+        build(find);
+        QStringList out;
+        view.for_each([&](const TNY_ps_tree_node* n) {
+            if (n->User) out << n->Text;
+        });
+        return out;
+    };
+    EXPECT_EQ(users_of(QStringLiteral("ㄱ")), QStringList({"김철수", "김철수"}));
+    kim->user_name = QStringLiteral("박철수");
+    EXPECT_EQ(users_of(QStringLiteral("ㅂ")), QStringList({"박철수", "박철수"}));
+    TNY_search_text other;
+    for (int i = 0; i < 3000; ++i) other = QString::number(i);  // the log runs over
+    find_contacts_item_of_id("lee")->user_name = QStringLiteral("박영희");
+    EXPECT_EQ(users_of(QStringLiteral("ㅂ")), QStringList({"박철수", "박철수", "박영희"}));
 }
 
 }  // namespace
