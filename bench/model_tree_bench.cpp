@@ -8,7 +8,10 @@
 //     ("ratio_linear" = tree search time / linear scan time, per keystroke). The first
 //     keystroke after a tree change also makes the search index ("ms_first_search"); the
 //     others use it ("ms_per_search_indexed", "ms_max_indexed"). "ms_after_rename": the
-//     keystroke after one user was renamed (the index finds whose texts changed).
+//     keystroke after one user was renamed (the index finds whose texts changed);
+//     "ms_broad_key": a one-letter keystroke ("ㄱ", a quarter of the users) once indexed.
+//   BM_search_per_keystroke_treeview: the same into the node model of the tree control, bound
+//     as the buddy list binds it (the rows the user sees).
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
@@ -16,12 +19,15 @@
 #include <QHash>
 #include <algorithm>
 #include <chrono>
+#include <functional>
 
 #include "core/personal_filter.h"
+#include "model/buddy_treeview.h"
 #include "model/contacts_item.h"
 #include "model/contacts_node.h"
 #include "model/ps_records.h"
 #include "model/ps_tree.h"
+#include "treenodes/tree_nodes.h"
 
 namespace {
 
@@ -153,15 +159,17 @@ int linear_search(const std::vector<TNY_contacts_item*>& users, const QString& f
     return hits;
 }
 
-void BM_search_per_keystroke(benchmark::State& state) {
+// The keystrokes of keystrokes() against one view, with the counters described above.
+void run_keystrokes(benchmark::State& state, TNY_buddy_tree_view& view,
+                    const std::function<void()>& clear) {
     TNY_contacts_node root;
     build_tree(root, reply());
     std::vector<TNY_contacts_item*> users;
     for (const auto& n : root.snapshot())
         if (n.data) users.push_back(n.data);
-    TNY_ps_tree view("org");
     double tree_time = 0, linear_time = 0, first = 0, indexed = 0, max_indexed = 0, renamed = 0;
-    int searches = 0, renames = 0;
+    double broad = 0;
+    int searches = 0, renames = 0, broads = 0;
     const auto search = [&](const QString& find) {
         const auto t = std::chrono::steady_clock::now();
         root.make_user_buddy_treeview(&view, find, false, false, false, false, false, nullptr,
@@ -177,6 +185,10 @@ void BM_search_per_keystroke(benchmark::State& state) {
             } else {
                 indexed += took;
                 max_indexed = std::max(max_indexed, took);
+                if (find.size() == 1) {
+                    broad += took;
+                    ++broads;
+                }
             }
             state.PauseTiming();
             const auto t = std::chrono::steady_clock::now();
@@ -194,11 +206,12 @@ void BM_search_per_keystroke(benchmark::State& state) {
         state.ResumeTiming();
         renamed += search(keystrokes().front());
     }
-    view.Clear();
+    clear();
     state.counters["ms_per_search"] = 1000.0 * tree_time / searches;
     state.counters["ms_first_search"] = 1000.0 * first;
     state.counters["ms_per_search_indexed"] = 1000.0 * indexed / (searches - 1);
     state.counters["ms_max_indexed"] = 1000.0 * max_indexed;
+    state.counters["ms_broad_key"] = broads ? 1000.0 * broad / broads : 0;
     state.counters["ms_after_rename"] = 1000.0 * renamed / renames;
     state.counters["ms_per_linear_scan"] = 1000.0 * linear_time / searches;
     state.counters["ratio_linear"] = tree_time / linear_time;
@@ -206,10 +219,23 @@ void BM_search_per_keystroke(benchmark::State& state) {
     free_all_contacts_items();
 }
 
+void BM_search_per_keystroke(benchmark::State& state) {
+    TNY_ps_tree view("org");
+    run_keystrokes(state, view, [&] { view.Clear(); });
+}
+
+// The same into the node model of the tree control, bound as the buddy list binds it.
+void BM_search_per_keystroke_treeview(benchmark::State& state) {
+    TOnTreeview tree;
+    TNY_buddy_treeview view(tree);
+    run_keystrokes(state, view, [&] { tree.Items.Clear(); });
+}
+
 }  // namespace
 
 BENCHMARK(BM_build_org_tree)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_search_per_keystroke)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_search_per_keystroke_treeview)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

@@ -12,12 +12,21 @@
 class TRatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+        for (const auto& r : runs) {
+            times[r.benchmark_name()] = r.GetAdjustedRealTime();
+            cpu_times[r.benchmark_name()] = r.GetAdjustedCPUTime();
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     // The time of the first run whose name contains part; 0 when none.
     [[nodiscard]] double find(const char* part) const {
         for (const auto& [name, t] : times)
+            if (name.find(part) != std::string::npos) return t;
+        return 0;
+    }
+    // The same in CPU time, which a shared machine disturbs less.
+    [[nodiscard]] double cpu(const char* part) const {
+        for (const auto& [name, t] : cpu_times)
             if (name.find(part) != std::string::npos) return t;
         return 0;
     }
@@ -27,4 +36,5 @@ public:
         if (x > 0 && y > 0) std::printf("%s: %.2f\n", what, x / y);
     }
     std::map<std::string, double> times;
+    std::map<std::string, double> cpu_times;
 };

@@ -3,10 +3,13 @@
 //     (rows of the tree control, bound as a buddy view), as a filter or reset does.
 //   BM_model_copy (baseline): the same filtered copy built by the tree model alone into a data
 //     tree, without any control.
+//   BM_picker_against_model: both in turns within one loop ("ratio", the steadiest figure on a
+//     shared machine).
 //   Printed: the ratio (target at most 2).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <chrono>
 #include <cstdio>
 
 #include "config/dadi_config.h"
@@ -60,6 +63,32 @@ void BM_model_copy(benchmark::State& state) {
 }
 BENCHMARK(BM_model_copy)->Unit(benchmark::kMillisecond);
 
+// Both in turns, so that a shared machine's changing load falls on both alike: the ratio of
+// their summed times ("ratio").
+void BM_picker_against_model(benchmark::State& state) {
+    TFM_select_user picker;
+    picker.resize(700, 600);
+    TNY_ps_tree tree(QStringLiteral("copy"));
+    double picker_s = 0, model_s = 0;
+    const auto since = [](std::chrono::steady_clock::time_point t) {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+    };
+    for (auto _ : state) {
+        auto t = std::chrono::steady_clock::now();
+        picker.PL_find_sel_user_buddy_treeview(picker.TR_sel_user_buddy, QStringLiteral("Person"));
+        picker_s += since(t);
+        t = std::chrono::steady_clock::now();
+        tree.Clear();
+        self_tree_user_node->copy_user_buddy_treeview_active(&tree, QStringLiteral("Person"), false,
+                                                             false, nullptr);
+        model_s += since(t);
+    }
+    state.counters["ms_picker"] = 1000.0 * picker_s / double(state.iterations());
+    state.counters["ms_model"] = 1000.0 * model_s / double(state.iterations());
+    state.counters["ratio"] = picker_s / model_s;
+}
+BENCHMARK(BM_picker_against_model)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -71,8 +100,11 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double picker = reporter.find("BM_picker_buddy_fill");
     const double model = reporter.find("BM_model_copy");
+    const double picker_cpu = reporter.cpu("BM_picker_buddy_fill");
+    const double model_cpu = reporter.cpu("BM_model_copy");
     if (picker > 0 && model > 0)
-        std::printf("picker buddy fill / model copy = %.2f (target at most 2)\n", picker / model);
+        std::printf("picker buddy fill / model copy = %.2f, CPU time %.2f (target at most 2)\n",
+                    picker / model, picker_cpu / model_cpu);
     benchmark::Shutdown();
     clear_self_tree_user_node();
     free_all_contacts_items();

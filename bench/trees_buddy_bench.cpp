@@ -130,21 +130,6 @@ void BM_parse_and_walk(benchmark::State& state) {
     }
 }
 
-// Keeps the CPU times beside the real times: on a shared machine real time is noisy.
-class TCpuRatioReporter : public TRatioReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs) cpu_times[r.benchmark_name()] = r.GetAdjustedCPUTime();
-        TRatioReporter::ReportRuns(runs);
-    }
-    [[nodiscard]] double cpu(const char* part) const {
-        for (const auto& [name, t] : cpu_times)
-            if (name.find(part) != std::string::npos) return t;
-        return 0;
-    }
-    std::map<std::string, double> cpu_times;
-};
-
 BENCHMARK(BM_buddy_tree_build)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_buddy_tree_build_no_cache)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_friend_registration)->Unit(benchmark::kMillisecond);
@@ -169,7 +154,7 @@ int main(int argc, char** argv) {
     std::printf("answer: %lld bytes, %d members in %d groups\n", (long long)text().size(), kMembers,
                 kGroups);
     benchmark::Initialize(&argc, argv);
-    TCpuRatioReporter reporter;
+    TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double build = reporter.find("BM_buddy_tree_build");
     const double base = reporter.find("BM_parse_and_walk");

@@ -142,10 +142,14 @@ public:
     void PL_place_controls();
     // ---- organisation card
     void PL_build_org_by_code(const QString& org_code);
+    // Finds the own user's department in the tree (asking the server for the user, then for
+    // the path to the department when it has no row yet) and selects it; 99020 on failure.
+    void PL_locate_own_org_user();
+    bool FC_org_located = false;  // the own user was looked for once
     void PL_load_org_children(TOnTreeNode* row, bool add_box);
     void PL_add_selected_group(TOnTreeNode* row);
     bool PL_search_ps_org(int command, TNY_ps_tree_node* parent, int class_id, const QString& code,
-                          const QString& org_code);
+                          const QString& org_code, const QString& user_id = {});
     bool FC_read_org_server = false;
     QString FC_search;
     QStringList FC_org_registered;  // ids registered for presence while the tree shows them

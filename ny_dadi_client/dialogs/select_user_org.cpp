@@ -6,7 +6,9 @@
 #include "config/names_search.h"
 #include "controls/on_treeview_widget.h"
 #include "core/log_thread.h"
+#include "core/process_state.h"
 #include "core/text_lookup.h"
+#include "dialogs/dialog_common.h"
 #include "dialogs/select_user.h"
 #include "model/buddy_tree_upkeep.h"
 #include "model/buddy_treeview.h"
@@ -17,7 +19,8 @@
 #include "model/ps_tree.h"
 
 bool TFM_select_user::PL_search_ps_org(int command, TNY_ps_tree_node* parent, int class_id,
-                                       const QString& code, const QString& org_code) {
+                                       const QString& code, const QString& org_code,
+                                       const QString& user_id) {
     add_log(
         QStringLiteral("[PL_search_ps_org] Aorg_code=%1 Aclass_id=%2").arg(org_code).arg(class_id),
         0);
@@ -36,7 +39,7 @@ bool TFM_select_user::PL_search_ps_org(int command, TNY_ps_tree_node* parent, in
     bool ok = false;
     try {
         ok = search_ps_org(command, holder, false, FC_search, false, nullptr, nullptr, parent,
-                           FC_org_tree.get(), ids, {}, class_id, code, org_code);
+                           FC_org_tree.get(), ids, user_id, class_id, code, org_code);
     } catch (const std::exception& e) {
         add_log(QStringLiteral("[Error] ") + QString::fromUtf8(e.what()), 3);
     }
@@ -88,6 +91,47 @@ void TFM_select_user::PL_build_org_by_code(const QString& org_code) {
         TR_sel_org->TopScroll();
     }
     FC_read_org_server = false;
+}
+
+void TFM_select_user::PL_locate_own_org_user() {
+    if (FC_read_org_server) return;
+    if (FC_kind == usuk_add_group) FC_search = QStringLiteral("GROUP");
+    const QString org = org_tab_name1();
+    const QString own = own_user_id();
+    clear_search_org_keys();
+    FC_read_org_server = true;
+    const bool asked = PL_search_ps_org(6030, nullptr, -1, own, org);
+    FC_read_org_server = false;
+    if (!asked) {
+        dialog_notice(this, dictionary_text(99020), 3000, uni_error, dictionary_text(91739));
+        return;
+    }
+    TNY_search_org_key_record key;
+    get_search_org_key(-1, key);
+    // The rows in tree order up to the first without data; group rows open on the way when
+    // the setting asks for it.
+    const auto find_seq = [this](int seq) -> TOnTreeNode* {
+        for (TOnTreeNode* row : TR_sel_org->Items.Nodes()) {
+            auto* group = row->DataAs<TNY_contacts_group_item>();
+            if (!group) break;
+            if (!group->Fuser_item && config()->Env_find_treeview_expand)
+                TR_sel_org->SetExpanded(row, true);
+            if (group->Fseq == seq) return row;
+        }
+        return nullptr;
+    };
+    TOnTreeNode* found = key.seq >= 0 ? find_seq(key.seq) : nullptr;
+    if (!found && key.upper_seq >= 0) {
+        FC_read_org_server = true;
+        PL_search_ps_org(6031, nullptr, key.upper_seq, {}, org, own);
+        FC_read_org_server = false;
+        mirror_org(nullptr, nullptr);
+        found = find_seq(key.upper_seq);
+    }
+    if (!found) return;
+    if (TOnTreeNode* parent = found->Parent()) TR_sel_org->SetExpanded(parent, true);
+    TR_sel_org->SetSelectedNode(found);
+    TR_sel_org->MakeVisible(found);
 }
 
 TNY_ps_tree_node* TFM_select_user::org_data_node(const TOnTreeNode* row) const {

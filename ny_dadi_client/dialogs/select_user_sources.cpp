@@ -211,7 +211,14 @@ void TFM_select_user::BTN_chat_listClick(TOnBitBtn* sender) {
         }
     } else if (sender == BTN_org) {
         show_card(PA_card_org);
-        if (TR_sel_org->Items.Count() == 0) PL_build_org_by_code(org_tab_name1());
+        if (TR_sel_org->Items.Count() == 0) {
+            PL_build_org_by_code(org_tab_name1());
+            if (!FC_org_located) {
+                FC_org_located = true;
+                add_log(QStringLiteral("11"), 0);
+                PL_locate_own_org_user();
+            }
+        }
     } else if (sender == BTN_srh) {
         show_card(PA_card_search);
         const QSignalBlocker block(ED_user_search);

@@ -2,6 +2,7 @@
 // request, and the save of the buddy list with the default-contacts reader.
 #include "model/buddy_tree_upkeep.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "config/dadi_config.h"
@@ -36,8 +37,23 @@ int sign(int v) {
     return v < 0 ? -1 : (v > 0 ? 1 : 0);
 }
 
+// QString::compare without case, with ASCII letters folded here (sorting a list compares
+// each name many times); from the first other character on, Qt compares the rest, which is the
+// same because folding goes character by character.
 int compare_ci(const QString& a, const QString& b) {
-    return sign(QString::compare(a, b, Qt::CaseInsensitive));
+    const qsizetype n = std::min(a.size(), b.size());
+    const QChar* pa = a.constData();
+    const QChar* pb = b.constData();
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t x = pa[i].unicode(), y = pb[i].unicode();
+        if (x >= 0x80 || y >= 0x80)
+            return sign(
+                QStringView(a).sliced(i).compare(QStringView(b).sliced(i), Qt::CaseInsensitive));
+        if (x >= u'A' && x <= u'Z') x += 32;
+        if (y >= u'A' && y <= u'Z') y += 32;
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
 // Users with buddy status "A" before the others, then by the key.
@@ -173,8 +189,10 @@ void clear_select_tree_user_node() {
 // ---- sorting ---------------------------------------------------------------------------------
 
 int compare_buddy_rows(int kind, const TOnTreeNode* a, const TOnTreeNode* b) {
-    if (!a || !b || !a->HasData() || !b->HasData() || a->Level() < 1) return 0;
-    if (a->Level() != b->Level()) return a->Level() < b->Level() ? 1 : -1;
+    if (!a || !b || !a->HasData() || !b->HasData()) return 0;
+    const int la = a->Level(), lb = b->Level();
+    if (la < 1) return 0;
+    if (la != lb) return la < lb ? 1 : -1;
     const TNY_contacts_node* ga = TNY_buddy_treeview::node_group(a);
     const TNY_contacts_node* gb = TNY_buddy_treeview::node_group(b);
     const TNY_contacts_item* ua = ga ? nullptr : TNY_buddy_treeview::node_user(a);

@@ -3,11 +3,11 @@
 #include <QSet>
 
 #include "config/dadi_config.h"
-#include "treenodes/tree_nodes.h"
 #include "core/log_thread.h"
 #include "model/buddy_tree_upkeep.h"
 #include "model/buddy_treeview.h"
 #include "model/contacts_item.h"
+#include "treenodes/tree_nodes.h"
 
 namespace {
 
@@ -275,15 +275,24 @@ void clear_treenode_in_treeview(TNY_buddy_treeview* view, bool keep_nodelete) {
     if (!view) return;
     TOnTreeview& tree = view->tree();
     tree.FClearing = true;
+    if (!keep_nodelete) {
+        // Every row goes: the binding's clearing drops their back-links in one pass.
+        tree.Items.ForEach([](TOnTreeNode* node) {
+            if (TNY_contacts_item* user = TNY_buddy_treeview::node_user(node))
+                user->selected = false;
+        });
+        view->clear_tree_view();
+        tree.FClearing = false;
+        return;
+    }
     const std::vector<TOnTreeNode*> nodes = tree.Items.Nodes();
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
         TNY_contacts_item* user = TNY_buddy_treeview::node_user(*it);
         if (!user) continue;
         user->selected = false;
-        if (keep_nodelete && user->Fnodelete == uudk_nodelete) continue;
+        if (user->Fnodelete == uudk_nodelete) continue;
         user->Ftreenode_items.remove(view->row(*it));
-        if (keep_nodelete) (*it)->Delete();
+        (*it)->Delete();
     }
-    if (!keep_nodelete) tree.Items.Clear();
     tree.FClearing = false;
 }

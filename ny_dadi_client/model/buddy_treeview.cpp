@@ -5,7 +5,18 @@
 #include "model/buddy_tree_upkeep.h"
 #include "model/contacts_item.h"
 #include "model/list_rows.h"
+#include "treenodes/block_pool.h"
 #include "treenodes/tree_nodes.h"
+
+using TRowPool = TBlockPool<sizeof(TNY_buddy_row)>;
+
+void* TNY_buddy_row::operator new(std::size_t) {
+    return TRowPool::take();
+}
+
+void TNY_buddy_row::operator delete(void* block) noexcept {
+    TRowPool::give(block);
+}
 
 const void* TNY_buddy_row::tree_view() const {
     return &view_->tree();
@@ -49,6 +60,10 @@ void TNY_buddy_treeview::TopScroll() {
     tree_.TopScroll();
 }
 
+std::uint64_t TNY_buddy_treeview::rows_revision() const {
+    return tree_.Revision();
+}
+
 void TNY_buddy_row::delete_row() {
     // The deletion hook frees this object: nothing may follow.
     node_->Delete();
@@ -63,18 +78,15 @@ TNY_buddy_treeview::TNY_buddy_treeview(TOnTreeview& tree)
 }
 
 TNY_buddy_treeview::~TNY_buddy_treeview() {
-    std::vector<TOnTreeNode*> nodes;
-    nodes.reserve(rows_.size());
-    for (const auto& [node, row] : rows_) nodes.push_back(const_cast<TOnTreeNode*>(node));
-    for (TOnTreeNode* node : nodes) forget(node);
+    for (TOnTreeNode* node : tree_.Items.Nodes()) forget(node);
     tree_.OnDeletion = std::move(chained_);
 }
 
 TNY_buddy_row* TNY_buddy_treeview::row(TOnTreeNode* node) const {
     if (!node || node->Owner() != &tree_) return nullptr;
-    auto& slot = rows_[node];
-    if (!slot) slot = std::make_unique<TNY_buddy_row>(const_cast<TNY_buddy_treeview*>(this), node);
-    return slot.get();
+    if (!node->Binding)
+        node->Binding = new TNY_buddy_row(const_cast<TNY_buddy_treeview*>(this), node);
+    return static_cast<TNY_buddy_row*>(node->Binding);
 }
 
 TOnTreeNode* TNY_buddy_treeview::node_of(const TNY_tree_row* row) {
@@ -94,13 +106,28 @@ TNY_contacts_node* TNY_buddy_treeview::node_group(const TOnTreeNode* node) {
 }
 
 void TNY_buddy_treeview::forget(TOnTreeNode* node) {
-    const auto it = rows_.find(node);
-    if (it == rows_.end()) return;
-    unlink_tree_row(it->second.get(), node_group(node), node_user(node));
-    rows_.erase(it);
+    auto* row = static_cast<TNY_buddy_row*>(node->Binding);
+    if (!row) return;
+    node->Binding = nullptr;
+    unlink_tree_row(row, node_group(node), node_user(node));
+    delete row;
 }
 
 void TNY_buddy_treeview::clear_tree_view() {
+    // The back-links go first, in one pass with the entries fetched a few rows ahead (they lie
+    // apart in memory); the nodes then go without work for this binding.
+    scratch_.clear();
+    tree_.Items.ForEach([this](TOnTreeNode* node) { scratch_.push_back(node); });
+    constexpr size_t kAhead = 8;
+    for (size_t i = 0; i < scratch_.size(); ++i) {
+        if (i + kAhead < scratch_.size())
+            if (const TNY_contacts_item* next = node_user(scratch_[i + kAhead])) {
+                __builtin_prefetch(&next->Ftreenode_items);
+                __builtin_prefetch(&next->Fcontacts_nodes);
+            }
+        forget(scratch_[i]);
+    }
+    scratch_.clear();
     tree_.Items.Clear();
 }
 
@@ -110,7 +137,26 @@ TNY_tree_row* TNY_buddy_treeview::add_row(TNY_tree_row* parent, const QString& t
     // A parent row of another tree starts a top-level row.
     TOnTreeNode* p = node_of(parent);
     if (p && p->Owner() != &tree_) p = nullptr;
-    TOnTreeNode* node = tree_.Items.AddChild(p, text);
+    return bind(tree_.Items.AddChild(p, text), image, group, user, height_units);
+}
+
+TNY_tree_row* TNY_buddy_treeview::insert_row(TNY_tree_row* parent, TNY_tree_row* after,
+                                             const QString& text, int image,
+                                             TNY_contacts_node* group, TNY_contacts_item* user,
+                                             int height_units) {
+    TOnTreeNode* p = node_of(parent);
+    if (p && p->Owner() != &tree_) p = nullptr;
+    TOnTreeNode* a = node_of(after);
+    if (!a || a->Owner() != &tree_ || a->Parent() != p)
+        return bind(tree_.Items.AddChildFirst(p, text), image, group, user, height_units);
+    // Mostly the new row goes last: no search for the next sibling then.
+    TOnTreeNode* next = p && p->GetLastChild() == a ? nullptr : a->getNextSibling();
+    TOnTreeNode* node = next ? tree_.Items.Insert(next, text) : tree_.Items.Add(a, text);
+    return bind(node, image, group, user, height_units);
+}
+
+TNY_tree_row* TNY_buddy_treeview::bind(TOnTreeNode* node, int image, TNY_contacts_node* group,
+                                       TNY_contacts_item* user, int height_units) {
     node->ImageIndex = image;
     node->SelectedIndex = image;
     node->SetHeight(height_units);
@@ -132,7 +178,7 @@ int TNY_buddy_treeview::child_row_count(const TNY_tree_row* row) const {
 }
 
 void TNY_buddy_treeview::expand_all() {
-    for (TOnTreeNode* node : tree_.Items.Nodes()) node->SetExpanded(true);
+    tree_.Items.ExpandAll();
 }
 
 void TNY_buddy_treeview::calculate_online_treeview(TNY_tree_row* group_row, bool active) {

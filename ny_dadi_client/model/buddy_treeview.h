@@ -3,19 +3,19 @@
 // nodes. A group node carries its model node as data, a user node its user entry.
 //
 // Model nodes and user entries hold rows as TNY_tree_row pointers; each control node that is
-// reached that way gets one small row object here, made on first use and freed when the node
-// is deleted. The deletion hook also clears every back-link to the row (the user entry's row
-// list, the Ftreenode and Fseltreenode of its model nodes), so no row pointer outlives its
-// node. The binding chains the tree's previous OnDeletion and restores it when it goes; it
-// must go before the tree.
+// reached that way gets one small row object here, made on first use, kept in the node's
+// Binding slot (so one binding per tree) and freed when the node is deleted. The deletion hook also
+// clears every back-link to the row (the user entry's row list, the Ftreenode and Fseltreenode of
+// its model nodes), so no row pointer outlives its node. The binding chains the tree's previous
+// OnDeletion and restores it when it goes; it must go before the tree.
 //
 // Threads: main thread only, like the control.
 #pragma once
 
 #include <QString>
+#include <cstddef>
 #include <functional>
-#include <memory>
-#include <unordered_map>
+#include <vector>
 
 #include "model/contacts_node.h"  // TNY_buddy_tree_view
 
@@ -26,6 +26,9 @@ class TNY_buddy_treeview;
 class TNY_buddy_row final : public TNY_tree_row {
 public:
     TNY_buddy_row(TNY_buddy_treeview* view, TOnTreeNode* node) : view_(view), node_(node) {}
+    // Rows come from a block pool, like the nodes they stand for.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block) noexcept;
     [[nodiscard]] TOnTreeNode* node() const { return node_; }
     [[nodiscard]] TNY_buddy_treeview* view() const { return view_; }
 
@@ -68,18 +71,24 @@ public:
     TNY_tree_row* add_row(TNY_tree_row* parent, const QString& text, int image,
                           TNY_contacts_node* group, TNY_contacts_item* user,
                           int height_units) override;
+    TNY_tree_row* insert_row(TNY_tree_row* parent, TNY_tree_row* after, const QString& text,
+                             int image, TNY_contacts_node* group, TNY_contacts_item* user,
+                             int height_units) override;
     [[nodiscard]] int row_level(const TNY_tree_row* row) const override;
     [[nodiscard]] int child_row_count(const TNY_tree_row* row) const override;
     void expand_all() override;
     void TopScroll() override;
+    [[nodiscard]] std::uint64_t rows_revision() const override;
     void calculate_online_treeview(TNY_tree_row* group_row, bool active) override;
     void draw_buddy_treenode(TNY_contacts_item* user) override;
     void sort_treeview_by_kind() override;
 
 private:
     void forget(TOnTreeNode* node);
+    TNY_tree_row* bind(TOnTreeNode* node, int image, TNY_contacts_node* group,
+                       TNY_contacts_item* user, int height_units);
 
     TOnTreeview& tree_;
     std::function<void(TOnTreeview*, TOnTreeNode*)> chained_;
-    mutable std::unordered_map<const TOnTreeNode*, std::unique_ptr<TNY_buddy_row>> rows_;
+    std::vector<TOnTreeNode*> scratch_;  // the nodes of a clearing, kept between clearings
 };

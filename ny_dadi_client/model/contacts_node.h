@@ -39,18 +39,26 @@ public:
     // The identity the view's rows report as tree_view().
     [[nodiscard]] virtual const void* view_id() const = 0;
     [[nodiscard]] virtual int item_height() const = 0;
-    // Removes every row.
+    // Removes every row, and with each row every back-link to it (unlink_tree_row).
     virtual void clear_tree_view() = 0;
     // Appends a row without text (null parent: top level) and returns it. A group row carries
     // its model node, a user row its user entry; height is in the tree's row units.
     virtual TNY_tree_row* add_row(TNY_tree_row* parent, const QString& text, int image,
                                   TNY_contacts_node* group, TNY_contacts_item* user,
                                   int height_units) = 0;
+    // The same row placed right after the row after (a child of parent), or first under
+    // parent when after is null.
+    virtual TNY_tree_row* insert_row(TNY_tree_row* parent, TNY_tree_row* after, const QString& text,
+                                     int image, TNY_contacts_node* group, TNY_contacts_item* user,
+                                     int height_units) = 0;
     // Depth of the row: 0 at top level.
     [[nodiscard]] virtual int row_level(const TNY_tree_row* row) const = 0;
     [[nodiscard]] virtual int child_row_count(const TNY_tree_row* row) const = 0;
     virtual void expand_all() = 0;
     virtual void TopScroll() = 0;
+    // Moves on every change of the rows (added, removed, moved, expanded), so a build can tell
+    // whether the rows it left are still as it left them.
+    [[nodiscard]] virtual std::uint64_t rows_revision() const = 0;
     // Buddy-tree upkeep: recount a group row (active: count active buddies only), request a
     // user's picture (null: the end marker of the picture queue), sort rows by kind.
     virtual void calculate_online_treeview(TNY_tree_row* group_row, bool active) = 0;
@@ -224,11 +232,15 @@ private:
     void make_view(ViewKind kind, TNY_buddy_tree_view* view, const QString& find_data, bool expand,
                    bool first, bool is_draw_user_buddy, bool copy_mode, bool only_group,
                    bool only_chat_group, bool use_seltree, bool use_sort, bool use_other_group);
-    void clear_view_rows(TNY_buddy_tree_view* view);
-    void clear_view_rows_flat(TNY_buddy_tree_view* view);
+    void clear_view_rows();
+    void clear_view_rows_flat();
     void fill_view(ViewBuild& b, bool top_level);
-    // The search build from the index: rows for the matching users and their groups only.
-    void fill_view_found(ViewBuild& b, bool top_level);
+    // The search build from the index: which users match (find_users), then rows for them
+    // and their groups only (make_found_rows), or the rows of the last search build with
+    // those that no longer match taken out (keep_found_rows; false when they cannot be kept).
+    void find_users(ViewBuild& b, bool top_level);
+    void make_found_rows(ViewBuild& b);
+    bool keep_found_rows(ViewBuild& b, unsigned options);
     void snapshot_into(std::vector<TNY_contacts_node_copy>& out, int depth) const;
     // Removes child from the list and from its entry's back-links, deletes row (or the child's
     // own main row), and frees the child. The caller holds lock_.

@@ -2,6 +2,8 @@
 // and the match rule of the tree search.
 #include "model/contacts_node_search.h"
 
+#include <algorithm>
+
 #include "core/personal_filter.h"
 #include "model/contacts_node.h"
 
@@ -45,6 +47,13 @@ bool same_text(const QString& a, const QString& b) {
 
 }  // namespace
 
+bool TNY_contacts_search_index::reusable(const void* view, std::uint64_t view_revision,
+                                         const void* settings, unsigned options) const {
+    return built.view && built.view == view && built.view_revision == view_revision &&
+           built.rebuilds == rebuilds_ && built.settings == settings && built.options == options &&
+           is_current();
+}
+
 bool TNY_contacts_search_index::is_current() const {
     return built_ && revision_ == contacts_tree_revision();
 }
@@ -62,6 +71,11 @@ bool TNY_contacts_search_index::sync_tree(const TNY_contacts_node& root) {
     keys_made_ = false;
     add_children(root, -1, 1);
     held_.resize(users_.size());
+    by_address_.clear();
+    by_address_.reserve(users_.size());
+    for (size_t i = 0; i < users_.size(); ++i)
+        by_address_.emplace_back(std::uintptr_t(users_[i].entry), std::int32_t(i));
+    std::sort(by_address_.begin(), by_address_.end());
     revision_ = now;
     built_ = true;
     return plain_;
@@ -70,7 +84,9 @@ bool TNY_contacts_search_index::sync_tree(const TNY_contacts_node& root) {
 void TNY_contacts_search_index::sync_keys() {
     // Read before the texts are: a change made meanwhile moves it again.
     const std::uint64_t now = contacts_fields_revision();
-    if (keys_made_ && now == fields_revision_) return;
+    const std::uint64_t since = fields_revision_;
+    rekeyed_users.clear();
+    if (keys_made_ && now == since) return;
     fields_revision_ = now;
     if (!keys_made_) {
         qsizetype size = 0;
@@ -84,28 +100,65 @@ void TNY_contacts_search_index::sync_keys() {
         keys_made_ = true;
         return;
     }
-    // The entries lie apart in memory: their fields are fetched a few users ahead.
-    constexpr size_t kAhead = 8;
-    for (size_t i = 0; i < users_.size(); ++i) {
-        if (i + kAhead < users_.size()) {
-            const TNY_contacts_item& next = *users_[i + kAhead].entry;
-            for (int f = 0; f < f_count; ++f) __builtin_prefetch(&field_of(next, f));
+    std::vector<std::int32_t> changed;
+    bool logged = now - since < search_text_detail::kLogSize;
+    if (logged) {
+        // Few changes: only the entries holding the logged texts are looked at.
+        for (std::uint64_t r = since + 1; r <= now; ++r)
+            users_of_field(contacts_fields_changed(r), changed);
+        // Changes made meanwhile may have written over the log.
+        logged = contacts_fields_revision() - since < search_text_detail::kLogSize;
+    }
+    if (logged) {
+        std::sort(changed.begin(), changed.end());
+        changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+        for (const std::int32_t u : changed) rekey_if_changed(size_t(u));
+    } else {
+        // The entries lie apart in memory: their fields are fetched a few users ahead.
+        constexpr size_t kAhead = 8;
+        for (size_t i = 0; i < users_.size(); ++i) {
+            if (i + kAhead < users_.size()) {
+                const TNY_contacts_item& next = *users_[i + kAhead].entry;
+                for (int f = 0; f < f_count; ++f) __builtin_prefetch(&field_of(next, f));
+            }
+            rekey_if_changed(i);
         }
-        const TNY_contacts_item& e = *users_[i].entry;
-        auto& held = held_[i];
-        bool same = true;
-        for (int f = 0; f < f_count && same; ++f) same = same_text(held[size_t(f)], field_of(e, f));
-        if (same) continue;
-        for (int f = 0; f < f_count; ++f) held[size_t(f)] = field_of(e, f);
-        dead_ += users_[i].end - users_[i].name;
-        make_key(i);
-        ++rekeyed_;
     }
     if (dead_ > text_.size() / 2) {
         // Mostly texts made again: the buffer is filled anew.
         text_.clear();
         dead_ = 0;
         for (size_t i = 0; i < users_.size(); ++i) make_key(i);
+    }
+}
+
+void TNY_contacts_search_index::rekey_if_changed(size_t i) {
+    const TNY_contacts_item& e = *users_[i].entry;
+    auto& held = held_[i];
+    bool same = true;
+    for (int f = 0; f < f_count && same; ++f) same = same_text(held[size_t(f)], field_of(e, f));
+    if (same) return;
+    for (int f = 0; f < f_count; ++f) held[size_t(f)] = field_of(e, f);
+    dead_ += users_[i].end - users_[i].name;
+    make_key(i);
+    ++rekeyed_;
+    rekeyed_users.push_back(std::int32_t(i));
+}
+
+void TNY_contacts_search_index::users_of_field(const void* field,
+                                               std::vector<std::int32_t>& out) const {
+    if (!field) return;
+    const auto at = std::uintptr_t(field);
+    // The last entry starting at or before the field, when the field lies inside it; one
+    // entry can stand for several users (a user in two groups).
+    auto it = std::upper_bound(by_address_.begin(), by_address_.end(), at,
+                               [](std::uintptr_t a, const auto& e) { return a < e.first; });
+    if (it == by_address_.begin()) return;
+    const std::uintptr_t entry = std::prev(it)->first;
+    if (at - entry >= sizeof(TNY_contacts_item)) return;
+    for (--it; it->first == entry; --it) {
+        out.push_back(it->second);
+        if (it == by_address_.begin()) break;
     }
 }
 

@@ -6,11 +6,13 @@
 //
 // Keeping it current: the list is made again when contacts_tree_revision() moved (a child
 // list of some node changed). When contacts_fields_revision() moved (some entry's searched
-// text was written), one pass over the users finds whose texts changed: a user's texts are
-// made again when one of its entry's fields no longer shares its text with the copy the
-// index holds. The index holds a reference to every field text, so any write to a field
-// (which copies a shared text first) gives the field a new text, and a freed text can never
-// be taken for the held one. A keystroke with neither change reads no entry before matching.
+// text was written), the users whose texts changed are found: those of the entries holding
+// the texts that the change log names (contacts_fields_changed), or after more changes than
+// the log keeps, all users in one pass. A user's texts are made again when one of its
+// entry's fields no longer shares its text with the copy the index holds. The index holds a
+// reference to every field text, so any write to a field (which copies a shared text first) gives
+// the field a new text, and a freed text can never be taken for the held one. A keystroke with
+// neither change reads no entry before matching.
 //
 // Main thread only; sync_keys and the matches under the registry lock (entry fields are read).
 #pragma once
@@ -18,10 +20,12 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class TNY_contacts_item;
 class TNY_contacts_node;
+class TNY_tree_row;
 
 class TNY_contacts_search_index {
 public:
@@ -76,9 +80,40 @@ public:
     [[nodiscard]] bool matches(const User& u, const QString& find, const QString& upper,
                                bool all_fields) const;
 
+    // Lists of a search build, kept here so that a keystroke allocates nothing: per item
+    // whether the build reaches it and its row, the users that match, per user whether it
+    // matches, and the items given rows, in the order they were made.
+    std::vector<char> shown;
+    std::vector<TNY_tree_row*> rows;
+    std::vector<std::int32_t> found;
+    std::vector<char> matched;
+    std::vector<std::int32_t> made;
+    std::vector<std::int32_t> merged;       // the next made, while rows are kept
+    std::vector<TNY_tree_row*> last_child;  // per parent item + 1, while rows are kept
+
+    // The users whose texts the last sync_keys made again.
+    std::vector<std::int32_t> rekeyed_users;
+
+    // The rows a search build left in a view, so that the next keystroke can keep them: valid
+    // while the view's rows, this list and the build's options are as they were (see
+    // reusable()); the rows of users made again since (rekeyed_users) are not kept.
+    struct Built {
+        const void* view = nullptr;  // null: nothing to keep
+        std::uint64_t view_revision = 0;
+        int rebuilds = 0;
+        const void* settings = nullptr;
+        unsigned options = 0;
+    } built;
+    [[nodiscard]] bool reusable(const void* view, std::uint64_t view_revision, const void* settings,
+                                unsigned options) const;
+
 private:
     void add_children(const TNY_contacts_node& node, std::int32_t parent, std::int32_t depth);
     void make_key(size_t user);
+    // Makes the user's texts again when one of its entry's fields changed.
+    void rekey_if_changed(size_t user);
+    // Adds the users whose entry holds the field at this address.
+    void users_of_field(const void* field, std::vector<std::int32_t>& out) const;
 
     std::uint64_t revision_ = 0;
     std::uint64_t fields_revision_ = 0;
@@ -89,7 +124,8 @@ private:
     int rekeyed_ = 0;
     std::vector<Item> items_;
     std::vector<User> users_;
-    std::vector<std::array<QString, f_count>> held_;  // per user
+    std::vector<std::array<QString, f_count>> held_;                   // per user
+    std::vector<std::pair<std::uintptr_t, std::int32_t>> by_address_;  // entry, user; sorted
     QString text_;
     qsizetype dead_ = 0;  // characters of texts made again since the buffer was filled
 };

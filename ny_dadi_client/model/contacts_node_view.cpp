@@ -2,6 +2,7 @@
 // its group filters and the user search (initial consonants or a field text), and the copy
 // builds of the pickers. Main thread only; entry fields are read under the registry lock.
 #include <QSet>
+#include <string>
 
 #include "config/dadi_config.h"
 #include "core/log_thread.h"
@@ -22,8 +23,13 @@ bool is_reserved(const QString& code) {
 }
 
 bool one_of(const QString& code, std::initializer_list<const char*> codes) {
-    for (const char* c : codes)
-        if (code == QLatin1String(c)) return true;
+    // Size and first letter first: a search keystroke asks this for every group.
+    for (const char* c : codes) {
+        const auto size = qsizetype(std::char_traits<char>::length(c));
+        if (code.size() == size && code.front() == QLatin1Char(c[0]) &&
+            code == QLatin1String(c, size))
+            return true;
+    }
     return false;
 }
 
@@ -38,6 +44,7 @@ struct TNY_contacts_node::ViewBuild {
     QString find_upper;
     bool first, is_draw_user_buddy, copy_mode, only_group, only_chat_group, use_seltree;
     std::shared_ptr<const TNY_dadi_config> settings;
+    bool clears = false;  // the view is emptied first (else rows are added)
 
     TNY_tree_row*& row_of(TNY_contacts_node* n) const {
         return use_seltree ? n->Fseltreenode : n->Ftreenode;
@@ -121,6 +128,7 @@ void TNY_contacts_node::make_view(ViewKind kind, TNY_buddy_tree_view* view,
             3);
     FPaintTreeview = true;
     bool ok = true;
+    bool record = false;
     try {
         // A search shows only matches and the groups above them: those rows are built from
         // the index, not from a walk of the whole tree. While current, the index also serves
@@ -129,13 +137,7 @@ void TNY_contacts_node::make_view(ViewKind kind, TNY_buddy_tree_view* view,
         if (search_build && !search_index_) search_index_.reset(new TNY_contacts_search_index);
         const bool flat = search_index_ && (search_build || search_index_->is_current()) &&
                           search_index_->sync_tree(*this);
-        if (!copy_mode && !use_seltree) {
-            if (flat)
-                clear_view_rows_flat(view);
-            else
-                clear_view_rows(view);
-            view->clear_tree_view();
-        }
+        const bool clears = !copy_mode && !use_seltree;
         ViewBuild b{kind,
                     view,
                     find_data,
@@ -148,63 +150,67 @@ void TNY_contacts_node::make_view(ViewKind kind, TNY_buddy_tree_view* view,
                     only_chat_group,
                     use_seltree,
                     config()};
-        {
+        b.clears = clears;
+        // A keystroke that narrows the search keeps the rows of the one before and removes
+        // only what no longer matches, when nothing else changed the view or the tree since.
+        const unsigned options = unsigned(kind) | unsigned(is_draw_user_buddy) << 2 |
+                                 unsigned(only_chat_group) << 3 | unsigned(use_sort) << 4 |
+                                 unsigned(use_other_group) << 5 | unsigned(expand) << 6;
+        const bool may_keep = search_build && flat && clears && !first;
+        if (search_build) {
             TNY_registry_lock lock;  // entry fields are written by the presence worker
+            find_users(b, use_other_group);
+        }
+        const bool kept = may_keep && keep_found_rows(b, options);
+        if (search_index_ && !kept) search_index_->built.view = nullptr;
+        if (clears && !kept) {
+            if (flat)
+                clear_view_rows_flat();
+            else
+                clear_view_rows();
+            view->clear_tree_view();
+        }
+        if (!kept) {
+            TNY_registry_lock lock;
             if (search_build)
-                fill_view_found(b, use_other_group);
+                make_found_rows(b);
             else
                 fill_view(b, use_other_group);
         }
         if (use_sort) view->sort_treeview_by_kind();
         if (expand || !find_data.isEmpty() || only_group) view->expand_all();
+        if (may_keep) {
+            auto& built = search_index_->built;
+            built.view = view->view_id();
+            built.rebuilds = search_index_->rebuilds();
+            built.settings = b.settings.get();
+            built.options = options;
+            record = true;
+        }
     } catch (...) {
         ok = false;
+        if (search_index_) search_index_->built.view = nullptr;
         add_log(QStringLiteral("[make_user_buddy_treeview] build failed"), 1);
     }
     view->TopScroll();
+    if (record) search_index_->built.view_revision = view->rows_revision();
     FPaintTreeview = false;
     if (ok) add_log(QStringLiteral("[TRACE-END] make_user_buddy_treeview"), 3);
 }
 
-void TNY_contacts_node::clear_view_rows(TNY_buddy_tree_view* view) {
+// The group rows of the main view are forgotten before the view is emptied; the users' rows
+// need nothing here, because the view drops every back-link to the rows it removes.
+void TNY_contacts_node::clear_view_rows() {
     std::lock_guard g(lock_);
-    for (TNY_contacts_node* child : Fsubitems) {
-        if (child->count() > 0) {
-            child->clear_view_rows(view);
-        } else if (child->Fdata && child->Fdata->get_treenode_items_count() > 0) {
-            try {
-                child->Fdata->delete_treenode_item(view->view_id(), false, true);
-            } catch (...) {
-                add_log(QStringLiteral("[make_user_buddy_treeview] clearing ") + child->Fcaption,
-                        1);
-            }
-        }
-    }
+    for (TNY_contacts_node* child : Fsubitems)
+        if (child->count() > 0) child->clear_view_rows();
     Ftreenode = nullptr;
 }
 
 // The same as clear_view_rows, over the index's list.
-void TNY_contacts_node::clear_view_rows_flat(TNY_buddy_tree_view* view) {
-    const auto& items = search_index_->items();
-    const auto& users = search_index_->users();
-    constexpr size_t kAhead = 16;  // entries lie apart in memory: fetched a few users ahead
-    for (size_t i = 0; i < items.size(); ++i) {
-        if (i + kAhead < items.size() && items[i + kAhead].user >= 0)
-            __builtin_prefetch(&users[size_t(items[i + kAhead].user)].entry->Ftreenode_items);
-        const auto& item = items[i];
-        if (item.user < 0) {
-            if (item.has_children) item.node->Ftreenode = nullptr;
-            continue;
-        }
-        TNY_contacts_item* entry = users[size_t(item.user)].entry;
-        if (entry->get_treenode_items_count() == 0) continue;
-        try {
-            entry->delete_treenode_item(view->view_id(), false, true);
-        } catch (...) {
-            add_log(QStringLiteral("[make_user_buddy_treeview] clearing ") + item.node->Fcaption,
-                    1);
-        }
-    }
+void TNY_contacts_node::clear_view_rows_flat() {
+    for (const auto& item : search_index_->items())
+        if (item.user < 0 && item.has_children) item.node->Ftreenode = nullptr;
     Ftreenode = nullptr;
 }
 
@@ -252,18 +258,19 @@ void TNY_contacts_node::fill_view(ViewBuild& b, bool top_level) {
     view->draw_buddy_treenode(nullptr);
 }
 
-void TNY_contacts_node::fill_view_found(ViewBuild& b, bool top_level) {
+void TNY_contacts_node::find_users(ViewBuild& b, bool top_level) {
     TNY_contacts_search_index& index = *search_index_;
     index.sync_keys();
     const auto& items = index.items();
-    TNY_buddy_tree_view* view = b.view;
-    TNY_tree_row* top_row = b.row_of(this);
-    const int top_level_depth = top_row ? view->row_level(top_row) + 1 : 0;
+    const auto& users = index.users();
+    // An emptied view has no row for this node (the clearing forgets it).
+    TNY_tree_row* top_row = b.clears ? nullptr : b.row_of(this);
+    const int top_level_depth = top_row ? b.view->row_level(top_row) + 1 : 0;
 
     // Which nodes the walk would reach; the groups it reaches get their level and lose their
     // row, as an empty group of a search does.
-    std::vector<char> shown(items.size());
-    std::vector<TNY_tree_row*> rows(items.size(), nullptr);
+    auto& shown = index.shown;
+    shown.assign(items.size(), 0);
     constexpr size_t kAhead = 16;  // group nodes lie apart in memory: fetched ahead
     for (size_t i = 0; i < items.size(); ++i) {
         if (i + kAhead < items.size() && items[i + kAhead].user < 0) {
@@ -285,11 +292,141 @@ void TNY_contacts_node::fill_view_found(ViewBuild& b, bool top_level) {
         b.row_of(group) = nullptr;
     }
 
+    // The matches, from the index's texts alone: no entry is read.
     const bool all_fields = b.kind == ViewKind::all;
+    auto& found = index.found;
+    auto& matched = index.matched;
+    found.clear();
+    matched.assign(users.size(), 0);
+    for (size_t i = 0; i < users.size(); ++i)
+        if (shown[size_t(users[i].item)] &&
+            index.matches(users[i], b.find_data, b.find_upper, all_fields)) {
+            found.push_back(std::int32_t(i));
+            matched[i] = 1;
+        }
+}
+
+bool TNY_contacts_node::keep_found_rows(ViewBuild& b, unsigned options) {
+    TNY_contacts_search_index& index = *search_index_;
+    TNY_buddy_tree_view* view = b.view;
+    if (!index.reusable(view->view_id(), view->rows_revision(), b.settings.get(), options))
+        return false;
+    const auto& items = index.items();
+    const auto& users = index.users();
+    auto& rows = index.rows;
+    auto& made = index.made;
+    // A much wider search adds more rows than it keeps: emptying the view and building it
+    // afresh costs less than placing each new row among the kept ones.
+    size_t adds = 0;
+    for (const std::int32_t u : index.found) adds += !rows[size_t(users[size_t(u)].item)];
+    if (adds > made.size() / 2) return false;
+    // The rows of users that no longer match go (and those whose texts changed, to be made
+    // again), then the groups left empty; the rows were made top-down, so going back through
+    // them meets a group after everything below it.
+    for (const std::int32_t u : index.rekeyed_users) index.matched[size_t(u)] = 0;
+    for (auto it = made.rbegin(); it != made.rend(); ++it) {
+        TNY_tree_row*& row = rows[size_t(*it)];
+        const auto& item = items[size_t(*it)];
+        const bool keep =
+            item.user >= 0 ? index.matched[size_t(item.user)] != 0 : view->child_row_count(row) > 0;
+        if (keep) continue;
+        row->delete_row();
+        row = nullptr;
+    }
+    std::erase_if(made, [&](std::int32_t i) { return !rows[size_t(i)]; });
+
+    // The new matches join the kept rows in tree order: both lists are in it, so one merge
+    // places each new row after the last row placed under the same parent.
+    auto& merged = index.merged;
+    auto& last = index.last_child;  // per parent item (+1; 0: the top), the last row placed
+    merged.clear();
+    last.assign(items.size() + 1, nullptr);
+    const auto place = [&](std::int32_t i, TNY_tree_row* row) {
+        rows[size_t(i)] = row;
+        last[size_t(items[size_t(i)].parent + 1)] = row;
+        merged.push_back(i);
+    };
+    const auto add = [&](std::int32_t i, const QString& text, int image, TNY_contacts_node* group,
+                         TNY_contacts_item* user, int height) {
+        const auto& item = items[size_t(i)];
+        TNY_tree_row* parent = item.parent >= 0 ? rows[size_t(item.parent)] : nullptr;
+        place(i, view->insert_row(parent, last[size_t(item.parent + 1)], text, image, group, user,
+                                  height));
+    };
     std::vector<std::int32_t> chain;
-    for (const auto& u : index.users()) {
-        if (!shown[size_t(u.item)]) continue;
-        if (!index.matches(u, b.find_data, b.find_upper, all_fields)) continue;
+    size_t k = 0;
+    for (const std::int32_t u : index.found) {
+        const auto& user_item = users[size_t(u)];
+        const std::int32_t at = user_item.item;
+        for (; k < made.size() && made[k] < at; ++k) place(made[k], rows[size_t(made[k])]);
+        if (k < made.size() && made[k] == at) {
+            place(made[k], rows[size_t(made[k])]);
+            ++k;
+            continue;
+        }
+        TNY_contacts_item* user = user_item.entry;
+        if (b.kind == ViewKind::active && user->user_f_status == QLatin1String("W")) continue;
+        chain.clear();
+        for (std::int32_t p = items[size_t(at)].parent; p >= 0 && !rows[size_t(p)];
+             p = items[size_t(p)].parent)
+            chain.push_back(p);
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            TNY_contacts_node* group = items[size_t(*it)].node;
+            add(*it, QString(), group->FImageIndex, group, nullptr,
+                items[size_t(*it)].parent >= 0 ? 3 : 4);
+        }
+        add(at,
+            get_user_display_name(*b.settings, nullptr, user, user_name_kind(*b.settings), false,
+                                  false),
+            user->user_state, nullptr, user, b.is_draw_user_buddy ? 5 : 3);
+        user->Ftreenode_items.add(rows[size_t(at)]);
+    }
+    for (; k < made.size(); ++k) place(made[k], rows[size_t(made[k])]);
+    made.swap(merged);
+    constexpr size_t kAhead = 8;  // model nodes lie apart in memory: fetched ahead
+    for (size_t m = 0; m < made.size(); ++m) {
+        if (m + kAhead < made.size()) {
+            const TNY_contacts_node* next = items[size_t(made[m + kAhead])].node;
+            __builtin_prefetch(&next->Flevel, 1);
+            __builtin_prefetch(&next->Ftreenode, 1);
+        }
+        TNY_contacts_node* node = items[size_t(made[m])].node;
+        b.row_of(node) = rows[size_t(made[m])];
+        node->Flevel = view->row_level(rows[size_t(made[m])]);
+    }
+    view->draw_buddy_treenode(nullptr);
+    return true;
+}
+
+void TNY_contacts_node::make_found_rows(ViewBuild& b) {
+    TNY_contacts_search_index& index = *search_index_;
+    const auto& items = index.items();
+    const auto& users = index.users();
+    const auto& found = index.found;
+    TNY_buddy_tree_view* view = b.view;
+    TNY_tree_row* top_row = b.row_of(this);
+    auto& rows = index.rows;
+    auto& made = index.made;
+    rows.assign(items.size(), nullptr);
+    made.clear();
+
+    // Entries lie apart in memory and each row reads several of their fields: they are
+    // fetched a few matches ahead.
+    std::vector<std::int32_t> chain;
+    constexpr size_t kEntryAhead = 12, kFieldAhead = 6;
+    for (size_t k = 0; k < found.size(); ++k) {
+        if (k + kEntryAhead < found.size()) {
+            const TNY_contacts_item* e = users[size_t(found[k + kEntryAhead])].entry;
+            __builtin_prefetch(&e->user_name);
+            __builtin_prefetch(&e->user_state);
+            __builtin_prefetch(&e->Ftreenode_items);
+        }
+        if (k + kFieldAhead < found.size()) {
+            const TNY_contacts_item* e = users[size_t(found[k + kFieldAhead])].entry;
+            __builtin_prefetch(e->user_name.constData());
+            __builtin_prefetch(&e->user_f_status);
+        }
+        const auto& u = users[size_t(found[k])];
         TNY_contacts_item* user = u.entry;
         if (b.kind == ViewKind::active && user->user_f_status == QLatin1String("W")) continue;
         const auto& item = items[size_t(u.item)];
@@ -303,6 +440,7 @@ void TNY_contacts_node::fill_view_found(ViewBuild& b, bool top_level) {
             TNY_tree_row* row = view->add_row(parent_row, QString(), group.node->FImageIndex,
                                               group.node, nullptr, parent_row ? 3 : 4);
             rows[size_t(*it)] = row;
+            made.push_back(*it);
             b.row_of(group.node) = row;
             group.node->Flevel = view->row_level(row);
         }
@@ -313,6 +451,8 @@ void TNY_contacts_node::fill_view_found(ViewBuild& b, bool top_level) {
                                                 user_name_kind(*b.settings), false, false),
                           user->user_state, nullptr, user, b.is_draw_user_buddy ? 5 : 3);
         if (b.is_draw_user_buddy && b.first) view->draw_buddy_treenode(user);
+        rows[size_t(u.item)] = row;
+        made.push_back(u.item);
         item.node->Flevel = view->row_level(row);
         b.row_of(item.node) = row;
         user->Ftreenode_items.add(row);

@@ -58,6 +58,7 @@ TNY_ps_tree_node* TNY_ps_tree::add(TNY_ps_tree_node* parent, const QString& text
     TNY_ps_tree_node* raw = node.get();
     (parent ? parent->children_ : roots_).push_back(std::move(node));
     ++count_;
+    revision_ = tree_revision_next();
     if (row && (image == 0 || image == 1)) by_seq_[row->Fseq].push_back(raw);
     return raw;
 }
@@ -77,12 +78,14 @@ void TNY_ps_tree::forget(TNY_ps_tree_node* node) {
 
 void TNY_ps_tree::delete_node(TNY_ps_tree_node* node) {
     if (!node) return;
+    revision_ = tree_revision_next();
     forget(node);
     auto& siblings = node->parent_ ? node->parent_->children_ : roots_;
     std::erase_if(siblings, [node](const auto& s) { return s.get() == node; });
 }
 
 void TNY_ps_tree::Clear() {
+    revision_ = tree_revision_next();
     for (const auto& r : roots_) forget(r.get());
     roots_.clear();
     by_seq_.clear();
@@ -115,6 +118,24 @@ TNY_tree_row* TNY_ps_tree::add_row(TNY_tree_row* parent, const QString& text, in
     return node;
 }
 
+TNY_tree_row* TNY_ps_tree::insert_row(TNY_tree_row* parent, TNY_tree_row* after,
+                                      const QString& text, int image, TNY_contacts_node* group,
+                                      TNY_contacts_item* user, int height_units) {
+    auto* node =
+        static_cast<TNY_ps_tree_node*>(add_row(parent, text, image, group, user, height_units));
+    // add_row appended it: it moves to its place.
+    auto& siblings = node->parent_ ? node->parent_->children_ : roots_;
+    const auto* a = dynamic_cast<const TNY_ps_tree_node*>(after);
+    auto at = siblings.begin();
+    if (a && a->parent_ == node->parent_) {
+        const auto it = std::find_if(siblings.begin(), siblings.end(),
+                                     [a](const auto& s) { return s.get() == a; });
+        if (it != siblings.end()) at = std::next(it);
+    }
+    std::rotate(at, std::prev(siblings.end()), siblings.end());
+    return node;
+}
+
 int TNY_ps_tree::row_level(const TNY_tree_row* row) const {
     int level = -1;
     for (const TNY_tree_row* r = row; r; r = r->parent()) ++level;
@@ -127,5 +148,6 @@ int TNY_ps_tree::child_row_count(const TNY_tree_row* row) const {
 
 void TNY_ps_tree::expand_all() {
     ++Expands;
+    revision_ = tree_revision_next();
     for_each([](TNY_ps_tree_node* n) { n->Expanded = true; });
 }

@@ -16,8 +16,9 @@
 #include <memory>
 #include <vector>
 
-#include "model/contacts_item.h"  // TNY_tree_row
-#include "model/contacts_node.h"  // TNY_buddy_tree_view
+#include "model/contacts_item.h"   // TNY_tree_row
+#include "model/contacts_node.h"   // TNY_buddy_tree_view
+#include "treenodes/tree_nodes.h"  // tree_revision_next
 
 class TNY_contacts_group_item;
 class TNY_ps_tree;
@@ -94,6 +95,7 @@ public:
         if (UpdateDepth > 0) --UpdateDepth;
     }
     void TopScroll() override { ++TopScrolls; }
+    [[nodiscard]] std::uint64_t rows_revision() const override { return revision_; }
 
     // ---- TNY_buddy_tree_view
     int ItemHeight = 20;
@@ -107,6 +109,9 @@ public:
     TNY_tree_row* add_row(TNY_tree_row* parent, const QString& text, int image,
                           TNY_contacts_node* group, TNY_contacts_item* user,
                           int height_units) override;
+    TNY_tree_row* insert_row(TNY_tree_row* parent, TNY_tree_row* after, const QString& text,
+                             int image, TNY_contacts_node* group, TNY_contacts_item* user,
+                             int height_units) override;
     [[nodiscard]] int row_level(const TNY_tree_row* row) const override;
     [[nodiscard]] int child_row_count(const TNY_tree_row* row) const override;
     void expand_all() override;
@@ -132,4 +137,5 @@ private:
     std::vector<std::unique_ptr<TNY_ps_tree_node>> roots_;
     QHash<int, std::vector<TNY_ps_tree_node*>> by_seq_;
     int count_ = 0;
+    std::uint64_t revision_ = tree_revision_next();
 };

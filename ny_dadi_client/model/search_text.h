@@ -2,7 +2,10 @@
 // QString; every change made through it (assignment, +=, the changing members) moves
 // contacts_fields_revision() after the change, so the tree's search index knows that some
 // entry's texts may differ from its keys. Members that hand out writable characters are
-// left out, so no change can bypass the count. Any thread (the count is atomic).
+// left out, so no change can bypass the count. The last changes are also logged by address
+// (contacts_fields_changed), so the index can find the few entries that changed without
+// reading them all. Any thread (the count is atomic); the log is exact for changes made on
+// the main thread or under the registry lock, which the index holds while it reads the log.
 #pragma once
 
 #include <QString>
@@ -12,11 +15,22 @@
 
 namespace search_text_detail {
 inline std::atomic<std::uint64_t> revision{1};
-}
+inline constexpr std::uint64_t kLogSize = 1024;
+inline std::atomic<const void*> changes[kLogSize];
+}  // namespace search_text_detail
 
 // Moves on every change of any entry's searched text.
 [[nodiscard]] inline std::uint64_t contacts_fields_revision() {
     return search_text_detail::revision.load(std::memory_order_acquire);
+}
+
+// The text whose change moved the revision to revision, while it is among the last kLogSize
+// changes; null otherwise.
+[[nodiscard]] inline const void* contacts_fields_changed(std::uint64_t revision) {
+    using namespace search_text_detail;
+    const std::uint64_t now = contacts_fields_revision();
+    if (revision > now || now - revision >= kLogSize) return nullptr;
+    return changes[revision % kLogSize].load(std::memory_order_relaxed);
 }
 
 class TNY_search_text : public QString {
@@ -125,7 +139,9 @@ public:
 
 private:
     TNY_search_text& changed() {
-        search_text_detail::revision.fetch_add(1, std::memory_order_release);
+        using namespace search_text_detail;
+        const std::uint64_t r = revision.fetch_add(1, std::memory_order_acq_rel) + 1;
+        changes[r % kLogSize].store(this, std::memory_order_relaxed);
         return *this;
     }
 };

@@ -22,6 +22,7 @@
 #include "model/contacts_item.h"
 #include "model/contacts_node.h"
 #include "model/friends.h"
+#include "model/list_rows.h"
 #include "model/user_names.h"
 #include "ns/ns_commands.h"
 #include "ns/ns_fixture.h"
@@ -466,13 +467,16 @@ TEST_F(SelectUser, DepartmentsLoadOneLevelAtATimeAndArePickedOnce) {
         for (const TPsPeerRequest& r : ps.requests()) n += org_command(r.command) == command;
         return n;
     };
+    auto sales_row = [](TFM_select_user* f) -> TOnTreeNode* {
+        for (TOnTreeNode* n : f->TR_sel_org->Items.Nodes())
+            if (n->Text == "Sales") return n;
+        return nullptr;
+    };
     EXPECT_EQ(open(usuk_add_group,
                    [&](TFM_select_user* f) {
                        EXPECT_EQ(f->PA_card_panel->currentWidget(), f->PA_card_org);
                        EXPECT_EQ(requests(6009), 1);
-                       TOnTreeNode* sales = nullptr;
-                       for (TOnTreeNode* n : f->TR_sel_org->Items.Nodes())
-                           if (n->Text == "Sales") sales = n;
+                       TOnTreeNode* sales = sales_row(f);
                        ASSERT_NE(sales, nullptr);
                        const TRect r = f->TR_sel_org->DisplayRect(sales);
                        const QPoint middle(r.Left + 60, (r.Top + r.Bottom) / 2);
@@ -499,9 +503,7 @@ TEST_F(SelectUser, DepartmentsLoadOneLevelAtATimeAndArePickedOnce) {
     EXPECT_EQ(open(usuk_chat,
                    [&](TFM_select_user* f) {
                        f->BTN_org->click();
-                       TOnTreeNode* sales = nullptr;
-                       for (TOnTreeNode* n : f->TR_sel_org->Items.Nodes())
-                           if (n->Text == "Sales") sales = n;
+                       TOnTreeNode* sales = sales_row(f);
                        ASSERT_NE(sales, nullptr);
                        f->PL_load_org_children(sales, false);
                        ASSERT_EQ(sales->Count(), 2);
@@ -516,6 +518,67 @@ TEST_F(SelectUser, DepartmentsLoadOneLevelAtATimeAndArePickedOnce) {
               umk_cancel);
     EXPECT_EQ(unregistered.join('|'), "yoon");
     EXPECT_FALSE(find_contacts_item_of_id("yoon")->selected);
+    // The add box of a group never opened loads the group and picks its people; the group
+    // stays shut.
+    const int asked = requests(6013);
+    EXPECT_EQ(open(usuk_chat,
+                   [&](TFM_select_user* f) {
+                       f->BTN_org->click();
+                       TOnTreeNode* sales = sales_row(f);
+                       ASSERT_NE(sales, nullptr);
+                       ASSERT_FALSE(sales->Expanded());
+                       f->TR_sel_org->repaint();  // the painter places the add box
+                       const TRect box = sales->DataAs<TNY_contacts_group_item>()->Fmore_rect;
+                       ASSERT_FALSE(box.is_empty());
+                       QTest::mouseClick(
+                           f->TR_sel_org, Qt::LeftButton, {},
+                           QPoint((box.Left + box.Right) / 2, (box.Top + box.Bottom) / 2));
+                       EXPECT_EQ(requests(6013), asked + 1);
+                       EXPECT_FALSE(sales->Expanded());
+                       EXPECT_EQ(selected_rows(f), QStringList({"yoon"}));
+                       f->BTN_cancelClick();
+                   }),
+              umk_cancel);
+    EXPECT_FALSE(find_contacts_item_of_id("yoon")->selected);
+
+    // The first look at the tree finds the own user: its department has no row yet, so the
+    // path to the department above it is asked for, and that row is chosen.
+    {
+        std::lock_guard g(found_lock);
+        org_answer = [&](int command, const TPsPeerRequest&) {
+            if (command == 6009)
+                return ps_xml_reply({group(1, 0, "Velmor", "C1"), group(2, 1, "Sales", "S1")});
+            if (command == 6030 || command == 6033)  // the user lookup, packed or not
+                return ps_xml_reply({ps_xml_record({{"gubun", "P"},
+                                                    {"user_id", "me"},
+                                                    {"user_name", "Me"},
+                                                    {"group_seq", "3"},
+                                                    {"group_parent_id", "2"},
+                                                    {"group_code", "E1"}})});
+            return ps_xml_reply({group(3, 2, "East", "E1")});
+        };
+    }
+    EXPECT_EQ(open(usuk_chat,
+                   [&](TFM_select_user* f) {
+                       const auto lookups = [&] { return requests(6030) + requests(6033); };
+                       const int before = lookups();
+                       f->BTN_org->click();
+                       EXPECT_EQ(lookups(), before + 1);
+                       int paths = 0;
+                       for (const TPsPeerRequest& r : ps.requests())
+                           if (org_command(r.command) == 6031) {
+                               ++paths;
+                               EXPECT_EQ(r.class_id, 2);
+                           }
+                       EXPECT_EQ(paths, 1);
+                       TOnTreeNode* chosen = f->TR_sel_org->Selected();
+                       ASSERT_NE(chosen, nullptr);
+                       EXPECT_EQ(chosen->Text, "Sales");
+                       f->BTN_org->click();  // once per window
+                       EXPECT_EQ(lookups(), before + 1);
+                       f->BTN_cancelClick();
+                   }),
+              umk_cancel);
 }
 
 TEST_F(SelectUser, NewBuddyGroupGoesToTheServerEscaped) {

@@ -3,9 +3,9 @@
 // nodes, the control's rows and the entries' back-links.
 #include "model/buddy_tree_upkeep.h"
 
-#include "treenodes/tree_nodes.h"
 #include "model/buddy_treeview.h"
 #include "model_fixture.h"
+#include "treenodes/tree_nodes.h"
 
 namespace {
 
@@ -95,6 +95,25 @@ TEST_F(BuddyTree, ComparersOrderUsersBeforeGroupsByKind) {
     lee->user_name = "Adam";
     EXPECT_EQ(compare_buddy_rows(1, kim_row, lee_row), 1);
     EXPECT_EQ(compare_treenode_text(kim_row, lee_row), -1);  // the rows' own texts, Kim and Lee
+}
+
+// Names compare as Qt compares them without case, ASCII letters or not.
+TEST_F(BuddyTree, NamesCompareAsQtComparesThemWithoutCase) {
+    build();
+    TOnTreeNode* kim_row = row_of(team)->Item(0);
+    TOnTreeNode* lee_row = row_of(team)->Item(1);
+    const char16_t* pairs[][2] = {
+        {u"kim", u"KIM"},     {u"Kim", u"kimberly"}, {u"abc", u"abd"},
+        {u"Zed", u"adam"},    {u"a_b", u"A[b"},      {u"김철수", u"김철호"},
+        {u"Kim김", u"KIM김"}, {u"Émile", u"émile"},  {u"ab\u00C9", u"AB\u00E9z"},
+        {u"", u"a"},          {u"x1", u"X"},         {u"\u0130", u"i"}};
+    for (const auto& p : pairs) {
+        kim->user_name = QString::fromUtf16(p[0]);
+        lee->user_name = QString::fromUtf16(p[1]);
+        const int qt = QString::compare(kim->user_name, lee->user_name, Qt::CaseInsensitive);
+        EXPECT_EQ(compare_buddy_rows(0, kim_row, lee_row), qt < 0 ? -1 : (qt > 0 ? 1 : 0))
+            << kim->user_name.toStdString() << " " << lee->user_name.toStdString();
+    }
 }
 
 TEST_F(BuddyTree, SortKindFiveKeepsTheOrderKindZeroSortsByName) {

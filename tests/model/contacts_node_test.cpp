@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QHash>
 #include <atomic>
 #include <thread>
 
+#include "model/buddy_treeview.h"
 #include "model/friends.h"
 #include "model/model_fixture.h"
 #include "model/ps_tree.h"
+#include "treenodes/tree_nodes.h"
 
 namespace {
 
@@ -422,6 +425,89 @@ TEST_F(TreeView, SearchByIndexKeepsTheRulesOfTheWalk) {
     EXPECT_EQ(users, 1);
 }
 
+// A keystroke keeps the rows of the one before that still match and adds the new matches in
+// their places: after each one the tree control holds what a fresh build makes, every entry
+// is linked to exactly its rows, and a row that still matches is the same row.
+TEST_F(ContactsNode, KeystrokesKeepTheRowsThatStillMatch) {
+    TNY_contacts_node* sales = group(&root, "sales");
+    user(sales, "kim", 1, QStringLiteral("김철수"));
+    user(sales, "kang", 1, QStringLiteral("강민호"));
+    user(sales, "lee", 1, QStringLiteral("이기자"));  // "기" inside the name
+    TNY_contacts_node* inner = group(sales, "inner");
+    user(inner, "kil", 1, QStringLiteral("길동수"));
+    TNY_contacts_node* dev = group(&root, "dev");
+    user(dev, "park", 1, QStringLiteral("박기수"));
+    user(dev, "koo", 1, QStringLiteral("구자철"));
+    user(&root, "kimt", 1, QStringLiteral("김태호"));  // a user at the top
+    const auto search = [&](TNY_buddy_tree_view& v, const QString& find) {
+        root.make_user_buddy_treeview(&v, find, false, false, false, false, false, nullptr, false,
+                                      false, false, false);
+    };
+    const auto rows_of = [](const TOnTreeview& t) {
+        QStringList out;
+        for (TOnTreeNode* n : t.Items.Nodes()) {
+            const auto* g = TNY_buddy_treeview::node_group(n);
+            out << QString(n->Level(), u' ') + (g ? QStringLiteral("G:") + g->Fcode : n->Text) +
+                       (n->Expanded() ? QString() : QStringLiteral("-"));
+        }
+        return out;
+    };
+    const QStringList keys = {
+        QStringLiteral("ㄱ"), QStringLiteral("기"), QStringLiteral("김"), QStringLiteral("김ㅊ"),
+        QStringLiteral("ㄱ"), QStringLiteral("이"), QStringLiteral("ㅇ"), QStringLiteral("김철수"),
+        QStringLiteral("ㄱ"), QStringLiteral("수")};
+    QHash<QString, QStringList> expected;
+    for (const QString& find : keys) {
+        TOnTreeview fresh_tree;
+        TNY_buddy_treeview fresh(fresh_tree);
+        search(fresh, find);
+        expected[find] = rows_of(fresh_tree);
+        fresh_tree.Items.Clear();
+    }
+    EXPECT_EQ(expected[QStringLiteral("기")].filter("G:").size(), 3);  // every group, once
+
+    TOnTreeview tree;
+    TNY_buddy_treeview view(tree);
+    const auto rows_shown = [&](const char* id) {
+        return find_contacts_item_of_id(QString::fromLatin1(id))->Ftreenode_items.count();
+    };
+    const auto first_row = [&](const char* id) {
+        return find_contacts_item_of_id(QString::fromLatin1(id))
+            ->Ftreenode_items.with_locked(
+                [](auto& rows) { return rows.empty() ? nullptr : rows[0]; });
+    };
+    // A kept row keeps what was set on it (a new row from the same freed block would not).
+    const auto kim_node = [&] { return TNY_buddy_treeview::node_of(first_row("kim")); };
+    for (const QString& find : keys) {
+        if (find == QStringLiteral("김ㅊ")) kim_node()->StateIndex = 42;
+        search(view, find);
+        EXPECT_EQ(rows_of(tree), expected[find]) << find.toStdString();
+        for (const char* id : {"kim", "kang", "lee", "kil", "park", "koo", "kimt"})
+            EXPECT_EQ(rows_shown(id),
+                      rows_of(tree).filter(find_contacts_item_of_id(id)->user_name).size())
+                << id << " " << find.toStdString();
+        if (find == QStringLiteral("김ㅊ")) EXPECT_EQ(kim_node()->StateIndex, 42);
+    }
+
+    // Rows changed from outside are never taken for the search's own: the next keystroke
+    // builds afresh. So is a renamed user's row.
+    search(view, QStringLiteral("ㄱ"));
+    tree.Items.GetFirstNode()->SetExpanded(false);
+    search(view, QStringLiteral("김"));
+    EXPECT_EQ(rows_of(tree), expected[QStringLiteral("김")]);
+    kim_node()->StateIndex = 42;
+    find_contacts_item_of_id("kim")->user_name = QStringLiteral("김철호");
+    search(view, QStringLiteral("김"));
+    EXPECT_NE(kim_node()->StateIndex, 42);
+    EXPECT_TRUE(rows_of(tree).contains(QStringLiteral(" 김철호")));
+    EXPECT_EQ(sales->Ftreenode, view.row(tree.Items.GetFirstNode()));
+    EXPECT_EQ(inner->Ftreenode, nullptr);
+    tree.Items.Clear();
+    EXPECT_EQ(rows_shown("kim"), 0);
+    EXPECT_EQ(sales->Ftreenode, nullptr);
+    (void)dev;
+}
+
 TEST(SearchText, EveryChangeMovesTheRevision) {
     TNY_search_text t;
     std::uint64_t last = contacts_fields_revision();
@@ -445,6 +531,34 @@ TEST(SearchText, EveryChangeMovesTheRevision) {
     EXPECT_FALSE(moved());
     t.clear();
     EXPECT_TRUE(moved());
+    EXPECT_EQ(contacts_fields_changed(last), &t);  // the log names the text
+}
+
+// Renames found through the change log, and after more changes than it keeps; a user shown
+// in two groups is renamed in both.
+TEST_F(TreeView, RenamesAreSeenFewOrMany) {
+    TNY_contacts_node* sales = group(&root, "sales");
+    user(sales, "kim", 1, QStringLiteral("김철수"));
+    TNY_contacts_node* dev = group(&root, "dev");
+    TNY_contacts_item* kim = find_contacts_item_of_id("kim");
+    TNY_contacts_node::add_grop_node("kim", {}, buddy_save, dev, 1, 0, kim, false, false, false, {},
+                                     0, {});
+    user(dev, "lee", 1, QStringLiteral("이영희"));
+    const auto users_of = [&](const QString& find) {
+        build(find);
+        QStringList out;
+        view.for_each([&](const TNY_ps_tree_node* n) {
+            if (n->User) out << n->Text;
+        });
+        return out;
+    };
+    EXPECT_EQ(users_of(QStringLiteral("ㄱ")), QStringList({"김철수", "김철수"}));
+    kim->user_name = QStringLiteral("박철수");
+    EXPECT_EQ(users_of(QStringLiteral("ㅂ")), QStringList({"박철수", "박철수"}));
+    TNY_search_text other;
+    for (int i = 0; i < 3000; ++i) other = QString::number(i);  // the log runs over
+    find_contacts_item_of_id("lee")->user_name = QStringLiteral("박영희");
+    EXPECT_EQ(users_of(QStringLiteral("ㅂ")), QStringList({"박철수", "박철수", "박영희"}));
 }
 
 }  // namespace

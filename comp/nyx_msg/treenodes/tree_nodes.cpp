@@ -5,7 +5,10 @@
 #include <QFile>
 #include <QSaveFile>
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
+
+#include "treenodes/block_pool.h"
 
 namespace {
 
@@ -19,9 +22,27 @@ bool erase_node(List& list, const TOnTreeNode* node) {
 
 }  // namespace
 
+std::uint64_t tree_revision_next() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
 // ---- TOnTreeNode -------------------------------------------------------------------------------
 
 TOnTreeNode::~TOnTreeNode() = default;
+
+using TNodePool = TBlockPool<sizeof(TOnTreeNode)>;
+
+void* TOnTreeNode::operator new(std::size_t size) {
+    return size == sizeof(TOnTreeNode) ? TNodePool::take() : ::operator new(size);
+}
+
+void TOnTreeNode::operator delete(void* block, std::size_t size) noexcept {
+    if (size == sizeof(TOnTreeNode))
+        TNodePool::give(block);
+    else
+        ::operator delete(block);
+}
 
 void TOnTreeNode::SetText(const QString& text) {
     if (text == Text) return;
@@ -111,9 +132,10 @@ void TOnTreeNode::Delete() {
     TOnTreeview* tree = owner_;
     tree->forget_subtree(this, true);
     auto& list = siblings();
+    // From the back: lists are emptied last node first, so that search is one step.
     const auto it =
-        std::find_if(list.begin(), list.end(), [this](const auto& p) { return p.get() == this; });
-    if (it != list.end()) list.erase(it);  // frees this node and its subtree
+        std::find_if(list.rbegin(), list.rend(), [this](const auto& p) { return p.get() == this; });
+    if (it != list.rend()) list.erase(std::next(it).base());  // frees this node and its subtree
     if (!tree->destroying_) tree->TreeChanged();
 }
 
@@ -179,12 +201,21 @@ TOnTreeNode* TOnTreeNodes::Insert(TOnTreeNode* sibling, const QString& text) {
 }
 
 void TOnTreeNodes::Clear() {
-    while (!tree_->roots_.empty()) tree_->roots_.back()->Delete();
+    // Last top-level node first, each after its subtree, as deleting them one by one does; the
+    // tree is laid out again once.
+    auto& roots = tree_->roots_;
+    if (roots.empty()) return;
+    while (!roots.empty()) {
+        tree_->forget_subtree(roots.back().get(), true);
+        roots.pop_back();
+    }
+    if (!tree_->destroying_) tree_->TreeChanged();
 }
 
 int TOnTreeNodes::Count() const {
     int n = 0;
-    for (TOnTreeNode* node = GetFirstNode(); node; node = node->GetNext()) ++n;
+    const auto count = [&n](TOnTreeNode*) { ++n; };
+    walk_nodes(tree_->roots_, count);
     return n;
 }
 
@@ -205,8 +236,20 @@ TOnTreeNode* TOnTreeNodes::Item(int index) const {
 
 std::vector<TOnTreeNode*> TOnTreeNodes::Nodes() const {
     std::vector<TOnTreeNode*> out;
-    for (TOnTreeNode* node = GetFirstNode(); node; node = node->GetNext()) out.push_back(node);
+    const auto add = [&out](TOnTreeNode* node) { out.push_back(node); };
+    walk_nodes(tree_->roots_, add);
     return out;
+}
+
+void TOnTreeNodes::ExpandAll() {
+    bool changed = false;
+    const auto expand = [&changed](TOnTreeNode* node) {
+        if (node->expanded_) return;
+        node->expanded_ = true;
+        changed = changed || node->HasChildren();
+    };
+    walk_nodes(tree_->roots_, expand);
+    if (changed) tree_->TreeChanged();
 }
 
 void TOnTreeNodes::BeginUpdate() {

@@ -15,6 +15,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -24,6 +25,11 @@
 
 class TOnTreeview;
 
+// A number never handed out before in this process (any thread): the revisions of trees and
+// of other row lists, so that a list made where a freed one lay never shows the freed one's
+// revision.
+[[nodiscard]] std::uint64_t tree_revision_next();
+
 // Where MoveTo puts a node relative to its destination.
 enum TNodeAttachMode { naAdd = 0, naAddFirst, naAddChild, naAddChildFirst, naInsert };
 
@@ -32,6 +38,9 @@ public:
     ~TOnTreeNode();
     TOnTreeNode(const TOnTreeNode&) = delete;
     TOnTreeNode& operator=(const TOnTreeNode&) = delete;
+    // Nodes come from a block pool (treenodes/block_pool.h).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
 
     QString Text;
     int ImageIndex = -1;
@@ -98,6 +107,10 @@ public:
     // The address only, for identity comparisons.
     [[nodiscard]] const void* DataAddress() const { return data_; }
 
+    // The object a binding of the tree keeps for this node (one binding per tree sets it and
+    // frees it in OnDeletion); the tree never reads it. Saves the binding a lookup table.
+    void* Binding = nullptr;
+
 private:
     friend class TOnTreeview;
     friend class TOnTreeNodes;
@@ -147,11 +160,24 @@ public:
     [[nodiscard]] TOnTreeNode* Item(int index) const;
     // Every node in display (tree) order.
     [[nodiscard]] std::vector<TOnTreeNode*> Nodes() const;
+    // Calls fn(node) for every node in tree order; the nodes must not change meanwhile.
+    template <class Fn>
+    void ForEach(Fn&& fn) const;
+    // Expands every node, with one relayout.
+    void ExpandAll();
     void BeginUpdate();
     void EndUpdate();
 
 private:
     TOnTreeNode* insert_at(TOnTreeNode* parent, int index, const QString& text);
+    // Calls fn for every node of list and below, in tree order.
+    template <class Fn>
+    static void walk_nodes(const std::vector<std::unique_ptr<TOnTreeNode>>& list, Fn& fn) {
+        for (const auto& node : list) {
+            fn(node.get());
+            if (!node->children_.empty()) walk_nodes(node->children_, fn);
+        }
+    }
     TOnTreeview* tree_;
 };
 
@@ -269,6 +295,9 @@ public:
     [[nodiscard]] int RowAtUnits(double units) const;
     // The row of a node, -1 when it has none (hidden under a collapsed parent, or null).
     [[nodiscard]] int NodeRow(const TOnTreeNode* node) const;
+    // Moves on every change of the nodes, their order, heights or expansion (see
+    // tree_revision_next).
+    [[nodiscard]] std::uint64_t Revision() const { return revision_; }
 
     // ---- what a painting control answers (the node model alone has no screen)
     // The first row shown at the top.
@@ -280,7 +309,10 @@ public:
 protected:
     // The nodes, their order, heights or expansion changed: the layout is rebuilt on the next
     // lookup. Overrides call the base.
-    virtual void TreeChanged() { layout_dirty_ = true; }
+    virtual void TreeChanged() {
+        layout_dirty_ = true;
+        revision_ = tree_revision_next();
+    }
     // The node is about to be freed: drop every reference to it.
     virtual void NodeForgotten(TOnTreeNode* node) { (void)node; }
 
@@ -295,7 +327,13 @@ private:
     TOnTreeNode* selected_ = nullptr;
     bool destroying_ = false;
     mutable bool layout_dirty_ = true;
+    std::uint64_t revision_ = tree_revision_next();
     mutable unsigned layout_serial_ = 0;
     mutable std::vector<TOnTreeNode*> rows_;
     mutable std::vector<int> tops_;  // rows_.size() + 1 running sums
 };
+
+template <class Fn>
+void TOnTreeNodes::ForEach(Fn&& fn) const {
+    walk_nodes(tree_->roots_, fn);
+}
