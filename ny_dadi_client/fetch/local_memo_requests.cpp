@@ -27,6 +27,9 @@ const QString kUnread = QStringLiteral("00000000000000000");
 QString col(const TNY_dadi_fetch_fields& r, const char* name) {
     return r.FieldString(QLatin1String(name));
 }
+QString col(const TNY_local_row& r, const char* name) {
+    return r.FieldString(name);
+}
 
 QString tf(bool b) {
     return b ? QStringLiteral("True") : QStringLiteral("False");
@@ -44,7 +47,8 @@ QString box_select() {
 struct TMemoRecord {
     QString key, kind, send_id, send_date, recv_ids, content;
     bool utf8 = false;
-    explicit TMemoRecord(const TNY_dadi_fetch_fields& r)
+    template <class Row>
+    explicit TMemoRecord(const Row& r)
         : key(col(r, "msg_key")),
           kind(col(r, "msg_kind")),
           send_id(col(r, "msg_send_id")),
@@ -55,8 +59,9 @@ struct TMemoRecord {
           utf8(is_utf8_text(content)) {}
 };
 
-void add_head_fields(TNY_dadi_fetch_fields& row, const TNY_dadi_fetch_fields& r,
-                     const TMemoRecord& m, const QString& recv_name) {
+template <class Row>
+void add_head_fields(TNY_dadi_fetch_fields& row, const Row& r, const TMemoRecord& m,
+                     const QString& recv_name) {
     const auto text = [&](const char* name, const QString& v) {
         row.AddString(QLatin1String(name), v);
     };
@@ -87,8 +92,9 @@ void add_memo_ids(TNY_id_list& ids, const TMemoRecord& m, bool recipients) {
             ids.add(id);
 }
 
-void log_record(const QString& tag, const TNY_dadi_fetch_fields& r, const TMemoRecord& m,
-                const QString& tail = {}) {
+template <class Row>
+void log_record(const QString& tag, const Row& r, const TMemoRecord& m, const QString& tail = {}) {
+    if (!log_wanted(0)) return;
     add_log(QStringLiteral("[%1 SQL-%2]FL_msg_key=%3, FL_msg_send_date=%4, FL_msg_subject=%5")
                     .arg(tag, tf(m.utf8), m.key, m.send_date, col(r, "msg_subject")) +
                 tail,
@@ -166,7 +172,8 @@ bool get_local_message(TNY_fetch_packet_object& f) {
     add_log(QStringLiteral("[get_local_message SQL]") + sql, 0);
     TNY_id_list ids;
     int rows = 0;
-    const bool ok = for_each_local_record(f, tag, sql, values, nullptr, [&](const auto& r) {
+    // The page's rows are built straight from the statement: no record of every column first.
+    const bool ok = for_each_local_row(f, tag, sql, values, nullptr, [&](const auto& r) {
         const TMemoRecord m(r);
         log_record(tag, r, m);
         auto row = std::make_unique<TNY_dadi_fetch_fields>();

@@ -1,9 +1,11 @@
 // Local records handed over one by one, the end of a local read and the parameter check.
 #include "fetch/local_records.h"
 
+#include <cstring>
 #include <vector>
 
 #include "core/log_thread.h"
+#include "localdb/sqlite_db.h"
 
 bool for_each_local_record(TNY_fetch_packet_object& f, const QString& tag, const QString& sql,
                            const TNY_sql_values& values, TNY_db_connection* connection,
@@ -17,6 +19,23 @@ bool for_each_local_record(TNY_fetch_packet_object& f, const QString& tag, const
     f.DataRowCount = before_data;
     for (auto it = records.rbegin(); it != records.rend(); ++it) row(**it);
     return ok;
+}
+
+QString TNY_local_row::FieldString(const char* name) const {
+    const auto it = columns_.constFind(QByteArray::fromRawData(name, qsizetype(strlen(name))));
+    return it == columns_.constEnd() ? QString() : st_.text(it.value());
+}
+
+bool for_each_local_row(TNY_fetch_packet_object& f, const QString& tag, const QString& sql,
+                        const TNY_sql_values& values, TNY_db_connection* connection,
+                        const std::function<void(const TNY_local_row&)>& row) {
+    QHash<QByteArray, int> columns;
+    return f.local_select_each(tag, sql, values, connection, [&](const TNY_sqlite_statement& st) {
+        if (columns.isEmpty())
+            for (int c = 0; c < st.column_count(); ++c)
+                columns.insert(st.column_name(c).toLower().toUtf8(), c);
+        row(TNY_local_row(st, columns));
+    });
 }
 
 void finish_local_read(TNY_fetch_packet_object& f, const QString& tag, int rows,

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -85,9 +86,6 @@ protected:
         calls.search_ps_wait = [this](const QString& ids) {
             ps_asks << ids;
             return true;
-        };
-        calls.show_msg_content = [this](TFM_inout_box*, TNYChatLineInfo* line) {
-            shown << line->Linekey;
         };
         // The read of a shown memo as the main window's memo services do it.
         calls.read_msg = [](TFM_inout_box*, TNYChatLineInfo* line) {
@@ -235,5 +233,5 @@ protected:
     TNY_form_list forms;
     std::unique_ptr<TNsPeer> peer;
     std::unique_ptr<TNY_ns_packet_object> ns;
-    QStringList ps_asks, shown, profiles, opened, hints, pages, replies;
+    QStringList ps_asks, profiles, opened, hints, pages, replies;
 };
