@@ -46,7 +46,8 @@ QString box_select() {
 // The fields every local memo row starts with, and the recipient lists joined by CR.
 struct TMemoRecord {
     QString key, kind, send_id, send_date, recv_ids, content;
-    bool utf8 = false;
+    // Whether the body is UTF-8 text: only the trace line reads it.
+    [[nodiscard]] bool utf8() const { return is_utf8_text(content); }
     template <class Row>
     explicit TMemoRecord(const Row& r)
         : key(col(r, "msg_key")),
@@ -55,8 +56,7 @@ struct TMemoRecord {
           send_date(col(r, "msg_send_date")),
           recv_ids(col(r, "msg_recv_ids") + u'\r' + col(r, "msg_refer_recv_ids") + u'\r' +
                    col(r, "msg_hidden_recv_ids")),
-          content(col(r, "msg_content")),
-          utf8(is_utf8_text(content)) {}
+          content(col(r, "msg_content")) {}
 };
 
 template <class Row>
@@ -96,7 +96,7 @@ template <class Row>
 void log_record(const QString& tag, const Row& r, const TMemoRecord& m, const QString& tail = {}) {
     if (!log_wanted(0)) return;
     add_log(QStringLiteral("[%1 SQL-%2]FL_msg_key=%3, FL_msg_send_date=%4, FL_msg_subject=%5")
-                    .arg(tag, tf(m.utf8), m.key, m.send_date, col(r, "msg_subject")) +
+                    .arg(tag, tf(m.utf8()), m.key, m.send_date, col(r, "msg_subject")) +
                 tail,
             0);
 }
@@ -169,7 +169,7 @@ bool get_local_message(TNY_fetch_packet_object& f) {
     if (f.command == 33048) values.insert(QStringLiteral("msg_read_date"), kUnread.left(14) + u'%');
     sql = make_keyword_condition(sql, f.InoutSearchKind, f.sqlParams.value(1), values) +
           order_clause(f.sqlOrder);
-    add_log(QStringLiteral("[get_local_message SQL]") + sql, 0);
+    if (log_wanted(0)) add_log(QStringLiteral("[get_local_message SQL]") + sql, 0);
     TNY_id_list ids;
     int rows = 0;
     // The page's rows are built straight from the statement: no record of every column first.
@@ -182,7 +182,7 @@ bool get_local_message(TNY_fetch_packet_object& f) {
         row->AddString(QStringLiteral("use_urgent_opt"), col(r, "msg_etc2"));
         row->AddString(QStringLiteral("msg_last_date"), m.send_date);
         row->AddInteger(QStringLiteral("recv_cnt"), 0);
-        f.sqlResult.Push(row.release());
+        f.sqlResult.PushNew(row.release());
         add_memo_ids(ids, m, m.kind == QLatin1String("send"));
         ++rows;
     });

@@ -27,13 +27,19 @@ bool for_each_local_record(TNY_fetch_packet_object& client, const QString& tag, 
 // statement, valid only inside the row callback. A missing column reads as empty.
 class TNY_local_row {
 public:
-    TNY_local_row(const TNY_sqlite_statement& statement, const QHash<QByteArray, int>& columns)
+    // The columns by name, and the names already asked by their address (a caller's name
+    // literals), so a page's rows look each name up once.
+    struct Columns {
+        QHash<QByteArray, int> by_name;
+        QHash<const char*, int> by_literal;
+    };
+    TNY_local_row(const TNY_sqlite_statement& statement, Columns& columns)
         : st_(statement), columns_(columns) {}
     [[nodiscard]] QString FieldString(const char* name) const;
 
 private:
     const TNY_sqlite_statement& st_;
-    const QHash<QByteArray, int>& columns_;
+    Columns& columns_;
 };
 
 // for_each_local_record without the intermediate record: the pages that build rows of their
