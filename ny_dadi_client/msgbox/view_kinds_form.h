@@ -26,6 +26,7 @@ class TOnChatStyle;
 class TOnChatView;
 class TOnTreeNode;
 class TNY_capture_swatches;
+class TNY_line_handlers;
 struct TNYChatPersonInfo;
 struct TNYChatUserInfo;
 struct TNY_temp_msg_item;
@@ -107,6 +108,11 @@ public:
     // Saves a translated file: asks where, fetches it over http or https (into "<file>.part"
     // first), tells the result and shows the file in its folder. False when nothing was saved.
     bool PL_save_translated(const TNYChatLineInfo& line);
+    // Queues every file of the list for download; the folder opens after with
+    // Env_open_after_download. The number queued.
+    int PL_download_all_files();
+    // The file actions and transfers of the memo file list (the transcript's handlers).
+    TNY_line_handlers* FC_file_handlers = nullptr;
     [[nodiscard]] QString favorites_file() const;
     // The strip's buttons: emoticon groups by their picture file, reactions by their word.
     [[nodiscard]] QStringList strip_keys() const { return FC_strip_keys; }

@@ -14,8 +14,10 @@
 #include "core/cipher_hash.h"
 #include "dialogs/dialog_answerer.h"
 #include "forms/capture_swatches.h"
+#include "peers/fs_peer.h"
 #include "peers/http_peer.h"
 #include "view_kinds_fixture.h"
+#include "views/line_handlers.h"
 
 namespace {
 
@@ -237,6 +239,71 @@ TEST_F(ViewKindsContent, TranslatedFileIsSavedFromItsWebAddressOnly) {
     EXPECT_EQ(shown, QStringList({target + ".docx"}));
     EXPECT_EQ(http.request_count(), 1);
     EXPECT_TRUE(hints.contains(700065));
+}
+
+TEST_F(ViewKindsContent, MemoFilesDownloadAllAndSaveOneThroughTheFileHandlers) {
+    TFsPeerOptions options;
+    options.session_key = "fs-session-key";
+    options.serve.content = QByteArray(5000, 'x');
+    TFsPeer fs(options);
+    const QString down = dir.path() + "/down/";
+    QDir().mkpath(down);
+    update_config([&](TNY_dadi_config& c) {
+        c.Env_fs_ip = "127.0.0.1";
+        c.Env_file_encrypt_method = "OTS";
+        c.Env_session_key = "fs-session-key";
+        c.Env_download_file_yes = true;
+        c.Env_open_after_download = true;
+        c.Env_downloadDir = down;
+    });
+    QStringList opened;
+    TNY_line_handler_calls handlers;
+    handlers.shell_open = [&](const QString& target) {
+        opened << target;
+        return true;
+    };
+    set_line_handler_calls(handlers);
+    const QString files =
+        QStringLiteral("127.0.0.1;%1|a.bin|5000|svr_a|127.0.0.1;%1|b.bin|5000|svr_b|")
+            .arg(fs.port());
+    int queued = 0;
+    bool both = false, saved = false;
+    when_open([&](TFM_view_kinds* f) {
+        ASSERT_EQ(f->VIEW_content->LineCount(), 2);
+        grab_png(f, "view_kinds_memo_files");
+        queued = f->PL_download_all_files();
+        const auto done = [&] {
+            return !f->VIEW_content->IsFileWorking() && QFileInfo::exists(down + "a.bin") &&
+                   QFileInfo::exists(down + "b.bin");
+        };
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < 4000) QTest::qWait(10);
+        both = done();
+        // A save of one line downloads beside the first copy under a free name.
+        TNYChatLineInfo* line = f->VIEW_content->GetChatLineInfo(0);
+        TNYChatLinkInfo link;
+        link.kind = rvlkSave;
+        line->DownloadState = rdsNoDown;
+        f->VIEW_content->OnLink(f->VIEW_content, line, f->VIEW_content->GetChatDrawLineInfo(0),
+                                &link, {}, {});
+        t.restart();
+        while (!QFileInfo::exists(down + "a(1).bin") && t.elapsed() < 4000) QTest::qWait(10);
+        while (f->VIEW_content->IsFileWorking() && t.elapsed() < 4000) QTest::qWait(10);
+        saved = QFileInfo::exists(down + "a(1).bin");
+        f->request_close();
+    });
+    show_view_kinds_picker(&owner, utvk_filelist, dictionary_text(3001), files, {}, &owner, true,
+                           nullptr, nullptr);
+    set_line_handler_calls({});
+    EXPECT_EQ(queued, 2);
+    EXPECT_TRUE(both);
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(opened, QStringList{down});
+    QFile a(down + "a.bin");
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), options.serve.content);
+    EXPECT_FALSE(QFileInfo::exists(down + "b.bin.part"));
 }
 
 TEST_F(ViewKindsContent, ReactionStripShowsTheUsersOfEachWord) {
