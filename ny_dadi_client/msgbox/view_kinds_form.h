@@ -105,6 +105,10 @@ public:
     void PL_view_reactions();
     void PL_show_reaction(const QString& word);
     void PL_view_files();
+    // Chat background patterns from the skin's background folder (kind 19).
+    void PL_make_pattern();
+    // Tiles of the server's function buttons (kind 27).
+    void PL_view_menu();
     // Saves a translated file: asks where, fetches it over http or https (into "<file>.part"
     // first), tells the result and shows the file in its folder. False when nothing was saved.
     bool PL_save_translated(const TNYChatLineInfo& line);

@@ -8,7 +8,9 @@
 #include <QToolButton>
 
 #include "chatview/on_chat_view.h"
+#include "config/dadi_buttons.h"
 #include "config/small_lists.h"
+#include "controls/gradient_panel.h"
 #include "controls/on_bit_btn.h"
 #include "controls/on_treeview_widget.h"
 #include "core/cipher_hash.h"
@@ -304,6 +306,69 @@ TEST_F(ViewKindsContent, MemoFilesDownloadAllAndSaveOneThroughTheFileHandlers) {
     ASSERT_TRUE(a.open(QIODevice::ReadOnly));
     EXPECT_EQ(a.readAll(), options.serve.content);
     EXPECT_FALSE(QFileInfo::exists(down + "b.bin.part"));
+}
+
+TEST_F(ViewKindsContent, PatternsReportOnlyForAGradientPanelAndButtonTilesSkipHiddenOnes) {
+    const QString backgrounds = root + "skin/background/";
+    QDir().mkpath(backgrounds);
+    QImage picture(30, 20, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    for (const char* name : {"thumbnail_blue_9.png", "thumbnail_red.png", "chat_illust_bg_red.png"})
+        ASSERT_TRUE(picture.save(backgrounds + name));
+    QStringList got;
+    const auto select = [&](TNY_select_view_kinds_picker*, TNYChatLineInfo* l) {
+        got << QFileInfo(l->file_name).fileName() + "|" + l->Subject;
+    };
+    const auto click_first = [](TFM_view_kinds* f) {
+        TNYChatLinkInfo link;
+        link.kind = rvlkImage;
+        f->VIEW_content->OnLink(f->VIEW_content, f->VIEW_content->GetChatLineInfo(0),
+                                f->VIEW_content->GetChatDrawLineInfo(0), &link, {}, {});
+    };
+    int lines = 0;
+    TOnGradientPanel panel(&owner);
+    for (QWidget* anchor : std::initializer_list<QWidget*>{&owner, &panel}) {
+        when_open([&](TFM_view_kinds* f) {
+            lines = f->VIEW_content->LineCount();
+            click_first(f);
+            f->request_close();
+        });
+        show_view_kinds_picker(&owner, utvk_pattern, {}, {}, {}, anchor, true, nullptr, select);
+    }
+    EXPECT_EQ(lines, 2);
+    EXPECT_EQ(got, QStringList{"chat_illust_bg_blue_9.png|TRUE"});
+
+    // Function buttons: hidden, popup-only and picture-less buttons get no tile.
+    const QString icon = root + "btn.png";
+    ASSERT_TRUE(picture.save(icon));
+    const auto add = [&](const char* caption, TNY_dadi_btn_visible_kind kind, bool noshow,
+                         const QString& image) {
+        auto* b = new TNY_dadi_btn_object(utfk_none);
+        b->Fcaption = caption;
+        b->Fbtn_visible_kind = kind;
+        b->Fbtn_noshow = noshow;
+        b->Furl_btn_image = image;
+        func_btn_list().Push(b);
+    };
+    add("Mail", utbvk_ok, false, icon);
+    add("Hidden", utbvk_ok, true, icon);
+    add("Popup", utbvk_only_popup, false, icon);
+    add("NoPicture", utbvk_ok_or_service, false, root + "missing.png");
+    add("Portal", utbvk_only_service, false, icon);
+    QStringList tiles;
+    got.clear();
+    when_open([&](TFM_view_kinds* f) {
+        for (int i = 0; i < f->VIEW_content->LineCount(); ++i)
+            tiles << f->VIEW_content->PeekChatLineInfo(i)->Subject;
+        grab_png(f, "view_kinds_menu_tiles");
+        click_first(f);
+    });
+    show_view_kinds_picker(
+        &owner, utvk_menu, {}, {}, {}, &owner, true, nullptr,
+        [&](TNY_select_view_kinds_picker*, TNYChatLineInfo* l) { got << l->Linekey; });
+    func_btn_list().clear();
+    EXPECT_EQ(tiles, (QStringList{"Mail", "Portal"}));
+    EXPECT_EQ(got, QStringList{"0"});
 }
 
 TEST_F(ViewKindsContent, ReactionStripShowsTheUsersOfEachWord) {
