@@ -49,22 +49,7 @@ protected:
     // A received memo, newer than the fixture's, with attachments ("server|name|size|stored").
     static void store_with_files(const QString& key, int n, const QString& files,
                                  bool unread = true) {
-        TNY_info_message_record m;
-        m.msg_key = key;
-        m.msg_kind = "recv";
-        m.msg_gubun = "COMMON";
-        m.subject = "files " + key;
-        m.send_id = "park";
-        m.send_name = "Park";
-        m.send_date = stamp(n);
-        m.dest_recvids = "kim|";
-        m.dest_recvnames = "Kim";
-        m.srh_contents = "body of " + key;
-        m.decypt_content = "<p>body of " + key + "</p>";
-        m.read_date = unread ? "00000000000000000" : stamp(n + 1);
-        m.file_list = files;
-        QString error;
-        ASSERT_TRUE(insert_tbl_message(m, false, error)) << error.toStdString();
+        store(key, "recv", n, "files " + key, unread, "COMMON", {}, files);
     }
     static QString files_text(int port, int count) {
         QString out;

@@ -147,7 +147,7 @@ protected:
     }
     static void store(const QString& key, const QString& kind, int n, const QString& subject,
                       bool unread = false, const QString& gubun = "COMMON",
-                      const QString& retracted = {}) {
+                      const QString& retracted = {}, const QString& files = {}) {
         TNY_info_message_record m;
         m.msg_key = key;
         m.msg_kind = kind;
@@ -162,6 +162,7 @@ protected:
         m.decypt_content = "<p>body of " + key + "</p>";
         m.read_date = unread ? "00000000000000000" : stamp(n + 1);
         m.etc1 = retracted;
+        m.file_list = files;
         QString error;
         ASSERT_TRUE(insert_tbl_message(m, false, error)) << error.toStdString();
     }
