@@ -221,7 +221,7 @@ void TNY_line_handlers::VIEW_chatLink(TNYChatLineInfo* L, TNYChatDrawLineInfo* R
         info_card(L);
     } else if (L->StyleNo == lk_accept && L->AcceptKind == rdakRemote) {
         remote_card(L, R, link);
-    } else if (R != nullptr && (R->StyleNo == lk_file || R->StyleNo == lk_filelist)) {
+    } else if (R != nullptr && R->StyleNo == lk_file) {
         file_actions(L, R, link);
     } else if (kind == rvlkAll && !L->replyLineKey.isEmpty()) {
         PL_reply_jump(L->replyLineKey);

@@ -88,9 +88,7 @@ QString TNY_line_handlers::ask_save_path(const QString& proposed_name, const QSt
 bool TNY_line_handlers::choose_target(TNYChatLineInfo* L, TNYChatLinkKind kind, bool& chose) {
     chose = false;
     const auto cfg = config();
-    // A transcript's file line shows its caption; an attachment list's line only its address.
-    const QString name =
-        L->caption.trimmed().isEmpty() ? QFileInfo(L->url).fileName() : L->caption.trimmed();
+    const QString name = L->caption.trimmed();
     const bool safe = is_safe_path_name(name);
     const QString download_dir = with_slash(cfg->get_download_dir());
     // The chosen path as the target; the extension of the file is added to a name without.

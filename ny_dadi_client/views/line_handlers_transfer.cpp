@@ -26,9 +26,8 @@ const char* bool_text(bool on) {
     return on ? "True" : "False";
 }
 
-// A download-all of an attachment list downloads too, but hands nothing to the main window.
 bool is_download(TNYChatFileKind k) {
-    return k == rdkDown || k == rdkTempDown || k == rdkAllDown;
+    return k == rdkDown || k == rdkTempDown;
 }
 
 // The file client's view of the job's copies: the line, its row and the view that shows them.
@@ -202,8 +201,7 @@ void TNY_line_handlers::VIEW_chatNYChatFileExecuteFinal(TNYChatLineInfo* L,
                                     r->room_key(), {});
             });
         }
-    } else if ((L->ftp_kind == rdkDown || L->ftp_kind == rdkTempDown) &&
-               L->DownloadState == rdsComplete && !cancelled) {
+    } else if (is_download(L->ftp_kind) && L->DownloadState == rdsComplete && !cancelled) {
         add_log(
             QStringLiteral("[Download completed] %1/%2/%3").arg(L->url, L->file_name, L->downurl),
             0);
