@@ -66,6 +66,9 @@ int main(int argc, char** argv) {
         c.Env_save_user_id = c.Env_save_user_pass = true;
         c.UpdateBool(QStringLiteral("general"), QStringLiteral("save_user_id"), true);
         c.UpdateBool(QStringLiteral("general"), QStringLiteral("save_user_pass"), true);
+        // The demo opens on the contacts tab, where its people and their presence show.
+        c.Env_auto_visible_tab_idx = 0;
+        c.UpdateInteger(QStringLiteral("general"), QStringLiteral("auto_visible_tab_idx"), 0);
         save_auto_login(c, !typed);
         login_check(c, true);
     });

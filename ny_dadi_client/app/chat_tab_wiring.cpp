@@ -1,10 +1,14 @@
 // The chat tab's place in the main window and its calls.
 #include "app/chat_tab_wiring.h"
 
+#include <QFileInfo>
 #include <QPointer>
 #include <QStackedWidget>
 
+#include "chatlines/chat_line_data.h"
 #include "chatview/on_chat_view.h"
+#include "controls/graphic_button.h"
+#include "core/text_lookup.h"
 #include "core/work_queue.h"
 #include "dispatch/dispatch_table.h"
 #include "main/main_form.h"
@@ -13,8 +17,10 @@
 #include "messages/window_calls.h"
 #include "model/chat_room_item.h"
 #include "model/work_records.h"
+#include "msgbox/view_kinds.h"
 #include "ns/ns_requests.h"
 #include "room/chat_form.h"
+#include "room/chat_form_search.h"
 #include "views/chat_tab.h"
 
 namespace {
@@ -50,6 +56,9 @@ bool describe_chat_window(TNY_form* form, TNY_history_form& out) {
     out.enable = [guard] {
         if (guard) guard->PL_enable_form();
     };
+    out.find_chat_data = [guard] {
+        if (guard && guard->FC_find) guard->FC_find->PL_find_chat_data(true);
+    };
     return true;
 }
 
@@ -57,6 +66,7 @@ bool describe_chat_window(TNY_form* form, TNY_history_form& out) {
 
 void release_chat_tab() {
     set_dispatch_row(100001, {});
+    set_dispatch_row(100014, {});
     delete g_tab.data();
 }
 
@@ -109,13 +119,36 @@ TNY_chat_tab* compose_chat_tab(TFM_main& window) {
         return ns ? get_recv_status_trans_lang(*ns, room_key) : QString();
     };
     c.describe_form = describe_chat_window;
+    c.picker_closed = [] { picker_open_flag() = false; };
+    // The emoticon picker of the input's emoticon button; its choice goes to the tab.
+    tab->BTN_emo->OnClick = [form, tab](QObject*) {
+        picker_open_flag() = true;
+        show_view_kinds_picker(
+            form, utvk_emo, dictionary_text(2530), QStringLiteral("ALL"), {}, tab->BTN_emo, false,
+            [](TNY_select_view_kinds_picker*) { picker_open_flag() = false; },
+            [tab](TNY_select_view_kinds_picker*, TNYChatLineInfo* line) {
+                if (!line) return;
+                TNY_chat_tab::TEmoticonChoice choice;
+                choice.kind = utvk_emo;
+                choice.group = line->Subject;
+                choice.file_name = QFileInfo(line->file_name).fileName();
+                choice.picture_file = line->file_name;
+                choice.image_key = line->image_key;
+                choice.image_index = line->image_index;
+                tab->PL_select_emoticon_at_chat_tab(choice);
+            });
+    };
     tab->install();
 
-    // The chat room windows and the chat tab read their history through the tab.
-    set_dispatch_row(100001, [](TNY_message_recieved_data& r) {
-        // The text names the window ("CHAT_FORM", "TAB_FORM"), the data the first-page flag.
-        if (g_tab) g_tab->PL_data_velmor_get_chat_history(r.user_ids, r.user_tmp_data, r.user_data);
-    });
+    // The chat room windows and the chat tab read their history through the tab: 100001 the
+    // plain reload, 100014 around a found line.
+    for (const int command : {100001, 100014})
+        set_dispatch_row(command, [command](TNY_message_recieved_data& r) {
+            // The data names the window ("CHAT_FORM", "TAB_FORM"), tmp the clear flag.
+            if (g_tab)
+                g_tab->PL_data_velmor_get_chat_history(command, r.user_ids, r.user_tmp_data,
+                                                       r.user_data);
+        });
     TNY_room_window_calls rooms = room_window_calls();
     const auto windows = rooms.display_users;
     rooms.display_users = [windows, form](TNY_form* f) {

@@ -8,13 +8,18 @@
 
 #include "app/compose_ns_connection.h"
 #include "app/inout_box_wiring.h"
+#include "app/main_badges_wiring.h"
 #include "app/memo_wiring.h"
+#include "controls/on_treeview_widget.h"
 #include "dialogs/dialog_common.h"
 #include "dialogs/msgbox.h"
 #include "dispatch/arrival.h"
 #include "dispatch/dispatch_rows.h"
 #include "dispatch/dispatch_table.h"
 #include "dispatch/error_callbacks.h"
+#include "dispatch/json_commands.h"
+#include "dispatch/ns_connection.h"
+#include "dispatch/phone_events.h"
 #include "forms/common_form.h"
 #include "main/main_form.h"
 #include "main/main_login.h"
@@ -53,6 +58,16 @@ void install_error_calls(const QPointer<TFM_main>& form) {
                   static_cast<QWidget*>(form->BTN_login)})
                 w->setEnabled(on);
         }
+    };
+    calls.end_tree_sync = [form](const void* tree) {
+        // Only a tree of the window is touched; the address alone is compared.
+        if (!form) return;
+        for (QWidget* w : form->findChildren<QWidget*>())
+            if (auto* t = dynamic_cast<TOnTreeviewWidget*>(w);
+                t && static_cast<const void*>(static_cast<TOnTreeview*>(t)) == tree) {
+                t->FSyncData = false;
+                return;
+            }
     };
     set_error_window_calls(calls);
 }
@@ -166,6 +181,8 @@ void compose_main_dispatch(TFM_main& window) {
     install_arrival_calls(form);
     install_memo_window_calls();
     install_inout_box_calls();
+    install_json_cmd_rows();
+    compose_main_badges(window);
     TNY_setup_calls setup;
     setup.release_number = [] { return QString::fromLatin1(kClientReleaseNumber); };
     setup.build_date = [] { return QString::fromLatin1(kClientBuildDate); };
@@ -178,6 +195,9 @@ void compose_main_dispatch(TFM_main& window) {
         };
     }
     compose_ns_connection(window);
+    if (TNY_ns_connection* connection = ns_connection_parts().connection;
+        connection && !connection->calls.start_monitors)
+        connection->calls.start_monitors = PL_start_ipphone_monitor;
     install_dispatcher();
 }
 
@@ -200,4 +220,7 @@ void release_main_dispatch() {
     main_context().dispatch = nullptr;
     clear_dispatch_handlers();
     set_dispatch_calls({});
+    clear_json_cmd_handlers();
+    set_phone_event_calls({});
+    release_all_held_work_objects();
 }

@@ -11,6 +11,8 @@
 #include <memory>
 #include <mutex>
 
+#include "app/chat_tab_wiring.h"
+#include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
 #include "controls/on_treeview_widget.h"
 #include "core/ny_thread.h"
@@ -37,6 +39,7 @@
 #include "trees/buddy_tree.h"
 #include "trees/person_search.h"
 #include "trees/tree_calls.h"
+#include "views/chat_tab.h"
 #include "web/web_launchers.h"
 
 namespace {
@@ -244,6 +247,22 @@ void fill_presence_calls(TNY_presence_calls& p, TNY_trees_context& trees) {
         if (trees.calls.buddy.repaint) trees.calls.buddy.repaint();
     };
     p.network_error = PL_callback_network_error;
+    // The chat tab's presence marks of its room's members.
+    p.chat_tab_room = [] {
+        TNY_chat_tab* tab = main_chat_tab();
+        return tab ? tab->chat_tab_room : nullptr;
+    };
+    p.change_user_state_at_chat_tab = [](const QString& id, int state, bool refresh) {
+        if (TNY_chat_tab* tab = main_chat_tab())
+            tab->PL_modify_user_state_at_chat_tab(id, state, refresh);
+    };
+    p.chat_tab_visible_senders = [] {
+        TNY_chat_tab* tab = main_chat_tab();
+        return tab ? tab->visible_senders() : QStringList();
+    };
+    p.repaint_chat_tab = [] {
+        if (TNY_chat_tab* tab = main_chat_tab()) tab->VIEW_chat->refresh_validate(0);
+    };
 }
 
 }  // namespace

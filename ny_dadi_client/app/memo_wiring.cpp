@@ -1,9 +1,13 @@
 // The memo compose window's calls as the main window's parts answer them.
 #include "app/memo_wiring.h"
 
+#include "chatlines/chat_line_data.h"
+#include "chatview/on_chat_view.h"
+#include "core/process_state.h"
 #include "dialogs/select_user.h"
 #include "dispatch/arrival.h"
 #include "dispatch/memo_helpers.h"
+#include "main/own_state.h"
 #include "main_context/main_context.h"
 #include "memo/memo_window_calls.h"
 #include "memo/recv_msg_calls.h"
@@ -12,9 +16,70 @@
 #include "memo/send_msg_open.h"
 #include "messages/window_calls.h"
 #include "model/friends.h"
+#include "model/list_lines.h"
+#include "msgbox/view_kinds.h"
+#include "views/line_handlers.h"
+
+namespace {
+
+// The transcript's file handlers of one attachment list, made with the list: its clicks and
+// transfers go the way a chat line's file does (no room: no work message of a room follows).
+TNY_line_handlers* file_handlers(TNY_form* window, TOnChatView* list) {
+    if (!window || !list) return nullptr;
+    for (TNY_line_handlers* h :
+         window->findChildren<TNY_line_handlers*>(Qt::FindDirectChildrenOnly))
+        if (h->view() == list) return h;
+    auto* h = new TNY_line_handlers(
+        window, list, [] { return nullptr; }, line_handler_calls());
+    h->bind();
+    return h;
+}
+
+// A file command of the read window's menu as the list's own link of that kind.
+void file_command(TNY_form* window, TOnChatView* list, int line_no, TNYChatLinkKind kind) {
+    TNY_line_handlers* h = file_handlers(window, list);
+    if (!h || line_no < 0 || line_no >= list->LineCount()) return;
+    h->PL_file_list_command(list->GetChatLineInfo(line_no), list->GetChatDrawLineInfo(line_no),
+                            kind);
+}
+
+TNY_dadi_ViewKinds view_kind_of(TNY_memo_popup_kind kind) {
+    switch (kind) {
+        case mpk_msg_person:
+            return utvk_msg_person;
+        case mpk_group_find:
+            return utvk_group_find;
+        case mpk_msg_tmp_list:
+            return utvk_msg_tmp_list;
+        default:
+            return utvk_person_find;
+    }
+}
+
+// What the list popup hands back, in the compose window's terms.
+TNY_memo_popup_answer popup_answer(TNY_memo_popup_kind kind,
+                                   const TNY_select_view_kinds_picker* picker,
+                                   const TNYChatLineInfo* line) {
+    TNY_memo_popup_answer a;
+    a.kind = kind;
+    if (!picker) return a;
+    a.value = picker->FC_value;
+    a.changed = picker->FC_change;
+    a.change_ids = picker->FC_change_ids;
+    a.click_invite = picker->FC_click_invite;
+    if (line) {
+        a.chosen = true;
+        a.line_key = line->Linekey;
+        a.line_sender = line->sender_name;
+    }
+    return a;
+}
+
+}  // namespace
 
 void install_memo_window_calls() {
-    TNY_memo_window_calls calls;
+    // Other wirings may have filled members already (the message box's list).
+    TNY_memo_window_calls calls = memo_window_calls();
     calls.display_hint = [](QWidget* at, const QString& text, const QString& title, int ms, bool) {
         if (const auto& hint = chat_window_calls().shell.display_hint)
             hint(qobject_cast<TNY_form*>(at), text, title, ms);
@@ -26,6 +91,29 @@ void install_memo_window_calls() {
         PL_send_msg_reply(key, type);
     };
     calls.main_topmost = [] { return get_main_topmost(); };
+    calls.is_pc_suspended = [] { return is_pc_suspended(); };
+    calls.get_state_filename = [](int state) {
+        QString file;
+        PL_get_state_filename(state, file);
+        return file;
+    };
+    calls.show_view_kinds_picker = [](TNY_form* owner, TNY_memo_popup_kind kind,
+                                      const QString& title, const QString& value, QWidget* anchor,
+                                      TNY_memo_popup_event select, TNY_memo_popup_event close) {
+        (void)show_view_kinds_picker(
+            owner, view_kind_of(kind), title, value, {}, anchor, false,
+            [kind, close](TNY_select_view_kinds_picker* p) {
+                TNY_memo_popup_answer a = popup_answer(kind, p, nullptr);
+                if (close) close(a);
+            },
+            [kind, select](TNY_select_view_kinds_picker* p, TNYChatLineInfo* line) {
+                TNY_memo_popup_answer a = popup_answer(kind, p, line);
+                if (select) select(a);
+            });
+    };
+    calls.bind_file_list = [](TNY_form* window, TOnChatView* list) {
+        (void)file_handlers(window, list);
+    };
     set_memo_window_calls(calls);
 
     // The read window: receipts and confirmations through the main window's memo services; the
@@ -33,6 +121,15 @@ void install_memo_window_calls() {
     TNY_recv_msg_calls read;
     read.send_msg_confirm = [](TNYChatLineInfo& line) { PL_send_msg_confirm(line); };
     read.link_confirm = [](TNYChatLineInfo& line) { PL_link_confirm(&line); };
+    read.files.bind_list = [](TNY_form* window, TOnChatView* list) {
+        (void)file_handlers(window, list);
+    };
+    read.files.open_file = [](TNY_form* window, TOnChatView* list, int line_no) {
+        file_command(window, list, line_no, rvlkTempSave);
+    };
+    read.files.download_file = [](TNY_form* window, TOnChatView* list, int line_no) {
+        file_command(window, list, line_no, rvlkSave);
+    };
     set_recv_msg_calls(read);
     arrival_calls().show_recv_msg_form = [](TNYChatLineInfo* line, TNY_arrival_read_kind kind,
                                             const QString& key, int mode) {

@@ -15,7 +15,11 @@
 #include "app/client_start.h"
 #include "app/compose_auto_login.h"
 #include "app/compose_dispatch.h"
+#include "app/layout_wiring.h"
+#include "app/line_handlers_wiring.h"
+#include "app/message_tab_wiring.h"
 #include "app/menu_users.h"
+#include "app/phone_wiring.h"
 #include "app/room_windows.h"
 #include "app/single_instance.h"
 #include "app/view_kinds_calls.h"
@@ -146,7 +150,12 @@ int run_client(int argc, char** argv, const TNY_client_run_options& options) {
         steps.start();
         auto window = std::make_unique<TFM_main>();
         compose_main_dispatch(*window);
-        compose_chat_tab(*window);  // the chat card: room trees, history, live lines
+        compose_chat_tab(*window);     // the chat card: room trees, history, live lines
+        compose_main_layout(*window);  // list tabs, bars and right pane over the parts
+        // After the layout: it takes over the layout's memo calls and passes the rest on.
+        compose_message_tab(*window);  // the memo trees and the memo pane
+        install_phone_window_calls();  // dial pad and profile card
+        install_line_handler_calls();  // transcripts' links, cards and files
         compose_auto_login(*window, words, true);
         window->show();
         window->repaint();
@@ -172,7 +181,10 @@ int run_client(int argc, char** argv, const TNY_client_run_options& options) {
         main_window = nullptr;
         release_auto_login();
         close_view_kinds_pickers();
+        release_line_handler_calls();
+        release_phone_window_calls();
         release_main_dispatch();
+        release_main_layout();
         release_chat_tab();
         window.reset();
         steps.end();

@@ -10,6 +10,7 @@
 #include "core/work_queue.h"
 #include "dispatch/dispatch_table.h"
 #include "dispatch/memo_helpers.h"
+#include "dispatch/phone_events.h"
 #include "fetch/fetch_jobs.h"
 #include "localdb/memo_store.h"
 #include "main_context/main_context.h"
@@ -136,7 +137,7 @@ void install_dispatch_rows() {
     parser_rows({11002}, recieved_count_user_put_data);
     rows({12006}, [](TNY_message_recieved_data& r) {
         if (TNY_ns_packet_object* ns = ns_client())
-            recieved_ns_phone_recv_data(*ns, r.bytes(), TNY_ns_phone_event_object{});
+            recieved_ns_phone_recv_data(*ns, r.bytes(), main_phone_events());
     });
 
     // The work messages the dispatcher answers itself.
@@ -155,5 +156,7 @@ void install_dispatch_rows() {
     rows({100017}, [](TNY_message_recieved_data&) {
         if (g_calls.start_fetch_thread) g_calls.start_fetch_thread(kFetchCountLink);
     });
+    rows({100623}, [](TNY_message_recieved_data&) { PL_check_popup_form(); });
+    rows({100624}, [](TNY_message_recieved_data&) { PL_check_popup_rec_form(); });
     rows({108001}, [](TNY_message_recieved_data& r) { call(g_calls.search_ps_wait, r.user_ids); });
 }

@@ -8,6 +8,7 @@
 #include "core/process_state.h"
 #include "core/work_queue.h"
 #include "main_context/main_context.h"
+#include "main_context/work_messages.h"
 #include "net/command_codes.h"
 
 namespace {
@@ -265,6 +266,13 @@ void PL_ns_processRecieved(TNY_message_recieved_data* record) {
 
 void install_dispatcher() {
     main_context().dispatch = [](TNY_message_recieved_data& record) {
+        // A held object lives until the record is done with, however the handler ends.
+        struct TRelease {
+            TNY_message_recieved_data& r;
+            ~TRelease() {
+                if (!r.FreeUserObj) release_held_work_object(r.user_obj);
+            }
+        } release{record};
         PL_ns_processRecieved(&record);
     };
 }

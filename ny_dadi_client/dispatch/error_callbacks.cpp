@@ -29,6 +29,8 @@ struct TSenderSnapshot {
     bool fetch = false, ns = false, cs = false, own_thread = false;
     int fetch_command = -1;
     QString room_key;
+    // The fetch client's tree; only compared on the main thread, never reached through here.
+    const void* tree = nullptr;
     int cs_result = 0;
     // The sender is the NS client and the failed connection its second (etc) link.
     bool ns_etc_link = false;
@@ -42,6 +44,7 @@ TSenderSnapshot snapshot(TNY_network_component* sender, TNY_tcp_client* client) 
         s.fetch = true;
         s.fetch_command = fetch->command;
         s.room_key = fetch->room_key;
+        s.tree = fetch->TreeView.load();
     } else if (auto* ns = dynamic_cast<TNY_ns_packet_object*>(sender)) {
         s.ns = ns == ns_client();
         s.ns_etc_link = client && client != &ns->tcp_client();
@@ -74,6 +77,7 @@ void PL_erorr_chat_form(const TSenderSnapshot& s) {
     if (!s.fetch) return;
     add_log(QStringLiteral("[PL_erorr_chat_form] ") + get_fetch_command_name(s.fetch_command), 0);
     if (!is_chat_read(s.fetch_command)) return;
+    if (s.tree && g_calls.end_tree_sync) g_calls.end_tree_sync(s.tree);
     TNY_chat_room_item* room = find_pushed_room(s.room_key);
     if (!room) {
         add_log(QStringLiteral("[PL_erorr_chat_form] Did not find a room item...."), 0);

@@ -30,6 +30,10 @@ struct TNY_error_window_calls {
     std::function<void(bool stop_animation)> release_msgbox;
     // The collection view (when open): its list's animation stopped.
     std::function<void()> release_collection_view;
+    // The tree a failed chat read worked for (the fetch client's tree view, by address): its
+    // sync flag is cleared when it is still one of the window's trees; a tree that is gone is
+    // only compared, never reached.
+    std::function<void(const void* tree)> end_tree_sync;
     // A chat read of room failed: its chat window enabled, loading off, first load on, view
     // repainted; false when the room has no chat window.
     std::function<bool(TNY_chat_room_item* room)> release_chat_window;

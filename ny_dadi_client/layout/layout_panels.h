@@ -40,6 +40,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
+class TOnBitBtn;
+
+// A tab button shown selected (the organisation-tab colour, a readable font, tag 99) or not
+// (white, black font, tag 0); font size 9, grey line, no focus rectangle. Nothing for none.
+void apply_tab_button_color(TOnBitBtn* button, bool selected);
+
 class TNY_find_edit : public TOnCustomEdit {
 public:
     explicit TNY_find_edit(const QString& name, QWidget* parent);

@@ -14,6 +14,7 @@
 #include "core/rect.h"
 #include "core/text_lookup.h"
 #include "forms/form_helpers.h"
+#include "forms/scheme_form.h"
 #include "layout/layout_panels.h"
 #include "layout/list_tabs.h"
 #include "layout/main_layout.h"
@@ -32,6 +33,14 @@ void set_width(QWidget* w, int width) {
         l->setExtent(w, width);
     else
         w->resize(width, w->height());
+}
+
+// The window's minimum width, kept by its skinned frame too: the frame sets its own minimum
+// again when the window comes back from the taskbar.
+void set_min_width(QWidget* form, int width) {
+    form->setMinimumWidth(width);
+    if (auto* frame = form->findChild<TOnSchemeForm*>(QString(), Qt::FindDirectChildrenOnly))
+        frame->FormMinWidth = width;
 }
 
 }  // namespace
@@ -148,11 +157,11 @@ void TNY_right_pane::PL_change_form_mode(bool hide_lists, bool keep_width) {
         delay(0);
         PL_keep_form_in_screen();
         call(m.calls.reposition_right_chat_title);
-        form->setMinimumWidth(config()->Env_main_mini_form_width + kMinRightWidth);
+        set_min_width(form, config()->Env_main_mini_form_width + kMinRightWidth);
     } else {
         m.PA_tab_right_part->hide();
         delay(0);
-        form->setMinimumWidth(kMinFormWidth);
+        set_min_width(form, kMinFormWidth);
         if (!keep_width && m.FC_click_right_menu) {
             const int mini = config()->Env_main_mini_form_width;
             form->resize(mini, form->height());

@@ -5,6 +5,7 @@
 
 #include "config/dadi_config.h"
 #include "controls/graphic_button.h"
+#include "controls/on_bit_btn.h"
 #include "controls/on_scroll_bar.h"
 #include "controls/on_treeview_widget.h"
 #include "core/log_thread.h"
@@ -286,4 +287,20 @@ void TNY_tab_buttons::TR_link_listOnReadData(TOnTreeviewWidget*) {
     queue_next_page(QStringLiteral("link"), [&m] {
         if (m.calls.read_link_list) m.calls.read_link_list();
     });
+}
+
+void TNY_tab_buttons::BTN_phone_allClick(TOnBitBtn* button) {
+    TNY_main_layout& m = m_;
+    TNY_title_find_bars& bars = m.bars();
+    for (TOnBitBtn* b :
+         {bars.BTN_phone_all, bars.BTN_phone_recv, bars.BTN_phone_send, bars.BTN_phone_busy})
+        apply_tab_button_color(b, b == button);
+    const QString order = button == bars.BTN_phone_recv   ? QStringLiteral("Receive")
+                          : button == bars.BTN_phone_send ? QStringLiteral("Send")
+                          : button == bars.BTN_phone_busy ? QStringLiteral("Missed")
+                                                          : QStringLiteral("All");
+    if (order == m.FC_phone_order) return;
+    m.FC_phone_order = order;
+    if (m.calls.clear_list) m.calls.clear_list(QStringLiteral("phone"));
+    if (m.calls.view_phone_find) m.calls.view_phone_find(m.FC_find_edit_phone->Text());
 }

@@ -20,6 +20,9 @@ public:
     void PL_click_tab_msg_btn(TOnGraphicButton* button);
     void PL_click_tab_alert_btn();
     void PL_click_tab_phone_btn();
+    // A filter button of the phone tab (all, received, sent, missed): the call list again with
+    // that kind of call.
+    void BTN_phone_allClick(class TOnBitBtn* button);
 
     // Read-more handlers, attached once to the trees.
     void attach_read_more();

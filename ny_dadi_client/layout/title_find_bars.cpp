@@ -3,16 +3,21 @@
 #include "layout/title_find_bars.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
+#include <iterator>
+#include <utility>
 
 #include "config/dadi_config.h"
 #include "config/skin_paths.h"
 #include "controls/graphic_button.h"
+#include "controls/on_bit_btn.h"
 #include "core/text_lookup.h"
 #include "layout/find_edits.h"
 #include "layout/layout_panels.h"
 #include "layout/main_layout.h"
 #include "layout/right_pane.h"
+#include "layout/tab_buttons.h"
 
 namespace {
 
@@ -150,6 +155,25 @@ void TNY_title_find_bars::PL_make_phone_find_bar() {
     PA_phone_term->setObjectName(QStringLiteral("PA_phone_term"));
     PA_phone_term->setGeometry(SP_phone_term->x() + SP_phone_term->width() - 28,
                                SP_phone_term->y() + 2, 20, 20);
+    // The call kinds: caption + 16 wide, 24 high, from 2 right of the shape, 2 apart.
+    const std::pair<TOnBitBtn**, int> kinds[] = {{&BTN_phone_all, 8000451},
+                                                 {&BTN_phone_recv, 8000454},
+                                                 {&BTN_phone_send, 8000453},
+                                                 {&BTN_phone_busy, 8000452}};
+    const char* names[] = {"BTN_phone_all", "BTN_phone_recv", "BTN_phone_send", "BTN_phone_busy"};
+    int x = SP_phone_term->x() + SP_phone_term->width() + 2;
+    for (size_t i = 0; i < std::size(kinds); ++i) {
+        auto* b = new TOnBitBtn(strip);
+        b->setObjectName(QString::fromLatin1(names[i]));
+        b->SetCaption(dictionary_text(kinds[i].second));
+        b->setCursor(Qt::PointingHandCursor);
+        apply_tab_button_color(b, i == 0);
+        const int w = QFontMetrics(b->Font.to_qfont()).horizontalAdvance(b->Caption()) + 16;
+        b->setGeometry(x, SP_phone_term->y(), w, 24);
+        b->OnClick = [&m, b](QObject*) { m.tab_buttons().BTN_phone_allClick(b); };
+        *kinds[i].first = b;
+        x += w + 2;
+    }
 }
 
 void TNY_title_find_bars::PL_make_link_find_bar() {
@@ -197,6 +221,38 @@ void TNY_title_find_bars::PL_make_link_find_bar() {
     LA_link_unread->setProperty("tag", 0);
     LA_link_unread->setGeometry(SP_link_unread->x() + 2, SP_link_unread->y() + 2,
                                 SP_link_unread->width() - 4, SP_link_unread->height() - 4);
+    LA_link_unread->setText(dictionary_text(8000892));
+    QFont small = LA_link_unread->font();
+    small.setPointSize(9);
+    LA_link_unread->setFont(small);
+    // The bottom bar: caption + 10 wide, 30 high; "read all" filled with the button colour.
+    auto bottom = [&m](const char* name, int text) {
+        auto* b = new TOnBitBtn(m.PA_link_bottom);
+        b->setObjectName(QString::fromLatin1(name));
+        b->SetCaption(dictionary_text(text));
+        b->setFocusPolicy(Qt::NoFocus);
+        b->resize(QFontMetrics(b->Font.to_qfont()).horizontalAdvance(b->Caption()) + 10, 30);
+        return b;
+    };
+    BTN_link_all_delete = bottom("BTN_link_all_delete", 8000884);
+    BTN_link_all_read = bottom("BTN_link_all_read", 8000883);
+    const TColor face = config()->Env_btns_color;
+    BTN_link_all_read->SetStartColor(face);
+    BTN_link_all_read->SetEndColor(face);
+    BTN_link_all_read->SetLineColor(face);
+    TNY_font white = BTN_link_all_read->Font;
+    white.Color = clWhite;
+    BTN_link_all_read->SetFont(white);
+    layout_link_bottom();
+}
+
+void TNY_title_find_bars::layout_link_bottom() {
+    QWidget* bar = m_.PA_link_bottom;
+    if (!BTN_link_all_delete || !BTN_link_all_read) return;
+    BTN_link_all_delete->move(bar->width() - 10 - BTN_link_all_delete->width(),
+                              (bar->height() - BTN_link_all_delete->height()) / 2);
+    BTN_link_all_read->move(BTN_link_all_delete->x() - 10 - BTN_link_all_read->width(),
+                            (bar->height() - BTN_link_all_read->height()) / 2);
 }
 
 void TNY_title_find_bars::PL_make_chat_find_bar() {

@@ -14,6 +14,7 @@ class QWidget;
 class TNY_main_layout;
 class TNY_round_shape;
 class TNY_find_edit;
+class TOnBitBtn;
 class TOnGraphicButton;
 
 class TNY_title_find_bars {
@@ -38,6 +39,7 @@ public:
     void layout_msg_find();
     void layout_link_find();
     void layout_phone_find();
+    void layout_link_bottom();
     // Hooks the layouts above to the bars' size changes (once, after the bars are made).
     void anchor();
 
@@ -52,6 +54,11 @@ public:
     TNY_round_shape *SP_link_system = nullptr, *SP_link_type = nullptr, *SP_link_unread = nullptr;
     QComboBox *CB_link_system = nullptr, *CB_link_type = nullptr;
     QLabel* LA_link_unread = nullptr;
+    // The call-kind filter of the phone tab (the pressed one has tag 99) and the alert tab's
+    // buttons for all alerts of a system.
+    TOnBitBtn *BTN_phone_all = nullptr, *BTN_phone_recv = nullptr, *BTN_phone_send = nullptr,
+              *BTN_phone_busy = nullptr;
+    TOnBitBtn *BTN_link_all_read = nullptr, *BTN_link_all_delete = nullptr;
     QLabel *LA_search_company = nullptr, *LA_search_type = nullptr;
     TNY_round_shape *SP_search_company = nullptr, *SP_search_type = nullptr;
     QComboBox *CB_search_company = nullptr, *CB_search_type = nullptr;

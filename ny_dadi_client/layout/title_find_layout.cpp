@@ -122,6 +122,7 @@ void TNY_title_find_bars::anchor() {
     m.PA_msg_find->OnResize = [this] { layout_msg_find(); };
     m.PA_link_find->OnResize = [this] { layout_link_find(); };
     m.PA_phone_find->OnResize = [this] { layout_phone_find(); };
+    m.PA_link_bottom->OnResize = [this] { layout_link_bottom(); };
     // The main find bar's frame and edit follow its right edge.
     m.PA_buddy_find->OnResize = [this] {
         TNY_main_layout& l = m_;

@@ -13,6 +13,9 @@
 #include "core/common_helpers_text.h"
 #include "core/log_thread.h"
 #include "core/text_lookup.h"
+#include "core/token_strings.h"
+#include "graphics/canvas.h"
+#include "graphics/markup_text.h"
 #include "layout/layout_panels.h"
 #include "layout/list_tabs.h"
 #include "layout/main_layout.h"
@@ -71,6 +74,21 @@ TNY_title_tab_buttons::TNY_title_tab_buttons(TNY_main_layout& m) : m_(m) {
         (*shape)->hide();
     }
 }
+
+namespace {
+
+// The width of the label's text as the markup painter measures it ("/" delimits the tags), in
+// the label's own font on the screen.
+int markup_text_width(const QLabel* label) {
+    TNY_canvas canvas(static_cast<QImage*>(nullptr));
+    const QFont f = label->font();
+    canvas.Font.Name = f.family();
+    canvas.Font.Size = f.pointSize();
+    if (f.bold()) canvas.Font.Style |= fsBold;
+    return eml_get_text_width(canvas, label->text(), false, true, u'/', u'/');
+}
+
+}  // namespace
 
 TNY_title_tab_buttons::~TNY_title_tab_buttons() = default;
 
@@ -143,6 +161,21 @@ void TNY_title_tab_buttons::PL_make_title_tab_org_buttons() {
     FC_last_org_tab_btn = nullptr;
     FC_current_org_btn = nullptr;
     make_row_buttons(FC_tit_tab_btns, m_.PA_org_select, true);
+    make_org_group_items();
+}
+
+void TNY_title_tab_buttons::make_org_group_items() {
+    for (QAction* item : PM_org_tab->actions())
+        if (item->property("org_group").toBool()) delete item;
+    const auto c = config();
+    const QChar cr(u'\r');
+    for (const QString& line : c->FC_org_etc_groups) {
+        QAction* item = PM_org_tab->addAction(get_multi_lang_name(*c, get_token(2, line, cr)));
+        item->setToolTip(get_token(1, line, cr));
+        item->setProperty("org_group", true);
+        QObject::connect(item, &QAction::triggered, PM_org_tab,
+                         [this, item] { PL_click_title_tab_item(item); });
+    }
 }
 
 void TNY_title_tab_buttons::PL_make_title_tab_chat_buttons() {
@@ -188,7 +221,7 @@ void TNY_title_tab_buttons::PL_reposition_org_tab_labels() {
                                  .arg(font & 0xFF, 2, 16, QLatin1Char('0'))
                                  .arg((font >> 8) & 0xFF, 2, 16, QLatin1Char('0'))
                                  .arg((font >> 16) & 0xFF, 2, 16, QLatin1Char('0')));
-        const int text_w = label->fontMetrics().horizontalAdvance(label->text());
+        const int text_w = markup_text_width(label);
         shape->setGeometry(x, (strip->height() - 24) / 2, text_w + 16, 24);
         label->setGeometry(8, 2, text_w, 20);
         if (on) x += shape->width() + 5;
@@ -317,6 +350,18 @@ void TNY_title_tab_buttons::PL_click_title_tab_btn(TOnGraphicButton* button) {
 
 void TNY_title_tab_buttons::PL_click_title_tab_item(QAction* item) {
     if (!item) return;
+    if (item->property("org_group").toBool()) {
+        // An extra organisation group: the last button takes its caption and shows it, as a
+        // new selection even when that button was the selected one.
+        if (FC_tit_tab_btns.empty()) return;
+        TOnGraphicButton* last = FC_tit_tab_btns.back();
+        extra_org_group_code = item->toolTip();
+        last->SetCaption(item->text());
+        PL_reposition_title_top_tab_button();
+        if (FC_current_org_btn == last) FC_current_org_btn = nullptr;
+        PL_click_title_tab_btn(last);
+        return;
+    }
     const int tag = item->data().toInt();
     const int count = int(FC_tit_tab_btns.size());
     TOnGraphicButton* target = tag >= 0 && tag < count ? FC_tit_tab_btns[tag] : nullptr;

@@ -33,7 +33,8 @@ public:
     void PL_reposition_title_chat_tab_button();
     // A button sender, or none (a repaint of the row).
     void PL_click_title_tab_btn(TOnGraphicButton* button);
-    // An overflow item of PM_org_tab.
+    // An overflow item of PM_org_tab: a hidden tab, or an extra organisation group (the last
+    // button then shows that group).
     void PL_click_title_tab_item(QAction* item);
 
     // Owned lists of created buttons (freed as a whole before each rebuild).
@@ -52,6 +53,8 @@ public:
 
 private:
     void free_buttons(std::vector<TOnGraphicButton*>& list);
+    // The extra organisation groups as items of PM_org_tab after the hidden tabs.
+    void make_org_group_items();
     void make_row_buttons(std::vector<TOnGraphicButton*>& list, QWidget* strip, bool chat);
     void reposition_row(std::vector<TOnGraphicButton*>& list, QWidget* strip, bool show = true);
     TNY_main_layout& m_;

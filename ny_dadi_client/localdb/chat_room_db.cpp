@@ -235,6 +235,12 @@ public:
 
 }  // namespace
 
+bool db_chat_search_batch(bool begin) {
+    if (begin && !db_connect_chat_search()) return false;
+    TNY_db_session s(chat_search_connection());
+    return s && s.exec(QString::fromLatin1(begin ? "BEGIN" : "COMMIT"));
+}
+
 void install_chat_room_db() {
     set_chat_room_db_provider(std::make_shared<TProvider>());
 }

@@ -9,3 +9,8 @@
 
 // Installs the provider (start-up, before the first room is made). Any thread.
 void install_chat_room_db();
+
+// One transaction for a batch of search index writes (a history page): begin true opens the
+// search connection and starts it, false commits it. False when nothing was started (the
+// writes then go one by one). Main thread.
+bool db_chat_search_batch(bool begin);

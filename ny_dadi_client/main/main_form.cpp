@@ -31,8 +31,10 @@
 #include "forms/scheme_form.h"
 #include "layout/main_layout.h"
 #include "main/main_auto_login.h"
+#include "main/main_badges.h"
 #include "main/main_close.h"
 #include "main/main_events.h"
+#include "main/main_layout_events.h"
 #include "main/main_login.h"
 #include "main_context/main_context.h"
 #include "main_context/work_messages.h"
@@ -153,6 +155,8 @@ void TFM_main::build_controls() {
     CARD_buddy->setObjectName(QStringLiteral("CARD_buddy"));
     // The buddy card's lists, title and find bars and the right-hand pane.
     FC_layout = std::make_unique<TNY_main_layout>(this, CARD_buddy);
+    FC_badges = std::make_unique<TNY_main_badges>(*this);
+    FC_layout_events = std::make_unique<TNY_main_layout_events>(*this);
     PA_tab_card = FC_layout->PA_tab_card;
     TR_user_buddy = FC_layout->TR_user_buddy;
     TR_org1_buddy = FC_layout->TR_org1_buddy;

@@ -32,6 +32,8 @@ class TNY_main_auto_login;
 class TNY_main_close;
 class TNY_main_events;
 class TNY_main_layout;
+class TNY_main_badges;
+class TNY_main_layout_events;
 
 // The client exits as soon as its message loop starts (missing language library, failed
 // dictionary); set by the creation of the main window.
@@ -89,6 +91,9 @@ public:
     [[nodiscard]] TNY_main_events& events() const { return *FC_events; }
     // The buddy card's layout: list tabs, title and find bars, tab buttons, right-hand pane.
     [[nodiscard]] TNY_main_layout& main_layout() const { return *FC_layout; }
+    // The unread-count badges and the small work messages of the core; the layout events.
+    [[nodiscard]] TNY_main_badges& badges() const { return *FC_badges; }
+    [[nodiscard]] TNY_main_layout_events& layout_events() const { return *FC_layout_events; }
     void PL_dpi_changed_form(int x_dpi, int y_dpi) override;
     // The first show has passed (FormShow queues DATA_VELMOR_FORM_SHOW once).
     [[nodiscard]] bool first_show_done() const { return !first_show_; }
@@ -139,4 +144,6 @@ private:
     std::unique_ptr<TNY_main_close> FC_close;
     std::unique_ptr<TNY_main_events> FC_events;
     std::unique_ptr<TNY_main_layout> FC_layout;
+    std::unique_ptr<TNY_main_badges> FC_badges;
+    std::unique_ptr<TNY_main_layout_events> FC_layout_events;
 };

@@ -22,6 +22,7 @@
 #include "core/process_state.h"
 #include "core/shell_registry.h"
 #include "core/text_lookup.h"
+#include "fetch/fetch_client.h"
 #include "forms/on_help_window.h"
 #include "localdb/db_files.h"
 #include "main/main_form.h"
@@ -340,6 +341,8 @@ void TNY_main_login::PL_login(int kind) {
     set_logining();
     set_logged_out(false);
     user_hash_ = login_sha256_hex(own_user_id());
+    // The fetch client's account guard compares every list request against it.
+    set_login_digest(user_hash_);
     save_login_info(*config());
     w_.BTN_login->setEnabled(false);
     display_hint(500319, 0, 0);

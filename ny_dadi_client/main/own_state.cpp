@@ -1,9 +1,12 @@
 // The own presence state.
 #include "main/own_state.h"
 
+#include "config/dadi_config.h"
+#include "config/login_identity.h"
 #include "core/log_thread.h"
 #include "main_context/main_context.h"
 #include "model/contacts_item.h"
+#include "model/user_names.h"
 #include "net/command_codes.h"
 #include "ns/ns_client.h"
 
@@ -42,7 +45,11 @@ void PL_change_self_state(const QString& reason, int state, bool force, bool sen
     if ((before == state && !force) || !send) return;
     add_log(QStringLiteral("[PL_change_self_state] %1, state=%2").arg(reason).arg(state), 3);
     ns->send_state_packet(kStateChange, ns->user_id(), reconnect_mark, state);
-    if (state != kOffline && g_calls.clear_offline_login) g_calls.clear_offline_login();
+    self_contacts_item().user_state = state;
+    if (state != kOffline) {
+        update_config([](TNY_dadi_config& c) { save_offline_login(c, false); });
+        if (g_calls.clear_offline_login) g_calls.clear_offline_login();
+    }
     if (TNY_contacts_item* own = find_contacts_item_of_id(ns->user_id()))
         own->user_state = state + 2;
 }

@@ -11,7 +11,7 @@
 struct TNY_own_state_calls {
     // The self-state button shows the picture of state.
     std::function<void(int state)> set_state_button;
-    // The offline-login choice switched off.
+    // The login card's offline-login box cleared (the setting is switched off here).
     std::function<void()> clear_offline_login;
 };
 void set_own_state_calls(const TNY_own_state_calls& calls);
@@ -22,6 +22,7 @@ void PL_get_state_filename(int state, QString& file);
 
 // Changes the own state (a negative state counts as 0). Unless the state is the same and force
 // is off, or send is off, announces it with 4010 and updates the own entry of the user
-// registry (which keeps state + 2); any state but 8 switches offline login off.
+// registry (which keeps state + 2) and the own contact entry; any state but 8 switches offline
+// login off.
 void PL_change_self_state(const QString& reason, int state, bool force, bool send,
                           bool reconnect_mark = false);

@@ -14,6 +14,7 @@
 
 class QWidget;
 class TNY_form;
+class TOnChatView;
 struct TNY_info_message_record;
 
 // The selection popups the compose window opens.
@@ -55,9 +56,9 @@ struct TNY_memo_window_calls {
     std::function<QString(int state)> get_state_filename;
     // The members of virtual groups: the request JSON, answered with "to\rcc\rbcc" id lists.
     std::function<QString(const QString& request)> get_virtual_group_user;
-    // The urgent-memo allowance: false when the server did not answer.
+    // When set, replace asking the notification server: the urgent-memo allowance (false when
+    // the server did not answer), and the message-wall check (true when "100" came in time).
     std::function<bool(int& available, int& used)> check_hot_message;
-    // The message-wall check (4658): true when the answer "100" came in time.
     std::function<bool(const QString& request)> get_wall_check_list;
     // A sent memo goes into the main window's lists (reserved first when res_date is set,
     // "YYYYMMDDHHNN00" UTC), then into the message box (kind "res" or "send") when it is open.
@@ -67,14 +68,16 @@ struct TNY_memo_window_calls {
         msgbox_add_msg_list;
     // The reply mark of the memo replied to or forwarded.
     std::function<void(const QString& key, const QString& type)> send_msg_reply;
-    // Uploads the attachments that still need it and waits (pumping) until the list's file
-    // work ended: 1 all sent, 0 a file was cancelled, -1 the wait failed. Default: -1.
+    // Gives the attachment list its uploads (the transcript's file handlers on the list's file
+    // thread); called once, when the list is made. Unset: nothing uploads.
+    std::function<void(TNY_form* window, TOnChatView* list)> bind_file_list;
+    // When set, these replace the list's own work: the uploads before a send (1 all sent, 0 a
+    // file was cancelled, -1 failed), whether it still transfers, and its cancel.
     std::function<int(TNY_form* window)> send_all_files;
-    // The attachment list still transfers; default: false.
     std::function<bool(TNY_form* window)> file_work_running;
     std::function<void(TNY_form* window)> cancel_file_queue;
     std::function<bool()> is_pc_suspended;
-    // Writes the unsent memo as a draft (the draft list's file).
+    // When set, replaces writing the unsent memo's draft file.
     std::function<void(TNY_form* window, const QString& html)> save_temp_msg;
     // The stay-on-top state of the main window; default: false.
     std::function<bool()> main_topmost;

@@ -16,6 +16,9 @@ class TNY_form;
 class TOnChatView;
 
 struct TNY_recv_msg_file_calls {
+    // Gives the window's attachment list its transfers (the transcript's file handlers, also
+    // for clicks on its lines); called once, when the list is made.
+    std::function<void(TNY_form* window, TOnChatView* list)> bind_list;
     // The file menu's open and download commands on one attachment line of the window's list.
     std::function<void(TNY_form* window, TOnChatView* list, int line_no)> open_file;
     std::function<void(TNY_form* window, TOnChatView* list, int line_no)> download_file;

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDesktopServices>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -15,6 +16,7 @@
 #include "chatlines/chat_line_data.h"
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
+#include "config/skin_paths.h"
 #include "controls/on_bit_btn.h"
 #include "core/date_time.h"
 #include "core/log_thread.h"
@@ -30,12 +32,20 @@
 #include "model/contacts_item.h"
 #include "model/user_names.h"
 #include "net/rest_client_work.h"
+#include "rows/buddy_row.h"
 #include "rows/chat_file_lines.h"
 #include "rows/persons_image.h"
 
 namespace {
 
 constexpr int kFitWaitMs = 2000;
+
+// The skin picture of a presence icon's number.
+QString presence_picture_file(int index) {
+    if (index == 14) return QStringLiteral("state_m_on.png");
+    if (index == 15) return QStringLiteral("state_m_off.png");
+    return QStringLiteral("state_%1.png").arg(index);
+}
 
 QString date_text(const QString& stamp) {
     return date_text_by_locale(stamp, false, false, false);
@@ -132,12 +142,11 @@ void TFM_recv_msg::PL_view_message() {
 }
 
 void TFM_recv_msg::PL_load_msg_html(const QString& html, const QString& key, bool colours) {
-    Q_UNUSED(key);
     if (form_close || !DED_msg_content || DED_msg_content->writing()) return;
     PA_msg_content->hide();
     const TColor back = colours ? config()->Env_skin_color : clWindow;
     QPointer<TFM_recv_msg> alive(this);
-    DED_msg_content->show_memo(html, back, FC_msg_kind == umfk_link);
+    DED_msg_content->show_memo(html, back, FC_msg_kind == umfk_link, 15000, key);
     if (!alive) return;
     PA_msg_content->show();
     PL_resize_web_document();
@@ -212,6 +221,7 @@ bool TFM_recv_msg::PL_load_web_notice(const QString& url) {
                                 {}, false, FC_select_msg_lineinfo->send_device);
         LA_msg_filelist->setText(fill_memo_arguments(
             dictionary_text(800063), {QString::number(r.added), r.total_size_text}));
+        PL_key_attachment_lines();
         LV_msg_files->format_chat();
         PA_msg_file->show();
         LA_msg_file_title->show();
@@ -287,6 +297,18 @@ void TFM_recv_msg::PL_display_recv_users(const QString& tag) {
         draw_persons_image(box, clWindow, FC_draw_user_ids, FC_image_user_list, FC_image_rect_list,
                            sender);
         if (!box.Picture.isNull()) IMG_msg_users->setPixmap(QPixmap::fromImage(box.Picture));
+    } else {
+        // The known sender's presence icon, as the buddy list draws it.
+        int state = -1;
+        {
+            TNY_registry_lock lock;
+            if (const TNY_contacts_item* user = find_contacts_item_of_id(line.sender_id))
+                state = buddy_state_picture(*c, *user);
+        }
+        if (state >= 0) {
+            const QPixmap icon(QDir(skin_dir()).filePath(presence_picture_file(state)));
+            if (!icon.isNull()) IMG_msg_users->setPixmap(icon);
+        }
     }
     // 8. the read-state line and clickable names.
     for (QLabel* l : {LA_msg_recv_user, LA_msg_recv_refer_user, LA_msg_recv_hidden_refer_user})
@@ -345,6 +367,7 @@ void TFM_recv_msg::PL_display_recv_users(const QString& tag) {
             const TNY_file_list_result r =
                 make_download_files(LV_msg_files, FC_files, c->get_download_dir(),
                                     line.real_date.left(8), nullptr, {}, false, line.send_device);
+            PL_key_attachment_lines();
             LV_msg_files->format_chat();
             if (r.added > 0) {
                 LA_msg_filelist->setText(fill_memo_arguments(
@@ -359,6 +382,14 @@ void TFM_recv_msg::PL_display_recv_users(const QString& tag) {
     LA_msg_subject_text->setCursor(Qt::PointingHandCursor);
     PA_msg_title->show();
     PL_resize_form();
+}
+
+void TFM_recv_msg::PL_key_attachment_lines() {
+    // Each attachment's key names its own temporary folder: two memos' files of one name never
+    // meet there.
+    for (int i = 0; i < LV_msg_files->LineCount(); ++i)
+        if (TNYChatLineInfo* L = LV_msg_files->GetChatLineInfo(i); L && L->Linekey.isEmpty())
+            L->Linekey = FC_key + QStringLiteral("_%1").arg(i);
 }
 
 void TFM_recv_msg::PL_import_editor_html(const QString& html) {

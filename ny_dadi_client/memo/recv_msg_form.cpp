@@ -30,6 +30,7 @@
 #include "messages/chat_out.h"
 #include "model/chat_room_lists.h"
 #include "ns/ns_records.h"
+#include "web/popup_alerts.h"
 
 namespace {
 
@@ -164,6 +165,12 @@ void TFM_recv_msg::PL_create_controls() {
     CHS_style = new TOnChatStyle;
     LV_msg_files->SetStyle(CHS_style);
     file_layout->addWidget(LV_msg_files);
+    if (const auto& bind = recv_msg_calls().files.bind_list) bind(this, LV_msg_files);
+    // A double click opens the attachment.
+    LV_msg_files->OnNYChatDblClick = [this](QObject*, const QString&, TNYChatDrawLineInfo* R, int) {
+        if (const auto& open = recv_msg_calls().files.open_file)
+            if (R && !form_close) open(this, LV_msg_files, R->LineNo);
+    };
     PA_msg_file->hide();
     root->addWidget(PA_msg_file);
 
@@ -172,6 +179,7 @@ void TFM_recv_msg::PL_create_controls() {
     auto* content_layout = new QVBoxLayout(PA_msg_content);
     content_layout->setContentsMargins(0, 0, 0, 0);
     root->addWidget(PA_msg_content, 1);
+    PL_create_menus();
 
     PM_linkfile = new QMenu(this);
     PM_linkfile->setObjectName(QStringLiteral("PM_linkfile"));
@@ -203,6 +211,7 @@ void TFM_recv_msg::PL_create_content() {
     DED_msg_content->OnWebMessage = [this](const QString& json) {
         DED_msg_content_edgeWebMessageReceived(json);
     };
+    DED_msg_content->OnContextMenu = [this](const QPoint& at) { PM_edit_popup_menuPopup(at); };
 }
 
 void TFM_recv_msg::set_msg_lineinfo(TNYChatLineInfo* line) {
@@ -527,5 +536,9 @@ void TFM_recv_msg::PL_tell_poll_room() {
 
 void TFM_recv_msg::closeEvent(QCloseEvent* event) {
     TNY_form::closeEvent(event);
-    if (event->isAccepted()) form_close = true;
+    if (!event->isAccepted()) return;
+    form_close = true;
+    // The memo's alert has nothing left to announce.
+    if (!FC_key.isEmpty())
+        if (TNY_PopupForm* alert = popup_form_list().find_form(FC_key)) alert->close();
 }

@@ -10,7 +10,8 @@
 // keep their scripts and navigation; their "CLOSE" title closes the window.
 //
 // Split by concern: construction, header, receipt and closing (recv_msg_form.cpp), content,
-// web notices and the browser events (recv_msg_content.cpp), the openers (recv_msg_open.cpp).
+// web notices and the browser events (recv_msg_content.cpp), the body's menu and the
+// translation banner (recv_msg_menus.cpp), the openers (recv_msg_open.cpp).
 //
 // Threads: main thread only.
 #pragma once
@@ -64,6 +65,13 @@ public:
     TNY_memo_view* DED_msg_content = nullptr;
     QMenu* PM_linkfile = nullptr;
     QAction *MI_linkfile_open = nullptr, *MI_linkfile_down = nullptr;
+    // The body's right-click menu.
+    QMenu* PM_edit_popup_menu = nullptr;
+    QAction *PM_popup_copy = nullptr, *PM_popup_selectAll = nullptr, *PM_popup_view_src = nullptr;
+    // The translation banner above the body.
+    QWidget *PA_notice = nullptr, *PA_trans = nullptr;
+    QLabel *BTN_trans = nullptr, *ED_trans_text = nullptr;
+    TOnBitBtn* BTN_trans_return = nullptr;
 
     // ---- state
     TNY_msg_form_kind FC_msg_kind = umfk_recv;
@@ -78,6 +86,9 @@ public:
     QString FC_tgt_id, FC_draw_user_ids, FC_files, FC_real_date;
     QStringList FC_image_user_list, FC_image_rect_list;
     bool FC_has_taskbar = false, FC_taskbar_preview = false;  // the taskbar tab's state
+    // The body as it was before a translation; the translated body is shown meanwhile.
+    QString FC_before_msg_html;
+    bool FC_trans_msg = false;
     int FC_linkfile_line = -1;  // the attachment line of the file menu's items
 
     [[nodiscard]] TNY_msg_form_kind msg_kind() const { return FC_msg_kind; }
@@ -102,6 +113,15 @@ public:
     void PL_display_recv_users(const QString& tag);
     void PL_import_editor_html(const QString& html);
 
+    // ---- translation banner and menus
+    // Shows the banner of a translated body in the language (a language key text); an unknown
+    // language shows the banner without its name.
+    void PL_show_trans_banner(const QString& language);
+    // Back to the body as it was before the translation; the banner goes.
+    void BTN_trans_returnClick();
+    void PM_edit_popup_menuPopup(const QPoint& global);
+    void PM_popup_view_srcClick();
+
     // ---- browser events
     void PL_memo_link(const QString& url);
     void DED_msg_contentDocumentComplete();
@@ -124,6 +144,8 @@ private:
     void FormCreate();
     void PL_create_content();
     void PL_create_controls();
+    void PL_create_menus();
+    void PL_key_attachment_lines();
     void PL_fit_title_panel();
     void PL_hint(int text, int ms = 3000);
     void PL_tell_poll_room();

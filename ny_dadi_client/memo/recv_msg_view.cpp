@@ -12,9 +12,11 @@
 #include "config/color_text.h"
 #include "core/html_text.h"
 #include "core/log_thread.h"
+#include "core/path_names.h"
 #include "forms/web_container.h"
 #include "forms/web_container_view.h"
 #include "memo/recv_msg_header.h"
+#include "web/web_html_pages.h"
 
 namespace {
 
@@ -75,6 +77,9 @@ void TNY_memo_view::ensure_browser(TNY_memo_view_mode mode) {
         FDocument = FDocument || ok;
         if (OnLoaded) OnLoaded(ok);
     };
+    connect(FBrowser->view(), &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        if (OnContextMenu && FBrowser) OnContextMenu(FBrowser->view()->mapToGlobal(at));
+    });
     FBrowser->OnWebMessage = [this](const QString& json) {
         if (json == u"\"EDITOR_MOUNTED\"")
             import_editor_html({});
@@ -83,12 +88,21 @@ void TNY_memo_view::ensure_browser(TNY_memo_view_mode mode) {
     };
 }
 
-bool TNY_memo_view::show_memo(const QString& html, TColor background, bool plain, int ms) {
+bool TNY_memo_view::show_memo(const QString& html, TColor background, bool plain, int ms,
+                              const QString& picture_key) {
     if (FWriting) return false;
     FWriting = true;
     ensure_browser(TNY_memo_view_mode::memo);
     FDocument = false;
-    const QString body = plain ? link_alert_plain_html(html) : html;
+    // The page reads local files only in the memo's own picture folder (none without a usable
+    // key); its pictures are pointed there first.
+    const bool pictures = !plain && !picture_key.isEmpty() && is_safe_path_name(picture_key);
+    const QString folder =
+        pictures ? web_message_image_folder() + u'/' + picture_key + u'/' : QString();
+    FBrowser->host()->SetFileRoot(folder);
+    const QString body = plain      ? link_alert_plain_html(html)
+                         : pictures ? WEB_replace_html(html, picture_key)
+                                    : html;
     const QString page =
         QStringLiteral(
             "<!DOCTYPE html><html><head><meta charset=\"utf-8\">"
@@ -106,7 +120,8 @@ bool TNY_memo_view::show_memo(const QString& html, TColor background, bool plain
         loop.quit();
     });
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    FBrowser->LoadHtml(page, QUrl(QStringLiteral("about:blank")));
+    FBrowser->LoadHtml(
+        page, pictures ? QUrl::fromLocalFile(folder) : QUrl(QStringLiteral("about:blank")));
     loop.exec();
     if (!alive) return false;
     disconnect(c);
@@ -144,6 +159,14 @@ void TNY_memo_view::import_editor_html(const QString& html) {
                 .arg(h.size()),
             0);
     FBrowser->RunScriptAsync(editor_import_script(h, FImgTarget, FImgUrl));
+}
+
+void TNY_memo_view::copy_selection() {
+    if (FBrowser) FBrowser->host()->TriggerAction(TWebContainer::TWebAction::Copy);
+}
+
+void TNY_memo_view::select_all() {
+    if (FBrowser) FBrowser->host()->TriggerAction(TWebContainer::TWebAction::SelectAll);
 }
 
 QVariant TNY_memo_view::read(const QString& script) {

@@ -6,6 +6,7 @@
 // Threads: main thread only.
 #pragma once
 
+#include <QPoint>
 #include <QSize>
 #include <QString>
 #include <QUrl>
@@ -28,7 +29,10 @@ public:
 
     // Writes html as the memo document over background and waits (event loop running) at
     // most ms for it; plain shows a link alert's text as text. False when it did not load.
-    bool show_memo(const QString& html, TColor background, bool plain, int ms = 15000);
+    // picture_key names the memo's folder of inline pictures: the document's local pictures
+    // are taken from there, and no other local file is readable by the page.
+    bool show_memo(const QString& html, TColor background, bool plain, int ms = 15000,
+                   const QString& picture_key = {});
     // Loads a page by address (http and https only).
     bool show_page(const QUrl& url);
     // Opens the read-only editor page "<editor_url>/readonly"; on "EDITOR_MOUNTED" the page
@@ -61,6 +65,12 @@ public:
     std::function<void(bool ok)> OnLoaded;
     // Editor page messages other than "EDITOR_MOUNTED", as JSON text.
     std::function<void(const QString& json)> OnWebMessage;
+    // A right click in the view, at a screen point.
+    std::function<void(const QPoint& global)> OnContextMenu;
+
+    // The edit commands of the view's menu.
+    void copy_selection();
+    void select_all();
 
 private:
     void ensure_browser(TNY_memo_view_mode mode);

@@ -1,6 +1,7 @@
 // The compose body over the browser host.
 #include "memo/send_msg_body.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QTimer>
@@ -8,6 +9,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include "core/folders.h"
 #include "forms/web_container.h"
 
 namespace {
@@ -49,10 +51,15 @@ bool TNY_memo_body::load(const QString& html, int ms) {
         loop.quit();
     });
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    FHost->LoadHtml(QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head>"
-                                   "<body style=\"font-family:'맑은 고딕';font-size:10pt\">") +
-                        html + QStringLiteral("</body></html>"),
-                    QUrl(QStringLiteral("about:blank")));
+    // Pictures put into the body are files of the memo cache; the page reads no other file.
+    const QString folder = folder_tree().msg_cache_dir;
+    const bool pictures = !folder.isEmpty() && QDir().mkpath(folder);
+    FHost->SetFileRoot(pictures ? folder : QString());
+    FHost->LoadHtml(
+        QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head>"
+                       "<body style=\"font-family:'맑은 고딕';font-size:10pt\">") +
+            html + QStringLiteral("</body></html>"),
+        pictures ? QUrl::fromLocalFile(folder + u'/') : QUrl(QStringLiteral("about:blank")));
     loop.exec();
     disconnect(c);
     if (!ok) return false;
@@ -87,6 +94,12 @@ int TNY_memo_body::picture_count(QString* last_file_name) {
     if (r.size() != 2) return 0;
     if (last_file_name) *last_file_name = r[1].toString();
     return r[0].toInt();
+}
+
+void TNY_memo_body::insert_text(const QString& text) {
+    if (!FLoaded) return;
+    run(QStringLiteral("document.body.focus();document.execCommand('insertText',false,%1);true")
+            .arg(script_literal(text)));
 }
 
 void TNY_memo_body::append_html(const QString& html) {

@@ -33,6 +33,8 @@ public:
     // The pictures of the body: their number and the last one's file name.
     [[nodiscard]] int picture_count(QString* last_file_name = nullptr);
     void append_html(const QString& html);
+    // Replaces the selection with text (typed as the user would).
+    void insert_text(const QString& text);
     void replace_html(const QString& html);
     // The caret at the start or the end of the body, the body focused.
     void caret_to_start();

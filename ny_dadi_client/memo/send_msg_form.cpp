@@ -3,13 +3,17 @@
 
 #include <QCloseEvent>
 #include <QDateTimeEdit>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWebEngineView>
 
 #include "chatlines/chat_line_data.h"
+#include "chatlines/chat_style.h"
+#include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
 #include "controls/on_bit_btn.h"
 #include "controls/on_check_box.h"
@@ -22,9 +26,12 @@
 #include "dialogs/msgbox.h"
 #include "forms/on_custom_edit.h"
 #include "forms/web_container.h"
+#include "main_context/main_context.h"
 #include "memo/send_msg_body.h"
 #include "memo/send_msg_texts.h"
 #include "model/contacts_item.h"
+#include "ns/ns_client.h"
+#include "ns/ns_requests.h"
 
 namespace {
 
@@ -54,6 +61,9 @@ TFM_send_msg::TFM_send_msg(QWidget* owner) : TNY_form(owner) {
 
 TFM_send_msg::~TFM_send_msg() {
     remove_form_window(this, QStringLiteral("TFM_send_msg"));
+    // The attachment lines refer to the style: the list goes first.
+    delete LV_files;
+    delete CHS_files;
 }
 
 void TFM_send_msg::FormCreate() {
@@ -127,10 +137,8 @@ void TFM_send_msg::FormCreate() {
         add_log(QStringLiteral("[PL_web_change_data]"), 0);
     };
 
-    LA_files = new QLabel(this);
-    LA_files->setObjectName(QStringLiteral("LA_files"));
-    LA_files->hide();
-    root->addWidget(LA_files);
+    PL_create_file_list(root);
+    PL_create_edit_menu();
 
     PA_check = new QWidget(this);
     PA_check->setObjectName(QStringLiteral("PA_check"));
@@ -206,28 +214,6 @@ void TFM_send_msg::PL_hint(const QString& text, int ms, bool error, bool title) 
         hint(this, text, title ? dictionary_text(91739) : QString(), ms, error);
 }
 
-std::vector<const TNYChatLineInfo*> TFM_send_msg::file_lines() const {
-    std::vector<const TNYChatLineInfo*> out;
-    for (const auto& line : FC_files) out.push_back(line.get());
-    return out;
-}
-
-TNYChatLineInfo* TFM_send_msg::add_file_line(const QString& path, double size, bool heavy) {
-    auto line = std::make_unique<TNYChatLineInfo>();
-    line->ext_filepath = path;
-    line->file_name = path.mid(qMax(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\')) + 1);
-    line->file_size = size;
-    line->heavy_file = heavy;
-    line->ftp_kind = rdkUp;
-    line->DownloadState = rdsNoSend;
-    FC_files.push_back(std::move(line));
-    QStringList names;
-    for (const auto& l : FC_files) names << l->file_name;
-    LA_files->setText(names.join(QStringLiteral(", ")));
-    LA_files->show();
-    return FC_files.back().get();
-}
-
 // ---- option boxes ------------------------------------------------------------------------
 
 void TFM_send_msg::CB_send_bookClick(bool from_box) {
@@ -243,7 +229,13 @@ void TFM_send_msg::CB_send_bookClick(bool from_box) {
 void TFM_send_msg::CB_send_hotClick() {
     if (!CB_send_hot->Checked()) return;
     int available = -1, used = -1;
-    if (const auto& check = memo_window_calls().check_hot_message) (void)check(available, used);
+    if (const auto& check = memo_window_calls().check_hot_message) {
+        (void)check(available, used);
+    } else if (TNY_ns_packet_object* ns = ns_client(); ns && check_hot_message(*ns)) {
+        const TNY_hot_check_reply hot = ns->Replies.Fhot.get();
+        available = hot.avail;
+        used = hot.current;
+    }
     CB_send_book->SetChecked(false);
     DTP_book_picker->hide();
     QString input;
@@ -288,7 +280,59 @@ void TFM_send_msg::paintEvent(QPaintEvent* event) {
     TNY_form::paintEvent(event);
     if (!FC_start) return;
     FC_start = false;
-    QTimer::singleShot(0, this, [this] { showing_end = true; });
+    PL_post_first_paint();
+}
+
+void TFM_send_msg::PL_post_first_paint() {
+    // The opener may still be filling the window (its body load runs the event loop).
+    QTimer::singleShot(working_end ? 0 : 10, this, [this] {
+        if (form_close) return;
+        if (!working_end)
+            PL_post_first_paint();
+        else
+            PL_first_paint();
+    });
+}
+
+void TFM_send_msg::PL_first_paint() {
+    showing_end = true;
+    // Tab inside the body belongs to the window's cycle, not to the page.
+    if (QWidget* input = DED_content->view()->focusProxy()) {
+        FC_body_input = input;
+        input->installEventFilter(this);
+    }
+    if (FC_send_capture) PL_capture_to_file(true);
+    if (FC_send_clipboard) PM_popup_pasteClick();
+    if (DED_content->loaded() && config()->Env_use_msg_bottom_message)
+        DED_content->caret_to_start();
+}
+
+bool TFM_send_msg::focusNextPrevChild(bool next) {
+    // The fixed cycle of subject, body, recipients and the reservation box; the rest as usual.
+    QWidget* at = focusWidget();
+    const auto in = [at](QWidget* w) { return w && at && (w == at || w->isAncestorOf(at)); };
+    const auto go = [](QWidget* w) {
+        w->setFocus(Qt::TabFocusReason);
+        return true;
+    };
+    add_log(QStringLiteral("VK_TAB = tab[") + (at ? at->objectName() : QString()) + u']', 0);
+    if (in(ED_subject)) {
+        if (next) {
+            DED_content->caret_to_start();
+            return true;
+        }
+        if (CB_send_book->isVisible()) return go(CB_send_book);
+        if (CB_send_self->isVisible()) return go(CB_send_self);
+        return true;
+    }
+    if (in(DED_content) || (FC_body_input && at == FC_body_input))
+        return next ? go(ED_dest_user) : go(ED_subject);
+    if (in(CB_send_book) && next) return go(ED_subject);
+    if (in(ED_dest_user) && !next) {
+        DED_content->caret_to_start();
+        return true;
+    }
+    return TNY_form::focusNextPrevChild(next);
 }
 
 void TFM_send_msg::keyPressEvent(QKeyEvent* event) {
@@ -327,26 +371,35 @@ bool TFM_send_msg::CloseQuery() {
             DED_content->caret_to_end();
             return false;
         }
-        if (answer == umk_ok && memo_window_calls().save_temp_msg)
-            memo_window_calls().save_temp_msg(this, DED_content->html());
+        if (answer == umk_ok) PL_save_temp_msg();
     }
     const auto& calls = memo_window_calls();
     const bool suspended = calls.is_pc_suspended && calls.is_pc_suspended();
-    if (calls.file_work_running && calls.file_work_running(this) && !suspended) {
+    if (PL_file_work_running() && !suspended) {
         if (showmodal_dialog(this, nullptr, dictionary_text(8000776), {}, dictionary_text(90978),
                              dictionary_text(90979)) == umk_ok) {
-            if (calls.cancel_file_queue) calls.cancel_file_queue(this);
+            PL_cancel_file_queue();
             PA_check->setEnabled(true);
             ED_dest_user->setEnabled(true);
-            for (const auto& line : FC_files) {
-                line->ftp_kind = rdkUp;
-                line->DownloadState = rdsNoSend;
-            }
+            for (int i = 0; i < LV_files->LineCount(); ++i)
+                if (TNYChatLineInfo* line = LV_files->GetChatLineInfo(i)) {
+                    line->ftp_kind = rdkUp;
+                    line->DownloadState = rdsNoSend;
+                }
         }
         return false;
     }
-    if (suspended && calls.cancel_file_queue) calls.cancel_file_queue(this);
-    return TNY_form::CloseQuery();
+    if (suspended) PL_cancel_file_queue();
+    if (!TNY_form::CloseQuery()) return false;
+    // The list's file thread ends before the window goes.
+    LV_files->FormClose = true;
+    if (suspended)
+        LV_files->cancel_filequeue(false);
+    else
+        LV_files->wait_file_work();
+    if (FC_send_ok)
+        for (const QString& path : FC_capture_files) QFile::remove(path);
+    return true;
 }
 
 void TFM_send_msg::closeEvent(QCloseEvent* event) {

@@ -7,12 +7,14 @@
 //
 // Split by concern: construction, keys, options and closing (send_msg_form.cpp), the
 // recipient editors (send_msg_recipients.cpp), sending (send_msg_send.cpp), the openers and
-// reply preparation (send_msg_open.cpp).
+// reply preparation (send_msg_open.cpp), attachments and the clipboard (send_msg_files.cpp),
+// drafts (send_msg_draft.cpp), the body's menu (send_msg_menus.cpp).
 //
 // Threads: main thread only.
 #pragma once
 
 #include <QDateTime>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -23,10 +25,17 @@
 #include "forms/ny_form.h"
 #include "memo/memo_window_calls.h"
 
+class QAction;
 class QDateTimeEdit;
+class QMenu;
 class QLabel;
+class QVBoxLayout;
 class QWidget;
+class TNYChatDrawLineInfo;
 class TNYChatLineInfo;
+class TNYChatLinkInfo;
+class TOnChatStyle;
+class TOnChatView;
 class TNY_memo_body;
 class TOnBitBtn;
 class TOnCheckBox;
@@ -50,7 +59,10 @@ public:
     QLabel* LA_subject = nullptr;
     TOnEdit* ED_subject = nullptr;
     TNY_memo_body* DED_content = nullptr;
-    QLabel* LA_files = nullptr;
+    // The attachments: one file-list line each; its file thread uploads them.
+    QWidget* PA_file = nullptr;
+    TOnChatView* LV_files = nullptr;
+    TOnChatStyle* CHS_files = nullptr;  // the attachment lines' style
     QWidget* PA_check = nullptr;
     TOnBitBtn* BTN_msg_send = nullptr;
     TOnCheckBox *CB_recv_ok = nullptr, *CB_send_self = nullptr, *CB_send_book = nullptr,
@@ -78,13 +90,62 @@ public:
     TOnListEditor* FC_current_editor = nullptr;
     TNY_info_message_record FC_info_msg;
     QString FC_reply_key, FC_reply_type;
-    // The attachment lines, in list order.
-    std::vector<std::unique_ptr<TNYChatLineInfo>> FC_files;
+    // The attachments' paths in the order they were added.
+    QStringList FC_file_list;
+    // The capture pictures this memo made; deleted once it was sent.
+    QStringList FC_capture_files;
+    bool FC_dialog_file_open = false;
 
     [[nodiscard]] const QString& msg_gubun() const { return FC_msg_gubun; }
+    // The attachment lines, in list order (the list owns them).
     [[nodiscard]] std::vector<const TNYChatLineInfo*> file_lines() const;
-    // Appends an attachment line (a forwarded or already uploaded one keeps its state).
+
+    // ---- attachments
+    // Appends a line for the file without the limit checks; null when the list refused it (the
+    // file is gone).
     TNYChatLineInfo* add_file_line(const QString& path, double size, bool heavy);
+    // Adds a file with its checks: a missing or empty file and a refused extension are skipped
+    // (true); false only when the size limit refused it.
+    bool PL_add_file_to_listview(const QString& path, bool check_dup, bool heavy);
+    // "COUNT" (the list is full), "SIZE" (the kind's total would pass its limit) or empty.
+    [[nodiscard]] QString PL_check_file_limit(const QString& path, bool heavy) const;
+    // Adds chosen files in order; the first refusal shows its notice and stops the rest.
+    void PL_add_files(const QStringList& paths, bool heavy);
+    void LV_filesAddBtnClick(bool heavy);
+    void LV_filesLink(TNYChatLineInfo* line, TNYChatDrawLineInfo* row, const TNYChatLinkInfo* link);
+    void PL_remove_file_line(TNYChatDrawLineInfo* row);
+    // Large files rule out reservation and urgency.
+    void PL_update_file_options();
+    // Another view's attachment lines as forwarded entries (expired and large files skipped):
+    // they go out with their server names and are not uploaded again.
+    void PL_copy_file(TOnChatView* source);
+    // The attachments of a memo line (its descriptor), forwarded or to be uploaded again.
+    void PL_view_file(const TNYChatLineInfo& line, bool forward);
+    // Opens or closes the attachment panel; not while sending.
+    void BTN_fileClick();
+    // Uploads what still needs it and waits: 1 all sent, 0 a file was cancelled, -1 failed.
+    int PL_send_all_files();
+    [[nodiscard]] bool PL_file_work_running();
+    void PL_cancel_file_queue();
+    // Writes the body as a draft file (the draft folder of the data folder).
+    void PL_save_temp_msg();
+    // The clipboard's picture as a file of the memo cache, put into the body (into_body) or
+    // attached; false without a picture.
+    bool PL_capture_to_file(bool into_body);
+    // Pastes the clipboard into the body: its HTML, else its picture, else its text.
+    void PM_popup_pasteClick();
+    // The first paint's work: the capture or clipboard the window was opened for.
+    void PL_first_paint();
+
+    // ---- the body's menu
+    QMenu* PM_edit_popup_menu = nullptr;
+    QMenu* PM_popup_ord = nullptr;  // the canned phrases
+    QAction *PM_popup_undo = nullptr, *PM_popup_copy = nullptr, *PM_popup_cut = nullptr,
+            *PM_popup_paste = nullptr, *PM_popup_selectAll = nullptr, *PM_popup_view_src = nullptr;
+    // The phrases of the hot-key file whose kind is "note", their texts decoded.
+    void PL_make_phrase_menu();
+    void PL_phrase_menuClick(const QString& text);
+    void PM_edit_popup_menuPopup(const QPoint& global);
 
     // ---- recipients
     // Adds a list of ids (or, by name, display names) separated by ",", "|", tabs or ";".
@@ -135,9 +196,15 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void FormCreate();
+    void PL_create_file_list(QVBoxLayout* root);
+    void PL_post_first_paint();
+    void PL_create_edit_menu();
+    QPointer<QWidget> FC_body_input;  // the body's input widget, once the page made it
+    int FC_file_serial = 0;
     void PL_create_recipient_editor(TOnListEditor* editor);
     void ED_dest_userReturnValue(TOnListEditor* editor, int left, int top, const QString& input,
                                  bool& accept);

@@ -3,6 +3,8 @@
 #include "memo/send_msg_open.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -10,8 +12,10 @@
 #include "config/dadi_config.h"
 #include "controls/on_list_editor.h"
 #include "core/date_time.h"
+#include "core/folders.h"
 #include "core/html_text.h"
 #include "core/log_thread.h"
+#include "core/path_names.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "core/token_strings.h"
@@ -22,6 +26,7 @@
 #include "memo/send_msg_body.h"
 #include "memo/send_msg_form.h"
 #include "memo/send_msg_texts.h"
+#include "model/chat_room_item.h"
 #include "model/contacts_item.h"
 #include "model/friends.h"
 #include "model/user_names.h"
@@ -124,7 +129,9 @@ TFM_send_msg* PL_show_send_msg_form(TNY_memo_recipients& recipients, const QStri
             if (file.isFile())
                 w->add_file_line(file.absoluteFilePath(), double(file.size()), false);
         }
-        w->FC_send_capture = mode_word == u"SEND_CAPTURE";
+        // A capture is attached at once where files may be sent, else put into the body.
+        w->FC_send_capture =
+            mode_word == u"SEND_CAPTURE" && !(c->Env_send_file_yes && w->PL_capture_to_file(false));
         w->FC_send_clipboard = mode_word == u"SEND_CLIPBOARD";
         const auto& calls = memo_window_calls();
         if (top_most || (calls.main_topmost && calls.main_topmost())) {
@@ -165,9 +172,11 @@ void picks_of_ids(TNY_memo_recipients& r, const QString& user_ids) {
 
 }  // namespace
 
-TFM_send_msg* show_send_msg_to_users(const QString& user_ids, const QString& files_or_word,
-                                     const std::vector<TNY_memo_quote_line>* view, bool dest_notice,
-                                     bool no_check) {
+namespace {
+
+TFM_send_msg* open_to_users(const QString& user_ids, const QString& files_or_word,
+                            const std::vector<TNY_memo_quote_line>* view, bool dest_notice,
+                            bool no_check) {
     TNY_memo_recipients r;
     picks_of_ids(r, user_ids);
     if (view) {
@@ -185,6 +194,37 @@ TFM_send_msg* show_send_msg_to_users(const QString& user_ids, const QString& fil
     if (files_or_word == u"SEND_CAPTURE" || files_or_word == u"SEND_CLIPBOARD")
         return PL_show_send_msg_form(r, files_or_word, {}, {}, {}, false, false, {}, false);
     return PL_show_send_msg_form(r, {}, {}, {}, files_or_word, false, false, {}, no_check);
+}
+
+}  // namespace
+
+QString read_memo_signature() {
+    const QString own = own_user_id();
+    if (!is_safe_path_name(own + QStringLiteral("_temp.dat"))) return {};
+    QFile file(QDir(get_home_db_dir(false))
+                   .filePath(QStringLiteral("data/msg/") + own + QStringLiteral("_temp.dat")));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+TFM_send_msg* show_send_msg_to_users(const QString& user_ids, const QString& files_or_word,
+                                     const std::vector<TNY_memo_quote_line>* view, bool dest_notice,
+                                     bool no_check) {
+    TFM_send_msg* w = open_to_users(user_ids, files_or_word, view, dest_notice, no_check);
+    if (!w || !config()->Env_use_msg_bottom_message || !w->DED_content->loaded()) return w;
+    const QString signature = read_memo_signature();
+    if (signature.trimmed().isEmpty()) return w;
+    w->DED_content->append_html(QStringLiteral("<p>&nbsp;</p><p>&nbsp;</p>") + signature);
+    w->DED_content->caret_to_start();
+    // The signature is part of the body as opened: closing unchanged asks nothing.
+    w->FC_data = w->DED_content->html();
+    return w;
+}
+
+TFM_send_msg* show_send_msg_to_room(const TNY_chat_room_item* room, const QString& files_or_word,
+                                    const std::vector<TNY_memo_quote_line>* view) {
+    if (!room) return nullptr;
+    return show_send_msg_to_users(room->Fattend_ids_noself, files_or_word, view, false, false);
 }
 
 TFM_send_msg* show_send_msg_html(const QString& user_ids, const QString& html) {

@@ -11,6 +11,7 @@
 #include "model/select_users.h"
 
 class TFM_send_msg;
+class TNY_chat_room_item;
 class TNYChatLineInfo;
 class TNY_contacts_item;
 
@@ -39,6 +40,12 @@ TFM_send_msg* show_send_msg_to_users(const QString& user_ids, const QString& fil
                                      const std::vector<TNY_memo_quote_line>* view, bool dest_notice,
                                      bool no_check);
 TFM_send_msg* show_send_msg_html(const QString& user_ids, const QString& html);
+// A memo to a room's members but oneself, as show_send_msg_to_users; nothing for no room.
+TFM_send_msg* show_send_msg_to_room(const TNY_chat_room_item* room, const QString& files_or_word,
+                                    const std::vector<TNY_memo_quote_line>* view);
+// The own memo signature's HTML ("data/msg/<own id>_temp.dat" of the data folder); empty when
+// there is none or it cannot be read.
+[[nodiscard]] QString read_memo_signature();
 
 // Kinds of the reply preparation.
 enum TNY_memo_reply_kind {

@@ -3,8 +3,10 @@
 // selection popups and moving entries between the editors.
 #include <QDrag>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 
+#include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
 #include "controls/on_check_box.h"
 #include "controls/on_list_editor.h"
@@ -72,6 +74,20 @@ void TFM_send_msg::PL_create_recipient_editor(TOnListEditor* editor) {
 }
 
 bool TFM_send_msg::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == LV_files && event->type() == QEvent::KeyRelease &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        if (!FC_sending && LV_files->CurrentDrawInfo)
+            PL_remove_file_line(LV_files->CurrentDrawInfo);
+        return true;
+    }
+    if (FC_body_input && watched == FC_body_input && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            focusNextPrevChild(key->key() == Qt::Key_Tab &&
+                               !(key->modifiers() & Qt::ShiftModifier));
+            return true;
+        }
+    }
     auto* editor = qobject_cast<TOnListEditor*>(watched);
     if (!editor ||
         (editor != ED_dest_user && editor != ED_dest_refer_user && editor != ED_dest_hidden_user))

@@ -4,6 +4,7 @@
 // nothing marked sent and no memo key.
 #include <QApplication>
 #include <QDateTimeEdit>
+#include <QFileInfo>
 #include <QTimer>
 #include <nlohmann/json.hpp>
 
@@ -26,6 +27,8 @@
 #include "memo/send_msg_texts.h"
 #include "model/contacts_item.h"
 #include "ns/memo_packet.h"
+#include "ns/ns_client.h"
+#include "ns/ns_requests.h"
 
 namespace {
 
@@ -95,7 +98,8 @@ bool TFM_send_msg::PL_take_content() {
         FC_srh_contents = last_picture + u'|' + QString::number(pictures);
 
     QString subject = ED_subject->Text().trimmed();
-    if (!subject.isEmpty() || has_text || FC_files.empty()) {
+    const std::vector<const TNYChatLineInfo*> attached = file_lines();
+    if (!subject.isEmpty() || has_text || attached.empty()) {
         if (!has_text && pictures > 0 && subject.isEmpty()) {
             FC_srh_contents =
                 pictures == 1 ? fill_memo_arguments(dictionary_text(10000176), {last_picture})
@@ -110,12 +114,12 @@ bool TFM_send_msg::PL_take_content() {
                 }
         }
     } else {
-        const QString first = FC_files.front()->file_name;
+        const QString first = QFileInfo(attached.front()->file_name).fileName();
         const QString text =
-            FC_files.size() == 1
+            attached.size() == 1
                 ? fill_memo_arguments(dictionary_text(3107), {first})
                 : fill_memo_arguments(dictionary_text(3106),
-                                      {first, QString::number(int(FC_files.size()) - 1)});
+                                      {first, QString::number(int(attached.size()) - 1)});
         FC_srh_contents = text;
         DED_content->append_html(text.toHtmlEscaped());
         FC_contents = DED_content->html();
@@ -175,7 +179,7 @@ bool TFM_send_msg::PL_check_send_fields() {
 
 bool TFM_send_msg::PL_has_unlimit_file() const {
     if (!config()->Env_send_unlimit_file) return false;
-    for (const auto& line : FC_files)
+    for (const TNYChatLineInfo* line : file_lines())
         if (line->heavy_file) return true;
     return false;
 }
@@ -190,8 +194,11 @@ bool TFM_send_msg::PL_check_wall_list() {
     j["user_id"] = own_user_id().toStdString();
     j["dest_id"] = ids.toStdString();
     j["msg_key"] = "CWALLMESSAGE";
-    const auto& check = memo_window_calls().get_wall_check_list;
-    return check && check(QString::fromStdString(j.dump()));
+    const QString request = QString::fromStdString(j.dump());
+    if (const auto& check = memo_window_calls().get_wall_check_list) return check(request);
+    // No answer in time counts as refused.
+    TNY_ns_packet_object* ns = ns_client();
+    return ns && get_wall_check_list(*ns, 4658, request);
 }
 
 bool TFM_send_msg::PL_collect_recipients(QString& ids, QString& names, bool& ask) {
@@ -318,8 +325,7 @@ bool TFM_send_msg::PL_send_message() {
     for (const TNYChatLineInfo* line : lines)
         to_upload |= line->DownloadState != rdsComplete && !line->forward_file;
     if (!all_files.isEmpty() && to_upload) {
-        const auto& upload = memo_window_calls().send_all_files;
-        const int sent = upload ? upload(this) : -1;
+        const int sent = PL_send_all_files();
         if (sent == 0) return false;
         if (sent < 0) {
             add_log(QStringLiteral("[PL_send_message] PL_send_file error. : ") + all_files, 0);

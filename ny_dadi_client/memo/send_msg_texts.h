@@ -58,3 +58,11 @@ struct TNY_reply_header {
 // Display units of a subject (ASCII and two-byte characters 1, wider ones 2) and the cut.
 inline constexpr int kMemoSubjectUnits = 100;
 [[nodiscard]] QString cut_subject(const QString& subject);
+
+// Writes an unsent memo as a draft file "<folder>/<stamp>.msg": the title (at most 100
+// characters) and the owner's id followed by the body, each enciphered with key, as lower-case
+// hex separated by one carriage return. The path, or empty when the file could not be written
+// (no half-written draft stays).
+[[nodiscard]] QString write_memo_draft(const QString& folder, const QString& stamp,
+                                       const QString& title, const QString& owner_id,
+                                       const QString& html, const QString& key);

@@ -1,6 +1,7 @@
 // The chat line records, the line types of chat commands and their control kinds.
 #include "model/chat_line_record.h"
 
+#include "core/text_lookup.h"
 #include "core/token_strings.h"
 
 namespace {
@@ -38,6 +39,25 @@ TNYChatViewCtrlKind chat_type_to_viewctrl_kind(const QString& t, const QString& 
     if (!file_name.isEmpty() && t != QLatin1String("RP"))
         return image_data.isEmpty() ? vck_file : vck_picture;
     return vck_None;
+}
+
+QString chat_line_short_text(TNYChatViewCtrlKind kind, const QString& text) {
+    switch (kind) {
+        case vck_poll:
+            return dictionary_text(8000551);
+        case vck_poll_end:
+            return dictionary_text(8000552);
+        case vck_poll_del:
+            return dictionary_text(8000553);
+        case vck_conference:
+            return dictionary_text(700082);
+        case vck_picture:
+            return dictionary_text(9700309);
+        case vck_emo:
+            return dictionary_text(9700310);
+        default:
+            return text;
+    }
 }
 
 bool is_text_chat_type(const QString& t) {

@@ -22,6 +22,9 @@
 [[nodiscard]] TNYChatViewCtrlKind chat_type_to_viewctrl_kind(const QString& chat_type,
                                                              const QString& file_name,
                                                              const QString& image_data);
+// The short text of a chat line for lists and alerts: the fixed caption of a poll, a
+// conference, a picture or an emoticon, the text itself otherwise.
+[[nodiscard]] QString chat_line_short_text(TNYChatViewCtrlKind kind, const QString& text);
 // The line counts as a message: U, E, L, T, R or S.
 [[nodiscard]] bool is_text_chat_type(const QString& chat_type);
 

@@ -249,7 +249,7 @@ void TFM_view_kinds::PL_assign_dictionary() {
     PM_kick_user->setText(dictionary_text(8000337));
     PM_change_owner->setText(dictionary_text(8000338));
     PM_temp_msg_del->setText(dictionary_text(800052));
-    BTN_color_reset->SetCaption(dictionary_text(8000140));
+    BTN_color_reset->SetCaption(dictionary_text(8000984));
     ED_srh_user->setPlaceholderText(dictionary_text(10000045));
     CB_search_type->blockSignals(true);
     CB_search_type->clear();

@@ -1,7 +1,6 @@
 // The settings window's control tree: the page list, the cards with their scroll boxes, every
 // page's controls (named as the window's fields), their texts and the fixed choice lists.
 #include <QFontDatabase>
-#include <QSlider>
 #include <QStackedWidget>
 #include <QVector>
 
@@ -14,11 +13,13 @@
 #include "controls/on_scroll_bar.h"
 #include "controls/on_scroll_box.h"
 #include "controls/on_section_label.h"
+#include "controls/on_slide_bar.h"
 #include "core/folders.h"
 #include "core/text_lookup.h"
 #include "forms/on_chat_rich_edit.h"
 #include "forms/on_combo_edit.h"
 #include "forms/on_custom_edit.h"
+#include "forms/scheme_form.h"
 #include "settings_ui/setup_calls.h"
 #include "settings_ui/setup_form.h"
 #include "settings_ui/setup_parts.h"
@@ -33,18 +34,18 @@ constexpr const char* kPageNames[] = {"normal",    "profile",     "alram", "chat
                                       "coninfo",   "device",      "view",  "hotkey", "phone",
                                       "recommend", "funcbtn_new", "buddy", "funcbtn"};
 
-QSlider* slide_bar(QWidget* parent, const char* name) {
-    auto* s = new QSlider(Qt::Horizontal, parent);
+TOnSlideBar* slide_bar(QWidget* parent, const char* name) {
+    auto* s = new TOnSlideBar(parent);
     s->setObjectName(QLatin1String(name));
-    s->setRange(80, 255);
+    s->SetKind(sbnyHorizontal);
+    s->SetMax(255);
+    s->SetMin(80);
     s->resize(300, 24);
     return s;
 }
 
-TSetupShape* shape(QWidget* parent, const char* name) {
-    auto* s = new TSetupShape(parent);
-    s->setObjectName(QLatin1String(name));
-    return s;
+TShape* shape(QWidget* parent, const char* name) {
+    return frame_shape(parent, name);
 }
 
 }  // namespace
@@ -52,7 +53,9 @@ TSetupShape* shape(QWidget* parent, const char* name) {
 void TFM_setup::PL_build_controls() {
     PA_form = new QWidget(this);
     PA_form->setObjectName(QStringLiteral("PA_form"));
-    LA_caption = label(PA_form, "LA_caption", kTagField);
+    Skin_form = new TOnSchemeForm(this);
+    Skin_form->SetPanel(PA_form);
+    Skin_form->OnCloseButton = [this](QObject*) { close(); };
     PA_list = new QWidget(PA_form);
     PA_list->setObjectName(QStringLiteral("PA_list"));
     PA_page = new QWidget(PA_form);
@@ -606,7 +609,10 @@ QStringList texts(std::initializer_list<int> numbers) {
 void TFM_setup::PL_assign_dictionary() {
     TNY_form::PL_assign_dictionary();
     setWindowTitle(dictionary_text(2600));
-    LA_caption->SetCaption(windowTitle());
+    if (Skin_form) {
+        Skin_form->Caption.Text = windowTitle();
+        Skin_form->update();
+    }
     for (const TText& t : kTexts)
         if (auto* w = findChild<QWidget*>(QLatin1String(t.name)))
             set_caption(w, dictionary_text(t.number));

@@ -8,7 +8,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QSlider>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QWindow>
@@ -23,14 +22,17 @@
 #include "controls/on_scroll_bar.h"
 #include "controls/on_scroll_box.h"
 #include "controls/on_section_label.h"
+#include "controls/on_slide_bar.h"
 #include "core/log_thread.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "dialogs/dialog_common.h"
+#include "forms/form_controls.h"
 #include "forms/form_helpers.h"
 #include "forms/on_chat_rich_edit.h"
 #include "forms/on_combo_edit.h"
 #include "forms/on_custom_edit.h"
+#include "forms/scheme_form.h"
 #include "settings_ui/setup_calls.h"
 #include "settings_ui/setup_parts.h"
 
@@ -43,25 +45,7 @@ QPointer<TFM_setup>& open_slot() {
     return f;
 }
 
-constexpr int kCaptionHeight = 34;
-
 }  // namespace
-
-TSetupShape::TSetupShape(QWidget* parent) : QWidget(parent) {
-    resize(200, 34);
-}
-
-void TSetupShape::SetBrush(TColor c) {
-    Brush = c;
-    update();
-}
-
-void TSetupShape::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setPen(QColor::fromRgb(gfx_rgb_to_pixel(Pen)));
-    p.setBrush(QColor::fromRgb(gfx_rgb_to_pixel(Brush)));
-    p.drawRect(rect().adjusted(0, 0, -1, -1));
-}
 
 void set_transient_owner(QWidget* dialog, QWidget* owner) {
     // Not a Qt child: the owner is disabled while the dialog runs, and a child would be too.
@@ -112,6 +96,8 @@ std::vector<TOnCheckBox*> TFM_setup::view_columns() const {
 
 void TFM_setup::FormCreate() {
     const auto c = config();
+    // The pages' hints are long: they stay up longer while the window is open.
+    set_hint_hide_pause(c->Env_setup_HintInterval);
     // A dialog without a task-bar entry; the main window is its transient parent.
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -121,9 +107,11 @@ void TFM_setup::FormCreate() {
     form_type = uft_modal;
     FC_first = true;
     PL_build_controls();
+    PL_apply_charset();
     PL_load_image_file();
     PL_assign_dictionary();
     PL_apply_scale(false);
+    PL_apply_skin_form();
     PL_apply_form();
     PL_apply_skin_color(c->Env_skin_color);
     PL_layout_side_list();
@@ -206,7 +194,11 @@ void TFM_setup::PL_select_page(TOnGraphicButton* button) {
 // ---- closing ----------------------------------------------------------------------------
 
 bool TFM_setup::CloseQuery() {
-    if (!showing_end || !FC_working_end || working) return false;
+    if (!showing_end || !FC_working_end || working) {
+        Skin_form->NoClose();
+        return false;
+    }
+    set_hint_hide_pause(config()->Env_HintInterval);
     form_close = true;
     return true;
 }
@@ -243,16 +235,6 @@ void TFM_setup::keyPressEvent(QKeyEvent* event) {
     TNY_form::keyPressEvent(event);
 }
 
-bool TFM_setup::eventFilter(QObject* watched, QEvent* event) {
-    // The caption bar moves the window through the window system.
-    if (watched == LA_caption && event->type() == QEvent::MouseButtonPress &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && windowHandle()) {
-        windowHandle()->startSystemMove();
-        return true;
-    }
-    return TNY_form::eventFilter(watched, event);
-}
-
 void TFM_setup::BTN_saveClick() {
     if (FC_saving) return;
     FC_saving = true;
@@ -283,10 +265,10 @@ void TFM_setup::PL_layout_side_list() {
     if (form_close) return;
     const auto c = config();
     resize(c->get_scale_factor(620), c->get_scale_factor(700));
-    PA_form->setGeometry(0, 0, width(), height());
-    LA_caption->setGeometry(0, 0, width(), kCaptionHeight);
-    PA_list->setGeometry(0, kCaptionHeight, 115, height() - kCaptionHeight);
-    PA_page->setGeometry(115, kCaptionHeight, width() - 115, height() - kCaptionHeight);
+    // The frame lays PA_form out below its caption.
+    Skin_form->ResizePanel();
+    PA_list->setGeometry(0, 0, 115, PA_form->height());
+    PA_page->setGeometry(115, 0, PA_form->width() - 115, PA_form->height());
     CARD_kind->setGeometry(1, 1, PA_page->width() - 2, PA_page->height() - 2);
     SP_right->setGeometry(PA_list->width() - 1, 0, 1, PA_list->height());
     // Each card: its scroll box with the page's bar along the right edge.
@@ -302,14 +284,14 @@ void TFM_setup::PL_layout_side_list() {
         if (p.line) p.line->setGeometry(0, p.line->y(), PA_list->width() - 1, 1);
     }
     BTN_save->move(BTN_normal->width() / 2 - BTN_save->width() / 2, BTN_save->y());
-    const auto line_of = [this](TOnGraphicButton* b) -> TSetupShape* {
+    const auto line_of = [this](TOnGraphicButton* b) -> TShape* {
         for (const Page& p : pages)
             if (p.button == b) return p.line;
         return nullptr;
     };
     const auto show_pair = [&](TOnGraphicButton* b, bool on) {
         b->setVisible(on);
-        if (TSetupShape* l = line_of(b)) l->setVisible(on);
+        if (TShape* l = line_of(b)) l->setVisible(on);
     };
     if (FC_loginScreen) {
         for (Page& p : pages)
@@ -328,7 +310,7 @@ void TFM_setup::PL_layout_side_list() {
             if (b->isHidden()) continue;
             b->move(0, top);
             top += b->height();
-            if (TSetupShape* l = line_of(b)) l->move(0, top - 1);
+            if (TShape* l = line_of(b)) l->move(0, top - 1);
         }
         BTN_save->move(BTN_save->x(), PA_list->height() - BTN_save->height() - 20);
     }
@@ -337,6 +319,54 @@ void TFM_setup::PL_layout_side_list() {
     BTN_device->hide();
     paint_dialog_button_plain(BTN_save, c->Env_btns_color, clWhite);
     PL_layout_profile_page();
+}
+
+void TFM_setup::PL_apply_charset() {
+    // The keyboard's code page: a Korean desktop types in code page 949.
+    const int code_page = is_korean_locale() ? 949 : 0;
+    apply_form_charset(code_page, config()->Env_language_name.toLower(), this);
+}
+
+void TFM_setup::PL_apply_skin_form() {
+    const auto c = config();
+    auto* s = Skin_form;
+    s->SetBorderWidth(c->Env_tit_form_border_width);
+    s->LeftDistance = 0;
+    s->Formiconleft = 10;
+    s->OnlyPng = true;
+    s->Scheme.UseBackColor = true;
+    s->Scheme.SetActiveCaptionFile(form_image(QStringLiteral("tit_chat_center.png")));
+    s->Scheme.SetInactiveCaptionFile(form_image(QStringLiteral("tit_chat_center.png")));
+    s->Scheme.SetTopGap(c->Env_tit_top_gap);
+    s->Scheme.SetUseTopButton(false);
+    s->BtnMenuWidth = c->Env_tit_skin_menu_width;
+    s->BtnMenuFrameSize = c->Env_tit_skin_menu_framesize;
+    s->ShowCaption = true;
+    s->Menuenable = false;
+    s->SetShowAlpha(false);
+    s->SetShowPushpin(false);
+    s->SetShowMini(false);
+    s->SetShowMaximize(false);
+    s->BorderIcons = biSystemMenu;
+    s->Sizeable = false;
+    s->SetRoundValue(0);
+    s->SlidebarColor = clNone;
+    const TColor title = s->TitleColor();
+    s->BorderColor =
+        c->Env_use_tit_color ? gfx_color_brighten_dark(title) : gfx_color_lighten(clBlack, 96);
+    s->Caption.Font.Color = gfx_contrast_color(title, clWindowText);
+    s->ApplyCaptionBtnFile(form_image(QStringLiteral("tit_chat_active.png")),
+                           form_image(QStringLiteral("tit_chat_inactive.png")), {}, {});
+    s->ApplySlidePosFile(form_image(QStringLiteral("btn_divider_bright.png")),
+                         form_image(QStringLiteral("btn_divider.png")));
+    s->SetSlideBarMin(80);
+    s->SetSlideBarMax(255);
+    for (TOnSlideBar* bar : {SLBAR_chat_trans, SLBAR_msg_trans}) {
+        bar->SetMax(s->SlideBarMax());
+        bar->SetMin(s->SlideBarMin());
+    }
+    s->SetSkinActive(true);
+    s->show();
 }
 
 void TFM_setup::PL_apply_form() {
@@ -376,7 +406,6 @@ void TFM_setup::PL_apply_form() {
     for (TOnBitBtn* b : {BTN_hotkey_edit, BTN_hotkey_del, BTN_recommend_edit, BTN_recommend_del})
         paint_dialog_button_plain(b, clWhite, clBlack);
     paint_dialog_button_plain(BTN_phone_apply, c->Env_btns_color, clWhite);
-    LA_caption->installEventFilter(this);
 }
 
 void TFM_setup::PL_apply_skin_color(TColor colour) {
@@ -384,9 +413,10 @@ void TFM_setup::PL_apply_skin_color(TColor colour) {
     const auto c = config();
     fill_dialog_background(this, colour);
     fill_dialog_background(PA_form, colour);
+    Skin_form->SetColor(colour);
     fill_dialog_background(PA_list, colour);
     const TColor s24 = gfx_color_shade(colour, 24);
-    for (auto* s : findChildren<TSetupShape*>()) s->Pen = TColor(0x00DAD4CE);
+    for (auto* s : findChildren<TShape*>()) s->SetPenColor(TColor(0x00DAD4CE));
     for (auto* p : findChildren<TOnGradientPanel*>()) {
         p->SetColor(clWhite);
         p->SetBeginColor(clWhite);
@@ -404,31 +434,35 @@ void TFM_setup::PL_apply_skin_color(TColor colour) {
         b->DownFontColor = clBlack;
     }
     ED_phone_fwd->setEnabled(false);
-    static_cast<TSetupShape*>(frame_of(ED_phone_fwd))->SetBrush(TColor(0x00F0F0F0));
+    static_cast<TShape*>(frame_of(ED_phone_fwd))->SetBrushColor(TColor(0x00F0F0F0));
 }
 
 void TFM_setup::PL_load_image_file() {
     TNY_form::PL_load_image_file();
-    for (auto* r : findChildren<TOnRadioButton*>()) r->Setimage_check(true);
+    for (auto* r : findChildren<TOnRadioButton*>()) {
+        r->Setimage_check(true);
+        r->SetStatePictures(skin_image(QStringLiteral("btn_radio_on.png")),
+                            skin_image(QStringLiteral("btn_radio_off.png")));
+    }
+    for (TOnSlideBar* s : {SLBAR_chat_trans, SLBAR_msg_trans})
+        s->SetPosImgFile(skin_image(QStringLiteral("btn_divider.png")));
     // The arrow panels of the drop-down boxes (named PA_ inside their SP_ frames).
     const QString arrow = skin_image(QStringLiteral("combo_down.png"));
-    for (auto* s : findChildren<TSetupShape*>())
+    for (auto* s : findChildren<TShape*>())
         for (auto* p : s->findChildren<TOnGradientPanel*>(QString(), Qt::FindDirectChildrenOnly))
             p->SetBackImageFile(arrow);
 }
 
 void TFM_setup::PL_apply_scale(bool) {
     const auto c = config();
-    TNY_font f = LA_caption->Font();
-    f.Color = TColor(0x00575049);
+    TNY_font& f = Skin_form->Caption.Font;
+    f.Name = c->Env_font_name;
     f.Size = c->Env_font_size;
     f.Style = fsBold;
-    LA_caption->SetFont(f);
-    LA_caption->SetCaption_font(f);
     for (auto* b : findChildren<TOnCheckControl*>())
         b->resize(text_width(b, b->Caption(), false) + 40, b->height());
     for (auto* l : findChildren<TOnSectionLabel*>())
-        if (l != LA_caption) l->resize(text_width(l, l->Caption(), false) + 60, l->height());
+        l->resize(text_width(l, l->Caption(), false) + 60, l->height());
 }
 
 void TFM_setup::PL_keep_on_screen() {

@@ -9,9 +9,11 @@
 #include <QString>
 #include <vector>
 
+#include "controls/on_shape.h"
 #include "forms/ny_form.h"
 
-class QSlider;
+class TOnSlideBar;
+class TOnSchemeForm;
 class QStackedWidget;
 class TOnBitBtn;
 class TOnChatRichEdit;
@@ -26,21 +28,6 @@ class TOnScrollBar;
 class TOnScrollBox;
 class TOnSectionLabel;
 struct TNY_dadi_config;
-
-// A frame shape: a 1-pixel border round a filled body (frames of edits and boxes, colour
-// swatches, separator lines).
-class TSetupShape : public QWidget {
-    Q_OBJECT
-
-public:
-    explicit TSetupShape(QWidget* parent);
-    TColor Pen = TColor(0x00DAD4CE);
-    TColor Brush = clWindow;
-    void SetBrush(TColor c);
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-};
 
 // The page numbers of the opener.
 inline constexpr int kSetupPageProfileCaret = 2;
@@ -65,6 +52,8 @@ public:
 
     // ---- look
     void PL_layout_side_list();
+    void PL_apply_charset();
+    void PL_apply_skin_form() override;
     void PL_apply_form() override;
     void PL_apply_skin_color(TColor colour) override;
     void PL_load_image_file() override;
@@ -119,7 +108,7 @@ public:
 
     // ---- frame and page list
     QWidget* PA_form = nullptr;
-    TOnSectionLabel* LA_caption = nullptr;
+    TOnSchemeForm* Skin_form = nullptr;
     QWidget* PA_list = nullptr;
     QWidget* PA_page = nullptr;
     QStackedWidget* CARD_kind = nullptr;
@@ -128,7 +117,7 @@ public:
                      *BTN_device = nullptr, *BTN_view = nullptr, *BTN_hotkey = nullptr,
                      *BTN_recommend = nullptr, *BTN_funcbtn = nullptr, *BTN_phone = nullptr,
                      *BTN_buddy = nullptr;
-    TSetupShape* SP_right = nullptr;
+    TShape* SP_right = nullptr;
     TOnBitBtn* BTN_save = nullptr;
 
     // One page: its card, scroll box and scroll bar.
@@ -138,7 +127,7 @@ public:
         TOnScrollBox* box = nullptr;
         TOnScrollBar* bar = nullptr;
         TOnGraphicButton* button = nullptr;
-        TSetupShape* line = nullptr;
+        TShape* line = nullptr;
     };
     std::vector<Page> pages;
     [[nodiscard]] const Page* page_of(const TOnGraphicButton* button) const;
@@ -192,8 +181,8 @@ public:
                 *CB_chat_alert_onec = nullptr;
     TOnComboEdit *CB_chat_open_index = nullptr, *CB_chat_fontname = nullptr,
                  *CB_chat_fontsize = nullptr;
-    QSlider* SLBAR_chat_trans = nullptr;
-    TSetupShape* SP_chat_fontcolor = nullptr;
+    TOnSlideBar* SLBAR_chat_trans = nullptr;
+    TShape* SP_chat_fontcolor = nullptr;
 
     // ---- message page
     TOnSectionLabel *LA_msg_basic = nullptr, *LA_msg_recv_type = nullptr, *LA_msg_reply = nullptr,
@@ -208,8 +197,8 @@ public:
                 *CB_msg_use_absent = nullptr, *CB_msg_use_bottom = nullptr;
     TOnComboEdit *CB_msg_open_index = nullptr, *CB_msg_position = nullptr,
                  *CB_msg_fontname = nullptr, *CB_msg_fontsize = nullptr;
-    QSlider* SLBAR_msg_trans = nullptr;
-    TSetupShape* SP_msg_fontcolor = nullptr;
+    TOnSlideBar* SLBAR_msg_trans = nullptr;
+    TShape* SP_msg_fontcolor = nullptr;
     TOnChatRichEdit *ED_msg_absent = nullptr, *ED_msg_bottom = nullptr;
 
     // ---- alarm page
@@ -230,7 +219,7 @@ public:
                     *LA_hotkey_memo2 = nullptr;
     // The three list views (TOnListview, made in setup_lists.cpp).
     QWidget* LV_hotkey = nullptr;
-    TSetupShape* SP_hotkey_config = nullptr;
+    TShape* SP_hotkey_config = nullptr;
     TOnRadioButton *RB_hotkey_chat = nullptr, *RB_hotkey_msg = nullptr;
     TOnEdit *ED_hotkey_subject = nullptr, *ED_hotkey_input = nullptr;
     TOnChatRichEdit* ED_hotkey_contents = nullptr;
@@ -239,7 +228,7 @@ public:
                     *LA_recommend_contents = nullptr;
     TOnCheckBox* CB_use_recommend = nullptr;
     QWidget* LV_recommend = nullptr;
-    TSetupShape* SP_recommend_box = nullptr;
+    TShape* SP_recommend_box = nullptr;
     TOnEdit* ED_recommend_keyword = nullptr;
     TOnChatRichEdit* ED_recommend_contents = nullptr;
     TOnBitBtn *BTN_recommend_save = nullptr, *BTN_recommend_edit = nullptr,
@@ -296,7 +285,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // setup_build.cpp: the control tree.

@@ -1,6 +1,5 @@
 // The settings pages laid out in code: each routine sizes its controls and stacks the rows
 // from a running top, skipping hidden rows, so that switched-off rows leave no gap.
-#include <QSlider>
 #include <QStackedWidget>
 
 #include "config/dadi_config.h"
@@ -11,6 +10,7 @@
 #include "controls/on_radio_btn.h"
 #include "controls/on_scroll_box.h"
 #include "controls/on_section_label.h"
+#include "controls/on_slide_bar.h"
 #include "forms/on_chat_rich_edit.h"
 #include "forms/on_combo_edit.h"
 #include "forms/on_custom_edit.h"

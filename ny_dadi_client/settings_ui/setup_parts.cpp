@@ -110,6 +110,15 @@ TOnGraphicButton* action(QWidget* parent, const char* name, int tag) {
     return b;
 }
 
+TShape* frame_shape(QWidget* parent, const char* name) {
+    auto* s = new TShape(parent);
+    s->setObjectName(QLatin1String(name));
+    s->SetPenColor(TColor(0x00DAD4CE));
+    s->SetBrushColor(clWindow);
+    s->resize(200, 34);
+    return s;
+}
+
 TOnBitBtn* bit(QWidget* parent, const char* name) {
     auto* b = named<TOnBitBtn>(parent, name);
     b->resize(60, 34);
@@ -118,7 +127,7 @@ TOnBitBtn* bit(QWidget* parent, const char* name) {
 }
 
 TOnComboEdit* drop(QWidget* parent, const char* row, const char* combo_name) {
-    auto* frame = named<TSetupShape>(parent, (QByteArray("SP_") + row).constData());
+    auto* frame = frame_shape(parent, (QByteArray("SP_") + row).constData());
     auto* combo = new TOnComboEdit(frame);
     combo->setObjectName(combo_name ? QLatin1String(combo_name)
                                     : QLatin1String("CB_") + QLatin1String(row));
@@ -134,7 +143,7 @@ TOnComboEdit* drop(QWidget* parent, const char* row, const char* combo_name) {
 }
 
 TOnEdit* text_box(QWidget* parent, const char* frame_name, const char* edit) {
-    auto* frame = named<TSetupShape>(parent, frame_name);
+    auto* frame = frame_shape(parent, frame_name);
     auto* e = named<TOnEdit>(frame, edit);
     plain_edit(e);
     size_text_box(e, 220);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "config/color_math.h"
+#include "controls/on_shape.h"
 
 class QWidget;
 class TOnBitBtn;
@@ -60,6 +61,9 @@ TOnEdit* text_box(QWidget* parent, const char* frame, const char* edit);
 TOnChatRichEdit* text_area(QWidget* parent, const char* panel, const char* edit);
 
 // The frame (or panel) a boxed control sits in.
+// The frames of edits and boxes, colour swatches and separator lines: a light-grey border
+// round a window-coloured body.
+[[nodiscard]] TShape* frame_shape(QWidget* parent, const char* name);
 [[nodiscard]] QWidget* frame_of(QWidget* control);
 // Sizes a drop-down frame W x 34 with its combo and arrow; arrow_in is the arrow's distance
 // from the frame's right edge less its 20 pixels.

@@ -7,7 +7,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSlider>
 
 #include "config/color_text.h"
 #include "config/dadi_config.h"
@@ -17,6 +16,7 @@
 #include "controls/on_check_box.h"
 #include "controls/on_radio_btn.h"
 #include "controls/on_section_label.h"
+#include "controls/on_slide_bar.h"
 #include "core/cipher_hash.h"
 #include "core/folders.h"
 #include "core/path_names.h"
@@ -69,8 +69,8 @@ void choose_text(TOnComboEdit* box, const QString& text) {
 }
 
 // An opacity of 80 or less would make the window nearly invisible: it is kept at 81.
-int opacity_of(const QSlider* s) {
-    const int v = s->value();
+int opacity_of(const TOnSlideBar* s) {
+    const int v = qRound(s->Position());
     return v <= 80 ? 81 : v;
 }
 
@@ -78,8 +78,9 @@ bool checked_and_visible(const TOnCheckBox* b) {
     return b->Checked() && !b->isHidden();
 }
 
-void set_swatch(TSetupShape* s, const QString& colour_text) {
-    s->SetBrush(text_to_color(colour_text.isEmpty() ? QStringLiteral("clBlack") : colour_text));
+void set_swatch(TShape* s, const QString& colour_text) {
+    s->SetBrushColor(
+        text_to_color(colour_text.isEmpty() ? QStringLiteral("clBlack") : colour_text));
 }
 
 }  // namespace
@@ -205,7 +206,7 @@ void TFM_setup::PL_fill_chat_page() {
     CB_chat_use_alias->SetChecked(c->Env_chat_display_alias);
     CB_chat_use_enter_send->SetChecked(c->Env_chat_use_enter);
     CB_chat_use_popup_contents->SetChecked(!c->Env_chat_alert_no_view_content);
-    SLBAR_chat_trans->setValue(c->Env_chat_alpha);
+    SLBAR_chat_trans->SetPosition(c->Env_chat_alpha);
     (c->Env_chat_use_bubble_opt == 1 ? RB_chat_theme_bubble : RB_chat_theme_normal)
         ->SetChecked(true);
     (c->Env_use_chat_only_left ? RB_chat_sort_left : RB_chat_sort_both)->SetChecked(true);
@@ -236,7 +237,7 @@ void TFM_setup::PL_save_chat_page(TNY_dadi_config& c) {
     const int size = chosen_text(CB_chat_fontsize).toInt(&number);
     put(c, "chat", "chat_font_size", c.Env_chat_font_size, number ? size : 10);
     put(c, "chat", "chat_font_color", c.Env_chat_font_color,
-        color_to_text(SP_chat_fontcolor->Brush));
+        color_to_text(SP_chat_fontcolor->Brush().Color));
     put(c, "chat", "chat_alert_onec", c.Env_chat_alert_onec, CB_chat_alert_onec->Checked());
 }
 
@@ -249,7 +250,7 @@ void TFM_setup::PL_fill_msg_page() {
     CB_msg_reply_contents->SetChecked(c->Env_msg_reply_include_contents);
     CB_msg_reply_close->SetChecked(c->Env_msg_reply_auto_close);
     CB_msg_position->SetItemIndex(c->Env_msg_popup_position);
-    SLBAR_msg_trans->setValue(c->Env_msg_alpha);
+    SLBAR_msg_trans->SetPosition(c->Env_msg_alpha);
     choose_text(CB_msg_fontname, c->Env_msg_font_name);
     CB_msg_fontsize->SetItemIndex(c->Env_msg_font_size);
     set_swatch(SP_msg_fontcolor, c->Env_msg_font_color);
@@ -301,7 +302,7 @@ void TFM_setup::PL_save_msg_page(TNY_dadi_config& c) {
     put(c, "message", "msg_font_size", c.Env_msg_font_size,
         index_or(CB_msg_fontsize, c.Env_msg_font_size));
     put(c, "message", "msg_font_color", c.Env_msg_font_color,
-        color_to_text(SP_msg_fontcolor->Brush));
+        color_to_text(SP_msg_fontcolor->Brush().Color));
     put(c, "message", "use_msg_bottom_message", c.Env_use_msg_bottom_message,
         CB_msg_use_bottom->Checked());
 }
@@ -459,8 +460,8 @@ void TFM_setup::PL_fill_phone_page() {
     ED_phone_fwd->SetText(FC_phone_fwd_num);
     if (FC_phone_use_fwd) CB_phone_fwd->SetChecked(true);
     ED_phone_fwd->setEnabled(CB_phone_fwd->Checked());
-    static_cast<TSetupShape*>(frame_of(ED_phone_fwd))
-        ->SetBrush(CB_phone_fwd->Checked() ? clWindow : kDisabledBack);
+    static_cast<TShape*>(frame_of(ED_phone_fwd))
+        ->SetBrushColor(CB_phone_fwd->Checked() ? clWindow : kDisabledBack);
     CB_phone_show_dial->SetChecked(!c->Env_send_ipphone_dialing_no_show);
     CB_phone_close_dial->SetChecked(c->Env_send_ipphone_hangup_close);
     CB_phone_nouse_popup->SetChecked(c->Env_alert_ipphone_no_popup);

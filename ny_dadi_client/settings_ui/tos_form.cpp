@@ -30,7 +30,7 @@ constexpr int kAgreeTag = 0;
 constexpr int kRefuseTag = 1;
 constexpr int kAllTag = 3;
 
-TOnChatRichEdit* document_box(TSetupShape* frame, const char* name) {
+TOnChatRichEdit* document_box(TShape* frame, const char* name) {
     auto* e = new TOnChatRichEdit(frame->parentWidget());
     e->setObjectName(QLatin1String(name));
     e->setReadOnly(true);
@@ -64,11 +64,7 @@ TFM_tos::TFM_tos(QWidget* owner) : TNY_form(owner) {
     LA_per_info = label(c, "LA_per_info", kTagHeading);
     LA_access_info = label(c, "LA_access_info", kTagHeading);
     LA_tos_info = label(c, "LA_tos_info", kTagHeading);
-    const auto frame = [c](const char* name) {
-        auto* s = new TSetupShape(c);
-        s->setObjectName(QLatin1String(name));
-        return s;
-    };
+    const auto frame = [c](const char* name) { return frame_shape(c, name); };
     SP_per = frame("SP_per");
     SP_access = frame("SP_access");
     SP_tos = frame("SP_tos");
@@ -102,7 +98,7 @@ TFM_tos::TFM_tos(QWidget* owner) : TNY_form(owner) {
     PA_tos_bottom->installEventFilter(this);
 
     PL_assign_dictionary();
-    for (auto* s : findChildren<TSetupShape*>()) s->resize(s->width(), 120);
+    for (auto* s : findChildren<TShape*>()) s->resize(s->width(), 120);
     PL_apply_skin_color(config()->Env_skin_color);
     DialogResult = umk_none;
     PL_layout_tos();
@@ -141,7 +137,7 @@ void TFM_tos::PL_apply_skin_color(TColor colour) {
     for (auto* b : findChildren<TOnCheckBox*>()) apply_check_style(b, clWhite);
     for (auto* l : findChildren<TOnSectionLabel*>()) apply_label_style(l, config()->Env_font_size);
     for (TOnChatRichEdit* e : {ED_per, ED_access, ED_tos}) e->SetColor(clMenu);
-    for (TSetupShape* s : {SP_per, SP_access, SP_tos}) s->Brush = clMenu;
+    for (TShape* s : {SP_per, SP_access, SP_tos}) s->SetBrushColor(clMenu);
     PL_set_ok(false);
 }
 
@@ -153,7 +149,7 @@ void TFM_tos::PL_layout_tos() {
     const int W = kFormWidth;
     for (TOnSectionLabel* l : {LA_per_info, LA_access_info, LA_tos_info})
         l->resize(text_width(l, l->Caption(), true), l->height());
-    for (TSetupShape* s : {SP_per, SP_access, SP_tos}) s->resize(W - 40, s->height());
+    for (TShape* s : {SP_per, SP_access, SP_tos}) s->resize(W - 40, s->height());
     for (auto* l : {LA_per, LA_per2, LA_save, LA_access, LA_provision, LA_tos})
         l->resize(text_width(l, l->Caption(), false) + 30, l->height());
     for (auto* b : findChildren<TOnCheckBox*>())
@@ -162,7 +158,7 @@ void TFM_tos::PL_layout_tos() {
         b->resize(text_width(b, b->Caption(), false) + 140, 34);
     TFlow f(20);
     f.put(LA_per_info, 20, 20);
-    const auto doc = [&f](TSetupShape* frame, TOnChatRichEdit* box) {
+    const auto doc = [&f](TShape* frame, TOnChatRichEdit* box) {
         f.place(frame, 0, 20);
         box->setGeometry(26, frame->y() + 6, kFormWidth - 52, frame->height() - 12);
         box->raise();

@@ -15,7 +15,7 @@ class TOnCheckBox;
 class TOnCheckControl;
 class TOnGradientPanel;
 class TOnSectionLabel;
-class TSetupShape;
+class TShape;
 
 class TFM_tos : public TNY_form {
     Q_OBJECT
@@ -34,7 +34,7 @@ public:
 
     TOnGradientPanel *PA_tos_client = nullptr, *PA_tos_bottom = nullptr;
     TOnSectionLabel *LA_per_info = nullptr, *LA_access_info = nullptr, *LA_tos_info = nullptr;
-    TSetupShape *SP_per = nullptr, *SP_access = nullptr, *SP_tos = nullptr;
+    TShape *SP_per = nullptr, *SP_access = nullptr, *SP_tos = nullptr;
     TOnChatRichEdit *ED_per = nullptr, *ED_access = nullptr, *ED_tos = nullptr;
     TOnSectionLabel *LA_per = nullptr, *LA_per2 = nullptr, *LA_save = nullptr, *LA_access = nullptr,
                     *LA_provision = nullptr, *LA_tos = nullptr;

@@ -405,3 +405,10 @@ void TNY_chat_tab_input::PL_add_other_mention() {
     }
     free_ny_select_users(&picked);
 }
+
+void TNY_chat_tab_input::PL_members_popup_closed(bool click_invite) {
+    constexpr int DATA_VELMOR_CHAT_INVITE_CLICK = 100010;
+    TNY_chat_room_item* room = calls.room ? calls.room() : nullptr;
+    if (!click_invite || !room || !calls.push_work_message) return;
+    calls.push_work_message(DATA_VELMOR_CHAT_INVITE_CLICK, room->room_key());
+}

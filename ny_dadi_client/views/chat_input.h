@@ -41,6 +41,8 @@ struct TNY_chat_tab_input_calls {
     std::function<void(const QString& url)> open_link;
     // Whether the main window stays on top (the pickers follow it).
     std::function<bool()> stay_on_top;
+    // A work message (command, ids) to the main window's queue.
+    std::function<void(int command, const QString& ids)> push_work_message;
 };
 
 class TNY_chat_tab_input : public QObject {
@@ -76,6 +78,10 @@ public:
     void PL_add_mention_list(const QString& Auser_ids);
     void PL_add_other_mention();
     [[nodiscard]] TFM_mention_form* mention_form() const;
+
+    // The room-members popup of the title closed; its invite entry was clicked: the main
+    // window is asked to invite others into the shown room.
+    void PL_members_popup_closed(bool click_invite);
 
     // A room was loaded: no typing notice runs, the picker of the last room goes.
     void reset_room();

@@ -2,13 +2,25 @@
 // buttons and keys, and leaving rooms from the list.
 #include "views/chat_list_view.h"
 
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QVBoxLayout>
 #include <QWidget>
 
+#include "chatlines/chat_line_data.h"
+#include "chatlines/chat_line_rows.h"
+#include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
+#include "config/skin_paths.h"
+#include "controls/graphic_button.h"
 #include "core/log_thread.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "dialogs/msgbox.h"
+#include "dialogs/select_user.h"
+#include "forms/velmor_dialogs.h"
 #include "main_context/main_context.h"
 #include "messages/chat_out.h"
 #include "messages/window_calls.h"
@@ -37,6 +49,30 @@ void remember_final_key(const QString& key) {
     config()->UpdateString(QStringLiteral("general"), QStringLiteral("auto_visible_final_key"),
                            key);
 }
+
+// Enter in the quick input sends it (swallowed).
+class TQuickInputKeys : public QObject {
+public:
+    TQuickInputKeys(QObject* parent, std::function<void()> send)
+        : QObject(parent), send_(std::move(send)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                send_();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> send_;
+};
+
+constexpr int DATA_VELMOR_SHOW_CHAT = 99951;
 
 }  // namespace
 
@@ -193,4 +229,178 @@ int TNY_chat_list_view::PL_exit_marked_rooms(const QStringList& marked_keys) {
     }
     if (calls.shade_list) calls.shade_list(false);
     return left;
+}
+
+// ---- the list view's own events ----------------------------------------------------------------
+
+QString TNY_chat_list_view::key_of(const TNYChatLineInfo* row) {
+    return row ? row->Linekey : QString();
+}
+
+TNY_chat_list_view::~TNY_chat_list_view() {
+    for (const QPointer<TOnChatView>& v : views_) {
+        if (!v) continue;
+        v->OnSelect = v->OnAddBtnClick = v->OnReadData = nullptr;
+        v->OnBottomInfoClick = nullptr;
+        v->OnLink = nullptr;
+        v->OnTopButtonClick = nullptr;
+    }
+    delete PA_chat_edit.data();
+}
+
+void TNY_chat_list_view::attach(TOnChatView* view) {
+    if (!view) return;
+    views_.emplace_back(view);
+    QPointer<TOnChatView> guard(view);
+    view->OnSelect = [this, guard](QObject*) {
+        if (guard) VIEW_chat_listClick(key_of(guard->SelectedLineInfo()));
+    };
+    view->OnAddBtnClick = [this](QObject*) { VIEW_chat_listAddBtnClick(); };
+    view->OnBottomInfoClick = [this, guard](QObject*, TNYChatLineInfo* row, TNYChatDrawLineInfo*) {
+        VIEW_chat_listBottomInfoClick(guard, row);
+    };
+    view->OnLink = [this, guard](QObject*, TNYChatLineInfo* row, TNYChatDrawLineInfo*,
+                                 const TNYChatLinkInfo* link, const QString&, const QString& url) {
+        if (link)
+            VIEW_chat_listLink(guard, row, link->kind, link->Left, link->MouseY, link->Caption,
+                               url);
+    };
+    view->OnReadData = [this, guard](QObject*) { VIEW_chat_listReadData(guard); };
+    view->OnTopButtonClick = [this, guard](QObject*, TNYChatLineInfo* row, TNYChatDrawLineInfo*,
+                                           const TOnChatButton* button) {
+        if (!guard || !row || !button) return;
+        int index = -1;
+        for (int i = 0; i < guard->TopButtons.Count(); ++i)
+            if (&guard->TopButtons.Items(i) == button) index = i;
+        if (index == 2)
+            toggle_quick_input(guard, row);
+        else if (index >= 0)
+            VIEW_chat_listTopButtonClick(row->Linekey, index);
+    };
+    build_quick_input(view);
+}
+
+void TNY_chat_list_view::VIEW_chat_listAddBtnClick() {
+    if (calls.show_select_user) {
+        calls.show_select_user();
+        return;
+    }
+    PL_show_select_user_form(form, usuk_chat, false, get_main_topmost(), nullptr, nullptr, {},
+                             nullptr, false, {});
+}
+
+void TNY_chat_list_view::VIEW_chat_listBottomInfoClick(TOnChatView* view, TNYChatLineInfo* row) {
+    if (!row) return;
+    if (view) view->GotoLine(row, true, false);
+    if (calls.push_work_message) calls.push_work_message(DATA_VELMOR_SHOW_CHAT, row->Linekey);
+}
+
+void TNY_chat_list_view::VIEW_chat_listLink(TOnChatView* view, TNYChatLineInfo* row, int link_kind,
+                                            int link_left, int mouse_y, const QString& caption,
+                                            const QString& url) {
+    if (!row || row->StyleNo != lk_list_subject) return;
+    TNY_chat_room_item* room = room_of(row->Linekey, false);
+    if (link_kind == rvlkSubject) {
+        if (room && calls.show_member_popup)
+            calls.show_member_popup(room, view, QPoint(link_left + 10, mouse_y + 10));
+    } else if (link_kind == rvlkBtn1) {
+        add_log(QStringLiteral("==>%1=>%2").arg(caption, url), 4);
+        const bool poll = row->ViewCtrlKind == vck_poll ||
+                          (row->ViewCtrlKind == vck_poll_end && !row->url.isEmpty());
+        if (poll && calls.show_poll) calls.show_poll(row->Linekey, row);
+    }
+}
+
+void TNY_chat_list_view::VIEW_chat_listReadData(TOnChatView* view) {
+    if (is_logouting()) {
+        add_log(QStringLiteral("[VIEW_chat_listReadData] is_logouting[True]"), 4);
+        return;
+    }
+    if (reading_ || !calls.read_next_page) return;
+    // Not inside the view's own read event: the page read pumps events and adds rows.
+    reading_ = true;
+    (void)view;
+    QMetaObject::invokeMethod(
+        &queue_context_,
+        [this] {
+            reading_ = false;
+            if (calls.read_next_page) calls.read_next_page();
+        },
+        Qt::QueuedConnection);
+}
+
+// ---- the quick input ---------------------------------------------------------------------------
+
+void TNY_chat_list_view::build_quick_input(QWidget* parent) {
+    if (PA_chat_edit) return;
+    PA_chat_edit = new QWidget(parent);
+    PA_chat_edit->setObjectName(QStringLiteral("PA_chat_edit"));
+    auto* box = new QVBoxLayout(PA_chat_edit);
+    box->setContentsMargins(5, 5, 5, 5);
+    ED_chat_data = new QLineEdit(PA_chat_edit);
+    ED_chat_data->setObjectName(QStringLiteral("ED_chat_data"));
+    ED_chat_data->setPlaceholderText(dictionary_text(99937));
+    box->addWidget(ED_chat_data);
+    auto* row = new QHBoxLayout;
+    const auto button = [this](const char* name, int hint) {
+        auto* b = new TOnGraphicButton(PA_chat_edit);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setToolTip(dictionary_text(hint));
+        b->setMinimumSize(30, 30);
+        return b;
+    };
+    BTN_chat_emo = button("BTN_chat_emo", 2506);
+    BTN_chat_file = button("BTN_chat_file", 2508);
+    BTN_chat_send = button("BTN_chat_send", 2511);
+    BTN_chat_send->SetBitmapFile(skin_image(QStringLiteral("btn_profile_send.png")));
+    row->addWidget(BTN_chat_emo);
+    row->addWidget(BTN_chat_file);
+    row->addStretch(1);
+    row->addWidget(BTN_chat_send);
+    box->addLayout(row);
+    BTN_chat_emo->OnClick = [this](QObject*) { BTN_chat_emoClick(); };
+    BTN_chat_file->OnClick = [this](QObject*) { BTN_chat_fileClick(); };
+    BTN_chat_send->OnClick = [this](QObject*) { PL_send_chat_data(nullptr, false); };
+    ED_chat_data->installEventFilter(
+        new TQuickInputKeys(ED_chat_data, [this] { PL_send_chat_data(nullptr, false); }));
+    PA_chat_edit->hide();
+}
+
+void TNY_chat_list_view::toggle_quick_input(TOnChatView* view, TNYChatLineInfo* row) {
+    if (!view || !row) return;
+    if (row->UserComponent) {
+        view->assign_component(row, nullptr);
+        return;
+    }
+    build_quick_input(view);
+    view->assign_component(row, PA_chat_edit);
+    PA_chat_edit->show();
+    ED_chat_data->setFocus();
+}
+
+bool TNY_chat_list_view::PL_send_chat_data(TNYChatLineInfo* line, bool picture) {
+    const QString text = ED_chat_data ? ED_chat_data->text() : QString();
+    if (!line && text.trimmed().isEmpty()) return false;
+    const bool sent = calls.quick_send && calls.quick_send(text, line, picture);
+    if (sent && ED_chat_data) ED_chat_data->clear();
+    if (ED_chat_data) ED_chat_data->setFocus();
+    return sent;
+}
+
+void TNY_chat_list_view::BTN_chat_emoClick() {
+    if (!calls.show_emoticon_picker) return;
+    calls.show_emoticon_picker(BTN_chat_emo,
+                               [this](TNYChatLineInfo* line) { PL_send_chat_data(line, true); });
+}
+
+void TNY_chat_list_view::BTN_chat_fileClick() {
+    if (calls.open_files_dialog) {
+        calls.open_files_dialog(BTN_chat_file);
+        return;
+    }
+    TVelmor_OpenDialog dialog(BTN_chat_file);
+    dialog.setNameFilter(dictionary_text(3001));
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setOption(QFileDialog::ReadOnly, true);
+    dialog.ExecuteDlg(form);  // the choice is not used further
 }

@@ -10,14 +10,22 @@
 // Threads: main thread only.
 #pragma once
 
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
+class QLineEdit;
 class QWidget;
+class TNYChatLineInfo;
 class TNY_chat_room_item;
 class TNY_form;
 class TNY_ns_packet_object;
+class TOnChatView;
+class TOnGraphicButton;
 struct TNY_chat_tab_view_record;
 
 // The room tree the list belongs to.
@@ -67,10 +75,39 @@ struct TNY_chat_list_calls {
     std::function<void(bool on)> shade_list;
     // The logged-in NS client; default: ns_client().
     std::function<TNY_ns_packet_object*()> ns;
+
+    // ---- the list's own events
+    // The user picker for a new chat (no preselection, top-most as the window skin);
+    // default: PL_show_select_user_form of kind usuk_chat.
+    std::function<void()> show_select_user;
+    // A work message (command, ids) to the main window's queue.
+    std::function<void(int command, const QString& ids)> push_work_message;
+    // The member popup of a room (the picker-open flag set), anchored at the view's point.
+    std::function<void(TNY_chat_room_item* room, QWidget* view, const QPoint& at)>
+        show_member_popup;
+    // The web memo window of a poll row, beside the main window.
+    std::function<void(const QString& row_key, TNYChatLineInfo* row)> show_poll;
+    // PL_view_chat_collect_fetch of the current room tree (the next page).
+    std::function<void()> read_next_page;
+    // The emoticon picker (kind utvk_emo, title 2530, "ALL") under the anchor; the chosen
+    // emoticon's line goes to on_choice.
+    std::function<void(QWidget* anchor, std::function<void(TNYChatLineInfo* line)> on_choice)>
+        show_emoticon_picker;
+    // The files dialog of the quick input (its choice is not used further); default: the
+    // program's open dialog.
+    std::function<void(QWidget* owner)> open_files_dialog;
+    // The quick send: the text, or an emoticon line sent as its picture; true when sent.
+    std::function<bool(const QString& text, TNYChatLineInfo* line, bool picture)> quick_send;
 };
 
 class TNY_chat_list_view {
 public:
+    TNY_chat_list_view() = default;
+    // Unbinds the attached view and frees the quick input (both call into this object).
+    ~TNY_chat_list_view();
+    TNY_chat_list_view(const TNY_chat_list_view&) = delete;
+    TNY_chat_list_view& operator=(const TNY_chat_list_view&) = delete;
+
     TNY_chat_list_calls calls;
     TNY_chat_tab_view_record* FC_select_tab_room_var = nullptr;  // the chat tab's record
     TNY_chat_pane_buttons buttons;
@@ -94,8 +131,36 @@ public:
     // Leaves every marked room ("|" of marked row keys) after one question.
     int PL_exit_marked_rooms(const QStringList& marked_keys);
 
+    // ---- the list view's own events; attach() binds them (and the row loading) to a view.
+    void attach(TOnChatView* view);
+    void VIEW_chat_listAddBtnClick();
+    void VIEW_chat_listBottomInfoClick(TOnChatView* view, TNYChatLineInfo* row);
+    // A subject or button link of a room row (link_left and mouse_y in view pixels).
+    void VIEW_chat_listLink(TOnChatView* view, TNYChatLineInfo* row, int link_kind, int link_left,
+                            int mouse_y, const QString& caption, const QString& url);
+    // The view reached its end: the next page, queued to the main thread.
+    void VIEW_chat_listReadData(TOnChatView* view);
+
+    // ---- the quick input under a row (PA_chat_edit)
+    QPointer<QWidget> PA_chat_edit;
+    QLineEdit* ED_chat_data = nullptr;
+    TOnGraphicButton *BTN_chat_emo = nullptr, *BTN_chat_file = nullptr, *BTN_chat_send = nullptr;
+    // Attaches the input to the row (focused), or takes it off when the row hosts it.
+    void toggle_quick_input(TOnChatView* view, TNYChatLineInfo* row);
+    // BTN_chat_send and Enter in ED_chat_data; BTN_chat_emo and BTN_chat_file.
+    bool PL_send_chat_data(TNYChatLineInfo* line, bool picture);
+    void BTN_chat_emoClick();
+    void BTN_chat_fileClick();
+
 private:
+    void build_quick_input(QWidget* parent);
     [[nodiscard]] bool loading() const;
     void show_pane_buttons(TNY_chat_room_item* room);
     bool ask_leave(const TNY_chat_room_item* room);
+    // The row key of a line (the room key of a list-entry row).
+    [[nodiscard]] static QString key_of(const TNYChatLineInfo* row);
+    bool reading_ = false;  // a next page was queued and has not run yet
+    std::vector<QPointer<TOnChatView>> views_;
+    // The context of queued steps: they are dropped with this object.
+    QObject queue_context_;
 };

@@ -254,6 +254,23 @@ bool TNY_chat_tab_sender::PL_send_chat(bool use_given, bool own_translation, con
     return true;
 }
 
+bool TNY_chat_tab_sender::PL_send_chat_data(const QString& text, TNYChatLineInfo* line,
+                                            bool picture) {
+    TNY_chat_room_item* r = room();
+    if ((!line && text.trimmed().isEmpty()) || !r) return false;
+    offline_check();
+    vacation_check();
+    const QString key = line_key_for(text);
+    if (key.isEmpty()) return false;
+    const bool as_picture = picture && line;
+    const QString data = as_picture ? u'/' + line->image_key + u'/' : text;
+    // The font goes only with a line sent as itself.
+    const TNYChatViewFontInfo* font = line && !picture ? &FC_chat_font : nullptr;
+    TNY_ns_packet_object* client = ns();
+    return client && send_chat_data(*client, SB_CHAT_DATA, kChatPlain, r, font, data, true, key,
+                                    line, controls.form, true, nullptr, as_picture, {});
+}
+
 void TNY_chat_tab_sender::PL_save_recent_emoticon(const TNYChatLineInfo& line) {
     save_recent_emoticon(line.Subject + u'\\' + line.file_name);
 }

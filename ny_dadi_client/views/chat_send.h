@@ -103,6 +103,10 @@ public:
     // Sends the input (or the given text, a translation: own_translation tells which) into the
     // shown room. True when the line was handed to the NS client.
     bool PL_send_chat(bool use_given, bool own_translation, const QString& given);
+    // The quick input under a room row: its text, or a picked emoticon line (picture: as its
+    // "/<key>/" with the default picture), into the shown room, after the offline and vacation
+    // checks. True when the line was handed to the NS client.
+    bool PL_send_chat_data(const QString& text, TNYChatLineInfo* line, bool picture);
     // True when the input holds a blocked word and the send must stop (notice 60200).
     bool PL_check_block_words_send();
     // A sent big emoticon goes last in the recent list.

@@ -13,6 +13,7 @@
 #include "chatlines/chat_style.h"
 #include "chatview/on_chat_view.h"
 #include "config/skin_paths.h"
+#include "controls/gradient_panel.h"
 #include "controls/graphic_button.h"
 #include "controls/on_treeview_widget.h"
 #include "core/ny_thread.h"
@@ -28,6 +29,7 @@
 #include "model/list_lines.h"
 #include "views/chat_input.h"
 #include "views/chat_send.h"
+#include "views/line_handlers.h"
 
 namespace {
 
@@ -45,6 +47,13 @@ TOnGraphicButton* make_button(QWidget* parent, const char* name, const QString& 
 QWidget* make_panel(QWidget* parent, const char* name) {
     auto* w = new QWidget(parent);
     w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+TOnGradientPanel* make_look_panel(QWidget* parent, const char* name) {
+    auto* w = new TOnGradientPanel(parent);
+    w->setObjectName(QString::fromLatin1(name));
+    w->SetBorderColor(15167035);
     return w;
 }
 
@@ -73,6 +82,9 @@ TNY_chat_tab::TNY_chat_tab(TNY_form* main_form, QWidget* parent)
     build_controls();
     clear_chat_tab_view_record(FC_select_tab_room_var);
     build_sending();
+    line_handlers = new TNY_line_handlers(
+        FMainForm, VIEW_chat, [this] { return chat_tab_room; }, line_handler_calls());
+    line_handlers->bind();
 }
 
 void TNY_chat_tab::build_sending() {
@@ -89,10 +101,17 @@ void TNY_chat_tab::build_sending() {
     input =
         new TNY_chat_tab_input(ED_chat, BTN_send, sender.get(), &FC_select_tab_room_var, FMainForm);
     input->calls.room = [this] { return chat_tab_room; };
+    input->calls.push_work_message = [this](int command, const QString& ids) {
+        if (calls.push_work_message) calls.push_work_message(command, ids, {}, {});
+    };
     BTN_send->OnClick = [this](QObject*) { sender->PL_send_chat(false, false, {}); };
+    sender->calls.preview_line = [this] { return preview_emoticon_line(); };
+    sender->calls.hide_preview = [this] { hide_emoticon_preview(); };
 }
 
 TNY_chat_tab::~TNY_chat_tab() {
+    // The handlers end the view's file thread and ask the tab for its room: they go first.
+    delete line_handlers.data();
     if (installed_) stop_fetch_queue();
     if (dml_worker_) dml_worker_->StopAndJoin();
     dml_worker_.reset();
@@ -194,14 +213,14 @@ void TNY_chat_tab::build_chat_pane(QWidget* right) {
     PA_tab_right_chat_empty = make_label(right, "PA_tab_right_chat_empty");
     PA_tab_right_chat_empty->setAlignment(Qt::AlignCenter);
     outer->addWidget(PA_tab_right_chat_empty, 1);
-    PA_tab_right_chat_form = make_panel(right, "PA_tab_right_chat_form");
+    PA_tab_right_chat_form = make_look_panel(right, "PA_tab_right_chat_form");
     PA_tab_right_chat_form->hide();
     outer->addWidget(PA_tab_right_chat_form, 1);
 
     auto* box = new QVBoxLayout(PA_tab_right_chat_form);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(0);
-    PA_tab_right_chat_top = make_panel(PA_tab_right_chat_form, "PA_tab_right_chat_top");
+    PA_tab_right_chat_top = make_look_panel(PA_tab_right_chat_form, "PA_tab_right_chat_top");
     PA_tab_right_chat_top->setFixedHeight(40);
     auto* top = new QHBoxLayout(PA_tab_right_chat_top);
     top->setContentsMargins(8, 4, 8, 4);
@@ -221,7 +240,7 @@ void TNY_chat_tab::build_chat_pane(QWidget* right) {
     PA_chat_notice->hide();
     box->addWidget(PA_chat_notice);
 
-    PA_tab_right_chat_view = make_panel(PA_tab_right_chat_form, "PA_tab_right_chat_view");
+    PA_tab_right_chat_view = make_look_panel(PA_tab_right_chat_form, "PA_tab_right_chat_view");
     auto* view_box = new QVBoxLayout(PA_tab_right_chat_view);
     view_box->setContentsMargins(0, 0, 0, 0);
     VIEW_chat = new TOnChatView(PA_tab_right_chat_view);
@@ -251,10 +270,10 @@ void TNY_chat_tab::build_chat_pane(QWidget* right) {
     PA_tab_right_chat_reply->hide();
     box->addWidget(PA_tab_right_chat_reply);
 
-    PA_tab_right_chat_bottom = make_panel(PA_tab_right_chat_form, "PA_tab_right_chat_bottom");
+    PA_tab_right_chat_bottom = make_look_panel(PA_tab_right_chat_form, "PA_tab_right_chat_bottom");
     auto* bottom = new QVBoxLayout(PA_tab_right_chat_bottom);
     bottom->setContentsMargins(0, 0, 0, 0);
-    PA_tab_right_chat_edit = make_panel(PA_tab_right_chat_bottom, "PA_tab_right_chat_edit");
+    PA_tab_right_chat_edit = make_look_panel(PA_tab_right_chat_bottom, "PA_tab_right_chat_edit");
     auto* edit_box = new QVBoxLayout(PA_tab_right_chat_edit);
     edit_box->setContentsMargins(4, 4, 4, 0);
     ED_chat = new TOnChatRichEdit(PA_tab_right_chat_edit);
@@ -262,7 +281,7 @@ void TNY_chat_tab::build_chat_pane(QWidget* right) {
     ED_chat->setFixedHeight(80);
     edit_box->addWidget(ED_chat);
     bottom->addWidget(PA_tab_right_chat_edit);
-    PA_tab_right_chat_btns = make_panel(PA_tab_right_chat_bottom, "PA_tab_right_chat_btns");
+    PA_tab_right_chat_btns = make_look_panel(PA_tab_right_chat_bottom, "PA_tab_right_chat_btns");
     auto* btns = new QHBoxLayout(PA_tab_right_chat_btns);
     btns->setContentsMargins(6, 2, 6, 4);
     QWidget* b = PA_tab_right_chat_btns;

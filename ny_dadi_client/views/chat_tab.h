@@ -30,6 +30,7 @@
 #include "model/select_users.h"
 #include "views/chat_tab_calls.h"
 
+class QImage;
 class QLabel;
 class QStackedWidget;
 class QWidget;
@@ -43,6 +44,7 @@ class TNYChatLineInfo;
 class TOnChatRichEdit;
 class TOnChatStyle;
 class TOnChatView;
+class TOnGradientPanel;
 class TOnGraphicButton;
 class TOnTreeNode;
 class TOnTreeviewWidget;
@@ -59,6 +61,7 @@ void set_chat_tab_read_pending(bool on);
 
 class TNY_chat_tab_input;
 class TNY_chat_tab_sender;
+class TNY_line_handlers;
 
 class TNY_chat_tab : public QObject {
     Q_OBJECT
@@ -74,6 +77,8 @@ public:
     // Sending from ED_chat into the shown room, and the input line's keys and mentions.
     std::unique_ptr<TNY_chat_tab_sender> sender;
     QPointer<TNY_chat_tab_input> input;  // a child of ED_chat
+    // The transcript's link, card and file handlers (uploads and downloads of file lines).
+    QPointer<TNY_line_handlers> line_handlers;
 
     // ---- controls (children of CARD_tab_chat) ----
     QWidget* CARD_tab_chat = nullptr;
@@ -82,12 +87,12 @@ public:
                       *TR_agile_chat_list = nullptr;
     // The empty-list panels in place of their trees.
     QLabel *PA_chat_view = nullptr, *PA_open_chat = nullptr, *PA_agile_chat = nullptr;
-    QWidget* PA_tab_right_chat_form = nullptr;
+    TOnGradientPanel* PA_tab_right_chat_form = nullptr;
     QLabel* PA_tab_right_chat_empty = nullptr;
-    QWidget *PA_tab_right_chat_top = nullptr, *PA_tab_right_chat_view = nullptr,
-            *PA_tab_right_chat_bottom = nullptr, *PA_tab_right_chat_edit = nullptr,
-            *PA_tab_right_chat_btns = nullptr, *PA_tab_right_chat_reply = nullptr,
-            *PA_chat_notice = nullptr;
+    TOnGradientPanel *PA_tab_right_chat_top = nullptr, *PA_tab_right_chat_view = nullptr,
+                     *PA_tab_right_chat_bottom = nullptr, *PA_tab_right_chat_edit = nullptr,
+                     *PA_tab_right_chat_btns = nullptr;
+    QWidget *PA_tab_right_chat_reply = nullptr, *PA_chat_notice = nullptr;
     TOnGraphicButton *BTN_chat_top_title = nullptr, *BTN_chat_top_count = nullptr,
                      *BTN_chat_top_desc = nullptr, *BTN_chat_top_alert = nullptr,
                      *BTN_chat_reply_close = nullptr;
@@ -163,9 +168,11 @@ public:
     // room_item the room, sqlParams[0] the key it read below).
     void PL_view_chat_history_fetch_after_read(TNY_fetch_packet_object* sender,
                                                const QString& user_ids);
-    // The work message 100001 (room key in ids; text "TRUE"/"FALSE" for the first page, data
-    // the form word "CHAT_FORM" or "TAB_FORM").
-    void PL_data_velmor_get_chat_history(const QString& room_key, const QString& first,
+    // The work messages 100001 and 100014: ids "<room key>|<line key>|<find result>" (a line
+    // key reads around it, find 27013), clear "TRUE" empties the transcript first, form_word
+    // "TAB_FORM" the tab or else the room's chat window. Find result "FALSE" tells that
+    // nothing was found, "TRUE" marks the hits in the window's transcript.
+    void PL_data_velmor_get_chat_history(int command, const QString& ids, const QString& clear,
                                          const QString& form_word);
     // Fills out for the form: the tab itself or, through describe_form, another window.
     bool describe(TNY_form* form, TNY_history_form& out);
@@ -190,12 +197,40 @@ public:
     void PL_room_display_users() { PL_display_attended_users_at_chat_tab(); }
     void PL_send_unread_at_chat_tab();
     void PL_show_reply_at_chat_tab(const TNYChatLineInfo& line);
+    // Sender ids of the transcript's lines from the first visible one down (at most 100).
+    [[nodiscard]] QStringList visible_senders() const;
+    // The member's presence mark in VIEW_chat (state index of the presence pictures).
+    void PL_modify_user_state_at_chat_tab(const QString& user_id, int state, bool refresh);
+    // The emoticon picker's choice: a big emoticon (any group but "default") shows as the
+    // preview that the next send carries; a default one goes into ED_chat at the caret.
+    struct TEmoticonChoice {
+        int kind = 0;  // the picker kind; only 18 (emoticons) is handled
+        QString group, file_name, image_key, picture_file;
+        int image_index = -1;
+    };
+    void PL_select_emoticon_at_chat_tab(const TEmoticonChoice& choice);
+    // The shown big-emoticon preview's line, or null; hiding stops its animation.
+    [[nodiscard]] TNYChatLineInfo* preview_emoticon_line() const;
+    void hide_emoticon_preview();
+
+    // ---- the pane's look (chat_tab_look.cpp) ----
+    // The shown room's look: background by its display settings, bubble colours (the room's
+    // own with room_colours, else the defaults) and the chat font.
+    void PL_setup_chat_form_at_right(bool room_colours = true);
+    void PL_set_bubble_color_at_chat_tab(bool left, const QString& colour);
     void PL_set_color_at_chat_tab(unsigned colour, bool edit);
+    void PL_set_pattern_at_chat_tab(const QString& pattern, bool splite, bool edit);
+    void PL_set_picture_at_chat_tab(const QString& file, bool edit, bool fill);
+    void PL_edit_backcolor_at_chat_tab();
     void PL_set_chat_tab_colors(unsigned colour);
+    void PL_set_btn_backcolor_at_chat_tab();
+    void PL_check_block_words_at_chat_tab();
     // Shows the chat pane (a hidden pane shown sends the receipts).
     void show_chat_pane();
 
 private:
+    // A member's picture in the configured shape on the colour, size by size pixels.
+    [[nodiscard]] static QImage member_picture(const QString& user_id, int size, unsigned back);
     void build_controls();
     void build_sending();
     void build_trees(QWidget* left);
@@ -223,6 +258,9 @@ private:
     std::vector<Correction> corrections_;
     std::unique_ptr<TNY_queue_thread<TNY_fetch_packet_object>> dml_worker_;
     std::unique_ptr<TOnChatStyle> style_;
+    // The big emoticon the preview shows (kept until the next choice: a send reads it after
+    // the preview was hidden).
+    std::unique_ptr<TNYChatLineInfo> emoticon_line_;
     // The card while it lives (the window may free its controls first at its end).
     QPointer<QWidget> card_;
     bool installed_ = false;

@@ -42,6 +42,8 @@ struct TNY_history_form {
     std::function<void()> loading_end;
     // The window's find after a history-find read, told whether older lines are exhausted.
     std::function<void(bool eof)> find_history;
+    // Marks the hits of the window's find word in its transcript.
+    std::function<void()> find_chat_data;
     std::function<void()> enable;
     std::function<void()> set_recommend;
 };
@@ -61,8 +63,7 @@ struct TNY_chat_tab_calls {
     std::function<void(const QString& ids)> register_friends;
     // A double click: brings up the room's window or opens one.
     std::function<void(TNY_chat_room_item* room)> show_chat_form;
-    // The chat pane's set-up, the room notice check and the room's enabled state.
-    std::function<void()> setup_chat_form_at_right;
+    // The room notice check and the room's enabled state.
     std::function<void()> check_room_notice;
     std::function<void(TNY_chat_room_item* room)> room_enabled_check;
     // Stops the main window's taskbar flashing.
@@ -81,6 +82,8 @@ struct TNY_chat_tab_calls {
     std::function<bool(TNY_form* form, TNY_history_form& out)> describe_form;
     // The automatic translation language of a room ("" or "none": off).
     std::function<QString(const QString& room_key)> trans_lang;
+    // Clears the program-wide "a picker is open" flag (the picker's result arrived).
+    std::function<void()> picker_closed;
     // The 64-bit tick count in milliseconds; default: a monotonic clock.
     std::function<std::int64_t()> tick_ms;
 };

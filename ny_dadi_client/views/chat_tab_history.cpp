@@ -20,6 +20,7 @@
 #include "fetch/chat_history_requests.h"
 #include "fetch/fetch_client.h"
 #include "forms/ny_form.h"
+#include "localdb/chat_room_db.h"
 #include "localdb/db_files.h"
 #include "main_context/main_context.h"
 #include "messages/chat_out.h"
@@ -262,16 +263,39 @@ bool TNY_chat_tab::PL_view_chat_history(int request, TNY_form* form, const QStri
     return result;
 }
 
-void TNY_chat_tab::PL_data_velmor_get_chat_history(const QString& room_key, const QString& first,
-                                                   const QString& form_word) {
+void TNY_chat_tab::PL_data_velmor_get_chat_history(int command, const QString& ids,
+                                                   const QString& clear, const QString& form_word) {
+    FC_loading = true;
+    struct Finally {
+        bool& flag;
+        ~Finally() { flag = false; }
+    } finally{FC_loading};
+    const QString room_key = get_token(1, ids, u'|');
+    const QString line_key = get_token(2, ids, u'|');
+    const QString found = get_token(3, ids, u'|');
+    const bool chat_form = form_word == u"CHAT_FORM";
     TNY_chat_room_item* room = nullptr;
     for (TNY_chat_room_list* list :
          {&chat_room_list_main(), &chat_room_list_open(), &chat_room_list_agile()})
         if (!room) room = list->get_chat_item_in_chattingroom(room_key);
+    if (chat_form)
+        for (int i = 0; i < 2 && !room; ++i)
+            room = chat_room_list_inout(i).get_chat_item_in_chattingroom(room_key);
     if (!room) return;
-    TNY_form* form = form_word == u"TAB_FORM" ? FMainForm : room->Fform;
-    if (form_word == u"TAB_FORM" && room != chat_tab_room) return;
-    PL_view_chat_history_all(100001, form, {}, false, first == u"TRUE", room);
+    const bool tab = form_word == u"TAB_FORM";
+    // The tab reloads only the room it shows; any other word names the room's window.
+    if (tab && room != chat_tab_room) return;
+    TNY_form* form = tab ? FMainForm : room->Fform;
+    if (tab && clear == u"TRUE") VIEW_chat->clear_all(true);
+    const int request = line_key.isEmpty() ? command : 27013;
+    PL_view_chat_history_all(request, form, line_key, false, clear == u"TRUE", room);
+    if (found == u"FALSE") {
+        if (calls.display_hint)
+            calls.display_hint(dictionary_text(99020), dictionary_text(91739), 5000);
+    } else if (found == u"TRUE") {
+        TNY_history_form f;
+        if (describe(form, f) && f.find_chat_data) f.find_chat_data();
+    }
 }
 
 // ---- the after-read ---------------------------------------------------------------------------
@@ -397,6 +421,8 @@ void TNY_chat_tab::history_after_read(const std::shared_ptr<HistoryRead>& read,
 
         // The lines, in reply order; one transaction for the page's cache writes.
         const bool batch = R && R->batch_cache_writes(true);
+        // The search index is another file: its rows share a transaction of their own.
+        const bool search_batch = R && db_chat_search_batch(true);
         // The members other than the user, named once for the page's cache rows.
         QString members;
         if (R) {
@@ -484,7 +510,7 @@ void TNY_chat_tab::history_after_read(const std::shared_ptr<HistoryRead>& read,
                 db.splite_chat_data(R, &params, uddk_insert);
                 db.chat_info.room_members = members;
                 if (!R->dml_chat_line_recv(db, batch)) ++dml_fail;
-                R->dml_chat_line_search(db, false);
+                R->dml_chat_line_search(db, search_batch);
                 if ((type == u"R" || type == u"D") && !data.section(u'|', 0, 0).isEmpty()) {
                     auto job = std::make_unique<TNY_collection_data>();
                     job->cmd = type == u"R" ? 0 : 1;
@@ -527,6 +553,7 @@ void TNY_chat_tab::history_after_read(const std::shared_ptr<HistoryRead>& read,
             }
         }
         if (R && batch) R->batch_cache_writes(false);
+        if (search_batch) db_chat_search_batch(false);
         if (R) push_db_send_data(TNY_db_send_data::of_room(kChatListSaveRow, *R));
         if (!N && !first_row) {
             add_log(QStringLiteral("[PL_view_chat_history_fetch_after_read-display_history_date-"

@@ -1,5 +1,7 @@
 // TNY_chat_tab: lines reaching the shown room at run time, the typing label, the title with
 // the member names and count, the read receipts, the reply bar and the pane's colours.
+#include <QFile>
+#include <QHash>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
@@ -7,6 +9,8 @@
 #include "chatlines/chat_style.h"
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
+#include "config/skin_paths.h"
+#include "controls/gradient_panel.h"
 #include "controls/graphic_button.h"
 #include "controls/on_treeview_widget.h"
 #include "core/log_thread.h"
@@ -14,6 +18,8 @@
 #include "core/text_lookup.h"
 #include "forms/ny_form.h"
 #include "forms/on_chat_rich_edit.h"
+#include "graphics/canvas.h"
+#include "graphics/picture_loading.h"
 #include "main_context/main_context.h"
 #include "messages/chat_out.h"
 #include "messages/window_calls.h"
@@ -43,6 +49,21 @@ TNY_contacts_item* known_contact(const QString& id) {
 // A BGR colour value as the widget colour.
 QColor bgr(unsigned value) {
     return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+}
+
+// The presence picture of a state index (14 and 15: connected from a mobile device only),
+// read once per index: presence changes come many a second.
+const QByteArray& state_picture(int index) {
+    static QHash<int, QByteArray> pictures;
+    auto it = pictures.find(index);
+    if (it == pictures.end()) {
+        const QString name = index == 14   ? QStringLiteral("state_m_on.png")
+                             : index == 15 ? QStringLiteral("state_m_off.png")
+                                           : QStringLiteral("state_%1.png").arg(index);
+        QFile f(skin_image(name));
+        it = pictures.insert(index, f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
+    }
+    return *it;
 }
 
 void set_back(QWidget* w, unsigned colour) {
@@ -155,21 +176,28 @@ void TNY_chat_tab::PL_show_reply_at_chat_tab(const TNYChatLineInfo& line) {
     else
         sender = known_contact(line.sender_id);
     IMG_user->setGeometry(16, 12, 24, 24);
-    QPixmap picture(24, 24);
-    picture.fill(bgr(kReplyColour));
-    IMG_user->setPixmap(picture);
-    LA_reply_sender->setGeometry(IMG_user->geometry().right() + 5, 15, 300, 18);
+    // The window colour first, then the person's picture over the bar's colour.
+    QImage picture = gfx_new_bitmap(24, 24, clWindow);
+    {
+        QPainter p(&picture);
+        p.drawImage(0, 0, member_picture(line.sender_id, 24, kReplyColour));
+    }
+    IMG_user->setPixmap(QPixmap::fromImage(picture));
+    LA_reply_sender->setGeometry(16 + 24 + 4, 15, 300, 18);
     LA_reply_sender->setStyleSheet(
         QStringLiteral("color: %1;").arg(bgr(config()->Env_mention_color).name()));
     LA_reply_sender->setText(fill_text_argument(dictionary_text(8000140),
                                                 sender ? display_name(sender) : line.sender_name));
     PA_tab_right_chat_reply->setFixedHeight(70);
-    const int width = std::max(PA_tab_right_chat_reply->width(), 200);
+    // A bar not shown yet has no width of its own: it takes the pane's.
+    const int width =
+        std::max(PA_tab_right_chat_reply->isVisible() ? PA_tab_right_chat_reply->width()
+                                                      : PA_tab_right_chat_form->width(),
+                 200);
     BTN_chat_reply_close->move(width - BTN_chat_reply_close->width() - 20,
                                (70 - BTN_chat_reply_close->height()) / 2);
     const int left = BTN_chat_reply_close->x();
-    LA_reply_contents->setGeometry(16, IMG_user->geometry().bottom() + 5,
-                                   std::max(left - 16 - 20, 20), 18);
+    LA_reply_contents->setGeometry(16, 12 + 24 + 4, std::max(left - 16 - 20, 20), 18);
     LA_reply_contents->setStyleSheet(QStringLiteral("color: black;"));
     QString text = line.Text;
     if (line.StyleNo == -4 && text.isEmpty()) text = dictionary_text(2506);
@@ -183,20 +211,74 @@ void TNY_chat_tab::PL_show_reply_at_chat_tab(const TNYChatLineInfo& line) {
     BTN_capture->setEnabled(false);
 }
 
-void TNY_chat_tab::PL_set_color_at_chat_tab(unsigned colour, bool edit) {
-    const auto c = config();
-    set_back(PA_tab_right_chat_top, colour);
-    set_back(PA_tab_right_chat_form, colour);
-    set_back(ED_chat, c->Env_chat_edit_color);
-    if (!edit) {
-        set_back(PA_tab_right_chat_bottom, c->Env_chat_edit_color);
-        set_back(PA_tab_right_chat_btns, c->Env_chat_edit_color);
-    }
-    PL_set_chat_tab_colors(colour);
+QImage TNY_chat_tab::member_picture(const QString& user_id, int size, unsigned back) {
+    QString file = cached_person_picture(user_id);
+    if (file.isEmpty()) file = default_person_picture(user_id);
+    // Shaped once per file, size and colour: rows repaint on every mouse move.
+    static QHash<QString, QImage> pictures;
+    const QString key = file + u'|' + QString::number(size) + u'|' + QString::number(back);
+    auto it = pictures.find(key);
+    if (it != pictures.end()) return *it;
+    if (pictures.size() > 512) pictures.clear();
+    QImage image = gfx_new_bitmap(size, size, TColor(back));
+    if (!file.isEmpty())
+        gdi_draw_shaped_image_file(config()->get_person_shape_kind(), {0, 0, size, size}, image,
+                                   false, config()->Env_person_shape_div,
+                                   gfx_rgb_to_pixel(TColor(back)), false, file);
+    return *pictures.insert(key, image);
 }
 
-void TNY_chat_tab::PL_set_chat_tab_colors(unsigned colour) {
-    style_->Color = TColor(colour);
-    set_back(PA_tab_right_chat_top, colour);
-    VIEW_chat->refresh_all();
+QStringList TNY_chat_tab::visible_senders() const {
+    QStringList out;
+    const TNYChatDrawLineInfo* top = VIEW_chat->CurrentTopDrawinfo();
+    for (int i = top ? top->DrawNo : 0; i < VIEW_chat->LineCount() && out.size() < 100; ++i)
+        if (const TNYChatLineInfo* l = VIEW_chat->PeekChatLineInfo(i)) out << l->sender_id;
+    return out;
+}
+
+void TNY_chat_tab::PL_modify_user_state_at_chat_tab(const QString& user_id, int state,
+                                                    bool refresh) {
+    int index = state;
+    {
+        TNY_registry_lock lock;
+        const TNY_contacts_item* user = find_contacts_item_of_id(user_id);
+        if (user && user->connect_type_only_mobile())
+            index = config()->Env_use_mobile_back_fore_state && user->user_state == 2 ? 15 : 14;
+    }
+    TNYChatUserInfo* member = VIEW_chat->FindUsers(user_id);
+    const QByteArray& picture = state_picture(index);
+    if (!member || picture.isEmpty()) return;
+    member->state_bitmap = picture;
+    if (refresh) VIEW_chat->refresh_validate(0);
+}
+
+void TNY_chat_tab::PL_select_emoticon_at_chat_tab(const TEmoticonChoice& choice) {
+    if (calls.picker_closed) calls.picker_closed();
+    if (choice.kind != 18) return;
+    if (choice.group != u"default") {
+        emoticon_line_ = std::make_unique<TNYChatLineInfo>();
+        emoticon_line_->Subject = choice.group;
+        emoticon_line_->file_name = choice.file_name;
+        emoticon_line_->image_key = choice.image_key;
+        emoticon_line_->image_index = choice.image_index;
+        emoticon_line_->bigemoticon = true;
+        emoticon_line_->StyleNo = -4;  // an emoticon line: its group and file travel in the font
+        VIEW_chat->add_info_image(dictionary_text(91631), choice.picture_file);
+        VIEW_chat->refresh_validate(0);
+        BTN_send->setEnabled(true);
+        return;
+    }
+    hide_emoticon_preview();
+    insert_richedit_emoticon(ED_chat, ED_chat->Color(), choice.image_key, choice.image_index);
+}
+
+TNYChatLineInfo* TNY_chat_tab::preview_emoticon_line() const {
+    return VIEW_chat->EmoticonInfoVisible ? emoticon_line_.get() : nullptr;
+}
+
+void TNY_chat_tab::hide_emoticon_preview() {
+    if (!VIEW_chat->EmoticonInfoVisible) return;
+    VIEW_chat->EmoticonInfoVisible = false;
+    VIEW_chat->current_gif_stop();
+    VIEW_chat->refresh_validate(0);
 }

@@ -6,6 +6,7 @@
 
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
+#include "controls/gradient_panel.h"
 #include "controls/graphic_button.h"
 #include "controls/on_treeview_widget.h"
 #include "core/cipher_hash.h"
@@ -411,7 +412,7 @@ void TNY_chat_tab::TR_chat_listClick(TOnTreeviewWidget* tree) {
         VIEW_chat->LineCount() > 0) {
         show_chat_pane();
         PA_tab_right_chat_empty->hide();
-        if (calls.setup_chat_form_at_right) calls.setup_chat_form_at_right();
+        PL_setup_chat_form_at_right();
         return;
     }
     load_room_into_tab(chat_tab_room, previous);
@@ -446,7 +447,7 @@ void TNY_chat_tab::load_room_into_tab(TNY_chat_room_item* room, TNY_chat_room_it
     VIEW_chat->clear_all(true);
     VIEW_chat->set_CachePath(room->Froom_cache_dir);
     ED_chat->cachePath = room->Froom_cache_clip_dir;
-    if (calls.setup_chat_form_at_right) calls.setup_chat_form_at_right();
+    PL_setup_chat_form_at_right();
     PL_display_attended_users_at_chat_tab();
 
     FC_vacation_line = FC_offline_line = false;
@@ -572,7 +573,8 @@ void TNY_chat_tab::TR_chat_listMouseUp(TOnTreeviewWidget* tree, bool plain_left,
     }
 }
 
-// A plain row: title, last line and unread count (the skinned row painter draws richer rows).
+// A row: the room's picture (its first other member), title, last line and unread count; the
+// row under the mouse in the form's hover colour.
 void TNY_chat_tab::TR_chat_listAdvancedCustomDrawItem(TOnTreeviewWidget* tree, TOnTreeNode* node,
                                                       TNY_canvas& canvas, const TRect& rect,
                                                       unsigned state, bool& default_draw) {
@@ -580,9 +582,20 @@ void TNY_chat_tab::TR_chat_listAdvancedCustomDrawItem(TOnTreeviewWidget* tree, T
     TNY_chatlist_item* item = row_of(node);
     if (!item) return;
     default_draw = false;
-    canvas.FillRect(rect, state & cdsSelected ? TColor(0x00F5E6D8) : clWindow);
+    const TColor back = state & cdsSelected ? TColor(0x00F5E6D8)
+                        : state & cdsHot    ? FMainForm->treeview_hot_color
+                                            : clWindow;
+    canvas.FillRect(rect, back);
     item->Fpic_rect = {rect.Left + 8, rect.Top + 12, rect.Left + 48, rect.Top + 52};
-    canvas.FillRect(item->Fpic_rect, TColor(0x00E0D0C0));
+    const QString own = own_user_id();
+    QString member;
+    for (const QString& id : item->Fuserids.split(u'|', Qt::SkipEmptyParts))
+        if (id != own) {
+            member = id;
+            break;
+        }
+    canvas.Draw(item->Fpic_rect.Left, item->Fpic_rect.Top,
+                member_picture(member.isEmpty() ? own : member, 40, back));
     TRect title{rect.Left + 56, rect.Top + 10, rect.Right - 60, rect.Top + 30};
     canvas.Font.Color = clBlack;
     canvas.DrawText(item->Ftitle.section(u'|', 0, 0), title, 0);

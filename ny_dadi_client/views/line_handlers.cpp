@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -166,13 +167,7 @@ void TNY_line_handlers::VIEW_chatLink(TNYChatLineInfo* L, TNYChatDrawLineInfo* R
                                       const QString& url) {
     if (L == nullptr || link == nullptr || closing()) return;
     const TNYChatLinkKind kind = link->kind;
-    const bool transfer_kind = kind == rvlkTempSave || kind == rvlkSave || kind == rvlkSaveOther ||
-                               kind == rvlkRetry ||
-                               (kind == rvlkImage && L->DownloadState == rdsNoDown);
-    if (!config()->Env_download_file_yes && transfer_kind) {
-        notice(8000570, 3000, uhi_info);
-        return;
-    }
+    if (refuses_download(L, kind)) return;
     switch (kind) {
         case rvlkLink:
             if (R != nullptr && R->multitext && !L->link_dadi.Use_dadi &&
@@ -226,6 +221,24 @@ void TNY_line_handlers::VIEW_chatLink(TNYChatLineInfo* L, TNYChatDrawLineInfo* R
     } else if (kind == rvlkAll && !L->replyLineKey.isEmpty()) {
         PL_reply_jump(L->replyLineKey);
     }
+}
+
+bool TNY_line_handlers::refuses_download(const TNYChatLineInfo* L, TNYChatLinkKind kind) {
+    const bool transfer_kind = kind == rvlkTempSave || kind == rvlkSave || kind == rvlkSaveOther ||
+                               kind == rvlkRetry ||
+                               (kind == rvlkImage && L->DownloadState == rdsNoDown);
+    if (config()->Env_download_file_yes || !transfer_kind) return false;
+    notice(8000570, 3000, uhi_info);
+    return true;
+}
+
+void TNY_line_handlers::VIEW_filelistLink(TNYChatLineInfo* L, TNYChatDrawLineInfo* R,
+                                          const TNYChatLinkInfo* link) {
+    if (L == nullptr || R == nullptr || link == nullptr || closing()) return;
+    if (refuses_download(L, link->kind)) return;
+    // A file-list line shows its file name; the targets are named after it.
+    if (L->caption.trimmed().isEmpty()) L->caption = QFileInfo(L->url).fileName();
+    file_actions(L, R, link);
 }
 
 void TNY_line_handlers::open_line_address(const QString& url) {
@@ -324,7 +337,7 @@ void TNY_line_handlers::info_card(TNYChatLineInfo* L) {
         if (calls.show_web_window) calls.show_web_window(address, options, key, host_);
     };
     if (t == QLatin1String("NT")) {
-        if (calls.show_notice_form) calls.show_notice_form(L);
+        if (calls.show_notice_form && r) calls.show_notice_form(L, r->room_key(), host_);
     } else if (t == QLatin1String("SR")) {
         if (calls.call_schedule) calls.call_schedule();
     } else if (t == QLatin1String("VM") || t == QLatin1String("ZM")) {

@@ -89,8 +89,10 @@ struct TNY_line_handler_calls {
     // The read window of a poll line.
     std::function<void(const QString& room_key, TNYChatLineInfo* line, TNY_form* parent)>
         show_poll_line;
-    std::function<void(TNYChatLineInfo* line)> show_notice_form;  // the room notice window
-    std::function<void()> call_schedule;                          // schedule recommendation
+    // The room's notice window for a notice line (room key, parent).
+    std::function<void(TNYChatLineInfo* line, const QString& room_key, TNY_form* parent)>
+        show_notice_form;
+    std::function<void()> call_schedule;  // schedule recommendation
     // PL_down_doc (agile code, room key, file name, folder, target, server name, seed).
     std::function<void(const QString& agile_code, const QString& room_key, const QString& name,
                        const QString& folder, const QString& target, const QString& server_name,
@@ -163,6 +165,10 @@ public:
     void VIEW_chatLink(TNYChatLineInfo* line, TNYChatDrawLineInfo* draw,
                        const TNYChatLinkInfo* link, const QString& data, const QString& url);
     void chatFileLink(TNYChatDrawLineInfo* draw, TNYChatLineInfo* line);
+    // A link on a file-list line (a memo's attachment list): the download gate, then the
+    // file actions of a file line, the targets named after the line's file name.
+    void VIEW_filelistLink(TNYChatLineInfo* line, TNYChatDrawLineInfo* draw,
+                           const TNYChatLinkInfo* link);
     void VIEW_chatPersonClick(const TNYChatPersonInfo* person);
     // The hover panel may stand beside this line: text, file, card and emoticon lines but
     // deleted lines and conference cards.
@@ -178,6 +184,10 @@ public:
     void PL_external_file_download(TNYChatLineInfo* line, TNYChatDrawLineInfo* draw);
     // Queues the line's transfer (the queue step of the file actions).
     void queue_file(TNYChatLineInfo* line, TNYChatDrawLineInfo* draw);
+    // A file command (open, save, save-to-other, open-folder) on an entry of a file list, such
+    // as a memo's attachments: the targets and the queue of a file line's link of that kind.
+    void PL_file_list_command(TNYChatLineInfo* line, TNYChatDrawLineInfo* draw,
+                              TNYChatLinkKind kind);
 
     // ---- the transfer (view's file thread)
     void VIEW_chatNYChatFileExecute(TNYChatLineInfo* line, TNYChatDrawLineInfo* draw);
@@ -208,6 +218,8 @@ private:
     void reaction_list(TNYChatLineInfo* line, const TNYChatLinkInfo* link);
     void file_actions(TNYChatLineInfo* line, TNYChatDrawLineInfo* draw,
                       const TNYChatLinkInfo* link);
+    // Notice 8000570 and true for a transfer link while downloads are not allowed.
+    bool refuses_download(const TNYChatLineInfo* line, TNYChatLinkKind kind);
     // Sets the line's target for a kind that chooses one; false stops the click (opened,
     // cancelled, refused). chose says whether the kind chose a target.
     bool choose_target(TNYChatLineInfo* line, TNYChatLinkKind kind, bool& chose);

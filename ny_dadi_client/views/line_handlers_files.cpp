@@ -192,6 +192,22 @@ void TNY_line_handlers::file_actions(TNYChatLineInfo* L, TNYChatDrawLineInfo* R,
     }
 }
 
+void TNY_line_handlers::PL_file_list_command(TNYChatLineInfo* L, TNYChatDrawLineInfo* R,
+                                             TNYChatLinkKind kind) {
+    if (L == nullptr || R == nullptr || L->StyleNo != lk_filelist || closing()) return;
+    if (!config()->Env_download_file_yes) {
+        notice(8000570, 3000, uhi_info);
+        return;
+    }
+    // The saved file is named after the caption: an entry's is its file name.
+    if (L->caption.trimmed().isEmpty()) L->caption = QFileInfo(L->url).fileName();
+    TNYChatLinkInfo link;
+    link.kind = kind;
+    link.LineNo = L->LineNo;
+    link.LineKey = L->Linekey;
+    file_actions(L, R, &link);
+}
+
 void TNY_line_handlers::queue_file(TNYChatLineInfo* L, TNYChatDrawLineInfo* R) {
     if (!view_ || L == nullptr || R == nullptr) return;
     view_->RunAllFileWork = false;

@@ -27,7 +27,7 @@ const char* bool_text(bool on) {
 }
 
 bool is_download(TNYChatFileKind k) {
-    return k == rdkDown || k == rdkTempDown;
+    return k == rdkDown || k == rdkTempDown || k == rdkAllDown;
 }
 
 // The file client's view of the job's copies: the line, its row and the view that shows them.
@@ -201,7 +201,9 @@ void TNY_line_handlers::VIEW_chatNYChatFileExecuteFinal(TNYChatLineInfo* L,
                                     r->room_key(), {});
             });
         }
-    } else if (is_download(L->ftp_kind) && L->DownloadState == rdsComplete && !cancelled) {
+    } else if (is_download(L->ftp_kind) && L->ftp_kind != rdkAllDown &&
+               L->DownloadState == rdsComplete && !cancelled) {
+        // A download of all files opens nothing per file: the folder opens once.
         add_log(
             QStringLiteral("[Download completed] %1/%2/%3").arg(L->url, L->file_name, L->downurl),
             0);

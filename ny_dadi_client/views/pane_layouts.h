@@ -42,6 +42,7 @@ struct TNY_chat_pane_state {
     bool search_open = false;  // FC_chat_search
     bool has_room = false;     // chat_tab_room is set
     QString chat_gubun, open_desc;
+    double scale = 1.0;  // the display scale: every margin and size of the pane follows it
 };
 
 // The warning strip of the customer variant "KESTRUM_GS".
@@ -73,6 +74,7 @@ struct TNY_phone_pane_controls {
             *LA_type_title = nullptr, *LA_type = nullptr;
     QWidget *PA_phone_notice = nullptr, *PA_phone_memo = nullptr, *BT_phone_memo = nullptr,
             *LA_phone_memo = nullptr;
+    QWidget* PA_trans = nullptr;  // its background colour is the memo label's
 };
 // Nothing without the phone tree.
 void PL_reposition_right_phone_title(const TNY_phone_pane_controls& c, bool has_tree);

@@ -3,6 +3,7 @@
 
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 
 namespace pane_layout {
@@ -32,6 +33,17 @@ inline void place(QWidget* w, int x, int y) {
 inline void place(QWidget* w, int x, int y, int width, int height) {
     if (w) w->setGeometry(x, y, std::max(0, width), std::max(0, height));
 }
+
+// A size of the design at the display scale.
+inline int scaled(int v, double scale) {
+    return int(std::lround(v * scale));
+}
+
+// The edges of its parent a placed control keeps its distance to when the parent is resized
+// between two layout runs; with both opposite edges it stretches.
+enum TNY_pane_anchor { ua_left = 1, ua_top = 2, ua_right = 4, ua_bottom = 8 };
+// Records the control's present distances to the anchored edges (call after placing it).
+void set_anchors(QWidget* w, int anchors);
 
 // A row filled from the right edge leftwards: the first shown control ends at right, each
 // next shown one stands gap pixels left of the previous; hidden ones take no place.

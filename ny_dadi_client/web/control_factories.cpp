@@ -14,16 +14,23 @@
 #include "config/dadi_config.h"
 #include "config/names_search.h"
 #include "config/skin_paths.h"
+#include "controls/custom_progress_bar.h"
 #include "controls/gradient_panel.h"
 #include "controls/on_bit_btn.h"
+#include "controls/on_check_box.h"
+#include "controls/on_radio_btn.h"
 #include "controls/on_section_label.h"
 #include "core/process_state.h"
+#include "forms/common_form.h"
 #include "forms/ny_form.h"
+#include "forms/on_chat_rich_edit.h"
+#include "forms/on_custom_edit.h"
 
 namespace {
 
 constexpr TColor kCaptionGrey = 0x00808080;
 constexpr TColor kLinkBlue = 0x00E76E3B;
+constexpr TColor kLightGrey = 0x00E6E2DE;
 
 QMutex g_menu_lock;
 std::vector<QPointer<QAction>> g_menu_items;
@@ -315,6 +322,167 @@ TOnGradientPanel* make_white_panel(QWidget* parent) {
     return p;
 }
 
+TOnGraphicButton* make_popup_text_button(QWidget* owner, const QString& caption, int height) {
+    auto* b = new TOnGraphicButton(owner);
+    b->hide();
+    b->Image_click_popup = true;
+    set_text_button_style(b, caption, height, true, true);
+    return b;
+}
+
+void set_text_button_style(TOnGraphicButton* b, const QString& caption, int height, bool right_line,
+                           bool use_caption) {
+    if (!b) return;
+    const auto c = config();
+    b->Font.Name = c->Env_font_name;
+    b->Font.Size = c->Env_font_size;
+    b->SetCaption(caption);
+    const QFontMetrics fm = metrics_of(b->Font);
+    const int w = caption.isEmpty() ? b->width() : fm.horizontalAdvance(caption);
+    b->resize(w, height > 0 ? scaled(height) : fm.height() + 8);
+    plain_picture_button(b);
+    b->BoxStyle = c->Env_btn_roundrect_box ? obs_roundrect_no_bottom : obs_none;
+    b->Button = beMouseon;
+    b->ImageLayout = ilLeft;
+    b->UseCaption = use_caption;
+    b->UseRightLine = right_line;
+    b->UseBackColor = c->Env_btn_use_back_color;
+    b->BackColor = b->StartColor = b->EndColor = c->Env_skin_color;
+    b->UseBackTextColor = true;
+    b->raise();
+}
+
+TOnBitBtn* make_round_button(QWidget* parent, const QString& font_name, int font_size,
+                             const QString& caption, TColor line_colour, TColor font_colour) {
+    auto* b = new TOnBitBtn(parent);
+    b->SetBoxStyle(obs_roundrect);
+    b->SetStartColor(clWhite);
+    b->SetEndColor(clWhite);
+    b->SetLineColor(line_colour);
+    TNY_font f = b->Font;
+    f.Name = font_name;
+    f.Size = font_size;
+    f.Color = font_colour;
+    f.Style |= fsBold;
+    b->SetFont(f);
+    b->use_focus_rect = false;
+    b->SetCaption(caption);
+    b->resize(80, 30);
+    return b;
+}
+
+TShape* make_shape(QWidget* panel, TColor pen_colour, TColor brush_colour, TShapeType kind) {
+    auto* s = new TShape(panel);
+    TNY_pen pen = s->Pen();
+    pen.Color = pen_colour;
+    s->SetPen(pen);
+    TNY_brush brush = s->Brush();
+    brush.Color = brush_colour;
+    s->SetBrush(brush);
+    s->SetShape(kind);
+    return s;
+}
+
+TShape* make_frame_shape(QWidget* panel, bool round) {
+    auto* s = new TShape(panel);
+    s->SetShape(round ? stRoundRect : stRectangle);
+    TNY_pen pen = s->Pen();
+    pen.Color = kLightGrey;
+    s->SetPen(pen);
+    s->show();
+    s->raise();
+    return s;
+}
+
+TOnEdit* make_label_edit(QWidget* panel, const TNY_label_edit_look& look) {
+    auto* e = new TOnEdit(panel);
+    e->hide();
+    TNY_font font;
+    font.Name = look.font_name;
+    font.Size = look.font_size;
+    font.Color = gfx_contrast_color(look.back_colour, clWindowText);
+    e->setFont(font.to_qfont());
+    e->SetFontColor(font.Color);
+    e->SetColor(look.back_colour);
+    TOnEditStyle& style = e->EditStyle();
+    style.SetBorderColor(look.border_colour);
+    style.SetBorderHotColor(look.border_colour);
+    const TColor focus = look.focus_colour == clNone ? clWhite : look.focus_colour;
+    style.SetFocusColor(focus);
+    style.SetKillColor(focus);
+    TOnEditLabel& label = e->EditLabel();
+    label.Glyph().SetBitmapFile(look.picture_file);
+    label.Glyph().SetImageLayout(glTop);
+    label.Glyph().SetDisplayAlign(daCenter);
+    label.SetBorderColor(look.border_colour);
+    label.SetColor(look.back_colour);
+    label.SetWidth(look.label_width > 0 ? look.label_width : label.Glyph().BitmapRect.Width() + 4);
+    label.SetFont(font);
+    label.SetCaption(look.caption);
+    e->SetEmptyText(look.prompt);
+    assign_edit_menu_dictionary(e);
+    return e;
+}
+
+TOnChatRichEdit* make_chat_rich_edit(QWidget* panel) {
+    auto* e = new TOnChatRichEdit(panel);
+    e->SetBorderColor(clNone);
+    TNY_font font;
+    font.Name = config()->Env_font_name;
+    font.Size = 10;
+    font.Color = clBlack;
+    e->SetFont(font);
+    font.Color = kLightGrey;
+    e->SetEmptyFont(font);
+    e->setToolTip({});
+    return e;
+}
+
+namespace {
+
+// The shared look of the skinned radio buttons and check boxes.
+void skin_check_control(TOnCheckControl* c, const QString& caption, const QString& on_file,
+                        const QString& off_file) {
+    c->SetStatePictures(skin_image(on_file), skin_image(off_file));
+    c->Setimage_check(true);
+    TNY_font font = c->Font();
+    font.Name = config()->Env_font_name;
+    font.Color = clBlack;
+    c->SetFont(font);
+    c->SetFocusPaintBox(false);
+    c->SetCaption(caption);
+    c->setToolTip({});
+}
+
+}  // namespace
+
+TOnRadioButton* make_radio_button(QWidget* panel, const QString& caption) {
+    auto* r = new TOnRadioButton(panel);
+    skin_check_control(r, caption, QStringLiteral("btn_radio_on.png"),
+                       QStringLiteral("btn_radio_off.png"));
+    r->SetColorDisableFont(kLightGrey);
+    r->SetColor(clWhite);
+    return r;
+}
+
+TOnCheckBox* make_check_box(QWidget* panel, const QString& caption) {
+    auto* b = new TOnCheckBox(panel);
+    skin_check_control(b, caption, QStringLiteral("btn_check_on.png"),
+                       QStringLiteral("btn_check_off.png"));
+    b->SetTransparent(true);
+    b->SetColorDisableFont(clBlack);
+    b->SetColor(0x00FAF9F8);
+    return b;
+}
+
+TCustomProgressBar* make_progress_bar(QWidget* panel) {
+    auto* p = new TCustomProgressBar(panel);
+    p->EmptyColor = 0x00FBE4DB;
+    p->FillColor = 0x00ED9069;
+    p->show();
+    return p;
+}
+
 void set_not_found_font_color(TOnGradientPanel* panel) {
     if (!panel) return;
     TColor colour = config()->Env_no_find_font_color;
@@ -326,6 +494,10 @@ void set_not_found_font_color(TOnGradientPanel* panel) {
 TNY_tray_key_data& tray_key_data() {
     static TNY_tray_key_data data;
     return data;
+}
+
+void set_main_tray(TNY_common_form* main_window, bool on) {
+    if (main_window) main_window->SetTray(on);
 }
 
 void set_tray_icon(QSystemTrayIcon* tray, const QIcon& icon, bool visible) {

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "controls/graphic_button.h"
+#include "controls/on_shape.h"
 
 class QAction;
 class QIcon;
@@ -24,6 +25,12 @@ class TNY_canvas;
 class TOnBitBtn;
 class TOnGradientPanel;
 class TOnSectionLabel;
+class TOnEdit;
+class TOnChatRichEdit;
+class TOnRadioButton;
+class TOnCheckBox;
+class TCustomProgressBar;
+class TNY_common_form;
 
 // The kind that means every kind in free_menu_items.
 inline constexpr int kMenuKindAll = 1;
@@ -58,6 +65,41 @@ void set_tab_button_state(TOnGraphicButton* button, bool dimmed, TColor colour,
                                                int font_size, const QString& caption,
                                                TColor font_colour);
 [[nodiscard]] TOnGradientPanel* make_white_panel(QWidget* parent);
+// A hidden text button whose picture click opens its popup menu, styled as a text tab.
+[[nodiscard]] TOnGraphicButton* make_popup_text_button(QWidget* owner, const QString& caption,
+                                                       int height);
+// A text tab button in the settings font: as wide as its caption, the height scaled (or the
+// text height + 8 for 0), a round box without bottom line when the settings ask for one.
+void set_text_button_style(TOnGraphicButton* button, const QString& caption, int height,
+                           bool right_line, bool use_caption);
+// An 80 x 30 white round button with a bold caption.
+[[nodiscard]] TOnBitBtn* make_round_button(QWidget* parent, const QString& font_name, int font_size,
+                                           const QString& caption, TColor line_colour,
+                                           TColor font_colour);
+[[nodiscard]] TShape* make_shape(QWidget* panel, TColor pen_colour, TColor brush_colour,
+                                 TShapeType kind);
+// A visible light-grey frame (round with round) on the panel, in front.
+[[nodiscard]] TShape* make_frame_shape(QWidget* panel, bool round);
+// A hidden edit with a leading label. A label width of 0 or less is the picture's width + 4; a
+// focus colour of clNone is white.
+struct TNY_label_edit_look {
+    QString caption;
+    int label_width = 0;
+    TColor focus_colour = clNone;
+    int font_size = 9;
+    QString font_name;
+    TColor back_colour = clWhite;
+    TColor border_colour = clSilver;
+    QString picture_file;
+    QString prompt;
+};
+[[nodiscard]] TOnEdit* make_label_edit(QWidget* panel, const TNY_label_edit_look& look);
+[[nodiscard]] TOnChatRichEdit* make_chat_rich_edit(QWidget* panel);
+// The skinned radio button and check box with their state pictures.
+[[nodiscard]] TOnRadioButton* make_radio_button(QWidget* panel, const QString& caption);
+[[nodiscard]] TOnCheckBox* make_check_box(QWidget* panel, const QString& caption);
+// A visible two-colour bar.
+[[nodiscard]] TCustomProgressBar* make_progress_bar(QWidget* panel);
 // The panel's "nothing found" text colour: the setting, else the background picture's corner
 // darkened, made readable on the panel.
 void set_not_found_font_color(TOnGradientPanel* panel);
@@ -71,6 +113,8 @@ struct TNY_tray_key_data {
 [[nodiscard]] TNY_tray_key_data& tray_key_data();
 // Hides the icon; with visible assigns it and shows it again.
 void set_tray_icon(QSystemTrayIcon* tray, const QIcon& icon, bool visible);
+// Sends the main window to the tray (on) or back from it.
+void set_main_tray(TNY_common_form* main_window, bool on);
 
 // ---- menu items -------------------------------------------------------------------------------
 

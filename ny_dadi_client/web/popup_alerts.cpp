@@ -14,6 +14,7 @@
 #include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "graphics/picture_formats.h"
+#include "model/chat_line_record.h"
 #include "model/chat_room_item.h"
 #include "model/contacts_item.h"
 #include "model/user_names.h"
@@ -139,7 +140,7 @@ QString chat_text(const TOnNyPopup& popup, const TNY_chat_room_item& room) {
     if (config()->Env_chat_alert_no_view_content || program_lock_state()) {
         text = popup.AlertContent.isEmpty() ? dictionary_text(99414) : popup.AlertContent;
     } else if (!popup.AlertContent.isEmpty()) {
-        text = popup.AlertContent;
+        text = chat_line_short_text(room.Fviewctrl_kind, popup.AlertContent);
     } else {
         text = room.Flast_chat_data;
         if (room.Fchat_type == QLatin1String("RP") || room.Fchat_type == QLatin1String("TA")) {
@@ -149,6 +150,7 @@ QString chat_text(const TOnNyPopup& popup, const TNY_chat_room_item& room) {
         } else if (room.Fchat_type == QLatin1String("LA")) {
             text = dictionary_text(8000476);
         }
+        text = chat_line_short_text(room.Fviewctrl_kind, text);
     }
     text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     // Twice: a doubled mark ("//@") folds to a plain one as well.

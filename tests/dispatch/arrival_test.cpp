@@ -10,11 +10,12 @@
 #include "core/cipher_hash.h"
 #include "core/fetch_rows.h"
 #include "core/process_state.h"
+#include "dispatch/json_commands.h"
 #include "dispatch_fixture.h"
 #include "localdb/db_files.h"
-#include "messages/window_calls.h"
 #include "localdb/link_alert_store.h"
 #include "localdb/memo_store.h"
+#include "messages/window_calls.h"
 #include "model/chat_room_item.h"
 #include "model/chat_room_lists.h"
 #include "model/contacts_item.h"
@@ -191,6 +192,34 @@ TEST_F(Arrival, PinsFollowTheListedOrderAndAnEmptyListUnpinsAll) {
     // Another result changes nothing.
     PL_received_pinlist(R"({"result":"200","room_keys":"R2"})");
     EXPECT_TRUE(pinned_room_keys("main").isEmpty());
+}
+
+// The JSON commands arrive as packets and reach their routine through the router by name; an
+// unhandled name and a text that is not JSON only log.
+TEST_F(Arrival, JsonCommandsFromThePeerReachTheirRoutinesByName) {
+    login();
+    for (const char* key : {"R1", "R2"}) {
+        TNY_dadi_fetch_fields f;
+        f.AddString("room_key", key);
+        f.AddString("room_entry_ids", "kim|lee");
+        chat_room_list_main().create_room_item(utnck_none, f, 0, false, false, false, false, true);
+    }
+    QStringList buddy;
+    set_json_cmd_handler("NS_BUDDY_REQUEST_ALERT", [&](const QString& json) { buddy << json; });
+    int reloads = 0;
+    arrival_calls().reload_link_list = [&] { ++reloads; };
+    system_filter = "HR";
+    ASSERT_TRUE(peer->push(4686, R"({"result":"100","chat_gubun":"","room_keys":"R2|R1"})"));
+    ASSERT_TRUE(peer->push(4821, R"({"result":"100","system":"HR"})"));
+    ASSERT_TRUE(peer->push(4857, "not json"));
+    ASSERT_TRUE(peer->push(4824, R"({"x":"1"})"));
+    ASSERT_TRUE(run_until([&] { return !buddy.isEmpty(); }));
+    EXPECT_EQ(pinned_room_keys("main"), QStringList({"R2", "R1"}));
+    EXPECT_EQ(reloads, 1);
+    // The router logs the name and the parsed text; the broken one stops there.
+    EXPECT_EQ(log->lines().filter("Acmd : SEND_CONTACTS").size(), 1);
+    EXPECT_EQ(log->lines().filter("json : {\"result\":\"100\",\"system\":\"HR\"}").size(), 1);
+    set_json_cmd_handler("NS_BUDDY_REQUEST_ALERT", {});
 }
 
 TEST(LinkPopupUrl, TheForwardAddressIsEncipheredAndEncodedTwice) {

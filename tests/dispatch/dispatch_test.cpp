@@ -85,6 +85,46 @@ TEST_F(DispatchTest, GuardsDropRecordsWithoutALine) {
     EXPECT_EQ(dispatch_lines(), QStringList({"[PL_ns_processRecieved] do not exists the object."}));
 }
 
+// A transfer message carries its own copy of a line: the poster drops its share at once, the
+// handler reads the copy unchanged, and the copy goes once the record is done with, also when
+// a guard drops it. An owning number refuses the held form.
+TEST_F(DispatchTest, HeldObjectsLiveUntilTheirRecordIsDoneWith) {
+    struct TLine : TNY_work_object {
+        QString key;
+    };
+    std::weak_ptr<TNY_work_object> copy;
+    QString read;
+    bool alive_in_handler = false;
+    set_dispatch_row(99961, [&](TNY_message_recieved_data& r) {
+        read = static_cast<TLine*>(r.user_obj)->key;
+        alive_in_handler = !copy.expired();
+    });
+    const auto post = [&](int command, const QString& key) {
+        auto line = std::make_shared<TLine>();
+        line->key = key;
+        copy = line;
+        PG_push_held_work_message(command, line, {}, "TEMP");
+    };
+    post(99961, "L1");
+    EXPECT_EQ(held_work_object_count(), 1);
+    ASSERT_TRUE(run_until([&] { return !read.isEmpty(); }));
+    EXPECT_EQ(read, "L1");
+    EXPECT_TRUE(alive_in_handler);
+    EXPECT_TRUE(copy.expired());
+
+    set_logouting();
+    post(99964, "L2");
+    EXPECT_FALSE(copy.expired());
+    ASSERT_TRUE(run_until([] { return recv_dadi_queue()->Count() == 0; }));
+    run_until([] { return false; }, 30);
+    clear_logouting();
+    EXPECT_TRUE(copy.expired());
+
+    post(99947, "L3");
+    EXPECT_TRUE(copy.expired());
+    EXPECT_EQ(held_work_object_count(), 0);
+}
+
 TEST_F(DispatchTest, HandlerErrorStillWritesTheEndLineAndTheNextRecordRuns) {
     set_dispatch_row(100029, [this](TNY_message_recieved_data& r) {
         if (r.user_ids == "boom") throw std::runtime_error("failed");

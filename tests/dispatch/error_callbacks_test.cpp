@@ -12,9 +12,12 @@
 #include <QThread>
 #include <thread>
 
+#include "controls/on_treeview_widget.h"
 #include "core/builtin_keys.h"
 #include "dispatch_fixture.h"
 #include "fetch/fetch_client.h"
+#include "layout/main_layout.h"
+#include "main/main_form.h"
 #include "main_context/work_messages.h"
 #include "net/cs_client.h"
 #include "peers/cs_peer.h"
@@ -104,6 +107,32 @@ TEST_F(ErrorCallbackTest, FailedChatReadOfAnUnknownRoomOnlyLogs) {
     settle();
     EXPECT_FALSE(chat_touched);
     EXPECT_EQ(log->lines().filter("[PL_erorr_chat_form] Did not find a room item....").size(), 1);
+}
+
+// The read's tree ends its sync when it is one of the window's trees; another tree (a window
+// that is gone would be one) is only compared by address, never reached.
+TEST_F(ErrorCallbackTest, FailedChatReadEndsTheSyncOfTheWindowsTreeOnly) {
+    TOnTreeviewWidget* tree = window().main_layout().TR_chat_list;
+    TOnTreeviewWidget outside;
+    for (TOnTreeviewWidget* t : {tree, &outside}) {
+        t->FSyncData = true;
+        TNY_fetch_packet_object fetch;
+        fetch.command = 25815;
+        fetch.room_key = "no-such-room";
+        fetch.TreeView = static_cast<TOnTreeview*>(t);
+        PL_callback_network_error(&fetch, nullptr, "history failed", false, 0);
+        settle();
+    }
+    EXPECT_FALSE(tree->FSyncData);
+    EXPECT_TRUE(outside.FSyncData);
+    // Another fetch command leaves the flag alone.
+    tree->FSyncData = true;
+    TNY_fetch_packet_object other;
+    other.command = 25821;
+    other.TreeView = static_cast<TOnTreeview*>(tree);
+    PL_error_packet_object(&other, "other", uep_error);
+    settle();
+    EXPECT_TRUE(tree->FSyncData);
 }
 
 TEST_F(ErrorCallbackTest, WrongPasswordOnTheLoginCardEmptiesTheBoxAndTintsItsFrame) {

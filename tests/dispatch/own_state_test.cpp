@@ -8,6 +8,7 @@
 
 #include "dispatch_fixture.h"
 #include "model/contacts_item.h"
+#include "model/user_names.h"
 
 using OwnStateTest = DispatchTest;
 
@@ -36,6 +37,18 @@ TEST_F(OwnStateTest, SameStateSendsOnlyWhenForcedNegativeIsSentAsZero) {
     EXPECT_EQ(log->lines().filter("[PL_change_self_state] Astate is -1, change Astate = 0").size(),
               1);
     EXPECT_EQ(log->lines().filter("[PL_change_self_state] menu, state=0").size(), 2);
+    EXPECT_EQ(self_contacts_item().user_state, 0);
+    // Offline login stays on only for the offline state.
+    int cleared = 0;
+    set_own_state_calls({{}, [&] { ++cleared; }});
+    update_config([](TNY_dadi_config& c) { c.Env_use_offline_login = true; });
+    PL_change_self_state("menu", 8, false, true);
+    EXPECT_TRUE(config()->Env_use_offline_login);
+    PL_change_self_state("menu", 1, false, true);
+    EXPECT_FALSE(config()->Env_use_offline_login);
+    EXPECT_EQ(config()->ReadInteger("system", "use_offline_login", -1), 0);
+    EXPECT_EQ(self_contacts_item().user_state, 1);
+    EXPECT_EQ(cleared, 1);
     set_own_state_calls({});
     free_all_contacts_items();
 }

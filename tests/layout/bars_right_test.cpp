@@ -3,10 +3,13 @@
 // back from the settings file; screenshots of both modes.
 #include <QAction>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QMenu>
 
 #include "config/dadi_rules_globals.h"
 #include "config/names_search.h"
+#include "controls/on_bit_btn.h"
 #include "layout_fixture.h"
 
 namespace {
@@ -107,6 +110,45 @@ TEST_F(BarsTest, PhoneBottomBarOnlyWithAnIpPhone) {
     EXPECT_FALSE(b.BTN_phone_ctrl_stop->isVisibleTo(window));
 }
 
+// The call-kind filter of the phone tab and the alert tab's bottom buttons.
+TEST_F(BarsTest, PhoneFilterKindsAndAlertBottomButtons) {
+    TNY_main_layout& m = make();
+    TNY_title_find_bars& b = m.bars();
+    m.tabs().PL_click_btn_top_phone();
+    settle();
+    const auto caption_w = [](TOnBitBtn* button) {
+        return QFontMetrics(button->Font.to_qfont()).horizontalAdvance(button->Caption()) + 16;
+    };
+    EXPECT_EQ(b.BTN_phone_all->x(), b.SP_phone_term->x() + b.SP_phone_term->width() + 2);
+    EXPECT_EQ(b.BTN_phone_all->y(), b.SP_phone_term->y());
+    EXPECT_EQ(b.BTN_phone_recv->x(), b.BTN_phone_all->x() + b.BTN_phone_all->width() + 2);
+    for (TOnBitBtn* k : {b.BTN_phone_all, b.BTN_phone_recv, b.BTN_phone_send, b.BTN_phone_busy})
+        EXPECT_EQ(k->size(), QSize(caption_w(k), 24)) << k->objectName().toStdString();
+    EXPECT_EQ(b.BTN_phone_busy->Caption(), dictionary_text(8000452));
+    EXPECT_EQ(b.BTN_phone_all->property("Tag").toInt(), 99);
+    EXPECT_EQ(b.BTN_phone_all->StartColor(), config()->Env_org_tab_select_color);
+    EXPECT_EQ(m.FC_phone_order, "All");
+    // Another kind reads the list again with the find text, once.
+    click(b.BTN_phone_recv);
+    click(b.BTN_phone_recv);
+    EXPECT_EQ(m.FC_phone_order, "Receive");
+    EXPECT_EQ(phone_finds, QStringList{QString()});
+    EXPECT_EQ(b.BTN_phone_recv->property("Tag").toInt(), 99);
+    EXPECT_EQ(b.BTN_phone_all->property("Tag").toInt(), 0);
+    EXPECT_EQ(b.BTN_phone_all->StartColor(), clWhite);
+    EXPECT_EQ(b.BTN_phone_all->Font.Color, clBlack);
+
+    m.tabs().PL_click_btn_top_alert();
+    settle();
+    QWidget* bottom = m.PA_link_bottom;
+    EXPECT_EQ(b.BTN_link_all_delete->x() + b.BTN_link_all_delete->width(), bottom->width() - 10);
+    EXPECT_EQ(b.BTN_link_all_read->x() + b.BTN_link_all_read->width(),
+              b.BTN_link_all_delete->x() - 10);
+    EXPECT_EQ(b.BTN_link_all_read->height(), 30);
+    EXPECT_EQ(b.BTN_link_all_read->Caption(), dictionary_text(8000883));
+    EXPECT_EQ(b.LA_link_unread->text(), dictionary_text(8000892));
+}
+
 class TitleTabsTest : public LayoutTest {
 protected:
     void tabs(bool top_visible) {
@@ -171,6 +213,35 @@ TEST_F(TitleTabsTest, NarrowWindowPermissionAndReselect) {
     EXPECT_EQ(calls, QStringList{"click_btn_org_select:org:1"});
     EXPECT_TRUE(t.FC_tit_tab_btns[1]->down());
     EXPECT_FALSE(t.FC_tit_tab_btns[3]->down());
+}
+
+// An extra organisation group of the overflow menu: the last tab shows it, each time chosen.
+TEST_F(TitleTabsTest, ExtraGroupsTakeTheLastTab) {
+    update_config([](TNY_dadi_config& c) {
+        c.Env_main_top_visible_org = true;
+        c.Env_permit_member = true;
+        c.FC_org_tab_list.clear();
+        add_tab(c.FC_org_tab_list, "Contacts", "contacts");
+        add_tab(c.FC_org_tab_list, "Company", "org");
+        add_tab(c.FC_org_tab_list, "Partner", "org2");
+        c.FC_org_etc_groups = QStringList{"G7\rGroup Seven"};
+    });
+    TNY_main_layout& m = make();
+    TNY_title_tab_buttons& t = m.title_tabs();
+    t.PL_make_title_tab_org_buttons();
+    t.PL_make_title_tab_org_buttons();  // a rebuild keeps one item per group
+    QList<QAction*> groups;
+    for (QAction* a : t.PM_org_tab->actions())
+        if (a->property("org_group").toBool()) groups << a;
+    ASSERT_EQ(groups.size(), 1);
+    EXPECT_EQ(groups[0]->text(), "Group Seven");
+    groups[0]->trigger();
+    groups[0]->trigger();
+    TOnGraphicButton* last = t.FC_tit_tab_btns.back();
+    EXPECT_EQ(last->Caption(), "Group Seven");
+    EXPECT_EQ(t.extra_org_group_code, "G7");
+    EXPECT_EQ(t.FC_current_org_btn, last);
+    EXPECT_EQ(count("click_btn_org_select:org2:2"), 2);
 }
 
 TEST_F(TitleTabsTest, OrganisationLabels) {

@@ -184,6 +184,7 @@ protected:
             calls << QStringLiteral("click_btn_org_select:%1:%2").arg(code).arg(tag);
         };
         c.has_ip_phone = [this] { return ip_phone; };
+        c.view_phone_find = [this](const QString& t) { phone_finds << t; };
     }
 
     // Runs the deferred callbacks and the queued calls.
@@ -226,7 +227,7 @@ protected:
     QWidget* card = nullptr;
     std::unique_ptr<TNY_main_layout> layout_;
     TFakePauseTimer* clock = nullptr;
-    QStringList calls, notices;
+    QStringList calls, notices, phone_finds;
     QStringList reading, at_end;
     int found_rooms_left = 0;
     bool addr_loading = false, transferring = false, ip_phone = false;

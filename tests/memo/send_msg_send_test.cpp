@@ -2,6 +2,8 @@
 // option JSON and descriptor and lands in the store, the checks in their order, automatic
 // subjects, a server that is not there, the many-recipients question, and closing.
 #include <QDateTimeEdit>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "chatlines/chat_line_data.h"
@@ -18,8 +20,16 @@
 
 namespace {
 
+// A small file of that name: the list takes only files that are there.
+QString real_file(const QString& name) {
+    static QTemporaryDir folder;
+    QFile f(folder.filePath(name));
+    if (f.open(QIODevice::WriteOnly)) f.write("data");
+    return f.fileName();
+}
+
 TNYChatLineInfo* uploaded(TFM_send_msg* w, const QString& name, double size) {
-    TNYChatLineInfo* line = w->add_file_line("/data/" + name, size, false);
+    TNYChatLineInfo* line = w->add_file_line(real_file(name), size, false);
     line->DownloadState = rdsComplete;
     line->ftp_port = 7400;
     line->file_svr_name = "SVR_" + name;
@@ -126,7 +136,7 @@ TEST_F(MemoSend, ChecksRefuseInTheirOrderAndLeaveTheWindowEditable) {
          [](TFM_send_msg* w) {
              update_config([](TNY_dadi_config& c) { c.Env_send_unlimit_file = true; });
              w->PL_add_dest_users(w->ED_dest_refer_user, "park", false);
-             w->add_file_line("/data/big.iso", 1e9, true)->DownloadState = rdsComplete;
+             w->add_file_line(real_file("big.iso"), 1e9, true)->DownloadState = rdsComplete;
          },
          "Large files can be sent to one person only."},
         {"wall",
@@ -221,7 +231,7 @@ TEST_F(MemoSend, ManyRecipientsAskFirstAndAFailedUploadSendsNothing) {
 
     w->ED_dest_user->Clear();
     w->PL_add_dest_users(w->ED_dest_user, "lee", false);
-    w->add_file_line("/data/new.txt", 10, false);
+    w->add_file_line(real_file("new.txt"), 10, false);
     upload_result = 0;
     click_send(w);
     EXPECT_EQ(uploads, 1);

@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include "platform/registry.h"
+
 #include "config/dadi_config.h"
 #include "config/skin_paths.h"
 #include "config/small_lists.h"
@@ -136,7 +138,10 @@ TEST_F(PersonsImage, TheQueuedPictureOfAPersonIsFoundUnderItsId) {
     update_config([](TNY_dadi_config& c) { c.Env_use_picture = true; });
     QTemporaryDir tmp;
     set_program_path_override(tmp.path() + QStringLiteral("/prog/Tandrel6"));
+    // The program folder is read from the registry first: this run's own, empty one.
+    set_registry_file(TRegRoot::current_user, tmp.path() + QStringLiteral("/registry.ini"));
     make_folder_tree();
+    set_registry_file(TRegRoot::current_user, {});
     const QString dir = folder_tree().picture_cache_dir;
     ASSERT_TRUE(dir.startsWith(tmp.path())) << dir.toStdString();
     ASSERT_FALSE(dir.isEmpty());

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "config/dadi_config.h"
+#include "config/skin_paths.h"
 #include "core/folders.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
@@ -41,6 +42,9 @@ int main(int argc, char** argv) {
     QString language = QStringLiteral("English");
     if (!load_language_dictionary(language)) return 2;
     set_own_user_id(QStringLiteral("kim01"));
+    // The shipped skin: the frame's caption band and the boxes' pictures.
+    set_form_skin_directory(QStringLiteral("default"), QStringLiteral(NY_PROGRAM_DIR));
+    set_image_directory(QStringLiteral("default"), QStringLiteral(NY_PROGRAM_DIR), dir.path());
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

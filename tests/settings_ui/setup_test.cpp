@@ -2,7 +2,6 @@
 // page list, boxes ticked and texts typed, closed with Esc or saved with the save button;
 // checked in nyx_config.ini, the footer file and the window's own controls.
 #include <QFileInfo>
-#include <QSlider>
 #include <QStackedWidget>
 
 #include "controls/gradient_panel.h"
@@ -11,10 +10,13 @@
 #include "controls/on_check_box.h"
 #include "controls/on_radio_btn.h"
 #include "controls/on_section_label.h"
+#include "controls/on_slide_bar.h"
 #include "core/text_lookup.h"
+#include "forms/form_helpers.h"
 #include "forms/on_chat_rich_edit.h"
 #include "forms/on_combo_edit.h"
 #include "forms/on_custom_edit.h"
+#include "forms/scheme_form.h"
 #include "platform/ansi_codec.h"
 #include "settings_fixture.h"
 #include "settings_ui/setup_form.h"
@@ -62,7 +64,7 @@ TEST_F(SettingsTest, ClosingWithoutSaveButtonWritesThePages) {
         second = showmodal_setup(&test_owner(), false, false, 0);
         click(f->BTN_chat);
         EXPECT_EQ(card(f), QStringLiteral("CARD_chat"));
-        f->SLBAR_chat_trans->setValue(60);
+        f->SLBAR_chat_trans->SetPosition(60);
         click(f->BTN_view);
         ASSERT_TRUE(f->CB_view_alias->Checked());
         click(f->CB_view_alias);
@@ -169,9 +171,17 @@ TEST_F(SettingsTest, PageListFollowsModeAndRules) {
                 }
                 EXPECT_EQ(f->width(), config()->get_scale_factor(620));
                 EXPECT_EQ(f->height(), config()->get_scale_factor(700));
+                // The skinned frame: the title in its caption band, the pages below it.
+                EXPECT_EQ(f->Skin_form->Caption.Text, dictionary_text(2600));
+                EXPECT_GT(f->Skin_form->CaptionHeight, 0);
+                EXPECT_GE(f->PA_form->y(), f->Skin_form->CaptionHeight);
+                EXPECT_EQ(f->SLBAR_chat_trans->Min(), 80);
+                EXPECT_EQ(f->SLBAR_chat_trans->Max(), 255);
+                EXPECT_EQ(hint_hide_pause(), config()->Env_setup_HintInterval);
                 QTest::keyClick(f, Qt::Key_Escape);
             },
             c.login);
+        EXPECT_EQ(hint_hide_pause(), config()->Env_HintInterval) << "back once closed";
     }
 }
 
@@ -330,7 +340,7 @@ TEST_F(SettingsTest, CloseWaitsForRunningWorkAndOpacityKeepsItsRange) {
     for (const auto& c : cases) {
         bool refused = false;
         open_and(0, [&](TFM_setup* f) {
-            f->SLBAR_msg_trans->setValue(c.slider);
+            f->SLBAR_msg_trans->SetPosition(c.slider);
             f->working = true;  // an action runs: Esc is refused
             QTest::keyClick(f, Qt::Key_Escape);
             refused = f->isVisible();

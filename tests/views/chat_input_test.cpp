@@ -257,3 +257,13 @@ TEST(ChatLinks, OnlyWebAndMailAddressesOpen) {
 }
 
 }  // namespace
+
+TEST_F(ChatTabInput, TheMembersPopupsInviteEntryAsksTheMainWindowToInvite) {
+    QStringList posted;
+    input->calls.push_work_message = [&](int cmd, const QString& ids) {
+        posted << QString("%1:%2").arg(cmd).arg(ids);
+    };
+    input->PL_members_popup_closed(false);
+    input->PL_members_popup_closed(true);
+    EXPECT_EQ(posted, QStringList{"100010:R_TAB"});
+}

@@ -2,10 +2,15 @@
 // the pane's buttons, the row buttons and keys, and leaving rooms with the notice going last.
 #include "views/chat_list_view.h"
 
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include "../messages/messages_fixture.h"
+#include "chatlines/chat_style.h"
+#include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
+#include "controls/graphic_button.h"
 #include "core/text_lookup.h"
 #include "dialogs/dialog_answerer.h"
 #include "messages/window_calls.h"
@@ -52,6 +57,15 @@ protected:
     void TearDown() override {
         script.reset();
         ChatTest::TearDown();
+    }
+    // A room row of a list view: a list-entry line keyed by the room.
+    static TNYChatLineInfo* room_row(TOnChatView& list, const QString& key) {
+        TNYChatLineData d;
+        init_chat_line_data(d);
+        d.Linekey = key;
+        TNYChatLineInfo* row = list.add_text(d, key, false);
+        if (row) row->StyleNo = lk_list_subject;
+        return row;
     }
     QStringList hints() const {
         QStringList out;
@@ -179,3 +193,100 @@ TEST_F(ChatListView, MarkedRoomsAreLeftFromTheLastRowUnderTheShade) {
 }
 
 }  // namespace
+
+TEST_F(ChatListView, TheListViewsOwnEventsReachTheirHandlers) {
+    TOnChatStyle style;
+    TOnChatView list;
+    list.SetStyle(&style);
+    list.resize(300, 400);
+    auto& c = view.calls;
+    c.show_select_user = [this] { did << "picker"; };
+    c.push_work_message = [this](int cmd, const QString& ids) {
+        did << QString("work:%1:%2").arg(cmd).arg(ids);
+    };
+    c.show_member_popup = [this](TNY_chat_room_item* r, QWidget*, const QPoint& at) {
+        did << QString("members:%1:%2,%3").arg(r->room_key()).arg(at.x()).arg(at.y());
+    };
+    c.show_poll = [this](const QString& key, TNYChatLineInfo*) { did << "poll:" + key; };
+    c.read_next_page = [this] { did << "page"; };
+    view.attach(&list);
+    TNYChatLineInfo* row = room_row(list, "R_GROUP");
+    ASSERT_TRUE(row);
+
+    list.OnAddBtnClick(&list);
+    list.OnBottomInfoClick(&list, row, row->DrawLineInfo);
+    TNYChatLinkInfo subject;
+    subject.kind = rvlkSubject;
+    subject.Left = 30;
+    subject.MouseY = 50;
+    list.OnLink(&list, row, row->DrawLineInfo, &subject, {}, {});
+    // Poll buttons open the poll; an ended poll only with its address.
+    TNYChatLinkInfo button;
+    button.kind = rvlkBtn1;
+    row->ViewCtrlKind = vck_poll_end;
+    list.OnLink(&list, row, row->DrawLineInfo, &button, {}, {});
+    row->ViewCtrlKind = vck_poll;
+    list.OnLink(&list, row, row->DrawLineInfo, &button, {}, {});
+    EXPECT_EQ(did, (QStringList{"picker", "work:99951:R_GROUP", "members:R_GROUP:40,60",
+                                "poll:R_GROUP"}));
+    // Only list-entry rows have links.
+    did.clear();
+    row->StyleNo = 0;
+    list.OnLink(&list, row, row->DrawLineInfo, &subject, {}, {});
+    EXPECT_TRUE(did.isEmpty());
+    row->StyleNo = lk_list_subject;
+
+    // The next page is queued once, not read inside the view's event.
+    list.OnReadData(&list);
+    list.OnReadData(&list);
+    EXPECT_TRUE(did.isEmpty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(did, QStringList{"page"});
+}
+
+TEST_F(ChatListView, TheRowsQuickInputComesAndGoesAndSendsWithEnterOrAnEmoticon) {
+    TOnChatStyle style;
+    TOnChatView list;
+    list.SetStyle(&style);
+    list.resize(300, 400);
+    list.show();
+    QStringList sent;
+    bool answer = true;
+    view.calls.quick_send = [&](const QString& text, TNYChatLineInfo* line, bool picture) {
+        sent << (line ? QString("line:%1:%2").arg(line->image_key).arg(picture) : text);
+        return answer;
+    };
+    TNYChatLineInfo picked;
+    picked.image_key = "smile";
+    view.calls.show_emoticon_picker = [&](QWidget* anchor,
+                                          std::function<void(TNYChatLineInfo*)> on_choice) {
+        EXPECT_EQ(anchor, view.BTN_chat_emo);
+        on_choice(&picked);
+    };
+    view.attach(&list);
+    TNYChatLineInfo* row = room_row(list, "R_PAIR");
+    ASSERT_TRUE(row);
+    for (int i = 0; i < 4; ++i)
+        list.TopButtons.AddButton({}, QString::number(i), true, false, false, 0);
+    list.OnTopButtonClick(&list, row, row->DrawLineInfo, &list.TopButtons.Items(2));
+    ASSERT_TRUE(view.PA_chat_edit);
+    EXPECT_EQ(row->UserComponent, view.PA_chat_edit.data());
+    EXPECT_EQ(view.ED_chat_data->placeholderText(), dictionary_text(99937));
+
+    // Enter sends and empties; an empty input sends nothing; a refused send keeps the text.
+    QTest::keyClick(view.ED_chat_data, Qt::Key_Return);
+    QTest::keyClicks(view.ED_chat_data, "see you");
+    QTest::keyClick(view.ED_chat_data, Qt::Key_Return);
+    EXPECT_TRUE(view.ED_chat_data->text().isEmpty());
+    answer = false;
+    QTest::keyClicks(view.ED_chat_data, "later");
+    QTest::mouseClick(view.BTN_chat_send, Qt::LeftButton);
+    EXPECT_EQ(view.ED_chat_data->text(), "later");
+    answer = true;
+    QTest::mouseClick(view.BTN_chat_emo, Qt::LeftButton);
+    EXPECT_EQ(sent, (QStringList{"see you", "later", "line:smile:1"}));
+
+    // The same button again takes the input off the row.
+    list.OnTopButtonClick(&list, row, row->DrawLineInfo, &list.TopButtons.Items(2));
+    EXPECT_EQ(row->UserComponent, nullptr);
+}

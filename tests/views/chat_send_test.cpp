@@ -287,3 +287,20 @@ TEST_F(ChatTabSend, ASentBigEmoticonGoesLastInTheRecentList) {
 }
 
 }  // namespace
+
+TEST_F(ChatTabSend, TheQuickInputSendsItsTextOrAnEmoticonIntoTheShownRoom) {
+    update_config([](TNY_dadi_config& c) { c.Env_use_server_linekey = true; });
+    EXPECT_FALSE(sender.PL_send_chat_data("   ", nullptr, false));
+    ASSERT_TRUE(sender.PL_send_chat_data("quick hello", nullptr, false));
+    ASSERT_TRUE(wait_sent(0, 1));
+    EXPECT_EQ(content(sent_cmd(0).front()), "quick hello");
+    EXPECT_EQ(sent_cmd(0).front().room_key, "R_TAB");
+    TNYChatLineInfo emoticon;
+    emoticon.image_key = "smile";
+    ASSERT_TRUE(sender.PL_send_chat_data({}, &emoticon, true));
+    ASSERT_TRUE(wait_sent(0, 2));
+    EXPECT_EQ(content(sent_cmd(0).back()), "/smile/");
+    // Without a room nothing goes out.
+    room = nullptr;
+    EXPECT_FALSE(sender.PL_send_chat_data("lost", nullptr, false));
+}

@@ -14,6 +14,7 @@
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
 #include "config/dadi_rules_globals.h"
+#include "config/skin_paths.h"
 #include "controls/on_treeview_widget.h"
 #include "core/cipher_hash.h"
 #include "core/process_state.h"
@@ -53,7 +54,10 @@ protected:
             c.Env_language_name = QStringLiteral("English");
             c.Env_chat_font_name = QStringLiteral("NanumGothic");
             c.Env_chat_font_size = 10;
+            c.Env_chat_edit_color = TColor(0x00F9F9FA);  // as the settings file gives it
         });
+        set_image_directory(QStringLiteral("default"), QStringLiteral(NY_SOURCE_DIR),
+                            dir.path() + "/kim/prog/");
         for (const QString& id : {"lee", "park", "choi", "jung", "kang", "yoon", "jang", "lim"})
             make_user(id);
         make_user(QStringLiteral("kim"));
@@ -228,4 +232,36 @@ protected:
     std::unique_ptr<TNY_chat_tab> tab;
     QStringList hints, work;
     QList<int> jobs;
+};
+
+// A 1:1 room with five lines in its cache (newest) and twelve older ones on the server, over
+// three days.
+class ChatTabHistory : public ChatTabTest {
+protected:
+    void SetUp() override {
+        ChatTabTest::SetUp();
+        if (HasFatalFailure()) return;
+        TFetchPeerOptions o = server_options();
+        for (int i = 1; i <= 12; ++i) o.setup << line_row("r1", i, i <= 6 ? 1 : 2, "lee", 1);
+        o.setup << room_row("r1", "kim|lee|", 1) << room_row("r2", "kim|park|", 2);
+        o.sql_answer = [this](const TFetchPeerRequest& r) {
+            // The unread-count correction: line 3 is now read by everybody.
+            if (r.key.startsWith("GET_TBL_CHAT_RECV_LINE_")) {
+                ++corrections;
+                return QByteArray("<rows><row><line_key>") + line_key(3).toUtf8() +
+                       "</line_key><unread_count>0</unread_count></row></rows>";
+            }
+            return QByteArray("<rows></rows>");
+        };
+        start_fetch(o);
+        update_config([](TNY_dadi_config& c) { c.Env_use_save_option = 2; });
+        tab->FC_current_treeview = tab->TR_chat_list;
+        tab->PL_view_chat_collect_fetch(false, false);
+        room = chat_room_list_main().get_chat_item_in_chattingroom("r1");
+        ASSERT_TRUE(room);
+        write_cache(room, 13, 14, 2);
+        write_cache(room, 15, 17, 3);
+    }
+    TNY_chat_room_item* room = nullptr;
+    std::atomic<int> corrections{0};
 };

@@ -5,9 +5,11 @@
 #include <QTest>
 
 #include "chat_tab_fixture.h"
+#include "controls/gradient_panel.h"
 #include "controls/graphic_button.h"
 #include "core/text_lookup.h"
 #include "forms/on_chat_rich_edit.h"
+#include "localdb/db_files.h"
 #include "messages/window_calls.h"
 #include "ns/chat_packet.h"
 #include "views/chat_send.h"
@@ -84,38 +86,6 @@ TEST_F(ChatTabTest, PageReadsOfAllRowsOnlyMakeRoomsAndAnEmptyListShowsItsPanel) 
     EXPECT_FALSE(tree->OnReadData);
 }
 
-// A 1:1 room with five lines in its cache (newest) and twelve older ones on the server, over
-// three days.
-class ChatTabHistory : public ChatTabTest {
-protected:
-    void SetUp() override {
-        ChatTabTest::SetUp();
-        if (HasFatalFailure()) return;
-        TFetchPeerOptions o = server_options();
-        for (int i = 1; i <= 12; ++i) o.setup << line_row("r1", i, i <= 6 ? 1 : 2, "lee", 1);
-        o.setup << room_row("r1", "kim|lee|", 1) << room_row("r2", "kim|park|", 2);
-        o.sql_answer = [this](const TFetchPeerRequest& r) {
-            // The unread-count correction: line 3 is now read by everybody.
-            if (r.key.startsWith("GET_TBL_CHAT_RECV_LINE_")) {
-                ++corrections;
-                return QByteArray("<rows><row><line_key>") + line_key(3).toUtf8() +
-                       "</line_key><unread_count>0</unread_count></row></rows>";
-            }
-            return QByteArray("<rows></rows>");
-        };
-        start_fetch(o);
-        update_config([](TNY_dadi_config& c) { c.Env_use_save_option = 2; });
-        tab->FC_current_treeview = tab->TR_chat_list;
-        tab->PL_view_chat_collect_fetch(false, false);
-        room = chat_room_list_main().get_chat_item_in_chattingroom("r1");
-        ASSERT_TRUE(room);
-        write_cache(room, 13, 14, 2);
-        write_cache(room, 15, 17, 3);
-    }
-    TNY_chat_room_item* room = nullptr;
-    std::atomic<int> corrections{0};
-};
-
 TEST_F(ChatTabHistory, ClickShowsCacheThenServerLinesWithOneSeparatorPerDay) {
     click_row("r1");
     ASSERT_EQ(tab->chat_tab_room, room);
@@ -141,6 +111,13 @@ TEST_F(ChatTabHistory, ClickShowsCacheThenServerLinesWithOneSeparatorPerDay) {
     const QStringList cached = cache("r1");
     EXPECT_TRUE(std::any_of(cached.begin(), cached.end(),
                             [](const QString& l) { return l.startsWith(line_key(5)); }));
+    // ... and every shown line the search index, committed with its page.
+    {
+        TNY_db_session s(chat_search_connection());
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s.db().scalar("select count(*) from tbl_chat_line_srh where room_key = 'r1'"),
+                  "17");
+    }
     // The NS peer got the read receipts of the room.
     ASSERT_TRUE(wait_sent(15031, 1));
     EXPECT_EQ(sent_cmd(15031).front().room_key, "r1");

@@ -125,6 +125,34 @@ TEST_F(PaneLayouts, ChatButtonsFillFromTheLeftWithoutGapsForHiddenOnes) {
     }
 }
 
+TEST_F(PaneLayouts, PlacedControlsKeepTheirAnchoredEdgesAndTheScaleWidensTheMargins) {
+    TNY_chat_pane_controls c = chat_pane();
+    PL_reposition_right_chat_title(c, {});
+    // Right-anchored buttons follow the right edge; the input stretches with its panel.
+    const int more_gap = 600 - c.BTN_chat_top_more->x();
+    const int send_gap = 600 - c.BTN_send->x();
+    root.show();  // a shown pane gets its resize events at once
+    c.PA_tab_right_chat_title->resize(800, c.PA_tab_right_chat_title->height());
+    c.PA_tab_right_chat_btns->resize(800, 40);
+    c.PA_tab_right_chat_bottom->resize(800, 150);
+    EXPECT_EQ(800 - c.BTN_chat_top_more->x(), more_gap);
+    EXPECT_EQ(c.BTN_chat_top_title->x(), 10);
+    EXPECT_EQ(800 - c.BTN_send->x(), send_gap);
+    EXPECT_EQ(c.PA_tab_right_chat_edit->geometry(), QRect(10, 5, 800 - 20, 150 - 10));
+
+    // At 150 % the margins grow with the scale.
+    root.hide();
+    TNY_chat_pane_controls big = chat_pane();
+    TNY_chat_pane_state s;
+    s.scale = 1.5;
+    PL_reposition_right_chat_title(big, s);
+    EXPECT_EQ(big.BTN_chat_top_title->pos(), QPoint(15, 6));
+    EXPECT_EQ(big.BTN_chat_top_count->geometry(), QRect(15, 6 + 36 + 3, 135, 36));
+    EXPECT_EQ(big.PA_tab_right_chat_title->height(), 6 + 36 + 3 + 36 + 3);
+    EXPECT_EQ(big.BTN_send->x(), 600 - 60 - 15);
+    EXPECT_EQ(big.PA_tab_right_chat_edit->geometry(), QRect(15, 8, 600 - 30, 120 - 15));
+}
+
 TEST_F(PaneLayouts, TheCustomerStripSitsAboveTheInput) {
     TNY_chat_pane_controls c = chat_pane();
     PL_reposition_right_chat_title(c, {});

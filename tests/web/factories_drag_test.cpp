@@ -7,12 +7,17 @@
 #include <QTest>
 
 #include "chatlines/chat_line_data.h"
+#include "config/dadi_config.h"
+#include "controls/custom_progress_bar.h"
 #include "controls/gradient_panel.h"
 #include "controls/on_bit_btn.h"
+#include "controls/on_check_box.h"
+#include "controls/on_radio_btn.h"
 #include "controls/on_section_label.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "forms/ny_form.h"
+#include "forms/on_custom_edit.h"
 #include "graphics/canvas.h"
 #include "graphics/markup_pictures.h"
 #include "picture_fixture.h"
@@ -92,6 +97,103 @@ TEST(Factories, TextButtonsTabStatesAndLabels) {
     btn->hide();
     set_button_caption(btn, "hidden", true);
     EXPECT_EQ(btn->Caption(), "A much longer caption") << "only a visible button";
+}
+
+TEST(Factories, TextTabStyleFollowsTheSettings) {
+    QWidget owner;
+    TOnGraphicButton* b = make_popup_text_button(&owner, "Sort", 0);
+    EXPECT_TRUE(b->isHidden());
+    EXPECT_TRUE(b->Image_click_popup);
+    EXPECT_TRUE(b->UseRightLine);
+    const QFontMetrics fm(b->Font.to_qfont());
+    EXPECT_EQ(b->width(), fm.horizontalAdvance("Sort"));
+    EXPECT_EQ(b->height(), fm.height() + 8) << "no height: the text height + 8";
+    EXPECT_EQ(b->BoxStyle, obs_none);
+    update_config([](TNY_dadi_config& c) {
+        c.Env_btn_roundrect_box = true;
+        c.Env_scalefactor = 1.5;
+    });
+    TOnGraphicButton tab(&owner);
+    tab.resize(33, 10);
+    set_text_button_style(&tab, {}, 20, false, false);
+    EXPECT_EQ(tab.width(), 33) << "no caption keeps the width";
+    EXPECT_EQ(tab.height(), 30) << "scaled";
+    EXPECT_EQ(tab.BoxStyle, obs_roundrect_no_bottom);
+    EXPECT_FALSE(tab.UseCaption);
+    update_config([](TNY_dadi_config& c) {
+        c.Env_btn_roundrect_box = false;
+        c.Env_scalefactor = 1.0;
+    });
+
+    TOnBitBtn* round = make_round_button(&owner, "Arial", 11, "LEFT", clRed, clBlue);
+    EXPECT_EQ(round->size(), QSize(80, 30));
+    EXPECT_TRUE(round->Font.Style & fsBold);
+    EXPECT_EQ(round->Font.Color, clBlue);
+}
+
+TEST(Factories, LabelEditsChecksBarsAndShapes) {
+    QTemporaryDir dir;
+    const QString picture = dir.path() + "/search.png";
+    write_bytes(picture, png_bytes(20, 16));
+    QWidget owner;
+    TNY_label_edit_look look;
+    look.picture_file = picture;
+    look.back_colour = clBlack;
+    look.border_colour = clRed;
+    look.prompt = "Search";
+    TOnEdit* e = make_label_edit(&owner, look);
+    EXPECT_TRUE(e->isHidden());
+    EXPECT_EQ(e->EditStyle().FocusColor(), clWhite) << "no focus colour: white";
+    EXPECT_EQ(e->EditStyle().KillColor(), clWhite);
+    EXPECT_EQ(e->EditStyle().BorderHotColor(), clRed);
+    EXPECT_EQ(e->EditLabel().Width(), 24) << "the picture's width + 4";
+    EXPECT_EQ(e->FontColor(), gfx_contrast_color(clBlack, clWindowText));
+    EXPECT_EQ(e->EmptyText(), "Search");
+    ASSERT_FALSE(e->EditPopupMenu()->actions().isEmpty());
+    look.focus_colour = clYellow;
+    look.label_width = 50;
+    TOnEdit* f = make_label_edit(&owner, look);
+    EXPECT_EQ(f->EditStyle().FocusColor(), clYellow);
+    EXPECT_EQ(f->EditLabel().Width(), 50);
+
+    TOnCheckBox* check = make_check_box(&owner, "Keep");
+    EXPECT_TRUE(check->Glyph_check().BitmapFile().endsWith("btn_check_on.png"));
+    EXPECT_TRUE(check->Glyph_uncheck().BitmapFile().endsWith("btn_check_off.png"));
+    EXPECT_TRUE(check->image_check());
+    EXPECT_TRUE(check->Transparent());
+    TOnRadioButton* radio = make_radio_button(&owner, "One");
+    EXPECT_TRUE(radio->Glyph_check().BitmapFile().endsWith("btn_radio_on.png"));
+    EXPECT_EQ(radio->ColorDisableFont(), TColor(0x00E6E2DE));
+
+    // The bar and the frame are checked where they are painted.
+    TCustomProgressBar* bar = make_progress_bar(&owner);
+    bar->resize(200, 8);
+    bar->SetMax(40);
+    bar->SetPosition(10);
+    const QImage shot = bar->grab().toImage();
+    EXPECT_EQ(gfx_pixel_to_rgb(shot.pixel(10, 4)), TColor(0x00ED9069));
+    EXPECT_EQ(gfx_pixel_to_rgb(shot.pixel(150, 4)), TColor(0x00FBE4DB));
+    TShape* frame = make_frame_shape(&owner, false);
+    frame->resize(30, 20);
+    const QImage drawn = frame->grab().toImage();
+    EXPECT_EQ(gfx_pixel_to_rgb(drawn.pixel(0, 10)), TColor(0x00E6E2DE));
+    EXPECT_EQ(gfx_pixel_to_rgb(drawn.pixel(15, 10)), clWhite);
+    TShape* rounded = make_frame_shape(&owner, true);
+    EXPECT_EQ(rounded->Shape(), stRoundRect);
+    rounded->setGeometry(140, 70, 100, 20);
+    TShape* circle = make_shape(&owner, clRed, clBlue, stCircle);
+    EXPECT_EQ(circle->Brush().Color, clBlue);
+    circle->setGeometry(220, 96, 30, 30);
+
+    owner.resize(260, 150);
+    e->setGeometry(10, 10, 200, 26);
+    e->show();
+    check->setGeometry(10, 44, 120, 20);
+    radio->setGeometry(140, 44, 100, 20);
+    bar->move(10, 76);
+    frame->setGeometry(10, 96, 200, 40);
+    QDir().mkpath(QStringLiteral(NY_SCREENS_DIR));
+    EXPECT_TRUE(owner.grab().save(QStringLiteral(NY_SCREENS_DIR "/factory_controls.png")));
 }
 
 TEST(Factories, MenuItemsByKeyAndKind) {

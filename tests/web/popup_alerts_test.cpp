@@ -153,6 +153,7 @@ TEST_F(Alerts, ChatAlertText) {
         const char* data;
         const char* content;
         QString text;
+        TNYChatViewCtrlKind kind = vck_None;
     } cases[] = {
         {"RP", "reply|CONTENTS=the answer", "", "the answer"},
         {"TA", "|CONTENTS=tagged", "", "tagged"},
@@ -161,12 +162,19 @@ TEST_F(Alerts, ChatAlertText) {
         {"TX", "a\r\nb", "", "a b"},
         {"TX", "x/@y and x//@@y", "", "x@y and x@@y"},
         {"TX", "line", "replaced", "replaced"},
+        // Polls, conferences and pictures show their captions, not their data.
+        {"P", "POLL|key|question", "", dictionary_text(8000551), vck_poll},
+        {"VM", "conference data", "", dictionary_text(700082), vck_conference},
+        {"U", "photo.png", "", dictionary_text(9700309), vck_picture},
+        {"U", "photo.png", "content wins", dictionary_text(9700309), vck_picture},
+        {"U", "plain", "", "plain", vck_file},
     };
     TNY_chat_room_item room(nullptr);
     ASSERT_TRUE(room.set_room_key("R2"));
     for (const Case& c : cases) {
         room.Fchat_type = c.type;
         room.Flast_chat_data = c.data;
+        room.Fviewctrl_kind = c.kind;
         popup.AlertContent = c.content;
         TNY_PopupForm* f = alert_chat(&popup, lee, &room, {});
         ASSERT_NE(f, nullptr);

@@ -22,6 +22,7 @@ struct TOnChatFileState {
     double ProgressPos = 0, ProgressMax = 100;
     bool delete_ = false;
     QString downurl, pathurl, file_name;
+    QString file_svr_name;  // the name an upload got on the server
 };
 
 struct TOnChatFileJob {
@@ -47,6 +48,7 @@ struct TOnChatFileJob {
         posted.downurl = line->downurl;
         posted.pathurl = line->pathurl;
         posted.file_name = line->file_name;
+        posted.file_svr_name = line->file_svr_name;
         has_posted = true;
     }
 };

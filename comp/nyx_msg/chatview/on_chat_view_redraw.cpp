@@ -136,6 +136,7 @@ bool TOnChatView::apply_job_state(TOnChatFileJob& job) {
     L->downurl = s.downurl;
     L->pathurl = s.pathurl;
     L->file_name = s.file_name;
+    L->file_svr_name = s.file_svr_name;
     R.ProgressPos = job.cancelled ? 0 : s.ProgressPos;
     R.ProgressMax = s.ProgressMax;
     if (s.delete_) R.delete_ = true;

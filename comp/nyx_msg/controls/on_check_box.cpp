@@ -8,9 +8,11 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include "config/skin_paths.h"
 #include "controls/glyph_pictures.h"
 #include "core/common_helpers_image.h"
 #include "core/text_lookup.h"
+#include "forms/form_controls.h"
 #include "forms/on_accessible_provider.h"
 #include "graphics/draw_helpers.h"
 #include "graphics/markup_pictures.h"
@@ -66,6 +68,18 @@ TOnCheckBox::TOnCheckBox(QWidget* parent) : TOnCheckControl(parent) {
         return true;
     }();
     (void)answered;
+    // A window's picture walk gives every check box the skin's check pictures.
+    static const bool registered = [] {
+        TNY_control_appliers a;
+        a.images = [](QWidget* w) {
+            static_cast<TOnCheckBox*>(w)->SetStatePictures(
+                skin_image(QStringLiteral("btn_check_on.png")),
+                skin_image(QStringLiteral("btn_check_off.png")));
+        };
+        register_control_appliers("TOnCheckBox", a);
+        return true;
+    }();
+    (void)registered;
     ComponentName = dictionary_text(94230);
     SetTabStop(true);
 }

@@ -73,6 +73,12 @@ void TOnCheckControl::SetGlyph_uncheck(std::unique_ptr<TOnGlyph> glyph) {
     update();
 }
 
+void TOnCheckControl::SetStatePictures(const QString& check_file, const QString& uncheck_file) {
+    FGlyph_check->SetBitmapFile(check_file);
+    FGlyph_uncheck->SetBitmapFile(uncheck_file);
+    update();
+}
+
 void TOnCheckControl::set_hover(bool on) {
     FHover = on;
     update();

@@ -68,6 +68,8 @@ public:
     [[nodiscard]] TOnGlyph& Glyph_uncheck() const { return *FGlyph_uncheck; }
     void SetGlyph_check(std::unique_ptr<TOnGlyph> glyph);
     void SetGlyph_uncheck(std::unique_ptr<TOnGlyph> glyph);
+    // The picture files of the checked and the unchecked state, then a repaint.
+    void SetStatePictures(const QString& check_file, const QString& uncheck_file);
 
     std::function<void(TOnCheckControl*)> OnClick;
 

@@ -2,10 +2,12 @@
 #include "forms/form_helpers.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QPointer>
 #include <QScreen>
+#include <QToolTip>
 #include <QWidget>
 #include <algorithm>
 #include <climits>
@@ -295,4 +297,42 @@ void post_key_to_window(QWidget* window, int key, int modifiers, bool extended) 
     QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, key, mods, text));
     QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, key, mods, text));
     process_pending_messages();
+}
+
+// ---- hints ------------------------------------------------------------------------------
+
+namespace {
+
+int g_hint_hide_pause = 0;
+
+// Shows a control's tooltip for the program's pause instead of Qt's own time; a control with a
+// duration of its own keeps it.
+class THintPauseFilter final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::ToolTip || g_hint_hide_pause <= 0) return false;
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || w->toolTip().isEmpty() || w->toolTipDuration() > 0) return false;
+        const auto* help = static_cast<QHelpEvent*>(event);
+        QToolTip::showText(help->globalPos(), w->toolTip(), w, {}, g_hint_hide_pause);
+        return true;
+    }
+};
+
+}  // namespace
+
+void set_hint_hide_pause(int ms) {
+    g_hint_hide_pause = ms;
+    static THintPauseFilter* filter = nullptr;
+    if (!filter && ms > 0 && qApp) {
+        filter = new THintPauseFilter(qApp);
+        qApp->installEventFilter(filter);
+    }
+}
+
+int hint_hide_pause() {
+    return g_hint_hide_pause;
 }

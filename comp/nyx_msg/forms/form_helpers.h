@@ -129,3 +129,10 @@ enum TNY_key_modifier : int {
 // Posts a key press and release (Qt key code) with the modifiers to a live window's focus
 // widget (or the window), then lets the application handle them.
 void post_key_to_window(QWidget* window, int key, int modifiers, bool extended = false);
+
+// ---- hints ------------------------------------------------------------------------------
+
+// How long a control's tooltip stays up, for the whole program; 0 or less leaves Qt's own
+// time (which grows with the text).
+void set_hint_hide_pause(int ms);
+[[nodiscard]] int hint_hide_pause();

@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <vector>
 
+#include "config/skin_paths.h"  // TNYX_btn_memory, a picture kept in memory by name
 #include "graphics/canvas.h"
 
 // An image list: pictures of one size drawn by index.
@@ -24,12 +25,6 @@ struct TNY_image_list {
     void Draw(TNY_canvas& canvas, int x, int y, int index) const;
 };
 
-// A picture kept in memory under a name (the bytes of a PNG file).
-struct TNYX_btn_memory {
-    QString btn_filename;
-    QByteArray btn_stream;
-    bool isbitmap = false;
-};
 // Names and their pictures, in list order.
 struct TNY_named_pictures {
     QStringList names;

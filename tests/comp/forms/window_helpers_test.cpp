@@ -6,16 +6,19 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 #include <QTreeWidget>
 
 #include "config/dadi_config.h"
 #include "core/window_hooks.h"
+#include "forms/form_helpers.h"
 #include "forms/ny_form.h"
 #include "treenodes/tree_nodes.h"
 
@@ -265,6 +268,31 @@ TEST(WindowHelpers, StackingBelowInAColumnAndInARow) {
     EXPECT_EQ(left, before_hidden);
     stack_control_horizontal(&form, &a, &b, false, 0, left, "Send");  // after a hidden one
     EXPECT_EQ(a.x(), before_hidden);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HintPause, TooltipsStayUpForTheProgramsPause) {
+    QWidget w;
+    w.resize(100, 30);
+    w.setToolTip(QStringLiteral("A hint"));
+    w.show();
+    const auto hint_at = [&w] {
+        QHelpEvent e(QEvent::ToolTip, QPoint(10, 10), w.mapToGlobal(QPoint(10, 10)));
+        QApplication::sendEvent(&w, &e);
+    };
+    set_hint_hide_pause(200);
+    hint_at();
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000))
+        << "hidden after the pause, long before Qt's own ten seconds";
+    set_hint_hide_pause(0);
+    hint_at();
+    QTest::qWait(600);
+    EXPECT_TRUE(QToolTip::isVisible()) << "without a pause Qt's own time holds";
+    QToolTip::hideText();
 }
 
 }  // namespace

@@ -1,0 +1,256 @@
+// The layout's calls as the chat tab, the buddy tree, the person search and the notices answer
+// them, and the chat tab's controls placed in the layout's chat cards.
+#include "app/layout_wiring.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QStackedWidget>
+
+#include "app/chat_tab_wiring.h"
+#include "app/compose_ns_connection.h"
+#include "chatview/on_chat_view.h"
+#include "config/dadi_config.h"
+#include "config/names_search.h"
+#include "controls/align_layout.h"
+#include "controls/gradient_panel.h"
+#include "controls/on_treeview_widget.h"
+#include "core/log_thread.h"
+#include "core/process_state.h"
+#include "dialogs/select_user.h"
+#include "fetch/fetch_client.h"
+#include "layout/list_tabs.h"
+#include "layout/main_layout.h"
+#include "layout/title_tab_buttons.h"
+#include "main/main_form.h"
+#include "main_context/main_context.h"
+#include "memo/send_msg_open.h"
+#include "model/chat_room_item.h"
+#include "model/contacts_item.h"
+#include "model/ps_requests.h"
+#include "model/user_names.h"
+#include "net/rest_auth.h"
+#include "trees/buddy_tree.h"
+#include "trees/person_search.h"
+#include "views/chat_tab.h"
+#include "web/hint_windows.h"
+
+namespace {
+
+// What the chat tab lent the layout, to hand back before the tab goes.
+struct TLent {
+    QPointer<TFM_main> window;
+    QPointer<QWidget> tab_card;  // the chat tab's own card: the lent controls go back there
+    TOnTreeviewWidget* layout_trees[3] = {};
+    QLabel* layout_chat_empty = nullptr;
+    QWidget* layout_chat_form = nullptr;
+    QPointer<QWidget> chat_pane;
+    TNY_main_layout_calls before;  // the main window's own card arrangement, kept and chained
+    bool composed = false;
+};
+
+TLent g_lent;
+
+TOnTreeviewWidget** layout_chat_trees(TNY_main_layout& m, int i) {
+    TOnTreeviewWidget** places[] = {&m.TR_chat_list, &m.TR_open_chat_list, &m.TR_agile_chat_list};
+    return places[i];
+}
+
+// The chat tab's room trees take the places of the layout's own in its chat card, and its chat
+// pane fills the right-hand chat card, so the tab routines, finds and paging of the layout act
+// on the trees that hold the rooms. The layout's own controls stay, hidden, for the way back.
+void lend_chat_tab(TNY_main_layout& m, TNY_chat_tab& tab) {
+    TOnTreeviewWidget* trees[] = {tab.TR_chat_list, tab.TR_open_chat_list, tab.TR_agile_chat_list};
+    TNY_align_layout* card = TNY_align_layout::of(m.TR_chat_list);
+    for (int i = 0; i < 3; ++i) {
+        TOnTreeviewWidget*& slot = *layout_chat_trees(m, i);
+        g_lent.layout_trees[i] = slot;
+        slot->hide();
+        trees[i]->setParent(m.CARD_tab_chat);
+        if (card) card->addAligned(trees[i], alClient);
+        trees[i]->hide();
+        slot = trees[i];
+    }
+    QWidget* pane = tab.PA_tab_right_chat_form->parentWidget();
+    TNY_align_layout* right = TNY_align_layout::of(m.PA_tab_right_chat_form);
+    g_lent.layout_chat_empty = m.PA_tab_right_chat_empty;
+    g_lent.layout_chat_form = m.PA_tab_right_chat_form;
+    m.PA_tab_right_chat_empty->hide();
+    m.PA_tab_right_chat_form->hide();
+    pane->setParent(m.CARD_tab_right_chat);
+    pane->setMinimumWidth(0);
+    if (right) right->addAligned(pane, alClient);
+    pane->show();
+    m.PA_tab_right_chat_empty = tab.PA_tab_right_chat_empty;
+    m.PA_tab_right_chat_form = tab.PA_tab_right_chat_form;
+    g_lent.chat_pane = pane;
+
+    g_lent.tab_card = tab.CARD_tab_chat;
+    m.PA_tab_card->removeWidget(tab.CARD_tab_chat);
+    tab.CARD_tab_chat->hide();
+    // The tab's "my card shows" test now looks at the layout's chat card.
+    tab.CARD_tab_chat = m.CARD_tab_chat;
+}
+
+void return_chat_tab(TNY_main_layout& m, TNY_chat_tab* tab) {
+    if (!g_lent.tab_card) return;
+    for (int i = 0; i < 3; ++i) {
+        TOnTreeviewWidget*& slot = *layout_chat_trees(m, i);
+        slot->setParent(g_lent.tab_card);
+        slot = g_lent.layout_trees[i];
+    }
+    if (g_lent.chat_pane) g_lent.chat_pane->setParent(g_lent.tab_card);
+    m.PA_tab_right_chat_empty = g_lent.layout_chat_empty;
+    m.PA_tab_right_chat_form = g_lent.layout_chat_form;
+    if (tab) tab->CARD_tab_chat = g_lent.tab_card;
+    g_lent.tab_card = nullptr;
+}
+
+void fill_chat_calls(TNY_layout_calls& c, const QPointer<TFM_main>& form) {
+    c.chat_view_transferring = [] {
+        TNY_chat_tab* tab = main_chat_tab();
+        return tab && tab->VIEW_chat->IsFileWork();
+    };
+    c.clear_chat_view = [] {
+        if (TNY_chat_tab* tab = main_chat_tab()) tab->VIEW_chat->clear_all(true);
+    };
+    c.forget_chat_tab_room = [form] {
+        TNY_chat_tab* tab = main_chat_tab();
+        if (!tab) return;
+        TNY_chat_room_item* room = tab->chat_tab_room;
+        if (room && form && room->FMainForm == form.data()) room->FMainForm = nullptr;
+        tab->chat_tab_room = nullptr;
+    };
+    // A room list is read by the tab that owns its rooms: the order asked for is the list's
+    // first ("recent") order, the one the tab reads in.
+    c.chat_col_order = [](TOnTreeviewWidget* tree, const QString&) {
+        TNY_chat_tab* tab = main_chat_tab();
+        if (!tab) return;
+        tab->FC_current_treeview = tree;
+        tab->PL_run_view_chat_collect(false, true, false);
+    };
+    c.view_chat_collect_fetch = [](TOnTreeviewWidget* tree) {
+        TNY_chat_tab* tab = main_chat_tab();
+        if (!tab) return;
+        tab->FC_current_treeview = tree;
+        tab->PL_view_chat_collect_fetch(false, false);
+    };
+    c.view_chat_collect_find = [](const QString& text, TOnTreeviewWidget* tree) {
+        if (TNY_chat_tab* tab = main_chat_tab()) tab->PL_view_chat_collect_find(text, tree);
+    };
+}
+
+void fill_buddy_calls(TNY_layout_calls& c) {
+    c.filter_user_buddy = [](const QString& text) {
+        if (TNY_buddy_tree* tree = ns_connection_parts().buddy_tree)
+            tree->PL_filter_user_buddy(text);
+    };
+    // An empty find text shows the whole tree again.
+    c.refresh_user_buddy = [](bool) {
+        if (TNY_buddy_tree* tree = ns_connection_parts().buddy_tree) tree->PL_filter_user_buddy({});
+    };
+    c.reset_contacts = [] {
+        if (TNY_buddy_tree* tree = ns_connection_parts().buddy_tree) tree->PL_reset_contacts();
+    };
+    c.user_search_buddy = [](const QString& text, const QString& type, const QString& company) {
+        if (TNY_person_search* search = ns_connection_parts().search)
+            search->PL_user_search_buddy(text, type, company);
+    };
+    c.clear_search_org_keys = [] { clear_search_org_keys(); };
+}
+
+// The title-area tab rows, in the order the first connection builds them, then the bars.
+void arrange_buddy_card(TNY_main_layout& m) {
+    TNY_title_tab_buttons& t = m.title_tabs();
+    t.PL_make_title_tab_org_info();
+    t.PL_make_title_tab_org_buttons();
+    t.PL_reposition_org_tab_labels();
+    t.PL_make_chat_tab_info();
+    t.PL_make_title_tab_chat_buttons();
+    update_config([](TNY_dadi_config& c) { add_msg_tab_list(c); });
+    t.PL_make_title_tab_msg_buttons();
+    m.after_login();
+}
+
+// The start tab: 0 the organisation tabs (the buddy list without them), 1 chat, 10 memos.
+// While the main card shows, through the tab's entry routine, so that its list shows and is
+// read (the function button that would run it at start is not there); behind the login and
+// lock cards only the kind changes, and nothing is read.
+void change_tab(TFM_main& window, int tab) {
+    TNY_main_layout& m = window.main_layout();
+    TNY_list_tabs& tabs = m.tabs();
+    if (window.visible_card() != mc_main) {
+        tabs.PL_change_visible_card_tab_panel(TNY_dadi_screen_tab_kind(tab));
+    } else if (tab == 1) {
+        tabs.PL_click_btn_top_chat();
+    } else if (tab == 10) {
+        tabs.PL_click_btn_top_inout();
+    } else if (!m.title_tabs().FC_tit_tab_btns.empty()) {
+        tabs.PL_click_btn_top_org();
+    } else {
+        tabs.PL_change_visible_card_tab_panel(utstk_org_contacts);
+    }
+}
+
+}  // namespace
+
+void compose_main_layout(TFM_main& window) {
+    if (g_lent.composed) return;
+    g_lent.composed = true;
+    g_lent.window = &window;
+    TNY_main_layout& m = window.main_layout();
+    const QPointer<TFM_main> form(&window);
+    if (TNY_chat_tab* tab = main_chat_tab()) lend_chat_tab(m, *tab);
+
+    TNY_layout_calls& c = m.calls;
+    c.show_notice = [form](const QString& text, const QString& title, int ms) {
+        if (form) display_hint(form, text, title, ms, {});
+    };
+    c.hide_hint = [] { hide_hint(false); };
+    fill_chat_calls(c, form);
+    fill_buddy_calls(c);
+    // The create buttons whose windows exist: an empty memo, and a new chat through the user
+    // picker from the room list.
+    c.title_button_click = [form](const QString& button) {
+        if (!form) return;
+        TNY_main_layout& m = form->main_layout();
+        if (button == u"FC_create_msg_menu") {
+            (void)show_send_msg_to_users({}, {}, nullptr, false, false);
+        } else if (button == u"FC_create_chat_menu" && m.FC_current_treeview == m.TR_chat_list) {
+            (void)PL_show_select_user_form(form, usuk_chat, false, get_main_topmost(), nullptr,
+                                           nullptr, {}, nullptr, false, {});
+        } else {
+            add_log(QStringLiteral("[title_button_click] ") + button + QStringLiteral(": not here"),
+                    0);
+        }
+    };
+    c.has_ip_phone = [] {
+        TNY_registry_lock lock;
+        const TNY_contacts_item& self = self_contacts_item();
+        return !self.user_tel_ipphone.isEmpty() && !self.user_ipphone_dbgroup.isEmpty();
+    };
+
+    TNY_main_layout_calls& look = main_context().layout;
+    g_lent.before = look;
+    look.arrange_buddy_card = [form, earlier = look.arrange_buddy_card] {
+        if (earlier) earlier();
+        if (form) arrange_buddy_card(form->main_layout());
+    };
+    look.change_tab = [form, earlier = look.change_tab](int tab) {
+        if (earlier) earlier(tab);
+        if (form) change_tab(*form, tab);
+    };
+}
+
+void release_main_layout() {
+    if (!g_lent.composed) return;
+    g_lent.composed = false;
+    TNY_main_layout_calls& look = main_context().layout;
+    look.arrange_buddy_card = g_lent.before.arrange_buddy_card;
+    look.change_tab = g_lent.before.change_tab;
+    if (g_lent.window) {
+        TNY_main_layout& m = g_lent.window->main_layout();
+        return_chat_tab(m, main_chat_tab());
+        m.calls = {};
+    }
+    g_lent = {};
+}

@@ -1,0 +1,141 @@
+// The message tab's place in the main window and its calls.
+#include "app/message_tab_wiring.h"
+
+#include <QLabel>
+#include <QPointer>
+
+#include "controls/on_treeview_widget.h"
+#include "core/process_state.h"
+#include "core/text_lookup.h"
+#include "dialogs/person.h"
+#include "dispatch/memo_helpers.h"
+#include "layout/layout_panels.h"
+#include "layout/main_layout.h"
+#include "localdb/memo_store.h"
+#include "main/main_form.h"
+#include "main_context/main_context.h"
+#include "memo/recv_msg_open.h"
+#include "messages/window_calls.h"
+#include "model/contacts_item.h"
+#include "msgbox/view_kinds.h"
+#include "views/message_tab.h"
+
+namespace {
+
+QPointer<TNY_message_tab> g_tab;
+
+bool memo_code(const QString& code) {
+    return code == u"msg_recv" || code == u"msg_send" || code == u"msg_res";
+}
+
+}  // namespace
+
+TNY_message_tab* main_message_tab() {
+    return g_tab.data();
+}
+
+TNY_message_tab* compose_message_tab(TFM_main& window) {
+    if (g_tab) return g_tab.data();
+    TNY_main_layout& m = window.main_layout();
+    TNY_message_tab_controls ctl;
+    ctl.host = &window;
+    ctl.CARD_tab_msg = m.CARD_tab_msg;
+    ctl.TR_recv_msg_list = m.TR_recv_msg_list;
+    ctl.TR_send_msg_list = m.TR_send_msg_list;
+    ctl.TR_res_msg_list = m.TR_res_msg_list;
+    ctl.PA_tab_right_msg_form = m.PA_tab_right_msg_form;
+    ctl.PA_tab_right_msg_empty = m.PA_tab_right_msg_empty;
+    ctl.PA_tab_right_link_form = m.PA_tab_right_link_form;
+    auto* tab = new TNY_message_tab(ctl);
+    g_tab = tab;
+    QPointer<TFM_main> form(&window);
+    TNY_message_tab_calls& c = tab->calls;
+    c.hint = [form](const QString& text, const QString& title, int ms, bool) {
+        if (const auto& hint = chat_window_calls().shell.display_hint) hint(form, text, title, ms);
+    };
+    c.use_right = [&m] { return m.FC_tab_right_visible && !m.FC_no_right_part; };
+    c.card_active = [&m] { return m.active_card() == m.CARD_tab_msg; };
+    c.logging_out = [] { return is_logouting(); };
+    c.list_find_text = [&m] { return m.FC_find_edit ? m.FC_find_edit->Text() : QString(); };
+    c.link_find_text = [&m] {
+        return m.FC_find_edit_link ? m.FC_find_edit_link->Text() : QString();
+    };
+    c.search_ps = [](const QString& ids) {
+        if (const auto& search = chat_window_calls().main.search_ps) search(ids, nullptr);
+    };
+    c.search_ps_wait = [](const QString& ids) {
+        if (const auto& search = chat_window_calls().main.search_ps) search(ids, nullptr);
+        return true;
+    };
+    c.send_msg_confirm = [](TNYChatLineInfo* line) {
+        if (!line || line->unread_count <= 0) return;
+        db_update_message_confirm(line->Linekey, false);
+        PL_send_msg_confirm(*line);
+    };
+    c.show_recv_msg_form = [form](TNY_msg_form_kind kind, TNYChatLineInfo* line) {
+        if (line)
+            PL_show_recv_msg_form(form, kind, line, get_main_topmost(), rsm_normal, line->Linekey,
+                                  {}, {}, {}, {});
+    };
+    c.show_web_poll = [form](const QString& url, const QString& key) {
+        show_recv_msg_form_kind(form, key, {}, url, {}, get_main_topmost(), umfk_web_poll, key);
+    };
+    c.show_profile = [](const QString& id, const QRect& r) {
+        TNY_contacts_item* contact = find_contacts_item_of_id(id);
+        if (!contact) return;
+        contact->Fmsg_list_rect = {r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+        show_user_profile_local(contact, nullptr);
+    };
+    // Who has read a sent memo, in the list popup at a zero-size anchor beside the picture.
+    c.show_read_status = [form](const QString& key, const QString& ids, const QPoint& at) {
+        if (!form) return;
+        auto* anchor = new TNYPositionXY(form);
+        anchor->setGeometry(QRect(form->mapFromGlobal(at), QSize(0, 0)));
+        QPointer<TNYPositionXY> guard(anchor);
+        show_view_kinds_picker(form, utvk_send_msg_person, dictionary_text(500167), key, ids,
+                               anchor, false,
+                               [guard](TNY_select_view_kinds_picker*) {
+                                   if (guard) guard->deleteLater();
+                               },
+                               {});
+    };
+
+    // The layout's memo tabs read through the tab; its other lists keep their readers.
+    TNY_layout_calls& l = m.calls;
+    const auto find = l.view_msg_find;
+    l.view_msg_find = [find](const QString& code, const QString& text, bool changed) {
+        if (!memo_code(code)) {
+            if (find) find(code, text, changed);
+            return;
+        }
+        if (g_tab) g_tab->select_box(TNY_message_tab::box_of_code(code), text, changed);
+    };
+    const auto page = l.view_msg;
+    l.view_msg = [page](const QString& code, const QString& order) {
+        if (!memo_code(code)) {
+            if (page) page(code, order);
+        } else if (g_tab && g_tab->current_box() == TNY_message_tab::box_of_code(code)) {
+            g_tab->PL_view_msg(order, false);
+        }
+    };
+    const auto reading = l.list_reading;
+    l.list_reading = [reading](const QString& list) {
+        if (!memo_code(list)) return reading ? reading(list) : false;
+        return g_tab && (g_tab->FC_loading ||
+                         g_tab->model_of(TNY_message_tab::box_of_code(list)).FIsReadData);
+    };
+    const auto at_end = l.list_at_end;
+    l.list_at_end = [at_end](const QString& list) {
+        if (!memo_code(list)) return at_end ? at_end(list) : false;
+        if (!g_tab) return true;
+        const TNY_msg_list& model = g_tab->model_of(TNY_message_tab::box_of_code(list));
+        // A short page ends the paging too: the next read would find nothing.
+        return model.FLastReadData || model.FEndData;
+    };
+    const auto clear_doc = l.clear_memo_doc;
+    l.clear_memo_doc = [clear_doc] {
+        if (clear_doc) clear_doc();
+        if (g_tab) g_tab->FC_select_tab_msg_lineinfo = nullptr;
+    };
+    return tab;
+}

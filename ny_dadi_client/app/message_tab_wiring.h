@@ -1,0 +1,12 @@
+// The main window's message tab: made when app/ assembles the main window over the layout's
+// memo trees and memo pane, its calls filled from the program's call sets, and the layout's
+// memo-list calls pointed at it.
+#pragma once
+
+class TFM_main;
+class TNY_message_tab;
+
+// Makes the message tab of the main window (owned by the window) and wires it; once.
+TNY_message_tab* compose_message_tab(TFM_main& window);
+// The message tab of the running main window; null before compose_message_tab.
+[[nodiscard]] TNY_message_tab* main_message_tab();

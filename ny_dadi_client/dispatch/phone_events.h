@@ -1,0 +1,94 @@
+// The main window's handling of the phone events that the notification client fires while it
+// reads a 12006 packet: the monitoring result, a call's state changes (the top phone button,
+// the presence while a call runs, the call table, the dial pad and the caller popup), the
+// forwarding state and the recordings. The popups open through deferred callbacks, after the
+// packet has been handled.
+//
+// The phone windows (dial pad, caller and recording popups, profile cards) and the top phone
+// button are reached through TNY_phone_event_calls; app/ installs them, each is skipped while
+// unset (or answers its stated default).
+//
+// Threads: main thread only.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+#include "core/info_records.h"
+#include "ns/ns_phone.h"
+
+class TNY_call_form;
+class TNY_phone_user_data;
+class TNY_contacts_item;
+class TNY_ns_packet_object;
+
+struct TNY_phone_event_calls {
+    // The top phone button shows the skin picture (false: there is no such button).
+    std::function<bool(const QString& picture)> set_top_phone_picture;
+    // The dial pad: open; pinned; its number display refreshed; opened; closed.
+    std::function<bool()> dial_pad_open, dial_pad_pinned;
+    std::function<void()> refresh_dial_pad, show_dial_pad, close_dial_pad;
+    // The caller popup of a contact (top-most), and the recording popup of an address; each
+    // gives the window it opened (null when none).
+    std::function<TNY_call_form*(TNY_contacts_item* caller)> show_mcid_popup;
+    std::function<TNY_call_form*(const QString& url)> show_mcid_popup_url;
+    // The caller popup switched to its in-call screen.
+    std::function<void(TNY_call_form* popup)> change_screen;
+    // A profile card shows the call's phone state as enabled (false when form is no card).
+    std::function<bool(TNY_call_form* form)> show_phone_enabled;
+    // The contact of an id, searched at the person server when not yet known (null: none).
+    std::function<TNY_contacts_item*(const QString& user_id)> find_caller;
+    // The forwarding shown on the phone controls ("Y" or "N").
+    std::function<void(const QString& on)> set_fwd;
+    // Opens an address with the desktop.
+    std::function<void(const QString& url)> shell_open;
+    // The ringing sound stopped; default: the sound thread's stop.
+    std::function<void()> stop_sound;
+    // ---- the monitoring start and the popup's buttons
+    // The phone controls of the buddy card (its bottom bar and the phone function button).
+    std::function<void()> hide_phone_controls;
+    // The top phone button hidden (or shown) and the title buttons laid out again.
+    std::function<void(bool hidden)> place_top_phone_button;
+    // The phone tab laid out; do-not-disturb, forwarding and today's counts read.
+    std::function<void()> reposition_phone_tab, read_phone_settings;
+    // The service-state request of the own user.
+    std::function<void()> send_service_state;
+    // The answer and clear requests of a call (user id, call id; the call's entry or null).
+    std::function<void(const QString& user_id, const QString& call_id)> answer_call;
+    std::function<void(const QString& user_id, const QString& call_id,
+                       const TNY_phone_user_data* call)>
+        clear_call;
+};
+void set_phone_event_calls(const TNY_phone_event_calls& calls);
+[[nodiscard]] TNY_phone_event_calls& phone_event_calls();
+
+// The skin picture of a call state for the top phone button (empty: keep the picture).
+[[nodiscard]] QString phone_state_picture(const QString& state);
+
+void PL_ns_phone_result(TNY_ns_packet_object* Sender, const TNY_info_ipphone_record& record);
+void PL_set_phone_state_image(const QString& state);
+void PL_ns_phone_call(TNY_ns_packet_object* Sender, const TNY_info_ipphone_record& record);
+void PL_ns_phone_forward(TNY_ns_packet_object* Sender, const TNY_info_ipphone_record& record);
+void PL_ns_phone_rec(TNY_ns_packet_object* Sender, const TNY_info_ipphone_record& record);
+// The caller popup and the recording popup closed (when one is open).
+void PL_check_popup_form();
+void PL_check_popup_rec_form();
+// The popups the main window keeps (null when none).
+[[nodiscard]] TNY_call_form* FC_phone_user_form();
+[[nodiscard]] TNY_call_form* FC_phone_user_rec_form();
+// A popup that closed itself is forgotten (its window goes).
+void forget_phone_popup(const TNY_call_form* form);
+
+// The first-connect start of the own phone's monitoring: without the phone right or without
+// the own extension and its group only the phone controls hide.
+void PL_start_ipphone_monitor();
+// The incoming-call popup's buttons for a call id.
+void PL_phone_popup_answer(const QString& call_id);
+void PL_phone_popup_hangup(const QString& call_id);
+
+// The monitoring of the own phone was confirmed.
+[[nodiscard]] bool ipphone_monitor_started();
+
+// The main window's phone events (the 12006 row reads packets with them); the other events
+// do nothing.
+[[nodiscard]] TNY_ns_phone_event_object main_phone_events();

@@ -1,0 +1,306 @@
+// The compose window's attachments: the list (a transcript view in file-list mode whose file
+// thread uploads each line), adding files with their limits, forwarded files, removing, opening
+// and cancelling lines, the uploads before a send, the option boxes that large files rule out,
+// and the clipboard's pictures and text put into the body or attached.
+#include <QClipboard>
+#include <QDateTimeEdit>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "chatlines/chat_line_data.h"
+#include "chatlines/chat_style.h"
+#include "chatview/on_chat_view.h"
+#include "config/dadi_config.h"
+#include "controls/on_check_box.h"
+#include "core/date_time.h"
+#include "core/folders.h"
+#include "core/log_thread.h"
+#include "core/shell_helpers.h"
+#include "core/text_lookup.h"
+#include "dialogs/dialog_answerer.h"
+#include "memo/send_msg_body.h"
+#include "memo/send_msg_form.h"
+#include "memo/send_msg_texts.h"
+#include "model/user_names.h"
+#include "rows/chat_file_lines.h"
+
+namespace {
+
+constexpr double kMegabyte = 1048576.0;
+
+}  // namespace
+
+void TFM_send_msg::PL_create_file_list(QVBoxLayout* root) {
+    PA_file = new QWidget(this);
+    PA_file->setObjectName(QStringLiteral("PA_file"));
+    PA_file->setFixedHeight(120);
+    auto* box = new QVBoxLayout(PA_file);
+    box->setContentsMargins(8, 2, 8, 2);
+    LV_files = new TOnChatView(PA_file);
+    LV_files->setObjectName(QStringLiteral("LV_files"));
+    LV_files->UseFileList = true;
+    LV_files->UseAddButton = true;
+    LV_files->FileProgressPercent = false;
+    CHS_files = new TOnChatStyle;
+    LV_files->SetStyle(CHS_files);
+    box->addWidget(LV_files);
+    root->addWidget(PA_file);
+    // The uploads run through the program's file handlers; the list's clicks stay the window's.
+    if (const auto& bind = memo_window_calls().bind_file_list) bind(this, LV_files);
+    LV_files->OnLink = [this](QObject*, TNYChatLineInfo* L, TNYChatDrawLineInfo* R,
+                              const TNYChatLinkInfo* link, const QString&,
+                              const QString&) { LV_filesLink(L, R, link); };
+    LV_files->OnAddBtnClick = [this](QObject*) {
+        if (!FC_sending) LV_filesAddBtnClick(false);
+    };
+    LV_files->installEventFilter(this);
+    PA_file->hide();
+}
+
+std::vector<const TNYChatLineInfo*> TFM_send_msg::file_lines() const {
+    std::vector<const TNYChatLineInfo*> out;
+    for (int i = 0; i < LV_files->LineCount(); ++i)
+        if (const TNYChatLineInfo* L = LV_files->PeekChatLineInfo(i)) out.push_back(L);
+    return out;
+}
+
+TNYChatLineInfo* TFM_send_msg::add_file_line(const QString& path, double size, bool heavy) {
+    const auto c = config();
+    TNYChatLineData d;
+    init_chat_line_data(d);
+    d.Linekey = QStringLiteral("F%1").arg(++FC_file_serial);
+    d.url = d.downurl = d.file_name = path;
+    d.file_size = size;
+    d.heavy_file = heavy;
+    d.ftp_kind = rdkUp;
+    d.DownloadState = rdsNoSend;
+    d.ftp_host = c->get_fs_ip({});
+    d.ftp_port = c->Env_fs_port;
+    d.file_day = 1;
+    d.display_left = true;
+    TNYChatLineInfo* L = LV_files->add_filelist(d);
+    if (!L) {
+        add_log(QStringLiteral("[PL_add_file_to_listview] FL_lineinfo do not assgined. ") + path,
+                0);
+        return nullptr;
+    }
+    FC_file_list << path;
+    LV_files->format_view(true, true);
+    PA_file->show();
+    PL_update_file_options();
+    return L;
+}
+
+QString TFM_send_msg::PL_check_file_limit(const QString& path, bool heavy) const {
+    const auto c = config();
+    // A limit of 0 sets none.
+    if (c->Env_send_file_max_count > 0 && LV_files->LineCount() >= c->Env_send_file_max_count)
+        return QStringLiteral("COUNT");
+    const int limit_mb = heavy ? c->Env_unlimit_file_max_size : c->Env_max_filesize;
+    if (limit_mb <= 0) return {};
+    double total = double(QFileInfo(path).size());
+    for (const TNYChatLineInfo* L : file_lines())
+        if (L->heavy_file == heavy) total += L->file_size;
+    return total > limit_mb * kMegabyte ? QStringLiteral("SIZE") : QString();
+}
+
+bool TFM_send_msg::PL_add_file_to_listview(const QString& path, bool check_dup, bool heavy) {
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() == 0) return true;
+    const auto c = config();
+    if (!c->Env_send_file_ext.trimmed().isEmpty() &&
+        !is_file_ext_in_list(path, c->Env_send_file_ext)) {
+        PL_hint(fill_memo_arguments(dictionary_text(8000556), {info.suffix().toUpper()}), 3000,
+                true);
+        return true;
+    }
+    if (check_dup)
+        for (const TNYChatLineInfo* L : file_lines())
+            if (L->url == path) return true;
+    if (!heavy && c->Env_max_filesize > 0) {
+        double total = double(info.size());
+        for (const TNYChatLineInfo* L : file_lines())
+            if (!L->heavy_file) total += L->file_size;
+        if (total > c->Env_max_filesize * kMegabyte) {
+            PL_hint(
+                fill_memo_arguments(dictionary_text(12303), {QString::number(c->Env_max_filesize)}),
+                3000, true);
+            return false;
+        }
+    }
+    add_file_line(path, double(info.size()), heavy);
+    return true;
+}
+
+void TFM_send_msg::PL_add_files(const QStringList& paths, bool heavy) {
+    const auto c = config();
+    for (const QString& path : paths) {
+        const QString limit = PL_check_file_limit(path, heavy);
+        if (limit == u"COUNT") {
+            PL_hint(fill_memo_arguments(dictionary_text(8000732),
+                                        {QString::number(c->Env_send_file_max_count)}),
+                    3000, true);
+            break;
+        }
+        if (limit == u"SIZE") {
+            const int mb = heavy ? c->Env_unlimit_file_max_size : c->Env_max_filesize;
+            PL_hint(fill_memo_arguments(dictionary_text(12303), {QString::number(mb)}), 3000, true);
+            break;
+        }
+        if (!PL_add_file_to_listview(path, false, heavy)) break;
+    }
+    PL_update_file_options();
+}
+
+void TFM_send_msg::LV_filesAddBtnClick(bool heavy) {
+    if (FC_sending) return;
+    FC_dialog_file_open = true;
+    TNY_dialog_question q;
+    q.kind = udk_file_dialog;
+    q.owner = this;
+    q.texts = {{QStringLiteral("mode"), QStringLiteral("open_files")},
+               {QStringLiteral("filter"), dictionary_text(3001)}};
+    QStringList paths;
+    if (const auto answer = ask_dialog_answerer(q)) {
+        if (answer->result == umk_ok) paths = answer->text.split(u'\n', Qt::SkipEmptyParts);
+    } else {
+        paths = QFileDialog::getOpenFileNames(this, {}, {},
+                                              dictionary_text(3001) + QStringLiteral(" (*)"));
+    }
+    FC_dialog_file_open = false;
+    PL_add_files(paths, heavy);
+}
+
+void TFM_send_msg::PL_remove_file_line(TNYChatDrawLineInfo* R) {
+    if (!R) return;
+    const TNYChatLineInfo* L = LV_files->GetChatLineInfo(R->LineNo);
+    if (L) FC_file_list.removeOne(L->url);
+    LV_files->delete_drawinfo(R);
+    if (LV_files->LineCount() == 0) LV_files->show_notify(true);
+    PL_update_file_options();
+}
+
+void TFM_send_msg::LV_filesLink(TNYChatLineInfo* L, TNYChatDrawLineInfo* R,
+                                const TNYChatLinkInfo* link) {
+    if (!L || !link || L->StyleNo != lk_filelist) return;
+    switch (link->kind) {
+        case rvlkError: {
+            const QRect r = link->GetHintRect(LV_files->get_vert_pos());
+            LV_files->display_hint(TRect{r.left(), r.top(), r.right() + 1, r.top() + 1}, L->Subject,
+                                   false);
+            return;
+        }
+        case rvlkDelete:
+            if (!FC_sending) PL_remove_file_line(R);
+            return;
+        case rvlkOpen:
+            // A program opens its folder, never itself.
+            shell_open(is_executable_file(L->url) ? QFileInfo(L->url).absolutePath() : L->url);
+            return;
+        case rvlkCancel:
+            L->DownloadState = rdsCancel;
+            if (R) R->ProgressPos = 0;
+            LV_files->cancel_filework(L, R);
+            return;
+        default:
+            return;
+    }
+}
+
+void TFM_send_msg::PL_update_file_options() {
+    const bool heavy = PL_has_unlimit_file();
+    if (heavy) {
+        CB_send_book->SetChecked(false);
+        CB_send_hot->SetChecked(false);
+        DTP_book_picker->hide();
+    }
+    CB_send_book->setEnabled(!heavy);
+    CB_send_hot->setEnabled(!heavy);
+}
+
+void TFM_send_msg::PL_copy_file(TOnChatView* source) {
+    if (!source) return;
+    LV_files->append_from_file(source, true, &FC_file_list);
+    LV_files->format_view(true, true);
+    if (LV_files->LineCount() > 0) PA_file->show();
+    PL_update_file_options();
+}
+
+void TFM_send_msg::PL_view_file(const TNYChatLineInfo& line, bool forward) {
+    add_log(QStringLiteral("--------------[PL_view_file]---------------"), 0);
+    add_log(line.Value1, 0);
+    const TNY_file_list_result r =
+        make_download_files(LV_files, line.Value1, config()->get_download_dir(),
+                            line.real_date.left(8), &FC_file_list, {}, forward, line.send_device);
+    LV_files->format_view(true, true);
+    if (r.added > 0) PA_file->show();
+    PL_update_file_options();
+}
+
+void TFM_send_msg::BTN_fileClick() {
+    if (FC_sending) return;
+    PA_file->setVisible(PA_file->isHidden());
+}
+
+bool TFM_send_msg::PL_capture_to_file(bool into_body) {
+    const QImage picture = QGuiApplication::clipboard()->image();
+    if (picture.isNull()) return false;
+    QString folder = folder_tree().msg_cache_dir;
+    if (folder.isEmpty())
+        folder = QDir(get_home_db_dir(false)).filePath(QStringLiteral("cache/msg"));
+    const QString path = QDir(folder).filePath(QStringLiteral("capture_") + get_now_stamp(true) +
+                                               QStringLiteral(".png"));
+    if (!QDir().mkpath(folder) || !picture.save(path, "PNG")) {
+        add_log(QStringLiteral("[PL_capture_to_file] the picture was not written"), 1);
+        return false;
+    }
+    FC_capture_files << path;
+    if (!into_body) return add_file_line(path, double(QFileInfo(path).size()), false) != nullptr;
+    DED_content->append_html(QStringLiteral("<img src=\"") +
+                             QUrl::fromLocalFile(path).toString().toHtmlEscaped() +
+                             QStringLiteral("\">"));
+    return true;
+}
+
+void TFM_send_msg::PM_popup_pasteClick() {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (!data) return;
+    if (data->hasHtml()) {
+        DED_content->append_html(data->html());
+    } else if (data->hasImage()) {
+        PL_capture_to_file(true);
+    } else if (data->hasText()) {
+        DED_content->append_html(
+            data->text().toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")));
+    }
+}
+
+int TFM_send_msg::PL_send_all_files() {
+    if (const auto& upload = memo_window_calls().send_all_files) return upload(this);
+    LV_files->send_file_all(rdsSending, false, {});
+    const bool ended = LV_files->wait_file_work();
+    if (LV_files->CancelFileCount > 0) return 0;
+    for (const TNYChatLineInfo* L : file_lines()) {
+        if (L->DownloadState == rdsCancel) return 0;
+        if (L->DownloadState != rdsComplete && !L->forward_file) return -1;
+    }
+    return ended ? 1 : -1;
+}
+
+bool TFM_send_msg::PL_file_work_running() {
+    if (const auto& running = memo_window_calls().file_work_running) return running(this);
+    return LV_files->IsFileWork();
+}
+
+void TFM_send_msg::PL_cancel_file_queue() {
+    if (const auto& cancel = memo_window_calls().cancel_file_queue)
+        cancel(this);
+    else
+        LV_files->cancel_filequeue(true);
+}

@@ -1,0 +1,88 @@
+// The compose body's right-click menu: the edit commands and the canned phrases.
+#include <QAction>
+#include <QKeySequence>
+#include <QMenu>
+#include <QWebEngineView>
+
+#include "config/dadi_config.h"
+#include "config/small_lists.h"
+#include "core/builtin_keys.h"
+#include "core/cipher_hash.h"
+#include "core/text_lookup.h"
+#include "forms/web_container.h"
+#include "memo/send_msg_body.h"
+#include "memo/send_msg_form.h"
+
+namespace {
+
+// A phrase's stored text: AES under the built-in key, or base64; what does not decode stays.
+QString phrase_text(const TNY_hotkey_info& entry) {
+    QString text;
+    if (entry.method.compare(QLatin1String("AES"), Qt::CaseInsensitive) == 0)
+        text = aes_cbc_decrypt_text(builtin_keys()->aes_key.toUtf8(), entry.contents);
+    else
+        text = QString::fromUtf8(QByteArray::fromBase64(entry.contents.toLatin1(),
+                                                        QByteArray::AbortOnBase64DecodingErrors));
+    return text.isEmpty() ? entry.contents : text;
+}
+
+}  // namespace
+
+void TFM_send_msg::PL_create_edit_menu() {
+    using Action = TWebContainer::TWebAction;
+    PM_edit_popup_menu = new QMenu(this);
+    PM_edit_popup_menu->setObjectName(QStringLiteral("PM_edit_popup_menu"));
+    const auto item = [this](int text, std::function<void()> run) {
+        QAction* a = PM_edit_popup_menu->addAction(dictionary_text(text));
+        connect(a, &QAction::triggered, this, std::move(run));
+        return a;
+    };
+    TWebContainer* body = DED_content->container();
+    PM_popup_undo = item(20006, [body] { body->TriggerAction(Action::Undo); });
+    PM_edit_popup_menu->addSeparator();
+    PM_popup_copy = item(20001, [body] { body->TriggerAction(Action::Copy); });
+    PM_popup_cut = item(20007, [body] { body->TriggerAction(Action::Cut); });
+    PM_popup_paste = item(20005, [this] { PM_popup_pasteClick(); });
+    PM_popup_selectAll = item(20003, [body] { body->TriggerAction(Action::SelectAll); });
+    PM_edit_popup_menu->addSeparator();
+    PM_popup_ord = PM_edit_popup_menu->addMenu(dictionary_text(20008));
+    PM_popup_ord->setObjectName(QStringLiteral("PM_popup_ord"));
+    PM_edit_popup_menu->addSeparator();
+    PM_popup_view_src = item(30023, [body] { body->TriggerAction(Action::ViewSource); });
+    body->SetUseCustomContextMenu(true);
+    connect(DED_content->view(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) {
+                PM_edit_popup_menuPopup(DED_content->view()->mapToGlobal(at));
+            });
+}
+
+void TFM_send_msg::PM_edit_popup_menuPopup(const QPoint& global) {
+    if (form_close) return;
+    PM_popup_view_src->setVisible(config()->Env_use_memo_log);
+    PL_make_phrase_menu();
+    PM_edit_popup_menu->popup(global);
+}
+
+void TFM_send_msg::PL_make_phrase_menu() {
+    PM_popup_ord->clear();
+    TNY_hotkey_list phrases;
+    phrases.Filename = hotkey_file_name();
+    if (!phrases.Filename.isEmpty()) (void)phrases.LoadFile();
+    for (int i = 0; i < phrases.Count(); ++i) {
+        const TNY_hotkey_info* entry = phrases.Items(i);
+        if (!entry || entry->gubun != u"note") continue;
+        QAction* a = PM_popup_ord->addAction(entry->subject);
+        a->setObjectName(entry->key);
+        a->setShortcut(QKeySequence(entry->shortcut));
+        const QString text = phrase_text(*entry);
+        connect(a, &QAction::triggered, this, [this, text] { PL_phrase_menuClick(text); });
+    }
+    PM_popup_ord->menuAction()->setVisible(!PM_popup_ord->isEmpty());
+}
+
+void TFM_send_msg::PL_phrase_menuClick(const QString& text) {
+    QString t = text;
+    t.replace(QStringLiteral("\r\n\r\n"), QStringLiteral("\r\n \r\n"));
+    // The editor breaks lines at LF; a CR alone would stay in the text.
+    DED_content->insert_text(t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+}

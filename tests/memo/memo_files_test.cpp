@@ -1,0 +1,387 @@
+// Memo attachments and pictures with the program's own wiring against the local FS peer: the
+// compose window's list uploads its files before the memo goes out with their server names, and
+// refuses files over its limits; the read window's file menu downloads an attachment; a memo's
+// inline picture shows from its own picture folder and no other local file does; an unsent
+// memo's draft file.
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+
+#include "app/memo_wiring.h"
+#include "chatlines/chat_line_data.h"
+#include "chatview/on_chat_view.h"
+#include "controls/on_bit_btn.h"
+#include "controls/on_check_box.h"
+#include "core/cipher_hash.h"
+#include "core/date_time.h"
+#include "core/folders.h"
+#include "forms/form_list.h"
+#include "forms/web_container.h"
+#include "forms/web_container_view.h"
+#include "memo/recv_msg_form.h"
+#include "memo/recv_msg_open.h"
+#include "memo/recv_msg_view.h"
+#include "memo/send_msg_body.h"
+#include "memo/send_msg_form.h"
+#include "memo/send_msg_texts.h"
+#include "memo_fixture.h"
+#include "peers/fs_peer.h"
+#include "views/line_handlers.h"
+#include "web/popup_alerts.h"
+#include "web/web_html_pages.h"
+
+namespace {
+
+QByteArray content(qint64 size, int seed) {
+    QByteArray b(size, '\0');
+    for (qint64 i = 0; i < size; ++i) b[i] = char((i * seed + i / 311) & 0xFF);
+    return b;
+}
+
+QString write_file(const QString& path, const QByteArray& data) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return {};
+    f.write(data);
+    return path;
+}
+
+QByteArray read_file(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+class MemoFiles : public MemoFixture {
+protected:
+    void SetUp() override {
+        MemoFixture::SetUp();
+        if (HasFatalFailure()) return;
+        set_form_list(&forms);
+        update_config([this](TNY_dadi_config& c) {
+            c.Env_file_encrypt_method = "OTS";
+            c.Env_session_key = "fs-session-key";
+            c.Env_fs_ip = "127.0.0.1";
+            c.Env_download_file_yes = true;
+            c.Env_downloadDir = dir.path() + "/down";
+            c.Env_auto_make_folder = false;
+            c.Env_save_file_day = 30;
+            c.Env_use_proxy = false;
+        });
+        options.session_key = "fs-session-key";
+        ASSERT_TRUE(QDir().mkpath(dir.path() + "/down"));
+        saved_line_calls = line_handler_calls();
+        TNY_line_handler_calls lc;
+        lc.hint = [this](TNY_form*, const QString& text, const QString&, int, TNY_hint_icon) {
+            hints << text;
+        };
+        lc.push_work = [this](int command, std::shared_ptr<TNY_line_work_object> object,
+                              const QString&, const QString& data, const QString&) {
+            work
+                << QStringLiteral("%1|%2|%3").arg(command).arg(object ? object->downurl : "", data);
+        };
+        set_line_handler_calls(lc);
+        // The program's wiring in place of the recording stand-ins of the fixture.
+        install_memo_window_calls();
+        TNY_memo_window_calls& calls = memo_window_calls();
+        calls.send_all_files = nullptr;
+        calls.file_work_running = nullptr;
+        calls.save_temp_msg = nullptr;
+        calls.display_hint = [this](QWidget*, const QString& text, const QString&, int, bool) {
+            hints << text;
+        };
+    }
+    void TearDown() override {
+        QList<QPointer<TFM_recv_msg>> open;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* form = qobject_cast<TFM_recv_msg*>(w)) open << form;
+        for (const auto& form : open) delete form.data();
+        release_memo_window_calls();
+        set_line_handler_calls(saved_line_calls);
+        set_form_list(nullptr);
+        MemoFixture::TearDown();
+    }
+    void use(TFsPeer& fs) {
+        const int port = fs.port();
+        update_config([port](TNY_dadi_config& c) { c.Env_fs_port = port; });
+    }
+    TFM_recv_msg* show_memo(const QString& key, const QString& html, const QString& files) {
+        auto line = std::make_unique<TNYChatLineInfo>();
+        line->Linekey = key;
+        line->Subject = "Report";
+        line->html = html;
+        line->sender_id = "lee";
+        line->sender_name = line->sender_name_sort = "Lee";
+        line->read_user_ids = "kim";
+        line->Value1 = files;
+        line->Value2 = "TRUE";
+        line->real_date = get_now_stamp();
+        lines.push_back(std::move(line));
+        TFM_recv_msg* w = PL_show_recv_msg_form(nullptr, umfk_recv, lines.back().get(), false,
+                                                rsm_normal, key, {}, {}, {}, {});
+        if (w) {
+            EXPECT_TRUE(wait_until(15000, [&] {
+                return w->DED_msg_content && w->DED_msg_content->has_document() &&
+                       !w->DED_msg_content->writing();
+            }));
+        }
+        return w;
+    }
+    static QVariant page(TFM_recv_msg* w, const QString& script) {
+        return w->DED_msg_content->browser()
+            ->host()
+            ->RunAppScript(script, 3000)
+            .value_or(QVariant());
+    }
+    // Chosen in the open dialog, in order.
+    void choose_files(const QStringList& paths) {
+        script->answer(umk_ok, paths.join('\n'), udk_file_dialog);
+    }
+
+    TNY_form_list forms;
+    TFsPeerOptions options;
+    TNY_line_handler_calls saved_line_calls;
+    QStringList work;
+    std::vector<std::unique_ptr<TNYChatLineInfo>> lines;
+};
+
+TEST_F(MemoFiles, TheComposeListUploadsItsFilesAndTheMemoCarriesTheirServerNames) {
+    TFsPeer fs(options);
+    use(fs);
+    const QByteArray a = content(300000, 7), b = content(4100, 11);
+    const QString pa = write_file(dir.path() + "/send/plan.pdf", a);
+    const QString pb = write_file(dir.path() + "/send/notes.txt", b);
+    QPointer<TFM_send_msg> w = open("lee");
+    ASSERT_TRUE(w);
+    fill(w, "Plan", "<p>Both files.</p>");
+    choose_files({pa, pb});
+    w->LV_filesAddBtnClick(false);
+    ASSERT_EQ(w->LV_files->LineCount(), 2);
+    EXPECT_TRUE(w->PA_file->isVisible());
+    grab(w, "memo_compose_files");
+
+    click_send(w);
+    TNY_memo_packet_fields f;
+    ASSERT_TRUE(sent_memo(1, f, 30000));
+    const auto uploads = fs.wait_uploads(2);
+    ASSERT_EQ(uploads.size(), 2u);
+    EXPECT_EQ(uploads[0].data, a);
+    EXPECT_EQ(uploads[1].data, b);
+    const QString port = QString::number(fs.port());
+    EXPECT_EQ(f.file_list.toStdString(),
+              ("127.0.0.1;" + port + "|plan.pdf|300,000|svr_0001.dat|127.0.0.1;" + port +
+               "|notes.txt|4,100|svr_0001.dat|")
+                  .toStdString());
+    EXPECT_TRUE(wait_until(3000, [&] { return w.isNull(); })) << "the sent memo's window closes";
+}
+
+TEST_F(MemoFiles, AFailedUploadSendsNothingAndTheLimitsRefuseFiles) {
+    options.fault = TFsPeerFault::refuse_file;
+    TFsPeer fs(options);
+    use(fs);
+    update_config([](TNY_dadi_config& c) {
+        c.Env_send_file_max_count = 2;
+        c.Env_send_file_ext = "TXT,PDF";
+        c.Env_send_unlimit_file = true;
+        c.Env_unlimit_file_max_size = 1;
+    });
+    const QString one = write_file(dir.path() + "/send/one.txt", "1111");
+    const QString two = write_file(dir.path() + "/send/two.txt", "2222");
+    const QString three = write_file(dir.path() + "/send/three.txt", "3333");
+    const QString exe = write_file(dir.path() + "/send/run.exe", "MZ");
+    const QString empty = write_file(dir.path() + "/send/empty.txt", "");
+    const QString big = write_file(dir.path() + "/send/big.pdf", content(1100000, 3));
+    QPointer<TFM_send_msg> w = open("lee");
+    ASSERT_TRUE(w);
+
+    choose_files({exe, empty, one, two, three});
+    w->LV_filesAddBtnClick(false);
+    EXPECT_EQ(w->LV_files->LineCount(), 2) << "the refused type, the empty file and the third";
+    EXPECT_TRUE(hints.contains("Files of type EXE cannot be sent."));
+    EXPECT_EQ(hints.filter("at most").size(), 1) << hints.join(" / ").toStdString();
+
+    // A large file over its own limit is refused; one within it rules out reservation.
+    w->PL_remove_file_line(w->LV_files->GetChatDrawLineInfo(1));
+    ASSERT_EQ(w->LV_files->LineCount(), 1);
+    choose_files({big});
+    w->LV_filesAddBtnClick(true);
+    EXPECT_EQ(w->LV_files->LineCount(), 1);
+    EXPECT_TRUE(hints.contains("Files larger than 1 MB cannot be sent."));
+    update_config([](TNY_dadi_config& c) { c.Env_unlimit_file_max_size = 5; });
+    w->CB_send_book->SetChecked(true);
+    choose_files({big});
+    w->LV_filesAddBtnClick(true);
+    ASSERT_EQ(w->LV_files->LineCount(), 2);
+    EXPECT_FALSE(w->CB_send_book->Checked());
+    EXPECT_FALSE(w->CB_send_book->isEnabled());
+    w->PL_remove_file_line(w->LV_files->GetChatDrawLineInfo(1));
+    EXPECT_TRUE(w->CB_send_book->isEnabled()) << "the last large file gone";
+
+    fill(w, "One", "<p>One file.</p>");
+    click_send(w);
+    EXPECT_EQ(memo_count(), 0) << "the server refused the file: nothing goes out";
+    ASSERT_TRUE(w);
+    EXPECT_NE(w->file_lines().front()->DownloadState, rdsComplete);
+    EXPECT_TRUE(w->FC_msg_key.isEmpty());
+}
+
+TEST_F(MemoFiles, TheReadWindowsFileMenuDownloadsTheAttachment) {
+    const QByteArray data = content(9000, 5);
+    options.serve.content = data;
+    TFsPeer fs(options);
+    use(fs);
+    const QString files = QStringLiteral("127.0.0.1;%1|report.bin|9,000|SVR_R1|").arg(fs.port());
+    TFM_recv_msg* w = show_memo("R1", "<p>See <a href=\"uflink://report.bin\">it</a></p>", files);
+    ASSERT_TRUE(w);
+    ASSERT_EQ(w->LV_msg_files->LineCount(), 1);
+    w->PL_memo_link("uflink://report.bin");
+    ASSERT_TRUE(w->PM_linkfile->isVisible());
+    w->MI_linkfile_down->trigger();
+    w->PM_linkfile->hide();
+    const QString target = dir.path() + "/down/report.bin";
+    const TNYChatLineInfo* shown = w->LV_msg_files->GetChatLineInfo(0);
+    ASSERT_TRUE(wait_until(15000, [&] { return work.size() == 1; }))
+        << shown->DownloadState << " " << shown->downurl.toStdString() << " "
+        << shown->caption.toStdString() << " " << shown->file_day << " " << fs.accepted();
+    EXPECT_EQ(work[0], "99961|" + target + "|");
+    EXPECT_EQ(read_file(target), data);
+    const auto downloads = fs.wait_downloads(1);
+    ASSERT_EQ(downloads.size(), 1u);
+    EXPECT_EQ(downloads[0].name, "SVR_R1");
+    EXPECT_TRUE(wait_until(
+        3000, [&] { return w->LV_msg_files->GetChatLineInfo(0)->DownloadState == rdsComplete; }));
+
+    // A double click opens it: a fresh copy in the temporary folder, handed over for opening.
+    const TNYChatDrawLineInfo* row = w->LV_msg_files->GetChatDrawLineInfo(0);
+    const QPoint on_row(row->Left + 60, row->Top - w->LV_msg_files->get_vert_pos() + 8);
+    QTest::mouseMove(w->LV_msg_files, on_row);
+    QTest::mouseDClick(w->LV_msg_files, Qt::LeftButton, {}, on_row);
+    ASSERT_TRUE(wait_until(15000, [&] { return work.size() == 2; }))
+        << hints.join("/").toStdString();
+    EXPECT_TRUE(work[1].startsWith("99961|")) << work[1].toStdString();
+    EXPECT_TRUE(work[1].endsWith("/report.bin|TEMP")) << work[1].toStdString();
+    EXPECT_TRUE(work[1].contains("dn_temporary/R1_0/"));
+}
+
+TEST_F(MemoFiles, AnInlinePictureShowsFromTheMemosFolderAndNoOtherLocalFile) {
+    QImage picture(24, 16, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const QString folder = web_message_image_folder() + "/P1";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(picture.save(folder + "/chart.png"));
+    // A picture beside the folder, named by a path: the page must not read it.
+    ASSERT_TRUE(picture.save(dir.path() + "/outside.png"));
+    const QString html =
+        "<p><img id=\"in\" src=\"file:///C:/Users/lee/chart.png\">"
+        "<img id=\"out\" src=\"file://" +
+        dir.path() + "/outside.png\"></p>";
+    TFM_recv_msg* w = show_memo("P1", html, {});
+    ASSERT_TRUE(w);
+    const auto width = [&](const char* id) {
+        return page(w, QStringLiteral("document.getElementById('%1').naturalWidth")
+                           .arg(QLatin1String(id)))
+            .toInt();
+    };
+    ASSERT_TRUE(wait_until(5000, [&] { return width("in") == 24; }));
+    QTest::qWait(200);
+    EXPECT_EQ(width("out"), 0);
+    w->resize(520, 360);
+    grab(w, "memo_read_picture");
+
+    // Closing the memo closes its alert.
+    TOnNyPopup popup;
+    auto* alert = new TNY_PopupForm(&popup);
+    alert->FC_form_key = "P1";
+    alert->show();
+    popup_form_list().add_form(alert);
+    ASSERT_EQ(popup_form_list().find_form("P1"), alert);
+    QPointer<TFM_recv_msg> gone(w);
+    w->close();
+    EXPECT_TRUE(wait_until(2000, [&] { return gone.isNull(); }));
+    EXPECT_EQ(popup_form_list().find_form("P1"), nullptr);
+    delete alert;
+}
+
+TEST_F(MemoFiles, AnUnsentMemoIsKeptAsADraftFileOfItsOwner) {
+    QPointer<TFM_send_msg> w = open("lee");
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(wait_until(2000, [&] { return w->showing_end; }));
+    const QString long_title = QString(120, QChar(0xD55C));  // Hangul syllables
+    w->DED_content->append_html("<p>" + long_title + "</p>");
+    script->answer(umk_ok, {}, udk_message_box);
+    w->close();
+    ASSERT_TRUE(wait_until(1000, [&] { return w.isNull(); }));
+
+    const QDir drafts(folder_tree().msg_tmp_dir);
+    const QStringList names = drafts.entryList(QDir::Files);
+    ASSERT_EQ(names.size(), 1);
+    EXPECT_TRUE(names[0].endsWith(".msg"));
+    EXPECT_EQ(names[0].section('.', 0, 0).size(), 17) << "yyyymmddhhnnsszzz";
+    const QByteArray text = read_file(drafts.filePath(names[0]));
+    EXPECT_FALSE(text.contains('\n'));
+    const QList<QByteArray> parts = text.split('\r');
+    ASSERT_EQ(parts.size(), 2);
+    EXPECT_EQ(parts[0], parts[0].toLower());
+    const QString key = config()->Env_temp_msg_key;
+    const QString title = rc4_decrypt_text(QString::fromLatin1(parts[0]), key);
+    EXPECT_EQ(title, long_title.left(100));
+    const QString body = rc4_decrypt_text(QString::fromLatin1(parts[1]), key);
+    EXPECT_TRUE(body.startsWith("kim<")) << body.left(40).toStdString();
+    EXPECT_TRUE(body.contains(long_title));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MemoFiles, TheTranslationBannerGoesBackToTheOriginalAndTheBodyMenuCopies) {
+    TFM_recv_msg* w = show_memo("T1", "<p>Guten Tag</p>", {});
+    ASSERT_TRUE(w);
+    w->FC_before_msg_html = "<p>Original words</p>";
+    w->PL_show_trans_banner("en");
+    EXPECT_TRUE(w->PA_notice->isVisible());
+    EXPECT_TRUE(w->ED_trans_text->text().contains("<u>English</u>"));
+    w->resize(560, 380);
+    grab(w, "memo_read_translated");
+    QTest::mouseClick(w->BTN_trans_return, Qt::LeftButton);
+    EXPECT_FALSE(w->PA_notice->isVisible());
+    EXPECT_TRUE(wait_until(
+        5000, [&] { return w->DED_msg_content->body_text().contains("Original words"); }));
+
+    w->PM_edit_popup_menuPopup(w->mapToGlobal(QPoint(40, 200)));
+    ASSERT_TRUE(w->PM_edit_popup_menu->isVisible());
+    EXPECT_FALSE(w->PM_popup_view_src->isVisible()) << "source only with its setting";
+    w->PM_popup_selectAll->trigger();
+    w->PM_popup_copy->trigger();
+    w->PM_edit_popup_menu->hide();
+    EXPECT_TRUE(wait_until(
+        3000, [&] { return QGuiApplication::clipboard()->text().contains("Original words"); }));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MemoFiles, AForwardedMemoCarriesItsAttachmentsWithoutUploadingThemAgain) {
+    update_config([](TNY_dadi_config& c) { c.Env_fs_port = 1; });  // nothing listens there
+    TFM_recv_msg* read = show_memo("F1", "<p>Forward me</p>",
+                                   "127.0.0.1;7300|budget.xlsx|12,345|SVR_B|"
+                                   "HEAVY_SERVER;127.0.0.1;7301|movie.mp4|9,999,999|SVR_M|");
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->LV_msg_files->LineCount(), 2);
+    QPointer<TFM_send_msg> w = open("park");
+    ASSERT_TRUE(w);
+    w->PL_copy_file(read->LV_msg_files);
+    ASSERT_EQ(w->LV_files->LineCount(), 1) << "a large file is not forwarded";
+    EXPECT_TRUE(w->PA_file->isVisible());
+    fill(w, "Fwd: Forward me", "<p>Here it is.</p>");
+    click_send(w);
+    TNY_memo_packet_fields f;
+    ASSERT_TRUE(sent_memo(1, f, 5000));
+    EXPECT_EQ(f.file_list.toStdString(), "127.0.0.1;7300|budget.xlsx|12,345|SVR_B|");
+}
+
+}  // namespace

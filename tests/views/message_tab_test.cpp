@@ -1,0 +1,467 @@
+// The message tab against the local peers: memo pages from the fetch peer into the received
+// tree and the local find, a click that fills the header, the content and the attachment
+// list, a save from the FS peer under a free name, the editor page from the HTTP peer, and
+// the guards of the trees.
+#include "views/message_tab.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWebEngineView>
+
+#include "chatview/on_chat_view.h"
+#include "controls/on_treeview_widget.h"
+#include "core/cipher_hash.h"
+#include "core/date_time.h"
+#include "core/text_lookup.h"
+#include "fetch/fetch_list_state.h"
+#include "fetch/local_fetch_fixture.h"
+#include "forms/ny_form.h"
+#include "forms/web_container.h"
+#include "forms/web_container_view.h"
+#include "memo/recv_msg_view.h"
+#include "model/list_lines.h"
+#include "model/list_rows.h"
+#include "peers/fs_peer.h"
+#include "peers/http_peer.h"
+#include "views/line_handlers.h"
+
+namespace {
+
+bool wait_until(const std::function<bool()>& done, int ms = 15000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms) QTest::qWait(10);
+    return done();
+}
+
+QByteArray file_bytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// count memos from lee to me and two others, newest M1; M1 carries one attachment on the FS
+// peer at fs_port.
+TFetchPeerOptions memo_server(int count, int fs_port) {
+    TFetchPeerOptions o;
+    o.setup = {
+        "create table memos(msg_key text, msg_send_date text, msg_subject text, "
+        "msg_send_id text, msg_send_name text, msg_recv_ids text, msg_recv_name text, "
+        "msg_gubun text, msg_res_date text, msg_read_date text, msg_content text, "
+        "encrypt_key text, msg_file_list text, DelFlag text, msg_binary_size text)",
+        "begin"};
+    for (int i = 1; i <= count; ++i) {
+        const QString files =
+            i == 1 ? QStringLiteral("127.0.0.1;%1|report.txt|5|svr_report.dat").arg(fs_port)
+                   : QString();
+        o.setup << QStringLiteral(
+                       "insert into memos values('M%1', '%2', 'subject %1', 'lee', "
+                       "'Lee', 'me|park|choi|' || char(13) || char(13), 'Me', 'N', "
+                       "'', '00000000000000000', '<p>body %1</p>', '', '%3', 'n', '')")
+                       .arg(i)
+                       .arg(datetime_to_stamp(true, server_utc_now() - i / 24.0), files);
+    }
+    o.setup << "commit";
+    o.queries = {{"NEW_GET_MSG_RECV",
+                  "select * from memos where msg_send_date < :DATE order by msg_send_date desc "
+                  "limit cast(:LIMIT as integer)"}};
+    return o;
+}
+
+}  // namespace
+
+class MessageTab : public LocalFetchTest {
+protected:
+    void SetUp() override {
+        LocalFetchTest::SetUp();
+        if (HasFatalFailure()) return;
+        set_login_digest(get_sha256_text(QStringLiteral("me"), 1, true));
+        QDir().mkpath(dir.path() + "/down");
+        settings([this](TNY_dadi_config& c) {
+            c.Env_language_name = "English";
+            c.Env_download_file_yes = true;
+            c.Env_downloadDir = dir.path() + "/down";
+            c.Env_save_file_day = 30;
+            c.Env_fs_ip = "127.0.0.1";
+            c.Env_file_encrypt_method = "OTS";
+            c.Env_session_key = "fs-session-key";
+            c.Env_fetch_ip = "127.0.0.1";
+        });
+        add_user("me", "Me");
+        add_user("lee", "Lee");
+        add_user("park", "Park");
+        add_user("choi", "Choi");
+        TNY_line_handler_calls lc;
+        lc.hint = [this](TNY_form*, const QString& text, const QString&, int, TNY_hint_icon) {
+            hints << text;
+        };
+        lc.push_work = [this](int command, std::shared_ptr<TNY_line_work_object> object,
+                              const QString&, const QString& data, const QString&) {
+            work
+                << QStringLiteral("%1:%2:%3").arg(command).arg(object ? object->Linekey : "", data);
+        };
+        lc.shell_open = [this](const QString& target) {
+            opened << target;
+            return true;
+        };
+        set_line_handler_calls(lc);
+
+        host = std::make_unique<TNY_form>();
+        host->resize(1000, 640);
+        auto* row = new QHBoxLayout(host.get());
+        card = new QWidget(host.get());
+        auto* list = new QVBoxLayout(card);
+        TNY_message_tab_controls c;
+        c.host = host.get();
+        c.CARD_tab_msg = card;
+        c.TR_recv_msg_list = new TOnTreeviewWidget(card);
+        c.TR_send_msg_list = new TOnTreeviewWidget(card);
+        c.TR_res_msg_list = new TOnTreeviewWidget(card);
+        for (auto* t : {c.TR_recv_msg_list, c.TR_send_msg_list, c.TR_res_msg_list})
+            list->addWidget(t);
+        card->setFixedWidth(360);
+        row->addWidget(card);
+        c.PA_tab_right_msg_form = new QWidget(host.get());
+        c.PA_tab_right_msg_empty = new QLabel("empty", host.get());
+        row->addWidget(c.PA_tab_right_msg_form, 1);
+        row->addWidget(c.PA_tab_right_msg_empty);
+        c.PA_tab_right_link_form = new QWidget(host.get());
+        new QVBoxLayout(c.PA_tab_right_link_form);
+        tab = new TNY_message_tab(c);
+        tab->calls.hint = [this](const QString& text, const QString&, int, bool) { hints << text; };
+        tab->calls.search_ps_wait = [this](const QString& ids) {
+            asked << ids;
+            return true;
+        };
+        tab->calls.send_msg_confirm = [this](TNYChatLineInfo* line) { confirmed << line->Linekey; };
+        tab->calls.show_web_poll = [this](const QString& url, const QString& key) {
+            polls << url + " " + key;
+        };
+        recv = c.TR_recv_msg_list;
+        host->show();
+    }
+    void TearDown() override {
+        delete tab;
+        host.reset();
+        set_line_handler_calls({});
+        for (TNY_msg_list* l : {&msg_list_recv(), &msg_list_send(), &msg_list_res()})
+            l->clear_all_msg_list();
+        unread_counts() = TUnReadCountRecord();
+        LocalFetchTest::TearDown();
+    }
+    void use_fetch(quint16 port) {
+        settings([port](TNY_dadi_config& c) { c.Env_fetch_port = port; });
+    }
+    QStringList tree_keys() const {
+        QStringList out;
+        for (int i = 0; i < recv->Items.Count(); ++i)
+            if (const auto* item = recv->Items.Item(i)->DataAs<TNY_msglist_item>())
+                out << item->Flineinfo->Linekey;
+        return out;
+    }
+    void click_row(int index) {
+        const TRect r = recv->DisplayRect(recv->Items.Item(index));
+        QTest::mouseClick(recv, Qt::LeftButton, {}, QPoint(r.Left + 120, r.Top + r.Height() / 2));
+    }
+    void grab(const QString& name) {
+        host->grab().save(QStringLiteral(NY_SCREENS_DIR "/") + name + ".png");
+    }
+
+    std::unique_ptr<TNY_form> host;
+    QWidget* card = nullptr;
+    TNY_message_tab* tab = nullptr;
+    TOnTreeviewWidget* recv = nullptr;
+    QStringList hints, asked, confirmed, polls, work, opened;
+};
+
+TEST_F(MessageTab, ReceivedTreeReadsTwoPagesThenAFindReadsTheLocalStore) {
+    TFetchPeer peer(memo_server(20, 1));
+    use_fetch(peer.port());
+    tab->select_box(umb_recv, {}, false);
+    ASSERT_TRUE(wait_until([&] { return recv->Items.Count() >= 15; }));
+    EXPECT_EQ(tree_keys().front(), "M1");
+    const QString after_first = fetch_gate(TNY_fetch_gate::recv);
+    // The next page starts below the last row read.
+    tab->PL_view_msg({}, false);
+    ASSERT_TRUE(wait_until([&] { return recv->Items.Count() == 20; }));
+    EXPECT_EQ(tree_keys().back(), "M20");
+    const auto seen = peer.requests();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].query_name, "NEW_GET_MSG_RECV");
+    // A fresh list starts at the current stamp (17 digits), the next page at the gate the
+    // first one left.
+    EXPECT_EQ(seen[0].params.indexOf('|'), 5 + 17) << seen[0].params.data();
+    EXPECT_TRUE(seen[1].params.startsWith("DATE=" + after_first.toUtf8() + "|"))
+        << seen[1].params.data();
+    EXPECT_NE(seen[0].params, seen[1].params);
+    EXPECT_TRUE(msg_list_recv().FFirstReadData);
+    EXPECT_TRUE(msg_list_recv().FEndData);
+    EXPECT_EQ(msg_list_recv().check_count(), 20);
+    // Unread (seventeen zeros) and stored in the memo store for the local find.
+    EXPECT_EQ(msg_list_recv().find_msg_key("M2")->unread_count, 1);
+    EXPECT_TRUE(db_exists_message("M7", "recv"));
+    EXPECT_TRUE(asked.contains("lee|"));
+
+    // A find text switches the box to the local find; that read ends the list.
+    tab->PL_view_msg_find("subject 7", false);
+    ASSERT_TRUE(wait_until([&] { return tab->FC_read_command == 33044 && !tab->FC_loading; }));
+    ASSERT_TRUE(wait_until([&] { return recv->Items.Count() == 1; }));
+    EXPECT_EQ(tree_keys(), QStringList{"M7"});
+    EXPECT_EQ(peer.requests().size(), 2u);
+    EXPECT_TRUE(msg_list_recv().FLastReadData);
+    EXPECT_EQ(tab->FC_find_edit_msg_txt[umb_recv], "subject 7");
+
+    // Nothing found: the tree gives way to the empty-list text.
+    tab->PL_view_msg_find("nothing like it", false);
+    ASSERT_TRUE(wait_until([&] { return tab->PA_inout_view->isVisible(); }));
+    EXPECT_EQ(tab->PA_inout_view->text(), dictionary_text(99020));
+    EXPECT_FALSE(recv->isVisible());
+}
+
+TEST_F(MessageTab, AClickFillsThePaneAndSaveDownloadsUnderAFreeName) {
+    const QByteArray content = "hello";
+    TFsPeerOptions fs;
+    fs.session_key = "fs-session-key";
+    fs.serve.content = content;
+    TFsPeer files(fs);
+    settings([&](TNY_dadi_config& c) { c.Env_fs_port = files.port(); });
+    TFetchPeer peer(memo_server(3, files.port()));
+    use_fetch(peer.port());
+    tab->select_box(umb_recv, {}, false);
+    ASSERT_TRUE(wait_until([&] { return recv->Items.Count() == 3; }));
+
+    click_row(0);
+    ASSERT_TRUE(wait_until([&] { return tab->DED_msg_content->body_text().contains("body 1"); }));
+    EXPECT_EQ(confirmed, QStringList{"M1"});
+    EXPECT_EQ(tab->LA_msg_subject_text->text(), "subject 1");
+    EXPECT_EQ(tab->LA_msg_send_user->text(), "Lee");
+    EXPECT_EQ(tab->LA_msg_recv_user->text(),
+              "Me " + fill_text_argument(dictionary_text(3110), "2"));
+    ASSERT_EQ(tab->LV_msg_files->LineCount(), 1);
+    EXPECT_TRUE(tab->PA_tab_right_msg_file->isVisible());
+    EXPECT_TRUE(tab->LA_msg_filelist->text().startsWith("1 "));
+    grab("message_tab");
+
+    // The shown memo is not loaded again.
+    click_row(0);
+    QTest::qWait(50);
+    EXPECT_EQ(confirmed.size(), 1);
+
+    // Save beside a file of that name: the next free numbered name, no part file left.
+    QFile old(dir.path() + "/down/report.txt");
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    TNYChatLineInfo* L = tab->LV_msg_files->GetChatLineInfo(0);
+    ASSERT_TRUE(L);
+    TNYChatLinkInfo link;
+    link.kind = rvlkSave;
+    link.LineNo = L->LineNo;
+    ASSERT_TRUE(tab->LV_msg_files->OnLink);
+    tab->LV_msg_files->OnLink(tab->LV_msg_files, L, L->DrawLineInfo, &link, {}, {});
+    const QString saved = dir.path() + "/down/report(1).txt";
+    ASSERT_TRUE(wait_until([&] { return file_bytes(saved) == content; }))
+        << hints.join('|').toStdString();
+    EXPECT_EQ(file_bytes(dir.path() + "/down/report.txt"), "old");
+    EXPECT_FALSE(QFile::exists(saved + ".part"));
+    ASSERT_TRUE(wait_until([&] { return !work.isEmpty(); }));
+    EXPECT_TRUE(work.front().startsWith("99961:"));
+
+    // Another memo while nothing transfers; the pane follows.
+    ASSERT_TRUE(wait_until([&] { return !tab->files_transferring(); }));
+    click_row(1);
+    ASSERT_TRUE(wait_until([&] { return tab->DED_msg_content->body_text().contains("body 2"); }));
+    EXPECT_FALSE(tab->PA_tab_right_msg_file->isVisible());
+}
+
+TEST_F(MessageTab, TheEditorPageReceivesTheMemo) {
+    THttpPeer http([](const THttpPeerRequest& r) {
+        THttpPeerReply reply;
+        reply.content_type = "text/html";
+        if (r.target == "/editor/readonly")
+            reply.body =
+                "<html><body><script>window.editorAPI={importHTML:h=>{"
+                "document.body.innerHTML=h;document.title='IMPORTED';}};"
+                "chrome.webview.postMessage('EDITOR_MOUNTED');</script></body></html>";
+        else
+            reply.status = 404;
+        return reply;
+    });
+    settings([&](TNY_dadi_config& c) {
+        c.Env_msg_editor_new = true;
+        c.Env_msg_editor_url = QStringLiteral("http://127.0.0.1:%1/editor").arg(http.port());
+        c.Env_editor_img_tgt = "IMGSRV/";
+        c.Env_editor_img_url = "http://127.0.0.1:1/img/";
+    });
+    TFetchPeer peer(memo_server(1, 1));
+    use_fetch(peer.port());
+    tab->select_box(umb_recv, {}, false);
+    ASSERT_TRUE(wait_until([&] { return recv->Items.Count() == 1; }));
+    msg_list_recv().find_msg_key("M1")->html = "<p>hello</p><img src=\"IMGSRV/a.png\">";
+    ASSERT_TRUE(tab->editor_in_use());
+    click_row(0);
+    auto title = [&] {
+        QWebEngineView* v = tab->DED_msg_content->web_view();
+        return v ? v->title() : QString();
+    };
+    ASSERT_TRUE(wait_until([&] { return title() == "IMPORTED"; }));
+    EXPECT_EQ(tab->DED_msg_content->mode(), TNY_memo_view_mode::editor);
+    EXPECT_TRUE(tab->DED_msg_content->document_html().contains("http://127.0.0.1:1/img/a.png"));
+    EXPECT_EQ(tab->FC_result, "<html><body><p>hello</p><img src=\"IMGSRV/a.png\"></body></html>");
+}
+
+TEST_F(MessageTab, HeaderHidesRecipientsOfNoReadAndInvestMemos) {
+    struct Case {
+        QString key, state;
+        bool invest;
+        QString recipients, date_button;
+    } cases[] = {
+        {"N1", "NO_READ", false, "Me", dictionary_text(8000773)},
+        {"I1", "INVEST", true, "Me", {}},
+        {"C1", "TRUE", false, "Park " + fill_text_argument(dictionary_text(3110), "1"), {}},
+    };
+    for (const Case& c : cases) {
+        auto* line = new TNYChatLineInfo;
+        line->Linekey = c.key;
+        line->sender_id = "lee";
+        line->sender_name = "Lee";
+        line->Subject = "s";
+        line->Value2 = c.state;
+        line->invest_msg = c.invest;
+        line->read_user_ids = "park|choi|";
+        line->real_date = "20261201100000";
+        TOnTreeNode* node = add_msg_row_node(recv, line, "recv", {}, false, &msg_list_recv());
+        recv->SetSelectedNode(node);
+        tab->PL_view_msg_header(recv);
+        EXPECT_EQ(tab->LA_msg_recv_user->text(), c.recipients) << c.key.toStdString();
+        EXPECT_EQ(tab->BTN_res_date->isVisibleTo(host.get()), !c.date_button.isEmpty());
+        if (!c.date_button.isEmpty()) EXPECT_EQ(tab->BTN_res_date->text(), c.date_button);
+        EXPECT_EQ(tab->LA_msg_recv_user->cursor().shape(),
+                  c.state == "NO_READ" ? Qt::ArrowCursor : Qt::PointingHandCursor);
+    }
+}
+
+TEST_F(MessageTab, TreesRefuseWorkWhileAMemoLoadsOrFilesTransfer) {
+    TFetchPeer peer(memo_server(3, 1));
+    use_fetch(peer.port());
+    tab->select_box(umb_recv, {}, false);
+    ASSERT_TRUE(wait_until([&] { return recv->Items.Count() == 3; }));
+    tab->FC_msg_loading = true;
+    click_row(1);
+    EXPECT_TRUE(confirmed.isEmpty());
+    tab->FC_msg_loading = false;
+
+    // Arrows: one row per 500 ms.
+    click_row(0);
+    ASSERT_TRUE(wait_until([&] { return confirmed.size() == 1; }));
+    tab->FC_list_tickcnt = 0;
+    QTest::keyClick(recv, Qt::Key_Down);
+    QTest::keyClick(recv, Qt::Key_Down);
+    EXPECT_EQ(recv->Selected(), recv->Items.Item(1));
+    // A memo still loading keeps its row chosen.
+    ASSERT_TRUE(wait_until([&] { return confirmed.size() == 2; }));
+    tab->FC_select_tab_msg_lineinfo->loading_data = true;
+    click_row(2);
+    EXPECT_EQ(recv->Selected(), recv->Items.Item(1));
+    tab->FC_select_tab_msg_lineinfo->loading_data = false;
+
+    // A memo link opens a poll with the own id; other links follow the link rule.
+    tab->DED_msg_contentNewWindow("uplink://poll.example/v?u=(%USER_ID%)");
+    EXPECT_EQ(polls, QStringList{"http://poll.example/v?u=me " +
+                                 tab->FC_select_tab_msg_lineinfo->Linekey});
+
+    // A link alert's text is shown as text.
+    tab->PL_view_link_html("<b>bold</b> & more", "L1");
+    ASSERT_TRUE(tab->DED_link_content);
+    EXPECT_TRUE(tab->DED_link_content->body_text().contains("<b>bold</b> & more"));
+    tab->PL_view_link_html("  ", "L2");
+    EXPECT_TRUE(tab->PA_tab_right_link_content->isHidden());
+
+    // Another memo while the attachment list transfers: refused with 91607.
+    tab->LV_msg_files->RunFileWork = true;
+    const QString shown = tab->FC_shown_msg_key;
+    click_row(2);
+    EXPECT_EQ(tab->FC_shown_msg_key, shown);
+    EXPECT_TRUE(hints.contains(dictionary_text(91607)));
+    tab->LV_msg_files->RunFileWork = false;
+}
+
+TEST_F(MessageTab, RuntimeHelpersDownloadThroughAPartFileAndUnzipGuarded) {
+    THttpPeer http([](const THttpPeerRequest& r) {
+        THttpPeerReply reply;
+        reply.content_type = "application/octet-stream";
+        if (r.target == "/pkg")
+            reply.body = "package";
+        else
+            reply.status = 404;
+        return reply;
+    });
+    const QString root = QStringLiteral("http://127.0.0.1:%1").arg(http.port());
+    const QString target = dir.path() + "/temp.zip";
+    ASSERT_TRUE(TNY_message_tab::PL_download_file(root + "/pkg", target));
+    EXPECT_EQ(file_bytes(target), "package");
+    EXPECT_FALSE(TNY_message_tab::PL_download_file(root + "/gone", dir.path() + "/gone.zip"));
+    EXPECT_FALSE(QFile::exists(dir.path() + "/gone.zip"));
+    EXPECT_FALSE(QFile::exists(dir.path() + "/gone.zip.part"));
+    // Not an archive: refused, nothing unpacked.
+    EXPECT_FALSE(TNY_message_tab::PL_unzip(target, dir.path() + "/webview"));
+    // The web engine this program runs on is found.
+    EXPECT_FALSE(TNY_message_tab::PL_webview2_path_check().isEmpty());
+}
+
+TEST_F(MessageTab, DownloadAllAndDoubleClickKeepTheirGates) {
+    TFsPeerOptions fs;
+    fs.session_key = "fs-session-key";
+    fs.serve.content = "hello";
+    TFsPeer files(fs);
+    settings([&](TNY_dadi_config& c) { c.Env_fs_port = files.port(); });
+    TFetchPeer peer(memo_server(1, files.port()));
+    use_fetch(peer.port());
+    tab->select_box(umb_recv, {}, false);
+    ASSERT_TRUE(wait_until([&] { return recv->Items.Count() == 1; }));
+    click_row(0);
+    ASSERT_TRUE(wait_until([&] { return tab->LV_msg_files->LineCount() == 1; }));
+    TNYChatLineInfo* L = tab->LV_msg_files->GetChatLineInfo(0);
+
+    const struct {
+        bool downloads, permit;
+        TNYChatDownloadState state;
+        bool all;  // the button, else a double click
+        int notice;
+    } refused[] = {
+        {false, true, rdsNoDown, false, 8000570},
+        {true, true, rdsExpire, false, 8000575},
+        {false, true, rdsNoDown, true, 8000570},
+        {true, false, rdsNoDown, true, 8000570},
+    };
+    for (const auto& c : refused) {
+        settings([&](TNY_dadi_config& s) {
+            s.Env_download_file_yes = c.downloads;
+            s.Env_permit_file = c.permit;
+        });
+        L->DownloadState = c.state;
+        hints.clear();
+        c.all ? tab->LV_msg_filesAddBtnClick() : tab->LV_msg_filesDblClick(L);
+        EXPECT_EQ(hints, QStringList{dictionary_text(c.notice)}) << c.notice;
+        EXPECT_FALSE(tab->files_transferring());
+    }
+
+    // Allowed: every file into the download folder, which is opened.
+    settings([](TNY_dadi_config& s) {
+        s.Env_download_file_yes = true;
+        s.Env_permit_file = true;
+        s.Env_open_after_download = true;
+    });
+    L->DownloadState = rdsNoDown;
+    tab->LV_msg_filesAddBtnClick();
+    const QString saved = dir.path() + "/down/report.txt";
+    ASSERT_TRUE(wait_until([&] { return file_bytes(saved) == "hello"; })) << int(L->DownloadState);
+    // Nothing opens per file.
+    QTest::qWait(100);
+    EXPECT_TRUE(work.isEmpty());
+    EXPECT_EQ(opened, QStringList{dir.path() + "/down/"});
+    ASSERT_TRUE(wait_until([&] { return !tab->files_transferring(); }));
+}
