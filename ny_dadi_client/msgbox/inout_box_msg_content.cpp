@@ -162,6 +162,10 @@ void TFM_inout_box::build_msg_pane() {
     FC_file_handlers = new TNY_line_handlers(
         this, LV_msg_files, [] { return nullptr; }, line_handler_calls());
     FC_file_handlers->bind();
+    LV_msg_files->OnLink = [this](QObject*, TNYChatLineInfo* L, TNYChatDrawLineInfo* R,
+                                  const TNYChatLinkInfo* link, const QString&, const QString&) {
+        FC_file_handlers->VIEW_filelistLink(L, R, link);
+    };
     LV_msg_files->OnAddBtnClick = [this](QObject*) { LA_msg_filelistClick(false); };
     LV_msg_files->OnNYChatDblClick = [this](QObject*, const QString&, TNYChatDrawLineInfo* draw,
                                             int) { LV_msg_filesNYChatDblClick(draw); };
@@ -519,7 +523,7 @@ void TFM_inout_box::PM_linkfileClick(bool download) {
     TNYChatLinkInfo link;
     link.kind = download ? rvlkSave : rvlkTempSave;
     if (!download && QFileInfo::exists(L->downurl)) link.kind = rvlkOpen;
-    FC_file_handlers->VIEW_chatLink(L, R, &link, {}, {});
+    FC_file_handlers->VIEW_filelistLink(L, R, &link);
 }
 
 void TFM_inout_box::ED_msg_downdirButtonClick() {

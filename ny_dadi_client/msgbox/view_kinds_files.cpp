@@ -30,6 +30,10 @@ void TFM_view_kinds::PL_view_files() {
         FC_file_handlers = new TNY_line_handlers(
             this, VIEW_content, [] { return nullptr; }, line_handler_calls());
         FC_file_handlers->bind();
+        VIEW_content->OnLink = [this](QObject*, TNYChatLineInfo* L, TNYChatDrawLineInfo* R,
+                                      const TNYChatLinkInfo* link, const QString&, const QString&) {
+            FC_file_handlers->VIEW_filelistLink(L, R, link);
+        };
         VIEW_content->UseAddButton = r.added > 0;
         VIEW_content->OnAddBtnClick = [this](QObject*) { PL_download_all_files(); };
     } else {
