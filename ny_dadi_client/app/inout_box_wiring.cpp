@@ -1,14 +1,36 @@
 // The message box window's calls as the main window's parts answer them.
 #include "app/inout_box_wiring.h"
 
+#include "controls/on_treeview_widget.h"
+#include "core/process_state.h"
+#include "core/shell_helpers.h"
+#include "core/text_lookup.h"
 #include "dialogs/person.h"
 #include "dispatch/arrival.h"
 #include "dispatch/memo_helpers.h"
 #include "localdb/memo_store.h"
+#include "main_context/work_messages.h"
 #include "memo/memo_window_calls.h"
+#include "memo/recv_msg_form.h"
+#include "memo/recv_msg_open.h"
+#include "memo/send_msg_open.h"
 #include "messages/window_calls.h"
 #include "model/contacts_item.h"
+#include "model/list_rows.h"
 #include "msgbox/inout_box.h"
+#include "msgbox/view_kinds.h"
+#include "web/hint_windows.h"
+
+namespace {
+
+// The user-list popup of a memo's people under a control of the box.
+void show_people(TFM_inout_box* box, int kind, const QString& key, const QString& ids,
+                 QWidget* anchor) {
+    (void)show_view_kinds_picker(box, TNY_dadi_ViewKinds(kind), dictionary_text(500167), ids, key,
+                                 anchor, false, {}, {});
+}
+
+}  // namespace
 
 void install_inout_box_calls() {
     TNY_inout_box_calls calls;
@@ -32,6 +54,41 @@ void install_inout_box_calls() {
         contact->Fmsg_list_rect = {screen_rect.left(), screen_rect.top(), screen_rect.right() + 1,
                                    screen_rect.bottom() + 1};
         show_user_profile_local(contact, nullptr);
+    };
+    calls.hide_hint = [] { hide_hint(false); };
+    calls.logging_out = [] { return is_logouting(); };
+    calls.show_user_list = show_people;
+    calls.show_read_status = [](TFM_inout_box* box, const QString& key, const QString& ids,
+                                const QPoint& at) {
+        // A point of the list anchors the popup; the popup frees the anchor when it closes.
+        auto* anchor = new TNYPositionXY(box->TR_msg_list);
+        anchor->move(box->TR_msg_list->mapFromGlobal(at));
+        show_people(box, utvk_send_msg_person, key, ids, anchor);
+    };
+    calls.show_recv_msg_form = [](TNYChatLineInfo* line, bool sent, bool top_most) {
+        (void)PL_show_recv_msg_form(inout_box(), sent ? umfk_send : umfk_recv, line, top_most, 0,
+                                    line->Linekey, {}, {}, {}, {});
+    };
+    calls.show_poll = [](TFM_inout_box* box, const QString& url, const QString& key) {
+        if (TFM_recv_msg* poll =
+                show_recv_msg_form_kind(box, key, {}, url, {}, box->top_most, umfk_web_poll, {}))
+            poll->set_position_at_side(box, false, false);
+    };
+    calls.open_outside = [](const QString& url) { shell_open(url); };
+    calls.reply_msg = [](TFM_inout_box*, TNYChatLineInfo* line) {
+        if (TFM_send_msg* form = show_send_msg_to_users(line->sender_id, {}, nullptr, false, true))
+            PL_reply_content_msg_form(mrk_reply, *line, nullptr, form);
+    };
+    // Delete on the list: the selected memos go through the main window's delete messages.
+    calls.delete_selected_msgs = [](TFM_inout_box* box) {
+        QString recv, sent;
+        for (TOnTreeNode* node : box->TR_msg_list->Items.Nodes()) {
+            const auto* row = node->Selected() ? node->DataAs<TNY_msglist_item>() : nullptr;
+            if (!row || !row->Flineinfo) continue;
+            (row->Flineinfo->Value3 == u"send" ? sent : recv) += row->Flineinfo->Linekey + u'|';
+        }
+        if (!recv.isEmpty()) PG_push_work_message(DATA_VELMOR_DELETE_RECV_MSG, nullptr, recv);
+        if (!sent.isEmpty()) PG_push_work_message(100007, nullptr, sent);
     };
     set_inout_box_calls(calls);
     install_inout_box_opener();

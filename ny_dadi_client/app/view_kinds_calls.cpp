@@ -5,11 +5,25 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
 #include <QUrl>
 
 #include "core/shell_helpers.h"
+#include "core/text_lookup.h"
+#include "dialogs/person.h"
 #include "dispatch/memo_helpers.h"
+#include "fetch/fetch_client.h"
+#include "main_context/main_context.h"
+#include "messages/chat_out.h"
+#include "messages/window_calls.h"
+#include "model/chat_room_item.h"
+#include "model/chat_room_lists.h"
+#include "model/contacts_item.h"
+#include "model/contacts_node.h"
 #include "msgbox/view_kinds.h"
+#include "ns/ns_requests.h"
 #include "trees/person_search.h"
 #include "trees/tree_calls.h"
 
@@ -25,6 +39,63 @@ void install_view_kinds_calls() {
         return search.PL_search_ps(command, false, 0, false, {}, upict_none, {}, ids);
     };
     calls.show_in_folder = [](const QString& file) { show_file_in_folder(file); };
+    // The members of a room in the server's order for the sort word.
+    calls.sort_user_list = [](const QString& room_key, const QString& chat_kind,
+                              const QString& sort) {
+        TNY_fetch_packet_object client;
+        client.command = 25027;
+        client.set_user_id(own_user_id());
+        client.sqlParams << room_key << (sort.isEmpty() ? QStringLiteral("name") : sort)
+                         << chat_kind;
+        client.sqlDBKind = server_db_kind();
+        if (!client.Execute() || client.OccursError) return QString();
+        return client.result_value;
+    };
+    calls.change_open_owner = [](const QString& room_key, const QString& old_owner,
+                                 const QString& new_owner) {
+        TNY_ns_packet_object* ns = ns_client();
+        if (!ns) return;
+        QJsonObject o;
+        o.insert(QStringLiteral("room_key"), room_key);
+        o.insert(QStringLiteral("del_owners"), old_owner);
+        o.insert(QStringLiteral("add_owners"), new_owner);
+        o.insert(QStringLiteral("user_id"), own_user_id());
+        send_open_chat(*ns, 4663,
+                       QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));
+    };
+    // A kick: the room comes from the joined open chats or from the main room list.
+    calls.open_out_user = [](const QString& room_key, const QString& user_id, bool open) {
+        TNY_ns_packet_object* ns = ns_client();
+        TNY_chat_room_list& list = open ? chat_room_list_open() : chat_room_list_main();
+        TNY_chat_room_item* room = list.get_chat_item_in_chattingroom(room_key);
+        if (ns && room) send_out_user(*ns, room, user_id, nullptr);
+    };
+    calls.userlist_open_chat = [](const QString& json) {
+        if (TNY_ns_packet_object* ns = ns_client()) send_open_chat(*ns, 4668, json);
+    };
+    // The users of the main window's buddy tree, each once.
+    calls.buddy_users = [] {
+        std::vector<TNY_contacts_item*> users;
+        if (!self_tree_user_node) return users;
+        QSet<TNY_contacts_item*> seen;
+        for (const TNY_contacts_node_copy& node : self_tree_user_node->snapshot())
+            if (!node.group && node.data && !seen.contains(node.data)) {
+                seen.insert(node.data);
+                users.push_back(node.data);
+            }
+        return users;
+    };
+    calls.show_user_profile = [](TNY_contacts_item* user, const TRect& rect,
+                                 std::function<void()> on_close) {
+        if (!user) return;
+        user->Fmsg_list_rect = rect;
+        QWidget* card = show_user_profile_local(user, nullptr);
+        if (card && on_close) QObject::connect(card, &QObject::destroyed, on_close);
+    };
+    calls.display_hint = [](QWidget* near, int text, int ms) {
+        if (const auto& hint = chat_window_calls().shell.display_hint)
+            hint(qobject_cast<TNY_form*>(near), dictionary_text(text), dictionary_text(91739), ms);
+    };
     set_view_kinds_calls(calls);
 }
 

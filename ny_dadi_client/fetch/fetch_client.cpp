@@ -441,6 +441,26 @@ bool TNY_fetch_packet_object::local_execute(const QString& tag, const QString& s
 bool TNY_fetch_packet_object::local_select(const QString& tag, const QString& sql,
                                            const TNY_sql_values& values,
                                            TNY_db_connection* connection) {
+    int rows = 0;
+    QStringList names;
+    const bool ok = local_select_each(tag, sql, values, connection, [&](const auto& st) {
+        if (names.isEmpty())
+            for (int col = 0; col < st.column_count(); ++col)
+                names << st.column_name(col).toLower();
+        auto row = std::make_unique<TNY_dadi_fetch_fields>();
+        for (int col = 0; col < names.size(); ++col) row->AddString(names[col], st.text(col));
+        sqlResult.Push(row.release());
+        ++rows;
+    });
+    if (!ok) return false;
+    RecordCount += rows;
+    DataRowCount = rows;
+    return true;
+}
+
+bool TNY_fetch_packet_object::local_select_each(
+    const QString& tag, const QString& sql, const TNY_sql_values& values,
+    TNY_db_connection* connection, const std::function<void(const TNY_sqlite_statement&)>& row) {
     TNY_db_connection* on = connection ? connection : Query_select;
     if (!on) {
         set_occurs_error(
@@ -456,21 +476,13 @@ bool TNY_fetch_packet_object::local_select(const QString& tag, const QString& sq
     TNY_sqlite_statement st = session.prepare(sql);
     bind_values(st, values);
     int rows = 0;
-    QStringList names;
     while (st.next()) {
-        if (names.isEmpty())
-            for (int col = 0; col < st.column_count(); ++col)
-                names << st.column_name(col).toLower();
-        auto row = std::make_unique<TNY_dadi_fetch_fields>();
-        for (int col = 0; col < names.size(); ++col) row->AddString(names[col], st.text(col));
-        sqlResult.Push(row.release());
+        row(st);
         if (++rows % 10 == 0 && !FUseThread) delay(0);
     }
     if (!st.error().isEmpty()) {
         set_occurs_error(QStringLiteral("[%1] %2").arg(tag, st.error()), true, -1);
         return false;
     }
-    RecordCount += rows;
-    DataRowCount = rows;
     return true;
 }

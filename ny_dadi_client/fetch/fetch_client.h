@@ -26,6 +26,7 @@
 
 class TNY_chat_room_item;
 class TNY_db_connection;
+class TNY_sqlite_statement;
 class TNY_tcp_client;
 class TNY_fetch_packet_object;
 
@@ -219,6 +220,11 @@ public:
     // SQL with every value bound. Rows go to sqlResult; named queries never run locally.
     bool local_select(const QString& tag, const QString& sql, const TNY_sql_values& values,
                       TNY_db_connection* connection = nullptr);
+    // The same select with each row handed to row while the statement stands on it (nothing
+    // kept in sqlResult, counters unchanged). Failures are reported as local_select does.
+    bool local_select_each(const QString& tag, const QString& sql, const TNY_sql_values& values,
+                           TNY_db_connection* connection,
+                           const std::function<void(const TNY_sqlite_statement&)>& row);
     // A write on Query_select (or connection) with every value bound; the rows it changed go
     // to *changes. Failures are reported as "[tag] <engine message>"; a missing query object
     // answers false without a report.

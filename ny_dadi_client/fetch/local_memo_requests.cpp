@@ -27,6 +27,9 @@ const QString kUnread = QStringLiteral("00000000000000000");
 QString col(const TNY_dadi_fetch_fields& r, const char* name) {
     return r.FieldString(QLatin1String(name));
 }
+QString col(const TNY_local_row& r, const char* name) {
+    return r.FieldString(name);
+}
 
 QString tf(bool b) {
     return b ? QStringLiteral("True") : QStringLiteral("False");
@@ -43,20 +46,22 @@ QString box_select() {
 // The fields every local memo row starts with, and the recipient lists joined by CR.
 struct TMemoRecord {
     QString key, kind, send_id, send_date, recv_ids, content;
-    bool utf8 = false;
-    explicit TMemoRecord(const TNY_dadi_fetch_fields& r)
+    // Whether the body is UTF-8 text: only the trace line reads it.
+    [[nodiscard]] bool utf8() const { return is_utf8_text(content); }
+    template <class Row>
+    explicit TMemoRecord(const Row& r)
         : key(col(r, "msg_key")),
           kind(col(r, "msg_kind")),
           send_id(col(r, "msg_send_id")),
           send_date(col(r, "msg_send_date")),
           recv_ids(col(r, "msg_recv_ids") + u'\r' + col(r, "msg_refer_recv_ids") + u'\r' +
                    col(r, "msg_hidden_recv_ids")),
-          content(col(r, "msg_content")),
-          utf8(is_utf8_text(content)) {}
+          content(col(r, "msg_content")) {}
 };
 
-void add_head_fields(TNY_dadi_fetch_fields& row, const TNY_dadi_fetch_fields& r,
-                     const TMemoRecord& m, const QString& recv_name) {
+template <class Row>
+void add_head_fields(TNY_dadi_fetch_fields& row, const Row& r, const TMemoRecord& m,
+                     const QString& recv_name) {
     const auto text = [&](const char* name, const QString& v) {
         row.AddString(QLatin1String(name), v);
     };
@@ -87,10 +92,11 @@ void add_memo_ids(TNY_id_list& ids, const TMemoRecord& m, bool recipients) {
             ids.add(id);
 }
 
-void log_record(const QString& tag, const TNY_dadi_fetch_fields& r, const TMemoRecord& m,
-                const QString& tail = {}) {
+template <class Row>
+void log_record(const QString& tag, const Row& r, const TMemoRecord& m, const QString& tail = {}) {
+    if (!log_wanted(0)) return;
     add_log(QStringLiteral("[%1 SQL-%2]FL_msg_key=%3, FL_msg_send_date=%4, FL_msg_subject=%5")
-                    .arg(tag, tf(m.utf8), m.key, m.send_date, col(r, "msg_subject")) +
+                    .arg(tag, tf(m.utf8()), m.key, m.send_date, col(r, "msg_subject")) +
                 tail,
             0);
 }
@@ -163,10 +169,11 @@ bool get_local_message(TNY_fetch_packet_object& f) {
     if (f.command == 33048) values.insert(QStringLiteral("msg_read_date"), kUnread.left(14) + u'%');
     sql = make_keyword_condition(sql, f.InoutSearchKind, f.sqlParams.value(1), values) +
           order_clause(f.sqlOrder);
-    add_log(QStringLiteral("[get_local_message SQL]") + sql, 0);
+    if (log_wanted(0)) add_log(QStringLiteral("[get_local_message SQL]") + sql, 0);
     TNY_id_list ids;
     int rows = 0;
-    const bool ok = for_each_local_record(f, tag, sql, values, nullptr, [&](const auto& r) {
+    // The page's rows are built straight from the statement: no record of every column first.
+    const bool ok = for_each_local_row(f, tag, sql, values, nullptr, [&](const auto& r) {
         const TMemoRecord m(r);
         log_record(tag, r, m);
         auto row = std::make_unique<TNY_dadi_fetch_fields>();
@@ -175,7 +182,7 @@ bool get_local_message(TNY_fetch_packet_object& f) {
         row->AddString(QStringLiteral("use_urgent_opt"), col(r, "msg_etc2"));
         row->AddString(QStringLiteral("msg_last_date"), m.send_date);
         row->AddInteger(QStringLiteral("recv_cnt"), 0);
-        f.sqlResult.Push(row.release());
+        f.sqlResult.PushNew(row.release());
         add_memo_ids(ids, m, m.kind == QLatin1String("send"));
         ++rows;
     });

@@ -5,12 +5,15 @@
 // Threads: the job's thread.
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <functional>
 
 #include "fetch/fetch_client.h"
 
 class TNY_db_connection;
+class TNY_sqlite_statement;
 
 // Runs the select on connection (Query_select when null) with every value bound and hands each
 // record (its columns by lower-case name) to row, in order. The records never stay in
@@ -19,6 +22,31 @@ class TNY_db_connection;
 bool for_each_local_record(TNY_fetch_packet_object& client, const QString& tag, const QString& sql,
                            const TNY_sql_values& values, TNY_db_connection* connection,
                            const std::function<void(const TNY_dadi_fetch_fields&)>& row);
+
+// One record of a streamed local select: its columns read by lower-case name straight from the
+// statement, valid only inside the row callback. A missing column reads as empty.
+class TNY_local_row {
+public:
+    // The columns by name, and the names already asked by their address (a caller's name
+    // literals), so a page's rows look each name up once.
+    struct Columns {
+        QHash<QByteArray, int> by_name;
+        QHash<const char*, int> by_literal;
+    };
+    TNY_local_row(const TNY_sqlite_statement& statement, Columns& columns)
+        : st_(statement), columns_(columns) {}
+    [[nodiscard]] QString FieldString(const char* name) const;
+
+private:
+    const TNY_sqlite_statement& st_;
+    Columns& columns_;
+};
+
+// for_each_local_record without the intermediate record: the pages that build rows of their
+// own from a few columns read them from the statement.
+bool for_each_local_row(TNY_fetch_packet_object& client, const QString& tag, const QString& sql,
+                        const TNY_sql_values& values, TNY_db_connection* connection,
+                        const std::function<void(const TNY_local_row&)>& row);
 
 // The end of a read of rows rows: the after-read event with the ids when it is assigned
 // (RunAfterReadEvent set), rows added to RecordCount and set as DataRowCount, and the line

@@ -15,6 +15,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "chatlines/chat_style.h"
+#include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
 #include "controls/graphic_button.h"
 #include "controls/on_treeview_widget.h"
@@ -28,6 +30,7 @@
 #include "msgbox/view_kinds.h"
 #include "net/fs_client.h"
 #include "platform/event_wait.h"
+#include "views/line_handlers.h"
 
 namespace {
 
@@ -76,6 +79,10 @@ TFM_inout_box::TFM_inout_box(QWidget* owner) : TNY_form(owner) {
 TFM_inout_box::~TFM_inout_box() {
     FormClose();
     remove_form_window(this, QStringLiteral("TFM_inout_box"));
+    // The file thread ends before the list and its style go.
+    delete FC_file_handlers;
+    delete LV_msg_files;
+    delete CHS_msg_files;
 }
 
 QWidget* TFM_inout_box::make_card(const char* name) {
@@ -407,10 +414,11 @@ bool TFM_inout_box::CloseQuery() {
         add_log(QStringLiteral("FC_reading_list is ") + tf(FC_reading_list), 0);
         return false;
     }
-    if (g_calls.files_transferring) {
-        delay_until(30000, {},
-                    [this](const QString&) { return !g_calls.files_transferring(this); });
-    }
+    // The attachment transfers end first; after a suspend their queue is dropped.
+    if (is_pc_suspended())
+        PL_clear_msg_content();
+    else
+        delay_until(30000, {}, [this](const QString&) { return !PL_files_working(); });
     if (!NoSaveForm) PL_save_form();
     return true;
 }
@@ -421,7 +429,7 @@ void TFM_inout_box::FormClose() {
     FC_form_close = true;
     form_close = true;
     if (g_calls.hide_hint) g_calls.hide_hint();
-    if (g_calls.clear_msg_content) g_calls.clear_msg_content(this);
+    PL_clear_msg_content();
     for (const QString& file : FC_delete_file)
         if (QFile::exists(file)) QFile::remove(file);
     FC_delete_file.clear();

@@ -9,9 +9,12 @@
 // points of other windows (inout_box_msg_list.cpp), the memo rows: painting, date texts,
 // clicks, keys and the mouse (inout_box_msg_rows.cpp).
 //
+// The memo pane (inout_box_msg_content.cpp): the header, the body in the shared memo viewer and
+// the attachment list, whose transfers go through the transcript's file handlers.
+//
 // What the box asks of other windows (the person server, the read window, the memo commands,
-// the memo content pane, balloons) goes through TNY_inout_box_calls, which app/ fills; every
-// call is skipped while unset.
+// balloons) goes through TNY_inout_box_calls, which app/ fills; every call is skipped while
+// unset.
 //
 // Threads: main thread only.
 #pragma once
@@ -24,15 +27,21 @@
 #include "core/info_records.h"
 #include "forms/ny_form.h"
 
+class QCheckBox;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QStackedWidget;
 class QAction;
 class TNYChatLineInfo;
 class TNY_dadi_fetch_fields;
 class TNY_fetch_packet_object;
+class TOnChatStyle;
 class TOnChatView;
 class TOnEdit;
+class TNY_line_handlers;
+class TNY_memo_view;
+class TNYChatDrawLineInfo;
 class TOnGraphicButton;
 class TOnScrollBar;
 class TOnTreeNode;
@@ -68,12 +77,15 @@ struct TNY_inout_box_calls {
     // Fetches the profiles of a '|' id list from the person server (6005) and returns when
     // they are in the registry; false when the fetch failed.
     std::function<bool(const QString& ids)> search_ps_wait;
-    // The memo pane of a chosen row: header, body and attachment list. Unset: the pane stays
-    // empty. clear_msg_content empties it (another box shown, list restarted).
-    std::function<void(TFM_inout_box* box, TNYChatLineInfo* line)> show_msg_content;
-    std::function<void(TFM_inout_box* box)> clear_msg_content;
-    // True while the pane's attachment list transfers files.
-    std::function<bool(TFM_inout_box* box)> files_transferring;
+    // A poll page of a memo link in a read window of the web kind beside the box (address,
+    // memo key).
+    std::function<void(TFM_inout_box* box, const QString& url, const QString& key)> show_poll;
+    // Opens an address of a memo body outside (http, https and mailto only reach it).
+    std::function<void(const QString& url)> open_outside;
+    // The user-list popup of a header label (kind 13 or 14) with the memo key and the ids.
+    std::function<void(TFM_inout_box* box, int kind, const QString& key, const QString& ids,
+                       QWidget* anchor)>
+        show_user_list;
     // Marks a shown memo read (the store, the receipt, the main window's lists).
     std::function<void(TFM_inout_box* box, TNYChatLineInfo* line)> read_msg;
     // The pane's command buttons of a button set (0 none, 1 reserved, 2 sent, 3 received).
@@ -86,7 +98,7 @@ struct TNY_inout_box_calls {
     // reserved list.
     std::function<void(TNYChatLineInfo* line)> get_binary_data;
     std::function<void(TNYChatLineInfo* line, bool sent, bool top_most)> show_recv_msg_form;
-    // The sender's profile card beside a picture (screen rectangle).
+    // The person's profile card beside a picture or label (screen rectangle).
     std::function<void(const QString& user_id, const QRect& screen_rect)> show_profile;
     // Who read a sent memo: the read-status list popup at a screen point.
     std::function<void(TFM_inout_box* box, const QString& key, const QString& ids,
@@ -243,6 +255,49 @@ public:
     // Hides the memo pane and forgets the shown memo.
     void PL_forget_shown_msg();
 
+    // ---- the memo pane (inout_box_msg_content.cpp)
+    QWidget *PA_tab_right_msg_title = nullptr, *SP_res_panel = nullptr, *SP_msg_downdir = nullptr;
+    QLabel *IMG_msg_users = nullptr, *LA_msg_send_user = nullptr, *LA_msg_send_date = nullptr,
+           *BTN_res_date = nullptr;
+    QLabel *LA_msg_subject_title = nullptr, *LA_msg_subject_text = nullptr,
+           *LA_msg_recv_title = nullptr, *LA_msg_recv_user = nullptr, *LA_msg_refer_title = nullptr,
+           *LA_msg_recv_refer_user = nullptr, *LA_msg_hidden_refer_title = nullptr,
+           *LA_msg_recv_hidden_refer_user = nullptr, *LA_msg_survey = nullptr,
+           *LA_msg_survey_detail = nullptr, *LA_msg_file_title = nullptr,
+           *LA_msg_filelist = nullptr;
+    TOnGraphicButton *BTN_recv_open = nullptr, *BTN_file_open = nullptr, *BTN_msg_downdir = nullptr;
+    QLineEdit* ED_msg_downdir = nullptr;
+    QCheckBox* CB_msg_down_open = nullptr;
+    // The body viewer, made with the first memo shown.
+    TNY_memo_view* DED_msg_content = nullptr;
+    TOnChatView* LV_msg_files = nullptr;
+    TOnChatStyle* CHS_msg_files = nullptr;
+    TNY_line_handlers* FC_file_handlers = nullptr;
+    QMenu* PM_linkfile = nullptr;
+    QAction *PM_linkfile_open = nullptr, *PM_linkfile_download = nullptr;
+    QString FC_msg_files, FC_msg_real_date;
+    bool FC_loading_web_msg_doc = false;
+
+    void PL_view_msg_header(TNYChatLineInfo* line);
+    void PL_align_msg_header();
+    // The memo body; a blank one is not loaded. highlight: the find text is coloured.
+    void PL_view_msg_content(const QString& html, const QString& key, bool highlight);
+    void PL_import_editor_html(const QString& html);
+    // Empties the pane (another list, another box).
+    void PL_clear_msg_content();
+    // True while the attachment list transfers files.
+    [[nodiscard]] bool PL_files_working() const;
+    void PL_memo_link(const QString& url);
+    // Queues every attachment for download; the folder opens after a label click.
+    int LA_msg_filelistClick(bool open_folder);
+    void LA_msg_userClick(QLabel* label);
+    void BTN_recv_openClick(TOnGraphicButton* button);
+    void LV_msg_filesNYChatDblClick(TNYChatDrawLineInfo* draw);
+    void ED_msg_downdirButtonClick();
+    void CB_msg_down_openClick();
+    // The link menu's open and download of its attachment line.
+    void PM_linkfileClick(bool download);
+
     // ---- the memo rows (inout_box_msg_rows.cpp)
     void TR_msg_listClick();
     void TR_msg_listDblClick();
@@ -257,6 +312,7 @@ private:
     void FormCreate();
     void build_top_menu();
     void build_msg_card();
+    void build_msg_pane();
     void hook_msg_row_painter();
     QWidget* make_card(const char* name);
     void FormClose();

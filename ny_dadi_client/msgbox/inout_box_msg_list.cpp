@@ -171,16 +171,7 @@ void TFM_inout_box::build_msg_card() {
     list->addWidget(PA_card_msg_empty, 1);
     card->addWidget(PA_card_msg_sub_left);
 
-    PA_card_msg_sub_client = new QWidget(CARD_msg);
-    PA_card_msg_sub_client->setObjectName(QStringLiteral("PA_card_msg_sub_client"));
-    auto* pane = new QVBoxLayout(PA_card_msg_sub_client);
-    pane->setContentsMargins(0, 0, 0, 0);
-    PA_msg_content = new QWidget(PA_card_msg_sub_client);
-    PA_msg_content->setObjectName(QStringLiteral("PA_msg_content"));
-    pane->addWidget(PA_msg_content, 1);
-    PA_tab_right_msg_file = new QWidget(PA_card_msg_sub_client);
-    PA_tab_right_msg_file->setObjectName(QStringLiteral("PA_tab_right_msg_file"));
-    pane->addWidget(PA_tab_right_msg_file);
+    build_msg_pane();
     // The pane takes the room right of the list; while it is hidden the room stays empty.
     card->addWidget(PA_card_msg_sub_client, 1000);
     card->addStretch(1);
@@ -244,7 +235,7 @@ void TFM_inout_box::PL_forget_shown_msg() {
     FC_select_msg_treenode = nullptr;
     FC_prev_select_msg_key.clear();
     PA_card_msg_sub_client->hide();
-    if (inout_box_calls().clear_msg_content) inout_box_calls().clear_msg_content(this);
+    PL_clear_msg_content();
 }
 
 void TFM_inout_box::BTN_msg_buttonClick(TOnGraphicButton* sender) {

@@ -2,6 +2,7 @@
 // relative date, and the row's clicks, keys and mouse.
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <cmath>
@@ -183,7 +184,7 @@ void TFM_inout_box::hook_msg_row_painter() {
 void TFM_inout_box::TR_msg_listClick() {
     const auto& calls = inout_box_calls();
     if (working || (calls.logging_out && calls.logging_out())) return;
-    if (calls.files_transferring && calls.files_transferring(this)) {
+    if (PL_files_working()) {
         hint(dictionary_text(91607), 3000, true);
         return;
     }
@@ -203,7 +204,9 @@ void TFM_inout_box::TR_msg_listClick() {
                         : !line->res_date.isEmpty() ? 1
                                                     : 2;
         if (calls.set_msg_tab_buttons) calls.set_msg_tab_buttons(this, set);
-        if (calls.show_msg_content) calls.show_msg_content(this, line);
+        PA_card_msg_sub_client->show();
+        PL_view_msg_header(line);
+        PL_view_msg_content(line->html, line->Linekey, !FC_find_edit_msg_txt.trimmed().isEmpty());
         const int kind = shown_msg_kind();
         if ((kind == mkb_recv || kind == mkb_unread || kind == mkb_noti ||
              line->Value3 == u"recv") &&
@@ -293,6 +296,19 @@ bool TFM_inout_box::eventFilter(QObject* watched, QEvent* event) {
             if (row && inside(row->Fpic_rect, p)) TR_msg_list->setCursor(Qt::PointingHandCursor);
         }
         return false;
+    }
+    if (type == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        if (watched == LA_msg_filelist) {
+            LA_msg_filelistClick(true);
+            return true;
+        }
+        for (QLabel* l : {LA_msg_send_user, LA_msg_recv_user, LA_msg_recv_refer_user,
+                          LA_msg_recv_hidden_refer_user})
+            if (watched == l && l->cursor().shape() == Qt::PointingHandCursor) {
+                LA_msg_userClick(l);
+                return true;
+            }
     }
     if (FC_find_edit &&
         (watched == FC_find_edit || FC_find_edit->isAncestorOf(qobject_cast<QWidget*>(watched))) &&

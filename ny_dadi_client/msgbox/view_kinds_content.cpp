@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QImageReader>
 #include <QLabel>
 #include <QMenu>
@@ -12,7 +13,9 @@
 
 #include "chatlines/chat_line_data.h"
 #include "chatview/on_chat_view.h"
+#include "config/dadi_buttons.h"
 #include "config/dadi_config.h"
+#include "config/names_search.h"
 #include "config/skin_paths.h"
 #include "config/small_lists.h"
 #include "controls/on_bit_btn.h"
@@ -393,4 +396,74 @@ void TFM_view_kinds::PL_show_reaction(const QString& word) {
     }
     VIEW_content->format_chat();
     index_rows();
+}
+
+// ---- patterns and function buttons -----------------------------------------------------------
+
+void TFM_view_kinds::PL_make_pattern() {
+    FC_loading = true;
+    clear_content();
+    VIEW_content->UseThumnail = true;
+    const QDir dir(get_program_dir(true) + QStringLiteral("skin/background"));
+    if (!dir.exists())
+        add_log(QStringLiteral("[make_pattern] Do not exists path. [") + dir.path() + u']', 3);
+    for (const QFileInfo& f :
+         dir.exists() ? dir.entryInfoList({QStringLiteral("*.png")}, QDir::Files, QDir::Name)
+                      : QFileInfoList{}) {
+        const QString name = f.fileName().section(u'.', 0, 0).toLower();
+        if (!name.contains(QStringLiteral("thumbnail"))) continue;
+        // The suffix after the nine letters of "thumbnail" names the full picture.
+        const QString suffix = name.mid(9);
+        const QSize size = QImageReader(f.filePath()).size();
+        TNYChatLineData d;
+        init_chat_line_data(d);
+        d.Linekey = f.fileName();
+        d.ViewCtrlKind = vck_emo;
+        d.url = f.filePath();
+        d.file_name = dir.filePath(QStringLiteral("chat_illust_bg") + suffix + u'.' + f.suffix());
+        d.Subject = suffix.contains(QStringLiteral("_9")) ? QStringLiteral("TRUE")
+                                                          : QStringLiteral("FALSE");
+        d.ImageWidth = d.width = size.width();
+        d.ImageHeight = d.height = size.height();
+        VIEW_content->add_thumnail(d);
+    }
+    VIEW_content->format_chat();
+    FC_loading = false;
+}
+
+void TFM_view_kinds::PL_view_menu() {
+    FC_loading = true;
+    clear_content();
+    VIEW_content->UseThumnail = true;
+    const auto c = config();
+    const int text_h = QFontMetrics(font()).height();
+    TNY_dadi_btn_list& buttons = func_btn_list();
+    int tiles = 0;
+    for (int i = 0; i < buttons.Count(); ++i) {
+        const TNY_dadi_btn_object* b = buttons.get_btn_info(i);
+        if (!b || b->Fbtn_noshow) continue;
+        const int k = b->Fbtn_visible_kind;
+        if (k != utbvk_ok && k != utbvk_ok_nomove && k != utbvk_only_service &&
+            k != utbvk_ok_or_service)
+            continue;
+        if (b->Furl_btn_image.isEmpty() || !QFileInfo::exists(b->Furl_btn_image)) continue;
+        const QSize size = QImageReader(b->Furl_btn_image).size();
+        TNYChatLineData d;
+        init_chat_line_data(d);
+        d.Linekey = QString::number(i);
+        d.ViewCtrlKind = vck_emo;
+        d.url = d.file_name = b->Furl_btn_image;
+        d.Subject = get_gbl_name(*c, b->Fcaption, b->Fbtn_aliasname);
+        d.ImageWidth =
+            b->Furl_btn_frame_size > 0 ? size.width() / b->Furl_btn_frame_size : size.width();
+        d.ImageHeight = size.height();
+        d.width = 100;
+        d.height = 70 + text_h;
+        VIEW_content->add_thumnail(d);
+        ++tiles;
+    }
+    FC_menu_row = std::clamp((buttons.Count() + 3) / 4, 1, 3);
+    VIEW_content->format_chat();
+    FC_loading = false;
+    (void)tiles;
 }

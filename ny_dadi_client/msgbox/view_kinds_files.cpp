@@ -7,23 +7,62 @@
 #include "chatlines/chat_line_data.h"
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
+#include "core/folders.h"
 #include "core/log_thread.h"
 #include "core/path_names.h"
+#include "core/shell_helpers.h"
 #include "core/text_lookup.h"
 #include "dialogs/dialog_answerer.h"
 #include "msgbox/view_kinds_form.h"
 #include "net/internet_transfer.h"
 #include "rows/chat_file_lines.h"
+#include "views/line_handlers.h"
 
 void TFM_view_kinds::PL_view_files() {
     VIEW_content->UseFileList = true;
     clear_content();
-    if (FC_kind == utvk_filelist)
-        (void)make_download_files(VIEW_content, FC_value, config()->get_download_dir(), FC_value2,
-                                  nullptr, {}, false, {});
-    else
+    if (FC_kind == utvk_filelist) {
+        const TNY_file_list_result r =
+            make_download_files(VIEW_content, FC_value, config()->get_download_dir(), FC_value2,
+                                nullptr, {}, false, {});
+        // Memo files open, save and download as file lines do: one component does both.
+        delete FC_file_handlers;
+        FC_file_handlers = new TNY_line_handlers(
+            this, VIEW_content, [] { return nullptr; }, line_handler_calls());
+        FC_file_handlers->bind();
+        VIEW_content->OnLink = [this](QObject*, TNYChatLineInfo* L, TNYChatDrawLineInfo* R,
+                                      const TNYChatLinkInfo* link, const QString&, const QString&) {
+            FC_file_handlers->VIEW_filelistLink(L, R, link);
+        };
+        VIEW_content->UseAddButton = r.added > 0;
+        VIEW_content->OnAddBtnClick = [this](QObject*) { PL_download_all_files(); };
+    } else {
         (void)add_translated_file_list(VIEW_content, FC_value, FC_value2);
+    }
     VIEW_content->format_chat();
+}
+
+int TFM_view_kinds::PL_download_all_files() {
+    const auto c = config();
+    if (!c->Env_download_file_yes) {
+        show_hint(8000570);
+        return 0;
+    }
+    QString folder;
+    if (!c->Env_auto_make_folder) {
+        folder = c->get_download_dir();
+        if (!folder.endsWith(u'/')) folder += u'/';
+        force_dirs(folder);
+    }
+    const int queued = VIEW_content->send_file_all(rdsDownloading, true, folder);
+    if (queued > 0 && c->Env_open_after_download) {
+        const QString open = folder.isEmpty() ? c->get_download_dir() : folder;
+        if (FC_file_handlers && FC_file_handlers->calls.shell_open)
+            FC_file_handlers->calls.shell_open(open);
+        else
+            shell_open(open);
+    }
+    return queued;
 }
 
 bool TFM_view_kinds::PL_save_translated(const TNYChatLineInfo& line) {

@@ -18,6 +18,7 @@
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
 #include "config/skin_paths.h"
+#include "controls/gradient_panel.h"
 #include "controls/on_bit_btn.h"
 #include "controls/on_treeview_widget.h"
 #include "core/log_thread.h"
@@ -220,6 +221,10 @@ TOnChatView* TFM_view_kinds::make_content_view() {
             request_close();
         } else if (FC_kind == utvk_translate_filelist) {
             PL_save_translated(*line);
+        } else if (FC_kind == utvk_pattern) {
+            // A pattern is chosen only for a gradient panel; the popup stays.
+            if (FC_picker && dynamic_cast<TOnGradientPanel*>(FC_picker->FC_owner_ctrl.data()))
+                report(line);
         } else if (is_person_kind(FC_kind) || FC_kind == utvk_menu) {
             report(line);
             request_close();
@@ -354,6 +359,12 @@ void TFM_view_kinds::PL_view() {
             break;
         case utvk_msg_tmp_list:
             PL_load_temp_msg_list();
+            break;
+        case utvk_pattern:
+            PL_make_pattern();
+            break;
+        case utvk_menu:
+            PL_view_menu();
             break;
         case utvk_zoom_list:
             PL_view_zoom_list();

@@ -26,6 +26,7 @@ class TOnChatStyle;
 class TOnChatView;
 class TOnTreeNode;
 class TNY_capture_swatches;
+class TNY_line_handlers;
 struct TNYChatPersonInfo;
 struct TNYChatUserInfo;
 struct TNY_temp_msg_item;
@@ -104,9 +105,18 @@ public:
     void PL_view_reactions();
     void PL_show_reaction(const QString& word);
     void PL_view_files();
+    // Chat background patterns from the skin's background folder (kind 19).
+    void PL_make_pattern();
+    // Tiles of the server's function buttons (kind 27).
+    void PL_view_menu();
     // Saves a translated file: asks where, fetches it over http or https (into "<file>.part"
     // first), tells the result and shows the file in its folder. False when nothing was saved.
     bool PL_save_translated(const TNYChatLineInfo& line);
+    // Queues every file of the list for download; the folder opens after with
+    // Env_open_after_download. The number queued.
+    int PL_download_all_files();
+    // The file actions and transfers of the memo file list (the transcript's handlers).
+    TNY_line_handlers* FC_file_handlers = nullptr;
     [[nodiscard]] QString favorites_file() const;
     // The strip's buttons: emoticon groups by their picture file, reactions by their word.
     [[nodiscard]] QStringList strip_keys() const { return FC_strip_keys; }

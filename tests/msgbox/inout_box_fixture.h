@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -86,9 +87,6 @@ protected:
             ps_asks << ids;
             return true;
         };
-        calls.show_msg_content = [this](TFM_inout_box*, TNYChatLineInfo* line) {
-            shown << line->Linekey;
-        };
         // The read of a shown memo as the main window's memo services do it.
         calls.read_msg = [](TFM_inout_box*, TNYChatLineInfo* line) {
             if (line->unread_count <= 0) return;
@@ -149,7 +147,7 @@ protected:
     }
     static void store(const QString& key, const QString& kind, int n, const QString& subject,
                       bool unread = false, const QString& gubun = "COMMON",
-                      const QString& retracted = {}) {
+                      const QString& retracted = {}, const QString& files = {}) {
         TNY_info_message_record m;
         m.msg_key = key;
         m.msg_kind = kind;
@@ -164,6 +162,7 @@ protected:
         m.decypt_content = "<p>body of " + key + "</p>";
         m.read_date = unread ? "00000000000000000" : stamp(n + 1);
         m.etc1 = retracted;
+        m.file_list = files;
         QString error;
         ASSERT_TRUE(insert_tbl_message(m, false, error)) << error.toStdString();
     }
@@ -235,5 +234,5 @@ protected:
     TNY_form_list forms;
     std::unique_ptr<TNsPeer> peer;
     std::unique_ptr<TNY_ns_packet_object> ns;
-    QStringList ps_asks, shown, profiles, opened, hints, pages, replies;
+    QStringList ps_asks, profiles, opened, hints, pages, replies;
 };

@@ -130,7 +130,7 @@ TEST_F(InoutBoxTest, ClickingAnUnreadMemoShowsItAndSendsOneReceipt) {
     ASSERT_NE(box, nullptr);
     ASSERT_EQ(line_of(box, "R240")->unread_count, 1);
     click_row(box, "R240");
-    EXPECT_EQ(shown, QStringList{"R240"});
+    EXPECT_EQ(box->LA_msg_subject_text->text(), "note 240");
     EXPECT_EQ(box->FC_select_msg_lineinfo, line_of(box, "R240"));
     EXPECT_TRUE(box->PA_card_msg_sub_client->isVisible());
     EXPECT_EQ(line_of(box, "R240")->unread_count, 0);
@@ -138,7 +138,8 @@ TEST_F(InoutBoxTest, ClickingAnUnreadMemoShowsItAndSendsOneReceipt) {
     // The same row again: nothing new; a read memo sends nothing.
     click_row(box, "R240");
     click_row(box, "R241");
-    EXPECT_EQ(shown, (QStringList{"R240", "R241"}));
+    EXPECT_EQ(box->LA_msg_subject_text->text(), "note 241");
+    EXPECT_EQ(box->FC_prev_select_msg_key, "R241");
     wait_until(300, [] { return false; });
     EXPECT_EQ(peer->count(NS_CONFIRM_MSG), 1);
     // Ctrl+R replies to the shown received memo.

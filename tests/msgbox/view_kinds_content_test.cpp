@@ -8,14 +8,18 @@
 #include <QToolButton>
 
 #include "chatview/on_chat_view.h"
+#include "config/dadi_buttons.h"
 #include "config/small_lists.h"
+#include "controls/gradient_panel.h"
 #include "controls/on_bit_btn.h"
 #include "controls/on_treeview_widget.h"
 #include "core/cipher_hash.h"
 #include "dialogs/dialog_answerer.h"
 #include "forms/capture_swatches.h"
+#include "peers/fs_peer.h"
 #include "peers/http_peer.h"
 #include "view_kinds_fixture.h"
+#include "views/line_handlers.h"
 
 namespace {
 
@@ -237,6 +241,134 @@ TEST_F(ViewKindsContent, TranslatedFileIsSavedFromItsWebAddressOnly) {
     EXPECT_EQ(shown, QStringList({target + ".docx"}));
     EXPECT_EQ(http.request_count(), 1);
     EXPECT_TRUE(hints.contains(700065));
+}
+
+TEST_F(ViewKindsContent, MemoFilesDownloadAllAndSaveOneThroughTheFileHandlers) {
+    TFsPeerOptions options;
+    options.session_key = "fs-session-key";
+    options.serve.content = QByteArray(5000, 'x');
+    TFsPeer fs(options);
+    const QString down = dir.path() + "/down/";
+    QDir().mkpath(down);
+    update_config([&](TNY_dadi_config& c) {
+        c.Env_fs_ip = "127.0.0.1";
+        c.Env_file_encrypt_method = "OTS";
+        c.Env_session_key = "fs-session-key";
+        c.Env_download_file_yes = true;
+        c.Env_open_after_download = true;
+        c.Env_downloadDir = down;
+    });
+    QStringList opened;
+    TNY_line_handler_calls handlers;
+    handlers.shell_open = [&](const QString& target) {
+        opened << target;
+        return true;
+    };
+    set_line_handler_calls(handlers);
+    const QString files =
+        QStringLiteral("127.0.0.1;%1|a.bin|5000|svr_a|127.0.0.1;%1|b.bin|5000|svr_b|")
+            .arg(fs.port());
+    int queued = 0;
+    bool both = false, saved = false;
+    when_open([&](TFM_view_kinds* f) {
+        ASSERT_EQ(f->VIEW_content->LineCount(), 2);
+        grab_png(f, "view_kinds_memo_files");
+        queued = f->PL_download_all_files();
+        const auto done = [&] {
+            return !f->VIEW_content->IsFileWorking() && QFileInfo::exists(down + "a.bin") &&
+                   QFileInfo::exists(down + "b.bin");
+        };
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < 4000) QTest::qWait(10);
+        both = done();
+        // A save of one line downloads beside the first copy under a free name.
+        TNYChatLineInfo* line = f->VIEW_content->GetChatLineInfo(0);
+        TNYChatLinkInfo link;
+        link.kind = rvlkSave;
+        line->DownloadState = rdsNoDown;
+        f->VIEW_content->OnLink(f->VIEW_content, line, f->VIEW_content->GetChatDrawLineInfo(0),
+                                &link, {}, {});
+        t.restart();
+        while (!QFileInfo::exists(down + "a(1).bin") && t.elapsed() < 4000) QTest::qWait(10);
+        while (f->VIEW_content->IsFileWorking() && t.elapsed() < 4000) QTest::qWait(10);
+        saved = QFileInfo::exists(down + "a(1).bin");
+        f->request_close();
+    });
+    show_view_kinds_picker(&owner, utvk_filelist, dictionary_text(3001), files, {}, &owner, true,
+                           nullptr, nullptr);
+    set_line_handler_calls({});
+    EXPECT_EQ(queued, 2);
+    EXPECT_TRUE(both);
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(opened, QStringList{down});
+    QFile a(down + "a.bin");
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), options.serve.content);
+    EXPECT_FALSE(QFileInfo::exists(down + "b.bin.part"));
+}
+
+TEST_F(ViewKindsContent, PatternsReportOnlyForAGradientPanelAndButtonTilesSkipHiddenOnes) {
+    const QString backgrounds = root + "skin/background/";
+    QDir().mkpath(backgrounds);
+    QImage picture(30, 20, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    for (const char* name : {"thumbnail_blue_9.png", "thumbnail_red.png", "chat_illust_bg_red.png"})
+        ASSERT_TRUE(picture.save(backgrounds + name));
+    QStringList got;
+    const auto select = [&](TNY_select_view_kinds_picker*, TNYChatLineInfo* l) {
+        got << QFileInfo(l->file_name).fileName() + "|" + l->Subject;
+    };
+    const auto click_first = [](TFM_view_kinds* f) {
+        TNYChatLinkInfo link;
+        link.kind = rvlkImage;
+        f->VIEW_content->OnLink(f->VIEW_content, f->VIEW_content->GetChatLineInfo(0),
+                                f->VIEW_content->GetChatDrawLineInfo(0), &link, {}, {});
+    };
+    int lines = 0;
+    TOnGradientPanel panel(&owner);
+    for (QWidget* anchor : std::initializer_list<QWidget*>{&owner, &panel}) {
+        when_open([&](TFM_view_kinds* f) {
+            lines = f->VIEW_content->LineCount();
+            click_first(f);
+            f->request_close();
+        });
+        show_view_kinds_picker(&owner, utvk_pattern, {}, {}, {}, anchor, true, nullptr, select);
+    }
+    EXPECT_EQ(lines, 2);
+    EXPECT_EQ(got, QStringList{"chat_illust_bg_blue_9.png|TRUE"});
+
+    // Function buttons: hidden, popup-only and picture-less buttons get no tile.
+    const QString icon = root + "btn.png";
+    ASSERT_TRUE(picture.save(icon));
+    const auto add = [&](const char* caption, TNY_dadi_btn_visible_kind kind, bool noshow,
+                         const QString& image) {
+        auto* b = new TNY_dadi_btn_object(utfk_none);
+        b->Fcaption = caption;
+        b->Fbtn_visible_kind = kind;
+        b->Fbtn_noshow = noshow;
+        b->Furl_btn_image = image;
+        func_btn_list().Push(b);
+    };
+    add("Mail", utbvk_ok, false, icon);
+    add("Hidden", utbvk_ok, true, icon);
+    add("Popup", utbvk_only_popup, false, icon);
+    add("NoPicture", utbvk_ok_or_service, false, root + "missing.png");
+    add("Portal", utbvk_only_service, false, icon);
+    QStringList tiles;
+    got.clear();
+    when_open([&](TFM_view_kinds* f) {
+        for (int i = 0; i < f->VIEW_content->LineCount(); ++i)
+            tiles << f->VIEW_content->PeekChatLineInfo(i)->Subject;
+        grab_png(f, "view_kinds_menu_tiles");
+        click_first(f);
+    });
+    show_view_kinds_picker(
+        &owner, utvk_menu, {}, {}, {}, &owner, true, nullptr,
+        [&](TNY_select_view_kinds_picker*, TNYChatLineInfo* l) { got << l->Linekey; });
+    func_btn_list().clear();
+    EXPECT_EQ(tiles, (QStringList{"Mail", "Portal"}));
+    EXPECT_EQ(got, QStringList{"0"});
 }
 
 TEST_F(ViewKindsContent, ReactionStripShowsTheUsersOfEachWord) {

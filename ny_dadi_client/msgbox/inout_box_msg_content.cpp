@@ -1,0 +1,554 @@
+// The memo pane of the message box: the header (sender, date, reservation, subject, recipient
+// rows, survey mark, attachment summary, download folder), the body in the shared memo viewer
+// and the attachment list. Transfers of the list run through the transcript's file handlers on
+// the list's file thread; the pane only chooses targets and starts them.
+//
+// Why the body is guarded: memo HTML comes from other users, so the viewer shows it with
+// scripts off and navigation refused, and a link opens outside only for http, https and mailto.
+#include <QCheckBox>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "chatlines/chat_style.h"
+#include "chatview/on_chat_view.h"
+#include "config/dadi_config.h"
+#include "controls/graphic_button.h"
+#include "core/date_time.h"
+#include "core/folders.h"
+#include "core/log_thread.h"
+#include "core/path_names.h"
+#include "core/process_state.h"
+#include "core/shell_helpers.h"
+#include "core/text_lookup.h"
+#include "dialogs/dialog_answerer.h"
+#include "dialogs/msgbox.h"
+#include "graphics/picture_loading.h"
+#include "memo/recv_msg_header.h"
+#include "memo/recv_msg_view.h"
+#include "memo/send_msg_texts.h"
+#include "model/contacts_item.h"
+#include "model/list_lines.h"
+#include "model/model_routines.h"
+#include "model/user_names.h"
+#include "msgbox/inout_box.h"
+#include "rows/chat_file_lines.h"
+#include "rows/persons_image.h"
+#include "views/line_handlers.h"
+
+namespace {
+
+constexpr int kFileLineHeight = 44;
+constexpr int kTitleWidth = 80;
+
+QLabel* make_label(QWidget* parent, const char* name, int text = 0) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(QLatin1String(name));
+    if (text) l->setText(dictionary_text(text));
+    l->setTextFormat(Qt::PlainText);
+    return l;
+}
+
+QString long_date(const QString& stamp) {
+    return date_text_by_locale(stamp, false, false, false);
+}
+
+// The folder of the files a download-all saves: the download folder, or each file's own
+// folder (empty) when folders are made per memo.
+QString download_all_folder(const TNY_dadi_config& c) {
+    if (c.Env_auto_make_folder) return {};
+    QString folder = c.get_download_dir();
+    return folder.endsWith(u'/') ? folder : folder + u'/';
+}
+
+// Files that would run when opened: their folder opens instead.
+bool runs_when_opened(const QString& path) {
+    static const QStringList kRun = {"EXE", "BAT", "COM",     "DLL",
+                                     "OCX", "SH",  "DESKTOP", "APPIMAGE"};
+    const QFileInfo info(path);
+    return kRun.contains(info.suffix().toUpper()) || info.isExecutable();
+}
+
+}  // namespace
+
+void TFM_inout_box::build_msg_pane() {
+    PA_card_msg_sub_client = new QWidget(CARD_msg);
+    PA_card_msg_sub_client->setObjectName(QStringLiteral("PA_card_msg_sub_client"));
+    auto* pane = new QVBoxLayout(PA_card_msg_sub_client);
+    pane->setContentsMargins(0, 0, 0, 0);
+    pane->setSpacing(0);
+
+    PA_tab_right_msg_title = new QWidget(PA_card_msg_sub_client);
+    PA_tab_right_msg_title->setObjectName(QStringLiteral("PA_tab_right_msg_title"));
+    QWidget* t = PA_tab_right_msg_title;
+    IMG_msg_users = make_label(t, "IMG_msg_users");
+    IMG_msg_users->setCursor(Qt::PointingHandCursor);
+    LA_msg_send_user = make_label(t, "LA_msg_send_user");
+    LA_msg_send_date = make_label(t, "LA_msg_send_date");
+    SP_res_panel = new QWidget(t);
+    SP_res_panel->setObjectName(QStringLiteral("SP_res_panel"));
+    BTN_res_date = make_label(SP_res_panel, "BTN_res_date");
+    BTN_res_date->setStyleSheet(QStringLiteral("color:silver"));
+    const auto pair = [&](QLabel*& title, const char* title_name, int text, QLabel*& value,
+                          const char* value_name) {
+        title = make_label(t, title_name, text);
+        value = make_label(t, value_name);
+    };
+    pair(LA_msg_subject_title, "LA_msg_subject_title", 2429, LA_msg_subject_text,
+         "LA_msg_subject_text");
+    pair(LA_msg_recv_title, "LA_msg_recv_title", 8000678, LA_msg_recv_user, "LA_msg_recv_user");
+    pair(LA_msg_refer_title, "LA_msg_refer_title", 8000679, LA_msg_recv_refer_user,
+         "LA_msg_recv_refer_user");
+    pair(LA_msg_hidden_refer_title, "LA_msg_hidden_refer_title", 99901,
+         LA_msg_recv_hidden_refer_user, "LA_msg_recv_hidden_refer_user");
+    pair(LA_msg_survey, "LA_msg_survey", 8000464, LA_msg_survey_detail, "LA_msg_survey_detail");
+    pair(LA_msg_file_title, "LA_msg_file_title", 8000680, LA_msg_filelist, "LA_msg_filelist");
+    LA_msg_survey_detail->setText(dictionary_text(8000851));
+    LA_msg_survey_detail->setWordWrap(true);
+    LA_msg_filelist->setCursor(Qt::PointingHandCursor);
+    LA_msg_filelist->installEventFilter(this);
+    for (QLabel* l : {LA_msg_send_user, LA_msg_recv_user, LA_msg_recv_refer_user,
+                      LA_msg_recv_hidden_refer_user})
+        l->installEventFilter(this);
+    const auto toggle = [&](TOnGraphicButton*& b, const char* name) {
+        b = new TOnGraphicButton(t);
+        b->setObjectName(QLatin1String(name));
+        b->setFixedSize(20, 20);
+        b->SetCaption(QStringLiteral("▲"));
+        b->setProperty("Tag", 0);
+        b->OnClick = [this, b](QObject*) { BTN_recv_openClick(b); };
+    };
+    toggle(BTN_recv_open, "BTN_recv_open");
+    toggle(BTN_file_open, "BTN_file_open");
+    SP_msg_downdir = new QWidget(t);
+    SP_msg_downdir->setObjectName(QStringLiteral("SP_msg_downdir"));
+    SP_msg_downdir->setFixedHeight(34);
+    auto* dir_row = new QHBoxLayout(SP_msg_downdir);
+    dir_row->setContentsMargins(3, 3, 15, 3);
+    ED_msg_downdir = new QLineEdit(SP_msg_downdir);
+    ED_msg_downdir->setObjectName(QStringLiteral("ED_msg_downdir"));
+    ED_msg_downdir->setReadOnly(true);
+    dir_row->addWidget(ED_msg_downdir, 1);
+    BTN_msg_downdir = new TOnGraphicButton(SP_msg_downdir);
+    BTN_msg_downdir->setObjectName(QStringLiteral("BTN_msg_downdir"));
+    BTN_msg_downdir->SetCaption(QStringLiteral("…"));
+    BTN_msg_downdir->setFixedSize(26, 24);
+    BTN_msg_downdir->OnClick = [this](QObject*) { ED_msg_downdirButtonClick(); };
+    dir_row->addWidget(BTN_msg_downdir);
+    CB_msg_down_open = new QCheckBox(dictionary_text(8000152), t);
+    CB_msg_down_open->setObjectName(QStringLiteral("CB_msg_down_open"));
+    connect(CB_msg_down_open, &QCheckBox::clicked, this, [this] { CB_msg_down_openClick(); });
+    pane->addWidget(PA_tab_right_msg_title);
+
+    PA_tab_right_msg_file = new QWidget(PA_card_msg_sub_client);
+    PA_tab_right_msg_file->setObjectName(QStringLiteral("PA_tab_right_msg_file"));
+    auto* files = new QVBoxLayout(PA_tab_right_msg_file);
+    files->setContentsMargins(96, 0, 20, 0);
+    LV_msg_files = new TOnChatView(PA_tab_right_msg_file);
+    LV_msg_files->setObjectName(QStringLiteral("LV_msg_files"));
+    LV_msg_files->UseFileList = true;
+    CHS_msg_files = new TOnChatStyle;
+    LV_msg_files->SetStyle(CHS_msg_files);
+    files->addWidget(LV_msg_files);
+    pane->addWidget(PA_tab_right_msg_file);
+    // The transfers of attachments are those of file lines: one component does both.
+    FC_file_handlers = new TNY_line_handlers(
+        this, LV_msg_files, [] { return nullptr; }, line_handler_calls());
+    FC_file_handlers->bind();
+    LV_msg_files->OnLink = [this](QObject*, TNYChatLineInfo* L, TNYChatDrawLineInfo* R,
+                                  const TNYChatLinkInfo* link, const QString&, const QString&) {
+        FC_file_handlers->VIEW_filelistLink(L, R, link);
+    };
+    LV_msg_files->OnAddBtnClick = [this](QObject*) { LA_msg_filelistClick(false); };
+    LV_msg_files->OnNYChatDblClick = [this](QObject*, const QString&, TNYChatDrawLineInfo* draw,
+                                            int) { LV_msg_filesNYChatDblClick(draw); };
+
+    PA_msg_content = new QWidget(PA_card_msg_sub_client);
+    PA_msg_content->setObjectName(QStringLiteral("PA_msg_content"));
+    auto* body = new QVBoxLayout(PA_msg_content);
+    body->setContentsMargins(0, 0, 0, 0);
+    pane->addWidget(PA_msg_content, 1);
+
+    PM_linkfile = new QMenu(this);
+    PM_linkfile->setObjectName(QStringLiteral("PM_linkfile"));
+    PM_linkfile_open = PM_linkfile->addAction(dictionary_text(700087));
+    PM_linkfile_download = PM_linkfile->addAction(dictionary_text(700088));
+    connect(PM_linkfile_open, &QAction::triggered, this, [this] { PM_linkfileClick(false); });
+    connect(PM_linkfile_download, &QAction::triggered, this, [this] { PM_linkfileClick(true); });
+    for (QWidget* w : t->findChildren<QWidget*>()) w->hide();
+    PA_tab_right_msg_file->hide();
+}
+
+bool TFM_inout_box::PL_files_working() const {
+    return LV_msg_files && (LV_msg_files->IsFileWorking() || LV_msg_files->RunAllFileWork);
+}
+
+void TFM_inout_box::PL_clear_msg_content() {
+    if (!LV_msg_files) return;
+    LV_msg_files->cancel_filequeue(false);
+    LV_msg_files->clear_all(true);
+    FC_msg_files.clear();
+    FC_msg_real_date.clear();
+}
+
+// ---- the header ------------------------------------------------------------------------------
+
+void TFM_inout_box::PL_view_msg_header(TNYChatLineInfo* line) {
+    if (!line) return;
+    const auto c = config();
+    const int kind = shown_msg_kind();
+    const bool sent_list = kind == mkb_send, res_list = kind == mkb_book;
+    const bool pictures = c->get_draw_user_buddy(0);
+    const int pic = pictures ? 40 : 20;
+    IMG_msg_users->setFixedSize(pic, pic);
+    for (QWidget* w : PA_tab_right_msg_title->findChildren<QWidget*>()) w->hide();
+
+    // Who is looked up: a survey or an unread-only memo on the received list names only us.
+    if (line->invest_msg || (line->Value2.toUpper() == u"NO_READ" && kind == mkb_recv)) {
+        line->read_user_ids = own_user_id();
+        line->refer_read_user_ids.clear();
+        line->hidden_refer_read_user_ids.clear();
+    } else {
+        QString ids = line->read_user_ids;
+        if (!line->refer_read_user_ids.isEmpty()) ids += u'|' + line->refer_read_user_ids;
+        if (sent_list && !line->hidden_refer_read_user_ids.isEmpty())
+            ids += u'|' + line->hidden_refer_read_user_ids.section(u'\r', 0, 0);
+        if (!ids.isEmpty() && ids != u"|" && inout_box_calls().search_ps_wait)
+            inout_box_calls().search_ps_wait(ids);
+    }
+
+    QString sender =
+        get_user_names_of_ids(0, line->sender_id, u'|', false, line->sender_name_sort, 0);
+    if (sender.isEmpty() && line->sender_id.isEmpty()) sender = line->sender_name;
+    if (sender.isEmpty()) sender = line->sender_name;
+    LA_msg_send_user->setText(sender);
+    LA_msg_send_date->setText(long_date(line->real_date));
+    LA_msg_subject_text->setText(line->Subject);
+
+    // The sender's picture, at most four people composed.
+    QStringList ids = line->sender_id.split(u'|', Qt::SkipEmptyParts);
+    while (ids.size() > 4) ids.removeLast();
+    TNY_image_box box;
+    box.Width = box.Height = pic;
+    QStringList files, rects;
+    draw_persons_image(box, c->Env_skin_color, ids.join(u'|'), files, rects, sender);
+    IMG_msg_users->setPixmap(box.Picture.isNull() ? QPixmap() : QPixmap::fromImage(box.Picture));
+
+    const bool reserved = res_list && !line->res_date.trimmed().isEmpty();
+    if (reserved) {
+        TDateTime at = 0;
+        QString when;
+        if (try_stamp_to_datetime(line->res_date, at))
+            when = long_date(datetime_to_stamp(false, utc_to_local(at)));
+        BTN_res_date->setText(QStringLiteral("  ") + when);
+    }
+    for (QLabel* l : {LA_msg_recv_user, LA_msg_recv_refer_user, LA_msg_recv_hidden_refer_user})
+        l->setCursor(reserved ? Qt::ArrowCursor : Qt::PointingHandCursor);
+    const bool recver_btn = c->Env_use_msg_recver_btn && (sent_list || res_list);
+    const auto label = [&](const QString& list) {
+        QString text = recipients_label(list, line->sender_name_sort);
+        if (recver_btn) text += u' ' + dictionary_text(10000181);
+        return text;
+    };
+    LA_msg_recv_user->setText(label(line->read_user_ids));
+    LA_msg_recv_refer_user->setText(label(line->refer_read_user_ids));
+    LA_msg_recv_hidden_refer_user->setText(
+        label(line->hidden_refer_read_user_ids.section(u'\r', 0, 0)));
+
+    LV_msg_files->clear_all(true);
+    FC_msg_files.clear();
+    int file_lines = 0;
+    if (!line->Value1.isEmpty()) {
+        FC_msg_files = line->Value1;
+        FC_msg_real_date = line->real_date;
+        const TNY_file_list_result r =
+            make_download_files(LV_msg_files, FC_msg_files, c->get_download_dir(),
+                                line->real_date.left(8), nullptr, {}, false, line->send_device);
+        LV_msg_files->UseAddButton = r.use_add_button;
+        LV_msg_files->format_chat();
+        file_lines = r.added;
+        LA_msg_filelist->setText(fill_memo_arguments(
+            dictionary_text(800063), {QString::number(r.added), r.total_size_text}));
+        ED_msg_downdir->setText(c->get_download_dir());
+        CB_msg_down_open->setChecked(c->Env_open_after_download);
+    }
+    BTN_file_open->setProperty("Tag", 0);
+    BTN_recv_open->setProperty("Tag", 0);
+    // The file panel: a line each, at most five lines high.
+    const int lines_h = file_lines * kFileLineHeight;
+    PA_tab_right_msg_file->setFixedHeight(file_lines == 0 ? 50 : lines_h <= 216 ? lines_h : 220);
+    PA_tab_right_msg_file->setVisible(file_lines > 0);
+    FC_select_msg_lineinfo = line;
+    PL_align_msg_header();
+}
+
+void TFM_inout_box::PL_align_msg_header() {
+    TNYChatLineInfo* line = FC_select_msg_lineinfo;
+    if (!line) return;
+    const int kind = shown_msg_kind();
+    const bool sent_list = kind == mkb_send;
+    const bool pictures = IMG_msg_users->width() > 20;
+    const int bar = std::max(PA_tab_right_msg_title->width(), 300);
+    IMG_msg_users->move(16, pictures ? 14 : 16);
+    IMG_msg_users->show();
+    const int text_left = IMG_msg_users->x() + IMG_msg_users->width() + 8;
+    LA_msg_send_user->setGeometry(text_left, IMG_msg_users->y(), bar - text_left - 16, 20);
+    LA_msg_send_date->setGeometry(text_left, IMG_msg_users->y() + 20, bar - text_left - 16, 20);
+    LA_msg_send_user->show();
+    LA_msg_send_date->show();
+    int y = std::max(LA_msg_send_date->y() + 20, IMG_msg_users->y() + IMG_msg_users->height()) + 10;
+    const int value_left = kTitleWidth + 26;
+    const int room = bar - kTitleWidth - BTN_recv_open->width() - 50;
+    const auto row = [&](QLabel* title, QLabel* value, int height = 20) {
+        title->setGeometry(16, y, kTitleWidth, 20);
+        const int w = std::min(value->fontMetrics().horizontalAdvance(value->text()) + 4, room);
+        value->setGeometry(value_left, y, std::max(w, 10), height);
+        title->show();
+        value->show();
+        const int at = y;
+        y += height + 10;
+        return at;
+    };
+    if (!BTN_res_date->text().isEmpty() && kind == mkb_book &&
+        !line->res_date.trimmed().isEmpty()) {
+        SP_res_panel->setGeometry(16, y, bar - 32, 24);
+        BTN_res_date->setGeometry(0, 2, bar - 32, 20);
+        BTN_res_date->setAlignment(Qt::AlignCenter);
+        SP_res_panel->show();
+        BTN_res_date->show();
+        y += 34;
+    }
+    row(LA_msg_subject_title, LA_msg_subject_text);
+    const int recv_y = row(LA_msg_recv_title, LA_msg_recv_user);
+    const bool refer = !line->refer_read_user_ids.trimmed().isEmpty();
+    const bool hidden = sent_list && !line->hidden_refer_read_user_ids.trimmed().isEmpty();
+    const bool rows_open = BTN_recv_open->property("Tag").toInt() == 0;
+    if (refer || hidden) {
+        BTN_recv_open->move(bar - 20 - BTN_recv_open->width(), recv_y);
+        BTN_recv_open->show();
+    }
+    if (refer && rows_open) row(LA_msg_refer_title, LA_msg_recv_refer_user);
+    if (hidden && rows_open) row(LA_msg_hidden_refer_title, LA_msg_recv_hidden_refer_user);
+    if (line->survey) {
+        LA_msg_survey->setGeometry(16, y, kTitleWidth, 20);
+        LA_msg_survey_detail->setGeometry(value_left, y + 3, room, 80);
+        LA_msg_survey->show();
+        LA_msg_survey_detail->show();
+        y += 90;
+    }
+    if (LV_msg_files->LineCount() > 0) {
+        const int at = row(LA_msg_file_title, LA_msg_filelist);
+        LA_msg_filelist->move(LA_msg_filelist->x(), at + 3);
+        BTN_file_open->move(LA_msg_filelist->x() + LA_msg_filelist->width() + 6, at);
+        BTN_file_open->show();
+        SP_msg_downdir->setGeometry(value_left, y, std::max(bar - value_left - 16, 120), 34);
+        SP_msg_downdir->show();
+        ED_msg_downdir->show();
+        BTN_msg_downdir->show();
+        y += 34 + 5;
+        CB_msg_down_open->move(value_left, y);
+        CB_msg_down_open->adjustSize();
+        CB_msg_down_open->show();
+        y += CB_msg_down_open->height() + 10;
+        PA_tab_right_msg_file->setVisible(BTN_file_open->property("Tag").toInt() == 0);
+    }
+    PA_tab_right_msg_title->setFixedHeight(y);
+    PA_tab_right_msg_title->show();
+}
+
+void TFM_inout_box::BTN_recv_openClick(TOnGraphicButton* button) {
+    const int tag = button->property("Tag").toInt() == 0 ? 1 : 0;
+    button->setProperty("Tag", tag);
+    button->SetCaption(tag == 0 ? QStringLiteral("▲") : QStringLiteral("▼"));
+    PL_align_msg_header();
+}
+
+void TFM_inout_box::LA_msg_userClick(QLabel* label) {
+    TNYChatLineInfo* line = FC_select_msg_lineinfo;
+    if (!line) return;
+    QString ids = label == LA_msg_send_user         ? line->sender_id
+                  : label == LA_msg_recv_user       ? line->read_user_ids
+                  : label == LA_msg_recv_refer_user ? line->refer_read_user_ids
+                                                    : line->hidden_refer_read_user_ids;
+    ids = ids.section(u'\r', 0, 0);
+    const int kind = shown_msg_kind();
+    const bool send_line = line->Value3 == u"send";
+    const int count = int(ids.split(u'|', Qt::SkipEmptyParts).size());
+    const auto& calls = inout_box_calls();
+    if (count == 1 && (kind == mkb_recv || kind == mkb_unread || send_line)) {
+        if (calls.show_profile)
+            calls.show_profile(ids.section(u'|', 0, 0, QString::SectionSkipEmpty),
+                               QRect(label->mapToGlobal(QPoint(0, 0)), label->size()));
+        return;
+    }
+    if (count > 0 && calls.show_user_list)
+        calls.show_user_list(this, send_line ? utvk_send_msg_person : utvk_recv_msg_person,
+                             line->Linekey, ids, label);
+}
+
+// ---- the body --------------------------------------------------------------------------------
+
+void TFM_inout_box::PL_view_msg_content(const QString& html, const QString& key, bool highlight) {
+    Q_UNUSED(key);
+    Q_UNUSED(highlight);
+    if (html.trimmed().isEmpty() || FC_loading_web_msg_doc || FC_form_close) return;
+    if (!DED_msg_content) {
+        DED_msg_content = new TNY_memo_view(PA_msg_content);
+        DED_msg_content->setObjectName(QStringLiteral("DED_msg_content"));
+        PA_msg_content->layout()->addWidget(DED_msg_content);
+        // The link as written: placeholders such as "(%USER_ID%)" and names with blanks.
+        DED_msg_content->OnLink = [this](const QUrl& url) {
+            PL_memo_link(QUrl::fromPercentEncoding(url.toEncoded()));
+        };
+    }
+    const auto c = config();
+    FC_loading_web_msg_doc = true;
+    QPointer<TFM_inout_box> alive(this);
+    if (c->Env_msg_editor_new && !c->Env_msg_editor_url.isEmpty())
+        DED_msg_content->show_editor(c->Env_msg_editor_url, html, c->Env_editor_img_tgt,
+                                     c->Env_editor_img_url);
+    else
+        DED_msg_content->show_memo(html, c->Env_skin_color, false);
+    if (alive) FC_loading_web_msg_doc = false;
+}
+
+void TFM_inout_box::PL_import_editor_html(const QString& html) {
+    if (DED_msg_content) DED_msg_content->import_editor_html(html);
+}
+
+void TFM_inout_box::PL_memo_link(const QString& url) {
+    TNYChatLineInfo* line = FC_select_msg_lineinfo;
+    if (!line || FC_form_close) return;
+    const auto& calls = inout_box_calls();
+    switch (memo_link_kind(url)) {
+        case mlk_poll:
+            if (calls.show_poll)
+                calls.show_poll(this, poll_link_address(url, own_user_id()), line->Linekey);
+            return;
+        case mlk_file: {
+            const QString name = file_link_name(url);
+            if (name.isEmpty()) return;
+            if (LV_msg_files->LineCount() == 0) {
+                hint(dictionary_text(60112), 3000, false);
+                return;
+            }
+            for (int i = 0; i < LV_msg_files->LineCount(); ++i) {
+                const TNYChatLineInfo* l = LV_msg_files->PeekChatLineInfo(i);
+                if (!l || QFileInfo(l->file_name).fileName().toUpper() != name.toUpper()) continue;
+                const QString tail = QStringLiteral(" (\"") + name + QStringLiteral("\")");
+                PM_linkfile_open->setText(dictionary_text(700087) + tail);
+                PM_linkfile_download->setText(dictionary_text(700088) + tail);
+                PM_linkfile_open->setData(i);
+                PM_linkfile_download->setData(i);
+            }
+            PM_linkfile->popup(QCursor::pos() + QPoint(0, 5));
+            return;
+        }
+        case mlk_other:
+            if (!outside_link_allowed(url)) {
+                add_log(QStringLiteral("[PL_memo_link] refused address scheme"), 1);
+                return;
+            }
+            if (calls.open_outside)
+                calls.open_outside(url);
+            else
+                QDesktopServices::openUrl(QUrl(url));
+            return;
+    }
+}
+
+// ---- the attachments -------------------------------------------------------------------------
+
+int TFM_inout_box::LA_msg_filelistClick(bool open_folder) {
+    if (!LV_msg_files || LV_msg_files->LineCount() == 0) return 0;
+    const auto c = config();
+    if (!c->Env_download_file_yes) {
+        hint(dictionary_text(8000570), 3000, false);
+        return 0;
+    }
+    const QString folder = download_all_folder(*c);
+    if (!folder.isEmpty()) force_dirs(folder);
+    const int queued = LV_msg_files->send_file_all(rdsDownloading, true, folder);
+    if (open_folder && queued > 0 && c->Env_open_after_download) {
+        const QString open = folder.isEmpty() ? c->get_download_dir() : folder;
+        if (FC_file_handlers->calls.shell_open)
+            FC_file_handlers->calls.shell_open(open);
+        else
+            shell_open(open);
+    }
+    return queued;
+}
+
+void TFM_inout_box::LV_msg_filesNYChatDblClick(TNYChatDrawLineInfo* draw) {
+    TNYChatLineInfo* L = draw ? LV_msg_files->GetChatLineInfo(draw->LineNo) : nullptr;
+    if (!L || L->DownloadState == rdsDownloading || L->file_day <= 0) return;
+    const bool exists = !L->pathurl.isEmpty() && QFileInfo::exists(L->pathurl);
+    bool again = !exists;
+    if (exists)
+        again = showmodal_dialog(this, nullptr, dictionary_text(21134), {}, dictionary_text(90978),
+                                 dictionary_text(90979)) == umk_ok;
+    if (again) {
+        const QString name = QFileInfo(L->url).fileName();
+        const QString folder = config()->get_file_save_dir(L->pathurl);
+        force_dirs(folder);
+        const QString free =
+            is_safe_path_name(name) ? unique_file_name(folder, name, true) : QString();
+        if (free.isEmpty()) return;
+        L->downurl = L->pathurl = L->file_name = folder + free;
+        L->ftp_kind = rdkDown;
+        L->file_dbl_click = true;
+        FC_file_handlers->queue_file(L, draw);
+        return;
+    }
+    const QString open =
+        runs_when_opened(L->pathurl) ? QFileInfo(L->pathurl).absolutePath() : L->pathurl;
+    if (FC_file_handlers->calls.shell_open)
+        FC_file_handlers->calls.shell_open(open);
+    else
+        shell_open(open);
+}
+
+void TFM_inout_box::PM_linkfileClick(bool download) {
+    const int no = PM_linkfile_open->data().isValid() ? PM_linkfile_open->data().toInt() : -1;
+    TNYChatLineInfo* L = no >= 0 ? LV_msg_files->GetChatLineInfo(no) : nullptr;
+    TNYChatDrawLineInfo* R = no >= 0 ? LV_msg_files->GetChatDrawLineInfo(no) : nullptr;
+    if (!L || !R) return;
+    TNYChatLinkInfo link;
+    link.kind = download ? rvlkSave : rvlkTempSave;
+    if (!download && QFileInfo::exists(L->downurl)) link.kind = rvlkOpen;
+    FC_file_handlers->VIEW_filelistLink(L, R, &link);
+}
+
+void TFM_inout_box::ED_msg_downdirButtonClick() {
+    QString folder;
+    TNY_dialog_question q;
+    q.kind = udk_file_dialog;
+    q.owner = this;
+    q.texts = {{QStringLiteral("folder"), ED_msg_downdir->text()},
+               {QStringLiteral("mode"), QStringLiteral("folder")}};
+    if (const auto answer = ask_dialog_answerer(q))
+        folder = answer->result == umk_ok ? answer->text : QString();
+    else
+        folder = QFileDialog::getExistingDirectory(this, {}, ED_msg_downdir->text());
+    if (folder.trimmed().isEmpty()) return;
+    ED_msg_downdir->setText(folder);
+    update_config([&](TNY_dadi_config& c) {
+        c.Env_downloadDir = folder;
+        c.UpdateString(QStringLiteral("system"), QStringLiteral("downloaddir"), folder);
+    });
+}
+
+void TFM_inout_box::CB_msg_down_openClick() {
+    const bool on = CB_msg_down_open->isChecked();
+    update_config([&](TNY_dadi_config& c) {
+        c.Env_open_after_download = on;
+        c.UpdateBool(QStringLiteral("box"), QStringLiteral("open_after_download"), on);
+    });
+}
