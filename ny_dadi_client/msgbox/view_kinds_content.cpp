@@ -8,6 +8,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QTextStream>
 #include <QToolButton>
 
@@ -269,7 +270,9 @@ void TFM_view_kinds::PL_load_temp_msg_list() {
         if (it->fileName().startsWith(u'.')) continue;
         QFile f(it->filePath());
         if (!f.open(QIODevice::ReadOnly)) continue;
-        const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
+        // The compose window parts its two lines with a lone carriage return.
+        static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
+        const QStringList lines = QString::fromUtf8(f.readAll()).split(breaks);
         if (lines.size() < 2) continue;
         const QString title = rc4_decrypt_text(lines[0].trimmed(), key);
         QString content = rc4_decrypt_text(lines[1].trimmed(), key);

@@ -64,15 +64,18 @@ TEST_F(ViewKindsContent, UnsentMemosOfTheOwnUserOnlyNewestFirst) {
     const QString folder = data_root() + "cache/msg_tmp/";
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString key = config()->Env_temp_msg_key;
-    const auto write = [&](const QString& name, const QString& title, const QString& content) {
+    // The compose window parts the two lines with a lone CR; other line ends read the same.
+    const auto write = [&](const QString& name, const QString& title, const QString& content,
+                           const char* separator = "\r") {
         QFile f(folder + name);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write((rc4_encrypt_text(title, key) + "\n" + rc4_encrypt_text(content, key)).toUtf8());
+        f.write(
+            (rc4_encrypt_text(title, key) + separator + rc4_encrypt_text(content, key)).toUtf8());
     };
-    write("20261201100000.tmp", "older", "me<p>first</p>");
+    write("20261201100000.tmp", "older", "me<p>first</p>", "\r\n");
     write("20261202100000.tmp", "other's", "lee<p>not mine</p>");
     write("20261203100000.tmp", "newer", "me<p>second</p>");
-    write("20261204100000.tmp", "no author", "<p>anyone</p>");
+    write("20261204100000.tmp", "no author", "<p>anyone</p>", "\n");
     QStringList titles;
     QString value;
     when_open([&](TFM_view_kinds* f) {
