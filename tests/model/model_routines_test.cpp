@@ -225,7 +225,7 @@ TEST_F(ModelRoutines, FileSendCheckNamesEveryFailedTest) {
     settings([&](TNY_dadi_config& c) { c.FC_no_file_users = blocked; });
     EXPECT_FALSE(check_send_file(nullptr, true, &list, &files));
     ASSERT_EQ(box.texts.size(), 1);
-    EXPECT_EQ(box.titles[0], QStringLiteral("File transfer"));
+    EXPECT_EQ(box.titles[0], dictionary_text(90980));
     EXPECT_EQ(box.texts[0], QStringLiteral("Files cannot be sent to: N8 and 6 others"));
     EXPECT_FALSE(check_send_file(nullptr, false, &list, &files));
     EXPECT_EQ(box.texts.size(), 1);  // asked not to show
