@@ -5,9 +5,11 @@
 #include <QPointer>
 
 #include "controls/on_treeview_widget.h"
+#include "core/info_records.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "dialogs/person.h"
+#include "dispatch/arrival.h"
 #include "dispatch/memo_helpers.h"
 #include "layout/layout_panels.h"
 #include "layout/main_layout.h"
@@ -15,9 +17,11 @@
 #include "main/main_form.h"
 #include "main/main_layout_events.h"
 #include "main_context/main_context.h"
+#include "memo/memo_window_calls.h"
 #include "memo/recv_msg_open.h"
 #include "messages/window_calls.h"
 #include "model/contacts_item.h"
+#include "model/list_lines.h"
 #include "msgbox/view_kinds.h"
 #include "views/message_tab.h"
 
@@ -140,6 +144,37 @@ TNY_message_tab* compose_message_tab(TFM_main& window) {
     l.clear_memo_doc = [clear_doc] {
         if (clear_doc) clear_doc();
         if (g_tab) g_tab->FC_select_tab_msg_lineinfo = nullptr;
+    };
+
+    // Memos that arrive or are sent from here join the trees.
+    TNY_arrival_calls& a = arrival_calls();
+    a.append_inout_view = [](const TNY_info_message_record& memo, int kind) -> TNYChatLineInfo* {
+        return g_tab ? g_tab->PL_append_inout_view(kind, memo) : nullptr;
+    };
+    a.view_has_key = [](int kind, const QString& key) {
+        return g_tab && g_tab->view_has_key(kind, key);
+    };
+    a.retrieve_view = [](const QString& key, bool) {
+        if (g_tab) g_tab->PL_retrieve_view(key);
+    };
+    memo_window_calls().append_sent_lists = [](const TNY_info_message_record& memo,
+                                               const QString& res_date) {
+        if (!g_tab) return;
+        const auto fill = [&memo](TNYChatLineInfo* line) {
+            if (!line) return;
+            line->read_user_ids = memo.dest_recvids;
+            line->refer_read_user_ids = memo.dest_refer_recvids;
+            line->hidden_refer_read_user_ids = memo.dest_hidden_recvids;
+            line->html = memo.decypt_content;
+        };
+        if (!res_date.isEmpty()) {
+            TNYChatLineInfo* line = g_tab->PL_append_inout_view(utvk_send_msg_res, memo);
+            fill(line);
+            if (line) line->res_date = res_date;
+        }
+        TNYChatLineInfo* line = g_tab->PL_append_inout_view(utvk_send_msg, memo);
+        fill(line);
+        if (line) line->use_binary = memo.use_binary;
     };
     return tab;
 }

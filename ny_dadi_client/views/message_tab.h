@@ -42,6 +42,7 @@ class TOnChatStyle;
 class TOnChatView;
 class TOnTreeNode;
 class TOnTreeviewWidget;
+struct TNY_info_message_record;
 struct TNY_msglist_item;
 
 // The memo boxes of the tab.
@@ -126,6 +127,15 @@ public:
     [[nodiscard]] static TNY_msg_box box_of_code(const QString& code);
 
     // ---- tree events
+    // ---- lines from outside (message_tab_views.cpp)
+    // A new line for the memo in the tree of the view kind (received, sent, reserved), or null
+    // for another kind.
+    TNYChatLineInfo* PL_append_inout_view(int view_kind, const TNY_info_message_record& memo);
+    [[nodiscard]] bool view_has_key(int view_kind, const QString& key) const;
+    // A retracted memo: gone from the received list while unread, marked in the sent lists.
+    void PL_retrieve_view(const QString& key);
+    [[nodiscard]] TOnTreeviewWidget* tree_of_kind(int view_kind) const;
+
     void TR_recv_msg_listClick(TOnTreeviewWidget* tree);
     void TR_recv_msg_listDblClick(TOnTreeviewWidget* tree);
     void PL_view_msg_header(TOnTreeviewWidget* tree);

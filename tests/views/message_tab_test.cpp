@@ -415,6 +415,46 @@ TEST_F(MessageTab, HoverFollowsTheRowsAndHandsTheMoveToTheMainWindow) {
     tab->FC_msg_loading = false;
 }
 
+TEST_F(MessageTab, MemosFromOutsideJoinTheTreesAndRetractedOnesLeaveOrAreMarked) {
+    TFetchPeer peer(memo_server(3, 1));
+    use_fetch(peer.port());
+    tab->select_box(umb_recv, {}, false);
+    ASSERT_TRUE(wait_until([&] { return recv->Items.Count() == 3; }));
+    TNY_info_message_record memo;
+    memo.msg_key = "SENT-1";
+    memo.subject = "From here";
+    memo.send_id = "me";
+    memo.send_date = "20261220090000";
+    TNYChatLineInfo* sent = tab->PL_append_inout_view(utvk_send_msg, memo);
+    ASSERT_NE(sent, nullptr);
+    EXPECT_EQ(sent->Linekey, "SENT-1");
+    EXPECT_TRUE(tab->view_has_key(utvk_send_msg, "SENT-1"));
+    EXPECT_FALSE(tab->view_has_key(utvk_send_msg_res, "SENT-1"));
+    EXPECT_EQ(tab->PL_append_inout_view(utvk_link, memo), nullptr) << "no tree here";
+    memo.msg_key = "RES-1";
+    TNYChatLineInfo* reserved = tab->PL_append_inout_view(utvk_send_msg_res, memo);
+    ASSERT_NE(reserved, nullptr);
+    reserved->res_date = "29991231000000";
+    sent->res_date = "20000101000000";
+
+    // Retracted: the sent line is marked by its time, the unread received memo goes, a read one
+    // stays.
+    tab->PL_retrieve_view("SENT-1");
+    EXPECT_TRUE(sent->retrieved);
+    EXPECT_EQ(sent->msg_res_gubun, "20");
+    tab->PL_retrieve_view("RES-1");
+    EXPECT_EQ(reserved->msg_res_gubun, "30");
+    const QStringList keys = tree_keys();
+    ASSERT_EQ(keys.size(), 3);
+    auto* first = recv->Items.Item(0)->DataAs<TNY_msglist_item>()->Flineinfo;
+    auto* second = recv->Items.Item(1)->DataAs<TNY_msglist_item>()->Flineinfo;
+    first->unread_count = 2;
+    second->unread_count = 0;
+    tab->PL_retrieve_view(keys[0]);
+    tab->PL_retrieve_view(keys[1]);
+    EXPECT_EQ(tree_keys(), QStringList({keys[1], keys[2]}));
+}
+
 TEST_F(MessageTab, RuntimeHelpersDownloadThroughAPartFileAndUnzipGuarded) {
     THttpPeer http([](const THttpPeerRequest& r) {
         THttpPeerReply reply;
