@@ -1,6 +1,7 @@
 // The memo compose window's calls as the main window's parts answer them.
 #include "app/memo_wiring.h"
 
+#include "app/phone_wiring.h"
 #include "chatlines/chat_line_data.h"
 #include "chatview/on_chat_view.h"
 #include "core/process_state.h"
@@ -83,6 +84,9 @@ void install_memo_window_calls() {
     calls.display_hint = [](QWidget* at, const QString& text, const QString& title, int ms, bool) {
         if (const auto& hint = chat_window_calls().shell.display_hint)
             hint(qobject_cast<TNY_form*>(at), text, title, ms);
+    };
+    calls.search_condition = [](const QString&, const QString& name) {
+        return program_count_of_name(name);
     };
     calls.search_ps = [](const QString& ids) {
         if (const auto& search = chat_window_calls().main.search_ps) search(ids, nullptr);

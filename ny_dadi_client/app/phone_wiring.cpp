@@ -57,6 +57,15 @@ TNY_contacts_item* program_contact_of_id(const QString& id, bool search) {
                                           usc_id, false);
 }
 
+int program_count_of_name(const QString& name) {
+    const int known = count_contacts_items_of_name(name);
+    if (known > 0 || name.trimmed().isEmpty()) return known;
+    TNY_contact_lookup* l = lookup();
+    if (!l || !l->PL_search_condition(QStringLiteral("NAME"), name, true, {}, false, false))
+        return 0;
+    return count_contacts_items_of_name(name);
+}
+
 void install_phone_window_calls() {
     TNY_phone_window_calls calls;
     calls.contact_of_id = [](const QString& id, bool search) {

@@ -16,3 +16,6 @@ void release_phone_window_calls();
 // The entry of an id from the registry, asking the person server when it is missing and search
 // is set (the event loop keeps running meanwhile); null when none or before the install.
 [[nodiscard]] TNY_contacts_item* program_contact_of_id(const QString& id, bool search);
+// How many entries of the registry show that display name; when none does, the person server
+// is asked first by name (the event loop keeps running meanwhile).
+[[nodiscard]] int program_count_of_name(const QString& name);

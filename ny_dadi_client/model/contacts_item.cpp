@@ -344,6 +344,10 @@ struct RegistryIndex {
     TNY_contacts_item* first(IndexKind k, const QString& key) const {
         return first(k, key, [](TNY_contacts_item*) { return true; });
     }
+    [[nodiscard]] int count(IndexKind k, const QString& key) const {
+        auto b = maps[k].constFind(key);
+        return b == maps[k].cend() ? 0 : int(b->size());
+    }
 };
 
 RegistryIndex& registry_index() {
@@ -394,6 +398,14 @@ TNY_contacts_item* find_contacts_item_of_sip(const QString& key) {
 
 TNY_contacts_item* find_contacts_item_of_name(const QString& key) {
     return indexed_lookup(key, [&](RegistryIndex& i) { return i.first(ik_name, key); });
+}
+
+int count_contacts_items_of_name(const QString& key) {
+    if (is_blank(key)) return 0;
+    TNY_registry_lock lock;
+    RegistryIndex& index = registry_index();
+    index.sync(lock.map());
+    return index.count(ik_name, key);
 }
 
 TNY_contacts_item* find_contacts_item_of_phone(const QString& key) {

@@ -372,6 +372,8 @@ TNY_contacts_item* find_contacts_item(bool& found, const QString& key, TNY_searc
 [[nodiscard]] TNY_contacts_item* find_contacts_item_of_empno(const QString& key);
 [[nodiscard]] TNY_contacts_item* find_contacts_item_of_sip(const QString& key);
 [[nodiscard]] TNY_contacts_item* find_contacts_item_of_name(const QString& key);
+// How many entries show that display name.
+[[nodiscard]] int count_contacts_items_of_name(const QString& key);
 [[nodiscard]] TNY_contacts_item* find_contacts_item_of_phone(const QString& key);
 // Registers the entry unless its id is present (then the present one stays and the result is
 // true); sets its events, search type and permission flags. False for null or a new id.

@@ -219,6 +219,14 @@ TEST_F(Registry, FirstRegisteredWinsAmongEqualKeys) {
         set_user_enabled_flags(a);
     }
     EXPECT_EQ(find_contacts_item_of_email("shared@x"), a);
+    // Two people of one name: both counted, so a typed name can ask which one.
+    add_user("k1", "Kim");
+    add_user("k2", "Kim");
+    add_user("l1", "Lee");
+    EXPECT_EQ(count_contacts_items_of_name("Kim"), 2);
+    EXPECT_EQ(count_contacts_items_of_name("Lee"), 1);
+    EXPECT_EQ(count_contacts_items_of_name("Park"), 0);
+    EXPECT_EQ(count_contacts_items_of_name("  "), 0);
 }
 
 TEST(PresenceCodes, WireCodesAndImageIndexes) {
