@@ -588,3 +588,11 @@ void install_list_line_deleter(TOnTreeview* tree) {
     if (!tree) return;
     tree->OnDeletion = [](TOnTreeview*, TOnTreeNode* node) { free_list_line_node(node); };
 }
+
+QString memo_read_state_text(const QString& gubun, const QString& other) {
+    if (gubun == u"CONFIRM" || gubun == u"CONFIRM_IN" || gubun == u"CONFIRM_PD" ||
+        gubun == u"CONFIRM_NI")
+        return QStringLiteral("TRUE");
+    if (gubun == u"NO_READ" || gubun == u"INVEST") return gubun;
+    return other;
+}

@@ -194,6 +194,10 @@ struct TNY_add_view_args {
 // Builds the line object of one list row (kind 11 list entry, no owner). The caller owns it.
 [[nodiscard]] TNYChatLineInfo* add_view(const TNY_add_view_args& a);
 
+// The read word of a memo row by its gubun: "TRUE" for the confirm kinds, "NO_READ" and
+// "INVEST" as they are, other for any other gubun (a page's rows carry the word over).
+[[nodiscard]] QString memo_read_state_text(const QString& gubun, const QString& other);
+
 // Builds the line of a memo or link alert (add_view) and, for kinds other than 7, adds its row
 // to the view (add_msg_list_node). Null without a view. The line belongs to the row when one
 // was added, else to the caller.

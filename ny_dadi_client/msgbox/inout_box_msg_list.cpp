@@ -44,15 +44,6 @@ TNY_msg_list& model_list(int kind) {
     return box_recv_msg_list();
 }
 
-// The read-state text of a memo's gubun; other gives the text of every other gubun.
-QString read_state_text(const QString& gubun, const QString& other) {
-    if (gubun == u"CONFIRM" || gubun == u"CONFIRM_IN" || gubun == u"CONFIRM_PD" ||
-        gubun == u"CONFIRM_NI")
-        return QStringLiteral("TRUE");
-    if (gubun == u"NO_READ" || gubun == u"INVEST") return gubun;
-    return other;
-}
-
 QString field(const TNY_dadi_fetch_fields& row, const char* name) {
     return row.FieldString(QLatin1String(name));
 }
@@ -344,7 +335,7 @@ TNYChatLineInfo* TFM_inout_box::msg_line_of_row(const TNY_dadi_fetch_fields& row
     a.subject = field(row, "msg_subject");
     a.content = field(row, "msg_content");
     a.file = field(row, "msg_file_list");
-    a.confirm = read_state_text(gubun, QStringLiteral("FALSE"));
+    a.confirm = memo_read_state_text(gubun, QStringLiteral("FALSE"));
     // A received memo nobody has read counts one unread; a sent row counts its recipients.
     a.count = sent ? get_msg_recv_count(recv_ids) : (a.recv_date == kUnreadStamp ? 1 : 0);
     a.picture = picture;
@@ -520,7 +511,7 @@ void TFM_inout_box::PL_add_msg_list(const TNY_info_message_record& m, const QStr
     a.subject = m.subject;
     a.content = m.srh_contents;
     a.file = m.file_list;
-    a.confirm = read_state_text(m.msg_gubun, {});
+    a.confirm = memo_read_state_text(m.msg_gubun, {});
     a.count = sent ? get_msg_recv_count(ids) : 1;
     a.picture = picture;
     a.order_kind = FC_msg_order;

@@ -46,15 +46,6 @@ QString order_text(const QString& item) {
     return QStringLiteral("RECENT");
 }
 
-// The read-state word of a row; other rows keep the word of the row before.
-QString read_state(const QString& gubun, const QString& previous) {
-    if (gubun == u"CONFIRM" || gubun == u"CONFIRM_IN" || gubun == u"CONFIRM_PD" ||
-        gubun == u"CONFIRM_NI")
-        return QStringLiteral("TRUE");
-    if (gubun == u"NO_READ" || gubun == u"INVEST") return gubun;
-    return previous;
-}
-
 QString field(const TNY_dadi_fetch_fields& row, const char* name) {
     return row.FieldString(QLatin1String(name));
 }
@@ -218,7 +209,7 @@ void TNY_message_tab::PL_view_msg_fetch_after_read(TNY_fetch_packet_object* clie
                 0);
         const QString read_date = field(r, "msg_read_date");
         const QString gubun = field(r, "msg_gubun");
-        state = read_state(gubun, state);
+        state = memo_read_state_text(gubun, state);
         const bool self_confirm = gubun == u"CONFIRM_IN" || gubun == u"COMMON_IN";
         const QString recv_ids = field(r, "msg_recv_ids");
         const QString people = sent ? get_msg_recv_ids(recv_ids, 0) : field(r, "msg_send_id");
