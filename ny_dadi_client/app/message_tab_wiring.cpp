@@ -39,6 +39,10 @@ TNY_message_tab* main_message_tab() {
     return g_tab.data();
 }
 
+void release_message_tab() {
+    delete g_tab.data();
+}
+
 TNY_message_tab* compose_message_tab(TFM_main& window) {
     if (g_tab) return g_tab.data();
     TNY_main_layout& m = window.main_layout();

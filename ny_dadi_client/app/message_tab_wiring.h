@@ -10,3 +10,6 @@ class TNY_message_tab;
 TNY_message_tab* compose_message_tab(TFM_main& window);
 // The message tab of the running main window; null before compose_message_tab.
 [[nodiscard]] TNY_message_tab* main_message_tab();
+// Frees the tab while its trees still stand, so their rows free their memo lines; before the
+// main window goes.
+void release_message_tab();

@@ -17,8 +17,8 @@
 #include "app/compose_dispatch.h"
 #include "app/layout_wiring.h"
 #include "app/line_handlers_wiring.h"
-#include "app/message_tab_wiring.h"
 #include "app/menu_users.h"
+#include "app/message_tab_wiring.h"
 #include "app/phone_wiring.h"
 #include "app/room_windows.h"
 #include "app/single_instance.h"
@@ -184,6 +184,7 @@ int run_client(int argc, char** argv, const TNY_client_run_options& options) {
         release_line_handler_calls();
         release_phone_window_calls();
         release_main_dispatch();
+        release_message_tab();
         release_main_layout();
         release_chat_tab();
         window.reset();
