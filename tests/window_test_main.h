@@ -1,13 +1,15 @@
-// The start of a window test program: the offscreen platform, test paths, one QApplication
-// that outlives every window, one full-HD monitor, the geometry files in this run's temporary
-// folder, the screenshot folder and, where the program is built with the dictionary folders,
-// the English dictionary. prepare runs before the tests with that temporary folder.
+// The start of a window test program: the offscreen platform, a home of its own, test paths,
+// one QApplication that outlives every window, one full-HD monitor, the geometry files in this
+// run's temporary folder, the screenshot folder and, where the program is built with the
+// dictionary folders, the English dictionary. prepare runs before the tests with that
+// temporary folder.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <functional>
@@ -25,6 +27,11 @@ struct TWindowTestStart {
 
 inline int run_window_tests(int argc, char** argv, const TWindowTestStart& start = {}) {
     start_private_files();
+    // A home of this program's own: the test-mode config folder lies under it, and test
+    // programs run side by side must not see each other's session-start entry or settings.
+    QTemporaryDir home;
+    if (!home.isValid()) return 2;
+    qputenv("HOME", QFile::encodeName(home.path()));
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);
     if (start.before_application) start.before_application();
