@@ -184,10 +184,18 @@ protected:
     TFM_inout_box* open(int kind = uibk_recv_msg, const QString& target = {}) {
         main_context().open_inout_box(kind, target);
         TFM_inout_box* box = inout_box();
-        if (box)
-            wait_until(3000, [&] {
-                return box->FC_curr_inout_top_btn && !box->FC_reading_list && box->showing_end;
-            });
+        if (!box) return box;
+        const auto shown = [&] {
+            return box->FC_curr_inout_top_btn && !box->FC_reading_list && box->showing_end;
+        };
+        wait_until(3000, shown);
+        // The open goes on in queued steps (the top button, then the first page): the window
+        // is ready once steps queued after them have run too.
+        for (int round = 0; round < 3; ++round) {
+            auto ran = std::make_shared<bool>(false);
+            queue_to_main_thread([ran] { *ran = true; });
+            wait_until(3000, [&] { return *ran && shown(); });
+        }
         return box;
     }
     static bool wait_until(int ms, const std::function<bool()>& done) {
