@@ -9,7 +9,9 @@
 #include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "dialogs/person.h"
+#include "config/dadi_config.h"
 #include "dispatch/arrival.h"
+#include "dispatch/dispatch_rows.h"
 #include "dispatch/memo_helpers.h"
 #include "layout/layout_panels.h"
 #include "layout/main_layout.h"
@@ -19,10 +21,13 @@
 #include "main_context/main_context.h"
 #include "memo/memo_window_calls.h"
 #include "memo/recv_msg_open.h"
+#include "memo/send_msg_open.h"
 #include "messages/window_calls.h"
 #include "model/contacts_item.h"
 #include "model/list_lines.h"
+#include "msgbox/inout_box.h"
 #include "msgbox/view_kinds.h"
+#include "room/chat_form_open.h"
 #include "views/message_tab.h"
 
 namespace {
@@ -110,6 +115,47 @@ TNY_message_tab* compose_message_tab(TFM_main& window) {
                                    if (guard) guard->deleteLater();
                                },
                                {});
+    };
+
+    c.set_list_find = [&m](const QString& prompt, const QString& text) {
+        if (!m.FC_find_edit) return;
+        m.FC_find_edit->SetEmptyText(prompt);
+        m.FC_find_edit->SetText(text);
+    };
+    c.link_confirm = [](TNYChatLineInfo* line) { PL_link_confirm(line); };
+    c.compose_to = [](const QString& ids) {
+        show_send_msg_to_users(ids, {}, nullptr, false, false);
+    };
+    c.chat_with = [](const QString& ids) { show_chat_form_of_users(ids, get_main_topmost(), 0); };
+    // A reply quotes the memo only when the settings say so; a resend takes its files along.
+    c.reply_content = [](TNYChatLineInfo* line, int kind) {
+        if (!line) return;
+        const QString to = kind == mrk_resend ? line->read_user_ids : line->sender_id;
+        TFM_send_msg* form = show_send_msg_to_users(to, {}, nullptr, false, false);
+        if (!form) return;
+        if (kind == mrk_resend || config()->Env_msg_reply_include_contents)
+            PL_reply_content_msg_form(kind, *line, &line->html, form);
+    };
+    c.inout_box_delete = [](const QString& key, const QString& kind) {
+        if (TFM_inout_box* box = inout_box()) box->PL_delete_inout_msg(key, kind);
+    };
+    // The message box window takes the tab's chat-view lists as its source views.
+    TNY_inout_box_calls box_calls = inout_box_calls();
+    box_calls.main_views = [] {
+        TNY_inout_box_views v;
+        if (!g_tab) return v;
+        v.unread = g_tab->VIEW_unread_msg_list, v.recv = g_tab->VIEW_recv_msg_list;
+        v.send = g_tab->VIEW_send_msg_list, v.res = g_tab->VIEW_send_msg_res_list;
+        v.link = g_tab->VIEW_link_list, v.noti = g_tab->VIEW_recv_msg_noti_list;
+        return v;
+    };
+    set_inout_box_calls(box_calls);
+    TNY_dispatch_calls& d = dispatch_calls();
+    d.delete_recv_view = [](const QString& key) {
+        if (g_tab) g_tab->PL_delete_recv_inout_view(key, true);
+    };
+    d.delete_send_view = [](const QString& key) {
+        if (g_tab) g_tab->PL_delete_send_inout_view(key, true);
     };
 
     // The layout's memo tabs read through the tab; its other lists keep their readers.

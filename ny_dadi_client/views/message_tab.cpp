@@ -3,6 +3,7 @@
 #include "views/message_tab.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -64,6 +65,8 @@ TNY_message_tab::TNY_message_tab(const TNY_message_tab_controls& controls)
         hook_tree(t);
     }
     hook_files();
+    build_inout_lists();
+    build_menus();
 }
 
 TNY_message_tab::~TNY_message_tab() {
@@ -283,6 +286,7 @@ void TNY_message_tab::load_msg(TOnTreeviewWidget* tree, TNYChatLineInfo* line) {
     FC_shown_msg_key = key;
     try {
         LV_msg_files->clear_all(true);
+        if (PA_msg_notice) PA_msg_notice->hide();
         if (calls.clear_vote) calls.clear_vote();
         if (calls.get_binary_data) calls.get_binary_data(line);
         fill_files(line);
@@ -352,6 +356,9 @@ void TNY_message_tab::TR_recv_msg_listDblClick(TOnTreeviewWidget* tree) {
 }
 
 bool TNY_message_tab::eventFilter(QObject* watched, QEvent* event) {
+    if (is_memo_view(watched)) return view_event(static_cast<TOnChatView*>(watched), event);
+    if (watched == PA_msg_notice && event->type() == QEvent::Resize && PA_msg_notice->isVisible())
+        PL_msg_notice_resize(FC_msg_notice_language);
     auto* tree = dynamic_cast<TOnTreeviewWidget*>(watched);
     if (tree && (tree == ctl.TR_recv_msg_list || tree == ctl.TR_send_msg_list ||
                  tree == ctl.TR_res_msg_list)) {
@@ -381,7 +388,7 @@ bool TNY_message_tab::tree_key(TOnTreeviewWidget* tree, QEvent* event) {
         return arrow && (FC_msg_loading || PL_within_tick_interval(FC_list_tickcnt, 500));
     }
     if (e->key() == Qt::Key_Delete) {
-        if (calls.delete_msg) calls.delete_msg();
+        PM_view_msg_delete_msgClick();
     } else if (arrow && !e->isAutoRepeat() && (calls.use_right ? calls.use_right() : true)) {
         TR_recv_msg_listClick(tree);
     }
@@ -416,6 +423,30 @@ bool TNY_message_tab::tree_mouse(TOnTreeviewWidget* tree, QEvent* event) {
     }
     hide_tooltip();
     if (event->type() == QEvent::MouseButtonPress) {
+        if (FC_tree_press_inside) return false;
+        FC_current_tab_kind_ctrl = tree;
+        if (node && (e->button() != Qt::RightButton || !plain)) {
+            FC_selected_treenode = node;
+            if (plain && tree->Selections.size() > 1) {
+                // The chosen rows stay chosen through the press, so a drag takes them all;
+                // without a drag they give way to the pressed row afterwards.
+                const std::vector<TOnTreeNode*> chosen = tree->Selections;
+                FC_tree_press_inside = true;
+                QCoreApplication::sendEvent(tree, event);
+                FC_tree_press_inside = false;
+                tree->Selections = chosen;
+                tree->update();
+                queue_to_main_thread([tab = QPointer<TNY_message_tab>(this),
+                                      t = QPointer<TOnTreeviewWidget>(tree)] {
+                    if (!tab || !t || t->FDragged || !tab->FC_selected_treenode) return;
+                    t->Selections.clear();
+                    t->SetSelectedNode(tab->FC_selected_treenode);
+                    t->update();
+                });
+                return true;
+            }
+            return false;
+        }
         if (e->button() != Qt::RightButton || !plain) return false;
         // Several rows chosen stay chosen, so the row menu acts on all of them.
         if (node && tree->Selections.size() <= 1) {
@@ -443,10 +474,13 @@ bool TNY_message_tab::tree_mouse(TOnTreeviewWidget* tree, QEvent* event) {
     if (e->button() == Qt::RightButton && node) {
         if (calls.use_right ? calls.use_right() : true) TR_recv_msg_listClick(tree);
         const TRect r = tree->DisplayRect(node);
-        if (p.x() >= r.Left && p.x() < r.Right && calls.popup_menu)
-            calls.popup_menu(tree == ctl.TR_recv_msg_list ? QStringLiteral("PM_VIEW_msg_list")
-                                                          : QStringLiteral("PM_VIEW_send_msg_list"),
-                             tree->mapToGlobal(p - QPoint(0, 5)));
+        if (p.x() >= r.Left && p.x() < r.Right) {
+            const bool recv = tree == ctl.TR_recv_msg_list;
+            show_menu(recv ? PM_VIEW_msg_list : PM_VIEW_send_msg_list,
+                      recv ? QStringLiteral("PM_VIEW_msg_list")
+                           : QStringLiteral("PM_VIEW_send_msg_list"),
+                      tree->mapToGlobal(p - QPoint(0, 5)));
+        }
         return true;
     }
     return false;
