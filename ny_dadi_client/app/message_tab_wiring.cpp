@@ -4,12 +4,12 @@
 #include <QLabel>
 #include <QPointer>
 
+#include "config/dadi_config.h"
 #include "controls/on_treeview_widget.h"
 #include "core/info_records.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "dialogs/person.h"
-#include "config/dadi_config.h"
 #include "dispatch/arrival.h"
 #include "dispatch/dispatch_rows.h"
 #include "dispatch/memo_helpers.h"

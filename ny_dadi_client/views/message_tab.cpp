@@ -3,8 +3,8 @@
 #include "views/message_tab.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -436,13 +436,13 @@ bool TNY_message_tab::tree_mouse(TOnTreeviewWidget* tree, QEvent* event) {
                 FC_tree_press_inside = false;
                 tree->Selections = chosen;
                 tree->update();
-                queue_to_main_thread([tab = QPointer<TNY_message_tab>(this),
-                                      t = QPointer<TOnTreeviewWidget>(tree)] {
-                    if (!tab || !t || t->FDragged || !tab->FC_selected_treenode) return;
-                    t->Selections.clear();
-                    t->SetSelectedNode(tab->FC_selected_treenode);
-                    t->update();
-                });
+                queue_to_main_thread(
+                    [tab = QPointer<TNY_message_tab>(this), t = QPointer<TOnTreeviewWidget>(tree)] {
+                        if (!tab || !t || t->FDragged || !tab->FC_selected_treenode) return;
+                        t->Selections.clear();
+                        t->SetSelectedNode(tab->FC_selected_treenode);
+                        t->update();
+                    });
                 return true;
             }
             return false;
@@ -476,10 +476,10 @@ bool TNY_message_tab::tree_mouse(TOnTreeviewWidget* tree, QEvent* event) {
         const TRect r = tree->DisplayRect(node);
         if (p.x() >= r.Left && p.x() < r.Right) {
             const bool recv = tree == ctl.TR_recv_msg_list;
-            show_menu(recv ? PM_VIEW_msg_list : PM_VIEW_send_msg_list,
-                      recv ? QStringLiteral("PM_VIEW_msg_list")
-                           : QStringLiteral("PM_VIEW_send_msg_list"),
-                      tree->mapToGlobal(p - QPoint(0, 5)));
+            show_menu(
+                recv ? PM_VIEW_msg_list : PM_VIEW_send_msg_list,
+                recv ? QStringLiteral("PM_VIEW_msg_list") : QStringLiteral("PM_VIEW_send_msg_list"),
+                tree->mapToGlobal(p - QPoint(0, 5)));
         }
         return true;
     }
@@ -488,10 +488,10 @@ bool TNY_message_tab::tree_mouse(TOnTreeviewWidget* tree, QEvent* event) {
 
 // ---- the header -------------------------------------------------------------------------------
 
-void TNY_message_tab::fill_header_people(TNYChatLineInfo* line, TOnTreeviewWidget* tree) {
+void TNY_message_tab::fill_header_people(TNYChatLineInfo* line, const QWidget* list) {
     QString ask = line->sender_id;
     const bool hidden =
-        tree == ctl.TR_recv_msg_list && (line->invest_msg || line->Value2.toUpper() == u"NO_READ");
+        received_list(list) && (line->invest_msg || line->Value2.toUpper() == u"NO_READ");
     if (hidden) {
         // An invest or no-read memo names nobody but the reader.
         line->read_user_ids = own_user_id();
@@ -505,11 +505,22 @@ void TNY_message_tab::fill_header_people(TNYChatLineInfo* line, TOnTreeviewWidge
     if (!ask.trimmed().isEmpty() && calls.search_ps) calls.search_ps(ask);
 }
 
+bool TNY_message_tab::received_list(const QWidget* list) const {
+    return list && (list == ctl.TR_recv_msg_list || list == VIEW_recv_msg_list ||
+                    list == VIEW_unread_msg_list || list == VIEW_recv_msg_im_list ||
+                    list == VIEW_recv_msg_bl_list || list == VIEW_recv_msg_noti_list);
+}
+
 void TNY_message_tab::PL_view_msg_header(TOnTreeviewWidget* tree) {
     TNYChatLineInfo* line = selected_line(tree);
     if (!tree || !line) return;
-    fill_header_people(line, tree);
+    fill_header(line, tree);
+}
+
+void TNY_message_tab::fill_header(TNYChatLineInfo* line, const QWidget* list) {
+    fill_header_people(line, list);
     const auto c = config();
+    const bool recv_tree = list == ctl.TR_recv_msg_list;
 
     // At most four sender pictures.
     QStringList taken;
@@ -539,18 +550,20 @@ void TNY_message_tab::PL_view_msg_header(TOnTreeviewWidget* tree) {
         BTN_res_date->setIcon({});
         BTN_res_date->setStyleSheet(QStringLiteral("color: silver"));
         BTN_res_date->show();
-    } else if (!line->res_date.isEmpty() && tree == ctl.TR_res_msg_list) {
+    } else if (!line->res_date.isEmpty() &&
+               (list == ctl.TR_res_msg_list || list == VIEW_send_msg_res_list)) {
         BTN_res_date->setText(QStringLiteral("  ") + local_long_date(line->res_date));
         BTN_res_date->setStyleSheet(QStringLiteral("color: silver"));
         BTN_res_date->show();
     }
-    const bool sent_list = tree != ctl.TR_recv_msg_list;
+    const bool sent_list = list == ctl.TR_send_msg_list || list == ctl.TR_res_msg_list ||
+                           list == VIEW_send_msg_list || list == VIEW_send_msg_res_list;
     const QString suffix = c->Env_use_msg_recver_btn && sent_list
                                ? QStringLiteral(" ") + dictionary_text(10000181)
                                : QString();
     LA_msg_recv_user->setText(recipients_label(line->read_user_ids, line->sender_name_sort) +
                               suffix);
-    LA_msg_send_date->setText(tree == ctl.TR_recv_msg_list && !line->res_date.isEmpty()
+    LA_msg_send_date->setText(recv_tree && !line->res_date.isEmpty()
                                   ? local_long_date(line->res_date)
                                   : date_text_by_locale(line->real_date, false, false, false));
     for (QWidget* w :
@@ -565,7 +578,8 @@ void TNY_message_tab::PL_view_msg_header(TOnTreeviewWidget* tree) {
         LA_msg_recv_refer_user->setText(recipients_label(line->refer_read_user_ids, {}) + suffix);
         LA_msg_recv_refer_user->show();
     }
-    if (!line->hidden_refer_read_user_ids.trimmed().isEmpty() && tree == ctl.TR_send_msg_list) {
+    if (!line->hidden_refer_read_user_ids.trimmed().isEmpty() &&
+        (list == ctl.TR_send_msg_list || list == VIEW_send_msg_list)) {
         QString hidden = line->hidden_refer_read_user_ids;
         hidden.replace(u'\r', u'|');
         LA_msg_hidden_refer_title->show();

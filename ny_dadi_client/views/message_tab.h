@@ -321,7 +321,10 @@ private:
     TNY_line_handlers* file_handlers();
     void load_msg(TOnTreeviewWidget* tree, TNYChatLineInfo* line);
     void fill_files(TNYChatLineInfo* line);
-    void fill_header_people(TNYChatLineInfo* line, TOnTreeviewWidget* tree);
+    void fill_header_people(TNYChatLineInfo* line, const QWidget* list);
+    // The header of a line of a tree or a chat-view list.
+    void fill_header(TNYChatLineInfo* line, const QWidget* list);
+    [[nodiscard]] bool received_list(const QWidget* list) const;
     bool tree_mouse(TOnTreeviewWidget* tree, QEvent* event);
     bool tree_key(TOnTreeviewWidget* tree, QEvent* event);
     void notice(int text_no, int ms, bool error);

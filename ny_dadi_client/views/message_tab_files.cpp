@@ -118,10 +118,9 @@ void TNY_message_tab::LV_msg_filesPreview(TNYChatLineInfo* L) {
     if (!h) return;
     const TNY_line_handler_calls& c = h->calls;
     if (!c.mobile_viewer) return;
-    const QString code = c.mobile_viewer(L, QStringLiteral("note"),
-                                         FC_select_tab_msg_lineinfo
-                                             ? FC_select_tab_msg_lineinfo->Linekey
-                                             : QString());
+    const QString code = c.mobile_viewer(
+        L, QStringLiteral("note"),
+        FC_select_tab_msg_lineinfo ? FC_select_tab_msg_lineinfo->Linekey : QString());
     if (code != u"200" && calls.hint)
         calls.hint(c.check_viewer_error_code ? c.check_viewer_error_code(code) : code,
                    dictionary_text(91739), 5000, true);

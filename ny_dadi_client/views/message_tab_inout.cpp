@@ -3,23 +3,23 @@
 // line into the detail pane, their keys, opening the chosen memo, and dragging a line's users.
 #include <QApplication>
 #include <QDrag>
-#include <QMimeData>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QMimeData>
 #include <QMouseEvent>
 
 #include "chatlines/chat_style.h"
 #include "chatview/on_chat_view.h"
+#include "config/color_math.h"
 #include "config/dadi_config.h"
 #include "controls/graphic_button.h"
 #include "controls/on_treeview_widget.h"
 #include "core/log_thread.h"
+#include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "core/token_strings.h"
 #include "forms/ny_form.h"
 #include "forms/on_custom_drop_target.h"
-#include "config/color_math.h"
-#include "core/process_state.h"
 #include "main_context/main_context.h"
 #include "memo/recv_msg_view.h"
 #include "model/list_lines.h"
@@ -51,7 +51,12 @@ void TNY_message_tab::build_inout_lists() {
                             "BTN_send_msg",        "BTN_send_msg_res", "BTN_recv_link"};
     for (int i = 0; i < 6; ++i) {
         TOnGraphicButton* b = make_text_button(PA_inout_top_menu, dictionary_text(kBoxTexts[i]));
+        set_text_button_style(b, dictionary_text(kBoxTexts[i]), 38, true, true);
+        b->setFixedSize(b->width() + 16, b->height());
         b->setObjectName(QLatin1String(names[i]));
+        // The notice and reserved boxes exist only where memos of their kind are sent.
+        b->setVisible((i != 2 || config()->Env_use_msg_noti) &&
+                      (i != 4 || config()->Env_send_res_msg));
         b->OnClick = [this, b](QObject*) { BTN_inout_click(b); };
         bar->addWidget(b);
         *buttons[i] = b;
@@ -84,16 +89,17 @@ void TNY_message_tab::build_inout_lists() {
 
 bool TNY_message_tab::is_memo_view(const QObject* o) const {
     if (!o) return false;
-    for (const TOnChatView* v : {VIEW_recv_msg_list, VIEW_recv_msg_im_list, VIEW_recv_msg_bl_list,
-                                 VIEW_unread_msg_list, VIEW_recv_msg_noti_list, VIEW_send_msg_list,
-                                 VIEW_send_msg_res_list, VIEW_link_list})
+    for (const TOnChatView* v :
+         {VIEW_recv_msg_list, VIEW_recv_msg_im_list, VIEW_recv_msg_bl_list, VIEW_unread_msg_list,
+          VIEW_recv_msg_noti_list, VIEW_send_msg_list, VIEW_send_msg_res_list, VIEW_link_list})
         if (v && o == v) return true;
     return false;
 }
 
 TOnChatView* TNY_message_tab::current_view() const {
-    return is_memo_view(FC_current_tab_kind_ctrl) ? static_cast<TOnChatView*>(FC_current_tab_kind_ctrl)
-                                                  : nullptr;
+    return is_memo_view(FC_current_tab_kind_ctrl)
+               ? static_cast<TOnChatView*>(FC_current_tab_kind_ctrl)
+               : nullptr;
 }
 
 void TNY_message_tab::PL_select_inout_tab_button(TOnGraphicButton* button) {
@@ -125,9 +131,9 @@ void TNY_message_tab::BTN_inout_click(TOnGraphicButton* button) {
     if (DED_link_content) DED_link_content->show_memo(QString(), config()->Env_skin_color, true, 0);
     for (TOnTreeviewWidget* t : {ctl.TR_recv_msg_list, ctl.TR_res_msg_list, ctl.TR_send_msg_list})
         if (t) t->hide();
-    for (TOnChatView* v : {VIEW_recv_msg_list, VIEW_recv_msg_im_list, VIEW_recv_msg_bl_list,
-                           VIEW_unread_msg_list, VIEW_recv_msg_noti_list, VIEW_send_msg_list,
-                           VIEW_send_msg_res_list, VIEW_link_list})
+    for (TOnChatView* v :
+         {VIEW_recv_msg_list, VIEW_recv_msg_im_list, VIEW_recv_msg_bl_list, VIEW_unread_msg_list,
+          VIEW_recv_msg_noti_list, VIEW_send_msg_list, VIEW_send_msg_res_list, VIEW_link_list})
         v->hide();
     QString prompt = dictionary_text(2422);
 
@@ -229,19 +235,19 @@ QList<TNYChatLineInfo*> TNY_message_tab::selected_lines() const {
 
 void TNY_message_tab::show_memo_of_view(TOnChatView* view, TNYChatLineInfo* line) {
     const bool notice = view == VIEW_link_list && line->Value2 == u"NOTICE";
-    const QString db_key =
-        notice ? find_key_value(line->Value4, QStringLiteral("DB_KEY"), QStringLiteral(","),
-                                  QStringLiteral("=")) : QString();
+    const QString db_key = notice ? find_key_value(line->Value4, QStringLiteral("DB_KEY"),
+                                                   QStringLiteral(","), QStringLiteral("="))
+                                  : QString();
     if (!db_key.isEmpty()) {
-        const QString url =
-            (calls.notice_base ? calls.notice_base() : QString()) + QStringLiteral("rest/notice/") +
-            db_key;
+        const QString url = (calls.notice_base ? calls.notice_base() : QString()) +
+                            QStringLiteral("rest/notice/") + db_key;
         add_log(QStringLiteral("[VIEW_msg_listClick] FL_url=") + url, 0);
         if (calls.view_notice_detail) calls.view_notice_detail(url);
     } else {
         // The body itself is never logged.
         PL_view_msg_html(line->html, line->Linekey, true);
     }
+    fill_header(line, view);
     if (view == VIEW_link_list) {
         if (!notice) PA_tab_right_msg_file->hide();
         if (calls.link_confirm) calls.link_confirm(line);
@@ -264,7 +270,8 @@ void TNY_message_tab::VIEW_msg_listClick(TOnChatView* view) {
     if (!line) return;
     if (!(calls.use_right ? calls.use_right() : true)) {
         if (config()->Env_use_list_click_read) {
-            const auto& confirm = view == VIEW_link_list ? calls.link_confirm : calls.send_msg_confirm;
+            const auto& confirm =
+                view == VIEW_link_list ? calls.link_confirm : calls.send_msg_confirm;
             if (confirm) confirm(line);
         }
         return;
@@ -332,12 +339,12 @@ void TNY_message_tab::PL_open_selected_msg() {
     if (lines.isEmpty() || !calls.show_recv_msg_form) return;
     const QWidget* list = FC_current_tab_kind_ctrl;
     // Sent memos open as sent ones, from the trees and from the chat-view lists alike.
-    const TNY_msg_form_kind kind =
-        list == ctl.TR_send_msg_list || list == ctl.TR_res_msg_list || list == VIEW_send_msg_list ||
-                list == VIEW_send_msg_res_list
-            ? umfk_send
-        : list == VIEW_link_list ? umfk_link
-                                 : umfk_recv;
+    const TNY_msg_form_kind kind = list == ctl.TR_send_msg_list || list == ctl.TR_res_msg_list ||
+                                           list == VIEW_send_msg_list ||
+                                           list == VIEW_send_msg_res_list
+                                       ? umfk_send
+                                   : list == VIEW_link_list ? umfk_link
+                                                            : umfk_recv;
     calls.show_recv_msg_form(kind, lines.front());
 }
 
@@ -376,7 +383,8 @@ bool TNY_message_tab::view_event(TOnChatView* view, QEvent* event) {
             if (view == VIEW_send_msg_list || view == VIEW_send_msg_res_list) {
                 ids = l.read_user_ids;
                 if (ids.endsWith(u'|')) ids.chop(1);
-                if (!l.refer_read_user_ids.isEmpty()) ids = add_token(ids, l.refer_read_user_ids, u'|');
+                if (!l.refer_read_user_ids.isEmpty())
+                    ids = add_token(ids, l.refer_read_user_ids, u'|');
             } else if (view != VIEW_link_list && view != VIEW_recv_msg_noti_list) {
                 ids = l.sender_id;
             }
@@ -394,8 +402,9 @@ bool TNY_message_tab::view_event(TOnChatView* view, QEvent* event) {
                 data->setText(ids);
                 drag->setMimeData(data);
                 const Qt::DropAction result = drag->exec(Qt::CopyAction);
-                add_log(QStringLiteral("[@@DROP_text_srcAfterDrop@@] DragResult=%1").arg(int(result)),
-                        0);
+                add_log(
+                    QStringLiteral("[@@DROP_text_srcAfterDrop@@] DragResult=%1").arg(int(result)),
+                    0);
             }
             break;
         }
@@ -406,10 +415,10 @@ bool TNY_message_tab::view_event(TOnChatView* view, QEvent* event) {
             if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
                 FC_current_tab_kind_ctrl = view;
                 // After the view chose the line under the mouse.
-                queue_to_main_thread([tab = QPointer<TNY_message_tab>(this),
-                                      v = QPointer<TOnChatView>(view)] {
-                    if (tab && v) tab->VIEW_msg_listClick(v);
-                });
+                queue_to_main_thread(
+                    [tab = QPointer<TNY_message_tab>(this), v = QPointer<TOnChatView>(view)] {
+                        if (tab && v) tab->VIEW_msg_listClick(v);
+                    });
             }
             break;
         default:

@@ -77,9 +77,9 @@ TOnTreeviewWidget* TNY_message_tab::current_tree() const {
 void TNY_message_tab::select_box(TNY_msg_box box, const QString& find_text, bool new_read) {
     FC_box = box;
     FC_current_tab_kind_ctrl = tree_of(box);
-    for (TOnChatView* v : {VIEW_recv_msg_list, VIEW_recv_msg_im_list, VIEW_recv_msg_bl_list,
-                           VIEW_unread_msg_list, VIEW_recv_msg_noti_list, VIEW_send_msg_list,
-                           VIEW_send_msg_res_list, VIEW_link_list})
+    for (TOnChatView* v :
+         {VIEW_recv_msg_list, VIEW_recv_msg_im_list, VIEW_recv_msg_bl_list, VIEW_unread_msg_list,
+          VIEW_recv_msg_noti_list, VIEW_send_msg_list, VIEW_send_msg_res_list, VIEW_link_list})
         if (v) v->hide();
     FC_select_tab_msg_lineinfo = nullptr;
     for (TNY_msg_box b : {umb_recv, umb_send, umb_res})

@@ -186,9 +186,10 @@ void TNY_message_tab::delete_selected(bool sent_menu) {
                          dictionary_text(90979)) != umk_ok)
         return;
     const QWidget* list = FC_current_tab_kind_ctrl;
-    const bool recv = !sent_menu && (list == ctl.TR_recv_msg_list || list == VIEW_recv_msg_list ||
-                                     list == VIEW_unread_msg_list || list == VIEW_recv_msg_im_list ||
-                                     list == VIEW_recv_msg_bl_list || list == VIEW_recv_msg_noti_list);
+    const bool recv =
+        !sent_menu && (list == ctl.TR_recv_msg_list || list == VIEW_recv_msg_list ||
+                       list == VIEW_unread_msg_list || list == VIEW_recv_msg_im_list ||
+                       list == VIEW_recv_msg_bl_list || list == VIEW_recv_msg_noti_list);
     const QString kind = recv ? QStringLiteral("recv") : QStringLiteral("send");
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     QStringList keys;
@@ -289,7 +290,9 @@ void TNY_message_tab::LV_msg_filesNYChatRightClick(int x, int y) {
             state = state.toUpper();
             PM_popup_msg_importing->setText(caption);
             PM_popup_msg_importing->setToolTip(state);
-            PM_popup_msg_importing->setData(state == u"APPROVE" ? 25 : state == u"DENIED" ? 24 : 22);
+            PM_popup_msg_importing->setData(state == u"APPROVE"  ? 25
+                                            : state == u"DENIED" ? 24
+                                                                 : 22);
             PM_popup_msg_importing->setVisible(true);
         }
     }
@@ -323,9 +326,8 @@ void TNY_message_tab::PL_msg_notice_resize(const QString& language) {
         BTN_trans_return->setFlat(true);
         BTN_trans_return->setStyleSheet(QStringLiteral("color: rgb(59, 110, 231)"));
         // The bar stands above the memo content.
-        if (auto* root = qobject_cast<QVBoxLayout*>(ctl.PA_tab_right_msg_form
-                                                        ? ctl.PA_tab_right_msg_form->layout()
-                                                        : nullptr))
+        if (auto* root = qobject_cast<QVBoxLayout*>(
+                ctl.PA_tab_right_msg_form ? ctl.PA_tab_right_msg_form->layout() : nullptr))
             root->insertWidget(root->indexOf(PA_tab_right_msg_content), PA_msg_notice);
         // The bar follows its width.
         PA_msg_notice->installEventFilter(this);
@@ -350,8 +352,9 @@ void TNY_message_tab::PL_msg_notice_resize(const QString& language) {
     ED_trans_text->setStyleSheet(QStringLiteral("background: transparent; color: palette(text);"));
     const int left = BTN_trans->geometry().right() + 1 + 5;
     ED_trans_text->setGeometry(left, (34 - 20) / 2, std::max(0, width - left - 100), 20);
-    ED_trans_text->setHtml(QStringLiteral("<b><u><span style=\"color:black\">%1</span></u></b>%2")
-                               .arg(label.toHtmlEscaped(), dictionary_text(10000129).toHtmlEscaped()));
+    ED_trans_text->setHtml(
+        QStringLiteral("<b><u><span style=\"color:black\">%1</span></u></b>%2")
+            .arg(label.toHtmlEscaped(), dictionary_text(10000129).toHtmlEscaped()));
     BTN_trans_return->adjustSize();
     BTN_trans_return->move(width - 10 - BTN_trans_return->width(),
                            (34 - BTN_trans_return->height()) / 2);

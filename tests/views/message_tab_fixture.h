@@ -2,8 +2,6 @@
 // fetch peer's memo table, and the calls the tests record.
 #pragma once
 
-#include "views/message_tab.h"
-
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -28,6 +26,7 @@
 #include "peers/fs_peer.h"
 #include "peers/http_peer.h"
 #include "views/line_handlers.h"
+#include "views/message_tab.h"
 
 namespace message_tab_test {
 
@@ -178,4 +177,3 @@ protected:
     TOnTreeviewWidget* recv = nullptr;
     QStringList hints, asked, confirmed, polls, work, opened;
 };
-

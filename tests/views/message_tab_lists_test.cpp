@@ -23,6 +23,7 @@ TNYChatLineInfo* memo_line(TOnChatView* v, const QString& key, const QString& fi
     TNYChatLineInfo* l = v->add_text(d, "subject " + key, false);
     l->StyleNo = lk_list_subject;
     l->Linekey = key;
+    l->Subject = "subject " + key;
     l->sender_id = "lee";
     l->read_user_ids = "me|park|";
     l->refer_read_user_ids = "choi|";
@@ -195,7 +196,8 @@ TEST_F(MessageTabLists, RowMenusFollowTheMemoAndDeleteTakesEveryChosenRow) {
         menus.clear();
         press_row(sent, 0, Qt::RightButton);
         ASSERT_EQ(menus, QStringList{"PM_VIEW_send_msg_list"});
-        EXPECT_EQ(tab->PM_view_smsg_retrieve_msg->isVisible(), c.retract) << c.res_date.toStdString();
+        EXPECT_EQ(tab->PM_view_smsg_retrieve_msg->isVisible(), c.retract)
+            << c.res_date.toStdString();
         EXPECT_EQ(tab->PM_view_smsg_delete_msg->isVisible(), c.del);
         if (c.retract)
             EXPECT_EQ(tab->PM_view_smsg_retrieve_msg->text(), dictionary_text(c.caption));
