@@ -42,20 +42,28 @@ QAction* item(QMenu* menu, const char* name, int text) {
 
 void TNY_message_tab::build_menus() {
     QWidget* owner = ctl.host ? static_cast<QWidget*>(ctl.host) : PA_tab_right_msg_title;
-    PM_VIEW_msg_list = new QMenu(owner);
-    PM_VIEW_msg_list->setObjectName(QStringLiteral("PM_VIEW_msg_list"));
-    PM_view_msg_open_recv_msg = item(PM_VIEW_msg_list, "PM_view_msg_open_recv_msg", 500190);
-    PM_view_msg_open_msg = item(PM_VIEW_msg_list, "PM_view_msg_open_msg", 500105);
-    PM_view_msg_reply_msg = item(PM_VIEW_msg_list, "PM_view_msg_reply_msg", 30024);
-    PM_view_msg_open_chat = item(PM_VIEW_msg_list, "PM_view_msg_open_chat", 500103);
-    PM_view_msg_delete_msg = item(PM_VIEW_msg_list, "PM_view_msg_delete_msg", 30012);
-    PM_VIEW_send_msg_list = new QMenu(owner);
-    PM_VIEW_send_msg_list->setObjectName(QStringLiteral("PM_VIEW_send_msg_list"));
-    PM_view_smsg_open_recv_msg = item(PM_VIEW_send_msg_list, "PM_view_smsg_open_recv_msg", 500190);
-    PM_view_smsg_resend_msg = item(PM_VIEW_send_msg_list, "PM_view_smsg_resend_msg", 30025);
-    PM_view_smsg_open_chat = item(PM_VIEW_send_msg_list, "PM_view_smsg_open_chat", 500103);
-    PM_view_smsg_retrieve_msg = item(PM_VIEW_send_msg_list, "PM_view_smsg_retrieve_msg", 99931);
-    PM_view_smsg_delete_msg = item(PM_VIEW_send_msg_list, "PM_view_smsg_delete_msg", 30012);
+    struct TItem {
+        QAction** action;
+        const char* name;
+        int text;
+    };
+    const auto menu = [owner](QMenu*& m, const char* name, std::initializer_list<TItem> items) {
+        m = new QMenu(owner);
+        m->setObjectName(QLatin1String(name));
+        for (const TItem& i : items) *i.action = item(m, i.name, i.text);
+    };
+    menu(PM_VIEW_msg_list, "PM_VIEW_msg_list",
+         {{&PM_view_msg_open_recv_msg, "PM_view_msg_open_recv_msg", 500190},
+          {&PM_view_msg_open_msg, "PM_view_msg_open_msg", 500105},
+          {&PM_view_msg_reply_msg, "PM_view_msg_reply_msg", 30024},
+          {&PM_view_msg_open_chat, "PM_view_msg_open_chat", 500103},
+          {&PM_view_msg_delete_msg, "PM_view_msg_delete_msg", 30012}});
+    menu(PM_VIEW_send_msg_list, "PM_VIEW_send_msg_list",
+         {{&PM_view_smsg_open_recv_msg, "PM_view_smsg_open_recv_msg", 500190},
+          {&PM_view_smsg_resend_msg, "PM_view_smsg_resend_msg", 30025},
+          {&PM_view_smsg_open_chat, "PM_view_smsg_open_chat", 500103},
+          {&PM_view_smsg_retrieve_msg, "PM_view_smsg_retrieve_msg", 99931},
+          {&PM_view_smsg_delete_msg, "PM_view_smsg_delete_msg", 30012}});
     PM_file_menu = new QMenu(owner);
     PM_file_menu->setObjectName(QStringLiteral("PM_file_menu"));
     PM_popup_msg_importing = PM_file_menu->addAction(QString());
