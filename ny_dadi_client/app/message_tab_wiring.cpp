@@ -190,6 +190,14 @@ TNY_message_tab* compose_message_tab(TFM_main& window) {
         // A short page ends the paging too: the next read would find nothing.
         return model.FLastReadData || model.FEndData;
     };
+    // The alert box's top button makes the link list current.
+    const auto inout = l.inout_click;
+    l.inout_click = [inout](const QString& code) {
+        if (code == u"recv_link" && g_tab)
+            g_tab->BTN_inout_click(g_tab->BTN_recv_link);
+        else if (inout)
+            inout(code);
+    };
     const auto clear_doc = l.clear_memo_doc;
     l.clear_memo_doc = [clear_doc] {
         if (clear_doc) clear_doc();

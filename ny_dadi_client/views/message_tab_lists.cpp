@@ -77,6 +77,8 @@ TOnTreeviewWidget* TNY_message_tab::current_tree() const {
 void TNY_message_tab::select_box(TNY_msg_box box, const QString& find_text, bool new_read) {
     FC_box = box;
     FC_current_tab_kind_ctrl = tree_of(box);
+    // The layout's tab buttons show the trees: the chat-view lists and their bar give way.
+    if (PA_inout_top_menu) PA_inout_top_menu->hide();
     for (TOnChatView* v :
          {VIEW_recv_msg_list, VIEW_recv_msg_im_list, VIEW_recv_msg_bl_list, VIEW_unread_msg_list,
           VIEW_recv_msg_noti_list, VIEW_send_msg_list, VIEW_send_msg_res_list, VIEW_link_list})

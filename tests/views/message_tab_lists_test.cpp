@@ -226,6 +226,9 @@ TEST_F(MessageTabLists, RowMenusFollowTheMemoAndDeleteTakesEveryChosenRow) {
         << deleted.front().toStdString();
     EXPECT_EQ(sent->Items.Count(), 0);
     EXPECT_EQ(msg_list_send().check_count(), 0);
+    // The memo the pane showed went with them.
+    EXPECT_TRUE(tab->ctl.PA_tab_right_msg_form->isHidden());
+    EXPECT_EQ(tab->FC_select_tab_msg_lineinfo, nullptr);
     EXPECT_EQ(script.unscripted(), 0);
 }
 
