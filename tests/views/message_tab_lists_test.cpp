@@ -12,7 +12,10 @@
 #include "config/dadi_config.h"
 #include "controls/graphic_button.h"
 #include "dialogs/dialog_answerer.h"
+#include "main_context/main_context.h"
 #include "message_tab_fixture.h"
+#include "ns/ns_test_client.h"
+#include "peers/ns_peer.h"
 
 namespace {
 
@@ -203,17 +206,38 @@ TEST_F(MessageTabLists, RowMenusFollowTheMemoAndDeleteTakesEveryChosenRow) {
             EXPECT_EQ(tab->PM_view_smsg_retrieve_msg->text(), dictionary_text(c.caption));
     }
 
+    // From here the NS peer sees what the menu sends.
+    TNY_recv_queue queue;
+    set_recv_dadi_queue(&queue);
+    TNsPeer ns_peer;
+    point_ns_settings_at(ns_peer.port());
+    auto ns = make_test_ns_client("me", 2000, 50);
+    struct TRestore {
+        ~TRestore() {
+            set_ns_client(nullptr);
+            set_recv_dadi_queue(nullptr);
+        }
+    } restore;
+    ASSERT_TRUE(login_test_ns_client(*ns));
+    set_ns_client(ns.get());
+    tab->calls.send_delete = {};
+    const auto bodies = [&](int command) {
+        QStringList out;
+        for (const TPeerPacket& p : ns_peer.received())
+            if (p.command == command) out << QString::fromLatin1(p.body).remove(QChar(0));
+        return out;
+    };
+
     // Retract: asked, sent, and the row marked; a refusal does nothing.
-    QStringList retracted;
-    tab->calls.send_retrieve = [&](TNYChatLineInfo* l) { retracted << l->Linekey; };
     TNYChatLineInfo* s2 = msg_list_send().find_msg_key("S2");
     script.answer(umk_cancel);
     tab->PL_view_msg_list_retrieve_message(s2);
-    EXPECT_TRUE(retracted.isEmpty());
     script.answer(umk_ok);
     tab->PM_view_smsg_retrieve_msg->trigger();
-    EXPECT_EQ(retracted, QStringList{"S1"});
+    ASSERT_TRUE(ns_peer.wait_count(4025, 1, 5000));
+    EXPECT_TRUE(bodies(4025).front().contains("S1"));
     EXPECT_TRUE(msg_list_send().find_msg_key("S1")->retrieved);
+    EXPECT_FALSE(s2->retrieved);
 
     // Two rows chosen, deleted from the sent menu: one request, keys kept with their "|".
     press_row(sent, 0, Qt::LeftButton, Qt::ControlModifier);
@@ -221,9 +245,14 @@ TEST_F(MessageTabLists, RowMenusFollowTheMemoAndDeleteTakesEveryChosenRow) {
     ASSERT_EQ(tab->selected_lines().size(), 2);
     script.answer(umk_ok);
     tab->PM_view_smsg_delete_msg->trigger();
-    ASSERT_EQ(deleted.size(), 1);
-    EXPECT_TRUE(deleted.front() == "SEND S2|S1|" || deleted.front() == "SEND S1|S2|")
-        << deleted.front().toStdString();
+    ASSERT_TRUE(ns_peer.wait_count(4026, 1, 5000));
+    QTest::qWait(100);
+    const QStringList sent_deletes = bodies(4026);
+    ASSERT_EQ(sent_deletes.size(), 1);
+    EXPECT_TRUE(sent_deletes.front().contains("SEND") && (sent_deletes.front().contains("S2|S1|") ||
+                                                          sent_deletes.front().contains("S1|S2|")))
+        << sent_deletes.front().toStdString();
+    EXPECT_EQ(bodies(4025).size(), 1) << "the refused retraction sent nothing";
     EXPECT_EQ(sent->Items.Count(), 0);
     EXPECT_EQ(msg_list_send().check_count(), 0);
     // The memo the pane showed went with them.
