@@ -427,6 +427,8 @@ bool TNY_message_tab::tree_mouse(TOnTreeviewWidget* tree, QEvent* event) {
         FC_current_tab_kind_ctrl = tree;
         if (node && (e->button() != Qt::RightButton || !plain)) {
             FC_selected_treenode = node;
+            // The tree itself chooses on the left button only.
+            if (e->button() != Qt::LeftButton) tree->SetSelectedNode(node);
             if (plain && tree->Selections.size() > 1) {
                 // The chosen rows stay chosen through the press, so a drag takes them all;
                 // without a drag they give way to the pressed row afterwards.
@@ -438,10 +440,15 @@ bool TNY_message_tab::tree_mouse(TOnTreeviewWidget* tree, QEvent* event) {
                 tree->update();
                 queue_to_main_thread(
                     [tab = QPointer<TNY_message_tab>(this), t = QPointer<TOnTreeviewWidget>(tree)] {
-                        if (!tab || !t || t->FDragged || !tab->FC_selected_treenode) return;
-                        t->Selections.clear();
-                        t->SetSelectedNode(tab->FC_selected_treenode);
-                        t->update();
+                        if (!tab || !t || t->FDragged) return;
+                        // The row may have gone meanwhile.
+                        for (int i = 0; i < t->Items.Count(); ++i) {
+                            if (t->Items.Item(i) != tab->FC_selected_treenode) continue;
+                            t->Selections.clear();
+                            t->SetSelectedNode(tab->FC_selected_treenode);
+                            t->update();
+                            return;
+                        }
                     });
                 return true;
             }
