@@ -313,6 +313,7 @@ private:
     bool view_event(TOnChatView* view, QEvent* event);
     void show_menu(QMenu* menu, const QString& name, const QPoint& at);
     void delete_selected(bool sent);
+    void drop_from_trees(const QString& key, bool close, bool sent);
     void show_memo_of_view(TOnChatView* view, TNYChatLineInfo* line);
     void hook_tree(TOnTreeviewWidget* tree);
     void hook_files();

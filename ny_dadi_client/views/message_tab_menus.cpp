@@ -249,26 +249,14 @@ void drop_memo_pictures(const QString& key) {
 }  // namespace
 
 void TNY_message_tab::PL_delete_recv_inout_view(const QString& key, bool close) {
-    if (key.isEmpty()) return;
-    const auto close_windows = [this, &key] {
-        if (calls.close_memo_windows)
-            calls.close_memo_windows(key);
-        else if (TNY_form_list* forms = form_list())
-            forms->close_form(key);
-    };
-    if (close) close_windows();
-    TNYChatLineInfo* shown = FC_select_tab_msg_lineinfo;
-    remove_row(ctl.TR_recv_msg_list, msg_list_recv(), key, shown);
-    drop_memo_pictures(key);
-    if ((calls.use_right ? calls.use_right() : true) && FC_shown_msg_key == key) {
-        if (ctl.PA_tab_right_msg_form) ctl.PA_tab_right_msg_form->hide();
-        shown = nullptr;
-        FC_shown_msg_key.clear();
-    }
-    FC_select_tab_msg_lineinfo = shown;
+    drop_from_trees(key, close, false);
 }
 
 void TNY_message_tab::PL_delete_send_inout_view(const QString& key, bool close) {
+    drop_from_trees(key, close, true);
+}
+
+void TNY_message_tab::drop_from_trees(const QString& key, bool close, bool sent) {
     if (key.isEmpty()) return;
     if (close) {
         if (calls.close_memo_windows)
@@ -277,9 +265,14 @@ void TNY_message_tab::PL_delete_send_inout_view(const QString& key, bool close) 
             forms->close_form(key);
     }
     TNYChatLineInfo* shown = FC_select_tab_msg_lineinfo;
-    remove_row(ctl.TR_send_msg_list, msg_list_send(), key, shown);
-    remove_row(ctl.TR_res_msg_list, msg_list_res(), key, shown);
+    if (sent) {
+        remove_row(ctl.TR_send_msg_list, msg_list_send(), key, shown);
+        remove_row(ctl.TR_res_msg_list, msg_list_res(), key, shown);
+    } else {
+        remove_row(ctl.TR_recv_msg_list, msg_list_recv(), key, shown);
+    }
     drop_memo_pictures(key);
+    // The memo the pane shows goes with it.
     if ((calls.use_right ? calls.use_right() : true) && FC_shown_msg_key == key) {
         if (ctl.PA_tab_right_msg_form) ctl.PA_tab_right_msg_form->hide();
         shown = nullptr;
