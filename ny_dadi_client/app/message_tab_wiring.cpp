@@ -15,6 +15,7 @@
 #include "dispatch/memo_helpers.h"
 #include "layout/layout_panels.h"
 #include "layout/main_layout.h"
+#include "layout/title_find_bars.h"
 #include "localdb/memo_store.h"
 #include "main/main_form.h"
 #include "main/main_layout_events.h"
@@ -122,6 +123,7 @@ TNY_message_tab* compose_message_tab(TFM_main& window) {
         m.FC_find_edit->SetEmptyText(prompt);
         m.FC_find_edit->SetText(text);
     };
+    c.make_title_find_bar = [&m] { m.bars().PL_make_title_find_bar(true); };
     c.link_confirm = [](TNYChatLineInfo* line) { PL_link_confirm(line); };
     c.compose_to = [](const QString& ids) {
         show_send_msg_to_users(ids, {}, nullptr, false, false);

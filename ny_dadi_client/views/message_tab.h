@@ -104,6 +104,8 @@ struct TNY_message_tab_calls {
     std::function<void(const QString& menu, const QPoint& at)> popup_menu;
     // The list-tab find edit gets a prompt (dictionary text) and a text.
     std::function<void(const QString& prompt, const QString& text)> set_list_find;
+    // The title and find bar laid out again for the list shown.
+    std::function<void()> make_title_find_bar;
     // The chat tab loads a room: no drag starts meanwhile; default false.
     std::function<bool()> chat_tab_loading;
     // A link alert read (PL_link_confirm); the link delete command (Delete in the link list).

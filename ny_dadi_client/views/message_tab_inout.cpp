@@ -7,6 +7,7 @@
 #include <QLayout>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPixmap>
 
 #include "chatlines/chat_style.h"
 #include "chatview/on_chat_view.h"
@@ -20,6 +21,8 @@
 #include "core/token_strings.h"
 #include "forms/ny_form.h"
 #include "forms/on_custom_drop_target.h"
+#include "graphics/canvas.h"
+#include "graphics/markup_pictures.h"
 #include "main_context/main_context.h"
 #include "memo/recv_msg_view.h"
 #include "model/list_lines.h"
@@ -27,6 +30,7 @@
 #include "platform/event_wait.h"
 #include "views/message_tab.h"
 #include "web/control_factories.h"
+#include "web/drag_images.h"
 
 namespace {
 
@@ -187,6 +191,7 @@ void TNY_message_tab::BTN_inout_click(TOnGraphicButton* button) {
     view->show();
     if (calls.set_list_find)
         calls.set_list_find(prompt, config()->Env_use_msg_sql_server ? QString() : *stored);
+    if (calls.make_title_find_bar) calls.make_title_find_bar();
     if (index != 5 && FC_current_inout_view_order_menu.isEmpty())
         FC_current_inout_view_order_menu = QStringLiteral("PM_inout_date_order");
     const int number = kBoxNumbers[index];
@@ -391,6 +396,13 @@ bool TNY_message_tab::view_event(TOnChatView* view, QEvent* event) {
             ids = remove_token(ids, own_user_id(), u'|');
             if (ids.endsWith(u'|')) ids.chop(1);
             if (ids.trimmed().isEmpty()) break;
+            // The card of the dragged users; nobody known, no drag.
+            TNY_image_list card;
+            TNY_font font;
+            font.Name = config()->Env_font_name;
+            font.Size = config()->Env_font_size;
+            if (!make_drag_image(card, font, clWindow, false, {}, {}, QStringLiteral("|"), ids))
+                break;
             add_log(QStringLiteral("Drag user id=") + ids, 0);
             FC_drag_user_text = ids;
             if (calls.drag_users) {
@@ -401,6 +413,7 @@ bool TNY_message_tab::view_event(TOnChatView* view, QEvent* event) {
                 data->setData(QLatin1String(kNYDadiFormatName), ids.toUtf8());
                 data->setText(ids);
                 drag->setMimeData(data);
+                if (!card.Images.empty()) drag->setPixmap(QPixmap::fromImage(card.Images.front()));
                 const Qt::DropAction result = drag->exec(Qt::CopyAction);
                 add_log(
                     QStringLiteral("[@@DROP_text_srcAfterDrop@@] DragResult=%1").arg(int(result)),
