@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPointer>
 
+#include "app/chat_tab_wiring.h"
 #include "config/dadi_config.h"
 #include "controls/on_treeview_widget.h"
 #include "core/info_records.h"
@@ -29,6 +30,7 @@
 #include "msgbox/inout_box.h"
 #include "msgbox/view_kinds.h"
 #include "room/chat_form_open.h"
+#include "views/chat_tab.h"
 #include "views/message_tab.h"
 
 namespace {
@@ -124,6 +126,10 @@ TNY_message_tab* compose_message_tab(TFM_main& window) {
         m.FC_find_edit->SetText(text);
     };
     c.make_title_find_bar = [&m] { m.bars().PL_make_title_find_bar(true); };
+    c.chat_tab_loading = [] {
+        const TNY_chat_tab* chat = main_chat_tab();
+        return chat && chat->FC_select_tab_room_var.loading_data;
+    };
     c.link_confirm = [](TNYChatLineInfo* line) { PL_link_confirm(line); };
     c.compose_to = [](const QString& ids) {
         show_send_msg_to_users(ids, {}, nullptr, false, false);
