@@ -73,6 +73,7 @@ TNY_message_tab::~TNY_message_tab() {
     // The file thread ends before the list and its lines go, the list before its style.
     delete FC_file_handlers.data();
     delete files_guard_.data();
+    for (const QPointer<QWidget>& w : inout_widgets_) delete w.data();
     delete CHS_style;
     // The rows own their memo lines: they go with the tab that made them.
     for (const QPointer<QWidget>& t : trees_) {

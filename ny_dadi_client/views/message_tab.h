@@ -27,6 +27,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "fetch/fetch_client.h"
 #include "model/list_paging.h"
@@ -339,6 +340,8 @@ private:
     TOnChatStyle* CHS_style = nullptr;
     QPointer<QWidget> files_guard_;  // LV_msg_files while it lives
     QPointer<QWidget> trees_[3];     // the trees while they live
+    // The chat-view lists and their bar: their events reach the tab, so they go with it.
+    std::vector<QPointer<QWidget>> inout_widgets_;
     bool FC_editor_broken = false;
     bool FC_tree_press_inside = false;  // a press handed on to the tree itself
 };

@@ -45,6 +45,7 @@ void TNY_message_tab::build_inout_lists() {
     if (!card) return;
     PA_inout_top_menu = new QWidget(card);
     PA_inout_top_menu->setObjectName(QStringLiteral("PA_inout_top_menu"));
+    inout_widgets_.push_back(PA_inout_top_menu);
     PA_inout_top_menu->setFixedHeight(38);
     auto* bar = new QHBoxLayout(PA_inout_top_menu);
     bar->setContentsMargins(0, 0, 0, 0);
@@ -88,6 +89,7 @@ void TNY_message_tab::build_inout_lists() {
         v->hide();
         if (layout) layout->addWidget(v);
         *views[i] = v;
+        inout_widgets_.push_back(v);
     }
 }
 
