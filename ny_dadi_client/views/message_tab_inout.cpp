@@ -245,11 +245,12 @@ void TNY_message_tab::show_memo_of_view(TOnChatView* view, TNYChatLineInfo* line
     const QString db_key = notice ? find_key_value(line->Value4, QStringLiteral("DB_KEY"),
                                                    QStringLiteral(","), QStringLiteral("="))
                                   : QString();
-    if (!db_key.isEmpty()) {
+    // Without a notice reader the notice's own text is shown.
+    if (!db_key.isEmpty() && calls.view_notice_detail) {
         const QString url = (calls.notice_base ? calls.notice_base() : QString()) +
                             QStringLiteral("rest/notice/") + db_key;
         add_log(QStringLiteral("[VIEW_msg_listClick] FL_url=") + url, 0);
-        if (calls.view_notice_detail) calls.view_notice_detail(url);
+        calls.view_notice_detail(url);
     } else {
         // The body itself is never logged.
         PL_view_msg_html(line->html, line->Linekey, true);
