@@ -4,25 +4,33 @@
 #include <QLabel>
 #include <QPointer>
 
+#include "app/chat_tab_wiring.h"
+#include "config/dadi_config.h"
 #include "controls/on_treeview_widget.h"
 #include "core/info_records.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "dialogs/person.h"
 #include "dispatch/arrival.h"
+#include "dispatch/dispatch_rows.h"
 #include "dispatch/memo_helpers.h"
 #include "layout/layout_panels.h"
 #include "layout/main_layout.h"
+#include "layout/title_find_bars.h"
 #include "localdb/memo_store.h"
 #include "main/main_form.h"
 #include "main/main_layout_events.h"
 #include "main_context/main_context.h"
 #include "memo/memo_window_calls.h"
 #include "memo/recv_msg_open.h"
+#include "memo/send_msg_open.h"
 #include "messages/window_calls.h"
 #include "model/contacts_item.h"
 #include "model/list_lines.h"
+#include "msgbox/inout_box.h"
 #include "msgbox/view_kinds.h"
+#include "room/chat_form_open.h"
+#include "views/chat_tab.h"
 #include "views/message_tab.h"
 
 namespace {
@@ -112,6 +120,52 @@ TNY_message_tab* compose_message_tab(TFM_main& window) {
                                {});
     };
 
+    c.set_list_find = [&m](const QString& prompt, const QString& text) {
+        if (!m.FC_find_edit) return;
+        m.FC_find_edit->SetEmptyText(prompt);
+        m.FC_find_edit->SetText(text);
+    };
+    c.make_title_find_bar = [&m] { m.bars().PL_make_title_find_bar(true); };
+    c.chat_tab_loading = [] {
+        const TNY_chat_tab* chat = main_chat_tab();
+        return chat && chat->FC_select_tab_room_var.loading_data;
+    };
+    c.link_confirm = [](TNYChatLineInfo* line) { PL_link_confirm(line); };
+    c.compose_to = [](const QString& ids) {
+        show_send_msg_to_users(ids, {}, nullptr, false, false);
+    };
+    c.chat_with = [](const QString& ids) { show_chat_form_of_users(ids, get_main_topmost(), 0); };
+    // A reply quotes the memo only when the settings say so; a resend takes its files along.
+    c.reply_content = [](TNYChatLineInfo* line, int kind) {
+        if (!line) return;
+        const QString to = kind == mrk_resend ? line->read_user_ids : line->sender_id;
+        TFM_send_msg* form = show_send_msg_to_users(to, {}, nullptr, false, false);
+        if (!form) return;
+        if (kind == mrk_resend || config()->Env_msg_reply_include_contents)
+            PL_reply_content_msg_form(kind, *line, &line->html, form);
+    };
+    c.inout_box_delete = [](const QString& key, const QString& kind) {
+        if (TFM_inout_box* box = inout_box()) box->PL_delete_inout_msg(key, kind);
+    };
+    // The message box window takes the tab's chat-view lists as its source views.
+    TNY_inout_box_calls box_calls = inout_box_calls();
+    box_calls.main_views = [] {
+        TNY_inout_box_views v;
+        if (!g_tab) return v;
+        v.unread = g_tab->VIEW_unread_msg_list, v.recv = g_tab->VIEW_recv_msg_list;
+        v.send = g_tab->VIEW_send_msg_list, v.res = g_tab->VIEW_send_msg_res_list;
+        v.link = g_tab->VIEW_link_list, v.noti = g_tab->VIEW_recv_msg_noti_list;
+        return v;
+    };
+    set_inout_box_calls(box_calls);
+    TNY_dispatch_calls& d = dispatch_calls();
+    d.delete_recv_view = [](const QString& key) {
+        if (g_tab) g_tab->PL_delete_recv_inout_view(key, true);
+    };
+    d.delete_send_view = [](const QString& key) {
+        if (g_tab) g_tab->PL_delete_send_inout_view(key, true);
+    };
+
     // The layout's memo tabs read through the tab; its other lists keep their readers.
     TNY_layout_calls& l = m.calls;
     const auto find = l.view_msg_find;
@@ -143,6 +197,14 @@ TNY_message_tab* compose_message_tab(TFM_main& window) {
         const TNY_msg_list& model = g_tab->model_of(TNY_message_tab::box_of_code(list));
         // A short page ends the paging too: the next read would find nothing.
         return model.FLastReadData || model.FEndData;
+    };
+    // The alert box's top button makes the link list current.
+    const auto inout = l.inout_click;
+    l.inout_click = [inout](const QString& code) {
+        if (code == u"recv_link" && g_tab)
+            g_tab->BTN_inout_click(g_tab->BTN_recv_link);
+        else if (inout)
+            inout(code);
     };
     const auto clear_doc = l.clear_memo_doc;
     l.clear_memo_doc = [clear_doc] {

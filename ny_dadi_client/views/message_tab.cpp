@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -64,12 +65,15 @@ TNY_message_tab::TNY_message_tab(const TNY_message_tab_controls& controls)
         hook_tree(t);
     }
     hook_files();
+    build_inout_lists();
+    build_menus();
 }
 
 TNY_message_tab::~TNY_message_tab() {
     // The file thread ends before the list and its lines go, the list before its style.
     delete FC_file_handlers.data();
     delete files_guard_.data();
+    for (const QPointer<QWidget>& w : inout_widgets_) delete w.data();
     delete CHS_style;
     // The rows own their memo lines: they go with the tab that made them.
     for (const QPointer<QWidget>& t : trees_) {
@@ -283,6 +287,7 @@ void TNY_message_tab::load_msg(TOnTreeviewWidget* tree, TNYChatLineInfo* line) {
     FC_shown_msg_key = key;
     try {
         LV_msg_files->clear_all(true);
+        if (PA_msg_notice) PA_msg_notice->hide();
         if (calls.clear_vote) calls.clear_vote();
         if (calls.get_binary_data) calls.get_binary_data(line);
         fill_files(line);
@@ -352,6 +357,9 @@ void TNY_message_tab::TR_recv_msg_listDblClick(TOnTreeviewWidget* tree) {
 }
 
 bool TNY_message_tab::eventFilter(QObject* watched, QEvent* event) {
+    if (is_memo_view(watched)) return view_event(static_cast<TOnChatView*>(watched), event);
+    if (watched == PA_msg_notice && event->type() == QEvent::Resize && PA_msg_notice->isVisible())
+        PL_msg_notice_resize(FC_msg_notice_language);
     auto* tree = dynamic_cast<TOnTreeviewWidget*>(watched);
     if (tree && (tree == ctl.TR_recv_msg_list || tree == ctl.TR_send_msg_list ||
                  tree == ctl.TR_res_msg_list)) {
@@ -381,7 +389,7 @@ bool TNY_message_tab::tree_key(TOnTreeviewWidget* tree, QEvent* event) {
         return arrow && (FC_msg_loading || PL_within_tick_interval(FC_list_tickcnt, 500));
     }
     if (e->key() == Qt::Key_Delete) {
-        if (calls.delete_msg) calls.delete_msg();
+        PM_view_msg_delete_msgClick();
     } else if (arrow && !e->isAutoRepeat() && (calls.use_right ? calls.use_right() : true)) {
         TR_recv_msg_listClick(tree);
     }
@@ -416,6 +424,37 @@ bool TNY_message_tab::tree_mouse(TOnTreeviewWidget* tree, QEvent* event) {
     }
     hide_tooltip();
     if (event->type() == QEvent::MouseButtonPress) {
+        if (FC_tree_press_inside) return false;
+        FC_current_tab_kind_ctrl = tree;
+        if (node && (e->button() != Qt::RightButton || !plain)) {
+            FC_selected_treenode = node;
+            // The tree itself chooses on the left button only.
+            if (e->button() != Qt::LeftButton) tree->SetSelectedNode(node);
+            if (plain && tree->Selections.size() > 1) {
+                // The chosen rows stay chosen through the press, so a drag takes them all;
+                // without a drag they give way to the pressed row afterwards.
+                const std::vector<TOnTreeNode*> chosen = tree->Selections;
+                FC_tree_press_inside = true;
+                QCoreApplication::sendEvent(tree, event);
+                FC_tree_press_inside = false;
+                tree->Selections = chosen;
+                tree->update();
+                queue_to_main_thread(
+                    [tab = QPointer<TNY_message_tab>(this), t = QPointer<TOnTreeviewWidget>(tree)] {
+                        if (!tab || !t || t->FDragged) return;
+                        // The row may have gone meanwhile.
+                        for (int i = 0; i < t->Items.Count(); ++i) {
+                            if (t->Items.Item(i) != tab->FC_selected_treenode) continue;
+                            t->Selections.clear();
+                            t->SetSelectedNode(tab->FC_selected_treenode);
+                            t->update();
+                            return;
+                        }
+                    });
+                return true;
+            }
+            return false;
+        }
         if (e->button() != Qt::RightButton || !plain) return false;
         // Several rows chosen stay chosen, so the row menu acts on all of them.
         if (node && tree->Selections.size() <= 1) {
@@ -443,10 +482,13 @@ bool TNY_message_tab::tree_mouse(TOnTreeviewWidget* tree, QEvent* event) {
     if (e->button() == Qt::RightButton && node) {
         if (calls.use_right ? calls.use_right() : true) TR_recv_msg_listClick(tree);
         const TRect r = tree->DisplayRect(node);
-        if (p.x() >= r.Left && p.x() < r.Right && calls.popup_menu)
-            calls.popup_menu(tree == ctl.TR_recv_msg_list ? QStringLiteral("PM_VIEW_msg_list")
-                                                          : QStringLiteral("PM_VIEW_send_msg_list"),
-                             tree->mapToGlobal(p - QPoint(0, 5)));
+        if (p.x() >= r.Left && p.x() < r.Right) {
+            const bool recv = tree == ctl.TR_recv_msg_list;
+            show_menu(
+                recv ? PM_VIEW_msg_list : PM_VIEW_send_msg_list,
+                recv ? QStringLiteral("PM_VIEW_msg_list") : QStringLiteral("PM_VIEW_send_msg_list"),
+                tree->mapToGlobal(p - QPoint(0, 5)));
+        }
         return true;
     }
     return false;
@@ -454,10 +496,10 @@ bool TNY_message_tab::tree_mouse(TOnTreeviewWidget* tree, QEvent* event) {
 
 // ---- the header -------------------------------------------------------------------------------
 
-void TNY_message_tab::fill_header_people(TNYChatLineInfo* line, TOnTreeviewWidget* tree) {
+void TNY_message_tab::fill_header_people(TNYChatLineInfo* line, const QWidget* list) {
     QString ask = line->sender_id;
     const bool hidden =
-        tree == ctl.TR_recv_msg_list && (line->invest_msg || line->Value2.toUpper() == u"NO_READ");
+        received_list(list) && (line->invest_msg || line->Value2.toUpper() == u"NO_READ");
     if (hidden) {
         // An invest or no-read memo names nobody but the reader.
         line->read_user_ids = own_user_id();
@@ -471,11 +513,22 @@ void TNY_message_tab::fill_header_people(TNYChatLineInfo* line, TOnTreeviewWidge
     if (!ask.trimmed().isEmpty() && calls.search_ps) calls.search_ps(ask);
 }
 
+bool TNY_message_tab::received_list(const QWidget* list) const {
+    return list && (list == ctl.TR_recv_msg_list || list == VIEW_recv_msg_list ||
+                    list == VIEW_unread_msg_list || list == VIEW_recv_msg_im_list ||
+                    list == VIEW_recv_msg_bl_list || list == VIEW_recv_msg_noti_list);
+}
+
 void TNY_message_tab::PL_view_msg_header(TOnTreeviewWidget* tree) {
     TNYChatLineInfo* line = selected_line(tree);
     if (!tree || !line) return;
-    fill_header_people(line, tree);
+    fill_header(line, tree);
+}
+
+void TNY_message_tab::fill_header(TNYChatLineInfo* line, const QWidget* list) {
+    fill_header_people(line, list);
     const auto c = config();
+    const bool recv_tree = list == ctl.TR_recv_msg_list;
 
     // At most four sender pictures.
     QStringList taken;
@@ -505,18 +558,20 @@ void TNY_message_tab::PL_view_msg_header(TOnTreeviewWidget* tree) {
         BTN_res_date->setIcon({});
         BTN_res_date->setStyleSheet(QStringLiteral("color: silver"));
         BTN_res_date->show();
-    } else if (!line->res_date.isEmpty() && tree == ctl.TR_res_msg_list) {
+    } else if (!line->res_date.isEmpty() &&
+               (list == ctl.TR_res_msg_list || list == VIEW_send_msg_res_list)) {
         BTN_res_date->setText(QStringLiteral("  ") + local_long_date(line->res_date));
         BTN_res_date->setStyleSheet(QStringLiteral("color: silver"));
         BTN_res_date->show();
     }
-    const bool sent_list = tree != ctl.TR_recv_msg_list;
+    const bool sent_list = list == ctl.TR_send_msg_list || list == ctl.TR_res_msg_list ||
+                           list == VIEW_send_msg_list || list == VIEW_send_msg_res_list;
     const QString suffix = c->Env_use_msg_recver_btn && sent_list
                                ? QStringLiteral(" ") + dictionary_text(10000181)
                                : QString();
     LA_msg_recv_user->setText(recipients_label(line->read_user_ids, line->sender_name_sort) +
                               suffix);
-    LA_msg_send_date->setText(tree == ctl.TR_recv_msg_list && !line->res_date.isEmpty()
+    LA_msg_send_date->setText(recv_tree && !line->res_date.isEmpty()
                                   ? local_long_date(line->res_date)
                                   : date_text_by_locale(line->real_date, false, false, false));
     for (QWidget* w :
@@ -531,7 +586,8 @@ void TNY_message_tab::PL_view_msg_header(TOnTreeviewWidget* tree) {
         LA_msg_recv_refer_user->setText(recipients_label(line->refer_read_user_ids, {}) + suffix);
         LA_msg_recv_refer_user->show();
     }
-    if (!line->hidden_refer_read_user_ids.trimmed().isEmpty() && tree == ctl.TR_send_msg_list) {
+    if (!line->hidden_refer_read_user_ids.trimmed().isEmpty() &&
+        (list == ctl.TR_send_msg_list || list == VIEW_send_msg_list)) {
         QString hidden = line->hidden_refer_read_user_ids;
         hidden.replace(u'\r', u'|');
         LA_msg_hidden_refer_title->show();

@@ -19,12 +19,15 @@
 // TNY_line_handlers.
 #pragma once
 
+#include <QList>
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QRect>
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "fetch/fetch_client.h"
 #include "model/list_paging.h"
@@ -32,6 +35,9 @@
 
 class QCheckBox;
 class QLabel;
+class QMenu;
+class QAction;
+class QTextEdit;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -40,6 +46,7 @@ class TNY_line_handlers;
 class TNY_memo_view;
 class TOnChatStyle;
 class TOnChatView;
+class TOnGraphicButton;
 class TOnTreeNode;
 class TOnTreeviewWidget;
 struct TNY_info_message_record;
@@ -94,9 +101,37 @@ struct TNY_message_tab_calls {
     std::function<void(const QString& user_id, const QRect& rect)> show_profile;
     std::function<void(const QString& msg_key, const QString& ids, const QPoint& at)>
         show_read_status;
-    // The memo delete command (Delete key) and a row menu by name at a screen point.
-    std::function<void()> delete_msg;
+    // A menu by name at a screen point (the tab's own menus are shown by the tab while unset).
     std::function<void(const QString& menu, const QPoint& at)> popup_menu;
+    // The list-tab find edit gets a prompt (dictionary text) and a text.
+    std::function<void(const QString& prompt, const QString& text)> set_list_find;
+    // The title and find bar laid out again for the list shown.
+    std::function<void()> make_title_find_bar;
+    // The chat tab loads a room: no drag starts meanwhile; default false.
+    std::function<bool()> chat_tab_loading;
+    // A link alert read (PL_link_confirm); the link delete command (Delete in the link list).
+    std::function<void(TNYChatLineInfo* line)> link_confirm;
+    std::function<void()> delete_link;
+    // The host of the news button's address, for a notice's detail; the notice detail reader.
+    std::function<QString()> notice_base;
+    std::function<void(const QString& url)> view_notice_detail;
+    // The compose window to ids ("|"-list); a reply (kind 2) or a resend (kind 5) of a memo.
+    std::function<void(const QString& ids)> compose_to;
+    std::function<void(TNYChatLineInfo* line, int kind)> reply_content;
+    // A chat with ids ("|"-list).
+    std::function<void(const QString& ids)> chat_with;
+    // The retraction of a sent memo to its readers (NS 4025); default the logged-in client.
+    std::function<void(TNYChatLineInfo* line)> send_retrieve;
+    // The server delete of keys ("RECV"/"SEND", "|"-list); the open message box drops a key
+    // ("recv"/"send"); the memo's window and popup close.
+    std::function<void(const QString& kind, const QString& keys)> send_delete;
+    std::function<void(const QString& key, const QString& kind)> inout_box_delete;
+    std::function<void(const QString& key)> close_memo_windows;
+    // The import state of a mobile memo's files (visible, caption, state word).
+    std::function<bool(const QString& msg_key, QString& caption, QString& state)>
+        check_msg_importing;
+    // The user drag of a list line: the source name and the "|" ids.
+    std::function<void(const QString& source, const QString& ids)> drag_users;
 };
 
 // The memo-row painter of a tree (sent: the recipients' variant).
@@ -121,7 +156,8 @@ public:
     void PL_view_msg_read_data_completed(TNY_fetch_packet_object* client);
     [[nodiscard]] TOnTreeviewWidget* tree_of(TNY_msg_box box) const;
     [[nodiscard]] TNY_msg_list& model_of(TNY_msg_box box) const;
-    [[nodiscard]] TOnTreeviewWidget* current_tree() const { return tree_of(FC_box); }
+    // The current memo tree; null while a chat-view list is shown.
+    [[nodiscard]] TOnTreeviewWidget* current_tree() const;
     [[nodiscard]] TNY_msg_box current_box() const { return FC_box; }
     // The layout's box codes: "msg_recv", "msg_send", "msg_res"; umb_recv for others.
     [[nodiscard]] static TNY_msg_box box_of_code(const QString& code);
@@ -142,6 +178,47 @@ public:
     // True when fewer than ms passed since stored; else stored := now and false.
     static bool PL_within_tick_interval(std::int64_t& stored, int ms);
 
+    // ---- chat-view memo lists (message_tab_inout.cpp)
+    // The box buttons of PA_inout_top_menu make their list current.
+    void BTN_inout_click(TOnGraphicButton* button);
+    void PL_select_inout_tab_button(TOnGraphicButton* button);
+    void VIEW_recv_msg_listReadData(TOnChatView* view);
+    void VIEW_msg_listClick(TOnChatView* view);
+    void VIEW_msg_keyUp(TOnChatView* view, int key);
+    void VIEW_msg_listKeyDown(TOnChatView* view, int key);
+    void PL_select_or_open_msg();
+    void PL_open_selected_msg();
+    [[nodiscard]] bool is_memo_view(const QObject* o) const;
+    [[nodiscard]] TOnChatView* current_view() const;
+    // The lines chosen in the current list, last chosen first.
+    [[nodiscard]] QList<TNYChatLineInfo*> selected_lines() const;
+
+    // ---- menus, deletes and the translation bar (message_tab_menus.cpp)
+    void PM_VIEW_msg_listPopup();
+    void PM_VIEW_send_msg_listPopup();
+    void PM_view_msg_delete_msgClick();
+    void PM_view_smsg_delete_msgClick();
+    // Asks, then retracts a sent memo (a reservation still ahead is cancelled).
+    void PL_view_msg_list_retrieve_message(TNYChatLineInfo* line);
+    // The memo leaves the received (sent and reserved) trees; with close its windows close.
+    void PL_delete_recv_inout_view(const QString& key, bool close);
+    void PL_delete_send_inout_view(const QString& key, bool close);
+    void PL_msg_notice_resize(const QString& language);
+    void LV_msg_filesNYChatRightClick(int x, int y);
+    QMenu *PM_VIEW_msg_list = nullptr, *PM_VIEW_send_msg_list = nullptr, *PM_file_menu = nullptr;
+    QAction *PM_view_msg_open_recv_msg = nullptr, *PM_view_msg_open_msg = nullptr,
+            *PM_view_msg_reply_msg = nullptr, *PM_view_msg_open_chat = nullptr,
+            *PM_view_msg_delete_msg = nullptr, *PM_view_smsg_open_recv_msg = nullptr,
+            *PM_view_smsg_resend_msg = nullptr, *PM_view_smsg_open_chat = nullptr,
+            *PM_view_smsg_retrieve_msg = nullptr, *PM_view_smsg_delete_msg = nullptr,
+            *PM_popup_msg_importing = nullptr;
+    QPoint FC_pt;
+    QWidget *PA_msg_notice = nullptr, *PA_trans = nullptr;
+    QPushButton *BTN_trans = nullptr, *BTN_trans_return = nullptr;
+    QLabel* LA_trans_text = nullptr;
+    QTextEdit* ED_trans_text = nullptr;
+    QString FC_msg_notice_language;
+
     // ---- content
     void PL_view_msg_html(const QString& html, const QString& msg_key, bool highlight);
     // A link alert's text, shown as text, in the link pane's browser.
@@ -160,9 +237,34 @@ public:
     // ---- attachments
     void LV_msg_filesDblClick(TNYChatLineInfo* line);
     void LV_msg_filesAddBtnClick();
+    // A file line's preview in the document viewer; its error code is shown.
+    void LV_msg_filesPreview(TNYChatLineInfo* line);
     [[nodiscard]] bool files_transferring() const;
     // Every attachment line is a large-file line (true for none).
     [[nodiscard]] bool PL_all_heavy_file() const;
+
+    // ---- the chat-view lists and their box buttons
+    TOnChatView *VIEW_recv_msg_list = nullptr, *VIEW_recv_msg_im_list = nullptr,
+                *VIEW_recv_msg_bl_list = nullptr, *VIEW_unread_msg_list = nullptr,
+                *VIEW_recv_msg_noti_list = nullptr, *VIEW_send_msg_list = nullptr,
+                *VIEW_send_msg_res_list = nullptr, *VIEW_link_list = nullptr;
+    QWidget* PA_inout_top_menu = nullptr;
+    TOnGraphicButton *BTN_recv_msg_noread = nullptr, *BTN_recv_msg = nullptr,
+                     *BTN_recv_msg_noti = nullptr, *BTN_send_msg = nullptr,
+                     *BTN_send_msg_res = nullptr, *BTN_recv_link = nullptr;
+    TOnGraphicButton* FC_current_inout_view_btn = nullptr;
+    TOnGraphicButton* FC_current_inout_view_msg_btn = nullptr;
+    // The list shown: a memo tree or a chat-view list.
+    QWidget* FC_current_tab_kind_ctrl = nullptr;
+    QString FC_current_link_order_menu;
+    QString FC_find_edit_msg_unread_txt, FC_find_edit_msg_recv_noti_txt, FC_find_edit_link_txt;
+    // The drag of a list line: where the left button went down, the line it took.
+    QPoint FC_drag_from;
+    bool FC_drag_armed = false;
+    TNYChatLineInfo* FC_selected_line_info = nullptr;
+    QString FC_drag_user_text;
+    // The node a press chose while several were chosen (kept until the deferred collapse).
+    TOnTreeNode* FC_selected_treenode = nullptr;
 
     // ---- state
     TNYChatLineInfo* FC_select_tab_msg_lineinfo = nullptr;  // the memo of the pane (not owned)
@@ -209,13 +311,24 @@ protected:
 
 private:
     void build_pane();
+    void build_inout_lists();
+    void build_menus();
+    bool view_event(TOnChatView* view, QEvent* event);
+    void show_menu(QMenu* menu, const QString& name, const QPoint& at);
+    void delete_selected(bool sent);
+    void drop_from_trees(const QString& key, bool close, bool sent);
+    void show_memo_of_view(TOnChatView* view, TNYChatLineInfo* line);
     void hook_tree(TOnTreeviewWidget* tree);
     void hook_files();
+    void hook_files_link();
     // The attachment list's handlers, made with their first use; null without a host.
     TNY_line_handlers* file_handlers();
     void load_msg(TOnTreeviewWidget* tree, TNYChatLineInfo* line);
     void fill_files(TNYChatLineInfo* line);
-    void fill_header_people(TNYChatLineInfo* line, TOnTreeviewWidget* tree);
+    void fill_header_people(TNYChatLineInfo* line, const QWidget* list);
+    // The header of a line of a tree or a chat-view list.
+    void fill_header(TNYChatLineInfo* line, const QWidget* list);
+    [[nodiscard]] bool received_list(const QWidget* list) const;
     bool tree_mouse(TOnTreeviewWidget* tree, QEvent* event);
     bool tree_key(TOnTreeviewWidget* tree, QEvent* event);
     void notice(int text_no, int ms, bool error);
@@ -227,5 +340,8 @@ private:
     TOnChatStyle* CHS_style = nullptr;
     QPointer<QWidget> files_guard_;  // LV_msg_files while it lives
     QPointer<QWidget> trees_[3];     // the trees while they live
+    // The chat-view lists and their bar: their events reach the tab, so they go with it.
+    std::vector<QPointer<QWidget>> inout_widgets_;
     bool FC_editor_broken = false;
+    bool FC_tree_press_inside = false;  // a press handed on to the tree itself
 };

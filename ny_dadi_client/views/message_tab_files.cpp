@@ -10,6 +10,7 @@
 #include "config/dadi_rules_globals.h"
 #include "core/log_thread.h"
 #include "core/shell_helpers.h"
+#include "core/text_lookup.h"
 #include "forms/ny_form.h"
 #include "views/line_handlers.h"
 #include "views/message_tab.h"
@@ -25,6 +26,17 @@ void TNY_message_tab::hook_files() {
         LV_msg_filesDblClick(no >= 0 ? LV_msg_files->GetChatLineInfo(no) : nullptr);
     };
     LV_msg_files->OnAddBtnClick = [this](QObject*) { LV_msg_filesAddBtnClick(); };
+    hook_files_link();
+}
+
+void TNY_message_tab::hook_files_link() {
+    // The list's own lines are file-list lines: their links take the file path; a preview
+    // goes to the document viewer of notes.
+    LV_msg_files->OnLink = [this](QObject*, TNYChatLineInfo* L, TNYChatDrawLineInfo* R,
+                                  const TNYChatLinkInfo* link, const QString&, const QString&) {
+        if (link && link->kind == rvlkPreview) return LV_msg_filesPreview(L);
+        if (TNY_line_handlers* h = file_handlers()) h->VIEW_filelistLink(L, R, link);
+    };
 }
 
 TNY_line_handlers* TNY_message_tab::file_handlers() {
@@ -33,11 +45,7 @@ TNY_line_handlers* TNY_message_tab::file_handlers() {
         FC_file_handlers = new TNY_line_handlers(
             ctl.host, LV_msg_files, [] { return nullptr; }, line_handler_calls());
         FC_file_handlers->bind();
-        // The list's own lines are file-list lines: their links take the file path.
-        LV_msg_files->OnLink = [this](QObject*, TNYChatLineInfo* L, TNYChatDrawLineInfo* R,
-                                      const TNYChatLinkInfo* link, const QString&, const QString&) {
-            if (FC_file_handlers) FC_file_handlers->VIEW_filelistLink(L, R, link);
-        };
+        hook_files_link();
     }
     return FC_file_handlers;
 }
@@ -103,4 +111,17 @@ void TNY_message_tab::LV_msg_filesAddBtnClick() {
         else
             shell_open(open);
     }
+}
+
+void TNY_message_tab::LV_msg_filesPreview(TNYChatLineInfo* L) {
+    TNY_line_handlers* h = L ? file_handlers() : nullptr;
+    if (!h) return;
+    const TNY_line_handler_calls& c = h->calls;
+    if (!c.mobile_viewer) return;
+    const QString code = c.mobile_viewer(
+        L, QStringLiteral("note"),
+        FC_select_tab_msg_lineinfo ? FC_select_tab_msg_lineinfo->Linekey : QString());
+    if (code != u"200" && calls.hint)
+        calls.hint(c.check_viewer_error_code ? c.check_viewer_error_code(code) : code,
+                   dictionary_text(91739), 5000, true);
 }

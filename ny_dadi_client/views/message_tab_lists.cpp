@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 
+#include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
 #include "config/dadi_rules_globals.h"
 #include "controls/on_treeview_widget.h"
@@ -68,8 +69,20 @@ TNY_msg_list& TNY_message_tab::model_of(TNY_msg_box box) const {
     return box == umb_send ? msg_list_send() : box == umb_res ? msg_list_res() : msg_list_recv();
 }
 
+TOnTreeviewWidget* TNY_message_tab::current_tree() const {
+    TOnTreeviewWidget* tree = tree_of(FC_box);
+    return tree && FC_current_tab_kind_ctrl == tree ? tree : nullptr;
+}
+
 void TNY_message_tab::select_box(TNY_msg_box box, const QString& find_text, bool new_read) {
     FC_box = box;
+    FC_current_tab_kind_ctrl = tree_of(box);
+    // The layout's tab buttons show the trees: the chat-view lists and their bar give way.
+    if (PA_inout_top_menu) PA_inout_top_menu->hide();
+    for (TOnChatView* v :
+         {VIEW_recv_msg_list, VIEW_recv_msg_im_list, VIEW_recv_msg_bl_list, VIEW_unread_msg_list,
+          VIEW_recv_msg_noti_list, VIEW_send_msg_list, VIEW_send_msg_res_list, VIEW_link_list})
+        if (v) v->hide();
     FC_select_tab_msg_lineinfo = nullptr;
     for (TNY_msg_box b : {umb_recv, umb_send, umb_res})
         if (TOnTreeviewWidget* t = tree_of(b)) t->setVisible(b == box);
@@ -115,11 +128,22 @@ void TNY_message_tab::PL_view_msg_find(const QString& find_text, bool new_read) 
 
 void TNY_message_tab::PL_view_msg(const QString& order_item, bool new_read) {
     TOnTreeviewWidget* tree = current_tree();
+    TNY_msg_box box = FC_box;
+    if (tree && !order_item.isEmpty()) FC_current_inout_view_order_menu = order_item;
+    if (!tree && current_view()) {
+        // A chat-view list reads into its box's tree: only the sent and reserved buttons
+        // name a box (the received views are the message box window's).
+        if (FC_current_inout_view_btn == BTN_send_msg)
+            box = umb_send;
+        else if (FC_current_inout_view_btn == BTN_send_msg_res)
+            box = umb_res;
+        else
+            return;
+        tree = tree_of(box);
+    }
     if (!tree || FC_loading || closing()) return;
-    if (!order_item.isEmpty()) FC_current_inout_view_order_menu = order_item;
     const int count = tree->Items.Count();
     FC_loading = true;
-    const TNY_msg_box box = FC_box;
     TUnReadCountRecord& unread = unread_counts();
     TNY_fetch_packet_object client;
     client.command = FC_find_edit_msg.isEmpty() ? kServerCommands[box] : kFindCommands[box];
@@ -332,7 +356,7 @@ void TNY_message_tab::PL_view_msg_read_data_completed(TNY_fetch_packet_object* c
         if (ctl.PA_tab_right_msg_empty) ctl.PA_tab_right_msg_empty->show();
         if (ctl.PA_tab_right_msg_form) ctl.PA_tab_right_msg_form->hide();
     }
-    if (card && box == FC_box) {
+    if (card && tree == FC_current_tab_kind_ctrl) {
         if (nodes > 0) {
             tree->show();
             PA_inout_view->clear();
