@@ -729,7 +729,9 @@ TNY_modal_kind PL_show_select_user_form(TNY_form* owner, TNY_select_users_kind k
                                         TNY_buddy_treeview* main_user_buddy, bool no_delete,
                                         const QString& max_userids) {
     if (!owner) return umk_cancel;
-    if (kind == usuk_chat && config()->focus_work_chat_block) {
+    const auto c = config();
+    if ((kind == usuk_chat && c->focus_work_chat_block) ||
+        ((kind == usuk_msg || kind == usuk_msg_noti) && c->focus_work_msg_block)) {
         dialog_notice(nullptr, dictionary_text(99702), 3000, uni_error);
         return umk_cancel;
     }

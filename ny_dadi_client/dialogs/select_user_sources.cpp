@@ -3,6 +3,7 @@
 // of every tree, and the creation of a buddy group.
 #include <QDateTime>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -183,6 +184,16 @@ bool TFM_select_user::eventFilter(QObject* watched, QEvent* event) {
                 return true;
             }
     if (auto* tree = dynamic_cast<TOnTreeviewWidget*>(watched); tree && !FC_clear_treeview) {
+        // Right on a shut group of the buddy or organisation tree opens it as a click would.
+        if (event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Right &&
+            (tree == TR_sel_user_buddy || tree == TR_sel_org)) {
+            TOnTreeNode* row = tree->Selected();
+            if (row && !row->Expanded() && !TNY_buddy_treeview::node_user(row)) {
+                PL_buddy_treeview_selected_node_action(row, tree, false);
+                return true;
+            }
+        }
         if (event->type() == QEvent::MouseMove) {
             const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
             TR_sel_user_buddyMouseMove(tree, p.x(), p.y());

@@ -213,7 +213,18 @@ TEST_F(SelectUser, NilOwnerRefusalAndTheSeam) {
                                        nullptr, false, {}),
               umk_cancel);
     EXPECT_EQ(last_dialog_notice().text, dictionary_text(99702));
-    update_config([](TNY_dadi_config& c) { c.focus_work_chat_block = false; });
+    update_config([](TNY_dadi_config& c) {
+        c.focus_work_chat_block = false;
+        c.focus_work_msg_block = true;
+    });
+    const int notices = last_dialog_notice().count;
+    for (TNY_select_users_kind kind : {usuk_msg, usuk_msg_noti})
+        EXPECT_EQ(PL_show_select_user_form(&test_owner(), kind, false, false, nullptr, nullptr, {},
+                                           nullptr, false, {}),
+                  umk_cancel);
+    EXPECT_EQ(last_dialog_notice().count, notices + 2);
+    EXPECT_EQ(running_box<TFM_select_user>(), nullptr);
+    update_config([](TNY_dadi_config& c) { c.focus_work_msg_block = false; });
 
     TNY_dialog_script script;
     script.answer(umk_ok, QStringLiteral("lee|kim|"), udk_select_users);
@@ -775,9 +786,11 @@ TEST_F(SelectUser, KindGroupsReadTheirBranchWhenFirstOpened) {
                        EXPECT_EQ(TNY_buddy_treeview::node_group(lab)->Fcaption, "Lab");
                        EXPECT_EQ(TNY_buddy_treeview::node_user(partners->Item(1))->user_id,
                                  "park");
-                       QTest::qWait(30);
-                       click(lab);
-                       ASSERT_TRUE(wait_until(2000, [&] { return lab->Count() == 1; }));
+                       // The Right key opens a group as a click does.
+                       f->TR_sel_user_buddy->SetSelectedNode(lab);
+                       QTest::keyClick(f->TR_sel_user_buddy, Qt::Key_Right);
+                       ASSERT_EQ(lab->Count(), 1);
+                       EXPECT_TRUE(lab->Expanded());
                        int children = 0;
                        for (const TPsPeerRequest& r : ps.requests())
                            if (org_command(r.command) == 6013) {
