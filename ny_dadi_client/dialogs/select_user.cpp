@@ -112,7 +112,8 @@ TFM_select_user::TFM_select_user(QWidget* owner) : TNY_form(owner) {
                         [this](TNY_menu_entry* entry) { PL_select_org_menu(entry); });
     if (const TNY_menu_entry* first = PM_org_tab->Items(0)) BTN_org->SetCaption(first->Caption);
     // The wait animation's frames "loading_och_big_01.png" to "..._18.png".
-    if (const QString first = skin_image(QStringLiteral("loading_och_big_01.png")); !first.isEmpty())
+    if (const QString first = skin_image(QStringLiteral("loading_och_big_01.png"));
+        !first.isEmpty())
         for (TOnTreeviewWidget* tree : wait_trees()) tree->LoadAniImagefile(first.chopped(6), 18);
     PL_load_image_file();
     PL_assign_dictionary();
@@ -187,8 +188,10 @@ std::vector<TOnTreeviewWidget*> TFM_select_user::wait_trees() const {
 void TFM_select_user::PL_assign_dictionary() {
     setWindowTitle(dictionary_text(500187));
     ED_user_search->setPlaceholderText(dictionary_text(91752));
-    const std::pair<TOnBitBtn*, int> tabs[] = {{BTN_chat_list, 25241}, {BTN_buddy, 21202},
-                                               {BTN_srh, 91751},       {BTN_my_dept, 90973},
+    const std::pair<TOnBitBtn*, int> tabs[] = {{BTN_chat_list, 25241},
+                                               {BTN_buddy, 21202},
+                                               {BTN_srh, 91751},
+                                               {BTN_my_dept, 90973},
                                                {BTN_org, 90927}};
     for (const auto& [button, text] : tabs) button->SetCaption(dictionary_text(text));
     if (const TNY_menu_entry* first = PM_org_tab ? PM_org_tab->Items(0) : nullptr)

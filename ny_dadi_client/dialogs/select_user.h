@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -156,8 +157,8 @@ public:
     // One organisation request; its rows go into view below parent (none without a view),
     // the users it reads into users when given.
     bool PL_search_ps_org(int command, TNY_ps_tree* view, TNY_ps_tree_node* parent, int class_id,
-                          const QString& code, const QString& org_code,
-                          const QString& user_id = {}, QList<TNY_contacts_item*>* users = nullptr);
+                          const QString& code, const QString& org_code, const QString& user_id = {},
+                          QList<TNY_contacts_item*>* users = nullptr);
     bool FC_read_org_server = false;
     QString FC_search;
     QStringList FC_org_registered;  // ids registered for presence while the tree shows them
@@ -256,8 +257,7 @@ private:
     [[nodiscard]] bool holds_row(const TOnTreeviewWidget* tree, const TOnTreeNode* row) const;
     void reset_buddy_branches();
     void collect_users(TOnTreeNode* row, bool recursive, QList<TNY_contacts_item*>& out) const;
-    bool read_group_users(int class_id, const QString& org_code,
-                          QList<TNY_contacts_item*>& out);
+    bool read_group_users(int class_id, const QString& org_code, QList<TNY_contacts_item*>& out);
     void TR_sel_user_buddyMouseMove(TOnTreeviewWidget* tree, int x, int y);
     void place_beside_owner();
     [[nodiscard]] std::vector<TOnTreeviewWidget*> wait_trees() const;
@@ -283,6 +283,7 @@ private:
     std::unique_ptr<TNY_ps_tree> FC_dept_tree;
     QHash<const TNY_ps_tree_node*, TOnTreeNode*> FC_dept_rows;
     std::unique_ptr<TNY_contacts_node> FC_branch_root;
+    QSet<const TNY_contacts_node*> FC_read_groups;  // buddy departments whose children came
     int FC_selected_width = 0;  // the picked list's width, kept under the form key
     std::unique_ptr<TNY_trees_context> FC_trees_context;
     std::unique_ptr<TNY_person_search> FC_person_search;

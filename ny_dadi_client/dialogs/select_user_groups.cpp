@@ -2,11 +2,11 @@
 // kind group's branch or a department's children from the server the first time), the clicks
 // on a group row and its add box, the picking of whole groups, and the mouse cursor over rows.
 #include <QJsonArray>
-#include <algorithm>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStackedWidget>
 #include <QTimer>
+#include <algorithm>
 
 #include "config/dadi_config.h"
 #include "controls/on_treeview_widget.h"
@@ -73,6 +73,7 @@ void TFM_select_user::reset_buddy_branches() {
     FC_dept_tree->Clear();
     org_group_rows().clear(FC_dept_tree->Name);
     FC_branch_root->ClearAll();
+    FC_read_groups.clear();
 }
 
 // ---- opening a group ------------------------------------------------------------------------
@@ -112,7 +113,7 @@ void TFM_select_user::PL_buddy_treeview_selected_node_action(TOnTreeNode* row,
                 PL_load_buddy_branch(group, row);
             FC_read_org_server = false;
         }
-    } else if (!FC_read_org_server) {
+    } else if (!FC_read_org_server && !FC_read_groups.contains(group)) {
         // A department of the buddy list: its children as organisation rows below it.
         FC_read_org_server = true;
         TNY_ps_tree_node* data = FC_dept_tree->add(nullptr, group->Fcaption, 0, nullptr, 3);
@@ -124,9 +125,12 @@ void TFM_select_user::PL_buddy_treeview_selected_node_action(TOnTreeNode* row,
                     .arg(group->Fgcode, group->Forg_code),
                 0);
         const QString org = group->Forg_code.isEmpty() ? current_org_code() : group->Forg_code;
-        if (PL_search_ps_org(6013, FC_dept_tree.get(), data, group->Fseq2, {}, org))
+        if (PL_search_ps_org(6013, FC_dept_tree.get(), data, group->Fseq2, {}, org)) {
             mirror_org(row, data);
-        group->Fcontacts_type = QStringLiteral("dept");
+            FC_read_groups.insert(group);
+        }
+        // A fetched group becomes a department; the buddy list's own groups stay as they are.
+        if (group->Fparent == FC_branch_root.get()) group->Fcontacts_type = QStringLiteral("dept");
         FC_read_org_server = false;
     }
     if (!add_box) tree->SetExpanded(row, true);

@@ -54,9 +54,8 @@ QString css_color(TColor c) {
 }  // namespace
 
 bool TFM_select_user::PL_search_ps_org(int command, TNY_ps_tree* view, TNY_ps_tree_node* parent,
-                                       int class_id, const QString& code,
-                                       const QString& org_code, const QString& user_id,
-                                       QList<TNY_contacts_item*>* users) {
+                                       int class_id, const QString& code, const QString& org_code,
+                                       const QString& user_id, QList<TNY_contacts_item*>* users) {
     add_log(
         QStringLiteral("[PL_search_ps_org] Aorg_code=%1 Aclass_id=%2").arg(org_code).arg(class_id),
         0);
@@ -343,8 +342,7 @@ void TFM_select_user::PL_load_org_children(TOnTreeNode* row, bool add_box) {
     auto* group = row ? row->DataAs<TNY_contacts_group_item>() : nullptr;
     TNY_ps_tree_node* data = org_data_node(row);
     if (!group || !data || group->Fuser_item || FC_read_org_server) return;
-    TOnTreeviewWidget* tree =
-        &data->tree() == FC_dept_tree.get() ? TR_sel_user_buddy : TR_sel_org;
+    TOnTreeviewWidget* tree = &data->tree() == FC_dept_tree.get() ? TR_sel_user_buddy : TR_sel_org;
     if (!group->Fread_ps) {
         FC_read_org_server = true;
         QString org = group->Forg_code;

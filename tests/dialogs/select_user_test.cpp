@@ -304,6 +304,17 @@ TEST_F(SelectUser, OkStartsTheFollowUpByKind) {
                    }),
               umk_ok);
     EXPECT_EQ(memos, QStringList({"kim,han/SEND_DEST_NOTICE"}));
+    // Forwarding: the chat-list tab is there (in the hidden strip), no search bar, no tab shown.
+    EXPECT_EQ(open(usuk_chat_forward,
+                   [](TFM_select_user* f) {
+                       EXPECT_FALSE(f->BTN_chat_list->isHidden());
+                       EXPECT_EQ(f->BTN_chat_list->Caption(), dictionary_text(25241));
+                       EXPECT_TRUE(f->PA_kind->isHidden());
+                       EXPECT_TRUE(f->PA_buddy_find->isHidden());
+                       EXPECT_EQ(f->TR_sel_user_buddy->Items.Count(), 0);
+                       f->BTN_ok1Click();
+                   }),
+              umk_ok);
     // Cancel and Esc leave no marks.
     EXPECT_EQ(open(usuk_chat,
                    [](TFM_select_user* f) {
@@ -449,18 +460,35 @@ TEST_F(SelectUser, ChoosingOneBuddyGroup) {
     EXPECT_EQ(select_user_result.selected_group, "Team");
 }
 
+// Organisation group rows (seq, parent seq, caption, code) and people (id, name, department).
+QByteArray org_group(int seq, int parent, const char* name, const char* code) {
+    return ps_xml_record({{"gubun", "G"},
+                          {"group_seq", QString::number(seq)},
+                          {"group_parent_id", QString::number(parent)},
+                          {"group_name", name},
+                          {"group_code", code},
+                          {"org_code", "ORG002"}});
+}
+QByteArray org_person(const char* id, const char* name, const char* code, int seq = 2) {
+    return ps_xml_record({{"gubun", "P"},
+                          {"user_id", id},
+                          {"user_name", name},
+                          {"user_group_code", code},
+                          {"group_seq", QString::number(seq)},
+                          {"user_state", "1"}});
+}
+
+TOnTreeNode* row_captioned(TOnTreeviewWidget* tree, const QString& text) {
+    for (TOnTreeNode* n : tree->Items.Nodes())
+        if (n->Text == text) return n;
+    return nullptr;
+}
+
 // The organisation tree of the department kind: the base level, a group's children once, and
 // a department picked once however often its add box is clicked; presence registration of the
 // tree's users is undone at the close.
 TEST_F(SelectUser, DepartmentsLoadOneLevelAtATimeAndArePickedOnce) {
-    auto group = [](int seq, int parent, const char* name, const char* code) {
-        return ps_xml_record({{"gubun", "G"},
-                              {"group_seq", QString::number(seq)},
-                              {"group_parent_id", QString::number(parent)},
-                              {"group_name", name},
-                              {"group_code", code},
-                              {"org_code", "ORG002"}});
-    };
+    const auto group = org_group;
     {
         std::lock_guard g(found_lock);
         org_answer = [&](int command, const TPsPeerRequest&) {
@@ -636,30 +664,6 @@ TEST_F(SelectUser, NewBuddyGroupGoesToTheServerEscaped) {
     EXPECT_TRUE(xml.contains(R"(name="A &quot;new&quot; &lt;team&gt;" />)")) << xml.toStdString();
 }
 
-// Organisation group rows (seq, parent seq, caption, code) and people (id, name, department).
-QByteArray org_group(int seq, int parent, const char* name, const char* code) {
-    return ps_xml_record({{"gubun", "G"},
-                          {"group_seq", QString::number(seq)},
-                          {"group_parent_id", QString::number(parent)},
-                          {"group_name", name},
-                          {"group_code", code},
-                          {"org_code", "ORG002"}});
-}
-QByteArray org_person(const char* id, const char* name, const char* code, int seq = 2) {
-    return ps_xml_record({{"gubun", "P"},
-                          {"user_id", id},
-                          {"user_name", name},
-                          {"user_group_code", code},
-                          {"group_seq", QString::number(seq)},
-                          {"user_state", "1"}});
-}
-
-TOnTreeNode* row_captioned(TOnTreeviewWidget* tree, const QString& text) {
-    for (TOnTreeNode* n : tree->Items.Nodes())
-        if (n->Text == text) return n;
-    return nullptr;
-}
-
 // The add box of a department: without its children the people come from one request for the
 // department (only its own people, not those of the departments below); with "all users"
 // answered, every person of that request.
@@ -669,7 +673,8 @@ TEST_F(SelectUser, GroupPicksReadTheDepartmentsPeopleFromTheServer) {
         std::lock_guard g(found_lock);
         org_answer = [&](int command, const TPsPeerRequest&) -> QByteArray {
             if (command == 6009)
-                return ps_xml_reply({org_group(1, 0, "Velmor", "C1"), org_group(2, 1, "Sales", "S1")});
+                return ps_xml_reply(
+                    {org_group(1, 0, "Velmor", "C1"), org_group(2, 1, "Sales", "S1")});
             if (command == 6013)
                 return children_fail ? QByteArray() : ps_xml_reply({org_group(3, 2, "East", "E1")});
             if (command == 6015)
@@ -742,9 +747,9 @@ TEST_F(SelectUser, GroupPicksReadTheDepartmentsPeopleFromTheServer) {
 // A kind group of the buddy list reads its branch when first opened: its people are asked for,
 // its groups and known people become rows; a group of the branch then reads its children.
 TEST_F(SelectUser, KindGroupsReadTheirBranchWhenFirstOpened) {
-    TNY_contacts_node* coop = TNY_contacts_node::add_grop_node(
-        "coop", "Partners", buddy_save, self_tree_user_node, 1, 5, nullptr, false, false, true,
-        {}, 0, {});
+    TNY_contacts_node* coop =
+        TNY_contacts_node::add_grop_node("coop", "Partners", buddy_save, self_tree_user_node, 1, 5,
+                                         nullptr, false, false, true, {}, 0, {});
     coop->Fcontacts_type = "coop";
     update_config([](TNY_dadi_config& c) { c.Env_view_use_portal_contacts = true; });
     {
@@ -784,8 +789,7 @@ TEST_F(SelectUser, KindGroupsReadTheirBranchWhenFirstOpened) {
                        ASSERT_EQ(partners->Count(), 2);  // the group and the known person
                        TOnTreeNode* lab = partners->Item(0);
                        EXPECT_EQ(TNY_buddy_treeview::node_group(lab)->Fcaption, "Lab");
-                       EXPECT_EQ(TNY_buddy_treeview::node_user(partners->Item(1))->user_id,
-                                 "park");
+                       EXPECT_EQ(TNY_buddy_treeview::node_user(partners->Item(1))->user_id, "park");
                        // The Right key opens a group as a click does.
                        f->TR_sel_user_buddy->SetSelectedNode(lab);
                        QTest::keyClick(f->TR_sel_user_buddy, Qt::Key_Right);
@@ -820,7 +824,8 @@ TEST_F(SelectUser, OrganisationTabStripSwitchesOrganisations) {
             if (command == 6009 && r.org_code == "ORG777")
                 return ps_xml_reply({org_group(7, 0, "Partner Co", "P1")});
             if (command == 6009)
-                return ps_xml_reply({org_group(1, 0, "Velmor", "C1"), org_group(2, 1, "Sales", "S1")});
+                return ps_xml_reply(
+                    {org_group(1, 0, "Velmor", "C1"), org_group(2, 1, "Sales", "S1")});
             if (command == 6013) return ps_xml_reply({org_person("yoon", "Yoon Ari", "E1")});
             return {};
         };
