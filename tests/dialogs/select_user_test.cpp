@@ -538,7 +538,14 @@ TEST_F(SelectUser, DepartmentsLoadOneLevelAtATimeAndArePickedOnce) {
                        QTest::mouseClick(f->TR_sel_org, Qt::LeftButton, {}, middle);  // opens
                        ASSERT_TRUE(wait_until(2000, [&] { return sales->Expanded(); }));
                        EXPECT_EQ(requests(6013), 1);
-                       f->PL_add_selected_group(sales);
+                       // The add box picks the department itself; a second pick adds nothing.
+                       f->TR_sel_org->repaint();
+                       const TRect box = sales->DataAs<TNY_contacts_group_item>()->Fmore_rect;
+                       ASSERT_FALSE(box.is_empty());
+                       QTest::mouseClick(
+                           f->TR_sel_org, Qt::LeftButton, {},
+                           QPoint((box.Left + box.Right) / 2, (box.Top + box.Bottom) / 2));
+                       ASSERT_TRUE(wait_until(2000, [&] { return !selected_rows(f).isEmpty(); }));
                        f->PL_add_selected_group(sales);
                        EXPECT_EQ(selected_rows(f), QStringList({"Sales"}));
                        QTest::qWait(30);
