@@ -5,6 +5,10 @@
 //     tree, without any control.
 //   BM_picker_against_model: both in turns within one loop ("ratio", the steadiest figure on a
 //     shared machine).
+//   BM_org_expand_against_model: an organisation level of 2,000 people read from a child-level
+//     reply of the local person server, by the picker (the base level, then the group's
+//     children, as rows of its organisation tree) and by the organisation request alone into a
+//     data tree (the same two requests, no control), in turns ("ratio").
 //   Printed: the ratio (target at most 2).
 #include <benchmark/benchmark.h>
 
@@ -18,12 +22,15 @@
 #include "model/buddy_tree_upkeep.h"
 #include "model/contacts_item.h"
 #include "model/contacts_node.h"
+#include "model/list_rows.h"
+#include "model/ps_requests.h"
 #include "model/ps_tree.h"
+#include "peers/ps_peer.h"
 #include "ratio_reporter.h"
 
 namespace {
 
-constexpr int kUsers = 3000, kGroups = 30;
+constexpr int kUsers = 3000, kGroups = 30, kOrgUsers = 2000;
 
 void setup_tree() {
     create_self_tree_user_node();
@@ -88,6 +95,74 @@ void BM_picker_against_model(benchmark::State& state) {
     state.counters["ratio"] = picker_s / model_s;
 }
 BENCHMARK(BM_picker_against_model)->Unit(benchmark::kMillisecond);
+
+// The person server of the organisation bench: one base group, and a child level of people.
+QByteArray org_reply(int command) {
+    static const QByteArray base = ps_xml_reply({ps_xml_record({{"gubun", "G"},
+                                                                {"group_seq", "2"},
+                                                                {"group_parent_id", "0"},
+                                                                {"group_name", "Sales"},
+                                                                {"group_code", "S1"},
+                                                                {"org_code", "ORG002"}})});
+    static const QByteArray level = [] {
+        QList<QByteArray> people;
+        for (int i = 0; i < kOrgUsers; ++i)
+            people << ps_xml_record({{"gubun", "P"},
+                                     {"user_id", QStringLiteral("org%1").arg(i)},
+                                     {"user_name", QStringLiteral("Member %1").arg(i)},
+                                     {"user_group_code", "S1"},
+                                     {"group_seq", "2"},
+                                     {"user_state", "1"}});
+        return ps_xml_reply(people);
+    }();
+    const int plain = command >= 6800 ? command - 800 : command;
+    return plain == 6009 ? base : plain == 6013 ? level : QByteArray();
+}
+
+void BM_org_expand_against_model(benchmark::State& state) {
+    TPsPeer peer{{[](const TPsPeerRequest& r) {
+        return std::vector<TPsPeerReply>{{r.command, org_reply(r.command)}};
+    }}};
+    update_config([&](TNY_dadi_config& c) {
+        c.Env_ps_ip = QStringLiteral("127.0.0.1");
+        c.Env_ps_port = peer.port();
+    });
+    TFM_select_user picker;
+    picker.resize(700, 600);
+    TNY_ps_tree tree(QStringLiteral("model"));
+    TNY_ps_event holder;
+    double picker_s = 0, model_s = 0;
+    int rows = 0;
+    const auto since = [](std::chrono::steady_clock::time_point t) {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+    };
+    for (auto _ : state) {
+        auto t = std::chrono::steady_clock::now();
+        picker.PL_build_org_by_code(QStringLiteral("ORG002"));
+        TOnTreeNode* sales = picker.TR_sel_org->Items.GetFirstNode();
+        picker.PL_load_org_children(sales, false);
+        rows = sales ? sales->Count() : 0;
+        picker_s += since(t);
+        t = std::chrono::steady_clock::now();
+        tree.Clear();
+        org_group_rows().clear(tree.Name);
+        QString ids;
+        search_ps_org(6009, holder, false, {}, false, nullptr, nullptr, nullptr, &tree, ids, {}, -1,
+                      QStringLiteral("ORG002"), QStringLiteral("ORG002"));
+        TNY_ps_tree_node* group = tree.roots().empty() ? nullptr : tree.roots()[0].get();
+        search_ps_org(6013, holder, false, {}, false, nullptr, nullptr, group, &tree, ids, {}, 2,
+                      {}, QStringLiteral("ORG002"));
+        model_s += since(t);
+        benchmark::DoNotOptimize(tree.count());
+    }
+    tree.Clear();
+    org_group_rows().clear(tree.Name);
+    if (rows != kOrgUsers) state.SkipWithError("the picker did not show the level");
+    state.counters["ms_picker"] = 1000.0 * picker_s / double(state.iterations());
+    state.counters["ms_model"] = 1000.0 * model_s / double(state.iterations());
+    state.counters["ratio"] = picker_s / model_s;
+}
+BENCHMARK(BM_org_expand_against_model)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 

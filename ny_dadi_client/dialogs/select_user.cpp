@@ -10,8 +10,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdlib>
 
+#include "config/alert_groups.h"
 #include "config/dadi_config.h"
+#include "config/names_search.h"
 #include "config/skin_paths.h"
 #include "controls/on_bit_btn.h"
 #include "controls/on_section_label.h"
@@ -94,6 +97,10 @@ TFM_select_user::TFM_select_user(QWidget* owner) : TNY_form(owner) {
     select_user_result.Create();
     FC_search_tree = std::make_unique<TNY_ps_tree>(QStringLiteral("TR_userlist"));
     FC_org_tree = std::make_unique<TNY_ps_tree>(QStringLiteral("TR_sel_org"));
+    FC_dept_tree = std::make_unique<TNY_ps_tree>(QStringLiteral("TR_sel_user_buddy"));
+    FC_branch_root = std::make_unique<TNY_contacts_node>();
+    FC_branch_root->Fgroup = true;
+    PM_org_tab = std::make_unique<TNY_menu_entry>();
     FC_trees_context = std::make_unique<TNY_trees_context>();
     FC_trees_context->search_view = FC_search_tree.get();
     FC_person_search = std::make_unique<TNY_person_search>(*FC_trees_context);
@@ -101,6 +108,13 @@ TFM_select_user::TFM_select_user(QWidget* owner) : TNY_form(owner) {
     build_sources();
     PA_org->hide();
     PA_org_tab->hide();
+    make_org_popup_menu(*config(), true, *PM_org_tab,
+                        [this](TNY_menu_entry* entry) { PL_select_org_menu(entry); });
+    if (const TNY_menu_entry* first = PM_org_tab->Items(0)) BTN_org->SetCaption(first->Caption);
+    // The wait animation's frames "loading_och_big_01.png" to "..._18.png".
+    if (const QString first = skin_image(QStringLiteral("loading_och_big_01.png"));
+        !first.isEmpty())
+        for (TOnTreeviewWidget* tree : wait_trees()) tree->LoadAniImagefile(first.chopped(6), 18);
     PL_load_image_file();
     PL_assign_dictionary();
     fill_dialog_background(this, clWhite);
@@ -116,6 +130,7 @@ TFM_select_user::~TFM_select_user() {
                        TR_user_agile, TR_sel_selected_users})
         if (auto* v = view_of(tree)) clear_treenode_in_treeview(v, false);
     views_.clear();
+    reset_buddy_branches();
     FC_org_rows.clear();
     FC_org_tree->Clear();
     org_group_rows().clear(FC_org_tree->Name);
@@ -166,9 +181,22 @@ void TFM_select_user::build_controls() {
     BTN_cancel->OnClick = [this](TOnBitBtn*) { BTN_cancelClick(); };
 }
 
+std::vector<TOnTreeviewWidget*> TFM_select_user::wait_trees() const {
+    return {TR_sel_org, TR_sel_user_buddy, TR_sel_user_search};
+}
+
 void TFM_select_user::PL_assign_dictionary() {
     setWindowTitle(dictionary_text(500187));
     ED_user_search->setPlaceholderText(dictionary_text(91752));
+    const std::pair<TOnBitBtn*, int> tabs[] = {{BTN_chat_list, 25241},
+                                               {BTN_buddy, 21202},
+                                               {BTN_srh, 91751},
+                                               {BTN_my_dept, 90973},
+                                               {BTN_org, 90927}};
+    for (const auto& [button, text] : tabs) button->SetCaption(dictionary_text(text));
+    if (const TNY_menu_entry* first = PM_org_tab ? PM_org_tab->Items(0) : nullptr)
+        BTN_org->SetCaption(first->Caption);
+    TR_sel_user_buddy->AddButtonHint = dictionary_text(500194);
     LA_search_back->SetCaption(dictionary_text(500185));
     PA_buddy_empty->SetCaption(dictionary_text(8000131));
     PL_refresh_selected_panel();
@@ -237,7 +265,11 @@ void TFM_select_user::PL_place_controls() {
     const int top = LA_title->isHidden() ? m : m + 30;
     if (!LA_title->isHidden()) LA_title->setGeometry(m, m, w - 2 * m, 24);
     const bool full_selected = FC_kind == usuk_person_select_buddy;
-    const int left_w = full_selected ? (w - 3 * m) / 2 : (w - 3 * m) * 55 / 100;
+    // The picked list keeps its stored width, at least 200 and at most half the window.
+    const int half = (w - 3 * m) / 2;
+    const int sel_w = std::max(std::min(FC_selected_width > 0 ? FC_selected_width : half, half),
+                               std::min(200, half));
+    const int left_w = full_selected ? half : w - 3 * m - sel_w;
     const int body_h = std::max(h - bar - top, 40);
     PA_left->setGeometry(m, top, left_w, body_h);
     PA_selected->setGeometry(2 * m + left_w, top, w - 3 * m - left_w, body_h);
@@ -247,10 +279,13 @@ void TFM_select_user::PL_place_controls() {
     PA_selected_users->setGeometry(0, 32, sw, body_h - 32);
     const int lw = PA_left->width(), lh = PA_left->height();
     const int find_h = PA_buddy_find->isHidden() ? 0 : 34;
+    const int tab_h = PA_org_tab->isHidden() ? 0 : 34;
     PA_buddy_find->setGeometry(0, 0, lw, 30);
+    PA_org_tab->setGeometry(0, find_h, lw, 34);
+    PL_reposition_org_tab();
     BTN_reset->move(lw - 4 - BTN_reset->width(), (30 - BTN_reset->height()) / 2);
     ED_user_search->setGeometry(5, 3, BTN_reset->x() - 10 - 5, 24);
-    PA_card_panel->setGeometry(0, find_h, lw, lh - find_h);
+    PA_card_panel->setGeometry(0, find_h + tab_h, lw, lh - find_h - tab_h);
     for (TOnSectionLabel* l : {PA_buddy_empty, PA_user_empty, LA_search_back})
         l->setGeometry(0, 0, lw, 60);
 }
@@ -307,6 +342,51 @@ void TFM_select_user::PL_set_kind_form() {
 
 void TFM_select_user::PL_load_form() {
     TNY_form::PL_load_form();
+    const bool pics = config()->Env_view_use_pic;
+    PA_selected_users->setObjectName(QStringLiteral("PA_selected_users"));
+    PA_selected_users->resize(pics ? 300 : 500, PA_selected_users->height());
+    PL_load_panel_width(PA_selected_users, pics ? 300 : 500);
+    FC_selected_width = PA_selected_users->width();
+    resize(pics ? 610 : 1010, height());
+    PL_place_controls();
+}
+
+void TFM_select_user::PL_save_form() {
+    TNY_form::PL_save_form();
+    if (FC_selected_width > 0) {
+        PA_selected_users->resize(FC_selected_width, PA_selected_users->height());
+        PL_save_panel(PA_selected_users, true, false);
+    }
+}
+
+// In the work area of the owner's monitor: without pictures centred on the owner; with them
+// beside it (right, else left, at its top), left alone when the owner fills the area or
+// neither side has room.
+void TFM_select_user::place_beside_owner() {
+    QWidget* owner = parent_form ? parent_form->window() : nullptr;
+    QScreen* screen = owner && owner->screen() ? owner->screen() : this->screen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
+    if (!owner) {
+        move(area.center() - rect().center());
+        return;
+    }
+    const QRect o = owner->frameGeometry();
+    QPoint at;
+    if (!config()->Env_view_use_pic) {
+        at = o.center() - rect().center();
+    } else {
+        if (std::abs(o.width() - area.width()) <= 20 && std::abs(o.height() - area.height()) <= 20)
+            return;
+        if (o.right() + 10 + width() <= area.right())
+            at = {o.right() + 11, o.top()};
+        else if (o.left() - 10 - width() >= area.left())
+            at = {o.left() - 10 - width(), o.top()};
+        else
+            return;
+    }
+    at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - width())));
+    at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - height())));
+    move(at);
 }
 
 void TFM_select_user::showEvent(QShowEvent* event) {
@@ -315,7 +395,7 @@ void TFM_select_user::showEvent(QShowEvent* event) {
     QScreen* screen = this->screen();
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
     resize(std::min(area.width() * 7 / 10, 800), area.height() * 7 / 10);
-    move(area.center() - rect().center());
+    place_beside_owner();
     QTimer::singleShot(0, this, [this] {
         first_tab();
         showing_end = true;
@@ -639,6 +719,7 @@ void TFM_select_user::PL_clear_picker(bool shade) {
     for (auto* tree :
          {TR_user_agile, TR_sel_user_buddy, TR_userlist, TR_sel_org, TR_sel_selected_users})
         if (auto* v = view_of(tree)) clear_treenode_in_treeview(v, false);
+    reset_buddy_branches();
     FC_search_tree->Clear();
 }
 
@@ -651,7 +732,9 @@ TNY_modal_kind PL_show_select_user_form(TNY_form* owner, TNY_select_users_kind k
                                         TNY_buddy_treeview* main_user_buddy, bool no_delete,
                                         const QString& max_userids) {
     if (!owner) return umk_cancel;
-    if (kind == usuk_chat && config()->focus_work_chat_block) {
+    const auto c = config();
+    if ((kind == usuk_chat && c->focus_work_chat_block) ||
+        ((kind == usuk_msg || kind == usuk_msg_noti) && c->focus_work_msg_block)) {
         dialog_notice(nullptr, dictionary_text(99702), 3000, uni_error);
         return umk_cancel;
     }
@@ -691,6 +774,7 @@ TNY_modal_kind PL_show_select_user_form(TNY_form* owner, TNY_select_users_kind k
     form->PL_load_form();
     form->ShowModalDelay(disable_task, is_pc_suspended(), top_most, is_program_close());
     const TNY_modal_kind result = form->DialogResult;
+    form->PL_save_form();
     QPointer<QWidget> chat = form->FC_chat_window, msg = form->FC_msg_window;
     form.reset();
     const TNY_select_user_calls& calls = select_user_calls();

@@ -12,7 +12,9 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -23,8 +25,10 @@
 #include "forms/ny_form.h"
 #include "model/select_users.h"
 
+class QLabel;
 class QLineEdit;
 class QStackedWidget;
+class TNY_menu_entry;
 class TOnBitBtn;
 class TOnSectionLabel;
 class TOnTreeNode;
@@ -83,6 +87,8 @@ struct TNY_select_user_calls {
     std::function<void(const QString&ids)> register_friends, unregister_friends;
     // Saves picked departments into the buddy tree (lines "code=caption|seq|org|count").
     std::function<void(const QStringList& groups)> save_user_buddy_tree_dept;
+    // Queues the pictures of found or loaded users (null: the end marker of a batch).
+    std::function<void(TNY_contacts_item* user)> request_user_picture;
     [[nodiscard]] bool main_stay_on_top() const { return stay_on_top && stay_on_top(); }
     std::function<bool()> stay_on_top;
 };
@@ -148,11 +154,40 @@ public:
     bool FC_org_located = false;  // the own user was looked for once
     void PL_load_org_children(TOnTreeNode* row, bool add_box);
     void PL_add_selected_group(TOnTreeNode* row);
-    bool PL_search_ps_org(int command, TNY_ps_tree_node* parent, int class_id, const QString& code,
-                          const QString& org_code, const QString& user_id = {});
+    // One organisation request; its rows go into view below parent (none without a view),
+    // the users it reads into users when given.
+    bool PL_search_ps_org(int command, TNY_ps_tree* view, TNY_ps_tree_node* parent, int class_id,
+                          const QString& code, const QString& org_code, const QString& user_id = {},
+                          QList<TNY_contacts_item*>* users = nullptr);
     bool FC_read_org_server = false;
     QString FC_search;
     QStringList FC_org_registered;  // ids registered for presence while the tree shows them
+    // The organisation views (one entry per organisation tab, then the extra groups) and the
+    // tab strip over the card.
+    std::unique_ptr<TNY_menu_entry> PM_org_tab;
+    TNY_menu_entry* FC_selected_org_menu_item = nullptr;
+    int FC_select_org_index = -1;  // 1..4: a configured tab, above: a menu entry; -1: none
+    int FC_current_org = 0;        // 1..3: the tab label last chosen
+    void PL_select_org_menu(TNY_menu_entry* entry);
+    [[nodiscard]] QString current_org_code() const;
+    void PL_build_self_org();
+    void PL_build_self_org_dynamic();
+    void LA_org_Click(int tab);
+    void PL_reposition_org_tab();
+    [[nodiscard]] bool org_tab_visible() const;
+    QLabel* LA_org[3] = {};
+    QWidget* SP_org[3] = {};
+    // ---- group loads and picks
+    // Opens a group row of the buddy or organisation tree, reading its content from the server
+    // the first time (the branch of a top-level kind group, a department's children).
+    void PL_buddy_treeview_selected_node_action(TOnTreeNode* row, TOnTreeviewWidget* tree,
+                                                bool add_box);
+    void PL_load_buddy_branch(TNY_contacts_node* group, TOnTreeNode* row);
+    // Picks whole groups: the department itself (add_group), every user below (add_all, one
+    // server request for a department), else the users directly below the selected rows.
+    void PL_add_selected_user_list(bool add_group, bool add_all);
+    TOnTreeNode* FC_selected_treenode = nullptr;  // the group whose load is pending
+    TOnTreeNode* FC_hint_treenode = nullptr;      // the row under the mouse
 
     // ---- handlers
     void BTN_chat_listClick(TOnBitBtn* sender);
@@ -168,6 +203,8 @@ public:
     void PL_assign_dictionary() override;
     void PL_load_image_file() override;
     void PL_load_form() override;
+    // The geometry, and the picked list's width as a panel value.
+    void PL_save_form() override;
     bool CloseQuery() override;
 
     // ---- controls
@@ -211,9 +248,19 @@ private:
     void build_controls();
     void PL_reset_org();
     void unregister_org_users();
+    // Rows of the control for the data nodes below parent that have none yet (the
+    // organisation tree, or the department branches inside the buddy tree).
     void mirror_org(TOnTreeNode* row, const TNY_ps_tree_node* parent);
     [[nodiscard]] TNY_ps_tree_node* org_data_node(const TOnTreeNode* row) const;
-    void TR_sel_orgGroupMouseDown(TOnTreeNode* row, int x, int y);
+    void TR_sel_groupMouseDown(TOnTreeviewWidget* tree, TOnTreeNode* row, int x, int y);
+    void post_group_load(TOnTreeviewWidget* tree, TOnTreeNode* row, bool add_box);
+    [[nodiscard]] bool holds_row(const TOnTreeviewWidget* tree, const TOnTreeNode* row) const;
+    void reset_buddy_branches();
+    void collect_users(TOnTreeNode* row, bool recursive, QList<TNY_contacts_item*>& out) const;
+    bool read_group_users(int class_id, const QString& org_code, QList<TNY_contacts_item*>& out);
+    void TR_sel_user_buddyMouseMove(TOnTreeviewWidget* tree, int x, int y);
+    void place_beside_owner();
+    [[nodiscard]] std::vector<TOnTreeviewWidget*> wait_trees() const;
     void build_sources();
     void hook_tree(TOnTreeviewWidget* tree, bool selected_list);
     void first_tab();
@@ -231,6 +278,13 @@ private:
     std::unique_ptr<TNY_ps_tree> FC_search_tree;
     std::unique_ptr<TNY_ps_tree> FC_org_tree;
     QHash<const TNY_ps_tree_node*, TOnTreeNode*> FC_org_rows;
+    // Department branches read into the buddy tree: their data nodes (one root per buddy
+    // department opened) and the groups of fetched kind branches.
+    std::unique_ptr<TNY_ps_tree> FC_dept_tree;
+    QHash<const TNY_ps_tree_node*, TOnTreeNode*> FC_dept_rows;
+    std::unique_ptr<TNY_contacts_node> FC_branch_root;
+    QSet<const TNY_contacts_node*> FC_read_groups;  // buddy departments whose children came
+    int FC_selected_width = 0;  // the picked list's width, kept under the form key
     std::unique_ptr<TNY_trees_context> FC_trees_context;
     std::unique_ptr<TNY_person_search> FC_person_search;
     bool closing_ = false;

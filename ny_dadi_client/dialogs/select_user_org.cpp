@@ -1,10 +1,19 @@
 // The user picker's organisation card: the tree built one level at a time from the person
-// server (the base level, then each group's children once), the department picks of the
-// department kind, and the presence registration of the tree's users, undone when the tree is
-// reset or the picker closes.
+// server (the base level, then each group's children once), the organisation views (the menu
+// of organisation tabs and extra groups, the own department, the own organisation groups) with
+// the tab strip over the card, the department picks of the department kind, and the presence
+// registration of the tree's users, undone when the tree is reset or the picker closes.
+#include <QEvent>
+#include <QLabel>
+#include <QStackedWidget>
+
+#include "config/alert_groups.h"
 #include "config/dadi_config.h"
+#include "config/dadi_rules_globals.h"
 #include "config/names_search.h"
+#include "controls/on_bit_btn.h"
 #include "controls/on_treeview_widget.h"
+#include "core/common_helpers_text.h"
 #include "core/log_thread.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
@@ -18,12 +27,41 @@
 #include "model/ps_requests.h"
 #include "model/ps_tree.h"
 
-bool TFM_select_user::PL_search_ps_org(int command, TNY_ps_tree_node* parent, int class_id,
-                                       const QString& code, const QString& org_code,
-                                       const QString& user_id) {
+namespace {
+
+QString tab_code(int n) {
+    switch (n) {
+        case 1:
+            return org_tab_name1();
+        case 2:
+            return org_tab_name2();
+        case 3:
+            return org_tab_name3();
+        case 4:
+            return org_tab_name4();
+        default:
+            return {};
+    }
+}
+
+QString css_color(TColor c) {
+    return QStringLiteral("#%1%2%3")
+        .arg(c & 0xFF, 2, 16, QLatin1Char('0'))
+        .arg((c >> 8) & 0xFF, 2, 16, QLatin1Char('0'))
+        .arg((c >> 16) & 0xFF, 2, 16, QLatin1Char('0'));
+}
+
+}  // namespace
+
+bool TFM_select_user::PL_search_ps_org(int command, TNY_ps_tree* view, TNY_ps_tree_node* parent,
+                                       int class_id, const QString& code, const QString& org_code,
+                                       const QString& user_id, QList<TNY_contacts_item*>* users) {
     add_log(
         QStringLiteral("[PL_search_ps_org] Aorg_code=%1 Aclass_id=%2").arg(org_code).arg(class_id),
         0);
+    TOnTreeviewWidget* shown = view == FC_dept_tree.get() ? TR_sel_user_buddy : TR_sel_org;
+    shown->ShowAni();
+    shown->setCursor(Qt::BusyCursor);
     // The holder is shared: its friend registration points at the picker for this request.
     TNY_ps_event& holder = ps_event_select();
     const auto previous = holder.FOnRegisterFirends;
@@ -38,26 +76,34 @@ bool TFM_select_user::PL_search_ps_org(int command, TNY_ps_tree_node* parent, in
     QString ids;
     bool ok = false;
     try {
-        ok = search_ps_org(command, holder, false, FC_search, false, nullptr, nullptr, parent,
-                           FC_org_tree.get(), ids, user_id, class_id, code, org_code);
+        ok = search_ps_org(command, holder, false, FC_search, false, users, nullptr, parent, view,
+                           ids, user_id, class_id, code, org_code);
     } catch (const std::exception& e) {
         add_log(QStringLiteral("[Error] ") + QString::fromUtf8(e.what()), 3);
     }
     holder.FOnRegisterFirends = previous;
+    shown->StopAni();
+    shown->unsetCursor();
     return ok;
 }
 
-// Rows of the control for the data nodes below parent that have none yet.
 void TFM_select_user::mirror_org(TOnTreeNode* row, const TNY_ps_tree_node* parent) {
+    const bool dept = parent && &parent->tree() == FC_dept_tree.get();
+    TOnTreeviewWidget* tree = dept ? TR_sel_user_buddy : TR_sel_org;
+    auto& rows = dept ? FC_dept_rows : FC_org_rows;
+    const auto c = config();
     const auto& children = parent ? parent->children() : FC_org_tree->roots();
     for (const auto& child : children) {
-        TOnTreeNode* r = FC_org_rows.value(child.get());
+        TOnTreeNode* r = rows.value(child.get());
         if (!r && child->Row) {
-            r = TR_sel_org->Items.AddChild(row, child->Text);
+            r = tree->Items.AddChild(row, child->Text);
             r->SetData(child->Row);
             r->ImageIndex = child->Row->Fuser_item ? 2 : 0;
             r->SetHeight(child->HeightKind);
-            FC_org_rows.insert(child.get(), r);
+            rows.insert(child.get(), r);
+            if (child->Row->Fuser_item && c->Env_buddy_picture &&
+                select_user_calls().request_user_picture)
+                select_user_calls().request_user_picture(child->Row->Fuser_item);
         }
         if (r) mirror_org(r, child.get());
     }
@@ -78,12 +124,51 @@ void TFM_select_user::unregister_org_users() {
     FC_org_registered.clear();
 }
 
+// ---- organisation views ---------------------------------------------------------------------
+
+QString TFM_select_user::current_org_code() const {
+    if (FC_select_org_index >= 1 && FC_select_org_index <= 4) return tab_code(FC_select_org_index);
+    if (FC_select_org_index > 4 && FC_selected_org_menu_item)
+        return FC_selected_org_menu_item->Hint;
+    return {};
+}
+
+void TFM_select_user::PL_select_org_menu(TNY_menu_entry* entry) {
+    if (FC_read_org_server || !entry) return;
+    if (PA_card_panel->currentWidget() != PA_card_org) show_card(PA_card_org);
+    if (entry == FC_selected_org_menu_item) return;
+    FC_selected_org_menu_item = entry;
+    BTN_org->SetCaption(entry->Caption);
+    const auto c = config();
+    const int tag = org_menu_tag(entry);
+    int index = c->Env_use_contacts_tab ? tag - 1 : tag;
+    if (FC_kind == usuk_add_group && c->Env_use_contacts_tab)
+        for (int n = 1; n <= 3; ++n)
+            if (!tab_code(n).isEmpty() && tab_code(n) == org_tab_name1() && n != self_dept_tab)
+                index = n;
+    FC_select_org_index = index;
+    if (tag != self_dept_tab || FC_kind == usuk_add_group) {
+        if (index > 0 && index == org_list_tab) {
+            PL_build_self_org_dynamic();
+        } else {
+            PL_build_org_by_code(current_org_code());
+            if (!FC_org_located) {
+                FC_org_located = true;
+                add_log(QStringLiteral("11"), 0);
+                PL_locate_own_org_user();
+            }
+        }
+    } else {
+        PL_build_self_org();
+    }
+}
+
 void TFM_select_user::PL_build_org_by_code(const QString& org_code) {
     if (FC_read_org_server) return;
     FC_read_org_server = true;
     PL_reset_org();
     if (FC_kind == usuk_add_group) FC_search = QStringLiteral("GROUP");
-    PL_search_ps_org(6009, nullptr, -1, org_code, org_code);
+    PL_search_ps_org(6009, FC_org_tree.get(), nullptr, -1, org_code, org_code);
     mirror_org(nullptr, nullptr);
     if (TOnTreeNode* first = TR_sel_org->Items.GetFirstNode()) {
         TR_sel_org->SetExpanded(first, true);
@@ -93,14 +178,124 @@ void TFM_select_user::PL_build_org_by_code(const QString& org_code) {
     FC_read_org_server = false;
 }
 
+// One top row per own organisation group ("organisation$group" lines; the own department when
+// the group code is the own one), each holding that group's children.
+void TFM_select_user::PL_build_self_org() {
+    if (FC_read_org_server) return;
+    FC_read_org_server = true;
+    PL_reset_org();
+    const QString org = current_org_code().isEmpty() ? org_tab_name1() : current_org_code();
+    auto add_top = [this](const QString& org_group) {
+        auto* top = new TNY_contacts_group_item;
+        top->Fseq = 0;
+        top->FText = dictionary_text(90974);
+        top->FParent_node_id = 0;
+        top->Ftreeview_name = FC_org_tree->Name;
+        top->Forg_group_code = org_group;
+        top->Fread_ps = true;
+        org_group_rows().add(top);
+        return FC_org_tree->add(nullptr, top->FText, 0, top, 3);
+    };
+    add_log(QStringLiteral("[DEBUG] [START] PL_get_child_buddy. (group_code : %1 org_group_code : "
+                           "%2 position : test)")
+                .arg(own_group_code(), org),
+            0);
+    PL_search_ps_org(6013, FC_org_tree.get(), add_top({}), -1, own_group_code(), org);
+    mirror_org(nullptr, nullptr);
+    if (TOnTreeNode* first = TR_sel_org->Items.GetFirstNode()) {
+        TR_sel_org->SetExpanded(first, true);
+        TR_sel_org->SetSelectedNode(first);
+        TR_sel_org->MakeVisible(first);
+    }
+    FC_read_org_server = false;
+}
+
+void TFM_select_user::PL_build_self_org_dynamic() {
+    if (FC_read_org_server) return;
+    FC_read_org_server = true;
+    PL_reset_org();
+    for (const QString& line : config()->Env_ps_user_org_groups) {
+        const QString org = line.section(u'$', 0, 0), group = line.section(u'$', 1, 1);
+        add_log(QStringLiteral("[PL_build_self_org_dynamic] treeview_name[%1] org_code[%2] "
+                               "grp_code[%3]")
+                    .arg(FC_org_tree->Name, org, group),
+                1);
+        if (group.isEmpty()) continue;
+        auto* top = new TNY_contacts_group_item;
+        top->Fseq = 0;
+        top->FText = dictionary_text(90974);
+        top->Ftreeview_name = FC_org_tree->Name;
+        top->Forg_group_code = org;
+        top->Forg_code = org;
+        top->Fread_ps = true;
+        org_group_rows().add(top);
+        TNY_ps_tree_node* node = FC_org_tree->add(nullptr, top->FText, 0, top, 3);
+        if (!PL_search_ps_org(6013, FC_org_tree.get(), node, -1, group, org)) {
+            top->FText = dictionary_text(90989).arg(org, group);
+            node->Text = top->FText;
+        }
+    }
+    mirror_org(nullptr, nullptr);
+    FC_read_org_server = false;
+}
+
+bool TFM_select_user::org_tab_visible() const {
+    if (!config()->Env_use_org_tab) return false;
+    int set = 0;
+    for (int n = 1; n <= 3; ++n) set += tab_code(n).isEmpty() ? 0 : 1;
+    return set >= 2;
+}
+
+void TFM_select_user::LA_org_Click(int tab) {
+    if (tab < 1 || tab > 3 || FC_read_org_server) return;
+    clear_search_org_keys();
+    FC_current_org = tab;
+    FC_select_org_index = tab;
+    if (self_dept_tab != tab || FC_kind == usuk_add_group)
+        PL_build_org_by_code(tab_code(tab));
+    else
+        PL_build_self_org();
+    PL_reposition_org_tab();
+}
+
+// Shapes 24 high, centred, from 10 and 5 apart, each as wide as its caption plus 16; the
+// chosen one in the selection colour.
+void TFM_select_user::PL_reposition_org_tab() {
+    if (!PA_org_tab || closing_) return;
+    const auto c = config();
+    const int dept = self_dept_tab;
+    int x = 10;
+    for (int n = 1; n <= 3; ++n) {
+        QLabel* label = LA_org[n - 1];
+        QWidget* shape = SP_org[n - 1];
+        const bool on = !tab_code(n).isEmpty();
+        shape->setVisible(on);
+        label->setText(dept == n ? self_dept_caption() : org_tab_opt(n));
+        const bool chosen = n == FC_current_org;
+        label->setProperty("tag", chosen ? 1 : 0);
+        const TColor brush = chosen ? c->Env_org_tab_select_color : clWhite;
+        const TColor font = chosen ? TColor(contrast_text_color(std::int32_t(brush))) : clBlack;
+        shape->setStyleSheet(QStringLiteral("QWidget#%1 { background: %2; border: 1px solid %3; "
+                                            "border-radius: 4px; }")
+                                 .arg(shape->objectName(), css_color(brush), css_color(0xE6E2DE)));
+        label->setStyleSheet(QStringLiteral("color: %1;").arg(css_color(font)));
+        const int text_w = label->fontMetrics().horizontalAdvance(label->text());
+        shape->setGeometry(x, (PA_org_tab->height() - 24) / 2, text_w + 16, 24);
+        label->setGeometry(8, 2, text_w, 20);
+        if (on) x += shape->width() + 5;
+    }
+}
+
+// ---- the own user ---------------------------------------------------------------------------
+
 void TFM_select_user::PL_locate_own_org_user() {
     if (FC_read_org_server) return;
     if (FC_kind == usuk_add_group) FC_search = QStringLiteral("GROUP");
-    const QString org = org_tab_name1();
+    const QString org = current_org_code().isEmpty() ? org_tab_name1() : current_org_code();
     const QString own = own_user_id();
     clear_search_org_keys();
     FC_read_org_server = true;
-    const bool asked = PL_search_ps_org(6030, nullptr, -1, own, org);
+    const bool asked = PL_search_ps_org(6030, FC_org_tree.get(), nullptr, -1, own, org);
     FC_read_org_server = false;
     if (!asked) {
         dialog_notice(this, dictionary_text(99020), 3000, uni_error, dictionary_text(91739));
@@ -123,7 +318,7 @@ void TFM_select_user::PL_locate_own_org_user() {
     TOnTreeNode* found = key.seq >= 0 ? find_seq(key.seq) : nullptr;
     if (!found && key.upper_seq >= 0) {
         FC_read_org_server = true;
-        PL_search_ps_org(6031, nullptr, key.upper_seq, {}, org, own);
+        PL_search_ps_org(6031, FC_org_tree.get(), nullptr, key.upper_seq, {}, org, own);
         FC_read_org_server = false;
         mirror_org(nullptr, nullptr);
         found = find_seq(key.upper_seq);
@@ -135,20 +330,30 @@ void TFM_select_user::PL_locate_own_org_user() {
 }
 
 TNY_ps_tree_node* TFM_select_user::org_data_node(const TOnTreeNode* row) const {
-    for (auto it = FC_org_rows.cbegin(); it != FC_org_rows.cend(); ++it)
-        if (it.value() == row) return const_cast<TNY_ps_tree_node*>(it.key());
+    for (const auto* rows : {&FC_org_rows, &FC_dept_rows})
+        for (auto it = rows->cbegin(); it != rows->cend(); ++it)
+            if (it.value() == row) return const_cast<TNY_ps_tree_node*>(it.key());
     return nullptr;
 }
 
-// A group's children once: a second expansion asks nothing.
+// A group's children once: a second expansion asks nothing. Rows of the organisation tree and
+// department rows inside the buddy tree alike.
 void TFM_select_user::PL_load_org_children(TOnTreeNode* row, bool add_box) {
     auto* group = row ? row->DataAs<TNY_contacts_group_item>() : nullptr;
     TNY_ps_tree_node* data = org_data_node(row);
     if (!group || !data || group->Fuser_item || FC_read_org_server) return;
+    TOnTreeviewWidget* tree = &data->tree() == FC_dept_tree.get() ? TR_sel_user_buddy : TR_sel_org;
     if (!group->Fread_ps) {
         FC_read_org_server = true;
-        const QString org = !group->Forg_code.isEmpty() ? group->Forg_code : org_tab_name1();
-        if (PL_search_ps_org(6013, data, group->Fseq, group->Fgroup_code, org)) {
+        QString org = group->Forg_code;
+        if (org.isEmpty()) org = current_org_code();
+        if (org.isEmpty()) org = org_tab_name1();
+        add_log(QStringLiteral("[DEBUG] [START-Agroup_code space] PL_get_child_buddy. "
+                               "(group_code[null] : %1 org_group_code : %2 position : "
+                               "PL_buddy_treeview_selected_node_action)")
+                    .arg(group->Fgroup_code, org),
+                0);
+        if (PL_search_ps_org(6013, &data->tree(), data, group->Fseq, {}, org)) {
             group->Fread_ps = true;
             mirror_org(row, data);
             if (FC_kind != usuk_add_group) row->ImageIndex = 1;
@@ -157,7 +362,7 @@ void TFM_select_user::PL_load_org_children(TOnTreeNode* row, bool add_box) {
         }
         FC_read_org_server = false;
     }
-    if (!add_box) TR_sel_org->SetExpanded(row, true);
+    if (!add_box) tree->SetExpanded(row, true);
 }
 
 // The department kind picks the department itself, once.
@@ -184,29 +389,4 @@ void TFM_select_user::PL_add_selected_group(TOnTreeNode* row) {
                                   .arg(count);
     TR_sel_selected_users->EndScroll();
     PL_refresh_selected_panel();
-}
-
-// A click on a group row of the organisation tree: the add box picks (the department in the
-// department kind, else every user the group holds once loaded); elsewhere it opens or closes.
-void TFM_select_user::TR_sel_orgGroupMouseDown(TOnTreeNode* row, int x, int y) {
-    auto* group = row->DataAs<TNY_contacts_group_item>();
-    const TRect& box = group->Fmore_rect;
-    const bool add_box =
-        !box.is_empty() && x >= box.Left && x < box.Right && y >= box.Top && y < box.Bottom;
-    if (add_box) {
-        if (FC_kind == usuk_add_group) {
-            PL_add_selected_group(row);
-            return;
-        }
-        PL_load_org_children(row, true);
-        for (int i = 0; i < row->Count(); ++i)
-            if (TNY_contacts_item* u = TNY_buddy_treeview::node_user(row->Item(i));
-                u && !u->selected)
-                PL_add_selected_user(u, true);
-        return;
-    }
-    if (row->Expanded())
-        TR_sel_org->SetExpanded(row, false);
-    else
-        PL_load_org_children(row, false);
 }

@@ -2,12 +2,16 @@
 // local filter, the agile members, the server search and its result tree, the clicks on rows
 // of every tree, and the creation of a buddy group.
 #include <QDateTime>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "config/alert_groups.h"
 #include "config/dadi_config.h"
 #include "config/names_search.h"
 #include "controls/on_bit_btn.h"
@@ -110,6 +114,10 @@ void TFM_select_user::build_sources() {
     PA_card_search = card("PA_card_search", TR_sel_user_search, "TR_sel_user_search");
     PA_card_userlist = card("PA_card_userlist", TR_userlist, "TR_userlist");
     PA_card_agile = card("PA_card_agile", TR_user_agile, "TR_user_agile");
+    for (TOnTreeviewWidget* tree : {TR_sel_user_buddy, TR_userlist, TR_user_agile})
+        tree->OnAddButtonClick = [this](TOnTreeviewWidget*, int, int, int, int) {
+            BTN_add_groupClick();
+        };
     auto empty = [this](QWidget* parent) {
         TOnSectionLabel* l = make_dialog_label(parent, 9, false, config()->Env_panel_font_color);
         l->hide();
@@ -121,11 +129,27 @@ void TFM_select_user::build_sources() {
     LA_search_back->show();
     PA_org = new QWidget(PA_card_org);
     PA_org_tab = new QWidget(PA_left);
+    PA_org_tab->setObjectName(QStringLiteral("PA_org_tab"));
+    for (int n = 0; n < 3; ++n) {
+        SP_org[n] = new QWidget(PA_org_tab);
+        SP_org[n]->setObjectName(QStringLiteral("SP_org_%1").arg(n + 1));
+        SP_org[n]->setAttribute(Qt::WA_StyledBackground);
+        LA_org[n] = new QLabel(SP_org[n]);
+        LA_org[n]->setObjectName(QStringLiteral("LA_org_%1").arg(n + 1));
+        LA_org[n]->setAlignment(Qt::AlignCenter);
+        LA_org[n]->setCursor(Qt::PointingHandCursor);
+        QFont f = LA_org[n]->font();
+        f.setPointSize(9);
+        LA_org[n]->setFont(f);
+        LA_org[n]->installEventFilter(this);
+    }
 }
 
 void TFM_select_user::hook_tree(TOnTreeviewWidget* tree, bool selected_list) {
     views_.push_back(std::make_unique<TNY_buddy_treeview>(*tree));
     tree->ItemHeight = config()->get_treeview_item_height(0);
+    tree->UserCursor = true;  // the picker sets the cursor over rows
+    tree->installEventFilter(this);
     tree->OnUseBeforeMouseDown = [this](TOnTreeviewWidget* t, TOnTreeNode* n, int x, int y) {
         TR_sel_user_buddyMouseDown(t, n, x, y);
     };
@@ -153,6 +177,30 @@ void TFM_select_user::hook_tree(TOnTreeviewWidget* tree, bool selected_list) {
 // A Ctrl click on the groups of kind 10 adds to the row chosen before it (the control's own
 // multi-selection starts with the Ctrl-clicked row).
 bool TFM_select_user::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress)
+        for (int n = 0; n < 3; ++n)
+            if (watched == LA_org[n]) {
+                LA_org_Click(n + 1);
+                return true;
+            }
+    if (auto* tree = dynamic_cast<TOnTreeviewWidget*>(watched); tree && !FC_clear_treeview) {
+        // Right on a shut group of the buddy or organisation tree opens it as a click would.
+        if (event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Right &&
+            (tree == TR_sel_user_buddy || tree == TR_sel_org)) {
+            TOnTreeNode* row = tree->Selected();
+            if (row && !row->Expanded() && !TNY_buddy_treeview::node_user(row)) {
+                PL_buddy_treeview_selected_node_action(row, tree, false);
+                return true;
+            }
+        }
+        if (event->type() == QEvent::MouseMove) {
+            const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
+            TR_sel_user_buddyMouseMove(tree, p.x(), p.y());
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            tree->Hidehint(QStringLiteral("up"));
+        }
+    }
     if (watched == TR_sel_user_buddy && event->type() == QEvent::MouseButtonPress &&
         FC_kind == usuk_person_select_buddy &&
         (static_cast<QMouseEvent*>(event)->modifiers() & Qt::ControlModifier)) {
@@ -211,7 +259,11 @@ void TFM_select_user::BTN_chat_listClick(TOnBitBtn* sender) {
         }
     } else if (sender == BTN_org) {
         show_card(PA_card_org);
-        if (TR_sel_org->Items.Count() == 0) {
+        if (!FC_selected_org_menu_item && PM_org_tab->Count() > 0) {
+            PL_select_org_menu(PM_org_tab->Items(0));
+            FC_current_org = FC_select_org_index;
+        } else if (TR_sel_org->Items.Count() == 0) {
+            // No organisation views configured: the first organisation.
             PL_build_org_by_code(org_tab_name1());
             if (!FC_org_located) {
                 FC_org_located = true;
@@ -219,6 +271,7 @@ void TFM_select_user::BTN_chat_listClick(TOnBitBtn* sender) {
                 PL_locate_own_org_user();
             }
         }
+        PA_org_tab->setVisible(org_tab_visible());
     } else if (sender == BTN_srh) {
         show_card(PA_card_search);
         const QSignalBlocker block(ED_user_search);
@@ -248,12 +301,15 @@ void TFM_select_user::PL_find_sel_user_buddy_treeview(TOnTreeviewWidget* tree,
     }
     TNY_buddy_treeview* view = view_of(tree);
     const bool draw = config()->get_draw_user_buddy(0);
+    tree->ShowAni();
     clear_treenode_in_treeview(view, false);
+    reset_buddy_branches();
     if (FC_kind == usuk_person_select_buddy)
         self_tree_user_node->make_user_buddy_treeview(view, {}, false, true, draw, true, true,
                                                       nullptr, false, false, true, false);
     else
         self_tree_user_node->copy_user_buddy_treeview_active(view, text, draw, false, nullptr);
+    tree->StopAni();
     // The copy rebuilt the rows; picked users keep their look through their entries.
     for (TNY_contacts_item* u : FC_selected_memory_users) u->selected = true;
     if (tree->Items.Count() > 0) {
@@ -304,7 +360,9 @@ bool TFM_select_user::restore_tab_card() {
         return true;
     }
     if (FC_select_tab == BTN_org) {
+        PA_org_tab->setVisible(org_tab_visible());
         show_card(PA_card_org);
+        PL_place_controls();
         return true;
     }
     return false;
@@ -330,6 +388,7 @@ void TFM_select_user::ED_user_searchEnter() {
         PL_search_users_server(text, QStringLiteral("NAMEGROUP"));
     }
     PA_org_tab->hide();
+    PL_place_controls();
 }
 
 void TFM_select_user::BTN_resetClick() {
@@ -378,6 +437,14 @@ void TFM_select_user::PL_search_users_server(const QString& text, const QString&
     show_card(PA_card_userlist);
     if (ok && TR_userlist->Items.Count() > 0) {
         PA_user_empty->hide();
+        LA_search_back->SetCaption({});
+        // Pictures once the rows exist, then the end marker of the batch.
+        if (const auto& request = select_user_calls().request_user_picture) {
+            if (c->Env_buddy_picture)
+                for (TOnTreeNode* n : TR_userlist->Items.Nodes())
+                    if (TNY_contacts_item* u = TNY_buddy_treeview::node_user(n)) request(u);
+            request(nullptr);
+        }
     } else {
         PA_user_empty->SetCaption(dictionary_text(8000137));
         PA_user_empty->show();
@@ -436,13 +503,10 @@ void TFM_select_user::TR_sel_user_buddyMouseDown(TOnTreeviewWidget* tree, TOnTre
         PL_toggle_user(user);
         return;
     }
-    if (tree == TR_sel_org && node->DataAs<TNY_contacts_group_item>()) {
-        TR_sel_orgGroupMouseDown(node, x, y);
-        return;
-    }
-    if (!group) return;
+    const bool org_row = node->DataAs<TNY_contacts_group_item>() != nullptr;
+    if (!group && !org_row) return;
     if (tree == TR_sel_selected_users) {
-        const TRect& box = group->Fmore_rect;
+        const TRect box = group ? group->Fmore_rect : TRect{};
         if (!box.is_empty() && x >= box.Right - 20 && x < box.Right) {
             if (FC_kind == usuk_msg_invite) {
                 node->Delete();
@@ -453,24 +517,12 @@ void TFM_select_user::TR_sel_user_buddyMouseDown(TOnTreeviewWidget* tree, TOnTre
         }
         return;
     }
-    if (tree == TR_sel_user_buddy && FC_kind != usuk_person_select_buddy &&
-        FC_kind != usuk_select_buddy && contains(group->Fmore_rect, x, y)) {
-        // The add box: every user below the group is picked.
-        std::function<void(const TNY_contacts_node*)> pick = [&](const TNY_contacts_node* g) {
-            for (const TNY_contacts_node* child : g->subitems()) {
-                if (child->Fgroup)
-                    pick(child);
-                else if (child->Fdata && !child->Fdata->selected)
-                    PL_add_selected_user(child->Fdata, true);
-            }
-        };
-        pick(group);
-        return;
-    }
-    if (tree->IsNodeSelected(node) || FC_kind == usuk_select_buddy ||
+    // The groups of kinds 9 and 10 are chosen, not opened.
+    if ((tree != TR_sel_org && tree != TR_sel_user_buddy) || FC_kind == usuk_select_buddy ||
         FC_kind == usuk_person_select_buddy)
         return;
-    tree->SetExpanded(node, !node->Expanded());
+    if (QGuiApplication::keyboardModifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) return;
+    TR_sel_groupMouseDown(tree, node, x, y);
 }
 
 // ---- new buddy group -------------------------------------------------------------------------

@@ -3,11 +3,16 @@
 // are stood in for by the picker's calls, which record what they were handed.
 #include "dialogs/select_user.h"
 
+#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QStackedWidget>
 #include <mutex>
 
 #include "config/dadi_config.h"
+#include "config/dadi_rules_globals.h"
+#include "config/names_search.h"
 #include "controls/on_bit_btn.h"
 #include "controls/on_section_label.h"
 #include "controls/on_treeview_widget.h"
@@ -96,6 +101,8 @@ protected:
         clear_self_tree_user_node();
         free_all_contacts_items();
         user_friends().clear();
+        reset_rules_globals();
+        set_own_group_code({});
         pump.reset();
         NsFixture::TearDown();
     }
@@ -206,7 +213,18 @@ TEST_F(SelectUser, NilOwnerRefusalAndTheSeam) {
                                        nullptr, false, {}),
               umk_cancel);
     EXPECT_EQ(last_dialog_notice().text, dictionary_text(99702));
-    update_config([](TNY_dadi_config& c) { c.focus_work_chat_block = false; });
+    update_config([](TNY_dadi_config& c) {
+        c.focus_work_chat_block = false;
+        c.focus_work_msg_block = true;
+    });
+    const int notices = last_dialog_notice().count;
+    for (TNY_select_users_kind kind : {usuk_msg, usuk_msg_noti})
+        EXPECT_EQ(PL_show_select_user_form(&test_owner(), kind, false, false, nullptr, nullptr, {},
+                                           nullptr, false, {}),
+                  umk_cancel);
+    EXPECT_EQ(last_dialog_notice().count, notices + 2);
+    EXPECT_EQ(running_box<TFM_select_user>(), nullptr);
+    update_config([](TNY_dadi_config& c) { c.focus_work_msg_block = false; });
 
     TNY_dialog_script script;
     script.answer(umk_ok, QStringLiteral("lee|kim|"), udk_select_users);
@@ -286,6 +304,17 @@ TEST_F(SelectUser, OkStartsTheFollowUpByKind) {
                    }),
               umk_ok);
     EXPECT_EQ(memos, QStringList({"kim,han/SEND_DEST_NOTICE"}));
+    // Forwarding: the chat-list tab is there (in the hidden strip), no search bar, no tab shown.
+    EXPECT_EQ(open(usuk_chat_forward,
+                   [](TFM_select_user* f) {
+                       EXPECT_FALSE(f->BTN_chat_list->isHidden());
+                       EXPECT_EQ(f->BTN_chat_list->Caption(), dictionary_text(25241));
+                       EXPECT_TRUE(f->PA_kind->isHidden());
+                       EXPECT_TRUE(f->PA_buddy_find->isHidden());
+                       EXPECT_EQ(f->TR_sel_user_buddy->Items.Count(), 0);
+                       f->BTN_ok1Click();
+                   }),
+              umk_ok);
     // Cancel and Esc leave no marks.
     EXPECT_EQ(open(usuk_chat,
                    [](TFM_select_user* f) {
@@ -431,18 +460,35 @@ TEST_F(SelectUser, ChoosingOneBuddyGroup) {
     EXPECT_EQ(select_user_result.selected_group, "Team");
 }
 
+// Organisation group rows (seq, parent seq, caption, code) and people (id, name, department).
+QByteArray org_group(int seq, int parent, const char* name, const char* code) {
+    return ps_xml_record({{"gubun", "G"},
+                          {"group_seq", QString::number(seq)},
+                          {"group_parent_id", QString::number(parent)},
+                          {"group_name", name},
+                          {"group_code", code},
+                          {"org_code", "ORG002"}});
+}
+QByteArray org_person(const char* id, const char* name, const char* code, int seq = 2) {
+    return ps_xml_record({{"gubun", "P"},
+                          {"user_id", id},
+                          {"user_name", name},
+                          {"user_group_code", code},
+                          {"group_seq", QString::number(seq)},
+                          {"user_state", "1"}});
+}
+
+TOnTreeNode* row_captioned(TOnTreeviewWidget* tree, const QString& text) {
+    for (TOnTreeNode* n : tree->Items.Nodes())
+        if (n->Text == text) return n;
+    return nullptr;
+}
+
 // The organisation tree of the department kind: the base level, a group's children once, and
 // a department picked once however often its add box is clicked; presence registration of the
 // tree's users is undone at the close.
 TEST_F(SelectUser, DepartmentsLoadOneLevelAtATimeAndArePickedOnce) {
-    auto group = [](int seq, int parent, const char* name, const char* code) {
-        return ps_xml_record({{"gubun", "G"},
-                              {"group_seq", QString::number(seq)},
-                              {"group_parent_id", QString::number(parent)},
-                              {"group_name", name},
-                              {"group_code", code},
-                              {"org_code", "ORG002"}});
-    };
+    const auto group = org_group;
     {
         std::lock_guard g(found_lock);
         org_answer = [&](int command, const TPsPeerRequest&) {
@@ -481,14 +527,25 @@ TEST_F(SelectUser, DepartmentsLoadOneLevelAtATimeAndArePickedOnce) {
                        const TRect r = f->TR_sel_org->DisplayRect(sales);
                        const QPoint middle(r.Left + 60, (r.Top + r.Bottom) / 2);
                        QTest::mouseClick(f->TR_sel_org, Qt::LeftButton, {}, middle);
+                       // The load runs after the click: the row is selected at once.
+                       EXPECT_EQ(f->TR_sel_org->Selected(), sales);
+                       ASSERT_TRUE(wait_until(2000, [&] { return sales->Expanded(); }));
                        EXPECT_EQ(requests(6013), 1);
-                       EXPECT_TRUE(sales->Expanded());
                        ASSERT_EQ(sales->Count(), 1);  // departments only
                        EXPECT_EQ(sales->Item(0)->Text, "East");
                        QTest::mouseClick(f->TR_sel_org, Qt::LeftButton, {}, middle);  // closes
+                       EXPECT_FALSE(sales->Expanded());
                        QTest::mouseClick(f->TR_sel_org, Qt::LeftButton, {}, middle);  // opens
+                       ASSERT_TRUE(wait_until(2000, [&] { return sales->Expanded(); }));
                        EXPECT_EQ(requests(6013), 1);
-                       f->PL_add_selected_group(sales);
+                       // The add box picks the department itself; a second pick adds nothing.
+                       f->TR_sel_org->repaint();
+                       const TRect box = sales->DataAs<TNY_contacts_group_item>()->Fmore_rect;
+                       ASSERT_FALSE(box.is_empty());
+                       QTest::mouseClick(
+                           f->TR_sel_org, Qt::LeftButton, {},
+                           QPoint((box.Left + box.Right) / 2, (box.Top + box.Bottom) / 2));
+                       ASSERT_TRUE(wait_until(2000, [&] { return !selected_rows(f).isEmpty(); }));
                        f->PL_add_selected_group(sales);
                        EXPECT_EQ(selected_rows(f), QStringList({"Sales"}));
                        QTest::qWait(30);
@@ -533,6 +590,7 @@ TEST_F(SelectUser, DepartmentsLoadOneLevelAtATimeAndArePickedOnce) {
                        QTest::mouseClick(
                            f->TR_sel_org, Qt::LeftButton, {},
                            QPoint((box.Left + box.Right) / 2, (box.Top + box.Bottom) / 2));
+                       ASSERT_TRUE(wait_until(2000, [&] { return !selected_rows(f).isEmpty(); }));
                        EXPECT_EQ(requests(6013), asked + 1);
                        EXPECT_FALSE(sales->Expanded());
                        EXPECT_EQ(selected_rows(f), QStringList({"yoon"}));
@@ -611,6 +669,311 @@ TEST_F(SelectUser, NewBuddyGroupGoesToTheServerEscaped) {
         << xml.toStdString();
     EXPECT_TRUE(xml.endsWith(" />\r</contacts>")) << xml.toStdString();
     EXPECT_TRUE(xml.contains(R"(name="A &quot;new&quot; &lt;team&gt;" />)")) << xml.toStdString();
+}
+
+// The add box of a department: without its children the people come from one request for the
+// department (only its own people, not those of the departments below); with "all users"
+// answered, every person of that request.
+TEST_F(SelectUser, GroupPicksReadTheDepartmentsPeopleFromTheServer) {
+    bool children_fail = true;
+    {
+        std::lock_guard g(found_lock);
+        org_answer = [&](int command, const TPsPeerRequest&) -> QByteArray {
+            if (command == 6009)
+                return ps_xml_reply(
+                    {org_group(1, 0, "Velmor", "C1"), org_group(2, 1, "Sales", "S1")});
+            if (command == 6013)
+                return children_fail ? QByteArray() : ps_xml_reply({org_group(3, 2, "East", "E1")});
+            if (command == 6015)
+                return ps_xml_reply({org_person("yoon", "Yoon Ari", "S1"),
+                                     org_person("seo", "Seo Jin", "S1"),
+                                     org_person("moon", "Moon Ha", "E1", 3)});
+            return {};
+        };
+    }
+    auto group_reads = [this] {
+        std::vector<TPsPeerRequest> out;
+        for (TPsPeerRequest& r : ps.requests())
+            if (org_command(r.command) == 6015) out.push_back(std::move(r));
+        return out;
+    };
+    auto click_add_box = [](TFM_select_user* f, TOnTreeNode* row) {
+        f->TR_sel_org->repaint();  // the painter places the add box
+        const TRect box = row->DataAs<TNY_contacts_group_item>()->Fmore_rect;
+        ASSERT_FALSE(box.is_empty());
+        QTest::mouseClick(f->TR_sel_org, Qt::LeftButton, {},
+                          QPoint((box.Left + box.Right) / 2, (box.Top + box.Bottom) / 2));
+    };
+    TNY_select_users_list list;
+    EXPECT_EQ(open(
+                  usuk_msg_invite,
+                  [&](TFM_select_user* f) {
+                      f->BTN_org->click();
+                      TOnTreeNode* sales = row_captioned(f->TR_sel_org, "Sales");
+                      ASSERT_NE(sales, nullptr);
+                      click_add_box(f, sales);
+                      ASSERT_TRUE(wait_until(2000, [&] { return !selected_rows(f).isEmpty(); }));
+                      // The failed child request shows on the row; the people still came.
+                      EXPECT_TRUE(sales->Text.startsWith(dictionary_text(90989).left(8)));
+                      const auto reads = group_reads();
+                      ASSERT_EQ(reads.size(), 1u);
+                      EXPECT_EQ(reads[0].class_id, 2);
+                      EXPECT_EQ(reads[0].org_code, "ORG002");
+                      EXPECT_EQ(selected_rows(f), QStringList({"yoon", "seo"}));
+                      f->BTN_ok1Click();
+                  },
+                  &list),
+              umk_ok);
+    EXPECT_EQ(select_user_result.selected_users, "seo|yoon|");
+    free_ny_select_users(&list);
+
+    children_fail = false;
+    update_config([](TNY_dadi_config& c) { c.Env_select_user_all = true; });
+    TNY_dialog_script script;
+    script.pass(udk_select_users);
+    script.answer(umk_ok, {}, udk_message_box);
+    EXPECT_EQ(open(usuk_msg_invite,
+                   [&](TFM_select_user* f) {
+                       f->BTN_org->click();
+                       TOnTreeNode* sales = row_captioned(f->TR_sel_org, "Sales");
+                       ASSERT_NE(sales, nullptr);
+                       click_add_box(f, sales);
+                       ASSERT_TRUE(wait_until(2000, [&] { return selected_rows(f).size() == 3; }));
+                       EXPECT_EQ(selected_rows(f), QStringList({"yoon", "seo", "moon"}));
+                       EXPECT_EQ(group_reads().size(), 2u);
+                       f->BTN_cancelClick();
+                   }),
+              umk_cancel);
+    ASSERT_EQ(script.asked().size(), 2u);  // the picker, then the question
+    EXPECT_EQ(script.asked()[1].kind, udk_message_box);
+    EXPECT_EQ(script.asked()[1].text("title"), dictionary_text(10000154));
+    for (const char* id : {"yoon", "seo", "moon"})
+        EXPECT_FALSE(find_contacts_item_of_id(id)->selected) << id;
+}
+
+// A kind group of the buddy list reads its branch when first opened: its people are asked for,
+// its groups and known people become rows; a group of the branch then reads its children.
+TEST_F(SelectUser, KindGroupsReadTheirBranchWhenFirstOpened) {
+    TNY_contacts_node* coop =
+        TNY_contacts_node::add_grop_node("coop", "Partners", buddy_save, self_tree_user_node, 1, 5,
+                                         nullptr, false, false, true, {}, 0, {});
+    coop->Fcontacts_type = "coop";
+    update_config([](TNY_dadi_config& c) { c.Env_view_use_portal_contacts = true; });
+    {
+        std::lock_guard g(found_lock);
+        org_answer = [&](int command, const TPsPeerRequest&) -> QByteArray {
+            if (command == 6204)
+                return R"({"data":{"coop":[
+                  {"gubun":"3","g_depth":1,"item_seq":1,"id":"k1","upper_g_id":"coop",
+                   "name":"Lab","g_code":"D7","c_id":"41","org_code":"O1","user_cnt":"3"},
+                  {"gubun":"0","g_depth":2,"item_seq":1,"id":"km","upper_g_id":"k1","u_id":"park"},
+                  {"gubun":"0","id":"kx","u_id":"nobody"},
+                  {"gubun":"7","id":"zz","name":"skipped"}]}})";
+            if (command == 6013) return ps_xml_reply({org_person("yoon", "Yoon Ari", "D7", 41)});
+            return ps_xml_reply({});
+        };
+    }
+    EXPECT_EQ(open(usuk_chat,
+                   [&](TFM_select_user* f) {
+                       TOnTreeNode* partners = nullptr;
+                       for (TOnTreeNode* n : f->TR_sel_user_buddy->Items.Nodes())
+                           if (TNY_buddy_treeview::node_group(n) == coop) partners = n;
+                       ASSERT_NE(partners, nullptr);
+                       ASSERT_EQ(partners->Count(), 0);
+                       auto click = [f](TOnTreeNode* n) {
+                           const TRect r = f->TR_sel_user_buddy->DisplayRect(n);
+                           QTest::mouseClick(f->TR_sel_user_buddy, Qt::LeftButton, {},
+                                             QPoint(r.Left + 40, (r.Top + r.Bottom) / 2));
+                       };
+                       click(partners);
+                       ASSERT_TRUE(wait_until(2000, [&] { return partners->Expanded(); }));
+                       ASSERT_EQ(sent(6204).size(), 1u);
+                       EXPECT_EQ(sent(6204)[0].text,
+                                 R"({"data":{"g_id":"coop","reg_u_id":"me"},"type":"coop"})");
+                       const auto users = sent(6005);
+                       ASSERT_EQ(users.size(), 1u);
+                       EXPECT_EQ(users[0].ids(), QStringList({"park", "nobody"}));
+                       ASSERT_EQ(partners->Count(), 2);  // the group and the known person
+                       TOnTreeNode* lab = partners->Item(0);
+                       EXPECT_EQ(TNY_buddy_treeview::node_group(lab)->Fcaption, "Lab");
+                       EXPECT_EQ(TNY_buddy_treeview::node_user(partners->Item(1))->user_id, "park");
+                       // The Right key opens a group as a click does.
+                       f->TR_sel_user_buddy->SetSelectedNode(lab);
+                       QTest::keyClick(f->TR_sel_user_buddy, Qt::Key_Right);
+                       ASSERT_EQ(lab->Count(), 1);
+                       EXPECT_TRUE(lab->Expanded());
+                       int children = 0;
+                       for (const TPsPeerRequest& r : ps.requests())
+                           if (org_command(r.command) == 6013) {
+                               ++children;
+                               EXPECT_EQ(r.class_id, 41);
+                               EXPECT_EQ(r.org_code, "O1");
+                           }
+                       EXPECT_EQ(children, 1);
+                       QTest::qWait(30);
+                       click_row(f->TR_sel_user_buddy, "yoon");
+                       EXPECT_EQ(selected_rows(f), QStringList({"yoon"}));
+                       grab_png(f, "dialogs_select_user_branch");
+                       f->BTN_cancelClick();
+                   }),
+              umk_cancel);
+    EXPECT_FALSE(find_contacts_item_of_id("yoon")->selected);
+    EXPECT_EQ(coop->count(), 0);  // the branch stayed the picker's
+}
+
+// The tab strip over the organisation card shows with two organisations configured, switches
+// the organisation by its labels, and builds the own department from its own request; with one
+// organisation it stays hidden.
+TEST_F(SelectUser, OrganisationTabStripSwitchesOrganisations) {
+    {
+        std::lock_guard g(found_lock);
+        org_answer = [&](int command, const TPsPeerRequest& r) -> QByteArray {
+            if (command == 6009 && r.org_code == "ORG777")
+                return ps_xml_reply({org_group(7, 0, "Partner Co", "P1")});
+            if (command == 6009)
+                return ps_xml_reply(
+                    {org_group(1, 0, "Velmor", "C1"), org_group(2, 1, "Sales", "S1")});
+            if (command == 6013) return ps_xml_reply({org_person("yoon", "Yoon Ari", "E1")});
+            return {};
+        };
+    }
+    update_config([](TNY_dadi_config& c) {
+        c.Env_use_org_tab = true;
+        c.Env_use_contacts_tab = true;
+        add_org_tab_list(c);
+    });
+    set_org_tab_opt(1, "Velmor");
+    set_org_tab_opt(2, "Partner");
+    set_org_tab_name2("ORG777");
+    set_own_group_code("E1");
+    auto bases = [this] {
+        QStringList orgs;
+        for (const TPsPeerRequest& r : ps.requests())
+            if (org_command(r.command) == 6009) orgs << r.org_code;
+        return orgs;
+    };
+    EXPECT_EQ(open(usuk_chat,
+                   [&](TFM_select_user* f) {
+                       f->BTN_org->click();
+                       EXPECT_EQ(f->BTN_org->Caption(), dictionary_text(90927));
+                       EXPECT_EQ(bases(), QStringList({"ORG002"}));
+                       ASSERT_FALSE(f->PA_org_tab->isHidden());
+                       EXPECT_FALSE(f->SP_org[1]->isHidden());
+                       EXPECT_TRUE(f->SP_org[2]->isHidden());
+                       EXPECT_EQ(f->LA_org[1]->text(), "Partner");
+                       QTest::mouseClick(f->LA_org[1], Qt::LeftButton);
+                       EXPECT_EQ(bases(), QStringList({"ORG002", "ORG777"}));
+                       EXPECT_NE(row_captioned(f->TR_sel_org, "Partner Co"), nullptr);
+                       EXPECT_EQ(f->LA_org[1]->property("tag").toInt(), 1);
+                       EXPECT_EQ(f->LA_org[0]->property("tag").toInt(), 0);
+                       grab_png(f, "dialogs_select_user_org_tabs");
+                       // The own-department tab: its caption, and the own department's people.
+                       self_dept_tab = 1;
+                       set_self_dept_caption("My team");
+                       QTest::mouseClick(f->LA_org[0], Qt::LeftButton);
+                       EXPECT_EQ(f->LA_org[0]->text(), "My team");
+                       int own = 0;
+                       for (const TPsPeerRequest& r : ps.requests())
+                           if (org_command(r.command) == 6013) {
+                               ++own;
+                               EXPECT_EQ(r.class_id, -1);
+                           }
+                       EXPECT_EQ(own, 1);
+                       TOnTreeNode* top = f->TR_sel_org->Items.GetFirstNode();
+                       ASSERT_NE(top, nullptr);
+                       ASSERT_EQ(top->Count(), 1);
+                       EXPECT_EQ(TNY_buddy_treeview::node_user(top->Item(0))->user_id, "yoon");
+                       // An empty search box brings the strip back with the card.
+                       type_enter(f, "kim");
+                       EXPECT_TRUE(f->PA_org_tab->isHidden());
+                       f->ED_user_search->clear();
+                       ASSERT_TRUE(wait_until(1000, [f] { return !f->PA_org_tab->isHidden(); }));
+                       f->BTN_cancelClick();
+                   }),
+              umk_cancel);
+    set_org_tab_name2({});
+    EXPECT_EQ(open(usuk_chat,
+                   [&](TFM_select_user* f) {
+                       f->BTN_org->click();
+                       EXPECT_TRUE(f->PA_org_tab->isHidden());
+                       f->BTN_cancelClick();
+                   }),
+              umk_cancel);
+    // The own organisation groups: one top row each; a failed one names its codes.
+    update_config([](TNY_dadi_config& c) {
+        c.Env_ps_user_org_groups = {"ORG002$E1", "ORG900$", "ORG901$X9"};
+    });
+    {
+        std::lock_guard g(found_lock);
+        org_answer = [&](int command, const TPsPeerRequest& r) -> QByteArray {
+            if (command == 6013 && r.org_code == "ORG002")
+                return ps_xml_reply({org_person("yoon", "Yoon Ari", "E1")});
+            return {};
+        };
+    }
+    EXPECT_EQ(open(usuk_chat,
+                   [&](TFM_select_user* f) {
+                       f->PL_build_self_org_dynamic();
+                       std::vector<TOnTreeNode*> tops;
+                       for (TOnTreeNode* n = f->TR_sel_org->Items.GetFirstNode(); n;
+                            n = n->getNextSibling())
+                           tops.push_back(n);
+                       ASSERT_EQ(tops.size(), 2u);
+                       EXPECT_EQ(tops[0]->Count(), 1);
+                       EXPECT_EQ(tops[1]->Text, dictionary_text(90989).arg("ORG901", "X9"));
+                       f->BTN_cancelClick();
+                   }),
+              umk_cancel);
+}
+
+// Beside its owner with pictures (left of it: no room on the right), centred on it and kept on
+// the screen without; the hand over a remove box; the picked list's width kept under the
+// window's key.
+TEST_F(SelectUser, PlacedByItsOwnerWithHandCursorAndKeptPanelWidth) {
+    test_owner().move(650, 0);
+    update_config([](TNY_dadi_config& c) { c.Env_view_use_pic = true; });
+    QString file;
+    EXPECT_EQ(open(usuk_msg_invite,
+                   [&](TFM_select_user* f) {
+                       const QRect o = test_owner().frameGeometry();
+                       EXPECT_EQ(f->x(), o.left() - 10 - f->width());
+                       EXPECT_EQ(f->y(), o.top());
+                       const QRect area = f->screen()->availableGeometry();
+                       EXPECT_EQ(f->width(), std::min(area.width() * 7 / 10, 800));
+                       file = f->config_file();
+                       click_row(f->TR_sel_user_buddy, "kim");
+                       f->TR_sel_selected_users->repaint();
+                       const TNY_contacts_item* kim = find_contacts_item_of_id("kim");
+                       ASSERT_FALSE(kim->Fclose_rect.is_empty());
+                       const TRect b = kim->Fclose_rect;
+                       QTest::mouseMove(f->TR_sel_selected_users,
+                                        QPoint((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2));
+                       EXPECT_EQ(f->TR_sel_selected_users->cursor().shape(),
+                                 Qt::PointingHandCursor);
+                       const TRect t = f->TR_sel_selected_users->DisplayRect(
+                           f->TR_sel_selected_users->Items.GetFirstNode());
+                       QTest::mouseMove(f->TR_sel_selected_users,
+                                        QPoint(b.Left - 40, (t.Top + t.Bottom) / 2));
+                       EXPECT_EQ(f->TR_sel_selected_users->cursor().shape(), Qt::ArrowCursor);
+                       grab_png(f, "dialogs_select_user_pictures");
+                       f->BTN_cancelClick();
+                   }),
+              umk_cancel);
+    ASSERT_FALSE(file.isEmpty());
+    QFile saved(file);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll().contains("PA_selected_users"));
+    update_config([](TNY_dadi_config& c) { c.Env_view_use_pic = false; });
+    EXPECT_EQ(open(usuk_chat,
+                   [&](TFM_select_user* f) {
+                       const QPoint centre = test_owner().frameGeometry().center();
+                       const QRect area = f->screen()->availableGeometry();
+                       EXPECT_EQ(f->x(), std::clamp(centre.x() - f->width() / 2, area.left(),
+                                                    area.right() + 1 - f->width()));
+                       f->BTN_cancelClick();
+                   }),
+              umk_cancel);
+    test_owner().move(0, 0);
 }
 
 }  // namespace
