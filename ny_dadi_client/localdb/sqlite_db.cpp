@@ -35,6 +35,7 @@ TNY_sqlite_statement& TNY_sqlite_statement::operator=(TNY_sqlite_statement&& oth
         db_ = std::exchange(other.db_, nullptr);
         stmt_ = std::exchange(other.stmt_, nullptr);
         done_ = std::exchange(other.done_, false);
+        next_parameter_ = std::exchange(other.next_parameter_, 1);
         error_ = std::move(other.error_);
         error_code_ = std::exchange(other.error_code_, 0);
     }
@@ -53,6 +54,13 @@ void TNY_sqlite_statement::fail(int rc) {
 
 int TNY_sqlite_statement::parameter(const char* name) {
     if (!stmt_) return 0;
+    // Rows mostly bind their values in the statement's order: the parameter after the last
+    // one bound is tried first (one name compare instead of the engine's search).
+    if (name) {
+        const char* next = sqlite3_bind_parameter_name(stmt_, next_parameter_);
+        if (next && next[0] == ':' && std::strcmp(next + (name[0] == ':' ? 0 : 1), name) == 0)
+            return next_parameter_++;
+    }
     int index = 0;
     if (name && name[0] == ':') {
         index = sqlite3_bind_parameter_index(stmt_, name);
@@ -71,6 +79,8 @@ int TNY_sqlite_statement::parameter(const char* name) {
     if (index == 0) {
         error_code_ = SQLITE_RANGE;
         error_ = QStringLiteral("no parameter named ") + QString::fromUtf8(name ? name : "");
+    } else {
+        next_parameter_ = index + 1;
     }
     return index;
 }
@@ -141,6 +151,7 @@ void TNY_sqlite_statement::reset() {
     if (!stmt_) return;
     sqlite3_reset(stmt_);
     done_ = false;
+    next_parameter_ = 1;
     error_.clear();
     error_code_ = 0;
 }
@@ -267,12 +278,14 @@ TNY_sqlite_statement TNY_sqlite_db::prepare(const QString& sql) {
 }
 
 TNY_sqlite_statement* TNY_sqlite_db::kept(const char* sql) {
-    const QByteArray key(sql);
-    auto it = kept_.find(key);
+    // Looked up over the caller's text (no copy: a kept statement runs once per row); the
+    // key is copied only when the statement is first kept.
+    const QByteArray probe = QByteArray::fromRawData(sql, qsizetype(std::strlen(sql)));
+    auto it = kept_.find(probe);
     if (it == kept_.end()) {
         auto st = std::make_shared<TNY_sqlite_statement>(prepare(QString::fromUtf8(sql)));
         if (!st->valid()) return nullptr;
-        it = kept_.insert(key, std::move(st));
+        it = kept_.insert(QByteArray(sql), std::move(st));
     }
     TNY_sqlite_statement* st = it.value().get();
     st->reset();

@@ -77,6 +77,7 @@ private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* stmt_ = nullptr;
     bool done_ = false;
+    int next_parameter_ = 1;  // the index after the one bound last: rows bind in order
     QString error_;
     int error_code_ = 0;
 };
