@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstring>
 #include <nlohmann/json.hpp>
-#include <optional>
 #include <string_view>
 
 #include "config/dadi_config.h"
@@ -151,8 +150,9 @@ private:
 
 // The usual option object: flat, every value a string of printable ASCII without escapes. It is
 // read here without a parser; anything else (escapes, other characters, numbers, nesting,
-// broken text) is left to the parser, which gives the same reading.
-std::optional<TNY_chat_options> read_plain_options(const QString& json) {
+// broken text) is left to the parser, which gives the same reading. False when the text is not
+// of that form; o may then hold members read before that showed.
+bool read_plain_options(const QString& json, TNY_chat_options& o) {
     const QChar* p = json.constData();
     const QChar* const end = p + json.size();
     const auto blanks = [&] {
@@ -173,24 +173,22 @@ std::optional<TNY_chat_options> read_plain_options(const QString& json) {
         blanks();
         return true;
     };
-    TNY_chat_options o;
     blanks();
-    if (!take(u'{')) return std::nullopt;
+    if (!take(u'{')) return false;
     if (!take(u'}')) {
         for (;;) {
             QStringView key, value;
-            if (!text(key)) return std::nullopt;
+            if (!text(key)) return false;
             blanks();
-            if (!take(u':') || !text(value)) return std::nullopt;
+            if (!take(u':') || !text(value)) return false;
             if (QString* member = option_member(o, key)) *member = value.toString();
             blanks();
             if (take(u',')) continue;
             if (take(u'}')) break;
-            return std::nullopt;
+            return false;
         }
     }
-    if (p != end) return std::nullopt;
-    return o;
+    return p == end;
 }
 
 }  // namespace
@@ -226,7 +224,11 @@ QByteArray make_chat_packet(const TNY_chat_packet_fields& f) {
     return b.Bytes();
 }
 
-bool split_chat_packet(const QByteArray& packet, TNY_chat_packet_fields& out) {
+namespace {
+
+// split_chat_packet; without whole, the room-key and sender-address slots, which a chat record
+// does not take from the head, are left empty.
+bool split_packet(const QByteArray& packet, TNY_chat_packet_fields& out, bool whole) {
     if (packet.size() < h::size) return false;
     const QByteArray& head = packet;  // words and slots are read inside its first h::size bytes
 
@@ -242,12 +244,12 @@ bool split_chat_packet(const QByteArray& packet, TNY_chat_packet_fields& out) {
 
     TNY_chat_packet_fields f;
     f.command = int_at(head, 0);
-    f.room_key = utf8_slot(head, h::room_key, h::room_key_size);
+    if (whole) f.room_key = utf8_slot(head, h::room_key, h::room_key_size);
     f.room_type = int_at(head, h::room_type);
     f.line_key = utf8_slot(head, h::line_key, h::line_key_size);
     f.unread_count = int_at(head, h::unread_count);
     f.send_date = utf8_slot(head, h::send_date, h::send_date_size);
-    f.sender_ip = ansi_slot(head, h::sender_ip, h::sender_ip_size);
+    if (whole) f.sender_ip = ansi_slot(head, h::sender_ip, h::sender_ip_size);
     f.font.FontSize = int_at(head, h::font_size);
     f.font.FontStyle = static_cast<unsigned char>(head[h::font_style]);
     f.font.FontColor = std::uint32_t(int_at(head, h::font_color));
@@ -267,15 +269,20 @@ bool split_chat_packet(const QByteArray& packet, TNY_chat_packet_fields& out) {
     return true;
 }
 
+}  // namespace
+
+bool split_chat_packet(const QByteArray& packet, TNY_chat_packet_fields& out) {
+    return split_packet(packet, out, true);
+}
+
 TNY_chat_options read_chat_options(const QString& json) {
     TNY_chat_options o;
-    if (is_blank(json)) return o;
-    if (auto plain = read_plain_options(json)) return std::move(*plain);
-    TNY_chat_options read;
-    TChatOptionReader reader(read);
+    if (is_blank(json) || read_plain_options(json, o)) return o;
+    o = {};  // a plain reading given up half-way may have set members
+    TChatOptionReader reader(o);
     const std::string text = json.toStdString();
-    if (!nlohmann::json::sax_parse(text, &reader) || !reader.top_is_object()) return o;
-    return read;
+    if (!nlohmann::json::sax_parse(text, &reader) || !reader.top_is_object()) o = {};
+    return o;
 }
 
 QString make_chat_option_json(const QString& chat_gubun, const QString& agile_code,
@@ -303,7 +310,7 @@ bool recieved_splite_chat_record(const TNY_dadi_buffer& Adata, TNY_info_chat_rec
 bool recieved_splite_chat_record(const QByteArray& packet, TNY_info_chat_record& r) {
     init_info_chat_record(r);
     TNY_chat_packet_fields f;
-    if (!split_chat_packet(packet, f)) {
+    if (!split_packet(packet, f, false)) {
         add_log(QStringLiteral("[recieved_splite_chat_record] malformed chat packet dropped, %1 "
                                "bytes")
                     .arg(packet.size()),
