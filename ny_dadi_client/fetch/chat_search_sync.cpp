@@ -71,12 +71,14 @@ public:
         room_.Fsync_dml_working = true;
         room_open_ = room_.batch_cache_writes(true);
         TNY_db_session s(chat_search_connection());
-        search_open_ = s && s.exec(QStringLiteral("BEGIN"));
+        TNY_sqlite_statement* begin = s ? s.kept("BEGIN") : nullptr;
+        search_open_ = begin && begin->exec();
     }
     ~TPageBatch() {
         if (search_open_) {
             TNY_db_session s(chat_search_connection());
-            if (!s || !s.exec(QStringLiteral("COMMIT")))
+            TNY_sqlite_statement* commit = s ? s.kept("COMMIT") : nullptr;
+            if (!commit || !commit->exec())
                 add_log(QStringLiteral("[splite_chat_search] The search index did not commit."), 1);
         }
         if (room_open_ && !room_.batch_cache_writes(false))

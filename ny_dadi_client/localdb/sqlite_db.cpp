@@ -7,6 +7,8 @@
 #include <sqlcipher/sqlite3.h>
 #include <unistd.h>
 
+#include <QStringEncoder>
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -36,6 +38,7 @@ TNY_sqlite_statement& TNY_sqlite_statement::operator=(TNY_sqlite_statement&& oth
         stmt_ = std::exchange(other.stmt_, nullptr);
         done_ = std::exchange(other.done_, false);
         next_parameter_ = std::exchange(other.next_parameter_, 1);
+        texts_ = std::move(other.texts_);
         error_ = std::move(other.error_);
         error_code_ = std::exchange(other.error_code_, 0);
     }
@@ -94,8 +97,21 @@ bool TNY_sqlite_statement::bound(int rc) {
 bool TNY_sqlite_statement::bind(const char* name, const QString& value) {
     const int i = parameter(name);
     if (!i) return false;
-    const QByteArray utf8 = value.toUtf8();
-    return bound(sqlite3_bind_text(stmt_, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT));
+    // The text stays in a buffer of the parameter's own, kept with the statement: the engine
+    // reads it in place until the parameter is bound again (no copy of its own), and the next
+    // row reuses the room.
+    if (size_t(i) > texts_.size()) texts_.resize(size_t(sqlite3_bind_parameter_count(stmt_)));
+    QByteArray& utf8 = texts_[size_t(i - 1)];
+    // Surrogates go through toUtf8, which writes a broken one as '?' (the encoder would not).
+    if (std::any_of(value.cbegin(), value.cend(), [](QChar c) { return c.isSurrogate(); })) {
+        utf8 = value.toUtf8();
+    } else {
+        utf8.resize(value.size() * 3);
+        QStringEncoder encoder(QStringEncoder::Utf8);
+        const char* end = encoder.appendToBuffer(utf8.data(), value);
+        utf8.resize(end - utf8.constData());
+    }
+    return bound(sqlite3_bind_text(stmt_, i, utf8.constData(), int(utf8.size()), SQLITE_STATIC));
 }
 
 bool TNY_sqlite_statement::bind(const char* name, const char* utf8_text) {

@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QString>
 #include <memory>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -77,7 +78,8 @@ private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* stmt_ = nullptr;
     bool done_ = false;
-    int next_parameter_ = 1;  // the index after the one bound last: rows bind in order
+    int next_parameter_ = 1;         // the index after the one bound last: rows bind in order
+    std::vector<QByteArray> texts_;  // bound texts, by parameter index - 1
     QString error_;
     int error_code_ = 0;
 };

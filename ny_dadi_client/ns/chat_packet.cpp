@@ -226,8 +226,9 @@ QByteArray make_chat_packet(const TNY_chat_packet_fields& f) {
 
 namespace {
 
-// split_chat_packet; without whole, the room-key and sender-address slots, which a chat record
-// does not take from the head, are left empty.
+// split_chat_packet; without whole, what a chat record does not take from the head is left
+// empty: the room-key and sender-address slots, and the font name unless it names an emoticon
+// font (other lines show in the local chat font).
 bool split_packet(const QByteArray& packet, TNY_chat_packet_fields& out, bool whole) {
     if (packet.size() < h::size) return false;
     const QByteArray& head = packet;  // words and slots are read inside its first h::size bytes
@@ -253,7 +254,8 @@ bool split_packet(const QByteArray& packet, TNY_chat_packet_fields& out, bool wh
     f.font.FontSize = int_at(head, h::font_size);
     f.font.FontStyle = static_cast<unsigned char>(head[h::font_style]);
     f.font.FontColor = std::uint32_t(int_at(head, h::font_color));
-    f.font.FontName = utf8_slot(head, h::font_name, h::font_name_size);
+    if (whole || slot_bytes(head, h::font_name, h::font_name_size).contains("EMOTICON"))
+        f.font.FontName = utf8_slot(head, h::font_name, h::font_name_size);
     f.send_id = ansi_slot(head, h::send_id, h::send_id_size);
     f.send_name = utf8_slot(head, h::send_name, h::send_name_size);
     f.encrypt_key = ansi_slot(head, h::cipher, h::cipher_size);

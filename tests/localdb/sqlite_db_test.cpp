@@ -89,6 +89,20 @@ TEST(SqliteDb, BindOrderAndKeptTextCopies) {
         EXPECT_EQ(sel.text(2), "b");
     }
     EXPECT_FALSE(sel.next());
+
+    // Short and long texts, broken UTF-16 included, read back as their UTF-8 form does.
+    const QString lone = QStringLiteral("x") + QChar(0xD800) + QStringLiteral("y 한글");
+    const std::vector<QString> texts = {QString(), lone, QString(128, u'한'),
+                                        QString(129, u'z') + lone,
+                                        QStringLiteral("emoji \U0001F600")};
+    for (const QString& t : texts) {
+        TNY_sqlite_statement* st = db.kept("SELECT :a, typeof(:a)");
+        ASSERT_NE(st, nullptr);
+        ASSERT_TRUE(st->bind("a", t));
+        ASSERT_TRUE(st->next());
+        EXPECT_EQ(st->text(0), QString::fromUtf8(t.toUtf8()));
+        EXPECT_EQ(st->text(1), "text");
+    }
 }
 
 TEST(SqliteDb, DuplicateKeyErrorsAreToldFromRealFailures) {
