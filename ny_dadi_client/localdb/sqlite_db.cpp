@@ -39,6 +39,7 @@ TNY_sqlite_statement& TNY_sqlite_statement::operator=(TNY_sqlite_statement&& oth
         done_ = std::exchange(other.done_, false);
         next_parameter_ = std::exchange(other.next_parameter_, 1);
         texts_ = std::move(other.texts_);
+        spare_text_ = std::move(other.spare_text_);
         error_ = std::move(other.error_);
         error_code_ = std::exchange(other.error_code_, 0);
     }
@@ -99,9 +100,10 @@ bool TNY_sqlite_statement::bind(const char* name, const QString& value) {
     if (!i) return false;
     // The text stays in a buffer of the parameter's own, kept with the statement: the engine
     // reads it in place until the parameter is bound again (no copy of its own), and the next
-    // row reuses the room.
+    // row reuses the room. It is written to the spare buffer and swapped in once the engine
+    // took it: until then the engine may still read the text bound before.
     if (size_t(i) > texts_.size()) texts_.resize(size_t(sqlite3_bind_parameter_count(stmt_)));
-    QByteArray& utf8 = texts_[size_t(i - 1)];
+    QByteArray& utf8 = spare_text_;
     // Surrogates go through toUtf8, which writes a broken one as '?' (the encoder would not).
     if (std::any_of(value.cbegin(), value.cend(), [](QChar c) { return c.isSurrogate(); })) {
         utf8 = value.toUtf8();
@@ -111,7 +113,9 @@ bool TNY_sqlite_statement::bind(const char* name, const QString& value) {
         const char* end = encoder.appendToBuffer(utf8.data(), value);
         utf8.resize(end - utf8.constData());
     }
-    return bound(sqlite3_bind_text(stmt_, i, utf8.constData(), int(utf8.size()), SQLITE_STATIC));
+    const int rc = sqlite3_bind_text(stmt_, i, utf8.constData(), int(utf8.size()), SQLITE_STATIC);
+    if (rc == SQLITE_OK) std::swap(texts_[size_t(i - 1)], spare_text_);
+    return bound(rc);
 }
 
 bool TNY_sqlite_statement::bind(const char* name, const char* utf8_text) {

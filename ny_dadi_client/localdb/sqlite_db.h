@@ -80,6 +80,7 @@ private:
     bool done_ = false;
     int next_parameter_ = 1;         // the index after the one bound last: rows bind in order
     std::vector<QByteArray> texts_;  // bound texts, by parameter index - 1
+    QByteArray spare_text_;          // the next text to bind is written here
     QString error_;
     int error_code_ = 0;
 };

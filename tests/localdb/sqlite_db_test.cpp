@@ -103,6 +103,18 @@ TEST(SqliteDb, BindOrderAndKeptTextCopies) {
         EXPECT_EQ(st->text(0), QString::fromUtf8(t.toUtf8()));
         EXPECT_EQ(st->text(1), "text");
     }
+
+    // A bind refused while the statement runs leaves the running rows their value.
+    TNY_sqlite_statement run = db.prepare("SELECT :a FROM u");
+    ASSERT_TRUE(run.bind("a", QStringLiteral("first")));
+    ASSERT_TRUE(run.next());
+    EXPECT_FALSE(run.bind("a", QString(300, u'x')));
+    int rows = 1;
+    while (run.next()) {
+        EXPECT_EQ(run.text(0), "first");
+        ++rows;
+    }
+    EXPECT_EQ(rows, int(orders.size()));
 }
 
 TEST(SqliteDb, DuplicateKeyErrorsAreToldFromRealFailures) {
