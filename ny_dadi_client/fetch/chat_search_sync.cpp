@@ -25,31 +25,31 @@ int int_or(const QString& text, int fallback) {
     return ok ? v : fallback;
 }
 
-// The line as the transcript shows it, from one reply row.
+// The line as the transcript shows it, from one reply row. The names are static texts: a
+// Latin-1 name would make a text per field per row.
 void fill_params(TNY_chat_params& p, const TNY_xml_row_slots& s, const QString& key,
                  const QString& contents, const TNY_dadi_config& c, const QString& now) {
-    const auto v = [&](const char* name) { return s.value(QLatin1String(name)); };
     p.line_key = key;
-    p.chat_type = v("chat_type");
-    p.unread_count = int_or(v("unread_count"), 0);
-    p.send_id = v("chat_send_id");
-    p.send_name = v("chat_send_name");
+    p.chat_type = s.value(QStringLiteral("chat_type"));
+    p.unread_count = int_or(s.value(QStringLiteral("unread_count")), 0);
+    p.send_id = s.value(QStringLiteral("chat_send_id"));
+    p.send_name = s.value(QStringLiteral("chat_send_name"));
     p.chat_data = contents;
     p.last_chat_data = contents;
-    p.send_date = v("chat_send_date");
+    p.send_date = s.value(QStringLiteral("chat_send_date"));
     p.utc_line_numdate = key;
-    p.line_numdate = v("line_num_date");
+    p.line_numdate = s.value(QStringLiteral("line_num_date"));
     p.last_line_numdate = now;
-    const QString font = v("chat_font_name").trimmed();
+    const QString font = s.value(QStringLiteral("chat_font_name")).trimmed();
     p.font_info.FontName = font.isEmpty() ? c.Env_font_name : font;
-    int size = int_or(v("chat_font_size"), 10);
+    int size = int_or(s.value(QStringLiteral("chat_font_size")), 10);
     if (size <= 0) size = 10;
     if (size <= 8) size = c.Env_chat_font_size;
     p.font_info.FontSize = size;
-    const QString colour = v("chat_font_color").trimmed();
+    const QString colour = s.value(QStringLiteral("chat_font_color")).trimmed();
     p.font_info.FontColor = colour.isEmpty() ? c.Env_chat_FontColor : text_to_color(colour);
-    p.font_info.FontStyle = int_or(v("chat_font_style"), 0);
-    p.unread_line = int_or(v("read_count"), 0) > 0;
+    p.font_info.FontStyle = int_or(s.value(QStringLiteral("chat_font_style")), 0);
+    p.unread_line = int_or(s.value(QStringLiteral("read_count")), 0) > 0;
 }
 
 bool write_line(TNY_fetch_packet_object& f, TNY_chat_room_item& room, const TNY_chat_params& p) {
@@ -71,12 +71,14 @@ public:
         room_.Fsync_dml_working = true;
         room_open_ = room_.batch_cache_writes(true);
         TNY_db_session s(chat_search_connection());
-        search_open_ = s && s.exec(QStringLiteral("BEGIN"));
+        TNY_sqlite_statement* begin = s ? s.kept("BEGIN") : nullptr;
+        search_open_ = begin && begin->exec();
     }
     ~TPageBatch() {
         if (search_open_) {
             TNY_db_session s(chat_search_connection());
-            if (!s || !s.exec(QStringLiteral("COMMIT")))
+            TNY_sqlite_statement* commit = s ? s.kept("COMMIT") : nullptr;
+            if (!commit || !commit->exec())
                 add_log(QStringLiteral("[splite_chat_search] The search index did not commit."), 1);
         }
         if (room_open_ && !room_.batch_cache_writes(false))

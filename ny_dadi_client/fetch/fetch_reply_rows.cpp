@@ -29,6 +29,19 @@ void TNY_xml_row_slots::set(const QString& name, const QString& text) {
     slots_.insert(name, {next_++, text});
 }
 
+namespace {
+
+// The element name in lower case; a name already so (as reply names are) is handed back as it
+// is, without the case mapping's pass over it.
+QString lower_name(const QString& name) {
+    for (const QChar c : name)
+        if (c.unicode() >= 0x80 || (c.unicode() >= u'A' && c.unicode() <= u'Z'))
+            return name.toLower();
+    return name;
+}
+
+}  // namespace
+
 int for_each_xml_row(TNY_fetch_packet_object& client, const QString& body, bool no_amp,
                      const std::function<void(const TNY_xml_row_slots&)>& row) {
     TNY_xml_parser parser;
@@ -41,7 +54,7 @@ int for_each_xml_row(TNY_fetch_packet_object& client, const QString& body, bool 
     int row_depth = 0;
     for (int i = 0; i < node.Count(); ++i) {
         const TNY_xml_node_item* item = node[i];
-        const QString name = item->FNameTag.toLower();
+        const QString name = lower_name(item->FNameTag);
         if (name == QLatin1String("row")) {
             if (!item->FEndTag) {
                 cells.clear();

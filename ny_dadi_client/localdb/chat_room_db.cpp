@@ -108,7 +108,8 @@ public:
     void disconnect(TNY_room_db_file which) override { db_close_connection(conn(which)); }
     bool batch(TNY_room_db_file which, bool begin) override {
         TNY_db_session s(conn(which));
-        return s && s.exec(QString::fromLatin1(begin ? "BEGIN" : "COMMIT"));
+        TNY_sqlite_statement* st = s ? s.kept(begin ? "BEGIN" : "COMMIT") : nullptr;
+        return st && st->exec();
     }
 
     bool write_line(const TNY_chat_db_data& data, int chat_read, bool mention,

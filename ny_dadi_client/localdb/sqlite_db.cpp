@@ -7,6 +7,8 @@
 #include <sqlcipher/sqlite3.h>
 #include <unistd.h>
 
+#include <QStringEncoder>
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -35,6 +37,9 @@ TNY_sqlite_statement& TNY_sqlite_statement::operator=(TNY_sqlite_statement&& oth
         db_ = std::exchange(other.db_, nullptr);
         stmt_ = std::exchange(other.stmt_, nullptr);
         done_ = std::exchange(other.done_, false);
+        next_parameter_ = std::exchange(other.next_parameter_, 1);
+        texts_ = std::move(other.texts_);
+        spare_text_ = std::move(other.spare_text_);
         error_ = std::move(other.error_);
         error_code_ = std::exchange(other.error_code_, 0);
     }
@@ -53,6 +58,13 @@ void TNY_sqlite_statement::fail(int rc) {
 
 int TNY_sqlite_statement::parameter(const char* name) {
     if (!stmt_) return 0;
+    // Rows mostly bind their values in the statement's order: the parameter after the last
+    // one bound is tried first (one name compare instead of the engine's search).
+    if (name) {
+        const char* next = sqlite3_bind_parameter_name(stmt_, next_parameter_);
+        if (next && next[0] == ':' && std::strcmp(next + (name[0] == ':' ? 0 : 1), name) == 0)
+            return next_parameter_++;
+    }
     int index = 0;
     if (name && name[0] == ':') {
         index = sqlite3_bind_parameter_index(stmt_, name);
@@ -71,6 +83,8 @@ int TNY_sqlite_statement::parameter(const char* name) {
     if (index == 0) {
         error_code_ = SQLITE_RANGE;
         error_ = QStringLiteral("no parameter named ") + QString::fromUtf8(name ? name : "");
+    } else {
+        next_parameter_ = index + 1;
     }
     return index;
 }
@@ -84,8 +98,24 @@ bool TNY_sqlite_statement::bound(int rc) {
 bool TNY_sqlite_statement::bind(const char* name, const QString& value) {
     const int i = parameter(name);
     if (!i) return false;
-    const QByteArray utf8 = value.toUtf8();
-    return bound(sqlite3_bind_text(stmt_, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT));
+    // The text stays in a buffer of the parameter's own, kept with the statement: the engine
+    // reads it in place until the parameter is bound again (no copy of its own), and the next
+    // row reuses the room. It is written to the spare buffer and swapped in once the engine
+    // took it: until then the engine may still read the text bound before.
+    if (size_t(i) > texts_.size()) texts_.resize(size_t(sqlite3_bind_parameter_count(stmt_)));
+    QByteArray& utf8 = spare_text_;
+    // Surrogates go through toUtf8, which writes a broken one as '?' (the encoder would not).
+    if (std::any_of(value.cbegin(), value.cend(), [](QChar c) { return c.isSurrogate(); })) {
+        utf8 = value.toUtf8();
+    } else {
+        utf8.resize(value.size() * 3);
+        QStringEncoder encoder(QStringEncoder::Utf8);
+        const char* end = encoder.appendToBuffer(utf8.data(), value);
+        utf8.resize(end - utf8.constData());
+    }
+    const int rc = sqlite3_bind_text(stmt_, i, utf8.constData(), int(utf8.size()), SQLITE_STATIC);
+    if (rc == SQLITE_OK) std::swap(texts_[size_t(i - 1)], spare_text_);
+    return bound(rc);
 }
 
 bool TNY_sqlite_statement::bind(const char* name, const char* utf8_text) {
@@ -141,6 +171,7 @@ void TNY_sqlite_statement::reset() {
     if (!stmt_) return;
     sqlite3_reset(stmt_);
     done_ = false;
+    next_parameter_ = 1;
     error_.clear();
     error_code_ = 0;
 }
@@ -267,12 +298,14 @@ TNY_sqlite_statement TNY_sqlite_db::prepare(const QString& sql) {
 }
 
 TNY_sqlite_statement* TNY_sqlite_db::kept(const char* sql) {
-    const QByteArray key(sql);
-    auto it = kept_.find(key);
+    // Looked up over the caller's text (no copy: a kept statement runs once per row); the
+    // key is copied only when the statement is first kept.
+    const QByteArray probe = QByteArray::fromRawData(sql, qsizetype(std::strlen(sql)));
+    auto it = kept_.find(probe);
     if (it == kept_.end()) {
         auto st = std::make_shared<TNY_sqlite_statement>(prepare(QString::fromUtf8(sql)));
         if (!st->valid()) return nullptr;
-        it = kept_.insert(key, std::move(st));
+        it = kept_.insert(QByteArray(sql), std::move(st));
     }
     TNY_sqlite_statement* st = it.value().get();
     st->reset();

@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QString>
 #include <memory>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -77,6 +78,9 @@ private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* stmt_ = nullptr;
     bool done_ = false;
+    int next_parameter_ = 1;         // the index after the one bound last: rows bind in order
+    std::vector<QByteArray> texts_;  // bound texts, by parameter index - 1
+    QByteArray spare_text_;          // the next text to bind is written here
     QString error_;
     int error_code_ = 0;
 };

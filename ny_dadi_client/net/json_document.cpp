@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QStringView>
+#include <cstring>
 #include <unordered_map>
 
 namespace {
@@ -350,6 +351,43 @@ qint64 utf8_size(const QString& text) {
     return n;
 }
 
+// The short value texts of one flattening share blocks. Each text is a QString over its own
+// range of a block, followed by a NUL (so its data stays terminated as any QString's is), and
+// holds a reference to the block: a person list makes a text per field, and one allocation and
+// free per text cost more than the whole parse. Writing to such a text detaches it as it would
+// any shared text (a last owner may write in place: no other text is left in the block). A
+// block lives while one of its texts does, so only short texts are packed and blocks are small.
+class TextBlocks {
+public:
+    QString take(const char16_t* s, qsizetype n) {
+        if (n == 0 || n > kMaxPacked) return QString(reinterpret_cast<const QChar*>(s), n);
+        if (end_ - next_ < n + 1) fresh();
+        std::memcpy(next_, s, size_t(n) * sizeof(char16_t));
+        next_[n] = 0;
+        auto* d = block_.data_ptr().d_ptr();
+        d->ref();
+        QString out(QStringPrivate(d, next_, n));
+        next_ += n + 1;
+        return out;
+    }
+
+private:
+    static constexpr qsizetype kBlockChars = 2048;
+    static constexpr qsizetype kMaxPacked = 128;
+
+    void fresh() {
+        block_ = QString(kBlockChars, Qt::Uninitialized);
+        // The block's own text is never read; writing past the texts handed out does not
+        // touch theirs, so it needs no detach.
+        next_ = block_.data_ptr().data();
+        end_ = next_ + kBlockChars;
+    }
+
+    QString block_;
+    char16_t* next_ = nullptr;
+    char16_t* end_ = nullptr;
+};
+
 }  // namespace
 
 QString json_work_kind_name(TJSONWorkKind kind) {
@@ -593,6 +631,14 @@ struct TNY_JSONDocument::Flattener {
     }
     const TJSONValue& at(std::int32_t i) const { return root.values[size_t(i)]; }
 
+    TextBlocks texts;
+    // value_text, with plain strings and numbers packed into the shared blocks.
+    QString value_of(const TJSONValue& v) {
+        if ((v.kind == TJSONValue::String && !v.escaped) || v.kind == TJSONValue::Number)
+            return texts.take(u16(root.text) + v.text_pos, v.text_len);
+        return value_text(root, v);
+    }
+
     void members(const FlatParent& node, int d, const QString& parent_path,
                  const TJSONValue& object) {
         for (std::int32_t c = object.first_child; c >= 0; c = at(c).next_sibling)
@@ -632,8 +678,8 @@ struct TNY_JSONDocument::Flattener {
     void pair(const FlatParent& node, int d, const QString& parent_path, const TJSONValue& v) {
         const QString key = member_key(parent_path, v);
         if (IsSimpleJsonValue(v)) {
-            add(node, TJSONPairValue(TJSONWorkKind::jwk_field, d, d, key, value_text(root, v),
-                                     node.is_array));
+            add(node,
+                TJSONPairValue(TJSONWorkKind::jwk_field, d, d, key, value_of(v), node.is_array));
             raise(d + 1);
         } else if (v.kind == TJSONValue::Object) {
             if (v.first_child < 0) return;
@@ -651,9 +697,8 @@ struct TNY_JSONDocument::Flattener {
 
     void element(const FlatParent& node, int d, const QString& p, const TJSONValue& v) {
         if (IsSimpleJsonValue(v)) {
-            add(node,
-                TJSONPairValue(TJSONWorkKind::jwk_field, d, d, path(p, UnQuote(json_text(root, v))),
-                               value_text(root, v), true));
+            add(node, TJSONPairValue(TJSONWorkKind::jwk_field, d, d,
+                                     path(p, UnQuote(json_text(root, v))), value_of(v), true));
             raise(d + 1);
         } else if (v.kind == TJSONValue::Object) {
             if (v.first_child < 0) return;

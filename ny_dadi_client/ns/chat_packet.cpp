@@ -1,11 +1,13 @@
 // The chat record layout: writing it, splitting a received one and reading it into a chat
-// record. All integers and fixed slots go through TNY_dadi_buffer.
+// record. A packet is written through TNY_dadi_buffer; a received head is read in place (every
+// chat line passes here, and a locked buffer copy of the head cost more than its slots).
 #include "ns/chat_packet.h"
 
+#include <QtEndian>
 #include <cstdint>
 #include <cstring>
 #include <nlohmann/json.hpp>
-#include <optional>
+#include <string_view>
 
 #include "config/dadi_config.h"
 #include "config/names_search.h"
@@ -53,38 +55,40 @@ QString ansi_slot(const QByteArray& head, int offset, int size) {
     return trim_text(from_ansi(s.data(), s.size()));
 }
 
-std::int32_t int_at(TNY_dadi_buffer& b, int offset) {
-    std::int32_t v = 0;
-    b.ReadBuffer(&v, offset, 0);  // moves the read cursor only
-    if (!b.ReadInt32(v)) return 0;
-    return v;
+// The little-endian word at offset (inside the head, which was checked).
+std::int32_t int_at(const QByteArray& head, int offset) {
+    return qFromLittleEndian<std::int32_t>(head.constData() + offset);
 }
 
 // The option members read from a packet, by their JSON names.
 struct TOptionMember {
-    const char* name;
+    QLatin1StringView name;
     QString TNY_chat_options::*text;
 };
-constexpr TOptionMember kOptionMembers[] = {{"chatGubun", &TNY_chat_options::chat_gubun},
-                                            {"agileCode", &TNY_chat_options::agile_code},
-                                            {"upperRoomKey", &TNY_chat_options::upper_roomkey},
-                                            {"sendDevice", &TNY_chat_options::send_device},
-                                            {"targetID", &TNY_chat_options::target_id},
-                                            {"open_title", &TNY_chat_options::open_title},
-                                            {"agile_title", &TNY_chat_options::agile_title},
-                                            {"open_owner", &TNY_chat_options::open_owner},
-                                            {"threadKey", &TNY_chat_options::thread_key},
-                                            {"fileType", &TNY_chat_options::file_type}};
+constexpr TOptionMember kOptionMembers[] = {
+    {QLatin1StringView("chatGubun"), &TNY_chat_options::chat_gubun},
+    {QLatin1StringView("agileCode"), &TNY_chat_options::agile_code},
+    {QLatin1StringView("upperRoomKey"), &TNY_chat_options::upper_roomkey},
+    {QLatin1StringView("sendDevice"), &TNY_chat_options::send_device},
+    {QLatin1StringView("targetID"), &TNY_chat_options::target_id},
+    {QLatin1StringView("open_title"), &TNY_chat_options::open_title},
+    {QLatin1StringView("agile_title"), &TNY_chat_options::agile_title},
+    {QLatin1StringView("open_owner"), &TNY_chat_options::open_owner},
+    {QLatin1StringView("threadKey"), &TNY_chat_options::thread_key},
+    {QLatin1StringView("fileType"), &TNY_chat_options::file_type}};
 
 QString* option_member(TNY_chat_options& o, QStringView key) {
+    if (key.isEmpty()) return nullptr;
     for (const TOptionMember& m : kOptionMembers)
-        if (key == QLatin1String(m.name)) return &(o.*m.text);
+        if (key.size() == m.name.size() && key.front() == m.name.front() && key == m.name)
+            return &(o.*m.text);
     return nullptr;
 }
 
 QString* option_member(TNY_chat_options& o, const std::string& key) {
     for (const TOptionMember& m : kOptionMembers)
-        if (key == m.name) return &(o.*m.text);
+        if (std::string_view(key) == std::string_view(m.name.data(), size_t(m.name.size())))
+            return &(o.*m.text);
     return nullptr;
 }
 
@@ -146,8 +150,9 @@ private:
 
 // The usual option object: flat, every value a string of printable ASCII without escapes. It is
 // read here without a parser; anything else (escapes, other characters, numbers, nesting,
-// broken text) is left to the parser, which gives the same reading.
-std::optional<TNY_chat_options> read_plain_options(const QString& json) {
+// broken text) is left to the parser, which gives the same reading. False when the text is not
+// of that form; o may then hold members read before that showed.
+bool read_plain_options(const QString& json, TNY_chat_options& o) {
     const QChar* p = json.constData();
     const QChar* const end = p + json.size();
     const auto blanks = [&] {
@@ -168,24 +173,22 @@ std::optional<TNY_chat_options> read_plain_options(const QString& json) {
         blanks();
         return true;
     };
-    TNY_chat_options o;
     blanks();
-    if (!take(u'{')) return std::nullopt;
+    if (!take(u'{')) return false;
     if (!take(u'}')) {
         for (;;) {
             QStringView key, value;
-            if (!text(key)) return std::nullopt;
+            if (!text(key)) return false;
             blanks();
-            if (!take(u':') || !text(value)) return std::nullopt;
+            if (!take(u':') || !text(value)) return false;
             if (QString* member = option_member(o, key)) *member = value.toString();
             blanks();
             if (take(u',')) continue;
             if (take(u'}')) break;
-            return std::nullopt;
+            return false;
         }
     }
-    if (p != end) return std::nullopt;
-    return o;
+    return p == end;
 }
 
 }  // namespace
@@ -221,16 +224,19 @@ QByteArray make_chat_packet(const TNY_chat_packet_fields& f) {
     return b.Bytes();
 }
 
-bool split_chat_packet(const QByteArray& packet, TNY_chat_packet_fields& out) {
+namespace {
+
+// split_chat_packet; without whole, what a chat record does not take from the head is left
+// empty: the room-key and sender-address slots, and the font name unless it names an emoticon
+// font (other lines show in the local chat font).
+bool split_packet(const QByteArray& packet, TNY_chat_packet_fields& out, bool whole) {
     if (packet.size() < h::size) return false;
-    TNY_dadi_buffer b;
-    b.SetSize(h::size);  // the head only: the parts are read from the packet by length
-    b.WriteBuffer(packet.constData(), h::size);
+    const QByteArray& head = packet;  // words and slots are read inside its first h::size bytes
 
     std::int64_t lengths[4];
     std::int64_t end = h::size;
     for (int i = 0; i < 4; ++i) {
-        lengths[i] = int_at(b, h::part_lengths + 4 * i);
+        lengths[i] = int_at(head, h::part_lengths + 4 * i);
         if (lengths[i] < 0) return false;
         end += lengths[i];
     }
@@ -238,22 +244,22 @@ bool split_chat_packet(const QByteArray& packet, TNY_chat_packet_fields& out) {
     if (end > packet.size()) return false;
 
     TNY_chat_packet_fields f;
-    const QByteArray& head = packet;  // slots are read inside its first h::size bytes
-    f.command = int_at(b, 0);
-    f.room_key = utf8_slot(head, h::room_key, h::room_key_size);
-    f.room_type = int_at(b, h::room_type);
+    f.command = int_at(head, 0);
+    if (whole) f.room_key = utf8_slot(head, h::room_key, h::room_key_size);
+    f.room_type = int_at(head, h::room_type);
     f.line_key = utf8_slot(head, h::line_key, h::line_key_size);
-    f.unread_count = int_at(b, h::unread_count);
+    f.unread_count = int_at(head, h::unread_count);
     f.send_date = utf8_slot(head, h::send_date, h::send_date_size);
-    f.sender_ip = ansi_slot(head, h::sender_ip, h::sender_ip_size);
-    f.font.FontSize = int_at(b, h::font_size);
+    if (whole) f.sender_ip = ansi_slot(head, h::sender_ip, h::sender_ip_size);
+    f.font.FontSize = int_at(head, h::font_size);
     f.font.FontStyle = static_cast<unsigned char>(head[h::font_style]);
-    f.font.FontColor = std::uint32_t(int_at(b, h::font_color));
-    f.font.FontName = utf8_slot(head, h::font_name, h::font_name_size);
+    f.font.FontColor = std::uint32_t(int_at(head, h::font_color));
+    if (whole || slot_bytes(head, h::font_name, h::font_name_size).contains("EMOTICON"))
+        f.font.FontName = utf8_slot(head, h::font_name, h::font_name_size);
     f.send_id = ansi_slot(head, h::send_id, h::send_id_size);
     f.send_name = utf8_slot(head, h::send_name, h::send_name_size);
     f.encrypt_key = ansi_slot(head, h::cipher, h::cipher_size);
-    f.chat_cmd = int_at(b, h::chat_cmd);
+    f.chat_cmd = int_at(head, h::chat_cmd);
 
     QString* parts[4] = {&f.chat_key, &f.content, &f.destination, &f.option};
     qsizetype at = h::size;
@@ -265,15 +271,20 @@ bool split_chat_packet(const QByteArray& packet, TNY_chat_packet_fields& out) {
     return true;
 }
 
+}  // namespace
+
+bool split_chat_packet(const QByteArray& packet, TNY_chat_packet_fields& out) {
+    return split_packet(packet, out, true);
+}
+
 TNY_chat_options read_chat_options(const QString& json) {
     TNY_chat_options o;
-    if (is_blank(json)) return o;
-    if (auto plain = read_plain_options(json)) return *plain;
-    TNY_chat_options read;
-    TChatOptionReader reader(read);
+    if (is_blank(json) || read_plain_options(json, o)) return o;
+    o = {};  // a plain reading given up half-way may have set members
+    TChatOptionReader reader(o);
     const std::string text = json.toStdString();
-    if (!nlohmann::json::sax_parse(text, &reader) || !reader.top_is_object()) return o;
-    return read;
+    if (!nlohmann::json::sax_parse(text, &reader) || !reader.top_is_object()) o = {};
+    return o;
 }
 
 QString make_chat_option_json(const QString& chat_gubun, const QString& agile_code,
@@ -301,7 +312,7 @@ bool recieved_splite_chat_record(const TNY_dadi_buffer& Adata, TNY_info_chat_rec
 bool recieved_splite_chat_record(const QByteArray& packet, TNY_info_chat_record& r) {
     init_info_chat_record(r);
     TNY_chat_packet_fields f;
-    if (!split_chat_packet(packet, f)) {
+    if (!split_packet(packet, f, false)) {
         add_log(QStringLiteral("[recieved_splite_chat_record] malformed chat packet dropped, %1 "
                                "bytes")
                     .arg(packet.size()),
@@ -316,40 +327,40 @@ bool recieved_splite_chat_record(const QByteArray& packet, TNY_info_chat_record&
         r.real_line_key = get_token(1, f.line_key, u'|');
         r.line_key = get_token(2, f.line_key, u'|');
     } else {
-        r.line_key = f.line_key;
+        r.line_key = std::move(f.line_key);
     }
-    r.send_date = f.send_date;
+    r.send_date = std::move(f.send_date);
     r.unread_count = f.unread_count;
 
     // The sender's font only for emoticon lines; ordinary lines show in the local chat font.
-    r.font_info = f.font;
-    if (!f.font.FontName.contains(QLatin1String("EMOTICON"))) {
+    r.font_info = std::move(f.font);
+    if (!r.font_info.FontName.contains(QLatin1String("EMOTICON"))) {
         r.font_info.FontName = cfg->Env_chat_font_name;
         if (!cfg->Env_change_font_size) r.font_info.FontSize = cfg->Env_chat_font_size;
     }
     if (is_blank(r.font_info.FontName)) r.font_info.FontName = cfg->Env_font_name;
 
-    r.chat_key = f.chat_key;
-    r.chat_data = f.content;
+    r.chat_key = std::move(f.chat_key);
+    r.chat_data = std::move(f.content);
     r.destid = trim_text(get_token(1, f.destination, u'\r'));
     r.attend_names = trim_text(get_token(2, f.destination, u'\r'));
-    const TNY_chat_options o = read_chat_options(f.option);
-    r.chat_gubun = o.chat_gubun;
-    r.agile_code = o.agile_code;
-    r.upper_roomkey = o.upper_roomkey;
-    r.open_title = o.open_title;
-    r.agile_title = o.agile_title;
-    r.open_owner = o.open_owner;
-    r.target_id = o.target_id;
-    r.send_device = o.send_device;
-    r.thread_key = o.thread_key;
+    TNY_chat_options o = read_chat_options(f.option);
+    r.chat_gubun = std::move(o.chat_gubun);
+    r.agile_code = std::move(o.agile_code);
+    r.upper_roomkey = std::move(o.upper_roomkey);
+    r.open_title = std::move(o.open_title);
+    r.agile_title = std::move(o.agile_title);
+    r.open_owner = std::move(o.open_owner);
+    r.target_id = std::move(o.target_id);
+    r.send_device = std::move(o.send_device);
+    r.thread_key = std::move(o.thread_key);
 
-    r.encrypt_key = f.encrypt_key;
-    r.send_id = f.send_id;
+    r.encrypt_key = std::move(f.encrypt_key);
+    r.send_id = std::move(f.send_id);
     r.send_name = get_gbl_name(*cfg, f.send_name, QString());
 
-    r.room_key = get_token(1, r.chat_key, u'|');
     const qsizetype bar = r.chat_key.indexOf(u'|');
+    r.room_key = bar < 0 ? r.chat_key : r.chat_key.left(bar);  // its first token
     r.attend_ids = bar < 0 ? QString() : r.chat_key.mid(bar + 1);
     r.attend_ids_noself = remove_token(r.attend_ids, own_user_id(), u'|');
 
@@ -359,7 +370,7 @@ bool recieved_splite_chat_record(const QByteArray& packet, TNY_info_chat_record&
 
     r.chat_data_desc = r.chat_data.isEmpty()
                            ? QString()
-                           : decrypt_by_scheme(r.encrypt_key, chat_session_key(), r.chat_data);
+                           : decrypt_by_scheme(r.encrypt_key, cfg->Env_session_key, r.chat_data);
     r.unread_line = false;
     return true;
 }

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <vector>
 
 #include "localdb/db_files.h"
 
@@ -56,6 +57,64 @@ TEST(SqliteDb, NamedParametersAreBoundAsValuesAndReadBack) {
     EXPECT_EQ(k->int64(0), 0);  // :n unbound now
     EXPECT_EQ(db.kept("SELEC nonsense"), nullptr);
     EXPECT_FALSE(db.error().isEmpty());
+}
+
+// Values land in their own columns whatever order they are bound in, names that begin alike
+// stay apart, and a kept statement is found again from another copy of its text.
+TEST(SqliteDb, BindOrderAndKeptTextCopies) {
+    QTemporaryDir dir;
+    TNY_sqlite_db db;
+    ASSERT_TRUE(db.open(dir.filePath("a.db"), {}, true));
+    ASSERT_TRUE(db.exec("CREATE TABLE u (a text, ab text, b text, n integer)"));
+    const std::vector<std::vector<const char*>> orders = {
+        {"a", "ab", "b"}, {"b", "ab", "a"}, {"ab", "a", "b"}, {":b", ":a", ":ab"}};
+    TNY_sqlite_statement* first = nullptr;
+    for (size_t n = 0; n < orders.size(); ++n) {
+        const QByteArray sql("INSERT INTO u VALUES (:a, :ab, :b, :n)");  // a fresh copy each time
+        TNY_sqlite_statement* st = db.kept(sql.constData());
+        ASSERT_NE(st, nullptr);
+        if (!first) first = st;
+        EXPECT_EQ(st, first);
+        for (const char* name : orders[n])
+            ASSERT_TRUE(st->bind(name, QString::fromLatin1(name).remove(u':')));
+        ASSERT_TRUE(st->bind("n", qint64(n)));
+        ASSERT_TRUE(st->exec()) << st->error().toStdString();
+    }
+    TNY_sqlite_statement sel = db.prepare("SELECT a, ab, b FROM u ORDER BY n");
+    for (size_t n = 0; n < orders.size(); ++n) {
+        SCOPED_TRACE(n);
+        ASSERT_TRUE(sel.next());
+        EXPECT_EQ(sel.text(0), "a");
+        EXPECT_EQ(sel.text(1), "ab");
+        EXPECT_EQ(sel.text(2), "b");
+    }
+    EXPECT_FALSE(sel.next());
+
+    // Short and long texts, broken UTF-16 included, read back as their UTF-8 form does.
+    const QString lone = QStringLiteral("x") + QChar(0xD800) + QStringLiteral("y 한글");
+    const std::vector<QString> texts = {QString(), lone, QString(128, u'한'),
+                                        QString(129, u'z') + lone,
+                                        QStringLiteral("emoji \U0001F600")};
+    for (const QString& t : texts) {
+        TNY_sqlite_statement* st = db.kept("SELECT :a, typeof(:a)");
+        ASSERT_NE(st, nullptr);
+        ASSERT_TRUE(st->bind("a", t));
+        ASSERT_TRUE(st->next());
+        EXPECT_EQ(st->text(0), QString::fromUtf8(t.toUtf8()));
+        EXPECT_EQ(st->text(1), "text");
+    }
+
+    // A bind refused while the statement runs leaves the running rows their value.
+    TNY_sqlite_statement run = db.prepare("SELECT :a FROM u");
+    ASSERT_TRUE(run.bind("a", QStringLiteral("first")));
+    ASSERT_TRUE(run.next());
+    EXPECT_FALSE(run.bind("a", QString(300, u'x')));
+    int rows = 1;
+    while (run.next()) {
+        EXPECT_EQ(run.text(0), "first");
+        ++rows;
+    }
+    EXPECT_EQ(rows, int(orders.size()));
 }
 
 TEST(SqliteDb, DuplicateKeyErrorsAreToldFromRealFailures) {

@@ -300,6 +300,49 @@ TEST(JsonDocument, RecordsFromTheValueEqualTheKeptRecords) {
     }
 }
 
+// Value texts share storage while they are made; each must still read, end and change on its
+// own, and outlive the document that made it.
+TEST(JsonDocument, ValueTextsOutliveTheDocumentAndChangeAlone) {
+    constexpr int kItems = 3000;  // far more texts than one shared block holds
+    std::vector<QString> values;
+    {
+        QString text = QStringLiteral("[");
+        for (int i = 0; i < kItems; ++i)
+            text +=
+                QStringLiteral("%1{\"k\":\"v%2\",\"n\":%2,\"e\":\"\"}").arg(i ? "," : "").arg(i);
+        text += QStringLiteral(",{\"k\":\"") + QString(300, u'L') + QStringLiteral("\"}]");
+        TNY_JSONDocument doc;
+        doc.SetJsonText(text);
+        doc.splite();
+        doc.ForEachValueRecord(-1, -1, [&](const TJSONPairValue& r) {
+            if (r.gubun == TJSONWorkKind::jwk_field) values.push_back(r.Value);
+        });
+        ASSERT_EQ(int(values.size()), kItems * 3 + 1);
+    }
+    for (int i = 0; i < kItems; ++i) {
+        SCOPED_TRACE(i);
+        const QString& v = values[size_t(3 * i)];
+        ASSERT_EQ(v, QStringLiteral("v%1").arg(i));
+        EXPECT_EQ(v.utf16()[v.size()], 0);  // ends where it reads
+        EXPECT_EQ(values[size_t(3 * i + 1)], QString::number(i));
+        EXPECT_TRUE(values[size_t(3 * i + 2)].isEmpty());
+    }
+    EXPECT_EQ(values.back(), QString(300, u'L'));
+
+    values[0] += QStringLiteral("xyz");
+    values[1].replace(0, 1, QStringLiteral("#"));
+    EXPECT_EQ(values[0], QStringLiteral("v0xyz"));
+    EXPECT_EQ(values[1], QStringLiteral("#"));
+    EXPECT_EQ(values[3], QStringLiteral("v1"));
+    EXPECT_EQ(values[4], QStringLiteral("1"));
+
+    // The last holder of its storage may grow in place.
+    QString last = values[3];
+    values.clear();
+    last += QString(500, u'z');
+    EXPECT_EQ(last, QStringLiteral("v1") + QString(500, u'z'));
+}
+
 TEST(JsonDocument, TextHelpers) {
     EXPECT_EQ(TNY_JSONDocument::escapeJSON(QString::fromUtf8("a\tb\"c\\d/e\bf\fg\nh\ri\x01")),
               QString::fromUtf8("a\\tb\\\"c\\\\d\\/e\\bf\\fg\\nh\\ri\x01"));
