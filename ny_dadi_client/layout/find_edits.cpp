@@ -1,6 +1,8 @@
 // The find edits' change checks, Enter and Esc handlers, finds and clear buttons.
 #include "layout/find_edits.h"
 
+#include <memory>
+
 #include "config/dadi_config.h"
 #include "config/names_search.h"
 #include "controls/graphic_button.h"
@@ -41,8 +43,13 @@ void TNY_find_edits::attach() {
 }
 
 void TNY_find_edits::defer(const QString& name, std::function<void()> fn) {
+    // A check still queued when the layout goes is dropped with it.
     auto* callback = new TNY_callback(
-        0, {}, {}, [fn](int) { fn(); }, nullptr, {}, name);
+        0, {}, {},
+        [fn, alive = std::weak_ptr<int>(alive_)](int) {
+            if (!alive.expired()) fn();
+        },
+        nullptr, {}, name);
     if (add_dadi_callback(callback, 0)) return;
     // No pump (a window without its queues): the next turn of the event loop instead.
     delete callback;

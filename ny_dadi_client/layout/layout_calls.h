@@ -31,8 +31,8 @@ struct TNY_layout_calls {
     std::function<void(bool hide_top_buttons, bool right_time)> apply_view_list_options;
     // The chat pane's title after a mode change.
     std::function<void()> reposition_right_chat_title;
-    // The message title tab row.
-    std::function<void()> reposition_title_msg_tab_button;
+    // Clears the list views' top buttons and sets their list kinds (rooms, memos), once.
+    std::function<void()> init_view_lists;
 
     // ---- tab entry views
     std::function<bool()> addr_book_exists, addr_book_loading;
@@ -41,7 +41,6 @@ struct TNY_layout_calls {
     std::function<void(const QString& code)> inout_click;
     // The notice view button handler with "noti_all" or "noti_part".
     std::function<void(const QString& code)> noti_click;
-    std::function<void()> search_company_set;
     // The organisation selection with an organisation tab button's code and tag.
     std::function<void(const QString& code, int tag)> click_btn_org_select;
     std::function<void()> show_org_tab;
@@ -53,8 +52,8 @@ struct TNY_layout_calls {
     std::function<void(const QString& code, const QString& text, bool changed)> view_msg_find;
     // The next memo page of the list (by tab code) in the order of the sort item.
     std::function<void(const QString& code, const QString& order)> view_msg;
-    // The chat-list order command with the sort item ("recent" of the list).
-    std::function<void(TOnTreeviewWidget* tree, const QString& order)> chat_col_order;
+    // Sorts the agile room tree in place by its order (FOrderType).
+    std::function<void(TOnTreeviewWidget* tree)> sort_agile_list;
     // The next chat-list page from the server.
     std::function<void(TOnTreeviewWidget* tree)> view_chat_collect_fetch;
     // Shows found rooms of kind ("chat", "open") from offset; answers how many it showed.

@@ -6,6 +6,7 @@
 #include "config/dadi_config.h"
 #include "controls/on_bit_btn.h"
 #include "core/common_helpers_text.h"
+#include "forms/scheme_form.h"
 
 namespace {
 
@@ -79,4 +80,13 @@ void apply_tab_button_color(TOnBitBtn* button, bool selected) {
     f.Color = selected ? TColor(contrast_text_color(std::int32_t(face))) : clBlack;
     button->SetFont(f);
     button->setProperty("Tag", selected ? 99 : 0);
+}
+
+TOnSchemeForm* skin_frame(QWidget* form) {
+    return form ? form->findChild<TOnSchemeForm*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+TColor frame_title_color(QWidget* form) {
+    TOnSchemeForm* frame = skin_frame(form);
+    return frame ? frame->TitleColor() : clWindow;
 }

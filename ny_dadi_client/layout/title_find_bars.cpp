@@ -15,6 +15,7 @@
 #include "core/text_lookup.h"
 #include "layout/find_edits.h"
 #include "layout/layout_panels.h"
+#include "layout/list_menus.h"
 #include "layout/main_layout.h"
 #include "layout/right_pane.h"
 #include "layout/tab_buttons.h"
@@ -258,17 +259,7 @@ void TNY_title_find_bars::layout_link_bottom() {
 void TNY_title_find_bars::PL_make_chat_find_bar() {
     TNY_main_layout& m = m_;
     QWidget* bar = m.PA_chat_find;
-    auto popup = [&m] {
-        if (!m.calls.popup_menu || !m.FC_current_treeview) return;
-        const QString menu = m.FC_current_treeview == m.TR_chat_list
-                                 ? QStringLiteral("PM_chat_collect_opt")
-                             : m.FC_current_treeview == m.TR_open_chat_list
-                                 ? QStringLiteral("PM_open_chat_collect_opt")
-                                 : QStringLiteral("PM_agile_chat_collect_opt");
-        const QPoint at =
-            m.FC_chat_sort_menu->mapToGlobal(QPoint(0, m.FC_chat_sort_menu->height() + 4));
-        m.calls.popup_menu(menu, at.x(), at.y());
-    };
+    auto popup = [&m] { m.menus().PL_popup_chat_sort_menu(); };
     m.FC_chat_sort_menu =
         make_bar_button(bar, "FC_chat_sort_menu", 20, 20, 4, {}, popup, "btn_icon_sort.png");
     m.FC_find_edit_chat_shape = frame_shape(bar, "FC_find_edit_chat_shape");
@@ -337,8 +328,37 @@ void TNY_title_find_bars::PL_make_search_filter_bar() {
     CB_search_type->addItem(dictionary_text(8000686), QStringLiteral("PHONE"));
     CB_search_type->setCurrentIndex(0);
     FC_search_type = QStringLiteral("NAME");
-    QObject::connect(CB_search_type, &QComboBox::currentIndexChanged, CB_search_type, [this](int) {
-        FC_search_type = CB_search_type->currentData().toString();
-        if (PL_change_search_type) PL_change_search_type();
-    });
+    QObject::connect(CB_search_type, &QComboBox::currentIndexChanged, CB_search_type,
+                     [this](int) { PL_change_search_type(); });
+}
+
+void TNY_title_find_bars::PL_search_company_set() {
+    // Selected before the handler is attached: choosing the first company runs no search.
+    QObject::disconnect(CB_search_company, &QComboBox::currentIndexChanged, CB_search_company,
+                        nullptr);
+    CB_search_company->setCurrentIndex(0);
+    FC_search_company = CB_search_company->currentData().toString();
+    QObject::connect(CB_search_company, &QComboBox::currentIndexChanged, CB_search_company,
+                     [this](int) { PL_change_search_company(); });
+}
+
+namespace {
+
+void run_person_search(TNY_main_layout& m, const QString& type, const QString& company) {
+    TNY_find_edits& finds = m.finds();
+    finds.FC_find_edit_search_txt = m.FC_find_edit->Text();
+    if (m.calls.user_search_buddy)
+        m.calls.user_search_buddy(finds.FC_find_edit_search_txt, type, company);
+}
+
+}  // namespace
+
+void TNY_title_find_bars::PL_change_search_company() {
+    FC_search_company = CB_search_company->currentData().toString();
+    run_person_search(m_, FC_search_type, FC_search_company);
+}
+
+void TNY_title_find_bars::PL_change_search_type() {
+    FC_search_type = CB_search_type->currentData().toString();
+    run_person_search(m_, FC_search_type, FC_search_company);
 }

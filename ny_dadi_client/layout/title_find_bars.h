@@ -72,9 +72,14 @@ public:
     TNY_round_shape* SP_phone_number = nullptr;
     QWidget* ED_phone_number = nullptr;
 
-    // The change handlers of the filter combo boxes, attached after their entries are filled.
-    std::function<void()> CB_link_systemChange, CB_link_typeChange, PL_change_search_type;
+    // The change handlers of the link filter combo boxes, attached after their entries are
+    // filled.
+    std::function<void()> CB_link_systemChange, CB_link_typeChange;
     QString FC_search_type, FC_search_company;
+    // The person search's filters: the first company, then a search at every change.
+    void PL_search_company_set();
+    void PL_change_search_company();
+    void PL_change_search_type();
 
 private:
     // The common frame, clear button and edit of a find bar.

@@ -14,6 +14,7 @@
 #include "core/log_thread.h"
 #include "core/text_lookup.h"
 #include "core/token_strings.h"
+#include "forms/scheme_form.h"
 #include "graphics/canvas.h"
 #include "graphics/markup_text.h"
 #include "layout/layout_panels.h"
@@ -92,6 +93,17 @@ int markup_text_width(const QLabel* label) {
 
 TNY_title_tab_buttons::~TNY_title_tab_buttons() = default;
 
+void clear_org_buttons(QWidget* form) {
+    TOnSchemeForm* frame = skin_frame(form);
+    if (!frame) return;
+    std::vector<QPointer<QWidget>>& controls = frame->InControls;
+    for (auto it = controls.end(); it != controls.begin();) {
+        --it;
+        const auto* button = qobject_cast<TOnGraphicButton*>(it->data());
+        if (button && !button->Code.isEmpty()) it = controls.erase(it);
+    }
+}
+
 void TNY_title_tab_buttons::free_buttons(std::vector<TOnGraphicButton*>& list) {
     for (TOnGraphicButton* b : list) delete b;
     list.clear();
@@ -157,6 +169,7 @@ void TNY_title_tab_buttons::make_row_buttons(std::vector<TOnGraphicButton*>& lis
 }
 
 void TNY_title_tab_buttons::PL_make_title_tab_org_buttons() {
+    if (!config()->Env_main_top_visible_org) clear_org_buttons(m_.FM_main);
     free_buttons(FC_tit_tab_btns);
     FC_last_org_tab_btn = nullptr;
     FC_current_org_btn = nullptr;
@@ -190,6 +203,11 @@ void TNY_title_tab_buttons::PL_make_title_tab_msg_buttons() {
     m_.tab_buttons().FC_current_inout_view_btn = nullptr;
     make_row_buttons(FC_msg_tab_btns, m_.PA_msg_list, false);
     reposition_row(FC_msg_tab_btns, m_.PA_msg_list);
+}
+
+void TNY_title_tab_buttons::PL_reposition_title_msg_tab_button() {
+    // The strip keeps its visibility: it shows only on the message card.
+    reposition_row(FC_msg_tab_btns, m_.PA_msg_list, false);
 }
 
 bool TNY_title_tab_buttons::PL_is_org_tab_visible() const {
@@ -324,16 +342,29 @@ void TNY_title_tab_buttons::PL_click_title_tab_btn(TOnGraphicButton* button) {
     }
     FC_current_org_btn = target;
     TOnGraphicButton* before = nullptr;
+    // Tabs above the lists take the strip's colours; tabs in the caption the frame's.
+    const bool in_strip = c->Env_main_top_visible_org && m.FC_current_tab_kind_ctrl;
+    const TColor title = frame_title_color(m.FM_main);
     for (size_t i = 0; i < FC_tit_tab_btns.size(); ++i) {
         TOnGraphicButton* b = FC_tit_tab_btns[i];
         const bool selected = b == target;
         b->UseRightLine = i + 1 < FC_tit_tab_btns.size();
         if (selected) before = i > 0 ? FC_tit_tab_btns[i - 1] : FC_tit_tab_btns.front();
-        b->BackColor = selected && !c->Env_tit_tab_btn_down_use_line
-                           ? c->Env_tit_tab_btn_down_sel_color
-                           : clWindow;
-        b->Font.Color = selected ? c->Env_tit_tab_btn_down_font_color : 0xBDB5AD;
-        b->SelectLineColor = c->Env_tit_tab_btn_down_line_color;
+        if (in_strip) {
+            const auto* parent =
+                dynamic_cast<const TNY_bar_panel*>(m.FC_current_tab_kind_ctrl->parentWidget());
+            b->BackColor = m.PA_org_select->Color;
+            b->Font.Color = clWindowText;
+            b->DownFontColor = clWindowText;
+            b->SelectLineColor = gfx_color_darken(parent ? parent->Color : clWindow, 32);
+        } else {
+            b->BackColor = !selected || c->Env_tit_tab_btn_down_use_line
+                               ? title
+                               : c->Env_tit_tab_btn_down_sel_color;
+            b->Font.Color =
+                selected ? c->Env_tit_tab_btn_down_font_color : c->Env_tit_tab_btn_font_color;
+            b->SelectLineColor = c->Env_tit_tab_btn_down_line_color;
+        }
         b->Setdown(selected);
     }
     if (!button) return;

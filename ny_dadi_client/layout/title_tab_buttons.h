@@ -12,6 +12,7 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QWidget;
 class TNY_main_layout;
 class TNY_round_shape;
 class TOnGraphicButton;
@@ -31,6 +32,7 @@ public:
     [[nodiscard]] bool PL_is_org_tab_visible() const;
     void PL_reposition_title_top_tab_button();
     void PL_reposition_title_chat_tab_button();
+    void PL_reposition_title_msg_tab_button();
     // A button sender, or none (a repaint of the row).
     void PL_click_title_tab_btn(TOnGraphicButton* button);
     // An overflow item of PM_org_tab: a hidden tab, or an extra organisation group (the last
@@ -59,6 +61,10 @@ private:
     void reposition_row(std::vector<TOnGraphicButton*>& list, QWidget* strip, bool show = true);
     TNY_main_layout& m_;
 };
+
+// The window's skinned frame forgets the tab buttons (buttons with a code) it holds as
+// caption controls.
+void clear_org_buttons(QWidget* form);
 
 // The tag of a tab button (its running number; 99 for the contacts tab).
 [[nodiscard]] int tab_button_tag(const TOnGraphicButton* button);

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTest>
@@ -25,6 +26,8 @@
 #include "core/text_lookup.h"
 #include "dialogs/person.h"
 #include "forms/scheme_form.h"
+#include "layout/find_edits.h"
+#include "layout/list_menus.h"
 #include "layout/list_tabs.h"
 #include "layout/main_layout.h"
 #include "layout/title_tab_buttons.h"
@@ -104,6 +107,27 @@ TEST_F(WiringTest, TheChatTabsTreesAndPaneAnswerTheListTabsAndGoBackAtTheEnd) {
     EXPECT_EQ(tab->PA_tab_right_chat_empty->text(), dictionary_text(8000118));
     EXPECT_TRUE(w.grab().save(NY_SCREENS_DIR "/main_chat_card.png"));
 
+    // A find that matches no room shows the tab's empty panel where the tree was.
+    EXPECT_EQ(m.PA_open_chat, tab->PA_open_chat);
+    m.FC_find_edit_chat->NativeEdit()->setFocus();
+    QTest::keyClicks(m.FC_find_edit_chat->NativeEdit(), "zzqq");
+    QTest::keyClick(m.FC_find_edit_chat->NativeEdit(), Qt::Key_Return);
+    EXPECT_TRUE(tab->PA_open_chat->isVisibleTo(m.CARD_tab_chat));
+    EXPECT_EQ(tab->PA_open_chat->text(), dictionary_text(99020));
+    EXPECT_FALSE(tab->TR_open_chat_list->isVisibleTo(m.CARD_tab_chat));
+    EXPECT_TRUE(w.grab().save(NY_SCREENS_DIR "/main_chat_card_no_rooms.png"));
+    // The sort button opens the open-room list's order menu in the window's menu look.
+    QTest::mouseClick(m.FC_chat_sort_menu, Qt::LeftButton, {},
+                      m.FC_chat_sort_menu->rect().center());
+    QMenu* sort = m.menus().PM_open_chat_collect_opt;
+    ASSERT_TRUE(sort->isVisible());
+    EXPECT_TRUE(m.menus().PM_open_chat_col_recent->isChecked());
+    EXPECT_TRUE(sort->grab().save(NY_SCREENS_DIR "/main_chat_sort_menu.png"));
+    sort->hide();
+    m.menus().PM_view_msg->popup(w.mapToGlobal(QPoint(40, 120)));
+    EXPECT_TRUE(m.menus().PM_view_msg->grab().save(NY_SCREENS_DIR "/main_view_msg_menu.png"));
+    m.menus().PM_view_msg->hide();
+
     // The memo tab's create button opens an empty compose window.
     m.tabs().PL_click_btn_top_inout();
     ASSERT_TRUE(m.FC_create_msg_menu->isVisibleTo(&w));
@@ -134,7 +158,9 @@ TEST_F(WiringTest, TheChatTabsTreesAndPaneAnswerTheListTabsAndGoBackAtTheEnd) {
     release_main_layout();
     EXPECT_NE(m.TR_chat_list, tab->TR_chat_list);
     EXPECT_NE(tab->CARD_tab_chat, card);
-    EXPECT_EQ(tab->TR_chat_list->parentWidget(), tab->CARD_tab_chat);
+    EXPECT_TRUE(tab->CARD_tab_chat->isAncestorOf(tab->TR_chat_list));
+    EXPECT_TRUE(tab->CARD_tab_chat->isAncestorOf(tab->PA_open_chat));
+    EXPECT_NE(m.PA_open_chat, tab->PA_open_chat);
     EXPECT_EQ(tab->PA_tab_right_chat_form->window(), tab->CARD_tab_chat->window());
 }
 
