@@ -118,6 +118,9 @@ void return_chat_tab(TNY_main_layout& m, TNY_chat_tab* tab) {
         QWidget* holder = g_lent.tab_holders[i] ? g_lent.tab_holders[i] : g_lent.tab_card.data();
         TOnTreeviewWidget*& slot = *layout_chat_trees(m, i);
         slot->setParent(holder);
+        // A found list's paging goes back to the tab's own read-more.
+        if (slot->OnReadData && tab)
+            slot->OnReadData = [tab](TOnTreeviewWidget* t) { tab->TR_chat_listOnReadData(t); };
         slot = g_lent.layout_trees[i];
         QLabel*& empty = *layout_chat_empty(m, i);
         empty->setParent(holder);

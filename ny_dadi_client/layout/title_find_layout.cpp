@@ -144,6 +144,20 @@ void TNY_title_find_bars::PL_make_title_find_bar(bool) {
     set_height(m.PA_tab_right_users_top, 60 - 4);
     layout_title_buttons();
     m.FC_tab_visible_menu->show();
+    // The bars are made before the settings are read: the find frames take their colour here.
+    const TColor back = config()->Env_find_edit_back_color;
+    for (TNY_round_shape* shape : {m.FC_find_edit_shape, m.FC_find_edit_chat_shape,
+                                   m.FC_find_edit_msg_shape, m.FC_find_edit_link_shape}) {
+        if (shape->Brush == back) continue;
+        shape->Brush = back;
+        shape->update();
+    }
+    for (TNY_find_edit* edit :
+         {m.FC_find_edit, m.FC_find_edit_chat, m.FC_find_edit_msg, m.FC_find_edit_link}) {
+        edit->SetColor(back);
+        edit->EditStyle().SetBorderColor(back);
+        edit->EditStyle().SetBorderHotColor(back);
+    }
 
     QWidget* card = m.active_card();
     if (card == m.CARD_tab_chat || card == m.CARD_tab_msg) {

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QStackedWidget>
@@ -22,11 +23,13 @@
 #include "controls/gradient_panel.h"
 #include "controls/graphic_button.h"
 #include "controls/on_treeview_widget.h"
+#include "core/fetch_rows.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "dialogs/person.h"
 #include "forms/scheme_form.h"
 #include "layout/find_edits.h"
+#include "layout/layout_panels.h"
 #include "layout/list_menus.h"
 #include "layout/list_tabs.h"
 #include "layout/main_layout.h"
@@ -35,6 +38,7 @@
 #include "memo/recv_msg_open.h"
 #include "memo/send_msg_form.h"
 #include "model/chat_room_item.h"
+#include "model/chat_room_lists.h"
 #include "model/contacts_item.h"
 #include "model/user_names.h"
 #include "views/chat_tab.h"
@@ -165,6 +169,43 @@ TEST_F(WiringTest, TheChatTabsTreesAndPaneAnswerTheListTabsAndGoBackAtTheEnd) {
 }
 
 // A transcript host as every window makes one: the program's calls, its own view and room.
+TEST_F(WiringTest, AFoundRoomListPagesThroughTheFoundRoomsAndThenStops) {
+    TFM_main& w = window();
+    TNY_main_layout& m = w.main_layout();
+    w.show();
+    w.PL_change_visible_card_panel(mc_main, false, false);
+    m.tabs().PL_click_btn_top_chat();
+    // 25 rooms with the member, none shown yet.
+    for (int i = 0; i < 25; ++i) {
+        TNY_dadi_fetch_fields row;
+        row.AddString("room_key", QStringLiteral("found%1").arg(i, 2, 10, QChar(u'0')));
+        row.AddString("room_entry_ids", "pagemate|kim|");
+        row.AddString("room_members", "Pagemate,Kim");
+        row.AddString("chat_gubun", "chat");
+        row.AddString("line_key", "20260101000000001");
+        chat_room_list_main().create_room_item(utnck_none, row, 0, false, false, false, false,
+                                               false);
+    }
+    TOnTreeviewWidget* tree = tab->TR_chat_list;
+    ASSERT_EQ(m.FC_current_treeview, tree);
+    m.FC_find_edit_chat->NativeEdit()->setFocus();
+    QTest::keyClicks(m.FC_find_edit_chat->NativeEdit(), "pagemate");
+    QTest::keyClick(m.FC_find_edit_chat->NativeEdit(), Qt::Key_Return);
+    EXPECT_EQ(tree->Items.Count(), 20);
+    // The end of the list shows the rest of the found rooms, then paging stops.
+    ASSERT_TRUE(bool(tree->OnReadData));
+    tree->OnReadData(tree);
+    EXPECT_EQ(tree->Items.Count(), 25);
+    ASSERT_TRUE(bool(tree->OnReadData));
+    tree->OnReadData(tree);
+    EXPECT_EQ(tree->Items.Count(), 25);
+    EXPECT_FALSE(bool(tree->OnReadData));
+    EXPECT_FALSE(m.FC_loading);
+    EXPECT_TRUE(w.grab().save(NY_SCREENS_DIR "/main_chat_card_found.png"));
+    tree->Items.Clear();
+    chat_room_list_main().clear_all_chat_rooms();
+}
+
 class TranscriptWiringTest : public WiringTest {
 protected:
     void SetUp() override {

@@ -85,6 +85,18 @@ TEST_F(BarsTest, SizesClearButtonsStripsAndPrompts) {
     EXPECT_EQ(TNY_title_find_bars::buddy_prompt(), dictionary_text(91754));
 }
 
+TEST_F(BarsTest, FindFramesTakeTheColourOfTheSettingsReadAfterThem) {
+    TNY_main_layout& m = make();
+    constexpr TColor kBack = 0x00E0D8D0;
+    update_config([](TNY_dadi_config& c) { c.Env_find_edit_back_color = kBack; });
+    m.after_login();
+    for (TNY_round_shape* shape : {m.FC_find_edit_shape, m.FC_find_edit_chat_shape,
+                                   m.FC_find_edit_msg_shape, m.FC_find_edit_link_shape})
+        EXPECT_EQ(shape->Brush, kBack) << shape->objectName().toStdString();
+    EXPECT_EQ(m.FC_find_edit->Color(), kBack);
+    EXPECT_EQ(m.FC_find_edit_chat->EditStyle().BorderColor(), kBack);
+}
+
 TEST_F(BarsTest, PhoneBottomBarOnlyWithAnIpPhone) {
     TNY_main_layout& m = make();
     struct Case {
