@@ -21,7 +21,9 @@
 #include "layout/list_tabs.h"
 #include "layout/main_layout.h"
 #include "layout/tab_buttons.h"
+#include "layout/title_find_bars.h"
 #include "layout/title_tab_buttons.h"
+#include "main/main_badges.h"
 #include "main/main_form.h"
 #include "main_context/main_context.h"
 #include "memo/send_msg_open.h"
@@ -283,6 +285,16 @@ void compose_main_layout(TFM_main& window) {
                     0);
         }
     };
+    // Today's missed calls go to the phone function button's badge.
+    c.sync_phone_btn = [form](int) {
+        if (form) form->badges().pl_sync_phone_btn();
+    };
+    TNY_main_badge_calls& badges = window.badges().calls;
+    if (!badges.missed_call_count) {
+        badges.missed_call_count = [form] {
+            return form ? form->main_layout().bars().FC_today_call_counts[2] : 0;
+        };
+    }
     c.has_ip_phone = [] {
         TNY_registry_lock lock;
         const TNY_contacts_item& self = self_contacts_item();

@@ -90,5 +90,6 @@ struct TNY_layout_calls {
     // ---- own data
     // The user's IP-phone number and group are both known.
     std::function<bool()> has_ip_phone;
-    std::function<void()> refresh_today_call_count;
+    // The missed-call count on the phone function button.
+    std::function<void(int missed)> sync_phone_btn;
 };

@@ -120,6 +120,41 @@ TEST_F(BarsTest, PhoneBottomBarOnlyWithAnIpPhone) {
     EXPECT_EQ(b.BTN_phone_ctrl_call->x() + 28 + 10, m.PA_buddy_bottom->width());
     EXPECT_EQ(b.BTN_phone_ctrl_delete->x() + 24 + 4, b.BTN_phone_ctrl_call->x());
     EXPECT_FALSE(b.BTN_phone_ctrl_stop->isVisibleTo(window));
+    grab("layout_phone_bottom_bar");
+}
+
+TEST_F(BarsTest, TodaysCallCountsOnTheCountersAndTheFilterWhileThePeriodIsToday) {
+    TNY_main_layout& m = make();
+    int synced = -1;
+    m.calls.sync_phone_btn = [&synced](int missed) { synced = missed; };
+    TNY_title_find_bars& b = m.bars();
+    b.PL_reposition_phone_tab();
+    TOnGraphicButton* counters[] = {b.BTN_phone_ctrl_recv, b.BTN_phone_ctrl_send,
+                                    b.BTN_phone_ctrl_busy};
+    EXPECT_EQ(counters[0]->Caption(), fill_text_argument(dictionary_text(8000760), "0"));
+    b.FC_today_call_counts[0] = 12, b.FC_today_call_counts[1] = 3, b.FC_today_call_counts[2] = 7;
+    b.PL_refresh_today_call_count();
+    EXPECT_EQ(counters[0]->Caption(), fill_text_argument(dictionary_text(8000760), "12"));
+    EXPECT_EQ(counters[2]->Caption(), fill_text_argument(dictionary_text(8000762), "7"));
+    // Left to right from 10, 10 apart, each its caption + 30 wide, centred in the strip.
+    EXPECT_EQ(counters[0]->x(), 10);
+    for (int i = 0; i < 3; ++i) {
+        const QFontMetrics fm(counters[i]->Font.to_qfont());
+        EXPECT_EQ(counters[i]->width(), fm.horizontalAdvance(counters[i]->Caption()) + 30);
+        EXPECT_EQ(counters[i]->y() * 2 + counters[i]->height(), b.PA_phone_count->height());
+        if (i > 0)
+            EXPECT_EQ(counters[i]->x(), counters[i - 1]->x() + counters[i - 1]->width() + 10);
+    }
+    // The period is today: the filter buttons carry the counts, the badge the missed calls.
+    EXPECT_EQ(b.BTN_phone_send->Caption(), fill_text_argument(dictionary_text(8000761), "3"));
+    EXPECT_EQ(b.BTN_phone_recv->x(), b.BTN_phone_all->x() + b.BTN_phone_all->width() + 2);
+    EXPECT_EQ(synced, 7);
+    // Another period keeps the filter's own counts.
+    b.CB_phone_term->setCurrentIndex(2);
+    b.FC_today_call_counts[1] = 4;
+    b.PL_refresh_today_call_count();
+    EXPECT_EQ(counters[1]->Caption(), fill_text_argument(dictionary_text(8000761), "4"));
+    EXPECT_EQ(b.BTN_phone_send->Caption(), fill_text_argument(dictionary_text(8000761), "3"));
 }
 
 // The call-kind filter of the phone tab and the alert tab's bottom buttons.
