@@ -202,8 +202,8 @@ void TNY_find_edits::PL_keypress_find_edit(int& key) {
             FC_find_edit_search_txt = text;
             m.tabs().PL_change_visible_card_tab_panel(utstk_search);
             person_search();
-        } else if (m.FC_current_treeview != m.TR_user_buddy && m.calls.show_org_tab) {
-            m.calls.show_org_tab();
+        } else if (m.FC_current_treeview != m.TR_user_buddy) {
+            m.title_tabs().PL_show_org_tab();
         }
         return;
     }
@@ -371,8 +371,7 @@ void TNY_find_edits::PL_click_find_refresh() {
         m.TM_search_buddy().stop();
         m.FC_find_edit->SetText({});
         PL_find_current_tab();
-        if (m.FC_current_treeview != m.TR_user_buddy && m.calls.show_org_tab)
-            m.calls.show_org_tab();
+        if (m.FC_current_treeview != m.TR_user_buddy) m.title_tabs().PL_show_org_tab();
         focused = m.FC_find_edit;
     } else if (card == m.CARD_tab_chat) {
         focused = m.FC_find_edit_chat;

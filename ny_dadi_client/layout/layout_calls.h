@@ -43,7 +43,8 @@ struct TNY_layout_calls {
     std::function<void(const QString& code)> noti_click;
     // The organisation selection with an organisation tab button's code and tag.
     std::function<void(const QString& code, int tag)> click_btn_org_select;
-    std::function<void()> show_org_tab;
+    // Builds the organisation tree of tab 1..3 (the own department's or another chart).
+    std::function<void(int tab, bool own_department)> build_org_tree;
     // Raises the pressed function button.
     std::function<void()> reset_top_buttons_down;
 

@@ -1,6 +1,7 @@
 // The bar panel, the frame shape and the find edit of the main window's layout.
 #include "layout/layout_panels.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 
 #include "config/dadi_config.h"
@@ -89,4 +90,30 @@ TOnSchemeForm* skin_frame(QWidget* form) {
 TColor frame_title_color(QWidget* form) {
     TOnSchemeForm* frame = skin_frame(form);
     return frame ? frame->TitleColor() : clWindow;
+}
+
+namespace {
+
+class TClickFilter : public QObject {
+public:
+    TClickFilter(QWidget* widget, std::function<void()> fn) : QObject(widget), fn_(std::move(fn)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+            static_cast<QWidget*>(watched)->rect().contains(
+                static_cast<QMouseEvent*>(event)->position().toPoint()))
+            fn_();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> fn_;
+};
+
+}  // namespace
+
+void on_click(QWidget* widget, std::function<void()> fn) {
+    widget->installEventFilter(new TClickFilter(widget, std::move(fn)));
 }

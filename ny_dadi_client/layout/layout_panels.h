@@ -43,6 +43,9 @@ protected:
 class TOnBitBtn;
 class TOnSchemeForm;
 
+// Runs fn when the widget is clicked with the left button (a label's click).
+void on_click(QWidget* widget, std::function<void()> fn);
+
 // The window's skinned frame; null for a window without one.
 [[nodiscard]] TOnSchemeForm* skin_frame(QWidget* form);
 // The caption colour of the window's skinned frame (white without a frame).

@@ -207,7 +207,11 @@ void TNY_tab_buttons::PL_click_tab_alert_btn() {
     m.PA_tab_right_link_empty->show();
     m.PA_tab_right_link_form->hide();
     if (m.calls.clear_link_doc) m.calls.clear_link_doc();
-    if (m.TR_link_list->FFirstReadData) return;
+    if (!m.TR_link_list->FFirstReadData) PL_restart_link_list();
+}
+
+void TNY_tab_buttons::PL_restart_link_list() {
+    TNY_main_layout& m = m_;
     m.TR_link_list->Items.Clear();
     m.TR_link_list->FLastLineKey = QStringLiteral("99999999999999999");
     if (m.calls.clear_list) m.calls.clear_list(QStringLiteral("link"));

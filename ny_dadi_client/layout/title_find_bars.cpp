@@ -209,6 +209,8 @@ void TNY_title_find_bars::PL_make_link_find_bar() {
     CB_link_system->setCurrentIndex(0);
     CB_link_type->setCurrentIndex(0);
     // Attached only now, so filling the entries fires nothing.
+    CB_link_systemChange = [this] { CB_link_filterChange(CB_link_system, SP_link_system); };
+    CB_link_typeChange = [this] { CB_link_filterChange(CB_link_type, SP_link_type); };
     QObject::connect(CB_link_system, &QComboBox::currentIndexChanged, CB_link_system, [this](int) {
         if (CB_link_systemChange) CB_link_systemChange();
     });
@@ -223,6 +225,7 @@ void TNY_title_find_bars::PL_make_link_find_bar() {
     LA_link_unread->setGeometry(SP_link_unread->x() + 2, SP_link_unread->y() + 2,
                                 SP_link_unread->width() - 4, SP_link_unread->height() - 4);
     LA_link_unread->setText(dictionary_text(8000892));
+    on_click(LA_link_unread, [this] { LA_link_unreadClick(); });
     QFont small = LA_link_unread->font();
     small.setPointSize(9);
     LA_link_unread->setFont(small);
@@ -361,4 +364,27 @@ void TNY_title_find_bars::PL_change_search_company() {
 void TNY_title_find_bars::PL_change_search_type() {
     FC_search_type = CB_search_type->currentData().toString();
     run_person_search(m_, FC_search_type, FC_search_company);
+}
+
+namespace {
+
+// Marked: a blue border on a light blue fill; plain: a grey border on white.
+void mark_filter(TNY_round_shape* shape, bool marked) {
+    shape->Pen = marked ? 0xD6521A : 0xDAD4CE;    // #1A52D6, #CED4DA
+    shape->Brush = marked ? 0xFBE4DB : clWindow;  // #DBE4FB
+    shape->update();
+}
+
+}  // namespace
+
+void TNY_title_find_bars::CB_link_filterChange(QComboBox* combo, TNY_round_shape* shape) {
+    mark_filter(shape, combo->currentIndex() > 0);
+    m_.tab_buttons().PL_restart_link_list();
+}
+
+void TNY_title_find_bars::LA_link_unreadClick() {
+    const bool unread = LA_link_unread->property("tag").toInt() == 0;
+    LA_link_unread->setProperty("tag", unread ? 1 : 0);
+    mark_filter(SP_link_unread, unread);
+    m_.tab_buttons().PL_restart_link_list();
 }

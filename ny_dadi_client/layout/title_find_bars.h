@@ -87,6 +87,10 @@ public:
     // filled.
     std::function<void()> CB_link_systemChange, CB_link_typeChange;
     QString FC_search_type, FC_search_company;
+    // The link filters: a chosen system or type, or the unread switch, is drawn marked and
+    // reads the list again from its newest alert.
+    void CB_link_filterChange(QComboBox* combo, TNY_round_shape* shape);
+    void LA_link_unreadClick();
     // The person search's filters: the first company, then a search at every change.
     void PL_search_company_set();
     void PL_change_search_company();

@@ -72,6 +72,8 @@ TNY_title_tab_buttons::TNY_title_tab_buttons(TNY_main_layout& m) : m_(m) {
         QFont font = (*label)->font();
         font.setPointSize(9);
         (*label)->setFont(font);
+        QLabel* clicked = *label;
+        on_click(clicked, [this, clicked] { LA_orgClick(clicked); });
         (*shape)->hide();
     }
 }
@@ -217,6 +219,37 @@ bool TNY_title_tab_buttons::PL_is_org_tab_visible() const {
     return set >= 2;
 }
 
+void TNY_title_tab_buttons::paint_org_label(QLabel* label, TNY_round_shape* shape,
+                                            bool selected) const {
+    label->setProperty("tag", selected ? 1 : 0);
+    shape->Pen = 0xE6E2DE;  // #DEE2E6
+    shape->Brush = selected ? config()->Env_org_tab_select_color : clWindow;
+    shape->update();
+    const TColor font =
+        selected ? TColor(contrast_text_color(std::int32_t(shape->Brush))) : clBlack;
+    label->setStyleSheet(QStringLiteral("color: #%1%2%3;")
+                             .arg(font & 0xFF, 2, 16, QLatin1Char('0'))
+                             .arg((font >> 8) & 0xFF, 2, 16, QLatin1Char('0'))
+                             .arg((font >> 16) & 0xFF, 2, 16, QLatin1Char('0')));
+}
+
+void TNY_title_tab_buttons::LA_orgClick(QLabel* label) {
+    TNY_main_layout& m = m_;
+    if (m.calls.clear_search_org_keys) m.calls.clear_search_org_keys();
+    const int n = label == LA_org_1 ? 1 : label == LA_org_2 ? 2 : label == LA_org_3 ? 3 : 0;
+    FC_current_org_tab = n;
+    if (n == 0) return;
+    m.tabs().PL_change_visible_card_tab_panel(TNY_dadi_screen_tab_kind(utstk_org1 + n - 1));
+    if (m.calls.build_org_tree) m.calls.build_org_tree(n, n == self_dept_tab.load());
+    const std::pair<QLabel*, TNY_round_shape*> labels[] = {
+        {LA_org_1, SP_org_1}, {LA_org_2, SP_org_2}, {LA_org_3, SP_org_3}};
+    for (const auto& [l, shape] : labels) paint_org_label(l, shape, l == label);
+}
+
+void TNY_title_tab_buttons::PL_show_org_tab() {
+    LA_orgClick(FC_current_org_tab == 2 ? LA_org_2 : FC_current_org_tab == 3 ? LA_org_3 : LA_org_1);
+}
+
 void TNY_title_tab_buttons::PL_reposition_org_tab_labels() {
     QWidget* strip = m_.PA_org_tab;
     const auto c = config();
@@ -229,16 +262,7 @@ void TNY_title_tab_buttons::PL_reposition_org_tab_labels() {
         const bool on = !org_code_of(n).isEmpty();
         shape->setVisible(on);
         label->setText(dept == n ? self_dept_caption() : org_tab_opt(n));
-        const bool selected = n == 1;
-        label->setProperty("tag", selected ? 1 : 0);
-        shape->Pen = 0xE6E2DE;  // #DEE2E6
-        shape->Brush = selected ? c->Env_org_tab_select_color : clWindow;
-        const TColor font =
-            selected ? TColor(contrast_text_color(std::int32_t(shape->Brush))) : clBlack;
-        label->setStyleSheet(QStringLiteral("color: #%1%2%3;")
-                                 .arg(font & 0xFF, 2, 16, QLatin1Char('0'))
-                                 .arg((font >> 8) & 0xFF, 2, 16, QLatin1Char('0'))
-                                 .arg((font >> 16) & 0xFF, 2, 16, QLatin1Char('0')));
+        paint_org_label(label, shape, n == 1);
         const int text_w = markup_text_width(label);
         shape->setGeometry(x, (strip->height() - 24) / 2, text_w + 16, 24);
         label->setGeometry(8, 2, text_w, 20);

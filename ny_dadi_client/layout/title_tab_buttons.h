@@ -35,6 +35,12 @@ public:
     void PL_reposition_title_msg_tab_button();
     // A button sender, or none (a repaint of the row).
     void PL_click_title_tab_btn(TOnGraphicButton* button);
+    // A click on an organisation name label: its tree becomes the shown list.
+    void LA_orgClick(QLabel* label);
+    // The organisation tab chosen last (its label clicked again).
+    void PL_show_org_tab();
+    // The organisation tab shown: 1, 2 or 3 (0 before the first choice).
+    int FC_current_org_tab = 0;
     // An overflow item of PM_org_tab: a hidden tab, or an extra organisation group (the last
     // button then shows that group).
     void PL_click_title_tab_item(QAction* item);
@@ -54,6 +60,8 @@ public:
     static constexpr int kFrameSize = 20;
 
 private:
+    // A name label drawn chosen (the selection colour and a readable font) or not.
+    void paint_org_label(QLabel* label, TNY_round_shape* shape, bool selected) const;
     void free_buttons(std::vector<TOnGraphicButton*>& list);
     // The extra organisation groups as items of PM_org_tab after the hidden tabs.
     void make_org_group_items();

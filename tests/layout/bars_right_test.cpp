@@ -74,10 +74,13 @@ TEST_F(BarsTest, SizesClearButtonsStripsAndPrompts) {
     EXPECT_EQ(bars.FC_search_type, "NAME");
     EXPECT_EQ(bars.CB_search_type->itemData(2).toString(), "PHONE");
     // Filling the entries fired no change handler; a choice does.
+    EXPECT_FALSE(calls.contains("read_link_list"));
+    const auto handler = bars.CB_link_typeChange;
     int changes = 0;
     bars.CB_link_typeChange = [&changes] { ++changes; };
     bars.CB_link_type->setCurrentIndex(2);
     EXPECT_EQ(changes, 1);
+    bars.CB_link_typeChange = handler;
 
     // The buddy prompt falls back when the dictionary lacks its text.
     auto lookup = [](int n) { return n == 91754 ? unassigned_text(91754) : dictionary_text(n); };
@@ -95,6 +98,34 @@ TEST_F(BarsTest, FindFramesTakeTheColourOfTheSettingsReadAfterThem) {
         EXPECT_EQ(shape->Brush, kBack) << shape->objectName().toStdString();
     EXPECT_EQ(m.FC_find_edit->Color(), kBack);
     EXPECT_EQ(m.FC_find_edit_chat->EditStyle().BorderColor(), kBack);
+}
+
+// A chosen link filter is marked and reads the list again from its newest alert.
+TEST_F(BarsTest, LinkFiltersRestartTheListFromTheNewestAlert) {
+    TNY_main_layout& m = make();
+    TNY_title_find_bars& bars = m.bars();
+    m.TR_link_list->Items.Add(nullptr, "old");
+    m.TR_link_list->FLastLineKey = "20260101";
+    bars.CB_link_type->setCurrentIndex(1);
+    settle();
+    EXPECT_EQ(m.TR_link_list->Items.Count(), 0);
+    EXPECT_EQ(m.TR_link_list->FLastLineKey, "99999999999999999");
+    EXPECT_EQ(calls.filter("read_link_list"), QStringList{"read_link_list"});
+    EXPECT_EQ(bars.SP_link_type->Pen, TColor(0xD6521A));
+    EXPECT_EQ(bars.SP_link_type->Brush, TColor(0xFBE4DB));
+    bars.CB_link_type->setCurrentIndex(0);
+    EXPECT_EQ(bars.SP_link_type->Brush, clWindow);
+    settle();
+    // The unread switch toggles with each click.
+    calls.clear();
+    QTest::mouseClick(bars.LA_link_unread, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(bars.LA_link_unread->property("tag").toInt(), 1);
+    EXPECT_EQ(bars.SP_link_unread->Pen, TColor(0xD6521A));
+    EXPECT_EQ(calls.filter("read_link_list"), QStringList{"read_link_list"});
+    QTest::mouseClick(bars.LA_link_unread, Qt::LeftButton);
+    EXPECT_EQ(bars.LA_link_unread->property("tag").toInt(), 0);
+    EXPECT_EQ(bars.SP_link_unread->Brush, clWindow);
 }
 
 TEST_F(BarsTest, PhoneBottomBarOnlyWithAnIpPhone) {
@@ -312,6 +343,24 @@ TEST_F(TitleTabsTest, OrganisationLabels) {
     EXPECT_EQ(t.SP_org_1->x(), 10);
     EXPECT_EQ(t.SP_org_2->x(), t.SP_org_1->x() + t.SP_org_1->width() + 5);
     EXPECT_EQ(t.SP_org_1->height(), 24);
+
+    // A click on a name shows its tree and marks the label; the last one comes back.
+    int built = 0;
+    m.calls.build_org_tree = [&built](int tab, bool) { built = tab; };
+    calls.clear();
+    QTest::mouseClick(t.LA_org_2, Qt::LeftButton, {}, t.LA_org_2->rect().center());
+    EXPECT_EQ(t.FC_current_org_tab, 2);
+    EXPECT_EQ(m.FC_select_current_kind, utstk_org2);
+    EXPECT_EQ(m.FC_current_treeview, m.TR_org2_buddy);
+    EXPECT_EQ(built, 2);
+    EXPECT_TRUE(calls.contains("clear_search_org_keys"));
+    EXPECT_EQ(t.LA_org_2->property("tag").toInt(), 1);
+    EXPECT_EQ(t.LA_org_1->property("tag").toInt(), 0);
+    EXPECT_EQ(t.SP_org_2->Brush, config()->Env_org_tab_select_color);
+    EXPECT_EQ(t.SP_org_1->Brush, clWindow);
+    m.tabs().PL_change_visible_card_tab_panel(utstk_org_contacts);
+    t.PL_show_org_tab();
+    EXPECT_EQ(m.FC_select_current_kind, utstk_org2);
     set_org_tab_name2({});
     set_org_tab_opt(1, {});
     set_org_tab_opt(2, {});
