@@ -218,6 +218,7 @@ void fill_buddy_calls(TNY_layout_calls& c) {
             search->PL_user_search_buddy(text, type, company);
     };
     c.clear_search_org_keys = [] { clear_search_org_keys(); };
+    c.org_search_index = [] { return search_org_key_index; };
 }
 
 // The title-area tab rows, in the order the first connection builds them, then the bars.
