@@ -30,6 +30,7 @@
 #include "model/chat_room_item.h"
 #include "model/chat_room_lists.h"
 #include "model/contacts_item.h"
+#include "model/contacts_node.h"
 #include "model/list_lines.h"
 #include "model/list_rows.h"
 #include "model/ps_requests.h"
@@ -37,6 +38,7 @@
 #include "net/rest_auth.h"
 #include "trees/buddy_tree.h"
 #include "trees/person_search.h"
+#include "trees/tree_calls.h"
 #include "views/chat_tab.h"
 #include "web/hint_windows.h"
 
@@ -212,6 +214,10 @@ void fill_buddy_calls(TNY_layout_calls& c) {
     };
     c.reset_contacts = [] {
         if (TNY_buddy_tree* tree = ns_connection_parts().buddy_tree) tree->PL_reset_contacts();
+    };
+    c.sort_buddy_tree = [] {
+        TNY_trees_context* trees = main_context().trees;
+        if (trees && trees->buddy_view) trees->buddy_view->sort_treeview_by_kind();
     };
     c.user_search_buddy = [](const QString& text, const QString& type, const QString& company) {
         if (TNY_person_search* search = ns_connection_parts().search)

@@ -72,6 +72,8 @@ struct TNY_layout_calls {
     std::function<void(const QString& text)> filter_user_buddy;
     std::function<void(bool all)> refresh_user_buddy;
     std::function<void()> reset_contacts;
+    // Sorts the buddy tree's rows again in place by the settings' order.
+    std::function<void()> sort_buddy_tree;
     std::function<void(const QString& text, TOnTreeviewWidget* tree, bool first)>
         org_treeview_find_buddy;
     std::function<void(const QString& text, const QString& type, const QString& company)>

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QMenu>
 
+#include "config/dadi_config.h"
 #include "config/skin_paths.h"
 #include "controls/graphic_button.h"
 #include "controls/on_treeview_widget.h"
@@ -104,6 +105,29 @@ TNY_list_menus::TNY_list_menus(TNY_main_layout& m) : m_(m) {
         sort_menu("PM_agile_chat_collect_opt", "PM_agile_chat_col_recent",
                   "PM_agile_chat_col_noread", PM_agile_chat_col_recent, PM_agile_chat_col_noread);
 
+    PM_buddy_opt = make_menu(owner, "PM_buddy_opt");
+    const std::pair<QAction**, const char*> orders[] = {
+        {&PM_buddy_sort_name, "PM_buddy_sort_name"},
+        {&PM_buddy_sort_paycl, "PM_buddy_sort_paycl"},
+        {&PM_buddy_sort_group, "PM_buddy_sort_group"},
+        {&PM_buddy_sort_company, "PM_buddy_sort_company"},
+        {&PM_buddy_sort_memo, "PM_buddy_sort_memo"}};
+    const int order_texts[] = {8000580, 8000581, 8000582, 0, 10000290};
+    for (int type = 0; type < 5; ++type) {
+        QAction* item = add_item(
+            PM_buddy_opt, orders[type].second,
+            order_texts[type] ? dictionary_text(order_texts[type]) : QStringLiteral("회사명 순"));
+        item->setCheckable(true);
+        item->setStatusTip(QStringLiteral("RADIO"));
+        QObject::connect(item, &QAction::triggered, PM_buddy_opt,
+                         [this, type] { PM_buddy_sortClick(type); });
+        *orders[type].first = item;
+    }
+    PM_buddy_view_online = add_item(PM_buddy_opt, "PM_buddy_view_online", dictionary_text(8000583));
+    PM_buddy_view_all = add_item(PM_buddy_opt, "PM_buddy_view_all", dictionary_text(8000584));
+    for (QAction* item : {PM_buddy_view_online, PM_buddy_view_all})
+        item->setStatusTip(QStringLiteral("CHECK"));
+
     PM_view_chat_list = make_menu(owner, "PM_view_chat_list");
     PM_view_msg = make_menu(owner, "PM_view_msg");
     PM_view_smsg = make_menu(owner, "PM_view_smsg");
@@ -166,6 +190,33 @@ void TNY_list_menus::PL_popup_chat_sort_menu() {
     if (!menu) return;
     TOnGraphicButton* button = m.FC_chat_sort_menu;
     menu->popup(button->mapToGlobal(QPoint(0, button->height() + 4)));
+}
+
+void TNY_list_menus::PL_popup_buddy_sort_menu() {
+    const int current = config()->Env_display_contacts_sort_type;
+    int type = 0;
+    for (QAction* item : {PM_buddy_sort_name, PM_buddy_sort_paycl, PM_buddy_sort_group,
+                          PM_buddy_sort_company, PM_buddy_sort_memo})
+        item->setChecked(type++ == current);
+    PM_buddy_view_online->setVisible(false);
+    PM_buddy_view_all->setVisible(false);
+    TOnGraphicButton* button = m_.FC_buddy_sort_menu;
+    PM_buddy_opt->popup(button->mapToGlobal(QPoint(0, button->height() + 4)));
+}
+
+void TNY_list_menus::PM_buddy_sortClick(int sort_type) {
+    TNY_main_layout& m = m_;
+    if (sort_type == config()->Env_display_contacts_sort_type) return;
+    update_config(
+        [sort_type](TNY_dadi_config& c) { c.Env_display_contacts_sort_type = sort_type; });
+    config()->UpdateInteger(QStringLiteral("buddy"), QStringLiteral("display_contacts_sort_type"),
+                            sort_type);
+    if (!m.finds().FC_find_edit_user_txt.isEmpty()) {
+        if (m.calls.sort_buddy_tree) m.calls.sort_buddy_tree();
+        return;
+    }
+    m.FC_find_edit->SetText({});
+    if (m.calls.refresh_user_buddy) m.calls.refresh_user_buddy(false);
 }
 
 void TNY_list_menus::PL_init_view_list_menus() {

@@ -27,6 +27,12 @@ public:
     QAction *PM_chat_col_recent = nullptr, *PM_chat_col_noread = nullptr,
             *PM_open_chat_col_recent = nullptr, *PM_open_chat_col_noread = nullptr,
             *PM_agile_chat_col_recent = nullptr, *PM_agile_chat_col_noread = nullptr;
+    // The buddy tree's sort menu: five orders (by their sort type 0..4) and two view items.
+    QMenu* PM_buddy_opt = nullptr;
+    QAction *PM_buddy_sort_name = nullptr, *PM_buddy_sort_paycl = nullptr,
+            *PM_buddy_sort_group = nullptr, *PM_buddy_sort_company = nullptr,
+            *PM_buddy_sort_memo = nullptr, *PM_buddy_view_online = nullptr,
+            *PM_buddy_view_all = nullptr;
     // Context menus of the list views.
     QMenu *PM_view_chat_list = nullptr, *PM_view_msg = nullptr, *PM_view_smsg = nullptr;
 
@@ -36,6 +42,10 @@ public:
     void PM_chat_col_orderClick(QAction* item);
     // The sort menu of the current room tree, below the chat sort button.
     void PL_popup_chat_sort_menu();
+    // The buddy sort menu below its button, the current order ticked.
+    void PL_popup_buddy_sort_menu();
+    // A new buddy order: stored, then the tree sorted again (in place while a find shows).
+    void PM_buddy_sortClick(int sort_type);
     // Captions of the view menus' items; the list views' top buttons and kinds (once, after
     // login).
     void PL_init_view_list_menus();

@@ -119,9 +119,9 @@ void TNY_title_find_bars::PL_make_title_buddy_bar() {
             m.calls.popup_menu(QString::fromLatin1(menu), at.x(), at.y());
         };
     };
-    m.FC_buddy_sort_menu =
-        make_bar_button(find, "FC_buddy_sort_menu", 20, 20, 4, {},
-                        popup("PM_buddy_opt", &m.FC_buddy_sort_menu, 0), "btn_icon_sort.png");
+    m.FC_buddy_sort_menu = make_bar_button(
+        find, "FC_buddy_sort_menu", 20, 20, 4, {}, [&m] { m.menus().PL_popup_buddy_sort_menu(); },
+        "btn_icon_sort.png");
     m.FC_buddy_org_filter =
         make_bar_button(find, "FC_buddy_org_filter", 20, 20, 1, {},
                         popup("PM_new_org_tab", &m.FC_buddy_org_filter, 0), "btn_filter.png");

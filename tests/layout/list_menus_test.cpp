@@ -78,6 +78,39 @@ TEST_F(ListMenusTest, SyncingTreeRefusesAndOtherMenusLeaveItAlone) {
     EXPECT_EQ(m.TR_chat_list->FOrderType, 0);
 }
 
+TEST_F(ListMenusTest, BuddySortStoresTheOrderAndSortsInPlaceWhileAFindShows) {
+    TNY_main_layout& m = make();
+    int sorted = 0;
+    m.calls.sort_buddy_tree = [&sorted] { ++sorted; };
+    m.tabs().PL_change_visible_card_tab_panel(utstk_org_contacts);
+    m.bars().PL_make_title_find_bar(true);
+    TNY_list_menus& menus = m.menus();
+    click(m.FC_buddy_sort_menu);
+    ASSERT_TRUE(menus.PM_buddy_opt->isVisible());
+    EXPECT_TRUE(menus.PM_buddy_sort_name->isChecked());
+    EXPECT_FALSE(menus.PM_buddy_view_all->isVisible());
+    EXPECT_EQ(menus.PM_buddy_sort_company->text(), QStringLiteral("회사명 순"));
+    calls.clear();
+    QTest::mouseClick(menus.PM_buddy_opt, Qt::LeftButton, {},
+                      menus.PM_buddy_opt->actionGeometry(menus.PM_buddy_sort_paycl).center());
+    settle();
+    EXPECT_EQ(config()->Env_display_contacts_sort_type, 1);
+    EXPECT_TRUE(settings_text().contains("display_contacts_sort_type=1"));
+    EXPECT_EQ(calls.filter("refresh_user_buddy"), QStringList{"refresh_user_buddy:0"});
+    // The same order again does nothing; with a find in force the rows are sorted in place.
+    calls.clear();
+    menus.PM_buddy_sortClick(1);
+    EXPECT_TRUE(calls.isEmpty());
+    m.finds().FC_find_edit_user_txt = "kim";
+    menus.PM_buddy_sortClick(4);
+    EXPECT_EQ(sorted, 1);
+    EXPECT_TRUE(calls.isEmpty());
+    click(m.FC_buddy_sort_menu);
+    EXPECT_TRUE(menus.PM_buddy_sort_memo->isChecked());
+    EXPECT_FALSE(menus.PM_buddy_sort_paycl->isChecked());
+    menus.PM_buddy_opt->hide();
+}
+
 TEST_F(ListMenusTest, ViewMenuCaptionsCarryThePictureOfTheirCommand) {
     int inits = 0;
     TNY_main_layout& m = make();
