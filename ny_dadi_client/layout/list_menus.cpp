@@ -11,6 +11,7 @@
 #include "layout/find_edits.h"
 #include "layout/layout_panels.h"
 #include "layout/main_layout.h"
+#include "layout/title_tab_buttons.h"
 
 namespace {
 
@@ -128,6 +129,17 @@ TNY_list_menus::TNY_list_menus(TNY_main_layout& m) : m_(m) {
     for (QAction* item : {PM_buddy_view_online, PM_buddy_view_all})
         item->setStatusTip(QStringLiteral("CHECK"));
 
+    PM_new_org_tab = make_menu(owner, "PM_new_org_tab");
+    int tag = 0;
+    for (auto [item, name] : {std::pair{&PM_org1, "PM_org1"}, std::pair{&PM_org2, "PM_org2"},
+                              std::pair{&PM_org3, "PM_org3"}}) {
+        *item = add_item(PM_new_org_tab, name, {});
+        (*item)->setCheckable(true);
+        (*item)->setData(++tag);
+        QObject::connect(*item, &QAction::triggered, PM_new_org_tab,
+                         [this, tag] { m_.title_tabs().PL_choose_org_tab(tag); });
+    }
+
     PM_view_chat_list = make_menu(owner, "PM_view_chat_list");
     PM_view_msg = make_menu(owner, "PM_view_msg");
     PM_view_smsg = make_menu(owner, "PM_view_smsg");
@@ -202,6 +214,19 @@ void TNY_list_menus::PL_popup_buddy_sort_menu() {
     PM_buddy_view_all->setVisible(false);
     TOnGraphicButton* button = m_.FC_buddy_sort_menu;
     PM_buddy_opt->popup(button->mapToGlobal(QPoint(0, button->height() + 4)));
+}
+
+void TNY_list_menus::PL_popup_buddy_org_filter() {
+    const int current = m_.title_tabs().FC_current_org_tab;
+    int n = 0;
+    for (QAction* item : {PM_org1, PM_org2, PM_org3}) {
+        ++n;
+        item->setVisible(TNY_title_tab_buttons::org_tab_set(n));
+        item->setText(TNY_title_tab_buttons::org_tab_caption(n));
+        item->setChecked(n == current);
+    }
+    TOnGraphicButton* button = m_.FC_buddy_org_filter;
+    PM_new_org_tab->popup(button->mapToGlobal(QPoint(0, button->height() + 4)));
 }
 
 void TNY_list_menus::PM_buddy_sortClick(int sort_type) {

@@ -33,6 +33,9 @@ public:
             *PM_buddy_sort_group = nullptr, *PM_buddy_sort_company = nullptr,
             *PM_buddy_sort_memo = nullptr, *PM_buddy_view_online = nullptr,
             *PM_buddy_view_all = nullptr;
+    // The organisation filter: one item per organisation tab (tags 1..3).
+    QMenu* PM_new_org_tab = nullptr;
+    QAction *PM_org1 = nullptr, *PM_org2 = nullptr, *PM_org3 = nullptr;
     // Context menus of the list views.
     QMenu *PM_view_chat_list = nullptr, *PM_view_msg = nullptr, *PM_view_smsg = nullptr;
 
@@ -46,6 +49,8 @@ public:
     void PL_popup_buddy_sort_menu();
     // A new buddy order: stored, then the tree sorted again (in place while a find shows).
     void PM_buddy_sortClick(int sort_type);
+    // The organisation filter below its button: the tabs with a code, the shown one ticked.
+    void PL_popup_buddy_org_filter();
     // Captions of the view menus' items; the list views' top buttons and kinds (once, after
     // login).
     void PL_init_view_list_menus();

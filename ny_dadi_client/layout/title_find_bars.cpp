@@ -111,20 +111,12 @@ void TNY_title_find_bars::PL_make_title_buddy_bar() {
 
     QWidget* find = m.PA_buddy_find;
     m.FC_find_edit_shape = frame_shape(find, "FC_find_edit_shape");
-    auto popup = [&m](const char* menu, TOnGraphicButton** button, int extra) {
-        return [&m, menu, button, extra] {
-            if (!m.calls.popup_menu || !*button) return;
-            // Below the button, in the window's coordinates of the lists.
-            const QPoint at = (*button)->mapToGlobal(QPoint(0, (*button)->height() + 4 + extra));
-            m.calls.popup_menu(QString::fromLatin1(menu), at.x(), at.y());
-        };
-    };
     m.FC_buddy_sort_menu = make_bar_button(
         find, "FC_buddy_sort_menu", 20, 20, 4, {}, [&m] { m.menus().PL_popup_buddy_sort_menu(); },
         "btn_icon_sort.png");
-    m.FC_buddy_org_filter =
-        make_bar_button(find, "FC_buddy_org_filter", 20, 20, 1, {},
-                        popup("PM_new_org_tab", &m.FC_buddy_org_filter, 0), "btn_filter.png");
+    m.FC_buddy_org_filter = make_bar_button(
+        find, "FC_buddy_org_filter", 20, 20, 1, {}, [&m] { m.menus().PL_popup_buddy_org_filter(); },
+        "btn_filter.png");
     m.FC_find_refresh_srh = make_bar_button(
         find, "FC_find_refresh_srh", 20, 20, 1, dictionary_text(21340),
         [&m] { m.finds().PL_click_find_refresh(); }, "btn_clear_users.png");

@@ -233,14 +233,27 @@ void TNY_title_tab_buttons::paint_org_label(QLabel* label, TNY_round_shape* shap
                              .arg((font >> 16) & 0xFF, 2, 16, QLatin1Char('0')));
 }
 
-void TNY_title_tab_buttons::LA_orgClick(QLabel* label) {
+bool TNY_title_tab_buttons::PL_choose_org_tab(int n) {
     TNY_main_layout& m = m_;
     if (m.calls.clear_search_org_keys) m.calls.clear_search_org_keys();
-    const int n = label == LA_org_1 ? 1 : label == LA_org_2 ? 2 : label == LA_org_3 ? 3 : 0;
-    FC_current_org_tab = n;
-    if (n == 0) return;
+    FC_current_org_tab = n >= 1 && n <= 3 ? n : 0;
+    if (FC_current_org_tab == 0) return false;
     m.tabs().PL_change_visible_card_tab_panel(TNY_dadi_screen_tab_kind(utstk_org1 + n - 1));
     if (m.calls.build_org_tree) m.calls.build_org_tree(n, n == self_dept_tab.load());
+    return true;
+}
+
+QString TNY_title_tab_buttons::org_tab_caption(int n) {
+    return n == self_dept_tab.load() ? self_dept_caption() : org_tab_opt(n);
+}
+
+bool TNY_title_tab_buttons::org_tab_set(int n) {
+    return !org_code_of(n).isEmpty();
+}
+
+void TNY_title_tab_buttons::LA_orgClick(QLabel* label) {
+    const int n = label == LA_org_1 ? 1 : label == LA_org_2 ? 2 : label == LA_org_3 ? 3 : 0;
+    if (!PL_choose_org_tab(n)) return;
     const std::pair<QLabel*, TNY_round_shape*> labels[] = {
         {LA_org_1, SP_org_1}, {LA_org_2, SP_org_2}, {LA_org_3, SP_org_3}};
     for (const auto& [l, shape] : labels) paint_org_label(l, shape, l == label);
@@ -259,9 +272,9 @@ void TNY_title_tab_buttons::PL_reposition_org_tab_labels() {
     for (auto [label, shape] :
          {std::pair{LA_org_1, SP_org_1}, {LA_org_2, SP_org_2}, {LA_org_3, SP_org_3}}) {
         ++n;
-        const bool on = !org_code_of(n).isEmpty();
+        const bool on = org_tab_set(n);
         shape->setVisible(on);
-        label->setText(dept == n ? self_dept_caption() : org_tab_opt(n));
+        label->setText(org_tab_caption(n));
         paint_org_label(label, shape, n == 1);
         const int text_w = markup_text_width(label);
         shape->setGeometry(x, (strip->height() - 24) / 2, text_w + 16, 24);

@@ -35,8 +35,15 @@ public:
     void PL_reposition_title_msg_tab_button();
     // A button sender, or none (a repaint of the row).
     void PL_click_title_tab_btn(TOnGraphicButton* button);
-    // A click on an organisation name label: its tree becomes the shown list.
+    // Organisation tab 1..3 becomes the shown list and its tree is built; false for another
+    // number.
+    bool PL_choose_org_tab(int n);
+    // A click on an organisation name label: its tab is chosen and the label marked.
     void LA_orgClick(QLabel* label);
+    // The name of organisation tab 1..3 (the own department's for its tab), and whether the
+    // tab has an organisation code.
+    [[nodiscard]] static QString org_tab_caption(int n);
+    [[nodiscard]] static bool org_tab_set(int n);
     // The organisation tab chosen last (its label clicked again).
     void PL_show_org_tab();
     // The organisation tab shown: 1, 2 or 3 (0 before the first choice).

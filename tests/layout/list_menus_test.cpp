@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QRegularExpression>
 
+#include "config/dadi_rules_globals.h"
 #include "forms/scheme_form.h"
 #include "layout_fixture.h"
 
@@ -109,6 +110,37 @@ TEST_F(ListMenusTest, BuddySortStoresTheOrderAndSortsInPlaceWhileAFindShows) {
     EXPECT_TRUE(menus.PM_buddy_sort_memo->isChecked());
     EXPECT_FALSE(menus.PM_buddy_sort_paycl->isChecked());
     menus.PM_buddy_opt->hide();
+}
+
+TEST_F(ListMenusTest, OrganisationFilterOffersTheTabsWithACodeAndShowsTheChosenOne) {
+    TNY_main_layout& m = make();
+    set_org_tab_name1("ORG001");
+    set_org_tab_name2({});
+    set_org_tab_name3("ORG003");
+    set_org_tab_opt(1, "Company");
+    set_org_tab_opt(3, "Partner");
+    int built = 0;
+    m.calls.build_org_tree = [&built](int tab, bool) { built = tab; };
+    TNY_list_menus& menus = m.menus();
+    m.title_tabs().FC_current_org_tab = 1;
+    click(m.FC_buddy_org_filter);
+    ASSERT_TRUE(menus.PM_new_org_tab->isVisible());
+    EXPECT_TRUE(menus.PM_org1->isVisible());
+    EXPECT_FALSE(menus.PM_org2->isVisible());
+    EXPECT_EQ(menus.PM_org3->text(), "Partner");
+    EXPECT_TRUE(menus.PM_org1->isChecked());
+    calls.clear();
+    QTest::mouseClick(menus.PM_new_org_tab, Qt::LeftButton, {},
+                      menus.PM_new_org_tab->actionGeometry(menus.PM_org3).center());
+    settle();
+    EXPECT_EQ(m.title_tabs().FC_current_org_tab, 3);
+    EXPECT_EQ(m.FC_select_current_kind, utstk_org3);
+    EXPECT_EQ(built, 3);
+    EXPECT_TRUE(calls.contains("clear_search_org_keys"));
+    set_org_tab_name1({});
+    set_org_tab_name3({});
+    set_org_tab_opt(1, {});
+    set_org_tab_opt(3, {});
 }
 
 TEST_F(ListMenusTest, ViewMenuCaptionsCarryThePictureOfTheirCommand) {
