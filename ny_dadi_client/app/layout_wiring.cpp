@@ -20,17 +20,25 @@
 #include "fetch/fetch_client.h"
 #include "layout/list_tabs.h"
 #include "layout/main_layout.h"
+#include "layout/tab_buttons.h"
+#include "layout/title_find_bars.h"
 #include "layout/title_tab_buttons.h"
+#include "main/main_badges.h"
 #include "main/main_form.h"
 #include "main_context/main_context.h"
 #include "memo/send_msg_open.h"
 #include "model/chat_room_item.h"
+#include "model/chat_room_lists.h"
 #include "model/contacts_item.h"
+#include "model/contacts_node.h"
+#include "model/list_lines.h"
+#include "model/list_rows.h"
 #include "model/ps_requests.h"
 #include "model/user_names.h"
 #include "net/rest_auth.h"
 #include "trees/buddy_tree.h"
 #include "trees/person_search.h"
+#include "trees/tree_calls.h"
 #include "views/chat_tab.h"
 #include "web/hint_windows.h"
 
@@ -41,6 +49,8 @@ struct TLent {
     QPointer<TFM_main> window;
     QPointer<QWidget> tab_card;  // the chat tab's own card: the lent controls go back there
     TOnTreeviewWidget* layout_trees[3] = {};
+    QLabel* layout_empty[3] = {};  // the layout's own empty-list panels of the room trees
+    QWidget* tab_holders[3] = {};  // where the tab keeps each tree and its empty panel
     QLabel* layout_chat_empty = nullptr;
     QWidget* layout_chat_form = nullptr;
     QPointer<QWidget> chat_pane;
@@ -55,20 +65,35 @@ TOnTreeviewWidget** layout_chat_trees(TNY_main_layout& m, int i) {
     return places[i];
 }
 
+QLabel** layout_chat_empty(TNY_main_layout& m, int i) {
+    QLabel** places[] = {&m.PA_chat_view, &m.PA_open_chat, &m.PA_agile_chat};
+    return places[i];
+}
+
 // The chat tab's room trees take the places of the layout's own in its chat card, and its chat
 // pane fills the right-hand chat card, so the tab routines, finds and paging of the layout act
 // on the trees that hold the rooms. The layout's own controls stay, hidden, for the way back.
 void lend_chat_tab(TNY_main_layout& m, TNY_chat_tab& tab) {
     TOnTreeviewWidget* trees[] = {tab.TR_chat_list, tab.TR_open_chat_list, tab.TR_agile_chat_list};
+    QLabel* empties[] = {tab.PA_chat_view, tab.PA_open_chat, tab.PA_agile_chat};
     TNY_align_layout* card = TNY_align_layout::of(m.TR_chat_list);
     for (int i = 0; i < 3; ++i) {
         TOnTreeviewWidget*& slot = *layout_chat_trees(m, i);
         g_lent.layout_trees[i] = slot;
+        g_lent.tab_holders[i] = trees[i]->parentWidget();
         slot->hide();
         trees[i]->setParent(m.CARD_tab_chat);
         if (card) card->addAligned(trees[i], alClient);
         trees[i]->hide();
         slot = trees[i];
+        // The tree's empty panel shows where the tree is.
+        QLabel*& empty = *layout_chat_empty(m, i);
+        g_lent.layout_empty[i] = empty;
+        empty->hide();
+        empties[i]->setParent(m.CARD_tab_chat);
+        if (card) card->addAligned(empties[i], alClient);
+        empties[i]->hide();
+        empty = empties[i];
     }
     QWidget* pane = tab.PA_tab_right_chat_form->parentWidget();
     TNY_align_layout* right = TNY_align_layout::of(m.PA_tab_right_chat_form);
@@ -94,9 +119,16 @@ void lend_chat_tab(TNY_main_layout& m, TNY_chat_tab& tab) {
 void return_chat_tab(TNY_main_layout& m, TNY_chat_tab* tab) {
     if (!g_lent.tab_card) return;
     for (int i = 0; i < 3; ++i) {
+        QWidget* holder = g_lent.tab_holders[i] ? g_lent.tab_holders[i] : g_lent.tab_card.data();
         TOnTreeviewWidget*& slot = *layout_chat_trees(m, i);
-        slot->setParent(g_lent.tab_card);
+        slot->setParent(holder);
+        // A found list's paging goes back to the tab's own read-more.
+        if (slot->OnReadData && tab)
+            slot->OnReadData = [tab](TOnTreeviewWidget* t) { tab->TR_chat_listOnReadData(t); };
         slot = g_lent.layout_trees[i];
+        QLabel*& empty = *layout_chat_empty(m, i);
+        empty->setParent(holder);
+        empty = g_lent.layout_empty[i];
     }
     if (g_lent.chat_pane) g_lent.chat_pane->setParent(g_lent.tab_card);
     m.PA_tab_right_chat_empty = g_lent.layout_chat_empty;
@@ -120,22 +152,54 @@ void fill_chat_calls(TNY_layout_calls& c, const QPointer<TFM_main>& form) {
         if (room && form && room->FMainForm == form.data()) room->FMainForm = nullptr;
         tab->chat_tab_room = nullptr;
     };
-    // A room list is read by the tab that owns its rooms: the order asked for is the list's
-    // first ("recent") order, the one the tab reads in.
-    c.chat_col_order = [](TOnTreeviewWidget* tree, const QString&) {
-        TNY_chat_tab* tab = main_chat_tab();
-        if (!tab) return;
-        tab->FC_current_treeview = tree;
-        tab->PL_run_view_chat_collect(false, true, false);
-    };
+    c.sort_agile_list = [](TOnTreeviewWidget* tree) { PL_tr_chat_item_sort_agile(tree, true); };
     c.view_chat_collect_fetch = [](TOnTreeviewWidget* tree) {
         TNY_chat_tab* tab = main_chat_tab();
         if (!tab) return;
         tab->FC_current_treeview = tree;
         tab->PL_view_chat_collect_fetch(false, false);
     };
-    c.view_chat_collect_find = [](const QString& text, TOnTreeviewWidget* tree) {
-        if (TNY_chat_tab* tab = main_chat_tab()) tab->PL_view_chat_collect_find(text, tree);
+    // A found list pages through the layout's read-more (further found rooms), not the tab's
+    // server read.
+    c.view_chat_collect_find = [form](const QString& text, TOnTreeviewWidget* tree) {
+        TNY_chat_tab* tab = main_chat_tab();
+        if (!tab || !form) return;
+        tab->PL_view_chat_collect_find(text, tree);
+        if (!tree->OnReadData) return;
+        TNY_tab_buttons& buttons = form->main_layout().tab_buttons();
+        tree->OnReadData = [&buttons](TOnTreeviewWidget* t) { buttons.TR_chat_listOnReadData(t); };
+    };
+    c.view_data = [](const QString& kind, int offset) {
+        TNY_chat_tab* tab = main_chat_tab();
+        if (!tab) return 0;
+        const bool open = kind == u"open";
+        TOnTreeviewWidget* tree = open ? tab->TR_open_chat_list : tab->TR_chat_list;
+        TNY_chat_room_list& list = tab->list_of(tree);
+        const QString& text = open ? tab->FC_open_find_text : tab->FC_chat_find_text;
+        const bool self = !open && text == own_user_name();
+        const QString keys = list.find_room_list(text, !open && tree->FViewOutRoom, self);
+        const int before = tree->Items.Count();
+        list.view_data(keys, kind, self, false, offset);
+        return tree->Items.Count() - before;
+    };
+    // The rooms after the room of the tree's last row.
+    c.find_data_offset = [](const QString& kind, const QString& text, TOnTreeviewWidget* tree) {
+        TNY_chat_tab* tab = main_chat_tab();
+        if (!tab || !tree) return 0;
+        TNY_chat_room_list& list = tab->list_of(tree);
+        const TOnTreeNode* last =
+            tree->Items.Count() > 0 ? tree->Items.Item(tree->Items.Count() - 1) : nullptr;
+        const auto* row = last ? last->DataAs<TNY_chatlist_item>() : nullptr;
+        const TNY_chat_room_item* room =
+            row && row->Flineinfo ? list.get_chat_item_in_chattingroom(row->Flineinfo->Linekey)
+                                  : nullptr;
+        const int offset = room ? room->Fidx : 0;
+        const int before = tree->Items.Count();
+        if (kind == u"open")
+            list.find_open_data_offset(text, kind, offset, false);
+        else
+            list.find_data_offset(text, kind, false, offset, false);
+        return tree->Items.Count() - before;
     };
 }
 
@@ -151,11 +215,16 @@ void fill_buddy_calls(TNY_layout_calls& c) {
     c.reset_contacts = [] {
         if (TNY_buddy_tree* tree = ns_connection_parts().buddy_tree) tree->PL_reset_contacts();
     };
+    c.sort_buddy_tree = [] {
+        TNY_trees_context* trees = main_context().trees;
+        if (trees && trees->buddy_view) trees->buddy_view->sort_treeview_by_kind();
+    };
     c.user_search_buddy = [](const QString& text, const QString& type, const QString& company) {
         if (TNY_person_search* search = ns_connection_parts().search)
             search->PL_user_search_buddy(text, type, company);
     };
     c.clear_search_org_keys = [] { clear_search_org_keys(); };
+    c.org_search_index = [] { return search_org_key_index; };
 }
 
 // The title-area tab rows, in the order the first connection builds them, then the bars.
@@ -223,6 +292,16 @@ void compose_main_layout(TFM_main& window) {
                     0);
         }
     };
+    // Today's missed calls go to the phone function button's badge.
+    c.sync_phone_btn = [form](int) {
+        if (form) form->badges().pl_sync_phone_btn();
+    };
+    TNY_main_badge_calls& badges = window.badges().calls;
+    if (!badges.missed_call_count) {
+        badges.missed_call_count = [form] {
+            return form ? form->main_layout().bars().FC_today_call_counts[2] : 0;
+        };
+    }
     c.has_ip_phone = [] {
         TNY_registry_lock lock;
         const TNY_contacts_item& self = self_contacts_item();

@@ -15,6 +15,7 @@
 #include "dispatch/dispatch_rows.h"
 #include "dispatch/memo_helpers.h"
 #include "layout/layout_panels.h"
+#include "layout/list_menus.h"
 #include "layout/main_layout.h"
 #include "layout/title_find_bars.h"
 #include "localdb/memo_store.h"
@@ -63,6 +64,8 @@ TNY_message_tab* compose_message_tab(TFM_main& window) {
     ctl.PA_tab_right_msg_form = m.PA_tab_right_msg_form;
     ctl.PA_tab_right_msg_empty = m.PA_tab_right_msg_empty;
     ctl.PA_tab_right_link_form = m.PA_tab_right_link_form;
+    ctl.PM_VIEW_msg_list = m.menus().PM_view_msg;
+    ctl.PM_VIEW_send_msg_list = m.menus().PM_view_smsg;
     auto* tab = new TNY_message_tab(ctl);
     g_tab = tab;
     QPointer<TFM_main> form(&window);

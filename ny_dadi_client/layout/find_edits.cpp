@@ -1,6 +1,8 @@
 // The find edits' change checks, Enter and Esc handlers, finds and clear buttons.
 #include "layout/find_edits.h"
 
+#include <memory>
+
 #include "config/dadi_config.h"
 #include "config/names_search.h"
 #include "controls/graphic_button.h"
@@ -41,8 +43,13 @@ void TNY_find_edits::attach() {
 }
 
 void TNY_find_edits::defer(const QString& name, std::function<void()> fn) {
+    // A check still queued when the layout goes is dropped with it.
     auto* callback = new TNY_callback(
-        0, {}, {}, [fn](int) { fn(); }, nullptr, {}, name);
+        0, {}, {},
+        [fn, alive = std::weak_ptr<int>(alive_)](int) {
+            if (!alive.expired()) fn();
+        },
+        nullptr, {}, name);
     if (add_dadi_callback(callback, 0)) return;
     // No pump (a window without its queues): the next turn of the event loop instead.
     delete callback;
@@ -195,8 +202,8 @@ void TNY_find_edits::PL_keypress_find_edit(int& key) {
             FC_find_edit_search_txt = text;
             m.tabs().PL_change_visible_card_tab_panel(utstk_search);
             person_search();
-        } else if (m.FC_current_treeview != m.TR_user_buddy && m.calls.show_org_tab) {
-            m.calls.show_org_tab();
+        } else if (m.FC_current_treeview != m.TR_user_buddy) {
+            m.title_tabs().PL_show_org_tab();
         }
         return;
     }
@@ -364,8 +371,7 @@ void TNY_find_edits::PL_click_find_refresh() {
         m.TM_search_buddy().stop();
         m.FC_find_edit->SetText({});
         PL_find_current_tab();
-        if (m.FC_current_treeview != m.TR_user_buddy && m.calls.show_org_tab)
-            m.calls.show_org_tab();
+        if (m.FC_current_treeview != m.TR_user_buddy) m.title_tabs().PL_show_org_tab();
         focused = m.FC_find_edit;
     } else if (card == m.CARD_tab_chat) {
         focused = m.FC_find_edit_chat;

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 class TNY_find_edit;
 class TNY_main_layout;
@@ -78,4 +79,6 @@ private:
     void focus_end(TNY_find_edit* edit);
     [[nodiscard]] bool is_org_tree(const void* control) const;
     TNY_main_layout& m_;
+    // Expires with the edits: checks queued before then are dropped.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

@@ -31,8 +31,8 @@ struct TNY_layout_calls {
     std::function<void(bool hide_top_buttons, bool right_time)> apply_view_list_options;
     // The chat pane's title after a mode change.
     std::function<void()> reposition_right_chat_title;
-    // The message title tab row.
-    std::function<void()> reposition_title_msg_tab_button;
+    // Clears the list views' top buttons and sets their list kinds (rooms, memos), once.
+    std::function<void()> init_view_lists;
 
     // ---- tab entry views
     std::function<bool()> addr_book_exists, addr_book_loading;
@@ -41,10 +41,10 @@ struct TNY_layout_calls {
     std::function<void(const QString& code)> inout_click;
     // The notice view button handler with "noti_all" or "noti_part".
     std::function<void(const QString& code)> noti_click;
-    std::function<void()> search_company_set;
     // The organisation selection with an organisation tab button's code and tag.
     std::function<void(const QString& code, int tag)> click_btn_org_select;
-    std::function<void()> show_org_tab;
+    // Builds the organisation tree of tab 1..3 (the own department's or another chart).
+    std::function<void(int tab, bool own_department)> build_org_tree;
     // Raises the pressed function button.
     std::function<void()> reset_top_buttons_down;
 
@@ -53,8 +53,8 @@ struct TNY_layout_calls {
     std::function<void(const QString& code, const QString& text, bool changed)> view_msg_find;
     // The next memo page of the list (by tab code) in the order of the sort item.
     std::function<void(const QString& code, const QString& order)> view_msg;
-    // The chat-list order command with the sort item ("recent" of the list).
-    std::function<void(TOnTreeviewWidget* tree, const QString& order)> chat_col_order;
+    // Sorts the agile room tree in place by its order (FOrderType).
+    std::function<void(TOnTreeviewWidget* tree)> sort_agile_list;
     // The next chat-list page from the server.
     std::function<void(TOnTreeviewWidget* tree)> view_chat_collect_fetch;
     // Shows found rooms of kind ("chat", "open") from offset; answers how many it showed.
@@ -72,6 +72,8 @@ struct TNY_layout_calls {
     std::function<void(const QString& text)> filter_user_buddy;
     std::function<void(bool all)> refresh_user_buddy;
     std::function<void()> reset_contacts;
+    // Sorts the buddy tree's rows again in place by the settings' order.
+    std::function<void()> sort_buddy_tree;
     std::function<void(const QString& text, TOnTreeviewWidget* tree, bool first)>
         org_treeview_find_buddy;
     std::function<void(const QString& text, const QString& type, const QString& company)>
@@ -91,5 +93,6 @@ struct TNY_layout_calls {
     // ---- own data
     // The user's IP-phone number and group are both known.
     std::function<bool()> has_ip_phone;
-    std::function<void()> refresh_today_call_count;
+    // The missed-call count on the phone function button.
+    std::function<void(int missed)> sync_phone_btn;
 };

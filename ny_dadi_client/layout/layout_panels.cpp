@@ -1,11 +1,13 @@
 // The bar panel, the frame shape and the find edit of the main window's layout.
 #include "layout/layout_panels.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 
 #include "config/dadi_config.h"
 #include "controls/on_bit_btn.h"
 #include "core/common_helpers_text.h"
+#include "forms/scheme_form.h"
 
 namespace {
 
@@ -79,4 +81,39 @@ void apply_tab_button_color(TOnBitBtn* button, bool selected) {
     f.Color = selected ? TColor(contrast_text_color(std::int32_t(face))) : clBlack;
     button->SetFont(f);
     button->setProperty("Tag", selected ? 99 : 0);
+}
+
+TOnSchemeForm* skin_frame(QWidget* form) {
+    return form ? form->findChild<TOnSchemeForm*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+TColor frame_title_color(QWidget* form) {
+    TOnSchemeForm* frame = skin_frame(form);
+    return frame ? frame->TitleColor() : clWindow;
+}
+
+namespace {
+
+class TClickFilter : public QObject {
+public:
+    TClickFilter(QWidget* widget, std::function<void()> fn) : QObject(widget), fn_(std::move(fn)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+            static_cast<QWidget*>(watched)->rect().contains(
+                static_cast<QMouseEvent*>(event)->position().toPoint()))
+            fn_();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> fn_;
+};
+
+}  // namespace
+
+void on_click(QWidget* widget, std::function<void()> fn) {
+    widget->installEventFilter(new TClickFilter(widget, std::move(fn)));
 }

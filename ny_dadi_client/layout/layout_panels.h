@@ -41,6 +41,15 @@ protected:
 };
 
 class TOnBitBtn;
+class TOnSchemeForm;
+
+// Runs fn when the widget is clicked with the left button (a label's click).
+void on_click(QWidget* widget, std::function<void()> fn);
+
+// The window's skinned frame; null for a window without one.
+[[nodiscard]] TOnSchemeForm* skin_frame(QWidget* form);
+// The caption colour of the window's skinned frame (white without a frame).
+[[nodiscard]] TColor frame_title_color(QWidget* form);
 
 // A tab button shown selected (the organisation-tab colour, a readable font, tag 99) or not
 // (white, black font, tag 0); font size 9, grey line, no focus rectangle. Nothing for none.

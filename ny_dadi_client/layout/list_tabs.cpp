@@ -99,7 +99,7 @@ void TNY_list_tabs::PL_change_visible_card_tab_panel(TNY_dadi_screen_tab_kind ki
             make_current(m.TR_user_search, m.SCR_user_search_tree_vert);
             only_bar(m.SCR_user_search_tree_vert);
             m.PA_buddy_title->SetBottomBorder(true);
-            call(m.calls.search_company_set);
+            m.bars().PL_search_company_set();
             break;
         case utstk_msg:
             m.LA_title->setText(dictionary_text(800011));

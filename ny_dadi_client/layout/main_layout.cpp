@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTimer>
+#include <utility>
 
 #include "controls/align_layout.h"
 #include "controls/on_scroll_bar.h"
@@ -14,6 +15,7 @@
 #include "core/text_lookup.h"
 #include "layout/find_edits.h"
 #include "layout/layout_panels.h"
+#include "layout/list_menus.h"
 #include "layout/list_tabs.h"
 #include "layout/right_pane.h"
 #include "layout/tab_buttons.h"
@@ -115,6 +117,7 @@ TNY_main_layout::TNY_main_layout(QWidget* form, QWidget* card_widget)
     title_tabs_ = std::make_unique<TNY_title_tab_buttons>(*this);
     tab_buttons_ = std::make_unique<TNY_tab_buttons>(*this);
     right_ = std::make_unique<TNY_right_pane>(*this);
+    menus_ = std::make_unique<TNY_list_menus>(*this);
     // The run-time bars, in the order the window makes them.
     bars_->PL_make_title_buddy_bar();
     bars_->PL_make_phone_find_bar();
@@ -139,6 +142,7 @@ void TNY_main_layout::after_login() {
     title_tabs_->PL_reposition_title_top_tab_button();
     title_tabs_->PL_reposition_title_chat_tab_button();
     bars_->PL_make_title_find_bar(true);
+    menus_->PL_init_view_list_menus();
 }
 
 void TNY_main_layout::set_search_timer(std::unique_ptr<TNY_pause_timer> timer) {
@@ -256,6 +260,15 @@ void TNY_main_layout::build_cards() {
          "SCR_view_open_chat_list_vert", CARD_tab_chat, chat);
     pair(TR_agile_chat_list, SCR_view_agile_chat_list_vert, "TR_agile_chat_list",
          "SCR_view_agile_chat_list_vert", CARD_tab_chat, chat);
+    // The empty-list panels take a room tree's place while it has nothing to show.
+    for (auto [label, name] :
+         {std::pair{&PA_chat_view, "PA_chat_view"}, std::pair{&PA_open_chat, "PA_open_chat"},
+          std::pair{&PA_agile_chat, "PA_agile_chat"}}) {
+        *label = empty_label(CARD_tab_chat, name, {});
+        (*label)->setWordWrap(true);
+        chat->addAligned(*label, alClient);
+        (*label)->hide();
+    }
 
     CARD_tab_more = card(PA_tab_card, "CARD_tab_more");
     CARD_tab_notice = card(PA_tab_card, "CARD_tab_notice");

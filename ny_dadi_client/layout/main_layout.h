@@ -36,6 +36,7 @@ class TNY_find_edits;
 class TNY_title_tab_buttons;
 class TNY_tab_buttons;
 class TNY_right_pane;
+class TNY_list_menus;
 class TNY_pause_timer;
 
 // A pause timer (the buddy tree's live filter): started again by every start, it fires once
@@ -66,6 +67,7 @@ public:
     [[nodiscard]] TNY_title_tab_buttons& title_tabs() const { return *title_tabs_; }
     [[nodiscard]] TNY_tab_buttons& tab_buttons() const { return *tab_buttons_; }
     [[nodiscard]] TNY_right_pane& right() const { return *right_; }
+    [[nodiscard]] TNY_list_menus& menus() const { return *menus_; }
 
     // After login, once the buddy card shows: the title-area tab rows and the title and find
     // bar laid out for the card.
@@ -108,6 +110,8 @@ public:
                       *TR_send_msg_list = nullptr, *TR_res_msg_list = nullptr,
                       *TR_phone_list = nullptr, *TR_link_list = nullptr,
                       *TR_selected_users = nullptr;
+    // The empty-list panels of the room trees (shown in place of their tree).
+    QLabel *PA_chat_view = nullptr, *PA_open_chat = nullptr, *PA_agile_chat = nullptr;
     TOnScrollBar *SCR_user_buddy_tree_vert = nullptr, *SCR_org1_buddy_tree_vert = nullptr,
                  *SCR_org2_buddy_tree_vert = nullptr, *SCR_org3_buddy_tree_vert = nullptr,
                  *SCR_user_search_tree_vert = nullptr, *SCR_view_chat_list_vert = nullptr,
@@ -191,4 +195,5 @@ private:
     std::unique_ptr<TNY_title_tab_buttons> title_tabs_;
     std::unique_ptr<TNY_tab_buttons> tab_buttons_;
     std::unique_ptr<TNY_right_pane> right_;
+    std::unique_ptr<TNY_list_menus> menus_;
 };

@@ -39,8 +39,7 @@ void set_width(QWidget* w, int width) {
 // again when the window comes back from the taskbar.
 void set_min_width(QWidget* form, int width) {
     form->setMinimumWidth(width);
-    if (auto* frame = form->findChild<TOnSchemeForm*>(QString(), Qt::FindDirectChildrenOnly))
-        frame->FormMinWidth = width;
+    if (TOnSchemeForm* frame = skin_frame(form)) frame->FormMinWidth = width;
 }
 
 }  // namespace
@@ -184,7 +183,7 @@ void TNY_right_pane::PL_change_form_mode(bool hide_lists, bool keep_width) {
     PL_apply_view_list_options();
     m.title_tabs().PL_reposition_title_top_tab_button();
     m.title_tabs().PL_reposition_title_chat_tab_button();
-    call(m.calls.reposition_title_msg_tab_button);
+    m.title_tabs().PL_reposition_title_msg_tab_button();
 }
 
 void TNY_right_pane::PL_keep_form_in_screen() {

@@ -13,6 +13,7 @@
 #include "core/text_lookup.h"
 #include "layout/find_edits.h"
 #include "layout/layout_panels.h"
+#include "layout/list_menus.h"
 #include "layout/main_layout.h"
 #include "layout/title_find_bars.h"
 #include "layout/title_tab_buttons.h"
@@ -31,11 +32,12 @@ private:
     bool& flag_;
 };
 
-void paint_tab_buttons(const std::vector<TOnGraphicButton*>& buttons, TOnGraphicButton* chosen) {
+void paint_tab_buttons(const std::vector<TOnGraphicButton*>& buttons, TOnGraphicButton* chosen,
+                       TColor title) {
     const auto c = config();
     for (TOnGraphicButton* b : buttons) {
         const bool on = b == chosen;
-        b->BackColor = on ? clWindow : c->Env_tit_tab_btn_down_sel_color;
+        b->BackColor = on ? title : c->Env_tit_tab_btn_down_sel_color;
         b->DownFontColor = c->Env_tit_tab_btn_down_font_color;
         b->Font.Color = on ? c->Env_tit_tab_btn_down_font_color : c->Env_tit_tab_btn_font_color;
         b->SelectLineColor = c->Env_tit_tab_btn_down_line_color;
@@ -74,7 +76,7 @@ void TNY_tab_buttons::PL_click_tab_chat_btn(TOnGraphicButton* button) {
     }
     for (TOnGraphicButton* b : {m.FC_create_group_menu, m.FC_create_msg_menu, m.FC_tab_msg_ai_menu})
         b->hide();
-    paint_tab_buttons(m.title_tabs().FC_chat_tab_btns, button);
+    paint_tab_buttons(m.title_tabs().FC_chat_tab_btns, button, frame_title_color(m.FM_main));
     if (m.calls.forget_chat_tab_room) m.calls.forget_chat_tab_room();
     m.PA_tab_right_chat_empty->setText(dictionary_text(8000118));
     m.PA_tab_right_chat_empty->show();
@@ -114,8 +116,10 @@ void TNY_tab_buttons::PL_click_tab_chat_btn(TOnGraphicButton* button) {
     m.FC_create_msg_menu->hide();
     m.FC_tab_msg_ai_menu->hide();
     m.FC_create_chat_menu->show();
+    // The chosen tree shows; an empty panel comes back when its read finds nothing.
     for (TOnTreeviewWidget* t : {m.TR_chat_list, m.TR_open_chat_list, m.TR_agile_chat_list})
         if (t != tree) t->hide();
+    for (QLabel* empty : {m.PA_chat_view, m.PA_open_chat, m.PA_agile_chat}) empty->hide();
     tree->show();
     m.FC_current_treeview = tree;
     bar->show();
@@ -123,8 +127,8 @@ void TNY_tab_buttons::PL_click_tab_chat_btn(TOnGraphicButton* button) {
         // Read before: again, with the find text in force.
         tree->FReloadData = true;
         m.finds().PL_find_current_tab();
-    } else if (tree->Items.Count() < 10 && m.calls.chat_col_order) {
-        m.calls.chat_col_order(tree, order);
+    } else if (tree->Items.Count() < 10) {
+        m.menus().PM_chat_col_orderClick(m.menus().order_item(order));
     }
 }
 
@@ -140,7 +144,7 @@ void TNY_tab_buttons::PL_click_tab_msg_btn(TOnGraphicButton* button) {
     m.FC_tab_msg_ai_menu->setVisible(c->Env_ai_msg_summary_list);
     m.FC_create_chat_menu->hide();
     m.FC_open_list_menu->hide();
-    paint_tab_buttons(m.title_tabs().FC_msg_tab_btns, button);
+    paint_tab_buttons(m.title_tabs().FC_msg_tab_btns, button, frame_title_color(m.FM_main));
     FC_current_inout_view_btn = button;
     m.FC_current_tab_kind_ctrl = nullptr;
     m.FC_select_tab_msg_lineinfo = nullptr;
@@ -203,7 +207,11 @@ void TNY_tab_buttons::PL_click_tab_alert_btn() {
     m.PA_tab_right_link_empty->show();
     m.PA_tab_right_link_form->hide();
     if (m.calls.clear_link_doc) m.calls.clear_link_doc();
-    if (m.TR_link_list->FFirstReadData) return;
+    if (!m.TR_link_list->FFirstReadData) PL_restart_link_list();
+}
+
+void TNY_tab_buttons::PL_restart_link_list() {
+    TNY_main_layout& m = m_;
     m.TR_link_list->Items.Clear();
     m.TR_link_list->FLastLineKey = QStringLiteral("99999999999999999");
     if (m.calls.clear_list) m.calls.clear_list(QStringLiteral("link"));

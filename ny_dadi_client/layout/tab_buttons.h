@@ -20,6 +20,9 @@ public:
     void PL_click_tab_msg_btn(TOnGraphicButton* button);
     void PL_click_tab_alert_btn();
     void PL_click_tab_phone_btn();
+    // The link list again from its newest alert: the tree and the model list emptied, the
+    // first page read after the current event.
+    void PL_restart_link_list();
     // A filter button of the phone tab (all, received, sent, missed): the call list again with
     // that kind of call.
     void BTN_phone_allClick(class TOnBitBtn* button);

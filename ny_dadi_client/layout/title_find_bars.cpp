@@ -15,6 +15,7 @@
 #include "core/text_lookup.h"
 #include "layout/find_edits.h"
 #include "layout/layout_panels.h"
+#include "layout/list_menus.h"
 #include "layout/main_layout.h"
 #include "layout/right_pane.h"
 #include "layout/tab_buttons.h"
@@ -110,20 +111,12 @@ void TNY_title_find_bars::PL_make_title_buddy_bar() {
 
     QWidget* find = m.PA_buddy_find;
     m.FC_find_edit_shape = frame_shape(find, "FC_find_edit_shape");
-    auto popup = [&m](const char* menu, TOnGraphicButton** button, int extra) {
-        return [&m, menu, button, extra] {
-            if (!m.calls.popup_menu || !*button) return;
-            // Below the button, in the window's coordinates of the lists.
-            const QPoint at = (*button)->mapToGlobal(QPoint(0, (*button)->height() + 4 + extra));
-            m.calls.popup_menu(QString::fromLatin1(menu), at.x(), at.y());
-        };
-    };
-    m.FC_buddy_sort_menu =
-        make_bar_button(find, "FC_buddy_sort_menu", 20, 20, 4, {},
-                        popup("PM_buddy_opt", &m.FC_buddy_sort_menu, 0), "btn_icon_sort.png");
-    m.FC_buddy_org_filter =
-        make_bar_button(find, "FC_buddy_org_filter", 20, 20, 1, {},
-                        popup("PM_new_org_tab", &m.FC_buddy_org_filter, 0), "btn_filter.png");
+    m.FC_buddy_sort_menu = make_bar_button(
+        find, "FC_buddy_sort_menu", 20, 20, 4, {}, [&m] { m.menus().PL_popup_buddy_sort_menu(); },
+        "btn_icon_sort.png");
+    m.FC_buddy_org_filter = make_bar_button(
+        find, "FC_buddy_org_filter", 20, 20, 1, {}, [&m] { m.menus().PL_popup_buddy_org_filter(); },
+        "btn_filter.png");
     m.FC_find_refresh_srh = make_bar_button(
         find, "FC_find_refresh_srh", 20, 20, 1, dictionary_text(21340),
         [&m] { m.finds().PL_click_find_refresh(); }, "btn_clear_users.png");
@@ -208,6 +201,8 @@ void TNY_title_find_bars::PL_make_link_find_bar() {
     CB_link_system->setCurrentIndex(0);
     CB_link_type->setCurrentIndex(0);
     // Attached only now, so filling the entries fires nothing.
+    CB_link_systemChange = [this] { CB_link_filterChange(CB_link_system, SP_link_system); };
+    CB_link_typeChange = [this] { CB_link_filterChange(CB_link_type, SP_link_type); };
     QObject::connect(CB_link_system, &QComboBox::currentIndexChanged, CB_link_system, [this](int) {
         if (CB_link_systemChange) CB_link_systemChange();
     });
@@ -222,6 +217,7 @@ void TNY_title_find_bars::PL_make_link_find_bar() {
     LA_link_unread->setGeometry(SP_link_unread->x() + 2, SP_link_unread->y() + 2,
                                 SP_link_unread->width() - 4, SP_link_unread->height() - 4);
     LA_link_unread->setText(dictionary_text(8000892));
+    on_click(LA_link_unread, [this] { LA_link_unreadClick(); });
     QFont small = LA_link_unread->font();
     small.setPointSize(9);
     LA_link_unread->setFont(small);
@@ -258,17 +254,7 @@ void TNY_title_find_bars::layout_link_bottom() {
 void TNY_title_find_bars::PL_make_chat_find_bar() {
     TNY_main_layout& m = m_;
     QWidget* bar = m.PA_chat_find;
-    auto popup = [&m] {
-        if (!m.calls.popup_menu || !m.FC_current_treeview) return;
-        const QString menu = m.FC_current_treeview == m.TR_chat_list
-                                 ? QStringLiteral("PM_chat_collect_opt")
-                             : m.FC_current_treeview == m.TR_open_chat_list
-                                 ? QStringLiteral("PM_open_chat_collect_opt")
-                                 : QStringLiteral("PM_agile_chat_collect_opt");
-        const QPoint at =
-            m.FC_chat_sort_menu->mapToGlobal(QPoint(0, m.FC_chat_sort_menu->height() + 4));
-        m.calls.popup_menu(menu, at.x(), at.y());
-    };
+    auto popup = [&m] { m.menus().PL_popup_chat_sort_menu(); };
     m.FC_chat_sort_menu =
         make_bar_button(bar, "FC_chat_sort_menu", 20, 20, 4, {}, popup, "btn_icon_sort.png");
     m.FC_find_edit_chat_shape = frame_shape(bar, "FC_find_edit_chat_shape");
@@ -337,8 +323,60 @@ void TNY_title_find_bars::PL_make_search_filter_bar() {
     CB_search_type->addItem(dictionary_text(8000686), QStringLiteral("PHONE"));
     CB_search_type->setCurrentIndex(0);
     FC_search_type = QStringLiteral("NAME");
-    QObject::connect(CB_search_type, &QComboBox::currentIndexChanged, CB_search_type, [this](int) {
-        FC_search_type = CB_search_type->currentData().toString();
-        if (PL_change_search_type) PL_change_search_type();
-    });
+    QObject::connect(CB_search_type, &QComboBox::currentIndexChanged, CB_search_type,
+                     [this](int) { PL_change_search_type(); });
+}
+
+void TNY_title_find_bars::PL_search_company_set() {
+    // Selected before the handler is attached: choosing the first company runs no search.
+    QObject::disconnect(CB_search_company, &QComboBox::currentIndexChanged, CB_search_company,
+                        nullptr);
+    CB_search_company->setCurrentIndex(0);
+    FC_search_company = CB_search_company->currentData().toString();
+    QObject::connect(CB_search_company, &QComboBox::currentIndexChanged, CB_search_company,
+                     [this](int) { PL_change_search_company(); });
+}
+
+namespace {
+
+void run_person_search(TNY_main_layout& m, const QString& type, const QString& company) {
+    TNY_find_edits& finds = m.finds();
+    finds.FC_find_edit_search_txt = m.FC_find_edit->Text();
+    if (m.calls.user_search_buddy)
+        m.calls.user_search_buddy(finds.FC_find_edit_search_txt, type, company);
+}
+
+}  // namespace
+
+void TNY_title_find_bars::PL_change_search_company() {
+    FC_search_company = CB_search_company->currentData().toString();
+    run_person_search(m_, FC_search_type, FC_search_company);
+}
+
+void TNY_title_find_bars::PL_change_search_type() {
+    FC_search_type = CB_search_type->currentData().toString();
+    run_person_search(m_, FC_search_type, FC_search_company);
+}
+
+namespace {
+
+// Marked: a blue border on a light blue fill; plain: a grey border on white.
+void mark_filter(TNY_round_shape* shape, bool marked) {
+    shape->Pen = marked ? 0xD6521A : 0xDAD4CE;    // #1A52D6, #CED4DA
+    shape->Brush = marked ? 0xFBE4DB : clWindow;  // #DBE4FB
+    shape->update();
+}
+
+}  // namespace
+
+void TNY_title_find_bars::CB_link_filterChange(QComboBox* combo, TNY_round_shape* shape) {
+    mark_filter(shape, combo->currentIndex() > 0);
+    m_.tab_buttons().PL_restart_link_list();
+}
+
+void TNY_title_find_bars::LA_link_unreadClick() {
+    const bool unread = LA_link_unread->property("tag").toInt() == 0;
+    LA_link_unread->setProperty("tag", unread ? 1 : 0);
+    mark_filter(SP_link_unread, unread);
+    m_.tab_buttons().PL_restart_link_list();
 }

@@ -33,6 +33,14 @@ public:
     // edit's prompt. The flag is not used.
     void PL_make_title_find_bar(bool flag);
     void PL_reposition_phone_tab();
+    // Call counts (received, sent, missed) of today and of the chosen period; their reader
+    // stores them here.
+    int FC_today_call_counts[3] = {}, FC_period_call_counts[3] = {};
+    // Today's counts on the counters of the bottom bar (and on the call-kind filter while the
+    // period is today).
+    void PL_refresh_today_call_count();
+    // The counts on the call-kind filter buttons.
+    void PL_refresh_search_call_count(int received, int sent, int missed);
     // The anchored controls of each bar, laid out again when its bar changes size.
     void layout_title_buttons();
     void layout_chat_find();
@@ -68,13 +76,25 @@ public:
                      *BTN_phone_ctrl_stop = nullptr, *BTN_phone_ctrl_delete = nullptr,
                      *BTN_phone_ctrl_call = nullptr, *BTN_phone_ctrl_pad = nullptr,
                      *BTN_phone_ctrl_contacts = nullptr;
+    // Today's call counters above the number field.
+    TOnGraphicButton *BTN_phone_ctrl_recv = nullptr, *BTN_phone_ctrl_send = nullptr,
+                     *BTN_phone_ctrl_busy = nullptr;
     QWidget* PA_phone_count = nullptr;
     TNY_round_shape* SP_phone_number = nullptr;
     QWidget* ED_phone_number = nullptr;
 
-    // The change handlers of the filter combo boxes, attached after their entries are filled.
-    std::function<void()> CB_link_systemChange, CB_link_typeChange, PL_change_search_type;
+    // The change handlers of the link filter combo boxes, attached after their entries are
+    // filled.
+    std::function<void()> CB_link_systemChange, CB_link_typeChange;
     QString FC_search_type, FC_search_company;
+    // The link filters: a chosen system or type, or the unread switch, is drawn marked and
+    // reads the list again from its newest alert.
+    void CB_link_filterChange(QComboBox* combo, TNY_round_shape* shape);
+    void LA_link_unreadClick();
+    // The person search's filters: the first company, then a search at every change.
+    void PL_search_company_set();
+    void PL_change_search_company();
+    void PL_change_search_type();
 
 private:
     // The common frame, clear button and edit of a find bar.

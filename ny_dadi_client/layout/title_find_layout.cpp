@@ -1,13 +1,17 @@
 // Layout of the title bar and the find bars on every switch of list tab, and the phone
 // bottom bar.
+#include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QStackedWidget>
 
 #include "config/dadi_config.h"
 #include "controls/align_layout.h"
 #include "controls/graphic_button.h"
+#include "controls/on_bit_btn.h"
 #include "controls/on_treeview_widget.h"
 #include "core/text_lookup.h"
+#include "forms/on_custom_edit.h"
 #include "layout/layout_panels.h"
 #include "layout/main_layout.h"
 #include "layout/title_find_bars.h"
@@ -144,6 +148,20 @@ void TNY_title_find_bars::PL_make_title_find_bar(bool) {
     set_height(m.PA_tab_right_users_top, 60 - 4);
     layout_title_buttons();
     m.FC_tab_visible_menu->show();
+    // The bars are made before the settings are read: the find frames take their colour here.
+    const TColor back = config()->Env_find_edit_back_color;
+    for (TNY_round_shape* shape : {m.FC_find_edit_shape, m.FC_find_edit_chat_shape,
+                                   m.FC_find_edit_msg_shape, m.FC_find_edit_link_shape}) {
+        if (shape->Brush == back) continue;
+        shape->Brush = back;
+        shape->update();
+    }
+    for (TNY_find_edit* edit :
+         {m.FC_find_edit, m.FC_find_edit_chat, m.FC_find_edit_msg, m.FC_find_edit_link}) {
+        edit->SetColor(back);
+        edit->EditStyle().SetBorderColor(back);
+        edit->EditStyle().SetBorderHotColor(back);
+    }
 
     QWidget* card = m.active_card();
     if (card == m.CARD_tab_chat || card == m.CARD_tab_msg) {
@@ -220,14 +238,20 @@ void TNY_title_find_bars::PL_reposition_phone_tab() {
     bottom->resize(bottom->parentWidget()->width(), 106);
     const auto c = config();
     if (!BTN_phone_ctrl_call) {
-        BTN_phone_ctrl_delete = make_bar_button(bottom, "BTN_phone_ctrl_delete", 24, 24, 1, {}, {});
-        BTN_phone_ctrl_call = make_bar_button(bottom, "BTN_phone_ctrl_call", 28, 28, 1, {}, {});
-        BTN_phone_ctrl_pad = make_bar_button(bottom, "BTN_phone_ctrl_pad", 20, 20, 4, {}, {});
-        BTN_phone_ctrl_contacts =
-            make_bar_button(bottom, "BTN_phone_ctrl_contacts", 20, 20, 4, {}, {});
-        BTN_phone_ctrl_ivr = make_bar_button(bottom, "BTN_phone_ctrl_ivr", 20, 20, 4, {}, {});
-        BTN_phone_ctrl_fwd = make_bar_button(bottom, "BTN_phone_ctrl_fwd", 20, 20, 4, {}, {});
-        BTN_phone_ctrl_stop = make_bar_button(bottom, "BTN_phone_ctrl_stop", 20, 20, 1, {}, {});
+        BTN_phone_ctrl_delete = make_bar_button(bottom, "BTN_phone_ctrl_delete", 24, 24, 1, {}, {},
+                                                "btn_call_pad_remove.png");
+        BTN_phone_ctrl_call = make_bar_button(bottom, "BTN_phone_ctrl_call", 28, 28, 1, {}, {},
+                                              "btn_call_pad_call.png");
+        BTN_phone_ctrl_pad =
+            make_bar_button(bottom, "BTN_phone_ctrl_pad", 20, 20, 4, {}, {}, "icon_p_ctrl_pad.png");
+        BTN_phone_ctrl_contacts = make_bar_button(bottom, "BTN_phone_ctrl_contacts", 20, 20, 4, {},
+                                                  {}, "icon_p_ctrl_contacts.png");
+        BTN_phone_ctrl_ivr = make_bar_button(bottom, "BTN_phone_ctrl_ivr", 20, 20, 4, {}, {},
+                                             "icon_p_ctrl_ivr_off.png");
+        BTN_phone_ctrl_fwd = make_bar_button(bottom, "BTN_phone_ctrl_fwd", 20, 20, 4, {}, {},
+                                             "icon_p_ctrl_fwd_off.png");
+        BTN_phone_ctrl_stop = make_bar_button(bottom, "BTN_phone_ctrl_stop", 20, 20, 1, {}, {},
+                                              "icon_p_ctrl_stop.png");
         for (TOnGraphicButton* b : {BTN_phone_ctrl_delete, BTN_phone_ctrl_call, BTN_phone_ctrl_pad,
                                     BTN_phone_ctrl_contacts, BTN_phone_ctrl_ivr, BTN_phone_ctrl_fwd,
                                     BTN_phone_ctrl_stop}) {
@@ -236,14 +260,42 @@ void TNY_title_find_bars::PL_reposition_phone_tab() {
         }
         PA_phone_count = new QWidget(bottom);
         PA_phone_count->setObjectName(QStringLiteral("PA_phone_count"));
+        const std::pair<TOnGraphicButton**, const char*> counters[] = {
+            {&BTN_phone_ctrl_recv, "recv"},
+            {&BTN_phone_ctrl_send, "send"},
+            {&BTN_phone_ctrl_busy, "busy"}};
+        for (const auto& [field, kind] : counters) {
+            const QString name = QStringLiteral("BTN_phone_ctrl_") + QLatin1String(kind);
+            const QString picture = QStringLiteral("icon_p_ctrl_%1.png").arg(QLatin1String(kind));
+            TOnGraphicButton* b = make_bar_button(PA_phone_count, name.toLatin1().constData(), 14,
+                                                  14, 1, {}, {}, picture.toLatin1().constData());
+            b->ImageLayout = ilLeft;
+            b->Font.Style |= fsBold;
+            b->Font.Color = clBlack;
+            b->use_press = false;
+            b->show();
+            *field = b;
+        }
         SP_phone_number = new TNY_round_shape(QStringLiteral("SP_phone_number"), bottom);
-        ED_phone_number = new QWidget(SP_phone_number);
-        ED_phone_number->setObjectName(QStringLiteral("ED_phone_number"));
+        auto* number = new TOnCustomEdit(SP_phone_number);
+        number->setObjectName(QStringLiteral("ED_phone_number"));
+        number->EditLabel().SetCaption({});
+        number->EditLabel().SetWidth(0);
+        number->SetColor(clWindow);
+        number->EditStyle().SetBorderColor(clWindow);
+        number->EditStyle().SetBorderHotColor(clWindow);
+        ED_phone_number = number;
     }
     BTN_phone_ctrl_fwd->setVisible(c->Env_use_gnb_fwd);
     BTN_phone_ctrl_ivr->setVisible(c->Env_use_gnb_ivr);
     BTN_phone_ctrl_stop->hide();
-    PA_phone_count->setGeometry(0, 0, bottom->width(), c->Env_font_size > 10 ? 36 : 30);
+    const bool big = c->Env_font_size > 10;
+    PA_phone_count->setGeometry(0, 0, bottom->width(), big ? 36 : 30);
+    for (TOnGraphicButton* b : {BTN_phone_ctrl_recv, BTN_phone_ctrl_send, BTN_phone_ctrl_busy}) {
+        b->Font.Size = big ? c->Env_font_size : 9;
+        b->resize(b->width(), big ? 26 : 20);
+        b->move(b->x(), (PA_phone_count->height() - b->height()) / 2);
+    }
     const int w = bottom->width();
     const int row1 = PA_phone_count->height() + 8;
     BTN_phone_ctrl_call->move(w - 10 - BTN_phone_ctrl_call->width(), row1);
@@ -252,7 +304,7 @@ void TNY_title_find_bars::PL_reposition_phone_tab() {
     SP_phone_number->setGeometry(10, row1, std::max(BTN_phone_ctrl_delete->x() - 10 - 10, 0), 26);
     ED_phone_number->setGeometry(1, 4, std::max(SP_phone_number->width() - 2, 0),
                                  std::max(SP_phone_number->height() - 8, 0));
-    if (m.calls.refresh_today_call_count) m.calls.refresh_today_call_count();
+    PL_refresh_today_call_count();
     const int row2 = SP_phone_number->y() + SP_phone_number->height() + 8;
     int x = 10;
     int last_right = 10 - 6;
@@ -270,4 +322,51 @@ void TNY_title_find_bars::PL_reposition_phone_tab() {
     BTN_phone_ctrl_pad->move(w - 10 - BTN_phone_ctrl_pad->width(), row2);
     const bool phone = m.calls.has_ip_phone && m.calls.has_ip_phone();
     if (phone && c->Env_visible_mainform_ipt && !c->Env_change_ipt_popupmenu) bottom->show();
+}
+
+namespace {
+
+// The three count texts (received, sent, missed) with their counts.
+QString count_caption(int i, int count) {
+    return fill_text_argument(dictionary_text(8000760 + i), QString::number(count));
+}
+
+// Caption width in the button's font plus the margin.
+int caption_width(const QString& caption, const TNY_font& font, int margin) {
+    return QFontMetrics(font.to_qfont()).horizontalAdvance(caption) + margin;
+}
+
+}  // namespace
+
+void TNY_title_find_bars::PL_refresh_today_call_count() {
+    if (BTN_phone_ctrl_recv) {
+        int x = 10;
+        int i = 0;
+        for (TOnGraphicButton* b :
+             {BTN_phone_ctrl_recv, BTN_phone_ctrl_send, BTN_phone_ctrl_busy}) {
+            b->SetCaption(count_caption(i, FC_today_call_counts[i]));
+            b->setGeometry(x, b->y(), caption_width(b->Caption(), b->Font, 30), b->height());
+            x = b->x() + b->width() + 10;
+            b->update();
+            ++i;
+        }
+    }
+    if (CB_phone_term && CB_phone_term->currentIndex() == 0)
+        PL_refresh_search_call_count(FC_today_call_counts[0], FC_today_call_counts[1],
+                                     FC_today_call_counts[2]);
+}
+
+void TNY_title_find_bars::PL_refresh_search_call_count(int received, int sent, int missed) {
+    if (!BTN_phone_all) return;
+    const int counts[] = {received, sent, missed};
+    int x = BTN_phone_all->x() + BTN_phone_all->width() + 2;
+    int i = 0;
+    for (TOnBitBtn* b : {BTN_phone_recv, BTN_phone_send, BTN_phone_busy}) {
+        b->SetCaption(count_caption(i, counts[i]));
+        b->setGeometry(x, b->y(), caption_width(b->Caption(), b->Font, 16), b->height());
+        x = b->x() + b->width() + 2;
+        b->update();
+        ++i;
+    }
+    if (m_.calls.sync_phone_btn) m_.calls.sync_phone_btn(missed);
 }

@@ -14,6 +14,7 @@
 #include "core/log_thread.h"
 #include "core/text_lookup.h"
 #include "core/token_strings.h"
+#include "forms/scheme_form.h"
 #include "graphics/canvas.h"
 #include "graphics/markup_text.h"
 #include "layout/layout_panels.h"
@@ -71,6 +72,8 @@ TNY_title_tab_buttons::TNY_title_tab_buttons(TNY_main_layout& m) : m_(m) {
         QFont font = (*label)->font();
         font.setPointSize(9);
         (*label)->setFont(font);
+        QLabel* clicked = *label;
+        on_click(clicked, [this, clicked] { LA_orgClick(clicked); });
         (*shape)->hide();
     }
 }
@@ -91,6 +94,17 @@ int markup_text_width(const QLabel* label) {
 }  // namespace
 
 TNY_title_tab_buttons::~TNY_title_tab_buttons() = default;
+
+void clear_org_buttons(QWidget* form) {
+    TOnSchemeForm* frame = skin_frame(form);
+    if (!frame) return;
+    std::vector<QPointer<QWidget>>& controls = frame->InControls;
+    for (auto it = controls.end(); it != controls.begin();) {
+        --it;
+        const auto* button = qobject_cast<TOnGraphicButton*>(it->data());
+        if (button && !button->Code.isEmpty()) it = controls.erase(it);
+    }
+}
 
 void TNY_title_tab_buttons::free_buttons(std::vector<TOnGraphicButton*>& list) {
     for (TOnGraphicButton* b : list) delete b;
@@ -157,6 +171,7 @@ void TNY_title_tab_buttons::make_row_buttons(std::vector<TOnGraphicButton*>& lis
 }
 
 void TNY_title_tab_buttons::PL_make_title_tab_org_buttons() {
+    if (!config()->Env_main_top_visible_org) clear_org_buttons(m_.FM_main);
     free_buttons(FC_tit_tab_btns);
     FC_last_org_tab_btn = nullptr;
     FC_current_org_btn = nullptr;
@@ -192,11 +207,60 @@ void TNY_title_tab_buttons::PL_make_title_tab_msg_buttons() {
     reposition_row(FC_msg_tab_btns, m_.PA_msg_list);
 }
 
+void TNY_title_tab_buttons::PL_reposition_title_msg_tab_button() {
+    // The strip keeps its visibility: it shows only on the message card.
+    reposition_row(FC_msg_tab_btns, m_.PA_msg_list, false);
+}
+
 bool TNY_title_tab_buttons::PL_is_org_tab_visible() const {
     if (!config()->Env_use_org_tab) return false;
     int set = 0;
     for (int n = 1; n <= 3; ++n) set += org_code_of(n).isEmpty() ? 0 : 1;
     return set >= 2;
+}
+
+void TNY_title_tab_buttons::paint_org_label(QLabel* label, TNY_round_shape* shape,
+                                            bool selected) const {
+    label->setProperty("tag", selected ? 1 : 0);
+    shape->Pen = 0xE6E2DE;  // #DEE2E6
+    shape->Brush = selected ? config()->Env_org_tab_select_color : clWindow;
+    shape->update();
+    const TColor font =
+        selected ? TColor(contrast_text_color(std::int32_t(shape->Brush))) : clBlack;
+    label->setStyleSheet(QStringLiteral("color: #%1%2%3;")
+                             .arg(font & 0xFF, 2, 16, QLatin1Char('0'))
+                             .arg((font >> 8) & 0xFF, 2, 16, QLatin1Char('0'))
+                             .arg((font >> 16) & 0xFF, 2, 16, QLatin1Char('0')));
+}
+
+bool TNY_title_tab_buttons::PL_choose_org_tab(int n) {
+    TNY_main_layout& m = m_;
+    if (m.calls.clear_search_org_keys) m.calls.clear_search_org_keys();
+    FC_current_org_tab = n >= 1 && n <= 3 ? n : 0;
+    if (FC_current_org_tab == 0) return false;
+    m.tabs().PL_change_visible_card_tab_panel(TNY_dadi_screen_tab_kind(utstk_org1 + n - 1));
+    if (m.calls.build_org_tree) m.calls.build_org_tree(n, n == self_dept_tab.load());
+    return true;
+}
+
+QString TNY_title_tab_buttons::org_tab_caption(int n) {
+    return n == self_dept_tab.load() ? self_dept_caption() : org_tab_opt(n);
+}
+
+bool TNY_title_tab_buttons::org_tab_set(int n) {
+    return !org_code_of(n).isEmpty();
+}
+
+void TNY_title_tab_buttons::LA_orgClick(QLabel* label) {
+    const int n = label == LA_org_1 ? 1 : label == LA_org_2 ? 2 : label == LA_org_3 ? 3 : 0;
+    if (!PL_choose_org_tab(n)) return;
+    const std::pair<QLabel*, TNY_round_shape*> labels[] = {
+        {LA_org_1, SP_org_1}, {LA_org_2, SP_org_2}, {LA_org_3, SP_org_3}};
+    for (const auto& [l, shape] : labels) paint_org_label(l, shape, l == label);
+}
+
+void TNY_title_tab_buttons::PL_show_org_tab() {
+    LA_orgClick(FC_current_org_tab == 2 ? LA_org_2 : FC_current_org_tab == 3 ? LA_org_3 : LA_org_1);
 }
 
 void TNY_title_tab_buttons::PL_reposition_org_tab_labels() {
@@ -208,19 +272,10 @@ void TNY_title_tab_buttons::PL_reposition_org_tab_labels() {
     for (auto [label, shape] :
          {std::pair{LA_org_1, SP_org_1}, {LA_org_2, SP_org_2}, {LA_org_3, SP_org_3}}) {
         ++n;
-        const bool on = !org_code_of(n).isEmpty();
+        const bool on = org_tab_set(n);
         shape->setVisible(on);
-        label->setText(dept == n ? self_dept_caption() : org_tab_opt(n));
-        const bool selected = n == 1;
-        label->setProperty("tag", selected ? 1 : 0);
-        shape->Pen = 0xE6E2DE;  // #DEE2E6
-        shape->Brush = selected ? c->Env_org_tab_select_color : clWindow;
-        const TColor font =
-            selected ? TColor(contrast_text_color(std::int32_t(shape->Brush))) : clBlack;
-        label->setStyleSheet(QStringLiteral("color: #%1%2%3;")
-                                 .arg(font & 0xFF, 2, 16, QLatin1Char('0'))
-                                 .arg((font >> 8) & 0xFF, 2, 16, QLatin1Char('0'))
-                                 .arg((font >> 16) & 0xFF, 2, 16, QLatin1Char('0')));
+        label->setText(org_tab_caption(n));
+        paint_org_label(label, shape, n == 1);
         const int text_w = markup_text_width(label);
         shape->setGeometry(x, (strip->height() - 24) / 2, text_w + 16, 24);
         label->setGeometry(8, 2, text_w, 20);
@@ -324,16 +379,29 @@ void TNY_title_tab_buttons::PL_click_title_tab_btn(TOnGraphicButton* button) {
     }
     FC_current_org_btn = target;
     TOnGraphicButton* before = nullptr;
+    // Tabs above the lists take the strip's colours; tabs in the caption the frame's.
+    const bool in_strip = c->Env_main_top_visible_org && m.FC_current_tab_kind_ctrl;
+    const TColor title = frame_title_color(m.FM_main);
     for (size_t i = 0; i < FC_tit_tab_btns.size(); ++i) {
         TOnGraphicButton* b = FC_tit_tab_btns[i];
         const bool selected = b == target;
         b->UseRightLine = i + 1 < FC_tit_tab_btns.size();
         if (selected) before = i > 0 ? FC_tit_tab_btns[i - 1] : FC_tit_tab_btns.front();
-        b->BackColor = selected && !c->Env_tit_tab_btn_down_use_line
-                           ? c->Env_tit_tab_btn_down_sel_color
-                           : clWindow;
-        b->Font.Color = selected ? c->Env_tit_tab_btn_down_font_color : 0xBDB5AD;
-        b->SelectLineColor = c->Env_tit_tab_btn_down_line_color;
+        if (in_strip) {
+            const auto* parent =
+                dynamic_cast<const TNY_bar_panel*>(m.FC_current_tab_kind_ctrl->parentWidget());
+            b->BackColor = m.PA_org_select->Color;
+            b->Font.Color = clWindowText;
+            b->DownFontColor = clWindowText;
+            b->SelectLineColor = gfx_color_darken(parent ? parent->Color : clWindow, 32);
+        } else {
+            b->BackColor = !selected || c->Env_tit_tab_btn_down_use_line
+                               ? title
+                               : c->Env_tit_tab_btn_down_sel_color;
+            b->Font.Color =
+                selected ? c->Env_tit_tab_btn_down_font_color : c->Env_tit_tab_btn_font_color;
+            b->SelectLineColor = c->Env_tit_tab_btn_down_line_color;
+        }
         b->Setdown(selected);
     }
     if (!button) return;

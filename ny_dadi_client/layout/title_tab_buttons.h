@@ -12,6 +12,7 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QWidget;
 class TNY_main_layout;
 class TNY_round_shape;
 class TOnGraphicButton;
@@ -31,8 +32,22 @@ public:
     [[nodiscard]] bool PL_is_org_tab_visible() const;
     void PL_reposition_title_top_tab_button();
     void PL_reposition_title_chat_tab_button();
+    void PL_reposition_title_msg_tab_button();
     // A button sender, or none (a repaint of the row).
     void PL_click_title_tab_btn(TOnGraphicButton* button);
+    // Organisation tab 1..3 becomes the shown list and its tree is built; false for another
+    // number.
+    bool PL_choose_org_tab(int n);
+    // A click on an organisation name label: its tab is chosen and the label marked.
+    void LA_orgClick(QLabel* label);
+    // The name of organisation tab 1..3 (the own department's for its tab), and whether the
+    // tab has an organisation code.
+    [[nodiscard]] static QString org_tab_caption(int n);
+    [[nodiscard]] static bool org_tab_set(int n);
+    // The organisation tab chosen last (its label clicked again).
+    void PL_show_org_tab();
+    // The organisation tab shown: 1, 2 or 3 (0 before the first choice).
+    int FC_current_org_tab = 0;
     // An overflow item of PM_org_tab: a hidden tab, or an extra organisation group (the last
     // button then shows that group).
     void PL_click_title_tab_item(QAction* item);
@@ -52,6 +67,8 @@ public:
     static constexpr int kFrameSize = 20;
 
 private:
+    // A name label drawn chosen (the selection colour and a readable font) or not.
+    void paint_org_label(QLabel* label, TNY_round_shape* shape, bool selected) const;
     void free_buttons(std::vector<TOnGraphicButton*>& list);
     // The extra organisation groups as items of PM_org_tab after the hidden tabs.
     void make_org_group_items();
@@ -59,6 +76,10 @@ private:
     void reposition_row(std::vector<TOnGraphicButton*>& list, QWidget* strip, bool show = true);
     TNY_main_layout& m_;
 };
+
+// The window's skinned frame forgets the tab buttons (buttons with a code) it holds as
+// caption controls.
+void clear_org_buttons(QWidget* form);
 
 // The tag of a tab button (its running number; 99 for the contacts tab).
 [[nodiscard]] int tab_button_tag(const TOnGraphicButton* button);

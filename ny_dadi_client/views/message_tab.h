@@ -65,6 +65,9 @@ struct TNY_message_tab_controls {
     QWidget *PA_tab_right_msg_form = nullptr, *PA_tab_right_msg_empty = nullptr;
     // The link-alert pane's form: its content browser is made there with the first text.
     QWidget* PA_tab_right_link_form = nullptr;
+    // The main window's context menus of the received and the sent memo lists, whose items
+    // the tab adds and serves; null: the tab makes its own.
+    QMenu *PM_VIEW_msg_list = nullptr, *PM_VIEW_send_msg_list = nullptr;
 };
 
 struct TNY_message_tab_calls {

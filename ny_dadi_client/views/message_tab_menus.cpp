@@ -32,7 +32,9 @@
 
 namespace {
 
+// The menu's item of that name (a lent menu may hold it already, captioned), else a new one.
 QAction* item(QMenu* menu, const char* name, int text) {
+    if (QAction* a = menu->findChild<QAction*>(QLatin1String(name))) return a;
     QAction* a = menu->addAction(dictionary_text(text));
     a->setObjectName(QLatin1String(name));
     return a;
@@ -47,18 +49,19 @@ void TNY_message_tab::build_menus() {
         const char* name;
         int text;
     };
-    const auto menu = [owner](QMenu*& m, const char* name, std::initializer_list<TItem> items) {
-        m = new QMenu(owner);
+    const auto menu = [owner](QMenu*& m, QMenu* lent, const char* name,
+                              std::initializer_list<TItem> items) {
+        m = lent ? lent : new QMenu(owner);
         m->setObjectName(QLatin1String(name));
         for (const TItem& i : items) *i.action = item(m, i.name, i.text);
     };
-    menu(PM_VIEW_msg_list, "PM_VIEW_msg_list",
+    menu(PM_VIEW_msg_list, ctl.PM_VIEW_msg_list, "PM_VIEW_msg_list",
          {{&PM_view_msg_open_recv_msg, "PM_view_msg_open_recv_msg", 500190},
           {&PM_view_msg_open_msg, "PM_view_msg_open_msg", 500105},
           {&PM_view_msg_reply_msg, "PM_view_msg_reply_msg", 30024},
           {&PM_view_msg_open_chat, "PM_view_msg_open_chat", 500103},
           {&PM_view_msg_delete_msg, "PM_view_msg_delete_msg", 30012}});
-    menu(PM_VIEW_send_msg_list, "PM_VIEW_send_msg_list",
+    menu(PM_VIEW_send_msg_list, ctl.PM_VIEW_send_msg_list, "PM_VIEW_send_msg_list",
          {{&PM_view_smsg_open_recv_msg, "PM_view_smsg_open_recv_msg", 500190},
           {&PM_view_smsg_resend_msg, "PM_view_smsg_resend_msg", 30025},
           {&PM_view_smsg_open_chat, "PM_view_smsg_open_chat", 500103},

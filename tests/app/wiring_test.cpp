@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTest>
@@ -21,10 +23,14 @@
 #include "controls/gradient_panel.h"
 #include "controls/graphic_button.h"
 #include "controls/on_treeview_widget.h"
+#include "core/fetch_rows.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "dialogs/person.h"
 #include "forms/scheme_form.h"
+#include "layout/find_edits.h"
+#include "layout/layout_panels.h"
+#include "layout/list_menus.h"
 #include "layout/list_tabs.h"
 #include "layout/main_layout.h"
 #include "layout/title_tab_buttons.h"
@@ -32,6 +38,7 @@
 #include "memo/recv_msg_open.h"
 #include "memo/send_msg_form.h"
 #include "model/chat_room_item.h"
+#include "model/chat_room_lists.h"
 #include "model/contacts_item.h"
 #include "model/user_names.h"
 #include "views/chat_tab.h"
@@ -104,6 +111,27 @@ TEST_F(WiringTest, TheChatTabsTreesAndPaneAnswerTheListTabsAndGoBackAtTheEnd) {
     EXPECT_EQ(tab->PA_tab_right_chat_empty->text(), dictionary_text(8000118));
     EXPECT_TRUE(w.grab().save(NY_SCREENS_DIR "/main_chat_card.png"));
 
+    // A find that matches no room shows the tab's empty panel where the tree was.
+    EXPECT_EQ(m.PA_open_chat, tab->PA_open_chat);
+    m.FC_find_edit_chat->NativeEdit()->setFocus();
+    QTest::keyClicks(m.FC_find_edit_chat->NativeEdit(), "zzqq");
+    QTest::keyClick(m.FC_find_edit_chat->NativeEdit(), Qt::Key_Return);
+    EXPECT_TRUE(tab->PA_open_chat->isVisibleTo(m.CARD_tab_chat));
+    EXPECT_EQ(tab->PA_open_chat->text(), dictionary_text(99020));
+    EXPECT_FALSE(tab->TR_open_chat_list->isVisibleTo(m.CARD_tab_chat));
+    EXPECT_TRUE(w.grab().save(NY_SCREENS_DIR "/main_chat_card_no_rooms.png"));
+    // The sort button opens the open-room list's order menu in the window's menu look.
+    QTest::mouseClick(m.FC_chat_sort_menu, Qt::LeftButton, {},
+                      m.FC_chat_sort_menu->rect().center());
+    QMenu* sort = m.menus().PM_open_chat_collect_opt;
+    ASSERT_TRUE(sort->isVisible());
+    EXPECT_TRUE(m.menus().PM_open_chat_col_recent->isChecked());
+    EXPECT_TRUE(sort->grab().save(NY_SCREENS_DIR "/main_chat_sort_menu.png"));
+    sort->hide();
+    m.menus().PM_view_msg->popup(w.mapToGlobal(QPoint(40, 120)));
+    EXPECT_TRUE(m.menus().PM_view_msg->grab().save(NY_SCREENS_DIR "/main_view_msg_menu.png"));
+    m.menus().PM_view_msg->hide();
+
     // The memo tab's create button opens an empty compose window.
     m.tabs().PL_click_btn_top_inout();
     ASSERT_TRUE(m.FC_create_msg_menu->isVisibleTo(&w));
@@ -134,11 +162,50 @@ TEST_F(WiringTest, TheChatTabsTreesAndPaneAnswerTheListTabsAndGoBackAtTheEnd) {
     release_main_layout();
     EXPECT_NE(m.TR_chat_list, tab->TR_chat_list);
     EXPECT_NE(tab->CARD_tab_chat, card);
-    EXPECT_EQ(tab->TR_chat_list->parentWidget(), tab->CARD_tab_chat);
+    EXPECT_TRUE(tab->CARD_tab_chat->isAncestorOf(tab->TR_chat_list));
+    EXPECT_TRUE(tab->CARD_tab_chat->isAncestorOf(tab->PA_open_chat));
+    EXPECT_NE(m.PA_open_chat, tab->PA_open_chat);
     EXPECT_EQ(tab->PA_tab_right_chat_form->window(), tab->CARD_tab_chat->window());
 }
 
 // A transcript host as every window makes one: the program's calls, its own view and room.
+TEST_F(WiringTest, AFoundRoomListPagesThroughTheFoundRoomsAndThenStops) {
+    TFM_main& w = window();
+    TNY_main_layout& m = w.main_layout();
+    w.show();
+    w.PL_change_visible_card_panel(mc_main, false, false);
+    m.tabs().PL_click_btn_top_chat();
+    // 25 rooms with the member, none shown yet.
+    for (int i = 0; i < 25; ++i) {
+        TNY_dadi_fetch_fields row;
+        row.AddString("room_key", QStringLiteral("found%1").arg(i, 2, 10, QChar(u'0')));
+        row.AddString("room_entry_ids", "pagemate|kim|");
+        row.AddString("room_members", "Pagemate,Kim");
+        row.AddString("chat_gubun", "chat");
+        row.AddString("line_key", "20260101000000001");
+        chat_room_list_main().create_room_item(utnck_none, row, 0, false, false, false, false,
+                                               false);
+    }
+    TOnTreeviewWidget* tree = tab->TR_chat_list;
+    ASSERT_EQ(m.FC_current_treeview, tree);
+    m.FC_find_edit_chat->NativeEdit()->setFocus();
+    QTest::keyClicks(m.FC_find_edit_chat->NativeEdit(), "pagemate");
+    QTest::keyClick(m.FC_find_edit_chat->NativeEdit(), Qt::Key_Return);
+    EXPECT_EQ(tree->Items.Count(), 20);
+    // The end of the list shows the rest of the found rooms, then paging stops.
+    ASSERT_TRUE(bool(tree->OnReadData));
+    tree->OnReadData(tree);
+    EXPECT_EQ(tree->Items.Count(), 25);
+    ASSERT_TRUE(bool(tree->OnReadData));
+    tree->OnReadData(tree);
+    EXPECT_EQ(tree->Items.Count(), 25);
+    EXPECT_FALSE(bool(tree->OnReadData));
+    EXPECT_FALSE(m.FC_loading);
+    EXPECT_TRUE(w.grab().save(NY_SCREENS_DIR "/main_chat_card_found.png"));
+    tree->Items.Clear();
+    chat_room_list_main().clear_all_chat_rooms();
+}
+
 class TranscriptWiringTest : public WiringTest {
 protected:
     void SetUp() override {

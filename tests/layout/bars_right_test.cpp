@@ -74,15 +74,58 @@ TEST_F(BarsTest, SizesClearButtonsStripsAndPrompts) {
     EXPECT_EQ(bars.FC_search_type, "NAME");
     EXPECT_EQ(bars.CB_search_type->itemData(2).toString(), "PHONE");
     // Filling the entries fired no change handler; a choice does.
+    EXPECT_FALSE(calls.contains("read_link_list"));
+    const auto handler = bars.CB_link_typeChange;
     int changes = 0;
     bars.CB_link_typeChange = [&changes] { ++changes; };
     bars.CB_link_type->setCurrentIndex(2);
     EXPECT_EQ(changes, 1);
+    bars.CB_link_typeChange = handler;
 
     // The buddy prompt falls back when the dictionary lacks its text.
     auto lookup = [](int n) { return n == 91754 ? unassigned_text(91754) : dictionary_text(n); };
     EXPECT_EQ(TNY_title_find_bars::buddy_prompt(lookup), dictionary_text(91752));
     EXPECT_EQ(TNY_title_find_bars::buddy_prompt(), dictionary_text(91754));
+}
+
+TEST_F(BarsTest, FindFramesTakeTheColourOfTheSettingsReadAfterThem) {
+    TNY_main_layout& m = make();
+    constexpr TColor kBack = 0x00E0D8D0;
+    update_config([](TNY_dadi_config& c) { c.Env_find_edit_back_color = kBack; });
+    m.after_login();
+    for (TNY_round_shape* shape : {m.FC_find_edit_shape, m.FC_find_edit_chat_shape,
+                                   m.FC_find_edit_msg_shape, m.FC_find_edit_link_shape})
+        EXPECT_EQ(shape->Brush, kBack) << shape->objectName().toStdString();
+    EXPECT_EQ(m.FC_find_edit->Color(), kBack);
+    EXPECT_EQ(m.FC_find_edit_chat->EditStyle().BorderColor(), kBack);
+}
+
+// A chosen link filter is marked and reads the list again from its newest alert.
+TEST_F(BarsTest, LinkFiltersRestartTheListFromTheNewestAlert) {
+    TNY_main_layout& m = make();
+    TNY_title_find_bars& bars = m.bars();
+    m.TR_link_list->Items.Add(nullptr, "old");
+    m.TR_link_list->FLastLineKey = "20260101";
+    bars.CB_link_type->setCurrentIndex(1);
+    settle();
+    EXPECT_EQ(m.TR_link_list->Items.Count(), 0);
+    EXPECT_EQ(m.TR_link_list->FLastLineKey, "99999999999999999");
+    EXPECT_EQ(calls.filter("read_link_list"), QStringList{"read_link_list"});
+    EXPECT_EQ(bars.SP_link_type->Pen, TColor(0xD6521A));
+    EXPECT_EQ(bars.SP_link_type->Brush, TColor(0xFBE4DB));
+    bars.CB_link_type->setCurrentIndex(0);
+    EXPECT_EQ(bars.SP_link_type->Brush, clWindow);
+    settle();
+    // The unread switch toggles with each click.
+    calls.clear();
+    QTest::mouseClick(bars.LA_link_unread, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(bars.LA_link_unread->property("tag").toInt(), 1);
+    EXPECT_EQ(bars.SP_link_unread->Pen, TColor(0xD6521A));
+    EXPECT_EQ(calls.filter("read_link_list"), QStringList{"read_link_list"});
+    QTest::mouseClick(bars.LA_link_unread, Qt::LeftButton);
+    EXPECT_EQ(bars.LA_link_unread->property("tag").toInt(), 0);
+    EXPECT_EQ(bars.SP_link_unread->Brush, clWindow);
 }
 
 TEST_F(BarsTest, PhoneBottomBarOnlyWithAnIpPhone) {
@@ -108,6 +151,41 @@ TEST_F(BarsTest, PhoneBottomBarOnlyWithAnIpPhone) {
     EXPECT_EQ(b.BTN_phone_ctrl_call->x() + 28 + 10, m.PA_buddy_bottom->width());
     EXPECT_EQ(b.BTN_phone_ctrl_delete->x() + 24 + 4, b.BTN_phone_ctrl_call->x());
     EXPECT_FALSE(b.BTN_phone_ctrl_stop->isVisibleTo(window));
+    grab("layout_phone_bottom_bar");
+}
+
+TEST_F(BarsTest, TodaysCallCountsOnTheCountersAndTheFilterWhileThePeriodIsToday) {
+    TNY_main_layout& m = make();
+    int synced = -1;
+    m.calls.sync_phone_btn = [&synced](int missed) { synced = missed; };
+    TNY_title_find_bars& b = m.bars();
+    b.PL_reposition_phone_tab();
+    TOnGraphicButton* counters[] = {b.BTN_phone_ctrl_recv, b.BTN_phone_ctrl_send,
+                                    b.BTN_phone_ctrl_busy};
+    EXPECT_EQ(counters[0]->Caption(), fill_text_argument(dictionary_text(8000760), "0"));
+    b.FC_today_call_counts[0] = 12, b.FC_today_call_counts[1] = 3, b.FC_today_call_counts[2] = 7;
+    b.PL_refresh_today_call_count();
+    EXPECT_EQ(counters[0]->Caption(), fill_text_argument(dictionary_text(8000760), "12"));
+    EXPECT_EQ(counters[2]->Caption(), fill_text_argument(dictionary_text(8000762), "7"));
+    // Left to right from 10, 10 apart, each its caption + 30 wide, centred in the strip.
+    EXPECT_EQ(counters[0]->x(), 10);
+    for (int i = 0; i < 3; ++i) {
+        const QFontMetrics fm(counters[i]->Font.to_qfont());
+        EXPECT_EQ(counters[i]->width(), fm.horizontalAdvance(counters[i]->Caption()) + 30);
+        EXPECT_EQ(counters[i]->y() * 2 + counters[i]->height(), b.PA_phone_count->height());
+        if (i > 0)
+            EXPECT_EQ(counters[i]->x(), counters[i - 1]->x() + counters[i - 1]->width() + 10);
+    }
+    // The period is today: the filter buttons carry the counts, the badge the missed calls.
+    EXPECT_EQ(b.BTN_phone_send->Caption(), fill_text_argument(dictionary_text(8000761), "3"));
+    EXPECT_EQ(b.BTN_phone_recv->x(), b.BTN_phone_all->x() + b.BTN_phone_all->width() + 2);
+    EXPECT_EQ(synced, 7);
+    // Another period keeps the filter's own counts.
+    b.CB_phone_term->setCurrentIndex(2);
+    b.FC_today_call_counts[1] = 4;
+    b.PL_refresh_today_call_count();
+    EXPECT_EQ(counters[1]->Caption(), fill_text_argument(dictionary_text(8000761), "4"));
+    EXPECT_EQ(b.BTN_phone_send->Caption(), fill_text_argument(dictionary_text(8000761), "3"));
 }
 
 // The call-kind filter of the phone tab and the alert tab's bottom buttons.
@@ -265,6 +343,24 @@ TEST_F(TitleTabsTest, OrganisationLabels) {
     EXPECT_EQ(t.SP_org_1->x(), 10);
     EXPECT_EQ(t.SP_org_2->x(), t.SP_org_1->x() + t.SP_org_1->width() + 5);
     EXPECT_EQ(t.SP_org_1->height(), 24);
+
+    // A click on a name shows its tree and marks the label; the last one comes back.
+    int built = 0;
+    m.calls.build_org_tree = [&built](int tab, bool) { built = tab; };
+    calls.clear();
+    QTest::mouseClick(t.LA_org_2, Qt::LeftButton, {}, t.LA_org_2->rect().center());
+    EXPECT_EQ(t.FC_current_org_tab, 2);
+    EXPECT_EQ(m.FC_select_current_kind, utstk_org2);
+    EXPECT_EQ(m.FC_current_treeview, m.TR_org2_buddy);
+    EXPECT_EQ(built, 2);
+    EXPECT_TRUE(calls.contains("clear_search_org_keys"));
+    EXPECT_EQ(t.LA_org_2->property("tag").toInt(), 1);
+    EXPECT_EQ(t.LA_org_1->property("tag").toInt(), 0);
+    EXPECT_EQ(t.SP_org_2->Brush, config()->Env_org_tab_select_color);
+    EXPECT_EQ(t.SP_org_1->Brush, clWindow);
+    m.tabs().PL_change_visible_card_tab_panel(utstk_org_contacts);
+    t.PL_show_org_tab();
+    EXPECT_EQ(m.FC_select_current_kind, utstk_org2);
     set_org_tab_name2({});
     set_org_tab_opt(1, {});
     set_org_tab_opt(2, {});

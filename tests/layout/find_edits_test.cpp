@@ -112,6 +112,10 @@ TEST_F(FindEditsTest, ChatEnterWhileSyncingAndMemoTextTwice) {
     TNY_main_layout& m = make_tabs();
     m.tabs().PL_click_btn_top_chat();
     settle();
+    // The tab's own first read is the order command's find with an empty text.
+    EXPECT_EQ(calls.filter("view_chat_collect_find"),
+              QStringList{"view_chat_collect_find::TR_chat_list"});
+    calls.clear();
     m.TR_chat_list->FSyncData = true;
     type(m.FC_find_edit_chat, "room");
     key(m.FC_find_edit_chat, Qt::Key_Return);

@@ -143,7 +143,6 @@ protected:
         c.clear_chat_view = note("clear_chat_view");
         c.read_link_list = note("read_link_list");
         c.read_call_list = note("read_call_list");
-        c.search_company_set = note("search_company_set");
         c.show_addr_list = note("show_addr_list");
         c.reset_contacts = note("reset_contacts");
         c.clear_search_org_keys = note("clear_search_org_keys");
@@ -160,8 +159,8 @@ protected:
         c.view_msg = [this](const QString& code, const QString& order) {
             calls << "view_msg:" + code + ":" + order;
         };
-        c.chat_col_order = [this](TOnTreeviewWidget* t, const QString& order) {
-            calls << "chat_col_order:" + t->objectName() + ":" + order;
+        c.sort_agile_list = [this](TOnTreeviewWidget* t) {
+            calls << "sort_agile_list:" + t->objectName();
         };
         c.view_chat_collect_find = [this](const QString& t, TOnTreeviewWidget* tree) {
             calls << "view_chat_collect_find:" + t + ":" + tree->objectName();

@@ -1,6 +1,7 @@
 // The list tabs: every tab opened by its entry routine, with its kind fields, current tree,
 // title and prompt texts and right-hand card; the web tab and the right-hand pane; the
 // address book while it loads; the notice tab's first view; repaint requests.
+#include <QComboBox>
 #include <QLabel>
 
 #include "layout_fixture.h"
@@ -68,14 +69,14 @@ TEST_F(ListTabsTest, EveryTabByItsEntryRoutine) {
          m.CARD_tab_right_users,
          nullptr,
          {},
-         "search_company_set"},
+         nullptr},
         {"phone", [&] { t.PL_click_btn_top_phone(); }, utstk_phone, 99109, m.TR_phone_list,
          m.CARD_tab_right_phone, m.FC_find_edit_phone, dictionary_text(8000431), "read_call_list"},
         {"alert", [&] { t.PL_click_btn_top_alert(); }, utstk_alert, 8000623, m.TR_link_list,
          m.CARD_tab_right_alert, m.FC_find_edit_link, dictionary_text(8000877), "read_link_list"},
         {"chat", [&] { t.PL_click_btn_top_chat(); }, utstk_chat, 800010, m.TR_chat_list,
          m.CARD_tab_right_chat, m.FC_find_edit_chat, dictionary_text(99936),
-         "chat_col_order:TR_chat_list:PM_chat_col_recent"},
+         "view_chat_collect_find::TR_chat_list"},
         {"inout", [&] { t.PL_click_btn_top_inout(); }, utstk_msg, 800011, m.TR_recv_msg_list,
          m.CARD_tab_right_msg, m.FC_find_edit_msg, dictionary_text(8000633),
          "view_msg_find:msg_recv::0"},
@@ -155,6 +156,22 @@ TEST_F(ListTabsTest, SearchKeepsTheCardAndTurnsTheBorderOn) {
     EXPECT_TRUE(m.PA_buddy_title->BottomBorder());
     EXPECT_TRUE(m.SCR_user_search_tree_vert->isVisibleTo(window));
     EXPECT_FALSE(m.SCR_user_buddy_tree_vert->isVisibleTo(window));
+    // The first company is chosen without a search; a change of either filter searches.
+    TNY_title_find_bars& bars = m.bars();
+    EXPECT_EQ(bars.CB_search_company->currentIndex(), 0);
+    EXPECT_EQ(bars.FC_search_company, dictionary_text(4000019));
+    EXPECT_EQ(count("user_search_buddy"), 0);
+    m.FC_find_edit->SetText("kim");
+    bars.CB_search_type->setCurrentIndex(1);
+    bars.CB_search_company->addItem("Branch", "B01");
+    bars.CB_search_company->setCurrentIndex(1);
+    EXPECT_EQ(calls.filter("user_search_buddy"),
+              (QStringList{"user_search_buddy:kim:GROUP", "user_search_buddy:kim:GROUP"}));
+    EXPECT_EQ(bars.FC_search_company, "B01");
+    EXPECT_EQ(m.finds().FC_find_edit_search_txt, "kim");
+    m.tabs().PL_click_org_tab_search();
+    EXPECT_EQ(bars.FC_search_company, dictionary_text(4000019));
+    EXPECT_EQ(count("user_search_buddy"), 2);
     // The buddy card repaints its tree; the chat card does not.
     m.tabs().PL_refresh_current_treeview("test");
     EXPECT_EQ(m.tabs().refresh_count, 1);

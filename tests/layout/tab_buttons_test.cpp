@@ -1,4 +1,5 @@
 // The tab buttons of the chat, message, alert and phone tabs and the paging of the lists.
+#include "layout/list_menus.h"
 #include "layout_fixture.h"
 
 class TabButtonsTest : public LayoutTest {
@@ -28,7 +29,11 @@ TEST_F(TabButtonsTest, ChatButtonsByCode) {
         calls.clear();
         TOnGraphicButton* b = button(chats, c.code);
         ASSERT_NE(b, nullptr);
+        // Empty panels of earlier reads give way to the chosen tree.
+        for (QLabel* empty : {m.PA_chat_view, m.PA_open_chat, m.PA_agile_chat}) empty->show();
         click(b);
+        for (QLabel* empty : {m.PA_chat_view, m.PA_open_chat, m.PA_agile_chat})
+            EXPECT_TRUE(empty->isHidden());
         EXPECT_EQ(m.tab_buttons().FC_current_chat_view_btn, b);
         EXPECT_TRUE(b->down());
         EXPECT_EQ(m.FC_current_treeview, c.tree);
@@ -41,14 +46,15 @@ TEST_F(TabButtonsTest, ChatButtonsByCode) {
         EXPECT_EQ(m.PA_tab_right_chat_empty->text(), dictionary_text(8000118));
     }
     // A list read before reloads with the find text; a fresh one is read "recent".
-    EXPECT_EQ(calls.filter("chat_col_order"),
-              QStringList{"chat_col_order:TR_chat_list:PM_chat_col_recent"});
+    EXPECT_EQ(calls.filter("view_chat_collect_find"),
+              QStringList{"view_chat_collect_find::TR_chat_list"});
+    EXPECT_TRUE(m.menus().PM_chat_col_recent->isChecked());
     m.TR_open_chat_list->FFirstReadData = true;
     m.FC_find_edit_chat->SetText("dev");
     calls.clear();
     click(button(chats, "chat_open"));
     EXPECT_TRUE(m.TR_open_chat_list->FReloadData);
-    EXPECT_EQ(count("chat_col_order"), 0);
+    EXPECT_EQ(count("view_chat_collect_fetch"), 0);
     EXPECT_EQ(calls.filter("view_chat_collect_find"),
               QStringList{"view_chat_collect_find::TR_open_chat_list"});
 }
