@@ -133,6 +133,13 @@ void TFM_chat::PL_send_chat(bool given_text, bool own_line, const QString& given
     add_log(QStringLiteral("chat_send - start"), 3);
     if (form_close) return;
     QString text = given_text ? given : ED_chat->convert_object_string();
+    TNY_chat_room_item* room = FC_room_item;
+    const auto cfg = config();
+    if (room && room->Fchat_gubun != QLatin1String("open") && cfg->Env_visible_schedule &&
+        text.trimmed() == u'/' + dictionary_text(8000717)) {
+        PL_call_schedule(QStringLiteral("ADD"));
+        return;
+    }
     struct Finally {
         TFM_chat* self;
         bool given;
@@ -140,9 +147,8 @@ void TFM_chat::PL_send_chat(bool given_text, bool own_line, const QString& given
     } finally{this, given_text};
 
     const QStringList targets = take_mention_targets(text, FC_target_ids);
-    TNY_chat_room_item* room = FC_room_item;
-    if (!room || (text.trimmed().isEmpty() && !given_text)) return;
-    const auto cfg = config();
+    TNYChatLineInfo* sticker = given_text ? nullptr : sticker_preview();
+    if (!room || (text.trimmed().isEmpty() && !given_text && !sticker)) return;
     TNY_ns_packet_object* ns = ns_of();
     if (!ns || !ns->Connected()) {
         chat_hint(this, dictionary_text(500324), 5000);
@@ -155,7 +161,7 @@ void TFM_chat::PL_send_chat(bool given_text, bool own_line, const QString& given
     }
     text.remove(u'\v');
     text.replace(u'\t', QStringLiteral("\t    "));
-    if (text.trimmed().isEmpty() && ED_chat->get_object_count() == 0) return;
+    if (text.trimmed().isEmpty() && ED_chat->get_object_count() == 0 && !sticker) return;
     if (utf8_display_len(text) > cfg->Env_send_chat_data_size) {
         // Said, not swallowed: the user would otherwise not know why nothing went out.
         chat_hint(this,
@@ -165,6 +171,8 @@ void TFM_chat::PL_send_chat(bool given_text, bool own_line, const QString& given
         return;
     }
     if (!given_text && PL_check_block_words()) return;
+    FC_send_emo_lineinfo = sticker;
+    VIEW_chat->current_gif_stop();
 
     add_log(QStringLiteral("chat_send - offline check start"), 3);
     add_log(QStringLiteral("chat_send - recv_line_key start"), 3);
@@ -194,18 +202,38 @@ void TFM_chat::PL_send_chat(bool given_text, bool own_line, const QString& given
     }
     const QString json = PL_make_json_data(&targets, thread_key);
     add_log(QStringLiteral("chat_send - chat_data_send start"), 3);
-    if (!send_chat_data(*ns, SB_CHAT_DATA, command, room, &FC_chat_font, data, true, line_key,
-                        nullptr, this, true, nullptr, false, json))
-        return;
+    const bool sent = send_chat_data(*ns, SB_CHAT_DATA, command, room, &FC_chat_font, data, true,
+                                     line_key, FC_send_emo_lineinfo, this, true, nullptr, false,
+                                     json);
+    FC_send_emo_lineinfo = nullptr;
+    if (!sent) return;
     add_log(QStringLiteral("chat_send - chat_data_send end"), 3);
     if (!given_text) ED_chat->Clear();
+    if (sticker) {
+        // Hidden only now: a refused line keeps the chosen sticker to send again.
+        PL_save_favor_emoticon(sticker->Subject + u'\\' + sticker->file_name);
+        VIEW_chat->EmoticonInfoVisible = false;
+        VIEW_chat->refresh_validate(0);
+    }
     FC_target_ids.clear();
     if (reply) {
         PA_chat_reply->hide();
         BTN_capture->setEnabled(true);
         FC_reply_line.reset();
     }
-    if (PA_chat_recommend->isVisible()) PA_chat_recommend->hide();
+    if (PA_chat_recommend->isVisible()) BTN_chat_recommend_closeClick();
+}
+
+void TFM_chat::PL_show_sticker_preview(TNYChatLineInfo& line) {
+    if (form_close) return;
+    VIEW_chat->EmoticonInfoCaption = dictionary_text(91631);
+    VIEW_chat->SetSelectLineinfo(&line);
+    BTN_send->setEnabled(true);
+    ED_chat->setFocus();
+}
+
+TNYChatLineInfo* TFM_chat::sticker_preview() const {
+    return VIEW_chat->EmoticonInfoVisible ? VIEW_chat->SelectLineinfo() : nullptr;
 }
 
 TNYChatLineInfo* TFM_chat::PL_add_file(const QString& path) {
