@@ -22,6 +22,7 @@
 #include "core/log_thread.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
+#include "fetch/fetch_jobs.h"
 #include "forms/form_list.h"
 #include "forms/on_chat_rich_edit.h"
 #include "forms/scheme_form.h"
@@ -223,6 +224,7 @@ void TFM_chat::PL_assign_dictionary() {
 void TFM_chat::PL_init_top_buttons() {
     BTN_top_alert->OnClick = [this](QObject*) { PL_toggle_room_alert(); };
     BTN_top_more->OnClick = [this](QObject*) { PL_show_more_menu(); };
+    BTN_top_collect->OnClick = [this](QObject*) { PL_open_collect_view(); };
 }
 
 void TFM_chat::PL_resize_form() {
@@ -497,6 +499,8 @@ void TFM_chat::finish_close() {
             list = &chat_room_list_open();
         list->delete_chat_no_data_item(room);  // may free the room
     }
+    // Fetches still running for this window lose it.
+    set_fetch_thread_after_destroy_chat_form(this);
     auto& calls = chat_room_form_calls();
     if (!FC_user_id.isEmpty() && calls.close_profile_card) calls.close_profile_card(FC_user_id);
 }

@@ -180,6 +180,8 @@ public:
     // The more menu under its button (not while a load runs).
     void PL_show_more_menu();
     void PL_toggle_room_alert();
+    // The room's collection window (not while a load runs).
+    void PL_open_collect_view();
 
     // ---- drops (chat_form_drop.cpp) ----
     void HandleText(const QString& text, const QPoint& point) override;

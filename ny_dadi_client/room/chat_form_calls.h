@@ -59,6 +59,9 @@ struct TNY_chat_room_form_calls {
         zoom_create;
     // PL_run_explorer (url, method) at the owner.
     std::function<void(TNY_form* owner, const QString& url, const QString& method)> run_explorer;
+    // PL_show_collect_form: the room's collection window (stay-on-top state of the caller),
+    // after the main window restarted its background loading.
+    std::function<void(TNY_chat_room_item*, bool top_most)> show_collect_form;
     // The program's recommended answers; null while none are loaded.
     std::function<const TNY_recommend_list*()> recommend_list;
 };

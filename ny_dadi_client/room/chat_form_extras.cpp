@@ -14,6 +14,7 @@
 #include "core/text_lookup.h"
 #include "core/token_strings.h"
 #include "dialogs/input_form.h"
+#include "forms/scheme_form.h"
 #include "forms/on_chat_rich_edit.h"
 #include "messages/chat_out.h"
 #include "messages/chat_send_rules.h"
@@ -238,4 +239,16 @@ void TFM_chat::PL_toggle_room_alert() {
     BTN_top_alert->Setdown(off);
     FC_room_item->FNoUseAlertPopup = off;
     FC_room_item->save_pc_dates();
+    // The room list's row shows the alert state at its next paint.
+    if (TNYChatLineInfo* row = FC_room_item->FLineInfo)
+        row->Alert = off ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+}
+
+void TFM_chat::PL_open_collect_view() {
+    if (FC_loading_data || form_close || !FC_room_item) return;
+    auto& show = chat_room_form_calls().show_collect_form;
+    if (!show) return;
+    working = true;
+    show(FC_room_item, Skin_form->TopmostPushed());
+    working = false;
 }

@@ -13,6 +13,7 @@
 #include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "forms/common_form.h"
+#include "forms/scheme_form.h"
 #include "messages/window_calls.h"
 #include "model/chat_line_record.h"
 #include "model/chat_room_item.h"
@@ -150,6 +151,10 @@ void TFM_chat::PL_room_display_users() {
     form_caption = caption;
     BTN_top_title->SetCaption(caption);
     setWindowTitle(fill_text_argument(dictionary_text(8000655), caption));
+    if (Skin_form) {
+        Skin_form->Caption.Text = windowTitle();
+        Skin_form->update();
+    }
     BTN_top_count->SetCaption(fill_text_argument(dictionary_text(8000135), count));
     BTN_top_title->update();
     BTN_top_count->update();

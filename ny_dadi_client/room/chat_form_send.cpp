@@ -21,6 +21,7 @@
 #include "core/log_thread.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
+#include "dialogs/msgbox.h"
 #include "forms/on_chat_rich_edit.h"
 #include "forms/picture_helpers.h"
 #include "messages/chat_out.h"
@@ -246,7 +247,10 @@ TNYChatLineInfo* TFM_chat::PL_add_file(const QString& path) {
         chat_hint(this, fill_text_argument(dictionary_text(8000556), u'.' + info.suffix()), 3000);
         return nullptr;
     }
-    const bool p2p = cfg->get_use_ftp_p2p(info.size());
+    const bool p2p = cfg->get_use_ftp_p2p(info.size()) &&
+                     showmodal_dialog(this, nullptr, {},
+                                      fill_text_argument(dictionary_text(91710), info.fileName()),
+                                      dictionary_text(90978), dictionary_text(90979)) == umk_ok;
     if (!p2p && is_send_file_too_large(*cfg, info.size())) {
         chat_hint(
             this,

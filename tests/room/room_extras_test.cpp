@@ -272,10 +272,25 @@ TEST_F(RoomExtras, TheSkinnedFrameCarriesTheWindowItsSliderFadesItAndMoreOpensTh
     const QPoint below = chat->BTN_top_more->mapToGlobal(QPoint(0, chat->BTN_top_more->height()));
     EXPECT_EQ(chat->PM_new_chat_menu->geometry().top(), below.y() + 4);
     chat->PM_new_chat_menu->hide();
-    chat->Setloading_data(true);  // not while a load runs
+
+    // The alert button silences the room; the collection button opens its window.
+    std::vector<TNY_chat_room_item*> collected;
+    chat_room_form_calls().show_collect_form = [&](TNY_chat_room_item* room, bool) {
+        collected.push_back(room);
+    };
+    QTest::mouseClick(chat->BTN_top_alert, Qt::LeftButton);
+    EXPECT_TRUE(chat->room_item()->FNoUseAlertPopup);
+    QTest::mouseClick(chat->BTN_top_alert, Qt::LeftButton);
+    EXPECT_FALSE(chat->room_item()->FNoUseAlertPopup);
+    QTest::mouseClick(chat->BTN_top_collect, Qt::LeftButton);
+    EXPECT_EQ(collected, std::vector<TNY_chat_room_item*>{chat->room_item()});
+
+    chat->Setloading_data(true);  // neither while a load runs
     QTest::mouseClick(chat->BTN_top_more, Qt::LeftButton);
+    QTest::mouseClick(chat->BTN_top_collect, Qt::LeftButton);
     pump(50);
     EXPECT_FALSE(chat->PM_new_chat_menu->isVisible());
+    EXPECT_EQ(collected.size(), 1u);
 }
 
 }  // namespace

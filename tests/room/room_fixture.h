@@ -51,6 +51,7 @@ protected:
         });
         set_image_directory(QStringLiteral("default"), QStringLiteral(NY_SOURCE_DIR),
                             dir.path() + "/kim/prog/");
+        set_form_skin_directory(QStringLiteral("default"), QStringLiteral(NY_SOURCE_DIR));
         side->tab_follows_lines =
             false;  // the main window shows no room: receipts come from windows
         for (const QString& id : TChatSide::known_users()) make_chat_user(id);
