@@ -3,16 +3,16 @@
 
 #include "forms/ny_form.h"
 #include "main_context/main_context.h"
+#include "main_context/work_messages.h"
 #include "memo/recv_msg_form.h"
 #include "memo/recv_msg_open.h"
 #include "model/url_params_item.h"
-#include "web/picture_queue.h"
-#include "web/web_link_openers.h"
-#include "main_context/work_messages.h"
 #include "room/chat_form_calls.h"
 #include "room/chat_form_install.h"
 #include "room/chat_form_open.h"
 #include "views/chat_input.h"
+#include "web/picture_queue.h"
+#include "web/web_link_openers.h"
 
 void install_room_window_block() {
     install_chat_room_windows();

@@ -39,6 +39,7 @@ class TNYChatLineInfo;
 class TNYChatDrawLineInfo;
 class TNY_line_handlers;
 class TNY_chat_find;
+class TNY_ns_packet_object;
 class QMenu;
 class QAction;
 class QVBoxLayout;
@@ -230,6 +231,9 @@ private:
     // The steps every send, recommendation and file attachment shares; the line key, or
     // empty when none could be had (the hint is shown with what).
     QString prepare_send(const QString& what);
+    // The NS client when it is connected and the path to the server is alive; null with the
+    // notice otherwise.
+    TNY_ns_packet_object* connected_ns();
     void offline_notice();
     void vacation_notice();
     void after_send_ui(bool given_text);

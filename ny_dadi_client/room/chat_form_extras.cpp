@@ -14,19 +14,19 @@
 #include "core/text_lookup.h"
 #include "core/token_strings.h"
 #include "dialogs/input_form.h"
-#include "forms/scheme_form.h"
 #include "forms/on_chat_rich_edit.h"
+#include "forms/scheme_form.h"
 #include "messages/chat_out.h"
 #include "messages/chat_send_rules.h"
+#include "messages/window_calls.h"
 #include "model/chat_line_record.h"
 #include "model/chat_room_item.h"
-#include "messages/window_calls.h"
-#include "rows/chat_line_builder.h"
 #include "ns/ns_client.h"
 #include "ns/ns_records.h"
 #include "ns/ns_requests.h"
 #include "room/chat_form.h"
 #include "room/chat_form_calls.h"
+#include "rows/chat_line_builder.h"
 #include "views/chat_send.h"
 #include "web/control_factories.h"
 
@@ -101,8 +101,8 @@ void TFM_chat::PL_set_recommend(const TNY_chat_params* param) {
     for (int i = 0; i < list->Count(); ++i) {
         const TNY_recommend_info* item = list->Items(i);
         if (!item || item->keyword.isEmpty() || !question.contains(item->keyword)) continue;
-        TOnGraphicButton* b =
-            make_link_button(PA_chat_recommend, item->keyword + QStringLiteral(" : ") + item->contents);
+        TOnGraphicButton* b = make_link_button(
+            PA_chat_recommend, item->keyword + QStringLiteral(" : ") + item->contents);
         b->Code = item->contents;
         b->setFixedHeight(kAnswerHeight);
         b->setObjectName(QStringLiteral("BTN_recommend_%1").arg(FC_recommend_list.size()));
@@ -129,18 +129,8 @@ void TFM_chat::PL_send_recommend(TOnGraphicButton* button) {
             self->ED_chat->setFocus();
         }
     } finally{this};
-    const auto cfg = config();
-    TNY_ns_packet_object* ns = ns_of();
-    if (!ns || !ns->Connected()) {
-        chat_hint(this, dictionary_text(500324), 5000);
-        return;
-    }
-    auto& alive = chat_room_form_calls().network_alive;
-    if (!(alive ? alive(cfg->Env_ns_ip) : is_network_alive(cfg->Env_ns_ip))) {
-        chat_hint(this, dictionary_text(99341), 5000);
-        return;
-    }
-    if (PL_check_block_words()) return;
+    TNY_ns_packet_object* ns = connected_ns();
+    if (!ns || PL_check_block_words()) return;
     const QString answer = button->Code;
     if (answer.isEmpty()) {
         add_log(QStringLiteral("recommend text is null.(%1)").arg(button->Caption()), 0);
@@ -167,9 +157,9 @@ bool TFM_chat::PL_call_schedule(const QString& type) {
     auto& show = chat_room_form_calls().show_web_form;
     if (url.isEmpty() || !show) return false;
     if (options.isEmpty()) options = schedule_default_options();
-    const bool edge =
-        find_key_value(options, QStringLiteral("EDGEBROWSER"), QStringLiteral(","),
-                       QStringLiteral("=")).toUpper() == u"Y";
+    const bool edge = find_key_value(options, QStringLiteral("EDGEBROWSER"), QStringLiteral(","),
+                                     QStringLiteral("="))
+                          .toUpper() == u"Y";
     show(this, FC_room_item->room_key(), options, url, edge);
     return true;
 }

@@ -100,6 +100,21 @@ void TFM_chat::vacation_notice() {
     FC_vacation_line = true;
 }
 
+TNY_ns_packet_object* TFM_chat::connected_ns() {
+    TNY_ns_packet_object* ns = ns_of();
+    if (!ns || !ns->Connected()) {
+        chat_hint(this, dictionary_text(500324), 5000);
+        return nullptr;
+    }
+    const QString& host = config()->Env_ns_ip;
+    auto& alive = chat_room_form_calls().network_alive;
+    if (!(alive ? alive(host) : is_network_alive(host))) {
+        chat_hint(this, dictionary_text(99341), 5000);
+        return nullptr;
+    }
+    return ns;
+}
+
 QString TFM_chat::prepare_send(const QString& what) {
     offline_notice();
     vacation_notice();
@@ -150,16 +165,8 @@ void TFM_chat::PL_send_chat(bool given_text, bool own_line, const QString& given
     const QStringList targets = take_mention_targets(text, FC_target_ids);
     TNYChatLineInfo* sticker = given_text ? nullptr : sticker_preview();
     if (!room || (text.trimmed().isEmpty() && !given_text && !sticker)) return;
-    TNY_ns_packet_object* ns = ns_of();
-    if (!ns || !ns->Connected()) {
-        chat_hint(this, dictionary_text(500324), 5000);
-        return;
-    }
-    auto& alive = chat_room_form_calls().network_alive;
-    if (!(alive ? alive(cfg->Env_ns_ip) : is_network_alive(cfg->Env_ns_ip))) {
-        chat_hint(this, dictionary_text(99341), 5000);
-        return;
-    }
+    TNY_ns_packet_object* ns = connected_ns();
+    if (!ns) return;
     text.remove(u'\v');
     text.replace(u'\t', QStringLiteral("\t    "));
     if (text.trimmed().isEmpty() && ED_chat->get_object_count() == 0 && !sticker) return;
@@ -203,9 +210,9 @@ void TFM_chat::PL_send_chat(bool given_text, bool own_line, const QString& given
     }
     const QString json = PL_make_json_data(&targets, thread_key);
     add_log(QStringLiteral("chat_send - chat_data_send start"), 3);
-    const bool sent = send_chat_data(*ns, SB_CHAT_DATA, command, room, &FC_chat_font, data, true,
-                                     line_key, FC_send_emo_lineinfo, this, true, nullptr, false,
-                                     json);
+    const bool sent =
+        send_chat_data(*ns, SB_CHAT_DATA, command, room, &FC_chat_font, data, true, line_key,
+                       FC_send_emo_lineinfo, this, true, nullptr, false, json);
     FC_send_emo_lineinfo = nullptr;
     if (!sent) return;
     add_log(QStringLiteral("chat_send - chat_data_send end"), 3);

@@ -18,11 +18,7 @@ namespace {
 class RoomExtras : public RoomTest {
 protected:
     TFM_chat* open(const QString& key, const QString& ids, int type) {
-        TNY_chat_room_item* room = side->room(key, ids, type);
-        TFM_chat* chat =
-            chat_of(PL_show_chat_form(room, false, ucom_plain, nullptr, {}, {}, false, {}));
-        if (chat) EXPECT_TRUE(QTest::qWaitForWindowExposed(chat));
-        return chat;
+        return open_shown(key, ids, type);
     }
     static void type_and_send(TFM_chat* chat, const QString& text) {
         chat->ED_chat->setFocus();
@@ -58,8 +54,9 @@ TEST_F(RoomExtras, TheScheduleWordAsksForRecommendationsInsteadOfSendingExceptIn
     EXPECT_EQ(sent_cmd(15028).front().room_key, "R_SCHED");
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_EQ(pages[0].key, "R_SCHED");
-    EXPECT_EQ(pages[0].url, "http://sched.local:18090/nyweb/schedule/recommendation?sendID=kim"
-                            "&roomKey=R_SCHED&type=chat&lang=english");
+    EXPECT_EQ(pages[0].url,
+              "http://sched.local:18090/nyweb/schedule/recommendation?sendID=kim"
+              "&roomKey=R_SCHED&type=chat&lang=english");
     EXPECT_EQ(pages[0].options, "UM=GET,EDGEBROWSER=y");
     EXPECT_TRUE(pages[0].edge);
     EXPECT_TRUE(sent_cmd(0).empty() && sent_cmd(15030).empty());  // the word itself stays home
@@ -107,8 +104,9 @@ TEST_F(RoomExtras, AQuestionLineOffersItsAnswersAndAClickRepliesWithTheChosenOne
     const TNY_chat_packet_fields reply = sent_cmd(15784).front();
     TNY_info_chat_record back;
     ASSERT_TRUE(recieved_splite_chat_record(make_chat_packet(reply), back));
-    EXPECT_EQ(back.chat_data_desc, "RE_KEY=1700000000000501|RE_TYPE=U|RE_SENDER=lee|RE_TEXT=when "
-                                   "is lunch today?|CONTENTS=Tomorrow");
+    EXPECT_EQ(back.chat_data_desc,
+              "RE_KEY=1700000000000501|RE_TYPE=U|RE_SENDER=lee|RE_TEXT=when "
+              "is lunch today?|CONTENTS=Tomorrow");
     EXPECT_TRUE(reply.option.contains("\"threadKey\":\"1700000000000501\""));
     EXPECT_FALSE(chat->PA_chat_recommend->isVisible());
     EXPECT_TRUE(chat->FC_recommend_list.empty());

@@ -94,6 +94,14 @@ protected:
         return users;
     }
     static TFM_chat* chat_of(TNY_form* form) { return qobject_cast<TFM_chat*>(form); }
+    // The room's window, opened plainly and shown.
+    TFM_chat* open_shown(const QString& key, const QString& ids, int type) {
+        TNY_chat_room_item* room = side->room(key, ids, type);
+        TFM_chat* chat =
+            chat_of(PL_show_chat_form(room, false, ucom_plain, nullptr, {}, {}, false, {}));
+        if (chat) EXPECT_TRUE(QTest::qWaitForWindowExposed(chat));
+        return chat;
+    }
     static int chat_window_count() {
         int n = 0;
         for (QWidget* w : QApplication::topLevelWidgets())
