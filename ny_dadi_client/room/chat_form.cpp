@@ -249,6 +249,7 @@ void TFM_chat::Setroom_item(TNY_chat_room_item* room) {
     set_form_key(cfg->Env_use_chat_common_config ? QStringLiteral("chat_form")
                                                  : QStringLiteral("chat_form_") + room->room_key());
     VIEW_chat->set_CachePath(room->Froom_cache_dir);
+    ED_chat->cachePath = room->Froom_cache_clip_dir;
     add_log(QStringLiteral("[TFM_chat.Set_room_item] %1").arg(room->chat_setup_info().select_kind),
             0);
     PL_apply_room_setup();
