@@ -19,6 +19,7 @@
 #include "config/skin_paths.h"
 #include "controls/graphic_button.h"
 #include "controls/on_list_editor.h"
+#include "core/common_helpers_text.h"
 #include "core/log_thread.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
@@ -222,6 +223,15 @@ void TFM_chat::PL_assign_dictionary() {
 }
 
 void TFM_chat::PL_init_top_buttons() {
+    const bool back = config()->Env_btn_use_back_color;
+    for (TOnGraphicButton* b : {BTN_top_search, BTN_top_more, BTN_top_collect, BTN_top_alert,
+                                BTN_top_count, BTN_top_desc})
+        b->UseBackColor = back;
+    BTN_top_title->Alignment = taLeftJustify;
+    BTN_top_title->Font.Size = emoticon_font_size(15);
+    BTN_top_title->Font.Color = clBlack;
+    BTN_top_title->no_down_action = true;
+    for (TOnGraphicButton* b : {BTN_top_count, BTN_top_desc}) b->Font.Size = emoticon_font_size(14);
     BTN_top_alert->OnClick = [this](QObject*) { PL_toggle_room_alert(); };
     BTN_top_more->OnClick = [this](QObject*) { PL_show_more_menu(); };
     BTN_top_collect->OnClick = [this](QObject*) { PL_open_collect_view(); };
