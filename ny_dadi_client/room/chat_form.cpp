@@ -407,7 +407,12 @@ void TFM_chat::PL_form_activated() {
 
 void TFM_chat::changeEvent(QEvent* event) {
     TNY_form::changeEvent(event);
-    if (event->type() != QEvent::ActivationChange || !isActiveWindow() || form_close) return;
+    if (event->type() != QEvent::ActivationChange || form_close) return;
+    if (!isActiveWindow()) {
+        add_log(QStringLiteral("[TFM_chat.Skin_formDeActivate].................."), 0);
+        return;
+    }
+    PL_resize_form();
     add_log(QStringLiteral("[TFM_chat.Skin_formActivate] FC_first_load_data=%1]")
                 .arg(true_false(FC_first_load_data)),
             3);
