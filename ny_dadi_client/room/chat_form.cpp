@@ -75,6 +75,10 @@ TNY_chat_room_form_calls& chat_room_form_calls() {
     return g_calls;
 }
 
+TNY_ns_packet_object* chat_room_ns() {
+    return g_calls.ns ? g_calls.ns() : nullptr;
+}
+
 void chat_hint(TNY_form* form, const QString& text, int ms) {
     auto& hint = chat_window_calls().shell.display_hint;
     if (hint) hint(form, text, dictionary_text(91739), ms);
@@ -375,8 +379,7 @@ void TFM_chat::PL_blinked_chat_show(bool restore) {
         ShowForeground();
         if (FC_first_load_data) {
             add_log(QStringLiteral("[PL_blinked_chat_show] runs unread_line_key....."), 0);
-            if (TNY_ns_packet_object* ns = calls.ns ? calls.ns() : nullptr)
-                send_unread_line_key(*ns, FC_room_item);
+            if (TNY_ns_packet_object* ns = chat_room_ns()) send_unread_line_key(*ns, FC_room_item);
         }
     }
     showing_end = true;
@@ -394,8 +397,7 @@ void TFM_chat::PL_form_activated() {
     if (FC_blink_form) return;
     if (FC_first_load_data) {
         add_log(QStringLiteral("[TM_workTimer] runs unread_line_key....."), 0);
-        if (TNY_ns_packet_object* ns = calls.ns ? calls.ns() : nullptr)
-            send_unread_line_key(*ns, FC_room_item);
+        if (TNY_ns_packet_object* ns = chat_room_ns()) send_unread_line_key(*ns, FC_room_item);
     }
     Setfirst_load_data(true);
     FC_badge = false;
@@ -462,8 +464,7 @@ void TFM_chat::post_deferred(const char* name, std::function<void()> fn) {
 
 bool TFM_chat::CloseQuery() {
     TNY_chat_room_item* room = FC_room_item;
-    auto& calls = chat_room_form_calls();
-    TNY_ns_packet_object* ns = calls.ns ? calls.ns() : nullptr;
+    TNY_ns_packet_object* ns = chat_room_ns();
     if (room && (room->Froom_type == 8 || room->Froom_type == 9) && !FC_send_say_goodbye) {
         FC_send_say_goodbye = true;
         // The leave line may close the room's window through the room list: not now, the

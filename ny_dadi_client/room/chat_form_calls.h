@@ -68,3 +68,5 @@ struct TNY_chat_room_form_calls {
 
 void set_chat_room_form_calls(const TNY_chat_room_form_calls& calls);
 [[nodiscard]] TNY_chat_room_form_calls& chat_room_form_calls();
+// The installed NS client, or null.
+[[nodiscard]] TNY_ns_packet_object* chat_room_ns();

@@ -25,11 +25,7 @@ void TFM_chat::PL_bind_transcript() {
             if (const auto& hint = chat_window_calls().shell.display_hint)
                 hint(form, text, title, ms);
         };
-    if (!c.ns)
-        c.ns = [] {
-            auto& calls = chat_room_form_calls();
-            return calls.ns ? calls.ns() : nullptr;
-        };
+    if (!c.ns) c.ns = chat_room_ns;
     if (!c.start_pcshare)
         c.start_pcshare = [](TNY_chat_room_item* room, const QString& user_id) {
             // Accepting a request shares this side's screen with the requester.

@@ -36,11 +36,6 @@ constexpr int kChatReply = 15784;
 constexpr int kChatConference = 15779;
 constexpr int kAnswerHeight = 22;
 
-TNY_ns_packet_object* ns_of() {
-    auto& calls = chat_room_form_calls();
-    return calls.ns ? calls.ns() : nullptr;
-}
-
 // A meeting address as the meeting service writes it in JSON: quotes and "\/" escapes gone.
 QString bare_url(QString url) {
     url.remove(u'"');
@@ -153,7 +148,7 @@ void TFM_chat::PL_send_recommend(TOnGraphicButton* button) {
 bool TFM_chat::PL_call_schedule(const QString& type) {
     QString options;
     const QString url =
-        schedule_page_url(ns_of(), FC_room_item, type, this, &FC_chat_font, &options);
+        schedule_page_url(chat_room_ns(), FC_room_item, type, this, &FC_chat_font, &options);
     auto& show = chat_room_form_calls().show_web_form;
     if (url.isEmpty() || !show) return false;
     if (options.isEmpty()) options = schedule_default_options();
@@ -176,7 +171,7 @@ void TFM_chat::PL_make_zoom_room(const QString& token, const QString& account_id
     QString start, join;
     const QString result =
         calls.zoom_create ? calls.zoom_create(title, account_id, token, start, join) : QString();
-    TNY_ns_packet_object* ns = ns_of();
+    TNY_ns_packet_object* ns = chat_room_ns();
     if (result.isEmpty() || !ns) {
         chat_hint(this, dictionary_text(700084), 3000);
         return;
@@ -201,7 +196,7 @@ void TFM_chat::PL_make_zoom_room(const QString& token, const QString& account_id
 void TFM_chat::PL_request_trans_state() {
     TNY_chat_room_item* room = FC_room_item;
     if (!room || !config()->Env_use_translate) return;
-    if (TNY_ns_packet_object* ns = ns_of()) {
+    if (TNY_ns_packet_object* ns = chat_room_ns()) {
         const QString lang = get_recv_status_trans_lang(*ns, room->room_key());
         // The window may have closed while the answer was awaited.
         if (!lang.isEmpty() && lang != QLatin1String("none") && FC_room_item == room) {

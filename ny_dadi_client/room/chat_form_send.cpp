@@ -42,10 +42,6 @@ constexpr int kChatNewChat = 15030;
 constexpr int kChatMyTranslate = 15777;
 constexpr int kChatOtherTranslate = 15778;
 constexpr int kChatReply = 15784;
-TNY_ns_packet_object* ns_of() {
-    auto& calls = chat_room_form_calls();
-    return calls.ns ? calls.ns() : nullptr;
-}
 
 }  // namespace
 
@@ -94,14 +90,15 @@ void TFM_chat::vacation_notice() {
     if (vacation_check_due(stamp, local_hour_stamp()) && calls.check_vacation_user) {
         const QString user = calls.check_vacation_user(room->Fattend_ids, room->Fchat_gubun);
         if (!user.isEmpty())
-            if (TNY_ns_packet_object* ns = ns_of()) send_vacation_line(*ns, room, user, this);
+            if (TNY_ns_packet_object* ns = chat_room_ns())
+                send_vacation_line(*ns, room, user, this);
     }
     // Also before 8 o'clock: a window opened early sends no vacation notice later.
     FC_vacation_line = true;
 }
 
 TNY_ns_packet_object* TFM_chat::connected_ns() {
-    TNY_ns_packet_object* ns = ns_of();
+    TNY_ns_packet_object* ns = chat_room_ns();
     if (!ns || !ns->Connected()) {
         chat_hint(this, dictionary_text(500324), 5000);
         return nullptr;

@@ -99,7 +99,9 @@ protected:
         TNY_chat_room_item* room = side->room(key, ids, type);
         TFM_chat* chat =
             chat_of(PL_show_chat_form(room, false, ucom_plain, nullptr, {}, {}, false, {}));
-        if (chat) EXPECT_TRUE(QTest::qWaitForWindowExposed(chat));
+        if (chat) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(chat));
+        }
         return chat;
     }
     static int chat_window_count() {
