@@ -1,5 +1,6 @@
 // TFM_chat: the skinned frame around the window's panel (caption, border, stay-on-top pin and
 // the transparency slider) and what its events do.
+#include <QFileInfo>
 #include <QVBoxLayout>
 
 #include "config/color_math.h"
@@ -56,7 +57,9 @@ void TFM_chat::build_frame() {
     s->SetSlideBarPosition(c->Env_chat_alpha > 0 ? c->Env_chat_alpha : kOpaque);
     s->SetPanel(PA_form);
     frame_events();
-    s->SetSkinActive(true);
+    // Without its caption picture the frame would have no band to move the window by: the
+    // window system's own frame stays then.
+    s->SetSkinActive(QFileInfo::exists(s->Scheme.ActiveCaptionFile()));
 }
 
 void TFM_chat::frame_events() {
@@ -83,4 +86,10 @@ void TFM_chat::frame_events() {
         setWindowOpacity(value < kOpaque ? double(value) / kOpaque : 1.0);
     };
     s->OnLog = [](QObject*, const QString& text) { add_log(text, 0); };
+}
+
+void TFM_chat::resizeEvent(QResizeEvent* event) {
+    TNY_form::resizeEvent(event);
+    // The panel follows the window also while the window system draws the frame.
+    if (Skin_form) Skin_form->ResizePanel();
 }

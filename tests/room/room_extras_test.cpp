@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QTextStream>
 
+#include "config/skin_paths.h"
 #include "config/small_lists.h"
 #include "core/folders.h"
 #include "forms/scheme_form.h"
@@ -264,6 +265,19 @@ TEST_F(RoomExtras, TheSkinnedFrameCarriesTheWindowItsSliderFadesItAndMoreOpensTh
     chat->Skin_form->SetSlideBarPosition(255);
     EXPECT_DOUBLE_EQ(chat->windowOpacity(), 1.0);
     grab(chat, "chat_room_frame");
+
+    // Without the caption picture the window system's frame stays; the panel fills the window.
+    set_form_skin_directory(QStringLiteral("none"), dir.path());
+    auto plain = std::make_unique<TFM_chat>();
+    EXPECT_FALSE(plain->Skin_form->SkinActive());
+    EXPECT_FALSE(plain->windowFlags().testFlag(Qt::FramelessWindowHint));
+    plain->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(plain.get()));
+    plain->resize(500, 640);
+    pump(20);
+    EXPECT_EQ(plain->PA_form->height(), 640 - 2 * plain->Skin_form->BorderWidth());
+    plain.reset();
+    set_form_skin_directory(QStringLiteral("default"), QStringLiteral(NY_SOURCE_DIR));
 
     QTest::mouseClick(chat->BTN_top_more, Qt::LeftButton);
     ASSERT_TRUE(side->pump_until(2000, [&] { return chat->PM_new_chat_menu->isVisible(); }));
