@@ -501,6 +501,8 @@ void TFM_chat::finish_close() {
     VIEW_chat->FormClose = true;
     // Transfers still queued end here; none reports to a window that closes.
     VIEW_chat->clear_filequeue();
+    // Fetches still running for this window lose it.
+    set_fetch_thread_after_destroy_chat_form(this);
     TNY_chat_room_item* room = FC_room_item;
     if (!room) return;
     room->disconnect_database();
@@ -516,8 +518,6 @@ void TFM_chat::finish_close() {
             list = &chat_room_list_open();
         list->delete_chat_no_data_item(room);  // may free the room
     }
-    // Fetches still running for this window lose it.
-    set_fetch_thread_after_destroy_chat_form(this);
     auto& calls = chat_room_form_calls();
     if (!FC_user_id.isEmpty() && calls.close_profile_card) calls.close_profile_card(FC_user_id);
 }
