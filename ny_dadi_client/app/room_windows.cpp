@@ -1,12 +1,14 @@
 // The chat room windows' call sets as the running program fills them.
 #include "app/room_windows.h"
 
+#include "core/text_lookup.h"
 #include "forms/ny_form.h"
 #include "main_context/main_context.h"
 #include "main_context/work_messages.h"
 #include "memo/recv_msg_form.h"
 #include "memo/recv_msg_open.h"
 #include "model/url_params_item.h"
+#include "msgbox/view_kinds.h"
 #include "room/chat_form_calls.h"
 #include "room/chat_form_install.h"
 #include "room/chat_form_open.h"
@@ -37,6 +39,16 @@ void install_room_window_block() {
     calls.download_picture = [](const QString& url, const QString& folder) {
         QString file;
         return download_image_package(url, folder, false, &file) ? file : QString();
+    };
+    calls.pick_emoticon = [](TNY_form* owner, QWidget* anchor,
+                             std::function<void(TNYChatLineInfo*)> chosen) {
+        picker_open_flag() = true;
+        show_view_kinds_picker(
+            owner, utvk_emo, dictionary_text(2530), QStringLiteral("ALL"), {}, anchor, false,
+            [](TNY_select_view_kinds_picker*) { picker_open_flag() = false; },
+            [chosen](TNY_select_view_kinds_picker*, TNYChatLineInfo* line) {
+                if (line) chosen(line);
+            });
     };
     set_chat_room_form_calls(calls);
     // The chat tab opens open chats in their own windows.

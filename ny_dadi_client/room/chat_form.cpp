@@ -210,6 +210,13 @@ void TFM_chat::build_controls() {
     row->addWidget(BTN_send);
     box->addWidget(PA_btns);
     BTN_send->OnClick = [this](QObject*) { PL_send_chat(false, false, {}); };
+    BTN_emo->OnClick = [this](QObject*) {
+        auto& pick = chat_room_form_calls().pick_emoticon;
+        if (pick && !form_close)
+            pick(this, BTN_emo, [self = QPointer<TFM_chat>(this)](TNYChatLineInfo* line) {
+                if (self) self->PL_emo_select(line);
+            });
+    };
 
     PM_new_chat_menu = new QMenu(this);
     PM_new_chat_menu->setObjectName(QStringLiteral("PM_new_chat_menu"));

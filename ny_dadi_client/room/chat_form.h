@@ -161,8 +161,12 @@ public:
     void PL_save_favor_emoticon(const QString& entry);
     // Starts replying to the line (shows the reply panel).
     void PL_set_reply_line(const TNYChatLineInfo& line);
-    // The chosen sticker shows above the input box; the next send carries it.
-    void PL_show_sticker_preview(TNYChatLineInfo& line);
+    // The chosen sticker shows above the input box (with its picture file); the next send
+    // carries it.
+    void PL_show_sticker_preview(TNYChatLineInfo& line, const QString& picture_file = {});
+    // The emoticon picker's choice: a sticker (group other than "default") becomes the
+    // preview, a default emoticon goes into the input box at the caret.
+    void PL_emo_select(const TNYChatLineInfo* line);
     // The shown sticker preview's line, or null.
     [[nodiscard]] TNYChatLineInfo* sticker_preview() const;
 

@@ -16,6 +16,8 @@
 class TNY_ns_packet_object;
 class TNY_chat_room_item;
 class TNY_form;
+class QWidget;
+class TNYChatLineInfo;
 class TNY_recommend_list;
 
 struct TNY_chat_room_form_calls {
@@ -62,6 +64,10 @@ struct TNY_chat_room_form_calls {
     // PL_show_collect_form: the room's collection window (stay-on-top state of the caller),
     // after the main window restarted its background loading.
     std::function<void(TNY_chat_room_item*, bool top_most)> show_collect_form;
+    // The emoticon picker under the anchor; chosen gets the picked line (a copy is kept).
+    std::function<void(TNY_form* owner, QWidget* anchor,
+                       std::function<void(TNYChatLineInfo*)> chosen)>
+        pick_emoticon;
     // The program's recommended answers; null while none are loaded.
     std::function<const TNY_recommend_list*()> recommend_list;
 };

@@ -229,11 +229,35 @@ void TFM_chat::PL_send_chat(bool given_text, bool own_line, const QString& given
     if (PA_chat_recommend->isVisible()) BTN_chat_recommend_closeClick();
 }
 
-void TFM_chat::PL_show_sticker_preview(TNYChatLineInfo& line) {
+void TFM_chat::PL_show_sticker_preview(TNYChatLineInfo& line, const QString& picture_file) {
     if (form_close) return;
+    if (!picture_file.isEmpty()) VIEW_chat->add_info_image(dictionary_text(91631), picture_file);
     VIEW_chat->EmoticonInfoCaption = dictionary_text(91631);
     VIEW_chat->SetSelectLineinfo(&line);
     BTN_send->setEnabled(true);
+    ED_chat->setFocus();
+}
+
+void TFM_chat::PL_emo_select(const TNYChatLineInfo* line) {
+    if (!line || form_close) return;
+    if (line->Subject != QLatin1String("default")) {
+        // The sticker travels as "<group>\<file>": the bare file name, the picture shown.
+        TNYChatLineInfo sticker;
+        sticker.Subject = line->Subject;
+        sticker.file_name = QFileInfo(line->file_name).fileName();
+        sticker.image_key = line->image_key;
+        sticker.image_index = line->image_index;
+        sticker.bigemoticon = true;
+        sticker.StyleNo = -4;
+        PL_show_sticker_preview(sticker, line->file_name);
+        return;
+    }
+    if (VIEW_chat->EmoticonInfoVisible) {
+        VIEW_chat->EmoticonInfoVisible = false;
+        VIEW_chat->current_gif_stop();
+        VIEW_chat->refresh_validate(0);
+    }
+    insert_richedit_emoticon(ED_chat, ED_chat->Color(), line->image_key, line->image_index);
     ED_chat->setFocus();
 }
 

@@ -2,6 +2,7 @@
 // presence marks, the translation state asked at opening, and the skinned frame with its more
 // menu, checked in what the NS peer received and in the window.
 #include <QFile>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMenu>
@@ -11,6 +12,8 @@
 #include "config/small_lists.h"
 #include "core/folders.h"
 #include "forms/scheme_form.h"
+#include "graphics/emoticons.h"
+#include "graphics/markup_text.h"
 #include "ns/ns_requests.h"
 #include "room_fixture.h"
 
@@ -168,13 +171,17 @@ TEST_F(RoomExtras, AMeetingIsAnnouncedWithCleanAddressesAndAFailureSaysSo) {
 TEST_F(RoomExtras, AChosenStickerGoesOutWithTheNextSendAndBecomesAFavourite) {
     TFM_chat* chat = open("R_STICK", "kim|lee", 1);
     ASSERT_NE(chat, nullptr);
-    TNYChatLineInfo sticker;
-    sticker.Subject = "bears";
-    sticker.file_name = "wave.png";
-    sticker.bigemoticon = true;
-    sticker.StyleNo = -4;
-    chat->PL_show_sticker_preview(sticker);
+    // The emoticon button's picker hands back what the user picked.
+    TNYChatLineInfo picked;
+    chat_room_form_calls().pick_emoticon = [&picked](TNY_form*, QWidget*,
+                                                     std::function<void(TNYChatLineInfo*)> chosen) {
+        chosen(&picked);
+    };
+    picked.Subject = "bears";
+    picked.file_name = dir.path() + "/emoticons/bears/wave.png";
+    QTest::mouseClick(chat->BTN_emo, Qt::LeftButton);
     ASSERT_NE(chat->sticker_preview(), nullptr);
+    EXPECT_EQ(chat->sticker_preview()->file_name, "wave.png");
     grab(chat, "chat_room_sticker");
     QTest::mouseClick(chat->BTN_send, Qt::LeftButton);  // nothing typed: the sticker alone
     ASSERT_TRUE(side->pump_until(3000, [&] { return !sent(SB_CHAT_DATA).empty(); }));
@@ -183,6 +190,19 @@ TEST_F(RoomExtras, AChosenStickerGoesOutWithTheNextSendAndBecomesAFavourite) {
     QFile fav(get_home_db_dir(true) + "data/chat/kim_fav.dat");
     ASSERT_TRUE(fav.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(fav.readAll()).trimmed(), "bears\\wave.png");
+
+    // A default emoticon goes into the input box instead.
+    const QString smile = dir.path() + "/room_smile.png";
+    QImage face(16, 16, QImage::Format_ARGB32);
+    face.fill(Qt::yellow);
+    ASSERT_TRUE(face.save(smile));
+    eml_emoticons().add_emoticon(7, "room_smile", smile, 601);
+    picked.Subject = "default";
+    picked.image_key = "room_smile";
+    picked.image_index = 601;
+    QTest::mouseClick(chat->BTN_emo, Qt::LeftButton);
+    EXPECT_EQ(chat->sticker_preview(), nullptr);
+    EXPECT_EQ(chat->ED_chat->get_object_count(), 1);
 }
 
 TEST_F(RoomExtras, PresenceMarksFollowTheStateAndMobileOnlyMembersShowTheirOwnPicture) {
