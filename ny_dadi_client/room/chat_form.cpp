@@ -6,22 +6,27 @@
 #include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QThread>
 #include <QVBoxLayout>
 
 #include "chatlines/chat_style.h"
 #include "chatview/on_chat_view.h"
+#include "config/color_math.h"
 #include "config/color_text.h"
 #include "config/dadi_config.h"
 #include "config/skin_paths.h"
 #include "controls/graphic_button.h"
 #include "controls/on_list_editor.h"
+#include "core/common_helpers_text.h"
 #include "core/log_thread.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
+#include "fetch/fetch_jobs.h"
 #include "forms/form_list.h"
 #include "forms/on_chat_rich_edit.h"
+#include "forms/scheme_form.h"
 #include "messages/chat_out.h"
 #include "messages/window_calls.h"
 #include "model/chat_room_item.h"
@@ -70,6 +75,10 @@ TNY_chat_room_form_calls& chat_room_form_calls() {
     return g_calls;
 }
 
+TNY_ns_packet_object* chat_room_ns() {
+    return g_calls.ns ? g_calls.ns() : nullptr;
+}
+
 void chat_hint(TNY_form* form, const QString& text, int ms) {
     auto& hint = chat_window_calls().shell.display_hint;
     if (hint) hint(form, text, dictionary_text(91739), ms);
@@ -97,11 +106,13 @@ TFM_chat::~TFM_chat() {
 }
 
 void TFM_chat::build_controls() {
-    auto* box = new QVBoxLayout(this);
+    PA_form = new QWidget(this);
+    PA_form->setObjectName(QStringLiteral("PA_form"));
+    auto* box = new QVBoxLayout(PA_form);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(0);
 
-    PA_main_top = new QWidget(this);
+    PA_main_top = new QWidget(PA_form);
     PA_main_top->setObjectName(QStringLiteral("PA_main_top"));
     auto* top = new QHBoxLayout(PA_main_top);
     top->setContentsMargins(8, 4, 4, 4);
@@ -125,24 +136,24 @@ void TFM_chat::build_controls() {
     BTN_top_desc->hide();
     box->addWidget(PA_main_top);
 
-    ED_enter_ids = new TOnListEditor(this);
+    ED_enter_ids = new TOnListEditor(PA_form);
     ED_enter_ids->setObjectName(QStringLiteral("ED_enter_ids"));
     ED_enter_ids->setFixedHeight(30);
     box->addWidget(ED_enter_ids);
 
-    VIEW_chat = new TOnChatView(this);
+    VIEW_chat = new TOnChatView(PA_form);
     VIEW_chat->setObjectName(QStringLiteral("VIEW_chat"));
     VIEW_chat->SelfUserId = own_user_id();
     VIEW_chat->SetStyle(FC_style.get());
     box->addWidget(VIEW_chat, 1);
 
-    LA_typing = new QLabel(this);
+    LA_typing = new QLabel(PA_form);
     LA_typing->setObjectName(QStringLiteral("LA_typing"));
     LA_typing->setContentsMargins(8, 0, 8, 0);
     LA_typing->setFixedHeight(20);
     box->addWidget(LA_typing);
 
-    PA_chat_reply = new QWidget(this);
+    PA_chat_reply = new QWidget(PA_form);
     PA_chat_reply->setObjectName(QStringLiteral("PA_chat_reply"));
     auto* reply = new QHBoxLayout(PA_chat_reply);
     reply->setContentsMargins(8, 2, 8, 2);
@@ -151,17 +162,29 @@ void TFM_chat::build_controls() {
     PA_chat_reply->hide();
     box->addWidget(PA_chat_reply);
 
-    PA_chat_recommend = new QWidget(this);
+    PA_chat_recommend = new QWidget(PA_form);
+    PA_chat_recommend->setObjectName(QStringLiteral("PA_chat_recommend"));
+    auto* answers = new QVBoxLayout(PA_chat_recommend);
+    answers->setContentsMargins(10, 6, 10, 8);
+    answers->setSpacing(2);
+    auto* head = new QHBoxLayout;
+    LA_chat_recommend = new QLabel(PA_chat_recommend);
+    BTN_chat_recommend_close = make_button(PA_chat_recommend, "BTN_chat_recommend_close",
+                                           QStringLiteral("btn_chat_srh_close.png"));
+    BTN_chat_recommend_close->OnClick = [this](QObject*) { BTN_chat_recommend_closeClick(); };
+    head->addWidget(LA_chat_recommend, 1);
+    head->addWidget(BTN_chat_recommend_close);
+    answers->addLayout(head);
     PA_chat_recommend->hide();
     box->addWidget(PA_chat_recommend);
 
-    ED_chat = new TOnChatRichEdit(this);
+    ED_chat = new TOnChatRichEdit(PA_form);
     ED_chat->setObjectName(QStringLiteral("ED_chat"));
     ED_chat->setFixedHeight(90);
     ED_chat->AllowObjects = true;
     box->addWidget(ED_chat);
 
-    PA_btns = new QWidget(this);
+    PA_btns = new QWidget(PA_form);
     PA_btns->setObjectName(QStringLiteral("PA_btns"));
     auto* row = new QHBoxLayout(PA_btns);
     row->setContentsMargins(6, 4, 6, 6);
@@ -187,6 +210,19 @@ void TFM_chat::build_controls() {
     row->addWidget(BTN_send);
     box->addWidget(PA_btns);
     BTN_send->OnClick = [this](QObject*) { PL_send_chat(false, false, {}); };
+    BTN_emo->OnClick = [this](QObject*) {
+        auto& pick = chat_room_form_calls().pick_emoticon;
+        if (pick && !form_close)
+            pick(this, BTN_emo, [self = QPointer<TFM_chat>(this)](TNYChatLineInfo* line) {
+                if (self) self->PL_emo_select(line);
+            });
+    };
+
+    PM_new_chat_menu = new QMenu(this);
+    PM_new_chat_menu->setObjectName(QStringLiteral("PM_new_chat_menu"));
+    PM_chat_auto_trans = PM_new_chat_menu->addAction(dictionary_text(8000463));
+    PM_chat_auto_trans->setObjectName(QStringLiteral("PM_chat_auto_trans"));
+    build_frame();
 }
 
 void TFM_chat::PL_assign_dictionary() {
@@ -198,17 +234,23 @@ void TFM_chat::PL_assign_dictionary() {
 }
 
 void TFM_chat::PL_init_top_buttons() {
-    BTN_top_alert->OnClick = [this](QObject*) {
-        if (!FC_room_item || FC_loading_data) return;
-        const bool off = !BTN_top_alert->down();
-        BTN_top_alert->Setdown(off);
-        FC_room_item->FNoUseAlertPopup = off;
-        FC_room_item->save_pc_dates();
-    };
+    const bool back = config()->Env_btn_use_back_color;
+    for (TOnGraphicButton* b : {BTN_top_search, BTN_top_more, BTN_top_collect, BTN_top_alert,
+                                BTN_top_count, BTN_top_desc})
+        b->UseBackColor = back;
+    BTN_top_title->Alignment = taLeftJustify;
+    BTN_top_title->Font.Size = emoticon_font_size(15);
+    BTN_top_title->Font.Color = clBlack;
+    BTN_top_title->no_down_action = true;
+    for (TOnGraphicButton* b : {BTN_top_count, BTN_top_desc}) b->Font.Size = emoticon_font_size(14);
+    BTN_top_alert->OnClick = [this](QObject*) { PL_toggle_room_alert(); };
+    BTN_top_more->OnClick = [this](QObject*) { PL_show_more_menu(); };
+    BTN_top_collect->OnClick = [this](QObject*) { PL_open_collect_view(); };
 }
 
 void TFM_chat::PL_resize_form() {
-    if (auto* l = layout()) l->activate();
+    if (Skin_form) Skin_form->ResizePanel();
+    if (auto* l = PA_form->layout()) l->activate();
 }
 
 void TFM_chat::PL_load_form() {
@@ -228,6 +270,7 @@ void TFM_chat::Setroom_item(TNY_chat_room_item* room) {
     set_form_key(cfg->Env_use_chat_common_config ? QStringLiteral("chat_form")
                                                  : QStringLiteral("chat_form_") + room->room_key());
     VIEW_chat->set_CachePath(room->Froom_cache_dir);
+    ED_chat->cachePath = room->Froom_cache_clip_dir;
     add_log(QStringLiteral("[TFM_chat.Set_room_item] %1").arg(room->chat_setup_info().select_kind),
             0);
     PL_apply_room_setup();
@@ -243,6 +286,14 @@ void TFM_chat::Setroom_item(TNY_chat_room_item* room) {
     if (!text_to_color_checked(setup.select_fontcolor, &colour) || colour == clNone)
         colour = clBlack;
     FC_chat_font.FontColor = uint32_t(colour);
+    // The input box writes in the room font, readable against its own background.
+    TNY_font typed;
+    typed.Name = FC_chat_font.FontName;
+    typed.Size = cfg->get_scale_font_size(FC_chat_font.FontSize);
+    typed.Style = FC_chat_font.FontStyle;
+    typed.Color = gfx_contrast_color(ED_chat->Color(), colour);
+    ED_chat->SetFont(typed);
+    if (cfg->Env_change_font_size) ED_chat->SetEmptyFont(typed);
     PL_mark_block_words();
     BTN_text_trans->setVisible(cfg->Env_use_text_translate);
     const bool pair = room->Froom_type == 1 && room->Fattend_ids_noself != own_user_id();
@@ -335,8 +386,7 @@ void TFM_chat::PL_blinked_chat_show(bool restore) {
         ShowForeground();
         if (FC_first_load_data) {
             add_log(QStringLiteral("[PL_blinked_chat_show] runs unread_line_key....."), 0);
-            if (TNY_ns_packet_object* ns = calls.ns ? calls.ns() : nullptr)
-                send_unread_line_key(*ns, FC_room_item);
+            if (TNY_ns_packet_object* ns = chat_room_ns()) send_unread_line_key(*ns, FC_room_item);
         }
     }
     showing_end = true;
@@ -354,8 +404,7 @@ void TFM_chat::PL_form_activated() {
     if (FC_blink_form) return;
     if (FC_first_load_data) {
         add_log(QStringLiteral("[TM_workTimer] runs unread_line_key....."), 0);
-        if (TNY_ns_packet_object* ns = calls.ns ? calls.ns() : nullptr)
-            send_unread_line_key(*ns, FC_room_item);
+        if (TNY_ns_packet_object* ns = chat_room_ns()) send_unread_line_key(*ns, FC_room_item);
     }
     Setfirst_load_data(true);
     FC_badge = false;
@@ -367,7 +416,12 @@ void TFM_chat::PL_form_activated() {
 
 void TFM_chat::changeEvent(QEvent* event) {
     TNY_form::changeEvent(event);
-    if (event->type() != QEvent::ActivationChange || !isActiveWindow() || form_close) return;
+    if (event->type() != QEvent::ActivationChange || form_close) return;
+    if (!isActiveWindow()) {
+        add_log(QStringLiteral("[TFM_chat.Skin_formDeActivate].................."), 0);
+        return;
+    }
+    PL_resize_form();
     add_log(QStringLiteral("[TFM_chat.Skin_formActivate] FC_first_load_data=%1]")
                 .arg(true_false(FC_first_load_data)),
             3);
@@ -390,6 +444,13 @@ void TFM_chat::showEvent(QShowEvent* event) {
             calls.remove_alert_popup(FC_room_item);
         }
         PL_room_enabled_check();
+        // The partner of a pair room is asked for afresh: its card may be old.
+        TNY_chat_room_item* room = FC_room_item;
+        auto& lookup = chat_window_calls().main.get_contacts_item_userid;
+        if (room && room->Froom_type == 1 && lookup &&
+            room->Fattend_ids.split(u'|', Qt::SkipEmptyParts).size() == 2 &&
+            room->Fattend_ids_noself != own_user_id())
+            lookup(room->Fattend_ids_noself, true);
     });
 }
 
@@ -410,8 +471,7 @@ void TFM_chat::post_deferred(const char* name, std::function<void()> fn) {
 
 bool TFM_chat::CloseQuery() {
     TNY_chat_room_item* room = FC_room_item;
-    auto& calls = chat_room_form_calls();
-    TNY_ns_packet_object* ns = calls.ns ? calls.ns() : nullptr;
+    TNY_ns_packet_object* ns = chat_room_ns();
     if (room && (room->Froom_type == 8 || room->Froom_type == 9) && !FC_send_say_goodbye) {
         FC_send_say_goodbye = true;
         // The leave line may close the room's window through the room list: not now, the
@@ -448,6 +508,8 @@ void TFM_chat::finish_close() {
     VIEW_chat->FormClose = true;
     // Transfers still queued end here; none reports to a window that closes.
     VIEW_chat->clear_filequeue();
+    // Fetches still running for this window lose it.
+    set_fetch_thread_after_destroy_chat_form(this);
     TNY_chat_room_item* room = FC_room_item;
     if (!room) return;
     room->disconnect_database();

@@ -19,6 +19,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 #include "core/info_records.h"
 #include "forms/ny_form.h"
@@ -38,6 +39,11 @@ class TNYChatLineInfo;
 class TNYChatDrawLineInfo;
 class TNY_line_handlers;
 class TNY_chat_find;
+class TNY_ns_packet_object;
+class QMenu;
+class QAction;
+class QVBoxLayout;
+class TOnSchemeForm;
 
 class TFM_chat : public TNY_form, public IDropHandler {
     Q_OBJECT
@@ -63,7 +69,19 @@ public:
                      *BTN_send = nullptr;
     QWidget* PA_chat_reply = nullptr;  // shown while a line is being replied to
     QLabel* LA_chat_reply = nullptr;
+    // The recommended answers to the last question line: one button per answer, its code text
+    // the answer (FC_recommend_list), and the close button.
     QWidget* PA_chat_recommend = nullptr;
+    QLabel* LA_chat_recommend = nullptr;
+    TOnGraphicButton* BTN_chat_recommend_close = nullptr;
+    std::vector<TOnGraphicButton*> FC_recommend_list;
+    QString FC_recommend_linekey;
+    // The skinned frame around the window's panel, and the top bar's more menu with the
+    // automatic translation entry.
+    TOnSchemeForm* Skin_form = nullptr;
+    QWidget* PA_form = nullptr;
+    QMenu* PM_new_chat_menu = nullptr;
+    QAction* PM_chat_auto_trans = nullptr;
 
     // ---- state ----
     bool FC_loading_data = false;
@@ -124,6 +142,10 @@ public:
     void PL_display_taskbar_count();
     void PL_shake_window(const QString& sender_id);
     [[nodiscard]] bool PL_check_chat_line();
+    // The sender's presence mark in the transcript (mobile-only members: pictures 14 and 15).
+    void PL_set_line_user_state(const QString& user_id, int state, bool refresh);
+    // The automatic translation entry's caption from the room's state.
+    void PL_apply_auto_translate(bool hint);
     // True while the taskbar badge shows (the room has new lines).
     [[nodiscard]] bool taskbar_badge() const { return FC_badge; }
 
@@ -139,6 +161,32 @@ public:
     void PL_save_favor_emoticon(const QString& entry);
     // Starts replying to the line (shows the reply panel).
     void PL_set_reply_line(const TNYChatLineInfo& line);
+    // The chosen sticker shows above the input box (with its picture file); the next send
+    // carries it.
+    void PL_show_sticker_preview(TNYChatLineInfo& line, const QString& picture_file = {});
+    // The emoticon picker's choice: a sticker (group other than "default") becomes the
+    // preview, a default emoticon goes into the input box at the caret.
+    void PL_emo_select(const TNYChatLineInfo* line);
+    // The shown sticker preview's line, or null.
+    [[nodiscard]] TNYChatLineInfo* sticker_preview() const;
+
+    // ---- answers, schedule, meetings (chat_form_extras.cpp) ----
+    // Offers the answers whose keyword the line (null: the transcript's last line) holds.
+    void PL_set_recommend(const TNY_chat_params* param);
+    void PL_send_recommend(TOnGraphicButton* button);
+    void BTN_chat_recommend_closeClick();
+    // "ADD": the schedule recommendation (15028 into the room, then its page); any other
+    // type the schedule page. False when nothing opened.
+    bool PL_call_schedule(const QString& type);
+    // Asks the meeting title, creates the meeting and announces it in the room (15779).
+    void PL_make_zoom_room(const QString& token, const QString& account_id);
+    // The room's automatic translation state from the server, then the menu caption.
+    void PL_request_trans_state();
+    // The more menu under its button (not while a load runs).
+    void PL_show_more_menu();
+    void PL_toggle_room_alert();
+    // The room's collection window (not while a load runs).
+    void PL_open_collect_view();
 
     // ---- drops (chat_form_drop.cpp) ----
     void HandleText(const QString& text, const QPoint& point) override;
@@ -181,12 +229,16 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void build_controls();
     // The steps every send, recommendation and file attachment shares; the line key, or
     // empty when none could be had (the hint is shown with what).
     QString prepare_send(const QString& what);
+    // The NS client when it is connected and the path to the server is alive; null with the
+    // notice otherwise.
+    TNY_ns_packet_object* connected_ns();
     void offline_notice();
     void vacation_notice();
     void after_send_ui(bool given_text);
@@ -201,6 +253,10 @@ private:
     bool FC_badge = false;
     bool FC_closed_done = false;
     bool FC_in_goodbye = false;
+    // The sticker line the send in progress carries (the preview's own copy).
+    TNYChatLineInfo* FC_send_emo_lineinfo = nullptr;
+    void build_frame();
+    void frame_events();
 };
 
 // Shows a standard balloon at the window (null: centred) through the hint call; title 91739.

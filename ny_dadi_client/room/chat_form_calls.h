@@ -15,6 +15,10 @@
 
 class TNY_ns_packet_object;
 class TNY_chat_room_item;
+class TNY_form;
+class QWidget;
+class TNYChatLineInfo;
+class TNY_recommend_list;
 
 struct TNY_chat_room_form_calls {
     // The logged-in NS client; null while there is none (nothing is sent then).
@@ -45,7 +49,30 @@ struct TNY_chat_room_form_calls {
     std::function<QString(const QString& url, const QString& folder)> download_picture;
     // Closes the profile card of the user opened from a chat window.
     std::function<void(const QString& user_id)> close_profile_card;
+    // A web page in a read window of the web kind (the edge kind when edge), keyed by the
+    // room key and centred on the owner.
+    std::function<void(TNY_form* owner, const QString& key, const QString& options,
+                       const QString& url, bool edge)>
+        show_web_form;
+    // PL_zoom_create "CREATE_MEET": the result text (empty: failed), with the start and join
+    // addresses in their JSON form.
+    std::function<QString(const QString& title, const QString& account_id, const QString& token,
+                          QString& start_url, QString& join_url)>
+        zoom_create;
+    // PL_run_explorer (url, method) at the owner.
+    std::function<void(TNY_form* owner, const QString& url, const QString& method)> run_explorer;
+    // PL_show_collect_form: the room's collection window (stay-on-top state of the caller),
+    // after the main window restarted its background loading.
+    std::function<void(TNY_chat_room_item*, bool top_most)> show_collect_form;
+    // The emoticon picker under the anchor; chosen gets the picked line (a copy is kept).
+    std::function<void(TNY_form* owner, QWidget* anchor,
+                       std::function<void(TNYChatLineInfo*)> chosen)>
+        pick_emoticon;
+    // The program's recommended answers; null while none are loaded.
+    std::function<const TNY_recommend_list*()> recommend_list;
 };
 
 void set_chat_room_form_calls(const TNY_chat_room_form_calls& calls);
 [[nodiscard]] TNY_chat_room_form_calls& chat_room_form_calls();
+// The installed NS client, or null.
+[[nodiscard]] TNY_ns_packet_object* chat_room_ns();

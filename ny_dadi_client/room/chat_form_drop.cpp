@@ -172,7 +172,7 @@ void TFM_chat::HandleText(const QString& text, const QPoint& point) {
             show_chat_form_of_users(
                 accepted + (room->Froom_type == 1 ? room->Fattend_ids_noself : room->Fattend_ids),
                 false, ucom_plain);
-        } else if (TNY_ns_packet_object* ns = calls.ns ? calls.ns() : nullptr) {
+        } else if (TNY_ns_packet_object* ns = chat_room_ns()) {
             send_invite_user(*ns, room, accepted, this, true);
         }
         return;

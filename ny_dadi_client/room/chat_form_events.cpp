@@ -25,17 +25,15 @@ void TFM_chat::PL_bind_transcript() {
             if (const auto& hint = chat_window_calls().shell.display_hint)
                 hint(form, text, title, ms);
         };
-    if (!c.ns)
-        c.ns = [] {
-            auto& calls = chat_room_form_calls();
-            return calls.ns ? calls.ns() : nullptr;
-        };
+    if (!c.ns) c.ns = chat_room_ns;
     if (!c.start_pcshare)
         c.start_pcshare = [](TNY_chat_room_item* room, const QString& user_id) {
             // Accepting a request shares this side's screen with the requester.
             const auto& start = chat_window_calls().shell.start_pcshare;
             return start && start(true, room, user_id, remote_info());
         };
+    // A schedule card asks this window's schedule page.
+    c.call_schedule = [this] { PL_call_schedule({}); };
     FC_handlers = new TNY_line_handlers(
         this, VIEW_chat, [this] { return FC_room_item; }, c);
     FC_handlers->OnPrevReadData = [this] { PL_view_chat_data(false, false); };
@@ -49,7 +47,8 @@ void TFM_chat::PL_bind_transcript() {
                                          int) { VIEW_chatNYChatDblClick(word, R); };
 
     FC_find = new TNY_chat_find(this, VIEW_chat);
-    if (auto* box = qobject_cast<QVBoxLayout*>(layout())) box->insertWidget(1, FC_find->PA_search);
+    if (auto* box = qobject_cast<QVBoxLayout*>(PA_form->layout()))
+        box->insertWidget(1, FC_find->PA_search);
     FC_find->room_key = [this] { return FC_room_item ? FC_room_item->room_key() : QString(); };
     FC_find->loading = [this] { return FC_loading_data; };
     FC_find->set_loading = [this](bool on) { Setloading_data(on); };

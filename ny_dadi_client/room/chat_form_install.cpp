@@ -38,6 +38,9 @@ void install_chat_room_windows() {
     chat.add_chat = [](TNY_form* f, TNY_chat_params& p, TNY_contacts_item* sender, bool insert) {
         if (TFM_chat* w = live_chat(f)) w->PL_add_chat(&p, sender, insert);
     };
+    chat.set_recommend = [](TNY_form* f, TNY_chat_params& p) {
+        if (TFM_chat* w = live_chat(f)) w->PL_set_recommend(&p);
+    };
     chat.add_info = [](TNY_form* f, int cmd, const QString& id, const QString& name) {
         if (TFM_chat* w = live_chat(f)) w->PL_add_info(cmd, id, name);
     };

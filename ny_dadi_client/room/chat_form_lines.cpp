@@ -13,6 +13,7 @@
 #include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "forms/common_form.h"
+#include "forms/scheme_form.h"
 #include "messages/window_calls.h"
 #include "model/chat_line_record.h"
 #include "model/chat_room_item.h"
@@ -21,6 +22,7 @@
 #include "room/chat_form.h"
 #include "room/chat_form_calls.h"
 #include "rows/chat_line_builder.h"
+#include "web/picture_queue.h"
 
 namespace {
 
@@ -80,12 +82,22 @@ void TFM_chat::PL_alert_state_change(const QString& user_id, int state) {
     }
     auto& lookup = chat_window_calls().main.get_contacts_item_userid;
     if (lookup) lookup(user_id, false);
-    VIEW_chat->update();
+    PL_set_line_user_state(user_id, state, true);
+}
+
+void TFM_chat::PL_set_line_user_state(const QString& user_id, int state, bool refresh) {
+    const auto cfg = config();
+    if (cfg->Env_no_use_state || !cfg->Env_chat_display_state) return;
+    modify_chat_user_state(VIEW_chat, user_id, state, refresh);
 }
 
 void TFM_chat::PL_display_attended_users(QObject* sender, const QString& user_id) {
     (void)sender;
     if (!known_contact(user_id)) return;
+    TOnListValues& values = ED_enter_ids->Values();
+    for (int i = 0; i < values.Count(); ++i)
+        if (TOnListValue* v = values.Items(i); v->UserId == user_id)
+            v->ImagePos = get_cached_picture_file(user_id);
     ED_enter_ids->update();
 }
 
@@ -107,9 +119,11 @@ void TFM_chat::PL_room_display_users() {
         const QStringList ids = room->Fattend_ids_noself.split(u'|');
         if (room->Fattend_ids_noself.isEmpty()) {
             if (TNY_contacts_item* self = known_contact(own)) names << display_name(self);
+            members << own;
             count = QStringLiteral("1");
         } else if (room->Fattend_ids_noself == own) {
             if (TNY_contacts_item* self = known_contact(own)) names << display_name(self);
+            members << own;
             count = QStringLiteral("1");
         } else {
             bool own_seen = false;
@@ -130,11 +144,17 @@ void TFM_chat::PL_room_display_users() {
         }
         caption = room->Froom_title ? room->Fattend_names : names.join(QStringLiteral(", "));
         ED_enter_ids->Values().Clear();
-        for (const QString& name : names) ED_enter_ids->Values().Add()->SetDisplayText(name);
+        for (int i = 0; i < names.size() && i < members.size(); ++i)
+            ED_enter_ids->Values().AddPair(members[i], names[i],
+                                           get_cached_picture_file(members[i]), members[i]);
     }
     form_caption = caption;
     BTN_top_title->SetCaption(caption);
     setWindowTitle(fill_text_argument(dictionary_text(8000655), caption));
+    if (Skin_form) {
+        Skin_form->Caption.Text = windowTitle();
+        Skin_form->update();
+    }
     BTN_top_count->SetCaption(fill_text_argument(dictionary_text(8000135), count));
     BTN_top_title->update();
     BTN_top_count->update();

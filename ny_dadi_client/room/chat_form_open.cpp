@@ -14,6 +14,7 @@
 #include "core/text_lookup.h"
 #include "forms/form_list.h"
 #include "forms/on_chat_rich_edit.h"
+#include "forms/scheme_form.h"
 #include "messages/chat_out.h"
 #include "messages/window_calls.h"
 #include "model/chat_room_item.h"
@@ -234,7 +235,7 @@ TFM_chat* create_chat_form(bool blink, TNY_chat_room_item* room, bool topmost, i
     form->FC_NoReadForm = true;
     if (blink) {
         form->enter_blink_mode();
-        form->setWindowFlag(Qt::WindowStaysOnTopHint, false);
+        form->Skin_form->SetTopmostPushed(false);
         form->PL_timer_taskbar_count();
         return form;
     }
@@ -244,7 +245,7 @@ TFM_chat* create_chat_form(bool blink, TNY_chat_room_item* room, bool topmost, i
     form->ShowDelay(mode == ucom_no_activate);
     if (mode != ucom_no_activate) form->ActivateForm();
     auto& on_top = chat_window_calls().main.stay_on_top;
-    if (topmost || (on_top && on_top())) form->setWindowFlag(Qt::WindowStaysOnTopHint, false);
+    if (topmost || (on_top && on_top())) form->Skin_form->SetTopmostPushed(false);
     return form;
 }
 
@@ -325,6 +326,7 @@ TNY_form* PL_show_chat_form(TNY_chat_room_item* room, bool topmost, int mode,
         form->Setfirst_load_data(true);
         form->working_end = true;
     }
+    form->PL_request_trans_state();
     auto& ns_of = chat_room_form_calls().ns;
     TNY_ns_packet_object* ns = ns_of ? ns_of() : nullptr;
     if (mode == ucom_files) {

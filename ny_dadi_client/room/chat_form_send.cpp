@@ -21,6 +21,7 @@
 #include "core/log_thread.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
+#include "dialogs/msgbox.h"
 #include "forms/on_chat_rich_edit.h"
 #include "forms/picture_helpers.h"
 #include "messages/chat_out.h"
@@ -41,10 +42,6 @@ constexpr int kChatNewChat = 15030;
 constexpr int kChatMyTranslate = 15777;
 constexpr int kChatOtherTranslate = 15778;
 constexpr int kChatReply = 15784;
-TNY_ns_packet_object* ns_of() {
-    auto& calls = chat_room_form_calls();
-    return calls.ns ? calls.ns() : nullptr;
-}
 
 }  // namespace
 
@@ -93,10 +90,26 @@ void TFM_chat::vacation_notice() {
     if (vacation_check_due(stamp, local_hour_stamp()) && calls.check_vacation_user) {
         const QString user = calls.check_vacation_user(room->Fattend_ids, room->Fchat_gubun);
         if (!user.isEmpty())
-            if (TNY_ns_packet_object* ns = ns_of()) send_vacation_line(*ns, room, user, this);
+            if (TNY_ns_packet_object* ns = chat_room_ns())
+                send_vacation_line(*ns, room, user, this);
     }
     // Also before 8 o'clock: a window opened early sends no vacation notice later.
     FC_vacation_line = true;
+}
+
+TNY_ns_packet_object* TFM_chat::connected_ns() {
+    TNY_ns_packet_object* ns = chat_room_ns();
+    if (!ns || !ns->Connected()) {
+        chat_hint(this, dictionary_text(500324), 5000);
+        return nullptr;
+    }
+    const QString& host = config()->Env_ns_ip;
+    auto& alive = chat_room_form_calls().network_alive;
+    if (!(alive ? alive(host) : is_network_alive(host))) {
+        chat_hint(this, dictionary_text(99341), 5000);
+        return nullptr;
+    }
+    return ns;
 }
 
 QString TFM_chat::prepare_send(const QString& what) {
@@ -133,6 +146,13 @@ void TFM_chat::PL_send_chat(bool given_text, bool own_line, const QString& given
     add_log(QStringLiteral("chat_send - start"), 3);
     if (form_close) return;
     QString text = given_text ? given : ED_chat->convert_object_string();
+    TNY_chat_room_item* room = FC_room_item;
+    const auto cfg = config();
+    if (room && room->Fchat_gubun != QLatin1String("open") && cfg->Env_visible_schedule &&
+        text.trimmed() == u'/' + dictionary_text(8000717)) {
+        PL_call_schedule(QStringLiteral("ADD"));
+        return;
+    }
     struct Finally {
         TFM_chat* self;
         bool given;
@@ -140,22 +160,13 @@ void TFM_chat::PL_send_chat(bool given_text, bool own_line, const QString& given
     } finally{this, given_text};
 
     const QStringList targets = take_mention_targets(text, FC_target_ids);
-    TNY_chat_room_item* room = FC_room_item;
-    if (!room || (text.trimmed().isEmpty() && !given_text)) return;
-    const auto cfg = config();
-    TNY_ns_packet_object* ns = ns_of();
-    if (!ns || !ns->Connected()) {
-        chat_hint(this, dictionary_text(500324), 5000);
-        return;
-    }
-    auto& alive = chat_room_form_calls().network_alive;
-    if (!(alive ? alive(cfg->Env_ns_ip) : is_network_alive(cfg->Env_ns_ip))) {
-        chat_hint(this, dictionary_text(99341), 5000);
-        return;
-    }
+    TNYChatLineInfo* sticker = given_text ? nullptr : sticker_preview();
+    if (!room || (text.trimmed().isEmpty() && !given_text && !sticker)) return;
+    TNY_ns_packet_object* ns = connected_ns();
+    if (!ns) return;
     text.remove(u'\v');
     text.replace(u'\t', QStringLiteral("\t    "));
-    if (text.trimmed().isEmpty() && ED_chat->get_object_count() == 0) return;
+    if (text.trimmed().isEmpty() && ED_chat->get_object_count() == 0 && !sticker) return;
     if (utf8_display_len(text) > cfg->Env_send_chat_data_size) {
         // Said, not swallowed: the user would otherwise not know why nothing went out.
         chat_hint(this,
@@ -165,6 +176,8 @@ void TFM_chat::PL_send_chat(bool given_text, bool own_line, const QString& given
         return;
     }
     if (!given_text && PL_check_block_words()) return;
+    FC_send_emo_lineinfo = sticker;
+    VIEW_chat->current_gif_stop();
 
     add_log(QStringLiteral("chat_send - offline check start"), 3);
     add_log(QStringLiteral("chat_send - recv_line_key start"), 3);
@@ -194,18 +207,62 @@ void TFM_chat::PL_send_chat(bool given_text, bool own_line, const QString& given
     }
     const QString json = PL_make_json_data(&targets, thread_key);
     add_log(QStringLiteral("chat_send - chat_data_send start"), 3);
-    if (!send_chat_data(*ns, SB_CHAT_DATA, command, room, &FC_chat_font, data, true, line_key,
-                        nullptr, this, true, nullptr, false, json))
-        return;
+    const bool sent =
+        send_chat_data(*ns, SB_CHAT_DATA, command, room, &FC_chat_font, data, true, line_key,
+                       FC_send_emo_lineinfo, this, true, nullptr, false, json);
+    FC_send_emo_lineinfo = nullptr;
+    if (!sent) return;
     add_log(QStringLiteral("chat_send - chat_data_send end"), 3);
     if (!given_text) ED_chat->Clear();
+    if (sticker) {
+        // Hidden only now: a refused line keeps the chosen sticker to send again.
+        PL_save_favor_emoticon(sticker->Subject + u'\\' + sticker->file_name);
+        VIEW_chat->EmoticonInfoVisible = false;
+        VIEW_chat->refresh_validate(0);
+    }
     FC_target_ids.clear();
     if (reply) {
         PA_chat_reply->hide();
         BTN_capture->setEnabled(true);
         FC_reply_line.reset();
     }
-    if (PA_chat_recommend->isVisible()) PA_chat_recommend->hide();
+    if (PA_chat_recommend->isVisible()) BTN_chat_recommend_closeClick();
+}
+
+void TFM_chat::PL_show_sticker_preview(TNYChatLineInfo& line, const QString& picture_file) {
+    if (form_close) return;
+    if (!picture_file.isEmpty()) VIEW_chat->add_info_image(dictionary_text(91631), picture_file);
+    VIEW_chat->EmoticonInfoCaption = dictionary_text(91631);
+    VIEW_chat->SetSelectLineinfo(&line);
+    BTN_send->setEnabled(true);
+    ED_chat->setFocus();
+}
+
+void TFM_chat::PL_emo_select(const TNYChatLineInfo* line) {
+    if (!line || form_close) return;
+    if (line->Subject != QLatin1String("default")) {
+        // The sticker travels as "<group>\<file>": the bare file name, the picture shown.
+        TNYChatLineInfo sticker;
+        sticker.Subject = line->Subject;
+        sticker.file_name = QFileInfo(line->file_name).fileName();
+        sticker.image_key = line->image_key;
+        sticker.image_index = line->image_index;
+        sticker.bigemoticon = true;
+        sticker.StyleNo = -4;
+        PL_show_sticker_preview(sticker, line->file_name);
+        return;
+    }
+    if (VIEW_chat->EmoticonInfoVisible) {
+        VIEW_chat->EmoticonInfoVisible = false;
+        VIEW_chat->current_gif_stop();
+        VIEW_chat->refresh_validate(0);
+    }
+    insert_richedit_emoticon(ED_chat, ED_chat->Color(), line->image_key, line->image_index);
+    ED_chat->setFocus();
+}
+
+TNYChatLineInfo* TFM_chat::sticker_preview() const {
+    return VIEW_chat->EmoticonInfoVisible ? VIEW_chat->SelectLineinfo() : nullptr;
 }
 
 TNYChatLineInfo* TFM_chat::PL_add_file(const QString& path) {
@@ -218,7 +275,10 @@ TNYChatLineInfo* TFM_chat::PL_add_file(const QString& path) {
         chat_hint(this, fill_text_argument(dictionary_text(8000556), u'.' + info.suffix()), 3000);
         return nullptr;
     }
-    const bool p2p = cfg->get_use_ftp_p2p(info.size());
+    const bool p2p = cfg->get_use_ftp_p2p(info.size()) &&
+                     showmodal_dialog(this, nullptr, {},
+                                      fill_text_argument(dictionary_text(91710), info.fileName()),
+                                      dictionary_text(90978), dictionary_text(90979)) == umk_ok;
     if (!p2p && is_send_file_too_large(*cfg, info.size())) {
         chat_hint(
             this,

@@ -3,7 +3,9 @@
 // unread-count helpers of the chat windows.
 #include "rows/chat_line_builder.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRandomGenerator>
 
 #include "chatview/on_chat_view.h"
@@ -504,4 +506,35 @@ void change_room_state_user_id(TOnChatView* view, const QString& user_id, TNYCha
         if (line && line->sender_id == user_id && line->room_state == from) line->room_state = to;
     }
     view->refresh_all(rf_None);
+}
+
+namespace {
+
+// The presence picture of a state index (14 and 15: connected from a mobile device only),
+// read once per index: presence changes come many a second.
+const QByteArray& state_picture(int index) {
+    static QHash<int, QByteArray> pictures;
+    auto it = pictures.find(index);
+    if (it == pictures.end()) {
+        const QString name = index == 14   ? QStringLiteral("state_m_on.png")
+                             : index == 15 ? QStringLiteral("state_m_off.png")
+                                           : QStringLiteral("state_%1.png").arg(index);
+        QFile f(skin_image(name));
+        it = pictures.insert(index, f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
+    }
+    return *it;
+}
+
+}  // namespace
+
+void modify_chat_user_state(TOnChatView* view, const QString& user_id, int state, bool refresh) {
+    if (!view) return;
+    int index = state;
+    {
+        TNY_registry_lock lock;
+        const TNY_contacts_item* user = find_contacts_item_of_id(user_id);
+        if (user && user->connect_type_only_mobile())
+            index = config()->Env_use_mobile_back_fore_state && user->user_state == 2 ? 15 : 14;
+    }
+    view->ModifyUserState(user_id, state_picture(index), refresh);
 }

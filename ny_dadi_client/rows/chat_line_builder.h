@@ -82,6 +82,10 @@ int apply_unread_line_keys(TOnChatView* view, TNY_chat_room_item* room, const QS
 // Lowers the line's unread count once per reader; true when it changed, count the new value.
 bool set_unread_count_of_linekey(TOnChatView* view, const QString& line_key,
                                  const QString& reader_id, bool refresh, int& count);
+// The sender's presence mark in the view: the presence picture of the state, or for a contact
+// connected only from a mobile device picture 14 (15 when Env_use_mobile_back_fore_state is on
+// and its state is 2). Nothing for a sender the view does not know or a missing picture.
+void modify_chat_user_state(TOnChatView* view, const QString& user_id, int state, bool refresh);
 // For every line of that sender: rvrsleave becomes rvrsleaveNoinvite when state is rvrsleave,
 // rvrsleaveNoinvite becomes rvrsleave when it is rvrsleaveNoinvite; then a repaint.
 void change_room_state_user_id(TOnChatView* view, const QString& user_id, TNYChatRoomState state);

@@ -326,24 +326,34 @@ void TNY_chat_tab_sender::PL_paste_files_at_chat_tab() {
     for (const QString& file : files_of_dropped_paths(paths)) PL_send_file_at_chat_tab(file);
 }
 
-bool TNY_chat_tab_sender::PL_call_schedule(const QString& Atype) {
-    TNY_chat_room_item* r = room();
-    if (!r) return false;
+QString schedule_default_options() {
+    return QString::fromLatin1(kScheduleOptions);
+}
+
+QString schedule_page_url(TNY_ns_packet_object* ns, TNY_chat_room_item* room, const QString& type,
+                          TNY_form* form, const TNYChatViewFontInfo* font, QString* options) {
+    if (!room) return {};
     const auto cfg = config();
     QString url;
-    if (Atype == QLatin1String("ADD")) {
+    if (type == QLatin1String("ADD")) {
         url = cfg->Env_schedule_add_url;
+        if (options) *options = cfg->Env_schedule_add_url_opt;
         if (url.isEmpty()) url = cfg->Env_schedule_host + QString::fromLatin1(kSchedulePath);
-        TNY_ns_packet_object* client = ns();
-        if (!client || !send_chat_data(*client, SB_CHAT_DATA, kChatSchedule, r, nullptr, {}, true,
-                                       {}, nullptr, controls.form, true, nullptr, false, {}))
-            return false;
+        if (!ns || !send_chat_data(*ns, SB_CHAT_DATA, TNY_chat_tab_sender::kChatSchedule, room,
+                                   font, {}, true, {}, nullptr, form, true, nullptr, false, {}))
+            return {};
     } else {
         url = cfg->Env_schedule_call_url;
-        if (url.isEmpty()) return false;
+        if (options) *options = cfg->Env_schedule_call_url_opt;
+        if (url.isEmpty()) return {};
     }
-    if (!calls.show_web_form) return false;
-    calls.show_web_form(r->room_key(), QString::fromLatin1(kScheduleOptions),
-                        fill_schedule_url(url, *r));
+    return fill_schedule_url(url, *room);
+}
+
+bool TNY_chat_tab_sender::PL_call_schedule(const QString& Atype) {
+    TNY_chat_room_item* r = room();
+    const QString url = schedule_page_url(ns(), r, Atype, controls.form, nullptr, nullptr);
+    if (url.isEmpty() || !calls.show_web_form) return false;
+    calls.show_web_form(r->room_key(), schedule_default_options(), url);
     return true;
 }

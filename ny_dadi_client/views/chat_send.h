@@ -140,3 +140,14 @@ private:
 // The shown texts of a schedule URL template: the user, the room key, the language (lower
 // case) and the room kind ("chat" when empty).
 [[nodiscard]] QString fill_schedule_url(const QString& url, const TNY_chat_room_item& room);
+
+// The schedule page of a room, as every chat window opens it: "ADD" the recommendation page
+// (Env_schedule_add_url, else the built-in page on Env_schedule_host), announced to the room
+// with chat command 15028 in the font first; any other type the page of Env_schedule_call_url.
+// The address with its placeholders filled and in options the type's options setting; empty
+// when nothing is to open (no room or client, no address, the 15028 line refused).
+[[nodiscard]] QString schedule_page_url(TNY_ns_packet_object* ns, TNY_chat_room_item* room,
+                                        const QString& type, TNY_form* form,
+                                        const TNYChatViewFontInfo* font, QString* options);
+// The options a schedule page opens with when its setting is empty.
+[[nodiscard]] QString schedule_default_options();

@@ -51,21 +51,6 @@ QColor bgr(unsigned value) {
     return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
 }
 
-// The presence picture of a state index (14 and 15: connected from a mobile device only),
-// read once per index: presence changes come many a second.
-const QByteArray& state_picture(int index) {
-    static QHash<int, QByteArray> pictures;
-    auto it = pictures.find(index);
-    if (it == pictures.end()) {
-        const QString name = index == 14   ? QStringLiteral("state_m_on.png")
-                             : index == 15 ? QStringLiteral("state_m_off.png")
-                                           : QStringLiteral("state_%1.png").arg(index);
-        QFile f(skin_image(name));
-        it = pictures.insert(index, f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
-    }
-    return *it;
-}
-
 void set_back(QWidget* w, unsigned colour) {
     QPalette p = w->palette();
     p.setColor(QPalette::Window, bgr(colour));
@@ -238,18 +223,7 @@ QStringList TNY_chat_tab::visible_senders() const {
 
 void TNY_chat_tab::PL_modify_user_state_at_chat_tab(const QString& user_id, int state,
                                                     bool refresh) {
-    int index = state;
-    {
-        TNY_registry_lock lock;
-        const TNY_contacts_item* user = find_contacts_item_of_id(user_id);
-        if (user && user->connect_type_only_mobile())
-            index = config()->Env_use_mobile_back_fore_state && user->user_state == 2 ? 15 : 14;
-    }
-    TNYChatUserInfo* member = VIEW_chat->FindUsers(user_id);
-    const QByteArray& picture = state_picture(index);
-    if (!member || picture.isEmpty()) return;
-    member->state_bitmap = picture;
-    if (refresh) VIEW_chat->refresh_validate(0);
+    modify_chat_user_state(VIEW_chat, user_id, state, refresh);
 }
 
 void TNY_chat_tab::PL_select_emoticon_at_chat_tab(const TEmoticonChoice& choice) {

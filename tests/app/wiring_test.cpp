@@ -16,6 +16,7 @@
 #include "app/layout_wiring.h"
 #include "app/line_handlers_wiring.h"
 #include "app/phone_wiring.h"
+#include "app/room_windows.h"
 #include "chatlines/chat_style.h"
 #include "chatview/on_chat_view.h"
 #include "client_fixture.h"
@@ -41,6 +42,7 @@
 #include "model/chat_room_lists.h"
 #include "model/contacts_item.h"
 #include "model/user_names.h"
+#include "room/chat_form_calls.h"
 #include "views/chat_tab.h"
 #include "views/line_handlers.h"
 #include "web/picture_fixture.h"
@@ -316,4 +318,31 @@ TEST_F(TranscriptWiringTest, TheCardsPictureComesFromThePictureServer) {
     EXPECT_GE(server.count("GET", "/picture/lee.jpg"), 1);
     EXPECT_FALSE(read_bytes(cache_file("lee")).isEmpty());
     EXPECT_FALSE(shown->FC_loading_picture);
+}
+
+// A link dropped on a chat room window fetches its picture from the web server into the
+// folder given; a missing picture gives no file.
+TEST_F(WiringTest, TheRoomWindowsPictureDownloadFetchesADroppedLinksPicture) {
+    const QByteArray png = png_bytes(12, 8);
+    THttpPeer web([&png](const THttpPeerRequest& r) {
+        THttpPeerReply reply;
+        if (r.target.startsWith("/pics/cat.png")) {
+            reply.content_type = "image/png";
+            reply.body = png;
+        } else {
+            reply.status = 404;
+        }
+        return reply;
+    });
+    install_room_window_block();
+    auto& download = chat_room_form_calls().download_picture;
+    ASSERT_TRUE(download);
+    const QString folder = dir.path() + "/web_cache";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString file = download(web.url("/pics/cat.png"), folder);
+    ASSERT_FALSE(file.isEmpty());
+    EXPECT_TRUE(file.startsWith(folder));
+    EXPECT_EQ(read_bytes(file), png);
+    EXPECT_TRUE(download(web.url("/pics/none.png"), folder).isEmpty());
+    set_chat_room_form_calls({});
 }

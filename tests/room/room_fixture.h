@@ -51,6 +51,7 @@ protected:
         });
         set_image_directory(QStringLiteral("default"), QStringLiteral(NY_SOURCE_DIR),
                             dir.path() + "/kim/prog/");
+        set_form_skin_directory(QStringLiteral("default"), QStringLiteral(NY_SOURCE_DIR));
         side->tab_follows_lines =
             false;  // the main window shows no room: receipts come from windows
         for (const QString& id : TChatSide::known_users()) make_chat_user(id);
@@ -93,6 +94,16 @@ protected:
         return users;
     }
     static TFM_chat* chat_of(TNY_form* form) { return qobject_cast<TFM_chat*>(form); }
+    // The room's window, opened plainly and shown.
+    TFM_chat* open_shown(const QString& key, const QString& ids, int type) {
+        TNY_chat_room_item* room = side->room(key, ids, type);
+        TFM_chat* chat =
+            chat_of(PL_show_chat_form(room, false, ucom_plain, nullptr, {}, {}, false, {}));
+        if (chat) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(chat));
+        }
+        return chat;
+    }
     static int chat_window_count() {
         int n = 0;
         for (QWidget* w : QApplication::topLevelWidgets())

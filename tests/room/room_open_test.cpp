@@ -193,6 +193,10 @@ TEST_F(RoomOpen, BindingNamesTheGeometryAndColoursARoomWithoutSettings) {
     ASSERT_TRUE(a && b);
     EXPECT_EQ(a->FC_back_color, "$00D9C7B2");
     EXPECT_EQ(b->FC_back_color, color_to_text(config()->Env_skin_color));
+    // The input box writes in the room font and keeps pasted pictures in the room's folder.
+    EXPECT_EQ(b->ED_chat->Font().Name, b->FC_chat_font.FontName);
+    EXPECT_EQ(b->ED_chat->cachePath, group->Froom_cache_clip_dir);
+    EXPECT_FALSE(group->Froom_cache_clip_dir.isEmpty());
     update_config([](TNY_dadi_config& c) { c.Env_use_chat_common_config = true; });
     b->Setroom_item(group);
     EXPECT_EQ(b->form_key(), "chat_form");

@@ -22,11 +22,7 @@ namespace {
 class RoomSend : public RoomTest {
 protected:
     TFM_chat* open(const QString& key, const QString& ids, int type) {
-        TNY_chat_room_item* room = side->room(key, ids, type);
-        TFM_chat* chat =
-            chat_of(PL_show_chat_form(room, false, ucom_plain, nullptr, {}, {}, false, {}));
-        if (chat) EXPECT_TRUE(QTest::qWaitForWindowExposed(chat));
-        return chat;
+        return open_shown(key, ids, type);
     }
     static void type(TFM_chat* chat, const QString& text) {
         chat->ED_chat->setFocus();

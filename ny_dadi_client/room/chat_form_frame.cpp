@@ -1,0 +1,95 @@
+// TFM_chat: the skinned frame around the window's panel (caption, border, stay-on-top pin and
+// the transparency slider) and what its events do.
+#include <QFileInfo>
+#include <QVBoxLayout>
+
+#include "config/color_math.h"
+#include "config/dadi_config.h"
+#include "config/skin_paths.h"
+#include "core/log_thread.h"
+#include "forms/scheme_form.h"
+#include "room/chat_form.h"
+
+namespace {
+
+constexpr int kChatFormMinWidth = 450;
+constexpr int kChatFormMinHeight = 400;
+constexpr int kOpaque = 255;
+
+}  // namespace
+
+void TFM_chat::build_frame() {
+    const auto c = config();
+    Skin_form = new TOnSchemeForm(this);
+    Skin_form->setObjectName(QStringLiteral("Skin_form"));
+    auto* s = Skin_form;
+    s->SetBorderWidth(c->Env_tit_form_border_width);
+    s->LeftDistance = 0;
+    s->Formiconleft = 10;
+    s->OnlyPng = true;
+    s->Scheme.SetFormIconFile(form_image(QStringLiteral("tit_main.png")));
+    s->Scheme.SetActiveCaptionFile(form_image(QStringLiteral("tit_chat_center.png")));
+    s->Scheme.SetInactiveCaptionFile(form_image(QStringLiteral("tit_chat_center.png")));
+    s->Scheme.SetTopGap(c->Env_tit_top_gap);
+    s->Scheme.SetUseTopButton(true);
+    s->BtnMenuWidth = c->Env_tit_skin_menu_width;
+    s->BtnMenuFrameSize = c->Env_tit_skin_menu_framesize;
+    s->ShowCaption = true;
+    s->Menuenable = false;
+    s->SetShowAlpha(true);
+    s->SetShowPushpin(true);
+    s->SetShowMini(false);
+    s->FormMinWidth = kChatFormMinWidth;
+    s->FormMinHeight = kChatFormMinHeight;
+    s->SetRoundValue(0);
+    s->SlidebarColor = clNone;
+    s->UseBlendColor = c->Env_chat_user_top_blend_color;
+    const TColor title = s->TitleColor();
+    s->BorderColor = title;
+    s->inactive_color = clNone;
+    s->Caption.Font.Color = gfx_contrast_color(title, clWindowText);
+    s->ApplyCaptionBtnFile(form_image(QStringLiteral("tit_chat_active.png")),
+                           form_image(QStringLiteral("tit_chat_inactive.png")), {}, {});
+    s->ApplySlidePosFile(form_image(QStringLiteral("btn_divider_bright.png")),
+                         form_image(QStringLiteral("btn_divider.png")));
+    s->SetSlideBarMin(80);
+    s->SetSlideBarMax(kOpaque);
+    s->SetSlideBarPosition(c->Env_chat_alpha > 0 ? c->Env_chat_alpha : kOpaque);
+    s->SetPanel(PA_form);
+    frame_events();
+    // Without its caption picture the frame would have no band to move the window by: the
+    // window system's own frame stays then.
+    s->SetSkinActive(QFileInfo::exists(s->Scheme.ActiveCaptionFile()));
+}
+
+void TFM_chat::frame_events() {
+    auto* s = Skin_form;
+    s->OnCloseButton = [this](QObject*) { close(); };
+    s->OnSized = [this](QObject*, bool&) {
+        if (!showing_end) PL_resize_form();
+    };
+    s->OnExistSize = [this](QObject*) {
+        add_log(QStringLiteral("[TFM_chat.Skin_formExistSize].................."), 0);
+        PL_resize_form();
+    };
+    s->OnTitleUp = [this](QObject*, int, int, Qt::MouseButton) {
+        add_log(QStringLiteral("[Skin_formTitleUp] ..."), 0);
+    };
+    s->OnRestoreForm = [this](QObject*) {
+        add_log(QStringLiteral("[TFM_chat.Skin_formRestoreForm].................."), 0);
+    };
+    s->OnMinimizeButton = [](QObject*) {
+        add_log(QStringLiteral("[TFM_chat.Skin_formMinimizeButton].................."), 0);
+    };
+    // Below the full value the window is translucent with that alpha; the full value is opaque.
+    s->OnSlidbarPositionChange = [this](QObject*, int value) {
+        setWindowOpacity(value < kOpaque ? double(value) / kOpaque : 1.0);
+    };
+    s->OnLog = [](QObject*, const QString& text) { add_log(text, 0); };
+}
+
+void TFM_chat::resizeEvent(QResizeEvent* event) {
+    TNY_form::resizeEvent(event);
+    // The panel follows the window also while the window system draws the frame.
+    if (Skin_form) Skin_form->ResizePanel();
+}
