@@ -17,6 +17,7 @@
 #include "app/compose_dispatch.h"
 #include "app/layout_wiring.h"
 #include "app/line_handlers_wiring.h"
+#include "app/main_look.h"
 #include "app/menu_users.h"
 #include "app/message_tab_wiring.h"
 #include "app/phone_wiring.h"
@@ -148,6 +149,7 @@ int run_client(int argc, char** argv, const TNY_client_run_options& options) {
     {
         TNY_start_steps steps(client_start_steps());
         steps.start();
+        install_main_look_calls();     // skin folders, pictures and texts of the window
         auto window = std::make_unique<TFM_main>();
         compose_main_dispatch(*window);
         compose_chat_tab(*window);     // the chat card: room trees, history, live lines

@@ -5,9 +5,11 @@
 #include <QStackedWidget>
 
 #include "app/compose_dispatch.h"
+#include "app/main_look.h"
 #include "client_fixture.h"
 #include "config/dadi_config.h"
 #include "config/ini_file.h"
+#include "config/skin_paths.h"
 #include "dialogs/dialog_answerer.h"
 #include "dialogs/dialog_common.h"
 #include "forms/on_auto_run.h"
@@ -42,6 +44,17 @@ TEST_F(MainWindowTest, CreationRunsItsStepsInOrderAndEndsOnTheLoginCard) {
     EXPECT_FALSE(application_terminate_requested());
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_EQ(log->lines().filter("[VERSION] 48 2026-03-03").size(), 1);
+}
+
+TEST_F(MainWindowTest, TheLookPointsThePicturesAtTheProgramsSkinBeforeTheWindowTakesThem) {
+    release_skin_paths();
+    EXPECT_TRUE(skin_image("btn_tree_chat.png").isEmpty());
+    install_main_look_calls();
+    start();
+    window();
+    EXPECT_EQ(skin_image("btn_tree_chat.png"), root + "skin/default/btn_tree_chat.png");
+    EXPECT_EQ(form_image("tit_contact.png"), root + "skin/form/default/tit_contact.png");
+    release_skin_paths();
 }
 
 TEST_F(MainWindowTest, MissingLanguageLibraryShowsItsPathAndTheLoopEndsAtOnce) {
