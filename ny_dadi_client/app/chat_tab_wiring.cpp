@@ -14,6 +14,9 @@
 #include "main/main_form.h"
 #include "main_context/main_context.h"
 #include "main_context/work_messages.h"
+#include "memo/recv_msg_form.h"
+#include "memo/recv_msg_open.h"
+#include "memo/send_msg_open.h"
 #include "messages/window_calls.h"
 #include "model/chat_room_item.h"
 #include "model/work_records.h"
@@ -21,6 +24,7 @@
 #include "ns/ns_requests.h"
 #include "room/chat_form.h"
 #include "room/chat_form_search.h"
+#include "views/chat_send.h"
 #include "views/chat_tab.h"
 
 namespace {
@@ -137,6 +141,17 @@ TNY_chat_tab* compose_chat_tab(TFM_main& window) {
                 choice.image_index = line->image_index;
                 tab->PL_select_emoticon_at_chat_tab(choice);
             });
+    };
+    // A line too long for a chat goes to the members as a memo; the schedule page opens in a
+    // read window centred on the main window.
+    tab->sender->calls.show_send_msg_form = [](const QString& ids, const QString& text) {
+        (void)show_send_msg_html(ids, text.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")));
+    };
+    tab->sender->calls.show_web_form = [form](const QString& key, const QString& options,
+                                              const QString& url) {
+        if (TFM_recv_msg* w = show_recv_msg_form_kind(form, key, {}, url, options,
+                                                      get_main_topmost(), umfk_web, {}))
+            w->set_position_at_center(form);
     };
     tab->install();
 

@@ -43,6 +43,7 @@
 #include "model/contacts_item.h"
 #include "model/user_names.h"
 #include "room/chat_form_calls.h"
+#include "views/chat_send.h"
 #include "views/chat_tab.h"
 #include "views/line_handlers.h"
 #include "web/picture_fixture.h"
@@ -345,4 +346,19 @@ TEST_F(WiringTest, TheRoomWindowsPictureDownloadFetchesADroppedLinksPicture) {
     EXPECT_EQ(read_bytes(file), png);
     EXPECT_TRUE(download(web.url("/pics/none.png"), folder).isEmpty());
     set_chat_room_form_calls({});
+}
+
+TEST_F(WiringTest, TheChatTabsSenderOpensTheMemoAndTheWebPageItOffers) {
+    ASSERT_TRUE(tab->sender->calls.show_web_form);
+    tab->sender->calls.show_web_form("R_PAGE", "UM=GET", "http://127.0.0.1:9/schedule");
+    TFM_recv_msg* page = find_recv_msg_form(recv_msg_window_key(umfk_web, "R_PAGE"));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->FC_url, "http://127.0.0.1:9/schedule");
+
+    ASSERT_TRUE(tab->sender->calls.show_send_msg_form);
+    tab->sender->calls.show_send_msg_form("kim|", "a <b> line");
+    int composes = 0;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        composes += qobject_cast<TFM_send_msg*>(top) != nullptr;
+    EXPECT_EQ(composes, 1);
 }
