@@ -38,6 +38,7 @@
 #include "msgbox/view_kinds.h"
 #include "msgbox/view_kinds_form.h"
 #include "ns/memo_packet.h"
+#include "ns/ns_requests.h"
 #include "peers/fetch_peer.h"
 #include "peers/http_peer.h"
 #include "peers/ns_peer.h"
@@ -172,6 +173,19 @@ TEST_F(LineServices, AnUploadIsAnnouncedToTheRoomAndADownloadOpensAsItWasSaved) 
     int announcements = 0;
     for (const TPeerPacket& p : peer.received()) announcements += p.command == 4045;
     EXPECT_EQ(announcements, 1);
+
+    // The profile card's memo about a colleague comes from the notification server.
+    QByteArray memo = R"({"result":"100","memo":"lunch at 12"})";
+    peer.set_reply(NS_USER_MEMO, NS_USER_MEMO, 0, [&](const TPeerPacket&) { return memo; });
+    EXPECT_EQ(PL_get_user_memo("lee"), "lunch at 12");
+    QByteArray asked;
+    for (const TPeerPacket& p : peer.received())
+        if (p.command == NS_USER_MEMO) asked = p.body;
+    EXPECT_TRUE(asked.contains(R"({"friend_id":"lee","user_id":"kim"})")) << asked.constData();
+    memo = R"({"result":"100"})";
+    EXPECT_EQ(PL_get_user_memo("lee"), "");
+    set_ns_client(nullptr);
+    EXPECT_EQ(PL_get_user_memo("lee"), "");  // logged out: nothing asked
     set_ns_client(started);
     chat_room_list_main().delete_chat_item(room, "test");
 }
