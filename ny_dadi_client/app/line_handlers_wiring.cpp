@@ -33,6 +33,7 @@
 #include "rows/chat_line_builder.h"
 #include "views/chat_tab.h"
 #include "views/line_handlers.h"
+#include "views/line_handlers_viewer.h"
 #include "web/hint_windows.h"
 #include "web/web_link_openers.h"
 
@@ -203,6 +204,9 @@ void install_line_handler_calls() {
     };
     c.check_viewer_error_code = PL_check_viewer_error_code;
     c.move_linekey = PL_move_linekey;
+    c.show_text_viewer = [](TNYChatLineInfo* line) {
+        (void)show_capture_view(get_main_form(), false, {}, line);
+    };
     c.get_reaction_list = PL_get_reaction_list;
     c.show_reaction_list = [](const QString& list, int x, int y, TOnChatView* view) {
         show_picker_at(view, x, y, utvk_reaction_list, dictionary_text(8000112), list, {}, {});

@@ -117,10 +117,15 @@ QString PL_mobile_viewer(const TNYChatLineInfo& line, const QString& gubun,
 }
 
 QString PL_check_viewer_error_code(const QString& code) {
-    static const QStringList known = {"400", "401", "402", "403", "404",
-                                      "405", "406", "407", "500"};
-    const int index = known.indexOf(code);
-    return dictionary_text(index < 0 ? 8000798 : (index < 8 ? 8000789 + index : 8000797));
+    static const struct {
+        const char* code;
+        int text;
+    } rows[] = {{"400", 8000789}, {"401", 8000790}, {"402", 8000791},
+                {"403", 8000792}, {"404", 8000793}, {"405", 8000794},
+                {"406", 8000795}, {"407", 8000796}, {"500", 8000797}};
+    for (const auto& row : rows)
+        if (code == QLatin1String(row.code)) return dictionary_text(row.text);
+    return dictionary_text(8000798);
 }
 
 bool PL_get_ny_token() {
