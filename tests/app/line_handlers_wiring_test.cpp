@@ -13,6 +13,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
+#include <QtEndian>
 
 #include "../ns/ns_test_client.h"
 #include "app/chat_tab_wiring.h"
@@ -30,6 +31,7 @@
 #include "dispatch/dispatch_table.h"
 #include "fetch/chat_history_requests.h"
 #include "fetch/local_chat_requests.h"
+#include "fetch/read_status_requests.h"
 #include "forms/ny_form.h"
 #include "memo/recv_msg_form.h"
 #include "memo/recv_msg_open.h"
@@ -42,6 +44,7 @@
 #include "peers/fetch_peer.h"
 #include "peers/http_peer.h"
 #include "peers/ns_peer.h"
+#include "peers/peer_server.h"
 #include "views/line_handlers.h"
 
 namespace {
@@ -314,67 +317,112 @@ TEST_F(LineServices, TheSeedAndTheCollaborationDocumentComeFromTheCustomersServi
     EXPECT_EQ(peer.request_count(), asked);
 }
 
-// A transcript of a room through the program's calls: the reaction mark lists who reacted in the
-// list popup; the notice card's window shows its text with plain "@" marks.
-TEST_F(LineServices, TheReactionMarkOpensTheListAndTheNoticeShowsPlainMentions) {
+// Answers each unread-member record with a record announcing the ids, then the ids.
+struct TUnreadPeer {
+    explicit TUnreadPeer(QByteArray ids)
+        : ids_(std::move(ids)), server_([this](TPeerConnection& c) { serve(c); }) {}
+    quint16 port() const { return server_.port(); }
+
+private:
+    void serve(TPeerConnection& c) {
+        QByteArray record(kUnreadUserRecordSize, '\0');
+        while (c.read_exact(record.data(), record.size())) {
+            QByteArray answer = record;
+            qToLittleEndian<qint32>(qint32(ids_.size()), answer.data() + 268);
+            if (!c.write(answer + ids_)) return;
+        }
+    }
+    QByteArray ids_;
+    TPeerServer server_;
+};
+
+// A transcript of a room through the program's calls.
+class LineClicks : public LineServices {
+protected:
+    void SetUp() override {
+        LineServices::SetUp();
+        view = new TOnChatView(&host);
+        view->setGeometry(0, 0, 500, 400);
+        view->SetStyle(&style);
+        host.resize(520, 420);
+        host.show();
+        ASSERT_TRUE(room.set_room_key("R_RX"));
+        handlers = new TNY_line_handlers(
+            &host, view, [this] { return &room; }, line_handler_calls());
+        handlers->bind();
+    }
+    void TearDown() override {
+        delete handlers;
+        LineServices::TearDown();
+    }
+    void point_fetch_at(quint16 port) {
+        update_config([&](TNY_dadi_config& c) {
+            c.Env_fetch_ip = "127.0.0.1";
+            c.Env_fetch_port = port;
+        });
+    }
+    TNYChatLineInfo* notice_card() {
+        TNYChatLineData d;
+        init_chat_line_data(d);
+        d.Linekey = "N1";
+        d.sender_id = "lee";
+        d.AcceptKind = rdakCard;
+        d.line_type = "NT";
+        return view->add_accept(d, "card", false);
+    }
+    // Clicks the link; the list popup it opens runs its own loop, so it is read (kind and
+    // list) and closed from a timer.
+    QString click_reading_popup(TNYChatLineInfo* L, TNYChatLinkInfo link) {
+        QString seen = "<no popup>";
+        QTimer::singleShot(50, [&] {
+            if (TFM_view_kinds* form = current_view_kinds_form())
+                seen = QString::number(form->FC_kind) + ":" + form->FC_value;
+            close_view_kinds_pickers();
+        });
+        link.LineNo = L->LineNo;
+        view->OnLink(view, L, L->DrawLineInfo, &link, {}, {});
+        return seen;
+    }
+    TOnChatStyle style;
+    TNY_form host;
+    TOnChatView* view = nullptr;
+    TNY_chat_room_item room{nullptr};
+    TNY_line_handlers* handlers = nullptr;
+};
+
+TEST_F(LineClicks, TheReactionAndUnreadMarksListTheirPersons) {
     TFetchPeerOptions o;
     o.queries = {{"CHAT_LINE_LIKE",
                   "select 'lee' like_send_id, 'LIKE' like_type "
                   "where :LINE_KEY <> '' and :ROOM_KEY <> ''"}};
     TFetchPeer peer(o);
-    update_config([&](TNY_dadi_config& c) {
-        c.Env_fetch_ip = "127.0.0.1";
-        c.Env_fetch_port = peer.port();
-    });
+    point_fetch_at(peer.port());
     install_chat_history_requests();
-    TOnChatStyle style;
-    TNY_form host;
-    auto* view = new TOnChatView(&host);
-    view->setGeometry(0, 0, 500, 400);
-    view->SetStyle(&style);
-    host.resize(520, 420);
-    host.show();
-    TNY_chat_room_item room{nullptr};
-    ASSERT_TRUE(room.set_room_key("R_RX"));
-    auto* handlers = new TNY_line_handlers(
-        &host, view, [&] { return &room; }, line_handler_calls());
-    handlers->bind();
-
-    TNYChatLineData d;
-    init_chat_line_data(d);
-    d.Linekey = "N1";
-    d.sender_id = "lee";
-    d.AcceptKind = rdakCard;
-    d.line_type = "NT";
-    TNYChatLineInfo* L = view->add_accept(d, "card", false);
-    L->html = "see /@Lee/ and / @park now";
+    install_read_status_requests();
+    TNYChatLineInfo* L = notice_card();
     TNYChatLinkInfo link;
     link.kind = rvlkReactionList;
-    link.LineNo = L->LineNo;
-    // The popup runs its own loop: it is read and closed from there.
-    QString listed;
-    int kind = -1;
-    auto& calls = handlers->calls;
-    const auto show = calls.show_reaction_list;
-    calls.show_reaction_list = [&](const QString& list, int x, int y, TOnChatView* v) {
-        listed = list;
-        QTimer::singleShot(50, [&] {
-            if (TFM_view_kinds* form = current_view_kinds_form()) kind = form->FC_kind;
-            close_view_kinds_pickers();
-        });
-        show(list, x, y, v);
-    };
-    view->OnLink(view, L, L->DrawLineInfo, &link, {}, {});
-    EXPECT_EQ(listed, "LIKE=lee,");
-    EXPECT_EQ(kind, int(utvk_reaction_list));
+    EXPECT_EQ(click_reading_popup(L, link), QString::number(utvk_reaction_list) + ":LIKE=lee,");
 
+    TUnreadPeer unread("park|choi");
+    point_fetch_at(unread.port());
+    L->unread_count = 2;
+    link.kind = rvlkUnreadCount;
+    link.MouseX = 30;
+    link.MouseY = 40;
+    EXPECT_EQ(click_reading_popup(L, link), QString::number(utvk_person) + ":park|choi");
+}
+
+TEST_F(LineClicks, TheNoticeWindowShowsTheMentionsAsPlainMarks) {
+    TNYChatLineInfo* L = notice_card();
+    L->html = "see /@Lee/ and / @park now";
+    TNYChatLinkInfo link;
     link.kind = rvlkBtn1;
+    link.LineNo = L->LineNo;
     view->OnLink(view, L, L->DrawLineInfo, &link, {}, {});
     TFM_recv_msg* notice = find_recv_msg_form(recv_msg_window_key(umfk_chat_notice, "R_RX"));
     ASSERT_NE(notice, nullptr);
     ASSERT_NE(notice->msg_lineinfo(), nullptr);
     EXPECT_EQ(notice->msg_lineinfo()->html, "see @Lee and  @park now");
     EXPECT_EQ(L->html, "see /@Lee/ and / @park now");  // the transcript keeps its marks
-    delete notice;
-    delete handlers;
 }
