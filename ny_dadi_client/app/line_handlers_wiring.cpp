@@ -218,6 +218,9 @@ void install_line_handler_calls() {
             query, parent, view, {}, {}, [](const QString&) {}, y, x, line_key, room);
     };
     set_line_handler_calls(c);
+    // The chat tab is made with the main window, before this install: it takes the set now.
+    if (TNY_chat_tab* tab = main_chat_tab(); tab && tab->line_handlers)
+        tab->line_handlers->calls = c;
 
     // Who has not read a line: the person list at the point of the view, or, when everyone
     // has, the line's unread marks cleared.
@@ -244,6 +247,8 @@ void install_line_handler_calls() {
 }
 
 void release_line_handler_calls() {
+    if (TNY_chat_tab* tab = main_chat_tab(); tab && tab->line_handlers)
+        tab->line_handlers->calls = {};
     set_dispatch_row(99961, {});
     set_dispatch_row(99964, {});
     set_unread_users_calls({});

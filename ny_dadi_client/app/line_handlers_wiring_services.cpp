@@ -131,8 +131,11 @@ QString PL_check_viewer_error_code(const QString& code) {
 bool PL_get_ny_token() {
     TNY_rest_client_auth_pis* auth = ensure_rest_auth_client();
     if (!auth) return false;
+    // The one client is shared with the login, which runs it in the background.
+    const bool async = auth->UseAsync;
     auth->UseAsync = false;
     auth->Hello();
+    auth->UseAsync = async;
     return !rest_tokens().user_jwt.isEmpty();
 }
 

@@ -45,6 +45,7 @@
 #include "peers/http_peer.h"
 #include "peers/ns_peer.h"
 #include "peers/peer_server.h"
+#include "views/chat_tab.h"
 #include "views/line_handlers.h"
 
 namespace {
@@ -117,6 +118,18 @@ protected:
     TNY_chat_tab* tab = nullptr;
     QString opener;
 };
+
+// The chat tab is made with the main window, before the install; its transcript gets the set too,
+// and gives it back at the end.
+TEST_F(LineServices, TheChatTabsTranscriptTakesTheProgramsCalls) {
+    ASSERT_TRUE(tab && tab->line_handlers);
+    const TNY_line_handler_calls& c = tab->line_handlers->calls;
+    EXPECT_TRUE(c.move_linekey && c.get_reaction_list && c.show_reaction_list &&
+                c.view_unread_count_list && c.show_notice_form && c.show_text_viewer);
+    release_line_handler_calls();
+    EXPECT_FALSE(tab->line_handlers->calls.move_linekey);
+    install_line_handler_calls();
+}
 
 TEST_F(LineServices, AnUploadIsAnnouncedToTheRoomAndADownloadOpensAsItWasSaved) {
     TNsPeer peer;
