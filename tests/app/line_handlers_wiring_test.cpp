@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
@@ -83,8 +84,10 @@ protected:
         set_shell_programs(opener, "pkexec");
     }
     void TearDown() override {
+        QList<QPointer<QWidget>> opened;
         for (QWidget* top : QApplication::topLevelWidgets())
-            if (qobject_cast<TFM_recv_msg*>(top)) delete top;
+            if (qobject_cast<TFM_recv_msg*>(top)) opened << top;
+        for (const QPointer<QWidget>& top : opened) delete top.data();
         set_shell_programs("xdg-open", "pkexec");
         release_line_handler_calls();
         release_main_dispatch();
@@ -387,11 +390,20 @@ protected:
     // list) and closed from a timer.
     QString click_reading_popup(TNYChatLineInfo* L, TNYChatLinkInfo link) {
         QString seen = "<no popup>";
-        QTimer::singleShot(50, [&] {
-            if (TFM_view_kinds* form = current_view_kinds_form())
+        // Polled: the popup opens only once the query server has answered.
+        QTimer poll;
+        QElapsedTimer waited;
+        waited.start();
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (TFM_view_kinds* form = current_view_kinds_form()) {
                 seen = QString::number(form->FC_kind) + ":" + form->FC_value;
-            close_view_kinds_pickers();
+                close_view_kinds_pickers();
+                poll.stop();
+            } else if (waited.elapsed() > 5000) {
+                poll.stop();
+            }
         });
+        poll.start(20);
         link.LineNo = L->LineNo;
         view->OnLink(view, L, L->DrawLineInfo, &link, {}, {});
         return seen;
