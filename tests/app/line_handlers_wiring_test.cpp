@@ -390,20 +390,21 @@ protected:
     // list) and closed from a timer.
     QString click_reading_popup(TNYChatLineInfo* L, TNYChatLinkInfo link) {
         QString seen = "<no popup>";
-        // Polled: the popup opens only once the query server has answered.
-        QTimer poll;
+        // Asked again and again through posted calls (timers may starve behind other posted
+        // work of the process) until the popup, which opens once the query server has
+        // answered, is there.
+        QObject guard;
         QElapsedTimer waited;
         waited.start();
-        QObject::connect(&poll, &QTimer::timeout, [&] {
+        std::function<void()> look = [&] {
             if (TFM_view_kinds* form = current_view_kinds_form()) {
                 seen = QString::number(form->FC_kind) + ":" + form->FC_value;
                 close_view_kinds_pickers();
-                poll.stop();
-            } else if (waited.elapsed() > 5000) {
-                poll.stop();
+            } else if (waited.elapsed() < 5000) {
+                QMetaObject::invokeMethod(&guard, look, Qt::QueuedConnection);
             }
-        });
-        poll.start(20);
+        };
+        QMetaObject::invokeMethod(&guard, look, Qt::QueuedConnection);
         link.LineNo = L->LineNo;
         view->OnLink(view, L, L->DrawLineInfo, &link, {}, {});
         return seen;
