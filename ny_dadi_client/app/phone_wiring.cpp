@@ -3,15 +3,19 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <atomic>
 #include <memory>
 #include <thread>
 
 #include "app/compose_ns_connection.h"
+#include "core/process_state.h"
 #include "dialogs/phone_windows.h"
 #include "forms/ny_form.h"
 #include "main_context/main_context.h"
 #include "messages/ns_server_cmds.h"
+#include "ns/ns_requests.h"
 #include "trees/contact_lookup.h"
 #include "web/focus_window.h"
 #include "web/hint_windows.h"
@@ -57,6 +61,19 @@ TNY_contacts_item* program_contact_of_id(const QString& id, bool search) {
                                           usc_id, false);
 }
 
+QString PL_get_user_memo(const QString& user_id) {
+    TNY_ns_packet_object* ns = ns_client();
+    if (!ns || user_id.isEmpty()) return {};
+    QJsonObject o;
+    o.insert(QStringLiteral("user_id"), own_user_id());
+    o.insert(QStringLiteral("friend_id"), user_id);
+    QString memo;
+    if (!get_usermemo(*ns, NS_USER_MEMO,
+                      QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)), &memo))
+        return {};
+    return memo;
+}
+
 int program_count_of_name(const QString& name) {
     const int known = count_contacts_items_of_name(name);
     if (known > 0 || name.trimmed().isEmpty()) return known;
@@ -80,6 +97,7 @@ void install_phone_window_calls() {
     };
     calls.picture_file = [](const TNY_contacts_item* user) { return get_user_picture_file(user); };
     calls.fetch_picture = fetch_picture_keeping_events;
+    calls.user_memo = PL_get_user_memo;
     calls.show_dummy_form = [] { show_dummy_form(false); };
     calls.display_hint = [](QObject* form, const QString& text, int ms) {
         display_hint(qobject_cast<QWidget*>(form), text, {}, ms, {});

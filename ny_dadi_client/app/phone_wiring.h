@@ -16,6 +16,9 @@ void release_phone_window_calls();
 // The entry of an id from the registry, asking the person server when it is missing and search
 // is set (the event loop keeps running meanwhile); null when none or before the install.
 [[nodiscard]] TNY_contacts_item* program_contact_of_id(const QString& id, bool search);
+// The logged-in user's memo about the user, asked of the notification server (4684); empty
+// when none, on time-out or while logged out.
+[[nodiscard]] QString PL_get_user_memo(const QString& user_id);
 // How many entries of the registry show that display name; when none does, the person server
 // is asked first by name (the event loop keeps running meanwhile).
 [[nodiscard]] int program_count_of_name(const QString& name);

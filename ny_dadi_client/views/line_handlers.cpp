@@ -25,6 +25,7 @@
 #include "messages/window_calls.h"
 #include "model/chat_room_item.h"
 #include "ns/ns_commands.h"
+#include "views/chat_send.h"
 
 namespace {
 
@@ -339,7 +340,12 @@ void TNY_line_handlers::info_card(TNYChatLineInfo* L) {
     if (t == QLatin1String("NT")) {
         if (calls.show_notice_form && r) calls.show_notice_form(L, r->room_key(), host_);
     } else if (t == QLatin1String("SR")) {
-        if (calls.call_schedule) calls.call_schedule();
+        if (calls.call_schedule) {
+            calls.call_schedule();
+        } else if (r && !cfg->Env_schedule_call_url.isEmpty()) {
+            web(fill_schedule_url(cfg->Env_schedule_call_url, *r),
+                QStringLiteral("UM=GET,WD=300,HG=500,WEB=SCHEDULE"), {});
+        }
     } else if (t == QLatin1String("VM") || t == QLatin1String("ZM")) {
         if (L->url.isEmpty()) return;
         const QString address = with_login_tokens(
@@ -436,7 +442,7 @@ void TNY_line_handlers::reaction_list(TNYChatLineInfo* L, const TNYChatLinkInfo*
     if (list.isEmpty() || !calls.show_reaction_list) return;
     const int x = link->Left + link->Width;
     const int y = link->Top - (view_ ? view_->get_vert_pos() : 0);
-    calls.show_reaction_list(list, x, y);
+    calls.show_reaction_list(list, x, y, view_);
 }
 
 void TNY_line_handlers::PL_send_reaction_packet(const QString& room_key, const QString& line_key,

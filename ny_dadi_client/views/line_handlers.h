@@ -46,6 +46,10 @@ public:
         return QStringLiteral("TNYChatLineInfo");
     }
     QString Linekey, line_type, file_name, file_svr_name, downurl, url, caption, sender_id;
+    // Where the file is kept, as the room's file announcement names it.
+    QString ftp_host, ftp_all_host;
+    int ftp_port = 0;
+    QByteArray graphic_stream;
     double file_size = 0;
     bool heavy_file = false, ftp_p2p = false, savefile = false;
     TNYChatFileKind ftp_kind = rdkUp;
@@ -92,7 +96,9 @@ struct TNY_line_handler_calls {
     // The room's notice window for a notice line (room key, parent).
     std::function<void(TNYChatLineInfo* line, const QString& room_key, TNY_form* parent)>
         show_notice_form;
-    std::function<void()> call_schedule;  // schedule recommendation
+    // The host's schedule step of a recommendation card; unset: the schedule page of the room
+    // (Env_schedule_call_url) in a web read window.
+    std::function<void()> call_schedule;
     // PL_down_doc (agile code, room key, file name, folder, target, server name, seed).
     std::function<void(const QString& agile_code, const QString& room_key, const QString& name,
                        const QString& folder, const QString& target, const QString& server_name,
@@ -116,7 +122,8 @@ struct TNY_line_handler_calls {
     // PL_get_reaction_list; empty when none.
     std::function<QString(const QString& room_key, const QString& line_key, const QString& gubun)>
         get_reaction_list;
-    std::function<void(const QString& list, int x, int y)> show_reaction_list;
+    // The list of who reacted, anchored at (x, y) of the view.
+    std::function<void(const QString& list, int x, int y, TOnChatView* view)> show_reaction_list;
     // PL_send_reaction (room key, line key, reaction, date, action, ids, room kind); default:
     // the NS reaction packet.
     std::function<void(const QString& room_key, const QString& line_key, const QString& reaction,

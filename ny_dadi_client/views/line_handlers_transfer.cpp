@@ -86,6 +86,10 @@ std::shared_ptr<TNY_line_work_object> work_of(const TNYChatLineInfo& L) {
     w->url = L.url;
     w->caption = L.caption;
     w->sender_id = L.sender_id;
+    w->ftp_host = L.ftp_host;
+    w->ftp_all_host = L.ftp_all_host;
+    w->ftp_port = L.ftp_port;
+    w->graphic_stream = L.graphic_stream;
     w->file_size = L.file_size;
     w->heavy_file = L.heavy_file;
     w->ftp_p2p = L.ftp_p2p;

@@ -283,7 +283,10 @@ TEST_F(TranscriptWiringTest, CardsOpenTheirReadWindowsAndTheSenderPictureItsProf
     TFM_recv_msg* room_notice =
         find_recv_msg_form(recv_msg_window_key(umfk_chat_notice, "R_WIRED"));
     ASSERT_NE(room_notice, nullptr);
-    EXPECT_EQ(room_notice->msg_lineinfo(), notice);
+    // The window shows its own copy of the line, its text taken from the card.
+    ASSERT_NE(room_notice->msg_lineinfo(), nullptr);
+    EXPECT_EQ(room_notice->msg_lineinfo()->Linekey, notice->Linekey);
+    EXPECT_EQ(room_notice->msg_lineinfo()->html, notice->Text);
 
     // The sender's picture: the card of the registered contact, beside the picture.
     TNYChatPersonInfo person;
