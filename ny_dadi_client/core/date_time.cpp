@@ -55,8 +55,9 @@ void civil_from_days(int64_t z, int* y, int* m, int* d) {
 
 // A field of a stamp; 0 when it is missing or no number.
 int stamp_field(const QString& stamp, int pos, int len) {
+    // A view, not a copy: lists read a stamp or two a row.
     bool ok = false;
-    const int v = stamp.mid(pos, len).toInt(&ok);
+    const int v = QStringView(stamp).mid(pos, len).toInt(&ok);
     return ok ? v : 0;
 }
 

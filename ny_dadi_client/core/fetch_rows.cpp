@@ -13,19 +13,31 @@ bool blank_name(const QString& name) {
 
 }  // namespace
 
+void TNY_dadi_fetch_fields::add(TNY_dadi_fetch_result_item&& item) {
+    // One lock over the store and the list (the lock is re-entrant).
+    with_locked([&](const Items&) {
+        store_.push_back(std::move(item));
+        PushNew(&store_.back());
+    });
+}
+
 void TNY_dadi_fetch_fields::AddString(const QString& name, const QString& text) {
-    if (blank_name(name)) return;
-    PushNew(new TNY_dadi_fetch_result_item{name, text, 0, 0});
+    if (!blank_name(name)) add({name, text, 0, 0});
 }
 
 void TNY_dadi_fetch_fields::AddInteger(const QString& name, std::int32_t value) {
-    if (blank_name(name)) return;
-    PushNew(new TNY_dadi_fetch_result_item{name, QString(), value, 0});
+    if (!blank_name(name)) add({name, QString(), value, 0});
 }
 
 void TNY_dadi_fetch_fields::AddDate(const QString& name, TDateTime value) {
-    if (blank_name(name)) return;
-    PushNew(new TNY_dadi_fetch_result_item{name, QString(), 0, value});
+    if (!blank_name(name)) add({name, QString(), 0, value});
+}
+
+void TNY_dadi_fetch_fields::clear_object() {
+    with_locked([&](const Items&) {
+        TNY_dadi_safe_thread_list::clear_object();
+        store_.clear();
+    });
 }
 
 TNY_dadi_fetch_result_item* TNY_dadi_fetch_fields::Fields(const QString& name) const {

@@ -9,6 +9,9 @@
 
 #include <QString>
 #include <cstdint>
+#include <deque>
+#include <memory>
+#include <vector>
 
 #include "core/date_time.h"
 #include "core/info_records.h"
@@ -21,8 +24,14 @@ struct TNY_dadi_fetch_result_item {
     TDateTime ValueDateTime = 0;
 };
 
+// The fields live in the row's own store, a few to an allocation, and stay there until the row
+// is freed or cleared: a page of rows is filled field by field, and a heap item for each made
+// the row the dearest part of reading a page. So the row never hands a field over (no Pop) and
+// delete_item only takes a field out of the list.
 class TNY_dadi_fetch_fields : public TNY_dadi_safe_thread_list<TNY_dadi_fetch_result_item> {
 public:
+    TNY_dadi_fetch_fields() { UseFreeObject = false; }
+
     // The row's number within a converted JSON text; -1 otherwise.
     std::int32_t KeyIndex = -1;
 
@@ -45,6 +54,18 @@ public:
     // Appends the room-list fields of a chat line or room event ("room_type", "room_key", ...,
     // "upper_room_key"), the shape the room lists read back.
     void AssignFrom(const TNY_info_chat_record& record);
+
+    // Empties the row and frees its fields.
+    void clear_object();
+    // The store owns the fields: none leaves the row by itself.
+    std::unique_ptr<TNY_dadi_fetch_result_item> Pop() = delete;
+    std::unique_ptr<TNY_dadi_fetch_result_item> Pop_tail() = delete;
+    std::vector<std::unique_ptr<TNY_dadi_fetch_result_item>> PopMany(size_t) = delete;
+    bool Push(TNY_dadi_fetch_result_item*) = delete;
+
+private:
+    void add(TNY_dadi_fetch_result_item&& item);
+    std::deque<TNY_dadi_fetch_result_item> store_;  // guarded by the list's lock
 };
 
 class TNY_dadi_fetch_result : public TNY_dadi_safe_thread_list<TNY_dadi_fetch_fields> {

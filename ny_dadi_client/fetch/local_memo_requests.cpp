@@ -62,25 +62,23 @@ struct TMemoRecord {
 template <class Row>
 void add_head_fields(TNY_dadi_fetch_fields& row, const Row& r, const TMemoRecord& m,
                      const QString& recv_name) {
-    const auto text = [&](const char* name, const QString& v) {
-        row.AddString(QLatin1String(name), v);
-    };
-    text("is_server", QStringLiteral("FALSE"));
-    text("msg_key", m.key);
-    text("msg_kind", m.kind);
-    text("msg_gubun", col(r, "msg_gubun"));
-    text("msg_subject", col(r, "msg_subject"));
-    text("msg_file_list", col(r, "msg_file_list"));
-    text("msg_send_id", m.send_id);
-    text("msg_send_name", col(r, "msg_send_name"));
-    text("msg_recv_ids", m.recv_ids);
-    text("msg_recv_name", recv_name);
-    text("msg_line_num_date", m.send_date);
-    text("msg_send_date", stamp_to_display(m.send_date, QStringLiteral("ALL"), true));
-    text("msg_read_date", col(r, "msg_read_date"));
-    text("msg_res_date", col(r, "msg_res_date"));
-    text("msg_content", html_to_text(m.content));
-    text("msg_content_src", m.content);
+    // Literal names: a page adds a score of fields a row, and none of them copies its name.
+    row.AddString(QStringLiteral("is_server"), QStringLiteral("FALSE"));
+    row.AddString(QStringLiteral("msg_key"), m.key);
+    row.AddString(QStringLiteral("msg_kind"), m.kind);
+    row.AddString(QStringLiteral("msg_gubun"), col(r, "msg_gubun"));
+    row.AddString(QStringLiteral("msg_subject"), col(r, "msg_subject"));
+    row.AddString(QStringLiteral("msg_file_list"), col(r, "msg_file_list"));
+    row.AddString(QStringLiteral("msg_send_id"), m.send_id);
+    row.AddString(QStringLiteral("msg_send_name"), col(r, "msg_send_name"));
+    row.AddString(QStringLiteral("msg_recv_ids"), m.recv_ids);
+    row.AddString(QStringLiteral("msg_recv_name"), recv_name);
+    row.AddString(QStringLiteral("msg_line_num_date"), m.send_date);
+    row.AddString(QStringLiteral("msg_send_date"), stamp_to_display(m.send_date, QStringLiteral("ALL"), true));
+    row.AddString(QStringLiteral("msg_read_date"), col(r, "msg_read_date"));
+    row.AddString(QStringLiteral("msg_res_date"), col(r, "msg_res_date"));
+    row.AddString(QStringLiteral("msg_content"), html_to_text(m.content));
+    row.AddString(QStringLiteral("msg_content_src"), m.content);
 }
 
 // The sender, or the first five recipients of each list.
