@@ -13,11 +13,22 @@ bool blank_name(const QString& name) {
 
 }  // namespace
 
+TNY_dadi_fetch_fields::~TNY_dadi_fetch_fields() {
+    clear_object();
+}
+
 void TNY_dadi_fetch_fields::add(TNY_dadi_fetch_result_item&& item) {
     // One lock over the store and the list (the lock is re-entrant).
     with_locked([&](const Items&) {
-        store_.push_back(std::move(item));
-        PushNew(&store_.back());
+        if (used_ == Block::kSize) {
+            auto block = std::make_unique<Block>();
+            block->next = std::move(blocks_);
+            blocks_ = std::move(block);
+            used_ = 0;
+        }
+        TNY_dadi_fetch_result_item& field = blocks_->items[used_++];
+        field = std::move(item);
+        PushNew(&field);
     });
 }
 
@@ -33,10 +44,19 @@ void TNY_dadi_fetch_fields::AddDate(const QString& name, TDateTime value) {
     if (!blank_name(name)) add({name, QString(), 0, value});
 }
 
+void TNY_dadi_fetch_fields::AddStrings(std::initializer_list<std::pair<QString, QString>> fields) {
+    with_locked([&](const Items&) {
+        for (const auto& [name, text] : fields)
+            if (!blank_name(name)) add({name, text, 0, 0});
+    });
+}
+
 void TNY_dadi_fetch_fields::clear_object() {
     with_locked([&](const Items&) {
         TNY_dadi_safe_thread_list::clear_object();
-        store_.clear();
+        // Freed block by block: a long chain is no deep recursion.
+        while (blocks_) blocks_ = std::move(blocks_->next);
+        used_ = Block::kSize;
     });
 }
 

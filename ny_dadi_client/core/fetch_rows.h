@@ -9,8 +9,9 @@
 
 #include <QString>
 #include <cstdint>
-#include <deque>
+#include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/date_time.h"
@@ -31,6 +32,7 @@ struct TNY_dadi_fetch_result_item {
 class TNY_dadi_fetch_fields : public TNY_dadi_safe_thread_list<TNY_dadi_fetch_result_item> {
 public:
     TNY_dadi_fetch_fields() { UseFreeObject = false; }
+    ~TNY_dadi_fetch_fields();
 
     // The row's number within a converted JSON text; -1 otherwise.
     std::int32_t KeyIndex = -1;
@@ -39,6 +41,8 @@ public:
     void AddString(const QString& name, const QString& text);
     void AddInteger(const QString& name, std::int32_t value);
     void AddDate(const QString& name, TDateTime value);
+    // Text fields in that order, under one lock (a row built in one go).
+    void AddStrings(std::initializer_list<std::pair<QString, QString>> fields);
 
     // The first field of exactly that name (case counts), or null. The pointer stays valid
     // while the field is in the row.
@@ -65,7 +69,15 @@ public:
 
 private:
     void add(TNY_dadi_fetch_result_item&& item);
-    std::deque<TNY_dadi_fetch_result_item> store_;  // guarded by the list's lock
+    // The store: blocks of fields that never move, the newest first. A block stays within the
+    // allocator's small sizes; a page row of a score of fields takes two.
+    struct Block {
+        static constexpr int kSize = 15;
+        TNY_dadi_fetch_result_item items[kSize];
+        std::unique_ptr<Block> next;
+    };
+    std::unique_ptr<Block> blocks_;  // guarded by the list's lock
+    int used_ = Block::kSize;        // fields taken in the newest block
 };
 
 class TNY_dadi_fetch_result : public TNY_dadi_safe_thread_list<TNY_dadi_fetch_fields> {

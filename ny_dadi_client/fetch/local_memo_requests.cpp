@@ -62,23 +62,27 @@ struct TMemoRecord {
 template <class Row>
 void add_head_fields(TNY_dadi_fetch_fields& row, const Row& r, const TMemoRecord& m,
                      const QString& recv_name) {
-    // Literal names: a page adds a score of fields a row, and none of them copies its name.
-    row.AddString(QStringLiteral("is_server"), QStringLiteral("FALSE"));
-    row.AddString(QStringLiteral("msg_key"), m.key);
-    row.AddString(QStringLiteral("msg_kind"), m.kind);
-    row.AddString(QStringLiteral("msg_gubun"), col(r, "msg_gubun"));
-    row.AddString(QStringLiteral("msg_subject"), col(r, "msg_subject"));
-    row.AddString(QStringLiteral("msg_file_list"), col(r, "msg_file_list"));
-    row.AddString(QStringLiteral("msg_send_id"), m.send_id);
-    row.AddString(QStringLiteral("msg_send_name"), col(r, "msg_send_name"));
-    row.AddString(QStringLiteral("msg_recv_ids"), m.recv_ids);
-    row.AddString(QStringLiteral("msg_recv_name"), recv_name);
-    row.AddString(QStringLiteral("msg_line_num_date"), m.send_date);
-    row.AddString(QStringLiteral("msg_send_date"), stamp_to_display(m.send_date, QStringLiteral("ALL"), true));
-    row.AddString(QStringLiteral("msg_read_date"), col(r, "msg_read_date"));
-    row.AddString(QStringLiteral("msg_res_date"), col(r, "msg_res_date"));
-    row.AddString(QStringLiteral("msg_content"), html_to_text(m.content));
-    row.AddString(QStringLiteral("msg_content_src"), m.content);
+    // Literal names (a page adds a score of fields a row, none copying its name), all under one
+    // lock of the row.
+    row.AddStrings({
+        {QStringLiteral("is_server"), QStringLiteral("FALSE")},
+        {QStringLiteral("msg_key"), m.key},
+        {QStringLiteral("msg_kind"), m.kind},
+        {QStringLiteral("msg_gubun"), col(r, "msg_gubun")},
+        {QStringLiteral("msg_subject"), col(r, "msg_subject")},
+        {QStringLiteral("msg_file_list"), col(r, "msg_file_list")},
+        {QStringLiteral("msg_send_id"), m.send_id},
+        {QStringLiteral("msg_send_name"), col(r, "msg_send_name")},
+        {QStringLiteral("msg_recv_ids"), m.recv_ids},
+        {QStringLiteral("msg_recv_name"), recv_name},
+        {QStringLiteral("msg_line_num_date"), m.send_date},
+        {QStringLiteral("msg_send_date"),
+         stamp_to_display(m.send_date, QStringLiteral("ALL"), true)},
+        {QStringLiteral("msg_read_date"), col(r, "msg_read_date")},
+        {QStringLiteral("msg_res_date"), col(r, "msg_res_date")},
+        {QStringLiteral("msg_content"), html_to_text(m.content)},
+        {QStringLiteral("msg_content_src"), m.content},
+    });
 }
 
 // The sender, or the first five recipients of each list.

@@ -130,8 +130,9 @@ TEST_F(ViewKindsMembers, GroupFindListsTheGroupsOfTheReplyAndAClickReportsOne) {
             if (shown.size() < 2) return f->request_close();
             // The second row's name: the press selects it, the release reports it.
             const TNYChatDrawLineInfo* row = f->VIEW_content->GetChatDrawLineInfo(1);
-            const QPoint at(row->PersonTextLeft + 4, row->PersonTextTop + row->PersonTextHeight / 2 -
-                                                         f->VIEW_content->get_vert_pos());
+            const QPoint at(
+                row->PersonTextLeft + 4,
+                row->PersonTextTop + row->PersonTextHeight / 2 - f->VIEW_content->get_vert_pos());
             QTest::mouseClick(f->VIEW_content, Qt::LeftButton, {}, at);
         });
         show_view_kinds_picker(&owner, utvk_group_find, dictionary_text(8000909), "#sales", {},

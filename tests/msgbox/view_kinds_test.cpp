@@ -128,6 +128,7 @@ TEST_F(ViewKinds, TheDeleteButtonOfARecipientRowRemovesItByMouse) {
             return QRect();
         };
         view->repaint();  // the icon's place is known once drawn
+        grab_png(f, "view_kinds_recipients");
         const QRect icon = icon_of("lee");
         drawn = !icon.isEmpty();
         if (drawn) {
