@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QUrl>
 
+#include "config/dadi_config.h"
 #include "core/shell_helpers.h"
 #include "core/text_lookup.h"
 #include "dialogs/person.h"
@@ -22,6 +23,7 @@
 #include "model/chat_room_lists.h"
 #include "model/contacts_item.h"
 #include "model/contacts_node.h"
+#include "model/ps_tree.h"
 #include "msgbox/view_kinds.h"
 #include "ns/ns_requests.h"
 #include "trees/person_search.h"
@@ -39,6 +41,15 @@ void install_view_kinds_calls() {
         return search.PL_search_ps(command, false, 0, false, {}, upict_none, {}, ids);
     };
     calls.show_in_folder = [](const QString& file) { show_file_in_folder(file); };
+    // The groups whose names hold the text, read from the person server's group reply.
+    calls.search_groups = [](const QString& text) {
+        const QString kind = QStringLiteral("GROUP");
+        TNY_ps_tree found(QStringLiteral("VIEW_content"));
+        if (!search.PL_search_user(6054, PL_make_ps_json_field_data(*config(), text, kind, {}), {},
+                                   false, false, {&found, nullptr}, kind))
+            return QStringList();
+        return ps_group_lines(found);
+    };
     // The members of a room in the server's order for the sort word.
     calls.sort_user_list = [](const QString& room_key, const QString& chat_kind,
                               const QString& sort) {

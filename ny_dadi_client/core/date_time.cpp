@@ -2,7 +2,6 @@
 // and the tick. The display texts are in date_time_format.cpp.
 #include "core/date_time.h"
 
-#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <mutex>
@@ -55,8 +54,21 @@ void civil_from_days(int64_t z, int* y, int* m, int* d) {
 
 // A field of a stamp; 0 when it is missing or no number.
 int stamp_field(const QString& stamp, int pos, int len) {
+    // Lists read a stamp or two a row: plain digits are summed in place; anything else takes
+    // the number parser, which decides as it always did.
+    const QStringView part = QStringView(stamp).mid(pos, len);
+    int digits = 0;
+    bool plain = !part.isEmpty();
+    for (const QChar c : part) {
+        if (c < u'0' || c > u'9') {
+            plain = false;
+            break;
+        }
+        digits = digits * 10 + (c.unicode() - u'0');
+    }
+    if (plain) return digits;
     bool ok = false;
-    const int v = stamp.mid(pos, len).toInt(&ok);
+    const int v = part.toInt(&ok);
     return ok ? v : 0;
 }
 

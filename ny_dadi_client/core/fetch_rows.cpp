@@ -13,19 +13,51 @@ bool blank_name(const QString& name) {
 
 }  // namespace
 
+TNY_dadi_fetch_fields::~TNY_dadi_fetch_fields() {
+    clear_object();
+}
+
+void TNY_dadi_fetch_fields::add(TNY_dadi_fetch_result_item&& item) {
+    // One lock over the store and the list (the lock is re-entrant).
+    with_locked([&](const Items&) {
+        if (used_ == Block::kSize) {
+            auto block = std::make_unique<Block>();
+            block->next = std::move(blocks_);
+            blocks_ = std::move(block);
+            used_ = 0;
+        }
+        TNY_dadi_fetch_result_item& field = blocks_->items[used_++];
+        field = std::move(item);
+        PushNew(&field);
+    });
+}
+
 void TNY_dadi_fetch_fields::AddString(const QString& name, const QString& text) {
-    if (blank_name(name)) return;
-    PushNew(new TNY_dadi_fetch_result_item{name, text, 0, 0});
+    if (!blank_name(name)) add({name, text, 0, 0});
 }
 
 void TNY_dadi_fetch_fields::AddInteger(const QString& name, std::int32_t value) {
-    if (blank_name(name)) return;
-    PushNew(new TNY_dadi_fetch_result_item{name, QString(), value, 0});
+    if (!blank_name(name)) add({name, QString(), value, 0});
 }
 
 void TNY_dadi_fetch_fields::AddDate(const QString& name, TDateTime value) {
-    if (blank_name(name)) return;
-    PushNew(new TNY_dadi_fetch_result_item{name, QString(), 0, value});
+    if (!blank_name(name)) add({name, QString(), 0, value});
+}
+
+void TNY_dadi_fetch_fields::AddStrings(std::initializer_list<std::pair<QString, QString>> fields) {
+    with_locked([&](const Items&) {
+        for (const auto& [name, text] : fields)
+            if (!blank_name(name)) add({name, text, 0, 0});
+    });
+}
+
+void TNY_dadi_fetch_fields::clear_object() {
+    with_locked([&](const Items&) {
+        TNY_dadi_safe_thread_list::clear_object();
+        // Freed block by block: a long chain is no deep recursion.
+        while (blocks_) blocks_ = std::move(blocks_->next);
+        used_ = Block::kSize;
+    });
 }
 
 TNY_dadi_fetch_result_item* TNY_dadi_fetch_fields::Fields(const QString& name) const {

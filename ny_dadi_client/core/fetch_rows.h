@@ -9,6 +9,10 @@
 
 #include <QString>
 #include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "core/date_time.h"
 #include "core/info_records.h"
@@ -21,8 +25,15 @@ struct TNY_dadi_fetch_result_item {
     TDateTime ValueDateTime = 0;
 };
 
+// The fields live in the row's own store, a few to an allocation, and stay there until the row
+// is freed or cleared: a page of rows is filled field by field, and a heap item for each made
+// the row the dearest part of reading a page. So the row never hands a field over (no Pop) and
+// delete_item only takes a field out of the list.
 class TNY_dadi_fetch_fields : public TNY_dadi_safe_thread_list<TNY_dadi_fetch_result_item> {
 public:
+    TNY_dadi_fetch_fields() { UseFreeObject = false; }
+    ~TNY_dadi_fetch_fields();
+
     // The row's number within a converted JSON text; -1 otherwise.
     std::int32_t KeyIndex = -1;
 
@@ -30,6 +41,8 @@ public:
     void AddString(const QString& name, const QString& text);
     void AddInteger(const QString& name, std::int32_t value);
     void AddDate(const QString& name, TDateTime value);
+    // Text fields in that order, under one lock (a row built in one go).
+    void AddStrings(std::initializer_list<std::pair<QString, QString>> fields);
 
     // The first field of exactly that name (case counts), or null. The pointer stays valid
     // while the field is in the row.
@@ -45,6 +58,26 @@ public:
     // Appends the room-list fields of a chat line or room event ("room_type", "room_key", ...,
     // "upper_room_key"), the shape the room lists read back.
     void AssignFrom(const TNY_info_chat_record& record);
+
+    // Empties the row and frees its fields.
+    void clear_object();
+    // The store owns the fields: none leaves the row by itself.
+    std::unique_ptr<TNY_dadi_fetch_result_item> Pop() = delete;
+    std::unique_ptr<TNY_dadi_fetch_result_item> Pop_tail() = delete;
+    std::vector<std::unique_ptr<TNY_dadi_fetch_result_item>> PopMany(size_t) = delete;
+    bool Push(TNY_dadi_fetch_result_item*) = delete;
+
+private:
+    void add(TNY_dadi_fetch_result_item&& item);
+    // The store: blocks of fields that never move, the newest first. A block stays within the
+    // allocator's small sizes; a page row of a score of fields takes two.
+    struct Block {
+        static constexpr int kSize = 15;
+        TNY_dadi_fetch_result_item items[kSize];
+        std::unique_ptr<Block> next;
+    };
+    std::unique_ptr<Block> blocks_;  // guarded by the list's lock
+    int used_ = Block::kSize;        // fields taken in the newest block
 };
 
 class TNY_dadi_fetch_result : public TNY_dadi_safe_thread_list<TNY_dadi_fetch_fields> {

@@ -23,10 +23,35 @@ QChar decode_entity(const char16_t* text, int size) {
     return QChar();
 }
 
+// Whether the tag text can name BODY, STYLE, SCRIPT or BR, or end STYLE or SCRIPT: it holds
+// "<" before b or s, or "</" before s. U+017F, the long s, folds to "s" in the case-blind
+// compare that decides.
+bool names_special_tag(QStringView tag) {
+    const auto b_or_s = [](char16_t c, bool b) {
+        return c == u's' || c == u'S' || c == u'\u017F' || (b && (c == u'b' || c == u'B'));
+    };
+    for (qsizetype i = 0; i + 1 < tag.size(); ++i) {
+        if (tag[i] != u'<') continue;
+        const char16_t next = tag[i + 1].unicode();
+        if (b_or_s(next, true)) return true;
+        if (next == u'/' && i + 2 < tag.size() && b_or_s(tag[i + 2].unicode(), false)) return true;
+    }
+    return false;
+}
+
+// Where "<body" starts, in any case; -1 when nowhere. Only the places of "<" are compared.
+qsizetype find_body_tag(const QString& html) {
+    const QStringView all(html);
+    for (qsizetype i = all.indexOf(u'<'); i >= 0 && i + 5 <= all.size();
+         i = all.indexOf(u'<', i + 1))
+        if (all.mid(i + 1, 4).compare(u"body", Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
 }  // namespace
 
 QString html_to_plain_text(const QString& html) {
-    const qsizetype body_at = html.indexOf(QLatin1String("<body"), 0, Qt::CaseInsensitive);
+    const qsizetype body_at = find_body_tag(html);
     const QString source = body_at < 0 ? html : html.mid(body_at);
     const char16_t* s = reinterpret_cast<const char16_t*>(source.utf16());
     const qsizetype n = source.size();
@@ -53,6 +78,8 @@ QString html_to_plain_text(const QString& html) {
             if (c != u'>') continue;
             in_tag = false;
             const QStringView tag(s + tag_start, i - tag_start);
+            // Most tags name none of these: the case-blind searches are left out for them.
+            if (!names_special_tag(tag)) continue;
             if (!body && tag.contains(u"<BODY", Qt::CaseInsensitive)) body = true;
             if (tag.contains(u"<STYLE", Qt::CaseInsensitive)) in_style = true;
             if (in_style && tag.contains(u"</STYLE", Qt::CaseInsensitive)) in_style = false;

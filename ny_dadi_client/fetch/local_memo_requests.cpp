@@ -62,25 +62,27 @@ struct TMemoRecord {
 template <class Row>
 void add_head_fields(TNY_dadi_fetch_fields& row, const Row& r, const TMemoRecord& m,
                      const QString& recv_name) {
-    const auto text = [&](const char* name, const QString& v) {
-        row.AddString(QLatin1String(name), v);
-    };
-    text("is_server", QStringLiteral("FALSE"));
-    text("msg_key", m.key);
-    text("msg_kind", m.kind);
-    text("msg_gubun", col(r, "msg_gubun"));
-    text("msg_subject", col(r, "msg_subject"));
-    text("msg_file_list", col(r, "msg_file_list"));
-    text("msg_send_id", m.send_id);
-    text("msg_send_name", col(r, "msg_send_name"));
-    text("msg_recv_ids", m.recv_ids);
-    text("msg_recv_name", recv_name);
-    text("msg_line_num_date", m.send_date);
-    text("msg_send_date", stamp_to_display(m.send_date, QStringLiteral("ALL"), true));
-    text("msg_read_date", col(r, "msg_read_date"));
-    text("msg_res_date", col(r, "msg_res_date"));
-    text("msg_content", html_to_text(m.content));
-    text("msg_content_src", m.content);
+    // Literal names (a page adds a score of fields a row, none copying its name), all under one
+    // lock of the row.
+    row.AddStrings({
+        {QStringLiteral("is_server"), QStringLiteral("FALSE")},
+        {QStringLiteral("msg_key"), m.key},
+        {QStringLiteral("msg_kind"), m.kind},
+        {QStringLiteral("msg_gubun"), col(r, "msg_gubun")},
+        {QStringLiteral("msg_subject"), col(r, "msg_subject")},
+        {QStringLiteral("msg_file_list"), col(r, "msg_file_list")},
+        {QStringLiteral("msg_send_id"), m.send_id},
+        {QStringLiteral("msg_send_name"), col(r, "msg_send_name")},
+        {QStringLiteral("msg_recv_ids"), m.recv_ids},
+        {QStringLiteral("msg_recv_name"), recv_name},
+        {QStringLiteral("msg_line_num_date"), m.send_date},
+        {QStringLiteral("msg_send_date"),
+         stamp_to_display(m.send_date, QStringLiteral("ALL"), true)},
+        {QStringLiteral("msg_read_date"), col(r, "msg_read_date")},
+        {QStringLiteral("msg_res_date"), col(r, "msg_res_date")},
+        {QStringLiteral("msg_content"), html_to_text(m.content)},
+        {QStringLiteral("msg_content_src"), m.content},
+    });
 }
 
 // The sender, or the first five recipients of each list.

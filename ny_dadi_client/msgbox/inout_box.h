@@ -283,6 +283,11 @@ public:
     // The memo body; a blank one is not loaded. highlight: the find text is coloured.
     void PL_view_msg_content(const QString& html, const QString& key, bool highlight);
     void PL_import_editor_html(const QString& html);
+    // A download's file-server message (any thread): logged; an error is kept and shown as a
+    // notice on the main thread, the window enabled again.
+    void PL_ftp_error(const QString& text, bool error);
+    // The last download error.
+    QString FC_ftp_error;
     // Empties the pane (another list, another box).
     void PL_clear_msg_content();
     // True while the attachment list transfers files.

@@ -30,6 +30,8 @@
 #include "core/text_lookup.h"
 #include "dialogs/dialog_answerer.h"
 #include "dialogs/msgbox.h"
+#include "forms/web_container.h"
+#include "forms/web_container_view.h"
 #include "graphics/picture_loading.h"
 #include "memo/recv_msg_header.h"
 #include "memo/recv_msg_view.h"
@@ -39,9 +41,11 @@
 #include "model/model_routines.h"
 #include "model/user_names.h"
 #include "msgbox/inout_box.h"
+#include "platform/event_wait.h"
 #include "rows/chat_file_lines.h"
 #include "rows/persons_image.h"
 #include "views/line_handlers.h"
+#include "web/web_edit_commands.h"
 
 namespace {
 
@@ -161,6 +165,9 @@ void TFM_inout_box::build_msg_pane() {
     // The transfers of attachments are those of file lines: one component does both.
     FC_file_handlers = new TNY_line_handlers(
         this, LV_msg_files, [] { return nullptr; }, line_handler_calls());
+    FC_file_handlers->calls.ftp_error = [this](const QString& text, bool error) {
+        PL_ftp_error(text, error);
+    };
     FC_file_handlers->bind();
     LV_msg_files->OnLink = [this](QObject*, TNYChatLineInfo* L, TNYChatDrawLineInfo* R,
                                   const TNYChatLinkInfo* link, const QString&, const QString&) {
@@ -396,8 +403,6 @@ void TFM_inout_box::LA_msg_userClick(QLabel* label) {
 // ---- the body --------------------------------------------------------------------------------
 
 void TFM_inout_box::PL_view_msg_content(const QString& html, const QString& key, bool highlight) {
-    Q_UNUSED(key);
-    Q_UNUSED(highlight);
     if (html.trimmed().isEmpty() || FC_loading_web_msg_doc || FC_form_close) return;
     if (!DED_msg_content) {
         DED_msg_content = new TNY_memo_view(PA_msg_content);
@@ -411,12 +416,33 @@ void TFM_inout_box::PL_view_msg_content(const QString& html, const QString& key,
     const auto c = config();
     FC_loading_web_msg_doc = true;
     QPointer<TFM_inout_box> alive(this);
-    if (c->Env_msg_editor_new && !c->Env_msg_editor_url.isEmpty())
+    const bool editor = c->Env_msg_editor_new && !c->Env_msg_editor_url.isEmpty();
+    if (editor)
         DED_msg_content->show_editor(c->Env_msg_editor_url, html, c->Env_editor_img_tgt,
                                      c->Env_editor_img_url);
-    else
-        DED_msg_content->show_memo(html, c->Env_skin_color, false);
-    if (alive) FC_loading_web_msg_doc = false;
+    else if (!DED_msg_content->show_memo(html, c->Env_skin_color, false, 5000) && alive)
+        add_log(QStringLiteral("[PL_view_msg_content] the memo did not load: ") + key, 1);
+    if (!alive) return;
+    // The words of the search are marked in the body, each on its own: the list found the memo
+    // by any of them.
+    TWebContainerView* view = DED_msg_content->browser();
+    if (highlight && view && !editor)
+        for (const QString& word : FC_find_edit_msg_txt.split(u',', Qt::SkipEmptyParts))
+            if (!word.trimmed().isEmpty())
+                WEB_set_text_color(view->host(), word.trimmed(), LV_msg_files->color_finded,
+                                   LV_msg_files->backcolor_finded);
+    FC_loading_web_msg_doc = false;
+}
+
+void TFM_inout_box::PL_ftp_error(const QString& text, bool error) {
+    add_log(error ? QStringLiteral("[Error] ") + text : text, 3);
+    if (!error) return;
+    queue_to_main_thread([box = QPointer<TFM_inout_box>(this), text] {
+        if (!box) return;
+        box->FC_ftp_error = text;
+        box->setEnabled(true);
+        if (!is_pc_suspended() && !text.trimmed().isEmpty()) box->hint(text, 5000, true);
+    });
 }
 
 void TFM_inout_box::PL_import_editor_html(const QString& html) {

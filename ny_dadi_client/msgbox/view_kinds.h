@@ -31,6 +31,7 @@ class TNY_contacts_item;
 class TNY_zoom_list;
 class TOnTreeviewWidget;
 class TNY_form;
+class TNY_ps_tree;
 
 // Set while a view-kinds popup is up; windows test it before acting on Esc.
 [[nodiscard]] bool& picker_open_flag();
@@ -82,6 +83,9 @@ struct TNY_view_kinds_calls {
     std::function<void(const QString& file)> show_in_folder;
 };
 void set_view_kinds_calls(const TNY_view_kinds_calls& calls);
+// The groups a group search (6054) put into the tree, in reply order, as search_groups hands
+// them over: "<group code>" BEL "<group name>"; groups without a code are left out.
+[[nodiscard]] QStringList ps_group_lines(const TNY_ps_tree& tree);
 [[nodiscard]] const TNY_view_kinds_calls& view_kinds_calls();
 
 class TNY_select_view_kinds_picker : public QObject {

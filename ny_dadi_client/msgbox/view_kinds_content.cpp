@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QImage>
 #include <QImageReader>
 #include <QLabel>
 #include <QMenu>
@@ -440,8 +441,9 @@ void TFM_view_kinds::PL_view_menu() {
     VIEW_content->UseThumnail = true;
     const auto c = config();
     const int text_h = QFontMetrics(font()).height();
+    const int tile_w = int(100 * (c->Env_scalefactor > 0 ? c->Env_scalefactor : 1.0) + 0.5);
     TNY_dadi_btn_list& buttons = func_btn_list();
-    int tiles = 0;
+    FC_menu_rect = FC_menu_line_rect = {};
     for (int i = 0; i < buttons.Count(); ++i) {
         const TNY_dadi_btn_object* b = buttons.get_btn_info(i);
         if (!b || b->Fbtn_noshow) continue;
@@ -449,24 +451,33 @@ void TFM_view_kinds::PL_view_menu() {
         if (k != utbvk_ok && k != utbvk_ok_nomove && k != utbvk_only_service &&
             k != utbvk_ok_or_service)
             continue;
-        if (b->Furl_btn_image.isEmpty() || !QFileInfo::exists(b->Furl_btn_image)) continue;
-        const QSize size = QImageReader(b->Furl_btn_image).size();
+        QFile file(b->Furl_btn_image);
+        if (b->Furl_btn_image.isEmpty() || !file.open(QIODevice::ReadOnly)) continue;
+        const QByteArray picture = file.readAll();
+        QSize size = QImage::fromData(picture).size();
+        if (size.isEmpty()) continue;
+        const int frames = std::max(1, b->Furl_btn_frame_size);
+        size.setWidth(size.width() / frames);
         TNYChatLineData d;
         init_chat_line_data(d);
         d.Linekey = QString::number(i);
-        d.ViewCtrlKind = vck_emo;
+        d.ViewCtrlKind = vck_menu;
         d.url = d.file_name = b->Furl_btn_image;
         d.Subject = get_gbl_name(*c, b->Fcaption, b->Fbtn_aliasname);
-        d.ImageWidth =
-            b->Furl_btn_frame_size > 0 ? size.width() / b->Furl_btn_frame_size : size.width();
+        d.ImageWidth = size.width();
         d.ImageHeight = size.height();
-        d.width = 100;
+        d.width = tile_w;
         d.height = 70 + text_h;
-        VIEW_content->add_thumnail(d);
-        ++tiles;
+        if (FC_menu_rect.isEmpty()) FC_menu_rect = QRect(QPoint(0, 0), size);
+        FC_menu_line_rect = QRect(0, 0, d.width, d.height);
+        // The tile paints its caption and the button's picture frames from the line.
+        if (TNYChatLineInfo* tile = VIEW_content->add_thumnail(d)) {
+            tile->Text = d.Subject;
+            tile->graphic_stream = picture;
+            tile->imageFrameSize = frames;
+        }
     }
     FC_menu_row = std::clamp((buttons.Count() + 3) / 4, 1, 3);
     VIEW_content->format_chat();
     FC_loading = false;
-    (void)tiles;
 }

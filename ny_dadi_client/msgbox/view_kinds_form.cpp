@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 
@@ -176,6 +177,7 @@ void TFM_view_kinds::build_controls() {
 TOnChatView* TFM_view_kinds::make_content_view() {
     auto* view = new TOnChatView(PA_client);
     view->setObjectName(QStringLiteral("VIEW_content"));
+    view->installEventFilter(this);  // a click on a found row reports it
     view->SetStyle(CHS_style);
     view->SelfUserId = own_user_id();
     view->LeftMargin = 5;
@@ -201,6 +203,7 @@ TOnChatView* TFM_view_kinds::make_content_view() {
     view->OnCustomClick = [this](QObject*, TNYChatDrawLineInfo*, TNYChatLineInfo* line) {
         if (FC_kind == utvk_msg_person) PL_delete_person_click(line);
     };
+    view->OnResized = [this](QObject*) { PL_mark_delete_rows(); };
     // A translated file is saved by a double click on its row (its row carries no link).
     view->OnNYChatDblClick = [this](QObject*, const QString&, TNYChatDrawLineInfo* row, int) {
         if (FC_kind != utvk_translate_filelist || !row) return;
@@ -282,6 +285,19 @@ bool TFM_view_kinds::eventFilter(QObject* watched, QEvent* event) {
         painter.setPen(QColor(color_red(FC_frame_color), color_green(FC_frame_color),
                               color_blue(FC_frame_color)));
         painter.drawRect(PA_main_client->rect().adjusted(0, 0, -1, -1));
+    }
+    // A found person or group is chosen by a click or a double click; the press has made its
+    // row the selected one.
+    const bool finds = FC_kind == utvk_person_find || FC_kind == utvk_group_find;
+    if (finds && watched == VIEW_content &&
+        (event->type() == QEvent::MouseButtonRelease ||
+         event->type() == QEvent::MouseButtonDblClick) &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        if (TNYChatLineInfo* line = VIEW_content->SelectedLineInfo()) {
+            report(line);
+            request_close();
+            return true;
+        }
     }
     return TNY_form::eventFilter(watched, event);
 }
@@ -565,6 +581,14 @@ void TFM_view_kinds::PL_layout() {
         case utvk_reaction_list:
             w = 300, h = 350;
             break;
+        case utvk_menu: {
+            const QSize tile = FC_menu_line_rect.isEmpty()
+                                   ? QSize(scaled(100), 70 + QFontMetrics(font()).height())
+                                   : FC_menu_line_rect.size();
+            w = tile.width() * 4 + 40;
+            h = tile.height() * FC_menu_row + kTitleBand + 25;
+            break;
+        }
         default:
             break;
     }
@@ -600,7 +624,6 @@ void TFM_view_kinds::PL_layout() {
     LA_cnt->resize(cm.horizontalAdvance(LA_cnt->text() + QStringLiteral("Wg")), LA_title->height());
     LA_cnt->move(LA_title->x() + LA_title->width(), LA_title->y());
 
-    if (h == 0 && FC_kind == utvk_menu) h = 300;
     if (h == 0) {
         const QRect work = screen() ? screen()->availableGeometry() : QRect(0, 0, 1920, 1040);
         const double s = c->Env_scalefactor > 0 ? c->Env_scalefactor : 1.0;

@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -44,6 +45,8 @@ public:
     QString FC_value, FC_value2, FC_roomkey, FC_owner_id;
     QString FC_search_type;  // sort word of the member list; empty means "name"
     int FC_menu_row = 1;
+    // One tile's picture and one tile of the button menu.
+    QRect FC_menu_rect, FC_menu_line_rect;
     bool FC_view_user_file = false;
     QString FC_view_user_id;
     bool FC_close_after_click = false;
@@ -79,6 +82,7 @@ public:
     void PL_view_person_find();
     void PL_view_group_find();
     void PL_delete_person_click(TNYChatLineInfo* line);
+    void PL_mark_delete_rows();
     [[nodiscard]] bool closed_room() const;
     void PL_owner_click(const TNYChatPersonInfo* person, int x, int y);
     void PM_kick_userClick();

@@ -19,6 +19,8 @@
 #include "dialogs/msgbox.h"
 #include "model/chat_room_item.h"
 #include "model/contacts_item.h"
+#include "model/list_rows.h"
+#include "model/ps_tree.h"
 #include "msgbox/view_kinds_form.h"
 #include "rows/chat_line_builder.h"
 
@@ -164,9 +166,21 @@ void TFM_view_kinds::PL_view_person() {
                  }
              });
     VIEW_content->format_chat();
+    PL_mark_delete_rows();
     index_rows();
     LA_cnt->setText(count_text(shown_count()));
     LA_cnt->show();
+}
+
+// The list draws a row's delete button only beside the second text of its name: recipient
+// rows get a blank one. The layout makes the runs anew, so this follows every layout.
+void TFM_view_kinds::PL_mark_delete_rows() {
+    if (FC_kind != utvk_msg_person) return;
+    for (int i = 0; i < VIEW_content->LineCount(); ++i)
+        if (TNYChatDrawLineInfo* row = VIEW_content->GetChatDrawLineInfo(i))
+            for (TNYChatDrawText& run : row->ChatLines)
+                if (run.kind == rvdtkSender && run.StringValue.isEmpty())
+                    run.StringValue = QStringLiteral(" ");
 }
 
 void TFM_view_kinds::PL_view_member_list() {
@@ -270,6 +284,14 @@ void TFM_view_kinds::PL_view_person_find() {
              [this](const TNY_person_row& r) { person_row(r.id, {}, false, r.name); });
     VIEW_content->format_chat();
     index_rows();
+}
+
+QStringList ps_group_lines(const TNY_ps_tree& tree) {
+    QStringList lines;
+    for (const auto& node : tree.roots())
+        if (node->Row && !node->Row->Fgroup_code.isEmpty())
+            lines << node->Row->Fgroup_code + kBel + node->Row->FText;
+    return lines;
 }
 
 void TFM_view_kinds::PL_view_group_find() {

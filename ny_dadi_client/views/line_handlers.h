@@ -139,6 +139,9 @@ struct TNY_line_handler_calls {
     std::function<void(const QString& user_id, const QRect& rect, TOnChatView* view)> show_profile;
     // A "Yes/No" question; true only for the first button. Default: the shared message box.
     std::function<bool(TNY_form*, const QString& text)> confirm;
+    // A file-server message of a transfer, on the file thread: the text and whether it is an
+    // error. When set the host reports it; otherwise it is only logged.
+    std::function<void(const QString& text, bool error)> ftp_error;
 };
 
 // The program's set, which app/ fills once; each host starts from a copy and adds its own.

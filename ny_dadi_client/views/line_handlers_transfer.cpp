@@ -131,9 +131,10 @@ void TNY_line_handlers::VIEW_chatNYChatFileExecute(TNYChatLineInfo* L, TNYChatDr
     ftp.enrypt_method = cfg->Env_file_encrypt_method;
     ftp.session_key = chat_session_key();
     ftp.external_file = !L->ext_filepath.isEmpty();
-    ftp.OnError = [](TNY_ftp*, const QString& text, TNY_error_position at) {
-        if (at == uep_error) add_log(QStringLiteral("[Error] ") + text, 3);
-        if (at == uep_normal) add_log(text, 3);
+    ftp.OnError = [this](TNY_ftp*, const QString& text, TNY_error_position at) {
+        if (at != uep_error && at != uep_normal) return;
+        if (calls.ftp_error) return calls.ftp_error(text, at == uep_error);
+        add_log(at == uep_error ? QStringLiteral("[Error] ") + text : text, 3);
     };
     if (is_download(*L)) {
         ftp.filetype = uftp_svr_down;

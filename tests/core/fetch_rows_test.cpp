@@ -38,6 +38,25 @@ TEST(FetchFields, TypedFieldsAndLookups) {
     EXPECT_EQ(row.Count(), 5);
 }
 
+TEST(FetchFields, FieldsKeepTheirPlaceWhileTheRowGrowsAndGoWithIt) {
+    TNY_dadi_fetch_fields row;
+    row.AddString("first", "a");
+    TNY_dadi_fetch_result_item* first = row.Fields("first");
+    for (int i = 0; i < 200; ++i) row.AddInteger(QString::number(i), i);
+    EXPECT_EQ(row.Fields("first"), first);  // still the same field, readable
+    EXPECT_EQ(first->Value, "a");
+    EXPECT_EQ(row.FieldInteger("199"), 199);
+
+    row.delete_item(row.Fields("7"));  // taken out of the row
+    EXPECT_EQ(row.Fields("7"), nullptr);
+    EXPECT_EQ(row.Count(), 200);
+    row.clear_object();
+    EXPECT_EQ(row.Count(), 0);
+    EXPECT_EQ(row.Fields("first"), nullptr);
+    row.AddString("again", "b");
+    EXPECT_EQ(row.FieldString("again"), "b");
+}
+
 TEST(FetchResult, GetFieldsByIndex) {
     TNY_dadi_fetch_result result;
     for (int i = 0; i < 3; ++i) {

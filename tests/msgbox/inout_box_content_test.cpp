@@ -9,6 +9,7 @@
 
 #include "chatview/on_chat_view.h"
 #include "dialogs/dialog_answerer.h"
+#include "forms/on_custom_edit.h"
 #include "inout_box_fixture.h"
 #include "memo/recv_msg_view.h"
 #include "peers/fs_peer.h"
@@ -171,6 +172,39 @@ TEST_F(InoutBoxContentTest, DownloadFolderAndOpenOptionAreSavedAtOnce) {
     // Without the open option the download-all leaves the folder closed.
     EXPECT_EQ(box->LA_msg_filelistClick(true), 2);
     EXPECT_TRUE(opened_outside.isEmpty());
+    box->LV_msg_files->cancel_filequeue(false);
+}
+
+TEST_F(InoutBoxContentTest, SearchWordsAreMarkedInTheBodyAndAFailedDownloadIsTold) {
+    fill_store();
+    store_with_files("F3", 400, files_text(1, 1));  // nothing listens on port 1
+    TFM_inout_box* box = open(uibk_recv_msg);
+    ASSERT_NE(box, nullptr);
+    box->FC_find_edit->setFocus();
+    box->FC_find_edit->SetText("body, R245");
+    QTest::keyClick(box->FC_find_edit, Qt::Key_Return);
+    ASSERT_TRUE(wait_until(3000, [&] {
+        return box->FC_find_refresh_srh->isVisible() && node_of(box, "R245") != nullptr;
+    }));
+    click_row(box, "R245");
+    ASSERT_NE(box->DED_msg_content, nullptr);
+    ASSERT_TRUE(wait_until(15000, [&] { return box->DED_msg_content->has_document(); }));
+    // Each word of the search on its own.
+    const QString html = box->DED_msg_content->document_html();
+    EXPECT_EQ(html.count("<span style="), 2) << html.toStdString();
+    EXPECT_TRUE(html.contains(">body</span>")) << html.toStdString();
+    EXPECT_TRUE(html.contains(">R245</span>")) << html.toStdString();
+
+    // A download that cannot reach the file server ends as a notice with the client's text.
+    QTest::keyClick(box->FC_find_edit, Qt::Key_Escape);
+    ASSERT_TRUE(wait_until(3000, [&] { return node_of(box, "F3") != nullptr; }));
+    click_row(box, "F3");
+    ASSERT_EQ(box->LV_msg_files->LineCount(), 1);
+    hints.clear();
+    EXPECT_EQ(box->LA_msg_filelistClick(true), 1);
+    ASSERT_TRUE(wait_until(10000, [&] { return !box->FC_ftp_error.isEmpty(); }));
+    EXPECT_TRUE(hints.contains(box->FC_ftp_error));
+    EXPECT_TRUE(box->isEnabled());
     box->LV_msg_files->cancel_filequeue(false);
 }
 

@@ -98,6 +98,14 @@ protected:
             }
             return true;
         };
+        calls.search_groups = [this](const QString& text) {
+            const QString kind = QStringLiteral("GROUP");
+            TNY_ps_tree found(QStringLiteral("VIEW_content"));
+            if (!search.PL_search_user(6054, PL_make_ps_json_field_data(*config(), text, kind, {}),
+                                       {}, false, false, {&found, nullptr}, kind))
+                return QStringList();
+            return ps_group_lines(found);
+        };
         calls.display_hint = [this](QWidget*, int text, int) { hints << text; };
         set_view_kinds_calls(calls);
         owner.show();
@@ -147,6 +155,13 @@ protected:
     std::mutex lock;
     TPsPeer ps{{[this](const TPsPeerRequest& r) {
         std::lock_guard g(lock);
+        if (r.command == 6054) {
+            searches << r.text;
+            QList<QByteArray> found;
+            for (const TPsFields& g : groups) found << ps_json_object(g);
+            return std::vector<TPsPeerReply>{
+                {r.command, "{\"result\":" + ps_json_array(found) + "}"}};
+        }
         QList<QByteArray> records;
         for (const QString& id : r.ids())
             if (people.contains(id))
@@ -156,6 +171,9 @@ protected:
                                           {"user_state", "1"}});
         return std::vector<TPsPeerReply>{{r.command, ps_xml_reply(records)}};
     }}};
+    // Groups the PS peer finds for any group search, and the searches it got.
+    QList<TPsFields> groups;
+    QStringList searches;
     QTemporaryDir dir;
     QString root;
     TNY_trees_context ctx;

@@ -107,4 +107,48 @@ TEST_F(ViewKindsMembers, FindBoxWalksTheMatchesBackwardsAndWraps) {
     EXPECT_EQ(hints, QList<int>({10000046}));
 }
 
+TEST_F(ViewKindsMembers, GroupFindListsTheGroupsOfTheReplyAndAClickReportsOne) {
+    const auto group = [](const char* seq, const char* code, const char* name) {
+        return TPsFields{{"class_id", seq},
+                         {"class_group_code", code},
+                         {"class_group_name", name},
+                         {"pull_group_name", QString("HQ>") + name},
+                         {"class_org_group_code", "ORG1"}};
+    };
+    groups = {group("7", "G07", "Sales Team"), group("9", "G09", "Sales Korea")};
+    QStringList shown, picked;
+    const auto select = [&](TNY_select_view_kinds_picker*, TNYChatLineInfo* l) {
+        picked << (l ? l->Linekey : "nil");
+    };
+    const auto open = [&] {
+        shown.clear();
+        when_open([&](TFM_view_kinds* f) {
+            for (int i = 0; i < f->VIEW_content->LineCount(); ++i) {
+                const TNYChatLineInfo* l = f->VIEW_content->PeekChatLineInfo(i);
+                shown << l->Linekey + "=" + l->sender_name;
+            }
+            if (shown.size() < 2) return f->request_close();
+            // The second row's name: the press selects it, the release reports it.
+            const TNYChatDrawLineInfo* row = f->VIEW_content->GetChatDrawLineInfo(1);
+            const QPoint at(
+                row->PersonTextLeft + 4,
+                row->PersonTextTop + row->PersonTextHeight / 2 - f->VIEW_content->get_vert_pos());
+            QTest::mouseClick(f->VIEW_content, Qt::LeftButton, {}, at);
+        });
+        show_view_kinds_picker(&owner, utvk_group_find, dictionary_text(8000909), "#sales", {},
+                               &owner, true, nullptr, select);
+    };
+    open();  // members may not search: nothing is asked
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_TRUE(searches.isEmpty());
+
+    update_config([](TNY_dadi_config& c) { c.Env_permit_member = true; });
+    open();
+    EXPECT_EQ(shown, (QStringList{"G07=Sales Team", "G09=Sales Korea"}));
+    EXPECT_EQ(picked, QStringList{"G09"});
+    ASSERT_EQ(searches.size(), 1);  // the text without its "#"
+    EXPECT_TRUE(searches[0].contains("\"search_word\":\"sales\"")) << searches[0].toStdString();
+    EXPECT_EQ(view_kinds_picker_count(), 0);
+}
+
 }  // namespace

@@ -115,6 +115,38 @@ TEST_F(ViewKinds, DeletedRecipientsLeaveTheIdListWhole) {
     EXPECT_EQ(left.size(), 2);
 }
 
+TEST_F(ViewKinds, TheDeleteButtonOfARecipientRowRemovesItByMouse) {
+    QString change_ids;
+    QStringList left;
+    bool drawn = false;
+    when_open([&](TFM_view_kinds* f) {
+        TOnChatView* view = f->VIEW_content;
+        const auto icon_of = [view](const QString& id) {
+            for (int i = 0; i < view->LineCount(); ++i)
+                if (view->PeekChatLineInfo(i)->Linekey == id)
+                    return view->GetChatDrawLineInfo(i)->deleteicon_rect;
+            return QRect();
+        };
+        view->repaint();  // the icon's place is known once drawn
+        grab_png(f, "view_kinds_recipients");
+        const QRect icon = icon_of("lee");
+        drawn = !icon.isEmpty();
+        if (drawn) {
+            QTest::mouseMove(view, icon.center());
+            QTest::mouseClick(view, Qt::LeftButton, {}, icon.center());
+            QTest::qWait(30);
+        }
+        left = rows(f);
+        f->request_close();
+    });
+    show_view_kinds_picker(
+        &owner, utvk_msg_person, dictionary_text(500167), "kim|lee|park|", {}, &owner, true,
+        [&](TNY_select_view_kinds_picker* p) { change_ids = p->FC_change_ids; }, nullptr);
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(change_ids, "kim|park|");
+    EXPECT_EQ(left, (QStringList{"kim", "park"}));
+}
+
 TEST_F(ViewKinds, ASecondPopupFreesTheFirstAndTheEscBelongsToThePopup) {
     QPointer<TFM_view_kinds> first;
     bool first_gone = false;
