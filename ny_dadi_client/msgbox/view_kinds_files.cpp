@@ -1,5 +1,6 @@
 // The file content of the list popup: the download lines of a memo's files and the translated
 // files of a translation job, with the saving of a translated file.
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QUrl>
@@ -30,6 +31,8 @@ void TFM_view_kinds::PL_view_files() {
         FC_file_handlers = new TNY_line_handlers(
             this, VIEW_content, [] { return nullptr; }, line_handler_calls());
         FC_file_handlers->bind();
+        FC_file_handlers->open_folder = [this] { return CB_open_folder->isChecked(); };
+        CB_open_folder->show();
         VIEW_content->OnLink = [this](QObject*, TNYChatLineInfo* L, TNYChatDrawLineInfo* R,
                                       const TNYChatLinkInfo* link, const QString&, const QString&) {
             FC_file_handlers->VIEW_filelistLink(L, R, link);

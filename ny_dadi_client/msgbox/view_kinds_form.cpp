@@ -3,6 +3,7 @@
 #include "msgbox/view_kinds_form.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
@@ -137,6 +138,9 @@ void TFM_view_kinds::build_controls() {
     PA_main_client->installEventFilter(this);
     PA_bottom = new QWidget(PA_main_client);
     PA_bottom->resize(0, 0);
+    CB_open_folder = new QCheckBox(dictionary_text(11305), PA_bottom);
+    CB_open_folder->setObjectName(QStringLiteral("CB_open_folder"));
+    CB_open_folder->hide();
 
     PA_srh_recv_user = new QWidget(PA_main_client);
     PA_srh_recv_user->hide();
@@ -328,6 +332,7 @@ void TFM_view_kinds::PL_init() {
 
 void TFM_view_kinds::PL_view() {
     PA_top_select->hide();
+    CB_open_folder->hide();
     VIEW_content->UseOnlyPersonList = false;
     VIEW_content->UsePersonDeleteButton = false;
     if (is_person_kind(FC_kind)) {
@@ -632,6 +637,11 @@ void TFM_view_kinds::PL_layout() {
     }
     resize(w, h);
     PA_main_client->setGeometry(0, 0, w, h);
+    if (FC_kind == utvk_filelist) {
+        const int bottom = scaled(25);
+        PA_bottom->setGeometry(1, h - bottom - 1, w - 2, bottom);
+        CB_open_folder->setGeometry(10, 0, PA_bottom->width() - 20, bottom);
+    }
     PA_client->setGeometry(1, kTitleBand, w - 2, h - PA_bottom->height() - 52);
     int right = w - 5;
     for (TOnBitBtn* b : {BTN_top_save, btn_top_sort, btn_top_invite, BTN_search}) {

@@ -17,6 +17,7 @@
 #include "forms/ny_form.h"
 #include "msgbox/view_kinds.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -143,6 +144,8 @@ public:
     TOnTreeviewWidget *TR_temp_msg_list = nullptr, *TR_content = nullptr;
     TNY_capture_swatches* VIEW_color = nullptr;
     QWidget* PA_bottom = nullptr;
+    // Kind 17: the folder opens after the downloads.
+    QCheckBox* CB_open_folder = nullptr;
     QWidget* PA_srh_recv_user = nullptr;
     QLineEdit* ED_srh_user = nullptr;
     QComboBox* CB_search_type = nullptr;

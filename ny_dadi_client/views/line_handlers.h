@@ -167,6 +167,9 @@ public:
     QString FC_user_id;
     // Where the view asked for the previous history page; set by the host.
     std::function<void()> OnPrevReadData;
+    // A file list's open-folder box (main thread): each finished download carries its state,
+    // and while it is ticked only the last of several queued downloads is announced.
+    std::function<bool()> open_folder;
 
     // Binds the view's link, file-icon, person and transfer events and starts its file thread.
     void bind();

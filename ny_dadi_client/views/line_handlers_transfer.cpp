@@ -233,8 +233,14 @@ void TNY_line_handlers::VIEW_chatNYChatFileExecuteFinal(TNYChatLineInfo* L,
                     add_log(QStringLiteral("[Download completed-save] ") + record, 0);
                 }
             }
+            QString folder;
+            if (open_folder) {
+                const bool on = open_folder();
+                if (on && view_ && view_->file_queue_count() > 0) return;
+                folder = on ? QStringLiteral("True") : QStringLiteral("False");
+            }
             if (calls.push_work)
-                calls.push_work(DATA_VELMOR_VIEW_FILE, work, {},
+                calls.push_work(DATA_VELMOR_VIEW_FILE, work, folder,
                                 temp ? QStringLiteral("TEMP") : QString(), {});
         });
     }

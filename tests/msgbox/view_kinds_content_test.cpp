@@ -1,5 +1,6 @@
 // The popup's other content: colour reports and resets, the own unsent memos deciphered from
 // the draft folder, meeting accounts and the emoticon favourites.
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -267,6 +268,12 @@ TEST_F(ViewKindsContent, MemoFilesDownloadAllAndSaveOneThroughTheFileHandlers) {
         opened << target;
         return true;
     };
+    // Finished single downloads are announced with the open-folder box's state.
+    QStringList announced;
+    handlers.push_work = [&](int command, std::shared_ptr<TNY_line_work_object>, const QString& ids,
+                             const QString&, const QString&) {
+        if (command == DATA_VELMOR_VIEW_FILE) announced << ids;
+    };
     set_line_handler_calls(handlers);
     const QString files =
         QStringLiteral("127.0.0.1;%1|a.bin|5000|svr_a|127.0.0.1;%1|b.bin|5000|svr_b|")
@@ -286,6 +293,10 @@ TEST_F(ViewKindsContent, MemoFilesDownloadAllAndSaveOneThroughTheFileHandlers) {
         while (!done() && t.elapsed() < 4000) QTest::qWait(10);
         both = done();
         // A save of one line downloads beside the first copy under a free name.
+        EXPECT_TRUE(f->CB_open_folder->isVisible());
+        QTest::mouseClick(f->CB_open_folder, Qt::LeftButton, {},
+                          QPoint(8, f->CB_open_folder->height() / 2));
+        EXPECT_TRUE(f->CB_open_folder->isChecked());
         TNYChatLineInfo* line = f->VIEW_content->GetChatLineInfo(0);
         TNYChatLinkInfo link;
         link.kind = rvlkSave;
@@ -296,6 +307,8 @@ TEST_F(ViewKindsContent, MemoFilesDownloadAllAndSaveOneThroughTheFileHandlers) {
         while (!QFileInfo::exists(down + "a(1).bin") && t.elapsed() < 4000) QTest::qWait(10);
         while (f->VIEW_content->IsFileWorking() && t.elapsed() < 4000) QTest::qWait(10);
         saved = QFileInfo::exists(down + "a(1).bin");
+        t.restart();
+        while (announced.isEmpty() && t.elapsed() < 2000) QTest::qWait(10);
         f->request_close();
     });
     show_view_kinds_picker(&owner, utvk_filelist, dictionary_text(3001), files, {}, &owner, true,
@@ -305,6 +318,7 @@ TEST_F(ViewKindsContent, MemoFilesDownloadAllAndSaveOneThroughTheFileHandlers) {
     EXPECT_TRUE(both);
     EXPECT_TRUE(saved);
     EXPECT_EQ(opened, QStringList{down});
+    EXPECT_EQ(announced, QStringList{"True"});  // the download of all announces nothing
     QFile a(down + "a.bin");
     ASSERT_TRUE(a.open(QIODevice::ReadOnly));
     EXPECT_EQ(a.readAll(), options.serve.content);

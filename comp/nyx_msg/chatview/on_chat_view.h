@@ -596,6 +596,8 @@ public:
     void set_IsFileQueue(bool value);
     [[nodiscard]] bool IsFileQueue() const { return FIsFileQueue; }
     [[nodiscard]] bool HasFileQueue() const { return FileQueue != nullptr; }
+    // Transfers waiting in the file queue (any thread).
+    [[nodiscard]] int file_queue_count() const;
     // A worker exists and a row is worked or queued.
     [[nodiscard]] bool IsFileWork() const;
     [[nodiscard]] bool IsFileWorking() const { return FIsFileWorking; }

@@ -318,3 +318,7 @@ void TOnChatView::cancel_filequeue(bool Arefresh) {
     CancelFileWork = true;
     RunAllFileWork = false;
 }
+
+int TOnChatView::file_queue_count() const {
+    return FileQueue ? FileQueue->Count() : 0;
+}
