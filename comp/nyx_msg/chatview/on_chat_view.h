@@ -5,7 +5,9 @@
 // Layout discipline: a row is measured when its content changed or the text width changed;
 // appending lays out only the new lines; the first and last visible rows are found by binary
 // search over the rows' tops; the hit boxes of a row are kept with the row, so neither a pass
-// nor a hit test walks every box. Inserts renumber lines once, at the next pass or look-up.
+// nor a hit test walks every box. Inserted lines outside the band get an estimated height and
+// are measured when they come into the band (or a search or selection needs their runs); the
+// rows below an insert move and are renumbered each when next read, not all in the pass.
 //
 // Threads: main thread only.
 #pragma once
@@ -79,6 +81,9 @@ struct TOnChatEntry {
     int laid_width = -1;  // text width the row was measured for; -1 = never
     QString indexed_key;  // the key the view's key index holds the line under
     bool dirty = true;    // content changed since the last measure
+    // Placed with an estimated height and no runs: measured when it comes into the band.
+    bool estimated = false;
+    int shift_gen = 0, shifts_seen = 0;  // the deferred moves already applied (see settled)
 };
 
 // How a full copy places the time: opening the text line, or after the sender name.
@@ -870,11 +875,25 @@ private:
     void drop_paint_caches();
     [[nodiscard]] QImage composed_bubble(const QImage& B, int w, int h, bool F, TColor fill);
     void apply_format(TNYChatRefresh Arefresh, int Akind);
+    // Brings every line's numbers and position up to date (the deferred moves included).
     void renumber();
     void mark_all_dirty() {
         for (auto& e : entries_) e->dirty = true;
         dirty_from_ = 0;
+        Fonly_inserts_ = false;
     }
+    // The entry at an index with its numbers and position brought up to date.
+    TOnChatEntry& settled(int index);
+    void number_entry(TOnChatEntry& e, int index);
+    // Moves every row from an index down by dy, each row when it is next read.
+    void defer_shift(int Afrom, int dy);
+    // Places a row that waits for its measure at y with its last or an estimated height.
+    void place_estimated(int index, int& y);
+    // Measures the estimated rows that the band shows, keeping the rows below the window's
+    // top where they stood.
+    void measure_band();
+    // Measures every estimated row (for work that reads all rows' runs).
+    void measure_all();
     TOnChatEntry* entry(int index);
     TNYChatLineInfo* make_line(int Astyleno, const TNYChatLineData& Alinedata);
     void add_chat_objects(TNYChatLineInfo* Aline, const QString& Adata, bool Ainsert);
@@ -1023,6 +1042,19 @@ private:
     TNYChatDrawLineInfo* FCollapseDrawInfo = nullptr;
     int FResizeWidth = -1, FResizeHeight = -1;
     int Fstale_from_ = INT_MAX;  // first row whose position is stale after a removal or fold
+    // Deferred moves of the rows from an index down, applied row by row when read.
+    struct TOnChatShift {
+        int from;
+        int dy;
+    };
+    std::vector<TOnChatShift> Fshifts_;
+    int Fshift_gen_ = 0;
+    // Lines inserted since the last pass: their count and the span they stand in.
+    int Fins_count_ = 0, Fins_lo_ = INT_MAX, Fins_hi_ = -1;
+    bool Fonly_inserts_ = false;  // nothing but inserts changed the rows since the last pass
+    int Festimated_ = 0;          // rows placed with an estimated height
+    qint64 Fmeasured_sum_ = 0;    // heights of measured rows, for the estimate
+    int Fmeasured_count_ = 0;
     // Composed bubbles by picture, size, footer divider and fill.
     std::map<std::tuple<qint64, int, int, bool, TColor>, QImage> Fbubbles;
 };

@@ -756,6 +756,10 @@ void TOnChatView::format_line(int index, bool Ashift, int, int& y) {
     e.persons.clear();
     e.dirty = false;
     e.laid_width = FTextWidth;
+    if (e.estimated) {
+        e.estimated = false;
+        --Festimated_;
+    }
     if (!L.Visible) {
         R.BubbleTop = R.PersonTop = R.Top = R.Left = R.CtrlTop = R.CtrlLeft = -1;
         return;
@@ -777,7 +781,11 @@ void TOnChatView::format_line(int index, bool Ashift, int, int& y) {
         layout.button_list();
     else if (k >= 0)
         layout.text(y);
-    if (R.CtrlHeight > 0) R.RealHeight = R.CtrlHeight;
+    if (R.CtrlHeight > 0) {
+        R.RealHeight = R.CtrlHeight;
+        Fmeasured_sum_ += R.CtrlHeight;
+        ++Fmeasured_count_;
+    }
     if (R.CtrlTop < 0) R.CtrlTop = R.baseline;
     if (&R == FTwistRow && Ftwist_left != 0) shift_entry_x(e, Ftwist_left);
 }
