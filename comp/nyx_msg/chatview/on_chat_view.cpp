@@ -145,6 +145,7 @@ void TOnChatView::number_entry(TOnChatEntry& e, int i) {
 
 TOnChatEntry& TOnChatView::settled(int i) {
     auto& e = *entries_[static_cast<size_t>(i)];
+    if (renumber_from_ < 0 && Fshifts_.empty()) return e;  // nothing deferred anywhere
     if (e.line->LineNo != i) number_entry(e, i);
     const int moves = static_cast<int>(Fshifts_.size());
     if (e.shift_gen != Fshift_gen_) {

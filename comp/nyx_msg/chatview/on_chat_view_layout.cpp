@@ -353,10 +353,19 @@ bool TOnChatView::IsTail() {
 }
 
 const TNYChatLinkInfo* TOnChatView::link_at(int X, int Y) {
-    const int i = GetDrawLineNo(Y + get_vert_pos(), 2);
-    for (int k = std::max(0, i - 1); k <= std::min(LineCount() - 1, i + 1); ++k)
+    const int y = Y + get_vert_pos();
+    const int i = GetDrawLineNo(y, 2);
+    for (int k = std::max(0, i - 1); k <= std::min(LineCount() - 1, i + 1); ++k) {
+        // A row's boxes stay inside its band: the row above reaches only the shared edge, the
+        // row below starts under y. Skipping them spares reading rows that cannot hold it.
+        if (!tops_stale_ && k != i) {
+            const int own = tops_[static_cast<size_t>(i)], t = tops_[static_cast<size_t>(k)];
+            if (k < i && own >= 0 && y > own) continue;
+            if (k > i && t > y) continue;
+        }
         for (const auto& box : entry(k)->links)
             if (box.InRect(X, Y, Fhorz_pos, get_vert_pos())) return &box;
+    }
     return nullptr;
 }
 
