@@ -215,14 +215,6 @@ const std::vector<TNYChatPersonInfo>* TOnChatView::GetPersoninfo(int ALineNo) {
     return e ? &e->persons : nullptr;
 }
 
-QString TOnChatView::GetLastLinekey() {
-    for (int i = LineCount() - 1; i >= 0; --i) {
-        const auto& line = *entries_[static_cast<size_t>(i)]->line;
-        if (line.StyleNo != lk_break && !line.utc_date.isEmpty()) return line.Linekey;
-    }
-    return {};
-}
-
 // ---- adding -------------------------------------------------------------------------------
 
 TNYChatLineInfo* TOnChatView::make_line(int Astyleno, const TNYChatLineData& Alinedata) {

@@ -271,6 +271,23 @@ public:
     [[nodiscard]] const std::vector<TNYChatLinkInfo>* GetLinkinfo(int ALineNo);
     [[nodiscard]] const std::vector<TNYChatPersonInfo>* GetPersoninfo(int ALineNo);
     [[nodiscard]] QString GetLastLinekey();
+    // The UTC date of the first (last) line that is no date separator and has one.
+    [[nodiscard]] QString GetTopUTCdate();
+    [[nodiscard]] QString GetLastUTCdate();
+    // The line before (after) a line; none for none or past either end.
+    [[nodiscard]] TNYChatLineInfo* GotoPrev(const TNYChatLineInfo* Alineinfo);
+    [[nodiscard]] TNYChatLineInfo* GotoNext(const TNYChatLineInfo* Alineinfo);
+    // Swaps two lines (with their rows and numbers) and lays the view out again.
+    void MoveTo(TNYChatLineInfo* AsrcLineInfo, TNYChatLineInfo* AtgtLineInfo);
+    // The view as a grid of colour swatches ("FONT", "BACK", "BUBBLE": 10 of that palette; any
+    // other type: the 36 theme colours) or of the six line thicknesses 4 .. 24; the swatch of
+    // the given colour or width is the selected one.
+    void VIEW_color(TColor AColor, const QString& Atype);
+    void VIEW_line_thicness(int Awidth);
+    // Empties the view without the notices; the first lays out and repaints, the second (with
+    // the read markers) refreshes in full.
+    void clear_all_only_data();
+    void clear_all_refresh();
 
     // ---- adding (the view owns what it adds) ----
     TNYChatLineInfo* add_text(const TNYChatLineData& Alinedata, const QString& Adata, bool Ainsert);
