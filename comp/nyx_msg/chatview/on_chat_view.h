@@ -147,6 +147,14 @@ public:
             ErrorViewCaption = QStringLiteral("View a error"),
             MultiTextCaption = QStringLiteral("View"), PictureCaption = QStringLiteral("[Image]"),
             EmoticonCaption = QStringLiteral("[Emoticon]");
+    QString TempSaveCaption = QStringLiteral("Save & Run"),
+            PreviewCaption = QStringLiteral("Preview");
+    QString WorkNameCaption, ReplyDictionary;  // ReplyDictionary: "%s" takes the sender's name
+    bool UseMobileViewer = false, NoUseDirectoryOpen = false;
+    QString ReactionSmileFile, ReactionAmazeFile, ReactionCuriousFile, ReactionCryFile,
+        ReactionAngryFile, ReactionLikeFile, ReactionLoveFile, ReactionCheckFile, ReactionListFile;
+    // The picture of a reaction item ("TYPE=count"); empty for an unknown type.
+    [[nodiscard]] QString get_reaction_file(const QString& Aitem) const;
     QChar emoticon_start = u'/', emoticon_end = u'/';
     const TNY_emoticons* emoticon_list = nullptr;
 
