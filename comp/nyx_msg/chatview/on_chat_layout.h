@@ -334,7 +334,7 @@ struct TOnChatLayout {
     // Parts of the text kinds' layout (on_chat_view_text_parts.cpp).
     void reply_header(int x, int width);
     void reply_footer(int x, int& tw, int& h, int text_height);
-    void detail_rows(int x, int width, int& N, int& h, int text_height);
+    void detail_rows(int x, int width, int& tw, int& h, int text_height);
     void reaction_row(int text_bottom);
     void file_buttons(bool picture_file, int Wa_right);
     void embedded_control();

@@ -209,8 +209,20 @@ void TOnChatView::add_component(QWidget* AValue) {
 
 void TOnChatView::assign_component(TNYChatLineInfo* Alineinfo, QWidget* AValue) {
     if (Alineinfo == nullptr) return;
-    if (FSelectedUserCompLineInfo != nullptr) FSelectedUserCompLineInfo->UserComponent = nullptr;
+    // The rows that gain or lose the control are measured again.
+    auto remeasure = [this](TNYChatLineInfo* L) {
+        renumber();
+        if (auto* e = entry(L->LineNo); e != nullptr && e->line.get() == L) {
+            e->dirty = true;
+            dirty_from_ = std::min(dirty_from_, L->LineNo);
+        }
+    };
+    if (FSelectedUserCompLineInfo != nullptr) {
+        FSelectedUserCompLineInfo->UserComponent = nullptr;
+        remeasure(FSelectedUserCompLineInfo);
+    }
     Alineinfo->UserComponent = AValue;
+    remeasure(Alineinfo);
     if (AValue != nullptr) {
         FSelectedUserCompLineInfo = Alineinfo;
     } else {

@@ -75,7 +75,7 @@ void TOnChatLayout::text(int& y) {
         Wy += h;
         tw = widest;
         const int text_height = h;
-        detail_rows(x, width, N, h, text_height);
+        detail_rows(x, width, tw, h, text_height);
         if (L.replyLine) reply_footer(x, tw, h, text_height);
         if (k == lk_link_group) {
             for (const auto& item : L.LinkItems) {
@@ -250,39 +250,36 @@ void TOnChatLayout::reply_footer(int x, int& tw, int& h, int text_height) {
     h = run.Height + reply_header_height + text_height + 14;
 }
 
-void TOnChatLayout::detail_rows(int x, int width, int& N, int& h, int text_height) {
+void TOnChatLayout::detail_rows(int x, int width, int& tw, int& h, int text_height) {
     const bool any = !L.workerName.isEmpty() || !L.subContent.isEmpty() ||
                      !L.subContent2.isEmpty() || !L.docfileSize.isEmpty();
     if (!any) return;
-    N += text_height;
-    // Each row starts below the one before: rows laid at one height would draw over each other.
+    // Each row starts below the one before (rows laid at one height would draw over each
+    // other), and the block is as tall as the text and all its rows.
+    const int text_top = Wy - text_height;
     auto block = [&](TNYChatDrawTextKind kind, int left, const QString& text, int* w) {
-        return v.splite_add_drawtext(-1, 0, e, kind, left, std::max(1, width - (left - x)), Wy,
-                                     text, w);
+        int widest = 0;
+        const int bh = v.splite_add_drawtext(-1, 0, e, kind, left, std::max(1, width - (left - x)),
+                                             Wy, text, &widest);
+        tw = std::max(tw, left - x + widest);  // the bubble holds the rows too
+        if (w != nullptr) *w = widest;
+        return bh;
     };
     if (!L.workerName.isEmpty()) {
         int tw = 0;
         block(rvdtkWorkerTitle, x, v.WorkNameCaption, &tw);
-        const int wh = block(rvdtkWorker, x + tw + 4, L.workerName, nullptr);
-        h = wh + text_height;
-        Wy += wh;
+        Wy += block(rvdtkWorker, x + tw + 4, L.workerName, nullptr);
     }
-    if (!L.docfileSize.isEmpty()) {
-        const int dh = block(rvdtkDocFileSize, x, L.docfileSize, nullptr);
-        h = dh + text_height;
-        Wy += dh;
-    }
+    if (!L.docfileSize.isEmpty()) Wy += block(rvdtkDocFileSize, x, L.docfileSize, nullptr);
     if (!L.subContent.isEmpty()) {
         block(rvdtkWorkerTitle, x, L.subContentCaption, nullptr);
-        h = block(rvdtkSubContent, x + 60, L.subContent, nullptr);
-        Wy += h;
+        Wy += block(rvdtkSubContent, x + 60, L.subContent, nullptr);
     }
     if (!L.subContent2.isEmpty()) {
-        N += h;
         block(rvdtkWorkerTitle, x, L.subContentCaption2, nullptr);
-        h = block(rvdtkSubContent2, x + 60, L.subContent2, nullptr);
-        Wy += h;
+        Wy += block(rvdtkSubContent2, x + 60, L.subContent2, nullptr);
     }
+    h = Wy - text_top;
 }
 
 void TOnChatLayout::file_buttons(bool picture_file, int Wa_right) {
