@@ -183,7 +183,23 @@ void TOnChatView::defer_shift(int Afrom, int dy) {
     if (Fshifts_.size() >= 64) renumber();
     Fshifts_.push_back({Afrom, dy});
     for (size_t k = static_cast<size_t>(Afrom); k < tops_.size(); ++k)
-        if (tops_[k] >= 0) tops_[k] += dy;
+        if (tops_[k].top >= 0) tops_[k].top += dy;
+}
+
+TOnChatView::TOnChatTop TOnChatView::top_of(const TOnChatEntry& e) {
+    TOnChatTop t;
+    t.top = e.row->CtrlTop;
+    for (const auto& box : e.links) {
+        const int a = box.Top - t.top, b = box.Top + box.Height - t.top;
+        if (t.link_bottom < t.link_top) {
+            t.link_top = a;
+            t.link_bottom = b;
+        } else {
+            t.link_top = std::min(t.link_top, a);
+            t.link_bottom = std::max(t.link_bottom, b);
+        }
+    }
+    return t;
 }
 
 TOnChatEntry* TOnChatView::entry(int index) {
@@ -271,7 +287,7 @@ void TOnChatView::add_chat_objects(TNYChatLineInfo* Aline, const QString& Adata,
         e->shift_gen = Fshift_gen_;
         e->shifts_seen = static_cast<int>(Fshifts_.size());
         entries_.push_back(std::move(e));
-        tops_.push_back(-1);
+        tops_.push_back({});
     }
     if (Aline->ani_gif_timer) {
         Aline->ani_gif_timer->setProperty(kChatChildTag, Aline->LineNo);

@@ -949,7 +949,14 @@ private:
     std::deque<std::unique_ptr<TOnChatEntry>> entries_;
     // The rows' CtrlTop in one flat array for the position searches; rebuilt by the next pass
     // after inserts (tops_stale_).
-    std::vector<int> tops_;
+    // With each top, the span its link boxes take below it, so a hit test skips rows without a
+    // box at the point unread (link_bottom < link_top: none).
+    struct TOnChatTop {
+        int top = -1;
+        int link_top = 0, link_bottom = -1;
+    };
+    std::vector<TOnChatTop> tops_;
+    [[nodiscard]] static TOnChatTop top_of(const TOnChatEntry& e);
     bool tops_stale_ = false;
     std::vector<std::unique_ptr<TNYChatUserInfo>> users_;
     QString FCachePath;

@@ -85,7 +85,7 @@ void TOnChatView::apply_format(TNYChatRefresh Arefresh, int Akind) {
     if (lazy) {
         // The old rows keep their tops, moved below the inserted span by the deferred shift.
         tops_.insert(tops_.begin() + std::min(Fins_lo_, static_cast<int>(tops_.size())),
-                     static_cast<size_t>(Fins_count_), -1);
+                     static_cast<size_t>(Fins_count_), TOnChatTop{});
         tops_stale_ = false;
     }
     const int estimate = Fmeasured_count_ > 0 ? static_cast<int>(Fmeasured_sum_ / Fmeasured_count_)
@@ -106,7 +106,7 @@ void TOnChatView::apply_format(TNYChatRefresh Arefresh, int Akind) {
             const int h = e.laid_width >= 0 && e.row->CtrlHeight > 0 ? e.row->CtrlHeight : estimate;
             if (y + h < band_top || y > band_bottom) {
                 place_estimated(i, y);
-                tops_[static_cast<size_t>(i)] = e.row->CtrlTop;
+                tops_[static_cast<size_t>(i)] = top_of(e);
                 continue;
             }
         }
@@ -120,12 +120,12 @@ void TOnChatView::apply_format(TNYChatRefresh Arefresh, int Akind) {
             format_line(i, false, Akind, y);
         else
             format_line(i, true, Akind, y);
-        if (!tops_stale_) tops_[static_cast<size_t>(i)] = e.row->CtrlTop;
+        if (!tops_stale_) tops_[static_cast<size_t>(i)] = top_of(e);
     }
     if (tops_stale_) {
         tops_.resize(static_cast<size_t>(n));
         for (int k = 0; k < n; ++k)
-            tops_[static_cast<size_t>(k)] = entries_[static_cast<size_t>(k)]->row->CtrlTop;
+            tops_[static_cast<size_t>(k)] = top_of(*entries_[static_cast<size_t>(k)]);
         tops_stale_ = false;
     }
     if (i >= n) dirty_from_ = INT_MAX;
@@ -170,7 +170,7 @@ void TOnChatView::lay_out_button_grid() {
     }
     tops_.resize(static_cast<size_t>(n));
     for (int k = 0; k < n; ++k)
-        tops_[static_cast<size_t>(k)] = entries_[static_cast<size_t>(k)]->row->CtrlTop;
+        tops_[static_cast<size_t>(k)] = top_of(*entries_[static_cast<size_t>(k)]);
     tops_stale_ = false;
     dirty_from_ = INT_MAX;
     FTextHeight = bottom;
@@ -320,7 +320,9 @@ int TOnChatView::GetDrawLineNo(int y, int mode) {
     if (mode == 2 && row(n - 1).IsCtrlBounds(y)) return n - 1;
     // Rows are laid out top to bottom, so the last row whose top is at or above y holds it or
     // the gap below it; hidden rows (top -1) sort as if they stood at their neighbour's top.
-    auto top = [&](int i) { return tops_stale_ ? row(i).CtrlTop : tops_[static_cast<size_t>(i)]; };
+    auto top = [&](int i) {
+        return tops_stale_ ? row(i).CtrlTop : tops_[static_cast<size_t>(i)].top;
+    };
     int lo = 0, hi = n - 1, found = 0;
     while (lo <= hi) {
         const int mid = lo + (hi - lo) / 2;
@@ -357,11 +359,16 @@ const TNYChatLinkInfo* TOnChatView::link_at(int X, int Y) {
     const int i = GetDrawLineNo(y, 2);
     for (int k = std::max(0, i - 1); k <= std::min(LineCount() - 1, i + 1); ++k) {
         // A row's boxes stay inside its band: the row above reaches only the shared edge, the
-        // row below starts under y. Skipping them spares reading rows that cannot hold it.
-        if (!tops_stale_ && k != i) {
-            const int own = tops_[static_cast<size_t>(i)], t = tops_[static_cast<size_t>(k)];
-            if (k < i && own >= 0 && y > own) continue;
-            if (k > i && t > y) continue;
+        // row below starts under y; and a row whose boxes all lie above or below y has none
+        // there. Skipping those spares reading rows that cannot hold the point.
+        if (!tops_stale_) {
+            const auto& own = tops_[static_cast<size_t>(i)];
+            const auto& t = tops_[static_cast<size_t>(k)];
+            if (k < i && own.top >= 0 && y > own.top) continue;
+            if (k > i && t.top > y) continue;
+            if (t.top >= 0 &&
+                (t.link_bottom < t.link_top || y < t.top + t.link_top || y > t.top + t.link_bottom))
+                continue;
         }
         for (const auto& box : entry(k)->links)
             if (box.InRect(X, Y, Fhorz_pos, get_vert_pos())) return &box;
@@ -461,7 +468,7 @@ void TOnChatView::measure_band() {
             const int old_end = old_top + e.row->CtrlHeight + lineGap;
             int y = old_top;
             format_line(i, false, rvfkInsert, y);
-            tops_[static_cast<size_t>(i)] = e.row->CtrlTop;
+            tops_[static_cast<size_t>(i)] = top_of(e);
             const int dy = y - old_end;
             if (dy != 0) {
                 defer_shift(i + 1, dy);

@@ -357,11 +357,8 @@ void TOnChatLayout::reaction_row(int text_bottom) {
         }
     }
     auto add = [&](const QString& text, int left, int top, int width, TNYChatDrawTextKind kind) {
-        TNYChatDrawText run;
-        run.LineNo = R.LineNo;
-        run.kind = kind;
-        run.Left = left;
-        run.Top = top;
+        place(QString(), kind, left, top, INT_MAX);
+        auto& run = R.ChatLines.back();
         run.Width = width;
         run.Height = 22;
         if (kind == rvdtkReaction) {
@@ -372,10 +369,9 @@ void TOnChatLayout::reaction_row(int text_bottom) {
             run.Value = text;
             run.Imgfile = v.ReactionListFile;
         }
-        R.ChatLines.push_back(run);
-        link(&R.ChatLines.back(), kind == rvdtkReaction ? rvlkReaction : rvlkReactionList,
-             run.Value, QStringLiteral("SAVE_OPEN_FILE"));
-        return R.ChatLines.back();
+        link(&run, kind == rvdtkReaction ? rvlkReaction : rvlkReactionList, run.Value,
+             QStringLiteral("SAVE_OPEN_FILE"));
+        return run;
     };
     auto count_of = [](const QString& item) {
         return static_cast<int>(item.section(QLatin1Char('='), 1).size());
