@@ -323,7 +323,35 @@ int TOnChatView::GetDrawLineNo(int y, int mode) {
     auto top = [&](int i) {
         return tops_stale_ ? row(i).CtrlTop : tops_[static_cast<size_t>(i)].top;
     };
-    int lo = 0, hi = n - 1, found = 0;
+    int lo = 0, hi = n - 1;
+    // Most look-ups fall near the painted band: bracketing y by doubling steps from the band's
+    // first row keeps the search in rows already read instead of across the whole index.
+    const int h = FPaintStartLine;
+    const int near = 4 * std::max(1, height());
+    if (!tops_stale_ && h > 0 && h < n && top(h) >= 0 && std::abs(y - top(h)) <= near) {
+        if (top(h) <= y) {
+            lo = h;
+            for (int step = 1; h + step < n; step *= 2) {
+                const int t = top(h + step);
+                if (t > y) {
+                    hi = h + step - 1;
+                    break;
+                }
+                if (t >= 0) lo = h + step;
+            }
+        } else {
+            hi = h - 1;
+            for (int step = 1; h - step >= 0; step *= 2) {
+                const int t = top(h - step);
+                if (t >= 0 && t <= y) {
+                    lo = h - step;
+                    break;
+                }
+                if (t > y) hi = h - step - 1;
+            }
+        }
+    }
+    int found = lo;
     while (lo <= hi) {
         const int mid = lo + (hi - lo) / 2;
         int m = mid;

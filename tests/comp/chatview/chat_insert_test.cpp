@@ -98,6 +98,29 @@ TEST(ChatInsert, OlderLinesWaitForTheBandAndLandWhereAWholeLayoutPutsThem) {
     }
 }
 
+TEST(ChatInsert, RowLookUpsAgreeWithTheRowsFromAnyBand) {
+    ViewFixture f(500, 300);
+    f.view->OpenGraphicUse = false;
+    for (int i = 0; i < 400; ++i) f.view->add_text(older_line(i), older_text(i), false);
+    f.view->GotoBottom();
+    // The last row whose top is at or above y, read row by row.
+    auto expected = [&](int y) {
+        int found = 0;
+        for (int i = 0; i < f.view->LineCount(); ++i)
+            if (f.view->GetChatDrawLineInfo(i)->CtrlTop <= y) found = i;
+        return found;
+    };
+    const int end = f.view->LastBaseline();
+    for (int band : {0, end / 3, end / 2, end - 300}) {
+        f.view->ScrollTo(band);
+        for (int y = 0; y < end; y += 97) {
+            const auto* first = f.view->GetChatDrawLineInfo(0);
+            if (first->IsCtrlBounds(y)) continue;  // the first row answers for itself
+            ASSERT_EQ(f.view->GetDrawLineNo(y, 2), expected(y)) << band << " " << y;
+        }
+    }
+}
+
 TEST(ChatInsert, SearchAndSelectAllReachRowsNotShownYet) {
     ViewFixture f(500, 300);
     f.view->OpenGraphicUse = false;
