@@ -11,6 +11,18 @@ bool dated(const TNYChatLineInfo& L) {
     return L.StyleNo != lk_break && !L.utc_date.isEmpty();
 }
 
+// One tile of a swatch grid: 30 x 30 with the sample of the given size inside.
+TNYChatLineData swatch(TNYChatViewCtrlKind kind, const QString& colour, int size, bool selected) {
+    TNYChatLineData d;
+    init_chat_line_data(d);
+    d.width = d.height = 30;
+    d.ImageWidth = d.ImageHeight = size;
+    d.ViewCtrlKind = kind;
+    d.url = colour;
+    if (selected) d.downurl = QStringLiteral("TRUE");
+    return d;
+}
+
 }  // namespace
 
 QString TOnChatView::GetLastLinekey() {
@@ -99,14 +111,7 @@ void TOnChatView::VIEW_color(TColor AColor, const QString& Atype) {
         // Theme colours show blended with their shades, light themes as they are.
         if (themes && !gfx_is_light_theme_entry(i))
             c = gfx_color_multiply_blend(c, gfx_color_darken(c, 64), gfx_color_darken(c, 96));
-        TNYChatLineData d;
-        init_chat_line_data(d);
-        d.width = d.height = 30;
-        d.ImageWidth = d.ImageHeight = 26;
-        d.ViewCtrlKind = vck_color;
-        d.url = color_to_text(c);
-        if (d.url == wanted) d.downurl = QStringLiteral("TRUE");
-        add_thumnail(d);
+        add_thumnail(swatch(vck_color, color_to_text(c), 26, color_to_text(c) == wanted));
     }
     format_thumnail();
     StopAni();
@@ -119,14 +124,7 @@ void TOnChatView::VIEW_line_thicness(int Awidth) {
     UseThumnail = true;
     const QString colour = color_to_text(gfx_color_darken(clBtnShadow, 64));
     for (int i = 1; i <= 6; ++i) {
-        TNYChatLineData d;
-        init_chat_line_data(d);
-        d.width = d.height = 30;
-        d.ImageWidth = d.ImageHeight = 4 * i;
-        d.ViewCtrlKind = vck_thickness;
-        d.url = colour;
-        if (Awidth == 4 * i) d.downurl = QStringLiteral("TRUE");
-        add_thumnail(d);
+        add_thumnail(swatch(vck_thickness, colour, 4 * i, Awidth == 4 * i));
     }
     format_thumnail();
     StopAni();
