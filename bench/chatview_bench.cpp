@@ -145,9 +145,12 @@ BENCHMARK(BM_append_browser)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 void BM_insert_view(benchmark::State& state) {
     auto view = make_view(100000);
+    // The caller's records exist before the inserts, as the model's texts do.
+    std::vector<TNYChatLineData> records;
+    for (int i = 0; i < 1000; ++i) records.push_back(record(i));
     for (auto _ : state) {
         view->insert_index = 0;
-        for (int i = 0; i < 1000; ++i) view->add_text(record(i), texts()[i], true);
+        for (int i = 0; i < 1000; ++i) view->add_text(records[size_t(i)], texts()[i], true);
         view->format_after_insert_view();
     }
 }

@@ -135,23 +135,76 @@ void TOnChatView::set_CachePath(const QString& path) {
 
 // ---- lines --------------------------------------------------------------------------------
 
-void TOnChatView::renumber() {
-    if (renumber_from_ < 0) return;
-    for (int i = renumber_from_; i < LineCount(); ++i) {
-        auto& e = *entries_[static_cast<size_t>(i)];
-        e.line->LineNo = i;
-        e.row->LineNo = e.row->DrawNo = i;
-        for (auto& box : e.links) box.LineNo = i;
-        for (auto& box : e.persons) box.LineNo = i;
-        for (auto& run : e.row->ChatLines) run.LineNo = i;
+void TOnChatView::number_entry(TOnChatEntry& e, int i) {
+    e.line->LineNo = i;
+    e.row->LineNo = e.row->DrawNo = i;
+    for (auto& box : e.links) box.LineNo = i;
+    for (auto& box : e.persons) box.LineNo = i;
+    for (auto& run : e.row->ChatLines) run.LineNo = i;
+}
+
+TOnChatEntry& TOnChatView::settled(int i) {
+    auto& e = *entries_[static_cast<size_t>(i)];
+    if (renumber_from_ < 0 && Fshifts_.empty()) return e;  // nothing deferred anywhere
+    if (e.line->LineNo != i) number_entry(e, i);
+    const int moves = static_cast<int>(Fshifts_.size());
+    if (e.shift_gen != Fshift_gen_) {
+        e.shift_gen = Fshift_gen_;
+        e.shifts_seen = 0;
     }
+    if (e.shifts_seen < moves) {
+        int dy = 0;
+        for (int k = e.shifts_seen; k < moves; ++k)
+            if (i >= Fshifts_[static_cast<size_t>(k)].from)
+                dy += Fshifts_[static_cast<size_t>(k)].dy;
+        e.shifts_seen = moves;
+        if (e.line->Visible && e.row->CtrlTop >= 0)
+            shift_entry(e, dy);
+        else
+            e.row->baseline += dy;
+    }
+    return e;
+}
+
+void TOnChatView::renumber() {
+    if (renumber_from_ < 0 && Fshifts_.empty()) return;
+    int from = renumber_from_ < 0 ? LineCount() : renumber_from_;
+    for (const auto& s : Fshifts_) from = std::min(from, s.from);
+    for (int i = std::max(0, from); i < LineCount(); ++i) settled(i);
     renumber_from_ = -1;
+    // Every row has its moves: the next moves start a new generation.
+    Fshifts_.clear();
+    ++Fshift_gen_;
+}
+
+void TOnChatView::defer_shift(int Afrom, int dy) {
+    if (dy == 0 || Afrom >= LineCount()) return;
+    // Many small moves (rows measured one by one) are folded into the rows once in a while.
+    if (Fshifts_.size() >= 64) renumber();
+    Fshifts_.push_back({Afrom, dy});
+    for (size_t k = static_cast<size_t>(Afrom); k < tops_.size(); ++k)
+        if (tops_[k].top >= 0) tops_[k].top += dy;
+}
+
+TOnChatView::TOnChatTop TOnChatView::top_of(const TOnChatEntry& e) {
+    TOnChatTop t;
+    t.top = e.row->CtrlTop;
+    for (const auto& box : e.links) {
+        const int a = box.Top - t.top, b = box.Top + box.Height - t.top;
+        if (t.link_bottom < t.link_top) {
+            t.link_top = a;
+            t.link_bottom = b;
+        } else {
+            t.link_top = std::min(t.link_top, a);
+            t.link_bottom = std::max(t.link_bottom, b);
+        }
+    }
+    return t;
 }
 
 TOnChatEntry* TOnChatView::entry(int index) {
     if (index < 0 || index >= LineCount()) return nullptr;
-    renumber();
-    return entries_[static_cast<size_t>(index)].get();
+    return &settled(index);
 }
 
 TNYChatLineInfo* TOnChatView::GetChatLineInfo(int Ano) {
@@ -176,14 +229,6 @@ const std::vector<TNYChatLinkInfo>* TOnChatView::GetLinkinfo(int ALineNo) {
 const std::vector<TNYChatPersonInfo>* TOnChatView::GetPersoninfo(int ALineNo) {
     auto* e = entry(ALineNo);
     return e ? &e->persons : nullptr;
-}
-
-QString TOnChatView::GetLastLinekey() {
-    for (int i = LineCount() - 1; i >= 0; --i) {
-        const auto& line = *entries_[static_cast<size_t>(i)]->line;
-        if (line.StyleNo != lk_break && !line.utc_date.isEmpty()) return line.Linekey;
-    }
-    return {};
 }
 
 // ---- adding -------------------------------------------------------------------------------
@@ -215,13 +260,21 @@ void TOnChatView::add_chat_objects(TNYChatLineInfo* Aline, const QString& Adata,
     if (Ainsert) {
         const int at = std::clamp(insert_index, 0, LineCount());
         ++FInsertLineCount;
+        e->shift_gen = Fshift_gen_;
+        e->shifts_seen = static_cast<int>(Fshifts_.size());  // no earlier move is its own
         entries_.insert(entries_.begin() + at, std::move(e));
+        for (auto& s : Fshifts_)
+            if (at < s.from) ++s.from;
         tops_stale_ = true;
-        // Later lines are renumbered once, at the next look-up or pass.
+        // Later lines are renumbered when read or at the next pass; the new line is measured
+        // by the pass (its own dirty mark), so the rows below stay known as measured.
         renumber_from_ = renumber_from_ < 0 ? at : std::min(renumber_from_, at);
         Aline->LineNo = row.LineNo = row.DrawNo = at;
         if (at <= FLastLineFormatted) ++FLastLineFormatted;
-        dirty_from_ = std::min(dirty_from_, at);
+        if (dirty_from_ != INT_MAX && at <= dirty_from_) ++dirty_from_;
+        ++Fins_count_;
+        Fins_hi_ = Fins_hi_ < 0 ? at : (at <= Fins_hi_ ? Fins_hi_ + 1 : at);
+        Fins_lo_ = std::min(Fins_lo_, at);
     } else {
         dirty_from_ = std::min(dirty_from_, LineCount());
         // A line that joins the group above moves that line's time onto itself.
@@ -231,8 +284,10 @@ void TOnChatView::add_chat_objects(TNYChatLineInfo* Aline, const QString& Adata,
             FLastLineFormatted = std::min(FLastLineFormatted, LineCount() - 2);
         }
         Aline->LineNo = row.LineNo = row.DrawNo = LineCount();
+        e->shift_gen = Fshift_gen_;
+        e->shifts_seen = static_cast<int>(Fshifts_.size());
         entries_.push_back(std::move(e));
-        tops_.push_back(-1);
+        tops_.push_back({});
     }
     if (Aline->ani_gif_timer) {
         Aline->ani_gif_timer->setProperty(kChatChildTag, Aline->LineNo);
@@ -288,7 +343,9 @@ QByteArray TOnChatView::change_image_resize_to_stream(const QByteArray& source, 
 void TOnChatView::load_picture_file(TNYChatLineInfo* Aline) {
     Aline->file_image = false;
     Aline->width = Aline->height = 0;
-    if (!is_picture_file_name(Aline->file_name) || !QFileInfo::exists(Aline->file_name)) return;
+    if (Aline->file_name.isEmpty() || !is_picture_file_name(Aline->file_name) ||
+        !QFileInfo::exists(Aline->file_name))
+        return;
     QFile file(Aline->file_name);
     if (!file.open(QIODevice::ReadOnly)) return;
     int w = ResizeImageWidth, h = ResizeImageHeight;
@@ -304,9 +361,11 @@ TNYChatLineInfo* TOnChatView::add_new_line(const TNYChatLineData& Alinedata, con
     auto* line = make_line(Astyleno, Alinedata);
     ExtractUrlPos(Adata, line);
     line->Text = Adata;
-    line->caption = Adata.section(QChar(13), 0, 0);
+    const qsizetype cr = Adata.indexOf(QChar(13));
+    line->caption = cr < 0 ? Adata : Adata.left(cr);
     sender_decision(line, Alinedata, Ainsert, true);
-    if (QFileInfo(line->file_name).suffix().compare(QLatin1String("gif"), Qt::CaseInsensitive) ==
+    if (!line->file_name.isEmpty() &&
+        QFileInfo(line->file_name).suffix().compare(QLatin1String("gif"), Qt::CaseInsensitive) ==
             0 &&
         QFileInfo::exists(line->file_name))
         line->graphic_type = QStringLiteral("GIF");

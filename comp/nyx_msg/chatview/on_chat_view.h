@@ -5,7 +5,9 @@
 // Layout discipline: a row is measured when its content changed or the text width changed;
 // appending lays out only the new lines; the first and last visible rows are found by binary
 // search over the rows' tops; the hit boxes of a row are kept with the row, so neither a pass
-// nor a hit test walks every box. Inserts renumber lines once, at the next pass or look-up.
+// nor a hit test walks every box. Inserted lines outside the band get an estimated height and
+// are measured when they come into the band (or a search or selection needs their runs); the
+// rows below an insert move and are renumbered each when next read, not all in the pass.
 //
 // Threads: main thread only.
 #pragma once
@@ -79,6 +81,9 @@ struct TOnChatEntry {
     int laid_width = -1;  // text width the row was measured for; -1 = never
     QString indexed_key;  // the key the view's key index holds the line under
     bool dirty = true;    // content changed since the last measure
+    // Placed with an estimated height and no runs: measured when it comes into the band.
+    bool estimated = false;
+    int shift_gen = 0, shifts_seen = 0;  // the deferred moves already applied (see settled)
 };
 
 // How a full copy places the time: opening the text line, or after the sender name.
@@ -142,6 +147,14 @@ public:
             ErrorViewCaption = QStringLiteral("View a error"),
             MultiTextCaption = QStringLiteral("View"), PictureCaption = QStringLiteral("[Image]"),
             EmoticonCaption = QStringLiteral("[Emoticon]");
+    QString TempSaveCaption = QStringLiteral("Save & Run"),
+            PreviewCaption = QStringLiteral("Preview");
+    QString WorkNameCaption, ReplyDictionary;  // ReplyDictionary: "%s" takes the sender's name
+    bool UseMobileViewer = false, NoUseDirectoryOpen = false;
+    QString ReactionSmileFile, ReactionAmazeFile, ReactionCuriousFile, ReactionCryFile,
+        ReactionAngryFile, ReactionLikeFile, ReactionLoveFile, ReactionCheckFile, ReactionListFile;
+    // The picture of a reaction item ("TYPE=count"); empty for an unknown type.
+    [[nodiscard]] QString get_reaction_file(const QString& Aitem) const;
     QChar emoticon_start = u'/', emoticon_end = u'/';
     const TNY_emoticons* emoticon_list = nullptr;
 
@@ -266,6 +279,23 @@ public:
     [[nodiscard]] const std::vector<TNYChatLinkInfo>* GetLinkinfo(int ALineNo);
     [[nodiscard]] const std::vector<TNYChatPersonInfo>* GetPersoninfo(int ALineNo);
     [[nodiscard]] QString GetLastLinekey();
+    // The UTC date of the first (last) line that is no date separator and has one.
+    [[nodiscard]] QString GetTopUTCdate();
+    [[nodiscard]] QString GetLastUTCdate();
+    // The line before (after) a line; none for none or past either end.
+    [[nodiscard]] TNYChatLineInfo* GotoPrev(const TNYChatLineInfo* Alineinfo);
+    [[nodiscard]] TNYChatLineInfo* GotoNext(const TNYChatLineInfo* Alineinfo);
+    // Swaps two lines (with their rows and numbers) and lays the view out again.
+    void MoveTo(TNYChatLineInfo* AsrcLineInfo, TNYChatLineInfo* AtgtLineInfo);
+    // The view as a grid of colour swatches ("FONT", "BACK", "BUBBLE": 10 of that palette; any
+    // other type: the 36 theme colours) or of the six line thicknesses 4 .. 24; the swatch of
+    // the given colour or width is the selected one.
+    void VIEW_color(TColor AColor, const QString& Atype);
+    void VIEW_line_thicness(int Awidth);
+    // Empties the view without the notices; the first lays out and repaints, the second (with
+    // the read markers) refreshes in full.
+    void clear_all_only_data();
+    void clear_all_refresh();
 
     // ---- adding (the view owns what it adds) ----
     TNYChatLineInfo* add_text(const TNYChatLineData& Alinedata, const QString& Adata, bool Ainsert);
@@ -872,11 +902,25 @@ private:
     void drop_paint_caches();
     [[nodiscard]] QImage composed_bubble(const QImage& B, int w, int h, bool F, TColor fill);
     void apply_format(TNYChatRefresh Arefresh, int Akind);
+    // Brings every line's numbers and position up to date (the deferred moves included).
     void renumber();
     void mark_all_dirty() {
         for (auto& e : entries_) e->dirty = true;
         dirty_from_ = 0;
+        Fonly_inserts_ = false;
     }
+    // The entry at an index with its numbers and position brought up to date.
+    TOnChatEntry& settled(int index);
+    void number_entry(TOnChatEntry& e, int index);
+    // Moves every row from an index down by dy, each row when it is next read.
+    void defer_shift(int Afrom, int dy);
+    // Places a row that waits for its measure at y with its last or an estimated height.
+    void place_estimated(int index, int& y);
+    // Measures the estimated rows that the band shows, keeping the rows below the window's
+    // top where they stood.
+    void measure_band();
+    // Measures every estimated row (for work that reads all rows' runs).
+    void measure_all();
     TOnChatEntry* entry(int index);
     TNYChatLineInfo* make_line(int Astyleno, const TNYChatLineData& Alinedata);
     void add_chat_objects(TNYChatLineInfo* Aline, const QString& Adata, bool Ainsert);
@@ -907,7 +951,14 @@ private:
     std::deque<std::unique_ptr<TOnChatEntry>> entries_;
     // The rows' CtrlTop in one flat array for the position searches; rebuilt by the next pass
     // after inserts (tops_stale_).
-    std::vector<int> tops_;
+    // With each top, the span its link boxes take below it, so a hit test skips rows without a
+    // box at the point unread (link_bottom < link_top: none).
+    struct TOnChatTop {
+        int top = -1;
+        int link_top = 0, link_bottom = -1;
+    };
+    std::vector<TOnChatTop> tops_;
+    [[nodiscard]] static TOnChatTop top_of(const TOnChatEntry& e);
     bool tops_stale_ = false;
     std::vector<std::unique_ptr<TNYChatUserInfo>> users_;
     QString FCachePath;
@@ -1025,6 +1076,19 @@ private:
     TNYChatDrawLineInfo* FCollapseDrawInfo = nullptr;
     int FResizeWidth = -1, FResizeHeight = -1;
     int Fstale_from_ = INT_MAX;  // first row whose position is stale after a removal or fold
+    // Deferred moves of the rows from an index down, applied row by row when read.
+    struct TOnChatShift {
+        int from;
+        int dy;
+    };
+    std::vector<TOnChatShift> Fshifts_;
+    int Fshift_gen_ = 0;
+    // Lines inserted since the last pass: their count and the span they stand in.
+    int Fins_count_ = 0, Fins_lo_ = INT_MAX, Fins_hi_ = -1;
+    bool Fonly_inserts_ = false;  // nothing but inserts changed the rows since the last pass
+    int Festimated_ = 0;          // rows placed with an estimated height
+    qint64 Fmeasured_sum_ = 0;    // heights of measured rows, for the estimate
+    int Fmeasured_count_ = 0;
     // Composed bubbles by picture, size, footer divider and fill.
     std::map<std::tuple<qint64, int, int, bool, TColor>, QImage> Fbubbles;
 };

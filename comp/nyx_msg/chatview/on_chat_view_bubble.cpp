@@ -265,6 +265,8 @@ void TOnChatView::ReformatDrawInfo(TNYChatDrawLineInfo* R) {
     int y = R->baseline;
     const int old_height = R->CtrlHeight;
     format_line(R->LineNo, false, rvfkFull, y);
+    if (!tops_stale_ && static_cast<size_t>(R->LineNo) < tops_.size())
+        tops_[static_cast<size_t>(R->LineNo)] = top_of(*e);  // its boxes may have changed
     // A row that changed its height moves the rows below it (they are shifted, not measured).
     if (R->CtrlHeight != old_height) format_chat();
     refresh_validate(0);

@@ -187,6 +187,9 @@ bool TOnChatRunPainter::count_badge() {
 // File-type icons and run pictures; false when the picture ends the run.
 bool TOnChatRunPainter::pictures() {
     const int k = L.StyleNo;
+    // A reaction list button is its picture only: its text is a marker, not a caption.
+    if (run.kind == rvdtkReactionList && (run.Imgfile.isEmpty() || !QFileInfo::exists(run.Imgfile)))
+        return false;
     if (run.Imgidx >= 0 && v.SystemFileImageList != nullptr) {
         const QString icon = file_icon();
         const bool small = k == lk_filelist;

@@ -30,6 +30,7 @@ QString TOnChatView::date_hint_text() const {
 TNYChatLineInfo* TOnChatView::find_linekey(const QString& Alinekey, bool AGotoPosition,
                                            bool Aterm) {
     if (is_blank(Alinekey)) return nullptr;
+    renumber();  // the caller reads the line's number and position
     auto* e = first_entry_of_key(Alinekey, false);
     auto* L = e != nullptr ? e->line.get() : nullptr;
     if (L != nullptr && AGotoPosition) GotoLine(L, false, Aterm);
@@ -38,6 +39,7 @@ TNYChatLineInfo* TOnChatView::find_linekey(const QString& Alinekey, bool AGotoPo
 
 void TOnChatView::GotoLine(TNYChatLineInfo* Alineinfo, bool ASelect, bool Aterm) {
     if (Alineinfo == nullptr || Alineinfo->DrawLineInfo == nullptr) return;
+    renumber();
     auto* R = Alineinfo->DrawLineInfo;
     if (ASelect) {
         CurrentDrawInfo = R;
@@ -60,6 +62,7 @@ bool TOnChatView::CheckGotoLine(const TNYChatLineInfo* Alineinfo) const {
 
 void TOnChatView::GotoDrawLine(int Key) {
     if (CollectView || LineCount() == 0) return;
+    renumber();
     if (FSelectedLineInfo == nullptr) {
         SetSelectedLineInfo(GetChatLineInfo(0));
         if (FSelectedLineInfo->DrawLineInfo == nullptr) return;

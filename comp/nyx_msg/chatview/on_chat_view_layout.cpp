@@ -15,7 +15,13 @@
 void TOnChatView::apply_format(TNYChatRefresh Arefresh, int Akind) {
     if (Fsmall_step <= 0 || FStyle == nullptr || Fskipformatting) return;
     Fskipformatting = true;
-    renumber();
+    // Lines only inserted since the last pass: the rows below them just move, once each when
+    // next read, and inserted rows outside the band wait for their measure.
+    const bool inserted_only = Akind == rvfkInsert && Fonly_inserts_ && Fins_count_ > 0 &&
+                               dirty_from_ == INT_MAX && Fstale_from_ == INT_MAX &&
+                               FLastLineFormatted == LineCount() - 1 &&
+                               static_cast<int>(tops_.size()) + Fins_count_ == LineCount();
+    if (!inserted_only) renumber();
     // Folded days measure their height again after passes that may change it.
     if (UseCollapse && (Arefresh == rf_Resize || Arefresh == rf_Sort || Arefresh == rf_Change))
         for (auto& e : entries_) e->line->ChildHeight = 0;
@@ -33,6 +39,8 @@ void TOnChatView::apply_format(TNYChatRefresh Arefresh, int Akind) {
     // A new width changes every height above the band too: lay out from the top and keep the
     // line that was at the top of the window where it was.
     const bool rewidth = old_width != FTextWidth && Akind != rvfkTail;
+    const bool lazy = inserted_only && !rewidth && !UseCollapse;
+    if (inserted_only && !lazy) renumber();
     const int anchor = rewidth ? GetDrawLineNo(band_top, 2) : -1;
     const int anchor_offset =
         anchor >= 0 ? band_top - entries_[static_cast<size_t>(anchor)]->row->CtrlTop : 0;
@@ -53,6 +61,12 @@ void TOnChatView::apply_format(TNYChatRefresh Arefresh, int Akind) {
             y = r.CtrlTop >= 0 ? r.baseline : ViewBaseLine;
         }
         if (start == 0) FLastLeftline = BubbleLeftWidth;
+        if (lazy && Fins_lo_ > 0 && Fins_lo_ < n) {
+            // The rows above the inserted span neither change nor move.
+            start = Fins_lo_;
+            const auto& p = *settled(start - 1).row;
+            y = p.baseline + p.CtrlHeight + (p.CtrlHeight > 0 ? lineGap : 0);
+        }
     }
     if (Fstale_from_ <= start && Fstale_from_ < n) {
         // Rows from there stand where removed or folded rows left them: they move up to the
@@ -68,10 +82,34 @@ void TOnChatView::apply_format(TNYChatRefresh Arefresh, int Akind) {
     const int band_end = (Arefresh == rf_Sort || Arefresh == rf_Change || Akind == rvfkInsert)
                              ? n - 1
                              : GetDrawLineNo(band_bottom, 2);
+    if (lazy) {
+        // The old rows keep their tops, moved below the inserted span by the deferred shift.
+        tops_.insert(tops_.begin() + std::min(Fins_lo_, static_cast<int>(tops_.size())),
+                     static_cast<size_t>(Fins_count_), TOnChatTop{});
+        tops_stale_ = false;
+    }
+    const int estimate = Fmeasured_count_ > 0 ? static_cast<int>(Fmeasured_sum_ / Fmeasured_count_)
+                                              : 3 * std::max(1, Fper_height_div);
     int i = start;
     for (; i < n; ++i) {
-        auto& e = *entries_[static_cast<size_t>(i)];
+        auto& e = settled(i);
         const bool measure = e.dirty || e.laid_width != FTextWidth;
+        if (lazy && i > Fins_hi_) {
+            // Everything from here was placed by the last pass (rows still waiting for their
+            // measure included): it moves as one.
+            const int dy = y - e.row->baseline;
+            defer_shift(i, dy);
+            y = FLastBaseline + dy;
+            break;
+        }
+        if (lazy && measure && e.line->Visible) {
+            const int h = e.laid_width >= 0 && e.row->CtrlHeight > 0 ? e.row->CtrlHeight : estimate;
+            if (y + h < band_top || y > band_bottom) {
+                place_estimated(i, y);
+                tops_[static_cast<size_t>(i)] = top_of(e);
+                continue;
+            }
+        }
         if (!measure && i > band_end && i >= dirty_from_ && e.row->baseline == y &&
             e.line->Visible) {
             // Everything below is laid out for this width and already in place.
@@ -82,15 +120,19 @@ void TOnChatView::apply_format(TNYChatRefresh Arefresh, int Akind) {
             format_line(i, false, Akind, y);
         else
             format_line(i, true, Akind, y);
-        if (!tops_stale_) tops_[static_cast<size_t>(i)] = e.row->CtrlTop;
+        if (!tops_stale_) tops_[static_cast<size_t>(i)] = top_of(e);
     }
     if (tops_stale_) {
         tops_.resize(static_cast<size_t>(n));
         for (int k = 0; k < n; ++k)
-            tops_[static_cast<size_t>(k)] = entries_[static_cast<size_t>(k)]->row->CtrlTop;
+            tops_[static_cast<size_t>(k)] = top_of(*entries_[static_cast<size_t>(k)]);
         tops_stale_ = false;
     }
     if (i >= n) dirty_from_ = INT_MAX;
+    Fonly_inserts_ = true;
+    Fins_count_ = 0;
+    Fins_lo_ = INT_MAX;
+    Fins_hi_ = -1;
     FLastBaseline = y;
     FTextHeight = y - lineGap;
     FLastLineFormatted = n - 1;
@@ -104,6 +146,7 @@ void TOnChatView::apply_format(TNYChatRefresh Arefresh, int Akind) {
     visible_range();
     update_scroll_bars();
     Fskipformatting = false;
+    measure_band();
 }
 
 // The grid shows the buttons from LastListIndex that fit in one row; the others take no room.
@@ -127,7 +170,7 @@ void TOnChatView::lay_out_button_grid() {
     }
     tops_.resize(static_cast<size_t>(n));
     for (int k = 0; k < n; ++k)
-        tops_[static_cast<size_t>(k)] = entries_[static_cast<size_t>(k)]->row->CtrlTop;
+        tops_[static_cast<size_t>(k)] = top_of(*entries_[static_cast<size_t>(k)]);
     tops_stale_ = false;
     dirty_from_ = INT_MAX;
     FTextHeight = bottom;
@@ -184,6 +227,7 @@ void TOnChatView::PushedButton(bool Apushed, int Aindex, int Astyleno) {
 }
 
 void TOnChatView::visible_range() {
+    measure_band();
     FPaintStartLine = std::max(0, GetDrawLineNo(get_vert_pos(), 1));
     FPaintEndLine = std::min(LineCount() - 1, GetDrawLineNo(get_vert_pos() + height(), 2));
 }
@@ -254,6 +298,13 @@ void TOnChatView::clear_all(bool Agubun) {
     FTextHeight = FLastBaseline = 0;
     FLastLineFormatted = -1;
     renumber_from_ = -1;
+    Fshifts_.clear();
+    ++Fshift_gen_;
+    Fins_count_ = 0;
+    Fins_lo_ = INT_MAX;
+    Fins_hi_ = -1;
+    Festimated_ = 0;
+    Fonly_inserts_ = false;
     dirty_from_ = INT_MAX;
     SetScrollSize(0, 0);
     FClearing = false;
@@ -264,15 +315,43 @@ void TOnChatView::clear_all(bool Agubun) {
 int TOnChatView::GetDrawLineNo(int y, int mode) {
     const int n = LineCount();
     if (n == 0) return -1;
-    auto row = [&](int i) -> const TNYChatDrawLineInfo& {
-        return *entries_[static_cast<size_t>(i)]->row;
-    };
+    auto row = [&](int i) -> const TNYChatDrawLineInfo& { return *settled(i).row; };
     if (row(0).IsCtrlBounds(y)) return 0;
     if (mode == 2 && row(n - 1).IsCtrlBounds(y)) return n - 1;
     // Rows are laid out top to bottom, so the last row whose top is at or above y holds it or
     // the gap below it; hidden rows (top -1) sort as if they stood at their neighbour's top.
-    auto top = [&](int i) { return tops_stale_ ? row(i).CtrlTop : tops_[static_cast<size_t>(i)]; };
-    int lo = 0, hi = n - 1, found = 0;
+    auto top = [&](int i) {
+        return tops_stale_ ? row(i).CtrlTop : tops_[static_cast<size_t>(i)].top;
+    };
+    int lo = 0, hi = n - 1;
+    // Most look-ups fall near the painted band: bracketing y by doubling steps from the band's
+    // first row keeps the search in rows already read instead of across the whole index.
+    const int h = FPaintStartLine;
+    const int near = 4 * std::max(1, height());
+    if (!tops_stale_ && h > 0 && h < n && top(h) >= 0 && std::abs(y - top(h)) <= near) {
+        if (top(h) <= y) {
+            lo = h;
+            for (int step = 1; h + step < n; step *= 2) {
+                const int t = top(h + step);
+                if (t > y) {
+                    hi = h + step - 1;
+                    break;
+                }
+                if (t >= 0) lo = h + step;
+            }
+        } else {
+            hi = h - 1;
+            for (int step = 1; h - step >= 0; step *= 2) {
+                const int t = top(h - step);
+                if (t >= 0 && t <= y) {
+                    lo = h - step;
+                    break;
+                }
+                if (t > y) hi = h - step - 1;
+            }
+        }
+    }
+    int found = lo;
     while (lo <= hi) {
         const int mid = lo + (hi - lo) / 2;
         int m = mid;
@@ -304,10 +383,24 @@ bool TOnChatView::IsTail() {
 }
 
 const TNYChatLinkInfo* TOnChatView::link_at(int X, int Y) {
-    const int i = GetDrawLineNo(Y + get_vert_pos(), 2);
-    for (int k = std::max(0, i - 1); k <= std::min(LineCount() - 1, i + 1); ++k)
+    const int y = Y + get_vert_pos();
+    const int i = GetDrawLineNo(y, 2);
+    for (int k = std::max(0, i - 1); k <= std::min(LineCount() - 1, i + 1); ++k) {
+        // A row's boxes stay inside its band: the row above reaches only the shared edge, the
+        // row below starts under y; and a row whose boxes all lie above or below y has none
+        // there. Skipping those spares reading rows that cannot hold the point.
+        if (!tops_stale_) {
+            const auto& own = tops_[static_cast<size_t>(i)];
+            const auto& t = tops_[static_cast<size_t>(k)];
+            if (k < i && own.top >= 0 && y > own.top) continue;
+            if (k > i && t.top > y) continue;
+            if (t.top >= 0 &&
+                (t.link_bottom < t.link_top || y < t.top + t.link_top || y > t.top + t.link_bottom))
+                continue;
+        }
         for (const auto& box : entry(k)->links)
             if (box.InRect(X, Y, Fhorz_pos, get_vert_pos())) return &box;
+    }
     return nullptr;
 }
 
@@ -347,4 +440,90 @@ bool TOnChatView::CheckReadData(bool ADown) {
 void TOnChatView::resizeEvent(QResizeEvent* event) {
     TOnChatScroller::resizeEvent(event);
     format_resize(rf_Resize);
+}
+
+// ---- rows that wait for their measure ---------------------------------------------------------
+
+void TOnChatView::place_estimated(int index, int& y) {
+    auto& e = *entries_[static_cast<size_t>(index)];
+    auto& R = *e.row;
+    const int h = e.laid_width >= 0 && R.CtrlHeight > 0
+                      ? R.CtrlHeight
+                      : (Fmeasured_count_ > 0 ? static_cast<int>(Fmeasured_sum_ / Fmeasured_count_)
+                                              : 3 * std::max(1, Fper_height_div));
+    R.ChatLines.clear();
+    R.EmoList.clear();
+    R.FindList.clear();
+    R.UrlList.clear();
+    R.last_chat.clear();
+    e.links.clear();
+    e.persons.clear();
+    R.baseline = R.Top = R.CtrlTop = R.BubbleTop = R.PersonTop = std::max(0, y);
+    R.Height = R.CtrlHeight = R.RealHeight = h;
+    e.dirty = true;
+    if (!e.estimated) {
+        e.estimated = true;
+        ++Festimated_;
+    }
+    y += h + lineGap;
+}
+
+void TOnChatView::measure_band() {
+    if (Festimated_ <= 0 || Fskipformatting || FStyle == nullptr || FTextWidth < 0 ||
+        UseButtonList || UseThumnail)
+        return;
+    Fskipformatting = true;
+    const int n = LineCount();
+    // The first measured row of the band stays where it is on the screen (else the rows below
+    // the window's top): what the rows above it grow is scrolled away.
+    int keep = 0;
+    // A measured row can pull further estimated rows into the band: a few rounds settle it.
+    for (int round = 0; round < 8; ++round) {
+        const int top = get_vert_pos() + keep, bottom = top + height();
+        const int first = std::max(0, GetDrawLineNo(top, 1));
+        const int last = std::min(n - 1, GetDrawLineNo(bottom, 2) + 1);
+        int anchor = -1;
+        for (int i = first; i <= last && anchor < 0; ++i)
+            if (const auto& e = settled(i); !e.estimated && e.line->Visible && e.row->CtrlTop >= 0)
+                anchor = i;
+        const int anchor_top = anchor >= 0 ? settled(anchor).row->CtrlTop : 0;
+        int above = 0;
+        bool measured = false;
+        for (int i = first; i <= last; ++i) {
+            auto& e = settled(i);
+            if (!e.estimated || !e.line->Visible) continue;
+            const int old_top = e.row->baseline;
+            const int old_end = old_top + e.row->CtrlHeight + lineGap;
+            int y = old_top;
+            format_line(i, false, rvfkInsert, y);
+            tops_[static_cast<size_t>(i)] = top_of(e);
+            const int dy = y - old_end;
+            if (dy != 0) {
+                defer_shift(i + 1, dy);
+                FLastBaseline += dy;
+                FTextHeight += dy;
+                if (old_top < top) above += dy;
+            }
+            measured = true;
+        }
+        keep += anchor >= 0 ? settled(anchor).row->CtrlTop - anchor_top : above;
+        if (!measured) break;
+    }
+    SetScrollSize(LeftMargin + FTextWidth + RightMargin, FLastBaseline / Fsmall_step);
+    if (keep != 0) SetVertPos(Fvert_pos + keep / Fsmall_step);
+    FPaintStartLine = std::max(0, GetDrawLineNo(get_vert_pos(), 1));
+    FPaintEndLine = std::min(n - 1, GetDrawLineNo(get_vert_pos() + height(), 2));
+    update_scroll_bars();
+    Fskipformatting = false;
+}
+
+void TOnChatView::measure_all() {
+    if (Festimated_ <= 0 || Fskipformatting) return;
+    // A pass from the top measures every row that waits; the row at the window's top stays.
+    const int anchor = GetDrawLineNo(get_vert_pos(), 2);
+    const int offset = anchor >= 0 ? get_vert_pos() - settled(anchor).row->CtrlTop : 0;
+    dirty_from_ = 0;
+    apply_format(rf_Change, rvfkInsert);
+    if (anchor >= 0) ScrollTo(std::max(0, settled(anchor).row->CtrlTop + offset));
+    visible_range();
 }

@@ -44,6 +44,8 @@ void TOnChatView::Paint(QPainter& painter, const QRect& clip) {
         c.FrameRect(chat_rect(0, 0, width(), height()), clWindowText);
         return;
     }
+    // Rows that wait for their measure are measured before the band is painted.
+    if (!FPainting) measure_band();
     // A paint that cannot compose now shows the last composed frame, never blank pixels.
     if (FPainting || FDestorying || Fskipformatting) {
         if (!FFrame.isNull()) painter.drawImage(clip, FFrame, clip);
@@ -513,6 +515,7 @@ void TOnChatView::paint_row_tints(TOnChatPass& pass, TNYChatLineInfo& L, TNYChat
 // ---- the picture copy -----------------------------------------------------------------------
 
 bool TOnChatView::capture_chat_data(bool Acurrent, const QString& Afilename) {
+    measure_all();
     int first = 0, last = 0;
     if (Acurrent) {
         refresh_all(rf_None);

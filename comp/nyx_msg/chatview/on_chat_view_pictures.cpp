@@ -11,6 +11,7 @@
 
 #include "chatlines/chat_support.h"
 #include "chatview/on_chat_view_pass.h"
+#include "config/color_text.h"
 #include "graphics/composed_pictures.h"
 #include "graphics/draw_helpers.h"
 #include "graphics/emoticons.h"
@@ -373,11 +374,14 @@ void TOnChatView::PaintMenuTile(QImage& Aimage, const TNYChatLineInfo& L, int Ah
 }
 
 void TOnChatView::PaintColorSwatch(QImage& Aimage, const TNYChatLineInfo& L) {
-    bool ok = false;
-    TColor colour = static_cast<TColor>(L.url.toLongLong(&ok, 0));
-    if (!ok) {
+    // A colour name or number as the settings store them, else a number or an HTML name.
+    TColor colour = clNone;
+    if (!text_to_color_checked(L.url, &colour)) {
+        bool ok = false;
+        colour = static_cast<TColor>(L.url.toLongLong(&ok, 0));
         const QColor named(L.url);
-        colour = named.isValid() ? make_rgb(named.red(), named.green(), named.blue()) : clBlack;
+        if (!ok)
+            colour = named.isValid() ? make_rgb(named.red(), named.green(), named.blue()) : clBlack;
     }
     const TColor edge = colour == FStyle->Color ? gfx_color_darken(colour, 32) : colour;
     TNY_canvas c(&Aimage);

@@ -14,6 +14,10 @@
 void TOnChatView::forget_line(TOnChatEntry& e) {
     auto* L = e.line.get();
     auto* R = e.row.get();
+    if (e.estimated) {
+        e.estimated = false;
+        --Festimated_;
+    }
     if (FCurrentLineInfo == L) FCurrentLineInfo = nullptr;
     if (FSelectedLineInfo == L) FSelectedLineInfo = nullptr;
     if (BottomInfoLininfo == L) hide_bottom_notify(L);
@@ -79,6 +83,7 @@ void TOnChatView::delete_lines(int AFirstLine, int ACount, bool Arefresh) {
         tops_.erase(tops_.begin() + AFirstLine, tops_.begin() + last + 1);
     else
         tops_stale_ = true;
+    Fonly_inserts_ = false;
     if (AFirstLine < LineCount()) {
         Fstale_from_ = std::min(Fstale_from_, AFirstLine);
         renumber_from_ = renumber_from_ < 0 ? AFirstLine : std::min(renumber_from_, AFirstLine);
@@ -204,8 +209,20 @@ void TOnChatView::add_component(QWidget* AValue) {
 
 void TOnChatView::assign_component(TNYChatLineInfo* Alineinfo, QWidget* AValue) {
     if (Alineinfo == nullptr) return;
-    if (FSelectedUserCompLineInfo != nullptr) FSelectedUserCompLineInfo->UserComponent = nullptr;
+    // The rows that gain or lose the control are measured again.
+    auto remeasure = [this](TNYChatLineInfo* L) {
+        renumber();
+        if (auto* e = entry(L->LineNo); e != nullptr && e->line.get() == L) {
+            e->dirty = true;
+            dirty_from_ = std::min(dirty_from_, L->LineNo);
+        }
+    };
+    if (FSelectedUserCompLineInfo != nullptr) {
+        FSelectedUserCompLineInfo->UserComponent = nullptr;
+        remeasure(FSelectedUserCompLineInfo);
+    }
     Alineinfo->UserComponent = AValue;
+    remeasure(Alineinfo);
     if (AValue != nullptr) {
         FSelectedUserCompLineInfo = Alineinfo;
     } else {
@@ -244,6 +261,7 @@ void TOnChatView::ChangeVisibleDrawInfo(TNYChatLineInfo* Alineinfo, int) {
     }
     dirty_from_ = std::min(dirty_from_, Alineinfo->LineNo + 1);
     Fstale_from_ = std::min(Fstale_from_, Alineinfo->LineNo + 1);
+    Fonly_inserts_ = false;
     // The hidden rows take no room; the later days shift up or down by the day's height
     // without being measured again.
     apply_format(rf_None, rvfkFull);

@@ -243,25 +243,58 @@ QSize TOnChatView::calc_text_size(const QString& text) {
     return {w + metrics_->text_width(FCurFont, plain), h};
 }
 
+// Whether a link marker starts at text[i], as has_url finds them (ASCII letters in any case).
+static bool url_marker_at(QStringView text, qsizetype i) {
+    static constexpr QLatin1StringView kMarkers[] = {
+        QLatin1StringView("www."), QLatin1StringView("youtu.be"), QLatin1StringView("bit.ly"),
+        QLatin1StringView("http://"), QLatin1StringView("https://")};
+    auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+    const char16_t c = lower(text[i].unicode());
+    if (c != u'w' && c != u'y' && c != u'b' && c != u'h') return false;
+    for (const auto& m : kMarkers) {
+        if (m.size() > text.size() - i || char16_t(m[0].unicode()) != c) continue;
+        qsizetype k = 1;
+        while (k < m.size() && lower(text[i + k].unicode()) == char16_t(m[k].unicode())) ++k;
+        if (k == m.size()) return true;
+    }
+    return false;
+}
+
+// One pass over the text (this runs for every added line): rows end at CR LF, CR or LF, words
+// end after a space, which they keep.
 void TOnChatView::ExtractUrlPos(const QString& Atext, TNYChatLineInfo* Aline) const {
-    if (Atext.trimmed().isEmpty() || Aline == nullptr) return;
-    const QStringList lines = source_lines(Atext);
-    for (int row = 0; row < lines.size(); ++row) {
-        if (!VazuViri && row > MaxMultiTextLine + 1) break;
-        const QString& line = lines.at(row);
-        int col = 0;
-        while (col < line.size()) {
-            int end = line.indexOf(u' ', col);
-            end = end < 0 ? static_cast<int>(line.size()) : end + 1;
-            const QString word = line.mid(col, end - col);
-            if (has_url(word) > 0) {
-                Aline->UrlPosList.push_back({row, col + 1, static_cast<int>(word.size()), word});
-                if (Aline->open_graphic.og_url == QLatin1String("NO"))
-                    Aline->open_graphic.og_url = word.trimmed();
-            }
-            col = end;
+    if (Aline == nullptr) return;
+    const QStringView text(Atext);
+    const qsizetype n = text.size();
+    int row = 0;
+    qsizetype row_start = 0, word_start = 0;
+    bool marked = false;
+    auto close_word = [&](qsizetype end) {
+        if (marked && end > word_start) {
+            const QString w = text.sliced(word_start, end - word_start).toString();
+            Aline->UrlPosList.push_back(
+                {row, static_cast<int>(word_start - row_start) + 1, static_cast<int>(w.size()), w});
+            if (Aline->open_graphic.og_url == QLatin1String("NO"))
+                Aline->open_graphic.og_url = w.trimmed();
+        }
+        marked = false;
+        word_start = end;
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        if (!VazuViri && row > MaxMultiTextLine + 1) return;
+        const char16_t c = text[i].unicode();
+        if (c == u' ') {
+            close_word(i + 1);
+        } else if (c == u'\r' || c == u'\n') {
+            close_word(i);
+            if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n') ++i;
+            ++row;
+            row_start = word_start = i + 1;
+        } else if (!marked && url_marker_at(text, i)) {
+            marked = true;
         }
     }
+    if (VazuViri || row <= MaxMultiTextLine + 1) close_word(n);
 }
 
 void TOnChatView::add_draw_text(TOnChatEntry& e, const QString& Atext, TNYChatDrawTextKind Akind,
@@ -527,6 +560,7 @@ void TOnChatView::ExtractFindPos(const QString& Atext, TNYChatLineInfo* Aline, i
 
 bool TOnChatView::find_chatData() {
     clear_find_chatdata();
+    measure_all();  // rows waiting for their measure have no runs yet
     bool found = false;
     if (!FindWord.isEmpty()) {
         for (auto& e : entries_) {

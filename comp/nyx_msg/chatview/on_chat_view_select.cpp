@@ -113,6 +113,7 @@ void TOnChatView::SetSelectedLineInfo(TNYChatLineInfo* Aline) {
 void TOnChatView::SelectAll() {
     const int n = LineCount();
     if (n == 0) return;
+    measure_all();  // the selected text is read from the rows' runs
     Selection = true;
     SelStartNo = std::min(insert_index, n - 1);
     SelEndNo = n - 1;

@@ -42,6 +42,8 @@ void TOnChatView::SortLines(bool Arefresh, int Aorder) {
         QString first, second;
         int index;
     };
+    renumber();  // the deferred moves go by index: they are applied before the order changes
+    Fonly_inserts_ = false;
     if (Aorder >= 0 && Aorder <= 2) {
         std::vector<Key> keys;
         keys.reserve(entries_.size());

@@ -1,0 +1,139 @@
+// Older lines inserted above a long transcript: measured only when they come into the band,
+// and placed where a layout of the whole transcript puts them.
+#include <gtest/gtest.h>
+
+#include <QWheelEvent>
+
+#include "chat_view_fixture.h"
+
+namespace {
+
+class CountingMetrics final : public TOnChatMetrics {
+public:
+    explicit CountingMetrics(int* calls) : calls_(calls) {}
+    int text_width(const TOnChatRunFont&, const QString& text) override {
+        ++*calls_;
+        return 7 * static_cast<int>(text.size());
+    }
+    int text_height(const TOnChatRunFont& font) override { return font.size + 4; }
+
+private:
+    int* calls_;
+};
+
+// Each line its own group (two senders in turn, a minute each), of one to four rows.
+TNYChatLineData older_line(int i) {
+    return ViewFixture::line(i % 2 ? QStringLiteral("ann") : QStringLiteral("bob"),
+                             QString::number(100 + i));
+}
+QString older_text(int i) {
+    return QStringLiteral("line %1 ").arg(i) + QString((i * 37) % 200, u'w') +
+           (i % 5 == 0 ? QStringLiteral(" http://x.org/%1").arg(i) : QString());
+}
+
+void wheel(TOnChatView& view, int delta) {
+    QWheelEvent e(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, delta), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&view, &e);
+}
+
+}  // namespace
+
+TEST(ChatInsert, OlderLinesWaitForTheBandAndLandWhereAWholeLayoutPutsThem) {
+    int calls = 0;
+    ViewFixture lazy(500, 300), whole(500, 300);
+    lazy.view->set_metrics(std::make_unique<CountingMetrics>(&calls));
+    for (auto* f : {&lazy, &whole}) {
+        f->view->OpenGraphicUse = false;
+        for (const char* id : {"ann", "bob"}) f->user(id);
+    }
+    for (int i = 0; i < 300; ++i) whole.view->add_text(older_line(i), older_text(i), false);
+    whole.view->GotoBottom();
+    for (int i = 100; i < 300; ++i) lazy.view->add_text(older_line(i), older_text(i), false);
+    lazy.view->GotoBottom();
+
+    // Newest first, each at the top: the view shows the same band and measures nothing.
+    const int before = calls;
+    lazy.view->insert_index = 0;
+    for (int i = 99; i >= 0; --i) lazy.view->add_text(older_line(i), older_text(i), true);
+    lazy.view->format_after_insert_view();
+    EXPECT_EQ(calls, before);
+    ASSERT_EQ(lazy.view->LineCount(), 300);
+    for (int i = 0; i < 300; i += 37) {
+        EXPECT_EQ(lazy.view->GetChatLineInfo(i)->LineNo, i);
+        EXPECT_EQ(lazy.view->GetChatDrawLineInfo(i)->DrawNo, i);
+    }
+    // The old rows moved down by what the older lines take so far.
+    const auto* first_old = lazy.view->GetChatDrawLineInfo(100);
+    EXPECT_GT(first_old->CtrlTop, 100 * 14);
+    EXPECT_EQ(lazy.view->GetChatDrawLineInfo(299)->CtrlTop - first_old->CtrlTop,
+              whole.view->GetChatDrawLineInfo(299)->CtrlTop -
+                  whole.view->GetChatDrawLineInfo(100)->CtrlTop);
+
+    // Wheeling up from the first old line: the older rows are measured as they come in and
+    // the old line moves on the screen as far as the wheel moves a measured view.
+    auto screen_top = [](TOnChatView& v, int i) {
+        return v.GetChatDrawLineInfo(i)->CtrlTop - v.get_vert_pos();
+    };
+    for (auto* f : {&lazy, &whole}) f->view->ScrollTo(f->view->GetChatDrawLineInfo(100)->CtrlTop);
+    const int lazy_from = screen_top(*lazy.view, 100), whole_from = screen_top(*whole.view, 100);
+    for (auto* f : {&lazy, &whole}) wheel(*f->view, 120);
+    EXPECT_GT(calls, before);
+    EXPECT_NEAR(screen_top(*lazy.view, 100) - lazy_from, screen_top(*whole.view, 100) - whole_from,
+                lazy.view->small_step() - 1);
+
+    // Through the whole transcript from the top: every row as the whole layout has it.
+    lazy.view->GotoTop();
+    for (int y = 0; y < lazy.view->LastBaseline(); y += 150) lazy.view->ScrollTo(y);
+    ASSERT_EQ(lazy.view->LastBaseline(), whole.view->LastBaseline());
+    for (int i = 0; i < 300; ++i) {
+        const auto* a = lazy.view->GetChatDrawLineInfo(i);
+        const auto* b = whole.view->GetChatDrawLineInfo(i);
+        ASSERT_EQ(a->CtrlTop, b->CtrlTop) << i;
+        ASSERT_EQ(a->CtrlHeight, b->CtrlHeight) << i;
+        ASSERT_EQ(a->ChatLines.size(), b->ChatLines.size()) << i;
+        for (size_t r = 0; r < a->ChatLines.size(); ++r)
+            ASSERT_EQ(a->ChatLines[r].Top, b->ChatLines[r].Top) << i << " " << r;
+        ASSERT_EQ(lazy.view->GetLinkinfo(i)->size(), whole.view->GetLinkinfo(i)->size()) << i;
+    }
+}
+
+TEST(ChatInsert, RowLookUpsAgreeWithTheRowsFromAnyBand) {
+    ViewFixture f(500, 300);
+    f.view->OpenGraphicUse = false;
+    for (int i = 0; i < 400; ++i) f.view->add_text(older_line(i), older_text(i), false);
+    f.view->GotoBottom();
+    // The last row whose top is at or above y, read row by row.
+    auto expected = [&](int y) {
+        int found = 0;
+        for (int i = 0; i < f.view->LineCount(); ++i)
+            if (f.view->GetChatDrawLineInfo(i)->CtrlTop <= y) found = i;
+        return found;
+    };
+    const int end = f.view->LastBaseline();
+    for (int band : {0, end / 3, end / 2, end - 300}) {
+        f.view->ScrollTo(band);
+        for (int y = 0; y < end; y += 97) {
+            const auto* first = f.view->GetChatDrawLineInfo(0);
+            if (first->IsCtrlBounds(y)) continue;  // the first row answers for itself
+            ASSERT_EQ(f.view->GetDrawLineNo(y, 2), expected(y)) << band << " " << y;
+        }
+    }
+}
+
+TEST(ChatInsert, SearchAndSelectAllReachRowsNotShownYet) {
+    ViewFixture f(500, 300);
+    f.view->OpenGraphicUse = false;
+    for (int i = 100; i < 200; ++i) f.view->add_text(older_line(i), older_text(i), false);
+    f.view->GotoBottom();
+    f.view->insert_index = 0;
+    for (int i = 99; i >= 0; --i) f.view->add_text(older_line(i), older_text(i), true);
+    f.view->format_after_insert_view();
+    f.view->FindWord = QStringLiteral("line 3 ");
+    EXPECT_TRUE(f.view->find_chatData());
+    EXPECT_FALSE(f.view->GetChatDrawLineInfo(3)->ChatLines.empty());
+    f.view->SelectAll();
+    const QString all = f.view->SelectedText();
+    EXPECT_TRUE(all.contains(QStringLiteral("] line 0 ")) &&
+                all.contains(QStringLiteral("] line 99 ")));
+}
