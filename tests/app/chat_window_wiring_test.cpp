@@ -57,6 +57,11 @@ protected:
             TNY_registry_lock lock;
             self_contacts_item().user_id = "kim";
         }
+        // Known users: a line of theirs asks the person server for nobody.
+        auto* kim = new TNY_contacts_item();
+        kim->user_id = "kim";
+        kim->user_name = "Kim";
+        register_contacts_item(kim, false);
         auto* lee = new TNY_contacts_item();
         lee->user_id = "lee";
         lee->user_name = "Lee Jun";
