@@ -3,6 +3,7 @@
 #include "app/chat_window_wiring.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QThreadPool>
@@ -21,9 +22,12 @@
 #include "dispatch/arrival.h"
 #include "dispatch/presence_updates.h"
 #include "forms/common_form.h"
+#include "forms/form_list.h"
 #include "forms/on_chat_rich_edit.h"
 #include "main/main_badges.h"
 #include "main/main_form.h"
+#include "main/main_login.h"
+#include "main/own_state.h"
 #include "main_context/main_context.h"
 #include "messages/ns_server_cmds.h"
 #include "messages/window_calls.h"
@@ -82,6 +86,10 @@ void repaint_pickers() {
 void repaint_buddy_list() {
     if (TNY_trees_context* trees = main_context().trees)
         if (trees->calls.buddy.repaint) trees->calls.buddy.repaint();
+}
+
+QString user_names_of_ids(const QString& ids) {
+    return get_user_names_of_ids(0, ids, u'|', false, {}, 0);
 }
 
 void register_ids(const QString& ids) {
@@ -151,9 +159,7 @@ void fill_main_calls(TNY_main_form_calls& m, const QPointer<TFM_main>& form) {
             search->PL_search_ps(6005, true, 0, panel != nullptr, {nullptr, panel}, upict_chat_item,
                                  {}, ids);
     };
-    m.get_username = [](const QString& ids) {
-        return get_user_names_of_ids(0, ids, u'|', false, {}, 0);
-    };
+    m.get_username = user_names_of_ids;
     m.get_recv_line_key = [](TNY_chat_room_item* room) {
         TNY_ns_packet_object* ns = ns_client();
         return ns && room ? get_recv_line_key(*ns, room->room_key()) : QString();
@@ -256,6 +262,29 @@ void fill_picture_calls(const QPointer<TFM_main>& form) {
     });
 }
 
+// The room model's window calls that the main window answers.
+void fill_room_model_calls(const QPointer<TFM_main>& form) {
+    TNY_room_window_calls r = room_window_calls();
+    r.find_form = [](const QString& key) -> TNY_form* {
+        TNY_form_list* list = form_list();
+        return list ? list->find_form(key) : nullptr;
+    };
+    r.repaint_chat_trees = [] {
+        if (TNY_chat_tab* tab = main_chat_tab())
+            for (TOnTreeviewWidget* tree :
+                 {tab->TR_chat_list, tab->TR_open_chat_list, tab->TR_agile_chat_list})
+                if (tree) tree->update();
+    };
+    r.user_names = user_names_of_ids;
+    set_room_window_calls(r);
+    TNY_own_state_calls own;
+    own.clear_offline_login = [form] {
+        if (form && form->login().CB_offline_login)
+            form->login().CB_offline_login->setChecked(false);
+    };
+    set_own_state_calls(own);
+}
+
 }  // namespace
 
 void install_chat_window_wiring(TFM_main& window) {
@@ -268,12 +297,19 @@ void install_chat_window_wiring(TFM_main& window) {
     fill_picker_calls(picker);
     set_select_user_calls(picker);
     fill_picture_calls(form);
+    fill_room_model_calls(form);
 }
 
 void release_chat_window_wiring() {
     if (TNY_dadi_get_picture_queue* queue = picture_queue()) queue->SetOnAfterDoRun({});
     set_buddy_picture_requester({});
     picture_view().calls = {};
+    TNY_room_window_calls rooms = room_window_calls();
+    rooms.find_form = nullptr;
+    rooms.repaint_chat_trees = nullptr;
+    rooms.user_names = nullptr;
+    set_room_window_calls(rooms);
+    set_own_state_calls({});
     TNY_select_user_calls picker = select_user_calls();
     const auto memo = picker.show_send_msg_form;
     const auto memo_focus = picker.focus_send_msg_content;

@@ -137,6 +137,8 @@ TEST_F(ChatWindowWiring, LinesTheNsPeerRecallsOrDeletesChangeTheOpenRoomWindow) 
     TNY_chat_room_item* room = chat_room_list_main().create_room_item(utnck_none, row, 0, false,
                                                                       false, false, false, true);
     ASSERT_NE(room, nullptr);
+    // A room row without member names is named from the registry.
+    EXPECT_EQ(room->Froom_members, "Lee Jun");
     ASSERT_NE(PL_show_chat_form(room, false, ucom_plain, nullptr, {}, {}, false, {}), nullptr);
     TFM_chat* chat = chat_window_of(room);
     ASSERT_NE(chat, nullptr);
