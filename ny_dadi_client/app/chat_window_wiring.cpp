@@ -25,6 +25,7 @@
 #include "forms/form_list.h"
 #include "forms/on_chat_rich_edit.h"
 #include "main/main_badges.h"
+#include "main/main_close.h"
 #include "main/main_form.h"
 #include "main/main_login.h"
 #include "main/own_state.h"
@@ -47,6 +48,7 @@
 #include "views/chat_tab.h"
 #include "web/hint_windows.h"
 #include "web/picture_queue.h"
+#include "web/web_launchers.h"
 
 namespace {
 
@@ -283,6 +285,15 @@ void fill_room_model_calls(const QPointer<TFM_main>& form) {
             form->login().CB_offline_login->setChecked(false);
     };
     set_own_state_calls(own);
+    if (!form) return;
+    // The close's notice while old logs are deleted, and the web layer's temporary files.
+    TNY_main_close_calls& close = form->closing().calls;
+    close.hint_animate = [form](const QString& text) {
+        display_hint_animate(form, text, {}, 60000, kBusyFrameCount,
+                             QLatin1String(kBusyFramePrefix));
+    };
+    close.hide_hint_animate = [] { hide_hint(true); };
+    close.delete_web_temp_files = [] { delete_temp_files(); };
 }
 
 }  // namespace
