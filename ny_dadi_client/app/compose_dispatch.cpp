@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "app/chat_window_wiring.h"
 #include "app/compose_ns_connection.h"
 #include "app/inout_box_wiring.h"
 #include "app/main_badges_wiring.h"
@@ -180,6 +181,7 @@ void compose_main_dispatch(TFM_main& window) {
     install_dialog_calls(form);
     install_arrival_calls(form);
     install_memo_window_calls();
+    install_chat_window_wiring(window);
     install_inout_box_calls();
     install_json_cmd_rows();
     compose_main_badges(window);
@@ -212,6 +214,7 @@ void release_main_dispatch() {
     set_dialog_calls({});
     set_arrival_calls({});
     release_memo_window_calls();
+    release_chat_window_wiring();
     set_setup_calls({});
     if (TNY_ns_packet_object* ns = ns_client()) {
         ns->CallbackErrorEvent = nullptr;

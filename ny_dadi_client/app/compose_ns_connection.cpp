@@ -33,6 +33,7 @@
 #include "main_context/main_context.h"
 #include "messages/ns_server_cmds.h"
 #include "model/buddy_treeview.h"
+#include "msgbox/view_kinds.h"
 #include "ns/ns_client.h"
 #include "rows/buddy_row.h"
 #include "rows/row_frame.h"
@@ -40,6 +41,7 @@
 #include "trees/person_search.h"
 #include "trees/tree_calls.h"
 #include "views/chat_tab.h"
+#include "web/popup_alerts.h"
 #include "web/web_launchers.h"
 
 namespace {
@@ -240,7 +242,8 @@ void fill_connection_calls(TNY_ns_connection_calls& c, const QPointer<TFM_main>&
     c.form_closing = [] { return is_program_close(); };
 }
 
-void fill_presence_calls(TNY_presence_calls& p, TNY_trees_context& trees) {
+void fill_presence_calls(TNY_presence_calls& p, TNY_trees_context& trees,
+                         const QPointer<TFM_main>& form) {
     p.change_self_state = change_self_state;
     p.buddy_view = [&trees] { return trees.buddy_view; };
     p.refresh_current_treeview = [&trees](const QString&) {
@@ -259,6 +262,12 @@ void fill_presence_calls(TNY_presence_calls& p, TNY_trees_context& trees) {
     p.chat_tab_visible_senders = [] {
         TNY_chat_tab* tab = main_chat_tab();
         return tab ? tab->visible_senders() : QStringList();
+    };
+    p.change_state_select_view_pickers = change_state_select_view_pickers;
+    // The connect alert on the main window's popup.
+    p.alert_normal = [form](const QString& title, const QString& text, TNY_contacts_item* user) {
+        if (auto* popup = form ? form->findChild<TOnNyPopup*>() : nullptr)
+            alert_normal(popup, title, text, user);
     };
     p.repaint_chat_tab = [] {
         if (TNY_chat_tab* tab = main_chat_tab()) tab->VIEW_chat->refresh_validate(0);
@@ -279,7 +288,7 @@ void compose_ns_connection(TFM_main& window) {
     g_owned.presence = std::make_unique<TNY_main_presence_view>();
     g_owned.handlers = std::make_unique<TNY_change_handlers>();
     fill_connection_calls(g_owned.connection->calls, form, *trees);
-    fill_presence_calls(g_owned.presence->calls, *trees);
+    fill_presence_calls(g_owned.presence->calls, *trees, form);
     TNY_change_handler_calls& h = g_owned.handlers->calls;
     TNY_person_search* search = g_owned.search.get();
     h.search_profiles = [search](const QString& ids) {

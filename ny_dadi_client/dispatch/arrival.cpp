@@ -198,6 +198,13 @@ bool PL_recieved_sb_chat_data(const TNY_dadi_buffer& data) {
     if (!ns) return false;
     TNY_chat_room_item* room = nullptr;
     const TNY_info_chat_record r = recieved_sb_chat_data(*ns, data, room, nullptr);
+    return PL_alert_sb_chat_record(r, room);
+}
+
+bool PL_alert_sb_chat_record(const TNY_info_chat_record& r, TNY_chat_room_item* room) {
+    const auto c = config();
+    TNY_ns_packet_object* ns = ns_client();
+    if (!ns) return false;
     if (r.remote_kind >= 1 && r.remote_kind <= 3 && c->Env_use_block_chat) {
         answer_remote(*ns, r, room);
         return false;

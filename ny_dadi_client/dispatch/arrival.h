@@ -113,6 +113,9 @@ void set_arrival_calls(const TNY_arrival_calls& calls);
 
 // True when a room was found and its popup step ran.
 bool PL_recieved_sb_chat_data(const TNY_dadi_buffer& data);
+// The popup and remote-PC answer of a handled chat record (also for one replayed after its
+// room's handler waited).
+bool PL_alert_sb_chat_record(const TNY_info_chat_record& r, TNY_chat_room_item* room);
 void PL_recieved_ns_send_msg(const QByteArray& packet, bool left_msg);
 void PL_recieved_ns_confirm_msg(const QByteArray& packet, bool left_msg);
 // "CHAT_LIST_PIN".
