@@ -49,7 +49,7 @@ QByteArray page_after(const QByteArray& sql) {
     return out + "</rows>";
 }
 
-// A fresh data folder with one room, for one measured run.
+// A fresh data folder with one room and its cache files, for one measured run.
 struct TRoomFolder {
     QTemporaryDir dir;
     TNY_chat_room_list list;
@@ -64,6 +64,11 @@ struct TRoomFolder {
         row.AddString("room_key", "room1");
         row.AddString("room_entry_ids", "me|kim|");
         room = list.create_room_item(utnck_none, row, 0, false, false, false, false, true);
+        // The room's two cache files exist with their tables before either run writes them.
+        room->connect_database();
+        room->connect_database_collect();
+        room->disconnect_database();
+        room->disconnect_database_collect();
     }
     ~TRoomFolder() {
         list.clear_all_chat_rooms();
@@ -73,19 +78,21 @@ struct TRoomFolder {
     }
 };
 
-void insert_all(const QString& file, const QString& sql, bool collected_only) {
+// The rows stored, so a baseline that wrote nothing shows.
+int insert_all(const QString& file, const QString& sql, bool collected_only) {
     TNY_sqlite_db db;
-    if (!db.open(file, {}, false)) return;
+    if (!db.open(file, {}, false)) return 0;
     db.exec("BEGIN");
     TNY_sqlite_statement st = db.prepare(sql);
+    int rows = 0;
     for (int i = 1; i <= kLines; ++i) {
         if (collected_only && type_of(i) != "R") continue;
         st.reset();
         st.bind(":k", key_of(i));
         st.bind(":t", type_of(i));
-        st.next();
+        if (st.exec()) ++rows;
     }
-    db.exec("COMMIT");
+    return db.exec("COMMIT") ? rows : 0;
 }
 
 void BM_bare_insert(benchmark::State& state) {
@@ -93,21 +100,22 @@ void BM_bare_insert(benchmark::State& state) {
         state.PauseTiming();
         auto folder = std::make_unique<TRoomFolder>();
         state.ResumeTiming();
-        insert_all(folder->room->Fdb_file,
+        int rows = insert_all(folder->room->Fdb_file,
                    "INSERT INTO tbl_chat_line_recv(room_key, line_key, line_num_date, chat_read, "
                    "unread_count, chat_send_id, chat_type, chat_font_size, chat_contents) "
                    "VALUES('room1', :k, :k, 1, 1, 'kim', :t, 12, 'line of the room')",
                    false);
-        insert_all(db_file_paths().chat_search,
+        rows += insert_all(db_file_paths().chat_search,
                    "INSERT INTO tbl_chat_line_srh(room_key, line_key, line_num_date, chat_type, "
                    "chat_send_id, chat_contents) VALUES('room1', :k, :k, :t, 'kim', "
                    "'line of the room')",
                    false);
-        insert_all(folder->room->Fcollect_db_file,
+        rows += insert_all(folder->room->Fcollect_db_file,
                    "INSERT INTO tbl_collect(owner_id, line_key, chat_type, chat_contents) "
                    "VALUES('me', :k, :t, 'line of the room')",
                    true);
         state.PauseTiming();
+        state.counters["rows"] = rows;
         folder.reset();
         state.ResumeTiming();
     }
