@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "config/dadi_config.h"
 #include "core/folders.h"
@@ -39,13 +40,21 @@ QByteArray page_after(const QByteArray& sql) {
     // (a scan from the first line would cost the peer more than the client's whole sync).
     const QString from = after.match(QString::fromUtf8(sql)).captured(1);
     const int first = from.size() == 16 ? from.mid(8).toInt() + 1 : 1;
+    // The rows are written once: the peer stands for a server that answers from its store.
+    static const std::vector<QByteArray> rows = [] {
+        std::vector<QByteArray> all{QByteArray()};
+        for (int i = 1; i <= kLines; ++i)
+            all.push_back(
+                "<row><read_count>1</read_count><unread_count>1</unread_count><line_key>" +
+                key_of(i).toUtf8() + "</line_key><line_num_date>" + key_of(i).toUtf8() +
+                "</line_num_date><chat_send_id>kim</chat_send_id><chat_type>" +
+                type_of(i).toUtf8() +
+                "</chat_type><chat_font_size>12</chat_font_size>"
+                "<chat_contents>line of the room</chat_contents></row>");
+        return all;
+    }();
     QByteArray out = "<rows>";
-    for (int i = first; i < first + kChatSyncPageRows && i <= kLines; ++i)
-        out += "<row><read_count>1</read_count><unread_count>1</unread_count><line_key>" +
-               key_of(i).toUtf8() + "</line_key><line_num_date>" + key_of(i).toUtf8() +
-               "</line_num_date><chat_send_id>kim</chat_send_id><chat_type>" + type_of(i).toUtf8() +
-               "</chat_type><chat_font_size>12</chat_font_size>"
-               "<chat_contents>line of the room</chat_contents></row>";
+    for (int i = first; i < first + kChatSyncPageRows && i <= kLines; ++i) out += rows[size_t(i)];
     return out + "</rows>";
 }
 
@@ -124,6 +133,7 @@ void BM_bare_insert(benchmark::State& state) {
 void BM_sync_from_fetch(benchmark::State& state) {
     TFetchPeerOptions o;
     o.sql_answer = [](const TFetchPeerRequest& r) { return page_after(r.body); };
+    page_after({});  // the peer's rows are built before the clock runs
     TFetchPeer peer(o);
     update_config([&](TNY_dadi_config& c) {
         c.Env_fetch_ip = "127.0.0.1";

@@ -239,6 +239,10 @@ TNY_sqlite_db::~TNY_sqlite_db() {
 }
 
 bool TNY_sqlite_db::open(const QString& path, const QByteArray& key, bool create, int busy_ms) {
+    // The engine's memory counters are never read, and keeping them takes a process-wide lock on
+    // every allocation of every connection. Set before the engine starts (the first open).
+    static const bool counters_off = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    (void)counters_off;
     close();
     error_.clear();
     error_code_ = 0;
