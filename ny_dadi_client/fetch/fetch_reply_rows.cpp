@@ -83,7 +83,7 @@ public:
     }
     void start(const QString& tag, int depth, bool empty) override {
         static const QString kEmpty = QStringLiteral("empty");
-        const QString name = lower_name(tag);
+        const QString name = lower(tag);
         TOpen open{QString(), -1};
         if (name == QLatin1String("row")) {
             cells_.clear();
@@ -103,7 +103,7 @@ public:
     }
     void end(const QString& tag) override {
         if (!open_.empty()) open_.pop_back();
-        if (in_row_ && lower_name(tag) == QLatin1String("row")) close_row();
+        if (in_row_ && lower(tag) == QLatin1String("row")) close_row();
     }
 
 private:
@@ -112,6 +112,15 @@ private:
         QString name;
         int generation;
     };
+    // The scanner hands out one shared text per element name, so a name seen before is known
+    // by its text's address (the kept copy holds that text, so the address is never reused).
+    QString lower(const QString& tag) {
+        for (const auto& [raw, name] : lowered_)
+            if (raw.constData() == tag.constData() && raw.size() == tag.size()) return name;
+        QString name = lower_name(tag);
+        if (lowered_.size() < 32) lowered_.emplace_back(tag, name);
+        return name;
+    }
     void close_row() {
         in_row_ = false;
         row_(cells_);
@@ -122,6 +131,7 @@ private:
     const std::function<void(const TNY_xml_row_slots&)>& row_;
     TNY_xml_row_slots cells_;
     std::vector<TOpen> open_;
+    std::vector<std::pair<QString, QString>> lowered_;
     int generation_ = 0;
     int rows_ = 0;
     bool in_row_ = false;

@@ -43,12 +43,9 @@ TEST(FetchReplyRows, SlotsTakeTheLastTextOfEachChildInStartOrder) {
     // Names in lower case; an empty tag reads "empty", "null" reads empty; a reference decoded
     // by the scanner and then "&amp;" turned back into "&"; the later b wins with its position;
     // a grandchild is no slot and the text after it is the element's text.
-    EXPECT_EQ(rows[0].values, (TValues{{"a", "1"},
-                                       {"b", "new"},
-                                       {"c", "empty"},
-                                       {"d", ""},
-                                       {"e", "u"},
-                                       {"f", "x&y"}}));
+    EXPECT_EQ(
+        rows[0].values,
+        (TValues{{"a", "1"}, {"b", "new"}, {"c", "empty"}, {"d", ""}, {"e", "u"}, {"f", "x&y"}}));
     EXPECT_EQ(rows[0].positions, (std::vector<int>{0, 6, 1, 2, 5, 3, -1}));
     // A row never keeps the slots of the row before; an empty row has none; a row cut short
     // by the end of the text is not handed on.
@@ -60,9 +57,9 @@ TEST(FetchReplyRows, SlotsStayTheRowsOwnWhenARowOpensInsideACell) {
     // A row opened inside a cell starts a row of its own; the cell's later text is not put
     // into it.
     int count = 0;
-    const auto rows = read_rows(
-        QStringLiteral("<rows><row><a>x<row><b>1</b></row>late</a></row></rows>"), {"a", "b"},
-        &count);
+    const auto rows =
+        read_rows(QStringLiteral("<rows><row><a>x<row><b>1</b></row>late</a></row></rows>"),
+                  {"a", "b"}, &count);
     ASSERT_EQ(count, 1);
     EXPECT_EQ(rows[0].values, (TValues{{"b", "1"}}));
 }
