@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "config/dadi_config.h"
 #include "core/folders.h"
@@ -39,17 +40,25 @@ QByteArray page_after(const QByteArray& sql) {
     // (a scan from the first line would cost the peer more than the client's whole sync).
     const QString from = after.match(QString::fromUtf8(sql)).captured(1);
     const int first = from.size() == 16 ? from.mid(8).toInt() + 1 : 1;
+    // The rows are written once: the peer stands for a server that answers from its store.
+    static const std::vector<QByteArray> rows = [] {
+        std::vector<QByteArray> all{QByteArray()};
+        for (int i = 1; i <= kLines; ++i)
+            all.push_back(
+                "<row><read_count>1</read_count><unread_count>1</unread_count><line_key>" +
+                key_of(i).toUtf8() + "</line_key><line_num_date>" + key_of(i).toUtf8() +
+                "</line_num_date><chat_send_id>kim</chat_send_id><chat_type>" +
+                type_of(i).toUtf8() +
+                "</chat_type><chat_font_size>12</chat_font_size>"
+                "<chat_contents>line of the room</chat_contents></row>");
+        return all;
+    }();
     QByteArray out = "<rows>";
-    for (int i = first; i < first + kChatSyncPageRows && i <= kLines; ++i)
-        out += "<row><read_count>1</read_count><unread_count>1</unread_count><line_key>" +
-               key_of(i).toUtf8() + "</line_key><line_num_date>" + key_of(i).toUtf8() +
-               "</line_num_date><chat_send_id>kim</chat_send_id><chat_type>" + type_of(i).toUtf8() +
-               "</chat_type><chat_font_size>12</chat_font_size>"
-               "<chat_contents>line of the room</chat_contents></row>";
+    for (int i = first; i < first + kChatSyncPageRows && i <= kLines; ++i) out += rows[size_t(i)];
     return out + "</rows>";
 }
 
-// A fresh data folder with one room, for one measured run.
+// A fresh data folder with one room and its cache files, for one measured run.
 struct TRoomFolder {
     QTemporaryDir dir;
     TNY_chat_room_list list;
@@ -64,6 +73,11 @@ struct TRoomFolder {
         row.AddString("room_key", "room1");
         row.AddString("room_entry_ids", "me|kim|");
         room = list.create_room_item(utnck_none, row, 0, false, false, false, false, true);
+        // The room's two cache files exist with their tables before either run writes them.
+        room->connect_database();
+        room->connect_database_collect();
+        room->disconnect_database();
+        room->disconnect_database_collect();
     }
     ~TRoomFolder() {
         list.clear_all_chat_rooms();
@@ -73,41 +87,65 @@ struct TRoomFolder {
     }
 };
 
-void insert_all(const QString& file, const QString& sql, bool collected_only) {
-    TNY_sqlite_db db;
-    if (!db.open(file, {}, false)) return;
+// The lines' keys and types, made before the clock runs: the loop only inserts.
+const std::vector<std::pair<QString, QString>>& line_keys() {
+    static const std::vector<std::pair<QString, QString>> keys = [] {
+        std::vector<std::pair<QString, QString>> all{{}};
+        for (int i = 1; i <= kLines; ++i) all.emplace_back(key_of(i), type_of(i));
+        return all;
+    }();
+    return keys;
+}
+
+// The rows stored, so a baseline that wrote nothing shows. The caller closes db after the
+// clock stops, as the sync's connections stay open after it.
+int insert_all(TNY_sqlite_db& db, const QString& file, const QString& sql, bool collected_only) {
+    if (!db.open(file, {}, false)) return 0;
+    // The sync's own connection settings: no wait for the disk at the commit, no checkpoint.
+    db.exec("PRAGMA synchronous=NORMAL");
+    db.exec("PRAGMA wal_autocheckpoint=0");
     db.exec("BEGIN");
     TNY_sqlite_statement st = db.prepare(sql);
+    int rows = 0;
     for (int i = 1; i <= kLines; ++i) {
-        if (collected_only && type_of(i) != "R") continue;
+        const auto& [key, type] = line_keys()[size_t(i)];
+        if (collected_only && type != QLatin1String("R")) continue;
         st.reset();
-        st.bind(":k", key_of(i));
-        st.bind(":t", type_of(i));
-        st.next();
+        st.bind(":k", key);
+        st.bind(":t", type);
+        if (st.exec()) ++rows;
     }
-    db.exec("COMMIT");
+    return db.exec("COMMIT") ? rows : 0;
 }
 
 void BM_bare_insert(benchmark::State& state) {
+    line_keys();
     for (auto _ : state) {
         state.PauseTiming();
         auto folder = std::make_unique<TRoomFolder>();
         state.ResumeTiming();
-        insert_all(folder->room->Fdb_file,
-                   "INSERT INTO tbl_chat_line_recv(room_key, line_key, line_num_date, chat_read, "
-                   "unread_count, chat_send_id, chat_type, chat_font_size, chat_contents) "
-                   "VALUES('room1', :k, :k, 1, 1, 'kim', :t, 12, 'line of the room')",
-                   false);
-        insert_all(db_file_paths().chat_search,
-                   "INSERT INTO tbl_chat_line_srh(room_key, line_key, line_num_date, chat_type, "
-                   "chat_send_id, chat_contents) VALUES('room1', :k, :k, :t, 'kim', "
-                   "'line of the room')",
-                   false);
-        insert_all(folder->room->Fcollect_db_file,
-                   "INSERT INTO tbl_collect(owner_id, line_key, chat_type, chat_contents) "
-                   "VALUES('me', :k, :t, 'line of the room')",
-                   true);
+        TNY_sqlite_db line, search, collect;
+        int rows = insert_all(
+            line, folder->room->Fdb_file,
+            "INSERT INTO tbl_chat_line_recv(room_key, line_key, line_num_date, chat_read, "
+            "unread_count, chat_send_id, chat_type, chat_font_size, chat_contents) "
+            "VALUES('room1', :k, :k, 1, 1, 'kim', :t, 12, 'line of the room')",
+            false);
+        rows += insert_all(
+            search, db_file_paths().chat_search,
+            "INSERT INTO tbl_chat_line_srh(room_key, line_key, line_num_date, chat_type, "
+            "chat_send_id, chat_contents) VALUES('room1', :k, :k, :t, 'kim', "
+            "'line of the room')",
+            false);
+        rows += insert_all(collect, folder->room->Fcollect_db_file,
+                           "INSERT INTO tbl_collect(owner_id, line_key, chat_type, chat_contents) "
+                           "VALUES('me', :k, :t, 'line of the room')",
+                           true);
         state.PauseTiming();
+        state.counters["rows"] = rows;
+        line.close();
+        search.close();
+        collect.close();
         folder.reset();
         state.ResumeTiming();
     }
@@ -116,6 +154,7 @@ void BM_bare_insert(benchmark::State& state) {
 void BM_sync_from_fetch(benchmark::State& state) {
     TFetchPeerOptions o;
     o.sql_answer = [](const TFetchPeerRequest& r) { return page_after(r.body); };
+    page_after({});  // the peer's rows are built before the clock runs
     TFetchPeer peer(o);
     update_config([&](TNY_dadi_config& c) {
         c.Env_fetch_ip = "127.0.0.1";

@@ -10,6 +10,7 @@
 #include "fetch/fetch_jobs.h"
 #include "fetch/fetch_reply_rows.h"
 #include "fetch/sql_dialects.h"
+#include "localdb/chat_room_db.h"
 #include "localdb/db_files.h"
 #include "model/chat_line_record.h"
 #include "model/chat_room_item.h"
@@ -70,15 +71,11 @@ public:
     explicit TPageBatch(TNY_chat_room_item& room) : room_(room), working_(room.Fsync_dml_working) {
         room_.Fsync_dml_working = true;
         room_open_ = room_.batch_cache_writes(true);
-        TNY_db_session s(chat_search_connection());
-        TNY_sqlite_statement* begin = s ? s.kept("BEGIN") : nullptr;
-        search_open_ = begin && begin->exec();
+        search_open_ = db_page_batch(chat_search_connection(), true);
     }
     ~TPageBatch() {
         if (search_open_) {
-            TNY_db_session s(chat_search_connection());
-            TNY_sqlite_statement* commit = s ? s.kept("COMMIT") : nullptr;
-            if (!commit || !commit->exec())
+            if (!db_page_batch(chat_search_connection(), false))
                 add_log(QStringLiteral("[splite_chat_search] The search index did not commit."), 1);
         }
         if (room_open_ && !room_.batch_cache_writes(false))

@@ -6,14 +6,24 @@
 #include "platform/ansi_codec.h"
 #include "platform/event_wait.h"
 
+const TNY_xml_row_slots::TSlot* TNY_xml_row_slots::find(const QString& name) const {
+    for (const TSlot& slot : slots_)
+        if (slot.name == name) return &slot;
+    return nullptr;
+}
+
 QString TNY_xml_row_slots::value(const QString& name) const {
-    const auto it = slots_.constFind(name);
-    return it == slots_.constEnd() ? QString() : it->second;
+    const TSlot* slot = find(name);
+    return slot ? slot->text : QString();
+}
+
+bool TNY_xml_row_slots::has(const QString& name) const {
+    return find(name) != nullptr;
 }
 
 int TNY_xml_row_slots::position(const QString& name) const {
-    const auto it = slots_.constFind(name);
-    return it == slots_.constEnd() ? -1 : it->first;
+    const TSlot* slot = find(name);
+    return slot ? slot->position : -1;
 }
 
 QString TNY_xml_row_slots::later_of(const QString& a, const QString& b) const {
@@ -26,7 +36,16 @@ void TNY_xml_row_slots::clear() {
 }
 
 void TNY_xml_row_slots::set(const QString& name, const QString& text) {
-    slots_.insert(name, {next_++, text});
+    if (TSlot* slot = const_cast<TSlot*>(find(name))) {
+        slot->text = text;
+        slot->position = next_++;
+    } else {
+        slots_.push_back({name, text, next_++});
+    }
+}
+
+void TNY_xml_row_slots::set_text(const QString& name, const QString& text) {
+    if (TSlot* slot = const_cast<TSlot*>(find(name))) slot->text = text;
 }
 
 namespace {
@@ -40,36 +59,93 @@ QString lower_name(const QString& name) {
     return name;
 }
 
+// The content as an item's GetContent gives it: "&amp;" back to "&".
+QString item_content(const QString& stored) {
+    if (!stored.contains(QLatin1Char('&'))) return stored;
+    QString out = stored;
+    out.replace(QLatin1String("&amp;"), QLatin1String("&"));
+    return out;
+}
+
+// Rows straight from the scan, no item list: a row starts at a "row" element and is handed on
+// at the next "row" end tag; the elements one level below it fill the slots, in the order they
+// start, with the last text part each holds.
+class TRowSink final : public TNY_xml_part_sink {
+public:
+    TRowSink(TNY_fetch_packet_object& client,
+             const std::function<void(const TNY_xml_row_slots&)>& row)
+        : client_(client), row_(row) {}
+    int rows() const { return rows_; }
+
+    void prolog(const QString& content, int depth) override {
+        if (in_row_ && depth == row_depth_ + 1)
+            cells_.set(QStringLiteral("<?xml?>"), item_content(content));
+    }
+    void start(const QString& tag, int depth, bool empty) override {
+        static const QString kEmpty = QStringLiteral("empty");
+        const QString name = lower(tag);
+        TOpen open{QString(), -1};
+        if (name == QLatin1String("row")) {
+            cells_.clear();
+            ++generation_;
+            in_row_ = true;
+            row_depth_ = depth;
+            if (empty) close_row();
+        } else if (in_row_ && depth == row_depth_ + 1) {
+            cells_.set(name, empty ? kEmpty : QString());
+            open = {name, generation_};
+        }
+        if (!empty) open_.push_back(std::move(open));
+    }
+    void text(const QString& content, bool) override {
+        const TOpen& open = open_.back();
+        if (open.generation == generation_) cells_.set_text(open.name, item_content(content));
+    }
+    void end(const QString& tag) override {
+        if (!open_.empty()) open_.pop_back();
+        if (in_row_ && lower(tag) == QLatin1String("row")) close_row();
+    }
+
+private:
+    // An element being read; generation is the row it fills, -1 when it fills none.
+    struct TOpen {
+        QString name;
+        int generation;
+    };
+    // The scanner hands out one shared text per element name, so a name seen before is known
+    // by its text's address (the kept copy holds that text, so the address is never reused).
+    QString lower(const QString& tag) {
+        for (const auto& [raw, name] : lowered_)
+            if (raw.constData() == tag.constData() && raw.size() == tag.size()) return name;
+        QString name = lower_name(tag);
+        if (lowered_.size() < 32) lowered_.emplace_back(tag, name);
+        return name;
+    }
+    void close_row() {
+        in_row_ = false;
+        row_(cells_);
+        if (++rows_ % 10 == 0 && !client_.on_fetch_thread()) delay(0);
+    }
+
+    TNY_fetch_packet_object& client_;
+    const std::function<void(const TNY_xml_row_slots&)>& row_;
+    TNY_xml_row_slots cells_;
+    std::vector<TOpen> open_;
+    std::vector<std::pair<QString, QString>> lowered_;
+    int generation_ = 0;
+    int rows_ = 0;
+    bool in_row_ = false;
+    int row_depth_ = 0;
+};
+
 }  // namespace
 
 int for_each_xml_row(TNY_fetch_packet_object& client, const QString& body, bool no_amp,
                      const std::function<void(const TNY_xml_row_slots&)>& row) {
     TNY_xml_parser parser;
-    parser.InsertEndTag = true;
-    parser.scan_xml_data(body, no_amp);
-    const TNY_xml_node& node = parser.XmlNode();
-    TNY_xml_row_slots cells;
-    int rows = 0;
-    bool in_row = false;
-    int row_depth = 0;
-    for (int i = 0; i < node.Count(); ++i) {
-        const TNY_xml_node_item* item = node[i];
-        const QString name = lower_name(item->FNameTag);
-        if (name == QLatin1String("row")) {
-            if (!item->FEndTag) {
-                cells.clear();
-                in_row = true;
-                row_depth = item->FDepth;
-            } else if (in_row) {
-                in_row = false;
-                row(cells);
-                if (++rows % 10 == 0 && !client.on_fetch_thread()) delay(0);
-            }
-        } else if (in_row && !item->FEndTag && item->FDepth == row_depth + 1) {
-            cells.set(name, item->GetContent());
-        }
-    }
-    return rows;
+    TRowSink sink(client, row);
+    parser.scan_xml_parts(body, no_amp, sink);
+    return sink.rows();
 }
 
 void TNY_id_list::add(const QString& id) {

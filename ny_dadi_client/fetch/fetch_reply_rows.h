@@ -9,10 +9,10 @@
 // One thread at a time (the job's).
 #pragma once
 
-#include <QHash>
 #include <QSet>
 #include <QString>
 #include <functional>
+#include <vector>
 
 #include "fetch/fetch_client.h"
 
@@ -21,7 +21,7 @@
 class TNY_xml_row_slots {
 public:
     [[nodiscard]] QString value(const QString& name) const;
-    [[nodiscard]] bool has(const QString& name) const { return slots_.contains(name); }
+    [[nodiscard]] bool has(const QString& name) const;
     // Position of the element in the row (0-based); -1 when absent.
     [[nodiscard]] int position(const QString& name) const;
     // The text of whichever of the two elements came later; empty when neither is present.
@@ -29,9 +29,18 @@ public:
 
     void clear();
     void set(const QString& name, const QString& text);
+    // Replaces the text of the element set last under that name, keeping its position.
+    void set_text(const QString& name, const QString& text);
 
 private:
-    QHash<QString, std::pair<int, QString>> slots_;
+    struct TSlot {
+        QString name, text;
+        int position;
+    };
+    [[nodiscard]] const TSlot* find(const QString& name) const;
+    // A row has a handful of elements: a short list searched in order beats a hash that is
+    // built anew for every row.
+    std::vector<TSlot> slots_;
     int next_ = 0;
 };
 

@@ -73,6 +73,27 @@ bool run(TNY_db_connection& connection, const char* sql, QString* error, Bind&& 
     return false;
 }
 
+}  // namespace
+
+bool db_page_batch(TNY_db_connection& connection, bool begin) {
+    TNY_db_session s(connection);
+    if (!s) return false;
+    // No checkpoint while a sync writes its pages: one per thousand pages of log would wait
+    // for the disk several times per sync. The first commit after the sync makes it.
+    auto checkpoints = [&](bool on) {
+        if (TNY_sqlite_statement* st =
+                s.kept(on ? "PRAGMA wal_autocheckpoint=1000" : "PRAGMA wal_autocheckpoint=0"))
+            st->exec();
+    };
+    if (begin) checkpoints(false);
+    TNY_sqlite_statement* st = s.kept(begin ? "BEGIN" : "COMMIT");
+    const bool ok = st && st->exec();
+    if (!begin || !ok) checkpoints(true);
+    return ok;
+}
+
+namespace {
+
 class TRoomDb final : public TNY_chat_room_db {
 public:
     TRoomDb() : line_("chat_room_line"), collect_("chat_room_collect") {}
@@ -107,9 +128,7 @@ public:
     }
     void disconnect(TNY_room_db_file which) override { db_close_connection(conn(which)); }
     bool batch(TNY_room_db_file which, bool begin) override {
-        TNY_db_session s(conn(which));
-        TNY_sqlite_statement* st = s ? s.kept(begin ? "BEGIN" : "COMMIT") : nullptr;
-        return st && st->exec();
+        return db_page_batch(conn(which), begin);
     }
 
     bool write_line(const TNY_chat_db_data& data, int chat_read, bool mention,

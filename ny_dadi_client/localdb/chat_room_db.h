@@ -14,3 +14,8 @@ void install_chat_room_db();
 // search connection and starts it, false commits it. False when nothing was started (the
 // writes then go one by one). Main thread.
 bool db_chat_search_batch(bool begin);
+
+class TNY_db_connection;
+// Begins (true) or commits one page of a sync on the connection, with the log's automatic
+// checkpoint held off between the pages. False when the step failed.
+bool db_page_batch(TNY_db_connection& connection, bool begin);

@@ -104,11 +104,19 @@ bool TNY_sqlite_statement::bind(const char* name, const QString& value) {
     // took it: until then the engine may still read the text bound before.
     if (size_t(i) > texts_.size()) texts_.resize(size_t(sqlite3_bind_parameter_count(stmt_)));
     QByteArray& utf8 = spare_text_;
-    // Surrogates go through toUtf8, which writes a broken one as '?' (the encoder would not).
-    if (std::any_of(value.cbegin(), value.cend(), [](QChar c) { return c.isSurrogate(); })) {
+    // Keys, dates and ids are ASCII: copied as they are, without setting up an encoder.
+    const QChar* chars = value.constData();
+    const qsizetype n = value.size();
+    qsizetype ascii = 0;
+    utf8.resize(n * 3);
+    for (char* out = utf8.data(); ascii < n && chars[ascii].unicode() < 0x80; ++ascii)
+        out[ascii] = char(chars[ascii].unicode());
+    if (ascii == n) {
+        utf8.resize(n);
+    } else if (std::any_of(value.cbegin(), value.cend(), [](QChar c) { return c.isSurrogate(); })) {
+        // Surrogates go through toUtf8, which writes a broken one as '?' (the encoder would not).
         utf8 = value.toUtf8();
     } else {
-        utf8.resize(value.size() * 3);
         QStringEncoder encoder(QStringEncoder::Utf8);
         const char* end = encoder.appendToBuffer(utf8.data(), value);
         utf8.resize(end - utf8.constData());
@@ -231,6 +239,10 @@ TNY_sqlite_db::~TNY_sqlite_db() {
 }
 
 bool TNY_sqlite_db::open(const QString& path, const QByteArray& key, bool create, int busy_ms) {
+    // The engine's memory counters are never read, and keeping them takes a process-wide lock on
+    // every allocation of every connection. Set before the engine starts (the first open).
+    static const bool counters_off = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    (void)counters_off;
     close();
     error_.clear();
     error_code_ = 0;

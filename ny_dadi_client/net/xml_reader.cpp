@@ -59,7 +59,59 @@ void TNY_xml_node::clear_item() {
     while (!items_.empty()) items_.pop_back();
 }
 
+namespace {
+
+// Builds the item list of scan_xml_data.
+class TItemSink final : public TNY_xml_part_sink {
+public:
+    TItemSink(TNY_xml_node& node, const TAttrList& attrs, bool end_tags, bool dtd_tags)
+        : node_(node), attrs_(attrs), end_tags_(end_tags), dtd_tags_(dtd_tags) {}
+    void prolog(const QString& content, int depth) override {
+        node_.add(QStringLiteral("<?xml?>"), content)->FDepth = depth;
+    }
+    void dtd(int depth) override {
+        if (dtd_tags_) node_.add(QStringLiteral("DTD"), QString())->FDepth = depth;
+    }
+    void start(const QString& name, int depth, bool empty) override {
+        static const QString kEmpty = QStringLiteral("empty");
+        TNY_xml_node_item* item = node_.add(name, empty ? kEmpty : QString());
+        item->FDepth = depth;
+        if (attrs_.Count() > 0) item->SetTheAttr(&attrs_);
+        if (!empty)
+            parents_.push_back(item);
+        else if (end_tags_)
+            node_.add(name, QString())->FEndTag = true;
+    }
+    void text(const QString& content, bool cdata) override {
+        TNY_xml_node_item* p = parents_.back();
+        p->FDataType = cdata ? QStringLiteral("CDATA") : QStringLiteral("NORMAL");
+        p->FContent = content;
+    }
+    void end(const QString& name) override {
+        if (end_tags_) {
+            TNY_xml_node_item* item = node_.add(name, QString());
+            item->FEndTag = true;
+            if (attrs_.Count() > 0) item->SetTheAttr(&attrs_);
+        }
+        if (!parents_.empty()) parents_.pop_back();  // none: the top level's end
+    }
+
+private:
+    TNY_xml_node& node_;
+    const TAttrList& attrs_;
+    bool end_tags_, dtd_tags_;
+    std::vector<TNY_xml_node_item*> parents_;  // the items whose level is being read
+};
+
+}  // namespace
+
 void TNY_xml_parser::scan_xml_data(const QString& text, bool no_amp) {
+    node_.clear_item();
+    TItemSink sink(node_, scan_.CurAttr, InsertEndTag, InsetDTDTag);
+    scan_xml_parts(text, no_amp, sink);
+}
+
+void TNY_xml_parser::scan_xml_parts(const QString& text, bool no_amp, TNY_xml_part_sink& sink) {
     if (no_amp) {
         scan_.LoadFromString(text);
     } else {
@@ -69,54 +121,38 @@ void TNY_xml_parser::scan_xml_data(const QString& text, bool no_amp) {
     }
     scan_.SetNormalize(false);
     scan_.StartScan();
-    node_.clear_item();
 
-    // parents.back() is the item whose level is being read; empty at the top level.
-    std::vector<TNY_xml_node_item*> parents;
-    auto depth = [&parents] { return parents.empty() ? 0 : parents.back()->FDepth + 1; };
-    static const QString kEmpty = QStringLiteral("empty");
+    // The number of open elements: the depth of the next item.
+    int depth = 0;
     static const QString kNull = QStringLiteral("null");
-
     while (scan_.Scan()) {
         switch (scan_.CurPartType) {
             case ptXmlProlog:
-                node_.add(QStringLiteral("<?xml?>"), scan_.CurContent)->FDepth = depth();
+                sink.prolog(scan_.CurContent, depth);
                 break;
             case ptDtdc:
-                if (InsetDTDTag) node_.add(QStringLiteral("DTD"), QString())->FDepth = depth();
+                sink.dtd(depth);
                 break;
-            case ptStartTag: {
-                TNY_xml_node_item* item = node_.add(scan_.CurName, QString());
-                item->FDepth = depth();
-                if (scan_.CurAttr.Count() > 0) item->SetTheAttr(&scan_.CurAttr);
-                parents.push_back(item);
+            case ptStartTag:
+                sink.start(scan_.CurName, depth++, false);
                 break;
-            }
-            case ptEmptyTag: {
-                TNY_xml_node_item* item = node_.add(scan_.CurName, kEmpty);
-                item->FDepth = depth();
-                if (scan_.CurAttr.Count() > 0) item->SetTheAttr(&scan_.CurAttr);
-                if (InsertEndTag) node_.add(scan_.CurName, QString())->FEndTag = true;
+            case ptEmptyTag:
+                sink.start(scan_.CurName, depth, true);
                 break;
-            }
             case ptEndTag:
-                if (InsertEndTag) {
-                    TNY_xml_node_item* item = node_.add(scan_.CurName, QString());
-                    item->FEndTag = true;
-                    if (scan_.CurAttr.Count() > 0) item->SetTheAttr(&scan_.CurAttr);
-                }
                 // Any end tag closes the level being read; at the top level it ends the text.
-                if (parents.empty()) return;
-                parents.pop_back();
+                if (depth == 0) {
+                    sink.end(scan_.CurName);
+                    return;
+                }
+                --depth;
+                sink.end(scan_.CurName);
                 break;
             case ptContent:
             case ptCData:
-                if (!parents.empty()) {
-                    TNY_xml_node_item* p = parents.back();
-                    p->FDataType = scan_.CurPartType == ptCData ? QStringLiteral("CDATA")
-                                                                : QStringLiteral("NORMAL");
-                    p->FContent = scan_.CurContent == kNull ? QString() : scan_.CurContent;
-                }
+                if (depth > 0)
+                    sink.text(scan_.CurContent == kNull ? QString() : scan_.CurContent,
+                              scan_.CurPartType == ptCData);
                 break;
             default:
                 break;  // comments and processing instructions

@@ -72,6 +72,23 @@ private:
     std::vector<std::unique_ptr<TNY_xml_node_item>> items_;
 };
 
+// The parts of a text in the order scan_xml_data meets them, for readers that take what they
+// need as it comes instead of keeping an item per element. depth is the item's FDepth; text
+// is the stored content of the element being read (as FContent would hold it; a later text
+// part of the same element replaces it); attributes stay readable in the scanner's CurAttr
+// during start and end.
+class TNY_xml_part_sink {
+public:
+    virtual ~TNY_xml_part_sink() = default;
+    virtual void prolog(const QString& content, int depth) {}
+    virtual void dtd(int depth) {}
+    // empty: a tag closed in itself ("/>"), which has no end call.
+    virtual void start(const QString& name, int depth, bool empty) = 0;
+    virtual void text(const QString& content, bool cdata) = 0;
+    // Also the end tag that stops the scan at the top level (no element open then).
+    virtual void end(const QString& name) = 0;
+};
+
 class TNY_xml_parser {
 public:
     TNY_xml_parser() = default;
@@ -80,6 +97,8 @@ public:
     // written as "&amp;", so references reach the items literally (GetContent turns "&amp;"
     // back into "&"); with no_amp the scanner decodes them.
     void scan_xml_data(const QString& text, bool no_amp = false);
+    // The same reading without items: the parts go to sink as they are scanned.
+    void scan_xml_parts(const QString& text, bool no_amp, TNY_xml_part_sink& sink);
 
     [[nodiscard]] TXmlParser& XmlScan() { return scan_; }
     [[nodiscard]] TNY_xml_node& XmlNode() { return node_; }

@@ -282,6 +282,17 @@ QString TXmlParser::decode(const char* s, qsizetype n) const {
     }
 }
 
+QString TXmlParser::decode_name(const char* s, qsizetype n) {
+    constexpr size_t kKnownNames = 32;
+    const QByteArrayView bytes(s, n);
+    for (const TKnownName& known : known_names_)
+        if (known.code_page == cur_code_page_ && known.bytes == bytes) return known.name;
+    QString name = decode(s, n);
+    if (known_names_.size() < kKnownNames)
+        known_names_.push_back({cur_code_page_, bytes.toByteArray(), name});
+    return name;
+}
+
 // ---- Entity stack ------------------------------------------------------------------------
 
 bool TXmlParser::take_expansion(qsizetype bytes) {
@@ -466,7 +477,7 @@ const char* TXmlParser::read_tag(const char* p) {
     const char* n = p + (end ? 2 : 1);
     const char* q = n;
     while (*q && !is_white(*q) && *q != '/' && *q != '>') ++q;
-    CurName = decode(n, q - n);
+    CurName = decode_name(n, q - n);
     CurContent.clear();
     CurAttr.Clear();
     const char* stop = read_attributes(q, CurAttr);

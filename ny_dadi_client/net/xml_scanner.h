@@ -261,6 +261,9 @@ private:
     void reset_scan_state();
     void set_owned(QByteArray bytes, const QString& source);
     [[nodiscard]] QString decode(const char* s, qsizetype n) const;
+    // decode for element names: a document repeats a few names many times, and each is
+    // decoded once and then shared.
+    QString decode_name(const char* s, qsizetype n);
 
     // Parts; each gets p at "<" (or the first text byte) and returns where the next part starts.
     const char* read_prolog(const char* p);
@@ -308,4 +311,10 @@ private:
     const char* next_ = "";
     int expansions_ = 0;
     qsizetype expanded_bytes_ = 0;
+    struct TKnownName {
+        int code_page;
+        QByteArray bytes;
+        QString name;
+    };
+    std::vector<TKnownName> known_names_;
 };

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "localdb/chat_room_db.h"
 #include "localdb/db_schema.h"
 #include "localdb_fixture.h"
 
@@ -413,4 +414,27 @@ TEST_F(LocalDb, AQuickConnectionSyncsNormallyAndReconnectsInsideATransaction) {
     ASSERT_TRUE(db_connect_session(c, true));
     TNY_db_session s(c);
     ASSERT_TRUE(s.exec("INSERT INTO t VALUES ('in the batch')") && s.exec("COMMIT"));
+}
+
+TEST_F(LocalDb, APageBatchCommitsWithoutCheckpointAndGivesTheCheckpointBack) {
+    const QString path = root + "batch.db";
+    TNY_db_connection c("batch");
+    ASSERT_TRUE(db_create_database(path, c));
+    ASSERT_TRUE(db_connect_session(c, false));
+    TNY_db_session s(c);
+    ASSERT_TRUE(s && s.exec("CREATE TABLE t (k text)"));
+    auto checkpoint = [&] { return s.db().scalar("PRAGMA wal_autocheckpoint"); };
+
+    ASSERT_TRUE(db_page_batch(c, true));
+    EXPECT_EQ(checkpoint(), "0");
+    ASSERT_TRUE(s.exec("INSERT INTO t VALUES ('a')"));
+    ASSERT_TRUE(db_page_batch(c, false));
+    EXPECT_EQ(checkpoint(), "1000");
+    EXPECT_EQ(column(path, "SELECT k FROM t", key()), QStringList{"a"});
+
+    // A batch that cannot begin (one is open already) gives the checkpoint back at once.
+    ASSERT_TRUE(s.exec("BEGIN"));
+    EXPECT_FALSE(db_page_batch(c, true));
+    EXPECT_EQ(checkpoint(), "1000");
+    EXPECT_TRUE(s.exec("ROLLBACK"));
 }
