@@ -6,6 +6,7 @@
 
 #include "config/alert_group_list.h"
 #include "config/dadi_config.h"
+#include "config/dadi_rules_globals.h"
 #include "core/cipher_hash.h"
 #include "core/date_time.h"
 #include "core/folders.h"
@@ -102,6 +103,20 @@ void set_org_tab_name1(const QString& code) {
 }
 QString org_tab_name4() {
     return read_text(&ProfileTexts::org_tab_name4);
+}
+QString org_tab_name(int n) {
+    switch (n) {
+        case 1:
+            return org_tab_name1();
+        case 2:
+            return org_tab_name2();
+        case 3:
+            return org_tab_name3();
+        case 4:
+            return org_tab_name4();
+        default:
+            return {};
+    }
 }
 QString org_tab_opt4() {
     return read_text(&ProfileTexts::org_tab_opt4);

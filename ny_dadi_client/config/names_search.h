@@ -27,6 +27,8 @@ void set_own_gbl_name(const QString& name);
 [[nodiscard]] QString org_tab_name1();
 void set_org_tab_name1(const QString& code);
 [[nodiscard]] QString org_tab_name4();
+// The organisation code of tab n (1..4); empty for any other n.
+[[nodiscard]] QString org_tab_name(int n);
 [[nodiscard]] QString org_tab_opt4();
 void set_org_tab4(const QString& code, const QString& caption);
 

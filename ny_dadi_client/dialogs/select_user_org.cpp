@@ -29,21 +29,6 @@
 
 namespace {
 
-QString tab_code(int n) {
-    switch (n) {
-        case 1:
-            return org_tab_name1();
-        case 2:
-            return org_tab_name2();
-        case 3:
-            return org_tab_name3();
-        case 4:
-            return org_tab_name4();
-        default:
-            return {};
-    }
-}
-
 QString css_color(TColor c) {
     return QStringLiteral("#%1%2%3")
         .arg(c & 0xFF, 2, 16, QLatin1Char('0'))
@@ -127,7 +112,8 @@ void TFM_select_user::unregister_org_users() {
 // ---- organisation views ---------------------------------------------------------------------
 
 QString TFM_select_user::current_org_code() const {
-    if (FC_select_org_index >= 1 && FC_select_org_index <= 4) return tab_code(FC_select_org_index);
+    if (FC_select_org_index >= 1 && FC_select_org_index <= 4)
+        return org_tab_name(FC_select_org_index);
     if (FC_select_org_index > 4 && FC_selected_org_menu_item)
         return FC_selected_org_menu_item->Hint;
     return {};
@@ -144,7 +130,8 @@ void TFM_select_user::PL_select_org_menu(TNY_menu_entry* entry) {
     int index = c->Env_use_contacts_tab ? tag - 1 : tag;
     if (FC_kind == usuk_add_group && c->Env_use_contacts_tab)
         for (int n = 1; n <= 3; ++n)
-            if (!tab_code(n).isEmpty() && tab_code(n) == org_tab_name1() && n != self_dept_tab)
+            if (!org_tab_name(n).isEmpty() && org_tab_name(n) == org_tab_name1() &&
+                n != self_dept_tab)
                 index = n;
     FC_select_org_index = index;
     if (tag != self_dept_tab || FC_kind == usuk_add_group) {
@@ -242,7 +229,7 @@ void TFM_select_user::PL_build_self_org_dynamic() {
 bool TFM_select_user::org_tab_visible() const {
     if (!config()->Env_use_org_tab) return false;
     int set = 0;
-    for (int n = 1; n <= 3; ++n) set += tab_code(n).isEmpty() ? 0 : 1;
+    for (int n = 1; n <= 3; ++n) set += org_tab_name(n).isEmpty() ? 0 : 1;
     return set >= 2;
 }
 
@@ -252,7 +239,7 @@ void TFM_select_user::LA_org_Click(int tab) {
     FC_current_org = tab;
     FC_select_org_index = tab;
     if (self_dept_tab != tab || FC_kind == usuk_add_group)
-        PL_build_org_by_code(tab_code(tab));
+        PL_build_org_by_code(org_tab_name(tab));
     else
         PL_build_self_org();
     PL_reposition_org_tab();
@@ -268,7 +255,7 @@ void TFM_select_user::PL_reposition_org_tab() {
     for (int n = 1; n <= 3; ++n) {
         QLabel* label = LA_org[n - 1];
         QWidget* shape = SP_org[n - 1];
-        const bool on = !tab_code(n).isEmpty();
+        const bool on = !org_tab_name(n).isEmpty();
         shape->setVisible(on);
         label->setText(dept == n ? self_dept_caption() : org_tab_opt(n));
         const bool chosen = n == FC_current_org;

@@ -22,23 +22,6 @@
 #include "layout/main_layout.h"
 #include "layout/tab_buttons.h"
 
-namespace {
-
-QString org_code_of(int n) {
-    switch (n) {
-        case 1:
-            return org_tab_name1();
-        case 2:
-            return org_tab_name2();
-        case 3:
-            return org_tab_name3();
-        default:
-            return {};
-    }
-}
-
-}  // namespace
-
 int tab_button_tag(const TOnGraphicButton* button) {
     return button ? button->property("Tag").toInt() : -1;
 }
@@ -215,7 +198,7 @@ void TNY_title_tab_buttons::PL_reposition_title_msg_tab_button() {
 bool TNY_title_tab_buttons::PL_is_org_tab_visible() const {
     if (!config()->Env_use_org_tab) return false;
     int set = 0;
-    for (int n = 1; n <= 3; ++n) set += org_code_of(n).isEmpty() ? 0 : 1;
+    for (int n = 1; n <= 3; ++n) set += org_tab_name(n).isEmpty() ? 0 : 1;
     return set >= 2;
 }
 
@@ -248,7 +231,7 @@ QString TNY_title_tab_buttons::org_tab_caption(int n) {
 }
 
 bool TNY_title_tab_buttons::org_tab_set(int n) {
-    return !org_code_of(n).isEmpty();
+    return !org_tab_name(n).isEmpty();
 }
 
 void TNY_title_tab_buttons::LA_orgClick(QLabel* label) {
