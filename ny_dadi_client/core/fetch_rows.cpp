@@ -18,18 +18,19 @@ TNY_dadi_fetch_fields::~TNY_dadi_fetch_fields() {
 }
 
 void TNY_dadi_fetch_fields::add(TNY_dadi_fetch_result_item&& item) {
-    // One lock over the store and the list (the lock is re-entrant).
-    with_locked([&](const Items&) {
-        if (used_ == Block::kSize) {
-            auto block = std::make_unique<Block>();
-            block->next = std::move(blocks_);
-            blocks_ = std::move(block);
-            used_ = 0;
-        }
-        TNY_dadi_fetch_result_item& field = blocks_->items[used_++];
-        field = std::move(item);
-        PushNew(&field);
-    });
+    with_locked([&](const Items&) { add_locked(std::move(item)); });
+}
+
+void TNY_dadi_fetch_fields::add_locked(TNY_dadi_fetch_result_item&& item) {
+    if (used_ == Block::kSize) {
+        auto block = std::make_unique<Block>();
+        block->next = std::move(blocks_);
+        blocks_ = std::move(block);
+        used_ = 0;
+    }
+    TNY_dadi_fetch_result_item& field = blocks_->items[used_++];
+    field = std::move(item);
+    push_new_locked(&field);
 }
 
 void TNY_dadi_fetch_fields::AddString(const QString& name, const QString& text) {
@@ -45,9 +46,10 @@ void TNY_dadi_fetch_fields::AddDate(const QString& name, TDateTime value) {
 }
 
 void TNY_dadi_fetch_fields::AddStrings(std::initializer_list<std::pair<QString, QString>> fields) {
+    // One lock for the whole batch.
     with_locked([&](const Items&) {
         for (const auto& [name, text] : fields)
-            if (!blank_name(name)) add({name, text, 0, 0});
+            if (!blank_name(name)) add_locked({name, text, 0, 0});
     });
 }
 

@@ -69,6 +69,7 @@ public:
 
 private:
     void add(TNY_dadi_fetch_result_item&& item);
+    void add_locked(TNY_dadi_fetch_result_item&& item);  // the caller holds the lock
     // The store: blocks of fields that never move, the newest first. A block stays within the
     // allocator's small sizes; a page row of a score of fields takes two.
     struct Block {

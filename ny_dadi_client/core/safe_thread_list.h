@@ -51,8 +51,7 @@ public:
     void PushNew(T* item) {
         if (!item) return;
         std::lock_guard lock(lock_);
-        items_.push_back(item);
-        members_stale_ = true;
+        push_new_locked(item);
     }
 
     // Removes and returns the head item; empty when the list is empty.
@@ -121,15 +120,16 @@ public:
 
     // Frees every item when the list owns them, then empties the list.
     void clear_object() {
-        Items taken;
+        // Freed outside the lock; a list that owns nothing takes no copy (rows clear often).
+        std::vector<T*> taken;
         {
             std::lock_guard lock(lock_);
-            taken.swap(items_);
+            if (UseFreeObject) taken.assign(items_.begin(), items_.end());
+            items_.clear();
             members_.clear();
             members_stale_ = false;
         }
-        if (UseFreeObject)
-            for (T* item : taken) delete item;
+        for (T* item : taken) delete item;
     }
 
     // Sorts the items in place with the given less-than.
@@ -151,6 +151,13 @@ public:
     [[nodiscard]] std::vector<T*> snapshot() const {
         std::lock_guard lock(lock_);
         return {items_.begin(), items_.end()};
+    }
+
+protected:
+    // PushNew for a caller that already holds the lock (inside with_locked).
+    void push_new_locked(T* item) {
+        items_.push_back(item);
+        members_stale_ = true;
     }
 
 private:
