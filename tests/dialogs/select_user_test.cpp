@@ -521,9 +521,10 @@ TEST_F(SelectUser, DepartmentsLoadOneLevelAtATimeAndArePickedOnce) {
     EXPECT_EQ(open(usuk_add_group,
                    [&](TFM_select_user* f) {
                        EXPECT_EQ(f->PA_card_panel->currentWidget(), f->PA_card_org);
+                       // The organisation's first level comes in after the window shows.
+                       ASSERT_TRUE(wait_until(3000, [&] { return sales_row(f) != nullptr; }));
                        EXPECT_EQ(requests(6009), 1);
                        TOnTreeNode* sales = sales_row(f);
-                       ASSERT_NE(sales, nullptr);
                        const TRect r = f->TR_sel_org->DisplayRect(sales);
                        const QPoint middle(r.Left + 60, (r.Top + r.Bottom) / 2);
                        QTest::mouseClick(f->TR_sel_org, Qt::LeftButton, {}, middle);
