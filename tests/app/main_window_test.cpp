@@ -71,7 +71,9 @@ TEST_F(MainWindowTest, MissingLanguageLibraryShowsItsPathAndTheLoopEndsAtOnce) {
     EXPECT_TRUE(w.isVisible());
     QElapsedTimer timer;
     timer.start();
-    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(7); });
+    // Bound to the test: a timer left behind would quit a later test's loops.
+    QObject stop;
+    QTimer::singleShot(5000, &stop, [] { QCoreApplication::exit(7); });
     EXPECT_EQ(QCoreApplication::exec(), 0);
     EXPECT_LT(timer.elapsed(), 2000);
 }

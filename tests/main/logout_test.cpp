@@ -337,7 +337,9 @@ TEST_F(LoginTest, TheProgramCloseLogsOutClosesTheWindowAndEndsTheMessageLoop) {
     boot();
     TNY_main_login& l = window().login();
     QTimer::singleShot(0, &window(), [&l] { l.PL_program_close(); });
-    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(7); });
+    // Bound to the test: a timer left behind would quit a later test's loops.
+    QObject stop;
+    QTimer::singleShot(5000, &stop, [] { QCoreApplication::exit(7); });
     EXPECT_EQ(QCoreApplication::exec(), 0);
     EXPECT_TRUE(is_program_close());
     EXPECT_TRUE(is_logged_out());

@@ -81,12 +81,20 @@ public:
     // Runs until the test ends it; errors escaping a handler are logged and the loop goes on.
     void run() {
         while (!done_) {
+            int rc = 0;
             try {
-                loop_.exec();
+                rc = loop_.exec();
             } catch (const std::exception& e) {
                 add_log(QStringLiteral("[loop] ") + QString::fromUtf8(e.what()), 1);
             } catch (...) {
                 add_log(QStringLiteral("[loop] unknown error"), 1);
+            }
+            // Once the application quits no loop runs again: exec returns at once, and
+            // going round would spin forever. The owner sees the end and the loop stops.
+            if (rc == -1 && !done_) {
+                terminating = true;
+                test();
+                done_ = true;
             }
         }
     }

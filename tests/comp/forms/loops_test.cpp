@@ -309,6 +309,18 @@ TEST(PopupLoop, LeavingTheAnchorClosesUnlessHeldOpen) {
 
 // ---- placement ------------------------------------------------------------------------------
 
+TEST(PopupLoop, AQuittingApplicationEndsTheRunningAndTheLaterLoops) {
+    PopupFixture f;
+    later(20, [] { QCoreApplication::exit(0); });
+    EXPECT_EQ(f.dialog.ShowModalDelay(false, false, false, false), umk_close);
+    // After the quit no loop can run: the pop-up ends at once instead of spinning.
+    f.popup.PL_popup_at_control(&f.anchor);
+    EXPECT_FALSE(f.popup.looping);
+    // The application's own loop clears the quit for the tests after this one.
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
+    QCoreApplication::exec();
+}
+
 TEST(PopupPlacement, ScreenCornersAndBelowOrAboveARectangle) {
     // The taskbar's monitor: the primary one, work area 1920 x 1040.
     const struct {
