@@ -124,9 +124,9 @@ def write_all(folder, items):
     for name in items:
         ext = os.path.splitext(name)[1].lower()
         if ext not in WRITERS:
-            # A frame prefix: the animation's first frames.
-            for i in range(1, 5):
-                write_one(folder, "%s%d.png" % (name, i), png)
+            # A frame prefix: the animation's 18 frames, numbered with two digits.
+            for i in range(1, 19):
+                write_one(folder, "%s%02d.png" % (name, i), png)
                 count += 1
             continue
         write_one(folder, name, WRITERS[ext])
