@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <set>
@@ -56,13 +57,21 @@ struct EventsFixture : ::testing::Test {
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
         QCoreApplication::processEvents();
     }
-    // Frames busy01..busy04 with 03 missing: red, green, blue squares of 24 pixels.
+    // Frames busy01..busy04 with 03 missing: red, green and blue discs on transparent
+    // squares of 24 pixels.
     void load_frames() {
-        ASSERT_FALSE(save_test_png(dir.path(), QStringLiteral("busy01.png"), 24, Qt::red).isEmpty());
-        ASSERT_FALSE(
-            save_test_png(dir.path(), QStringLiteral("busy02.png"), 24, Qt::green).isEmpty());
-        ASSERT_FALSE(
-            save_test_png(dir.path(), QStringLiteral("busy04.png"), 24, Qt::blue).isEmpty());
+        const std::pair<const char*, QColor> frames[] = {
+            {"busy01.png", Qt::red}, {"busy02.png", Qt::green}, {"busy04.png", Qt::blue}};
+        for (const auto& [name, colour] : frames) {
+            QImage frame(24, 24, QImage::Format_ARGB32);
+            frame.fill(Qt::transparent);
+            QPainter p(&frame);
+            p.setPen(Qt::NoPen);
+            p.setBrush(colour);
+            p.drawEllipse(QRect(2, 2, 20, 20));
+            p.end();
+            ASSERT_TRUE(frame.save(dir.filePath(QString::fromLatin1(name))));
+        }
         tree->LoadAniImagefile(dir.filePath(QStringLiteral("busy")), 4);
     }
     [[nodiscard]] QColor centre() const {
@@ -90,6 +99,7 @@ TEST_F(EventsFixture, LoadingAnimationPlaysItsFramesOverTheRows) {
     EXPECT_EQ(tree->AniFrameIndex(), 0);
     EXPECT_EQ(tree->AniFrameRect(), (TRect{88, 138, 112, 162}));  // centred in the list
     EXPECT_EQ(centre(), QColor(Qt::red));
+    EXPECT_EQ(tree->grab().toImage().pixelColor(88, 138), QColor(Qt::white));  // see-through
     QDir().mkpath(QStringLiteral(NY_SCREENS_DIR));
     ASSERT_TRUE(form.grab().save(QStringLiteral(NY_SCREENS_DIR "/treeview_loading_animation.png")));
 
