@@ -207,7 +207,7 @@ public:
     std::function<void(TOnTreeview*, TOnTreeNode*)> OnChange;
     // Fired around every expansion change of a node that has children (not by
     // Items.ExpandAll, a bulk step of the builders): clearing allow keeps the node as it is.
-    std::function<void(TOnTreeview*, TOnTreeNode*, bool& allow)> OnExpanding, OnCollapsing;
+    std::function<void(TOnTreeview*, TOnTreeNode*, bool&allow)> OnExpanding, OnCollapsing;
     std::function<void(TOnTreeview*, TOnTreeNode*)> OnExpanded, OnCollapsed;
 
     // ---- owner state: read and written by the owners, never interpreted by the tree ----

@@ -229,8 +229,8 @@ TEST_F(EventsFixture, MouseAndKeyEventsForTheOwnersCursorsAndKeys) {
     // A press reaches the owner after the row was chosen; the release follows.
     TOnTreeNode* selected_at_press = nullptr;
     std::vector<std::string> mouse;
-    tree->OnMouseDown = [&](TOnTreeviewWidget* t, Qt::MouseButton b, Qt::KeyboardModifiers m,
-                            int, int) {
+    tree->OnMouseDown = [&](TOnTreeviewWidget* t, Qt::MouseButton b, Qt::KeyboardModifiers m, int,
+                            int) {
         selected_at_press = t->Selected();
         mouse.push_back(b == Qt::LeftButton && m == Qt::ShiftModifier ? "down shift" : "down");
     };
