@@ -111,8 +111,8 @@ public:
     void ScaleHint(double scale_d, double scale);
 
     // ---- loading animation: numbered PNG frames played over the rows, centred in the
-    // control, one frame per 50 ms tick while shown. Every expansion change shows it for its
-    // duration (when it is not running already) and stops it afterwards.
+    // control, one frame per 50 ms tick while shown. Every expansion change runs with it
+    // shown and stops it at its end, also when an owner had started it.
     QStringList AniImageFiles;
     // Collects file + "01".."09", "10".. + ".png" for 1..count, the files that exist only.
     void LoadAniImagefile(const QString& file, int count);

@@ -207,8 +207,10 @@ public:
     std::function<void(TOnTreeview*, TOnTreeNode*)> OnChange;
     // Fired around every expansion change of a node that has children (not by
     // Items.ExpandAll, a bulk step of the builders): clearing allow keeps the node as it is.
-    std::function<void(TOnTreeview*, TOnTreeNode*, bool&allow)> OnExpanding, OnCollapsing;
-    std::function<void(TOnTreeview*, TOnTreeNode*)> OnExpanded, OnCollapsed;
+    using TTVExpandingEvent = std::function<void(TOnTreeview*, TOnTreeNode*, bool& allow)>;
+    using TTVExpandedEvent = std::function<void(TOnTreeview*, TOnTreeNode*)>;
+    TTVExpandingEvent OnExpanding, OnCollapsing;
+    TTVExpandedEvent OnExpanded, OnCollapsed;
 
     // ---- owner state: read and written by the owners, never interpreted by the tree ----
     QString FLastLineKey = QStringLiteral("9999999999999999");  // paging state
