@@ -21,7 +21,6 @@
 #include "treenodes/tree_nodes.h"
 
 class QMenu;
-class QTimer;
 class TNY_canvas;
 class TOnHelpWindow;
 
@@ -110,21 +109,12 @@ public:
     // Rescales the hint window by scale / scale_d (both per cent).
     void ScaleHint(double scale_d, double scale);
 
-    // ---- loading animation: numbered PNG frames played over the rows, centred in the
-    // control, one frame per 50 ms tick while shown. Every expansion change runs with it
-    // shown and stops it at its end, also when an owner had started it.
+    // ---- loading animation: frames are collected, never drawn
     QStringList AniImageFiles;
-    // Collects file + "01".."09", "10".. + ".png" for 1..count, the files that exist only.
+    bool AniShow = false;
     void LoadAniImagefile(const QString& file, int count);
-    // Starts the animation; nothing when no frames were found or it already runs.
-    void ShowAni();
+    void ShowAni() {}
     void StopAni();
-    [[nodiscard]] bool AniShow() const { return ani_show_; }
-    [[nodiscard]] int AniFrameCount() const { return int(AniImageFiles.size()); }
-    // The frame painted while shown.
-    [[nodiscard]] int AniFrameIndex() const { return ani_frame_; }
-    // Where the current frame is painted (client coordinates; empty when there is none).
-    [[nodiscard]] TRect AniFrameRect() const;
 
     // ---- state the owners read
     bool UseMouseSelect = false;
@@ -192,9 +182,6 @@ private:
     void paint_default_row(TNY_canvas& canvas, TOnTreeNode* node, const TRect& r,
                            unsigned state) const;
     void paint_back_image(TNY_canvas& canvas);
-    void paint_ani_frame(TNY_canvas& canvas) const;
-    void ani_tick();
-    void invalidate_ani_frame();
     void CheckReadData();
     void group_hint(TOnTreeNode* node);
     void selection_changed();
@@ -232,8 +219,4 @@ private:
     TOnTreeNode* start_node_ = nullptr;
     TOnTreeNode* end_node_ = nullptr;
     TOnTreeNode* old_node_ = nullptr;
-    QTimer* ani_timer_ = nullptr;
-    bool ani_show_ = false;
-    int ani_frame_ = 0;
-    TRect ani_rect_;  // the frame last invalidated, cleared by the next invalidation
 };

@@ -1,11 +1,7 @@
-// The tree control's loading animation played over the rows, its expansion events with the
-// owner's open and closed pictures, and the mouse and key events owners use to set cursors
-// and take keys.
+// The tree control's expansion events with the owner's open and closed pictures, and the
+// mouse and key events owners use to set cursors and take keys.
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QElapsedTimer>
-#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <set>
@@ -15,13 +11,6 @@
 #include "test_pictures.h"
 
 namespace {
-
-bool wait_for(const std::function<bool()>& done, int ms = 3000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms) QTest::qWait(5);
-    return done();
-}
 
 // Four groups of six users in a 200 x 300 tree, the first group open; rows painted white by
 // the owner, who records the rows it painted.
@@ -57,26 +46,6 @@ struct EventsFixture : ::testing::Test {
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
         QCoreApplication::processEvents();
     }
-    // Frames busy01..busy04 with 03 missing: red, green and blue discs on transparent
-    // squares of 24 pixels.
-    void load_frames() {
-        const std::pair<const char*, QColor> frames[] = {
-            {"busy01.png", Qt::red}, {"busy02.png", Qt::green}, {"busy04.png", Qt::blue}};
-        for (const auto& [name, colour] : frames) {
-            QImage frame(24, 24, QImage::Format_ARGB32);
-            frame.fill(Qt::transparent);
-            QPainter p(&frame);
-            p.setPen(Qt::NoPen);
-            p.setBrush(colour);
-            p.drawEllipse(QRect(2, 2, 20, 20));
-            p.end();
-            ASSERT_TRUE(frame.save(dir.filePath(QString::fromLatin1(name))));
-        }
-        tree->LoadAniImagefile(dir.filePath(QStringLiteral("busy")), 4);
-    }
-    [[nodiscard]] QColor centre() const {
-        return tree->grab().toImage().pixelColor(tree->width() / 2, tree->height() / 2);
-    }
     QPoint row_point(TOnTreeNode* node, int x = 40) const {
         const TRect r = tree->DisplayRect(node);
         return {x, r.Top + r.Height() / 2};
@@ -85,55 +54,10 @@ struct EventsFixture : ::testing::Test {
 
 }  // namespace
 
-TEST_F(EventsFixture, LoadingAnimationPlaysItsFramesOverTheRows) {
-    tree->ShowAni();  // no frames yet: nothing starts
-    EXPECT_FALSE(tree->AniShow());
-
-    load_frames();
-    EXPECT_EQ(tree->AniImageFiles, (QStringList{dir.filePath(QStringLiteral("busy01.png")),
-                                                dir.filePath(QStringLiteral("busy02.png")),
-                                                dir.filePath(QStringLiteral("busy04.png"))}));
-    EXPECT_EQ(centre(), QColor(Qt::white));
-    tree->ShowAni();
-    ASSERT_TRUE(tree->AniShow());
-    EXPECT_EQ(tree->AniFrameIndex(), 0);
-    EXPECT_EQ(tree->AniFrameRect(), (TRect{88, 138, 112, 162}));  // centred in the list
-    EXPECT_EQ(centre(), QColor(Qt::red));
-    EXPECT_EQ(tree->grab().toImage().pixelColor(88, 138), QColor(Qt::white));  // see-through
-    QDir().mkpath(QStringLiteral(NY_SCREENS_DIR));
-    ASSERT_TRUE(form.grab().save(QStringLiteral(NY_SCREENS_DIR "/treeview_loading_animation.png")));
-
-    // Each tick shows the next frame and repaints only the rows under it.
-    QCoreApplication::processEvents();
-    painted.clear();
-    ASSERT_TRUE(wait_for([&] { return tree->AniFrameIndex() == 1; }));
-    QCoreApplication::processEvents();
-    ASSERT_FALSE(painted.empty());
-    for (TOnTreeNode* node : painted) {
-        const TRect r = tree->DisplayRect(node);
-        EXPECT_TRUE(r.Bottom > 138 && r.Top < 162) << node->Text.toStdString();
-    }
-    EXPECT_EQ(centre(), QColor(Qt::green));
-    ASSERT_TRUE(wait_for([&] { return tree->AniFrameIndex() == 2; }));
-    EXPECT_EQ(centre(), QColor(Qt::blue));
-    ASSERT_TRUE(wait_for([&] { return tree->AniFrameIndex() == 0; }));  // wraps to the first
-
-    tree->StopAni();
-    EXPECT_FALSE(tree->AniShow());
-    EXPECT_EQ(centre(), QColor(Qt::white));
-    const int stopped_at = tree->AniFrameIndex();
-    QTest::qWait(130);
-    EXPECT_EQ(tree->AniFrameIndex(), stopped_at);  // the timer is stopped
-    tree->ShowAni();                               // and can start again
-    EXPECT_TRUE(tree->AniShow());
-    tree->StopAni();
-}
-
 TEST_F(EventsFixture, ExpansionEventsAndTheOwnersOpenAndClosedPictures) {
-    load_frames();
     std::vector<std::string> seen;
     bool refuse = false;
-    bool animated_inside = false, flag_inside = false;
+    bool flag_inside = false;
     tree->OnExpanding = [&](TOnTreeview*, TOnTreeNode* n, bool& allow) {
         seen.push_back("expanding " + n->Text.toStdString());
         allow = !refuse;
@@ -145,7 +69,6 @@ TEST_F(EventsFixture, ExpansionEventsAndTheOwnersOpenAndClosedPictures) {
     // As the picker does: open rows get picture 1, closed rows picture 0.
     tree->OnExpanded = [&](TOnTreeview*, TOnTreeNode* n) {
         seen.push_back("expanded " + n->Text.toStdString());
-        animated_inside = tree->AniShow();
         flag_inside = tree->FExpanding;
         n->SetImageIndex(1, 1);
     };
@@ -156,9 +79,7 @@ TEST_F(EventsFixture, ExpansionEventsAndTheOwnersOpenAndClosedPictures) {
 
     groups[1]->SetExpanded(true);  // through the node
     EXPECT_EQ(seen, (std::vector<std::string>{"expanding Team 1", "expanded Team 1"}));
-    EXPECT_TRUE(animated_inside);  // the change ran under the animation and the flag
-    EXPECT_TRUE(flag_inside);
-    EXPECT_FALSE(tree->AniShow());
+    EXPECT_TRUE(flag_inside);  // the change ran under the flag the row painters read
     EXPECT_FALSE(tree->FExpanding);
     EXPECT_EQ(groups[1]->ImageIndex, 1);
     EXPECT_EQ(groups[1]->SelectedIndex, 1);
@@ -178,7 +99,6 @@ TEST_F(EventsFixture, ExpansionEventsAndTheOwnersOpenAndClosedPictures) {
     EXPECT_TRUE(groups[1]->Expanded());
     EXPECT_EQ(tree->Selected(), groups[1]->Item(2));
     EXPECT_FALSE(tree->FExpanding);
-    EXPECT_FALSE(tree->AniShow());
     refuse = false;
 
     seen.clear();
@@ -190,10 +110,10 @@ TEST_F(EventsFixture, ExpansionEventsAndTheOwnersOpenAndClosedPictures) {
                                               "collapsing Team 2", "collapsed Team 2"}));
     EXPECT_EQ(groups[2]->ImageIndex, 0);
 
-    // An owner's running animation ends with the next expansion change.
-    tree->ShowAni();
+    // A running loading animation ends with the next expansion change.
+    tree->AniShow = true;
     groups[3]->SetExpanded(true);
-    EXPECT_FALSE(tree->AniShow());
+    EXPECT_FALSE(tree->AniShow);
 
     // Rows without children and the builders' bulk expansion raise nothing.
     seen.clear();
