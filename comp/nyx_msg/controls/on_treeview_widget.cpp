@@ -185,9 +185,8 @@ void TOnTreeviewWidget::SetItemHeight(TOnTreeNode* node, int units) {
 
 void TOnTreeviewWidget::SetExpanded(TOnTreeNode* node, bool expanded) {
     if (!node || node->Expanded() == expanded) return;
-    FExpanding = expanded;
     node->SetExpanded(expanded);
-    FExpanding = false;
+    if (node->Expanded() != expanded) return;  // refused by the owner
     if (!expanded && Selected() && IsChild(node, Selected())) SetSelectedNode(node);
     CheckScrollBars(false);
 }
@@ -422,6 +421,22 @@ void TOnTreeviewWidget::LoadAniImagefile(const QString& file, int count) {
 void TOnTreeviewWidget::StopAni() {
     AniShow = false;
     update();
+}
+
+// Every expansion change runs with the FExpanding flag set (row painters skip meanwhile); a
+// refused change does not set it. No pending messages run here: inside a node change they
+// could reach a tree that a caller is walking.
+bool TOnTreeviewWidget::NodeExpanding(TOnTreeNode* node, bool expand) {
+    if (!TOnTreeview::NodeExpanding(node, expand)) return false;
+    if (!AniShow) ShowAni();
+    FExpanding = true;
+    return true;
+}
+
+void TOnTreeviewWidget::NodeExpanded(TOnTreeNode* node, bool expanded) {
+    TOnTreeview::NodeExpanded(node, expanded);
+    FExpanding = false;
+    if (AniShow) StopAni();
 }
 
 // ---- painting ------------------------------------------------------------------------------

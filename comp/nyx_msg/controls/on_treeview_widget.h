@@ -147,10 +147,19 @@ public:
     std::function<void(TOnTreeviewWidget*)> OnDblClick;
     std::function<void(TOnTreeviewWidget*, const QString&)> OnDisplayData;
     std::function<void(TOnTreeviewWidget*, const QString&)> OnLog;
+    // The mouse in client coordinates: a press after the control chose the row (not on the add
+    // button), a move anywhere but over the add button, a release outside it.
+    using TMouseEvent = std::function<void(TOnTreeviewWidget*, Qt::MouseButton,
+                                           Qt::KeyboardModifiers, int x, int y)>;
+    TMouseEvent OnMouseDown, OnMouseMove, OnMouseUp;
+    // A key before the control handles it (not with FUseButton); setting key to 0 swallows it.
+    std::function<void(TOnTreeviewWidget*, int& key, Qt::KeyboardModifiers)> OnKeyDown;
 
 protected:
     void TreeChanged() override;
     void NodeForgotten(TOnTreeNode* node) override;
+    bool NodeExpanding(TOnTreeNode* node, bool expand) override;
+    void NodeExpanded(TOnTreeNode* node, bool expanded) override;
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
     void showEvent(QShowEvent*) override;
