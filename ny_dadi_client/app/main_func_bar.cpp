@@ -1,8 +1,10 @@
 // The lower part of the buddy card's function-button bar: the fixed buttons stacked from the
 // bottom up, the user's own picture with the presence button, and the profile button that
 // opens the presence menu.
+#include <QEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 
 #include "app/main_skin.h"
 #include "app/main_skin_private.h"
@@ -45,6 +47,20 @@ constexpr int kBarWidth = 60;
 constexpr int kButtonSize = 30;
 constexpr TColor kProfileColor = 0x00D6521A;
 
+// Keeps the floating bar as high as the list area.
+class TBarHeight : public QObject {
+public:
+    TBarHeight(QWidget* bar, QObject* owner) : QObject(owner), bar_(bar) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize && bar_)
+            bar_->resize(bar_->width(), static_cast<QWidget*>(watched)->height());
+        return false;
+    }
+
+private:
+    QPointer<QWidget> bar_;
+};
+
 TOnGraphicButton* fixed(QWidget& more, const char* name) {
     return more.findChild<TOnGraphicButton*>(QString::fromLatin1(name));
 }
@@ -73,6 +89,13 @@ TNY_bar_panel* func_bar(TFM_main& w) {
     new TNY_round_shape(QStringLiteral("SP_more_btn"), more);
     w.layout_events().PA_func_btns = bar;
     w.layout_events().PL_dock_func_bar();
+    // A bar that is not always shown floats over the lists, as high as the list area, and
+    // waits hidden for the pointer.
+    if (!config()->Env_main_func_always) {
+        bar->hide();
+        m.PA_buddy->installEventFilter(new TBarHeight(bar, m.PA_buddy));
+        bar->resize(bar->width(), m.PA_buddy->height());
+    }
     QPointer<TFM_main> window(&w);
     bar->OnResize = [window] {
         if (window) PL_reposition_more_btn(*window);
