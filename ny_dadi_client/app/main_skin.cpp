@@ -10,7 +10,12 @@
 #include "app/main_skin_private.h"
 #include "config/dadi_config.h"
 #include "config/skin_paths.h"
+#include "chatview/on_chat_view.h"
+#include "controls/gradient_panel.h"
 #include "controls/graphic_button.h"
+#include "controls/on_section_label.h"
+#include "controls/on_shape.h"
+#include "controls/on_splitter.h"
 #include "controls/on_scroll_bar.h"
 #include "controls/on_treeview_widget.h"
 #include "core/folders.h"
@@ -24,8 +29,62 @@
 
 namespace {
 
-// Fixed colours of the window's panels.
+// Fixed colours of the window.
+constexpr TColor kDarkText = 0x00292521;
+constexpr TColor kGreyText = 0x008F857A;
+constexpr TColor kMiddleText = 0x00575049;
+constexpr TColor kSeparator = 0x00EBEBEB;
+constexpr TColor kAccent = 0x00E76E3B;
+constexpr TColor kLinkBlue = 0x00E1634D;
 constexpr TColor kLightPanel = 0x00F8F6F4;
+constexpr TColor kPalePanel = 0x00FAF9F8;
+constexpr TColor kPaleBorder = 0x00DAD4CE;
+constexpr TColor kTag33Panel = 0x00ED9069;
+
+int tag_of(const QWidget* w) {
+    return w->property("Tag").toInt();
+}
+
+void paint_gradient(TOnGradientPanel* p, TColor colour) {
+    p->SetBeginColor(colour);
+    p->SetEndColor(colour);
+    p->SetColor(colour);
+}
+
+// The detail labels of the memo, link and phone panes and their text colours.
+struct TNamedColour {
+    const char* name;
+    TColor colour;
+};
+constexpr TNamedColour kDetailLabels[] = {
+    {"LA_msg_send_user", kDarkText},
+    {"LA_msg_subject_text", kDarkText},
+    {"LA_link_send_user", kDarkText},
+    {"LA_msg_send_date", kGreyText},
+    {"LA_msg_recv_title", kGreyText},
+    {"LA_msg_refer_title", kGreyText},
+    {"LA_msg_hidden_refer_title", kGreyText},
+    {"LA_msg_file_title", kGreyText},
+    {"LA_msg_survey", kGreyText},
+    {"LA_link_send_date", kGreyText},
+    {"LA_link_subject_title", kGreyText},
+    {"LA_my_num_title", kGreyText},
+    {"LA_call_time_title", kGreyText},
+    {"LA_send_name_title", kGreyText},
+    {"LA_type_title", kGreyText},
+    {"LA_link_subject_text", kMiddleText},
+    {"LA_msg_subject_title", kMiddleText},
+    {"LA_msg_recv_user", kMiddleText},
+    {"LA_msg_recv_refer_user", kMiddleText},
+    {"LA_msg_recv_hidden_refer_user", kMiddleText},
+    {"LA_msg_survey_detail", kMiddleText},
+    {"LA_msg_filelist", kMiddleText},
+};
+// The separator shapes of the chat pane.
+constexpr const char* kSeparatorShapes[] = {
+    "SHP_chat_srh_box", "SHP_round",      "SHP_line1",      "SHP_line2",      "SHP_reaction_round",
+    "SHP_reaction1",    "SHP_reaction2",  "SHP_reaction3",  "SHP_reaction4",  "SHP_reaction5",
+    "SHP_reaction6",    "SHP_reaction7",  "SP_chat_line",   "SP_chat_middle"};
 
 // Sets the form skin folder of the name; false when that folder does not exist.
 bool set_frame_folder(const QString& name) {
@@ -159,6 +218,56 @@ void PL_apply_skin_color(TFM_main& w, TColor colour) {
             p->Color = colour;
         p->update();
     }
+    for (TOnGradientPanel* p : all_of<TOnGradientPanel>(w)) {
+        const QString name = p->objectName();
+        if (name == QLatin1String("PA_phone_filter")) {
+            paint_gradient(p, kLightPanel);
+        } else if (name == QLatin1String("PA_phone_count")) {
+            paint_gradient(p, c->Env_layout2_panel_color);
+            p->SetBorderColor(c->Env_layout2_border_color);
+        } else if (tag_of(p) == 33) {
+            p->SetBeginColor(kTag33Panel);
+            p->SetEndColor(kTag33Panel);
+        } else if (tag_of(p) == 44) {
+            p->SetBorderColor(kPaleBorder);
+            paint_gradient(p, kPalePanel);
+        } else if (tag_of(p) == 90) {
+            paint_gradient(p, kLightPanel);
+        } else {
+            paint_gradient(p, colour);
+        }
+    }
+    for (TOnSectionLabel* l : all_of<TOnSectionLabel>(w)) {
+        TNY_font font = l->Font();
+        if (tag_of(l) == 99) {
+            font.Color = kLinkBlue;
+            font.Style = 0;
+            font.Size = 10;
+            l->setCursor(Qt::PointingHandCursor);
+        } else {
+            font.Color = tag_of(l) == 33 ? clWhite : text;
+        }
+        l->SetFont(font);
+    }
+    for (TOnSplitter* sp : all_of<TOnSplitter>(w)) {
+        sp->SetButtonHighlightColor(colour);
+        sp->SetTextureColor1(colour);
+        sp->SetTextureColor2(colour);
+        sp->SetBorderColor(line);
+    }
+    for (TOnChatView* v : all_of<TOnChatView>(w)) {
+        v->EmoticonInfoColor = gfx_color_shade_strong(colour, 8);
+        v->ThumnailColor = v->NotifyColor = gfx_color_shade_strong(colour, 0);
+        if (v->objectName() == QLatin1String("VIEW_chat")) {
+            v->AcceptControlColor = gfx_color_darken(clWindow, 24);
+            // 6, 22. The chat view's emoticon line and find colours.
+            v->EmoticonInfoColor = gfx_color_shade_strong(colour, 16);
+        } else {
+            v->SelectedLineColor = c->get_select_line_color();
+            v->AcceptControlColor = colour;
+        }
+        v->update();
+    }
     TNY_main_layout& m = w.main_layout();
     // 9. The function and count bars, the advert strip.
     const TColor func = c->get_main_func_btns_backcolor();
@@ -183,9 +292,20 @@ void PL_apply_skin_color(TFM_main& w, TColor colour) {
           m.FC_phone_refresh_srh, m.FC_msg_sort_menu, m.FC_msg_refresh_srh}) {
         if (b) b->BackColor = c->Env_skin_color;
     }
+    // 18, 19. The detail labels and the chat pane's separators.
+    for (const TNamedColour& l : kDetailLabels) set_text_color(named<QLabel>(w, l.name), l.colour);
+    if (auto* phone = named<QLabel>(w, "LA_phone_title")) set_font(phone, 11, true);
+    for (const char* name : kSeparatorShapes)
+        if (auto* shape = named<TShape>(w, name)) shape->SetPenColor(kSeparator);
+    // 15. The login and lock cards' links read on the lock colour.
+    auto* login_panel = named<TOnGradientPanel>(w, "PA_login_main");
+    const TColor login_erase = login_panel ? login_panel->Color() : colour;
+    const TColor links = gfx_contrast_color(colour, gfx_color_darken(login_erase, 128));
+    for (const char* name : {"LA_opt1", "LA_setup", "LA_lock_repass"})
+        set_text_color(named<QLabel>(w, name), links);
     // 15. The lock card.
-    if (auto* lock = named<TNY_bar_panel>(w, "PA_lock_main")) {
-        lock->Color = colour;
+    if (auto* lock = named<TOnGradientPanel>(w, "PA_lock_main")) {
+        paint_gradient(lock, colour);
         set_text_color(named<QLabel>(w, "LA_lock_desc"), gfx_contrast_color(colour, clWindowText));
     }
     w.update();

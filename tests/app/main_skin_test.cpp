@@ -18,6 +18,7 @@
 #include "client_fixture.h"
 #include "config/dadi_config.h"
 #include "config/skin_paths.h"
+#include "controls/gradient_panel.h"
 #include "controls/graphic_button.h"
 #include "controls/on_scroll_bar.h"
 #include "controls/on_treeview_widget.h"
@@ -299,6 +300,13 @@ TEST_F(MainSkinTest, LockCardShowsThePictureTextAndAnOkButtonThatWaitsForThePass
     QTest::keyClicks(edit, "pw");
     EXPECT_TRUE(ok->isEnabled());
     save(w, "main_lock_look");
+    // A skin colour repaints the lock card, its text readable on it.
+    w.PL_apply_skin_color(0x00302010);
+    auto* panel = dynamic_cast<TOnGradientPanel*>(w.CARD_lock->findChild<QWidget*>("PA_lock_main"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->Color(), 0x00302010);
+    EXPECT_EQ(desc->palette().color(QPalette::WindowText).name(),
+              qcolor_name(gfx_contrast_color(0x00302010, clWindowText)));
 }
 
 TEST_F(MainSkinTest, BuddyCardStacksTheFixedButtonsAndTheProfileButtonOpensThePresenceMenu) {
