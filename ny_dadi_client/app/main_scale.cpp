@@ -1,12 +1,15 @@
 // The main window's scale: fonts, bar heights, scroll-bar widths and list rows for the current
 // screen scale.
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 
 #include "app/main_skin.h"
 #include "app/main_skin_private.h"
+#include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
+#include "config/skin_paths.h"
 #include "controls/on_scroll_bar.h"
 #include "controls/on_treeview_widget.h"
 #include "core/log_thread.h"
@@ -44,6 +47,21 @@ void PL_apply_scale(TFM_main& w, bool reset_hint) {
     set_height(named<QWidget>(w, "PA_tab_noti_top_menu"), bar);
     // 5. Scroll bars.
     for (TOnScrollBar* s : all_of<TOnScrollBar>(w)) s->DefaultWidth = c->get_scale_factor(10);
+    // 5, 6. The transcripts and lists: scale, accept rows.
+    const int picture_height = QImage(skin_image(QStringLiteral("chat_remote_pc.png"))).height();
+    for (TOnChatView* v : all_of<TOnChatView>(w)) {
+        v->scalefactor = c->Env_scalefactor;
+        v->scalefactor_d = c->Env_scalefactor_d;
+        const QString name = v->objectName();
+        if (name == QLatin1String("VIEW_chat")) {
+            v->AcceptTitleHeight = c->get_font_height(1) + 6;
+            if (v->AcceptTitleHeight < picture_height) v->AcceptTitleHeight = picture_height + 4;
+            v->AcceptBtnHeight = 40;
+        } else {
+            v->AcceptTitleHeight = c->get_font_height(1);
+            v->AcceptBtnHeight = c->get_scale_factor(30);
+        }
+    }
     // 8. The login and lock buttons, the lock text.
     const int big = c->get_font_size(0) + 2;
     set_font(w.BTN_login, big, true);

@@ -6,9 +6,11 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QStackedWidget>
+#include <QTimer>
 
 #include "app/main_skin_private.h"
 #include "config/dadi_config.h"
+#include "config/prog_opt.h"
 #include "config/skin_paths.h"
 #include "chatview/on_chat_view.h"
 #include "controls/gradient_panel.h"
@@ -25,6 +27,7 @@
 #include "layout/layout_panels.h"
 #include "layout/main_layout.h"
 #include "main/main_form.h"
+#include "main/main_layout_events.h"
 #include "main_context/main_context.h"
 
 namespace {
@@ -136,6 +139,9 @@ void PL_apply_skin_form(TFM_main& w) {
     }
     update_config(
         [&](TNY_dadi_config& m) { (dark ? m.Env_black_skin_dir : m.Env_white_skin_dir) = name; });
+    // The function bar that is not always shown hides a moment after the pointer leaves it.
+    if (!c->Env_main_func_always && !prog_opt().opt_no_visible_left_menu)
+        if (QTimer* hide = w.layout_events().TM_func_hide) hide->setInterval(250);
     // The window: most of the desktop's height, no border of the window system.
     const QPoint centre = w.geometry().center();
     const TRect desktop = get_monitor_rect_at(centre.x(), centre.y());
@@ -342,4 +348,15 @@ void install_main_skin_calls() {
     look.apply_login_form = on_window(&PL_apply_login_form);
     look.apply_lock_form = on_window(&PL_apply_lock_form);
     look.apply_buddy_form = on_window(&PL_apply_buddy_form);
+    // Once the buddy card's bars and trees are arranged (the layout's own arrangement runs
+    // after this one): scroll bars, row heights and the function bar's lower part.
+    look.arrange_buddy_card = [] {
+        TFM_main* w = main_window();
+        if (!w) return;
+        QTimer::singleShot(0, w, [w] {
+            PL_apply_scrollbars(*w);
+            PL_set_height_treeviews(*w);
+            PL_reposition_more_btn(*w);
+        });
+    };
 }

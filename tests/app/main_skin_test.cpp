@@ -316,6 +316,9 @@ TEST_F(MainSkinTest, BuddyCardStacksTheFixedButtonsAndTheProfileButtonOpensThePr
     w.show();
     w.PL_change_visible_card_panel(mc_main, false, false);
     ASSERT_EQ(w.visible_card(), mc_main);
+    QApplication::processEvents();
+    // The arranged card's lists take their row heights.
+    EXPECT_EQ(w.main_layout().TR_link_list->ItemHeight, 45);
     EXPECT_EQ(w.minimumSize(), QSize(360, 740));
     EXPECT_TRUE(w.Skin_form->ShowPushpin());
     auto* more = w.findChild<QWidget*>("PA_func_btns_more");
