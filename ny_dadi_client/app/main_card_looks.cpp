@@ -19,6 +19,7 @@
 
 #include "app/main_skin.h"
 #include "app/main_skin_private.h"
+#include "config/color_text.h"
 #include "config/dadi_config.h"
 #include "config/login_identity.h"
 #include "config/login_skin_settings.h"
@@ -35,6 +36,7 @@
 #include "web/drag_images.h"
 #include "web/hint_windows.h"
 #include "web/picture_queue.h"
+#include "web/url_template.h"
 
 namespace {
 
@@ -143,6 +145,11 @@ TOnGradientPanel* login_panel(TFM_main& w) {
     return panel;
 }
 
+// The title colour that web links show and other windows follow.
+void share_title_color(TColor colour) {
+    set_skin_title_color(gfx_color_to_html(colour));
+}
+
 int caption_height(const TFM_main& w) {
     return w.Skin_form ? w.Skin_form->CaptionHeight : 0;
 }
@@ -211,6 +218,7 @@ void PL_apply_login_form(TFM_main& w) {
         frame->SetSkinActive(true);
         frame->show();
         frame->ResizePanel();
+        share_title_color(frame->TitleColor());
     }
     panel->SetBackgroundTop(s.logo_img_style == bsSplite ? caption_height(w) : s.logo_img_top);
     if (auto* setup = named<QLabel>(w, "LA_setup")) setup->setVisible(!s.login_no_visible_setup);
@@ -633,8 +641,9 @@ void PL_apply_buddy_form(TFM_main& w) {
         frame->SetSkinActive(true);
         frame->show();
         PL_apply_form_border(w);
-        // 3. The title colour the other windows take.
+        // 3. The title colour the other windows and the web links take.
         const TColor title = frame->TitleColor();
+        share_title_color(title);
         update_config([title](TNY_dadi_config& m) { m.Env_top_back_color = title; });
     }
     w.setMinimumSize(main_form_min_width, main_form_min_height);

@@ -9,16 +9,16 @@
 #include <QTimer>
 
 #include "app/main_skin_private.h"
+#include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
 #include "config/prog_opt.h"
 #include "config/skin_paths.h"
-#include "chatview/on_chat_view.h"
 #include "controls/gradient_panel.h"
 #include "controls/graphic_button.h"
+#include "controls/on_scroll_bar.h"
 #include "controls/on_section_label.h"
 #include "controls/on_shape.h"
 #include "controls/on_splitter.h"
-#include "controls/on_scroll_bar.h"
 #include "controls/on_treeview_widget.h"
 #include "core/folders.h"
 #include "core/log_thread.h"
@@ -85,9 +85,9 @@ constexpr TNamedColour kDetailLabels[] = {
 };
 // The separator shapes of the chat pane.
 constexpr const char* kSeparatorShapes[] = {
-    "SHP_chat_srh_box", "SHP_round",      "SHP_line1",      "SHP_line2",      "SHP_reaction_round",
-    "SHP_reaction1",    "SHP_reaction2",  "SHP_reaction3",  "SHP_reaction4",  "SHP_reaction5",
-    "SHP_reaction6",    "SHP_reaction7",  "SP_chat_line",   "SP_chat_middle"};
+    "SHP_chat_srh_box", "SHP_round",     "SHP_line1",     "SHP_line2",     "SHP_reaction_round",
+    "SHP_reaction1",    "SHP_reaction2", "SHP_reaction3", "SHP_reaction4", "SHP_reaction5",
+    "SHP_reaction6",    "SHP_reaction7", "SP_chat_line",  "SP_chat_middle"};
 
 // Sets the form skin folder of the name; false when that folder does not exist.
 bool set_frame_folder(const QString& name) {

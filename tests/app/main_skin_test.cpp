@@ -17,6 +17,7 @@
 
 #include "client_fixture.h"
 #include "config/dadi_config.h"
+#include "config/login_skin_settings.h"
 #include "config/skin_paths.h"
 #include "controls/gradient_panel.h"
 #include "controls/graphic_button.h"
@@ -215,6 +216,23 @@ TEST_F(MainSkinTest, SavedWidthGoesToTheFormItWasAndTheLoginCardSavesNothing) {
     w.PL_load_form();
     EXPECT_EQ(w.width(), 800);
 
+    // The memo detail's attachment pane keeps its saved height while it fits, else shrinks
+    // to the room minus the default height.
+    QWidget& form = *w.main_layout().PA_tab_right_msg_form;
+    QWidget title(&form), buttons(&form), files(&form);
+    title.setObjectName("PA_tab_right_msg_title");
+    buttons.setObjectName("PA_tab_right_msg_btns");
+    files.setObjectName("PA_tab_right_msg_file");
+    title.resize(100, 100);
+    buttons.resize(100, 50);
+    files.resize(100, 150);
+    w.PL_save_panel(&files, false, false);
+    for (const auto& [form_height, expected] : {std::pair{300, 150}, std::pair{260, 110 - 80}}) {
+        form.setFixedHeight(form_height);
+        w.PL_load_form();
+        EXPECT_EQ(files.height(), expected) << form_height;
+    }
+
     // A notice tab button without a count is as wide as its caption and a "W".
     TOnGraphicButton button(&w);
     EXPECT_EQ(notice_count_width(button), 0);
@@ -270,6 +288,21 @@ TEST_F(MainSkinTest, LoginCardCentresItsFieldsAndPlacesChecksAndLinks) {
         const int span = login.LA_opt2->width() + 10;
         EXPECT_EQ(login.LA_opt2->x(), (panel->width() - span) / 2 + 10);
     }
+}
+
+TEST_F(MainSkinTest, LoginSkinSettingsReadColoursAndKeepTheirDefaults) {
+    const TNY_login_skin_settings none = load_login_skin_settings(root + "missing.opt");
+    EXPECT_EQ(none.form_width, 500);
+    EXPECT_EQ(none.edit_line_color, gfx_color_darken(clWindow, 32));
+    EXPECT_EQ(none.btn_login_back_color, clBtnFace);
+    login_settings("edit_color=#FF0000\r\nbtn_login_back_color=clNone\r\nedit_line_width=180\r\n");
+    const TNY_login_skin_settings s =
+        load_login_skin_settings(root + "skin/form/default/form_set.opt");
+    EXPECT_EQ(s.edit_color, 0x000000FF);
+    EXPECT_EQ(s.edit_line_color, gfx_color_darken(0x000000FF, 32));
+    EXPECT_EQ(s.btn_login_back_color, clNone) << "left for the card to derive";
+    EXPECT_EQ(s.edit_line_width, 180);
+    EXPECT_EQ(s.edit_line_height, 24);
 }
 
 TEST_F(MainSkinTest, LockCardShowsThePictureTextAndAnOkButtonThatWaitsForThePassword) {
