@@ -181,6 +181,7 @@ void PL_apply_login_form(TFM_main& w) {
     }
     w.setMinimumSize(s.form_width, s.form_height);
     w.resize(s.form_width + border, s.form_height);
+    w.setProperty(kCardLook, true);
     // 3. The background panel.
     TOnGradientPanel* panel = login_panel(w);
     panel->SetBackgroundStyle(TOnNYBackgroundStyle(s.logo_img_style));
@@ -516,6 +517,7 @@ void PL_apply_lock_form(TFM_main& w) {
     g_skin = load_login_skin_settings(form_set_file());
     TNY_login_skin_settings& s = g_skin;
     w.setMinimumSize(s.form_width, s.form_height);
+    w.setProperty(kCardLook, true);
     // 1. The frame of the lock: fixed size, no buttons but close (to the tray).
     if (TOnSchemeForm* frame = w.Skin_form) {
         frame->VisibleControls(false);

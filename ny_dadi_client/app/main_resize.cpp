@@ -106,4 +106,8 @@ void PL_resize_form(TFM_main& w) {
                                  part->Caption());
         if (bar && all) part->move(part->x(), bar->height() - all->height() + 1);
     }
+    // 3. The chat-list card's input line is one line of the font high (its buttons follow in
+    // the bar's own row).
+    if (auto* input = named<QWidget>(w, "ED_chat_data"))
+        input->setFixedHeight(config()->get_font_height(1) + 2);
 }

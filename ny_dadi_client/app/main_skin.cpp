@@ -143,9 +143,12 @@ void PL_apply_skin_form(TFM_main& w) {
     if (!c->Env_main_func_always && !prog_opt().opt_no_visible_left_menu)
         if (QTimer* hide = w.layout_events().TM_func_hide) hide->setInterval(250);
     // The window: most of the desktop's height, no border of the window system.
+    // A login or lock card that has its look keeps the size that look gave it.
     const QPoint centre = w.geometry().center();
     const TRect desktop = get_monitor_rect_at(centre.x(), centre.y());
-    if (desktop.Height() > 0) w.resize(w.width(), desktop.Height() - desktop.Height() / 5);
+    const bool card_sized = w.visible_card() != mc_main && w.property(kCardLook).toBool();
+    if (desktop.Height() > 0 && !card_sized)
+        w.resize(w.width(), desktop.Height() - desktop.Height() / 5);
     w.setAutoFillBackground(true);
     TOnSchemeForm* s = w.Skin_form;
     if (!s) return;
@@ -298,6 +301,10 @@ void PL_apply_skin_color(TFM_main& w, TColor colour) {
           m.FC_phone_refresh_srh, m.FC_msg_sort_menu, m.FC_msg_refresh_srh}) {
         if (b) b->BackColor = c->Env_skin_color;
     }
+    // 10, 21. The memo tab's bar line; the download folder edit white on white.
+    if (auto* bar = named<TOnGradientPanel>(w, "PA_inout_top_menu")) bar->SetBorderColor(line);
+    if (auto* folder = named<QWidget>(w, "ED_msg_downdir"))
+        folder->setStyleSheet(QStringLiteral("background:#ffffff;color:#000000;border:none;"));
     // 18, 19. The detail labels and the chat pane's separators.
     for (const TNamedColour& l : kDetailLabels) set_text_color(named<QLabel>(w, l.name), l.colour);
     if (auto* phone = named<QLabel>(w, "LA_phone_title")) set_font(phone, 11, true);

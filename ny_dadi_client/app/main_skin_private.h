@@ -40,3 +40,6 @@ void set_font(QWidget* control, int size, bool bold);
 void set_text_color(QWidget* control, TColor colour);
 // The control's background, filled.
 void set_back_color(QWidget* control, TColor colour);
+
+// The window property a login or lock look sets once it has sized the window.
+inline constexpr char kCardLook[] = "ny_card_look";

@@ -255,6 +255,9 @@ TEST_F(MainSkinTest, LoginCardCentresItsFieldsAndPlacesChecksAndLinks) {
     QApplication::processEvents();
     EXPECT_EQ(w.width(), 420);
     EXPECT_EQ(w.height(), 640);
+    // The look sequence run again (a skin change) leaves the card's size alone.
+    w.PL_apply_skin_form();
+    EXPECT_EQ(w.height(), 640);
     auto* panel = w.CARD_login->findChild<QWidget*>("PA_login_main");
     ASSERT_NE(panel, nullptr);
     auto* id_box = w.CARD_login->findChild<QWidget*>("SP_user_id");
