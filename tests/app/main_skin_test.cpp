@@ -233,11 +233,29 @@ TEST_F(MainSkinTest, SavedWidthGoesToTheFormItWasAndTheLoginCardSavesNothing) {
         EXPECT_EQ(files.height(), expected) << form_height;
     }
 
-    // A notice tab button without a count is as wide as its caption and a "W".
-    TOnGraphicButton button(&w);
-    EXPECT_EQ(notice_count_width(button), 0);
-    button.hot_count_int = 3;
-    EXPECT_GE(notice_count_width(button), 14 + 8);
+    // The notice tab's buttons in a row from 5: without a count as wide as the caption and a
+    // "W", with one wider by the count.
+    QWidget notice_bar(&w);
+    notice_bar.setObjectName("PA_tab_noti_top_menu");
+    notice_bar.resize(300, 38);
+    TOnGraphicButton all(&notice_bar), part(&notice_bar);
+    all.setObjectName("BTN_noti_all");
+    part.setObjectName("BTN_noti_part");
+    all.SetCaption("All");
+    part.SetCaption("Mine");
+    all.resize(10, 30);
+    part.resize(10, 30);
+    part.hot_count_int = 3;
+    w.PL_resize_form();
+    const QFontMetrics metrics(w.font());
+    EXPECT_EQ(notice_count_width(all), 0);
+    EXPECT_GE(notice_count_width(part), 14 + 8);
+    EXPECT_EQ(all.geometry(),
+              QRect(5, 38 - 30 + 1,
+                    metrics.horizontalAdvance("All") + metrics.horizontalAdvance("W"), 30));
+    EXPECT_EQ(part.x(), all.x() + all.width() + 2);
+    EXPECT_EQ(part.width(), metrics.horizontalAdvance("Mine") + metrics.horizontalAdvance("W") +
+                                notice_count_width(part));
 }
 
 TEST_F(MainSkinTest, LoginCardCentresItsFieldsAndPlacesChecksAndLinks) {
