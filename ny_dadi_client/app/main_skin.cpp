@@ -310,6 +310,16 @@ void PL_apply_skin_color(TFM_main& w, TColor colour) {
     if (auto* phone = named<QLabel>(w, "LA_phone_title")) set_font(phone, 11, true);
     for (const char* name : kSeparatorShapes)
         if (auto* shape = named<TShape>(w, name)) shape->SetPenColor(kSeparator);
+    // 12. The phone find edit on the skin colour, or the bar and edit in their own colour.
+    if (TNY_find_edit* phone = m.FC_find_edit_phone) {
+        const TColor own = c->Env_main_find_edit_color;
+        if (own == clNone) {
+            phone->SetColor(colour);
+        } else {
+            if (m.PA_phone_find) m.PA_phone_find->Color = own;
+            phone->SetColor(own);
+        }
+    }
     // 15. The login and lock cards' links read on the lock colour.
     auto* login_panel = named<TOnGradientPanel>(w, "PA_login_main");
     const TColor login_erase = login_panel ? login_panel->Color() : colour;

@@ -157,6 +157,14 @@ TEST_F(MainSkinTest, SkinColourReachesPanelsTreesBarsAndTheFunctionBar) {
         EXPECT_EQ(m.PA_buddy->Color, k.list_area) << k.bar_setting;
     }
     EXPECT_EQ(w.Skin_form->Color(), skin);
+    // The phone find edit takes the skin colour, or bar and edit a find colour of their own.
+    m.after_login();
+    ASSERT_NE(m.FC_find_edit_phone, nullptr);
+    EXPECT_EQ(m.FC_find_edit_phone->Color(), skin);
+    set([](TNY_dadi_config& c) { c.Env_main_find_edit_color = 0x00AABBCC; });
+    w.PL_apply_skin_color(skin);
+    EXPECT_EQ(m.FC_find_edit_phone->Color(), 0x00AABBCC);
+    EXPECT_EQ(m.PA_phone_find->Color, 0x00AABBCC);
     EXPECT_EQ(m.PA_advert->Color, skin);
     EXPECT_EQ(m.PA_buddy_bottom->Color, config()->Env_layout_panel_color);
     const TColor tree = config()->get_treeview_color();
