@@ -18,6 +18,7 @@
 #include "app/layout_wiring.h"
 #include "app/line_handlers_wiring.h"
 #include "app/main_look.h"
+#include "app/main_skin.h"
 #include "app/menu_users.h"
 #include "app/message_tab_wiring.h"
 #include "app/phone_wiring.h"
@@ -149,7 +150,8 @@ int run_client(int argc, char** argv, const TNY_client_run_options& options) {
     {
         TNY_start_steps steps(client_start_steps());
         steps.start();
-        install_main_look_calls();     // skin folders, pictures and texts of the window
+        install_main_look_calls();  // skin folders, pictures and texts of the window
+        install_main_skin_calls();  // frame, colours, scale, size and card looks
         auto window = std::make_unique<TFM_main>();
         compose_main_dispatch(*window);
         compose_chat_tab(*window);     // the chat card: room trees, history, live lines

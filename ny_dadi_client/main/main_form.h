@@ -95,6 +95,14 @@ public:
     [[nodiscard]] TNY_main_badges& badges() const { return *FC_badges; }
     [[nodiscard]] TNY_main_layout_events& layout_events() const { return *FC_layout_events; }
     void PL_dpi_changed_form(int x_dpi, int y_dpi) override;
+    // The look passes as the open-window registry re-runs them: each runs the layout's call
+    // of the same name (main_context/main_context.h), the base form's own while it is unset.
+    void PL_apply_skin_form() override;
+    void PL_apply_skin_color(TColor colour) override;
+    void PL_apply_scale(bool reset_hint) override;
+    void PL_resize_form() override;
+    void PL_load_form() override;
+    void PL_save_form() override;
     // The first show has passed (FormShow queues DATA_VELMOR_FORM_SHOW once).
     [[nodiscard]] bool first_show_done() const { return !first_show_; }
 

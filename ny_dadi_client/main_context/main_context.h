@@ -41,6 +41,8 @@ struct TNY_main_layout_calls {
     std::function<void()> arrange_buddy_card;
     // Switches the main tab card (0, 1 or 10).
     std::function<void(int tab)> change_tab;
+    // The window's geometry and pane sizes, read and stored (the base form's own when unset).
+    std::function<void()> load_form, save_form;
 };
 
 // The main window's steps that belong to later concerns (login, upgrade, update notes).

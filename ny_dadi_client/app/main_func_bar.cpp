@@ -1,0 +1,238 @@
+// The lower part of the buddy card's function-button bar: the fixed buttons stacked from the
+// bottom up, the user's own picture with the presence button, and the profile button that
+// opens the presence menu.
+#include <QEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+
+#include "app/main_skin.h"
+#include "app/main_skin_private.h"
+#include "config/button_bar_layout.h"
+#include "config/dadi_buttons.h"
+#include "config/dadi_config.h"
+#include "config/phone_rules.h"
+#include "config/skin_paths.h"
+#include "controls/graphic_button.h"
+#include "core/log_thread.h"
+#include "core/process_state.h"
+#include "layout/layout_panels.h"
+#include "layout/main_layout.h"
+#include "main/main_form.h"
+#include "main/main_layout_events.h"
+#include "main/main_login.h"
+#include "main/own_state.h"
+#include "model/contacts_item.h"
+#include "model/user_names.h"
+#include "web/control_factories.h"
+#include "web/drag_images.h"
+#include "web/picture_queue.h"
+
+namespace {
+
+// The fixed buttons of the lower part and their pictures.
+struct TFixedButton {
+    const char* name;
+    const char* picture;
+};
+constexpr TFixedButton kFixed[] = {
+    {"BTN_func_setup", "icon_func_setup.png"},     {"BTN_func_more", "icon_func_more.png"},
+    {"BTN_func_srh", "icon_func_srh.png"},         {"BTN_func_box", "icon_func_postit.png"},
+    {"BTN_func_alert", "icon_func_alert_off.png"}, {"BTN_func_dnd", "icon_func_dnd_off.png"},
+    {"BTN_func_fwd", "icon_func_fwd_off.png"},     {"BTN_func_ivr", "icon_func_ivr_off.png"},
+    {"BTN_func_pad", "icon_func_dial_pad.png"},    {"BTN_func_ipt", "icon_func_ipt.png"},
+    {"BTN_func_help", "icon_func_help.png"},
+};
+constexpr int kBarWidth = 60;
+constexpr int kButtonSize = 30;
+constexpr TColor kProfileColor = 0x00D6521A;
+
+// Keeps the floating bar as high as the list area.
+class TBarHeight : public QObject {
+public:
+    TBarHeight(QWidget* bar, QObject* owner) : QObject(owner), bar_(bar) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize && bar_)
+            bar_->resize(bar_->width(), static_cast<QWidget*>(watched)->height());
+        return false;
+    }
+
+private:
+    QPointer<QWidget> bar_;
+};
+
+TOnGraphicButton* fixed(QWidget& more, const char* name) {
+    return more.findChild<TOnGraphicButton*>(QString::fromLatin1(name));
+}
+
+// The bar, its lower part, the fixed buttons, the own picture and the presence button, made
+// once when the buddy card first shows; the bar re-stacks its lower part at every resize.
+TNY_bar_panel* func_bar(TFM_main& w) {
+    if (auto* bar = named<TNY_bar_panel>(w, "PA_func_btns")) return bar;
+    TNY_main_layout& m = w.main_layout();
+    if (!m.PA_buddy) return nullptr;
+    auto* bar = new TNY_bar_panel(QStringLiteral("PA_func_btns"), m.PA_buddy);
+    bar->resize(config()->get_scale_factor(kBarWidth), m.PA_buddy->height());
+    auto* more = new TNY_bar_panel(QStringLiteral("PA_func_btns_more"), bar);
+    for (const TFixedButton& f : kFixed) {
+        auto* b = new TOnGraphicButton(more);
+        b->setObjectName(QString::fromLatin1(f.name));
+        b->SetBitmapFile(skin_image(QString::fromLatin1(f.picture)));
+        b->resize(kButtonSize, kButtonSize);
+        b->hide();
+    }
+    auto* picture = new QLabel(more);
+    picture->setObjectName(QStringLiteral("IMG_self_picture"));
+    auto* state = new TOnGraphicButton(more);
+    state->setObjectName(QStringLiteral("BTN_self_state"));
+    state->resize(12, 12);
+    new TNY_round_shape(QStringLiteral("SP_more_btn"), more);
+    w.layout_events().PA_func_btns = bar;
+    w.layout_events().PL_dock_func_bar();
+    // A bar that is not always shown floats over the lists, as high as the list area, and
+    // waits hidden for the pointer.
+    if (!config()->Env_main_func_always) {
+        bar->hide();
+        m.PA_buddy->installEventFilter(new TBarHeight(bar, m.PA_buddy));
+        bar->resize(bar->width(), m.PA_buddy->height());
+    }
+    QPointer<TFM_main> window(&w);
+    bar->OnResize = [window] {
+        if (window) PL_reposition_more_btn(*window);
+    };
+    return bar;
+}
+
+[[nodiscard]] TNY_contacts_item* own_contact() {
+    return find_contacts_item_of_id(own_user_id());
+}
+
+}  // namespace
+
+void PL_reposition_more_btn(TFM_main& w) {
+    const auto c = config();
+    // 1.
+    const TNY_dadi_btn_list& list = func_btn_list();
+    const int count = list.Count();
+    const int shown_count = list.with_locked([](const auto& items) {
+        int n = 0;
+        for (const TNY_dadi_btn_object* b : items)
+            if (b && !b->Fbtn_noshow && b->Fbtn_visible_kind == utbvk_ok) ++n;
+        return n;
+    });
+    add_log(QStringLiteral("[PL_reposition_more_btn] %1=%2=%3")
+                .arg(c->Env_max_left_func_count)
+                .arg(count)
+                .arg(shown_count),
+            0);
+    TNY_bar_panel* bar = func_bar(w);
+    if (!bar) return;
+    auto* more = named<TNY_bar_panel>(w, "PA_func_btns_more");
+    // 2. The profile button, once the own contact is known.
+    auto* profile = named<TOnGraphicButton>(w, "BTN_profile");
+    if (!profile) {
+        const TNY_contacts_item* self = own_contact();
+        if (!self) return;
+        const QString file = get_user_picture_file(self);
+        profile = make_image_button(more, get_user_display_name(nullptr, self, 0, false, false),
+                                    file, true, 54, 54, 0);
+        profile->setObjectName(QStringLiteral("BTN_profile"));
+        profile->StartColor = profile->EndColor = kProfileColor;
+        profile->ImageLayout = ilTop;
+        profile->BoxStyle = obs_rect_round_no_left_right;
+        profile->Effect = ieNone;
+        profile->use_press = false;
+        profile->self_profile_use = true;
+        profile->InitialName = file == default_person_picture(self->user_id) ||
+                               file == skin_slot(TNY_skin_slot::no_person);
+        QString state_file;
+        PL_get_state_filename(self->user_state - 2, state_file);
+        profile->StateFile = skin_image(state_file);
+        profile->UseNoBoxRect = true;
+        profile->setToolTip({});
+        QPointer<TFM_main> window(&w);
+        profile->OnClick = [window](QObject*) {
+            if (window) PL_click_self_profile_btn(*window);
+        };
+        profile->self_color = 0xFF000000u | ((kProfileColor & 0xFF) << 16) |
+                              (kProfileColor & 0xFF00) | ((kProfileColor >> 16) & 0xFF);
+    }
+    // 3.
+    auto* picture = named<QLabel>(w, "IMG_self_picture");
+    if (picture && more) {
+        const TNY_contacts_item* self = own_contact();
+        if (!self) return;
+        const QString name = get_user_display_name(nullptr, self, 0, false, false);
+        // 3.2 Which fixed buttons show.
+        more->show();
+        const auto set = [more](const char* n, bool on) {
+            if (TOnGraphicButton* b = fixed(*more, n)) b->setVisible(on);
+        };
+        set("BTN_func_setup", true);
+        set("BTN_func_more", c->Env_visible_left_more_btn);
+        set("BTN_func_srh", c->Env_visible_left_srh_btn);
+        for (const char* n : {"BTN_func_box", "BTN_func_alert", "BTN_func_dnd", "BTN_func_fwd",
+                              "BTN_func_ivr", "BTN_func_pad"})
+            set(n, false);
+        set("BTN_func_ipt", !self->user_tel_ipphone.isEmpty() && !own_tel_trk().isEmpty() &&
+                                c->Env_use_setup_phone);
+        set("BTN_func_help", c->Env_use_help_btn);
+        profile->hide();
+        int n = 0;
+        for (const TFixedButton& f : kFixed)
+            if (TOnGraphicButton* b = fixed(*more, f.name); b && !b->isHidden()) ++n;
+        // 3.3 The lower part's box at the bar's bottom.
+        more->setGeometry(0, 0, bar->width() - 1, n * 40 + 60);
+        more->move(0, bar->height() - more->height() - 10);
+        profile->move(0, more->height() - profile->height());
+        // 3.4 The own picture and the presence button on its corner.
+        picture->setFixedSize(36, 36);
+        picture->move((more->width() - 36) / 2, more->height() - 36 - 10);
+        QString file = get_cached_picture_file(own_user_id());
+        if (file.isEmpty()) file = skin_slot(TNY_skin_slot::no_person);
+        draw_user_picture(name, file, picture, true, c->get_font_size(0), bar->Color);
+        picture->show();
+        if (auto* state = named<TOnGraphicButton>(w, "BTN_self_state")) {
+            state->use_press = false;
+            state->move(picture->x() + picture->width() - state->width(),
+                        picture->y() + picture->height() - state->height());
+            state->show();
+            state->raise();
+        }
+        // 3.5 The separator and the settings button above it.
+        TOnGraphicButton* setup = fixed(*more, "BTN_func_setup");
+        const int x = (more->width() - setup->width()) / 2;
+        if (auto* sp = named<TNY_round_shape>(*more, "SP_more_btn")) {
+            sp->setGeometry(x, more->height() - 62, setup->width(), 1);
+            sp->Pen = sp->Brush = c->Env_func_more_sp_color;
+            sp->show();
+        }
+        setup->move(x, more->height() - 62 - 10 - setup->height());
+        // 3.6 The others stacked upwards, hidden ones taking no place.
+        int top = setup->y();
+        for (const char* n : {"BTN_func_ipt", "BTN_func_srh", "BTN_func_help", "BTN_func_more",
+                              "BTN_func_dnd", "BTN_func_fwd", "BTN_func_ivr"}) {
+            TOnGraphicButton* b = fixed(*more, n);
+            if (!b || b->isHidden()) continue;
+            b->move(x, top - 10 - b->height());
+            top = b->y();
+        }
+    }
+    // 4. The detail titles' subject widths.
+    const auto fit = [&w](const char* text, const char* pane, const char* title) {
+        auto* t = named<QWidget>(w, text);
+        auto* p = named<QWidget>(w, pane);
+        auto* l = named<QWidget>(w, title);
+        if (t && p && l) t->setFixedWidth(std::max(0, p->width() - l->width() - 40));
+    };
+    fit("LA_link_subject_text", "PA_tab_right_link_title", "LA_link_subject_title");
+    fit("LA_msg_subject_text", "PA_tab_right_msg_title", "LA_msg_subject_title");
+}
+
+void PL_click_self_profile_btn(TFM_main& w) {
+    auto* profile = named<TOnGraphicButton>(w, "BTN_profile");
+    auto* bar = named<QWidget>(w, "PA_func_btns");
+    QMenu* menu = w.login().PM_user_state;
+    if (!profile || !bar || !menu) return;
+    menu->popup(w.mapToGlobal(QPoint(profile->width(), bar->height())));
+}

@@ -1,0 +1,45 @@
+// Helpers shared by the main window's look passes.
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include "config/color_math.h"
+
+// Every control of the class under the widget. Several owner-drawn controls carry no meta
+// object of their own, so the class is tested with dynamic_cast, not findChildren's cast.
+template <class T>
+[[nodiscard]] QList<T*> all_of(QWidget& w) {
+    QList<T*> found;
+    for (QWidget* child : w.findChildren<QWidget*>())
+        if (T* control = dynamic_cast<T*>(child)) found.push_back(control);
+    return found;
+}
+
+// The window's control of that name and class; null when there is none.
+template <class T>
+[[nodiscard]] T* named(QWidget& w, const char* name) {
+    for (QWidget* child : w.findChildren<QWidget*>(QString::fromLatin1(name)))
+        if (T* control = dynamic_cast<T*>(child)) return control;
+    return nullptr;
+}
+
+// Sets the control's font size (points) and boldness; nothing for none.
+void set_font(QWidget* control, int size, bool bold);
+// The text width of the caption plus one "W" in the control's font.
+[[nodiscard]] int caption_w_width(const QWidget* control, const QString& caption);
+
+// The colour as Qt paints it.
+[[nodiscard]] inline QColor qcolor(TColor colour) {
+    const TColor rgb = color_to_rgb(colour);
+    return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+}
+// The control's text colour (labels, check boxes); nothing for none.
+void set_text_color(QWidget* control, TColor colour);
+// The control's background, filled.
+void set_back_color(QWidget* control, TColor colour);
+
+// The window property a login or lock look sets once it has sized the window.
+inline constexpr char kCardLook[] = "ny_card_look";
