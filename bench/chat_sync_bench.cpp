@@ -1,6 +1,8 @@
 // The room sync of 10,000 unread lines of one room from the fetch peer into the room's line
 // cache, the chat search index and the collection (one line in ten collected), against a bare
-// loop that inserts the same rows into the same three files, one transaction per file.
+// loop that inserts the same rows into the same three files, one transaction per file. The
+// same loop with the sync's commit after every page of 50 lines is shown for reference: the
+// part of the time that the commits take.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -110,8 +112,10 @@ const TLineDefaults& line_defaults() {
 }
 
 // The rows stored, so a baseline that wrote nothing shows. The caller closes db after the
-// clock stops, as the sync's connections stay open after it.
-int insert_all(TNY_sqlite_db& db, const QString& file, const QString& sql, bool collected_only) {
+// clock stops, as the sync's connections stay open after it. With paged, a commit follows every
+// page of lines, as the sync's.
+int insert_all(TNY_sqlite_db& db, const QString& file, const QString& sql, bool collected_only,
+               bool paged) {
     if (!db.open(file, {}, false)) return 0;
     // The sync's own connection settings: no wait for the disk at the commit, no checkpoint.
     db.exec("PRAGMA synchronous=NORMAL");
@@ -129,6 +133,10 @@ int insert_all(TNY_sqlite_db& db, const QString& file, const QString& sql, bool 
         st.bind(":k", key);
         st.bind(":t", type);
         if (st.exec()) ++rows;
+        if (paged && i % kChatSyncPageRows == 0 && i < kLines) {
+            st.reset();
+            if (!db.exec("COMMIT") || !db.exec("BEGIN")) return 0;
+        }
     }
     return db.exec("COMMIT") ? rows : 0;
 }
@@ -153,7 +161,7 @@ QByteArray stored_rows(const TRoomFolder& folder) {
 }
 QByteArray g_bare_rows, g_sync_rows;
 
-void BM_bare_insert(benchmark::State& state) {
+void bare_insert(benchmark::State& state, bool paged) {
     line_keys();
     line_defaults();
     for (auto _ : state) {
@@ -170,27 +178,35 @@ void BM_bare_insert(benchmark::State& state) {
             "chat_font_style, chat_contents, chat_etc1, chat_etc2, chat_etc3, chat_etc4, "
             "chat_etc5) VALUES('room1', :k, '', 'P', :k, 0, 1, 1, 'kim', '', '', :t, :font, 12, "
             ":colour, 0, 'line of the room', '', '', '', '', '')",
-            false);
+            false, paged);
         rows += insert_all(
             search, db_file_paths().chat_search,
             "INSERT INTO tbl_chat_line_srh(room_key, line_key, line_num_date, chat_type, "
             "chat_send_id, chat_send_name, chat_contents, chat_title, chat_users, chat_gubun, "
             "chat_font_name, target_id) VALUES('room1', :k, :k, :t, 'kim', '', "
             "'line of the room', '', '', '', :font, '')",
-            false);
+            false, paged);
         rows += insert_all(collect, folder->room->Fcollect_db_file,
                            "INSERT INTO tbl_collect(owner_id, line_key, chat_type, chat_contents, "
                            "chat_etc1, chat_etc2) VALUES('me', :k, :t, 'line of the room', '', '')",
-                           true);
+                           true, paged);
         state.PauseTiming();
         state.counters["rows"] = rows;
         line.close();
         search.close();
         collect.close();
-        g_bare_rows = stored_rows(*folder);
+        if (!paged) g_bare_rows = stored_rows(*folder);
         folder.reset();
         state.ResumeTiming();
     }
+}
+
+void BM_bare_insert(benchmark::State& state) {
+    bare_insert(state, false);
+}
+// For reference, not the baseline: the same loop with the sync's commit after every page.
+void BM_bare_insert_paged(benchmark::State& state) {
+    bare_insert(state, true);
 }
 
 void BM_sync_from_fetch(benchmark::State& state) {
@@ -225,6 +241,8 @@ void BM_sync_from_fetch(benchmark::State& state) {
 
 BENCHMARK(BM_bare_insert)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_sync_from_fetch)->Iterations(1)->Unit(benchmark::kMillisecond);
+// After the sync, so that the measured pair runs as before.
+BENCHMARK(BM_bare_insert_paged)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -233,8 +251,11 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double ours = reporter.find("BM_sync_from_fetch"), base = reporter.find("BM_bare_insert");
+    const double ours = reporter.find("BM_sync_from_fetch"), base = reporter.find("BM_bare_insert/"),
+                 paged = reporter.find("BM_bare_insert_paged");
     if (ours > 0 && base > 0) std::printf("sync from fetch / bare insert = %.2f\n", ours / base);
+    if (ours > 0 && paged > 0)
+        std::printf("sync from fetch / bare insert with a commit per page = %.2f\n", ours / paged);
     if (!g_bare_rows.isEmpty() && !g_sync_rows.isEmpty())
         std::printf("rows stored alike: %s\n", g_bare_rows == g_sync_rows ? "yes" : "NO");
     benchmark::Shutdown();

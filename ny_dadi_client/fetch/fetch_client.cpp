@@ -289,12 +289,10 @@ QByteArray TNY_fetch_packet_object::request_frame(const TNY_fetch_request& reque
 }
 
 bool TNY_fetch_packet_object::write_frame(const QByteArray& frame) {
+    // Straight from the frame: a request sent ahead leaves the reply buffer to the reply
+    // being read.
     const TNY_callback_network_error quiet;
-    FBuffer.SetSize(int(frame.size()));
-    FBuffer.AddBuffer(frame);
-    const bool ok = write_buffer(FTCP_client.get(), FBuffer.Memory(), FBuffer.Size(), quiet);
-    FBuffer.Clear();
-    return ok;
+    return write_buffer(FTCP_client.get(), frame.constData(), frame.size(), quiet);
 }
 
 bool TNY_fetch_packet_object::send_request_ahead(const TNY_fetch_request& request) {
@@ -332,6 +330,7 @@ bool TNY_fetch_packet_object::send_request(const TNY_fetch_request& request,
     TNY_tcp_client* tcp = FTCP_client.get();
     // The helpers report through our own error path only, so a job reports once.
     const TNY_callback_network_error quiet;
+    FBuffer.Clear();
     if (!FAheadFrame.isEmpty() && FAheadFrame == frame) {
         // Sent ahead while the reply before it was being written: its reply is read now.
         FAheadFrame.clear();

@@ -35,17 +35,18 @@ void TNY_xml_row_slots::clear() {
     next_ = 0;
 }
 
-void TNY_xml_row_slots::set(const QString& name, const QString& text) {
+int TNY_xml_row_slots::set(const QString& name, const QString& text) {
     if (TSlot* slot = const_cast<TSlot*>(find(name))) {
         slot->text = text;
         slot->position = next_++;
-    } else {
-        slots_.push_back({name, text, next_++});
+        return int(slot - slots_.data());
     }
+    slots_.push_back({name, text, next_++});
+    return int(slots_.size()) - 1;
 }
 
-void TNY_xml_row_slots::set_text(const QString& name, const QString& text) {
-    if (TSlot* slot = const_cast<TSlot*>(find(name))) slot->text = text;
+void TNY_xml_row_slots::set_text(int slot, const QString& text) {
+    if (slot >= 0 && size_t(slot) < slots_.size()) slots_[size_t(slot)].text = text;
 }
 
 namespace {
@@ -84,7 +85,7 @@ public:
     void start(const QString& tag, int depth, bool empty) override {
         static const QString kEmpty = QStringLiteral("empty");
         const QString name = lower(tag);
-        TOpen open{QString(), -1};
+        TOpen open{-1, -1};
         if (name == QLatin1String("row")) {
             cells_.clear();
             ++generation_;
@@ -92,14 +93,13 @@ public:
             row_depth_ = depth;
             if (empty) close_row();
         } else if (in_row_ && depth == row_depth_ + 1) {
-            cells_.set(name, empty ? kEmpty : QString());
-            open = {name, generation_};
+            open = {cells_.set(name, empty ? kEmpty : QString()), generation_};
         }
-        if (!empty) open_.push_back(std::move(open));
+        if (!empty) open_.push_back(open);
     }
     void text(const QString& content, bool) override {
         const TOpen& open = open_.back();
-        if (open.generation == generation_) cells_.set_text(open.name, item_content(content));
+        if (open.generation == generation_) cells_.set_text(open.slot, item_content(content));
     }
     void end(const QString& tag) override {
         if (!open_.empty()) open_.pop_back();
@@ -107,9 +107,10 @@ public:
     }
 
 private:
-    // An element being read; generation is the row it fills, -1 when it fills none.
+    // An element being read: the slot it fills and the row (generation) the slot belongs to,
+    // -1 when it fills none.
     struct TOpen {
-        QString name;
+        int slot;
         int generation;
     };
     // The scanner hands out one shared text per element name, so a name seen before is known
