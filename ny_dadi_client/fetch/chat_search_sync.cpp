@@ -22,6 +22,14 @@ namespace {
 constexpr int kLineKeyMax = 16;
 
 int int_or(const QString& text, int fallback) {
+    // Counts and sizes come as a few plain digits: read without the number parser.
+    if (!text.isEmpty() && text.size() <= 9) {
+        int v = 0;
+        qsizetype i = 0;
+        for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i)
+            v = v * 10 + (text[i].unicode() - u'0');
+        if (i == text.size()) return v;
+    }
     bool ok = false;
     const int v = text.trimmed().toInt(&ok);
     return ok ? v : fallback;
