@@ -115,9 +115,17 @@ private:
     };
     // The scanner hands out one shared text per element name, so a name seen before is known
     // by its text's address (the kept copy holds that text, so the address is never reused).
+    // Rows repeat their elements in one order: an end tag names the element found last, and the
+    // next start tag mostly the one after it. Those two are tried first.
     QString lower(const QString& tag) {
-        for (const auto& [raw, name] : lowered_)
-            if (raw.constData() == tag.constData() && raw.size() == tag.size()) return name;
+        const auto same = [&](size_t i) {
+            return i < lowered_.size() && lowered_[i].first.constData() == tag.constData() &&
+                   lowered_[i].first.size() == tag.size();
+        };
+        if (same(last_)) return lowered_[last_].second;
+        if (same(last_ + 1)) return lowered_[++last_].second;
+        for (last_ = 0; last_ < lowered_.size(); ++last_)
+            if (same(last_)) return lowered_[last_].second;
         QString name = lower_name(tag);
         if (lowered_.size() < 32) lowered_.emplace_back(tag, name);
         return name;
@@ -133,6 +141,7 @@ private:
     TNY_xml_row_slots cells_;
     std::vector<TOpen> open_;
     std::vector<std::pair<QString, QString>> lowered_;
+    size_t last_ = 0;  // the name found last
     int generation_ = 0;
     int rows_ = 0;
     bool in_row_ = false;
