@@ -251,7 +251,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double ours = reporter.find("BM_sync_from_fetch"), base = reporter.find("BM_bare_insert/"),
+    const double ours = reporter.find("BM_sync_from_fetch"),
+                 base = reporter.find("BM_bare_insert/"),
                  paged = reporter.find("BM_bare_insert_paged");
     if (ours > 0 && base > 0) std::printf("sync from fetch / bare insert = %.2f\n", ours / base);
     if (ours > 0 && paged > 0)

@@ -271,7 +271,7 @@ void TNY_fetch_packet_object::set_occurs_error(const QString& text, bool log_and
 }
 
 QByteArray TNY_fetch_packet_object::request_frame(const TNY_fetch_request& request,
-                                                 bool* compressed) const {
+                                                  bool* compressed) const {
     const auto c = config();
     TNY_fetch_head head;
     head.command = request.follow_compress && c->Env_compress_type == 1 ? FETCH_SQL_REQUEST_COMPRESS
@@ -339,8 +339,8 @@ bool TNY_fetch_packet_object::send_request(const TNY_fetch_request& request,
         // follows it on the connection.
         if (!FAheadFrame.isEmpty() && !drop_reply_ahead()) {
             set_occurs_error(
-                QStringLiteral("[%1]read_buffer error...[TCP_NORMAL_TIMEOUT_10SEC]").arg(tag),
-                true, -1);
+                QStringLiteral("[%1]read_buffer error...[TCP_NORMAL_TIMEOUT_10SEC]").arg(tag), true,
+                -1);
             return false;
         }
         // Leftovers of an earlier exchange go before the request: dropped after it, they could
@@ -412,9 +412,9 @@ bool TNY_fetch_packet_object::send_request(const TNY_fetch_request& request,
 }
 
 bool TNY_fetch_packet_object::sql_request(const QString& tag, const QByteArray& key,
-                                          const QString& sql_template,
-                                          const TNY_sql_values& values, int statement_kind,
-                                          bool encipher, TNY_fetch_request& request) {
+                                          const QString& sql_template, const TNY_sql_values& values,
+                                          int statement_kind, bool encipher,
+                                          TNY_fetch_request& request) {
     QString sql_text, why;
     if (!replace_sql_params(sql_template, sqlDBKind, values, sql_text, &why)) {
         set_occurs_error(QStringLiteral("[%1] %2").arg(tag, why), true, -1);

@@ -80,7 +80,7 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
     const char* sql_ = nullptr;  // a kept statement's text (its key in the connection's list)
     bool done_ = false;
-    bool stepped_ = false;  // stepped since the last rewind
+    bool stepped_ = false;           // stepped since the last rewind
     int next_parameter_ = 1;         // the index after the one bound last: rows bind in order
     std::vector<QByteArray> texts_;  // bound texts, by parameter index - 1
     QByteArray spare_text_;          // the next text to bind is written here
