@@ -1,6 +1,8 @@
 // The room sync of 10,000 unread lines of one room from the fetch peer into the room's line
 // cache, the chat search index and the collection (one line in ten collected), against a bare
-// loop that inserts the same rows into the same three files, one transaction per file.
+// loop that inserts the same rows into the same three files, one transaction per file. The
+// same loop with the sync's commit after every page of 50 lines is shown for reference: the
+// part of the time that the commits take.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -10,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "config/color_text.h"
 #include "config/dadi_config.h"
 #include "core/folders.h"
 #include "core/process_state.h"
@@ -97,15 +100,31 @@ const std::vector<std::pair<QString, QString>>& line_keys() {
     return keys;
 }
 
+// The values the sync stores that the peer's rows do not carry: the configured font and
+// colour of the lines, read before the clock runs.
+struct TLineDefaults {
+    QString font, colour;
+};
+const TLineDefaults& line_defaults() {
+    static const TLineDefaults d{config()->Env_font_name,
+                                 color_to_text(TColor(config()->Env_chat_FontColor))};
+    return d;
+}
+
 // The rows stored, so a baseline that wrote nothing shows. The caller closes db after the
-// clock stops, as the sync's connections stay open after it.
-int insert_all(TNY_sqlite_db& db, const QString& file, const QString& sql, bool collected_only) {
+// clock stops, as the sync's connections stay open after it. With paged, a commit follows every
+// page of lines, as the sync's.
+int insert_all(TNY_sqlite_db& db, const QString& file, const QString& sql, bool collected_only,
+               bool paged) {
     if (!db.open(file, {}, false)) return 0;
     // The sync's own connection settings: no wait for the disk at the commit, no checkpoint.
     db.exec("PRAGMA synchronous=NORMAL");
     db.exec("PRAGMA wal_autocheckpoint=0");
     db.exec("BEGIN");
     TNY_sqlite_statement st = db.prepare(sql);
+    // The same for every row: bound once, kept over the resets.
+    if (sql.contains(QLatin1String(":font"))) st.bind(":font", line_defaults().font);
+    if (sql.contains(QLatin1String(":colour"))) st.bind(":colour", line_defaults().colour);
     int rows = 0;
     for (int i = 1; i <= kLines; ++i) {
         const auto& [key, type] = line_keys()[size_t(i)];
@@ -114,41 +133,80 @@ int insert_all(TNY_sqlite_db& db, const QString& file, const QString& sql, bool 
         st.bind(":k", key);
         st.bind(":t", type);
         if (st.exec()) ++rows;
+        if (paged && i % kChatSyncPageRows == 0 && i < kLines) {
+            st.reset();
+            if (!db.exec("COMMIT") || !db.exec("BEGIN")) return 0;
+        }
     }
     return db.exec("COMMIT") ? rows : 0;
 }
 
-void BM_bare_insert(benchmark::State& state) {
+// Every column of every row of a table, NULL told from empty, in one text: the two runs must
+// store the same rows.
+QByteArray table_rows(const QString& file, const char* table) {
+    TNY_sqlite_db db;
+    if (!db.open(file, {}, false)) return {};
+    TNY_sqlite_statement st =
+        db.prepare(QStringLiteral("SELECT * FROM %1 ORDER BY line_key").arg(QLatin1String(table)));
+    QByteArray all;
+    while (st.next())
+        for (int c = 0; c < st.column_count(); ++c)
+            all += (st.is_null(c) ? QByteArray("\x01") : st.text(c).toUtf8()) + '|';
+    return all;
+}
+QByteArray stored_rows(const TRoomFolder& folder) {
+    return table_rows(folder.room->Fdb_file, "tbl_chat_line_recv") +
+           table_rows(db_file_paths().chat_search, "tbl_chat_line_srh") +
+           table_rows(folder.room->Fcollect_db_file, "tbl_collect");
+}
+QByteArray g_bare_rows, g_sync_rows;
+
+void bare_insert(benchmark::State& state, bool paged) {
     line_keys();
+    line_defaults();
     for (auto _ : state) {
         state.PauseTiming();
         auto folder = std::make_unique<TRoomFolder>();
         state.ResumeTiming();
         TNY_sqlite_db line, search, collect;
+        // The rows the sync writes, column for column.
         int rows = insert_all(
             line, folder->room->Fdb_file,
-            "INSERT INTO tbl_chat_line_recv(room_key, line_key, line_num_date, chat_read, "
-            "unread_count, chat_send_id, chat_type, chat_font_size, chat_contents) "
-            "VALUES('room1', :k, :k, 1, 1, 'kim', :t, 12, 'line of the room')",
-            false);
+            "INSERT INTO tbl_chat_line_recv(room_key, line_key, reply_line_key, svr_update, "
+            "line_num_date, line_number, chat_read, unread_count, chat_send_id, chat_send_name, "
+            "chat_send_date, chat_type, chat_font_name, chat_font_size, chat_font_color, "
+            "chat_font_style, chat_contents, chat_etc1, chat_etc2, chat_etc3, chat_etc4, "
+            "chat_etc5) VALUES('room1', :k, '', 'P', :k, 0, 1, 1, 'kim', '', '', :t, :font, 12, "
+            ":colour, 0, 'line of the room', '', '', '', '', '')",
+            false, paged);
         rows += insert_all(
             search, db_file_paths().chat_search,
             "INSERT INTO tbl_chat_line_srh(room_key, line_key, line_num_date, chat_type, "
-            "chat_send_id, chat_contents) VALUES('room1', :k, :k, :t, 'kim', "
-            "'line of the room')",
-            false);
+            "chat_send_id, chat_send_name, chat_contents, chat_title, chat_users, chat_gubun, "
+            "chat_font_name, target_id) VALUES('room1', :k, :k, :t, 'kim', '', "
+            "'line of the room', '', '', '', :font, '')",
+            false, paged);
         rows += insert_all(collect, folder->room->Fcollect_db_file,
-                           "INSERT INTO tbl_collect(owner_id, line_key, chat_type, chat_contents) "
-                           "VALUES('me', :k, :t, 'line of the room')",
-                           true);
+                           "INSERT INTO tbl_collect(owner_id, line_key, chat_type, chat_contents, "
+                           "chat_etc1, chat_etc2) VALUES('me', :k, :t, 'line of the room', '', '')",
+                           true, paged);
         state.PauseTiming();
         state.counters["rows"] = rows;
         line.close();
         search.close();
         collect.close();
+        if (!paged) g_bare_rows = stored_rows(*folder);
         folder.reset();
         state.ResumeTiming();
     }
+}
+
+void BM_bare_insert(benchmark::State& state) {
+    bare_insert(state, false);
+}
+// For reference, not the baseline: the same loop with the sync's commit after every page.
+void BM_bare_insert_paged(benchmark::State& state) {
+    bare_insert(state, true);
 }
 
 void BM_sync_from_fetch(benchmark::State& state) {
@@ -175,6 +233,7 @@ void BM_sync_from_fetch(benchmark::State& state) {
         f.Execute();
         state.PauseTiming();
         state.counters["lines"] = f.RecordCount;
+        g_sync_rows = stored_rows(*folder);
         folder.reset();
         state.ResumeTiming();
     }
@@ -182,6 +241,8 @@ void BM_sync_from_fetch(benchmark::State& state) {
 
 BENCHMARK(BM_bare_insert)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_sync_from_fetch)->Iterations(1)->Unit(benchmark::kMillisecond);
+// After the sync, so that the measured pair runs as before.
+BENCHMARK(BM_bare_insert_paged)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -190,8 +251,14 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double ours = reporter.find("BM_sync_from_fetch"), base = reporter.find("BM_bare_insert");
+    const double ours = reporter.find("BM_sync_from_fetch"),
+                 base = reporter.find("BM_bare_insert/"),
+                 paged = reporter.find("BM_bare_insert_paged");
     if (ours > 0 && base > 0) std::printf("sync from fetch / bare insert = %.2f\n", ours / base);
+    if (ours > 0 && paged > 0)
+        std::printf("sync from fetch / bare insert with a commit per page = %.2f\n", ours / paged);
+    if (!g_bare_rows.isEmpty() && !g_sync_rows.isEmpty())
+        std::printf("rows stored alike: %s\n", g_bare_rows == g_sync_rows ? "yes" : "NO");
     benchmark::Shutdown();
     return 0;
 }

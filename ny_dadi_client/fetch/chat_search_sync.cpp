@@ -14,6 +14,7 @@
 #include "localdb/db_files.h"
 #include "model/chat_line_record.h"
 #include "model/chat_room_item.h"
+#include "platform/event_wait.h"
 
 namespace {
 
@@ -21,6 +22,14 @@ namespace {
 constexpr int kLineKeyMax = 16;
 
 int int_or(const QString& text, int fallback) {
+    // Counts and sizes come as a few plain digits: read without the number parser.
+    if (!text.isEmpty() && text.size() <= 9) {
+        int v = 0;
+        qsizetype i = 0;
+        for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i)
+            v = v * 10 + (text[i].unicode() - u'0');
+        if (i == text.size()) return v;
+    }
     bool ok = false;
     const int v = text.trimmed().toInt(&ok);
     return ok ? v : fallback;
@@ -91,21 +100,61 @@ private:
     bool room_open_ = false, search_open_ = false;
 };
 
-}  // namespace
+// The statement of one page: the lines after the key.
+bool page_request(TNY_fetch_packet_object& f, const QString& key, TNY_fetch_request& request) {
+    const TNY_sql_values values{{QStringLiteral("chat_user_id"), f.user_id()},
+                                {QStringLiteral("room_key"), f.room_key},
+                                {QStringLiteral("line_num_date"), key},
+                                {QStringLiteral("to_rows"), qint64(kChatSyncPageRows)}};
+    return f.sql_request(QStringLiteral("dml_insert_chat_search"), f.sqlKey,
+                         sql_chat_recv_after_num_date(f.sqlDBKind), values, 1, true, request);
+}
 
-int splite_chat_search(TNY_fetch_packet_object& f, const QString& body, int* rows_read) {
+// The key the page after these rows starts from, as the rows will leave the paging state;
+// empty when the run ends with them (a short page, a key that stops moving, the closing
+// program). The rows themselves move the state when they are written.
+QString next_page_key(const TNY_fetch_packet_object& f,
+                      const std::vector<TNY_xml_row_slots>& rows) {
+    if (rows.size() != size_t(kChatSyncPageRows) || f.sqlParams.isEmpty() || f.OccursError ||
+        main_closing_flag.load())
+        return {};
+    QString last = f.UseAllReadLastKey, next = f.sqlParams[0];
+    bool eof = f.AllReadEof;
+    for (const TNY_xml_row_slots& s : rows) {
+        const QString key = s.value(QStringLiteral("line_key"));
+        if (key.size() > kLineKeyMax) continue;
+        if (key != last)
+            last = next = key;
+        else
+            eof = true;
+    }
+    if (f.UseAllRead && (eof || next == f.PrevParamKey)) return {};
+    return next.isEmpty() ? QString() : next;
+}
+
+// The rows of one reply into the caches. With ahead, the next page is asked for before these
+// rows are written, so the server answers while they are.
+int write_rows(TNY_fetch_packet_object& f, const QString& body, int* rows_read, bool ahead) {
     TNY_chat_room_item* room = f.room_item;
     if (!room) return 0;
+    std::vector<TNY_xml_row_slots> rows;
+    rows.reserve(size_t(kChatSyncPageRows));
+    const int read =
+        for_each_xml_row(f, body, true, [&](const TNY_xml_row_slots& s) { rows.push_back(s); });
+    if (rows_read) *rows_read = read;
+    if (ahead) {
+        TNY_fetch_request next;
+        const QString key = next_page_key(f, rows);
+        if (!key.isEmpty() && page_request(f, key, next)) f.send_request_ahead(next);
+    }
     int written = 0;
-    bool stopped = false;
     TPageBatch batch(*room);
     // One clock reading and one settings snapshot per page: the lines arrived together.
     const QString now = get_now_stamp();
     const auto settings = config();
     // Every row sets the same fields, so one record serves the page.
     TNY_chat_params params;
-    const int rows = for_each_xml_row(f, body, true, [&](const TNY_xml_row_slots& s) {
-        if (stopped) return;
+    for (const TNY_xml_row_slots& s : rows) {
         const QString key = s.value(QStringLiteral("line_key"));
         QString contents = s.value(QStringLiteral("chat_contents"));
         const QString header = s.value(QStringLiteral("chat_encrypt_key"));
@@ -115,7 +164,7 @@ int splite_chat_search(TNY_fetch_packet_object& f, const QString& body, int* row
             // Never the contents: a deciphered body stays out of the log.
             add_log(QStringLiteral("[splite_chat_search] ") + key + QStringLiteral("=(skipped)"),
                     3);
-            return;
+            continue;
         }
         if (!f.sqlParams.isEmpty()) {
             if (f.UseAllReadLastKey != key) {
@@ -128,22 +177,23 @@ int splite_chat_search(TNY_fetch_packet_object& f, const QString& body, int* row
         if (main_closing_flag.load()) {
             f.AllReadEof = true;
             f.OccursError = true;
-            stopped = true;
-            return;
+            break;
         }
         fill_params(params, s, key, contents, *settings, now);
-        if (!write_line(f, *room, params)) {
-            stopped = true;
-            return;
-        }
-        ++written;
-    });
-    if (rows_read) *rows_read = rows;
+        if (!write_line(f, *room, params)) break;
+        // Window messages wait no longer than while the rows were read.
+        if (++written % 10 == 0 && !f.on_fetch_thread()) delay(0);
+    }
     return written;
 }
 
+}  // namespace
+
+int splite_chat_search(TNY_fetch_packet_object& f, const QString& body, int* rows_read) {
+    return write_rows(f, body, rows_read, false);
+}
+
 bool dml_insert_chat_search(TNY_fetch_packet_object& f) {
-    const QString tag = QStringLiteral("dml_insert_chat_search");
     if (!f.room_item) return false;
     add_log(
         QStringLiteral("[DEBUG-dml_insert_chat_search] room key[") + f.room_key + QLatin1Char(']'),
@@ -161,15 +211,14 @@ bool dml_insert_chat_search(TNY_fetch_packet_object& f) {
         return false;
     }
     f.PrevParamKey = f.sqlParams[0];
-    const TNY_sql_values values{{QStringLiteral("chat_user_id"), f.user_id()},
-                                {QStringLiteral("room_key"), f.room_key},
-                                {QStringLiteral("line_num_date"), f.sqlParams[0]},
-                                {QStringLiteral("to_rows"), qint64(kChatSyncPageRows)}};
+    TNY_fetch_request request;
+    if (!page_request(f, f.sqlParams[0], request)) return false;
     int rows = 0, read = 0;
-    const bool ok = f.fetch_sql(tag, f.sqlKey, sql_chat_recv_after_num_date(f.sqlDBKind), values, 1,
-                                true, [&](TNY_fetch_packet_object& c, const QString& body) {
-                                    return rows = splite_chat_search(c, body, &read);
-                                });
+    // The page after this one is asked for while this one is written: the run asks pages
+    // until one comes back short.
+    const bool ok = f.send_request(request, [&](TNY_fetch_packet_object& c, const QString& body) {
+        return rows = write_rows(c, body, &read, true);
+    });
     if (!ok) return false;
     // send_request has added the lines written to RecordCount. The page's end test counts the
     // rows the server sent: a page that held a skipped row is still a full page.

@@ -209,6 +209,8 @@ bool TNY_fetch_packet_object::Connect(TNY_fetch_connect_kind kind) {
     set_proxy_coninfo(&FTCP_client->IOHandler);
     const QString where = QStringLiteral("IP[%1=%2]").arg(Options.host).arg(Options.port);
     add_log(QStringLiteral("[DEBUG] Connect to the fetch server[start] ") + where, 3);
+    // A new connection owes no reply to a request sent ahead on the one before.
+    if (!FTCP_client->Connected()) FAheadFrame.clear();
     FConnected = connect_client(FTCP_client.get(), 2, CallbackErrorEvent);
     add_log(QStringLiteral("[DEBUG] Connect to the fetch server[end] ") + where, 3);
     if (!FConnected) {
@@ -222,6 +224,7 @@ bool TNY_fetch_packet_object::Connect(TNY_fetch_connect_kind kind) {
 
 void TNY_fetch_packet_object::DisConnect() {
     FConnected = false;
+    FAheadFrame.clear();
     const bool room_writing =
         room_item && (room_item->Fdml_working || room_item->Fsync_dml_working);
     if (Query_select && !room_writing) db_disconnect_session(Query_select);
@@ -267,10 +270,8 @@ void TNY_fetch_packet_object::set_occurs_error(const QString& text, bool log_and
     }
 }
 
-bool TNY_fetch_packet_object::send_request(const TNY_fetch_request& request,
-                                           const TNY_fetch_row_reader& reader) {
-    const QString& tag = request.tag;
-    sqlKey = request.key;
+QByteArray TNY_fetch_packet_object::request_frame(const TNY_fetch_request& request,
+                                                  bool* compressed) const {
     const auto c = config();
     TNY_fetch_head head;
     head.command = request.follow_compress && c->Env_compress_type == 1 ? FETCH_SQL_REQUEST_COMPRESS
@@ -283,22 +284,73 @@ bool TNY_fetch_packet_object::send_request(const TNY_fetch_request& request,
     head.page_rows = request.paging ? request.page_rows : 0;
     head.paging = request.paging ? 1 : 0;
     head.statement_kind = request.statement_kind;
-    const QByteArray frame = encode_fetch_frame(head, request.body);
+    if (compressed) *compressed = head.command == FETCH_SQL_REQUEST_COMPRESS;
+    return encode_fetch_frame(head, request.body);
+}
+
+bool TNY_fetch_packet_object::write_frame(const QByteArray& frame) {
+    // Straight from the frame: a request sent ahead leaves the reply buffer to the reply
+    // being read.
+    const TNY_callback_network_error quiet;
+    return write_buffer(FTCP_client.get(), frame.constData(), frame.size(), quiet);
+}
+
+bool TNY_fetch_packet_object::send_request_ahead(const TNY_fetch_request& request) {
+    if (!FConnected || !FAheadFrame.isEmpty()) return false;
+    const QByteArray frame = request_frame(request, nullptr);
+    clear_read_buffer(FTCP_client.get());
+    // A failed write is left to the request's own turn, which sends it again and reports.
+    if (!write_frame(frame)) return false;
+    FAheadFrame = frame;
+    add_log(QStringLiteral("[DEBUG] %1[sent ahead]").arg(request.tag), 3);
+    return true;
+}
+
+bool TNY_fetch_packet_object::drop_reply_ahead() {
+    FAheadFrame.clear();
+    TNY_tcp_client* tcp = FTCP_client.get();
+    const TNY_callback_network_error quiet;
+    char record[kFetchReplySize];
+    if (!read_buffer(tcp, record, kFetchReplySize, quiet, read_timeout_ms)) return false;
+    const qint64 size = get_int(record + 4);
+    if (size <= kFetchReplySize) return true;
+    QByteArray body;
+    return check_announced_length(tcp, size - kFetchReplySize, kFetchReplyCap, quiet) &&
+           read_packet_body(tcp, body, size - kFetchReplySize, kFetchReplyCap, quiet,
+                            read_timeout_ms);
+}
+
+bool TNY_fetch_packet_object::send_request(const TNY_fetch_request& request,
+                                           const TNY_fetch_row_reader& reader) {
+    const QString& tag = request.tag;
+    sqlKey = request.key;
+    bool compressed = false;
+    const QByteArray frame = request_frame(request, &compressed);
 
     TNY_tcp_client* tcp = FTCP_client.get();
     // The helpers report through our own error path only, so a job reports once.
     const TNY_callback_network_error quiet;
-    // Leftovers of an earlier exchange go before the request: dropped after it, they could
-    // take the start of this reply with them.
-    clear_read_buffer(tcp);
-    FBuffer.SetSize(int(frame.size()));
-    FBuffer.AddBuffer(frame);
-    if (!write_buffer(tcp, FBuffer.Memory(), FBuffer.Size(), quiet)) {
-        FBuffer.Clear();
-        set_occurs_error(QStringLiteral("[%1]write_buffer error...").arg(tag), true, -1);
-        return false;
-    }
     FBuffer.Clear();
+    if (!FAheadFrame.isEmpty() && FAheadFrame == frame) {
+        // Sent ahead while the reply before it was being written: its reply is read now.
+        FAheadFrame.clear();
+    } else {
+        // A reply of a request sent ahead and then not wanted goes first, whole: this reply
+        // follows it on the connection.
+        if (!FAheadFrame.isEmpty() && !drop_reply_ahead()) {
+            set_occurs_error(
+                QStringLiteral("[%1]read_buffer error...[TCP_NORMAL_TIMEOUT_10SEC]").arg(tag), true,
+                -1);
+            return false;
+        }
+        // Leftovers of an earlier exchange go before the request: dropped after it, they could
+        // take the start of this reply with them.
+        clear_read_buffer(tcp);
+        if (!write_frame(frame)) {
+            set_occurs_error(QStringLiteral("[%1]write_buffer error...").arg(tag), true, -1);
+            return false;
+        }
+    }
     add_log(QStringLiteral("[DEBUG] %1[read_buffer-TClient_sql_response_record]").arg(tag), 3);
     char record[kFetchReplySize];
     if (!read_buffer(tcp, record, kFetchReplySize, quiet, read_timeout_ms)) {
@@ -340,7 +392,7 @@ bool TNY_fetch_packet_object::send_request(const TNY_fetch_request& request,
         return false;
     }
     FBuffer.WriteBuffer(body.constData(), int(body.size()));
-    if (head.command == FETCH_SQL_REQUEST_COMPRESS) {
+    if (compressed) {
         // The compressed form is kept as raw bytes for the caller; no rows come from it.
         FBuffer.Stream() = body;
         DataRowCount = 0;
@@ -359,16 +411,15 @@ bool TNY_fetch_packet_object::send_request(const TNY_fetch_request& request,
     return true;
 }
 
-bool TNY_fetch_packet_object::fetch_sql(const QString& tag, const QByteArray& key,
-                                        const QString& sql_template, const TNY_sql_values& values,
-                                        int statement_kind, bool encipher,
-                                        const TNY_fetch_row_reader& reader) {
+bool TNY_fetch_packet_object::sql_request(const QString& tag, const QByteArray& key,
+                                          const QString& sql_template, const TNY_sql_values& values,
+                                          int statement_kind, bool encipher,
+                                          TNY_fetch_request& request) {
     QString sql_text, why;
     if (!replace_sql_params(sql_template, sqlDBKind, values, sql_text, &why)) {
         set_occurs_error(QStringLiteral("[%1] %2").arg(tag, why), true, -1);
         return false;
     }
-    TNY_fetch_request request;
     request.tag = tag;
     request.key = key;
     request.statement_kind = statement_kind;
@@ -383,7 +434,16 @@ bool TNY_fetch_packet_object::fetch_sql(const QString& tag, const QByteArray& ke
     } else {
         request.body = sql_text.toUtf8();
     }
-    return send_request(request, reader);
+    return true;
+}
+
+bool TNY_fetch_packet_object::fetch_sql(const QString& tag, const QByteArray& key,
+                                        const QString& sql_template, const TNY_sql_values& values,
+                                        int statement_kind, bool encipher,
+                                        const TNY_fetch_row_reader& reader) {
+    TNY_fetch_request request;
+    return sql_request(tag, key, sql_template, values, statement_kind, encipher, request) &&
+           send_request(request, reader);
 }
 
 bool TNY_fetch_packet_object::fetch_named(const QString& tag, const QByteArray& key,

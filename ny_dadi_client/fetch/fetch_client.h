@@ -207,11 +207,22 @@ public:
     // kFetchReadTimeoutMs each, map failures, read rows with reader (read_xml_rows into
     // sqlResult when none). Needs the fetch server connection. True on success.
     bool send_request(const TNY_fetch_request& request, const TNY_fetch_row_reader& reader = {});
+    // Sends a request before its turn (the next page while this one is written); the next
+    // send_request of the same request then reads its reply without sending it again, and any
+    // other request first reads and drops that reply. One at a time; false when nothing was
+    // sent (not connected, one already ahead, the write failed), which leaves the request to
+    // its own turn. Nothing is reported.
+    bool send_request_ahead(const TNY_fetch_request& request);
     // SQL text in the job's dialect: the template's ":name" tokens replaced in one pass,
     // enciphered when encipher and Env_SQL_Encode is "AES-256".
     bool fetch_sql(const QString& tag, const QByteArray& key, const QString& sql_template,
                    const TNY_sql_values& values, int statement_kind = 1, bool encipher = true,
                    const TNY_fetch_row_reader& reader = {});
+    // The request fetch_sql sends, without sending it; false (reported) when the text could
+    // not be made.
+    bool sql_request(const QString& tag, const QByteArray& key, const QString& sql_template,
+                     const TNY_sql_values& values, int statement_kind, bool encipher,
+                     TNY_fetch_request& request);
     // A named query with "NAME=value|..." parameters and a marker body.
     bool fetch_named(const QString& tag, const QByteArray& key, const QString& query_name,
                      const std::vector<std::pair<QString, QString>>& params, TNY_param_bar bar,
@@ -240,12 +251,19 @@ private:
     void run_address_download();
     bool run_chat_search_insert();
     bool uses_local_database() const;
+    [[nodiscard]] QByteArray request_frame(const TNY_fetch_request& request,
+                                           bool* compressed) const;
+    bool write_frame(const QByteArray& frame);
+    // Reads the reply owed to the request sent ahead and drops it.
+    bool drop_reply_ahead();
 
     std::unique_ptr<TNY_tcp_client> FTCP_client;
     TNY_dadi_safe_thread_buffer FBuffer;
     bool FConnected = false;
     bool FDBConnected = false;
     bool FQuering = false;
+    // The frame of the request sent ahead whose reply is still unread; empty when none.
+    QByteArray FAheadFrame;
     QString FError;
     QString Fuser_id;
     QByteArray Fansi_user_id;

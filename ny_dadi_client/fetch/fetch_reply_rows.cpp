@@ -35,17 +35,18 @@ void TNY_xml_row_slots::clear() {
     next_ = 0;
 }
 
-void TNY_xml_row_slots::set(const QString& name, const QString& text) {
+int TNY_xml_row_slots::set(const QString& name, const QString& text) {
     if (TSlot* slot = const_cast<TSlot*>(find(name))) {
         slot->text = text;
         slot->position = next_++;
-    } else {
-        slots_.push_back({name, text, next_++});
+        return int(slot - slots_.data());
     }
+    slots_.push_back({name, text, next_++});
+    return int(slots_.size()) - 1;
 }
 
-void TNY_xml_row_slots::set_text(const QString& name, const QString& text) {
-    if (TSlot* slot = const_cast<TSlot*>(find(name))) slot->text = text;
+void TNY_xml_row_slots::set_text(int slot, const QString& text) {
+    if (slot >= 0 && size_t(slot) < slots_.size()) slots_[size_t(slot)].text = text;
 }
 
 namespace {
@@ -84,7 +85,7 @@ public:
     void start(const QString& tag, int depth, bool empty) override {
         static const QString kEmpty = QStringLiteral("empty");
         const QString name = lower(tag);
-        TOpen open{QString(), -1};
+        TOpen open{-1, -1};
         if (name == QLatin1String("row")) {
             cells_.clear();
             ++generation_;
@@ -92,14 +93,13 @@ public:
             row_depth_ = depth;
             if (empty) close_row();
         } else if (in_row_ && depth == row_depth_ + 1) {
-            cells_.set(name, empty ? kEmpty : QString());
-            open = {name, generation_};
+            open = {cells_.set(name, empty ? kEmpty : QString()), generation_};
         }
-        if (!empty) open_.push_back(std::move(open));
+        if (!empty) open_.push_back(open);
     }
     void text(const QString& content, bool) override {
         const TOpen& open = open_.back();
-        if (open.generation == generation_) cells_.set_text(open.name, item_content(content));
+        if (open.generation == generation_) cells_.set_text(open.slot, item_content(content));
     }
     void end(const QString& tag) override {
         if (!open_.empty()) open_.pop_back();
@@ -107,16 +107,25 @@ public:
     }
 
 private:
-    // An element being read; generation is the row it fills, -1 when it fills none.
+    // An element being read: the slot it fills and the row (generation) the slot belongs to,
+    // -1 when it fills none.
     struct TOpen {
-        QString name;
+        int slot;
         int generation;
     };
     // The scanner hands out one shared text per element name, so a name seen before is known
     // by its text's address (the kept copy holds that text, so the address is never reused).
+    // Rows repeat their elements in one order: an end tag names the element found last, and the
+    // next start tag mostly the one after it. Those two are tried first.
     QString lower(const QString& tag) {
-        for (const auto& [raw, name] : lowered_)
-            if (raw.constData() == tag.constData() && raw.size() == tag.size()) return name;
+        const auto same = [&](size_t i) {
+            return i < lowered_.size() && lowered_[i].first.constData() == tag.constData() &&
+                   lowered_[i].first.size() == tag.size();
+        };
+        if (same(last_)) return lowered_[last_].second;
+        if (same(last_ + 1)) return lowered_[++last_].second;
+        for (last_ = 0; last_ < lowered_.size(); ++last_)
+            if (same(last_)) return lowered_[last_].second;
         QString name = lower_name(tag);
         if (lowered_.size() < 32) lowered_.emplace_back(tag, name);
         return name;
@@ -132,6 +141,7 @@ private:
     TNY_xml_row_slots cells_;
     std::vector<TOpen> open_;
     std::vector<std::pair<QString, QString>> lowered_;
+    size_t last_ = 0;  // the name found last
     int generation_ = 0;
     int rows_ = 0;
     bool in_row_ = false;

@@ -28,9 +28,10 @@ public:
     [[nodiscard]] QString later_of(const QString& a, const QString& b) const;
 
     void clear();
-    void set(const QString& name, const QString& text);
-    // Replaces the text of the element set last under that name, keeping its position.
-    void set_text(const QString& name, const QString& text);
+    // Sets the element's text; returns its slot for set_text.
+    int set(const QString& name, const QString& text);
+    // Replaces the text of the slot set returned, keeping its position.
+    void set_text(int slot, const QString& text);
 
 private:
     struct TSlot {

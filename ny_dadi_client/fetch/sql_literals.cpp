@@ -70,8 +70,10 @@ bool replace_sql_params(const QString& sql_template, TNY_fetch_DB_kind kind,
             continue;
         }
         if (c != u':') {
-            result += c;
-            ++i;
+            // The text up to the next literal or name, in one piece.
+            const qsizetype start = i++;
+            while (i < n && sql_template[i] != u'\'' && sql_template[i] != u':') ++i;
+            result += QStringView(sql_template).mid(start, i - start);
             continue;
         }
         if (i + 1 < n && sql_template[i + 1] == u':') {
@@ -82,7 +84,7 @@ bool replace_sql_params(const QString& sql_template, TNY_fetch_DB_kind kind,
         qsizetype j = i + 1;
         while (j < n && is_name_char(sql_template[j])) ++j;
         const QString name = sql_template.mid(i + 1, j - i - 1);
-        const auto it = values.constFind(name);
+        const auto it = name.isEmpty() ? values.constEnd() : values.constFind(name);
         if (name.isEmpty() || it == values.constEnd()) {
             result += QStringView(sql_template).mid(i, j - i);
             i = j;

@@ -14,6 +14,9 @@
 
 namespace {
 
+// Kept statements remembered by the address of their text.
+constexpr size_t kKeptAddresses = 16;
+
 QString engine_error(sqlite3* db, int rc) {
     if (db) return QString::fromUtf8(sqlite3_errmsg(db));
     return QString::fromUtf8(sqlite3_errstr(rc));
@@ -37,6 +40,8 @@ TNY_sqlite_statement& TNY_sqlite_statement::operator=(TNY_sqlite_statement&& oth
         db_ = std::exchange(other.db_, nullptr);
         stmt_ = std::exchange(other.stmt_, nullptr);
         done_ = std::exchange(other.done_, false);
+        stepped_ = std::exchange(other.stepped_, false);
+        sql_ = std::exchange(other.sql_, nullptr);
         next_parameter_ = std::exchange(other.next_parameter_, 1);
         texts_ = std::move(other.texts_);
         spare_text_ = std::move(other.spare_text_);
@@ -108,15 +113,16 @@ bool TNY_sqlite_statement::bind(const char* name, const QString& value) {
     const QChar* chars = value.constData();
     const qsizetype n = value.size();
     qsizetype ascii = 0;
-    utf8.resize(n * 3);
+    utf8.resize(n);
     for (char* out = utf8.data(); ascii < n && chars[ascii].unicode() < 0x80; ++ascii)
         out[ascii] = char(chars[ascii].unicode());
     if (ascii == n) {
-        utf8.resize(n);
+        // ASCII: the copy is the text.
     } else if (std::any_of(value.cbegin(), value.cend(), [](QChar c) { return c.isSurrogate(); })) {
         // Surrogates go through toUtf8, which writes a broken one as '?' (the encoder would not).
         utf8 = value.toUtf8();
     } else {
+        utf8.resize(n * 3);
         QStringEncoder encoder(QStringEncoder::Utf8);
         const char* end = encoder.appendToBuffer(utf8.data(), value);
         utf8.resize(end - utf8.constData());
@@ -163,6 +169,7 @@ bool TNY_sqlite_statement::exec() {
 bool TNY_sqlite_statement::next() {
     if (!stmt_) return false;
     if (done_) return false;
+    stepped_ = true;
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return true;
     done_ = true;
@@ -177,7 +184,8 @@ bool TNY_sqlite_statement::next() {
 
 void TNY_sqlite_statement::reset() {
     if (!stmt_) return;
-    sqlite3_reset(stmt_);
+    // Not stepped since the last rewind: already at its start.
+    if (std::exchange(stepped_, false)) sqlite3_reset(stmt_);
     done_ = false;
     next_parameter_ = 1;
     error_.clear();
@@ -254,7 +262,9 @@ bool TNY_sqlite_db::open(const QString& path, const QByteArray& key, bool create
         if (fd >= 0) ::close(fd);
     }
     sqlite3* db = nullptr;
-    int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    // No lock of the engine's own per connection: one thread at a time uses a connection (the
+    // sessions' lock sees to it), and the engine's lock would be taken on every call.
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     int rc = sqlite3_open_v2(file.constData(), &db, flags, nullptr);
     if (rc == SQLITE_OK && !key.isEmpty()) rc = sqlite3_key(db, key.constData(), int(key.size()));
     if (rc == SQLITE_OK) rc = sqlite3_busy_timeout(db, busy_ms);
@@ -281,6 +291,7 @@ bool TNY_sqlite_db::rekey(const QByteArray& key) {
 }
 
 void TNY_sqlite_db::close() {
+    kept_at_.clear();
     kept_.clear();
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
@@ -310,16 +321,29 @@ TNY_sqlite_statement TNY_sqlite_db::prepare(const QString& sql) {
 }
 
 TNY_sqlite_statement* TNY_sqlite_db::kept(const char* sql) {
-    // Looked up over the caller's text (no copy: a kept statement runs once per row); the
-    // key is copied only when the statement is first kept.
-    const QByteArray probe = QByteArray::fromRawData(sql, qsizetype(std::strlen(sql)));
-    auto it = kept_.find(probe);
-    if (it == kept_.end()) {
-        auto st = std::make_shared<TNY_sqlite_statement>(prepare(QString::fromUtf8(sql)));
-        if (!st->valid()) return nullptr;
-        it = kept_.insert(QByteArray(sql), std::move(st));
+    TNY_sqlite_statement* st = nullptr;
+    for (const auto& [text, kept] : kept_at_) {
+        // The address may have held another text since: the text decides.
+        if (text == sql && std::strcmp(kept->sql_, sql) == 0) {
+            st = kept;
+            break;
+        }
     }
-    TNY_sqlite_statement* st = it.value().get();
+    if (!st) {
+        // Looked up over the caller's text (no copy: a kept statement runs once per row); the
+        // key is copied only when the statement is first kept.
+        const QByteArray probe = QByteArray::fromRawData(sql, qsizetype(std::strlen(sql)));
+        auto it = kept_.find(probe);
+        if (it == kept_.end()) {
+            auto made = std::make_shared<TNY_sqlite_statement>(prepare(QString::fromUtf8(sql)));
+            if (!made->valid()) return nullptr;
+            it = kept_.insert(QByteArray(sql), std::move(made));
+            it.value()->sql_ = it.key().constData();
+        }
+        st = it.value().get();
+        if (kept_at_.size() >= kKeptAddresses) kept_at_.erase(kept_at_.begin());
+        kept_at_.emplace_back(sql, st);
+    }
     st->reset();
     st->clear_bindings();
     return st;

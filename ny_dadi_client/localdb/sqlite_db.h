@@ -5,8 +5,9 @@
 // literals. Statements run in auto-commit mode unless the caller opens a transaction itself.
 // Texts are stored and read as UTF-8.
 //
-// Threads: nothing here locks. A connection and its statements are used by one thread at a
-// time; TNY_db_connection (localdb/db_files.h) adds the lock that makes that so.
+// Threads: nothing here locks, and connections are opened without the engine's own lock. A
+// connection and its statements are used by one thread at a time; TNY_db_connection
+// (localdb/db_files.h) adds the lock that makes that so.
 #pragma once
 
 #include <QByteArray>
@@ -77,7 +78,9 @@ private:
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* stmt_ = nullptr;
+    const char* sql_ = nullptr;  // a kept statement's text (its key in the connection's list)
     bool done_ = false;
+    bool stepped_ = false;           // stepped since the last rewind
     int next_parameter_ = 1;         // the index after the one bound last: rows bind in order
     std::vector<QByteArray> texts_;  // bound texts, by parameter index - 1
     QByteArray spare_text_;          // the next text to bind is written here
@@ -131,6 +134,10 @@ private:
     QString error_;
     int error_code_ = 0;
     QHash<QByteArray, std::shared_ptr<TNY_sqlite_statement>> kept_;
+    // The kept statements by the address of the text they were last asked with: a row's
+    // statements come from the same literals every time, and an address is cheaper to match
+    // than the text's hash (the text is still compared).
+    std::vector<std::pair<const char*, TNY_sqlite_statement*>> kept_at_;
 };
 
 // The engine's result code for "file is not a database" (also a wrong key).

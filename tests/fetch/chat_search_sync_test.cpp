@@ -8,6 +8,8 @@
 
 #include <QRegularExpression>
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "core/cipher_hash.h"
 #include "fetch/fetch_count_jobs.h"
@@ -141,6 +143,13 @@ TEST_F(ChatSearchSync, PagesFillTheThreeCachesAndARerunAddsNothing) {
     EXPECT_TRUE(first.body.contains("'me'")) << first.body.toStdString();
     EXPECT_TRUE(first.body.contains("'room1'"));
     EXPECT_TRUE(first.body.contains("LIMIT 50"));
+    // Each page is asked for once, after the last key of the page before (the next page goes
+    // out while a page is written).
+    static const QRegularExpression after(QStringLiteral("line_key > E?'([0-9]*)'"));
+    QStringList keys;
+    for (const TFetchPeerRequest& r : peer.requests())
+        keys << after.match(QString::fromUtf8(r.body)).captured(1);
+    EXPECT_EQ(keys, (QStringList{"0", key_of(49), key_of(99), key_of(149), key_of(199)}));
 
     // The rerun starts after the newest stored line and writes nothing.
     auto again = sync_job(room, peer.port());
@@ -157,13 +166,21 @@ TEST_F(ChatSearchSync, ClosingMainWindowStopsThePageWithTheErrorFlag) {
     for (int i = 1; i <= 120; ++i) lines.push_back({key_of(i), "U", "12", {}, "x"});
     TFetchPeerOptions o;
     std::atomic<int> asked{0};
+    TNY_chat_room_item* room = make_room();
+    ASSERT_TRUE(room);
     o.sql_answer = [&](const TFetchPeerRequest& r) {
-        if (++asked == 2) main_closing_flag = true;
+        if (++asked == 2) {
+            // The second page is asked for while the first one is written: the window starts
+            // closing once the first page is in the cache, before the second one is read.
+            for (int i = 0; i < 1000 && cache(room, "SELECT count(*) FROM tbl_chat_line_recv") !=
+                                            QStringList{"50"};
+                 ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            main_closing_flag = true;
+        }
         return lines_after(lines, r.body);
     };
     TFetchPeer peer(o);
-    TNY_chat_room_item* room = make_room();
-    ASSERT_TRUE(room);
     auto f = sync_job(room, peer.port());
     f->sqlParams[0] = key_of(0);
     f->Execute();

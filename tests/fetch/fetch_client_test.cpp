@@ -154,6 +154,50 @@ TEST_F(FetchClient, SqlTextIsSentQuotedOrEnciphered) {
               "delete from t where k = E'a''b'");
 }
 
+TEST_F(FetchClient, ARequestSentAheadIsAnsweredOnceAndAnUnwantedReplyIsDropped) {
+    TFetchPeerOptions o;
+    o.sql_answer = [](const TFetchPeerRequest& r) {
+        return "<rows><row><asked>" + r.body + "</asked></row></rows>";
+    };
+    TFetchPeer peer(o);
+    auto f = client_for(peer.port());
+    const auto request = [&](const QString& sql) {
+        TNY_fetch_request r;
+        EXPECT_TRUE(f->sql_request("t", "K", sql, {}, 1, false, r));
+        return r;
+    };
+    QString asked;
+    const auto reader = [&](TNY_fetch_packet_object&, const QString& body) {
+        asked = body;
+        return 1;
+    };
+    EXPECT_FALSE(f->send_request_ahead(request("select 1"))) << "not connected: nothing sent";
+    ASSERT_TRUE(f->Connect(ufck_fetch));
+
+    // The same request at its turn reads the reply of the one sent ahead.
+    ASSERT_TRUE(f->send_request_ahead(request("select 1")));
+    EXPECT_FALSE(f->send_request_ahead(request("select 2"))) << "one ahead at a time";
+    ASSERT_TRUE(f->send_request(request("select 1"), reader));
+    EXPECT_TRUE(asked.contains("select 1"));
+    EXPECT_EQ(peer.requests().size(), 1u);
+
+    // Another request: the reply owed to the one ahead is read and dropped, whatever its size.
+    ASSERT_TRUE(f->send_request_ahead(request("select 3")));
+    ASSERT_TRUE(f->send_request(request("select " + QString(5000, QLatin1Char('4'))), reader));
+    EXPECT_TRUE(asked.contains("select 4444")) << asked.toStdString();
+    ASSERT_TRUE(f->send_request(request("select 5"), reader));
+    EXPECT_TRUE(asked.contains("select 5"));
+    EXPECT_EQ(peer.requests().size(), 4u);
+
+    // A request ahead on a connection that closed is owed nothing on the next one.
+    ASSERT_TRUE(f->send_request_ahead(request("select 6")));
+    f->DisConnect();
+    ASSERT_TRUE(f->Connect(ufck_fetch));
+    ASSERT_TRUE(f->send_request(request("select 7"), reader));
+    EXPECT_TRUE(asked.contains("select 7"));
+    EXPECT_FALSE(f->OccursError) << f->error().toStdString();
+}
+
 TEST_F(FetchClient, FailureCodesDuplicateKeyAndEmptyReplies) {
     TFetchPeer peer(users_db());
     const struct {
