@@ -191,9 +191,11 @@ TEST(ShippedSkin, DefaultSkinHasEveryPicture) {
     const QString program = QStringLiteral(NY_SKIN_ROOT_DIR) + "/";
     for (const char* n : kSkinPictureNames) {
         const QString name = QLatin1String(n);
-        const QString file =
-            program + "skin/default/" + (name.endsWith('_') ? name + "1.png" : name);
-        EXPECT_TRUE(QFile::exists(file)) << n;
+        // An animation prefix stands for its 18 frames, "01" to "18".
+        const QStringList files =
+            name.endsWith('_') ? QStringList{name + "01.png", name + "18.png"} : QStringList{name};
+        for (const QString& file : files)
+            EXPECT_TRUE(QFile::exists(program + "skin/default/" + file)) << file.toStdString();
     }
     for (const char* n : kFormPictureNames)
         EXPECT_TRUE(QFile::exists(program + "skin/form/default/" + n)) << n;
