@@ -78,5 +78,9 @@ void main_apply_form(TFM_main& window);
 // null before the option pass made it.
 [[nodiscard]] QMenu* chat_phrase_menu();
 void PL_make_phrase_menu();
+// The keyboard's code page kept for the program, and the font character set of the window and
+// its find bars by the UI language.
+void PL_apply_charset(TFM_main& window);
+[[nodiscard]] int main_keyboard_code_page();
 // Puts the item's phrase in place of the chat input's selection, the caret after it.
 void PL_phrase_menu_click(QAction* item);

@@ -17,6 +17,8 @@
 #include "core/folders.h"
 #include "core/log_thread.h"
 #include "core/text_lookup.h"
+#include "forms/form_controls.h"
+#include "forms/form_helpers.h"
 #include "forms/on_chat_rich_edit.h"
 #include "graphics/markup_text.h"
 #include "layout/layout_panels.h"
@@ -27,6 +29,7 @@
 namespace {
 
 QPointer<QMenu> g_phrase_menu;
+int g_keyboard_code_page = 0;
 
 TNYChatDisplayShape person_shape(int kind) {
     if (kind == 1) return rvdsCircle;
@@ -151,6 +154,18 @@ void chat_view_options(const TNY_main_controls& c) {
     v->NouseDeleteStyle = true;
 }
 
+// The memo pane's attachment list: a file list with hints, without dates and row buttons.
+void file_list_options(const TNY_main_controls& c) {
+    auto* v = c.get<TOnChatView>(QStringLiteral("LV_msg_files"));
+    if (!v) return;
+    v->UseFileList = true;
+    v->HintShow = true;
+    v->NoUseChatDateTime = true;
+    v->AllDrawDateTime = false;
+    v->UseButtonArea = false;
+    v->UseMobileViewer = config()->Env_use_mobile_viewer;
+}
+
 void badge_options(const TNY_main_controls& c) {
     const TColor colour = config()->Env_count_color;
     for (const char* name :
@@ -209,9 +224,27 @@ void main_apply_form(TFM_main& w) {
     tree_options(c);
     list_view_options(c);
     chat_view_options(c);
+    file_list_options(c);
     badge_options(c);
     chat_input_options(w, c);
     PL_make_phrase_menu();
+    PL_apply_charset(w);
+}
+
+void PL_apply_charset(TFM_main& w) {
+    // The keyboard's code page: a Korean desktop types in code page 949.
+    g_keyboard_code_page = is_korean_locale() ? 949 : 0;
+    const QString language = config()->Env_language_name.toLower();
+    apply_form_charset(g_keyboard_code_page, language, &w);
+    TNY_main_layout& m = w.main_layout();
+    for (QWidget* panel :
+         {static_cast<QWidget*>(m.PA_buddy_find), static_cast<QWidget*>(m.PA_chat_find),
+          static_cast<QWidget*>(m.PA_msg_find), static_cast<QWidget*>(m.PA_search_ctrls)})
+        if (panel) apply_form_charset(g_keyboard_code_page, language, panel);
+}
+
+int main_keyboard_code_page() {
+    return g_keyboard_code_page;
 }
 
 QMenu* chat_phrase_menu() {

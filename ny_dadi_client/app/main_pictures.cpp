@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
+#include <QLabel>
 #include <QSystemTrayIcon>
 
 #include "app/chat_tab_wiring.h"
@@ -15,6 +16,7 @@
 #include "controls/graphic_button.h"
 #include "controls/on_check_box.h"
 #include "controls/on_treeview_widget.h"
+#include "core/common_helpers_text.h"
 #include "core/folders.h"
 #include "core/text_lookup.h"
 #include "graphics/emoticons.h"
@@ -155,6 +157,38 @@ void badge_pictures(const TNY_main_controls& c) {
             b->SetHotImageFile(picture("noti_badge.png"));
 }
 
+// The memo detail pane's labels: emoticon font sizes (size / 1.3), the names bold.
+void detail_label_fonts(const TNY_main_controls& c) {
+    const auto label = [&c](const char* name) { return c.get<QLabel>(QString::fromLatin1(name)); };
+    const auto font = [](QLabel* l, int size, bool bold) {
+        if (!l) return;
+        QFont f = l->font();
+        f.setPointSize(emoticon_font_size(size));
+        f.setBold(bold);
+        l->setFont(f);
+    };
+    font(label("LA_msg_send_user"), 13, true);
+    font(label("LA_msg_subject_text"), 13, true);
+    font(label("LA_msg_send_date"), 12, false);
+    for (const char* name :
+         {"LA_msg_recv_title", "LA_msg_refer_title", "LA_msg_hidden_refer_title",
+          "LA_msg_file_title", "LA_msg_survey", "LA_msg_subject_title", "LA_msg_recv_user",
+          "LA_msg_recv_refer_user", "LA_msg_recv_hidden_refer_user", "LA_msg_survey_detail",
+          "LA_msg_filelist"})
+        font(label(name), 13, false);
+    for (const char* name :
+         {"LA_msg_subject_title", "LA_msg_send_user", "LA_msg_send_date", "LA_msg_recv_title",
+          "LA_msg_refer_title", "LA_msg_hidden_refer_title", "LA_msg_file_title",
+          "LA_msg_subject_text", "LA_msg_recv_user", "LA_msg_recv_refer_user",
+          "LA_msg_recv_hidden_refer_user", "LA_msg_survey_detail", "LA_msg_filelist"})
+        if (QLabel* l = label(name)) l->setFixedHeight(20);
+    if (QLabel* picture = label("IMG_msg_users")) {
+        const auto cfg = config();
+        const int side = cfg->get_draw_user_buddy(0) ? cfg->get_scale_factor(42) : 16;
+        picture->setFixedSize(side, side);
+    }
+}
+
 }  // namespace
 
 QString main_skin_name(int thema, const QString& white, const QString& black,
@@ -174,6 +208,7 @@ void main_load_image_file(TFM_main& w) {
     list_view_pictures(c);
     badge_pictures(c);
     chat_view_pictures(c);
+    detail_label_fonts(c);
     PL_set_chat_pane_btn_images();
     if (TNY_chat_tab* tab = main_chat_tab(); tab && tab->PA_tab_right_chat_top)
         PL_set_chat_search_btns(tab->PA_tab_right_chat_top->Color(), true);

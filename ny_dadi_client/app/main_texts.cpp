@@ -107,6 +107,10 @@ void login_texts(const TTexts& t) {
     t.caption_hint("LA_opt1", dictionary_text(70005));
     t.caption_hint("LA_opt2", dictionary_text(70004));
     t.caption("LA_lock_repass", dictionary_text(70004));
+    // The lock card.
+    t.caption("LA_lock_desc", dictionary_text(11000));
+    t.placeholder("ED_lock_pass", dictionary_text(21250));
+    t.caption("BT_lock_ok", dictionary_text(90980));
 }
 
 // The presence items carry a bare picture name: the menus take it from the skin folder.

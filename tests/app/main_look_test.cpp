@@ -128,6 +128,21 @@ TEST_F(MainLookTest, TheWindowsTextsComeFromTheDictionaryWithTheirMarksAndPictur
     }
 }
 
+TEST_F(MainLookTest, ControlsBuiltLaterUnderTheirNamesGetTheirTextsWithTheNextPass) {
+    compose();
+    TFM_main& w = window();
+    auto* desc = new QLabel(w.CARD_lock);
+    desc->setObjectName("LA_lock_desc");
+    auto* pass = new QLineEdit(w.CARD_lock);
+    pass->setObjectName("ED_lock_pass");
+    auto* ok = new QPushButton(w.CARD_lock);
+    ok->setObjectName("BT_lock_ok");
+    w.PL_assign_dictionary();
+    EXPECT_EQ(desc->text(), "The program is locked. Enter your password to unlock it.");
+    EXPECT_EQ(pass->placeholderText(), "Password");
+    EXPECT_EQ(ok->text(), "OK");
+}
+
 TEST_F(MainLookTest, ALanguageChangeRewritesTheTextsInPlaceAndKeepsThePictures) {
     compose();
     TFM_main& w = window();
@@ -218,6 +233,12 @@ TEST_F(MainLookTest, TheControlsTakeTheirPicturesFromTheSkinFolder) {
     EXPECT_EQ(tab->BTN_send->BitmapFile(), skin + "btn_chat_enter.png");
     EXPECT_EQ(tab->BTN_chat_top_alert->BitmapFile(), skin + "btn_chat_alert.png");
     EXPECT_EQ(msg->BTN_recv_link->HotImageFile(), skin + "noti_badge.png");
+    // The memo pane's labels: emoticon font sizes of 13 and 12, the sender bold.
+    EXPECT_TRUE(msg->LA_msg_send_user->font().bold());
+    EXPECT_EQ(msg->LA_msg_send_user->font().pointSize(), 10);
+    EXPECT_EQ(msg->LA_msg_send_date->font().pointSize(), 9);
+    EXPECT_FALSE(msg->LA_msg_send_date->font().bold());
+    EXPECT_EQ(msg->LA_msg_recv_title->height(), 20);
 }
 
 TEST_F(MainLookTest, WithoutTheFloatMenuTheListsGetNoRowButtonPictures) {
@@ -264,6 +285,8 @@ TEST_F(MainLookTest, TheOptionsReachTheViewsAndReAppliedSettingsOnlyRunTheBase) 
     EXPECT_EQ(msg->VIEW_send_msg_list->person_shape, rvdsNone);
     EXPECT_EQ(msg->VIEW_recv_msg_list->BreakPenDeep, 16);
     EXPECT_TRUE(w.main_layout().SPLIT_tab_right_part->isHidden());
+    EXPECT_TRUE(msg->LV_msg_files->UseFileList);
+    EXPECT_FALSE(msg->LV_msg_files->UseButtonArea);
     // A settings change re-applies with the flag raised: the pass leaves the controls alone.
     chat->BubbleAlpablendValue = 99;
     msg->VIEW_recv_msg_list->BreakPenDeep = 3;
