@@ -17,6 +17,7 @@
 #include "controls/gradient_panel.h"
 #include "controls/graphic_button.h"
 #include "controls/on_treeview_widget.h"
+#include "forms/capture_rect_form.h"
 #include "forms/on_chat_rich_edit.h"
 #include "forms/scheme_form.h"
 #include "layout/layout_panels.h"
@@ -182,6 +183,11 @@ TNY_main_controls::TNY_main_controls(TFM_main& w) : window(w) {
 
 void TNY_main_controls::add(const QString& name, QObject* control) {
     if (control) by_name_.insert(name, control);
+}
+
+TNY_capture_btns_info& main_capture_btns_info() {
+    static TNY_capture_btns_info record;
+    return record;
 }
 
 void install_main_look_calls() {

@@ -18,6 +18,7 @@ class QAction;
 class QMenu;
 class QObject;
 class TFM_main;
+struct TNY_capture_btns_info;
 
 // Fills the picture, text and option steps of the main window's look (before the window is
 // made).
@@ -44,6 +45,10 @@ private:
     void add(const QString& name, QObject* control);
     QHash<QString, QPointer<QObject>> by_name_;
 };
+
+// The tool-bar record of the screen-capture overlay as the main window keeps it: hints from the
+// texts pass, pictures from the picture pass, the keyboard code page from the option pass.
+[[nodiscard]] TNY_capture_btns_info& main_capture_btns_info();
 
 // ---- texts --------------------------------------------------------------------------------
 

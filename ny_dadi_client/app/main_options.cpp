@@ -17,6 +17,7 @@
 #include "core/folders.h"
 #include "core/log_thread.h"
 #include "core/text_lookup.h"
+#include "forms/capture_rect_form.h"
 #include "forms/form_controls.h"
 #include "forms/form_helpers.h"
 #include "forms/on_chat_rich_edit.h"
@@ -234,6 +235,7 @@ void main_apply_form(TFM_main& w) {
 void PL_apply_charset(TFM_main& w) {
     // The keyboard's code page: a Korean desktop types in code page 949.
     g_keyboard_code_page = is_korean_locale() ? 949 : 0;
+    main_capture_btns_info().lang_codepage = std::uint32_t(g_keyboard_code_page);
     const QString language = config()->Env_language_name.toLower();
     apply_form_charset(g_keyboard_code_page, language, &w);
     TNY_main_layout& m = w.main_layout();

@@ -19,6 +19,7 @@
 #include "core/common_helpers_text.h"
 #include "core/folders.h"
 #include "core/text_lookup.h"
+#include "forms/capture_rect_form.h"
 #include "graphics/emoticons.h"
 #include "graphics/markup_text.h"
 #include "main/main_form.h"
@@ -209,6 +210,7 @@ void main_load_image_file(TFM_main& w) {
     badge_pictures(c);
     chat_view_pictures(c);
     detail_label_fonts(c);
+    fill_capture_btns_files(main_capture_btns_info(), skin_dir());
     PL_set_chat_pane_btn_images();
     if (TNY_chat_tab* tab = main_chat_tab(); tab && tab->PA_tab_right_chat_top)
         PL_set_chat_search_btns(tab->PA_tab_right_chat_top->Color(), true);

@@ -15,6 +15,7 @@
 #include "controls/graphic_button.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
+#include "forms/capture_rect_form.h"
 #include "forms/on_chat_rich_edit.h"
 #include "forms/on_custom_edit.h"
 #include "forms/scheme_form.h"
@@ -246,6 +247,9 @@ void main_assign_dictionary(TFM_main& w) {
     chat_input_texts(t, c);
     pane_texts(t);
     list_view_hints(c);
+    TNY_capture_btns_info& capture = main_capture_btns_info();
+    fill_capture_btns_hints(capture);
+    capture.lang_codepage = std::uint32_t(main_keyboard_code_page());
 }
 
 void PL_get_target_lang_text(int kind, QString& text) {

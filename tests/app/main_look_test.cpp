@@ -30,6 +30,7 @@
 #include "core/builtin_keys.h"
 #include "core/cipher_hash.h"
 #include "core/process_state.h"
+#include "forms/capture_rect_form.h"
 #include "forms/form_list.h"
 #include "forms/on_chat_rich_edit.h"
 #include "forms/scheme_form.h"
@@ -117,6 +118,12 @@ TEST_F(MainLookTest, TheWindowsTextsComeFromTheDictionaryWithTheirMarksAndPictur
     EXPECT_EQ(msg->VIEW_recv_msg_list->PersonListHint, "Sender");
     EXPECT_EQ(msg->VIEW_recv_msg_list->AddButtonHint, "New message");
     EXPECT_EQ(w.main_layout().PA_tab_right_chat_empty->text(), "Select a chat room.");
+    // The capture overlay's tool bar: hints and pictures of the skin.
+    const TNY_capture_btns_info& capture = main_capture_btns_info();
+    EXPECT_EQ(capture.ok_hint, dictionary_text(800111));
+    EXPECT_FALSE(capture.text_font_bold_hint.isEmpty());
+    EXPECT_EQ(capture.prev_file, skin_dir() + "draw_undo.png");
+    EXPECT_EQ(capture.uncheck_file, skin_dir() + "btn_check_off.png");
     // Nothing the pass writes is an unassigned text.
     for (QWidget* child : w.findChildren<QWidget*>()) {
         if (auto* label = qobject_cast<QLabel*>(child))
