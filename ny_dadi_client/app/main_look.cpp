@@ -43,7 +43,8 @@ TFM_main* main_window() {
 
 TNY_main_controls::TNY_main_controls(TFM_main& w) : window(w) {
     // Everything named among the window's children first.
-    for (QObject* child : w.findChildren<QObject*>())
+    all_ = w.findChildren<QObject*>();
+    for (QObject* child : all_)
         if (!child->objectName().isEmpty()) add(child->objectName(), child);
     NY_ADD(&w, ED_user_id);
     NY_ADD(&w, ED_password);
@@ -182,7 +183,9 @@ TNY_main_controls::TNY_main_controls(TFM_main& w) : window(w) {
 #undef NY_ADD
 
 void TNY_main_controls::add(const QString& name, QObject* control) {
-    if (control) by_name_.insert(name, control);
+    if (!control) return;
+    by_name_.insert(name, control);
+    names_.insert(control, name);
 }
 
 TNY_capture_btns_info& main_capture_btns_info() {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QPointer>
 #include <QString>
 
@@ -33,17 +34,22 @@ public:
     [[nodiscard]] T* get(const QString& name) const {
         return dynamic_cast<T*>(find(name));
     }
-    // Every control of class T among the named ones.
+    // Every control of class T of the window, with its name (empty when it has none).
     template <class T, class Fn>
     void each(Fn fn) const {
-        for (auto it = by_name_.cbegin(); it != by_name_.cend(); ++it)
-            if (T* control = dynamic_cast<T*>(it.value().data())) fn(it.key(), control);
+        for (QObject* object : all_)
+            if (T* control = dynamic_cast<T*>(object)) fn(name_of(object), control);
+    }
+    [[nodiscard]] QString name_of(const QObject* control) const {
+        return names_.value(control, control->objectName());
     }
     TFM_main& window;
 
 private:
     void add(const QString& name, QObject* control);
     QHash<QString, QPointer<QObject>> by_name_;
+    QHash<const QObject*, QString> names_;
+    QList<QObject*> all_;
 };
 
 // The tool-bar record of the screen-capture overlay as the main window keeps it: hints from the

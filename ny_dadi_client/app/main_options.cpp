@@ -13,6 +13,8 @@
 #include "config/skin_paths.h"
 #include "config/small_lists.h"
 #include "controls/graphic_button.h"
+#include "controls/on_scroll_bar.h"
+#include "controls/on_section_label.h"
 #include "controls/on_treeview_widget.h"
 #include "core/folders.h"
 #include "core/log_thread.h"
@@ -36,6 +38,17 @@ TNYChatDisplayShape person_shape(int kind) {
     if (kind == 1) return rvdsCircle;
     if (kind == 2) return rvdsRectangle;
     return rvdsRoundRect;
+}
+
+// Scroll bars hide as the settings say; labels draw the emoticons between "/" marks.
+void bar_and_label_options(const TNY_main_controls& c) {
+    const bool hide = config()->Env_use_scroll_hide;
+    c.each<TOnScrollBar>([hide](const QString&, TOnScrollBar* bar) { bar->UseHideScoll = hide; });
+    c.each<TOnSectionLabel>([](const QString&, TOnSectionLabel* label) {
+        label->emoticon_list = &eml_emoticons();
+        label->Setemoticon_start(QStringLiteral("/"));
+        label->Setemoticon_end(QStringLiteral("/"));
+    });
 }
 
 void tree_options(const TNY_main_controls& c) {
@@ -222,6 +235,7 @@ void main_apply_form(TFM_main& w) {
     TNY_main_layout& m = w.main_layout();
     if (m.SPLIT_tab_right_part) m.SPLIT_tab_right_part->hide();
     if (m.PA_buddy) m.PA_buddy->setMinimumWidth(340);
+    bar_and_label_options(c);
     tree_options(c);
     list_view_options(c);
     chat_view_options(c);

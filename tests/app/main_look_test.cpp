@@ -26,6 +26,7 @@
 #include "config/skin_paths.h"
 #include "config/small_lists.h"
 #include "controls/graphic_button.h"
+#include "controls/on_scroll_bar.h"
 #include "controls/on_treeview_widget.h"
 #include "core/builtin_keys.h"
 #include "core/cipher_hash.h"
@@ -305,6 +306,14 @@ TEST_F(MainLookTest, TheOptionsReachTheViewsAndReAppliedSettingsOnlyRunTheBase) 
     w.PL_apply_form();
     EXPECT_EQ(chat->BubbleAlpablendValue, 160);
     EXPECT_EQ(msg->VIEW_recv_msg_list->BreakPenDeep, 16);
+    // Scroll bars follow the hiding setting on every pass.
+    TOnScrollBar* bar = w.main_layout().SCR_user_buddy_tree_vert;
+    ASSERT_TRUE(bar);
+    for (bool hide : {false, true}) {
+        update_config([hide](TNY_dadi_config& c) { c.Env_use_scroll_hide = hide; });
+        w.PL_apply_form();
+        EXPECT_EQ(bar->UseHideScoll, hide);
+    }
 }
 
 TEST(MainLookOptions, TheUnreadLimitIsTheSettingsNumberOr20) {
