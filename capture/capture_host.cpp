@@ -61,44 +61,8 @@ void TFM_capture::fill_settings() {
     self_lang_codepage = code_page_number();
     QDir().mkdir(Self_program_capture_image_dir);
     TNY_capture_btns_info& i = self_capture_btn_info;
-    i.pen_width_hint = dictionary_text(800100);
-    i.pen_color_hint = dictionary_text(800101);
-    i.pen_hint = dictionary_text(800102);
-    i.pen_highlighter = dictionary_text(800114);
-    i.pen_highlighter_hint = dictionary_text(800115);
-    i.line_hint = dictionary_text(800103);
-    i.line_arrow_hint = dictionary_text(800110);
-    i.circle_hint = dictionary_text(800104);
-    i.rectangle_hint = dictionary_text(800105);
-    i.erase_hint = dictionary_text(800106);
-    i.mosaic_hint = dictionary_text(800109);
-    i.text_hint = dictionary_text(800113);
-    i.prev_hint = dictionary_text(800107);
-    i.next_hint = dictionary_text(800108);
-    i.ok_hint = dictionary_text(800111);
-    i.cancel_hint = dictionary_text(800112);
-    i.text_font_color_hint = dictionary_text(3019);
-    i.text_font_bold_hint = dictionary_text(3003);
-    const std::pair<QString*, const char*> files[] = {
-        {&i.pen_width_file, "draw_pen_width.png"},
-        {&i.pen_color_file, "draw_pen_color.png"},
-        {&i.pen_file, "draw_pen.png"},
-        {&i.line_file, "draw_line.png"},
-        {&i.line_arrow_file, "draw_line_arrow.png"},
-        {&i.circle_file, "draw_circle.png"},
-        {&i.rectangle_file, "draw_rectangle.png"},
-        {&i.mosaic_file, "draw_mosaic.png"},
-        {&i.erase_file, "draw_erase.png"},
-        {&i.text_file, "draw_text.png"},
-        {&i.prev_file, "draw_undo.png"},
-        {&i.next_file, "draw_redo.png"},
-        {&i.ok_file, "draw_ok.png"},
-        {&i.cancel_file, "draw_cancel.png"},
-        {&i.check_file, "btn_check_on.png"},
-        {&i.uncheck_file, "btn_check_off.png"},
-        {&i.text_font_color_file, "btn_msg_fontcolor.png"},
-        {&i.text_font_bold_file, "btn_msg_fontbold.png"}};
-    for (const auto& [field, name] : files) *field = Self_program_skin_dir + QLatin1String(name);
+    fill_capture_btns_hints(i);
+    fill_capture_btns_files(i, Self_program_skin_dir);
     i.selectedColor = TColor(14045722);
     i.edit_height = 22;
     i.lang_codepage = self_lang_codepage;

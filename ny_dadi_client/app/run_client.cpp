@@ -158,6 +158,9 @@ int run_client(int argc, char** argv, const TNY_client_run_options& options) {
         compose_main_layout(*window);  // list tabs, bars and right pane over the parts
         // After the layout: it takes over the layout's memo calls and passes the rest on.
         compose_message_tab(*window);  // the memo trees and the memo pane
+        // The parts were made after the window's own look ran: their pictures, texts and
+        // options come with the sequence run once more.
+        window->PL_apply_look();
         install_phone_window_calls();  // dial pad and profile card
         install_line_handler_calls();  // transcripts' links, cards and files
         compose_auto_login(*window, words, true);

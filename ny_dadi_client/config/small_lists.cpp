@@ -8,6 +8,8 @@
 #include <map>
 
 #include "config/ini_file.h"
+#include "core/builtin_keys.h"
+#include "core/cipher_hash.h"
 #include "core/folders.h"
 #include "core/log_thread.h"
 #include "core/secure_random.h"
@@ -282,6 +284,16 @@ QString hotkey_file_name() {
     const QString buttons = folder_tree().buttons_dir;
     if (buttons.isEmpty()) return {};
     return QDir(buttons).filePath(QStringLiteral("nyx_hotkey_file.ver"));
+}
+
+QString hotkey_phrase_text(const TNY_hotkey_info& entry) {
+    QString text;
+    if (entry.method.compare(QLatin1String("AES"), Qt::CaseInsensitive) == 0)
+        text = aes_cbc_decrypt_text(builtin_keys()->aes_key.toUtf8(), entry.contents);
+    else
+        text = QString::fromUtf8(QByteArray::fromBase64(entry.contents.toLatin1(),
+                                                        QByteArray::AbortOnBase64DecodingErrors));
+    return text.isEmpty() ? entry.contents : text;
 }
 
 // ---- buddy requests ---------------------------------------------------------------------------

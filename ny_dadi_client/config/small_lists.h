@@ -141,6 +141,9 @@ public:
 // The hot-key file of the client: "nyx_hotkey_file.ver" in the buttons folder of the data
 // folder (empty before the folder tree is made).
 [[nodiscard]] QString hotkey_file_name();
+// A phrase's stored text: AES under the built-in key when its method is "AES", else base64;
+// the stored text itself when it does not decode.
+[[nodiscard]] QString hotkey_phrase_text(const TNY_hotkey_info& entry);
 
 class TNY_req_buddy_list : public TNY_owned_list<TNY_req_buddy_item> {
 public:

@@ -103,7 +103,7 @@ void TFM_main::FormCreate() {
     PL_initialize_main();
     FC_events = std::make_unique<TNY_main_events>(*this);
     // 5. The look.
-    apply_look();
+    PL_apply_look();
     // 6. Layout of the form.
     if (const auto& resize = main_context().layout.resize_form) resize();
     // 7. The hover hint timer of the trees.
@@ -266,14 +266,29 @@ void TFM_main::wire_notification_client() {
     };
 }
 
-void TFM_main::apply_look() {
+void TFM_main::PL_apply_look() {
     const TNY_main_layout_calls& look = main_context().layout;
-    if (look.load_image_file) look.load_image_file();
-    if (look.assign_dictionary) look.assign_dictionary();
+    PL_load_image_file();
+    PL_assign_dictionary();
     if (look.apply_skin_form) look.apply_skin_form();
-    if (look.apply_form) look.apply_form();
+    PL_apply_form();
     if (look.apply_scale) look.apply_scale(true);
     if (look.apply_skin_color) look.apply_skin_color(config()->Env_skin_color);
+}
+
+void TFM_main::PL_load_image_file() {
+    TNY_form::PL_load_image_file();
+    if (const auto& pass = main_context().layout.load_image_file) pass();
+}
+
+void TFM_main::PL_assign_dictionary() {
+    TNY_form::PL_assign_dictionary();
+    if (const auto& pass = main_context().layout.assign_dictionary) pass();
+}
+
+void TFM_main::PL_apply_form() {
+    TNY_form::PL_apply_form();
+    if (const auto& pass = main_context().layout.apply_form) pass();
 }
 
 void TFM_main::PL_ns_processRecieved(TNY_ns_packet_object*, TNY_message_recieved_data& record) {

@@ -103,6 +103,20 @@ public:
     void PL_resize_form() override;
     void PL_load_form() override;
     void PL_save_form() override;
+
+    // ---- look ----------------------------------------------------------------------------------
+    // Pictures, texts and options: the base operation, then the main window's own pass (the
+    // shared context's look calls). The open-window list re-runs them on a skin, language or
+    // settings change.
+    void PL_load_image_file() override;
+    void PL_assign_dictionary() override;
+    void PL_apply_form() override;
+    // The whole look sequence again (after app/ composed the window's parts).
+    void PL_apply_look();
+    // Raised by the settings-change handler while it re-applies the settings: the option pass
+    // then runs only its base operation.
+    bool FC_change_apply_env = false;
+    QString FC_form_caption;
     // The first show has passed (FormShow queues DATA_VELMOR_FORM_SHOW once).
     [[nodiscard]] bool first_show_done() const { return !first_show_; }
 
@@ -144,7 +158,6 @@ private:
     void load_environment();
     void build_controls();
     void build_login_card();
-    void apply_look();
     void wire_notification_client();
     bool first_show_ = true;
     std::unique_ptr<TNY_main_login> FC_login;

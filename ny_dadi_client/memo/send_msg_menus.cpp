@@ -6,27 +6,10 @@
 
 #include "config/dadi_config.h"
 #include "config/small_lists.h"
-#include "core/builtin_keys.h"
-#include "core/cipher_hash.h"
 #include "core/text_lookup.h"
 #include "forms/web_container.h"
 #include "memo/send_msg_body.h"
 #include "memo/send_msg_form.h"
-
-namespace {
-
-// A phrase's stored text: AES under the built-in key, or base64; what does not decode stays.
-QString phrase_text(const TNY_hotkey_info& entry) {
-    QString text;
-    if (entry.method.compare(QLatin1String("AES"), Qt::CaseInsensitive) == 0)
-        text = aes_cbc_decrypt_text(builtin_keys()->aes_key.toUtf8(), entry.contents);
-    else
-        text = QString::fromUtf8(QByteArray::fromBase64(entry.contents.toLatin1(),
-                                                        QByteArray::AbortOnBase64DecodingErrors));
-    return text.isEmpty() ? entry.contents : text;
-}
-
-}  // namespace
 
 void TFM_send_msg::PL_create_edit_menu() {
     using Action = TWebContainer::TWebAction;
@@ -74,7 +57,7 @@ void TFM_send_msg::PL_make_phrase_menu() {
         QAction* a = PM_popup_ord->addAction(entry->subject);
         a->setObjectName(entry->key);
         a->setShortcut(QKeySequence(entry->shortcut));
-        const QString text = phrase_text(*entry);
+        const QString text = hotkey_phrase_text(*entry);
         connect(a, &QAction::triggered, this, [this, text] { PL_phrase_menuClick(text); });
     }
     PM_popup_ord->menuAction()->setVisible(!PM_popup_ord->isEmpty());

@@ -63,7 +63,7 @@ TEST_F(TextLookup, LoadsShippedLanguagesAndWritesBackTheDisplayName) {
 TEST_F(TextLookup, UnassignedNumbersGiveTheExactPlaceholder) {
     QString name = QStringLiteral("English");
     ASSERT_TRUE(load_language_dictionary(name));
-    for (int n : {1, 600999, 799999, 2147483647, -5}) {
+    for (int n : {5, 600999, 799999, 2147483647, -5}) {
         QString text;
         get_dictionary_text(n, text);
         EXPECT_EQ(text, "No Assigned.(code : " + QString::number(n) + ")");

@@ -445,3 +445,47 @@ void close_capture_btns() {
 TFM_capture_btns* current_capture_btns() {
     return g_current;
 }
+
+void fill_capture_btns_hints(TNY_capture_btns_info& info) {
+    info.pen_width_hint = dictionary_text(800100);
+    info.pen_color_hint = dictionary_text(800101);
+    info.pen_hint = dictionary_text(800102);
+    info.pen_highlighter = dictionary_text(800114);
+    info.pen_highlighter_hint = dictionary_text(800115);
+    info.line_hint = dictionary_text(800103);
+    info.line_arrow_hint = dictionary_text(800110);
+    info.circle_hint = dictionary_text(800104);
+    info.rectangle_hint = dictionary_text(800105);
+    info.erase_hint = dictionary_text(800106);
+    info.mosaic_hint = dictionary_text(800109);
+    info.text_hint = dictionary_text(800113);
+    info.prev_hint = dictionary_text(800107);
+    info.next_hint = dictionary_text(800108);
+    info.ok_hint = dictionary_text(800111);
+    info.cancel_hint = dictionary_text(800112);
+    info.text_font_color_hint = dictionary_text(3019);
+    info.text_font_bold_hint = dictionary_text(3003);
+}
+
+void fill_capture_btns_files(TNY_capture_btns_info& info, const QString& skin_folder) {
+    const std::pair<QString*, const char*> files[] = {
+        {&info.pen_width_file, "draw_pen_width.png"},
+        {&info.pen_color_file, "draw_pen_color.png"},
+        {&info.pen_file, "draw_pen.png"},
+        {&info.line_file, "draw_line.png"},
+        {&info.line_arrow_file, "draw_line_arrow.png"},
+        {&info.circle_file, "draw_circle.png"},
+        {&info.rectangle_file, "draw_rectangle.png"},
+        {&info.mosaic_file, "draw_mosaic.png"},
+        {&info.erase_file, "draw_erase.png"},
+        {&info.text_file, "draw_text.png"},
+        {&info.prev_file, "draw_undo.png"},
+        {&info.next_file, "draw_redo.png"},
+        {&info.ok_file, "draw_ok.png"},
+        {&info.cancel_file, "draw_cancel.png"},
+        {&info.check_file, "btn_check_on.png"},
+        {&info.uncheck_file, "btn_check_off.png"},
+        {&info.text_font_color_file, "btn_msg_fontcolor.png"},
+        {&info.text_font_bold_file, "btn_msg_fontbold.png"}};
+    for (const auto& [field, name] : files) *field = skin_folder + QLatin1String(name);
+}

@@ -47,6 +47,11 @@ struct TNY_capture_btns_info {
     std::uint32_t lang_codepage = 949;
 };
 
+// The record's 18 hint texts from the dictionary; its picture paths in the skin folder (which
+// ends with "/"). The capture tool and the main window fill theirs the same way.
+void fill_capture_btns_hints(TNY_capture_btns_info& info);
+void fill_capture_btns_files(TNY_capture_btns_info& info, const QString& skin_folder);
+
 // How the pen meets the picture: over it, ANDed with it (the highlighter), or always white.
 enum TNY_capture_pen_mode { cpm_copy, cpm_mask, cpm_white };
 

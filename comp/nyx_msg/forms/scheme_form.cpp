@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/text_lookup.h"
 #include "forms/common_form.h"
 #include "forms/form_helpers.h"
 #include "graphics/picture_cache.h"
@@ -758,4 +759,14 @@ void TOnSchemeForm::MiniButtonClick(int index) {
 
 void TOnSchemeForm::MenuButtonClick() {
     if (OnMenuButton) OnMenuButton(this);
+}
+
+void PL_skin_form_hint_lang(TOnSchemeForm* skin_form) {
+    if (!skin_form) return;
+    skin_form->CloseHint = dictionary_text(600400);
+    skin_form->MaximizeHint = dictionary_text(600401);
+    skin_form->MinimizeHint = dictionary_text(600402);
+    skin_form->PushpinHint = dictionary_text(600403);
+    skin_form->MenuHint = dictionary_text(600404);
+    skin_form->AlphaHint = dictionary_text(600405);
 }

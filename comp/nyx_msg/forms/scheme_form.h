@@ -317,3 +317,7 @@ private:
 // The width of one state frame of a caption-button strip of n frames (n of 0 or less means
 // 4): the whole strip when a frame would be 5 pixels or narrower, or n is below 4.
 [[nodiscard]] int caption_strip_frame_width(int strip_width, int n);
+
+// Sets the six caption-button hints of any window's skinned frame from the dictionary (every
+// window calls it from its language pass); nothing for none.
+void PL_skin_form_hint_lang(TOnSchemeForm* skin_form);
