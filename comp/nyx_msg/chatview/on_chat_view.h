@@ -148,7 +148,12 @@ public:
             MultiTextCaption = QStringLiteral("View"), PictureCaption = QStringLiteral("[Image]"),
             EmoticonCaption = QStringLiteral("[Emoticon]");
     QString TempSaveCaption = QStringLiteral("Save & Run"),
-            PreviewCaption = QStringLiteral("Preview");
+            PreviewCaption = QStringLiteral("Preview"), DeleteCaption = QStringLiteral("Delete"),
+            CompleteCaption = QStringLiteral("Complete");
+    // "ONLY_CNT": the unread count of a room with several members is no link.
+    QString UnreadCountEventType = QStringLiteral("ALL");
+    bool ShowFileSize = false, NoUseVazuViriLine = false;
+    QString ImageTextViewFile;  // the picture of a cut text's "more" button
     QString WorkNameCaption, ReplyDictionary;  // ReplyDictionary: "%s" takes the sender's name
     bool UseMobileViewer = false, NoUseDirectoryOpen = false;
     QString ReactionSmileFile, ReactionAmazeFile, ReactionCuriousFile, ReactionCryFile,

@@ -140,16 +140,20 @@ void TOnChatLayout::info(int& y) {
     R.Top = S;
     R.Width = Wa - v.RightMargin;
     R.write_date = L.write_date;
+    // A state icon named by the url stands before the text.
+    const int icon = R.url.isEmpty() ? 0 : gfx_cached_picture(R.url).width();
+    const int reserve = icon > 0 ? icon + 8 : 0;
     int widest = 0;
     const int h =
-        v.splite_add_drawtext(-1, 0, e, L.StyleNo == lk_filelist ? rvdtkFileList : rvdtkBreakDate,
-                              R.Left + v.BubbleLeftWidth, Wa - v.RightMargin, Wy, L.Text, &widest);
+        v.splite_add_drawtext(-1, 0, e, rvdtkBreakDate, R.Left + v.BubbleLeftWidth + reserve,
+                              Wa - v.RightMargin, Wy, L.Text, &widest);
     R.Height = std::max(h, L.height);
+    if (!L.file_name.isEmpty()) R.Height = std::max(R.Height, L.file_rect.height());
     if (R.Height > h)
         for (auto& run : R.ChatLines) run.Top += (R.Height - h) / 2;
     R.CtrlTop = R.Top;
     R.CtrlLeft = R.Left;
-    R.CtrlWidth = L.StyleNo == lk_filelist ? v.FTextWidth : R.Width;
+    R.CtrlWidth = R.Width;
     R.CtrlHeight = R.Height + 4;
     y += R.CtrlHeight + v.lineGap;
 }
@@ -243,9 +247,13 @@ void TOnChatView::format_line(int index, bool Ashift, int, int& y) {
     const int k = L.StyleNo;
     if (separator_kind(k))
         layout.separator(y);
-    else if (k == lk_picture || k == lk_open_graphic || k == lk_emoticon)
+    else if (k == lk_picture || k == lk_open_graphic)
         layout.picture(y);
-    else if (k == lk_info || k == lk_room_state || k == lk_filelist)
+    else if (k == lk_emoticon)
+        layout.emoticon(y);
+    else if (k == lk_filelist)
+        layout.file_list(y);
+    else if (k == lk_info || k == lk_room_state)
         layout.info(y);
     else if (k == lk_thumnail)
         layout.thumbnail(y);

@@ -9,6 +9,7 @@
 #include "chatview/on_chat_view.h"
 #include "core/token_strings.h"
 #include "graphics/emoticons.h"
+#include "graphics/markup_pictures.h"
 #include "graphics/markup_text.h"
 
 namespace {
@@ -349,8 +350,27 @@ int TOnChatView::splite_add_drawtext(int Agroup, int Alimit, TOnChatEntry& e,
     row.multitext = false;
     row.sLeft = Aleft;
     int width = line.StyleNo == lk_file ? std::min(Awidth, 240) : Awidth;
+    if (line.StyleNo == lk_filelist) width = Awidth - FileListTextWidth - 30;
+    if (list_row && line.ViewCtrlKind == vck_file) width -= FileListTextWidth;
     if (Akind == rvdtkLinkGroupButton) width -= 36;
     width = std::max(width, 1);
+    // A file name is one run holding the whole name, never wrapped: the painter cuts it.
+    if (line.StyleNo == lk_filelist || Akind == rvdtkFileName ||
+        (list_row && line.ViewCtrlKind == vck_file)) {
+        add_draw_text(e, Atext, Akind, width, Aleft, Atop, Agroup, 0,
+                      static_cast<int>(Atext.size()) + 1, false, &total, &widest);
+        auto& run = row.ChatLines.back();
+        if (list_row && SystemFileImageList != nullptr) {
+            // The file row of a list carries its icon, as tall as the icons at least.
+            run.Imgidx = line.image_index;
+            run.ImgTop = run.Top;
+            total = std::max(total, SystemFileImageList->Height);
+            run.Height = total;
+        }
+        if (row.last_chat.isEmpty()) row.last_chat = Atext;
+        if (Awidest) *Awidest = widest;
+        return total;
+    }
     int j = static_cast<int>(row.ChatLines.size());
     int rows = 0;
     int y = Atop;

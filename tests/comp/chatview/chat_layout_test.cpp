@@ -226,7 +226,7 @@ TEST(ChatTranscript, FeedResizeAndReadMore) {
             // their runs stay inside the text width.
             for (const auto& run : r->ChatLines)
                 if (run.kind != rvdtkTime && run.kind != rvdtkCount) {
-                    ASSERT_LE(run.Left + run.Width, f.view->width()) << i << " " << run.kind;
+                    ASSERT_LE(run.Left + run.Width, f.view->width()) << i << " " << run.kind << " st" << l->StyleNo << " L" << r->Left << " W" << r->Width << " rl" << run.Left << " " << run.Value.toStdString() << " ak" << l->AcceptKind;
                     // A row's text never reaches into the next row's box.
                     ASSERT_LE(run.Top + run.Height, r->CtrlTop + r->CtrlHeight)
                         << i << " " << run.kind;
