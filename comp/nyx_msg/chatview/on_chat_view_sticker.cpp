@@ -138,7 +138,10 @@ void TOnChatLayout::file_list(int& y) {
     const bool local = !L.pathurl.isEmpty() && QFileInfo::exists(L.pathurl);
     const bool folder = local && !v.NoUseDirectoryOpen && L.savefile;
     const bool offered = !up && (state == rdsCancel || state == rdsNoDown || state == rdsComplete);
-    const QString& open_caption = (dev_v && mobile) ? v.PreviewCaption : v.OpenCaption;
+    // The room is measured on the open button's caption as shown.
+    const QString& open_caption = ((dev_m || dev_v) && mobile) ? v.PreviewCaption
+                                  : more                       ? v.TempSaveCaption
+                                                               : v.OpenCaption;
 
     // The room kept on the right for the buttons.
     v.draw_assign_font(L.StyleNo, &L, rvdtkButton);
@@ -221,23 +224,19 @@ void TOnChatLayout::file_list(int& y) {
         buttons.push_back({v.CompleteCaption, rvdtkLinkButtonNoExecute, rvlkNone, none});
     } else if (offered) {
         if ((dev_m || dev_v) && mobile)
-            buttons.push_back({v.PreviewCaption, rvdtkButton, rvlkPreview, "OPEN_FILE"});
+            buttons.push_back({open_caption, rvdtkButton, rvlkPreview, "OPEN_FILE"});
         else
-            buttons.push_back({more ? v.TempSaveCaption : v.OpenCaption, rvdtkButton,
-                               rvlkTempSave, "OPEN_FILE"});
+            buttons.push_back({open_caption, rvdtkButton, rvlkTempSave, "OPEN_FILE"});
         if (more && !(dev_m && mobile))
             buttons.push_back(folder ? ListButton{v.OpenFolderCaption, rvdtkButton,
                                                   rvlkOpenFolder, "OPEN_DIRECTORY"}
                                      : ListButton{v.SaveCaption, rvdtkButton, rvlkSave,
                                                   "OPEN_DIRECTORY"});
-        if (!(dev_m || dev_v) || !mobile || more) {
-            if (more)
-                buttons.push_back(
-                    {v.SaveOtherCaption, rvdtkButton, rvlkSaveOther, "OPEN_DIRECTORY"});
-            else if (folder)
-                buttons.push_back(
-                    {v.OpenFolderCaption, rvdtkButton, rvlkOpenFolder, "OPEN_DIRECTORY"});
-        }
+        if (!(dev_m || dev_v) || !mobile || more)
+            buttons.push_back(!more && folder ? ListButton{v.OpenFolderCaption, rvdtkButton,
+                                                           rvlkOpenFolder, "OPEN_DIRECTORY"}
+                                              : ListButton{v.SaveOtherCaption, rvdtkButton,
+                                                           rvlkSaveOther, "OPEN_DIRECTORY"});
     } else if (state == rdsError) {
         buttons.push_back({v.ErrorViewCaption, rvdtkButton, rvlkError, "ERROR_VIEW"});
     }

@@ -1,0 +1,379 @@
+// The layouts of sticker lines (reply header, text, reactions, animated boxes), of file-list
+// entries with their buttons, of card buttons and of the unread count's box.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "chat_view_fixture.h"
+#include "graphics/emoticons.h"
+
+namespace {
+
+std::vector<const TNYChatDrawText*> runs(const TNYChatDrawLineInfo* row, TNYChatDrawTextKind k) {
+    std::vector<const TNYChatDrawText*> out;
+    for (const auto& run : row->ChatLines)
+        if (run.kind == k) out.push_back(&run);
+    return out;
+}
+std::vector<const TNYChatLinkInfo*> boxes(TOnChatView& v, int line, TNYChatLinkKind k) {
+    std::vector<const TNYChatLinkInfo*> out;
+    if (const auto* list = v.GetLinkinfo(line))
+        for (const auto& box : *list)
+            if (box.kind == k && box.LineNo == line) out.push_back(&box);
+    return out;
+}
+// The fixed measures: 7 pixels a character.
+int text_w(const QString& s) { return 7 * static_cast<int>(s.size()); }
+
+struct Sticker {
+    QTemporaryDir dir;
+    ViewFixture f{600, 400};
+    QString picture = png_file(dir, QStringLiteral("s.png"), 60, 40, clRed);
+    TNYChatLineData line(bool left) const {
+        auto d = ViewFixture::line(QStringLiteral("a"), QStringLiteral("01"), left);
+        d.url = picture;
+        return d;
+    }
+};
+
+}  // namespace
+
+// A sticker alone, with a text, and as a reply with and without bubbles, on both sides.
+TEST(ChatSticker, PictureTextAndReplyHeader) {
+    struct Case {
+        bool bubble, reply, text, left;
+    } cases[] = {
+        {false, false, false, true}, {false, false, false, false}, {true, false, true, true},
+        {true, false, true, false},  {true, true, false, true},    {true, true, true, false},
+        {false, true, true, true},   {false, true, false, false},
+    };
+    for (const auto& c : cases) {
+        Sticker s;
+        auto& v = *s.f.view;
+        v.UseBubbleStyle = c.bubble;
+        v.ReplyDictionary = QStringLiteral("To %s");
+        auto d = s.line(c.left);
+        if (c.reply) {
+            d.replyLine = true;
+            d.replySender = QStringLiteral("k|Kim");
+            d.replyText = QStringLiteral("quoted words");
+        }
+        const QString text = c.text ? QStringLiteral("a few words sent along") : QString();
+        auto* L = v.add_emoticon(d, text, false);
+        ASSERT_NE(L, nullptr);
+        const auto* R = L->DrawLineInfo;
+        const std::string what = std::to_string(c.bubble) + std::to_string(c.reply) +
+                                 std::to_string(c.text) + std::to_string(c.left);
+        EXPECT_EQ(R->ImageWidth, 60) << what;
+        EXPECT_EQ(R->ImageHeight, 40) << what;
+        const int pic = 40 + 4;  // the picture's own height
+        const auto plain = runs(R, rvdtkNone);
+        const auto quotes = runs(R, rvdtkReplyText);
+        int height = pic;
+        if (c.reply && c.bubble) {
+            // The header "To Kim" in the bubble below the picture, the quote under it.
+            ASSERT_FALSE(plain.empty()) << what;
+            const auto* header = plain.front();
+            EXPECT_EQ(header->Value, QStringLiteral("To Kim")) << what;
+            EXPECT_EQ(R->BubbleTop, R->Top + pic) << what;
+            EXPECT_EQ(header->Top, R->BubbleTop + 8) << what;
+            ASSERT_EQ(quotes.size(), 1U) << what;
+            EXPECT_EQ(quotes[0]->Top, header->Top + 2 * header->Height + 8 - quotes[0]->Height - 6)
+                << what;
+            EXPECT_GE(quotes[0]->Top, header->Top + header->Height) << what;
+            EXPECT_EQ(L->replyWidth, std::max(60, text_w(QStringLiteral("To Kim")))) << what;
+            height += 2 * header->Height + 8;
+        } else if (c.reply) {
+            // Name and quote in one row at the top, beside the quote bar.
+            const auto names = runs(R, rvdtkReplySender);
+            ASSERT_EQ(names.size(), 1U) << what;
+            EXPECT_EQ(names[0]->Value, QStringLiteral("Kim")) << what;
+            EXPECT_EQ(names[0]->Top, R->Top) << what;
+            ASSERT_EQ(quotes.size(), 1U) << what;
+            EXPECT_EQ(quotes[0]->Left, names[0]->Left + names[0]->Width + 8) << what;
+            EXPECT_EQ(quotes[0]->Top, R->Top) << what;
+            // The header stays inside the line.
+            EXPECT_LE(quotes[0]->Left + quotes[0]->Width, R->Left + R->Width) << what;
+        }
+        if (c.reply) EXPECT_EQ(boxes(v, 0, rvlkAll).size(), 1U) << what;
+        if (c.text) {
+            const auto* body = plain.back();
+            EXPECT_EQ(body->Value, text) << what;
+            if (!c.reply) {
+                EXPECT_EQ(body->Top, R->Top + pic + (c.bubble ? 8 : 0)) << what;
+                if (c.bubble) EXPECT_EQ(R->BubbleTop, body->Top - 8) << what;
+            } else if (!c.bubble) {
+                EXPECT_EQ(body->Top, R->Top + pic) << what;
+            }
+            // The line holds its text.
+            EXPECT_LE(body->Left + body->Width, R->Left + R->Width) << what;
+            EXPECT_GE(body->Left, R->Left) << what;
+            height += body->Height + (c.bubble ? 14 : 12);
+            EXPECT_TRUE(R->last_chat.isEmpty() || R->last_chat != v.EmoticonCaption) << what;
+        } else {
+            if (c.bubble) height += 12;
+            EXPECT_EQ(R->last_chat, v.EmoticonCaption) << what;
+        }
+        EXPECT_EQ(R->Height, height) << what;
+        EXPECT_EQ(R->CtrlHeight, R->Height + 4) << what;  // no sender block
+        if (!c.text && !c.reply)
+            EXPECT_EQ(R->Width, v.BubbleLeftWidth + 60 + v.BubbleRightWidth + v.NoBubbleTriangle)
+                << what;
+        if (!c.left) {
+            EXPECT_EQ(R->Left, v.TextWidth() - 4 - R->Width) << what;
+            for (const auto& run : R->ChatLines)
+                if (run.kind != rvdtkTime && run.kind != rvdtkCount)
+                    EXPECT_LE(run.Left + run.Width, v.TextWidth()) << what << " " << run.kind;
+        }
+    }
+}
+
+// The reaction row of a sticker: below the line, a list button on the right, an add button on
+// the left; a reply line's row stands 4 lower and takes 6 more.
+TEST(ChatSticker, ReactionRow) {
+    for (bool left : {true, false})
+        for (bool reply : {false, true}) {
+            Sticker s;
+            auto& v = *s.f.view;
+            v.ReactionListFile = QStringLiteral("list.png");
+            auto d = s.line(left);
+            d.chat_like = QStringLiteral("LIKE=3|SMILE=12");
+            d.replyLine = reply;
+            d.replySender = QStringLiteral("k|Kim");
+            d.replyText = QStringLiteral("q");
+            auto* L = v.add_emoticon(d, QString(), false);
+            const auto* R = L->DrawLineInfo;
+            const auto items = runs(R, rvdtkReaction);
+            const auto lists = runs(R, rvdtkReactionList);
+            ASSERT_EQ(items.size(), 2U);
+            ASSERT_EQ(lists.size(), 1U);
+            const int top = R->Top + R->Height + (reply ? 8 : 4);
+            for (const auto* run : {items[0], items[1], lists[0]}) {
+                EXPECT_EQ(run->Top, top) << left << reply;
+                EXPECT_EQ(run->Height, 22);
+            }
+            EXPECT_EQ(R->CtrlHeight, R->Height + 4 + 30 + (reply ? 6 : 0)) << left << reply;
+            if (left) {
+                EXPECT_EQ(items[0]->Left, R->Left + v.BubbleLeftWidth);
+                EXPECT_EQ(lists[0]->Value, QStringLiteral("aaaaaaaaaaaaaaa"));
+                EXPECT_EQ(lists[0]->Left, items[1]->Left + items[1]->Width + 4);
+            } else {
+                EXPECT_EQ(lists[0]->Value, QStringLiteral("ReactionList"));
+                EXPECT_EQ(lists[0]->Left, v.TextWidth() - 4 - 22);
+                EXPECT_EQ(items[0]->Left, lists[0]->Left - (4 * 1 + 36));
+                EXPECT_EQ(items[1]->Left, items[0]->Left - (4 * 2 + 36));
+            }
+            EXPECT_EQ(boxes(v, 0, rvlkReaction).size(), 2U);
+            EXPECT_EQ(boxes(v, 0, rvlkReactionList).size(), 1U);
+        }
+    // A text line's list button says "like_count".
+    ViewFixture f;
+    auto d = ViewFixture::line(QStringLiteral("a"), QStringLiteral("01"), false);
+    d.chat_like = QStringLiteral("LIKE=1");
+    f.view->add_text(d, QStringLiteral("hi"), false);
+    const auto lists = runs(f.view->GetChatDrawLineInfo(0), rvdtkReactionList);
+    ASSERT_EQ(lists.size(), 1U);
+    EXPECT_EQ(lists[0]->Value, QStringLiteral("like_count"));
+}
+
+// An animated sticker's box covers the picture as shown, at the right edge on the right.
+TEST(ChatSticker, AnimatedStickerBox) {
+    for (bool left : {true, false}) {
+        Sticker s;
+        auto& v = *s.f.view;
+        auto* L = v.add_emoticon(s.line(left), QString(), false);
+        L->ani_gif = std::make_unique<TNYX_GDI_GIFImage>(two_frame_gif());
+        L->graphic_type = QStringLiteral("gif");
+        L->displaywidth = 50;
+        L->displayheight = 30;
+        v.ReformatDrawInfo(L->DrawLineInfo);
+        const auto* R = L->DrawLineInfo;
+        const auto gif = boxes(v, 0, rvlkAniGIF);
+        ASSERT_EQ(gif.size(), 1U) << left;
+        EXPECT_EQ(gif[0]->Width, 50);
+        EXPECT_EQ(gif[0]->Height, 30);
+        EXPECT_EQ(gif[0]->url, s.picture);
+        EXPECT_EQ(gif[0]->Left,
+                  left ? R->Left : R->Left + R->Width - 50 - v.BubbleRightWidth);
+    }
+}
+
+// A file-list entry keeps room on its right for the buttons of its state; the buttons fit in
+// that room, in the order and with the captions of the viewer and save settings.
+TEST(ChatFileList, ButtonRoomAndButtons) {
+    QTemporaryDir dir;
+    const QString there = png_file(dir, QStringLiteral("there.txt"), 2, 2, clRed);
+    struct Case {
+        TNYChatFileKind kind;
+        TNYChatDownloadState state;
+        bool more, mobile, folder;
+        const char* device;
+        std::vector<int> room;  // caption numbers and gaps, see below
+        std::vector<TNYChatLinkKind> kinds;
+    };
+    // Captions: 0 open, 1 preview, 2 open folder, 3 save other, 4 save, 5 cancel, 6 delete,
+    // 7 complete, 8 error, 9 save & run.
+    const Case cases[] = {
+        {rdkDown, rdsNoDown, false, false, false, "", {0, 20, 3, 5}, {rvlkTempSave, rvlkSaveOther}},
+        {rdkDown, rdsNoDown, true, false, false, "", {9, 20, 3, 5, 4, 5},
+         {rvlkTempSave, rvlkSave, rvlkSaveOther}},
+        {rdkDown, rdsComplete, false, false, true, "", {0, 20, 2, 5},
+         {rvlkTempSave, rvlkOpenFolder}},
+        {rdkDown, rdsComplete, true, false, true, "", {9, 20, 2, 5, 3, 5},
+         {rvlkTempSave, rvlkOpenFolder, rvlkSaveOther}},
+        {rdkDown, rdsNoDown, false, true, false, "M", {1, 20}, {rvlkPreview}},
+        {rdkDown, rdsNoDown, false, true, false, "V", {1, 20}, {rvlkPreview}},
+        {rdkDown, rdsComplete, false, true, true, "V", {1, 20}, {rvlkPreview}},
+        {rdkDown, rdsDownloading, false, false, false, "", {5, 5}, {rvlkCancel}},
+        {rdkUp, rdsNoSend, false, false, false, "", {6, 5}, {rvlkDelete}},
+        {rdkUp, rdsComplete, false, false, false, "", {7, 5}, {}},
+        {rdkDown, rdsError, false, false, false, "", {8, 20}, {rvlkError}},
+    };
+    for (const auto& c : cases) {
+        ViewFixture f;
+        auto& v = *f.view;
+        v.UseFileList = true;
+        v.UseFileSaveMore = c.more;
+        v.UseMobileViewer = c.mobile;
+        const QString captions[] = {v.OpenCaption,      v.PreviewCaption, v.OpenFolderCaption,
+                                    v.SaveOtherCaption, v.SaveCaption,    v.CancelCaption,
+                                    v.DeleteCaption,    v.CompleteCaption, v.ErrorViewCaption,
+                                    v.TempSaveCaption};
+        auto d = ViewFixture::line(QStringLiteral("a"), QStringLiteral("01"));
+        d.url = there;  // an upload lists an existing file
+        d.ftp_kind = c.kind;
+        d.DownloadState = c.state;
+        d.downurl = there;
+        d.pathurl = c.folder ? there : QString();
+        d.savefile = c.folder;
+        d.send_device = QLatin1String(c.device);
+        auto* L = v.add_filelist(d);
+        ASSERT_NE(L, nullptr);
+        v.refresh_all(rf_None);
+        const auto* R = L->DrawLineInfo;
+        int M = 10;
+        for (size_t i = 0; i < c.room.size(); i += 2)
+            M += text_w(captions[c.room[i]]) + c.room[i + 1];
+        const std::string what = std::to_string(c.kind) + "/" + std::to_string(c.state) +
+                                 std::to_string(c.more) + std::to_string(c.mobile) +
+                                 std::to_string(c.folder) + c.device;
+        EXPECT_EQ(R->Width, v.TextWidth() - M) << what;
+        EXPECT_EQ(R->Left, v.LeftMargin) << what;
+        EXPECT_EQ(R->CtrlWidth, v.TextWidth()) << what;
+        std::vector<TNYChatLinkKind> kinds;
+        if (const auto* list = v.GetLinkinfo(0))
+            for (const auto& box : *list) kinds.push_back(box.kind);
+        EXPECT_EQ(kinds, c.kinds) << what;
+        auto buttons = runs(R, rvdtkButton);
+        for (const auto* run : runs(R, rvdtkLinkButtonNoExecute)) buttons.push_back(run);
+        ASSERT_FALSE(buttons.empty()) << what;
+        EXPECT_EQ(buttons[0]->Left, R->Left + R->Width + 10) << what;
+        const int right = buttons.back()->Left + buttons.back()->Width;
+        EXPECT_LE(right, v.LeftMargin + v.TextWidth()) << what;
+        if (c.state == rdsComplete && c.kind == rdkUp)
+            EXPECT_EQ(buttons[0]->Value, v.CompleteCaption);
+        if (c.more && !c.mobile) EXPECT_EQ(buttons[0]->Value, v.TempSaveCaption) << what;
+    }
+}
+
+// The name stands centred in the entry as one run holding the whole name; a finished download
+// whose file is gone is offered again.
+TEST(ChatFileList, NameRowAndMissingDownload) {
+    ViewFixture f;
+    auto& v = *f.view;
+    v.ShowFileSize = true;
+    auto d = ViewFixture::line(QStringLiteral("a"), QStringLiteral("01"));
+    d.url = QStringLiteral("/nowhere/a rather long file name that would wrap twice.pdf");
+    d.ftp_kind = rdkDown;
+    d.DownloadState = rdsComplete;
+    d.downurl = QStringLiteral("/nowhere/gone.pdf");
+    d.file_size = 2048;
+    d.image_index = 3;
+    auto* L = v.add_filelist(d);
+    ASSERT_NE(L, nullptr);
+    v.refresh_all(rf_None);
+    EXPECT_EQ(L->DownloadState, rdsNoDown);
+    const auto* R = L->DrawLineInfo;
+    const auto names = runs(R, rvdtkFileList);
+    ASSERT_EQ(names.size(), 1U);
+    EXPECT_TRUE(names[0]->Value.startsWith(L->Text));
+    EXPECT_TRUE(names[0]->Value.endsWith(QStringLiteral(")")));
+    EXPECT_NEAR(names[0]->Top - R->Top, (R->Height - names[0]->Height) / 2, 2);
+    EXPECT_EQ(names[0]->Imgidx, 3);
+    EXPECT_EQ(names[0]->fileExt, QStringLiteral("pdf"));
+    EXPECT_EQ(names[0]->ImgTop, (R->CtrlHeight - v.FileListTextHeight) / 2 + R->CtrlTop);
+    EXPECT_EQ(R->Height, std::max(names[0]->Height, L->height) + 4);
+    EXPECT_EQ(R->CtrlHeight, R->Height + 2);
+}
+
+// Card buttons: one button is a notice button with a 230-wide box; two stand one span apart; a
+// "HINT" caption makes a picture-only button whose box carries the hint.
+TEST(ChatCard, ButtonsAndTheirBoxes) {
+    const QChar sep = kChatFieldSeparator;
+    for (int n : {1, 2, 3}) {
+        ViewFixture f;
+        auto& v = *f.view;
+        auto d = ViewFixture::line(QStringLiteral("a"), QStringLiteral("01"));
+        d.Subject = QStringLiteral("Meeting");
+        d.Button1 = QStringLiteral("Join");
+        if (n >= 2) d.Button2 = QStringLiteral("HINT") + sep + QStringLiteral("Decline");
+        if (n >= 3) d.Button3 = QStringLiteral("Later");
+        auto* L = v.add_accept(d, QStringLiteral("card body"), false);
+        ASSERT_NE(L, nullptr);
+        const auto* R = L->DrawLineInfo;
+        const auto b1 = boxes(v, 0, rvlkBtn1), b2 = boxes(v, 0, rvlkBtn2),
+                   b3 = boxes(v, 0, rvlkBtn3);
+        ASSERT_EQ(b1.size(), 1U) << n;
+        EXPECT_EQ(b1[0]->Caption, QStringLiteral("Join"));
+        EXPECT_EQ(b1[0]->hint, QStringLiteral("Join"));
+        EXPECT_EQ(b1[0]->url, QStringLiteral("BUTTON1"));
+        EXPECT_EQ(b1[0]->Height, v.AcceptBtnHeight);
+        const TNYChatDrawText* first = nullptr;
+        for (const auto& run : R->ChatLines)
+            if (run.Value == QStringLiteral("Join")) first = &run;
+        ASSERT_NE(first, nullptr) << n;
+        EXPECT_GE(first->Top, R->Top + R->Height - v.AcceptBtnHeight);
+        if (n == 1) {
+            EXPECT_EQ(first->kind, rvdtkNotiButton);
+            EXPECT_EQ(b1[0]->Width, 230);
+            EXPECT_EQ(b1[0]->Left, first->Left + first->Width / 2 - 115);
+            continue;
+        }
+        ASSERT_EQ(b2.size(), 1U) << n;
+        EXPECT_EQ(b2[0]->Caption, QStringLiteral("Decline"));
+        EXPECT_EQ(b2[0]->Left, first->Left + first->Width + 8);
+        EXPECT_EQ(b1[0]->Width, first->Width + 4);
+        if (n == 2) EXPECT_EQ(first->kind, rvdtkButton);
+        if (n == 3) {
+            ASSERT_EQ(b3.size(), 1U);
+            EXPECT_EQ(b3[0]->Left, b2[0]->Left + 0 + 8);  // the picture-only button is 0 wide
+            EXPECT_EQ(b3[0]->url, QStringLiteral("BUTTON3"));
+        }
+    }
+}
+
+// The unread count is a link in a room of several members unless only the count is wanted.
+TEST(ChatTime, UnreadCountBox) {
+    for (const char* type : {"ALL", "ONLY_CNT"})
+        for (bool multi : {false, true}) {
+            ViewFixture f;
+            auto& v = *f.view;
+            v.RoomMulti = multi;
+            v.UnreadCountEventType = QLatin1String(type);
+            auto d = ViewFixture::line(QStringLiteral("a"), QStringLiteral("01"), false);
+            d.unread_count = 4;
+            v.add_text(d, QStringLiteral("hi"), false);
+            const auto count = runs(v.GetChatDrawLineInfo(0), rvdtkCount);
+            ASSERT_EQ(count.size(), 1U);
+            const auto box = boxes(v, 0, rvlkUnreadCount);
+            const bool want = multi && QLatin1String(type) != QLatin1String("ONLY_CNT");
+            ASSERT_EQ(box.size(), want ? 1U : 0U) << type << multi;
+            if (want) {
+                EXPECT_EQ(box[0]->Left, count[0]->Left - 5);
+                EXPECT_EQ(box[0]->Width, count[0]->Width + 5);
+                EXPECT_EQ(box[0]->url, QStringLiteral("UNREAD_COUNT"));
+                EXPECT_EQ(box[0]->data, QStringLiteral("4"));
+            }
+        }
+}
