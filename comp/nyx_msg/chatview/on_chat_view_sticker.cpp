@@ -51,9 +51,11 @@ void TOnChatLayout::emoticon(int& y) {
                 v.splite_add_drawtext(-1, 0, e, rvdtkReplySender, x, room, Wy, name, &hw);
             const auto quote = place(L.replyText, rvdtkReplyText, x + hw + 8, Wy, room);
             link(&quote, rvlkAll, quote.Value, QString());
-            // The line is as wide as its header, so that on the right it ends at the edge.
+            // The line is as wide and as tall as its header too (the picture stands below it),
+            // so that on the right it ends at the edge and the text follows the picture.
             L.replyWidth = 11 + hw + 8 + quote.Width;
             Wy += hh + 6;
+            R.Height += hh + 6;
         }
     }
     if (!L.Text.isEmpty()) {

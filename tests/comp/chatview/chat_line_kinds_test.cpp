@@ -93,8 +93,9 @@ TEST(ChatSticker, PictureTextAndReplyHeader) {
             ASSERT_EQ(quotes.size(), 1U) << what;
             EXPECT_EQ(quotes[0]->Left, names[0]->Left + names[0]->Width + 8) << what;
             EXPECT_EQ(quotes[0]->Top, R->Top) << what;
-            // The header stays inside the line.
+            // The header stays inside the line, the picture and the text below it.
             EXPECT_LE(quotes[0]->Left + quotes[0]->Width, R->Left + R->Width) << what;
+            height += names[0]->Height + 6;
         }
         if (c.reply) EXPECT_EQ(boxes(v, 0, rvlkAll).size(), 1U) << what;
         if (c.text) {
@@ -104,7 +105,8 @@ TEST(ChatSticker, PictureTextAndReplyHeader) {
                 EXPECT_EQ(body->Top, R->Top + pic + (c.bubble ? 8 : 0)) << what;
                 if (c.bubble) EXPECT_EQ(R->BubbleTop, body->Top - 8) << what;
             } else if (!c.bubble) {
-                EXPECT_EQ(body->Top, R->Top + pic) << what;
+                const auto* name = runs(R, rvdtkReplySender).front();
+                EXPECT_EQ(body->Top, R->Top + pic + name->Height + 6) << what;
             }
             // The line holds its text.
             EXPECT_LE(body->Left + body->Width, R->Left + R->Width) << what;
@@ -376,4 +378,75 @@ TEST(ChatTime, UnreadCountBox) {
                 EXPECT_EQ(box[0]->data, QStringLiteral("4"));
             }
         }
+}
+
+// A transcript of these kinds and a file list, grabbed for a person to look at.
+TEST(ChatLineKinds, Screens) {
+    QTemporaryDir dir;
+    const QString picture = png_file(dir, QStringLiteral("s.png"), 80, 60, make_rgb(80, 160, 220));
+    const QString like = png_file(dir, QStringLiteral("like.png"), 16, 16, make_rgb(240, 90, 90));
+    ViewFixture f(640, 760);
+    auto& v = *f.view;
+    v.ReactionLikeFile = like;
+    v.ReactionSmileFile = like;
+    v.ReactionListFile = like;
+    v.ReplyDictionary = QStringLiteral("Reply to %s");
+    f.user(QStringLiteral("ann"));
+    int minute = 10;
+    auto next = [&](bool left) {
+        auto d = ViewFixture::line(left ? QStringLiteral("ann") : QStringLiteral("me"),
+                                   QString::number(minute++), left);
+        d.url = picture;
+        return d;
+    };
+    v.add_emoticon(next(true), QString(), false);
+    auto d = next(false);
+    d.chat_like = QStringLiteral("LIKE=3|SMILE=12");
+    v.add_emoticon(d, QStringLiteral("sent with a sticker"), false);
+    d = next(true);
+    d.replyLine = true;
+    d.replySender = QStringLiteral("me|Me");
+    d.replyText = QStringLiteral("the message answered");
+    d.chat_like = QStringLiteral("LIKE=1");
+    v.add_emoticon(d, QStringLiteral("and a text"), false);
+    d = next(true);
+    d.Subject = QStringLiteral("Weekly meeting");
+    d.Button1 = QStringLiteral("Join");
+    d.Button2 = QStringLiteral("Decline");
+    v.add_accept(d, QStringLiteral("Room 4, at ten"), false);
+    d = next(true);
+    d.file_name = QStringLiteral("plan.doc");
+    d.file_size = 52000;
+    d.ftp_kind = rdkDown;
+    d.DownloadState = rdsNoDown;
+    d.unread_count = 2;
+    v.add_file(d, QStringLiteral("plan.doc"), false);
+    v.GotoBottom();
+    save_screen(grab(v), QStringLiteral("chatview_line_kinds.png"));
+
+    ViewFixture list(640, 200);
+    list.view->UseFileList = true;
+    const QString there = png_file(dir, QStringLiteral("there.txt"), 2, 2, clRed);
+    const struct {
+        const char* name;
+        TNYChatFileKind kind;
+        TNYChatDownloadState state;
+    } entries[] = {{"report.pdf", rdkDown, rdsNoDown},
+                   {"minutes.doc", rdkDown, rdsComplete},
+                   {"draft.txt", rdkDown, rdsDownloading},
+                   {"upload.xls", rdkUp, rdsNoSend},
+                   {"broken.zip", rdkDown, rdsError}};
+    for (const auto& e : entries) {
+        auto item = ViewFixture::line(QStringLiteral("a"), QStringLiteral("01"));
+        item.url = dir.filePath(QLatin1String(e.name));
+        if (e.kind == rdkUp) item.url = there;
+        item.ftp_kind = e.kind;
+        item.DownloadState = e.state;
+        item.downurl = item.pathurl = there;
+        item.savefile = true;
+        list.view->add_filelist(item);
+    }
+    list.view->refresh_all(rf_None);
+    save_screen(grab(*list.view), QStringLiteral("chatview_file_list.png"));
+    EXPECT_EQ(list.view->LineCount(), 5);
 }
