@@ -33,6 +33,7 @@ TOnChatView::TOnChatView(QWidget* parent) : TOnChatScroller(parent) {
     CompleteCaption = dictionary_text_or(9700315, CompleteCaption);
     TempSaveCaption = dictionary_text_or(9700316, TempSaveCaption);
     PreviewCaption = dictionary_text_or(9700317, PreviewCaption);
+    TodayCaption = dictionary_text_or(9700318, TodayCaption);
     metrics_ = make_screen_chat_metrics();
     update_person_block();
     init_interaction();

@@ -44,6 +44,7 @@ void TOnChatLayout::text(int& y) {
     }
     const bool card = wide_card(L.AcceptKind);
     TNYChatDrawTextKind text_kind = rvdtkNone;
+    int inset = 0;
     if (!picture_file && L.line_type != QLatin1String("aa") && !L.Text.trimmed().isEmpty()) {
         int x = X + v.BubbleLeftWidth;
         if (k == lk_file)
@@ -64,6 +65,14 @@ void TOnChatLayout::text(int& y) {
         else if (k == lk_file)
             width = (L.display_left && !v.UseFileSaveMore) ? 190 : 220;
         if (L.translateLine && !v.UseBubbleStyle) Wy += 4;
+        // In a bubble the text keeps off the bubble's edge.
+        if (v.UseBubbleStyle && !card && k != lk_file) {
+            if (k != lk_accept) {
+                Wy += 8;
+                inset = 8;
+            }
+            if (L.display_left) x += 8;
+        }
         if (L.replyLine) {
             if (!v.UseBubbleStyle) x += 11;
             reply_header(x, width);
@@ -187,6 +196,8 @@ void TOnChatLayout::text(int& y) {
         R.CtrlHeight = R.Height + v.Fper_height_div + 4;
     else
         R.CtrlHeight = R.Height + 2;
+    // The row holds the text that a bubble moved down (the bubble's bottom edge takes it).
+    R.CtrlHeight += inset;
     if (k == lk_file) {
         const int top = R.Top + R.Height + 2;
         if (L.DownloadState == rdsSending || L.DownloadState == rdsDownloading) {
