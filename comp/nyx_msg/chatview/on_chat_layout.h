@@ -148,8 +148,9 @@ struct TOnChatLayout {
         if (k == lk_list_subject) Wy += v.ViewCtrlRowGap;
         const int Ny = k == lk_list_subject ? Wy : v.ViewCtrlTopGap + Wy;
         if (sender) {
-            TNYChatDrawText last = place(L.sender_name, rvdtkSender, X + v.BubbleLeftWidth, Ny, Wa);
-            add_person(Wy, v.LeftMargin);
+            place(L.sender_name, rvdtkSender, X + v.BubbleLeftWidth, Ny, Wa);
+            add_person(Wy, v.LeftMargin, &R.ChatLines.back());
+            TNYChatDrawText last = R.ChatLines.back();
             if (!L.dept_name.trimmed().isEmpty()) {
                 // The time follows the header: a long department is cut so that it fits.
                 const int left = last.Left + last.Width + v.BubbleLeftWidth;
@@ -179,7 +180,22 @@ struct TOnChatLayout {
         }
     }
 
-    void add_person(int top, int left) {
+    void add_person(int top, int left, TNYChatDrawText* name = nullptr) {
+        if (name != nullptr && L.StyleNo == lk_person) {
+            // A person row: the name (and in a people list the department under it) stands
+            // centred beside the picture.
+            const TNYChatUserInfo* user = v.FindUsers(L.sender_id);
+            const bool dept = user != nullptr && !user->user_deptname.isEmpty();
+            int rows = 1;
+            if (v.UseOnlyPersonList && dept) {
+                name->StringValue = user->user_deptname;
+                if (!(v.NoUseMultiProfile && v.NoUsePaintPerson)) rows = 2;
+            } else if (user != nullptr && !dept) {
+                name->StringValue.clear();
+            }
+            name->Top = top + (v.Fperson_height - rows * name->Height) / 2;
+            R.PersonTextTop = name->Top;
+        }
         TNYChatPersonInfo box;
         box.LineNo = R.LineNo;
         box.Left = left;
@@ -191,7 +207,7 @@ struct TOnChatLayout {
         box.Left_text = R.PersonTextLeft;
         box.Top_text = R.PersonTextTop;
         box.Width_text = R.PersonTextWidth;
-        box.Height_text = R.PersonTextHeight;
+        box.Height_text = L.StyleNo == lk_list_subject ? v.AcceptTitleHeight : R.PersonTextHeight;
         e.persons.push_back(box);
     }
 

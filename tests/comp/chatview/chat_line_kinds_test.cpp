@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "chat_view_fixture.h"
+#include "core/date_time.h"
 #include "graphics/emoticons.h"
 
 namespace {
@@ -449,4 +450,125 @@ TEST(ChatLineKinds, Screens) {
     list.view->refresh_all(rf_None);
     save_screen(grab(*list.view), QStringLiteral("chatview_file_list.png"));
     EXPECT_EQ(list.view->LineCount(), 5);
+}
+
+// A file line: a picture is a box of its own, the buttons of another file stand in the bubble
+// beside its icon and the bubble holds them.
+TEST(ChatFile, PictureBoxAndButtonsBesideTheIcon) {
+    QTemporaryDir dir;
+    for (bool left : {true, false}) {
+        ViewFixture f;
+        auto& v = *f.view;
+        auto d = ViewFixture::line(QStringLiteral("a"), QStringLiteral("01"), left);
+        d.file_name = QStringLiteral("n.txt");
+        d.ftp_kind = rdkDown;
+        d.DownloadState = rdsNoDown;
+        v.add_file(d, QStringLiteral("n.txt"), false);
+        const auto* R = v.GetChatDrawLineInfo(0);
+        const auto info = runs(R, rvdtkInfo);
+        const auto buttons = runs(R, rvdtkButton);
+        ASSERT_EQ(info.size(), 1U);
+        ASSERT_EQ(buttons.size(), 2U);
+        EXPECT_EQ(buttons[0]->Left, info[0]->Left + info[0]->Width + v.FileListTextWidth + 18 +
+                                        (left ? 0 : 8));
+        EXPECT_EQ(buttons[0]->Top, info[0]->Top);
+        EXPECT_LE(buttons[1]->Left + buttons[1]->Width, R->Left + R->Width - v.BubbleRightWidth)
+            << left;
+        EXPECT_TRUE(boxes(v, 0, rvlkImage).empty());
+
+        auto p = ViewFixture::line(QStringLiteral("a"), QStringLiteral("02"), left);
+        p.file_name = png_file(dir, QStringLiteral("p.png"), 100, 50, clRed);
+        p.ftp_kind = rdkDown;
+        p.DownloadState = rdsComplete;
+        auto* L = v.add_file(p, QStringLiteral("p.png"), false);
+        ASSERT_TRUE(L->file_image);
+        const auto image = boxes(v, 1, rvlkImage);
+        ASSERT_EQ(image.size(), 1U);
+        EXPECT_EQ(image[0]->url, QStringLiteral("IMAGE"));
+        EXPECT_EQ(image[0]->Width, L->DrawLineInfo->Width);
+    }
+}
+
+// A person row centres its name beside the picture; a people list shows the department under it.
+TEST(ChatPerson, NameCentredBesideThePicture) {
+    for (bool people : {false, true}) {
+        ViewFixture f;
+        auto& v = *f.view;
+        v.UseOnlyPersonList = people;
+        auto u = std::make_unique<TNYChatUserInfo>();
+        u->user_id = QStringLiteral("a");
+        u->user_deptname = QStringLiteral("Sales");
+        v.AddUsers(std::move(u));
+        auto* L = v.add_user(ViewFixture::line(QStringLiteral("a"), QStringLiteral("01")),
+                             QStringLiteral("hello"), false);
+        ASSERT_NE(L, nullptr);
+        ASSERT_EQ(L->StyleNo, lk_person);
+        const auto* R = L->DrawLineInfo;
+        const auto names = runs(R, rvdtkSender);
+        ASSERT_EQ(names.size(), 1U) << people;
+        const auto* person = v.GetPersoninfo(0);
+        ASSERT_NE(person, nullptr);
+        const int top = person->front().Top;
+        const int rows = people ? 2 : 1;
+        EXPECT_EQ(names[0]->Top, top + (v.person_height() - rows * names[0]->Height) / 2) << people;
+        EXPECT_EQ(names[0]->StringValue, people ? QStringLiteral("Sales") : QString()) << people;
+        EXPECT_EQ(person->front().Top_text, names[0]->Top);
+    }
+}
+
+// Tiles of a collection carry their check mark and remove boxes; the tile rows of a window.
+TEST(ChatTiles, CollectionBoxesAndRowsPerWindow) {
+    QTemporaryDir dir;
+    ViewFixture f(600, 250);
+    auto& v = *f.view;
+    v.UseThumnail = true;
+    v.CollectView = true;
+    v.CheckBoxImageFile = png_file(dir, QStringLiteral("check.png"), 8 * 12, 12, clBlue);
+    v.AddBtnFile = png_file(dir, QStringLiteral("add.png"), 20, 10, clRed);
+    auto d = ViewFixture::line(QStringLiteral("a"), QStringLiteral("01"));
+    d.width = 100;
+    d.height = 80;
+    d.url = png_file(dir, QStringLiteral("t.png"), 100, 80, clGreen);
+    for (int i = 0; i < 3; ++i) v.add_thumnail(d);
+    v.refresh_all(rf_None);
+    EXPECT_EQ(v.ListCountPerRow, 250 / 80 + 1);
+    for (int i = 0; i < 3; ++i) {
+        const auto* R = v.GetChatDrawLineInfo(i);
+        EXPECT_EQ(R->checkbox_rect, QRect(R->Left + 100 - 12 - 5, R->Top + 5, 12, 12)) << i;
+        EXPECT_EQ(R->cancel_rect, QRect(R->Left + 40, R->Top + 5, 20, 10)) << i;
+        EXPECT_TRUE(R->InCheckBoxRect(R->Left + 100 - 10, R->Top + 8));
+    }
+}
+
+// The look-ups of the layout: a row's draw number, the top buttons' width and the date caption.
+TEST(ChatLookups, DrawNumberTopButtonsAndDateCaption) {
+    ViewFixture f;
+    auto& v = *f.view;
+    EXPECT_EQ(v.get_draw_no(0), -1);
+    v.add_text(ViewFixture::line(QStringLiteral("a"), QStringLiteral("01")), QStringLiteral("x"),
+               false);
+    v.GetChatDrawLineInfo(0)->DrawNo = 7;
+    EXPECT_EQ(v.get_draw_no(0), 7);
+    EXPECT_EQ(v.get_draw_no(5), -1);
+
+    EXPECT_EQ(v.TopButtonWidth(), 0);
+    auto& b1 = v.TopButtons.Add();
+    b1.Width = 30;
+    b1.Visible = true;
+    auto& b2 = v.TopButtons.Add();
+    b2.Width = 20;
+    b2.Visible = true;
+    EXPECT_EQ(v.TopButtonWidth(), v.TopButtons.GetTopButtonWidth());
+    v.NoUseDrawTopButton = true;
+    EXPECT_EQ(v.TopButtonWidth(), 30);
+
+    const TDateTime now = local_now();
+    const QString today = datetime_to_stamp(false, now);
+    v.chat_display_timedate = true;
+    v.TodayCaption = QStringLiteral("TODAY");
+    EXPECT_TRUE(v.chat_get_time(today, false, false, now).startsWith(QStringLiteral("TODAY")));
+    EXPECT_EQ(v.chat_get_time(today, true, true, now),
+              date_caption(today, true, false, true, QStringLiteral("TODAY"), false, true, true,
+                           now));
+    EXPECT_TRUE(v.chat_get_time(QStringLiteral("bad"), true, false, now).isEmpty());
 }
