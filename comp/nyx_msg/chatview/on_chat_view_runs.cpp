@@ -211,6 +211,43 @@ bool TOnChatView::draw_assign_font(int AStyleNo, const TNYChatLineInfo* Aline,
             f.style = kFontStyleBold;
             if (Aline != nullptr) f.color = Aline->font_info.FontColor;
             break;
+        case rvdtkNewLine2:
+            f.style = kFontStyleBold;
+            if (Aline != nullptr) {
+                f.size = Aline->font_info.FontSize + 4;
+                f.color = Aline->font_info.FontColor;
+            }
+            break;
+        case rvdtkLinkButton:
+        case rvdtkLinkButtonNoExecute:
+            if (count >= 7) {
+                // A button that runs nothing keeps the colour of the line kind.
+                if (Akind == rvdtkLinkButton) f.color = styles.Items(6).Color;
+                f.style = styles.Items(6).Style;
+                f.size = styles.Items(6).Size;
+                if (AStyleNo == lk_accept && count > 8) apply(styles.Items(8));
+            } else {
+                f.style = Akind == rvdtkLinkButton ? kFontStyleUnderline : 0;
+                f.size = base.Size - 1;
+                f.color = count >= 3 ? styles.Items(2).Color : FStyle->LinkColor;
+            }
+            break;
+        case rvdtkWorkerTitle:
+            f.style = kFontStyleBold;
+            f.color = make_rgb(0xAD, 0xB5, 0xBD);
+            break;
+        case rvdtkWorkCard:
+            f.style = kFontStyleBold;
+            break;
+        case rvdtkWorker:
+        case rvdtkSubContent:
+        case rvdtkSubContent2:
+            f.style = 0;
+            break;
+        case rvdtkDocFileSize:
+            f.style = 0;
+            f.color = make_rgb(0xAD, 0xB5, 0xBD);
+            break;
         default:
             break;
     }

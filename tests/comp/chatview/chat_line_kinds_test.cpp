@@ -572,3 +572,50 @@ TEST(ChatLookups, DrawNumberTopButtonsAndDateCaption) {
                            now));
     EXPECT_TRUE(v.chat_get_time(QStringLiteral("bad"), true, false, now).isEmpty());
 }
+
+// Fonts of link buttons, card detail rows and title lines by the table of text styles.
+TEST(ChatFonts, ButtonsDetailRowsAndTitles) {
+    ViewFixture f;
+    while (f.style.TextStyles.Count() < 13) f.style.AddTextStyle();
+    for (int i = 0; i < 13; ++i) {
+        auto& s = f.style.TextStyles.Items(i);
+        s.Size = 10 + i;
+        s.Color = make_rgb(i, 2 * i, 3 * i);
+        s.Style = i % 2 == 0 ? 0 : kFontStyleItalic;
+    }
+    auto& v = *f.view;
+    const auto& font = v.current_font();
+    v.draw_assign_font(0, nullptr, rvdtkLinkButton);
+    EXPECT_EQ(font.color, f.style.TextStyles.Items(6).Color);
+    EXPECT_EQ(font.size, 16);
+    v.draw_assign_font(lk_accept, nullptr, rvdtkLinkButton);
+    EXPECT_EQ(font.size, 18);
+    EXPECT_EQ(font.color, f.style.TextStyles.Items(8).Color);
+    v.draw_assign_font(2, nullptr, rvdtkLinkButtonNoExecute);
+    EXPECT_EQ(font.color, f.style.TextStyles.Items(2).Color);  // the line kind's colour
+    EXPECT_EQ(font.size, 16);
+    v.draw_assign_font(1, nullptr, rvdtkWorkerTitle);
+    EXPECT_EQ(font.style, kFontStyleBold);
+    EXPECT_EQ(font.color, make_rgb(0xAD, 0xB5, 0xBD));
+    v.draw_assign_font(1, nullptr, rvdtkDocFileSize);
+    EXPECT_EQ(font.style, 0);
+    EXPECT_EQ(font.color, make_rgb(0xAD, 0xB5, 0xBD));
+    v.draw_assign_font(1, nullptr, rvdtkWorker);
+    EXPECT_EQ(font.style, 0);
+    EXPECT_EQ(font.size, 11);
+    TNYChatLineInfo line;
+    line.font_info.FontSize = 9;
+    line.font_info.FontColor = clBlue;
+    v.draw_assign_font(lk_break_new_line2, &line, rvdtkNewLine2);
+    EXPECT_EQ(font.style, kFontStyleBold);
+    EXPECT_EQ(font.size, 13);
+    EXPECT_EQ(font.color, clBlue);
+    EXPECT_EQ(v.font_height(), 13 + 4);  // measured in the font it set
+
+    // With three styles a link button is underlined, one point smaller, in style 2's colour.
+    ViewFixture three;
+    three.view->draw_assign_font(0, nullptr, rvdtkLinkButton);
+    EXPECT_EQ(three.view->current_font().style, kFontStyleUnderline);
+    EXPECT_EQ(three.view->current_font().size, three.style.TextStyles.Items(0).Size - 1);
+    EXPECT_EQ(three.view->current_font().color, three.style.TextStyles.Items(2).Color);
+}
