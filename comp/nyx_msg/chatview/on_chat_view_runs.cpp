@@ -1,5 +1,6 @@
 // The fonts of runs, the text measures, the link scan and the split of a text block into
 // rows of runs.
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
 #include <QHash>
@@ -9,6 +10,7 @@
 #include "chatview/on_chat_view.h"
 #include "core/token_strings.h"
 #include "graphics/emoticons.h"
+#include "graphics/picture_cache.h"
 #include "graphics/markup_pictures.h"
 #include "graphics/markup_text.h"
 
@@ -355,7 +357,19 @@ void TOnChatView::add_draw_text(TOnChatEntry& e, const QString& Atext, TNYChatDr
     for (const auto& emo : row.EmoList)
         if (emo.row == static_cast<int>(row.ChatLines.size()) && emoticon_list)
             run.Height = std::max(run.Height, emoticon_list->height);
-    if (Akind == rvdtkLinkGroupButton) run.Width += 16;
+    if (Akind == rvdtkLinkGroupButton) {
+        // The first row of a link button carries the button's picture.
+        if (Arow == 0 && !line.btnimg_file2.isEmpty() && QFileInfo::exists(line.btnimg_file2)) {
+            run.Imgfile = line.btnimg_file2;
+            run.ImgWidth = gfx_cached_picture(line.btnimg_file2).width();
+            run.Width += run.ImgWidth;
+        }
+        run.Width += 16;
+    }
+    const auto card = line.AcceptKind;
+    if (card == rdakCard || card == rdakRemote || card == rdakConference || card == rdakAiCommand)
+        run.Height = 20;
+    if (line.StyleNo == lk_file && Akind == rvdtkFileName) run.Width = Awidth;
     run.Top = Ay;
     if (line.Center)
         run.Left = run.Width < row.Width ? row.Left + (row.Width - run.Width) / 2 : row.Left + 2;
@@ -410,7 +424,12 @@ int TOnChatView::splite_add_drawtext(int Agroup, int Alimit, TOnChatEntry& e,
     }
     int j = static_cast<int>(row.ChatLines.size());
     int rows = 0;
-    int y = Atop;
+    // Text inside a bubble starts below the bubble's top edge.
+    const int k = line.StyleNo;
+    const bool own_top = k == lk_room_state || k == lk_info || k == lk_button_list ||
+                         k == lk_thumnail || k == lk_filelist || k == lk_list_subject ||
+                         k == lk_text || k == lk_emoticon;
+    int y = own_top ? Atop : Atop + BubbleLeftHeight;
     int mention = 0;
     const QStringList targets = line.target_id.split(u'|');
     const QStringList sources = source_lines(Atext);

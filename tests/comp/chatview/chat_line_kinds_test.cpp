@@ -619,3 +619,35 @@ TEST(ChatFonts, ButtonsDetailRowsAndTitles) {
     EXPECT_EQ(three.view->current_font().size, three.style.TextStyles.Items(0).Size - 1);
     EXPECT_EQ(three.view->current_font().color, three.style.TextStyles.Items(2).Color);
 }
+
+// Rows of a wide card are 20 high; a link line's text starts below the bubble's top edge; a
+// file name fills the width it is given.
+TEST(ChatRuns, CardRowsBubbleTopAndFileNames) {
+    ViewFixture f;
+    auto& v = *f.view;
+    v.BubbleLeftHeight = 6;
+    auto d = ViewFixture::line(QStringLiteral("a"), QStringLiteral("01"));
+    d.AcceptKind = rdakCard;
+    v.add_accept(d, QStringLiteral("first\rsecond"), false);
+    const auto card = runs(v.GetChatDrawLineInfo(0), rvdtkNone);
+    ASSERT_EQ(card.size(), 2U);
+    for (const auto* run : card) EXPECT_EQ(run->Height, 20);
+    EXPECT_EQ(card[1]->Top, card[0]->Top + 20);
+
+    auto t = ViewFixture::line(QStringLiteral("b"), QStringLiteral("02"));
+    v.add_text(t, QStringLiteral("plain"), false);
+    v.add_link(ViewFixture::line(QStringLiteral("c"), QStringLiteral("03")),
+               QStringLiteral("http://x.org"), false);
+    const auto* text = v.GetChatDrawLineInfo(1);
+    const auto* link = v.GetChatDrawLineInfo(2);
+    EXPECT_EQ(runs(text, rvdtkNone).front()->Top, text->Top);
+    EXPECT_EQ(runs(link, rvdtkNone).front()->Top, link->Top + 6);
+
+    auto file = ViewFixture::line(QStringLiteral("d"), QStringLiteral("04"));
+    file.file_name = QStringLiteral("a.txt");
+    v.add_file(file, QStringLiteral("a.txt"), false);
+    const auto names = runs(v.GetChatDrawLineInfo(3), rvdtkFileName);
+    ASSERT_EQ(names.size(), 1U);
+    EXPECT_EQ(names[0]->Width, 190);  // on the left without more save buttons
+    EXPECT_EQ(names[0]->Value, QStringLiteral("a.txt"));
+}
