@@ -139,7 +139,8 @@ struct TOnChatLayout {
         Wy = S;
         const int pw = v.NoDrawPerson ? 0 : v.Fperson_old_width;
         X = L.line_type == QLatin1String("aa") ? v.LeftMargin : v.LeftMargin + pw;
-        if (v.UseThumnail || (L.display_left && (full_width_kind(k) || v.UseOnlyPersonList)))
+        if (v.UseThumnail || v.UseButtonList ||
+            (L.display_left && (full_width_kind(k) || v.UseOnlyPersonList)))
             Wa = v.FTextWidth;
         else if (L.display_left)
             Wa = v.FTextWidth - pw - v.ChatInfoGap;

@@ -423,6 +423,7 @@ public:
     [[nodiscard]] int PaintEndLine() const { return FPaintEndLine; }
     // Index of the row at content y: mode 1 the first visible, mode 2 the last visible.
     [[nodiscard]] int GetDrawLineNo(int y, int mode);
+    [[nodiscard]] int collapsed_line_no(int index, int mode);
     // The DrawNo of a line's row; -1 without line or row.
     [[nodiscard]] int get_draw_no(int Aindex);
     // 0 without top buttons, the first one's width when they are not drawn, else their total.

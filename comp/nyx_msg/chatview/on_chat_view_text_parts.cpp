@@ -89,6 +89,7 @@ void TOnChatLayout::text(int& y) {
         detail_rows(x, width, tw, h, text_height);
         if (L.replyLine) reply_footer(x, tw, h, text_height);
         if (k == lk_link_group) {
+            h += v.BubbleLeftHeight;
             for (const auto& item : L.LinkItems) {
                 int iw = 0;
                 const int ih = v.splite_add_drawtext(

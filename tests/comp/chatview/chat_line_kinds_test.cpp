@@ -651,3 +651,23 @@ TEST(ChatRuns, CardRowsBubbleTopAndFileNames) {
     EXPECT_EQ(names[0]->Width, 190);  // on the left without more save buttons
     EXPECT_EQ(names[0]->Value, QStringLiteral("a.txt"));
 }
+
+// With folded days the first visible row skips the hidden rows, the last one is a shown row.
+TEST(ChatLookups, FoldedRowsAreSkipped) {
+    ViewFixture f(600, 400);
+    auto& v = *f.view;
+    v.UseCollapse = true;
+    for (int i = 0; i < 6; ++i)
+        v.add_text(ViewFixture::line(QStringLiteral("a"), QString::number(10 + i)),
+                   QStringLiteral("line"), false);
+    for (int i = 1; i <= 3; ++i) {
+        v.GetChatLineInfo(i)->Visible = false;
+        v.ReformatDrawInfo(v.GetChatDrawLineInfo(i));
+    }
+    v.refresh_all(rf_Change);
+    ASSERT_LT(v.GetChatDrawLineInfo(2)->CtrlTop, 0);
+    const auto* fifth = v.GetChatDrawLineInfo(4);
+    const int y = fifth->CtrlTop + 2;
+    EXPECT_EQ(v.GetDrawLineNo(y, 1), 4);  // not the hidden row before it
+    EXPECT_EQ(v.GetDrawLineNo(y, 2), 4);
+}
