@@ -104,8 +104,7 @@ struct TOnChatLayout {
         box.Caption = caption;
         box.url = L.StyleNo == lk_open_graphic ? L.open_graphic.og_url : L.url;
         box.downurl = L.StyleNo == lk_open_graphic ? L.open_graphic.og_image : L.downurl;
-        if (box.url.isEmpty())
-            box.url = kind == rvlkLineGroupButton ? caption : default_url;
+        if (box.url.isEmpty()) box.url = kind == rvlkLineGroupButton ? caption : default_url;
         box.display_right = !L.display_left;
         e.links.push_back(box);
         return e.links.back();

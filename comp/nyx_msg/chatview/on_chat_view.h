@@ -155,7 +155,7 @@ public:
     bool ShowFileSize = false, NoUseVazuViriLine = false;
     bool chat_display_timedate = false, UseDay = true;
     QString TodayCaption = QStringLiteral("Today");
-    QString ImageTextViewFile;  // the picture of a cut text's "more" button
+    QString ImageTextViewFile;                 // the picture of a cut text's "more" button
     QString WorkNameCaption, ReplyDictionary;  // ReplyDictionary: "%s" takes the sender's name
     bool UseMobileViewer = false, NoUseDirectoryOpen = false;
     QString ReactionSmileFile, ReactionAmazeFile, ReactionCuriousFile, ReactionCryFile,

@@ -10,9 +10,9 @@
 #include "chatview/on_chat_view.h"
 #include "core/token_strings.h"
 #include "graphics/emoticons.h"
-#include "graphics/picture_cache.h"
 #include "graphics/markup_pictures.h"
 #include "graphics/markup_text.h"
+#include "graphics/picture_cache.h"
 
 namespace {
 

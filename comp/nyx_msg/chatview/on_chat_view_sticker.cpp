@@ -35,9 +35,10 @@ void TOnChatLayout::emoticon(int& y) {
             // The header stands in a bubble below the picture, the quoted text under it.
             R.BubbleTop = R.Top + R.Height;
             Wy = R.BubbleTop + 8;
-            const QString header = v.ReplyDictionary.isEmpty()
-                                       ? name
-                                       : QString(v.ReplyDictionary).replace(QStringLiteral("%s"), name);
+            const QString header =
+                v.ReplyDictionary.isEmpty()
+                    ? name
+                    : QString(v.ReplyDictionary).replace(QStringLiteral("%s"), name);
             x = L.display_left ? X + v.BubbleLeftWidth + 8 : R.Left + v.BubbleLeftWidth;
             const int hh = v.splite_add_drawtext(-1, 0, e, rvdtkNone, x, room, Wy, header, &hw);
             L.replyWidth = std::max(R.Width, hw);
@@ -230,15 +231,15 @@ void TOnChatLayout::file_list(int& y) {
         else
             buttons.push_back({open_caption, rvdtkButton, rvlkTempSave, "OPEN_FILE"});
         if (more && !(dev_m && mobile))
-            buttons.push_back(folder ? ListButton{v.OpenFolderCaption, rvdtkButton,
-                                                  rvlkOpenFolder, "OPEN_DIRECTORY"}
-                                     : ListButton{v.SaveCaption, rvdtkButton, rvlkSave,
-                                                  "OPEN_DIRECTORY"});
+            buttons.push_back(
+                folder
+                    ? ListButton{v.OpenFolderCaption, rvdtkButton, rvlkOpenFolder, "OPEN_DIRECTORY"}
+                    : ListButton{v.SaveCaption, rvdtkButton, rvlkSave, "OPEN_DIRECTORY"});
         if (!(dev_m || dev_v) || !mobile || more)
-            buttons.push_back(!more && folder ? ListButton{v.OpenFolderCaption, rvdtkButton,
-                                                           rvlkOpenFolder, "OPEN_DIRECTORY"}
-                                              : ListButton{v.SaveOtherCaption, rvdtkButton,
-                                                           rvlkSaveOther, "OPEN_DIRECTORY"});
+            buttons.push_back(
+                !more && folder
+                    ? ListButton{v.OpenFolderCaption, rvdtkButton, rvlkOpenFolder, "OPEN_DIRECTORY"}
+                    : ListButton{v.SaveOtherCaption, rvdtkButton, rvlkSaveOther, "OPEN_DIRECTORY"});
     } else if (state == rdsError) {
         buttons.push_back({v.ErrorViewCaption, rvdtkButton, rvlkError, "ERROR_VIEW"});
     }

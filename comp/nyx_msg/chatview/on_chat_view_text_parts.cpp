@@ -229,7 +229,8 @@ void TOnChatLayout::text(int& y) {
     if (v.UseOnlyPersonList) {
         R.CtrlWidth = Wa;
     } else {
-        int bottom = sender && !v.UseBubbleStyle ? Tb : 0, hint_x = sender && !v.UseBubbleStyle ? Tx : 0;
+        int bottom = sender && !v.UseBubbleStyle ? Tb : 0,
+            hint_x = sender && !v.UseBubbleStyle ? Tx : 0;
         // A reply narrower than its header puts the time after the header.
         if (L.replyLine && R.Width < L.replyWidth && L.display_left)
             hint_x = R.Left + L.replyWidth + 10;
@@ -429,9 +430,9 @@ void TOnChatLayout::card_buttons(TNYChatDrawTextKind text_kind) {
     const bool list_row = L.StyleNo == lk_list_subject;
     const bool persons = !v.NoUsePaintPerson;
     const int wg = measure(QStringLiteral("Wg"), rvdtkButton).height();
-    const int top = list_row ? Wy + 2
-                             : R.Top + R.Height - v.AcceptBtnHeight +
-                                   (v.AcceptBtnHeight - wg - 10) / 2;
+    const int top = list_row
+                        ? Wy + 2
+                        : R.Top + R.Height - v.AcceptBtnHeight + (v.AcceptBtnHeight - wg - 10) / 2;
     int x = R.ChatLines.empty() ? R.Left + v.BubbleLeftWidth : R.sLeft;
     if (count == 2) {
         if (L.AcceptKind == rdakRemote)
@@ -442,8 +443,9 @@ void TOnChatLayout::card_buttons(TNYChatDrawTextKind text_kind) {
             x = R.Left + R.Width / 5 + R.PersonLeft + 7;
         if (wide_card(L.AcceptKind)) L.StyleNo = lk_accept;
     }
-    const TNYChatDrawTextKind first_kind =
-        count == 1 ? rvdtkNotiButton : count == 2 ? rvdtkButton : text_kind;
+    const TNYChatDrawTextKind first_kind = count == 1   ? rvdtkNotiButton
+                                           : count == 2 ? rvdtkButton
+                                                        : text_kind;
     auto split = [](const QString& caption, QString& hint) {
         if (caption.startsWith(QStringLiteral("HINT") + kChatFieldSeparator)) {
             hint = caption.mid(5);

@@ -12,10 +12,7 @@
 namespace {
 
 std::vector<const TNYChatDrawText*> runs(const TNYChatDrawLineInfo* row, TNYChatDrawTextKind k) {
-    std::vector<const TNYChatDrawText*> out;
-    for (const auto& run : row->ChatLines)
-        if (run.kind == k) out.push_back(&run);
-    return out;
+    return runs_of(row, k);
 }
 std::vector<const TNYChatLinkInfo*> boxes(TOnChatView& v, int line, TNYChatLinkKind k) {
     std::vector<const TNYChatLinkInfo*> out;
@@ -25,7 +22,9 @@ std::vector<const TNYChatLinkInfo*> boxes(TOnChatView& v, int line, TNYChatLinkK
     return out;
 }
 // The fixed measures: 7 pixels a character.
-int text_w(const QString& s) { return 7 * static_cast<int>(s.size()); }
+int text_w(const QString& s) {
+    return 7 * static_cast<int>(s.size());
+}
 
 struct Sticker {
     QTemporaryDir dir;
@@ -197,8 +196,7 @@ TEST(ChatSticker, AnimatedStickerBox) {
         EXPECT_EQ(gif[0]->Width, 50);
         EXPECT_EQ(gif[0]->Height, 30);
         EXPECT_EQ(gif[0]->url, s.picture);
-        EXPECT_EQ(gif[0]->Left,
-                  left ? R->Left : R->Left + R->Width - 50 - v.BubbleRightWidth);
+        EXPECT_EQ(gif[0]->Left, left ? R->Left : R->Left + R->Width - 50 - v.BubbleRightWidth);
     }
 }
 
@@ -217,12 +215,12 @@ TEST(ChatFileList, ButtonRoomAndButtons) {
     };
     // Captions: 0 open, 1 preview, 2 open folder, 3 save other, 4 save, 5 cancel, 6 delete,
     // 7 complete, 8 error, 9 save & run.
+    // clang-format off
     const Case cases[] = {
         {rdkDown, rdsNoDown, false, false, false, "", {0, 20, 3, 5}, {rvlkTempSave, rvlkSaveOther}},
         {rdkDown, rdsNoDown, true, false, false, "", {9, 20, 3, 5, 4, 5},
          {rvlkTempSave, rvlkSave, rvlkSaveOther}},
-        {rdkDown, rdsComplete, false, false, true, "", {0, 20, 2, 5},
-         {rvlkTempSave, rvlkOpenFolder}},
+        {rdkDown, rdsComplete, false, false, true, "", {0, 20, 2, 5}, {rvlkTempSave, rvlkOpenFolder}},
         {rdkDown, rdsComplete, true, false, true, "", {9, 20, 2, 5, 3, 5},
          {rvlkTempSave, rvlkOpenFolder, rvlkSaveOther}},
         {rdkDown, rdsNoDown, false, true, false, "M", {1, 20}, {rvlkPreview}},
@@ -233,14 +231,15 @@ TEST(ChatFileList, ButtonRoomAndButtons) {
         {rdkUp, rdsComplete, false, false, false, "", {7, 5}, {}},
         {rdkDown, rdsError, false, false, false, "", {8, 20}, {rvlkError}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         ViewFixture f;
         auto& v = *f.view;
         v.UseFileList = true;
         v.UseFileSaveMore = c.more;
         v.UseMobileViewer = c.mobile;
-        const QString captions[] = {v.OpenCaption,      v.PreviewCaption, v.OpenFolderCaption,
-                                    v.SaveOtherCaption, v.SaveCaption,    v.CancelCaption,
+        const QString captions[] = {v.OpenCaption,      v.PreviewCaption,  v.OpenFolderCaption,
+                                    v.SaveOtherCaption, v.SaveCaption,     v.CancelCaption,
                                     v.DeleteCaption,    v.CompleteCaption, v.ErrorViewCaption,
                                     v.TempSaveCaption};
         auto d = ViewFixture::line(QStringLiteral("a"), QStringLiteral("01"));
@@ -469,8 +468,8 @@ TEST(ChatFile, PictureBoxAndButtonsBesideTheIcon) {
         const auto buttons = runs(R, rvdtkButton);
         ASSERT_EQ(info.size(), 1U);
         ASSERT_EQ(buttons.size(), 2U);
-        EXPECT_EQ(buttons[0]->Left, info[0]->Left + info[0]->Width + v.FileListTextWidth + 18 +
-                                        (left ? 0 : 8));
+        EXPECT_EQ(buttons[0]->Left,
+                  info[0]->Left + info[0]->Width + v.FileListTextWidth + 18 + (left ? 0 : 8));
         EXPECT_EQ(buttons[0]->Top, info[0]->Top);
         EXPECT_LE(buttons[1]->Left + buttons[1]->Width, R->Left + R->Width - v.BubbleRightWidth)
             << left;
@@ -567,9 +566,9 @@ TEST(ChatLookups, DrawNumberTopButtonsAndDateCaption) {
     v.chat_display_timedate = true;
     v.TodayCaption = QStringLiteral("TODAY");
     EXPECT_TRUE(v.chat_get_time(today, false, false, now).startsWith(QStringLiteral("TODAY")));
-    EXPECT_EQ(v.chat_get_time(today, true, true, now),
-              date_caption(today, true, false, true, QStringLiteral("TODAY"), false, true, true,
-                           now));
+    EXPECT_EQ(
+        v.chat_get_time(today, true, true, now),
+        date_caption(today, true, false, true, QStringLiteral("TODAY"), false, true, true, now));
     EXPECT_TRUE(v.chat_get_time(QStringLiteral("bad"), true, false, now).isEmpty());
 }
 
