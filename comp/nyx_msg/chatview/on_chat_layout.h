@@ -63,6 +63,8 @@ struct TOnChatLayout {
         } else {
             run.Width = run.Height = 0;
         }
+        // A card's only button stands in the middle of the card.
+        if (kind == rvdtkNotiButton) run.Left = R.Left + (R.Width - run.Width) / 2;
         if (kind == rvdtkSender) {
             R.PersonTextLeft = run.Left;
             R.PersonTextTop = run.Top;

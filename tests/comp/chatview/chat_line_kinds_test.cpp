@@ -338,6 +338,7 @@ TEST(ChatCard, ButtonsAndTheirBoxes) {
         EXPECT_GE(first->Top, R->Top + R->Height - v.AcceptBtnHeight);
         if (n == 1) {
             EXPECT_EQ(first->kind, rvdtkNotiButton);
+            EXPECT_EQ(first->Left, R->Left + (R->Width - first->Width) / 2);
             EXPECT_EQ(b1[0]->Width, 230);
             EXPECT_EQ(b1[0]->Left, first->Left + first->Width / 2 - 115);
             continue;
