@@ -30,6 +30,13 @@ inline bool separator_kind(int k) {
            k == lk_center_button2 || k == lk_break_new_line2;
 }
 
+// One button of a file line.
+struct TOnChatFileButton {
+    QString caption;
+    TNYChatLinkKind kind;
+    QString url;
+};
+
 // The state one line's layout shares between its steps.
 struct TOnChatLayout {
     TOnChatView& v;
@@ -56,6 +63,8 @@ struct TOnChatLayout {
         } else {
             run.Width = run.Height = 0;
         }
+        // A card's only button stands in the middle of the card.
+        if (kind == rvdtkNotiButton) run.Left = R.Left + (R.Width - run.Width) / 2;
         if (kind == rvdtkSender) {
             R.PersonTextLeft = run.Left;
             R.PersonTextTop = run.Top;
@@ -74,12 +83,22 @@ struct TOnChatLayout {
             box.Top = run->Top;
             box.Width = run->Width;
             box.Height = run->Height + 5;
+            if (kind == rvlkUnreadCount) {
+                box.Left -= 5;
+                box.Width += 5;
+            }
+            if (v.UseFileList) box.Left -= v.VScrollBarWidth;
         } else {
             box.Left = R.Left;
             box.Top = R.Top;
             box.Width = R.Width;
             box.Height = R.Height;
         }
+        if (kind == rvlkSubject || kind == rvlkBtn1 || kind == rvlkBtn2 || kind == rvlkBtn3)
+            box.data = box.hint = caption;
+        else if (kind == rvlkUnreadCount)
+            box.data = caption;
+        gif_box(box, kind);
         box.id = static_cast<int>(e.links.size());
         box.kind = kind;
         box.LineNo = R.LineNo;
@@ -87,10 +106,24 @@ struct TOnChatLayout {
         box.Caption = caption;
         box.url = L.StyleNo == lk_open_graphic ? L.open_graphic.og_url : L.url;
         box.downurl = L.StyleNo == lk_open_graphic ? L.open_graphic.og_image : L.downurl;
-        if (box.url.isEmpty()) box.url = default_url;
+        if (box.url.isEmpty()) box.url = kind == rvlkLineGroupButton ? caption : default_url;
         box.display_right = !L.display_left;
         e.links.push_back(box);
         return e.links.back();
+    }
+
+    // A box on an animated sticker covers the picture as shown (the reaction and count boxes
+    // keep their own place); on the right the picture stands at the record's right edge.
+    void gif_box(TNYChatLinkInfo& box, TNYChatLinkKind kind) const {
+        if (L.StyleNo != lk_emoticon || L.graphic_type.compare(u"GIF", Qt::CaseInsensitive) != 0 ||
+            kind == rvlkReaction || kind == rvlkReactionList || kind == rvlkUnreadCount ||
+            L.replyLine)
+            return;
+        if (box.Width != L.width) {
+            box.Width = L.displaywidth;
+            box.Height = L.displayheight;
+        }
+        if (!L.display_left) box.Left += R.Width - L.displaywidth - v.BubbleRightWidth;
     }
 
     // The sender block and the common frame; false for a hidden line.
@@ -107,7 +140,8 @@ struct TOnChatLayout {
         Wy = S;
         const int pw = v.NoDrawPerson ? 0 : v.Fperson_old_width;
         X = L.line_type == QLatin1String("aa") ? v.LeftMargin : v.LeftMargin + pw;
-        if (v.UseThumnail || (L.display_left && (full_width_kind(k) || v.UseOnlyPersonList)))
+        if (v.UseThumnail || v.UseButtonList ||
+            (L.display_left && (full_width_kind(k) || v.UseOnlyPersonList)))
             Wa = v.FTextWidth;
         else if (L.display_left)
             Wa = v.FTextWidth - pw - v.ChatInfoGap;
@@ -116,8 +150,9 @@ struct TOnChatLayout {
         if (k == lk_list_subject) Wy += v.ViewCtrlRowGap;
         const int Ny = k == lk_list_subject ? Wy : v.ViewCtrlTopGap + Wy;
         if (sender) {
-            TNYChatDrawText last = place(L.sender_name, rvdtkSender, X + v.BubbleLeftWidth, Ny, Wa);
-            add_person(Wy, v.LeftMargin);
+            place(L.sender_name, rvdtkSender, X + v.BubbleLeftWidth, Ny, Wa);
+            add_person(Wy, v.LeftMargin, &R.ChatLines.back());
+            TNYChatDrawText last = R.ChatLines.back();
             if (!L.dept_name.trimmed().isEmpty()) {
                 // The time follows the header: a long department is cut so that it fits.
                 const int left = last.Left + last.Width + v.BubbleLeftWidth;
@@ -147,7 +182,22 @@ struct TOnChatLayout {
         }
     }
 
-    void add_person(int top, int left) {
+    void add_person(int top, int left, TNYChatDrawText* name = nullptr) {
+        if (name != nullptr && L.StyleNo == lk_person) {
+            // A person row: the name (and in a people list the department under it) stands
+            // centred beside the picture.
+            const TNYChatUserInfo* user = v.FindUsers(L.sender_id);
+            const bool dept = user != nullptr && !user->user_deptname.isEmpty();
+            int rows = 1;
+            if (v.UseOnlyPersonList && dept) {
+                name->StringValue = user->user_deptname;
+                if (!(v.NoUseMultiProfile && v.NoUsePaintPerson)) rows = 2;
+            } else if (user != nullptr && !dept) {
+                name->StringValue.clear();
+            }
+            name->Top = top + (v.Fperson_height - rows * name->Height) / 2;
+            R.PersonTextTop = name->Top;
+        }
         TNYChatPersonInfo box;
         box.LineNo = R.LineNo;
         box.Left = left;
@@ -159,7 +209,7 @@ struct TOnChatLayout {
         box.Left_text = R.PersonTextLeft;
         box.Top_text = R.PersonTextTop;
         box.Width_text = R.PersonTextWidth;
-        box.Height_text = R.PersonTextHeight;
+        box.Height_text = L.StyleNo == lk_list_subject ? v.AcceptTitleHeight : R.PersonTextHeight;
         e.persons.push_back(box);
     }
 
@@ -221,9 +271,17 @@ struct TOnChatLayout {
                 (L.display_left || !v.UseBubbleStyle) ? v.UnreadCaption : v.SelfUnreadCaption;
             caption.replace(QStringLiteral("%s"), count);
             v.draw_assign_font(L.StyleNo, &L, rvdtkCount);
-            const int cw = v.calc_text_size(caption).width();
-            int cx = L.display_left ? run.Left + run.Width + 6 : R.Left - cw - v.ChatInfoGap;
-            int cy = bottom > 0 ? run.Top : R.Top + R.Height - 2;
+            const QSize cs = v.calc_text_size(caption);
+            const int cw = std::max(cs.width(), gfx_cached_picture(v.CountImageFile).width());
+            // Beside the time when the header gave its place, else stacked above it.
+            int cx = 0;
+            if (!L.display_left)
+                cx = R.Left - cw - v.ChatInfoGap + (picture ? v.BubbleRightWidth : 0);
+            else if (x > 0)
+                cx = run.Left + run.Width + 6;
+            else
+                cx = R.Left + R.Width + v.ChatInfoGap + (picture ? v.BubbleLeftWidth : 0);
+            int cy = bottom > 0 ? run.Top : R.Top + R.Height - 2 * cs.height() - 5;
             if (list_row) {
                 const int not_read = gfx_cached_picture(v.NotReadImageFile).width();
                 cx = v.UseRightTime ? L.time_left + R.time_width - not_read
@@ -234,7 +292,11 @@ struct TOnChatLayout {
                     cy = L.time_top + std::max(R.time_height, v.TopButtons.GetTopButtonHeight()) +
                          10;
             }
-            const auto badge = place(caption, rvdtkCount, cx, cy, INT_MAX);
+            auto badge = place(caption, rvdtkCount, cx, cy, INT_MAX);
+            R.ChatLines.back().Width = badge.Width = std::max(badge.Width, cw);
+            if (v.RoomMulti && v.UnreadCountEventType != QLatin1String("ONLY_CNT") &&
+                L.unread_count > 0)
+                link(&badge, rvlkUnreadCount, caption, QStringLiteral("UNREAD_COUNT"));
             if (list_row && L.unread_count > 0) {
                 R.Height = std::max(R.Height, badge.Top - R.Top + 2 +
                                                   gfx_cached_picture(v.NotReadImageFile).height());
@@ -312,15 +374,21 @@ struct TOnChatLayout {
         }
     }
 
+    // A cut text offers its "more" button; a link-talk view only for a line with its own link.
+    [[nodiscard]] bool more_button_shown() const {
+        if (!R.multitext || L.StyleNo == lk_accept || L.StyleNo == lk_list_subject) return false;
+        return !v.VazuViri || (!v.NoUseVazuViriLine && !L.link_dadi.Dadi_URL.isEmpty());
+    }
+
     void move_runs(int x) {
         const int dx = x - R.sLeft;
         for (auto& run : R.ChatLines)
             if (run.kind != rvdtkTime && run.kind != rvdtkCount) run.Left += dx;
         for (auto& emo : R.EmoList) emo.left += dx;
-        // The links inside the text move with it.
+        // The links inside the text and the boxes laid so far (reply text, link items) move
+        // with it.
         for (auto& url : R.UrlList) url.left += dx;
-        for (auto& box : e.links)
-            if (box.kind == rvlkLink && box.Col > 0) box.Left += dx;
+        for (auto& box : e.links) box.Left += dx;
         R.sLeft = x;
     }
 
@@ -336,9 +404,16 @@ struct TOnChatLayout {
     void reply_footer(int x, int& tw, int& h, int text_height);
     void detail_rows(int x, int width, int& tw, int& h, int text_height);
     void reaction_row(int text_bottom);
-    void file_buttons(bool picture_file, int Wa_right);
+    void file_buttons(bool picture_file, int Wa_right, int first_x, int top);
+    [[nodiscard]] std::vector<TOnChatFileButton> file_button_set(bool picture_file);
+    void card_buttons(TNYChatDrawTextKind text_kind);
     void embedded_control();
+    // The sticker and file-list kinds and the row of reactions (on_chat_view_sticker.cpp).
+    void emoticon(int& y);
+    void file_list(int& y);
+    bool reaction_items(int list_top, int item_top, bool may_wrap, const QString& list_text);
     int reply_header_height = 0, reply_text_height = 0;
+    int button_caption_height = 0;  // the last file button's caption, for the reaction row
 };
 
 // One button of a button grid; the row does not move y.

@@ -29,6 +29,11 @@ TOnChatView::TOnChatView(QWidget* parent) : TOnChatScroller(parent) {
     EmoticonCaption = dictionary_text_or(9700310, EmoticonCaption);
     DayCaption = dictionary_text_or(9700312, DayCaption);
     FromCaption = dictionary_text_or(9700313, FromCaption);
+    DeleteCaption = dictionary_text_or(9700314, DeleteCaption);
+    CompleteCaption = dictionary_text_or(9700315, CompleteCaption);
+    TempSaveCaption = dictionary_text_or(9700316, TempSaveCaption);
+    PreviewCaption = dictionary_text_or(9700317, PreviewCaption);
+    TodayCaption = dictionary_text_or(9700318, TodayCaption);
     metrics_ = make_screen_chat_metrics();
     update_person_block();
     init_interaction();

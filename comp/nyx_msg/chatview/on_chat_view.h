@@ -148,7 +148,14 @@ public:
             MultiTextCaption = QStringLiteral("View"), PictureCaption = QStringLiteral("[Image]"),
             EmoticonCaption = QStringLiteral("[Emoticon]");
     QString TempSaveCaption = QStringLiteral("Save & Run"),
-            PreviewCaption = QStringLiteral("Preview");
+            PreviewCaption = QStringLiteral("Preview"), DeleteCaption = QStringLiteral("Delete"),
+            CompleteCaption = QStringLiteral("Complete");
+    // "ONLY_CNT": the unread count of a room with several members is no link.
+    QString UnreadCountEventType = QStringLiteral("ALL");
+    bool ShowFileSize = false, NoUseVazuViriLine = false;
+    bool chat_display_timedate = false, UseDay = true;
+    QString TodayCaption = QStringLiteral("Today");
+    QString ImageTextViewFile;                 // the picture of a cut text's "more" button
     QString WorkNameCaption, ReplyDictionary;  // ReplyDictionary: "%s" takes the sender's name
     bool UseMobileViewer = false, NoUseDirectoryOpen = false;
     QString ReactionSmileFile, ReactionAmazeFile, ReactionCuriousFile, ReactionCryFile,
@@ -223,7 +230,7 @@ public:
     TNYChatDrawLineInfo* CurrentDrawInfo = nullptr;
     int LastLinkMovedDrawLineNo = -1, OldlinkinfoNo = -1, OldMouseMoveNo = -1;
     int PushLinkMovedDrawLineNo = -1, PushPersonMovedDrawLineNo = -1;
-    int ListCountPerCol = 1, LastListIndex = 0;
+    int ListCountPerCol = 1, LastListIndex = 0, ListCountPerRow = 0;
 
     // Repaint requests: kind 0 repaints now, kind 1 later; the reason is a caller tag.
     void refresh_validate(int Akind, const QString& Areason = {});
@@ -416,6 +423,15 @@ public:
     [[nodiscard]] int PaintEndLine() const { return FPaintEndLine; }
     // Index of the row at content y: mode 1 the first visible, mode 2 the last visible.
     [[nodiscard]] int GetDrawLineNo(int y, int mode);
+    [[nodiscard]] int collapsed_line_no(int index, int mode);
+    // The DrawNo of a line's row; -1 without line or row.
+    [[nodiscard]] int get_draw_no(int Aindex);
+    // 0 without top buttons, the first one's width when they are not drawn, else their total.
+    [[nodiscard]] int TopButtonWidth();
+    // The caption of a date text ("yyyymmdd...") in this view's date form; empty when invalid.
+    // now: a day number as the core date functions count them.
+    [[nodiscard]] QString chat_get_time(const QString& Adate, bool Ause_time, bool Asecond,
+                                        double Anow) const;
     // The run or link box at a window point in the visible band; null when none.
     [[nodiscard]] const TNYChatLinkInfo* link_at(int X, int Y);
     // End-of-range check of the wheel and the keys; true when blocked or an event fired.

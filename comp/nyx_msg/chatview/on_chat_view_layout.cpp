@@ -9,6 +9,7 @@
 #include "chatlines/chat_support.h"
 #include "chatview/on_chat_file_job.h"
 #include "chatview/on_chat_view.h"
+#include "core/date_time.h"
 
 // ---- the pass ---------------------------------------------------------------------------------
 
@@ -364,8 +365,41 @@ int TOnChatView::GetDrawLineNo(int y, int mode) {
         }
     }
     int index = std::min(found, n - 1);
+    if (UseCollapse) return collapsed_line_no(index, mode);
     // The first visible row is reported one early, so a row cut at the top is laid out too.
     return mode == 1 ? std::max(0, index - 1) : index;
+}
+
+// Folded days hide their rows (top -1): the first visible row skips forward over them, the
+// last one is the nearest shown row at or before the one found (one before would leave the
+// row cut at the window's bottom unpainted).
+int TOnChatView::collapsed_line_no(int index, int mode) {
+    const int n = LineCount();
+    if (mode == 1) {
+        int i = std::max(0, index - 1);
+        while (i < n - 1 && settled(i).row->CtrlTop < 0) ++i;
+        return i;
+    }
+    for (int i = index; i >= 0; --i)
+        if (settled(i).row->CtrlTop > 0) return i;
+    return index;
+}
+
+int TOnChatView::get_draw_no(int Aindex) {
+    const auto* R = GetChatDrawLineInfo(Aindex);
+    return R == nullptr ? -1 : R->DrawNo;
+}
+
+int TOnChatView::TopButtonWidth() {
+    if (TopButtons.Count() == 0) return 0;
+    if (NoUseDrawTopButton) return TopButtons.Items(0).Width;
+    return TopButtons.GetTopButtonWidth();
+}
+
+QString TOnChatView::chat_get_time(const QString& Adate, bool Ause_time, bool Asecond,
+                                   double Anow) const {
+    return date_caption(Adate, chat_display_timedate, UseViewList, UseDay, TodayCaption, false,
+                        Asecond, Ause_time, Anow);
 }
 
 int TOnChatView::FirstLineVisible() {

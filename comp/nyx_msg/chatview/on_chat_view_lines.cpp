@@ -9,6 +9,7 @@
 #include "chatview/on_chat_layout.h"
 #include "chatview/on_chat_view.h"
 #include "graphics/picture_cache.h"
+#include "graphics/picture_loading.h"
 
 void TOnChatLayout::button_list() {
     if (R.LineNo == 0 && L.width > 0) v.ButtonListWidth = L.width + 4;
@@ -140,16 +141,20 @@ void TOnChatLayout::info(int& y) {
     R.Top = S;
     R.Width = Wa - v.RightMargin;
     R.write_date = L.write_date;
+    // A state icon named by the url stands before the text.
+    const int icon = R.url.isEmpty() ? 0 : gfx_cached_picture(R.url).width();
+    const int reserve = icon > 0 ? icon + 8 : 0;
     int widest = 0;
     const int h =
-        v.splite_add_drawtext(-1, 0, e, L.StyleNo == lk_filelist ? rvdtkFileList : rvdtkBreakDate,
-                              R.Left + v.BubbleLeftWidth, Wa - v.RightMargin, Wy, L.Text, &widest);
+        v.splite_add_drawtext(-1, 0, e, rvdtkBreakDate, R.Left + v.BubbleLeftWidth + reserve,
+                              Wa - v.RightMargin, Wy, L.Text, &widest);
     R.Height = std::max(h, L.height);
+    if (!L.file_name.isEmpty()) R.Height = std::max(R.Height, L.file_rect.height());
     if (R.Height > h)
         for (auto& run : R.ChatLines) run.Top += (R.Height - h) / 2;
     R.CtrlTop = R.Top;
     R.CtrlLeft = R.Left;
-    R.CtrlWidth = L.StyleNo == lk_filelist ? v.FTextWidth : R.Width;
+    R.CtrlWidth = R.Width;
     R.CtrlHeight = R.Height + 4;
     y += R.CtrlHeight + v.lineGap;
 }
@@ -157,6 +162,7 @@ void TOnChatLayout::info(int& y) {
 void TOnChatLayout::thumbnail(int& y) {
     const int tw = L.width, th = L.height;
     v.ListCountPerCol = tw < 1 ? 0 : Wa / (tw + v.lineGap);
+    v.ListCountPerRow = th < 1 ? 0 : v.height() / th + (v.height() % th != 0 ? 1 : 0);
     if (L.ThumnailEndOfLine) {
         if (v.FLastLeftline < Wa - tw - v.lineGap && v.FLastLeftline > v.BubbleLeftWidth)
             y += th + v.lineGap;
@@ -171,6 +177,17 @@ void TOnChatLayout::thumbnail(int& y) {
     R.ImageHeight = L.ImageRect.height() < 1 ? th : L.ImageRect.height();
     R.Width = R.CtrlWidth = tw;
     R.Height = R.CtrlHeight = th;
+    if (v.CollectView) {
+        // The check mark inside the top right corner, the remove button centred at the top.
+        const QImage strip = gfx_cached_picture(v.CheckBoxImageFile);
+        const int fw = gdi_strip_frame_width_of(strip.width(), 8);
+        R.checkbox_rect =
+            fw > 0 ? QRect(R.Left + tw - fw - 5, R.Top + 5, fw, strip.height()) : QRect();
+        const QImage add = gfx_cached_picture(v.AddBtnFile);
+        R.cancel_rect = add.isNull() ? QRect()
+                                     : QRect(R.Left + (tw - add.width()) / 2, R.Top + 5,
+                                             add.width(), add.height());
+    }
     v.FLastLeftline += R.CtrlWidth + v.lineGap;
     if (v.FLastLeftline >= Wa - tw) {
         y += th + v.lineGap;
@@ -206,6 +223,8 @@ void TOnChatView::shift_entry(TOnChatEntry& e, int dy) {
         box.Top_text += dy;
     }
     for (auto& emo : r.EmoList) emo.top += dy;
+    r.checkbox_rect.translate(0, dy);
+    r.cancel_rect.translate(0, dy);
 }
 
 void TOnChatView::format_line(int index, bool Ashift, int, int& y) {
@@ -243,9 +262,13 @@ void TOnChatView::format_line(int index, bool Ashift, int, int& y) {
     const int k = L.StyleNo;
     if (separator_kind(k))
         layout.separator(y);
-    else if (k == lk_picture || k == lk_open_graphic || k == lk_emoticon)
+    else if (k == lk_picture || k == lk_open_graphic)
         layout.picture(y);
-    else if (k == lk_info || k == lk_room_state || k == lk_filelist)
+    else if (k == lk_emoticon)
+        layout.emoticon(y);
+    else if (k == lk_filelist)
+        layout.file_list(y);
+    else if (k == lk_info || k == lk_room_state)
         layout.info(y);
     else if (k == lk_thumnail)
         layout.thumbnail(y);

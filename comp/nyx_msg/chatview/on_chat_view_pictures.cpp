@@ -147,8 +147,10 @@ void TOnChatView::paint_tile_row(TOnChatPass& pass, TNYChatLineInfo& L, TNYChatD
     }
     int top = R.Top;
     if (k == lk_list_subject) top += R.DetailTop - R.Top + 4;
+    // A reply without bubbles has its header row above the picture.
     if (k == lk_emoticon && L.replyLine && !UseBubbleStyle)
-        top += L.Text.trimmed().isEmpty() ? 20 : 10;
+        for (const auto& run : R.ChatLines)
+            if (run.kind == rvdtkReplySender) top = std::max(top, run.Top + run.Height + 6);
     int left = 0;
     if (L.display_left)
         left = (k == lk_thumnail || k == lk_button_list) ? R.Left : R.Left + BubbleLeftWidth;

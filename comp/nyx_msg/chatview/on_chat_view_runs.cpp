@@ -1,5 +1,6 @@
 // The fonts of runs, the text measures, the link scan and the split of a text block into
 // rows of runs.
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
 #include <QHash>
@@ -9,7 +10,9 @@
 #include "chatview/on_chat_view.h"
 #include "core/token_strings.h"
 #include "graphics/emoticons.h"
+#include "graphics/markup_pictures.h"
 #include "graphics/markup_text.h"
+#include "graphics/picture_cache.h"
 
 namespace {
 
@@ -210,6 +213,43 @@ bool TOnChatView::draw_assign_font(int AStyleNo, const TNYChatLineInfo* Aline,
             f.style = kFontStyleBold;
             if (Aline != nullptr) f.color = Aline->font_info.FontColor;
             break;
+        case rvdtkNewLine2:
+            f.style = kFontStyleBold;
+            if (Aline != nullptr) {
+                f.size = Aline->font_info.FontSize + 4;
+                f.color = Aline->font_info.FontColor;
+            }
+            break;
+        case rvdtkLinkButton:
+        case rvdtkLinkButtonNoExecute:
+            if (count >= 7) {
+                // A button that runs nothing keeps the colour of the line kind.
+                if (Akind == rvdtkLinkButton) f.color = styles.Items(6).Color;
+                f.style = styles.Items(6).Style;
+                f.size = styles.Items(6).Size;
+                if (AStyleNo == lk_accept && count > 8) apply(styles.Items(8));
+            } else {
+                f.style = Akind == rvdtkLinkButton ? kFontStyleUnderline : 0;
+                f.size = base.Size - 1;
+                f.color = count >= 3 ? styles.Items(2).Color : FStyle->LinkColor;
+            }
+            break;
+        case rvdtkWorkerTitle:
+            f.style = kFontStyleBold;
+            f.color = make_rgb(0xAD, 0xB5, 0xBD);
+            break;
+        case rvdtkWorkCard:
+            f.style = kFontStyleBold;
+            break;
+        case rvdtkWorker:
+        case rvdtkSubContent:
+        case rvdtkSubContent2:
+            f.style = 0;
+            break;
+        case rvdtkDocFileSize:
+            f.style = 0;
+            f.color = make_rgb(0xAD, 0xB5, 0xBD);
+            break;
         default:
             break;
     }
@@ -317,7 +357,19 @@ void TOnChatView::add_draw_text(TOnChatEntry& e, const QString& Atext, TNYChatDr
     for (const auto& emo : row.EmoList)
         if (emo.row == static_cast<int>(row.ChatLines.size()) && emoticon_list)
             run.Height = std::max(run.Height, emoticon_list->height);
-    if (Akind == rvdtkLinkGroupButton) run.Width += 16;
+    if (Akind == rvdtkLinkGroupButton) {
+        // The first row of a link button carries the button's picture.
+        if (Arow == 0 && !line.btnimg_file2.isEmpty() && QFileInfo::exists(line.btnimg_file2)) {
+            run.Imgfile = line.btnimg_file2;
+            run.ImgWidth = gfx_cached_picture(line.btnimg_file2).width();
+            run.Width += run.ImgWidth;
+        }
+        run.Width += 16;
+    }
+    const auto card = line.AcceptKind;
+    if (card == rdakCard || card == rdakRemote || card == rdakConference || card == rdakAiCommand)
+        run.Height = 20;
+    if (line.StyleNo == lk_file && Akind == rvdtkFileName) run.Width = Awidth;
     run.Top = Ay;
     if (line.Center)
         run.Left = run.Width < row.Width ? row.Left + (row.Width - run.Width) / 2 : row.Left + 2;
@@ -349,11 +401,35 @@ int TOnChatView::splite_add_drawtext(int Agroup, int Alimit, TOnChatEntry& e,
     row.multitext = false;
     row.sLeft = Aleft;
     int width = line.StyleNo == lk_file ? std::min(Awidth, 240) : Awidth;
+    if (line.StyleNo == lk_filelist) width = Awidth - FileListTextWidth - 30;
+    if (list_row && line.ViewCtrlKind == vck_file) width -= FileListTextWidth;
     if (Akind == rvdtkLinkGroupButton) width -= 36;
     width = std::max(width, 1);
+    // A file name is one run holding the whole name, never wrapped: the painter cuts it.
+    if (line.StyleNo == lk_filelist || Akind == rvdtkFileName ||
+        (list_row && line.ViewCtrlKind == vck_file)) {
+        add_draw_text(e, Atext, Akind, width, Aleft, Atop, Agroup, 0,
+                      static_cast<int>(Atext.size()) + 1, false, &total, &widest);
+        auto& run = row.ChatLines.back();
+        if (list_row && SystemFileImageList != nullptr) {
+            // The file row of a list carries its icon, as tall as the icons at least.
+            run.Imgidx = line.image_index;
+            run.ImgTop = run.Top;
+            total = std::max(total, SystemFileImageList->Height);
+            run.Height = total;
+        }
+        if (row.last_chat.isEmpty()) row.last_chat = Atext;
+        if (Awidest) *Awidest = widest;
+        return total;
+    }
     int j = static_cast<int>(row.ChatLines.size());
     int rows = 0;
-    int y = Atop;
+    // Text inside a bubble starts below the bubble's top edge.
+    const int k = line.StyleNo;
+    const bool own_top = k == lk_room_state || k == lk_info || k == lk_button_list ||
+                         k == lk_thumnail || k == lk_filelist || k == lk_list_subject ||
+                         k == lk_text || k == lk_emoticon;
+    int y = own_top ? Atop : Atop + BubbleLeftHeight;
     int mention = 0;
     const QStringList targets = line.target_id.split(u'|');
     const QStringList sources = source_lines(Atext);

@@ -43,6 +43,8 @@ void TOnChatLayout::text(int& y) {
         Wy += list_title(N, tw);
     }
     const bool card = wide_card(L.AcceptKind);
+    TNYChatDrawTextKind text_kind = rvdtkNone;
+    int inset = 0;
     if (!picture_file && L.line_type != QLatin1String("aa") && !L.Text.trimmed().isEmpty()) {
         int x = X + v.BubbleLeftWidth;
         if (k == lk_file)
@@ -63,6 +65,14 @@ void TOnChatLayout::text(int& y) {
         else if (k == lk_file)
             width = (L.display_left && !v.UseFileSaveMore) ? 190 : 220;
         if (L.translateLine && !v.UseBubbleStyle) Wy += 4;
+        // In a bubble the text keeps off the bubble's edge.
+        if (v.UseBubbleStyle && !card && k != lk_file) {
+            if (k != lk_accept) {
+                Wy += 8;
+                inset = 8;
+            }
+            if (L.display_left) x += 8;
+        }
         if (L.replyLine) {
             if (!v.UseBubbleStyle) x += 11;
             reply_header(x, width);
@@ -70,6 +80,7 @@ void TOnChatLayout::text(int& y) {
         const TNYChatDrawTextKind kind = L.replyLine    ? rvdtkReplyContents
                                          : k == lk_file ? rvdtkFileName
                                                         : rvdtkNone;
+        text_kind = kind;
         int widest = 0;
         h = v.splite_add_drawtext(-1, 0, e, kind, x, width, Wy, L.Text, &widest);
         Wy += h;
@@ -78,6 +89,7 @@ void TOnChatLayout::text(int& y) {
         detail_rows(x, width, tw, h, text_height);
         if (L.replyLine) reply_footer(x, tw, h, text_height);
         if (k == lk_link_group) {
+            h += v.BubbleLeftHeight;
             for (const auto& item : L.LinkItems) {
                 int iw = 0;
                 const int ih = v.splite_add_drawtext(
@@ -95,8 +107,11 @@ void TOnChatLayout::text(int& y) {
                 h += ih;
             }
         }
+        if ((k == lk_accept || k == lk_list_subject) && L.btnimg_subject_rect.width() > 0)
+            tw += L.btnimg_subject_rect.width();
         tw += v.NoBubbleTriangle;
-        if (R.multitext && k != lk_accept && k != lk_list_subject) h += v.MultiTextBtnHeight;
+        if (v.UseBubbleStyle && R.multitext && tw < 70) tw = v.NoBubbleTriangle + tw + 70;
+        if (more_button_shown()) h += v.MultiTextBtnHeight;
     }
     if (k == lk_list_subject) {
         if (L.ViewCtrlKind == vck_emo && QFileInfo::exists(L.file_name)) {
@@ -133,14 +148,33 @@ void TOnChatLayout::text(int& y) {
             R.Height = v.BubbleLeftHeight + h + v.BubbleLeftBottomHeight;
         }
     }
+    const bool offered = L.DownloadState == rdsComplete || L.DownloadState == rdsNoDown ||
+                         L.DownloadState == rdsCancel;
+    if (k == lk_file && !picture_file && offered) {
+        // The buttons stand in the bubble beside the file icon: the bubble holds them.
+        int need = v.BubbleLeftWidth + v.FileListTextWidth + 18 + (L.display_left ? 0 : 8) +
+                   v.BubbleRightWidth;
+        for (const auto& b : file_button_set(false))
+            need += measure(b.caption, rvdtkButton).width() + 8;
+        R.Width = std::max(R.Width, need);
+    }
+    if (k == lk_file && !L.display_left && L.DownloadState == rdsComplete)
+        R.Width = std::max(R.Width, measure(v.OpenCaption, rvdtkButton).width() +
+                                        measure(v.OpenFolderCaption, rvdtkButton).width() + 33);
     if (!L.display_left) {
-        const int left = Wa - R.Width - ((picture_file || k == lk_accept) ? v.NoBubbleTriangle : 0);
+        int left = Wa - R.Width - ((picture_file || k == lk_accept) ? v.NoBubbleTriangle : 0);
+        if (!picture_file && k != lk_accept && L.replyWidth > 0 && L.replyWidth > R.Width)
+            left = Wa - L.replyWidth;
         R.Left = left;
         move_runs(v.RightMargin + left + v.BubbleRightWidth + (k == lk_file ? 36 : O));
     }
+    // The first file button: below a picture, else beside the file icon in the bubble.
+    int button_x = R.Left, button_top = R.Top + R.Height + 2;
     if (k == lk_file && !picture_file) {
         place(QString(), rvdtkInfo, R.Left + v.BubbleLeftWidth, R.Top + R.Height - 2, INT_MAX);
         auto& info = R.ChatLines.back();
+        button_x = info.Left + info.Width + v.FileListTextWidth + 18 + (L.display_left ? 0 : 8);
+        button_top = info.Top;
         info.ImgTop = R.Top + v.BubbleLeftHeight;
         info.Imgidx = L.image_index;
         info.fileExt = QFileInfo(L.Text).suffix();
@@ -163,6 +197,8 @@ void TOnChatLayout::text(int& y) {
         R.CtrlHeight = R.Height + v.Fper_height_div + 4;
     else
         R.CtrlHeight = R.Height + 2;
+    // The row holds the text that a bubble moved down (the bubble's bottom edge takes it).
+    R.CtrlHeight += inset;
     if (k == lk_file) {
         const int top = R.Top + R.Height + 2;
         if (L.DownloadState == rdsSending || L.DownloadState == rdsDownloading) {
@@ -178,31 +214,57 @@ void TOnChatLayout::text(int& y) {
                     v.AddFileQueue(&R);
             }
         } else if (L.DownloadState == rdsExpire && !picture_file) {
-            const auto run = place(v.ExpireCaption, rvdtkButton, R.Left + 8, top, Wa);
+            const auto run = place(v.ExpireCaption, rvdtkButton, button_x, button_top, Wa);
             R.CtrlHeight += run.Height + 2;
-        } else if (L.DownloadState != rdsError) {
-            file_buttons(picture_file, Wa);
-        } else {
+        } else if (offered) {
+            if (picture_file) link(nullptr, rvlkImage, L.Text, QStringLiteral("IMAGE"));
+            file_buttons(picture_file, Wa, button_x, button_top);
+        } else if (L.DownloadState == rdsError) {
             const auto err = place(v.ErrorViewCaption, rvdtkButton, R.Left + 8, top, Wa);
             link(&err, rvlkError, err.Value, QStringLiteral("ERROR_VIEW"));
             R.CtrlHeight += v.FCFontHeight + 2;
+            R.CtrlWidth = std::max(R.CtrlWidth, err.Width + 5 + 20);
         }
     }
-    if (v.UseOnlyPersonList)
+    if (v.UseOnlyPersonList) {
         R.CtrlWidth = Wa;
-    else
-        time_text(sender ? Tb : 0, sender ? Tx : 0);
-    if (k == lk_accept || k == lk_list_subject) subject_run();
+    } else {
+        int bottom = sender && !v.UseBubbleStyle ? Tb : 0,
+            hint_x = sender && !v.UseBubbleStyle ? Tx : 0;
+        // A reply narrower than its header puts the time after the header.
+        if (L.replyLine && R.Width < L.replyWidth && L.display_left)
+            hint_x = R.Left + L.replyWidth + 10;
+        time_text(bottom, hint_x);
+    }
+    if (k == lk_accept || k == lk_list_subject) {
+        if (L.graphic_type.compare(u"GIF", Qt::CaseInsensitive) == 0 && L.ani_gif) {
+            auto& box = link(nullptr, rvlkAniGIF, L.url, QStringLiteral("ANI_GIF"));
+            box.Top = R.DetailTop;
+            box.Width = L.displaywidth;
+            box.Height = L.displayheight;
+        }
+        subject_run();
+        card_buttons(text_kind);
+        if (!L.display_left) R.CtrlWidth += v.NoBubbleTriangle;
+    }
     if (k == lk_list_subject) {
         R.Height += v.ViewCtrlRowGap;
         R.CtrlHeight = R.Height;
         if (v.UseDisplayPersonCenter)
             R.PersonTop = R.CtrlTop + v.Fperson_height + (R.CtrlHeight - v.Fperson_height) / 2;
     }
-    if (R.multitext && k != lk_accept && k != lk_list_subject) {
-        int left = R.Left + v.BubbleLeftWidth;
-        const auto more = place(v.MultiTextCaption, rvdtkButton, left,
-                                R.Top + R.Height - v.MultiTextBtnHeight * 3 / 2 + 2, Wa);
+    if (more_button_shown()) {
+        const QString caption = v.VazuViri ? L.link_dadi.Dadi_URL_Name : v.MultiTextCaption;
+        const int image_w = gfx_cached_picture(v.ImageTextViewFile).width();
+        const int bottom = R.Top + R.Height;
+        const int left = R.Left + v.BubbleLeftWidth + (v.UseBubbleStyle ? 6 : 0);
+        const int top = v.UseBubbleStyle ? bottom - v.MultiTextBtnHeight + 8
+                                         : bottom - v.MultiTextBtnHeight * 3 / 2 + 2;
+        auto more = place(caption, rvdtkButton, left, top, Wa);
+        auto& run = R.ChatLines.back();
+        run.Imgfile = v.ImageTextViewFile;
+        run.Width = std::max(1, R.Width - v.BubbleLeftWidth - v.BubbleRightWidth) + image_w;
+        more.Width = run.Width;
         auto& box = link(&more, rvlkLink, more.Value, QStringLiteral("MULTITEXT"));
         box.Height = v.MultiTextBtnHeight / 2;
         box.Width = R.Width;
@@ -282,7 +344,7 @@ void TOnChatLayout::detail_rows(int x, int width, int& tw, int& h, int text_heig
     h = Wy - text_top;
 }
 
-void TOnChatLayout::file_buttons(bool picture_file, int Wa_right) {
+std::vector<TOnChatFileButton> TOnChatLayout::file_button_set(bool picture_file) {
     const bool mobile = v.UseMobileViewer;
     const bool dev_m = L.send_device == QLatin1String("M"),
                dev_v = L.send_device == QLatin1String("V");
@@ -292,11 +354,7 @@ void TOnChatLayout::file_buttons(bool picture_file, int Wa_right) {
     const QString& local = is_download_kind(L.ftp_kind) ? L.file_name : L.downurl;
     const bool folder =
         !v.NoUseDirectoryOpen && L.savefile && done && !local.isEmpty() && QFileInfo::exists(local);
-    struct Button {
-        QString caption;
-        TNYChatLinkKind kind;
-        QString url;
-    };
+    using Button = TOnChatFileButton;
     std::vector<Button> buttons;
     // The first button opens the file; the viewer takes its place for files of the viewer.
     const QString first_url =
@@ -315,10 +373,16 @@ void TOnChatLayout::file_buttons(bool picture_file, int Wa_right) {
             !more && folder
                 ? Button{v.OpenFolderCaption, rvlkOpenFolder, QStringLiteral("OPEN_DIRECTORY")}
                 : Button{v.SaveOtherCaption, rvlkSaveOther, QStringLiteral("SAVE_OTHER_FILE")});
-    const int top = R.Top + R.Height + 2;
-    int x = R.Left + 8, span = 0;
+    return buttons;
+}
+
+void TOnChatLayout::file_buttons(bool picture_file, int Wa_right, int first_x, int top) {
+    const bool dev_m = L.send_device == QLatin1String("M");
+    const bool mobile = v.UseMobileViewer;
+    const auto buttons = file_button_set(picture_file);
+    int x = first_x, span = 0;
     v.draw_assign_font(L.StyleNo, &L, rvdtkButton);
-    for (const auto& b : buttons) span += v.calc_text_size(b.caption).width() + 8;
+    for (const auto& b : buttons) span += v.calc_text_size(b.caption).width();
     // On the right a picture's buttons end at its right edge when they are wider than it.
     if (picture_file && !L.display_left && !(dev_m && mobile) && R.Width < span + 10)
         x = std::max(0, R.Left + R.Width - span - 10);
@@ -327,79 +391,11 @@ void TOnChatLayout::file_buttons(bool picture_file, int Wa_right) {
         const auto run = place(buttons[i].caption, rvdtkButton, x, top, Wa_right);
         link(&run, buttons[i].kind, run.Value, buttons[i].url);
         if (i == 0) R.CtrlHeight += run.Height + 2;
+        button_caption_height = run.Height;
         width += run.Width + (i == 0 ? 5 : 8);
         x = run.Left + run.Width + 8;
     }
     R.CtrlWidth = std::max(R.CtrlWidth, width + 20);
-}
-
-void TOnChatLayout::reaction_row(int text_bottom) {
-    if (L.chat_like.isEmpty() || L.line_type == QLatin1String("D")) return;
-    const int k = L.StyleNo;
-    const QStringList items = L.chat_like.split(QLatin1Char('|'), Qt::SkipEmptyParts);
-    if (items.isEmpty()) return;
-    const bool more = R.multitext && k != lk_accept && k != lk_list_subject;
-    const int B = v.BubbleLeftHeight + text_bottom;
-    int list_top = more ? B + (v.UseBubbleStyle ? 36 : 26) : B + 8;
-    int item_top = (more ? B + (v.UseBubbleStyle ? 28 : 18) : B) + (v.UseBubbleStyle ? 8 : 0);
-    if (k == lk_accept) {
-        int extra = v.AcceptBtnHeight + 4;
-        if (!L.workerName.isEmpty() || !L.docfileSize.isEmpty()) extra += 20;
-        if (!L.subContent.isEmpty()) extra += 20;
-        if (!L.subContent2.isEmpty()) extra += 20;
-        list_top += extra;
-        item_top += extra;
-    } else if (k == lk_file) {
-        list_top = item_top = R.Top + R.Height + 4;
-        if (L.file_image && !R.ChatLines.empty()) {
-            item_top += R.ChatLines.back().Height;
-            list_top += R.ChatLines.back().Height + 4;
-        }
-    }
-    auto add = [&](const QString& text, int left, int top, int width, TNYChatDrawTextKind kind) {
-        place(QString(), kind, left, top, INT_MAX);
-        auto& run = R.ChatLines.back();
-        run.Width = width;
-        run.Height = 22;
-        if (kind == rvdtkReaction) {
-            run.like_type = text.section(QLatin1Char('='), 0, 0);
-            run.Value = text.section(QLatin1Char('='), 1);
-            run.Imgfile = v.get_reaction_file(text);
-        } else {
-            run.Value = text;
-            run.Imgfile = v.ReactionListFile;
-        }
-        link(&run, kind == rvdtkReaction ? rvlkReaction : rvlkReactionList, run.Value,
-             QStringLiteral("SAVE_OPEN_FILE"));
-        return run;
-    };
-    auto count_of = [](const QString& item) {
-        return static_cast<int>(item.section(QLatin1Char('='), 1).size());
-    };
-    bool wrapped = false;
-    if (!L.display_left) {
-        TNYChatDrawText prev =
-            add(QStringLiteral("ReactionList"), Wa - 22, list_top, 22, rvdtkReactionList);
-        for (const auto& item : items)
-            prev = add(item, prev.Left - (4 * count_of(item) + 36), list_top,
-                       4 * count_of(item) + 32, rvdtkReaction);
-    } else {
-        const int left0 = X + v.BubbleLeftWidth;
-        int x = left0, top = item_top;
-        const int limit = Wa;
-        for (const auto& item : items) {
-            const int w = 4 * count_of(item) + 32;
-            if (x > left0 && x + w > limit && k != lk_file && k != lk_accept) {
-                x = left0;
-                top += 22 + 2;
-                wrapped = true;
-            }
-            const auto run = add(item, x, top, w, rvdtkReaction);
-            x = run.Left + run.Width + 4;
-        }
-        add(QStringLiteral("aaaaaaaaaaaaaaa"), x, top, 22, rvdtkReactionList);
-    }
-    R.CtrlHeight += wrapped ? 60 : 30;
 }
 
 void TOnChatLayout::embedded_control() {
@@ -423,4 +419,76 @@ QString TOnChatView::get_reaction_file(const QString& Aitem) const {
     for (const auto& [name, file] : files)
         if (type == QLatin1String(name)) return *file;
     return {};
+}
+
+// The buttons of a card or list row. A caption "HINT" + separator + text is a picture-only
+// button whose hint is that text.
+void TOnChatLayout::card_buttons(TNYChatDrawTextKind text_kind) {
+    const bool b1 = L.IsButton1(), b2 = L.IsButton2(), b3 = L.IsButton3();
+    const int count = int(b1) + int(b2) + int(b3);
+    if (count == 0) return;
+    const bool list_row = L.StyleNo == lk_list_subject;
+    const bool persons = !v.NoUsePaintPerson;
+    const int wg = measure(QStringLiteral("Wg"), rvdtkButton).height();
+    const int top = list_row
+                        ? Wy + 2
+                        : R.Top + R.Height - v.AcceptBtnHeight + (v.AcceptBtnHeight - wg - 10) / 2;
+    int x = R.ChatLines.empty() ? R.Left + v.BubbleLeftWidth : R.sLeft;
+    if (count == 2) {
+        if (L.AcceptKind == rdakRemote)
+            x = R.Width / 3 + (persons ? R.Left / 2 : 0);
+        else if (L.AcceptKind == rdakConference)
+            x = R.Left + R.Width / 5 + (persons ? R.PersonLeft - 10 : 0);
+        else if (L.AcceptKind == rdakAiCommand)
+            x = R.Left + R.Width / 5 + R.PersonLeft + 7;
+        if (wide_card(L.AcceptKind)) L.StyleNo = lk_accept;
+    }
+    const TNYChatDrawTextKind first_kind = count == 1   ? rvdtkNotiButton
+                                           : count == 2 ? rvdtkButton
+                                                        : text_kind;
+    auto split = [](const QString& caption, QString& hint) {
+        if (caption.startsWith(QStringLiteral("HINT") + kChatFieldSeparator)) {
+            hint = caption.mid(5);
+            return QString();
+        }
+        hint = caption;
+        return caption;
+    };
+    struct Placed {
+        int left = 0, width = 0, image = 0;
+    };
+    auto button = [&](const QString& caption, const QString& image, int left,
+                      TNYChatDrawTextKind kind, TNYChatLinkKind box_kind, const char* url) {
+        QString hint;
+        const QString text = split(caption, hint);
+        const int iw = image.isEmpty() ? 0 : gfx_cached_picture(image).width();
+        place(text, kind, left, top, INT_MAX);
+        auto& run = R.ChatLines.back();
+        run.Imgfile = image;
+        run.ImgWidth = iw;
+        const TNYChatDrawText copy = run;
+        auto& box = link(&copy, box_kind, hint, QString::fromLatin1(url));
+        box.Height = v.AcceptBtnHeight;
+        box.Width = iw + copy.Width + 4;
+        if (count == 1) {
+            box.Width = 230;
+            box.Left += copy.Width / 2 - 115;
+        }
+        return Placed{copy.Left, copy.Width, iw};
+    };
+    Placed p1{x, 0, 0};
+    if (b1) p1 = button(L.Button1, L.btnimg_file1, x, first_kind, rvlkBtn1, "BUTTON1");
+    const int span1 = p1.image + p1.width + 8;
+    int x2 = x + span1;
+    if (L.AcceptKind == rdakConference)
+        x2 = x + 2 * span1;
+    else if (L.AcceptKind == rdakRemote)
+        x2 = 2 * x + p1.width - (persons ? R.Left / 2 : 0);
+    else if (L.AcceptKind == rdakAiCommand)
+        x2 = x + 3 * span1 + R.PersonLeft + (L.display_left ? 2 : (persons ? 12 : 14));
+    Placed p2{x2, 0, 0};
+    if (b2) p2 = button(L.Button2, L.btnimg_file2, x2, first_kind, rvlkBtn2, "BUTTON2");
+    if (b3)
+        button(L.Button3, L.btnimg_file3, p2.left + p2.image + p2.width + 8, rvdtkButton, rvlkBtn3,
+               "BUTTON3");
 }

@@ -8,15 +8,6 @@
 #include "chat_view_fixture.h"
 #include "graphics/emoticons.h"
 
-namespace {
-std::vector<const TNYChatDrawText*> runs_of(const TNYChatDrawLineInfo* row, TNYChatDrawTextKind k) {
-    std::vector<const TNYChatDrawText*> out;
-    for (const auto& run : row->ChatLines)
-        if (run.kind == k) out.push_back(&run);
-    return out;
-}
-}  // namespace
-
 TEST(ChatRuns, RowLimitWrapAndTags) {
     ViewFixture f;  // text rows of 464 px (the time keeps 71 beside them): 66 characters
     f.view->MaxMultiTextLine = 3;
@@ -226,7 +217,10 @@ TEST(ChatTranscript, FeedResizeAndReadMore) {
             // their runs stay inside the text width.
             for (const auto& run : r->ChatLines)
                 if (run.kind != rvdtkTime && run.kind != rvdtkCount) {
-                    ASSERT_LE(run.Left + run.Width, f.view->width()) << i << " " << run.kind;
+                    ASSERT_LE(run.Left + run.Width, f.view->width())
+                        << i << " " << run.kind << " st" << l->StyleNo << " L" << r->Left << " W"
+                        << r->Width << " rl" << run.Left << " " << run.Value.toStdString() << " ak"
+                        << l->AcceptKind;
                     // A row's text never reaches into the next row's box.
                     ASSERT_LE(run.Top + run.Height, r->CtrlTop + r->CtrlHeight)
                         << i << " " << run.kind;

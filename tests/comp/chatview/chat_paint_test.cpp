@@ -77,6 +77,8 @@ struct TranscriptFixture : ViewFixture {
             if (i == 20) {
                 d.file_name = QStringLiteral("report.pdf");
                 d.file_size = 12345;
+                d.ftp_kind = rdkDown;  // a download in progress shows its bar
+                d.DownloadState = rdsDownloading;
                 view->add_file(d, QStringLiteral("report.pdf"), false);
                 file_line = view->LineCount() - 1;
                 continue;
@@ -299,6 +301,8 @@ TEST(ChatPaint, ProgressAgainstMaximumOrAsPercent) {
         auto d = ViewFixture::line(QStringLiteral("A"), QStringLiteral("01"));
         d.file_name = QStringLiteral("plan.doc");
         d.file_size = 100;
+        d.ftp_kind = rdkDown;
+        d.DownloadState = rdsDownloading;
         f.view->add_file(d, QStringLiteral("plan.doc"), false);
         f.view->refresh_all(rf_None);
         auto& R = *f.view->GetChatDrawLineInfo(0);

@@ -10,10 +10,7 @@
 namespace {
 
 std::vector<const TNYChatDrawText*> runs(const TNYChatDrawLineInfo* row, TNYChatDrawTextKind k) {
-    std::vector<const TNYChatDrawText*> out;
-    for (const auto& run : row->ChatLines)
-        if (run.kind == k) out.push_back(&run);
-    return out;
+    return runs_of(row, k);
 }
 int boxes(TOnChatView& v, int line, TNYChatLinkKind k) {
     int n = 0;

@@ -50,6 +50,15 @@ struct ViewFixture {
     }
 };
 
+// The runs of one kind in a row, in row order.
+inline std::vector<const TNYChatDrawText*> runs_of(const TNYChatDrawLineInfo* row,
+                                                   TNYChatDrawTextKind k) {
+    std::vector<const TNYChatDrawText*> out;
+    for (const auto& run : row->ChatLines)
+        if (run.kind == k) out.push_back(&run);
+    return out;
+}
+
 // Pixels of offscreen grabs.
 inline TColor px(const QImage& image, int x, int y) {
     const QRgb p = image.pixel(x, y);

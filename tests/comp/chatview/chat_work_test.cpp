@@ -264,6 +264,8 @@ TEST(ChatFileWork, SendAllChoosesItsEntries) {
     auto* done_line = f.view->add_filelist(done);
     done_line->forward_file = false;
     done_line->downurl = old_copy;
+    // A finished download whose file is gone is offered again: this one is in the new folder.
+    png_file(dir, QStringLiteral("done.png"), 2, 2, clRed);
     EXPECT_EQ(f.view->send_file_all(rdsDownloading, false, dir.path()), 0);
     EXPECT_FALSE(f.view->RunAllFileWork);
     EXPECT_EQ(done_line->DownloadState, rdsComplete);
@@ -333,7 +335,9 @@ TEST(ChatFileWork, StatesAndPictureNames) {
 
 TEST(ChatRedraw, UnforcedPostsCollapseAndFileStatesEnd) {
     ViewFixture f;
+    QTemporaryDir dir;
     auto* L = f.view->add_filelist(entry(QStringLiteral("a.txt"), rdkDown, rdsDownloading));
+    L->downurl = png_file(dir, QStringLiteral("a.txt"), 2, 2, clRed);  // the finished file
     auto* R = L->DrawLineInfo;
     for (int i = 0; i < 20; ++i)
         f.view->AddDrawDataDrawinfo(false, TOnChatView::rvdrtDrawinfo, R, "progress");
