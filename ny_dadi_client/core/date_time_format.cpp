@@ -262,6 +262,7 @@ QString stamp_to_display(const QString& stamp, const QString& kind, bool to_loca
     if (s.size() <= 10 && s.contains(u'-')) s = digits_of(s);
     if (s.size() < 8 || !is_all_digits(s)) return {};
     // An impossible date gives no text rather than failing the caller's whole list.
+    if (to_local && kind == QLatin1String("ALL")) return utc_stamp_to_local_stamp(s, true);
     bool ok = false;
     const TDateTime value = stamp_to_datetime_plain(s, &ok);
     if (!ok) return {};

@@ -1,6 +1,8 @@
 // Fetch rows and fields.
 #include "core/fetch_rows.h"
 
+#include <algorithm>
+#include <new>
 #include <optional>
 
 namespace {
@@ -13,24 +15,53 @@ bool blank_name(const QString& name) {
 
 }  // namespace
 
+using TItem = TNY_dadi_fetch_result_item;
+
+// A run of fields in one allocation: this header, then room for capacity fields, of which the
+// first used are made.
+struct TNY_dadi_fetch_fields::Block {
+    static constexpr int kSize = 15;
+    Block* next;
+    int capacity;
+    int used = 0;
+
+    TItem* items() { return reinterpret_cast<TItem*>(this + 1); }
+    static Block* make(int capacity, Block* next) {
+        static_assert(sizeof(Block) % alignof(TItem) == 0);
+        void* memory = ::operator new(sizeof(Block) + size_t(capacity) * sizeof(TItem));
+        return new (memory) Block{next, capacity};
+    }
+    static void free(Block* block) {
+        for (int i = 0; i < block->used; ++i) block->items()[i].~TItem();
+        block->~Block();
+        ::operator delete(block);
+    }
+};
+
 TNY_dadi_fetch_fields::~TNY_dadi_fetch_fields() {
     clear_object();
 }
 
-void TNY_dadi_fetch_fields::add(TNY_dadi_fetch_result_item&& item) {
+void TNY_dadi_fetch_fields::add(TItem&& item) {
     with_locked([&](const Items&) { add_locked(std::move(item)); });
 }
 
-void TNY_dadi_fetch_fields::add_locked(TNY_dadi_fetch_result_item&& item) {
-    if (used_ == Block::kSize) {
-        auto block = std::make_unique<Block>();
-        block->next = std::move(blocks_);
-        blocks_ = std::move(block);
-        used_ = 0;
-    }
-    TNY_dadi_fetch_result_item& field = blocks_->items[used_++];
-    field = std::move(item);
-    push_new_locked(&field);
+void TNY_dadi_fetch_fields::reserve_fields_locked(int fields) {
+    if (blocks_ && blocks_->capacity - blocks_->used >= fields) return;
+    const int capacity = std::max(fields, int(Block::kSize));
+    blocks_ = Block::make(capacity, blocks_);
+    reserve_locked(size_t(capacity));
+}
+
+void TNY_dadi_fetch_fields::add_locked(TItem&& item) {
+    reserve_fields_locked(1);
+    TItem* field = new (blocks_->items() + blocks_->used) TItem(std::move(item));
+    ++blocks_->used;
+    push_new_locked(field);
+}
+
+void TNY_dadi_fetch_fields::Reserve(int fields) {
+    if (fields > 0) with_locked([&](const Items&) { reserve_fields_locked(fields); });
 }
 
 void TNY_dadi_fetch_fields::AddString(const QString& name, const QString& text) {
@@ -46,8 +77,9 @@ void TNY_dadi_fetch_fields::AddDate(const QString& name, TDateTime value) {
 }
 
 void TNY_dadi_fetch_fields::AddStrings(std::initializer_list<std::pair<QString, QString>> fields) {
-    // One lock for the whole batch.
+    // One lock and one run for the whole batch.
     with_locked([&](const Items&) {
+        reserve_fields_locked(int(fields.size()));
         for (const auto& [name, text] : fields)
             if (!blank_name(name)) add_locked({name, text, 0, 0});
     });
@@ -56,9 +88,11 @@ void TNY_dadi_fetch_fields::AddStrings(std::initializer_list<std::pair<QString, 
 void TNY_dadi_fetch_fields::clear_object() {
     with_locked([&](const Items&) {
         TNY_dadi_safe_thread_list::clear_object();
-        // Freed block by block: a long chain is no deep recursion.
-        while (blocks_) blocks_ = std::move(blocks_->next);
-        used_ = Block::kSize;
+        while (blocks_) {
+            Block* next = blocks_->next;
+            Block::free(blocks_);
+            blocks_ = next;
+        }
     });
 }
 

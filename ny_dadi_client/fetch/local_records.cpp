@@ -21,13 +21,51 @@ bool for_each_local_record(TNY_fetch_packet_object& f, const QString& tag, const
     return ok;
 }
 
-QString TNY_local_row::FieldString(const char* name) const {
-    auto known = columns_.by_literal.constFind(name);
-    if (known == columns_.by_literal.constEnd()) {
-        const QByteArray key = QByteArray::fromRawData(name, qsizetype(strlen(name)));
-        known = columns_.by_literal.insert(name, columns_.by_name.value(key, -1));
+namespace {
+
+// A column name against a caller's ASCII name, ASCII case not counting.
+char16_t ascii_lower(char16_t c) {
+    return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+}
+bool same_column_name(const QString& column, const char* name, qsizetype length) {
+    if (column.size() != length) return false;
+    for (qsizetype i = 0; i < length; ++i)
+        if (ascii_lower(column[i].unicode()) != ascii_lower(char16_t(uchar(name[i])))) return false;
+    return true;
+}
+
+}  // namespace
+
+int TNY_local_row::find_column(const char* name) const {
+    std::vector<QString>& names = columns_.names;
+    if (names.empty()) {
+        names.reserve(size_t(st_.column_count()));
+        for (int c = 0; c < st_.column_count(); ++c) names.push_back(st_.column_name(c));
     }
-    return known.value() < 0 ? QString() : st_.text(known.value());
+    const qsizetype length = qsizetype(std::strlen(name));
+    for (size_t c = 0; c < names.size(); ++c)
+        if (same_column_name(names[c], name, length)) return int(c);
+    return -1;
+}
+
+int TNY_local_row::column_of(const char* name) const {
+    auto& known = columns_.by_literal;
+    size_t at = columns_.next < known.size() && known[columns_.next].first == name ? columns_.next
+                                                                                   : known.size();
+    if (at == known.size())
+        for (size_t i = 0; i < known.size(); ++i)
+            if (known[i].first == name) {
+                at = i;
+                break;
+            }
+    if (at == known.size()) known.emplace_back(name, find_column(name));
+    columns_.next = at + 1;
+    return known[at].second;
+}
+
+QString TNY_local_row::FieldString(const char* name) const {
+    const int column = column_of(name);
+    return column < 0 ? QString() : st_.text(column);
 }
 
 bool for_each_local_row(TNY_fetch_packet_object& f, const QString& tag, const QString& sql,
@@ -35,9 +73,6 @@ bool for_each_local_row(TNY_fetch_packet_object& f, const QString& tag, const QS
                         const std::function<void(const TNY_local_row&)>& row) {
     TNY_local_row::Columns columns;
     return f.local_select_each(tag, sql, values, connection, [&](const TNY_sqlite_statement& st) {
-        if (columns.by_name.isEmpty())
-            for (int c = 0; c < st.column_count(); ++c)
-                columns.by_name.insert(st.column_name(c).toLower().toUtf8(), c);
         row(TNY_local_row(st, columns));
     });
 }
