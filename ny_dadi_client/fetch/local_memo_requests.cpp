@@ -185,9 +185,9 @@ bool get_local_message(TNY_fetch_packet_object& f) {
         log_record(tag, r, m);
         auto row = std::make_unique<TNY_dadi_fetch_fields>();
         add_head_fields(*row, r, m, col(r, "msg_recv_name"), 4);
-        row->AddString(QStringLiteral("retrieved_flag"), col(r, "msg_etc1"));
-        row->AddString(QStringLiteral("use_urgent_opt"), col(r, "msg_etc2"));
-        row->AddString(QStringLiteral("msg_last_date"), m.send_date);
+        row->AddStrings({{QStringLiteral("retrieved_flag"), col(r, "msg_etc1")},
+                         {QStringLiteral("use_urgent_opt"), col(r, "msg_etc2")},
+                         {QStringLiteral("msg_last_date"), m.send_date}});
         row->AddInteger(QStringLiteral("recv_cnt"), 0);
         f.sqlResult.PushNew(row.release());
         add_memo_ids(ids, m, m.kind == QLatin1String("send"));

@@ -23,24 +23,18 @@ bool for_each_local_record(TNY_fetch_packet_object& f, const QString& tag, const
 
 namespace {
 
-// A column name against a caller's ASCII name, ASCII case not counting.
-char16_t ascii_lower(char16_t c) {
-    return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
-}
-bool same_column_name(const QString& column, const char* name, qsizetype length) {
-    if (column.size() != length) return false;
-    for (qsizetype i = 0; i < length; ++i)
-        if (ascii_lower(column[i].unicode()) != ascii_lower(char16_t(uchar(name[i])))) return false;
-    return true;
+// A column name against a caller's name, ASCII case not counting.
+bool same_column_name(const QByteArray& column, const char* name, qsizetype length) {
+    return column.size() == length && qstrnicmp(column.constData(), name, length) == 0;
 }
 
 }  // namespace
 
 int TNY_local_row::find_column(const char* name) const {
-    std::vector<QString>& names = columns_.names;
+    std::vector<QByteArray>& names = columns_.names;
     if (names.empty()) {
         names.reserve(size_t(st_.column_count()));
-        for (int c = 0; c < st_.column_count(); ++c) names.push_back(st_.column_name(c));
+        for (int c = 0; c < st_.column_count(); ++c) names.push_back(st_.column_name_utf8(c));
     }
     const qsizetype length = qsizetype(std::strlen(name));
     for (size_t c = 0; c < names.size(); ++c)
