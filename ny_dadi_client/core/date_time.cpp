@@ -132,9 +132,10 @@ bool local_of_unix_ms(qint64 ms, TDateTime& value) {
 
 // "yyyymmddhhnnss" or, with_ms, "yyyymmddhhnnsszzz" of the fields, digits written straight.
 QString stamp_of_fields(const TNY_date_fields& f, bool with_ms) {
-    char16_t out[17];
+    QString text(with_ms ? 17 : 14, Qt::Uninitialized);
+    QChar* out = text.data();
     const auto put = [&](int at, int digits, int n) {
-        for (int i = digits - 1; i >= 0; --i, n /= 10) out[at + i] = char16_t(u'0' + n % 10);
+        for (int i = digits - 1; i >= 0; --i, n /= 10) out[at + i] = QChar(u'0' + n % 10);
     };
     put(0, 4, f.year);
     put(4, 2, f.month);
@@ -143,7 +144,28 @@ QString stamp_of_fields(const TNY_date_fields& f, bool with_ms) {
     put(10, 2, f.minute);
     put(12, 2, f.second);
     if (with_ms) put(14, 3, f.msec);
-    return QString(reinterpret_cast<const QChar*>(out), with_ms ? 17 : 14);
+    return text;
+}
+
+// The fields of a 17-digit stamp read straight; false for any other text.
+bool full_stamp_fields(const QString& stamp, TNY_date_fields& f) {
+    if (stamp.size() != 17) return false;
+    const QChar* p = stamp.constData();
+    for (int i = 0; i < 17; ++i)
+        if (p[i] < u'0' || p[i] > u'9') return false;
+    const auto num = [&](int at, int digits) {
+        int n = 0;
+        for (int i = at; i < at + digits; ++i) n = n * 10 + (p[i].unicode() - u'0');
+        return n;
+    };
+    f.year = num(0, 4);
+    f.month = num(4, 2);
+    f.day = num(6, 2);
+    f.hour = num(8, 2);
+    f.minute = num(10, 2);
+    f.second = num(12, 2);
+    f.msec = num(14, 3);
+    return true;
 }
 
 }  // namespace
@@ -265,16 +287,17 @@ QString datetime_to_stamp(bool with_ms, TDateTime value) {
 }
 
 QString utc_stamp_to_local_stamp(const QString& stamp, bool with_ms) {
-    const TNY_date_fields utc = stamp_fields(stamp);
+    TNY_date_fields utc;
+    if (!full_stamp_fields(stamp, utc)) utc = stamp_fields(stamp);
     TDateTime value = 0;
     if (!encode_date_time(utc, &value)) return {};
     const qint64 ms =
         ((days_from_civil(utc.year, utc.month, utc.day) * 24 + utc.hour) * 60 + utc.minute) *
             60000 +
         utc.second * 1000 + utc.msec;
+    // The fields of localtime_r are a valid time; only the year can leave the range.
     TNY_date_fields local;
-    TDateTime check = 0;
-    if (local_fields_of_unix_ms(ms, local) && encode_date_time(local, &check))
+    if (local_fields_of_unix_ms(ms, local) && local.year >= 1 && local.year <= 9999)
         return stamp_of_fields(local, with_ms);
     return datetime_to_stamp(with_ms, utc_to_local(value));
 }

@@ -42,10 +42,6 @@ TNY_dadi_fetch_fields::~TNY_dadi_fetch_fields() {
     clear_object();
 }
 
-void TNY_dadi_fetch_fields::add(TItem&& item) {
-    with_locked([&](const Items&) { add_locked(std::move(item)); });
-}
-
 void TNY_dadi_fetch_fields::reserve_fields_locked(int fields) {
     if (blocks_ && blocks_->capacity - blocks_->used >= fields) return;
     const int capacity = std::max(fields, int(Block::kSize));
@@ -53,9 +49,11 @@ void TNY_dadi_fetch_fields::reserve_fields_locked(int fields) {
     reserve_locked(size_t(capacity));
 }
 
-void TNY_dadi_fetch_fields::add_locked(TItem&& item) {
+void TNY_dadi_fetch_fields::add_locked(const QString& name, const QString& text,
+                                       std::int32_t value, TDateTime date) {
+    // Made in its place in the store: no temporary field to move and free.
     reserve_fields_locked(1);
-    TItem* field = new (blocks_->items() + blocks_->used) TItem(std::move(item));
+    TItem* field = new (blocks_->items() + blocks_->used) TItem{name, text, value, date};
     ++blocks_->used;
     push_new_locked(field);
 }
@@ -65,15 +63,15 @@ void TNY_dadi_fetch_fields::Reserve(int fields) {
 }
 
 void TNY_dadi_fetch_fields::AddString(const QString& name, const QString& text) {
-    if (!blank_name(name)) add({name, text, 0, 0});
+    if (!blank_name(name)) with_locked([&](const Items&) { add_locked(name, text, 0, 0); });
 }
 
 void TNY_dadi_fetch_fields::AddInteger(const QString& name, std::int32_t value) {
-    if (!blank_name(name)) add({name, QString(), value, 0});
+    if (!blank_name(name)) with_locked([&](const Items&) { add_locked(name, {}, value, 0); });
 }
 
 void TNY_dadi_fetch_fields::AddDate(const QString& name, TDateTime value) {
-    if (!blank_name(name)) add({name, QString(), 0, value});
+    if (!blank_name(name)) with_locked([&](const Items&) { add_locked(name, {}, 0, value); });
 }
 
 void TNY_dadi_fetch_fields::AddStrings(std::initializer_list<std::pair<QString, QString>> fields) {
@@ -81,7 +79,7 @@ void TNY_dadi_fetch_fields::AddStrings(std::initializer_list<std::pair<QString, 
     with_locked([&](const Items&) {
         reserve_fields_locked(int(fields.size()));
         for (const auto& [name, text] : fields)
-            if (!blank_name(name)) add_locked({name, text, 0, 0});
+            if (!blank_name(name)) add_locked(name, text, 0, 0);
     });
 }
 

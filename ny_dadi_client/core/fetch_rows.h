@@ -74,9 +74,9 @@ public:
     bool Push(TNY_dadi_fetch_result_item*) = delete;
 
 private:
-    void add(TNY_dadi_fetch_result_item&& item);
-    void add_locked(TNY_dadi_fetch_result_item&& item);  // the caller holds the lock
-    void reserve_fields_locked(int fields);              // the caller holds the lock
+    // The caller holds the lock for these two.
+    void add_locked(const QString& name, const QString& text, std::int32_t value, TDateTime date);
+    void reserve_fields_locked(int fields);
     // The store: runs of fields that never move, the newest first, each field made when it is
     // added. A run holds 15 fields unless a known size asks more (within the allocator's small
     // sizes).

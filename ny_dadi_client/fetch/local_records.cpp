@@ -24,17 +24,19 @@ bool for_each_local_record(TNY_fetch_packet_object& f, const QString& tag, const
 namespace {
 
 // A column name against a caller's name, ASCII case not counting.
-bool same_column_name(const QByteArray& column, const char* name, qsizetype length) {
-    return column.size() == length && qstrnicmp(column.constData(), name, length) == 0;
+bool same_column_name(QByteArrayView column, const char* name, qsizetype length) {
+    return column.size() == length && qstrnicmp(column.data(), name, size_t(length)) == 0;
 }
 
 }  // namespace
 
 int TNY_local_row::find_column(const char* name) const {
-    std::vector<QByteArray>& names = columns_.names;
+    // The statement's names are read once a page and not copied: the statement runs throughout.
+    std::vector<QByteArrayView>& names = columns_.names;
     if (names.empty()) {
         names.reserve(size_t(st_.column_count()));
-        for (int c = 0; c < st_.column_count(); ++c) names.push_back(st_.column_name_utf8(c));
+        for (int c = 0; c < st_.column_count(); ++c)
+            names.emplace_back(QByteArrayView(st_.column_name_utf8(c)));
     }
     const qsizetype length = qsizetype(std::strlen(name));
     for (size_t c = 0; c < names.size(); ++c)

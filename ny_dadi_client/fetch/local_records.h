@@ -5,7 +5,7 @@
 // Threads: the job's thread.
 #pragma once
 
-#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <functional>
 #include <utility>
@@ -32,7 +32,7 @@ public:
     // asked: a page's rows ask the same names in the same order, so each look-up after the first
     // row is one comparison.
     struct Columns {
-        std::vector<QByteArray> names;  // the statement's, read when the first name is asked
+        std::vector<QByteArrayView> names;  // the statement's, read when the first name is asked
         std::vector<std::pair<const char*, int>> by_literal;
         size_t next = 0;  // where the next name usually stands
     };
