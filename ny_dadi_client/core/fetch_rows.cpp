@@ -42,17 +42,31 @@ TNY_dadi_fetch_fields::~TNY_dadi_fetch_fields() {
     clear_object();
 }
 
-void TNY_dadi_fetch_fields::reserve_fields_locked(int fields) {
-    if (blocks_ && blocks_->capacity - blocks_->used >= fields) return;
-    const int capacity = std::max(fields, int(Block::kSize));
+void TNY_dadi_fetch_fields::make_run_locked(int fields) {
+    // A run stays within the allocator's small sizes (a large block costs the allocator a sweep
+    // of its free lists); a larger row takes the rest in the next run.
+    const int wanted = std::max(fields, promised_);
+    const int capacity = std::min(wanted, int(Block::kSize));
+    promised_ = wanted - capacity;
     blocks_ = Block::make(capacity, blocks_);
     reserve_locked(size_t(capacity));
 }
 
+void TNY_dadi_fetch_fields::reserve_fields_locked(int fields) {
+    const int room = blocks_ ? blocks_->capacity - blocks_->used : 0;
+    if (room >= fields) return;
+    reserve_locked(size_t(fields));
+    if (room > 0)
+        promised_ = std::max(promised_, fields - room);  // the next run takes the rest
+    else
+        make_run_locked(fields);
+}
+
 void TNY_dadi_fetch_fields::add_locked(const QString& name, const QString& text,
                                        std::int32_t value, TDateTime date) {
+    if (!blocks_ || blocks_->used == blocks_->capacity)
+        make_run_locked(promised_ > 0 ? promised_ : int(Block::kSize));
     // Made in its place in the store: no temporary field to move and free.
-    reserve_fields_locked(1);
     TItem* field = new (blocks_->items() + blocks_->used) TItem{name, text, value, date};
     ++blocks_->used;
     push_new_locked(field);
@@ -75,7 +89,7 @@ void TNY_dadi_fetch_fields::AddDate(const QString& name, TDateTime value) {
 }
 
 void TNY_dadi_fetch_fields::AddStrings(std::initializer_list<std::pair<QString, QString>> fields) {
-    // One lock and one run for the whole batch.
+    // One lock for the whole batch.
     with_locked([&](const Items&) {
         reserve_fields_locked(int(fields.size()));
         for (const auto& [name, text] : fields)
@@ -91,6 +105,7 @@ void TNY_dadi_fetch_fields::clear_object() {
             Block::free(blocks_);
             blocks_ = next;
         }
+        promised_ = 0;
     });
 }
 

@@ -44,10 +44,10 @@ public:
     void AddString(const QString& name, const QString& text);
     void AddInteger(const QString& name, std::int32_t value);
     void AddDate(const QString& name, TDateTime value);
-    // Text fields in that order, under one lock and in one run of the store (a row built in one
-    // go).
+    // Text fields in that order, under one lock (a row built in one go).
     void AddStrings(std::initializer_list<std::pair<QString, QString>> fields);
-    // Room for that many more fields in one run of the store (a row whose size is known).
+    // Room for that many more fields, in runs of the store sized for them (a row whose size is
+    // known).
     void Reserve(int fields);
 
     // The first field of exactly that name (case counts), or null. The pointer stays valid
@@ -77,11 +77,12 @@ private:
     // The caller holds the lock for these two.
     void add_locked(const QString& name, const QString& text, std::int32_t value, TDateTime date);
     void reserve_fields_locked(int fields);
+    void make_run_locked(int fields);
     // The store: runs of fields that never move, the newest first, each field made when it is
-    // added. A run holds 15 fields unless a known size asks more (within the allocator's small
-    // sizes).
+    // added. A run holds 15 fields, or fewer when a known size needs fewer.
     struct Block;
-    Block* blocks_ = nullptr;  // guarded by the list's lock
+    Block* blocks_ = nullptr;  // guarded by the list's lock, as is the next
+    int promised_ = 0;         // fields reserved beyond the newest run
 };
 
 class TNY_dadi_fetch_result : public TNY_dadi_safe_thread_list<TNY_dadi_fetch_fields> {

@@ -23,9 +23,17 @@ bool for_each_local_record(TNY_fetch_packet_object& f, const QString& tag, const
 
 namespace {
 
-// A column name against a caller's name, ASCII case not counting.
+char ascii_lower(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c + 32) : c;
+}
+
+// A column name against a caller's name, ASCII case not counting (the wrapper's rule). From the
+// end: the names share their "msg_" head.
 bool same_column_name(QByteArrayView column, const char* name, qsizetype length) {
-    return column.size() == length && qstrnicmp(column.data(), name, size_t(length)) == 0;
+    if (column.size() != length) return false;
+    for (qsizetype i = length - 1; i >= 0; --i)
+        if (ascii_lower(column[i]) != ascii_lower(name[i])) return false;
+    return true;
 }
 
 }  // namespace
@@ -44,16 +52,10 @@ int TNY_local_row::find_column(const char* name) const {
     return -1;
 }
 
-int TNY_local_row::column_of(const char* name) const {
+int TNY_local_row::column_of_slow(const char* name) const {
     auto& known = columns_.by_literal;
-    size_t at = columns_.next < known.size() && known[columns_.next].first == name ? columns_.next
-                                                                                   : known.size();
-    if (at == known.size())
-        for (size_t i = 0; i < known.size(); ++i)
-            if (known[i].first == name) {
-                at = i;
-                break;
-            }
+    size_t at = 0;
+    while (at < known.size() && known[at].first != name) ++at;
     if (at == known.size()) known.emplace_back(name, find_column(name));
     columns_.next = at + 1;
     return known[at].second;

@@ -42,7 +42,16 @@ public:
     [[nodiscard]] QString FieldString(const char* name) const;
 
 private:
-    [[nodiscard]] int column_of(const char* name) const;
+    [[nodiscard]] int column_of(const char* name) const {
+        const auto& known = columns_.by_literal;
+        const size_t at = columns_.next;
+        if (at < known.size() && known[at].first == name) {
+            columns_.next = at + 1;
+            return known[at].second;
+        }
+        return column_of_slow(name);
+    }
+    [[nodiscard]] int column_of_slow(const char* name) const;
     [[nodiscard]] int find_column(const char* name) const;
     const TNY_sqlite_statement& st_;
     Columns& columns_;
