@@ -183,9 +183,10 @@ int main(int argc, char** argv) {
     const double box = median(reporter.times, "BM_box_first_page"),
                  store = median(reporter.times, "BM_store_sql");
     if (box > 0 && store > 0) {
-        std::printf("box first page / the same statement through the store, medians (target <= "
-                    "1.2): %.2f\n",
-                    box / store);
+        std::printf(
+            "box first page / the same statement through the store, medians (target <= "
+            "1.2): %.2f\n",
+            box / store);
         std::printf("the same in CPU time: %.2f\n",
                     median(reporter.cpu_times, "BM_box_first_page") /
                         median(reporter.cpu_times, "BM_store_sql"));

@@ -62,8 +62,8 @@ void TNY_dadi_fetch_fields::reserve_fields_locked(int fields) {
         make_run_locked(fields);
 }
 
-void TNY_dadi_fetch_fields::add_locked(const QString& name, const QString& text,
-                                       std::int32_t value, TDateTime date) {
+void TNY_dadi_fetch_fields::add_locked(const QString& name, const QString& text, std::int32_t value,
+                                       TDateTime date) {
     if (!blocks_ || blocks_->used == blocks_->capacity)
         make_run_locked(promised_ > 0 ? promised_ : int(Block::kSize));
     // Made in its place in the store: no temporary field to move and free.

@@ -165,7 +165,7 @@ protected:
     // Room for n more items without a new allocation, where the container offers it (growing at
     // least twofold, so repeated calls stay cheap); the caller holds the lock.
     void reserve_locked(size_t n) {
-        if constexpr (requires(Items& c) { c.reserve(n); }) {
+        if constexpr (requires(Items & c) { c.reserve(n); }) {
             if (items_.capacity() - items_.size() < n)
                 items_.reserve(std::max(items_.size() + n, 2 * items_.capacity()));
         }

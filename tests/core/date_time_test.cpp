@@ -204,8 +204,8 @@ TEST_F(DateTime, StampDisplayKinds) {
 TEST_F(DateTime, LocalStampOfAUtcStampMatchesTheValuePath) {
     // Zones with and without daylight saving; stamps on both sides of the switches, before 1899,
     // at the ends of the year range (whose local time leaves it) and impossible ones.
-    const char* zones[] = {"KST-9", "CET-1CEST,M3.5.0,M10.5.0/3", "EST5EDT,M3.2.0,M11.1.0",
-                           "UTC0", "NST3:30NDT,M3.2.0,M11.1.0"};
+    const char* zones[] = {"KST-9", "CET-1CEST,M3.5.0,M10.5.0/3", "EST5EDT,M3.2.0,M11.1.0", "UTC0",
+                           "NST3:30NDT,M3.2.0,M11.1.0"};
     const char* stamps[] = {"20240105060405123", "20240331005959999", "20240331010000000",
                             "20241027005959999", "20241027010000000", "20240310065959000",
                             "20240310070000000", "18991229060000500", "17000301120000000",
