@@ -6,8 +6,10 @@
 //     through the store wrapper, every column of every row read as text.
 //   Printed: the ratio (target at most 1.2) and the first page's time.
 //
-// NY_BENCH_MEMOS overrides the number of memos (for a quick run). The file is made once per run
-// in a temporary folder.
+// The two run in repetitions interleaved at random and the ratio is taken of their medians, so
+// that a load that comes and goes on a shared machine falls on both alike (flags given on the
+// command line still win). NY_BENCH_MEMOS overrides the number of memos (for a quick run). The
+// file is made once per run in a temporary folder.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -16,7 +18,10 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "config/dadi_config.h"
 #include "core/folders.h"
@@ -160,11 +165,32 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the memo file could not be made\n");
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
+    std::vector<char*> args{argv[0]};
+    std::string repetitions = "--benchmark_repetitions=9",
+                interleaving = "--benchmark_enable_random_interleaving=true";
+    args.push_back(repetitions.data());
+    args.push_back(interleaving.data());
+    args.insert(args.end(), argv + 1, argv + argc);
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.print_ratio("BM_box_first_page", "BM_store_sql",
-                         "box first page / the same statement through the store (target <= 1.2)");
+    // The medians of the repetitions; a run of one repetition has only its own time.
+    const auto median = [&](const std::map<std::string, double>& times, const std::string& name) {
+        const auto it = times.find(name + "_median");
+        return it != times.end() ? it->second : times.count(name) ? times.at(name) : 0.0;
+    };
+    const double box = median(reporter.times, "BM_box_first_page"),
+                 store = median(reporter.times, "BM_store_sql");
+    if (box > 0 && store > 0) {
+        std::printf(
+            "box first page / the same statement through the store, medians (target <= "
+            "1.2): %.2f\n",
+            box / store);
+        std::printf("the same in CPU time: %.2f\n",
+                    median(reporter.cpu_times, "BM_box_first_page") /
+                        median(reporter.cpu_times, "BM_store_sql"));
+    }
     db_free_components();
     return 0;
 }

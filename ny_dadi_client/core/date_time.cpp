@@ -110,12 +110,11 @@ namespace {
 // The local time of a moment in Unix milliseconds through localtime_r, which reads the zone
 // once per tzset(); QDateTime's local conversion looks at the zone file on every call, which
 // cost more than the rest of reading a chat packet. False when the moment has no local time.
-bool local_of_unix_ms(qint64 ms, TDateTime& value) {
+bool local_fields_of_unix_ms(qint64 ms, TNY_date_fields& f) {
     const qint64 secs = ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
     const time_t t = time_t(secs);
     std::tm parts{};
     if (!localtime_r(&t, &parts)) return false;
-    TNY_date_fields f;
     f.year = parts.tm_year + 1900;
     f.month = parts.tm_mon + 1;
     f.day = parts.tm_mday;
@@ -123,7 +122,50 @@ bool local_of_unix_ms(qint64 ms, TDateTime& value) {
     f.minute = parts.tm_min;
     f.second = std::min(parts.tm_sec, 59);  // a leap second reads as :59
     f.msec = int(ms - secs * 1000);
-    return encode_date_time(f, &value);
+    return true;
+}
+
+bool local_of_unix_ms(qint64 ms, TDateTime& value) {
+    TNY_date_fields f;
+    return local_fields_of_unix_ms(ms, f) && encode_date_time(f, &value);
+}
+
+// "yyyymmddhhnnss" or, with_ms, "yyyymmddhhnnsszzz" of the fields, digits written straight.
+QString stamp_of_fields(const TNY_date_fields& f, bool with_ms) {
+    QString text(with_ms ? 17 : 14, Qt::Uninitialized);
+    QChar* out = text.data();
+    const auto put = [&](int at, int digits, int n) {
+        for (int i = digits - 1; i >= 0; --i, n /= 10) out[at + i] = QChar(u'0' + n % 10);
+    };
+    put(0, 4, f.year);
+    put(4, 2, f.month);
+    put(6, 2, f.day);
+    put(8, 2, f.hour);
+    put(10, 2, f.minute);
+    put(12, 2, f.second);
+    if (with_ms) put(14, 3, f.msec);
+    return text;
+}
+
+// The fields of a 17-digit stamp read straight; false for any other text.
+bool full_stamp_fields(const QString& stamp, TNY_date_fields& f) {
+    if (stamp.size() != 17) return false;
+    const QChar* p = stamp.constData();
+    for (int i = 0; i < 17; ++i)
+        if (p[i] < u'0' || p[i] > u'9') return false;
+    const auto num = [&](int at, int digits) {
+        int n = 0;
+        for (int i = at; i < at + digits; ++i) n = n * 10 + (p[i].unicode() - u'0');
+        return n;
+    };
+    f.year = num(0, 4);
+    f.month = num(4, 2);
+    f.day = num(6, 2);
+    f.hour = num(8, 2);
+    f.minute = num(10, 2);
+    f.second = num(12, 2);
+    f.msec = num(14, 3);
+    return true;
 }
 
 }  // namespace
@@ -241,19 +283,23 @@ QDateTime to_qdatetime_local(TDateTime value) {
 
 QString datetime_to_stamp(bool with_ms, TDateTime value) {
     // Stamped on every packet and line: digits written straight, no format parsing.
-    const TNY_date_fields f = decode_date_time(value);
-    char16_t out[17];
-    const auto put = [&](int at, int digits, int n) {
-        for (int i = digits - 1; i >= 0; --i, n /= 10) out[at + i] = char16_t(u'0' + n % 10);
-    };
-    put(0, 4, f.year);
-    put(4, 2, f.month);
-    put(6, 2, f.day);
-    put(8, 2, f.hour);
-    put(10, 2, f.minute);
-    put(12, 2, f.second);
-    if (with_ms) put(14, 3, f.msec);
-    return QString(reinterpret_cast<const QChar*>(out), with_ms ? 17 : 14);
+    return stamp_of_fields(decode_date_time(value), with_ms);
+}
+
+QString utc_stamp_to_local_stamp(const QString& stamp, bool with_ms) {
+    TNY_date_fields utc;
+    if (!full_stamp_fields(stamp, utc)) utc = stamp_fields(stamp);
+    TDateTime value = 0;
+    if (!encode_date_time(utc, &value)) return {};
+    const qint64 ms =
+        ((days_from_civil(utc.year, utc.month, utc.day) * 24 + utc.hour) * 60 + utc.minute) *
+            60000 +
+        utc.second * 1000 + utc.msec;
+    // The fields of localtime_r are a valid time; only the year can leave the range.
+    TNY_date_fields local;
+    if (local_fields_of_unix_ms(ms, local) && local.year >= 1 && local.year <= 9999)
+        return stamp_of_fields(local, with_ms);
+    return datetime_to_stamp(with_ms, utc_to_local(value));
 }
 
 QString datetime_to_stamp2(bool with_ms, TDateTime value) {

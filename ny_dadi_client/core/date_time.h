@@ -84,6 +84,10 @@ bool encode_date_time(const TNY_date_fields& f, TDateTime* value);
 [[nodiscard]] QString get_today_stamp(bool local = true);
 [[nodiscard]] QString datetime_to_stamp(bool with_ms, TDateTime value);
 [[nodiscard]] QString datetime_to_stamp2(bool with_ms, TDateTime value);
+// datetime_to_stamp(with_ms, utc_to_local(v)) for the value v of a UTC stamp of 8 characters or
+// more, as stamp_to_datetime_plain reads it, without the day-count round trips (a list converts
+// a stamp a row); empty for an impossible date.
+[[nodiscard]] QString utc_stamp_to_local_stamp(const QString& stamp, bool with_ms);
 // The value of an 8- to 17-digit stamp (milliseconds only from 17 digits), converted from UTC
 // with utc_to_local. The default (0 with zero_default, else server_now) for an empty text, a
 // text that is no number, 7 characters or fewer, or an impossible date.

@@ -254,7 +254,23 @@ QString format_date_time(const QString& pattern, TDateTime value) {
     return format_fields(*current_locale(), pattern, f, 0);
 }
 
+namespace {
+
+// A stamp of exactly 17 digits, the form lists show a row at a time.
+bool is_full_stamp(const QString& stamp) {
+    if (stamp.size() != 17) return false;
+    for (const QChar c : stamp)
+        if (c < u'0' || c > u'9') return false;
+    return true;
+}
+
+}  // namespace
+
 QString stamp_to_display(const QString& stamp, const QString& kind, bool to_local) {
+    // The usual stamp passes the checks below by itself unless it is the all-zero one.
+    if (to_local && kind == QLatin1String("ALL") && is_full_stamp(stamp))
+        return stamp == QLatin1String("00000000000000000") ? QString()
+                                                           : utc_stamp_to_local_stamp(stamp, true);
     if (stamp.isEmpty() || stamp.contains(QLatin1String("00000000000000000")) ||
         !is_number_text(stamp))
         return {};
@@ -262,6 +278,7 @@ QString stamp_to_display(const QString& stamp, const QString& kind, bool to_loca
     if (s.size() <= 10 && s.contains(u'-')) s = digits_of(s);
     if (s.size() < 8 || !is_all_digits(s)) return {};
     // An impossible date gives no text rather than failing the caller's whole list.
+    if (to_local && kind == QLatin1String("ALL")) return utc_stamp_to_local_stamp(s, true);
     bool ok = false;
     const TDateTime value = stamp_to_datetime_plain(s, &ok);
     if (!ok) return {};

@@ -1,6 +1,8 @@
 // Fetch rows and fields.
 #include "core/fetch_rows.h"
 
+#include <algorithm>
+#include <new>
 #include <optional>
 
 namespace {
@@ -13,52 +15,97 @@ bool blank_name(const QString& name) {
 
 }  // namespace
 
+using TItem = TNY_dadi_fetch_result_item;
+
+// A run of fields in one allocation: this header, then room for capacity fields, of which the
+// first used are made.
+struct TNY_dadi_fetch_fields::Block {
+    static constexpr int kSize = 15;
+    Block* next;
+    int capacity;
+    int used = 0;
+
+    TItem* items() { return reinterpret_cast<TItem*>(this + 1); }
+    static Block* make(int capacity, Block* next) {
+        static_assert(sizeof(Block) % alignof(TItem) == 0);
+        void* memory = ::operator new(sizeof(Block) + size_t(capacity) * sizeof(TItem));
+        return new (memory) Block{next, capacity};
+    }
+    static void free(Block* block) {
+        for (int i = 0; i < block->used; ++i) block->items()[i].~TItem();
+        block->~Block();
+        ::operator delete(block);
+    }
+};
+
 TNY_dadi_fetch_fields::~TNY_dadi_fetch_fields() {
     clear_object();
 }
 
-void TNY_dadi_fetch_fields::add(TNY_dadi_fetch_result_item&& item) {
-    with_locked([&](const Items&) { add_locked(std::move(item)); });
+void TNY_dadi_fetch_fields::make_run_locked(int fields) {
+    // A run stays within the allocator's small sizes (a large block costs the allocator a sweep
+    // of its free lists); a larger row takes the rest in the next run.
+    const int wanted = std::max(fields, promised_);
+    const int capacity = std::min(wanted, int(Block::kSize));
+    promised_ = wanted - capacity;
+    blocks_ = Block::make(capacity, blocks_);
+    reserve_locked(size_t(capacity));
 }
 
-void TNY_dadi_fetch_fields::add_locked(TNY_dadi_fetch_result_item&& item) {
-    if (used_ == Block::kSize) {
-        auto block = std::make_unique<Block>();
-        block->next = std::move(blocks_);
-        blocks_ = std::move(block);
-        used_ = 0;
-    }
-    TNY_dadi_fetch_result_item& field = blocks_->items[used_++];
-    field = std::move(item);
-    push_new_locked(&field);
+void TNY_dadi_fetch_fields::reserve_fields_locked(int fields) {
+    const int room = blocks_ ? blocks_->capacity - blocks_->used : 0;
+    if (room >= fields) return;
+    reserve_locked(size_t(fields));
+    if (room > 0)
+        promised_ = std::max(promised_, fields - room);  // the next run takes the rest
+    else
+        make_run_locked(fields);
+}
+
+void TNY_dadi_fetch_fields::add_locked(const QString& name, const QString& text, std::int32_t value,
+                                       TDateTime date) {
+    if (!blocks_ || blocks_->used == blocks_->capacity)
+        make_run_locked(promised_ > 0 ? promised_ : int(Block::kSize));
+    // Made in its place in the store: no temporary field to move and free.
+    TItem* field = new (blocks_->items() + blocks_->used) TItem{name, text, value, date};
+    ++blocks_->used;
+    push_new_locked(field);
+}
+
+void TNY_dadi_fetch_fields::Reserve(int fields) {
+    if (fields > 0) with_locked([&](const Items&) { reserve_fields_locked(fields); });
 }
 
 void TNY_dadi_fetch_fields::AddString(const QString& name, const QString& text) {
-    if (!blank_name(name)) add({name, text, 0, 0});
+    if (!blank_name(name)) with_locked([&](const Items&) { add_locked(name, text, 0, 0); });
 }
 
 void TNY_dadi_fetch_fields::AddInteger(const QString& name, std::int32_t value) {
-    if (!blank_name(name)) add({name, QString(), value, 0});
+    if (!blank_name(name)) with_locked([&](const Items&) { add_locked(name, {}, value, 0); });
 }
 
 void TNY_dadi_fetch_fields::AddDate(const QString& name, TDateTime value) {
-    if (!blank_name(name)) add({name, QString(), 0, value});
+    if (!blank_name(name)) with_locked([&](const Items&) { add_locked(name, {}, 0, value); });
 }
 
 void TNY_dadi_fetch_fields::AddStrings(std::initializer_list<std::pair<QString, QString>> fields) {
     // One lock for the whole batch.
     with_locked([&](const Items&) {
+        reserve_fields_locked(int(fields.size()));
         for (const auto& [name, text] : fields)
-            if (!blank_name(name)) add_locked({name, text, 0, 0});
+            if (!blank_name(name)) add_locked(name, text, 0, 0);
     });
 }
 
 void TNY_dadi_fetch_fields::clear_object() {
     with_locked([&](const Items&) {
         TNY_dadi_safe_thread_list::clear_object();
-        // Freed block by block: a long chain is no deep recursion.
-        while (blocks_) blocks_ = std::move(blocks_->next);
-        used_ = Block::kSize;
+        while (blocks_) {
+            Block* next = blocks_->next;
+            Block::free(blocks_);
+            blocks_ = next;
+        }
+        promised_ = 0;
     });
 }
 

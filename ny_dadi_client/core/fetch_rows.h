@@ -25,11 +25,14 @@ struct TNY_dadi_fetch_result_item {
     TDateTime ValueDateTime = 0;
 };
 
-// The fields live in the row's own store, a few to an allocation, and stay there until the row
-// is freed or cleared: a page of rows is filled field by field, and a heap item for each made
-// the row the dearest part of reading a page. So the row never hands a field over (no Pop) and
-// delete_item only takes a field out of the list.
-class TNY_dadi_fetch_fields : public TNY_dadi_safe_thread_list<TNY_dadi_fetch_result_item> {
+// The fields live in the row's own store, a run of them to an allocation, and stay there until
+// the row is freed or cleared: a page of rows is filled field by field, and a heap item for each
+// made the row the dearest part of reading a page. So the row never hands a field over (no Pop)
+// and delete_item only takes a field out of the list. The field list is a vector, since nothing
+// is taken from its head.
+class TNY_dadi_fetch_fields
+    : public TNY_dadi_safe_thread_list<TNY_dadi_fetch_result_item,
+                                       std::vector<TNY_dadi_fetch_result_item*>> {
 public:
     TNY_dadi_fetch_fields() { UseFreeObject = false; }
     ~TNY_dadi_fetch_fields();
@@ -43,6 +46,9 @@ public:
     void AddDate(const QString& name, TDateTime value);
     // Text fields in that order, under one lock (a row built in one go).
     void AddStrings(std::initializer_list<std::pair<QString, QString>> fields);
+    // Room for that many more fields, in runs of the store sized for them (a row whose size is
+    // known).
+    void Reserve(int fields);
 
     // The first field of exactly that name (case counts), or null. The pointer stays valid
     // while the field is in the row.
@@ -68,17 +74,15 @@ public:
     bool Push(TNY_dadi_fetch_result_item*) = delete;
 
 private:
-    void add(TNY_dadi_fetch_result_item&& item);
-    void add_locked(TNY_dadi_fetch_result_item&& item);  // the caller holds the lock
-    // The store: blocks of fields that never move, the newest first. A block stays within the
-    // allocator's small sizes; a page row of a score of fields takes two.
-    struct Block {
-        static constexpr int kSize = 15;
-        TNY_dadi_fetch_result_item items[kSize];
-        std::unique_ptr<Block> next;
-    };
-    std::unique_ptr<Block> blocks_;  // guarded by the list's lock
-    int used_ = Block::kSize;        // fields taken in the newest block
+    // The caller holds the lock for these two.
+    void add_locked(const QString& name, const QString& text, std::int32_t value, TDateTime date);
+    void reserve_fields_locked(int fields);
+    void make_run_locked(int fields);
+    // The store: runs of fields that never move, the newest first, each field made when it is
+    // added. A run holds 15 fields, or fewer when a known size needs fewer.
+    struct Block;
+    Block* blocks_ = nullptr;  // guarded by the list's lock, as is the next
+    int promised_ = 0;         // fields reserved beyond the newest run
 };
 
 class TNY_dadi_fetch_result : public TNY_dadi_safe_thread_list<TNY_dadi_fetch_fields> {

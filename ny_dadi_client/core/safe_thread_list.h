@@ -1,6 +1,8 @@
 // The locked list that hands objects between threads. It owns its items unless UseFreeObject is
 // cleared: deleting, clearing and destroying free them; Pop hands ownership to the caller.
-// Every operation takes the list's re-entrant lock; any thread.
+// Every operation takes the list's re-entrant lock; any thread. The item pointers sit in a deque;
+// a list that never takes items from its head may keep them in a vector (Pop and PopMany are then
+// not available).
 #pragma once
 
 #include <QString>
@@ -13,11 +15,12 @@
 #include <vector>
 
 #include "core/log_thread.h"
+#include "core/safe_thread_list_fwd.h"
 
-template <typename T>
+template <typename T, typename Container>
 class TNY_dadi_safe_thread_list {
 public:
-    using Items = std::deque<T*>;
+    using Items = Container;
 
     TNY_dadi_safe_thread_list() = default;
     ~TNY_dadi_safe_thread_list() { clear_object(); }
@@ -158,6 +161,14 @@ protected:
     void push_new_locked(T* item) {
         items_.push_back(item);
         members_stale_ = true;
+    }
+    // Room for n more items without a new allocation, where the container offers it (growing at
+    // least twofold, so repeated calls stay cheap); the caller holds the lock.
+    void reserve_locked(size_t n) {
+        if constexpr (requires(Items & c) { c.reserve(n); }) {
+            if (items_.capacity() - items_.size() < n)
+                items_.reserve(std::max(items_.size() + n, 2 * items_.capacity()));
+        }
     }
 
 private:

@@ -9,9 +9,7 @@
 #include <QStringList>
 
 #include "core/callbacks.h"
-
-template <typename T>
-class TNY_dadi_safe_thread_list;
+#include "core/safe_thread_list_fwd.h"
 
 class TNY_dadi_schedule {
 public:

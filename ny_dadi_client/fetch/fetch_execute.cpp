@@ -144,7 +144,8 @@ bool TNY_fetch_packet_object::ExecuteFetch() {
     sqlResult.clear_object();
 
     const auto finish = [&](bool ok) {
-        if (ok)
+        // The timing line is built only when the log keeps it.
+        if (ok && log_wanted(3))
             add_log(QStringLiteral("[DEBUG] command[%1] elapse time[%2 ms]")
                         .arg(name)
                         .arg(clock.elapsed()),

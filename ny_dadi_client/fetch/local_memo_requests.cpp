@@ -59,9 +59,14 @@ struct TMemoRecord {
           content(col(r, "msg_content")) {}
 };
 
+constexpr int kHeadFields = 16;
+
+// The head fields of a memo row; the row gets room for them and the caller's tail fields in one
+// run of its store.
 template <class Row>
 void add_head_fields(TNY_dadi_fetch_fields& row, const Row& r, const TMemoRecord& m,
-                     const QString& recv_name) {
+                     const QString& recv_name, int tail_fields) {
+    row.Reserve(kHeadFields + tail_fields);
     // Literal names (a page adds a score of fields a row, none copying its name), all under one
     // lock of the row.
     row.AddStrings({
@@ -179,10 +184,10 @@ bool get_local_message(TNY_fetch_packet_object& f) {
         const TMemoRecord m(r);
         log_record(tag, r, m);
         auto row = std::make_unique<TNY_dadi_fetch_fields>();
-        add_head_fields(*row, r, m, col(r, "msg_recv_name"));
-        row->AddString(QStringLiteral("retrieved_flag"), col(r, "msg_etc1"));
-        row->AddString(QStringLiteral("use_urgent_opt"), col(r, "msg_etc2"));
-        row->AddString(QStringLiteral("msg_last_date"), m.send_date);
+        add_head_fields(*row, r, m, col(r, "msg_recv_name"), 4);
+        row->AddStrings({{QStringLiteral("retrieved_flag"), col(r, "msg_etc1")},
+                         {QStringLiteral("use_urgent_opt"), col(r, "msg_etc2")},
+                         {QStringLiteral("msg_last_date"), m.send_date}});
         row->AddInteger(QStringLiteral("recv_cnt"), 0);
         f.sqlResult.PushNew(row.release());
         add_memo_ids(ids, m, m.kind == QLatin1String("send"));
@@ -237,7 +242,7 @@ bool get_local_message_find(TNY_fetch_packet_object& f) {
         const TMemoRecord m(r);
         log_record(tag, r, m, QStringLiteral(", ") + col(r, "msg_reply_type"));
         auto row = std::make_unique<TNY_dadi_fetch_fields>();
-        add_head_fields(*row, r, m, col(r, "msg_recv_name"));
+        add_head_fields(*row, r, m, col(r, "msg_recv_name"), 5);
         row->AddString(QStringLiteral("retrieved_flag"), col(r, "msg_etc1"));
         row->AddString(QStringLiteral("use_urgent_opt"), col(r, "msg_etc2"));
         row->AddInteger(QStringLiteral("recv_cnt"), 0);
@@ -306,7 +311,7 @@ bool get_local_msg_history(TNY_fetch_packet_object& f, const QString& date) {
             recv_cnt = int(names.size());
         }
         auto row = std::make_unique<TNY_dadi_fetch_fields>();
-        add_head_fields(*row, r, m, recv_name);
+        add_head_fields(*row, r, m, recv_name, 3);
         row->AddString(QStringLiteral("msg_etc1"), col(r, "msg_etc1"));
         row->AddString(QStringLiteral("msg_favor"),
                        favour ? QStringLiteral("TRUE") : col(r, "msg_etc2"));

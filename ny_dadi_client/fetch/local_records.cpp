@@ -21,13 +21,49 @@ bool for_each_local_record(TNY_fetch_packet_object& f, const QString& tag, const
     return ok;
 }
 
-QString TNY_local_row::FieldString(const char* name) const {
-    auto known = columns_.by_literal.constFind(name);
-    if (known == columns_.by_literal.constEnd()) {
-        const QByteArray key = QByteArray::fromRawData(name, qsizetype(strlen(name)));
-        known = columns_.by_literal.insert(name, columns_.by_name.value(key, -1));
+namespace {
+
+char ascii_lower(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c + 32) : c;
+}
+
+// A column name against a caller's name, ASCII case not counting (the wrapper's rule). From the
+// end: the names share their "msg_" head.
+bool same_column_name(QByteArrayView column, const char* name, qsizetype length) {
+    if (column.size() != length) return false;
+    for (qsizetype i = length - 1; i >= 0; --i)
+        if (ascii_lower(column[i]) != ascii_lower(name[i])) return false;
+    return true;
+}
+
+}  // namespace
+
+int TNY_local_row::find_column(const char* name) const {
+    // The statement's names are read once a page and not copied: the statement runs throughout.
+    std::vector<QByteArrayView>& names = columns_.names;
+    if (names.empty()) {
+        names.reserve(size_t(st_.column_count()));
+        for (int c = 0; c < st_.column_count(); ++c)
+            names.emplace_back(QByteArrayView(st_.column_name_utf8(c)));
     }
-    return known.value() < 0 ? QString() : st_.text(known.value());
+    const qsizetype length = qsizetype(std::strlen(name));
+    for (size_t c = 0; c < names.size(); ++c)
+        if (same_column_name(names[c], name, length)) return int(c);
+    return -1;
+}
+
+int TNY_local_row::column_of_slow(const char* name) const {
+    auto& known = columns_.by_literal;
+    size_t at = 0;
+    while (at < known.size() && known[at].first != name) ++at;
+    if (at == known.size()) known.emplace_back(name, find_column(name));
+    columns_.next = at + 1;
+    return known[at].second;
+}
+
+QString TNY_local_row::FieldString(const char* name) const {
+    const int column = column_of(name);
+    return column < 0 ? QString() : st_.text(column);
 }
 
 bool for_each_local_row(TNY_fetch_packet_object& f, const QString& tag, const QString& sql,
@@ -35,9 +71,6 @@ bool for_each_local_row(TNY_fetch_packet_object& f, const QString& tag, const QS
                         const std::function<void(const TNY_local_row&)>& row) {
     TNY_local_row::Columns columns;
     return f.local_select_each(tag, sql, values, connection, [&](const TNY_sqlite_statement& st) {
-        if (columns.by_name.isEmpty())
-            for (int c = 0; c < st.column_count(); ++c)
-                columns.by_name.insert(st.column_name(c).toLower().toUtf8(), c);
         row(TNY_local_row(st, columns));
     });
 }

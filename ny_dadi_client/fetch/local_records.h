@@ -5,10 +5,11 @@
 // Threads: the job's thread.
 #pragma once
 
-#include <QByteArray>
-#include <QHash>
+#include <QByteArrayView>
 #include <QString>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "fetch/fetch_client.h"
 
@@ -23,21 +24,35 @@ bool for_each_local_record(TNY_fetch_packet_object& client, const QString& tag, 
                            const TNY_sql_values& values, TNY_db_connection* connection,
                            const std::function<void(const TNY_dadi_fetch_fields&)>& row);
 
-// One record of a streamed local select: its columns read by lower-case name straight from the
-// statement, valid only inside the row callback. A missing column reads as empty.
+// One record of a streamed local select: its columns read by name straight from the statement,
+// valid only inside the row callback. A missing column reads as empty.
 class TNY_local_row {
 public:
-    // The columns by name, and the names already asked by their address (a caller's name
-    // literals), so a page's rows look each name up once.
+    // The columns already asked, by the address of the caller's name literal, in the order first
+    // asked: a page's rows ask the same names in the same order, so each look-up after the first
+    // row is one comparison.
     struct Columns {
-        QHash<QByteArray, int> by_name;
-        QHash<const char*, int> by_literal;
+        std::vector<QByteArrayView> names;  // the statement's, read when the first name is asked
+        std::vector<std::pair<const char*, int>> by_literal;
+        size_t next = 0;  // where the next name usually stands
     };
     TNY_local_row(const TNY_sqlite_statement& statement, Columns& columns)
         : st_(statement), columns_(columns) {}
+    // The first column of that name (ASCII case not counting), as text.
     [[nodiscard]] QString FieldString(const char* name) const;
 
 private:
+    [[nodiscard]] int column_of(const char* name) const {
+        const auto& known = columns_.by_literal;
+        const size_t at = columns_.next;
+        if (at < known.size() && known[at].first == name) {
+            columns_.next = at + 1;
+            return known[at].second;
+        }
+        return column_of_slow(name);
+    }
+    [[nodiscard]] int column_of_slow(const char* name) const;
+    [[nodiscard]] int find_column(const char* name) const;
     const TNY_sqlite_statement& st_;
     Columns& columns_;
 };

@@ -205,6 +205,12 @@ QString TNY_sqlite_statement::column_name(int column) const {
     return QString::fromUtf8(sqlite3_column_name(stmt_, column));
 }
 
+const char* TNY_sqlite_statement::column_name_utf8(int column) const {
+    if (column < 0 || column >= column_count()) return "";
+    const char* name = sqlite3_column_name(stmt_, column);
+    return name ? name : "";
+}
+
 int TNY_sqlite_statement::column_index(const char* name) const {
     const int n = column_count();
     for (int i = 0; i < n; ++i) {

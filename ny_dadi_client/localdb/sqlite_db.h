@@ -55,6 +55,8 @@ public:
     // matched without regard to ASCII case; a missing column reads as null.
     [[nodiscard]] int column_count() const;
     [[nodiscard]] QString column_name(int column) const;
+    // The name's own UTF-8 text, valid while the statement runs (until it is reset or freed).
+    [[nodiscard]] const char* column_name_utf8(int column) const;
     [[nodiscard]] int column_index(const char* name) const;
     [[nodiscard]] bool is_null(int column) const;
     [[nodiscard]] QString text(int column) const;

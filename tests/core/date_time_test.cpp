@@ -201,6 +201,37 @@ TEST_F(DateTime, StampDisplayKinds) {
     EXPECT_EQ(stamp_to_display("2024-01-05", "DATE", false), "2024/01/05");
 }
 
+TEST_F(DateTime, LocalStampOfAUtcStampMatchesTheValuePath) {
+    // Zones with and without daylight saving; stamps on both sides of the switches, before 1899,
+    // at the ends of the year range (whose local time leaves it) and impossible ones.
+    const char* zones[] = {"KST-9", "CET-1CEST,M3.5.0,M10.5.0/3", "EST5EDT,M3.2.0,M11.1.0", "UTC0",
+                           "NST3:30NDT,M3.2.0,M11.1.0"};
+    const char* stamps[] = {"20240105060405123", "20240331005959999", "20240331010000000",
+                            "20241027005959999", "20241027010000000", "20240310065959000",
+                            "20240310070000000", "18991229060000500", "17000301120000000",
+                            "00010101000000000", "99991231235959999", "20240105",
+                            "2024010506",        "20240105060405",    "20240230000000000",
+                            "20240105250000000", "2024x105060405000"};
+    for (const char* zone : zones) {
+        qputenv("TZ", zone);
+        tzset();
+        for (const char* stamp : stamps) {
+            bool ok = false;
+            const TDateTime utc = stamp_to_datetime_plain(stamp, &ok);
+            for (const bool ms : {true, false})
+                EXPECT_EQ(utc_stamp_to_local_stamp(stamp, ms),
+                          ok ? datetime_to_stamp(ms, utc_to_local(utc)) : QString())
+                    << zone << ' ' << stamp << ' ' << ms;
+        }
+    }
+    qputenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
+    tzset();
+    EXPECT_EQ(stamp_to_display("20240331005959999", "ALL", true), "20240331015959999");
+    EXPECT_EQ(stamp_to_display("20240331010000000", "ALL", true), "20240331030000000");
+    EXPECT_EQ(stamp_to_display("2024-03-31", "ALL", true), "20240331010000000");
+    EXPECT_EQ(stamp_to_display("00000000000000000", "ALL", true), "");
+}
+
 TEST_F(DateTime, FormatterPatterns) {
     set_date_locale(english_date_locale());
     const TDateTime pm = at(2024, 1, 5, 15, 4, 5, 7);

@@ -57,6 +57,37 @@ TEST(FetchFields, FieldsKeepTheirPlaceWhileTheRowGrowsAndGoWithIt) {
     EXPECT_EQ(row.FieldString("again"), "b");
 }
 
+TEST(FetchFields, ReservedAndBatchedFieldsReadBackInOrder) {
+    // A row sized ahead, then filled past its size in single fields and batches; cleared and
+    // filled again.
+    TNY_dadi_fetch_fields row;
+    row.Reserve(3);
+    row.AddStrings({{"a", "1"}, {" ", "blank"}, {"b", "2"}});
+    TNY_dadi_fetch_result_item* a = row.Fields("a");
+    row.AddInteger("n", 7);
+    row.AddStrings({{"c", "3"}, {"d", "4"}, {"e", "5"}, {"f", "6"}});
+    row.Reserve(40);
+    for (int i = 0; i < 50; ++i) row.AddString(QString("x%1").arg(i), QString::number(i));
+    row.Reserve(0);
+    EXPECT_EQ(row.Count(), 57);
+    EXPECT_EQ(row.Fields("a"), a);
+    QStringList names;
+    row.with_locked([&](const auto& items) {
+        for (const TNY_dadi_fetch_result_item* item : items) names << item->Fieldname;
+    });
+    EXPECT_EQ(names.mid(0, 8), QStringList({"a", "b", "n", "c", "d", "e", "f", "x0"}));
+    EXPECT_EQ(names.last(), "x49");
+    EXPECT_EQ(row.FieldInteger("n"), 7);
+    EXPECT_EQ(row.FieldString("x49"), "49");
+    row.delete_item(row.Fields("c"));
+    EXPECT_EQ(row.FieldString("c"), QString());
+    EXPECT_EQ(row.FieldString("d"), "4");
+    row.clear_object();
+    row.AddStrings({{"g", "7"}});
+    EXPECT_EQ(row.Count(), 1);
+    EXPECT_EQ(row.FieldString("g"), "7");
+}
+
 TEST(FetchResult, GetFieldsByIndex) {
     TNY_dadi_fetch_result result;
     for (int i = 0; i < 3; ++i) {

@@ -1,5 +1,6 @@
 // The local memo boxes, the message tab search and the group history on the real memo files.
 #include "core/text_lookup.h"
+#include "fetch/local_records.h"
 #include "local_fetch_fixture.h"
 
 namespace {
@@ -19,6 +20,26 @@ TEST_F(LocalFetchTest, KeywordConditionHasOneBlockPerKeywordAndBindsEachAsTyped)
     EXPECT_EQ(std::get<QString>(values["key_word1"]), "%a%");
     EXPECT_EQ(std::get<QString>(values["key_word2"]), "%it's 5#%%");
     EXPECT_EQ(make_keyword_condition("S", ufmsk_all, "", values), "S");
+}
+
+TEST_F(LocalFetchTest, StreamedRowsReadColumnsByNameInAnyOrder) {
+    // The first column of a name wins, ASCII case not counting; a missing one reads empty; a row
+    // may ask in another order than the one before.
+    auto f = local_job(33049, msg_connection(), {"99999999999999999"});
+    QStringList seen;
+    int row = 0;
+    ASSERT_TRUE(for_each_local_row(
+        *f, "t",
+        "SELECT 'a' AS Msg_Key, 'b' AS msg_key, 'c' AS other UNION ALL SELECT 'd', 'e', 'f'", {},
+        nullptr, [&](const TNY_local_row& r) {
+            if (row++ == 0)
+                seen << r.FieldString("msg_key") << r.FieldString("other")
+                     << r.FieldString("missing");
+            else
+                seen << r.FieldString("other") << r.FieldString("MSG_KEY")
+                     << r.FieldString("msg_key");
+        }));
+    EXPECT_EQ(seen, (QStringList{"a", "c", "", "f", "d", "d"}));
 }
 
 TEST_F(LocalFetchTest, BoxesListTheirKindOrderedAndKeywordsMatchLiterally) {
