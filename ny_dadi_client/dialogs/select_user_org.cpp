@@ -11,6 +11,7 @@
 #include "config/dadi_config.h"
 #include "config/dadi_rules_globals.h"
 #include "config/names_search.h"
+#include "controls/graphic_button.h"
 #include "controls/on_bit_btn.h"
 #include "controls/on_treeview_widget.h"
 #include "core/common_helpers_text.h"
@@ -125,6 +126,8 @@ void TFM_select_user::PL_select_org_menu(TNY_menu_entry* entry) {
     if (entry == FC_selected_org_menu_item) return;
     FC_selected_org_menu_item = entry;
     BTN_org->SetCaption(entry->Caption);
+    PL_check_org_popup();
+    place_tab_buttons();
     const auto c = config();
     const int tag = org_menu_tag(entry);
     int index = c->Env_use_contacts_tab ? tag - 1 : tag;

@@ -13,6 +13,8 @@
 #include "config/dadi_config.h"
 #include "config/dadi_rules_globals.h"
 #include "config/names_search.h"
+#include "controls/gradient_panel.h"
+#include "controls/graphic_button.h"
 #include "controls/on_bit_btn.h"
 #include "controls/on_section_label.h"
 #include "controls/on_treeview_widget.h"
@@ -167,6 +169,8 @@ protected:
             n += TNY_buddy_treeview::node_user(node) && !TNY_buddy_treeview::node_group(node);
         return n;
     }
+    // The program activates a tab as the hidden strip's button would.
+    static void click_tab(TOnGraphicButton* tab) { tab->OnClick(tab); }
     static void type_enter(TFM_select_user* f, const QString& text) {
         f->ED_user_search->setFocus();
         f->ED_user_search->setText(text);
@@ -263,7 +267,7 @@ TEST_F(SelectUser, InviteAddsABuddyAndAServerFindAndReturnsOnlyTheNewPicks) {
             EXPECT_EQ(selected_rows(f), QStringList({"kim", "lee", "park"}));
             EXPECT_TRUE(find_contacts_item_of_id("park")->selected);
             // The server search of the search tab.
-            f->BTN_srh->click();
+            click_tab(f->BTN_srh);
             type_enter(f, QStringLiteral("choi"));
             EXPECT_EQ(sent(6053).size(), 1u);
             EXPECT_EQ(f->PA_card_panel->currentWidget(), f->PA_card_userlist);
@@ -370,7 +374,7 @@ TEST_F(SelectUser, OneUserFromTwoTreesIsOnePick) {
                   usuk_msg_invite,
                   [&](TFM_select_user* f) {
                       click_row(f->TR_sel_user_buddy, "park");
-                      f->BTN_srh->click();
+                      click_tab(f->BTN_srh);
                       type_enter(f, QStringLiteral("park"));
                       ASSERT_EQ(rows_of(f->TR_userlist), 1);
                       EXPECT_EQ(selected_rows(f), QStringList({"park"}));
@@ -402,7 +406,7 @@ TEST_F(SelectUser, SearchBoxRefusalsLocalFilterAndNoResult) {
                        EXPECT_EQ(rows_of(f->TR_sel_user_buddy), 4);
                        EXPECT_TRUE(ps.requests().empty());
 
-                       f->BTN_srh->click();
+                       click_tab(f->BTN_srh);
                        const struct {
                            const char* text;
                            int gubun, notice;
@@ -560,7 +564,7 @@ TEST_F(SelectUser, DepartmentsLoadOneLevelAtATimeAndArePickedOnce) {
     // Other kinds show the people of a group, registered for presence until the close.
     EXPECT_EQ(open(usuk_chat,
                    [&](TFM_select_user* f) {
-                       f->BTN_org->click();
+                       click_tab(f->BTN_org);
                        TOnTreeNode* sales = sales_row(f);
                        ASSERT_NE(sales, nullptr);
                        f->PL_load_org_children(sales, false);
@@ -581,7 +585,7 @@ TEST_F(SelectUser, DepartmentsLoadOneLevelAtATimeAndArePickedOnce) {
     const int asked = requests(6013);
     EXPECT_EQ(open(usuk_chat,
                    [&](TFM_select_user* f) {
-                       f->BTN_org->click();
+                       click_tab(f->BTN_org);
                        TOnTreeNode* sales = sales_row(f);
                        ASSERT_NE(sales, nullptr);
                        ASSERT_FALSE(sales->Expanded());
@@ -621,7 +625,7 @@ TEST_F(SelectUser, DepartmentsLoadOneLevelAtATimeAndArePickedOnce) {
                    [&](TFM_select_user* f) {
                        const auto lookups = [&] { return requests(6030) + requests(6033); };
                        const int before = lookups();
-                       f->BTN_org->click();
+                       click_tab(f->BTN_org);
                        EXPECT_EQ(lookups(), before + 1);
                        int paths = 0;
                        for (const TPsPeerRequest& r : ps.requests())
@@ -633,7 +637,7 @@ TEST_F(SelectUser, DepartmentsLoadOneLevelAtATimeAndArePickedOnce) {
                        TOnTreeNode* chosen = f->TR_sel_org->Selected();
                        ASSERT_NE(chosen, nullptr);
                        EXPECT_EQ(chosen->Text, "Sales");
-                       f->BTN_org->click();  // once per window
+                       click_tab(f->BTN_org);  // once per window
                        EXPECT_EQ(lookups(), before + 1);
                        f->BTN_cancelClick();
                    }),
@@ -709,7 +713,7 @@ TEST_F(SelectUser, GroupPicksReadTheDepartmentsPeopleFromTheServer) {
     EXPECT_EQ(open(
                   usuk_msg_invite,
                   [&](TFM_select_user* f) {
-                      f->BTN_org->click();
+                      click_tab(f->BTN_org);
                       TOnTreeNode* sales = row_captioned(f->TR_sel_org, "Sales");
                       ASSERT_NE(sales, nullptr);
                       click_add_box(f, sales);
@@ -735,7 +739,7 @@ TEST_F(SelectUser, GroupPicksReadTheDepartmentsPeopleFromTheServer) {
     script.answer(umk_ok, {}, udk_message_box);
     EXPECT_EQ(open(usuk_msg_invite,
                    [&](TFM_select_user* f) {
-                       f->BTN_org->click();
+                       click_tab(f->BTN_org);
                        TOnTreeNode* sales = row_captioned(f->TR_sel_org, "Sales");
                        ASSERT_NE(sales, nullptr);
                        click_add_box(f, sales);
@@ -855,7 +859,7 @@ TEST_F(SelectUser, OrganisationTabStripSwitchesOrganisations) {
     };
     EXPECT_EQ(open(usuk_chat,
                    [&](TFM_select_user* f) {
-                       f->BTN_org->click();
+                       click_tab(f->BTN_org);
                        EXPECT_EQ(f->BTN_org->Caption(), dictionary_text(90927));
                        EXPECT_EQ(bases(), QStringList({"ORG002"}));
                        ASSERT_FALSE(f->PA_org_tab->isHidden());
@@ -895,7 +899,7 @@ TEST_F(SelectUser, OrganisationTabStripSwitchesOrganisations) {
     set_org_tab_name2({});
     EXPECT_EQ(open(usuk_chat,
                    [&](TFM_select_user* f) {
-                       f->BTN_org->click();
+                       click_tab(f->BTN_org);
                        EXPECT_TRUE(f->PA_org_tab->isHidden());
                        f->BTN_cancelClick();
                    }),
