@@ -194,6 +194,8 @@ void TFM_select_user::PL_apply_scale(bool) {
 void TFM_select_user::PL_apply_skin_form() {
     const auto c = config();
     TOnSchemeForm* s = Skin_form;
+    // Never sizeable (the form step says so too): the border is the setting's width.
+    s->Sizeable = false;
     s->SetBorderWidth(c->Env_tit_form_border_width);
     s->LeftDistance = 0;
     s->Formiconleft = 10;
