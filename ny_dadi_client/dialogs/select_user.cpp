@@ -36,6 +36,8 @@
 #include "model/ps_tree.h"
 #include "trees/person_search.h"
 #include "trees/tree_calls.h"
+#include "web/control_factories.h"
+#include "web/focus_window.h"
 
 TNY_fm_select_user_return_record select_user_result;
 
@@ -140,6 +142,7 @@ TFM_select_user::~TFM_select_user() {
     FC_org_tree->Clear();
     org_group_rows().clear(FC_org_tree->Name);
     FC_selected_memory_users.clear();
+    show_dummy_form(false);  // the focus leaves the closed picker
 }
 
 TNY_buddy_treeview* TFM_select_user::view_of(const TOnTreeviewWidget* tree) const {
@@ -487,6 +490,7 @@ void TFM_select_user::BTN_ok1Click() {
             return;
         }
     }
+    show_shade_frame(true, this, clBtnShadow);
     TNY_select_users_list temporary;
     TNY_select_users_list* list = FC_selected_list ? FC_selected_list : &temporary;
     const bool skip = FC_kind == usuk_chat_invite || FC_kind == usuk_mention;
@@ -545,6 +549,7 @@ void TFM_select_user::BTN_ok1Click() {
     }
     free_ny_select_users(&temporary);
     PL_clear_picker(false);
+    show_shade_frame(false, this, clBtnShadow);
     DialogResult = umk_ok;
 }
 
@@ -575,8 +580,8 @@ bool TFM_select_user::CloseQuery() {
 }
 
 void TFM_select_user::PL_clear_picker(bool shade) {
-    (void)shade;  // the shade is the modal loop's disabled owner here
     FC_clear_treeview = true;
+    if (shade) show_shade_frame(true, this, clBtnShadow);
     if (FC_selected_list && FC_no_delete)
         for (TNY_select_users* e : *FC_selected_list)
             if (TNY_contacts_item* u = find_contacts_item_of_id(e->user_id)) {
@@ -600,6 +605,7 @@ void TFM_select_user::PL_clear_picker(bool shade) {
         if (auto* v = view_of(tree)) clear_treenode_in_treeview(v, false);
     reset_buddy_branches();
     FC_search_tree->Clear();
+    if (shade) show_shade_frame(false, this, clBtnShadow);
 }
 
 // ---- opening ---------------------------------------------------------------------------------

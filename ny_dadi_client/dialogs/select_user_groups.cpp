@@ -315,9 +315,13 @@ void TFM_select_user::TR_sel_user_buddyMouseMove(TOnTreeviewWidget* tree, int x,
                               user->user_id == QLatin1String("velmor_sys_birthday");
         if (contains(user->Fclose_rect, x, y))
             add_log(QStringLiteral("[TR_sel_user_searchMouseMove] Close"), 0);
+        // The device mark: an app-only user has a hand there only while its text exists.
+        const bool device =
+            config()->Env_use_disp_device_forward && contains(user->Fweb_con_rect, x, y) &&
+            (!user->connect_type_only_app() || !dictionary_text_or(21199, {}).isEmpty());
         hand = (!reserved && contains(user->Ficon_rect, x, y)) ||
                contains(user->Fclose_rect, x, y) ||
-               (user->user_id == own_user_id() && contains(user->Fstate_rect, x, y));
+               (user->user_id == own_user_id() && contains(user->Fstate_rect, x, y)) || device;
     } else if (node) {
         const auto* org = node->DataAs<TNY_contacts_group_item>();
         const TNY_contacts_node* group = TNY_buddy_treeview::node_group(node);

@@ -10,6 +10,7 @@
 #include "config/skin_paths.h"
 #include "controls/on_scroll_bar.h"
 #include "forms/scheme_form.h"
+#include "web/control_factories.h"
 #include "select_user_fixture.h"
 
 namespace {
@@ -165,6 +166,31 @@ TEST_F(SelectUserLook, OrganisationButtonPictureOpensTheViews) {
                    }),
               umk_cancel);
     set_org_tab_name2({});
+}
+
+// OK shades the picker while it starts the follow-up, and the shade goes with the picker.
+TEST_F(SelectUserLook, OkShadesTheWindowWhileItStartsTheChat) {
+    bool shaded = false;
+    QString started;
+    TNY_select_user_calls calls = select_user_calls();
+    calls.show_chat_form = [&](const TNY_select_users_list& l, bool) -> QWidget* {
+        TOnGradientPanel* shade = find_shade_frame(running_box<TFM_select_user>());
+        shaded = shade && !shade->isHidden();
+        started = ids_of(l);
+        return nullptr;
+    };
+    set_select_user_calls(calls);
+    EXPECT_EQ(open(usuk_chat,
+                   [&](TFM_select_user* f) {
+                       EXPECT_EQ(find_shade_frame(f), nullptr);
+                       click_row(f->TR_sel_user_buddy, "lee");
+                       f->BTN_ok1Click();
+                       EXPECT_EQ(find_shade_frame(f), nullptr);
+                   }),
+              umk_ok);
+    EXPECT_TRUE(shaded);
+    EXPECT_EQ(started, "lee");
+    expect_no_marks();
 }
 
 }  // namespace
