@@ -32,6 +32,7 @@ class QStackedWidget;
 class TNY_menu_entry;
 class TOnBitBtn;
 class TOnGradientPanel;
+class TOnHelpWindow;
 class TOnGraphicButton;
 class TOnSchemeForm;
 class TOnScrollBar;
@@ -198,6 +199,7 @@ public:
     // server request for a department), else the users directly below the selected rows.
     void PL_add_selected_user_list(bool add_group, bool add_all);
     TOnTreeNode* FC_selected_treenode = nullptr;  // the group whose load is pending
+    TOnHelpWindow* FC_busy_hint = nullptr;        // owned by the window
     TOnTreeNode* FC_hint_treenode = nullptr;      // the row under the mouse
 
     // ---- handlers

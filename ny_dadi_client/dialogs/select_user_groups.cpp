@@ -16,12 +16,14 @@
 #include "dialogs/dialog_common.h"
 #include "dialogs/msgbox.h"
 #include "dialogs/select_user.h"
+#include "forms/on_help_window.h"
 #include "model/buddy_treeview.h"
 #include "model/contacts_item.h"
 #include "model/contacts_node.h"
 #include "model/list_rows.h"
 #include "model/ps_requests.h"
 #include "model/ps_tree.h"
+#include "web/hint_windows.h"
 #include "model/user_names.h"
 #include "trees/buddy_tree.h"
 #include "trees/person_search.h"
@@ -246,7 +248,12 @@ bool TFM_select_user::read_group_users(int class_id, const QString& org_code,
 }
 
 void TFM_select_user::PL_add_selected_user_list(bool add_group, bool add_all) {
-    dialog_notice(this, dictionary_text(10000191), 1000, uni_info);
+    // The busy balloon with its frames while the users are gathered.
+    if (!FC_busy_hint) {
+        FC_busy_hint = new TOnHelpWindow(this);
+        FC_busy_hint->ImageFiles = hint_frame_files(QStringLiteral("loading_big_"), 18);
+    }
+    FC_busy_hint->DisplayAnimate(this, dictionary_text(10000191), 0);
     setCursor(Qt::BusyCursor);
     const bool org_card = PA_card_panel->currentWidget() == PA_card_org;
     TOnTreeviewWidget* tree = org_card ? TR_sel_org : TR_sel_user_buddy;
@@ -298,6 +305,7 @@ void TFM_select_user::PL_add_selected_user_list(bool add_group, bool add_all) {
         PL_refresh_selected_panel();
     }
     TR_sel_selected_users->show();
+    FC_busy_hint->HideHint(false);
     unsetCursor();
     repaint_sources();
 }

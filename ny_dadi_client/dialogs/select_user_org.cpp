@@ -27,6 +27,7 @@
 #include "model/list_rows.h"
 #include "model/ps_requests.h"
 #include "model/ps_tree.h"
+#include "rows/row_frame.h"
 
 namespace {
 
@@ -160,6 +161,7 @@ void TFM_select_user::PL_build_org_by_code(const QString& org_code) {
     if (FC_kind == usuk_add_group) FC_search = QStringLiteral("GROUP");
     PL_search_ps_org(6009, FC_org_tree.get(), nullptr, -1, org_code, org_code);
     mirror_org(nullptr, nullptr);
+    add_no_draw_treenode(TR_sel_org);
     if (TOnTreeNode* first = TR_sel_org->Items.GetFirstNode()) {
         TR_sel_org->SetExpanded(first, true);
         TR_sel_org->SetSelectedNode(first);
@@ -192,6 +194,7 @@ void TFM_select_user::PL_build_self_org() {
             0);
     PL_search_ps_org(6013, FC_org_tree.get(), add_top({}), -1, own_group_code(), org);
     mirror_org(nullptr, nullptr);
+    add_no_draw_treenode(TR_sel_org);
     if (TOnTreeNode* first = TR_sel_org->Items.GetFirstNode()) {
         TR_sel_org->SetExpanded(first, true);
         TR_sel_org->SetSelectedNode(first);
@@ -226,6 +229,7 @@ void TFM_select_user::PL_build_self_org_dynamic() {
         }
     }
     mirror_org(nullptr, nullptr);
+    add_no_draw_treenode(TR_sel_org);
     FC_read_org_server = false;
 }
 

@@ -109,7 +109,7 @@ TEST_F(SelectUserLook, EmptyTextsOfTheDepartmentAndAgileKinds) {
 
 // With more than one organisation view the organisation button shows its four-frame strip;
 // a click on the picture opens the views, the shown one checked, and choosing another builds
-// that organisation.
+// that organisation; each build ends with the spacer row.
 TEST_F(SelectUserLook, OrganisationButtonPictureOpensTheViews) {
     {
         std::lock_guard g(found_lock);
@@ -123,6 +123,8 @@ TEST_F(SelectUserLook, OrganisationButtonPictureOpensTheViews) {
     update_config([](TNY_dadi_config& c) {
         c.Env_use_org_tab = true;
         c.Env_use_contacts_tab = true;
+        c.Env_adjust_treeview_node = true;  // with pictures: a spacer row ends the tree
+        c.Env_view_use_pic = true;
         add_org_tab_list(c);
     });
     set_org_tab_opt(1, "Velmor");
@@ -137,6 +139,12 @@ TEST_F(SelectUserLook, OrganisationButtonPictureOpensTheViews) {
                        EXPECT_EQ(f->BTN_org->BitmapFrameCount(), 4);
                        EXPECT_EQ(f->BTN_org->PopupMenu.data(), f->PM_org_popup);
                        click_tab(f->BTN_org);
+                       auto last_top = [f] {
+                           TOnTreeNode* n = f->TR_sel_org->Items.GetFirstNode();
+                           while (n && n->getNextSibling()) n = n->getNextSibling();
+                           return n ? n->Text : QString();
+                       };
+                       EXPECT_EQ(last_top(), "NO_DRAW_TREENODE");
                        // The strip is hidden in every kind: shown here to reach the picture.
                        f->PA_kind->show();
                        f->PA_kind->raise();
@@ -162,10 +170,12 @@ TEST_F(SelectUserLook, OrganisationButtonPictureOpensTheViews) {
                        for (const TPsPeerRequest& r : ps.requests())
                            if (org_command(r.command) == 6009) orgs << r.org_code;
                        EXPECT_EQ(orgs.size(), 2);
+                       EXPECT_EQ(last_top(), "NO_DRAW_TREENODE");
                        f->BTN_cancelClick();
                    }),
               umk_cancel);
     set_org_tab_name2({});
+    update_config([](TNY_dadi_config& c) { c.Env_adjust_treeview_node = false; });
 }
 
 // OK shades the picker while it starts the follow-up, and the shade goes with the picker.
