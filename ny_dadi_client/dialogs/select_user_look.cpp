@@ -181,8 +181,10 @@ void TFM_select_user::PL_apply_scale(bool) {
         l->SetFont(f);
         l->SetCaption_font(f);
     }
+    // The panels' picture centred with their text below it.
     for (auto* p : findChildren<TOnGradientPanel*>()) {
-        p->SetBackgroundStyle(bsCenter);
+        p->SetBackgroundStyle(bsNoBitmap);
+        p->SetBitmaplayout(ipCenter);
         set_font(p->Font, 10, true);
     }
     for (TOnGraphicButton* b : tab_buttons()) {

@@ -102,6 +102,7 @@ TEST_F(SelectUserLook, EmptyTextsOfTheDepartmentAndAgileKinds) {
                        EXPECT_TRUE(f->TR_user_agile->isHidden());
                        EXPECT_FALSE(f->PA_agile_treeview->isHidden());
                        EXPECT_EQ(f->PA_agile_treeview->Caption(), dictionary_text(8000521));
+                       grab_png(f, "dialogs_select_user_agile_empty");
                        f->BTN_cancelClick();
                    }),
               umk_cancel);
