@@ -204,4 +204,33 @@ TEST_F(SelectUserLook, OkShadesTheWindowWhileItStartsTheChat) {
     expect_no_marks();
 }
 
+// The frame's only caption button closes the picker as Cancel does; Esc first closes an open
+// popup picker (its flag), then the picker.
+TEST_F(SelectUserLook, FrameCloseButtonAndEscWithAPopupOpen) {
+    EXPECT_EQ(open(usuk_chat,
+                   [](TFM_select_user* f) {
+                       ASSERT_EQ(f->Skin_form->BtnsCount(), 1);
+                       click_row(f->TR_sel_user_buddy, "park");
+                       const TRect b = f->Skin_form->Button(0).R;
+                       const QPoint at((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2);
+                       QTest::mousePress(f->Skin_form, Qt::LeftButton, {}, at);
+                       QTest::mouseRelease(f->Skin_form, Qt::LeftButton, {}, at);
+                   }),
+              umk_cancel);
+    expect_no_marks();
+    EXPECT_TRUE(chats.isEmpty());
+    bool stayed = false;
+    EXPECT_EQ(open(usuk_chat,
+                   [&](TFM_select_user* f) {
+                       picker_popup_flag() = true;
+                       QTest::keyClick(f, Qt::Key_Escape);
+                       QTest::qWait(20);
+                       stayed = f->isVisible() && f->DialogResult == umk_none;
+                       EXPECT_FALSE(picker_popup_flag());
+                       QTest::keyClick(f, Qt::Key_Escape);
+                   }),
+              umk_cancel);
+    EXPECT_TRUE(stayed);
+}
+
 }  // namespace
