@@ -23,10 +23,10 @@
 #include "model/list_rows.h"
 #include "model/ps_requests.h"
 #include "model/ps_tree.h"
-#include "web/hint_windows.h"
 #include "model/user_names.h"
 #include "trees/buddy_tree.h"
 #include "trees/person_search.h"
+#include "web/hint_windows.h"
 
 namespace {
 

@@ -40,9 +40,9 @@ QPointer<TOnTreeviewWidget>& registered_slot() {
     return tree;
 }
 
-constexpr TColor kCaptionColour = 5722185;    // red 73, green 80, blue 87
-constexpr TColor kTabTextColour = 12432813;   // red 173, green 181, blue 189
-constexpr int kOrgStripFrames = 4;            // "btn_org_more.png"
+constexpr TColor kCaptionColour = 5722185;   // red 73, green 80, blue 87
+constexpr TColor kTabTextColour = 12432813;  // red 173, green 181, blue 189
+constexpr int kOrgStripFrames = 4;           // "btn_org_more.png"
 
 // A skin picture on a button, or the caption when the skin has none.
 void button_picture(TOnBitBtn* b, const char* file, const QString& fallback, int size) {
@@ -78,7 +78,8 @@ void repaint_registered_select_tree() {
     if (!tree) return;
     tree->update();
     // The found people stand in the picker's result list.
-    if (auto* picker = qobject_cast<TFM_select_user*>(tree->window()); picker && picker->TR_userlist)
+    if (auto* picker = qobject_cast<TFM_select_user*>(tree->window());
+        picker && picker->TR_userlist)
         picker->TR_userlist->update();
 }
 
@@ -112,7 +113,7 @@ std::vector<TOnScrollBar*> TFM_select_user::tree_bars() const {
 }
 
 std::vector<TOnTreeviewWidget*> TFM_select_user::all_trees() const {
-    return {TR_sel_user_buddy, TR_sel_org,  TR_sel_user_search,
+    return {TR_sel_user_buddy, TR_sel_org,    TR_sel_user_search,
             TR_userlist,       TR_user_agile, TR_sel_selected_users};
 }
 
@@ -194,36 +195,11 @@ void TFM_select_user::PL_apply_scale(bool) {
 }
 
 void TFM_select_user::PL_apply_skin_form() {
-    const auto c = config();
     TOnSchemeForm* s = Skin_form;
     // Never sizeable (the form step says so too): the border is the setting's width.
     s->Sizeable = false;
-    s->SetBorderWidth(c->Env_tit_form_border_width);
-    s->LeftDistance = 0;
-    s->Formiconleft = 10;
-    s->OnlyPng = true;
-    s->Scheme.SetActiveCaptionFile(form_image(QStringLiteral("tit_chat_center.png")));
-    s->Scheme.SetInactiveCaptionFile(form_image(QStringLiteral("tit_chat_center.png")));
-    s->Scheme.SetTopGap(c->Env_tit_top_gap);
-    s->Scheme.SetUseTopButton(false);
-    s->BtnMenuWidth = c->Env_tit_skin_menu_width;
-    s->BtnMenuFrameSize = c->Env_tit_skin_menu_framesize;
-    s->ShowCaption = true;
-    s->Menuenable = false;
-    s->SetShowAlpha(false);
-    s->SetShowPushpin(false);
-    s->SetShowMini(false);
-    s->SetShowMaximize(false);
-    s->BorderIcons = biSystemMenu;
-    s->SetRoundValue(0);
-    s->SlidebarColor = clNone;
-    const TColor title = s->TitleColor();
-    s->BorderColor = c->Env_use_tit_color ? title : gfx_color_lighten(clBlack, 96);
-    s->Caption.Font.Color = gfx_contrast_color(title, clWindowText);
-    s->ApplyCaptionBtnFile(form_image(QStringLiteral("tit_chat_active.png")),
-                           form_image(QStringLiteral("tit_chat_inactive.png")), {}, {});
-    s->ApplySlidePosFile(form_image(QStringLiteral("btn_divider_bright.png")),
-                         form_image(QStringLiteral("btn_divider.png")));
+    apply_dialog_caption_frame(s);
+    s->BorderColor = config()->Env_use_tit_color ? s->TitleColor() : gfx_color_lighten(clBlack, 96);
     s->Caption.Text = windowTitle();
     s->SetSkinActive(true);
     s->show();

@@ -126,8 +126,8 @@ void TFM_select_user::build_sources() {
                        "SCR_sel_org_tree_vert");
     PA_card_search = card("PA_card_search", TR_sel_user_search, "TR_sel_user_search",
                           SCR_search_buddy_tree_vert, "SCR_search_buddy_tree_vert");
-    PA_card_userlist = card("PA_card_userlist", TR_userlist, "TR_userlist",
-                            SCR_userlist_tree_vert, "SCR_userlist_tree_vert");
+    PA_card_userlist = card("PA_card_userlist", TR_userlist, "TR_userlist", SCR_userlist_tree_vert,
+                            "SCR_userlist_tree_vert");
     PA_card_agile = card("PA_card_agile", TR_user_agile, "TR_user_agile", SCR_agile_tree_vert,
                          "SCR_agile_tree_vert");
     for (TOnTreeviewWidget* tree : {TR_sel_user_buddy, TR_userlist, TR_user_agile})

@@ -2,8 +2,6 @@
 // organisation requests, the NS peer, and the picker's calls recording what they were handed.
 #pragma once
 
-#include "dialogs/select_user.h"
-
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +21,7 @@
 #include "core/text_lookup.h"
 #include "dialogs/dialog_answerer.h"
 #include "dialogs/dialog_common.h"
+#include "dialogs/select_user.h"
 #include "dialogs_fixture.h"
 #include "main_context/main_context.h"
 #include "model/buddy_tree_upkeep.h"
@@ -35,7 +34,6 @@
 #include "ns/ns_commands.h"
 #include "ns/ns_fixture.h"
 #include "peers/ps_peer.h"
-
 
 struct Person {
     const char* id;

@@ -10,8 +10,8 @@
 #include "config/skin_paths.h"
 #include "controls/on_scroll_bar.h"
 #include "forms/scheme_form.h"
-#include "web/control_factories.h"
 #include "select_user_fixture.h"
+#include "web/control_factories.h"
 
 namespace {
 
@@ -31,59 +31,58 @@ protected:
 // box colours its panel while it has the focus; a server search registers the search tree
 // until the picker goes.
 TEST_F(SelectUserLook, SkinFrameColoursEmptyPanelsAndSearchFocus) {
-    EXPECT_EQ(open(usuk_mention,
-                   [&](TFM_select_user* f) {
-                       const auto c = config();
-                       ASSERT_TRUE(f->Skin_form->SkinActive());
-                       EXPECT_EQ(f->Skin_form->Caption.Text, dictionary_text(8000719));
-                       EXPECT_EQ(f->Skin_form->BorderWidth(), c->Env_tit_form_border_width);
-                       EXPECT_GT(f->Skin_form->CaptionHeight, 0);
-                       EXPECT_EQ(f->PA_form->y(),
-                                 f->Skin_form->CaptionHeight + f->Skin_form->BorderWidth());
-                       EXPECT_TRUE(f->PA_left->parentWidget() == f->PA_form);
-                       // Trees, their bars, the tab buttons.
-                       EXPECT_EQ(f->TR_sel_user_buddy->Color, c->get_treeview_color());
-                       EXPECT_EQ(f->TR_sel_user_buddy->font().pointSize(), c->Env_font_size + 1);
-                       EXPECT_EQ(f->treeview_sel_st_color,
-                                 gfx_color_darken(c->get_select_color(), 48));
-                       EXPECT_EQ(f->TR_sel_user_buddy->VScrollBar(), f->SCR_user_buddy_tree_vert);
-                       EXPECT_EQ(f->TR_sel_selected_users->VScrollBar(), f->SCR_selected_tree_vert);
-                       EXPECT_EQ(f->SCR_user_buddy_tree_vert->ThumbColor, c->Env_scrollbar_color);
-                       EXPECT_EQ(f->SCR_user_buddy_tree_vert->UseHideScoll, c->Env_use_scroll_hide);
-                       EXPECT_EQ(f->SCR_user_buddy_tree_vert->DefaultWidth,
-                                 c->get_scale_factor(10));
-                       EXPECT_EQ(f->BTN_buddy->cursor().shape(), Qt::PointingHandCursor);
-                       EXPECT_EQ(f->BTN_buddy->Font.Color, TColor(12432813));
-                       EXPECT_TRUE(f->BTN_buddy->down());
-                       EXPECT_FALSE(f->BTN_org->down());
-                       EXPECT_TRUE(f->BTN_srh->isHidden());
-                       EXPECT_FALSE(f->BTN_clear_users->BitmapFile().isEmpty());
-                       // Nothing picked: the right side's text, gone with the first pick.
-                       EXPECT_FALSE(f->PA_right->isHidden());
-                       EXPECT_EQ(f->PA_right->Caption(), dictionary_text(8000120));
-                       click_row(f->TR_sel_user_buddy, "kim");
-                       EXPECT_TRUE(f->PA_right->isHidden());
-                       EXPECT_FALSE(f->PA_selected_users->isHidden());
-                       // Focus in and out of the search box.
-                       f->FC_find_focus_color = TColor(0x00C0FFEE);
-                       f->ED_user_search->setFocus();
-                       f->TR_sel_user_buddy->setFocus();
-                       EXPECT_EQ(f->PA_buddy_find->Color(), f->FC_find_kill_color);
-                       f->ED_user_search->setFocus();
-                       EXPECT_EQ(f->PA_buddy_find->Color(), TColor(0x00C0FFEE));
-                       EXPECT_NE(f->PA_buddy_find->Color(), c->Env_skin_color);
-                       EXPECT_EQ(f->PA_buddy_find->Font.Color, c->Env_panel_font_color);
-                       grab_png(f, "dialogs_select_user_look");
-                       // The server search registers the search tree.
-                       EXPECT_EQ(registered_select_tree(), nullptr);
-                       click_tab(f->BTN_srh);
-                       type_enter(f, QStringLiteral("choi"));
-                       EXPECT_EQ(registered_select_tree(), f->TR_sel_user_search);
-                       EXPECT_TRUE(f->PA_search_buddy_treeview->Caption().isEmpty());
-                       repaint_registered_select_tree();
-                       f->BTN_cancelClick();
-                   }),
-              umk_cancel);
+    EXPECT_EQ(
+        open(usuk_mention,
+             [&](TFM_select_user* f) {
+                 const auto c = config();
+                 ASSERT_TRUE(f->Skin_form->SkinActive());
+                 EXPECT_EQ(f->Skin_form->Caption.Text, dictionary_text(8000719));
+                 EXPECT_EQ(f->Skin_form->BorderWidth(), c->Env_tit_form_border_width);
+                 EXPECT_GT(f->Skin_form->CaptionHeight, 0);
+                 EXPECT_EQ(f->PA_form->y(),
+                           f->Skin_form->CaptionHeight + f->Skin_form->BorderWidth());
+                 EXPECT_TRUE(f->PA_left->parentWidget() == f->PA_form);
+                 // Trees, their bars, the tab buttons.
+                 EXPECT_EQ(f->TR_sel_user_buddy->Color, c->get_treeview_color());
+                 EXPECT_EQ(f->TR_sel_user_buddy->font().pointSize(), c->Env_font_size + 1);
+                 EXPECT_EQ(f->treeview_sel_st_color, gfx_color_darken(c->get_select_color(), 48));
+                 EXPECT_EQ(f->TR_sel_user_buddy->VScrollBar(), f->SCR_user_buddy_tree_vert);
+                 EXPECT_EQ(f->TR_sel_selected_users->VScrollBar(), f->SCR_selected_tree_vert);
+                 EXPECT_EQ(f->SCR_user_buddy_tree_vert->ThumbColor, c->Env_scrollbar_color);
+                 EXPECT_EQ(f->SCR_user_buddy_tree_vert->UseHideScoll, c->Env_use_scroll_hide);
+                 EXPECT_EQ(f->SCR_user_buddy_tree_vert->DefaultWidth, c->get_scale_factor(10));
+                 EXPECT_EQ(f->BTN_buddy->cursor().shape(), Qt::PointingHandCursor);
+                 EXPECT_EQ(f->BTN_buddy->Font.Color, TColor(12432813));
+                 EXPECT_TRUE(f->BTN_buddy->down());
+                 EXPECT_FALSE(f->BTN_org->down());
+                 EXPECT_TRUE(f->BTN_srh->isHidden());
+                 EXPECT_FALSE(f->BTN_clear_users->BitmapFile().isEmpty());
+                 // Nothing picked: the right side's text, gone with the first pick.
+                 EXPECT_FALSE(f->PA_right->isHidden());
+                 EXPECT_EQ(f->PA_right->Caption(), dictionary_text(8000120));
+                 click_row(f->TR_sel_user_buddy, "kim");
+                 EXPECT_TRUE(f->PA_right->isHidden());
+                 EXPECT_FALSE(f->PA_selected_users->isHidden());
+                 // Focus in and out of the search box.
+                 f->FC_find_focus_color = TColor(0x00C0FFEE);
+                 f->ED_user_search->setFocus();
+                 f->TR_sel_user_buddy->setFocus();
+                 EXPECT_EQ(f->PA_buddy_find->Color(), f->FC_find_kill_color);
+                 f->ED_user_search->setFocus();
+                 EXPECT_EQ(f->PA_buddy_find->Color(), TColor(0x00C0FFEE));
+                 EXPECT_NE(f->PA_buddy_find->Color(), c->Env_skin_color);
+                 EXPECT_EQ(f->PA_buddy_find->Font.Color, c->Env_panel_font_color);
+                 grab_png(f, "dialogs_select_user_look");
+                 // The server search registers the search tree.
+                 EXPECT_EQ(registered_select_tree(), nullptr);
+                 click_tab(f->BTN_srh);
+                 type_enter(f, QStringLiteral("choi"));
+                 EXPECT_EQ(registered_select_tree(), f->TR_sel_user_search);
+                 EXPECT_TRUE(f->PA_search_buddy_treeview->Caption().isEmpty());
+                 repaint_registered_select_tree();
+                 f->BTN_cancelClick();
+             }),
+        umk_cancel);
     EXPECT_EQ(registered_select_tree(), nullptr);
     expect_no_marks();
 }
@@ -152,9 +151,9 @@ TEST_F(SelectUserLook, OrganisationButtonPictureOpensTheViews) {
                        f->BTN_org->repaint();
                        const TRect pic = f->BTN_org->image_rect();
                        ASSERT_FALSE(pic.is_empty());
-                       QTest::mousePress(f->BTN_org, Qt::LeftButton, {},
-                                         QPoint((pic.Left + pic.Right) / 2,
-                                                (pic.Top + pic.Bottom) / 2));
+                       QTest::mousePress(
+                           f->BTN_org, Qt::LeftButton, {},
+                           QPoint((pic.Left + pic.Right) / 2, (pic.Top + pic.Bottom) / 2));
                        ASSERT_TRUE(wait_until(1000, [f] { return f->PM_org_popup->isVisible(); }));
                        const QList<QAction*> views = f->PM_org_popup->actions();
                        ASSERT_EQ(views.size(), f->PM_org_tab->Count());

@@ -262,7 +262,6 @@ TEST_F(SelectUser, ChoosingOneBuddyGroup) {
     EXPECT_EQ(select_user_result.selected_group, "Team");
 }
 
-
 // The organisation tree of the department kind: the base level, a group's children once, and
 // a department picked once however often its add box is clicked; presence registration of the
 // tree's users is undone at the close.
