@@ -26,6 +26,7 @@
 #include "core/text_lookup.h"
 #include "dialogs/dialog_answerer.h"
 #include "dialogs/dialog_common.h"
+#include "forms/scheme_form.h"
 #include "model/buddy_tree_upkeep.h"
 #include "model/buddy_treeview.h"
 #include "model/contacts_item.h"
@@ -574,7 +575,10 @@ void TFM_select_user::keyPressEvent(QKeyEvent* event) {
 }
 
 bool TFM_select_user::CloseQuery() {
-    if (!showing_end || !working_end || working) return false;
+    if (!showing_end || !working_end || working) {
+        Skin_form->NoClose();  // the frame keeps the window
+        return false;
+    }
     if (DialogResult == umk_none) PL_clear_picker(true);
     return TNY_form::CloseQuery();
 }
