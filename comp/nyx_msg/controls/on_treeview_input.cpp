@@ -67,6 +67,7 @@ void TOnTreeviewWidget::mousePressEvent(QMouseEvent* e) {
             sel_rect_ = {p.x(), p.y(), p.x(), p.y()};
             start_node_ = old_node_ = Fhot_node;
             update();
+            if (OnMouseDown) OnMouseDown(this, e->button(), e->modifiers(), p.x(), p.y());
             return;
         }
     }
@@ -82,6 +83,7 @@ void TOnTreeviewWidget::mousePressEvent(QMouseEvent* e) {
         SetSelectedNode(Fhot_node);
         if (OnClick) OnClick(this);
     }
+    if (OnMouseDown) OnMouseDown(this, e->button(), e->modifiers(), p.x(), p.y());
 }
 
 void TOnTreeviewWidget::mouseDoubleClickEvent(QMouseEvent* e) {
@@ -155,12 +157,10 @@ void TOnTreeviewWidget::mouseMoveEvent(QMouseEvent* e) {
         }
     }
 
-    if (UseMouseSelect && band_) {
-        if (!(e->buttons() & Qt::LeftButton)) {
-            band_ = false;
-            update();
-            return;
-        }
+    if (UseMouseSelect && band_ && !(e->buttons() & Qt::LeftButton)) {
+        band_ = false;
+        update();
+    } else if (UseMouseSelect && band_) {
         band_moved_ = true;
         invalidate_band();
         sel_rect_ = {std::min(band_x_, p.x()), std::min(band_y_, p.y()), std::max(band_x_, p.x()),
@@ -168,6 +168,8 @@ void TOnTreeviewWidget::mouseMoveEvent(QMouseEvent* e) {
         invalidate_band();
         if (!start_node_) start_node_ = Fhot_node;
     }
+    // Last: the owner's handler may change the rows.
+    if (OnMouseMove) OnMouseMove(this, e->button(), e->modifiers(), p.x(), p.y());
 }
 
 void TOnTreeviewWidget::invalidate_band() {
@@ -186,6 +188,7 @@ void TOnTreeviewWidget::mouseReleaseEvent(QMouseEvent* e) {
     if (was_down && e->button() == Qt::LeftButton)
         Hidehint(QStringLiteral("FHintWindow.HideHint-WM_LBUTTONUP"));
     if (IsInAddButtonRect(p.x(), p.y())) return;
+    if (OnMouseUp) OnMouseUp(this, e->button(), e->modifiers(), p.x(), p.y());
     Fhot_node = GetNodeAt(p.x(), p.y());
     if (UseMouseSelect && band_ && e->button() == Qt::LeftButton) {
         end_node_ = Fhot_node ? Fhot_node : old_node_;
@@ -238,8 +241,14 @@ void TOnTreeviewWidget::move_selection(int rows) {
 void TOnTreeviewWidget::keyPressEvent(QKeyEvent* e) {
     if (FUseButton) return;  // the rows' own buttons take the keys
     CheckReadData();
+    int key = e->key();
+    if (OnKeyDown) OnKeyDown(this, key, e->modifiers());
+    if (key == 0) {
+        CheckScrollBars(true);
+        return;
+    }
     TOnTreeNode* node = Selected();
-    switch (e->key()) {
+    switch (key) {
         case Qt::Key_Up:
             move_selection(-1);
             break;

@@ -10,6 +10,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -20,6 +21,7 @@
 namespace {
 constexpr int kScrollLoopMs = 10000;
 constexpr int kGroupHintMs = 1000;
+constexpr int kAniFrameMs = 50;
 
 QString yes_no(bool b) {
     return b ? QStringLiteral("True") : QStringLiteral("False");
@@ -185,9 +187,8 @@ void TOnTreeviewWidget::SetItemHeight(TOnTreeNode* node, int units) {
 
 void TOnTreeviewWidget::SetExpanded(TOnTreeNode* node, bool expanded) {
     if (!node || node->Expanded() == expanded) return;
-    FExpanding = expanded;
     node->SetExpanded(expanded);
-    FExpanding = false;
+    if (node->Expanded() != expanded) return;  // refused by the owner
     if (!expanded && Selected() && IsChild(node, Selected())) SetSelectedNode(node);
     CheckScrollBars(false);
 }
@@ -417,11 +418,75 @@ void TOnTreeviewWidget::LoadAniImagefile(const QString& file, int count) {
                              QString::number(i) + QStringLiteral(".png");
         if (QFileInfo::exists(name)) AniImageFiles.append(name);
     }
+    ani_frame_ = 0;
+}
+
+void TOnTreeviewWidget::ShowAni() {
+    if (ani_show_ || AniImageFiles.isEmpty()) return;
+    ani_show_ = true;
+    if (!ani_timer_) {
+        ani_timer_ = new QTimer(this);
+        ani_timer_->setInterval(kAniFrameMs);
+        connect(ani_timer_, &QTimer::timeout, this, [this] { ani_tick(); });
+    }
+    ani_timer_->start();
+    // Shown at once: callers that let pending messages run see the first frame.
+    invalidate_ani_frame();
 }
 
 void TOnTreeviewWidget::StopAni() {
-    AniShow = false;
-    update();
+    if (ani_timer_) ani_timer_->stop();
+    if (!ani_show_) return;
+    ani_show_ = false;
+    invalidate_ani_frame();
+}
+
+void TOnTreeviewWidget::ani_tick() {
+    if (!ani_show_ || AniImageFiles.isEmpty()) {
+        ani_timer_->stop();
+        return;
+    }
+    ani_frame_ = (ani_frame_ + 1) % int(AniImageFiles.size());
+    invalidate_ani_frame();
+}
+
+TRect TOnTreeviewWidget::AniFrameRect() const {
+    if (ani_frame_ < 0 || ani_frame_ >= AniImageFiles.size()) return {};
+    const QImage frame = gfx_cached_picture(AniImageFiles[ani_frame_]);
+    if (frame.isNull()) return {};
+    const int left = (width() - frame.width()) / 2, top = (height() - frame.height()) / 2;
+    return {left, top, left + frame.width(), top + frame.height()};
+}
+
+// The rows under the old and the new frame repaint; the rest of the list stays.
+void TOnTreeviewWidget::invalidate_ani_frame() {
+    const TRect was = ani_rect_;
+    ani_rect_ = ani_show_ ? AniFrameRect() : TRect{};
+    for (const TRect& r : {was, ani_rect_})
+        if (!r.is_empty()) update(QRect(r.Left, r.Top, r.Width(), r.Height()));
+}
+
+void TOnTreeviewWidget::paint_ani_frame(TNY_canvas& canvas) const {
+    if (!ani_show_ || ani_frame_ < 0 || ani_frame_ >= AniImageFiles.size()) return;
+    const QImage frame = gfx_cached_picture(AniImageFiles[ani_frame_]);
+    if (frame.isNull()) return;
+    const TRect r = AniFrameRect();
+    canvas.Draw(r.Left, r.Top, frame);
+}
+
+// Every expansion change runs under the loading animation and the FExpanding flag; a
+// refused change sets neither.
+bool TOnTreeviewWidget::NodeExpanding(TOnTreeNode* node, bool expand) {
+    if (!TOnTreeview::NodeExpanding(node, expand)) return false;
+    if (!ani_show_) ShowAni();
+    FExpanding = true;
+    return true;
+}
+
+void TOnTreeviewWidget::NodeExpanded(TOnTreeNode* node, bool expanded) {
+    TOnTreeview::NodeExpanded(node, expanded);
+    FExpanding = false;
+    StopAni();
 }
 
 // ---- painting ------------------------------------------------------------------------------
@@ -457,6 +522,7 @@ void TOnTreeviewWidget::paintEvent(QPaintEvent* e) {
     paint_back_image(canvas);
     if (add_button_drawn_)
         canvas.Draw(add_button_rect_.Left, add_button_rect_.Top, add_button_picture_);
+    paint_ani_frame(canvas);
     if (band_) {
         // The band is an overlay of this pass: a translucent fill with an outline.
         TRect band = sel_rect_;

@@ -21,6 +21,7 @@
 #include "treenodes/tree_nodes.h"
 
 class QMenu;
+class QTimer;
 class TNY_canvas;
 class TOnHelpWindow;
 
@@ -109,12 +110,21 @@ public:
     // Rescales the hint window by scale / scale_d (both per cent).
     void ScaleHint(double scale_d, double scale);
 
-    // ---- loading animation: frames are collected, never drawn
+    // ---- loading animation: numbered PNG frames played over the rows, centred in the
+    // control, one frame per 50 ms tick while shown. Every expansion change runs with it
+    // shown and stops it at its end, also when an owner had started it.
     QStringList AniImageFiles;
-    bool AniShow = false;
+    // Collects file + "01".."09", "10".. + ".png" for 1..count, the files that exist only.
     void LoadAniImagefile(const QString& file, int count);
-    void ShowAni() {}
+    // Starts the animation; nothing when no frames were found or it already runs.
+    void ShowAni();
     void StopAni();
+    [[nodiscard]] bool AniShow() const { return ani_show_; }
+    [[nodiscard]] int AniFrameCount() const { return int(AniImageFiles.size()); }
+    // The frame painted while shown.
+    [[nodiscard]] int AniFrameIndex() const { return ani_frame_; }
+    // Where the current frame is painted (client coordinates; empty when there is none).
+    [[nodiscard]] TRect AniFrameRect() const;
 
     // ---- state the owners read
     bool UseMouseSelect = false;
@@ -147,10 +157,19 @@ public:
     std::function<void(TOnTreeviewWidget*)> OnDblClick;
     std::function<void(TOnTreeviewWidget*, const QString&)> OnDisplayData;
     std::function<void(TOnTreeviewWidget*, const QString&)> OnLog;
+    // The mouse in client coordinates: a press after the control chose the row (not on the add
+    // button), a move anywhere but over the add button, a release outside it.
+    using TMouseEvent = std::function<void(TOnTreeviewWidget*, Qt::MouseButton,
+                                           Qt::KeyboardModifiers, int x, int y)>;
+    TMouseEvent OnMouseDown, OnMouseMove, OnMouseUp;
+    // A key before the control handles it (not with FUseButton); setting key to 0 swallows it.
+    std::function<void(TOnTreeviewWidget*, int& key, Qt::KeyboardModifiers)> OnKeyDown;
 
 protected:
     void TreeChanged() override;
     void NodeForgotten(TOnTreeNode* node) override;
+    bool NodeExpanding(TOnTreeNode* node, bool expand) override;
+    void NodeExpanded(TOnTreeNode* node, bool expanded) override;
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
     void showEvent(QShowEvent*) override;
@@ -173,6 +192,9 @@ private:
     void paint_default_row(TNY_canvas& canvas, TOnTreeNode* node, const TRect& r,
                            unsigned state) const;
     void paint_back_image(TNY_canvas& canvas);
+    void paint_ani_frame(TNY_canvas& canvas) const;
+    void ani_tick();
+    void invalidate_ani_frame();
     void CheckReadData();
     void group_hint(TOnTreeNode* node);
     void selection_changed();
@@ -210,4 +232,8 @@ private:
     TOnTreeNode* start_node_ = nullptr;
     TOnTreeNode* end_node_ = nullptr;
     TOnTreeNode* old_node_ = nullptr;
+    QTimer* ani_timer_ = nullptr;
+    bool ani_show_ = false;
+    int ani_frame_ = 0;
+    TRect ani_rect_;  // the frame last invalidated, cleared by the next invalidation
 };

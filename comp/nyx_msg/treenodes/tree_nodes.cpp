@@ -65,10 +65,25 @@ void TOnTreeview::SetItemHeightPixels(int pixels) {
     NodeChanged(nullptr);
 }
 
+void TOnTreeNode::SetImageIndex(int image, int selected) {
+    if (image == ImageIndex && selected == SelectedIndex) return;
+    ImageIndex = image;
+    SelectedIndex = selected;
+    owner_->NodeChanged(this);
+}
+
+// A node without children changes silently: it has nothing to show or hide (the builders
+// mark groups open before they fill them).
 void TOnTreeNode::SetExpanded(bool expanded) {
     if (expanded == expanded_) return;
+    if (children_.empty()) {
+        expanded_ = expanded;
+        return;
+    }
+    if (!owner_->NodeExpanding(this, expanded)) return;
     expanded_ = expanded;
-    if (!children_.empty() && IsVisible()) owner_->TreeChanged();
+    if (IsVisible()) owner_->TreeChanged();
+    owner_->NodeExpanded(this, expanded);
 }
 
 bool TOnTreeNode::IsVisible() const {
@@ -283,6 +298,16 @@ void TOnTreeview::forget_subtree(TOnTreeNode* node, bool notify) {
         selected_ = nullptr;
         if (OnChange && !destroying_) OnChange(this, nullptr);
     }
+}
+
+bool TOnTreeview::NodeExpanding(TOnTreeNode* node, bool expand) {
+    bool allow = true;
+    if (const auto& event = expand ? OnExpanding : OnCollapsing) event(this, node, allow);
+    return allow;
+}
+
+void TOnTreeview::NodeExpanded(TOnTreeNode* node, bool expanded) {
+    if (const auto& event = expanded ? OnExpanded : OnCollapsed) event(this, node);
 }
 
 void TOnTreeview::BeginUpdate() {

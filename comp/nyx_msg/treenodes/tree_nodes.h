@@ -51,10 +51,14 @@ public:
 
     // Sets Text and has its row repainted (writing Text directly repaints nothing).
     void SetText(const QString& text);
+    // Sets ImageIndex and SelectedIndex and has the row repainted.
+    void SetImageIndex(int image, int selected);
     // Row height in standard row heights (at least 1); a change relays the tree out.
     [[nodiscard]] int Height() const { return height_; }
     void SetHeight(int units);
-    // Whether the children are shown; a change relays the tree out.
+    // Whether the children are shown; a change relays the tree out. On a node with children
+    // the tree's expanding (collapsing) event may refuse the change; the expanded (collapsed)
+    // event follows it.
     [[nodiscard]] bool Expanded() const { return expanded_; }
     void SetExpanded(bool expanded);
     // Whether every ancestor is expanded, so that the node has a row.
@@ -201,6 +205,12 @@ public:
     std::function<void(TOnTreeview*, TOnTreeNode*)> OnDeletion;
     // Fired when the selected node changes.
     std::function<void(TOnTreeview*, TOnTreeNode*)> OnChange;
+    // Fired around every expansion change of a node that has children (not by
+    // Items.ExpandAll, a bulk step of the builders): clearing allow keeps the node as it is.
+    using TTVExpandingEvent = std::function<void(TOnTreeview*, TOnTreeNode*, bool& allow)>;
+    using TTVExpandedEvent = std::function<void(TOnTreeview*, TOnTreeNode*)>;
+    TTVExpandingEvent OnExpanding, OnCollapsing;
+    TTVExpandedEvent OnExpanded, OnCollapsed;
 
     // ---- owner state: read and written by the owners, never interpreted by the tree ----
     QString FLastLineKey = QStringLiteral("9999999999999999");  // paging state
@@ -315,6 +325,10 @@ protected:
     }
     // The node is about to be freed: drop every reference to it.
     virtual void NodeForgotten(TOnTreeNode* node) { (void)node; }
+    // Around a node's expansion change: the base fires OnExpanding or OnCollapsing (false:
+    // refused) and OnExpanded or OnCollapsed. Overrides call the base.
+    virtual bool NodeExpanding(TOnTreeNode* node, bool expand);
+    virtual void NodeExpanded(TOnTreeNode* node, bool expanded);
 
 private:
     friend class TOnTreeNode;

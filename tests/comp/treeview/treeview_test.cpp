@@ -318,7 +318,7 @@ TEST_F(TreeFixture, DestroyedTreeLeavesItsBarHarmless) {
     EXPECT_EQ(bar->Position(), 50);
 }
 
-TEST_F(TreeFixture, LoadingAnimationCollectsFramesAndShowsNothing) {
+TEST_F(TreeFixture, LoadingAnimationCollectsFramesAndShowsThemUntilStopped) {
     QTemporaryDir dir;
     ASSERT_FALSE(save_test_png(dir.path(), QStringLiteral("busy01.png"), 8, Qt::red).isEmpty());
     ASSERT_FALSE(save_test_png(dir.path(), QStringLiteral("busy03.png"), 8, Qt::red).isEmpty());
@@ -327,5 +327,7 @@ TEST_F(TreeFixture, LoadingAnimationCollectsFramesAndShowsNothing) {
                                                 dir.filePath(QStringLiteral("busy03.png"))}));
     const QImage before = tree->grab().toImage();
     tree->ShowAni();
+    EXPECT_NE(tree->grab().toImage(), before);
+    tree->StopAni();
     EXPECT_EQ(tree->grab().toImage(), before);
 }
