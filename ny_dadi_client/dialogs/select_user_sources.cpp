@@ -134,6 +134,11 @@ void TFM_select_user::build_sources() {
         tree->OnAddButtonClick = [this](TOnTreeviewWidget*, int, int, int, int) {
             BTN_add_groupClick();
         };
+    // An opened group shows picture 1, a shut one picture 0.
+    for (TOnTreeviewWidget* tree : {TR_sel_user_buddy, TR_sel_org, TR_userlist, TR_user_agile}) {
+        tree->OnExpanded = [](TOnTreeview*, TOnTreeNode* row) { row->SetImageIndex(1, 1); };
+        tree->OnCollapsed = [](TOnTreeview*, TOnTreeNode* row) { row->SetImageIndex(0, 0); };
+    }
     auto empty = [](QWidget* parent, const char* name) {
         auto* p = new TOnGradientPanel(parent);
         p->setObjectName(QLatin1String(name));

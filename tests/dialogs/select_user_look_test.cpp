@@ -232,4 +232,26 @@ TEST_F(SelectUserLook, FrameCloseButtonAndEscWithAPopupOpen) {
     EXPECT_TRUE(stayed);
 }
 
+// Opening and shutting a group of the source trees switches its picture (1 open, 0 shut).
+TEST_F(SelectUserLook, OpenedAndShutGroupsSwitchTheirPicture) {
+    EXPECT_EQ(open(usuk_chat,
+                   [](TFM_select_user* f) {
+                       TOnTreeNode* team = nullptr;
+                       for (TOnTreeNode* n : f->TR_sel_user_buddy->Items.Nodes())
+                           if (const TNY_contacts_node* g = TNY_buddy_treeview::node_group(n);
+                               g && g->Fcode == "G1")
+                               team = n;
+                       ASSERT_NE(team, nullptr);
+                       f->TR_sel_user_buddy->SetExpanded(team, !team->Expanded());
+                       f->TR_sel_user_buddy->SetExpanded(team, true);
+                       EXPECT_EQ(team->ImageIndex, 1);
+                       EXPECT_EQ(team->SelectedIndex, 1);
+                       f->TR_sel_user_buddy->SetExpanded(team, false);
+                       EXPECT_EQ(team->ImageIndex, 0);
+                       EXPECT_EQ(team->SelectedIndex, 0);
+                       f->BTN_cancelClick();
+                   }),
+              umk_cancel);
+}
+
 }  // namespace
