@@ -233,7 +233,7 @@ void fill_picker_calls(TNY_select_user_calls& p) {
 void fill_picture_calls(const QPointer<TFM_main>& form) {
     TNY_presence_calls& v = picture_view().calls;
     v.refresh_current_treeview = [](const QString&) { repaint_buddy_list(); };
-    v.refresh_treeview = repaint_pickers;
+    v.refresh_treeview = repaint_registered_select_tree;
     v.change_user_picture = [form](const QString& id) {
         if (form) form->badges().PL_change_user_picture(id);
     };

@@ -15,6 +15,7 @@
 #include "forms/form_list.h"
 #include "forms/on_combo_edit.h"
 #include "forms/on_help_window.h"
+#include "forms/scheme_form.h"
 #include "main_context/main_context.h"
 
 namespace {
@@ -67,6 +68,34 @@ TNY_modal_kind run_dialog_loop(TNY_form* form, bool disable_all_windows) {
     dialog_form_list().add_dialog(form);
     form->showing_end = true;
     return form->ShowModalDelay(disable_all_windows, is_pc_suspended(), false, is_program_close());
+}
+
+void apply_dialog_caption_frame(TOnSchemeForm* s) {
+    const auto c = config();
+    s->SetBorderWidth(c->Env_tit_form_border_width);
+    s->LeftDistance = 0;
+    s->Formiconleft = 10;
+    s->OnlyPng = true;
+    s->Scheme.SetActiveCaptionFile(form_image(QStringLiteral("tit_chat_center.png")));
+    s->Scheme.SetInactiveCaptionFile(form_image(QStringLiteral("tit_chat_center.png")));
+    s->Scheme.SetTopGap(c->Env_tit_top_gap);
+    s->Scheme.SetUseTopButton(false);
+    s->BtnMenuWidth = c->Env_tit_skin_menu_width;
+    s->BtnMenuFrameSize = c->Env_tit_skin_menu_framesize;
+    s->ShowCaption = true;
+    s->Menuenable = false;
+    s->SetShowAlpha(false);
+    s->SetShowPushpin(false);
+    s->SetShowMini(false);
+    s->SetShowMaximize(false);
+    s->BorderIcons = biSystemMenu;
+    s->SetRoundValue(0);
+    s->SlidebarColor = clNone;
+    s->Caption.Font.Color = gfx_contrast_color(s->TitleColor(), clWindowText);
+    s->ApplyCaptionBtnFile(form_image(QStringLiteral("tit_chat_active.png")),
+                           form_image(QStringLiteral("tit_chat_inactive.png")), {}, {});
+    s->ApplySlidePosFile(form_image(QStringLiteral("btn_divider_bright.png")),
+                         form_image(QStringLiteral("btn_divider.png")));
 }
 
 void fill_dialog_background(QWidget* w, TColor colour) {

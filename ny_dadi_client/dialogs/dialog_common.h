@@ -57,6 +57,13 @@ void set_dialog_list(TOnComboEdit* list, const QStringList& items, const QString
 // The key of the chosen entry; empty when none is chosen.
 [[nodiscard]] QString dialog_list_key(const TOnComboEdit* list);
 
+class TOnSchemeForm;
+// The skinned frame of a dialog with the chat caption strip and the close button alone: the
+// settings' border width, caption strip, gap and menu sizes, no rounding, the caption in the
+// contrast colour of the title and the caption-button and divider pictures. The caller sets
+// the border colour, its sizing and activates the frame.
+void apply_dialog_caption_frame(TOnSchemeForm* frame);
+
 // A short notice at the window: the title (dictionary text 91739 unless another is given) over
 // the text, with the skin's error or information picture, hidden after ms.
 enum TNY_notice_icon { uni_error, uni_info };

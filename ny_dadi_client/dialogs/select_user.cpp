@@ -16,6 +16,8 @@
 #include "config/dadi_config.h"
 #include "config/names_search.h"
 #include "config/skin_paths.h"
+#include "controls/gradient_panel.h"
+#include "controls/graphic_button.h"
 #include "controls/on_bit_btn.h"
 #include "controls/on_section_label.h"
 #include "controls/on_treeview_widget.h"
@@ -24,6 +26,7 @@
 #include "core/text_lookup.h"
 #include "dialogs/dialog_answerer.h"
 #include "dialogs/dialog_common.h"
+#include "forms/scheme_form.h"
 #include "model/buddy_tree_upkeep.h"
 #include "model/buddy_treeview.h"
 #include "model/contacts_item.h"
@@ -34,6 +37,8 @@
 #include "model/ps_tree.h"
 #include "trees/person_search.h"
 #include "trees/tree_calls.h"
+#include "web/control_factories.h"
+#include "web/focus_window.h"
 
 TNY_fm_select_user_return_record select_user_result;
 
@@ -104,27 +109,30 @@ TFM_select_user::TFM_select_user(QWidget* owner) : TNY_form(owner) {
     FC_trees_context = std::make_unique<TNY_trees_context>();
     FC_trees_context->search_view = FC_search_tree.get();
     FC_person_search = std::make_unique<TNY_person_search>(*FC_trees_context);
+    PL_apply_charset();
     build_controls();
     build_sources();
     PA_org->hide();
     PA_org_tab->hide();
     make_org_popup_menu(*config(), true, *PM_org_tab,
                         [this](TNY_menu_entry* entry) { PL_select_org_menu(entry); });
-    if (const TNY_menu_entry* first = PM_org_tab->Items(0)) BTN_org->SetCaption(first->Caption);
     // The wait animation's frames "loading_och_big_01.png" to "..._18.png".
     if (const QString first = skin_image(QStringLiteral("loading_och_big_01.png"));
         !first.isEmpty())
         for (TOnTreeviewWidget* tree : wait_trees()) tree->LoadAniImagefile(first.chopped(6), 18);
     PL_load_image_file();
     PL_assign_dictionary();
-    fill_dialog_background(this, clWhite);
-    paint_dialog_button_plain(BTN_cancel, clWhite, clBlack);
+    PL_apply_scale(false);
+    PL_apply_skin_form();
+    PL_apply_form();
+    PL_apply_skin_color(config()->Env_skin_color);
 }
 
 TFM_select_user::~TFM_select_user() {
     closing_ = true;
     FC_clear_treeview = true;
     dialog_form_list().delete_dialog(this);
+    if (registered_select_tree() == TR_sel_user_search) set_registered_select_tree(nullptr);
     // The trees go before their bindings: unbind first so that no row object outlives a node.
     for (auto* tree : {TR_sel_user_buddy, TR_sel_org, TR_sel_user_search, TR_userlist,
                        TR_user_agile, TR_sel_selected_users})
@@ -135,6 +143,7 @@ TFM_select_user::~TFM_select_user() {
     FC_org_tree->Clear();
     org_group_rows().clear(FC_org_tree->Name);
     FC_selected_memory_users.clear();
+    show_dummy_form(false);  // the focus leaves the closed picker
 }
 
 TNY_buddy_treeview* TFM_select_user::view_of(const TOnTreeviewWidget* tree) const {
@@ -144,7 +153,7 @@ TNY_buddy_treeview* TFM_select_user::view_of(const TOnTreeviewWidget* tree) cons
 }
 
 void TFM_select_user::build_controls() {
-    auto button = [this](QWidget* parent, const char* name) {
+    auto button = [](QWidget* parent, const char* name) {
         auto* b = new TOnBitBtn(parent);
         b->setObjectName(QLatin1String(name));
         b->use_focus_rect = false;
@@ -152,12 +161,15 @@ void TFM_select_user::build_controls() {
         paint_dialog_button(b, true);
         return b;
     };
-    PA_left = new QWidget(this);
-    PA_selected = new QWidget(this);
-    PA_buttons = new QWidget(this);
-    LA_title = make_dialog_label(this, 10, true, config()->Env_panel_font_color);
+    build_skin_frame();
+    PA_left = new QWidget(PA_form);
+    PA_selected = new QWidget(PA_form);
+    PA_buttons = new QWidget(PA_form);
+    LA_title = make_dialog_label(PA_form, 10, true, config()->Env_panel_font_color);
     LA_title->hide();
 
+    PA_right = new TOnGradientPanel(PA_selected);
+    PA_right->setObjectName(QStringLiteral("PA_right"));
     PA_selected_users = new QWidget(PA_selected);
     LA_selected_users = make_dialog_label(PA_selected, 10, true, 5722185);
     BTN_clear_users = button(PA_selected, "BTN_clear_users");
@@ -167,6 +179,8 @@ void TFM_select_user::build_controls() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(TR_sel_selected_users);
     TR_sel_selected_users->setObjectName(QStringLiteral("TR_sel_selected_users"));
+    SCR_selected_tree_vert =
+        make_tree_bar(PA_selected_users, TR_sel_selected_users, "SCR_selected_tree_vert");
     hook_tree(TR_sel_selected_users, true);
     PA_selected_users->hide();
 
@@ -183,43 +197,6 @@ void TFM_select_user::build_controls() {
 
 std::vector<TOnTreeviewWidget*> TFM_select_user::wait_trees() const {
     return {TR_sel_org, TR_sel_user_buddy, TR_sel_user_search};
-}
-
-void TFM_select_user::PL_assign_dictionary() {
-    setWindowTitle(dictionary_text(500187));
-    ED_user_search->setPlaceholderText(dictionary_text(91752));
-    const std::pair<TOnBitBtn*, int> tabs[] = {{BTN_chat_list, 25241},
-                                               {BTN_buddy, 21202},
-                                               {BTN_srh, 91751},
-                                               {BTN_my_dept, 90973},
-                                               {BTN_org, 90927}};
-    for (const auto& [button, text] : tabs) button->SetCaption(dictionary_text(text));
-    if (const TNY_menu_entry* first = PM_org_tab ? PM_org_tab->Items(0) : nullptr)
-        BTN_org->SetCaption(first->Caption);
-    TR_sel_user_buddy->AddButtonHint = dictionary_text(500194);
-    LA_search_back->SetCaption(dictionary_text(500185));
-    PA_buddy_empty->SetCaption(dictionary_text(8000131));
-    PL_refresh_selected_panel();
-}
-
-// A skin picture on a button, or the caption when the skin has none.
-static void button_picture(TOnBitBtn* b, const char* file, const QString& fallback, int size) {
-    const QString path = skin_image(QLatin1String(file));
-    b->resize(size, size);
-    if (!path.isEmpty()) {
-        b->SetBitmapFile(path);
-        b->SetCaption({});
-        paint_dialog_button_plain(b, clWhite, clBlack);
-    } else {
-        paint_dialog_button_plain(b, clWhite, clBlack);
-        set_button_caption(b, fallback);
-    }
-}
-
-void TFM_select_user::PL_load_image_file() {
-    button_picture(BTN_clear_users, "btn_clear_users.png", dictionary_text(500184), 20);
-    button_picture(BTN_add_group, "btn_add_group.png", QStringLiteral("+"), 18);
-    button_picture(BTN_reset, "refresh_search.png", QStringLiteral("x"), 20);
 }
 
 void TFM_select_user::set_group_caption(const QString& v) {
@@ -245,53 +222,6 @@ void TFM_select_user::set_caption_cancel(const QString& v) {
     Fcaption_cancel = v;
     set_button_caption(BTN_cancel, v);
     BTN_cancel->setVisible(!v.isEmpty());
-    PL_place_controls();
-}
-
-// Left: search bar over the cards (or the title and the groups of kind 10); right: the picked
-// list with its caption and Clear; below: the buttons, right-aligned.
-void TFM_select_user::PL_place_controls() {
-    if (!PA_buttons) return;
-    const int m = 10, bar = 50, w = width(), h = height();
-    PA_buttons->setGeometry(0, h - bar, w, bar);
-    int x = w - 14;
-    for (TOnBitBtn* b : {BTN_ok1, BTN_cancel})
-        if (!b->isHidden()) {
-            x -= b->width();
-            b->move(x, (bar - b->height()) / 2);
-            x -= 12;
-        }
-    BTN_add_group->move(m, (bar - BTN_add_group->height()) / 2);
-    const int top = LA_title->isHidden() ? m : m + 30;
-    if (!LA_title->isHidden()) LA_title->setGeometry(m, m, w - 2 * m, 24);
-    const bool full_selected = FC_kind == usuk_person_select_buddy;
-    // The picked list keeps its stored width, at least 200 and at most half the window.
-    const int half = (w - 3 * m) / 2;
-    const int sel_w = std::max(std::min(FC_selected_width > 0 ? FC_selected_width : half, half),
-                               std::min(200, half));
-    const int left_w = full_selected ? half : w - 3 * m - sel_w;
-    const int body_h = std::max(h - bar - top, 40);
-    PA_left->setGeometry(m, top, left_w, body_h);
-    PA_selected->setGeometry(2 * m + left_w, top, w - 3 * m - left_w, body_h);
-    const int sw = PA_selected->width();
-    LA_selected_users->setGeometry(5, 0, sw - BTN_clear_users->width() - 22, 28);
-    BTN_clear_users->move(sw - 12 - BTN_clear_users->width(), (28 - BTN_clear_users->height()) / 2);
-    PA_selected_users->setGeometry(0, 32, sw, body_h - 32);
-    const int lw = PA_left->width(), lh = PA_left->height();
-    const int find_h = PA_buddy_find->isHidden() ? 0 : 34;
-    const int tab_h = PA_org_tab->isHidden() ? 0 : 34;
-    PA_buddy_find->setGeometry(0, 0, lw, 30);
-    PA_org_tab->setGeometry(0, find_h, lw, 34);
-    PL_reposition_org_tab();
-    BTN_reset->move(lw - 4 - BTN_reset->width(), (30 - BTN_reset->height()) / 2);
-    ED_user_search->setGeometry(5, 3, BTN_reset->x() - 10 - 5, 24);
-    PA_card_panel->setGeometry(0, find_h + tab_h, lw, lh - find_h - tab_h);
-    for (TOnSectionLabel* l : {PA_buddy_empty, PA_user_empty, LA_search_back})
-        l->setGeometry(0, 0, lw, 60);
-}
-
-void TFM_select_user::resizeEvent(QResizeEvent* event) {
-    TNY_form::resizeEvent(event);
     PL_place_controls();
 }
 
@@ -332,61 +262,13 @@ void TFM_select_user::PL_set_kind_form() {
             break;
     }
     if (FC_kind == usuk_chat_forward) BTN_chat_list->show();
+    PA_right->SetCaption(dictionary_text(FC_kind == usuk_add_group ? 10000057 : 8000120));
     if (caption) setWindowTitle(dictionary_text(caption));
     const bool groups = FC_kind == usuk_select_buddy || FC_kind == usuk_person_select_buddy;
     TR_sel_user_buddy->MultiSelect = FC_kind == usuk_person_select_buddy;
     BTN_add_group->setVisible(groups);
     PL_refresh_selected_panel();
     PL_place_controls();
-}
-
-void TFM_select_user::PL_load_form() {
-    TNY_form::PL_load_form();
-    const bool pics = config()->Env_view_use_pic;
-    PA_selected_users->setObjectName(QStringLiteral("PA_selected_users"));
-    PA_selected_users->resize(pics ? 300 : 500, PA_selected_users->height());
-    PL_load_panel_width(PA_selected_users, pics ? 300 : 500);
-    FC_selected_width = PA_selected_users->width();
-    resize(pics ? 610 : 1010, height());
-    PL_place_controls();
-}
-
-void TFM_select_user::PL_save_form() {
-    TNY_form::PL_save_form();
-    if (FC_selected_width > 0) {
-        PA_selected_users->resize(FC_selected_width, PA_selected_users->height());
-        PL_save_panel(PA_selected_users, true, false);
-    }
-}
-
-// In the work area of the owner's monitor: without pictures centred on the owner; with them
-// beside it (right, else left, at its top), left alone when the owner fills the area or
-// neither side has room.
-void TFM_select_user::place_beside_owner() {
-    QWidget* owner = parent_form ? parent_form->window() : nullptr;
-    QScreen* screen = owner && owner->screen() ? owner->screen() : this->screen();
-    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
-    if (!owner) {
-        move(area.center() - rect().center());
-        return;
-    }
-    const QRect o = owner->frameGeometry();
-    QPoint at;
-    if (!config()->Env_view_use_pic) {
-        at = o.center() - rect().center();
-    } else {
-        if (std::abs(o.width() - area.width()) <= 20 && std::abs(o.height() - area.height()) <= 20)
-            return;
-        if (o.right() + 10 + width() <= area.right())
-            at = {o.right() + 11, o.top()};
-        else if (o.left() - 10 - width() >= area.left())
-            at = {o.left() - 10 - width(), o.top()};
-        else
-            return;
-    }
-    at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - width())));
-    at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - height())));
-    move(at);
 }
 
 void TFM_select_user::showEvent(QShowEvent* event) {
@@ -403,7 +285,7 @@ void TFM_select_user::showEvent(QShowEvent* event) {
 }
 
 void TFM_select_user::first_tab() {
-    TOnBitBtn* tab = nullptr;
+    TOnGraphicButton* tab = nullptr;
     switch (FC_kind) {
         case usuk_add_user:
             tab = BTN_srh;
@@ -555,6 +437,7 @@ void TFM_select_user::PL_refresh_selected_panel() {
     LA_selected_users->SetCaption(dictionary_text(FC_kind == usuk_add_group ? 10000059 : 500183));
     const bool rows = TR_sel_selected_users->Items.Count() > 0;
     PA_selected_users->setVisible(rows);
+    PA_right->setVisible(!rows);
     BTN_clear_users->setEnabled(rows);
 }
 
@@ -608,6 +491,7 @@ void TFM_select_user::BTN_ok1Click() {
             return;
         }
     }
+    show_shade_frame(true, this, clBtnShadow);
     TNY_select_users_list temporary;
     TNY_select_users_list* list = FC_selected_list ? FC_selected_list : &temporary;
     const bool skip = FC_kind == usuk_chat_invite || FC_kind == usuk_mention;
@@ -666,6 +550,7 @@ void TFM_select_user::BTN_ok1Click() {
     }
     free_ny_select_users(&temporary);
     PL_clear_picker(false);
+    show_shade_frame(false, this, clBtnShadow);
     DialogResult = umk_ok;
 }
 
@@ -690,14 +575,17 @@ void TFM_select_user::keyPressEvent(QKeyEvent* event) {
 }
 
 bool TFM_select_user::CloseQuery() {
-    if (!showing_end || !working_end || working) return false;
+    if (!showing_end || !working_end || working) {
+        Skin_form->NoClose();  // the frame keeps the window
+        return false;
+    }
     if (DialogResult == umk_none) PL_clear_picker(true);
     return TNY_form::CloseQuery();
 }
 
 void TFM_select_user::PL_clear_picker(bool shade) {
-    (void)shade;  // the shade is the modal loop's disabled owner here
     FC_clear_treeview = true;
+    if (shade) show_shade_frame(true, this, clBtnShadow);
     if (FC_selected_list && FC_no_delete)
         for (TNY_select_users* e : *FC_selected_list)
             if (TNY_contacts_item* u = find_contacts_item_of_id(e->user_id)) {
@@ -721,6 +609,7 @@ void TFM_select_user::PL_clear_picker(bool shade) {
         if (auto* v = view_of(tree)) clear_treenode_in_treeview(v, false);
     reset_buddy_branches();
     FC_search_tree->Clear();
+    if (shade) show_shade_frame(false, this, clBtnShadow);
 }
 
 // ---- opening ---------------------------------------------------------------------------------

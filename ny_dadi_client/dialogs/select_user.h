@@ -27,9 +27,15 @@
 
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QStackedWidget;
 class TNY_menu_entry;
 class TOnBitBtn;
+class TOnGradientPanel;
+class TOnHelpWindow;
+class TOnGraphicButton;
+class TOnSchemeForm;
+class TOnScrollBar;
 class TOnSectionLabel;
 class TOnTreeNode;
 class TOnTreeviewWidget;
@@ -98,6 +104,12 @@ struct TNY_select_user_calls {
 void set_select_user_calls(const TNY_select_user_calls& calls);
 [[nodiscard]] const TNY_select_user_calls& select_user_calls();
 
+// The tree of the picker whose server search ran last; the arriving pictures of found users
+// repaint it (with the result list it stands for). Null when no open picker searched.
+[[nodiscard]] TOnTreeviewWidget* registered_select_tree();
+void set_registered_select_tree(TOnTreeviewWidget* tree);
+void repaint_registered_select_tree();
+
 class TFM_select_user : public TNY_form {
     Q_OBJECT
 
@@ -127,7 +139,7 @@ public:
     QString Fcaption_ok1, Fcaption_ok2, Fcaption_cancel;
     bool FC_first = true;
     bool FC_clear_treeview = false;
-    TOnBitBtn* FC_select_tab = nullptr;
+    TOnGraphicButton* FC_select_tab = nullptr;
     QString FC_self_user_find_txt, FC_self_search_find_txt;
     // The windows OK opened, focused after the picker has closed.
     QPointer<QWidget> FC_chat_window, FC_msg_window;
@@ -187,10 +199,11 @@ public:
     // server request for a department), else the users directly below the selected rows.
     void PL_add_selected_user_list(bool add_group, bool add_all);
     TOnTreeNode* FC_selected_treenode = nullptr;  // the group whose load is pending
+    TOnHelpWindow* FC_busy_hint = nullptr;        // owned by the window
     TOnTreeNode* FC_hint_treenode = nullptr;      // the row under the mouse
 
     // ---- handlers
-    void BTN_chat_listClick(TOnBitBtn* sender);
+    void BTN_chat_listClick(TOnGraphicButton* sender);
     void ED_user_searchEnter();
     void ED_user_searchChange();
     void BTN_resetClick();
@@ -202,17 +215,31 @@ public:
 
     void PL_assign_dictionary() override;
     void PL_load_image_file() override;
+    // The look steps, run in this order at creation and again when the look changes.
+    void PL_apply_scale(bool apply_to_main) override;
+    void PL_apply_skin_form() override;
+    void PL_apply_form() override;
+    void PL_apply_skin_color(TColor colour) override;
+    void PL_apply_charset();
+    // BTN_org's picture menu: one radio entry per organisation view, the shown one checked.
+    void PL_fill_org_popup();
+    void PL_check_org_popup();
     void PL_load_form() override;
     // The geometry, and the picked list's width as a panel value.
     void PL_save_form() override;
     bool CloseQuery() override;
 
     // ---- controls
+    TOnSchemeForm* Skin_form = nullptr;
+    QWidget* PA_form = nullptr;  // the body below the skin frame's caption
     QWidget* PA_left = nullptr;
     QWidget* PA_kind = nullptr;
-    TOnBitBtn *BTN_org = nullptr, *BTN_buddy = nullptr, *BTN_chat_list = nullptr,
-              *BTN_srh = nullptr, *BTN_my_dept = nullptr, *BTN_agile = nullptr;
-    QWidget* PA_buddy_find = nullptr;
+    TOnGraphicButton *BTN_org = nullptr, *BTN_buddy = nullptr, *BTN_chat_list = nullptr,
+                     *BTN_srh = nullptr, *BTN_my_dept = nullptr, *BTN_agile = nullptr;
+    QMenu* PM_org_popup = nullptr;  // owned by the window
+    TOnGradientPanel* PA_buddy_find = nullptr;
+    // The search box's panel colours while it has the focus and while it has not.
+    TColor FC_find_focus_color = clWindow, FC_find_kill_color = clWindow;
     QLineEdit* ED_user_search = nullptr;
     TOnBitBtn* BTN_reset = nullptr;
     QStackedWidget* PA_card_panel = nullptr;
@@ -221,10 +248,17 @@ public:
     TOnTreeviewWidget *TR_sel_user_buddy = nullptr, *TR_sel_org = nullptr,
                       *TR_sel_user_search = nullptr, *TR_userlist = nullptr,
                       *TR_user_agile = nullptr, *TR_sel_selected_users = nullptr;
-    TOnSectionLabel *PA_buddy_empty = nullptr, *PA_user_empty = nullptr, *LA_search_back = nullptr;
+    // Each tree's own vertical bar (the picked list's too).
+    TOnScrollBar *SCR_user_buddy_tree_vert = nullptr, *SCR_sel_org_tree_vert = nullptr,
+                 *SCR_search_buddy_tree_vert = nullptr, *SCR_userlist_tree_vert = nullptr,
+                 *SCR_agile_tree_vert = nullptr, *SCR_selected_tree_vert = nullptr;
+    // Panels over a card with nothing to show: a centred picture and a text.
+    TOnGradientPanel *PA_buddy_empty = nullptr, *PA_user_empty = nullptr,
+                     *PA_search_buddy_treeview = nullptr, *PA_agile_treeview = nullptr;
     QWidget* PA_org = nullptr;
     QWidget* PA_org_tab = nullptr;
     QWidget* PA_selected = nullptr;
+    TOnGradientPanel* PA_right = nullptr;  // behind the picked list while it is empty
     QWidget* PA_selected_users = nullptr;
     TOnSectionLabel* LA_selected_users = nullptr;
     TOnSectionLabel* LA_title = nullptr;
@@ -242,10 +276,19 @@ protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void build_controls();
+    void build_skin_frame();
+    [[nodiscard]] std::vector<TOnGraphicButton*> tab_buttons() const;
+    [[nodiscard]] std::vector<TOnTreeviewWidget*> all_trees() const;
+    [[nodiscard]] std::vector<TOnScrollBar*> tree_bars() const;
+    void place_tab_buttons();
+    // A vertical bar for the tree, at the right edge of its card (placed with the cards).
+    TOnScrollBar* make_tree_bar(QWidget* card, TOnTreeviewWidget* tree, const char* name);
+    void PL_find_focus(bool focused);
     void PL_reset_org();
     void unregister_org_users();
     // Rows of the control for the data nodes below parent that have none yet (the
@@ -288,6 +331,7 @@ private:
     std::unique_ptr<TNY_trees_context> FC_trees_context;
     std::unique_ptr<TNY_person_search> FC_person_search;
     bool closing_ = false;
+    bool placing_ = false;  // the layout guard
 };
 
 // Opens the picker (arguments in the callers' order; room_item is not used). nil owner:

@@ -16,6 +16,7 @@
 #include "dialogs/dialog_common.h"
 #include "dialogs/msgbox.h"
 #include "dialogs/select_user.h"
+#include "forms/on_help_window.h"
 #include "model/buddy_treeview.h"
 #include "model/contacts_item.h"
 #include "model/contacts_node.h"
@@ -25,6 +26,7 @@
 #include "model/user_names.h"
 #include "trees/buddy_tree.h"
 #include "trees/person_search.h"
+#include "web/hint_windows.h"
 
 namespace {
 
@@ -246,7 +248,12 @@ bool TFM_select_user::read_group_users(int class_id, const QString& org_code,
 }
 
 void TFM_select_user::PL_add_selected_user_list(bool add_group, bool add_all) {
-    dialog_notice(this, dictionary_text(10000191), 1000, uni_info);
+    // The busy balloon with its frames while the users are gathered.
+    if (!FC_busy_hint) {
+        FC_busy_hint = new TOnHelpWindow(this);
+        FC_busy_hint->ImageFiles = hint_frame_files(QStringLiteral("loading_big_"), 18);
+    }
+    FC_busy_hint->DisplayAnimate(this, dictionary_text(10000191), 0);
     setCursor(Qt::BusyCursor);
     const bool org_card = PA_card_panel->currentWidget() == PA_card_org;
     TOnTreeviewWidget* tree = org_card ? TR_sel_org : TR_sel_user_buddy;
@@ -298,6 +305,7 @@ void TFM_select_user::PL_add_selected_user_list(bool add_group, bool add_all) {
         PL_refresh_selected_panel();
     }
     TR_sel_selected_users->show();
+    FC_busy_hint->HideHint(false);
     unsetCursor();
     repaint_sources();
 }
@@ -315,9 +323,13 @@ void TFM_select_user::TR_sel_user_buddyMouseMove(TOnTreeviewWidget* tree, int x,
                               user->user_id == QLatin1String("velmor_sys_birthday");
         if (contains(user->Fclose_rect, x, y))
             add_log(QStringLiteral("[TR_sel_user_searchMouseMove] Close"), 0);
+        // The device mark: an app-only user has a hand there only while its text exists.
+        const bool device =
+            config()->Env_use_disp_device_forward && contains(user->Fweb_con_rect, x, y) &&
+            (!user->connect_type_only_app() || !dictionary_text_or(21199, {}).isEmpty());
         hand = (!reserved && contains(user->Ficon_rect, x, y)) ||
                contains(user->Fclose_rect, x, y) ||
-               (user->user_id == own_user_id() && contains(user->Fstate_rect, x, y));
+               (user->user_id == own_user_id() && contains(user->Fstate_rect, x, y)) || device;
     } else if (node) {
         const auto* org = node->DataAs<TNY_contacts_group_item>();
         const TNY_contacts_node* group = TNY_buddy_treeview::node_group(node);

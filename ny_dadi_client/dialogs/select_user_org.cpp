@@ -11,6 +11,7 @@
 #include "config/dadi_config.h"
 #include "config/dadi_rules_globals.h"
 #include "config/names_search.h"
+#include "controls/graphic_button.h"
 #include "controls/on_bit_btn.h"
 #include "controls/on_treeview_widget.h"
 #include "core/common_helpers_text.h"
@@ -26,6 +27,7 @@
 #include "model/list_rows.h"
 #include "model/ps_requests.h"
 #include "model/ps_tree.h"
+#include "rows/row_frame.h"
 
 namespace {
 
@@ -125,6 +127,8 @@ void TFM_select_user::PL_select_org_menu(TNY_menu_entry* entry) {
     if (entry == FC_selected_org_menu_item) return;
     FC_selected_org_menu_item = entry;
     BTN_org->SetCaption(entry->Caption);
+    PL_check_org_popup();
+    place_tab_buttons();
     const auto c = config();
     const int tag = org_menu_tag(entry);
     int index = c->Env_use_contacts_tab ? tag - 1 : tag;
@@ -157,6 +161,7 @@ void TFM_select_user::PL_build_org_by_code(const QString& org_code) {
     if (FC_kind == usuk_add_group) FC_search = QStringLiteral("GROUP");
     PL_search_ps_org(6009, FC_org_tree.get(), nullptr, -1, org_code, org_code);
     mirror_org(nullptr, nullptr);
+    add_no_draw_treenode(TR_sel_org);
     if (TOnTreeNode* first = TR_sel_org->Items.GetFirstNode()) {
         TR_sel_org->SetExpanded(first, true);
         TR_sel_org->SetSelectedNode(first);
@@ -189,6 +194,7 @@ void TFM_select_user::PL_build_self_org() {
             0);
     PL_search_ps_org(6013, FC_org_tree.get(), add_top({}), -1, own_group_code(), org);
     mirror_org(nullptr, nullptr);
+    add_no_draw_treenode(TR_sel_org);
     if (TOnTreeNode* first = TR_sel_org->Items.GetFirstNode()) {
         TR_sel_org->SetExpanded(first, true);
         TR_sel_org->SetSelectedNode(first);
@@ -223,6 +229,7 @@ void TFM_select_user::PL_build_self_org_dynamic() {
         }
     }
     mirror_org(nullptr, nullptr);
+    add_no_draw_treenode(TR_sel_org);
     FC_read_org_server = false;
 }
 

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QStackedWidget>
 #include <QTimer>
@@ -14,7 +15,10 @@
 #include "config/alert_groups.h"
 #include "config/dadi_config.h"
 #include "config/names_search.h"
+#include "controls/gradient_panel.h"
+#include "controls/graphic_button.h"
 #include "controls/on_bit_btn.h"
+#include "controls/on_scroll_bar.h"
 #include "controls/on_section_label.h"
 #include "controls/on_treeview_widget.h"
 #include "core/common_helpers_text.h"
@@ -68,9 +72,11 @@ void TFM_select_user::build_sources() {
     PA_kind = new QWidget(PA_left);
     PA_kind->hide();  // every kind: the program clicks one tab once
     auto tab = [this](const char* name) {
-        auto* b = new TOnBitBtn(PA_kind);
+        auto* b = new TOnGraphicButton(PA_kind);
         b->setObjectName(QLatin1String(name));
-        b->OnClick = [this](TOnBitBtn* sender) { BTN_chat_listClick(sender); };
+        b->OnClick = [this](QObject* sender) {
+            BTN_chat_listClick(static_cast<TOnGraphicButton*>(sender));
+        };
         return b;
     };
     BTN_org = tab("BTN_org");
@@ -78,25 +84,29 @@ void TFM_select_user::build_sources() {
     BTN_chat_list = tab("BTN_chat_list");
     BTN_chat_list->hide();
     BTN_srh = tab("BTN_srh");
+    BTN_srh->hide();
     BTN_my_dept = tab("BTN_my_dept");
     BTN_agile = tab("BTN_agile");
+    PM_org_popup = new QMenu(this);
+    PM_org_popup->setObjectName(QStringLiteral("PM_org_popup"));
 
-    PA_buddy_find = new QWidget(PA_left);
+    PA_buddy_find = new TOnGradientPanel(PA_left);
     PA_buddy_find->setObjectName(QStringLiteral("PA_buddy_find"));
     ED_user_search = new QLineEdit(PA_buddy_find);
     ED_user_search->setObjectName(QStringLiteral("ED_user_search"));
     ED_user_search->setFrame(false);
+    ED_user_search->installEventFilter(this);
     BTN_reset = new TOnBitBtn(PA_buddy_find);
     BTN_reset->setObjectName(QStringLiteral("BTN_reset"));
     BTN_reset->OnClick = [this](TOnBitBtn*) { BTN_resetClick(); };
     BTN_reset->hide();
-    fill_dialog_background(PA_buddy_find, 0xF4F4F4);
     connect(ED_user_search, &QLineEdit::returnPressed, this, [this] { ED_user_searchEnter(); });
     connect(ED_user_search, &QLineEdit::textChanged, this,
             [this] { QTimer::singleShot(0, this, [this] { ED_user_searchChange(); }); });
 
     PA_card_panel = new QStackedWidget(PA_left);
-    auto card = [this](const char* name, TOnTreeviewWidget*& tree, const char* tree_name) {
+    auto card = [this](const char* name, TOnTreeviewWidget*& tree, const char* tree_name,
+                       TOnScrollBar*& bar, const char* bar_name) {
         auto* c = new QWidget(PA_card_panel);
         c->setObjectName(QLatin1String(name));
         PA_card_panel->addWidget(c);
@@ -105,28 +115,44 @@ void TFM_select_user::build_sources() {
         auto* layout = new QVBoxLayout(c);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(tree);
+        bar = make_tree_bar(c, tree, bar_name);
         hook_tree(tree, false);
         return c;
     };
-    PA_card_buddy = card("PA_card_buddy", TR_sel_user_buddy, "TR_sel_user_buddy");
+    PA_card_buddy = card("PA_card_buddy", TR_sel_user_buddy, "TR_sel_user_buddy",
+                         SCR_user_buddy_tree_vert, "SCR_user_buddy_tree_vert");
     TR_sel_user_buddy->installEventFilter(this);
-    PA_card_org = card("PA_card_org", TR_sel_org, "TR_sel_org");
-    PA_card_search = card("PA_card_search", TR_sel_user_search, "TR_sel_user_search");
-    PA_card_userlist = card("PA_card_userlist", TR_userlist, "TR_userlist");
-    PA_card_agile = card("PA_card_agile", TR_user_agile, "TR_user_agile");
+    PA_card_org = card("PA_card_org", TR_sel_org, "TR_sel_org", SCR_sel_org_tree_vert,
+                       "SCR_sel_org_tree_vert");
+    PA_card_search = card("PA_card_search", TR_sel_user_search, "TR_sel_user_search",
+                          SCR_search_buddy_tree_vert, "SCR_search_buddy_tree_vert");
+    PA_card_userlist = card("PA_card_userlist", TR_userlist, "TR_userlist", SCR_userlist_tree_vert,
+                            "SCR_userlist_tree_vert");
+    PA_card_agile = card("PA_card_agile", TR_user_agile, "TR_user_agile", SCR_agile_tree_vert,
+                         "SCR_agile_tree_vert");
     for (TOnTreeviewWidget* tree : {TR_sel_user_buddy, TR_userlist, TR_user_agile})
         tree->OnAddButtonClick = [this](TOnTreeviewWidget*, int, int, int, int) {
             BTN_add_groupClick();
         };
-    auto empty = [this](QWidget* parent) {
-        TOnSectionLabel* l = make_dialog_label(parent, 9, false, config()->Env_panel_font_color);
-        l->hide();
-        return l;
+    // An opened group shows picture 1, a shut one picture 0.
+    for (TOnTreeviewWidget* tree : {TR_sel_user_buddy, TR_sel_org, TR_userlist, TR_user_agile}) {
+        tree->OnExpanded = [](TOnTreeview*, TOnTreeNode* row) { row->SetImageIndex(1, 1); };
+        tree->OnCollapsed = [](TOnTreeview*, TOnTreeNode* row) { row->SetImageIndex(0, 0); };
+    }
+    auto empty = [](QWidget* parent, const char* name) {
+        auto* p = new TOnGradientPanel(parent);
+        p->setObjectName(QLatin1String(name));
+        p->hide();
+        return p;
     };
-    PA_buddy_empty = empty(PA_card_buddy);
-    PA_user_empty = empty(PA_card_userlist);
-    LA_search_back = empty(PA_card_search);
-    LA_search_back->show();
+    PA_buddy_empty = empty(PA_card_buddy, "PA_buddy_empty");
+    PA_user_empty = empty(PA_card_userlist, "PA_user_empty");
+    PA_search_buddy_treeview = empty(PA_card_search, "PA_search_buddy_treeview");
+    PA_search_buddy_treeview->show();
+    // Behind the agile tree, which hides itself while it has no rows.
+    PA_agile_treeview = empty(PA_card_agile, "PA_agile_treeview");
+    PA_agile_treeview->show();
+    PA_agile_treeview->lower();
     PA_org = new QWidget(PA_card_org);
     PA_org_tab = new QWidget(PA_left);
     PA_org_tab->setObjectName(QStringLiteral("PA_org_tab"));
@@ -177,6 +203,9 @@ void TFM_select_user::hook_tree(TOnTreeviewWidget* tree, bool selected_list) {
 // A Ctrl click on the groups of kind 10 adds to the row chosen before it (the control's own
 // multi-selection starts with the Ctrl-clicked row).
 bool TFM_select_user::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ED_user_search &&
+        (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        PL_find_focus(event->type() == QEvent::FocusIn);
     if (event->type() == QEvent::MouseButtonPress)
         for (int n = 0; n < 3; ++n)
             if (watched == LA_org[n]) {
@@ -222,12 +251,13 @@ void TFM_select_user::show_card(QWidget* card) {
 
 // ---- tabs ------------------------------------------------------------------------------------
 
-void TFM_select_user::BTN_chat_listClick(TOnBitBtn* sender) {
+void TFM_select_user::BTN_chat_listClick(TOnGraphicButton* sender) {
     const auto c = config();
     if (sender == BTN_org && !c->Env_permit_member) {
         dialog_notice(this, dictionary_text(8000571), 2000, uni_info, QStringLiteral(" "));
         return;
     }
+    for (TOnGraphicButton* b : tab_buttons()) b->Setdown(false);
     FC_select_tab = sender;
     if (FC_kind != usuk_select_buddy && FC_kind != usuk_person_select_buddy &&
         FC_kind != usuk_add_group) {
@@ -284,6 +314,8 @@ void TFM_select_user::BTN_chat_listClick(TOnBitBtn* sender) {
             FC_first = false;
         }
     }
+    sender->Setdown(true);
+    place_tab_buttons();
     PL_place_controls();
     working_end = true;
     if (!PA_buddy_find->isHidden()) ED_user_search->setFocus();
@@ -405,6 +437,7 @@ void TFM_select_user::BTN_resetClick() {
 
 void TFM_select_user::PL_search_users_server(const QString& text, const QString& field_type) {
     const auto c = config();
+    set_registered_select_tree(TR_sel_user_search);
     if (c->Env_search_gubun == 0) {
         dialog_notice(this, dictionary_text(10071), 3000, uni_error);
         return;
@@ -437,7 +470,8 @@ void TFM_select_user::PL_search_users_server(const QString& text, const QString&
     show_card(PA_card_userlist);
     if (ok && TR_userlist->Items.Count() > 0) {
         PA_user_empty->hide();
-        LA_search_back->SetCaption({});
+        PA_search_buddy_treeview->SetCaption({});
+        PA_search_buddy_treeview->SetBackImageFile({});
         // Pictures once the rows exist, then the end marker of the batch.
         if (const auto& request = select_user_calls().request_user_picture) {
             if (c->Env_buddy_picture)

@@ -330,35 +330,11 @@ void TFM_setup::PL_apply_charset() {
 void TFM_setup::PL_apply_skin_form() {
     const auto c = config();
     auto* s = Skin_form;
-    s->SetBorderWidth(c->Env_tit_form_border_width);
-    s->LeftDistance = 0;
-    s->Formiconleft = 10;
-    s->OnlyPng = true;
-    s->Scheme.UseBackColor = true;
-    s->Scheme.SetActiveCaptionFile(form_image(QStringLiteral("tit_chat_center.png")));
-    s->Scheme.SetInactiveCaptionFile(form_image(QStringLiteral("tit_chat_center.png")));
-    s->Scheme.SetTopGap(c->Env_tit_top_gap);
-    s->Scheme.SetUseTopButton(false);
-    s->BtnMenuWidth = c->Env_tit_skin_menu_width;
-    s->BtnMenuFrameSize = c->Env_tit_skin_menu_framesize;
-    s->ShowCaption = true;
-    s->Menuenable = false;
-    s->SetShowAlpha(false);
-    s->SetShowPushpin(false);
-    s->SetShowMini(false);
-    s->SetShowMaximize(false);
-    s->BorderIcons = biSystemMenu;
+    s->Scheme.UseBackColor = true;  // before the caption colour is read from the title
+    apply_dialog_caption_frame(s);
     s->Sizeable = false;
-    s->SetRoundValue(0);
-    s->SlidebarColor = clNone;
-    const TColor title = s->TitleColor();
-    s->BorderColor =
-        c->Env_use_tit_color ? gfx_color_brighten_dark(title) : gfx_color_lighten(clBlack, 96);
-    s->Caption.Font.Color = gfx_contrast_color(title, clWindowText);
-    s->ApplyCaptionBtnFile(form_image(QStringLiteral("tit_chat_active.png")),
-                           form_image(QStringLiteral("tit_chat_inactive.png")), {}, {});
-    s->ApplySlidePosFile(form_image(QStringLiteral("btn_divider_bright.png")),
-                         form_image(QStringLiteral("btn_divider.png")));
+    s->BorderColor = c->Env_use_tit_color ? gfx_color_brighten_dark(s->TitleColor())
+                                          : gfx_color_lighten(clBlack, 96);
     s->SetSlideBarMin(80);
     s->SetSlideBarMax(255);
     for (TOnSlideBar* bar : {SLBAR_chat_trans, SLBAR_msg_trans}) {

@@ -1,207 +1,9 @@
 // The user picker driven through its trees, search box and buttons (the seam off), against the
 // PS peer for the server search and the NS peer for a new buddy group; the follow-up windows
 // are stood in for by the picker's calls, which record what they were handed.
-#include "dialogs/select_user.h"
-
-#include <QFile>
-#include <QLabel>
-#include <QLineEdit>
-#include <QScreen>
-#include <QStackedWidget>
-#include <mutex>
-
-#include "config/dadi_config.h"
-#include "config/dadi_rules_globals.h"
-#include "config/names_search.h"
-#include "controls/on_bit_btn.h"
-#include "controls/on_section_label.h"
-#include "controls/on_treeview_widget.h"
-#include "core/process_state.h"
-#include "core/text_lookup.h"
-#include "dialogs/dialog_answerer.h"
-#include "dialogs/dialog_common.h"
-#include "dialogs_fixture.h"
-#include "main_context/main_context.h"
-#include "model/buddy_tree_upkeep.h"
-#include "model/buddy_treeview.h"
-#include "model/contacts_item.h"
-#include "model/contacts_node.h"
-#include "model/friends.h"
-#include "model/list_rows.h"
-#include "model/user_names.h"
-#include "ns/ns_commands.h"
-#include "ns/ns_fixture.h"
-#include "peers/ps_peer.h"
+#include "select_user_fixture.h"
 
 namespace {
-
-struct Person {
-    const char* id;
-    const char* name;
-};
-const Person kBuddies[] = {
-    {"kim", "Kim Minji"}, {"lee", "Lee Jun"}, {"park", "Park Sora"}, {"han", "Han Bit"}};
-
-class SelectUser : public NsFixture {
-protected:
-    void SetUp() override {
-        NsFixture::SetUp();
-        pump = std::make_unique<TTestQueuePump>();
-        free_all_contacts_items();
-        user_friends().clear();
-        set_own_user_id(QStringLiteral("me"));
-        update_config([this](TNY_dadi_config& c) {
-            c.Env_ps_ip = QStringLiteral("127.0.0.1");
-            c.Env_ps_port = ps.port();
-            c.Env_search_gubun = 1;
-            c.Env_max_search_length = 2;
-            c.Env_permit_member = true;
-            c.Env_view_use_pic = false;
-            c.focus_work_chat_block = false;
-            c.Env_treebuddy_common_color = clWhite;
-            c.Env_select_item_color = 0xF3FCEC;
-        });
-        create_self_tree_user_node();
-        chat = TNY_contacts_node::add_grop_node(QStringLiteral("chat"), QStringLiteral("Buddies"),
-                                                buddy_save, self_tree_user_node, 1, 0, nullptr,
-                                                false, false, true, {}, 0, {});
-        team = TNY_contacts_node::add_grop_node(QStringLiteral("G1"), QStringLiteral("Team"),
-                                                buddy_save, chat, 2, 0, nullptr, false, false, true,
-                                                {}, 0, {});
-        TNY_contacts_node::add_grop_node(QStringLiteral("G2"), QStringLiteral("Night"), buddy_save,
-                                         chat, 2, 1, nullptr, false, false, true, {}, 0, {});
-        for (const Person& p : kBuddies) {
-            auto* u = new TNY_contacts_item;
-            u->user_id = QString::fromLatin1(p.id);
-            u->user_name = QString::fromLatin1(p.name);
-            register_contacts_item(u, false);
-            TNY_contacts_node::add_grop_node(u->user_id, {}, buddy_save, team, 3, 0, u, false,
-                                             false, true, {}, 0, {});
-        }
-        TNY_select_user_calls calls;
-        calls.show_chat_form = [this](const TNY_select_users_list& l, bool no_save) {
-            chats.push_back(ids_of(l) + (no_save ? "/nosave" : ""));
-            return &test_owner();
-        };
-        calls.focus_chat_edit = [this](QWidget*) { ++focused; };
-        calls.show_send_msg_form = [this](const TNY_select_users_list& l, const QString& mode,
-                                          bool) {
-            memos.push_back(ids_of(l) + "/" + mode);
-            return nullptr;
-        };
-        calls.show_user_profile = [this](TNY_contacts_item* u, const TRect&) {
-            profiles << u->user_id;
-        };
-        set_select_user_calls(calls);
-    }
-    void TearDown() override {
-        set_select_user_calls({});
-        set_ns_client(nullptr);
-        clear_treenode_in_treeview(&main_view, false);  // its rows point into the model
-        clear_self_tree_user_node();
-        free_all_contacts_items();
-        user_friends().clear();
-        reset_rules_globals();
-        set_own_group_code({});
-        pump.reset();
-        NsFixture::TearDown();
-    }
-    static QString ids_of(const TNY_select_users_list& l) {
-        QStringList ids;
-        for (const TNY_select_users* s : l) ids << s->user_id;
-        return ids.join(u',');
-    }
-    // No registry entry keeps a picked look or a preset mark.
-    static void expect_no_marks() {
-        for (const Person& p : kBuddies) {
-            const TNY_contacts_item* u = find_contacts_item_of_id(QString::fromLatin1(p.id));
-            ASSERT_NE(u, nullptr);
-            EXPECT_FALSE(u->selected) << p.id;
-            EXPECT_EQ(u->Fnodelete, uudk_none) << p.id;
-        }
-        if (const TNY_contacts_item* u = find_contacts_item_of_id(QStringLiteral("choi"))) {
-            EXPECT_FALSE(u->selected) << "choi";
-        }
-    }
-    // Opens the picker and runs act once its first tab is shown.
-    TNY_modal_kind open(TNY_select_users_kind kind, std::function<void(TFM_select_user*)> act,
-                        TNY_select_users_list* list = nullptr, bool no_delete = false,
-                        const QString& max_ids = {}) {
-        when_running<TFM_select_user>(
-            [act](TFM_select_user* f) {
-                ASSERT_TRUE(wait_until(2000, [f] { return f->working_end || f->showing_end; }));
-                QTest::qWait(30);  // rows painted: their rectangles are known
-                act(f);
-            },
-            80);
-        return PL_show_select_user_form(&test_owner(), kind, false, false, list, nullptr,
-                                        QStringLiteral("Friends"), &main_view, no_delete, max_ids);
-    }
-    // Clicks a row in the middle of its text (clear of the picture and the remove box).
-    static void click_row(TOnTreeviewWidget* tree, const QString& user_id) {
-        for (TOnTreeNode* n : tree->Items.Nodes()) {
-            const TNY_contacts_item* u = TNY_buddy_treeview::node_user(n);
-            if (!u || u->user_id != user_id || TNY_buddy_treeview::node_group(n)) continue;
-            tree->MakeVisible(n);
-            QTest::qWait(10);
-            const TRect r = tree->DisplayRect(n);
-            QTest::mouseClick(tree, Qt::LeftButton, {},
-                              QPoint(r.Left + 120, (r.Top + r.Bottom) / 2));
-            return;
-        }
-        ADD_FAILURE() << "no row " << user_id.toStdString() << " in "
-                      << tree->objectName().toStdString();
-    }
-    static QStringList selected_rows(TFM_select_user* f) {
-        QStringList out;
-        for (TOnTreeNode* n : f->TR_sel_selected_users->Items.Nodes())
-            if (const TNY_contacts_item* u = TNY_buddy_treeview::node_user(n))
-                out << u->user_id;
-            else if (const TNY_contacts_node* g = TNY_buddy_treeview::node_group(n))
-                out << g->Fcaption;
-        return out;
-    }
-    static int rows_of(TOnTreeviewWidget* tree) {
-        int n = 0;
-        for (TOnTreeNode* node : tree->Items.Nodes())
-            n += TNY_buddy_treeview::node_user(node) && !TNY_buddy_treeview::node_group(node);
-        return n;
-    }
-    static void type_enter(TFM_select_user* f, const QString& text) {
-        f->ED_user_search->setFocus();
-        f->ED_user_search->setText(text);
-        QTest::keyClick(f->ED_user_search, Qt::Key_Return);
-    }
-    std::vector<TPsPeerRequest> sent(int command) {
-        std::vector<TPsPeerRequest> out;
-        for (TPsPeerRequest& r : ps.requests())
-            if (r.command == command) out.push_back(std::move(r));
-        return out;
-    }
-
-    std::unique_ptr<TTestQueuePump> pump;
-    std::mutex found_lock;
-    QString found_id = QStringLiteral("choi"), found_name = QStringLiteral("Choi Dan");
-    // Organisation requests by their command (6009 base level, 6013 children), compressed or
-    // not; empty: the text-search answer.
-    std::function<QByteArray(int command, const TPsPeerRequest&)> org_answer;
-    static int org_command(int wire) { return wire >= 6800 ? wire - 800 : wire; }
-    TPsPeer ps{{[this](const TPsPeerRequest& r) {
-        // Any text search finds one user ("choi", unknown until now, unless a test says).
-        std::lock_guard g(found_lock);
-        if (org_answer && r.command >= 6009 && r.command != 6053 && r.command != 6059)
-            return std::vector<TPsPeerReply>{{r.command, org_answer(org_command(r.command), r)}};
-        const QByteArray body =
-            ps_json_object({{"user_id", found_id}, {"user_name", found_name}, {"user_state", "1"}});
-        return std::vector<TPsPeerReply>{{r.command, "{\"result\":" + ps_json_array({body}) + "}"}};
-    }}};
-    TNY_contacts_node* chat = nullptr;
-    TNY_contacts_node* team = nullptr;
-    TOnTreeviewWidget main_tree;
-    TNY_buddy_treeview main_view{main_tree};
-    QStringList chats, memos, profiles;
-    int focused = 0;
-};
 
 TEST_F(SelectUser, NilOwnerRefusalAndTheSeam) {
     EXPECT_EQ(PL_show_select_user_form(nullptr, usuk_chat, false, false, nullptr, nullptr, {},
@@ -263,7 +65,7 @@ TEST_F(SelectUser, InviteAddsABuddyAndAServerFindAndReturnsOnlyTheNewPicks) {
             EXPECT_EQ(selected_rows(f), QStringList({"kim", "lee", "park"}));
             EXPECT_TRUE(find_contacts_item_of_id("park")->selected);
             // The server search of the search tab.
-            f->BTN_srh->click();
+            click_tab(f->BTN_srh);
             type_enter(f, QStringLiteral("choi"));
             EXPECT_EQ(sent(6053).size(), 1u);
             EXPECT_EQ(f->PA_card_panel->currentWidget(), f->PA_card_userlist);
@@ -370,7 +172,7 @@ TEST_F(SelectUser, OneUserFromTwoTreesIsOnePick) {
                   usuk_msg_invite,
                   [&](TFM_select_user* f) {
                       click_row(f->TR_sel_user_buddy, "park");
-                      f->BTN_srh->click();
+                      click_tab(f->BTN_srh);
                       type_enter(f, QStringLiteral("park"));
                       ASSERT_EQ(rows_of(f->TR_userlist), 1);
                       EXPECT_EQ(selected_rows(f), QStringList({"park"}));
@@ -402,7 +204,7 @@ TEST_F(SelectUser, SearchBoxRefusalsLocalFilterAndNoResult) {
                        EXPECT_EQ(rows_of(f->TR_sel_user_buddy), 4);
                        EXPECT_TRUE(ps.requests().empty());
 
-                       f->BTN_srh->click();
+                       click_tab(f->BTN_srh);
                        const struct {
                            const char* text;
                            int gubun, notice;
@@ -458,30 +260,6 @@ TEST_F(SelectUser, ChoosingOneBuddyGroup) {
     clear_self_tree_user_node();  // the model goes: the result no longer reaches a node
     EXPECT_EQ(select_user_result.selected_con_node(), nullptr);
     EXPECT_EQ(select_user_result.selected_group, "Team");
-}
-
-// Organisation group rows (seq, parent seq, caption, code) and people (id, name, department).
-QByteArray org_group(int seq, int parent, const char* name, const char* code) {
-    return ps_xml_record({{"gubun", "G"},
-                          {"group_seq", QString::number(seq)},
-                          {"group_parent_id", QString::number(parent)},
-                          {"group_name", name},
-                          {"group_code", code},
-                          {"org_code", "ORG002"}});
-}
-QByteArray org_person(const char* id, const char* name, const char* code, int seq = 2) {
-    return ps_xml_record({{"gubun", "P"},
-                          {"user_id", id},
-                          {"user_name", name},
-                          {"user_group_code", code},
-                          {"group_seq", QString::number(seq)},
-                          {"user_state", "1"}});
-}
-
-TOnTreeNode* row_captioned(TOnTreeviewWidget* tree, const QString& text) {
-    for (TOnTreeNode* n : tree->Items.Nodes())
-        if (n->Text == text) return n;
-    return nullptr;
 }
 
 // The organisation tree of the department kind: the base level, a group's children once, and
@@ -560,7 +338,7 @@ TEST_F(SelectUser, DepartmentsLoadOneLevelAtATimeAndArePickedOnce) {
     // Other kinds show the people of a group, registered for presence until the close.
     EXPECT_EQ(open(usuk_chat,
                    [&](TFM_select_user* f) {
-                       f->BTN_org->click();
+                       click_tab(f->BTN_org);
                        TOnTreeNode* sales = sales_row(f);
                        ASSERT_NE(sales, nullptr);
                        f->PL_load_org_children(sales, false);
@@ -581,7 +359,7 @@ TEST_F(SelectUser, DepartmentsLoadOneLevelAtATimeAndArePickedOnce) {
     const int asked = requests(6013);
     EXPECT_EQ(open(usuk_chat,
                    [&](TFM_select_user* f) {
-                       f->BTN_org->click();
+                       click_tab(f->BTN_org);
                        TOnTreeNode* sales = sales_row(f);
                        ASSERT_NE(sales, nullptr);
                        ASSERT_FALSE(sales->Expanded());
@@ -621,7 +399,7 @@ TEST_F(SelectUser, DepartmentsLoadOneLevelAtATimeAndArePickedOnce) {
                    [&](TFM_select_user* f) {
                        const auto lookups = [&] { return requests(6030) + requests(6033); };
                        const int before = lookups();
-                       f->BTN_org->click();
+                       click_tab(f->BTN_org);
                        EXPECT_EQ(lookups(), before + 1);
                        int paths = 0;
                        for (const TPsPeerRequest& r : ps.requests())
@@ -633,7 +411,7 @@ TEST_F(SelectUser, DepartmentsLoadOneLevelAtATimeAndArePickedOnce) {
                        TOnTreeNode* chosen = f->TR_sel_org->Selected();
                        ASSERT_NE(chosen, nullptr);
                        EXPECT_EQ(chosen->Text, "Sales");
-                       f->BTN_org->click();  // once per window
+                       click_tab(f->BTN_org);  // once per window
                        EXPECT_EQ(lookups(), before + 1);
                        f->BTN_cancelClick();
                    }),
@@ -709,7 +487,7 @@ TEST_F(SelectUser, GroupPicksReadTheDepartmentsPeopleFromTheServer) {
     EXPECT_EQ(open(
                   usuk_msg_invite,
                   [&](TFM_select_user* f) {
-                      f->BTN_org->click();
+                      click_tab(f->BTN_org);
                       TOnTreeNode* sales = row_captioned(f->TR_sel_org, "Sales");
                       ASSERT_NE(sales, nullptr);
                       click_add_box(f, sales);
@@ -735,7 +513,7 @@ TEST_F(SelectUser, GroupPicksReadTheDepartmentsPeopleFromTheServer) {
     script.answer(umk_ok, {}, udk_message_box);
     EXPECT_EQ(open(usuk_msg_invite,
                    [&](TFM_select_user* f) {
-                       f->BTN_org->click();
+                       click_tab(f->BTN_org);
                        TOnTreeNode* sales = row_captioned(f->TR_sel_org, "Sales");
                        ASSERT_NE(sales, nullptr);
                        click_add_box(f, sales);
@@ -855,7 +633,7 @@ TEST_F(SelectUser, OrganisationTabStripSwitchesOrganisations) {
     };
     EXPECT_EQ(open(usuk_chat,
                    [&](TFM_select_user* f) {
-                       f->BTN_org->click();
+                       click_tab(f->BTN_org);
                        EXPECT_EQ(f->BTN_org->Caption(), dictionary_text(90927));
                        EXPECT_EQ(bases(), QStringList({"ORG002"}));
                        ASSERT_FALSE(f->PA_org_tab->isHidden());
@@ -895,7 +673,7 @@ TEST_F(SelectUser, OrganisationTabStripSwitchesOrganisations) {
     set_org_tab_name2({});
     EXPECT_EQ(open(usuk_chat,
                    [&](TFM_select_user* f) {
-                       f->BTN_org->click();
+                       click_tab(f->BTN_org);
                        EXPECT_TRUE(f->PA_org_tab->isHidden());
                        f->BTN_cancelClick();
                    }),
