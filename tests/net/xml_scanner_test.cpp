@@ -109,6 +109,20 @@ TEST(XmlScanner, EmptyAndSeparateEndTags) {
               (std::vector<Part>{{ptStartTag, "br", ""}, {ptEndTag, "br", ""}}));
 }
 
+// Names repeat from row to row, in the same order or not, and names that begin alike or hold
+// the same letters stay apart.
+TEST(XmlScanner, RepeatedNamesInAnyOrder) {
+    std::vector<QString> names;
+    for (const Part& p :
+         scan_text(QStringLiteral("<rows><row><a>1</a><ab>2</ab></row><row><ba/><ab>3</ab>"
+                                  "<a>4</a></row><A/><row><a>5</a><b/></row></rows>")))
+        if (p.type != ptContent) names.push_back(p.name);
+    const std::vector<QString> expected = {"rows", "row", "a",  "a",  "ab", "ab",  "row",
+                                           "row",  "ba",  "ab", "ab", "a",  "a",   "row",
+                                           "A",    "row", "a",  "a",  "b",  "row", "rows"};
+    EXPECT_EQ(names, expected);
+}
+
 TEST(XmlScanner, AttributesSortedByNameAndNormalised) {
     TXmlParser s;
     s.LoadFromString(
