@@ -109,10 +109,22 @@ bool TNY_sqlite_statement::bind(const char* name, const QString& value) {
     // row reuses the room. It is written to the spare buffer and swapped in once the engine
     // took it: until then the engine may still read the text bound before.
     TParam& param = param_state(i);
-    QByteArray& utf8 = spare_text_;
-    // Keys, dates and ids are ASCII: copied as they are, without setting up an encoder.
     const QChar* chars = value.constData();
     const qsizetype n = value.size();
+    // The same ASCII text as the one the engine holds there (a rewind keeps the bindings): rows
+    // of one room repeat most of their values. Not after a step without a rewind, where the
+    // engine refuses any binding.
+    const bool rebind = param.text_live && !stepped_;
+    if (rebind && param.text.size() == n) {
+        const char* kept = param.text.constData();
+        qsizetype same = 0;
+        while (same < n && chars[same].unicode() < 0x80 &&
+               chars[same].unicode() == uchar(kept[same]))
+            ++same;
+        if (same == n) return true;
+    }
+    QByteArray& utf8 = spare_text_;
+    // Keys, dates and ids are ASCII: copied as they are, without setting up an encoder.
     qsizetype ascii = 0;
     utf8.resize(n);
     for (char* out = utf8.data(); ascii < n && chars[ascii].unicode() < 0x80; ++ascii)
@@ -128,10 +140,7 @@ bool TNY_sqlite_statement::bind(const char* name, const QString& value) {
         const char* end = encoder.appendToBuffer(utf8.data(), value);
         utf8.resize(end - utf8.constData());
     }
-    // The same text as the one the engine holds there (a rewind keeps the bindings): rows of
-    // one room repeat most of their values. Not after a step without a rewind, where the engine
-    // refuses any binding.
-    if (param.text_live && !stepped_ && param.text == utf8) return true;
+    if (rebind && param.text == utf8) return true;  // the same text beyond ASCII
     param.text_live = false;
     const int rc = sqlite3_bind_text(stmt_, i, utf8.constData(), int(utf8.size()), SQLITE_STATIC);
     if (rc == SQLITE_OK) {
