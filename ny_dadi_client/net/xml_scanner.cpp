@@ -615,12 +615,17 @@ const char* TXmlParser::read_content(const char* p) {
     QString out;
     for (;;) {
         const char* run = p;
-        while (*p && *p != '<' && *p != '&') ++p;
+        char high = 0;  // the top bit of any byte of the run
+        while (*p && *p != '<' && *p != '&') high |= *p++;
         if (p > run) {
+            // ASCII reads alike in every code page the scanner knows but UTF-7, and the Latin-1
+            // copy is the cheaper.
+            const bool ascii = !(high & 0x80) && cur_code_page_ != 65000;
+            QString text = ascii ? QString::fromLatin1(run, p - run) : decode(run, p - run);
             if (out.isEmpty())
-                out = decode(run, p - run);
+                out = std::move(text);
             else
-                out += decode(run, p - run);
+                out += text;
         }
         if (*p == '&') {
             const char* q = p + 1;

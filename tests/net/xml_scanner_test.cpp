@@ -89,6 +89,13 @@ TEST(XmlScanner, ByteOrderMarkAndDeclaredEncodings) {
     EXPECT_EQ(s.CodePage(), 1251);
     EXPECT_EQ(parts[2].content, QString::fromUtf8("\xD0\x94\xD0\xB0"));  // "Да"
 
+    // An ASCII run reads as itself, but in UTF-7, whose "+" opens an escape; ASCII and other
+    // runs of one text join up.
+    ASSERT_TRUE(s.LoadFromBuffer("<?xml version='1.0' encoding='utf-7'?><a>x+AOk-</a>", -1));
+    EXPECT_EQ(scan_all(s)[2].content, QStringLiteral("x") + QChar(0xE9));
+    ASSERT_TRUE(s.LoadFromBuffer("<a>ab&amp;\xC3\xA9&lt;cd</a>", -1));
+    EXPECT_EQ(scan_all(s)[1].content, QStringLiteral("ab&") + QChar(0xE9) + QStringLiteral("<cd"));
+
     // A string is UTF-8 whatever its prolog says.
     s.LoadFromString(QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>") +
                      QChar(0xE9) + QChar(0xAC00) + QStringLiteral("</a>"));
