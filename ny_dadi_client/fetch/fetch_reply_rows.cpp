@@ -1,6 +1,8 @@
 // Reply rows as slots, the id list and the room-kind marker.
 #include "fetch/fetch_reply_rows.h"
 
+#include <algorithm>
+
 #include "fetch/fetch_client.h"
 #include "net/xml_reader.h"
 #include "platform/ansi_codec.h"
@@ -62,7 +64,9 @@ QString lower_name(const QString& name) {
 
 // The content as an item's GetContent gives it: "&amp;" back to "&".
 QString item_content(const QString& stored) {
-    if (!stored.contains(QLatin1Char('&'))) return stored;
+    // Reply texts are short: a plain walk finds an "&" sooner than the search's set-up.
+    if (std::none_of(stored.cbegin(), stored.cend(), [](QChar c) { return c == u'&'; }))
+        return stored;
     QString out = stored;
     out.replace(QLatin1String("&amp;"), QLatin1String("&"));
     return out;
@@ -84,7 +88,7 @@ public:
     }
     void start(const QString& tag, int depth, bool empty) override {
         static const QString kEmpty = QStringLiteral("empty");
-        const QString name = lower(tag);
+        const QString& name = lower(tag);
         TOpen open{-1, -1};
         if (name == QLatin1String("row")) {
             cells_.clear();
@@ -117,7 +121,8 @@ private:
     // by its text's address (the kept copy holds that text, so the address is never reused).
     // Rows repeat their elements in one order: an end tag names the element found last, and the
     // next start tag mostly the one after it. Those two are tried first.
-    QString lower(const QString& tag) {
+    // The reference holds until the next call.
+    const QString& lower(const QString& tag) {
         const auto same = [&](size_t i) {
             return i < lowered_.size() && lowered_[i].first.constData() == tag.constData() &&
                    lowered_[i].first.size() == tag.size();
@@ -126,9 +131,10 @@ private:
         if (same(last_ + 1)) return lowered_[++last_].second;
         for (last_ = 0; last_ < lowered_.size(); ++last_)
             if (same(last_)) return lowered_[last_].second;
-        QString name = lower_name(tag);
-        if (lowered_.size() < 32) lowered_.emplace_back(tag, name);
-        return name;
+        if (lowered_.size() >= 32) return unkept_ = lower_name(tag);
+        lowered_.emplace_back(tag, lower_name(tag));
+        last_ = lowered_.size() - 1;
+        return lowered_.back().second;
     }
     void close_row() {
         in_row_ = false;
@@ -141,6 +147,7 @@ private:
     TNY_xml_row_slots cells_;
     std::vector<TOpen> open_;
     std::vector<std::pair<QString, QString>> lowered_;
+    QString unkept_;   // a name beyond the kept ones
     size_t last_ = 0;  // the name found last
     int generation_ = 0;
     int rows_ = 0;

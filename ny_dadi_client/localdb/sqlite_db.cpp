@@ -43,7 +43,8 @@ TNY_sqlite_statement& TNY_sqlite_statement::operator=(TNY_sqlite_statement&& oth
         stepped_ = std::exchange(other.stepped_, false);
         sql_ = std::exchange(other.sql_, nullptr);
         next_parameter_ = std::exchange(other.next_parameter_, 1);
-        texts_ = std::move(other.texts_);
+        params_ = std::move(other.params_);
+        clear_pending_ = std::exchange(other.clear_pending_, false);
         spare_text_ = std::move(other.spare_text_);
         error_ = std::move(other.error_);
         error_code_ = std::exchange(other.error_code_, 0);
@@ -107,11 +108,23 @@ bool TNY_sqlite_statement::bind(const char* name, const QString& value) {
     // reads it in place until the parameter is bound again (no copy of its own), and the next
     // row reuses the room. It is written to the spare buffer and swapped in once the engine
     // took it: until then the engine may still read the text bound before.
-    if (size_t(i) > texts_.size()) texts_.resize(size_t(sqlite3_bind_parameter_count(stmt_)));
-    QByteArray& utf8 = spare_text_;
-    // Keys, dates and ids are ASCII: copied as they are, without setting up an encoder.
+    TParam& param = param_state(i);
     const QChar* chars = value.constData();
     const qsizetype n = value.size();
+    // The same ASCII text as the one the engine holds there (a rewind keeps the bindings): rows
+    // of one room repeat most of their values. Not after a step without a rewind, where the
+    // engine refuses any binding.
+    const bool rebind = param.text_live && !stepped_;
+    if (rebind && param.text.size() == n) {
+        const char* kept = param.text.constData();
+        qsizetype same = 0;
+        while (same < n && chars[same].unicode() < 0x80 &&
+               chars[same].unicode() == uchar(kept[same]))
+            ++same;
+        if (same == n) return true;
+    }
+    QByteArray& utf8 = spare_text_;
+    // Keys, dates and ids are ASCII: copied as they are, without setting up an encoder.
     qsizetype ascii = 0;
     utf8.resize(n);
     for (char* out = utf8.data(); ascii < n && chars[ascii].unicode() < 0x80; ++ascii)
@@ -127,35 +140,45 @@ bool TNY_sqlite_statement::bind(const char* name, const QString& value) {
         const char* end = encoder.appendToBuffer(utf8.data(), value);
         utf8.resize(end - utf8.constData());
     }
+    if (rebind && param.text == utf8) return true;  // the same text beyond ASCII
+    param.text_live = false;
     const int rc = sqlite3_bind_text(stmt_, i, utf8.constData(), int(utf8.size()), SQLITE_STATIC);
-    if (rc == SQLITE_OK) std::swap(texts_[size_t(i - 1)], spare_text_);
+    if (rc == SQLITE_OK) {
+        std::swap(param.text, spare_text_);
+        param.text_live = true;
+    }
     return bound(rc);
 }
 
 bool TNY_sqlite_statement::bind(const char* name, const char* utf8_text) {
     const int i = parameter(name);
     if (!i) return false;
+    param_state(i).text_live = false;
     return bound(sqlite3_bind_text(stmt_, i, utf8_text ? utf8_text : "", -1, SQLITE_TRANSIENT));
 }
 
 bool TNY_sqlite_statement::bind(const char* name, qint64 value) {
     const int i = parameter(name);
+    if (i) param_state(i).text_live = false;
     return i && bound(sqlite3_bind_int64(stmt_, i, value));
 }
 
 bool TNY_sqlite_statement::bind(const char* name, double value) {
     const int i = parameter(name);
+    if (i) param_state(i).text_live = false;
     return i && bound(sqlite3_bind_double(stmt_, i, value));
 }
 
 bool TNY_sqlite_statement::bind(const char* name, const QByteArray& blob) {
     const int i = parameter(name);
     if (!i) return false;
+    param_state(i).text_live = false;
     return bound(sqlite3_bind_blob(stmt_, i, blob.constData(), int(blob.size()), SQLITE_TRANSIENT));
 }
 
 bool TNY_sqlite_statement::bind_null(const char* name) {
     const int i = parameter(name);
+    if (i) param_state(i).text_live = false;
     return i && bound(sqlite3_bind_null(stmt_, i));
 }
 
@@ -169,6 +192,7 @@ bool TNY_sqlite_statement::exec() {
 bool TNY_sqlite_statement::next() {
     if (!stmt_) return false;
     if (done_) return false;
+    if (clear_pending_) apply_pending_clear();
     stepped_ = true;
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return true;
@@ -193,7 +217,32 @@ void TNY_sqlite_statement::reset() {
 }
 
 void TNY_sqlite_statement::clear_bindings() {
-    if (stmt_) sqlite3_clear_bindings(stmt_);
+    if (!stmt_) return;
+    for (TParam& p : params_) p.set = false;
+    if (!stepped_) {
+        clear_pending_ = true;
+        return;
+    }
+    sqlite3_clear_bindings(stmt_);
+    for (TParam& p : params_) p.text_live = false;
+    clear_pending_ = false;
+}
+
+TNY_sqlite_statement::TParam& TNY_sqlite_statement::param_state(int index) {
+    // Every value is bound through here, so the list covers all parameters from the first.
+    if (params_.empty()) params_.resize(size_t(sqlite3_bind_parameter_count(stmt_)));
+    TParam& p = params_[size_t(index - 1)];
+    p.set = true;
+    return p;
+}
+
+void TNY_sqlite_statement::apply_pending_clear() {
+    clear_pending_ = false;
+    for (size_t i = 0; i < params_.size(); ++i) {
+        if (params_[i].set) continue;
+        sqlite3_bind_null(stmt_, int(i + 1));
+        params_[i].text_live = false;
+    }
 }
 
 int TNY_sqlite_statement::column_count() const {

@@ -82,10 +82,21 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
     const char* sql_ = nullptr;  // a kept statement's text (its key in the connection's list)
     bool done_ = false;
-    bool stepped_ = false;           // stepped since the last rewind
-    int next_parameter_ = 1;         // the index after the one bound last: rows bind in order
-    std::vector<QByteArray> texts_;  // bound texts, by parameter index - 1
-    QByteArray spare_text_;          // the next text to bind is written here
+    bool stepped_ = false;    // stepped since the last rewind
+    int next_parameter_ = 1;  // the index after the one bound last: rows bind in order
+    // What the statement knows of one parameter (by index - 1).
+    struct TParam {
+        QByteArray text;         // the text bound through bind(name, QString)
+        bool text_live = false;  // the engine still holds text there
+        bool set = false;        // bound since the last clear_bindings
+    };
+    TParam& param_state(int index);
+    void apply_pending_clear();
+    std::vector<TParam> params_;
+    QByteArray spare_text_;  // the next text to bind is written here
+    // clear_bindings on a rewound statement: unbound parameters are cleared at the next step,
+    // so a text bound again unchanged meanwhile stays in place.
+    bool clear_pending_ = false;
     QString error_;
     int error_code_ = 0;
 };

@@ -284,12 +284,23 @@ QString TXmlParser::decode(const char* s, qsizetype n) const {
 
 QString TXmlParser::decode_name(const char* s, qsizetype n) {
     constexpr size_t kKnownNames = 32;
-    const QByteArrayView bytes(s, n);
-    for (const TKnownName& known : known_names_)
-        if (known.code_page == cur_code_page_ && known.bytes == bytes) return known.name;
+    const auto same = [&](size_t i) {
+        const TKnownName& known = known_names_[i];
+        return known.bytes.size() == n && known.code_page == cur_code_page_ &&
+               memcmp(known.bytes.constData(), s, size_t(n)) == 0;
+    };
+    // Elements repeat in one order: the name after the last one found, or that one again (the
+    // end tag of an element without children), is mostly the next.
+    const size_t count = known_names_.size();
+    if (last_name_ + 1 < count && same(last_name_ + 1)) return known_names_[++last_name_].name;
+    if (last_name_ < count && same(last_name_)) return known_names_[last_name_].name;
+    for (size_t i = 0; i < count; ++i)
+        if (same(i)) return known_names_[last_name_ = i].name;
     QString name = decode(s, n);
-    if (known_names_.size() < kKnownNames)
-        known_names_.push_back({cur_code_page_, bytes.toByteArray(), name});
+    if (count < kKnownNames) {
+        known_names_.push_back({cur_code_page_, QByteArray(s, n), name});
+        last_name_ = count;
+    }
     return name;
 }
 
@@ -399,6 +410,9 @@ bool TXmlParser::Scan() {
         if (*p != '<') {
             CurPartType = ptContent;
             after = read_content(p);
+        } else if (p[1] != '?' && p[1] != '!') {
+            // Tags are most parts: every other kind starts "<?" or "<!".
+            after = read_tag(p);
         } else if (starts_with(p, "<?xml") && is_white(p[5])) {
             CurPartType = ptXmlProlog;
             after = read_prolog(p);
@@ -480,9 +494,9 @@ const char* TXmlParser::read_tag(const char* p) {
     CurName = decode_name(n, q - n);
     CurContent.clear();
     CurAttr.Clear();
-    const char* stop = read_attributes(q, CurAttr);
+    const char* stop = *q == '>' || *q == '/' ? q : read_attributes(q, CurAttr);
     CurPartType = end ? ptEndTag : (*stop == '/' ? ptEmptyTag : ptStartTag);
-    const char* gt = strchr(stop, '>');
+    const char* gt = *stop == '>' ? stop : strchr(stop, '>');
     const char* after = gt ? gt + 1 : stop + strlen(stop);
     if (!end && Elements.Count() > 0) apply_declared_attributes();
     for (int i = 0; i < CurAttr.Count(); ++i) normalize_attribute(*CurAttr.Node(i));
@@ -601,12 +615,17 @@ const char* TXmlParser::read_content(const char* p) {
     QString out;
     for (;;) {
         const char* run = p;
-        while (*p && *p != '<' && *p != '&') ++p;
+        char high = 0;  // the top bit of any byte of the run
+        while (*p && *p != '<' && *p != '&') high |= *p++;
         if (p > run) {
+            // ASCII reads alike in every code page the scanner knows but UTF-7, and the Latin-1
+            // copy is the cheaper.
+            const bool ascii = !(high & 0x80) && cur_code_page_ != 65000;
+            QString text = ascii ? QString::fromLatin1(run, p - run) : decode(run, p - run);
             if (out.isEmpty())
-                out = decode(run, p - run);
+                out = std::move(text);
             else
-                out += decode(run, p - run);
+                out += text;
         }
         if (*p == '&') {
             const char* q = p + 1;

@@ -317,4 +317,5 @@ private:
         QString name;
     };
     std::vector<TKnownName> known_names_;
+    size_t last_name_ = 0;  // the known name found last
 };

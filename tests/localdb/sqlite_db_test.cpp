@@ -117,6 +117,51 @@ TEST(SqliteDb, BindOrderAndKeptTextCopies) {
     EXPECT_EQ(rows, int(orders.size()));
 }
 
+// A kept statement run row after row: a text bound again unchanged keeps its value, a
+// parameter left out after the statement is handed back again reads NULL, and a value of
+// another kind in between is never taken for the text bound before it.
+TEST(SqliteDb, KeptStatementsRebindAcrossRows) {
+    QTemporaryDir dir;
+    TNY_sqlite_db db;
+    ASSERT_TRUE(db.open(dir.filePath("a.db"), {}, true));
+    ASSERT_TRUE(db.exec("CREATE TABLE v (n integer, a, b)"));
+    const char* sql = "INSERT INTO v VALUES (:n, :a, :b)";
+    struct Row {
+        QString a;       // bound as text
+        int b_kind = 0;  // 0 text "same", 1 the integer 5, 2 not bound, 3 bind_null
+    };
+    const std::vector<Row> rows = {{"x", 0}, {"x", 0}, {"y", 1}, {"y", 0}, {"y", 2},
+                                   {"x", 0}, {"x", 3}, {"x", 0}, {"", 0},  {"", 2}};
+    for (size_t n = 0; n < rows.size(); ++n) {
+        TNY_sqlite_statement* st = db.kept(sql);
+        ASSERT_NE(st, nullptr);
+        ASSERT_TRUE(st->bind("n", qint64(n)) && st->bind("a", rows[n].a));
+        if (rows[n].b_kind == 0) ASSERT_TRUE(st->bind("b", QStringLiteral("same")));
+        if (rows[n].b_kind == 1) ASSERT_TRUE(st->bind("b", 5));
+        if (rows[n].b_kind == 3) ASSERT_TRUE(st->bind_null("b"));
+        ASSERT_TRUE(st->exec()) << st->error().toStdString();
+    }
+    // A statement reset by hand keeps its bindings, unchanged texts included.
+    TNY_sqlite_statement* st = db.kept(sql);
+    ASSERT_TRUE(st->bind("n", 99) && st->bind("a", QStringLiteral("x")) &&
+                st->bind("b", QStringLiteral("same")) && st->exec());
+    st->reset();
+    ASSERT_TRUE(st->bind("n", 100) && st->exec());
+    TNY_sqlite_statement sel = db.prepare("SELECT a, typeof(b), b FROM v ORDER BY n");
+    const char* expected[][2] = {{"text", "same"}, {"text", "same"}, {"integer", "5"},
+                                 {"text", "same"}, {"null", ""},     {"text", "same"},
+                                 {"null", ""},     {"text", "same"}, {"text", "same"},
+                                 {"null", ""},     {"text", "same"}, {"text", "same"}};
+    for (size_t n = 0; n < std::size(expected); ++n) {
+        SCOPED_TRACE(n);
+        ASSERT_TRUE(sel.next());
+        EXPECT_EQ(sel.text(0), n < rows.size() ? rows[n].a : QStringLiteral("x"));
+        EXPECT_EQ(sel.text(1), expected[n][0]);
+        EXPECT_EQ(sel.text(2), expected[n][1]);
+    }
+    EXPECT_FALSE(sel.next());
+}
+
 TEST(SqliteDb, DuplicateKeyErrorsAreToldFromRealFailures) {
     QTemporaryDir dir;
     TNY_sqlite_db db;

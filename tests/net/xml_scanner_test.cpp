@@ -89,6 +89,13 @@ TEST(XmlScanner, ByteOrderMarkAndDeclaredEncodings) {
     EXPECT_EQ(s.CodePage(), 1251);
     EXPECT_EQ(parts[2].content, QString::fromUtf8("\xD0\x94\xD0\xB0"));  // "Да"
 
+    // An ASCII run reads as itself, but in UTF-7, whose "+" opens an escape; ASCII and other
+    // runs of one text join up.
+    ASSERT_TRUE(s.LoadFromBuffer("<?xml version='1.0' encoding='utf-7'?><a>x+AOk-</a>", -1));
+    EXPECT_EQ(scan_all(s)[2].content, QStringLiteral("x") + QChar(0xE9));
+    ASSERT_TRUE(s.LoadFromBuffer("<a>ab&amp;\xC3\xA9&lt;cd</a>", -1));
+    EXPECT_EQ(scan_all(s)[1].content, QStringLiteral("ab&") + QChar(0xE9) + QStringLiteral("<cd"));
+
     // A string is UTF-8 whatever its prolog says.
     s.LoadFromString(QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>") +
                      QChar(0xE9) + QChar(0xAC00) + QStringLiteral("</a>"));
@@ -107,6 +114,20 @@ TEST(XmlScanner, EmptyAndSeparateEndTags) {
               (std::vector<Part>{{ptEmptyTag, "br", ""}}));
     EXPECT_EQ(scan_text(QStringLiteral("<br></br>")),
               (std::vector<Part>{{ptStartTag, "br", ""}, {ptEndTag, "br", ""}}));
+}
+
+// Names repeat from row to row, in the same order or not, and names that begin alike or hold
+// the same letters stay apart.
+TEST(XmlScanner, RepeatedNamesInAnyOrder) {
+    std::vector<QString> names;
+    for (const Part& p :
+         scan_text(QStringLiteral("<rows><row><a>1</a><ab>2</ab></row><row><ba/><ab>3</ab>"
+                                  "<a>4</a></row><A/><row><a>5</a><b/></row></rows>")))
+        if (p.type != ptContent) names.push_back(p.name);
+    const std::vector<QString> expected = {"rows", "row", "a",  "a",  "ab", "ab",  "row",
+                                           "row",  "ba",  "ab", "ab", "a",  "a",   "row",
+                                           "A",    "row", "a",  "a",  "b",  "row", "rows"};
+    EXPECT_EQ(names, expected);
 }
 
 TEST(XmlScanner, AttributesSortedByNameAndNormalised) {
