@@ -400,12 +400,18 @@ const TNYChatLinkInfo* TOnChatView::link_at(int X, int Y) {
                 continue;
             if (top >= 0 && t.boxes != TOnChatLinkSpan::kUnknown) {
                 const int px = X + Fhorz_pos, py = y - top;
-                bool inside = false;
-                for (int b = 0; b < t.boxes && !inside; ++b) {
+                int b = 0;
+                for (; b < t.boxes; ++b) {
                     const auto& r = t.box[b];
-                    inside = px >= r.left && px <= r.right && py >= r.top && py <= r.bottom;
+                    if (px >= r.left && px <= r.right && py >= r.top && py <= r.bottom) break;
                 }
-                if (!inside) continue;
+                if (b == t.boxes) continue;
+                // The boxes before it hold no such point: the row's own box answers, unless
+                // boxes went since (then the walk below decides).
+                const auto& links = entry(k)->links;
+                if (links.size() == t.boxes &&
+                    links[static_cast<size_t>(b)].InRect(X, Y, Fhorz_pos, get_vert_pos()))
+                    return &links[static_cast<size_t>(b)];
             }
         }
         for (const auto& box : entry(k)->links)
