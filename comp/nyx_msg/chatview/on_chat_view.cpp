@@ -187,22 +187,35 @@ void TOnChatView::defer_shift(int Afrom, int dy) {
     // Many small moves (rows measured one by one) are folded into the rows once in a while.
     if (Fshifts_.size() >= 64) renumber();
     Fshifts_.push_back({Afrom, dy});
-    for (size_t k = static_cast<size_t>(Afrom); k < tops_.size(); ++k)
-        if (tops_[k].top >= 0) tops_[k].top += dy;
+    tops_.shift(static_cast<size_t>(Afrom), dy);
 }
 
 TOnChatView::TOnChatTop TOnChatView::top_of(const TOnChatEntry& e) {
     TOnChatTop t;
     t.top = e.row->CtrlTop;
-    for (const auto& box : e.links) {
+    auto& s = t.span;
+    bool few = e.links.size() <= static_cast<size_t>(TOnChatLinkSpan::kBoxes);
+    s.boxes = few ? static_cast<unsigned char>(e.links.size()) : TOnChatLinkSpan::kUnknown;
+    auto fits = [](qint64 v) { return v >= -32768 && v <= 32767; };
+    for (size_t k = 0; k < e.links.size(); ++k) {
+        const auto& box = e.links[k];
         const int a = box.Top - t.top, b = box.Top + box.Height - t.top;
-        if (t.link_bottom < t.link_top) {
-            t.link_top = a;
-            t.link_bottom = b;
+        if (s.link_bottom < s.link_top) {
+            s.link_top = a;
+            s.link_bottom = b;
         } else {
-            t.link_top = std::min(t.link_top, a);
-            t.link_bottom = std::max(t.link_bottom, b);
+            s.link_top = std::min(s.link_top, a);
+            s.link_bottom = std::max(s.link_bottom, b);
         }
+        if (!few) continue;
+        const qint64 right = qint64(box.Left) + box.Width;
+        if (!fits(box.Left) || !fits(right) || !fits(a) || !fits(b)) {
+            s.boxes = TOnChatLinkSpan::kUnknown;
+            few = false;
+            continue;
+        }
+        s.box[k] = {static_cast<qint16>(box.Left), static_cast<qint16>(a),
+                    static_cast<qint16>(right), static_cast<qint16>(b)};
     }
     return t;
 }
@@ -292,7 +305,7 @@ void TOnChatView::add_chat_objects(TNYChatLineInfo* Aline, const QString& Adata,
         e->shift_gen = Fshift_gen_;
         e->shifts_seen = static_cast<int>(Fshifts_.size());
         entries_.push_back(std::move(e));
-        tops_.push_back({});
+        tops_.push_back();
     }
     if (Aline->ani_gif_timer) {
         Aline->ani_gif_timer->setProperty(kChatChildTag, Aline->LineNo);

@@ -85,8 +85,8 @@ void TOnChatView::apply_format(TNYChatRefresh Arefresh, int Akind) {
                              : GetDrawLineNo(band_bottom, 2);
     if (lazy) {
         // The old rows keep their tops, moved below the inserted span by the deferred shift.
-        tops_.insert(tops_.begin() + std::min(Fins_lo_, static_cast<int>(tops_.size())),
-                     static_cast<size_t>(Fins_count_), TOnChatTop{});
+        tops_.insert(static_cast<size_t>(std::min(Fins_lo_, static_cast<int>(tops_.size()))),
+                     static_cast<size_t>(Fins_count_));
         tops_stale_ = false;
     }
     const int estimate = Fmeasured_count_ > 0 ? static_cast<int>(Fmeasured_sum_ / Fmeasured_count_)
@@ -322,7 +322,7 @@ int TOnChatView::GetDrawLineNo(int y, int mode) {
     // Rows are laid out top to bottom, so the last row whose top is at or above y holds it or
     // the gap below it; hidden rows (top -1) sort as if they stood at their neighbour's top.
     auto top = [&](int i) {
-        return tops_stale_ ? row(i).CtrlTop : tops_[static_cast<size_t>(i)].top;
+        return tops_stale_ ? row(i).CtrlTop : tops_.top(static_cast<size_t>(i));
     };
     int lo = 0, hi = n - 1;
     // Most look-ups fall near the painted band: bracketing y by doubling steps from the band's
@@ -424,13 +424,29 @@ const TNYChatLinkInfo* TOnChatView::link_at(int X, int Y) {
         // row below starts under y; and a row whose boxes all lie above or below y has none
         // there. Skipping those spares reading rows that cannot hold the point.
         if (!tops_stale_) {
-            const auto& own = tops_[static_cast<size_t>(i)];
-            const auto& t = tops_[static_cast<size_t>(k)];
-            if (k < i && own.top >= 0 && y > own.top) continue;
-            if (k > i && t.top > y) continue;
-            if (t.top >= 0 &&
-                (t.link_bottom < t.link_top || y < t.top + t.link_top || y > t.top + t.link_bottom))
+            const int own = tops_.top(static_cast<size_t>(i));
+            const int top = tops_.top(static_cast<size_t>(k));
+            const auto& t = tops_.span(static_cast<size_t>(k));
+            if (k < i && own >= 0 && y > own) continue;
+            if (k > i && top > y) continue;
+            if (top >= 0 &&
+                (t.link_bottom < t.link_top || y < top + t.link_top || y > top + t.link_bottom))
                 continue;
+            if (top >= 0 && t.boxes != TOnChatLinkSpan::kUnknown) {
+                const int px = X + Fhorz_pos, py = y - top;
+                int b = 0;
+                for (; b < t.boxes; ++b) {
+                    const auto& r = t.box[b];
+                    if (px >= r.left && px <= r.right && py >= r.top && py <= r.bottom) break;
+                }
+                if (b == t.boxes) continue;
+                // The boxes before it hold no such point: the row's own box answers, unless
+                // boxes went since (then the walk below decides).
+                const auto& links = entry(k)->links;
+                if (links.size() == t.boxes &&
+                    links[static_cast<size_t>(b)].InRect(X, Y, Fhorz_pos, get_vert_pos()))
+                    return &links[static_cast<size_t>(b)];
+            }
         }
         for (const auto& box : entry(k)->links)
             if (box.InRect(X, Y, Fhorz_pos, get_vert_pos())) return &box;

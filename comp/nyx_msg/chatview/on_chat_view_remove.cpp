@@ -80,7 +80,7 @@ void TOnChatView::delete_lines(int AFirstLine, int ACount, bool Arefresh) {
     }
     entries_.erase(entries_.begin() + AFirstLine, entries_.begin() + last + 1);
     if (static_cast<int>(tops_.size()) > last)
-        tops_.erase(tops_.begin() + AFirstLine, tops_.begin() + last + 1);
+        tops_.erase(static_cast<size_t>(AFirstLine), static_cast<size_t>(last) + 1);
     else
         tops_stale_ = true;
     Fonly_inserts_ = false;

@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <algorithm>
+#include <array>
 #include <map>
 
 #include "chatview/on_chat_view.h"
@@ -305,8 +306,12 @@ static bool url_marker_at(QStringView text, qsizetype i) {
 void TOnChatView::ExtractUrlPos(const QString& Atext, TNYChatLineInfo* Aline) const {
     if (Aline == nullptr) return;
     const QStringView text(Atext);
+    const char16_t* p = text.utf16();
     const qsizetype n = text.size();
+    const bool capped = !VazuViri;
+    const int limit = MaxMultiTextLine + 1;
     int row = 0;
+    if (capped && row > limit) return;
     qsizetype row_start = 0, word_start = 0;
     bool marked = false;
     auto close_word = [&](qsizetype end) {
@@ -320,21 +325,40 @@ void TOnChatView::ExtractUrlPos(const QString& Atext, TNYChatLineInfo* Aline) co
         marked = false;
         word_start = end;
     };
+    // What each character up to 'y' is to the scan: 1 a space, 2 a break, 3 the first letter
+    // of a marker; the rest (and every character above 'y') is word text.
+    static constexpr auto kClass = [] {
+        std::array<unsigned char, u'y' + 1> t{};
+        t[u' '] = 1;
+        t[u'\r'] = t[u'\n'] = 2;
+        for (const char16_t c : {u'w', u'y', u'b', u'h', u'W', u'Y', u'B', u'H'}) t[c] = 3;
+        return t;
+    }();
     for (qsizetype i = 0; i < n; ++i) {
-        if (!VazuViri && row > MaxMultiTextLine + 1) return;
-        const char16_t c = text[i].unicode();
-        if (c == u' ') {
-            close_word(i + 1);
-        } else if (c == u'\r' || c == u'\n') {
-            close_word(i);
-            if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n') ++i;
-            ++row;
-            row_start = word_start = i + 1;
-        } else if (!marked && url_marker_at(text, i)) {
-            marked = true;
+        const char16_t c = p[i];
+        if (c > u'y') continue;
+        switch (kClass[c]) {
+            case 1:
+                if (marked)
+                    close_word(i + 1);
+                else
+                    word_start = i + 1;
+                break;
+            case 2:
+                close_word(i);
+                if (c == u'\r' && i + 1 < n && p[i + 1] == u'\n') ++i;
+                ++row;
+                row_start = word_start = i + 1;
+                if (capped && row > limit) return;
+                break;
+            case 3:
+                if (!marked && url_marker_at(text, i)) marked = true;
+                break;
+            default:
+                break;
         }
     }
-    if (VazuViri || row <= MaxMultiTextLine + 1) close_word(n);
+    close_word(n);
 }
 
 void TOnChatView::add_draw_text(TOnChatEntry& e, const QString& Atext, TNYChatDrawTextKind Akind,

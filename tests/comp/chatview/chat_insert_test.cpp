@@ -137,3 +137,48 @@ TEST(ChatInsert, SearchAndSelectAllReachRowsNotShownYet) {
     EXPECT_TRUE(all.contains(QStringLiteral("] line 0 ")) &&
                 all.contains(QStringLiteral("] line 99 ")));
 }
+
+TEST(ChatInsert, HitTestsFindTheFirstBoxHoldingThePoint) {
+    ViewFixture f(500, 300);
+    f.view->OpenGraphicUse = false;
+    // Lines of no, one, two and six links (more than a row keeps beside its top).
+    auto text = [](int i) {
+        QString t = QStringLiteral("line %1 ").arg(i);
+        for (int k = 0; k < (i % 4 == 3 ? 6 : i % 3); ++k)
+            t += QStringLiteral("http://x.org/%1/%2 word ").arg(i).arg(k);
+        return t;
+    };
+    for (int i = 100; i < 200; ++i) f.view->add_text(older_line(i), text(i), false);
+    f.view->GotoBottom();
+    auto brute = [&](int X, int Y) -> const TNYChatLinkInfo* {
+        for (int k = 0; k < f.view->LineCount(); ++k)
+            for (const auto& box : *f.view->GetLinkinfo(k))
+                if (box.InRect(X, Y, f.view->HScrollPos(), f.view->get_vert_pos())) return &box;
+        return nullptr;
+    };
+    auto sweep = [&](const char* step) {
+        int hits = 0;
+        for (int band = 0; band < f.view->LastBaseline(); band += 410) {
+            f.view->ScrollTo(band);
+            for (int Y = 0; Y < f.view->height(); Y += 4)
+                for (int X = 0; X < f.view->width(); X += 13) {
+                    const auto* want = brute(X, Y);
+                    ASSERT_EQ(f.view->link_at(X, Y), want)
+                        << step << " " << band << " " << X << "," << Y;
+                    hits += want != nullptr;
+                }
+        }
+        EXPECT_GT(hits, 50) << step;
+    };
+    sweep("appended");
+    // Older lines above: the rows below move when next read.
+    f.view->insert_index = 0;
+    for (int i = 99; i >= 0; --i) f.view->add_text(older_line(i), text(i), true);
+    f.view->format_after_insert_view();
+    sweep("inserted");
+    // Boxes taken away from rows that had one, two and six.
+    for (int i : {121, 122, 123}) f.view->delete_link(i, {}, rvlkAll);
+    sweep("removed");
+    f.resize(420, 300);
+    sweep("resized");
+}
