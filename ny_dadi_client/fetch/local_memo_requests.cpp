@@ -43,6 +43,14 @@ QString box_select() {
         .arg(kUnread);
 }
 
+// The three recipient lists joined by CR, made in one allocation (a page joins a score).
+QString joined_ids(const QString& to, const QString& copy, const QString& hidden) {
+    QString out;
+    out.reserve(to.size() + copy.size() + hidden.size() + 2);
+    out.append(to).append(u'\r').append(copy).append(u'\r').append(hidden);
+    return out;
+}
+
 // The fields every local memo row starts with, and the recipient lists joined by CR.
 struct TMemoRecord {
     QString key, kind, send_id, send_date, recv_ids, content;
@@ -54,8 +62,8 @@ struct TMemoRecord {
           kind(col(r, "msg_kind")),
           send_id(col(r, "msg_send_id")),
           send_date(col(r, "msg_send_date")),
-          recv_ids(col(r, "msg_recv_ids") + u'\r' + col(r, "msg_refer_recv_ids") + u'\r' +
-                   col(r, "msg_hidden_recv_ids")),
+          recv_ids(joined_ids(col(r, "msg_recv_ids"), col(r, "msg_refer_recv_ids"),
+                              col(r, "msg_hidden_recv_ids"))),
           content(col(r, "msg_content")) {}
 };
 
