@@ -25,7 +25,7 @@ TEST_F(LocalFetchTest, KeywordConditionHasOneBlockPerKeywordAndBindsEachAsTyped)
     EXPECT_EQ(all.count(":key_word1 "), 5);
     EXPECT_EQ(all.count(":key_word2 "), 5);
     EXPECT_FALSE(all.contains(":key_data"));
-    EXPECT_TRUE(all.endsWith("LIKE :key_word2 ESCAPE '#') ) ")) << all;
+    EXPECT_TRUE(all.endsWith("LIKE :key_word2 ESCAPE '#') ) ")) << all.toStdString();
 }
 
 TEST_F(LocalFetchTest, StreamedRowsReadColumnsByNameInAnyOrder) {
