@@ -88,10 +88,11 @@ void TNY_dadi_fetch_fields::AddDate(const QString& name, TDateTime value) {
     if (!blank_name(name)) with_locked([&](const Items&) { add_locked(name, {}, 0, value); });
 }
 
-void TNY_dadi_fetch_fields::AddStrings(std::initializer_list<std::pair<QString, QString>> fields) {
+void TNY_dadi_fetch_fields::AddStrings(std::initializer_list<std::pair<QString, QString>> fields,
+                                       int more) {
     // One lock for the whole batch.
     with_locked([&](const Items&) {
-        reserve_fields_locked(int(fields.size()));
+        reserve_fields_locked(int(fields.size()) + std::max(more, 0));
         for (const auto& [name, text] : fields)
             if (!blank_name(name)) add_locked(name, text, 0, 0);
     });

@@ -44,8 +44,9 @@ public:
     void AddString(const QString& name, const QString& text);
     void AddInteger(const QString& name, std::int32_t value);
     void AddDate(const QString& name, TDateTime value);
-    // Text fields in that order, under one lock (a row built in one go).
-    void AddStrings(std::initializer_list<std::pair<QString, QString>> fields);
+    // Text fields in that order, under one lock (a row built in one go), with room for more
+    // fields after them.
+    void AddStrings(std::initializer_list<std::pair<QString, QString>> fields, int more = 0);
     // Room for that many more fields, in runs of the store sized for them (a row whose size is
     // known).
     void Reserve(int fields);

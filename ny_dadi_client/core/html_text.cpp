@@ -52,7 +52,10 @@ qsizetype find_body_tag(const QString& html) {
 
 QString html_to_plain_text(const QString& html) {
     const qsizetype body_at = find_body_tag(html);
-    const QString source = body_at < 0 ? html : html.mid(body_at);
+    // Without a body tag no text is kept (only line breaks, which the trim drops): the source
+    // stands as it is.
+    if (body_at < 0) return html;
+    const QString source = html.mid(body_at);
     const char16_t* s = reinterpret_cast<const char16_t*>(source.utf16());
     const qsizetype n = source.size();
 

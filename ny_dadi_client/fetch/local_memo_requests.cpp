@@ -43,6 +43,14 @@ QString box_select() {
         .arg(kUnread);
 }
 
+// The three recipient lists joined by CR, made in one allocation (a page joins a score).
+QString joined_ids(const QString& to, const QString& copy, const QString& hidden) {
+    QString out;
+    out.reserve(to.size() + copy.size() + hidden.size() + 2);
+    out.append(to).append(u'\r').append(copy).append(u'\r').append(hidden);
+    return out;
+}
+
 // The fields every local memo row starts with, and the recipient lists joined by CR.
 struct TMemoRecord {
     QString key, kind, send_id, send_date, recv_ids, content;
@@ -54,40 +62,39 @@ struct TMemoRecord {
           kind(col(r, "msg_kind")),
           send_id(col(r, "msg_send_id")),
           send_date(col(r, "msg_send_date")),
-          recv_ids(col(r, "msg_recv_ids") + u'\r' + col(r, "msg_refer_recv_ids") + u'\r' +
-                   col(r, "msg_hidden_recv_ids")),
+          recv_ids(joined_ids(col(r, "msg_recv_ids"), col(r, "msg_refer_recv_ids"),
+                              col(r, "msg_hidden_recv_ids"))),
           content(col(r, "msg_content")) {}
 };
 
-constexpr int kHeadFields = 16;
-
 // The head fields of a memo row; the row gets room for them and the caller's tail fields in one
-// run of its store.
+// run of its store, under the one lock of the batch.
 template <class Row>
 void add_head_fields(TNY_dadi_fetch_fields& row, const Row& r, const TMemoRecord& m,
                      const QString& recv_name, int tail_fields) {
-    row.Reserve(kHeadFields + tail_fields);
     // Literal names (a page adds a score of fields a row, none copying its name), all under one
     // lock of the row.
-    row.AddStrings({
-        {QStringLiteral("is_server"), QStringLiteral("FALSE")},
-        {QStringLiteral("msg_key"), m.key},
-        {QStringLiteral("msg_kind"), m.kind},
-        {QStringLiteral("msg_gubun"), col(r, "msg_gubun")},
-        {QStringLiteral("msg_subject"), col(r, "msg_subject")},
-        {QStringLiteral("msg_file_list"), col(r, "msg_file_list")},
-        {QStringLiteral("msg_send_id"), m.send_id},
-        {QStringLiteral("msg_send_name"), col(r, "msg_send_name")},
-        {QStringLiteral("msg_recv_ids"), m.recv_ids},
-        {QStringLiteral("msg_recv_name"), recv_name},
-        {QStringLiteral("msg_line_num_date"), m.send_date},
-        {QStringLiteral("msg_send_date"),
-         stamp_to_display(m.send_date, QStringLiteral("ALL"), true)},
-        {QStringLiteral("msg_read_date"), col(r, "msg_read_date")},
-        {QStringLiteral("msg_res_date"), col(r, "msg_res_date")},
-        {QStringLiteral("msg_content"), html_to_text(m.content)},
-        {QStringLiteral("msg_content_src"), m.content},
-    });
+    row.AddStrings(
+        {
+            {QStringLiteral("is_server"), QStringLiteral("FALSE")},
+            {QStringLiteral("msg_key"), m.key},
+            {QStringLiteral("msg_kind"), m.kind},
+            {QStringLiteral("msg_gubun"), col(r, "msg_gubun")},
+            {QStringLiteral("msg_subject"), col(r, "msg_subject")},
+            {QStringLiteral("msg_file_list"), col(r, "msg_file_list")},
+            {QStringLiteral("msg_send_id"), m.send_id},
+            {QStringLiteral("msg_send_name"), col(r, "msg_send_name")},
+            {QStringLiteral("msg_recv_ids"), m.recv_ids},
+            {QStringLiteral("msg_recv_name"), recv_name},
+            {QStringLiteral("msg_line_num_date"), m.send_date},
+            {QStringLiteral("msg_send_date"),
+             stamp_to_display(m.send_date, QStringLiteral("ALL"), true)},
+            {QStringLiteral("msg_read_date"), col(r, "msg_read_date")},
+            {QStringLiteral("msg_res_date"), col(r, "msg_res_date")},
+            {QStringLiteral("msg_content"), html_to_text(m.content)},
+            {QStringLiteral("msg_content_src"), m.content},
+        },
+        tail_fields);
 }
 
 // The sender, or the first five recipients of each list.

@@ -86,6 +86,12 @@ TEST(FetchFields, ReservedAndBatchedFieldsReadBackInOrder) {
     row.AddStrings({{"g", "7"}});
     EXPECT_EQ(row.Count(), 1);
     EXPECT_EQ(row.FieldString("g"), "7");
+    // A batch with room for the fields after it: they follow it in order.
+    row.AddStrings({{"h", "8"}, {"i", "9"}}, 20);
+    for (int i = 0; i < 20; ++i) row.AddInteger(QString("y%1").arg(i), i);
+    EXPECT_EQ(row.Count(), 23);
+    EXPECT_EQ(row.FieldString("i"), "9");
+    EXPECT_EQ(row.FieldInteger("y19"), 19);
 }
 
 TEST(FetchResult, GetFieldsByIndex) {

@@ -29,6 +29,8 @@ TEST(HtmlToText, BodyTextBreaksEntitiesAndDroppedBlocks) {
         {"<body>a\r\n\r\nb</body>", "a\r\n\nb"},
         // Only the text after the first body tag counts; a table body is no body.
         {"pre<table><tbody><tr><td>c</td></tr></tbody></table><body>after", "after"},
+        // Without a body tag nothing counts as text: the source comes back, breaks and all.
+        {"<p>a<br>b &amp; c</p>", "<p>a<br>b &amp; c</p>"},
         // Blank after trimming: the part from the body tag on comes back.
         {"head<body>  </body>", "<body>  </body>"},
     };

@@ -20,6 +20,12 @@ TEST_F(LocalFetchTest, KeywordConditionHasOneBlockPerKeywordAndBindsEachAsTyped)
     EXPECT_EQ(std::get<QString>(values["key_word1"]), "%a%");
     EXPECT_EQ(std::get<QString>(values["key_word2"]), "%it's 5#%%");
     EXPECT_EQ(make_keyword_condition("S", ufmsk_all, "", values), "S");
+    // A fragment naming the word in several columns names it the same in each.
+    const QString all = make_keyword_condition("S", ufmsk_all, "x,y", values);
+    EXPECT_EQ(all.count(":key_word1 "), 5);
+    EXPECT_EQ(all.count(":key_word2 "), 5);
+    EXPECT_FALSE(all.contains(":key_data"));
+    EXPECT_TRUE(all.endsWith("LIKE :key_word2 ESCAPE '#') ) ")) << all.toStdString();
 }
 
 TEST_F(LocalFetchTest, StreamedRowsReadColumnsByNameInAnyOrder) {
