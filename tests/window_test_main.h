@@ -18,6 +18,7 @@
 #include "core/text_lookup.h"
 #include "forms/form_helpers.h"
 #include "forms/ny_form.h"
+#include "test_home.h"
 
 struct TWindowTestStart {
     // Runs before the QApplication is made (a browser host prepares the application there).
@@ -27,13 +28,9 @@ struct TWindowTestStart {
 
 inline int run_window_tests(int argc, char** argv, const TWindowTestStart& start = {}) {
     start_private_files();
-    // A home of this program's own: the test-mode config folder lies under it, and test
-    // programs run side by side must not see each other's session-start entry or settings.
-    QTemporaryDir home;
-    if (!home.isValid()) return 2;
-    qputenv("HOME", QFile::encodeName(home.path()));
+    TTestHome home;
+    if (!home.valid()) return 2;
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
     if (start.before_application) start.before_application();
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);

@@ -4,15 +4,16 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QStandardPaths>
 
 #include "core/folders.h"
 #include "core/text_lookup.h"
+#include "test_home.h"
 
 int main(int argc, char** argv) {
     start_private_files();
+    TTestHome home;
+    if (!home.valid()) return 2;
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     QDir().mkpath(QStringLiteral(NY_SCREENS_DIR));

@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include "core/folders.h"
@@ -14,12 +13,14 @@
 #include "forms/ny_form.h"
 #include "forms/web_container.h"
 #include "web_test_start.h"
+#include "test_home.h"
 
 int main(int argc, char** argv) {
     start_private_files();
+    TTestHome home;
+    if (!home.valid()) return 2;
     prepare_web_test_environment();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
     web_host_prepare_application();
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);

@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include "config/dadi_config.h"
@@ -15,13 +14,15 @@
 #include "forms/form_helpers.h"
 #include "forms/ny_form.h"
 #include "settings_fixture.h"
+#include "test_home.h"
 
 QString g_settings_dir;
 
 int main(int argc, char** argv) {
     start_private_files();
+    TTestHome home;
+    if (!home.valid()) return 2;
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     TNY_screen_layout layout;
