@@ -43,6 +43,7 @@
 #include "room/chat_form.h"
 #include "room/chat_form_open.h"
 #include "rows/chat_line_builder.h"
+#include "trees/buddy_tree_edits.h"
 #include "trees/person_search.h"
 #include "trees/tree_calls.h"
 #include "views/chat_tab.h"
@@ -228,6 +229,10 @@ void fill_picker_calls(TNY_select_user_calls& p) {
         request_user_picture(user, upict_select_treeview, false);
     };
     p.stay_on_top = [] { return get_main_topmost(); };
+    p.save_user_buddy_tree_dept = [](const QStringList& lines) {
+        if (TNY_trees_context* trees = main_context().trees)
+            PL_save_user_buddy_tree_dept(*trees, lines);
+    };
 }
 
 void fill_picture_calls(const QPointer<TFM_main>& form) {

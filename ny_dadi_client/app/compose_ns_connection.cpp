@@ -23,6 +23,7 @@
 #include "dispatch/dispatch_rows.h"
 #include "dispatch/error_callbacks.h"
 #include "dispatch/history_sync.h"
+#include "dispatch/json_commands.h"
 #include "dispatch/ns_connection.h"
 #include "dispatch/presence_updates.h"
 #include "forms/form_list.h"
@@ -32,12 +33,15 @@
 #include "main/own_state.h"
 #include "main_context/main_context.h"
 #include "messages/ns_server_cmds.h"
+#include "model/buddy_tree_upkeep.h"
 #include "model/buddy_treeview.h"
 #include "msgbox/view_kinds.h"
 #include "ns/ns_client.h"
+#include "ns/ns_requests.h"
 #include "rows/buddy_row.h"
 #include "rows/row_frame.h"
 #include "trees/buddy_tree.h"
+#include "trees/buddy_tree_edits.h"
 #include "trees/person_search.h"
 #include "trees/tree_calls.h"
 #include "views/chat_tab.h"
@@ -153,6 +157,35 @@ void bind_buddy_list(TFM_main& window, TNY_trees_context& trees) {
             args.building = &trees.build_running;
             custom_drawitem_treeview_buddy(args, t, n, c, r, s, stage, pictures, plain);
         });
+}
+
+// The buddy tree's edits go out on the notification connection; the server's department answer
+// comes back as a JSON command.
+void bind_buddy_edits(TNY_trees_context& trees, TNY_buddy_tree* tree) {
+    trees.calls.ns.send_json_cmd = [](int command, const QString& json) {
+        TNY_ns_packet_object* ns = ns_client();
+        return ns && send_json_cmd_packet(*ns, command, json);
+    };
+    trees.calls.buddy.refresh_user_buddy = [tree] {
+        if (tree->PL_get_user_buddy()) tree->PL_build_user_buddy(true, false, true);
+    };
+    trees.calls.buddy.delete_group_row = [](TNY_contacts_node* node, const QString& dept_code) {
+        auto* row = dynamic_cast<TNY_buddy_row*>(node->Ftreenode);
+        if (row && g_owned.buddy_rows)
+            delete_treeview_group(g_owned.buddy_rows.get(), row->node(), dept_code);
+    };
+    set_json_cmd_handler(QStringLiteral("EDIT_DEPT_CONTACTS"), [&trees](const QString& json) {
+        PL_ns_edit_dept_contacts(trees, json);
+    });
+}
+
+void unbind_buddy_edits() {
+    set_json_cmd_handler(QStringLiteral("EDIT_DEPT_CONTACTS"), nullptr);
+    if (TNY_trees_context* trees = main_context().trees) {
+        trees->calls.ns.send_json_cmd = nullptr;
+        trees->calls.buddy.refresh_user_buddy = nullptr;
+        trees->calls.buddy.delete_group_row = nullptr;
+    }
 }
 
 // The rows go before the binding: their deletion clears the model's links to them.
@@ -297,6 +330,7 @@ void compose_ns_connection(TFM_main& window) {
     h.loading_profiles = [trees] { return trees->FC_loading_user_buddy.load(); };
     install_history_sync();
     bind_buddy_list(window, *trees);
+    bind_buddy_edits(*trees, g_owned.buddy_tree.get());
     g_owned.connection->install(*ns);
     g_owned.presence->install();
     g_owned.handlers->install();
@@ -310,6 +344,7 @@ void release_ns_connection() {
     if (g_owned.presence) g_owned.presence->release();
     if (g_owned.handlers) g_owned.handlers->release();
     g_parts = {};
+    unbind_buddy_edits();
     unbind_buddy_list();
     g_owned.handlers.reset();
     g_owned.presence.reset();

@@ -13,6 +13,8 @@
 #include <QString>
 #include <atomic>
 #include <functional>
+#include <memory>
+#include <vector>
 
 class TNY_buddy_tree_view;
 class TNY_contacts_node;
@@ -65,6 +67,15 @@ struct TNY_buddy_view_calls {
     std::function<QString()> find_text;
     // Runs fn later on the main thread (a deferred callback named for the log).
     std::function<void(const QString& name, std::function<void()> fn)> post_callback;
+    // A department group's row and node removed (its department code given).
+    std::function<void(TNY_contacts_node* node, const QString& dept_code)> delete_group_row;
+    // The buddy tree asked again and rebuilt.
+    std::function<void()> refresh_user_buddy;
+};
+
+// The notification connection: a JSON command sent (false when it could not be).
+struct TNY_tree_ns_calls {
+    std::function<bool(int command, const QString& json)> send_json_cmd;
 };
 
 // The main window's handlers of a fresh person-search event (network error, error,
@@ -76,6 +87,7 @@ struct TNY_tree_window_calls {
     TNY_tree_wait_calls wait;
     TNY_search_tab_calls search_tab;
     TNY_buddy_view_calls buddy;
+    TNY_tree_ns_calls ns;
     TNY_ps_event_setup setup_ps_event;
 };
 
@@ -89,6 +101,14 @@ struct TNY_trees_context {
     int FC_current_org_tab = 1;
     // Department code -> "<name>|<c_id>|<id>[|<org_code>]".
     QHash<QString, QString> FC_dept_group_list;
+    // Department groups sent to the server and waiting for its answer, outside the model.
+    struct NodeFree {
+        void operator()(TNY_contacts_node* node) const;
+    };
+    std::vector<std::unique_ptr<TNY_contacts_node, NodeFree>> FC_add_dept_data;
+    // The department group whose deletion waits for the server's answer; not owned.
+    TNY_contacts_node* FC_delete_buddy_node = nullptr;
+    QString FC_delete_buddy_gcode;
     // Frees the buddy model (its rows and back-links first); set while a buddy tree exists.
     std::function<void()> free_buddy_model;
 
@@ -96,4 +116,5 @@ struct TNY_trees_context {
     void notice(const QString& text, int ms) const;
     void hide_notice() const;
     void wait_animation(const void* control, bool on) const;
+    bool send_json_cmd(int command, const QString& json) const;
 };

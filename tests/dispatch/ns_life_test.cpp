@@ -6,6 +6,8 @@
 
 #include "core/schedules.h"
 #include "core/text_lookup.h"
+#include "dialogs/select_user.h"
+#include "dispatch/json_commands.h"
 #include "main/own_state.h"
 #include "ns_life_fixture.h"
 
@@ -270,4 +272,21 @@ TEST_F(NsLifeTest, IdleKindsBecomeWorkMessagesAndSchedulesStartTheWatch) {
     run_until([] { return false; }, 50);
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(logged("NS check auto close."), 1);
+}
+
+// Departments picked for the buddy tree go out on the notification connection; the server's
+// answer is taken by the department handler.
+TEST_F(NsLifeTest, PickedDepartmentsReachTheServerAndItsAnswerIsHandled) {
+    log_in();
+    TNY_trees_context& trees = *main_context().trees;
+    ASSERT_TRUE(select_user_calls().save_user_buddy_tree_dept);
+    select_user_calls().save_user_buddy_tree_dept({"D1=Sales|11|O1|3"});
+    ASSERT_TRUE(peer->wait_count(4859, 1, 3000));
+    QByteArray body;
+    for (const TPeerPacket& p : peer->received())
+        if (p.command == 4859) body = p.body;
+    EXPECT_TRUE(body.contains(R"("g_code":"D1")")) << body.toStdString();
+    ASSERT_EQ(trees.FC_add_dept_data.size(), 1u);
+    PL_data_velmor_common_json_cmd(R"({"type":"success_create_dept"})", "EDIT_DEPT_CONTACTS");
+    EXPECT_TRUE(trees.FC_add_dept_data.empty());
 }
