@@ -17,10 +17,12 @@
 #include "controls/on_treeview_widget.h"
 #include "core/ny_thread.h"
 #include "core/process_state.h"
+#include "dialogs/confirmbox.h"
 #include "dialogs/dialog_common.h"
 #include "dialogs/msgbox.h"
 #include "dispatch/change_handlers.h"
 #include "dispatch/dispatch_rows.h"
+#include "dispatch/dispatch_table.h"
 #include "dispatch/error_callbacks.h"
 #include "dispatch/history_sync.h"
 #include "dispatch/json_commands.h"
@@ -40,6 +42,8 @@
 #include "ns/ns_requests.h"
 #include "rows/buddy_row.h"
 #include "rows/row_frame.h"
+#include "settings_ui/setup_form.h"
+#include "trees/buddy_requests.h"
 #include "trees/buddy_tree.h"
 #include "trees/buddy_tree_edits.h"
 #include "trees/person_search.h"
@@ -56,6 +60,7 @@ struct TOwned {
     std::unique_ptr<TNY_ns_connection> connection;
     std::unique_ptr<TNY_main_presence_view> presence;
     std::unique_ptr<TNY_change_handlers> handlers;
+    std::unique_ptr<TNY_buddy_requests> requests;
     // The main window's buddy list bound as the buddy tree's view.
     QPointer<TOnTreeviewWidget> buddy_list;
     std::unique_ptr<TNY_buddy_treeview> buddy_rows;
@@ -174,17 +179,51 @@ void bind_buddy_edits(TNY_trees_context& trees, TNY_buddy_tree* tree) {
         if (row && g_owned.buddy_rows)
             delete_treeview_group(g_owned.buddy_rows.get(), row->node(), dept_code);
     };
-    set_json_cmd_handler(QStringLiteral("EDIT_DEPT_CONTACTS"), [&trees](const QString& json) {
-        PL_ns_edit_dept_contacts(trees, json);
+    set_json_cmd_handler(QStringLiteral("EDIT_DEPT_CONTACTS"),
+                         [&trees](const QString& json) { PL_ns_edit_dept_contacts(trees, json); });
+}
+
+// Buddy requests: their prompts in the main window, their alerts as JSON commands, and the
+// pending check after login.
+void bind_buddy_requests(TNY_trees_context& trees, TNY_buddy_requests* requests,
+                         const QPointer<TFM_main>& form) {
+    TNY_buddy_request_calls& r = trees.calls.requests;
+    r.confirm = [form](const QString& title, const QString& text, const QString& text2) {
+        QString input;
+        return showmodal_confirmbox(form, QStringLiteral("BUDDY"), {}, {}, title, {}, text, text2,
+                                    false, 0, 0, input) == umk_ok;
+    };
+    r.ask = [form](const QString& text, const QString& ok, const QString& cancel) {
+        return showmodal_dialog(form, nullptr, {}, text, ok, cancel) == umk_ok;
+    };
+    r.show_request_page = [form] {
+        (void)showmodal_setup(form, get_main_topmost(), main_context().card == mc_login, 12);
+    };
+    r.alert = [form](const QString& title, const QString& text, TNY_contacts_item* user) {
+        if (auto* popup = form ? form->findChild<TOnNyPopup*>() : nullptr)
+            alert_normal(popup, title, text, user);
+    };
+    set_json_cmd_handler(QStringLiteral("NS_BUDDY_REQUEST_ALERT"), [requests](const QString& j) {
+        requests->PL_recv_ebron_buddy_request_alert(j);
+    });
+    set_json_cmd_handler(QStringLiteral("NS_BUDDY_RESPONSE_ALERT"), [requests](const QString& j) {
+        requests->PL_recv_ebron_buddy_response_alert(j);
+    });
+    set_dispatch_row(100649, [requests](TNY_message_recieved_data&) {
+        requests->PL_data_velmor_buddy_request_check();
     });
 }
 
 void unbind_buddy_edits() {
     set_json_cmd_handler(QStringLiteral("EDIT_DEPT_CONTACTS"), nullptr);
+    set_json_cmd_handler(QStringLiteral("NS_BUDDY_REQUEST_ALERT"), nullptr);
+    set_json_cmd_handler(QStringLiteral("NS_BUDDY_RESPONSE_ALERT"), nullptr);
+    set_dispatch_row(100649, nullptr);
     if (TNY_trees_context* trees = main_context().trees) {
         trees->calls.ns.send_json_cmd = nullptr;
         trees->calls.buddy.refresh_user_buddy = nullptr;
         trees->calls.buddy.delete_group_row = nullptr;
+        trees->calls.requests = {};
     }
 }
 
@@ -331,6 +370,8 @@ void compose_ns_connection(TFM_main& window) {
     install_history_sync();
     bind_buddy_list(window, *trees);
     bind_buddy_edits(*trees, g_owned.buddy_tree.get());
+    g_owned.requests = std::make_unique<TNY_buddy_requests>(*trees, *g_owned.search);
+    bind_buddy_requests(*trees, g_owned.requests.get(), form);
     g_owned.connection->install(*ns);
     g_owned.presence->install();
     g_owned.handlers->install();
@@ -347,6 +388,7 @@ void release_ns_connection() {
     unbind_buddy_edits();
     unbind_buddy_list();
     g_owned.handlers.reset();
+    g_owned.requests.reset();
     g_owned.presence.reset();
     g_owned.connection.reset();
     g_owned.buddy_tree.reset();

@@ -17,6 +17,7 @@
 #include <vector>
 
 class TNY_buddy_tree_view;
+class TNY_contacts_item;
 class TNY_contacts_node;
 class TNY_ps_event;
 class TNY_ps_tree;
@@ -73,6 +74,18 @@ struct TNY_buddy_view_calls {
     std::function<void()> refresh_user_buddy;
 };
 
+// The buddy-request prompts of the main window.
+struct TNY_buddy_request_calls {
+    // The card confirm box "BUDDY": true on OK.
+    std::function<bool(const QString& title, const QString& text, const QString& text2)> confirm;
+    // The shared message box: true on OK.
+    std::function<bool(const QString& text, const QString& ok, const QString& cancel)> ask;
+    // The settings window, modal, on its buddy-request page.
+    std::function<void()> show_request_page;
+    // The popup alert of a user.
+    std::function<void(const QString& title, const QString& text, TNY_contacts_item* user)> alert;
+};
+
 // The notification connection: a JSON command sent (false when it could not be).
 struct TNY_tree_ns_calls {
     std::function<bool(int command, const QString& json)> send_json_cmd;
@@ -88,6 +101,7 @@ struct TNY_tree_window_calls {
     TNY_search_tab_calls search_tab;
     TNY_buddy_view_calls buddy;
     TNY_tree_ns_calls ns;
+    TNY_buddy_request_calls requests;
     TNY_ps_event_setup setup_ps_event;
 };
 

@@ -274,10 +274,12 @@ TEST_F(NsLifeTest, IdleKindsBecomeWorkMessagesAndSchedulesStartTheWatch) {
     EXPECT_EQ(logged("NS check auto close."), 1);
 }
 
-// Departments picked for the buddy tree go out on the notification connection; the server's
-// answer is taken by the department handler.
-TEST_F(NsLifeTest, PickedDepartmentsReachTheServerAndItsAnswerIsHandled) {
+// After login the pending buddy requests are asked of the person server. Departments picked
+// for the buddy tree go out on the notification connection; the server's answer is taken by
+// the department handler.
+TEST_F(NsLifeTest, BuddyRequestsAreCheckedAndPickedDepartmentsReachTheServer) {
     log_in();
+    EXPECT_TRUE(run_until([&] { return ps_count(6058) == 1; }));
     TNY_trees_context& trees = *main_context().trees;
     ASSERT_TRUE(select_user_calls().save_user_buddy_tree_dept);
     select_user_calls().save_user_buddy_tree_dept({"D1=Sales|11|O1|3"});
