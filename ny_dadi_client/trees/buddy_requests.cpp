@@ -4,7 +4,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRandomGenerator>
 #include <QSet>
 #include <nlohmann/json.hpp>
 
@@ -54,7 +53,7 @@ int int_of(const QJsonObject& o, const char* key) {
 }
 
 QString with_name(int text, const QString& name) {
-    return dictionary_text(text).replace(QLatin1String("%s"), name);
+    return fill_text_argument(dictionary_text(text), name);
 }
 
 // The ids of the users the buddy tree shows a row for.
@@ -293,15 +292,7 @@ bool TNY_buddy_requests::PL_add_buddy_user(const QString& ids) {
             state = user->user_state;
         }
         if (!group) continue;
-        TNY_contacts_user_data r;
-        r.key = QStringLiteral("ADR_%1%2")
-                    .arg(get_utc_now_stamp(false))
-                    .arg(QRandomGenerator::global()->bounded(999));
-        r.gubun = QStringLiteral("0");
-        r.id = id;
-        r.order = group->count();
-        r.depth = group->Flevel + 1;
-        r.par_key = group->Fcode;
+        TNY_contacts_user_data r = new_buddy_member(*group, id);
         TNY_contacts_node* node = TNY_contacts_node::add_grop_node(
             r.key, name, buddy_save, group, r.depth, r.order, user, false, false, false, {}, 0, {});
         if (node && ctx_.buddy_view && group->Ftreenode) {

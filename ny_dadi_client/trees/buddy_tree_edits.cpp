@@ -3,6 +3,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QSet>
 #include <nlohmann/json.hpp>
 
@@ -185,6 +186,19 @@ QString new_buddy_group_code() {
 QString new_dept_group_code(int index) {
     return own_user_id() + QLatin1Char('_') + get_utc_now_stamp(false) +
            QStringLiteral("%1").arg(index, 3, 10, QLatin1Char('0'));
+}
+
+TNY_contacts_user_data new_buddy_member(const TNY_contacts_node& group, const QString& user_id) {
+    TNY_contacts_user_data r;
+    r.key = QStringLiteral("ADR_%1%2")
+                .arg(get_utc_now_stamp(false))
+                .arg(QRandomGenerator::global()->bounded(999));
+    r.gubun = QStringLiteral("0");
+    r.id = user_id;
+    r.order = group.count();
+    r.depth = group.Flevel + 1;
+    r.par_key = group.Fcode;
+    return r;
 }
 
 QString PL_add_contacts_tree_json(TNY_trees_context& ctx, const QStringList& lines,

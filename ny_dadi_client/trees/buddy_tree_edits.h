@@ -11,8 +11,9 @@
 #include <QStringList>
 #include <vector>
 
+#include "model/contacts_user_data.h"
+
 struct TNY_contacts_group_data;
-struct TNY_contacts_user_data;
 struct TNY_trees_context;
 class TNY_contacts_node;
 
@@ -61,6 +62,10 @@ QString PL_make_contacts_change_user_group_json_data(TNY_trees_context& ctx,
 // department group's adds "_", the time to the second and the entry's index in three digits.
 [[nodiscard]] QString new_buddy_group_code();
 [[nodiscard]] QString new_dept_group_code(int index);
+// A new member of group: its key is "ADR_", the server's UTC time to the second and a number
+// 0-998; gubun "0"; it goes after the group's present children.
+[[nodiscard]] TNY_contacts_user_data new_buddy_member(const TNY_contacts_node& group,
+                                                      const QString& user_id);
 
 // The departments picked for the buddy tree ("<code>=<name>|<class id>|<org code>|<count>"
 // lines): the unknown ones become pending department nodes and enter the department list, and

@@ -1,0 +1,158 @@
+// Members of buddy groups added, removed, moved and copied over a bound tree control; the texts
+// the server receives are checked.
+#include "trees/buddy_group_members.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "model/buddy_tree_upkeep.h"
+#include "model/buddy_treeview.h"
+#include "treenodes/tree_nodes.h"
+#include "trees/buddy_requests.h"
+#include "trees_fixture.h"
+
+namespace {
+
+class BuddyMembers : public TreesTest {
+protected:
+    void SetUp() override {
+        TreesTest::SetUp();
+        ctx.calls.ns.send_json_cmd = [this](int command, const QString& json) {
+            sends.push_back({command, QJsonDocument::fromJson(json.toUtf8()).object()});
+            return true;
+        };
+        create_self_tree_user_node();
+        view = std::make_unique<TNY_buddy_treeview>(tree);
+        ctx.buddy_view = view.get();
+        team = group("G1", "Team");
+        kim = buddy(team, "kim", "Kim", "ADR_k");
+        lee = buddy(team, "lee", "Lee", "ADR_l");
+        crew = group("G2", "Crew");
+        buddy(crew, "park", "Park", "ADR_p");
+        twin = group("G3", "Crew");  // same caption and level, later in tree order
+        self_tree_user_node->make_user_buddy_treeview(view.get(), {}, true, false, false, false,
+                                                      false, nullptr, false, false, false, false);
+    }
+    void TearDown() override {
+        ctx.buddy_view = &buddy_view;
+        view.reset();
+        clear_self_tree_user_node();
+        TreesTest::TearDown();
+    }
+    static TNY_contacts_node* group(const char* code, const char* caption) {
+        return TNY_contacts_node::add_grop_node(code, caption, buddy_save, nullptr, 1, 0, nullptr,
+                                                false, false, true, {}, 0, {});
+    }
+    static TNY_contacts_item* buddy(TNY_contacts_node* g, const char* id, const char* name,
+                                    const char* key) {
+        auto* u = new TNY_contacts_item();
+        u->user_id = id;
+        u->user_name = name;
+        register_contacts_item(u, false);
+        TNY_contacts_node::add_grop_node(key, name, buddy_save, g, g->Flevel + 1, 0, u, false,
+                                         false, true, {}, 0, {});
+        return u;
+    }
+    static TOnTreeNode* row_of(const TNY_contacts_node* n) {
+        return TNY_buddy_treeview::node_of(n->Ftreenode);
+    }
+    TOnTreeNode* user_row(const TNY_contacts_node* g, const QString& id) {
+        return row_of(g->find_user_id(id));
+    }
+    std::vector<QJsonObject> sent(int command) const {
+        std::vector<QJsonObject> out;
+        for (const auto& [c, o] : sends)
+            if (c == command) out.push_back(o);
+        return out;
+    }
+
+    TOnTreeview tree;
+    std::unique_ptr<TNY_buddy_treeview> view;
+    TNY_buddy_requests requests{ctx, search};
+    TNY_buddy_group_members members{ctx, search, requests};
+    TNY_contacts_node *team = nullptr, *crew = nullptr, *twin = nullptr;
+    TNY_contacts_item *kim = nullptr, *lee = nullptr;
+    std::vector<std::pair<int, QJsonObject>> sends;
+};
+
+TEST_F(BuddyMembers, AddingSendsOnlyNewMembersToTheFirstGroupOfThatCaptionAndNamesTheDuplicates) {
+    members.PL_add_users_to_buddy_group(view.get(), "Crew", crew->Flevel, {"kim", "park", "nobody"},
+                                        usc_id, true);
+    ASSERT_EQ(sent(4850).size(), 1u) << notices.join(',').toStdString();
+    const QJsonObject data = sent(4850)[0]["data"].toObject();
+    EXPECT_EQ(data["g_id"].toString(), "G2");  // not the later twin
+    const QJsonArray users = data["users"].toArray();
+    ASSERT_EQ(users.size(), 1);
+    EXPECT_EQ(users[0].toObject()["u_id"].toString(), "kim");
+    EXPECT_EQ(users[0].toObject()["u_order"].toInt(), 1);
+    // Kim is in the tree already: no buddy request. Park was there: the duplicate notice.
+    EXPECT_TRUE(sent(4823).empty());
+    ASSERT_FALSE(notices.isEmpty());
+    EXPECT_EQ(notices.last(),
+              fill_text_argument(fill_text_argument(dictionary_text(21031), "3"), "1") + "/3000");
+
+    notices.clear();
+    members.PL_add_users_to_buddy_group(view.get(), "Crew", crew->Flevel, {"lee"}, usc_id, true);
+    EXPECT_EQ(
+        notices.last(),
+        fill_text_argument(fill_text_argument(dictionary_text(500316), "1"), "Crew") + "/3000");
+    members.PL_add_users_to_buddy_group(view.get(), "Crew", crew->Flevel, {"park"}, usc_id, true);
+    EXPECT_EQ(notices.last(), dictionary_text(21030) + "/3000");
+
+    sends.clear();
+    members.PL_add_users_to_buddy_group(view.get(), "Nowhere", crew->Flevel, {"kim"}, usc_id, true);
+    members.PL_add_users_to_buddy_group(nullptr, "Crew", crew->Flevel, {"kim"}, usc_id, true);
+    EXPECT_TRUE(sends.empty());
+}
+
+TEST_F(BuddyMembers, RemovingSendsTheKeysWithTheGroupOfTheFirstSelectedMember) {
+    tree.Selections = {user_row(team, "lee"), user_row(crew, "park"), row_of(team)};
+    tree.AddCheckNode(user_row(team, "kim"));
+    members.PL_del_users_from_buddy_group(view.get());
+    ASSERT_EQ(sent(4852).size(), 1u);
+    const QJsonObject o = sent(4852)[0];
+    EXPECT_EQ(o["type"].toString(), "map");
+    EXPECT_EQ(o["data"].toObject()["g_id"].toString(), "G1");
+    EXPECT_EQ(o["data"].toObject()["addrs"].toArray(), QJsonArray({"ADR_p", "ADR_l"}));
+    EXPECT_TRUE(tree.CheckNodes.empty());
+
+    sends.clear();
+    tree.FMovingNode = true;
+    members.PL_del_users_from_buddy_group(view.get());
+    EXPECT_TRUE(sends.empty());
+}
+
+TEST_F(BuddyMembers, DropsReorderGroupsMoveOrCopyMembers) {
+    // A group onto a group: the order, no members.
+    tree.Selections = {row_of(team)};
+    members.PL_user_buddy_drag_drop(view.get(), row_of(team), row_of(crew));
+    ASSERT_EQ(sent(4851).size(), 1u);
+    EXPECT_EQ(sent(4851)[0]["type"].toString(), "groupOrder");
+
+    // Members onto a member of another group: moved to that member's group.
+    sends.clear();
+    tree.Selections = {user_row(team, "kim"), user_row(team, "lee")};
+    members.PL_user_buddy_drag_drop(view.get(), user_row(team, "kim"), user_row(crew, "park"));
+    ASSERT_EQ(sent(4851).size(), 1u);
+    const QJsonObject move = sent(4851)[0]["data"].toObject();
+    EXPECT_EQ(move["g_id"].toString(), "G1");
+    EXPECT_EQ(move["target_group"].toString(), "G2");
+    EXPECT_EQ(move["addr_keys"].toArray(), QJsonArray({"ADR_k", "ADR_l"}));
+
+    // Copied: the target gets new members, and their acceptance will not be announced.
+    sends.clear();
+    members.FC_copy_contacts = true;
+    members.PL_user_buddy_drag_drop(view.get(), user_row(team, "kim"), row_of(crew));
+    ASSERT_EQ(sent(4850).size(), 1u);
+    EXPECT_EQ(sent(4850)[0]["data"].toObject()["users"].toArray().size(), 2);
+    EXPECT_EQ(requests.FC_edit_buddy_list, QStringList({"kim", "lee"}));
+    EXPECT_TRUE(sent(4851).empty());
+
+    sends.clear();
+    members.PL_user_buddy_drag_drop(view.get(), row_of(team), row_of(team));
+    members.PL_user_buddy_drag_drop(view.get(), nullptr, row_of(team));
+    EXPECT_TRUE(sends.empty());
+}
+
+}  // namespace
