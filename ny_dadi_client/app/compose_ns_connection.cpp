@@ -43,6 +43,7 @@
 #include "rows/buddy_row.h"
 #include "rows/row_frame.h"
 #include "settings_ui/setup_form.h"
+#include "trees/buddy_group_members.h"
 #include "trees/buddy_requests.h"
 #include "trees/buddy_tree.h"
 #include "trees/buddy_tree_edits.h"
@@ -61,6 +62,7 @@ struct TOwned {
     std::unique_ptr<TNY_main_presence_view> presence;
     std::unique_ptr<TNY_change_handlers> handlers;
     std::unique_ptr<TNY_buddy_requests> requests;
+    std::unique_ptr<TNY_buddy_group_members> members;
     // The main window's buddy list bound as the buddy tree's view.
     QPointer<TOnTreeviewWidget> buddy_list;
     std::unique_ptr<TNY_buddy_treeview> buddy_rows;
@@ -372,11 +374,14 @@ void compose_ns_connection(TFM_main& window) {
     bind_buddy_edits(*trees, g_owned.buddy_tree.get());
     g_owned.requests = std::make_unique<TNY_buddy_requests>(*trees, *g_owned.search);
     bind_buddy_requests(*trees, g_owned.requests.get(), form);
+    g_owned.members =
+        std::make_unique<TNY_buddy_group_members>(*trees, *g_owned.search, *g_owned.requests);
     g_owned.connection->install(*ns);
     g_owned.presence->install();
     g_owned.handlers->install();
-    g_parts = {g_owned.search.get(), g_owned.buddy_tree.get(), g_owned.connection.get(),
-               g_owned.presence.get(), g_owned.handlers.get()};
+    g_parts = {g_owned.search.get(),   g_owned.buddy_tree.get(), g_owned.connection.get(),
+               g_owned.presence.get(), g_owned.handlers.get(),   g_owned.requests.get(),
+               g_owned.members.get(),  g_owned.buddy_rows.get()};
 }
 
 void release_ns_connection() {
@@ -388,6 +393,7 @@ void release_ns_connection() {
     unbind_buddy_edits();
     unbind_buddy_list();
     g_owned.handlers.reset();
+    g_owned.members.reset();
     g_owned.requests.reset();
     g_owned.presence.reset();
     g_owned.connection.reset();

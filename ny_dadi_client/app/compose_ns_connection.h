@@ -9,6 +9,9 @@ class TNY_buddy_tree;
 class TNY_ns_connection;
 class TNY_main_presence_view;
 class TNY_change_handlers;
+class TNY_buddy_requests;
+class TNY_buddy_group_members;
+class TNY_buddy_treeview;
 
 struct TNY_ns_connection_parts {
     TNY_person_search* search = nullptr;
@@ -16,6 +19,9 @@ struct TNY_ns_connection_parts {
     TNY_ns_connection* connection = nullptr;
     TNY_main_presence_view* presence = nullptr;
     TNY_change_handlers* handlers = nullptr;
+    TNY_buddy_requests* requests = nullptr;
+    TNY_buddy_group_members* members = nullptr;
+    TNY_buddy_treeview* buddy_rows = nullptr;  // the main window's buddy list
 };
 
 // Makes the parts over window and registers their rows and events; the parts live until

@@ -17,6 +17,10 @@ class TNY_buddy_treeview;
 class TNY_person_search;
 class TOnTreeNode;
 
+// Where the new-group and add-users command puts its group: users added to an existing group,
+// a new top-level group, or a new group below the selected one.
+enum TNY_select_group_kind { usgk_current = 0, usgk_upper = 1, usgk_lower = 2 };
+
 class TNY_buddy_group_members {
 public:
     TNY_buddy_group_members(TNY_trees_context& context, TNY_person_search& search,

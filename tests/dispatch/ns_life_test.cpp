@@ -4,8 +4,10 @@
 
 #include <thread>
 
+#include "app/buddy_commands.h"
 #include "core/schedules.h"
 #include "core/text_lookup.h"
+#include "dialogs/dialog_answerer.h"
 #include "dialogs/select_user.h"
 #include "dispatch/json_commands.h"
 #include "main/own_state.h"
@@ -291,4 +293,34 @@ TEST_F(NsLifeTest, BuddyRequestsAreCheckedAndPickedDepartmentsReachTheServer) {
     ASSERT_EQ(trees.FC_add_dept_data.size(), 1u);
     PL_data_velmor_common_json_cmd(R"({"type":"success_create_dept"})", "EDIT_DEPT_CONTACTS");
     EXPECT_TRUE(trees.FC_add_dept_data.empty());
+}
+
+// The new-group command: the name asked in the input dialog is made free among the groups at the
+// new group's level, the group joins the model and the server receives it.
+TEST_F(NsLifeTest, ANewTopGroupTakesAFreeNameAndReachesTheServer) {
+    log_in();
+    ASSERT_TRUE(run_until([] { return !main_context().trees->build_running.load(); }));
+    ASSERT_NE(self_tree_user_node, nullptr);
+    const TNY_contacts_node* chat = self_tree_user_node->find_code("chat");
+    ASSERT_NE(chat, nullptr);
+    TNY_dialog_script script;
+    // Top-level groups stand at the root's level, as their rows do.
+    ASSERT_NE(self_tree_user_node->find_group_node("Team", self_tree_user_node->Flevel), nullptr);
+    script.answer(umk_ok, " Team ", udk_input);
+    PL_add_user_to_user_buddy(&window(), false, nullptr, {}, usgk_upper);
+    EXPECT_EQ(script.asked().size(), 1u);
+    ASSERT_TRUE(peer->wait_count(4850, 1, 3000));
+    QByteArray body;
+    for (const TPeerPacket& p : peer->received())
+        if (p.command == 4850) body = p.body;
+    const QString name = "Team_1";
+    EXPECT_TRUE(QString::fromUtf8(body).contains("\"g_name\":\"" + name + "\""))
+        << body.toStdString();
+    EXPECT_NE(self_tree_user_node->find_group_node(name, self_tree_user_node->Flevel), nullptr);
+
+    // A cancelled name makes nothing.
+    script.answer(umk_cancel, "Other", udk_input);
+    PL_add_user_to_user_buddy(&window(), false, nullptr, {}, usgk_upper);
+    EXPECT_EQ(self_tree_user_node->find_group_node("Other", self_tree_user_node->Flevel), nullptr);
+    EXPECT_EQ(peer->count(4850), 1);
 }

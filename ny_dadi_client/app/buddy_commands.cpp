@@ -1,0 +1,90 @@
+// The buddy tree's new-group and add-users command.
+#include "app/buddy_commands.h"
+
+#include "app/compose_ns_connection.h"
+#include "core/log_thread.h"
+#include "core/text_lookup.h"
+#include "dialogs/input_form.h"
+#include "dialogs/select_user.h"
+#include "main_context/main_context.h"
+#include "model/buddy_tree_upkeep.h"
+#include "model/buddy_treeview.h"
+#include "model/contacts_node.h"
+#include "treenodes/tree_nodes.h"
+#include "trees/buddy_tree_edits.h"
+#include "trees/tree_calls.h"
+
+namespace {
+
+// A name no group at that level below base has: name, name_1, name_2 ...
+QString free_group_name(const TNY_contacts_node& base, const QString& name, int level) {
+    QString candidate = name;
+    for (int i = 1; base.find_group_node(candidate, level); ++i)
+        candidate = QStringLiteral("%1_%2").arg(name).arg(i);
+    return candidate;
+}
+
+QStringList picked_ids() {
+    return select_user_result.selected_users.split(u'|', Qt::SkipEmptyParts);
+}
+
+}  // namespace
+
+void PL_add_user_to_user_buddy(TNY_form* form, bool from_other_tree, TNY_select_users_list* users,
+                               const QString& caption, TNY_select_group_kind kind) {
+    const TNY_ns_connection_parts& parts = ns_connection_parts();
+    TNY_buddy_treeview* buddy = parts.buddy_rows;
+    TNY_trees_context* trees = main_context().trees;
+    if (!buddy || !parts.members || !trees || !self_tree_user_node) return;
+    TOnTreeNode* remembered = buddy->tree().Selected();
+    QString group_caption = caption;
+    int level = 0;
+    TNY_modal_kind answer = umk_cancel;
+    if (from_other_tree) {
+        answer = PL_show_select_user_form(form, usuk_person_select_buddy, false, get_main_topmost(),
+                                          users, nullptr, caption, buddy, false, {});
+        group_caption = select_user_result.selected_group;
+        level = select_user_result.selected_level;
+    } else {
+        TNY_contacts_node* base = self_tree_user_node;
+        if (remembered && kind != usgk_upper) {
+            TOnTreeNode* row = is_group_treenode(remembered) ? remembered : remembered->Parent();
+            if (TNY_contacts_node* g = TNY_buddy_treeview::node_group(row)) base = g;
+        }
+        level = base->Flevel + (kind == usgk_lower ? 1 : 0);
+        if (base != self_tree_user_node) group_caption = base->Fcaption;
+        if (kind == usgk_upper || kind == usgk_lower) {
+            QString name = group_caption;
+            // The dialog runs a loop: a rebuild of the tree meanwhile frees the rows read above.
+            const std::uint64_t rows = buddy->rows_revision();
+            if (showmodal_input(form, uik_input, name, dictionary_text(11701),
+                                dictionary_text(8000430)) != umk_ok ||
+                name.trimmed().isEmpty())
+                return;
+            if (buddy->rows_revision() != rows) {
+                add_log(QStringLiteral("[PL_add_user_to_user_buddy] the tree changed meanwhile"),
+                        0);
+                return;
+            }
+            // Free among the groups at the new group's own level: the top-level groups stand at
+            // the root's level, so one level below the root would miss them.
+            name = free_group_name(*base, name.trimmed(), level);
+            TNY_contacts_group_data group{new_buddy_group_code(), base->count(), level, name,
+                                          base->Fcode};
+            TNY_contacts_node::add_grop_node(group.key, name, buddy_save,
+                                             base == self_tree_user_node ? nullptr : base, level,
+                                             group.order, nullptr, true, false, false, {}, 0, {});
+            const QString text = PL_make_contacts_json_data(*trees, group);
+            add_log(QStringLiteral("add_contacts"), 0);
+            add_log(text, 0);
+            if (remembered) remembered->SetExpanded(true);
+            return;
+        }
+        answer = PL_show_select_user_form(form, usuk_add_user, false, get_main_topmost(), users,
+                                          nullptr, group_caption, buddy, false, {});
+    }
+    if (answer != umk_ok) return;
+    const QStringList ids = picked_ids();
+    if (!ids.isEmpty())
+        parts.members->PL_add_users_to_buddy_group(buddy, group_caption, level, ids, usc_id, true);
+}

@@ -1,0 +1,18 @@
+// The buddy tree's new-group and add-users command of the main window: a new group named in the
+// input dialog, or users picked into a group in the user picker, sent to the server.
+//
+// Threads: main thread only.
+#pragma once
+
+#include <QString>
+
+#include "model/select_users.h"
+#include "trees/buddy_group_members.h"
+
+class TNY_form;
+
+// from_other_tree: the users come from another tree or tab, and the picker chooses the group;
+// otherwise the kind says where the group is (the buddy tree's selected row is the base).
+// users are the picker's presets (may be null).
+void PL_add_user_to_user_buddy(TNY_form* form, bool from_other_tree, TNY_select_users_list* users,
+                               const QString& caption, TNY_select_group_kind kind);
