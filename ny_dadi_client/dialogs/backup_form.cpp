@@ -172,7 +172,10 @@ void TFM_backup_database::PL_apply_form() {
     for (TOnSectionLabel* l :
          {LA_download_info, LA_download_status, LA_upload_info, LA_upload_status})
         l->resize(200, 20);
-    for (TOnSectionLabel* l : {LA_download_info, LA_upload_info}) l->resize(l->width(), 30);
+    for (TOnSectionLabel* l : {LA_download_info, LA_upload_info}) {
+        l->resize(l->width(), 30);
+        l->Setwordbreak(true);  // a longer translation takes the label's second line
+    }
     for (TOnBitBtn* b : {BTN_download, BTN_upload}) b->resize(200, b->height());
 }
 
@@ -280,7 +283,7 @@ void TFM_backup_database::BTN_uploadClick() {
     } else {
         LA_upload_status->SetCaption(dictionary_text(8000815));
     }
-    delete_old_files(folder_tree().backup_dir, QStringLiteral("*.*"), false, 0);
+    delete_old_files(folder_tree().backup_dir, QStringLiteral("*.*"), true, 0);
     FC_uploading = false;
 }
 
@@ -297,8 +300,8 @@ bool TFM_backup_database::PL_unpack_backup(const QString& user_id) {
     const QString aside = folder_tree().history_dir + get_utc_now_stamp(true);
     // One folder at a time: the current one goes aside whole, the backup's takes its place.
     const auto restore = [&](const char* name) {
-        const QString archive = dir + user_id + QLatin1Char('_') + QLatin1String(name) +
-                                QStringLiteral(".zip");
+        const QString archive =
+            dir + user_id + QLatin1Char('_') + QLatin1String(name) + QStringLiteral(".zip");
         if (!QFileInfo::exists(archive)) return true;
         const QString current = data_root_dir(name);
         if (QFileInfo::exists(current)) {
@@ -350,7 +353,7 @@ void TFM_backup_database::BTN_downloadClick() {
     } else if (!safe) {
         failed = true;
     }
-    delete_old_files(folder_tree().backup_dir, QStringLiteral("*.*"), false, 0);
+    delete_old_files(folder_tree().backup_dir, QStringLiteral("*.*"), true, 0);
     FC_downloading = false;
     if (failed) LA_download_status->SetCaption(dictionary_text(8000815));
 }

@@ -48,8 +48,7 @@ bool write_zip(const std::vector<Entry>& entries, const QString& zip_file,
             if (zip_dir_add(za, name.constData(), ZIP_FL_ENC_UTF_8) < 0) return fail(e.name);
             continue;
         }
-        zip_source_t* src =
-            zip_source_file(za, QFile::encodeName(e.path).constData(), 0, -1);
+        zip_source_t* src = zip_source_file(za, QFile::encodeName(e.path).constData(), 0, -1);
         if (!src) return fail(e.name);
         const zip_int64_t index =
             zip_file_add(za, name.constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
@@ -92,8 +91,8 @@ bool zip_folder(const QString& folder, const QString& zip_file, const std::funct
     return write_zip(entries, zip_file, pump, error);
 }
 
-bool zip_files(const QStringList& files, const QString& zip_file,
-               const std::function<void()>& pump, QString* error) {
+bool zip_files(const QStringList& files, const QString& zip_file, const std::function<void()>& pump,
+               QString* error) {
     std::vector<Entry> entries;
     for (const QString& f : files) entries.push_back({f, QFileInfo(f).fileName()});
     return write_zip(entries, zip_file, pump, error);

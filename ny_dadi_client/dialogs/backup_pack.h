@@ -17,5 +17,5 @@
 bool zip_folder(const QString& folder, const QString& zip_file, const std::function<void()>& pump,
                 QString* error);
 // Packs the files into zip_file (replaced) under their file names.
-bool zip_files(const QStringList& files, const QString& zip_file,
-               const std::function<void()>& pump, QString* error);
+bool zip_files(const QStringList& files, const QString& zip_file, const std::function<void()>& pump,
+               QString* error);

@@ -169,6 +169,7 @@ bool TFM_backup_database::PL_fetch_backup(const QString& user_id) {
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return fail(file.errorString());
     if (!PL_send(FS_DOWNLOADSEND, kFsFrameSize, {}) || !PL_read(reply, kReplyMs)) return fail();
     qint64 received = read_fs_frame_head(reply).size;
+    if (received < 0 || received > kFsDataSize) return fail();
     const QString data_key = data_key_of(reply.mid(12));
     if (data_key.isEmpty()) return fail();
     const QByteArray key = data_key.toUtf8();

@@ -1,8 +1,6 @@
 // The backup window driven by its button: a backup of real folders to the backup-keeping FS
 // peer and a restore from it over loopback, the folders moved aside, the failures that must
 // leave the current data alone, and the close rules.
-#include "dialogs/backup_form.h"
-
 #include <zip.h>
 
 #include <QDir>
@@ -21,6 +19,7 @@
 #include "core/folders.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
+#include "dialogs/backup_form.h"
 #include "dialogs_fixture.h"
 #include "peers/fs_peer_backup.h"
 #include "platform/registry.h"
@@ -78,6 +77,39 @@ QStringList zip_names(const QByteArray& bytes) {
     zip_discard(za);
     names.sort();
     return names;
+}
+
+// A zip file of the entries (name -> content), written with libzip.
+QByteArray make_zip(const QString& file, const std::map<QString, QByteArray>& entries) {
+    int code = 0;
+    zip_t* za = zip_open(QFile::encodeName(file).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!za) return {};
+    for (const auto& [name, bytes] : entries) {
+        zip_source_t* src = zip_source_buffer(za, bytes.constData(), bytes.size(), 0);
+        zip_file_add(za, name.toUtf8().constData(), src, ZIP_FL_OVERWRITE);
+    }
+    zip_close(za);
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The frames a server keeps for the archive: the key frame, then pieces of 4,080 bytes, each
+// enciphered on its own under a data key sealed with the installation's key.
+std::vector<TFsBackupFrame> sealed_frames(const QByteArray& archive) {
+    const QString data_key = random_alnum(32);
+    QByteArray block(140, '\0');
+    const QByteArray text =
+        "AES-256|" + aes_cbc_encrypt_text(config()->Env_encrypt_Key.toUtf8(), data_key).toLatin1();
+    block.replace(8, text.size(), text);
+    std::vector<TFsBackupFrame> frames{{140, block}};
+    for (qsizetype at = 0; at < archive.size(); at += 4080) {
+        QByteArray piece = archive.mid(at, 4080);
+        const int n = int(piece.size());
+        piece.resize(4096);
+        const int sealed = aes_cbc_encrypt_buffer(data_key.toUtf8(), piece.data(), 4096, n);
+        frames.push_back({sealed, piece.left(sealed)});
+    }
+    return frames;
 }
 
 void click(TOnBitBtn* b) {
@@ -245,10 +277,21 @@ TEST_F(Backup, FailedRestoresLeaveTheCurrentDataAlone) {
     struct Case {
         const char* what;
         std::function<void()> arrange;
+        bool status_at_fetch = true;  // the fetch fails (else the unpacking)
     };
     const std::vector<Case> cases = {
         {"no backup on the server", [] {}},
-        {"cut after one piece", [&] { keep_backup_on({saved_key(), false, 1}); }},
+        {"cut after one piece",
+         [&] {
+             keep_backup_on({saved_key(), false, 1});
+         }},
+        {"an entry that would land outside the backup folder",
+         [&] {
+             const QString work = dir.path() + "/work.zip";
+             peer->store("kim.zip", sealed_frames(make_zip(work, {{"../../escaped.txt", "x"},
+                                                                  {"kim_data.zip", "y"}})));
+         },
+         false},
         {"archive under another installation key",
          [&] {
              keep_backup_on({saved_key(), false});
@@ -268,18 +311,43 @@ TEST_F(Backup, FailedRestoresLeaveTheCurrentDataAlone) {
         const int notices = last_dialog_notice().count;
         TFM_backup_database* f = open("down");
         click(f->BTN_download);
-        EXPECT_EQ(f->LA_download_status->Caption(), dictionary_text(8000820));
-        EXPECT_GT(last_dialog_notice().count, notices);
-        EXPECT_EQ(last_dialog_notice().text, dictionary_text(10000074));
+        if (k.status_at_fetch) {
+            EXPECT_EQ(f->LA_download_status->Caption(), dictionary_text(8000820));
+            EXPECT_GT(last_dialog_notice().count, notices);
+            EXPECT_EQ(last_dialog_notice().text, dictionary_text(10000074));
+        } else {
+            EXPECT_EQ(f->LA_download_status->Caption(), dictionary_text(8000815));
+        }
         EXPECT_FALSE(f->BTN_download->isEnabled());
         EXPECT_EQ(read_tree(root + "data"), data_before);
         EXPECT_EQ(read_tree(root + "cache"), cache_before);
         EXPECT_TRUE(history().isEmpty());
+        EXPECT_FALSE(QFile::exists(dir.path() + "/escaped.txt"));
         EXPECT_TRUE(backup_dir_empty());
-        EXPECT_TRUE(QDir(folder_tree().backup_dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+        EXPECT_TRUE(QDir(folder_tree().backup_dir)
+                        .entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
+                        .isEmpty());
         f->close();
         EXPECT_TRUE(wait_until(2000, [] { return backup_form() == nullptr; }));
     }
+}
+
+TEST_F(Backup, ArchiveWithoutTheCacheRestoresTheDataFolderOnly) {
+    const QString work = dir.path() + "/data.zip";
+    const QByteArray data_zip = make_zip(work, {{"kim.db", "from the backup"}});
+    peer->store("kim.zip",
+                sealed_frames(make_zip(dir.path() + "/kim.zip", {{"kim_data.zip", data_zip}})));
+    TFM_backup_database* f = open("down");
+    click(f->BTN_download);
+    EXPECT_EQ(f->LA_download_status->Caption(), dictionary_text(8000814));
+    EXPECT_EQ(read_tree(root + "data"), Tree({{"kim.db", "from the backup"}}));
+    EXPECT_EQ(read_tree(root + "cache"), cache_before);
+    ASSERT_EQ(history().size(), 1);
+    EXPECT_EQ(read_tree(folder_tree().history_dir + history()[0]),
+              Tree({{"data/", {}},
+                    {"data/kim.db", data_before["kim.db"]},
+                    {"data/msg/", {}},
+                    {"data/msg/kim_temp.dat", "footer"}}));
 }
 
 TEST_F(Backup, BackupWithoutAServerFailsAndDeletesItsWorkFiles) {

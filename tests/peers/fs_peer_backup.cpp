@@ -110,7 +110,8 @@ void TFsBackupPeer::serve(TPeerConnection& c) {
         } else if (command == 7009 && !frames.empty()) {
             c.write(frame(7009, frames.front().size, mode, frames.front().data));
             for (size_t i = 1; i < frames.size(); ++i) {
-                if (options_.drop_after_pieces >= 0 && log.sent_pieces >= options_.drop_after_pieces) {
+                if (options_.drop_after_pieces >= 0 &&
+                    log.sent_pieces >= options_.drop_after_pieces) {
                     c.close();
                     break;
                 }

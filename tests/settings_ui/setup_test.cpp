@@ -12,6 +12,7 @@
 #include "controls/on_section_label.h"
 #include "controls/on_slide_bar.h"
 #include "core/text_lookup.h"
+#include "dialogs/backup_form.h"
 #include "forms/form_helpers.h"
 #include "forms/on_chat_rich_edit.h"
 #include "forms/on_combo_edit.h"
@@ -19,7 +20,6 @@
 #include "forms/scheme_form.h"
 #include "platform/ansi_codec.h"
 #include "settings_fixture.h"
-#include "dialogs/backup_form.h"
 #include "settings_ui/setup_form.h"
 #include "settings_ui/setup_parts.h"
 
