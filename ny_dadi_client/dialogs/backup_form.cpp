@@ -27,6 +27,8 @@
 #include "dialogs/backup_pack.h"
 #include "dialogs/dialog_common.h"
 #include "forms/common_form.h"
+#include "forms/form_controls.h"
+#include "forms/form_helpers.h"
 #include "forms/form_list.h"
 #include "forms/scheme_form.h"
 #include "main_context/main_context.h"
@@ -126,10 +128,13 @@ TFM_backup_database::~TFM_backup_database() {
 
 void TFM_backup_database::FormCreate() {
     const auto c = config();
+    set_hint_hide_pause(c->Env_setup_HintInterval);
     set_form_key(kFormKey);
     NoSaveForm = true;
     no_save_form = true;
     FC_download_end = FC_downloading = FC_upload_end = FC_uploading = false;
+    // The keyboard's code page: a Korean desktop types in code page 949.
+    apply_form_charset(is_korean_locale() ? 949 : 0, c->Env_language_name.toLower(), this);
     PL_load_image_file();
     PL_assign_dictionary();
     PL_apply_scale(false);
@@ -149,6 +154,7 @@ void TFM_backup_database::PL_assign_dictionary() {
     BTN_download->SetCaption(dictionary_text(8000811));
     LA_upload_status->SetCaption(dictionary_text(8000816));
     LA_download_status->SetCaption(dictionary_text(8000816));
+    PL_skin_form_hint_lang(Skin_form);
 }
 
 void TFM_backup_database::PL_apply_scale(bool) {
@@ -256,6 +262,22 @@ bool TFM_backup_database::PL_pack_backup(const QString& user_id) {
     return true;
 }
 
+void TFM_backup_database::PL_start_run(TOnBitBtn* button, TOnSectionLabel* status,
+                                       bool& running) {
+    button->setEnabled(false);
+    button->SetCaption(dictionary_text(90974));
+    status->SetCaption(dictionary_text(8000817));
+    running = true;
+    if (const auto& logout = dialog_calls().another_logout) logout();
+}
+
+void TFM_backup_database::PL_end_run(TOnBitBtn* button, TOnSectionLabel* status, bool& finished) {
+    finished = true;
+    button->setEnabled(true);
+    status->SetCaption(dictionary_text(8000814));
+    button->SetCaption(dictionary_text(800111));
+}
+
 void TFM_backup_database::BTN_uploadClick() {
     if (FC_upload_end) {
         close();
@@ -264,25 +286,17 @@ void TFM_backup_database::BTN_uploadClick() {
     if (FC_uploading) return;
     // Taken before the logout, which forgets the logged-in user.
     const QString user_id = own_user_id();
-    BTN_upload->setEnabled(false);
-    BTN_upload->SetCaption(dictionary_text(90974));
-    LA_upload_status->SetCaption(dictionary_text(8000817));
-    FC_uploading = true;
-    if (const auto& logout = dialog_calls().another_logout) logout();
+    PL_start_run(BTN_upload, LA_upload_status, FC_uploading);
     LA_upload_status->SetCaption(dictionary_text(8000812));
     bool ok = is_safe_path_name(user_id) && PL_pack_backup(user_id);
     if (ok) {
         LA_upload_status->SetCaption(dictionary_text(8000813));
         ok = PL_send_backup(user_id);
     }
-    if (ok) {
-        FC_upload_end = true;
-        BTN_upload->setEnabled(true);
-        LA_upload_status->SetCaption(dictionary_text(8000814));
-        BTN_upload->SetCaption(dictionary_text(800111));
-    } else {
+    if (ok)
+        PL_end_run(BTN_upload, LA_upload_status, FC_upload_end);
+    else
         LA_upload_status->SetCaption(dictionary_text(8000815));
-    }
     delete_old_files(folder_tree().backup_dir, QStringLiteral("*.*"), true, 0);
     FC_uploading = false;
 }
@@ -328,11 +342,7 @@ void TFM_backup_database::BTN_downloadClick() {
     }
     if (FC_downloading) return;
     const QString user_id = own_user_id();
-    BTN_download->setEnabled(false);
-    BTN_download->SetCaption(dictionary_text(90974));
-    LA_download_status->SetCaption(dictionary_text(8000817));
-    FC_downloading = true;
-    if (const auto& logout = dialog_calls().another_logout) logout();
+    PL_start_run(BTN_download, LA_download_status, FC_downloading);
     const bool safe = is_safe_path_name(user_id);
     FC_target_filename = folder_tree().backup_dir + user_id + QStringLiteral(".zip");
     LA_download_status->SetCaption(dictionary_text(8000820));
@@ -342,10 +352,7 @@ void TFM_backup_database::BTN_downloadClick() {
         PGB_download->SetPosition(0);
         if (PL_unpack_backup(user_id)) {
             PL_hint(10000075);
-            FC_download_end = true;
-            BTN_download->setEnabled(true);
-            LA_download_status->SetCaption(dictionary_text(8000814));
-            BTN_download->SetCaption(dictionary_text(800111));
+            PL_end_run(BTN_download, LA_download_status, FC_download_end);
             PGB_download->SetPosition(PGB_download->Max());
         } else {
             failed = true;

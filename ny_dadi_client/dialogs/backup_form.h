@@ -80,6 +80,10 @@ protected:
 private:
     void PL_layout_card(TOnSectionLabel* info, TOnSectionLabel* status, TCustomProgressBar* bar,
                         TOnBitBtn* button);
+    // A run starts: the button busy, the status after the click, the client logged out.
+    void PL_start_run(TOnBitBtn* button, TOnSectionLabel* status, bool& running);
+    // A run worked: from now on the button closes the window.
+    void PL_end_run(TOnBitBtn* button, TOnSectionLabel* status, bool& finished);
     // The run bodies; false on a failure (the status then says so).
     bool PL_pack_backup(const QString& user_id);
     bool PL_unpack_backup(const QString& user_id);

@@ -2,6 +2,7 @@
 #include "peers/fs_peer_backup.h"
 
 #include "peers/cs_peer.h"
+#include "peers/fs_peer.h"
 
 namespace {
 
@@ -9,19 +10,12 @@ constexpr int kFrame = 4108;
 constexpr int kData = 4096;
 
 std::int32_t get32(const QByteArray& b, int offset) {
-    return std::int32_t(std::uint8_t(b[offset]) | (std::uint8_t(b[offset + 1]) << 8) |
-                        (std::uint8_t(b[offset + 2]) << 16) |
-                        (std::uint32_t(std::uint8_t(b[offset + 3])) << 24));
+    return fs_peer_get32(b, offset);
 }
 
 QByteArray frame(std::int32_t command, std::int32_t size, std::int32_t mode,
                  const QByteArray& data = {}) {
-    QByteArray f(kFrame, '\0');
-    const std::int32_t v[3] = {command, size, mode};
-    for (int k = 0; k < 3; ++k)
-        for (int i = 0; i < 4; ++i) f[k * 4 + i] = char((std::uint32_t(v[k]) >> (8 * i)) & 0xFF);
-    f.replace(12, int(std::min<qsizetype>(data.size(), kData)), data.left(kData));
-    return f;
+    return fs_peer_frame(command, size, mode, data);
 }
 
 QByteArray until_nul(const QByteArray& b) {
