@@ -262,13 +262,21 @@ bool TFM_backup_database::PL_pack_backup(const QString& user_id) {
     return true;
 }
 
-void TFM_backup_database::PL_start_run(TOnBitBtn* button, TOnSectionLabel* status,
-                                       bool& running) {
+bool TFM_backup_database::PL_start_run(TOnBitBtn* button, TOnSectionLabel* status, bool& running,
+                                       bool finished, QString& user_id) {
+    if (finished) {
+        close();
+        return false;
+    }
+    if (running) return false;
+    // Taken before the logout, which forgets the logged-in user.
+    user_id = own_user_id();
     button->setEnabled(false);
     button->SetCaption(dictionary_text(90974));
     status->SetCaption(dictionary_text(8000817));
     running = true;
     if (const auto& logout = dialog_calls().another_logout) logout();
+    return true;
 }
 
 void TFM_backup_database::PL_end_run(TOnBitBtn* button, TOnSectionLabel* status, bool& finished) {
@@ -279,14 +287,8 @@ void TFM_backup_database::PL_end_run(TOnBitBtn* button, TOnSectionLabel* status,
 }
 
 void TFM_backup_database::BTN_uploadClick() {
-    if (FC_upload_end) {
-        close();
-        return;
-    }
-    if (FC_uploading) return;
-    // Taken before the logout, which forgets the logged-in user.
-    const QString user_id = own_user_id();
-    PL_start_run(BTN_upload, LA_upload_status, FC_uploading);
+    QString user_id;
+    if (!PL_start_run(BTN_upload, LA_upload_status, FC_uploading, FC_upload_end, user_id)) return;
     LA_upload_status->SetCaption(dictionary_text(8000812));
     bool ok = is_safe_path_name(user_id) && PL_pack_backup(user_id);
     if (ok) {
@@ -336,13 +338,9 @@ bool TFM_backup_database::PL_unpack_backup(const QString& user_id) {
 }
 
 void TFM_backup_database::BTN_downloadClick() {
-    if (FC_download_end) {
-        close();
+    QString user_id;
+    if (!PL_start_run(BTN_download, LA_download_status, FC_downloading, FC_download_end, user_id))
         return;
-    }
-    if (FC_downloading) return;
-    const QString user_id = own_user_id();
-    PL_start_run(BTN_download, LA_download_status, FC_downloading);
     const bool safe = is_safe_path_name(user_id);
     FC_target_filename = folder_tree().backup_dir + user_id + QStringLiteral(".zip");
     LA_download_status->SetCaption(dictionary_text(8000820));

@@ -80,8 +80,11 @@ protected:
 private:
     void PL_layout_card(TOnSectionLabel* info, TOnSectionLabel* status, TCustomProgressBar* bar,
                         TOnBitBtn* button);
-    // A run starts: the button busy, the status after the click, the client logged out.
-    void PL_start_run(TOnBitBtn* button, TOnSectionLabel* status, bool& running);
+    // A click on a run's button: after a finished run it closes the window, during one it does
+    // nothing (both false); otherwise the run starts (the button busy, the status after the
+    // click, the logged-in user's id in user_id, the client logged out) and the result is true.
+    bool PL_start_run(TOnBitBtn* button, TOnSectionLabel* status, bool& running, bool finished,
+                      QString& user_id);
     // A run worked: from now on the button closes the window.
     void PL_end_run(TOnBitBtn* button, TOnSectionLabel* status, bool& finished);
     // The run bodies; false on a failure (the status then says so).
