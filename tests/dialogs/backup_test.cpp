@@ -195,6 +195,7 @@ TEST_F(Backup, BackupSendsBothFoldersEncipheredAndTheSecondClickCloses) {
     bool tried = false;
     later(0, [&] {
         tried = true;
+        EXPECT_TRUE(f->FC_uploading);
         f->BTN_uploadClick();
         f->close();
         EXPECT_TRUE(f->isVisible());
