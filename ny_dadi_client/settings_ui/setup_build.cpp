@@ -16,6 +16,7 @@
 #include "controls/on_slide_bar.h"
 #include "core/folders.h"
 #include "core/text_lookup.h"
+#include "dialogs/backup_form.h"
 #include "forms/on_chat_rich_edit.h"
 #include "forms/on_combo_edit.h"
 #include "forms/on_custom_edit.h"
@@ -155,6 +156,8 @@ void TFM_setup::PL_build_normal_page(QWidget* b) {
     LA_card_normal_backup = label(b, "LA_card_normal_backup", kTagField);
     BT_card_normal_backup = action(b, "BT_card_normal_backup", kTagAction);
     BT_card_normal_restore = action(b, "BT_card_normal_restore", kTagAction);
+    BT_card_normal_backup->OnClick = [](QObject*) { show_backup_form(QStringLiteral("upload")); };
+    BT_card_normal_restore->OnClick = [](QObject*) { show_backup_form(QStringLiteral("down")); };
     LA_card_normal_sync = label(b, "LA_card_normal_sync", kTagField);
     BT_card_normal_sync = action(b, "BT_card_normal_sync", kTagAction);
     LA_card_normal_pass = label(b, "LA_card_normal_pass", kTagField);

@@ -60,6 +60,15 @@ QByteArray until_nul(const QByteArray& b) {
 
 }  // namespace
 
+QByteArray fs_peer_frame(std::int32_t command, std::int32_t size, std::int32_t mode,
+                         const QByteArray& data) {
+    return sized_frame(command, size, mode, data.left(kData));
+}
+
+std::int32_t fs_peer_get32(const QByteArray& b, int offset) {
+    return get32(b, offset);
+}
+
 TFsPeer::TFsPeer(TFsPeerOptions options) : options_(std::move(options)) {
     server_ = std::make_unique<TPeerServer>([this](TPeerConnection& c) { serve(c); }, nullptr,
                                             options_.port);

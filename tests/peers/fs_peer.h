@@ -105,6 +105,12 @@ struct TFsPeerUpload {
     bool finished = false;  // the connection has ended
 };
 
+// The frame helpers of the file-server peers: a 4,108-byte frame {command, size, mode, data}
+// zero-filled (data cut to 4,096 bytes), and a little-endian 32-bit field of a buffer.
+[[nodiscard]] QByteArray fs_peer_frame(std::int32_t command, std::int32_t size, std::int32_t mode,
+                                       const QByteArray& data = {});
+[[nodiscard]] std::int32_t fs_peer_get32(const QByteArray& b, int offset);
+
 class TFsPeer {
 public:
     explicit TFsPeer(TFsPeerOptions options);

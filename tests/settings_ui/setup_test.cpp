@@ -12,6 +12,7 @@
 #include "controls/on_section_label.h"
 #include "controls/on_slide_bar.h"
 #include "core/text_lookup.h"
+#include "dialogs/backup_form.h"
 #include "forms/form_helpers.h"
 #include "forms/on_chat_rich_edit.h"
 #include "forms/on_combo_edit.h"
@@ -395,4 +396,23 @@ TEST_F(SettingsTest, WindowPastTheRightEdgeIsPulledBack) {
     });
     owner.move(was);
     EXPECT_EQ(right, 1920 - 10);
+}
+
+TEST_F(SettingsTest, BackupButtonsOpenTheBackupWindowForTheirJob) {
+    update_config([](TNY_dadi_config& c) { c.Env_use_data_backup = true; });
+    QStringList types;
+    open_and(0, [&](TFM_setup* f) {
+        for (TOnGraphicButton* b : {f->BT_card_normal_backup, f->BT_card_normal_restore}) {
+            ASSERT_TRUE(b->isVisible());
+            click(b);
+            TFM_backup_database* backup = backup_form();
+            ASSERT_NE(backup, nullptr);
+            types << backup->FC_type;
+            backup->force_close = true;
+            backup->close();
+            ASSERT_TRUE(wait_until(2000, [] { return backup_form() == nullptr; }));
+        }
+        QTest::keyClick(f, Qt::Key_Escape);
+    });
+    EXPECT_EQ(types, QStringList({"upload", "down"}));
 }
