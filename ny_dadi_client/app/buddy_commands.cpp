@@ -2,15 +2,19 @@
 #include "app/buddy_commands.h"
 
 #include "app/compose_ns_connection.h"
+#include "controls/on_treeview_widget.h"
 #include "core/log_thread.h"
 #include "core/text_lookup.h"
 #include "dialogs/input_form.h"
 #include "dialogs/select_user.h"
+#include "layout/main_layout.h"
+#include "main/main_form.h"
 #include "main_context/main_context.h"
 #include "model/buddy_tree_upkeep.h"
 #include "model/buddy_treeview.h"
 #include "model/contacts_node.h"
 #include "treenodes/tree_nodes.h"
+#include "trees/buddy_requests.h"
 #include "trees/buddy_tree_edits.h"
 #include "trees/tree_calls.h"
 
@@ -87,4 +91,44 @@ void PL_add_user_to_user_buddy(TNY_form* form, bool from_other_tree, TNY_select_
     const QStringList ids = picked_ids();
     if (!ids.isEmpty())
         parts.members->PL_add_users_to_buddy_group(buddy, group_caption, level, ids, usc_id, true);
+}
+
+void PL_change_conatact_user_pos(TNY_form* form, bool move) {
+    const TNY_ns_connection_parts& parts = ns_connection_parts();
+    auto* main = qobject_cast<TFM_main*>(get_main_form());
+    if (!main || !parts.members || !parts.buddy_rows) return;
+    TOnTreeviewWidget* tree = main->main_layout().FC_current_treeview;
+    TOnTreeNode* row = tree ? tree->Selected() : nullptr;
+    if (!row) return;
+    if (is_group_treenode(row)) {
+        add_log(QStringLiteral("[PL_change_conatact_user_pos] FL_node.ImageIndex < "
+                               "ICON_STATE_ONLINE "),
+                0);
+        return;
+    }
+    QString caption;
+    if (TNY_contacts_node* parent = TNY_buddy_treeview::node_group(row->Parent()))
+        caption = parent->Fcaption;
+    QStringList ids;
+    std::vector<TOnTreeNode*> chosen = tree->Selections;
+    if (chosen.empty()) chosen.push_back(row);
+    for (TOnTreeNode* n : chosen)
+        if (TNY_contacts_item* user = TNY_buddy_treeview::node_user(n)) ids << user->user_id;
+    if (ids.isEmpty()) return;
+    // The rows read above may go while the dialog runs its loop.
+    const std::uint64_t rows = parts.buddy_rows->rows_revision();
+    QString answer = caption;
+    if (showmodal_input(form, uik_contacts, answer, dictionary_text(move ? 10000200 : 10000201)) !=
+            umk_ok ||
+        answer.isEmpty())
+        return;
+    const QStringList fields = answer.split(u'|');
+    if (fields.size() < 3) return;
+    if (parts.requests) parts.requests->FC_edit_buddy_list = ids;
+    parts.members->PL_add_users_to_buddy_group(parts.buddy_rows, fields[0], fields[1].toInt(), ids,
+                                               usc_id, true);
+    // A move takes the members out of their old buddy groups (the rows must still be those read).
+    const bool buddy_tree = &parts.buddy_rows->tree() == static_cast<TOnTreeview*>(tree);
+    if (move && buddy_tree && parts.buddy_rows->rows_revision() == rows)
+        parts.members->PL_del_users_from_buddy_group(parts.buddy_rows);
 }

@@ -11,6 +11,10 @@
 
 class TNY_form;
 
+// Moves (or copies) the users chosen in the current tree of the main window to a buddy group
+// chosen in the input dialog.
+void PL_change_conatact_user_pos(TNY_form* form, bool move);
+
 // from_other_tree: the users come from another tree or tab, and the picker chooses the group;
 // otherwise the kind says where the group is (the buddy tree's selected row is the base).
 // users are the picker's presets (may be null).

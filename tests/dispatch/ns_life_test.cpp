@@ -5,13 +5,20 @@
 #include <thread>
 
 #include "app/buddy_commands.h"
+#include "app/compose_ns_connection.h"
+#include "controls/on_treeview_widget.h"
 #include "core/schedules.h"
 #include "core/text_lookup.h"
 #include "dialogs/dialog_answerer.h"
 #include "dialogs/select_user.h"
 #include "dispatch/json_commands.h"
+#include "layout/main_layout.h"
+#include "main/main_form.h"
 #include "main/own_state.h"
+#include "model/buddy_treeview.h"
 #include "ns_life_fixture.h"
+#include "trees/buddy_requests.h"
+#include "trees/buddy_tree.h"
 
 namespace {
 
@@ -323,4 +330,45 @@ TEST_F(NsLifeTest, ANewTopGroupTakesAFreeNameAndReachesTheServer) {
     PL_add_user_to_user_buddy(&window(), false, nullptr, {}, usgk_upper);
     EXPECT_EQ(self_tree_user_node->find_group_node("Other", self_tree_user_node->Flevel), nullptr);
     EXPECT_EQ(peer->count(4850), 1);
+}
+
+// Members chosen in the main window's buddy list are copied, or moved, to the group chosen in
+// the input dialog: the new members go to the server, and a move takes them out of their group.
+TEST_F(NsLifeTest, ChosenBuddiesAreCopiedOrMovedToTheChosenGroup) {
+    log_in();
+    TNY_trees_context& trees = *main_context().trees;
+    ASSERT_TRUE(run_until([&] { return !trees.build_running.load(); }));
+    // The window's own buddy list holds the rows this time.
+    const TNY_ns_connection_parts& parts = ns_connection_parts();
+    ASSERT_NE(parts.buddy_rows, nullptr);
+    trees.buddy_view = parts.buddy_rows;
+    parts.buddy_tree->PL_build_user_buddy(true, false, true);
+    ASSERT_TRUE(run_until([&] { return !trees.build_running.load(); }));
+    TNY_contacts_node* team = self_tree_user_node->find_code("g1");
+    ASSERT_NE(team, nullptr);
+    TNY_contacts_node* lee = team->find_user_id("lee");
+    ASSERT_TRUE(lee && lee->Ftreenode);
+    TNY_contacts_node* crew = TNY_contacts_node::add_grop_node(
+        "g9", "Crew", buddy_save, nullptr, team->Flevel, 5, nullptr, true, false, false, {}, 0, {});
+    ASSERT_NE(crew, nullptr);
+    TOnTreeviewWidget* list = window().main_layout().TR_user_buddy;
+    list->SetSelected(TNY_buddy_treeview::node_of(lee->Ftreenode));
+    window().main_layout().FC_current_treeview = list;
+
+    TNY_dialog_script script;
+    const QString target = QStringLiteral("Crew|%1|g9").arg(team->Flevel);
+    script.answer(umk_ok, target, udk_input);
+    PL_change_conatact_user_pos(&window(), false);
+    ASSERT_TRUE(peer->wait_count(4850, 1, 3000));
+    EXPECT_EQ(peer->count(4852), 0);  // a copy leaves Team as it is
+    EXPECT_EQ(parts.requests->FC_edit_buddy_list, QStringList({"lee"}));
+
+    script.answer(umk_ok, target, udk_input);
+    PL_change_conatact_user_pos(&window(), true);
+    ASSERT_TRUE(peer->wait_count(4852, 1, 3000));
+    QByteArray body;
+    for (const TPeerPacket& p : peer->received())
+        if (p.command == 4852) body = p.body;
+    EXPECT_TRUE(body.contains(R"("g_id":"g1","addrs":["m1"])")) << body.toStdString();
+    window().main_layout().FC_current_treeview = nullptr;
 }
