@@ -40,6 +40,7 @@
 #include "model/buddy_tree_upkeep.h"
 #include "model/call_table.h"
 #include "model/presence_queue.h"
+#include "model/user_drag_format.h"
 #include "model/work_records.h"
 #include "net/ds_client.h"
 #include "ns/ns_client.h"
@@ -104,6 +105,8 @@ std::vector<TNY_start_step> client_start_steps() {
     steps.push_back(
         {QStringLiteral("window helpers"), [] { set_default_form_size_from_work_area(); }, {}});
     steps.push_back(nothing_here("rich-text editor, OLE and COM"));
+    steps.push_back({QStringLiteral("drag formats"), [] { register_user_drag_formats(); },
+                     [] { unregister_user_drag_formats(); }});
     steps.push_back(nothing_here("timer resolution"));
     steps.push_back({QStringLiteral("common helpers"),
                      [] {
