@@ -2,12 +2,14 @@
 // list rows' content lines, paging, and the drag lines of a group and of selected rows.
 #include "addrbook/addr_views.h"
 
+#include <QMimeData>
 #include <QTest>
 #include <memory>
 
 #include "addr_fixture.h"
 #include "chatview/on_chat_view.h"
 #include "controls/on_treeview_widget.h"
+#include "forms/on_custom_drop_target.h"
 #include "model/user_drag_format.h"
 
 namespace {
@@ -234,4 +236,19 @@ TEST_F(AddrListFixture, DragLinesOfAGroupAndOfSelectedRows) {
     EXPECT_EQ(field(drag.drag_user()[1], 1), u"sun");
     drag.Add_text_of_chatview(nullptr);
     EXPECT_EQ(drag.drag_user().size(), 2);
+}
+
+TEST(AddrDrag, TheDropTargetReadsTheOfferedLines) {
+    EXPECT_STREQ(kUserDragFormatName, kNYDadiFormatName);
+    EXPECT_EQ(TNY_user_ClipboardFormat::GetClipboardFormat(),
+              TOnCustomDropTarget::format_code(QLatin1String(kUserDragFormatName)));
+    register_user_drag_formats();
+    TNY_user_DataFormat drag;
+    drag.Add_text("k1", "kim", "one");
+    std::unique_ptr<QMimeData> data(drag.make_mime_data());
+    unregister_user_drag_formats();
+    // The own format comes first; the plain text beside it is what a text drop reads.
+    EXPECT_EQ(data->formats().first(), QLatin1String(kNYDadiFormatName));
+    EXPECT_EQ(TOnCustomDropTarget::find_drop_format(data.get()), kDropUnicodeText);
+    EXPECT_EQ(data->text().section(QChar(7), 0, 0), u"k1");
 }
