@@ -164,10 +164,20 @@ public:
 private:
     [[nodiscard]] QString new_entry_id(TNY_addr_node_ptr parent) const;
     void widen_columns(const TNY_addr_record& record);
-    void store_group_move(TNY_addr_node_ptr node);
+    // A tree-view node for node under parent's, linked both ways; none without a tree view.
+    TOnTreeNode* add_view_node(TNY_addr_node_ptr parent, TNY_addr_node_ptr node,
+                               const QString& caption, int height);
+    // The group writer (kind 0 insert, 4 rename, 5 delete, 7 move) for the group node with the
+    // order given, then its server statement whatever the local outcome.
+    void store_group(int kind, TNY_addr_node_ptr node, int order);
     void reattach_children(TNY_addr_node_ptr from, TNY_addr_node_ptr to);
+    // Releases the entries of node's subtree, then node's own, and frees the nodes.
+    void free_subtree(TNY_addr_node_ptr node);
     // Removes the node from its parent and frees it and its subtree's nodes, not entries.
     static void detach_node(TNY_addr_node_ptr node);
+    // Loads insert without sorting; the tree is sorted once at the end.
+    bool defer_sort_ = false;
+    void sort_all();
 };
 
 // The two global instances; null before create_self_addr_nodes and after the release.

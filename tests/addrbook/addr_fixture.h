@@ -1,83 +1,117 @@
-// The two address-book instances with a small book: groups "Friends" (three contacts, one of
-// them with a Hangul name), "Work" with the subgroup "Team", an empty group "Empty", and the
-// group of unfiled contacts; the flat instance holds the same contacts directly under its root.
+// The address book on the user's real address file in a temporary folder, its server
+// statements sent through the query client to the fetch peer over loopback.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <QWidget>
-
 #include "addrbook/addr_node.h"
-#include "config/dadi_config.h"
+#include "fetch/addr_server_sql.h"
+#include "fetch/fetch_write_jobs.h"
+#include "fetch/fetch_lists_fixture.h"
+#include "localdb/addr_store.h"
+#include "treenodes/tree_nodes.h"
 
-inline TNY_addr_record addr_contact(const char* id, const char* caption, const char* mobile = "",
-                                    const char* office = "", const char* mail = "",
-                                    const char* company = "") {
-    TNY_addr_record r;
-    init_addr_record(r);
-    r.addr_kind = uak_user;
-    r.addr_id = QString::fromUtf8(id);
-    r.addr_caption = QString::fromUtf8(caption);
-    r.addr_tel_mobile = QString::fromUtf8(mobile);
-    r.addr_tel_company = QString::fromUtf8(office);
-    r.addr_mail = QString::fromUtf8(mail);
-    r.addr_company = QString::fromUtf8(company);
-    return r;
-}
-
-inline TNY_addr_record addr_group(const char* id, const char* caption) {
-    TNY_addr_record r;
-    init_addr_record(r);
-    r.addr_id = QString::fromUtf8(id);
-    r.addr_caption = QString::fromUtf8(caption);
-    return r;
-}
-
-struct AddrFixture : ::testing::Test {
-    TNY_addr_node* book = nullptr;
-    TNY_addr_node* flat = nullptr;
-    TNY_addr_node_ptr friends = nullptr, work = nullptr, team = nullptr, empty = nullptr,
-                      unfiled = nullptr;
-
-    static void settings(bool pictures) {
-        update_config([&](TNY_dadi_config& c) {
-            c.Env_view_use_pic = pictures;
-            c.Env_address_use_root_node = false;
-            c.Env_addr_use_server = false;
-            c.Env_show_item_fit = false;
-            c.Env_singline_caption = false;
-            c.Env_treeview_group_use_line = true;
-            c.Env_tree_use_state = true;
-        });
-    }
-
+class AddrBookTest : public FetchListTest {
+protected:
     void SetUp() override {
-        settings(true);
-        create_self_addr_nodes();
-        book = self_addr_node();
-        flat = self_find_addr_node();
-        ASSERT_TRUE(book && flat);
-        friends = book->AddChild(nullptr, addr_group("g_friends", "Friends"));
-        work = book->AddChild(nullptr, addr_group("g_work", "Work"));
-        empty = book->AddChild(nullptr, addr_group("g_empty", "Empty"));
-        unfiled = book->AddChild(nullptr, addr_group("addr_all_id", "Unfiled"));
-        team = book->AddChild(work, addr_group("g_team", "Team"));
-        for (const TNY_addr_record& r : contacts()) {
-            flat->AddChild(nullptr, r);
-            const QString& id = r.addr_id;
-            book->AddChild(id == u"park" ? team : id == u"noah" ? unfiled : friends, r);
-        }
+        FetchListTest::SetUp();
+        install_fetch_write_jobs();
+        settings([this](TNY_dadi_config& c) {
+            c.Env_fetch_ip = QStringLiteral("127.0.0.1");
+            c.Env_fetch_port = server.port();
+            c.Env_addr_use_server = true;
+        });
+        set_addr_server_hook(addr_server_hook_to([this](int command, const QString& sql) {
+            const bool ok = dml_execute_fetch(
+                command, nullptr, {}, {},
+                [this](TNY_network_component*, TNY_tcp_client*, const QString& t, bool, int) {
+                    errors << t;
+                },
+                sql, {});
+            // The command code stays on this side: the wire carries the statement only.
+            if (ok) commands << command;
+            return ok;
+        }));
     }
     void TearDown() override {
-        free_self_addr_nodes();
-        settings(false);
+        set_addr_server_hook({});
+        FetchListTest::TearDown();
     }
 
-    static std::vector<TNY_addr_record> contacts() {
-        return {addr_contact("kim", "김철수", "010-1234-5678", "02-555-1000", "kim@velmor.kr"),
-                addr_contact("sun", "KIM Sun", "", "", "sun@velmor.kr"),
-                addr_contact("lee", "이영희", "010-2222-3333"),
-                addr_contact("park", "Park Jiho", "", "02-555-2000", "", "Velmor"),
-                addr_contact("noah", "Noah", "", "", "noah@example.org")};
+    // Rows of the address file, one text per row.
+    static QStringList rows(const QString& sql) { return RoomCacheTest::column(db_file_paths().addr, sql); }
+    static void run(const QString& sql) {
+        TNY_sqlite_db db;
+        ASSERT_TRUE(db.open(db_file_paths().addr, {}, false));
+        ASSERT_TRUE(db.exec(sql)) << db.error().toStdString();
     }
+    // "<command> <statement>" of what the peer received since the last call.
+    QStringList sent() {
+        const auto all = server.requests();
+        QStringList out;
+        for (size_t i = seen_; i < all.size(); ++i)
+            out << QString::number(i < size_t(commands.size()) ? commands[qsizetype(i)] : 0) +
+                       " " + QString::fromUtf8(all[i].body);
+        seen_ = all.size();
+        return out;
+    }
+
+    static TNY_addr_record contact(const QString& id, const QString& name,
+                                   const QString& group = QString::fromLatin1(kAddrAllId)) {
+        TNY_addr_record r;
+        init_addr_record(r);
+        r.addr_kind = uak_user;
+        r.addr_id = id;
+        r.addr_caption = name;
+        r.addr_group_id = group;
+        r.addr_tel_mobile = "010-1234-" + id.right(4);
+        return r;
+    }
+    static TNY_addr_record group(const QString& id, const QString& name = {}) {
+        TNY_addr_record r;
+        init_addr_record(r);
+        r.addr_id = id;
+        r.addr_caption = name.isEmpty() ? id : name;
+        return r;
+    }
+    static void store_contact(const QString& id, const QString& name, const QString& rel) {
+        QString error;
+        ASSERT_TRUE(db_save_addr_user_rel(udml_insert_only, contact(id, name), nullptr, error));
+        if (!rel.isEmpty()) {
+            ASSERT_TRUE(
+                db_save_addr_user_rel(udml_insert_rel_only, contact(id, name, rel), nullptr, error));
+        }
+    }
+    static void store_group(const QString& id, const QString& upper, int level, int order,
+                            const QString& name = {}) {
+        QString error;
+        ASSERT_TRUE(db_save_addr_group(true, 0, level, error, order, name.isEmpty() ? id : name,
+                                       upper, id))
+            << error.toStdString();
+    }
+
+    // The tree as text: caption, then [count] for groups and (children) when any.
+    static QString dump(TNY_addr_node_ptr node) {
+        const TNY_addr_record& r = node->Data->addr_record;
+        QString out = r.addr_caption;
+        if (r.addr_kind == uak_group) out += QStringLiteral("[%1]").arg(r.addr_user_count);
+        if (node->Count()) {
+            QStringList parts;
+            for (TNY_addr_node_ptr c : node->Items()) parts << dump(c);
+            out += "(" + parts.join(",") + ")";
+        }
+        return out;
+    }
+    // The tree view as text: captions with children in parentheses.
+    static QString dump_view(TOnTreeview& tree) {
+        QStringList lines;
+        tree.GetItemList(lines);
+        return lines.join("|");
+    }
+
+    TFetchPeer server{[] {
+        TFetchPeerOptions o;
+        o.sql_reply = "ROWEFFECT=1|";
+        return o;
+    }()};
+    size_t seen_ = 0;
+    QList<int> commands;
 };

@@ -6,7 +6,7 @@
 #include <QDir>
 #include <QTest>
 
-#include "addr_fixture.h"
+#include "addr_views_fixture.h"
 #include "controls/on_treeview_widget.h"
 #include "graphics/canvas.h"
 #include "rows/row_frame.h"

@@ -6,7 +6,7 @@
 #include <QTest>
 #include <memory>
 
-#include "addr_fixture.h"
+#include "addr_views_fixture.h"
 #include "chatview/on_chat_view.h"
 #include "controls/on_treeview_widget.h"
 #include "forms/on_custom_drop_target.h"
