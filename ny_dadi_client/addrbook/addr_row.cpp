@@ -137,7 +137,7 @@ void paint_row(const TNY_addr_paint_args& args, TOnTreeviewWidget* tree, TOnTree
 
     entry->rect_more = {};
     if (highlighted && entry->addr_record.addr_id != QLatin1String("addr_all_id")) {
-        const QImage& more = skin_picture(QStringLiteral("btn_org_more.png"));
+        const QImage& more = skin_picture(QStringLiteral("icon_more.png"));
         const int bw = more.isNull() ? 24 : more.width();
         const int bh = more.isNull() ? 20 : more.height();
         C -= bw;

@@ -53,7 +53,7 @@ struct AddrRows : AddrFixture {
 TEST_F(AddrRows, RowsRecordTheirPartsAndOnlyHighlightedRowsGetMore) {
     paint(QStringLiteral("addr_tree_rows"));
     paint(QStringLiteral("addr_tree_rows_tall"), 26);
-    for (const char* id : {"kim", "sun", "park"}) {
+    for (const char* id : {"kim", "sun", "noah"}) {
         SCOPED_TRACE(id);
         const TNY_addr_item* e = item(id);
         const TRect row = tree->DisplayRect(e->TreeNode);
@@ -71,7 +71,7 @@ TEST_F(AddrRows, RowsRecordTheirPartsAndOnlyHighlightedRowsGetMore) {
     EXPECT_LT(item("kim")->rect_tel_mobile.left(), item("kim")->rect_tel_company.left());
     EXPECT_FALSE(item("kim")->rect_mail.isEmpty());
     EXPECT_TRUE(item("sun")->rect_tel_mobile.isEmpty());
-    EXPECT_TRUE(item("park")->rect_mail.isEmpty());
+    EXPECT_TRUE(item("noah")->rect_tel_company.isEmpty());
 
     // The selected contact gets the more button inside its row, at the right end.
     tree->SetSelectedNode(item("kim")->TreeNode);
@@ -89,14 +89,17 @@ TEST_F(AddrRows, RowsRecordTheirPartsAndOnlyHighlightedRowsGetMore) {
     tree->SetSelectedNode(friends->Data->TreeNode);
     tree->repaint();
     EXPECT_FALSE(friends->Data->rect_more.isEmpty());
+    // A look at the selected row with rows tall enough for two text lines.
     paint(QStringLiteral("addr_tree_selected"), 26);
+    tree->SetSelectedNode(item("kim")->TreeNode);
+    tree->grab().save(QStringLiteral(NY_SCREENS_DIR "/addr_tree_selected.png"));
 }
 
 TEST_F(AddrRows, WithoutPicturesTheTextStartsAfterTheIndent) {
     settings(false);
     update_config([](TNY_dadi_config& c) { c.Env_singline_caption = true; });
     paint(QStringLiteral("addr_tree_no_pictures"), 24);
-    for (const char* id : {"kim", "park", "noah"}) {
+    for (const char* id : {"kim", "sun", "noah"}) {
         SCOPED_TRACE(id);
         const TNY_addr_item* e = item(id);
         const int indent = e->TreeNode->Level() * config()->get_treeview_ident_width();

@@ -67,6 +67,7 @@ struct AddrFixture : ::testing::Test {
             const QString& id = r.addr_id;
             book->AddChild(id == u"park" ? team : id == u"noah" ? unfiled : friends, r);
         }
+        book->BuildCount();
     }
     void TearDown() override {
         free_self_addr_nodes();

@@ -14,13 +14,13 @@
 
 namespace {
 
-// The shown tree as text: one node a line, its level in blanks, "*" for an expanded node.
-QStringList shown(const TOnTreeview& tree) {
+// The shown tree as text: one node a line, its level in blanks, "*" for an open group.
+std::string shown(const TOnTreeview& tree) {
     QStringList out;
     for (TOnTreeNode* n : tree.Items.Nodes())
         out << QString(n->Level(), u' ') + n->Text +
-                   (n->Expanded() ? QStringLiteral("*") : QString());
-    return out;
+                   (n->HasChildren() && n->Expanded() ? QStringLiteral("*") : QString());
+    return out.join(u'|').toStdString();
 }
 
 QString field(const QString& line, int n) {
@@ -39,7 +39,7 @@ TEST(AddrFind, MatchRules) {
     const Case cases[] = {
         {"", true, true},      {"   ", true, true},  // blank: everything
         {"ㄱ", true, false},   {"ㅊ", true, false},  // a syllable's initial consonant
-        {"ㅅ", false, false},  {"철수", true, false},
+        {"ㅎ", false, false},  {"철수", true, false},
         {"kim", true, false},  // lower case: only the mail address holds it
         {"KIM", false, true},  {"Velmor", false, true},
         {"1234", true, false}, {"velmor.kr", true, false},
@@ -56,8 +56,8 @@ TEST_F(AddrFixture, TreeViewShowsTheBookAndHidesEmptyGroupsWhileFiltering) {
     book->ApplyView(&tree, {});
     EXPECT_EQ(book->FTreeview, &tree);
     // Model order: contacts by caption before groups by their order number; top groups open.
-    EXPECT_EQ(shown(tree), (QStringList{"Friends*", " KIM Sun", " 김철수", " 이영희", "Work*",
-                                        " Team", "  Park Jiho", "Empty", "Unfiled*", " Noah"}));
+    EXPECT_EQ(shown(tree),
+              "Friends*| KIM Sun| 김철수| 이영희|Work*| Team|  Park Jiho|Empty|Unfiled*| Noah");
     EXPECT_EQ(tree.ItemHeight, config()->get_treeview_item_height(0));
     // Both ways linked; a contact two rows high with pictures; the empty group's picture.
     for (TOnTreeNode* n : tree.Items.Nodes()) {
@@ -71,14 +71,14 @@ TEST_F(AddrFixture, TreeViewShowsTheBookAndHidesEmptyGroupsWhileFiltering) {
     EXPECT_EQ(empty->Data->TreeNode->ImageIndex, 1);
 
     book->ApplyView(&tree, QStringLiteral("ㄱ"));
-    EXPECT_EQ(shown(tree), (QStringList{"Friends*", " 김철수"}));
+    EXPECT_EQ(shown(tree), "Friends*| 김철수");
     EXPECT_EQ(work->Data->TreeNode, nullptr);
     EXPECT_EQ(team->Data->TreeNode, nullptr);
     EXPECT_EQ(empty->Data->TreeNode, nullptr);
     EXPECT_EQ(book->FindNode(nullptr, "park", true)->Data->TreeNode, nullptr);
 
     book->ApplyView(&tree, QStringLiteral("Velmor"));  // a company deep down: all opened
-    EXPECT_EQ(shown(tree), (QStringList{"Work*", " Team*", "  Park Jiho*"}));
+    EXPECT_EQ(shown(tree), "Work*| Team*|  Park Jiho");
 
     settings(false);
     update_config([](TNY_dadi_config& c) { c.Env_address_use_root_node = true; });
