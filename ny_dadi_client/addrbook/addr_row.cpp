@@ -111,12 +111,12 @@ void paint_row(const TNY_addr_paint_args& args, TOnTreeviewWidget* tree, TOnTree
     const bool hot = tree->Fhot_node == node && tree->Fhot_use_track;
     const bool highlighted = selected || hot;
     TColor back = tree->Color;
+    const TColor old_font_colour = canvas.Font.Color;
     canvas.Font.Color = c->Env_user_color;
     canvas.Font.Size = c->get_font_size(0);
     canvas.Font.Style = 0;
     canvas.Brush = {back, bsSolid};
     canvas.Pen = {args.pen_color, psSolid, 1};
-    const TColor old_font_colour = canvas.Font.Color;
 
     const bool pictures = c->get_draw_user_buddy(0);
     const int v = pictures ? R.Height() - 14 : 0;
