@@ -9,6 +9,10 @@
 #include "localdb/addr_store.h"
 #include "treenodes/tree_nodes.h"
 
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
 class AddrBookTest : public FetchListTest {
 protected:
     void SetUp() override {
@@ -62,7 +66,7 @@ protected:
         r.addr_id = id;
         r.addr_caption = name;
         r.addr_group_id = group;
-        r.addr_tel_mobile = "010-1234-" + id.right(4);
+        r.addr_tel_mobile = QStringLiteral("010-1234-%1").arg(id.mid(1).toInt(), 4, 10, QChar(u'0'));
         return r;
     }
     static TNY_addr_record group(const QString& id, const QString& name = {}) {
@@ -114,4 +118,44 @@ protected:
     }()};
     size_t seen_ = 0;
     QList<int> commands;
+};
+
+class AddrTree : public AddrBookTest {
+protected:
+    // A small book: Alpha(kim, Two(Lee)), Beta, a group whose upper group does not exist,
+    // and two contacts filed nowhere (one with a relation to the hidden root).
+    void SetUp() override {
+        AddrBookTest::SetUp();
+        store_group("g2", "g1", 2, 1, "Two");
+        store_group("g1", "addr_root_id", 1, 1, "Alpha");
+        store_group("g3", "addr_root_id", 1, 2, "Beta");
+        store_group("gx", "g_missing", 1, 5, "Lost");
+        store_contact("u1", "kim", "g1");
+        store_contact("u2", "Lee", "g2");
+        store_contact("u3", "Park", {});
+        store_contact("u4", "Choi", "addr_root_id");
+        sent();
+    }
+    static QString group_rows() {
+        return rows("SELECT group_id || ':' || upper_group_id || ':' || level || ':' || "
+                    "group_order FROM tbl_group WHERE group_id LIKE 'g%' ORDER BY group_id")
+            .join(" ");
+    }
+    TNY_addr_node_ptr node(const char* id) { return book.FindNode(nullptr, id, true); }
+    // Shows the model in the tree view the way the address tab does: one view node per model
+    // node below the root, linked both ways.
+    void show() {
+        book.FTreeview = &tree;
+        const auto add = [this](TNY_addr_node_ptr n, TOnTreeNode* under, const auto& self) -> void {
+            for (TNY_addr_node_ptr c : n->Items()) {
+                TOnTreeNode* v = tree.Items.AddChild(under, c->Data->addr_record.addr_caption);
+                v->SetData(c);
+                c->Data->TreeNode = v;
+                self(c, v, self);
+            }
+        };
+        add(book.RootNode(), nullptr, add);
+    }
+    TNY_addr_node book{QStringLiteral("root"), QStringLiteral("self_addr_node"), false};
+    TOnTreeview tree;
 };
