@@ -4,8 +4,8 @@
 
 #include "addrbook/addr_node.h"
 #include "fetch/addr_server_sql.h"
-#include "fetch/fetch_write_jobs.h"
 #include "fetch/fetch_lists_fixture.h"
+#include "fetch/fetch_write_jobs.h"
 #include "localdb/addr_store.h"
 #include "treenodes/tree_nodes.h"
 
@@ -24,12 +24,10 @@ protected:
             c.Env_addr_use_server = true;
         });
         set_addr_server_hook(addr_server_hook_to([this](int command, const QString& sql) {
-            const bool ok = dml_execute_fetch(
-                command, nullptr, {}, {},
-                [this](TNY_network_component*, TNY_tcp_client*, const QString& t, bool, int) {
-                    errors << t;
-                },
-                sql, {});
+            const bool ok = dml_execute_fetch(command, nullptr, {}, {},
+                                              [this](TNY_network_component*, TNY_tcp_client*,
+                                                     const QString& t, bool, int) { errors << t; },
+                                              sql, {});
             // The command code stays on this side: the wire carries the statement only.
             if (ok) commands << command;
             return ok;
@@ -41,7 +39,9 @@ protected:
     }
 
     // Rows of the address file, one text per row.
-    static QStringList rows(const QString& sql) { return RoomCacheTest::column(db_file_paths().addr, sql); }
+    static QStringList rows(const QString& sql) {
+        return RoomCacheTest::column(db_file_paths().addr, sql);
+    }
     static void run(const QString& sql) {
         TNY_sqlite_db db;
         ASSERT_TRUE(db.open(db_file_paths().addr, {}, false));
@@ -52,8 +52,8 @@ protected:
         const auto all = server.requests();
         QStringList out;
         for (size_t i = seen_; i < all.size(); ++i)
-            out << QString::number(i < size_t(commands.size()) ? commands[qsizetype(i)] : 0) +
-                       " " + QString::fromUtf8(all[i].body);
+            out << QString::number(i < size_t(commands.size()) ? commands[qsizetype(i)] : 0) + " " +
+                       QString::fromUtf8(all[i].body);
         seen_ = all.size();
         return out;
     }
@@ -66,7 +66,8 @@ protected:
         r.addr_id = id;
         r.addr_caption = name;
         r.addr_group_id = group;
-        r.addr_tel_mobile = QStringLiteral("010-1234-%1").arg(id.mid(1).toInt(), 4, 10, QChar(u'0'));
+        r.addr_tel_mobile =
+            QStringLiteral("010-1234-%1").arg(id.mid(1).toInt(), 4, 10, QChar(u'0'));
         return r;
     }
     static TNY_addr_record group(const QString& id, const QString& name = {}) {
@@ -80,15 +81,15 @@ protected:
         QString error;
         ASSERT_TRUE(db_save_addr_user_rel(udml_insert_only, contact(id, name), nullptr, error));
         if (!rel.isEmpty()) {
-            ASSERT_TRUE(
-                db_save_addr_user_rel(udml_insert_rel_only, contact(id, name, rel), nullptr, error));
+            ASSERT_TRUE(db_save_addr_user_rel(udml_insert_rel_only, contact(id, name, rel), nullptr,
+                                              error));
         }
     }
     static void store_group(const QString& id, const QString& upper, int level, int order,
                             const QString& name = {}) {
         QString error;
-        ASSERT_TRUE(db_save_addr_group(true, 0, level, error, order, name.isEmpty() ? id : name,
-                                       upper, id))
+        ASSERT_TRUE(
+            db_save_addr_group(true, 0, level, error, order, name.isEmpty() ? id : name, upper, id))
             << error.toStdString();
     }
 
@@ -137,8 +138,9 @@ protected:
         sent();
     }
     static QString group_rows() {
-        return rows("SELECT group_id || ':' || upper_group_id || ':' || level || ':' || "
-                    "group_order FROM tbl_group WHERE group_id LIKE 'g%' ORDER BY group_id")
+        return rows(
+                   "SELECT group_id || ':' || upper_group_id || ':' || level || ':' || "
+                   "group_order FROM tbl_group WHERE group_id LIKE 'g%' ORDER BY group_id")
             .join(" ");
     }
     TNY_addr_node_ptr node(const char* id) { return book.FindNode(nullptr, id, true); }

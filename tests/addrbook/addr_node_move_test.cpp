@@ -39,31 +39,37 @@ TEST_F(AddrTree, GroupMovedDownALevelTakesItsSubtreeInModelViewAndStore) {
     book.LoadTable("All");
     show();
     sent();
-    QString direction = "DOWNLEVEL";
+    // Same level under other parents: not a reorder, refused.
+    QString direction;
+    EXPECT_FALSE(
+        book.MoveGroup(&tree, node("g4")->Data->TreeNode, node("g2")->Data->TreeNode, direction));
+    EXPECT_EQ(node("g4")->Parent(), node("g3"));
+    EXPECT_EQ(node("g4")->Data->TreeNode->Parent(), node("g3")->Data->TreeNode);
+    direction = "DOWNLEVEL";
     TOnTreeNode* beta = node("g3")->Data->TreeNode;
     beta->SetExpanded(true);
     ASSERT_TRUE(book.MoveGroup(&tree, beta, node("g1")->Data->TreeNode, direction));
     book.BuildCount();
     EXPECT_EQ(dump(book.RootNode()),
               "root[5](Alpha[3](kim,Two[1](Lee),Beta[1](Sub[1](Yun))),Lost[0],All[2](Choi,Park))");
-    EXPECT_EQ(dump_view(tree),
-              "Alpha| kim| Two|  Lee| Beta|  Sub|   Yun|Lost|All| Choi| Park");
+    EXPECT_EQ(dump_view(tree), "Alpha| kim| Two|  Lee| Beta|  Sub|   Yun|Lost|All| Choi| Park");
     EXPECT_TRUE(beta->Expanded());
     EXPECT_EQ(beta->DataAs<TNY_addr_tree_node>(), node("g3"));
     EXPECT_EQ(node("u5")->Data->Level, 4);
     EXPECT_EQ(group_rows(), "g1:addr_root_id:1:1 g2:g1:2:1 g3:g1:2:3 g4:g3:3:1 gx:g_missing:1:5");
     const QStringList out = sent();
     ASSERT_EQ(out.size(), 2);
-    EXPECT_TRUE(out[0].startsWith("26006 UPDATE tbl_svr_group SET level = 2, upper_group_id = "
-                                  "E'g1', group_order = 3, "));
+    EXPECT_TRUE(
+        out[0].startsWith("26006 UPDATE tbl_svr_group SET level = 2, upper_group_id = "
+                          "E'g1', group_order = 3, "));
     EXPECT_TRUE(out[1].contains("level = 3, upper_group_id = E'g3', group_order = 1, "));
     // The contact inside keeps its relation.
     EXPECT_EQ(rows("SELECT group_id FROM tbl_users_rel WHERE user_id = 'u5'"), QStringList{"g4"});
 
     // Into its own subtree: refused, nothing changes.
     direction = "DOWNLEVEL";
-    EXPECT_FALSE(book.MoveGroup(&tree, node("g1")->Data->TreeNode, node("g4")->Data->TreeNode,
-                                direction));
+    EXPECT_FALSE(
+        book.MoveGroup(&tree, node("g1")->Data->TreeNode, node("g4")->Data->TreeNode, direction));
     book.MoveTo(true, node("g1"), true, node("g4"));
     EXPECT_EQ(node("g4")->Parent(), node("g3"));
     EXPECT_TRUE(sent().isEmpty());
@@ -74,8 +80,8 @@ TEST_F(AddrTree, SiblingReorderSwapsOrRenumbersWhenTheOrdersAreEqual) {
     show();
     QString direction;
     // Beta (2) onto Alpha (1): swapped in model, view and store.
-    ASSERT_TRUE(book.MoveGroup(&tree, node("g3")->Data->TreeNode, node("g1")->Data->TreeNode,
-                               direction));
+    ASSERT_TRUE(
+        book.MoveGroup(&tree, node("g3")->Data->TreeNode, node("g1")->Data->TreeNode, direction));
     EXPECT_EQ(direction, "UP");
     EXPECT_EQ(dump(book.RootNode()),
               "root[4](Beta[0],Alpha[2](kim,Two[1](Lee)),Lost[0],All[2](Choi,Park))");
@@ -86,8 +92,8 @@ TEST_F(AddrTree, SiblingReorderSwapsOrRenumbersWhenTheOrdersAreEqual) {
     // Equal orders: every sibling is renumbered 1..n and stored.
     node("gx")->Data->addr_record.addr_seq = 2;
     direction.clear();
-    ASSERT_TRUE(book.MoveGroup(&tree, node("g1")->Data->TreeNode, node("gx")->Data->TreeNode,
-                               direction));
+    ASSERT_TRUE(
+        book.MoveGroup(&tree, node("g1")->Data->TreeNode, node("gx")->Data->TreeNode, direction));
     EXPECT_EQ(direction, "DOWN");
     EXPECT_EQ(dump(book.RootNode()),
               "root[4](Beta[0],Lost[0],Alpha[2](kim,Two[1](Lee)),All[2](Choi,Park))");
@@ -96,7 +102,8 @@ TEST_F(AddrTree, SiblingReorderSwapsOrRenumbersWhenTheOrdersAreEqual) {
     for (TNY_addr_node_ptr c : book.RootNode()->Items())
         seqs << QString::number(c->Data->addr_record.addr_seq);
     EXPECT_EQ(seqs.join(","), "1,2,3,4");
-    EXPECT_EQ(group_rows(), "g1:addr_root_id:1:3 g2:g1:2:1 g3:addr_root_id:1:1 gx:addr_root_id:1:2");
+    EXPECT_EQ(group_rows(),
+              "g1:addr_root_id:1:3 g2:g1:2:1 g3:addr_root_id:1:1 gx:addr_root_id:1:2");
     EXPECT_EQ(rows("SELECT group_order FROM tbl_group WHERE group_id = 'addr_all_id'"),
               QStringList{"4"});
     EXPECT_EQ(sent().size(), 4);

@@ -1,9 +1,9 @@
 // The address-book tree: the load from the address file, its order and counts, look-ups,
 // new groups and copies with what they stored, and the flat instance.
+#include <QRegularExpression>
+
 #include "addr_fixture.h"
 #include "addrbook/addr_node_support.h"
-
-#include <QRegularExpression>
 
 TEST_F(AddrTree, LoadBuildsTheTreeInOrderWithCountsAndTheAllGroup) {
     book.LoadTable("All contacts");
@@ -68,9 +68,9 @@ TEST_F(AddrTree, NewGroupNeedsATreeViewAndIsStoredAndMirrored) {
     EXPECT_TRUE(out[0].contains("E'New ''one''', 0, 5, E'")) << out[0].toStdString();
 
     book.ModifyGroup(made, "Renamed");
-    EXPECT_EQ(rows("SELECT group_name FROM tbl_group WHERE group_id = '" + e.addr_record.addr_id +
-                   "'"),
-              QStringList{"Renamed"});
+    EXPECT_EQ(
+        rows("SELECT group_name FROM tbl_group WHERE group_id = '" + e.addr_record.addr_id + "'"),
+        QStringList{"Renamed"});
     out = sent();
     ASSERT_EQ(out.size(), 1);
     EXPECT_TRUE(out[0].startsWith("26006 UPDATE tbl_svr_group SET group_name = E'Renamed', "));
@@ -85,7 +85,8 @@ TEST_F(AddrTree, CopyShowsTheContactInBothGroupsButTheStoreKeepsOneRelation) {
     TNY_addr_node_ptr copy = book.FindNode(node("g3"), "u1", false);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->Data->addr_record.addr_group_id, "g3");
-    EXPECT_TRUE(copy->Data->TreeNode && copy->Data->TreeNode->Parent() == node("g3")->Data->TreeNode);
+    EXPECT_TRUE(copy->Data->TreeNode &&
+                copy->Data->TreeNode->Parent() == node("g3")->Data->TreeNode);
     EXPECT_TRUE(node("g3")->Data->TreeNode->Expanded());
     // The last match in walk order wins.
     EXPECT_EQ(node("u1"), copy);

@@ -3,8 +3,9 @@
 #include "addr_fixture.h"
 
 namespace {
-const char kUsers[] = "SELECT user_id || ':' || user_name || ':' || group_id FROM tbl_users "
-                      "ORDER BY user_id";
+const char kUsers[] =
+    "SELECT user_id || ':' || user_name || ':' || group_id FROM tbl_users "
+    "ORDER BY user_id";
 const char kRels[] = "SELECT user_id || ':' || group_id FROM tbl_users_rel ORDER BY user_id";
 const char kGroups[] =
     "SELECT group_id || ':' || upper_group_id || ':' || level || ':' || group_name || ':' || "
@@ -20,9 +21,11 @@ TEST_F(AddrBookTest, ContactInsertStoresBothRowsMirrorsThemAndStampsTheChange) {
     const QStringList out = sent();
     ASSERT_EQ(out.size(), 2) << out.join("\n").toStdString();
     EXPECT_TRUE(out[0].startsWith("26002 INSERT INTO tbl_svr_users (user_owner_id, user_id, "));
-    EXPECT_TRUE(out[0].contains("VALUES (E'me', E'u1', E'O''Brien', E'', E'g1', ")) << out[0].toStdString();
-    EXPECT_TRUE(out[1].startsWith("26008 INSERT INTO tbl_svr_users_rel (user_owner_id, user_id, "
-                                  "group_id, last_date) VALUES (E'me', E'u1', E'g1', E'"));
+    EXPECT_TRUE(out[0].contains("VALUES (E'me', E'u1', E'O''Brien', E'', E'g1', "))
+        << out[0].toStdString();
+    EXPECT_TRUE(
+        out[1].startsWith("26008 INSERT INTO tbl_svr_users_rel (user_owner_id, user_id, "
+                          "group_id, last_date) VALUES (E'me', E'u1', E'g1', E'"));
     const QString stamp = config()->Env_last_date_addr;
     EXPECT_EQ(stamp.size(), 17);
     EXPECT_TRUE(logged("INSERT=u1=O'Brien=g1"));
@@ -38,7 +41,8 @@ TEST_F(AddrBookTest, SecondRelationIsADuplicateThatIsOnlyLoggedWhileRealFailures
     store_contact("u1", "Kim", "g1");
     sent();
     QString error;
-    EXPECT_FALSE(db_save_addr_user_rel(udml_insert_rel, contact("u1", "Kim", "g2"), nullptr, error));
+    EXPECT_FALSE(
+        db_save_addr_user_rel(udml_insert_rel, contact("u1", "Kim", "g2"), nullptr, error));
     EXPECT_TRUE(error.isEmpty()) << error.toStdString();
     EXPECT_TRUE(logged("[DB_ERROR] "));
     EXPECT_TRUE(sent().isEmpty());
@@ -91,15 +95,15 @@ TEST_F(AddrBookTest, DeleteKindsRemoveWhatTheySayAndMirrorIt) {
     EXPECT_TRUE(rows(kRels).isEmpty());
     ASSERT_TRUE(db_save_addr_user_rel(udml_delete_rel, group("g1"), nullptr, error));
     EXPECT_TRUE(rows(kGroups).isEmpty());
-    EXPECT_EQ(sent(), (QStringList{
-                          "26010 DELETE FROM tbl_svr_users_rel WHERE user_owner_id = E'me' AND "
-                          "user_id = E'u2' AND group_id = E'g1'",
-                          "26004 DELETE FROM tbl_svr_users WHERE user_owner_id = E'me' AND "
-                          "user_id = E'u1'",
-                          "26010 DELETE FROM tbl_svr_users_rel WHERE user_owner_id = E'me' AND "
-                          "user_id = E'u1'",
-                          "26007 DELETE FROM tbl_svr_group WHERE owner_id = E'me' AND "
-                          "group_id = E'g1'"}));
+    EXPECT_EQ(sent(),
+              (QStringList{"26010 DELETE FROM tbl_svr_users_rel WHERE user_owner_id = E'me' AND "
+                           "user_id = E'u2' AND group_id = E'g1'",
+                           "26004 DELETE FROM tbl_svr_users WHERE user_owner_id = E'me' AND "
+                           "user_id = E'u1'",
+                           "26010 DELETE FROM tbl_svr_users_rel WHERE user_owner_id = E'me' AND "
+                           "user_id = E'u1'",
+                           "26007 DELETE FROM tbl_svr_group WHERE owner_id = E'me' AND "
+                           "group_id = E'g1'"}));
     EXPECT_TRUE(logged("DELETE(1)=u1=Kim"));
 }
 
@@ -150,8 +154,8 @@ TEST_F(AddrBookTest, NameLookUpAndTheServerTextsOfGroupsAndReplacedKinds) {
     EXPECT_TRUE(db_find_addr_user_id("Nobody").isEmpty());
     // The server-to-local kinds replace and send nothing.
     QString error;
-    ASSERT_TRUE(db_save_addr_user_rel(udml_insert_or_replace_only, contact("u1", "Kim2"), nullptr,
-                                      error));
+    ASSERT_TRUE(
+        db_save_addr_user_rel(udml_insert_or_replace_only, contact("u1", "Kim2"), nullptr, error));
     ASSERT_TRUE(db_save_addr_user_rel(udml_insert_or_replace_rel_only, contact("u1", "Kim2", "g3"),
                                       nullptr, error));
     ASSERT_TRUE(db_save_addr_user_rel(udml_insert_or_replace_rel_only, contact("u1", "Kim2", "g4"),
