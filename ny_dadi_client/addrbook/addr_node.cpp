@@ -10,9 +10,9 @@
 #include "core/common_helpers_text.h"
 #include "core/date_time.h"
 #include "graphics/canvas.h"
-#include "localdb/addr_store.h"
 #include "graphics/draw_text.h"
 #include "graphics/markup_text.h"
+#include "localdb/addr_store.h"
 #include "treenodes/tree_nodes.h"
 
 // ---- entries --------------------------------------------------------------------------------
@@ -52,7 +52,8 @@ int addr_model_compare(TNY_addr_node_ptr a, TNY_addr_node_ptr b) {
     const TNY_addr_item& x = *a->Data;
     const TNY_addr_item& y = *b->Data;
     const bool xu = x.addr_record.addr_kind == uak_user, yu = y.addr_record.addr_kind == uak_user;
-    if (xu && yu) return addr_caption_compare(x.addr_record.addr_caption, y.addr_record.addr_caption);
+    if (xu && yu)
+        return addr_caption_compare(x.addr_record.addr_caption, y.addr_record.addr_caption);
     if (x.Level != y.Level) return 0;
     if (!xu && !yu)
         return x.addr_record.addr_seq < y.addr_record.addr_seq   ? -1
@@ -147,7 +148,8 @@ TNY_addr_node_ptr TNY_addr_node::FindNodeOfTel(TNY_addr_node_ptr start, const QS
             [&](TNY_addr_node_ptr n) {
                 if (!n->Data) return;
                 const TNY_addr_record& r = n->Data->addr_record;
-                for (const QString* tel : {&r.addr_tel_mobile, &r.addr_tel_company, &r.addr_tel_home})
+                for (const QString* tel :
+                     {&r.addr_tel_mobile, &r.addr_tel_company, &r.addr_tel_home})
                     if (keep_dial_chars(*tel) == dial) {
                         found = n;
                         return;
@@ -194,8 +196,7 @@ TNY_addr_node_ptr TNY_addr_node::AddChild(TNY_addr_node_ptr parent, TNY_addr_ite
     return node;
 }
 
-TNY_addr_node_ptr TNY_addr_node::AddChild(TNY_addr_node_ptr parent,
-                                          const TNY_addr_record& record) {
+TNY_addr_node_ptr TNY_addr_node::AddChild(TNY_addr_node_ptr parent, const TNY_addr_record& record) {
     TNY_addr_node_ptr p = parent ? parent : FRootNode;
     TNY_addr_record r = record;
     if (r.addr_seq <= 0) r.addr_seq = p->Count() + 1;
@@ -217,9 +218,9 @@ TNY_addr_node_ptr TNY_addr_node::AddChild(TNY_addr_node_ptr parent,
 
 void TNY_addr_node::Sort(TOnTreeview* tree, TNY_addr_node_ptr node) {
     (node ? node : FRootNode)->Sort(addr_model_compare, false);
-    if (tree) tree->CustomSort([](TOnTreeNode* a, TOnTreeNode* b, intptr_t) {
-        return addr_view_compare(a, b);
-    });
+    if (tree)
+        tree->CustomSort(
+            [](TOnTreeNode* a, TOnTreeNode* b, intptr_t) { return addr_view_compare(a, b); });
 }
 
 void TNY_addr_node::SortAndCount(TNY_addr_node_ptr node) {

@@ -59,8 +59,7 @@ public:
 class TNY_addr_node {
 public:
     // Create: an empty tree whose root is the group "addr_root_id" with the caption.
-    explicit TNY_addr_node(const QString& caption, const QString& name = {},
-                           bool no_tree = false);
+    explicit TNY_addr_node(const QString& caption, const QString& name = {}, bool no_tree = false);
     ~TNY_addr_node();
     TNY_addr_node(const TNY_addr_node&) = delete;
     TNY_addr_node& operator=(const TNY_addr_node&) = delete;
@@ -127,12 +126,10 @@ public:
     void CopyTo(TNY_addr_node_ptr contact, TNY_addr_node_ptr group);
     // Moves a contact into the target group, or a group under (down_level) or beside the
     // target, or reorders two sibling groups; stored.
-    void MoveTo(bool is_group, TNY_addr_node_ptr source, bool down_level,
-                TNY_addr_node_ptr target);
+    void MoveTo(bool is_group, TNY_addr_node_ptr source, bool down_level, TNY_addr_node_ptr target);
     // Moves a group in model and tree view. direction: "", "UPLEVEL" or "DOWNLEVEL"; a
     // reorder answers "UP" or "DOWN" in it.
-    bool MoveGroup(TOnTreeview* tree, TOnTreeNode* source, TOnTreeNode* target,
-                   QString& direction);
+    bool MoveGroup(TOnTreeview* tree, TOnTreeNode* source, TOnTreeNode* target, QString& direction);
     void SwapSeq(TNY_addr_node_ptr a, TNY_addr_node_ptr b);
     // Deletes one node (not the root) with its tree-view node and entry; stored as the
     // instance dictates (flat: the contact and its relations; tree: the relation or the

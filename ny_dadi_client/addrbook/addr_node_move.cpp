@@ -123,7 +123,10 @@ bool TNY_addr_node::MoveGroup(TOnTreeview* tree, TOnTreeNode* source, TOnTreeNod
     TOnTreeNode* target_parent = target->Parent();
     TNY_addr_node_ptr target_model_parent = to->Parent();
     const bool level_move = !direction.isEmpty();
-    if (source->Level() != target->Level() || level_move) {
+    const bool reorder = source->Level() == target->Level() && !level_move;
+    // A reorder moves siblings only; anything else would leave the view unlike the model.
+    if (from == to || (reorder && from->Parent() != to->Parent())) return false;
+    if (!reorder) {
         MoveTo(true, from, direction == QLatin1String("DOWNLEVEL"), to);
         if (direction == QLatin1String("DOWNLEVEL"))
             source->MoveTo(target, naAddChild);

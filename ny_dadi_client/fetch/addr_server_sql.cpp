@@ -76,8 +76,10 @@ TNY_sql_value text(const QString& value) {
 }  // namespace
 
 QString make_svr_addr_user_sql(int kind, const TNY_addr_record& r) {
-    const char* sql = kind == 0 ? kUserInsert : kind == 4 ? kUserUpdate : kind == 5 ? kUserDelete
-                                                                                   : nullptr;
+    const char* sql = kind == 0   ? kUserInsert
+                      : kind == 4 ? kUserUpdate
+                      : kind == 5 ? kUserDelete
+                                  : nullptr;
     if (!sql) return {};
     TNY_sql_values v{{QStringLiteral("user_owner_id"), text(own_user_id())},
                      {QStringLiteral("user_id"), text(r.addr_id)}};

@@ -15,16 +15,16 @@ namespace {
 
 // ---- statements
 
-#define NY_USER_COLUMNS                                                                      \
-    "user_owner_id, user_id, user_name, class_name, group_id, user_addr_no, user_address, " \
+#define NY_USER_COLUMNS                                                                        \
+    "user_owner_id, user_id, user_name, class_name, group_id, user_addr_no, user_address, "    \
     "user_office_addr_no, user_office_address, user_birthday, user_birth_gubun, user_celday, " \
     "user_cel_gubun, user_company, user_company_dept, user_tel_home, user_tel_office, "        \
     "user_tel_mobile, user_tel_fax, user_email, user_homepage, user_bigo, user_picture"
-#define NY_USER_VALUES                                                                          \
-    ":owner, :user_id, :user_name, :class_name, :group_id, :user_addr_no, :user_address, "     \
-    ":user_office_addr_no, :user_office_address, :user_birthday, :user_birth_gubun, "          \
-    ":user_celday, :user_cel_gubun, :user_company, :user_company_dept, :user_tel_home, "       \
-    ":user_tel_office, :user_tel_mobile, :user_tel_fax, :user_email, :user_homepage, "         \
+#define NY_USER_VALUES                                                                     \
+    ":owner, :user_id, :user_name, :class_name, :group_id, :user_addr_no, :user_address, " \
+    ":user_office_addr_no, :user_office_address, :user_birthday, :user_birth_gubun, "      \
+    ":user_celday, :user_cel_gubun, :user_company, :user_company_dept, :user_tel_home, "   \
+    ":user_tel_office, :user_tel_mobile, :user_tel_fax, :user_email, :user_homepage, "     \
     ":user_bigo, :user_picture"
 
 const char kUserCount[] =
@@ -44,7 +44,8 @@ const char kUserUpdate[] =
     "user_tel_mobile = :user_tel_mobile, user_tel_fax = :user_tel_fax, "
     "user_email = :user_email, user_homepage = :user_homepage, user_bigo = :user_bigo, "
     "user_picture = :user_picture WHERE user_owner_id = :owner AND user_id = :user_id";
-const char kUserDelete[] = "DELETE FROM tbl_users WHERE user_owner_id = :owner AND user_id = :user_id";
+const char kUserDelete[] =
+    "DELETE FROM tbl_users WHERE user_owner_id = :owner AND user_id = :user_id";
 
 const char kRelInsert[] =
     "INSERT INTO tbl_users_rel (user_owner_id, user_id, group_id) "
@@ -72,7 +73,8 @@ const char kGroupReplace[] =
 const char kGroupRename[] =
     "UPDATE tbl_group SET group_name = :group_name WHERE owner_id = :owner "
     "AND group_id = :group_id";
-const char kGroupDelete[] = "DELETE FROM tbl_group WHERE owner_id = :owner AND group_id = :group_id";
+const char kGroupDelete[] =
+    "DELETE FROM tbl_group WHERE owner_id = :owner AND group_id = :group_id";
 const char kGroupMove[] =
     "UPDATE tbl_group SET level = :level, upper_group_id = :upper_group_id, "
     "group_order = :group_order WHERE owner_id = :owner AND group_id = :group_id";
@@ -142,8 +144,7 @@ public:
     [[nodiscard]] qint64 count_user() {
         TNY_sqlite_statement* st = s_ ? s_.kept(kUserCount) : nullptr;
         TNY_kept_rewind rewind(st);
-        if (st && st->bind("owner", own_user_id()) && st->bind("user_id", r_.addr_id) &&
-            st->next())
+        if (st && st->bind("owner", own_user_id()) && st->bind("user_id", r_.addr_id) && st->next())
             return st->int64(0);
         fail(st);
         return -1;
@@ -291,7 +292,8 @@ bool db_save_addr_user_rel(TNY_dml_kind kind, TNY_addr_record r, const TNY_addr_
                         addr_server_command({26007, 5, g});
                     });
                 } else {
-                    ok = w.run(kRelDeleteOne, {{"user_id", r.addr_id}, {"group_id", r.addr_group_id}});
+                    ok = w.run(kRelDeleteOne,
+                               {{"user_id", r.addr_id}, {"group_id", r.addr_group_id}});
                     sends.push_back([r] { send_rel(26010, 6, r, r.addr_group_id); });
                 }
                 trace = "DELETE REL=" + with_group;

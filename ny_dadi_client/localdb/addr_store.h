@@ -41,8 +41,8 @@ bool db_save_addr_group(bool own_connection, int kind, int level, QString& error
 // success (also when the kind runs nothing) stamps Env_last_date_addr. A failure logs
 // "[DB_ERROR] " + message, puts it into error unless it is a duplicate key, sends nothing
 // more and gives false.
-bool db_save_addr_user_rel(TNY_dml_kind kind, TNY_addr_record record,
-                           const TNY_addr_record* target, QString& error);
+bool db_save_addr_user_rel(TNY_dml_kind kind, TNY_addr_record record, const TNY_addr_record* target,
+                           QString& error);
 
 // The user_id of the first stored contact named name, or empty.
 [[nodiscard]] QString db_find_addr_user_id(const QString& name);

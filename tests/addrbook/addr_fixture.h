@@ -4,10 +4,14 @@
 
 #include "addrbook/addr_node.h"
 #include "fetch/addr_server_sql.h"
-#include "fetch/fetch_write_jobs.h"
 #include "fetch/fetch_lists_fixture.h"
+#include "fetch/fetch_write_jobs.h"
 #include "localdb/addr_store.h"
 #include "treenodes/tree_nodes.h"
+
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 
 class AddrBookTest : public FetchListTest {
 protected:
@@ -20,12 +24,10 @@ protected:
             c.Env_addr_use_server = true;
         });
         set_addr_server_hook(addr_server_hook_to([this](int command, const QString& sql) {
-            const bool ok = dml_execute_fetch(
-                command, nullptr, {}, {},
-                [this](TNY_network_component*, TNY_tcp_client*, const QString& t, bool, int) {
-                    errors << t;
-                },
-                sql, {});
+            const bool ok = dml_execute_fetch(command, nullptr, {}, {},
+                                              [this](TNY_network_component*, TNY_tcp_client*,
+                                                     const QString& t, bool, int) { errors << t; },
+                                              sql, {});
             // The command code stays on this side: the wire carries the statement only.
             if (ok) commands << command;
             return ok;
@@ -37,7 +39,9 @@ protected:
     }
 
     // Rows of the address file, one text per row.
-    static QStringList rows(const QString& sql) { return RoomCacheTest::column(db_file_paths().addr, sql); }
+    static QStringList rows(const QString& sql) {
+        return RoomCacheTest::column(db_file_paths().addr, sql);
+    }
     static void run(const QString& sql) {
         TNY_sqlite_db db;
         ASSERT_TRUE(db.open(db_file_paths().addr, {}, false));
@@ -48,8 +52,8 @@ protected:
         const auto all = server.requests();
         QStringList out;
         for (size_t i = seen_; i < all.size(); ++i)
-            out << QString::number(i < size_t(commands.size()) ? commands[qsizetype(i)] : 0) +
-                       " " + QString::fromUtf8(all[i].body);
+            out << QString::number(i < size_t(commands.size()) ? commands[qsizetype(i)] : 0) + " " +
+                       QString::fromUtf8(all[i].body);
         seen_ = all.size();
         return out;
     }
@@ -62,7 +66,8 @@ protected:
         r.addr_id = id;
         r.addr_caption = name;
         r.addr_group_id = group;
-        r.addr_tel_mobile = "010-1234-" + id.right(4);
+        r.addr_tel_mobile =
+            QStringLiteral("010-1234-%1").arg(id.mid(1).toInt(), 4, 10, QChar(u'0'));
         return r;
     }
     static TNY_addr_record group(const QString& id, const QString& name = {}) {
@@ -76,15 +81,15 @@ protected:
         QString error;
         ASSERT_TRUE(db_save_addr_user_rel(udml_insert_only, contact(id, name), nullptr, error));
         if (!rel.isEmpty()) {
-            ASSERT_TRUE(
-                db_save_addr_user_rel(udml_insert_rel_only, contact(id, name, rel), nullptr, error));
+            ASSERT_TRUE(db_save_addr_user_rel(udml_insert_rel_only, contact(id, name, rel), nullptr,
+                                              error));
         }
     }
     static void store_group(const QString& id, const QString& upper, int level, int order,
                             const QString& name = {}) {
         QString error;
-        ASSERT_TRUE(db_save_addr_group(true, 0, level, error, order, name.isEmpty() ? id : name,
-                                       upper, id))
+        ASSERT_TRUE(
+            db_save_addr_group(true, 0, level, error, order, name.isEmpty() ? id : name, upper, id))
             << error.toStdString();
     }
 
@@ -114,4 +119,45 @@ protected:
     }()};
     size_t seen_ = 0;
     QList<int> commands;
+};
+
+class AddrTree : public AddrBookTest {
+protected:
+    // A small book: Alpha(kim, Two(Lee)), Beta, a group whose upper group does not exist,
+    // and two contacts filed nowhere (one with a relation to the hidden root).
+    void SetUp() override {
+        AddrBookTest::SetUp();
+        store_group("g2", "g1", 2, 1, "Two");
+        store_group("g1", "addr_root_id", 1, 1, "Alpha");
+        store_group("g3", "addr_root_id", 1, 2, "Beta");
+        store_group("gx", "g_missing", 1, 5, "Lost");
+        store_contact("u1", "kim", "g1");
+        store_contact("u2", "Lee", "g2");
+        store_contact("u3", "Park", {});
+        store_contact("u4", "Choi", "addr_root_id");
+        sent();
+    }
+    static QString group_rows() {
+        return rows(
+                   "SELECT group_id || ':' || upper_group_id || ':' || level || ':' || "
+                   "group_order FROM tbl_group WHERE group_id LIKE 'g%' ORDER BY group_id")
+            .join(" ");
+    }
+    TNY_addr_node_ptr node(const char* id) { return book.FindNode(nullptr, id, true); }
+    // Shows the model in the tree view the way the address tab does: one view node per model
+    // node below the root, linked both ways.
+    void show() {
+        book.FTreeview = &tree;
+        const auto add = [this](TNY_addr_node_ptr n, TOnTreeNode* under, const auto& self) -> void {
+            for (TNY_addr_node_ptr c : n->Items()) {
+                TOnTreeNode* v = tree.Items.AddChild(under, c->Data->addr_record.addr_caption);
+                v->SetData(c);
+                c->Data->TreeNode = v;
+                self(c, v, self);
+            }
+        };
+        add(book.RootNode(), nullptr, add);
+    }
+    TNY_addr_node book{QStringLiteral("root"), QStringLiteral("self_addr_node"), false};
+    TOnTreeview tree;
 };
