@@ -4,6 +4,7 @@
 #include <QDate>
 #include <exception>
 
+#include "addrbook/addr_node.h"
 #include "config/alert_group_list.h"
 #include "config/dadi_config.h"
 #include "config/dadi_rules.h"
@@ -16,6 +17,8 @@
 #include "core/safe_thread_list.h"
 #include "core/schedules.h"
 #include "core/work_queue.h"
+#include "dispatch/memo_helpers.h"
+#include "fetch/addr_server_sql.h"
 #include "fetch/chat_collect_requests.h"
 #include "fetch/chat_content_requests.h"
 #include "fetch/chat_history_requests.h"
@@ -31,6 +34,7 @@
 #include "forms/form_geometry.h"
 #include "forms/form_list.h"
 #include "graphics/emoticons.h"
+#include "localdb/addr_store.h"
 #include "localdb/chat_room_db.h"
 #include "localdb/db_files.h"
 #include "main_context/main_context.h"
@@ -40,6 +44,7 @@
 #include "model/buddy_tree_upkeep.h"
 #include "model/call_table.h"
 #include "model/presence_queue.h"
+#include "model/user_drag_format.h"
 #include "model/work_records.h"
 #include "net/ds_client.h"
 #include "ns/ns_client.h"
@@ -104,6 +109,8 @@ std::vector<TNY_start_step> client_start_steps() {
     steps.push_back(
         {QStringLiteral("window helpers"), [] { set_default_form_size_from_work_area(); }, {}});
     steps.push_back(nothing_here("rich-text editor, OLE and COM"));
+    steps.push_back({QStringLiteral("drag formats"), [] { register_user_drag_formats(); },
+                     [] { unregister_user_drag_formats(); }});
     steps.push_back(nothing_here("timer resolution"));
     steps.push_back({QStringLiteral("common helpers"),
                      [] {
@@ -143,8 +150,13 @@ std::vector<TNY_start_step> client_start_steps() {
                          install_read_status_requests();
                          install_fetch_write_jobs();
                          install_fetch_count_jobs();
+                         // The address book mirrors its changes with the main window's handlers.
+                         set_addr_server_hook(
+                             addr_server_hook_to([](int command, const QString& sql) {
+                                 return PL_dml_execute_fetch(command, {}, sql, {});
+                             }));
                      },
-                     {}});
+                     [] { set_addr_server_hook({}); }});
     steps.push_back({QStringLiteral("DS client"), [] { (void)global_ds_client(); }, {}});
     steps.push_back({QStringLiteral("NS client"),
                      [] {
@@ -170,8 +182,10 @@ std::vector<TNY_start_step> client_start_steps() {
                          create_dadi_state_queue();
                          connect_presence_queue(ns_client());
                          create_work_queue_workers();
+                         create_self_addr_nodes();
                      },
                      [] {
+                         free_self_addr_nodes();
                          free_work_queue_workers();
                          connect_presence_queue(nullptr);
                          free_dadi_state_queue();

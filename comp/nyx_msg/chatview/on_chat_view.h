@@ -608,6 +608,8 @@ public:
     [[nodiscard]] TNYChatLineInfo* SelectedLineInfo() const { return FSelectedLineInfo; }
     void SetSelectedLineInfo(TNYChatLineInfo* Aline);
     [[nodiscard]] TNYChatLineInfo* CurrentLineInfo() const { return FCurrentLineInfo; }
+    // The selected lines in the order they were selected.
+    [[nodiscard]] const std::vector<TNYChatLineInfo*>& SelectedLines() const { return FSelectedList; }
     QString GetSelText(bool ANoSender, bool ATextOnly, bool AselectAll, bool Ainputmode, int Arow,
                        int Acol, bool Aexcel);
     [[nodiscard]] QString SelectedText() {
