@@ -23,6 +23,7 @@
 
 class TNY_addr_item;
 class TNY_canvas;
+class TNY_db_session;
 class TOnTreeview;
 class TOnTreeNode;
 class TOnChatView;
@@ -111,7 +112,9 @@ public:
     // Inserts the entry object itself under parent (the root when null): a new id when blank,
     // addr_seq = child count + 1; the given parent's children are sorted.
     TNY_addr_node_ptr AddChild(TNY_addr_node_ptr parent, TNY_addr_item* entry);
-    // Inserts a new entry made from a copy of the record (see the source for the rules).
+    // Inserts a new entry made from a copy of the record under parent (the root when null):
+    // addr_seq = child count + 1 when 0 or less, a new id when blank, the parent's id and
+    // caption as its group; widens the columns and sorts the parent.
     TNY_addr_node_ptr AddChild(TNY_addr_node_ptr parent, const TNY_addr_record& record);
 
     // A new group with its tree-view node, stored; none without a tree view.
@@ -175,6 +178,9 @@ private:
     // Loads insert without sorting; the tree is sorted once at the end.
     bool defer_sort_ = false;
     void sort_all();
+    // Runs rows on a session of the address connection with sorting deferred, then sorts;
+    // answers the failure text (empty on success).
+    QString load_with(const std::function<QString(TNY_db_session&)>& rows);
 };
 
 // The two global instances; null before create_self_addr_nodes and after the release.

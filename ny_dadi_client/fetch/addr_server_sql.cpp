@@ -1,6 +1,9 @@
 // The address book's statements for the server mirror, through the dialect's literal encoder.
 #include "fetch/addr_server_sql.h"
 
+#include <initializer_list>
+#include <utility>
+
 #include "core/date_time.h"
 #include "core/log_thread.h"
 #include "core/process_state.h"
@@ -73,13 +76,17 @@ TNY_sql_value text(const QString& value) {
     return value;
 }
 
+// The statement of a builder kind, null for a kind the table does not hold.
+const char* pick(int kind, std::initializer_list<std::pair<int, const char*>> table) {
+    for (const auto& [k, sql] : table)
+        if (k == kind) return sql;
+    return nullptr;
+}
+
 }  // namespace
 
 QString make_svr_addr_user_sql(int kind, const TNY_addr_record& r) {
-    const char* sql = kind == 0   ? kUserInsert
-                      : kind == 4 ? kUserUpdate
-                      : kind == 5 ? kUserDelete
-                                  : nullptr;
+    const char* sql = pick(kind, {{0, kUserInsert}, {4, kUserUpdate}, {5, kUserDelete}});
     if (!sql) return {};
     TNY_sql_values v{{QStringLiteral("user_owner_id"), text(own_user_id())},
                      {QStringLiteral("user_id"), text(r.addr_id)}};
@@ -108,11 +115,8 @@ QString make_svr_addr_user_sql(int kind, const TNY_addr_record& r) {
 }
 
 QString make_svr_addr_group_sql(int kind, const TNY_addr_group_record& g) {
-    const char* sql = kind == 0   ? kGroupInsert
-                      : kind == 4 ? kGroupRename
-                      : kind == 5 ? kGroupDelete
-                      : kind == 7 ? kGroupMove
-                                  : nullptr;
+    const char* sql =
+        pick(kind, {{0, kGroupInsert}, {4, kGroupRename}, {5, kGroupDelete}, {7, kGroupMove}});
     if (!sql) return {};
     const TNY_sql_values v{{QStringLiteral("owner_id"), text(own_user_id())},
                            {QStringLiteral("group_id"), g.group_id},
@@ -126,11 +130,8 @@ QString make_svr_addr_group_sql(int kind, const TNY_addr_group_record& g) {
 }
 
 QString make_svr_addr_rel_sql(int kind, const TNY_addr_rel_record& rel) {
-    const char* sql = kind == 2   ? kRelInsert
-                      : kind == 5 ? kRelDeleteAll
-                      : kind == 6 ? kRelDeleteOne
-                      : kind == 7 ? kRelUpdate
-                                  : nullptr;
+    const char* sql =
+        pick(kind, {{2, kRelInsert}, {5, kRelDeleteAll}, {6, kRelDeleteOne}, {7, kRelUpdate}});
     if (!sql) return {};
     const TNY_sql_values v{{QStringLiteral("user_owner_id"), rel.user_owner_id},
                            {QStringLiteral("user_id"), rel.user_id},

@@ -151,3 +151,25 @@ TEST_F(AddrTree, GlobalInstancesArePairedAndReplaced) {
     free_self_addr_nodes();
     EXPECT_EQ(self_addr_node(), nullptr);
 }
+
+TEST_F(AddrTree, NewContactNodesGoToTheAllGroupAndStoreNothing) {
+    book.LoadTable("All");
+    show();
+    settings([](TNY_dadi_config& c) { c.Env_view_use_pic = true; });
+    TNY_addr_item entry(contact("u7", "Ahn"));
+    EXPECT_EQ(entry.get_user_count(), 0);
+    TNY_addr_node_ptr made = book.MakeUserNode(nullptr, &entry, true);
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(made->Data, &entry);  // a copy
+    EXPECT_EQ(made->Parent(), book.EtcNode());
+    EXPECT_EQ(dump(book.EtcNode()), "All[3](Ahn,Choi,Park)");
+    ASSERT_NE(made->Data->TreeNode, nullptr);
+    EXPECT_EQ(made->Data->TreeNode->Height(), 2);
+    EXPECT_EQ(made->Data->TreeNode->Parent(), book.EtcNode()->Data->TreeNode);
+    EXPECT_TRUE(dump_view(tree).endsWith("All| Ahn| Choi| Park"));
+    EXPECT_TRUE(rows("SELECT user_id FROM tbl_users WHERE user_id = 'u7'").isEmpty());
+    EXPECT_TRUE(sent().isEmpty());
+
+    TNY_addr_node flat(QStringLiteral("root"), {}, true);
+    EXPECT_EQ(flat.MakeUserNode(nullptr, &entry, false)->Parent(), flat.RootNode());
+}
