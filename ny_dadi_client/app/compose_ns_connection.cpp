@@ -45,6 +45,7 @@
 #include "settings_ui/setup_form.h"
 #include "trees/buddy_group_members.h"
 #include "trees/buddy_requests.h"
+#include "trees/buddy_results.h"
 #include "trees/buddy_tree.h"
 #include "trees/buddy_tree_edits.h"
 #include "trees/person_search.h"
@@ -63,6 +64,7 @@ struct TOwned {
     std::unique_ptr<TNY_change_handlers> handlers;
     std::unique_ptr<TNY_buddy_requests> requests;
     std::unique_ptr<TNY_buddy_group_members> members;
+    std::unique_ptr<TNY_buddy_results> results;
     // The main window's buddy list bound as the buddy tree's view.
     QPointer<TOnTreeviewWidget> buddy_list;
     std::unique_ptr<TNY_buddy_treeview> buddy_rows;
@@ -173,6 +175,10 @@ void bind_buddy_edits(TNY_trees_context& trees, TNY_buddy_tree* tree) {
         TNY_ns_packet_object* ns = ns_client();
         return ns && send_json_cmd_packet(*ns, command, json);
     };
+    trees.calls.ns.register_friends = [](const QString& ids) {
+        if (TNY_ns_packet_object* ns = ns_client(); ns && !ids.isEmpty())
+            register_friends(*ns, ids, false);
+    };
     trees.calls.buddy.refresh_user_buddy = [tree] {
         if (tree->PL_get_user_buddy()) tree->PL_build_user_buddy(true, false, true);
     };
@@ -216,13 +222,27 @@ void bind_buddy_requests(TNY_trees_context& trees, TNY_buddy_requests* requests,
     });
 }
 
+// The server's answers to the buddy tree's edits change the main window's buddy list.
+void bind_buddy_results(TNY_buddy_results* results) {
+    results->buddy = g_owned.buddy_rows.get();
+    for (const char* name : {"KESTRUM_ADD_BUDDY", "KESTRUM_EDIT_BUDDY", "KESTRUM_DEL_BUDDY"}) {
+        const QString command = QString::fromLatin1(name);
+        set_json_cmd_handler(command, [results, command](const QString& json) {
+            results->PL_buddy_result(command, json);
+        });
+    }
+}
+
 void unbind_buddy_edits() {
+    for (const char* name : {"KESTRUM_ADD_BUDDY", "KESTRUM_EDIT_BUDDY", "KESTRUM_DEL_BUDDY"})
+        set_json_cmd_handler(QString::fromLatin1(name), nullptr);
     set_json_cmd_handler(QStringLiteral("EDIT_DEPT_CONTACTS"), nullptr);
     set_json_cmd_handler(QStringLiteral("NS_BUDDY_REQUEST_ALERT"), nullptr);
     set_json_cmd_handler(QStringLiteral("NS_BUDDY_RESPONSE_ALERT"), nullptr);
     set_dispatch_row(100649, nullptr);
     if (TNY_trees_context* trees = main_context().trees) {
         trees->calls.ns.send_json_cmd = nullptr;
+        trees->calls.ns.register_friends = nullptr;
         trees->calls.buddy.refresh_user_buddy = nullptr;
         trees->calls.buddy.delete_group_row = nullptr;
         trees->calls.requests = {};
@@ -376,6 +396,8 @@ void compose_ns_connection(TFM_main& window) {
     bind_buddy_requests(*trees, g_owned.requests.get(), form);
     g_owned.members =
         std::make_unique<TNY_buddy_group_members>(*trees, *g_owned.search, *g_owned.requests);
+    g_owned.results = std::make_unique<TNY_buddy_results>(*trees, *g_owned.search);
+    bind_buddy_results(g_owned.results.get());
     g_owned.connection->install(*ns);
     g_owned.presence->install();
     g_owned.handlers->install();
@@ -393,6 +415,7 @@ void release_ns_connection() {
     unbind_buddy_edits();
     unbind_buddy_list();
     g_owned.handlers.reset();
+    g_owned.results.reset();
     g_owned.members.reset();
     g_owned.requests.reset();
     g_owned.presence.reset();

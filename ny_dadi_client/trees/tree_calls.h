@@ -89,6 +89,8 @@ struct TNY_buddy_request_calls {
 // The notification connection: a JSON command sent (false when it could not be).
 struct TNY_tree_ns_calls {
     std::function<bool(int command, const QString& json)> send_json_cmd;
+    // The users ("|"-separated ids) are watched for their presence.
+    std::function<void(const QString& ids)> register_friends;
 };
 
 // The main window's handlers of a fresh person-search event (network error, error,

@@ -323,7 +323,17 @@ TEST_F(NsLifeTest, ANewTopGroupTakesAFreeNameAndReachesTheServer) {
     const QString name = "Team_1";
     EXPECT_TRUE(QString::fromUtf8(body).contains("\"g_name\":\"" + name + "\""))
         << body.toStdString();
-    EXPECT_NE(self_tree_user_node->find_group_node(name, self_tree_user_node->Flevel), nullptr);
+    TNY_contacts_node* made =
+        self_tree_user_node->find_group_node(name, self_tree_user_node->Flevel);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->Ftreenode, nullptr);
+    // The server's answer gives the group its row in the buddy list.
+    const QString answer =
+        QStringLiteral(R"({"type":"success_create_group","data":{"group":{"g_id":"%1",)"
+                       R"("upper_g_id":"ROOT","g_name":"%2"}}})")
+            .arg(made->Fcode, name);
+    PL_data_velmor_common_json_cmd(answer, "KESTRUM_ADD_BUDDY");
+    EXPECT_NE(made->Ftreenode, nullptr);
 
     // A cancelled name makes nothing.
     script.answer(umk_cancel, "Other", udk_input);

@@ -6,24 +6,19 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "model/buddy_tree_upkeep.h"
-#include "model/buddy_treeview.h"
-#include "treenodes/tree_nodes.h"
+#include "buddy_list_fixture.h"
 #include "trees/buddy_requests.h"
-#include "trees_fixture.h"
 
 namespace {
 
-class BuddyMembers : public TreesTest {
+class BuddyMembers : public BuddyListTest {
 protected:
     void SetUp() override {
-        TreesTest::SetUp();
+        BuddyListTest::SetUp();
         ctx.calls.ns.send_json_cmd = [this](int command, const QString& json) {
             sends.push_back({command, QJsonDocument::fromJson(json.toUtf8()).object()});
             return true;
         };
-        create_self_tree_user_node();
-        view = std::make_unique<TNY_buddy_treeview>(tree);
         ctx.buddy_view = view.get();
         team = group("G1", "Team");
         kim = buddy(team, "kim", "Kim", "ADR_k");
@@ -31,31 +26,7 @@ protected:
         crew = group("G2", "Crew");
         buddy(crew, "park", "Park", "ADR_p");
         twin = group("G3", "Crew");  // same caption and level, later in tree order
-        self_tree_user_node->make_user_buddy_treeview(view.get(), {}, true, false, false, false,
-                                                      false, nullptr, false, false, false, false);
-    }
-    void TearDown() override {
-        ctx.buddy_view = &buddy_view;
-        view.reset();
-        clear_self_tree_user_node();
-        TreesTest::TearDown();
-    }
-    static TNY_contacts_node* group(const char* code, const char* caption) {
-        return TNY_contacts_node::add_grop_node(code, caption, buddy_save, nullptr, 1, 0, nullptr,
-                                                false, false, true, {}, 0, {});
-    }
-    static TNY_contacts_item* buddy(TNY_contacts_node* g, const char* id, const char* name,
-                                    const char* key) {
-        auto* u = new TNY_contacts_item();
-        u->user_id = id;
-        u->user_name = name;
-        register_contacts_item(u, false);
-        TNY_contacts_node::add_grop_node(key, name, buddy_save, g, g->Flevel + 1, 0, u, false,
-                                         false, true, {}, 0, {});
-        return u;
-    }
-    static TOnTreeNode* row_of(const TNY_contacts_node* n) {
-        return TNY_buddy_treeview::node_of(n->Ftreenode);
+        build();
     }
     TOnTreeNode* user_row(const TNY_contacts_node* g, const QString& id) {
         return row_of(g->find_user_id(id));
@@ -67,8 +38,6 @@ protected:
         return out;
     }
 
-    TOnTreeview tree;
-    std::unique_ptr<TNY_buddy_treeview> view;
     TNY_buddy_requests requests{ctx, search};
     TNY_buddy_group_members members{ctx, search, requests};
     TNY_contacts_node *team = nullptr, *crew = nullptr, *twin = nullptr;
