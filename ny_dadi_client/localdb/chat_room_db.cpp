@@ -73,6 +73,19 @@ bool run(TNY_db_connection& connection, const char* sql, QString* error, Bind&& 
     return false;
 }
 
+// Lines mostly share one colour: its text is made once per thread and colour.
+const QString& colour_text(uint32_t colour) {
+    thread_local uint32_t last = 0;
+    thread_local bool known = false;
+    thread_local QString text;
+    if (!known || colour != last) {
+        text = color_to_text(TColor(colour));
+        last = colour;
+        known = true;
+    }
+    return text;
+}
+
 }  // namespace
 
 bool db_page_batch(TNY_db_connection& connection, bool begin) {
@@ -151,8 +164,7 @@ public:
                            st.bind("chat_type", i.chat_type) &&
                            st.bind("chat_font_name", i.font_info.FontName) &&
                            st.bind("chat_font_size", i.font_info.FontSize) &&
-                           st.bind("chat_font_color",
-                                   color_to_text(TColor(i.font_info.FontColor))) &&
+                           st.bind("chat_font_color", colour_text(i.font_info.FontColor)) &&
                            st.bind("chat_font_style", i.font_info.FontStyle & 0x0F) &&
                            st.bind("chat_contents", i.chat_data_desc) &&
                            st.bind("chat_etc4", i.send_device) &&
