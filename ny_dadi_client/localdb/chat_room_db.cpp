@@ -92,12 +92,9 @@ bool db_page_batch(TNY_db_connection& connection, bool begin) {
     TNY_db_session s(connection);
     if (!s) return false;
     // No checkpoint while a sync writes its pages: one per thousand pages of log would wait
-    // for the disk several times per sync. The first commit after the sync makes it.
-    auto checkpoints = [&](bool on) {
-        if (TNY_sqlite_statement* st =
-                s.kept(on ? "PRAGMA wal_autocheckpoint=1000" : "PRAGMA wal_autocheckpoint=0"))
-            st->exec();
-    };
+    // for the disk several times per sync. The first commit after the sync makes it. Set by
+    // the call itself: a statement per page and file would cost a step each time.
+    auto checkpoints = [&](bool on) { s.db().set_wal_autocheckpoint(on ? 1000 : 0); };
     if (begin) checkpoints(false);
     TNY_sqlite_statement* st = s.kept(begin ? "BEGIN" : "COMMIT");
     const bool ok = st && st->exec();

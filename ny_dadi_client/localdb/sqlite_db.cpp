@@ -427,6 +427,10 @@ QString TNY_sqlite_db::scalar(const QString& sql) {
     return value;
 }
 
+bool TNY_sqlite_db::set_wal_autocheckpoint(int pages) {
+    return db_ && sqlite3_wal_autocheckpoint(db_, pages) == SQLITE_OK;
+}
+
 qint64 TNY_sqlite_db::last_insert_rowid() const {
     return db_ ? sqlite3_last_insert_rowid(db_) : 0;
 }

@@ -13,6 +13,7 @@ namespace {
 // A log frame starts with a 24-byte header; bytes 4 to 7 hold the database size after the
 // commit on a commit's last frame and zero on every other frame.
 constexpr int kFrameHeader = 24;
+constexpr int kLogHeader = 32;
 // Gathered bytes beyond this go out at once. The file layer below writes at most 128 KiB - 1
 // bytes a call (it masks the length), and a page commit of a room fits well below it.
 constexpr size_t kGatherLimit = 120 * 1024;
@@ -23,7 +24,8 @@ struct TFile {
     sqlite3_file base;
     sqlite3_file* real;   // the wrapped layer's file, allocated right after this one
     bool log;             // a write-ahead log: its writes are gathered
-    bool commit_page;     // the next write is the page of a commit frame
+    bool page_next;       // the next write is the page of the frame header written last
+    bool commit_page;     // and that frame ends a commit
     sqlite3_int64 start;  // file offset of the gathered bytes
     std::vector<char>* gathered;
 };
@@ -41,7 +43,6 @@ int flush(TFile* p) {
     const int rc =
         p->real->pMethods->xWrite(p->real, p->gathered->data(), int(p->gathered->size()), p->start);
     p->gathered->clear();
-    if (p->gathered->capacity() > kGatherLimit * 2) std::vector<char>().swap(*p->gathered);
     return rc;
 }
 
@@ -54,10 +55,19 @@ int x_close(sqlite3_file* f) {
     return flushed != SQLITE_OK ? flushed : rc;
 }
 
-int x_read(sqlite3_file* f, void* out, int n, sqlite3_int64 offset) {
+// A method of the wrapped file, after the gathered writes went out.
+template <auto Method, class... Args>
+int flushed(sqlite3_file* f, Args... args) {
     TFile* p = as_file(f);
     if (const int rc = flush(p); rc != SQLITE_OK) return rc;
-    return p->real->pMethods->xRead(p->real, out, n, offset);
+    return (p->real->pMethods->*Method)(p->real, args...);
+}
+
+// A method of the wrapped file that neither reads nor writes the log.
+template <auto Method, class... Args>
+auto passed(sqlite3_file* f, Args... args) {
+    TFile* p = as_file(f);
+    return (p->real->pMethods->*Method)(p->real, args...);
 }
 
 int x_write(sqlite3_file* f, const void* data, int n, sqlite3_int64 offset) {
@@ -68,13 +78,18 @@ int x_write(sqlite3_file* f, const void* data, int n, sqlite3_int64 offset) {
         (offset != p->start + sqlite3_int64(buf.size()) || buf.size() + size_t(n) > kGatherLimit)) {
         if (const int rc = flush(p); rc != SQLITE_OK) return rc;
     }
-    const bool ends_commit = p->commit_page;
-    p->commit_page = false;
+    // Only the writes of the known pattern are gathered: the log header, frame headers and the
+    // page after each. Anything else goes out at once, so no commit can stay behind.
+    const bool page = p->page_next, ends_commit = page && p->commit_page;
+    p->page_next = p->commit_page = false;
     if (n == kFrameHeader) {
         const auto* h = static_cast<const unsigned char*>(data);
+        p->page_next = true;
         p->commit_page = (h[4] | h[5] | h[6] | h[7]) != 0;
     }
-    if (size_t(n) > kGatherLimit) {
+    const bool known = page || n == kFrameHeader || (n == kLogHeader && offset == 0);
+    if (!known || size_t(n) > kGatherLimit) {
+        if (const int rc = flush(p); rc != SQLITE_OK) return rc;
         g_write_calls.fetch_add(1, std::memory_order_relaxed);
         return p->real->pMethods->xWrite(p->real, data, n, offset);
     }
@@ -86,87 +101,6 @@ int x_write(sqlite3_file* f, const void* data, int n, sqlite3_int64 offset) {
     return ends_commit ? flush(p) : SQLITE_OK;
 }
 
-int x_truncate(sqlite3_file* f, sqlite3_int64 size) {
-    TFile* p = as_file(f);
-    if (const int rc = flush(p); rc != SQLITE_OK) return rc;
-    return p->real->pMethods->xTruncate(p->real, size);
-}
-
-int x_sync(sqlite3_file* f, int flags) {
-    TFile* p = as_file(f);
-    if (const int rc = flush(p); rc != SQLITE_OK) return rc;
-    return p->real->pMethods->xSync(p->real, flags);
-}
-
-int x_file_size(sqlite3_file* f, sqlite3_int64* size) {
-    TFile* p = as_file(f);
-    if (const int rc = flush(p); rc != SQLITE_OK) return rc;
-    return p->real->pMethods->xFileSize(p->real, size);
-}
-
-int x_lock(sqlite3_file* f, int level) {
-    TFile* p = as_file(f);
-    if (const int rc = flush(p); rc != SQLITE_OK) return rc;
-    return p->real->pMethods->xLock(p->real, level);
-}
-
-int x_unlock(sqlite3_file* f, int level) {
-    TFile* p = as_file(f);
-    if (const int rc = flush(p); rc != SQLITE_OK) return rc;
-    return p->real->pMethods->xUnlock(p->real, level);
-}
-
-int x_check_reserved(sqlite3_file* f, int* out) {
-    TFile* p = as_file(f);
-    return p->real->pMethods->xCheckReservedLock(p->real, out);
-}
-
-int x_file_control(sqlite3_file* f, int op, void* arg) {
-    TFile* p = as_file(f);
-    if (const int rc = flush(p); rc != SQLITE_OK) return rc;
-    return p->real->pMethods->xFileControl(p->real, op, arg);
-}
-
-int x_sector_size(sqlite3_file* f) {
-    TFile* p = as_file(f);
-    return p->real->pMethods->xSectorSize(p->real);
-}
-
-int x_device(sqlite3_file* f) {
-    TFile* p = as_file(f);
-    return p->real->pMethods->xDeviceCharacteristics(p->real);
-}
-
-int x_shm_map(sqlite3_file* f, int page, int size, int extend, void volatile** out) {
-    TFile* p = as_file(f);
-    return p->real->pMethods->xShmMap(p->real, page, size, extend, out);
-}
-
-int x_shm_lock(sqlite3_file* f, int offset, int n, int flags) {
-    TFile* p = as_file(f);
-    return p->real->pMethods->xShmLock(p->real, offset, n, flags);
-}
-
-void x_shm_barrier(sqlite3_file* f) {
-    TFile* p = as_file(f);
-    p->real->pMethods->xShmBarrier(p->real);
-}
-
-int x_shm_unmap(sqlite3_file* f, int remove) {
-    TFile* p = as_file(f);
-    return p->real->pMethods->xShmUnmap(p->real, remove);
-}
-
-int x_fetch(sqlite3_file* f, sqlite3_int64 offset, int n, void** out) {
-    TFile* p = as_file(f);
-    return p->real->pMethods->xFetch(p->real, offset, n, out);
-}
-
-int x_unfetch(sqlite3_file* f, sqlite3_int64 offset, void* page) {
-    TFile* p = as_file(f);
-    return p->real->pMethods->xUnfetch(p->real, offset, page);
-}
-
 // One table per version of the wrapped file's methods, so the engine never calls a method
 // the wrapped file lacks.
 sqlite3_io_methods g_methods[3];
@@ -176,7 +110,7 @@ int x_open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* out_
     p->base.pMethods = nullptr;
     p->real = reinterpret_cast<sqlite3_file*>(p + 1);
     p->log = (flags & SQLITE_OPEN_WAL) != 0;
-    p->commit_page = false;
+    p->page_next = p->commit_page = false;
     p->start = 0;
     p->gathered = nullptr;
     const int rc = g_real->xOpen(g_real, name, p->real, flags, out_flags);
@@ -243,27 +177,28 @@ bool install() {
         sqlite3_io_methods& m = g_methods[v];
         std::memset(&m, 0, sizeof m);
         m.iVersion = v + 1;
+        using M = sqlite3_io_methods;
         m.xClose = x_close;
-        m.xRead = x_read;
+        m.xRead = flushed<&M::xRead, void*, int, sqlite3_int64>;
         m.xWrite = x_write;
-        m.xTruncate = x_truncate;
-        m.xSync = x_sync;
-        m.xFileSize = x_file_size;
-        m.xLock = x_lock;
-        m.xUnlock = x_unlock;
-        m.xCheckReservedLock = x_check_reserved;
-        m.xFileControl = x_file_control;
-        m.xSectorSize = x_sector_size;
-        m.xDeviceCharacteristics = x_device;
+        m.xTruncate = flushed<&M::xTruncate, sqlite3_int64>;
+        m.xSync = flushed<&M::xSync, int>;
+        m.xFileSize = flushed<&M::xFileSize, sqlite3_int64*>;
+        m.xLock = flushed<&M::xLock, int>;
+        m.xUnlock = flushed<&M::xUnlock, int>;
+        m.xCheckReservedLock = passed<&M::xCheckReservedLock, int*>;
+        m.xFileControl = flushed<&M::xFileControl, int, void*>;
+        m.xSectorSize = passed<&M::xSectorSize>;
+        m.xDeviceCharacteristics = passed<&M::xDeviceCharacteristics>;
         if (v >= 1) {
-            m.xShmMap = x_shm_map;
-            m.xShmLock = x_shm_lock;
-            m.xShmBarrier = x_shm_barrier;
-            m.xShmUnmap = x_shm_unmap;
+            m.xShmMap = passed<&M::xShmMap, int, int, int, void volatile**>;
+            m.xShmLock = passed<&M::xShmLock, int, int, int>;
+            m.xShmBarrier = passed<&M::xShmBarrier>;
+            m.xShmUnmap = passed<&M::xShmUnmap, int>;
         }
         if (v >= 2) {
-            m.xFetch = x_fetch;
-            m.xUnfetch = x_unfetch;
+            m.xFetch = passed<&M::xFetch, sqlite3_int64, int, void**>;
+            m.xUnfetch = passed<&M::xUnfetch, sqlite3_int64, void*>;
         }
     }
     std::memset(&g_vfs, 0, sizeof g_vfs);
