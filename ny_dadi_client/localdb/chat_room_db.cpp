@@ -73,18 +73,28 @@ bool run(TNY_db_connection& connection, const char* sql, QString* error, Bind&& 
     return false;
 }
 
+// Lines mostly share one colour: its text is made once per thread and colour.
+const QString& colour_text(uint32_t colour) {
+    thread_local uint32_t last = 0;
+    thread_local bool known = false;
+    thread_local QString text;
+    if (!known || colour != last) {
+        text = color_to_text(TColor(colour));
+        last = colour;
+        known = true;
+    }
+    return text;
+}
+
 }  // namespace
 
 bool db_page_batch(TNY_db_connection& connection, bool begin) {
     TNY_db_session s(connection);
     if (!s) return false;
     // No checkpoint while a sync writes its pages: one per thousand pages of log would wait
-    // for the disk several times per sync. The first commit after the sync makes it.
-    auto checkpoints = [&](bool on) {
-        if (TNY_sqlite_statement* st =
-                s.kept(on ? "PRAGMA wal_autocheckpoint=1000" : "PRAGMA wal_autocheckpoint=0"))
-            st->exec();
-    };
+    // for the disk several times per sync. The first commit after the sync makes it. Set by
+    // the call itself: a statement per page and file would cost a step each time.
+    auto checkpoints = [&](bool on) { s.db().set_wal_autocheckpoint(on ? 1000 : 0); };
     if (begin) checkpoints(false);
     TNY_sqlite_statement* st = s.kept(begin ? "BEGIN" : "COMMIT");
     const bool ok = st && st->exec();
@@ -151,8 +161,7 @@ public:
                            st.bind("chat_type", i.chat_type) &&
                            st.bind("chat_font_name", i.font_info.FontName) &&
                            st.bind("chat_font_size", i.font_info.FontSize) &&
-                           st.bind("chat_font_color",
-                                   color_to_text(TColor(i.font_info.FontColor))) &&
+                           st.bind("chat_font_color", colour_text(i.font_info.FontColor)) &&
                            st.bind("chat_font_style", i.font_info.FontStyle & 0x0F) &&
                            st.bind("chat_contents", i.chat_data_desc) &&
                            st.bind("chat_etc4", i.send_device) &&

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <utility>
 
+#include "localdb/sqlite_log_writes.h"
+
 namespace {
 
 // Kept statements remembered by the address of their text.
@@ -306,6 +308,9 @@ bool TNY_sqlite_db::open(const QString& path, const QByteArray& key, bool create
     // every allocation of every connection. Set before the engine starts (the first open).
     static const bool counters_off = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
     (void)counters_off;
+    // After the setting above: looking up the file layer starts the engine.
+    static const bool gathered = install_gathered_log_writes();
+    (void)gathered;
     close();
     error_.clear();
     error_code_ = 0;
@@ -420,6 +425,10 @@ QString TNY_sqlite_db::scalar(const QString& sql) {
     error_ = st.error();
     error_code_ = st.error_code();
     return value;
+}
+
+bool TNY_sqlite_db::set_wal_autocheckpoint(int pages) {
+    return db_ && sqlite3_wal_autocheckpoint(db_, pages) == SQLITE_OK;
 }
 
 qint64 TNY_sqlite_db::last_insert_rowid() const {

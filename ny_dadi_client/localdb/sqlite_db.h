@@ -135,6 +135,9 @@ public:
     // The first column of the first row of a statement without parameters; empty when none.
     [[nodiscard]] QString scalar(const QString& sql);
 
+    // Checkpoints the log after a commit that leaves it at least pages long; 0 turns them off.
+    bool set_wal_autocheckpoint(int pages);
+
     [[nodiscard]] qint64 last_insert_rowid() const;
     [[nodiscard]] int changes() const;
     [[nodiscard]] QString error() const { return error_; }

@@ -124,5 +124,5 @@ void TNY_chat_db_data::splite_chat_data(const QString& room_key, const QString& 
     svr_update = QStringLiteral("P");
     line_num_date = p.line_numdate;
     chat_read = p.unread_line ? 1 : 0;
-    chat_info = r;
+    chat_info = std::move(r);
 }

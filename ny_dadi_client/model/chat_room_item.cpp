@@ -220,7 +220,8 @@ bool TNY_chat_room_item::dml_chat_line_recv(const TNY_chat_db_data& data, bool n
     if (!no_connect && !connect_database()) return false;
     if (!db_) return false;
     const TNY_info_chat_record& info = data.chat_info;
-    add_log("[dml_chat_line_recv] line_key=" + info.line_key, 0);
+    // A sync writes thousands of lines: the text is only made when it is logged.
+    if (log_wanted(0)) add_log("[dml_chat_line_recv] line_key=" + info.line_key, 0);
     switch (data.dml) {
         case uddk_insert:
         case uddk_update:
@@ -260,7 +261,7 @@ bool TNY_chat_room_item::dml_chat_line_search(const TNY_chat_db_data& data, bool
             std::lock_guard guard(g_search_keys_lock);
             if (g_search_keys.contains(info.line_key)) return true;
         }
-        add_log("[dml_chat_line_search] line_key=" + info.line_key, 0);
+        if (log_wanted(0)) add_log("[dml_chat_line_search] line_key=" + info.line_key, 0);
         TNY_chat_search_row row;
         row.room_key = Froom_key;
         row.line_key = info.line_key;

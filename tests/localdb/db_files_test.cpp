@@ -431,6 +431,13 @@ TEST_F(LocalDb, APageBatchCommitsWithoutCheckpointAndGivesTheCheckpointBack) {
     ASSERT_TRUE(db_page_batch(c, false));
     EXPECT_EQ(checkpoint(), "1000");
     EXPECT_EQ(column(path, "SELECT k FROM t", key()), QStringList{"a"});
+    // Every page of a sync turns it off and back on again, not only the first.
+    for (int page = 0; page < 3; ++page) {
+        ASSERT_TRUE(db_page_batch(c, true));
+        EXPECT_EQ(checkpoint(), "0") << "page " << page;
+        ASSERT_TRUE(db_page_batch(c, false));
+        EXPECT_EQ(checkpoint(), "1000") << "page " << page;
+    }
 
     // A batch that cannot begin (one is open already) gives the checkpoint back at once.
     ASSERT_TRUE(s.exec("BEGIN"));
