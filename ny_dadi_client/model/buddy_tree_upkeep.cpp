@@ -83,11 +83,13 @@ struct TSortText {
 
 // A row's sort fields, read once per sort (compare_buddy_rows reads them at every comparison).
 struct TSortKey {
-    const TNY_contacts_node* group = nullptr;
-    const TNY_contacts_item* user = nullptr;  // only without group
-    bool data = false, accepted = false, address_book = false;
-    TSortText first;  // the kind's text; a group's caption
-    TSortText name;   // the user's name, for the kinds that fall back to it
+    // A row without data, or with data that is neither a group nor a user, compares equal to
+    // every row.
+    enum Class : std::uint8_t { other, user, group } cls = other;
+    bool accepted = false, address_book = false;
+    const TNY_contacts_node* node = nullptr;  // of a group
+    TSortText first;                          // the kind's text; a group's caption
+    TSortText name;                           // the user's name, for the kinds that fall back to it
 };
 
 class TRowSorter {
@@ -135,16 +137,16 @@ private:
 
     TSortKey key_of(const TOnTreeNode* row) {
         TSortKey k;
-        k.data = row->HasData();
-        if (!k.data) return k;
-        k.group = TNY_buddy_treeview::node_group(row);
-        if (k.group) {
-            k.first = sort_text(k.group->Fcaption);
+        if (!row->HasData()) return k;
+        if (const TNY_contacts_node* g = TNY_buddy_treeview::node_group(row)) {
+            k.cls = TSortKey::group;
+            k.node = g;
+            k.first = sort_text(g->Fcaption);
             return k;
         }
-        k.user = TNY_buddy_treeview::node_user(row);
-        if (!k.user) return k;
-        const TNY_contacts_item* u = k.user;
+        const TNY_contacts_item* u = TNY_buddy_treeview::node_user(row);
+        if (!u) return k;
+        k.cls = TSortKey::user;
         k.accepted = u->user_f_status == QLatin1String("A");
         k.address_book = is_address_book(u);
         switch (kind_) {
@@ -173,15 +175,14 @@ private:
 
     // compare_buddy_rows over the keys of two rows of one list.
     [[nodiscard]] int compare(const TSortKey& a, const TSortKey& b) const {
-        if (!a.data || !b.data) return 0;
-        if (a.group && b.user) return 1;
-        if (a.user && b.group) return -1;
-        if (a.group && b.group) {
-            if (a.group->Forder != b.group->Forder)
-                return a.group->Forder < b.group->Forder ? -1 : 1;
-            return compare_sort_text(a.first, b.first);
-        }
-        if (!a.user || !b.user) return 0;
+        if (a.cls == TSortKey::user && b.cls == TSortKey::user) return compare_users(a, b);
+        if (a.cls == TSortKey::other || b.cls == TSortKey::other) return 0;
+        if (a.cls != b.cls) return a.cls == TSortKey::group ? 1 : -1;
+        if (a.node->Forder != b.node->Forder) return a.node->Forder < b.node->Forder ? -1 : 1;
+        return compare_sort_text(a.first, b.first);
+    }
+
+    [[nodiscard]] int compare_users(const TSortKey& a, const TSortKey& b) const {
         const auto accepted_then = [&](const TSortText& ka, const TSortText& kb) {
             if (a.accepted != b.accepted) return a.accepted ? -1 : 1;
             return compare_sort_text(ka, kb);

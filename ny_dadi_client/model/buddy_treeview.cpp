@@ -2,6 +2,8 @@
 // back-link when a node goes.
 #include "model/buddy_treeview.h"
 
+#include <typeinfo>
+
 #include "model/buddy_tree_upkeep.h"
 #include "model/contacts_item.h"
 #include "model/list_rows.h"
@@ -90,8 +92,10 @@ TNY_buddy_row* TNY_buddy_treeview::row(TOnTreeNode* node) const {
 }
 
 TOnTreeNode* TNY_buddy_treeview::node_of(const TNY_tree_row* row) {
-    const auto* r = dynamic_cast<const TNY_buddy_row*>(row);
-    return r ? r->node() : nullptr;
+    // The row class is final: its dynamic type decides, without the cast's search (a fill
+    // asks this for every row it adds).
+    if (!row || typeid(*row) != typeid(TNY_buddy_row)) return nullptr;
+    return static_cast<const TNY_buddy_row*>(row)->node();
 }
 
 TNY_contacts_item* TNY_buddy_treeview::node_user(const TOnTreeNode* node) {
