@@ -118,6 +118,14 @@ void TNY_buddy_treeview::forget(TOnTreeNode* node) {
 }
 
 void TNY_buddy_treeview::clear_tree_view() {
+    clear_rows(false);
+}
+
+void TNY_buddy_treeview::clear_tree_view_unpicking() {
+    clear_rows(true);
+}
+
+void TNY_buddy_treeview::clear_rows(bool unpick) {
     // The back-links go first, in one pass with the entries fetched a few rows ahead (they lie
     // apart in memory); the nodes then go without work for this binding.
     scratch_.clear();
@@ -128,7 +136,10 @@ void TNY_buddy_treeview::clear_tree_view() {
             if (const TNY_contacts_item* next = node_user(scratch_[i + kAhead])) {
                 __builtin_prefetch(&next->Ftreenode_items);
                 __builtin_prefetch(&next->Fcontacts_nodes);
+                if (unpick) __builtin_prefetch(&next->selected);
             }
+        if (unpick)
+            if (TNY_contacts_item* user = node_user(scratch_[i])) user->selected = false;
         forget(scratch_[i]);
     }
     scratch_.clear();

@@ -294,8 +294,10 @@ TEST_F(BuddyTree, ClearingKeepsNoDeleteRowsWhenAsked) {
     EXPECT_FALSE(lee->selected);
     EXPECT_EQ(kim->get_treenode_items_count(), 1);
     EXPECT_EQ(lee->get_treenode_items_count(), 0);
+    kim->selected = true;
     clear_treenode_in_treeview(view.get(), false);
     EXPECT_EQ(tree.Items.Count(), 0);
+    EXPECT_FALSE(kim->selected);
     EXPECT_EQ(kim->get_treenode_items_count(), 0);
     EXPECT_EQ(team->Ftreenode, nullptr);
 }
