@@ -148,7 +148,8 @@ private:
         if (!u) return k;
         k.cls = TSortKey::user;
         k.accepted = u->user_f_status == QLatin1String("A");
-        k.address_book = is_address_book(u);
+        // Only the rank and department orders ask for it (one more entry field to fetch).
+        if (kind_ == 1 || kind_ == 2) k.address_book = is_address_book(u);
         switch (kind_) {
             case 0:
                 k.first = sort_text(u->user_name);
