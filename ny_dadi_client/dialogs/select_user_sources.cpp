@@ -344,7 +344,7 @@ void TFM_select_user::PL_find_sel_user_buddy_treeview(TOnTreeviewWidget* tree,
     tree->StopAni();
     // The copy rebuilt the rows; picked users keep their look through their entries.
     for (TNY_contacts_item* u : FC_selected_memory_users) u->selected = true;
-    if (tree->Items.Count() > 0) {
+    if (tree->Items.GetFirstNode()) {  // any row (counting walks them all)
         tree->Hidehint(QStringLiteral("find"));
         PA_buddy_empty->hide();
         sort_treeview_by_kind(view);

@@ -2,7 +2,9 @@
 // request, and the save of the buddy list with the default-contacts reader.
 #include "model/buddy_tree_upkeep.h"
 
+#include <QtEndian>
 #include <algorithm>
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 #include "config/dadi_config.h"
@@ -68,6 +70,145 @@ int accepted_first(const TNY_contacts_item* a, const TNY_contacts_item* b, const
 bool is_address_book(const TNY_contacts_item* u) {
     return u->user_gubun == QLatin1String("4");
 }
+
+// A sort text: an all-ASCII text is kept folded in the sort's pool and compares bytewise,
+// which gives compare_ci's answer; any other text is compared by compare_ci. head holds the
+// first eight folded bytes (zero-padded, first byte highest): most names differ there.
+struct TSortText {
+    const QString* text = nullptr;
+    std::uint64_t head = 0;
+    std::uint32_t at = 0, size = 0;
+    bool ascii = false;
+};
+
+// A row's sort fields, read once per sort (compare_buddy_rows reads them at every comparison).
+struct TSortKey {
+    // A row without data, or with data that is neither a group nor a user, compares equal to
+    // every row.
+    enum Class : std::uint8_t { other, user, group } cls = other;
+    bool accepted = false, address_book = false;
+    const TNY_contacts_node* node = nullptr;  // of a group
+    TSortText first;                          // the kind's text; a group's caption
+    TSortText name;                           // the user's name, for the kinds that fall back to it
+};
+
+class TRowSorter {
+public:
+    explicit TRowSorter(int kind) : kind_(kind) {}
+
+    void order(const std::vector<TOnTreeNode*>& list, std::vector<int>& positions) {
+        // Top-level rows compare equal (compare_buddy_rows): the list stays.
+        if (list.empty() || list.front()->Level() < 1) return;
+        pool_.clear();
+        keys_.clear();
+        for (const TOnTreeNode* row : list) keys_.push_back(key_of(row));
+        positions.resize(list.size());
+        for (size_t i = 0; i < positions.size(); ++i) positions[i] = int(i);
+        std::stable_sort(positions.begin(), positions.end(),
+                         [this](int a, int b) { return compare(keys_[a], keys_[b]) < 0; });
+    }
+
+private:
+    TSortText sort_text(const QString& text) {
+        const std::size_t at = pool_.size(), n = std::size_t(text.size());
+        const QChar* in = text.constData();
+        char16_t any = 0;
+        for (std::size_t i = 0; i < n; ++i) any |= in[i].unicode();
+        if (any >= 0x80) return {&text, 0, 0, 0, false};
+        pool_.resize(at + n);
+        char* out = pool_.data() + at;
+        for (std::size_t i = 0; i < n; ++i) {
+            const char16_t x = in[i].unicode();
+            out[i] = char(x >= u'A' && x <= u'Z' ? x + 32 : x);
+        }
+        char head[8] = {};
+        std::memcpy(head, out, std::min<std::size_t>(n, 8));
+        return {&text, qFromBigEndian<quint64>(head), std::uint32_t(at), std::uint32_t(n), true};
+    }
+
+    [[nodiscard]] int compare_sort_text(const TSortText& a, const TSortText& b) const {
+        if (!a.ascii || !b.ascii) return compare_ci(*a.text, *b.text);
+        if (a.head != b.head) return a.head < b.head ? -1 : 1;
+        if (const int c =
+                std::memcmp(pool_.data() + a.at, pool_.data() + b.at, std::min(a.size, b.size)))
+            return c < 0 ? -1 : 1;
+        return a.size == b.size ? 0 : (a.size < b.size ? -1 : 1);
+    }
+
+    TSortKey key_of(const TOnTreeNode* row) {
+        TSortKey k;
+        if (!row->HasData()) return k;
+        if (const TNY_contacts_node* g = TNY_buddy_treeview::node_group(row)) {
+            k.cls = TSortKey::group;
+            k.node = g;
+            k.first = sort_text(g->Fcaption);
+            return k;
+        }
+        const TNY_contacts_item* u = TNY_buddy_treeview::node_user(row);
+        if (!u) return k;
+        k.cls = TSortKey::user;
+        k.accepted = u->user_f_status == QLatin1String("A");
+        // Only the rank and department orders ask for it (one more entry field to fetch).
+        if (kind_ == 1 || kind_ == 2) k.address_book = is_address_book(u);
+        switch (kind_) {
+            case 0:
+                k.first = sort_text(u->user_name);
+                break;
+            case 1:
+                k.first = sort_text(u->user_paycl_name);
+                k.name = sort_text(u->user_name);
+                break;
+            case 2:
+                k.first = sort_text(u->user_group_name);
+                k.name = sort_text(u->user_name);
+                break;
+            case 3:
+                k.first = sort_text(u->user_comp_name);
+                break;
+            case 4:
+                k.first = sort_text(u->user_memo);
+                break;
+            default:
+                break;
+        }
+        return k;
+    }
+
+    // compare_buddy_rows over the keys of two rows of one list.
+    [[nodiscard]] int compare(const TSortKey& a, const TSortKey& b) const {
+        if (a.cls == TSortKey::user && b.cls == TSortKey::user) return compare_users(a, b);
+        if (a.cls == TSortKey::other || b.cls == TSortKey::other) return 0;
+        if (a.cls != b.cls) return a.cls == TSortKey::group ? 1 : -1;
+        if (a.node->Forder != b.node->Forder) return a.node->Forder < b.node->Forder ? -1 : 1;
+        return compare_sort_text(a.first, b.first);
+    }
+
+    [[nodiscard]] int compare_users(const TSortKey& a, const TSortKey& b) const {
+        const auto accepted_then = [&](const TSortText& ka, const TSortText& kb) {
+            if (a.accepted != b.accepted) return a.accepted ? -1 : 1;
+            return compare_sort_text(ka, kb);
+        };
+        const bool neither_book = !a.address_book && !b.address_book;
+        switch (kind_) {
+            case 0:
+            case 3:
+            case 4:
+                return accepted_then(a.first, b.first);
+            case 1:
+                return neither_book ? -compare_sort_text(a.first, b.first)
+                                    : accepted_then(a.name, b.name);
+            case 2:
+                return neither_book ? accepted_then(a.first, b.first)
+                                    : compare_sort_text(a.name, b.name);
+            default:
+                return 0;
+        }
+    }
+
+    int kind_;
+    std::string pool_;
+    std::vector<TSortKey> keys_;
+};
 
 TNY_contacts_node* row_parent_node(const TOnTreeNode* row) {
     const TNY_contacts_node* own = TNY_buddy_treeview::node_group(row);
@@ -229,9 +370,11 @@ void sort_treeview_by_kind(TNY_buddy_treeview* view) {
     const int kind = config()->Env_display_contacts_sort_type;
     if (kind < 0 || kind > 4) return;
     TNY_registry_lock lock;  // the keys are entry fields the presence worker writes
-    view->tree().CustomSort([kind](TOnTreeNode* a, TOnTreeNode* b, intptr_t) {
-        return compare_buddy_rows(kind, a, b);
-    });
+    TRowSorter sorter(kind);
+    view->tree().OrderSiblings(
+        [&sorter](const std::vector<TOnTreeNode*>& list, std::vector<int>& positions) {
+            sorter.order(list, positions);
+        });
 }
 
 int compare_treenode_text(const TOnTreeNode* a, const TOnTreeNode* b) {

@@ -276,12 +276,9 @@ void clear_treenode_in_treeview(TNY_buddy_treeview* view, bool keep_nodelete) {
     TOnTreeview& tree = view->tree();
     tree.FClearing = true;
     if (!keep_nodelete) {
-        // Every row goes: the binding's clearing drops their back-links in one pass.
-        tree.Items.ForEach([](TOnTreeNode* node) {
-            if (TNY_contacts_item* user = TNY_buddy_treeview::node_user(node))
-                user->selected = false;
-        });
-        view->clear_tree_view();
+        // Every row goes: the binding's clearing unpicks their users and drops their
+        // back-links in one pass.
+        view->clear_tree_view_unpicking();
         tree.FClearing = false;
         return;
     }

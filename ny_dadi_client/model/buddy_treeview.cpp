@@ -2,6 +2,8 @@
 // back-link when a node goes.
 #include "model/buddy_treeview.h"
 
+#include <typeinfo>
+
 #include "model/buddy_tree_upkeep.h"
 #include "model/contacts_item.h"
 #include "model/list_rows.h"
@@ -90,8 +92,10 @@ TNY_buddy_row* TNY_buddy_treeview::row(TOnTreeNode* node) const {
 }
 
 TOnTreeNode* TNY_buddy_treeview::node_of(const TNY_tree_row* row) {
-    const auto* r = dynamic_cast<const TNY_buddy_row*>(row);
-    return r ? r->node() : nullptr;
+    // The row class is final: its dynamic type decides, without the cast's search (a fill
+    // asks this for every row it adds).
+    if (!row || typeid(*row) != typeid(TNY_buddy_row)) return nullptr;
+    return static_cast<const TNY_buddy_row*>(row)->node();
 }
 
 TNY_contacts_item* TNY_buddy_treeview::node_user(const TOnTreeNode* node) {
@@ -114,6 +118,14 @@ void TNY_buddy_treeview::forget(TOnTreeNode* node) {
 }
 
 void TNY_buddy_treeview::clear_tree_view() {
+    clear_rows(false);
+}
+
+void TNY_buddy_treeview::clear_tree_view_unpicking() {
+    clear_rows(true);
+}
+
+void TNY_buddy_treeview::clear_rows(bool unpick) {
     // The back-links go first, in one pass with the entries fetched a few rows ahead (they lie
     // apart in memory); the nodes then go without work for this binding.
     scratch_.clear();
@@ -124,7 +136,10 @@ void TNY_buddy_treeview::clear_tree_view() {
             if (const TNY_contacts_item* next = node_user(scratch_[i + kAhead])) {
                 __builtin_prefetch(&next->Ftreenode_items);
                 __builtin_prefetch(&next->Fcontacts_nodes);
+                if (unpick) __builtin_prefetch(&next->selected);
             }
+        if (unpick)
+            if (TNY_contacts_item* user = node_user(scratch_[i])) user->selected = false;
         forget(scratch_[i]);
     }
     scratch_.clear();

@@ -63,6 +63,9 @@ public:
     // The user entry a node shows (directly or through its organisation-group row), or null.
     [[nodiscard]] static TNY_contacts_item* node_user(const TOnTreeNode* node);
     [[nodiscard]] static TNY_contacts_node* node_group(const TOnTreeNode* node);
+    // clear_tree_view, and every row's user loses its picked mark (in the same pass over the
+    // entries).
+    void clear_tree_view_unpicking();
 
     // ---- TNY_buddy_tree_view
     [[nodiscard]] const void* view_id() const override { return &tree_; }
@@ -85,6 +88,7 @@ public:
 
 private:
     void forget(TOnTreeNode* node);
+    void clear_rows(bool unpick);
     TNY_tree_row* bind(TOnTreeNode* node, int image, TNY_contacts_node* group,
                        TNY_contacts_item* user, int height_units);
 

@@ -136,6 +136,39 @@ TEST(OnTreeview, CustomSortOrdersEveryLevelStably) {
     EXPECT_EQ(texts(tree).first(), "1");
 }
 
+TEST(OnTreeview, OrderSiblingsAppliesEachListsPermutationAndRefusesOthers) {
+    TOnTreeview tree;
+    TOnTreeNode* a = tree.Items.Add(nullptr, "a");
+    tree.Items.Add(nullptr, "b");
+    for (const char* t : {"a1", "a2", "a3"}) tree.Items.AddChild(a, t);
+    TOnTreeNode* c = tree.Items.Add(nullptr, "c");
+    for (const char* t : {"c1", "c2"}) tree.Items.AddChild(c, t);
+    TOnTreeNode* d = tree.Items.Add(nullptr, "d");
+    for (const char* t : {"d1", "d2"}) tree.Items.AddChild(d, t);
+    TOnTreeNode* e = tree.Items.Add(nullptr, "e");
+    for (const char* t : {"e1", "e2"}) tree.Items.AddChild(e, t);
+
+    // Reversed, except lists handed back wrong: c's too short, d's repeating a position, e's
+    // out of range.
+    QStringList seen;
+    EXPECT_TRUE(
+        tree.OrderSiblings([&](const std::vector<TOnTreeNode*>& list, std::vector<int>& positions) {
+            const QString first = list.front()->Text;
+            seen << first;
+            for (int i = int(list.size()) - 1; i >= 0; --i) positions.push_back(i);
+            if (first == "c1") positions.pop_back();
+            if (first == "d1") positions = {0, 0};
+            if (first == "e1") positions = {1, 2};
+        }));
+    seen.sort();
+    EXPECT_EQ(seen, (QStringList{"a", "a1", "c1", "d1", "e1"}));  // once a list of two or more
+    EXPECT_EQ(texts(tree), (QStringList{"e", "e1", "e2", "d", "d1", "d2", "c", "c1", "c2", "b", "a",
+                                        "a3", "a2", "a1"}));
+    EXPECT_EQ(a->getFirstChild()->Parent(), a);
+    EXPECT_EQ(tree.Items.Item(0), e);
+    EXPECT_EQ(a->Index(), 4);
+}
+
 TEST(OnTreeview, UpdateBracketIsEnteredOnce) {
     TOnTreeview tree;
     tree.EndUpdate();

@@ -128,6 +128,60 @@ TEST_F(BuddyTree, SortKindFiveKeepsTheOrderKindZeroSortsByName) {
     EXPECT_EQ(TNY_buddy_treeview::node_user(row_of(team)->Item(0)), lee);
 }
 
+// The sort of the whole tree orders every list as the comparer orders it, for every kind:
+// equal and case-blind names, accepted buddies, address-book contacts, non-ASCII texts, groups
+// with their order and captions, ties kept in place.
+TEST_F(BuddyTree, SortByKindOrdersAsTheComparer) {
+    const char16_t* names[] = {u"kim",      u"KIM",       u"Kimberly", u"adam",  u"Zed",
+                               u"김철수",   u"김철호",    u"Émile",    u"émile", u"",
+                               u"a_b",      u"A[b",       u"x1",       u"X",     u"Person 10",
+                               u"person 1", u"Person 100"};
+    const char* fields[] = {"Manager", "clerk", "CLERK", "사원", "", "Team B", "team a"};
+    std::uint32_t seed = 7;
+    const auto next = [&seed](std::uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    TNY_contacts_node* sub = group("G3", "sub", team);
+    sub->Forder = 2;
+    TNY_contacts_node* sub2 = group("G4", "Sub", team);
+    sub2->Forder = 2;
+    group("G5", "First", team)->Forder = 1;
+    for (int i = 0; i < 60; ++i) {
+        TNY_contacts_node* g = i % 3 == 0 ? sub : team;
+        TNY_contacts_item* u = buddy(g, qPrintable(QStringLiteral("u%1").arg(i)), "");
+        u->user_name = QString::fromUtf16(names[next(std::size(names))]);
+        u->user_f_status = next(3) == 0 ? "A" : "N";
+        u->user_gubun = next(4) == 0 ? "4" : "0";
+        u->user_paycl_name = fields[next(std::size(fields))];
+        u->user_group_name = fields[next(std::size(fields))];
+        u->user_comp_name = fields[next(std::size(fields))];
+        u->user_memo = fields[next(std::size(fields))];
+    }
+    const auto order = [this] {
+        QStringList out;
+        for (TOnTreeNode* n : tree.Items.Nodes()) {
+            const TNY_contacts_item* u = TNY_buddy_treeview::node_user(n);
+            const TNY_contacts_node* g = TNY_buddy_treeview::node_group(n);
+            out << (u ? u->user_id : g ? g->Fcode : n->Text);
+        }
+        return out;
+    };
+    for (int kind = 0; kind <= 4; ++kind) {
+        settings([kind](TNY_dadi_config& c) { c.Env_display_contacts_sort_type = kind; });
+        build();
+        const QStringList built = order();
+        tree.CustomSort([kind](TOnTreeNode* a, TOnTreeNode* b, intptr_t) {
+            return compare_buddy_rows(kind, a, b);
+        });
+        const QStringList want = order();
+        build();
+        sort_treeview_by_kind(view.get());
+        EXPECT_EQ(order(), want) << "kind " << kind;
+        EXPECT_NE(want, built) << "kind " << kind;  // the case sorts something
+    }
+}
+
 TEST_F(BuddyTree, GroupCountersAndImages) {
     TNY_contacts_node* empty = group("G4", "Empty", nullptr);
     TNY_contacts_node* self = group("G5", "Mine", nullptr);
@@ -240,8 +294,10 @@ TEST_F(BuddyTree, ClearingKeepsNoDeleteRowsWhenAsked) {
     EXPECT_FALSE(lee->selected);
     EXPECT_EQ(kim->get_treenode_items_count(), 1);
     EXPECT_EQ(lee->get_treenode_items_count(), 0);
+    kim->selected = true;
     clear_treenode_in_treeview(view.get(), false);
     EXPECT_EQ(tree.Items.Count(), 0);
+    EXPECT_FALSE(kim->selected);
     EXPECT_EQ(kim->get_treenode_items_count(), 0);
     EXPECT_EQ(team->Ftreenode, nullptr);
 }

@@ -4,13 +4,15 @@
 //
 // Blocks are never given back to the system, and the pool itself is never destroyed, so an
 // object freed late in the program's exit still finds it. Under AddressSanitizer a free block
-// is poisoned, so a use after free is still reported. Any thread (one lock).
+// is poisoned, so a use after free is still reported. Any thread (one lock: a spin lock, held
+// for a few instructions, as a mutex costs more than the rest of a take or give).
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
-#include <mutex>
 #include <new>
+#include <thread>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -28,7 +30,7 @@ public:
     // A block of Size bytes, aligned for any object.
     static void* take() {
         Pool& p = pool();
-        std::lock_guard g(p.lock);
+        const Hold g(p.lock);
         if (!p.free) p.grow();
         Free* f = p.free;
         NY_POOL_UNPOISON(f, kBlock);
@@ -39,7 +41,7 @@ public:
     static void give(void* block) noexcept {
         if (!block) return;
         Pool& p = pool();
-        std::lock_guard g(p.lock);
+        const Hold g(p.lock);
         auto* f = static_cast<Free*>(block);
         f->next = p.free;
         p.free = f;
@@ -55,8 +57,21 @@ private:
         (std::max(Size, sizeof(Free)) + kAlign - 1) / kAlign * kAlign;
     static constexpr std::size_t kPerChunk = 256;
 
+    struct Hold {
+        explicit Hold(std::atomic<bool>& lock) : lock_(lock) {
+            while (lock_.exchange(true, std::memory_order_acquire))
+                while (lock_.load(std::memory_order_relaxed)) std::this_thread::yield();
+        }
+        ~Hold() { lock_.store(false, std::memory_order_release); }
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    private:
+        std::atomic<bool>& lock_;
+    };
+
     struct Pool {
-        std::mutex lock;
+        std::atomic<bool> lock{false};
         Free* free = nullptr;
         std::vector<void*> chunks;  // keeps them reachable for leak checkers
         void grow() {

@@ -474,6 +474,36 @@ bool TOnTreeview::CustomSort(const TTVCompare& compare, intptr_t data) {
     return true;
 }
 
+bool TOnTreeview::OrderSiblings(const TTVOrder& order) {
+    std::vector<TOnTreeNode*> list;
+    std::vector<int> positions;
+    std::vector<char> seen;
+    std::vector<std::unique_ptr<TOnTreeNode>> placed;
+    const auto order_list = [&](std::vector<std::unique_ptr<TOnTreeNode>>& nodes) {
+        if (nodes.size() < 2) return;
+        list.clear();
+        for (const auto& n : nodes) list.push_back(n.get());
+        positions.clear();
+        order(list, positions);
+        if (positions.size() != nodes.size()) return;
+        seen.assign(nodes.size(), 0);
+        for (const int p : positions) {
+            if (p < 0 || size_t(p) >= nodes.size() || seen[size_t(p)]) return;
+            seen[size_t(p)] = 1;
+        }
+        placed.clear();
+        for (const int p : positions) placed.push_back(std::move(nodes[size_t(p)]));
+        nodes.swap(placed);
+    };
+    if (order) {
+        order_list(roots_);
+        for (TOnTreeNode* node : Items.Nodes())
+            if (node->HasChildren()) order_list(node->children_);
+    }
+    TreeChanged();
+    return true;
+}
+
 void TOnTreeview::GetItemList(QStringList& list) const {
     list.clear();
     for (TOnTreeNode* node : Items.Nodes()) list.append(QString(node->Level(), u' ') + node->Text);

@@ -278,6 +278,14 @@ public:
     // a comparison nodes compare by text (locale-aware). Stable. True.
     bool CustomSort(const TTVCompare& compare, intptr_t data = 0);
     bool AlphaSort() { return CustomSort({}, 0); }
+    // Reorders the top level and every node's children, each list once: order gets the list
+    // in its present order and fills positions with the new one (positions[i]: the index of
+    // the node that goes i-th). Positions that are not a permutation of the list (left empty,
+    // say) keep that list as it is. For orders whose keys are costly to read: the caller reads
+    // each node once instead of at every comparison. True.
+    using TTVOrder =
+        std::function<void(const std::vector<TOnTreeNode*>& list, std::vector<int>& positions)>;
+    bool OrderSiblings(const TTVOrder& order);
 
     // The list as text: one node a line in tree order, its level in blanks before its text.
     void GetItemList(QStringList& list) const;
