@@ -125,6 +125,56 @@ bool local_fields_of_unix_ms(qint64 ms, TNY_date_fields& f) {
     return true;
 }
 
+qint64 floor_div(qint64 a, qint64 b) {
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+// The local fields of a moment at a known offset east of UTC.
+void fields_at_offset(qint64 ms, qint64 offset_s, TNY_date_fields& f) {
+    const qint64 local = ms + offset_s * 1000;
+    const qint64 day = floor_div(local, 86400000);
+    const qint64 in_day = local - day * 86400000;
+    civil_from_days(day, &f.year, &f.month, &f.day);
+    f.hour = int(in_day / 3600000);
+    f.minute = int(in_day / 60000 % 60);
+    f.second = int(in_day / 1000 % 60);
+    f.msec = int(in_day % 1000);
+}
+
+bool zone_offset_at(qint64 secs, long& offset) {
+    const time_t t = time_t(secs);
+    std::tm parts{};
+    if (!localtime_r(&t, &parts)) return false;
+    offset = parts.tm_gmtoff;
+    return true;
+}
+
+bool same_fields(const TNY_date_fields& a, const TNY_date_fields& b) {
+    return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour &&
+           a.minute == b.minute && a.second == b.second && a.msec == b.msec;
+}
+
+// local_fields_of_unix_ms through the day entry: a steady day takes its offset, any other the
+// zone look-up.
+bool local_fields_by_day(qint64 ms, TNY_zone_days& days, TNY_date_fields& f) {
+    const qint64 day = floor_div(floor_div(ms, 1000), 86400);
+    if (day == days.day && days.steady) {
+        fields_at_offset(ms, days.offset_s, f);
+        return true;
+    }
+    if (!local_fields_of_unix_ms(ms, f)) return false;
+    if (day != days.day) {
+        days.day = day;
+        long first = 0, last = 1;
+        TNY_date_fields by_offset;
+        days.steady = zone_offset_at(day * 86400, first) &&
+                      zone_offset_at(day * 86400 + 86399, last) && first == last &&
+                      (fields_at_offset(ms, first, by_offset), same_fields(by_offset, f));
+        days.offset_s = first;
+    }
+    return true;
+}
+
 bool local_of_unix_ms(qint64 ms, TDateTime& value) {
     TNY_date_fields f;
     return local_fields_of_unix_ms(ms, f) && encode_date_time(f, &value);
@@ -286,7 +336,7 @@ QString datetime_to_stamp(bool with_ms, TDateTime value) {
     return stamp_of_fields(decode_date_time(value), with_ms);
 }
 
-QString utc_stamp_to_local_stamp(const QString& stamp, bool with_ms) {
+QString utc_stamp_to_local_stamp(const QString& stamp, bool with_ms, TNY_zone_days* days) {
     TNY_date_fields utc;
     if (!full_stamp_fields(stamp, utc)) utc = stamp_fields(stamp);
     TDateTime value = 0;
@@ -297,8 +347,9 @@ QString utc_stamp_to_local_stamp(const QString& stamp, bool with_ms) {
         utc.second * 1000 + utc.msec;
     // The fields of localtime_r are a valid time; only the year can leave the range.
     TNY_date_fields local;
-    if (local_fields_of_unix_ms(ms, local) && local.year >= 1 && local.year <= 9999)
-        return stamp_of_fields(local, with_ms);
+    const bool known =
+        days ? local_fields_by_day(ms, *days, local) : local_fields_of_unix_ms(ms, local);
+    if (known && local.year >= 1 && local.year <= 9999) return stamp_of_fields(local, with_ms);
     return datetime_to_stamp(with_ms, utc_to_local(value));
 }
 

@@ -87,7 +87,17 @@ bool encode_date_time(const TNY_date_fields& f, TDateTime* value);
 // datetime_to_stamp(with_ms, utc_to_local(v)) for the value v of a UTC stamp of 8 characters or
 // more, as stamp_to_datetime_plain reads it, without the day-count round trips (a list converts
 // a stamp a row); empty for an impossible date.
-[[nodiscard]] QString utc_stamp_to_local_stamp(const QString& stamp, bool with_ms);
+// With days, the zone's offset is looked up once per UTC day that keeps one offset throughout
+// (the same at both its ends and agreeing with the zone at the moment asked) instead of once per
+// stamp; the other days take the zone look-up. One TNY_zone_days serves one run of conversions on
+// one thread (a page of rows): a zone changed meanwhile (tzset) is seen by the next run.
+struct TNY_zone_days {
+    std::int64_t day = INT64_MIN;  // UTC days since 1970-01-01 of the entry
+    std::int64_t offset_s = 0;     // east of UTC, when steady
+    bool steady = false;
+};
+[[nodiscard]] QString utc_stamp_to_local_stamp(const QString& stamp, bool with_ms,
+                                               TNY_zone_days* days = nullptr);
 // The value of an 8- to 17-digit stamp (milliseconds only from 17 digits), converted from UTC
 // with utc_to_local. The default (0 with zero_default, else server_now) for an empty text, a
 // text that is no number, 7 characters or fewer, or an impossible date.
@@ -134,8 +144,9 @@ void set_date_locale(const TNY_date_locale& locale);
 // "BIRTHDAY"/"DATE", "DATETIME", "TIME", "LIST" or a pattern of its own. Empty for an empty
 // text, one holding seventeen zeros in a row, no number, fewer than 8 digits, a zero year,
 // month or day, or an impossible date.
-[[nodiscard]] QString stamp_to_display(const QString& stamp, const QString& kind,
-                                       bool utc_to_local);
+// days: as for utc_stamp_to_local_stamp.
+[[nodiscard]] QString stamp_to_display(const QString& stamp, const QString& kind, bool utc_to_local,
+                                       TNY_zone_days* days = nullptr);
 [[nodiscard]] QString relative_date_text(const QString& stamp, bool relative, bool date_only);
 [[nodiscard]] QString date_text_by_locale(const QString& stamp, bool time_only, bool time_first,
                                           bool plus_nine_hours);

@@ -266,11 +266,13 @@ bool is_full_stamp(const QString& stamp) {
 
 }  // namespace
 
-QString stamp_to_display(const QString& stamp, const QString& kind, bool to_local) {
+QString stamp_to_display(const QString& stamp, const QString& kind, bool to_local,
+                         TNY_zone_days* days) {
     // The usual stamp passes the checks below by itself unless it is the all-zero one.
     if (to_local && kind == QLatin1String("ALL") && is_full_stamp(stamp))
-        return stamp == QLatin1String("00000000000000000") ? QString()
-                                                           : utc_stamp_to_local_stamp(stamp, true);
+        return stamp == QLatin1String("00000000000000000")
+                   ? QString()
+                   : utc_stamp_to_local_stamp(stamp, true, days);
     if (stamp.isEmpty() || stamp.contains(QLatin1String("00000000000000000")) ||
         !is_number_text(stamp))
         return {};
@@ -278,7 +280,7 @@ QString stamp_to_display(const QString& stamp, const QString& kind, bool to_loca
     if (s.size() <= 10 && s.contains(u'-')) s = digits_of(s);
     if (s.size() < 8 || !is_all_digits(s)) return {};
     // An impossible date gives no text rather than failing the caller's whole list.
-    if (to_local && kind == QLatin1String("ALL")) return utc_stamp_to_local_stamp(s, true);
+    if (to_local && kind == QLatin1String("ALL")) return utc_stamp_to_local_stamp(s, true, days);
     bool ok = false;
     const TDateTime value = stamp_to_datetime_plain(s, &ok);
     if (!ok) return {};

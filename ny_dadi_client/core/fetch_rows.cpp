@@ -39,7 +39,18 @@ struct TNY_dadi_fetch_fields::Block {
 };
 
 TNY_dadi_fetch_fields::~TNY_dadi_fetch_fields() {
-    clear_object();
+    // No other thread may reach a row being destroyed: its fields are freed without the lock, and
+    // the list's own destructor drops their pointers (it frees nothing of a row).
+    free_blocks();
+}
+
+void TNY_dadi_fetch_fields::free_blocks() {
+    while (blocks_) {
+        Block* next = blocks_->next;
+        Block::free(blocks_);
+        blocks_ = next;
+    }
+    promised_ = 0;
 }
 
 void TNY_dadi_fetch_fields::make_run_locked(int fields) {
@@ -62,12 +73,14 @@ void TNY_dadi_fetch_fields::reserve_fields_locked(int fields) {
         make_run_locked(fields);
 }
 
-void TNY_dadi_fetch_fields::add_locked(const QString& name, const QString& text, std::int32_t value,
+template <class Name, class Text>
+void TNY_dadi_fetch_fields::add_locked(Name&& name, Text&& text, std::int32_t value,
                                        TDateTime date) {
     if (!blocks_ || blocks_->used == blocks_->capacity)
         make_run_locked(promised_ > 0 ? promised_ : int(Block::kSize));
     // Made in its place in the store: no temporary field to move and free.
-    TItem* field = new (blocks_->items() + blocks_->used) TItem{name, text, value, date};
+    TItem* field = new (blocks_->items() + blocks_->used)
+        TItem{std::forward<Name>(name), std::forward<Text>(text), value, date};
     ++blocks_->used;
     push_new_locked(field);
 }
@@ -81,11 +94,13 @@ void TNY_dadi_fetch_fields::AddString(const QString& name, const QString& text) 
 }
 
 void TNY_dadi_fetch_fields::AddInteger(const QString& name, std::int32_t value) {
-    if (!blank_name(name)) with_locked([&](const Items&) { add_locked(name, {}, value, 0); });
+    if (!blank_name(name))
+        with_locked([&](const Items&) { add_locked(name, QString(), value, 0); });
 }
 
 void TNY_dadi_fetch_fields::AddDate(const QString& name, TDateTime value) {
-    if (!blank_name(name)) with_locked([&](const Items&) { add_locked(name, {}, 0, value); });
+    if (!blank_name(name))
+        with_locked([&](const Items&) { add_locked(name, QString(), 0, value); });
 }
 
 void TNY_dadi_fetch_fields::AddStrings(std::initializer_list<std::pair<QString, QString>> fields,
@@ -98,15 +113,19 @@ void TNY_dadi_fetch_fields::AddStrings(std::initializer_list<std::pair<QString, 
     });
 }
 
+void TNY_dadi_fetch_fields::AddStrings(std::span<std::pair<QString, QString>> fields, int more) {
+    // Moved in: a copied text costs a count up now and one down when the caller drops it.
+    with_locked([&](const Items&) {
+        reserve_fields_locked(int(fields.size()) + std::max(more, 0));
+        for (auto& [name, text] : fields)
+            if (!blank_name(name)) add_locked(std::move(name), std::move(text), 0, 0);
+    });
+}
+
 void TNY_dadi_fetch_fields::clear_object() {
     with_locked([&](const Items&) {
         TNY_dadi_safe_thread_list::clear_object();
-        while (blocks_) {
-            Block* next = blocks_->next;
-            Block::free(blocks_);
-            blocks_ = next;
-        }
-        promised_ = 0;
+        free_blocks();
     });
 }
 

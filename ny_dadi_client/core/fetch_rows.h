@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -47,6 +48,8 @@ public:
     // Text fields in that order, under one lock (a row built in one go), with room for more
     // fields after them.
     void AddStrings(std::initializer_list<std::pair<QString, QString>> fields, int more = 0);
+    // The same, taking the texts out of fields (a row built from texts made for it).
+    void AddStrings(std::span<std::pair<QString, QString>> fields, int more = 0);
     // Room for that many more fields, in runs of the store sized for them (a row whose size is
     // known).
     void Reserve(int fields);
@@ -76,9 +79,11 @@ public:
 
 private:
     // The caller holds the lock for these two.
-    void add_locked(const QString& name, const QString& text, std::int32_t value, TDateTime date);
+    template <class Name, class Text>
+    void add_locked(Name&& name, Text&& text, std::int32_t value, TDateTime date);
     void reserve_fields_locked(int fields);
     void make_run_locked(int fields);
+    void free_blocks();  // the caller holds the lock, or nobody else can reach the row
     // The store: runs of fields that never move, the newest first, each field made when it is
     // added. A run holds 15 fields, or fewer when a known size needs fewer.
     struct Block;

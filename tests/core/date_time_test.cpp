@@ -232,6 +232,32 @@ TEST_F(DateTime, LocalStampOfAUtcStampMatchesTheValuePath) {
     EXPECT_EQ(stamp_to_display("00000000000000000", "ALL", true), "");
 }
 
+TEST_F(DateTime, LocalStampsOfARunMatchTheZoneLookUp) {
+    // One day entry over a run, as a page uses it: steady days, the switch days (both ways, and
+    // a half-hour zone), stamps going back and forth between days, the range ends.
+    const char* zones[] = {"KST-9", "CET-1CEST,M3.5.0,M10.5.0/3", "EST5EDT,M3.2.0,M11.1.0",
+                           "NST3:30NDT,M3.2.0,M11.1.0"};
+    const char* stamps[] = {"20240105235959999", "20240105120000000", "20240105000000000",
+                            "20240104235959999", "20240331005959999", "20240331010000000",
+                            "20240331230000000", "20240330230000000", "20241027005959999",
+                            "20241027010000000", "20240310065959000", "20240310070000000",
+                            "20240310023000000", "20241103055959000", "20241103060000000",
+                            "20240105060405123", "20240105",          "99991231235959999",
+                            "00010101000000000", "20240230000000000", "20240105060405123"};
+    for (const char* zone : zones) {
+        qputenv("TZ", zone);
+        tzset();
+        TNY_zone_days days;
+        for (const char* stamp : stamps)
+            EXPECT_EQ(utc_stamp_to_local_stamp(stamp, true, &days),
+                      utc_stamp_to_local_stamp(stamp, true))
+                << zone << ' ' << stamp;
+        EXPECT_EQ(stamp_to_display("20240331005959999", "ALL", true, &days),
+                  stamp_to_display("20240331005959999", "ALL", true))
+            << zone;
+    }
+}
+
 TEST_F(DateTime, FormatterPatterns) {
     set_date_locale(english_date_locale());
     const TDateTime pm = at(2024, 1, 5, 15, 4, 5, 7);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace {
 
 TEST(FetchFields, TypedFieldsAndLookups) {
@@ -92,6 +94,27 @@ TEST(FetchFields, ReservedAndBatchedFieldsReadBackInOrder) {
     EXPECT_EQ(row.Count(), 23);
     EXPECT_EQ(row.FieldString("i"), "9");
     EXPECT_EQ(row.FieldInteger("y19"), 19);
+}
+
+TEST(FetchFields, MovedBatchTakesTheTextsInOrder) {
+    // A batch of 17 (past one run of the store), a blank name among them, the texts taken out.
+    TNY_dadi_fetch_fields row;
+    std::array<std::pair<QString, QString>, 17> fields;
+    for (int i = 0; i < 17; ++i)
+        fields[size_t(i)] = {i == 5 ? QString("  ") : QString("f%1").arg(i), QString::number(i)};
+    row.AddStrings(fields, 2);
+    row.AddInteger("after", 1);
+    EXPECT_EQ(row.Count(), 17);
+    EXPECT_EQ(row.FieldString("f0"), "0");
+    EXPECT_EQ(row.FieldString("f16"), "16");
+    EXPECT_EQ(row.FieldInteger("after"), 1);
+    EXPECT_TRUE(fields[0].second.isEmpty());
+    QStringList names;
+    row.with_locked([&](const auto& items) {
+        for (const TNY_dadi_fetch_result_item* item : items) names << item->Fieldname;
+    });
+    EXPECT_EQ(names.mid(4, 3), QStringList({"f4", "f6", "f7"}));
+    EXPECT_EQ(names.last(), "after");
 }
 
 TEST(FetchResult, GetFieldsByIndex) {

@@ -1,4 +1,5 @@
 // The local memo boxes, the message tab search and the group history on the real memo files.
+#include "core/date_time.h"
 #include "core/text_lookup.h"
 #include "fetch/local_records.h"
 #include "local_fetch_fixture.h"
@@ -103,6 +104,12 @@ TEST_F(LocalFetchTest, OtherOrderReadsWithoutLimitAndAFullPageReadsOn) {
     auto f = local_job(33049, msg_connection(), {"99999999999999999"});
     ASSERT_TRUE(f->Execute());
     EXPECT_EQ(f->sqlResult.Count(), 25);
+    // The rows are made a page at a time: the rows after the first page keep their order and
+    // every field.
+    EXPECT_EQ(column(f->sqlResult, "msg_key").mid(19, 3), (QStringList{"M29", "M30", "M31"}));
+    EXPECT_EQ(column(f->sqlResult, "msg_send_date").value(24),
+              utc_stamp_to_local_stamp("20240125000000001", true));
+    EXPECT_EQ(column(f->sqlResult, "msg_content").value(24), "body of M34");
     // A full page of 20 asks for more.
     f = local_job(33049, msg_connection(), {"99999999999999999"});
     f->sqlOrder = "RECENT";
