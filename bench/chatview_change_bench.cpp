@@ -68,7 +68,8 @@ void BM_receipts_view(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(found);
         state.PauseTiming();
-        for (const auto& key : keys) view->find_linekey(key, false, false)->read_user_ids.clear();
+        for (const auto& key : keys)
+            view->find_linekey(key, false, false)->extra_w().read_user_ids.clear();
         state.ResumeTiming();
     }
 }

@@ -28,12 +28,13 @@ std::vector<std::unique_ptr<TNYChatLineInfo>> memo_lines() {
     for (int i = 0; i < kMemos; ++i) {
         auto line = std::make_unique<TNYChatLineInfo>();
         line->Linekey = QStringLiteral("MEMO%1").arg(i);
-        line->Subject = QStringLiteral("Subject %1").arg(i);
-        line->html = QStringLiteral("<p>body %1</p><table><tr><td>cell</td></tr></table>").arg(i);
+        line->extra_w().Subject = QStringLiteral("Subject %1").arg(i);
+        line->extra_w().html =
+            QStringLiteral("<p>body %1</p><table><tr><td>cell</td></tr></table>").arg(i);
         line->sender_id = QStringLiteral("lee");
-        line->sender_name = line->sender_name_sort = QStringLiteral("Lee");
-        line->read_user_ids = QStringLiteral("kim|park|choi");
-        line->Value2 = QStringLiteral("TRUE");
+        line->sender_name = line->extra_w().sender_name_sort = QStringLiteral("Lee");
+        line->extra_w().read_user_ids = QStringLiteral("kim|park|choi");
+        line->extra_w().Value2 = QStringLiteral("TRUE");
         line->real_date = QStringLiteral("20261219120000");
         line->unread_count = 1;
         lines.push_back(std::move(line));

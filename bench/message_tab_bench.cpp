@@ -105,7 +105,7 @@ void BM_tree_nodes(benchmark::State& state) {
         for (int i = 0; i < kRows; ++i) {
             auto* line = new TNYChatLineInfo;
             line->Linekey = QStringLiteral("M%1").arg(i, 6, 10, QChar(u'0'));
-            line->Subject = QStringLiteral("subject of ") + line->Linekey;
+            line->extra_w().Subject = QStringLiteral("subject of ") + line->Linekey;
             lines.push_back(line);
         }
         state.ResumeTiming();

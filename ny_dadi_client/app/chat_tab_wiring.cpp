@@ -134,10 +134,10 @@ TNY_chat_tab* compose_chat_tab(TFM_main& window) {
                 if (!line) return;
                 TNY_chat_tab::TEmoticonChoice choice;
                 choice.kind = utvk_emo;
-                choice.group = line->Subject;
+                choice.group = line->extra().Subject;
                 choice.file_name = QFileInfo(line->file_name).fileName();
                 choice.picture_file = line->file_name;
-                choice.image_key = line->image_key;
+                choice.image_key = line->extra().image_key;
                 choice.image_index = line->image_index;
                 tab->PL_select_emoticon_at_chat_tab(choice);
             });

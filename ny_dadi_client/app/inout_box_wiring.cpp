@@ -85,7 +85,8 @@ void install_inout_box_calls() {
         for (TOnTreeNode* node : box->TR_msg_list->Items.Nodes()) {
             const auto* row = node->Selected() ? node->DataAs<TNY_msglist_item>() : nullptr;
             if (!row || !row->Flineinfo) continue;
-            (row->Flineinfo->Value3 == u"send" ? sent : recv) += row->Flineinfo->Linekey + u'|';
+            (row->Flineinfo->extra().Value3 == u"send" ? sent : recv) +=
+                row->Flineinfo->Linekey + u'|';
         }
         if (!recv.isEmpty()) PG_push_work_message(DATA_VELMOR_DELETE_RECV_MSG, nullptr, recv);
         if (!sent.isEmpty()) PG_push_work_message(100007, nullptr, sent);

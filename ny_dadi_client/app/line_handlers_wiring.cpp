@@ -68,13 +68,13 @@ void fill_line(TNYChatLineInfo& L, const TNY_line_work_object& w) {
     L.Linekey = w.Linekey;
     L.line_type = w.line_type;
     L.file_name = w.file_name;
-    L.file_svr_name = w.file_svr_name;
+    L.extra_w().file_svr_name = w.file_svr_name;
     L.downurl = w.downurl;
     L.url = w.url;
     L.caption = w.caption;
     L.sender_id = w.sender_id;
-    L.ftp_host = w.ftp_host;
-    L.ftp_all_host = w.ftp_all_host;
+    L.extra_w().ftp_host = w.ftp_host;
+    L.extra_w().ftp_all_host = w.ftp_all_host;
     L.ftp_port = w.ftp_port;
     L.graphic_stream = w.graphic_stream;
     L.file_size = w.file_size;
@@ -133,14 +133,14 @@ void PL_data_velmor_view_file(TNY_message_recieved_data& r) {
 // window keeps the copy.
 void show_room_notice(TNYChatLineInfo* line, const QString& room_key, TNY_form* parent) {
     const QString text = notice_text_of_line(*line);
-    if (text == line->html) {
+    if (text == line->extra().html) {
         (void)show_recv_msg_form_chat_notice(parent, room_key, QStringLiteral("title"), line,
                                              stays_on_top(parent));
         return;
     }
     auto copy = std::make_unique<TNYChatLineInfo>();
     copy->AssigneLineinfo(line);
-    copy->html = text;
+    copy->extra_w().html = text;
     TFM_recv_msg* w = show_recv_msg_form_chat_notice(parent, room_key, QStringLiteral("title"),
                                                      copy.get(), stays_on_top(parent));
     if (w && w->FC_msg_lineinfo == copy.get()) w->FC_retried_line = std::move(copy);

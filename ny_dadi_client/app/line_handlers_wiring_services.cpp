@@ -88,8 +88,8 @@ QString PL_mobile_viewer(const TNYChatLineInfo& line, const QString& gubun,
     }
     const QString data_key =
         gubun == QLatin1String("note") ? line.Linekey : room_key + u'|' + line.Linekey;
-    const QJsonDocument answer =
-        QJsonDocument::fromJson(get_viewer_file_id(line.file_svr_name, data_key, gubun).toUtf8());
+    const QJsonDocument answer = QJsonDocument::fromJson(
+        get_viewer_file_id(line.extra().file_svr_name, data_key, gubun).toUtf8());
     if (!answer.isObject()) return QStringLiteral("405");
     const QJsonObject o = answer.object();
     const QJsonValue code =
@@ -213,7 +213,7 @@ bool PL_down_doc(const QString& agile_code, const QString& room_key, const QStri
 }
 
 QString notice_text_of_line(const TNYChatLineInfo& line) {
-    QString text = line.html.isEmpty() ? line.Text : line.html;
+    QString text = line.extra().html.isEmpty() ? line.Text : line.extra().html;
     if (text.contains(QLatin1String("/@"))) {
         text.replace(QLatin1String("/@"), QLatin1String("@"));
         text.replace(QLatin1String("/ @"), QLatin1String(" @"));

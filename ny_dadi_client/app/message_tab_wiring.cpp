@@ -141,11 +141,11 @@ TNY_message_tab* compose_message_tab(TFM_main& window) {
     // A reply quotes the memo only when the settings say so; a resend takes its files along.
     c.reply_content = [](TNYChatLineInfo* line, int kind) {
         if (!line) return;
-        const QString to = kind == mrk_resend ? line->read_user_ids : line->sender_id;
+        const QString to = kind == mrk_resend ? line->extra().read_user_ids : line->sender_id;
         TFM_send_msg* form = show_send_msg_to_users(to, {}, nullptr, false, false);
         if (!form) return;
         if (kind == mrk_resend || config()->Env_msg_reply_include_contents)
-            PL_reply_content_msg_form(kind, *line, &line->html, form);
+            PL_reply_content_msg_form(kind, *line, &line->extra().html, form);
     };
     c.inout_box_delete = [](const QString& key, const QString& kind) {
         if (TFM_inout_box* box = inout_box()) box->PL_delete_inout_msg(key, kind);
@@ -231,15 +231,15 @@ TNY_message_tab* compose_message_tab(TFM_main& window) {
         if (!g_tab) return;
         const auto fill = [&memo](TNYChatLineInfo* line) {
             if (!line) return;
-            line->read_user_ids = memo.dest_recvids;
-            line->refer_read_user_ids = memo.dest_refer_recvids;
-            line->hidden_refer_read_user_ids = memo.dest_hidden_recvids;
-            line->html = memo.decypt_content;
+            line->extra_w().read_user_ids = memo.dest_recvids;
+            line->extra_w().refer_read_user_ids = memo.dest_refer_recvids;
+            line->extra_w().hidden_refer_read_user_ids = memo.dest_hidden_recvids;
+            line->extra_w().html = memo.decypt_content;
         };
         if (!res_date.isEmpty()) {
             TNYChatLineInfo* line = g_tab->PL_append_inout_view(utvk_send_msg_res, memo);
             fill(line);
-            if (line) line->res_date = res_date;
+            if (line) line->extra_w().res_date = res_date;
         }
         TNYChatLineInfo* line = g_tab->PL_append_inout_view(utvk_send_msg, memo);
         fill(line);

@@ -214,14 +214,14 @@ void PL_recieved_link_alert(int command, const QByteArray& packet, bool left_msg
                 QStringLiteral("[PL_recieved_link_alert] PL_append_inout_view.(%1)").arg(m.subject),
                 0);
             line->Linekey = m.msg_key;
-            line->Value1 = m.sysname;
-            line->Value2 = m.action;
-            line->Value3 = m.subject;
-            line->Value4 = m.link_opt;
-            line->Value5 = m.alert_level;
-            line->read_user_ids = m.recvids;
+            line->extra_w().Value1 = m.sysname;
+            line->extra_w().Value2 = m.action;
+            line->extra_w().Value3 = m.subject;
+            line->extra_w().Value4 = m.link_opt;
+            line->extra_w().Value5 = m.alert_level;
+            line->extra_w().read_user_ids = m.recvids;
             line->url = m.url;
-            line->html = line_text(m.contents);
+            line->extra_w().html = line_text(m.contents);
             if (calls.add_link_line) calls.add_link_line(line, line_visible(calls, m));
         }
     }
@@ -232,12 +232,12 @@ void PL_recieved_link_alert(int command, const QByteArray& packet, bool left_msg
         add_log(QStringLiteral("[PL_recieved_link_alert] create lineinfos.(%1)").arg(m.subject), 0);
         egc_line = std::make_unique<TNYChatLineInfo>();
         egc_line->Linekey = noti.pid;
-        egc_line->Value3 = noti.subject;
-        egc_line->Value1 = noti.gubun;
-        egc_line->Value2 = noti.code;
-        egc_line->read_user_ids = m.recvids;
+        egc_line->extra_w().Value3 = noti.subject;
+        egc_line->extra_w().Value1 = noti.gubun;
+        egc_line->extra_w().Value2 = noti.code;
+        egc_line->extra_w().read_user_ids = m.recvids;
         egc_line->url = m.url;
-        egc_line->html = noti.contents;
+        egc_line->extra_w().html = noti.contents;
     }
 
     const TNY_alert_info* info = alert_list().find_alert(m.sysname, m.sysname);

@@ -50,7 +50,7 @@ void PL_send_msg_reply(const QString& key, const QString& type) {
     if (key.isEmpty() || type.isEmpty()) return;
     TNYChatLineInfo* line = find_line(ml_received, key);
     if (!line) return;
-    line->reply_type = type;
+    line->extra_w().reply_type = type;
     PL_dml_execute_fetch(kReplyMark, key, {}, type);
     repaint(ml_received);
 }

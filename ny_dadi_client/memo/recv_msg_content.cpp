@@ -85,7 +85,7 @@ void TFM_recv_msg::PL_view_message() {
         } else if (!web) {
             FC_form_caption =
                 FC_msg_kind == umfk_link
-                    ? fill_memo_arguments(dictionary_text(10000024), {line.Value1})
+                    ? fill_memo_arguments(dictionary_text(10000024), {line.extra().Value1})
                     : fill_memo_arguments(dictionary_text(8000649), {line.sender_name});
             setWindowTitle(FC_form_caption);
         }
@@ -101,10 +101,10 @@ void TFM_recv_msg::PL_view_message() {
             // 3. the memo body.
             if (c->Env_msg_editor_new && !c->Env_msg_editor_url.isEmpty() &&
                 FC_msg_kind != umfk_link) {
-                DED_msg_content->show_editor(c->Env_msg_editor_url, line.html,
+                DED_msg_content->show_editor(c->Env_msg_editor_url, line.extra().html,
                                              c->Env_editor_img_tgt, c->Env_editor_img_url);
             } else {
-                PL_load_msg_html(line.html, line.Linekey, true);
+                PL_load_msg_html(line.extra().html, line.Linekey, true);
             }
         } else {
             bool started = false;
@@ -218,7 +218,7 @@ bool TFM_recv_msg::PL_load_web_notice(const QString& url) {
         FC_real_date = FC_select_msg_lineinfo->real_date;
         const TNY_file_list_result r =
             make_download_files(LV_msg_files, FC_files, config()->get_download_dir(), {}, nullptr,
-                                {}, false, FC_select_msg_lineinfo->send_device);
+                                {}, false, FC_select_msg_lineinfo->extra().send_device);
         LA_msg_filelist->setText(fill_memo_arguments(
             dictionary_text(800063), {QString::number(r.added), r.total_size_text}));
         PL_key_attachment_lines();
@@ -237,18 +237,19 @@ void TFM_recv_msg::PL_display_recv_users(const QString& tag) {
     add_log(QStringLiteral("PL_display_recv_users...") + tag, 0);
     TNYChatLineInfo& line = *FC_select_msg_lineinfo;
     const auto c = config();
-    const bool no_read = line.Value2.toUpper() == u"NO_READ";
+    const bool no_read = line.extra().Value2.toUpper() == u"NO_READ";
     // 2. and 3.: who is looked up.
     QString lookup;
     if ((!line.invest_msg && !no_read) || FC_msg_kind != umfk_recv) {
-        lookup = line.sender_id + u'|' + line.read_user_ids;
-        if (!line.refer_read_user_ids.isEmpty()) lookup += u'|' + line.refer_read_user_ids;
-        if (!line.hidden_refer_read_user_ids.isEmpty() && FC_msg_kind == umfk_send)
-            lookup += u'|' + line.hidden_refer_read_user_ids;
+        lookup = line.sender_id + u'|' + line.extra().read_user_ids;
+        if (!line.extra().refer_read_user_ids.isEmpty())
+            lookup += u'|' + line.extra().refer_read_user_ids;
+        if (!line.extra().hidden_refer_read_user_ids.isEmpty() && FC_msg_kind == umfk_send)
+            lookup += u'|' + line.extra().hidden_refer_read_user_ids;
     } else {
-        line.read_user_ids = own_user_id();
-        line.refer_read_user_ids.clear();
-        line.hidden_refer_read_user_ids.clear();
+        line.extra_w().read_user_ids = own_user_id();
+        line.extra_w().refer_read_user_ids.clear();
+        line.extra_w().hidden_refer_read_user_ids.clear();
     }
     if (!lookup.isEmpty() && lookup != u"|")
         if (const auto& search = memo_window_calls().search_ps) search(lookup);
@@ -275,17 +276,18 @@ void TFM_recv_msg::PL_display_recv_users(const QString& tag) {
             sender = line.sender_name +
                      (line.sender_id.isEmpty() ? QString() : u'<' + line.sender_id + u'>');
         else
-            sender = line.Subject;
+            sender = line.extra().Subject;
         LA_msg_recv_title->hide();
         LA_msg_recv_user->hide();
     } else {
-        sender = get_user_names_of_ids(0, line.sender_id, u',', false, line.sender_name_sort, 1);
-        if (sender.isEmpty()) sender = line.sender_name_sort.section(u',', 0, 0).trimmed();
+        sender =
+            get_user_names_of_ids(0, line.sender_id, u',', false, line.extra().sender_name_sort, 1);
+        if (sender.isEmpty()) sender = line.extra().sender_name_sort.section(u',', 0, 0).trimmed();
         if (sender.isEmpty()) sender = line.sender_name;
     }
     LA_msg_send_user->setText(sender);
     // 6.
-    LA_msg_subject_text->setText(line.Subject);
+    LA_msg_subject_text->setText(line.extra().Subject);
     if (FC_draw_user_ids.endsWith(u'|')) FC_draw_user_ids.chop(1);
     if (FC_draw_user_ids.isEmpty()) FC_draw_user_ids = line.sender_id;
     // 7. the picture area.
@@ -315,20 +317,20 @@ void TFM_recv_msg::PL_display_recv_users(const QString& tag) {
         l->setCursor(no_read ? Qt::ArrowCursor : Qt::PointingHandCursor);
     if (no_read) {
         BTN_res_date->setText(dictionary_text(kNoReadText));
-    } else if (FC_msg_kind == umfk_send && !line.res_date.trimmed().isEmpty()) {
-        BTN_res_date->setText(QStringLiteral("  ") + local_date_text(line.res_date));
+    } else if (FC_msg_kind == umfk_send && !line.extra().res_date.trimmed().isEmpty()) {
+        BTN_res_date->setText(QStringLiteral("  ") + local_date_text(line.extra().res_date));
     }
     // 9. recipients.
     const bool recver_btn = c->Env_use_msg_recver_btn && FC_msg_kind == umfk_send;
     const auto label = [&](const QString& ids) {
-        QString t = recipients_label(ids, line.sender_name_sort);
+        QString t = recipients_label(ids, line.extra().sender_name_sort);
         if (recver_btn) t += u' ' + dictionary_text(10000181);
         return t;
     };
-    LA_msg_recv_user->setText(label(line.read_user_ids));
+    LA_msg_recv_user->setText(label(line.extra().read_user_ids));
     // 10. the date.
-    if (FC_msg_kind == umfk_recv && !line.res_date.trimmed().isEmpty())
-        LA_msg_send_date->setText(local_date_text(line.res_date));
+    if (FC_msg_kind == umfk_recv && !line.extra().res_date.trimmed().isEmpty())
+        LA_msg_send_date->setText(local_date_text(line.extra().res_date));
     else
         LA_msg_send_date->setText(date_text(line.real_date));
     // 11. and 12. copies and blind copies.
@@ -336,17 +338,17 @@ void TFM_recv_msg::PL_display_recv_users(const QString& tag) {
                                                       LA_msg_hidden_refer_title,
                                                       LA_msg_recv_hidden_refer_user, BTN_recv_open})
         w->hide();
-    if (!line.refer_read_user_ids.trimmed().isEmpty()) {
+    if (!line.extra().refer_read_user_ids.trimmed().isEmpty()) {
         BTN_recv_open->show();
         LA_msg_refer_title->show();
         LA_msg_recv_refer_user->show();
-        LA_msg_recv_refer_user->setText(label(line.refer_read_user_ids));
+        LA_msg_recv_refer_user->setText(label(line.extra().refer_read_user_ids));
     }
-    if (FC_msg_kind == umfk_send && !line.hidden_refer_read_user_ids.trimmed().isEmpty()) {
+    if (FC_msg_kind == umfk_send && !line.extra().hidden_refer_read_user_ids.trimmed().isEmpty()) {
         BTN_recv_open->show();
         LA_msg_hidden_refer_title->show();
         LA_msg_recv_hidden_refer_user->show();
-        LA_msg_recv_hidden_refer_user->setText(label(line.hidden_refer_read_user_ids));
+        LA_msg_recv_hidden_refer_user->setText(label(line.extra().hidden_refer_read_user_ids));
     }
     // 13. survey row hidden, the attachment rows emptied.
     LA_msg_survey->hide();
@@ -358,15 +360,15 @@ void TFM_recv_msg::PL_display_recv_users(const QString& tag) {
     // 14.
     if (FC_msg_kind == umfk_link) {
         LA_msg_title->setText(dictionary_text(8000876));
-        setWindowTitle(line.Value1);
+        setWindowTitle(line.extra().Value1);
     } else {
         LA_msg_title->setText(dictionary_text(8000677));
-        if (!line.Value1.isEmpty()) {
-            FC_files = line.Value1;
+        if (!line.extra().Value1.isEmpty()) {
+            FC_files = line.extra().Value1;
             FC_real_date = line.real_date;
-            const TNY_file_list_result r =
-                make_download_files(LV_msg_files, FC_files, c->get_download_dir(),
-                                    line.real_date.left(8), nullptr, {}, false, line.send_device);
+            const TNY_file_list_result r = make_download_files(
+                LV_msg_files, FC_files, c->get_download_dir(), line.real_date.left(8), nullptr, {},
+                false, line.extra().send_device);
             PL_key_attachment_lines();
             LV_msg_files->format_chat();
             if (r.added > 0) {

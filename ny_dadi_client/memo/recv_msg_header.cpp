@@ -39,25 +39,25 @@ TNY_recv_msg_header_layout recv_msg_header_layout(TNY_msg_form_kind kind,
                                                   const QString& now_utc, bool summary_on) {
     TNY_recv_msg_header_layout h;
     h.recipients = kind != umfk_link && kind != umfk_web_notice && kind != umfk_chat_notice;
-    const bool no_read = line.Value2 == u"NO_READ";
+    const bool no_read = line.extra().Value2 == u"NO_READ";
     switch (kind) {
         case umfk_recv:
             h.subject = h.button_bar = true;
-            h.reply = h.reply_all = line.Value2 == u"TRUE";
+            h.reply = h.reply_all = line.extra().Value2 == u"TRUE";
             h.forward = h.del = h.more = true;
             h.state_line = no_read;
             h.summary = summary_on;
             break;
         case umfk_send:
             h.subject = h.button_bar = h.more = true;
-            h.reserved = !line.res_date.trimmed().isEmpty();
+            h.reserved = !line.extra().res_date.trimmed().isEmpty();
             if (h.reserved) {
                 h.state_line = true;
                 h.edit = true;
                 h.del = line.retrieved;
                 h.cancel = !line.retrieved;
                 // The stamps are fixed-width digits: text order is time order.
-                if (line.res_date.trimmed() <= now_utc) h.edit = false;
+                if (line.extra().res_date.trimmed() <= now_utc) h.edit = false;
             } else {
                 h.state_line = no_read;
                 h.resend = h.forward = h.del = true;

@@ -123,7 +123,8 @@ TFM_recv_msg* open_window(TNY_form* owner, TNY_msg_form_kind kind, TNYChatLineIn
         else
             w->PL_display_recv_users(QStringLiteral("aa"));
         if (!url.isEmpty()) w->FC_web_kind = uwk_web;
-        if (kind == umfk_link && line) w->setWindowTitle(QStringLiteral("%1").arg(line->Value1));
+        if (kind == umfk_link && line)
+            w->setWindowTitle(QStringLiteral("%1").arg(line->extra().Value1));
         if (show_mode == rsm_blink) {
             // 13. hidden with a flashing taskbar tab; nothing loads until it is brought up.
             w->ShowHideForm(true);

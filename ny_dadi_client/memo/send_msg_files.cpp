@@ -192,8 +192,8 @@ void TFM_send_msg::LV_filesLink(TNYChatLineInfo* L, TNYChatDrawLineInfo* R,
     switch (link->kind) {
         case rvlkError: {
             const QRect r = link->GetHintRect(LV_files->get_vert_pos());
-            LV_files->display_hint(TRect{r.left(), r.top(), r.right() + 1, r.top() + 1}, L->Subject,
-                                   false);
+            LV_files->display_hint(TRect{r.left(), r.top(), r.right() + 1, r.top() + 1},
+                                   L->extra().Subject, false);
             return;
         }
         case rvlkDelete:
@@ -234,10 +234,10 @@ void TFM_send_msg::PL_copy_file(TOnChatView* source) {
 
 void TFM_send_msg::PL_view_file(const TNYChatLineInfo& line, bool forward) {
     add_log(QStringLiteral("--------------[PL_view_file]---------------"), 0);
-    add_log(line.Value1, 0);
-    const TNY_file_list_result r =
-        make_download_files(LV_files, line.Value1, config()->get_download_dir(),
-                            line.real_date.left(8), &FC_file_list, {}, forward, line.send_device);
+    add_log(line.extra().Value1, 0);
+    const TNY_file_list_result r = make_download_files(
+        LV_files, line.extra().Value1, config()->get_download_dir(), line.real_date.left(8),
+        &FC_file_list, {}, forward, line.extra().send_device);
     LV_files->format_view(true, true);
     if (r.added > 0) PA_file->show();
     PL_update_file_options();

@@ -249,18 +249,19 @@ void PL_reply_content_msg_form(int kind, const TNYChatLineInfo& line, const QStr
     form->DED_content->set_enabled(false);
     const QString own = own_user_id();
     if (kind == mrk_edit_again || kind == mrk_resend) {
-        form->ED_subject->SetText(line.Subject);
-        add_reply_users(1, line.read_user_ids, form);
-        add_reply_users(2, line.refer_read_user_ids, form);
-        add_reply_users(3, line.hidden_refer_read_user_ids, form);
-        if (!line.refer_read_user_ids.isEmpty() || !line.hidden_refer_read_user_ids.isEmpty())
+        form->ED_subject->SetText(line.extra().Subject);
+        add_reply_users(1, line.extra().read_user_ids, form);
+        add_reply_users(2, line.extra().refer_read_user_ids, form);
+        add_reply_users(3, line.extra().hidden_refer_read_user_ids, form);
+        if (!line.extra().refer_read_user_ids.isEmpty() ||
+            !line.extra().hidden_refer_read_user_ids.isEmpty())
             form->PL_show_refer_rows(true);
     }
     if (kind == mrk_reply_all) {
-        QString cc = line.refer_read_user_ids;
-        if (c->Env_msg_reply_include_user && !line.read_user_ids.isEmpty())
-            cc = line.read_user_ids.endsWith(u'|') ? line.read_user_ids + cc
-                                                   : line.read_user_ids + u'|' + cc;
+        QString cc = line.extra().refer_read_user_ids;
+        if (c->Env_msg_reply_include_user && !line.extra().read_user_ids.isEmpty())
+            cc = line.extra().read_user_ids.endsWith(u'|') ? line.extra().read_user_ids + cc
+                                                           : line.extra().read_user_ids + u'|' + cc;
         QStringList fields = cc.split(u'|', Qt::SkipEmptyParts);
         fields.removeAll(own);
         add_reply_users(2, fields.join(u'|'), form);
@@ -270,26 +271,27 @@ void PL_reply_content_msg_form(int kind, const TNYChatLineInfo& line, const QStr
         form->DED_content->append_html(QStringLiteral("<p>&nbsp;</p><p>&nbsp;</p>"));
     if (kind >= mrk_reply && kind <= mrk_resend) {
         if (kind == mrk_reply || kind == mrk_reply_all) {
-            form->ED_subject->SetText(QStringLiteral("Re: ") + line.Subject);
+            form->ED_subject->SetText(QStringLiteral("Re: ") + line.extra().Subject);
             form->FC_reply_key = line.Linekey;
             form->FC_reply_type = QStringLiteral("R");
         } else if (kind == mrk_forward) {
-            form->ED_subject->SetText(QStringLiteral("Fwd: ") + line.Subject);
+            form->ED_subject->SetText(QStringLiteral("Fwd: ") + line.extra().Subject);
             form->FC_reply_key = line.Linekey;
             form->FC_reply_type = QStringLiteral("F");
         } else {
-            form->ED_subject->SetText(QStringLiteral("Resend: ") + line.Subject);
+            form->ED_subject->SetText(QStringLiteral("Resend: ") + line.extra().Subject);
         }
         TNY_reply_header h;
         h.sender_names = get_user_names_of_ids(0, line.sender_id, u',', false, line.sender_name, 0);
-        h.to_names = reply_name_list(line.read_user_ids, c->Env_msg_name_cnt);
-        h.cc_names = reply_name_list(line.refer_read_user_ids, c->Env_msg_name_cnt);
-        h.date = line.res_date.isEmpty()
+        h.to_names = reply_name_list(line.extra().read_user_ids, c->Env_msg_name_cnt);
+        h.cc_names = reply_name_list(line.extra().refer_read_user_ids, c->Env_msg_name_cnt);
+        h.date = line.extra().res_date.isEmpty()
                      ? line.write_date
                      : date_text_by_locale(
-                           datetime_to_stamp(false, stamp_to_datetime(true, line.res_date, true)),
+                           datetime_to_stamp(false,
+                                             stamp_to_datetime(true, line.extra().res_date, true)),
                            false, false, false);
-        h.subject = line.Subject;
+        h.subject = line.extra().Subject;
         form->DED_content->append_html(make_reply_header(h));
     }
     if (document) {
@@ -298,9 +300,10 @@ void PL_reply_content_msg_form(int kind, const TNYChatLineInfo& line, const QStr
         else
             form->DED_content->append_html(*document);
     } else {
-        const QString html = line.html.contains(QLatin1String("<body"), Qt::CaseInsensitive)
-                                 ? line.html
-                                 : QStringLiteral("<body>") + line.html + QStringLiteral("</body>");
+        const QString html =
+            line.extra().html.contains(QLatin1String("<body"), Qt::CaseInsensitive)
+                ? line.extra().html
+                : QStringLiteral("<body>") + line.extra().html + QStringLiteral("</body>");
         form->DED_content->append_html(
             html_to_plain_text(html).toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")));
     }

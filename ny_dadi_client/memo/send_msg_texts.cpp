@@ -61,8 +61,8 @@ QString make_file_list_text(const std::vector<const TNYChatLineInfo*>& lines, co
         QString name = line->file_name;
         name = name.mid(qMax(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\')) + 1);
         out += fs_ip + u';' + QString::number(line->ftp_port) + u'|' + name + u'|' +
-               format_file_size_grouped(qint64(line->file_size)) + u'|' + line->file_svr_name +
-               u'|';
+               format_file_size_grouped(qint64(line->file_size)) + u'|' +
+               line->extra().file_svr_name + u'|';
     }
     return out;
 }

@@ -221,8 +221,9 @@ bool send_chat_data(TNY_ns_packet_object& ns, int Acommand, int Achat_data_cmd,
         f.font.FontName = cfg->Env_font_name;
     }
     if (Alineinfo && (Alineinfo->StyleNo == -4 || Alineinfo->StyleNo == -10) && !Adefault_img)
-        f.font.FontName = QStringLiteral("EMOTICON\r") + Alineinfo->Subject + QLatin1Char('\r') +
-                          Alineinfo->file_name + QLatin1Char('\r') + f.font.FontName;
+        f.font.FontName = QStringLiteral("EMOTICON\r") + Alineinfo->extra().Subject +
+                          QLatin1Char('\r') + Alineinfo->file_name + QLatin1Char('\r') +
+                          f.font.FontName;
 
     f.send_id = own;
     if (Acommand == SB_CHAT_USER_CHANGE && Achat_data_cmd == 15002 && Aroom_item) {

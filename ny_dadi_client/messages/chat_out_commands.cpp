@@ -285,11 +285,11 @@ QString make_file_description(const TNYChatLineInfo& line, const QString& image_
     QString d = QFileInfo(line.file_name).fileName() + QLatin1Char('|') +
                 QString::number(qint64(line.file_size)) + QLatin1Char('|');
     if (line.ftp_p2p)
-        d += QStringLiteral("P2P_SERVER|") + line.ftp_host + QLatin1Char(';') +
+        d += QStringLiteral("P2P_SERVER|") + line.extra().ftp_host + QLatin1Char(';') +
              QString::number(line.ftp_port) + QLatin1Char('|') + line.file_name;
     else
-        d += QStringLiteral("SAVE_SERVER|") + line.ftp_all_host + QLatin1Char(';') +
-             QString::number(line.ftp_port) + QLatin1Char('|') + line.file_svr_name;
+        d += QStringLiteral("SAVE_SERVER|") + line.extra().ftp_all_host + QLatin1Char(';') +
+             QString::number(line.ftp_port) + QLatin1Char('|') + line.extra().file_svr_name;
     if (!image_hex.isEmpty())
         d += QLatin1Char('\r') + image_hex;
     else if (is_jpeg(line.graphic_stream))

@@ -10,7 +10,6 @@
 #include "chatlines/chat_line_data.h"
 #include "config/dadi_config.h"
 #include "config/skin_paths.h"
-#include "treenodes/tree_nodes.h"
 #include "core/cipher_hash.h"
 #include "core/common_helpers_image.h"
 #include "core/date_time.h"
@@ -28,6 +27,7 @@
 #include "model/model_routines.h"
 #include "model/work_records.h"
 #include "net/command_codes.h"
+#include "treenodes/tree_nodes.h"
 
 namespace {
 
@@ -51,14 +51,14 @@ QString text_length(const QString& text) {
 // The texts of a line that a row's Assign reads.
 TNY_line_fields fields_of(const TNYChatLineInfo* line) {
     TNY_line_fields f;
-    f.Subject = line->Subject;
+    f.Subject = line->extra().Subject;
     f.caption = line->caption;
-    f.recv_date = line->recv_date;
+    f.recv_date = line->extra().recv_date;
     f.Linekey = line->Linekey;
-    f.read_user_ids = line->read_user_ids;
-    f.refer_read_user_ids = line->refer_read_user_ids;
+    f.read_user_ids = line->extra().read_user_ids;
+    f.refer_read_user_ids = line->extra().refer_read_user_ids;
     f.sender_id = line->sender_id;
-    f.html = line->html;
+    f.html = line->extra().html;
     f.unread_count = line->unread_count;
     return f;
 }
@@ -71,7 +71,8 @@ TNYChatLineInfo* copy_line(const TNYChatLineInfo* from) {
     line->caption = from->caption;
     line->font_info = from->font_info;
     line->BackColor = from->BackColor;
-    line->set_sort_value(from->sort_value, from->sort_value2, from->sort_value3, from->sort_value4);
+    line->set_sort_value(from->extra().sort_value, from->extra().sort_value2,
+                         from->extra().sort_value3, from->extra().sort_value4);
     return line;
 }
 
@@ -80,7 +81,7 @@ TNYChatLineInfo* copy_line(const TNYChatLineInfo* from) {
 TOnTreeNode* add_group_node(TOnTreeview* view, const QString& key, const QString& title) {
     auto* line = new TNYChatLineInfo;
     line->Linekey = key;
-    line->Subject = title;
+    line->extra_w().Subject = title;
     line->line_type = QStringLiteral("SYSTEM_GROUP");
     auto* item = new TNY_chatlist_item;
     item->Assign(line, fields_of(line), {}, true, false);
@@ -354,7 +355,7 @@ void TNY_chat_room_item::add_view_lineinfo(bool Ainsert, bool Aopenchat, bool Aa
     a.key = Froom_key;
     TNYChatLineInfo* line = add_view(a);
     if (!line) return;
-    line->Alert = FNoUseAlertPopup ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    line->extra_w().Alert = FNoUseAlertPopup ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     const QString own = own_user_id();
     line->my_room = line->Linekey == make_room_key(false, own + "|" + own, u'|', true);
     FLineInfo = line;

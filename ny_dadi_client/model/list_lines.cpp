@@ -115,14 +115,14 @@ QString link_alert_caption(const QString& text) {
 
 TNY_line_fields line_fields(const TNYChatLineInfo& line) {
     TNY_line_fields f;
-    f.Subject = line.Subject;
+    f.Subject = line.extra().Subject;
     f.caption = line.caption;
-    f.recv_date = line.recv_date;
+    f.recv_date = line.extra().recv_date;
     f.Linekey = line.Linekey;
-    f.read_user_ids = line.read_user_ids;
-    f.refer_read_user_ids = line.refer_read_user_ids;
+    f.read_user_ids = line.extra().read_user_ids;
+    f.refer_read_user_ids = line.extra().refer_read_user_ids;
     f.sender_id = line.sender_id;
-    f.html = line.html;
+    f.html = line.extra().html;
     f.unread_count = line.unread_count;
     return f;
 }
@@ -359,14 +359,14 @@ TNYChatLineInfo* add_view(const TNY_add_view_args& a) {
 
     auto* line = new TNYChatLineInfo(nullptr);
     line->AssigneLineData(lk_list_subject, d);
-    add_log(
-        QStringLiteral("[add_acceptView] %1=%2=%3=%4=%5")
-            .arg(a.key, text_length(a.subject), a.order_kind, line->sort_value, line->sort_value2),
-        0);
+    add_log(QStringLiteral("[add_acceptView] %1=%2=%3=%4=%5")
+                .arg(a.key, text_length(a.subject), a.order_kind, line->extra().sort_value,
+                     line->extra().sort_value2),
+            0);
     if (kind == utvk_link) caption = link_alert_caption(caption);
     line->caption = first_line(caption);
-    line->Picturefiles = a.picture_files;
-    line->PictureRects = a.picture_rects;
+    line->extra_w().Picturefiles = a.picture_files;
+    line->extra_w().PictureRects = a.picture_rects;
     return line;
 }
 

@@ -100,9 +100,9 @@ QString get_line_caption(TNYChatViewCtrlKind kind, const QString& text, TNYChatL
     if (row) {
         row->caption = caption;
         if (plain) {
-            row->btnimg_file1.clear();
+            row->extra_w().btnimg_file1.clear();
             row->url.clear();
-            row->Button1.clear();
+            row->extra_w().Button1.clear();
         }
     }
     return caption;

@@ -218,26 +218,27 @@ void TFM_inout_box::PL_view_msg_header(TNYChatLineInfo* line) {
     for (QWidget* w : PA_tab_right_msg_title->findChildren<QWidget*>()) w->hide();
 
     // Who is looked up: a survey or an unread-only memo on the received list names only us.
-    if (line->invest_msg || (line->Value2.toUpper() == u"NO_READ" && kind == mkb_recv)) {
-        line->read_user_ids = own_user_id();
-        line->refer_read_user_ids.clear();
-        line->hidden_refer_read_user_ids.clear();
+    if (line->invest_msg || (line->extra().Value2.toUpper() == u"NO_READ" && kind == mkb_recv)) {
+        line->extra_w().read_user_ids = own_user_id();
+        line->extra_w().refer_read_user_ids.clear();
+        line->extra_w().hidden_refer_read_user_ids.clear();
     } else {
-        QString ids = line->read_user_ids;
-        if (!line->refer_read_user_ids.isEmpty()) ids += u'|' + line->refer_read_user_ids;
-        if (sent_list && !line->hidden_refer_read_user_ids.isEmpty())
-            ids += u'|' + line->hidden_refer_read_user_ids.section(u'\r', 0, 0);
+        QString ids = line->extra().read_user_ids;
+        if (!line->extra().refer_read_user_ids.isEmpty())
+            ids += u'|' + line->extra().refer_read_user_ids;
+        if (sent_list && !line->extra().hidden_refer_read_user_ids.isEmpty())
+            ids += u'|' + line->extra().hidden_refer_read_user_ids.section(u'\r', 0, 0);
         if (!ids.isEmpty() && ids != u"|" && inout_box_calls().search_ps_wait)
             inout_box_calls().search_ps_wait(ids);
     }
 
     QString sender =
-        get_user_names_of_ids(0, line->sender_id, u'|', false, line->sender_name_sort, 0);
+        get_user_names_of_ids(0, line->sender_id, u'|', false, line->extra().sender_name_sort, 0);
     if (sender.isEmpty() && line->sender_id.isEmpty()) sender = line->sender_name;
     if (sender.isEmpty()) sender = line->sender_name;
     LA_msg_send_user->setText(sender);
     LA_msg_send_date->setText(long_date(line->real_date));
-    LA_msg_subject_text->setText(line->Subject);
+    LA_msg_subject_text->setText(line->extra().Subject);
 
     // The sender's picture, at most four people composed.
     QStringList ids = line->sender_id.split(u'|', Qt::SkipEmptyParts);
@@ -248,11 +249,11 @@ void TFM_inout_box::PL_view_msg_header(TNYChatLineInfo* line) {
     draw_persons_image(box, c->Env_skin_color, ids.join(u'|'), files, rects, sender);
     IMG_msg_users->setPixmap(box.Picture.isNull() ? QPixmap() : QPixmap::fromImage(box.Picture));
 
-    const bool reserved = res_list && !line->res_date.trimmed().isEmpty();
+    const bool reserved = res_list && !line->extra().res_date.trimmed().isEmpty();
     if (reserved) {
         TDateTime at = 0;
         QString when;
-        if (try_stamp_to_datetime(line->res_date, at))
+        if (try_stamp_to_datetime(line->extra().res_date, at))
             when = long_date(datetime_to_stamp(false, utc_to_local(at)));
         BTN_res_date->setText(QStringLiteral("  ") + when);
     }
@@ -260,24 +261,24 @@ void TFM_inout_box::PL_view_msg_header(TNYChatLineInfo* line) {
         l->setCursor(reserved ? Qt::ArrowCursor : Qt::PointingHandCursor);
     const bool recver_btn = c->Env_use_msg_recver_btn && (sent_list || res_list);
     const auto label = [&](const QString& list) {
-        QString text = recipients_label(list, line->sender_name_sort);
+        QString text = recipients_label(list, line->extra().sender_name_sort);
         if (recver_btn) text += u' ' + dictionary_text(10000181);
         return text;
     };
-    LA_msg_recv_user->setText(label(line->read_user_ids));
-    LA_msg_recv_refer_user->setText(label(line->refer_read_user_ids));
+    LA_msg_recv_user->setText(label(line->extra().read_user_ids));
+    LA_msg_recv_refer_user->setText(label(line->extra().refer_read_user_ids));
     LA_msg_recv_hidden_refer_user->setText(
-        label(line->hidden_refer_read_user_ids.section(u'\r', 0, 0)));
+        label(line->extra().hidden_refer_read_user_ids.section(u'\r', 0, 0)));
 
     LV_msg_files->clear_all(true);
     FC_msg_files.clear();
     int file_lines = 0;
-    if (!line->Value1.isEmpty()) {
-        FC_msg_files = line->Value1;
+    if (!line->extra().Value1.isEmpty()) {
+        FC_msg_files = line->extra().Value1;
         FC_msg_real_date = line->real_date;
-        const TNY_file_list_result r =
-            make_download_files(LV_msg_files, FC_msg_files, c->get_download_dir(),
-                                line->real_date.left(8), nullptr, {}, false, line->send_device);
+        const TNY_file_list_result r = make_download_files(
+            LV_msg_files, FC_msg_files, c->get_download_dir(), line->real_date.left(8), nullptr, {},
+            false, line->extra().send_device);
         LV_msg_files->UseAddButton = r.use_add_button;
         LV_msg_files->format_chat();
         file_lines = r.added;
@@ -324,7 +325,7 @@ void TFM_inout_box::PL_align_msg_header() {
         return at;
     };
     if (!BTN_res_date->text().isEmpty() && kind == mkb_book &&
-        !line->res_date.trimmed().isEmpty()) {
+        !line->extra().res_date.trimmed().isEmpty()) {
         SP_res_panel->setGeometry(16, y, bar - 32, 24);
         BTN_res_date->setGeometry(0, 2, bar - 32, 20);
         BTN_res_date->setAlignment(Qt::AlignCenter);
@@ -334,8 +335,8 @@ void TFM_inout_box::PL_align_msg_header() {
     }
     row(LA_msg_subject_title, LA_msg_subject_text);
     const int recv_y = row(LA_msg_recv_title, LA_msg_recv_user);
-    const bool refer = !line->refer_read_user_ids.trimmed().isEmpty();
-    const bool hidden = sent_list && !line->hidden_refer_read_user_ids.trimmed().isEmpty();
+    const bool refer = !line->extra().refer_read_user_ids.trimmed().isEmpty();
+    const bool hidden = sent_list && !line->extra().hidden_refer_read_user_ids.trimmed().isEmpty();
     const bool rows_open = BTN_recv_open->property("Tag").toInt() == 0;
     if (refer || hidden) {
         BTN_recv_open->move(bar - 20 - BTN_recv_open->width(), recv_y);
@@ -381,12 +382,12 @@ void TFM_inout_box::LA_msg_userClick(QLabel* label) {
     TNYChatLineInfo* line = FC_select_msg_lineinfo;
     if (!line) return;
     QString ids = label == LA_msg_send_user         ? line->sender_id
-                  : label == LA_msg_recv_user       ? line->read_user_ids
-                  : label == LA_msg_recv_refer_user ? line->refer_read_user_ids
-                                                    : line->hidden_refer_read_user_ids;
+                  : label == LA_msg_recv_user       ? line->extra().read_user_ids
+                  : label == LA_msg_recv_refer_user ? line->extra().refer_read_user_ids
+                                                    : line->extra().hidden_refer_read_user_ids;
     ids = ids.section(u'\r', 0, 0);
     const int kind = shown_msg_kind();
-    const bool send_line = line->Value3 == u"send";
+    const bool send_line = line->extra().Value3 == u"send";
     const int count = int(ids.split(u'|', Qt::SkipEmptyParts).size());
     const auto& calls = inout_box_calls();
     if (count == 1 && (kind == mkb_recv || kind == mkb_unread || send_line)) {
@@ -515,26 +516,27 @@ int TFM_inout_box::LA_msg_filelistClick(bool open_folder) {
 void TFM_inout_box::LV_msg_filesNYChatDblClick(TNYChatDrawLineInfo* draw) {
     TNYChatLineInfo* L = draw ? LV_msg_files->GetChatLineInfo(draw->LineNo) : nullptr;
     if (!L || L->DownloadState == rdsDownloading || L->file_day <= 0) return;
-    const bool exists = !L->pathurl.isEmpty() && QFileInfo::exists(L->pathurl);
+    const bool exists = !L->extra().pathurl.isEmpty() && QFileInfo::exists(L->extra().pathurl);
     bool again = !exists;
     if (exists)
         again = showmodal_dialog(this, nullptr, dictionary_text(21134), {}, dictionary_text(90978),
                                  dictionary_text(90979)) == umk_ok;
     if (again) {
         const QString name = QFileInfo(L->url).fileName();
-        const QString folder = config()->get_file_save_dir(L->pathurl);
+        const QString folder = config()->get_file_save_dir(L->extra().pathurl);
         force_dirs(folder);
         const QString free =
             is_safe_path_name(name) ? unique_file_name(folder, name, true) : QString();
         if (free.isEmpty()) return;
-        L->downurl = L->pathurl = L->file_name = folder + free;
+        L->downurl = L->extra_w().pathurl = L->file_name = folder + free;
         L->ftp_kind = rdkDown;
         L->file_dbl_click = true;
         FC_file_handlers->queue_file(L, draw);
         return;
     }
-    const QString open =
-        runs_when_opened(L->pathurl) ? QFileInfo(L->pathurl).absolutePath() : L->pathurl;
+    const QString open = runs_when_opened(L->extra().pathurl)
+                             ? QFileInfo(L->extra().pathurl).absolutePath()
+                             : L->extra().pathurl;
     if (FC_file_handlers->calls.shell_open)
         FC_file_handlers->calls.shell_open(open);
     else

@@ -346,23 +346,23 @@ TNYChatLineInfo* TFM_inout_box::msg_line_of_row(const TNY_dadi_fetch_fields& row
     if (!line) return nullptr;
     line->invest_msg = gubun == u"INVEST";
     line->use_binary = field(row, "use_binary").toUpper() == u"TRUE";
-    line->send_device = field(row, "send_device");
-    line->Favor = a.favour;
-    line->read_user_ids = get_msg_recv_ids(recv_ids, 1);
-    line->refer_read_user_ids = get_msg_recv_ids(recv_ids, 2);
-    line->hidden_refer_read_user_ids = get_msg_recv_ids(recv_ids, 3);
+    line->extra_w().send_device = field(row, "send_device");
+    line->extra_w().Favor = a.favour;
+    line->extra_w().read_user_ids = get_msg_recv_ids(recv_ids, 1);
+    line->extra_w().refer_read_user_ids = get_msg_recv_ids(recv_ids, 2);
+    line->extra_w().hidden_refer_read_user_ids = get_msg_recv_ids(recv_ids, 3);
     const QString fourth = get_msg_recv_ids(recv_ids, 4);
-    if (!fourth.isEmpty()) line->hidden_refer_read_user_ids += u'\r' + fourth;
-    line->html = field(row, "msg_content_src");
-    line->Value5 = field(row, "retrieved_flag");
-    line->Value3 = sent ? QStringLiteral("send") : QStringLiteral("recv");
+    if (!fourth.isEmpty()) line->extra_w().hidden_refer_read_user_ids += u'\r' + fourth;
+    line->extra_w().html = field(row, "msg_content_src");
+    line->extra_w().Value5 = field(row, "retrieved_flag");
+    line->extra_w().Value3 = sent ? QStringLiteral("send") : QStringLiteral("recv");
     line->urgency = field(row, "use_urgent_opt") == u"1";
     line->survey = field(row, "use_survey_opt") == u"1";
     if (field(row, "retrieved_flag") == u"Y") {
         line->retrieved = true;
         if (!sent) {
-            line->Subject = line->html = dictionary_text(8000461);
-            line->Value1.clear();
+            line->extra_w().Subject = line->extra_w().html = dictionary_text(8000461);
+            line->extra_w().Value1.clear();
         }
     }
     return line;
@@ -520,16 +520,16 @@ void TFM_inout_box::PL_add_msg_list(const TNY_info_message_record& m, const QStr
     if (!line) return;
     line->invest_msg = m.msg_gubun == u"INVEST";
     line->use_binary = m.use_binary;
-    line->send_device = m.send_device;
-    line->Value3 = sent ? QStringLiteral("send") : QStringLiteral("recv");
+    line->extra_w().send_device = m.send_device;
+    line->extra_w().Value3 = sent ? QStringLiteral("send") : QStringLiteral("recv");
     if (!sent && (m.msg_gubun == u"CONFIRM_IN" || m.msg_gubun == u"COMMON_IN")) {
-        line->read_user_ids = own_user_id();
+        line->extra_w().read_user_ids = own_user_id();
     } else {
-        line->read_user_ids = m.dest_recvids;
-        line->refer_read_user_ids = m.dest_refer_recvids;
-        line->hidden_refer_read_user_ids = m.dest_hidden_recvids;
+        line->extra_w().read_user_ids = m.dest_recvids;
+        line->extra_w().refer_read_user_ids = m.dest_refer_recvids;
+        line->extra_w().hidden_refer_read_user_ids = m.dest_hidden_recvids;
     }
-    line->html = m.decypt_content;
+    line->extra_w().html = m.decypt_content;
     line->urgency = m.hot_message == u"1";
     line->survey = m.survey_message == u"1";
     TR_msg_list->BeginUpdate();

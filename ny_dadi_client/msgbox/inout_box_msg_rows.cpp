@@ -106,7 +106,7 @@ void paint_msg_row(TFM_inout_box* box, TOnTreeviewWidget* tree, TOnTreeNode* nod
     }
     const int size = c->Env_font_size > 10 ? c->Env_font_size : 10;
     const int line_h = c->Env_font_size > 10 ? 20 : 16;
-    const bool sent = line.Value3 == u"send";
+    const bool sent = line.extra().Value3 == u"send";
 
     // The date at the right.
     canvas.Font.Style = 0;
@@ -136,13 +136,13 @@ void paint_msg_row(TFM_inout_box* box, TOnTreeviewWidget* tree, TOnTreeNode* nod
     TNY_markup_options one;
     one.EndEllipsis = true;
     const QString name = line.sender_name;
-    const int marks = (line.Value1.isEmpty() ? 0 : 22) + (line.survey ? 18 : 0);
+    const int marks = (line.extra().Value1.isEmpty() ? 0 : 22) + (line.survey ? 18 : 0);
     const int name_w = std::min(canvas.TextWidth(name), std::max(0, room - marks));
     const TRect name_box{x, top, x + name_w, top + line_h};
     eml_draw_markup_text(canvas, name_box, name_box, name, u'/', u'/', nullptr, nullptr,
                          c->Env_display_imoticon ? &eml_emoticons() : nullptr, one);
     x += name_w + 4;
-    if (!line.Value1.isEmpty()) {
+    if (!line.extra().Value1.isEmpty()) {
         const QImage& mark = skin_picture(QStringLiteral("tree_msg_file.png"));
         if (!mark.isNull()) canvas.StretchDraw({x, top, x + 16, top + 16}, mark);
         x += 18;
@@ -157,7 +157,7 @@ void paint_msg_row(TFM_inout_box* box, TOnTreeviewWidget* tree, TOnTreeNode* nod
     canvas.Font.Size = std::max(9, size - 1);
     canvas.Font.Color = 10129542;
     const int sub_room = right - left;
-    const QString subject = line.Subject;
+    const QString subject = line.extra().Subject;
     const int cut = wrap_at(canvas, subject, sub_room);
     const int sub_top = top + line_h + 4;
     canvas.TextOut(left, sub_top, subject.left(cut));
@@ -199,17 +199,18 @@ void TFM_inout_box::TR_msg_listClick() {
     PA_card_msg_sub_client->setEnabled(true);
     working = true;
     try {
-        const int set = line->Value3 == u"recv"     ? 3
-                        : line->Value3 != u"send"   ? 0
-                        : !line->res_date.isEmpty() ? 1
-                                                    : 2;
+        const int set = line->extra().Value3 == u"recv"     ? 3
+                        : line->extra().Value3 != u"send"   ? 0
+                        : !line->extra().res_date.isEmpty() ? 1
+                                                            : 2;
         if (calls.set_msg_tab_buttons) calls.set_msg_tab_buttons(this, set);
         PA_card_msg_sub_client->show();
         PL_view_msg_header(line);
-        PL_view_msg_content(line->html, line->Linekey, !FC_find_edit_msg_txt.trimmed().isEmpty());
+        PL_view_msg_content(line->extra().html, line->Linekey,
+                            !FC_find_edit_msg_txt.trimmed().isEmpty());
         const int kind = shown_msg_kind();
         if ((kind == mkb_recv || kind == mkb_unread || kind == mkb_noti ||
-             line->Value3 == u"recv") &&
+             line->extra().Value3 == u"recv") &&
             calls.read_msg)
             calls.read_msg(this, line);
     } catch (...) {
@@ -249,8 +250,8 @@ void TFM_inout_box::TR_msg_list_picture_click(TOnTreeNode* node) {
         if (calls.show_profile)
             calls.show_profile(row->Flineinfo->sender_id,
                                QRect(top_left, QSize(pic.Width(), pic.Height())));
-    } else if (row->Flineinfo->Value2 != u"FALSE" && calls.show_read_status) {
-        calls.show_read_status(this, row->Flineinfo->Linekey, row->Flineinfo->display_id,
+    } else if (row->Flineinfo->extra().Value2 != u"FALSE" && calls.show_read_status) {
+        calls.show_read_status(this, row->Flineinfo->Linekey, row->Flineinfo->extra().display_id,
                                top_left + QPoint(10, 10));
     }
 }

@@ -85,10 +85,10 @@ void TNY_select_view_kinds_picker::report_line(const TNYChatLineInfo* line) {
         copy->AssigneLineinfo(line);
         copy->Text = line->Text;
         copy->caption = line->caption;
-        copy->sort_value = line->sort_value;
-        copy->sort_value2 = line->sort_value2;
-        copy->sort_value3 = line->sort_value3;
-        copy->sort_value4 = line->sort_value4;
+        copy->extra_w().sort_value = line->extra().sort_value;
+        copy->extra_w().sort_value2 = line->extra().sort_value2;
+        copy->extra_w().sort_value3 = line->extra().sort_value3;
+        copy->extra_w().sort_value4 = line->extra().sort_value4;
         FC_lineinfo = std::move(copy);
     }
     if (FC_OnSelectLineinfo) FC_OnSelectLineinfo(this, line ? FC_lineinfo.get() : nullptr);

@@ -220,9 +220,9 @@ TOnChatView* TFM_view_kinds::make_content_view() {
         if (FC_picker && link) FC_picker->FC_linkinfo = std::make_unique<TNYChatLinkInfo>(*link);
         if (FC_kind == utvk_emo) {
             if (FC_picker) {
-                FC_picker->FC_image_key = line->image_key;
+                FC_picker->FC_image_key = line->extra().image_key;
                 FC_picker->FC_image_idx = line->image_index;
-                FC_picker->FC_image_kind = line->Subject;
+                FC_picker->FC_image_kind = line->extra().Subject;
             }
             report(line);
             request_close();

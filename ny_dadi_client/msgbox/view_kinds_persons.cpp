@@ -161,8 +161,8 @@ void TFM_view_kinds::PL_view_person() {
                  }
                  person_row(r.id, r.mark, r.id == FC_owner_id, r.name);
                  if (TNYChatLineInfo* line = VIEW_content->GetLastChatLineInfo()) {
-                     line->sort_value = r.key[0];
-                     line->sort_value2 = r.key[1];
+                     line->extra_w().sort_value = r.key[0];
+                     line->extra_w().sort_value2 = r.key[1];
                  }
              });
     VIEW_content->format_chat();
@@ -352,7 +352,7 @@ void TFM_view_kinds::ED_srh_userEnter() {
         FC_find_content_list.clear();
         for (int i = 0; i < VIEW_content->LineCount(); ++i) {
             const TNYChatLineInfo* line = VIEW_content->PeekChatLineInfo(i);
-            if (line && line->sort_value2.contains(text) &&
+            if (line && line->extra().sort_value2.contains(text) &&
                 !FC_find_content_list.contains(line->Linekey))
                 FC_find_content_list << line->Linekey;
         }

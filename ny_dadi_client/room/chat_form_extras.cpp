@@ -138,7 +138,8 @@ void TFM_chat::PL_send_recommend(TOnGraphicButton* button) {
     if (!source) return;  // the question is no longer shown
     const QString data = make_reply_text(source->Linekey, source->line_type, source->sender_id,
                                          source->Text, answer);
-    const QString thread = source->ThreadKey.isEmpty() ? source->Linekey : source->ThreadKey;
+    const QString thread =
+        source->extra().ThreadKey.isEmpty() ? source->Linekey : source->extra().ThreadKey;
     const QString json = PL_make_json_data(nullptr, thread);
     if (send_chat_data(*ns, SB_CHAT_DATA, kChatReply, room, &FC_chat_font, data, true, line_key,
                        nullptr, this, true, nullptr, false, json))
@@ -226,7 +227,7 @@ void TFM_chat::PL_toggle_room_alert() {
     FC_room_item->save_pc_dates();
     // The room list's row shows the alert state at its next paint.
     if (TNYChatLineInfo* row = FC_room_item->FLineInfo)
-        row->Alert = off ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        row->extra_w().Alert = off ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
 }
 
 void TFM_chat::PL_open_collect_view() {

@@ -134,7 +134,7 @@ void TFM_chat::PL_set_reply_line(const TNYChatLineInfo& line) {
     r->line_type = line.line_type;
     r->sender_id = line.sender_id;
     r->text = line.Text;
-    r->thread_key = line.ThreadKey;
+    r->thread_key = line.extra().ThreadKey;
     r->no_text = line.StyleNo == -4 || line.ViewCtrlKind == vck_picture || line.bigemoticon;
     LA_chat_reply->setText(r->text);
     FC_reply_line = std::move(r);
@@ -216,7 +216,7 @@ void TFM_chat::PL_send_chat(bool given_text, bool own_line, const QString& given
     if (!given_text) ED_chat->Clear();
     if (sticker) {
         // Hidden only now: a refused line keeps the chosen sticker to send again.
-        PL_save_favor_emoticon(sticker->Subject + u'\\' + sticker->file_name);
+        PL_save_favor_emoticon(sticker->extra().Subject + u'\\' + sticker->file_name);
         VIEW_chat->EmoticonInfoVisible = false;
         VIEW_chat->refresh_validate(0);
     }
@@ -240,12 +240,12 @@ void TFM_chat::PL_show_sticker_preview(TNYChatLineInfo& line, const QString& pic
 
 void TFM_chat::PL_emo_select(const TNYChatLineInfo* line) {
     if (!line || form_close) return;
-    if (line->Subject != QLatin1String("default")) {
+    if (line->extra().Subject != QLatin1String("default")) {
         // The sticker travels as "<group>\<file>": the bare file name, the picture shown.
         TNYChatLineInfo sticker;
-        sticker.Subject = line->Subject;
+        sticker.extra_w().Subject = line->extra().Subject;
         sticker.file_name = QFileInfo(line->file_name).fileName();
-        sticker.image_key = line->image_key;
+        sticker.extra_w().image_key = line->extra().image_key;
         sticker.image_index = line->image_index;
         sticker.bigemoticon = true;
         sticker.StyleNo = -4;
@@ -257,7 +257,7 @@ void TFM_chat::PL_emo_select(const TNYChatLineInfo* line) {
         VIEW_chat->current_gif_stop();
         VIEW_chat->refresh_validate(0);
     }
-    insert_richedit_emoticon(ED_chat, ED_chat->Color(), line->image_key, line->image_index);
+    insert_richedit_emoticon(ED_chat, ED_chat->Color(), line->extra().image_key, line->image_index);
     ED_chat->setFocus();
 }
 

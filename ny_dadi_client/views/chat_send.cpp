@@ -85,7 +85,7 @@ void TNY_chat_tab_sender::set_reply_line(const TNYChatLineInfo& line) {
     r.line_type = line.line_type;
     r.sender_id = line.sender_id;
     r.text = line.Text;
-    r.thread_key = line.ThreadKey;
+    r.thread_key = line.extra().ThreadKey;
     r.no_text = line.Text.isEmpty() && line.StyleNo == -4;
     FC_reply_line = r;
 }
@@ -263,7 +263,7 @@ bool TNY_chat_tab_sender::PL_send_chat_data(const QString& text, TNYChatLineInfo
     const QString key = line_key_for(text);
     if (key.isEmpty()) return false;
     const bool as_picture = picture && line;
-    const QString data = as_picture ? u'/' + line->image_key + u'/' : text;
+    const QString data = as_picture ? u'/' + line->extra().image_key + u'/' : text;
     // The font goes only with a line sent as itself.
     const TNYChatViewFontInfo* font = line && !picture ? &FC_chat_font : nullptr;
     TNY_ns_packet_object* client = ns();
@@ -272,7 +272,7 @@ bool TNY_chat_tab_sender::PL_send_chat_data(const QString& text, TNYChatLineInfo
 }
 
 void TNY_chat_tab_sender::PL_save_recent_emoticon(const TNYChatLineInfo& line) {
-    save_recent_emoticon(line.Subject + u'\\' + line.file_name);
+    save_recent_emoticon(line.extra().Subject + u'\\' + line.file_name);
 }
 
 TNYChatLineInfo* TNY_chat_tab_sender::PL_send_file_at_chat_tab(const QString& path) {

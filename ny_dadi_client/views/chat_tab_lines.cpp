@@ -231,9 +231,9 @@ void TNY_chat_tab::PL_select_emoticon_at_chat_tab(const TEmoticonChoice& choice)
     if (choice.kind != 18) return;
     if (choice.group != u"default") {
         emoticon_line_ = std::make_unique<TNYChatLineInfo>();
-        emoticon_line_->Subject = choice.group;
+        emoticon_line_->extra_w().Subject = choice.group;
         emoticon_line_->file_name = choice.file_name;
-        emoticon_line_->image_key = choice.image_key;
+        emoticon_line_->extra_w().image_key = choice.image_key;
         emoticon_line_->image_index = choice.image_index;
         emoticon_line_->bigemoticon = true;
         emoticon_line_->StyleNo = -4;  // an emoticon line: its group and file travel in the font

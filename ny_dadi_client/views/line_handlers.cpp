@@ -171,7 +171,7 @@ void TNY_line_handlers::VIEW_chatLink(TNYChatLineInfo* L, TNYChatDrawLineInfo* R
     if (refuses_download(L, kind)) return;
     switch (kind) {
         case rvlkLink:
-            if (R != nullptr && R->multitext && !L->link_dadi.Use_dadi &&
+            if (R != nullptr && R->multitext && !L->extra().link_dadi.Use_dadi &&
                 link->url == QLatin1String("MULTITEXT")) {
                 L->Text.remove(QStringLiteral("/obj59/"));
                 if (calls.show_text_viewer) calls.show_text_viewer(L);
@@ -219,8 +219,8 @@ void TNY_line_handlers::VIEW_chatLink(TNYChatLineInfo* L, TNYChatDrawLineInfo* R
         remote_card(L, R, link);
     } else if (R != nullptr && R->StyleNo == lk_file) {
         file_actions(L, R, link);
-    } else if (kind == rvlkAll && !L->replyLineKey.isEmpty()) {
-        PL_reply_jump(L->replyLineKey);
+    } else if (kind == rvlkAll && !L->extra().replyLineKey.isEmpty()) {
+        PL_reply_jump(L->extra().replyLineKey);
     }
 }
 
@@ -366,11 +366,11 @@ void TNY_line_handlers::info_card(TNYChatLineInfo* L) {
             QStringLiteral(",WEB=LADDER");
         web(L->url, options, {});
     } else if (t == QLatin1String("DB")) {
-        if (L->Value5 == QLatin1String("L")) {
+        if (L->extra().Value5 == QLatin1String("L")) {
             open_line_address(L->url);
         } else if (calls.down_doc && r) {
             calls.down_doc(r->Fagile_code, r->room_key(), L->Text, cfg->get_download_dir(),
-                           L->Value5, L->url,
+                           L->extra().Value5, L->url,
                            calls.get_seed_data ? calls.get_seed_data() : QString());
         }
     } else if (t == QLatin1String("BC")) {
@@ -430,7 +430,8 @@ void TNY_line_handlers::reaction_toggle(TNYChatLineInfo* L, const TNYChatLinkInf
     TNY_chat_room_item* r = room();
     if (!r) return;
     const QString reaction = link->Caption.section(u'=', 0, 0);
-    const QString action = reaction == L->my_like ? QStringLiteral("DEL") : QStringLiteral("SAVE");
+    const QString action =
+        reaction == L->extra().my_like ? QStringLiteral("DEL") : QStringLiteral("SAVE");
     PL_send_reaction_packet(r->room_key(), L->Linekey, reaction, L->real_date, action,
                             r->Fattend_ids, r->Fchat_gubun);
 }

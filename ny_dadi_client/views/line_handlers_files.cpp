@@ -172,8 +172,8 @@ void TNY_line_handlers::file_actions(TNYChatLineInfo* L, TNYChatDrawLineInfo* R,
     }
     if (kind == rvlkError && view_) {
         const QRect r = link->GetHintRect(view_->get_vert_pos());
-        view_->display_hint(TRect{r.left(), r.top(), r.right() + 1, r.top() + 1}, L->Subject,
-                            false);
+        view_->display_hint(TRect{r.left(), r.top(), r.right() + 1, r.top() + 1},
+                            L->extra().Subject, false);
     }
     if (kind == rvlkPreview) {
         TNY_chat_room_item* rm = room();
@@ -214,7 +214,7 @@ void TNY_line_handlers::queue_file(TNYChatLineInfo* L, TNYChatDrawLineInfo* R) {
     const bool down = L->ftp_kind == rdkDown || L->ftp_kind == rdkTempDown;
     L->DownloadState = down ? rdsDownloading : rdsSending;
     L->ClickDownloadState = L->DownloadState;
-    add_log(QStringList{L->file_name, L->downurl, L->url, L->file_svr_name}.join(u'='), 0);
+    add_log(QStringList{L->file_name, L->downurl, L->url, L->extra().file_svr_name}.join(u'='), 0);
     view_->AddFileQueue(R);
     view_->refresh_all(rf_None);
 }

@@ -39,10 +39,10 @@ public:
     TViewFtpLine(TNYChatLineInfo* L, TNYChatDrawLineInfo* R, TOnChatView* v)
         : L_(L), R_(R), v_(v) {}
     QString file_name() const override { return L_->file_name; }
-    QString file_svr_name() const override { return L_->file_svr_name; }
-    void set_file_svr_name(const QString& n) override { L_->file_svr_name = n; }
+    QString file_svr_name() const override { return L_->extra().file_svr_name; }
+    void set_file_svr_name(const QString& n) override { L_->extra_w().file_svr_name = n; }
     QString ftp_host() const override {
-        return L_->ftp_host.isEmpty() ? config()->get_fs_ip({}) : L_->ftp_host;
+        return L_->extra().ftp_host.isEmpty() ? config()->get_fs_ip({}) : L_->extra().ftp_host;
     }
     int ftp_port() const override {
         return L_->ftp_port > 0 ? L_->ftp_port : config()->Env_fs_port;
@@ -56,9 +56,9 @@ public:
         return v_->is_file_cancelled(L_) ? rdsCancel : L_->ClickDownloadState;
     }
     void set_ClickDownloadState(TNYChatDownloadState s) override { L_->ClickDownloadState = s; }
-    void set_Subject(const QString& t) override { L_->Subject = t; }
+    void set_Subject(const QString& t) override { L_->extra_w().Subject = t; }
     QString downurl() const override { return L_->downurl; }
-    QString ext_filepath() const override { return L_->ext_filepath; }
+    QString ext_filepath() const override { return L_->extra().ext_filepath; }
     QString Linekey() const override { return L_->Linekey; }
     bool deleted() const override { return R_->delete_; }
     bool working() const override { return false; }
@@ -81,13 +81,13 @@ std::shared_ptr<TNY_line_work_object> work_of(const TNYChatLineInfo& L) {
     w->Linekey = L.Linekey;
     w->line_type = L.line_type;
     w->file_name = L.file_name;
-    w->file_svr_name = L.file_svr_name;
+    w->file_svr_name = L.extra().file_svr_name;
     w->downurl = L.downurl;
     w->url = L.url;
     w->caption = L.caption;
     w->sender_id = L.sender_id;
-    w->ftp_host = L.ftp_host;
-    w->ftp_all_host = L.ftp_all_host;
+    w->ftp_host = L.extra().ftp_host;
+    w->ftp_all_host = L.extra().ftp_all_host;
     w->ftp_port = L.ftp_port;
     w->graphic_stream = L.graphic_stream;
     w->file_size = L.file_size;
@@ -122,7 +122,8 @@ void TNY_line_handlers::VIEW_chatNYChatFileExecute(TNYChatLineInfo* L, TNYChatDr
     TOnChatView* v = L ? L->Owner : nullptr;
     if (L == nullptr || R == nullptr || v == nullptr || v->FormClose) return;
     const auto cfg = config();
-    add_log(QStringLiteral("start file[%1]=%2").arg(cfg->Env_file_encrypt_method, L->file_svr_name),
+    add_log(QStringLiteral("start file[%1]=%2")
+                .arg(cfg->Env_file_encrypt_method, L->extra().file_svr_name),
             3);
     TViewFtpLine line(L, R, v);
     TNY_ftp ftp;
@@ -130,7 +131,7 @@ void TNY_line_handlers::VIEW_chatNYChatFileExecute(TNYChatLineInfo* L, TNYChatDr
     ftp.set_user_id(own_user_id());
     ftp.enrypt_method = cfg->Env_file_encrypt_method;
     ftp.session_key = chat_session_key();
-    ftp.external_file = !L->ext_filepath.isEmpty();
+    ftp.external_file = !L->extra().ext_filepath.isEmpty();
     ftp.OnError = [this](TNY_ftp*, const QString& text, TNY_error_position at) {
         if (at != uep_error && at != uep_normal) return;
         if (calls.ftp_error) return calls.ftp_error(text, at == uep_error);
@@ -138,14 +139,14 @@ void TNY_line_handlers::VIEW_chatNYChatFileExecute(TNYChatLineInfo* L, TNYChatDr
     };
     if (is_download(*L)) {
         ftp.filetype = uftp_svr_down;
-        const bool migrated = L->file_svr_name.toUpper().endsWith(QLatin1String(".UXEF"));
+        const bool migrated = L->extra().file_svr_name.toUpper().endsWith(QLatin1String(".UXEF"));
         if (migrated) {
             ftp.ftp_host = cfg->Env_download_ip;
             ftp.ftp_port = cfg->Env_download_port.trimmed().toInt();
             ftp.enrypt_method = QStringLiteral("RC4");
             ftp.migV2 = true;
             add_log(QStringLiteral("[migrated file] %1]IP - %2, PORT - %3")
-                        .arg(L->file_svr_name, ftp.ftp_host)
+                        .arg(L->extra().file_svr_name, ftp.ftp_host)
                         .arg(ftp.ftp_port),
                     3);
         }
@@ -181,7 +182,9 @@ void TNY_line_handlers::VIEW_chatNYChatFileExecute(TNYChatLineInfo* L, TNYChatDr
             ftp.upload_file(L->heavy_file);
         }
     }
-    add_log(QStringLiteral("end file[P2P(%1)=%2").arg(bool_text(L->ftp_p2p), L->file_svr_name), 3);
+    add_log(
+        QStringLiteral("end file[P2P(%1)=%2").arg(bool_text(L->ftp_p2p), L->extra().file_svr_name),
+        3);
 }
 
 void TNY_line_handlers::VIEW_chatNYChatFileExecuteFinal(TNYChatLineInfo* L,
@@ -190,7 +193,7 @@ void TNY_line_handlers::VIEW_chatNYChatFileExecuteFinal(TNYChatLineInfo* L,
     if (L == nullptr || R == nullptr || v == nullptr || v->FormClose) return;
     const QString p2p = QString::fromLatin1(bool_text(L->ftp_p2p));
     add_log(QStringLiteral("Start VIEW_chatNYChatFileExecuteFinal[P2P(%1)=%2")
-                .arg(p2p, L->file_svr_name),
+                .arg(p2p, L->extra().file_svr_name),
             3);
     const bool cancelled = v->is_file_cancelled(L);
     if (L->ftp_kind == rdkUp) {
@@ -247,7 +250,7 @@ void TNY_line_handlers::VIEW_chatNYChatFileExecuteFinal(TNYChatLineInfo* L,
     post_main([this] {
         if (calls.reset_taskbar && host_) calls.reset_taskbar(host_, host_->windowTitle());
     });
-    add_log(
-        QStringLiteral("End VIEW_chatNYChatFileExecuteFinal[P2P(%1)=%2").arg(p2p, L->file_svr_name),
-        3);
+    add_log(QStringLiteral("End VIEW_chatNYChatFileExecuteFinal[P2P(%1)=%2")
+                .arg(p2p, L->extra().file_svr_name),
+            3);
 }

@@ -293,14 +293,14 @@ void TNY_message_tab::load_msg(TOnTreeviewWidget* tree, TNYChatLineInfo* line) {
         fill_files(line);
         PL_view_msg_header(tree);
         if (editor_in_use()) {
-            FC_result =
-                QStringLiteral("<html><body>") + line->html + QStringLiteral("</body></html>");
+            FC_result = QStringLiteral("<html><body>") + line->extra().html +
+                        QStringLiteral("</body></html>");
             const auto c = config();
             PA_tab_right_msg_content->show();
-            DED_msg_content->show_editor(c->Env_msg_editor_url, line->html, c->Env_editor_img_tgt,
-                                         c->Env_editor_img_url);
+            DED_msg_content->show_editor(c->Env_msg_editor_url, line->extra().html,
+                                         c->Env_editor_img_tgt, c->Env_editor_img_url);
         } else {
-            PL_view_msg_html(line->html, key, true);
+            PL_view_msg_html(line->extra().html, key, true);
         }
         if (calls.send_msg_confirm) calls.send_msg_confirm(line);
         if (calls.view_vote) calls.view_vote(line);
@@ -317,7 +317,7 @@ void TNY_message_tab::load_msg(TOnTreeviewWidget* tree, TNYChatLineInfo* line) {
 }
 
 void TNY_message_tab::fill_files(TNYChatLineInfo* line) {
-    const bool has = !line->Value1.isEmpty();
+    const bool has = !line->extra().Value1.isEmpty();
     PA_tab_right_msg_file->setVisible(has);
     for (QWidget* w :
          {static_cast<QWidget*>(LA_msg_file_title), static_cast<QWidget*>(LA_msg_filelist),
@@ -325,11 +325,11 @@ void TNY_message_tab::fill_files(TNYChatLineInfo* line) {
         w->setVisible(has);
     if (has) {
         file_handlers();  // the list's file thread runs before lines are queued
-        FC_msg_files = line->Value1;
+        FC_msg_files = line->extra().Value1;
         FC_msg_real_date = line->real_date;
         const TNY_file_list_result r =
-            make_download_files(LV_msg_files, line->Value1, config()->get_download_dir(),
-                                line->real_date, nullptr, {}, false, line->send_device);
+            make_download_files(LV_msg_files, line->extra().Value1, config()->get_download_dir(),
+                                line->real_date, nullptr, {}, false, line->extra().send_device);
         LV_msg_files->format_chat();
         LA_msg_filelist->setText(fill_text_argument(
             fill_text_argument(dictionary_text(800063), QString::number(LV_msg_files->LineCount())),
@@ -473,8 +473,9 @@ bool TNY_message_tab::tree_mouse(TOnTreeviewWidget* tree, QEvent* event) {
             if (calls.show_profile)
                 calls.show_profile(item->Flineinfo->sender_id,
                                    QRect(at, QSize(r.Width(), r.Height())));
-        } else if (item->Flineinfo->Value2.toUpper() != u"FALSE" && calls.show_read_status) {
-            calls.show_read_status(item->Flineinfo->Linekey, item->Flineinfo->display_id,
+        } else if (item->Flineinfo->extra().Value2.toUpper() != u"FALSE" &&
+                   calls.show_read_status) {
+            calls.show_read_status(item->Flineinfo->Linekey, item->Flineinfo->extra().display_id,
                                    at + QPoint(10, 10));
         }
         return false;
@@ -499,15 +500,15 @@ bool TNY_message_tab::tree_mouse(TOnTreeviewWidget* tree, QEvent* event) {
 void TNY_message_tab::fill_header_people(TNYChatLineInfo* line, const QWidget* list) {
     QString ask = line->sender_id;
     const bool hidden =
-        received_list(list) && (line->invest_msg || line->Value2.toUpper() == u"NO_READ");
+        received_list(list) && (line->invest_msg || line->extra().Value2.toUpper() == u"NO_READ");
     if (hidden) {
         // An invest or no-read memo names nobody but the reader.
-        line->read_user_ids = own_user_id();
-        line->refer_read_user_ids.clear();
-        line->hidden_refer_read_user_ids.clear();
+        line->extra_w().read_user_ids = own_user_id();
+        line->extra_w().refer_read_user_ids.clear();
+        line->extra_w().hidden_refer_read_user_ids.clear();
         return;
     }
-    for (const QString& ids : {line->read_user_ids, line->refer_read_user_ids})
+    for (const QString& ids : {line->extra().read_user_ids, line->extra().refer_read_user_ids})
         for (const QString& id : ids.split(u'|', Qt::SkipEmptyParts))
             if (!ask.split(u'|').contains(id)) ask += u'|' + id;
     if (!ask.trimmed().isEmpty() && calls.search_ps) calls.search_ps(ask);
@@ -546,9 +547,9 @@ void TNY_message_tab::fill_header(TNYChatLineInfo* line, const QWidget* list) {
     pix.loadFromData(picture);
     IMG_msg_users->setPixmap(pix.scaled(40, 40, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 
-    LA_msg_subject_text->setText(line->Subject);
+    LA_msg_subject_text->setText(line->extra().Subject);
     LA_msg_subject_text->setCursor(Qt::PointingHandCursor);
-    const bool no_read = line->Value2.toUpper() == u"NO_READ";
+    const bool no_read = line->extra().Value2.toUpper() == u"NO_READ";
     for (QLabel* l : {LA_msg_recv_user, LA_msg_recv_refer_user})
         l->setCursor(no_read ? Qt::ArrowCursor : Qt::PointingHandCursor);
     LA_msg_recv_user->setProperty("clickable", !no_read);
@@ -558,9 +559,9 @@ void TNY_message_tab::fill_header(TNYChatLineInfo* line, const QWidget* list) {
         BTN_res_date->setIcon({});
         BTN_res_date->setStyleSheet(QStringLiteral("color: silver"));
         BTN_res_date->show();
-    } else if (!line->res_date.isEmpty() &&
+    } else if (!line->extra().res_date.isEmpty() &&
                (list == ctl.TR_res_msg_list || list == VIEW_send_msg_res_list)) {
-        BTN_res_date->setText(QStringLiteral("  ") + local_long_date(line->res_date));
+        BTN_res_date->setText(QStringLiteral("  ") + local_long_date(line->extra().res_date));
         BTN_res_date->setStyleSheet(QStringLiteral("color: silver"));
         BTN_res_date->show();
     }
@@ -569,10 +570,10 @@ void TNY_message_tab::fill_header(TNYChatLineInfo* line, const QWidget* list) {
     const QString suffix = c->Env_use_msg_recver_btn && sent_list
                                ? QStringLiteral(" ") + dictionary_text(10000181)
                                : QString();
-    LA_msg_recv_user->setText(recipients_label(line->read_user_ids, line->sender_name_sort) +
-                              suffix);
-    LA_msg_send_date->setText(recv_tree && !line->res_date.isEmpty()
-                                  ? local_long_date(line->res_date)
+    LA_msg_recv_user->setText(
+        recipients_label(line->extra().read_user_ids, line->extra().sender_name_sort) + suffix);
+    LA_msg_send_date->setText(recv_tree && !line->extra().res_date.isEmpty()
+                                  ? local_long_date(line->extra().res_date)
                                   : date_text_by_locale(line->real_date, false, false, false));
     for (QWidget* w :
          {static_cast<QWidget*>(LA_msg_refer_title), static_cast<QWidget*>(LA_msg_recv_refer_user),
@@ -580,15 +581,16 @@ void TNY_message_tab::fill_header(TNYChatLineInfo* line, const QWidget* list) {
           static_cast<QWidget*>(LA_msg_recv_hidden_refer_user),
           static_cast<QWidget*>(BTN_msg_recv_open)})
         w->hide();
-    if (!line->refer_read_user_ids.trimmed().isEmpty()) {
+    if (!line->extra().refer_read_user_ids.trimmed().isEmpty()) {
         BTN_msg_recv_open->show();
         LA_msg_refer_title->show();
-        LA_msg_recv_refer_user->setText(recipients_label(line->refer_read_user_ids, {}) + suffix);
+        LA_msg_recv_refer_user->setText(recipients_label(line->extra().refer_read_user_ids, {}) +
+                                        suffix);
         LA_msg_recv_refer_user->show();
     }
-    if (!line->hidden_refer_read_user_ids.trimmed().isEmpty() &&
+    if (!line->extra().hidden_refer_read_user_ids.trimmed().isEmpty() &&
         (list == ctl.TR_send_msg_list || list == VIEW_send_msg_list)) {
-        QString hidden = line->hidden_refer_read_user_ids;
+        QString hidden = line->extra().hidden_refer_read_user_ids;
         hidden.replace(u'\r', u'|');
         LA_msg_hidden_refer_title->show();
         LA_msg_recv_hidden_refer_user->setText(recipients_label(hidden, {}) + suffix);

@@ -241,8 +241,8 @@ QList<TNYChatLineInfo*> TNY_message_tab::selected_lines() const {
 }
 
 void TNY_message_tab::show_memo_of_view(TOnChatView* view, TNYChatLineInfo* line) {
-    const bool notice = view == VIEW_link_list && line->Value2 == u"NOTICE";
-    const QString db_key = notice ? find_key_value(line->Value4, QStringLiteral("DB_KEY"),
+    const bool notice = view == VIEW_link_list && line->extra().Value2 == u"NOTICE";
+    const QString db_key = notice ? find_key_value(line->extra().Value4, QStringLiteral("DB_KEY"),
                                                    QStringLiteral(","), QStringLiteral("="))
                                   : QString();
     // Without a notice reader the notice's own text is shown.
@@ -253,7 +253,7 @@ void TNY_message_tab::show_memo_of_view(TOnChatView* view, TNYChatLineInfo* line
         calls.view_notice_detail(url);
     } else {
         // The body itself is never logged.
-        PL_view_msg_html(line->html, line->Linekey, true);
+        PL_view_msg_html(line->extra().html, line->Linekey, true);
     }
     fill_header(line, view);
     if (view == VIEW_link_list) {
@@ -389,10 +389,10 @@ bool TNY_message_tab::view_event(TOnChatView* view, QEvent* event) {
             const TNYChatLineInfo& l = *FC_selected_line_info;
             QString ids;
             if (view == VIEW_send_msg_list || view == VIEW_send_msg_res_list) {
-                ids = l.read_user_ids;
+                ids = l.extra().read_user_ids;
                 if (ids.endsWith(u'|')) ids.chop(1);
-                if (!l.refer_read_user_ids.isEmpty())
-                    ids = add_token(ids, l.refer_read_user_ids, u'|');
+                if (!l.extra().refer_read_user_ids.isEmpty())
+                    ids = add_token(ids, l.extra().refer_read_user_ids, u'|');
             } else if (view != VIEW_link_list && view != VIEW_recv_msg_noti_list) {
                 ids = l.sender_id;
             }

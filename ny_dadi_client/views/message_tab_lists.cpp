@@ -271,26 +271,26 @@ void TNY_message_tab::PL_view_msg_fetch_after_read(TNY_fetch_packet_object* clie
         if (!line) continue;
         line->invest_msg = gubun == u"INVEST";
         line->use_binary = field(r, "use_binary").toUpper() == u"TRUE";
-        line->send_device = field(r, "send_device");
-        line->Favor = a.favour;
+        line->extra_w().send_device = field(r, "send_device");
+        line->extra_w().Favor = a.favour;
         if (c == 25803 && self_confirm) {
-            line->read_user_ids = own;
-            line->refer_read_user_ids.clear();
-            line->hidden_refer_read_user_ids.clear();
+            line->extra_w().read_user_ids = own;
+            line->extra_w().refer_read_user_ids.clear();
+            line->extra_w().hidden_refer_read_user_ids.clear();
         } else {
-            line->read_user_ids = get_msg_recv_ids(recv_ids, 1);
-            line->refer_read_user_ids = get_msg_recv_ids(recv_ids, 2);
-            line->hidden_refer_read_user_ids = get_msg_recv_ids(recv_ids, 3);
+            line->extra_w().read_user_ids = get_msg_recv_ids(recv_ids, 1);
+            line->extra_w().refer_read_user_ids = get_msg_recv_ids(recv_ids, 2);
+            line->extra_w().hidden_refer_read_user_ids = get_msg_recv_ids(recv_ids, 3);
             const QString fourth = get_msg_recv_ids(recv_ids, 4);
-            if (!fourth.isEmpty()) line->hidden_refer_read_user_ids += u'\r' + fourth;
+            if (!fourth.isEmpty()) line->extra_w().hidden_refer_read_user_ids += u'\r' + fourth;
         }
-        line->html = field(r, "msg_content_src");
-        line->Value5 = field(r, "msg_etc1");
+        line->extra_w().html = field(r, "msg_content_src");
+        line->extra_w().Value5 = field(r, "msg_etc1");
         line->urgency = field(r, "use_urgent_opt") == u"1";
         line->survey = field(r, "use_survey_opt") == u"1";
         const bool retracted = field(r, "retrieved_flag") == u"Y";
         if (retracted && sent) line->retrieved = true;
-        line->msg_res_gubun = field(r, "msg_res_gubun");
+        line->extra_w().msg_res_gubun = field(r, "msg_res_gubun");
 
         if (field(r, "is_server") == u"TRUE") {
             TNY_info_message_record m;

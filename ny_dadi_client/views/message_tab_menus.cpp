@@ -92,8 +92,8 @@ void TNY_message_tab::build_menus() {
     connect(PM_view_smsg_open_chat, &QAction::triggered, this, [this, first] {
         TNYChatLineInfo* l = first();
         if (!l || !calls.chat_with) return;
-        QStringList ids = l->read_user_ids.split(u'|', Qt::SkipEmptyParts);
-        ids += l->refer_read_user_ids.split(u'|', Qt::SkipEmptyParts);
+        QStringList ids = l->extra().read_user_ids.split(u'|', Qt::SkipEmptyParts);
+        ids += l->extra().refer_read_user_ids.split(u'|', Qt::SkipEmptyParts);
         calls.chat_with(ids.join(u'|'));
     });
     connect(PM_view_msg_reply_msg, &QAction::triggered, this, [this, first] {
@@ -132,7 +132,7 @@ void TNY_message_tab::PM_VIEW_msg_listPopup() {
     const bool compose = !c->Env_use_block_msg && c->Env_send_msg_yes && !noti;
     PM_view_msg_open_recv_msg->setVisible(!c->Env_use_block_msg);
     PM_view_msg_open_msg->setVisible(compose);
-    PM_view_msg_reply_msg->setVisible(compose && l && l->Value2.toUpper() == u"TRUE");
+    PM_view_msg_reply_msg->setVisible(compose && l && l->extra().Value2.toUpper() == u"TRUE");
     PM_view_msg_open_chat->setVisible(!c->Env_use_block_chat && !noti);
 }
 
@@ -153,7 +153,7 @@ void TNY_message_tab::PM_VIEW_send_msg_listPopup() {
         PM_view_smsg_delete_msg->setVisible(one && l->retrieved);
         if (retract) {
             // A reservation still ahead is cancelled rather than retracted.
-            const bool ahead = l->res_date > get_utc_now_stamp().left(14);
+            const bool ahead = l->extra().res_date > get_utc_now_stamp().left(14);
             if (ahead)
                 PM_view_smsg_retrieve_msg->setText(dictionary_text(8000631));
             else if (list == ctl.TR_send_msg_list)
@@ -167,7 +167,7 @@ void TNY_message_tab::PM_VIEW_send_msg_listPopup() {
 void TNY_message_tab::PL_view_msg_list_retrieve_message(TNYChatLineInfo* line) {
     if (!line) return;
     const QString key = line->Linekey;
-    const bool ahead = line->res_date > get_utc_now_stamp().left(14);
+    const bool ahead = line->extra().res_date > get_utc_now_stamp().left(14);
     if (showmodal_dialog(ctl.host, nullptr, dictionary_text(ahead ? 8000634 : 500215), {},
                          dictionary_text(90978), dictionary_text(90979)) != umk_ok)
         return;
@@ -175,8 +175,9 @@ void TNY_message_tab::PL_view_msg_list_retrieve_message(TNYChatLineInfo* line) {
     if (calls.send_retrieve)
         calls.send_retrieve(line);
     else if (TNY_ns_packet_object* ns = ns_client())
-        send_retrieve_message(*ns, key, line->read_user_ids, line->refer_read_user_ids,
-                              line->hidden_refer_read_user_ids);
+        send_retrieve_message(*ns, key, line->extra().read_user_ids,
+                              line->extra().refer_read_user_ids,
+                              line->extra().hidden_refer_read_user_ids);
     PL_retrieve_view(key);
     db_update_message_edit_flag(QStringLiteral("SEND"), key);
 }
@@ -287,7 +288,7 @@ void TNY_message_tab::drop_from_trees(const QString& key, bool close, bool sent)
 void TNY_message_tab::LV_msg_filesNYChatRightClick(int x, int y) {
     PM_popup_msg_importing->setVisible(false);
     TNYChatLineInfo* memo = FC_select_tab_msg_lineinfo;
-    if (config()->Env_use_file_importing && memo && memo->send_device == u"M" &&
+    if (config()->Env_use_file_importing && memo && memo->extra().send_device == u"M" &&
         calls.check_msg_importing) {
         QString caption, state;
         if (calls.check_msg_importing(memo->Linekey, caption, state)) {

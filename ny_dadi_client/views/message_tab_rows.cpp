@@ -61,7 +61,7 @@ void paint_row(TOnTreeviewWidget* tree, TOnTreeNode* node, TNY_canvas& canvas, c
     p->setFont(f);
     p->setPen(rgb(10129542));
     const QString subject =
-        QFontMetrics(f).elidedText(line.Subject, Qt::ElideRight, std::max(0, right - left));
+        QFontMetrics(f).elidedText(line.extra().Subject, Qt::ElideRight, std::max(0, right - left));
     p->drawText(QRect(left, top + line_h + 4, right - left, line_h + 2), Qt::AlignLeft, subject);
 }
 

@@ -75,7 +75,8 @@ void TNY_message_tab::PL_retrieve_view(const QString& key) {
         for_each_line_backwards(tree, [&](TOnTreeNode*, TNYChatLineInfo& l) {
             if (l.Linekey != key) return false;
             l.retrieved = true;
-            l.msg_res_gubun = l.res_date < now ? QStringLiteral("20") : QStringLiteral("30");
+            l.extra_w().msg_res_gubun =
+                l.extra().res_date < now ? QStringLiteral("20") : QStringLiteral("30");
             return true;
         });
         if (tree) tree->update();

@@ -147,7 +147,7 @@ bool make_chatline_drag_image(TNY_image_list& list, const TNY_font& font, TColor
         TNY_canvas m(&probe);
         m.Font = font;
         m.Font.Style |= fsBold;
-        width = std::min(kDragCardMaxWidth, m.TextWidth(line->Subject) + 90);
+        width = std::min(kDragCardMaxWidth, m.TextWidth(line->extra().Subject) + 90);
         p = m.TextHeight(QStringLiteral("Wg")) + 4;
     }
     const int height = std::max(60, 3 * p + 30);
@@ -184,8 +184,8 @@ bool make_chatline_drag_image(TNY_image_list& list, const TNY_font& font, TColor
         eml_draw_markup_text(c, name_r, name_r, line->sender_name, u'/', u'/', nullptr, nullptr,
                              nullptr, o);
         const TRect subject_r{44, y + p + 2, width - 4, y + 2 * p + 2};
-        eml_draw_markup_text(c, subject_r, subject_r, line->Subject, u'/', u'/', nullptr, nullptr,
-                             nullptr, o);
+        eml_draw_markup_text(c, subject_r, subject_r, line->extra().Subject, u'/', u'/', nullptr,
+                             nullptr, nullptr, o);
         if (count > 1) {
             const QString n = QString::number(count);
             c.Font.Size = font.Size + 1;

@@ -254,7 +254,7 @@ TEST_F(LineServices, TheDocumentViewerOpensItsPageOrNamesTheFailure) {
     TNYChatLineInfo line;
     line.Linekey = "L9";
     line.url = "/up/a b.PDF";
-    line.file_svr_name = "2026/a_b.pdf";
+    line.extra_w().file_svr_name = "2026/a_b.pdf";
     EXPECT_EQ(PL_mobile_viewer(line, "note", "R1"), "200");
     EXPECT_EQ(opened().join('|').toStdString(),
               peer.url("/view?fid=F1&p=/d/a%20b%2Epdf").toStdString());
@@ -441,7 +441,7 @@ TEST_F(LineClicks, TheReactionAndUnreadMarksListTheirPersons) {
 
 TEST_F(LineClicks, TheNoticeWindowShowsTheMentionsAsPlainMarks) {
     TNYChatLineInfo* L = notice_card();
-    L->html = "see /@Lee/ and / @park now";
+    L->extra_w().html = "see /@Lee/ and / @park now";
     TNYChatLinkInfo link;
     link.kind = rvlkBtn1;
     link.LineNo = L->LineNo;
@@ -449,6 +449,6 @@ TEST_F(LineClicks, TheNoticeWindowShowsTheMentionsAsPlainMarks) {
     TFM_recv_msg* notice = find_recv_msg_form(recv_msg_window_key(umfk_chat_notice, "R_RX"));
     ASSERT_NE(notice, nullptr);
     ASSERT_NE(notice->msg_lineinfo(), nullptr);
-    EXPECT_EQ(notice->msg_lineinfo()->html, "see @Lee and  @park now");
-    EXPECT_EQ(L->html, "see /@Lee/ and / @park now");  // the transcript keeps its marks
+    EXPECT_EQ(notice->msg_lineinfo()->extra().html, "see @Lee and  @park now");
+    EXPECT_EQ(L->extra().html, "see /@Lee/ and / @park now");  // the transcript keeps its marks
 }

@@ -286,7 +286,7 @@ TEST_F(TranscriptWiringTest, CardsOpenTheirReadWindowsAndTheSenderPictureItsProf
     // The window shows its own copy of the line, its text taken from the card.
     ASSERT_NE(room_notice->msg_lineinfo(), nullptr);
     EXPECT_EQ(room_notice->msg_lineinfo()->Linekey, notice->Linekey);
-    EXPECT_EQ(room_notice->msg_lineinfo()->html, notice->Text);
+    EXPECT_EQ(room_notice->msg_lineinfo()->extra().html, notice->Text);
 
     // The sender's picture: the card of the registered contact, beside the picture.
     TNYChatPersonInfo person;

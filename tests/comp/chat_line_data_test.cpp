@@ -150,11 +150,11 @@ TEST(ChatLineInfo, AssignLineDataCopiesRenamedFieldsAndReadsPictureSizes) {
     line.graphic_stream = "old picture";
     line.AssigneLineData(lk_file, d);
     EXPECT_EQ(line.StyleNo, lk_file);
-    EXPECT_EQ(line.ThreadKey, "T");
+    EXPECT_EQ(line.extra().ThreadKey, "T");
     EXPECT_EQ(line.OgWidth, 7);
     EXPECT_EQ(line.OgHeight, 8);
     EXPECT_EQ(line.imageFrameSize, 3);
-    EXPECT_EQ(line.Unread_text, "2");
+    EXPECT_EQ(line.extra().Unread_text, "2");
     EXPECT_EQ(line.displayheight, 44);
     EXPECT_EQ(line.BackColor, clNone);
     EXPECT_EQ(line.font_info.FontSize, 14);
@@ -169,6 +169,41 @@ TEST(ChatLineInfo, AssignLineDataCopiesRenamedFieldsAndReadsPictureSizes) {
     line.AssigneLineData(lk_file, d);
     EXPECT_TRUE(line.file_rect.isNull());
     EXPECT_TRUE(line.btnimg_subject_rect.isNull());
+}
+
+TEST(ChatLineInfo, RarelySetFieldsLiveApartAndFollowEachCopy) {
+    TNYChatLineData d;
+    init_chat_line_data(d);
+    d.Linekey = "K";
+    d.sender_id = "kim";
+    d.real_date = "20261219100000";
+    TNYChatLineInfo plain;
+    plain.AssigneLineData(lk_text, d);
+    EXPECT_FALSE(plain.has_extra());  // a plain text line keeps no side record
+    EXPECT_TRUE(plain.extra().Button1.isEmpty());
+    EXPECT_FALSE(plain.IsButton());
+
+    d.Button1 = "OK";
+    d.Value3 = "v3";
+    d.link_dadi.Use_dadi = true;
+    TNYChatLineInfo line;
+    line.AssigneLineData(lk_text, d);
+    ASSERT_TRUE(line.has_extra());
+    EXPECT_TRUE(line.IsButton1());
+    EXPECT_EQ(line.extra().Value3, "v3");
+    EXPECT_TRUE(line.extra().link_dadi.Use_dadi);
+
+    // Copies from a line without those values clear them, as they overwrite every other field.
+    line.AssigneLineinfo(&plain);
+    EXPECT_TRUE(line.extra().Button1.isEmpty());
+    EXPECT_TRUE(line.extra().Value3.isEmpty());
+    line.extra_w().Value3 = "again";
+    line.AssigneLineData(lk_text, d);
+    EXPECT_EQ(line.extra().Value3, "v3");
+    init_chat_line_data(d);
+    line.AssigneLineData(lk_text, d);
+    EXPECT_TRUE(line.extra().Value3.isEmpty());
+    EXPECT_FALSE(line.extra().link_dadi.Use_dadi);
 }
 
 TEST(ChatLineInfo, SelectedSwatchOnlyForColourAndThickness) {
@@ -196,13 +231,13 @@ TEST(ChatLineInfo, CopyFromAnotherLineKeepsTextFontAndSortKeys) {
     src.Linekey = "K2";
     src.StyleNo = lk_list_subject;
     src.sender_name = "Kim";
-    src.read_user_ids = "a|b|";
+    src.extra_w().read_user_ids = "a|b|";
     src.Text = "source text";
-    src.sort_value = "S";
-    src.replyText = "quoted";
+    src.extra_w().sort_value = "S";
+    src.extra_w().replyText = "quoted";
     src.font_info.FontSize = 20;
     src.ObjectData = &object;
-    src.Value5 = "v5";
+    src.extra_w().Value5 = "v5";
 
     TNYChatLineInfo line;
     line.Text = "mine";
@@ -213,14 +248,14 @@ TEST(ChatLineInfo, CopyFromAnotherLineKeepsTextFontAndSortKeys) {
     EXPECT_EQ(line.Linekey, "K2");
     EXPECT_EQ(line.StyleNo, lk_list_subject);
     EXPECT_EQ(line.sender_name, "Kim");
-    EXPECT_EQ(line.read_user_ids, "a|b|");
+    EXPECT_EQ(line.extra().read_user_ids, "a|b|");
     EXPECT_EQ(line.ObjectData, &object);
-    EXPECT_EQ(line.Value5, "v5");
+    EXPECT_EQ(line.extra().Value5, "v5");
     EXPECT_EQ(line.Text, "mine");
     EXPECT_EQ(line.caption, "mine");
-    EXPECT_EQ(line.sort_value, "1");
-    EXPECT_EQ(line.sort_value4, "4");
-    EXPECT_TRUE(line.replyText.isEmpty());
+    EXPECT_EQ(line.extra().sort_value, "1");
+    EXPECT_EQ(line.extra().sort_value4, "4");
+    EXPECT_TRUE(line.extra().replyText.isEmpty());
     EXPECT_EQ(line.font_info.FontSize, 10);
     EXPECT_TRUE(line.graphic_stream.isEmpty());
 
@@ -230,24 +265,24 @@ TEST(ChatLineInfo, CopyFromAnotherLineKeepsTextFontAndSortKeys) {
 
 TEST(ChatLineInfo, ButtonHintsAndPictureMembers) {
     TNYChatLineInfo line;
-    line.Button1 = QStringLiteral("HINT") + kSep + "Save";
-    line.Button2 = "Save";
+    line.extra_w().Button1 = QStringLiteral("HINT") + kSep + "Save";
+    line.extra_w().Button2 = "Save";
     EXPECT_TRUE(line.GetButton1().isEmpty());
     EXPECT_EQ(line.GetHintButton1(), "Save");
     EXPECT_EQ(line.GetButton2(), "Save");
     EXPECT_TRUE(line.GetHintButton2().isEmpty());
     EXPECT_TRUE(line.IsButton1() && line.IsButton2() && !line.IsButton3());
-    line.btnimg_file3 = "x.png";
+    line.extra_w().btnimg_file3 = "x.png";
     EXPECT_TRUE(line.IsButton3());
 
-    line.Picturefiles = {QStringList{"a.png", "Lee", "lee"}.join(kSep),
-                         QStringList{"b.png", "Kim", "kim"}.join(kSep)};
-    line.PictureRects = {"0,0,20,20", "20,0,20,20", "0,20,20,20"};
+    line.extra_w().Picturefiles = {QStringList{"a.png", "Lee", "lee"}.join(kSep),
+                                   QStringList{"b.png", "Kim", "kim"}.join(kSep)};
+    line.extra_w().PictureRects = {"0,0,20,20", "20,0,20,20", "0,20,20,20"};
     EXPECT_EQ(line.get_picture_rects_userid(20, 20), "lee");  // edges count, first wins
     EXPECT_EQ(line.get_picture_rects_userid(30, 5), "kim");
     EXPECT_EQ(line.get_picture_rects_userid(10, 30), "");  // third rectangle, no entry
     EXPECT_EQ(line.get_picture_rects_userid(90, 90), "");
     EXPECT_TRUE(line.replace_picture_file_user_id("kim", "new.png"));
-    EXPECT_EQ(line.Picturefiles[1], "new.png");
+    EXPECT_EQ(line.extra().Picturefiles[1], "new.png");
     EXPECT_FALSE(line.replace_picture_file_user_id("park", "p.png"));
 }

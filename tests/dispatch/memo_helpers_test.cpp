@@ -64,7 +64,7 @@ TEST_F(MemoHelperTest, ConfirmSendsOnceOnlyForUnreadLines) {
     repaints.clear();
     PL_send_msg_reply("M2", "R");
     EXPECT_TRUE(repaints.isEmpty());
-    EXPECT_TRUE(sent.reply_type.isEmpty());
+    EXPECT_TRUE(sent.extra().reply_type.isEmpty());
 }
 
 TEST_F(MemoHelperTest, ReadListGivesIdAndDateLinesAndFalseAfterAnError) {

@@ -111,13 +111,13 @@ protected:
     TFM_recv_msg* show_memo(const QString& key, const QString& html, const QString& files) {
         auto line = std::make_unique<TNYChatLineInfo>();
         line->Linekey = key;
-        line->Subject = "Report";
-        line->html = html;
+        line->extra_w().Subject = "Report";
+        line->extra_w().html = html;
         line->sender_id = "lee";
-        line->sender_name = line->sender_name_sort = "Lee";
-        line->read_user_ids = "kim";
-        line->Value1 = files;
-        line->Value2 = "TRUE";
+        line->sender_name = line->extra_w().sender_name_sort = "Lee";
+        line->extra_w().read_user_ids = "kim";
+        line->extra_w().Value1 = files;
+        line->extra_w().Value2 = "TRUE";
         line->real_date = get_now_stamp();
         lines.push_back(std::move(line));
         TFM_recv_msg* w = PL_show_recv_msg_form(nullptr, umfk_recv, lines.back().get(), false,

@@ -70,14 +70,14 @@ protected:
     TNYChatLineInfo* memo_line(const TNY_info_message_record& m) {
         auto line = std::make_unique<TNYChatLineInfo>();
         line->Linekey = m.msg_key;
-        line->Subject = m.subject;
-        line->html = m.decypt_content;
+        line->extra_w().Subject = m.subject;
+        line->extra_w().html = m.decypt_content;
         line->sender_id = m.send_id;
-        line->sender_name = line->sender_name_sort = m.send_name;
-        line->read_user_ids = m.dest_recvids;
-        line->refer_read_user_ids = m.dest_refer_recvids;
-        line->Value1 = m.file_list;
-        line->Value2 = QStringLiteral("TRUE");
+        line->sender_name = line->extra_w().sender_name_sort = m.send_name;
+        line->extra_w().read_user_ids = m.dest_recvids;
+        line->extra_w().refer_read_user_ids = m.dest_refer_recvids;
+        line->extra_w().Value1 = m.file_list;
+        line->extra_w().Value2 = QStringLiteral("TRUE");
         line->real_date = m.send_date;
         line->unread_count = 1;
         lines.push_back(std::move(line));
@@ -87,11 +87,11 @@ protected:
                                     const QString& key, const QString& html) {
         auto line = std::make_unique<TNYChatLineInfo>();
         line->Linekey = key;
-        line->Subject = "Subject " + key;
-        line->html = html;
+        line->extra_w().Subject = "Subject " + key;
+        line->extra_w().html = html;
         line->sender_id = "lee";
-        line->sender_name = line->sender_name_sort = "Lee";
-        line->read_user_ids = "kim";
+        line->sender_name = line->extra_w().sender_name_sort = "Lee";
+        line->extra_w().read_user_ids = "kim";
         line->real_date = "20261219120000";
         line->unread_count = 1;
         lines.push_back(std::move(line));
@@ -205,8 +205,8 @@ TEST_F(RecvMsg, AMemoOpensInBlinkModeAndShowsItsBodyWithoutScriptsWhenBroughtUp)
 
 TEST_F(RecvMsg, HeaderRowsFollowTheMemo) {
     TNYChatLineInfo* no_read = line_of(lines, "H1", "<p>x</p>");
-    no_read->Value2 = "NO_READ";
-    no_read->read_user_ids = "park|choi|han";
+    no_read->extra_w().Value2 = "NO_READ";
+    no_read->extra_w().read_user_ids = "park|choi|han";
     QPointer<TFM_recv_msg> w =
         PL_show_recv_msg_form(nullptr, umfk_recv, no_read, false, rsm_blink, "H1", {}, {}, {}, {});
     ASSERT_TRUE(w);
@@ -218,9 +218,9 @@ TEST_F(RecvMsg, HeaderRowsFollowTheMemo) {
     EXPECT_FALSE(w->PA_msg_file->isVisibleTo(w));
 
     TNYChatLineInfo* reserved = line_of(lines, "H2", "<p>x</p>");
-    reserved->res_date = "29991231235900";
-    reserved->read_user_ids = "lee|park";
-    reserved->refer_read_user_ids = "choi";
+    reserved->extra_w().res_date = "29991231235900";
+    reserved->extra_w().read_user_ids = "lee|park";
+    reserved->extra_w().refer_read_user_ids = "choi";
     QPointer<TFM_recv_msg> s =
         PL_show_recv_msg_form(nullptr, umfk_send, reserved, false, rsm_blink, "H2", {}, {}, {}, {});
     ASSERT_TRUE(s);
@@ -269,7 +269,7 @@ TEST_F(RecvMsg, AnOpeningAskedForDuringAnotherIsCarriedOutAfterIt) {
                                       rsm_no_activate, "R1", {}, {}, {}, {}));
     EXPECT_TRUE(nested_refused);
     ASSERT_TRUE(wait_until(2000, [] { return find_recv_msg_form("R2") != nullptr; }));
-    EXPECT_EQ(find_recv_msg_form("R2")->line_copy()->Subject, "Subject R2");
+    EXPECT_EQ(find_recv_msg_form("R2")->line_copy()->extra().Subject, "Subject R2");
 }
 
 TEST_F(RecvMsg, WebNoticesListTheirFilesAndARefusedNoticeSaysSo) {
@@ -295,7 +295,7 @@ TEST_F(RecvMsg, WebNoticesListTheirFilesAndARefusedNoticeSaysSo) {
     ASSERT_FALSE(http.requests().empty());
     EXPECT_EQ(http.requests().front().target, "/app/rest/notice/DOC7?userId=kim&type=news");
     EXPECT_TRUE(w->PA_msg_file->isVisibleTo(w));
-    EXPECT_EQ(w->LV_msg_files->PeekChatLineInfo(0)->file_svr_name,
+    EXPECT_EQ(w->LV_msg_files->PeekChatLineInfo(0)->extra().file_svr_name,
               root + "rest/file/download?orgName=map%201.png&saveName=S1");
     ASSERT_TRUE(wait_until(8000, [&] { return loaded(w); }));
     EXPECT_TRUE(w->DED_msg_content->body_text().contains("Office closed"))
@@ -414,7 +414,7 @@ TEST_F(RecvMsg, PollLinksOpenAPollWindowAndLinkAlertsShowTheirTextAsText) {
     EXPECT_EQ(poll->msg_kind(), umfk_web_poll);
 
     TNYChatLineInfo* alert = line_of(lines, "A1", "<b>not bold</b>");
-    alert->Value1 = "Payroll";
+    alert->extra_w().Value1 = "Payroll";
     QPointer<TFM_recv_msg> a =
         PL_show_recv_msg_form(nullptr, umfk_link, alert, false, rsm_normal, "A1", {}, {}, {}, {});
     ASSERT_TRUE(wait_until(8000, [&] { return a && loaded(a); }));

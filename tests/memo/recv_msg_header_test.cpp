@@ -97,8 +97,8 @@ TEST(RecvMsgHeader, RowsAndButtonsFollowTheKindAndTheMemo) {
     };
     for (const Case& c : cases) {
         TNYChatLineInfo line;
-        line.Value2 = c.value2;
-        line.res_date = c.res_date;
+        line.extra_w().Value2 = c.value2;
+        line.extra_w().res_date = c.res_date;
         line.retrieved = c.retrieved;
         const TNY_recv_msg_header_layout h =
             recv_msg_header_layout(c.kind, line, false, now, false);

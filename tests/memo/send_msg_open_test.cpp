@@ -107,12 +107,12 @@ TEST_F(MemoOpen, RepliesSetSubjectHeaderAndRecipientsWithoutOneself) {
     });
     TNYChatLineInfo line;
     line.Linekey = "M1";
-    line.Subject = "Plan";
+    line.extra_w().Subject = "Plan";
     line.sender_id = "lee";
-    line.read_user_ids = "kim|han|";
-    line.refer_read_user_ids = "park|choi|";
+    line.extra_w().read_user_ids = "kim|han|";
+    line.extra_w().refer_read_user_ids = "park|choi|";
     line.write_date = "2026-03-03 09:00";
-    line.html = "<p>Original body</p>";
+    line.extra_w().html = "<p>Original body</p>";
     const struct {
         int kind;
         const char *subject, *type, *cc;

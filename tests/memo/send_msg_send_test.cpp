@@ -32,7 +32,7 @@ TNYChatLineInfo* uploaded(TFM_send_msg* w, const QString& name, double size) {
     TNYChatLineInfo* line = w->add_file_line(real_file(name), size, false);
     line->DownloadState = rdsComplete;
     line->ftp_port = 7400;
-    line->file_svr_name = "SVR_" + name;
+    line->extra_w().file_svr_name = "SVR_" + name;
     return line;
 }
 
@@ -47,12 +47,12 @@ TEST_F(MemoSend, AReplyAllGoesOutWithItsGroupsAndIsStoredMarkedAndListed) {
     });
     TNYChatLineInfo received;
     received.Linekey = "M1";
-    received.Subject = "Budget";
+    received.extra_w().Subject = "Budget";
     received.sender_id = "lee";
-    received.read_user_ids = "kim|";
-    received.refer_read_user_ids = "park|choi|";
+    received.extra_w().read_user_ids = "kim|";
+    received.extra_w().refer_read_user_ids = "park|choi|";
     received.write_date = "2026-03-03 09:00";
-    received.html = "<p>Numbers</p>";
+    received.extra_w().html = "<p>Numbers</p>";
     QPointer<TFM_send_msg> w = open("lee");
     ASSERT_TRUE(w);
     PL_reply_content_msg_form(mrk_reply_all, received, nullptr, w);

@@ -44,13 +44,13 @@ TEST(MemoTexts, DescriptorListsCompletedOrForwardedLinesOnlyWhenAsked) {
     done.file_name = "/tmp/a/report.pdf";
     done.file_size = 1234567;
     done.ftp_port = 7400;
-    done.file_svr_name = "S1";
+    done.extra_w().file_svr_name = "S1";
     done.DownloadState = rdsComplete;
     heavy.file_name = "big.iso";
     heavy.file_size = 5000;
     heavy.heavy_file = true;
     heavy.ftp_port = 7401;
-    heavy.file_svr_name = "S2";
+    heavy.extra_w().file_svr_name = "S2";
     heavy.DownloadState = rdsComplete;
     pending.file_name = "draft.txt";
     pending.DownloadState = rdsNoSend;

@@ -94,9 +94,9 @@ TEST_F(ChatOut, FileLineIsAnnouncedThenSent) {
     TNYChatLineInfo line;
     line.file_name = "/home/kim/report.pdf";
     line.file_size = 1234;
-    line.ftp_all_host = "files.example";
+    line.extra_w().ftp_all_host = "files.example";
     line.ftp_port = 21;
-    line.file_svr_name = "srv_report.pdf";
+    line.extra_w().file_svr_name = "srv_report.pdf";
     line.graphic_stream = QByteArray(
         "\xFF\xD8\xFF\xE0"
         "ab",

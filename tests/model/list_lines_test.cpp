@@ -7,12 +7,12 @@
 #include <QTemporaryDir>
 #include <mutex>
 
-#include "treenodes/tree_nodes.h"
 #include "core/log_thread.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "model/chat_room_item.h"
 #include "model_fixture.h"
+#include "treenodes/tree_nodes.h"
 
 namespace {
 
@@ -113,7 +113,7 @@ TEST_F(ListLines, UnregisteredSenderWithoutNameShowsNoUserAndLogsOnce) {
     a = memo(utvk_link, "sys");
     line.reset(add_view(a));
     EXPECT_EQ(line->sender_name, " [sys]");
-    EXPECT_EQ(line->display_id, "sys");
+    EXPECT_EQ(line->extra().display_id, "sys");
     EXPECT_EQ(log_count("NO_USER - send_id = sys"), 0);
 }
 
@@ -139,8 +139,8 @@ TEST_F(ListLines, SortValuesFollowTheOrderKind) {
         a.favour = "TRUE";
         a.count = 4;
         Line line(add_view(a));
-        EXPECT_EQ(line->sort_value, c.v1) << c.kind << c.order.toStdString();
-        EXPECT_EQ(line->sort_value2, c.v2) << c.kind << c.order.toStdString();
+        EXPECT_EQ(line->extra().sort_value, c.v1) << c.kind << c.order.toStdString();
+        EXPECT_EQ(line->extra().sort_value2, c.v2) << c.kind << c.order.toStdString();
     }
 }
 
@@ -155,12 +155,12 @@ TEST_F(ListLines, RowTextsByKind) {
     a.content = "Subject";  // equal to the subject: no caption
     Line line(add_view(a));
     EXPECT_EQ(line->sender_name, "Kim");
-    EXPECT_EQ(line->Value1, "a.doc|b.doc|");
-    EXPECT_EQ(line->subject_hint, dictionary_text(500115));
+    EXPECT_EQ(line->extra().Value1, "a.doc|b.doc|");
+    EXPECT_EQ(line->extra().subject_hint, dictionary_text(500115));
     EXPECT_EQ(line->unread_count, 2);
     EXPECT_EQ(line->AcceptKind, rdakNotRead);
-    EXPECT_EQ(line->Value2, "TRUE");
-    EXPECT_EQ(line->Button1, dictionary_text(500105));
+    EXPECT_EQ(line->extra().Value2, "TRUE");
+    EXPECT_EQ(line->extra().Button1, dictionary_text(500105));
     EXPECT_TRUE(line->caption.isEmpty());
 
     // Chat rows: count, prefixed name, member hint and picture-only buttons.
@@ -171,7 +171,7 @@ TEST_F(ListLines, RowTextsByKind) {
     line.reset(add_view(a));
     EXPECT_EQ(line->sender_name, dictionary_text(500104) + " Kim");
     EXPECT_EQ(line->unread_count, 3);
-    EXPECT_EQ(line->subject_hint, dictionary_text(500116));
+    EXPECT_EQ(line->extra().subject_hint, dictionary_text(500116));
     EXPECT_EQ(line->GetHintButton2(), dictionary_text(30040));
     EXPECT_EQ(line->caption, "first");
 
@@ -180,10 +180,10 @@ TEST_F(ListLines, RowTextsByKind) {
     a.image = "HR";
     line.reset(add_view(a));
     EXPECT_EQ(line->sender_name, dictionary_text(500104) + " HR-Kim");
-    EXPECT_TRUE(line->Button2.isEmpty());
+    EXPECT_TRUE(line->extra().Button2.isEmpty());
     unread_counts().noti_dml_user = true;
     line.reset(add_view(a));
-    EXPECT_EQ(line->Button2, dictionary_text(30012));
+    EXPECT_EQ(line->extra().Button2, dictionary_text(30012));
 
     // Calls: an unknown caller shows the sender text (the number).
     a = memo(utvk_phone_recv, "");
@@ -211,7 +211,7 @@ TEST_F(ListLines, LinkAlertCaptionIsPlainFirstLine) {
         a.count = 1;
         Line line(add_view(a));
         EXPECT_EQ(line->caption, c.caption) << c.content.toStdString();
-        EXPECT_EQ(line->Value1, "SYS");
+        EXPECT_EQ(line->extra().Value1, "SYS");
         EXPECT_EQ(line->unread_count, 1);
     }
 }
@@ -234,8 +234,8 @@ TEST_F(ListLines, FilePictureRowsTakeTheThumbnailSizeAndIcon) {
     EXPECT_EQ(line->image_index, 7);
     EXPECT_EQ(line->width, 32);
     EXPECT_EQ(line->OgHeight, 24);
-    EXPECT_EQ(line->Picturefiles, QStringList{"f1"});
-    EXPECT_EQ(line->PictureRects, QStringList{"0,0,1,1"});
+    EXPECT_EQ(line->extra().Picturefiles, QStringList{"f1"});
+    EXPECT_EQ(line->extra().PictureRects, QStringList{"0,0,1,1"});
 }
 
 TEST_F(ListLines, MemoLineConfirmTextsAndRows) {
@@ -267,7 +267,7 @@ TEST_F(ListLines, MemoLineConfirmTextsAndRows) {
         m.hot_message = "1";
         TNYChatLineInfo* line = make_msg_lineinfo(&tree, utvk_recv_msg, m, "RECENT");
         ASSERT_NE(line, nullptr);
-        EXPECT_EQ(line->Value2, c.confirm) << c.gubun.toStdString();
+        EXPECT_EQ(line->extra().Value2, c.confirm) << c.gubun.toStdString();
         EXPECT_EQ(line->invest_msg, c.gubun == "INVEST");
         EXPECT_TRUE(line->urgency);
         EXPECT_FALSE(line->survey);
@@ -355,7 +355,7 @@ TEST_F(ListLines, ChatRowFromARoomWhoseLastLineWasDeleted) {
     EXPECT_EQ(row.url, "link");  // the deleted text is not a plain caption
     EXPECT_EQ(row.unread_count, 3);
     EXPECT_EQ(row.sender_name, dictionary_text(500104) + " Kim");
-    EXPECT_EQ(row.sort_value, "20240102030405000");
+    EXPECT_EQ(row.extra().sort_value, "20240102030405000");
     EXPECT_EQ(log_count("secret text"), 0);
 
     room.Fchat_type = "U";
@@ -364,8 +364,8 @@ TEST_F(ListLines, ChatRowFromARoomWhoseLastLineWasDeleted) {
     EXPECT_EQ(row.image_index, 5);
     EXPECT_EQ(row.caption, "hello");
     EXPECT_TRUE(row.url.isEmpty());
-    EXPECT_EQ(row.sort_value, "3");
-    EXPECT_EQ(row.sort_value2, "20240102030405");
+    EXPECT_EQ(row.extra().sort_value, "3");
+    EXPECT_EQ(row.extra().sort_value2, "20240102030405");
 
     room.Fchat_type = "RP";
     room.Flast_chat_data = "TYPE=x|CONTENTS=the reply";

@@ -101,11 +101,12 @@ TEST_F(ListPaging, LineCaptionByKindAndText) {
         EXPECT_EQ(get_line_caption(c.kind, c.text), want) << c.number;
         // With a row: the caption is set, and only a plain text clears the link parts.
         TNYChatLineInfo row;
-        row.btnimg_file1 = row.url = row.Button1 = "set";
+        row.extra_w().btnimg_file1 = row.url = row.extra_w().Button1 = "set";
         EXPECT_EQ(get_line_caption(c.kind, c.text, &row), want) << c.number;
         EXPECT_EQ(row.caption, want);
         EXPECT_EQ(row.url.isEmpty(), c.number < 0) << c.number;
-        EXPECT_EQ(row.btnimg_file1.isEmpty() && row.Button1.isEmpty(), c.number < 0);
+        EXPECT_EQ(row.extra().btnimg_file1.isEmpty() && row.extra().Button1.isEmpty(),
+                  c.number < 0);
     }
     const QString deleted = dictionary_text(600238);
     EXPECT_EQ(get_line_caption(vck_poll, deleted), deleted);

@@ -45,8 +45,8 @@ TEST_F(InoutBoxTest, OpenerShowsReceivedListPageByPageAndASecondOpenOnlyBringsIt
     // Unread and read state of the rows.
     EXPECT_EQ(line_of(box, "R240")->unread_count, 1);
     EXPECT_EQ(line_of(box, "R241")->unread_count, 0);
-    EXPECT_EQ(line_of(box, "R241")->Value2, "FALSE");
-    EXPECT_EQ(line_of(box, "R241")->Value3, "recv");
+    EXPECT_EQ(line_of(box, "R241")->extra().Value2, "FALSE");
+    EXPECT_EQ(line_of(box, "R241")->extra().Value3, "recv");
     box->TR_msg_list->SetSelectedNode(node_of(box, "R247"));
     box->TR_msg_list->update();
     grab(box, "inout_box_received");
@@ -95,7 +95,7 @@ TEST_F(InoutBoxTest, TwoWordSearchNarrowsTheListAndHidesRetractedMemos) {
     // Without a search the retracted memo shows with the edited text as its subject.
     ASSERT_NE(line_of(box, "X1"), nullptr);
     EXPECT_TRUE(line_of(box, "X1")->retrieved);
-    EXPECT_EQ(line_of(box, "X1")->Subject, dictionary_text(8000461));
+    EXPECT_EQ(line_of(box, "X1")->extra().Subject, dictionary_text(8000461));
 
     type_search(box, "apple, pear");
     ASSERT_TRUE(
@@ -161,10 +161,10 @@ TEST_F(InoutBoxTest, SentListRowsCarryReadStateAndPicturesOpenTheRightThings) {
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->FC_curr_msg_view_btn, box->BTN_msg_send);
     ASSERT_EQ(keys(box).value(0), "S059");
-    EXPECT_EQ(line_of(box, "S059")->Value2, "TRUE");  // CONFIRM_NI
-    EXPECT_EQ(line_of(box, "S058")->Value2, "FALSE");
-    EXPECT_EQ(line_of(box, "S059")->Value3, "send");
-    EXPECT_EQ(line_of(box, "S059")->read_user_ids, "lee|park|");
+    EXPECT_EQ(line_of(box, "S059")->extra().Value2, "TRUE");  // CONFIRM_NI
+    EXPECT_EQ(line_of(box, "S058")->extra().Value2, "FALSE");
+    EXPECT_EQ(line_of(box, "S059")->extra().Value3, "send");
+    EXPECT_EQ(line_of(box, "S059")->extra().read_user_ids, "lee|park|");
     grab(box, "inout_box_sent");
     // A double click opens the read window of a sent memo.
     click_row(box, "S059");

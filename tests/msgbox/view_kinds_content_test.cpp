@@ -165,7 +165,7 @@ TEST_F(ViewKindsContent, EmoticonStripFavouritesAndAPick) {
         const auto keys = [f] {
             QStringList out;
             for (int i = 0; i < f->VIEW_content->LineCount(); ++i)
-                out << f->VIEW_content->PeekChatLineInfo(i)->image_key;
+                out << f->VIEW_content->PeekChatLineInfo(i)->extra().image_key;
             return out;
         };
         favourites = keys();
@@ -334,7 +334,7 @@ TEST_F(ViewKindsContent, PatternsReportOnlyForAGradientPanelAndButtonTilesSkipHi
         ASSERT_TRUE(picture.save(backgrounds + name));
     QStringList got;
     const auto select = [&](TNY_select_view_kinds_picker*, TNYChatLineInfo* l) {
-        got << QFileInfo(l->file_name).fileName() + "|" + l->Subject;
+        got << QFileInfo(l->file_name).fileName() + "|" + l->extra().Subject;
     };
     const auto click_first = [](TFM_view_kinds* f) {
         TNYChatLinkInfo link;
@@ -376,7 +376,7 @@ TEST_F(ViewKindsContent, PatternsReportOnlyForAGradientPanelAndButtonTilesSkipHi
     got.clear();
     when_open([&](TFM_view_kinds* f) {
         for (int i = 0; i < f->VIEW_content->LineCount(); ++i)
-            tiles << f->VIEW_content->PeekChatLineInfo(i)->Subject;
+            tiles << f->VIEW_content->PeekChatLineInfo(i)->extra().Subject;
         grab_png(f, "view_kinds_menu_tiles");
         click_first(f);
     });

@@ -177,7 +177,7 @@ TEST_F(RoomExtras, AChosenStickerGoesOutWithTheNextSendAndBecomesAFavourite) {
                                                      std::function<void(TNYChatLineInfo*)> chosen) {
         chosen(&picked);
     };
-    picked.Subject = "bears";
+    picked.extra_w().Subject = "bears";
     picked.file_name = dir.path() + "/emoticons/bears/wave.png";
     QTest::mouseClick(chat->BTN_emo, Qt::LeftButton);
     ASSERT_NE(chat->sticker_preview(), nullptr);
@@ -197,8 +197,8 @@ TEST_F(RoomExtras, AChosenStickerGoesOutWithTheNextSendAndBecomesAFavourite) {
     face.fill(Qt::yellow);
     ASSERT_TRUE(face.save(smile));
     eml_emoticons().add_emoticon(7, "room_smile", smile, 601);
-    picked.Subject = "default";
-    picked.image_key = "room_smile";
+    picked.extra_w().Subject = "default";
+    picked.extra_w().image_key = "room_smile";
     picked.image_index = 601;
     QTest::mouseClick(chat->BTN_emo, Qt::LeftButton);
     EXPECT_EQ(chat->sticker_preview(), nullptr);

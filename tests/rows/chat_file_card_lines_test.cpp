@@ -53,7 +53,7 @@ TEST_F(FileLines, TransferKindFollowsTheOwnUploadAndItsLocalFile) {
     ASSERT_NE(gone, nullptr);
     EXPECT_EQ(gone->ftp_kind, rdkDown) << "shown as a download of the server copy";
     EXPECT_EQ(gone->DownloadState, rdsNoDown);
-    EXPECT_EQ(gone->ftp_host, QStringLiteral("10.0.0.9"));
+    EXPECT_EQ(gone->extra().ftp_host, QStringLiteral("10.0.0.9"));
     EXPECT_EQ(gone->file_size, 2048);
     EXPECT_EQ(gone->downurl, config()->get_download_dir() + "report.pdf");
 
@@ -97,8 +97,8 @@ TEST_F(FileLines, DecodedFileRecordsAndTheMobileViewer) {
         c.Env_mobile_viewer_ext = "pdf,hwp";
     });
     TNY_chat_params doc = file_rec("MV1", "kim", "plan.pdf");
-    EXPECT_EQ(add(doc)->send_device, QStringLiteral("V"));
-    EXPECT_TRUE(add(file_rec("MV2", "kim", "plan.zip"))->send_device.isEmpty());
+    EXPECT_EQ(add(doc)->extra().send_device, QStringLiteral("V"));
+    EXPECT_TRUE(add(file_rec("MV2", "kim", "plan.zip"))->extra().send_device.isEmpty());
 }
 
 TEST_F(FileLines, KeepDaysSavedPathsAndThumbnails) {
@@ -195,17 +195,17 @@ TEST_F(FileLines, DownloadListsOfMemos) {
     EXPECT_EQ(r.added, 4);
     const TNYChatLineInfo* p2p = view->GetChatLineInfo(0);
     EXPECT_TRUE(p2p->ftp_p2p);
-    EXPECT_EQ(p2p->ftp_host, QStringLiteral("10.1.1.1"));
+    EXPECT_EQ(p2p->extra().ftp_host, QStringLiteral("10.1.1.1"));
     EXPECT_EQ(p2p->ftp_port, 7000);
     EXPECT_EQ(p2p->file_size, 3000);
     EXPECT_EQ(p2p->DownloadState, rdsComplete);
     EXPECT_EQ(p2p->file_name, root + "/have.txt");
     const TNYChatLineInfo* heavy = view->GetChatLineInfo(1);
     EXPECT_TRUE(heavy->heavy_file);
-    EXPECT_EQ(heavy->ftp_all_host, QStringLiteral("10.2.2.2"));
+    EXPECT_EQ(heavy->extra().ftp_all_host, QStringLiteral("10.2.2.2"));
     const TNYChatLineInfo* http = view->GetChatLineInfo(2);
-    EXPECT_EQ(http->ftp_host, QStringLiteral("HTTP"));
-    EXPECT_TRUE(http->ftp_all_host.isEmpty());
+    EXPECT_EQ(http->extra().ftp_host, QStringLiteral("HTTP"));
+    EXPECT_TRUE(http->extra().ftp_all_host.isEmpty());
     EXPECT_EQ(http->ftp_port, 0);
     EXPECT_EQ(view->GetChatLineInfo(3)->ftp_port, 9100);
     EXPECT_EQ(downloaded.size(), 4);
@@ -258,17 +258,17 @@ TEST_F(FileLines, TranslatedDocuments) {
 TEST_F(CardLines, CallAndRemotePcCards) {
     TNYChatLineInfo* own_cancel = add(rec("C1", "SN", "me", "91776"));
     ASSERT_NE(own_cancel, nullptr);
-    EXPECT_EQ(own_cancel->Subject, dictionary_text(91775));
+    EXPECT_EQ(own_cancel->extra().Subject, dictionary_text(91775));
     EXPECT_EQ(own_cancel->AcceptKind, rdakSipVoice);
     EXPECT_EQ(own_cancel->unread_count, 0);
-    EXPECT_EQ(add(rec("C2", "SA", "kim", ""))->Subject, dictionary_text(91774));
-    EXPECT_EQ(add(rec("C3", "VC", "kim", "55555555"))->Subject, QStringLiteral("55555555"))
+    EXPECT_EQ(add(rec("C2", "SA", "kim", ""))->extra().Subject, dictionary_text(91774));
+    EXPECT_EQ(add(rec("C3", "VC", "kim", "55555555"))->extra().Subject, QStringLiteral("55555555"))
         << "an unassigned number shows the data itself";
     EXPECT_EQ(add(rec("C4", "VA", "kim", ""))->AcceptKind, rdakSipVideo);
 
     TNYChatLineInfo* invite = add(rec("R1", "RI", "kim", ""));
-    EXPECT_EQ(invite->Button1, dictionary_text(2561));
-    EXPECT_EQ(invite->Button2, dictionary_text(2562));
+    EXPECT_EQ(invite->extra().Button1, dictionary_text(2561));
+    EXPECT_EQ(invite->extra().Button2, dictionary_text(2562));
     EXPECT_EQ(invite->AcceptKind, rdakRemote);
     TNYChatLineInfo* own = add(rec("R2", "RI", "me", ""));
     EXPECT_FALSE(own->IsButton());
@@ -282,19 +282,19 @@ TEST_F(CardLines, MeetingCardsFromJson) {
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->AcceptKind, rdakConference);
     EXPECT_EQ(v->Text, QStringLiteral("Weekly\r\nsync"));
-    EXPECT_EQ(v->Subject, dictionary_text(700081));
-    EXPECT_EQ(v->subContent,
+    EXPECT_EQ(v->extra().Subject, dictionary_text(700081));
+    EXPECT_EQ(v->extra().subContent,
               format_date_time("yyyy-mm-dd t",
                                to_tdatetime(QDateTime(QDate(2026, 12, 20), QTime(9, 0)))));
-    EXPECT_TRUE(v->subContent.startsWith("2026-12-20"));
-    EXPECT_EQ(v->subContent2, QStringLiteral("4321"));
+    EXPECT_TRUE(v->extra().subContent.startsWith("2026-12-20"));
+    EXPECT_EQ(v->extra().subContent2, QStringLiteral("4321"));
     EXPECT_EQ(v->maxLineCount, 3);
-    EXPECT_TRUE(v->Button2.isEmpty());
+    EXPECT_TRUE(v->extra().Button2.isEmpty());
 
     TNYChatLineInfo* plain = add(rec("M2", "ZM", "kim", R"({"contents":"Plan#$Aroom 3"})"));
     EXPECT_EQ(plain->Text, QStringLiteral("Plan\r\nroom 3"));
-    EXPECT_EQ(plain->Button2, dictionary_text(10000013));
-    EXPECT_EQ(plain->subContentCaption, dictionary_text(10000015));
+    EXPECT_EQ(plain->extra().Button2, dictionary_text(10000013));
+    EXPECT_EQ(plain->extra().subContentCaption, dictionary_text(10000015));
     EXPECT_EQ(add(rec("M3", "VM", "kim", "not json"))->Text, dictionary_text(700082));
 }
 
@@ -311,13 +311,14 @@ TEST_F(CardLines, PollScheduleAndDocumentCards) {
     TNYChatLineInfo* own = add(rec("S1", "SS", "me", "t|" + options + "|http://s"));
     EXPECT_EQ(own->Text, QStringLiteral("1. Mon\r2. Tue\r3. Wed\r"));
     EXPECT_EQ(own->maxLineCount, 5);
-    EXPECT_EQ(own->Button1, dictionary_text(8000709));
-    EXPECT_TRUE(add(rec("S2", "SS", "kim", "t|" + options + "|http://s"))->Button1.isEmpty());
+    EXPECT_EQ(own->extra().Button1, dictionary_text(8000709));
+    EXPECT_TRUE(
+        add(rec("S2", "SS", "kim", "t|" + options + "|http://s"))->extra().Button1.isEmpty());
 
     TNYChatLineInfo* doc = add(rec("DB1", "DB", "kim", "Budget|2 MB|http://d|77"));
-    EXPECT_EQ(doc->docfileSize, QStringLiteral("2 MB"));
-    EXPECT_EQ(doc->Value5, QStringLiteral("77"));
-    EXPECT_EQ(add(rec("BC1", "BC", "kim", "Post|Park|http://b"))->workerName,
+    EXPECT_EQ(doc->extra().docfileSize, QStringLiteral("2 MB"));
+    EXPECT_EQ(doc->extra().Value5, QStringLiteral("77"));
+    EXPECT_EQ(add(rec("BC1", "BC", "kim", "Post|Park|http://b"))->extra().workerName,
               QStringLiteral("Park"));
 }
 

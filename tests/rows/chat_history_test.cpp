@@ -105,7 +105,8 @@ TEST_F(History, AppendedThenLoadedAboveAsOlderHistory) {
     EXPECT_EQ(skipped, 1) << "the line sent twice";
     expect_table(std::vector<Expect>(std::begin(kAppended), std::end(kAppended)));
     EXPECT_EQ(find_chat_line_of_key(view, "H04")->Text, QStringLiteral("Count me in"));
-    EXPECT_EQ(find_chat_line_of_key(view, "H04")->replySender, QStringLiteral("kim|Kim Minji"));
+    EXPECT_EQ(find_chat_line_of_key(view, "H04")->extra().replySender,
+              QStringLiteral("kim|Kim Minji"));
     EXPECT_EQ(find_chat_line_of_key(view, "H10")->Text, QStringLiteral("/obj59/(auto) Hello"));
     EXPECT_EQ(find_chat_line_of_key(view, "H06")->Text, QStringLiteral("Q. Lunch at noon?"));
     EXPECT_EQ(find_chat_line_of_key(view, "H13")->room_state, rvrsleaveNoinvite);

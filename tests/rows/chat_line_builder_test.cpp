@@ -207,15 +207,15 @@ TEST_F(Builder, RepliesAndTranslatedResults) {
     TNYChatLineInfo* rp = add(rec("RP1", "RP", "kim", reply));
     ASSERT_NE(rp, nullptr);
     EXPECT_TRUE(rp->replyLine);
-    EXPECT_EQ(rp->replyLineKey, QStringLiteral("K77"));
-    EXPECT_EQ(rp->replySender, QStringLiteral("me|") + dictionary_text(500113));
-    EXPECT_EQ(rp->replyText, QStringLiteral("lunch | at noon?"));
+    EXPECT_EQ(rp->extra().replyLineKey, QStringLiteral("K77"));
+    EXPECT_EQ(rp->extra().replySender, QStringLiteral("me|") + dictionary_text(500113));
+    EXPECT_EQ(rp->extra().replyText, QStringLiteral("lunch | at noon?"));
     EXPECT_EQ(rp->Text, QStringLiteral("yes, see you"));
 
     TNYChatLineInfo* rp2 = add(rec("RP2", "RP", "me", QString(reply).replace("=me|", "=kim|")));
-    EXPECT_EQ(rp2->replySender, QStringLiteral("kim|Kim Minji"));
+    EXPECT_EQ(rp2->extra().replySender, QStringLiteral("kim|Kim Minji"));
     TNYChatLineInfo* rp3 = add(rec("RP3", "RP", "me", QString(reply).replace("=me|", "=ghost|")));
-    EXPECT_EQ(rp3->replySender, QStringLiteral("ghost"));
+    EXPECT_EQ(rp3->extra().replySender, QStringLiteral("ghost"));
 
     TNY_chat_params emo = rec("RP4", "RP", "kim", reply);
     emo.chat_filename = emoticon_dir() + "/cats/smile.png";

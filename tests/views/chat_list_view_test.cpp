@@ -253,11 +253,11 @@ TEST_F(ChatListView, TheRowsQuickInputComesAndGoesAndSendsWithEnterOrAnEmoticon)
     QStringList sent;
     bool answer = true;
     view.calls.quick_send = [&](const QString& text, TNYChatLineInfo* line, bool picture) {
-        sent << (line ? QString("line:%1:%2").arg(line->image_key).arg(picture) : text);
+        sent << (line ? QString("line:%1:%2").arg(line->extra().image_key).arg(picture) : text);
         return answer;
     };
     TNYChatLineInfo picked;
-    picked.image_key = "smile";
+    picked.extra_w().image_key = "smile";
     view.calls.show_emoticon_picker = [&](QWidget* anchor,
                                           std::function<void(TNYChatLineInfo*)> on_choice) {
         EXPECT_EQ(anchor, view.BTN_chat_emo);

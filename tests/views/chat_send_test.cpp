@@ -62,7 +62,7 @@ TEST_F(ChatTabSend, AReplyCarriesThePrefixAndItsThreadAndOnlySuccessClearsTheBar
     quoted.line_type = "U";
     quoted.sender_id = "lee";
     quoted.Text = "lunch?";
-    quoted.ThreadKey = "T_ROOT";
+    quoted.extra_w().ThreadKey = "T_ROOT";
     sender.set_reply_line(quoted);
     reply_bar->show();
     BTN_capture->setEnabled(false);
@@ -270,7 +270,7 @@ TEST_F(ChatTabSend, PastedFilesAndTheDirectFilesOfPastedFoldersAreSentAfterOneQu
 
 TEST_F(ChatTabSend, ASentBigEmoticonGoesLastInTheRecentList) {
     TNYChatLineInfo emoticon;
-    emoticon.Subject = "pack";
+    emoticon.extra_w().Subject = "pack";
     emoticon.file_name = "s2.png";
     sender.calls.preview_line = [&] { return &emoticon; };
     bool hidden = false;
@@ -296,7 +296,7 @@ TEST_F(ChatTabSend, TheQuickInputSendsItsTextOrAnEmoticonIntoTheShownRoom) {
     EXPECT_EQ(content(sent_cmd(0).front()), "quick hello");
     EXPECT_EQ(sent_cmd(0).front().room_key, "R_TAB");
     TNYChatLineInfo emoticon;
-    emoticon.image_key = "smile";
+    emoticon.extra_w().image_key = "smile";
     ASSERT_TRUE(sender.PL_send_chat_data({}, &emoticon, true));
     ASSERT_TRUE(wait_sent(0, 2));
     EXPECT_EQ(content(sent_cmd(0).back()), "/smile/");

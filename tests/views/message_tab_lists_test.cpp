@@ -26,12 +26,12 @@ TNYChatLineInfo* memo_line(TOnChatView* v, const QString& key, const QString& fi
     TNYChatLineInfo* l = v->add_text(d, "subject " + key, false);
     l->StyleNo = lk_list_subject;
     l->Linekey = key;
-    l->Subject = "subject " + key;
+    l->extra_w().Subject = "subject " + key;
     l->sender_id = "lee";
-    l->read_user_ids = "me|park|";
-    l->refer_read_user_ids = "choi|";
-    l->html = "<p>body " + key + "</p>";
-    l->Value1 = files;
+    l->extra_w().read_user_ids = "me|park|";
+    l->extra_w().refer_read_user_ids = "choi|";
+    l->extra_w().html = "<p>body " + key + "</p>";
+    l->extra_w().Value1 = files;
     l->real_date = "20261201100000";
     return l;
 }
@@ -67,8 +67,8 @@ protected:
         line->Linekey = key;
         line->sender_id = "lee";
         line->sender_name = "Lee";
-        line->Subject = "s " + key;
-        line->read_user_ids = "park|";
+        line->extra_w().Subject = "s " + key;
+        line->extra_w().read_user_ids = "park|";
         line->real_date = "20261201100000";
         return add_msg_row_node(tree, line, "send", {}, false, &model);
     }
@@ -195,7 +195,7 @@ TEST_F(MessageTabLists, RowMenusFollowTheMemoAndDeleteTakesEveryChosenRow) {
     for (const auto& c : cases) {
         TNYChatLineInfo* l = msg_list_send().find_msg_key("S1");
         l->retrieved = c.retrieved;
-        l->res_date = c.res_date;
+        l->extra_w().res_date = c.res_date;
         menus.clear();
         press_row(sent, 0, Qt::RightButton);
         ASSERT_EQ(menus, QStringList{"PM_VIEW_send_msg_list"});
@@ -290,7 +290,7 @@ TEST_F(MessageTabLists, TheFileMenuOffersImportsAndAPreviewShowsItsError) {
     settings([](TNY_dadi_config& c) { c.Env_use_file_importing = true; });
     TNYChatLineInfo memo;
     memo.Linekey = "MOB1";
-    memo.send_device = "M";
+    memo.extra_w().send_device = "M";
     tab->FC_select_tab_msg_lineinfo = &memo;
     tab->calls.check_msg_importing = [](const QString& key, QString& caption, QString& state) {
         caption = "Import " + key;
@@ -303,7 +303,7 @@ TEST_F(MessageTabLists, TheFileMenuOffersImportsAndAPreviewShowsItsError) {
     EXPECT_TRUE(tab->PM_popup_msg_importing->isVisible());
     EXPECT_EQ(tab->PM_popup_msg_importing->text(), "Import MOB1");
     EXPECT_EQ(tab->PM_popup_msg_importing->data().toInt(), 25);
-    memo.send_device = "P";
+    memo.extra_w().send_device = "P";
     tab->LV_msg_filesNYChatRightClick(5, 6);
     EXPECT_FALSE(tab->PM_popup_msg_importing->isVisible());
 

@@ -127,7 +127,7 @@ TEST_F(MessageTab, TheEditorPageReceivesTheMemo) {
     use_fetch(peer.port());
     tab->select_box(umb_recv, {}, false);
     ASSERT_TRUE(wait_until([&] { return recv->Items.Count() == 1; }));
-    msg_list_recv().find_msg_key("M1")->html = "<p>hello</p><img src=\"IMGSRV/a.png\">";
+    msg_list_recv().find_msg_key("M1")->extra_w().html = "<p>hello</p><img src=\"IMGSRV/a.png\">";
     ASSERT_TRUE(tab->editor_in_use());
     click_row(0);
     auto title = [&] {
@@ -155,10 +155,10 @@ TEST_F(MessageTab, HeaderHidesRecipientsOfNoReadAndInvestMemos) {
         line->Linekey = c.key;
         line->sender_id = "lee";
         line->sender_name = "Lee";
-        line->Subject = "s";
-        line->Value2 = c.state;
+        line->extra_w().Subject = "s";
+        line->extra_w().Value2 = c.state;
         line->invest_msg = c.invest;
-        line->read_user_ids = "park|choi|";
+        line->extra_w().read_user_ids = "park|choi|";
         line->real_date = "20261201100000";
         TOnTreeNode* node = add_msg_row_node(recv, line, "recv", {}, false, &msg_list_recv());
         recv->SetSelectedNode(node);
@@ -261,16 +261,16 @@ TEST_F(MessageTab, MemosFromOutsideJoinTheTreesAndRetractedOnesLeaveOrAreMarked)
     memo.msg_key = "RES-1";
     TNYChatLineInfo* reserved = tab->PL_append_inout_view(utvk_send_msg_res, memo);
     ASSERT_NE(reserved, nullptr);
-    reserved->res_date = "29991231000000";
-    sent->res_date = "20000101000000";
+    reserved->extra_w().res_date = "29991231000000";
+    sent->extra_w().res_date = "20000101000000";
 
     // Retracted: the sent line is marked by its time, the unread received memo goes, a read one
     // stays.
     tab->PL_retrieve_view("SENT-1");
     EXPECT_TRUE(sent->retrieved);
-    EXPECT_EQ(sent->msg_res_gubun, "20");
+    EXPECT_EQ(sent->extra().msg_res_gubun, "20");
     tab->PL_retrieve_view("RES-1");
-    EXPECT_EQ(reserved->msg_res_gubun, "30");
+    EXPECT_EQ(reserved->extra().msg_res_gubun, "30");
     const QStringList keys = tree_keys();
     ASSERT_EQ(keys.size(), 3);
     auto* first = recv->Items.Item(0)->DataAs<TNY_msglist_item>()->Flineinfo;

@@ -208,7 +208,7 @@ TEST_F(Handlers, TheUnreadListHonoursItsLimitAndAsksTheQueryOfTheRoomKind) {
 
 TEST_F(Handlers, ReactionsRemoveTheOwnOneAndSetAnyOther) {
     TNYChatLineInfo* L = text_line("U1", "hello");
-    L->my_like = "good";
+    L->extra_w().my_like = "good";
     click(L, rvlkReaction, {}, "good=3");
     click(L, rvlkReaction, {}, "sad=1");
     EXPECT_EQ(reactions, (QStringList{"R_VIEW,U1,good,DEL,kim|lee", "R_VIEW,U1,sad,SAVE,kim|lee"}));
@@ -217,11 +217,11 @@ TEST_F(Handlers, ReactionsRemoveTheOwnOneAndSetAnyOther) {
 TEST_F(Handlers, TheReplyJumpShowsALoadedLineAndReloadsOrRefusesOthers) {
     text_line("Q1", "quoted");
     TNYChatLineInfo* reply = text_line("R1", "answer");
-    reply->replyLineKey = "Q1";
+    reply->extra_w().replyLineKey = "Q1";
     click(reply, rvlkAll);
     EXPECT_TRUE(work.empty());
     EXPECT_TRUE(hints.isEmpty());
-    reply->replyLineKey = "GONE";
+    reply->extra_w().replyLineKey = "GONE";
     click(reply, rvlkAll);
     ASSERT_EQ(work.size(), 1u);
     EXPECT_EQ(work[0].command, 100001);

@@ -139,7 +139,7 @@ TEST_F(Transfers, MigratedFilesComeFromTheDownloadAddressAndTemporaryOnesSayTemp
         c.Env_download_port = QString::number(migrated.port());
     });
     TNYChatLineInfo* L = file_line("m.bin", "MG1");
-    L->file_svr_name = "store/m.uxef";
+    L->extra_w().file_svr_name = "store/m.uxef";
     click(L, rvlkTempSave);
     ASSERT_TRUE(wait([&] { return has_work(99961, "MG1"); }));
     const auto logs = migrated.wait_downloads(1);

@@ -333,7 +333,7 @@ TEST_F(DragCards, ChatLineBadgeOnlyAboveOne) {
     TNYChatLineInfo line;
     line.sender_id = "d1";
     line.sender_name = "Person 1";
-    line.Subject = "Quarterly numbers";
+    line.extra_w().Subject = "Quarterly numbers";
     TNY_image_list list;
     EXPECT_FALSE(make_chatline_drag_image(list, font, clWhite, {}, 1, nullptr));
     ASSERT_TRUE(make_chatline_drag_image(list, font, clWhite, {}, 1, &line));

@@ -21,6 +21,34 @@ void copy_field(QString& to, const QString& from) {
     if (!from.isNull() || !to.isNull()) to = from;
 }
 
+// Whether a value is the one a fresh side record holds: copying it there needs no record.
+inline bool is_fresh_value(const QString& v) {
+    return v.isEmpty();
+}
+inline bool is_fresh_value(const QStringList& v) {
+    return v.isEmpty();
+}
+template <class T>
+bool is_fresh_value(const std::vector<T>& v) {
+    return v.empty();
+}
+bool is_fresh_value(const TNYVazuViri& v) {
+    for (const QString* f : {&v.linekey, &v.system_name, &v.sender, &v.subject, &v.contents, &v.url,
+                             &v.option, &v.SystemName_URL, &v.SystemName_HOME_URL,
+                             &v.Dadi_Picture_URL, &v.Dadi_URL_Name, &v.Dadi_URL})
+        if (!f->isEmpty()) return false;
+    return !v.Use_dadi && v.Dadi_kind == QLatin1String("0");
+}
+
+// A value into a line's side record; a blank value into a line without one makes none.
+// Inlined: a line copies some sixty of these, nearly all blank.
+template <class T>
+[[gnu::always_inline]] inline void copy_rare(TNYChatLineInfo& line, T TNYChatLineExtra::*field,
+                                             const T& from) {
+    if (is_fresh_value(from) && (!line.has_extra() || is_fresh_value(line.extra().*field))) return;
+    line.extra_w().*field = from;
+}
+
 QRect size_rect(const QSize& size) {
     if (size.width() <= 0 || size.height() <= 0) return {};
     return QRect(0, 0, size.width(), size.height());
@@ -49,6 +77,11 @@ TNYChatAnimationMaker& animation_maker() {
 }
 
 }  // namespace
+
+const TNYChatLineExtra& TNYChatLineExtra::empty() {
+    static const TNYChatLineExtra none;
+    return none;
+}
 
 void set_chat_animation_maker(TNYChatAnimationMaker maker) {
     animation_maker() = std::move(maker);
@@ -161,13 +194,13 @@ void TNYChatLineInfo::AssigneLineData(int Astyleno, const TNYChatLineData& d) {
     StyleNo = Astyleno;
     copy_field(UseLinekeyOfPerson, d.UseLinekeyOfPerson);
     copy_field(Linekey, d.Linekey);
-    copy_field(ParentLinekey, d.ParentLinekey);
-    copy_field(ThreadKey, d.Threadkey);
+    copy_rare(*this, &TNYChatLineExtra::ParentLinekey, d.ParentLinekey);
+    copy_rare(*this, &TNYChatLineExtra::ThreadKey, d.Threadkey);
     copy_field(LineNumber, d.LineNumber);
-    copy_field(sort_value, d.sort_value);
-    copy_field(sort_value2, d.sort_value2);
-    copy_field(sort_value3, d.sort_value3);
-    copy_field(sort_value4, d.sort_value4);
+    copy_rare(*this, &TNYChatLineExtra::sort_value, d.sort_value);
+    copy_rare(*this, &TNYChatLineExtra::sort_value2, d.sort_value2);
+    copy_rare(*this, &TNYChatLineExtra::sort_value3, d.sort_value3);
+    copy_rare(*this, &TNYChatLineExtra::sort_value4, d.sort_value4);
     copy_field(width, d.width);
     copy_field(height, d.height);
     copy_field(displayheight, d.height);
@@ -185,87 +218,87 @@ void TNYChatLineInfo::AssigneLineData(int Astyleno, const TNYChatLineData& d) {
     copy_field(write_time, d.write_time);
     copy_field(utc_date, d.utc_date);
     copy_field(real_date, d.real_date);
-    copy_field(recv_date, d.recv_date);
-    copy_field(res_date, d.res_date);
+    copy_rare(*this, &TNYChatLineExtra::recv_date, d.recv_date);
+    copy_rare(*this, &TNYChatLineExtra::res_date, d.res_date);
     copy_field(sender_id, d.sender_id);
-    copy_field(display_id, d.display_id);
+    copy_rare(*this, &TNYChatLineExtra::display_id, d.display_id);
     copy_field(sender_name, d.sender_name);
-    copy_field(sender_name_sort, d.sender_name_sort);
-    copy_field(dept_name, d.dept_name);
+    copy_rare(*this, &TNYChatLineExtra::sender_name_sort, d.sender_name_sort);
+    copy_rare(*this, &TNYChatLineExtra::dept_name, d.dept_name);
     copy_field(url, d.url);
     copy_field(downurl, d.downurl);
-    copy_field(pathurl, d.pathurl);
-    copy_field(ext_filepath, d.ext_filepath);
-    copy_field(subject_hint, d.subject_hint);
-    copy_field(btnimg_subject, d.btnimg_subject);
-    copy_field(btnimg_file1, d.btnimg_file1);
-    copy_field(btnimg_file2, d.btnimg_file2);
-    copy_field(btnimg_file3, d.btnimg_file3);
+    copy_rare(*this, &TNYChatLineExtra::pathurl, d.pathurl);
+    copy_rare(*this, &TNYChatLineExtra::ext_filepath, d.ext_filepath);
+    copy_rare(*this, &TNYChatLineExtra::subject_hint, d.subject_hint);
+    copy_rare(*this, &TNYChatLineExtra::btnimg_subject, d.btnimg_subject);
+    copy_rare(*this, &TNYChatLineExtra::btnimg_file1, d.btnimg_file1);
+    copy_rare(*this, &TNYChatLineExtra::btnimg_file2, d.btnimg_file2);
+    copy_rare(*this, &TNYChatLineExtra::btnimg_file3, d.btnimg_file3);
     copy_field(ftp_kind, d.ftp_kind);
     copy_field(savefile, d.savefile);
     copy_field(bigemoticon, d.bigemoticon);
     copy_field(heavy_file, d.heavy_file);
     copy_field(ftp_p2p, d.ftp_p2p);
-    copy_field(ftp_host, d.ftp_host);
-    copy_field(ftp_all_host, d.ftp_all_host);
+    copy_rare(*this, &TNYChatLineExtra::ftp_host, d.ftp_host);
+    copy_rare(*this, &TNYChatLineExtra::ftp_all_host, d.ftp_all_host);
     copy_field(ftp_port, d.ftp_port);
     copy_field(file_name, d.file_name);
-    copy_field(file_svr_name, d.file_svr_name);
+    copy_rare(*this, &TNYChatLineExtra::file_svr_name, d.file_svr_name);
     copy_field(file_size, d.file_size);
     copy_field(file_day, d.file_day);
     copy_field(forward_file, d.forward_file);
-    copy_field(image_key, d.image_key);
+    copy_rare(*this, &TNYChatLineExtra::image_key, d.image_key);
     copy_field(image_index, d.image_index);
     copy_field(imageFrameSize, d.ImageFrameSize);
     copy_field(OgWidth, d.ImageWidth);
     copy_field(OgHeight, d.ImageHeight);
-    copy_field(reply_key, d.reply_key);
-    copy_field(reply_type, d.reply_type);
-    copy_field(msg_res_gubun, d.msg_res_gubun);
+    copy_rare(*this, &TNYChatLineExtra::reply_key, d.reply_key);
+    copy_rare(*this, &TNYChatLineExtra::reply_type, d.reply_type);
+    copy_rare(*this, &TNYChatLineExtra::msg_res_gubun, d.msg_res_gubun);
     copy_field(BackColor, d.BackColor);
     copy_field(KindColor, d.KindColor);
-    copy_field(KindHint, d.KindHint);
+    copy_rare(*this, &TNYChatLineExtra::KindHint, d.KindHint);
     copy_field(my_room, d.my_room);
-    copy_field(Button1, d.Button1);
-    copy_field(Button2, d.Button2);
-    copy_field(Button3, d.Button3);
-    copy_field(Subject, d.Subject);
-    copy_field(Alert, d.Alert);
-    copy_field(AlertHint, d.AlertHint);
-    copy_field(Favor, d.Favor);
-    copy_field(FavorHint, d.FavorHint);
-    copy_field(Value1, d.Value1);
-    copy_field(Value2, d.Value2);
-    copy_field(Value3, d.Value3);
-    copy_field(Value4, d.Value4);
-    copy_field(Value5, d.Value5);
+    copy_rare(*this, &TNYChatLineExtra::Button1, d.Button1);
+    copy_rare(*this, &TNYChatLineExtra::Button2, d.Button2);
+    copy_rare(*this, &TNYChatLineExtra::Button3, d.Button3);
+    copy_rare(*this, &TNYChatLineExtra::Subject, d.Subject);
+    copy_rare(*this, &TNYChatLineExtra::Alert, d.Alert);
+    copy_rare(*this, &TNYChatLineExtra::AlertHint, d.AlertHint);
+    copy_rare(*this, &TNYChatLineExtra::Favor, d.Favor);
+    copy_rare(*this, &TNYChatLineExtra::FavorHint, d.FavorHint);
+    copy_rare(*this, &TNYChatLineExtra::Value1, d.Value1);
+    copy_rare(*this, &TNYChatLineExtra::Value2, d.Value2);
+    copy_rare(*this, &TNYChatLineExtra::Value3, d.Value3);
+    copy_rare(*this, &TNYChatLineExtra::Value4, d.Value4);
+    copy_rare(*this, &TNYChatLineExtra::Value5, d.Value5);
     copy_field(use_binary, d.use_binary);
-    copy_field(Unread_text, d.unread_text);
+    copy_rare(*this, &TNYChatLineExtra::Unread_text, d.unread_text);
     copy_field(AcceptKind, d.AcceptKind);
     copy_field(ViewCtrlKind, d.ViewCtrlKind);
     assign_chat_view_font_info(font_info, d.font_info);
     copy_field(graphic_type, d.graphic_type);
-    copy_field(link_dadi, d.link_dadi);
+    copy_rare(*this, &TNYChatLineExtra::link_dadi, d.link_dadi);
     copy_field(ObjectData, d.ObjectData);
     copy_field(ThumnailEndOfLine, d.ThumnailEndOfLine);
     copy_field(lineAcceptColor, d.lineAcceptColor);
     copy_field(lineAcceptTitleColor, d.lineAcceptTitleColor);
     copy_field(maxLineCount, d.maxLineCount);
-    copy_field(workerName, d.workerName);
-    copy_field(subContent, d.subContent);
-    copy_field(subContentCaption, d.subContentCaption);
-    copy_field(subContent2, d.subContent2);
-    copy_field(subContentCaption2, d.subContentCaption2);
-    copy_field(docfileSize, d.docfileSize);
+    copy_rare(*this, &TNYChatLineExtra::workerName, d.workerName);
+    copy_rare(*this, &TNYChatLineExtra::subContent, d.subContent);
+    copy_rare(*this, &TNYChatLineExtra::subContentCaption, d.subContentCaption);
+    copy_rare(*this, &TNYChatLineExtra::subContent2, d.subContent2);
+    copy_rare(*this, &TNYChatLineExtra::subContentCaption2, d.subContentCaption2);
+    copy_rare(*this, &TNYChatLineExtra::docfileSize, d.docfileSize);
     copy_field(translateLine, d.translateLine);
     copy_field(replyLine, d.replyLine);
-    copy_field(replyLineKey, d.replyLineKey);
-    copy_field(replyText, d.replyText);
-    copy_field(replySender, d.replySender);
-    copy_field(chat_like, d.chat_like);
-    copy_field(my_like, d.my_like);
-    copy_field(target_id, d.target_id);
-    copy_field(send_device, d.send_device);
+    copy_rare(*this, &TNYChatLineExtra::replyLineKey, d.replyLineKey);
+    copy_rare(*this, &TNYChatLineExtra::replyText, d.replyText);
+    copy_rare(*this, &TNYChatLineExtra::replySender, d.replySender);
+    copy_rare(*this, &TNYChatLineExtra::chat_like, d.chat_like);
+    copy_rare(*this, &TNYChatLineExtra::my_like, d.my_like);
+    copy_rare(*this, &TNYChatLineExtra::target_id, d.target_id);
+    copy_rare(*this, &TNYChatLineExtra::send_device, d.send_device);
     copy_field(urgency, d.urgency);
     copy_field(survey, d.survey);
     copy_field(retrieved, d.retrieved);
@@ -277,8 +310,9 @@ void TNYChatLineInfo::AssigneLineData(int Astyleno, const TNYChatLineData& d) {
     file_rect = !file_name.isEmpty() && gfx_is_image_file(file_name)
                     ? size_rect(gdi_get_image_size(file_name))
                     : QRect();
-    btnimg_subject_rect =
-        btnimg_subject.isEmpty() ? QRect() : size_rect(gdi_get_image_size(btnimg_subject));
+    btnimg_subject_rect = extra().btnimg_subject.isEmpty()
+                              ? QRect()
+                              : size_rect(gdi_get_image_size(extra().btnimg_subject));
     graphic_stream.clear();
     ani_gif_timer.reset();
     ani_gif.reset();
@@ -295,8 +329,8 @@ void TNYChatLineInfo::AssigneLineinfo(const TNYChatLineInfo* s,
     ViewCtrlKind = s->ViewCtrlKind;
     AcceptKind = s->AcceptKind;
     Linekey = s->Linekey;
-    ParentLinekey = s->ParentLinekey;
-    ThreadKey = s->ThreadKey;
+    copy_rare(*this, &TNYChatLineExtra::ParentLinekey, s->extra().ParentLinekey);
+    copy_rare(*this, &TNYChatLineExtra::ThreadKey, s->extra().ThreadKey);
     LineNumber = s->LineNumber;
     no_info = s->no_info;
     Center = s->Center;
@@ -308,70 +342,71 @@ void TNYChatLineInfo::AssigneLineinfo(const TNYChatLineInfo* s,
     write_time = s->write_time;
     utc_date = s->utc_date;
     real_date = s->real_date;
-    recv_date = s->recv_date;
-    res_date = s->res_date;
+    copy_rare(*this, &TNYChatLineExtra::recv_date, s->extra().recv_date);
+    copy_rare(*this, &TNYChatLineExtra::res_date, s->extra().res_date);
     sender_name = s->sender_name;
-    sender_name_sort = s->sender_name_sort;
-    dept_name = s->dept_name;
+    copy_rare(*this, &TNYChatLineExtra::sender_name_sort, s->extra().sender_name_sort);
+    copy_rare(*this, &TNYChatLineExtra::dept_name, s->extra().dept_name);
     sender_id = s->sender_id;
-    display_id = s->display_id;
+    copy_rare(*this, &TNYChatLineExtra::display_id, s->extra().display_id);
     ftp_p2p = s->ftp_p2p;
     heavy_file = s->heavy_file;
     savefile = s->savefile;
     bigemoticon = s->bigemoticon;
-    ftp_all_host = s->ftp_all_host;
-    ftp_host = s->ftp_host;
+    copy_rare(*this, &TNYChatLineExtra::ftp_all_host, s->extra().ftp_all_host);
+    copy_rare(*this, &TNYChatLineExtra::ftp_host, s->extra().ftp_host);
     ftp_port = s->ftp_port;
-    Subject = s->Subject;
+    copy_rare(*this, &TNYChatLineExtra::Subject, s->extra().Subject);
     file_name = s->file_name;
-    file_svr_name = s->file_svr_name;
+    copy_rare(*this, &TNYChatLineExtra::file_svr_name, s->extra().file_svr_name);
     file_size = s->file_size;
     file_day = s->file_day;
     ftp_kind = s->ftp_kind;
     forward_file = s->forward_file;
-    image_key = s->image_key;
+    copy_rare(*this, &TNYChatLineExtra::image_key, s->extra().image_key);
     image_index = s->image_index;
     DownloadState = s->DownloadState;
-    subject_hint = s->subject_hint;
-    Button1 = s->Button1;
-    Button2 = s->Button2;
-    Button3 = s->Button3;
-    btnimg_subject = s->btnimg_subject;
-    btnimg_file1 = s->btnimg_file1;
-    btnimg_file2 = s->btnimg_file2;
-    btnimg_file3 = s->btnimg_file3;
+    copy_rare(*this, &TNYChatLineExtra::subject_hint, s->extra().subject_hint);
+    copy_rare(*this, &TNYChatLineExtra::Button1, s->extra().Button1);
+    copy_rare(*this, &TNYChatLineExtra::Button2, s->extra().Button2);
+    copy_rare(*this, &TNYChatLineExtra::Button3, s->extra().Button3);
+    copy_rare(*this, &TNYChatLineExtra::btnimg_subject, s->extra().btnimg_subject);
+    copy_rare(*this, &TNYChatLineExtra::btnimg_file1, s->extra().btnimg_file1);
+    copy_rare(*this, &TNYChatLineExtra::btnimg_file2, s->extra().btnimg_file2);
+    copy_rare(*this, &TNYChatLineExtra::btnimg_file3, s->extra().btnimg_file3);
     url = s->url;
     downurl = s->downurl;
-    pathurl = s->pathurl;
-    ext_filepath = s->ext_filepath;
+    copy_rare(*this, &TNYChatLineExtra::pathurl, s->extra().pathurl);
+    copy_rare(*this, &TNYChatLineExtra::ext_filepath, s->extra().ext_filepath);
     SameUser = s->SameUser;
     width = s->width;
     height = s->height;
     displaywidth = s->displaywidth;
     displayheight = s->displayheight;
     file_image = s->file_image;
-    Alert = s->Alert;
-    Favor = s->Favor;
-    AlertHint = s->AlertHint;
-    FavorHint = s->FavorHint;
-    Value1 = s->Value1;
-    Value2 = s->Value2;
-    Value3 = s->Value3;
-    Value4 = s->Value4;
-    Value5 = s->Value5;
+    copy_rare(*this, &TNYChatLineExtra::Alert, s->extra().Alert);
+    copy_rare(*this, &TNYChatLineExtra::Favor, s->extra().Favor);
+    copy_rare(*this, &TNYChatLineExtra::AlertHint, s->extra().AlertHint);
+    copy_rare(*this, &TNYChatLineExtra::FavorHint, s->extra().FavorHint);
+    copy_rare(*this, &TNYChatLineExtra::Value1, s->extra().Value1);
+    copy_rare(*this, &TNYChatLineExtra::Value2, s->extra().Value2);
+    copy_rare(*this, &TNYChatLineExtra::Value3, s->extra().Value3);
+    copy_rare(*this, &TNYChatLineExtra::Value4, s->extra().Value4);
+    copy_rare(*this, &TNYChatLineExtra::Value5, s->extra().Value5);
     use_binary = s->use_binary;
-    Unread_text = s->Unread_text;
+    copy_rare(*this, &TNYChatLineExtra::Unread_text, s->extra().Unread_text);
     graphic_type = s->graphic_type;
     UserComponent = s->UserComponent;
-    html = s->html;
-    read_user_ids = s->read_user_ids;
-    refer_read_user_ids = s->refer_read_user_ids;
-    hidden_refer_read_user_ids = s->hidden_refer_read_user_ids;
+    copy_rare(*this, &TNYChatLineExtra::html, s->extra().html);
+    copy_rare(*this, &TNYChatLineExtra::read_user_ids, s->extra().read_user_ids);
+    copy_rare(*this, &TNYChatLineExtra::refer_read_user_ids, s->extra().refer_read_user_ids);
+    copy_rare(*this, &TNYChatLineExtra::hidden_refer_read_user_ids,
+              s->extra().hidden_refer_read_user_ids);
     invest_msg = s->invest_msg;
-    target_id = s->target_id;
-    chat_like = s->chat_like;
-    my_like = s->my_like;
-    send_device = s->send_device;
+    copy_rare(*this, &TNYChatLineExtra::target_id, s->extra().target_id);
+    copy_rare(*this, &TNYChatLineExtra::chat_like, s->extra().chat_like);
+    copy_rare(*this, &TNYChatLineExtra::my_like, s->extra().my_like);
+    copy_rare(*this, &TNYChatLineExtra::send_device, s->extra().send_device);
     urgency = s->urgency;
     survey = s->survey;
     retrieved = s->retrieved;
@@ -390,10 +425,10 @@ void TNYChatLineInfo::AssigneLineinfo(const TNYChatLineInfo* s,
 
 void TNYChatLineInfo::set_sort_value(const QString& Asort_value1, const QString& Asort_value2,
                                      const QString& Asort_value3, const QString& Asort_value4) {
-    sort_value = Asort_value1;
-    sort_value2 = Asort_value2;
-    sort_value3 = Asort_value3;
-    sort_value4 = Asort_value4;
+    copy_rare(*this, &TNYChatLineExtra::sort_value, Asort_value1);
+    copy_rare(*this, &TNYChatLineExtra::sort_value2, Asort_value2);
+    copy_rare(*this, &TNYChatLineExtra::sort_value3, Asort_value3);
+    copy_rare(*this, &TNYChatLineExtra::sort_value4, Asort_value4);
 }
 
 QString TNYChatLineInfo::GetHint(const QString& Adata) {
@@ -407,6 +442,8 @@ QString TNYChatLineInfo::button_caption(const QString& text) {
 }
 
 QString TNYChatLineInfo::get_picture_rects_userid(int Aleft, int Atop) const {
+    const QStringList& PictureRects = extra().PictureRects;
+    const QStringList& Picturefiles = extra().Picturefiles;
     for (int i = 0; i < PictureRects.size(); ++i) {
         int l = 0, t = 0, w = 0, h = 0;
         if (!parse_picture_rect(PictureRects[i], &l, &t, &w, &h)) continue;
@@ -419,7 +456,8 @@ QString TNYChatLineInfo::get_picture_rects_userid(int Aleft, int Atop) const {
 
 bool TNYChatLineInfo::replace_picture_file_user_id(const QString& Auser_id,
                                                    const QString& Ato_file) {
-    for (QString& entry : Picturefiles) {
+    if (!extra_) return false;
+    for (QString& entry : extra_->Picturefiles) {
         if (get_token(3, entry, kChatFieldSeparator) == Auser_id) {
             entry = Ato_file;
             return true;

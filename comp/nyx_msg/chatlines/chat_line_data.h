@@ -327,6 +327,39 @@ using TNYChatAnimationMaker =
 // make no animations.
 void set_chat_animation_maker(TNYChatAnimationMaker maker);
 
+// The fields of a line that most lines leave empty (buttons, cards, replies, read lists, link
+// previews, transfer hosts ...): a line holds them in a record of their own, made only when a
+// line sets one, so that a plain text line stays small.
+struct TNYChatLineExtra {
+    QString ThreadKey, ParentLinekey;
+    QString sort_value, sort_value2, sort_value3, sort_value4;
+    QString ftp_all_host, ftp_host;
+    QString file_svr_name;
+    QString image_key;
+    QString read_user_ids, refer_read_user_ids, hidden_refer_read_user_ids;
+    QString recv_date, res_date;
+    QString sender_name_sort, display_id, dept_name;
+    QString subject_hint, btnimg_subject, btnimg_file1, btnimg_file2, btnimg_file3, pathurl,
+        ext_filepath;
+    QString KindHint;
+    QString Button1, Button2, Button3, Subject, Alert;
+    QString Favor, AlertHint, FavorHint, reply_key, reply_type, msg_res_gubun, Value1, Value2,
+        Value3, Value4, Value5;
+    QString Unread_text;
+    QString html;
+    std::vector<TNYChatDrawCaret> FindPosList;  // search hits in Text
+    std::vector<TChatLinkItem> LinkItems;       // items of a link-group line
+    QStringList Picturefiles;  // picture file + char 20 + user name + char 20 + user id
+    QStringList PictureRects;  // "left,top,width,height" of each Picturefiles entry
+    TNYVazuViri link_dadi;
+    QString workerName, subContent, subContentCaption, subContent2, subContentCaption2, docfileSize;
+    QString replyLineKey, replyText, replySender;
+    QString chat_like, my_like, target_id, send_device;
+
+    // The record of a line that has none (never written).
+    [[nodiscard]] static const TNYChatLineExtra& empty();
+};
+
 // ---- the line object ---------------------------------------------------------------------------
 
 // One line of a view, a form or a message list. A line does not own Owner, DrawLineInfo,
@@ -341,7 +374,7 @@ public:
     TOnChatView* Owner = nullptr;
     bool UseLinekeyOfPerson = false;
     int LineNo = -1;  // index of the line in its view
-    QString Linekey, ThreadKey, ParentLinekey;
+    QString Linekey;
     int LineNumber = -1;
     int StyleNo = 0;  // TNYChatLineKind
     bool no_info = false;
@@ -351,7 +384,6 @@ public:
     bool no_send_data = false;
     QString Text;     // the text handed to the add operation
     QString caption;  // first row of Text (up to the first carriage return)
-    QString sort_value, sort_value2, sort_value3, sort_value4;
     QRect ImageRect;
     int width = 0, height = 0;
     int displaywidth = 0, displayheight = 0;
@@ -359,42 +391,32 @@ public:
     bool Center = false, drawUiline = false, display_left = false;
     int time_left = 0, time_top = 0;
     bool bigemoticon = false, savefile = false, heavy_file = false, ftp_p2p = false;
-    QString ftp_all_host, ftp_host;
     int ftp_port = 0;
     TNYChatFileKind ftp_kind = rdkUp;
-    QString file_name, file_svr_name;
+    QString file_name;
     double file_size = 0;
     int file_day = 0;
     bool file_image = false;  // the file is a previewed picture
     QRect file_rect;          // natural size of a picture file
     bool file_dbl_click = false;
     bool forward_file = false;
-    QString image_key;
     int image_index = 0;
     int imageFrameSize = 0;
     TNYChatRoomState room_state = rvrsNone;
     TNYChatDownloadState DownloadState = rdsComplete;
     TNYChatDownloadState ClickDownloadState = rdsSending;
     int unread_count = 0;
-    QString read_user_ids, refer_read_user_ids, hidden_refer_read_user_ids;
     bool invest_msg = false;
-    QString utc_date, write_time, write_date, real_date, recv_date, res_date, line_type;
+    QString utc_date, write_time, write_date, real_date, line_type;
     bool history = false;
-    QString sender_id, sender_name, sender_name_sort, display_id, dept_name;
+    QString sender_id, sender_name;
     QRect btnimg_subject_rect;
-    QString subject_hint, btnimg_subject, btnimg_file1, btnimg_file2, btnimg_file3, url, downurl,
-        pathurl, ext_filepath;
+    QString url, downurl;
     TColor BackColor = clWindow;
-    QString KindHint;
     TColor KindColor = clNone;
     QRect kindRect;
-    QString Button1, Button2, Button3, Subject, Alert;
     bool my_room = false;
-    QString Favor, AlertHint, FavorHint, reply_key, reply_type, msg_res_gubun, Value1, Value2,
-        Value3, Value4, Value5;
     bool use_binary = false;
-    QString Unread_text;
-    QString html;
     TNYChatAcceptKind AcceptKind = rdakNone;
     TNYChatViewCtrlKind ViewCtrlKind = vck_None;
     bool SameUser = false;
@@ -404,12 +426,7 @@ public:
     std::unique_ptr<TNYChatAnimation> ani_gif;  // animation of a GIF picture
     std::unique_ptr<TNYTimer> ani_gif_timer;    // steps ani_gif; disabled until the view animates
     std::vector<TNYChatDrawCaret> UrlPosList;   // links in Text
-    std::vector<TNYChatDrawCaret> FindPosList;  // search hits in Text
-    std::vector<TChatLinkItem> LinkItems;       // items of a link-group line
-    QStringList Picturefiles;  // picture file + char 20 + user name + char 20 + user id
-    QStringList PictureRects;  // "left,top,width,height" of each Picturefiles entry
     TNYOpenGraphicInfo open_graphic{{}, {}, {}, QStringLiteral("NO"), {}, {}};
-    TNYVazuViri link_dadi;
     TNYChatDrawLineInfo* DrawLineInfo = nullptr;
     QObject* UserComponent = nullptr;
     bool selected = false;
@@ -419,14 +436,22 @@ public:
     TNYChatViewFontInfo font_info = default_chat_view_font_info();
     QRect alert_rect;
     TColor lineAcceptColor = clNone, lineAcceptTitleColor = clNone;
-    QString workerName, subContent, subContentCaption, subContent2, subContentCaption2, docfileSize;
     int maxLineCount = 0;
     bool translateLine = false, replyLine = false;
     int replyWidth = -1;
-    QString replyLineKey, replyText, replySender;
     int replytext_top = -1;
-    QString chat_like, my_like, target_id, send_device;
     bool urgency = false, survey = false, retrieved = false, ready = false;
+
+    // The rarely-set fields: read through extra() (an empty record when the line has none),
+    // written through extra_w(), which creates the line's own record on first use.
+    [[nodiscard]] const TNYChatLineExtra& extra() const {
+        return extra_ ? *extra_ : TNYChatLineExtra::empty();
+    }
+    TNYChatLineExtra& extra_w() {
+        if (!extra_) extra_ = std::make_unique<TNYChatLineExtra>();
+        return *extra_;
+    }
+    [[nodiscard]] bool has_extra() const { return extra_ != nullptr; }
 
     // Takes the line kind and copies the record field by field (renamed fields included);
     // displayheight takes the record's height. Then: a selected swatch (vck_color or
@@ -456,9 +481,13 @@ public:
         lineAcceptTitleColor = ABackColor;
         refresh();
     }
-    void Clear_LinkItems() { LinkItems.clear(); }
+    void Clear_LinkItems() {
+        if (extra_) extra_->LinkItems.clear();
+    }
     void Clear_UrlPosList() { UrlPosList.clear(); }
-    void Clear_FindPosList() { FindPosList.clear(); }
+    void Clear_FindPosList() {
+        if (extra_) extra_->FindPosList.clear();
+    }
     void set_ani_gif_ontimer(const std::function<void()>& Aevent);
     // The point lies in kindRect or alert_rect, edges included.
     [[nodiscard]] bool InKindRect(int X, int Y) const { return in_rect_closed(kindRect, X, Y); }
@@ -472,20 +501,26 @@ public:
                         const QString& Asort_value3, const QString& Asort_value4);
 
     // A button is present when its text or its picture file is non-empty.
-    [[nodiscard]] bool IsButton1() const { return !Button1.isEmpty() || !btnimg_file1.isEmpty(); }
-    [[nodiscard]] bool IsButton2() const { return !Button2.isEmpty() || !btnimg_file2.isEmpty(); }
-    [[nodiscard]] bool IsButton3() const { return !Button3.isEmpty() || !btnimg_file3.isEmpty(); }
+    [[nodiscard]] bool IsButton1() const {
+        return !extra().Button1.isEmpty() || !extra().btnimg_file1.isEmpty();
+    }
+    [[nodiscard]] bool IsButton2() const {
+        return !extra().Button2.isEmpty() || !extra().btnimg_file2.isEmpty();
+    }
+    [[nodiscard]] bool IsButton3() const {
+        return !extra().Button3.isEmpty() || !extra().btnimg_file3.isEmpty();
+    }
     [[nodiscard]] bool IsButton() const { return IsButton1() || IsButton2() || IsButton3(); }
     // The hint of a "HINT" + char 20 + text button text; empty for any other text.
     [[nodiscard]] static QString GetHint(const QString& Adata);
-    [[nodiscard]] QString GetHintSubject() const { return subject_hint; }
-    [[nodiscard]] QString GetHintButton1() const { return GetHint(Button1); }
-    [[nodiscard]] QString GetHintButton2() const { return GetHint(Button2); }
-    [[nodiscard]] QString GetHintButton3() const { return GetHint(Button3); }
+    [[nodiscard]] QString GetHintSubject() const { return extra().subject_hint; }
+    [[nodiscard]] QString GetHintButton1() const { return GetHint(extra().Button1); }
+    [[nodiscard]] QString GetHintButton2() const { return GetHint(extra().Button2); }
+    [[nodiscard]] QString GetHintButton3() const { return GetHint(extra().Button3); }
     // The button caption; empty for a hint-form text.
-    [[nodiscard]] QString GetButton1() const { return button_caption(Button1); }
-    [[nodiscard]] QString GetButton2() const { return button_caption(Button2); }
-    [[nodiscard]] QString GetButton3() const { return button_caption(Button3); }
+    [[nodiscard]] QString GetButton1() const { return button_caption(extra().Button1); }
+    [[nodiscard]] QString GetButton2() const { return button_caption(extra().Button2); }
+    [[nodiscard]] QString GetButton3() const { return button_caption(extra().Button3); }
     // The user id of the composed-picture member under a point (rectangle edges inclusive);
     // empty when no rectangle holds it or Picturefiles has no entry at that index.
     [[nodiscard]] QString get_picture_rects_userid(int Aleft, int Atop) const;
@@ -495,4 +530,5 @@ public:
 
 private:
     [[nodiscard]] static QString button_caption(const QString& text);
+    std::unique_ptr<TNYChatLineExtra> extra_;
 };

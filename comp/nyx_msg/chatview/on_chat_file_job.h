@@ -46,9 +46,9 @@ struct TOnChatFileJob {
         posted.ProgressMax = work.ProgressMax;
         posted.delete_ = work.delete_;
         posted.downurl = line->downurl;
-        posted.pathurl = line->pathurl;
+        posted.pathurl = line->extra().pathurl;
         posted.file_name = line->file_name;
-        posted.file_svr_name = line->file_svr_name;
+        posted.file_svr_name = line->extra().file_svr_name;
         has_posted = true;
     }
 };

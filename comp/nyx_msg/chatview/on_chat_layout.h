@@ -153,11 +153,11 @@ struct TOnChatLayout {
             place(L.sender_name, rvdtkSender, X + v.BubbleLeftWidth, Ny, Wa);
             add_person(Wy, v.LeftMargin, &R.ChatLines.back());
             TNYChatDrawText last = R.ChatLines.back();
-            if (!L.dept_name.trimmed().isEmpty()) {
+            if (!L.extra().dept_name.trimmed().isEmpty()) {
                 // The time follows the header: a long department is cut so that it fits.
                 const int left = last.Left + last.Width + v.BubbleLeftWidth;
                 const int room = X + Wa - left - v.time_font_width(L.write_time) - 6;
-                if (room >= 20) last = place(L.dept_name, rvdtkdept, left, Ny + 2, room);
+                if (room >= 20) last = place(L.extra().dept_name, rvdtkdept, left, Ny + 2, room);
             }
             Tb = last.Top + last.Height;
             Tx = last.Left + last.Width;
@@ -205,7 +205,7 @@ struct TOnChatLayout {
         box.Width = v.Fperson_width;
         box.Height = v.Fperson_height;
         box.NoUseCursor = L.person_info != nullptr && L.person_info->NoCursor;
-        box.user_id = L.display_id.isEmpty() ? L.sender_id : L.display_id;
+        box.user_id = L.extra().display_id.isEmpty() ? L.sender_id : L.extra().display_id;
         box.Left_text = R.PersonTextLeft;
         box.Top_text = R.PersonTextTop;
         box.Width_text = R.PersonTextWidth;
@@ -323,16 +323,16 @@ struct TOnChatLayout {
                 b = std::max(tbh, measure(L.sender_name, rvdtkSender).height() + 4);
                 N += b;
                 R.SubjectTop = R.DetailTop = Wy + b;
-                if (!L.dept_name.trimmed().isEmpty()) {
-                    b = std::max(tbh, measure(L.dept_name, rvdtkdept).height() + 4);
+                if (!L.extra().dept_name.trimmed().isEmpty()) {
+                    b = std::max(tbh, measure(L.extra().dept_name, rvdtkdept).height() + 4);
                     N += b;
                 }
             } else {
                 b = 14;
                 R.SubjectTop = R.DetailTop = Wy + b;
             }
-            if (!L.Subject.trimmed().isEmpty()) {
-                const QSize sz = measure(L.Subject, rvdtkSubject);
+            if (!L.extra().Subject.trimmed().isEmpty()) {
+                const QSize sz = measure(L.extra().Subject, rvdtkSubject);
                 tw = sz.width();
                 N += sz.height() + v.AddTopViewCtrlDescript + 4;
                 b += sz.height() + v.AddTopViewCtrlDescript + 4;
@@ -354,21 +354,21 @@ struct TOnChatLayout {
 
     // The subject run of a card or list row, with its picture's link box on list rows.
     void subject_run() {
-        if (L.Subject.trimmed().isEmpty() || L.line_type == QLatin1String("aa")) return;
+        if (L.extra().Subject.trimmed().isEmpty() || L.line_type == QLatin1String("aa")) return;
         const bool list_row = L.StyleNo == lk_list_subject;
         const bool wide = wide_card(L.AcceptKind);
         const int inner = R.Width - v.BubbleLeftWidth - v.BubbleRightWidth;
         const int x = R.Left + (wide && !list_row ? 2 : 1) * v.BubbleLeftWidth;
-        const int h = measure(L.Subject, rvdtkSubject).height();
+        const int h = measure(L.extra().Subject, rvdtkSubject).height();
         int top = R.SubjectTop;
         if (!list_row)
             top = R.Top + (wide ? 0 : qRound(4 * v.scalefactor)) + (v.AcceptTitleHeight - h) / 2;
-        place(L.Subject, rvdtkSubject, x, top, std::max(1, inner));
+        place(L.extra().Subject, rvdtkSubject, x, top, std::max(1, inner));
         R.ChatLines.back().Width = std::max(1, inner);
-        R.ChatLines.back().Imgfile = L.btnimg_subject;
-        if (list_row && !L.btnimg_subject.isEmpty() && L.btnimg_subject_rect.width() > 0) {
-            auto& box =
-                link(&R.ChatLines.back(), rvlkSubject, L.subject_hint, QStringLiteral("SUBJECT"));
+        R.ChatLines.back().Imgfile = L.extra().btnimg_subject;
+        if (list_row && !L.extra().btnimg_subject.isEmpty() && L.btnimg_subject_rect.width() > 0) {
+            auto& box = link(&R.ChatLines.back(), rvlkSubject, L.extra().subject_hint,
+                             QStringLiteral("SUBJECT"));
             box.Width = L.btnimg_subject_rect.width();
             box.Height = L.btnimg_subject_rect.height();
         }
@@ -377,7 +377,7 @@ struct TOnChatLayout {
     // A cut text offers its "more" button; a link-talk view only for a line with its own link.
     [[nodiscard]] bool more_button_shown() const {
         if (!R.multitext || L.StyleNo == lk_accept || L.StyleNo == lk_list_subject) return false;
-        return !v.VazuViri || (!v.NoUseVazuViriLine && !L.link_dadi.Dadi_URL.isEmpty());
+        return !v.VazuViri || (!v.NoUseVazuViriLine && !L.extra().link_dadi.Dadi_URL.isEmpty());
     }
 
     void move_runs(int x) {

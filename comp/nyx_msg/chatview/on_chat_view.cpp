@@ -269,10 +269,10 @@ void TOnChatView::add_chat_objects(TNYChatLineInfo* Aline, const QString& Adata,
     row.self_line = !SelfUserId.isEmpty() && SelfUserId == Aline->sender_id;
     row.LineKey = Aline->Linekey;
     row.Caption = Adata;
-    row.sort_value = Aline->sort_value;
-    row.sort_value2 = Aline->sort_value2;
-    row.sort_value3 = Aline->sort_value3;
-    row.sort_value4 = Aline->sort_value4;
+    row.sort_value = Aline->extra().sort_value;
+    row.sort_value2 = Aline->extra().sort_value2;
+    row.sort_value3 = Aline->extra().sort_value3;
+    row.sort_value4 = Aline->extra().sort_value4;
     Aline->DrawLineInfo = e->row.get();
     index_key(*e);
     if (Ainsert) {
@@ -498,7 +498,7 @@ TNYChatLineInfo* TOnChatView::add_link_group(const TNYChatLineData& d, const QSt
         copy.use_link = item.data.section(QChar(7), 0, 0).toUpper() == QLatin1String("TRUE");
         copy.data = item.data.section(QChar(7), 1, 1);
         if (copy.data.isEmpty()) copy.data = QStringLiteral("\r\n");
-        line->LinkItems.push_back(copy);
+        line->extra_w().LinkItems.push_back(copy);
     }
     sender_decision(line, d, ins, true);
     add_text_open_grpahic(d, line, ins);
@@ -680,8 +680,8 @@ TNYChatUserInfo* TOnChatView::FindUsers(const QString& Auser_id) const {
 
 void TOnChatView::AssignUserInfo(TNYChatLineInfo* Alineinfo) {
     QString id = Alineinfo->sender_id;
-    if (VazuViri && Alineinfo->link_dadi.Use_dadi)
-        id = Alineinfo->link_dadi.system_name;
+    if (VazuViri && Alineinfo->extra().link_dadi.Use_dadi)
+        id = Alineinfo->extra().link_dadi.system_name;
     else if (Alineinfo->UseLinekeyOfPerson)
         id = Alineinfo->Linekey;
     if (auto* user = FindUsers(id)) Alineinfo->person_info = user;

@@ -121,14 +121,14 @@ TColor TOnChatView::DrawChatBubble(const TNYChatLineInfo* L, TNY_canvas& C, cons
                              R.Top + AcceptTitleHeight + 1},
                        pen);
         }
-        if (F && L->Button3.isEmpty()) {
+        if (F && L->extra().Button3.isEmpty()) {
             const int top = R.Bottom - AcceptBtnHeight, bottom = R.Bottom - 10;
             const int left = R.Left + 16, right = R.Right - 16;
-            if (!L->Button2.isEmpty()) {
+            if (!L->extra().Button2.isEmpty()) {
                 const int first_w = (right - left) / 2 - 5;
                 card_bubble(C, TRect{left, top, left + first_w, bottom}, kCardFill, 0);
                 card_bubble(C, TRect{left + first_w + 5, top, right, bottom}, kCardFill, 0);
-            } else if (!L->Button1.isEmpty()) {
+            } else if (!L->extra().Button1.isEmpty()) {
                 card_bubble(C, TRect{left, top, right, bottom}, kCardFill, 0);
             } else {
                 C.FillRect(TRect{R.Left + 1, top, R.Right - 1, top + 1}, pen);

@@ -205,8 +205,9 @@ bool TOnChatRunPainter::pictures() {
         QImage picture;
         if (run.kind == rvdtkReaction) {
             // The own reaction's chip is drawn in the reaction colours.
-            eml_make_reaction_chip(picture, run.Imgfile, run.Value, run.like_type == L.my_like,
-                                   v.ReactionLineColor, v.ReactionBackColor);
+            eml_make_reaction_chip(picture, run.Imgfile, run.Value,
+                                   run.like_type == L.extra().my_like, v.ReactionLineColor,
+                                   v.ReactionBackColor);
         } else {
             picture = gfx_cached_picture(run.Imgfile);
         }
@@ -319,7 +320,8 @@ bool TOnChatRunPainter::list_row_right_edge() {
             box.Right = box.Right - R.time_width - indent - 4;
     }
     if (run.kind != rvdtkSender && run.kind != rvdtkTime) return false;
-    const bool marked = L.Alert == QLatin1String("TRUE") || L.Favor == QLatin1String("TRUE");
+    const bool marked =
+        L.extra().Alert == QLatin1String("TRUE") || L.extra().Favor == QLatin1String("TRUE");
     if (!v.UseRightTime && (over || marked)) {
         const bool buttons = !v.NoUseDrawTopButton || marked;
         box.Right =

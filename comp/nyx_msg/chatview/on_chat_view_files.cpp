@@ -188,7 +188,7 @@ int TOnChatView::send_file_all(TNYChatDownloadState AdownloadState, bool Aforce_
             // A name that came with a message never leads out of the folder.
             QString folder = Apath;
             if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
-            L.downurl = L.pathurl = folder + QFileInfo(L.url).fileName();
+            L.downurl = L.extra_w().pathurl = folder + QFileInfo(L.url).fileName();
             L.file_name = L.downurl;
         }
         if (L.DownloadState == rdsComplete && L.ftp_kind == rdkUp) continue;

@@ -211,7 +211,7 @@ bool TOnChatView::IsInCutSubjectRect(int X, int Y, const TNYChatDrawLineInfo* R,
     if (!(R->Top - v < Y && Y < R->Top + AcceptTitleHeight - v + 10)) return false;
     if (!(R->Left + W - Fhorz_pos < X && X < R->Left + R->Width + W - Fhorz_pos)) return false;
     draw_assign_font(lk_list_subject, L, rvdtkSubject);
-    const int w = metrics_->text_width(FCurFont, L->Subject);
+    const int w = metrics_->text_width(FCurFont, L->extra().Subject);
     return R->Width < w + R->Button1Width + 10;
 }
 

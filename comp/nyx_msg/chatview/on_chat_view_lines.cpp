@@ -79,7 +79,7 @@ void TOnChatLayout::line_button(int& y) {
     const int natural = L.width + c.width() + (L.display_left ? v.LeftMargin : v.RightMargin) + 10;
     R.Width = L.Center ? Wa : natural;
     R.Height = L.height < 1 ? c.height() + 1 : L.height;
-    R.btnimg_file1 = L.btnimg_file1;
+    R.btnimg_file1 = L.extra().btnimg_file1;
     if (!L.display_left)
         R.Left = Wa - (L.width + c.width() + v.BubbleLeftWidth + v.BubbleRightWidth);
     R.CtrlTop = R.Top;
@@ -88,7 +88,7 @@ void TOnChatLayout::line_button(int& y) {
     R.CtrlHeight = R.Height + 4;
     place(L.Text, rvdtkLineButton, R.Left, R.Top + (R.Height - c.height()) / 2, natural);
     R.ChatLines.back().Width = natural;
-    R.ChatLines.back().Imgfile = L.btnimg_file1;
+    R.ChatLines.back().Imgfile = L.extra().btnimg_file1;
     auto& box = link(nullptr, rvlkLineButton, L.Text, QStringLiteral("LINEBUTTON"));
     box.Height = R.CtrlHeight;
     y += R.CtrlHeight + v.lineGap;

@@ -214,13 +214,13 @@ void TOnChatView::MouseMove(Qt::KeyboardModifiers, int X, int Y) {
     } else {
         FCurrentLineInfo = nullptr;
     }
-    if (FCurrentLineInfo != nullptr && !FCurrentLineInfo->KindHint.isEmpty() &&
+    if (FCurrentLineInfo != nullptr && !FCurrentLineInfo->extra().KindHint.isEmpty() &&
         FCurrentLineInfo->InKindRect(X, Y)) {
         chosen = true;
         const QRect& k = FCurrentLineInfo->kindRect;
         display_hint(
             TRect{k.left() + KindBoxWidth + 4, k.top(), k.right() + KindBoxWidth + 4, k.bottom()},
-            FCurrentLineInfo->KindHint, false);
+            FCurrentLineInfo->extra().KindHint, false);
     }
     // The hover buttons of the row.
     if (const TOnChatButton* b = TopButtons.IsInButtonRect(X, Y)) {
@@ -232,7 +232,7 @@ void TOnChatView::MouseMove(Qt::KeyboardModifiers, int X, int Y) {
             const QRect& a = FCurrentLineInfo->alert_rect;
             display_hint(
                 TRect{a.left(), a.bottom() + 1, a.right() + 1, a.bottom() + 1 + a.height()},
-                FCurrentLineInfo->AlertHint, false);
+                FCurrentLineInfo->extra().AlertHint, false);
         } else {
             const QRect& a = b->BitmapRect;
             display_hint(
@@ -287,7 +287,7 @@ void TOnChatView::MouseMove(Qt::KeyboardModifiers, int X, int Y) {
             const auto& R = *CurrentDrawInfo;
             const int top = R.Top - v + AcceptTitleHeight;
             display_hint(TRect{R.Left - Fhorz_pos, top, R.Left - Fhorz_pos + R.Width, top},
-                         L->Subject, false);
+                         L->extra().Subject, false);
             set_cursor(crDefault);
             return;
         }

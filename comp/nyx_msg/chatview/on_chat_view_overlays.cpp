@@ -473,7 +473,8 @@ void TOnChatView::paint_top_buttons(TOnChatPass& pass, TNYChatLineInfo& L, TNYCh
                                     bool Amarks_only) {
     if (TopButtons.Count() == 0) return;
     TNY_canvas& c = *pass.c;
-    const bool alert = L.Alert == QLatin1String("TRUE"), favor = L.Favor == QLatin1String("TRUE");
+    const bool alert = L.extra().Alert == QLatin1String("TRUE"),
+               favor = L.extra().Favor == QLatin1String("TRUE");
     int x = width() - VScrollBarWidth - 10 - (UseRightTime ? 0 : R.count_rect.width()) -
             BubbleRightWidth - ChatInfoGap - 10;
     if (L.StyleNo == lk_list_subject && UseRightTime)
@@ -506,7 +507,7 @@ void TOnChatView::paint_top_buttons(TOnChatPass& pass, TNYChatLineInfo& L, TNYCh
             if (b.OnlyDisplay &&
                 (UseViewListKind == ruvkChatList || UseViewListKind == ruvkButtonList)) {
                 L.alert_rect = QRect(x, y, b.Width, b.Height);
-                if (L.AlertHint.isEmpty()) L.AlertHint = b.Hint;
+                if (L.extra().AlertHint.isEmpty()) L.extra_w().AlertHint = b.Hint;
             }
         }
         x -= b.Width + 4;

@@ -484,7 +484,8 @@ void TOnChatView::paint_row_tints(TOnChatPass& pass, TNYChatLineInfo& L, TNYChat
         gfx_alpha_rect(c, row, rc, 64, 0, UseSelectLineColor ? gfx_color_darken(rc, 32) : rc);
         return;
     }
-    const bool marks = L.Alert == QLatin1String("TRUE") || L.Favor == QLatin1String("TRUE");
+    const bool marks =
+        L.extra().Alert == QLatin1String("TRUE") || L.extra().Favor == QLatin1String("TRUE");
     const bool mark_kind = UseViewListKind == ruvkChatList || UseViewListKind == ruvkMsgList ||
                            UseViewListKind == ruvkButtonList;
     if (!pass.highlighted) {

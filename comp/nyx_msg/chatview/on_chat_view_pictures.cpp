@@ -362,7 +362,7 @@ void TOnChatView::PaintMenuTile(QImage& Aimage, const TNYChatLineInfo& L, int Ah
         const int left = std::max(1, (W - fw) / 2);
         fy = 4;
         c.CopyRect(chat_rect(left, fy, fw, fh), strip, chat_rect(frame * fw, 0, fw, fh));
-        if (L.Value1 == QLatin1String("NOIMAGE")) {
+        if (L.extra().Value1 == QLatin1String("NOIMAGE")) {
             const auto& s0 = FStyle->TextStyles.Items(0);
             c.Font = TNY_font{s0.FontName, s0.Size + 2, make_rgb(0xF6, 0xF6, 0xF6), 0, 1};
             eml_draw_initial_name(c, chat_rect(left, fy, fw, fh), L.Text,

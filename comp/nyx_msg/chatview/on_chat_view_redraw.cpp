@@ -134,9 +134,9 @@ bool TOnChatView::apply_job_state(TOnChatFileJob& job) {
         L->DownloadState = s.DownloadState;
     L->ftp_kind = s.ftp_kind;
     L->downurl = s.downurl;
-    L->pathurl = s.pathurl;
+    L->extra_w().pathurl = s.pathurl;
     L->file_name = s.file_name;
-    L->file_svr_name = s.file_svr_name;
+    L->extra_w().file_svr_name = s.file_svr_name;
     R.ProgressPos = job.cancelled ? 0 : s.ProgressPos;
     R.ProgressMax = s.ProgressMax;
     if (s.delete_) R.delete_ = true;

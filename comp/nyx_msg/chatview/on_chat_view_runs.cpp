@@ -336,7 +336,7 @@ void TOnChatView::ExtractUrlPos(const QString& Atext, TNYChatLineInfo* Aline) co
     }();
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = p[i];
-        if (c > u'y') continue;
+        if (c > u'y' || kClass[c] == 0) continue;  // word text, by far the most characters
         switch (kClass[c]) {
             case 1:
                 if (marked)
@@ -383,9 +383,10 @@ void TOnChatView::add_draw_text(TOnChatEntry& e, const QString& Atext, TNYChatDr
             run.Height = std::max(run.Height, emoticon_list->height);
     if (Akind == rvdtkLinkGroupButton) {
         // The first row of a link button carries the button's picture.
-        if (Arow == 0 && !line.btnimg_file2.isEmpty() && QFileInfo::exists(line.btnimg_file2)) {
-            run.Imgfile = line.btnimg_file2;
-            run.ImgWidth = gfx_cached_picture(line.btnimg_file2).width();
+        if (Arow == 0 && !line.extra().btnimg_file2.isEmpty() &&
+            QFileInfo::exists(line.extra().btnimg_file2)) {
+            run.Imgfile = line.extra().btnimg_file2;
+            run.ImgWidth = gfx_cached_picture(line.extra().btnimg_file2).width();
             run.Width += run.ImgWidth;
         }
         run.Width += 16;
@@ -455,14 +456,14 @@ int TOnChatView::splite_add_drawtext(int Agroup, int Alimit, TOnChatEntry& e,
                          k == lk_text || k == lk_emoticon;
     int y = own_top ? Atop : Atop + BubbleLeftHeight;
     int mention = 0;
-    const QStringList targets = line.target_id.split(u'|');
+    const QStringList targets = line.extra().target_id.split(u'|');
     const QStringList sources = source_lines(Atext);
     bool stop = false;
     // The source column of each character of the row text (-1 inside a tag), for the links.
     std::vector<int> cols;
     int source = 0;
     const bool links = IsChatDataText(Akind) && !line.UrlPosList.empty();
-    const bool hits = IsChatDataText(Akind) && !line.FindPosList.empty();
+    const bool hits = IsChatDataText(Akind) && !line.extra().FindPosList.empty();
     const auto emit_run = [&](const QString& text, bool autocr, int offset) {
         add_draw_text(e, text, Akind, width, Aleft, y, Agroup, rows, offset, autocr, &total,
                       &widest);
@@ -597,7 +598,7 @@ void TOnChatView::place_url_parts(TOnChatEntry& e, int Asource, const QString& A
     const auto& line = *e.line;
     if (Arun < 0 || Arun >= static_cast<int>(row.ChatLines.size())) return;
     const auto& run = row.ChatLines[static_cast<size_t>(Arun)];
-    for (const auto& pos : Ahits ? line.FindPosList : line.UrlPosList) {
+    for (const auto& pos : Ahits ? line.extra().FindPosList : line.UrlPosList) {
         if (pos.row != Asource) continue;
         // The link's own characters, without the blank that ends its word.
         const int first = pos.col - 1;
@@ -653,8 +654,9 @@ void TOnChatView::ExtractFindPos(const QString& Atext, TNYChatLineInfo* Aline, i
         const QString& line = lines.at(row);
         for (qsizetype at = line.indexOf(FindWord); at >= 0;
              at = line.indexOf(FindWord, at + FindWord.size()))
-            Aline->FindPosList.push_back({row + std::max(0, Arow), static_cast<int>(at) + 1,
-                                          static_cast<int>(FindWord.size()), FindWord});
+            Aline->extra_w().FindPosList.push_back({row + std::max(0, Arow),
+                                                    static_cast<int>(at) + 1,
+                                                    static_cast<int>(FindWord.size()), FindWord});
     }
 }
 
@@ -673,7 +675,7 @@ bool TOnChatView::find_chatData() {
             if (!line_found) continue;
             found = true;
             ExtractFindPos(e->line->Text, e->line.get(), -1);
-            for (const auto& item : e->line->LinkItems)
+            for (const auto& item : e->line->extra().LinkItems)
                 ExtractFindPos(item.data, e->line.get(), item.ItemNo + 1);
             e->dirty = true;
         }
@@ -686,7 +688,7 @@ bool TOnChatView::find_chatData() {
 void TOnChatView::clear_find_chatdata() {
     findchats.clear();
     for (auto& e : entries_) {
-        if (e->line->FindPosList.empty() && e->row->FindList.empty()) continue;
+        if (e->line->extra().FindPosList.empty() && e->row->FindList.empty()) continue;
         e->line->Clear_FindPosList();
         e->row->Clear_FindList();
         e->dirty = true;

@@ -17,20 +17,20 @@ void TOnChatView::set_line_sort_keys(TNYChatLineInfo& L, TNYChatSortItem Akind) 
             L.set_sort_value(L.real_date, {}, {}, {});
             break;
         case si_favor:
-            L.set_sort_value(L.Favor, L.real_date, {}, {});
+            L.set_sort_value(L.extra().Favor, L.real_date, {}, {});
             break;
         case si_name:
-            L.set_sort_value(L.sender_name_sort, L.real_date, {}, {});
+            L.set_sort_value(L.extra().sender_name_sort, L.real_date, {}, {});
             break;
         default:
             L.set_sort_value(QString::number(L.unread_count), L.real_date, {}, {});
             break;
     }
     if (auto* R = L.DrawLineInfo) {
-        R->sort_value = L.sort_value;
-        R->sort_value2 = L.sort_value2;
-        R->sort_value3 = L.sort_value3;
-        R->sort_value4 = L.sort_value4;
+        R->sort_value = L.extra().sort_value;
+        R->sort_value2 = L.extra().sort_value2;
+        R->sort_value3 = L.extra().sort_value3;
+        R->sort_value4 = L.extra().sort_value4;
     }
 }
 
@@ -49,10 +49,10 @@ void TOnChatView::SortLines(bool Arefresh, int Aorder) {
         keys.reserve(entries_.size());
         for (int i = 0; i < LineCount(); ++i) {
             const auto& L = *entries_[static_cast<size_t>(i)]->line;
-            const QString& first = Aorder == 0   ? L.sort_value
-                                   : Aorder == 1 ? L.sort_value3
-                                                 : L.sort_value4;
-            keys.push_back({first, L.sort_value2, i});
+            const QString& first = Aorder == 0   ? L.extra().sort_value
+                                   : Aorder == 1 ? L.extra().sort_value3
+                                                 : L.extra().sort_value4;
+            keys.push_back({first, L.extra().sort_value2, i});
         }
         const bool reversed = Aorder == 1;  // the first key compared the other way round
         std::stable_sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
@@ -106,8 +106,8 @@ void TOnChatView::Change_picture_info(const QString& Auser_id, const QString& Au
         const int font_size = FStyle != nullptr && FStyle->TextStyles.Count() > 0
                                   ? FStyle->TextStyles.Items(0).Size
                                   : kChatLineDefaultFontSize;
-        eml_make_persons_image(image, L.Picturefiles, &L.PictureRects, ChatPersonEmptyFile, Ashape,
-                               back, back, Around, font_size + 1);
+        eml_make_persons_image(image, L.extra().Picturefiles, &L.extra_w().PictureRects,
+                               ChatPersonEmptyFile, Ashape, back, back, Around, font_size + 1);
         QByteArray bytes;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);

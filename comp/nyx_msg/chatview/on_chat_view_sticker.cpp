@@ -29,7 +29,7 @@ void TOnChatLayout::emoticon(int& y) {
     const int room = std::max(1, Wa - v.Fdraw_left_);
     int x = R.Left + v.BubbleLeftWidth;
     if (L.replyLine) {
-        const QString name = L.replySender.section(u'|', 1, 1);
+        const QString name = L.extra().replySender.section(u'|', 1, 1);
         int hw = 0;
         if (bubble) {
             // The header stands in a bubble below the picture, the quoted text under it.
@@ -50,7 +50,7 @@ void TOnChatLayout::emoticon(int& y) {
             x = R.Left + v.BubbleLeftWidth + 11;
             const int hh =
                 v.splite_add_drawtext(-1, 0, e, rvdtkReplySender, x, room, Wy, name, &hw);
-            const auto quote = place(L.replyText, rvdtkReplyText, x + hw + 8, Wy, room);
+            const auto quote = place(L.extra().replyText, rvdtkReplyText, x + hw + 8, Wy, room);
             link(&quote, rvlkAll, quote.Value, QString());
             // The line is as wide and as tall as its header too (the picture stands below it),
             // so that on the right it ends at the edge and the text follows the picture.
@@ -83,8 +83,11 @@ void TOnChatLayout::emoticon(int& y) {
     tw = std::max(tw, L.replyWidth + 10);
     R.Width = v.BubbleLeftWidth + tw + v.BubbleRightWidth + v.NoBubbleTriangle;
     if (bubble && L.replyLine) {
-        const int rh = L.replyText.isEmpty() ? 0 : measure(L.replyText, rvdtkReplyText).height();
-        const auto quote = place(L.replyText, rvdtkReplyText, x, Wy - rh - 6, std::max(1, tw - 10));
+        const int rh = L.extra().replyText.isEmpty()
+                           ? 0
+                           : measure(L.extra().replyText, rvdtkReplyText).height();
+        const auto quote =
+            place(L.extra().replyText, rvdtkReplyText, x, Wy - rh - 6, std::max(1, tw - 10));
         link(&quote, rvlkAll, quote.Value, QString());
     }
     if (!L.display_left) {
@@ -110,7 +113,7 @@ void TOnChatLayout::emoticon(int& y) {
             R.LineNo <= v.FGIFEndLine)
             v.restart_animation(L);
     }
-    if (!L.chat_like.isEmpty() && L.line_type != QLatin1String("D")) {
+    if (!L.extra().chat_like.isEmpty() && L.line_type != QLatin1String("D")) {
         const int top = R.Top + R.Height + 8 - (L.replyLine ? 0 : 4);
         reaction_items(top, top, false, QStringLiteral("ReactionList"));
         R.CtrlHeight += 30 + (L.replyLine ? 6 : 0);
@@ -136,9 +139,9 @@ void TOnChatLayout::file_list(int& y) {
         L.DownloadState = rdsNoDown;
     const auto state = L.DownloadState;
     const bool mobile = v.UseMobileViewer, more = v.UseFileSaveMore;
-    const bool dev_m = L.send_device == QLatin1String("M"),
-               dev_v = L.send_device == QLatin1String("V");
-    const bool local = !L.pathurl.isEmpty() && QFileInfo::exists(L.pathurl);
+    const bool dev_m = L.extra().send_device == QLatin1String("M"),
+               dev_v = L.extra().send_device == QLatin1String("V");
+    const bool local = !L.extra().pathurl.isEmpty() && QFileInfo::exists(L.extra().pathurl);
     const bool folder = local && !v.NoUseDirectoryOpen && L.savefile;
     const bool offered = !up && (state == rdsCancel || state == rdsNoDown || state == rdsComplete);
     // The room is measured on the open button's caption as shown.
@@ -261,7 +264,7 @@ void TOnChatLayout::file_list(int& y) {
 // items took a second row.
 bool TOnChatLayout::reaction_items(int list_top, int item_top, bool may_wrap,
                                    const QString& list_text) {
-    const QStringList items = L.chat_like.split(u'|', Qt::SkipEmptyParts);
+    const QStringList items = L.extra().chat_like.split(u'|', Qt::SkipEmptyParts);
     auto add = [&](const QString& text, int left, int top, int width, TNYChatDrawTextKind kind) {
         place(QString(), kind, left, top, INT_MAX);
         auto& run = R.ChatLines.back();
@@ -307,18 +310,18 @@ bool TOnChatLayout::reaction_items(int list_top, int item_top, bool may_wrap,
 }
 
 void TOnChatLayout::reaction_row(int text_bottom) {
-    if (L.chat_like.isEmpty() || L.line_type == QLatin1String("D")) return;
+    if (L.extra().chat_like.isEmpty() || L.line_type == QLatin1String("D")) return;
     const int k = L.StyleNo;
-    if (L.chat_like.split(u'|', Qt::SkipEmptyParts).isEmpty()) return;
+    if (L.extra().chat_like.split(u'|', Qt::SkipEmptyParts).isEmpty()) return;
     const bool more = R.multitext && k != lk_accept && k != lk_list_subject;
     const int B = v.BubbleLeftHeight + text_bottom;
     int list_top = more ? B + (v.UseBubbleStyle ? 36 : 26) : B + 8;
     int item_top = (more ? B + (v.UseBubbleStyle ? 28 : 18) : B) + (v.UseBubbleStyle ? 8 : 0);
     if (k == lk_accept) {
         int extra = v.AcceptBtnHeight + 4;
-        if (!L.workerName.isEmpty() || !L.docfileSize.isEmpty()) extra += 20;
-        if (!L.subContent.isEmpty()) extra += 20;
-        if (!L.subContent2.isEmpty()) extra += 20;
+        if (!L.extra().workerName.isEmpty() || !L.extra().docfileSize.isEmpty()) extra += 20;
+        if (!L.extra().subContent.isEmpty()) extra += 20;
+        if (!L.extra().subContent2.isEmpty()) extra += 20;
         list_top += extra;
         item_top += extra;
     } else if (k == lk_file) {

@@ -36,7 +36,8 @@ void TOnChatLayout::text(int& y) {
     int N = 0;
     if (k == lk_accept) {
         v.AcceptTitleHeight = std::max(v.AcceptTitleHeight, L.btnimg_subject_rect.height() + 4);
-        if (!L.Subject.trimmed().isEmpty()) tw = measure(L.Subject, rvdtkSubject).width();
+        if (!L.extra().Subject.trimmed().isEmpty())
+            tw = measure(L.extra().Subject, rvdtkSubject).width();
         N = v.AcceptTitleHeight;
         Wy += N;
     } else if (k == lk_list_subject) {
@@ -90,7 +91,7 @@ void TOnChatLayout::text(int& y) {
         if (L.replyLine) reply_footer(x, tw, h, text_height);
         if (k == lk_link_group) {
             h += v.BubbleLeftHeight;
-            for (const auto& item : L.LinkItems) {
+            for (const auto& item : L.extra().LinkItems) {
                 int iw = 0;
                 const int ih = v.splite_add_drawtext(
                     item.ItemNo + 1, 0, e,
@@ -254,7 +255,7 @@ void TOnChatLayout::text(int& y) {
             R.PersonTop = R.CtrlTop + v.Fperson_height + (R.CtrlHeight - v.Fperson_height) / 2;
     }
     if (more_button_shown()) {
-        const QString caption = v.VazuViri ? L.link_dadi.Dadi_URL_Name : v.MultiTextCaption;
+        const QString caption = v.VazuViri ? L.extra().link_dadi.Dadi_URL_Name : v.MultiTextCaption;
         const int image_w = gfx_cached_picture(v.ImageTextViewFile).width();
         const int bottom = R.Top + R.Height;
         const int left = R.Left + v.BubbleLeftWidth + (v.UseBubbleStyle ? 6 : 0);
@@ -279,7 +280,7 @@ void TOnChatLayout::text(int& y) {
 // ---- parts ------------------------------------------------------------------------------------
 
 void TOnChatLayout::reply_header(int x, int width) {
-    const QString name = L.replySender.section(QLatin1Char('|'), 1, 1);
+    const QString name = L.extra().replySender.section(QLatin1Char('|'), 1, 1);
     QString header = name;
     if (v.UseBubbleStyle && !v.ReplyDictionary.isEmpty())
         header = QString(v.ReplyDictionary).replace(QStringLiteral("%s"), name);
@@ -291,7 +292,7 @@ void TOnChatLayout::reply_header(int x, int width) {
         L.replytext_top = Wy + reply_header_height - R.Top + 25;
         Wy += reply_header_height + 29;
     } else {
-        const auto run = place(L.replyText, rvdtkReplyText, x + hw + 8, Wy, width);
+        const auto run = place(L.extra().replyText, rvdtkReplyText, x + hw + 8, Wy, width);
         link(&run, rvlkAll, run.Value, QString());
         reply_text_height = run.Height;
         Wy += reply_header_height + 6;
@@ -304,7 +305,7 @@ void TOnChatLayout::reply_footer(int x, int& tw, int& h, int text_height) {
         return;
     }
     tw = std::max(tw, L.replyWidth + 10);
-    place(L.replyText, rvdtkReplyText, x, 0, tw - 10);
+    place(L.extra().replyText, rvdtkReplyText, x, 0, tw - 10);
     auto& run = R.ChatLines.back();
     run.Top = Wy - run.Height - h - 10;
     if (run.Height == 0) run.Height = 19;
@@ -313,8 +314,8 @@ void TOnChatLayout::reply_footer(int x, int& tw, int& h, int text_height) {
 }
 
 void TOnChatLayout::detail_rows(int x, int width, int& tw, int& h, int text_height) {
-    const bool any = !L.workerName.isEmpty() || !L.subContent.isEmpty() ||
-                     !L.subContent2.isEmpty() || !L.docfileSize.isEmpty();
+    const bool any = !L.extra().workerName.isEmpty() || !L.extra().subContent.isEmpty() ||
+                     !L.extra().subContent2.isEmpty() || !L.extra().docfileSize.isEmpty();
     if (!any) return;
     // Each row starts below the one before (rows laid at one height would draw over each
     // other), and the block is as tall as the text and all its rows.
@@ -327,27 +328,28 @@ void TOnChatLayout::detail_rows(int x, int width, int& tw, int& h, int text_heig
         if (w != nullptr) *w = widest;
         return bh;
     };
-    if (!L.workerName.isEmpty()) {
+    if (!L.extra().workerName.isEmpty()) {
         int tw = 0;
         block(rvdtkWorkerTitle, x, v.WorkNameCaption, &tw);
-        Wy += block(rvdtkWorker, x + tw + 4, L.workerName, nullptr);
+        Wy += block(rvdtkWorker, x + tw + 4, L.extra().workerName, nullptr);
     }
-    if (!L.docfileSize.isEmpty()) Wy += block(rvdtkDocFileSize, x, L.docfileSize, nullptr);
-    if (!L.subContent.isEmpty()) {
-        block(rvdtkWorkerTitle, x, L.subContentCaption, nullptr);
-        Wy += block(rvdtkSubContent, x + 60, L.subContent, nullptr);
+    if (!L.extra().docfileSize.isEmpty())
+        Wy += block(rvdtkDocFileSize, x, L.extra().docfileSize, nullptr);
+    if (!L.extra().subContent.isEmpty()) {
+        block(rvdtkWorkerTitle, x, L.extra().subContentCaption, nullptr);
+        Wy += block(rvdtkSubContent, x + 60, L.extra().subContent, nullptr);
     }
-    if (!L.subContent2.isEmpty()) {
-        block(rvdtkWorkerTitle, x, L.subContentCaption2, nullptr);
-        Wy += block(rvdtkSubContent2, x + 60, L.subContent2, nullptr);
+    if (!L.extra().subContent2.isEmpty()) {
+        block(rvdtkWorkerTitle, x, L.extra().subContentCaption2, nullptr);
+        Wy += block(rvdtkSubContent2, x + 60, L.extra().subContent2, nullptr);
     }
     h = Wy - text_top;
 }
 
 std::vector<TOnChatFileButton> TOnChatLayout::file_button_set(bool picture_file) {
     const bool mobile = v.UseMobileViewer;
-    const bool dev_m = L.send_device == QLatin1String("M"),
-               dev_v = L.send_device == QLatin1String("V");
+    const bool dev_m = L.extra().send_device == QLatin1String("M"),
+               dev_v = L.extra().send_device == QLatin1String("V");
     const bool more = v.UseFileSaveMore;
     // The folder is offered for a saved file that is there.
     const bool done = L.DownloadState == rdsComplete || L.DownloadState == rdsDownloading;
@@ -377,7 +379,7 @@ std::vector<TOnChatFileButton> TOnChatLayout::file_button_set(bool picture_file)
 }
 
 void TOnChatLayout::file_buttons(bool picture_file, int Wa_right, int first_x, int top) {
-    const bool dev_m = L.send_device == QLatin1String("M");
+    const bool dev_m = L.extra().send_device == QLatin1String("M");
     const bool mobile = v.UseMobileViewer;
     const auto buttons = file_button_set(picture_file);
     int x = first_x, span = 0;
@@ -477,7 +479,8 @@ void TOnChatLayout::card_buttons(TNYChatDrawTextKind text_kind) {
         return Placed{copy.Left, copy.Width, iw};
     };
     Placed p1{x, 0, 0};
-    if (b1) p1 = button(L.Button1, L.btnimg_file1, x, first_kind, rvlkBtn1, "BUTTON1");
+    if (b1)
+        p1 = button(L.extra().Button1, L.extra().btnimg_file1, x, first_kind, rvlkBtn1, "BUTTON1");
     const int span1 = p1.image + p1.width + 8;
     int x2 = x + span1;
     if (L.AcceptKind == rdakConference)
@@ -487,8 +490,9 @@ void TOnChatLayout::card_buttons(TNYChatDrawTextKind text_kind) {
     else if (L.AcceptKind == rdakAiCommand)
         x2 = x + 3 * span1 + R.PersonLeft + (L.display_left ? 2 : (persons ? 12 : 14));
     Placed p2{x2, 0, 0};
-    if (b2) p2 = button(L.Button2, L.btnimg_file2, x2, first_kind, rvlkBtn2, "BUTTON2");
+    if (b2)
+        p2 = button(L.extra().Button2, L.extra().btnimg_file2, x2, first_kind, rvlkBtn2, "BUTTON2");
     if (b3)
-        button(L.Button3, L.btnimg_file3, p2.left + p2.image + p2.width + 8, rvdtkButton, rvlkBtn3,
-               "BUTTON3");
+        button(L.extra().Button3, L.extra().btnimg_file3, p2.left + p2.image + p2.width + 8,
+               rvdtkButton, rvlkBtn3, "BUTTON3");
 }

@@ -65,8 +65,8 @@ void TOnChatView::update_line_like(const QString& Akey, const QString& Achat_lik
                                    const QString& Amy_like) {
     const int i = first_line_of_key(Akey, false);
     if (auto* e = entry(i)) {
-        e->line->chat_like = Achat_like;
-        if (!Amy_like.isEmpty()) e->line->my_like = Amy_like;
+        e->line->extra_w().chat_like = Achat_like;
+        if (!Amy_like.isEmpty()) e->line->extra_w().my_like = Amy_like;
         e->dirty = true;
         dirty_from_ = std::min(dirty_from_, i);
     }
@@ -90,18 +90,18 @@ bool TOnChatView::set_unread_count_of_linekey(const QString& Alinekey, const QSt
     bool result = false;
     if (auto* e = first_entry_of_key(Alinekey, true)) {
         auto& L = *e->line;
-        if (has_field(L.read_user_ids, Aread_id)) {
+        if (has_field(L.extra().read_user_ids, Aread_id)) {
             if (Alinekey == Aread_id) {
                 L.unread_count = 0;
-                L.read_user_ids.clear();
+                L.extra_w().read_user_ids.clear();
             } else if (L.unread_count < 1) {
-                L.read_user_ids.clear();
+                L.extra_w().read_user_ids.clear();
             }
         } else {
-            L.read_user_ids = Aread_id + QLatin1Char('|') + L.read_user_ids;
+            L.extra_w().read_user_ids = Aread_id + QLatin1Char('|') + L.extra().read_user_ids;
             if (--L.unread_count < 0) {
                 L.unread_count = 0;
-                L.read_user_ids.clear();
+                L.extra_w().read_user_ids.clear();
             }
             result = true;
         }
@@ -203,7 +203,7 @@ void TOnChatView::update_filelist(const QString& Adir) {
         // Only the file's own name joins the folder; a name that could leave it is refused.
         const QString name = QFileInfo(L.url).fileName();
         if (!is_safe_path_name(name)) continue;
-        L.downurl = L.pathurl = L.file_name = folder + name;
+        L.downurl = L.extra_w().pathurl = L.file_name = folder + name;
     }
 }
 
@@ -231,30 +231,30 @@ void TOnChatView::append_from_file(TOnChatView* ASource, bool Aforward, QStringL
         d.line_type = S.line_type;
         d.history = S.history;
         d.real_date = S.real_date;
-        d.recv_date = S.recv_date;
-        d.res_date = S.res_date;
+        d.recv_date = S.extra().recv_date;
+        d.res_date = S.extra().res_date;
         d.write_time = S.write_time;
         d.write_date = S.write_date;
         d.sender_name = S.sender_name;
         d.sender_id = S.sender_id;
-        d.dept_name = S.dept_name;
+        d.dept_name = S.extra().dept_name;
         d.url = S.url;
         d.downurl = S.downurl;
-        d.pathurl = S.pathurl;
+        d.pathurl = S.extra().pathurl;
         d.ftp_p2p = S.ftp_p2p;
         d.heavy_file = S.heavy_file;
-        d.ftp_all_host = S.ftp_all_host;
-        d.ftp_host = S.ftp_host;
+        d.ftp_all_host = S.extra().ftp_all_host;
+        d.ftp_host = S.extra().ftp_host;
         d.ftp_port = S.ftp_port;
         d.file_name = S.file_name;
-        d.file_svr_name = S.file_svr_name;
+        d.file_svr_name = S.extra().file_svr_name;
         d.file_size = S.file_size;
         d.file_day = S.file_day;
         d.ftp_kind = S.ftp_kind;
         d.image_index = S.image_index;
         d.DownloadState = S.DownloadState;
-        d.btnimg_file1 = S.btnimg_file1;
-        d.btnimg_file2 = S.btnimg_file2;
+        d.btnimg_file1 = S.extra().btnimg_file1;
+        d.btnimg_file2 = S.extra().btnimg_file2;
         d.forward_file = Aforward;
         if (add_filelist(d) != nullptr && Afiles != nullptr) Afiles->append(S.file_name);
     }

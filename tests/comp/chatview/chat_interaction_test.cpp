@@ -81,12 +81,12 @@ TEST(ChatInteraction, HitTestsOfRowsRunsAndCharacters) {
     EXPECT_EQ(l2, 5);
     // A list-subject card whose subject is cut: only on its title, only when cut.
     auto* L5 = f.view->GetChatLineInfo(5);
-    L5->Subject = QStringLiteral("a subject far too long for the card");  // 35 x 7 px
+    L5->extra_w().Subject = QStringLiteral("a subject far too long for the card");  // 35 x 7 px
     const int title_y = R.Top + 5 - f.view->get_vert_pos();
     EXPECT_TRUE(f.view->IsInCutSubjectRect(R.Left + 10, title_y, &R, L5));
     EXPECT_FALSE(f.view->IsInCutSubjectRect(R.Left + 10, R.Top - 5, &R, L5));
     EXPECT_FALSE(f.view->IsInCutSubjectRect(R.Left + 10, title_y, &R, nullptr));
-    L5->Subject = QStringLiteral("short");
+    L5->extra_w().Subject = QStringLiteral("short");
     EXPECT_FALSE(f.view->IsInCutSubjectRect(R.Left + 10, title_y, &R, L5));
     // A separator gives offset 0 left of it.
     ViewFixture g;

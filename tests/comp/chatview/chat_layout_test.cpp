@@ -387,5 +387,5 @@ TEST(ChatRuns, SearchMarksWholeHitsAndListsTheirRuns) {
     EXPECT_FALSE(f.view->find_chatData());
     EXPECT_EQ(f.view->FindChatCount(), 0);
     EXPECT_TRUE(f.view->GetChatDrawLineInfo(0)->FindList.empty());
-    EXPECT_TRUE(f.view->GetChatLineInfo(0)->FindPosList.empty());
+    EXPECT_TRUE(f.view->GetChatLineInfo(0)->extra().FindPosList.empty());
 }
