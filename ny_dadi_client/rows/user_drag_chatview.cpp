@@ -9,9 +9,9 @@ void TNY_user_DataFormat::Add_text_of_chatview(const TOnChatView* view) {
     const std::vector<TNYChatLineInfo*>& selected = view->SelectedLines();
     if (selected.size() > 1) {
         for (const TNYChatLineInfo* line : selected)
-            Add_text(line->Linekey, line->sender_id, line->Subject);
+            Add_text(line->Linekey, line->sender_id, line->extra().Subject);
         return;
     }
     if (const TNYChatLineInfo* line = view->CurrentLineInfo())
-        Add_text(line->Linekey, line->sender_id, line->Subject);
+        Add_text(line->Linekey, line->sender_id, line->extra().Subject);
 }
