@@ -91,16 +91,41 @@ void TOnChatTops::sample_from(size_t line) {
     for (size_t l = line; l < lines; ++l) sample_line(l);
 }
 
-void TOnChatTops::bracket(int y, int& lo, int& hi) const {
+void TOnChatTops::bracket(int y, int& lo, int& hi, int near) const {
     const int lines = static_cast<int>(sample_.size());
     // The last line whose last placed row is at or above y; lines of hidden rows only (-1)
     // count as the nearest line above them.
     int a = 0, b = lines - 1, found = -1;
+    const int h = near >= 0 ? near / static_cast<int>(kLine) : -1;
+    auto sample = [&](int l) { return sample_[static_cast<size_t>(l)]; };
+    if (h > 0 && h < lines && sample(h) >= 0) {
+        // Doubling steps from the near line keep the search in samples already read.
+        if (sample(h) <= y) {
+            a = h;
+            for (int step = 1; h + step < lines; step *= 2) {
+                if (sample(h + step) > y) {
+                    b = h + step - 1;
+                    break;
+                }
+                if (sample(h + step) >= 0) a = h + step;
+            }
+        } else {
+            b = h - 1;
+            for (int step = 1; h - step >= 0; step *= 2) {
+                if (sample(h - step) >= 0 && sample(h - step) <= y) {
+                    a = h - step;
+                    break;
+                }
+                if (sample(h - step) > y) b = h - step - 1;
+            }
+        }
+    }
     while (a <= b) {
         const int mid = a + (b - a) / 2;
+        // A line of hidden rows answers for the nearest line above it that holds a row.
         int m = mid;
-        while (m > a && sample_[static_cast<size_t>(m)] < 0) --m;
-        if (sample_[static_cast<size_t>(m)] >= 0 && sample_[static_cast<size_t>(m)] <= y) {
+        while (m > 0 && sample(m) < 0) --m;
+        if (sample(m) >= 0 && sample(m) <= y) {
             found = m;
             a = mid + 1;
         } else {

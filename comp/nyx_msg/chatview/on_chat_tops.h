@@ -37,9 +37,9 @@ public:
     void set(size_t i, int top, const std::vector<TNYChatLinkInfo>* links);
 
     [[nodiscard]] int top(size_t i) const { return row_[i].top; }
-    // Narrows a search for the last row placed at or above y to rows [lo, hi] (from the
-    // samples; the rows in between are not read).
-    void bracket(int y, int& lo, int& hi) const;
+    // Narrows a search for the last row placed at or above y to rows [lo, hi] from the
+    // samples, searched outwards from the row near (when it is one).
+    void bracket(int y, int& lo, int& hi, int near = -1) const;
     // The first of row i's boxes holding the content point (px, y), kNone or kAsk.
     [[nodiscard]] int hit(size_t i, int px, int y) const;
     // Whether row i's boxes all lie above or below y (they cannot hold a point on it).

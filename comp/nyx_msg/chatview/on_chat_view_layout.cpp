@@ -325,36 +325,9 @@ int TOnChatView::GetDrawLineNo(int y, int mode) {
         return tops_stale_ ? row(i).CtrlTop : tops_.top(static_cast<size_t>(i));
     };
     int lo = 0, hi = n - 1;
-    // Most look-ups fall near the painted band: bracketing y by doubling steps from the band's
-    // first row keeps the search in rows already read instead of across the whole index.
-    const int h = FPaintStartLine;
-    const int near = 4 * std::max(1, height());
-    if (!tops_stale_ && (h <= 0 || h >= n || top(h) < 0 || std::abs(y - top(h)) > near)) {
-        // Far from the band: the samples narrow it to a line of rows.
-        tops_.bracket(y, lo, hi);
-    } else if (!tops_stale_) {
-        if (top(h) <= y) {
-            lo = h;
-            for (int step = 1; h + step < n; step *= 2) {
-                const int t = top(h + step);
-                if (t > y) {
-                    hi = h + step - 1;
-                    break;
-                }
-                if (t >= 0) lo = h + step;
-            }
-        } else {
-            hi = h - 1;
-            for (int step = 1; h - step >= 0; step *= 2) {
-                const int t = top(h - step);
-                if (t >= 0 && t <= y) {
-                    lo = h - step;
-                    break;
-                }
-                if (t > y) hi = h - step - 1;
-            }
-        }
-    }
+    // The samples narrow the search to a line or two of rows; most look-ups fall near the
+    // painted band, so the samples are searched outwards from the band's first row.
+    if (!tops_stale_) tops_.bracket(y, lo, hi, FPaintStartLine);
     int found = lo;
     while (lo <= hi) {
         const int mid = lo + (hi - lo) / 2;

@@ -123,18 +123,21 @@ TEST(ChatTops, BracketHoldsTheLastRowAtOrAboveEveryPoint) {
             int want = -1;
             for (size_t i = 0; i < tops.size(); ++i)
                 if (tops[i] >= 0 && tops[i] <= p) want = static_cast<int>(i);
-            int lo = 0, hi = static_cast<int>(tops.size()) - 1;
-            rows.bracket(p, lo, hi);
-            if (want < 0) continue;
-            ASSERT_LE(lo, want) << step << " at " << p;
-            ASSERT_GE(hi, want) << step << " at " << p;
-            if (lo > 0) {
-                ASSERT_GE(tops[static_cast<size_t>(lo)], 0) << step << " at " << p;
-            }
-            for (int k = want + 1; k <= hi; ++k)  // nothing after it in range is placed above
-                if (tops[static_cast<size_t>(k)] >= 0) {
-                    ASSERT_GT(tops[static_cast<size_t>(k)], p);
+            // From no band, and from bands above, below and among hidden rows.
+            for (int near : {-1, 0, 9, 21, 45, 84}) {
+                int lo = 0, hi = static_cast<int>(tops.size()) - 1;
+                rows.bracket(p, lo, hi, near);
+                if (want < 0) continue;
+                ASSERT_LE(lo, want) << step << " at " << p;
+                ASSERT_GE(hi, want) << step << " at " << p;
+                if (lo > 0) {
+                    ASSERT_GE(tops[static_cast<size_t>(lo)], 0) << step << " at " << p;
                 }
+                for (int k = want + 1; k <= hi; ++k)  // nothing after it in range is placed above
+                    if (tops[static_cast<size_t>(k)] >= 0) {
+                        ASSERT_GT(tops[static_cast<size_t>(k)], p);
+                    }
+            }
         }
     };
     check("set");
