@@ -13,8 +13,8 @@ bool fits16(qint64 v) {
 
 void TOnChatTops::set(size_t i, int top, const std::vector<TNYChatLinkInfo>* links) {
     TRow& row = row_[i];
-    const bool moved = row.top != top;
-    row.top = top;
+    const bool moved = top_[i] != top;
+    top_[i] = top;
     if (moved) sample_line(i / kLine);
     row.link_top = 0;
     row.link_bottom = -1;
@@ -61,17 +61,17 @@ void TOnChatTops::set(size_t i, int top, const std::vector<TNYChatLinkInfo>* lin
 
 bool TOnChatTops::misses(size_t i, int y) const {
     const TRow& row = row_[i];
-    if (row.top < 0 || row.link_top == kWide) return false;
-    return row.link_bottom < row.link_top || y < row.top + row.link_top ||
-           y > row.top + row.link_bottom;
+    const int top = top_[i];
+    if (top < 0 || row.link_top == kWide) return false;
+    return row.link_bottom < row.link_top || y < top + row.link_top || y > top + row.link_bottom;
 }
 
 int TOnChatTops::hit(size_t i, int px, int y) const {
     const TRow& row = row_[i];
-    if (row.top < 0 || row.link_top == kWide) return kAsk;
+    if (top_[i] < 0 || row.link_top == kWide) return kAsk;
     if (misses(i, y)) return kNone;
     if (row.count == kUnknown) return kAsk;
-    const int py = y - row.top;
+    const int py = y - top_[i];
     const TBox* box = pool_.data() + row.at;
     for (int b = 0; b < row.count; ++b, ++box)
         if (px >= box->left && px <= box->right && py >= box->top && py <= box->bottom) return b;
@@ -80,13 +80,13 @@ int TOnChatTops::hit(size_t i, int px, int y) const {
 
 void TOnChatTops::sample_line(size_t line) {
     int last = -1;
-    for (size_t k = line * kLine, end = std::min(row_.size(), k + kLine); k < end; ++k)
-        if (row_[k].top >= 0) last = row_[k].top;
+    for (size_t k = line * kLine, end = std::min(top_.size(), k + kLine); k < end; ++k)
+        if (top_[k] >= 0) last = top_[k];
     sample_[line] = last;
 }
 
 void TOnChatTops::sample_from(size_t line) {
-    const size_t lines = (row_.size() + kLine - 1) / kLine;
+    const size_t lines = (top_.size() + kLine - 1) / kLine;
     sample_.resize(lines);
     for (size_t l = line; l < lines; ++l) sample_line(l);
 }
@@ -135,14 +135,14 @@ void TOnChatTops::bracket(int y, int& lo, int& hi, int near) const {
     if (found < 0) return;  // above every sample: the caller's range stays
     // From that line's last placed row down to the next line holding a placed row.
     const size_t first = static_cast<size_t>(found) * kLine;
-    for (size_t k = std::min(row_.size(), first + kLine); k-- > first;)
-        if (row_[k].top >= 0) {
+    for (size_t k = std::min(top_.size(), first + kLine); k-- > first;)
+        if (top_[k] >= 0) {
             lo = std::max(lo, static_cast<int>(k));
             break;
         }
     for (int l = found + 1; l < lines; ++l)
         if (sample_[static_cast<size_t>(l)] >= 0) {
-            hi = std::min(hi, static_cast<int>(std::min(row_.size(), (l + 1) * kLine)) - 1);
+            hi = std::min(hi, static_cast<int>(std::min(top_.size(), (l + 1) * kLine)) - 1);
             break;
         }
 }
@@ -163,6 +163,7 @@ void TOnChatTops::compact() {
 }
 
 void TOnChatTops::clear() {
+    top_.clear();
     row_.clear();
     sample_.clear();
     pool_.clear();
@@ -172,25 +173,29 @@ void TOnChatTops::clear() {
 void TOnChatTops::resize(size_t n) {
     const size_t old = row_.size();
     for (size_t k = n; k < old; ++k) release(row_[k]);
+    top_.resize(n, -1);
     row_.resize(n);
     sample_from(std::min(old, n) / kLine);
 }
 
 void TOnChatTops::insert(size_t at, size_t count) {
+    top_.insert(top_.begin() + static_cast<std::ptrdiff_t>(at), count, -1);
     row_.insert(row_.begin() + static_cast<std::ptrdiff_t>(at), count, TRow{});
     sample_from(at / kLine);
 }
 
 void TOnChatTops::erase(size_t from, size_t to) {
     for (size_t k = from; k < to; ++k) release(row_[k]);
+    top_.erase(top_.begin() + static_cast<std::ptrdiff_t>(from),
+               top_.begin() + static_cast<std::ptrdiff_t>(to));
     row_.erase(row_.begin() + static_cast<std::ptrdiff_t>(from),
                row_.begin() + static_cast<std::ptrdiff_t>(to));
     sample_from(from / kLine);
 }
 
 void TOnChatTops::shift(size_t from, int dy) {
-    const size_t n = row_.size();
-    for (size_t k = from; k < n; ++k) row_[k].top += row_[k].top >= 0 ? dy : 0;
+    int* t = top_.data();
+    for (size_t k = from, n = top_.size(); k < n; ++k) t[k] += t[k] >= 0 ? dy : 0;
     // Lines wholly below from move with their rows; the line holding from is sampled again.
     const size_t line = from / kLine;
     if (line >= sample_.size()) return;

@@ -1,8 +1,9 @@
-// The transcript's rows in flat arrays for the position searches and hit tests: each row's top
-// with the vertical span of its link boxes and where its boxes stand (16 bytes a row, four to a
-// cache line), one sample top per line for the searches (small enough to stay cached), and
-// the boxes relative to their row's top in one shared pool. A search reads the samples and one
-// line of rows; a hit test decides from these alone and reads a row only for the box it returns.
+// The transcript's rows in flat arrays for the position searches and hit tests: the rows' tops
+// (4 bytes a row, sixteen to a cache line), one sample top per line of them for the searches
+// (small enough to stay in the nearest cache), each row's link span and where its boxes stand,
+// and the boxes relative to their row's top in one shared pool. A search reads the samples and
+// a line of tops; a hit test decides from these alone and reads a row only for the box it
+// returns.
 //
 // Threads: main thread only.
 #pragma once
@@ -36,7 +37,7 @@ public:
     TRef operator[](size_t i) { return {*this, i}; }
     void set(size_t i, int top, const std::vector<TNYChatLinkInfo>* links);
 
-    [[nodiscard]] int top(size_t i) const { return row_[i].top; }
+    [[nodiscard]] int top(size_t i) const { return top_[i]; }
     // Narrows a search for the last row placed at or above y to rows [lo, hi] from the
     // samples, searched outwards from the row near (when it is one).
     void bracket(int y, int& lo, int& hi, int near = -1) const;
@@ -47,10 +48,10 @@ public:
     // How many boxes row i had when it was set (hit's answers index them).
     [[nodiscard]] size_t boxes(size_t i) const { return row_[i].count; }
 
-    [[nodiscard]] size_t size() const { return row_.size(); }
+    [[nodiscard]] size_t size() const { return top_.size(); }
     void clear();
     void resize(size_t n);
-    void push_back() { resize(row_.size() + 1); }
+    void push_back() { resize(top_.size() + 1); }
     // Unplaced rows at a position.
     void insert(size_t at, size_t count);
     void erase(size_t from, size_t to);
@@ -70,13 +71,12 @@ private:
     static constexpr qint16 kWide = -32768;
     static constexpr quint16 kUnknown = 0xFFFF;
     struct TRow {
-        int top = -1;
         qint16 link_top = 0, link_bottom = -1;
         quint32 at = 0;
         quint16 count = 0, room = 0;
     };
-    static constexpr size_t kLine = 64 / sizeof(TRow);  // rows a cache line holds
-    // Rows start on a cache line, so the rows of one sample share a line.
+    static constexpr size_t kLine = 64 / sizeof(int);  // tops a cache line holds
+    // Tops start on a cache line, so the tops of one sample share a line.
     template <class T>
     struct TLineAllocator {
         using value_type = T;
@@ -91,11 +91,12 @@ private:
     };
     void release(const TRow& r) { garbage_ += r.room; }
     void compact();
-    // The top of the last placed row of a line of rows (-1: none); from a line down.
+    // The top of the last placed row of a line of tops (-1: none); from a line down.
     void sample_line(size_t line);
     void sample_from(size_t line);
 
-    std::vector<TRow, TLineAllocator<TRow>> row_;
+    std::vector<int, TLineAllocator<int>> top_;
+    std::vector<TRow> row_;
     std::vector<int> sample_;
     std::vector<TBox> pool_;
     size_t garbage_ = 0;
