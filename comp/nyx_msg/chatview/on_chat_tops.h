@@ -10,6 +10,7 @@
 
 #include <QtGlobal>
 #include <cstddef>
+#include <deque>
 #include <new>
 #include <vector>
 
@@ -96,7 +97,7 @@ private:
     void sample_from(size_t line);
 
     std::vector<int, TLineAllocator<int>> top_;
-    std::vector<TRow> row_;
+    std::deque<TRow> row_;  // a deque: rows inserted at the top move no other row's boxes
     std::vector<int> sample_;
     std::vector<TBox> pool_;
     size_t garbage_ = 0;
