@@ -190,34 +190,8 @@ void TOnChatView::defer_shift(int Afrom, int dy) {
     tops_.shift(static_cast<size_t>(Afrom), dy);
 }
 
-TOnChatView::TOnChatTop TOnChatView::top_of(const TOnChatEntry& e) {
-    TOnChatTop t;
-    t.top = e.row->CtrlTop;
-    auto& s = t.span;
-    bool few = e.links.size() <= static_cast<size_t>(TOnChatLinkSpan::kBoxes);
-    s.boxes = few ? static_cast<unsigned char>(e.links.size()) : TOnChatLinkSpan::kUnknown;
-    auto fits = [](qint64 v) { return v >= -32768 && v <= 32767; };
-    for (size_t k = 0; k < e.links.size(); ++k) {
-        const auto& box = e.links[k];
-        const int a = box.Top - t.top, b = box.Top + box.Height - t.top;
-        if (s.link_bottom < s.link_top) {
-            s.link_top = a;
-            s.link_bottom = b;
-        } else {
-            s.link_top = std::min(s.link_top, a);
-            s.link_bottom = std::max(s.link_bottom, b);
-        }
-        if (!few) continue;
-        const qint64 right = qint64(box.Left) + box.Width;
-        if (!fits(box.Left) || !fits(right) || !fits(a) || !fits(b)) {
-            s.boxes = TOnChatLinkSpan::kUnknown;
-            few = false;
-            continue;
-        }
-        s.box[k] = {static_cast<qint16>(box.Left), static_cast<qint16>(a),
-                    static_cast<qint16>(right), static_cast<qint16>(b)};
-    }
-    return t;
+TOnChatTop TOnChatView::top_of(const TOnChatEntry& e) {
+    return {e.row->CtrlTop, &e.links};
 }
 
 TOnChatEntry* TOnChatView::entry(int index) {

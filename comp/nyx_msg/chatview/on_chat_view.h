@@ -35,6 +35,7 @@
 #include "chatlines/chat_support.h"  // TOnChatButtons
 #include "chatview/on_chat_queue.h"
 #include "chatview/on_chat_scroller.h"
+#include "chatview/on_chat_tops.h"
 #include "controls/panel_background.h"  // TOnNYBackgroundStyle (an enumeration only)
 #include "core/rect.h"
 #include "graphics/display_shape.h"
@@ -967,75 +968,8 @@ private:
     std::unique_ptr<TOnChatMetrics> metrics_;
     // A deque: inserting older lines at the top costs no move of the whole list.
     std::deque<std::unique_ptr<TOnChatEntry>> entries_;
-    // The rows' CtrlTop in one flat array for the position searches; rebuilt by the next pass
-    // after inserts (tops_stale_).
-    // With each top, the span its link boxes take below it (link_bottom < link_top: none) and,
-    // for rows of a few boxes, the boxes themselves relative to the top: a hit test decides
-    // those rows without reading them, and reads a row only for the box it returns.
-    struct TOnChatLinkSpan {
-        static constexpr int kBoxes = 4;
-        static constexpr unsigned char kUnknown = 0xFF;  // more boxes, or beyond 16 bits
-        int link_top = 0, link_bottom = -1;
-        unsigned char boxes = kUnknown;
-        struct TBox {
-            qint16 left, top, right, bottom;  // edges included
-        } box[kBoxes];
-    };
-    struct TOnChatTop {
-        int top = -1;
-        TOnChatLinkSpan span;
-    };
-    // The tops apart from the spans: the searches read 4 bytes a row, which keeps the array of
-    // a long transcript in the processor's near cache; a hit test reads the spans of three rows.
-    class TOnChatTops {
-    public:
-        using TSpan = TOnChatLinkSpan;
-        struct TRef {
-            TOnChatTops& tops;
-            size_t i;
-            TRef& operator=(const TOnChatTop& t) {
-                tops.top_[i] = t.top;
-                tops.span_[i] = t.span;
-                return *this;
-            }
-        };
-        TRef operator[](size_t i) { return {*this, i}; }
-        [[nodiscard]] int top(size_t i) const { return top_[i]; }
-        [[nodiscard]] const TSpan& span(size_t i) const { return span_[i]; }
-        [[nodiscard]] size_t size() const { return top_.size(); }
-        void clear() {
-            top_.clear();
-            span_.clear();
-        }
-        void resize(size_t n) {
-            top_.resize(n, -1);
-            span_.resize(n);
-        }
-        void push_back() {
-            top_.push_back(-1);
-            span_.emplace_back();
-        }
-        // Unplaced rows at a position.
-        void insert(size_t at, size_t count) {
-            top_.insert(top_.begin() + static_cast<std::ptrdiff_t>(at), count, -1);
-            span_.insert(span_.begin() + static_cast<std::ptrdiff_t>(at), count, TSpan{});
-        }
-        void erase(size_t from, size_t to) {
-            top_.erase(top_.begin() + static_cast<std::ptrdiff_t>(from),
-                       top_.begin() + static_cast<std::ptrdiff_t>(to));
-            span_.erase(span_.begin() + static_cast<std::ptrdiff_t>(from),
-                        span_.begin() + static_cast<std::ptrdiff_t>(to));
-        }
-        // Every placed row from an index down moves by dy.
-        void shift(size_t from, int dy) {
-            int* t = top_.data();
-            for (size_t k = from, n = top_.size(); k < n; ++k) t[k] += t[k] >= 0 ? dy : 0;
-        }
-
-    private:
-        std::vector<int> top_;
-        std::deque<TSpan> span_;  // a deque: rows inserted at the top move no other span
-    };
+    // The rows' tops and link boxes in flat arrays for the position searches and hit tests;
+    // rebuilt by the next pass after inserts (tops_stale_).
     TOnChatTops tops_;
     [[nodiscard]] static TOnChatTop top_of(const TOnChatEntry& e);
     bool tops_stale_ = false;

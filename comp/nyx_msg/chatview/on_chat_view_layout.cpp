@@ -325,33 +325,9 @@ int TOnChatView::GetDrawLineNo(int y, int mode) {
         return tops_stale_ ? row(i).CtrlTop : tops_.top(static_cast<size_t>(i));
     };
     int lo = 0, hi = n - 1;
-    // Most look-ups fall near the painted band: bracketing y by doubling steps from the band's
-    // first row keeps the search in rows already read instead of across the whole index.
-    const int h = FPaintStartLine;
-    const int near = 4 * std::max(1, height());
-    if (!tops_stale_ && h > 0 && h < n && top(h) >= 0 && std::abs(y - top(h)) <= near) {
-        if (top(h) <= y) {
-            lo = h;
-            for (int step = 1; h + step < n; step *= 2) {
-                const int t = top(h + step);
-                if (t > y) {
-                    hi = h + step - 1;
-                    break;
-                }
-                if (t >= 0) lo = h + step;
-            }
-        } else {
-            hi = h - 1;
-            for (int step = 1; h - step >= 0; step *= 2) {
-                const int t = top(h - step);
-                if (t >= 0 && t <= y) {
-                    lo = h - step;
-                    break;
-                }
-                if (t > y) hi = h - step - 1;
-            }
-        }
-    }
+    // The samples narrow the search to a line or two of rows; most look-ups fall near the
+    // painted band, so the samples are searched outwards from the band's first row.
+    if (!tops_stale_) tops_.bracket(y, lo, hi, FPaintStartLine);
     int found = lo;
     while (lo <= hi) {
         const int mid = lo + (hi - lo) / 2;
@@ -425,25 +401,15 @@ const TNYChatLinkInfo* TOnChatView::link_at(int X, int Y) {
         // there. Skipping those spares reading rows that cannot hold the point.
         if (!tops_stale_) {
             const int own = tops_.top(static_cast<size_t>(i));
-            const int top = tops_.top(static_cast<size_t>(k));
-            const auto& t = tops_.span(static_cast<size_t>(k));
             if (k < i && own >= 0 && y > own) continue;
-            if (k > i && top > y) continue;
-            if (top >= 0 &&
-                (t.link_bottom < t.link_top || y < top + t.link_top || y > top + t.link_bottom))
-                continue;
-            if (top >= 0 && t.boxes != TOnChatLinkSpan::kUnknown) {
-                const int px = X + Fhorz_pos, py = y - top;
-                int b = 0;
-                for (; b < t.boxes; ++b) {
-                    const auto& r = t.box[b];
-                    if (px >= r.left && px <= r.right && py >= r.top && py <= r.bottom) break;
-                }
-                if (b == t.boxes) continue;
+            if (k > i && tops_.top(static_cast<size_t>(k)) > y) continue;
+            const int b = tops_.hit(static_cast<size_t>(k), X + Fhorz_pos, y);
+            if (b == TOnChatTops::kNone) continue;
+            if (b >= 0) {
                 // The boxes before it hold no such point: the row's own box answers, unless
                 // boxes went since (then the walk below decides).
                 const auto& links = entry(k)->links;
-                if (links.size() == t.boxes &&
+                if (links.size() == tops_.boxes(static_cast<size_t>(k)) &&
                     links[static_cast<size_t>(b)].InRect(X, Y, Fhorz_pos, get_vert_pos()))
                     return &links[static_cast<size_t>(b)];
             }

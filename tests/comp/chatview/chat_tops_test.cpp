@@ -1,0 +1,154 @@
+// The row arrays' hit answers against a walk over the rows' own boxes.
+#include <gtest/gtest.h>
+
+#include "chatview/on_chat_tops.h"
+
+namespace {
+
+TNYChatLinkInfo box(int left, int top, int width, int height) {
+    TNYChatLinkInfo b;
+    b.Left = left;
+    b.Top = top;
+    b.Width = width;
+    b.Height = height;
+    return b;
+}
+
+// Rows as the view keeps them: a top and absolute boxes.
+struct TRowCase {
+    int top;
+    std::vector<TNYChatLinkInfo> links;
+};
+
+std::vector<TRowCase> sample_rows() {
+    std::vector<TRowCase> rows;
+    int y = 0;
+    for (int i = 0; i < 40; ++i) {
+        TRowCase r{y, {}};
+        const int count = i % 5 == 4 ? 9 : i % 3;  // none, one, two, or more than a few
+        for (int k = 0; k < count; ++k)
+            r.links.push_back(box(10 + 37 * k % 300, y + 4 + 12 * (k / 3), 40 + k, 11));
+        if (i == 7) r.links.push_back(box(10, y + 2, 300, 30));  // overlaps the first box
+        rows.push_back(std::move(r));
+        y += 60;
+    }
+    return rows;
+}
+
+// kAsk is a right answer only for rows whose boxes the arrays cannot keep.
+void expect_hits(const TOnChatTops& tops, const std::vector<TRowCase>& rows, const char* step) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const auto& r = rows[i];
+        ASSERT_EQ(tops.top(i), r.top) << step << " row " << i;
+        for (int y = r.top - 5; y < r.top + 65; y += 3)
+            for (int x = 0; x < 420; x += 7) {
+                int want = TOnChatTops::kNone;
+                for (size_t b = 0; b < r.links.size() && want < 0; ++b)
+                    if (r.links[b].InRect(x, y, 0, 0)) want = static_cast<int>(b);
+                const int got = tops.hit(i, x, y);
+                if (got == TOnChatTops::kAsk) continue;
+                ASSERT_EQ(got, want) << step << " row " << i << " at " << x << "," << y;
+                if (want >= 0) {
+                    EXPECT_FALSE(tops.misses(i, y));
+                }
+            }
+    }
+}
+
+TEST(ChatTops, HitsMatchTheRowsBoxesThroughRemeasuresInsertsAndRemovals) {
+    auto rows = sample_rows();
+    TOnChatTops tops;
+    tops.resize(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) tops[i] = TOnChatTop{rows[i].top, &rows[i].links};
+    expect_hits(tops, rows, "set");
+
+    // Rows measured again with more boxes move to new pool slots; the old ones are packed away.
+    for (int round = 0; round < 300; ++round)
+        for (size_t i = 0; i < rows.size(); i += 2) {
+            rows[i].links.push_back(box(200, rows[i].top + 40, 20, 10));
+            if (rows[i].links.size() > 20) rows[i].links.resize(1);
+            tops[i] = TOnChatTop{rows[i].top, &rows[i].links};
+        }
+    expect_hits(tops, rows, "remeasured");
+    EXPECT_LT(tops.unused_boxes(), 4200u);
+
+    // Rows inserted at the top and the old rows moved below them.
+    tops.insert(0, 3);
+    tops.shift(3, 180);
+    std::vector<TRowCase> moved;
+    for (int k = 0; k < 3; ++k) moved.push_back({60 * k, {box(5, 60 * k + 1, 30, 10)}});
+    for (auto r : rows) {
+        r.top += 180;
+        for (auto& b : r.links) b.Top += 180;
+        moved.push_back(std::move(r));
+    }
+    for (size_t k = 0; k < 3; ++k) tops[k] = TOnChatTop{moved[k].top, &moved[k].links};
+    expect_hits(tops, moved, "inserted");
+
+    tops.erase(5, 12);
+    moved.erase(moved.begin() + 5, moved.begin() + 12);
+    expect_hits(tops, moved, "erased");
+}
+
+TEST(ChatTops, RowsBeyondSixteenBitsAndHiddenRowsAreLeftToTheWalk) {
+    std::vector<TRowCase> rows{{0, {box(40000, 5, 30, 10)}},
+                               {100, {box(10, 100 + 40000, 30, 10)}},
+                               {-1, {box(10, 0, 30, 10)}},
+                               {200, {}}};
+    TOnChatTops tops;
+    tops.resize(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) tops[i] = TOnChatTop{rows[i].top, &rows[i].links};
+    EXPECT_EQ(tops.hit(0, 40010, 10), TOnChatTops::kAsk);
+    EXPECT_EQ(tops.hit(1, 20, 100 + 40005), TOnChatTops::kAsk);
+    EXPECT_FALSE(tops.misses(1, 100 + 40005));
+    EXPECT_EQ(tops.hit(2, 20, 5), TOnChatTops::kAsk);
+    EXPECT_EQ(tops.hit(3, 20, 205), TOnChatTops::kNone);
+    EXPECT_TRUE(tops.misses(3, 205));
+}
+
+TEST(ChatTops, BracketHoldsTheLastRowAtOrAboveEveryPoint) {
+    // Rows 30 px apart with hidden runs (-1) of one, four and nine rows, at the start too.
+    std::vector<int> tops;
+    int y = 10;
+    for (int i = 0; i < 90; ++i) {
+        const bool hidden = i < 2 || i == 13 || (i >= 20 && i < 24) || (i >= 40 && i < 49);
+        tops.push_back(hidden ? -1 : y);
+        if (!hidden) y += 30;
+    }
+    TOnChatTops rows;
+    rows.resize(tops.size());
+    for (size_t i = 0; i < tops.size(); ++i) rows[i] = TOnChatTop{tops[i], nullptr};
+    auto check = [&](const char* step) {
+        for (int p = 0; p < y + 40; ++p) {
+            int want = -1;
+            for (size_t i = 0; i < tops.size(); ++i)
+                if (tops[i] >= 0 && tops[i] <= p) want = static_cast<int>(i);
+            // From no band, and from bands above, below and among hidden rows.
+            for (int near : {-1, 0, 9, 21, 45, 84}) {
+                int lo = 0, hi = static_cast<int>(tops.size()) - 1;
+                rows.bracket(p, lo, hi, near);
+                if (want < 0) continue;
+                ASSERT_LE(lo, want) << step << " at " << p;
+                ASSERT_GE(hi, want) << step << " at " << p;
+                if (lo > 0) {
+                    ASSERT_GE(tops[static_cast<size_t>(lo)], 0) << step << " at " << p;
+                }
+                for (int k = want + 1; k <= hi; ++k)  // nothing after it in range is placed above
+                    if (tops[static_cast<size_t>(k)] >= 0) {
+                        ASSERT_GT(tops[static_cast<size_t>(k)], p);
+                    }
+            }
+        }
+    };
+    check("set");
+    rows.shift(30, 7);
+    for (size_t i = 30; i < tops.size(); ++i) tops[i] += tops[i] >= 0 ? 7 : 0;
+    check("shifted");
+    rows[50] = TOnChatTop{-1, nullptr};
+    tops[50] = -1;
+    rows.erase(3, 6);
+    tops.erase(tops.begin() + 3, tops.begin() + 6);
+    check("hidden and erased");
+}
+
+}  // namespace
