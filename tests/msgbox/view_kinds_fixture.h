@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -123,11 +124,16 @@ protected:
     }
 
     // Runs act once the popup's loop runs; a popup nobody ends is ended after 5 s.
-    static void when_open(std::function<void(TFM_view_kinds*)> act, int ms = 60, int tries = 100) {
-        QTimer::singleShot(ms, qApp, [act, tries] {
+    // act runs once a popup other than `before` (the one a second popup replaces) is looping.
+    static void when_open(std::function<void(TFM_view_kinds*)> act, int ms = 60, int tries = 100,
+                          QPointer<TFM_view_kinds> before = {}) {
+        QTimer::singleShot(ms, qApp, [act, tries, before] {
             TFM_view_kinds* f = current_view_kinds_form();
-            // Still filling (the fill pumps events while it waits for a peer): later.
-            if ((!f || !f->looping) && tries > 0) return when_open(act, 30, tries - 1);
+            // Still filling (the fill pumps events while it waits for a peer), or the popup
+            // being replaced is still the current one: later.
+            const bool replaced = before && f == before.data();
+            if ((!f || !f->looping || replaced) && tries > 0)
+                return when_open(act, 30, tries - 1, before);
             EXPECT_NE(f, nullptr);
             if (!f) return;
             QTimer::singleShot(5000, qApp, [g = QPointer<TFM_view_kinds>(f)] {

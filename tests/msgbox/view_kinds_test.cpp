@@ -156,15 +156,17 @@ TEST_F(ViewKinds, ASecondPopupFreesTheFirstAndTheEscBelongsToThePopup) {
     anchor->move(40, 40);
     when_open([&](TFM_view_kinds* f) {
         first = f;
-        when_open([&](TFM_view_kinds* second) {
-            first_gone = first.isNull();
-            count_then = view_kinds_picker_count();
-            EXPECT_TRUE(picker_open_flag());
-            grab_png(second, "view_kinds_members");
-            // The Esc goes to the owner window (the popup takes no focus): it ends the popup
-            // and the owner keeps open.
-            QTest::keyClick(&owner, Qt::Key_Escape);
-        });
+        when_open(
+            [&](TFM_view_kinds* second) {
+                first_gone = first.isNull();
+                count_then = view_kinds_picker_count();
+                EXPECT_TRUE(picker_open_flag());
+                grab_png(second, "view_kinds_members");
+                // The Esc goes to the owner window (the popup takes no focus): it ends the popup
+                // and the owner keeps open.
+                QTest::keyClick(&owner, Qt::Key_Escape);
+            },
+            60, 100, f);
         show_view_kinds_picker(&owner, utvk_person, dictionary_text(500117), "lee|", {}, anchor,
                                true, nullptr, nullptr);
     });
