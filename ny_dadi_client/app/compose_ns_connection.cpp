@@ -191,6 +191,15 @@ void bind_buddy_edits(TNY_trees_context& trees, TNY_buddy_tree* tree) {
                          [&trees](const QString& json) { PL_ns_edit_dept_contacts(trees, json); });
 }
 
+// The popup alert of a user on the main window.
+std::function<void(const QString&, const QString&, TNY_contacts_item*)> main_alert(
+    const QPointer<TFM_main>& form) {
+    return [form](const QString& title, const QString& text, TNY_contacts_item* user) {
+        if (auto* popup = form ? form->findChild<TOnNyPopup*>() : nullptr)
+            alert_normal(popup, title, text, user);
+    };
+}
+
 // Buddy requests: their prompts in the main window, their alerts as JSON commands, and the
 // pending check after login.
 void bind_buddy_requests(TNY_trees_context& trees, TNY_buddy_requests* requests,
@@ -207,10 +216,7 @@ void bind_buddy_requests(TNY_trees_context& trees, TNY_buddy_requests* requests,
     r.show_request_page = [form] {
         (void)showmodal_setup(form, get_main_topmost(), main_context().card == mc_login, 12);
     };
-    r.alert = [form](const QString& title, const QString& text, TNY_contacts_item* user) {
-        if (auto* popup = form ? form->findChild<TOnNyPopup*>() : nullptr)
-            alert_normal(popup, title, text, user);
-    };
+    r.alert = main_alert(form);
     set_json_cmd_handler(QStringLiteral("NS_BUDDY_REQUEST_ALERT"), [requests](const QString& j) {
         requests->PL_recv_ebron_buddy_request_alert(j);
     });
@@ -359,10 +365,7 @@ void fill_presence_calls(TNY_presence_calls& p, TNY_trees_context& trees,
     };
     p.change_state_select_view_pickers = change_state_select_view_pickers;
     // The connect alert on the main window's popup.
-    p.alert_normal = [form](const QString& title, const QString& text, TNY_contacts_item* user) {
-        if (auto* popup = form ? form->findChild<TOnNyPopup*>() : nullptr)
-            alert_normal(popup, title, text, user);
-    };
+    p.alert_normal = main_alert(form);
     p.repaint_chat_tab = [] {
         if (TNY_chat_tab* tab = main_chat_tab()) tab->VIEW_chat->refresh_validate(0);
     };

@@ -19,6 +19,7 @@
 #include "model/ps_requests.h"
 #include "model/user_names.h"
 #include "trees/buddy_tree_edits.h"
+#include "trees/buddy_tree_values.h"
 #include "trees/contact_lookup.h"
 #include "trees/person_search.h"
 #include "trees/tree_calls.h"
@@ -40,16 +41,11 @@ QJsonObject parse(const QString& json) {
 }
 
 QString text_of(const QJsonObject& o, const char* key) {
-    const QJsonValue v = o.value(QLatin1String(key));
-    return v.isDouble() ? QString::number(qint64(v.toDouble())) : v.toString();
+    return contacts_text_of(o, QLatin1String(key));
 }
 
 int int_of(const QJsonObject& o, const char* key) {
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (v.isDouble()) return v.toInt();
-    bool ok = false;
-    const int n = v.toString().toInt(&ok);
-    return ok ? n : -1;
+    return contacts_int_of(o, QLatin1String(key), -1);
 }
 
 QString with_name(int text, const QString& name) {

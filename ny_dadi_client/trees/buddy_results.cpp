@@ -14,6 +14,7 @@
 #include "model/contacts_user_data.h"
 #include "treenodes/tree_nodes.h"
 #include "trees/buddy_requests.h"
+#include "trees/buddy_tree_values.h"
 #include "trees/contact_lookup.h"
 #include "trees/tree_calls.h"
 
@@ -24,13 +25,11 @@ QJsonObject data_of(const QString& json) {
 }
 
 QString text(const QJsonObject& o, const char* key) {
-    const QJsonValue v = o.value(QLatin1String(key));
-    return v.isDouble() ? QString::number(qint64(v.toDouble())) : v.toString();
+    return contacts_text_of(o, QLatin1String(key));
 }
 
 int number(const QJsonObject& o, const char* key) {
-    const QJsonValue v = o.value(QLatin1String(key));
-    return v.isDouble() ? v.toInt() : v.toString().toInt();
+    return contacts_int_of(o, QLatin1String(key), 0);
 }
 
 TNY_contacts_node* find_group(const QString& code) {
