@@ -1,6 +1,15 @@
 // The room sync: one page of lines from the query server into the room's three caches.
 #include "fetch/chat_search_sync.h"
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <future>
+#include <mutex>
+#include <thread>
+#include <vector>
+
 #include "config/color_text.h"
 #include "config/dadi_config.h"
 #include "core/cipher_hash.h"
@@ -62,43 +71,146 @@ void fill_params(TNY_chat_params& p, const TNY_xml_row_slots& s, const QString& 
     p.unread_line = int_or(s.value(QStringLiteral("read_count")), 0) > 0;
 }
 
-bool write_line(TNY_fetch_packet_object& f, TNY_chat_room_item& room, const TNY_chat_params& p) {
-    TNY_chat_db_data data;
-    data.splite_chat_data(&room, &p, uddk_insert);
-    f.OccursError = !room.dml_chat_line_recv(data, false);
-    if (!f.OccursError) f.OccursError = !room.dml_chat_line_search(data, false);
-    if (!f.OccursError && p.chat_type == QLatin1String("R"))
-        f.OccursError = !room.dml_chat_line_collect(data, false);
-    return !f.OccursError;
+// The paging state a stored line leaves: a write that fails leaves the state of the line
+// before it.
+struct TPaging {
+    QString last_key, param;
+    bool eof = false;
+};
+
+TPaging paging_of(const TNY_fetch_packet_object& f) {
+    return {f.UseAllReadLastKey, f.sqlParams.isEmpty() ? QString() : f.sqlParams[0], f.AllReadEof};
 }
 
-// One transaction per cache file for the rows of a page: one sync per file instead of one per
-// line. What was written before a failure is committed all the same. The room's caches stay
-// connected while the batch is open (a disconnect would roll it back).
-class TPageBatch {
+// The room's own files take the page in one transaction each, as the search index does: one
+// sync per file instead of one per line. What was written before a failure is committed all the
+// same. The index of the first line not stored, or the count when all were.
+size_t write_room_rows(TNY_chat_room_item& room, const std::vector<TNY_chat_db_data>& lines) {
+    const bool open = room.batch_cache_writes(true);
+    size_t done = 0;
+    for (; done < lines.size(); ++done) {
+        const TNY_chat_db_data& data = lines[done];
+        if (!room.dml_chat_line_recv(data, false)) break;
+        if (data.chat_info.chat_type == QLatin1String("R") &&
+            !room.dml_chat_line_collect(data, false))
+            break;
+    }
+    if (open && !room.batch_cache_writes(false))
+        add_log(QStringLiteral("[splite_chat_search] The room caches did not commit."), 1);
+    return done;
+}
+
+size_t write_search_rows(TNY_chat_room_item& room, const std::vector<TNY_chat_db_data>& lines) {
+    const bool open = db_page_batch(chat_search_connection(), true);
+    size_t done = 0;
+    while (done < lines.size() && room.dml_chat_line_search(lines[done], false)) ++done;
+    if (open && !db_page_batch(chat_search_connection(), false))
+        add_log(QStringLiteral("[splite_chat_search] The search index did not commit."), 1);
+    return done;
+}
+
+// A thread that runs the writes of one file kind for a whole sync, one page at a time: a
+// connection is then used by one thread, which also frees what it allocated.
+class TWriter {
 public:
-    explicit TPageBatch(TNY_chat_room_item& room) : room_(room), working_(room.Fsync_dml_working) {
-        room_.Fsync_dml_working = true;
-        room_open_ = room_.batch_cache_writes(true);
-        search_open_ = db_page_batch(chat_search_connection(), true);
-    }
-    ~TPageBatch() {
-        if (search_open_) {
-            if (!db_page_batch(chat_search_connection(), false))
-                add_log(QStringLiteral("[splite_chat_search] The search index did not commit."), 1);
+    TWriter() : thread_([this] { run(); }) {}
+    ~TWriter() {
+        {
+            std::lock_guard lock(lock_);
+            quit_ = true;
         }
-        if (room_open_ && !room_.batch_cache_writes(false))
-            add_log(QStringLiteral("[splite_chat_search] The room caches did not commit."), 1);
-        room_.Fsync_dml_working = working_;
+        wake_.notify_all();
+        thread_.join();
     }
-    TPageBatch(const TPageBatch&) = delete;
-    TPageBatch& operator=(const TPageBatch&) = delete;
+    TWriter(const TWriter&) = delete;
+    TWriter& operator=(const TWriter&) = delete;
+
+    std::future<size_t> post(std::function<size_t()> work) {
+        std::packaged_task<size_t()> task(std::move(work));
+        std::future<size_t> done = task.get_future();
+        {
+            std::lock_guard lock(lock_);
+            task_ = std::move(task);
+        }
+        wake_.notify_all();
+        return done;
+    }
 
 private:
-    TNY_chat_room_item& room_;
-    bool working_;
-    bool room_open_ = false, search_open_ = false;
+    void run() {
+        std::unique_lock lock(lock_);
+        for (;;) {
+            wake_.wait(lock, [this] { return quit_ || task_.valid(); });
+            if (!task_.valid()) return;
+            std::packaged_task<size_t()> task = std::move(task_);
+            lock.unlock();
+            task();
+            lock.lock();
+        }
+    }
+
+    std::mutex lock_;
+    std::condition_variable wake_;
+    std::packaged_task<size_t()> task_;
+    bool quit_ = false;
+    std::thread thread_;  // last: starts once the members above exist
 };
+
+}  // namespace
+
+// The sync's page writes: the room's files and the search index, each on a thread of its own,
+// so a page costs the longer of the two writes, and both run while the job reads the next
+// page. The room's caches stay connected until they end (a disconnect would roll them back).
+struct TNY_chat_sync_writes {
+    TWriter room_writer, search_writer;
+    TNY_chat_room_item* room = nullptr;
+    bool was_working = false;
+    std::vector<TNY_chat_db_data> lines;
+    std::vector<TPaging> paging;  // paging[k]: the state after the first k lines
+    std::future<size_t> room_rows, search_rows;
+
+    void start() {
+        was_working = room->Fsync_dml_working;
+        room->Fsync_dml_working = true;
+        room_rows = room_writer.post([this] { return write_room_rows(*room, lines); });
+        search_rows = search_writer.post([this] { return write_search_rows(*room, lines); });
+    }
+    [[nodiscard]] bool running() const { return room_rows.valid(); }
+    // The lines stored in all their files. A caller on the window thread keeps its messages
+    // moving meanwhile.
+    size_t wait(bool pump) {
+        if (!running()) return 0;
+        for (std::future<size_t>* w : {&room_rows, &search_rows})
+            while (pump && w->wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+                delay(0);
+        const size_t stored = std::min(room_rows.get(), search_rows.get());
+        room->Fsync_dml_working = was_working;
+        return stored;
+    }
+};
+
+void TNY_chat_sync_writes_end::operator()(TNY_chat_sync_writes* writes) const {
+    writes->wait(false);
+    delete writes;
+}
+
+namespace {
+
+// Ends the page still being written: the lines it stored.
+size_t settle_writes(TNY_fetch_packet_object& f) {
+    TNY_chat_sync_writes* writes = f.chat_sync_writes.get();
+    if (!writes || !writes->running()) return 0;
+    const size_t stored = writes->wait(!f.on_fetch_thread());
+    if (stored < writes->lines.size()) {
+        // The page ends at the failed line, as if the rows after it had not come.
+        f.OccursError = true;
+        const TPaging& at = writes->paging[stored];
+        f.UseAllReadLastKey = at.last_key;
+        if (!f.sqlParams.isEmpty()) f.sqlParams[0] = at.param;
+        f.AllReadEof = at.eof;
+    }
+    return stored;
+}
 
 // The statement of one page: the lines after the key.
 bool page_request(TNY_fetch_packet_object& f, const QString& key, TNY_fetch_request& request) {
@@ -132,8 +244,9 @@ QString next_page_key(const TNY_fetch_packet_object& f,
     return next.isEmpty() ? QString() : next;
 }
 
-// The rows of one reply into the caches. With ahead, the next page is asked for before these
-// rows are written, so the server answers while they are.
+// The rows of one reply into the caches; the lines stored, with those of the page before. With
+// ahead, the next page is asked for before these rows are written, so the server answers while
+// they are, and their writes run on while the next reply is read.
 int write_rows(TNY_fetch_packet_object& f, const QString& body, int* rows_read, bool ahead) {
     TNY_chat_room_item* room = f.room_item;
     if (!room) return 0;
@@ -142,16 +255,30 @@ int write_rows(TNY_fetch_packet_object& f, const QString& body, int* rows_read, 
     const int read =
         for_each_xml_row(f, body, true, [&](const TNY_xml_row_slots& s) { rows.push_back(s); });
     if (rows_read) *rows_read = read;
+    // Whether another page was asked for: this one's writes may then run on while it comes.
+    bool more = false;
     if (ahead) {
         TNY_fetch_request next;
         const QString key = next_page_key(f, rows);
-        if (!key.isEmpty() && page_request(f, key, next)) f.send_request_ahead(next);
+        if (!key.isEmpty() && page_request(f, key, next)) more = f.send_request_ahead(next);
     }
-    int written = 0;
-    TPageBatch batch(*room);
+    // The page before these rows ends its writes; a failed one ends the run with it.
+    const size_t before = settle_writes(f);
+    if (f.OccursError) {
+        f.chat_sync_writes.reset();
+        return int(before);
+    }
     // One clock reading and one settings snapshot per page: the lines arrived together.
     const QString now = get_now_stamp();
     const auto settings = config();
+    if (!f.chat_sync_writes) f.chat_sync_writes.reset(new TNY_chat_sync_writes);
+    TNY_chat_sync_writes* writes = f.chat_sync_writes.get();
+    writes->room = room;
+    writes->lines.clear();
+    writes->paging.clear();
+    writes->lines.reserve(rows.size());
+    writes->paging.reserve(rows.size() + 1);
+    writes->paging.push_back(paging_of(f));
     // Every row sets the same fields, so one record serves the page.
     TNY_chat_params params;
     for (const TNY_xml_row_slots& s : rows) {
@@ -180,14 +307,23 @@ int write_rows(TNY_fetch_packet_object& f, const QString& body, int* rows_read, 
             break;
         }
         fill_params(params, s, key, contents, *settings, now);
-        if (!write_line(f, *room, params)) break;
-        // Window messages wait no longer than while the rows were read.
-        if (++written % 10 == 0 && !f.on_fetch_thread()) delay(0);
+        writes->lines.emplace_back().splite_chat_data(room, &params, uddk_insert);
+        writes->paging.push_back(paging_of(f));
     }
-    return written;
+    if (!writes->lines.empty()) writes->start();
+    // A reply read on its own, or one that ends the run, is whole before the call returns.
+    if (more && !f.OccursError) return int(before);
+    const size_t now_stored = settle_writes(f);
+    f.chat_sync_writes.reset();
+    return int(before + now_stored);
 }
 
 }  // namespace
+
+void finish_chat_search_writes(TNY_fetch_packet_object& f) {
+    f.RecordCount += int(settle_writes(f));
+    f.chat_sync_writes.reset();
+}
 
 int splite_chat_search(TNY_fetch_packet_object& f, const QString& body, int* rows_read) {
     return write_rows(f, body, rows_read, false);

@@ -30,6 +30,13 @@ class TNY_sqlite_statement;
 class TNY_tcp_client;
 class TNY_fetch_packet_object;
 
+// The room sync's page writes that run while the next page is read (chat_search_sync.cpp);
+// ending them waits for them.
+struct TNY_chat_sync_writes;
+struct TNY_chat_sync_writes_end {
+    void operator()(TNY_chat_sync_writes* writes) const;
+};
+
 enum TNY_fetch_connect_kind { ufck_all, ufck_pc_db, ufck_fetch };
 enum TNY_fetch_read_after_kind { ufrak_refresh, ufrak_http_image };
 enum TNY_fetch_ms_searh_kind {
@@ -160,6 +167,8 @@ public:
     QString search_user_ids, UseAllReadLastKey, PrevParamKey = QStringLiteral("NO_KEY");
     QByteArray sqlKey;
     QStringList FileList;
+    // The room sync's last page, still being written.
+    std::unique_ptr<TNY_chat_sync_writes, TNY_chat_sync_writes_end> chat_sync_writes;
 
     TNY_fetch_after_read_event OnAfterReadEvent;
     TNY_notify_event OnReadDataCompleted;

@@ -11,6 +11,7 @@
 #include "core/date_time.h"
 #include "core/log_thread.h"
 #include "core/process_state.h"
+#include "fetch/chat_search_sync.h"
 #include "fetch/fetch_jobs.h"
 #include "localdb/chat_search_store.h"
 #include "localdb/db_files.h"
@@ -218,6 +219,8 @@ bool TNY_fetch_packet_object::run_chat_search_insert() {
            !DataEof()) {
         ++PageCount;
     }
+    // The last page is still being written.
+    finish_chat_search_writes(*this);
     return true;
 }
 

@@ -1,7 +1,7 @@
 // The room sync against the fetch peer with the room's caches on real files: every page
 // written into the line cache, the search index and the collection, a rerun that adds nothing,
-// the line defaults, deciphering, skipped long keys and the stop when the main window closes;
-// the count jobs against the peer and the local link file.
+// the line defaults, deciphering, skipped long keys, the stop when the main window closes and
+// at a line the cache refuses; the count jobs against the peer and the local link file.
 #include "fetch/chat_search_sync.h"
 
 #include <gtest/gtest.h>
@@ -188,6 +188,36 @@ TEST_F(ChatSearchSync, ClosingMainWindowStopsThePageWithTheErrorFlag) {
     EXPECT_TRUE(f->AllReadEof);
     EXPECT_EQ(asked.load(), 2);
     EXPECT_EQ(cache(room, "SELECT count(*) FROM tbl_chat_line_recv"), QStringList{"50"});
+    list.clear_all_chat_rooms();
+}
+
+TEST_F(ChatSearchSync, ALineTheCacheRefusesEndsTheRunAfterTheLineBeforeIt) {
+    std::vector<PeerLine> lines;
+    for (int i = 1; i <= 120; ++i) lines.push_back({key_of(i), "U", "12", {}, "x"});
+    TFetchPeerOptions o;
+    o.sql_answer = [&](const TFetchPeerRequest& r) { return lines_after(lines, r.body); };
+    TFetchPeer peer(o);
+    TNY_chat_room_item* room = make_room();
+    ASSERT_TRUE(room);
+    ASSERT_TRUE(room->connect_database());
+    {
+        // The line cache refuses the 75th line, as a full disk would.
+        TNY_sqlite_db db;
+        ASSERT_TRUE(db.open(room->Fdb_file, {}, false));
+        ASSERT_TRUE(db.exec("CREATE TRIGGER refuse BEFORE INSERT ON tbl_chat_line_recv WHEN "
+                            "NEW.line_key = '" +
+                            key_of(75) + "' BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    }
+    auto f = sync_job(room, peer.port());
+    f->sqlParams[0] = key_of(0);
+    f->Execute();
+    EXPECT_TRUE(f->OccursError);
+    // The lines before it are kept and counted; the next run starts after the last one stored.
+    EXPECT_EQ(f->RecordCount, 74);
+    EXPECT_EQ(f->sqlParams[0], key_of(74));
+    EXPECT_EQ(cache(room, "SELECT count(*) FROM tbl_chat_line_recv"), QStringList{"74"});
+    EXPECT_EQ(cache(room, "SELECT max(line_key) FROM tbl_chat_line_recv"),
+              QStringList{key_of(74)});
     list.clear_all_chat_rooms();
 }
 
