@@ -47,6 +47,8 @@ protected:
         TNY_chat_room_item* item =
             list.create_room_item(utnck_none, *row, 0, false, false, false, false, true);
         EXPECT_TRUE(item);
+        // The cache is made on first use, as the room makes it.
+        EXPECT_TRUE(item->connect_database());
         TNY_sqlite_db db;
         EXPECT_TRUE(db.open(item->Fdb_file, {}, false)) << db.error().toStdString();
         EXPECT_TRUE(db.exec("DELETE FROM tbl_chat_line_recv"));

@@ -156,6 +156,12 @@ TEST_F(ViewKinds, ASecondPopupFreesTheFirstAndTheEscBelongsToThePopup) {
     anchor->move(40, 40);
     when_open([&](TFM_view_kinds* f) {
         first = f;
+        // The offscreen platform activates every window it shows, the popup too (a desktop
+        // gives it no focus): the owner takes the activation back, so that the first popup's
+        // end does not deactivate the application and end the second one with it.
+        owner.activateWindow();
+        QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == owner.windowHandle(); },
+                        1000);
         when_open(
             [&](TFM_view_kinds* second) {
                 first_gone = first.isNull();
