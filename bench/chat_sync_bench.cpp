@@ -2,7 +2,9 @@
 // cache, the chat search index and the collection (one line in ten collected), against a bare
 // loop that inserts the same rows into the same three files, one transaction per file. The
 // same loop with the sync's commit after every page of 50 lines is shown for reference: the
-// part of the time that the commits take.
+// part of the time that the commits take. Each runs nine times, interleaved at random, and the
+// ratios are taken of the medians (a single run of a fifth of a second swings with the
+// machine's load).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -241,22 +243,24 @@ void BM_sync_from_fetch(benchmark::State& state) {
 
 BENCHMARK(BM_bare_insert)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_sync_from_fetch)->Iterations(1)->Unit(benchmark::kMillisecond);
-// After the sync, so that the measured pair runs as before.
 BENCHMARK(BM_bare_insert_paged)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    TRepeatedArgs args(argc, argv, 9);
+    benchmark::Initialize(args.count(), args.data());
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double ours = reporter.find("BM_sync_from_fetch"),
-                 base = reporter.find("BM_bare_insert/"),
-                 paged = reporter.find("BM_bare_insert_paged");
-    if (ours > 0 && base > 0) std::printf("sync from fetch / bare insert = %.2f\n", ours / base);
+    const double ours = reporter.median("BM_sync_from_fetch/iterations:1"),
+                 base = reporter.median("BM_bare_insert/iterations:1"),
+                 paged = reporter.median("BM_bare_insert_paged/iterations:1");
+    if (ours > 0 && base > 0)
+        std::printf("sync from fetch / bare insert, medians = %.2f\n", ours / base);
     if (ours > 0 && paged > 0)
-        std::printf("sync from fetch / bare insert with a commit per page = %.2f\n", ours / paged);
+        std::printf("sync from fetch / bare insert with a commit per page, medians = %.2f\n",
+                    ours / paged);
     if (!g_bare_rows.isEmpty() && !g_sync_rows.isEmpty())
         std::printf("rows stored alike: %s\n", g_bare_rows == g_sync_rows ? "yes" : "NO");
     benchmark::Shutdown();

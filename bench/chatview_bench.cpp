@@ -7,7 +7,7 @@
 //   BM_insert_view / BM_insert_model: 1,000 lines inserted at the top one call at a time, then
 //     one insert layout, against QStringListModel::insertRows(0, 1) x 1,000 on 100,000 rows.
 //   BM_scroll_view/<n>: a random jump and a wheel step, each with the visible band and one hit
-//     test (target: flat, under 1 ms).
+//     test (target: flat, under 1 ms); nine runs each, the ratio of their medians.
 //   BM_paint_view/<n> / BM_paint_list/1000: a wheel step and one paint of the band at
 //     1024 x 768, against a QListView of uniform rows painting the same texts (targets: under
 //     16 ms, 100,000 within 1.3x of 1,000, within 3x of the list).
@@ -24,6 +24,9 @@
 #include <QTextBrowser>
 #include <QWheelEvent>
 #include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "chatview/on_chat_view.h"
 #include "graphics/emoticons.h"
@@ -169,8 +172,13 @@ void BM_insert_model(benchmark::State& state) {
 }
 BENCHMARK(BM_insert_model)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The scroll runs keep their views over their repetitions (a view of 100,000 lines takes
+// seconds to make); freed before the application ends.
+std::map<int, std::unique_ptr<TOnChatView>> g_scroll_views;
+
 void BM_scroll_view(benchmark::State& state) {
-    auto view = make_view(int(state.range(0)));
+    auto& view = g_scroll_views[int(state.range(0))];
+    if (!view) view = make_view(int(state.range(0)));
     QRandomGenerator rng(3);
     for (auto _ : state) {
         view->ScrollTo(int(rng.bounded(std::max(1, view->LastBaseline()))));
@@ -183,7 +191,9 @@ void BM_scroll_view(benchmark::State& state) {
         benchmark::DoNotOptimize(view->link_at(200, 300));
     }
 }
-BENCHMARK(BM_scroll_view)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+// Nine runs of each, interleaved with the other benchmarks at random: the ratio of their medians
+// holds when the machine's load comes and goes.
+BENCHMARK(BM_scroll_view)->Arg(1000)->Arg(100000)->Repetitions(9)->Unit(benchmark::kMicrosecond);
 
 void BM_paint_view(benchmark::State& state) {
     auto view = make_view(int(state.range(0)));
@@ -271,17 +281,22 @@ BENCHMARK(BM_hover_link_view)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    std::vector<char*> args{argv, argv + argc};
+    std::string interleaving = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleaving.data());
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    g_scroll_views.clear();
     reporter.print_ratio("BM_open_view", "BM_open_browser", "open view / browser (target <= 2)");
     reporter.print_ratio("BM_append_view/100000", "BM_append_view/1000",
                          "append 100,000 / 1,000 (<= 1.3)");
     reporter.print_ratio("BM_append_view/100000", "BM_append_browser/1000",
                          "append view / browser (<= 2)");
     reporter.print_ratio("BM_insert_view", "BM_insert_model", "insert view / model (<= 2)");
-    reporter.print_ratio("BM_scroll_view/100000", "BM_scroll_view/1000",
-                         "scroll 100,000 / 1,000 (<= 1.3)");
+    reporter.print_median_ratio("BM_scroll_view/100000", "BM_scroll_view/1000",
+                                "scroll 100,000 / 1,000, medians (<= 1.3)");
     reporter.print_ratio("BM_paint_view/100000", "BM_paint_view/1000",
                          "paint 100,000 / 1,000 (<= 1.3)");
     reporter.print_ratio("BM_paint_view/100000", "BM_paint_list/1000", "paint view / list (<= 3)");

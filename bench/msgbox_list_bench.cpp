@@ -165,31 +165,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the memo file could not be made\n");
         return 1;
     }
-    std::vector<char*> args{argv[0]};
-    std::string repetitions = "--benchmark_repetitions=9",
-                interleaving = "--benchmark_enable_random_interleaving=true";
-    args.push_back(repetitions.data());
-    args.push_back(interleaving.data());
-    args.insert(args.end(), argv + 1, argv + argc);
-    int count = int(args.size());
-    benchmark::Initialize(&count, args.data());
+    TRepeatedArgs args(argc, argv, 9);
+    benchmark::Initialize(args.count(), args.data());
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    // The medians of the repetitions; a run of one repetition has only its own time.
-    const auto median = [&](const std::map<std::string, double>& times, const std::string& name) {
-        const auto it = times.find(name + "_median");
-        return it != times.end() ? it->second : times.count(name) ? times.at(name) : 0.0;
-    };
-    const double box = median(reporter.times, "BM_box_first_page"),
-                 store = median(reporter.times, "BM_store_sql");
+    const double box = reporter.median("BM_box_first_page"),
+                 store = reporter.median("BM_store_sql");
     if (box > 0 && store > 0) {
         std::printf(
             "box first page / the same statement through the store, medians (target <= "
             "1.2): %.2f\n",
             box / store);
-        std::printf("the same in CPU time: %.2f\n",
-                    median(reporter.cpu_times, "BM_box_first_page") /
-                        median(reporter.cpu_times, "BM_store_sql"));
+        std::printf("the same in CPU time: %.2f\n", reporter.median("BM_box_first_page", true) /
+                                                        reporter.median("BM_store_sql", true));
     }
     db_free_components();
     return 0;

@@ -30,11 +30,47 @@ public:
             if (name.find(part) != std::string::npos) return t;
         return 0;
     }
+    // The median of the repetitions of the benchmark named so; its own time when it ran once
+    // (0 when it did not run).
+    [[nodiscard]] double median(const std::string& name, bool cpu_time = false) const {
+        const auto& all = cpu_time ? cpu_times : times;
+        const auto it = all.find(name + "_median");
+        if (it != all.end()) return it->second;
+        const auto own = all.find(name);
+        return own != all.end() ? own->second : 0.0;
+    }
     // Prints "<what>: <a / b>" when both ran.
     void print_ratio(const char* a, const char* b, const char* what) const {
         const double x = find(a), y = find(b);
         if (x > 0 && y > 0) std::printf("%s: %.2f\n", what, x / y);
     }
+    // The same of the medians (see median).
+    void print_median_ratio(const char* a, const char* b, const char* what) const {
+        const double x = median(a), y = median(b);
+        if (x > 0 && y > 0) std::printf("%s: %.2f\n", what, x / y);
+    }
     std::map<std::string, double> times;
     std::map<std::string, double> cpu_times;
+};
+
+// The command line with repetitions interleaved at random put before the caller's flags (which
+// still win): a load that comes and goes on a shared machine then falls on both sides of a
+// ratio alike, and the ratio is taken of the medians.
+class TRepeatedArgs {
+public:
+    TRepeatedArgs(int argc, char** argv, int repetitions)
+        : repetitions_("--benchmark_repetitions=" + std::to_string(repetitions)) {
+        args_.push_back(argv[0]);
+        args_.push_back(repetitions_.data());
+        args_.push_back(interleaving_.data());
+        args_.insert(args_.end(), argv + 1, argv + argc);
+        count_ = int(args_.size());
+    }
+    int* count() { return &count_; }
+    char** data() { return args_.data(); }
+
+private:
+    std::string repetitions_, interleaving_ = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> args_;
+    int count_ = 0;
 };
