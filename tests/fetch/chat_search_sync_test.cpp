@@ -204,9 +204,10 @@ TEST_F(ChatSearchSync, ALineTheCacheRefusesEndsTheRunAfterTheLineBeforeIt) {
         // The line cache refuses the 75th line, as a full disk would.
         TNY_sqlite_db db;
         ASSERT_TRUE(db.open(room->Fdb_file, {}, false));
-        ASSERT_TRUE(db.exec("CREATE TRIGGER refuse BEFORE INSERT ON tbl_chat_line_recv WHEN "
-                            "NEW.line_key = '" +
-                            key_of(75) + "' BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        ASSERT_TRUE(
+            db.exec("CREATE TRIGGER refuse BEFORE INSERT ON tbl_chat_line_recv WHEN "
+                    "NEW.line_key = '" +
+                    key_of(75) + "' BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
     }
     auto f = sync_job(room, peer.port());
     f->sqlParams[0] = key_of(0);
@@ -216,8 +217,7 @@ TEST_F(ChatSearchSync, ALineTheCacheRefusesEndsTheRunAfterTheLineBeforeIt) {
     EXPECT_EQ(f->RecordCount, 74);
     EXPECT_EQ(f->sqlParams[0], key_of(74));
     EXPECT_EQ(cache(room, "SELECT count(*) FROM tbl_chat_line_recv"), QStringList{"74"});
-    EXPECT_EQ(cache(room, "SELECT max(line_key) FROM tbl_chat_line_recv"),
-              QStringList{key_of(74)});
+    EXPECT_EQ(cache(room, "SELECT max(line_key) FROM tbl_chat_line_recv"), QStringList{key_of(74)});
     list.clear_all_chat_rooms();
 }
 
