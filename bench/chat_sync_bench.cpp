@@ -23,6 +23,7 @@
 #include "localdb/chat_room_db.h"
 #include "localdb/db_files.h"
 #include "localdb/sqlite_db.h"
+#include "model/chat_room_item.h"
 #include "model/chat_room_lists.h"
 #include "peers/fetch_peer.h"
 #include "ratio_reporter.h"
@@ -71,6 +72,8 @@ struct TRoomFolder {
     TRoomFolder() {
         set_program_path_override(dir.path() + "/prog/Tandrel6");
         set_own_user_id("me");
+        // A new search index: the keys stored in the one before are not in it.
+        clear_chat_search_keys();
         db_create_components();
         db_create_all_tables();
         install_chat_room_db();
