@@ -295,7 +295,7 @@ int main(int argc, char** argv) {
     reporter.print_ratio("BM_append_view/100000", "BM_append_browser/1000",
                          "append view / browser (<= 2)");
     reporter.print_ratio("BM_insert_view", "BM_insert_model", "insert view / model (<= 2)");
-    reporter.print_median_ratio("BM_scroll_view/100000", "BM_scroll_view/1000",
+    reporter.print_median_ratio("BM_scroll_view/100000/repeats:9", "BM_scroll_view/1000/repeats:9",
                                 "scroll 100,000 / 1,000, medians (<= 1.3)");
     reporter.print_ratio("BM_paint_view/100000", "BM_paint_view/1000",
                          "paint 100,000 / 1,000 (<= 1.3)");
