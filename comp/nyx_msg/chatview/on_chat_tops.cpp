@@ -180,7 +180,7 @@ void TOnChatTops::resize(size_t n) {
 
 void TOnChatTops::insert(size_t at, size_t count) {
     top_.insert(top_.begin() + static_cast<std::ptrdiff_t>(at), count, -1);
-    row_.insert(row_.begin() + static_cast<std::ptrdiff_t>(at), count, TRow{});
+    row_.insert(at, count, TRow{});
     sample_from(at / kLine);
 }
 
@@ -188,8 +188,7 @@ void TOnChatTops::erase(size_t from, size_t to) {
     for (size_t k = from; k < to; ++k) release(row_[k]);
     top_.erase(top_.begin() + static_cast<std::ptrdiff_t>(from),
                top_.begin() + static_cast<std::ptrdiff_t>(to));
-    row_.erase(row_.begin() + static_cast<std::ptrdiff_t>(from),
-               row_.begin() + static_cast<std::ptrdiff_t>(to));
+    row_.erase(from, to);
     sample_from(from / kLine);
 }
 

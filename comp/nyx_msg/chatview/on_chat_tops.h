@@ -10,11 +10,11 @@
 
 #include <QtGlobal>
 #include <cstddef>
-#include <deque>
 #include <new>
 #include <vector>
 
 #include "chatlines/chat_line_rows.h"
+#include "chatview/on_chat_array.h"
 
 // What the arrays keep of one row: its top (-1 when not placed) and its link boxes.
 struct TOnChatTop {
@@ -97,7 +97,7 @@ private:
     void sample_from(size_t line);
 
     std::vector<int, TLineAllocator<int>> top_;
-    std::deque<TRow> row_;  // a deque: rows inserted at the top move no other row's boxes
+    TOnChatArray<TRow> row_;
     std::vector<int> sample_;
     std::vector<TBox> pool_;
     size_t garbage_ = 0;

@@ -254,7 +254,7 @@ void TOnChatView::add_chat_objects(TNYChatLineInfo* Aline, const QString& Adata,
         ++FInsertLineCount;
         e->shift_gen = Fshift_gen_;
         e->shifts_seen = static_cast<int>(Fshifts_.size());  // no earlier move is its own
-        entries_.insert(entries_.begin() + at, std::move(e));
+        entries_.insert(static_cast<size_t>(at), std::move(e));
         for (auto& s : Fshifts_)
             if (at < s.from) ++s.from;
         tops_stale_ = true;

@@ -21,7 +21,6 @@
 #include <QTimer>
 #include <atomic>
 #include <climits>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -33,6 +32,7 @@
 #include "chatlines/chat_line_rows.h"
 #include "chatlines/chat_style.h"
 #include "chatlines/chat_support.h"  // TOnChatButtons
+#include "chatview/on_chat_array.h"
 #include "chatview/on_chat_queue.h"
 #include "chatview/on_chat_scroller.h"
 #include "chatview/on_chat_tops.h"
@@ -610,7 +610,9 @@ public:
     void SetSelectedLineInfo(TNYChatLineInfo* Aline);
     [[nodiscard]] TNYChatLineInfo* CurrentLineInfo() const { return FCurrentLineInfo; }
     // The selected lines in the order they were selected.
-    [[nodiscard]] const std::vector<TNYChatLineInfo*>& SelectedLines() const { return FSelectedList; }
+    [[nodiscard]] const std::vector<TNYChatLineInfo*>& SelectedLines() const {
+        return FSelectedList;
+    }
     QString GetSelText(bool ANoSender, bool ATextOnly, bool AselectAll, bool Ainputmode, int Arow,
                        int Acol, bool Aexcel);
     [[nodiscard]] QString SelectedText() {
@@ -966,8 +968,8 @@ private:
 
     TOnChatStyle* FStyle = nullptr;
     std::unique_ptr<TOnChatMetrics> metrics_;
-    // A deque: inserting older lines at the top costs no move of the whole list.
-    std::deque<std::unique_ptr<TOnChatEntry>> entries_;
+    // Room at both ends: older lines inserted at the top move no other line.
+    TOnChatArray<std::unique_ptr<TOnChatEntry>> entries_;
     // The rows' tops and link boxes in flat arrays for the position searches and hit tests;
     // rebuilt by the next pass after inserts (tops_stale_).
     TOnChatTops tops_;

@@ -78,7 +78,7 @@ void TOnChatView::delete_lines(int AFirstLine, int ACount, bool Arefresh) {
         forget_line(e);
         sum += e.row->CtrlHeight;
     }
-    entries_.erase(entries_.begin() + AFirstLine, entries_.begin() + last + 1);
+    entries_.erase(static_cast<size_t>(AFirstLine), static_cast<size_t>(last) + 1);
     if (static_cast<int>(tops_.size()) > last)
         tops_.erase(static_cast<size_t>(AFirstLine), static_cast<size_t>(last) + 1);
     else

@@ -5,7 +5,6 @@
 // row i together and leaves equal keys in their old order.
 #include <QBuffer>
 #include <algorithm>
-#include <deque>
 
 #include "chatlines/chat_support.h"
 #include "chatview/on_chat_view.h"
@@ -59,7 +58,7 @@ void TOnChatView::SortLines(bool Arefresh, int Aorder) {
             return (reversed ? chat_sort_compare(b.first, a.first, a.second, b.second, flags)
                              : chat_sort_compare(a.first, b.first, a.second, b.second, flags)) < 0;
         });
-        std::deque<std::unique_ptr<TOnChatEntry>> sorted;
+        TOnChatArray<std::unique_ptr<TOnChatEntry>> sorted;
         for (const auto& k : keys)
             sorted.push_back(std::move(entries_[static_cast<size_t>(k.index)]));
         entries_.swap(sorted);

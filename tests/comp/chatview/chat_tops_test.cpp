@@ -1,6 +1,12 @@
-// The row arrays' hit answers against a walk over the rows' own boxes.
+// The row arrays' hit answers against a walk over the rows' own boxes; the two-ended array
+// against a deque.
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <memory>
+#include <random>
+
+#include "chatview/on_chat_array.h"
 #include "chatview/on_chat_tops.h"
 
 namespace {
@@ -152,3 +158,52 @@ TEST(ChatTops, BracketHoldsTheLastRowAtOrAboveEveryPoint) {
 }
 
 }  // namespace
+
+// The two-ended array against a deque through random inserts, erases and resizes at the front,
+// the back and in between, with move-only elements (as the view's lines are).
+TEST(ChatArray, KeepsTheOrderOfADequeThroughInsertsAndErasesAtEitherSide) {
+    TOnChatArray<std::unique_ptr<int>> array;
+    std::deque<int> want;
+    std::mt19937 rng(5);
+    int next = 0;
+    auto same = [&](int step) {
+        ASSERT_EQ(array.size(), want.size()) << "step " << step;
+        size_t i = 0;
+        for (const auto& p : array) {
+            ASSERT_TRUE(p) << "step " << step << " slot " << i;
+            ASSERT_EQ(*p, want[i]) << "step " << step << " slot " << i;
+            ++i;
+        }
+    };
+    for (int step = 0; step < 3000; ++step) {
+        const size_t n = want.size();
+        const int op = int(rng() % 10);
+        if (op < 6 || n == 0) {  // one element: front, back or anywhere
+            const size_t at = op == 0 ? 0 : op == 1 ? n : rng() % (n + 1);
+            array.insert(at, std::make_unique<int>(next));
+            want.insert(want.begin() + std::ptrdiff_t(at), next++);
+        } else if (op < 9) {
+            const size_t from = rng() % n, to = std::min(n, from + 1 + rng() % 7);
+            array.erase(from, to);
+            want.erase(want.begin() + std::ptrdiff_t(from), want.begin() + std::ptrdiff_t(to));
+        } else {
+            array.erase(n / 2, n);
+            want.resize(n / 2);
+        }
+        same(step);
+    }
+    array.clear();
+    EXPECT_TRUE(array.empty());
+}
+
+TEST(ChatArray, InsertsRunsOfCopiesAndResizes) {
+    TOnChatArray<int> array;
+    array.resize(3);
+    array.insert(0, 2, 7);
+    array.insert(5, 1, 9);
+    array.insert(2, 3, 4);
+    const std::vector<int> want{7, 7, 4, 4, 4, 0, 0, 0, 9};
+    EXPECT_EQ(std::vector<int>(array.begin(), array.end()), want);
+    array.resize(2);
+    EXPECT_EQ(std::vector<int>(array.begin(), array.end()), (std::vector<int>{7, 7}));
+}
