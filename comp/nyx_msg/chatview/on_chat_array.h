@@ -3,6 +3,7 @@
 // moves only the shorter side, so lines added at the top cost what lines added at the end do.
 //
 // The slots outside the used range hold default values; the elements are moved, never copied.
+// Long arrays lie on huge pages (TOnChatPages).
 //
 // Threads: one owner thread.
 #pragma once
@@ -11,6 +12,8 @@
 #include <cstddef>
 #include <utility>
 #include <vector>
+
+#include "chatview/on_chat_pages.h"
 
 template <class T>
 class TOnChatArray {
@@ -90,12 +93,12 @@ private:
     // as many again as there are elements.
     void grow(size_t count) {
         const size_t room = std::max<size_t>(std::max(size_, count), 16);
-        std::vector<T> next(size_ + 2 * room);
+        std::vector<T, TOnChatPages<T>> next(size_ + 2 * room);
         std::move(begin(), end(), next.begin() + static_cast<std::ptrdiff_t>(room));
         buf_.swap(next);
         head_ = room;
     }
 
-    std::vector<T> buf_;
+    std::vector<T, TOnChatPages<T>> buf_;
     size_t head_ = 0, size_ = 0;
 };

@@ -1,20 +1,20 @@
-// The transcript's rows in flat arrays for the position searches and hit tests: the rows' tops
-// (4 bytes a row, sixteen to a cache line), one sample top per line of them for the searches
-// (small enough to stay in the nearest cache), each row's link span and where its boxes stand,
-// and the boxes relative to their row's top in one shared pool. A search reads the samples and
-// a line of tops; a hit test decides from these alone and reads a row only for the box it
-// returns.
+// The transcript's rows in flat arrays for the position searches and hit tests: each row's top
+// with the span of its link boxes (8 bytes a row, eight to a cache line), one sample top per
+// line of them and one per line of samples (small enough to stay in the nearest cache), and
+// each row's boxes relative to its top (a cache line a row; rows with many boxes keep them in
+// one shared pool). A search reads the groups, a line of samples and a line or two of tops; a
+// hit test reads that line, then the row's boxes only when the point lies within their span.
 //
 // Threads: main thread only.
 #pragma once
 
 #include <QtGlobal>
 #include <cstddef>
-#include <new>
 #include <vector>
 
 #include "chatlines/chat_line_rows.h"
 #include "chatview/on_chat_array.h"
+#include "chatview/on_chat_pages.h"
 
 // What the arrays keep of one row: its top (-1 when not placed) and its link boxes.
 struct TOnChatTop {
@@ -38,9 +38,9 @@ public:
     TRef operator[](size_t i) { return {*this, i}; }
     void set(size_t i, int top, const std::vector<TNYChatLinkInfo>* links);
 
-    [[nodiscard]] int top(size_t i) const { return top_[i]; }
+    [[nodiscard]] int top(size_t i) const { return top_[i].top; }
     // Narrows a search for the last row placed at or above y to rows [lo, hi] from the
-    // samples, searched outwards from the row near (when it is one).
+    // samples, looking first a few lines around the row near (when it is one).
     void bracket(int y, int& lo, int& hi, int near = -1) const;
     // The first of row i's boxes holding the content point (px, y), kNone or kAsk.
     [[nodiscard]] int hit(size_t i, int px, int y) const;
@@ -66,39 +66,46 @@ private:
     struct TBox {
         qint16 left, top, right, bottom;
     };
-    // The span of the row's boxes relative to its top; link_bottom < link_top: no boxes;
-    // link_top == kWide: an edge beyond 16 bits, the row's boxes decide. Boxes at pool_[at],
-    // count kUnknown: not kept, walk the row; room: the slots the row owns there.
+    // A row's top (-1 when not placed) and the span of its boxes relative to it;
+    // link_bottom < link_top: no boxes; link_top == kWide: an edge beyond 16 bits, the row's
+    // boxes decide.
     static constexpr qint16 kWide = -32768;
-    static constexpr quint16 kUnknown = 0xFFFF;
-    struct TRow {
+    struct TTop {
+        int top = -1;
         qint16 link_top = 0, link_bottom = -1;
-        quint32 at = 0;
+    };
+    // The boxes: up to kOwn in the row itself, more at pool_[at]; count kUnknown: not kept,
+    // walk the row; room: the pool slots the row owns.
+    static constexpr quint16 kUnknown = 0xFFFF;
+    static constexpr size_t kOwn = 7;
+    struct alignas(64) TRow {  // a cache line each
         quint16 count = 0, room = 0;
+        quint32 at = 0;
+        TBox own[kOwn]{};
     };
-    static constexpr size_t kLine = 64 / sizeof(int);  // tops a cache line holds
-    // Tops start on a cache line, so the tops of one sample share a line.
-    template <class T>
-    struct TLineAllocator {
-        using value_type = T;
-        TLineAllocator() = default;
-        template <class U>
-        TLineAllocator(const TLineAllocator<U>&) {}
-        T* allocate(size_t n) {
-            return static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t(64)));
-        }
-        void deallocate(T* p, size_t) { ::operator delete(p, std::align_val_t(64)); }
-        bool operator==(const TLineAllocator&) const { return true; }
-    };
+    [[nodiscard]] const TBox* boxes_of(const TRow& r) const {
+        return r.count <= kOwn ? r.own : pool_.data() + r.at;
+    }
+    static constexpr size_t kLine = 64 / sizeof(TTop);  // tops a cache line holds
     void release(const TRow& r) { garbage_ += r.room; }
     void compact();
     // The top of the last placed row of a line of tops (-1: none); from a line down.
     void sample_line(size_t line);
     void sample_from(size_t line);
+    // The last line whose last placed row is at or above y when it lies within a few lines of
+    // line h, else -1.
+    [[nodiscard]] int near_line(int y, size_t h) const;
+    // Narrows [lo, hi] to the rows from line found's last placed one to the next placed line.
+    void bracket_line(size_t found, int& lo, int& hi) const;
+    // The first sample of a group of lines that is not -1 (-1: none).
+    void group_line(size_t group);
+    static constexpr size_t kGroup = 64 / sizeof(int);  // samples a cache line holds
 
-    std::vector<int, TLineAllocator<int>> top_;
+    // Tops start on a cache line, so the tops of one sample share a line.
+    std::vector<TTop, TOnChatPages<TTop>> top_;
     TOnChatArray<TRow> row_;
-    std::vector<int> sample_;
-    std::vector<TBox> pool_;
+    std::vector<int, TOnChatPages<int>> sample_;
+    std::vector<int> group_;
+    std::vector<TBox, TOnChatPages<TBox>> pool_;
     size_t garbage_ = 0;
 };

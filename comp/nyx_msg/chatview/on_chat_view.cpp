@@ -15,6 +15,59 @@
 #include "core/token_strings.h"
 #include "graphics/emoticons.h"
 
+// ---- entry blocks ----------------------------------------------------------------------------
+
+// A line's entry is read by every search and hit test that lands on it; taken from big blocks in
+// the order lines arrive, a line's neighbours share its pages and often its cache line (the heap
+// puts each line's other records between them). Freed entries are reused, blocks never go back.
+namespace {
+
+struct TEntryBlocks {
+    static constexpr size_t kBlock = TOnChatPages<char>::kHuge;
+    static constexpr size_t kSlot = (sizeof(TOnChatEntry) + 15) / 16 * 16;
+    struct TFree {
+        TFree* next;
+    };
+    TFree* free = nullptr;
+    char *next = nullptr, *end = nullptr;
+
+    void* take() {
+        if (free != nullptr) {
+            void* p = free;
+            free = free->next;
+            return p;
+        }
+        if (next == end) {
+            next = TOnChatPages<char>().allocate(kBlock);
+            end = next + kBlock / kSlot * kSlot;
+        }
+        void* p = next;
+        next += kSlot;
+        return p;
+    }
+    void give(void* p) { free = new (p) TFree{free}; }
+};
+
+TEntryBlocks& entry_blocks() {
+    static auto* blocks = new TEntryBlocks;  // outlives every view, even at exit
+    return *blocks;
+}
+
+}  // namespace
+
+void* TOnChatEntry::operator new(size_t size) {
+    if (size != sizeof(TOnChatEntry)) return ::operator new(size);
+    return entry_blocks().take();
+}
+
+void TOnChatEntry::operator delete(void* p, size_t size) {
+    if (p == nullptr) return;
+    if (size != sizeof(TOnChatEntry)) return ::operator delete(p);
+    entry_blocks().give(p);
+}
+
+// ---- the view ---------------------------------------------------------------------------------
+
 TOnChatView::TOnChatView(QWidget* parent) : TOnChatScroller(parent) {
     MWheelData = 20;
     OpenCaption = dictionary_text_or(9700301, OpenCaption);

@@ -85,6 +85,10 @@ struct TOnChatEntry {
     // Placed with an estimated height and no runs: measured when it comes into the band.
     bool estimated = false;
     int shift_gen = 0, shifts_seen = 0;  // the deferred moves already applied (see settled)
+
+    // From shared blocks on huge pages, in the order lines arrive (main thread only).
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size);
 };
 
 // How a full copy places the time: opening the text line, or after the sender name.

@@ -326,7 +326,7 @@ int TOnChatView::GetDrawLineNo(int y, int mode) {
     };
     int lo = 0, hi = n - 1;
     // The samples narrow the search to a line or two of rows; most look-ups fall near the
-    // painted band, so the samples are searched outwards from the band's first row.
+    // painted band.
     if (!tops_stale_) tops_.bracket(y, lo, hi, FPaintStartLine);
     int found = lo;
     while (lo <= hi) {

@@ -113,11 +113,13 @@ TEST(ChatTops, RowsBeyondSixteenBitsAndHiddenRowsAreLeftToTheWalk) {
 }
 
 TEST(ChatTops, BracketHoldsTheLastRowAtOrAboveEveryPoint) {
-    // Rows 30 px apart with hidden runs (-1) of one, four and nine rows, at the start too.
+    // Rows 30 px apart with hidden runs (-1) of one, four and nine rows, at the start too, and
+    // one of 300 rows (more than a line of samples covers).
     std::vector<int> tops;
     int y = 10;
-    for (int i = 0; i < 90; ++i) {
-        const bool hidden = i < 2 || i == 13 || (i >= 20 && i < 24) || (i >= 40 && i < 49);
+    for (int i = 0; i < 700; ++i) {
+        const bool hidden =
+            i < 2 || i == 13 || (i >= 20 && i < 24) || (i >= 40 && i < 49) || (i >= 250 && i < 550);
         tops.push_back(hidden ? -1 : y);
         if (!hidden) y += 30;
     }
@@ -125,17 +127,18 @@ TEST(ChatTops, BracketHoldsTheLastRowAtOrAboveEveryPoint) {
     rows.resize(tops.size());
     for (size_t i = 0; i < tops.size(); ++i) rows[i] = TOnChatTop{tops[i], nullptr};
     auto check = [&](const char* step) {
+        int want = -1;  // the last placed row at or above p
+        size_t next = 0;
         for (int p = 0; p < y + 40; ++p) {
-            int want = -1;
-            for (size_t i = 0; i < tops.size(); ++i)
-                if (tops[i] >= 0 && tops[i] <= p) want = static_cast<int>(i);
+            for (; next < tops.size() && tops[next] <= p; ++next)
+                if (tops[next] >= 0) want = static_cast<int>(next);
+            if (want < 0) continue;
             // From no band, and from bands above, below and among hidden rows.
-            for (int near : {-1, 0, 9, 21, 45, 84}) {
+            for (int near : {-1, 0, 9, 21, 45, 84, 300, 560, 640}) {
                 int lo = 0, hi = static_cast<int>(tops.size()) - 1;
                 rows.bracket(p, lo, hi, near);
-                if (want < 0) continue;
-                ASSERT_LE(lo, want) << step << " at " << p;
-                ASSERT_GE(hi, want) << step << " at " << p;
+                ASSERT_LE(lo, want) << step << " at " << p << " from " << near;
+                ASSERT_GE(hi, want) << step << " at " << p << " from " << near;
                 if (lo > 0) {
                     ASSERT_GE(tops[static_cast<size_t>(lo)], 0) << step << " at " << p;
                 }
