@@ -15,7 +15,7 @@
 #include <memory>
 
 #include "capture/capture_host.h"
-#include "forms/capture_rect_form.h"
+#include "capture_overlay/capture_rect_form.h"
 #include "ratio_reporter.h"
 
 namespace {

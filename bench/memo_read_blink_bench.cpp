@@ -9,11 +9,11 @@
 #include <memory>
 #include <vector>
 
+#include "browser/web_container.h"
 #include "chatlines/chat_line_data.h"
 #include "config/dadi_config.h"
 #include "core/process_state.h"
 #include "forms/form_list.h"
-#include "forms/web_container.h"
 #include "memo/recv_msg_form.h"
 #include "memo/recv_msg_open.h"
 #include "model/contacts_item.h"

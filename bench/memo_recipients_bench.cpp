@@ -9,10 +9,10 @@
 #include <QStringList>
 #include <cstdio>
 
+#include "browser/web_container.h"
 #include "config/dadi_config.h"
-#include "controls/on_list_editor.h"
 #include "core/process_state.h"
-#include "forms/web_container.h"
+#include "edits/on_list_editor.h"
 #include "memo/send_msg_form.h"
 #include "model/contacts_item.h"
 #include "ratio_reporter.h"

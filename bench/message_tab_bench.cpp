@@ -13,13 +13,13 @@
 #include <cstdio>
 #include <memory>
 
+#include "browser/web_container.h"
 #include "config/dadi_config.h"
 #include "controls/on_treeview_widget.h"
 #include "core/fetch_rows.h"
 #include "core/process_state.h"
 #include "fetch/fetch_client.h"
 #include "forms/ny_form.h"
-#include "forms/web_container.h"
 #include "model/list_lines.h"
 #include "model/list_rows.h"
 #include "ratio_reporter.h"

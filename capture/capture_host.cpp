@@ -9,12 +9,12 @@
 #include <QScreen>
 #include <memory>
 
+#include "capture_overlay/capture_reply.h"
+#include "capture_overlay/capture_screen_grab.h"
 #include "core/common_helpers_image.h"
 #include "core/log_thread.h"
 #include "core/text_lookup.h"
 #include "core/token_strings.h"
-#include "forms/capture_reply.h"
-#include "forms/capture_screen_grab.h"
 #include "forms/ny_form.h"
 #include "platform/ansi_codec.h"
 #include "platform/hand_over_socket.h"

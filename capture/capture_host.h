@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "forms/capture_rect_form.h"
+#include "capture_overlay/capture_rect_form.h"
 
 class QApplication;
 

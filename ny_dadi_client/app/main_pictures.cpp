@@ -9,6 +9,7 @@
 
 #include "app/chat_tab_wiring.h"
 #include "app/main_look.h"
+#include "capture_overlay/capture_rect_form.h"
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
 #include "config/skin_paths.h"
@@ -19,7 +20,6 @@
 #include "core/common_helpers_text.h"
 #include "core/folders.h"
 #include "core/text_lookup.h"
-#include "forms/capture_rect_form.h"
 #include "graphics/emoticons.h"
 #include "graphics/markup_text.h"
 #include "main/main_form.h"

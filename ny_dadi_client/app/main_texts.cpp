@@ -9,15 +9,15 @@
 #include <QMenu>
 
 #include "app/main_look.h"
+#include "capture_overlay/capture_rect_form.h"
 #include "chatview/on_chat_view.h"
 #include "config/skin_paths.h"
 #include "controls/gradient_panel.h"
 #include "controls/graphic_button.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
-#include "forms/capture_rect_form.h"
-#include "forms/on_chat_rich_edit.h"
-#include "forms/on_custom_edit.h"
+#include "edits/on_chat_rich_edit.h"
+#include "edits/on_custom_edit.h"
 #include "forms/scheme_form.h"
 #include "main/main_form.h"
 #include "main/main_login.h"

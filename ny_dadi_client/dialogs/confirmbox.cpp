@@ -23,7 +23,7 @@
 #include "dialogs/dialog_common.h"
 #include "dialogs/dialog_edit.h"
 #include "dialogs/input_form_parts.h"
-#include "forms/on_combo_edit.h"
+#include "edits/on_combo_edit.h"
 #include "graphics/markup_text.h"
 #include "main_context/main_context.h"
 #include "model/work_records.h"

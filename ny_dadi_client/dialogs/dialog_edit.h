@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "forms/on_custom_edit.h"
+#include "edits/on_custom_edit.h"
 
 class TNY_dialog_edit : public TOnEdit {
 public:

@@ -11,8 +11,8 @@
 #include "dialogs/dialog_edit.h"
 #include "dialogs/input_form.h"
 #include "dialogs/input_form_parts.h"
-#include "forms/on_chat_rich_edit.h"
-#include "forms/on_combo_edit.h"
+#include "edits/on_chat_rich_edit.h"
+#include "edits/on_combo_edit.h"
 #include "model/contacts_node.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "dialogs/dialog_edit.h"
 #include "dialogs/input_form.h"
 #include "dialogs/input_form_parts.h"
-#include "forms/on_combo_edit.h"
+#include "edits/on_combo_edit.h"
 #include "forms/window_helpers.h"
 
 namespace {

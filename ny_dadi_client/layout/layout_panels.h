@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "config/color_math.h"
-#include "forms/on_custom_edit.h"
+#include "edits/on_custom_edit.h"
 
 class TNY_bar_panel : public QWidget {
 public:

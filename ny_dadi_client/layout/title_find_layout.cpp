@@ -11,7 +11,7 @@
 #include "controls/on_bit_btn.h"
 #include "controls/on_treeview_widget.h"
 #include "core/text_lookup.h"
-#include "forms/on_custom_edit.h"
+#include "edits/on_custom_edit.h"
 #include "layout/layout_panels.h"
 #include "layout/main_layout.h"
 #include "layout/title_find_bars.h"

@@ -10,7 +10,7 @@
 #include "core/log_thread.h"
 #include "core/process_state.h"
 #include "core/shell_helpers.h"
-#include "forms/open_dialog_list.h"
+#include "desktop/open_dialog_list.h"
 #include "main/main_auto_login.h"
 #include "main/main_form.h"
 #include "main/main_login.h"

@@ -9,12 +9,12 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include "browser/web_container.h"
+#include "browser/web_container_view.h"
 #include "config/color_text.h"
 #include "core/html_text.h"
 #include "core/log_thread.h"
 #include "core/path_names.h"
-#include "forms/web_container.h"
-#include "forms/web_container_view.h"
 #include "memo/recv_msg_header.h"
 #include "web/web_html_pages.h"
 

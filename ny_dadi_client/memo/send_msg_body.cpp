@@ -9,8 +9,8 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include "browser/web_container.h"
 #include "core/folders.h"
-#include "forms/web_container.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <QMenu>
 #include <QWebEngineView>
 
+#include "browser/web_container.h"
 #include "config/dadi_config.h"
 #include "config/small_lists.h"
 #include "core/text_lookup.h"
-#include "forms/web_container.h"
 #include "memo/send_msg_body.h"
 #include "memo/send_msg_form.h"
 

@@ -10,7 +10,6 @@
 
 #include "chatlines/chat_line_data.h"
 #include "config/dadi_config.h"
-#include "controls/on_list_editor.h"
 #include "core/date_time.h"
 #include "core/folders.h"
 #include "core/html_text.h"
@@ -19,8 +18,9 @@
 #include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "core/token_strings.h"
+#include "edits/on_custom_edit.h"
+#include "edits/on_list_editor.h"
 #include "forms/form_list.h"
-#include "forms/on_custom_edit.h"
 #include "main_context/main_context.h"
 #include "memo/memo_window_calls.h"
 #include "memo/send_msg_body.h"

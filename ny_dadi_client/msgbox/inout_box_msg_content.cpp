@@ -17,6 +17,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "browser/web_container.h"
+#include "browser/web_container_view.h"
 #include "chatlines/chat_style.h"
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
@@ -30,8 +32,6 @@
 #include "core/text_lookup.h"
 #include "dialogs/dialog_answerer.h"
 #include "dialogs/msgbox.h"
-#include "forms/web_container.h"
-#include "forms/web_container_view.h"
 #include "graphics/picture_loading.h"
 #include "memo/recv_msg_header.h"
 #include "memo/recv_msg_view.h"

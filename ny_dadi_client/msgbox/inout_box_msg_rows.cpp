@@ -12,7 +12,7 @@
 #include "core/date_time.h"
 #include "core/log_thread.h"
 #include "core/text_lookup.h"
-#include "forms/on_custom_edit.h"
+#include "edits/on_custom_edit.h"
 #include "graphics/canvas.h"
 #include "graphics/markup_text.h"
 #include "main_context/main_context.h"

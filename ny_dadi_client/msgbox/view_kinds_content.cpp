@@ -13,6 +13,7 @@
 #include <QTextStream>
 #include <QToolButton>
 
+#include "capture_overlay/capture_swatches.h"
 #include "chatlines/chat_line_data.h"
 #include "chatview/on_chat_view.h"
 #include "config/dadi_buttons.h"
@@ -27,7 +28,6 @@
 #include "core/log_thread.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
-#include "forms/capture_swatches.h"
 #include "graphics/emoticons.h"
 #include "graphics/markup_text.h"
 #include "model/contacts_item.h"

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QScreen>
 
+#include "capture_overlay/capture_swatches.h"
 #include "chatlines/chat_line_data.h"
 #include "chatlines/chat_style.h"
 #include "chatview/on_chat_view.h"
@@ -26,7 +27,6 @@
 #include "core/log_thread.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
-#include "forms/capture_swatches.h"
 #include "forms/form_helpers.h"
 #include "model/chat_room_item.h"
 #include "model/contacts_item.h"

@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "core/info_records.h"
+#include "desktop/on_custom_drop_target.h"
 #include "forms/ny_form.h"
-#include "forms/on_custom_drop_target.h"
 
 class QLabel;
 class QWidget;

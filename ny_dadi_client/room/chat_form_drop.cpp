@@ -18,7 +18,7 @@
 #include "core/text_lookup.h"
 #include "core/url_info.h"
 #include "dialogs/msgbox.h"
-#include "forms/on_chat_rich_edit.h"
+#include "edits/on_chat_rich_edit.h"
 #include "forms/picture_helpers.h"
 #include "graphics/markup_pictures.h"
 #include "messages/chat_out.h"

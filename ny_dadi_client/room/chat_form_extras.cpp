@@ -14,7 +14,7 @@
 #include "core/text_lookup.h"
 #include "core/token_strings.h"
 #include "dialogs/input_form.h"
-#include "forms/on_chat_rich_edit.h"
+#include "edits/on_chat_rich_edit.h"
 #include "forms/scheme_form.h"
 #include "messages/chat_out.h"
 #include "messages/chat_send_rules.h"

@@ -12,7 +12,7 @@
 #include "config/skin_paths.h"
 #include "controls/graphic_button.h"
 #include "core/log_thread.h"
-#include "forms/on_custom_edit.h"
+#include "edits/on_custom_edit.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "dialogs/msgbox.h"
-#include "forms/on_chat_rich_edit.h"
+#include "edits/on_chat_rich_edit.h"
 #include "forms/picture_helpers.h"
 #include "messages/chat_out.h"
 #include "messages/chat_send_rules.h"

@@ -11,9 +11,9 @@
 #include "controls/on_scroll_box.h"
 #include "controls/on_section_label.h"
 #include "controls/on_slide_bar.h"
-#include "forms/on_chat_rich_edit.h"
-#include "forms/on_combo_edit.h"
-#include "forms/on_custom_edit.h"
+#include "edits/on_chat_rich_edit.h"
+#include "edits/on_combo_edit.h"
+#include "edits/on_custom_edit.h"
 #include "settings_ui/setup_form.h"
 #include "settings_ui/setup_parts.h"
 

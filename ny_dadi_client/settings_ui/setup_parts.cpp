@@ -10,9 +10,9 @@
 #include "controls/on_check_box.h"
 #include "controls/on_radio_btn.h"
 #include "controls/on_section_label.h"
-#include "forms/on_chat_rich_edit.h"
-#include "forms/on_combo_edit.h"
-#include "forms/on_custom_edit.h"
+#include "edits/on_chat_rich_edit.h"
+#include "edits/on_combo_edit.h"
+#include "edits/on_custom_edit.h"
 #include "forms/window_helpers.h"
 #include "settings_ui/setup_form.h"
 

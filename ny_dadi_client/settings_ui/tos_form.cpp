@@ -15,7 +15,7 @@
 #include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "dialogs/dialog_common.h"
-#include "forms/on_chat_rich_edit.h"
+#include "edits/on_chat_rich_edit.h"
 #include "platform/ansi_codec.h"
 #include "settings_ui/setup_form.h"
 #include "settings_ui/setup_parts.h"

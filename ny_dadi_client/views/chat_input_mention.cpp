@@ -8,7 +8,7 @@
 
 #include "config/dadi_config.h"
 #include "core/process_state.h"
-#include "forms/on_chat_rich_edit.h"
+#include "edits/on_chat_rich_edit.h"
 #include "graphics/canvas.h"
 #include "graphics/markup_text.h"
 #include "model/contacts_item.h"

@@ -11,7 +11,7 @@
 #include "controls/gradient_panel.h"
 #include "controls/graphic_button.h"
 #include "core/log_thread.h"
-#include "forms/on_chat_rich_edit.h"
+#include "edits/on_chat_rich_edit.h"
 #include "graphics/picture_cache.h"
 #include "model/chat_room_item.h"
 #include "model/chat_room_setup.h"

@@ -7,13 +7,13 @@
 #include <QLibraryInfo>
 #include <QVBoxLayout>
 
+#include "browser/web_container.h"
+#include "browser/web_container_view.h"
 #include "chatlines/chat_style.h"
 #include "config/dadi_config.h"
 #include "core/log_thread.h"
 #include "core/process_state.h"
 #include "core/zip_extract.h"
-#include "forms/web_container.h"
-#include "forms/web_container_view.h"
 #include "memo/recv_msg_header.h"
 #include "memo/recv_msg_view.h"
 #include "net/internet_transfer.h"

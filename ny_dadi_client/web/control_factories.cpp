@@ -21,10 +21,10 @@
 #include "controls/on_radio_btn.h"
 #include "controls/on_section_label.h"
 #include "core/process_state.h"
+#include "edits/on_chat_rich_edit.h"
+#include "edits/on_custom_edit.h"
 #include "forms/common_form.h"
 #include "forms/ny_form.h"
-#include "forms/on_chat_rich_edit.h"
-#include "forms/on_custom_edit.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <QString>
 #include <vector>
 
-#include "forms/on_ny_popup.h"
+#include "popups/on_ny_popup.h"
 
 class TNY_contacts_item;
 class TNY_chat_room_item;

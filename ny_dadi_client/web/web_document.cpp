@@ -12,11 +12,11 @@
 #include <QUrl>
 #include <QWidget>
 
+#include "browser/web_container.h"
 #include "config/color_text.h"
 #include "config/dadi_config.h"
 #include "core/folders.h"
 #include "core/log_thread.h"
-#include "forms/web_container.h"
 #include "platform/event_wait.h"
 #include "web/web_html_pages.h"
 #include "web/web_recolor.h"

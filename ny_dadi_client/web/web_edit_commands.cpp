@@ -6,8 +6,8 @@
 #include <QClipboard>
 #include <QMimeData>
 
+#include "browser/web_container.h"
 #include "config/color_text.h"
-#include "forms/web_container.h"
 #include "platform/event_wait.h"
 #include "web/web_document.h"
 #include "web/web_recolor.h"

@@ -9,7 +9,7 @@
 #include "addr_views_fixture.h"
 #include "chatview/on_chat_view.h"
 #include "controls/on_treeview_widget.h"
-#include "forms/on_custom_drop_target.h"
+#include "desktop/on_custom_drop_target.h"
 #include "model/user_drag_format.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "dialogs/select_user.h"
-#include "forms/on_chat_rich_edit.h"
+#include "edits/on_chat_rich_edit.h"
 #include "main/main_badges.h"
 #include "messages/window_calls.h"
 #include "model/buddy_tree_upkeep.h"

@@ -3,8 +3,8 @@
 
 #include <QApplication>
 
+#include "browser/web_container.h"
 #include "core/folders.h"
-#include "forms/web_container.h"
 #include "test_home.h"
 #include "web_test_start.h"
 

@@ -23,10 +23,10 @@
 #include <thread>
 
 #include "capture/capture_host.h"
+#include "capture_overlay/capture_btns_form.h"
+#include "capture_overlay/capture_reply.h"
 #include "controls/graphic_button.h"
 #include "core/text_lookup.h"
-#include "forms/capture_btns_form.h"
-#include "forms/capture_reply.h"
 #include "forms/ny_form.h"
 #include "platform/hand_over_socket.h"
 

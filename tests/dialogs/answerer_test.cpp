@@ -14,8 +14,8 @@
 #include "dialogs/input_form.h"
 #include "dialogs/msgbox.h"
 #include "dialogs_fixture.h"
+#include "edits/on_custom_edit.h"
 #include "forms/form_message_box.h"
-#include "forms/on_custom_edit.h"
 #include "ns/ns_fixture.h"
 #include "ns/ns_requests.h"
 

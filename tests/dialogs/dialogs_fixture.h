@@ -12,8 +12,8 @@
 #include <functional>
 
 #include "dialogs/dialog_common.h"
+#include "edits/on_combo_edit.h"
 #include "forms/ny_form.h"
-#include "forms/on_combo_edit.h"
 
 // Runs fn once the event loop (the box's modal loop) has run for ms.
 inline void later(int ms, std::function<void()> fn) {

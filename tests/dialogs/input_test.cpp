@@ -12,7 +12,7 @@
 #include "dialogs/dialog_edit.h"
 #include "dialogs/input_form.h"
 #include "dialogs_fixture.h"
-#include "forms/on_chat_rich_edit.h"
+#include "edits/on_chat_rich_edit.h"
 #include "graphics/emoticons.h"
 #include "graphics/markup_text.h"
 #include "model/contacts_node.h"

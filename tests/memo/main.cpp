@@ -7,13 +7,13 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "browser/web_container.h"
 #include "core/folders.h"
 #include "core/text_lookup.h"
 #include "forms/form_helpers.h"
 #include "forms/ny_form.h"
-#include "forms/web_container.h"
-#include "web_test_start.h"
 #include "test_home.h"
+#include "web_test_start.h"
 
 int main(int argc, char** argv) {
     start_private_files();

@@ -12,6 +12,8 @@
 #include <QMenu>
 
 #include "app/memo_wiring.h"
+#include "browser/web_container.h"
+#include "browser/web_container_view.h"
 #include "chatlines/chat_line_data.h"
 #include "chatview/on_chat_view.h"
 #include "controls/on_bit_btn.h"
@@ -20,8 +22,6 @@
 #include "core/date_time.h"
 #include "core/folders.h"
 #include "forms/form_list.h"
-#include "forms/web_container.h"
-#include "forms/web_container_view.h"
 #include "memo/recv_msg_form.h"
 #include "memo/recv_msg_open.h"
 #include "memo/recv_msg_view.h"

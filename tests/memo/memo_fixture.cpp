@@ -9,7 +9,7 @@
 #include "core/process_state.h"
 #include "core/shell_registry.h"
 #include "core/work_queue.h"
-#include "forms/on_custom_edit.h"
+#include "edits/on_custom_edit.h"
 #include "localdb/db_files.h"
 #include "main_context/main_context.h"
 #include "memo/send_msg_body.h"

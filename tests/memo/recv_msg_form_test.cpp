@@ -10,14 +10,14 @@
 #include <QMenu>
 #include <QWebEngineView>
 
+#include "browser/web_container.h"
+#include "browser/web_container_view.h"
 #include "chatlines/chat_line_data.h"
 #include "chatview/on_chat_view.h"
 #include "controls/on_bit_btn.h"
 #include "core/folders.h"
 #include "core/text_lookup.h"
 #include "forms/form_list.h"
-#include "forms/web_container.h"
-#include "forms/web_container_view.h"
 #include "memo/recv_msg_calls.h"
 #include "memo/recv_msg_open.h"
 #include "memo/recv_msg_view.h"

@@ -8,16 +8,16 @@
 #include <QMenu>
 #include <QMimeData>
 
+#include "browser/web_container.h"
 #include "chatlines/chat_line_data.h"
 #include "chatview/on_chat_view.h"
 #include "config/small_lists.h"
 #include "controls/on_check_box.h"
-#include "controls/on_list_editor.h"
 #include "core/builtin_keys.h"
 #include "core/cipher_hash.h"
 #include "core/folders.h"
-#include "forms/on_custom_edit.h"
-#include "forms/web_container.h"
+#include "edits/on_custom_edit.h"
+#include "edits/on_list_editor.h"
 #include "memo/send_msg_body.h"
 #include "memo/send_msg_form.h"
 #include "memo/send_msg_open.h"

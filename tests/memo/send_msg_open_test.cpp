@@ -3,8 +3,8 @@
 #include "memo/send_msg_open.h"
 
 #include "chatlines/chat_line_data.h"
-#include "controls/on_list_editor.h"
-#include "forms/on_custom_edit.h"
+#include "edits/on_custom_edit.h"
+#include "edits/on_list_editor.h"
 #include "memo/send_msg_body.h"
 #include "memo/send_msg_form.h"
 #include "memo_fixture.h"

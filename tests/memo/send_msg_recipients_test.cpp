@@ -5,8 +5,8 @@
 #include <QMimeData>
 
 #include "controls/on_check_box.h"
-#include "controls/on_list_editor.h"
 #include "core/text_lookup.h"
+#include "edits/on_list_editor.h"
 #include "memo/send_msg_form.h"
 #include "memo/send_msg_texts.h"
 #include "memo_fixture.h"
@@ -105,9 +105,8 @@ TEST_F(MemoRecipients, TypedTextNeedsTheSearchLengthAndHashOpensGroups) {
     EXPECT_TRUE(popups.isEmpty());
     EXPECT_FALSE(type_enter(w->ED_dest_user, QString::fromUtf8("한")));
     EXPECT_EQ(hints.size(), 1) << "one Hangul syllable passes";
-    EXPECT_EQ(popups.value(0),
-              QString::number(mpk_person_find) + "|" + dictionary_text(500168) + "|" +
-                  QString::fromUtf8("한"));
+    EXPECT_EQ(popups.value(0), QString::number(mpk_person_find) + "|" + dictionary_text(500168) +
+                                   "|" + QString::fromUtf8("한"));
     EXPECT_FALSE(picker_open()) << "cleared when the opening call returns";
 
     update_config([](TNY_dadi_config& c) { c.Env_virtual_group_list = "Y"; });

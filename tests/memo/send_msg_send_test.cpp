@@ -8,9 +8,9 @@
 
 #include "chatlines/chat_line_data.h"
 #include "controls/on_check_box.h"
-#include "controls/on_list_editor.h"
 #include "core/date_time.h"
-#include "forms/on_custom_edit.h"
+#include "edits/on_custom_edit.h"
+#include "edits/on_list_editor.h"
 #include "localdb/memo_store.h"
 #include "main_context/main_context.h"
 #include "memo/send_msg_body.h"

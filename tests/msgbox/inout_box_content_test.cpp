@@ -9,7 +9,7 @@
 
 #include "chatview/on_chat_view.h"
 #include "dialogs/dialog_answerer.h"
-#include "forms/on_custom_edit.h"
+#include "edits/on_custom_edit.h"
 #include "inout_box_fixture.h"
 #include "memo/recv_msg_view.h"
 #include "peers/fs_peer.h"

@@ -1,6 +1,6 @@
 // The message box's tests: offscreen on one full-HD monitor, with Qt WebEngine for the memo
 // body. Chromium refuses its sandbox as root and paints offscreen only without the GPU.
-#include "forms/web_container.h"
+#include "browser/web_container.h"
 #include "web_test_start.h"
 #include "window_test_main.h"
 

@@ -4,7 +4,7 @@
 #include <QStackedWidget>
 
 #include "core/date_time.h"
-#include "forms/on_custom_edit.h"
+#include "edits/on_custom_edit.h"
 #include "inout_box_fixture.h"
 #include "model/model_routines.h"
 #include "net/fs_client.h"

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QToolButton>
 
+#include "capture_overlay/capture_swatches.h"
 #include "chatview/on_chat_view.h"
 #include "config/dadi_buttons.h"
 #include "config/small_lists.h"
@@ -16,7 +17,6 @@
 #include "controls/on_treeview_widget.h"
 #include "core/cipher_hash.h"
 #include "dialogs/dialog_answerer.h"
-#include "forms/capture_swatches.h"
 #include "peers/fs_peer.h"
 #include "peers/http_peer.h"
 #include "view_kinds_fixture.h"

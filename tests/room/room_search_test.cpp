@@ -1,7 +1,7 @@
 // The chat room window's search bar and transcript clicks against the NS peer: a search for a
 // word with three hits stepped with the buttons and Enter, a hit that is not loaded, no hits,
 // closing the bar; and the remote-PC card's answers.
-#include "forms/on_custom_edit.h"
+#include "edits/on_custom_edit.h"
 #include "room/chat_form_search.h"
 #include "room_fixture.h"
 #include "views/line_handlers.h"

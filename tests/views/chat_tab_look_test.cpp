@@ -10,7 +10,7 @@
 #include "controls/gradient_panel.h"
 #include "controls/graphic_button.h"
 #include "core/text_lookup.h"
-#include "forms/on_chat_rich_edit.h"
+#include "edits/on_chat_rich_edit.h"
 #include "model/chat_room_setup.h"
 #include "ns/chat_packet.h"
 #include "views/chat_send.h"

@@ -8,7 +8,7 @@
 #include "controls/gradient_panel.h"
 #include "controls/graphic_button.h"
 #include "core/text_lookup.h"
-#include "forms/on_chat_rich_edit.h"
+#include "edits/on_chat_rich_edit.h"
 #include "localdb/db_files.h"
 #include "messages/window_calls.h"
 #include "ns/chat_packet.h"

@@ -10,6 +10,8 @@
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
+#include "browser/web_container.h"
+#include "browser/web_container_view.h"
 #include "chatview/on_chat_view.h"
 #include "controls/on_treeview_widget.h"
 #include "core/cipher_hash.h"
@@ -18,8 +20,6 @@
 #include "fetch/fetch_list_state.h"
 #include "fetch/local_fetch_fixture.h"
 #include "forms/ny_form.h"
-#include "forms/web_container.h"
-#include "forms/web_container_view.h"
 #include "memo/recv_msg_view.h"
 #include "model/list_lines.h"
 #include "model/list_rows.h"

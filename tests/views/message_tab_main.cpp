@@ -1,7 +1,7 @@
 // The message tab's tests: offscreen with Qt WebEngine for the memo view, the English
 // dictionary and the geometry files in a temporary folder. Chromium refuses its sandbox as
 // root and paints offscreen only without the GPU.
-#include "forms/web_container.h"
+#include "browser/web_container.h"
 #include "web_test_start.h"
 #include "window_test_main.h"
 

@@ -6,7 +6,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
-#include "forms/web_container.h"
+#include "browser/web_container.h"
 #include "web/web_test_app.h"
 #include "web_test_start.h"
 

@@ -19,10 +19,10 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include "browser/web_container.h"
 #include "config/color_text.h"
 #include "config/dadi_config.h"
 #include "core/folders.h"
-#include "forms/web_container.h"
 #include "peers/http_peer.h"
 #include "platform/event_wait.h"
 #include "web/web_edit_commands.h"

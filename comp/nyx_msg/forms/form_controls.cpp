@@ -38,6 +38,11 @@ void register_control_appliers(const char* class_name, const TNY_control_applier
     table().push_back({class_name, appliers});
 }
 
+QMenu* control_context_menu(QWidget* control) {
+    const TNY_control_appliers* a = control ? appliers_of(control) : nullptr;
+    return a && a->context_menu ? a->context_menu(control) : nullptr;
+}
+
 void for_each_control(QWidget* window, const std::function<void(QWidget*)>& visit) {
     if (!window) return;
     visit(window);

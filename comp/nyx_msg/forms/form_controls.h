@@ -9,6 +9,7 @@
 #include <QString>
 #include <functional>
 
+class QMenu;
 class QWidget;
 
 // What one control class takes from its window; any member may be left unset.
@@ -18,6 +19,8 @@ struct TNY_control_appliers {
     std::function<void(QWidget*, int charset, bool hangul_input)> charset;
     std::function<void(QWidget*)> dictionary;  // its texts, by number
     std::function<void(QWidget*)> images;      // its skin pictures
+    // The context menu the control owns, for the owner-drawn menu walk; null for none.
+    std::function<QMenu*(QWidget*)> context_menu;
 };
 // Registers (or replaces) the appliers of a class; a control of a derived class uses the
 // registration of its nearest registered base class.
@@ -45,6 +48,9 @@ struct TNY_form_charset {
 [[nodiscard]] TNY_form_charset form_charset_for(int code_page, const QString& language,
                                                 bool auto_hangul);
 void apply_form_charset(int code_page, const QString& language, QWidget* window);
+
+// The context menu a control owns, as its class registered it; null when it has none.
+[[nodiscard]] QMenu* control_context_menu(QWidget* control);
 
 // Every control's dictionary applier, then its picture applier.
 void apply_form_dictionary(QWidget* window);

@@ -11,8 +11,8 @@
 
 #include "config/dadi_config.h"
 #include "core/text_lookup.h"
+#include "forms/form_controls.h"
 #include "forms/ny_form.h"
-#include "forms/on_custom_edit.h"
 #include "graphics/canvas.h"
 #include "graphics/composed_pictures.h"
 #include "graphics/draw_helpers.h"
@@ -155,9 +155,11 @@ void TNY_form::PL_ownerdraw_menubar(QWidget* control, bool owner_draw, bool flag
             bar->setStyle(flag ? menu_style_.get() : nullptr);
             if (flag)
                 for (QAction* a : bar->actions()) PL_menu_itrate(a, true);
-        } else if (auto* edit = qobject_cast<TOnCustomEdit*>(child)) {
-            if (owner_draw && edit->EditPopupMenu())
-                PL_popup_menu_itrate(edit->EditPopupMenu(), true);
+        } else if (QMenu* owned = child->isWidgetType()
+                                      ? control_context_menu(static_cast<QWidget*>(child))
+                                      : nullptr) {
+            // An edit's own context menu; the edits register it (they sit above this library).
+            if (owner_draw) PL_popup_menu_itrate(owned, true);
         } else if (auto* menu = qobject_cast<QMenu*>(child)) {
             PL_popup_menu_itrate(menu, true);
         }

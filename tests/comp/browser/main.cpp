@@ -4,7 +4,7 @@
 
 #include <QApplication>
 
-#include "forms/web_container.h"
+#include "browser/web_container.h"
 #include "web_test_start.h"
 
 int main(int argc, char** argv) {

@@ -2,7 +2,7 @@
 // peer or set HTML: the host style sheet checked through the DOM, the key rule driven by key
 // presses, script close and new-window requests, the context menu, focus and Enter in a
 // dialog, drops handed to the window's drop target, and refused certificates.
-#include "forms/web_container.h"
+#include "browser/web_container.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@
 #include <QWindow>
 #include <functional>
 
-#include "forms/on_custom_drop_target.h"
+#include "desktop/on_custom_drop_target.h"
 #include "peers/http_peer.h"
 #include "peers/test_pki.h"
 

@@ -13,9 +13,9 @@
 #include <stdexcept>
 
 #include "core/process_state.h"
+#include "edits/on_combo_edit.h"
 #include "forms/form_list.h"
 #include "forms/ny_form.h"
-#include "forms/on_combo_edit.h"
 #include "forms_fixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <QTest>
 
-#include "controls/on_list_editor.h"
+#include "edits/on_list_editor.h"
 #include "lists_fixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <QTest>
 #include <QWheelEvent>
 
-#include "controls/on_list_editor.h"
+#include "edits/on_list_editor.h"
 #include "lists_fixture.h"
 
 namespace {

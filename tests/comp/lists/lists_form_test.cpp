@@ -10,12 +10,12 @@
 #include <QWheelEvent>
 
 #include "controls/align_layout.h"
-#include "controls/on_list_editor.h"
 #include "controls/on_list_view.h"
 #include "controls/on_list_view_parts.h"
 #include "controls/on_scroll_bar.h"
 #include "controls/on_scroll_box.h"
 #include "controls/on_splitter.h"
+#include "edits/on_list_editor.h"
 #include "forms/ny_form.h"
 #include "lists_fixture.h"
 

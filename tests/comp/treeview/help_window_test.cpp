@@ -11,7 +11,7 @@
 #include <QTimer>
 
 #include "forms/on_help_window.h"
-#include "forms/on_hint_window.h"
+#include "popups/on_hint_window.h"
 #include "test_pictures.h"
 
 namespace {
