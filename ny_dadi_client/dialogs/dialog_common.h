@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "config/color_math.h"
+#include "core/call_slot.h"
 #include "forms/form_list.h"
 #include "forms/ny_form.h"
 
@@ -80,19 +81,20 @@ struct TNY_dialog_notice_record {
 // The main window's parts that the boxes use.
 struct TNY_dialog_calls {
     // The buddy tree's root for the group choice; default: none.
-    std::function<TNY_contacts_node*()> buddy_root;
+    TNY_call<TNY_contacts_node*()> buddy_root{"dialog", "buddy_root"};
     // Logs the user out before a history sync (main thread).
-    std::function<void()> another_logout;
+    TNY_call<void()> another_logout{"dialog", "another_logout"};
     // The history sync steps, run on the history-sync worker thread: the room list of the
     // kinds for the period (lines "room key|room kind"), one room's lines, the memos of the
     // kinds for the period. False (or an exception) marks the sync as failed.
-    std::function<bool(const QStringList& kinds, const QString& term, QStringList& rooms)>
-        sync_chat_list_all;
-    std::function<bool(const QString& room_key, const QString& room_kind, const QString& term)>
-        sync_chat_data_all;
-    std::function<bool(const QStringList& kinds, const QString& term)> sync_msg_data_all;
+    TNY_call<bool(const QStringList& kinds, const QString& term, QStringList& rooms)>
+        sync_chat_list_all{"dialog", "sync_chat_list_all"};
+    TNY_call<bool(const QString& room_key, const QString& room_kind, const QString& term)>
+        sync_chat_data_all{"dialog", "sync_chat_data_all"};
+    TNY_call<bool(const QStringList& kinds, const QString& term)> sync_msg_data_all{
+        "dialog", "sync_msg_data_all"};
     // Ends the sync request (also after a failure): what the steps kept for it is dropped.
-    std::function<void()> sync_finished;
+    TNY_call<void()> sync_finished{"dialog", "sync_finished"};
 };
 void set_dialog_calls(const TNY_dialog_calls& calls);
 [[nodiscard]] const TNY_dialog_calls& dialog_calls();

@@ -21,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/call_slot.h"
 #include "core/rect.h"
 #include "forms/ny_form.h"
 #include "model/select_users.h"
@@ -81,22 +82,28 @@ extern TNY_fm_select_user_return_record select_user_result;
 struct TNY_select_user_calls {
     // Starts a chat room with the picks (no_save: the room keeps no history); the chat window
     // whose edit gets the focus after the picker has closed, or null.
-    std::function<QWidget*(const TNY_select_users_list& users, bool no_save)> show_chat_form;
-    std::function<void(QWidget* chat_window)> focus_chat_edit;
+    TNY_call<QWidget*(const TNY_select_users_list& users, bool no_save)> show_chat_form{
+        "select_user", "show_chat_form"};
+    TNY_call<void(QWidget* chat_window)> focus_chat_edit{"select_user", "focus_chat_edit"};
     // Opens the memo compose window for the picks (mode "SEND_DEST_NOTICE" for notices).
-    std::function<QWidget*(const TNY_select_users_list& users, const QString& mode, bool top_most)>
-        show_send_msg_form;
-    std::function<void(QWidget* compose_window)> focus_send_msg_content;
+    TNY_call<QWidget*(const TNY_select_users_list& users, const QString& mode, bool top_most)>
+        show_send_msg_form{"select_user", "show_send_msg_form"};
+    TNY_call<void(QWidget* compose_window)> focus_send_msg_content{"select_user",
+                                                                   "focus_send_msg_content"};
     // The profile card of a user beside the clicked picture (screen rectangle).
-    std::function<void(TNY_contacts_item* user, const TRect& screen_rect)> show_user_profile;
+    TNY_call<void(TNY_contacts_item* user, const TRect& screen_rect)> show_user_profile{
+        "select_user", "show_user_profile"};
     // Presence registration of the organisation tree's users ("|"-separated ids).
-    std::function<void(const QString&ids)> register_friends, unregister_friends;
+    TNY_call<void(const QString& ids)> register_friends{"select_user", "register_friends"};
+    TNY_call<void(const QString& ids)> unregister_friends{"select_user", "unregister_friends"};
     // Saves picked departments into the buddy tree (lines "code=caption|seq|org|count").
-    std::function<void(const QStringList& groups)> save_user_buddy_tree_dept;
+    TNY_call<void(const QStringList& groups)> save_user_buddy_tree_dept{
+        "select_user", "save_user_buddy_tree_dept"};
     // Queues the pictures of found or loaded users (null: the end marker of a batch).
-    std::function<void(TNY_contacts_item* user)> request_user_picture;
+    TNY_call<void(TNY_contacts_item* user)> request_user_picture{"select_user",
+                                                                 "request_user_picture"};
     [[nodiscard]] bool main_stay_on_top() const { return stay_on_top && stay_on_top(); }
-    std::function<bool()> stay_on_top;
+    TNY_call<bool()> stay_on_top{"select_user", "stay_on_top"};
 };
 // Set while a popup picker (the profile card) is open, so that Esc closes that popup first.
 [[nodiscard]] bool& picker_popup_flag();

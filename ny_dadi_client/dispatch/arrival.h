@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <functional>
 
+#include "core/call_slot.h"
 #include "core/info_records.h"
 
 class TNY_chat_room_item;
@@ -35,76 +36,82 @@ enum TNY_arrival_read_kind { uark_recv, uark_recv_noti, uark_link };
 struct TNY_arrival_calls {
     // ---- popups: click(key) is what the popup runs when it is clicked
     // The chat popup of a room; it replaces that room's older popup.
-    std::function<void(TNY_contacts_item* sender, TNY_chat_room_item* room,
-                       const TNY_info_chat_record& line, std::function<void(const QString&)> click)>
-        alert_chat;
+    TNY_call<void(TNY_contacts_item* sender, TNY_chat_room_item* room,
+                  const TNY_info_chat_record& line, std::function<void(const QString&)> click)>
+        alert_chat{"arrival", "alert_chat"};
     // The memo popup: sender id (or name), popup kind ("RECVMSG", "RECVMSG_PD",
     // "RECVMSG_NOTI"), memo key and subject.
-    std::function<void(const QString& sender, TNY_contacts_item* contact, const QString& kind,
-                       const QString& key, const QString& subject,
-                       std::function<void(const QString&)> click)>
-        alert_msg;
+    TNY_call<void(const QString& sender, TNY_contacts_item* contact, const QString& kind,
+                  const QString& key, const QString& subject,
+                  std::function<void(const QString&)> click)>
+        alert_msg{"arrival", "alert_msg"};
     // The link popup: system, notice type, popup URL, notice kind, sender name, key, subject.
-    std::function<void(TNY_contacts_item* contact, const QString& sysname, const QString& noti_type,
-                       const QString& url, const QString& noti_gubun, const QString& send_name,
-                       const QString& key, const QString& subject,
-                       std::function<void(const QString& key, const QString& url)> click)>
-        alert_link;
+    TNY_call<void(TNY_contacts_item* contact, const QString& sysname, const QString& noti_type,
+                  const QString& url, const QString& noti_gubun, const QString& send_name,
+                  const QString& key, const QString& subject,
+                  std::function<void(const QString& key, const QString& url)> click)>
+        alert_link{"arrival", "alert_link"};
     // The popup's icon file: empty, or the skin's icon of important alerts.
-    std::function<void(bool important)> set_popup_icon;
+    TNY_call<void(bool important)> set_popup_icon{"arrival", "set_popup_icon"};
     // ---- the shared boxes and hints
     // The message box with a title and two buttons; true on the first. Unset: false.
-    std::function<bool(const QString& title, const QString& ok, const QString& cancel)> ask;
-    std::function<void(const QString& text, const QString& title, int ms)> hint;
-    std::function<void(const QString& file, int ms)> play_sound;
+    TNY_call<bool(const QString& title, const QString& ok, const QString& cancel)> ask{"arrival",
+                                                                                       "ask"};
+    TNY_call<void(const QString& text, const QString& title, int ms)> hint{"arrival", "hint"};
+    TNY_call<void(const QString& file, int ms)> play_sound{"arrival", "play_sound"};
     // ---- the main window
-    std::function<bool()> shows_buddy_or_lock;  // default: false
-    std::function<void()> flash_main;
-    std::function<void()> show_tab_kind_control;
+    TNY_call<bool()> shows_buddy_or_lock{"arrival", "shows_buddy_or_lock"};  // default: false
+    TNY_call<void()> flash_main{"arrival", "flash_main"};
+    TNY_call<void()> show_tab_kind_control{"arrival", "show_tab_kind_control"};
     // The tray's memo key data of the last announced memo.
-    std::function<void(const QString& key, const QString& subject)> set_tray_memo;
+    TNY_call<void(const QString& key, const QString& subject)> set_tray_memo{"arrival",
+                                                                             "set_tray_memo"};
     // ---- memo views: append gives the new line (owned by the view) or null
-    std::function<TNYChatLineInfo*(const TNY_info_message_record& memo, int view_kind)>
-        append_inout_view;
-    std::function<bool(int view_kind, const QString& key)> view_has_key;
-    std::function<void(const QString& key, bool retracted)> retrieve_view;
+    TNY_call<TNYChatLineInfo*(const TNY_info_message_record& memo, int view_kind)>
+        append_inout_view{"arrival", "append_inout_view"};
+    TNY_call<bool(int view_kind, const QString& key)> view_has_key{"arrival", "view_has_key"};
+    TNY_call<void(const QString& key, bool retracted)> retrieve_view{"arrival", "retrieve_view"};
     // The message box window, when open: the memo in the box "recv", "send" or "res".
-    std::function<void(const TNY_info_message_record& memo, const QString& box)> add_msg_list;
+    TNY_call<void(const TNY_info_message_record& memo, const QString& box)> add_msg_list{
+        "arrival", "add_msg_list"};
     // Opens the read window of a line (mode 0 at once, 1 in front, 2 without activation).
-    std::function<void(TNYChatLineInfo* line, TNY_arrival_read_kind kind, const QString& key,
-                       int mode)>
-        show_recv_msg_form;
+    TNY_call<void(TNYChatLineInfo* line, TNY_arrival_read_kind kind, const QString& key, int mode)>
+        show_recv_msg_form{"arrival", "show_recv_msg_form"};
     // The sent-memo view's line of a key: subject and second value; false when none.
-    std::function<bool(const QString& key, QString& subject, QString& second_value)> find_sent_line;
+    TNY_call<bool(const QString& key, QString& subject, QString& second_value)> find_sent_line{
+        "arrival", "find_sent_line"};
     // ---- link views
     // The link list's line of a key (null when none).
-    std::function<TNYChatLineInfo*(const QString& key)> find_link_line;
+    TNY_call<TNYChatLineInfo*(const QString& key)> find_link_line{"arrival", "find_link_line"};
     // Puts a line into the link tree (and the link box when open) with its visibility.
-    std::function<void(TNYChatLineInfo* line, bool visible)> add_link_line;
+    TNY_call<void(TNYChatLineInfo* line, bool visible)> add_link_line{"arrival", "add_link_line"};
     // The filters of the link tab: the chosen system (empty for all), the chosen alert level
     // key (empty for all) and the find text.
-    std::function<QString()> link_system_filter, link_type_filter, link_find_text;
+    TNY_call<QString()> link_system_filter{"arrival", "link_system_filter"};
+    TNY_call<QString()> link_type_filter{"arrival", "link_type_filter"};
+    TNY_call<QString()> link_find_text{"arrival", "link_find_text"};
     // "DELETE_NOTICE": the notice views cleared and shown again; the news scroller visible.
-    std::function<void()> clear_notice_views;
-    std::function<bool()> news_visible;
-    std::function<void()> repaint_link_list;
+    TNY_call<void()> clear_notice_views{"arrival", "clear_notice_views"};
+    TNY_call<bool()> news_visible{"arrival", "news_visible"};
+    TNY_call<void()> repaint_link_list{"arrival", "repaint_link_list"};
     // The unread-count buttons and the message box's counts, and the link button's count.
-    std::function<void()> refresh_counts;
-    std::function<void()> sync_link_btn;
+    TNY_call<void()> refresh_counts{"arrival", "refresh_counts"};
+    TNY_call<void()> sync_link_btn{"arrival", "sync_link_btn"};
     // Opens a page in the outside browser (URL, options, method).
-    std::function<void(const QString& url, const QString& options, const QString& method)>
-        run_explorer;
+    TNY_call<void(const QString& url, const QString& options, const QString& method)> run_explorer{
+        "arrival", "run_explorer"};
     // The link list read again from its start (the views and the memo list cleared first).
-    std::function<void()> reload_link_list;
+    TNY_call<void()> reload_link_list{"arrival", "reload_link_list"};
     // The link system combo: its items replaced ("ALL" first); the open link box told.
-    std::function<void(const QStringList& names)> set_link_systems;
-    std::function<void(const QString& json)> link_box_confirm;
-    std::function<void(const QString& system, const QString& state)> settings_link_config;
+    TNY_call<void(const QStringList& names)> set_link_systems{"arrival", "set_link_systems"};
+    TNY_call<void(const QString& json)> link_box_confirm{"arrival", "link_box_confirm"};
+    TNY_call<void(const QString& system, const QString& state)> settings_link_config{
+        "arrival", "settings_link_config"};
     // ---- chat lists
     // Re-sorts the chat tree of a list kind ("open", "agile" or the main list).
-    std::function<void(const QString& kind)> sort_chat_tree;
+    TNY_call<void(const QString& kind)> sort_chat_tree{"arrival", "sort_chat_tree"};
     // The chat list's find bar reset, which reloads the list.
-    std::function<void(const QString& kind)> reset_chat_find;
+    TNY_call<void(const QString& kind)> reset_chat_find{"arrival", "reset_chat_find"};
 };
 void set_arrival_calls(const TNY_arrival_calls& calls);
 [[nodiscard]] TNY_arrival_calls& arrival_calls();

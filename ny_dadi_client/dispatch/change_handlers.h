@@ -11,37 +11,41 @@
 #include <QString>
 #include <functional>
 
+#include "core/call_slot.h"
+
 class TNY_chat_room_list;
 struct TNY_dadi_btn_object;
 
 struct TNY_change_handler_calls {
     // The service tab refilled from the function and then the count buttons.
-    std::function<void()> build_service_tab;
+    TNY_call<void()> build_service_tab{"change_handler", "build_service_tab"};
     // The server items of the buddy-tree popup rebuilt from the function list.
-    std::function<void()> make_user_popup_items;
+    TNY_call<void()> make_user_popup_items{"change_handler", "make_user_popup_items"};
     // The function and count bars made and laid out again.
-    std::function<void()> rebuild_func_buttons;
-    std::function<void(bool visible)> rebuild_count_buttons;
+    TNY_call<void()> rebuild_func_buttons{"change_handler", "rebuild_func_buttons"};
+    TNY_call<void(bool visible)> rebuild_count_buttons{"change_handler", "rebuild_count_buttons"};
     // PL_login_after_change_state; the hot-clip window (when not open).
-    std::function<void()> login_after_change_state;
-    std::function<bool()> hotclip_open;
-    std::function<void()> open_hot_clips;
+    TNY_call<void()> login_after_change_state{"change_handler", "login_after_change_state"};
+    TNY_call<bool()> hotclip_open{"change_handler", "hotclip_open"};
+    TNY_call<void()> open_hot_clips{"change_handler", "open_hot_clips"};
     // The memo, chat, link and telephone buttons show the unread counts again.
-    std::function<void()> refresh_unread_counts;
+    TNY_call<void()> refresh_unread_counts{"change_handler", "refresh_unread_counts"};
     // The own profile read again on a background person search; a search runs.
-    std::function<void(const QString& ids)> search_profiles;
-    std::function<bool()> loading_profiles;
-    std::function<void()> start_emoticon_download;
+    TNY_call<void(const QString& ids)> search_profiles{"change_handler", "search_profiles"};
+    TNY_call<bool()> loading_profiles{"change_handler", "loading_profiles"};
+    TNY_call<void()> start_emoticon_download{"change_handler", "start_emoticon_download"};
     // The top chat button's badge (false: there is no such button).
-    std::function<bool(int count)> set_chat_badge;
+    TNY_call<bool(int count)> set_chat_badge{"change_handler", "set_chat_badge"};
     // The buddy tree's first row selected (false: the tree has no rows).
-    std::function<bool()> select_first_buddy_row;
+    TNY_call<bool()> select_first_buddy_row{"change_handler", "select_first_buddy_row"};
     // The display name of the first user of the current tree (filter "all"); empty when none.
-    std::function<QString()> first_user_of_current_tree;
+    TNY_call<QString()> first_user_of_current_tree{"change_handler", "first_user_of_current_tree"};
     // The program-search button's popup address opened for a user's name.
-    std::function<void(TNY_dadi_btn_object* button, const QString& user_name)> run_btn_popup_url;
+    TNY_call<void(TNY_dadi_btn_object* button, const QString& user_name)> run_btn_popup_url{
+        "change_handler", "run_btn_popup_url"};
     // A function button run as the bar's click runs it.
-    std::function<void(TNY_dadi_btn_object* button)> click_main_func_btn;
+    TNY_call<void(TNY_dadi_btn_object* button)> click_main_func_btn{"change_handler",
+                                                                    "click_main_func_btn"};
 };
 
 // The deputies of the signed-in user: ids each followed by "|", start and end dates.

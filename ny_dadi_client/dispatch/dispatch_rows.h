@@ -9,26 +9,30 @@
 #include <QString>
 #include <functional>
 
+#include "core/call_slot.h"
 #include "fetch/fetch_client.h"
 #include "net/network_component.h"
 
 struct TNY_dispatch_calls {
     // Shows an error over the main window for ms; text is shown as plain text, never as markup.
-    std::function<void(const QString& title, const QString& text, int ms)> show_error_hint;
-    std::function<void()> hide_hint;
-    std::function<void()> bring_to_front;
+    TNY_call<void(const QString& title, const QString& text, int ms)> show_error_hint{
+        "dispatch", "show_error_hint"};
+    TNY_call<void()> hide_hint{"dispatch", "hide_hint"};
+    TNY_call<void()> bring_to_front{"dispatch", "bring_to_front"};
     // The memo and link views drop a key (their open windows closed).
-    std::function<void(const QString&key)> delete_recv_view, delete_send_view, delete_link_view;
+    TNY_call<void(const QString& key)> delete_recv_view{"dispatch", "delete_recv_view"};
+    TNY_call<void(const QString& key)> delete_send_view{"dispatch", "delete_send_view"};
+    TNY_call<void(const QString& key)> delete_link_view{"dispatch", "delete_link_view"};
     // Starts a fetch command on a background thread (no parameters, not forced).
-    std::function<void(int command)> start_fetch_thread;
+    TNY_call<void(int command)> start_fetch_thread{"dispatch", "start_fetch_thread"};
     // Reads the profiles of ids from the person server and waits for the answer.
-    std::function<void(const QString& ids)> search_ps_wait;
+    TNY_call<void(const QString& ids)> search_ps_wait{"dispatch", "search_ps_wait"};
     // A server button package is complete: the bars and menus rebuilt from the packet.
-    std::function<void(const QByteArray& packet)> button_data_ok;
+    TNY_call<void(const QByteArray& packet)> button_data_ok{"dispatch", "button_data_ok"};
     // The More menu of the function-button bar, rebuilt from the user's own list.
-    std::function<void()> make_func_more;
+    TNY_call<void()> make_func_more{"dispatch", "make_func_more"};
     // The height of the More panel of the function buttons.
-    std::function<int()> func_more_height;
+    TNY_call<int()> func_more_height{"dispatch", "func_more_height"};
     // The main window's error handlers, handed to the fetch jobs.
     TNY_fetch_error_event fetch_error;
     TNY_callback_network_error network_error;

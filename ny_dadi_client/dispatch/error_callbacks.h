@@ -13,6 +13,7 @@
 #include <QString>
 #include <functional>
 
+#include "core/call_slot.h"
 #include "net/fs_client.h"
 
 class TNY_network_component;
@@ -22,31 +23,33 @@ class TNY_chat_room_item;
 // What the handlers ask of the windows; each is skipped while unset.
 struct TNY_error_window_calls {
     // The main window's shade removed and the window enabled.
-    std::function<void()> release_main;
+    TNY_call<void()> release_main{"error_window", "release_main"};
     // The shade over the buddy page removed.
-    std::function<void()> release_buddy_page;
+    TNY_call<void()> release_buddy_page{"error_window", "release_buddy_page"};
     // The message box (when open): with stop_animation its box animation stops too; it is
     // enabled and its list's animation stopped.
-    std::function<void(bool stop_animation)> release_msgbox;
+    TNY_call<void(bool stop_animation)> release_msgbox{"error_window", "release_msgbox"};
     // The collection view (when open): its list's animation stopped.
-    std::function<void()> release_collection_view;
+    TNY_call<void()> release_collection_view{"error_window", "release_collection_view"};
     // The tree a failed chat read worked for (the fetch client's tree view, by address): its
     // sync flag is cleared when it is still one of the window's trees; a tree that is gone is
     // only compared, never reached.
-    std::function<void(const void* tree)> end_tree_sync;
+    TNY_call<void(const void* tree)> end_tree_sync{"error_window", "end_tree_sync"};
     // A chat read of room failed: its chat window enabled, loading off, first load on, view
     // repainted; false when the room has no chat window.
-    std::function<bool(TNY_chat_room_item* room)> release_chat_window;
+    TNY_call<bool(TNY_chat_room_item* room)> release_chat_window{"error_window",
+                                                                 "release_chat_window"};
     // The same for the chat tab: loading flag off, shades over the buddy page and the right
     // chat panel removed, its view repainted.
-    std::function<void()> release_chat_tab;
+    TNY_call<void()> release_chat_tab{"error_window", "release_chat_tab"};
     // The login card shows.
-    std::function<bool()> login_card_showing;
+    TNY_call<bool()> login_card_showing{"error_window", "login_card_showing"};
     // The password box emptied (a wrong password).
-    std::function<void()> clear_password;
+    TNY_call<void()> clear_password{"error_window", "clear_password"};
     // The frame of the login boxes tinted (red darkened by 32).
-    std::function<void()> tint_login_frame;
-    std::function<void(bool on, const QString& caller)> enable_login_ctrls;
+    TNY_call<void()> tint_login_frame{"error_window", "tint_login_frame"};
+    TNY_call<void(bool on, const QString& caller)> enable_login_ctrls{"error_window",
+                                                                      "enable_login_ctrls"};
 };
 void set_error_window_calls(const TNY_error_window_calls& calls);
 [[nodiscard]] TNY_error_window_calls& error_window_calls();

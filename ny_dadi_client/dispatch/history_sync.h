@@ -11,13 +11,14 @@
 #include <QStringList>
 #include <functional>
 
+#include "core/call_slot.h"
 #include "fetch/fetch_client.h"
 
 struct TNY_history_sync_calls {
     // Looks up the people of the "|" id list on the person server and waits for the answer.
-    std::function<void(const QString& ids)> search_people_wait;
+    TNY_call<void(const QString& ids)> search_people_wait{"history_sync", "search_people_wait"};
     // The same look-up without waiting; the ids are also watched for presence.
-    std::function<void(const QString& ids)> search_people;
+    TNY_call<void(const QString& ids)> search_people{"history_sync", "search_people"};
     // The main window's error handlers, handed to every run's fetch job.
     TNY_fetch_error_event fetch_error;
     TNY_callback_network_error network_error;

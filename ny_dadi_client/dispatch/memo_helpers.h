@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "core/call_slot.h"
+
 class TNYChatLineInfo;
 
 // The three memo lists of the main window.
@@ -18,12 +20,13 @@ enum TNY_memo_list { ml_received = 0, ml_sent = 1, ml_reply = 2 };
 
 struct TNY_memo_list_calls {
     // The line of key in a list; null when the list does not hold it (or is not built).
-    std::function<TNYChatLineInfo*(TNY_memo_list list, const QString& key)> find_line;
-    std::function<void(TNY_memo_list list)> repaint;
+    TNY_call<TNYChatLineInfo*(TNY_memo_list list, const QString& key)> find_line{"memo_list",
+                                                                                 "find_line"};
+    TNY_call<void(TNY_memo_list list)> repaint{"memo_list", "repaint"};
     // The message box, when open, marks key read in its own lists.
-    std::function<void(const QString& key)> msgbox_sync;
+    TNY_call<void(const QString& key)> msgbox_sync{"memo_list", "msgbox_sync"};
     // Removes key from the unread view; false when the view does not hold it.
-    std::function<bool(const QString& key)> delete_unread_line;
+    TNY_call<bool(const QString& key)> delete_unread_line{"memo_list", "delete_unread_line"};
 };
 void set_memo_list_calls(const TNY_memo_list_calls& calls);
 [[nodiscard]] TNY_memo_list_calls& memo_list_calls();

@@ -16,87 +16,90 @@
 #include <atomic>
 #include <functional>
 
+#include "core/call_slot.h"
+
 class TNY_ns_packet_object;
 class TNY_message_recieved_data;
 
 struct TNY_ns_connection_calls {
     // ---- renewal after a resume or a lost link
     // Every open window closed, chat and memo windows included.
-    std::function<void()> close_all_windows;
+    TNY_call<void()> close_all_windows{"ns_connection", "close_all_windows"};
     // The chat-room trees emptied (the rooms themselves are freed here).
-    std::function<void()> clear_chat_room_trees;
+    TNY_call<void()> clear_chat_room_trees{"ns_connection", "clear_chat_room_trees"};
     // The room shown in the chat tab detached and forgotten, the empty panel shown with text.
-    std::function<void(const QString& text)> reset_chat_tab;
+    TNY_call<void(const QString& text)> reset_chat_tab{"ns_connection", "reset_chat_tab"};
     // The chat-room lists and memo views read again (and the in/out box clicked again).
-    std::function<void()> reread_views;
+    TNY_call<void()> reread_views{"ns_connection", "reread_views"};
     // The chat tab's collected chats read from the start (first connect).
-    std::function<void()> run_view_chat_collect;
+    TNY_call<void()> run_view_chat_collect{"ns_connection", "run_view_chat_collect"};
     // The login card's offline-login choice; default false.
-    std::function<bool()> offline_login;
+    TNY_call<bool()> offline_login{"ns_connection", "offline_login"};
     // The paging of the telephone list back to its start.
-    std::function<void()> reset_phone_paging;
+    TNY_call<void()> reset_phone_paging{"ns_connection", "reset_phone_paging"};
 
     // ---- the answer and the reload of open chats
-    std::function<void()> enable_main_card;
-    std::function<void()> release_main_shade;
+    TNY_call<void()> enable_main_card{"ns_connection", "enable_main_card"};
+    TNY_call<void()> release_main_shade{"ns_connection", "release_main_shade"};
     // The chat tab's room and every open chat window that has loaded once read again.
-    std::function<void()> reload_open_chats;
+    TNY_call<void()> reload_open_chats{"ns_connection", "reload_open_chats"};
 
     // ---- first-connect set-up
-    std::function<void(bool enable)> enable_frame_controls;
+    TNY_call<void(bool enable)> enable_frame_controls{"ns_connection", "enable_frame_controls"};
     // The organisation, chat and memo tab bars from the settings.
-    std::function<void()> build_tab_bars;
+    TNY_call<void()> build_tab_bars{"ns_connection", "build_tab_bars"};
     // The contacts request; default false.
-    std::function<bool()> get_user_buddy;
+    TNY_call<bool()> get_user_buddy{"ns_connection", "get_user_buddy"};
     // The profiles of ids read on a background person search (6006, buddy mode).
-    std::function<void(const QString& ids)> search_profiles;
+    TNY_call<void(const QString& ids)> search_profiles{"ns_connection", "search_profiles"};
     // A background person search runs; default false.
-    std::function<bool()> loading_profiles;
+    TNY_call<bool()> loading_profiles{"ns_connection", "loading_profiles"};
     // The own organisation group searched (code).
-    std::function<void(const QString& group_code)> search_own_org;
-    std::function<void()> apply_main_panels;
-    std::function<void(bool read_cache)> build_user_buddy;
-    std::function<void()> apply_top_button_options;
-    std::function<void(bool online)> set_tray_icon;
+    TNY_call<void(const QString& group_code)> search_own_org{"ns_connection", "search_own_org"};
+    TNY_call<void()> apply_main_panels{"ns_connection", "apply_main_panels"};
+    TNY_call<void(bool read_cache)> build_user_buddy{"ns_connection", "build_user_buddy"};
+    TNY_call<void()> apply_top_button_options{"ns_connection", "apply_top_button_options"};
+    TNY_call<void(bool online)> set_tray_icon{"ns_connection", "set_tray_icon"};
     // Telephone monitoring, scroll bars, taskbar buttons and tool tip.
-    std::function<void()> start_monitors;
+    TNY_call<void()> start_monitors{"ns_connection", "start_monitors"};
     // The own-state button given the picture of state 0 (once per run).
-    std::function<void()> init_state_button;
+    TNY_call<void()> init_state_button{"ns_connection", "init_state_button"};
     // PL_change_self_state (reason, state, force, send).
-    std::function<void(const QString& reason, int state, bool force, bool send)> change_self_state;
-    std::function<void()> lock_program;
+    TNY_call<void(const QString& reason, int state, bool force, bool send)> change_self_state{
+        "ns_connection", "change_self_state"};
+    TNY_call<void()> lock_program{"ns_connection", "lock_program"};
     // The main window raised without activation, the link alerts counted.
-    std::function<void()> activate_main;
+    TNY_call<void()> activate_main{"ns_connection", "activate_main"};
     // The deferred part: function-bar layout, emoticon download, scroll bar, controls enabled,
     // the organisation top button, the post-it program.
-    std::function<void()> finish_main_screen;
-    std::function<void()> show_main_card;
+    TNY_call<void()> finish_main_screen{"ns_connection", "finish_main_screen"};
+    TNY_call<void()> show_main_card{"ns_connection", "show_main_card"};
 
     // ---- leaving
     // The main menu's Logout (nothing while the login card shows).
-    std::function<void()> menu_logout;
+    TNY_call<void()> menu_logout{"ns_connection", "menu_logout"};
     // The main menu's Close.
-    std::function<void()> program_close;
+    TNY_call<void()> program_close{"ns_connection", "program_close"};
     // The login's logout with the kind (1 normal) and the login card.
-    std::function<void(int kind)> logout;
-    std::function<void()> show_login_card;
+    TNY_call<void(int kind)> logout{"ns_connection", "logout"};
+    TNY_call<void()> show_login_card{"ns_connection", "show_login_card"};
     // The server list from DS; default false.
-    std::function<bool(const QString& gubun, const QString& position, bool no_connect)>
-        ds_get_server_info;
+    TNY_call<bool(const QString& gubun, const QString& position, bool no_connect)>
+        ds_get_server_info{"ns_connection", "ds_get_server_info"};
     // Open popup menus closed, then the shared message box (title, text, one button).
-    std::function<void()> close_popup_menus;
-    std::function<void(const QString& title, const QString& text, const QString& button)>
-        message_box;
+    TNY_call<void()> close_popup_menus{"ns_connection", "close_popup_menus"};
+    TNY_call<void(const QString& title, const QString& text, const QString& button)> message_box{
+        "ns_connection", "message_box"};
     // The chat tab's history reload runs; default false.
-    std::function<bool()> chat_history_loading;
+    TNY_call<bool()> chat_history_loading{"ns_connection", "chat_history_loading"};
     // The main window is closing; default false.
-    std::function<bool()> form_closing;
+    TNY_call<bool()> form_closing{"ns_connection", "form_closing"};
     // The department groups fetched and read; the count read, or -1 when the fetch failed.
-    std::function<int()> read_dept_group;
+    TNY_call<int()> read_dept_group{"ns_connection", "read_dept_group"};
     // Deletes the hidden form pages written for the outside browsers (the 100033 schedule).
-    std::function<void()> delete_web_temp_files;
+    TNY_call<void()> delete_web_temp_files{"ns_connection", "delete_web_temp_files"};
     // The unread counts shown again (memo, chat, link, telephone buttons).
-    std::function<void()> refresh_unread_counts;
+    TNY_call<void()> refresh_unread_counts{"ns_connection", "refresh_unread_counts"};
 };
 
 class TNY_ns_connection {

@@ -14,6 +14,7 @@
 #include <QString>
 #include <functional>
 
+#include "core/call_slot.h"
 #include "core/info_records.h"
 #include "ns/ns_phone.h"
 
@@ -24,40 +25,47 @@ class TNY_ns_packet_object;
 
 struct TNY_phone_event_calls {
     // The top phone button shows the skin picture (false: there is no such button).
-    std::function<bool(const QString& picture)> set_top_phone_picture;
+    TNY_call<bool(const QString& picture)> set_top_phone_picture{"phone_event",
+                                                                 "set_top_phone_picture"};
     // The dial pad: open; pinned; its number display refreshed; opened; closed.
-    std::function<bool()> dial_pad_open, dial_pad_pinned;
-    std::function<void()> refresh_dial_pad, show_dial_pad, close_dial_pad;
+    TNY_call<bool()> dial_pad_open{"phone_event", "dial_pad_open"};
+    TNY_call<bool()> dial_pad_pinned{"phone_event", "dial_pad_pinned"};
+    TNY_call<void()> refresh_dial_pad{"phone_event", "refresh_dial_pad"};
+    TNY_call<void()> show_dial_pad{"phone_event", "show_dial_pad"};
+    TNY_call<void()> close_dial_pad{"phone_event", "close_dial_pad"};
     // The caller popup of a contact (top-most), and the recording popup of an address; each
     // gives the window it opened (null when none).
-    std::function<TNY_call_form*(TNY_contacts_item* caller)> show_mcid_popup;
-    std::function<TNY_call_form*(const QString& url)> show_mcid_popup_url;
+    TNY_call<TNY_call_form*(TNY_contacts_item* caller)> show_mcid_popup{"phone_event",
+                                                                        "show_mcid_popup"};
+    TNY_call<TNY_call_form*(const QString& url)> show_mcid_popup_url{"phone_event",
+                                                                     "show_mcid_popup_url"};
     // The caller popup switched to its in-call screen.
-    std::function<void(TNY_call_form* popup)> change_screen;
+    TNY_call<void(TNY_call_form* popup)> change_screen{"phone_event", "change_screen"};
     // A profile card shows the call's phone state as enabled (false when form is no card).
-    std::function<bool(TNY_call_form* form)> show_phone_enabled;
+    TNY_call<bool(TNY_call_form* form)> show_phone_enabled{"phone_event", "show_phone_enabled"};
     // The contact of an id, searched at the person server when not yet known (null: none).
-    std::function<TNY_contacts_item*(const QString& user_id)> find_caller;
+    TNY_call<TNY_contacts_item*(const QString& user_id)> find_caller{"phone_event", "find_caller"};
     // The forwarding shown on the phone controls ("Y" or "N").
-    std::function<void(const QString& on)> set_fwd;
+    TNY_call<void(const QString& on)> set_fwd{"phone_event", "set_fwd"};
     // Opens an address with the desktop.
-    std::function<void(const QString& url)> shell_open;
+    TNY_call<void(const QString& url)> shell_open{"phone_event", "shell_open"};
     // The ringing sound stopped; default: the sound thread's stop.
-    std::function<void()> stop_sound;
+    TNY_call<void()> stop_sound{"phone_event", "stop_sound"};
     // ---- the monitoring start and the popup's buttons
     // The phone controls of the buddy card (its bottom bar and the phone function button).
-    std::function<void()> hide_phone_controls;
+    TNY_call<void()> hide_phone_controls{"phone_event", "hide_phone_controls"};
     // The top phone button hidden (or shown) and the title buttons laid out again.
-    std::function<void(bool hidden)> place_top_phone_button;
+    TNY_call<void(bool hidden)> place_top_phone_button{"phone_event", "place_top_phone_button"};
     // The phone tab laid out; do-not-disturb, forwarding and today's counts read.
-    std::function<void()> reposition_phone_tab, read_phone_settings;
+    TNY_call<void()> reposition_phone_tab{"phone_event", "reposition_phone_tab"};
+    TNY_call<void()> read_phone_settings{"phone_event", "read_phone_settings"};
     // The service-state request of the own user.
-    std::function<void()> send_service_state;
+    TNY_call<void()> send_service_state{"phone_event", "send_service_state"};
     // The answer and clear requests of a call (user id, call id; the call's entry or null).
-    std::function<void(const QString& user_id, const QString& call_id)> answer_call;
-    std::function<void(const QString& user_id, const QString& call_id,
-                       const TNY_phone_user_data* call)>
-        clear_call;
+    TNY_call<void(const QString& user_id, const QString& call_id)> answer_call{"phone_event",
+                                                                               "answer_call"};
+    TNY_call<void(const QString& user_id, const QString& call_id, const TNY_phone_user_data* call)>
+        clear_call{"phone_event", "clear_call"};
 };
 void set_phone_event_calls(const TNY_phone_event_calls& calls);
 [[nodiscard]] TNY_phone_event_calls& phone_event_calls();

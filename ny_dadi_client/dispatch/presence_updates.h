@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <functional>
 
+#include "core/call_slot.h"
 #include "model/presence_queue.h"
 
 class TNY_contacts_item;
@@ -23,31 +24,34 @@ class TNY_buddy_tree_view;
 
 struct TNY_presence_calls {
     // The own-state button shown.
-    std::function<void()> show_self_state_button;
+    TNY_call<void()> show_self_state_button{"presence", "show_self_state_button"};
     // PL_change_self_state (reason, state, force, send).
-    std::function<void(const QString& reason, int state, bool force, bool send)> change_self_state;
+    TNY_call<void(const QString& reason, int state, bool force, bool send)> change_self_state{
+        "presence", "change_self_state"};
     // The open user pickers and view pickers told of a user's new state.
-    std::function<void(const QString& user_id)> change_state_select_user_pickers;
-    std::function<void(const QString& user_id, const QString& state)>
-        change_state_select_view_pickers;
+    TNY_call<void(const QString& user_id)> change_state_select_user_pickers{
+        "presence", "change_state_select_user_pickers"};
+    TNY_call<void(const QString& user_id, const QString& state)> change_state_select_view_pickers{
+        "presence", "change_state_select_view_pickers"};
     // The chat tab's room (null when none) and its marks of a user.
-    std::function<TNY_chat_room_item*()> chat_tab_room;
-    std::function<void(const QString& user_id, int state, bool refresh)>
-        change_user_state_at_chat_tab;
+    TNY_call<TNY_chat_room_item*()> chat_tab_room{"presence", "chat_tab_room"};
+    TNY_call<void(const QString& user_id, int state, bool refresh)> change_user_state_at_chat_tab{
+        "presence", "change_user_state_at_chat_tab"};
     // Sender ids of the chat tab's lines from the first visible one down, in order.
-    std::function<QStringList()> chat_tab_visible_senders;
-    std::function<void()> repaint_chat_tab;
+    TNY_call<QStringList()> chat_tab_visible_senders{"presence", "chat_tab_visible_senders"};
+    TNY_call<void()> repaint_chat_tab{"presence", "repaint_chat_tab"};
     // The connect alert on the main window's popup (title, text, entry).
-    std::function<void(const QString& title, const QString& text, TNY_contacts_item* user)>
-        alert_normal;
+    TNY_call<void(const QString& title, const QString& text, TNY_contacts_item* user)> alert_normal{
+        "presence", "alert_normal"};
     // The current tab's tree repainted (caller for the log).
-    std::function<void(const QString& caller)> refresh_current_treeview;
+    TNY_call<void(const QString& caller)> refresh_current_treeview{"presence",
+                                                                   "refresh_current_treeview"};
     // The picker's registered search tree repainted.
-    std::function<void()> refresh_treeview;
+    TNY_call<void()> refresh_treeview{"presence", "refresh_treeview"};
     // A user's picture redrawn in the lists and open windows.
-    std::function<void(const QString& user_id)> change_user_picture;
+    TNY_call<void(const QString& user_id)> change_user_picture{"presence", "change_user_picture"};
     // The buddy tree view (TR_user_buddy); null while there is none.
-    std::function<TNY_buddy_tree_view*()> buddy_view;
+    TNY_call<TNY_buddy_tree_view*()> buddy_view{"presence", "buddy_view"};
     // The person server's network and protocol error events for the state request.
     TNY_callback_network_error network_error;
 };

@@ -9,6 +9,7 @@
 #include <QString>
 #include <functional>
 
+#include "core/call_slot.h"
 #include "fetch/fetch_client.h"
 
 class QObject;
@@ -30,15 +31,14 @@ int splite_read_user_list(TNY_fetch_packet_object& client, const QString& body);
 struct TNY_unread_users_calls {
     // Opens the view-kind picker of kind with the title and the id list at the point (x, y)
     // of parent (a zero-size marker there) and sets the picker-shown flag.
-    std::function<void(QObject* owner, QObject* parent, int x, int y, int kind,
-                       const QString& title, const QString& ids,
-                       const std::function<void(const QString&)>& picked)>
-        open_view_kind_picker;
+    TNY_call<void(QObject* owner, QObject* parent, int x, int y, int kind, const QString& title,
+                  const QString& ids, const std::function<void(const QString&)>& picked)>
+        open_view_kind_picker{"unread_users", "open_view_kind_picker"};
     // The parent is a transcript view.
-    std::function<bool(QObject* parent)> is_transcript_view;
+    TNY_call<bool(QObject* parent)> is_transcript_view{"unread_users", "is_transcript_view"};
     // apply_unread_line_keys of that view for the room.
-    std::function<void(QObject* view, TNY_chat_room_item* room, const QString& line_keys)>
-        apply_unread_line_keys;
+    TNY_call<void(QObject* view, TNY_chat_room_item* room, const QString& line_keys)>
+        apply_unread_line_keys{"unread_users", "apply_unread_line_keys"};
 };
 void set_unread_users_calls(const TNY_unread_users_calls& calls);
 

@@ -16,6 +16,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "core/call_slot.h"
+
 class QTimer;
 class TFM_main;
 
@@ -36,10 +38,13 @@ struct TNY_link_token {
 // What the command words and the sign-on paths ask of other windows; each optional.
 struct TNY_command_word_calls {
     // The user picker: 0 a new chat, 5 a new message; top_most like the main window.
-    std::function<void(int kind, bool top_most)> select_user;
-    std::function<void()> setup, lock, logout, close;
+    TNY_call<void(int kind, bool top_most)> select_user{"command_word", "select_user"};
+    TNY_call<void()> setup{"command_word", "setup"};
+    TNY_call<void()> lock{"command_word", "lock"};
+    TNY_call<void()> logout{"command_word", "logout"};
+    TNY_call<void()> close{"command_word", "close"};
     // Closes the registered dialogs (after the wait for the agent's login).
-    std::function<void()> close_dialogs;
+    TNY_call<void()> close_dialogs{"command_word", "close_dialogs"};
 };
 
 class TNY_main_auto_login {

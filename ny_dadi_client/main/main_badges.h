@@ -13,6 +13,8 @@
 #include <QString>
 #include <functional>
 
+#include "core/call_slot.h"
+
 class QLabel;
 class QWidget;
 class TFM_main;
@@ -23,38 +25,44 @@ class TOnGraphicButton;
 
 struct TNY_main_badge_calls {
     // The shared message box with one button.
-    std::function<void(const QString& title, const QString& text, const QString& ok)> message_box;
+    TNY_call<void(const QString& title, const QString& text, const QString& ok)> message_box{
+        "main_badge", "message_box"};
     // The room the chat tab shows (null when none).
-    std::function<TNY_chat_room_item*()> chat_tab_room;
+    TNY_call<TNY_chat_room_item*()> chat_tab_room{"main_badge", "chat_tab_room"};
     // The chat tab forgets its room.
-    std::function<void()> forget_chat_tab_room;
+    TNY_call<void()> forget_chat_tab_room{"main_badge", "forget_chat_tab_room"};
     // A box button of the message tab by its code ("unread", "recv", "send", "send_res").
-    std::function<void(const QString& button)> inout_click;
+    TNY_call<void(const QString& button)> inout_click{"main_badge", "inout_click"};
     // The main window's views and open windows draw the user with picture file; the current
     // tree and list are repainted.
-    std::function<void(const QString& user_id, const QString& file)> user_picture_changed;
+    TNY_call<void(const QString& user_id, const QString& file)> user_picture_changed{
+        "main_badge", "user_picture_changed"};
     // The cached picture file of a user (empty when none).
-    std::function<QString(const QString& user_id)> cached_picture;
+    TNY_call<QString(const QString& user_id)> cached_picture{"main_badge", "cached_picture"};
     // A profile card of the user is open.
-    std::function<bool(const QString& user_id)> profile_card_open;
+    TNY_call<bool(const QString& user_id)> profile_card_open{"main_badge", "profile_card_open"};
     // Opens the profile card of a user at the screen point.
-    std::function<void(TNY_contacts_item* user, int x, int y)> show_user_profile;
+    TNY_call<void(TNY_contacts_item* user, int x, int y)> show_user_profile{"main_badge",
+                                                                            "show_user_profile"};
     // The user picker (kind 2 or 11) over the preselected ids ("|"-joined) and, for kind 11,
     // the agile room whose members it offers; picked gets the chosen ids. False without OK.
-    std::function<bool(int kind, const QString& preselected, TNY_chat_room_item* agile_room,
-                       QString& picked)>
-        pick_users;
+    TNY_call<bool(int kind, const QString& preselected, TNY_chat_room_item* agile_room,
+                  QString& picked)>
+        pick_users{"main_badge", "pick_users"};
     // The ids of picked that are not yet members of the room ("|"-joined).
-    std::function<QString(TNY_chat_room_item* room, const QString& picked)> new_room_members;
+    TNY_call<QString(TNY_chat_room_item* room, const QString& picked)> new_room_members{
+        "main_badge", "new_room_members"};
     // Opens a new chat with the ids ("|"-joined).
-    std::function<void(const QString& ids)> show_chat_form;
+    TNY_call<void(const QString& ids)> show_chat_form{"main_badge", "show_chat_form"};
     // The skinned frame's mini-mode change is running; the right pane is in use; its base
     // width; the right pane laid out; the narrow layout.
-    std::function<bool()> mini_mode_changing, use_right;
-    std::function<int()> right_base_width;
-    std::function<void()> reposition_right_chat_title, narrow_layout;
+    TNY_call<bool()> mini_mode_changing{"main_badge", "mini_mode_changing"};
+    TNY_call<bool()> use_right{"main_badge", "use_right"};
+    TNY_call<int()> right_base_width{"main_badge", "right_base_width"};
+    TNY_call<void()> reposition_right_chat_title{"main_badge", "reposition_right_chat_title"};
+    TNY_call<void()> narrow_layout{"main_badge", "narrow_layout"};
     // Today's missed calls of the phone views.
-    std::function<int()> missed_call_count;
+    TNY_call<int()> missed_call_count{"main_badge", "missed_call_count"};
 };
 
 class TNY_main_badges {

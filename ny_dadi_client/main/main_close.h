@@ -12,27 +12,30 @@
 #include <QStringList>
 #include <functional>
 
+#include "core/call_slot.h"
+
 class TFM_main;
 
 // What the close asks of the views and the web layer; each optional.
 struct TNY_main_close_calls {
     // The dimming frame over the main window.
-    std::function<void(bool on)> shade_frame;
+    TNY_call<void(bool on)> shade_frame{"main_close", "shade_frame"};
     // The animated notice (text), and its end.
-    std::function<void(const QString& text)> hint_animate;
-    std::function<void()> hide_hint_animate;
+    TNY_call<void(const QString& text)> hint_animate{"main_close", "hint_animate"};
+    TNY_call<void()> hide_hint_animate{"main_close", "hide_hint_animate"};
     // The message view's file list has a transfer running or queued.
-    std::function<bool()> files_transferring;
+    TNY_call<bool()> files_transferring{"main_close", "files_transferring"};
     // Frees the web documents and browsers of the views, then their temporary files.
-    std::function<void()> free_web_views;
-    std::function<void()> delete_web_temp_files;
+    TNY_call<void()> free_web_views{"main_close", "free_web_views"};
+    TNY_call<void()> delete_web_temp_files{"main_close", "delete_web_temp_files"};
     // Starts the program with its argument list; unset: a detached process.
-    std::function<bool(const QString& program, const QStringList& arguments)> start_program;
+    TNY_call<bool(const QString& program, const QStringList& arguments)> start_program{
+        "main_close", "start_program"};
     // Releases the language dictionary, which the process no longer needs (the program block
     // sets it; windows of later tests in one process keep theirs).
-    std::function<void()> release_dictionary;
+    TNY_call<void()> release_dictionary{"main_close", "release_dictionary"};
     // Ends the process's message loop; unset: QCoreApplication::quit.
-    std::function<void()> quit;
+    TNY_call<void()> quit{"main_close", "quit"};
 };
 
 class TNY_main_close {

@@ -9,6 +9,8 @@
 #include <QString>
 #include <functional>
 
+#include "core/call_slot.h"
+
 class QObject;
 class TFM_main;
 class TNY_chat_room_item;
@@ -38,14 +40,14 @@ inline constexpr int kRemotePcEndLast = 2027;
 
 struct TNY_main_event_calls {
     // Wakes from the automatic away state.
-    std::function<void(const QString& reason)> wake_auto_state;
+    TNY_call<void(const QString& reason)> wake_auto_state{"main_event", "wake_auto_state"};
     // Sends a remote-PC command (15013 started, 15120 ended) for the room, or for the user
     // when room is null, with the share's chat data.
-    std::function<void(int command, TNY_chat_room_item* room, const QString& user_id,
-                       const QString& data)>
-        send_remote_pc;
+    TNY_call<void(int command, TNY_chat_room_item* room, const QString& user_id,
+                  const QString& data)>
+        send_remote_pc{"main_event", "send_remote_pc"};
     // The monitors attached (unset: the screens Qt knows).
-    std::function<int()> monitor_count;
+    TNY_call<int()> monitor_count{"main_event", "monitor_count"};
 };
 
 class TNY_main_events {

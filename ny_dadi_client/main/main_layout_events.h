@@ -14,6 +14,8 @@
 #include <functional>
 #include <vector>
 
+#include "core/call_slot.h"
+
 class QAbstractSlider;
 class QPlainTextEdit;
 class QPoint;
@@ -25,21 +27,22 @@ class TOnChatView;
 struct TNY_layout_event_calls {
     // The transcript lists of the window that take the main line count (not the chat tab's
     // and not the address list), and the address list.
-    std::function<std::vector<TOnChatView*>()> main_lists;
-    std::function<TOnChatView*()> addr_list;
+    TNY_call<std::vector<TOnChatView*>()> main_lists{"layout_event", "main_lists"};
+    TNY_call<TOnChatView*()> addr_list{"layout_event", "addr_list"};
     // The current tab's list and the chat list repainted in full.
-    std::function<void()> repaint_lists;
+    TNY_call<void()> repaint_lists{"layout_event", "repaint_lists"};
     // The message box window (when open) takes the line count.
-    std::function<void(int lines)> inout_box_line_count;
+    TNY_call<void(int lines)> inout_box_line_count{"layout_event", "inout_box_line_count"};
     // The news scroller shown or hidden; the advert splitter's height.
-    std::function<void(bool visible)> show_news;
-    std::function<void(int height)> set_advert_splitter_height;
+    TNY_call<void(bool visible)> show_news{"layout_event", "show_news"};
+    TNY_call<void(int height)> set_advert_splitter_height{"layout_event",
+                                                          "set_advert_splitter_height"};
     // The debug panel's test buttons shown or hidden.
-    std::function<void(bool visible)> show_test_buttons;
+    TNY_call<void(bool visible)> show_test_buttons{"layout_event", "show_test_buttons"};
     // The link list's and the notice lists' hover at a point of the list.
-    std::function<void(QWidget* list, const QPoint& pos)> list_hover;
+    TNY_call<void(QWidget* list, const QPoint& pos)> list_hover{"layout_event", "list_hover"};
     // The lists of the current tab repainted (after the function bar hid).
-    std::function<void()> repaint_tab_lists;
+    TNY_call<void()> repaint_tab_lists{"layout_event", "repaint_tab_lists"};
 };
 
 // The list-height slider's kinds.

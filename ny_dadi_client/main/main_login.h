@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/call_slot.h"
 #include "forms/ny_form.h"
 #include "net/network_component.h"
 
@@ -41,33 +42,36 @@ enum TNY_logout_kind { ulot_none = 0, ulot_normal = 1, ulot_suspend = 2, ulot_re
 struct TNY_login_calls {
     // The shared message box (a missing caption hides its button): umk_ok, umk_cancel or
     // umk_close. Unset: umk_close.
-    std::function<TNY_modal_kind(const QString& title, const QString& description,
-                                 const QString& ok, const QString& cancel)>
-        message_box;
+    TNY_call<TNY_modal_kind(const QString& title, const QString& description, const QString& ok,
+                            const QString& cancel)>
+        message_box{"login", "message_box"};
     // The terms dialog: umk_ok agreed, umk_cancel refused, umk_close closed. Unset: umk_close.
-    std::function<TNY_modal_kind()> terms_dialog;
+    TNY_call<TNY_modal_kind()> terms_dialog{"login", "terms_dialog"};
     // The password-change input: the new password on umk_ok. Unset: umk_close.
-    std::function<TNY_modal_kind(bool default_password, QString& new_password)> password_input;
+    TNY_call<TNY_modal_kind(bool default_password, QString& new_password)> password_input{
+        "login", "password_input"};
     // The standard balloon over the main window; unset: the window's help window.
-    std::function<void(const QString& text, const QString& title, int ms)> display_hint;
-    std::function<void()> hide_hint;
+    TNY_call<void(const QString& text, const QString& title, int ms)> display_hint{"login",
+                                                                                   "display_hint"};
+    TNY_call<void()> hide_hint{"login", "hide_hint"};
     // Opens an address in the system browser; unset: xdg-open.
-    std::function<void(const QString& url)> open_url;
+    TNY_call<void(const QString& url)> open_url{"login", "open_url"};
     // Starts the upgrade program with its argument list; unset: detached process.
-    std::function<bool(const QString& program, const QStringList& arguments)> start_program;
+    TNY_call<bool(const QString& program, const QStringList& arguments)> start_program{
+        "login", "start_program"};
     // Replaces the network probe of the login wait (tests).
-    std::function<bool(const QString& host)> network_alive;
+    TNY_call<bool(const QString& host)> network_alive{"login", "network_alive"};
     // Closes every open chat window and registered window (the logout's close of windows);
     // unset: the open-window list closes them.
-    std::function<void(bool close_all)> close_windows;
+    TNY_call<void(bool close_all)> close_windows{"login", "close_windows"};
     // Closes the shared message, input and confirm boxes still open (logout).
-    std::function<void()> close_dialogs;
+    TNY_call<void()> close_dialogs{"login", "close_dialogs"};
     // The main menu's Close (logs out and ends the program); unset: PL_program_close.
-    std::function<void()> main_close;
+    TNY_call<void()> main_close{"login", "main_close"};
     // The network-error event handed to the server clients.
     TNY_callback_network_error network_error;
     // The tick of the Enter repeat guard (tests); unset: a monotonic clock.
-    std::function<qint64()> now_ms;
+    TNY_call<qint64()> now_ms{"login", "now_ms"};
 };
 
 class TNY_main_login {

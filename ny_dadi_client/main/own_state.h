@@ -7,12 +7,14 @@
 #include <QString>
 #include <functional>
 
+#include "core/call_slot.h"
+
 // What a state change asks of the window; skipped while unset.
 struct TNY_own_state_calls {
     // The self-state button shows the picture of state.
-    std::function<void(int state)> set_state_button;
+    TNY_call<void(int state)> set_state_button{"own_state", "set_state_button"};
     // The login card's offline-login box cleared (the setting is switched off here).
-    std::function<void()> clear_offline_login;
+    TNY_call<void()> clear_offline_login{"own_state", "clear_offline_login"};
 };
 void set_own_state_calls(const TNY_own_state_calls& calls);
 

@@ -15,6 +15,8 @@
 #include <QString>
 #include <functional>
 
+#include "core/call_slot.h"
+
 class QObject;
 class TNY_form;
 class TNY_ns_packet_object;
@@ -30,41 +32,49 @@ enum TNY_main_card { mc_login = 0, mc_lock = 1, mc_main = 2 };
 // What the main window's layout (skin, language, scale, panels, tabs) offers the core of the
 // main window. Each is skipped while unset.
 struct TNY_main_layout_calls {
-    std::function<void()> load_image_file, assign_dictionary, apply_skin_form, apply_form,
-        resize_form, apply_main_panels;
-    std::function<void(bool first)> apply_scale;
-    std::function<void(unsigned colour)> apply_skin_color;
+    TNY_call<void()> load_image_file{"main_layout", "load_image_file"};
+    TNY_call<void()> assign_dictionary{"main_layout", "assign_dictionary"};
+    TNY_call<void()> apply_skin_form{"main_layout", "apply_skin_form"};
+    TNY_call<void()> apply_form{"main_layout", "apply_form"};
+    TNY_call<void()> resize_form{"main_layout", "resize_form"};
+    TNY_call<void()> apply_main_panels{"main_layout", "apply_main_panels"};
+    TNY_call<void(bool first)> apply_scale{"main_layout", "apply_scale"};
+    TNY_call<void(unsigned colour)> apply_skin_color{"main_layout", "apply_skin_color"};
     // The card layouts.
-    std::function<void()> apply_login_form, apply_lock_form, apply_buddy_form;
+    TNY_call<void()> apply_login_form{"main_layout", "apply_login_form"};
+    TNY_call<void()> apply_lock_form{"main_layout", "apply_lock_form"};
+    TNY_call<void()> apply_buddy_form{"main_layout", "apply_buddy_form"};
     // The main card's arrangement after it comes to the front (own picture, title buttons,
     // find bar, function and count buttons, advert and search controls).
-    std::function<void()> arrange_buddy_card;
+    TNY_call<void()> arrange_buddy_card{"main_layout", "arrange_buddy_card"};
     // Switches the main tab card (0, 1 or 10).
-    std::function<void(int tab)> change_tab;
+    TNY_call<void(int tab)> change_tab{"main_layout", "change_tab"};
     // The window's geometry and pane sizes, read and stored (the base form's own when unset).
-    std::function<void()> load_form, save_form;
+    TNY_call<void()> load_form{"main_layout", "load_form"};
+    TNY_call<void()> save_form{"main_layout", "save_form"};
 };
 
 // The main window's steps that belong to later concerns (login, upgrade, update notes).
 struct TNY_main_start_calls {
-    std::function<void(bool on)> enable_login_ctrls;
-    std::function<void()> set_program_title;
+    TNY_call<void(bool on)> enable_login_ctrls{"main_start", "enable_login_ctrls"};
+    TNY_call<void()> set_program_title{"main_start", "set_program_title"};
     // The update notes of a new version.
-    std::function<void()> show_upgrade_info;
+    TNY_call<void()> show_upgrade_info{"main_start", "show_upgrade_info"};
     // Asks the dispatch server about an upgrade: false when the question failed; sets
     // upgrade_offered when it answered that a newer release is there.
-    std::function<bool(bool keep_connected, bool& upgrade_offered)> ds_get_upgrade;
+    TNY_call<bool(bool keep_connected, bool& upgrade_offered)> ds_get_upgrade{"main_start",
+                                                                              "ds_get_upgrade"};
     // The user's answer to an offered upgrade: true when it goes ahead.
-    std::function<bool()> upgrade_program;
-    std::function<void(bool allow_login)> login_auto_check;
+    TNY_call<bool()> upgrade_program{"main_start", "upgrade_program"};
+    TNY_call<void(bool allow_login)> login_auto_check{"main_start", "login_auto_check"};
     // Checks a downloaded upgrade program before it replaces the installed one; default: no
     // file passes.
-    std::function<bool(const QString& file)> upgrade_file_ok;
+    TNY_call<bool(const QString& file)> upgrade_file_ok{"main_start", "upgrade_file_ok"};
     // Shows a message to the user (confirmation kind, one OK button).
-    std::function<void(const QString& text)> show_message;
+    TNY_call<void(const QString& text)> show_message{"main_start", "show_message"};
     // Reports the creation steps of the main window that have no call of their own, in
     // order: "settings", "language", "wiring".
-    std::function<void(const QString& step)> creation_step;
+    TNY_call<void(const QString& step)> creation_step{"main_start", "creation_step"};
 };
 
 // The handlers of the records that the pump hands to the main window, by command number;

@@ -12,6 +12,8 @@
 #include <QString>
 #include <functional>
 
+#include "core/call_slot.h"
+
 class QWidget;
 class TNY_form;
 class TOnChatView;
@@ -40,47 +42,53 @@ using TNY_memo_popup_event = std::function<void(TNY_memo_popup_answer&)>;
 
 struct TNY_memo_window_calls {
     // A balloon at the window (null: the screen centre); error shows the error picture.
-    std::function<void(QWidget* at, const QString& text, const QString& title, int ms, bool error)>
-        display_hint;
+    TNY_call<void(QWidget* at, const QString& text, const QString& title, int ms, bool error)>
+        display_hint{"memo_window", "display_hint"};
     // Asks the person server (6005) for the profiles of a "|" id list and returns when the
     // answer filled the registry.
-    std::function<void(const QString& ids)> search_ps;
+    TNY_call<void(const QString& ids)> search_ps{"memo_window", "search_ps"};
     // The registry search by name: the number of matches.
-    std::function<int(const QString& kind, const QString& text)> search_condition;
+    TNY_call<int(const QString& kind, const QString& text)> search_condition{"memo_window",
+                                                                             "search_condition"};
     // Opens a selection popup under anchor; select is called for a choice, close when it goes.
-    std::function<void(TNY_form* owner, TNY_memo_popup_kind kind, const QString& title,
-                       const QString& value, QWidget* anchor, TNY_memo_popup_event select,
-                       TNY_memo_popup_event close)>
-        show_view_kinds_picker;
+    TNY_call<void(TNY_form* owner, TNY_memo_popup_kind kind, const QString& title,
+                  const QString& value, QWidget* anchor, TNY_memo_popup_event select,
+                  TNY_memo_popup_event close)>
+        show_view_kinds_picker{"memo_window", "show_view_kinds_picker"};
     // The presence picture of a state number; empty when none.
-    std::function<QString(int state)> get_state_filename;
+    TNY_call<QString(int state)> get_state_filename{"memo_window", "get_state_filename"};
     // The members of virtual groups: the request JSON, answered with "to\rcc\rbcc" id lists.
-    std::function<QString(const QString& request)> get_virtual_group_user;
+    TNY_call<QString(const QString& request)> get_virtual_group_user{"memo_window",
+                                                                     "get_virtual_group_user"};
     // When set, replace asking the notification server: the urgent-memo allowance (false when
     // the server did not answer), and the message-wall check (true when "100" came in time).
-    std::function<bool(int& available, int& used)> check_hot_message;
-    std::function<bool(const QString& request)> get_wall_check_list;
+    TNY_call<bool(int& available, int& used)> check_hot_message{"memo_window", "check_hot_message"};
+    TNY_call<bool(const QString& request)> get_wall_check_list{"memo_window",
+                                                               "get_wall_check_list"};
     // A sent memo goes into the main window's lists (reserved first when res_date is set,
     // "YYYYMMDDHHNN00" UTC), then into the message box (kind "res" or "send") when it is open.
-    std::function<void(const TNY_info_message_record& memo, const QString& res_date)>
-        append_sent_lists;
-    std::function<void(const TNY_info_message_record& memo, const QString& kind)>
-        msgbox_add_msg_list;
+    TNY_call<void(const TNY_info_message_record& memo, const QString& res_date)> append_sent_lists{
+        "memo_window", "append_sent_lists"};
+    TNY_call<void(const TNY_info_message_record& memo, const QString& kind)> msgbox_add_msg_list{
+        "memo_window", "msgbox_add_msg_list"};
     // The reply mark of the memo replied to or forwarded.
-    std::function<void(const QString& key, const QString& type)> send_msg_reply;
+    TNY_call<void(const QString& key, const QString& type)> send_msg_reply{"memo_window",
+                                                                           "send_msg_reply"};
     // Gives the attachment list its uploads (the transcript's file handlers on the list's file
     // thread); called once, when the list is made. Unset: nothing uploads.
-    std::function<void(TNY_form* window, TOnChatView* list)> bind_file_list;
+    TNY_call<void(TNY_form* window, TOnChatView* list)> bind_file_list{"memo_window",
+                                                                       "bind_file_list"};
     // When set, these replace the list's own work: the uploads before a send (1 all sent, 0 a
     // file was cancelled, -1 failed), whether it still transfers, and its cancel.
-    std::function<int(TNY_form* window)> send_all_files;
-    std::function<bool(TNY_form* window)> file_work_running;
-    std::function<void(TNY_form* window)> cancel_file_queue;
-    std::function<bool()> is_pc_suspended;
+    TNY_call<int(TNY_form* window)> send_all_files{"memo_window", "send_all_files"};
+    TNY_call<bool(TNY_form* window)> file_work_running{"memo_window", "file_work_running"};
+    TNY_call<void(TNY_form* window)> cancel_file_queue{"memo_window", "cancel_file_queue"};
+    TNY_call<bool()> is_pc_suspended{"memo_window", "is_pc_suspended"};
     // When set, replaces writing the unsent memo's draft file.
-    std::function<void(TNY_form* window, const QString& html)> save_temp_msg;
+    TNY_call<void(TNY_form* window, const QString& html)> save_temp_msg{"memo_window",
+                                                                        "save_temp_msg"};
     // The stay-on-top state of the main window; default: false.
-    std::function<bool()> main_topmost;
+    TNY_call<bool()> main_topmost{"memo_window", "main_topmost"};
 };
 
 void set_memo_window_calls(const TNY_memo_window_calls& calls);

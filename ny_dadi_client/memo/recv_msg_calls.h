@@ -11,6 +11,8 @@
 #include <QString>
 #include <functional>
 
+#include "core/call_slot.h"
+
 class TNYChatLineInfo;
 class TNY_form;
 class TOnChatView;
@@ -18,24 +20,27 @@ class TOnChatView;
 struct TNY_recv_msg_file_calls {
     // Gives the window's attachment list its transfers (the transcript's file handlers, also
     // for clicks on its lines); called once, when the list is made.
-    std::function<void(TNY_form* window, TOnChatView* list)> bind_list;
+    TNY_call<void(TNY_form* window, TOnChatView* list)> bind_list{"recv_msg_file", "bind_list"};
     // The file menu's open and download commands on one attachment line of the window's list.
-    std::function<void(TNY_form* window, TOnChatView* list, int line_no)> open_file;
-    std::function<void(TNY_form* window, TOnChatView* list, int line_no)> download_file;
+    TNY_call<void(TNY_form* window, TOnChatView* list, int line_no)> open_file{"recv_msg_file",
+                                                                               "open_file"};
+    TNY_call<void(TNY_form* window, TOnChatView* list, int line_no)> download_file{"recv_msg_file",
+                                                                                   "download_file"};
     // A transfer of the window's list runs (a download-all included); default: the list's own
     // queue state.
-    std::function<bool(TNY_form* window, TOnChatView* list)> transfers_running;
+    TNY_call<bool(TNY_form* window, TOnChatView* list)> transfers_running{"recv_msg_file",
+                                                                          "transfers_running"};
 };
 
 struct TNY_recv_msg_calls {
     // The read receipt of a received memo (4018); the line's unread count becomes 0.
-    std::function<void(TNYChatLineInfo& line)> send_msg_confirm;
+    TNY_call<void(TNYChatLineInfo& line)> send_msg_confirm{"recv_msg", "send_msg_confirm"};
     // The confirmation of a link alert.
-    std::function<void(TNYChatLineInfo& line)> link_confirm;
+    TNY_call<void(TNYChatLineInfo& line)> link_confirm{"recv_msg", "link_confirm"};
     // The main window's SAML login with the posted value.
-    std::function<void(const QString& saml_response)> decode_saml;
+    TNY_call<void(const QString& saml_response)> decode_saml{"recv_msg", "decode_saml"};
     // Opens an address in the system browser; default: the desktop opener.
-    std::function<void(const QString& url)> open_outside;
+    TNY_call<void(const QString& url)> open_outside{"recv_msg", "open_outside"};
     TNY_recv_msg_file_calls files;
 };
 

@@ -18,21 +18,24 @@
 #include <QString>
 #include <functional>
 
+#include "core/call_slot.h"
 #include "core/info_records.h"
 
 class TNY_ns_packet_object;
 
 struct TNY_memo_view_calls {
     // The main window's received-memo list: the memo's line gets unread count 0 and repaints.
-    std::function<void(const QString& key)> mark_received_read;
+    TNY_call<void(const QString& key)> mark_received_read{"memo_view", "mark_received_read"};
     // alert_confirm: the read confirmation popup of a sent memo (text may be empty).
-    std::function<void(const TNY_info_message_record& memo, const QString& text)> alert_confirm;
+    TNY_call<void(const TNY_info_message_record& memo, const QString& text)> alert_confirm{
+        "memo_view", "alert_confirm"};
     // PL_get_contacts_item_userid with search on, for the user who read a memo.
-    std::function<void(const QString& id)> lookup_user;
+    TNY_call<void(const QString& id)> lookup_user{"memo_view", "lookup_user"};
     // A login is running (no popups then); default: false.
-    std::function<bool()> login_running;
+    TNY_call<bool()> login_running{"memo_view", "login_running"};
     // The message box's first local folder whose caption occurs in the subject; default: none.
-    std::function<QString(const QString& subject)> include_box_group_id;
+    TNY_call<QString(const QString& subject)> include_box_group_id{"memo_view",
+                                                                   "include_box_group_id"};
 };
 void set_memo_view_calls(const TNY_memo_view_calls& calls);
 [[nodiscard]] TNY_memo_view_calls& memo_view_calls();

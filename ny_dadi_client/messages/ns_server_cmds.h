@@ -14,6 +14,8 @@
 #include <QString>
 #include <functional>
 
+#include "core/call_slot.h"
+
 class TNY_ns_packet_object;
 class TNY_form;
 class TNY_chat_room_item;
@@ -39,18 +41,20 @@ inline constexpr int DATA_VELMOR_CALL_HISTORY = 100617;
 struct TNY_server_cmd_calls {
     // The unread count shown for a line of a chat window's transcript (null form: the main
     // window's chat tab); true when a line was updated. The refresh redraws that transcript.
-    std::function<bool(TNY_form*, const QString& line_key, int count)> set_line_unread;
-    std::function<void(TNY_form*)> refresh_transcript;
+    TNY_call<bool(TNY_form*, const QString& line_key, int count)> set_line_unread{
+        "server_cmd", "set_line_unread"};
+    TNY_call<void(TNY_form*)> refresh_transcript{"server_cmd", "refresh_transcript"};
     // A renamed line key in a transcript (null form: the chat tab).
-    std::function<void(TNY_form*, const QString& old_key, const QString& new_key)> rename_line;
+    TNY_call<void(TNY_form*, const QString& old_key, const QString& new_key)> rename_line{
+        "server_cmd", "rename_line"};
     // PL_update_reaction_lineinfo of a chat window, a thread window or (null) the chat tab.
-    std::function<void(TNY_form*, const QString& line_key, const QString& reactions,
-                       const QString& own_reaction)>
-        update_reaction;
+    TNY_call<void(TNY_form*, const QString& line_key, const QString& reactions,
+                  const QString& own_reaction)>
+        update_reaction{"server_cmd", "update_reaction"};
     // PL_apply_auto_translate of a chat window or (null) the chat tab.
-    std::function<void(TNY_form*, bool on)> apply_auto_translate;
+    TNY_call<void(TNY_form*, bool on)> apply_auto_translate{"server_cmd", "apply_auto_translate"};
     // The buddy tree's mouse-move handler: detached (false) while a deleted user is marked.
-    std::function<void(bool attached)> tree_mouse_move;
+    TNY_call<void(bool attached)> tree_mouse_move{"server_cmd", "tree_mouse_move"};
 };
 void set_server_cmd_calls(const TNY_server_cmd_calls& calls);
 [[nodiscard]] TNY_server_cmd_calls& server_cmd_calls();

@@ -14,6 +14,7 @@
 #include <QString>
 #include <functional>
 
+#include "core/call_slot.h"
 #include "core/info_records.h"
 #include "core/shell_helpers.h"  // TNY_remote_info
 
@@ -25,89 +26,104 @@ class TNY_contacts_item;
 // The calls of one chat window (the room's Fform) and of its thread window.
 struct TNY_chat_form_calls {
     // The form is a chat window (the room's Fform may hold another kind of window).
-    std::function<bool(TNY_form*)> is_chat_form;  // default: true for a non-null form
-    std::function<bool(TNY_form*)> is_active;     // default: false
-    std::function<bool(TNY_form*)> is_blinking;   // FC_blink_form; default: false
-    std::function<void(TNY_form*, TNY_chat_params&, TNY_contacts_item*, bool insert)> add_chat;
-    std::function<void(TNY_form*, TNY_chat_params&)> set_recommend;
-    std::function<void(TNY_form*, int cmd, const QString& id, const QString& name)> add_info;
-    std::function<void(TNY_form*, const QString& key, const QString& keys, const QString& reader)>
-        read_chat_line;
-    std::function<void(TNY_form*, const QString& sender)> shake_window;
-    std::function<void(TNY_form*)> check_room_notice;
-    std::function<void(TNY_form*, bool on)> remote_btn_enable;
-    std::function<void(TNY_form*)> flash;
-    std::function<void(TNY_form*, const QString& key)> delete_line;  // transcript delete_linekey
-    std::function<void(TNY_form*, const QString& key, const QString& text)> update_line_text;
+    TNY_call<bool(TNY_form*)> is_chat_form{"chat_form",
+                                           "is_chat_form"};  // default: true for a non-null form
+    TNY_call<bool(TNY_form*)> is_active{"chat_form", "is_active"};  // default: false
+    TNY_call<bool(TNY_form*)> is_blinking{"chat_form",
+                                          "is_blinking"};  // FC_blink_form; default: false
+    TNY_call<void(TNY_form*, TNY_chat_params&, TNY_contacts_item*, bool insert)> add_chat{
+        "chat_form", "add_chat"};
+    TNY_call<void(TNY_form*, TNY_chat_params&)> set_recommend{"chat_form", "set_recommend"};
+    TNY_call<void(TNY_form*, int cmd, const QString& id, const QString& name)> add_info{"chat_form",
+                                                                                        "add_info"};
+    TNY_call<void(TNY_form*, const QString& key, const QString& keys, const QString& reader)>
+        read_chat_line{"chat_form", "read_chat_line"};
+    TNY_call<void(TNY_form*, const QString& sender)> shake_window{"chat_form", "shake_window"};
+    TNY_call<void(TNY_form*)> check_room_notice{"chat_form", "check_room_notice"};
+    TNY_call<void(TNY_form*, bool on)> remote_btn_enable{"chat_form", "remote_btn_enable"};
+    TNY_call<void(TNY_form*)> flash{"chat_form", "flash"};
+    TNY_call<void(TNY_form*, const QString& key)> delete_line{
+        "chat_form", "delete_line"};  // transcript delete_linekey
+    TNY_call<void(TNY_form*, const QString& key, const QString& text)> update_line_text{
+        "chat_form", "update_line_text"};
     // TFM_thread.PL_add_chat on the room's thread window.
-    std::function<void(TNY_form*, TNY_chat_params&, TNY_contacts_item*, bool insert)>
-        thread_add_chat;
+    TNY_call<void(TNY_form*, TNY_chat_params&, TNY_contacts_item*, bool insert)> thread_add_chat{
+        "chat_form", "thread_add_chat"};
 };
 
 // The main window: its chat tab, cards and the lookups it offers the handlers.
 struct TNY_main_form_calls {
-    std::function<TNY_form*()> main_form;
+    TNY_call<TNY_form*()> main_form{"main_form", "main_form"};
     // The room shown in the chat tab (chat_tab_room); default: none.
-    std::function<TNY_chat_room_item*()> chat_tab_room;
-    std::function<bool()> is_active;            // active window and its frame reports active
-    std::function<bool()> shows_chat_card;      // default: false
-    std::function<bool()> shows_buddy_or_lock;  // the buddy card or the lock card
-    std::function<bool()> stay_on_top;          // default: false
-    std::function<void()> shake;                // the main window shakes
-    std::function<void()> flash;                // flashes the main window
-    std::function<void()> focus_chat_input;     // ED_chat_data takes the focus
-    std::function<void(bool on)> remote_btn_enable;
-    std::function<void(TNY_chat_params&, TNY_contacts_item*, bool insert, const QString& room)>
-        add_chat_at_chat_tab;
-    std::function<void(TNY_chat_params&)> set_recommend;
-    std::function<void(int cmd, const QString& id, const QString& name)> add_info_at_chat_tab;
-    std::function<void()> check_room_notice;
-    std::function<void(const QString& key, const QString& text)> update_line_text;
-    std::function<void(const QString& key)> delete_line;
+    TNY_call<TNY_chat_room_item*()> chat_tab_room{"main_form", "chat_tab_room"};
+    TNY_call<bool()> is_active{"main_form",
+                               "is_active"};  // active window and its frame reports active
+    TNY_call<bool()> shows_chat_card{"main_form", "shows_chat_card"};  // default: false
+    TNY_call<bool()> shows_buddy_or_lock{"main_form",
+                                         "shows_buddy_or_lock"};  // the buddy card or the lock card
+    TNY_call<bool()> stay_on_top{"main_form", "stay_on_top"};     // default: false
+    TNY_call<void()> shake{"main_form", "shake"};                 // the main window shakes
+    TNY_call<void()> flash{"main_form", "flash"};                 // flashes the main window
+    TNY_call<void()> focus_chat_input{"main_form",
+                                      "focus_chat_input"};  // ED_chat_data takes the focus
+    TNY_call<void(bool on)> remote_btn_enable{"main_form", "remote_btn_enable"};
+    TNY_call<void(TNY_chat_params&, TNY_contacts_item*, bool insert, const QString& room)>
+        add_chat_at_chat_tab{"main_form", "add_chat_at_chat_tab"};
+    TNY_call<void(TNY_chat_params&)> set_recommend{"main_form", "set_recommend"};
+    TNY_call<void(int cmd, const QString& id, const QString& name)> add_info_at_chat_tab{
+        "main_form", "add_info_at_chat_tab"};
+    TNY_call<void()> check_room_notice{"main_form", "check_room_notice"};
+    TNY_call<void(const QString& key, const QString& text)> update_line_text{"main_form",
+                                                                             "update_line_text"};
+    TNY_call<void(const QString& key)> delete_line{"main_form", "delete_line"};
     // apply_unread_line_keys on the chat tab's view.
-    std::function<void(TNY_chat_room_item*, const QString& key, const QString& reader,
-                       const QString& keys)>
-        apply_unread_line_keys;
+    TNY_call<void(TNY_chat_room_item*, const QString& key, const QString& reader,
+                  const QString& keys)>
+        apply_unread_line_keys{"main_form", "apply_unread_line_keys"};
     // PL_show_chat_form (room, stay-on-top, open kind).
-    std::function<void(TNY_chat_room_item*, bool stay_on_top, int open_kind)> show_chat_form;
+    TNY_call<void(TNY_chat_room_item*, bool stay_on_top, int open_kind)> show_chat_form{
+        "main_form", "show_chat_form"};
     // PL_get_contacts_item_userid: the entry of an id, searched when asked; default: the
     // registry entry.
-    std::function<TNY_contacts_item*(const QString& id, bool search)> get_contacts_item_userid;
+    TNY_call<TNY_contacts_item*(const QString& id, bool search)> get_contacts_item_userid{
+        "main_form", "get_contacts_item_userid"};
     // PL_search_ps (command 6005, buddy search, chat pictures, wait animation on the panel).
-    std::function<void(const QString& ids, void* panel)> search_ps;
+    TNY_call<void(const QString& ids, void* panel)> search_ps{"main_form", "search_ps"};
     // PL_select_chat_collect_room_key: the room loaded from the server's room list, or null.
-    std::function<TNY_chat_room_item*(const QString& room_key, const QString& gubun)>
-        select_chat_collect_room_key;
-    std::function<QString(const QString& ids)> get_username;  // PL_get_username
+    TNY_call<TNY_chat_room_item*(const QString& room_key, const QString& gubun)>
+        select_chat_collect_room_key{"main_form", "select_chat_collect_room_key"};
+    TNY_call<QString(const QString& ids)> get_username{"main_form",
+                                                       "get_username"};  // PL_get_username
     // get_recv_line_key: the server's next line key of the room (1,000 ms); empty when none.
-    std::function<QString(TNY_chat_room_item*)> get_recv_line_key;
+    TNY_call<QString(TNY_chat_room_item*)> get_recv_line_key{"main_form", "get_recv_line_key"};
     // Registers the ids as watched friends.
-    std::function<void(const QString& ids)> register_friends;
+    TNY_call<void(const QString& ids)> register_friends{"main_form", "register_friends"};
     // The link-talk loader: fills contents and the system URL from the record's text; false
     // when the text is no link-talk record.
-    std::function<bool(const QString& line_key, const QString& text, QString& contents,
-                       QString& system_url)>
-        read_link_talk;
+    TNY_call<bool(const QString& line_key, const QString& text, QString& contents,
+                  QString& system_url)>
+        read_link_talk{"main_form", "read_link_talk"};
     // A record kept while its room's handler waited, handled afterwards: its alert flags.
-    std::function<void(TNY_info_chat_record&, TNY_chat_room_item*)> deferred_record;
+    TNY_call<void(TNY_info_chat_record&, TNY_chat_room_item*)> deferred_record{"main_form",
+                                                                               "deferred_record"};
 };
 
 // Hints, sound and the remote-PC programs.
 struct TNY_shell_calls {
     // display_hint (form, text, title, ms); a null form centres it.
-    std::function<void(TNY_form*, const QString& text, const QString& title, int ms)> display_hint;
+    TNY_call<void(TNY_form*, const QString& text, const QString& title, int ms)> display_hint{
+        "shell", "display_hint"};
     // play_sound (file, ms); default: the sound thread, silent without a device.
-    std::function<void(const QString& file, int ms)> play_sound;
+    TNY_call<void(const QString& file, int ms)> play_sound{"shell", "play_sound"};
     // ny_self_call_pcshare (self flag, room, user id, the session): true when the share started;
     // default: ny_self_call_pcshare of the model routines.
-    std::function<bool(bool self, TNY_chat_room_item*, const QString& user_id,
-                       const TNY_remote_info&)>
-        start_pcshare;
-    std::function<void()> kill_remote_server;
+    TNY_call<bool(bool self, TNY_chat_room_item*, const QString& user_id, const TNY_remote_info&)>
+        start_pcshare{"shell", "start_pcshare"};
+    TNY_call<void()> kill_remote_server{"shell", "kill_remote_server"};
     // Asks the user before a share connects to an address that is not the configured relay;
     // default: refused.
-    std::function<bool(const QString& ip, const QString& port, const QString& sender)>
-        confirm_remote_address;
+    TNY_call<bool(const QString& ip, const QString& port, const QString& sender)>
+        confirm_remote_address{"shell", "confirm_remote_address"};
     // The pause before a share starts (3,000 ms); tests shorten it.
     int remote_wait_ms = 3000;
 };

@@ -23,6 +23,7 @@
 #include <memory>
 #include <mutex>
 
+#include "core/call_slot.h"
 #include "core/safe_thread_list.h"
 #include "model/chat_line_record.h"
 
@@ -118,15 +119,21 @@ void clear_chat_search_keys();
 
 // What rooms and lists ask of windows; each call is skipped while unset. Main thread.
 struct TNY_room_window_calls {
-    std::function<void(TNY_form*)> display_users;                     // PL_room_display_users
-    std::function<void(TNY_form*, int)> display_taskbar_count;        // PL_display_taskbar_count
-    std::function<void(TNY_form*, const QString&, int)> alert_state;  // PL_alert_state_change
-    std::function<void(TNY_form*)> close;                             // Close
-    std::function<bool(TNY_form*)> closing;                           // FC_form_close
-    std::function<TNY_form*(const QString&)> find_form;               // TNY_form_list.find_form
-    std::function<void(bool, const QString&)> delete_popup;           // popup list delete_form
-    std::function<void()> repaint_chat_trees;                         // the main window's trees
-    std::function<QString(const QString&)> user_names;                // PL_get_username
+    TNY_call<void(TNY_form*)> display_users{"room_window",
+                                            "display_users"};  // PL_room_display_users
+    TNY_call<void(TNY_form*, int)> display_taskbar_count{
+        "room_window", "display_taskbar_count"};  // PL_display_taskbar_count
+    TNY_call<void(TNY_form*, const QString&, int)> alert_state{
+        "room_window", "alert_state"};                            // PL_alert_state_change
+    TNY_call<void(TNY_form*)> close{"room_window", "close"};      // Close
+    TNY_call<bool(TNY_form*)> closing{"room_window", "closing"};  // FC_form_close
+    TNY_call<TNY_form*(const QString&)> find_form{"room_window",
+                                                  "find_form"};  // TNY_form_list.find_form
+    TNY_call<void(bool, const QString&)> delete_popup{"room_window",
+                                                      "delete_popup"};  // popup list delete_form
+    TNY_call<void()> repaint_chat_trees{"room_window",
+                                        "repaint_chat_trees"};  // the main window's trees
+    TNY_call<QString(const QString&)> user_names{"room_window", "user_names"};  // PL_get_username
 };
 void set_room_window_calls(const TNY_room_window_calls& calls);
 [[nodiscard]] const TNY_room_window_calls& room_window_calls();
@@ -134,13 +141,16 @@ void set_room_window_calls(const TNY_room_window_calls& calls);
 // What an incoming line asks of the NS client, the main window and the transcript views;
 // each call is skipped (or answers false) while unset. Main thread.
 struct TNY_room_add_calls {
-    std::function<bool()> ns_reconnecting;  // the NS client is reconnecting (Freconnecting)
+    TNY_call<bool()> ns_reconnecting{
+        "room_add", "ns_reconnecting"};  // the NS client is reconnecting (Freconnecting)
     // The main window's chat tab shows this room.
-    std::function<bool(const TNY_chat_room_item*)> main_chat_tab_shows;
+    TNY_call<bool(const TNY_chat_room_item*)> main_chat_tab_shows{"room_add",
+                                                                  "main_chat_tab_shows"};
     // The row's view hides its bottom notice for the row (hide_bottom_notify).
-    std::function<void(TNYChatLineInfo*)> hide_bottom_notify;
+    TNY_call<void(TNYChatLineInfo*)> hide_bottom_notify{"room_add", "hide_bottom_notify"};
     // The owner's chat view refreshes the row (modify_viewCtrl, mode 1 or 2).
-    std::function<void(TNY_chat_room_list*, TNYChatLineInfo*, int)> modify_view_ctrl;
+    TNY_call<void(TNY_chat_room_list*, TNYChatLineInfo*, int)> modify_view_ctrl{"room_add",
+                                                                                "modify_view_ctrl"};
 };
 void set_room_add_calls(const TNY_room_add_calls& calls);
 // Stores one line's unread count in the room's line cache (not when lines are kept on the

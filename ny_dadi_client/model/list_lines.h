@@ -20,6 +20,7 @@
 #include <functional>
 
 #include "chatlines/chat_line_data.h"
+#include "core/call_slot.h"
 #include "core/info_records.h"
 #include "model/list_paging.h"
 
@@ -79,21 +80,25 @@ struct TNY_list_line_calls {
     // The combined picture of the persons in the '|' list ids (fall-back name for one without
     // a picture), width pixels wide on the window background; fills the member picture files
     // and their rectangles. Empty bytes: no picture.
-    std::function<QByteArray(const QString& ids, const QString& fallback_name, int width,
-                             QStringList* files, QStringList* rects)>
-        display_persons_image;
+    TNY_call<QByteArray(const QString& ids, const QString& fallback_name, int width,
+                        QStringList* files, QStringList* rects)>
+        display_persons_image{"list_line", "display_persons_image"};
     // The system icon of a file; -1 on failure.
-    std::function<int(const QString& file_name)> gfx_system_icon_index;
+    TNY_call<int(const QString& file_name)> gfx_system_icon_index{"list_line",
+                                                                  "gfx_system_icon_index"};
     // Decodes a hex picture into stream and gives its size.
-    std::function<QSize(const QString& hex, QByteArray* stream)> gfx_hex_image_to_bitmap_stream;
+    TNY_call<QSize(const QString& hex, QByteArray* stream)> gfx_hex_image_to_bitmap_stream{
+        "list_line", "gfx_hex_image_to_bitmap_stream"};
     // Sort a chat-list tree by its order kind (the main window's PL_tr_chat_item_sort and
     // PL_tr_chat_item_sort_agile).
-    std::function<void(TOnTreeview*, bool force)> tr_chat_item_sort;
-    std::function<void(TOnTreeview*, bool force)> tr_chat_item_sort_agile;
+    TNY_call<void(TOnTreeview*, bool force)> tr_chat_item_sort{"list_line", "tr_chat_item_sort"};
+    TNY_call<void(TOnTreeview*, bool force)> tr_chat_item_sort_agile{"list_line",
+                                                                     "tr_chat_item_sort_agile"};
     // Replaces the text of the line in its transcript view (the line's Owner; may be null).
-    std::function<void(TNYChatLineInfo* line, const QString& text)> update_line_text;
+    TNY_call<void(TNYChatLineInfo* line, const QString& text)> update_line_text{"list_line",
+                                                                                "update_line_text"};
     // HTML to plain text; absent: the text stays as it is.
-    std::function<QString(const QString& html)> html_to_text;
+    TNY_call<QString(const QString& html)> html_to_text{"list_line", "html_to_text"};
 };
 void set_list_line_calls(const TNY_list_line_calls& calls);
 [[nodiscard]] const TNY_list_line_calls& list_line_calls();

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <functional>
 
+#include "core/call_slot.h"
 #include "core/work_status_badges.h"
 
 struct TNY_dadi_config;
@@ -105,11 +106,12 @@ void apply_self_user_info(const TNY_contacts_item* user);
 // What the login SMS check asks of the main window; installed with it. Unset members count as
 // "no login card" and "check failed", and hints are not shown.
 struct TNY_login_sms_calls {
-    std::function<bool()> shows_login_card;
+    TNY_call<bool()> shows_login_card{"login_sms", "shows_login_card"};
     // The SMS verification step (asks for and checks the code sent to the own mobile).
-    std::function<bool()> check_sms;
+    TNY_call<bool()> check_sms{"login_sms", "check_sms"};
     // A balloon at the main window: text, title, milliseconds.
-    std::function<void(const QString& text, const QString& title, int ms)> display_hint;
+    TNY_call<void(const QString& text, const QString& title, int ms)> display_hint{"login_sms",
+                                                                                   "display_hint"};
 };
 void set_login_sms_calls(const TNY_login_sms_calls& calls);
 // Only with Env_login_SMS_URL set, an own name and the login card still shown: with a mobile

@@ -24,6 +24,7 @@
 #include <QStringList>
 #include <functional>
 
+#include "core/call_slot.h"
 #include "core/info_records.h"
 #include "forms/ny_form.h"
 
@@ -76,45 +77,48 @@ class TFM_inout_box;
 struct TNY_inout_box_calls {
     // Fetches the profiles of a '|' id list from the person server (6005) and returns when
     // they are in the registry; false when the fetch failed.
-    std::function<bool(const QString& ids)> search_ps_wait;
+    TNY_call<bool(const QString& ids)> search_ps_wait{"inout_box", "search_ps_wait"};
     // A poll page of a memo link in a read window of the web kind beside the box (address,
     // memo key).
-    std::function<void(TFM_inout_box* box, const QString& url, const QString& key)> show_poll;
+    TNY_call<void(TFM_inout_box* box, const QString& url, const QString& key)> show_poll{
+        "inout_box", "show_poll"};
     // Opens an address of a memo body outside (http, https and mailto only reach it).
-    std::function<void(const QString& url)> open_outside;
+    TNY_call<void(const QString& url)> open_outside{"inout_box", "open_outside"};
     // The user-list popup of a header label (kind 13 or 14) with the memo key and the ids.
-    std::function<void(TFM_inout_box* box, int kind, const QString& key, const QString& ids,
-                       QWidget* anchor)>
-        show_user_list;
+    TNY_call<void(TFM_inout_box* box, int kind, const QString& key, const QString& ids,
+                  QWidget* anchor)>
+        show_user_list{"inout_box", "show_user_list"};
     // Marks a shown memo read (the store, the receipt, the main window's lists).
-    std::function<void(TFM_inout_box* box, TNYChatLineInfo* line)> read_msg;
+    TNY_call<void(TFM_inout_box* box, TNYChatLineInfo* line)> read_msg{"inout_box", "read_msg"};
     // The pane's command buttons of a button set (0 none, 1 reserved, 2 sent, 3 received).
-    std::function<void(TFM_inout_box* box, int button_set)> set_msg_tab_buttons;
+    TNY_call<void(TFM_inout_box* box, int button_set)> set_msg_tab_buttons{"inout_box",
+                                                                           "set_msg_tab_buttons"};
     // Ctrl+R on a received memo: the reply window.
-    std::function<void(TFM_inout_box* box, TNYChatLineInfo* line)> reply_msg;
+    TNY_call<void(TFM_inout_box* box, TNYChatLineInfo* line)> reply_msg{"inout_box", "reply_msg"};
     // Releasing Delete in the list: the selected memos are deleted.
-    std::function<void(TFM_inout_box* box)> delete_selected_msgs;
+    TNY_call<void(TFM_inout_box* box)> delete_selected_msgs{"inout_box", "delete_selected_msgs"};
     // The read window of a memo, after its binary data was fetched; sent: from the sent or
     // reserved list.
-    std::function<void(TNYChatLineInfo* line)> get_binary_data;
-    std::function<void(TNYChatLineInfo* line, bool sent, bool top_most)> show_recv_msg_form;
+    TNY_call<void(TNYChatLineInfo* line)> get_binary_data{"inout_box", "get_binary_data"};
+    TNY_call<void(TNYChatLineInfo* line, bool sent, bool top_most)> show_recv_msg_form{
+        "inout_box", "show_recv_msg_form"};
     // The person's profile card beside a picture or label (screen rectangle).
-    std::function<void(const QString& user_id, const QRect& screen_rect)> show_profile;
+    TNY_call<void(const QString& user_id, const QRect& screen_rect)> show_profile{"inout_box",
+                                                                                  "show_profile"};
     // Who read a sent memo: the read-status list popup at a screen point.
-    std::function<void(TFM_inout_box* box, const QString& key, const QString& ids,
-                       const QPoint& at)>
-        show_read_status;
+    TNY_call<void(TFM_inout_box* box, const QString& key, const QString& ids, const QPoint& at)>
+        show_read_status{"inout_box", "show_read_status"};
     // A balloon at the window: text, title, milliseconds, error picture.
-    std::function<void(QWidget* at, const QString& text, const QString& title, int ms, bool error)>
-        display_hint;
-    std::function<void()> hide_hint;
+    TNY_call<void(QWidget* at, const QString& text, const QString& title, int ms, bool error)>
+        display_hint{"inout_box", "display_hint"};
+    TNY_call<void()> hide_hint{"inout_box", "hide_hint"};
     // The configured intranet page into the web card's browser (the URL and its options).
-    std::function<bool(TFM_inout_box* box, const QString& url, const QString& options)>
-        load_web_box;
+    TNY_call<bool(TFM_inout_box* box, const QString& url, const QString& options)> load_web_box{
+        "inout_box", "load_web_box"};
     // A logout is running; default: false.
-    std::function<bool()> logging_out;
+    TNY_call<bool()> logging_out{"inout_box", "logging_out"};
     // The main window's memo and link views and its stay-on-top state (for the opener).
-    std::function<TNY_inout_box_views()> main_views;
+    TNY_call<TNY_inout_box_views()> main_views{"inout_box", "main_views"};
 };
 void set_inout_box_calls(const TNY_inout_box_calls& calls);
 [[nodiscard]] const TNY_inout_box_calls& inout_box_calls();

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "chatlines/chat_line_rows.h"  // TNYChatLinkInfo
+#include "core/call_slot.h"
 #include "core/rect.h"
 #include "model/list_lines.h"  // TNY_dadi_ViewKinds
 
@@ -54,33 +55,35 @@ public:
 // What the popup needs of the main window and the other windows; each is skipped while unset.
 struct TNY_view_kinds_calls {
     // Readers of a memo: one "<id>" BEL "<read date>" line per receiver; false after an error.
-    std::function<bool(const QString& memo_key, QStringList* list)> read_user_list;
+    TNY_call<bool(const QString& memo_key, QStringList* list)> read_user_list{"view_kinds",
+                                                                              "read_user_list"};
     // Loads the users of a "|" id list into the user registry (person server, command given).
-    std::function<bool(int command, const QString& ids)> search_ps;
+    TNY_call<bool(int command, const QString& ids)> search_ps{"view_kinds", "search_ps"};
     // The room's member ids in the server's order for the sort word (fetch command 25027).
-    std::function<QString(const QString& room_key, const QString& chat_kind, const QString& sort)>
-        sort_user_list;
+    TNY_call<QString(const QString& room_key, const QString& chat_kind, const QString& sort)>
+        sort_user_list{"view_kinds", "sort_user_list"};
     // Open-room owner change (NS 4663), kick (by the room lists) and entering an open room (4668).
-    std::function<void(const QString& room_key, const QString& old_owner, const QString& new_owner)>
-        change_open_owner;
-    std::function<void(const QString& room_key, const QString& user_id, bool open)> open_out_user;
-    std::function<void(const QString& json)> userlist_open_chat;
+    TNY_call<void(const QString& room_key, const QString& old_owner, const QString& new_owner)>
+        change_open_owner{"view_kinds", "change_open_owner"};
+    TNY_call<void(const QString& room_key, const QString& user_id, bool open)> open_out_user{
+        "view_kinds", "open_out_user"};
+    TNY_call<void(const QString& json)> userlist_open_chat{"view_kinds", "userlist_open_chat"};
     // The users of the main window's buddy tree (the person find walks them).
-    std::function<std::vector<TNY_contacts_item*>()> buddy_users;
+    TNY_call<std::vector<TNY_contacts_item*>()> buddy_users{"view_kinds", "buddy_users"};
     // A group search (6054) for the text; the found groups as "<code>" BEL "<name>" lines.
-    std::function<QStringList(const QString& text)> search_groups;
+    TNY_call<QStringList(const QString& text)> search_groups{"view_kinds", "search_groups"};
     // The profile card beside the screen rectangle; on_close runs when it closes.
-    std::function<void(TNY_contacts_item* user, const TRect& screen_rect,
-                       std::function<void()> on_close)>
-        show_user_profile;
+    TNY_call<void(TNY_contacts_item* user, const TRect& screen_rect,
+                  std::function<void()> on_close)>
+        show_user_profile{"view_kinds", "show_user_profile"};
     // Asks the main window to check the meeting accounts' status into the tree.
-    std::function<void(TOnTreeviewWidget* tree)> zoom_account_check;
+    TNY_call<void(TOnTreeviewWidget* tree)> zoom_account_check{"view_kinds", "zoom_account_check"};
     // The program's meeting accounts (not owned; null: none).
-    std::function<TNY_zoom_list*()> zoom_list;
+    TNY_call<TNY_zoom_list*()> zoom_list{"view_kinds", "zoom_list"};
     // Shows a short notice (dictionary text) near the popup for ms.
-    std::function<void(QWidget* near, int text, int ms)> display_hint;
+    TNY_call<void(QWidget* near, int text, int ms)> display_hint{"view_kinds", "display_hint"};
     // Shows a file in the desktop's file manager (the finished download's folder).
-    std::function<void(const QString& file)> show_in_folder;
+    TNY_call<void(const QString& file)> show_in_folder{"view_kinds", "show_in_folder"};
 };
 void set_view_kinds_calls(const TNY_view_kinds_calls& calls);
 // The groups a group search (6054) put into the tree, in reply order, as search_groups hands

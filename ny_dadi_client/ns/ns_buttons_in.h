@@ -13,6 +13,8 @@
 #include <QString>
 #include <functional>
 
+#include "core/call_slot.h"
+
 class TNY_ns_packet_object;
 
 inline constexpr int NS_BUTTON_FUNC_DATA_OK = 4034;
@@ -24,10 +26,13 @@ inline constexpr int DATA_VELMOR_REFRESH_UNREAD_COUNT = 99949;
 
 // What the OK packets ask of the main window's button bars; each is skipped while unset.
 struct TNY_button_bar_calls {
-    std::function<void()> rebuild_func_buttons;               // make and lay out the function bar
-    std::function<void(bool visible)> rebuild_count_buttons;  // the count row
-    std::function<bool()> count_panel_has_height;             // default: false
-    std::function<void()> hide_hint;                          // the message balloon
+    TNY_call<void()> rebuild_func_buttons{
+        "button_bar", "rebuild_func_buttons"};  // make and lay out the function bar
+    TNY_call<void(bool visible)> rebuild_count_buttons{"button_bar",
+                                                       "rebuild_count_buttons"};  // the count row
+    TNY_call<bool()> count_panel_has_height{"button_bar",
+                                            "count_panel_has_height"};  // default: false
+    TNY_call<void()> hide_hint{"button_bar", "hide_hint"};              // the message balloon
 };
 
 // The package name of a code and version ("<code>_ver_<version>"), or empty when either is

@@ -16,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+#include "core/call_slot.h"
+
 class TNY_buddy_tree_view;
 class TNY_contacts_item;
 class TNY_contacts_node;
@@ -25,72 +27,79 @@ class TNY_tree_row;
 
 // Short notices of the main window (a balloon with a title, shown for ms).
 struct TNY_tree_notice_calls {
-    std::function<void(const QString& text, const QString& title, int ms)> show_notice;
-    std::function<void()> hide_notice;
+    TNY_call<void(const QString& text, const QString& title, int ms)> show_notice{"tree_notice",
+                                                                                  "show_notice"};
+    TNY_call<void()> hide_notice{"tree_notice", "hide_notice"};
 };
 
 // The wait animation: a tree view's own, or the work animation over another control.
 struct TNY_tree_wait_calls {
-    std::function<void(const void* control, bool on)> wait_animation;
+    TNY_call<void(const void* control, bool on)> wait_animation{"tree_wait", "wait_animation"};
 };
 
 // The search tab of the main window.
 struct TNY_search_tab_calls {
     // The no-result look: the result tree hidden and emptied, the panel's picture and text.
-    std::function<void(const QString& text)> show_no_result;
+    TNY_call<void(const QString& text)> show_no_result{"search_tab", "show_no_result"};
     // The panel's text and picture cleared (results follow).
-    std::function<void()> clear_no_result;
+    TNY_call<void()> clear_no_result{"search_tab", "clear_no_result"};
     // The main tab card switched to the first (1) or second (2) organisation tree.
-    std::function<void(int org_tree)> show_org_card;
+    TNY_call<void(int org_tree)> show_org_card{"search_tab", "show_org_card"};
     // The filter bar shown and the organisation tabs hidden, before a search.
-    std::function<void()> show_search_filter;
+    TNY_call<void()> show_search_filter{"search_tab", "show_search_filter"};
     // The first result row selected and the go-to-organisation command run.
-    std::function<void()> goto_org_of_first_row;
-    std::function<void(bool visible)> show_result_tree;
+    TNY_call<void()> goto_org_of_first_row{"search_tab", "goto_org_of_first_row"};
+    TNY_call<void(bool visible)> show_result_tree{"search_tab", "show_result_tree"};
 };
 
 // The buddy tree control and its neighbours.
 struct TNY_buddy_view_calls {
-    std::function<void()> set_item_heights;
-    std::function<void(bool on)> set_person_drawing;  // person pictures of the transcript lists
-    std::function<void(bool visible)> show_buddy_tree;
-    std::function<void()> hide_hint;
-    std::function<void(TNY_tree_row* row, bool children)> expand_row;
-    std::function<void()> add_spacer_row;
-    std::function<void()> refresh_birthday_group;
-    std::function<void()> enable_sort_menu;
-    std::function<void()> repaint;
+    TNY_call<void()> set_item_heights{"buddy_view", "set_item_heights"};
+    TNY_call<void(bool on)> set_person_drawing{
+        "buddy_view", "set_person_drawing"};  // person pictures of the transcript lists
+    TNY_call<void(bool visible)> show_buddy_tree{"buddy_view", "show_buddy_tree"};
+    TNY_call<void()> hide_hint{"buddy_view", "hide_hint"};
+    TNY_call<void(TNY_tree_row* row, bool children)> expand_row{"buddy_view", "expand_row"};
+    TNY_call<void()> add_spacer_row{"buddy_view", "add_spacer_row"};
+    TNY_call<void()> refresh_birthday_group{"buddy_view", "refresh_birthday_group"};
+    TNY_call<void()> enable_sort_menu{"buddy_view", "enable_sort_menu"};
+    TNY_call<void()> repaint{"buddy_view", "repaint"};
     // Every tree view of the main window emptied (the build's clear step).
-    std::function<void(const QString& caller)> clear_all_treeview;
+    TNY_call<void(const QString& caller)> clear_all_treeview{"buddy_view", "clear_all_treeview"};
     // The notification client announces the buddies as watched friends.
-    std::function<void()> register_friends;
+    TNY_call<void()> register_friends{"buddy_view", "register_friends"};
     // The current text of the buddy tree's find box.
-    std::function<QString()> find_text;
+    TNY_call<QString()> find_text{"buddy_view", "find_text"};
     // Runs fn later on the main thread (a deferred callback named for the log).
-    std::function<void(const QString& name, std::function<void()> fn)> post_callback;
+    TNY_call<void(const QString& name, std::function<void()> fn)> post_callback{"buddy_view",
+                                                                                "post_callback"};
     // A department group's row and node removed (its department code given).
-    std::function<void(TNY_contacts_node* node, const QString& dept_code)> delete_group_row;
+    TNY_call<void(TNY_contacts_node* node, const QString& dept_code)> delete_group_row{
+        "buddy_view", "delete_group_row"};
     // The buddy tree asked again and rebuilt.
-    std::function<void()> refresh_user_buddy;
+    TNY_call<void()> refresh_user_buddy{"buddy_view", "refresh_user_buddy"};
 };
 
 // The buddy-request prompts of the main window.
 struct TNY_buddy_request_calls {
     // The card confirm box "BUDDY": true on OK.
-    std::function<bool(const QString& title, const QString& text, const QString& text2)> confirm;
+    TNY_call<bool(const QString& title, const QString& text, const QString& text2)> confirm{
+        "buddy_request", "confirm"};
     // The shared message box: true on OK.
-    std::function<bool(const QString& text, const QString& ok, const QString& cancel)> ask;
+    TNY_call<bool(const QString& text, const QString& ok, const QString& cancel)> ask{
+        "buddy_request", "ask"};
     // The settings window, modal, on its buddy-request page.
-    std::function<void()> show_request_page;
+    TNY_call<void()> show_request_page{"buddy_request", "show_request_page"};
     // The popup alert of a user.
-    std::function<void(const QString& title, const QString& text, TNY_contacts_item* user)> alert;
+    TNY_call<void(const QString& title, const QString& text, TNY_contacts_item* user)> alert{
+        "buddy_request", "alert"};
 };
 
 // The notification connection: a JSON command sent (false when it could not be).
 struct TNY_tree_ns_calls {
-    std::function<bool(int command, const QString& json)> send_json_cmd;
+    TNY_call<bool(int command, const QString& json)> send_json_cmd{"tree_ns", "send_json_cmd"};
     // The users ("|"-separated ids) are watched for their presence.
-    std::function<void(const QString& ids)> register_friends;
+    TNY_call<void(const QString& ids)> register_friends{"tree_ns", "register_friends"};
 };
 
 // The main window's handlers of a fresh person-search event (network error, error,

@@ -15,6 +15,8 @@
 #include <QString>
 #include <functional>
 
+#include "core/call_slot.h"
+
 class QWidget;
 class TFM_mention_form;
 class TNY_chat_room_item;
@@ -27,22 +29,24 @@ struct TNY_chat_tab_view_record;
 
 struct TNY_chat_tab_input_calls {
     // chat_tab_room; null while the tab shows none.
-    std::function<TNY_chat_room_item*()> room;
+    TNY_call<TNY_chat_room_item*()> room{"chat_tab_input", "room"};
     // The logged-in NS client; default: ns_client().
-    std::function<TNY_ns_packet_object*()> ns;
+    TNY_call<TNY_ns_packet_object*()> ns{"chat_tab_input", "ns"};
     // The input got the focus: the tab marks the room read when its history was reloaded
     // after a reconnection and the read state was not sent since.
-    std::function<void()> entered;
+    TNY_call<void()> entered{"chat_tab_input", "entered"};
     // show_send_msg_to_room: the memo compose window for the room's members in the mode.
-    std::function<void(TNY_chat_room_item*, const QString& mode)> show_send_msg_to_room;
+    TNY_call<void(TNY_chat_room_item*, const QString& mode)> show_send_msg_to_room{
+        "chat_tab_input", "show_send_msg_to_room"};
     // PL_search_ps (6006, user-buddy flag on) for the members' data.
-    std::function<void(const QString& ids)> search_ps;
+    TNY_call<void(const QString& ids)> search_ps{"chat_tab_input", "search_ps"};
     // Opens a link of the input; default: http, https and mailto through shell_open.
-    std::function<void(const QString& url)> open_link;
+    TNY_call<void(const QString& url)> open_link{"chat_tab_input", "open_link"};
     // Whether the main window stays on top (the pickers follow it).
-    std::function<bool()> stay_on_top;
+    TNY_call<bool()> stay_on_top{"chat_tab_input", "stay_on_top"};
     // A work message (command, ids) to the main window's queue.
-    std::function<void(int command, const QString& ids)> push_work_message;
+    TNY_call<void(int command, const QString& ids)> push_work_message{"chat_tab_input",
+                                                                      "push_work_message"};
 };
 
 class TNY_chat_tab_input : public QObject {

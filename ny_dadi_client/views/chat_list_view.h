@@ -18,6 +18,8 @@
 #include <functional>
 #include <vector>
 
+#include "core/call_slot.h"
+
 class QLineEdit;
 class QWidget;
 class TNYChatLineInfo;
@@ -42,62 +44,69 @@ struct TNY_chat_pane_buttons {
 
 struct TNY_chat_list_calls {
     // chat_tab_room and its setter.
-    std::function<TNY_chat_room_item*()> tab_room;
-    std::function<void(TNY_chat_room_item*)> set_tab_room;
+    TNY_call<TNY_chat_room_item*()> tab_room{"chat_list", "tab_room"};
+    TNY_call<void(TNY_chat_room_item*)> set_tab_room{"chat_list", "set_tab_room"};
     // PL_use_right: the right-hand pane is in use; default: true.
-    std::function<bool()> use_right;
+    TNY_call<bool()> use_right{"chat_list", "use_right"};
     // The chat tab's transcript still transfers files.
-    std::function<bool()> transfers_running;
+    TNY_call<bool()> transfers_running{"chat_list", "transfers_running"};
     // The transcript's line count, and whether a jump to the newest line is pending.
-    std::function<int()> transcript_lines;
-    std::function<bool()> goto_final_pending;
+    TNY_call<int()> transcript_lines{"chat_list", "transcript_lines"};
+    TNY_call<bool()> goto_final_pending{"chat_list", "goto_final_pending"};
     // Empties the tab's input.
-    std::function<void()> clear_input;
+    TNY_call<void()> clear_input{"chat_list", "clear_input"};
     // Reselects the row of the room loaded last (a click during a history read).
-    std::function<void(const QString& room_key)> reselect_row;
+    TNY_call<void(const QString& room_key)> reselect_row{"chat_list", "reselect_row"};
     // PL_setup_chat_form_at_right, hide_bottom_notify of the row, PL_reposition_right_chat_title.
-    std::function<void()> setup_look, hide_bottom_notify, layout_title;
+    TNY_call<void()> setup_look{"chat_list", "setup_look"};
+    TNY_call<void()> hide_bottom_notify{"chat_list", "hide_bottom_notify"};
+    TNY_call<void()> layout_title{"chat_list", "layout_title"};
     // Shows the room in the pane: releases the previous room, clears the transcript, sets
     // the cache folders, the look, the members and the paging record, reads the history and
     // closes the room's alert popup.
-    std::function<void(TNY_chat_room_item* room, TNY_chat_room_item* previous)> load_room;
+    TNY_call<void(TNY_chat_room_item* room, TNY_chat_room_item* previous)> load_room{"chat_list",
+                                                                                     "load_room"};
     // PA_tab_right_chat_form shown (PA_tab_right_chat_empty hidden) or hidden.
-    std::function<void(bool shown)> show_pane;
+    TNY_call<void(bool shown)> show_pane{"chat_list", "show_pane"};
     // The room's chat window; the memo compose window for its members.
-    std::function<void(TNY_chat_room_item*)> open_chat_window;
-    std::function<void(TNY_chat_room_item*)> show_send_msg_to_room;
+    TNY_call<void(TNY_chat_room_item*)> open_chat_window{"chat_list", "open_chat_window"};
+    TNY_call<void(TNY_chat_room_item*)> show_send_msg_to_room{"chat_list", "show_send_msg_to_room"};
     // The row's quick input: attached (true) or removed; whether it is attached now.
-    std::function<bool(const QString& room_key)> has_quick_input;
-    std::function<void(const QString& room_key, bool attach)> set_quick_input;
+    TNY_call<bool(const QString& room_key)> has_quick_input{"chat_list", "has_quick_input"};
+    TNY_call<void(const QString& room_key, bool attach)> set_quick_input{"chat_list",
+                                                                         "set_quick_input"};
     // Removes the selected node of TR_chat_list unless that tree lists left rooms.
-    std::function<void()> delete_selected_room_node;
+    TNY_call<void()> delete_selected_room_node{"chat_list", "delete_selected_room_node"};
     // Dims (true) or undims the list view while marked rooms are left.
-    std::function<void(bool on)> shade_list;
+    TNY_call<void(bool on)> shade_list{"chat_list", "shade_list"};
     // The logged-in NS client; default: ns_client().
-    std::function<TNY_ns_packet_object*()> ns;
+    TNY_call<TNY_ns_packet_object*()> ns{"chat_list", "ns"};
 
     // ---- the list's own events
     // The user picker for a new chat (no preselection, top-most as the window skin);
     // default: PL_show_select_user_form of kind usuk_chat.
-    std::function<void()> show_select_user;
+    TNY_call<void()> show_select_user{"chat_list", "show_select_user"};
     // A work message (command, ids) to the main window's queue.
-    std::function<void(int command, const QString& ids)> push_work_message;
+    TNY_call<void(int command, const QString& ids)> push_work_message{"chat_list",
+                                                                      "push_work_message"};
     // The member popup of a room (the picker-open flag set), anchored at the view's point.
-    std::function<void(TNY_chat_room_item* room, QWidget* view, const QPoint& at)>
-        show_member_popup;
+    TNY_call<void(TNY_chat_room_item* room, QWidget* view, const QPoint& at)> show_member_popup{
+        "chat_list", "show_member_popup"};
     // The web memo window of a poll row, beside the main window.
-    std::function<void(const QString& row_key, TNYChatLineInfo* row)> show_poll;
+    TNY_call<void(const QString& row_key, TNYChatLineInfo* row)> show_poll{"chat_list",
+                                                                           "show_poll"};
     // PL_view_chat_collect_fetch of the current room tree (the next page).
-    std::function<void()> read_next_page;
+    TNY_call<void()> read_next_page{"chat_list", "read_next_page"};
     // The emoticon picker (kind utvk_emo, title 2530, "ALL") under the anchor; the chosen
     // emoticon's line goes to on_choice.
-    std::function<void(QWidget* anchor, std::function<void(TNYChatLineInfo* line)> on_choice)>
-        show_emoticon_picker;
+    TNY_call<void(QWidget* anchor, std::function<void(TNYChatLineInfo* line)> on_choice)>
+        show_emoticon_picker{"chat_list", "show_emoticon_picker"};
     // The files dialog of the quick input (its choice is not used further); default: the
     // program's open dialog.
-    std::function<void(QWidget* owner)> open_files_dialog;
+    TNY_call<void(QWidget* owner)> open_files_dialog{"chat_list", "open_files_dialog"};
     // The quick send: the text, or an emoticon line sent as its picture; true when sent.
-    std::function<bool(const QString& text, TNYChatLineInfo* line, bool picture)> quick_send;
+    TNY_call<bool(const QString& text, TNYChatLineInfo* line, bool picture)> quick_send{
+        "chat_list", "quick_send"};
 };
 
 class TNY_chat_list_view {

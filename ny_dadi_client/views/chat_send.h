@@ -19,6 +19,7 @@
 #include <functional>
 #include <optional>
 
+#include "core/call_slot.h"
 #include "core/info_records.h"
 
 class QWidget;
@@ -40,33 +41,37 @@ struct TNY_chat_tab_send_controls {
 
 struct TNY_chat_tab_send_calls {
     // chat_tab_room: the room the tab shows; null when none.
-    std::function<TNY_chat_room_item*()> room;
+    TNY_call<TNY_chat_room_item*()> room{"chat_tab_send", "room"};
     // The logged-in NS client; default: ns_client().
-    std::function<TNY_ns_packet_object*()> ns;
+    TNY_call<TNY_ns_packet_object*()> ns{"chat_tab_send", "ns"};
     // The network path to the host is alive; default: is_network_alive.
-    std::function<bool(const QString& host)> network_alive;
+    TNY_call<bool(const QString& host)> network_alive{"chat_tab_send", "network_alive"};
     // get_recv_line_key (1,000 ms); default: the chat handlers' main-window call.
-    std::function<QString(TNY_chat_room_item*)> get_recv_line_key;
+    TNY_call<QString(TNY_chat_room_item*)> get_recv_line_key{"chat_tab_send", "get_recv_line_key"};
     // PL_add_chat_custom_msg, PL_check_vacation_line and PL_check_vacation_user of the
     // dispatcher, as the start-up installs them; each skipped while unset.
-    std::function<void(TNY_chat_room_item*, const QString& kind, const QString& user_id)>
-        add_chat_custom_msg;
-    std::function<QString(TNY_chat_room_item*)> check_vacation_line;
-    std::function<QString(const QString& ids, const QString& gubun)> check_vacation_user;
+    TNY_call<void(TNY_chat_room_item*, const QString& kind, const QString& user_id)>
+        add_chat_custom_msg{"chat_tab_send", "add_chat_custom_msg"};
+    TNY_call<QString(TNY_chat_room_item*)> check_vacation_line{"chat_tab_send",
+                                                               "check_vacation_line"};
+    TNY_call<QString(const QString& ids, const QString& gubun)> check_vacation_user{
+        "chat_tab_send", "check_vacation_user"};
     // PL_add_chat_at_chat_tab with an own line, appended: the line shown, or null.
-    std::function<TNYChatLineInfo*(TNY_chat_params&)> add_chat_at_chat_tab;
+    TNY_call<TNYChatLineInfo*(TNY_chat_params&)> add_chat_at_chat_tab{"chat_tab_send",
+                                                                      "add_chat_at_chat_tab"};
     // The memo compose window for the "|" ids with the text as its body.
-    std::function<void(const QString& ids, const QString& body)> show_send_msg_form;
+    TNY_call<void(const QString& ids, const QString& body)> show_send_msg_form{
+        "chat_tab_send", "show_send_msg_form"};
     // show_recv_msg_form_kind (kind 4) keyed by the room key with the options and the URL,
     // centred on the main window.
-    std::function<void(const QString& key, const QString& options, const QString& url)>
-        show_web_form;
+    TNY_call<void(const QString& key, const QString& options, const QString& url)> show_web_form{
+        "chat_tab_send", "show_web_form"};
     // The line of the shown big-emoticon preview (owned by the tab, alive until the next
     // preview), or null while none shows; hide_preview hides it and stops its animation.
-    std::function<TNYChatLineInfo*()> preview_line;
-    std::function<void()> hide_preview;
+    TNY_call<TNYChatLineInfo*()> preview_line{"chat_tab_send", "preview_line"};
+    TNY_call<void()> hide_preview{"chat_tab_send", "hide_preview"};
     // Waits while the notice is shown; default: delay_show_hint.
-    std::function<void()> wait_hint;
+    TNY_call<void()> wait_hint{"chat_tab_send", "wait_hint"};
 };
 
 // The line the reply bar quotes.

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "core/call_slot.h"
+
 class QPoint;
 class TNY_form;
 class TNY_chat_params;
@@ -50,40 +52,43 @@ struct TNY_history_form {
 
 struct TNY_chat_tab_calls {
     // A short notice (text, title, milliseconds).
-    std::function<void(const QString& text, const QString& title, int ms)> display_hint;
+    TNY_call<void(const QString& text, const QString& title, int ms)> display_hint{"chat_tab",
+                                                                                   "display_hint"};
     // The right-hand pane is in use (PL_use_right); default: true.
-    std::function<bool()> use_right;
+    TNY_call<bool()> use_right{"chat_tab", "use_right"};
     // The chat card is the main window's active tab card; default: false.
-    std::function<bool()> chat_card_active;
+    TNY_call<bool()> chat_card_active{"chat_tab", "chat_card_active"};
     // The main window is the active window; default: its isActiveWindow.
-    std::function<bool()> is_active;
+    TNY_call<bool()> is_active{"chat_tab", "is_active"};
     // The person server is asked for the "|" ids and answers before rows are drawn.
-    std::function<void(const QString& ids)> search_ps_wait;
-    std::function<void(const QString& ids)> search_ps;
-    std::function<void(const QString& ids)> register_friends;
+    TNY_call<void(const QString& ids)> search_ps_wait{"chat_tab", "search_ps_wait"};
+    TNY_call<void(const QString& ids)> search_ps{"chat_tab", "search_ps"};
+    TNY_call<void(const QString& ids)> register_friends{"chat_tab", "register_friends"};
     // A double click: brings up the room's window or opens one.
-    std::function<void(TNY_chat_room_item* room)> show_chat_form;
+    TNY_call<void(TNY_chat_room_item* room)> show_chat_form{"chat_tab", "show_chat_form"};
     // The room notice check and the room's enabled state.
-    std::function<void()> check_room_notice;
-    std::function<void(TNY_chat_room_item* room)> room_enabled_check;
+    TNY_call<void()> check_room_notice{"chat_tab", "check_room_notice"};
+    TNY_call<void(TNY_chat_room_item* room)> room_enabled_check{"chat_tab", "room_enabled_check"};
     // Stops the main window's taskbar flashing.
-    std::function<void()> stop_flash;
+    TNY_call<void()> stop_flash{"chat_tab", "stop_flash"};
     // Removes the room's popup notification.
-    std::function<void(const QString& room_key)> remove_popup;
+    TNY_call<void(const QString& room_key)> remove_popup{"chat_tab", "remove_popup"};
     // The member picker of a room row's picture (at the screen point) and a user's profile card.
-    std::function<void(TNY_chat_room_item* room, const QPoint& at)> show_room_members;
-    std::function<void(const QString& user_id)> show_profile;
+    TNY_call<void(TNY_chat_room_item* room, const QPoint& at)> show_room_members{
+        "chat_tab", "show_room_members"};
+    TNY_call<void(const QString& user_id)> show_profile{"chat_tab", "show_profile"};
     // The full background read of the room lists (job 100630 or 100631 on its worker).
-    std::function<void(int job)> queue_list_job;
+    TNY_call<void(int job)> queue_list_job{"chat_tab", "queue_list_job"};
     // A work message (command, id text, text, data) to the main window's queue.
-    std::function<void(int command, const QString& ids, const QString& text, const QString& data)>
-        push_work_message;
+    TNY_call<void(int command, const QString& ids, const QString& text, const QString& data)>
+        push_work_message{"chat_tab", "push_work_message"};
     // Describes another window whose transcript a history read fills; false: not such a window.
-    std::function<bool(TNY_form* form, TNY_history_form& out)> describe_form;
+    TNY_call<bool(TNY_form* form, TNY_history_form& out)> describe_form{"chat_tab",
+                                                                        "describe_form"};
     // The automatic translation language of a room ("" or "none": off).
-    std::function<QString(const QString& room_key)> trans_lang;
+    TNY_call<QString(const QString& room_key)> trans_lang{"chat_tab", "trans_lang"};
     // Clears the program-wide "a picker is open" flag (the picker's result arrived).
-    std::function<void()> picker_closed;
+    TNY_call<void()> picker_closed{"chat_tab", "picker_closed"};
     // The 64-bit tick count in milliseconds; default: a monotonic clock.
-    std::function<std::int64_t()> tick_ms;
+    TNY_call<std::int64_t()> tick_ms{"chat_tab", "tick_ms"};
 };

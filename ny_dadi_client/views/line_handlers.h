@@ -26,6 +26,7 @@
 
 #include "chatlines/chat_line_data.h"
 #include "chatlines/chat_line_rows.h"
+#include "core/call_slot.h"
 #include "core/work_queue.h"
 
 class TNY_form;
@@ -65,83 +66,88 @@ struct TNY_line_handler_calls {
     // ---- the host and the notices
     // display_hint at the form (null centres it) with the title text; default: the chat
     // window calls' hint.
-    std::function<void(TNY_form*, const QString& text, const QString& title, int ms,
-                       TNY_hint_icon icon)>
-        hint;
+    TNY_call<void(TNY_form*, const QString& text, const QString& title, int ms, TNY_hint_icon icon)>
+        hint{"line_handler", "hint"};
     // The NS client; null while logged out (nothing is sent).
-    std::function<TNY_ns_packet_object*()> ns;
+    TNY_call<TNY_ns_packet_object*()> ns{"line_handler", "ns"};
     // PG_push_work_message; the message owns object.
-    std::function<void(int command, std::shared_ptr<TNY_line_work_object> object,
-                       const QString& user_ids, const QString& data, const QString& temp_data)>
-        push_work;
+    TNY_call<void(int command, std::shared_ptr<TNY_line_work_object> object,
+                  const QString& user_ids, const QString& data, const QString& temp_data)>
+        push_work{"line_handler", "push_work"};
     // The host's taskbar button: progress 0 and the tool tip.
-    std::function<void(TNY_form*, const QString& tool_tip)> reset_taskbar;
+    TNY_call<void(TNY_form*, const QString& tool_tip)> reset_taskbar{"line_handler",
+                                                                     "reset_taskbar"};
 
     // ---- opening things
     // PL_run_explorer (url, options, method) of the main window.
-    std::function<void(TNY_form*, const QString& url, const QString& options,
-                       const QString& method)>
-        run_explorer;
+    TNY_call<void(TNY_form*, const QString& url, const QString& options, const QString& method)>
+        run_explorer{"line_handler", "run_explorer"};
     // Opens an address or a file with the desktop; default: shell_open.
-    std::function<bool(const QString& target)> shell_open;
+    TNY_call<bool(const QString& target)> shell_open{"line_handler", "shell_open"};
     // The REST token is at hand (PL_get_ny_token); default: a token is in rest_tokens().
-    std::function<bool()> get_ny_token;
+    TNY_call<bool()> get_ny_token{"line_handler", "get_ny_token"};
     // A web page in a read window of the web kind (url, options, line key, top-most, parent).
-    std::function<void(const QString& url, const QString& options, const QString& line_key,
-                       TNY_form* parent)>
-        show_web_window;
+    TNY_call<void(const QString& url, const QString& options, const QString& line_key,
+                  TNY_form* parent)>
+        show_web_window{"line_handler", "show_web_window"};
     // The read window of a poll line.
-    std::function<void(const QString& room_key, TNYChatLineInfo* line, TNY_form* parent)>
-        show_poll_line;
+    TNY_call<void(const QString& room_key, TNYChatLineInfo* line, TNY_form* parent)> show_poll_line{
+        "line_handler", "show_poll_line"};
     // The room's notice window for a notice line (room key, parent).
-    std::function<void(TNYChatLineInfo* line, const QString& room_key, TNY_form* parent)>
-        show_notice_form;
+    TNY_call<void(TNYChatLineInfo* line, const QString& room_key, TNY_form* parent)>
+        show_notice_form{"line_handler", "show_notice_form"};
     // The host's schedule step of a recommendation card; unset: the schedule page of the room
     // (Env_schedule_call_url) in a web read window.
-    std::function<void()> call_schedule;
+    TNY_call<void()> call_schedule{"line_handler", "call_schedule"};
     // PL_down_doc (agile code, room key, file name, folder, target, server name, seed).
-    std::function<void(const QString& agile_code, const QString& room_key, const QString& name,
-                       const QString& folder, const QString& target, const QString& server_name,
-                       const QString& seed)>
-        down_doc;
-    std::function<QString()> get_seed_data;  // PL_get_seed_data
+    TNY_call<void(const QString& agile_code, const QString& room_key, const QString& name,
+                  const QString& folder, const QString& target, const QString& server_name,
+                  const QString& seed)>
+        down_doc{"line_handler", "down_doc"};
+    TNY_call<QString()> get_seed_data{"line_handler", "get_seed_data"};  // PL_get_seed_data
     // The text viewer on a line (its text without the shortening marks).
-    std::function<void(TNYChatLineInfo* line)> show_text_viewer;
+    TNY_call<void(TNYChatLineInfo* line)> show_text_viewer{"line_handler", "show_text_viewer"};
     // The AI window: job (room summary), data (line key), title.
-    std::function<void(const QString& line_key, const QString& title, TNY_form* parent)> show_ai;
+    TNY_call<void(const QString& line_key, const QString& title, TNY_form* parent)> show_ai{
+        "line_handler", "show_ai"};
     // The web document viewer: the result code ("200" when shown).
-    std::function<QString(TNYChatLineInfo* line, const QString& gubun, const QString& room_key)>
-        mobile_viewer;
-    std::function<QString(const QString& code)> check_viewer_error_code;
+    TNY_call<QString(TNYChatLineInfo* line, const QString& gubun, const QString& room_key)>
+        mobile_viewer{"line_handler", "mobile_viewer"};
+    TNY_call<QString(const QString& code)> check_viewer_error_code{"line_handler",
+                                                                   "check_viewer_error_code"};
 
     // ---- the room's lists and queries
     // PL_view_unread_count_list (query, parent, y, x, line key, room, view).
-    std::function<void(int query, TNY_form* parent, int y, int x, const QString& line_key,
-                       TNY_chat_room_item* room, TOnChatView* view)>
-        view_unread_count_list;
+    TNY_call<void(int query, TNY_form* parent, int y, int x, const QString& line_key,
+                  TNY_chat_room_item* room, TOnChatView* view)>
+        view_unread_count_list{"line_handler", "view_unread_count_list"};
     // PL_get_reaction_list; empty when none.
-    std::function<QString(const QString& room_key, const QString& line_key, const QString& gubun)>
-        get_reaction_list;
+    TNY_call<QString(const QString& room_key, const QString& line_key, const QString& gubun)>
+        get_reaction_list{"line_handler", "get_reaction_list"};
     // The list of who reacted, anchored at (x, y) of the view.
-    std::function<void(const QString& list, int x, int y, TOnChatView* view)> show_reaction_list;
+    TNY_call<void(const QString& list, int x, int y, TOnChatView* view)> show_reaction_list{
+        "line_handler", "show_reaction_list"};
     // PL_send_reaction (room key, line key, reaction, date, action, ids, room kind); default:
     // the NS reaction packet.
-    std::function<void(const QString& room_key, const QString& line_key, const QString& reaction,
-                       const QString& send_date, const QString& action, const QString& ids,
-                       const QString& gubun)>
-        send_reaction;
+    TNY_call<void(const QString& room_key, const QString& line_key, const QString& reaction,
+                  const QString& send_date, const QString& action, const QString& ids,
+                  const QString& gubun)>
+        send_reaction{"line_handler", "send_reaction"};
     // The query whether the room has the line (27012): 1 it has, 0 it does not, -1 the query
     // failed. Default: -1.
-    std::function<int(const QString& room_key, const QString& line_key)> move_linekey;
+    TNY_call<int(const QString& room_key, const QString& line_key)> move_linekey{"line_handler",
+                                                                                 "move_linekey"};
     // ny_self_call_pcshare for the room with the pending request's requester.
-    std::function<bool(TNY_chat_room_item* room, const QString& user_id)> start_pcshare;
+    TNY_call<bool(TNY_chat_room_item* room, const QString& user_id)> start_pcshare{"line_handler",
+                                                                                   "start_pcshare"};
     // The profile card of a contact anchored at the view (user id, rectangle).
-    std::function<void(const QString& user_id, const QRect& rect, TOnChatView* view)> show_profile;
+    TNY_call<void(const QString& user_id, const QRect& rect, TOnChatView* view)> show_profile{
+        "line_handler", "show_profile"};
     // A "Yes/No" question; true only for the first button. Default: the shared message box.
-    std::function<bool(TNY_form*, const QString& text)> confirm;
+    TNY_call<bool(TNY_form*, const QString& text)> confirm{"line_handler", "confirm"};
     // A file-server message of a transfer, on the file thread: the text and whether it is an
     // error. When set the host reports it; otherwise it is only logged.
-    std::function<void(const QString& text, bool error)> ftp_error;
+    TNY_call<void(const QString& text, bool error)> ftp_error{"line_handler", "ftp_error"};
 };
 
 // The program's set, which app/ fills once; each host starts from a copy and adds its own.

@@ -29,6 +29,7 @@
 #include <functional>
 #include <vector>
 
+#include "core/call_slot.h"
 #include "fetch/fetch_client.h"
 #include "model/list_paging.h"
 #include "model/select_users.h"
@@ -72,69 +73,83 @@ struct TNY_message_tab_controls {
 
 struct TNY_message_tab_calls {
     // A short notice at the main window (text, title, ms, error picture).
-    std::function<void(const QString& text, const QString& title, int ms, bool error)> hint;
-    std::function<void()> hide_hint;
+    TNY_call<void(const QString& text, const QString& title, int ms, bool error)> hint{
+        "message_tab", "hint"};
+    TNY_call<void()> hide_hint{"message_tab", "hide_hint"};
     // The main window's list hover for a mouse move over a tree (tree coordinates).
-    std::function<void(QWidget* tree, const QPoint& pos)> show_list_hover;
+    TNY_call<void(QWidget* tree, const QPoint& pos)> show_list_hover{"message_tab",
+                                                                     "show_list_hover"};
     // The right-hand pane is shown (PL_use_right); default true.
-    std::function<bool()> use_right;
+    TNY_call<bool()> use_right{"message_tab", "use_right"};
     // The message card is the active card; default true.
-    std::function<bool()> card_active;
+    TNY_call<bool()> card_active{"message_tab", "card_active"};
     // A logout runs / the program closes; default false.
-    std::function<bool()> logging_out, closing;
+    TNY_call<bool()> logging_out{"message_tab", "logging_out"};
+    TNY_call<bool()> closing{"message_tab", "closing"};
     // The list-tab find edit's text (FC_find_edit) and the link find edit's
     // (FC_find_edit_link); default empty.
-    std::function<QString()> list_find_text, link_find_text;
+    TNY_call<QString()> list_find_text{"message_tab", "list_find_text"};
+    TNY_call<QString()> link_find_text{"message_tab", "link_find_text"};
     // The person server is asked for the "|" ids and has answered (PL_search_ps_wait); false
     // when it did not. search_ps asks without waiting.
-    std::function<bool(const QString& ids)> search_ps_wait;
-    std::function<void(const QString& ids)> search_ps;
+    TNY_call<bool(const QString& ids)> search_ps_wait{"message_tab", "search_ps_wait"};
+    TNY_call<void(const QString& ids)> search_ps{"message_tab", "search_ps"};
     // The fetch client's shared error handlers of the main window.
-    std::function<void(const QString& text, bool show)> network_error;
-    std::function<void(TNY_fetch_packet_object*, const QString& text, int position)> fetch_error;
+    TNY_call<void(const QString& text, bool show)> network_error{"message_tab", "network_error"};
+    TNY_call<void(TNY_fetch_packet_object*, const QString& text, int position)> fetch_error{
+        "message_tab", "fetch_error"};
     // The memo's attachment data (PL_get_binary_data), read receipt (PL_send_msg_confirm),
     // vote (PL_clear_vote / PL_view_vote).
-    std::function<void(TNYChatLineInfo*line)> get_binary_data, send_msg_confirm, view_vote;
-    std::function<void()> clear_vote;
+    TNY_call<void(TNYChatLineInfo* line)> get_binary_data{"message_tab", "get_binary_data"};
+    TNY_call<void(TNYChatLineInfo* line)> send_msg_confirm{"message_tab", "send_msg_confirm"};
+    TNY_call<void(TNYChatLineInfo* line)> view_vote{"message_tab", "view_vote"};
+    TNY_call<void()> clear_vote{"message_tab", "clear_vote"};
     // The memo window of a kind for a line, or for a web poll with its address and memo key.
-    std::function<void(TNY_msg_form_kind kind, TNYChatLineInfo* line)> show_recv_msg_form;
-    std::function<void(const QString& url, const QString& msg_key)> show_web_poll;
+    TNY_call<void(TNY_msg_form_kind kind, TNYChatLineInfo* line)> show_recv_msg_form{
+        "message_tab", "show_recv_msg_form"};
+    TNY_call<void(const QString& url, const QString& msg_key)> show_web_poll{"message_tab",
+                                                                             "show_web_poll"};
     // The sender's profile card at a screen rectangle; the recipients' read-state picker of a
     // sent memo (memo key, ids, screen point).
-    std::function<void(const QString& user_id, const QRect& rect)> show_profile;
-    std::function<void(const QString& msg_key, const QString& ids, const QPoint& at)>
-        show_read_status;
+    TNY_call<void(const QString& user_id, const QRect& rect)> show_profile{"message_tab",
+                                                                           "show_profile"};
+    TNY_call<void(const QString& msg_key, const QString& ids, const QPoint& at)> show_read_status{
+        "message_tab", "show_read_status"};
     // A menu by name at a screen point (the tab's own menus are shown by the tab while unset).
-    std::function<void(const QString& menu, const QPoint& at)> popup_menu;
+    TNY_call<void(const QString& menu, const QPoint& at)> popup_menu{"message_tab", "popup_menu"};
     // The list-tab find edit gets a prompt (dictionary text) and a text.
-    std::function<void(const QString& prompt, const QString& text)> set_list_find;
+    TNY_call<void(const QString& prompt, const QString& text)> set_list_find{"message_tab",
+                                                                             "set_list_find"};
     // The title and find bar laid out again for the list shown.
-    std::function<void()> make_title_find_bar;
+    TNY_call<void()> make_title_find_bar{"message_tab", "make_title_find_bar"};
     // The chat tab loads a room: no drag starts meanwhile; default false.
-    std::function<bool()> chat_tab_loading;
+    TNY_call<bool()> chat_tab_loading{"message_tab", "chat_tab_loading"};
     // A link alert read (PL_link_confirm); the link delete command (Delete in the link list).
-    std::function<void(TNYChatLineInfo* line)> link_confirm;
-    std::function<void()> delete_link;
+    TNY_call<void(TNYChatLineInfo* line)> link_confirm{"message_tab", "link_confirm"};
+    TNY_call<void()> delete_link{"message_tab", "delete_link"};
     // The host of the news button's address, for a notice's detail; the notice detail reader.
-    std::function<QString()> notice_base;
-    std::function<void(const QString& url)> view_notice_detail;
+    TNY_call<QString()> notice_base{"message_tab", "notice_base"};
+    TNY_call<void(const QString& url)> view_notice_detail{"message_tab", "view_notice_detail"};
     // The compose window to ids ("|"-list); a reply (kind 2) or a resend (kind 5) of a memo.
-    std::function<void(const QString& ids)> compose_to;
-    std::function<void(TNYChatLineInfo* line, int kind)> reply_content;
+    TNY_call<void(const QString& ids)> compose_to{"message_tab", "compose_to"};
+    TNY_call<void(TNYChatLineInfo* line, int kind)> reply_content{"message_tab", "reply_content"};
     // A chat with ids ("|"-list).
-    std::function<void(const QString& ids)> chat_with;
+    TNY_call<void(const QString& ids)> chat_with{"message_tab", "chat_with"};
     // The retraction of a sent memo to its readers (NS 4025); default the logged-in client.
-    std::function<void(TNYChatLineInfo* line)> send_retrieve;
+    TNY_call<void(TNYChatLineInfo* line)> send_retrieve{"message_tab", "send_retrieve"};
     // The server delete of keys ("RECV"/"SEND", "|"-list); the open message box drops a key
     // ("recv"/"send"); the memo's window and popup close.
-    std::function<void(const QString& kind, const QString& keys)> send_delete;
-    std::function<void(const QString& key, const QString& kind)> inout_box_delete;
-    std::function<void(const QString& key)> close_memo_windows;
+    TNY_call<void(const QString& kind, const QString& keys)> send_delete{"message_tab",
+                                                                         "send_delete"};
+    TNY_call<void(const QString& key, const QString& kind)> inout_box_delete{"message_tab",
+                                                                             "inout_box_delete"};
+    TNY_call<void(const QString& key)> close_memo_windows{"message_tab", "close_memo_windows"};
     // The import state of a mobile memo's files (visible, caption, state word).
-    std::function<bool(const QString& msg_key, QString& caption, QString& state)>
-        check_msg_importing;
+    TNY_call<bool(const QString& msg_key, QString& caption, QString& state)> check_msg_importing{
+        "message_tab", "check_msg_importing"};
     // The user drag of a list line: the source name and the "|" ids.
-    std::function<void(const QString& source, const QString& ids)> drag_users;
+    TNY_call<void(const QString& source, const QString& ids)> drag_users{"message_tab",
+                                                                         "drag_users"};
 };
 
 // The memo-row painter of a tree (sent: the recipients' variant).
