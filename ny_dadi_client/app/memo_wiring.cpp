@@ -1,17 +1,21 @@
 // The memo compose window's calls as the main window's parts answer them.
 #include "app/memo_wiring.h"
 
+#include "app/message_tab_wiring.h"
 #include "app/phone_wiring.h"
 #include "chatlines/chat_line_data.h"
 #include "chatview/on_chat_view.h"
 #include "core/process_state.h"
+#include "core/work_queue.h"
 #include "dialogs/select_user.h"
 #include "dispatch/arrival.h"
+#include "dispatch/dispatch_table.h"
 #include "dispatch/memo_helpers.h"
 #include "main/own_state.h"
 #include "main_context/main_context.h"
 #include "memo/memo_window_calls.h"
 #include "memo/recv_msg_calls.h"
+#include "memo/recv_msg_form.h"
 #include "memo/recv_msg_open.h"
 #include "memo/send_msg_form.h"
 #include "memo/send_msg_open.h"
@@ -20,6 +24,7 @@
 #include "model/list_lines.h"
 #include "msgbox/view_kinds.h"
 #include "views/line_handlers.h"
+#include "views/message_tab.h"
 
 namespace {
 
@@ -142,6 +147,21 @@ void install_memo_window_calls() {
                                                              : umfk_recv;
         (void)PL_show_recv_msg_form(nullptr, k, line, false, mode, key, {}, {}, {}, {});
     };
+    // A click on a memo's alert: the received memo of the key in its read window (one that
+    // waits in blink state comes up).
+    set_dispatch_row(DATA_VELMOR_SHOW_MESSAGE_VIEW, [](TNY_message_recieved_data& record) {
+        const QString key = record.user_ids.trimmed();
+        TNY_message_tab* tab = main_message_tab();
+        if (key.isEmpty() || !tab) return;
+        if (TNYChatLineInfo* line = tab->line_of_key(utvk_recv_msg, key))
+            (void)PL_show_recv_msg_form(nullptr, umfk_recv, line, get_main_topmost(), rsm_normal,
+                                        key, {}, {}, {}, {});
+    });
+    // A read window opened in blink state: its taskbar entry takes the window's caption.
+    set_dispatch_row(DATA_VELMOR_TASKBAR_CHECK, [](TNY_message_recieved_data& record) {
+        if (TFM_recv_msg* w = find_recv_msg_form(record.user_ids))
+            w->setWindowTitle(w->windowTitle());
+    });
 
     TNY_select_user_calls picker = select_user_calls();
     picker.show_send_msg_form = [](const TNY_select_users_list& users, const QString& mode,
@@ -164,6 +184,8 @@ void release_memo_window_calls() {
     set_memo_window_calls({});
     set_recv_msg_calls({});
     arrival_calls().show_recv_msg_form = nullptr;
+    set_dispatch_row(DATA_VELMOR_SHOW_MESSAGE_VIEW, {});
+    set_dispatch_row(DATA_VELMOR_TASKBAR_CHECK, {});
     TNY_select_user_calls picker = select_user_calls();
     picker.show_send_msg_form = nullptr;
     picker.focus_send_msg_content = nullptr;

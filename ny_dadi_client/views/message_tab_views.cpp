@@ -42,13 +42,17 @@ TNYChatLineInfo* TNY_message_tab::PL_append_inout_view(int view_kind,
     return make_msg_lineinfo(tree, view_kind, memo, QStringLiteral("RECENT"));
 }
 
-bool TNY_message_tab::view_has_key(int view_kind, const QString& key) const {
-    bool found = false;
+TNYChatLineInfo* TNY_message_tab::line_of_key(int view_kind, const QString& key) const {
+    TNYChatLineInfo* found = nullptr;
     for_each_line_backwards(tree_of_kind(view_kind), [&](TOnTreeNode*, TNYChatLineInfo& l) {
-        found = l.Linekey == key;
-        return found;
+        if (l.Linekey == key) found = &l;
+        return found != nullptr;
     });
     return found;
+}
+
+bool TNY_message_tab::view_has_key(int view_kind, const QString& key) const {
+    return line_of_key(view_kind, key) != nullptr;
 }
 
 void TNY_message_tab::PL_retrieve_view(const QString& key) {
