@@ -33,7 +33,6 @@ TOnSchemeForm* make_memo_frame(TNY_form* owner, QWidget* panel) {
     s->OnSlidbarPositionChange = [owner](QObject*, int value) {
         owner->setWindowOpacity(value < kOpaque ? double(value) / kOpaque : 1.0);
     };
-    s->OnSized = [owner](QObject*, bool&) { owner->PL_resize_form(); };
     return s;
 }
 

@@ -12,8 +12,8 @@ class TNY_form;
 class TOnSchemeForm;
 
 // A frame over owner that keeps panel (the window's content) below its caption; its close
-// button closes the window, its slider sets the window's transparency, and a size change lays
-// the panel out again. Without its caption picture the window system's frame stays.
+// button closes the window and its slider sets the window's transparency. Without its caption
+// picture the window system's frame stays.
 [[nodiscard]] TOnSchemeForm* make_memo_frame(TNY_form* owner, QWidget* panel);
 // The frame settings of a memo window: pictures, buttons, the minimum size (min_width by 450),
 // the border and caption colours from the title colour, and the transparency of the setting.

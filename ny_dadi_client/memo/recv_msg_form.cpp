@@ -82,6 +82,10 @@ void TFM_recv_msg::FormCreate() {
     PA_form = new QWidget(this);
     PA_form->setObjectName(QStringLiteral("PA_form"));
     Skin_form = make_memo_frame(this, PA_form);
+    // A window still waiting in blink state has no header to lay out.
+    Skin_form->OnSized = [this](QObject*, bool&) {
+        if (PA_msg_title) PL_resize_form();
+    };
     auto* root = new QVBoxLayout(PA_form);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
