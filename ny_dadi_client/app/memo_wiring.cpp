@@ -1,11 +1,13 @@
 // The memo compose window's calls as the main window's parts answer them.
 #include "app/memo_wiring.h"
 
+#include "app/compose_ns_connection.h"
 #include "app/message_tab_wiring.h"
 #include "app/phone_wiring.h"
 #include "chatlines/chat_line_data.h"
 #include "chatview/on_chat_view.h"
 #include "core/process_state.h"
+#include "core/shell_helpers.h"
 #include "core/work_queue.h"
 #include "dialogs/select_user.h"
 #include "dispatch/arrival.h"
@@ -23,6 +25,7 @@
 #include "model/friends.h"
 #include "model/list_lines.h"
 #include "msgbox/view_kinds.h"
+#include "trees/person_search.h"
 #include "views/line_handlers.h"
 #include "views/message_tab.h"
 
@@ -123,6 +126,10 @@ void install_memo_window_calls() {
     calls.bind_file_list = [](TNY_form* window, TOnChatView* list) {
         (void)file_handlers(window, list);
     };
+    calls.get_virtual_group_user = [](const QString& request) {
+        TNY_person_search* search = ns_connection_parts().search;
+        return search ? search->PL_get_virtual_group_user(request) : QString();
+    };
     set_memo_window_calls(calls);
 
     // The read window: receipts and confirmations through the main window's memo services; the
@@ -130,8 +137,17 @@ void install_memo_window_calls() {
     TNY_recv_msg_calls read;
     read.send_msg_confirm = [](TNYChatLineInfo& line) { PL_send_msg_confirm(line); };
     read.link_confirm = [](TNYChatLineInfo& line) { PL_link_confirm(&line); };
+    read.open_outside = [](const QString& url) { shell_open(url); };
     read.files.bind_list = [](TNY_form* window, TOnChatView* list) {
-        (void)file_handlers(window, list);
+        TNY_line_handlers* h = file_handlers(window, list);
+        if (!h) return;
+        // Its lines are file-list entries: their links (open, save, save as, cancel) take the
+        // file list's road, not a transcript line's.
+        list->OnLink = [h = QPointer<TNY_line_handlers>(h)](
+                           QObject*, TNYChatLineInfo* L, TNYChatDrawLineInfo* R,
+                           const TNYChatLinkInfo* link, const QString&, const QString&) {
+            if (h) h->VIEW_filelistLink(L, R, link);
+        };
     };
     read.files.open_file = [](TNY_form* window, TOnChatView* list, int line_no) {
         file_command(window, list, line_no, rvlkTempSave);

@@ -506,7 +506,7 @@ void TFM_recv_msg::Skin_formActivate() {
 bool TFM_recv_msg::file_transfers_running() {
     if (!LV_msg_files) return false;
     const auto& running = recv_msg_calls().files.transfers_running;
-    if (running) return running(this, LV_msg_files);
+    if (running.is_set()) return running(this, LV_msg_files);
     return LV_msg_files->IsFileWorking();
 }
 

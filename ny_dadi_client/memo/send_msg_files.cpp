@@ -356,7 +356,8 @@ void TFM_send_msg::PM_popup_pasteClick() {
 }
 
 int TFM_send_msg::PL_send_all_files() {
-    if (const auto& upload = memo_window_calls().send_all_files) return upload(this);
+    if (const auto& upload = memo_window_calls().send_all_files; upload.is_set())
+        return upload(this);
     LV_files->send_file_all(rdsSending, false, {});
     const bool ended = LV_files->wait_file_work();
     if (LV_files->CancelFileCount > 0) return 0;
@@ -368,12 +369,13 @@ int TFM_send_msg::PL_send_all_files() {
 }
 
 bool TFM_send_msg::PL_file_work_running() {
-    if (const auto& running = memo_window_calls().file_work_running) return running(this);
+    if (const auto& running = memo_window_calls().file_work_running; running.is_set())
+        return running(this);
     return LV_files->IsFileWork();
 }
 
 void TFM_send_msg::PL_cancel_file_queue() {
-    if (const auto& cancel = memo_window_calls().cancel_file_queue)
+    if (const auto& cancel = memo_window_calls().cancel_file_queue; cancel.is_set())
         cancel(this);
     else
         LV_files->cancel_filequeue(true);

@@ -272,7 +272,7 @@ void TFM_send_msg::CB_send_bookClick(bool from_box) {
 void TFM_send_msg::CB_send_hotClick() {
     if (!CB_send_hot->Checked()) return;
     int available = -1, used = -1;
-    if (const auto& check = memo_window_calls().check_hot_message) {
+    if (const auto& check = memo_window_calls().check_hot_message; check.is_set()) {
         (void)check(available, used);
     } else if (TNY_ns_packet_object* ns = ns_client(); ns && check_hot_message(*ns)) {
         const TNY_hot_check_reply hot = ns->Replies.Fhot.get();

@@ -459,18 +459,34 @@ TEST_F(MemoFiles, AFileAttachedWithTheButtonTravelsWithTheMemoAndDownloadsFromTh
     ASSERT_EQ(read->LV_msg_files->LineCount(), 1);
     grab(read, "memo_read_attachment");
 
-    // A double click on the attachment fetches it from the server into a file of its own.
+    // Its save-as link asks where (the save dialog) and puts it there.
     const TNYChatDrawLineInfo* row = read->LV_msg_files->GetChatDrawLineInfo(0);
     const QPoint on_row(row->Left + 60, row->Top - read->LV_msg_files->get_vert_pos() + 8);
+    const QString target = dir.path() + "/mine/budget-copy.txt";
+    QDir().mkpath(dir.path() + "/mine");
+    script->answer(umk_ok, target, udk_file_dialog);
+    QPoint save;
+    for (int x = 0; x < read->LV_msg_files->width() && save.isNull(); x += 2)
+        if (const TNYChatLinkInfo* link = read->LV_msg_files->link_at(x, on_row.y());
+            link && link->kind == rvlkSaveOther)
+            save = QPoint(x + 2, on_row.y());
+    ASSERT_FALSE(save.isNull());
+    QTest::mouseMove(read->LV_msg_files, save);
+    QTest::mouseClick(read->LV_msg_files, Qt::LeftButton, {}, save);
+    ASSERT_TRUE(wait_until(15000, [&] { return work.size() == 1; }))
+        << hints.join("/").toStdString();
+    EXPECT_EQ(read_file(target), data);
+    // A double click fetches it again into a file of its own, for opening.
     QTest::mouseMove(read->LV_msg_files, on_row);
     QTest::mouseDClick(read->LV_msg_files, Qt::LeftButton, {}, on_row);
-    ASSERT_TRUE(wait_until(15000, [&] { return !work.isEmpty(); }));
-    const QStringList fields = work.front().split('|');
+    ASSERT_TRUE(wait_until(15000, [&] { return work.size() == 2; }));
+    const QStringList fields = work.back().split('|');
     ASSERT_EQ(fields.size(), 3);
-    EXPECT_TRUE(fields[1].endsWith("/budget.txt")) << work.front().toStdString();
+    EXPECT_TRUE(fields[1].endsWith("/budget.txt")) << work.back().toStdString();
     EXPECT_EQ(read_file(fields[1]), data);
-    const auto downloads = fs.wait_downloads(1);
-    ASSERT_EQ(downloads.size(), 1u);
+    const auto downloads = fs.wait_downloads(2);
+    ASSERT_EQ(downloads.size(), 2u);
     EXPECT_EQ(downloads[0].name, "svr_0001.dat");
+
     ns->FOnProcessRecieved = {};
 }
