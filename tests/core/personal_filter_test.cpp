@@ -136,7 +136,7 @@ TEST(HangulSplit, SplitsAndMergesEverySyllable) {
     EXPECT_TRUE(no_complete);
     EXPECT_EQ(H::SplitJaMo(u8("김中"), no_complete), u8("김"));
     EXPECT_TRUE(no_complete);
-    // A lone consonant can be searched for; half an emoji cannot.
+    // A lone consonant can be searched for; a text that ends in an emoji cannot.
     for (const char* text : {"ㄱ", "김ㄱ", "kim", "김é"}) {
         no_complete = false;
         (void)H::SplitJaMo(u8(text), no_complete);

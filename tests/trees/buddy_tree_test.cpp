@@ -196,8 +196,8 @@ TEST_F(BuddyTree, ExpandedGroupsAndTheHangulFilter) {
     EXPECT_EQ(expanded, QStringList({"g2"}));
     const int rows = buddy_view.count();
     animation.clear();
-    // A text that ends in half a character (here an emoji's first half) waits.
-    tree.PL_filter_user_buddy(QString::fromUtf8("\xea\xb9\x80\xf0\x9f\x98\x80").chopped(1));
+    // A text that ends past U+DA0C (here in an emoji's second half) waits.
+    tree.PL_filter_user_buddy(QString::fromUtf8("\xea\xb9\x80\xf0\x9f\x98\x80"));  // "김😀"
     EXPECT_TRUE(animation.isEmpty());
     tree.PL_filter_user_buddy("KIM");
     EXPECT_EQ(animation, QStringList({"off"}));
@@ -217,7 +217,10 @@ TEST_F(BuddyTree, AnInitialConsonantFiltersTheTree) {
     const auto shown = [this] {
         QStringList ids;
         buddy_view.for_each([&](const TNY_ps_tree_node* n) {
-            if (n->Model && n->Model->Fdata) ids << n->Model->Fdata->user_id;
+            if (n->User)
+                ids << n->User->user_id;
+            else if (n->Model && n->Model->Fdata)
+                ids << n->Model->Fdata->user_id;
         });
         return ids;
     };
