@@ -96,6 +96,12 @@ void TFM_recv_msg::FormCreate() {
     setWindowTitle(dictionary_text(3015));
 }
 
+void TFM_recv_msg::PL_load_form() {
+    TNY_form::PL_load_form();
+    Skin_form->SaveFormWidth = width();
+    Skin_form->SaveFormHeight = height();
+}
+
 void TFM_recv_msg::PL_apply_skin_form() {
     apply_memo_skin_form(Skin_form, kMinWidth, true);
 }

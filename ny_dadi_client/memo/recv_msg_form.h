@@ -112,6 +112,8 @@ public:
     [[nodiscard]] static QString PL_get_today_string();
     void PL_arrange_msg_header(bool no_fit);
     void PL_resize_form() override;
+    // The saved place and size, which the frame keeps as its own saved size too.
+    void PL_load_form() override;
     void PL_apply_skin_form() override;
     void PL_apply_scale(bool apply_to_main) override;
 
