@@ -67,7 +67,7 @@ QString TSkinDrawer::label(const TRecipe& r) const {
 
 QImage TSkinDrawer::icon_strip(const TRecipe& r, const QString& name) const {
     const char32_t cp = glyph(r.glyph);
-    return TSkinPainter::strip(r.w, r.h, r.frames, [&](QImage& f, int i) {
+    QImage out = TSkinPainter::strip(r.w, r.h, r.frames, [&](QImage& f, int i) {
         if (r.frames == 1) {
             p_.icon_frame(f, cp, r.tone, TButtonState::normal, false, r.dark_ground);
             return;
@@ -76,6 +76,15 @@ QImage TSkinDrawer::icon_strip(const TRecipe& r, const QString& name) const {
         // Strips of eight frames show the checked look in their second half.
         p_.icon_frame(f, cp, r.tone, state, r.frames > 4 && i >= 4, r.dark_ground);
     });
+    if (r.number >= 0 && r.frames == 1) {
+        // A level or tab number in a small disc at the lower right.
+        const int side = std::max(8, r.h / 2);
+        QImage mark = TSkinPainter::blank(side, side);
+        p_.badge(mark, QString::number(r.number),
+                 p_.tone_colour(r.tone == TGlyphTone::plain ? TGlyphTone::accent : r.tone));
+        paint_over(out, mark, r.w - side, r.h - side);
+    }
+    return out;
 }
 
 QImage TSkinDrawer::picture(const TRecipe& r, const QString& name) const {
@@ -85,8 +94,8 @@ QImage TSkinDrawer::picture(const TRecipe& r, const QString& name) const {
         case TRecipeKind::icon:
             return icon_strip(r, name);
         case TRecipeKind::round_icon: {
-            const QColor back = p_.tone_colour(r.tone == TGlyphTone::plain ? TGlyphTone::accent
-                                                                            : r.tone);
+            const QColor back =
+                p_.tone_colour(r.tone == TGlyphTone::plain ? TGlyphTone::accent : r.tone);
             return TSkinPainter::strip(r.w, r.h, r.frames, [&](QImage& f, int i) {
                 p_.round_icon(f, glyph(r.glyph), back, Qt::white, TButtonState(i % 4));
             });
@@ -147,7 +156,8 @@ QImage TSkinDrawer::picture(const TRecipe& r, const QString& name) const {
                 p_.glyph(img, glyph(QStringLiteral("cake")), pal.danger, r.w * 0.62);
                 return img;
             }
-            if (s == u"no_link_dadi") back = pal.dark ? QColor(0x3A, 0x40, 0x47) : QColor(0xEC, 0xEF, 0xF2);
+            if (s == u"no_link_dadi")
+                back = pal.dark ? QColor(0x3A, 0x40, 0x47) : QColor(0xEC, 0xEF, 0xF2);
             p_.person(img, back, fore);
             return img;
         }
@@ -166,9 +176,12 @@ QImage TSkinDrawer::picture(const TRecipe& r, const QString& name) const {
                 p_.text_centred(img, QString::number(r.number), pal.text, r.h * 0.5, false);
                 return img;
             }
+            // On a dark ground the pill is outlined in a light colour instead of filled.
             const QColor colour = p_.tone_colour(r.tone);
-            const bool small = r.h <= 18;
-            p_.pill(img, label(r), small ? colour : colour, Qt::white, false);
+            if (r.dark_ground)
+                p_.pill(img, label(r), Qt::transparent, QColor(0xE8, 0xEA, 0xED), true);
+            else
+                p_.pill(img, label(r), colour, Qt::white, false);
             return img;
         }
         case TRecipeKind::caption_strip: {
@@ -179,7 +192,7 @@ QImage TSkinDrawer::picture(const TRecipe& r, const QString& name) const {
             return img;
         }
         case TRecipeKind::caption_buttons:
-            return p_.caption_buttons(14, 16, r.h, pal.dark || r.dark_ground);
+            return p_.caption_buttons(14, 16, r.h, pal.dark || r.dark_ground, r.number == 1);
         case TRecipeKind::title_tab: {
             // Normal, hover and chosen: the glyph, then an accent glyph over a line below.
             const char32_t cp = glyph(r.glyph);
@@ -216,15 +229,10 @@ QImage TSkinDrawer::picture(const TRecipe& r, const QString& name) const {
                             pal.dark ? pal.text : pal.accent.darker(130), name.height() * 0.62,
                             true);
             paint_over(img, name, 0, int(r.h * 0.56));
-            QImage tag = TSkinPainter::blank(r.w, int(r.h * 0.1));
-            p_.text_centred(tag, texts_.english.value(3000001, QString()), pal.text_soft,
-                            tag.height() * 0.7, false);
-            paint_over(img, tag, 0, int(r.h * 0.76));
             return img;
         }
         case TRecipeKind::spinner_frame:
-            p_.spinner(img, r.number - 1, 18,
-                       r.tone == TGlyphTone::accent ? pal.accent : pal.icon);
+            p_.spinner(img, r.number - 1, 18, r.tone == TGlyphTone::accent ? pal.accent : pal.icon);
             return img;
         case TRecipeKind::panel: {
             const QString s = r.text;
@@ -318,7 +326,8 @@ QImage TSkinDrawer::picture(const TRecipe& r, const QString& name) const {
         case TRecipeKind::theme_preview:
         case TRecipeKind::layout_preview: {
             const bool dark = r.kind == TRecipeKind::theme_preview && r.number == 1;
-            const bool chosen = r.kind == TRecipeKind::layout_preview && r.tone == TGlyphTone::accent;
+            const bool chosen =
+                r.kind == TRecipeKind::layout_preview && r.tone == TGlyphTone::accent;
             QPainter p(&img);
             p.setRenderHint(QPainter::Antialiasing);
             const QColor back = dark ? QColor(0x20, 0x23, 0x27) : QColor(Qt::white);
@@ -332,7 +341,8 @@ QImage TSkinDrawer::picture(const TRecipe& r, const QString& name) const {
             p.drawRoundedRect(QRectF(2, 2, r.w - 4.0, 14), 5, 5);
             if (r.kind == TRecipeKind::theme_preview) {
                 p.setBrush(line);
-                for (int i = 0; i < 4; ++i) p.drawRoundedRect(QRectF(10, 24 + i * 13, 70 - i * 8, 6), 3, 3);
+                for (int i = 0; i < 4; ++i)
+                    p.drawRoundedRect(QRectF(10, 24 + i * 13, 70 - i * 8, 6), 3, 3);
                 p.setBrush(pal.accent);
                 p.drawEllipse(QRectF(r.w - 28, r.h - 28, 16, 16));
             } else {
@@ -393,10 +403,11 @@ std::vector<TDrawnFile> TSkinDrawer::draw(const QString& name, bool form_folder)
         const bool connect = r.text == u"callConnect";
         for (int f = 0; f < 6; ++f) {
             QImage img = TSkinPainter::blank(r.w, r.h);
-            p_.glyph(img, glyph(connect ? QStringLiteral("phone_in_talk")
-                                        : QStringLiteral("ring_volume")),
-                     f % 2 ? pal.ok : (connect ? pal.ok.darker(130) : pal.warn), r.h * 0.95,
-                     f % 2 ? 0.6 : -0.6, 0);
+            p_.glyph(
+                img,
+                glyph(connect ? QStringLiteral("phone_in_talk") : QStringLiteral("ring_volume")),
+                f % 2 ? pal.ok : (connect ? pal.ok.darker(130) : pal.warn), r.h * 0.95,
+                f % 2 ? 0.6 : -0.6, 0);
             frames.push_back(img);
         }
         out.push_back({name, frames[1], gif_bytes(frames, 15)});
@@ -535,8 +546,12 @@ QImage contact_sheet(const std::vector<TDrawnFile>& files, const TSkinPalette& p
         const int shown_w = std::min(f.picture.width(), cell_w * at.span - 2 * pad);
         const int shown_h = f.picture.height() * shown_w / std::max(1, f.picture.width());
         // A checker behind the picture shows its transparent parts.
+        // Pictures for dark grounds are shown on one.
+        const bool dark_ground = palette.dark || f.name.contains(QStringLiteral("_dark."));
+        if (dark_ground && !palette.dark)
+            p.fillRect(QRect(left, top, shown_w, shown_h), QColor(0x30, 0x34, 0x3A));
         p.fillRect(QRect(left, top, shown_w, shown_h),
-                   QBrush(palette.dark ? QColor(0x34, 0x38, 0x3E) : QColor(0xEE, 0xF0, 0xF2),
+                   QBrush(dark_ground ? QColor(0x44, 0x49, 0x50) : QColor(0xEE, 0xF0, 0xF2),
                           Qt::Dense5Pattern));
         p.drawImage(QRect(left, top, shown_w, shown_h), f.picture);
         p.setPen(palette.text_soft);

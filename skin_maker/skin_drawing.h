@@ -45,5 +45,5 @@ private:
 };
 
 // One picture with every drawn picture and its name, on the skin's surface colour.
-[[nodiscard]] QImage contact_sheet(const std::vector<TDrawnFile>& files, const TSkinPalette& palette,
-                                   const QString& text_family);
+[[nodiscard]] QImage contact_sheet(const std::vector<TDrawnFile>& files,
+                                   const TSkinPalette& palette, const QString& text_family);

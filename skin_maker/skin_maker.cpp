@@ -63,9 +63,9 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() != 6)
-        return fail(QStringLiteral(
-            "usage: ny_skin_maker <program folder> <language folder> <icon font> "
-            "<icon codepoints> <emoji font>"));
+        return fail(
+            QStringLiteral("usage: ny_skin_maker <program folder> <language folder> <icon font> "
+                           "<icon codepoints> <emoji font>"));
     QElapsedTimer clock;
     clock.start();
     const QString program = args[1], language = args[2];
@@ -132,9 +132,10 @@ int main(int argc, char** argv) {
     }
     // Processor time is what the drawing costs on one core; the wall time also counts the
     // waits of a busy machine.
-    std::printf("ny_skin_maker: drew %d pictures of 2 skins in %lld ms of processor time (%lld ms "
-                "elapsed)\n",
-                count, static_cast<long long>(std::clock() * 1000LL / CLOCKS_PER_SEC),
-                static_cast<long long>(clock.elapsed()));
+    std::printf(
+        "ny_skin_maker: drew %d pictures of 2 skins in %lld ms of processor time (%lld ms "
+        "elapsed)\n",
+        count, static_cast<long long>(std::clock() * 1000LL / CLOCKS_PER_SEC),
+        static_cast<long long>(clock.elapsed()));
     return 0;
 }

@@ -96,7 +96,10 @@ void TSkinPainter::icon_frame(QImage& img, char32_t cp, TGlyphTone tone, TButton
     const int side = std::min(img.width(), img.height());
     const double size = side >= 28 ? side * 0.66 : side >= 20 ? side * 0.78 : side * 0.9;
     QColor fore = tone == TGlyphTone::plain ? p_.icon : tone_colour(tone);
-    if (dark_ground) fore = p_.dark ? p_.text : QColor(0xF1, 0xF3, 0xF5);
+    // On a dark ground plain glyphs turn light; toned ones keep their colour, lightened.
+    if (dark_ground)
+        fore =
+            tone == TGlyphTone::plain ? QColor(0xF1, 0xF3, 0xF5) : tone_colour(tone).lighter(150);
     QColor back = Qt::transparent;
     switch (state) {
         case TButtonState::hover:
@@ -114,8 +117,10 @@ void TSkinPainter::icon_frame(QImage& img, char32_t cp, TGlyphTone tone, TButton
             break;
     }
     if (checked) {
-        back = state == TButtonState::disabled ? with_alpha(p_.accent, 40)
-                                               : with_alpha(p_.accent, state == TButtonState::normal ? 230 : 255);
+        back = state == TButtonState::disabled  ? with_alpha(p_.accent, 40)
+               : state == TButtonState::hover   ? p_.accent.lighter(118)
+               : state == TButtonState::pressed ? p_.accent.darker(118)
+                                                : p_.accent;
         fore = state == TButtonState::disabled ? p_.disabled : p_.on_accent;
     }
     if (back.alpha() > 0 && side >= 14) {
@@ -154,11 +159,10 @@ void TSkinPainter::emoji(QImage& img, const char32_t* cps, double scale) const {
     begin(p, img);
     QFont font(f_.emoji);
     // The colour font holds bitmaps of one size; Qt scales them to the pixel size asked.
-    font.setPixelSize(std::max(6, int(std::lround(std::min(img.width(), img.height()) * scale *
-                                                  0.86))));
+    font.setPixelSize(
+        std::max(6, int(std::lround(std::min(img.width(), img.height()) * scale * 0.86))));
     p.setFont(font);
-    p.drawText(QRectF(0, 0, img.width(), img.height()), Qt::AlignCenter,
-               QString::fromUcs4(cps, n));
+    p.drawText(QRectF(0, 0, img.width(), img.height()), Qt::AlignCenter, QString::fromUcs4(cps, n));
 }
 
 void TSkinPainter::presence(QImage& img, int state) const {
@@ -176,9 +180,9 @@ void TSkinPainter::presence(QImage& img, int state) const {
     };
     const int side = std::min(img.width(), img.height());
     const bool mobile = state == 14 || state == 15;
-    const TPresenceLook look = mobile ? TPresenceLook{state == 14 ? looks[0].colour : looks[7].colour,
-                                                      0xe32c, false}
-                                      : looks[std::clamp(state, 0, 9)];
+    const TPresenceLook look =
+        mobile ? TPresenceLook{state == 14 ? looks[0].colour : looks[7].colour, 0xe32c, false}
+               : looks[std::clamp(state, 0, 9)];
     const double margin = side <= 10 ? 0.5 : side * 0.12;
     const QRectF r(margin, margin, img.width() - 2 * margin, img.height() - 2 * margin);
     {
@@ -224,8 +228,8 @@ void TSkinPainter::check_mark(QImage& img, bool on) const {
         tick.moveTo(s * 0.27, s * 0.52);
         tick.lineTo(s * 0.44, s * 0.68);
         tick.lineTo(s * 0.74, s * 0.34);
-        p.setPen(QPen(Qt::white, std::max(1.6, s * 0.13), Qt::SolidLine, Qt::RoundCap,
-                      Qt::RoundJoin));
+        p.setPen(
+            QPen(Qt::white, std::max(1.6, s * 0.13), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.setBrush(Qt::NoBrush);
         p.drawPath(tick);
     } else {
@@ -261,7 +265,9 @@ void TSkinPainter::plus_minus(QImage& img, bool plus) const {
     p.setPen(QPen(p_.icon, 1.0));
     const double m = std::floor(h / 2.0) + 0.5;
     p.drawLine(QPointF(2, m), QPointF(w - 2, m));
-    if (plus) p.drawLine(QPointF(std::floor(w / 2.0) + 0.5, 2), QPointF(std::floor(w / 2.0) + 0.5, h - 2));
+    if (plus)
+        p.drawLine(QPointF(std::floor(w / 2.0) + 0.5, 2),
+                   QPointF(std::floor(w / 2.0) + 0.5, h - 2));
 }
 
 void TSkinPainter::badge(QImage& img, const QString& text, const QColor& colour) const {
@@ -378,7 +384,8 @@ void TSkinPainter::caption_strip(QImage& img, const QColor& top, const QColor& b
     p.fillRect(img.rect(), g);
 }
 
-QImage TSkinPainter::caption_buttons(int menu_w, int w, int h, bool light_glyphs) const {
+QImage TSkinPainter::caption_buttons(int menu_w, int w, int h, bool light_glyphs,
+                                     bool inactive) const {
     // Glyphs of the seven slots: close, minimise, maximise, restore, pin, mini, mini checked.
     static const char32_t kSlots[] = {0xe5cd, 0xe931, 0xe3c6, 0xe3e0, 0xf10d, 0xe5ce, 0xe5cf};
     const int frame_w = menu_w + 7 * w;
@@ -386,10 +393,11 @@ QImage TSkinPainter::caption_buttons(int menu_w, int w, int h, bool light_glyphs
         const auto cell = [&](int x, int cw, char32_t cp, bool close) {
             QImage c = blank(cw, h);
             QColor fore = light_glyphs ? QColor(0xE8, 0xEA, 0xED) : QColor(0x4B, 0x52, 0x5A);
+            if (inactive) fore = light_glyphs ? QColor(0xB4, 0xBA, 0xC1) : QColor(0x7D, 0x85, 0x8E);
             QColor back = Qt::transparent;
             if (state == 1) {
-                back = close ? p_.danger : (light_glyphs ? QColor(255, 255, 255, 46)
-                                                         : QColor(0, 0, 0, 26));
+                back = close ? p_.danger
+                             : (light_glyphs ? QColor(255, 255, 255, 46) : QColor(0, 0, 0, 26));
                 if (close) fore = Qt::white;
             } else if (state == 2) {
                 back = close ? p_.danger.darker(120)
@@ -436,8 +444,7 @@ void TSkinPainter::logo_mark(QImage& img, const QRectF& box) const {
     // Three dots of a conversation.
     p.setBrush(Qt::white);
     const double d = s * 0.13, y = r.top() + (s * 0.88 - d) / 2;
-    for (int i = 0; i < 3; ++i)
-        p.drawEllipse(QRectF(r.left() + s * 0.22 + i * s * 0.2, y, d, d));
+    for (int i = 0; i < 3; ++i) p.drawEllipse(QRectF(r.left() + s * 0.22 + i * s * 0.2, y, d, d));
 }
 
 void TSkinPainter::spinner(QImage& img, int frame, int frames, const QColor& colour) const {

@@ -72,8 +72,10 @@ public:
     // The caption strip of a window frame: a vertical gradient with a hairline below.
     void caption_strip(QImage& img, const QColor& top, const QColor& bottom) const;
     // The caption-button strip: four state frames of a menu slot of menu_w and seven buttons of
-    // w (close, minimise, maximise, restore, pin, mini, mini checked).
-    [[nodiscard]] QImage caption_buttons(int menu_w, int w, int h, bool light_glyphs) const;
+    // w (close, minimise, maximise, restore, pin, mini, mini checked). The strip of an
+    // inactive window draws its glyphs fainter.
+    [[nodiscard]] QImage caption_buttons(int menu_w, int w, int h, bool light_glyphs,
+                                         bool inactive) const;
     // The program mark (a speech bubble with the initial) and, with a name, the name beside.
     void logo_mark(QImage& img, const QRectF& box) const;
     void spinner(QImage& img, int frame, int frames, const QColor& colour) const;

@@ -503,8 +503,8 @@ constexpr TGlyphRow kGlyphs[] = {
     {"view_not_read", "fiber_manual_record", TGlyphTone::danger},
     {"view_noti_go_url", "open_in_new"},
     {"view_noti_important", "new_releases", TGlyphTone::danger},
-    {"view_tab_left", "chevron_left"},
-    {"view_tab_right", "chevron_right"},
+    {"view_tab_left", "arrow_back_ios_new"},
+    {"view_tab_right", "arrow_forward_ios"},
     // The frame folder.
     {"alram_off", "notifications_off"},
     {"big_alram_off", "notifications_off"},
@@ -823,7 +823,8 @@ TRecipe recipe_of(const QString& name, bool form_folder) {
         set_size(r, side, side, 1);
         return r;
     }
-    if (s.startsWith(u"no_person") || any_of(s, {u"chat_bot_person", u"birth_person", u"no_link_dadi"})) {
+    if (s.startsWith(u"no_person") ||
+        any_of(s, {u"chat_bot_person", u"birth_person", u"no_link_dadi"})) {
         r.kind = TRecipeKind::person;
         r.text = s;
         set_size(r, 40, 40, 1);
@@ -1014,11 +1015,15 @@ QStringList recipe_glyph_names() {
     for (const TGlyphRow& r : kGlyphs) names << QLatin1String(r.glyph);
     for (const TDayRow& d : kDays) names << QLatin1String(d.glyph);
     names << QLatin1String(kFallbackGlyph);
-    for (const char* g :
-         {"error", "person", "contacts", "inbox", "chat", "swap_vert", "more_horiz", "campaign",
-          "account_tree", "search", "notifications", "star", "settings", "expand_more",
-          "cloud_off", "image", "download", "system_update_alt", "person_search", "smart_toy",
-          "cake", "phone_in_talk", "ring_volume", "mail", "lock", "logout", "power_settings_new"})
+    for (const char* g : {"error",         "person",        "contacts",
+                          "inbox",         "chat",          "swap_vert",
+                          "more_horiz",    "campaign",      "account_tree",
+                          "search",        "notifications", "star",
+                          "settings",      "expand_more",   "cloud_off",
+                          "image",         "download",      "system_update_alt",
+                          "person_search", "smart_toy",     "cake",
+                          "phone_in_talk", "ring_volume",   "mail",
+                          "lock",          "logout",        "power_settings_new"})
         names << QLatin1String(g);
     names.removeDuplicates();
     return names;

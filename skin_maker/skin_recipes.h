@@ -9,44 +9,44 @@
 #include "skin_painters.h"
 
 enum class TRecipeKind {
-    icon,          // a glyph in its button states
-    round_icon,    // a glyph on a coloured disc
-    glyph_badge,   // a glyph on a small coloured square
-    emoji,         // a colour emoji
-    presence,      // a presence mark
+    icon,         // a glyph in its button states
+    round_icon,   // a glyph on a coloured disc
+    glyph_badge,  // a glyph on a small coloured square
+    emoji,        // a colour emoji
+    presence,     // a presence mark
     check,
     radio,
     plus_minus,
-    badge,         // a count badge
-    person,        // a default person picture
+    badge,   // a count badge
+    person,  // a default person picture
     file_icon,
-    pill,          // a labelled pill (text from the dictionary or fixed)
-    caption_strip, // the caption band of a window frame
+    pill,           // a labelled pill (text from the dictionary or fixed)
+    caption_strip,  // the caption band of a window frame
     caption_buttons,
-    title_tab,     // a three-frame title tab: normal, hover, chosen
+    title_tab,  // a three-frame title tab: normal, hover, chosen
     logo,
-    spinner_frame, // one frame of a numbered wait animation
-    panel,         // a plain panel background
-    segment,       // a part of a segmented switch
-    divider,       // the knob of a slider, the grip of a splitter
+    spinner_frame,  // one frame of a numbered wait animation
+    panel,          // a plain panel background
+    segment,        // a part of a segmented switch
+    divider,        // the knob of a slider, the grip of a splitter
     dot,
-    theme_preview, // the white and dark theme choices of the settings
-    layout_preview,// the chat layout choices of the settings
-    animation,     // an animated GIF
-    program_icon,  // an icon file of the program or the tray
-    bmp,           // a 24-bit picture over white
+    theme_preview,   // the white and dark theme choices of the settings
+    layout_preview,  // the chat layout choices of the settings
+    animation,       // an animated GIF
+    program_icon,    // an icon file of the program or the tray
+    bmp,             // a 24-bit picture over white
 };
 
 struct TRecipe {
     TRecipeKind kind = TRecipeKind::icon;
     int w = 16, h = 16, frames = 1;
-    QString glyph;        // the icon set's glyph name
+    QString glyph;  // the icon set's glyph name
     TGlyphTone tone = TGlyphTone::plain;
     bool dark_ground = false;  // drawn for a dark background (the "_dark" names)
     int number = -1;           // a state, level or tab number, a text number
     QString text;              // a fixed label
     char32_t emoji[3] = {0, 0, 0};
-    QColor colour;             // a kind colour (file types, day states)
+    QColor colour;  // a kind colour (file types, day states)
 };
 
 // The glyph of a name the table does not know: a question mark, which the tests look for.

@@ -89,8 +89,10 @@ QByteArray gif_bytes(const std::vector<QImage>& frames, int delay_cs) {
             }
     }
     std::vector<std::pair<int, QRgb>> order;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) order.push_back({it.value(), it.key()});
-    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        order.push_back({it.value(), it.key()});
+    std::sort(order.begin(), order.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
     if (order.size() > 255) order.resize(255);
     std::vector<QRgb> palette{0};
     for (const auto& e : order) palette.push_back(e.second);

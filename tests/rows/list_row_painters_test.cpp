@@ -94,7 +94,7 @@ TEST(CallRows, PaintsTheCallIconAndLeavesExpandingTreesAlone) {
     EXPECT_EQ(image.pixel(30, 25), qRgb(255, 255, 255));
     tree.FExpanding = false;
     paint();
-    const QImage icon(QStringLiteral(NY_SOURCE_DIR "skin/default/tree_phone_absent.png"));
+    const QImage icon(QStringLiteral(NY_PROGRAM_DIR "skin/default/tree_phone_absent.png"));
     ASSERT_FALSE(icon.isNull());
     EXPECT_EQ(image.pixel(15 + icon.width() / 2, 7 + (36 - icon.height()) / 2 + icon.height() / 2),
               icon.pixel(icon.width() / 2, icon.height() / 2));

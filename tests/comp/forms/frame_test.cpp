@@ -63,7 +63,7 @@ public:
         PL_apply_skin_form();
     }
     void PL_apply_skin_form() override {
-        const QString skin = QStringLiteral(NY_SOURCE_DIR "/skin/form/default/");
+        const QString skin = QStringLiteral(NY_PROGRAM_DIR "/skin/form/default/");
         Skin_form->Scheme.SetActiveCaptionFile(skin + "tit_center_big.png");
         Skin_form->Scheme.SetInactiveCaptionFile(skin + "tit_center_big.png");
         Skin_form->ApplyCaptionBtnFile(strip_, strip_, {}, {});
