@@ -127,7 +127,7 @@ QImage TSkinDrawer::picture(const TRecipe& r, const QString& name) const {
                                              QColor(0xF0, 0x8A, 0x4B), QColor(0xA7, 0x6B, 0xE0)};
             const QString s = r.text;
             QColor back = pal.dark ? QColor(0x4A, 0x50, 0x58) : QColor(0xE1, 0xE5, 0xEA);
-            QColor fore = pal.dark ? QColor(0x8C, 0x94, 0x9E) : QColor(0xFF, 0xFF, 0xFF);
+            QColor fore = pal.dark ? QColor(0x8C, 0x94, 0x9E) : QColor(0xF6, 0xF8, 0xFA);
             if (s.startsWith(u"no_person_color")) {
                 const int n = s.right(1).toInt();
                 back = colours[std::clamp(n > 0 ? n - 1 : 0, 0, 3)];
@@ -236,14 +236,6 @@ QImage TSkinDrawer::picture(const TRecipe& r, const QString& name) const {
             return img;
         case TRecipeKind::panel: {
             const QString s = r.text;
-            if (s == u"alert_title") {
-                QPainter p(&img);
-                QLinearGradient g(0, 0, r.w, 0);
-                g.setColorAt(0, pal.accent);
-                g.setColorAt(1, pal.accent.lighter(125));
-                p.fillRect(img.rect(), g);
-                return img;
-            }
             if (s == u"chat_noti_back") {
                 p_.panel(img, pal.accent_light, pal.accent_light, pal.accent.lighter(160), 6);
                 return img;

@@ -596,8 +596,8 @@ constexpr TSizeRow kSizes[] = {
     {"search_icon", 16, 16, 1},       {"float_menu_plus", 20, 20, 1},
     {"float_refresh", 20, 20, 1},     {"alert_close", 16, 16, 4},
     {"help_error", 32, 32, 1},        {"help_info", 32, 32, 1},
-    {"alert_impt_icon", 32, 32, 1},   {"alert_icon", 32, 32, 1},
-    {"alert_egc_icon", 32, 32, 1},    {"alert_default_chat", 32, 32, 1},
+    {"alert_impt_icon", 16, 16, 1},   {"alert_icon", 16, 16, 1},
+    {"alert_egc_icon", 16, 16, 1},    {"alert_default_chat", 32, 32, 1},
     {"alert_default_link", 32, 32, 1}, {"alert_default_msg", 32, 32, 1},
     {"tit_main", 20, 20, 1},          {"chat_remote_pc", 24, 24, 1},
     {"icon_more", 16, 16, 1},         {"view_chat_url_link", 16, 16, 1},
@@ -938,13 +938,18 @@ TRecipe recipe_of(const QString& name, bool form_folder) {
         set_size(r, 16, 16, 1);
         return r;
     }
-    if (any_of(s, {u"img_empty", u"view_no_svc", u"chat_noti_back", u"alert_title",
-                   u"back_download", u"back_upgrade", u"no_thumnail"})) {
+    if (s == u"alert_title") {
+        // The company mark at the left of an alert's title band.
+        r.kind = TRecipeKind::logo;
+        r.number = 1;
+        set_size(r, 16, 16, 1);
+        return r;
+    }
+    if (any_of(s, {u"img_empty", u"view_no_svc", u"chat_noti_back", u"back_download",
+                   u"back_upgrade", u"no_thumnail"})) {
         r.kind = TRecipeKind::panel;
         r.text = s;
-        if (s == u"alert_title")
-            set_size(r, 300, 32, 1);
-        else if (s == u"chat_noti_back")
+        if (s == u"chat_noti_back")
             set_size(r, 300, 40, 1);
         else if (s == u"back_download" || s == u"back_upgrade")
             set_size(r, 18, 18, 1);
