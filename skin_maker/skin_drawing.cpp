@@ -209,25 +209,32 @@ QImage TSkinDrawer::picture(const TRecipe& r, const QString& name) const {
                 p_.logo_mark(img, QRectF(0, 0, r.w, r.h));
                 return img;
             }
-            // The login card's head: a soft band of the accent, the mark and the name below.
+            // The login card's head: soft translucent rings of the accent behind the mark, so
+            // the picture sits on whatever colour the card's panel has.
             {
                 QPainter p(&img);
                 p.setRenderHint(QPainter::Antialiasing);
-                QLinearGradient g(0, 0, 0, r.h);
-                QColor a = pal.accent_light, b = pal.accent_light;
-                a.setAlpha(255);
-                b.setAlpha(0);
-                g.setColorAt(0, a);
-                g.setColorAt(0.72, pal.dark ? pal.surface : QColor(0xF4, 0xFA, 0xF7));
-                g.setColorAt(1, b);
-                p.fillRect(img.rect(), g);
+                p.setPen(Qt::NoPen);
+                const struct {
+                    double x, y, r;
+                    int alpha;
+                } discs[] = {{0.08, 0.05, 0.42, 22},
+                             {0.93, 0.32, 0.3, 18},
+                             {0.5, 0.36, 0.26, 26},
+                             {0.22, 0.92, 0.16, 14}};
+                for (const auto& d : discs) {
+                    QColor c = pal.accent;
+                    c.setAlpha(d.alpha);
+                    p.setBrush(c);
+                    p.drawEllipse(QPointF(r.w * d.x, r.h * d.y), r.h * d.r, r.h * d.r);
+                }
             }
             const double mark = r.h * 0.34;
             p_.logo_mark(img, QRectF((r.w - mark) / 2, r.h * 0.17, mark, mark));
             QImage name = TSkinPainter::blank(r.w, int(r.h * 0.2));
             p_.text_centred(name, texts_.english.value(1, QStringLiteral("TANDREL")),
-                            pal.dark ? pal.text : pal.accent.darker(130), name.height() * 0.62,
-                            true);
+                            pal.dark ? pal.accent.lighter(115) : pal.accent.darker(130),
+                            name.height() * 0.62, true);
             paint_over(img, name, 0, int(r.h * 0.56));
             return img;
         }

@@ -4,7 +4,8 @@
 //
 // Writes every picture that the skin names (skin_picture_names.h) for the light skin
 // ("skin/default", "skin/form/default") and the dark one ("skin/default_dark",
-// "skin/form/default_dark"), the emoticon set ("emoticons/default", "emoticons/tabkind") and a
+// "skin/form/default_dark"), the emoticon set ("skin/emoticons/default" and the panel's tab
+// pictures in "skin/emoticons/tabkind") and a
 // contact sheet per skin ("skin/contact_sheet_<skin>.png"), then prints how long it took. Only
 // the installed icon and emoji fonts are read; nothing is fetched.
 #include <QDir>
@@ -118,8 +119,8 @@ int main(int argc, char** argv) {
             // The emoticons are the same for both skins: drawn once, beside the programs.
             const std::vector<TDrawnFile> set = drawer.emoticons();
             const std::vector<TDrawnFile> tabs = drawer.emoticon_tabs();
-            if (!write_all(program + QStringLiteral("/emoticons/default"), set, &error) ||
-                !write_all(program + QStringLiteral("/emoticons/tabkind"), tabs, &error))
+            if (!write_all(program + QStringLiteral("/skin/emoticons/default"), set, &error) ||
+                !write_all(program + QStringLiteral("/skin/emoticons/tabkind"), tabs, &error))
                 return fail(error);
             count += int(set.size() + tabs.size());
             for (const TDrawnFile& f : set)

@@ -256,18 +256,18 @@ void TSkinPainter::radio_mark(QImage& img, bool on) const {
 }
 
 void TSkinPainter::plus_minus(QImage& img, bool plus) const {
+    // A mid grey reads on the white rows of the light skin and on dark rows alike.
     QPainter p;
     begin(p, img);
     const double w = img.width(), h = img.height();
-    p.setPen(QPen(p_.text_soft, 1.0));
-    p.setBrush(p_.dark ? p_.surface_alt : QColor(Qt::white));
+    const QColor line(0x8A, 0x92, 0x9B);
+    p.setPen(QPen(line, 1.0));
+    p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(QRectF(0.5, 0.5, w - 1, h - 1), 1.5, 1.5);
-    p.setPen(QPen(p_.icon, 1.0));
-    const double m = std::floor(h / 2.0) + 0.5;
-    p.drawLine(QPointF(2, m), QPointF(w - 2, m));
-    if (plus)
-        p.drawLine(QPointF(std::floor(w / 2.0) + 0.5, 2),
-                   QPointF(std::floor(w / 2.0) + 0.5, h - 2));
+    p.setRenderHint(QPainter::Antialiasing, false);
+    const int m = int(h) / 2, c = int(w) / 2;
+    p.drawLine(QPoint(2, m), QPoint(int(w) - 3, m));
+    if (plus) p.drawLine(QPoint(c, 2), QPoint(c, int(h) - 3));
 }
 
 void TSkinPainter::badge(QImage& img, const QString& text, const QColor& colour) const {

@@ -43,12 +43,13 @@ void image_button(TOnGraphicButton* b, const char* file, int size, int frames,
     if (hint.isEmpty()) b->setToolTip({});
 }
 
-// The emoticon set the program ships beside itself ("emoticons/default" and the panel's tab
-// pictures in "emoticons/tabkind") is the user's until the user has one: files the data folder
-// lacks are copied there, none is overwritten, so downloaded packs stay as they are.
+// The emoticon set the program ships in its skin folder ("skin/emoticons/default" and the
+// panel's tab pictures in "skin/emoticons/tabkind") is the user's until the user has one: files
+// the data folder's "emoticons" lacks are copied there, none is overwritten, so downloaded packs
+// stay as they are.
 void seed_shipped_emoticons(const QString& program_dir, const QString& data_root) {
     for (const char* sub : {"emoticons/default", "emoticons/tabkind"}) {
-        const QDir from(program_dir + QLatin1String(sub));
+        const QDir from(program_dir + QStringLiteral("skin/") + QLatin1String(sub));
         if (!from.exists()) continue;
         const QString to = data_root + QLatin1String(sub);
         if (!QDir().mkpath(to)) continue;

@@ -11,7 +11,7 @@ namespace {
 
 TNY_emoticons shipped_set() {
     TNY_emoticons t;
-    t.skin_emoticon_dir = QStringLiteral(NY_PROGRAM_DIR "emoticons/default/");
+    t.skin_emoticon_dir = QStringLiteral(NY_PROGRAM_DIR "skin/emoticons/default/");
     t.skin_emoticon_ext = QStringLiteral("png");
     t.skin_face_name = QStringLiteral("0");
     t.skin_obj_name = QStringLiteral("10");
