@@ -19,6 +19,7 @@
 #include "core/work_queue.h"
 #include "dispatch/memo_helpers.h"
 #include "fetch/addr_server_sql.h"
+#include "fetch/addr_sync_requests.h"
 #include "fetch/chat_collect_requests.h"
 #include "fetch/chat_content_requests.h"
 #include "fetch/chat_history_requests.h"
@@ -152,6 +153,7 @@ std::vector<TNY_start_step> client_start_steps() {
                          install_fetch_write_jobs();
                          install_fetch_count_jobs();
                          install_short_requests();
+                         install_addr_sync_requests();
                          // The address book mirrors its changes with the main window's handlers.
                          set_addr_server_hook(
                              addr_server_hook_to([](int command, const QString& sql) {
