@@ -32,6 +32,7 @@
 #include "fetch/local_memo_requests.h"
 #include "fetch/memo_list_requests.h"
 #include "fetch/read_status_requests.h"
+#include "fetch/rest_requests.h"
 #include "fetch/short_requests.h"
 #include "forms/form_geometry.h"
 #include "forms/form_list.h"
@@ -154,6 +155,7 @@ std::vector<TNY_start_step> client_start_steps() {
                          install_fetch_count_jobs();
                          install_short_requests();
                          install_addr_sync_requests();
+                         install_rest_requests();
                          // The address book mirrors its changes with the main window's handlers.
                          set_addr_server_hook(
                              addr_server_hook_to([](int command, const QString& sql) {

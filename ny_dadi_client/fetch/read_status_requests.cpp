@@ -210,10 +210,8 @@ void show_chat_unread_users(int command, QObject* owner, QObject* parent,
 
 void install_read_status_requests() {
     using S = TNY_fetch_step;
-    const auto plain = [](bool (*method)(TNY_fetch_packet_object&)) {
-        return [method](TNY_fetch_packet_object& f, const QString&) { return method(f); };
-    };
-    set_fetch_request_method(S::get_chat_unread_list, plain(get_chat_unread_list));
-    set_fetch_request_method(S::get_chat_unread_user_list, plain(get_chat_unread_user_list));
-    set_fetch_request_method(S::get_msg_read_user_list, plain(get_msg_read_user_list));
+    set_fetch_request_method(S::get_chat_unread_list, plain_fetch_method(get_chat_unread_list));
+    set_fetch_request_method(S::get_chat_unread_user_list,
+                             plain_fetch_method(get_chat_unread_user_list));
+    set_fetch_request_method(S::get_msg_read_user_list, plain_fetch_method(get_msg_read_user_list));
 }
