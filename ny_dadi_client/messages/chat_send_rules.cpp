@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "config/dadi_config.h"
+#include "core/common_helpers_text.h"
 #include "core/date_time.h"
 #include "core/folders.h"
 #include "core/process_state.h"
@@ -78,6 +79,10 @@ bool is_send_file_ext_allowed(const QString& allowed, const QString& ext) {
 bool is_picture_file_ext(const QString& ext) {
     static const QStringList pictures{"BMP", "PNG", "GIF", "IMG", "JPEG", "JPG"};
     return pictures.contains(ext.toUpper());
+}
+
+bool is_chat_text_too_long(const TNY_dadi_config& c, const QString& text) {
+    return c.Env_send_chat_data_size > 0 && utf8_display_len(text) > c.Env_send_chat_data_size;
 }
 
 bool is_send_file_too_large(const TNY_dadi_config& c, qint64 size) {

@@ -47,6 +47,9 @@ struct TNY_dadi_config;
 [[nodiscard]] bool is_send_file_ext_allowed(const QString& allowed, const QString& ext);
 // BMP, PNG, GIF, IMG, JPEG, JPG.
 [[nodiscard]] bool is_picture_file_ext(const QString& ext);
+// The text's display length is above Env_send_chat_data_size. A size rule that is missing,
+// zero or not a number (0 or less) sets no limit: the packet carries any length.
+[[nodiscard]] bool is_chat_text_too_long(const TNY_dadi_config& c, const QString& text);
 // The file is above Env_max_filesize MB (the limit itself passes).
 [[nodiscard]] bool is_send_file_too_large(const TNY_dadi_config& c, qint64 size);
 

@@ -27,6 +27,7 @@
 #include "fetch/fetch_jobs.h"
 #include "forms/form_list.h"
 #include "forms/scheme_form.h"
+#include "graphics/markup_text.h"
 #include "messages/chat_out.h"
 #include "messages/window_calls.h"
 #include "model/chat_room_item.h"
@@ -91,6 +92,7 @@ TFM_chat::TFM_chat(QWidget* owner) : TNY_form(owner) {
     FC_style = std::make_unique<TOnChatStyle>();
     build_controls();
     PL_bind_transcript();
+    PL_bind_input();
     // Drops of users, text and files reach the window through its handler.
     FC_drop_target = new TOnCustomDropTarget(this, this);
     PL_assign_dictionary();
@@ -144,6 +146,8 @@ void TFM_chat::build_controls() {
     VIEW_chat = new TOnChatView(PA_form);
     VIEW_chat->setObjectName(QStringLiteral("VIEW_chat"));
     VIEW_chat->SelfUserId = own_user_id();
+    // Emoticon codes ("/<key>/") in lines show as their pictures.
+    VIEW_chat->emoticon_list = &eml_emoticons();
     VIEW_chat->SetStyle(FC_style.get());
     box->addWidget(VIEW_chat, 1);
 
@@ -210,6 +214,7 @@ void TFM_chat::build_controls() {
     row->addWidget(BTN_send);
     box->addWidget(PA_btns);
     BTN_send->OnClick = [this](QObject*) { PL_send_chat(false, false, {}); };
+    BTN_file->OnClick = [this](QObject*) { BTN_fileClick(); };
     BTN_emo->OnClick = [this](QObject*) {
         auto& pick = chat_room_form_calls().pick_emoticon;
         if (pick && !form_close)

@@ -77,6 +77,10 @@ public:
     // Sending from ED_chat into the shown room, and the input line's keys and mentions.
     std::unique_ptr<TNY_chat_tab_sender> sender;
     QPointer<TNY_chat_tab_input> input;  // a child of ED_chat
+    // The file button's open dialog runs (drops are refused meanwhile).
+    bool FC_dialog_file_open = false;
+    // The file button: the chosen files go into the shown room as file lines, in order.
+    void BTN_fileClick();
     // The transcript's link, card and file handlers (uploads and downloads of file lines).
     QPointer<TNY_line_handlers> line_handlers;
 
