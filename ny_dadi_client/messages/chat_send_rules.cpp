@@ -69,6 +69,15 @@ bool is_ordinary_chat(const TNY_chat_room_item* room) {
     return room && (room->Fchat_gubun.isEmpty() || room->Fchat_gubun == QLatin1String("chat"));
 }
 
+bool is_room_closed_for_input(const TNY_chat_room_item* room) {
+    if (!room) return false;
+    if (is_ordinary_chat(room))
+        return room->Froom_state == QLatin1String("O") && room->Froom_type != 1;
+    if (room->Fchat_gubun == QLatin1String("agile"))
+        return !room->Froom_state.isEmpty() && room->Froom_state != QLatin1String("Y");
+    return false;
+}
+
 bool is_send_file_ext_allowed(const QString& allowed, const QString& ext) {
     if (allowed.trimmed().isEmpty()) return true;
     const QStringList list = allowed.toUpper().split(u',', Qt::SkipEmptyParts);

@@ -40,6 +40,10 @@ struct TNY_dadi_config;
 [[nodiscard]] bool vacation_check_due(const QString& last_stamp, const QString& now_hour);
 [[nodiscard]] QString local_hour_stamp();
 
+// The room takes no input: an ordinary room left for good ("O", not one-to-one), or a work-board
+// room whose state is neither empty nor "Y"; other kinds never close.
+[[nodiscard]] bool is_room_closed_for_input(const TNY_chat_room_item* room);
+
 // The room kinds that get vacation notices: no kind or "chat".
 [[nodiscard]] bool is_ordinary_chat(const TNY_chat_room_item* room);
 

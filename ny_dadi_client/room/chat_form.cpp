@@ -29,6 +29,7 @@
 #include "forms/scheme_form.h"
 #include "graphics/markup_text.h"
 #include "messages/chat_out.h"
+#include "messages/chat_send_rules.h"
 #include "messages/window_calls.h"
 #include "model/chat_room_item.h"
 #include "model/chat_room_lists.h"
@@ -46,10 +47,6 @@ TOnGraphicButton* make_button(QWidget* parent, const char* name, const QString& 
         if (const QString path = skin_image(picture); !path.isEmpty()) b->SetBitmapFile(path);
     b->setMinimumSize(28, 28);
     return b;
-}
-
-bool is_ordinary_room(const TNY_chat_room_item* room) {
-    return room->Fchat_gubun.isEmpty() || room->Fchat_gubun == QLatin1String("chat");
 }
 
 const char* true_false(bool on) {
@@ -337,14 +334,7 @@ void TFM_chat::PL_apply_room_setup() {
 }
 
 void TFM_chat::PL_room_enabled_check() {
-    TNY_chat_room_item* room = FC_room_item;
-    if (!room) return;
-    bool read_only = false;
-    if (is_ordinary_room(room))
-        read_only = room->Froom_state == QLatin1String("O") && room->Froom_type != 1;
-    else if (room->Fchat_gubun == QLatin1String("agile"))
-        read_only = !room->Froom_state.isEmpty() && room->Froom_state != QLatin1String("Y");
-    if (!read_only) return;
+    if (!is_room_closed_for_input(FC_room_item)) return;
     for (TOnGraphicButton* b : findChildren<TOnGraphicButton*>()) b->setEnabled(false);
     ED_chat->SetEmptyText(dictionary_text(8000346));
     ED_chat->setEnabled(false);

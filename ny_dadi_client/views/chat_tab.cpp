@@ -101,6 +101,10 @@ void TNY_chat_tab::build_sending() {
     input =
         new TNY_chat_tab_input(ED_chat, BTN_send, sender.get(), &FC_select_tab_room_var, FMainForm);
     input->calls.room = [this] { return chat_tab_room; };
+    // Entering the input after a reload that followed a reconnection marks the room read.
+    input->calls.entered = [this] {
+        if (chat_tab_read_pending()) PL_send_unread_at_chat_tab();
+    };
     input->calls.push_work_message = [this](int command, const QString& ids) {
         if (calls.push_work_message) calls.push_work_message(command, ids, {}, {});
     };
