@@ -142,6 +142,13 @@ void install_chat_room_wiring(TFM_main& window) {
         (void)show_send_msg_to_room(room, mode, nullptr);
     };
     c.open_link = [](const QString& url, QWidget* owner) { open_input_link(url, owner); };
+    // Lines the server sends again while the NS client reconnects are not listed twice.
+    TNY_room_add_calls adds = room_add_calls();
+    adds.ns_reconnecting = [] {
+        const TNY_ns_packet_object* ns = ns_client();
+        return ns && ns->reconnecting();
+    };
+    set_room_add_calls(adds);
 }
 
 void release_chat_room_wiring() {
@@ -155,6 +162,9 @@ void release_chat_room_wiring() {
     c.close_profile_card = nullptr;
     c.show_send_msg_to_room = nullptr;
     c.open_link = nullptr;
+    TNY_room_add_calls adds = room_add_calls();
+    adds.ns_reconnecting = nullptr;
+    set_room_add_calls(adds);
 }
 
 void fill_chat_tab_wiring(TFM_main& window, TNY_chat_tab& tab) {

@@ -2,10 +2,13 @@
 // demo1 opens the chat with Cleo (demo3) from the buddy tree; Cleo is a second client in a
 // process of its own (chat_listener) who reads what she is shown. A typed line goes out with
 // Enter, the file button sends a file, Cleo's line shows in the active window with its read
-// mark cleared, and a second login shows the room's history.
+// mark cleared, a second login shows the room's history, and an emoticon picked in the panel or
+// typed as its text form goes out with the line and shows as its picture.
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QTimer>
+#include <QToolButton>
 
 #include "assembled_client.h"
 #include "chat_typing.h"
@@ -14,9 +17,12 @@
 #include "controls/on_treeview_widget.h"
 #include "dialogs/dialog_answerer.h"
 #include "edits/on_chat_rich_edit.h"
+#include "graphics/emoticons.h"
+#include "graphics/markup_text.h"
 #include "layout/main_layout.h"
 #include "model/chat_line_record.h"
 #include "model/chat_room_item.h"
+#include "msgbox/view_kinds_form.h"
 #include "room/chat_form.h"
 #include "rows/chat_line_builder.h"
 
@@ -32,6 +38,8 @@ class ChatRoad : public AssembledClient {
 protected:
     void SetUp() override {
         AssembledClient::SetUp();
+        // The drawn skin beside the program: pictures, bubbles and the emoticon set.
+        ASSERT_TRUE(QFile::link(QStringLiteral(NY_PROGRAM_DIR "skin"), root + "skin"));
         // A small company's chat, memo and file rules; files up to 100 MB.
         const QJsonArray rules = {rule("FUNC_CHAT_1"), rule("FUNC_MSG_1"), rule("FUNC_FILE_1"),
                                   rule("FUNC_FILE_2", "100"),
@@ -273,6 +281,67 @@ TEST_F(ChatRoad, ASecondLoginOpensTheRoomWithItsHistory) {
         10000))
         << qPrintable(texts(chat->VIEW_chat).join(" / "));
     grab_window(chat, "chat-road-history");
+}
+
+TEST_F(ChatRoad, TheEmoticonButtonsPickGoesIntoTheLineAndATypedFormShowsAsItsPicture) {
+    TFM_chat* chat = open_chat_with_cleo();
+    ASSERT_NE(chat, nullptr);
+    const TNY_emoticons& table = eml_emoticons();
+    ASSERT_GT(table.Count(), 0) << "the shipped emoticon set is loaded";
+    // In the panel: the default set's tab, then its first emoticon.
+    QString picked;
+    bool opened = false;
+    QTimer poll;
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* panel = qobject_cast<TFM_view_kinds*>(top);
+            if (!panel || !panel->isVisible() || opened) continue;
+            opened = true;
+            const qsizetype tab = panel->strip_keys().indexOf("default.png");
+            auto* strip =
+                panel->PA_top_select->findChild<QToolButton*>(QStringLiteral("strip_%1").arg(tab));
+            if (strip) QTest::mouseClick(strip, Qt::LeftButton);
+            grab_window(panel, "chat-road-emoticons");
+            const TNYChatLineInfo* first = panel->VIEW_content->PeekChatLineInfo(0);
+            const auto* links = panel->VIEW_content->GetLinkinfo(0);
+            if (!first || !links || links->empty()) return;
+            picked = first->extra().image_key;
+            const TNYChatLinkInfo& box = links->front();
+            QTest::mouseClick(
+                panel->VIEW_content, Qt::LeftButton, {},
+                QPoint(box.Left + box.Width / 2,
+                       box.Top + box.Height / 2 - panel->VIEW_content->get_vert_pos()));
+        }
+    });
+    poll.start();
+    QTest::mouseClick(chat->BTN_emo, Qt::LeftButton);
+    ASSERT_TRUE(run_until([&] { return opened && chat->ED_chat->get_object_count() == 1; }, 5000))
+        << "picked " << qPrintable(picked);
+    poll.stop();
+    ASSERT_FALSE(picked.isEmpty());
+    type(chat->ED_chat, " and :)");
+    const QString smile = eml_text_form_key(table, ":)");
+    ASSERT_FALSE(smile.isEmpty());
+    QTest::keyClick(chat->ED_chat, Qt::Key_Return);
+    // The picked emoticon travels as its code, the typed form as typed.
+    const QString sent = "/" + picked + "/ and :)";
+    ASSERT_TRUE(cleo_got([&](const TSeen& s) { return s.text == sent; }))
+        << qPrintable(seen.empty() ? QString() : seen.back().text);
+    // Both show as pictures: the line holds their codes, and the table knows them.
+    TNYChatLineInfo* own = nullptr;
+    ASSERT_TRUE(run_until(
+        [&] {
+            for (int i = 0; i < chat->VIEW_chat->LineCount() && !own; ++i)
+                if (TNYChatLineInfo* l = chat->VIEW_chat->GetChatLineInfo(i);
+                    l && l->Text.startsWith("/" + picked + "/"))
+                    own = l;
+            return own != nullptr;
+        },
+        5000));
+    EXPECT_EQ(own->Text, "/" + picked + "/ and /" + smile + "/");
+    EXPECT_GE(table.find_imageindex(picked), 0);
+    grab_window(chat, "chat-road-emoticon-line");
 }
 
 }  // namespace
