@@ -15,6 +15,7 @@
 #include "chatview/on_chat_view.h"
 #include "controls/graphic_button.h"
 #include "controls/on_treeview_widget.h"
+#include "core/cipher_hash.h"
 #include "dialogs/dialog_answerer.h"
 #include "edits/on_chat_rich_edit.h"
 #include "graphics/emoticons.h"
@@ -150,8 +151,11 @@ protected:
         if (!cleo_got(is)) return {};
         return *std::find_if(seen.begin(), seen.end(), is);
     }
-    void cleo_says(const QString& room_key, const QString& text) {
-        cleo.write(("say " + room_key + "\tdemo1|demo3\t" + text + "\n").toUtf8());
+    // Cleo's line into the room; server_key: its key is left to the server.
+    void cleo_says(const QString& room_key, const QString& text, bool server_key = false) {
+        cleo.write(("say " + room_key + "\tdemo1|demo3\t" + text +
+                    (server_key ? "\tserver-key" : "") + "\n")
+                       .toUtf8());
     }
     // The newest transcript line with the text, waited for; null when none came.
     static TNYChatLineInfo* shown_line(TFM_chat* chat, const QString& text) {
@@ -184,6 +188,8 @@ protected:
         QDir().mkpath(NY_SCREENS_DIR);
         w->grab().save(QStringLiteral(NY_SCREENS_DIR "/") + name + ".png");
     }
+
+    void seen_once_in_opened_window(bool known, const QString& text);
 
     QProcess cleo;
     bool cleo_ready = false;
@@ -281,6 +287,54 @@ TEST_F(ChatRoad, ASecondLoginOpensTheRoomWithItsHistory) {
         10000))
         << qPrintable(texts(chat->VIEW_chat).join(" / "));
     grab_window(chat, "chat-road-history");
+}
+
+// A line of Cleo's opens the room's window, whose first history page holds that line too: it
+// shows once, under one day separator, in a room the client knew and in one it did not.
+TEST_F(ChatRoad, CleosLineOpensTheWindowAndShowsOnce) {
+    for (const bool known : {false, true}) {
+        SCOPED_TRACE(known ? "known room" : "new room");
+        seen_once_in_opened_window(known, known ? "are you there?" : "a new room");
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* w = qobject_cast<TFM_chat*>(top); w && w->isVisible()) w->close();
+        ASSERT_TRUE(run_until([&] { return !chat_window_open(); }, 5000));
+    }
+}
+
+void ChatRoad::seen_once_in_opened_window(bool known, const QString& text) {
+    QString key = make_room_key(false, "demo1|demo3", u'|', true);
+    if (known) {
+        TFM_chat* chat = open_chat_with_cleo();
+        ASSERT_NE(chat, nullptr);
+        key = chat->room_item()->room_key();
+        chat->close();
+        ASSERT_TRUE(run_until([&] { return !chat_window_open(); }, 5000));
+    }
+    // The server keys her line: the one relayed and the one in the history are the same.
+    cleo_says(key, text, true);
+    TFM_chat* opened = nullptr;
+    ASSERT_TRUE(run_until(
+        [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* w = qobject_cast<TFM_chat*>(top);
+                    w && w->isVisible() && w->room_item() && w->room_item()->room_key() == key)
+                    opened = w;
+            return opened != nullptr;
+        },
+        10000));
+    ASSERT_NE(shown_line(opened, text), nullptr);
+    // The first page has come in once the window is no longer loading.
+    run_until([&] { return !opened->FC_loading_data; }, 5000);
+    run_until([] { return false; }, 500);
+    const QStringList shown = texts(opened->VIEW_chat);
+    EXPECT_EQ(shown.count(text), 1) << qPrintable(shown.join(" / "));
+    int breaks = 0;
+    for (int i = 0; i < opened->VIEW_chat->LineCount(); ++i)
+        if (const TNYChatLineInfo* l = opened->VIEW_chat->PeekChatLineInfo(i);
+            l && l->StyleNo == lk_break)
+            ++breaks;
+    EXPECT_EQ(breaks, 1) << qPrintable(shown.join(" / "));
+    grab_window(opened, known ? "chat-road-opened-known" : "chat-road-opened-new");
 }
 
 TEST_F(ChatRoad, TheEmoticonButtonsPickGoesIntoTheLineAndATypedFormShowsAsItsPicture) {
