@@ -150,6 +150,10 @@ void install_chat_room_wiring(TFM_main& window) {
         const TNY_ns_packet_object* ns = ns_client();
         return ns && ns->reconnecting();
     };
+    // A room row's bottom notice goes when its lines are seen.
+    adds.hide_bottom_notify = [](TNYChatLineInfo* row) {
+        if (row && row->Owner) row->Owner->hide_bottom_notify(row);
+    };
     set_room_add_calls(adds);
     // A line sent under the client's key takes the server's in the transcripts that show it.
     server_cmd_calls().rename_line = [](TNY_form* f, const QString& old_key,
@@ -176,6 +180,7 @@ void release_chat_room_wiring() {
     c.open_link = nullptr;
     TNY_room_add_calls adds = room_add_calls();
     adds.ns_reconnecting = nullptr;
+    adds.hide_bottom_notify = nullptr;
     set_room_add_calls(adds);
     server_cmd_calls().rename_line = nullptr;
 }
