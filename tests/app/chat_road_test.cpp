@@ -212,11 +212,16 @@ TEST_F(ChatRoad, AKoreanAndEnglishLineWithALinkGoesOutWithEnterAndCleoGetsIt) {
     EXPECT_TRUE(chat->ED_chat->Text().isEmpty());
     // The sender's own transcript shows the line at once, as one row: its link stays in it,
     // no preview row of its own under it.
+    // The line takes the server's key when the server's answer arrives, which may come after
+    // the peer saw the line.
     QStringList rows;
-    for (int i = 0; i < chat->VIEW_chat->LineCount(); ++i)
-        if (const TNYChatLineInfo* l = chat->VIEW_chat->PeekChatLineInfo(i);
-            l && l->Linekey == line.line_key)
-            rows << l->Text;
+    for (int waited = 0; waited <= 5000 && rows.isEmpty(); waited += 50) {
+        if (waited) QTest::qWait(50);
+        for (int i = 0; i < chat->VIEW_chat->LineCount(); ++i)
+            if (const TNYChatLineInfo* l = chat->VIEW_chat->PeekChatLineInfo(i);
+                l && l->Linekey == line.line_key)
+                rows << l->Text;
+    }
     EXPECT_EQ(rows, QStringList{text});
     grab_window(chat, "chat-road-sent");
 }
