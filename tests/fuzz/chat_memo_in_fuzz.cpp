@@ -39,12 +39,8 @@ struct TWorld {
     TNY_recv_queue queue;
     std::unique_ptr<TNY_ns_packet_object> ns;
     TWorld() : root(fuzz_application()) {
-        QDir().mkpath(root + QStringLiteral("/prog"));
-        set_program_path_override(root + QStringLiteral("/prog/Tandrel6"));
-        set_registry_file(TRegRoot::current_user, root + QStringLiteral("/registry.ini"));
-        set_folder_options({});
+        fuzz_user_set_up(QStringLiteral("kim"));
         make_folder_tree();
-        set_own_user_id(QStringLiteral("kim"));
         set_recv_dadi_queue(&queue);
         for (const char* id : {"kim", "lee", "park"}) {
             auto* item = new TNY_contacts_item;

@@ -29,11 +29,6 @@ QTemporaryDir& folder() {
     return dir;
 }
 
-QByteArray read_file(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // A set of three faces and two objects, numbered as the probe of the loader expects.
 TNY_emoticons& table() {
     static TNY_emoticons t = [] {
@@ -81,11 +76,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const int count = style.TextStyles.Count();
             if (count < 3 || count > TOnChatStyle::kMaxFontsCount) __builtin_trap();
             if (!style.save_to_file(copy, QStringLiteral("ChatView"))) return 0;
-            const QByteArray first = read_file(copy);
+            const QByteArray first = fuzz_read_file(copy);
             TOnChatStyle again;
             again.load_from_file(copy, QStringLiteral("ChatView"));
             if (again.TextStyles.Count() != count ||
-                !again.save_to_file(copy, QStringLiteral("ChatView")) || read_file(copy) != first)
+                !again.save_to_file(copy, QStringLiteral("ChatView")) ||
+                fuzz_read_file(copy) != first)
                 __builtin_trap();
             break;
         }

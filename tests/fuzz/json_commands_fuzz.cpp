@@ -46,13 +46,8 @@ struct TWorld {
     std::unique_ptr<TNY_buddy_requests> requests;
     std::unique_ptr<TNY_buddy_results> results;
     TWorld() {
-        const QString root = fuzz_application();
-        QDir().mkpath(root + QStringLiteral("/prog"));
-        set_program_path_override(root + QStringLiteral("/prog/Tandrel6"));
-        set_registry_file(TRegRoot::current_user, root + QStringLiteral("/registry.ini"));
-        set_folder_options({});
+        fuzz_user_set_up(QStringLiteral("kim"));
         make_folder_tree();
-        set_own_user_id(QStringLiteral("kim"));
         set_recv_dadi_queue(&queue);
         db_create_components();
         db_create_all_tables();

@@ -72,18 +72,7 @@ private:
                 ++next_;
             }
             const QByteArray out = answer(reply, body);
-            qsizetype done = 0;
-            while (done < out.size()) {
-                const ssize_t n =
-                    ::send(c, out.constData() + done, size_t(out.size() - done), MSG_NOSIGNAL);
-                if (n <= 0) break;
-                done += n;
-            }
-            ::shutdown(c, SHUT_WR);
-            char sink[4096];
-            while (::recv(c, sink, sizeof sink, 0) > 0) {
-            }
-            ::close(c);
+            fuzz_answer_and_close(c, out);
         }
     }
     // The request's body (after the head, as long as its Content-Length says).

@@ -15,28 +15,9 @@
 #include "model/chat_room_item.h"
 #include "model/chat_room_setup.h"
 
-namespace {
-
-bool write_file(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-QByteArray read_file(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool ready = [] {
-        const QString root = fuzz_application();
-        QDir().mkpath(root + QStringLiteral("/prog"));
-        set_program_path_override(root + QStringLiteral("/prog/Tandrel6"));
-        set_folder_options({});
-        set_own_user_id(QStringLiteral("kim"));
+        fuzz_user_set_up(QStringLiteral("kim"));
         return true;
     }();
     (void)ready;
@@ -47,15 +28,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString cache = room.Froom_cache_dir;
     QDir(cache).removeRecursively();
     const QString key = QStringLiteral("1700000000000001");
-    write_file(room.setup_file_path(), parts.value(0));
-    write_file(room.Froom_cache_db_dir + QStringLiteral("/ROOM1.txt"), parts.value(1));
-    write_file(
+    fuzz_write_file(room.setup_file_path(), parts.value(0));
+    fuzz_write_file(room.Froom_cache_db_dir + QStringLiteral("/ROOM1.txt"), parts.value(1));
+    fuzz_write_file(
         room.Froom_cache_db_dir + QStringLiteral("/line/pic/") + key + QStringLiteral(".txt"),
         parts.value(2));
-    write_file(
+    fuzz_write_file(
         room.Froom_cache_db_dir + QStringLiteral("/line/file/") + key + QStringLiteral(".txt"),
         parts.value(3));
-    write_file(cache + QStringLiteral("/url/") + key + QStringLiteral(".url"), parts.value(4));
+    fuzz_write_file(cache + QStringLiteral("/url/") + key + QStringLiteral(".url"), parts.value(4));
 
     (void)room.load_setup_info();
     room.read_pc_dates();
@@ -66,13 +47,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Written back, read again and written again: the same bytes.
     if (!room.save_setup_info() || !room.save_pc_dates()) return 0;
-    const QByteArray setup = read_file(room.setup_file_path());
-    const QByteArray dates = read_file(room.Froom_cache_db_dir + QStringLiteral("/ROOM1.txt"));
+    const QByteArray setup = fuzz_read_file(room.setup_file_path());
+    const QByteArray dates = fuzz_read_file(room.Froom_cache_db_dir + QStringLiteral("/ROOM1.txt"));
     (void)room.load_setup_info();
     room.read_pc_dates();
     if (!room.save_setup_info() || !room.save_pc_dates()) return 0;
-    if (read_file(room.setup_file_path()) != setup ||
-        read_file(room.Froom_cache_db_dir + QStringLiteral("/ROOM1.txt")) != dates)
+    if (fuzz_read_file(room.setup_file_path()) != setup ||
+        fuzz_read_file(room.Froom_cache_db_dir + QStringLiteral("/ROOM1.txt")) != dates)
         __builtin_trap();
     return 0;
 }

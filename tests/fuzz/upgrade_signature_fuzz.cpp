@@ -19,16 +19,6 @@ struct TKeys {
     }
 };
 
-bool write_file(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-QByteArray read_file(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -38,13 +28,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!dir.isValid()) return 0;
     const QString file = dir.path() + QStringLiteral("/package.zip");
     const QByteArray body(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
-    if (!write_file(file, body)) return 0;
+    if (!fuzz_write_file(file, body)) return 0;
 
     // Bytes that were never signed with the release key do not pass.
     qint64 signed_size = -1;
     if (verify_package_signature(file, keys.public_key, &signed_size) == TNY_sig_check::ok)
         __builtin_trap();
-    if (verify_and_strip_signature(file, keys.public_key) || read_file(file) != body)
+    if (verify_and_strip_signature(file, keys.public_key) || fuzz_read_file(file) != body)
         __builtin_trap();
     (void)verify_package_signature(file, {}, nullptr);
     if (data[0] % 2 == 0) return 0;
@@ -53,15 +43,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (verify_package_signature(file, keys.public_key, &signed_size) != TNY_sig_check::ok ||
         signed_size != body.size())
         __builtin_trap();
-    const QByteArray whole = read_file(file);
+    const QByteArray whole = fuzz_read_file(file);
     // One byte changed anywhere, signature and marker included, fails the check.
     QByteArray changed = whole;
     const qsizetype at = (body.isEmpty() ? 0 : std::uint8_t(body[0]) * 131) % whole.size();
     changed[at] = char(changed[at] ^ (data[0] | 1));
-    if (!write_file(dir.path() + QStringLiteral("/changed.zip"), changed)) return 0;
+    if (!fuzz_write_file(dir.path() + QStringLiteral("/changed.zip"), changed)) return 0;
     if (verify_and_strip_signature(dir.path() + QStringLiteral("/changed.zip"), keys.public_key))
         __builtin_trap();
-    if (!verify_and_strip_signature(file, keys.public_key) || read_file(file) != body)
+    if (!verify_and_strip_signature(file, keys.public_key) || fuzz_read_file(file) != body)
         __builtin_trap();
     return 0;
 }
