@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "chatlines/chat_style.h"
+#include "fuzz_support.h"
 #include "graphics/emoticons.h"
 
 namespace {
