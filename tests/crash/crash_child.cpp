@@ -102,11 +102,14 @@ int save_on_full_disk(const QString& folder, const QString& url) {
     return 0;
 }
 
-// The settings file and the registry file saved in turn, each with the round's number, as
-// fast as they go: a kill lands in any step of a save.
+// The settings file and the registry file saved in turn, each with the round's number (on
+// from the stored one), as fast as they go: a kill lands in any step of a save.
 int save_until_killed(const QString& folder) {
     crash_set_up_user(folder);
-    for (int round = 1;; ++round) {
+    TNY_ini_file stored;
+    stored.load(crash_settings_path(folder));
+    for (int round = stored.read_integer(QStringLiteral("system"), QStringLiteral("round"), 0) + 1;;
+         ++round) {
         TNY_ini_file ini;
         ini.load(crash_settings_path(folder));
         ini.write_integer(QStringLiteral("system"), QStringLiteral("round"), round);

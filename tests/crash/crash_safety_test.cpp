@@ -201,7 +201,8 @@ TEST(CrashSafety, KillsAtRandomPointsOfSavesLeaveWholeFilesAndNoTemporaryFile) {
         for (const QString& f : files_under(folder))
             if (f.contains(QStringLiteral(".tmp"))) ++left_temporary;
 
-        // Each file is one whole save: a number at least as new as every save reported.
+        // Each file is one whole save: the settings have a newer round than before the child
+        // (it saved once at least), the registry that round or the one before.
         TNY_ini_file ini;
         ASSERT_EQ(ini.load(crash_settings_path(folder)), TNY_ini_file::Status::ok);
         const int settings_round = ini.read_integer("system", "round", -1);
@@ -212,10 +213,9 @@ TEST(CrashSafety, KillsAtRandomPointsOfSavesLeaveWholeFilesAndNoTemporaryFile) {
                 .toString()
                 .toInt(&ok);
         ASSERT_TRUE(ok);
-        EXPECT_GE(settings_round, 1);
-        EXPECT_GE(registry_round, 1);
-        EXPECT_LE(registry_round, settings_round);
-        EXPECT_GE(settings_round, last_round);
+        EXPECT_GE(settings_round, last_round + 1);
+        EXPECT_TRUE(registry_round == settings_round || registry_round == settings_round - 1)
+            << registry_round << " after " << settings_round;
         last_round = settings_round;
         // Reading the files removed what the killed save left; no other file is ours.
         QStringList after;

@@ -18,6 +18,11 @@
 #include "edits/on_chat_rich_edit.h"
 #include "model/user_drag_format.h"
 
+// The font configuration library keeps its first pattern caches until exit, unreachable.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\n";
+}
+
 namespace {
 
 void ensure_application() {
@@ -26,7 +31,9 @@ void ensure_application() {
     static int argc = 1;
     static char name[] = "dropped_data_fuzz";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
+    // Never destroyed: the font caches it fills stay reachable to the end, as in the program.
+    static QApplication* app = new QApplication(argc, argv);
+    (void)app;
     register_user_drag_formats();
 }
 
