@@ -5,64 +5,61 @@
 #include <QEvent>
 #include <QPointer>
 #include <QThread>
+#include <deque>
 #include <mutex>
 
 namespace {
-
-#if defined(__SANITIZE_THREAD__)
-extern "C" void __tsan_acquire(void* address);
-extern "C" void __tsan_release(void* address);
-void handed_over(void* event) {
-    __tsan_release(event);
-}
-void taken_over(void* event) {
-    __tsan_acquire(event);
-}
-#else
-void handed_over(void*) {}
-void taken_over(void*) {}
-#endif
 
 QEvent::Type call_event_type() {
     static const auto type = QEvent::Type(QEvent::registerEventType());
     return type;
 }
 
-class TCallEvent : public QEvent {
-public:
-    TCallEvent(QObject* context, std::function<void()> fn)
-        : QEvent(call_event_type()), context_(context), fn_(std::move(fn)) {}
-    void run() {
-        if (context_ && fn_) fn_();
-    }
-
-private:
-    QPointer<QObject> context_;
-    std::function<void()> fn_;
+struct TCall {
+    QPointer<QObject> context;
+    std::function<void()> fn;
 };
 
-// Lives on the main thread as a child of the application object; takes the calls posted to
-// main-thread contexts.
+// Lives on the main thread as a child of the application object. Each posted wake-up event
+// takes the oldest call, so the calls keep their place among the thread's other events.
 class TMainRelay : public QObject {
 public:
-    using QObject::QObject;
+    TMainRelay(QObject* parent) : QObject(parent), wake_(call_event_type()) {}
     ~TMainRelay() override;
+    // The wake-up event of one call: a copy that Qt makes of the relay's own.
+    QEvent* wake() const { return wake_.clone(); }
 
 protected:
-    bool event(QEvent* e) override {
-        if (e->type() != call_event_type()) return QObject::event(e);
-        taken_over(e);
-        static_cast<TCallEvent*>(e)->run();
-        return true;
-    }
+    bool event(QEvent* e) override;
+
+private:
+    QEvent wake_;
 };
 
 std::mutex g_relay_lock;
 TMainRelay* g_relay = nullptr;  // under g_relay_lock
+std::deque<TCall> g_calls;      // under g_relay_lock, oldest first
+
+bool TMainRelay::event(QEvent* e) {
+    if (e->type() != call_event_type()) return QObject::event(e);
+    TCall call;
+    {
+        std::lock_guard guard(g_relay_lock);
+        if (g_calls.empty()) return true;
+        call = std::move(g_calls.front());
+        g_calls.pop_front();
+    }
+    if (call.context && call.fn) call.fn();
+    return true;
+}
 
 TMainRelay::~TMainRelay() {
-    std::lock_guard guard(g_relay_lock);
-    if (g_relay == this) g_relay = nullptr;
+    std::deque<TCall> dropped;
+    {
+        std::lock_guard guard(g_relay_lock);
+        if (g_relay == this) g_relay = nullptr;
+        dropped.swap(g_calls);
+    }
 }
 
 // Made with each application object, on its thread.
@@ -79,14 +76,11 @@ bool post_to_context(QObject* context, std::function<void()> fn) {
     if (!context || !fn || !app) return false;
     if (context->thread() != app->thread())
         return QMetaObject::invokeMethod(context, std::move(fn), Qt::QueuedConnection);
-    auto* call = new TCallEvent(context, std::move(fn));
-    handed_over(call);
+    TCall call{context, std::move(fn)};
     std::lock_guard guard(g_relay_lock);
-    if (!g_relay) {
-        delete call;
-        return false;
-    }
+    if (!g_relay) return false;
     // Posted under the lock: the relay cannot go meanwhile; its events go with it.
-    QCoreApplication::postEvent(g_relay, call);
+    g_calls.push_back(std::move(call));
+    QCoreApplication::postEvent(g_relay, g_relay->wake());
     return true;
 }

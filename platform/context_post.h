@@ -1,9 +1,10 @@
 // Queued calls to the thread of a context object: the one way a worker hands work to the main
 // thread. post_to_context is what QMetaObject::invokeMethod(context, fn, Qt::QueuedConnection)
 // does - fn runs later on the context's thread, in the order of posting, and is dropped (freed
-// on that thread) when the context is gone by then - but the call travels in an event of our
-// own, handed over explicitly, so a race detector sees the hand-over that Qt's own, not
-// instrumented, event queue hides from it.
+// on that thread) when the context is gone by then - but for a main-thread context the call
+// waits in a queue of our own under a lock, and only a wake-up event made by Qt travels through
+// Qt's event queue, so a race detector sees the hand-over that Qt's own, not instrumented,
+// event queue hides from it.
 //
 // Threads: any thread.
 #pragma once
