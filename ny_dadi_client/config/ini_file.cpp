@@ -226,7 +226,6 @@ void TNY_ini_file::place_line(size_t at, Line line) {
         lines_.back().end = eol_;
     line.end = eol_;
     lines_.insert(lines_.begin() + qsizetype(at), std::move(line));
-    drop_index();
 }
 
 namespace {
@@ -360,6 +359,7 @@ bool TNY_ini_file::write_string(const QString& section, const QString& key, cons
         h.raw = u'[' + s + u']';
         h.name = s;
         place_line(lines_.size(), std::move(h));
+        drop_index();
         head = int(lines_.size()) - 1;
     }
     const int p = find_pair(head, k);
@@ -382,7 +382,26 @@ bool TNY_ini_file::write_string(const QString& section, const QString& key, cons
     // Later lines moved down by one: renumber their section references.
     for (size_t i = at + 1; i < lines_.size(); ++i)
         if (lines_[i].section >= int(at)) ++lines_[i].section;
+    index_pair_placed(at, head, k);
     return true;
+}
+
+void TNY_ini_file::index_pair_placed(size_t at, int head, const QString& key) const {
+    if (!index_ready_) return;
+    const int from = int(at);
+    for (auto it = section_index_.begin(); it != section_index_.end(); ++it)
+        if (it.value() >= from) ++it.value();
+    QHash<int, QHash<QString, int>> moved;
+    moved.reserve(pair_index_.size());
+    for (auto it = pair_index_.begin(); it != pair_index_.end(); ++it) {
+        for (auto k = it->begin(); k != it->end(); ++k)
+            if (k.value() >= from) ++k.value();
+        moved.insert(it.key() >= from ? it.key() + 1 : it.key(), std::move(it.value()));
+    }
+    pair_index_ = std::move(moved);
+    // The section's first header comes before its new pair, so it did not move.
+    const int first = section_index_.value(fold(lines_[size_t(head)].name), -1);
+    pair_index_[first].insert(fold(key), from);
 }
 
 bool TNY_ini_file::erase_key(const QString& section, const QString& key) {

@@ -118,6 +118,10 @@ private:
     // so reading every key of a large file does not rescan it per key.
     void build_index() const;
     void drop_index() { index_ready_ = false; }
+    // Keeps a built index over a new pair at line at of the section headed by head (the
+    // lines from at on moved down by one), so filling a section key by key folds each name
+    // once instead of rescanning the file per key.
+    void index_pair_placed(size_t at, int head, const QString& key) const;
 
     QString path_;
     Encoding encoding_ = Encoding::utf8;

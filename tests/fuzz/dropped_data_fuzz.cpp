@@ -101,8 +101,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         QCoreApplication::sendEvent(&window, &move);
         QDropEvent drop(at, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(&window, &drop);
+        // A listed file of a shared folder may be gone by now; one still there is regular.
         for (const QString& f : handler.files)
-            if (!QFileInfo(f).isFile()) __builtin_trap();
+            if (QFileInfo(f).exists() && !QFileInfo(f).isFile()) __builtin_trap();
     }
 
     // The program's own format.
