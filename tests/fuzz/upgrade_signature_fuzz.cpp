@@ -39,9 +39,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)verify_package_signature(file, {}, nullptr);
     if (data[0] % 2 == 0) return 0;
 
-    if (!sign_package_file(file, keys.secret_key)) __builtin_trap();
-    if (verify_package_signature(file, keys.public_key, &signed_size) != TNY_sig_check::ok ||
-        signed_size != body.size())
+    // The release number signed with it comes back as it was.
+    const quint32 release = quint32(size) * 2654435761u;
+    if (!sign_package_file(file, keys.secret_key, release)) __builtin_trap();
+    quint32 read_release = 0;
+    if (verify_package_signature(file, keys.public_key, &signed_size, &read_release) !=
+            TNY_sig_check::ok ||
+        signed_size != body.size() || read_release != release)
         __builtin_trap();
     const QByteArray whole = fuzz_read_file(file);
     // One byte changed anywhere, signature and marker included, fails the check.
