@@ -97,7 +97,10 @@ std::shared_ptr<Dictionary> read_dictionary(const QString& path, bool names_only
         if (line.trimmed().isEmpty() || line.startsWith(u'#')) continue;
         if (line.startsWith(u'@')) {
             if (line.startsWith(u"@name=") && dict->name.isEmpty()) {
-                dict->name = line.mid(6).trimmed().toString();
+                // The name goes out as a C string: it ends at a NUL, so that it loads again.
+                QStringView name = line.mid(6);
+                if (const qsizetype nul = name.indexOf(QChar(0)); nul >= 0) name.truncate(nul);
+                dict->name = name.trimmed().toString();
                 if (names_only && !dict->name.isEmpty()) return dict;
             }
             continue;  // other headers are for people editing the file

@@ -9,6 +9,8 @@
 #include <QThread>
 #include <algorithm>
 
+#include "platform/context_post.h"
+
 namespace {
 
 std::atomic<bool> g_terminating{false};
@@ -124,5 +126,5 @@ void delay_busy(int ms, bool stop_at_quit) {
 void queue_to_main_thread(std::function<void()> fn) {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app || !fn) return;
-    QMetaObject::invokeMethod(app, std::move(fn), Qt::QueuedConnection);
+    post_to_context(app, std::move(fn));
 }

@@ -209,6 +209,22 @@ TRegStatus replace_file(const QString& path, const QByteArray& data, bool keep_b
     return TRegStatus::ok;
 }
 
+// Removes the temporary file of a save that was cut short (a kill between its write and its
+// rename), unless a save of the file runs now: such a save holds the lock file.
+void sweep_stale_temp(const QString& file) {
+    const QByteArray tmp = QFile::encodeName(file + QStringLiteral(".tmp"));
+    struct stat st {};
+    if (::lstat(tmp.constData(), &st) != 0) return;
+    const int lock_fd = ::open(QFile::encodeName(file + QStringLiteral(".lock")).constData(),
+                               O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (lock_fd < 0) return;
+    if (::flock(lock_fd, LOCK_EX | LOCK_NB) == 0) {
+        ::unlink(tmp.constData());
+        ::flock(lock_fd, LOCK_UN);
+    }
+    ::close(lock_fd);
+}
+
 }  // namespace
 
 const TRegValue* TRegKey::find(const QString& name) const {
@@ -341,8 +357,10 @@ TRegStatus registry_read_key(TRegRoot root, const QString& key_path, TRegKey* ke
     *found = false;
     *key = TRegKey{registry_normal_path(key_path), {}};
     if (key->path.isEmpty()) return TRegStatus::ok;
+    const QString file = registry_file(root);
+    if (!file.isEmpty()) sweep_stale_temp(file);
     QList<TRegKey> keys;
-    const TRegStatus status = read_file(registry_file(root), &keys);
+    const TRegStatus status = read_file(file, &keys);
     const qsizetype i = index_of_key(keys, fold(key->path));
     if (i >= 0) {
         *key = keys[i];

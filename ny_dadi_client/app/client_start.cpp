@@ -191,6 +191,10 @@ std::vector<TNY_start_step> client_start_steps() {
                          create_self_addr_nodes();
                      },
                      [] {
+                         // The NS workers and the DS receive thread feed the queues freed
+                         // here: they stop and are joined first.
+                         if (TNY_ns_packet_object* ns = ns_client()) ns->end_link();
+                         global_ds_client().DisConnect(QStringLiteral("end steps"));
                          free_self_addr_nodes();
                          free_work_queue_workers();
                          connect_presence_queue(nullptr);

@@ -107,7 +107,7 @@ void install_dialog_calls(const QPointer<TFM_main>& form) {
     login.close_dialogs = [] { dialog_form_list().close_dialogs(); };
     login.terms_dialog = [form] { return showmodal_tos(form); };
     TNY_dialog_calls calls = dialog_calls();
-    calls.buddy_root = [] { return self_tree_user_node; };
+    calls.buddy_root = []() -> TNY_contacts_node* { return self_tree_user_node; };
     calls.another_logout = [form] {
         if (form) form->login().PL_logout(ulot_normal);
     };

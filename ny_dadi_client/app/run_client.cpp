@@ -22,6 +22,7 @@
 #include "core/shell_registry.h"
 #include "localdb/link_alert_store.h"
 #include "main/main_form.h"
+#include "ns/ns_client.h"
 
 namespace {
 
@@ -153,6 +154,9 @@ int run_client(int argc, char** argv, const TNY_client_run_options& options) {
         early.clear();
         if (options.on_shown) options.on_shown(*window);
         result = app.exec();
+        // The NS workers push into the queues and call the handlers that go below: the link
+        // ends and they are joined first, also when the loop ended without the window's close.
+        if (TNY_ns_packet_object* ns = ns_client()) ns->end_link();
         app.removeEventFilter(input_watch);
         main_window = nullptr;
         release_client_window(window);

@@ -2,6 +2,7 @@
 #include "config/ini_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,6 +70,60 @@ bool write_all(int fd, const QByteArray& data) {
     return true;
 }
 
+// The temporary file of a save: one fixed name per file, so a save cut short by a kill leaves
+// at most this one file, which the next save takes over and the next load removes.
+QByteArray temp_name(const QByteArray& target) {
+    return target + ".tmp";
+}
+
+bool same_file(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool lock_file(int fd, int how) {
+    while (::flock(fd, how) != 0)
+        if (errno != EINTR) return false;
+    return true;
+}
+
+// Opens and locks the temporary file of a save. The lock sits on the temporary file itself,
+// so nothing else stays beside the target; a save that got the lock after another one renamed
+// that file into place (or removed it) finds another file under the name and tries again.
+// Returns the descriptor, or -1.
+int open_locked_temp(const QByteArray& tmp, mode_t mode) {
+    for (int tries = 0; tries < 1000; ++tries) {
+        const int fd = ::open(tmp.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, mode);
+        if (fd < 0) return -1;
+        struct stat opened {
+        }, named{};
+        if (!lock_file(fd, LOCK_EX) || ::fstat(fd, &opened) != 0) {
+            ::close(fd);
+            return -1;
+        }
+        if (::lstat(tmp.constData(), &named) == 0 && same_file(opened, named)) {
+            if (S_ISREG(opened.st_mode)) return fd;
+            ::close(fd);
+            return -1;
+        }
+        ::close(fd);
+    }
+    return -1;
+}
+
+// Removes the temporary file a killed save left behind, unless a save holds it now.
+void sweep_stale_temp(const QByteArray& target) {
+    const QByteArray tmp = temp_name(target);
+    struct stat named {};
+    if (::lstat(tmp.constData(), &named) != 0 || !S_ISREG(named.st_mode)) return;
+    const int fd = ::open(tmp.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return;
+    struct stat opened {};
+    if (lock_file(fd, LOCK_EX | LOCK_NB) && ::fstat(fd, &opened) == 0 &&
+        ::lstat(tmp.constData(), &named) == 0 && same_file(opened, named))
+        ::unlink(tmp.constData());
+    ::close(fd);
+}
+
 }  // namespace
 
 TNY_ini_file::Status TNY_ini_file::load(const QString& path) {
@@ -78,6 +133,7 @@ TNY_ini_file::Status TNY_ini_file::load(const QString& path) {
     encoding_ = Encoding::utf8;
     had_nul_ = false;
     const QByteArray name = QFile::encodeName(path);
+    sweep_stale_temp(name);
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? Status::missing : Status::unreadable;
     struct stat st {};
@@ -170,7 +226,6 @@ void TNY_ini_file::place_line(size_t at, Line line) {
         lines_.back().end = eol_;
     line.end = eol_;
     lines_.insert(lines_.begin() + qsizetype(at), std::move(line));
-    drop_index();
 }
 
 namespace {
@@ -304,6 +359,7 @@ bool TNY_ini_file::write_string(const QString& section, const QString& key, cons
         h.raw = u'[' + s + u']';
         h.name = s;
         place_line(lines_.size(), std::move(h));
+        drop_index();
         head = int(lines_.size()) - 1;
     }
     const int p = find_pair(head, k);
@@ -326,7 +382,26 @@ bool TNY_ini_file::write_string(const QString& section, const QString& key, cons
     // Later lines moved down by one: renumber their section references.
     for (size_t i = at + 1; i < lines_.size(); ++i)
         if (lines_[i].section >= int(at)) ++lines_[i].section;
+    index_pair_placed(at, head, k);
     return true;
+}
+
+void TNY_ini_file::index_pair_placed(size_t at, int head, const QString& key) const {
+    if (!index_ready_) return;
+    const int from = int(at);
+    for (auto it = section_index_.begin(); it != section_index_.end(); ++it)
+        if (it.value() >= from) ++it.value();
+    QHash<int, QHash<QString, int>> moved;
+    moved.reserve(pair_index_.size());
+    for (auto it = pair_index_.begin(); it != pair_index_.end(); ++it) {
+        for (auto k = it->begin(); k != it->end(); ++k)
+            if (k.value() >= from) ++k.value();
+        moved.insert(it.key() >= from ? it.key() + 1 : it.key(), std::move(it.value()));
+    }
+    pair_index_ = std::move(moved);
+    // The section's first header comes before its new pair, so it did not move.
+    const int first = section_index_.value(fold(lines_[size_t(head)].name), -1);
+    pair_index_[first].insert(fold(key), from);
 }
 
 bool TNY_ini_file::erase_key(const QString& section, const QString& key) {
@@ -404,17 +479,18 @@ QByteArray TNY_ini_file::to_bytes() const {
 TNY_ini_file::Status TNY_ini_file::save() const {
     if (path_.isEmpty()) return Status::unwritable;
     const QByteArray target = QFile::encodeName(path_);
-    QByteArray tmp = target + ".tmpXXXXXX";
+    const QByteArray tmp = temp_name(target);
     mode_t mode = 0600;
     struct stat st {};
     if (::stat(target.constData(), &st) == 0) mode = st.st_mode & 07777;
-    const int fd = ::mkstemp(tmp.data());
+    const int fd = open_locked_temp(tmp, mode);
     if (fd < 0) return Status::unwritable;
-    const bool ok = ::fchmod(fd, mode) == 0 && write_all(fd, to_bytes()) && ::fsync(fd) == 0;
-    if (::close(fd) != 0 || !ok || ::rename(tmp.constData(), target.constData()) != 0) {
-        ::unlink(tmp.constData());
-        return Status::unwritable;
-    }
+    // The lock is held until the close, so the rename happens while no other save writes.
+    const bool ok = ::ftruncate(fd, 0) == 0 && ::fchmod(fd, mode) == 0 &&
+                    write_all(fd, to_bytes()) && ::fsync(fd) == 0 &&
+                    ::rename(tmp.constData(), target.constData()) == 0;
+    if (!ok) ::unlink(tmp.constData());
+    if (::close(fd) != 0 || !ok) return Status::unwritable;
     const QByteArray dir = QFile::encodeName(QFileInfo(path_).absolutePath());
     const int dfd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {

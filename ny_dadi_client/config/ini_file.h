@@ -10,8 +10,9 @@
 // "=" are kept as they stand and read as nothing.
 //
 // Writing changes the text in memory line by line, so comments, unknown keys and the order of
-// the file survive; save() writes a temporary file beside the target, syncs it and renames it
-// over the old one, so a reader never sees half a file.
+// the file survive; save() writes "<file>.tmp" beside the target, syncs it and renames it
+// over the old one, so a reader never sees half a file; a save cut short leaves only that
+// file, which the next save reuses and the next load removes.
 //
 // Encoding: a UTF-16LE or UTF-8 byte-order mark wins; else text that is valid UTF-8 is read as
 // UTF-8; else the ANSI code page (platform/ansi_codec.h). A file is written back in the
@@ -42,7 +43,8 @@ public:
     TNY_ini_file() = default;
     explicit TNY_ini_file(const QString& path) : path_(path) {}
 
-    // Reads the file at path (kept for save()). On anything but ok the object is empty.
+    // Reads the file at path (kept for save()). On anything but ok the object is empty. The
+    // temporary file of a save that was cut short is removed first, unless a save holds it.
     Status load(const QString& path);
     // Parses bytes as the content of a file; detects the encoding as a file read would.
     void load_bytes(const QByteArray& bytes);
@@ -91,8 +93,9 @@ public:
 
     // The file content in its encoding.
     [[nodiscard]] QByteArray to_bytes() const;
-    // Writes to path() atomically (temporary file, fsync, rename; the old file's permissions
-    // are kept, a new file is 0600). The folder must exist.
+    // Writes to path() atomically ("<path>.tmp", fsync, rename; the old file's permissions
+    // are kept, a new file is 0600). Saves of one file, from any thread or process, take
+    // turns on a lock of that temporary file. The folder must exist.
     Status save() const;
 
 private:
@@ -115,6 +118,10 @@ private:
     // so reading every key of a large file does not rescan it per key.
     void build_index() const;
     void drop_index() { index_ready_ = false; }
+    // Keeps a built index over a new pair at line at of the section headed by head (the
+    // lines from at on moved down by one), so filling a section key by key folds each name
+    // once instead of rescanning the file per key.
+    void index_pair_placed(size_t at, int head, const QString& key) const;
 
     QString path_;
     Encoding encoding_ = Encoding::utf8;

@@ -7,6 +7,7 @@
 #include <chrono>
 
 #include "core/log_thread.h"
+#include "platform/context_post.h"
 
 namespace {
 
@@ -39,17 +40,14 @@ bool run_on_main_and_wait(std::function<void()> fn, const std::function<bool()>&
     }
     auto job = std::make_shared<MainJob>();
     job->fn = std::move(fn);
-    const bool posted = QMetaObject::invokeMethod(
-        app,
-        [job] {
-            std::unique_lock g(job->m);
-            if (job->cancelled) return;
-            job->fn();
-            job->done = true;
-            g.unlock();
-            job->cv.notify_all();
-        },
-        Qt::QueuedConnection);
+    const bool posted = post_to_context(app, [job] {
+        std::unique_lock g(job->m);
+        if (job->cancelled) return;
+        job->fn();
+        job->done = true;
+        g.unlock();
+        job->cv.notify_all();
+    });
     if (!posted) return false;
     std::unique_lock g(job->m);
     while (!job->done) {

@@ -9,6 +9,7 @@
 #include <atomic>
 
 #include "core/log_thread.h"
+#include "platform/context_post.h"
 #include "platform/event_wait.h"
 
 namespace {
@@ -87,6 +88,7 @@ bool run_recv_queue_tick() {
 }
 
 bool TNY_queue_pump_timer::create(QObject* owner, std::function<void()> on_tick) {
+    std::lock_guard guard(lock_);
     if (timer_) return false;
     auto* timer = new QTimer(owner);
     timer->setInterval(1);
@@ -99,6 +101,7 @@ bool TNY_queue_pump_timer::create(QObject* owner, std::function<void()> on_tick)
 }
 
 void TNY_queue_pump_timer::apply(bool enable, bool force) {
+    std::lock_guard guard(lock_);
     QTimer* timer = timer_.data();
     if (!timer) return;
     const int waiting = waiting_ ? waiting_() : -1;
@@ -110,19 +113,23 @@ void TNY_queue_pump_timer::apply(bool enable, bool force) {
 }
 
 void TNY_queue_pump_timer::set(bool enable, bool force) {
-    QTimer* timer = timer_.data();
-    if (!timer) return;
-    if (QThread::currentThread() == timer->thread()) {
-        apply(enable, force);
-        return;
+    {
+        std::lock_guard guard(lock_);
+        QTimer* timer = timer_.data();
+        if (!timer) return;
+        if (QThread::currentThread() != timer->thread()) {
+            // A worker's push: the timer belongs to the main thread, so the switch happens
+            // there. Posted under the lock, so free cannot delete the timer meanwhile; the
+            // timer is the context, so a call that arrives after free is dropped.
+            post_to_context(timer, [this, enable, force] { apply(enable, force); });
+            return;
+        }
     }
-    // A worker's push: the timer belongs to the main thread, so the switch happens there. The
-    // timer is the context, so a call that arrives after free is dropped.
-    QMetaObject::invokeMethod(
-        timer, [this, enable, force] { apply(enable, force); }, Qt::QueuedConnection);
+    apply(enable, force);
 }
 
 void TNY_queue_pump_timer::free() {
+    std::lock_guard guard(lock_);
     if (QTimer* timer = timer_.data()) {
         timer->stop();
         delete timer;
@@ -130,7 +137,13 @@ void TNY_queue_pump_timer::free() {
     timer_ = nullptr;
 }
 
+bool TNY_queue_pump_timer::exists() const {
+    std::lock_guard guard(lock_);
+    return !timer_.isNull();
+}
+
 bool TNY_queue_pump_timer::active() const {
+    std::lock_guard guard(lock_);
     QTimer* timer = timer_.data();
     return timer && timer->isActive();
 }

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 #include "core/dadi_buffer.h"
 #include "core/dadi_queue.h"
@@ -124,7 +125,8 @@ bool run_recv_queue_tick();
 // calling on_tick on each tick. set: with enable, starts the timer when the queue is not
 // empty; without, stops it when the queue exists and force is set or the queue is empty. Any
 // thread: a call from another thread is carried out on the timer's thread. free stops and
-// frees it. create and free on the main thread, before the workers start and after they end.
+// frees it; a worker's set that comes meanwhile or later finds no timer and does nothing.
+// create and free on the main thread.
 class TNY_queue_pump_timer {
 public:
     explicit TNY_queue_pump_timer(std::function<int()> waiting) : waiting_(std::move(waiting)) {}
@@ -134,12 +136,14 @@ public:
     bool create(QObject* owner, std::function<void()> on_tick);
     void set(bool enable, bool force);
     void free();
-    [[nodiscard]] bool exists() const { return !timer_.isNull(); }
+    [[nodiscard]] bool exists() const;
     [[nodiscard]] bool active() const;
 
 private:
     void apply(bool enable, bool force);
     std::function<int()> waiting_;
+    // Guards timer_ between a worker's set and the main thread's free.
+    mutable std::mutex lock_;
     QPointer<QTimer> timer_;
 };
 

@@ -15,6 +15,7 @@
 #include "dialogs/confirmbox.h"
 #include "dialogs/dialog_common.h"
 #include "model/work_records.h"
+#include "platform/context_post.h"
 
 namespace {
 
@@ -26,12 +27,9 @@ QPointer<TFM_confirmbox>& sync_box() {
 
 // From the worker: runs fn with the sync's box on the main thread, when it still exists.
 void to_box(std::function<void(TFM_confirmbox*)> fn) {
-    QMetaObject::invokeMethod(
-        qApp,
-        [fn = std::move(fn)] {
-            if (TFM_confirmbox* box = sync_box()) fn(box);
-        },
-        Qt::QueuedConnection);
+    post_to_context(qApp, [fn = std::move(fn)] {
+        if (TFM_confirmbox* box = sync_box()) fn(box);
+    });
 }
 
 }  // namespace

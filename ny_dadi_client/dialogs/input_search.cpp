@@ -176,7 +176,8 @@ void TFM_input::fill_date_lists() {
         {ED_sdate_year, ED_sdate_month, ED_sdate_day},
         {ED_edate_year, ED_edate_month, ED_edate_day}};
     for (const auto& [y, m, d] : rows) {
-        auto refill = [this, y, m, d] { fill_day_list(y, m, d); };
+        // Copies: clang 14 cannot capture bindings.
+        auto refill = [this, y = y, m = m, d = d] { fill_day_list(y, m, d); };
         m->OnChange = refill;
         y->OnChange = refill;
     }

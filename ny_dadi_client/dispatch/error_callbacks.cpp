@@ -14,6 +14,7 @@
 #include "net/command_codes.h"
 #include "net/cs_client.h"
 #include "ns/ns_client.h"
+#include "platform/context_post.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ void on_main(std::function<void()> fn) {
         fn();
         return;
     }
-    QMetaObject::invokeMethod(app, std::move(fn), Qt::QueuedConnection);
+    post_to_context(app, std::move(fn));
 }
 
 void call(const std::function<void()>& fn) {

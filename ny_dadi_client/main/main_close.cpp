@@ -24,6 +24,7 @@
 #include "model/chat_room_lists.h"
 #include "model/list_lines.h"
 #include "net/udp_command_server.h"
+#include "ns/ns_client.h"
 #include "platform/event_wait.h"
 
 namespace {
@@ -121,6 +122,8 @@ void TNY_main_close::PL_finalize_main() {
             w_.FC_udp_inf = nullptr;
         }
         if (calls.delete_web_temp_files) calls.delete_web_temp_files();
+        // The link ends before the pumps go: its workers push into them until joined.
+        if (TNY_ns_packet_object* ns = ns_client()) ns->end_link();
         free_recv_queue_timer();
         free_callback_queue_timer();
         if (w_.FC_sessionNotification) w_.events().stop_session_notices();

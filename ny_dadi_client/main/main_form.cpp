@@ -82,6 +82,8 @@ TFM_main::TFM_main(QWidget* owner) : TNY_form(owner) {
 }
 
 TFM_main::~TFM_main() {
+    // The NS workers push into the pumps and reach this window's handlers: joined first.
+    if (TNY_ns_packet_object* ns = ns_client()) ns->end_link();
     free_recv_queue_timer();
     free_callback_queue_timer();
     if (TNY_ns_packet_object* ns = ns_client()) ns->FOnProcessRecieved = nullptr;

@@ -19,6 +19,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -201,9 +202,12 @@ public:
         Froom_members;
     int Fidx = 0;
     bool Freaded_svr_data = false, Freading_svr_data = false, Frefresh_chat_view = true,
-         FNoUseAlertPopup = false, Fskip_message = false, FSyncDataOk = false, Fsync_dml_ok = false,
-         Fsync_dml_working = false, Ffetch_working = false, Fdml_working = false,
+         FNoUseAlertPopup = false, Fskip_message = false, Ffetch_working = false,
          Fdelete_working = false;
+    // The sync and edit marks: set by the chat-edits and fetch workers, read by the windows and
+    // by the fetch workers of other requests.
+    std::atomic<bool> FSyncDataOk{false}, Fsync_dml_ok{false}, Fsync_dml_working{false},
+        Fdml_working{false};
     QString Fso_far_line_key, Fread_line_numdate, Fread_file_line_numdate, Fread_pic_line_numdate,
         Fread_link_line_numdate;
     bool Fread_file_line_numdate_ok = false, Fread_pic_line_numdate_ok = false,

@@ -12,6 +12,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -42,7 +43,7 @@ public:
     bool Ffour_image = true;
     QString Flast_line_numdate;
     QString Forder_kind;
-    bool FSync_working = false;
+    std::atomic<bool> FSync_working{false};  // cleared by the chat-edits worker
     bool FChangedList = false;
     int Fchat_cnt = 0;
     std::function<void(TNY_chat_room_list*)> FOnChangeNewCount;

@@ -11,7 +11,7 @@
 #include "model/contacts_node_search.h"
 #include "model/friends.h"
 
-TNY_contacts_node* self_tree_user_node = nullptr;
+TNY_contacts_root self_tree_user_node;
 
 namespace {
 
@@ -25,11 +25,11 @@ void tree_changed() {
 // still being built and not yet hung under the root may be filled by any one thread.
 void assert_main_thread(const TNY_contacts_node* node) {
 #ifndef NDEBUG
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread()) return;
     const TNY_contacts_node* top = node;
     while (top->Fparent) top = top->Fparent;
-    if (top != self_tree_user_node) return;
-    const QCoreApplication* app = QCoreApplication::instance();
-    Q_ASSERT_X(!app || QThread::currentThread() == app->thread(), "TNY_contacts_node",
+    Q_ASSERT_X(top != self_tree_user_node, "TNY_contacts_node",
                "the buddy tree is changed on the main thread only");
 #else
     (void)node;

@@ -13,6 +13,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -252,6 +253,20 @@ private:
     std::unique_ptr<TNY_contacts_search_index, IndexFree> search_index_;
 };
 
-// The root of the buddy tree (a group "ROOT" at level 0); made and freed by the buddy-tree
-// upkeep, null outside a session. Main thread.
-extern TNY_contacts_node* self_tree_user_node;
+// The root of the buddy tree (a group "ROOT" at level 0); made, replaced and freed by the
+// buddy-tree upkeep on the main thread, null outside a session. It reads as a plain pointer;
+// the pointer itself is atomic because the debug check of a tree's thread asks it on the
+// worker that builds a new tree while the main thread may replace the live one.
+class TNY_contacts_root {
+public:
+    TNY_contacts_root& operator=(TNY_contacts_node* node) {
+        node_.store(node);
+        return *this;
+    }
+    operator TNY_contacts_node*() const { return node_.load(); }  // NOLINT: implicit
+    TNY_contacts_node* operator->() const { return node_.load(); }
+
+private:
+    std::atomic<TNY_contacts_node*> node_{nullptr};
+};
+extern TNY_contacts_root self_tree_user_node;

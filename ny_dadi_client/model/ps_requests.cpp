@@ -13,6 +13,7 @@
 #include "model/friends.h"
 #include "model/ps_tree.h"
 #include "net/command_codes.h"
+#include "platform/context_post.h"
 
 std::atomic<int> ps_record_count{0};
 QString ps_last_user_buddy, ps_last_user_buddy_tree, ps_last_user_buddy_tree_group,
@@ -304,24 +305,21 @@ void TNY_ps_thread::Execute() {
     add_log(QStringLiteral("[TNY_ps_thread] execute end - ") + FThreadName, 3);
     // The worker no longer touches the client: the main thread applies the replies to the
     // registry, counts them and tells the owner.
-    QMetaObject::invokeMethod(
-        &context_,
-        [this] {
-            TNY_ps_packet_object& c = *Fps_client;
-            c.FReader = &readers_;
-            for (const auto& [kind, body] : deferred_->parts) {
-                try {
-                    readers_.read(c, kind, body);
-                } catch (const std::exception& e) {
-                    c.report_network_error(
-                        QStringLiteral("[%1] %2").arg(get_ps_command_name(c.Fcommand),
-                                                      QString::fromUtf8(e.what())),
-                        true, -1);
-                }
+    post_to_context(&context_, [this] {
+        TNY_ps_packet_object& c = *Fps_client;
+        c.FReader = &readers_;
+        for (const auto& [kind, body] : deferred_->parts) {
+            try {
+                readers_.read(c, kind, body);
+            } catch (const std::exception& e) {
+                c.report_network_error(
+                    QStringLiteral("[%1] %2").arg(get_ps_command_name(c.Fcommand),
+                                                  QString::fromUtf8(e.what())),
+                    true, -1);
             }
-            ps_record_count = c.FRecordCount + c.FMemoryCount;
-            finished_ = true;
-            if (OnTerminate) OnTerminate(this);
-        },
-        Qt::QueuedConnection);
+        }
+        ps_record_count = c.FRecordCount + c.FMemoryCount;
+        finished_ = true;
+        if (OnTerminate) OnTerminate(this);
+    });
 }

@@ -13,6 +13,7 @@
 #include "core/token_strings.h"
 #include "net/json_document.h"
 #include "net/net_settings.h"
+#include "platform/context_post.h"
 
 namespace {
 
@@ -161,8 +162,7 @@ void TNY_rest_client_base::RunRestAPI() {
     QObject* context = context_.get();
     worker_ = std::thread([this, context, request = request_] {
         TNY_http_result reply = http_perform(request);
-        QMetaObject::invokeMethod(
-            context, [this, reply = std::move(reply)] { finish(reply); }, Qt::QueuedConnection);
+        post_to_context(context, [this, reply = std::move(reply)] { finish(reply); });
     });
 }
 

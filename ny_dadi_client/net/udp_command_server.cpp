@@ -19,6 +19,7 @@
 #include "core/process_state.h"
 #include "core/token_strings.h"
 #include "net/xml_reader.h"
+#include "platform/context_post.h"
 
 namespace {
 
@@ -244,12 +245,9 @@ void TNY_udp_interface_server::receive_loop(int fd, int wake_fd, uid_t own_uid, 
                     1);
             continue;
         }
-        QMetaObject::invokeMethod(
-            this,
-            [this, data = QByteArray(buffer.constData(), n), address, port] {
-                on_udp_read(data, address, port);
-            },
-            Qt::QueuedConnection);
+        post_to_context(this, [this, data = QByteArray(buffer.constData(), n), address, port] {
+            on_udp_read(data, address, port);
+        });
     }
 }
 

@@ -19,6 +19,7 @@
 #include "net/net_settings.h"
 #include "net/net_socket.h"
 #include "ns/ns_records.h"
+#include "platform/context_post.h"
 #include "platform/event_wait.h"
 
 namespace {
@@ -53,6 +54,11 @@ TNY_ns_packet_object::TNY_ns_packet_object(const TNY_net_options& options)
 }
 
 TNY_ns_packet_object::~TNY_ns_packet_object() {
+    end_link();
+    context_.reset();  // drops calls still posted by the workers
+}
+
+void TNY_ns_packet_object::end_link() {
     // Going away: announce offline, never "online" (the link closes right after).
     set_user_state(8);
     if (FConnected.load()) {
@@ -66,7 +72,6 @@ TNY_ns_packet_object::~TNY_ns_packet_object() {
     DoBeforeDisconnect();
     join_workers();
     DisConnectEtc();
-    context_.reset();  // drops calls still posted by the workers
 }
 
 // ---- properties -------------------------------------------------------------------------------
@@ -140,7 +145,7 @@ void TNY_ns_packet_object::post_to_main(std::function<void()> fn) {
         fn();
         return;
     }
-    QMetaObject::invokeMethod(context_.get(), std::move(fn), Qt::QueuedConnection);
+    post_to_context(context_.get(), std::move(fn));
 }
 
 // ---- connection -----------------------------------------------------------------------------

@@ -152,6 +152,11 @@ public:
     void DisConnectNormal();
     bool ConnectEtc();
     void DisConnectEtc();
+    // Ends the client's work for good, as the program's close does before the queues and the
+    // handlers go: announces the offline state when connected, drops the link events,
+    // disconnects normally and joins the workers, so no worker reaches a queue or a handler
+    // afterwards. Harmless when called again; the destructor calls it.
+    void end_link();
     // Logs in: connects when needed (two tries; one 99341 report on failure, nothing started),
     // replaces the workers, queues NS_CONNECT and announces the reconnect state.
     bool Execute();

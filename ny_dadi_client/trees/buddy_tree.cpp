@@ -19,6 +19,7 @@
 #include "core/text_lookup.h"
 #include "model/contacts_node.h"
 #include "model/ps_requests.h"
+#include "platform/context_post.h"
 #include "trees/buddy_tree_cache.h"
 #include "trees/person_search.h"
 #include "trees/tree_calls.h"
@@ -112,12 +113,9 @@ void TNY_buddy_tree::PL_build_user_buddy(bool clear, bool first_fill, bool frien
     hashes_.clear();
     pool_.start([this, answer, first_fill, friends] {
         built_ = PL_set_contacts_user_tree(answer, built_outside_);
-        QMetaObject::invokeMethod(
-            &context_,
-            [this, first_fill, friends] {
-                PL_task_finish_make_user_buddy_tree(first_fill, friends);
-            },
-            Qt::QueuedConnection);
+        post_to_context(&context_, [this, first_fill, friends] {
+            PL_task_finish_make_user_buddy_tree(first_fill, friends);
+        });
     });
     add_log(QStringLiteral("[EXECUTE] End function of PL_construct_contacts."), 0);
 }

@@ -20,6 +20,7 @@
 #include "forms/ny_form.h"
 #include "model/chat_room_item.h"
 #include "model/chat_room_lists.h"
+#include "platform/context_post.h"
 #include "rows/chat_line_builder.h"
 #include "views/chat_tab.h"
 #include "views/chat_tab_fetch.h"
@@ -214,7 +215,7 @@ void TNY_chat_tab::PL_fetch_thread_adjust_unread_count_read_data_completed(
         QStringLiteral("TFM_main.PL_fetch_thread_adjust_unread_count_read_data_completed"));
     if (!add_dadi_callback(cb, 0)) {
         delete cb;
-        QMetaObject::invokeMethod(this, apply, Qt::QueuedConnection);
+        post_to_context(this, apply);
     }
 }
 
@@ -280,16 +281,13 @@ void TNY_chat_tab::PL_fetch_thread_execute(TNY_fetch_packet_object& client) {
     if (client.command == kAdjustUnread && client.result_value != kCorrectionPosted) {
         const QString key = client.room_key;
         QPointer<TNY_chat_tab> self(this);
-        QMetaObject::invokeMethod(
-            this,
-            [self, key] {
-                if (!self) return;
-                if (TNY_chat_room_item* room = find_room(key)) {
-                    self->apply_unread_corrections(room);
-                    room->set_dml_working(false);
-                }
-            },
-            Qt::QueuedConnection);
+        post_to_context(this, [self, key] {
+            if (!self) return;
+            if (TNY_chat_room_item* room = find_room(key)) {
+                self->apply_unread_corrections(room);
+                room->set_dml_working(false);
+            }
+        });
     }
 }
 

@@ -25,6 +25,7 @@
 #include "messages/window_calls.h"
 #include "model/chat_room_item.h"
 #include "ns/ns_commands.h"
+#include "platform/context_post.h"
 #include "views/chat_send.h"
 
 namespace {
@@ -177,12 +178,9 @@ void TNY_line_handlers::notice(int text_no, int ms, TNY_hint_icon icon, bool tit
 }
 
 void TNY_line_handlers::post_main(std::function<void()> fn) {
-    QMetaObject::invokeMethod(
-        this,
-        [this, fn = std::move(fn)] {
-            if (!closing()) fn();
-        },
-        Qt::QueuedConnection);
+    post_to_context(this, [this, fn = std::move(fn)] {
+        if (!closing()) fn();
+    });
 }
 
 bool TNY_line_handlers::hover_allowed(const TNYChatLineInfo* L) {

@@ -22,6 +22,7 @@
 #include "model/user_names.h"
 #include "net/http_client.h"
 #include "net/internet_transfer.h"
+#include "platform/context_post.h"
 
 namespace {
 
@@ -66,8 +67,7 @@ void register_file(const QString& file) {
         add_image_cache(profile_picture_cache, file, true);
         return;
     }
-    QMetaObject::invokeMethod(
-        app, [file] { add_image_cache(profile_picture_cache, file, true); }, Qt::QueuedConnection);
+    post_to_context(app, [file] { add_image_cache(profile_picture_cache, file, true); });
 }
 
 // Fires the event once the counter passed a batch, then starts the next batch.

@@ -170,6 +170,33 @@ TEST(IniFile, WritesInPlaceKeepingCommentsOrderAndUnknownLines) {
     EXPECT_EQ(parsed(ini.to_bytes()).read_string("a", "after"), "1");
 }
 
+// Keys placed one by one into an early section, between lookups that keep the name index
+// built, read the same as from a fresh parse of the text: every later line moved down.
+TEST(IniFile, KeysPlacedBetweenLookupsReadAsAfterAFreshParse) {
+    TNY_ini_file ini = parsed("[a]\nx=1\n[b]\ny=2\n[A]\nx=dup\nz=3\n[c]\nw=4\n");
+    for (int i = 0; i < 40; ++i) {
+        ASSERT_TRUE(
+            ini.write_string(i % 2 ? "b" : "a", QStringLiteral("k%1").arg(i), QString::number(i)));
+        ASSERT_EQ(ini.read_string("a", "z"), "3");  // the later copy of [a] still found
+        ASSERT_EQ(ini.read_string("c", "w"),
+                  i == 0 ? QStringLiteral("4") : QString::number(i + 99));
+        ASSERT_TRUE(ini.write_string("c", "w", QString::number(i + 100)));
+    }
+    const TNY_ini_file fresh = parsed(ini.to_bytes());
+    EXPECT_EQ(ini.sections(), fresh.sections());
+    for (const QString& s : fresh.sections()) {
+        EXPECT_EQ(ini.keys(s), fresh.keys(s)) << s.toStdString();
+        for (const QString& k : fresh.keys(s))
+            EXPECT_EQ(ini.read_string(s, k), fresh.read_string(s, k))
+                << s.toStdString() << "/" << k.toStdString();
+    }
+    EXPECT_EQ(fresh.read_string("c", "w"), "139");
+    EXPECT_EQ(fresh.read_string("a", "k38"), "38");
+    EXPECT_EQ(fresh.read_string("b", "k39"), "39");
+    // Each placed key came right after the last key of the first copy of its section.
+    EXPECT_TRUE(ini.to_bytes().startsWith("[a]\nx=1\nk0=0\nk2=2\n"));
+}
+
 TEST(IniFile, LoadAndAtomicSaveOnRealFiles) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

@@ -3,6 +3,7 @@
 //
 //   crash_child batches <folder>             writes chat lines in batches until killed
 //   crash_child full-disk <folder> <url>     saves under a file-size limit
+//   crash_child saves <folder>               saves the settings and the registry until killed
 #define SQLITE_HAS_CODEC 1
 #include <sqlcipher/sqlite3.h>
 #include <sys/resource.h>
@@ -101,6 +102,25 @@ int save_on_full_disk(const QString& folder, const QString& url) {
     return 0;
 }
 
+// The settings file and the registry file saved in turn, each with the round's number (on
+// from the stored one), as fast as they go: a kill lands in any step of a save.
+int save_until_killed(const QString& folder) {
+    crash_set_up_user(folder);
+    TNY_ini_file stored;
+    stored.load(crash_settings_path(folder));
+    for (int round = stored.read_integer(QStringLiteral("system"), QStringLiteral("round"), 0) + 1;;
+         ++round) {
+        TNY_ini_file ini;
+        ini.load(crash_settings_path(folder));
+        ini.write_integer(QStringLiteral("system"), QStringLiteral("round"), round);
+        if (ini.save() != TNY_ini_file::Status::ok) return 2;
+        if (!reg_set_value(TRegRoot::current_user, QString::fromUtf16(kTandrelRegKey),
+                           QStringLiteral("round"), QString::number(round)))
+            return 3;
+        say(QStringLiteral("saved %1").arg(round));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -114,6 +134,7 @@ int main(int argc, char** argv) {
     if (args.size() == 3 && args[1] == QLatin1String("batches")) return write_batches(args[2]);
     if (args.size() == 4 && args[1] == QLatin1String("full-disk"))
         return save_on_full_disk(args[2], args[3]);
-    std::fprintf(stderr, "usage: crash_child batches|full-disk <folder> [url]\n");
+    if (args.size() == 3 && args[1] == QLatin1String("saves")) return save_until_killed(args[2]);
+    std::fprintf(stderr, "usage: crash_child batches|full-disk|saves <folder> [url]\n");
     return 1;
 }

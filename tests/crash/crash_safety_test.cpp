@@ -9,7 +9,10 @@
 #include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <random>
+#include <thread>
 
+#include "config/ini_file.h"
 #include "core/builtin_keys.h"
 #include "crash_common.h"
 #include "localdb/db_files.h"
@@ -171,4 +174,56 @@ TEST(CrashSafety, FullDiskLeavesThePreviousFilesWholeAndNoTemporaryFiles) {
         if (!f.startsWith(QStringLiteral("prog/")) && f != QStringLiteral("download.bin.part"))
             after << f;
     EXPECT_EQ(after, before);
+}
+
+TEST(CrashSafety, KillsAtRandomPointsOfSavesLeaveWholeFilesAndNoTemporaryFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.path();
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    std::mt19937 random(seed);
+    // Up to two full rounds of both saves: the kill lands anywhere in them.
+    std::uniform_int_distribution<int> delay_us(0, 40000);
+    int last_round = 0, left_temporary = 0;
+    set_registry_file(TRegRoot::current_user, crash_registry_path(folder));
+    for (int kill = 0; kill < 27; ++kill) {
+        SCOPED_TRACE(testing::Message() << "kill " << kill);
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(child_path(), {QStringLiteral("saves"), folder});
+        ASSERT_TRUE(child.waitForStarted(10000));
+        ASSERT_FALSE(read_until(child, QStringLiteral("saved"), 30000).isEmpty());
+        std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
+        ::kill(pid_t(child.processId()), SIGKILL);
+        ASSERT_TRUE(child.waitForFinished(10000));
+        ASSERT_EQ(child.exitStatus(), QProcess::CrashExit);
+        for (const QString& f : files_under(folder))
+            if (f.contains(QStringLiteral(".tmp"))) ++left_temporary;
+
+        // Each file is one whole save: the settings have a newer round than before the child
+        // (it saved once at least), the registry that round or the one before.
+        TNY_ini_file ini;
+        ASSERT_EQ(ini.load(crash_settings_path(folder)), TNY_ini_file::Status::ok);
+        const int settings_round = ini.read_integer("system", "round", -1);
+        bool ok = false;
+        const int registry_round =
+            reg_get_value(TRegRoot::current_user, QString::fromUtf16(kTandrelRegKey),
+                          QStringLiteral("round"), false)
+                .toString()
+                .toInt(&ok);
+        ASSERT_TRUE(ok);
+        EXPECT_GE(settings_round, last_round + 1);
+        EXPECT_TRUE(registry_round == settings_round || registry_round == settings_round - 1)
+            << registry_round << " after " << settings_round;
+        last_round = settings_round;
+        // Reading the files removed what the killed save left; no other file is ours.
+        QStringList after;
+        for (const QString& f : files_under(folder))
+            if (!f.startsWith(QStringLiteral("prog/"))) after << f;
+        EXPECT_EQ(after, QStringList({"nyx_config.ini", "registry.ini", "registry.ini.lock"}));
+    }
+    set_registry_file(TRegRoot::current_user, {});
+    // Most kills land inside a save, whose temporary file is then there until the next read.
+    RecordProperty("kills_leaving_a_temporary", left_temporary);
 }

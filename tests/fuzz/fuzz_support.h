@@ -22,7 +22,10 @@
 #include <thread>
 
 #include "config/dadi_config.h"
+#include "core/folders.h"
+#include "core/process_state.h"
 #include "net/net_options.h"
+#include "platform/registry.h"
 
 // Once per process: a core application, and HOME and the XDG folders pointed at a fresh
 // temporary folder, so settings, logs and stores a target writes never land elsewhere.
@@ -49,6 +52,28 @@ inline const QString& fuzz_application() {
     return root;
 }
 
+// The program folder, the registry file and the logged-in user, all inside the temporary
+// folder of fuzz_application.
+inline void fuzz_user_set_up(const QString& user) {
+    const QString root = fuzz_application();
+    QDir().mkpath(root + QStringLiteral("/prog"));
+    set_program_path_override(root + QStringLiteral("/prog/Tandrel6"));
+    set_registry_file(TRegRoot::current_user, root + QStringLiteral("/registry.ini"));
+    set_folder_options({});
+    set_own_user_id(user);
+}
+
+inline bool fuzz_write_file(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+inline QByteArray fuzz_read_file(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 // A notification-server packet of the input: the first byte picks one of the commands, the
 // rest is the body behind the 8-byte head (command, whole size). False for an empty input.
 template <std::size_t N>
@@ -61,6 +86,23 @@ bool fuzz_ns_packet(const std::uint8_t* data, std::size_t size, const int (&comm
     qToLittleEndian<qint32>(command, packet.data());
     qToLittleEndian<qint32>(qint32(packet.size()), packet.data() + 4);
     return true;
+}
+
+// Writes bytes to a served connection, ends its side, and reads until the client closes, so
+// no connection is reset while the client still reads; then closes it.
+inline void fuzz_answer_and_close(int c, const QByteArray& bytes) {
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n =
+            ::send(c, bytes.constData() + done, size_t(bytes.size() - done), MSG_NOSIGNAL);
+        if (n <= 0) break;
+        done += n;
+    }
+    ::shutdown(c, SHUT_WR);
+    char sink[4096];
+    while (::recv(c, sink, sizeof sink, 0) > 0) {
+    }
+    ::close(c);
 }
 
 // One thread on 127.0.0.1 that serves connections one after another: it writes the reply
@@ -97,18 +139,7 @@ private:
                 std::lock_guard g(lock_);
                 bytes = reply_;
             }
-            qsizetype done = 0;
-            while (done < bytes.size()) {
-                const ssize_t n =
-                    ::send(c, bytes.constData() + done, size_t(bytes.size() - done), MSG_NOSIGNAL);
-                if (n <= 0) break;
-                done += n;
-            }
-            ::shutdown(c, SHUT_WR);
-            char sink[4096];
-            while (::recv(c, sink, sizeof sink, 0) > 0) {
-            }
-            ::close(c);
+            fuzz_answer_and_close(c, bytes);
         }
     }
 

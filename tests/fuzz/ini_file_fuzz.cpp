@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QStringList read = content(ini);
     if (ini.encoding() == TNY_ini_file::Encoding::utf8 ||
         ini.encoding() == TNY_ini_file::Encoding::utf8_bom) {
-        QStringDecoder check(QStringDecoder::Utf8);
+        // Stateless: a sequence cut at the end is an error too, not a wait for more bytes.
+        QStringDecoder check(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         const QString decoded = check(bytes);  // decodes only when converted
         if (!check.hasError() && first != bytes) std::abort();
     }

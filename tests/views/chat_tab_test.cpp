@@ -308,7 +308,7 @@ TEST_F(ChatTabHistory, TheChatEditsWorkerMarksTheRoomAndTheProgramWhileItWrites)
     p->room_key = "r1";
     p->sqlParams = QStringList{"r1", line_key(1)};
     ASSERT_TRUE(tab->add_dml_chat_queue(std::move(p)));
-    ASSERT_TRUE(side->pump_until(3000, [&] { return room->FSyncDataOk; }));
+    ASSERT_TRUE(side->pump_until(3000, [&] { return room->FSyncDataOk.load(); }));
     EXPECT_TRUE(marked.load());
     EXPECT_TRUE(side->pump_until(1000, [&] { return !room->Fsync_dml_working; }));
     EXPECT_TRUE(room->Fsync_dml_ok);

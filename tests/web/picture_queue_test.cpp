@@ -10,6 +10,7 @@
 #include "config/skin_paths.h"
 #include "core/process_state.h"
 #include "picture_fixture.h"
+#include "platform/context_post.h"
 
 namespace {
 
@@ -49,13 +50,10 @@ TEST_F(Pictures, QueueAsksHeadFirstAndFetchesOnlyChangedPictures) {
     picture_queue()->SetOnAfterDoRun([&](QObject*, TNY_dadi_get_picture*) {
         ++events;
         event_on_main = QThread::currentThread() == main_thread;
-        QMetaObject::invokeMethod(
-            qApp,
-            [&] {
-                repaint_on_main = QThread::currentThread() == main_thread;
-                ++repaints;
-            },
-            Qt::QueuedConnection);
+        post_to_context(qApp, [&] {
+            repaint_on_main = QThread::currentThread() == main_thread;
+            ++repaints;
+        });
     });
     for (const char* id : {"same", "changed", "missing"})
         ASSERT_TRUE(request_user_picture(add_person(QLatin1String(id), QLatin1String(id)),

@@ -149,8 +149,9 @@ TFM_capture_btns::TFM_capture_btns() : TNY_common_form(nullptr) {
         {BTN_pen, NYDS_pen},       {BTN_line, NYDS_line},      {BTN_line_arrow, NYDS_line_arrow},
         {BTN_circle, NYDS_circle}, {BTN_rectangle, NYDS_rect}, {BTN_mosaic, NYDS_mosaic},
         {BTN_erase, NYDS_erase},   {BTN_text, NYDS_edit}};
+    // Copies: clang 14 cannot capture bindings.
     for (const auto& [b, style] : tools)
-        b->OnClick = [this, b, style](QObject*) {
+        b->OnClick = [this, b = b, style = style](QObject*) {
             tool_clicked(b, style);
             if (style == NYDS_edit) show_text_popup();
         };

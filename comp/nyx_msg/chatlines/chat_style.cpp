@@ -110,6 +110,9 @@ void TOnChatStyle::load_from_file(const QString& file, const QString& section) {
     for (int i = 0; i < count; ++i) {
         TOnFontInfo& f = TextStyles.Items(i);
         f.FontName = ini.read_string(section, key_of("FontName", i), QStringLiteral("맑은고딕"));
+        // No font is named with a line break, and such a value could not be saved back.
+        if (f.FontName.contains(u'\r') || f.FontName.contains(u'\n'))
+            f.FontName = QStringLiteral("맑은고딕");
         f.Size = ini.read_integer(section, key_of("FontSize", i), 10);
         f.Color = ini.read_integer(section, key_of("FontColor", i), clWindowText);
         f.CharSet = ini.read_integer(section, key_of("FontCharSet", i), 1);

@@ -1,0 +1,86 @@
+// The relay of queued calls to the main thread.
+#include "platform/context_post.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QThread>
+#include <deque>
+#include <mutex>
+
+namespace {
+
+QEvent::Type call_event_type() {
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
+struct TCall {
+    QPointer<QObject> context;
+    std::function<void()> fn;
+};
+
+// Lives on the main thread as a child of the application object. Each posted wake-up event
+// takes the oldest call, so the calls keep their place among the thread's other events.
+class TMainRelay : public QObject {
+public:
+    TMainRelay(QObject* parent) : QObject(parent), wake_(call_event_type()) {}
+    ~TMainRelay() override;
+    // The wake-up event of one call: a copy that Qt makes of the relay's own.
+    QEvent* wake() const { return wake_.clone(); }
+
+protected:
+    bool event(QEvent* e) override;
+
+private:
+    QEvent wake_;
+};
+
+std::mutex g_relay_lock;
+TMainRelay* g_relay = nullptr;  // under g_relay_lock
+std::deque<TCall> g_calls;      // under g_relay_lock, oldest first
+
+bool TMainRelay::event(QEvent* e) {
+    if (e->type() != call_event_type()) return QObject::event(e);
+    TCall call;
+    {
+        std::lock_guard guard(g_relay_lock);
+        if (g_calls.empty()) return true;
+        call = std::move(g_calls.front());
+        g_calls.pop_front();
+    }
+    if (call.context && call.fn) call.fn();
+    return true;
+}
+
+TMainRelay::~TMainRelay() {
+    std::deque<TCall> dropped;
+    {
+        std::lock_guard guard(g_relay_lock);
+        if (g_relay == this) g_relay = nullptr;
+        dropped.swap(g_calls);
+    }
+}
+
+// Made with each application object, on its thread.
+void make_main_relay() {
+    std::lock_guard guard(g_relay_lock);
+    if (!g_relay) g_relay = new TMainRelay(QCoreApplication::instance());
+}
+Q_COREAPP_STARTUP_FUNCTION(make_main_relay)
+
+}  // namespace
+
+bool post_to_context(QObject* context, std::function<void()> fn) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!context || !fn || !app) return false;
+    if (context->thread() != app->thread())
+        return QMetaObject::invokeMethod(context, std::move(fn), Qt::QueuedConnection);
+    TCall call{context, std::move(fn)};
+    std::lock_guard guard(g_relay_lock);
+    if (!g_relay) return false;
+    // Posted under the lock: the relay cannot go meanwhile; its events go with it.
+    g_calls.push_back(std::move(call));
+    QCoreApplication::postEvent(g_relay, g_relay->wake());
+    return true;
+}
