@@ -22,6 +22,7 @@
 #include "core/shell_registry.h"
 #include "localdb/link_alert_store.h"
 #include "main/main_form.h"
+#include "main_context/main_context.h"
 #include "ns/ns_client.h"
 
 namespace {
