@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QTimer>
 
 #include "assembled_client.h"
 #include "controls/on_treeview_widget.h"
@@ -14,11 +15,14 @@
 #include "core/text_lookup.h"
 #include "dialogs/person.h"
 #include "edits/on_list_editor.h"
+#include "forms/form_helpers.h"
 #include "layout/main_layout.h"
 #include "layout/person_menus.h"
+#include "main/main_menus.h"
 #include "memo/send_msg_form.h"
 #include "model/chat_room_item.h"
 #include "room/chat_form.h"
+#include "settings_ui/setup_form.h"
 
 namespace {
 
@@ -34,6 +38,9 @@ protected:
         ASSERT_TRUE(start_client(company_rules()));
         ASSERT_TRUE(log_in());
         ASSERT_TRUE(run_until([&] { return row(buddy(), "My team"); }, 10000));
+        for (TOnTreeNode* n = buddy()->Items.GetFirstNode(); n; n = n->GetNext())
+            qInfo() << "first" << n->Level() << n->Text << n->HasChildren() << n->Height()
+                    << n->Visible;
     }
     void TearDown() override {
         for (QWidget* top : QApplication::topLevelWidgets())
@@ -159,6 +166,77 @@ TEST_F(MainRoad, RightClickOnAPersonShowsHisMenuWhoseItemsOpenMemoAndProfile) {
     TFM_person* card = nullptr;
     ASSERT_TRUE(run_until([&] { return card = shown<TFM_person>(); }, 5000));
     EXPECT_EQ(card->FC_user_item ? card->FC_user_item->user_id : QString(), "demo2");
+}
+
+class MainRoadMenus : public MainRoad {
+protected:
+    // The function bar comes when the pointer is at the top of the list; its settings button
+    // opens the settings menu, whose item is chosen by its key.
+    QMenu* open_setup_menu() {
+        QTest::mouseMove(buddy(), QPoint(20, 4));
+        QWidget* bar = form->findChild<QWidget*>("PA_func_btns");
+        if (!bar || !run_until([bar] { return bar->isVisible(); }, 3000)) return nullptr;
+        auto* setup = bar->findChild<QWidget*>("BTN_func_setup");
+        if (!setup || !setup->isVisible()) return nullptr;
+        QTest::mouseClick(setup, Qt::LeftButton, {}, setup->rect().center(), apart());
+        QMenu* menu = form->menus().PM_setup;
+        return run_until([menu] { return menu->isVisible(); }, 3000) ? menu : nullptr;
+    }
+    static void choose(QMenu* menu, QAction* item) {
+        menu->setActiveAction(item);
+        QTest::keyClick(menu, Qt::Key_Return);
+    }
+};
+
+TEST_F(MainRoadMenus, LogoutFromTheFunctionBarReturnsToTheLoginCardAndASecondLoginShowsTheTrees) {
+    QMenu* menu = open_setup_menu();
+    ASSERT_TRUE(menu);
+    grab_with("main-setup-menu", menu);
+    for (QAction* item :
+         {form->menus().PM_go_setup, form->menus().PM_go_logout, form->menus().PM_go_exit})
+        EXPECT_TRUE(item->isVisible() && item->isEnabled()) << qPrintable(item->objectName());
+    choose(menu, form->menus().PM_go_logout);
+    ASSERT_TRUE(run_until([&] { return form->visible_card() == mc_login; }, 10000));
+    EXPECT_TRUE(form->ED_user_id->isVisible());
+    EXPECT_TRUE(form->ED_password->isEnabled());
+    EXPECT_FALSE(ns_client()->Connected());
+    EXPECT_EQ(buddy()->Items.Count(), 0);
+    grab("main-after-logout");
+    // The login mark was cleared: the next start logs in only when asked to.
+    EXPECT_FALSE(config()->Env_login_check);
+    ASSERT_TRUE(log_in());
+    EXPECT_TRUE(
+        run_until([&] { return row(buddy(), "My team") && row(buddy(), "Engineering"); }, 10000));
+    grab("main-second-login");
+    for (TOnTreeNode* n = buddy()->Items.GetFirstNode(); n; n = n->GetNext())
+        qInfo() << "row" << n->Level() << n->Text << n->HasChildren() << n->Height() << n->Visible;
+}
+
+TEST_F(MainRoadMenus, SettingsFromTheFunctionBarOpenOnTheScreen) {
+    // A narrow main window at the screen's left edge: centred on it, the wider settings
+    // window would start left of the screen.
+    const TRect work = get_work_area_at(0, 0);
+    form->move(work.Left, work.Top);
+    QMenu* menu = open_setup_menu();
+    ASSERT_TRUE(menu);
+    // The settings window is modal: it is looked at and closed from inside its loop.
+    QRect placed, screen;
+    bool seen = false;
+    QTimer::singleShot(300, form.get(), [&] {
+        QWidget* setup = shown<TFM_setup>();
+        if (!setup) return;
+        seen = true;
+        placed = setup->frameGeometry();
+        const TRect at = get_work_area_at(placed.center().x(), placed.center().y());
+        screen = QRect(at.Left, at.Top, at.Width(), at.Height());
+        grab_with("main-settings", setup);
+        setup->close();
+    });
+    choose(menu, form->menus().PM_go_setup);
+    ASSERT_TRUE(run_until([&] { return seen && !shown<TFM_setup>(); }, 10000));
+    EXPECT_GE(placed.left(), screen.left()) << placed.left();
+    EXPECT_GE(placed.top(), screen.top()) << placed.top();
+    EXPECT_LE(placed.right(), screen.right() + 1) << placed.right();
 }
 
 }  // namespace
