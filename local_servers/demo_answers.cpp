@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 
 #include "core/builtin_keys.h"
 
@@ -108,22 +109,229 @@ QByteArray demo_contacts_answer(const TDemoOrg& org, const QString& user_id) {
 QByteArray demo_profiles(const TDemoOrg& org, const QStringList& ids,
                          const TDemoPresence& presence) {
     QList<QByteArray> records;
-    for (const QString& id : ids) {
-        const TDemoPerson* p = org.person(id);
-        if (!p) continue;
-        const TDemoDepartment* d = org.department(p->department);
-        records << ps_xml_record({{"gubun", "P"},
-                                  {"user_id", p->id},
-                                  {"user_name", p->name},
-                                  {"user_state", QString::number(presence ? presence(p->id) : 0)},
-                                  {"user_status", "A"},
-                                  {"user_group_code", p->department},
-                                  {"user_group_name", d ? d->name : QString()},
-                                  {"user_comp_name", org.name},
-                                  {"user_tel_office", p->office_phone},
-                                  {"user_tel_mobile", p->mobile_phone}});
-    }
+    for (const QString& id : ids)
+        if (const TDemoPerson* p = org.person(id))
+            records << ps_xml_record(demo_person_fields(org, *p, presence));
     return ps_xml_reply(records);
+}
+
+TPsFields demo_person_fields(const TDemoOrg& org, const TDemoPerson& p,
+                             const TDemoPresence& presence) {
+    const TDemoDepartment* d = org.department(p.department);
+    const QString organisation = d ? d->organisation : org.code;
+    // A person's row seq lies above every class id, so no row of a tree takes another's.
+    const int index = int(&p - org.people.data());
+    return {{"gubun", "P"},
+            {"group_seq", QString::number(kDemoPersonSeq + index)},
+            {"group_parent_id", QString::number(d ? d->seq : 0)},
+            {"group_code", p.department},
+            {"group_name", d ? d->name : QString()},
+            {"org_code", organisation},
+            {"user_id", p.id},
+            {"user_name", p.name},
+            {"user_state", QString::number(presence ? presence(p.id) : 0)},
+            {"user_status", "A"},
+            {"user_paycl_name", p.title},
+            {"user_group_code", p.department},
+            {"user_group_name", d ? d->name : QString()},
+            {"user_comp_name", org.organisation_name(organisation)},
+            {"user_tel_office", p.office_phone},
+            {"user_tel_mobile", p.mobile_phone}};
+}
+
+namespace {
+
+TPsFields group_fields(const TDemoDepartment& d, const char* gubun, const TDemoOrg& org) {
+    const TDemoDepartment* parent = org.department(d.parent);
+    return {{"gubun", QLatin1String(gubun)},
+            {"group_seq", QString::number(d.seq)},
+            {"group_parent_id", QString::number(parent ? parent->seq : 0)},
+            {"group_code", d.code},
+            {"group_name", d.name},
+            {"org_code", d.organisation},
+            {"lower_all_user", QString::number(org.people_of(d.code).size())}};
+}
+
+// A department's child departments and then its people.
+void add_children(QList<QByteArray>& records, const TDemoOrg& org, const TDemoDepartment& d,
+                  const TDemoPresence& presence) {
+    for (const TDemoDepartment* child : org.departments_under(d.organisation, d.code))
+        records << ps_xml_record(group_fields(*child, "G", org));
+    for (const TDemoPerson* p : org.people_of(d.code))
+        records << ps_xml_record(demo_person_fields(org, *p, presence));
+}
+
+// Whether the text holds the word, ignoring case.
+bool holds(const QString& text, const QString& word) {
+    return !word.isEmpty() && text.contains(word, Qt::CaseInsensitive);
+}
+
+// The person's text of a search field, in either naming of the search requests.
+QString person_field(const TDemoOrg& org, const TDemoPerson& p, const QString& field) {
+    const TDemoDepartment* d = org.department(p.department);
+    if (field == u"user_id") return p.id;
+    if (field == u"user_name" || field == u"name") return p.name;
+    if (field == u"user_group_name" || field == u"department") return d ? d->name : QString();
+    if (field == u"user_tel_office") return p.office_phone;
+    if (field == u"user_tel_mobile") return p.mobile_phone;
+    if (field == u"phone") return p.office_phone + u' ' + p.mobile_phone;
+    if (field == u"paycl") return p.title;
+    if (field == u"comp_name") return org.organisation_name(d ? d->organisation : org.code);
+    return {};
+}
+
+const QStringList& all_search_fields() {
+    static const QStringList fields{"user_id",         "user_name",       "user_group_name",
+                                    "user_tel_office", "user_tel_mobile", "paycl",
+                                    "comp_name"};
+    return fields;
+}
+
+// The people a JSON search condition finds, file order.
+std::vector<const TDemoPerson*> search_people(const TDemoOrg& org, const QString& condition,
+                                              QStringList fields = {}) {
+    const QJsonObject c = QJsonDocument::fromJson(condition.toUtf8()).object();
+    const QString word = c.value("search_word").toString().trimmed();
+    if (fields.isEmpty())
+        for (const QJsonValue& f : c.value("search_field").toArray()) fields << f.toString();
+    if (fields.isEmpty()) fields = all_search_fields();
+    // A company code narrows the search to that organisation; anything else searches all.
+    const QString scope = c.value("org_group_code").toString().toUpper();
+    const bool scoped = !scope.isEmpty() && !org.organisation_name(scope).isEmpty();
+    std::vector<const TDemoPerson*> out;
+    for (const TDemoPerson& p : org.people) {
+        const TDemoDepartment* d = org.department(p.department);
+        if (scoped && (!d || d->organisation != scope)) continue;
+        for (const QString& f : fields)
+            if (holds(person_field(org, p, f), word)) {
+                out.push_back(&p);
+                break;
+            }
+    }
+    return out;
+}
+
+QJsonObject person_json(const TDemoOrg& org, const TDemoPerson& p, const TDemoPresence& presence) {
+    QJsonObject o;
+    for (const auto& [name, value] : demo_person_fields(org, p, presence)) o.insert(name, value);
+    const TDemoDepartment* d = org.department(p.department);
+    o.insert("class_max_code", d ? d->organisation : org.code);
+    o.insert("class_group_name", d ? d->name : QString());
+    return o;
+}
+
+QByteArray json_bytes(const QJsonValue& v) {
+    return v.isArray() ? QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact)
+                       : QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact);
+}
+
+}  // namespace
+
+QByteArray demo_org_answer(const TDemoOrg& org, const TPsPeerRequest& r,
+                           const TDemoPresence& presence) {
+    QList<QByteArray> records;
+    const int command = r.command >= 6800 && r.command < 6900 ? r.command - 800 : r.command;
+    switch (command) {
+        case 6009:  // the top departments of an organisation, their children and people
+            for (const TDemoDepartment* top : org.departments_under(r.org_code, {})) {
+                records << ps_xml_record(group_fields(*top, "G", org));
+                add_children(records, org, *top, presence);
+            }
+            break;
+        case 6013: {  // one department by class id or code: itself, its children, its people
+            const TDemoDepartment* d =
+                r.class_id == -1 ? org.department(r.group_code) : org.department_of_seq(r.class_id);
+            if (!d || d->organisation != r.org_code) break;
+            records << ps_xml_record(group_fields(*d, "T", org));
+            add_children(records, org, *d, presence);
+            break;
+        }
+        case 6030:
+        case 6033: {  // people of an organisation whose name or id holds the text
+            const QString word = r.tail.trimmed();
+            for (const TDemoPerson& p : org.people) {
+                const TDemoDepartment* d = org.department(p.department);
+                if (d && d->organisation == r.org_code &&
+                    (holds(p.name, word) || holds(p.id, word)))
+                    records << ps_xml_record(demo_person_fields(org, p, presence));
+            }
+            break;
+        }
+        case 6031: {  // the path of departments down to one person, with that department's people
+            const TDemoPerson* p = org.person(r.tail.trimmed());
+            const TDemoDepartment* d = p ? org.department(p->department) : nullptr;
+            if (!d || d->organisation != r.org_code) break;
+            QList<QByteArray> path;
+            for (const TDemoDepartment* up = d; up; up = org.department(up->parent))
+                path.prepend(ps_xml_record(group_fields(*up, "G", org)));
+            records << path;
+            for (const TDemoPerson* member : org.people_of(d->code))
+                records << ps_xml_record(demo_person_fields(org, *member, presence));
+            break;
+        }
+        case 6032: {  // one department by class id, with its people
+            const TDemoDepartment* d = org.department_of_seq(r.class_id);
+            if (!d || d->organisation != r.org_code) break;
+            records << ps_xml_record(group_fields(*d, "G", org));
+            for (const TDemoPerson* member : org.people_of(d->code))
+                records << ps_xml_record(demo_person_fields(org, *member, presence));
+            break;
+        }
+        default:
+            return {};
+    }
+    return records.isEmpty() ? QByteArray() : ps_xml_reply(records);
+}
+
+QByteArray demo_search_answer(const TDemoOrg& org, const TPsPeerRequest& r,
+                              const TDemoPresence& presence) {
+    QJsonArray found;
+    switch (r.command) {
+        case 6050: {  // one list per field, each person once
+            QJsonObject lists;
+            QSet<QString> taken;
+            for (const char* field :
+                 {"user_name", "user_group_name", "user_field1", "user_work_name"}) {
+                QJsonArray list;
+                for (const TDemoPerson* p : search_people(org, r.text, {QLatin1String(field)}))
+                    if (!taken.contains(p->id)) {
+                        taken.insert(p->id);
+                        list.append(person_json(org, *p, presence));
+                    }
+                lists.insert(QLatin1String(field), list);
+            }
+            return json_bytes(lists);
+        }
+        case 6053:
+            for (const TDemoPerson* p : search_people(org, r.text))
+                found.append(person_json(org, *p, presence));
+            return json_bytes(QJsonObject{{"result", found}});
+        case 6051:
+        case 6056:
+        case 6059:
+        case 6060:
+            for (const TDemoPerson* p : search_people(org, r.text))
+                found.append(person_json(org, *p, presence));
+            return json_bytes(found);
+        case 6054: {  // departments whose name holds the word
+            const QString word = QJsonDocument::fromJson(r.text.toUtf8())
+                                     .object()
+                                     .value("search_word")
+                                     .toString()
+                                     .trimmed();
+            for (const TDemoDepartment& d : org.departments)
+                if (holds(d.name, word))
+                    found.append(QJsonObject{
+                        {"class_id", d.seq},
+                        {"class_group_code", d.code},
+                        {"class_group_name", d.name},
+                        {"pull_group_name", org.organisation_name(d.organisation) + " > " + d.name},
+                        {"class_org_group_code", d.organisation}});
+            return json_bytes(QJsonObject{{"result", found}});
+        }
+        default:
+            return {};
+    }
 }
 
 TDsPeerOptions demo_ds_options(const TDemoOrg& org, const QMap<QString, quint16>& ports) {
@@ -180,6 +388,25 @@ TPsPeerOptions demo_ps_options(const TDemoOrg& org, quint16 port, TDemoPresence 
             case 6006:
                 return std::vector<TPsPeerReply>{
                     {r.command, demo_profiles(org, r.ids(), presence)}};
+            case 6009:
+            case 6809:
+            case 6013:
+            case 6813:
+            case 6030:
+            case 6033:
+            case 6830:
+            case 6031:
+            case 6831:
+            case 6032:
+                return std::vector<TPsPeerReply>{{r.command, demo_org_answer(org, r, presence)}};
+            case 6050:
+            case 6051:
+            case 6053:
+            case 6054:
+            case 6056:
+            case 6059:
+            case 6060:
+                return std::vector<TPsPeerReply>{{r.command, demo_search_answer(org, r, presence)}};
             default:
                 // 6055, 6058 and the rest: nothing pending.
                 return std::vector<TPsPeerReply>{{r.command, {}}};

@@ -28,6 +28,21 @@ using TDemoPresence = std::function<int(const QString& user_id)>;
 // XML.
 [[nodiscard]] QByteArray demo_profiles(const TDemoOrg& org, const QStringList& ids,
                                        const TDemoPresence& presence);
+// The node fields of one person: profile, department, organisation and tree row seq.
+inline constexpr int kDemoPersonSeq = 100000;
+[[nodiscard]] TPsFields demo_person_fields(const TDemoOrg& org, const TDemoPerson& p,
+                                           const TDemoPresence& presence);
+// The organisation chart's answers as node XML: 6009 (top departments with their children and
+// people), 6013 (one department: itself as "T", its children and people), 6030 (people whose
+// name or id holds the text), 6031 (the path down to a person) and 6032 (one department by
+// class id); also their compressed wire codes. Empty for an unknown organisation or
+// department.
+[[nodiscard]] QByteArray demo_org_answer(const TDemoOrg& org, const TPsPeerRequest& r,
+                                         const TDemoPresence& presence);
+// The person searches' JSON answers (6050, 6051, 6053, 6056, 6059, 6060: people whose asked
+// fields hold the search word; 6054: departments by name).
+[[nodiscard]] QByteArray demo_search_answer(const TDemoOrg& org, const TPsPeerRequest& r,
+                                            const TDemoPresence& presence);
 
 [[nodiscard]] TDsPeerOptions demo_ds_options(const TDemoOrg& org,
                                              const QMap<QString, quint16>& ports);

@@ -104,6 +104,32 @@ const TDemoDepartment* TDemoOrg::department(const QString& code) const {
     return nullptr;
 }
 
+const TDemoDepartment* TDemoOrg::department_of_seq(int seq) const {
+    return seq >= 1 && seq <= int(departments.size()) ? &departments[size_t(seq - 1)] : nullptr;
+}
+
+QString TDemoOrg::organisation_name(const QString& organisation) const {
+    if (organisation == code) return name;
+    for (const TDemoOrganisation& o : org_groups)
+        if (o.code == organisation) return o.name;
+    return {};
+}
+
+std::vector<const TDemoDepartment*> TDemoOrg::departments_under(const QString& organisation,
+                                                                const QString& parent) const {
+    std::vector<const TDemoDepartment*> out;
+    for (const TDemoDepartment& d : departments)
+        if (d.organisation == organisation && d.parent == parent) out.push_back(&d);
+    return out;
+}
+
+std::vector<const TDemoPerson*> TDemoOrg::people_of(const QString& code) const {
+    std::vector<const TDemoPerson*> out;
+    for (const TDemoPerson& p : people)
+        if (p.department == code) out.push_back(&p);
+    return out;
+}
+
 bool parse_demo_org(const QByteArray& json, TDemoOrg& org, QString& error) {
     error.clear();
     org = {};
@@ -116,14 +142,22 @@ bool parse_demo_org(const QByteArray& json, TDemoOrg& org, QString& error) {
     }
     TEntry root(doc.object(), QStringLiteral("the file"), error);
     if (!doc.isObject()) return root.fail(QStringLiteral("is not an object"));
-    if (!root.keys({"organisation", "ports", "departments", "people", "rooms", "memos", "rules",
-                    "buttons"}))
+    if (!root.keys({"organisation", "organisation_groups", "ports", "departments", "people",
+                    "rooms", "memos", "rules", "buttons"}))
         return false;
 
     TEntry company(root.value("organisation"), QStringLiteral("organisation"), error);
     if (!company.keys({"code", "name"})) return false;
     org.code = company.text("code");
     org.name = company.text("name");
+    QSet<QString> seen{org.code};
+    if (!root.value("organisation_groups").isUndefined())
+        each(root, "organisation_groups", "code", error, [&](TEntry& e) {
+            if (!e.keys({"code", "name"})) return;
+            TDemoOrganisation o{e.text("code"), e.text("name")};
+            if (e.ok() && unique(e, seen, o.code)) org.org_groups.push_back(o);
+        });
+    if (!error.isEmpty()) return false;
 
     TEntry ports(root.value("ports"), QStringLiteral("ports"), error);
     if (!ports.keys(demo_server_names())) return false;
@@ -135,24 +169,34 @@ bool parse_demo_org(const QByteArray& json, TDemoOrg& org, QString& error) {
         org.ports[name] = quint16(port);
     }
 
-    QSet<QString> seen;
+    seen.clear();
+    // A parent comes before its children and lies in the same organisation, so the class ids
+    // (file places) of a path only grow.
     each(root, "departments", "code", error, [&](TEntry& e) {
-        if (!e.keys({"code", "name", "parent"})) return;
-        TDemoDepartment d{e.text("code"), e.text("name"), e.text("parent")};
+        if (!e.keys({"code", "name", "parent", "organisation"})) return;
+        TDemoDepartment d{e.text("code"), e.text("name"), e.text("parent"),
+                          e.text("organisation", false), int(org.departments.size()) + 1};
+        if (d.organisation.isEmpty()) d.organisation = org.code;
+        if (!e.ok()) return;
+        if (org.organisation_name(d.organisation).isEmpty() && d.organisation != org.code)
+            e.fail(QStringLiteral("unknown organisation \"%1\"").arg(d.organisation));
+        const TDemoDepartment* parent = org.department(d.parent);
+        if (e.ok() && !d.parent.isEmpty() && !parent)
+            e.fail(QStringLiteral("unknown parent \"%1\" (parents come first)").arg(d.parent));
+        if (e.ok() && parent && parent->organisation != d.organisation)
+            e.fail(QStringLiteral("parent \"%1\" lies in another organisation").arg(d.parent));
         if (e.ok() && unique(e, seen, d.code)) org.departments.push_back(d);
     });
-    for (const TDemoDepartment& d : org.departments)
-        if (!d.parent.isEmpty() && !org.department(d.parent) && error.isEmpty())
-            error = "departments (" + d.code + "): unknown parent \"" + d.parent + "\"";
 
     seen.clear();
     each(root, "people", "id", error, [&](TEntry& e) {
-        if (!e.keys({"id", "name", "password", "department", "phones", "groups"})) return;
+        if (!e.keys({"id", "name", "password", "department", "title", "phones", "groups"})) return;
         TDemoPerson p;
         p.id = e.text("id");
         p.name = e.text("name");
         p.password = e.text("password");
         p.department = e.text("department");
+        p.title = e.text("title", false);
         TEntry phones(e.value("phones"), e.where() + " phones", error);
         if (!phones.keys({"office", "mobile"})) return;
         p.office_phone = phones.text("office");

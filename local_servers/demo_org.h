@@ -1,6 +1,6 @@
-// The demo organisation of the local servers: departments, people with their passwords,
-// phones and buddy groups, rooms, memos, rules and buttons, read from a JSON file and checked
-// whole before any server starts.
+// The demo organisation of the local servers: the company and its other organisation groups,
+// departments, people with their passwords, titles, phones and buddy groups, rooms, memos,
+// rules and buttons, read from a JSON file and checked whole before any server starts.
 #pragma once
 
 #include <QMap>
@@ -14,12 +14,19 @@ struct TDemoGroup {
 };
 
 struct TDemoPerson {
-    QString id, name, password, department, office_phone, mobile_phone;
+    QString id, name, password, department, title, office_phone, mobile_phone;
     std::vector<TDemoGroup> groups;
 };
 
 struct TDemoDepartment {
     QString code, name, parent;
+    QString organisation;  // the organisation code; the company's when the file gives none
+    int seq = 0;           // class id: the place in the file, from 1
+};
+
+// An organisation: the company or another organisation group.
+struct TDemoOrganisation {
+    QString code, name;
 };
 
 struct TDemoRoom {
@@ -38,7 +45,8 @@ struct TDemoFunction {
 
 struct TDemoOrg {
     QString code, name;
-    QMap<QString, quint16> ports;  // "ds", "cs", "ns", "ps", "fs", "fetch", "http"
+    std::vector<TDemoOrganisation> org_groups;  // beside the company
+    QMap<QString, quint16> ports;               // "ds", "cs", "ns", "ps", "fs", "fetch", "http"
     std::vector<TDemoDepartment> departments;
     std::vector<TDemoPerson> people;
     std::vector<TDemoRoom> rooms;
@@ -47,6 +55,14 @@ struct TDemoOrg {
 
     [[nodiscard]] const TDemoPerson* person(const QString& id) const;
     [[nodiscard]] const TDemoDepartment* department(const QString& code) const;
+    [[nodiscard]] const TDemoDepartment* department_of_seq(int seq) const;
+    // The name of the company or of an organisation group; empty for an unknown code.
+    [[nodiscard]] QString organisation_name(const QString& code) const;
+    // The departments right under parent ("" for the top ones) in an organisation, file order.
+    [[nodiscard]] std::vector<const TDemoDepartment*> departments_under(
+        const QString& organisation, const QString& parent) const;
+    // The people of a department, file order.
+    [[nodiscard]] std::vector<const TDemoPerson*> people_of(const QString& department) const;
 };
 
 // The server names in start order.

@@ -3,7 +3,8 @@
 // button set-up after step 248, and the closing steps 313 and 314.
 //
 // Every step runs under its own error handler: a step that fails is logged (type 1) and the
-// run goes on, so the closing step, which switches file permissions off, always runs.
+// run goes on, so the closing step, which switches the member-class file permission off, always
+// runs.
 #include "config/dadi_rules_apply.h"
 
 #include <QDir>
@@ -427,8 +428,9 @@ void closing_step(TRuleRun& r, const QString& local_ips) {
         c.Env_send_remote_yes = true;
     const QString rs_kind = trim_text(prog_opt().opt_rs_kind);
     if (!rs_kind.isEmpty() && !r.rs_company_from_rule) c.Env_rs_company = prog_opt().opt_rs_kind;
-    c.Env_download_file_yes = c.Env_send_file_yes = c.Env_use_msg_addimg = c.Env_user_capture =
-        c.Env_permit_chat_tr = c.Env_permit_msg_tr = false;
+    // File sending and downloading keep what the file rule, the user permissions and the blocked
+    // addresses decided: switching them off here would make a granted file rule void.
+    c.Env_use_msg_addimg = c.Env_user_capture = c.Env_permit_chat_tr = c.Env_permit_msg_tr = false;
     c.Env_user_name_opt = QStringLiteral("10");
     c.Env_chat_display_kind = QStringLiteral("0");
     const QString member_class = own_member_class();

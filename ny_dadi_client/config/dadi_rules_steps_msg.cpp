@@ -217,11 +217,12 @@ void nudge(TRuleRun& r, const TRuleStep& s) {
 void send_file(TRuleRun& r, const TRuleStep& s) {
     C& c = r.c;
     bool allowed = c.Env_send_file_yes;
-    permission(r, s.code, allowed, c.Env_send_file_groups, c.Env_send_file_users);
+    const QString v1 =
+        permission(r, s.code, allowed, c.Env_send_file_groups, c.Env_send_file_users);
     // Downloading is allowed wherever sending is; a list that leaves the user out stops
     // sending only.
     c.Env_send_file_yes = allowed;
-    if (allowed) c.Env_download_file_yes = true;
+    if (allowed || !v1.isEmpty()) c.Env_download_file_yes = true;
 }
 
 void no_send_ext(TRuleRun& r, const TRuleStep& s) {

@@ -91,9 +91,10 @@ TNYChatLineInfo* make_chat_info_line(TOnChatView* view, const QString& text,
                                      const QString& picture_file, bool Ainsert,
                                      const QString& line_key) {
     if (!view) return nullptr;
-    if (!line_key.isEmpty() && find_chat_line_of_key(view, line_key) &&
-        line_key == u"PREV_NO_LINE_KEY")
-        return nullptr;
+    if (!line_key.isEmpty() && find_chat_line_of_key(view, line_key)) {
+        if (line_key == u"PREV_NO_LINE_KEY") return nullptr;
+        view->delete_linekey(line_key);  // one line per key: the earlier one goes
+    }
     const QString stamp = get_now_stamp(true);
     TNYChatLineData d;
     init_chat_line_data(d);

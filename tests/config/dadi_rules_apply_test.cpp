@@ -338,6 +338,17 @@ TEST_F(RulesApply, RuleCases) {
              EXPECT_EQ(c.Env_tandrel_con_join_url, QStringLiteral("http://m"));
              EXPECT_FALSE(c.Env_tandrel_con_use);
          }},
+        {"file rule for everybody lets files go both ways",
+         [&](RulesApply& t) { t.add("FUNC_FILE_1"); },
+         [](const C& c) { EXPECT_TRUE(c.Env_send_file_yes && c.Env_download_file_yes); }},
+        {"file rule naming others leaves downloading only",
+         [&](RulesApply& t) { t.add("FUNC_FILE_1", s("USERS=u77|u78")); },
+         [](const C& c) {
+             EXPECT_FALSE(c.Env_send_file_yes);
+             EXPECT_TRUE(c.Env_download_file_yes);
+         }},
+        {"no file rule, no files", [](RulesApply&) {},
+         [](const C& c) { EXPECT_FALSE(c.Env_send_file_yes || c.Env_download_file_yes); }},
         {"file permission needs file sending",
          [&](RulesApply& t) { t.add("FUNC_CLASS_1", s("FILE=TRUE,MEMBER=TRUE")); },
          [](const C& c) {
@@ -573,7 +584,8 @@ TEST_F(RulesApply, FullRuleSetAppliedAndStable) {
     EXPECT_TRUE(once.Env_contacts_chat && once.Env_contacts_dept && !once.Env_contacts_coop);
     EXPECT_EQ(once.Env_state_7_caption, QStringLiteral("S7"));
     EXPECT_EQ(once.Env_send_file_users, QStringLiteral("u01"));
-    EXPECT_FALSE(once.Env_send_file_yes);  // closing step
+    // The file rule names the user: the closing step leaves sending and downloading on.
+    EXPECT_TRUE(once.Env_send_file_yes && once.Env_download_file_yes);
     EXPECT_TRUE(once.Env_permit_file);
     EXPECT_EQ(once.Env_max_filesize, 500);
     EXPECT_TRUE(once.Env_send_msg_yes && once.Env_send_res_msg && once.Env_send_chat_yes);

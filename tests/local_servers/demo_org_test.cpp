@@ -31,6 +31,25 @@ TEST(DemoOrg, TheShippedFileReads) {
     EXPECT_FALSE(org.rooms.empty());
     EXPECT_FALSE(org.memos.empty());
     EXPECT_FALSE(org.rules.empty());
+
+    // Enough people in enough departments that the lists scroll, and a second organisation.
+    EXPECT_GE(org.people.size(), 30u);
+    EXPECT_GE(org.departments.size(), 8u);
+    ASSERT_EQ(org.org_groups.size(), 1u);
+    EXPECT_EQ(org.organisation_name("VLAB"), "Velmor Research Lab");
+    const TDemoDepartment* lab = org.department("L110");
+    ASSERT_TRUE(lab);
+    EXPECT_EQ(lab->organisation, "VLAB");
+    EXPECT_EQ(org.department("D121")->organisation, "VELMOR");  // the company's by default
+    // Class ids are the file places; a child's parent comes first.
+    for (const TDemoDepartment& d : org.departments) {
+        EXPECT_EQ(org.department_of_seq(d.seq), &d);
+        if (!d.parent.isEmpty())
+            EXPECT_LT(org.department(d.parent)->seq, d.seq) << qPrintable(d.code);
+    }
+    int buddies = 0;
+    for (const TDemoGroup& g : org.person("demo1")->groups) buddies += int(g.members.size());
+    EXPECT_GE(buddies, 20);
 }
 
 TEST(DemoOrg, AFaultNamesTheEntry) {
@@ -49,6 +68,15 @@ TEST(DemoOrg, AFaultNamesTheEntry) {
          R"(memos[0] (MEMO_DEMO_WELCOME): date "2026-12-01" is not yyyymmddhhnnss)"},
         {R"("id": "demo4")", R"("id": "demo3")", R"(people[3] (demo3): "demo3" is given twice)"},
         {R"("rooms": [)", R"("rooms": 5, "x": [)", R"(the file: unknown key "x")"},
+        {R"("parent": "L100", "organisation": "VLAB"},)", R"("parent": "L100"},)",
+         R"(departments[9] (L110): parent "L100" lies in another organisation)"},
+        {R"("parent": "", "organisation": "VLAB")", R"("parent": "", "organisation": "VX")",
+         R"(departments[8] (L100): unknown organisation "VX")"},
+        {R"({"code": "D121", "name": "Platform team", "parent": "D120"})",
+         R"({"code": "D121", "name": "Platform team", "parent": "D122"})",
+         R"(departments[3] (D121): unknown parent "D122" (parents come first))"},
+        {R"([{"code": "VLAB", )", R"([{"code": "VELMOR", )",
+         R"(organisation_groups[0] (VELMOR): "VELMOR" is given twice)"},
     };
     for (const auto& c : cases) {
         QByteArray text = shipped();

@@ -1,0 +1,207 @@
+// What the local servers answer for the demo organisation, read back by the client's own
+// readers: the rules the DS hands out give a small company's settings, the organisation chart
+// comes level by level, and the person searches find people by name, id and department.
+#include "demo_answers.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "config/dadi_config.h"
+#include "config/dadi_rules.h"
+#include "config/dadi_rules_apply.h"
+#include "config/dadi_rules_globals.h"
+#include "config/names_search.h"
+#include "core/process_state.h"
+#include "model/ps_records.h"
+#include "net/ds_client.h"
+
+namespace {
+
+TDemoOrg shipped_org() {
+    TDemoOrg org;
+    QString error;
+    EXPECT_TRUE(read_demo_org(NY_DEMO_ORG, org, error)) << qPrintable(error);
+    return org;
+}
+
+// The rules as the DS peer sends them, loaded by the client's DS client and applied to fresh
+// settings.
+TEST(DemoRules, TheRulesGiveASmallCompanysSettings) {
+    const TDemoOrg org = shipped_org();
+    QTemporaryDir dir;
+    const TNY_dadi_config saved = *config();
+    set_own_user_id("demo1");
+    QMap<QString, quint16> ports = org.ports;
+    ports["ds"] = 0;
+    TDsPeer peer(demo_ds_options(org, ports));
+    update_config([&](TNY_dadi_config& c) {
+        c = TNY_dadi_config(dir.path() + "/nyx_config.ini");
+        c.Env_ds_ip = "127.0.0.1";
+        c.Env_ds_port = peer.port();
+    });
+    dadi_rules().Clear();
+    TNY_net_options o;
+    o.retry_pause_ms = 0;
+    TNY_ds_packet_object ds(o);
+    ds.command = DS_GET_RULES_AES;
+    ds.set_user_id("demo1");
+    ASSERT_TRUE(ds.Execute());
+
+    TNY_dadi_config c = *config();
+    c.Env_ns_timeout = 90;  // as the server list gives it
+    bool skin = false;
+    get_rules_on(c, dadi_rules(), true, skin,
+                 {dir.path(), dir.path(), QStringLiteral("127.0.0.1")});
+    // Chats, memos and files for everybody, with sizes.
+    EXPECT_TRUE(c.Env_send_chat_yes);
+    EXPECT_TRUE(c.Env_send_msg_yes);
+    EXPECT_TRUE(c.Env_send_file_yes && c.Env_download_file_yes && c.Env_permit_file);
+    // The organisation chart and the people of other departments may be looked at.
+    EXPECT_TRUE(c.Env_permit_member);
+    EXPECT_EQ(c.Env_max_filesize, 100);
+    EXPECT_EQ(c.Env_send_chat_data_size, 4000);
+    EXPECT_EQ(c.Env_send_msg_data_size, 1000000);
+    EXPECT_EQ(c.Env_send_file_max_count, 10);
+    EXPECT_EQ(c.Env_max_send_msg_cnt, 500);
+    // The organisation chart's tabs: the company, the own department, the second organisation.
+    EXPECT_EQ(org_tab_name1(), "VELMOR");
+    EXPECT_EQ(org_tab_name(2), "VELMOR");
+    EXPECT_EQ(self_dept_tab.load(), 2);
+    EXPECT_EQ(c.FC_org_etc_groups, QStringList{"VLAB\rVelmor Research Lab"});
+    EXPECT_TRUE(c.Env_contacts_chat);
+    // Person search over every field, from two characters on, with phone columns.
+    EXPECT_EQ(c.Env_search_gubun, 1);
+    EXPECT_EQ(c.Env_max_search_length, 2);
+    EXPECT_TRUE(c.Env_visible_tel_mobile && c.Env_visible_tel_office);
+    EXPECT_EQ(c.Env_user_keep_alive, 30);
+
+    dadi_rules().Clear();
+    set_own_user_id({});
+    update_config([&](TNY_dadi_config& s) { s = saved; });
+}
+
+// A PS request as the client frames an organisation record.
+TPsPeerRequest org_request(int command, const QString& org, int class_id, const QString& group = {},
+                           const QString& tail = {}) {
+    TPsPeerRequest r;
+    r.command = command;
+    r.org_code = org;
+    r.class_id = class_id;
+    r.group_code = group;
+    r.tail = tail;
+    return r;
+}
+
+// The records of an answer as "<gubun>:<code or id>", in answer order.
+QStringList read_back(const QByteArray& answer) {
+    TNY_PS_recieved_items items;
+    items.splite_data(QString::fromUtf8(answer));
+    QStringList out;
+    for (const TNY_PS_recieved_item* r : items.Items())
+        out << r->gubun + ":" + (r->gubun == "P" ? r->user_id : r->group_code);
+    return out;
+}
+
+TEST(DemoAnswers, TheOrganisationChartComesLevelByLevel) {
+    const TDemoOrg org = shipped_org();
+    const TDemoPresence offline = [](const QString&) { return 0; };
+    const int engineering = org.department("D120")->seq;
+    const struct {
+        const char* what;
+        TPsPeerRequest request;
+        QStringList records;
+    } cases[] = {
+        {"the company's top",
+         org_request(6009, "VELMOR", -1),
+         {"G:D100", "G:D110", "G:D120", "G:D130", "G:D140", "G:D150", "P:jhkim", "P:mjlee"}},
+        {"the second organisation's top, compressed wire code",
+         org_request(6809, "VLAB", -1),
+         {"G:L100", "G:L110", "G:L120", "P:hwbaek"}},
+        {"a department by class id",
+         org_request(6013, "VELMOR", engineering),
+         {"T:D120", "G:D121", "G:D122", "P:demo4", "P:shjung"}},
+        {"a department by code",
+         org_request(6013, "VELMOR", -1, "D140"),
+         {"T:D140", "P:kshwang", "P:jyahn"}},
+        {"a department of another organisation", org_request(6013, "VLAB", engineering), {}},
+        {"people by part of the name",
+         org_request(6033, "VELMOR", 0, {}, "demo"),
+         {"P:demo1", "P:demo2", "P:demo3", "P:demo4"}},
+        {"the path to a person",
+         org_request(6031, "VELMOR", 0, {}, "pnair"),
+         {"G:D100", "G:D120", "G:D121", "P:jwkang", "P:mhyoon", "P:pnair", "P:dwcho"}},
+        {"an unknown organisation", org_request(6009, "NOPE", -1), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray answer = demo_org_answer(org, c.request, offline);
+        EXPECT_EQ(read_back(answer), c.records);
+        if (c.records.isEmpty()) EXPECT_TRUE(answer.isEmpty());
+    }
+
+    // A row knows its place: the department rows their parent's class id, people theirs.
+    TNY_PS_recieved_items items;
+    items.splite_data(
+        QString::fromUtf8(demo_org_answer(org, org_request(6013, "VELMOR", engineering), offline)));
+    ASSERT_EQ(items.Count(), 5);
+    const TNY_PS_recieved_item* platform = items.Items()[1];
+    EXPECT_EQ(platform->group_parent_id, engineering);
+    EXPECT_EQ(platform->group_name, "Platform team");
+    EXPECT_EQ(platform->org_code, "VELMOR");
+    const TNY_PS_recieved_item* dev = items.Items()[3];
+    EXPECT_EQ(dev->group_parent_id, engineering);
+    EXPECT_GE(dev->group_seq, kDemoPersonSeq);
+    EXPECT_EQ(dev->user_name, "Dev Demo");
+    EXPECT_EQ(dev->user_paycl_name, "Engineer");
+}
+
+TEST(DemoAnswers, PersonSearchFindsByNameIdAndDepartment) {
+    const TDemoOrg org = shipped_org();
+    const TDemoPresence presence = [](const QString& id) { return id == "demo2" ? 1 : 0; };
+    const auto search = [&](int command, const QString& json) {
+        TPsPeerRequest r;
+        r.command = command;
+        r.text = json;
+        TNY_PS_recieved_items items;
+        const QString body = QString::fromUtf8(demo_search_answer(org, r, presence));
+        if (command == 6053)
+            items.split_json_data_field(body, false);
+        else
+            items.split_json_data_detail(body, true);
+        QStringList ids;
+        for (const TNY_PS_recieved_item* i : items.Items()) ids << i->user_id;
+        return ids;
+    };
+    const struct {
+        int command;
+        const char* json;
+        QStringList ids;
+    } cases[] = {
+        {6053, R"({"search_word":"ben","search_field":["user_name","user_id"]})", {"demo2"}},
+        {6053, R"({"search_word":"정성","search_field":["user_name","user_id"]})", {"shjung"}},
+        {6053,
+         R"({"search_word":"Finance","search_field":["user_group_name"]})",
+         {"kshwang", "jyahn"}},
+        {6053, R"({"search_word":"Finance","search_field":["user_name"]})", {}},
+        {6053, R"({"search_word":"0113","org_group_code":"VELMOR"})", {"yjchoi"}},
+        {6056,
+         R"({"search_word":"data","search_field":["department"],"org_group_code":"VLAB"})",
+         {"jhmoon", "iduarte", "tykim"}},
+        {6059, R"({"search_word":"data","org_group_code":"VELMOR"})", {}},
+        {6053, R"({"search_word":""})", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(search(c.command, c.json), c.ids) << c.json;
+
+    // The bot shows online in the hit; the hit names its department.
+    TPsPeerRequest r;
+    r.command = 6053;
+    r.text = R"({"search_word":"Ben Demo"})";
+    TNY_PS_recieved_items items;
+    items.split_json_data_field(QString::fromUtf8(demo_search_answer(org, r, presence)), false);
+    ASSERT_EQ(items.Count(), 1);
+    EXPECT_NE(items.Items()[0]->user_state, 9);
+    EXPECT_EQ(items.Items()[0]->user_group_name, "Sales");
+}
+
+}  // namespace
