@@ -49,6 +49,7 @@
 #include "trees/buddy_results.h"
 #include "trees/buddy_tree.h"
 #include "trees/buddy_tree_edits.h"
+#include "trees/org_trees.h"
 #include "trees/person_search.h"
 #include "trees/tree_calls.h"
 #include "views/chat_tab.h"
@@ -154,9 +155,9 @@ void bind_buddy_list(TFM_main& window, TNY_trees_context& trees) {
     buddy.clear_all_treeview = [guarded, form](const QString&) {
         if (guarded) guarded->Items.Clear();
         if (!form) return;
+        form->org_trees().clear_all();
         TNY_main_layout& m = form->main_layout();
-        for (TOnTreeviewWidget* t : {m.TR_org1_buddy, m.TR_org2_buddy, m.TR_org3_buddy,
-                                     m.TR_org4_buddy, m.TR_user_search, m.TR_selected_users})
+        for (TOnTreeviewWidget* t : {m.TR_user_search, m.TR_selected_users})
             if (t) t->Items.Clear();
     };
     buddy.repaint = [guarded] {

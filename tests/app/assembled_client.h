@@ -25,7 +25,7 @@
 #include "ns/ns_client.h"
 
 class AssembledClient : public ClientTest {
-protected:
+public:
     // A rule of the demo organisation's rule list.
     static QJsonObject rule(const char* code, const char* value1 = "") {
         return QJsonObject{
@@ -111,6 +111,8 @@ protected:
     }
 
     void TearDown() override {
+        if (HasFailure() && log)
+            for (const QString& l : log->lines()) qInfo().noquote() << l;
         // The user entries go with a logout, as they do in the program.
         if (form && form->visible_card() != mc_login) form->login().PL_logout(ulot_normal);
         if (form) release_client_window(form);

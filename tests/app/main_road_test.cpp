@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QScreen>
@@ -10,16 +11,19 @@
 #include <QTimer>
 
 #include "assembled_client.h"
+#include "controls/graphic_button.h"
 #include "controls/on_treeview_widget.h"
 #include "core/cipher_hash.h"
 #include "core/text_lookup.h"
 #include "dialogs/person.h"
 #include "edits/on_list_editor.h"
 #include "forms/form_helpers.h"
+#include "layout/layout_panels.h"
 #include "layout/main_layout.h"
 #include "layout/person_menus.h"
 #include "main/main_menus.h"
 #include "memo/send_msg_form.h"
+#include "model/buddy_treeview.h"
 #include "model/chat_room_item.h"
 #include "room/chat_form.h"
 #include "settings_ui/setup_form.h"
@@ -45,8 +49,6 @@ protected:
     void TearDown() override {
         for (QWidget* top : QApplication::topLevelWidgets())
             if (top != form.get() && top->isVisible() && top->inherits("TNY_form")) top->close();
-        if (HasFailure())
-            for (const QString& l : log->lines()) qInfo().noquote() << l;
         AssembledClient::TearDown();
     }
     TOnTreeviewWidget* buddy() { return form->main_layout().TR_user_buddy; }
@@ -237,6 +239,99 @@ TEST_F(MainRoadMenus, SettingsFromTheFunctionBarOpenOnTheScreen) {
     EXPECT_GE(placed.left(), screen.left()) << placed.left();
     EXPECT_GE(placed.top(), screen.top()) << placed.top();
     EXPECT_LE(placed.right(), screen.right() + 1) << placed.right();
+}
+
+class MainRoadFind : public AssembledClient {
+protected:
+    TOnTreeviewWidget* buddy() { return form->main_layout().TR_user_buddy; }
+    // The people the tree shows (their rows, open or not).
+    static QStringList people(TOnTreeviewWidget* tree) {
+        QStringList names;
+        for (TOnTreeNode* n = tree->Items.GetFirstNode(); n; n = n->GetNext())
+            if (TNY_buddy_treeview::node_user(n)) names << n->Text;
+        return names;
+    }
+    QLineEdit* find_box() { return form->main_layout().FC_find_edit->findChild<QLineEdit*>(); }
+    void type(const QString& text) {
+        QLineEdit* box = find_box();
+        box->setFocus();
+        QTest::keyClicks(box, text);
+    }
+};
+
+TEST_F(MainRoadFind, TheFindBoxFiltersTheBuddyListOnEnterOrWhileTypingAndAnEmptyBoxShowsAll) {
+    for (const bool live : {false, true}) {
+        SCOPED_TRACE(live ? "live filter" : "Enter");
+        ASSERT_TRUE(start_client({}, live ? "[person]\nuse_live_filter=1\n" : ""));
+        ASSERT_TRUE(log_in());
+        ASSERT_TRUE(run_until([&] { return people(buddy()).contains("Cleo Demo"); }, 10000));
+        type("Ben");
+        if (!live) QTest::keyClick(find_box(), Qt::Key_Return);
+        EXPECT_TRUE(run_until([&] { return !people(buddy()).contains("Cleo Demo"); }, 3000))
+            << qPrintable(people(buddy()).join(','));
+        EXPECT_TRUE(people(buddy()).contains("Ben Demo")) << qPrintable(people(buddy()).join(','));
+        grab(live ? "main-find-live" : "main-find-enter");
+        // Emptying the box shows everybody again, without Enter.
+        find_box()->clear();
+        QTest::keyClick(find_box(), Qt::Key_Backspace);
+        EXPECT_TRUE(run_until([&] { return people(buddy()).contains("Cleo Demo"); }, 3000));
+        TearDown();
+        SetUp();
+    }
+}
+
+// The demo's rules with the list of organisation tabs above the lists.
+QJsonArray org_tab_rules() {
+    return {AssembledClient::rule("FUNC_ORG_30")};
+}
+
+TEST_F(MainRoadFind, TheOrganisationTabShowsTheChartWhoseDepartmentsOpenAndItsFindShowsHits) {
+    ASSERT_TRUE(start_client(org_tab_rules()));
+    ASSERT_TRUE(log_in());
+    TNY_main_layout& m = form->main_layout();
+    ASSERT_TRUE(run_until([&] { return m.PA_org_select->isVisible(); }, 10000));
+    TOnGraphicButton* org = form->findChild<TOnGraphicButton*>("BTN_tab_org");
+    TOnGraphicButton* contacts = form->findChild<TOnGraphicButton*>("BTN_tab_contacts");
+    ASSERT_TRUE(org && contacts);
+    for (TOnGraphicButton* b : {org, contacts}) {
+        EXPECT_TRUE(b->isVisible());
+        EXPECT_EQ(b->toolTip(), b->Caption());
+        EXPECT_FALSE(is_unassigned_text(b->toolTip()));
+    }
+    QTest::mouseClick(org, Qt::LeftButton, {}, org->rect().center());
+    TOnTreeviewWidget* tree = m.TR_org1_buddy;
+    ASSERT_TRUE(run_until([&] { return tree->isVisible() && tree->Items.Count() > 0; }, 10000));
+    EXPECT_EQ(m.FC_current_treeview, tree);
+    // A click on a department opens it with its people and sub-departments, read then.
+    TOnTreeNode* eng = nullptr;
+    for (TOnTreeNode* n = tree->Items.GetFirstNode(); n && !eng; n = n->GetNext())
+        if (n->Text == "Engineering") eng = n;
+    ASSERT_TRUE(eng);
+    const TRect r = tree->DisplayRect(eng);
+    QTest::mouseClick(tree, Qt::LeftButton, {}, QPoint(r.Left + 40, (r.Top + r.Bottom) / 2),
+                      apart());
+    ASSERT_TRUE(run_until([&] { return eng->Expanded() && eng->HasChildren(); }, 10000));
+    QStringList below;
+    for (int i = 0; i < eng->Count(); ++i) below << eng->Item(i)->Text;
+    EXPECT_TRUE(below.contains("Platform team") && below.contains("Dev Demo"))
+        << qPrintable(below.join(','));
+    grab("main-org-tab");
+    // Back to the buddy list and again to the chart: the chart is kept.
+    QTest::mouseClick(contacts, Qt::LeftButton, {}, contacts->rect().center(), apart());
+    ASSERT_TRUE(run_until([&] { return buddy()->isVisible(); }, 3000));
+    EXPECT_FALSE(tree->isVisible());
+    const int rows = tree->Items.Count();
+    QTest::mouseClick(org, Qt::LeftButton, {}, org->rect().center(), apart());
+    ASSERT_TRUE(run_until([&] { return tree->isVisible(); }, 3000));
+    EXPECT_EQ(tree->Items.Count(), rows);
+    // The find box of the chart: Enter runs the person search, whose hits show.
+    type("Priya");
+    QTest::keyClick(find_box(), Qt::Key_Return);
+    TOnTreeviewWidget* hits = m.TR_user_search;
+    EXPECT_TRUE(
+        run_until([&] { return hits->isVisible() && people(hits).contains("Priya Nair"); }, 10000))
+        << qPrintable(people(hits).join(','));
+    grab("main-search-hits");
 }
 
 }  // namespace
