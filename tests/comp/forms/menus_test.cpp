@@ -19,7 +19,7 @@
 namespace {
 
 QString skin_file(const char* name) {
-    return QStringLiteral(NY_SOURCE_DIR "/skin/default/") + QString::fromLatin1(name);
+    return QStringLiteral(NY_PROGRAM_DIR "/skin/default/") + QString::fromLatin1(name);
 }
 
 QAction* add(QMenu& menu, const QString& caption, int tag, const QString& hint = {}) {
