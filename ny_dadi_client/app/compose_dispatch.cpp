@@ -121,7 +121,7 @@ void install_dialog_calls(const QPointer<TFM_main>& form) {
 void install_arrival_calls(const QPointer<TFM_main>& form) {
     const auto shown = [form] { return form && form->visible_card() != mc_login; };
     TNY_chat_window_calls& chat = chat_window_calls();
-    if (!chat.main.shows_buddy_or_lock) chat.main.shows_buddy_or_lock = shown;
+    if (!chat.main.shows_buddy_or_lock.is_set()) chat.main.shows_buddy_or_lock = shown;
     TNY_arrival_calls& a = arrival_calls();
     a.shows_buddy_or_lock = shown;
     a.ask = [form](const QString& title, const QString& ok, const QString& cancel) {
@@ -200,7 +200,7 @@ void compose_main_dispatch(TFM_main& window) {
     }
     compose_ns_connection(window);
     if (TNY_ns_connection* connection = ns_connection_parts().connection;
-        connection && !connection->calls.start_monitors)
+        connection && !connection->calls.start_monitors.is_set())
         connection->calls.start_monitors = PL_start_ipphone_monitor;
     install_dispatcher();
 }

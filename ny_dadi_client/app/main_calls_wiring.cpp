@@ -9,6 +9,7 @@
 #include "app/compose_ns_connection.h"
 #include "app/layout_wiring.h"
 #include "app/main_skin.h"
+#include "app/phone_wiring.h"
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
 #include "config/skin_paths.h"
@@ -32,10 +33,13 @@
 #include "main_context/main_context.h"
 #include "messages/ns_server_cmds.h"
 #include "model/buddy_treeview.h"
+#include "model/chat_room_item.h"
 #include "msgbox/inout_box.h"
 #include "ns/ns_client.h"
 #include "rows/row_frame.h"
+#include "settings_ui/setup_calls.h"
 #include "trees/tree_calls.h"
+#include "web/focus_window.h"
 #include "web/hint_windows.h"
 
 namespace {
@@ -186,17 +190,43 @@ void compose_main_calls(TFM_main& window) {
         n.enable_frame_controls = [form](bool enable) {
             if (form && form->Skin_form) form->Skin_form->EnableControls(enable);
         };
-        // Telephone monitoring is not part of this build: the scroll bars and the tool tip.
-        n.start_monitors = [form] {
+        // After the telephone monitoring the dispatch set: the scroll bars.
+        n.start_monitors = [form, phone = n.start_monitors.function()] {
+            if (phone) phone();
             if (form) PL_apply_scrollbars(*form);
         };
+        n.apply_main_panels = [form] {
+            if (form) form->menus().PL_apply_main_panels();
+        };
     }
+    TNY_room_add_calls adds = room_add_calls();
+    adds.ns_reconnecting = [] {
+        const TNY_ns_packet_object* ns = ns_client();
+        return ns && ns->reconnecting();
+    };
+    set_room_add_calls(adds);
     TNY_login_calls& login = window.login().calls;
     login.display_hint = [form](const QString& text, const QString& title, int ms) {
         if (form) display_hint(form, text, title, ms, {});
     };
     login.hide_hint = [] { hide_hint(false); };
     dispatch_calls().start_fetch_thread = start_fetch_thread;
+    TNY_setup_calls setup = setup_calls();
+    // The profile page: the own entry, the person server asked when the lists lack it.
+    setup.own_contact = [](const QString& user_id, TNY_setup_profile& profile) {
+        const TNY_contacts_item* own = program_contact_of_id(user_id, true);
+        if (!own) return false;
+        profile.alias = own->user_aliasname;
+        profile.company = own->user_comp_name;
+        profile.mobile = own->user_tel_mobile;
+        profile.fax = own->user_tel_fax;
+        profile.email = own->user_email;
+        profile.work_status = own->user_work_status;
+        profile.working_time_view_opt = own->working_time_view_opt;
+        return true;
+    };
+    setup.show_dummy_form = [](bool focus) { show_dummy_form(focus); };
+    set_setup_calls(setup);
     error_window_calls().release_msgbox = [](bool) {
         if (TFM_inout_box* box = inout_box()) {
             box->setEnabled(true);
@@ -241,7 +271,14 @@ void release_main_calls() {
         trees->calls.notice.hide_notice = nullptr;
     }
     set_own_state_calls({});
+    TNY_room_add_calls adds = room_add_calls();
+    adds.ns_reconnecting = nullptr;
+    set_room_add_calls(adds);
     dispatch_calls().start_fetch_thread = nullptr;
+    TNY_setup_calls setup = setup_calls();
+    setup.own_contact = nullptr;
+    setup.show_dummy_form = nullptr;
+    set_setup_calls(setup);
     error_window_calls().release_msgbox = nullptr;
     if (!w) return;
     w->main_layout().calls.init_view_lists = nullptr;

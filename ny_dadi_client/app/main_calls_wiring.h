@@ -1,7 +1,8 @@
 // The main window's smaller call sets joined to the parts that answer them: the buddy tree's
 // view calls, the trees' wait and notice, the own-state button, the first-connect set-up, the
 // login balloon, the background fetch of the link count, the message box's release after an
-// error, the list views' kinds, the button bars' rebuild and the chat lists' orders.
+// error, the list views' kinds, the button bars' rebuild, the chat lists' orders, the rooms'
+// question whether the NS client reconnects and the settings window's own entry and focus window.
 //
 // Threads: main thread only.
 #pragma once
