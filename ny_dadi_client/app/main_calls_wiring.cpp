@@ -2,6 +2,7 @@
 #include "app/main_calls_wiring.h"
 
 #include <QCheckBox>
+#include <QMouseEvent>
 #include <QPointer>
 #include <vector>
 
@@ -133,6 +134,39 @@ void init_view_lists(TFM_main& w) {
         if (TOnChatView* v = view(name)) v->UseViewListKind = ruvkMsgList;
 }
 
+// The pointer over the list views, the room trees and the panels goes to the main window's
+// list hover, which brings the function bar at their top, as the person trees' hover does.
+class TListHover : public QObject {
+public:
+    explicit TListHover(TFM_main& w) : QObject(&w), w_(w) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseMove)
+            if (auto* list = qobject_cast<QWidget*>(watched))
+                w_.layout_events().PL_show_list_hover(
+                    list, static_cast<QMouseEvent*>(event)->position().toPoint());
+        return false;
+    }
+
+private:
+    TFM_main& w_;
+};
+
+void install_list_hover(TFM_main& w) {
+    if (w.property("list_hover_done").toBool()) return;
+    w.setProperty("list_hover_done", true);
+    auto* hover = new TListHover(w);
+    for (const char* name :
+         {"PA_buddy", "PA_chat_view", "PA_inout_view", "PA_buddy_find", "VIEW_chat_list",
+          "VIEW_recv_msg_list", "VIEW_recv_msg_im_list", "VIEW_recv_msg_bl_list",
+          "VIEW_recv_msg_noti_list", "VIEW_unread_msg_list", "VIEW_send_msg_list",
+          "VIEW_send_msg_res_list", "VIEW_link_list", "VIEW_noti_all", "VIEW_noti_part",
+          "TR_chat_list", "TR_open_chat_list", "TR_agile_chat_list"})
+        for (QWidget* list : w.findChildren<QWidget*>(QString::fromLatin1(name))) {
+            list->setMouseTracking(true);
+            list->installEventFilter(hover);
+        }
+}
+
 // The own-state button shows the picture of the state.
 void set_state_button(TFM_main& w, int state) {
     auto* button = w.findChild<TOnGraphicButton*>(QStringLiteral("BTN_self_state"));
@@ -250,6 +284,7 @@ void compose_main_calls(TFM_main& window) {
             tree->update();
         }
     };
+    install_list_hover(window);
     window.layout_events().calls.list_hover = [](QWidget*, const QPoint&) {
         // The lists show their rows' buttons under the pointer themselves.
     };

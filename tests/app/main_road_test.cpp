@@ -361,6 +361,16 @@ TEST_F(MainRoadMenus, TheFunctionBarsTabsSwitchTheListCardsAndShowTheirTextsAsTo
             << c.text;
         EXPECT_TRUE(tab->down()) << c.text;
         grab(QStringLiteral("main-tab-%1").arg(c.text));
+        if (c.card != m.CARD_tab_chat) continue;
+        // On the chat card the pointer leaving the bar hides it; at the top of the room list
+        // it comes back, so the other tabs stay in reach.
+        QWidget* rooms = m.TR_chat_list;
+        ASSERT_TRUE(rooms->isVisible());
+        QTest::mouseMove(rooms, QPoint(rooms->width() / 2, rooms->height() / 2));
+        ASSERT_TRUE(run_until([bar] { return !bar->isVisible(); }, 5000));
+        const QPoint top = rooms->mapFromGlobal(bar->mapToGlobal(QPoint(bar->width() / 2, 0)));
+        QTest::mouseMove(rooms, QPoint(top.x(), 4));
+        EXPECT_TRUE(run_until([bar] { return bar->isVisible(); }, 3000));
     }
 }
 
