@@ -28,11 +28,13 @@
 #include "forms/form_list.h"
 #include "forms/scheme_form.h"
 #include "messages/chat_out.h"
+#include "messages/chat_send_rules.h"
 #include "messages/window_calls.h"
 #include "model/chat_room_item.h"
 #include "model/chat_room_lists.h"
 #include "model/chat_room_setup.h"
 #include "room/chat_form_calls.h"
+#include "views/chat_view_look.h"
 
 namespace {
 
@@ -45,10 +47,6 @@ TOnGraphicButton* make_button(QWidget* parent, const char* name, const QString& 
         if (const QString path = skin_image(picture); !path.isEmpty()) b->SetBitmapFile(path);
     b->setMinimumSize(28, 28);
     return b;
-}
-
-bool is_ordinary_room(const TNY_chat_room_item* room) {
-    return room->Fchat_gubun.isEmpty() || room->Fchat_gubun == QLatin1String("chat");
 }
 
 const char* true_false(bool on) {
@@ -91,6 +89,7 @@ TFM_chat::TFM_chat(QWidget* owner) : TNY_form(owner) {
     FC_style = std::make_unique<TOnChatStyle>();
     build_controls();
     PL_bind_transcript();
+    PL_bind_input();
     // Drops of users, text and files reach the window through its handler.
     FC_drop_target = new TOnCustomDropTarget(this, this);
     PL_assign_dictionary();
@@ -143,7 +142,7 @@ void TFM_chat::build_controls() {
 
     VIEW_chat = new TOnChatView(PA_form);
     VIEW_chat->setObjectName(QStringLiteral("VIEW_chat"));
-    VIEW_chat->SelfUserId = own_user_id();
+    PL_apply_view_options();
     VIEW_chat->SetStyle(FC_style.get());
     box->addWidget(VIEW_chat, 1);
 
@@ -210,6 +209,7 @@ void TFM_chat::build_controls() {
     row->addWidget(BTN_send);
     box->addWidget(PA_btns);
     BTN_send->OnClick = [this](QObject*) { PL_send_chat(false, false, {}); };
+    BTN_file->OnClick = [this](QObject*) { BTN_fileClick(); };
     BTN_emo->OnClick = [this](QObject*) {
         auto& pick = chat_room_form_calls().pick_emoticon;
         if (pick && !form_close)
@@ -225,7 +225,31 @@ void TFM_chat::build_controls() {
     build_frame();
 }
 
+void TFM_chat::PL_apply_view_options() {
+    // The chat tab's transcript settings (no link previews, margins, bubbles, emoticon codes
+    // as pictures, ...), then this window's own.
+    apply_chat_view_options(VIEW_chat);
+    const auto cfg = config();
+    VIEW_chat->SelfUserId = own_user_id();
+    // The room's background colour is the style's: the view paints it.
+    VIEW_chat->Transparent = false;
+    VIEW_chat->UseHintSequence = cfg->Env_hint_view_seq;
+    VIEW_chat->ReplaceTab = true;
+    VIEW_chat->UseBtnBackColor = cfg->Env_btn_use_back_color;
+    if (cfg->get_draw_user_buddy(0)) {
+        const int size = cfg->get_scale_factor(cfg->Env_chat_view_person_size);
+        VIEW_chat->set_person_width(size);
+        VIEW_chat->set_person_height(size);
+    } else {
+        VIEW_chat->set_NoDrawPerson(true);
+        VIEW_chat->set_person_width(14);
+        VIEW_chat->set_person_height(20);
+    }
+    VIEW_chat->LastChatVisibleHeight = cfg->get_scale_factor(VIEW_chat->person_height() + 12);
+}
+
 void TFM_chat::PL_assign_dictionary() {
+    apply_chat_view_texts(VIEW_chat);
     BTN_send->SetCaption(dictionary_text(8691001));
     BTN_top_search->setToolTip(dictionary_text(500133));
     BTN_top_more->setToolTip(dictionary_text(500179));
@@ -332,14 +356,7 @@ void TFM_chat::PL_apply_room_setup() {
 }
 
 void TFM_chat::PL_room_enabled_check() {
-    TNY_chat_room_item* room = FC_room_item;
-    if (!room) return;
-    bool read_only = false;
-    if (is_ordinary_room(room))
-        read_only = room->Froom_state == QLatin1String("O") && room->Froom_type != 1;
-    else if (room->Fchat_gubun == QLatin1String("agile"))
-        read_only = !room->Froom_state.isEmpty() && room->Froom_state != QLatin1String("Y");
-    if (!read_only) return;
+    if (!is_room_closed_for_input(FC_room_item)) return;
     for (TOnGraphicButton* b : findChildren<TOnGraphicButton*>()) b->setEnabled(false);
     ED_chat->SetEmptyText(dictionary_text(8000346));
     ED_chat->setEnabled(false);
@@ -444,6 +461,9 @@ void TFM_chat::showEvent(QShowEvent* event) {
             calls.remove_alert_popup(FC_room_item);
         }
         PL_room_enabled_check();
+        // The person who opened the room writes at once: the input, not the member bar,
+        // takes the first focus.
+        if (ED_chat->isEnabled()) ED_chat->setFocus();
         // The partner of a pair room is asked for afresh: its card may be old.
         TNY_chat_room_item* room = FC_room_item;
         auto& lookup = chat_window_calls().main.get_contacts_item_userid;
