@@ -80,6 +80,10 @@ void TNsPeer::serve(TPeerConnection& c) {
         ++live_;
     }
     changed_.notify_all();
+    // The button groups of this connection's requests: packages sent, and groups the client
+    // already holds at the server's version (their own closing packet loads them).
+    bool buttons_sent = false;
+    QStringList buttons_current;
     for (;;) {
         for (;;) {
             {
@@ -125,6 +129,36 @@ void TNsPeer::serve(TPeerConnection& c) {
                 states_[user] = state;
                 announce_locked(&c, user, state);
             }
+        }
+        if (packet.command == 4032 && packet.body.size() >= 40) {
+            // code at 8 of the record, version at 41.
+            const QString code = slot_text(packet.body.mid(0, 33));
+            const QString version = slot_text(packet.body.mid(33, 7));
+            const auto it = o.button_packages.constFind(code);
+            if (it != o.button_packages.constEnd() && it->first != version) {
+                const QByteArray body = code.toUtf8().leftJustified(33, '\0', true) +
+                                        it->first.toUtf8().leftJustified(7, '\0', true) +
+                                        it->second;
+                buttons_sent = true;
+                std::lock_guard g(lock_);
+                c.write(ns_peer_packet(4035, body));
+            } else if (it != o.button_packages.constEnd()) {
+                buttons_current << code;
+            }
+        }
+        if (packet.command == 4039 && !o.button_packages.isEmpty()) {
+            std::lock_guard g(lock_);
+            // A group the client holds closes with its own packet (code and version): the
+            // client loads its stored file. The packages sent close together.
+            for (const QString& code : std::as_const(buttons_current))
+                c.write(ns_peer_packet(
+                    4034,
+                    code.toUtf8().leftJustified(33, '\0', true) +
+                        o.button_packages.value(code).first.toUtf8().leftJustified(7, '\0', true)));
+            if (buttons_sent || buttons_current.isEmpty())
+                c.write(ns_peer_packet(4038, QByteArray(40, '\0')));
+            buttons_sent = false;
+            buttons_current.clear();
         }
         TReply reply;
         {
