@@ -15,6 +15,7 @@
 #include "app/client_start.h"
 #include "app/compose_auto_login.h"
 #include "app/compose_dispatch.h"
+#include "app/fetch_wiring.h"
 #include "app/layout_wiring.h"
 #include "app/line_handlers_wiring.h"
 #include "app/main_look.h"
@@ -175,6 +176,7 @@ int run_client(int argc, char** argv, const TNY_client_run_options& options) {
                           .arg(qulonglong(window->winId())));
         start_log.save(log_folders);
         main_window = window.get();
+        install_fetch_account_notice(main_window);  // a job for another user asks to log in
         // A failed link-folder deletion is told through the tray balloon.
         QPointer<QSystemTrayIcon> tray = window->TRAY_velmor;
         install_link_alert_hooks([tray](const QString& text, const QString& caption, int ms) {
@@ -186,6 +188,7 @@ int run_client(int argc, char** argv, const TNY_client_run_options& options) {
         result = app.exec();
         app.removeEventFilter(input_watch);
         main_window = nullptr;
+        release_fetch_account_notice();
         release_auto_login();
         close_view_kinds_pickers();
         release_line_handler_calls();
