@@ -13,7 +13,6 @@
 //
 //   demo_session --user <id> --bot <id> --data <demo file> --screens <folder>
 #include <QApplication>
-#include <QContextMenuEvent>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -85,6 +84,11 @@ T* shown_control(QWidget* window, const QString& name) {
     for (T* c : window->findChildren<T*>(name))
         if (c->isVisible()) return c;
     return nullptr;
+}
+
+// The pause between two clicks that keeps them two clicks, not a double click.
+int apart() {
+    return QApplication::doubleClickInterval() + 50;
 }
 
 // Rows of a tree, depth first.
@@ -256,7 +260,7 @@ private:
              {act([this] { return close_window(chat_window()); }),
               act([this] { return right_click_row(bot_.name); }),
               expect("the person menu of " + bot_.name, [] { return shown_menu(); }), act([this] {
-                  return pick_menu_entry({dictionary_text(3000), "memo"});
+                  return pick_menu_entry("PM_user_msg", {dictionary_text(3000), "memo"});
               }),
               expect("the memo compose window", [this] { return compose_ready(); })}});
         s.push_back({"memo-written",
@@ -308,7 +312,7 @@ private:
                      {act([this] { return close_window(read_window()); }),
                       act([this] { return open_main_menu(); }),
                       expect("the main menu", [] { return shown_menu(); }), act([this] {
-                          return pick_menu_entry({dictionary_text(2600), "setting"});
+                          return pick_menu_entry("PM_go_setup", {dictionary_text(2600), "setting"});
                       }),
                       expect("the settings window", [] { return shown_window("FM_setup"); })}});
         s.push_back(
@@ -332,7 +336,7 @@ private:
                      20000,
                      {act([this] { return open_main_menu(); }),
                       expect("the main menu", [] { return shown_menu(); }), act([this] {
-                          return pick_menu_entry({"logout", "log out"});
+                          return pick_menu_entry("PM_go_logout", {"logout", "log out"});
                       }),
                       expect("the login card after logout", [this] { return login_card(); })}});
         s.push_back({"logged-in-again",
@@ -358,7 +362,7 @@ private:
                       act([this] { return open_main_menu(); }),
                       expect("the main menu", [] { return shown_menu(); }), act([this] {
                           quit_asked_ = true;
-                          return pick_menu_entry({"quit", "exit"});
+                          return pick_menu_entry("PM_go_exit", {"quit", "exit"});
                       }),
                       expect("the program ending", [] { return false; })}});
         return s;
@@ -540,7 +544,7 @@ private:
 
     bool click(QWidget* w, QPoint at = {}) {
         if (!w) return fail("nothing to click");
-        QTest::mouseClick(w, Qt::LeftButton, {}, at.isNull() ? w->rect().center() : at);
+        QTest::mouseClick(w, Qt::LeftButton, {}, at.isNull() ? w->rect().center() : at, apart());
         return true;
     }
     bool click_named(const char* name) {
@@ -562,7 +566,7 @@ private:
     bool double_click_in(QWidget* window, const char* name, QPoint at) {
         QWidget* c = shown_control(window, name);
         if (!c) return fail(QStringLiteral("no %1 to double click").arg(name));
-        QTest::mouseDClick(c, Qt::LeftButton, {}, at);
+        QTest::mouseDClick(c, Qt::LeftButton, {}, at, apart());
         return true;
     }
     // Where the keys go once a control was clicked.
@@ -625,14 +629,14 @@ private:
         for (TOnTreeNode* up = row->Parent(); up; up = up->Parent())
             if (!up->Expanded()) closed.insert(closed.begin(), up);
         for (TOnTreeNode* group : closed)
-            QTest::mouseClick(tree, Qt::LeftButton, {}, row_point(tree, group));
+            QTest::mouseClick(tree, Qt::LeftButton, {}, row_point(tree, group), apart());
         return true;
     }
     bool click_row(const QString& name) {
         TOnTreeviewWidget* tree = buddy_tree();
         TOnTreeNode* row = tree_row(tree, name);
         if (!row) return fail(name + " is not in the buddy tree");
-        QTest::mouseClick(tree, Qt::LeftButton, {}, row_point(tree, row));
+        QTest::mouseClick(tree, Qt::LeftButton, {}, row_point(tree, row), apart());
         return true;
     }
     bool double_click_row(const QString& name) {
@@ -640,8 +644,7 @@ private:
         TOnTreeNode* row = tree_row(tree, name);
         if (!row) return fail(name + " is not in the buddy tree");
         const QPoint at = row_point(tree, row);
-        QTest::mouseClick(tree, Qt::LeftButton, {}, at);
-        QTest::mouseDClick(tree, Qt::LeftButton, {}, at);
+        QTest::mouseDClick(tree, Qt::LeftButton, {}, at, apart());
         return true;
     }
     bool right_click_row(const QString& name) {
@@ -649,11 +652,8 @@ private:
         TOnTreeNode* row = tree_row(tree, name);
         if (!row) return fail(name + " is not in the buddy tree");
         const QPoint at = row_point(tree, row);
-        QTest::mouseClick(tree, Qt::LeftButton, {}, at);
-        // The context menu comes on the press of the right button, as a desktop gives it.
-        QTest::mousePress(tree, Qt::RightButton, {}, at);
-        QContextMenuEvent menu_event(QContextMenuEvent::Mouse, at, tree->mapToGlobal(at));
-        QApplication::sendEvent(tree, &menu_event);
+        // The person menu comes on the press of the right button.
+        QTest::mousePress(tree, Qt::RightButton, {}, at, apart());
         QTest::mouseRelease(tree, Qt::RightButton, {}, at);
         return true;
     }
@@ -661,10 +661,10 @@ private:
         if (window) window->close();
         return true;
     }
+    // The settings menu of the function bar: settings, lock, logout and close.
     bool open_main_menu() {
-        for (const char* name : {"BTN_main_menu", "BTN_menu", "BTN_tit_menu", "BTN_setup_menu"})
-            if (QWidget* b = shown_control(w_, name)) return click(b);
-        return fail("no main menu button in the main window");
+        if (QWidget* b = shown_control(w_, "BTN_func_setup")) return click(b);
+        return fail("no settings button (BTN_func_setup) on the function bar");
     }
     static QMenu* shown_menu() {
         QMenu* found = nullptr;
@@ -672,17 +672,26 @@ private:
             if (auto* m = qobject_cast<QMenu*>(top); m && m->isVisible()) found = m;
         return found;
     }
-    // Clicks the entry of the shown menu whose text holds one of the words, case ignored.
-    bool pick_menu_entry(const QStringList& words) {
+    // Clicks the entry of the shown menu of that object name, or else whose text holds one of
+    // the words, case ignored.
+    bool pick_menu_entry(const QString& name, const QStringList& words) {
         QMenu* menu = shown_menu();
         if (!menu) return fail("no menu shown");
         QStringList shown;
+        for (QAction* a : menu->actions())
+            if (a->objectName() == name && a->isVisible() && a->isEnabled()) {
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center(),
+                                  apart());
+                return true;
+            }
         for (QAction* a : menu->actions()) {
             const QString text = QString(a->text()).remove(u'&');
             shown << text;
             for (const QString& word : words)
-                if (!word.isEmpty() && a->isEnabled() && text.contains(word, Qt::CaseInsensitive)) {
-                    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+                if (!word.isEmpty() && a->isVisible() && a->isEnabled() &&
+                    text.contains(word, Qt::CaseInsensitive)) {
+                    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center(),
+                                      apart());
                     return true;
                 }
         }
