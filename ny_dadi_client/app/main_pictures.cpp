@@ -2,6 +2,7 @@
 // emoticon table, the tray's offline icon) and the pictures of the window's controls: check
 // boxes, trees, transcript views, count badges and the buttons of the chat pane.
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
@@ -20,6 +21,7 @@
 #include "core/common_helpers_text.h"
 #include "core/folders.h"
 #include "core/text_lookup.h"
+#include "graphics/emoticon_faces.h"
 #include "graphics/emoticons.h"
 #include "graphics/markup_text.h"
 #include "main/main_form.h"
@@ -41,6 +43,23 @@ void image_button(TOnGraphicButton* b, const char* file, int size, int frames,
     if (hint.isEmpty()) b->setToolTip({});
 }
 
+// The emoticon set the program ships in its skin folder ("skin/emoticons/default" and the
+// panel's tab pictures in "skin/emoticons/tabkind") is the user's until the user has one: files
+// the data folder's "emoticons" lacks are copied there, none is overwritten, so downloaded packs
+// stay as they are.
+void seed_shipped_emoticons(const QString& program_dir, const QString& data_root) {
+    for (const char* sub : {"emoticons/default", "emoticons/tabkind"}) {
+        const QDir from(program_dir + QStringLiteral("skin/") + QLatin1String(sub));
+        if (!from.exists()) continue;
+        const QString to = data_root + QLatin1String(sub);
+        if (!QDir().mkpath(to)) continue;
+        for (const QFileInfo& f : from.entryInfoList(QDir::Files)) {
+            const QString target = to + QLatin1Char('/') + f.fileName();
+            if (!QFileInfo::exists(target)) QFile::copy(f.filePath(), target);
+        }
+    }
+}
+
 // The skin folder, the shared skin paths and the emoticon table.
 void skin_folders(TFM_main& w) {
     const auto c = config();
@@ -57,7 +76,17 @@ void skin_folders(TFM_main& w) {
     set_form_skin_directory(skin, program);
     set_image_directory(skin, program, get_home_db_dir(false));
     eml_markup_state().skin_dir = skin_dir();
+    QString data_root = get_home_db_dir(false);
+    if (!data_root.endsWith(QLatin1Char('/'))) data_root += QLatin1Char('/');
+    seed_shipped_emoticons(program, data_root);
     TNY_emoticons& emoticons = eml_emoticons();
+    // The shipped set: PNG pictures numbered without leading zeros under the face and object
+    // prefixes of the settings.
+    emoticons.skin_emoticon_ext = QStringLiteral("png");
+    emoticons.skin_face_name = c->Env_emoticon_skin_face_name.trimmed();
+    emoticons.skin_obj_name = c->Env_emoticon_skin_obj_name.trimmed();
+    emoticons.skin_max_face = kEmoticonSetFaces;
+    emoticons.skin_max_object = kEmoticonSetObjects;
     if (c->Env_emoticon_width > 0) emoticons.width = c->Env_emoticon_width;
     if (c->Env_emoticon_height > 0) emoticons.height = c->Env_emoticon_height;
     emoticons.skin_plus_zero = c->Env_emoticon_plus_zero;

@@ -1,6 +1,6 @@
 // The picture file names of a skin, one table per folder, in alphabetical order. The skin
-// path table holds one entry per name; scripts/make_default_skin.py reads this file to make the
-// shipped default pictures. "loading_big_" and "loading_och_big_" are prefixes of numbered
+// path table holds one entry per name; the skin maker (skin_maker/) draws one picture per name
+// for the shipped skins. "loading_big_" and "loading_och_big_" are prefixes of numbered
 // animation frames, not files.
 #pragma once
 

@@ -54,6 +54,10 @@ const QString& finals() {
 
 constexpr char16_t kFirstSyllable = 0xAC00;
 constexpr char16_t kLastSyllable = 0xD7A3;
+// A text whose last character lies above this one (the second half of a surrogate pair, the
+// private-use area) is taken as not yet complete; everything else, a lone consonant
+// included, can be searched for.
+constexpr char16_t kLastSearchable = 0xDA0C;
 
 }  // namespace
 
@@ -171,12 +175,8 @@ QString TNY_hanguel_splite::SplitJaMo(const QString& Source, bool& no_complete) 
     no_complete = true;
     for (const QChar ch : Source) {
         QChar initial, vowel, final_;
-        if (Detail_SplitJaMo(ch, initial, vowel, final_)) {
-            out += MergeJaMo(vowel, initial, final_);
-            no_complete = true;
-        } else {
-            no_complete = ch.unicode() < 128;
-        }
+        if (Detail_SplitJaMo(ch, initial, vowel, final_)) out += MergeJaMo(vowel, initial, final_);
+        no_complete = ch.unicode() <= kLastSearchable;
     }
     return out;
 }

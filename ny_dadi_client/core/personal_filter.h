@@ -66,8 +66,9 @@ public:
     // U+0000 when none of them is found.
     [[nodiscard]] static QChar MergeJaMo(QChar vowel, QChar initial, QChar final_);
     // The syllables of the source recomposed, every other character dropped. no_complete:
-    // true for an empty source or when the last character was a syllable, else whether the
-    // last character was ASCII.
+    // true (the text can be searched for) for an empty source or when the last character is
+    // U+DA0C or below: a syllable, a lone consonant, a letter; false after a character above
+    // it (an emoji's second half, private use).
     [[nodiscard]] static QString SplitJaMo(const QString& Source, bool& no_complete);
     // True when a syllable of the name starts with the typed initial consonant and no
     // character above the syllable block follows it.

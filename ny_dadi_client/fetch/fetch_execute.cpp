@@ -37,6 +37,11 @@ bool shows_wait_animation(int c) {
            in(c, 33020, 33022) || in(c, 33043, 33046);
 }
 
+// The memo deletes and marks that run on the server first when the option says so.
+bool server_memo_write(int c) {
+    return in(c, 25817, 25819) || c == 25827 || c == 25830 || in(c, 25871, 25873);
+}
+
 bool is_message_box_list(int c) {
     return in(c, 25803, 25805) || any_of(c, {25835, 25852, 33002, 33003, 33020});
 }
@@ -98,8 +103,7 @@ Single single_kind(int c, TNY_fetch_step& step) {
     if (c == 25822) return step = S::get_local_count, Single::completed;
     if (c == 25816) return step = S::get_msg_read_user_list, Single::completed;
     if (c == 33027) return step = S::get_message, Single::plain;
-    if (in(c, 25817, 25819) || c == 25827 || c == 25830 || in(c, 25871, 25873))
-        return step = S::dml_execute, Single::msg_dml;
+    if (server_memo_write(c)) return step = S::dml_execute, Single::msg_dml;
     if (c == 25831) return step = S::dml_local_msg_execute, Single::reply_key;
     if (any_of(c, {25821, 25823, 25829})) return step = S::dml_local_execute, Single::link_dml;
     if (c == 25862) return step = S::dml_rest_execute, Single::rest_dml;
@@ -170,7 +174,11 @@ bool TNY_fetch_packet_object::ExecuteFetch() {
                 break;
             case TNY_fetch_connect_step::all:
                 if (FConnected) break;
-                if ((c == 25827 || c == 25830) && media == cum_only_svr)
+                // A memo delete or mark without its server step is a job on the memo file
+                // alone: it must not need (or wait for) the fetch server.
+                if (server_memo_write(c) && !prog_opt().opt_delete_server_message_term)
+                    Connect(ufck_pc_db);
+                else if ((c == 25827 || c == 25830) && media == cum_only_svr)
                     Connect(ufck_fetch);
                 else
                     Connect(ufck_all);

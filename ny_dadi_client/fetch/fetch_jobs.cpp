@@ -73,11 +73,13 @@ bool run_fetch_step(TNY_fetch_packet_object& c, TNY_fetch_step step, const QStri
 TNY_fetch_connect_step fetch_connect_step(int c) {
     if (in(c, 25860, 25864) || c == 25866 || c == 25867 || in(c, 27001, 27010) || c == 33018)
         return TNY_fetch_connect_step::none;
-    if (c == 25806 || in(c, 25817, 25819) || c == 25821 || c == 25827 || c == 25830 ||
-        in(c, 25871, 25873) || c == 26000 || c == 26011 || c == 33001)
+    if (c == 25806 || in(c, 25817, 25819) || c == 25827 || c == 25830 || in(c, 25871, 25873) ||
+        c == 26000 || c == 26011 || c == 33001)
         return TNY_fetch_connect_step::all;
-    if (any_of(c, {25812, 25813, 33021, 33022, 25809, 25811, 25815, 25822, 25825, 25826, 25828,
-                   25831, 25835, 25852, 27049, 27059, 33000, 33020, 33025, 33026, 33041}) ||
+    // The link-alert writes touch only the link file: they work while the server is away.
+    if (any_of(c, {25812, 25813, 33021, 33022, 25809, 25811, 25815, 25821,
+                   25822, 25823, 25825, 25826, 25828, 25829, 25831, 25835,
+                   25852, 27049, 27059, 33000, 33020, 33025, 33026, 33041}) ||
         in(c, 25803, 25805) || in(c, 27013, 27018) || in(c, 33002, 33005) || in(c, 33030, 33032) ||
         in(c, 33043, 33057))
         return TNY_fetch_connect_step::pc_db;

@@ -94,14 +94,15 @@ TServerMemoJob server_memo_job(int command) {
     }
 }
 
-// The local statement of a memo job. The memo file keeps both boxes in one table, so a term
-// delete names its box: deleting old received memos must not take the sent ones along.
+// The local statement of a memo job. The memo file keeps both boxes in one table, so a delete
+// names its box: a memo to oneself is stored twice under one key, and deleting the received
+// copy (or old received memos) must not take the sent ones along.
 const char* local_memo_sql(int command) {
     switch (command) {
         case 25817:
         case 25818:
             return "DELETE FROM tbl_message  WHERE msg_key = :msg_key    AND msg_owner_id = "
-                   ":msg_owner_id ";
+                   ":msg_owner_id    AND msg_kind = :msg_kind ";
         case 25819:
             return "DELETE FROM tbl_message_userlist  WHERE msg_key = :msg_key    AND "
                    "msg_owner_id = :msg_owner_id ";
@@ -132,8 +133,10 @@ TNY_sql_values memo_values(const TNY_fetch_packet_object& f) {
         {QStringLiteral("msg_key"), param(f, 0)},   {QStringLiteral("msg_user_id"), own(f)},
         {QStringLiteral("msg_owner_id"), own(f)},   {QStringLiteral("msg_etc2"), param(f, 1)},
         {QStringLiteral("msg_date_fr"), term.from}, {QStringLiteral("msg_date_to"), term.to}};
-    if (f.command == 25871) v.insert(QStringLiteral("msg_kind"), QStringLiteral("recv"));
-    if (f.command == 25872) v.insert(QStringLiteral("msg_kind"), QStringLiteral("send"));
+    if (f.command == 25817 || f.command == 25871)
+        v.insert(QStringLiteral("msg_kind"), QStringLiteral("recv"));
+    if (f.command == 25818 || f.command == 25872)
+        v.insert(QStringLiteral("msg_kind"), QStringLiteral("send"));
     if (f.command == 25831) {
         v.insert(QStringLiteral("msg_reply_key"), QString());
         v.insert(QStringLiteral("msg_reply_type"), param(f, 1));

@@ -25,9 +25,9 @@ struct TNY_delete_term {
 // Memo jobs on the server (25817 to 25819, 25827, 25830, 25871 to 25873): p0 the memo key,
 // p1 the favourite mark or the number of days of a term.
 bool dml_execute(TNY_fetch_packet_object& client);
-// The same on the local memo file (Query_select), and 25831 (p1 the reply type). A term
-// delete of one box leaves the memos of the other. False without a report when there is no
-// query object.
+// The same on the local memo file (Query_select), and 25831 (p1 the reply type). A delete of
+// one box, by key or by term, leaves the memos of the other. False without a report when there is
+// no query object.
 bool dml_local_msg_execute(TNY_fetch_packet_object& client);
 // Link-alert jobs on the link file (Query_select): 25821 delete by key (p0), 25823 delete a
 // term (p0 the group, blank for all; p1 days), 25829 mark read (p0 the group, blank for all).

@@ -357,32 +357,44 @@ bool get_local_msg_history(TNY_fetch_packet_object& f, const QString& date) {
         "b.msg_recv_ids, b.msg_refer_recv_ids, b.msg_hidden_recv_ids, b.msg_recv_name, "
         "b.msg_file_list, b.msg_etc1, b.msg_etc2, b.msg_content, b.msg_srh_content, "
         "b.msg_back_image FROM tbl_message as b WHERE (b.group_id = :group_id) "
-        "  AND (b.msg_send_date <= :line_num_date) AND (b.msg_owner_id = :msg_user_id) ");
-    QString paging = date;
+        "  AND (b.msg_owner_id = :msg_user_id) ");
+    QString paging = date, after_key;
     if (!date.trimmed().isEmpty()) {
         add_log(QStringLiteral("[get_local_msg_history-1] date=") + date, 0);
     } else {
         paging = f.sqlParams.value(0);
+        after_key = f.sqlParams.value(kHistoryKeyParam);
         add_log(QStringLiteral("[get_local_msg_history-2] date=") + paging, 0);
     }
+    // Pages run by (date, key): many memos of one date would otherwise fill every page with
+    // the same memos, and the reading would never end.
+    sql += after_key.isEmpty() ? QStringLiteral(" AND (b.msg_send_date <= :line_num_date) ")
+                               : QStringLiteral(
+                                     " AND (b.msg_send_date < :line_num_date OR (b.msg_send_date = "
+                                     ":line_num_date AND b.msg_key < :line_num_key)) ");
     TNY_sql_values values{
         {QStringLiteral("group_id"), favour ? QString::fromLatin1(kFavorGroupId) : f.group_id},
         {QStringLiteral("line_num_date"), paging},
+        {QStringLiteral("line_num_key"), after_key},
         {QStringLiteral("to_rows"), qint64(kLocalMemoPage)},
         {QStringLiteral("msg_user_id"), QString::fromUtf8(f.ansi_user_id())}};
     sql = make_keyword_condition(sql, f.InoutSearchKind, f.sqlParams.value(1), values) +
-          QStringLiteral(" ORDER BY b.msg_send_date DESC, b.msg_subject LIMIT :to_rows ");
+          QStringLiteral(" ORDER BY b.msg_send_date DESC, b.msg_key DESC LIMIT :to_rows ");
     add_log(QStringLiteral("[get_local_msg_history SQL]") + sql, 0);
     const auto cfg = config();
     TNY_id_list ids;
     TNY_zone_days days;
-    int rows = 0, recv_cnt = 0;
+    int rows = 0, read = 0, recv_cnt = 0;
     const bool ok = for_each_local_record(f, tag, sql, values, nullptr, [&](const auto& r) {
         TMemoRecord m(r);
         log_record(tag, m);
+        // The next page starts after this memo, listed or not.
+        while (f.sqlParams.size() <= kHistoryKeyParam) f.sqlParams << QString();
+        f.sqlParams[0] = m.send_date;
+        f.sqlParams[kHistoryKeyParam] = m.key;
+        ++read;
         // Longer dates are no paging date of ours (the older stamp form).
         if (m.send_date.size() > 16) return;
-        f.sqlParams[0] = m.send_date;
         QString recv_name = m.recv_name;
         if (m.kind == QLatin1String("send")) {
             const QStringList names = recv_name.split(u'\r').value(0).split(u',');
@@ -407,6 +419,7 @@ bool get_local_msg_history(TNY_fetch_packet_object& f, const QString& date) {
     });
     if (!ok) return false;
     finish_local_read(f, tag, rows, ids.text());
+    f.DataRowCount = read;  // a page of skipped memos is no last page
     return !favour || f.RecordCount == kLocalMemoPage;
 }
 

@@ -28,8 +28,12 @@ bool get_local_message(TNY_fetch_packet_object& client);
 // The message tab's search (33044 received, 33045 sent, 33046 reserved): keywords in p1,
 // filter p2 ("2" urgent, "3" unread), newest first.
 bool get_local_message_find(TNY_fetch_packet_object& client);
-// One page of the history of group_id (25826) or of the favourites (25828) up to the date
-// (p0 when date is blank); p0 moves to the page's last date. 25826 always reads on.
+// One page of the history of group_id (25826) or of the favourites (25828), newest first by
+// date and key: up to the date when given, else after the memo of p0 (its date) and p2 (its
+// key; blank: up to and including the date). p0 and p2 move to the page's last memo, so the
+// parameters as a page leaves them ask for the next page. DataRowCount counts the memos read
+// (a memo of an older date form is read but not listed). 25826 always reads on.
+inline constexpr int kHistoryKeyParam = 2;
 bool get_local_msg_history(TNY_fetch_packet_object& client, const QString& date);
 
 // Installs the methods of the local memo steps.

@@ -16,6 +16,7 @@
 #include "core/log_thread.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
+#include "graphics/emoticons.h"
 #include "model/chat_line_record.h"
 #include "model/chat_room_item.h"
 #include "model/contacts_item.h"
@@ -91,9 +92,10 @@ TNYChatLineInfo* make_chat_info_line(TOnChatView* view, const QString& text,
                                      const QString& picture_file, bool Ainsert,
                                      const QString& line_key) {
     if (!view) return nullptr;
-    if (!line_key.isEmpty() && find_chat_line_of_key(view, line_key) &&
-        line_key == u"PREV_NO_LINE_KEY")
-        return nullptr;
+    if (!line_key.isEmpty() && find_chat_line_of_key(view, line_key)) {
+        if (line_key == u"PREV_NO_LINE_KEY") return nullptr;
+        view->delete_linekey(line_key);  // one line per key: the earlier one goes
+    }
     const QString stamp = get_now_stamp(true);
     TNYChatLineData d;
     init_chat_line_data(d);
@@ -407,6 +409,10 @@ TNYChatLineInfo* add_chat_text_line(TOnChatView* view, TNY_chat_params& p, bool 
         d.AssignFont(p.font_info, 4);
     }
     if (p.link_dadi.Use_dadi) d.btnimg_file1 = skin_image(QStringLiteral("view_chat_url_link.png"));
+    // Typed forms such as ":)" show as the pictures of their emoticons.
+    if (view->emoticon_list)
+        text = eml_text_forms_to_tags(text, *view->emoticon_list, view->emoticon_start,
+                                      view->emoticon_end);
     track_line_day(view, p, Ainsert);
     if (translate) Ainsert = view->LineCount() != view->insert_index;
     TNYChatLineInfo* line =

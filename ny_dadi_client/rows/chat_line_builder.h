@@ -45,8 +45,8 @@ TNYChatLineInfo* add_chat_date_break(TOnChatView* view, bool Ainsert, const QStr
                                      const QString& real_date);
 
 // A centred info line. A line_key already shown: "PREV_NO_LINE_KEY" adds nothing (null);
-// any other key's earlier line stays and the new line is added beside it (the view cannot
-// delete lines yet). An empty key gets a fresh one.
+// any other key's earlier line is deleted first, so one line of a key is shown. An empty key
+// gets a fresh one.
 TNYChatLineInfo* add_chat_info_line(TOnChatView* view, const QString& text,
                                     const QString& picture_file, bool Ainsert,
                                     const QString& line_key);

@@ -273,9 +273,9 @@ void TNY_buddy_tree::PL_reset_contacts() {
 }
 
 void TNY_buddy_tree::PL_filter_user_buddy(const QString& text) {
-    bool complete = true;
-    (void)TNY_hanguel_splite::SplitJaMo(text, complete);
-    if (!complete) return;  // a syllable is still being typed
+    bool searchable = true;  // SplitJaMo's no_complete
+    (void)TNY_hanguel_splite::SplitJaMo(text, searchable);
+    if (!searchable) return;  // the text ends in half a character
     PL_make_user_buddy_treeview(ctx_.buddy_view, text, false, !config()->Env_show_collapse);
     ctx_.wait_animation(ctx_.buddy_view, false);
 }

@@ -74,7 +74,8 @@ public:
     void PL_make_user_buddy_treeview(TNY_buddy_tree_view* view, const QString& find, bool first,
                                      bool expand);
     void PL_reset_contacts();
-    // Refills the buddy tree for the typed text once its last syllable is complete.
+    // Refills the buddy tree for the typed text (a lone initial consonant matches the names
+    // whose syllable starts with it); a text that ends in half a character waits.
     void PL_filter_user_buddy(const QString& text);
     void PL_auto_expand_buddy_group();
     void PL_set_expand_buddy_group(const QString& code, bool add);

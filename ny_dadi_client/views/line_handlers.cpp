@@ -119,6 +119,9 @@ void TNY_line_handlers::bind() {
     v->OnNYChatFileExecuteFinal = [this](QObject*, TNYChatLineInfo* L, TNYChatDrawLineInfo* R) {
         VIEW_chatNYChatFileExecuteFinal(L, R);
     };
+    // The transfers report the bytes done against the file size, not a percentage; set here,
+    // before the worker exists, since the worker's rows are painted with it.
+    v->FileProgressPercent = false;
     v->set_IsFileQueue(true);
 }
 

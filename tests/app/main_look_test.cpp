@@ -35,6 +35,8 @@
 #include "edits/on_chat_rich_edit.h"
 #include "forms/form_list.h"
 #include "forms/scheme_form.h"
+#include "graphics/emoticons.h"
+#include "graphics/markup_text.h"
 #include "layout/list_menus.h"
 #include "layout/main_layout.h"
 #include "main/main_login.h"
@@ -247,6 +249,32 @@ TEST_F(MainLookTest, TheControlsTakeTheirPicturesFromTheSkinFolder) {
     EXPECT_EQ(msg->LA_msg_send_date->font().pointSize(), 9);
     EXPECT_FALSE(msg->LA_msg_send_date->font().bold());
     EXPECT_EQ(msg->LA_msg_recv_title->height(), 20);
+}
+
+// The picture pass gives the user the shipped emoticon set (keeping pictures the user already
+// has) and loads it into the emoticon table, typed forms included.
+TEST_F(MainLookTest, TheShippedEmoticonsReachTheUsersFolderAndTheTable) {
+    ASSERT_TRUE(QFile::link(QStringLiteral(NY_PROGRAM_DIR "skin"), root + "skin"));
+    compose();
+    const QString set = emoticon_dir() + "/";
+    EXPECT_TRUE(QFile::exists(set + "01.png"));
+    EXPECT_TRUE(QFile::exists(set + "1060.png"));
+    EXPECT_TRUE(QFile::exists(set + "../tabkind/favor.png"));
+    EXPECT_TRUE(QFile::exists(set + "../tabkind/default.png"));
+    const TNY_emoticons& table = eml_emoticons();
+    EXPECT_EQ(table.Count(), 120);
+    EXPECT_EQ(table.width, 26);
+    EXPECT_EQ(table.find_imageindex("01"), 0);
+    EXPECT_EQ(table.find_keyname(60), "101");
+    EXPECT_EQ(eml_text_form_key(table, "<3"), "101");
+    // A picture the user has of the same name stays the user's at the next pass.
+    QImage mine(30, 30, QImage::Format_ARGB32);
+    mine.fill(Qt::red);
+    ASSERT_TRUE(QFile::remove(set + "02.png"));
+    ASSERT_TRUE(mine.save(set + "02.png"));
+    main_load_image_file(window());
+    EXPECT_EQ(QImage(set + "02.png").size(), QSize(30, 30));
+    EXPECT_EQ(eml_emoticons().width, 30);
 }
 
 TEST_F(MainLookTest, WithoutTheFloatMenuTheListsGetNoRowButtonPictures) {

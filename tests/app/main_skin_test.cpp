@@ -33,7 +33,7 @@
 
 namespace {
 
-const QString kSkinRoot = QStringLiteral(NY_SKIN_LANGUAGE_DIR "/../..");
+const QString kSkinRoot = QStringLiteral(NY_PROGRAM_DIR "skin");
 
 void copy_folder(const QString& from, const QString& to) {
     QDir().mkpath(to);

@@ -135,6 +135,16 @@ TEST(HangulSplit, SplitsAndMergesEverySyllable) {
     EXPECT_EQ(H::SplitJaMo(u8("김a철"), no_complete), u8("김철"));
     EXPECT_TRUE(no_complete);
     EXPECT_EQ(H::SplitJaMo(u8("김中"), no_complete), u8("김"));
+    EXPECT_TRUE(no_complete);
+    // A lone consonant can be searched for; a text that ends in an emoji cannot.
+    for (const char* text : {"ㄱ", "김ㄱ", "kim", "김é"}) {
+        no_complete = false;
+        (void)H::SplitJaMo(u8(text), no_complete);
+        EXPECT_TRUE(no_complete) << text;
+    }
+    (void)H::SplitJaMo(u8("김😀"), no_complete);
+    EXPECT_FALSE(no_complete);
+    (void)H::SplitJaMo(QString(QChar(0xDA0D)), no_complete);
     EXPECT_FALSE(no_complete);
 
     EXPECT_TRUE(H::Null_check(QChar(0)));

@@ -92,6 +92,64 @@ TEST_F(WriteJobs, TermDeletesKeepTheOtherBoxAndTheLastDays) {
     EXPECT_TRUE(errors.isEmpty()) << errors.join("|").toStdString();
 }
 
+TEST_F(WriteJobs, DeletingOneCopyOfAMemoToOneselfKeepsTheOther) {
+    use_options("[option]\nsave_message_data=1\ndelete_server_message_term=0\n");
+    store_memo("SELF", "recv", days_ago(1));
+    store_memo("SELF", "send", days_ago(1));
+    store_memo("OTHER", "recv", days_ago(1));
+    ASSERT_TRUE(write(25817, 1, "SELF"));
+    EXPECT_EQ(memo_keys(), (QStringList{"OTHER:recv", "SELF:send"}));
+    ASSERT_TRUE(write(25818, 1, "SELF"));
+    EXPECT_EQ(memo_keys(), QStringList{"OTHER:recv"});
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("|").toStdString();
+}
+
+TEST_F(WriteJobs, LocalJobsWorkWhileTheFetchServerIsAway) {
+    use_options("[option]\nsave_message_data=1\ndelete_server_message_term=0\n");
+    quint16 away = 0;
+    {
+        TFetchPeer gone(write_server());
+        away = gone.port();
+        gone.stop();
+    }
+    const auto alert = [](const QString& key) {
+        TNY_info_message_record a;
+        a.msg_key = key;
+        a.sysname = "mail";
+        a.subject = "about " + key;
+        a.recv_real_date = days_ago(40);
+        ASSERT_TRUE(db_save_link_data(a));
+    };
+    store_memo("R1", "recv", days_ago(1));
+    store_memo("S1", "send", days_ago(1));
+    store_memo("R_old", "recv", days_ago(40));
+    store_memo("F1", "recv", days_ago(1));
+    alert("A1");
+    alert("A2");
+    const QString links = db_file_paths().link;
+    const struct {
+        int command;
+        const char* key;
+        const char* value;
+    } jobs[] = {{25817, "R1", ""},   {25818, "S1", ""}, {25871, "", "30"}, {25827, "F1", "1"},
+                {25831, "F1", "RE"}, {25821, "A1", ""}, {25829, "", ""},   {25823, " ", "30"}};
+    for (const auto& j : jobs) {
+        SCOPED_TRACE(j.command);
+        EXPECT_TRUE(write(j.command, away, j.key, j.value));
+        EXPECT_TRUE(errors.isEmpty()) << errors.join("|").toStdString();
+    }
+    EXPECT_EQ(memo_keys(), QStringList{"F1:recv"});
+    EXPECT_EQ(RoomCacheTest::column(db_file_paths().msg,
+                                    "SELECT msg_etc2 || '/' || msg_reply_type FROM tbl_message"),
+              QStringList{"1/RE"});
+    EXPECT_TRUE(RoomCacheTest::column(links, "SELECT msg_key FROM tbl_alram_message").isEmpty());
+
+    // With the server step on, the server is needed and its absence is a failure.
+    use_options("[option]\nsave_message_data=1\ndelete_server_message_term=1\n");
+    EXPECT_FALSE(write(25817, away, "F1"));
+    EXPECT_EQ(memo_keys(), QStringList{"F1:recv"});
+}
+
 TEST_F(WriteJobs, LocalMemoMarksAndANullQueryObject) {
     use_options("[option]\nsave_message_data=1\ndelete_server_message_term=0\n");
     store_memo("M1", "recv", days_ago(1));

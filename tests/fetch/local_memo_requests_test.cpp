@@ -169,3 +169,36 @@ TEST_F(LocalFetchTest, GroupHistorySkipsLongDatesNamesRecipientsAndAlwaysReadsOn
     EXPECT_EQ(f->sqlResult.Count(), 0);
     f->DisConnect();
 }
+
+TEST_F(LocalFetchTest, GroupHistoryOfManyMemosOfOneDatePagesEachOnceToTheEnd) {
+    const QString date = "20240105093000";
+    for (int i = 0; i < 45; ++i)
+        store_memo(QStringLiteral("D%1").arg(i, 2, 10, QChar(u'0')), i % 3 ? "recv" : "send", date,
+                   "G1");
+    store_memo("OLDER", "recv", "20240104000000", "G1");
+    // A window reads page after page, handing back the parameters the last page left.
+    QStringList params{"99999999999999999"}, listed;
+    QList<int> pages;
+    for (int page = 0; page < 6; ++page) {
+        auto f = local_job(25826, msg_usr_connection(), params);
+        f->group_id = "G1";
+        ASSERT_TRUE(f->Execute());
+        EXPECT_FALSE(f->OccursError) << errors.join("|").toStdString();
+        const QStringList keys = column(f->sqlResult, "msg_key");
+        listed += keys;
+        pages << int(keys.size());
+        if (keys.size() < 20) break;
+        params = f->sqlParams;
+    }
+    EXPECT_EQ(pages, (QList<int>{20, 20, 6}));
+    ASSERT_EQ(listed.size(), 46);
+    EXPECT_EQ(QSet<QString>(listed.begin(), listed.end()).size(), 46) << "every memo once";
+    EXPECT_EQ(listed.last(), "OLDER");
+
+    // Read in one go, the job's own loop ends too.
+    auto all = local_job(25826, msg_usr_connection(), {"99999999999999999"});
+    all->group_id = "G1";
+    all->UseAllRead = true;
+    ASSERT_TRUE(all->Execute());
+    EXPECT_EQ(all->RecordCount, 46);
+}

@@ -69,7 +69,7 @@ protected:
         create_config(ini);
         update_config([](TNY_dadi_config& c) { c.LoadFromFile(); });
         set_dadi_callback_queue(&queue);
-        set_image_directory(QStringLiteral("default"), QStringLiteral(NY_SOURCE_DIR),
+        set_image_directory(QStringLiteral("default"), QStringLiteral(NY_PROGRAM_DIR),
                             dir.path() + "/");
     }
     void TearDown() override {

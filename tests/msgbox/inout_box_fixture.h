@@ -59,7 +59,7 @@ protected:
         set_language_folder(NY_SKIN_LANGUAGE_DIR);
         QString language = "English";
         ASSERT_TRUE(load_language_dictionary(language));
-        set_image_directory(QStringLiteral("default"), QStringLiteral(NY_SOURCE_DIR), root);
+        set_image_directory(QStringLiteral("default"), QStringLiteral(NY_PROGRAM_DIR), root);
         set_own_user_id("kim");
         set_own_user_name("Kim");
         free_all_contacts_items();

@@ -68,7 +68,7 @@ protected:
         set_language_folder(NY_SKIN_LANGUAGE_DIR);
         QString language = "English";
         ASSERT_TRUE(load_language_dictionary(language));
-        set_image_directory(QStringLiteral("default"), QStringLiteral(NY_SOURCE_DIR), data_root());
+        set_image_directory(QStringLiteral("default"), QStringLiteral(NY_PROGRAM_DIR), data_root());
         free_all_contacts_items();
         update_config([&](TNY_dadi_config& c) {
             c = TNY_dadi_config();

@@ -297,7 +297,7 @@ TEST_F(RoomExtras, TheSkinnedFrameCarriesTheWindowItsSliderFadesItAndMoreOpensTh
     pump(20);
     EXPECT_EQ(plain->PA_form->height(), 640 - 2 * plain->Skin_form->BorderWidth());
     plain.reset();
-    set_form_skin_directory(QStringLiteral("default"), QStringLiteral(NY_SOURCE_DIR));
+    set_form_skin_directory(QStringLiteral("default"), QStringLiteral(NY_PROGRAM_DIR));
 
     QTest::mouseClick(chat->BTN_top_more, Qt::LeftButton);
     ASSERT_TRUE(side->pump_until(2000, [&] { return chat->PM_new_chat_menu->isVisible(); }));

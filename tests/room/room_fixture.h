@@ -49,9 +49,9 @@ protected:
             c.Env_use_save_option = 0;
             c.Env_send_file_yes = true;
         });
-        set_image_directory(QStringLiteral("default"), QStringLiteral(NY_SOURCE_DIR),
+        set_image_directory(QStringLiteral("default"), QStringLiteral(NY_PROGRAM_DIR),
                             dir.path() + "/kim/prog/");
-        set_form_skin_directory(QStringLiteral("default"), QStringLiteral(NY_SOURCE_DIR));
+        set_form_skin_directory(QStringLiteral("default"), QStringLiteral(NY_PROGRAM_DIR));
         side->tab_follows_lines =
             false;  // the main window shows no room: receipts come from windows
         for (const QString& id : TChatSide::known_users()) make_chat_user(id);

@@ -253,6 +253,21 @@ TEST_F(Builder, InfoLinesAndSmallLines) {
     EXPECT_NE(b1->Linekey, b2->Linekey);
 }
 
+TEST_F(Builder, AnInfoLineReplacesTheEarlierLineOfItsKey) {
+    ASSERT_NE(add(rec("T1", "U", "kim", "before")), nullptr);
+    ASSERT_NE(add_chat_info_line(view, "typing", {}, false, "STATE_KEY"), nullptr);
+    ASSERT_NE(add(rec("T2", "U", "kim", "between")), nullptr);
+    TNYChatLineInfo* again = add_chat_info_line(view, "typing again", {}, false, "STATE_KEY");
+    ASSERT_NE(again, nullptr);
+    QStringList keys;
+    for (int i = 0; i < view->LineCount(); ++i)
+        if (const TNYChatLineInfo* line = view->GetChatLineInfo(i)) keys << line->Linekey;
+    EXPECT_EQ(keys.count("STATE_KEY"), 1) << keys.join(",").toStdString();
+    EXPECT_EQ(find_chat_line_of_key(view, "STATE_KEY"), again);
+    EXPECT_EQ(again->Text, QStringLiteral("typing again"));
+    EXPECT_EQ(keys.last(), QStringLiteral("STATE_KEY")) << "the new line is where it was added";
+}
+
 TEST_F(Builder, UnreadCountsByLineKey) {
     for (const char* k : {"N1", "N2", "N3"}) ASSERT_NE(add(rec(k, "U", "me", "x")), nullptr);
     room->set_new_count(5);

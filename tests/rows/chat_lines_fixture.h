@@ -72,7 +72,7 @@ struct ChatLinesFixture : ::testing::Test {
         set_clock([] { return QDateTime(QDate(2026, 12, 19), QTime(12, 0), QTimeZone::utc()); });
         set_own_user_id(QStringLiteral("me"));
         chat_settings([this](TNY_dadi_config& c) { c.Env_downloadDir = dir("down"); });
-        set_image_directory(QStringLiteral("default"), QStringLiteral(NY_SOURCE_DIR),
+        set_image_directory(QStringLiteral("default"), QStringLiteral(NY_PROGRAM_DIR),
                             tmp.path() + u'/');
         QDir().mkpath(emoticon_dir());
         add_user("me", "Me Myself", "ORG1");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
 
 #include "config/dadi_config.h"
 #include "controls/on_treeview_widget.h"
@@ -94,10 +95,14 @@ TEST(CallRows, PaintsTheCallIconAndLeavesExpandingTreesAlone) {
     EXPECT_EQ(image.pixel(30, 25), qRgb(255, 255, 255));
     tree.FExpanding = false;
     paint();
-    const QImage icon(QStringLiteral(NY_SOURCE_DIR "skin/default/tree_phone_absent.png"));
+    const QImage icon(QStringLiteral(NY_PROGRAM_DIR "skin/default/tree_phone_absent.png"));
     ASSERT_FALSE(icon.isNull());
+    // The icon as it shows over the row's white: its middle pixel blended onto white.
+    QImage over_white(icon.size(), QImage::Format_RGB32);
+    over_white.fill(Qt::white);
+    QPainter(&over_white).drawImage(0, 0, icon);
     EXPECT_EQ(image.pixel(15 + icon.width() / 2, 7 + (36 - icon.height()) / 2 + icon.height() / 2),
-              icon.pixel(icon.width() / 2, icon.height() / 2));
+              over_white.pixel(icon.width() / 2, icon.height() / 2));
 }
 
 }  // namespace

@@ -196,11 +196,52 @@ TEST_F(BuddyTree, ExpandedGroupsAndTheHangulFilter) {
     EXPECT_EQ(expanded, QStringList({"g2"}));
     const int rows = buddy_view.count();
     animation.clear();
-    tree.PL_filter_user_buddy(QString::fromUtf8("\xea\xb9\x80\xe3\x84\xb1"));  // "김ㄱ"
+    // A text that ends past U+DA0C (here in an emoji's second half) waits.
+    tree.PL_filter_user_buddy(QString::fromUtf8("\xea\xb9\x80\xf0\x9f\x98\x80"));  // "김😀"
     EXPECT_TRUE(animation.isEmpty());
     tree.PL_filter_user_buddy("KIM");
     EXPECT_EQ(animation, QStringList({"off"}));
     EXPECT_LT(buddy_view.count(), rows);
+}
+
+TEST_F(BuddyTree, AnInitialConsonantFiltersTheTree) {
+    const QString kim = QString::fromUtf8("김민지"), lee = QString::fromUtf8("이영희");
+    respond = [&](const TPsPeerRequest& r) {
+        if (r.command == 6201) return std::vector<TPsPeerReply>{{6201, answer}};
+        QList<QByteArray> people;
+        for (const QString& id : r.ids())
+            people << person(id, id == u"kim" ? kim : id == u"lee" ? lee : id.toUpper());
+        return std::vector<TPsPeerReply>{{r.command, ps_xml_reply(people)}};
+    };
+    login();
+    const auto shown = [this] {
+        QStringList ids;
+        buddy_view.for_each([&](const TNY_ps_tree_node* n) {
+            if (n->User)
+                ids << n->User->user_id;
+            else if (n->Model && n->Model->Fdata)
+                ids << n->Model->Fdata->user_id;
+        });
+        return ids;
+    };
+    ASSERT_TRUE(shown().contains("kim") && shown().contains("lee"))
+        << shown().join(",").toStdString();
+    const struct {
+        const char* typed;
+        bool kim, lee;
+    } cases[] = {{"ㄱ", true, false},
+                 {"ㅇ", false, true},
+                 {"기", true, false},
+                 {"ㄱㅁ", true, false},
+                 {"ㅎ", false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        animation.clear();
+        tree.PL_filter_user_buddy(QString::fromUtf8(c.typed));
+        EXPECT_EQ(animation, QStringList({"off"}));
+        EXPECT_EQ(shown().contains("kim"), c.kim) << shown().join(",").toStdString();
+        EXPECT_EQ(shown().contains("lee"), c.lee) << shown().join(",").toStdString();
+    }
 }
 
 TEST_F(BuddyTree, OpeningAKindRowLoadsItsGroupsAndMembers) {

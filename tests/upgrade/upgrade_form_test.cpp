@@ -23,7 +23,7 @@ TEST_F(UpgradeInstall, WindowRunsTheUpgradeAndItsButtonRestartsTheClient) {
     TFsPeer peer(o);
     write_settings(peer.port());
     // The frame's pictures, as they ship beside the program.
-    const QDir skin(QStringLiteral(NY_SOURCE_DIR "/skin/form/default"));
+    const QDir skin(QStringLiteral(NY_PROGRAM_DIR "/skin/form/default"));
     QDir().mkpath(prog_ + "skin/form/default");
     for (const QString& f : skin.entryList({"tit_*.png"}, QDir::Files))
         QFile::copy(skin.filePath(f), prog_ + "skin/form/default/" + f);

@@ -41,7 +41,7 @@ protected:
             c.Env_font_name = QStringLiteral("NanumGothic");
             c.Env_send_file_yes = true;
         });
-        set_image_directory(QStringLiteral("default"), QStringLiteral(NY_SOURCE_DIR),
+        set_image_directory(QStringLiteral("default"), QStringLiteral(NY_PROGRAM_DIR),
                             dir.path() + "/kim/prog/");
         for (const QString& id : TChatSide::known_users()) user(id);
         room = side->room("R_TAB", "kim|lee|park", 2);

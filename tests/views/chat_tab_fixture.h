@@ -56,7 +56,7 @@ protected:
             c.Env_chat_font_size = 10;
             c.Env_chat_edit_color = TColor(0x00F9F9FA);  // as the settings file gives it
         });
-        set_image_directory(QStringLiteral("default"), QStringLiteral(NY_SOURCE_DIR),
+        set_image_directory(QStringLiteral("default"), QStringLiteral(NY_PROGRAM_DIR),
                             dir.path() + "/kim/prog/");
         for (const QString& id : {"lee", "park", "choi", "jung", "kang", "yoon", "jang", "lim"})
             make_user(id);

@@ -51,7 +51,7 @@ TEST(Factories, ImageButtonsFromRealPictureStrips) {
     EXPECT_EQ(button.toolTip(), "Mail");
 
     TOnGraphicButton* empty = make_image_button(
-        &owner, {}, QStringLiteral(NY_SOURCE_DIR "skin/default/btn_empty_btn.png"), false, 30, 30,
+        &owner, {}, QStringLiteral(NY_PROGRAM_DIR "skin/default/btn_empty_btn.png"), false, 30, 30,
         0);
     EXPECT_TRUE(empty->InitialName);
     EXPECT_TRUE(empty->isHidden()) << "the caller places and shows it";

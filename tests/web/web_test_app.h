@@ -17,7 +17,7 @@ inline int start_web_test_folders(const QString& root) {
     set_registry_file(TRegRoot::current_user, root + QStringLiteral("registry.ini"));
     set_folder_options({});
     make_folder_tree();
-    set_image_directory(QStringLiteral("default"), QStringLiteral(NY_SOURCE_DIR), root);
+    set_image_directory(QStringLiteral("default"), QStringLiteral(NY_PROGRAM_DIR), root);
     set_lang_library_dir(QStringLiteral(NY_LANG_LIB_DIR));
     set_language_folder(QStringLiteral(NY_SKIN_LANGUAGE_DIR));
     QString language = QStringLiteral("English");

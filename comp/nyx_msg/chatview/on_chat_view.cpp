@@ -87,6 +87,7 @@ TOnChatView::TOnChatView(QWidget* parent) : TOnChatScroller(parent) {
     TempSaveCaption = dictionary_text_or(9700316, TempSaveCaption);
     PreviewCaption = dictionary_text_or(9700317, PreviewCaption);
     TodayCaption = dictionary_text_or(9700318, TodayCaption);
+    ClickLinkCaption = dictionary_text_or(9700319, ClickLinkCaption);
     metrics_ = make_screen_chat_metrics();
     update_person_block();
     init_interaction();

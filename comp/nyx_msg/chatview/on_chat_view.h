@@ -36,6 +36,7 @@
 #include "chatview/on_chat_queue.h"
 #include "chatview/on_chat_scroller.h"
 #include "chatview/on_chat_tops.h"
+#include "config/color_math.h"
 #include "controls/panel_background.h"  // TOnNYBackgroundStyle (an enumeration only)
 #include "core/rect.h"
 #include "graphics/display_shape.h"
@@ -181,12 +182,12 @@ public:
     // ---- painting: bubbles, background, rows, pictures and runs ----
     int BubbleLeftCenterHeight = 0, BubbleRightHeight = 0, BubbleRightCenterHeight = 0,
         BubbleRightBottomHeight = 0;
-    TColor BubbleLeftBrushColor = clWhite, BubbleRightBrushColor = clWhite;
-    int BubbleRectRound = 10, BubbleAlpablendValue = 255;
+    TColor BubbleLeftBrushColor = clBlack, BubbleRightBrushColor = clBlack;
+    int BubbleRectRound = 4, BubbleAlpablendValue = 220;
     bool NoBubble = false, NouseDeleteStyle = false;
-    TColor AcceptControlColor = clWindow;
-    int AcceptPenDeep = 0, AcceptTitlePenDeep = 0;
-    bool AcceptDraw = false, UseSelectLineColor = false, UseLinePerRowViewCtrl = false;
+    TColor AcceptControlColor = gfx_color_darken(clWindow, 8);
+    int AcceptPenDeep = 8, AcceptTitlePenDeep = 8;  // darkening out of 255
+    bool AcceptDraw = false, UseSelectLineColor = false, UseLinePerRowViewCtrl = true;
     TNYChatUseViewListKind UseViewListKind = ruvkNormal;
     QImage BackgroundBitmap;
     TOnNYBackgroundStyle BackgroundStyle = bsNoBitmap;
@@ -194,15 +195,16 @@ public:
     bool different_color = false;
     TColor color_left = clWindow, color_right = clWindow;
     bool PersonDrawLast = false, UseDrawSelected = false, AllowSelection = true;
-    TColor SelectedLineColor = clNone, ThumnailColor = clHighlight, NotifyColor = clInfoBk;
-    int NotifyOpacity = 128, BreakPenDeep = 32, KindBoxLeft = 0;
+    TColor SelectedLineColor = 0x800000, ThumnailColor = clBtnShadow, NotifyColor = clWindow;
+    int NotifyOpacity = 220, BreakPenDeep = 72, KindBoxLeft = 0;
     bool UseDateSingleLine = false, DrawBreakShading = true, DrawHover = true, DrawPushed = false;
     int VScrollBarWidth = 0;
     TNYChatDisplayShape person_shape = rvdsCircle, bottom_person_shape = rvdsCircle;
-    bool UseMultiPerson = false, NoUseMultiProfile = false, UseInitialName = false;
-    TColor UseInitialColor = clWhite;
-    TColor ProgressBarColor = make_rgb(0x3F, 0x8C, 0xE8);
-    bool FileProgressPercent = false, UseFileList = false, CollectView = false, EnableGif = true;
+    bool UseMultiPerson = true, NoUseMultiProfile = false, UseInitialName = true;
+    TColor UseInitialColor = 0xF6F6F6;
+    TColor ProgressBarColor = 0x0000FF;
+    // True: a transfer row's ProgressPos is a percentage; false: it counts against ProgressMax.
+    bool FileProgressPercent = true, UseFileList = false, CollectView = false, EnableGif = true;
     QString ChatPersonEmptyFile, ChatP2pFile, AddBtnFile, CheckBoxImageFile, TranslateIconFile;
     QString CountImageFile, NotReadImageFile, ReadyImageFile, OpenchatOwnerFile, DeleteIconFile;
     // File-type icons: small (24 x 24, file lists) and large (32 x 32).
@@ -211,8 +213,8 @@ public:
         FileIconETC_L;
     const TNY_image_list* SystemFileImageList = nullptr;  // not owned
     QString DayCaption = QStringLiteral("days");
-    TColor ReactionBackColor = clWhite, ReactionLineColor = clSilver, MentionColor = clBlue;
-    TColor color_finded = clBlack, backcolor_finded = clYellow;
+    TColor ReactionBackColor = 0xFEF8F6, ReactionLineColor = 0xE76E3B, MentionColor = 0xF7564D;
+    TColor color_finded = clWindow, backcolor_finded = 0x800000;
     bool NoUseAIColor = false, UsePersonDeleteButton = false, NoUseDrawTopButton = false;
     // The nine-piece bubble pictures; the left and right writers also take the brush colour of
     // the picture's centre pixel. Each writer repaints later.
@@ -521,25 +523,25 @@ public:
     TNYChatSaveTimePosition SaveTimePosition = rvstpFirst;
     QString PersonHint, PersonListHint, AddButtonHint, WorkButtonHint, ChatLastBtnHint;
     QString Delimiters = QStringLiteral(" .;,:(){}\"");
-    bool UseVisibleCurrentDate = false, UseHintCurrentDate = false, UseHintSequence = false;
+    bool UseVisibleCurrentDate = false, UseHintCurrentDate = true, UseHintSequence = true;
     int DisapearDateInterval = 2000;
     // Overlays: what shows and with which pictures and texts.
     bool NotiInfoVisible = false, NoticeVisible = false, AiVisible = false,
          BottomInfoVisible = false, EmoticonInfoVisible = false, Usenotifycenter = false;
     bool UseButtonArea = false, UseAddButton = false, UseAddBtnForClose = false;
-    int NotiInfoTop = 0, NotiInfoHeight = 30, NotiInfoImgWidth = 20, NotiInfoImgHeight = 20;
+    int NotiInfoTop = 4, NotiInfoHeight = 30, NotiInfoImgWidth = 20, NotiInfoImgHeight = 20;
     int BottomInfoHeight = 40, BottomInfoImgWidth = 30, BottomInfoImgHeight = 30;
-    int EmoticonInfoHeight = 100, LastChatVisibleHeight = 50;
+    int EmoticonInfoHeight = 120, LastChatVisibleHeight = 70;
     // The picture the emoticon strip previews (encoded bytes) and its box.
     QByteArray InfoGraphicStream;
     int InfoGraphicWidth = 80, InfoGraphicHeight = 80;
-    TColor EmoticonInfoColor = clWhite;
+    TColor EmoticonInfoColor = clBtnFace;
     TNYChatPosition AddButtonPos = rvpCenter;
     TNYChatLastBtnKind ChatLastBtnKind = vgoto_bottom;
     QString NotiInfoCaption, NotiInfoFile, BottomInfoCaption, BottomInfoFile, EmoticonInfoCaption;
     QString WorkBtnFile, ChatCloseBtnFile, ChatFavorBtnFile, ChatNotiBtnFile;  // AddBtnFile above
     QString FromCaption = QStringLiteral("From");
-    int ButtonListNaviWidth = 20;
+    int ButtonListNaviWidth = 25;
     QString ButtonListLeftImg, ButtonListRightImg;
     QStringList AniImageFiles;  // frames of the loading animation
     int AniFrameIndex = 0;
@@ -717,7 +719,7 @@ public:
     };
     TOnChatPreviewFetch PreviewFetch;
     bool OnlyCashOpenGraphic = false;
-    QString ClickLinkCaption;
+    QString ClickLinkCaption = QStringLiteral("Open a link");  // a card without a description
     // What a preview fetch reads of the view; the background fetch works on a copy.
     struct TOnChatPreviewSettings {
         TOnChatPreviewFetch fetch;
@@ -861,7 +863,7 @@ private:
          FInBottomInfoArea = false, FInAddButtonArea = false, FInWorkButtonArea = false,
          FInClientArea = false, FloadingPerson = false, FPopupMenuOpoen = false,
          FMovedLineHint = false;
-    int FXMouse = 0, FYMouse = 0, FXClicked = 0, FYClicked = 0, FScrollDelta = 0;
+    int FXMouse = -1, FYMouse = -1, FXClicked = 0, FYClicked = 0, FScrollDelta = 0;
     int FCursor = 0;
     QString FComeOutMessage;
     TNYChatDrawLineInfo* FCurrentTopDrawinfo = nullptr;
@@ -1003,7 +1005,7 @@ private:
     bool FPainting = false, FLoadedThumnail = false, Ftiles_only = false;
     std::atomic<bool> FDestorying{false};  // read by the workers
     int FOldPaintHeight = -1, FGIFEndLine = -1, FOldGIFEndLine = -1;
-    TColor FSelectedBackColor = clWindow;
+    TColor FSelectedBackColor = clNone;
     QImage FCountBitmap;  // the count badge, loaded once per pass
     bool FCountBitmapTrans = false, FCountBitmapTried = false;
     // The last composed frame: a paint that cannot compose (a layout or another paint is

@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include "core/text_lookup.h"
+#include "forms/form_controls.h"
 #include "forms/ny_form.h"
 #include "graphics/markup_pictures.h"
 
@@ -243,11 +244,11 @@ void TOnBitBtn::SetCancel(bool v) {
 }
 
 int TOnBitBtn::HelpContext() const {
-    return property("HelpContext").toInt();
+    return property(kHelpContextProperty).toInt();
 }
 
 void TOnBitBtn::SetHelpContext(int v) {
-    setProperty("HelpContext", v);
+    setProperty(kHelpContextProperty, v);
 }
 
 // ---- kinds and clicks ------------------------------------------------------------------------
@@ -296,7 +297,7 @@ void TOnBitBtn::Click() {
     TNY_form* form = window != this ? qobject_cast<TNY_form*>(window) : nullptr;
     if (FKind == bkHelp && form && form->OnHelp) {
         for (const QWidget* w = this; w; w = w->parentWidget()) {
-            const int context = w->property("HelpContext").toInt();
+            const int context = w->property(kHelpContextProperty).toInt();
             if (context == 0) continue;
             form->OnHelp(context);
             return;

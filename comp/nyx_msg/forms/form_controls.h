@@ -26,6 +26,11 @@ struct TNY_control_appliers {
 // registration of its nearest registered base class.
 void register_control_appliers(const char* class_name, const TNY_control_appliers& appliers);
 
+// The dynamic property that holds a control's or menu item's help context (0: none). The
+// skinned frame's control walk keeps a caption control of context kHiddenHelpContext hidden.
+inline constexpr char kHelpContextProperty[] = "HelpContext";
+inline constexpr int kHiddenHelpContext = 99;
+
 // Character sets a control can be given.
 inline constexpr int kDefaultCharset = 1;
 inline constexpr int kHangulCharset = 129;

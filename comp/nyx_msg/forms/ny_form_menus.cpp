@@ -34,6 +34,7 @@ TNY_menu_user_lookup& user_lookup() {
 
 constexpr char kOwnerDrawn[] = "ny_owner_drawn";
 constexpr char kImages[] = "ny_menu_images";
+constexpr char kMeasured[] = "ny_menu_measured";
 constexpr int kPictureColumn = 26;
 
 int tag_of(const QAction* a) {
@@ -92,13 +93,23 @@ QColor qcolor(TColor c) {
     return QColor::fromRgb(gfx_rgb_to_pixel(c));
 }
 
-// The item of a menu that a measure asks for: the first with the caption of the option.
+// The item of a menu that a measure asks for. The option names no item, only its caption,
+// and two items (of other tags) may share one; the menu measures its shown items in order, so
+// the search starts after the item measured last and wraps around.
 QAction* action_for_size(const QWidget* widget, const QStyleOptionMenuItem* opt) {
-    const auto* menu = qobject_cast<const QMenu*>(widget);
+    auto* menu = qobject_cast<QMenu*>(const_cast<QWidget*>(widget));
     if (!menu) return nullptr;
     const QString caption = opt->text.section(u'\t', 0, 0);
-    for (QAction* a : menu->actions())
-        if (!a->isSeparator() && a->text() == caption) return a;
+    const QList<QAction*> items = menu->actions();
+    const qsizetype count = items.size();
+    const qsizetype after = menu->property(kMeasured).toLongLong();  // index + 1; 0: none
+    for (qsizetype k = 0; k < count; ++k) {
+        const qsizetype i = (after + k) % count;
+        QAction* a = items[i];
+        if (a->isSeparator() || !a->isVisible() || a->text() != caption) continue;
+        menu->setProperty(kMeasured, qlonglong(i + 1));
+        return a;
+    }
     return nullptr;
 }
 
@@ -435,7 +446,7 @@ void TNY_menu_style::draw_item(QAction* a, const QStyleOption* option, QPainter*
             tr.Left = left - 24 + side + 4;
             if (tag == mtag_user_count) {
                 text = user.name;
-                const int count = a->property("HelpContext").toInt();
+                const int count = a->property(kHelpContextProperty).toInt();
                 if (count > 0) text += QStringLiteral(" (") + user_count_text(count) + u')';
             }
         }

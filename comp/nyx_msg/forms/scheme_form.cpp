@@ -13,6 +13,7 @@
 
 #include "core/text_lookup.h"
 #include "forms/common_form.h"
+#include "forms/form_controls.h"
 #include "forms/form_helpers.h"
 #include "graphics/picture_cache.h"
 
@@ -225,7 +226,7 @@ void TOnSchemeForm::AddControl(QWidget* control) {
 void TOnSchemeForm::VisibleControls(bool on) {
     for (const QPointer<QWidget>& c : InControls) {
         if (!c) continue;
-        if (c->property("help_context").toInt() == 99)
+        if (c->property(kHelpContextProperty).toInt() == kHiddenHelpContext)
             c->hide();
         else
             c->setVisible(on);

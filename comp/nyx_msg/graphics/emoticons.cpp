@@ -9,6 +9,7 @@
 
 #include "core/common_helpers_image.h"
 #include "graphics/canvas.h"
+#include "graphics/emoticon_faces.h"
 
 void TNY_emoticons::Clear(int group) {
     std::erase_if(items_,
@@ -174,4 +175,85 @@ void install_gif_animation_maker() {
             gif->displayHeight = h;
             return gif;
         });
+}
+
+// ---- typed text forms -------------------------------------------------------------------------
+
+namespace {
+
+struct TTextForm {
+    QString form, key;
+};
+
+// Every typed form of the shipped set with the key of its picture, longest forms first so that
+// ":-)" wins over ":)" where both could match.
+const std::vector<TTextForm>& text_forms() {
+    static const std::vector<TTextForm> forms = [] {
+        std::vector<TTextForm> out;
+        const auto add = [&out](std::string_view prefix, const auto& set) {
+            for (size_t i = 0; i < set.size(); ++i) {
+                const QString key = QString::fromLatin1(prefix.data(), qsizetype(prefix.size())) +
+                                    QString::number(i + 1);
+                const QString all = QString::fromUtf8(set[i].text_forms.data(),
+                                                      qsizetype(set[i].text_forms.size()));
+                for (const QString& f : all.split(u' ', Qt::SkipEmptyParts))
+                    out.push_back({f, key});
+            }
+        };
+        add(kEmoticonFacePrefix, kEmoticonFaces);
+        add(kEmoticonObjectPrefix, kEmoticonObjects);
+        std::stable_sort(out.begin(), out.end(), [](const TTextForm& a, const TTextForm& b) {
+            return a.form.size() > b.form.size();
+        });
+        return out;
+    }();
+    return forms;
+}
+
+bool ends_word(const QString& text, qsizetype at) {
+    if (at >= text.size()) return true;
+    const QChar c = text.at(at);
+    return c.isSpace() || c == u'.' || c == u',' || c == u'!' || c == u'?';
+}
+
+}  // namespace
+
+QString eml_text_form_key(const TNY_emoticons& table, const QString& form) {
+    for (const TTextForm& f : text_forms())
+        if (f.form == form) return table.find(f.key) ? f.key : QString();
+    return {};
+}
+
+QString eml_text_forms_to_tags(const QString& text, const TNY_emoticons& table, QChar start,
+                               QChar end) {
+    if (text.isEmpty() || table.Count() == 0) return text;
+    QString out;
+    out.reserve(text.size());
+    qsizetype i = 0;
+    while (i < text.size()) {
+        // An existing tag of the table is copied whole, so its key is never read as a form.
+        if (text.at(i) == start) {
+            const qsizetype close = text.indexOf(end, i + 1);
+            if (close > i + 1 && table.find(text.mid(i + 1, close - i - 1))) {
+                out += text.mid(i, close - i + 1);
+                i = close + 1;
+                continue;
+            }
+        }
+        const bool word_start = i == 0 || text.at(i - 1).isSpace();
+        bool replaced = false;
+        if (word_start) {
+            for (const TTextForm& f : text_forms()) {
+                if (!text.mid(i, f.form.size()).startsWith(f.form) ||
+                    !ends_word(text, i + f.form.size()) || !table.find(f.key))
+                    continue;
+                out += start + f.key + end;
+                i += f.form.size();
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced) out += text.at(i++);
+    }
+    return out;
 }

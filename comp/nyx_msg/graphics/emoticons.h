@@ -98,3 +98,12 @@ private:
 
 // Lets transcript lines make their animations from GIF files (call once at start-up).
 void install_gif_animation_maker();
+
+// The emoticon key a typed text form (":)", "<3", ...) of the shipped set stands for, when the
+// table holds that key; empty otherwise.
+[[nodiscard]] QString eml_text_form_key(const TNY_emoticons& table, const QString& form);
+// The text with every typed form of the shipped set written as its emoticon tag (start, key,
+// end). A form counts only as a word of its own: at the start or after white space, and at the
+// end, before white space or before one of ".,!?". Text inside existing tags is left alone.
+[[nodiscard]] QString eml_text_forms_to_tags(const QString& text, const TNY_emoticons& table,
+                                             QChar start, QChar end);

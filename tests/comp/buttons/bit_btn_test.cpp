@@ -10,6 +10,7 @@
 #include "buttons_fixture.h"
 #include "controls/on_bit_btn.h"
 #include "forms/ny_form.h"
+#include "forms/scheme_form.h"
 #include "graphics/markup_pictures.h"
 
 namespace {
@@ -128,6 +129,25 @@ TEST(BitBtn, HelpKindAsksTheWindowForTheNearestContext) {
     help->Click();
     EXPECT_EQ(shown, 42);
     EXPECT_EQ(clicks, 1);
+}
+
+TEST(BitBtn, TheFrameWalkKeepsACaptionButtonOfHelpContext99Hidden) {
+    TNY_form owner;
+    TOnSchemeForm frame(&owner);
+    auto* phone = new TOnBitBtn(&owner);
+    auto* other = new TOnBitBtn(&owner);
+    phone->SetHelpContext(99);
+    frame.AddControl(phone);
+    frame.AddControl(other);
+    frame.VisibleControls(true);
+    EXPECT_TRUE(phone->isHidden());
+    EXPECT_FALSE(other->isHidden());
+    phone->SetHelpContext(0);
+    frame.VisibleControls(true);
+    EXPECT_FALSE(phone->isHidden());
+    frame.VisibleControls(false);
+    EXPECT_TRUE(phone->isHidden());
+    EXPECT_TRUE(other->isHidden());
 }
 
 TEST(BitBtn, OutlinePointsOfEachBoxStyle) {

@@ -125,7 +125,8 @@ TEST(ChatOverlays, AtTheEndNeitherPreviewNorJumpButton) {
     v.LastChatVisible = true;
     f.paint();
     EXPECT_FALSE(v.overlay_rects().LastChat.is_empty());
-    EXPECT_EQ(v.overlay_rects().LastChat, (TRect{10, 350, 578, 398}));
+    // LastChatVisibleHeight 70 above the bottom margin.
+    EXPECT_EQ(v.overlay_rects().LastChat, (TRect{10, 330, 578, 398}));
     save_screen(grab(v), QStringLiteral("chat_overlay_last_line.png"));
     int jumps = 0;
     v.OnVScrolled = [&](QObject*) { ++jumps; };
@@ -151,7 +152,7 @@ TEST(ChatOverlays, EmoticonStripAboveTheBottomBannerAndItsClose) {
     const auto& o = v.overlay_rects();
     EXPECT_EQ(o.BottomInfo, (TRect{10, 360, 578, 398}));
     EXPECT_EQ(o.EmoticonInfo.Bottom, o.BottomInfo.Top - 4);
-    EXPECT_EQ(o.EmoticonInfo.Height(), 98);
+    EXPECT_EQ(o.EmoticonInfo.Height(), 118);  // EmoticonInfoHeight 120
     save_screen(grab(v), QStringLiteral("chat_overlay_strip.png"));
     const TRect close = o.EmoticonInfoClose;
     QTest::mouseMove(&v, QPoint(close.Left + 5, close.Top + 5));
@@ -201,6 +202,7 @@ TEST(ChatOverlays, FloatingDateBoxAndTheMessageInstead) {
     for (int i = 0; i < v.LineCount(); ++i)
         v.GetChatDrawLineInfo(i)->write_date = QStringLiteral("2026-12-19");
     v.UseVisibleCurrentDate = true;
+    v.UseHintCurrentDate = false;  // the date in the view, not in a hint window beside it
     v.ScrollTo(v.GetChatDrawLineInfo(20)->CtrlTop);
     f.paint();
     EXPECT_TRUE(v.VisibleCurrentDate());  // the scroll showed it
@@ -260,8 +262,9 @@ TEST(ChatOverlays, ButtonListArrowsStepTheListAndTheLoadingFrame) {
     EXPECT_EQ(v.PushLinkMovedDrawLineNo, 0);
     v.OnLink = nullptr;
     const auto& o = v.overlay_rects();
-    EXPECT_EQ(o.ButtonListLeft, (TRect{2, 0, 22, 120}));
-    EXPECT_EQ(o.ButtonListRight, (TRect{400 - 22, 0, 398, 120}));
+    // ButtonListNaviWidth 25.
+    EXPECT_EQ(o.ButtonListLeft, (TRect{2, 0, 27, 120}));
+    EXPECT_EQ(o.ButtonListRight, (TRect{400 - 27, 0, 398, 120}));
     EXPECT_FALSE(o.ButtonListLeftEnabled);
     EXPECT_TRUE(o.ButtonListRightEnabled);
     QTest::mouseMove(&v, QPoint(390, 60));

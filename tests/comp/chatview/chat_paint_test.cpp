@@ -56,6 +56,7 @@ struct TranscriptFixture : ViewFixture {
         user(QStringLiteral("A"));
         user(QStringLiteral("B"));
         view->SelfUserId = QStringLiteral("B");
+        view->FileProgressPercent = false;  // as a chat window's transfers report bytes
         view->UseBubbleStyle = true;
         view->BubbleLeftWidth = view->BubbleRightWidth = 10;
         view->BubbleLeftHeight = view->BubbleRightHeight = 10;
@@ -298,6 +299,9 @@ TEST(ChatPaint, ProgressAgainstMaximumOrAsPercent) {
         ViewFixture f;
         f.user(QStringLiteral("A"));
         f.view->FileProgressPercent = c.percent;
+        // A blue bar in a white bubble, as a chat window's colours give them.
+        f.view->ProgressBarColor = make_rgb(0x3F, 0x8C, 0xE8);
+        f.view->BubbleLeftBrushColor = clWhite;
         auto d = ViewFixture::line(QStringLiteral("A"), QStringLiteral("01"));
         d.file_name = QStringLiteral("plan.doc");
         d.file_size = 100;

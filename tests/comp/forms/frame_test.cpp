@@ -63,7 +63,7 @@ public:
         PL_apply_skin_form();
     }
     void PL_apply_skin_form() override {
-        const QString skin = QStringLiteral(NY_SOURCE_DIR "/skin/form/default/");
+        const QString skin = QStringLiteral(NY_PROGRAM_DIR "/skin/form/default/");
         Skin_form->Scheme.SetActiveCaptionFile(skin + "tit_center_big.png");
         Skin_form->Scheme.SetInactiveCaptionFile(skin + "tit_center_big.png");
         Skin_form->ApplyCaptionBtnFile(strip_, strip_, {}, {});
@@ -224,9 +224,13 @@ TEST(SkinnedFrame, AChatWindowIsPinnedClosedAndReopenedWhereItWas) {
     EXPECT_TRUE(chat->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_TRUE(frame->TopmostPushed());
     EXPECT_EQ(chat->pos(), QPoint(-1100, 150));  // pinning keeps the place
-    // The panel sits below the 24-pixel caption strip, inside the 1-pixel border.
-    EXPECT_EQ(frame->CaptionHeight, 24);
-    EXPECT_EQ(chat->PA_form->geometry(), QRect(1, 25, 548, 574));
+    // The panel sits below the caption strip (as high as the skin's strip), inside the 1-pixel
+    // border.
+    const int caption =
+        QImage(QStringLiteral(NY_PROGRAM_DIR "/skin/form/default/tit_center_big.png")).height();
+    ASSERT_GT(caption, 0);
+    EXPECT_EQ(frame->CaptionHeight, caption);
+    EXPECT_EQ(chat->PA_form->geometry(), QRect(1, caption + 1, 548, 600 - caption - 2));
 
     QDir().mkpath(NY_SCREENS_DIR);
     ASSERT_TRUE(chat->grab().save(NY_SCREENS_DIR "/forms_chat_form_t.png"));

@@ -19,7 +19,7 @@
 namespace {
 
 QString skin_file(const char* name) {
-    return QStringLiteral(NY_SOURCE_DIR "/skin/default/") + QString::fromLatin1(name);
+    return QStringLiteral(NY_PROGRAM_DIR "/skin/default/") + QString::fromLatin1(name);
 }
 
 QAction* add(QMenu& menu, const QString& caption, int tag, const QString& hint = {}) {
@@ -95,6 +95,32 @@ TEST(SkinnedMenus, PopupMenuMeasuresPaintsAndTriggers) {
     EXPECT_EQ(tall.actionGeometry(a).height(), 40);
     tall.close();
     set_menu_user_lookup(nullptr);
+}
+
+TEST(SkinnedMenus, ItemsOfOneCaptionAreEachMeasuredAsThemselves) {
+    TNY_form form;
+    form.NoReadForm = form.NoSaveForm = true;
+    // The person entry (tag 777) is taller than a plain one; either may come first.
+    for (const bool person_first : {false, true}) {
+        SCOPED_TRACE(person_first);
+        QMenu menu(&form);
+        QAction* first = add(menu, "Kim", person_first ? mtag_user : 0, "kim");
+        QAction* second = add(menu, "Kim", person_first ? 0 : mtag_user, "kim");
+        QAction* person = person_first ? first : second;
+        QAction* plain = person_first ? second : first;
+        form.PL_popup_menu_itrate(&menu, true);
+        menu.popup(QPoint(60, 60));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+        EXPECT_GT(menu.actionGeometry(person).height(), menu.actionGeometry(plain).height());
+        EXPECT_EQ(menu.actionGeometry(plain).height(), std::max(form.menuItemHeight, 30));
+        // Measured again (a caption changed elsewhere), each keeps its own height.
+        const int tall = menu.actionGeometry(person).height();
+        add(menu, "Other", 0);
+        form.PL_popup_menu_itrate(&menu, true);
+        menu.adjustSize();
+        EXPECT_EQ(menu.actionGeometry(person).height(), tall);
+        menu.close();
+    }
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ struct NarrowScreen {
 };
 
 QString skin_file(const char* name) {
-    return QStringLiteral(NY_SOURCE_DIR "/skin/default/") + QString::fromLatin1(name);
+    return QStringLiteral(NY_PROGRAM_DIR "/skin/default/") + QString::fromLatin1(name);
 }
 
 // A picture strip of one colour per frame, each frame_w x h.
