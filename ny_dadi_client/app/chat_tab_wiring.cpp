@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QStackedWidget>
 
+#include "app/chat_room_wiring.h"
 #include "chatlines/chat_line_data.h"
 #include "chatview/on_chat_view.h"
 #include "controls/graphic_button.h"
@@ -153,6 +154,7 @@ TNY_chat_tab* compose_chat_tab(TFM_main& window) {
                                                       get_main_topmost(), umfk_web, {}))
             w->set_position_at_center(form);
     };
+    fill_chat_tab_wiring(window, *tab);
     tab->install();
 
     // The chat room windows and the chat tab read their history through the tab: 100001 the

@@ -8,6 +8,7 @@
 #include <QStackedWidget>
 #include <QThreadPool>
 
+#include "app/chat_room_wiring.h"
 #include "app/chat_tab_wiring.h"
 #include "app/compose_ns_connection.h"
 #include "app/phone_wiring.h"
@@ -314,9 +315,11 @@ void install_chat_window_wiring(TFM_main& window) {
     set_select_user_calls(picker);
     fill_picture_calls(form);
     fill_room_model_calls(form);
+    install_chat_room_wiring(window);
 }
 
 void release_chat_window_wiring() {
+    release_chat_room_wiring();
     if (TNY_dadi_get_picture_queue* queue = picture_queue()) queue->SetOnAfterDoRun({});
     set_buddy_picture_requester({});
     picture_view().calls = {};

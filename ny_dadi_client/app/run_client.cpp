@@ -11,33 +11,18 @@
 #include <utility>
 #include <vector>
 
-#include "app/chat_tab_wiring.h"
 #include "app/client_start.h"
-#include "app/compose_auto_login.h"
-#include "app/compose_dispatch.h"
+#include "app/client_window.h"
 #include "app/fetch_wiring.h"
-#include "app/layout_wiring.h"
-#include "app/line_handlers_wiring.h"
-#include "app/main_look.h"
-#include "app/main_skin.h"
-#include "app/menu_users.h"
-#include "app/message_tab_wiring.h"
-#include "app/phone_wiring.h"
-#include "app/room_windows.h"
 #include "app/single_instance.h"
-#include "app/view_kinds_calls.h"
 #include "browser/web_container.h"
-#include "controls/gradient_panel.h"
 #include "core/folders.h"
 #include "core/idle_time.h"
 #include "core/log_thread.h"
 #include "core/shell_helpers.h"
 #include "core/shell_registry.h"
-#include "forms/window_helpers.h"
 #include "localdb/link_alert_store.h"
 #include "main/main_form.h"
-#include "msgbox/view_kinds.h"
-#include "rows/persons_image.h"
 
 namespace {
 
@@ -126,12 +111,7 @@ int run_client(int argc, char** argv, const TNY_client_run_options& options) {
     QApplication::setQuitOnLastWindowClosed(false);
     auto* input_watch = new TInputWatch(&app);
     app.installEventFilter(input_watch);
-    install_busy_cursor();
-    install_frame_panel_hook();    // skinned frames get their inactive caption panel
-    install_persons_image_call();  // room rows show their members' composite picture
-    install_menu_user_lookup();    // user entries of the skinned menus
-    install_room_window_block();   // chat room windows reach the handlers and the NS client
-    install_view_kinds_calls();    // the list popup's read list and person search
+    install_client_process_calls();
 
     // Listening from here, a second start waits in the socket's backlog instead of failing
     // while this copy makes its objects; what arrives before the window waits for it.
@@ -151,20 +131,7 @@ int run_client(int argc, char** argv, const TNY_client_run_options& options) {
     {
         TNY_start_steps steps(client_start_steps());
         steps.start();
-        install_main_look_calls();  // skin folders, pictures and texts of the window
-        install_main_skin_calls();  // frame, colours, scale, size and card looks
-        auto window = std::make_unique<TFM_main>();
-        compose_main_dispatch(*window);
-        compose_chat_tab(*window);     // the chat card: room trees, history, live lines
-        compose_main_layout(*window);  // list tabs, bars and right pane over the parts
-        // After the layout: it takes over the layout's memo calls and passes the rest on.
-        compose_message_tab(*window);  // the memo trees and the memo pane
-        // The parts were made after the window's own look ran: their pictures, texts and
-        // options come with the sequence run once more.
-        window->PL_apply_look();
-        install_phone_window_calls();  // dial pad and profile card
-        install_line_handler_calls();  // transcripts' links, cards and files
-        compose_auto_login(*window, words, true);
+        std::unique_ptr<TFM_main> window = make_client_window(words, true);
         window->show();
         window->repaint();
         reg_set_value(TRegRoot::current_user, registry_user_key(), handle_name,
@@ -189,15 +156,7 @@ int run_client(int argc, char** argv, const TNY_client_run_options& options) {
         app.removeEventFilter(input_watch);
         main_window = nullptr;
         release_fetch_account_notice();
-        release_auto_login();
-        close_view_kinds_pickers();
-        release_line_handler_calls();
-        release_phone_window_calls();
-        release_main_dispatch();
-        release_message_tab();
-        release_main_layout();
-        release_chat_tab();
-        window.reset();
+        release_client_window(window);
         steps.end();
     }
     start_log.save(log_folders);

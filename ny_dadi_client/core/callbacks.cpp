@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <QTimer>
 #include <atomic>
 #include <exception>
 
@@ -70,6 +71,18 @@ bool add_dadi_callback(TNY_callback* callback, int interval) {
     if (on_main_thread()) queue->LastWorkName = callback->callbackname;
     if (interval > 0) callback->Interval = interval;
     return queue->Push(callback);
+}
+
+void post_dadi_callback(const QString& name, std::function<void()> fn,
+                        const std::weak_ptr<int>& alive) {
+    auto guarded = [fn = std::move(fn), alive] {
+        if (!alive.expired()) fn();
+    };
+    auto* callback = new TNY_callback(
+        0, {}, {}, [guarded](int) { guarded(); }, nullptr, {}, name);
+    if (add_dadi_callback(callback, 0)) return;
+    delete callback;
+    QTimer::singleShot(0, qApp, guarded);
 }
 
 bool run_callback_pump_tick(TNY_callback_queue* queue, const std::function<void(int ms)>& wait) {

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class QObject;
 
@@ -55,6 +56,12 @@ void set_dadi_callback_queue(TNY_callback_queue* queue);
 // above 0 and pushes it; the queue owns it then (true). Without a queue, or when the queue
 // refuses it, nothing happens and the callback stays with the caller (false). Any thread.
 bool add_dadi_callback(TNY_callback* callback, int interval);
+
+// Posts fn as a callback named name (no command, no delay), so that it runs on the main thread
+// after the current event; without a queue, on the next turn of the event loop. fn is dropped
+// when alive has expired by the time it would run (its owner is gone). Main thread.
+void post_dadi_callback(const QString& name, std::function<void()> fn,
+                        const std::weak_ptr<int>& alive);
 
 // One tick of the callback pump. Pops one callback; false when the queue (or the pointer) is
 // empty, so the caller stops its timer. Otherwise waits Interval milliseconds through wait

@@ -140,6 +140,9 @@ void set_date_locale(const TNY_date_locale& locale);
 
 // The value formatted by the pattern (see the head of this file) with the current locale.
 [[nodiscard]] QString format_date_time(const QString& pattern, TDateTime value);
+// The same with the given locale (a text that must speak a language other than the locale's).
+[[nodiscard]] QString format_date_time_in(const TNY_date_locale& locale, const QString& pattern,
+                                          TDateTime value);
 // A stamp as a display text by kind: "ALL", "ALL_SEC", "" (date, ampm, time), "BIRTH",
 // "BIRTHDAY"/"DATE", "DATETIME", "TIME", "LIST" or a pattern of its own. Empty for an empty
 // text, one holding seventeen zeros in a row, no number, fewer than 8 digits, a zero year,

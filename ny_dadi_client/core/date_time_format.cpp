@@ -250,8 +250,12 @@ TNY_date_locale date_locale() {
 // ---- formatter and display texts -----------------------------------------------------------
 
 QString format_date_time(const QString& pattern, TDateTime value) {
-    const TNY_date_fields f = decode_date_time(value);
-    return format_fields(*current_locale(), pattern, f, 0);
+    return format_date_time_in(*current_locale(), pattern, value);
+}
+
+QString format_date_time_in(const TNY_date_locale& locale, const QString& pattern,
+                            TDateTime value) {
+    return format_fields(locale, pattern, decode_date_time(value), 0);
 }
 
 namespace {

@@ -44,16 +44,7 @@ void TNY_find_edits::attach() {
 
 void TNY_find_edits::defer(const QString& name, std::function<void()> fn) {
     // A check still queued when the layout goes is dropped with it.
-    auto* callback = new TNY_callback(
-        0, {}, {},
-        [fn, alive = std::weak_ptr<int>(alive_)](int) {
-            if (!alive.expired()) fn();
-        },
-        nullptr, {}, name);
-    if (add_dadi_callback(callback, 0)) return;
-    // No pump (a window without its queues): the next turn of the event loop instead.
-    delete callback;
-    m_.queue_to_main_thread(std::move(fn));
+    post_dadi_callback(name, std::move(fn), alive_);
 }
 
 void TNY_find_edits::focus_end(TNY_find_edit* edit) {

@@ -17,6 +17,7 @@
 #include "layout/layout_panels.h"
 #include "layout/list_menus.h"
 #include "layout/list_tabs.h"
+#include "layout/person_menus.h"
 #include "layout/right_pane.h"
 #include "layout/tab_buttons.h"
 #include "layout/title_find_bars.h"
@@ -118,6 +119,10 @@ TNY_main_layout::TNY_main_layout(QWidget* form, QWidget* card_widget)
     tab_buttons_ = std::make_unique<TNY_tab_buttons>(*this);
     right_ = std::make_unique<TNY_right_pane>(*this);
     menus_ = std::make_unique<TNY_list_menus>(*this);
+    person_menus_ = std::make_unique<TNY_person_menus>(form);
+    person_menus_->TR_user_buddy = TR_user_buddy;
+    person_menus_->TR_user_search = TR_user_search;
+    person_menus_->TR_selected_users = TR_selected_users;
     // The run-time bars, in the order the window makes them.
     bars_->PL_make_title_buddy_bar();
     bars_->PL_make_phone_find_bar();

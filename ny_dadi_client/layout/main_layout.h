@@ -37,6 +37,7 @@ class TNY_title_tab_buttons;
 class TNY_tab_buttons;
 class TNY_right_pane;
 class TNY_list_menus;
+class TNY_person_menus;
 class TNY_pause_timer;
 
 // A pause timer (the buddy tree's live filter): started again by every start, it fires once
@@ -68,6 +69,8 @@ public:
     [[nodiscard]] TNY_tab_buttons& tab_buttons() const { return *tab_buttons_; }
     [[nodiscard]] TNY_right_pane& right() const { return *right_; }
     [[nodiscard]] TNY_list_menus& menus() const { return *menus_; }
+    // The person menu of the person trees.
+    [[nodiscard]] TNY_person_menus& person_menus() const { return *person_menus_; }
 
     // After login, once the buddy card shows: the title-area tab rows and the title and find
     // bar laid out for the card.
@@ -196,4 +199,5 @@ private:
     std::unique_ptr<TNY_tab_buttons> tab_buttons_;
     std::unique_ptr<TNY_right_pane> right_;
     std::unique_ptr<TNY_list_menus> menus_;
+    std::unique_ptr<TNY_person_menus> person_menus_;
 };

@@ -36,10 +36,12 @@
 #include "main/main_events.h"
 #include "main/main_layout_events.h"
 #include "main/main_login.h"
+#include "main/main_menus.h"
 #include "main_context/main_context.h"
 #include "main_context/work_messages.h"
 #include "net/udp_command_server.h"
 #include "ns/ns_client.h"
+#include "trees/person_trees.h"
 
 namespace {
 
@@ -161,6 +163,8 @@ void TFM_main::build_controls() {
     FC_layout = std::make_unique<TNY_main_layout>(this, CARD_buddy);
     FC_badges = std::make_unique<TNY_main_badges>(*this);
     FC_layout_events = std::make_unique<TNY_main_layout_events>(*this);
+    FC_menus = std::make_unique<TNY_main_menus>(*this);
+    FC_person_trees = std::make_unique<TNY_person_trees>();
     PA_tab_card = FC_layout->PA_tab_card;
     TR_user_buddy = FC_layout->TR_user_buddy;
     TR_org1_buddy = FC_layout->TR_org1_buddy;

@@ -34,6 +34,8 @@ class TNY_main_events;
 class TNY_main_layout;
 class TNY_main_badges;
 class TNY_main_layout_events;
+class TNY_main_menus;
+class TNY_person_trees;
 
 // The client exits as soon as its message loop starts (missing language library, failed
 // dictionary); set by the creation of the main window.
@@ -94,6 +96,9 @@ public:
     // The unread-count badges and the small work messages of the core; the layout events.
     [[nodiscard]] TNY_main_badges& badges() const { return *FC_badges; }
     [[nodiscard]] TNY_main_layout_events& layout_events() const { return *FC_layout_events; }
+    // The main menu and the settings menu; the person trees' mouse and key handlers.
+    [[nodiscard]] TNY_main_menus& menus() const { return *FC_menus; }
+    [[nodiscard]] TNY_person_trees& person_trees() const { return *FC_person_trees; }
     void PL_dpi_changed_form(int x_dpi, int y_dpi) override;
     // The look passes as the open-window registry re-runs them: each runs the layout's call
     // of the same name (main_context/main_context.h), the base form's own while it is unset.
@@ -167,4 +172,6 @@ private:
     std::unique_ptr<TNY_main_layout> FC_layout;
     std::unique_ptr<TNY_main_badges> FC_badges;
     std::unique_ptr<TNY_main_layout_events> FC_layout_events;
+    std::unique_ptr<TNY_main_menus> FC_menus;
+    std::unique_ptr<TNY_person_trees> FC_person_trees;
 };

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "config/dadi_config.h"
+#include "core/common_helpers_text.h"
 #include "core/date_time.h"
 #include "core/folders.h"
 #include "core/process_state.h"
@@ -68,6 +69,15 @@ bool is_ordinary_chat(const TNY_chat_room_item* room) {
     return room && (room->Fchat_gubun.isEmpty() || room->Fchat_gubun == QLatin1String("chat"));
 }
 
+bool is_room_closed_for_input(const TNY_chat_room_item* room) {
+    if (!room) return false;
+    if (is_ordinary_chat(room))
+        return room->Froom_state == QLatin1String("O") && room->Froom_type != 1;
+    if (room->Fchat_gubun == QLatin1String("agile"))
+        return !room->Froom_state.isEmpty() && room->Froom_state != QLatin1String("Y");
+    return false;
+}
+
 bool is_send_file_ext_allowed(const QString& allowed, const QString& ext) {
     if (allowed.trimmed().isEmpty()) return true;
     const QStringList list = allowed.toUpper().split(u',', Qt::SkipEmptyParts);
@@ -78,6 +88,10 @@ bool is_send_file_ext_allowed(const QString& allowed, const QString& ext) {
 bool is_picture_file_ext(const QString& ext) {
     static const QStringList pictures{"BMP", "PNG", "GIF", "IMG", "JPEG", "JPG"};
     return pictures.contains(ext.toUpper());
+}
+
+bool is_chat_text_too_long(const TNY_dadi_config& c, const QString& text) {
+    return c.Env_send_chat_data_size > 0 && utf8_display_len(text) > c.Env_send_chat_data_size;
 }
 
 bool is_send_file_too_large(const TNY_dadi_config& c, qint64 size) {

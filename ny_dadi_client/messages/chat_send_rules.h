@@ -40,6 +40,10 @@ struct TNY_dadi_config;
 [[nodiscard]] bool vacation_check_due(const QString& last_stamp, const QString& now_hour);
 [[nodiscard]] QString local_hour_stamp();
 
+// The room takes no input: an ordinary room left for good ("O", not one-to-one), or a work-board
+// room whose state is neither empty nor "Y"; other kinds never close.
+[[nodiscard]] bool is_room_closed_for_input(const TNY_chat_room_item* room);
+
 // The room kinds that get vacation notices: no kind or "chat".
 [[nodiscard]] bool is_ordinary_chat(const TNY_chat_room_item* room);
 
@@ -47,6 +51,9 @@ struct TNY_dadi_config;
 [[nodiscard]] bool is_send_file_ext_allowed(const QString& allowed, const QString& ext);
 // BMP, PNG, GIF, IMG, JPEG, JPG.
 [[nodiscard]] bool is_picture_file_ext(const QString& ext);
+// The text's display length is above Env_send_chat_data_size. A size rule that is missing,
+// zero or not a number (0 or less) sets no limit: the packet carries any length.
+[[nodiscard]] bool is_chat_text_too_long(const TNY_dadi_config& c, const QString& text);
 // The file is above Env_max_filesize MB (the limit itself passes).
 [[nodiscard]] bool is_send_file_too_large(const TNY_dadi_config& c, qint64 size);
 

@@ -27,7 +27,9 @@
 #include "fetch/fetch_jobs.h"
 #include "forms/form_list.h"
 #include "forms/scheme_form.h"
+#include "graphics/markup_text.h"
 #include "messages/chat_out.h"
+#include "messages/chat_send_rules.h"
 #include "messages/window_calls.h"
 #include "model/chat_room_item.h"
 #include "model/chat_room_lists.h"
@@ -45,10 +47,6 @@ TOnGraphicButton* make_button(QWidget* parent, const char* name, const QString& 
         if (const QString path = skin_image(picture); !path.isEmpty()) b->SetBitmapFile(path);
     b->setMinimumSize(28, 28);
     return b;
-}
-
-bool is_ordinary_room(const TNY_chat_room_item* room) {
-    return room->Fchat_gubun.isEmpty() || room->Fchat_gubun == QLatin1String("chat");
 }
 
 const char* true_false(bool on) {
@@ -91,6 +89,7 @@ TFM_chat::TFM_chat(QWidget* owner) : TNY_form(owner) {
     FC_style = std::make_unique<TOnChatStyle>();
     build_controls();
     PL_bind_transcript();
+    PL_bind_input();
     // Drops of users, text and files reach the window through its handler.
     FC_drop_target = new TOnCustomDropTarget(this, this);
     PL_assign_dictionary();
@@ -144,6 +143,8 @@ void TFM_chat::build_controls() {
     VIEW_chat = new TOnChatView(PA_form);
     VIEW_chat->setObjectName(QStringLiteral("VIEW_chat"));
     VIEW_chat->SelfUserId = own_user_id();
+    // Emoticon codes ("/<key>/") in lines show as their pictures.
+    VIEW_chat->emoticon_list = &eml_emoticons();
     VIEW_chat->SetStyle(FC_style.get());
     box->addWidget(VIEW_chat, 1);
 
@@ -210,6 +211,7 @@ void TFM_chat::build_controls() {
     row->addWidget(BTN_send);
     box->addWidget(PA_btns);
     BTN_send->OnClick = [this](QObject*) { PL_send_chat(false, false, {}); };
+    BTN_file->OnClick = [this](QObject*) { BTN_fileClick(); };
     BTN_emo->OnClick = [this](QObject*) {
         auto& pick = chat_room_form_calls().pick_emoticon;
         if (pick && !form_close)
@@ -332,14 +334,7 @@ void TFM_chat::PL_apply_room_setup() {
 }
 
 void TFM_chat::PL_room_enabled_check() {
-    TNY_chat_room_item* room = FC_room_item;
-    if (!room) return;
-    bool read_only = false;
-    if (is_ordinary_room(room))
-        read_only = room->Froom_state == QLatin1String("O") && room->Froom_type != 1;
-    else if (room->Fchat_gubun == QLatin1String("agile"))
-        read_only = !room->Froom_state.isEmpty() && room->Froom_state != QLatin1String("Y");
-    if (!read_only) return;
+    if (!is_room_closed_for_input(FC_room_item)) return;
     for (TOnGraphicButton* b : findChildren<TOnGraphicButton*>()) b->setEnabled(false);
     ED_chat->SetEmptyText(dictionary_text(8000346));
     ED_chat->setEnabled(false);

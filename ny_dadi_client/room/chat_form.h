@@ -10,7 +10,8 @@
 //
 // Split by concern: chat_form.cpp (creation, binding, blink mode, activation, close),
 // chat_form_lines.cpp (received lines, members, receipts, badge, buzz),
-// chat_form_send.cpp (sending lines and files), chat_form_drop.cpp (drops).
+// chat_form_send.cpp (sending lines and files), chat_form_input.cpp (the input box's keys,
+// typing notices, mentions and the file button), chat_form_drop.cpp (drops).
 //
 // Threads: main thread only.
 #pragma once
@@ -44,6 +45,7 @@ class QMenu;
 class QAction;
 class QVBoxLayout;
 class TOnSchemeForm;
+class TNY_chat_tab_input;
 
 class TFM_chat : public TNY_form, public IDropHandler {
     Q_OBJECT
@@ -99,6 +101,8 @@ public:
     QString FC_user_id;          // the user whose profile card this window opened
     // Ids of the mention chips in the input box, in the order of their numbers.
     QStringList FC_target_ids;
+    // The own typing notice was sent for the current input and not yet ended.
+    bool FC_typing = false;
     QStringList FC_drop_file;
     TNYChatViewFontInfo FC_chat_font;
     // The line being replied to (a copy: transcript lines may go while the panel is open).
@@ -169,6 +173,15 @@ public:
     void PL_emo_select(const TNYChatLineInfo* line);
     // The shown sticker preview's line, or null.
     [[nodiscard]] TNYChatLineInfo* sticker_preview() const;
+
+    // ---- the input box and the file button (chat_form_input.cpp) ----
+    // The input box's handlers: send keys, typing notices, mentions, pasted pictures, links.
+    TNY_chat_tab_input* FC_input = nullptr;
+    void PL_bind_input();
+    // The files chosen in the open dialog go out as file lines, in the dialog's order.
+    void BTN_fileClick();
+    // The mention popup is shown.
+    [[nodiscard]] bool PL_check_mention() const;
 
     // ---- answers, schedule, meetings (chat_form_extras.cpp) ----
     // Offers the answers whose keyword the line (null: the transcript's last line) holds.

@@ -74,6 +74,12 @@ struct TNY_chat_room_form_calls {
     // The emoticon picker under the anchor; chosen gets the picked line (a copy is kept).
     TNY_call<void(TNY_form* owner, QWidget* anchor, std::function<void(TNYChatLineInfo*)> chosen)>
         pick_emoticon{"chat_room_form", "pick_emoticon"};
+    // The memo compose window for the room's members but the user, in the mode
+    // ("SEND_CLIPBOARD": the clipboard's picture attached).
+    TNY_call<void(TNY_chat_room_item*, const QString& mode)> show_send_msg_to_room{
+        "chat_room_form", "show_send_msg_to_room"};
+    // Opens a link clicked in the input box (web and mail addresses only).
+    TNY_call<void(const QString& url, QWidget* owner)> open_link{"chat_room_form", "open_link"};
     // The program's recommended answers; null while none are loaded.
     TNY_call<const TNY_recommend_list*()> recommend_list{"chat_room_form", "recommend_list"};
 };

@@ -167,7 +167,7 @@ void TFM_chat::PL_send_chat(bool given_text, bool own_line, const QString& given
     text.remove(u'\v');
     text.replace(u'\t', QStringLiteral("\t    "));
     if (text.trimmed().isEmpty() && ED_chat->get_object_count() == 0 && !sticker) return;
-    if (utf8_display_len(text) > cfg->Env_send_chat_data_size) {
+    if (is_chat_text_too_long(*cfg, text)) {
         // Said, not swallowed: the user would otherwise not know why nothing went out.
         chat_hint(this,
                   fill_text_argument(dictionary_text(8691002),

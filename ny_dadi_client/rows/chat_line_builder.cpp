@@ -222,7 +222,7 @@ TNYChatLineInfo* add_chat_date_break(TOnChatView* view, bool Ainsert, const QStr
     d.Center = true;
     d.history = Ainsert;
     d.real_date = real_date.isEmpty() ? day : real_date;
-    d.write_time = d.write_date = relative_date_text(day, true, true);
+    d.write_time = d.write_date = chat_day_text(day);
     return view->add_break(d, Ainsert);
 }
 
@@ -232,6 +232,15 @@ TNYChatLineInfo* find_chat_line_of_key(TOnChatView* view, const QString& key) {
         if (TNYChatLineInfo* line = view->GetChatLineInfo(i); line && line->Linekey == key)
             return line;
     return nullptr;
+}
+
+QString chat_day_text(const QString& stamp) {
+    // The lines' times follow the language of the texts (chat_get_time in Korean, "PM 3:04"
+    // otherwise): so does their day, whatever the date locale says.
+    if (config()->Env_language_name.toUpper() == u"KOREAN")
+        return relative_date_text(stamp, true, true);
+    return format_date_time_in(english_date_locale(), QStringLiteral("dddd, mmmm d, yyyy"),
+                               stamp_to_datetime_plain(stamp));
 }
 
 QString chat_get_time(const QString& stamp, bool use_date, bool with_seconds) {

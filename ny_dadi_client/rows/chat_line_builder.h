@@ -79,6 +79,9 @@ int apply_unread_line_keys(TOnChatView* view, TNY_chat_room_item* room, const QS
 // The time text of a line stamp: the short time ("tt" with seconds); with use_date, lines of
 // an earlier day than today show "yyyy-mm-dd" in front.
 [[nodiscard]] QString chat_get_time(const QString& stamp, bool use_date, bool with_seconds);
+// The day separator's text of a stamp in the language of the texts: the Korean form with its
+// weekday in Korean, "Sunday, December 27, 2026" in any other language.
+[[nodiscard]] QString chat_day_text(const QString& stamp);
 // Lowers the line's unread count once per reader; true when it changed, count the new value.
 bool set_unread_count_of_linekey(TOnChatView* view, const QString& line_key,
                                  const QString& reader_id, bool refresh, int& count);

@@ -85,15 +85,50 @@ bool PL_userlist_open_chat(TNY_ns_packet_object& ns, const QString& Ajson) {
     return send_open_chat(ns, 4668, Ajson);
 }
 
+TChatInputKey chat_input_key(int key, Qt::KeyboardModifiers held, bool use_enter,
+                             bool use_chat_bot) {
+    held &= Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier;
+    if (is_enter(key)) {
+        if (held == Qt::ControlModifier) return TChatInputKey::new_line;
+        if (held == Qt::ShiftModifier)
+            return use_chat_bot ? TChatInputKey::send : TChatInputKey::new_line;
+        // Alt+Enter sends; the key itself adds nothing (it would break the emptied line).
+        if (held == Qt::AltModifier) return TChatInputKey::send;
+        return use_enter ? TChatInputKey::send : TChatInputKey::pass;
+    }
+    if (key == Qt::Key_S && held == Qt::AltModifier) return TChatInputKey::send;
+    if (held == Qt::ControlModifier && (key == Qt::Key_E || key == Qt::Key_R || key == Qt::Key_I))
+        return TChatInputKey::swallow;  // no alignment or italic shortcuts
+    return TChatInputKey::pass;
+}
+
+namespace {
+
+TNY_chat_input_host tab_host(TNY_chat_tab_sender* sender, TNY_chat_tab_view_record* record) {
+    TNY_chat_input_host h;
+    h.send = [sender] { sender->PL_send_chat(false, false, {}); };
+    h.send_file = [sender](const QString& path) {
+        return sender->PL_send_file_at_chat_tab(path) != nullptr;
+    };
+    h.target_ids = [sender]() -> QStringList& { return sender->FC_target_ids; };
+    h.typing = [record]() -> bool& { return record->typing; };
+    return h;
+}
+
+}  // namespace
+
 TNY_chat_tab_input::TNY_chat_tab_input(TOnChatRichEdit* edit, QWidget* send_button,
                                        TNY_chat_tab_sender* sender,
                                        TNY_chat_tab_view_record* record, QWidget* owner_window)
+    : TNY_chat_tab_input(edit, send_button, tab_host(sender, record), owner_window) {}
+
+TNY_chat_tab_input::TNY_chat_tab_input(TOnChatRichEdit* edit, QWidget* send_button,
+                                       TNY_chat_input_host host, QWidget* owner_window)
     : QObject(edit),
       ED_chat(edit),
       BTN_send(send_button),
       owner_(owner_window),
-      sender_(sender),
-      record_(record) {
+      host_(std::move(host)) {
     edit->WantReturns = true;
     edit->EnabledPopup = false;  // the "@" word is looked up here, on key release
     auto down = [this](TOnChatRichEdit*, int& key, Qt::KeyboardModifiers m) {
@@ -134,7 +169,7 @@ bool TNY_chat_tab_input::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TNY_chat_tab_input::reset_room() {
-    if (record_) record_->typing = false;
+    host_.typing() = false;
     PL_close_mention();
 }
 
@@ -150,12 +185,13 @@ void TNY_chat_tab_input::ED_chatChange() {
     if (!ED_chat) return;
     const bool has_text = !ED_chat->Text().isEmpty();
     if (BTN_send) BTN_send->setEnabled(has_text);
-    if (!record_ || !calls.room || !calls.room()) return;
-    if (!record_->typing && has_text) {
-        record_->typing = true;
+    if (!calls.room || !calls.room()) return;
+    bool& typing = host_.typing();
+    if (!typing && has_text) {
+        typing = true;
         send_typing(kChatStartType);
-    } else if (record_->typing && !has_text) {
-        record_->typing = false;
+    } else if (typing && !has_text) {
+        typing = false;
         send_typing(kChatEndType);
     }
 }
@@ -174,39 +210,27 @@ void TNY_chat_tab_input::ED_chatKeyDown(int& key, Qt::KeyboardModifiers shift) {
             return;
         }
     }
-    const Qt::KeyboardModifiers held =
-        shift & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier);
+    if (key == Qt::Key_Escape) {
+        if (host_.escape()) key = 0;
+        return;
+    }
+    if (host_.busy()) return;
     const auto cfg = config();
-    if (is_enter(key)) {
-        if (held == Qt::ControlModifier) {
+    switch (chat_input_key(key, shift, cfg->Env_chat_use_enter, cfg->Env_use_chat_bot)) {
+        case TChatInputKey::pass:
+            return;
+        case TChatInputKey::new_line:
+            key = 0;
             ED_chat->insert_chat_line();
+            return;
+        case TChatInputKey::swallow:
             key = 0;
-        } else if (held == Qt::ShiftModifier) {
-            if (cfg->Env_use_chat_bot) {
-                key = 0;
-                sender_->PL_send_chat(false, false, {});
-            } else {
-                ED_chat->insert_chat_line();
-                key = 0;
-            }
-        } else if (held == Qt::AltModifier) {
-            // Sent; the key itself adds nothing (an Alt+Enter that reached the box would
-            // break the emptied line).
+            return;
+        case TChatInputKey::send:
             key = 0;
-            sender_->PL_send_chat(false, false, {});
-        } else if (cfg->Env_chat_use_enter) {
-            key = 0;
-            sender_->PL_send_chat(false, false, {});
-        }
-        return;
+            host_.send();
+            return;
     }
-    if (key == Qt::Key_S && held == Qt::AltModifier) {
-        key = 0;
-        sender_->PL_send_chat(false, false, {});
-        return;
-    }
-    if (held == Qt::ControlModifier && (key == Qt::Key_E || key == Qt::Key_R || key == Qt::Key_I))
-        key = 0;
 }
 
 void TNY_chat_tab_input::ED_chatKeyUp(int& key) {
@@ -290,7 +314,7 @@ void TNY_chat_tab_input::ED_chatClipboardPaste(bool Ainclude_text, const QString
     bool keep_source = false;
     if (answer == umk_ok) {
         // The file stays while its upload line needs it.
-        keep_source = sender_->PL_send_file_at_chat_tab(Asrc_filename) != nullptr;
+        keep_source = host_.send_file(Asrc_filename);
     } else if (answer == umk_btn2) {
         if (calls.show_send_msg_to_room)
             calls.show_send_msg_to_room(room, QStringLiteral("SEND_CLIPBOARD"));
@@ -368,10 +392,11 @@ void TNY_chat_tab_input::PL_mention_form(bool Avisible) {
 
 void TNY_chat_tab_input::insert_mention_chip(TNY_contacts_item* user) {
     const QString name = get_user_display_name(nullptr, user, 0, false, false);
-    const int index = int(sender_->FC_target_ids.size());
+    QStringList& targets = host_.target_ids();
+    const int index = int(targets.size());
     if (ED_chat->InsertBitmap(make_mention_chip(name),
                               mention_chip_text(name, user->user_id, index), index))
-        sender_->FC_target_ids << user->user_id;
+        targets << user->user_id;
 }
 
 void TNY_chat_tab_input::PL_add_mention(TNY_contacts_item* Auser) {

@@ -1,11 +1,13 @@
-// The input line of the main window's chat tab: the send button state and the typing notices,
-// the send and line-break keys, the mention picker and its chips, pasted pictures, links in
-// the input, and the writable state that follows the focus.
+// The input line of a chat window (the main window's chat tab, a chat room window): the send
+// button state and the typing notices, the send and line-break keys, the mention picker and
+// its chips, pasted pictures, links in the input, and the writable state that follows the
+// focus.
 //
-// The chat tab hands over its input, its send button and its paging record (whose `typing`
-// flag this class keeps) and the sender of chat_send.h; attach() installs the handlers on the
-// input. What belongs to the rest of the main window comes through TNY_chat_tab_input_calls;
-// each call is skipped (or answers its stated default) while unset.
+// The window hands over its input, its send button and a host (TNY_chat_input_host: its send
+// routine, the file send of a pasted picture, the mention ids and the typing flag); the chat
+// tab's host is its sender of chat_send.h and its paging record. The constructor installs the
+// handlers on the input. What belongs to the rest of the program comes through
+// TNY_chat_tab_input_calls; each call is skipped (or answers its stated default) while unset.
 //
 // Threads: main thread only.
 #pragma once
@@ -13,6 +15,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "core/call_slot.h"
@@ -49,10 +52,35 @@ struct TNY_chat_tab_input_calls {
                                                                       "push_work_message"};
 };
 
+// What the input needs of the window it serves; every member is set.
+struct TNY_chat_input_host {
+    // Sends the input as a line.
+    std::function<void()> send;
+    // Sends a pasted picture file as a file line; true when its line was added.
+    std::function<bool(const QString& path)> send_file;
+    // The ids of the mention chips in the input, in the order of their numbers.
+    std::function<QStringList&()> target_ids;
+    // The typing notice was sent and not yet ended.
+    std::function<bool&()> typing;
+    // Esc outside the picker: true when the window took it (the key is consumed then).
+    std::function<bool()> escape = [] { return false; };
+    // While true the send and line-break keys do nothing (the window is busy).
+    std::function<bool()> busy = [] { return false; };
+};
+
+// The keys of a chat input, decided from the key and the Shift, Alt and Ctrl held: pass (the
+// edit control handles it), send the input, break the line, or swallow the key.
+enum class TChatInputKey { pass, send, new_line, swallow };
+[[nodiscard]] TChatInputKey chat_input_key(int key, Qt::KeyboardModifiers held, bool use_enter,
+                                           bool use_chat_bot);
+
 class TNY_chat_tab_input : public QObject {
     Q_OBJECT
 
 public:
+    TNY_chat_tab_input(TOnChatRichEdit* edit, QWidget* send_button, TNY_chat_input_host host,
+                       QWidget* owner_window);
+    // The chat tab's input: its sender and its paging record are the host.
     TNY_chat_tab_input(TOnChatRichEdit* edit, QWidget* send_button, TNY_chat_tab_sender* sender,
                        TNY_chat_tab_view_record* record, QWidget* owner_window);
     ~TNY_chat_tab_input() override;
@@ -101,8 +129,7 @@ private:
     QPointer<TOnChatRichEdit> ED_chat;
     QPointer<QWidget> BTN_send;
     QPointer<QWidget> owner_;
-    TNY_chat_tab_sender* sender_;
-    TNY_chat_tab_view_record* record_;
+    TNY_chat_input_host host_;
     QPointer<TFM_mention_form> FC_mention_form;
 };
 

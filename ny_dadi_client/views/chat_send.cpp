@@ -16,6 +16,8 @@
 #include "core/log_thread.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
+#include "desktop/velmor_dialogs.h"
+#include "dialogs/dialog_answerer.h"
 #include "dialogs/msgbox.h"
 #include "edits/on_chat_rich_edit.h"
 #include "forms/picture_helpers.h"
@@ -91,7 +93,7 @@ void TNY_chat_tab_sender::set_reply_line(const TNYChatLineInfo& line) {
 }
 
 bool TNY_chat_tab_sender::within_send_limit(const QString& text) {
-    return utf8_display_len(text) <= config()->Env_send_chat_data_size;
+    return !is_chat_text_too_long(*config(), text);
 }
 
 QString TNY_chat_tab_sender::PL_make_json_data(const QStringList& targets,
@@ -356,4 +358,32 @@ bool TNY_chat_tab_sender::PL_call_schedule(const QString& Atype) {
     if (url.isEmpty() || !calls.show_web_form) return false;
     calls.show_web_form(r->room_key(), schedule_default_options(), url);
     return true;
+}
+
+QStringList choose_files_to_send(QWidget* owner, bool* dialog_open) {
+    struct Open {
+        bool* flag;
+        explicit Open(bool* f) : flag(f) {
+            if (flag) *flag = true;
+        }
+        ~Open() {
+            if (flag) *flag = false;
+        }
+    } open(dialog_open);
+    TNY_dialog_question q;
+    q.kind = udk_file_dialog;
+    q.owner = owner;
+    q.texts = {{QStringLiteral("mode"), QStringLiteral("open_files")},
+               {QStringLiteral("filter"), dictionary_text(3001)}};
+    if (const auto answer = ask_dialog_answerer(q))
+        return answer->result == umk_ok ? answer->text.split(u'\n', Qt::SkipEmptyParts)
+                                        : QStringList();
+    TVelmor_OpenDialog dialog(owner);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setNameFilter(dictionary_text(3001) + QStringLiteral(" (*)"));
+    dialog.setFilter(dialog.filter() & ~QDir::Hidden);
+    dialog.setSizeGripEnabled(true);
+    // The names are copied before the dialog goes; the window is enabled again with it.
+    return dialog.ExecuteDlg(owner ? owner->window() : nullptr) ? dialog.selectedFiles()
+                                                                : QStringList();
 }

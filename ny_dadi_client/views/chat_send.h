@@ -142,6 +142,12 @@ private:
     void after_send(bool given);
 };
 
+// The files a chat window's file button sends: the open dialog (filter text 3001, several
+// files, read-only files hidden) run for the owner's window, or the answering seam's answer
+// (kind udk_file_dialog, mode "open_files", the paths one a line). Empty when cancelled.
+// dialog_open is true while the dialog runs (the window refuses drops meanwhile).
+[[nodiscard]] QStringList choose_files_to_send(QWidget* owner, bool* dialog_open);
+
 // The shown texts of a schedule URL template: the user, the room key, the language (lower
 // case) and the room kind ("chat" when empty).
 [[nodiscard]] QString fill_schedule_url(const QString& url, const TNY_chat_room_item& room);

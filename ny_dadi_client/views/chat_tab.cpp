@@ -101,12 +101,23 @@ void TNY_chat_tab::build_sending() {
     input =
         new TNY_chat_tab_input(ED_chat, BTN_send, sender.get(), &FC_select_tab_room_var, FMainForm);
     input->calls.room = [this] { return chat_tab_room; };
+    // Entering the input after a reload that followed a reconnection marks the room read.
+    input->calls.entered = [this] {
+        if (chat_tab_read_pending()) PL_send_unread_at_chat_tab();
+    };
     input->calls.push_work_message = [this](int command, const QString& ids) {
         if (calls.push_work_message) calls.push_work_message(command, ids, {}, {});
     };
     BTN_send->OnClick = [this](QObject*) { sender->PL_send_chat(false, false, {}); };
+    BTN_file->OnClick = [this](QObject*) { BTN_fileClick(); };
     sender->calls.preview_line = [this] { return preview_emoticon_line(); };
     sender->calls.hide_preview = [this] { hide_emoticon_preview(); };
+}
+
+void TNY_chat_tab::BTN_fileClick() {
+    if (!chat_tab_room) return;
+    for (const QString& file : choose_files_to_send(FMainForm, &FC_dialog_file_open))
+        sender->PL_send_file_at_chat_tab(file);
 }
 
 TNY_chat_tab::~TNY_chat_tab() {

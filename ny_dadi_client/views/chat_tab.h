@@ -77,6 +77,10 @@ public:
     // Sending from ED_chat into the shown room, and the input line's keys and mentions.
     std::unique_ptr<TNY_chat_tab_sender> sender;
     QPointer<TNY_chat_tab_input> input;  // a child of ED_chat
+    // The file button's open dialog runs (drops are refused meanwhile).
+    bool FC_dialog_file_open = false;
+    // The file button: the chosen files go into the shown room as file lines, in order.
+    void BTN_fileClick();
     // The transcript's link, card and file handlers (uploads and downloads of file lines).
     QPointer<TNY_line_handlers> line_handlers;
 
@@ -196,6 +200,9 @@ public:
     void PL_display_attended_users_at_chat_tab();
     void PL_room_display_users() { PL_display_attended_users_at_chat_tab(); }
     void PL_send_unread_at_chat_tab();
+    // The input and its buttons take input unless the room is closed for it (left for good,
+    // or a finished work-board room), with the input's prompt saying which.
+    void PL_room_enabled_check(TNY_chat_room_item* room);
     void PL_show_reply_at_chat_tab(const TNYChatLineInfo& line);
     // Sender ids of the transcript's lines from the first visible one down (at most 100).
     [[nodiscard]] QStringList visible_senders() const;

@@ -22,6 +22,7 @@
 #include "graphics/picture_loading.h"
 #include "main_context/main_context.h"
 #include "messages/chat_out.h"
+#include "messages/chat_send_rules.h"
 #include "messages/window_calls.h"
 #include "model/chat_line_record.h"
 #include "model/chat_room_item.h"
@@ -150,6 +151,16 @@ void TNY_chat_tab::PL_send_unread_at_chat_tab() {
     if (room == last_alerted_room() && calls.stop_flash) calls.stop_flash();
     set_chat_tab_read_pending(false);
     if (TNY_ns_packet_object* ns = ns_client()) send_unread_line_key(*ns, room);
+}
+
+void TNY_chat_tab::PL_room_enabled_check(TNY_chat_room_item* room) {
+    const bool open = !is_room_closed_for_input(room);
+    for (QWidget* w : {static_cast<QWidget*>(BTN_chat_top_alert), static_cast<QWidget*>(BTN_emo),
+                       static_cast<QWidget*>(BTN_font), static_cast<QWidget*>(BTN_file),
+                       static_cast<QWidget*>(BTN_capture), static_cast<QWidget*>(BTN_workcard),
+                       static_cast<QWidget*>(BTN_workdoc), static_cast<QWidget*>(ED_chat)})
+        if (w) w->setEnabled(open);
+    if (ED_chat) ED_chat->SetEmptyText(dictionary_text(open ? 91815 : 8000346));
 }
 
 void TNY_chat_tab::PL_show_reply_at_chat_tab(const TNYChatLineInfo& line) {

@@ -325,4 +325,97 @@ TEST_F(RoomSend, DroppedUsersAreAskedAndInvitedDroppedTextAndLinksFillTheInput) 
     EXPECT_EQ(downloads.size(), 1);
 }
 
+TEST_F(RoomSend, TheInputBoxKeysSendOrBreakTheLineAsTheSettingsSay) {
+    TFM_chat* chat = open("R_KEYS", "kim|lee", 1);
+    ASSERT_NE(chat, nullptr);
+    struct Case {
+        const char* name;
+        bool use_enter, chat_bot;
+        int key;
+        Qt::KeyboardModifiers held;
+        bool sends;
+    };
+    const std::vector<Case> cases = {
+        {"Enter", true, false, Qt::Key_Return, Qt::NoModifier, true},
+        {"keypad Enter", true, false, Qt::Key_Enter, Qt::KeypadModifier, true},
+        {"Enter, sending by Enter off", false, false, Qt::Key_Return, Qt::NoModifier, false},
+        {"Ctrl+Enter", true, false, Qt::Key_Return, Qt::ControlModifier, false},
+        {"Shift+Enter", true, false, Qt::Key_Return, Qt::ShiftModifier, false},
+        {"Shift+Enter to a chat bot", true, true, Qt::Key_Return, Qt::ShiftModifier, true},
+        {"Alt+Enter", false, false, Qt::Key_Return, Qt::AltModifier, true},
+        {"Alt+S", false, false, Qt::Key_S, Qt::AltModifier, true},
+    };
+    size_t sent_lines = 0;
+    auto lines = [&] { return sent_cmd(15030).size() + sent_cmd(0).size(); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        update_config([&](TNY_dadi_config& cfg) {
+            cfg.Env_chat_use_enter = c.use_enter;
+            cfg.Env_use_chat_bot = c.chat_bot;
+        });
+        chat->ED_chat->Clear();
+        type(chat, "first");
+        QTest::keyClick(chat->ED_chat, Qt::Key(c.key), c.held);
+        if (c.sends) {
+            ASSERT_TRUE(side->pump_until(3000, [&] { return lines() > sent_lines; }));
+            sent_lines = lines();
+            EXPECT_TRUE(chat->ED_chat->Text().isEmpty());
+        } else {
+            side->pump_until(100, [] { return false; });
+            EXPECT_EQ(lines(), sent_lines);
+            EXPECT_EQ(chat->ED_chat->Text(), "first\r\n");  // the line was broken
+        }
+    }
+}
+
+TEST_F(RoomSend, WithoutALineSizeRuleAnyLengthGoesOut) {
+    TFM_chat* chat = open("R_SIZE", "kim|lee", 1);
+    ASSERT_NE(chat, nullptr);
+    // A missing rule leaves 0, one that is not a number -1: neither is a limit.
+    for (const int size : {0, -1}) {
+        SCOPED_TRACE(size);
+        update_config([size](TNY_dadi_config& c) { c.Env_send_chat_data_size = size; });
+        const size_t before = sent_cmd(15030).size() + sent_cmd(0).size();
+        const QString text = QString(3000, u'a');
+        chat->ED_chat->setPlainText(text);
+        click_send(chat);
+        ASSERT_TRUE(side->pump_until(
+            3000, [&] { return sent_cmd(15030).size() + sent_cmd(0).size() > before; }));
+        EXPECT_TRUE(hints().isEmpty());
+        EXPECT_TRUE(chat->ED_chat->Text().isEmpty());
+    }
+    const auto& lines = sent_cmd(0).empty() ? sent_cmd(15030) : sent_cmd(0);
+    EXPECT_EQ(content(lines.back()), QString(3000, u'a'));
+}
+
+TEST_F(RoomSend, TheFileButtonAttachesTheChosenFilesInTheDialogsOrder) {
+    TFM_chat* chat = open("R_FILEBTN", "kim|lee", 1);
+    ASSERT_NE(chat, nullptr);
+    ASSERT_TRUE(chat->BTN_file->isVisible());
+    const QString a = file("agenda.txt"), b = file("minutes.txt");
+    bool open_during = false;
+    script->answer(umk_ok, b + "\n" + a, udk_file_dialog, [&](const TNY_dialog_question& q) {
+        open_during = chat->FC_dialog_file_open;
+        return q.text("mode") == "open_files" && q.text("filter") == dictionary_text(3001);
+    });
+    QTest::mouseClick(chat->BTN_file, Qt::LeftButton);
+    ASSERT_EQ(script->asked().size(), 1u);
+    EXPECT_TRUE(open_during);
+    EXPECT_FALSE(chat->FC_dialog_file_open);
+    QStringList attached;
+    for (int i = 0; i < chat->VIEW_chat->LineCount(); ++i)
+        if (const TNYChatLineInfo* l = chat->VIEW_chat->PeekChatLineInfo(i);
+            l && !l->file_name.isEmpty()) {
+            attached << QFileInfo(l->file_name).fileName();
+            EXPECT_EQ(l->ftp_kind, rdkUp);
+        }
+    EXPECT_EQ(attached, (QStringList{"minutes.txt", "agenda.txt"}));
+
+    const int shown = chat->VIEW_chat->LineCount();
+    script->answer(umk_cancel, {}, udk_file_dialog);
+    QTest::mouseClick(chat->BTN_file, Qt::LeftButton);
+    EXPECT_EQ(script->asked().size(), 2u);
+    EXPECT_EQ(chat->VIEW_chat->LineCount(), shown);
+}
+
 }  // namespace

@@ -143,6 +143,33 @@ TEST_F(Builder, DaySeparatorsOncePerDayAndTaggedViews) {
     }
 }
 
+TEST_F(Builder, DaysAndTimesSpeakTheLanguageOfTheTexts) {
+    // The date locale stays Korean, as on a Korean desktop, whatever the language.
+    set_date_locale(korean_date_locale());
+    struct Case {
+        const char* language;
+        QString day, time;
+    };
+    const Case cases[] = {
+        {"English", "Friday, December 18, 2026", "PM 3:04"},
+        {"Korean", QString::fromUtf8("2026년 12월 18일 (금)"), QString::fromUtf8("오후 3:04")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        chat_settings([&](TNY_dadi_config& cfg) { cfg.Env_language_name = c.language; });
+        view->clear_all(true);
+        TNY_chat_params p = rec("L1", "U", "lee", "hello", stamp_of(18, 15, 4));
+        ASSERT_NE(add_keep(p), nullptr);
+        const TNYChatLineInfo* day = view->GetChatLineInfo(0);
+        const TNYChatLineInfo* line = view->GetChatLineInfo(view->LineCount() - 1);
+        ASSERT_NE(day, nullptr);
+        ASSERT_NE(line, nullptr);
+        ASSERT_EQ(day->StyleNo, lk_break);
+        EXPECT_EQ(day->write_date, c.day);
+        EXPECT_EQ(line->write_time, c.time);
+    }
+}
+
 TEST_F(Builder, SidesAndSenderCards) {
     TNYChatLineInfo* own = add(rec("S1", "U", "me", "mine"));
     ASSERT_NE(own, nullptr);

@@ -56,6 +56,22 @@ TEST_F(ChatTabSend, KoreanTextOfExactlyTheLimitIsSentWithEnterAndOneUnitMoreOffe
     EXPECT_EQ(ED_chat->Text(), five + "a");  // kept: nothing was sent
 }
 
+TEST_F(ChatTabSend, WithoutALineSizeRuleALongLineIsSentNotOfferedAsAMemo) {
+    // A missing rule leaves 0, one that is not a number -1: neither is a limit.
+    for (const int size : {0, -1}) {
+        SCOPED_TRACE(size);
+        update_config([size](TNY_dadi_config& c) { c.Env_send_chat_data_size = size; });
+        const size_t before = plain_lines();
+        ED_chat->setPlainText(QString(3000, u'b'));
+        key(Qt::Key_Return);
+        ASSERT_TRUE(wait_sent(0, before + 1));
+        EXPECT_EQ(content(sent_cmd(0).back()), QString(3000, u'b'));
+    }
+    EXPECT_TRUE(script->asked().empty());
+    EXPECT_TRUE(asked_of_tab.isEmpty());
+    EXPECT_TRUE(hints().isEmpty());
+}
+
 TEST_F(ChatTabSend, AReplyCarriesThePrefixAndItsThreadAndOnlySuccessClearsTheBar) {
     TNYChatLineInfo quoted;
     quoted.Linekey = "K_QUOTED";

@@ -90,6 +90,9 @@ void TOnTreeviewWidget::mouseDoubleClickEvent(QMouseEvent* e) {
     const QPoint p = pos_of(e);
     TOnTreeNode* node = GetNodeAt(p.x(), p.y());
     if (e->button() != Qt::LeftButton || !node) return;
+    // The owners act on the selected row: it is the row double-clicked, also when no press
+    // came first (a double click that the system reports alone).
+    if (Selected() != node) SetSelectedNode(node);
     if (node->HasChildren() && !force_dblclick) {
         // Parents open their own way (the owner decides); no toggle here.
         if (OnParentDblClick) OnParentDblClick(this, node);

@@ -1,0 +1,207 @@
+// The chat room windows' and the chat tab's calls as the running program answers them.
+#include "app/chat_room_wiring.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QUrl>
+
+#include "app/chat_tab_wiring.h"
+#include "config/dadi_config.h"
+#include "core/date_time.h"
+#include "core/process_state.h"
+#include "core/text_lookup.h"
+#include "dialogs/person.h"
+#include "dispatch/arrival.h"
+#include "layout/main_layout.h"
+#include "main/main_form.h"
+#include "main_context/main_context.h"
+#include "memo/send_msg_open.h"
+#include "messages/ns_server_cmds.h"
+#include "messages/window_calls.h"
+#include "model/chat_line_record.h"
+#include "model/chat_room_item.h"
+#include "model/contacts_item.h"
+#include "msgbox/view_kinds.h"
+#include "net/network_component.h"
+#include "ns/ns_client.h"
+#include "room/chat_form_calls.h"
+#include "views/chat_input.h"
+#include "views/chat_send.h"
+#include "views/chat_tab.h"
+#include "web/hint_windows.h"
+#include "web/link_file.h"
+#include "web/popup_alerts.h"
+
+namespace {
+
+// The room's chat alert goes once its lines are seen.
+void close_chat_alert(const QString& room_key) {
+    if (TNY_PopupForm* alert = popup_form_list().find_form(room_key)) alert->close_popup();
+}
+
+// A link of an input box: a local file through the file opener (programs only shown in their
+// folder), any other address through the web and mail rule.
+void open_input_link(const QString& url, QObject* owner) {
+    if (QUrl(url.trimmed()).isLocalFile())
+        open_link_file(owner, url);
+    else
+        open_chat_link(url, owner);
+}
+
+void close_profile_cards(const QString& user_id) {
+    QList<QPointer<TFM_person>> cards;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* card = qobject_cast<TFM_person*>(top);
+            card && card->FC_user_item && card->FC_user_item->user_id == user_id)
+            cards << card;
+    for (const QPointer<TFM_person>& card : cards)
+        if (card) card->close();
+}
+
+QString vacation_line_stamp(TNY_chat_room_item* room) {
+    QString stamp;
+    if (room) PL_check_vacation_line(room->room_key(), stamp);
+    return stamp;
+}
+
+// Nobody is on vacation in this system: no member is named.
+QString no_vacation_user(const QString&, const QString&) {
+    return {};
+}
+
+bool ns_host_alive(const QString& host) {
+    return is_network_alive(host);
+}
+
+// The members of a room in the list pop-up, at a zero-size anchor on the owner.
+void show_members_popup(TNY_form* owner, TNY_chat_room_item* room, const QPoint& at) {
+    if (!owner || !room) return;
+    auto* anchor = new TNYPositionXY(owner);
+    anchor->setGeometry(QRect(owner->mapFromGlobal(at), QSize(0, 0)));
+    QPointer<TNYPositionXY> guard(anchor);
+    picker_open_flag() = true;
+    show_view_kinds_picker(
+        owner,
+        room->Fchat_gubun == QLatin1String("open") ? utvk_chat_open_person : utvk_chat_person,
+        dictionary_text(500117), room->Fchat_gubun, room->Fattend_ids, anchor, false,
+        [guard](TNY_select_view_kinds_picker*) {
+            picker_open_flag() = false;
+            if (guard) guard->deleteLater();
+        },
+        {}, room->room_key(), room->Fopen_owner, room);
+}
+
+void show_profile_of(const QString& user_id) {
+    if (TNY_contacts_item* contact = find_contacts_item_of_id(user_id))
+        (void)show_user_profile_local(contact, nullptr);
+}
+
+}  // namespace
+
+void add_chat_custom_msg(TNY_chat_room_item* room, const QString& kind, const QString& user_ids) {
+    if (kind.isEmpty() || !room) return;
+    const auto cfg = config();
+    TNY_chat_params p;
+    p.history = true;
+    p.line_key = get_utc_now_stamp(true);
+    p.chat_type = kind;
+    p.unread_count = 0;
+    p.send_id = own_user_id();
+    p.viewctrl_kind = vck_None;
+    p.chat_data = p.last_chat_data = user_ids;
+    p.unread_line = false;
+    p.last_line_numdate = get_utc_now_stamp(true);
+    p.font_info.FontName = cfg->Env_font_name;
+    p.font_info.FontSize = cfg->get_font_size(0);
+    // The room is looked up again: the caller's may have gone while it waited.
+    room = find_pushed_room(room->room_key());
+    if (!room) return;
+    TNY_chat_window_calls& calls = chat_window_calls();
+    if (room->Fform && calls.chat.add_chat) calls.chat.add_chat(room->Fform, p, nullptr, false);
+    TNY_chat_tab* tab = main_chat_tab();
+    if (tab && tab->chat_tab_room == room && calls.main.add_chat_at_chat_tab)
+        calls.main.add_chat_at_chat_tab(p, nullptr, false, room->room_key());
+}
+
+void install_chat_room_wiring(TFM_main& window) {
+    const QPointer<TFM_main> form = &window;
+    TNY_chat_room_form_calls& c = chat_room_form_calls();
+    c.add_chat_custom_msg = add_chat_custom_msg;
+    c.check_vacation_line = vacation_line_stamp;
+    c.check_vacation_user = no_vacation_user;
+    c.network_alive = ns_host_alive;
+    c.stop_main_flash = [form] {
+        if (form) form->flash_stop();
+    };
+    c.remove_alert_popup = [](TNY_chat_room_item* room) {
+        if (room) close_chat_alert(room->room_key());
+    };
+    c.close_profile_card = close_profile_cards;
+    c.show_send_msg_to_room = [](TNY_chat_room_item* room, const QString& mode) {
+        (void)show_send_msg_to_room(room, mode, nullptr);
+    };
+    c.open_link = [](const QString& url, QWidget* owner) { open_input_link(url, owner); };
+}
+
+void release_chat_room_wiring() {
+    TNY_chat_room_form_calls& c = chat_room_form_calls();
+    c.add_chat_custom_msg = nullptr;
+    c.check_vacation_line = nullptr;
+    c.check_vacation_user = nullptr;
+    c.network_alive = nullptr;
+    c.stop_main_flash = nullptr;
+    c.remove_alert_popup = nullptr;
+    c.close_profile_card = nullptr;
+    c.show_send_msg_to_room = nullptr;
+    c.open_link = nullptr;
+}
+
+void fill_chat_tab_wiring(TFM_main& window, TNY_chat_tab& tab) {
+    const QPointer<TFM_main> form = &window;
+    TNY_chat_tab_calls& c = tab.calls;
+    c.use_right = [form] {
+        if (!form) return false;
+        const TNY_main_layout& m = form->main_layout();
+        return m.FC_tab_right_visible && !m.FC_no_right_part;
+    };
+    c.is_active = [form] { return form && form->isActiveWindow(); };
+    c.room_enabled_check = [t = &tab](TNY_chat_room_item* room) { t->PL_room_enabled_check(room); };
+    c.remove_popup = close_chat_alert;
+    c.show_room_members = [form](TNY_chat_room_item* room, const QPoint& at) {
+        show_members_popup(form, room, at);
+    };
+    c.show_profile = show_profile_of;
+    c.tick_ms = [] {
+        static QElapsedTimer clock = [] {
+            QElapsedTimer t;
+            t.start();
+            return t;
+        }();
+        return std::int64_t(clock.elapsed());
+    };
+
+    TNY_chat_tab_send_calls& s = tab.sender->calls;
+    s.ns = [] { return ns_client(); };
+    s.network_alive = ns_host_alive;
+    s.get_recv_line_key = [](TNY_chat_room_item* room) {
+        const auto& key = chat_window_calls().main.get_recv_line_key;
+        return key ? key(room) : QString();
+    };
+    s.add_chat_custom_msg = add_chat_custom_msg;
+    s.check_vacation_line = vacation_line_stamp;
+    s.check_vacation_user = no_vacation_user;
+    s.wait_hint = [] { delay_show_hint(); };
+
+    if (!tab.input) return;
+    TNY_chat_tab_input_calls& in = tab.input->calls;
+    in.ns = [] { return ns_client(); };
+    in.show_send_msg_to_room = [](TNY_chat_room_item* room, const QString& mode) {
+        (void)show_send_msg_to_room(room, mode, nullptr);
+    };
+    in.search_ps = [](const QString& ids) {
+        if (const auto& search = chat_window_calls().main.search_ps) search(ids, nullptr);
+    };
+    in.open_link = [form](const QString& url) { open_input_link(url, form); };
+    in.stay_on_top = [] { return get_main_topmost(); };
+}

@@ -1,0 +1,62 @@
+// The main window assembled from its parts, and taken apart again.
+#include "app/client_window.h"
+
+#include "app/chat_tab_wiring.h"
+#include "app/compose_auto_login.h"
+#include "app/compose_dispatch.h"
+#include "app/layout_wiring.h"
+#include "app/line_handlers_wiring.h"
+#include "app/main_commands.h"
+#include "app/main_look.h"
+#include "app/main_skin.h"
+#include "app/menu_users.h"
+#include "app/message_tab_wiring.h"
+#include "app/phone_wiring.h"
+#include "app/room_windows.h"
+#include "app/view_kinds_calls.h"
+#include "controls/gradient_panel.h"
+#include "forms/window_helpers.h"
+#include "main/main_form.h"
+#include "msgbox/view_kinds.h"
+#include "rows/persons_image.h"
+
+void install_client_process_calls() {
+    install_busy_cursor();
+    install_frame_panel_hook();    // skinned frames get their inactive caption panel
+    install_persons_image_call();  // room rows show their members' composite picture
+    install_menu_user_lookup();    // user entries of the skinned menus
+    install_room_window_block();   // chat room windows reach the handlers and the NS client
+    install_view_kinds_calls();    // the list popup's read list and person search
+}
+
+std::unique_ptr<TFM_main> make_client_window(const QStringList& start_words, bool desktop_notices) {
+    install_main_look_calls();  // skin folders, pictures and texts of the window
+    install_main_skin_calls();  // frame, colours, scale, size and card looks
+    auto window = std::make_unique<TFM_main>();
+    compose_main_dispatch(*window);
+    compose_chat_tab(*window);     // the chat card: room trees, history, live lines
+    compose_main_layout(*window);  // list tabs, bars and right pane over the parts
+    // After the layout: it takes over the layout's memo calls and passes the rest on.
+    compose_message_tab(*window);    // the memo trees and the memo pane
+    compose_main_commands(*window);  // trees' clicks and keys, person and main menus
+    // The parts were made after the window's own look ran: their pictures, texts and
+    // options come with the sequence run once more.
+    window->PL_apply_look();
+    install_phone_window_calls();  // dial pad and profile card
+    install_line_handler_calls();  // transcripts' links, cards and files
+    compose_auto_login(*window, start_words, desktop_notices);
+    return window;
+}
+
+void release_client_window(std::unique_ptr<TFM_main>& window) {
+    release_auto_login();
+    close_view_kinds_pickers();
+    release_line_handler_calls();
+    release_phone_window_calls();
+    release_main_dispatch();
+    release_main_commands();
+    release_message_tab();
+    release_main_layout();
+    release_chat_tab();
+    window.reset();
+}

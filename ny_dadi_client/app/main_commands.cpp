@@ -1,0 +1,307 @@
+// The main window's commands joined to the windows they open.
+#include "app/main_commands.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+
+#include "app/buddy_commands.h"
+#include "app/compose_ns_connection.h"
+#include "config/dadi_config.h"
+#include "controls/graphic_button.h"
+#include "controls/on_treeview_widget.h"
+#include "core/log_thread.h"
+#include "core/process_state.h"
+#include "core/text_lookup.h"
+#include "dialogs/msgbox.h"
+#include "dialogs/person.h"
+#include "dialogs/select_user.h"
+#include "forms/scheme_form.h"
+#include "layout/main_layout.h"
+#include "layout/person_menus.h"
+#include "main/main_auto_login.h"
+#include "main/main_form.h"
+#include "main/main_layout_events.h"
+#include "main/main_login.h"
+#include "main/main_menus.h"
+#include "main_context/main_context.h"
+#include "memo/send_msg_open.h"
+#include "model/buddy_treeview.h"
+#include "model/contacts_item.h"
+#include "model/contacts_node.h"
+#include "model/select_users.h"
+#include "model/user_names.h"
+#include "room/chat_form_open.h"
+#include "settings_ui/setup_form.h"
+#include "trees/buddy_tree.h"
+#include "trees/person_trees.h"
+#include "web/hint_windows.h"
+
+namespace {
+
+QPointer<TFM_main> g_window;
+
+void notice(TFM_main* form, int text, int ms) {
+    if (form) display_hint(form, dictionary_text(text), dictionary_text(91739), ms, {});
+}
+
+// The person of a row, or the people directly below a group row.
+void add_row_people(const TOnTreeNode* row, QStringList& ids) {
+    if (TNY_contacts_item* user = TNY_buddy_treeview::node_user(row)) {
+        if (!ids.contains(user->user_id)) ids << user->user_id;
+        return;
+    }
+    for (int i = 0; i < row->Count(); ++i)
+        if (TNY_contacts_item* user = TNY_buddy_treeview::node_user(row->Item(i)))
+            if (!ids.contains(user->user_id)) ids << user->user_id;
+}
+
+// Opens a chat with the tree's chosen people in mode (0 chat, 8 not kept).
+void open_chat_with_selected(TFM_main* form, TOnTreeviewWidget* tree, int mode) {
+    if (!form || !tree) return;
+    if (config()->Env_use_block_chat) return;
+    const QString ids = selected_user_ids(tree);
+    if (ids.isEmpty()) return;
+    if (!show_chat_form_of_users(ids, get_main_topmost(), mode)) notice(form, 8000250, 2000);
+}
+
+void send_msg_to_selected(TFM_main* form, TOnTreeviewWidget* tree, bool as_notice) {
+    if (!form || !tree || config()->Env_use_block_msg) return;
+    const QString ids = selected_user_ids(tree);
+    if (ids.isEmpty()) {
+        notice(form, 8000250, 2000);
+        return;
+    }
+    if (!show_send_msg_to_users(ids, {}, nullptr, as_notice, false)) notice(form, 8000250, 2000);
+}
+
+// The selected-users bar: one row per person, the count in its label.
+void update_selected_label(TNY_main_layout& m) {
+    const int n = m.TR_selected_users->Items.Count();
+    m.LA_selected_users->setText(
+        dictionary_text(500183) +
+        QStringLiteral("  /S_FONT_COLOR=$008F857A/%1/E_FONT_COLOR/ ").arg(n));
+}
+
+void PL_add_selected_user(TFM_main* form, TNY_contacts_item* user) {
+    if (!form || !user || user->user_id == velmor_sys_chat_bot ||
+        user->user_id == velmor_sys_birthday)
+        return;
+    TNY_main_layout& m = form->main_layout();
+    TOnTreeviewWidget* bar = m.TR_selected_users;
+    for (TOnTreeNode* n = bar->Items.GetFirstNode(); n; n = n->getNextSibling())
+        if (TNY_buddy_treeview::node_user(n) == user) return;
+    TOnTreeNode* row = bar->Items.AddChild(nullptr, user->user_name);
+    row->SetData(user);
+    row->SetImageIndex(user->user_state, user->user_state);
+    row->SetHeight(config()->Env_view_use_pic ? 5 : 3);
+    m.PA_tab_right_users_empty->clear();
+    if (bar->isHidden() && m.FC_tab_right_visible) {
+        bar->show();
+        m.PA_tab_right_users_form->show();
+    }
+    update_selected_label(m);
+}
+
+void btn_clear_usersClick(TFM_main* form) {
+    if (!form) return;
+    TNY_main_layout& m = form->main_layout();
+    m.TR_selected_users->Items.Clear();
+    m.PA_tab_right_users_empty->setText(dictionary_text(500181));
+    m.LA_selected_users->setText(dictionary_text(500183));
+    m.TR_selected_users->hide();
+    m.PA_tab_right_users_form->hide();
+    m.PA_tab_right_users_empty->show();
+}
+
+// Opens or closes a group row of the buddy tree, reading a kind group's content the first
+// time.
+void buddy_node_action(TOnTreeviewWidget* tree, TOnTreeNode* row, bool keep_open) {
+    TNY_contacts_node* group = TNY_buddy_treeview::node_group(row);
+    if (!group || TNY_buddy_treeview::node_user(row)) return;
+    TNY_buddy_tree* buddy = ns_connection_parts().buddy_tree;
+    if (row->Expanded()) {
+        if (keep_open) return;
+        tree->SetExpanded(row, false);
+        if (buddy) buddy->PL_set_expand_buddy_group(group->Fcode, false);
+        return;
+    }
+    const QString kind = group->Fcontacts_type.toUpper();
+    const bool loaded_kind =
+        kind == u"COOP" || kind == u"SHARE" || kind == u"AGILE" || kind == u"DEPT";
+    if (!row->HasChildren() && loaded_kind && row->Level() == 0 && buddy &&
+        buddy->PL_get_user_buddy_tree(group))
+        buddy->PL_make_user_buddy_tree_server(group);
+    tree->SetExpanded(row, true);
+    if (buddy) buddy->PL_set_expand_buddy_group(group->Fcode, true);
+}
+
+void fill_person_tree_calls(TNY_person_tree_calls& c, const QPointer<TFM_main>& form) {
+    c.set_current_tree = [form](TOnTreeviewWidget* tree) {
+        if (form) form->main_layout().FC_current_treeview = tree;
+    };
+    c.node_action = [](TOnTreeviewWidget* tree, TOnTreeNode* row, bool keep_open) {
+        buddy_node_action(tree, row, keep_open);
+    };
+    c.chat_with_selected = [form](TOnTreeviewWidget* tree) {
+        open_chat_with_selected(form, tree, 0);
+    };
+    c.send_msg_to_selected = [form](TOnTreeviewWidget* tree, bool as_notice) {
+        send_msg_to_selected(form, tree, as_notice);
+    };
+    c.show_user_info = [form](TNY_contacts_item* user, const QRect&) {
+        if (form && user) (void)PL_show_profile_window(form, user);
+    };
+    c.show_person_menu = [form](TOnTreeviewWidget* tree, const QPoint& screen) {
+        if (form) form->main_layout().person_menus().popup(tree, screen);
+    };
+    c.show_state_menu = [form](const QPoint& screen) {
+        if (form && form->login().PM_user_state) form->login().PM_user_state->popup(screen);
+    };
+    c.add_selected_user = [form](TNY_contacts_item* user) { PL_add_selected_user(form, user); };
+    c.right_pane_shown = [form] { return form && form->main_layout().FC_tab_right_visible; };
+    c.show_hint = [form](int text) { notice(form, text, 3000); };
+    c.list_hover = [form](TOnTreeviewWidget* tree, const QPoint& pos) {
+        if (form) form->layout_events().PL_show_list_hover(tree, pos);
+    };
+    // The hover shows the tree's own tooltip of the row: the person's name and status.
+    c.show_hover_info = [](TOnTreeviewWidget* tree, TOnTreeNode* row) {
+        const TNY_contacts_item* user = TNY_buddy_treeview::node_user(row);
+        tree->setToolTip(user ? get_user_display_name(nullptr, user, 0, false, false) : QString());
+    };
+    c.delete_from_group = [form] {
+        if (form) form->main_layout().person_menus().calls.delete_from_group();
+    };
+    c.closing = [] { return is_program_close(); };
+}
+
+void fill_person_menu_calls(TNY_person_menu_calls& c, const QPointer<TFM_main>& form) {
+    c.chat_with_selected = [form](TOnTreeviewWidget* tree, int mode) {
+        open_chat_with_selected(form, tree, mode);
+    };
+    c.send_msg_to_selected = [form](TOnTreeviewWidget* tree, bool as_notice) {
+        send_msg_to_selected(form, tree, as_notice);
+    };
+    c.show_user_info = [form](TNY_contacts_item* user) {
+        if (form && user) (void)PL_show_profile_window(form, user);
+    };
+    c.delete_from_group = [form] {
+        TNY_buddy_treeview* rows = ns_connection_parts().buddy_rows;
+        if (!form || !rows) return;
+        if (!rows->tree().Selected()) {
+            notice(form, 1059, 3000);
+            return;
+        }
+        if (showmodal_dialog(form, nullptr, {}, dictionary_text(21060), dictionary_text(90978),
+                             dictionary_text(90979)) != umk_ok)
+            return;
+        PL_change_conatact_user_pos(form, true);
+    };
+    c.add_to_group = [form](TOnTreeviewWidget* tree) {
+        if (!form) return;
+        TNY_select_users_list users;
+        make_select_users_of_ids(&users, selected_user_ids(tree));
+        if (!users.empty()) PL_add_user_to_user_buddy(form, true, &users, {}, usgk_current);
+        free_ny_select_users(&users);
+    };
+    c.move_to_group = [form](bool move) {
+        if (form) PL_change_conatact_user_pos(form, move);
+    };
+    c.selected_count = [](TOnTreeviewWidget* tree) {
+        const QString ids = selected_user_ids(tree);
+        return ids.isEmpty() ? 0 : int(ids.count(u'|')) + 1;
+    };
+    c.check_group_chat = [form](TOnTreeviewWidget* tree) {
+        return form && form->person_trees().PL_check_group_chat(tree);
+    };
+}
+
+void fill_main_menu_calls(TNY_main_menu_calls& c, const QPointer<TFM_main>& form) {
+    c.show_setup = [form](bool login_card) {
+        if (form) (void)showmodal_setup(form, get_main_topmost(), login_card, 0);
+    };
+    c.new_chat = [form] {
+        if (form)
+            (void)PL_show_select_user_form(form, usuk_chat, false, get_main_topmost(), nullptr,
+                                           nullptr, {}, nullptr, false, {});
+    };
+    c.new_msg = [] { (void)show_send_msg_to_users({}, {}, nullptr, false, false); };
+    c.new_notice = [] { (void)show_send_notice_form(); };
+    c.refresh_user_buddy = [] {
+        if (TNY_buddy_tree* tree = ns_connection_parts().buddy_tree)
+            if (tree->PL_get_user_buddy()) tree->PL_build_user_buddy(true, false, true);
+    };
+}
+
+// The caption's menu button opens the main menu 8 pixels below the caption buttons.
+void wire_frame_menu(TFM_main& w) {
+    TOnSchemeForm* frame = w.Skin_form;
+    if (!frame) return;
+    QPointer<TFM_main> form(&w);
+    frame->OnMenuButton = [form](QObject*) {
+        if (!form || !form->Skin_form) return;
+        TOnSchemeForm* f = form->Skin_form;
+        int left = 0, bottom = 0;
+        for (int i = 0; i < 8; ++i)
+            if (f->Button(i).kind == 6) {
+                left = f->Button(i).R.Left;
+                bottom = f->Button(i).R.Bottom;
+            }
+        form->menus().Skin_formMenuButton(f->mapToGlobal(QPoint(left, bottom + 8)));
+    };
+}
+
+}  // namespace
+
+QString selected_user_ids(TOnTreeviewWidget* tree) {
+    if (!tree) return {};
+    QStringList ids;
+    TNY_registry_lock lock;
+    for (const TOnTreeNode* row : tree->Selections) add_row_people(row, ids);
+    if (ids.isEmpty() && tree->Selected()) add_row_people(tree->Selected(), ids);
+    ids.removeAll(own_user_id());
+    return ids.join(u'|');
+}
+
+void compose_main_commands(TFM_main& window) {
+    g_window = &window;
+    const QPointer<TFM_main> form(&window);
+    TNY_main_layout& m = window.main_layout();
+    TNY_person_trees& trees = window.person_trees();
+    fill_person_tree_calls(trees.calls, form);
+    trees.attach(m.TR_user_buddy,
+                 {m.TR_org1_buddy, m.TR_org2_buddy, m.TR_org3_buddy, m.TR_org4_buddy},
+                 m.TR_user_search, m.TR_selected_users);
+    fill_person_menu_calls(m.person_menus().calls, form);
+    fill_main_menu_calls(window.menus().calls, form);
+    wire_frame_menu(window);
+    // The main menu's close, the command words and the connection's logout are the menus'.
+    window.login().calls.main_close = [form] {
+        if (form) form->menus().PM_main_closeClick();
+    };
+    TNY_command_word_calls& words = window.auto_login().calls;
+    words.logout = [form] {
+        if (form) form->menus().PM_main_logoutClick();
+    };
+    words.lock = [form] {
+        if (form) form->menus().PL_lock_program();
+    };
+    main_context().layout.apply_main_panels = [form] {
+        if (form) form->menus().PL_apply_main_panels();
+    };
+}
+
+void release_main_commands() {
+    TFM_main* w = g_window;
+    g_window = nullptr;
+    main_context().layout.apply_main_panels = nullptr;
+    if (!w) return;
+    w->person_trees().detach();
+    w->person_trees().calls = {};
+    w->main_layout().person_menus().calls = {};
+    w->menus().calls = {};
+    w->login().calls.main_close = nullptr;
+    w->auto_login().calls.logout = nullptr;
+    w->auto_login().calls.lock = nullptr;
+    if (w->Skin_form) w->Skin_form->OnMenuButton = nullptr;
+}

@@ -1,0 +1,174 @@
+// The person menu's items, its popup rule and its commands.
+#include "layout/person_menus.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include "config/dadi_config.h"
+#include "controls/on_treeview_widget.h"
+#include "core/log_thread.h"
+#include "core/process_state.h"
+#include "core/text_lookup.h"
+#include "forms/ny_form.h"
+#include "forms/ny_form_menus.h"
+#include "layout/list_menus.h"
+#include "model/buddy_treeview.h"
+#include "model/contacts_item.h"
+#include "model/contacts_node.h"
+#include "model/user_names.h"
+
+namespace {
+
+struct TItem {
+    QAction* TNY_person_menus::*field;
+    const char* name;
+    int text;
+    const char* picture;
+};
+
+constexpr TItem kItems[] = {
+    {&TNY_person_menus::PM_per_user, "PM_per_user", 0, nullptr},
+    {&TNY_person_menus::PM_user_chat, "PM_user_chat", 21281, "btn_tree_chat.png"},
+    {&TNY_person_menus::PM_user_chat_nosave, "PM_user_chat_nosave", 700010, "btn_tree_chat.png"},
+    {&TNY_person_menus::PM_user_msg, "PM_user_msg", 21280, "btn_msg_new.png"},
+    {&TNY_person_menus::PM_user_notice, "PM_user_notice", 600331, nullptr},
+    {&TNY_person_menus::PM_user_mail, "PM_user_mail", 21327, nullptr},
+    {&TNY_person_menus::PM_user_user_info, "PM_user_user_info", 8000421, nullptr},
+    {&TNY_person_menus::PM_user_add_to_grp, "PM_user_add_to_grp", 8000402, nullptr},
+    {&TNY_person_menus::PM_user_del_in_grp, "PM_user_del_in_grp", 21312, "btn_msg_delete.png"},
+    {&TNY_person_menus::PM_user_move, "PM_user_move", 10000200, nullptr},
+    {&TNY_person_menus::PM_user_copy, "PM_user_copy", 10000201, nullptr},
+    {&TNY_person_menus::PM_user_all_select, "PM_user_all_select", 90929, nullptr},
+    {&TNY_person_menus::PM_user_all_uncheck, "PM_user_all_uncheck", 91129, nullptr},
+};
+
+bool upper_is(const QString& text, const char* word) {
+    return text.toUpper() == QLatin1String(word);
+}
+
+}  // namespace
+
+TNY_person_menus::TNY_person_menus(QWidget* parent) {
+    PM_user_buddy = new QMenu(parent);
+    PM_user_buddy->setObjectName(QStringLiteral("PM_user_buddy"));
+    for (const TItem& it : kItems) {
+        QAction* item = PM_user_buddy->addAction(QString());
+        item->setObjectName(QString::fromLatin1(it.name));
+        this->*it.field = item;
+        QObject::connect(item, &QAction::triggered, PM_user_buddy, [this, item] { run(item); });
+        if (it.field == &TNY_person_menus::PM_per_user) PM_user_buddy->addSeparator();
+    }
+    // The header item is the person's card.
+    PM_per_user->setData(int(mtag_user));
+    if (auto* form = qobject_cast<TNY_form*>(parent))
+        form->PL_popup_menu_itrate(PM_user_buddy, true);
+    assign_dictionary();
+}
+
+TNY_person_menus::~TNY_person_menus() = default;
+
+void TNY_person_menus::assign_dictionary() {
+    for (const TItem& it : kItems)
+        if (it.text)
+            (this->*it.field)
+                ->setText(menu_caption(it.text,
+                                       it.picture ? QString::fromLatin1(it.picture) : QString()));
+}
+
+bool TNY_person_menus::PM_user_buddyPopup(TOnTreeviewWidget* tree) {
+    TOnTreeNode* row = tree ? tree->Selected() : nullptr;
+    if (!row) return false;
+    tree_ = tree;
+    const auto c = config();
+    TNY_registry_lock lock;
+    TNY_contacts_item* user = TNY_buddy_treeview::node_user(row);
+    person_id_ = user ? user->user_id : QString();
+    // The flags of the parent group.
+    const TNY_contacts_node* parent = TNY_buddy_treeview::node_group(row->Parent());
+    const bool chat_bot = parent && parent->Fcode == velmor_sys_chat_bot;
+    const bool birthday = parent && parent->Fcode == velmor_sys_birthday;
+    const bool self_group = parent && parent->Fcode == velmor_sys_self_group;
+    const bool contact_group = parent && (upper_is(parent->Fcontacts_type, "CHAT") ||
+                                          upper_is(parent->Fcontacts_type, "CALLADDRESS"));
+    const int count = std::max<int>(1, int(tree->Selections.size()));
+    PM_user_all_uncheck->setVisible(c->Env_use_treeview_checkbox &&
+                                    c->Env_visible_treeview_checkbox);
+    PM_user_notice->setVisible(c->Env_use_msg_noti && c->Env_send_msg_yes);
+    PM_user_chat->setVisible(c->Env_send_chat_yes && !c->Env_use_block_chat);
+    PM_user_chat_nosave->setVisible(false);
+    PM_user_msg->setVisible(c->Env_send_msg_yes && !c->Env_use_block_msg && !chat_bot);
+    PM_user_mail->setVisible(c->Env_prog_mail_yes && !chat_bot);
+    PM_user_add_to_grp->setVisible(tree != TR_user_buddy && !c->Env_no_use_user_buddy);
+    PM_user_del_in_grp->setVisible(tree == TR_user_buddy);
+    PM_user_all_select->setVisible(tree == TR_user_search && tree->Items.Count() > 0);
+    PM_user_user_info->setVisible(count == 1 && row->ImageIndex > 1);
+    if (user) {
+        // 1. The header: the person's card, or the count of a multi-selection.
+        const bool header = c->get_draw_user_buddy(0) && !c->Env_no_visible_popup_userinfo;
+        PM_per_user->setVisible(header);
+        PM_per_user->setStatusTip(user->user_id);
+        PM_per_user->setText(get_user_display_name(nullptr, user, 0, false, false));
+        int selected = 0;
+        if (tree == TR_selected_users)
+            selected = tree->Items.Count();
+        else if (count > 1 && calls.selected_count)
+            selected = calls.selected_count(tree);
+        PM_per_user->setProperty("HelpContext", selected);
+        PM_per_user->setData(int(selected > 1 ? mtag_user_count : mtag_user));
+        // 2. Only contact groups other than the system groups give their people away.
+        if (PM_user_del_in_grp->isVisible() && parent)
+            PM_user_del_in_grp->setVisible(contact_group && !chat_bot && !birthday && !self_group);
+        // 3. Chat and memo need an accepted buddy.
+        const bool accepted = user->user_f_status == u"A" || tree != TR_user_buddy;
+        PM_user_chat->setEnabled(accepted);
+        PM_user_msg->setEnabled(accepted);
+        // 5. Outside persons get neither.
+        if (user->user_gubun == u"4") {
+            PM_user_chat->setVisible(false);
+            PM_user_msg->setVisible(false);
+        }
+    } else {
+        PM_per_user->setVisible(false);
+    }
+    if (calls.check_group_chat && calls.check_group_chat(tree)) PM_user_chat->setVisible(false);
+    PM_user_move->setVisible(tree == TR_user_buddy && user);
+    PM_user_copy->setVisible(tree == TR_user_buddy && user);
+    return true;
+}
+
+void TNY_person_menus::popup(TOnTreeviewWidget* tree, const QPoint& screen) {
+    if (!PM_user_buddyPopup(tree)) return;
+    PM_user_buddy->popup(screen);
+}
+
+void TNY_person_menus::run(QAction* item) {
+    TOnTreeviewWidget* tree = tree_;
+    if (!tree) return;
+    add_log(QStringLiteral("[PM_user_buddy] ") + item->objectName(), 0);
+    if (item == PM_user_chat) {
+        if (calls.chat_with_selected) calls.chat_with_selected(tree, 0);
+    } else if (item == PM_user_chat_nosave) {
+        if (calls.chat_with_selected) calls.chat_with_selected(tree, 8);
+    } else if (item == PM_user_msg || item == PM_user_notice) {
+        if (calls.send_msg_to_selected) calls.send_msg_to_selected(tree, item == PM_user_notice);
+    } else if (item == PM_user_user_info || item == PM_per_user) {
+        TNY_contacts_item* user = find_contacts_item_of_id(person_id_);
+        if (user && calls.show_user_info) calls.show_user_info(user);
+    } else if (item == PM_user_del_in_grp) {
+        if (calls.delete_from_group) calls.delete_from_group();
+    } else if (item == PM_user_add_to_grp) {
+        if (calls.add_to_group) calls.add_to_group(tree);
+    } else if (item == PM_user_move || item == PM_user_copy) {
+        if (calls.move_to_group) calls.move_to_group(item == PM_user_move);
+    } else if (item == PM_user_mail) {
+        if (calls.mail_to_selected) calls.mail_to_selected(tree);
+    } else if (item == PM_user_all_select) {
+        tree->Selections.clear();
+        for (TOnTreeNode* n = tree->Items.GetFirstNode(); n; n = n->GetNext())
+            if (TNY_buddy_treeview::node_user(n)) tree->Selections.push_back(n);
+        tree->update();
+    } else if (item == PM_user_all_uncheck) {
+        tree->ClearCheckNodes();
+        tree->update();
+    }
+}

@@ -1,0 +1,77 @@
+// The person menu of the main window's person trees (PM_user_buddy): which commands the
+// settings, the tree, the selection and the person allow, and what each runs. Its header item
+// shows the person's card; the commands hand the tree's chosen people to the chat, memo,
+// profile and group routines, which app/ installs through TNY_person_menu_calls (each is
+// skipped while unset). The presence menu's popup rule is here too.
+//
+// Threads: main thread only.
+#pragma once
+
+#include <QPoint>
+#include <QString>
+
+#include "core/call_slot.h"
+
+class QAction;
+class QMenu;
+class QWidget;
+class TOnTreeviewWidget;
+class TNY_contacts_item;
+
+struct TNY_person_menu_calls {
+    // Chat with the tree's chosen people; with mode 8 the chat whose lines are not kept.
+    TNY_call<void(TOnTreeviewWidget* tree, int mode)> chat_with_selected{"person_menu",
+                                                                         "chat_with_selected"};
+    // A memo to them (notice: the notice kind).
+    TNY_call<void(TOnTreeviewWidget* tree, bool notice)> send_msg_to_selected{
+        "person_menu", "send_msg_to_selected"};
+    // The person's card.
+    TNY_call<void(TNY_contacts_item* user)> show_user_info{"person_menu", "show_user_info"};
+    // The selected people out of their buddy group (asked first); into a personal group.
+    TNY_call<void()> delete_from_group{"person_menu", "delete_from_group"};
+    TNY_call<void(TOnTreeviewWidget* tree)> add_to_group{"person_menu", "add_to_group"};
+    // The selected person moved or copied to another buddy group.
+    TNY_call<void(bool move)> move_to_group{"person_menu", "move_to_group"};
+    // A mail to the chosen people.
+    TNY_call<void(TOnTreeviewWidget* tree)> mail_to_selected{"person_menu", "mail_to_selected"};
+    // The number of chosen people of the tree (for the header of a multi-selection).
+    TNY_call<int(TOnTreeviewWidget* tree)> selected_count{"person_menu", "selected_count"};
+    // Department rows open no group chat (group chat off, outside the buddy tree).
+    TNY_call<bool(TOnTreeviewWidget* tree)> check_group_chat{"person_menu", "check_group_chat"};
+};
+
+class TNY_person_menus {
+public:
+    // The menus are made on parent (the main window) and skinned by it.
+    explicit TNY_person_menus(QWidget* parent);
+    ~TNY_person_menus();
+    TNY_person_menus(const TNY_person_menus&) = delete;
+    TNY_person_menus& operator=(const TNY_person_menus&) = delete;
+
+    TNY_person_menu_calls calls;
+    // The trees the menu tells apart; set by the layout.
+    TOnTreeviewWidget *TR_user_buddy = nullptr, *TR_user_search = nullptr,
+                      *TR_selected_users = nullptr;
+
+    QMenu* PM_user_buddy = nullptr;
+    QAction *PM_per_user = nullptr, *PM_user_chat = nullptr, *PM_user_chat_nosave = nullptr,
+            *PM_user_msg = nullptr, *PM_user_notice = nullptr, *PM_user_mail = nullptr,
+            *PM_user_add_to_grp = nullptr, *PM_user_del_in_grp = nullptr, *PM_user_move = nullptr,
+            *PM_user_copy = nullptr, *PM_user_all_select = nullptr, *PM_user_user_info = nullptr,
+            *PM_user_all_uncheck = nullptr;
+
+    // The captions of the items (the window's texts pass).
+    void assign_dictionary();
+    // Decides the items for the tree's selected row; false when there is nothing to show (no
+    // tree or no selected row).
+    bool PM_user_buddyPopup(TOnTreeviewWidget* tree);
+    // Shows the menu for the tree at a screen point (after the popup rule).
+    void popup(TOnTreeviewWidget* tree, const QPoint& screen);
+    // The tree the menu was last opened for.
+    [[nodiscard]] TOnTreeviewWidget* menu_tree() const { return tree_; }
+
+private:
+    void run(QAction* item);
+    TOnTreeviewWidget* tree_ = nullptr;
+    QString person_id_;  // the person of the selected row when the menu opened
+};

@@ -1,0 +1,75 @@
+// The menus that reach the program as a whole: the main menu behind the caption's menu button
+// (new chat, new memo, settings, lock, logout, close ...), the settings menu of the function
+// bar's settings button, and their commands: the settings window and the work after it, the
+// logout back to the login card, the program close.
+//
+// The windows these commands open (the settings window, the user picker, the memo compose
+// window) and the panel settings come through TNY_main_menu_calls, which app/ fills; each is
+// skipped while unset.
+//
+// Threads: main thread only.
+#pragma once
+
+#include <QPoint>
+
+#include "core/call_slot.h"
+
+class QAction;
+class QMenu;
+class QWidget;
+class TFM_main;
+
+struct TNY_main_menu_calls {
+    // The settings window, modal on its first page (login_card: opened from the login card).
+    TNY_call<void(bool login_card)> show_setup{"main_menu", "show_setup"};
+    // The user picker for a new chat; an empty memo compose window; the notice compose window.
+    TNY_call<void()> new_chat{"main_menu", "new_chat"};
+    TNY_call<void()> new_msg{"main_menu", "new_msg"};
+    TNY_call<void()> new_notice{"main_menu", "new_notice"};
+    // The password change of the user.
+    TNY_call<void()> change_password{"main_menu", "change_password"};
+    // After the settings window: the tree and list options, the docked chat pane, and the
+    // buddy tree again when what it shows changed.
+    TNY_call<void()> apply_view_options{"main_menu", "apply_view_options"};
+    TNY_call<void()> refresh_user_buddy{"main_menu", "refresh_user_buddy"};
+    // The program's upgrade check and decision.
+    TNY_call<bool()> check_upgrade{"main_menu", "check_upgrade"};
+};
+
+class TNY_main_menus {
+public:
+    explicit TNY_main_menus(TFM_main& window);
+    ~TNY_main_menus();
+    TNY_main_menus(const TNY_main_menus&) = delete;
+    TNY_main_menus& operator=(const TNY_main_menus&) = delete;
+
+    TNY_main_menu_calls calls;
+
+    QMenu* PM_main_menu = nullptr;
+    QAction *PM_main_new_chat = nullptr, *PM_main_new_msg = nullptr, *PM_main_new_notice = nullptr,
+            *PM_main_setup = nullptr, *PM_main_chg_pass = nullptr, *PM_main_lock_prog = nullptr,
+            *PM_main_logout = nullptr, *PM_main_close = nullptr, *PM_main_prg_upgrade = nullptr;
+    QMenu* PM_setup = nullptr;
+    QAction *PM_go_setup = nullptr, *PM_go_lock = nullptr, *PM_go_logout = nullptr,
+            *PM_go_exit = nullptr;
+
+    void assign_dictionary();
+    // The visibility and enabling of the main menu's items for the card that shows.
+    void PM_main_menuPopup();
+    void PM_setupPopup();
+    // The main menu under the caption's menu button (a screen point); the settings menu above
+    // or beside the function bar's settings button.
+    void Skin_formMenuButton(const QPoint& screen);
+    void PL_popup_setup(QWidget* button);
+
+    // ---- commands ---------------------------------------------------------------------------
+    void PM_main_setupClick();
+    void PM_main_logoutClick();
+    void PM_main_closeClick();
+    void PL_lock_program();
+    // The panels and bars of the main window after the settings changed.
+    void PL_apply_main_panels();
+
+private:
+    TFM_main& w_;
+};

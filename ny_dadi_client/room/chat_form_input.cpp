@@ -1,0 +1,61 @@
+// TFM_chat: the input box's handlers (the shared chat input of views/chat_input.h bound to
+// this window: send keys, typing notices, mentions, pasted pictures, links, the writable state
+// that follows the focus) and the file button.
+#include <QFileInfo>
+
+#include "controls/graphic_button.h"
+#include "core/log_thread.h"
+#include "edits/on_chat_rich_edit.h"
+#include "messages/window_calls.h"
+#include "model/chat_room_item.h"
+#include "room/chat_form.h"
+#include "room/chat_form_calls.h"
+#include "views/chat_input.h"
+#include "views/chat_send.h"
+
+void TFM_chat::PL_bind_input() {
+    TNY_chat_input_host host;
+    host.send = [this] { PL_send_chat(false, false, {}); };
+    // A pasted picture that goes out as a file stays while its upload line needs it.
+    host.send_file = [this](const QString& path) { return PL_add_file(path) != nullptr; };
+    host.target_ids = [this]() -> QStringList& { return FC_target_ids; };
+    host.typing = [this]() -> bool& { return FC_typing; };
+    host.busy = [this] { return working || form_close; };
+    FC_input = new TNY_chat_tab_input(ED_chat, BTN_send, std::move(host), this);
+    TNY_chat_tab_input_calls& c = FC_input->calls;
+    c.room = [this] { return form_close ? nullptr : FC_room_item; };
+    c.ns = [] { return chat_room_ns(); };
+    // Focusing the input only makes it writable here: the window marks lines read when it
+    // is activated.
+    c.entered = [] {};
+    c.show_send_msg_to_room = [](TNY_chat_room_item* room, const QString& mode) {
+        if (const auto& show = chat_room_form_calls().show_send_msg_to_room) show(room, mode);
+    };
+    c.search_ps = [](const QString& ids) {
+        if (const auto& search = chat_window_calls().main.search_ps) search(ids, nullptr);
+    };
+    c.open_link = [this](const QString& url) {
+        if (const auto& open = chat_room_form_calls().open_link)
+            open(url, this);
+        else
+            open_chat_link(url, this);
+    };
+    c.stay_on_top = [this] { return windowFlags().testFlag(Qt::WindowStaysOnTopHint); };
+    c.push_work_message = [](int command, const QString& ids) {
+        if (const auto& push = chat_room_form_calls().push_work_message) push(command, ids, {}, {});
+    };
+}
+
+bool TFM_chat::PL_check_mention() const {
+    return FC_input && FC_input->PL_check_mention();
+}
+
+void TFM_chat::BTN_fileClick() {
+    if (form_close || !FC_room_item) return;
+    const QStringList files = choose_files_to_send(this, &FC_dialog_file_open);
+    add_log(QStringLiteral("[TFM_chat.BTN_fileClick] %1 file(s)").arg(files.size()), 0);
+    for (const QString& file : files) {
+        if (form_close) return;
+        PL_add_file(file);
+    }
+}

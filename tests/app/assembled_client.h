@@ -1,0 +1,127 @@
+// The client as run_client assembles it, logged in against the local servers of the demo
+// organisation (started as their own program on free ports) and driven by input events only.
+// Each test names the rules and the extra people its organisation grants.
+#pragma once
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTest>
+
+#include "app/client_window.h"
+#include "client_fixture.h"
+#include "config/dadi_config.h"
+#include "main/main_login.h"
+#include "ns/ns_client.h"
+
+class AssembledClient : public ClientTest {
+protected:
+    // A rule of the demo organisation's rule list.
+    static QJsonObject rule(const char* code, const char* value1 = "") {
+        return QJsonObject{
+            {"code", code}, {"kind", "USER"}, {"name", code}, {"value1", value1}, {"value2", ""}};
+    }
+    // The rules a small company grants beside the demo's own: chat, memo, members' tabs.
+    static QJsonArray company_rules() {
+        return {rule("FUNC_CHAT_1"), rule("FUNC_MSG_1"), rule("FUNC_CLASS_1", "MEMBER=Y")};
+    }
+
+    // Starts the servers with the repository's demo organisation and these further rules
+    // (a rule of the same code replaces the demo's), writes the client's settings (ini is
+    // added) and makes the assembled window; false on failure.
+    bool start_client(const QJsonArray& rules, const QByteArray& ini = {}) {
+        QFile in(NY_DEMO_ORG);
+        if (!in.open(QIODevice::ReadOnly)) return false;
+        QJsonObject org = QJsonDocument::fromJson(in.readAll()).object();
+        QJsonArray all;
+        QStringList codes;
+        for (const QJsonValue& r : rules) codes << r.toObject().value("code").toString();
+        for (const QJsonValue& r : org.value("rules").toArray())
+            if (!codes.contains(r.toObject().value("code").toString())) all.append(r);
+        for (const QJsonValue& r : rules) all.append(r);
+        org["rules"] = all;
+        const QString data = dir.path() + "/demo_org.json";
+        QFile out(data);
+        if (!out.open(QIODevice::WriteOnly)) return false;
+        out.write(QJsonDocument(org).toJson());
+        out.close();
+        if (!start_servers(data)) return false;
+        settings("[dictionary]\nlanguage_name=english\n[system]\nds_ip=127.0.0.1\nds_port=" +
+                 QByteArray::number(ports.value("ds")) +
+                 "\n[general]\nauto_visible_tab_idx=0\nsave_user_id=1\n" + ini);
+        start();
+        install_client_process_calls();
+        form = make_client_window({}, false);
+        form->resize(420, 700);
+        form->show();
+        if (!QTest::qWaitForWindowExposed(form.get())) return false;
+        // The first show's work message ends with the automatic-login check, which puts the
+        // saved id into the id box: typing starts after it.
+        if (!run_until([] { return config()->Env_latest_version == u"48"; }, 10000)) return false;
+        run_until([] { return false; }, 100);
+        return true;
+    }
+
+    // Types id and password on the login card and presses Enter; true once the main card shows
+    // with the notification connection up.
+    bool log_in(const QString& id = "demo1", const QString& password = "demo1pw") {
+        TFM_main& w = *form;
+        if (w.visible_card() != mc_login) return false;
+        w.ED_user_id->clear();
+        w.ED_password->clear();
+        QTest::keyClicks(w.ED_user_id, id);
+        QTest::keyClicks(w.ED_password, password);
+        QTest::mouseClick(w.BTN_login, Qt::LeftButton);
+        return run_until([&] { return w.visible_card() == mc_main; }, 30000) &&
+               run_until([] { return ns_client() && ns_client()->Connected(); }, 15000);
+    }
+
+    // Free ports now, one per server; the program refuses a port taken meanwhile and is
+    // started again on fresh ones.
+    bool start_servers(const QString& data) {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            QStringList args{"--data", data};
+            ports.clear();
+            for (const char* name : {"ds", "cs", "ns", "ps", "fs", "fetch", "http"}) {
+                QTcpServer probe;
+                if (!probe.listen(QHostAddress::LocalHost, 0)) return false;
+                ports[name] = probe.serverPort();
+                args << "--port" << QString::fromLatin1(name) + "=" + QString::number(ports[name]);
+            }
+            servers.start(NY_LOCAL_SERVERS, args);
+            while (servers.waitForReadyRead(10000) || servers.canReadLine())
+                while (servers.canReadLine())
+                    if (servers.readLine().trimmed() == "ready") return true;
+            servers.waitForFinished(3000);
+            if (!servers.readAllStandardError().contains("Address already in use")) return false;
+        }
+        return false;
+    }
+
+    void TearDown() override {
+        // The user entries go with a logout, as they do in the program.
+        if (form && form->visible_card() != mc_login) form->login().PL_logout(ulot_normal);
+        if (form) release_client_window(form);
+        if (servers.state() != QProcess::NotRunning) {
+            servers.terminate();
+            if (!servers.waitForFinished(5000)) servers.kill();
+        }
+        ClientTest::TearDown();
+    }
+
+    // Grabs the window into build/test/screens/<name>.png.
+    void grab(const QString& name) {
+        QDir().mkpath(NY_SCREENS_DIR);
+        form->grab().save(QStringLiteral(NY_SCREENS_DIR "/") + name + ".png");
+    }
+
+    QProcess servers;
+    QMap<QString, quint16> ports;
+};
