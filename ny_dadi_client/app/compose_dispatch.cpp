@@ -24,6 +24,7 @@
 #include "forms/common_form.h"
 #include "main/main_form.h"
 #include "main/main_login.h"
+#include "main/main_menus.h"
 #include "main_context/main_context.h"
 #include "main_context/work_messages.h"
 #include "messages/window_calls.h"
@@ -108,8 +109,9 @@ void install_dialog_calls(const QPointer<TFM_main>& form) {
     login.terms_dialog = [form] { return showmodal_tos(form); };
     TNY_dialog_calls calls = dialog_calls();
     calls.buddy_root = [] { return self_tree_user_node; };
+    // A logout another window asks for ends on the login card, as the main menu's does.
     calls.another_logout = [form] {
-        if (form) form->login().PL_logout(ulot_normal);
+        if (form) form->menus().PM_main_logoutClick();
     };
     set_dialog_calls(calls);
 }

@@ -32,6 +32,7 @@
 #include "layout/main_layout.h"
 #include "main/main_form.h"
 #include "main/main_login.h"
+#include "main/main_menus.h"
 #include "main/own_state.h"
 #include "main_context/main_context.h"
 #include "messages/ns_server_cmds.h"
@@ -48,6 +49,7 @@
 #include "trees/buddy_results.h"
 #include "trees/buddy_tree.h"
 #include "trees/buddy_tree_edits.h"
+#include "trees/org_trees.h"
 #include "trees/person_search.h"
 #include "trees/tree_calls.h"
 #include "views/chat_tab.h"
@@ -148,8 +150,15 @@ void bind_buddy_list(TFM_main& window, TNY_trees_context& trees) {
     trees.buddy_view = g_owned.buddy_rows.get();
     TNY_buddy_view_calls& buddy = trees.calls.buddy;
     const QPointer<TOnTreeviewWidget> guarded = list;
-    buddy.clear_all_treeview = [guarded](const QString&) {
+    // Every person tree of the window: their rows point at user entries, which a logout frees.
+    const QPointer<TFM_main> form(&window);
+    buddy.clear_all_treeview = [guarded, form](const QString&) {
         if (guarded) guarded->Items.Clear();
+        if (!form) return;
+        form->org_trees().clear_all();
+        TNY_main_layout& m = form->main_layout();
+        for (TOnTreeviewWidget* t : {m.TR_user_search, m.TR_selected_users})
+            if (t) t->Items.Clear();
     };
     buddy.repaint = [guarded] {
         if (guarded) guarded->update();
@@ -321,10 +330,7 @@ void fill_connection_calls(TNY_ns_connection_calls& c, const QPointer<TFM_main>&
         if (form) form->login().PL_logout(static_cast<TNY_logout_kind>(kind));
     };
     c.menu_logout = [form] {
-        if (!form || form->visible_card() == mc_login) return;
-        form->CB_auto_login->setChecked(false);
-        form->login().PL_logout(ulot_normal);
-        form->PL_change_visible_card_panel(mc_login, false, false);
+        if (form) form->menus().PM_main_logoutClick();
     };
     c.program_close = [form] {
         if (!form) return;

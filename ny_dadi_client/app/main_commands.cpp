@@ -9,6 +9,7 @@
 #include "app/compose_ns_connection.h"
 #include "config/dadi_config.h"
 #include "controls/graphic_button.h"
+#include "controls/on_scroll_bar.h"
 #include "controls/on_treeview_widget.h"
 #include "core/log_thread.h"
 #include "core/process_state.h"
@@ -17,8 +18,13 @@
 #include "dialogs/person.h"
 #include "dialogs/select_user.h"
 #include "forms/scheme_form.h"
+#include "layout/layout_panels.h"
+#include "layout/list_tabs.h"
 #include "layout/main_layout.h"
+#include "layout/main_tab_kind.h"
 #include "layout/person_menus.h"
+#include "layout/title_find_bars.h"
+#include "layout/title_tab_buttons.h"
 #include "main/main_auto_login.h"
 #include "main/main_form.h"
 #include "main/main_layout_events.h"
@@ -26,15 +32,21 @@
 #include "main/main_menus.h"
 #include "main_context/main_context.h"
 #include "memo/send_msg_open.h"
+#include "messages/ns_server_cmds.h"
 #include "model/buddy_treeview.h"
 #include "model/contacts_item.h"
 #include "model/contacts_node.h"
 #include "model/select_users.h"
 #include "model/user_names.h"
+#include "ns/ns_client.h"
 #include "room/chat_form_open.h"
+#include "rows/buddy_row.h"
+#include "rows/row_frame.h"
 #include "settings_ui/setup_form.h"
 #include "trees/buddy_tree.h"
+#include "trees/org_trees.h"
 #include "trees/person_trees.h"
+#include "trees/tree_calls.h"
 #include "web/hint_windows.h"
 
 namespace {
@@ -140,8 +152,11 @@ void fill_person_tree_calls(TNY_person_tree_calls& c, const QPointer<TFM_main>& 
     c.set_current_tree = [form](TOnTreeviewWidget* tree) {
         if (form) form->main_layout().FC_current_treeview = tree;
     };
-    c.node_action = [](TOnTreeviewWidget* tree, TOnTreeNode* row, bool keep_open) {
-        buddy_node_action(tree, row, keep_open);
+    c.node_action = [form](TOnTreeviewWidget* tree, TOnTreeNode* row, bool keep_open) {
+        if (form && form->org_trees().holds(tree))
+            form->org_trees().PL_buddy_treeview_selected_node_action(tree, row, keep_open);
+        else
+            buddy_node_action(tree, row, keep_open);
     };
     c.chat_with_selected = [form](TOnTreeviewWidget* tree) {
         open_chat_with_selected(form, tree, 0);
@@ -233,6 +248,106 @@ void fill_main_menu_calls(TNY_main_menu_calls& c, const QPointer<TFM_main>& form
     };
 }
 
+// The organisation trees: their tab buttons, their rows painted as the buddy list's, their
+// requests' friends watched on the notification connection.
+void fill_org_tree_calls(TFM_main& w, const QPointer<TFM_main>& form) {
+    TNY_main_layout& m = w.main_layout();
+    TNY_org_trees& org = w.org_trees();
+    org.bind(m.TR_org1_buddy, m.TR_org2_buddy, m.TR_org3_buddy, m.TR_org4_buddy);
+    org.FC_expanded_treeview = &w.person_trees().FC_expanded_treeview;
+    org.max_search_length = config()->Env_max_search_length;
+    TNY_org_tree_calls& c = org.calls;
+    c.show_tab = [form](int kind) {
+        if (form)
+            form->main_layout().tabs().PL_change_visible_card_tab_panel(
+                TNY_dadi_screen_tab_kind(kind));
+    };
+    c.show_org_tab = [form] {
+        if (form) form->main_layout().title_tabs().PL_show_org_tab();
+    };
+    c.after_select = [form] {
+        if (!form) return;
+        TNY_main_layout& layout = form->main_layout();
+        layout.bars().PL_make_title_find_bar(true);
+        if (layout.FC_current_tree_vert_scollbar) layout.FC_current_tree_vert_scollbar->hide();
+        layout.tabs().PL_refresh_current_treeview(QStringLiteral("PL_click_btn_org_select"));
+    };
+    c.current_tree = [form]() -> TOnTreeviewWidget* {
+        return form ? form->main_layout().FC_current_treeview : nullptr;
+    };
+    c.notice = [form](const QString& text, int ms) {
+        if (form) display_hint(form, text, dictionary_text(91739), ms, {});
+    };
+    c.register_friends = [](const QString& ids) {
+        if (TNY_ns_packet_object* ns = ns_client()) register_friends(*ns, ids, false);
+    };
+    TNY_layout_calls& l = m.calls;
+    l.click_btn_org_select = [form](const QString& code, int tag) {
+        if (!form) return;
+        const TOnGraphicButton* button = form->main_layout().title_tabs().FC_current_org_btn;
+        form->org_trees().PL_click_btn_org_select(code, tag,
+                                                  button ? button->Caption() : QString());
+    };
+    l.build_org_tree = [form](int, bool own_department) {
+        if (!form) return;
+        if (own_department)
+            form->org_trees().PL_build_org(QStringLiteral("MYORG"));
+        else
+            form->org_trees().PL_build_self_org(false, true);
+    };
+    l.org_treeview_find_buddy = [form](const QString& text, TOnTreeviewWidget* tree, bool) {
+        if (form) form->org_trees().PL_org_treeview_find_buddy(text, tree, 1);
+    };
+    // The person search's results show in TR_user_search.
+    if (TNY_trees_context* trees = main_context().trees) {
+        trees->search_view = org.bind_search(m.TR_user_search);
+        TNY_search_tab_calls& tab = trees->calls.search_tab;
+        tab.show_result_tree = [form](bool visible) {
+            if (!form) return;
+            if (visible)
+                form->org_trees().PL_show_search_result();
+            else
+                form->main_layout().TR_user_search->hide();
+        };
+        tab.show_no_result = [form](const QString& text) {
+            if (!form) return;
+            form->org_trees().PL_clear_search_result();
+            display_hint(form, text, dictionary_text(91739), 3000, {});
+        };
+        tab.clear_no_result = [form] {
+            if (form) form->main_layout().TR_user_search->show();
+        };
+        tab.show_org_card = [form](int org_tree) {
+            if (form)
+                form->main_layout().tabs().PL_change_visible_card_tab_panel(
+                    org_tree == 2 ? utstk_org2 : utstk_org1);
+        };
+        tab.show_search_filter = [form] {
+            if (!form) return;
+            TNY_main_layout& layout = form->main_layout();
+            layout.PA_org_tab->hide();
+            layout.PA_search_filter->show();
+        };
+        tab.goto_org_of_first_row = [form] {
+            if (form) form->org_trees().PL_show_search_result();
+        };
+    }
+    for (TOnTreeviewWidget* tree :
+         {m.TR_org1_buddy, m.TR_org2_buddy, m.TR_org3_buddy, m.TR_org4_buddy, m.TR_user_search}) {
+        if (!tree) continue;
+        tree->ItemHeight = config()->get_treeview_item_height(0);
+        hook_row_painter(tree, [](TOnTreeviewWidget* t, TOnTreeNode* n, TNY_canvas& canvas,
+                                  const TRect& r, unsigned state, int stage, bool& pictures,
+                                  bool& plain) {
+            TNY_buddy_paint_args args;
+            args.use_pic = config()->Env_view_use_pic;
+            args.is_org_tree = t->objectName() != u"TR_user_search";
+            args.is_search_tree = !args.is_org_tree;
+            custom_drawitem_treeview_buddy(args, t, n, canvas, r, state, stage, pictures, plain);
+        });
+    }
+}
+
 // The caption's menu button opens the main menu 8 pixels below the caption buttons.
 void wire_frame_menu(TFM_main& w) {
     TOnSchemeForm* frame = w.Skin_form;
@@ -273,6 +388,7 @@ void compose_main_commands(TFM_main& window) {
                  {m.TR_org1_buddy, m.TR_org2_buddy, m.TR_org3_buddy, m.TR_org4_buddy},
                  m.TR_user_search, m.TR_selected_users);
     fill_person_menu_calls(m.person_menus().calls, form);
+    fill_org_tree_calls(window, form);
     fill_main_menu_calls(window.menus().calls, form);
     wire_frame_menu(window);
     // The main menu's close, the command words and the connection's logout are the menus'.
@@ -297,6 +413,16 @@ void release_main_commands() {
     main_context().layout.apply_main_panels = nullptr;
     if (!w) return;
     w->person_trees().detach();
+    w->org_trees().calls = {};
+    if (TNY_trees_context* trees = main_context().trees) {
+        trees->search_view = nullptr;
+        trees->calls.search_tab = {};
+    }
+    w->org_trees().clear_all();
+    TNY_layout_calls& l = w->main_layout().calls;
+    l.click_btn_org_select = nullptr;
+    l.build_org_tree = nullptr;
+    l.org_treeview_find_buddy = nullptr;
     w->person_trees().calls = {};
     w->main_layout().person_menus().calls = {};
     w->menus().calls = {};

@@ -1,6 +1,7 @@
 // The lower part of the buddy card's function-button bar: the fixed buttons stacked from the
 // bottom up, the user's own picture with the presence button, and the profile button that
 // opens the presence menu.
+#include <QCursor>
 #include <QEvent>
 #include <QLabel>
 #include <QMenu>
@@ -16,11 +17,13 @@
 #include "controls/graphic_button.h"
 #include "core/log_thread.h"
 #include "core/process_state.h"
+#include "core/text_lookup.h"
 #include "layout/layout_panels.h"
 #include "layout/main_layout.h"
 #include "main/main_form.h"
 #include "main/main_layout_events.h"
 #include "main/main_login.h"
+#include "main/main_menus.h"
 #include "main/own_state.h"
 #include "model/contacts_item.h"
 #include "model/user_names.h"
@@ -61,6 +64,22 @@ private:
     QPointer<QWidget> bar_;
 };
 
+// A floating bar hides again when the pointer leaves it.
+class TBarHover : public QObject {
+public:
+    TBarHover(TFM_main& window, QObject* owner) : QObject(owner), window_(&window) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (window_ && event->type() == QEvent::Leave)
+            window_->layout_events().PA_func_btnsMouseLeave(QCursor::pos());
+        else if (window_ && event->type() == QEvent::Enter)
+            window_->layout_events().PA_func_btnsMouseEnter();
+        return false;
+    }
+
+private:
+    QPointer<TFM_main> window_;
+};
+
 TOnGraphicButton* fixed(QWidget& more, const char* name) {
     return more.findChild<TOnGraphicButton*>(QString::fromLatin1(name));
 }
@@ -94,12 +113,20 @@ TNY_bar_panel* func_bar(TFM_main& w) {
     if (!config()->Env_main_func_always) {
         bar->hide();
         m.PA_buddy->installEventFilter(new TBarHeight(bar, m.PA_buddy));
+        bar->installEventFilter(new TBarHover(w, bar));
         bar->resize(bar->width(), m.PA_buddy->height());
     }
     QPointer<TFM_main> window(&w);
     bar->OnResize = [window] {
         if (window) PL_reposition_more_btn(*window);
     };
+    // The settings button opens the settings menu (settings, lock, logout, exit).
+    if (TOnGraphicButton* setup = fixed(*more, "BTN_func_setup")) {
+        setup->setToolTip(dictionary_text(21253));
+        setup->OnClick = [window, setup](QObject*) {
+            if (window) window->menus().PL_popup_setup(setup);
+        };
+    }
     return bar;
 }
 

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <algorithm>
 
 #include "config/dadi_config.h"
 #include "config/skin_paths.h"
@@ -61,7 +62,15 @@ void place_dialog_window(TNY_form* form, const QWidget* owner) {
         area = QRect(work.Left, work.Top, work.Width(), work.Height());
     }
     if (area.isEmpty()) return;
-    form->move(area.center() - QPoint(form->width() / 2, form->height() / 2));
+    QPoint at = area.center() - QPoint(form->width() / 2, form->height() / 2);
+    // Centred on a window near a screen edge, a wider dialog would start off the screen: it
+    // stays inside the work area of the screen that holds the owner's centre.
+    const TRect work = get_work_area_at(area.center().x(), area.center().y());
+    if (work.Width() > 0 && work.Height() > 0) {
+        at.setX(std::max(work.Left, std::min(at.x(), work.Right - form->width())));
+        at.setY(std::max(work.Top, std::min(at.y(), work.Bottom - form->height())));
+    }
+    form->move(at);
 }
 
 TNY_modal_kind run_dialog_loop(TNY_form* form, bool disable_all_windows) {

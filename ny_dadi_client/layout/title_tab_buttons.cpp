@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <algorithm>
 
 #include "config/dadi_config.h"
 #include "config/dadi_rules_globals.h"
@@ -21,6 +22,11 @@
 #include "layout/list_tabs.h"
 #include "layout/main_layout.h"
 #include "layout/tab_buttons.h"
+
+namespace {
+// The narrowest a title tab button gets when the row is shared out to fit the space.
+constexpr int kMinTabWidth = 90;
+}  // namespace
 
 int tab_button_tag(const TOnGraphicButton* button) {
     return button ? button->property("Tag").toInt() : -1;
@@ -101,7 +107,7 @@ void TNY_title_tab_buttons::PL_make_title_tab_org_info() {
     set_name(self_dept_tab.load(), self_dept_caption());
     set_name(org_list_tab.load(), org_list_caption());
     update_config([](TNY_dadi_config& c) { add_org_tab_list(c); });
-    if (!config()->Env_use_org_list) m_.PA_org_select->hide();
+    m_.PA_org_select->setVisible(config()->Env_use_org_list);
 }
 
 void TNY_title_tab_buttons::PL_make_chat_tab_info() {
@@ -119,7 +125,9 @@ void TNY_title_tab_buttons::make_row_buttons(std::vector<TOnGraphicButton*>& lis
         auto* b = new TOnGraphicButton(strip);
         b->setObjectName(QStringLiteral("BTN_tab_") + item.StringSub2);
         b->SetCaption(get_multi_lang_name(*c, item.StringData));
-        b->setToolTip(item.StringSub1);
+        // The tab's own text as its tooltip: the item's other field is a code (an organisation
+        // code), which tells a person nothing.
+        b->setToolTip(b->Caption());
         b->Code = item.StringSub2;
         b->resize(80, org ? (c->Env_main_top_visible_org ? 38 : 28) : 38);
         b->setCursor(Qt::PointingHandCursor);
@@ -273,10 +281,15 @@ void TNY_title_tab_buttons::PL_reposition_title_top_tab_button() {
     add_log(QStringLiteral("PL_reposition_title_top_tab_button]..."), 0);
     const auto c = config();
     QWidget* strip = m_.PA_org_select;
-    const int a = m_.PA_buddy->width() - kFrameSize - 50;
     for (QAction* item : {PM_org_1, PM_org_2, PM_org_3}) item->setVisible(false);
     const int count = int(FC_tit_tab_btns.size());
     if (count == 0) return;
+    // A strip's width shared by its count leaves the last button past the space limit, even
+    // when all would fit: the row is then shared out within the limit. Only when that makes
+    // the buttons too narrow does the end of the row go to the overflow menu.
+    const int a = m_.PA_buddy->width() - kFrameSize - 50;
+    const int fitted = (a - 1 - 4 * (count - 1)) / count;
+    const int w = fitted >= kMinTabWidth ? fitted : strip->width() / count - 1;
     int x = 0;
     int shown = 0;
     TOnGraphicButton* last_shown = nullptr;
@@ -291,7 +304,7 @@ void TNY_title_tab_buttons::PL_reposition_title_top_tab_button() {
                                                : strip->height() - b->height() - 5 + 1;
         else
             top = strip->height() - b->height() - 1;
-        b->setGeometry(x, top, strip->width() / count - 1, b->height());
+        b->setGeometry(x, top, w, b->height());
         if (b->x() + b->width() < a) {
             b->show();
             ++shown;

@@ -23,6 +23,7 @@
 #include "core/token_strings.h"
 #include "main/main_form.h"
 #include "main/main_login.h"
+#include "main/main_menus.h"
 #include "main_context/main_context.h"
 #include "net/cs_client.h"
 #include "net/ds_client.h"
@@ -202,10 +203,11 @@ void TNY_main_auto_login::PL_run_command_word(const QString& word) {
     } else if (word == QLatin1String("LOCK")) {
         run(calls.lock);
     } else if (word == QLatin1String("LOGOUT")) {
+        // The main menu's logout: the login card comes back after it.
         if (calls.logout)
             calls.logout();
         else
-            w_.login().PL_logout(ulot_normal);
+            w_.menus().PM_main_logoutClick();
     } else if (word == QLatin1String("QUIT")) {
         if (calls.close)
             calls.close();

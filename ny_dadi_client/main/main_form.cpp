@@ -41,6 +41,7 @@
 #include "main_context/work_messages.h"
 #include "net/udp_command_server.h"
 #include "ns/ns_client.h"
+#include "trees/org_trees.h"
 #include "trees/person_trees.h"
 
 namespace {
@@ -165,6 +166,7 @@ void TFM_main::build_controls() {
     FC_layout_events = std::make_unique<TNY_main_layout_events>(*this);
     FC_menus = std::make_unique<TNY_main_menus>(*this);
     FC_person_trees = std::make_unique<TNY_person_trees>();
+    FC_org_trees = std::make_unique<TNY_org_trees>();
     PA_tab_card = FC_layout->PA_tab_card;
     TR_user_buddy = FC_layout->TR_user_buddy;
     TR_org1_buddy = FC_layout->TR_org1_buddy;

@@ -36,6 +36,7 @@ class TNY_main_badges;
 class TNY_main_layout_events;
 class TNY_main_menus;
 class TNY_person_trees;
+class TNY_org_trees;
 
 // The client exits as soon as its message loop starts (missing language library, failed
 // dictionary); set by the creation of the main window.
@@ -99,6 +100,8 @@ public:
     // The main menu and the settings menu; the person trees' mouse and key handlers.
     [[nodiscard]] TNY_main_menus& menus() const { return *FC_menus; }
     [[nodiscard]] TNY_person_trees& person_trees() const { return *FC_person_trees; }
+    // The organisation trees' requests and rows.
+    [[nodiscard]] TNY_org_trees& org_trees() const { return *FC_org_trees; }
     void PL_dpi_changed_form(int x_dpi, int y_dpi) override;
     // The look passes as the open-window registry re-runs them: each runs the layout's call
     // of the same name (main_context/main_context.h), the base form's own while it is unset.
@@ -174,4 +177,5 @@ private:
     std::unique_ptr<TNY_main_layout_events> FC_layout_events;
     std::unique_ptr<TNY_main_menus> FC_menus;
     std::unique_ptr<TNY_person_trees> FC_person_trees;
+    std::unique_ptr<TNY_org_trees> FC_org_trees;
 };

@@ -195,6 +195,9 @@ void TNY_main_menus::PM_main_logoutClick() {
     w_.PL_save_form();
     update_config([](TNY_dadi_config& c) { login_check(c, false); });
     w_.login().PL_logout(ulot_normal);
+    // A floating function bar waits hidden again for the next login.
+    if (QWidget* bar = w_.layout_events().PA_func_btns; bar && !config()->Env_main_func_always)
+        bar->hide();
     delay(0);
     w_.PL_change_visible_card_panel(mc_login, false, false);
     if (!w_.ED_user_id->text().isEmpty()) w_.ED_password->setFocus();

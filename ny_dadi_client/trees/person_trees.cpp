@@ -80,8 +80,12 @@ void TNY_person_trees::attach(TOnTreeviewWidget* buddy, const std::vector<TOnTre
         FC_HoverTimer = new QTimer();
         FC_HoverTimer->setSingleShot(true);
         QObject::connect(FC_HoverTimer, &QTimer::timeout, FC_HoverTimer, [this] {
-            if (FC_HoverTV && FC_HoverNode && calls.show_hover_info)
-                calls.show_hover_info(FC_HoverTV, FC_HoverNode);
+            // The row under the remembered point now: the remembered row may be gone (the
+            // rows are rebuilt), so it is only compared, never read.
+            TOnTreeNode* row =
+                FC_HoverTV ? FC_HoverTV->GetNodeAt(FC_HoverPos.x(), FC_HoverPos.y()) : nullptr;
+            if (row && row == FC_HoverNode && calls.show_hover_info)
+                calls.show_hover_info(FC_HoverTV, row);
         });
     }
     std::vector<TOnTreeviewWidget*> all;

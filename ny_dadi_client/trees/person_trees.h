@@ -110,7 +110,8 @@ public:
     bool FC_expanded_treeview = false;
     // The person under the mouse at the last press (the menus act on it); null for a group.
     TNY_contacts_item* current_contact = nullptr;
-    // The hover timer (500 ms) and what it was armed for.
+    // The hover timer (500 ms) and what it was armed for (the row only compared: it may be
+    // gone by the time the timer fires).
     QTimer* FC_HoverTimer = nullptr;
     QPointer<TOnTreeviewWidget> FC_HoverTV;
     TOnTreeNode* FC_HoverNode = nullptr;

@@ -3,6 +3,8 @@
 // Each test names the rules and the extra people its organisation grants.
 #pragma once
 
+#include <sys/prctl.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -14,6 +16,7 @@
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTest>
+#include <csignal>
 
 #include "app/client_window.h"
 #include "client_fixture.h"
@@ -22,7 +25,7 @@
 #include "ns/ns_client.h"
 
 class AssembledClient : public ClientTest {
-protected:
+public:
     // A rule of the demo organisation's rule list.
     static QJsonObject rule(const char* code, const char* value1 = "") {
         return QJsonObject{
@@ -95,6 +98,8 @@ protected:
                 ports[name] = probe.serverPort();
                 args << "--port" << QString::fromLatin1(name) + "=" + QString::number(ports[name]);
             }
+            // The servers end with the test program, also when it dies.
+            servers.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
             servers.start(NY_LOCAL_SERVERS, args);
             while (servers.waitForReadyRead(10000) || servers.canReadLine())
                 while (servers.canReadLine())
@@ -106,6 +111,8 @@ protected:
     }
 
     void TearDown() override {
+        if (HasFailure() && log)
+            for (const QString& l : log->lines()) qInfo().noquote() << l;
         // The user entries go with a logout, as they do in the program.
         if (form && form->visible_card() != mc_login) form->login().PL_logout(ulot_normal);
         if (form) release_client_window(form);

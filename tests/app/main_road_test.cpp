@@ -3,22 +3,30 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QTimer>
 
 #include "assembled_client.h"
+#include "controls/graphic_button.h"
 #include "controls/on_treeview_widget.h"
 #include "core/cipher_hash.h"
 #include "core/text_lookup.h"
 #include "dialogs/person.h"
 #include "edits/on_list_editor.h"
+#include "forms/form_helpers.h"
+#include "layout/layout_panels.h"
 #include "layout/main_layout.h"
 #include "layout/person_menus.h"
+#include "main/main_menus.h"
 #include "memo/send_msg_form.h"
+#include "model/buddy_treeview.h"
 #include "model/chat_room_item.h"
 #include "room/chat_form.h"
+#include "settings_ui/setup_form.h"
 
 namespace {
 
@@ -34,12 +42,13 @@ protected:
         ASSERT_TRUE(start_client(company_rules()));
         ASSERT_TRUE(log_in());
         ASSERT_TRUE(run_until([&] { return row(buddy(), "My team"); }, 10000));
+        for (TOnTreeNode* n = buddy()->Items.GetFirstNode(); n; n = n->GetNext())
+            qInfo() << "first" << n->Level() << n->Text << n->HasChildren() << n->Height()
+                    << n->Visible;
     }
     void TearDown() override {
         for (QWidget* top : QApplication::topLevelWidgets())
             if (top != form.get() && top->isVisible() && top->inherits("TNY_form")) top->close();
-        if (HasFailure())
-            for (const QString& l : log->lines()) qInfo().noquote() << l;
         AssembledClient::TearDown();
     }
     TOnTreeviewWidget* buddy() { return form->main_layout().TR_user_buddy; }
@@ -159,6 +168,170 @@ TEST_F(MainRoad, RightClickOnAPersonShowsHisMenuWhoseItemsOpenMemoAndProfile) {
     TFM_person* card = nullptr;
     ASSERT_TRUE(run_until([&] { return card = shown<TFM_person>(); }, 5000));
     EXPECT_EQ(card->FC_user_item ? card->FC_user_item->user_id : QString(), "demo2");
+}
+
+class MainRoadMenus : public MainRoad {
+protected:
+    // The function bar comes when the pointer is at the top of the list; its settings button
+    // opens the settings menu, whose item is chosen by its key.
+    QMenu* open_setup_menu() {
+        QTest::mouseMove(buddy(), QPoint(20, 4));
+        QWidget* bar = form->findChild<QWidget*>("PA_func_btns");
+        if (!bar || !run_until([bar] { return bar->isVisible(); }, 3000)) return nullptr;
+        auto* setup = bar->findChild<QWidget*>("BTN_func_setup");
+        if (!setup || !setup->isVisible()) return nullptr;
+        QTest::mouseClick(setup, Qt::LeftButton, {}, setup->rect().center(), apart());
+        QMenu* menu = form->menus().PM_setup;
+        return run_until([menu] { return menu->isVisible(); }, 3000) ? menu : nullptr;
+    }
+    static void choose(QMenu* menu, QAction* item) {
+        menu->setActiveAction(item);
+        QTest::keyClick(menu, Qt::Key_Return);
+    }
+};
+
+TEST_F(MainRoadMenus, LogoutFromTheFunctionBarReturnsToTheLoginCardAndASecondLoginShowsTheTrees) {
+    QMenu* menu = open_setup_menu();
+    ASSERT_TRUE(menu);
+    grab_with("main-setup-menu", menu);
+    for (QAction* item :
+         {form->menus().PM_go_setup, form->menus().PM_go_logout, form->menus().PM_go_exit})
+        EXPECT_TRUE(item->isVisible() && item->isEnabled()) << qPrintable(item->objectName());
+    choose(menu, form->menus().PM_go_logout);
+    ASSERT_TRUE(run_until([&] { return form->visible_card() == mc_login; }, 10000));
+    EXPECT_TRUE(form->ED_user_id->isVisible());
+    EXPECT_TRUE(form->ED_password->isEnabled());
+    EXPECT_FALSE(ns_client()->Connected());
+    EXPECT_EQ(buddy()->Items.Count(), 0);
+    grab("main-after-logout");
+    // The login mark was cleared: the next start logs in only when asked to.
+    EXPECT_FALSE(config()->Env_login_check);
+    ASSERT_TRUE(log_in());
+    EXPECT_TRUE(
+        run_until([&] { return row(buddy(), "My team") && row(buddy(), "Engineering"); }, 10000));
+    grab("main-second-login");
+    for (TOnTreeNode* n = buddy()->Items.GetFirstNode(); n; n = n->GetNext())
+        qInfo() << "row" << n->Level() << n->Text << n->HasChildren() << n->Height() << n->Visible;
+}
+
+TEST_F(MainRoadMenus, SettingsFromTheFunctionBarOpenOnTheScreen) {
+    // A narrow main window at the screen's left edge: centred on it, the wider settings
+    // window would start left of the screen.
+    const TRect work = get_work_area_at(0, 0);
+    form->move(work.Left, work.Top);
+    QMenu* menu = open_setup_menu();
+    ASSERT_TRUE(menu);
+    // The settings window is modal: it is looked at and closed from inside its loop.
+    QRect placed, screen;
+    bool seen = false;
+    QTimer::singleShot(300, form.get(), [&] {
+        QWidget* setup = shown<TFM_setup>();
+        if (!setup) return;
+        seen = true;
+        placed = setup->frameGeometry();
+        const TRect at = get_work_area_at(placed.center().x(), placed.center().y());
+        screen = QRect(at.Left, at.Top, at.Width(), at.Height());
+        grab_with("main-settings", setup);
+        setup->close();
+    });
+    choose(menu, form->menus().PM_go_setup);
+    ASSERT_TRUE(run_until([&] { return seen && !shown<TFM_setup>(); }, 10000));
+    EXPECT_GE(placed.left(), screen.left()) << placed.left();
+    EXPECT_GE(placed.top(), screen.top()) << placed.top();
+    EXPECT_LE(placed.right(), screen.right() + 1) << placed.right();
+}
+
+class MainRoadFind : public AssembledClient {
+protected:
+    TOnTreeviewWidget* buddy() { return form->main_layout().TR_user_buddy; }
+    // The people the tree shows (their rows, open or not).
+    static QStringList people(TOnTreeviewWidget* tree) {
+        QStringList names;
+        for (TOnTreeNode* n = tree->Items.GetFirstNode(); n; n = n->GetNext())
+            if (TNY_buddy_treeview::node_user(n)) names << n->Text;
+        return names;
+    }
+    QLineEdit* find_box() { return form->main_layout().FC_find_edit->findChild<QLineEdit*>(); }
+    void type(const QString& text) {
+        QLineEdit* box = find_box();
+        box->setFocus();
+        QTest::keyClicks(box, text);
+    }
+};
+
+TEST_F(MainRoadFind, TheFindBoxFiltersTheBuddyListOnEnterOrWhileTypingAndAnEmptyBoxShowsAll) {
+    for (const bool live : {false, true}) {
+        SCOPED_TRACE(live ? "live filter" : "Enter");
+        ASSERT_TRUE(start_client({}, live ? "[person]\nuse_live_filter=1\n" : ""));
+        ASSERT_TRUE(log_in());
+        ASSERT_TRUE(run_until([&] { return people(buddy()).contains("Cleo Demo"); }, 10000));
+        type("Ben");
+        if (!live) QTest::keyClick(find_box(), Qt::Key_Return);
+        EXPECT_TRUE(run_until([&] { return !people(buddy()).contains("Cleo Demo"); }, 3000))
+            << qPrintable(people(buddy()).join(','));
+        EXPECT_TRUE(people(buddy()).contains("Ben Demo")) << qPrintable(people(buddy()).join(','));
+        grab(live ? "main-find-live" : "main-find-enter");
+        // Emptying the box shows everybody again, without Enter.
+        find_box()->clear();
+        QTest::keyClick(find_box(), Qt::Key_Backspace);
+        EXPECT_TRUE(run_until([&] { return people(buddy()).contains("Cleo Demo"); }, 3000));
+        TearDown();
+        SetUp();
+    }
+}
+
+// The demo's rules with the list of organisation tabs above the lists.
+QJsonArray org_tab_rules() {
+    return {AssembledClient::rule("FUNC_ORG_30")};
+}
+
+TEST_F(MainRoadFind, TheOrganisationTabShowsTheChartWhoseDepartmentsOpenAndItsFindShowsHits) {
+    ASSERT_TRUE(start_client(org_tab_rules()));
+    ASSERT_TRUE(log_in());
+    TNY_main_layout& m = form->main_layout();
+    ASSERT_TRUE(run_until([&] { return m.PA_org_select->isVisible(); }, 10000));
+    TOnGraphicButton* org = form->findChild<TOnGraphicButton*>("BTN_tab_org");
+    TOnGraphicButton* contacts = form->findChild<TOnGraphicButton*>("BTN_tab_contacts");
+    ASSERT_TRUE(org && contacts);
+    for (TOnGraphicButton* b : {org, contacts}) {
+        EXPECT_TRUE(b->isVisible());
+        EXPECT_EQ(b->toolTip(), b->Caption());
+        EXPECT_FALSE(is_unassigned_text(b->toolTip()));
+    }
+    QTest::mouseClick(org, Qt::LeftButton, {}, org->rect().center());
+    TOnTreeviewWidget* tree = m.TR_org1_buddy;
+    ASSERT_TRUE(run_until([&] { return tree->isVisible() && tree->Items.Count() > 0; }, 10000));
+    EXPECT_EQ(m.FC_current_treeview, tree);
+    // A click on a department opens it with its people and sub-departments, read then.
+    TOnTreeNode* eng = nullptr;
+    for (TOnTreeNode* n = tree->Items.GetFirstNode(); n && !eng; n = n->GetNext())
+        if (n->Text == "Engineering") eng = n;
+    ASSERT_TRUE(eng);
+    const TRect r = tree->DisplayRect(eng);
+    QTest::mouseClick(tree, Qt::LeftButton, {}, QPoint(r.Left + 40, (r.Top + r.Bottom) / 2),
+                      apart());
+    ASSERT_TRUE(run_until([&] { return eng->Expanded() && eng->HasChildren(); }, 10000));
+    QStringList below;
+    for (int i = 0; i < eng->Count(); ++i) below << eng->Item(i)->Text;
+    EXPECT_TRUE(below.contains("Platform team") && below.contains("Dev Demo"))
+        << qPrintable(below.join(','));
+    grab("main-org-tab");
+    // Back to the buddy list and again to the chart: the chart is kept.
+    QTest::mouseClick(contacts, Qt::LeftButton, {}, contacts->rect().center(), apart());
+    ASSERT_TRUE(run_until([&] { return buddy()->isVisible(); }, 3000));
+    EXPECT_FALSE(tree->isVisible());
+    const int rows = tree->Items.Count();
+    QTest::mouseClick(org, Qt::LeftButton, {}, org->rect().center(), apart());
+    ASSERT_TRUE(run_until([&] { return tree->isVisible(); }, 3000));
+    EXPECT_EQ(tree->Items.Count(), rows);
+    // The find box of the chart: Enter runs the person search, whose hits show.
+    type("Priya");
+    QTest::keyClick(find_box(), Qt::Key_Return);
+    TOnTreeviewWidget* hits = m.TR_user_search;
+    EXPECT_TRUE(
+        run_until([&] { return hits->isVisible() && people(hits).contains("Priya Nair"); }, 10000))
+        << qPrintable(people(hits).join(','));
+    grab("main-search-hits");
 }
 
 }  // namespace

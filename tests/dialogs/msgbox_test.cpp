@@ -6,11 +6,13 @@
 #include <QBuffer>
 #include <QImage>
 #include <QLabel>
+#include <QScreen>
 
 #include "controls/on_bit_btn.h"
 #include "controls/on_section_label.h"
 #include "core/text_lookup.h"
 #include "dialogs_fixture.h"
+#include "forms/form_helpers.h"
 
 namespace {
 
@@ -210,4 +212,29 @@ TEST(Msgbox, ASecondBoxRunsInsideTheFirstsLoop) {
         QStringLiteral("first"), t(90978), t(90979));
     EXPECT_EQ(inner, umk_btn2);
     EXPECT_EQ(outer, umk_ok);
+}
+
+TEST(DialogPlacement, CentredOnTheOwnerAndKeptInsideTheWorkArea) {
+    TNY_form& owner = test_owner();
+    const TRect w = get_work_area_at(0, 0);
+    const QRect work(w.Left, w.Top, w.Width(), w.Height());
+    TNY_form box;
+    box.NoReadForm = box.NoSaveForm = true;
+    box.resize(500, 300);
+    const struct {
+        QPoint owner_at;
+        bool centred;
+    } cases[] = {
+        {work.center() - QPoint(150, 100), true},        // room all around
+        {work.topLeft(), false},                         // the owner at the left and top edge
+        {work.bottomRight() - QPoint(299, 199), false},  // at the right and bottom edge
+    };
+    for (const auto& c : cases) {
+        owner.move(c.owner_at);
+        place_dialog_window(&box, &owner);
+        const QRect placed(box.pos(), box.size());
+        if (c.centred)
+            EXPECT_LE((placed.center() - owner.frameGeometry().center()).manhattanLength(), 2);
+        EXPECT_TRUE(work.contains(placed)) << placed.x() << "," << placed.y();
+    }
 }

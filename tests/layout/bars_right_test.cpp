@@ -293,6 +293,31 @@ TEST_F(TitleTabsTest, NarrowWindowPermissionAndReselect) {
     EXPECT_FALSE(t.FC_tit_tab_btns[3]->down());
 }
 
+// Tabs that fit the space at a readable width all show, the last one too, with their own
+// text as tooltip; the row stays inside the space limit.
+TEST_F(TitleTabsTest, TabsThatFitAllShowAndCarryTheirTextAsTooltip) {
+    update_config([](TNY_dadi_config& c) {
+        c.Env_main_top_visible_org = true;
+        c.FC_org_tab_list.clear();
+        add_tab(c.FC_org_tab_list, "Contacts", "contacts");
+        add_tab(c.FC_org_tab_list, "Company", "org");
+    });
+    TNY_main_layout& m = make(380);
+    TNY_title_tab_buttons& t = m.title_tabs();
+    t.PL_make_title_tab_org_buttons();
+    m.PA_org_select->show();
+    settle();
+    t.PL_reposition_title_top_tab_button();
+    ASSERT_EQ(t.FC_tit_tab_btns.size(), 2u);
+    for (TOnGraphicButton* b : t.FC_tit_tab_btns) {
+        EXPECT_TRUE(b->isVisibleTo(window)) << qPrintable(b->Caption());
+        EXPECT_EQ(b->toolTip(), b->Caption());
+    }
+    EXPECT_FALSE(t.PM_org_1->isVisible());
+    const TOnGraphicButton* last = t.FC_tit_tab_btns.back();
+    EXPECT_LE(last->x() + last->width(), m.PA_buddy->width());
+}
+
 // An extra organisation group of the overflow menu: the last tab shows it, each time chosen.
 TEST_F(TitleTabsTest, ExtraGroupsTakeTheLastTab) {
     update_config([](TNY_dadi_config& c) {

@@ -234,6 +234,27 @@ TEST_F(AutoLoginTest, CommandWordsRunExactlyAndTheLinkOnlyOnTheLoginCard) {
     EXPECT_TRUE(logged("[PL_url_handler_login] link login not allowed"));
 }
 
+TEST_F(AutoLoginTest, TheLogoutWordLogsOutAndBringsTheLoginCardBack) {
+    boot();
+    type_and_log_in("kim", kPassword);
+    ASSERT_TRUE(run_until([&] { return ns->count(4006) >= 1; }));
+    window().PL_change_visible_card_panel(mc_main, false, true);
+    ASSERT_EQ(window().visible_card(), mc_main);
+    on_record = [this](TNY_message_recieved_data& r) {
+        if (r.cmd == DATA_VELMOR_RESTART_APP_WORK) autol().PL_run_command_word(r.user_ids);
+    };
+    // No command of its own: the word runs the main menu's logout.
+    window().PL_copy_data("LOGOUT");
+    ASSERT_TRUE(run_until([&] { return window().visible_card() == mc_login; }));
+    EXPECT_TRUE(logged("[PL_logout] end..."));
+    EXPECT_FALSE(config()->Env_login_check);
+    EXPECT_TRUE(window().ED_password->isEnabled());
+    // On the login card the word does nothing more.
+    window().PL_copy_data("LOGOUT");
+    ASSERT_TRUE(run_until([&] { return records.filter("100029:").size() == 2; }));
+    EXPECT_EQ(log->lines().filter("[PL_logout] start...").size(), 1);
+}
+
 // The loopback HTTPS agent of the organisation's single sign-on.
 class AgentTest : public AutoLoginTest {
 protected:

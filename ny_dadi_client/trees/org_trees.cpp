@@ -1,0 +1,448 @@
+// The organisation trees of the main window.
+#include "trees/org_trees.h"
+
+#include <QElapsedTimer>
+
+#include "config/dadi_config.h"
+#include "config/dadi_rules_globals.h"
+#include "config/names_search.h"
+#include "controls/on_treeview_widget.h"
+#include "core/log_thread.h"
+#include "core/process_state.h"
+#include "core/text_lookup.h"
+#include "layout/main_tab_kind.h"
+#include "model/contacts_item.h"
+#include "model/list_rows.h"
+#include "model/ps_readers.h"
+#include "model/ps_requests.h"
+#include "model/ps_tree.h"
+
+namespace {
+
+constexpr int kFindWalkMs = 5000;
+
+// A find text's display length: ASCII characters count 1, others 2.
+int display_length(const QString& text) {
+    int n = 0;
+    for (const QChar c : text) n += c.unicode() < 0x80 ? 1 : 2;
+    return n;
+}
+
+TNY_contacts_group_item* row_item(const TOnTreeNode* row) {
+    return row ? row->DataAs<TNY_contacts_group_item>() : nullptr;
+}
+
+}  // namespace
+
+struct TNY_org_trees::Slot {
+    int number = 0;  // 1..4
+    QPointer<TOnTreeviewWidget> tree;
+    std::unique_ptr<TNY_ps_tree> data;
+    // Data rows and the control rows that show them, both ways.
+    QHash<const TNY_ps_tree_node*, TOnTreeNode*> rows;
+    QHash<const TOnTreeNode*, TNY_ps_tree_node*> nodes;
+};
+
+TNY_org_trees::TNY_org_trees() = default;
+
+TNY_org_trees::~TNY_org_trees() {
+    for (auto& s : slots_)
+        if (s) clear(*s);
+    if (search_) clear(*search_);
+}
+
+void TNY_org_trees::bind(TOnTreeviewWidget* org1, TOnTreeviewWidget* org2, TOnTreeviewWidget* org3,
+                         TOnTreeviewWidget* org4) {
+    TOnTreeviewWidget* trees[] = {org1, org2, org3, org4};
+    for (int i = 0; i < 4; ++i) {
+        if (slots_[i]) clear(*slots_[i]);
+        slots_[i] = std::make_unique<Slot>();
+        Slot& s = *slots_[i];
+        s.number = i + 1;
+        s.tree = trees[i];
+        s.data = std::make_unique<TNY_ps_tree>(
+            trees[i] ? trees[i]->objectName() : QStringLiteral("TR_org%1_buddy").arg(i + 1));
+    }
+}
+
+void TNY_org_trees::clear(Slot& slot) {
+    if (slot.tree) slot.tree->Items.Clear();
+    slot.rows.clear();
+    slot.nodes.clear();
+    if (slot.data) {
+        slot.data->Clear();
+        org_group_rows().clear(slot.data->Name);
+    }
+}
+
+void TNY_org_trees::clear_all() {
+    for (auto& s : slots_)
+        if (s) clear(*s);
+    if (search_) clear(*search_);
+    FC_selected_org_caption.clear();
+}
+
+TNY_ps_tree* TNY_org_trees::bind_search(TOnTreeviewWidget* tree) {
+    if (search_) clear(*search_);
+    search_ = std::make_unique<Slot>();
+    search_->tree = tree;
+    search_->data =
+        std::make_unique<TNY_ps_tree>(tree ? tree->objectName() : QStringLiteral("TR_user_search"));
+    return search_->data.get();
+}
+
+void TNY_org_trees::PL_show_search_result() {
+    if (!search_ || !search_->tree) return;
+    // The person search refilled its data: the rows are made anew, every category open.
+    search_->tree->Items.Clear();
+    search_->rows.clear();
+    search_->nodes.clear();
+    mirror(*search_, nullptr, nullptr);
+    search_->tree->Items.ExpandAll();
+    search_->tree->show();
+}
+
+void TNY_org_trees::PL_clear_search_result() {
+    if (!search_) return;
+    if (search_->tree) search_->tree->Items.Clear();
+    search_->rows.clear();
+    search_->nodes.clear();
+}
+
+TNY_org_trees::Slot* TNY_org_trees::slot_of(const TOnTreeviewWidget* tree) const {
+    if (!tree) return nullptr;
+    for (const auto& s : slots_)
+        if (s && s->tree == tree) return s.get();
+    return nullptr;
+}
+
+bool TNY_org_trees::holds(const TOnTreeviewWidget* tree) const {
+    return slot_of(tree) != nullptr;
+}
+
+QString TNY_org_trees::PL_get_org_code(int kind, const TOnTreeviewWidget* tree) const {
+    int n = 1;
+    if (kind == 1)
+        n = self_dept_tab.load();
+    else if (kind == 2)
+        n = org_list_tab.load();
+    else if (const Slot* s = slot_of(tree); s && (s->number == 2 || s->number == 3))
+        n = s->number;
+    return n >= 1 && n <= 3 ? org_tab_name(n) : QString();
+}
+
+void TNY_org_trees::mirror(Slot& slot, TOnTreeNode* row, const TNY_ps_tree_node* parent) {
+    if (!slot.tree) return;
+    const auto& children = parent ? parent->children() : slot.data->roots();
+    for (const auto& child : children) {
+        TOnTreeNode* r = slot.rows.value(child.get());
+        if (!r) {
+            r = slot.tree->Items.AddChild(row, child->Text);
+            // A row of the organisation (a class or a person of it), or a person alone (the
+            // person search's hits).
+            if (child->Row)
+                r->SetData(child->Row);
+            else if (child->User)
+                r->SetData(child->User);
+            const TNY_contacts_item* user = child->Row ? child->Row->Fuser_item : child->User;
+            // People show their presence; classes their folder (0 closed, 1 open).
+            r->SetImageIndex(user ? user->user_state : 0, user ? user->user_state : 0);
+            r->SetHeight(child->HeightKind);
+            slot.rows.insert(child.get(), r);
+            slot.nodes.insert(r, child.get());
+        }
+        mirror(slot, r, child.get());
+    }
+}
+
+bool TNY_org_trees::search(int command, Slot& slot, TNY_ps_tree_node* parent, int class_id,
+                           const QString& code, const QString& org_code, const QString& user_id,
+                           QString* ids) {
+    add_log(
+        QStringLiteral("[PL_search_ps_org] Aorg_code=%1 Aclass_id=%2").arg(org_code).arg(class_id),
+        0);
+    self_read_org_server = true;
+    TNY_ps_event& holder = ps_event_main();
+    const auto previous = holder.FOnRegisterFirends;
+    holder.FOnRegisterFirends = [this](TNY_ps_packet_object*, const QString& found) {
+        add_log(QStringLiteral("[PL_on_register_friends] ") + found, 0);
+        if (!found.isEmpty() && calls.register_friends) calls.register_friends(found);
+    };
+    QString out;
+    bool ok = false;
+    if (slot.tree) slot.tree->setCursor(Qt::BusyCursor);
+    try {
+        ok = search_ps_org(command, holder, true, {}, false, nullptr, nullptr, parent,
+                           slot.data.get(), out, user_id, class_id, code, org_code);
+    } catch (const std::exception& e) {
+        add_log(QStringLiteral("[PL_search_ps_org] ") + QString::fromUtf8(e.what()), 1);
+    }
+    holder.FOnRegisterFirends = previous;
+    if (slot.tree) slot.tree->unsetCursor();
+    self_read_org_server = false;
+    add_log(QStringLiteral("[PL_search_ps_after_end] Set self_read_org_server to false"), 0);
+    if (ids) *ids = out;
+    return ok;
+}
+
+void TNY_org_trees::PL_click_btn_org_select(const QString& code, int tag, const QString& caption) {
+    if (self_read_org_server) {
+        add_log(QStringLiteral("[PL_click_btn_org_select] self_read_org_server is True"), 0);
+        return;
+    }
+    clear_search_org_keys();
+    // The slot action: the own department, the department lists, or the organisation.
+    const auto slot_action = [this](int n) {
+        add_log(QStringLiteral("[PL_click_btn_org_select] Aorg_index=%1, Self_org_dynamic_idx=%2")
+                    .arg(n)
+                    .arg(org_list_tab.load()),
+                0);
+        if (n == self_dept_tab.load())
+            PL_build_org(QStringLiteral("MYORG"));
+        else if (n == org_list_tab.load())
+            PL_build_org(QStringLiteral("DYNAMIC"));
+        else
+            PL_build_self_org(false, true);
+    };
+    const auto show = [this](int kind) {
+        if (calls.show_tab) calls.show_tab(kind);
+    };
+    try {
+        if (tag == 1) {
+            // The organisation tab of the current slot: its card and tree.
+            if (calls.show_org_tab) calls.show_org_tab();
+            slot_action(1);
+        } else if (tag == 2) {
+            show(utstk_org2);
+            slot_action(2);
+        } else if (tag == 3) {
+            show(utstk_org3);
+            slot_action(3);
+        } else if (tag == 99) {
+            show(utstk_org_contacts);
+        } else {
+            add_log(QStringLiteral("[PL_click_btn_org_select] FC_selected_org_caption is ") +
+                        FC_selected_org_caption,
+                    0);
+            show(utstk_org4);
+            if (caption != FC_selected_org_caption) {
+                FC_selected_org_caption = caption;
+                PL_build_self_org(true, true);
+            }
+        }
+    } catch (const std::exception& e) {
+        add_log(QStringLiteral("[PL_click_btn_org_select] ") + QString::fromUtf8(e.what()), 1);
+    }
+    (void)code;
+    if (calls.after_select) calls.after_select();
+}
+
+void TNY_org_trees::PL_build_self_org(bool clear_first, bool find_self) {
+    TOnTreeviewWidget* tree = calls.current_tree ? calls.current_tree() : nullptr;
+    Slot* slot = slot_of(tree);
+    if (!slot) {
+        add_log(QStringLiteral("[PL_build_self_org] The selected treeview do not exists."), 0);
+        return;
+    }
+    if (clear_first)
+        clear(*slot);
+    else if (tree->Items.Count() > 0)
+        return;
+    const int command = config()->Env_use_org_get_manager ? 6106 : 6009;
+    PL_get_parent_buddy(tree, command, {}, -1, PL_get_org_code(0, tree));
+    if (TOnTreeNode* first = tree->Items.GetFirstNode()) {
+        tree->SetExpanded(first, true);
+        tree->MakeVisible(first);
+    }
+    if (find_self) PL_org_treeview_find_buddy(own_user_id(), tree, 0);
+}
+
+TNY_ps_tree_node* TNY_org_trees::add_top_row(Slot& slot, const QString& org_code) {
+    auto* top = new TNY_contacts_group_item;
+    top->Fseq = 0;
+    top->FText = dictionary_text(90974);
+    top->FParent_node_id = 0;
+    top->Forg_group_code = org_code;
+    top->Ftreeview_name = slot.data->Name;
+    top->Fread_ps = true;
+    org_group_rows().add(top);
+    return slot.data->add(nullptr, top->FText, 0, top, 3);
+}
+
+void TNY_org_trees::PL_build_org(const QString& kind) {
+    TOnTreeviewWidget* tree = calls.current_tree ? calls.current_tree() : nullptr;
+    Slot* slot = slot_of(tree);
+    if (!slot) {
+        add_log(QStringLiteral("[PL_build_self_org_person] The selected treeview do not exists."),
+                0);
+        return;
+    }
+    if (tree->Items.Count() > 0) {
+        add_log(QStringLiteral("[PL_build_self_org_person] FL_treeview count is more than zero."),
+                0);
+        return;
+    }
+    QList<QPair<QString, QString>> tops;  // (organisation code, group code)
+    if (kind == u"MYORG") {
+        const QString org = PL_get_org_code(1, tree);
+        // The concurrent departments are not kept in this build: the own group only.
+        if (!own_group_code().isEmpty()) tops.append({org, own_group_code()});
+    } else {
+        for (const QString& entry : config()->Env_ps_user_org_groups) {
+            const QString org = entry.section(u'$', 0, 0), group = entry.section(u'$', 1);
+            add_log(QStringLiteral("[PL_build_self_org_dynamic] treeview_name[%1] org_code[%2] "
+                                   "grp_code[%3]")
+                        .arg(tree->objectName(), org, group),
+                    0);
+            if (!group.trimmed().isEmpty()) tops.append({org, group});
+        }
+    }
+    TNY_ps_tree_node* first = nullptr;
+    for (const auto& [org, group] : tops) {
+        TNY_ps_tree_node* top = add_top_row(*slot, org);
+        mirror(*slot, nullptr, nullptr);
+        QString ids;
+        if (search(6013, *slot, top, -1, group, org, {}, &ids)) {
+            first = top;
+        } else {
+            const QString text = dictionary_text(90989) + QStringLiteral("[%1-%2]").arg(org, group);
+            top->Text = text;
+            if (top->Row) top->Row->FText = text;
+            if (TOnTreeNode* r = slot->rows.value(top)) r->SetText(text);
+        }
+        mirror(*slot, nullptr, nullptr);
+    }
+    if (TOnTreeNode* r = first ? slot->rows.value(first) : nullptr) {
+        if (r->HasChildren())
+            tree->SetExpanded(r, true);
+        else
+            PL_buddy_treeview_selected_node_action(tree, r, false);
+    }
+}
+
+bool TNY_org_trees::PL_get_parent_buddy(TOnTreeviewWidget* tree, int command,
+                                        const QString& user_id, int class_id,
+                                        const QString& org_code) {
+    Slot* slot = slot_of(tree);
+    if (!slot) return false;
+    add_log(QStringLiteral("[PL_get_parent_buddy] org_code[%1] class_id[%2] user_id[%3]")
+                .arg(org_code)
+                .arg(class_id)
+                .arg(user_id),
+            0);
+    const bool ok = search(command, *slot, nullptr, class_id, {}, org_code, user_id, nullptr);
+    mirror(*slot, nullptr, nullptr);
+    return ok;
+}
+
+bool TNY_org_trees::PL_get_child_buddy(TOnTreeviewWidget* tree, TOnTreeNode* row,
+                                       const QString& org_code, const QString& group_code) {
+    Slot* slot = slot_of(tree);
+    if (!slot) return false;
+    TNY_ps_tree_node* parent = row ? slot->nodes.value(row) : nullptr;
+    int class_id = -1;
+    if (group_code.isEmpty()) {
+        const TNY_contacts_group_item* item = row_item(row);
+        if (!item || !parent) return false;
+        class_id = item->Fseq;
+        add_log(QStringLiteral("[DEBUG] [START-Agroup_code space] PL_get_child_buddy. "
+                               "(group_code[null] : %1 org_group_code : %2 position : "
+                               "PL_buddy_treeview_selected_node_action)")
+                    .arg(item->Fgroup_code, org_code),
+                0);
+    }
+    QString ids;
+    const bool ok = search(6013, *slot, parent, class_id, group_code, org_code, {}, &ids);
+    mirror(*slot, parent ? slot->rows.value(parent) : nullptr, parent);
+    return ok && !ids.isEmpty();
+}
+
+void TNY_org_trees::set_expanding(bool on) {
+    if (FC_expanded_treeview) *FC_expanded_treeview = on;
+}
+
+void TNY_org_trees::PL_buddy_treeview_selected_node_action(TOnTreeviewWidget* tree,
+                                                           TOnTreeNode* row, bool keep_open) {
+    TNY_contacts_group_item* item = row_item(row);
+    // People rows (image 2 and above) open nothing.
+    if (!row || !slot_of(tree) || (item && item->Fuser_item)) return;
+    if (row->Expanded()) {
+        if (!keep_open) {
+            set_expanding(false);
+            tree->SetExpanded(row, false);
+        }
+        return;
+    }
+    if (row->HasChildren()) {
+        tree->SetExpanded(row, true);
+        return;
+    }
+    QString org = PL_get_org_code(0, tree);
+    if (item && !item->Forg_code.isEmpty()) org = item->Forg_code;
+    set_expanding(true);
+    const bool users = PL_get_child_buddy(tree, row, org, {});
+    if (!row->HasChildren()) {
+        row->SetImageIndex(1, 1);  // an empty class
+    } else if (item) {
+        item->Fread_ps = true;
+    }
+    if (users || row->HasChildren()) tree->SetExpanded(row, true);
+    if (!row->HasChildren()) set_expanding(false);
+}
+
+void TNY_org_trees::PL_org_treeview_find_buddy(const QString& text, TOnTreeviewWidget* tree,
+                                               int action) {
+    Slot* slot = slot_of(tree);
+    add_log(QStringLiteral("[PL_org_treeview_find_buddy] find=%1 count=%2")
+                .arg(text)
+                .arg(search_org_keys().size()),
+            0);
+    if (!slot || text.isEmpty()) return;
+    clear_search_org_keys();
+    search_org_find_text = text;
+    search_org_tree = tree;
+    if (display_length(text) < max_search_length) {
+        if (calls.notice)
+            calls.notice(
+                fill_text_argument(fill_text_argument(dictionary_text(4103),
+                                                      QString::number(max_search_length / 2)),
+                                   QString::number(max_search_length)),
+                3000);
+        return;
+    }
+    const QString org = PL_get_org_code(0, tree);
+    if (!search(6030, *slot, nullptr, 0, text, org, {}, nullptr)) return;
+    const int hits = int(search_org_keys().size());
+    if (hits == 0) return;
+    // The person's row, or (action 0) the row of his class: walked for at most 5000 ms.
+    const auto find_row = [&](int seq) -> TOnTreeNode* {
+        QElapsedTimer timer;
+        timer.start();
+        for (TOnTreeNode* n = tree->Items.GetFirstNode(); n && timer.elapsed() < kFindWalkMs;
+             n = n->GetNext()) {
+            const TNY_contacts_group_item* item = row_item(n);
+            if (!item) break;
+            if (item->Fseq == seq) return n;
+        }
+        return nullptr;
+    };
+    TNY_search_org_key_record hit;
+    get_search_org_key(0, hit);
+    add_log(QStringLiteral("[PL_org_treeview_find_buddy] index[0] upper_id[%1] user_id[%2]")
+                .arg(hit.upper_seq)
+                .arg(hit.user_id),
+            0);
+    const int want = action == 0 ? hit.upper_seq : hit.seq;
+    TOnTreeNode* found = find_row(want);
+    if (!found) {
+        // Not loaded yet: the path of classes down to the person comes into the tree.
+        PL_get_parent_buddy(tree, 6031, hit.user_id, hit.upper_seq, org);
+        found = find_row(want);
+    }
+    if (!found) return;
+    for (TOnTreeNode* p = found->Parent(); p; p = p->Parent()) tree->SetExpanded(p, true);
+    tree->SetSelectedNode(found);
+    tree->MakeVisible(found);
+    search_org_key_index = hits > 1 ? 1 : 0;
+    if (config()->Env_find_org_treeview_focus) tree->setFocus();
+}
