@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "config/dadi_config.h"
+#include "core/builtin_keys.h"
 #include "demo_answers.h"
 #include "demo_bot.h"
 #include "demo_org.h"
@@ -117,6 +119,10 @@ int main(int argc, char** argv) {
         starting = "fs";
         TFsPeerOptions fs;
         fs.port = ports["fs"];
+        // The clients' attachments stay for their recipients, under the keys the clients use.
+        fs.keep_files = true;
+        fs.session_key = config()->Env_session_key;
+        fs.aes_key = builtin_keys()->aes_key;
         s.fs = std::make_unique<TFsPeer>(fs);
         starting = "fetch";
         s.fetch = std::make_unique<TFetchPeer>(demo_fetch_options(org, ports["fetch"]));

@@ -1,17 +1,23 @@
 // The memo compose window's calls as the main window's parts answer them.
 #include "app/memo_wiring.h"
 
+#include "app/compose_ns_connection.h"
+#include "app/message_tab_wiring.h"
 #include "app/phone_wiring.h"
 #include "chatlines/chat_line_data.h"
 #include "chatview/on_chat_view.h"
 #include "core/process_state.h"
+#include "core/shell_helpers.h"
+#include "core/work_queue.h"
 #include "dialogs/select_user.h"
 #include "dispatch/arrival.h"
+#include "dispatch/dispatch_table.h"
 #include "dispatch/memo_helpers.h"
 #include "main/own_state.h"
 #include "main_context/main_context.h"
 #include "memo/memo_window_calls.h"
 #include "memo/recv_msg_calls.h"
+#include "memo/recv_msg_form.h"
 #include "memo/recv_msg_open.h"
 #include "memo/send_msg_form.h"
 #include "memo/send_msg_open.h"
@@ -19,7 +25,9 @@
 #include "model/friends.h"
 #include "model/list_lines.h"
 #include "msgbox/view_kinds.h"
+#include "trees/person_search.h"
 #include "views/line_handlers.h"
+#include "views/message_tab.h"
 
 namespace {
 
@@ -118,6 +126,10 @@ void install_memo_window_calls() {
     calls.bind_file_list = [](TNY_form* window, TOnChatView* list) {
         (void)file_handlers(window, list);
     };
+    calls.get_virtual_group_user = [](const QString& request) {
+        TNY_person_search* search = ns_connection_parts().search;
+        return search ? search->PL_get_virtual_group_user(request) : QString();
+    };
     set_memo_window_calls(calls);
 
     // The read window: receipts and confirmations through the main window's memo services; the
@@ -125,8 +137,17 @@ void install_memo_window_calls() {
     TNY_recv_msg_calls read;
     read.send_msg_confirm = [](TNYChatLineInfo& line) { PL_send_msg_confirm(line); };
     read.link_confirm = [](TNYChatLineInfo& line) { PL_link_confirm(&line); };
+    read.open_outside = [](const QString& url) { shell_open(url); };
     read.files.bind_list = [](TNY_form* window, TOnChatView* list) {
-        (void)file_handlers(window, list);
+        TNY_line_handlers* h = file_handlers(window, list);
+        if (!h) return;
+        // Its lines are file-list entries: their links (open, save, save as, cancel) take the
+        // file list's road, not a transcript line's.
+        list->OnLink = [h = QPointer<TNY_line_handlers>(h)](
+                           QObject*, TNYChatLineInfo* L, TNYChatDrawLineInfo* R,
+                           const TNYChatLinkInfo* link, const QString&, const QString&) {
+            if (h) h->VIEW_filelistLink(L, R, link);
+        };
     };
     read.files.open_file = [](TNY_form* window, TOnChatView* list, int line_no) {
         file_command(window, list, line_no, rvlkTempSave);
@@ -142,6 +163,21 @@ void install_memo_window_calls() {
                                                              : umfk_recv;
         (void)PL_show_recv_msg_form(nullptr, k, line, false, mode, key, {}, {}, {}, {});
     };
+    // A click on a memo's alert: the received memo of the key in its read window (one that
+    // waits in blink state comes up).
+    set_dispatch_row(DATA_VELMOR_SHOW_MESSAGE_VIEW, [](TNY_message_recieved_data& record) {
+        const QString key = record.user_ids.trimmed();
+        TNY_message_tab* tab = main_message_tab();
+        if (key.isEmpty() || !tab) return;
+        if (TNYChatLineInfo* line = tab->line_of_key(utvk_recv_msg, key))
+            (void)PL_show_recv_msg_form(nullptr, umfk_recv, line, get_main_topmost(), rsm_normal,
+                                        key, {}, {}, {}, {});
+    });
+    // A read window opened in blink state: its taskbar entry takes the window's caption.
+    set_dispatch_row(DATA_VELMOR_TASKBAR_CHECK, [](TNY_message_recieved_data& record) {
+        if (TFM_recv_msg* w = find_recv_msg_form(record.user_ids))
+            w->setWindowTitle(w->windowTitle());
+    });
 
     TNY_select_user_calls picker = select_user_calls();
     picker.show_send_msg_form = [](const TNY_select_users_list& users, const QString& mode,
@@ -164,6 +200,8 @@ void release_memo_window_calls() {
     set_memo_window_calls({});
     set_recv_msg_calls({});
     arrival_calls().show_recv_msg_form = nullptr;
+    set_dispatch_row(DATA_VELMOR_SHOW_MESSAGE_VIEW, {});
+    set_dispatch_row(DATA_VELMOR_TASKBAR_CHECK, {});
     TNY_select_user_calls picker = select_user_calls();
     picker.show_send_msg_form = nullptr;
     picker.focus_send_msg_content = nullptr;

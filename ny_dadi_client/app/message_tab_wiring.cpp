@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include "app/chat_tab_wiring.h"
+#include "config/alert_groups.h"
 #include "config/dadi_config.h"
 #include "controls/on_treeview_widget.h"
 #include "core/info_records.h"
@@ -25,18 +26,28 @@
 #include "memo/memo_window_calls.h"
 #include "memo/recv_msg_open.h"
 #include "memo/send_msg_open.h"
+#include "messages/memo_in.h"
 #include "messages/window_calls.h"
 #include "model/contacts_item.h"
 #include "model/list_lines.h"
 #include "msgbox/inout_box.h"
 #include "msgbox/view_kinds.h"
+#include "popups/on_ny_popup.h"
 #include "room/chat_form_open.h"
 #include "views/chat_tab.h"
 #include "views/message_tab.h"
+#include "web/popup_alerts.h"
 
 namespace {
 
 QPointer<TNY_message_tab> g_tab;
+
+// The tree of one of the dispatcher's three memo lists: received, sent, reserved.
+int view_kind_of_list(TNY_memo_list list) {
+    return list == ml_received ? utvk_recv_msg
+           : list == ml_sent   ? utvk_send_msg
+                               : utvk_send_msg_res;
+}
 
 bool memo_code(const QString& code) {
     return code == u"msg_recv" || code == u"msg_send" || code == u"msg_res";
@@ -226,6 +237,40 @@ TNY_message_tab* compose_message_tab(TFM_main& window) {
     a.retrieve_view = [](const QString& key, bool) {
         if (g_tab) g_tab->PL_retrieve_view(key);
     };
+    // The memo services of the dispatcher and the memo handlers reach the three memo trees and
+    // the unread view through the tab.
+    TNY_memo_list_calls& lists = memo_list_calls();
+    lists.find_line = [](TNY_memo_list list, const QString& key) -> TNYChatLineInfo* {
+        return g_tab ? g_tab->line_of_key(view_kind_of_list(list), key) : nullptr;
+    };
+    lists.repaint = [](TNY_memo_list list) {
+        if (TOnTreeviewWidget* tree =
+                g_tab ? g_tab->tree_of_kind(view_kind_of_list(list)) : nullptr)
+            tree->update();
+    };
+    lists.delete_unread_line = [](const QString& key) {
+        return g_tab && g_tab->PL_delete_view_unread_msg_list(key);
+    };
+    TNY_memo_view_calls views = memo_view_calls();
+    views.mark_received_read = [](const QString& key) {
+        TNYChatLineInfo* line = g_tab ? g_tab->line_of_key(utvk_recv_msg, key) : nullptr;
+        if (!line) return;
+        line->unread_count = 0;
+        if (TOnTreeviewWidget* tree = g_tab->tree_of_kind(utvk_recv_msg)) tree->update();
+    };
+    views.alert_confirm = [form](const TNY_info_message_record& memo, const QString& text) {
+        auto* popup = form ? form->findChild<TOnNyPopup*>() : nullptr;
+        (void)alert_confirm(popup, memo.msg_key, text, find_contacts_item_of_id(memo.send_id));
+    };
+    views.lookup_user = [](const QString& id) {
+        if (const auto& lookup = chat_window_calls().main.get_contacts_item_userid)
+            (void)lookup(id, true);
+    };
+    views.login_running = [] { return is_logining(); };
+    views.include_box_group_id = [](const QString& subject) {
+        return inout_box_infos().include_box_group_id(subject);
+    };
+    set_memo_view_calls(views);
     memo_window_calls().append_sent_lists = [](const TNY_info_message_record& memo,
                                                const QString& res_date) {
         if (!g_tab) return;

@@ -2,7 +2,8 @@
 // that app/ installs: balloons, the person server and the registry search, the selection
 // popups, the main window's memo lists and the message box, the reply mark, the server checks
 // of urgent memos and the message wall, virtual groups, the attachment uploads. Every call is
-// skipped (or answers its stated default) while unset, so the window runs alone in tests.
+// skipped (or answers its stated default) while unset, so the window runs alone in tests; the
+// ones marked "when set" replace the window's own work and are not reported while unset.
 //
 // Also here: the two program-wide flags of the selection popups.
 //

@@ -26,8 +26,8 @@ struct TNY_recv_msg_file_calls {
                                                                                "open_file"};
     TNY_call<void(TNY_form* window, TOnChatView* list, int line_no)> download_file{"recv_msg_file",
                                                                                    "download_file"};
-    // A transfer of the window's list runs (a download-all included); default: the list's own
-    // queue state.
+    // When set, whether a transfer of the window's list runs (a download-all included);
+    // default: the list's own queue state.
     TNY_call<bool(TNY_form* window, TOnChatView* list)> transfers_running{"recv_msg_file",
                                                                           "transfers_running"};
 };

@@ -22,7 +22,9 @@
 #include "core/text_lookup.h"
 #include "dialogs/msgbox.h"
 #include "forms/form_list.h"
+#include "forms/scheme_form.h"
 #include "main_context/main_context.h"
+#include "memo/memo_frame.h"
 #include "memo/memo_window_calls.h"
 #include "memo/recv_msg_calls.h"
 #include "memo/recv_msg_view.h"
@@ -35,6 +37,7 @@
 namespace {
 
 constexpr int kFileLineHeight = 44, kFilePanelCap = 220, kFilePanelEmpty = 50;
+constexpr int kMinWidth = 480;
 
 QLabel* make_label(QWidget* parent, const char* name) {
     auto* label = new QLabel(parent);
@@ -69,25 +72,52 @@ TFM_recv_msg::~TFM_recv_msg() {
 
 void TFM_recv_msg::FormCreate() {
     set_form_key(QStringLiteral("recv_msg"));
-    popup_position = 1;
+    // The corner of the screen where a new read window appears (0: its saved or centred place).
+    popup_position = config()->Env_msg_popup_position;
     FC_select_msg_lineinfo = std::make_unique<TNYChatLineInfo>();
     resize(720, 640);
     setMinimumSize(420, 360);
 
-    auto* root = new QVBoxLayout(this);
+    // Everything lies on the panel that the skinned frame keeps below its caption.
+    PA_form = new QWidget(this);
+    PA_form->setObjectName(QStringLiteral("PA_form"));
+    Skin_form = make_memo_frame(this, PA_form);
+    // A window still waiting in blink state has no header to lay out.
+    Skin_form->OnSized = [this](QObject*, bool&) {
+        if (PA_msg_title) PL_resize_form();
+    };
+    auto* root = new QVBoxLayout(PA_form);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
     // The window's size is its own (web windows take theirs from their options).
     root->setSizeConstraint(QLayout::SetNoConstraint);
+    PL_apply_skin_form();
+    PL_apply_scale(true);
+    setWindowTitle(dictionary_text(3015));
+}
+
+void TFM_recv_msg::PL_load_form() {
+    TNY_form::PL_load_form();
+    Skin_form->SaveFormWidth = width();
+    Skin_form->SaveFormHeight = height();
+}
+
+void TFM_recv_msg::PL_apply_skin_form() {
+    apply_memo_skin_form(Skin_form, kMinWidth, true);
+}
+
+void TFM_recv_msg::PL_apply_scale(bool) {
+    apply_memo_caption_font(Skin_form);
+    Skin_form->update();
 }
 
 void TFM_recv_msg::PL_create_controls() {
     if (PA_msg_title) return;
     // Made when the window is first filled: memos arriving in blink mode cost a bare window
     // until they are brought up.
-    auto* root = static_cast<QVBoxLayout*>(layout());
+    auto* root = static_cast<QVBoxLayout*>(PA_form->layout());
 
-    PA_msg_btns = new QWidget(this);
+    PA_msg_btns = new QWidget(PA_form);
     PA_msg_btns->setObjectName(QStringLiteral("PA_msg_btns"));
     PA_msg_btns->setFixedHeight(40);
     LA_msg_title = make_label(PA_msg_btns, "LA_msg_title");
@@ -103,7 +133,7 @@ void TFM_recv_msg::PL_create_controls() {
     BTN_msg_content_summary = make_button(PA_msg_btns, "BTN_msg_content_summary", 10000115, 100);
     root->addWidget(PA_msg_btns);
 
-    PA_schedule = new QWidget(this);
+    PA_schedule = new QWidget(PA_form);
     PA_schedule->setObjectName(QStringLiteral("PA_schedule"));
     PA_schedule->setFixedHeight(50);
     BTN_schedule_close = make_button(PA_schedule, "BTN_schedule_close", 8000446, 100);
@@ -114,7 +144,7 @@ void TFM_recv_msg::PL_create_controls() {
     PA_schedule->hide();
     root->addWidget(PA_schedule);
 
-    PA_msg_title = new QWidget(this);
+    PA_msg_title = new QWidget(PA_form);
     PA_msg_title->setObjectName(QStringLiteral("PA_msg_title"));
     IMG_msg_users = make_label(PA_msg_title, "IMG_msg_users");
     IMG_msg_users->setVisible(config()->Env_use_message_user_pic);
@@ -155,7 +185,7 @@ void TFM_recv_msg::PL_create_controls() {
     BTN_notice_more = make_button(PA_msg_title, "BTN_notice_more", 30024, 60);
     root->addWidget(PA_msg_title);
 
-    PA_msg_file = new QWidget(this);
+    PA_msg_file = new QWidget(PA_form);
     PA_msg_file->setObjectName(QStringLiteral("PA_msg_file"));
     auto* file_layout = new QVBoxLayout(PA_msg_file);
     file_layout->setContentsMargins(96, 0, 20, 0);
@@ -174,7 +204,7 @@ void TFM_recv_msg::PL_create_controls() {
     PA_msg_file->hide();
     root->addWidget(PA_msg_file);
 
-    PA_msg_content = new QWidget(this);
+    PA_msg_content = new QWidget(PA_form);
     PA_msg_content->setObjectName(QStringLiteral("PA_msg_content"));
     auto* content_layout = new QVBoxLayout(PA_msg_content);
     content_layout->setContentsMargins(0, 0, 0, 0);
@@ -248,7 +278,10 @@ void TFM_recv_msg::PL_arrange_msg_header(bool no_fit) {
     if (form_close) return;
     PL_create_controls();
     // A window that was never shown has not been laid out yet.
-    if (!isVisible()) layout()->activate();
+    if (!isVisible()) {
+        Skin_form->ResizePanel();
+        PA_form->layout()->activate();
+    }
     const TNYChatLineInfo& line = *FC_select_msg_lineinfo;
     const bool own = FC_msg_lineinfo && FC_msg_lineinfo->sender_id == own_user_id();
     const TNY_recv_msg_header_layout h = recv_msg_header_layout(
@@ -384,7 +417,12 @@ void TFM_recv_msg::PL_fit_title_panel() {
 
 void TFM_recv_msg::resizeEvent(QResizeEvent* event) {
     TNY_form::resizeEvent(event);
-    if (!form_close && PA_msg_title) PL_arrange_msg_header(true);
+    // The panel follows the window also while the window system draws the frame.
+    Skin_form->ResizePanel();
+    if (!form_close && PA_msg_title) {
+        PA_form->layout()->activate();
+        PL_arrange_msg_header(true);
+    }
 }
 
 // ---- receipt -------------------------------------------------------------------------------
@@ -424,6 +462,9 @@ void TFM_recv_msg::paintEvent(QPaintEvent* event) {
 
 void TFM_recv_msg::changeEvent(QEvent* event) {
     TNY_form::changeEvent(event);
+    // The frame shows the window's caption: a frameless window has no other title to show.
+    if (event->type() == QEvent::WindowTitleChange)
+        set_memo_frame_caption(Skin_form, windowTitle(), {});
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) Skin_formActivate();
     // The taskbar tab of a blink window restores it.
     if (event->type() == QEvent::WindowStateChange && blink_form && !isMinimized() && isVisible())
@@ -443,6 +484,8 @@ void TFM_recv_msg::PL_blinked_msg_show(bool top_most, bool restore) {
     blink_form = false;
     if (!PA_msg_title) PL_display_recv_users(QStringLiteral("PL_blinked_msg_show"));
     ShowForeground();
+    // Brought up from its parking place (no window manager restored it): it takes its own place.
+    if (pos().x() == kRecvMsgParkedPoint && pos().y() == kRecvMsgParkedPoint) PL_load_form();
     FC_first_load_data = false;
     if (!force_close) PL_view_message();
     FC_taskbar_preview = false;
@@ -469,7 +512,7 @@ void TFM_recv_msg::Skin_formActivate() {
 bool TFM_recv_msg::file_transfers_running() {
     if (!LV_msg_files) return false;
     const auto& running = recv_msg_calls().files.transfers_running;
-    if (running) return running(this, LV_msg_files);
+    if (running.is_set()) return running(this, LV_msg_files);
     return LV_msg_files->IsFileWorking();
 }
 

@@ -34,6 +34,11 @@ class TNY_memo_view;
 class TOnBitBtn;
 class TOnChatView;
 class TOnChatStyle;
+class TOnSchemeForm;
+
+// Where a blink window waits until it is brought up: off every screen, within the 16-bit
+// coordinates of the X window system.
+inline constexpr int kRecvMsgParkedPoint = -32000;
 
 class TFM_recv_msg : public TNY_form {
     Q_OBJECT
@@ -43,6 +48,9 @@ public:
     ~TFM_recv_msg() override;
 
     // ---- controls (owned by the window)
+    // The skinned frame and the panel it keeps below its caption (everything else lies on it).
+    TOnSchemeForm* Skin_form = nullptr;
+    QWidget* PA_form = nullptr;
     QWidget *PA_msg_title = nullptr, *PA_msg_btns = nullptr, *PA_schedule = nullptr;
     QWidget *PA_msg_file = nullptr, *PA_msg_content = nullptr, *SP_res_panel = nullptr;
     QLabel *IMG_msg_users = nullptr, *LA_msg_send_user = nullptr, *LA_msg_send_date = nullptr;
@@ -104,6 +112,10 @@ public:
     [[nodiscard]] static QString PL_get_today_string();
     void PL_arrange_msg_header(bool no_fit);
     void PL_resize_form() override;
+    // The saved place and size, which the frame keeps as its own saved size too.
+    void PL_load_form() override;
+    void PL_apply_skin_form() override;
+    void PL_apply_scale(bool apply_to_main) override;
 
     // ---- content
     void PL_view_message();

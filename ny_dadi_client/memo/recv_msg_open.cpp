@@ -126,8 +126,11 @@ TFM_recv_msg* open_window(TNY_form* owner, TNY_msg_form_kind kind, TNYChatLineIn
         if (kind == umfk_link && line)
             w->setWindowTitle(QStringLiteral("%1").arg(line->extra().Value1));
         if (show_mode == rsm_blink) {
-            // 13. hidden with a flashing taskbar tab; nothing loads until it is brought up.
+            // 13. hidden with a flashing taskbar tab; nothing loads until it is brought up. It
+            // waits off every screen: without a window manager to minimise it, a blink window
+            // would otherwise stand empty where the user sees it.
             w->ShowHideForm(true);
+            w->move(kRecvMsgParkedPoint, kRecvMsgParkedPoint);
             w->FC_has_taskbar = true;
             w->ShowBlink();
             w->FC_taskbar_preview = true;

@@ -33,7 +33,7 @@ QString write_memo_draft(const QString& folder, const QString& stamp, const QStr
 }
 
 void TFM_send_msg::PL_save_temp_msg() {
-    if (const auto& save = memo_window_calls().save_temp_msg) {
+    if (const auto& save = memo_window_calls().save_temp_msg; save.is_set()) {
         save(this, DED_content->html());
         return;
     }

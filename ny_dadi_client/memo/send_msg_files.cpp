@@ -8,7 +8,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QImage>
+#include <QLabel>
 #include <QMimeData>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -17,6 +19,8 @@
 #include "chatlines/chat_style.h"
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
+#include "config/skin_paths.h"
+#include "controls/on_bit_btn.h"
 #include "controls/on_check_box.h"
 #include "core/date_time.h"
 #include "core/folders.h"
@@ -37,11 +41,47 @@ constexpr double kMegabyte = 1048576.0;
 }  // namespace
 
 void TFM_send_msg::PL_create_file_list(QVBoxLayout* root) {
-    PA_file = new QWidget(this);
+    const auto c = config();
+    // The attachment area: its title, the panel toggle and the attach buttons above the list.
+    PA_top_file = new QWidget(PA_form);
+    PA_top_file->setObjectName(QStringLiteral("PA_top_file"));
+    auto* area = new QVBoxLayout(PA_top_file);
+    area->setContentsMargins(0, 0, 0, 0);
+    area->setSpacing(4);
+    auto* bar = new QHBoxLayout;
+    bar->setSpacing(8);
+    LA_file = new QLabel(dictionary_text(800072), PA_top_file);
+    LA_file->setObjectName(QStringLiteral("LA_file"));
+    LA_file->setFixedWidth(70);
+    BTN_file = new TOnBitBtn(PA_top_file);
+    BTN_file->setObjectName(QStringLiteral("BTN_file"));
+    BTN_file->setFixedSize(30, 30);
+    BTN_file->OnClick = [this](TOnBitBtn*) { BTN_fileClick(); };
+    const auto text_button = [&](const char* name, int text) {
+        auto* b = new TOnBitBtn(PA_top_file);
+        b->setObjectName(QLatin1String(name));
+        b->SetCaption(dictionary_text(text));
+        b->setFixedSize(QFontMetrics(b->font()).horizontalAdvance(b->Caption()) + 20, 24);
+        return b;
+    };
+    BTN_upload = text_button("BTN_upload", 800073);
+    BTN_upload->OnClick = [this](TOnBitBtn*) { BTN_uploadClick(); };
+    BTN_upload_unlimit = text_button("BTN_upload_unlimit", 8000774);
+    BTN_upload_unlimit->OnClick = [this](TOnBitBtn*) { BTN_upload_unlimitClick(); };
+    BTN_upload->setVisible(c->Env_send_file_yes);
+    BTN_upload_unlimit->setVisible(c->Env_send_file_yes && c->Env_send_unlimit_file);
+    bar->addWidget(LA_file);
+    bar->addWidget(BTN_file);
+    bar->addWidget(BTN_upload);
+    bar->addWidget(BTN_upload_unlimit);
+    bar->addStretch(1);
+    area->addLayout(bar);
+
+    PA_file = new QWidget(PA_top_file);
     PA_file->setObjectName(QStringLiteral("PA_file"));
     PA_file->setFixedHeight(120);
     auto* box = new QVBoxLayout(PA_file);
-    box->setContentsMargins(8, 2, 8, 2);
+    box->setContentsMargins(78, 2, 8, 2);
     LV_files = new TOnChatView(PA_file);
     LV_files->setObjectName(QStringLiteral("LV_files"));
     LV_files->UseFileList = true;
@@ -50,7 +90,8 @@ void TFM_send_msg::PL_create_file_list(QVBoxLayout* root) {
     CHS_files = new TOnChatStyle;
     LV_files->SetStyle(CHS_files);
     box->addWidget(LV_files);
-    root->addWidget(PA_file);
+    area->addWidget(PA_file);
+    root->addWidget(PA_top_file);
     // The uploads run through the program's file handlers; the list's clicks stay the window's.
     if (const auto& bind = memo_window_calls().bind_file_list) bind(this, LV_files);
     LV_files->OnLink = [this](QObject*, TNYChatLineInfo* L, TNYChatDrawLineInfo* R,
@@ -61,6 +102,22 @@ void TFM_send_msg::PL_create_file_list(QVBoxLayout* root) {
     };
     LV_files->installEventFilter(this);
     PA_file->hide();
+    PL_draw_file_toggle(false);
+    // Where no file may be sent the area is not offered.
+    PA_top_file->setVisible(c->Env_send_file_yes);
+}
+
+void TFM_send_msg::PL_draw_file_toggle(bool open) {
+    BTN_file->setProperty("Tag", open ? 1 : 0);
+    BTN_file->setToolTip(dictionary_text(500124));
+    const QString strip = skin_image(open ? QStringLiteral("btn_chat_srh_up.png")
+                                          : QStringLiteral("btn_chat_srh_down.png"));
+    if (!strip.isEmpty()) {
+        BTN_file->SetCaption({});
+        BTN_file->SetBitmapFile(strip);
+    } else {
+        BTN_file->SetCaption(open ? QStringLiteral("\u25B2") : QStringLiteral("\u25BC"));
+    }
 }
 
 std::vector<const TNYChatLineInfo*> TFM_send_msg::file_lines() const {
@@ -92,7 +149,7 @@ TNYChatLineInfo* TFM_send_msg::add_file_line(const QString& path, double size, b
     }
     FC_file_list << path;
     LV_files->format_view(true, true);
-    PA_file->show();
+    PL_open_file_panel();
     PL_update_file_options();
     return L;
 }
@@ -228,7 +285,7 @@ void TFM_send_msg::PL_copy_file(TOnChatView* source) {
     if (!source) return;
     LV_files->append_from_file(source, true, &FC_file_list);
     LV_files->format_view(true, true);
-    if (LV_files->LineCount() > 0) PA_file->show();
+    if (LV_files->LineCount() > 0) PL_open_file_panel();
     PL_update_file_options();
 }
 
@@ -239,13 +296,30 @@ void TFM_send_msg::PL_view_file(const TNYChatLineInfo& line, bool forward) {
         LV_files, line.extra().Value1, config()->get_download_dir(), line.real_date.left(8),
         &FC_file_list, {}, forward, line.extra().send_device);
     LV_files->format_view(true, true);
-    if (r.added > 0) PA_file->show();
+    if (r.added > 0) PL_open_file_panel();
     PL_update_file_options();
 }
 
 void TFM_send_msg::BTN_fileClick() {
     if (FC_sending) return;
-    PA_file->setVisible(PA_file->isHidden());
+    const bool open = PA_file->isHidden();
+    PA_file->setVisible(open);
+    PL_draw_file_toggle(open);
+}
+
+void TFM_send_msg::PL_open_file_panel() {
+    // Attachments that came with the memo (a forward) show even where no file may be added.
+    PA_top_file->show();
+    PA_file->show();
+    PL_draw_file_toggle(true);
+}
+
+void TFM_send_msg::BTN_uploadClick() {
+    if (!FC_sending) LV_filesAddBtnClick(false);
+}
+
+void TFM_send_msg::BTN_upload_unlimitClick() {
+    if (!FC_sending) LV_filesAddBtnClick(true);
 }
 
 bool TFM_send_msg::PL_capture_to_file(bool into_body) {
@@ -282,7 +356,8 @@ void TFM_send_msg::PM_popup_pasteClick() {
 }
 
 int TFM_send_msg::PL_send_all_files() {
-    if (const auto& upload = memo_window_calls().send_all_files) return upload(this);
+    if (const auto& upload = memo_window_calls().send_all_files; upload.is_set())
+        return upload(this);
     LV_files->send_file_all(rdsSending, false, {});
     const bool ended = LV_files->wait_file_work();
     if (LV_files->CancelFileCount > 0) return 0;
@@ -294,12 +369,13 @@ int TFM_send_msg::PL_send_all_files() {
 }
 
 bool TFM_send_msg::PL_file_work_running() {
-    if (const auto& running = memo_window_calls().file_work_running) return running(this);
+    if (const auto& running = memo_window_calls().file_work_running; running.is_set())
+        return running(this);
     return LV_files->IsFileWork();
 }
 
 void TFM_send_msg::PL_cancel_file_queue() {
-    if (const auto& cancel = memo_window_calls().cancel_file_queue)
+    if (const auto& cancel = memo_window_calls().cancel_file_queue; cancel.is_set())
         cancel(this);
     else
         LV_files->cancel_filequeue(true);

@@ -26,7 +26,9 @@
 #include "dialogs/msgbox.h"
 #include "edits/on_custom_edit.h"
 #include "edits/on_list_editor.h"
+#include "forms/scheme_form.h"
 #include "main_context/main_context.h"
+#include "memo/memo_frame.h"
 #include "memo/send_msg_body.h"
 #include "memo/send_msg_texts.h"
 #include "model/contacts_item.h"
@@ -36,6 +38,7 @@
 namespace {
 
 constexpr int kRowsFolded = 40, kRowsShown = 120;
+constexpr int kMinWidth = 450;
 
 QLabel* make_label(QWidget* parent, const char* name, int width) {
     auto* label = new QLabel(parent);
@@ -70,13 +73,19 @@ void TFM_send_msg::FormCreate() {
     set_form_key(QStringLiteral("send_msg_form"));
     init_info_message_record(FC_info_msg);
     resize(760, 620);
-    setWindowTitle(dictionary_text(3000));
 
-    auto* root = new QVBoxLayout(this);
+    // Everything lies on the panel that the skinned frame keeps below its caption.
+    PA_form = new QWidget(this);
+    PA_form->setObjectName(QStringLiteral("PA_form"));
+    Skin_form = make_memo_frame(this, PA_form);
+    Skin_form->OnSized = [this](QObject*, bool&) {
+        if (!showing_end) PL_resize_form();
+    };
+    auto* root = new QVBoxLayout(PA_form);
     root->setContentsMargins(8, 8, 8, 8);
     root->setSpacing(6);
 
-    PA_dest_users = new QWidget(this);
+    PA_dest_users = new QWidget(PA_form);
     PA_dest_users->setObjectName(QStringLiteral("PA_dest_users"));
     auto* rows = new QVBoxLayout(PA_dest_users);
     rows->setContentsMargins(0, 0, 0, 0);
@@ -116,9 +125,9 @@ void TFM_send_msg::FormCreate() {
     ED_dest_hidden_user->SetEmptyText(dictionary_text(99905));
 
     auto* subject_row = new QHBoxLayout;
-    LA_subject = make_label(this, "LA_subject", 70);
+    LA_subject = make_label(PA_form, "LA_subject", 70);
     LA_subject->setText(dictionary_text(2429));
-    ED_subject = new TOnEdit(this);
+    ED_subject = new TOnEdit(PA_form);
     ED_subject->setObjectName(QStringLiteral("ED_subject"));
     ED_subject->setFixedHeight(26);
     ED_subject->SetEmptyText(dictionary_text(3113));
@@ -128,7 +137,7 @@ void TFM_send_msg::FormCreate() {
     subject_row->addWidget(ED_subject, 1);
     root->addLayout(subject_row);
 
-    DED_content = new TNY_memo_body(this);
+    DED_content = new TNY_memo_body(PA_form);
     DED_content->setMinimumHeight(200);
     root->addWidget(DED_content, 1);
     DED_content->container()->OnChangeData = [this](QObject*) {
@@ -140,7 +149,7 @@ void TFM_send_msg::FormCreate() {
     PL_create_file_list(root);
     PL_create_edit_menu();
 
-    PA_check = new QWidget(this);
+    PA_check = new QWidget(PA_form);
     PA_check->setObjectName(QStringLiteral("PA_check"));
     auto* bar = new QHBoxLayout(PA_check);
     bar->setContentsMargins(0, 0, 0, 0);
@@ -182,6 +191,36 @@ void TFM_send_msg::FormCreate() {
     const auto c = config();
     CB_recv_ok->SetChecked(c->Env_confirm_msg_default);
     FC_current_editor = ED_dest_user;
+    FC_form_caption = dictionary_text(3000);
+    PL_apply_skin_form();
+    PL_apply_scale(true);
+    PL_set_form_caption();
+}
+
+void TFM_send_msg::PL_apply_skin_form() {
+    apply_memo_skin_form(Skin_form, kMinWidth, false);
+}
+
+void TFM_send_msg::PL_apply_scale(bool) {
+    apply_memo_caption_font(Skin_form);
+    Skin_form->update();
+}
+
+void TFM_send_msg::PL_resize_form() {
+    if (form_close) return;
+    PA_form->layout()->activate();
+}
+
+void TFM_send_msg::PL_set_form_caption() {
+    setWindowTitle(FC_form_caption);
+    // The frame shows the caption too: a frameless window has no other title to show.
+    set_memo_frame_caption(Skin_form, FC_form_caption, {});
+}
+
+void TFM_send_msg::resizeEvent(QResizeEvent* event) {
+    TNY_form::resizeEvent(event);
+    // The panel follows the window also while the window system draws the frame.
+    if (Skin_form) Skin_form->ResizePanel();
 }
 
 void TFM_send_msg::PL_show_refer_rows(bool on) {
@@ -201,12 +240,16 @@ void TFM_send_msg::BTN_referClick() {
 }
 
 void TFM_send_msg::PL_set_notice_form() {
-    setWindowTitle(dictionary_text(600323));
+    FC_form_caption = dictionary_text(600323);
+    PL_set_form_caption();
+    set_memo_frame_caption(Skin_form, FC_form_caption, QStringLiteral("tit_notify.png"));
     PA_dest_users->hide();
 }
 
 void TFM_send_msg::PL_set_dest_notice_form() {
-    setWindowTitle(dictionary_text(600330));
+    FC_form_caption = dictionary_text(600330);
+    PL_set_form_caption();
+    set_memo_frame_caption(Skin_form, FC_form_caption, QStringLiteral("tit_notify.png"));
 }
 
 void TFM_send_msg::PL_hint(const QString& text, int ms, bool error, bool title) {
@@ -229,7 +272,7 @@ void TFM_send_msg::CB_send_bookClick(bool from_box) {
 void TFM_send_msg::CB_send_hotClick() {
     if (!CB_send_hot->Checked()) return;
     int available = -1, used = -1;
-    if (const auto& check = memo_window_calls().check_hot_message) {
+    if (const auto& check = memo_window_calls().check_hot_message; check.is_set()) {
         (void)check(available, used);
     } else if (TNY_ns_packet_object* ns = ns_client(); ns && check_hot_message(*ns)) {
         const TNY_hot_check_reply hot = ns->Replies.Fhot.get();

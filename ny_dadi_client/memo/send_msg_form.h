@@ -42,6 +42,7 @@ class TOnCheckBox;
 class TOnEdit;
 class TOnListEditor;
 class TOnListValue;
+class TOnSchemeForm;
 
 class TFM_send_msg : public TNY_form {
     Q_OBJECT
@@ -51,6 +52,9 @@ public:
     ~TFM_send_msg() override;
 
     // ---- controls (owned by the window)
+    // The skinned frame and the panel it keeps below its caption (everything else lies on it).
+    TOnSchemeForm* Skin_form = nullptr;
+    QWidget* PA_form = nullptr;
     QWidget* PA_dest_users = nullptr;
     TOnListEditor *ED_dest_user = nullptr, *ED_dest_refer_user = nullptr,
                   *ED_dest_hidden_user = nullptr;
@@ -59,6 +63,11 @@ public:
     QLabel* LA_subject = nullptr;
     TOnEdit* ED_subject = nullptr;
     TNY_memo_body* DED_content = nullptr;
+    // The attachment area: its title, the panel toggle, the attach buttons (normal and large
+    // files) and the list panel.
+    QWidget* PA_top_file = nullptr;
+    QLabel* LA_file = nullptr;
+    TOnBitBtn *BTN_file = nullptr, *BTN_upload = nullptr, *BTN_upload_unlimit = nullptr;
     // The attachments: one file-list line each; its file thread uploads them.
     QWidget* PA_file = nullptr;
     TOnChatView* LV_files = nullptr;
@@ -70,6 +79,7 @@ public:
     QDateTimeEdit* DTP_book_picker = nullptr;
 
     // ---- state
+    QString FC_form_caption;  // the window's caption (also drawn by the frame)
     QString FC_msg_gubun;
     bool FC_nocheck = false;
     QString FC_msg_key;
@@ -123,6 +133,9 @@ public:
     void PL_view_file(const TNYChatLineInfo& line, bool forward);
     // Opens or closes the attachment panel; not while sending.
     void BTN_fileClick();
+    // The attach buttons: files from the open dialog, normal or large; not while sending.
+    void BTN_uploadClick();
+    void BTN_upload_unlimitClick();
     // Uploads what still needs it and waits: 1 all sent, 0 a file was cancelled, -1 failed.
     int PL_send_all_files();
     [[nodiscard]] bool PL_file_work_running();
@@ -185,6 +198,11 @@ public:
     void PL_set_notice_form();
     void PL_set_dest_notice_form();
     void PL_show_refer_rows(bool on);
+    // The window text and the frame's caption become FC_form_caption.
+    void PL_set_form_caption();
+    void PL_apply_skin_form() override;
+    void PL_apply_scale(bool apply_to_main) override;
+    void PL_resize_form() override;
     // The body to the caret at its start (after a body was put in).
     void PL_setfocus_DED_content(bool home);
     // The hint at this window: text, title 91739, ms, error picture.
@@ -197,10 +215,14 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool focusNextPrevChild(bool next) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void FormCreate();
     void PL_create_file_list(QVBoxLayout* root);
+    // Draws the attachment toggle open (the list panel shown) or closed.
+    void PL_draw_file_toggle(bool open);
+    void PL_open_file_panel();
     void PL_post_first_paint();
     void PL_create_edit_menu();
     QPointer<QWidget> FC_body_input;  // the body's input widget, once the page made it

@@ -195,7 +195,8 @@ bool TFM_send_msg::PL_check_wall_list() {
     j["dest_id"] = ids.toStdString();
     j["msg_key"] = "CWALLMESSAGE";
     const QString request = QString::fromStdString(j.dump());
-    if (const auto& check = memo_window_calls().get_wall_check_list) return check(request);
+    if (const auto& check = memo_window_calls().get_wall_check_list; check.is_set())
+        return check(request);
     // No answer in time counts as refused.
     TNY_ns_packet_object* ns = ns_client();
     return ns && get_wall_check_list(*ns, 4658, request);

@@ -186,6 +186,11 @@ public:
     // for another kind.
     TNYChatLineInfo* PL_append_inout_view(int view_kind, const TNY_info_message_record& memo);
     [[nodiscard]] bool view_has_key(int view_kind, const QString& key) const;
+    // The line of the key in the tree of the view kind (the latest), or null.
+    [[nodiscard]] TNYChatLineInfo* line_of_key(int view_kind, const QString& key) const;
+    // Removes the key's line from the unread view (the memo pane goes when it showed that
+    // line or nothing); false when the view does not hold it.
+    bool PL_delete_view_unread_msg_list(const QString& key);
     // A retracted memo: gone from the received list while unread, marked in the sent lists.
     void PL_retrieve_view(const QString& key);
     [[nodiscard]] TOnTreeviewWidget* tree_of_kind(int view_kind) const;

@@ -1,5 +1,6 @@
 // TNY_message_tab: lines added to the memo trees from outside (a memo sent here or from
 // another device), the key look-up, and retracted memos.
+#include "chatview/on_chat_view.h"
 #include "controls/on_treeview_widget.h"
 #include "core/date_time.h"
 #include "core/info_records.h"
@@ -42,13 +43,31 @@ TNYChatLineInfo* TNY_message_tab::PL_append_inout_view(int view_kind,
     return make_msg_lineinfo(tree, view_kind, memo, QStringLiteral("RECENT"));
 }
 
-bool TNY_message_tab::view_has_key(int view_kind, const QString& key) const {
-    bool found = false;
+TNYChatLineInfo* TNY_message_tab::line_of_key(int view_kind, const QString& key) const {
+    TNYChatLineInfo* found = nullptr;
     for_each_line_backwards(tree_of_kind(view_kind), [&](TOnTreeNode*, TNYChatLineInfo& l) {
-        found = l.Linekey == key;
-        return found;
+        if (l.Linekey == key) found = &l;
+        return found != nullptr;
     });
     return found;
+}
+
+bool TNY_message_tab::view_has_key(int view_kind, const QString& key) const {
+    return line_of_key(view_kind, key) != nullptr;
+}
+
+bool TNY_message_tab::PL_delete_view_unread_msg_list(const QString& key) {
+    TNYChatLineInfo* line =
+        VIEW_unread_msg_list ? VIEW_unread_msg_list->find_linekey(key, false, false) : nullptr;
+    if (!line) return false;
+    const bool right = calls.use_right ? calls.use_right() : true;
+    if ((!FC_selected_line_info || FC_selected_line_info == line) && right &&
+        ctl.PA_tab_right_msg_form)
+        ctl.PA_tab_right_msg_form->hide();
+    if (FC_selected_line_info == line) FC_selected_line_info = nullptr;
+    if (FC_select_tab_msg_lineinfo == line) FC_select_tab_msg_lineinfo = nullptr;
+    VIEW_unread_msg_list->delete_linekey(key);
+    return true;
 }
 
 void TNY_message_tab::PL_retrieve_view(const QString& key) {

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QWebEngineView>
 
 #include "app/memo_wiring.h"
 #include "browser/web_container.h"
@@ -21,6 +22,9 @@
 #include "core/cipher_hash.h"
 #include "core/date_time.h"
 #include "core/folders.h"
+#include "core/html_text.h"
+#include "core/work_queue.h"
+#include "edits/on_custom_edit.h"
 #include "forms/form_list.h"
 #include "memo/recv_msg_form.h"
 #include "memo/recv_msg_open.h"
@@ -29,6 +33,8 @@
 #include "memo/send_msg_form.h"
 #include "memo/send_msg_texts.h"
 #include "memo_fixture.h"
+#include "messages/memo_in.h"
+#include "ns/ns_test_client.h"
 #include "peers/fs_peer.h"
 #include "views/line_handlers.h"
 #include "web/popup_alerts.h"
@@ -385,3 +391,102 @@ TEST_F(MemoFiles, AForwardedMemoCarriesItsAttachmentsWithoutUploadingThemAgain) 
 }
 
 }  // namespace
+
+namespace {
+
+// What the dispatcher's memo handler does with an arriving memo, in short: its line, and the
+// read window in blink state.
+struct TArrivals {
+    std::vector<std::unique_ptr<TNYChatLineInfo>> lines;
+    TNYChatLineInfo* open(TNY_ns_packet_object& ns, const QByteArray& packet) {
+        const TNY_info_message_record m = recieved_ns_send_msg(ns, packet, false);
+        lines.push_back(received_memo_line(m));
+        PL_show_recv_msg_form(nullptr, umfk_recv, lines.back().get(), false, rsm_blink, m.msg_key,
+                              {}, {}, {}, {});
+        return lines.back().get();
+    }
+};
+
+}  // namespace
+
+TEST_F(MemoFiles, AFileAttachedWithTheButtonTravelsWithTheMemoAndDownloadsFromTheReadWindow) {
+    // The file server keeps what it is sent, as the local servers do.
+    options.keep_files = true;
+    TFsPeer fs(options);
+    use(fs);
+    const QByteArray data = content(7000, 13);
+    const QString file = write_file(dir.path() + "/send/budget.txt", data);
+    QPointer<TFM_send_msg> w = open("lee");
+    ASSERT_TRUE(w);
+    // A copy to oneself: the memo comes back to this client as a received one.
+    QTest::mouseClick(w->CB_send_self, Qt::LeftButton);
+    type_into(w->ED_subject, "Budget");
+    type_into(w->DED_content->view(), "The budget is attached.");
+    ASSERT_TRUE(wait_until(5000, [&] {
+        return html_to_plain_text(w->DED_content->html()).contains("The budget is attached.");
+    }));
+    choose_files({file});
+    QTest::mouseClick(w->BTN_upload, Qt::LeftButton);
+    ASSERT_EQ(w->LV_files->LineCount(), 1);
+    click_send(w);
+    TNY_memo_packet_fields sent;
+    ASSERT_TRUE(sent_memo(1, sent, 30000));
+    EXPECT_TRUE(sent.file_list.contains("|budget.txt|7,000|svr_0001.dat|"))
+        << sent.file_list.toStdString();
+
+    // The server hands the memo back to its recipient; its alert's click brings the window up.
+    TArrivals arrivals;
+    TNYChatLineInfo* line = nullptr;
+    ns->FOnProcessRecieved = [&](TNY_ns_packet_object* from, TNY_message_recieved_data& r) {
+        if (r.cmd == NS_SEND_MSG) line = arrivals.open(*from, r.bytes());
+    };
+    for (const TPeerPacket& p : peer->received())
+        if (p.command == NS_SEND_MSG) ASSERT_TRUE(peer->push(NS_SEND_MSG, p.body));
+    ASSERT_TRUE(pump_recv_queue_until(5000, [&] { return line != nullptr; }));
+    QPointer<TFM_recv_msg> read = find_recv_msg_form(line->Linekey);
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(read->blink_form);
+    ASSERT_EQ(PL_show_recv_msg_form(nullptr, umfk_recv, line, false, rsm_normal, line->Linekey, {},
+                                    {}, {}, {}),
+              read.data());
+    ASSERT_TRUE(wait_until(15000, [&] {
+        return read && read->DED_msg_content && read->DED_msg_content->has_document() &&
+               !read->DED_msg_content->writing();
+    }));
+    EXPECT_EQ(read->LA_msg_send_user->text(), "Kim");
+    EXPECT_EQ(read->LA_msg_subject_text->text(), "Budget");
+    EXPECT_EQ(read->DED_msg_content->body_text().trimmed(), "The budget is attached.");
+    ASSERT_EQ(read->LV_msg_files->LineCount(), 1);
+    grab(read, "memo_read_attachment");
+
+    // Its save-as link asks where (the save dialog) and puts it there.
+    const TNYChatDrawLineInfo* row = read->LV_msg_files->GetChatDrawLineInfo(0);
+    const QPoint on_row(row->Left + 60, row->Top - read->LV_msg_files->get_vert_pos() + 8);
+    const QString target = dir.path() + "/mine/budget-copy.txt";
+    QDir().mkpath(dir.path() + "/mine");
+    script->answer(umk_ok, target, udk_file_dialog);
+    QPoint save;
+    for (int x = 0; x < read->LV_msg_files->width() && save.isNull(); x += 2)
+        if (const TNYChatLinkInfo* link = read->LV_msg_files->link_at(x, on_row.y());
+            link && link->kind == rvlkSaveOther)
+            save = QPoint(x + 2, on_row.y());
+    ASSERT_FALSE(save.isNull());
+    QTest::mouseMove(read->LV_msg_files, save);
+    QTest::mouseClick(read->LV_msg_files, Qt::LeftButton, {}, save);
+    ASSERT_TRUE(wait_until(15000, [&] { return work.size() == 1; }))
+        << hints.join("/").toStdString();
+    EXPECT_EQ(read_file(target), data);
+    // A double click fetches it again into a file of its own, for opening.
+    QTest::mouseMove(read->LV_msg_files, on_row);
+    QTest::mouseDClick(read->LV_msg_files, Qt::LeftButton, {}, on_row);
+    ASSERT_TRUE(wait_until(15000, [&] { return work.size() == 2; }));
+    const QStringList fields = work.back().split('|');
+    ASSERT_EQ(fields.size(), 3);
+    EXPECT_TRUE(fields[1].endsWith("/budget.txt")) << work.back().toStdString();
+    EXPECT_EQ(read_file(fields[1]), data);
+    const auto downloads = fs.wait_downloads(2);
+    ASSERT_EQ(downloads.size(), 2u);
+    EXPECT_EQ(downloads[0].name, "svr_0001.dat");
+
+    ns->FOnProcessRecieved = {};
+}

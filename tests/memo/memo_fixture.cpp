@@ -4,8 +4,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 
+#include "chatlines/chat_line_data.h"
 #include "controls/on_bit_btn.h"
 #include "core/folders.h"
+#include "core/info_records.h"
 #include "core/process_state.h"
 #include "core/shell_registry.h"
 #include "core/work_queue.h"
@@ -21,6 +23,22 @@
 
 namespace {
 TNY_recv_queue g_queue;
+}
+
+std::unique_ptr<TNYChatLineInfo> received_memo_line(const TNY_info_message_record& m) {
+    auto line = std::make_unique<TNYChatLineInfo>();
+    line->Linekey = m.msg_key;
+    line->extra_w().Subject = m.subject;
+    line->extra_w().html = m.decypt_content;
+    line->sender_id = m.send_id;
+    line->sender_name = line->extra_w().sender_name_sort = m.send_name;
+    line->extra_w().read_user_ids = m.dest_recvids;
+    line->extra_w().refer_read_user_ids = m.dest_refer_recvids;
+    line->extra_w().Value1 = m.file_list;
+    line->extra_w().Value2 = QStringLiteral("TRUE");
+    line->real_date = m.send_date;
+    line->unread_count = 1;
+    return line;
 }
 
 void MemoFixture::add_person(const QString& id, const QString& name, const QString& status,
@@ -153,6 +171,14 @@ void MemoFixture::fill(TFM_send_msg* w, const QString& subject, const QString& b
 
 void MemoFixture::click_send(TFM_send_msg* w) {
     QTest::mouseClick(w->BTN_msg_send, Qt::LeftButton);
+}
+
+void MemoFixture::type_into(QWidget* control, const QString& text) {
+    QWidget* input = control->focusProxy() ? control->focusProxy() : control;
+    control->window()->activateWindow();
+    QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(8, input->height() / 2));
+    input->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(input, text);
 }
 
 void MemoFixture::grab(QWidget* w, const char* name) {

@@ -19,6 +19,11 @@
 #include "peers/ns_peer.h"
 
 class TFM_send_msg;
+class TNYChatLineInfo;
+struct TNY_info_message_record;
+
+// The line the memo views make of a received memo record (unread, replies allowed).
+[[nodiscard]] std::unique_ptr<TNYChatLineInfo> received_memo_line(const TNY_info_message_record& m);
 
 class MemoFixture : public ::testing::Test {
 protected:
@@ -39,6 +44,8 @@ protected:
     static void fill(TFM_send_msg* w, const QString& subject, const QString& body);
     // Clicks the send button.
     static void click_send(TFM_send_msg* w);
+    // Clicks into a control (its input, for edits and pages) and types the text there.
+    static void type_into(QWidget* control, const QString& text);
     // Grabs the window into build/test/screens/<name>.png.
     static void grab(QWidget* w, const char* name);
     // Waits with the event loop running.

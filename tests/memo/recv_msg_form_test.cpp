@@ -68,19 +68,7 @@ protected:
     }
     // The view's line of a memo record.
     TNYChatLineInfo* memo_line(const TNY_info_message_record& m) {
-        auto line = std::make_unique<TNYChatLineInfo>();
-        line->Linekey = m.msg_key;
-        line->extra_w().Subject = m.subject;
-        line->extra_w().html = m.decypt_content;
-        line->sender_id = m.send_id;
-        line->sender_name = line->extra_w().sender_name_sort = m.send_name;
-        line->extra_w().read_user_ids = m.dest_recvids;
-        line->extra_w().refer_read_user_ids = m.dest_refer_recvids;
-        line->extra_w().Value1 = m.file_list;
-        line->extra_w().Value2 = QStringLiteral("TRUE");
-        line->real_date = m.send_date;
-        line->unread_count = 1;
-        lines.push_back(std::move(line));
+        lines.push_back(received_memo_line(m));
         return lines.back().get();
     }
     static TNYChatLineInfo* line_of(std::vector<std::unique_ptr<TNYChatLineInfo>>& lines,

@@ -207,6 +207,16 @@ void TFsPeer::serve(TPeerConnection& c) {
             }
             if (options_.fault == TFsPeerFault::wrong_end_reply) {
                 c.write(frame(7021, 1));
+            } else if (options_.keep_files && !u.decipher_failed) {
+                QByteArray name;
+                {
+                    std::lock_guard g(lock_);
+                    name = QByteArray("svr_") +
+                           QByteArray::number(qulonglong(kept_.size() + 1)).rightJustified(4, '0') +
+                           ".dat";
+                    kept_[name] = u.data;
+                }
+                c.write(frame(7005, 1, name));
             } else {
                 c.write(frame(7005, 1, options_.stored_name.toUtf8()));
             }
@@ -229,7 +239,12 @@ std::vector<TFsPeerDownloadLog> TFsPeer::wait_downloads(size_t count, int ms) {
 }
 
 void TFsPeer::serve_download(TPeerConnection& c, TFsPeerDownloadLog& log) {
-    const TFsPeerServe& o = options_.serve;
+    TFsPeerServe kept = options_.serve;
+    if (options_.keep_files) {
+        std::lock_guard g(lock_);
+        if (const auto it = kept_.find(log.name); it != kept_.end()) kept.content = it->second;
+    }
+    const TFsPeerServe& o = kept;
     if (o.refusal) {
         c.write(frame(o.refusal, 1));
         QByteArray f(kFrame, '\0');

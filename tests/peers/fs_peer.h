@@ -14,6 +14,7 @@
 #include <QByteArray>
 #include <QString>
 #include <condition_variable>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -70,7 +71,10 @@ struct TFsPeerOptions {
     bool keep_data = true;   // false: only count the bytes (benchmarks)
     TFsPeerServe serve;      // downloads and translations
     TFsPeerUpgrade upgrade;  // the release package exchange
-    quint16 port = 0;        // 0: an ephemeral port (last, so brace initialisers keep working)
+    // Each upload is kept under a server name of its own ("svr_<n>.dat") and a later download
+    // of that name gets its content (under serve's scheme and key); other names get serve's.
+    bool keep_files = false;
+    quint16 port = 0;  // 0: an ephemeral port (last, so brace initialisers keep working)
 };
 
 struct TFsPeerDownloadLog {
@@ -135,5 +139,6 @@ private:
     std::mutex lock_;
     std::condition_variable changed_;
     std::vector<TFsPeerUpload> uploads_;
+    std::map<QByteArray, QByteArray> kept_;  // keep_files: content by server name
     std::unique_ptr<TPeerServer> server_;
 };

@@ -132,14 +132,18 @@ int TOnNyPopup::PlacementCode() const {
         case 3:
             return 5;
         default: {
+            // A desktop without a taskbar: the corner of a taskbar at the bottom.
             const int edge = get_taskbar_edge();
-            return edge >= 0 && edge <= 3 ? edge : -1;
+            return edge >= 0 && edge <= 3 ? edge : 3;
         }
     }
 }
 
 QPoint TOnNyPopup::place(int code, int n, int w, int h) const {
-    const TRect a = get_taskbar_work_area();
+    // Without a taskbar the primary work area stands for its work area: the alert stays on the
+    // screen.
+    TRect a = get_taskbar_work_area();
+    if (a.is_empty()) a = get_primary_work_area();
     const int x = popupstartx, y = popupstarty;
     switch (code) {
         case 0:

@@ -117,10 +117,11 @@ public:
     void RemoveList(TNY_PopupForm* form);
     [[nodiscard]] int count() const { return int(list_.size()); }
 
-    // The placement code of popup_position (0 to 5; the taskbar's edge for other values, -1
-    // when it cannot be read).
+    // The placement code of popup_position (0 to 5; the taskbar's edge for other values, the
+    // bottom edge's without a taskbar).
     [[nodiscard]] int PlacementCode() const;
-    // Where an alert of the size goes at the offset, inside the taskbar's work area.
+    // Where an alert of the size goes at the offset, inside the taskbar's work area (the
+    // primary work area without a taskbar).
     [[nodiscard]] QPoint place(int code, int offset, int w, int h) const;
 
 private:

@@ -97,6 +97,31 @@ TEST(PopupAlerts, ThreeStackFromTheRightAndTheNextWraps) {
     c.ClosePopups();
 }
 
+TEST(PopupAlerts, WithoutATaskbarAlertsStandInTheCornerOfThePrimaryWorkArea) {
+    // A desktop without a panel (a bare X server): the whole monitor is the work area.
+    TNY_screen_layout layout;
+    layout.monitors.push_back({{0, 0, 1280, 1024}, {0, 0, 1280, 1024}});
+    set_screen_layout(layout);
+    const struct {
+        int position;
+        QPoint at;
+    } cases[] = {{0, {1280 - 6 - 170, 1024 - 2 - 120}},   // bottom right
+                 {1, {6, 1024 - 2 - 120}},                // bottom left
+                 {2, {1280 - 6 - 170, 2}},                // top right
+                 {3, {6, 2}},                             // top left
+                 {4, {1280 - 6 - 170, 1024 - 2 - 120}}};  // by the taskbar: as at the bottom
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.position);
+        TOnNyPopup p;
+        p.popup_position = c.position;
+        TNY_PopupForm* f = show(p, "alert");
+        EXPECT_EQ(f->pos(), c.at);
+        EXPECT_TRUE(QRect(0, 0, 1280, 1024).contains(f->geometry()));
+        p.ClosePopups();
+    }
+    use_two_monitors();
+}
+
 TEST(PopupAlerts, TooLargeSizesFallBackToTheDefaults) {
     // The primary work area is 1920 x 1040.
     TOnNyPopup c;

@@ -1,0 +1,293 @@
+// The memo road of the assembled client against the NS and file-server peers: kim writes a memo
+// with a file attached by the attach button and sends it; when lee logs in, the server delivers
+// it, its alert brings the read window up on the screen with sender, subject and body, and the
+// attachment comes down to disk from the file server, by save-as and by a double click. Every
+// step a person takes is an input event on the windows.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPainter>
+#include <QTest>
+#include <QWebEngineView>
+
+#include "app/chat_tab_wiring.h"
+#include "app/compose_dispatch.h"
+#include "app/layout_wiring.h"
+#include "app/line_handlers_wiring.h"
+#include "app/message_tab_wiring.h"
+#include "app/phone_wiring.h"
+#include "app/room_windows.h"
+#include "chatlines/chat_line_data.h"
+#include "chatview/on_chat_view.h"
+#include "client_fixture.h"
+#include "config/dadi_config.h"
+#include "controls/on_bit_btn.h"
+#include "controls/on_check_box.h"
+#include "core/builtin_keys.h"
+#include "core/html_text.h"
+#include "core/process_state.h"
+#include "dialogs/dialog_answerer.h"
+#include "edits/on_custom_edit.h"
+#include "forms/form_helpers.h"
+#include "forms/scheme_form.h"
+#include "memo/recv_msg_form.h"
+#include "memo/recv_msg_open.h"
+#include "memo/recv_msg_view.h"
+#include "memo/send_msg_body.h"
+#include "memo/send_msg_form.h"
+#include "memo/send_msg_open.h"
+#include "model/contacts_item.h"
+#include "model/user_names.h"
+#include "ns/ns_client.h"
+#include "ns/ns_test_client.h"
+#include "peers/fs_peer.h"
+#include "peers/ns_peer.h"
+#include "popups/on_ny_popup.h"
+
+namespace {
+
+constexpr int NS_SEND_MSG_CMD = 4011, NS_CONFIRM_MSG_CMD = 4018;
+
+QByteArray file_bytes(qint64 size) {
+    QByteArray b(size, '\0');
+    for (qint64 i = 0; i < size; ++i) b[i] = char((i * 17 + i / 97) & 0xFF);
+    return b;
+}
+
+QByteArray read_all(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void add_person(const QString& id, const QString& name) {
+    auto* p = new TNY_contacts_item();
+    p->user_id = id;
+    p->user_name = name;
+    p->user_f_status = "A";
+    p->user_state = 2;
+    register_contacts_item(p, false);
+}
+
+void become(const QString& id) {
+    set_own_user_id(id);
+    TNY_registry_lock lock;
+    self_contacts_item().user_id = id;
+}
+
+class MemoRoad : public ClientTest {
+protected:
+    void SetUp() override {
+        ClientTest::SetUp();
+        start();
+        TNsPeerOptions relay;
+        relay.relay_memo = true;
+        ns_peer = std::make_unique<TNsPeer>(relay);
+        TFsPeerOptions fs;
+        fs.keep_files = true;
+        fs.session_key = config()->Env_session_key;
+        fs.aes_key = builtin_keys()->aes_key;
+        fs_peer = std::make_unique<TFsPeer>(fs);
+        point_ns_settings_at(ns_peer->port());
+        const int fs_port = fs_peer->port();
+        const QString down = dir.path() + "/downloads";
+        QDir().mkpath(down);
+        update_config([&](TNY_dadi_config& c) {
+            c.Env_send_file_yes = c.Env_download_file_yes = true;
+            c.Env_fs_ip = "127.0.0.1";
+            c.Env_fs_port = fs_port;
+            c.Env_downloadDir = down;
+            c.Env_auto_make_folder = false;
+            c.Env_save_file_day = 30;
+            c.Env_msg_popup_position = 0;
+            c.Env_recv_msg_form_width = 600;
+            c.Env_recv_msg_form_height = 500;
+            c.Env_visible_right_tab = true;
+        });
+        TNY_screen_layout screen;
+        screen.monitors.push_back({{0, 0, 1600, 1000}, {0, 0, 1600, 1000}});
+        set_screen_layout(screen);
+        add_person("kim", "Kim");
+        add_person("lee", "Lee Jun");
+        become("kim");
+        TFM_main& w = window();
+        w.resize(900, 700);
+        compose_main_dispatch(w);
+        compose_chat_tab(w);
+        compose_main_layout(w);
+        compose_message_tab(w);
+        install_line_handler_calls();
+        w.show();
+        // What a login leaves: the main card shown.
+        w.PL_change_visible_card_panel(mc_main, false, true);
+        answers = std::make_unique<TNY_dialog_script>();
+    }
+    void TearDown() override {
+        QList<QPointer<QWidget>> open;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (qobject_cast<TFM_recv_msg*>(top) || qobject_cast<TFM_send_msg*>(top)) open << top;
+        for (const QPointer<QWidget>& top : open) delete top.data();
+        answers.reset();
+        if (TNY_ns_packet_object* ns = ns_client()) ns->FOnProcessRecieved = nullptr;
+        release_line_handler_calls();
+        release_message_tab();
+        release_main_dispatch();
+        release_main_layout();
+        release_chat_tab();
+        set_screen_layout({});
+        {
+            TNY_registry_lock lock;
+            self_contacts_item().user_id.clear();
+        }
+        set_own_user_id({});
+        ClientTest::TearDown();
+        fs_peer.reset();
+        ns_peer.reset();
+        free_all_contacts_items();
+    }
+    // Clicks into a control (its input, for edits and pages) and types there.
+    static void type_into(QWidget* control, const QString& text) {
+        QWidget* input = control->focusProxy() ? control->focusProxy() : control;
+        control->window()->activateWindow();
+        QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(8, input->height() / 2));
+        input->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(input, text);
+    }
+    template <class T>
+    static T* shown() {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* w = qobject_cast<T*>(top); w && w->isVisible()) return w;
+        return nullptr;
+    }
+    static void grab(QWidget* w, const QString& name) {
+        QDir().mkpath(NY_SCREENS_DIR);
+        w->grab().save(QStringLiteral(NY_SCREENS_DIR "/") + name + ".png");
+    }
+
+    std::unique_ptr<TNsPeer> ns_peer;
+    std::unique_ptr<TFsPeer> fs_peer;
+    std::unique_ptr<TNY_dialog_script> answers;
+};
+
+TEST_F(MemoRoad, AMemoWithAFileIsWrittenSentReadAndItsFileDownloadedOnTheOtherSide) {
+    TFM_main& w = window();
+    TNY_ns_packet_object* own_ns = ns_client();
+    ASSERT_NE(own_ns, nullptr);
+    own_ns->set_user_id("kim");
+    ASSERT_TRUE(login_test_ns_client(*own_ns));
+    own_ns->FOnProcessRecieved = [&w](TNY_ns_packet_object* s, TNY_message_recieved_data& r) {
+        w.PL_ns_processRecieved(s, r);
+    };
+    // ---- kim writes, attaches with the attach button and sends
+    const QByteArray data = file_bytes(9000);
+    const QString file = dir.path() + "/plan.txt";
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(data);
+    }
+    QPointer<TFM_send_msg> compose = show_send_msg_to_users("lee", {}, nullptr, false, false);
+    ASSERT_TRUE(compose);
+    ASSERT_TRUE(run_until([&] { return compose->showing_end && compose->DED_content->loaded(); }));
+    EXPECT_EQ(compose->Skin_form->Caption.Text, compose->windowTitle());
+    type_into(compose->ED_subject, "Plan for Monday");
+    type_into(compose->DED_content->view(), "Please read the attached plan.");
+    ASSERT_TRUE(run_until([&] {
+        return html_to_plain_text(compose->DED_content->html()).contains("attached plan");
+    }));
+    answers->answer(umk_ok, file, udk_file_dialog);
+    QTest::mouseClick(compose->BTN_upload, Qt::LeftButton);
+    ASSERT_EQ(compose->LV_files->LineCount(), 1);
+    grab(compose, "memo_road_compose");
+    QTest::mouseClick(compose->BTN_msg_send, Qt::LeftButton);
+    ASSERT_TRUE(ns_peer->wait_count(NS_SEND_MSG_CMD, 1, 30000));
+    EXPECT_TRUE(run_until([&] { return !compose; }, 5000)) << "a sent memo's window closes";
+    ASSERT_EQ(fs_peer->wait_uploads(1).size(), 1u);
+    EXPECT_EQ(fs_peer->wait_uploads(1).front().data, data);
+
+    // ---- lee logs in later; the server delivers the memo it kept for him
+    QByteArray kept;
+    for (const TPeerPacket& p : ns_peer->received())
+        if (p.command == NS_SEND_MSG_CMD) kept = p.body;
+    own_ns->FOnProcessRecieved = nullptr;
+    own_ns->DisConnectNormal();
+    become("lee");
+    own_ns->set_user_id("lee");
+    ASSERT_TRUE(login_test_ns_client(*own_ns));
+    own_ns->FOnProcessRecieved = [&w](TNY_ns_packet_object* s, TNY_message_recieved_data& r) {
+        w.PL_ns_processRecieved(s, r);
+    };
+    ASSERT_TRUE(ns_peer->push(NS_SEND_MSG_CMD, kept));
+    // It waits in blink state, off the screen, and its alert shows.
+    TNY_PopupForm* alert = nullptr;
+    ASSERT_TRUE(pump_recv_queue_until(8000, [&] { return (alert = shown<TNY_PopupForm>()); }));
+    TFM_recv_msg* parked = shown<TFM_recv_msg>();
+    ASSERT_TRUE(parked);
+    EXPECT_TRUE(parked->blink_form);
+    EXPECT_EQ(parked->pos(), QPoint(kRecvMsgParkedPoint, kRecvMsgParkedPoint));
+    EXPECT_EQ(ns_peer->count(NS_CONFIRM_MSG_CMD), 0) << "nothing read yet";
+    EXPECT_TRUE(QRect(0, 0, 1600, 1000).contains(alert->geometry()));
+    QTest::mouseClick(alert, Qt::LeftButton, {}, alert->rect().center());
+
+    QPointer<TFM_recv_msg> read = parked;
+    ASSERT_TRUE(run_until(
+        [&] {
+            return read && !read->blink_form && read->DED_msg_content &&
+                   read->DED_msg_content->has_document() && !read->DED_msg_content->writing();
+        },
+        15000));
+    // On the screen, in the middle (the default popup place), with its caption and buttons.
+    const QRect g = read->geometry();
+    EXPECT_TRUE(QRect(0, 0, 1600, 1000).contains(g)) << g.x() << "," << g.y();
+    EXPECT_LE(std::abs(g.center().x() - 800), 1) << g.x() << "," << g.y() << " " << g.width();
+    EXPECT_LE(std::abs(g.center().y() - 500), 1);
+    EXPECT_EQ(read->Skin_form->Caption.Text, read->windowTitle());
+    EXPECT_TRUE(read->windowTitle().contains("Kim"));
+    EXPECT_EQ(read->LA_msg_send_user->text(), "Kim");
+    EXPECT_EQ(read->LA_msg_subject_text->text(), "Plan for Monday");
+    EXPECT_TRUE(read->BTN_reply_msg->isVisible());
+    EXPECT_TRUE(read->BTN_forward_msg->isVisible());
+    EXPECT_EQ(read->DED_msg_content->body_text().trimmed(), "Please read the attached plan.");
+    ASSERT_TRUE(read->LA_msg_filelist->isVisible());
+    ASSERT_EQ(read->LV_msg_files->LineCount(), 1);
+    EXPECT_TRUE(ns_peer->wait_count(NS_CONFIRM_MSG_CMD, 1, 3000)) << "the read receipt";
+    grab(read, "memo_road_read");
+
+    // ---- the attachment: save-as to a chosen place, then a double click to open it
+    const TNYChatDrawLineInfo* row = read->LV_msg_files->GetChatDrawLineInfo(0);
+    const int y = row->Top - read->LV_msg_files->get_vert_pos() + 8;
+    QPoint save_as;
+    for (int x = 0; x < read->LV_msg_files->width() && save_as.isNull(); x += 2)
+        if (const TNYChatLinkInfo* link = read->LV_msg_files->link_at(x, y);
+            link && link->kind == rvlkSaveOther)
+            save_as = QPoint(x + 2, y);
+    ASSERT_FALSE(save_as.isNull());
+    const QString chosen = dir.path() + "/mine/plan-copy.txt";
+    QDir().mkpath(dir.path() + "/mine");
+    answers->answer(umk_ok, chosen, udk_file_dialog);
+    QTest::mouseMove(read->LV_msg_files, save_as);
+    QTest::mouseClick(read->LV_msg_files, Qt::LeftButton, {}, save_as);
+    EXPECT_TRUE(run_until([&] { return read_all(chosen) == data; }, 15000));
+    // The line says so once its transfer has ended.
+    ASSERT_TRUE(run_until(
+        [&] { return read->LV_msg_files->GetChatLineInfo(0)->DownloadState == rdsComplete; },
+        5000));
+    // The row as it stands now (its links changed with the saved file), on its name.
+    row = read->LV_msg_files->GetChatDrawLineInfo(0);
+    const QPoint on_name(row->Left + 60, row->Top - read->LV_msg_files->get_vert_pos() + 8);
+    ASSERT_EQ(read->LV_msg_files->link_at(on_name.x(), on_name.y()), nullptr);
+    QTest::mouseMove(read->LV_msg_files, on_name);
+    QTest::mouseDClick(read->LV_msg_files, Qt::LeftButton, {}, on_name);
+    const QString opened =
+        QDir(dir.path())
+            .filePath("prog/dn_temporary/" + read->LV_msg_files->GetChatLineInfo(0)->Linekey +
+                      "/plan.txt");
+    EXPECT_TRUE(run_until([&] { return read_all(opened) == data; }, 15000)) << opened.toStdString();
+    const auto downloads = fs_peer->wait_downloads(2);
+    ASSERT_EQ(downloads.size(), 2u);
+    EXPECT_EQ(downloads[0].name, "svr_0001.dat");
+    EXPECT_EQ(downloads[1].name, "svr_0001.dat");
+}
+
+}  // namespace

@@ -1,0 +1,225 @@
+// The memo windows in the shipped skin: both draw their caption with the window's text and close
+// from the frame's close button; the compose window's attach button adds the files chosen in
+// the open dialog and its toggle folds the list; a read window takes its place on the screen
+// by the memo popup setting and its saved geometry, also when it comes up from blink state.
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+
+#include "chatlines/chat_line_data.h"
+#include "chatview/on_chat_view.h"
+#include "config/skin_paths.h"
+#include "controls/on_bit_btn.h"
+#include "core/text_lookup.h"
+#include "forms/form_helpers.h"
+#include "forms/form_list.h"
+#include "forms/ny_form.h"
+#include "forms/scheme_form.h"
+#include "memo/recv_msg_form.h"
+#include "memo/recv_msg_open.h"
+#include "memo/send_msg_form.h"
+#include "memo_fixture.h"
+
+namespace {
+
+constexpr const char* kSkinProgram = NY_SOURCE_DIR "/";
+
+// The centre of the frame's caption button of the kind (1 close); an empty point without one.
+QPoint frame_button(const TOnSchemeForm* frame, int kind) {
+    for (int i = 0; i < frame->BtnsCount(); ++i)
+        if (frame->Button(i).kind == kind) {
+            const TRect& r = frame->Button(i).R;
+            return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+        }
+    return {};
+}
+
+class MemoFrame : public MemoFixture {
+protected:
+    void SetUp() override {
+        MemoFixture::SetUp();
+        if (HasFatalFailure()) return;
+        set_form_list(&forms);
+        set_form_skin_directory(QStringLiteral("default"), QString::fromUtf8(kSkinProgram));
+        set_image_directory(QStringLiteral("default"), QString::fromUtf8(kSkinProgram), dir.path());
+        update_config([](TNY_dadi_config& c) {
+            c.Env_send_file_yes = true;
+            c.Env_recv_msg_form_width = 600;
+            c.Env_recv_msg_form_height = 500;
+        });
+    }
+    void TearDown() override {
+        QList<QPointer<TFM_recv_msg>> open;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* form = qobject_cast<TFM_recv_msg*>(w)) open << form;
+        for (const auto& form : open) delete form.data();
+        release_skin_paths();
+        set_form_list(nullptr);
+        MemoFixture::TearDown();
+    }
+    TNYChatLineInfo* memo(const QString& key) {
+        auto line = std::make_unique<TNYChatLineInfo>();
+        line->Linekey = key;
+        line->extra_w().Subject = "Plan " + key;
+        line->extra_w().html = "<p>Body of " + key + "</p>";
+        line->sender_id = "lee";
+        line->sender_name = line->extra_w().sender_name_sort = "Lee";
+        line->extra_w().read_user_ids = "kim";
+        line->extra_w().Value2 = "TRUE";
+        line->real_date = "20261219120000";
+        line->unread_count = 1;
+        lines.push_back(std::move(line));
+        return lines.back().get();
+    }
+    // Clicks the frame's close button and waits until the window is gone.
+    static bool close_from_frame(QPointer<TNY_form> w, TOnSchemeForm* frame) {
+        const QPoint at = frame_button(frame, 1);
+        if (at.isNull()) return false;
+        QTest::mouseClick(frame, Qt::LeftButton, {}, at);
+        return wait_until(5000, [&] { return !w; });
+    }
+    static void remove_geometry(const char* key) {
+        QFile::remove(form_cache_dir() + "/" + key + ".ini");
+    }
+
+    TNY_form_list forms;
+    std::vector<std::unique_ptr<TNYChatLineInfo>> lines;
+};
+
+TEST_F(MemoFrame, BothWindowsShowTheirCaptionAndCloseFromTheFramesCloseButton) {
+    QPointer<TFM_send_msg> compose = open("lee");
+    ASSERT_TRUE(compose);
+    ASSERT_TRUE(wait_until(5000, [&] { return compose->showing_end; }));
+    EXPECT_TRUE(compose->Skin_form->SkinActive());
+    EXPECT_TRUE(compose->windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(compose->windowTitle(), dictionary_text(3000));
+    EXPECT_EQ(compose->Skin_form->Caption.Text, dictionary_text(3000));
+    // The content lies below the caption band.
+    EXPECT_GE(compose->PA_form->y(), compose->Skin_form->CaptionHeight);
+    grab(compose, "memo_compose_frame");
+    EXPECT_TRUE(close_from_frame(compose.data(), compose->Skin_form));
+
+    QPointer<TFM_recv_msg> read = PL_show_recv_msg_form(nullptr, umfk_recv, memo("F1"), false,
+                                                        rsm_normal, "F1", {}, {}, {}, {});
+    ASSERT_TRUE(read);
+    ASSERT_TRUE(wait_until(8000, [&] { return read->showing_end && read->FC_first_load_data; }));
+    const QString caption = "Memo from Lee";
+    EXPECT_EQ(read->windowTitle(), caption);
+    EXPECT_EQ(read->Skin_form->Caption.Text, caption);
+    EXPECT_TRUE(read->Skin_form->SkinActive());
+    EXPECT_GE(read->PA_form->y(), read->Skin_form->CaptionHeight);
+    EXPECT_TRUE(close_from_frame(read.data(), read->Skin_form));
+}
+
+TEST_F(MemoFrame, TheAttachButtonAddsTheChosenFilesAndTheToggleFoldsTheList) {
+    const QString file = dir.path() + "/plan.txt";
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("the plan");
+    }
+    QPointer<TFM_send_msg> w = open("lee");
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->BTN_upload->isVisible());
+    EXPECT_FALSE(w->PA_file->isVisible());
+    script->answer(umk_ok, file, udk_file_dialog);
+    QTest::mouseClick(w->BTN_upload, Qt::LeftButton);
+    ASSERT_EQ(w->LV_files->LineCount(), 1);
+    EXPECT_EQ(w->FC_file_list, QStringList{file});
+    EXPECT_TRUE(w->PA_file->isVisible());
+    grab(w, "memo_compose_attached");
+    // Cancelling the dialog adds nothing.
+    script->answer(umk_cancel, {}, udk_file_dialog);
+    QTest::mouseClick(w->BTN_upload, Qt::LeftButton);
+    EXPECT_EQ(w->LV_files->LineCount(), 1);
+    QTest::mouseClick(w->BTN_file, Qt::LeftButton);
+    EXPECT_FALSE(w->PA_file->isVisible());
+    QTest::mouseClick(w->BTN_file, Qt::LeftButton);
+    EXPECT_TRUE(w->PA_file->isVisible());
+    // While a send runs the buttons do nothing.
+    w->FC_sending = true;
+    script->answer(umk_ok, file, udk_file_dialog);
+    QTest::mouseClick(w->BTN_upload, Qt::LeftButton);
+    QTest::mouseClick(w->BTN_file, Qt::LeftButton);
+    EXPECT_EQ(w->LV_files->LineCount(), 1);
+    EXPECT_TRUE(w->PA_file->isVisible());
+    w->FC_sending = false;
+    delete w.data();
+
+    // Where no file may be sent, no attach button.
+    update_config([](TNY_dadi_config& c) { c.Env_send_file_yes = false; });
+    QPointer<TFM_send_msg> plain = open("lee");
+    ASSERT_TRUE(plain);
+    EXPECT_FALSE(plain->PA_top_file->isVisible());
+    EXPECT_FALSE(plain->BTN_upload->isVisibleTo(plain));
+}
+
+TEST_F(MemoFrame, AReadWindowTakesItsPlaceByThePopupSettingAlsoFromBlinkState) {
+    const TRect work = get_primary_work_area();
+    struct Case {
+        int position;  // Env_msg_popup_position
+        bool blink;
+        const char* expect;  // "centre", "bottom-right", "top-left", "top-right", "bottom-left"
+    } cases[] = {
+        {0, false, "centre"},      {0, true, "centre"},   {1, false, "bottom-right"},
+        {1, true, "bottom-right"}, {4, true, "top-left"}, {3, false, "top-right"},
+        {2, true, "bottom-left"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(
+            QStringLiteral("position %1, blink %2").arg(c.position).arg(c.blink).toStdString());
+        remove_geometry("recv_msg");
+        update_config([&](TNY_dadi_config& cfg) { cfg.Env_msg_popup_position = c.position; });
+        const QString key = QStringLiteral("P%1").arg(++n);
+        QPointer<TFM_recv_msg> w =
+            PL_show_recv_msg_form(nullptr, umfk_recv, memo(key), false,
+                                  c.blink ? rsm_blink : rsm_normal, key, {}, {}, {}, {});
+        ASSERT_TRUE(w);
+        if (c.blink) {
+            // It waits off every screen until it is brought up (an alert click asks again).
+            EXPECT_EQ(w->pos(), QPoint(kRecvMsgParkedPoint, kRecvMsgParkedPoint));
+            EXPECT_FALSE(w->PA_msg_title);
+            ASSERT_EQ(PL_show_recv_msg_form(nullptr, umfk_recv, lines.back().get(), false,
+                                            rsm_normal, key, {}, {}, {}, {}),
+                      w.data());
+        }
+        ASSERT_TRUE(wait_until(8000, [&] { return w && w->FC_first_load_data; }));
+        const QRect g = w->geometry();
+        const QRect area(work.Left, work.Top, work.Width(), work.Height());
+        EXPECT_TRUE(area.contains(g))
+            << g.x() << "," << g.y() << " " << g.width() << "x" << g.height();
+        const QString expect = QString::fromLatin1(c.expect);
+        if (expect == "centre") {
+            EXPECT_LE(std::abs(g.center().x() - area.center().x()), 1);
+            EXPECT_LE(std::abs(g.center().y() - area.center().y()), 1);
+        }
+        if (expect.startsWith("bottom")) EXPECT_EQ(g.bottom(), area.bottom());
+        if (expect.startsWith("top")) EXPECT_EQ(g.top(), area.top());
+        if (expect.endsWith("right")) EXPECT_EQ(g.right(), area.right());
+        if (expect.endsWith("left")) EXPECT_EQ(g.left(), area.left());
+        w->force_close = true;
+        delete w.data();
+    }
+
+    // A place the user gave the window is kept: the next memo opens there.
+    remove_geometry("recv_msg");
+    update_config([](TNY_dadi_config& cfg) { cfg.Env_msg_popup_position = 0; });
+    QPointer<TFM_recv_msg> first = PL_show_recv_msg_form(nullptr, umfk_recv, memo("S1"), false,
+                                                         rsm_normal, "S1", {}, {}, {}, {});
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(wait_until(8000, [&] { return first->showing_end && first->FC_first_load_data; }));
+    first->move(130, 90);
+    first->close();
+    ASSERT_TRUE(wait_until(5000, [&] { return !first; }));
+    QPointer<TFM_recv_msg> next = PL_show_recv_msg_form(nullptr, umfk_recv, memo("S2"), false,
+                                                        rsm_blink, "S2", {}, {}, {}, {});
+    ASSERT_TRUE(next);
+    ASSERT_TRUE(PL_show_recv_msg_form(nullptr, umfk_recv, lines.back().get(), false, rsm_normal,
+                                      "S2", {}, {}, {}, {}));
+    ASSERT_TRUE(wait_until(8000, [&] { return next && next->FC_first_load_data; }));
+    EXPECT_EQ(next->pos(), QPoint(130, 90));
+    grab(next, "memo_read_placed");
+}
+
+}  // namespace
