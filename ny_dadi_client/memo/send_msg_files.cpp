@@ -19,7 +19,6 @@
 #include "chatlines/chat_style.h"
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
-#include "config/skin_paths.h"
 #include "controls/on_bit_btn.h"
 #include "controls/on_check_box.h"
 #include "core/date_time.h"
@@ -108,16 +107,10 @@ void TFM_send_msg::PL_create_file_list(QVBoxLayout* root) {
 }
 
 void TFM_send_msg::PL_draw_file_toggle(bool open) {
+    // Drawn as the copy rows' toggle is: an arrow that says which way the list goes.
     BTN_file->setProperty("Tag", open ? 1 : 0);
     BTN_file->setToolTip(dictionary_text(500124));
-    const QString strip = skin_image(open ? QStringLiteral("btn_chat_srh_up.png")
-                                          : QStringLiteral("btn_chat_srh_down.png"));
-    if (!strip.isEmpty()) {
-        BTN_file->SetCaption({});
-        BTN_file->SetBitmapFile(strip);
-    } else {
-        BTN_file->SetCaption(open ? QStringLiteral("\u25B2") : QStringLiteral("\u25BC"));
-    }
+    BTN_file->SetCaption(open ? QStringLiteral("\u25B2") : QStringLiteral("\u25BC"));
 }
 
 std::vector<const TNYChatLineInfo*> TFM_send_msg::file_lines() const {

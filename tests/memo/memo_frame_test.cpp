@@ -1,4 +1,4 @@
-// The memo windows in the shipped skin: both draw their caption with the window's text and close
+// The memo windows in the default skin: both draw their caption with the window's text and close
 // from the frame's close button; the compose window's attach button adds the files chosen in
 // the open dialog and its toggle folds the list; a read window takes its place on the screen
 // by the memo popup setting and its saved geometry, also when it comes up from blink state.
@@ -22,7 +22,8 @@
 
 namespace {
 
-constexpr const char* kSkinProgram = NY_SOURCE_DIR "/";
+// The program folder of the build, where the drawn skin lies.
+constexpr const char* kSkinProgram = NY_PROGRAM_DIR;
 
 // The centre of the frame's caption button of the kind (1 close); an empty point without one.
 QPoint frame_button(const TOnSchemeForm* frame, int kind) {
