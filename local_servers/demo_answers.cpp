@@ -8,6 +8,7 @@
 #include <QSet>
 
 #include "core/builtin_keys.h"
+#include "demo_buttons.h"
 
 namespace {
 
@@ -358,6 +359,11 @@ TCsPeerOptions demo_cs_options(const TDemoOrg& org, quint16 port) {
 TNsPeerOptions demo_ns_options(const TDemoOrg& org, quint16 port) {
     TNsPeerOptions o;
     o.port = port;
+    // The function-button groups hand out their package with the list tabs.
+    for (const TDemoFunction& b : org.buttons)
+        if (b.value1 == QLatin1String("FUNCTION BUTTON"))
+            o.button_packages.insert(
+                b.code, {QLatin1String(kDemoButtonVersion), demo_button_package(b.code)});
     o.relay_chat = true;
     o.relay_memo = true;
     o.server_utc.clear();  // the clock of this machine

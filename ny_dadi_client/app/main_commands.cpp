@@ -7,6 +7,7 @@
 
 #include "app/buddy_commands.h"
 #include "app/compose_ns_connection.h"
+#include "app/main_skin.h"
 #include "config/dadi_config.h"
 #include "controls/graphic_button.h"
 #include "controls/on_scroll_bar.h"
@@ -17,6 +18,8 @@
 #include "dialogs/msgbox.h"
 #include "dialogs/person.h"
 #include "dialogs/select_user.h"
+#include "dispatch/change_handlers.h"
+#include "dispatch/dispatch_rows.h"
 #include "forms/scheme_form.h"
 #include "layout/layout_panels.h"
 #include "layout/list_tabs.h"
@@ -52,6 +55,8 @@
 namespace {
 
 QPointer<TFM_main> g_window;
+// The main card's arrangement as it was before the function buttons joined it.
+TNY_call<void()> g_before_arrange;
 
 void notice(TFM_main* form, int text, int ms) {
     if (form) display_hint(form, dictionary_text(text), dictionary_text(91739), ms, {});
@@ -405,12 +410,33 @@ void compose_main_commands(TFM_main& window) {
     main_context().layout.apply_main_panels = [form] {
         if (form) form->menus().PL_apply_main_panels();
     };
+    // The server's function buttons: made when a package arrived and when the main card
+    // comes (a second login keeps the list of the first).
+    dispatch_calls().button_data_ok = [](const QByteArray& packet) {
+        if (TNY_change_handlers* handlers = ns_connection_parts().handlers)
+            handlers->PL_recieved_ns_button_data_ok(packet);
+    };
+    if (TNY_change_handlers* handlers = ns_connection_parts().handlers)
+        handlers->calls.rebuild_func_buttons = [form] {
+            if (form) PL_make_func_buttons(*form);
+        };
+    TNY_main_layout_calls& look = main_context().layout;
+    g_before_arrange = look.arrange_buddy_card;
+    look.arrange_buddy_card = [form, earlier = look.arrange_buddy_card] {
+        if (earlier) earlier();
+        if (form) PL_make_func_buttons(*form);
+    };
 }
 
 void release_main_commands() {
     TFM_main* w = g_window;
     g_window = nullptr;
     main_context().layout.apply_main_panels = nullptr;
+    main_context().layout.arrange_buddy_card = g_before_arrange;
+    g_before_arrange = nullptr;
+    dispatch_calls().button_data_ok = nullptr;
+    if (TNY_change_handlers* handlers = ns_connection_parts().handlers)
+        handlers->calls.rebuild_func_buttons = nullptr;
     if (!w) return;
     w->person_trees().detach();
     w->org_trees().calls = {};

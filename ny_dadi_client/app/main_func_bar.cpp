@@ -3,6 +3,7 @@
 // opens the presence menu.
 #include <QCursor>
 #include <QEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -15,16 +16,20 @@
 #include "config/phone_rules.h"
 #include "config/skin_paths.h"
 #include "controls/graphic_button.h"
+#include "controls/on_treeview_widget.h"
 #include "core/log_thread.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "layout/layout_panels.h"
+#include "layout/list_tabs.h"
 #include "layout/main_layout.h"
+#include "layout/title_tab_buttons.h"
 #include "main/main_form.h"
 #include "main/main_layout_events.h"
 #include "main/main_login.h"
 #include "main/main_menus.h"
 #include "main/own_state.h"
+#include "main_context/main_context.h"
 #include "model/contacts_item.h"
 #include "model/user_names.h"
 #include "web/control_factories.h"
@@ -262,4 +267,135 @@ void PL_click_self_profile_btn(TFM_main& w) {
     QMenu* menu = w.login().PM_user_state;
     if (!profile || !bar || !menu) return;
     menu->popup(w.mapToGlobal(QPoint(profile->width(), bar->height())));
+}
+
+// ---- the server's function buttons ------------------------------------------------------------
+
+namespace {
+
+// The bar panel of the function list (the bar's model); the on-screen buttons are made from it.
+TNY_btn_bar_panel& func_panel() {
+    static TNY_btn_bar_panel panel;
+    return panel;
+}
+
+const QString kServerButton = QStringLiteral("BTN_func_server");
+
+// Marks the pressed button: every other one raised.
+void mark(TFM_main& w, int tag) {
+    auto* bar = named<TNY_bar_panel>(w, "PA_func_btns");
+    if (!bar) return;
+    for (auto* b : bar->findChildren<TOnGraphicButton*>(kServerButton))
+        b->Setdown(b->property("Tag").toInt() == tag);
+    remembered_buttons().pressed_func_button = nullptr;
+    for (const auto& btn : func_btn_list().Fbuttons)
+        if (btn->Tag == tag) remembered_buttons().pressed_func_button = btn.get();
+}
+
+}  // namespace
+
+void PL_make_func_buttons(TFM_main& w) {
+    TNY_bar_panel* bar = func_bar(w);
+    if (!bar) return;
+    for (auto* b : bar->findChildren<TOnGraphicButton*>(kServerButton)) delete b;
+    TNY_dadi_btn_list& list = func_btn_list();
+    TNY_btn_bar_panel& panel = func_panel();
+    panel.FBeginColor = bar->Color;
+    panel.Height = bar->height();
+    list.FParentPanel = &panel;
+    list.make_buttons();
+    auto* more = named<QWidget>(w, "PA_func_btns_more");
+    list.new_reposition_buttons(more ? more->height() : w.FC_func_btns_more_height);
+    QPointer<TFM_main> window(&w);
+    const int x_gap = 4;
+    // Stacked from the top; a button without a picture takes the height of a caption row.
+    int top = x_gap;
+    for (const auto& btn : list.Fbuttons) {
+        if (!btn->Visible) continue;
+        auto* b = new TOnGraphicButton(bar);
+        b->setObjectName(kServerButton);
+        b->setProperty("Tag", btn->Tag);
+        // Without its picture the button shows its caption.
+        if (!btn->ImageFile.isEmpty() && QFileInfo::exists(btn->ImageFile)) {
+            b->SetBitmapFile(btn->ImageFile);
+        } else {
+            b->SetCaption(btn->Caption);
+            b->Font.Style |= fsBold;
+        }
+        b->setToolTip(btn->Hint);
+        b->setCursor(Qt::PointingHandCursor);
+        const int width = std::max(btn->Width, bar->width() - 2 * x_gap);
+        const int height = std::max(btn->Height, 40);
+        b->setGeometry((bar->width() - width) / 2, top, width, height);
+        top += height + x_gap;
+        const int tag = btn->Tag;
+        b->OnClick = [window, tag](QObject*) {
+            if (window) PL_click_main_func_btn(*window, tag);
+        };
+        b->show();
+    }
+    add_log(QStringLiteral("[PL_make_func_buttons] %1").arg(list.Fbuttons.size()), 0);
+}
+
+void PL_click_main_func_btn(TFM_main& w, int tag) {
+    // 1.
+    const TNY_dadi_btn_object* b = func_btn_list().get_btn_info(tag);
+    TNY_main_layout& m = w.main_layout();
+    if (!b || m.FC_loading) return;
+    add_log(QStringLiteral("[PL_click_main_func_btn] ") + b->Fbtn_code + QStringLiteral(" ") +
+                b->Furl_opt,
+            0);
+    TNY_list_tabs& tabs = m.tabs();
+    const auto on = [b](const char* option) { return b->url_option_on(QLatin1String(option)); };
+    // 3.
+    if (b == remembered_buttons().logout_btn) w.menus().PM_main_logoutClick();
+    // 4. The first option that matches decides.
+    if (on("PROGRAM_ADDR")) {
+        mark(w, tag);
+        tabs.PL_click_btn_top_addr();
+    } else if (on("PROGRAM_LINKLIST")) {
+        mark(w, tag);
+        tabs.PL_click_btn_top_alert();
+    } else if (on("PROGRAM_CHATLIST")) {
+        mark(w, tag);
+        m.title_tabs().PL_reposition_title_chat_tab_button();
+        tabs.PL_click_btn_top_chat();
+    } else if (on("PROGRAM_PHONELIST")) {
+        mark(w, tag);
+        tabs.PL_click_btn_top_phone();
+    } else if (on("PROGRAM_MSGLIST")) {
+        mark(w, tag);
+        m.title_tabs().PL_reposition_title_msg_tab_button();
+        tabs.PL_click_btn_top_inout();
+    } else if (on("PROGRAM_ORGLIST")) {
+        mark(w, tag);
+        // Forgotten, so that the first tab is chosen again even when it was the last one.
+        m.title_tabs().FC_current_org_btn = nullptr;
+        tabs.PL_click_btn_top_org();
+        if (m.TR_user_buddy) m.TR_user_buddy->TopScroll();
+    } else if (on("PROGRAM_NONE")) {
+        // nothing
+    } else if (on("PROGRAM_INOUT_BOX") || on("PROGRAM_ALRAM_BOX")) {
+        if (config()->Env_main_topbtn_open_inout_box) {
+            mark(w, tag);
+            if (on("PROGRAM_INOUT_BOX"))
+                tabs.PL_click_btn_top_inout();
+            else
+                tabs.PL_click_btn_top_alram_box();
+        } else if (const auto& open = main_context().open_inout_box) {
+            open(on("PROGRAM_INOUT_BOX") ? 0 : 6, {});
+        }
+    } else if (on("PROGRAM_NOTICE")) {
+        mark(w, tag);
+        tabs.PL_click_btn_top_notice();
+    } else if (on("PROGRAM_SETUP")) {
+        w.menus().PM_main_setupClick();
+    } else if (on("PROGRAM_MESSAGE")) {
+        if (const auto& open = w.menus().calls.new_msg) open();
+    } else if (on("PROGRAM_CHAT")) {
+        if (const auto& open = w.menus().calls.new_chat) open();
+    } else {
+        // Outside programs and pages of the organisation's own buttons are not started here.
+        add_log(QStringLiteral("[PL_click_main_func_btn] not here: ") + b->Fbtn_code, 0);
+    }
 }

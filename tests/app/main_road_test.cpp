@@ -334,4 +334,34 @@ TEST_F(MainRoadFind, TheOrganisationTabShowsTheChartWhoseDepartmentsOpenAndItsFi
     grab("main-search-hits");
 }
 
+TEST_F(MainRoadMenus, TheFunctionBarsTabsSwitchTheListCardsAndShowTheirTextsAsTooltips) {
+    TNY_main_layout& m = form->main_layout();
+    QTest::mouseMove(buddy(), QPoint(20, 4));
+    QWidget* bar = form->findChild<QWidget*>("PA_func_btns");
+    ASSERT_TRUE(bar && run_until([bar] { return bar->isVisible(); }, 3000));
+    // The organisation's button package arrived: its three list tabs are on the bar.
+    QList<TOnGraphicButton*> tabs;
+    ASSERT_TRUE(run_until(
+        [&] {
+            return (tabs = bar->findChildren<TOnGraphicButton*>("BTN_func_server")).size() == 3;
+        },
+        10000));
+    const struct {
+        int text;
+        QWidget* card;
+    } cases[] = {{800010, m.CARD_tab_chat}, {800011, m.CARD_tab_msg}, {800009, m.CARD_tab_buddy}};
+    for (const auto& c : cases) {
+        TOnGraphicButton* tab = nullptr;
+        for (TOnGraphicButton* b : tabs)
+            if (b->toolTip() == dictionary_text(c.text)) tab = b;
+        ASSERT_TRUE(tab) << c.text;
+        EXPECT_TRUE(tab->isVisible());
+        QTest::mouseClick(tab, Qt::LeftButton, {}, tab->rect().center(), apart());
+        EXPECT_TRUE(run_until([&] { return m.PA_tab_card->currentWidget() == c.card; }, 5000))
+            << c.text;
+        EXPECT_TRUE(tab->down()) << c.text;
+        grab(QStringLiteral("main-tab-%1").arg(c.text));
+    }
+}
+
 }  // namespace

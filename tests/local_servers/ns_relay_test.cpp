@@ -2,9 +2,13 @@
 // recipients and read confirmations back to the memo's sender, over raw loopback sockets.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QtEndian>
 
+#include "core/zip_extract.h"
+#include "demo_buttons.h"
 #include "ns/memo_packet.h"
 #include "peers/ns_peer.h"
 
@@ -99,6 +103,46 @@ TEST(NsPeerRelay, MemosReachTheirRecipientsAndReceiptsTheSender) {
     QByteArray broken = memo.mid(8);
     qToLittleEndian<qint32>(1 << 30, broken.data() + 608 - 8);
     EXPECT_TRUE(ns_peer_memo_recipients(broken).isEmpty());
+}
+
+// The function-button groups of the demo hand out their package once per version: a group's
+// request gets the zip of its button file, the end of the requests the all-sent notice.
+TEST(NsPeerButtons, AGroupsRequestGetsItsPackageAndTheEndItsNotice) {
+    TNsPeerOptions o;
+    o.button_packages.insert("FUNC_BTN_DEMO",
+                             {kDemoButtonVersion, demo_button_package("FUNC_BTN_DEMO")});
+    ASSERT_FALSE(o.button_packages.value("FUNC_BTN_DEMO").second.isEmpty());
+    TNsPeer peer(o);
+    TRawNs ann(peer.port(), "ann");
+    const auto request = [](const QByteArray& code, const QByteArray& version) {
+        QByteArray body(40, '\0');
+        body.replace(0, code.size(), code);
+        body.replace(33, version.size(), version);
+        return body;
+    };
+    ann.send(4032, request("FUNC_BTN_DEMO", ""));
+    const auto package = ann.next();
+    ASSERT_EQ(package.first, 4035);
+    EXPECT_EQ(package.second.left(13), QByteArray("FUNC_BTN_DEMO"));
+    EXPECT_EQ(package.second.mid(33, 1), QByteArray(kDemoButtonVersion));
+    // The zip holds the group's button file with the list tabs.
+    QTemporaryDir dir;
+    QFile zip(dir.filePath("p.zip"));
+    ASSERT_TRUE(zip.open(QIODevice::WriteOnly));
+    zip.write(package.second.mid(40));
+    zip.close();
+    ASSERT_TRUE(zip_extract(zip.fileName(), dir.path()).ok);
+    QFile dat(dir.filePath(QStringLiteral("FUNC_BTN_DEMO_ver_%1.dat").arg(kDemoButtonVersion)));
+    ASSERT_TRUE(dat.open(QIODevice::ReadOnly));
+    const QByteArray ini = dat.readAll();
+    for (const char* option : {"PROGRAM_ORGLIST=Y", "PROGRAM_CHATLIST=Y", "PROGRAM_MSGLIST=Y"})
+        EXPECT_TRUE(ini.contains(option)) << option;
+    EXPECT_TRUE(ini.contains("btn_count=3"));
+    // The same version again: nothing; an unknown group: nothing; the end: the notice.
+    ann.send(4032, request("FUNC_BTN_DEMO", kDemoButtonVersion));
+    ann.send(4032, request("FUNC_BTN_OTHER", ""));
+    ann.send(4039, request("", ""));
+    EXPECT_EQ(ann.next().first, 4038);
 }
 
 }  // namespace

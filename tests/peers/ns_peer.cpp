@@ -124,6 +124,23 @@ void TNsPeer::serve(TPeerConnection& c) {
                 announce_locked(&c, user, state);
             }
         }
+        if (packet.command == 4032 && packet.body.size() >= 40) {
+            // code at 8 of the record, version at 41.
+            const QString code = slot_text(packet.body.mid(0, 33));
+            const QString version = slot_text(packet.body.mid(33, 7));
+            const auto it = o.button_packages.constFind(code);
+            if (it != o.button_packages.constEnd() && it->first != version) {
+                const QByteArray body = code.toUtf8().leftJustified(33, '\0', true) +
+                                        it->first.toUtf8().leftJustified(7, '\0', true) +
+                                        it->second;
+                std::lock_guard g(lock_);
+                c.write(ns_peer_packet(4035, body));
+            }
+        }
+        if (packet.command == 4039 && !o.button_packages.isEmpty()) {
+            std::lock_guard g(lock_);
+            c.write(ns_peer_packet(4038, QByteArray(40, '\0')));
+        }
         TReply reply;
         {
             std::lock_guard g(lock_);

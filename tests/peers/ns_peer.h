@@ -34,6 +34,10 @@ struct TNsPeerOptions {
     // its first 4010 and gets the states of the users it watches; a user's last closed
     // connection goes out as offline (0).
     QMap<QString, QStringList> watched;
+    // Function-button packages by group code: the version and the zip. A group's request
+    // (4032) whose version differs gets the package (4035); the end of the requests (4039)
+    // gets the notice that every package was sent (4038).
+    QMap<QString, QPair<QString, QByteArray>> button_packages;
     quint16 port = 0;  // 0: an ephemeral port (last, so brace initialisers keep working)
 };
 
