@@ -19,6 +19,7 @@
 #include "demo_answers.h"
 #include "demo_bot.h"
 #include "demo_org.h"
+#include "demo_rooms.h"
 #include "peers/fs_peer.h"
 
 namespace {
@@ -125,7 +126,15 @@ int main(int argc, char** argv) {
         fs.aes_key = builtin_keys()->aes_key;
         s.fs = std::make_unique<TFsPeer>(fs);
         starting = "fetch";
-        s.fetch = std::make_unique<TFetchPeer>(demo_fetch_options(org, ports["fetch"]));
+        TFetchPeerOptions fetch = demo_fetch_options(org, ports["fetch"]);
+        add_room_queries(fetch);
+        s.fetch = std::make_unique<TFetchPeer>(fetch);
+        // The rooms that the NS carries lines of become known on the query server.
+        TNsPeerOptions keep = demo_ns_options(org, ports["ns"]);
+        keep.on_chat_record = [f = s.fetch.get()](std::int32_t command, const QByteArray& body) {
+            keep_room_of_record(*f, command, body);
+        };
+        s.ns->set_options(keep);
         starting = "http";
         s.http = std::make_unique<THttpPeer>(demo_http_responder(), nullptr, ports["http"]);
     } catch (const std::exception& e) {

@@ -28,17 +28,12 @@
 #include "layout/main_layout.h"
 #include "main/main_form.h"
 #include "views/chat_tab.h"
+#include "views/chat_view_look.h"
 
 namespace {
 
 QPointer<QMenu> g_phrase_menu;
 int g_keyboard_code_page = 0;
-
-TNYChatDisplayShape person_shape(int kind) {
-    if (kind == 1) return rvdsCircle;
-    if (kind == 2) return rvdsRectangle;
-    return rvdsRoundRect;
-}
 
 // Scroll bars hide as the settings say; labels draw the emoticons between "/" marks.
 void bar_and_label_options(const TNY_main_controls& c) {
@@ -67,7 +62,7 @@ void tree_options(const TNY_main_controls& c) {
 // The list views of the tabs (every view but the chat pane's transcript).
 void list_view_options(const TNY_main_controls& c) {
     const auto cfg = config();
-    const TNYChatDisplayShape shape = person_shape(cfg->get_person_shape_kind());
+    const TNYChatDisplayShape shape = chat_person_shape(cfg->get_person_shape_kind());
     const QString cache = get_home_db_dir(false) + QStringLiteral("cache/");
     c.each<TOnChatView>([&](const QString& name, TOnChatView* v) {
         v->ViewCtrlRowGap = 6;
@@ -111,61 +106,7 @@ void list_view_options(const TNY_main_controls& c) {
 }
 
 void chat_view_options(const TNY_main_controls& c) {
-    auto* v = c.get<TOnChatView>(QStringLiteral("VIEW_chat"));
-    if (!v) return;
-    const auto cfg = config();
-    v->OpenGraphicUse = false;
-    v->UseInitialName = true;
-    v->BreakPenDeep = 48;
-    v->UseDateSingleLine = true;
-    v->RoomMulti = true;
-    v->UseVisibleCurrentDate = v->UseHintCurrentDate = cfg->Env_main_use_hint;
-    v->AllDrawDateTime = false;
-    v->BubbleRectRound = 3;
-    v->BubbleAlpablendValue = 160;
-    v->UseDrawSelected = cfg->Env_chat_draw_selected;
-    v->ChatInfoGap = 5;
-    v->LeftMargin = v->RightMargin = 6;
-    v->BubbleLeftWidth = 10;
-    v->emoticon_list = &eml_emoticons();
-    v->ResizeImageWidth = v->ResizeImageHeight = 250;
-    v->UseLastChatVisible = true;
-    const TNYChatDisplayShape shape = person_shape(cfg->get_person_shape_kind());
-    v->person_shape = v->bottom_person_shape = shape;
-    v->NoDisplayUnreadCount = !cfg->Env_use_unread_line_disp;
-    v->UnreadLimitCount = unread_line_limit(cfg->Env_unread_line_limit_cnt);
-    v->SelfUserId = cfg->Env_userid;
-    v->UseDisplayState = cfg->Env_chat_display_state;
-    v->NoUseAIColor = cfg->Env_chat_no_use_ai_color;
-    v->Transparent = true;
-    const bool bubble = cfg->Env_chat_use_bubble_opt == 1;
-    v->UseBubbleStyle = v->NoBubble = bubble;
-    v->AllDrawPerson = !(bubble && cfg->Env_use_chat_same_user);
-    v->MentionColor = cfg->Env_mention_color;
-    v->ReactionBackColor = cfg->Env_reaction_color;
-    v->ReactionLineColor = cfg->Env_mention_color;
-    v->AcceptControlColor = 0x00FFFFFF;
-    v->NoUseDirectoryOpen = cfg->Env_comp_company == u"KESTRUM_GROUP";
-    v->UseMobileViewer = cfg->Env_use_mobile_viewer;
-    const QString dir = skin_dir();
-    v->FileIconXLS_L = dir + QStringLiteral("file_icon_xls_l.png");
-    v->FileIconPDF_L = dir + QStringLiteral("file_icon_pdf_l.png");
-    v->FileIconPPT_L = dir + QStringLiteral("file_icon_ppt_l.png");
-    v->FileIconHWP_L = dir + QStringLiteral("file_icon_hwp_l.png");
-    v->FileIconDOC_L = dir + QStringLiteral("file_icon_doc_l.png");
-    v->FileIconETC_L = dir + QStringLiteral("file_icon_etc_l.png");
-    v->TranslateIconFile = dir + QStringLiteral("icon_chat_trans.png");
-    v->ReactionSmileFile = dir + QStringLiteral("reaction_smile_s.png");
-    v->ReactionAmazeFile = dir + QStringLiteral("reaction_amaze_s.png");
-    v->ReactionCryFile = dir + QStringLiteral("reaction_cry_s.png");
-    v->ReactionAngryFile = dir + QStringLiteral("reaction_angry_s.png");
-    v->ReactionCuriousFile = dir + QStringLiteral("reaction_curious_s.png");
-    v->ReactionCheckFile = dir + QStringLiteral("reaction_check_s.png");
-    v->ReactionLoveFile = dir + QStringLiteral("reaction_love_s.png");
-    v->ReactionLikeFile = dir + QStringLiteral("reaction_like_s.png");
-    v->ReactionListFile = dir + QStringLiteral("reaction_list.png");
-    v->ReplyTextColor = cfg->Env_reply_text_color;
-    v->NouseDeleteStyle = true;
+    apply_chat_view_options(c.get<TOnChatView>(QStringLiteral("VIEW_chat")));
 }
 
 // The memo pane's attachment list: a file list with hints, without dates and row buttons.
@@ -223,9 +164,7 @@ void chat_input_options(TFM_main& w, const TNY_main_controls& c) {
 }  // namespace
 
 int unread_line_limit(const QString& text) {
-    bool ok = false;
-    const int n = text.trimmed().toInt(&ok);
-    return ok ? n : 20;
+    return chat_unread_line_limit(text);
 }
 
 void main_apply_form(TFM_main& w) {

@@ -21,6 +21,7 @@
 #include "forms/scheme_form.h"
 #include "main/main_form.h"
 #include "main/main_login.h"
+#include "views/chat_view_look.h"
 
 namespace {
 
@@ -151,12 +152,11 @@ void menu_texts(const TTexts& t) {
 // The button captions every transcript draws, and the jump-to-last hint.
 void view_texts(const TNY_main_controls& c) {
     TOnChatView* chat = c.get<TOnChatView>(QStringLiteral("VIEW_chat"));
-    c.each<TOnChatView>([chat](const QString&, TOnChatView* v) {
+    c.each<TOnChatView>([](const QString&, TOnChatView* v) {
         v->ChatLastBtnHint = dictionary_text(91782);
         v->PictureCaption = dictionary_text(91618);
         v->EmoticonCaption = dictionary_text(91619);
     });
-    if (chat) chat->ChatLastBtnHint = dictionary_text(91605);
     const auto file_captions = [](TOnChatView* v) {
         v->OpenCaption = dictionary_text(91608);
         v->OpenFolderCaption = dictionary_text(91609);
@@ -167,12 +167,7 @@ void view_texts(const TNY_main_controls& c) {
         v->ExpireCaption = dictionary_text(10000155);
         v->TempSaveCaption = dictionary_text(10000035);
     };
-    if (chat) {
-        file_captions(chat);
-        chat->SaveCaption = dictionary_text(91614);
-        chat->MultiTextCaption = dictionary_text(8000366);
-        chat->ClickLinkCaption = dictionary_text(91634);
-    }
+    apply_chat_view_texts(chat);
     if (auto* files = c.get<TOnChatView>(QStringLiteral("LV_msg_files"))) {
         file_captions(files);
         files->SaveCaption = dictionary_text(91787);

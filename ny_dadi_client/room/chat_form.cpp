@@ -27,7 +27,6 @@
 #include "fetch/fetch_jobs.h"
 #include "forms/form_list.h"
 #include "forms/scheme_form.h"
-#include "graphics/markup_text.h"
 #include "messages/chat_out.h"
 #include "messages/chat_send_rules.h"
 #include "messages/window_calls.h"
@@ -35,6 +34,7 @@
 #include "model/chat_room_lists.h"
 #include "model/chat_room_setup.h"
 #include "room/chat_form_calls.h"
+#include "views/chat_view_look.h"
 
 namespace {
 
@@ -142,9 +142,7 @@ void TFM_chat::build_controls() {
 
     VIEW_chat = new TOnChatView(PA_form);
     VIEW_chat->setObjectName(QStringLiteral("VIEW_chat"));
-    VIEW_chat->SelfUserId = own_user_id();
-    // Emoticon codes ("/<key>/") in lines show as their pictures.
-    VIEW_chat->emoticon_list = &eml_emoticons();
+    PL_apply_view_options();
     VIEW_chat->SetStyle(FC_style.get());
     box->addWidget(VIEW_chat, 1);
 
@@ -227,7 +225,31 @@ void TFM_chat::build_controls() {
     build_frame();
 }
 
+void TFM_chat::PL_apply_view_options() {
+    // The chat tab's transcript settings (no link previews, margins, bubbles, emoticon codes
+    // as pictures, ...), then this window's own.
+    apply_chat_view_options(VIEW_chat);
+    const auto cfg = config();
+    VIEW_chat->SelfUserId = own_user_id();
+    // The room's background colour is the style's: the view paints it.
+    VIEW_chat->Transparent = false;
+    VIEW_chat->UseHintSequence = cfg->Env_hint_view_seq;
+    VIEW_chat->ReplaceTab = true;
+    VIEW_chat->UseBtnBackColor = cfg->Env_btn_use_back_color;
+    if (cfg->get_draw_user_buddy(0)) {
+        const int size = cfg->get_scale_factor(cfg->Env_chat_view_person_size);
+        VIEW_chat->set_person_width(size);
+        VIEW_chat->set_person_height(size);
+    } else {
+        VIEW_chat->set_NoDrawPerson(true);
+        VIEW_chat->set_person_width(14);
+        VIEW_chat->set_person_height(20);
+    }
+    VIEW_chat->LastChatVisibleHeight = cfg->get_scale_factor(VIEW_chat->person_height() + 12);
+}
+
 void TFM_chat::PL_assign_dictionary() {
+    apply_chat_view_texts(VIEW_chat);
     BTN_send->SetCaption(dictionary_text(8691001));
     BTN_top_search->setToolTip(dictionary_text(500133));
     BTN_top_more->setToolTip(dictionary_text(500179));
@@ -439,6 +461,9 @@ void TFM_chat::showEvent(QShowEvent* event) {
             calls.remove_alert_popup(FC_room_item);
         }
         PL_room_enabled_check();
+        // The person who opened the room writes at once: the input, not the member bar,
+        // takes the first focus.
+        if (ED_chat->isEnabled()) ED_chat->setFocus();
         // The partner of a pair room is asked for afresh: its card may be old.
         TNY_chat_room_item* room = FC_room_item;
         auto& lookup = chat_window_calls().main.get_contacts_item_userid;

@@ -232,6 +232,8 @@ public:
     TNYChatLineInfo* FC_mouse_line = nullptr;
 
     // ---- form-base steps ----
+    // The transcript's settings from the configuration and the skin.
+    void PL_apply_view_options();
     void PL_assign_dictionary() override;
     void PL_resize_form() override;
     void PL_load_form() override;

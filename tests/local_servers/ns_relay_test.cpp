@@ -1,5 +1,6 @@
-// The NS peer as the local servers run it: presence fanned out to watchers, memos to their
-// recipients and read confirmations back to the memo's sender, over raw loopback sockets.
+// The NS peer as the local servers run it: presence fanned out to watchers, chat lines to the
+// other members and read receipts to every member, memos to their recipients and read
+// confirmations back to the memo's sender, over raw loopback sockets.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -9,6 +10,7 @@
 
 #include "core/zip_extract.h"
 #include "demo_buttons.h"
+#include "ns/chat_packet.h"
 #include "ns/memo_packet.h"
 #include "peers/ns_peer.h"
 
@@ -143,6 +145,34 @@ TEST(NsPeerButtons, AGroupsRequestGetsItsPackageAndTheEndItsNotice) {
     ann.send(4032, request("FUNC_BTN_OTHER", ""));
     ann.send(4039, request("", ""));
     EXPECT_EQ(ann.next().first, 4038);
+}
+
+TEST(NsPeerRelay, ChatLinesGoToTheOtherMembersAndReadReceiptsToEveryMember) {
+    TNsPeerOptions o;
+    o.relay_chat = true;
+    TNsPeer peer(o);
+    TRawNs ann(peer.port(), "ann"), bob(peer.port(), "bob"), cid(peer.port(), "cid");
+    auto record = [](int chat_cmd, const QString& sender) {
+        TNY_chat_packet_fields f;
+        f.chat_cmd = chat_cmd;
+        f.room_key = "R1";
+        f.line_key = "1700000000000001";
+        f.send_id = sender;
+        f.chat_key = "R1|ann|bob";
+        f.destination = "ann|bob\rann|bob";
+        return make_chat_packet(f).mid(8);
+    };
+    const QByteArray line = record(0, "ann");
+    ann.send(5003, line);
+    EXPECT_EQ(bob.next(), qMakePair(5003, line));
+    EXPECT_EQ(ann.next(300).first, 0);  // a line does not come back to its sender
+    EXPECT_EQ(cid.next(300).first, 0);  // nor reaches anyone outside the room
+
+    const QByteArray receipt = record(15031, "bob");
+    bob.send(5003, receipt);
+    EXPECT_EQ(ann.next(), qMakePair(5003, receipt));
+    EXPECT_EQ(bob.next(), qMakePair(5003, receipt));  // the reader learns it was counted
+    EXPECT_EQ(cid.next(300).first, 0);
 }
 
 }  // namespace

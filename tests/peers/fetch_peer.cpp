@@ -62,6 +62,43 @@ TFetchPeer::~TFetchPeer() {
     sqlite3_close(db_);
 }
 
+namespace {
+
+// The statement with the values bound to ?1, ?2, ...; null when it does not compile.
+sqlite3_stmt* bound_statement(sqlite3* db, const QString& sql, const QStringList& values) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
+        return nullptr;
+    for (int i = 0; i < values.size(); ++i) {
+        const QByteArray value = values[i].toUtf8();
+        sqlite3_bind_text(st, i + 1, value.constData(), int(value.size()), SQLITE_TRANSIENT);
+    }
+    return st;
+}
+
+}  // namespace
+
+int TFetchPeer::execute(const QString& sql, const QStringList& values) {
+    std::lock_guard lock(lock_);
+    sqlite3_stmt* st = bound_statement(db_, sql, values);
+    if (!st) return -1;
+    const int rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    return rc == SQLITE_DONE ? sqlite3_changes(db_) : -1;
+}
+
+QString TFetchPeer::value(const QString& sql, const QStringList& values) {
+    std::lock_guard lock(lock_);
+    sqlite3_stmt* st = bound_statement(db_, sql, values);
+    if (!st) return {};
+    QString out;
+    if (sqlite3_step(st) == SQLITE_ROW)
+        if (const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0)))
+            out = QString::fromUtf8(text);
+    sqlite3_finalize(st);
+    return out;
+}
+
 std::vector<TFetchPeerRequest> TFetchPeer::requests() {
     std::lock_guard lock(lock_);
     return requests_;

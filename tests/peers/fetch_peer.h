@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -54,6 +55,11 @@ public:
     [[nodiscard]] quint16 port() const { return server_->port(); }
     [[nodiscard]] std::vector<TFetchPeerRequest> requests();
     void set_fault(TFetchPeerFault fault, int code = 25011, const QByteArray& body = {});
+    // Runs one statement on the peer's database with the values bound to ?1, ?2, ...: the rows
+    // it changed, -1 when it failed. Any thread (under the lock the queries run under).
+    int execute(const QString& sql, const QStringList& values);
+    // The first column of the first row a query gives (values bound as above); empty when none.
+    QString value(const QString& sql, const QStringList& values);
     void stop() { server_->stop(); }
 
 private:

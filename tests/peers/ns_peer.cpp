@@ -98,6 +98,8 @@ void TNsPeer::serve(TPeerConnection& c) {
             o = options_;
         }
         changed_.notify_all();
+        if (o.on_chat_record && (packet.command == 5003 || packet.command == 5010))
+            o.on_chat_record(packet.command, packet.body);
         if (o.relay_chat && (packet.command == 5003 || packet.command == 5010)) {
             std::lock_guard g(lock_);
             relay_locked(c, packet);
@@ -202,8 +204,14 @@ void TNsPeer::serve(TPeerConnection& c) {
 }
 
 void TNsPeer::relay_locked(TPeerConnection& from, const TPeerPacket& packet) {
-    send_to_locked(&from, ns_peer_chat_destination(packet.body).split(QLatin1Char('|')),
-                   ns_peer_packet(packet.command, packet.body));
+    const QByteArray bytes = ns_peer_packet(packet.command, packet.body);
+    send_to_locked(&from, ns_peer_chat_destination(packet.body).split(QLatin1Char('|')), bytes);
+    // A read receipt (chat command 15031 at 760 of the record) goes to every member, the
+    // reader too: each client lowers the line's unread count when the receipt comes back.
+    constexpr int kChatCommand = 760 - 8, kReadReceipt = 15031;
+    if (packet.command == 5003 && packet.body.size() >= kChatCommand + 4 &&
+        qFromLittleEndian<qint32>(packet.body.constData() + kChatCommand) == kReadReceipt)
+        from.write(bytes);
 }
 
 void TNsPeer::send_to_locked(TPeerConnection* from, const QStringList& ids,

@@ -24,8 +24,12 @@ struct TNsPeerOptions {
     QByteArray server_utc = "20260303120000";  // offset 172 of the 4006 answer; empty: now
     bool close_on_connect = false;             // drop the link right after reading a 4006
     // Relays chat records (5003, 5010) to the other logged-in connections whose user id is in
-    // the record's destination ids (the login record names each connection's user).
+    // the record's destination ids (the login record names each connection's user); a read
+    // receipt (15031) also goes back to the reader, as a server tells every member.
     bool relay_chat = false;
+    // Sees every chat record (5003, 5010) a client sends, its body without the 8-byte head; on
+    // the connection's thread.
+    std::function<void(std::int32_t command, const QByteArray& body)> on_chat_record;
     // Relays memos (4011) to the logged-in recipients and read confirmations (4018) to the
     // memo's sender.
     bool relay_memo = false;

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "../messages/messages_fixture.h"
+#include "chat_typing.h"
 #include "chatlines/chat_style.h"
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
@@ -113,20 +114,7 @@ protected:
         u->user_chat_enabled = true;
         return u;
     }
-    void type(const QString& text) {
-        ED_chat->setFocus();
-        ED_chat->setReadOnly(false);
-        // Hangul comes through the input method, as it does from a Korean keyboard.
-        for (const QChar ch : text) {
-            if (ch.unicode() < 0x80) {
-                QTest::keyClicks(ED_chat, QString(ch));
-                continue;
-            }
-            QInputMethodEvent commit;
-            commit.setCommitString(QString(ch));
-            QApplication::sendEvent(ED_chat, &commit);
-        }
-    }
+    void type(const QString& text) { type_into_chat_input(ED_chat, text); }
     void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
         QTest::keyClick(ED_chat, k, m);
     }

@@ -1,0 +1,131 @@
+// The rooms and lines of the chat records the NS carries, on the query server.
+#include "demo_rooms.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "core/info_records.h"
+#include "model/chat_line_record.h"
+#include "net/command_codes.h"
+#include "ns/chat_packet.h"
+#include "peers/fetch_peer.h"
+#include "peers/ns_peer.h"
+
+namespace {
+
+constexpr int kStartTyping = 15004, kEndTyping = 15005, kReadReceipt = 15031, kFileLine = 15035;
+const QString kAllUnread = QStringLiteral("ALL_UNREAD_KEY");
+
+void keep_room(TFetchPeer& fetch, const TNY_chat_packet_fields& f) {
+    QStringList ids = f.chat_key.section(u'|', 1).split(u'|', Qt::SkipEmptyParts);
+    ids.removeDuplicates();
+    if (ids.isEmpty()) return;
+    // A room the server knows keeps its title and members; its last line moves on.
+    if (fetch.execute(QStringLiteral("UPDATE rooms SET line_num_date = ?2 WHERE room_key = ?1"),
+                      {f.room_key, f.send_date}) > 0)
+        return;
+    const QString names =
+        f.destination.section(u'\r', 1).split(u'|', Qt::SkipEmptyParts).join(u',');
+    QString kind = read_chat_options(f.option).chat_gubun;
+    if (kind.isEmpty()) kind = QStringLiteral("chat");
+    fetch.execute(QStringLiteral("INSERT INTO rooms VALUES(?1, ?2, '', ?3, ?4, ?5, '0', ?6)"),
+                  {f.room_key, QString::number(f.room_type), ids.join(u'|') + u'|', names,
+                   f.send_date, kind});
+    for (const QString& id : ids)
+        fetch.execute(QStringLiteral("INSERT INTO members VALUES(?1, ?2)"), {f.room_key, id});
+}
+
+// The key the server keeps a line under: the sender's, unless the sender left it to the server
+// ("NO_LINE_KEY_...") or another line of the room has it already (keys are made in each
+// client's process); then one above the room's highest.
+QString stored_line_key(TFetchPeer& fetch, const TNY_chat_packet_fields& f) {
+    const bool own = f.line_key.size() == 16 && std::all_of(f.line_key.begin(), f.line_key.end(),
+                                                            [](QChar c) { return c.isDigit(); });
+    if (own && fetch
+                   .value(QStringLiteral("SELECT 1 FROM lines WHERE room_key = ?1 AND"
+                                         " line_key = ?2"),
+                          {f.room_key, f.line_key})
+                   .isEmpty())
+        return f.line_key;
+    const QString top = fetch.value(
+        QStringLiteral("SELECT MAX(CAST(line_key AS INTEGER)) FROM lines WHERE room_key = ?1"),
+        {f.room_key});
+    const qulonglong above = std::max(top.toULongLong(), f.line_key.toULongLong());
+    return QString::number(std::max(above + 1, 1000000000000000ULL));
+}
+
+// The line as the server stores it: its text deciphered as its members read it.
+void keep_line(TFetchPeer& fetch, const QByteArray& packet, const TNY_chat_packet_fields& f) {
+    TNY_info_chat_record r;
+    if (f.line_key.isEmpty() || !(is_unread_chat_kind(f.chat_cmd) || f.chat_cmd == kFileLine) ||
+        !recieved_splite_chat_record(packet, r))
+        return;
+    const QString type = chat_cmd_to_chat_type(f.chat_cmd, f.font.FontName, r.chat_data_desc);
+    const TNYChatViewFontInfo& font = f.font;
+    // A line the sender left to the server to key ("NO_LINE_KEY_...") gets a key of the
+    // server's; receipts may still name it by the sender's.
+    const QString key = stored_line_key(fetch, f);
+    fetch.execute(
+        QStringLiteral("INSERT INTO lines VALUES(?1, ?2, ?3, ?4, ?5, ?6, '0', ?7, ?7, ?8, ?9, ?10,"
+                       " ?11, ?12, ?13)"),
+        {f.room_key, key, type, f.send_id, f.send_name, QString::number(f.unread_count),
+         f.send_date, r.chat_data_desc, font.FontName, QString::number(font.FontSize),
+         QString::number(font.FontColor), QString::number(font.FontStyle), f.line_key});
+}
+
+// A read receipt lowers the unread count of each line it names once per reader.
+void keep_receipt(TFetchPeer& fetch, const QByteArray& packet, const TNY_chat_packet_fields& f) {
+    TNY_info_chat_record r;
+    if (!recieved_splite_chat_record(packet, r)) return;
+    const QStringList keys = f.line_key == kAllUnread
+                                 ? r.chat_data_desc.split(u'|', Qt::SkipEmptyParts)
+                                 : QStringList{f.line_key};
+    for (const QString& key : keys) {
+        if (fetch.execute(QStringLiteral("INSERT OR IGNORE INTO line_readers VALUES(?1, ?2, ?3)"),
+                          {f.room_key, key, f.send_id}) <= 0)
+            continue;
+        fetch.execute(QStringLiteral("UPDATE lines SET unread_count = MAX(CAST(unread_count AS"
+                                     " INTEGER) - 1, 0) WHERE room_key = ?1 AND sent_key = ?2 AND"
+                                     " chat_send_id <> ?3"),
+                      {f.room_key, key, f.send_id});
+    }
+}
+
+}  // namespace
+
+void add_room_queries(TFetchPeerOptions& options) {
+    options.setup << QStringLiteral(
+        "CREATE TABLE lines(room_key TEXT, line_key TEXT, chat_type TEXT, chat_send_id TEXT,"
+        " chat_send_name TEXT, unread_count TEXT, read_count TEXT, line_num_date TEXT,"
+        " chat_send_date TEXT, chat_contents TEXT, chat_font_name TEXT, chat_font_size TEXT,"
+        " chat_font_color TEXT, chat_font_style TEXT, sent_key TEXT)");
+    options.setup << QStringLiteral(
+        "CREATE TABLE line_readers(room_key TEXT, line_key TEXT, user_id TEXT,"
+        " PRIMARY KEY(room_key, line_key, user_id))");
+    options.queries.insert(QStringLiteral("GET_CHAT_ROOM_SEARCH"),
+                           QStringLiteral("SELECT * FROM rooms WHERE room_key = :ROOM_KEY"));
+    // A page of a room's lines older than the line of a key (all for a key it does not hold,
+    // such as the top key), newest first, in the order they came in.
+    options.queries.insert(
+        QStringLiteral("GET_TBL_CHAT_RECV_LINE_CLUSTER"),
+        QStringLiteral("SELECT * FROM lines WHERE room_key = :ROOM_KEY AND rowid < COALESCE("
+                       "(SELECT rowid FROM lines WHERE room_key = :ROOM_KEY AND line_key ="
+                       " :LINE_KEY), 9223372036854775807) ORDER BY rowid DESC LIMIT"
+                       " CAST(:ROW AS INTEGER)"));
+}
+
+void keep_room_of_record(TFetchPeer& fetch, std::int32_t command, const QByteArray& body) {
+    // One record at a time: a line's key is chosen from what the store holds.
+    static std::mutex order;
+    const std::lock_guard guard(order);
+    const QByteArray packet = ns_peer_packet(command, body);
+    TNY_chat_packet_fields f;
+    if (!split_chat_packet(packet, f) || f.room_key.isEmpty()) return;
+    if (command == SB_CHAT_DATA && (f.chat_cmd == kStartTyping || f.chat_cmd == kEndTyping)) return;
+    if (command == SB_CHAT_DATA && f.chat_cmd == kReadReceipt) {
+        keep_receipt(fetch, packet, f);
+        return;
+    }
+    keep_room(fetch, f);
+    if (command == SB_CHAT_DATA) keep_line(fetch, packet, f);
+}

@@ -1,0 +1,20 @@
+// The rooms and lines the local servers come to know as a messaging server does: each chat
+// record that a client sends through the NS makes or refreshes its room on the query server
+// (members, names, kind, last line time) and keeps its line, read receipts lower the lines'
+// unread counts, so a client that logs in again finds its rooms in the room list and by key,
+// and opens them with their history.
+#pragma once
+
+#include <QByteArray>
+#include <QStringList>
+#include <cstdint>
+
+class TFetchPeer;
+struct TFetchPeerOptions;
+
+// The tables of the lines and the queries of one room by key (GET_CHAT_ROOM_SEARCH) and of a
+// room's history page (GET_TBL_CHAT_RECV_LINE_CLUSTER), beside the demo's own.
+void add_room_queries(TFetchPeerOptions& options);
+// Keeps what a chat record (5003, 5010 body without its head) tells of its room on the query
+// server; typing notices change nothing. Any thread.
+void keep_room_of_record(TFetchPeer& fetch, std::int32_t command, const QByteArray& body);

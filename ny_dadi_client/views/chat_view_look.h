@@ -1,0 +1,22 @@
+// The settings and the captions of a chat transcript, the same in the main window's chat tab
+// and in a chat room window: no link previews, one-line day separators, bubbles and margins,
+// sender pictures, unread counts, emoticons, file icons and reactions of the skin, and the
+// texts of its buttons.
+//
+// Threads: main thread only.
+#pragma once
+
+#include "graphics/display_shape.h"
+
+class QString;
+class TOnChatView;
+
+// The picture shape of a person shape kind: 1 circle, 2 rectangle, else round corners.
+[[nodiscard]] TNYChatDisplayShape chat_person_shape(int kind);
+// The unread-count limit of its setting; 20 when the text is no number.
+[[nodiscard]] int chat_unread_line_limit(const QString& text);
+
+// The settings of the transcript from the configuration and the skin.
+void apply_chat_view_options(TOnChatView* view);
+// The captions of its buttons and notes from the dictionary.
+void apply_chat_view_texts(TOnChatView* view);

@@ -1,0 +1,76 @@
+// The other side of the assembled client's chat tests, in a process of its own (the own user
+// and the room lists are process-wide): logs in as the given user at the NS of the local
+// servers through the client's own NS client, reads every line it is shown (its read receipt
+// goes back, as a person reading the line) and prints each chat record it gets as one line:
+//
+//   line <chat cmd>\t<chat type>\t<room key>\t<line key>\t<sender>\t<text>
+//
+// with tabs and line breaks of the text as "\t" and "\n". A line "say <room key>\t<ids>\t<text>"
+// on stdin sends a line into the room (made with those "|" members when missing).
+//
+// Arguments: <root folder> <own user id> <NS port> [<id>=<name> ...]. Prints "ready" once
+// logged in; ends when stdin closes.
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <cstdio>
+
+#include "messages/chat_out.h"
+#include "model/chat_room_item.h"
+#include "ns/ns_records.h"
+#include "peers/chat_side.h"
+
+namespace {
+
+QString escaped(QString text) {
+    return text.replace(u'\\', QStringLiteral("\\\\"))
+        .replace(u'\t', QStringLiteral("\\t"))
+        .replace(u'\r', QString())
+        .replace(u'\n', QStringLiteral("\\n"));
+}
+
+void print(const QString& line) {
+    std::printf("%s\n", line.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 4) return 2;
+    QList<QPair<QString, QString>> users;
+    for (int i = 4; i < args.size(); ++i)
+        users.append({args[i].section(u'=', 0, 0), args[i].section(u'=', 1)});
+    TChatSide side(args[1], args[2], users);
+    if (!side.login(quint16(args[3].toUInt()), 10000)) return 3;
+    side.on_line = [&](const TChatSide::Line& line) {
+        const TNY_info_chat_record& r = line.record;
+        print(QStringLiteral("line %1\t%2\t%3\t%4\t%5\t%6")
+                  .arg(r.chat_cmd)
+                  .arg(r.chat_type, r.room_key, r.line_key, r.send_id, escaped(r.chat_data_desc)));
+    };
+    print(QStringLiteral("ready"));
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    bool open = true;
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        char buffer[4096];
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer - 1);
+        if (n <= 0) {
+            open = false;
+            return;
+        }
+        for (const QString& command : QString::fromUtf8(buffer, n).split(u'\n')) {
+            if (!command.startsWith(QStringLiteral("say "))) continue;
+            const QStringList parts = command.mid(4).split(u'\t');
+            if (parts.size() < 3) continue;
+            TNY_chat_room_item* room = side.room(parts[0], parts[1], 1);
+            send_chat_data(side.ns(), SB_CHAT_DATA, 0, room, nullptr, parts[2], true,
+                           get_unique_key(), nullptr, nullptr, true, nullptr, false, {});
+        }
+    });
+    side.pump_until(24 * 3600 * 1000, [&] { return !open; });
+    return 0;
+}

@@ -1,0 +1,278 @@
+// The chat road of the assembled client against the local servers, driven by clicks and keys:
+// demo1 opens the chat with Cleo (demo3) from the buddy tree; Cleo is a second client in a
+// process of its own (chat_listener) who reads what she is shown. A typed line goes out with
+// Enter, the file button sends a file, Cleo's line shows in the active window with its read
+// mark cleared, and a second login shows the room's history.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+
+#include "assembled_client.h"
+#include "chat_typing.h"
+#include "chatview/on_chat_view.h"
+#include "controls/graphic_button.h"
+#include "controls/on_treeview_widget.h"
+#include "dialogs/dialog_answerer.h"
+#include "edits/on_chat_rich_edit.h"
+#include "layout/main_layout.h"
+#include "model/chat_line_record.h"
+#include "model/chat_room_item.h"
+#include "room/chat_form.h"
+#include "rows/chat_line_builder.h"
+
+namespace {
+
+// What Cleo's client printed of one chat record.
+struct TSeen {
+    int chat_cmd = 0;
+    QString chat_type, room_key, line_key, sender, text;
+};
+
+class ChatRoad : public AssembledClient {
+protected:
+    void SetUp() override {
+        AssembledClient::SetUp();
+        // A small company's chat, memo and file rules; files up to 100 MB.
+        const QJsonArray rules = {rule("FUNC_CHAT_1"), rule("FUNC_MSG_1"), rule("FUNC_FILE_1"),
+                                  rule("FUNC_FILE_2", "100"),
+                                  rule("FUNC_CLASS_1", "MEMBER=TRUE,FILE=TRUE")};
+        ASSERT_TRUE(start_client(rules));
+        ASSERT_TRUE(log_in());
+        start_cleo();
+        ASSERT_TRUE(run_until([&] { return row(buddy(), "My team"); }, 10000));
+    }
+    void TearDown() override {
+        script.reset();
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top != form.get() && top->isVisible() && top->inherits("TNY_form")) top->close();
+        if (cleo.state() != QProcess::NotRunning) {
+            cleo.closeWriteChannel();
+            if (!cleo.waitForFinished(3000)) cleo.kill();
+        }
+        if (HasFailure()) {
+            for (const QString& l : log->lines()) qInfo().noquote() << l;
+            qInfo().noquote() << "servers:" << servers.readAllStandardError();
+        }
+        AssembledClient::TearDown();
+    }
+
+    void start_cleo() {
+        cleo.setProgram(NY_CHAT_LISTENER);
+        cleo.setArguments({dir.path() + "/cleo", "demo3", QString::number(ports.value("ns")),
+                           "demo1=Ada Demo", "demo3=Cleo Demo"});
+        cleo.start();
+        ASSERT_TRUE(run_until([&] { return read_cleo(), cleo_ready; }, 15000))
+            << qPrintable(QString::fromUtf8(cleo.readAllStandardError()));
+    }
+    // Takes in what Cleo's client printed.
+    void read_cleo() {
+        while (cleo.canReadLine()) {
+            const QString l = QString::fromUtf8(cleo.readLine()).chopped(1);
+            if (l == "ready") cleo_ready = true;
+            if (!l.startsWith("line ")) continue;
+            const QStringList f = l.mid(5).split('\t');
+            if (f.size() < 6) continue;
+            QString text = f.mid(5).join('\t');
+            text.replace("\\n", "\n").replace("\\t", "\t").replace("\\\\", "\\");
+            seen.push_back({f[0].toInt(), f[1], f[2], f[3], f[4], text});
+        }
+    }
+    // Waits until Cleo got a record that passes the test.
+    bool cleo_got(const std::function<bool(const TSeen&)>& test, int ms = 10000) {
+        return run_until(
+            [&] {
+                read_cleo();
+                return std::any_of(seen.begin(), seen.end(), test);
+            },
+            ms);
+    }
+
+    TOnTreeviewWidget* buddy() { return form->main_layout().TR_user_buddy; }
+    static TOnTreeNode* row(TOnTreeviewWidget* tree, const QString& text) {
+        for (TOnTreeNode* n = tree->Items.GetFirstNode(); n; n = n->GetNext())
+            if (n->Text.startsWith(text)) return n;
+        return nullptr;
+    }
+    static QPoint on_row(TOnTreeviewWidget* tree, TOnTreeNode* n) {
+        const TRect r = tree->DisplayRect(n);
+        return QPoint(r.Left + r.Width() / 3, (r.Top + r.Bottom) / 2);
+    }
+    static int apart() { return QApplication::doubleClickInterval() + 50; }
+    // The chat window of Cleo's room, opened by a double click on her row.
+    TFM_chat* open_chat_with_cleo() {
+        TOnTreeNode* team = row(buddy(), "My team");
+        if (!team) return nullptr;
+        if (!team->Expanded()) {
+            QTest::mouseClick(buddy(), Qt::LeftButton, {}, on_row(buddy(), team), apart());
+            if (!run_until([team] { return team->Expanded(); }, 3000)) return nullptr;
+        }
+        TOnTreeNode* cleo_row = row(buddy(), "Cleo Demo");
+        if (!cleo_row) return nullptr;
+        QTest::mouseDClick(buddy(), Qt::LeftButton, {}, on_row(buddy(), cleo_row), apart());
+        TFM_chat* chat = nullptr;
+        run_until(
+            [&] {
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    if (auto* w = qobject_cast<TFM_chat*>(top);
+                        w && w->isVisible() && w->room_item())
+                        chat = w;
+                return chat != nullptr;
+            },
+            5000);
+        if (chat) {
+            chat->activateWindow();
+            QTest::qWaitForWindowActive(chat);
+        }
+        return chat;
+    }
+    static bool chat_window_open() {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* w = qobject_cast<TFM_chat*>(top); w && w->isVisible()) return true;
+        return false;
+    }
+    static void type(TOnChatRichEdit* edit, const QString& text) {
+        type_into_chat_input(edit, text);
+    }
+    // Types the line, sends it with Enter and waits until Cleo got it; its record (no line key
+    // when she got nothing).
+    TSeen send_to_cleo(TFM_chat* chat, const QString& text) {
+        type(chat->ED_chat, text);
+        QTest::keyClick(chat->ED_chat, Qt::Key_Return);
+        const auto is = [&](const TSeen& s) { return s.text == text; };
+        if (!cleo_got(is)) return {};
+        return *std::find_if(seen.begin(), seen.end(), is);
+    }
+    void cleo_says(const QString& room_key, const QString& text) {
+        cleo.write(("say " + room_key + "\tdemo1|demo3\t" + text + "\n").toUtf8());
+    }
+    // The newest transcript line with the text, waited for; null when none came.
+    static TNYChatLineInfo* shown_line(TFM_chat* chat, const QString& text) {
+        TNYChatLineInfo* found = nullptr;
+        run_until(
+            [&] {
+                for (int i = chat->VIEW_chat->LineCount() - 1; i >= 0 && !found; --i)
+                    if (TNYChatLineInfo* l = chat->VIEW_chat->GetChatLineInfo(i);
+                        l && l->Text == text)
+                        found = l;
+                return found != nullptr;
+            },
+            10000);
+        return found;
+    }
+    // The texts of the transcript's lines, in order.
+    static QStringList texts(TOnChatView* view) {
+        QStringList out;
+        for (int i = 0; i < view->LineCount(); ++i)
+            if (const TNYChatLineInfo* l = view->PeekChatLineInfo(i)) out << l->Text;
+        return out;
+    }
+    // Logs out as a person does from a desktop shortcut: a second start of the program with
+    // the word LOGOUT, which the running copy receives.
+    bool log_out() {
+        form->PL_copy_data(QStringLiteral("LOGOUT"));
+        return run_until([&] { return form->visible_card() == mc_login; }, 10000);
+    }
+    static void grab_window(QWidget* w, const QString& name) {
+        QDir().mkpath(NY_SCREENS_DIR);
+        w->grab().save(QStringLiteral(NY_SCREENS_DIR "/") + name + ".png");
+    }
+
+    QProcess cleo;
+    bool cleo_ready = false;
+    std::vector<TSeen> seen;
+    std::unique_ptr<TNY_dialog_script> script = std::make_unique<TNY_dialog_script>();
+};
+
+TEST_F(ChatRoad, AKoreanAndEnglishLineWithALinkGoesOutWithEnterAndCleoGetsIt) {
+    TFM_chat* chat = open_chat_with_cleo();
+    ASSERT_NE(chat, nullptr);
+    const QString key = chat->room_item()->room_key();
+    const QString text = QString::fromUtf8("안녕하세요 Cleo, see https://example.com/plan?id=7");
+    type(chat->ED_chat, text);
+    EXPECT_TRUE(chat->BTN_send->isEnabled());
+    chat->ED_chat->clear();
+    const TSeen line = send_to_cleo(chat, text);
+    ASSERT_FALSE(line.line_key.isEmpty()) << seen.size() << " records";
+    EXPECT_EQ(line.room_key, key);
+    EXPECT_EQ(line.sender, "demo1");
+    EXPECT_TRUE(chat->ED_chat->Text().isEmpty());
+    // The sender's own transcript shows the line at once, as one row: its link stays in it,
+    // no preview row of its own under it.
+    QStringList rows;
+    for (int i = 0; i < chat->VIEW_chat->LineCount(); ++i)
+        if (const TNYChatLineInfo* l = chat->VIEW_chat->PeekChatLineInfo(i);
+            l && l->Linekey == line.line_key)
+            rows << l->Text;
+    EXPECT_EQ(rows, QStringList{text});
+    grab_window(chat, "chat-road-sent");
+}
+
+TEST_F(ChatRoad, TheFileButtonSendsTheChosenFileToCleo) {
+    TFM_chat* chat = open_chat_with_cleo();
+    ASSERT_NE(chat, nullptr);
+    ASSERT_TRUE(chat->BTN_file->isVisible());
+    const QString path = dir.path() + "/quarterly plan.txt";
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(20000, 'q'));
+    f.close();
+    script->answer(umk_ok, path, udk_file_dialog);
+    QTest::mouseClick(chat->BTN_file, Qt::LeftButton);
+    EXPECT_EQ(script->asked().size(), 1u);
+    // The file record goes out once the upload is done.
+    ASSERT_TRUE(cleo_got([](const TSeen& s) {
+        return s.chat_cmd == 15035 && s.text.contains("quarterly plan.txt");
+    })) << seen.size()
+        << " records";
+    grab_window(chat, "chat-road-file");
+}
+
+TEST_F(ChatRoad, CleosLineInTheActiveWindowLosesItsReadMark) {
+    TFM_chat* chat = open_chat_with_cleo();
+    ASSERT_NE(chat, nullptr);
+    const TSeen own = send_to_cleo(chat, "lunch?");
+    ASSERT_FALSE(own.line_key.isEmpty());
+    // Cleo read it: its mark goes.
+    ASSERT_TRUE(run_until(
+        [&] {
+            const TNYChatLineInfo* line = find_chat_line_of_key(chat->VIEW_chat, own.line_key);
+            return line && line->unread_count == 0;
+        },
+        10000));
+    cleo_says(own.room_key, "yes, at noon");
+    TNYChatLineInfo* hers = shown_line(chat, "yes, at noon");
+    ASSERT_NE(hers, nullptr);
+    // Read in the active window: no "1" stays on it.
+    EXPECT_TRUE(run_until([&] { return hers->unread_count == 0; }, 10000))
+        << "unread " << hers->unread_count;
+    grab_window(chat, "chat-road-read");
+}
+
+TEST_F(ChatRoad, ASecondLoginOpensTheRoomWithItsHistory) {
+    TFM_chat* chat = open_chat_with_cleo();
+    ASSERT_NE(chat, nullptr);
+    const QString key = chat->room_item()->room_key();
+    ASSERT_FALSE(send_to_cleo(chat, "see you tomorrow").line_key.isEmpty());
+    cleo_says(key, "bye for now");
+    ASSERT_NE(shown_line(chat, "bye for now"), nullptr);
+    chat->close();
+    ASSERT_TRUE(run_until([&] { return !chat_window_open(); }, 5000));
+    ASSERT_TRUE(log_out());
+    ASSERT_TRUE(log_in());
+    ASSERT_TRUE(run_until([&] { return row(buddy(), "My team"); }, 10000));
+    chat = open_chat_with_cleo();
+    ASSERT_NE(chat, nullptr);
+    EXPECT_EQ(chat->room_item()->room_key(), key);
+    // Both lines come back from the room's history, in their order.
+    EXPECT_TRUE(run_until(
+        [&] {
+            const QStringList shown = texts(chat->VIEW_chat);
+            const qsizetype mine = shown.indexOf("see you tomorrow");
+            return mine >= 0 && shown.indexOf("bye for now") > mine;
+        },
+        10000))
+        << qPrintable(texts(chat->VIEW_chat).join(" / "));
+    grab_window(chat, "chat-road-history");
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+// The rooms and lines the local servers keep of what the NS carries, read back through the
+// client's own queries: a room by key, a history page below a key, unread counts that the read
+// receipts lowered.
+#include "demo_rooms.h"
+
+#include <gtest/gtest.h>
+
+#include "config/dadi_config.h"
+#include "core/cipher_hash.h"
+#include "core/process_state.h"
+#include "demo_answers.h"
+#include "demo_org.h"
+#include "fetch/chat_collect_requests.h"
+#include "fetch/chat_history_requests.h"
+#include "fetch/fetch_jobs.h"
+#include "net/rest_auth.h"
+#include "ns/chat_packet.h"
+#include "ns/ns_records.h"
+#include "peers/fetch_peer.h"
+
+namespace {
+
+constexpr char kRoom[] = "ROOM_PAIR";
+
+class DemoRooms : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QString error;
+        ASSERT_TRUE(read_demo_org(NY_DEMO_ORG, org, error)) << qPrintable(error);
+        TFetchPeerOptions o = demo_fetch_options(org, 0);
+        add_room_queries(o);
+        peer = std::make_unique<TFetchPeer>(o);
+        saved = *config();
+        update_config([&](TNY_dadi_config& c) {
+            c.Env_fetch_ip = QStringLiteral("127.0.0.1");
+            c.Env_fetch_port = peer->port();
+        });
+        install_chat_collect_requests();
+        install_chat_history_requests();
+        set_own_user_id("demo1");
+        set_login_digest(get_sha256_text("demo1", 1, true));
+    }
+    void TearDown() override {
+        set_login_digest({});
+        set_own_user_id({});
+        update_config([&](TNY_dadi_config& c) { c = saved; });
+    }
+    // A record of the pair room as a client sends it.
+    static QByteArray record(int chat_cmd, const QString& sender, const QString& line_key,
+                             const QString& text) {
+        TNY_chat_packet_fields f;
+        f.chat_cmd = chat_cmd;
+        f.room_key = kRoom;
+        f.room_type = 1;
+        f.line_key = line_key;
+        f.unread_count = 1;
+        f.send_date = "20261227130000";
+        f.send_id = f.send_name = sender;
+        f.chat_key = QStringLiteral("%1|demo1|demo3").arg(kRoom);
+        f.content = text;
+        f.destination = "demo1|demo3\rAda Demo|Cleo Demo";
+        f.option = make_chat_option_json({}, {}, {}, {}, {}, {});
+        return make_chat_packet(f).mid(8);
+    }
+    void keep(int chat_cmd, const QString& sender, const QString& key, const QString& text) {
+        keep_room_of_record(*peer, SB_CHAT_DATA, record(chat_cmd, sender, key, text));
+    }
+    // The rows of a fetch command for demo1.
+    std::vector<std::map<QString, QString>> rows(int command, const QStringList& params) {
+        TNY_net_options o;
+        o.retry_pause_ms = 0;
+        TNY_fetch_packet_object f(nullptr, o);
+        f.command = command;
+        f.set_user_id("demo1");
+        f.sqlParams = params;
+        std::vector<std::map<QString, QString>> out;
+        EXPECT_TRUE(f.Execute()) << command;
+        for (int i = 0; i < f.sqlResult.Count(); ++i) {
+            const TNY_dadi_fetch_fields& r = *f.sqlResult.GetFields(i);
+            std::map<QString, QString> row;
+            for (const char* name : {"room_key", "line_key", "chat_data", "chat_send_id",
+                                     "chat_type", "room_type", "chat_gubun"})
+                row[name] = r.FieldString(QLatin1String(name));
+            row["unread_count"] = QString::number(r.FieldInteger(QStringLiteral("unread_count")));
+            out.push_back(row);
+        }
+        return out;
+    }
+
+    TDemoOrg org;
+    std::unique_ptr<TFetchPeer> peer;
+    TNY_dadi_config saved;
+};
+
+TEST_F(DemoRooms, TheLinesOfARoomComeBackAsItsHistoryWithTheReadersCounted) {
+    EXPECT_TRUE(rows(25820, {kRoom}).empty());  // nobody wrote in it yet
+    keep(15004, "demo1", {}, {});               // typing is no line
+    // A line the server is to key gets a key of the server's and keeps its place.
+    keep(15030, "demo1", "NO_LINE_KEY_demo120261227130000001", "first line");
+    keep(0, "demo3", "1766840000000002", "second line");
+    keep(15031, "demo3", "NO_LINE_KEY_demo120261227130000001", {});
+    keep(15031, "demo3", "NO_LINE_KEY_demo120261227130000001", {});  // a reader counts once
+    keep(15031, "demo1", "1766840000000002", {});
+
+    const auto room = rows(25820, {kRoom});
+    ASSERT_EQ(room.size(), 1u);
+    EXPECT_EQ(room[0].at("room_key"), kRoom);
+
+    // The first page below the top key, newest first; the next page below the older line.
+    const auto page = rows(25815, {"9999999999999999", kRoom});
+    ASSERT_EQ(page.size(), 2u);
+    EXPECT_EQ(page[0].at("chat_data"), "second line");
+    EXPECT_EQ(page[0].at("chat_send_id"), "demo3");
+    EXPECT_EQ(page[1].at("chat_data"), "first line");
+    EXPECT_EQ(page[1].at("line_key").size(), 16);
+    EXPECT_EQ(page[0].at("unread_count"), "0");
+    EXPECT_EQ(page[1].at("unread_count"), "0");
+    EXPECT_EQ(rows(25815, {page[0].at("line_key"), kRoom}).size(), 1u);
+}
+
+}  // namespace
