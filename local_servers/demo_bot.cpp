@@ -24,7 +24,10 @@ TDemoBot::TDemoBot(const TDemoOrg& org, const QString& user_id, const QString& f
     if (const TDemoPerson* me = org.person(user_id)) set_own_user_name(me->name);
     side_->on_line = [this](const TChatSide::Line& line) {
         const TNY_info_chat_record& r = line.record;
-        if (r.chat_cmd != 0 || r.send_id == user_id_ || r.chat_data_desc.isEmpty()) return;
+        // 15030 is the first line of a room that shows no line yet, 0 any later one.
+        if ((r.chat_cmd != 0 && r.chat_cmd != 15030) || r.send_id == user_id_ ||
+            r.chat_data_desc.isEmpty())
+            return;
         TNY_chat_room_item* room =
             chat_room_list_main().get_chat_item_in_chattingroom(line.room_key);
         if (!room) return;

@@ -154,8 +154,10 @@ TEST_F(LocalServers, TheBotIsOnlineAndAnswersAChatLineWithALineAndAMemo) {
 
         const QString key = make_room_key(false, "demo1|demo2", u'|', true);
         TNY_chat_room_item* room = me.room(key, "demo1|demo2", 1);
-        for (const QString text : {"hello", "again"})
-            ASSERT_TRUE(send_chat_data(me.ns(), SB_CHAT_DATA, 0, room, nullptr, text, true, {},
+        // A room's first line goes as 15030, later ones as 0: the bot answers both.
+        const std::pair<int, QString> sent[] = {{15030, "hello"}, {0, "again"}};
+        for (const auto& [cmd, text] : sent)
+            ASSERT_TRUE(send_chat_data(me.ns(), SB_CHAT_DATA, cmd, room, nullptr, text, true, {},
                                        nullptr, nullptr, true, nullptr, false, {}));
         const auto answered = [&](const QString& text) {
             for (const auto& l : me.lines)
