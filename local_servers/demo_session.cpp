@@ -18,11 +18,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMutex>
 #include <QPainter>
 #include <QPointer>
+#include <QScreen>
 #include <QSettings>
 #include <QTest>
 #include <QTextEdit>
@@ -44,6 +46,7 @@
 #include "demo_org.h"
 #include "dialogs/dialog_answerer.h"
 #include "main/main_form.h"
+#include "popups/on_ny_popup.h"
 
 namespace {
 
@@ -67,6 +70,15 @@ QStringList g_unset_calls;
 QStringList unset_calls() {
     QMutexLocker lock(&g_unset_lock);
     return g_unset_calls;
+}
+
+// Whether a person sees the window: shown and on a screen (a window waiting in the wings is
+// shown far off every screen).
+bool on_screen(const QWidget* top) {
+    if (!top->isVisible() || top->size().isEmpty()) return false;
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (screen->geometry().intersects(top->frameGeometry())) return true;
+    return false;
 }
 
 // The visible top-level window of that object name (the newest when there are several).
@@ -242,10 +254,20 @@ private:
                   return holds_line(chat_view(), line_) && chat_input() &&
                          chat_input()->toPlainText().trimmed().isEmpty();
               })}});
-        s.push_back({"bot-answer",
-                     20000,
-                     {expect("the answer of " + bot_.name + " in the transcript",
-                             [this] { return holds_line(chat_view(), "received: " + line_); })}});
+        // The bot's first answer to a person also comes as a memo, whose read window is read
+        // and closed.
+        s.push_back(
+            {"bot-answer",
+             30000,
+             {expect("the answer of " + bot_.name + " in the transcript",
+                     [this] { return holds_line(chat_view(), "received: " + line_); }),
+              expect("the read window of the memo of " + bot_.name + " on the first line",
+                     [this] {
+                         return read_window_with(
+                                    {bot_.name, "Your first line", "You wrote: " + line_}) ||
+                                click_alert();
+                     }),
+              act([this] { return close_window(read_window_with({"Your first line"})); })}});
         s.push_back({"file-sent",
                      30000,
                      {act([this] {
@@ -273,9 +295,9 @@ private:
                           return click_first(compose(), {"BTN_upload", "BTN_file", "BTN_attach"});
                       }),
                       expect("the body typed and demo-report.txt in the attachment list", [this] {
-                          return page_shows(compose_body(), memo_body_) &&
-                                 window_texts(compose()).contains(
-                                     QStringLiteral("demo-report.txt"));
+                          return pages_text(compose()).contains(memo_body_) &&
+                                 holds_line(shown_control<TOnChatView>(compose(), "LV_files"),
+                                            QStringLiteral("demo-report.txt"));
                       })}});
         s.push_back(
             {"memo-sent",
@@ -287,26 +309,22 @@ private:
                      {expect("the memo read window of the answer of " + bot_.name,
                              [this] { return read_window() || click_alert(); }),
                       expect("sender, subject and body on the memo page", [this] {
-                          QWidget* read = read_window();
-                          auto* page = read ? read->findChild<QWebEngineView*>() : nullptr;
-                          const QString all =
-                              read ? window_texts(read) + page_text(page) : QString();
-                          return all.contains(bot_.name) && all.contains("Re: " + memo_subject_) &&
-                                 all.contains(memo_body_);
+                          return read_window_with({bot_.name, "Re: " + memo_subject_, memo_body_});
                       })}});
-        s.push_back({"memo-attachment",
-                     30000,
-                     {act([this] {
-                          download_ = QDir(work_dir("downloads")).filePath("demo-report.txt");
-                          QFile::remove(download_);
-                          file_answers_ << download_;
-                          return double_click_in(read_window(), "LV_msg_files", QPoint(40, 12));
-                      }),
-                      expect("demo-report.txt downloaded with its content", [this] {
-                          QFile f(download_);
-                          return f.open(QIODevice::ReadOnly) &&
-                                 f.readAll() == file_text("demo-report.txt");
-                      })}});
+        s.push_back(
+            {"memo-attachment",
+             30000,
+             {act([this] {
+                  download_ = QDir(work_dir("downloads")).filePath("demo-report.txt");
+                  QFile::remove(download_);
+                  file_answers_ << download_;
+                  return click_file_link(shown_control<TOnChatView>(read_window(), "LV_msg_files"),
+                                         rvlkSaveOther);
+              }),
+              expect("demo-report.txt downloaded with its content", [this] {
+                  QFile f(download_);
+                  return f.open(QIODevice::ReadOnly) && f.readAll() == file_text("demo-report.txt");
+              })}});
         s.push_back({"settings-open",
                      15000,
                      {act([this] { return close_window(read_window()); }),
@@ -422,6 +440,7 @@ private:
                     ok || why_.isEmpty() ? "" : qPrintable(": " + why_));
         if (!ok && !asked_.isEmpty())
             std::printf("  questions asked: %s\n", qPrintable(asked_.join(" | ")));
+        if (!ok) std::printf("  windows shown: %s\n", qPrintable(shown_windows().join(", ")));
         std::fflush(stdout);
         ran_ok_ = ok;
     }
@@ -450,6 +469,22 @@ private:
     }
 
     // ---- what is shown -----------------------------------------------------------------------
+
+    // The shown windows by name, class and place, for a failure's report.
+    static QStringList shown_windows() {
+        QStringList out;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (!top->isVisible()) continue;
+            const QRect g = top->frameGeometry();
+            out << QStringLiteral("%1 (%2) at %3,%4 %5x%6")
+                       .arg(top->objectName(), top->metaObject()->className())
+                       .arg(g.x())
+                       .arg(g.y())
+                       .arg(g.width())
+                       .arg(g.height());
+        }
+        return out;
+    }
 
     bool login_card() const { return w_ && shown_control(w_, "ED_password") && !buddy_card(); }
     QWidget* password_box() const { return shown_control(w_, "ED_password"); }
@@ -505,7 +540,18 @@ private:
     }
     QWidget* read_window() const {
         for (QWidget* top : QApplication::topLevelWidgets())
-            if (top->objectName() == u"FM_recv_msg" && top->isVisible()) return top;
+            if (top->objectName() == u"FM_recv_msg" && on_screen(top)) return top;
+        return nullptr;
+    }
+    // The shown read window whose captions and page hold all the texts.
+    QWidget* read_window_with(const QStringList& texts) {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->objectName() != u"FM_recv_msg" || !on_screen(top)) continue;
+            const QString all = window_texts(top) + pages_text(top);
+            if (std::all_of(texts.begin(), texts.end(),
+                            [&](const QString& t) { return all.contains(t); }))
+                return top;
+        }
         return nullptr;
     }
     // The captions a person reads in a window: its title and its controls' texts.
@@ -525,14 +571,19 @@ private:
     QString page_text(QWebEngineView* view) {
         if (!view) return {};
         QPointer<QWebEngineView> guard = view;
-        view->page()->runJavaScript(QStringLiteral("document.body ? document.body.innerText : ''"),
-                                    [this, guard](const QVariant& v) {
-                                        if (guard) page_texts_[guard.data()] = v.toString();
-                                    });
+        // As plain text, which needs no script of the page (memo pages run none).
+        view->page()->toPlainText([this, guard](const QString& text) {
+            if (guard) page_texts_[guard.data()] = text;
+        });
         return page_texts_.value(view);
     }
-    bool page_shows(QWebEngineView* view, const QString& text) {
-        return page_text(view).contains(text);
+    // The texts of every page of a window.
+    QString pages_text(QWidget* window) {
+        QString all;
+        if (window)
+            for (QWebEngineView* page : window->findChildren<QWebEngineView*>())
+                all += page_text(page) + u'\n';
+        return all;
     }
     int start_tab_setting() const {
         QSettings ini(get_home_db_dir(false) + QStringLiteral("nyx_config.ini"),
@@ -563,11 +614,20 @@ private:
                         .arg(QStringList(names.begin(), names.end()).join(", "),
                              window ? window->objectName() : QStringLiteral("no window")));
     }
-    bool double_click_in(QWidget* window, const char* name, QPoint at) {
-        QWidget* c = shown_control(window, name);
-        if (!c) return fail(QStringLiteral("no %1 to double click").arg(name));
-        QTest::mouseDClick(c, Qt::LeftButton, {}, at, apart());
-        return true;
+    // Clicks the link of that kind on the first row of a file list, where the pointer finds it.
+    bool click_file_link(TOnChatView* list, int kind) {
+        if (!list || list->LineCount() == 0) return fail("no file in the file list");
+        const TNYChatDrawLineInfo* row = list->GetChatDrawLineInfo(0);
+        if (!row) return fail("the file list draws no row");
+        const int y = row->Top - list->get_vert_pos() + 8;
+        for (int x = 0; x < list->width(); x += 2)
+            if (const TNYChatLinkInfo* link = list->link_at(x, y); link && link->kind == kind) {
+                const QPoint at(x + 2, y);
+                QTest::mouseMove(list, at);
+                QTest::mouseClick(list, Qt::LeftButton, {}, at, apart());
+                return true;
+            }
+        return fail("no save link on the file's row");
     }
     // Where the keys go once a control was clicked.
     static QWidget* focused(QWidget* w) {
@@ -579,10 +639,28 @@ private:
         QTest::keyClick(focused(w), k, m);
         return true;
     }
+    // Types as a person does: ASCII by its keys, other letters (Hangul) as the input method
+    // hands them over, one committed letter each.
+    static void type_keys(QWidget* w, const QString& text) {
+        for (const QChar ch : text) {
+            if (ch.unicode() >= 0x20 && ch.unicode() < 0x7F) {
+                QTest::keyClicks(w, QString(ch));
+            } else {
+                QInputMethodEvent commit;
+                commit.setCommitString(QString(ch));
+                QApplication::sendEvent(w, &commit);
+            }
+        }
+    }
     bool type_into(QWidget* w, const QString& text) {
         if (!w) return fail("nothing to type \"" + text + "\" into");
-        click(w);
-        QTest::keyClicks(focused(w), text);
+        // A page takes its input in the widget it draws in.
+        QWidget* input = w->focusProxy() ? w->focusProxy() : w;
+        input->window()->activateWindow();
+        click(input, QPoint(8, input->height() / 2));
+        // The click focuses the control as the window system does on a real display.
+        if (!input->hasFocus()) input->setFocus(Qt::MouseFocusReason);
+        type_keys(focused(input), text);
         return true;
     }
     bool type_login(bool with_id) {
@@ -701,11 +779,13 @@ private:
     }
     // Clicks a shown memo alert of the bot's, if there is one; the read window comes later.
     bool click_alert() {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (top->isVisible() && top != w_ && !qobject_cast<QMenu*>(top) &&
-                top->objectName().contains(QStringLiteral("alert"), Qt::CaseInsensitive) &&
-                window_texts(top).contains(bot_.name))
-                click(top);
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            // The alert draws its title and text itself.
+            auto* alert = dynamic_cast<TNY_PopupForm*>(top);
+            if (alert && on_screen(alert) &&
+                (alert->FC_title + alert->FC_text + alert->FC_user_name).contains(bot_.name))
+                click(alert);
+        }
         return false;
     }
 
@@ -752,7 +832,7 @@ private:
     QString grab(const QString& name) {
         QList<QPixmap> shots;
         for (QWidget* top : QApplication::topLevelWidgets())
-            if (top->isVisible() && !top->size().isEmpty()) shots << top->grab();
+            if (on_screen(top)) shots << top->grab();
         int width = 0, height = 0;
         for (const QPixmap& p : shots) {
             width += p.width();
