@@ -25,7 +25,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
-#include <QSettings>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -38,6 +37,7 @@
 #include "app/run_client.h"
 #include "chatlines/chat_line_data.h"
 #include "chatview/on_chat_view.h"
+#include "config/ini_file.h"
 #include "controls/graphic_button.h"
 #include "controls/on_treeview_widget.h"
 #include "core/call_slot.h"
@@ -155,9 +155,9 @@ TStage expect(QString what, std::function<bool()> fn) {
     return {{}, std::move(fn), std::move(what)};
 }
 
-// The session runs from a timer of the main thread, one stage per tick, so it goes on inside
-// the modal loops its own clicks open (menus, the settings window): an input that opens one
-// is given last in its tick, after the session has moved past it.
+// The session runs from a timer of the main thread, one stage per tick; inputs are given from
+// the event queue, so the session goes on inside the modal loops its own clicks open (menus,
+// the settings window).
 class TDemoSession {
 public:
     TDemoSession(TFM_main& window, const TSessionArgs& args, const TDemoOrg& org)
@@ -328,6 +328,9 @@ private:
         s.push_back({"settings-open",
                      15000,
                      {act([this] { return close_window(read_window()); }),
+                      act([this] { return point_at_func_bar(); }),
+                      expect("the settings button of the function bar",
+                             [this] { return shown_control(w_, "BTN_func_setup"); }),
                       act([this] { return open_main_menu(); }),
                       expect("the main menu", [] { return shown_menu(); }), act([this] {
                           return pick_menu_entry("PM_go_setup", {dictionary_text(2600), "setting"});
@@ -352,7 +355,10 @@ private:
               })}});
         s.push_back({"logged-out",
                      20000,
-                     {act([this] { return open_main_menu(); }),
+                     {act([this] { return point_at_func_bar(); }),
+                      expect("the settings button of the function bar",
+                             [this] { return shown_control(w_, "BTN_func_setup"); }),
+                      act([this] { return open_main_menu(); }),
                       expect("the main menu", [] { return shown_menu(); }), act([this] {
                           return pick_menu_entry("PM_go_logout", {"logout", "log out"});
                       }),
@@ -361,12 +367,16 @@ private:
                      40000,
                      {act([this] { return type_login(false); }),
                       act([this] { return key(password_box(), Qt::Key_Return); }),
-                      expect("the buddy card after the second login", [this] {
-                          return buddy_card() && tree_row(buddy_tree(), bot_.name);
+                      // The start tab chosen in the settings: the chat list.
+                      expect("the chat list (the new start tab) after the second login", [this] {
+                          return !login_card() && shown_control(w_, "CARD_tab_chat");
                       })}});
         s.push_back({"history",
                      20000,
-                     {act([this] { return open_group_of(bot_.name); }),
+                     {act([this] { return click_named("BTN_tab_contacts"); }),
+                      expect(bot_.name + " in the buddy tree",
+                             [this] { return tree_row(buddy_tree(), bot_.name); }),
+                      act([this] { return open_group_of(bot_.name); }),
                       expect("the group of " + bot_.name + " open",
                              [this] { return row_shown(bot_.name); }),
                       act([this] { return double_click_row(bot_.name); }),
@@ -377,6 +387,9 @@ private:
         s.push_back({"quit",
                      20000,
                      {act([this] { return close_window(chat_window()); }),
+                      act([this] { return point_at_func_bar(); }),
+                      expect("the settings button of the function bar",
+                             [this] { return shown_control(w_, "BTN_func_setup"); }),
                       act([this] { return open_main_menu(); }),
                       expect("the main menu", [] { return shown_menu(); }), act([this] {
                           quit_asked_ = true;
@@ -395,7 +408,7 @@ private:
     }
 
     void tick() {
-        if (busy_ || done_) return;
+        if (busy_ || acting_ || done_) return;
         busy_ = true;
         const TStep& step = steps_[size_t(step_)];
         bool ended = false, ok = true;
@@ -407,26 +420,40 @@ private:
             const TStage& stage = step.stages[size_t(stage_)];
             if (stage.act) {
                 ++stage_;
-                ended = stage_ == int(step.stages.size());
-                busy_ = false;  // the input may open a modal loop: ticks go on inside it
-                ok = stage.act();
-                if (done_) return;
-                busy_ = true;
-                if (!ok) ended = true;
+                // The input is given from the event queue, not from this timer's tick: a timer
+                // does not fire again inside its own tick, and the input may open a modal loop
+                // in which the next stages must go on.
+                acting_ = true;
+                QMetaObject::invokeMethod(
+                    &timer_,
+                    [this, act = stage.act, step = step_,
+                     last = stage_ == int(step.stages.size())] { give_input(act, step, last); },
+                    Qt::QueuedConnection);
             } else if (stage.expect()) {
                 ++stage_;
                 ended = stage_ == int(step.stages.size());
             }
         }
-        if (ended) {
-            end_step(ok);
-            if (!ok || ++step_ == int(steps_.size())) {
-                finish();
-            } else {
-                begin_step();
-            }
-        }
+        if (ended) next_step(ok);
         busy_ = false;
+    }
+
+    // Gives a step's input; when it was the step's last stage or failed, the step ends (unless
+    // the steps went on inside a modal loop the input opened).
+    void give_input(const std::function<bool()>& act, int step, bool last) {
+        acting_ = false;
+        const bool ok = act();
+        if (done_ || step != step_) return;
+        if (!ok || last) next_step(ok);
+    }
+
+    void next_step(bool ok) {
+        end_step(ok);
+        if (!ok || ++step_ == int(steps_.size())) {
+            finish();
+        } else {
+            begin_step();
+        }
     }
 
     void end_step(bool ok) {
@@ -586,9 +613,13 @@ private:
         return all;
     }
     int start_tab_setting() const {
-        QSettings ini(get_home_db_dir(false) + QStringLiteral("nyx_config.ini"),
-                      QSettings::IniFormat);
-        return ini.value(QStringLiteral("general/auto_visible_tab_idx"), 0).toInt();
+        // Read as the program reads its settings file (QSettings keeps a cache of its own).
+        TNY_ini_file ini;
+        if (ini.load(get_home_db_dir(false) + QStringLiteral("nyx_config.ini")) !=
+            TNY_ini_file::Status::ok)
+            return -1;
+        return ini.read_integer(QStringLiteral("general"), QStringLiteral("auto_visible_tab_idx"),
+                                0);
     }
 
     // ---- input -------------------------------------------------------------------------------
@@ -739,6 +770,13 @@ private:
         if (window) window->close();
         return true;
     }
+    // The function bar comes when the pointer is at the top of the list.
+    bool point_at_func_bar() {
+        TOnTreeviewWidget* tree = buddy_tree();
+        if (!tree) return fail("no buddy tree to point at");
+        QTest::mouseMove(tree, QPoint(20, 4));
+        return true;
+    }
     // The settings menu of the function bar: settings, lock, logout and close.
     bool open_main_menu() {
         if (QWidget* b = shown_control(w_, "BTN_func_setup")) return click(b);
@@ -865,7 +903,8 @@ private:
     int step_ = 0, stage_ = 0;
     QTimer timer_;
     QElapsedTimer deadline_;
-    bool busy_ = false, done_ = false, passed_ = true, ran_ok_ = true, quit_asked_ = false;
+    bool busy_ = false, acting_ = false, done_ = false, passed_ = true, ran_ok_ = true,
+         quit_asked_ = false;
     QString why_, download_;
     int start_tab_ = 0;
     QStringList file_answers_, asked_;
