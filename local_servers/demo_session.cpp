@@ -54,7 +54,9 @@ namespace {
 // with its reason; any other unset call fails the run.
 const std::set<QString>& calls_left_unset() {
     static const std::set<QString> calls{
-        // (none yet)
+        // The hot-clip window is not built in this program; a change of state only asks
+        // whether it is open.
+        QStringLiteral("change_handler.hotclip_open"),
     };
     return calls;
 }
@@ -290,6 +292,17 @@ private:
                      {act([this] {
                           return type_into(shown_control(compose(), "ED_subject"), memo_subject_);
                       }),
+                      // The page takes keys once its click has reached it and it has the focus.
+                      act([this] {
+                          settle_.start();
+                          return click_page(compose_body());
+                      }),
+                      expect("the memo body focused",
+                             [this] {
+                                 QWidget* body = compose_body();
+                                 QWidget* input = body ? body->focusProxy() : nullptr;
+                                 return input && input->hasFocus() && settle_.elapsed() > 500;
+                             }),
                       act([this] { return type_into(compose_body(), memo_body_); }), act([this] {
                           file_answers_ << make_file(QStringLiteral("demo-report.txt"));
                           return click_first(compose(), {"BTN_upload", "BTN_file", "BTN_attach"});
@@ -683,15 +696,23 @@ private:
             }
         }
     }
-    bool type_into(QWidget* w, const QString& text) {
-        if (!w) return fail("nothing to type \"" + text + "\" into");
-        // A page takes its input in the widget it draws in.
+    // Clicks into a control where it takes its input (a page: the widget it draws in).
+    QWidget* click_input(QWidget* w) {
         QWidget* input = w->focusProxy() ? w->focusProxy() : w;
         input->window()->activateWindow();
         click(input, QPoint(8, input->height() / 2));
         // The click focuses the control as the window system does on a real display.
         if (!input->hasFocus()) input->setFocus(Qt::MouseFocusReason);
-        type_keys(focused(input), text);
+        return input;
+    }
+    bool click_page(QWidget* page) {
+        if (!page) return fail("no page to click");
+        click_input(page);
+        return true;
+    }
+    bool type_into(QWidget* w, const QString& text) {
+        if (!w) return fail("nothing to type \"" + text + "\" into");
+        type_keys(focused(click_input(w)), text);
         return true;
     }
     bool type_login(bool with_id) {
@@ -902,7 +923,7 @@ private:
     std::vector<TStep> steps_;
     int step_ = 0, stage_ = 0;
     QTimer timer_;
-    QElapsedTimer deadline_;
+    QElapsedTimer deadline_, settle_;
     bool busy_ = false, acting_ = false, done_ = false, passed_ = true, ran_ok_ = true,
          quit_asked_ = false;
     QString why_, download_;

@@ -445,7 +445,8 @@ void TFM_setup::PL_keep_on_screen() {
     if (!main_form) return;
     const QPoint centre = frameGeometry().center();
     const TRect work = get_work_area_at(centre.x(), centre.y());
-    if (x() + width() > work.Right) move(work.Right - width() - 10, y());
+    // A window placed flush with the edge gets the same 10 pixels of room as one past it.
+    if (x() + width() > work.Right - 10) move(work.Right - width() - 10, y());
 }
 
 // ---- the opener -------------------------------------------------------------------------
