@@ -54,12 +54,13 @@ QString stored_line_key(TFetchPeer& fetch, const TNY_chat_packet_fields& f) {
     return QString::number(std::max(above + 1, 1000000000000000ULL));
 }
 
-// The line as the server stores it: its text deciphered as its members read it.
-void keep_line(TFetchPeer& fetch, const QByteArray& packet, const TNY_chat_packet_fields& f) {
+// The line as the server stores it: its text deciphered as its members read it. Returns the
+// key it is kept under, empty when it is not kept.
+QString keep_line(TFetchPeer& fetch, const QByteArray& packet, const TNY_chat_packet_fields& f) {
     TNY_info_chat_record r;
     if (f.line_key.isEmpty() || !(is_unread_chat_kind(f.chat_cmd) || f.chat_cmd == kFileLine) ||
         !recieved_splite_chat_record(packet, r))
-        return;
+        return {};
     const QString type = chat_cmd_to_chat_type(f.chat_cmd, f.font.FontName, r.chat_data_desc);
     const TNYChatViewFontInfo& font = f.font;
     // A line the sender left to the server to key ("NO_LINE_KEY_...") gets a key of the
@@ -71,6 +72,7 @@ void keep_line(TFetchPeer& fetch, const QByteArray& packet, const TNY_chat_packe
         {f.room_key, key, type, f.send_id, f.send_name, QString::number(f.unread_count),
          f.send_date, r.chat_data_desc, font.FontName, QString::number(font.FontSize),
          QString::number(font.FontColor), QString::number(font.FontStyle), f.line_key});
+    return key;
 }
 
 // A read receipt lowers the unread count of each line it names once per reader.
@@ -114,18 +116,19 @@ void add_room_queries(TFetchPeerOptions& options) {
                        " CAST(:ROW AS INTEGER)"));
 }
 
-void keep_room_of_record(TFetchPeer& fetch, std::int32_t command, const QByteArray& body) {
+QString keep_room_of_record(TFetchPeer& fetch, std::int32_t command, const QByteArray& body) {
     // One record at a time: a line's key is chosen from what the store holds.
     static std::mutex order;
     const std::lock_guard guard(order);
     const QByteArray packet = ns_peer_packet(command, body);
     TNY_chat_packet_fields f;
-    if (!split_chat_packet(packet, f) || f.room_key.isEmpty()) return;
-    if (command == SB_CHAT_DATA && (f.chat_cmd == kStartTyping || f.chat_cmd == kEndTyping)) return;
+    if (!split_chat_packet(packet, f) || f.room_key.isEmpty()) return {};
+    if (command == SB_CHAT_DATA && (f.chat_cmd == kStartTyping || f.chat_cmd == kEndTyping))
+        return {};
     if (command == SB_CHAT_DATA && f.chat_cmd == kReadReceipt) {
         keep_receipt(fetch, packet, f);
-        return;
+        return {};
     }
     keep_room(fetch, f);
-    if (command == SB_CHAT_DATA) keep_line(fetch, packet, f);
+    return command == SB_CHAT_DATA ? keep_line(fetch, packet, f) : QString();
 }

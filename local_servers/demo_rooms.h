@@ -16,5 +16,6 @@ struct TFetchPeerOptions;
 // room's history page (GET_TBL_CHAT_RECV_LINE_CLUSTER), beside the demo's own.
 void add_room_queries(TFetchPeerOptions& options);
 // Keeps what a chat record (5003, 5010 body without its head) tells of its room on the query
-// server; typing notices change nothing. Any thread.
-void keep_room_of_record(TFetchPeer& fetch, std::int32_t command, const QByteArray& body);
+// server; typing notices change nothing. Returns the key its line is kept under (the sender's,
+// or the server's for a line the sender left to it), empty when no line was kept. Any thread.
+QString keep_room_of_record(TFetchPeer& fetch, std::int32_t command, const QByteArray& body);

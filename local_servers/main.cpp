@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
         // The rooms that the NS carries lines of become known on the query server.
         TNsPeerOptions keep = demo_ns_options(org, ports["ns"]);
         keep.on_chat_record = [f = s.fetch.get()](std::int32_t command, const QByteArray& body) {
-            keep_room_of_record(*f, command, body);
+            return keep_room_of_record(*f, command, body);
         };
         s.ns->set_options(keep);
         starting = "http";

@@ -8,14 +8,22 @@
 #include <unistd.h>
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
 // Room for the path in sockaddr_un, with margin.
 constexpr int kMaxSocketPath = 100;
+
+std::mutex g_fallback_lock;  // guards the two below
+QString g_fallback;          // the runtime folder taken in place of the shared one, once chosen
+QString g_fallback_note;
 
 bool private_dir(const QByteArray& path) {
     struct stat st {};
@@ -71,9 +79,36 @@ QString instance_lock_name(const QString& program_path) {
 QString instance_runtime_dir() {
     const QByteArray xdg = qgetenv("XDG_RUNTIME_DIR");
     if (!xdg.isEmpty() && private_dir(xdg)) return QString::fromLocal8Bit(xdg);
-    const QByteArray own = "/tmp/tandrel-" + QByteArray::number(::getuid());
-    ::mkdir(own.constData(), 0700);
-    return private_dir(own) ? QString::fromLocal8Bit(own) : QString();
+    const QByteArray uid = QByteArray::number(::getuid());
+    const QByteArray shared = QFile::encodeName(QDir::tempPath()) + "/tandrel-" + uid;
+    ::mkdir(shared.constData(), 0700);
+    if (private_dir(shared)) return QString::fromLocal8Bit(shared);
+    // Why: anyone may make that name in the shared temporary folder first. The folder under
+    // the home is the same for every start of this user, so a second start still finds the
+    // first; only when it cannot be made does this process take a folder of its own.
+    std::lock_guard guard(g_fallback_lock);
+    if (g_fallback.isEmpty()) {
+        const QString cache =
+            QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+        const QByteArray home = QFile::encodeName(cache) + "/tandrel-runtime-" + uid;
+        if (!cache.isEmpty() && QDir().mkpath(cache)) ::mkdir(home.constData(), 0700);
+        if (!cache.isEmpty() && private_dir(home)) {
+            g_fallback = QString::fromLocal8Bit(home);
+        } else {
+            QByteArray fresh = shared + "-XXXXXX";
+            if (::mkdtemp(fresh.data()) != nullptr && private_dir(fresh))
+                g_fallback = QString::fromLocal8Bit(fresh);
+        }
+        g_fallback_note = QStringLiteral("%1 is not a folder of this user alone; using %2")
+                              .arg(QString::fromLocal8Bit(shared),
+                                   g_fallback.isEmpty() ? QStringLiteral("none") : g_fallback);
+    }
+    return g_fallback;
+}
+
+QString instance_runtime_dir_note() {
+    std::lock_guard guard(g_fallback_lock);
+    return g_fallback_note;
 }
 
 QString instance_socket_path(const QString& folder, const QString& name) {

@@ -25,8 +25,14 @@ inline constexpr unsigned char kHandOverAck = 6;
 // every ":" and "." replaced by "_", in that order.
 [[nodiscard]] QString instance_lock_name(const QString& program_path);
 // The folder of the lock and the socket: $XDG_RUNTIME_DIR when it is a folder of ours closed
-// to others, else /tmp/tandrel-<uid> (made 0700, refused when it is not ours).
+// to others, else "tandrel-<uid>" in the shared temporary folder (made 0700). When that one is
+// not ours alone (another user made it first), "tandrel-runtime-<uid>" in the user's cache
+// folder (made 0700), and when neither can be had, a new private folder beside the shared one
+// for this process. Empty only when no folder can be made. Any thread.
 [[nodiscard]] QString instance_runtime_dir();
+// Why instance_runtime_dir took a folder in place of the shared one, for the start log; empty
+// while it has not.
+[[nodiscard]] QString instance_runtime_dir_note();
 // The socket of a lock name in the folder; a path too long for a socket address is named by
 // the name's hash instead.
 [[nodiscard]] QString instance_socket_path(const QString& folder, const QString& name);

@@ -4,7 +4,6 @@
 #include <sodium.h>
 
 #include <QFile>
-#include <cstring>
 
 namespace {
 
@@ -29,27 +28,44 @@ bool hash_prefix(QFile& f, qint64 count, crypto_sign_state& state) {
     return true;
 }
 
-TNY_sig_check check_open(QFile& f, const QByteArray& public_key, qint64* signed_size) {
+QByteArray release_bytes(quint32 release) {
+    QByteArray b(kUpgradeSigReleaseBytes, '\0');
+    for (int i = 0; i < kUpgradeSigReleaseBytes; ++i) b[i] = char((release >> (8 * i)) & 0xFF);
+    return b;
+}
+
+TNY_sig_check check_open(QFile& f, const QByteArray& public_key, qint64* signed_size,
+                         quint32* release) {
     if (public_key.size() != kUpgradePublicKeyBytes) return TNY_sig_check::no_key;
     if (!sodium_ready()) return TNY_sig_check::unreadable;
     const qint64 size = f.size();
-    if (size < kUpgradeSigTrailerBytes) return TNY_sig_check::no_trailer;
+    if (size < kUpgradeSigMarkerBytes) return TNY_sig_check::no_trailer;
+    if (!f.seek(size - kUpgradeSigMarkerBytes)) return TNY_sig_check::unreadable;
+    const QByteArray marker = f.read(kUpgradeSigMarkerBytes);
+    if (marker == QByteArray(kUpgradeSigMarkerNoRelease, kUpgradeSigMarkerBytes))
+        return TNY_sig_check::no_release;
+    if (marker != QByteArray(kUpgradeSigMarker, kUpgradeSigMarkerBytes) ||
+        size < kUpgradeSigTrailerBytes)
+        return TNY_sig_check::no_trailer;
     const qint64 body = size - kUpgradeSigTrailerBytes;
     if (!f.seek(body)) return TNY_sig_check::unreadable;
     const QByteArray trailer = f.read(kUpgradeSigTrailerBytes);
     if (trailer.size() != kUpgradeSigTrailerBytes) return TNY_sig_check::unreadable;
-    if (std::memcmp(trailer.constData() + kUpgradeSigBytes, kUpgradeSigMarker,
-                    kUpgradeSigMarkerBytes) != 0)
-        return TNY_sig_check::no_trailer;
     crypto_sign_state state;
     crypto_sign_init(&state);
-    if (!hash_prefix(f, body, state)) return TNY_sig_check::unreadable;
-    QByteArray signature = trailer.left(kUpgradeSigBytes);
+    // The signed bytes: the package and the release number after it.
+    if (!hash_prefix(f, body + kUpgradeSigReleaseBytes, state)) return TNY_sig_check::unreadable;
+    QByteArray signature = trailer.mid(kUpgradeSigReleaseBytes, kUpgradeSigBytes);
     if (crypto_sign_final_verify(&state, reinterpret_cast<unsigned char*>(signature.data()),
                                  reinterpret_cast<const unsigned char*>(public_key.constData())) !=
         0)
         return TNY_sig_check::bad_signature;
     if (signed_size) *signed_size = body;
+    if (release) {
+        *release = 0;
+        for (int i = 0; i < kUpgradeSigReleaseBytes; ++i)
+            *release |= quint32(uchar(trailer[i])) << (8 * i);
+    }
     return TNY_sig_check::ok;
 }
 
@@ -62,19 +78,19 @@ QByteArray upgrade_public_key_from_text(const QString& base64) {
 }
 
 TNY_sig_check verify_package_signature(const QString& file, const QByteArray& public_key,
-                                       qint64* signed_size) {
+                                       qint64* signed_size, quint32* release) {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) return TNY_sig_check::unreadable;
-    return check_open(f, public_key, signed_size);
+    return check_open(f, public_key, signed_size, release);
 }
 
 bool verify_and_strip_signature(const QString& file, const QByteArray& public_key,
-                                TNY_sig_check* result) {
+                                TNY_sig_check* result, quint32* release) {
     // One open file for the check and the cut: the bytes that were checked are the ones kept.
     QFile f(file);
     TNY_sig_check check = TNY_sig_check::unreadable;
     qint64 body = 0;
-    if (f.open(QIODevice::ReadWrite)) check = check_open(f, public_key, &body);
+    if (f.open(QIODevice::ReadWrite)) check = check_open(f, public_key, &body, release);
     if (result) *result = check;
     return check == TNY_sig_check::ok && f.resize(body);
 }
@@ -87,7 +103,8 @@ bool make_upgrade_key_pair(QByteArray& public_key, QByteArray& secret_key) {
                                reinterpret_cast<unsigned char*>(secret_key.data())) == 0;
 }
 
-bool sign_package_file(const QString& file, const QByteArray& secret_key, QString* error) {
+bool sign_package_file(const QString& file, const QByteArray& secret_key, quint32 release,
+                       QString* error) {
     auto fail = [&](const QString& text) {
         if (error) *error = text;
         return false;
@@ -100,10 +117,14 @@ bool sign_package_file(const QString& file, const QByteArray& secret_key, QStrin
     crypto_sign_state state;
     crypto_sign_init(&state);
     if (!hash_prefix(f, f.size(), state)) return fail(QStringLiteral("cannot read ") + file);
+    const QByteArray number = release_bytes(release);
+    crypto_sign_update(&state, reinterpret_cast<const unsigned char*>(number.constData()),
+                       static_cast<unsigned long long>(number.size()));
     unsigned char signature[crypto_sign_BYTES];
     crypto_sign_final_create(&state, signature, nullptr,
                              reinterpret_cast<const unsigned char*>(secret_key.constData()));
-    QByteArray trailer(reinterpret_cast<const char*>(signature), crypto_sign_BYTES);
+    QByteArray trailer = number;
+    trailer.append(reinterpret_cast<const char*>(signature), crypto_sign_BYTES);
     trailer.append(kUpgradeSigMarker, kUpgradeSigMarkerBytes);
     if (!f.seek(f.size()) || f.write(trailer) != trailer.size() || !f.flush())
         return fail(QStringLiteral("cannot write ") + file);
@@ -118,6 +139,10 @@ QString sig_check_text(TNY_sig_check check) {
             return QStringLiteral("no upgrade signing key in the program options");
         case TNY_sig_check::no_trailer:
             return QStringLiteral("the package is not signed");
+        case TNY_sig_check::no_release:
+            return QStringLiteral(
+                "the package is signed without its release number (the first signing format); "
+                "sign it again with the current signer");
         case TNY_sig_check::bad_signature:
             return QStringLiteral("the package signature does not match");
         case TNY_sig_check::unreadable:

@@ -15,6 +15,7 @@
 #include "core/shell_helpers.h"
 #include "core/shell_registry.h"
 #include "core/text_lookup.h"
+#include "net/ds_client.h"
 #include "platform/ansi_codec.h"
 #include "upgrade/upgrade_fs_client.h"
 #include "upgrade/upgrade_package.h"
@@ -36,7 +37,9 @@ const QString kSignKey = QStringLiteral("upgrade_sign_public_key");
 }  // namespace
 
 TNY_upgrade_work::TNY_upgrade_work(TNY_upgrade_args args, TNY_upgrade_view view)
-    : args_(std::move(args)), view_(std::move(view)) {
+    : installed_release(QByteArray(kClientReleaseNumber).toUInt()),
+      args_(std::move(args)),
+      view_(std::move(view)) {
     load_program_options();
     program_dir_ = get_exe_dir();
     data_dir_ = get_data_dir(args_.run_program);
@@ -201,8 +204,21 @@ bool TNY_upgrade_work::check_package() {
     // The MD5 comes from the same server as the package; the signature is what proves it.
     const QByteArray key = upgrade_public_key_from_text(prog_opt().security_value(kSignKey));
     TNY_sig_check check = TNY_sig_check::no_key;
-    if (key.isEmpty() || !verify_and_strip_signature(package_file(), key, &check)) {
-        refuse_package(900891, sig_check_text(check));
+    quint32 release = 0;
+    if (key.isEmpty() || !verify_and_strip_signature(package_file(), key, &check, &release)) {
+        refuse_package(check == TNY_sig_check::no_release ? 900894 : 900891, sig_check_text(check));
+        return false;
+    }
+    // Why: an older release is as well signed as the current one; whoever answers in the file
+    // server's place could hand it out to bring back what a later release mended.
+    add_log(QStringLiteral("[PL_work_update] signed release=%1, installed=%2, announced=%3")
+                .arg(release)
+                .arg(installed_release)
+                .arg(args_.version));
+    if (release < installed_release) {
+        refuse_package(900893, QStringLiteral("release %1 is older than the installed %2")
+                                   .arg(release)
+                                   .arg(installed_release));
         return false;
     }
     return true;

@@ -59,6 +59,9 @@ public:
 
     // How long each program may take to end (5000 ms).
     int stop_wait_ms = 5000;
+    // The release these programs are (the client's release number); a package signed for an
+    // older one is refused.
+    quint32 installed_release = 0;
     // The program and arguments confirm() started last (empty when none).
     QString started_program;
     QStringList started_arguments;

@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include "app/chat_tab_wiring.h"
+#include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
 #include "core/date_time.h"
 #include "core/process_state.h"
@@ -25,6 +26,7 @@
 #include "msgbox/view_kinds.h"
 #include "net/network_component.h"
 #include "ns/ns_client.h"
+#include "room/chat_form.h"
 #include "room/chat_form_calls.h"
 #include "views/chat_input.h"
 #include "views/chat_send.h"
@@ -142,6 +144,27 @@ void install_chat_room_wiring(TFM_main& window) {
         (void)show_send_msg_to_room(room, mode, nullptr);
     };
     c.open_link = [](const QString& url, QWidget* owner) { open_input_link(url, owner); };
+    // Lines the server sends again while the NS client reconnects are not listed twice.
+    TNY_room_add_calls adds = room_add_calls();
+    adds.ns_reconnecting = [] {
+        const TNY_ns_packet_object* ns = ns_client();
+        return ns && ns->reconnecting();
+    };
+    // A room row's bottom notice goes when its lines are seen.
+    adds.hide_bottom_notify = [](TNYChatLineInfo* row) {
+        if (row && row->Owner) row->Owner->hide_bottom_notify(row);
+    };
+    set_room_add_calls(adds);
+    // A line sent under the client's key takes the server's in the transcripts that show it.
+    server_cmd_calls().rename_line = [](TNY_form* f, const QString& old_key,
+                                        const QString& new_key) {
+        TOnChatView* view = nullptr;
+        if (auto* chat = qobject_cast<TFM_chat*>(f))
+            view = chat->VIEW_chat;
+        else if (TNY_chat_tab* tab = f ? nullptr : main_chat_tab())
+            view = tab->VIEW_chat;
+        if (view) view->update_line_key(old_key, new_key);
+    };
 }
 
 void release_chat_room_wiring() {
@@ -155,6 +178,11 @@ void release_chat_room_wiring() {
     c.close_profile_card = nullptr;
     c.show_send_msg_to_room = nullptr;
     c.open_link = nullptr;
+    TNY_room_add_calls adds = room_add_calls();
+    adds.ns_reconnecting = nullptr;
+    adds.hide_bottom_notify = nullptr;
+    set_room_add_calls(adds);
+    server_cmd_calls().rename_line = nullptr;
 }
 
 void fill_chat_tab_wiring(TFM_main& window, TNY_chat_tab& tab) {

@@ -122,7 +122,7 @@ void install_dialog_calls(const QPointer<TFM_main>& form) {
 void install_arrival_calls(const QPointer<TFM_main>& form) {
     const auto shown = [form] { return form && form->visible_card() != mc_login; };
     TNY_chat_window_calls& chat = chat_window_calls();
-    if (!chat.main.shows_buddy_or_lock) chat.main.shows_buddy_or_lock = shown;
+    if (!chat.main.shows_buddy_or_lock.is_set()) chat.main.shows_buddy_or_lock = shown;
     TNY_arrival_calls& a = arrival_calls();
     a.shows_buddy_or_lock = shown;
     a.ask = [form](const QString& title, const QString& ok, const QString& cancel) {

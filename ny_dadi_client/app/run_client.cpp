@@ -87,6 +87,8 @@ int run_client(int argc, char** argv, const TNY_client_run_options& options) {
             .toLongLong();
 
     TNY_single_instance instance(program_path, options.instance_dir);
+    if (const QString note = instance_runtime_dir_note(); !note.isEmpty())
+        start_log.add(QStringLiteral("[start] runtime folder: ") + note);
     // A restart starts while the copy that asked for it still ends.
     const bool restart = words.contains(QStringLiteral("RESTART"));
     const bool first = instance.acquire(restart ? 10000 : 0);

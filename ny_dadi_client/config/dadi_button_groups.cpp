@@ -70,13 +70,15 @@ void TNY_dadi_button_group_list::Arrange_button(QString& result) {
 void delete_button_group_files(const QString& folder, const QString& code) {
     if (folder.isEmpty() || !is_safe_path_name(code) || code.contains(u'*') || code.contains(u'?'))
         return;
-    // A package is stored as code "_ver_" version; matching anywhere in the name would take
-    // other groups' packages (and any file) that merely contain the code.
+    // A group's files are its button files, code "_ver_" version, and its package, code
+    // ".zip"; matching anywhere in the name would take other groups' files (and any file) that
+    // merely contain the code.
     const QString own = code + QStringLiteral("_ver_");
+    const QString package = code + QStringLiteral(".zip");
     const QDir dir(folder);
     const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QFileInfo& f : files)
-        if (f.fileName().startsWith(own)) QFile::remove(f.filePath());
+        if (f.fileName().startsWith(own) || f.fileName() == package) QFile::remove(f.filePath());
 }
 
 void TNY_dadi_button_group_list::Arrange_button(QString& result, const QString& folder) {

@@ -88,9 +88,10 @@ private:
 [[nodiscard]] QString button_order_text(int n);
 
 // Deletes the package files of one button group from folder: the files (not folders) named
-// code + "_ver_" + version, with any extension. Names that only contain the code (another
-// group's "hotmail_ver_1.dat" for "mail", a user's file) stay. A code that is not one safe
-// name, or holds a wildcard, deletes nothing. Failures are ignored. Any thread.
+// code + "_ver_" + version, with any extension, and the package code + ".zip". Names that only
+// contain the code (another group's "hotmail_ver_1.dat" or "hotmail.zip" for "mail", a user's
+// file) stay. A code that is not one safe name, or holds a wildcard, deletes nothing. Failures
+// are ignored. Any thread.
 void delete_button_group_files(const QString& folder, const QString& code);
 
 // Codes of the groups kept by the last Arrange_button, each followed by BEL; sent with the

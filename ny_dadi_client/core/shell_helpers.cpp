@@ -1,6 +1,7 @@
 // Desktop opening over xdg-open, raised-rights starts over pkexec, the machine identity over
 // getpwuid_r, the host name and getifaddrs, and the remote-control program start. Every
-// outside program gets an argument list; no text is ever read by a shell.
+// outside program gets an argument list; no text is ever read by a shell, and no web address
+// that may carry a secret stands on a command line.
 #include "core/shell_helpers.h"
 
 #include <arpa/inet.h>
@@ -18,9 +19,11 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QSysInfo>
+#include <QUrl>
 #include <mutex>
 
 #include "core/log_thread.h"
+#include "core/private_pages.h"
 #include "core/shell_process.h"
 #include "core/shell_registry.h"
 
@@ -119,10 +122,28 @@ bool shell_open(const QString& target, const QString& parameters, QObject* /*own
     int pid = 0;
     const QFileInfo file(target);
     if (file.exists()) return start_program(opener(), {file.absoluteFilePath()}, &pid) == 0;
-    if (looks_like_url(target)) return start_program(opener(), {target}, &pid) == 0;
+    if (looks_like_url(target)) return shell_open_url(target);
     // A command: never an option of some other program, never a shell line.
     if (target.startsWith(QLatin1Char('-'))) return false;
     return start_elevated(target, QProcess::splitCommand(parameters), as_admin) == 0;
+}
+
+bool shell_open_url(const QString& url) {
+    const QString argument = command_line_url(url.trimmed());
+    // Never an option of the opener.
+    if (argument.isEmpty() || argument.startsWith(QLatin1Char('-'))) return false;
+    int pid = 0;
+    return start_program(opener(), {argument}, &pid) == 0;
+}
+
+QString outside_address(const QString& text) {
+    const QUrl url(text.trimmed());
+    if (!url.isValid()) return {};
+    const QString scheme = url.scheme().toLower();
+    const bool web = scheme == QLatin1String("http") || scheme == QLatin1String("https");
+    if (web ? url.host().isEmpty() : scheme != QLatin1String("mailto") || url.path().isEmpty())
+        return {};
+    return QString::fromLatin1(url.toEncoded());
 }
 
 void shell_execute_admin(QObject* /*owner*/, const QString& program, const QString& parameters,

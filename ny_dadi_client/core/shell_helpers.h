@@ -13,13 +13,22 @@ class QObject;
 // rights (default "pkexec"); replaceable for tests and unusual desktops. Any thread.
 void set_shell_programs(const QString& opener, const QString& elevator);
 
-// Opens target: an existing file or folder, or a URL ("scheme:..."), with the desktop opener
-// (parameters are not passed: the opener takes the target alone); any other text as a program
-// found on the PATH, with parameters split into arguments (never through a shell) and, with
-// as_admin, through the elevator. owner is kept for callers; the desktop places its windows
-// itself. True when the opener or program started. Any thread.
+// Opens target: an existing file or folder, or a URL ("scheme:...", as shell_open_url), with
+// the desktop opener (parameters are not passed: the opener takes the target alone); any other
+// text as a program found on the PATH, with parameters split into arguments (never through a
+// shell) and, with as_admin, through the elevator. owner is kept for callers; the desktop
+// places its windows itself. True when the opener or program started. Any thread.
 bool shell_open(const QString& target, const QString& parameters = {}, QObject* owner = nullptr,
                 bool as_admin = false);
+// Opens url with the desktop opener, as a URL only (never a file or a program). A web address
+// with a query, a fragment or user info reaches the opener as an owner-only page that sends
+// the browser on (core/private_pages.h), never on the command line; when that page cannot be
+// written nothing opens. True when the opener started. Any thread.
+bool shell_open_url(const QString& url);
+// An address from outside (a chat line, a memo, a peer) as the desktop may open it: an http or
+// https URL with a host, or a mailto URL, in the URL's encoded form; empty for any other text
+// (a program name, a path, another scheme).
+[[nodiscard]] QString outside_address(const QString& text);
 
 // Starts program with parameters (split into arguments) and no standard input or output,
 // through the elevator unless no_runas; when that fails, plainly. Failures are logged as

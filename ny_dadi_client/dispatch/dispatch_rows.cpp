@@ -116,6 +116,8 @@ void install_dispatch_rows() {
     });
     packet_rows({4249, 4275, 4277}, recieved_ns_chatroom_unread_cnt);
     packet_rows({4250, 4276, 4278}, recieved_ns_chatline_unread_cnt);
+    // The server's key for a line sent under the client's (the receive worker hands it over).
+    packet_rows({4641}, recieved_ns_chat_linekey_response);
     parser_rows(
         {4657, 4660, 4661, 4663, 4664, 4666, 4667, 4668, 4669, 4670, 4685, 4686, 4688, 4689, 4773,
          4776, 4820, 4821, 4823, 4824, 4825, 4826, 4850, 4851, 4852, 4857, 4858, 4859, 4860},

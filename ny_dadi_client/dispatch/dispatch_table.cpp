@@ -47,6 +47,7 @@ const std::vector<TNY_dispatch_row> kRows = {
     {4277, "recieved_ns_chatroom_unread_cnt"},
     {4278, "recieved_ns_chatline_unread_cnt"},
     {4610, "recieved_ns_change_buddy"},
+    {4641, "recieved_ns_chat_linekey_response"},
     {4657, "recieved_json_cmd"},
     {4660, "recieved_json_cmd"},
     {4661, "recieved_json_cmd"},

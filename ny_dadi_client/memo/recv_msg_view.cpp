@@ -67,6 +67,8 @@ void TNY_memo_view::ensure_browser(TNY_memo_view_mode mode) {
     host->SetAllowTextSelection(true);
     // Alt and F10 stay with the window's own keys.
     host->OnSysKeyDown = [](QObject*, quint16, bool& ok) { ok = false; };
+    // A memo fetches nothing remote but from the organisation's hosts the settings name.
+    if (mode == TNY_memo_view_mode::memo) host->SetRemoteContent(false, web_memo_content_hosts());
     FBrowser->OnLinkClicked = [this](const QUrl& url) {
         if (OnLink) OnLink(url);
     };

@@ -10,7 +10,9 @@
 #include <QWebEngineView>
 
 #include "browser/web_container.h"
+#include "browser/web_container_view.h"
 #include "core/folders.h"
+#include "web/web_html_pages.h"
 
 namespace {
 
@@ -24,22 +26,54 @@ QString script_literal(const QString& text) {
         .chopped(1);
 }
 
+// The script that parses html into an inert template (nothing in it loads or runs), removes
+// what could run script, load a frame or leave the page (script, frame and plug-in elements,
+// base, meta and link elements, SVG animations, event-handler attributes, javascript: and
+// vbscript: addresses) and leaves the rest as "f", a fragment to insert.
+QString clean_fragment_script(const QString& html) {
+    return QStringLiteral(
+               "const t=document.createElement('template');t.innerHTML=%1;"
+               "const drop=new Set(['script','iframe','frame','frameset','object','embed',"
+               "'applet','base','meta','link','portal','set','animate','animatemotion',"
+               "'animatetransform']);"
+               "for(const e of [...t.content.querySelectorAll('*')]){"
+               "if(drop.has(e.localName.toLowerCase())){e.remove();continue;}"
+               "for(const a of [...e.attributes]){"
+               "const n=a.name.toLowerCase(),v=a.value.replace(/[\\u0000-\\u0020]/g,'')"
+               ".toLowerCase();"
+               "if(n.startsWith('on')||n==='srcdoc'||v.startsWith('javascript:')||"
+               "v.startsWith('vbscript:'))e.removeAttribute(a.name);}}"
+               "const f=t.content;")
+        .arg(script_literal(html));
+}
+
 }  // namespace
 
 TNY_memo_body::TNY_memo_body(QWidget* parent) : QWidget(parent) {
-    FView = new QWebEngineView(this);
+    // Why the guarded view: the body holds other people's memo HTML when a memo is answered
+    // with its contents, quoted or forwarded. Its page runs no script of its own (the calls
+    // below run in the host's world), fetches nothing remote and goes nowhere but where the
+    // body's own loads take it.
+    FPage = new TWebContainerView(this, TWebPagePolicy::memo);
+    FView = FPage->view();
     FView->setObjectName(QStringLiteral("DED_content"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(FView);
-    FHost = std::make_unique<TWebContainer>(FView);
-    FHost->UseCtrlV = false;
-    FHost->SetShow3DBorder(false);
-    FHost->SetAllowTextSelection(true);
+    TWebContainer* host = FPage->host();
+    host->UseCtrlV = false;
+    host->SetShow3DBorder(false);
+    host->SetAllowTextSelection(true);
+    host->SetRemoteContent(false, web_memo_content_hosts());
 }
 
 TNY_memo_body::~TNY_memo_body() {
-    FHost.reset();
+    // The host goes before its view.
+    delete FPage;
+}
+
+TWebContainer* TNY_memo_body::container() const {
+    return FPage->host();
 }
 
 bool TNY_memo_body::load(const QString& html, int ms) {
@@ -54,21 +88,22 @@ bool TNY_memo_body::load(const QString& html, int ms) {
     // Pictures put into the body are files of the memo cache; the page reads no other file.
     const QString folder = folder_tree().msg_cache_dir;
     const bool pictures = !folder.isEmpty() && QDir().mkpath(folder);
-    FHost->SetFileRoot(pictures ? folder : QString());
-    FHost->LoadHtml(
+    container()->SetFileRoot(pictures ? folder : QString());
+    FPage->LoadHtml(
         QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head>"
-                       "<body style=\"font-family:'맑은 고딕';font-size:10pt\">") +
-            html + QStringLiteral("</body></html>"),
+                       "<body style=\"font-family:'맑은 고딕';font-size:10pt\"></body></html>"),
         pictures ? QUrl::fromLocalFile(folder + u'/') : QUrl(QStringLiteral("about:blank")));
     loop.exec();
     disconnect(c);
     if (!ok) return false;
     FLoaded = run(QStringLiteral("document.designMode='on';true")).toBool();
+    // The first content goes in as any other: cleaned.
+    if (FLoaded && !html.isEmpty()) replace_html(html);
     return FLoaded;
 }
 
 QVariant TNY_memo_body::run(const QString& script) {
-    return FHost->RunScript(script, kScriptWait).value_or(QVariant());
+    return container()->RunAppScript(script, kScriptWait).value_or(QVariant());
 }
 
 QString TNY_memo_body::html() {
@@ -104,16 +139,18 @@ void TNY_memo_body::insert_text(const QString& text) {
 
 void TNY_memo_body::append_html(const QString& html) {
     if (FLoaded)
-        run(QStringLiteral("document.body.insertAdjacentHTML('beforeend',%1);true")
-                .arg(script_literal(html)));
+        run(QStringLiteral("(()=>{%1document.body.append(f);return true;})()")
+                .arg(clean_fragment_script(html)));
 }
 
 void TNY_memo_body::replace_html(const QString& html) {
-    if (FLoaded) run(QStringLiteral("document.body.innerHTML=%1;true").arg(script_literal(html)));
+    if (FLoaded)
+        run(QStringLiteral("(()=>{%1document.body.replaceChildren(f);return true;})()")
+                .arg(clean_fragment_script(html)));
 }
 
 void TNY_memo_body::caret_to_start() {
-    FHost->SetFocus();
+    container()->SetFocus();
     if (FLoaded)
         run(
             QStringLiteral("(()=>{const r=document.createRange();r.setStart(document.body,0);"
@@ -122,7 +159,7 @@ void TNY_memo_body::caret_to_start() {
 }
 
 void TNY_memo_body::caret_to_end() {
-    FHost->SetFocus();
+    container()->SetFocus();
     if (FLoaded)
         run(
             QStringLiteral("(()=>{const r=document.createRange();"

@@ -1,16 +1,19 @@
-// The body editor of the compose window: a design-mode HTML document in a web view behind the
-// browser host. The window reads and writes the body only through these calls; each script
-// call waits (event loop running, bounded) for the page's answer.
+// The body editor of the compose window: a design-mode HTML document in a guarded web view
+// (browser/web_container_view.h, the memo policy: no page scripts, nothing remote, no
+// navigation). The window reads and writes the body only through these calls; each runs in the
+// host's script world and waits (event loop running, bounded) for the page's answer. HTML put
+// in (load, append_html, replace_html) is parsed inert and loses its scripts, frames,
+// plug-ins, event handlers and script addresses first: it may be another person's memo.
 //
 // Threads: main thread only.
 #pragma once
 
 #include <QString>
 #include <QWidget>
-#include <memory>
 
 class QWebEngineView;
 class TWebContainer;
+class TWebContainerView;
 
 class TNY_memo_body : public QWidget {
     Q_OBJECT
@@ -23,7 +26,7 @@ public:
     // false when it did not load within ms.
     bool load(const QString& html, int ms = 15000);
     [[nodiscard]] bool loaded() const { return FLoaded; }
-    [[nodiscard]] TWebContainer* container() const { return FHost.get(); }
+    [[nodiscard]] TWebContainer* container() const;
     [[nodiscard]] QWebEngineView* view() const { return FView; }
 
     // The body HTML (links open in a new window: target "_blank"); empty before the load.
@@ -44,6 +47,6 @@ public:
 private:
     QVariant run(const QString& script);
     QWebEngineView* FView = nullptr;
-    std::unique_ptr<TWebContainer> FHost;
+    TWebContainerView* FPage = nullptr;  // a child; freed first, before the view
     bool FLoaded = false;
 };

@@ -436,8 +436,11 @@ void TNY_chat_tab::history_after_read(const std::shared_ptr<HistoryRead>& read,
             const TNY_dadi_fetch_fields& r = *row(i);
             const QString d = day_of(r);
             if (!N && first_row) {
-                // The page goes on from the day at the top: that day's separator moves up.
-                if (d == *F.history_date) {
+                // The page goes on from the day at the top (the page before it, or a line that
+                // arrived before the first page): that day's separator moves up.
+                const TNYChatLineInfo* top = V->LineCount() > 0 ? V->PeekChatLineInfo(0) : nullptr;
+                if (d == *F.history_date ||
+                    (top && top->StyleNo == lk_break && top->real_date.left(8) == d)) {
                     V->delete_line_break(0);
                     add_log(QStringLiteral("PL_view_chat_history_fetch_after_read-delete_line_"
                                            "break(0)...date(%1)")

@@ -31,6 +31,8 @@ namespace {
 
 // The quoted line of a reply is not reachable. (8000890 names the link filter's "I" level.)
 constexpr int kQuotedLineGone = 8000897;
+// A line's address that is not opened: "%s" is the text.
+constexpr int kNotAnAddress = 8000951;
 
 constexpr int kRemoteAccept = 15013;
 constexpr int kRemoteReject = 15014;
@@ -61,12 +63,38 @@ QString fill_login_values(QString url) {
     return url;
 }
 
-bool host_is_trusted(const QString& url) {
-    const QString host = QUrl(url).host().toLower();
-    if (host.isEmpty()) return false;
+// The address a login token may be appended to, normalised; invalid when no token may go
+// there. Why each rule: a browser reads "\" in the authority as "/", so
+// "https://evil\@trusted/" reaches "evil" while a URL parser names "trusted" as the host;
+// "@" (or a percent form of it) turns what precedes it into user info. So the authority as
+// written holds none of "\", "@" and "%", the scheme is https, and the host compared with
+// Env_token_trusted_hosts is the one of the URL that is handed on.
+QUrl token_address(const QString& text) {
+    const QString t = text.trimmed();
+    const qsizetype at = t.indexOf(QLatin1String("://"));
+    if (at < 0) return {};
+    qsizetype end = at + 3;
+    while (end < t.size() && t[end] != u'/' && t[end] != u'?' && t[end] != u'#') ++end;
+    const QStringView authority = QStringView(t).mid(at + 3, end - at - 3);
+    if (authority.contains(u'\\') || authority.contains(u'@') || authority.contains(u'%'))
+        return {};
+    const QUrl url(t);
+    if (!url.isValid() || url.scheme() != QLatin1String("https") || !url.userInfo().isEmpty() ||
+        url.host().isEmpty())
+        return {};
+    const QString host = url.host().toLower();
     for (const QString& h : config()->Env_token_trusted_hosts.split(u',', Qt::SkipEmptyParts))
-        if (h.trimmed().toLower() == host) return true;
-    return false;
+        if (h.trimmed().toLower() == host) return url;
+    return {};
+}
+
+// The trusted address with the login values of tail appended, encoded; empty when the whole
+// no longer names the same trusted host (a tail after an address without a path would).
+QString with_tokens(const QUrl& address, const QString& tail) {
+    const QUrl whole =
+        token_address(QString::fromLatin1(address.toEncoded()) + fill_login_values(tail));
+    if (!whole.isValid() || whole.host() != address.host()) return {};
+    return QString::fromLatin1(whole.toEncoded());
 }
 
 TNY_line_handler_calls g_calls;
@@ -246,38 +274,35 @@ void TNY_line_handlers::VIEW_filelistLink(TNYChatLineInfo* L, TNYChatDrawLineInf
 }
 
 void TNY_line_handlers::open_line_address(const QString& url) {
-    const QString address = url.trimmed();
-    if (address.isEmpty()) return;
-    const QString scheme = QUrl(address).scheme().toLower();
-    const bool plain = scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
-                       scheme == QLatin1String("mailto");
-    if (!plain) {
-        // Why: an address in a line comes from another person; a scheme that may start a
-        // program opens only when the user says so.
-        const QString question = fill_text_argument(dictionary_text(8000896), address);
-        const bool yes = calls.confirm ? calls.confirm(host_, question)
-                                       : showmodal_dialog(host_, nullptr, dictionary_text(91739),
-                                                          question, dictionary_text(90978),
-                                                          dictionary_text(90979)) == umk_ok;
-        if (!yes) return;
+    if (url.trimmed().isEmpty()) return;
+    // Why: an address in a line comes from another person. A bare word would start the program
+    // of that name, a path or another scheme some other handler; such a text is only shown.
+    const QString address = outside_address(url);
+    if (address.isEmpty()) {
+        showmodal_dialog(host_, nullptr, dictionary_text(91739),
+                         fill_text_argument(dictionary_text(kNotAnAddress), url.trimmed()),
+                         dictionary_text(90980), {});
+        return;
     }
     if (calls.shell_open)
         calls.shell_open(address);
     else
-        shell_open(address);
+        shell_open_url(address);
 }
 
 QString TNY_line_handlers::with_login_tokens(const QString& url, const QString& tail) {
     // Why: the login tokens go only to hosts the organisation named; any other host gets the
     // address as the line had it.
-    if (!host_is_trusted(url)) return url;
+    const QUrl address = token_address(url);
+    if (!address.isValid()) return url;
     const bool token =
         calls.get_ny_token ? calls.get_ny_token() : !rest_tokens().user_jwt.isEmpty();
     if (!token) {
         notice(8000866, 3000, uhi_error, false);
         return {};
     }
-    return fill_login_values(url + tail);
+    const QString filled = with_tokens(address, tail);
+    return filled.isEmpty() ? url : filled;
 }
 
 // ---- cards ------------------------------------------------------------------------------------
@@ -299,9 +324,15 @@ void TNY_line_handlers::action_card(TNYChatLineInfo* L, const TNYChatLinkInfo* l
     auto explorer = [&](const QString& address, const QString& options) {
         if (calls.run_explorer) calls.run_explorer(host_, address, options, QStringLiteral("GET"));
     };
+    // A card's address goes to the link opener in its encoded form: its text is a peer's, and
+    // the opener would fill placeholders such as "(%USER_PASS%)" in it (encoded, none is left).
+    auto peer_address = [&](const QString& address, const QString& options) {
+        const QString encoded = outside_address(address);
+        if (!encoded.isEmpty()) explorer(encoded, options);
+    };
     if (link->kind == rvlkBtn1 && conference) {
         if (type == QLatin1String("ZOOM")) {
-            explorer(L->sender_id == own_user_id() ? start_url : join_url, {});
+            peer_address(L->sender_id == own_user_id() ? start_url : join_url, {});
         } else if (type == QLatin1String("NY_VIDEO")) {
             const bool token =
                 calls.get_ny_token ? calls.get_ny_token() : !rest_tokens().user_jwt.isEmpty();
@@ -313,9 +344,9 @@ void TNY_line_handlers::action_card(TNYChatLineInfo* L, const TNYChatLinkInfo* l
                 "&storageId=(%USER_STR_ID%)&JWT=(%USER_JWT%)&refreshJWT=(%USER_REFRESH_JWT%)"
                 "&lang=(%LANG%)");
             // Why: the tokens go only to trusted hosts; others get the address alone.
-            const QString address =
-                host_is_trusted(join_url) ? fill_login_values(join_url + tail) : join_url;
-            explorer(address, QStringLiteral("NY_JWT=VIDEO"));
+            const QUrl trusted = token_address(join_url);
+            const QString filled = trusted.isValid() ? with_tokens(trusted, tail) : QString();
+            peer_address(filled.isEmpty() ? join_url : filled, QStringLiteral("NY_JWT=VIDEO"));
         } else {
             QString address = config()->Env_conference_join_url;
             if (address.isEmpty()) {
@@ -377,9 +408,12 @@ void TNY_line_handlers::info_card(TNYChatLineInfo* L) {
                            calls.get_seed_data ? calls.get_seed_data() : QString());
         }
     } else if (t == QLatin1String("BC")) {
+        // The card's address in its encoded form: the link opener fills no placeholder of a
+        // peer's text.
+        const QString address = outside_address(L->url);
         const QString seed = calls.get_seed_data ? calls.get_seed_data() : QString();
-        if (calls.run_explorer)
-            calls.run_explorer(host_, L->url + QStringLiteral("&empNo=") + url_encode_path(seed),
+        if (calls.run_explorer && !address.isEmpty())
+            calls.run_explorer(host_, address + QStringLiteral("&empNo=") + url_encode_path(seed),
                                {}, QStringLiteral("GET"));
     } else {
         QString options = QStringLiteral("UM=GET");

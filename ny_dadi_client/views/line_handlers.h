@@ -82,7 +82,8 @@ struct TNY_line_handler_calls {
     // PL_run_explorer (url, options, method) of the main window.
     TNY_call<void(TNY_form*, const QString& url, const QString& options, const QString& method)>
         run_explorer{"line_handler", "run_explorer"};
-    // Opens an address or a file with the desktop; default: shell_open.
+    // Opens an address or a file with the desktop; default: shell_open_url for an address,
+    // shell_open for a file.
     TNY_call<bool(const QString& target)> shell_open{"line_handler", "shell_open"};
     // The REST token is at hand (PL_get_ny_token); default: a token is in rest_tokens().
     TNY_call<bool()> get_ny_token{"line_handler", "get_ny_token"};
@@ -212,8 +213,8 @@ public:
     void VIEW_chatNYChatFileExecute(TNYChatLineInfo* line, TNYChatDrawLineInfo* draw);
     void VIEW_chatNYChatFileExecuteFinal(TNYChatLineInfo* line, TNYChatDrawLineInfo* draw);
 
-    // Opens an address from a line: http, https and mailto with the desktop; any other scheme
-    // only after the user agreed. Never through a command line.
+    // Opens an address from a line: http, https and mailto with the desktop, as the encoded
+    // URL; any other text is shown in a message box and never opened or run.
     void open_line_address(const QString& url);
     // The address with the login values appended and filled when its host is trusted
     // (Env_token_trusted_hosts); unchanged otherwise, empty when a token was needed and none

@@ -288,6 +288,13 @@ QString make_msg_html_template(const QString& font_name, int size_index, TColor 
     return page;
 }
 
+QStringList web_memo_content_hosts() {
+    QStringList hosts;
+    for (const QString& h : config()->Env_msg_content_hosts.split(u',', Qt::SkipEmptyParts))
+        if (!h.trimmed().isEmpty()) hosts << h.trimmed().toLower();
+    return hosts;
+}
+
 QString web_blank_page() {
     return join_lines(kBlankLines);
 }

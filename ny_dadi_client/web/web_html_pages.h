@@ -32,6 +32,10 @@ inline constexpr char kWebNoName[] = "no name";
                                              const QStringList* font_names,
                                              const QStringList* font_sizes,
                                              const QString& colour_switch);
+// The hosts whose content a memo page may fetch (Env_msg_content_hosts): every other remote
+// address stays unread, so that a sender learns nothing of who read a memo and when.
+[[nodiscard]] QStringList web_memo_content_hosts();
+
 // The page shown for no HTML at all: an empty white body.
 [[nodiscard]] QString web_blank_page();
 

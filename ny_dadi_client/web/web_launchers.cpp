@@ -2,28 +2,20 @@
 // deletion, and the app window of a Chromium-family browser.
 #include "web/web_launchers.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <QDateTime>
-#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QStandardPaths>
+#include <QUrl>
 
 #include "core/folders.h"
 #include "core/log_thread.h"
-#include "core/schedules.h"
+#include "core/private_pages.h"
 #include "core/shell_helpers.h"
 #include "core/shell_process.h"
 #include "platform/ansi_codec.h"
-#include "platform/hand_over_socket.h"
 #include "web/web_html_pages.h"
 
 namespace {
-
-constexpr int kDeleteOpenHtml = 100033;  // DATA_VELMOR_DELETE_OPEN_HTML
 
 TWebLauncher& launcher() {
     static TWebLauncher l;
@@ -36,9 +28,12 @@ bool start(const QString& program, const QStringList& arguments) {
     return start_program(program, arguments, &pid) == 0;
 }
 
+// A web address that may carry a secret goes to the opener as the page that leads to it.
 bool open_target(const QString& target) {
-    if (launcher().open) return launcher().open(target);
-    return shell_open(target);
+    const QString argument = command_line_url(target);
+    if (argument.isEmpty()) return false;
+    if (launcher().open) return launcher().open(argument);
+    return shell_open(argument);
 }
 
 QHash<QString, QString>& browser_programs() {
@@ -49,24 +44,6 @@ QHash<QString, QString>& browser_programs() {
 QString& chrome_path() {
     static QString path = QStringLiteral("/opt/google/chrome/chrome");
     return path;
-}
-
-QString& page_folder_override() {
-    static QString folder;
-    return folder;
-}
-
-// The pages written so far; the holder deletes what is left when the program ends.
-struct THiddenPages {
-    QStringList files;
-    ~THiddenPages() {
-        for (auto it = files.crbegin(); it != files.crend(); ++it) QFile::remove(*it);
-    }
-};
-
-THiddenPages& pages() {
-    static THiddenPages list;
-    return list;
 }
 
 const QHash<QString, QStringList>& usual_names() {
@@ -84,54 +61,21 @@ const QHash<QString, QStringList>& usual_names() {
     return names;
 }
 
-// Writes text owner-only into a new file; false when it exists already or cannot be written.
-bool write_private_file(const QString& path, const QByteArray& bytes) {
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n <= 0) break;
-        done += n;
-    }
-    ::close(fd);
-    if (done != bytes.size()) {
-        QFile::remove(path);
-        return false;
-    }
-    return true;
-}
-
-// A new page file named by the local time; a second page in the same millisecond gets a
-// number after the stamp.
-QString new_page_path(const QString& folder) {
-    const QString stamp =
-        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz"));
-    QString path = folder + u'/' + stamp + QStringLiteral(".htm");
-    for (int n = 1; QFileInfo::exists(path); ++n)
-        path = folder + u'/' + stamp + u'_' + QString::number(n) + QStringLiteral(".htm");
-    return path;
-}
-
 void hidden_form_page(const QString& url, const QString& method, const QString& browser_key,
                       bool decode) {
-    const QString folder = hidden_page_folder();
-    const QString path = folder.isEmpty() ? QString() : new_page_path(folder);
-    if (path.isEmpty() ||
-        !write_private_file(path, to_ansi(hidden_form_page_text(url, method, decode)))) {
+    // The pages before this one are read by now.
+    delete_private_pages();
+    const QString path = write_private_page(to_ansi(hidden_form_page_text(url, method, decode)));
+    if (path.isEmpty()) {
         add_log(QStringLiteral("[open_hidden_form_page] the page could not be written"), 1);
         open_target(url);
         return;
     }
-    delete_temp_files();
-    pages().files.append(path);
     const QString program = get_browser_exe(browser_key);
     if (!program.isEmpty())
         start(program, {path});
     else
         open_target(path);
-    add_dadi_schedule(kDeleteOpenHtml, QStringLiteral("open html 삭제"), 10, {QStringLiteral("0")});
 }
 
 // The message of an opener that was asked to use the browser window.
@@ -149,6 +93,11 @@ bool web_start(const QString& program, const QStringList& arguments) {
 
 bool web_open(const QString& target) {
     return open_target(target);
+}
+
+bool web_start_url(const QString& program, const QString& url) {
+    const QString argument = command_line_url(url);
+    return !argument.isEmpty() && start(program, {argument});
 }
 
 void set_web_launcher(TWebLauncher l) {
@@ -181,28 +130,15 @@ QString web_chrome_path() {
 }
 
 void set_hidden_page_folder(const QString& folder) {
-    page_folder_override() = folder;
+    set_private_page_folder(folder);
 }
 
 QString hidden_page_folder() {
-    QString folder = page_folder_override();
-    if (folder.isEmpty()) {
-        const QString runtime = instance_runtime_dir();
-        if (runtime.isEmpty()) return {};
-        folder = runtime + QStringLiteral("/open_html");
-    }
-    const QByteArray name = QFile::encodeName(folder);
-    ::mkdir(name.constData(), 0700);
-    struct stat st {};
-    // Ours alone: a folder of another user or open to others is not written into.
-    if (::lstat(name.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
-        return {};
-    if ((st.st_mode & 077) != 0) ::chmod(name.constData(), 0700);
-    return folder;
+    return private_page_folder();
 }
 
 QStringList hidden_page_list() {
-    return pages().files;
+    return private_page_list();
 }
 
 TWeb_browser_information get_default_browser() {
@@ -276,9 +212,7 @@ void open_hidden_form_page_raw(bool /*use_ie*/, const QString& url, const QStrin
 }
 
 void delete_temp_files() {
-    QStringList& files = pages().files;
-    for (auto it = files.crbegin(); it != files.crend(); ++it) QFile::remove(*it);
-    files.clear();
+    delete_private_pages();
 }
 
 void focus_explorer_frame() {}
@@ -289,7 +223,11 @@ void open_edge_app_window(const QString& url, int width, int height) {
     if (program.isEmpty()) return;
     QString cache = folder_tree().web_cache_dir;
     if (cache.isEmpty()) cache = get_home_db_dir(false) + QStringLiteral("cache/web");
+    // The app window takes a URL: a page that carries the address goes as its file URL.
+    const QString target = command_line_url(url);
+    if (target.isEmpty()) return;
+    const QString app = target == url ? url : QUrl::fromLocalFile(target).toString();
     start(program, {QStringLiteral("--user-data-dir=") + cache,
                     QStringLiteral("--window-size=%1,%2").arg(width).arg(height),
-                    QStringLiteral("--app=") + url});
+                    QStringLiteral("--app=") + app});
 }

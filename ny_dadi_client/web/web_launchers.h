@@ -10,7 +10,9 @@
 //
 // Hidden pages are written owner-only into a private folder of the user's runtime folder
 // (they can hold passwords) and deleted at the next page, by the scheduled command 100033
-// ten seconds later (delete_temp_files), and at exit.
+// ten seconds later (delete_temp_files), and at exit (core/private_pages.h). The desktop
+// opener and the browsers started here never get a web address that may carry a secret on
+// their command line: such an address goes as a page of that kind.
 //
 // Threads: main thread only.
 #pragma once
@@ -30,6 +32,10 @@ void set_web_launcher(TWebLauncher launcher);
 // Through the launcher.
 bool web_start(const QString& program, const QStringList& arguments);
 bool web_open(const QString& target);
+// Starts program with url as its one argument; a web address that may carry a secret goes as
+// the path of an owner-only page that sends the browser on (core/private_pages.h), never on
+// the command line. False when the page cannot be written or the program did not start.
+bool web_start_url(const QString& program, const QString& url);
 
 // The program of a browser key ("CHROME", "FIREFOX", ...; exact, upper case); an empty path
 // clears it.
@@ -77,7 +83,8 @@ bool open_in_explorer_shell(bool use_ie, const QString& title, const QString& ur
 
 // Writes the hidden page for url with method, opens it in the browser of the key (or through
 // the desktop), and schedules its deletion; when the page cannot be written the URL itself is
-// opened. The _raw form keeps the values URL-encoded. The use flag changes nothing.
+// opened through the desktop opener (which keeps it off the command line as said above). The
+// _raw form keeps the values URL-encoded. The use flag changes nothing.
 void open_hidden_form_page(bool use_ie, const QString& url, const QString& method,
                            const QString& browser_key);
 void open_hidden_form_page_raw(bool use_ie, const QString& url, const QString& method,

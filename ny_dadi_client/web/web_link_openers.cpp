@@ -70,7 +70,7 @@ bool open_with_options(const TWebOpenerOptions& o, bool use_ie, const QString& u
         if (o.wa.compare(QLatin1String("CHROME"), Qt::CaseInsensitive) == 0) {
             const QString chrome = web_chrome_path();
             if (!chrome.isEmpty() && QFileInfo(chrome).isExecutable())
-                web_start(chrome, {url});
+                web_start_url(chrome, url);
             else
                 open_hidden_form_page(use_ie, url, QStringLiteral("GET"), o.browser);
         } else {

@@ -6,7 +6,8 @@
 //   line <chat cmd>\t<chat type>\t<room key>\t<line key>\t<sender>\t<text>
 //
 // with tabs and line breaks of the text as "\t" and "\n". A line "say <room key>\t<ids>\t<text>"
-// on stdin sends a line into the room (made with those "|" members when missing).
+// on stdin sends a line into the room (made with those "|" members when missing); a fourth field
+// "server-key" leaves its line key to the server.
 //
 // Arguments: <root folder> <own user id> <NS port> [<id>=<name> ...]. Prints "ready" once
 // logged in; ends when stdin closes.
@@ -16,6 +17,8 @@
 #include <QSocketNotifier>
 #include <cstdio>
 
+#include "core/date_time.h"
+#include "core/process_state.h"
 #include "messages/chat_out.h"
 #include "model/chat_room_item.h"
 #include "ns/ns_records.h"
@@ -67,8 +70,14 @@ int main(int argc, char** argv) {
             const QStringList parts = command.mid(4).split(u'\t');
             if (parts.size() < 3) continue;
             TNY_chat_room_item* room = side.room(parts[0], parts[1], 1);
-            send_chat_data(side.ns(), SB_CHAT_DATA, 0, room, nullptr, parts[2], true,
-                           get_unique_key(), nullptr, nullptr, true, nullptr, false, {});
+            // A fourth field "server-key": the line's key is left to the server, as clients
+            // that use server line keys do.
+            const QString key =
+                parts.size() > 3 && parts[3] == u"server-key"
+                    ? QStringLiteral("NO_LINE_KEY_") + own_user_id() + get_utc_now_stamp(true)
+                    : get_unique_key();
+            send_chat_data(side.ns(), SB_CHAT_DATA, 0, room, nullptr, parts[2], true, key, nullptr,
+                           nullptr, true, nullptr, false, {});
         }
     });
     side.pump_until(24 * 3600 * 1000, [&] { return !open; });

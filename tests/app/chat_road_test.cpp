@@ -2,21 +2,28 @@
 // demo1 opens the chat with Cleo (demo3) from the buddy tree; Cleo is a second client in a
 // process of its own (chat_listener) who reads what she is shown. A typed line goes out with
 // Enter, the file button sends a file, Cleo's line shows in the active window with its read
-// mark cleared, and a second login shows the room's history.
+// mark cleared, a second login shows the room's history, and an emoticon picked in the panel or
+// typed as its text form goes out with the line and shows as its picture.
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QTimer>
+#include <QToolButton>
 
 #include "assembled_client.h"
 #include "chat_typing.h"
 #include "chatview/on_chat_view.h"
 #include "controls/graphic_button.h"
 #include "controls/on_treeview_widget.h"
+#include "core/cipher_hash.h"
 #include "dialogs/dialog_answerer.h"
 #include "edits/on_chat_rich_edit.h"
+#include "graphics/emoticons.h"
+#include "graphics/markup_text.h"
 #include "layout/main_layout.h"
 #include "model/chat_line_record.h"
 #include "model/chat_room_item.h"
+#include "msgbox/view_kinds_form.h"
 #include "room/chat_form.h"
 #include "rows/chat_line_builder.h"
 
@@ -32,6 +39,8 @@ class ChatRoad : public AssembledClient {
 protected:
     void SetUp() override {
         AssembledClient::SetUp();
+        // The drawn skin beside the program: pictures, bubbles and the emoticon set.
+        ASSERT_TRUE(QFile::link(QStringLiteral(NY_PROGRAM_DIR "skin"), root + "skin"));
         // A small company's chat, memo and file rules; files up to 100 MB.
         const QJsonArray rules = {rule("FUNC_CHAT_1"), rule("FUNC_MSG_1"), rule("FUNC_FILE_1"),
                                   rule("FUNC_FILE_2", "100"),
@@ -142,8 +151,11 @@ protected:
         if (!cleo_got(is)) return {};
         return *std::find_if(seen.begin(), seen.end(), is);
     }
-    void cleo_says(const QString& room_key, const QString& text) {
-        cleo.write(("say " + room_key + "\tdemo1|demo3\t" + text + "\n").toUtf8());
+    // Cleo's line into the room; server_key: its key is left to the server.
+    void cleo_says(const QString& room_key, const QString& text, bool server_key = false) {
+        cleo.write(("say " + room_key + "\tdemo1|demo3\t" + text +
+                    (server_key ? "\tserver-key" : "") + "\n")
+                       .toUtf8());
     }
     // The newest transcript line with the text, waited for; null when none came.
     static TNYChatLineInfo* shown_line(TFM_chat* chat, const QString& text) {
@@ -176,6 +188,8 @@ protected:
         QDir().mkpath(NY_SCREENS_DIR);
         w->grab().save(QStringLiteral(NY_SCREENS_DIR "/") + name + ".png");
     }
+
+    void seen_once_in_opened_window(bool known, const QString& text);
 
     QProcess cleo;
     bool cleo_ready = false;
@@ -273,6 +287,115 @@ TEST_F(ChatRoad, ASecondLoginOpensTheRoomWithItsHistory) {
         10000))
         << qPrintable(texts(chat->VIEW_chat).join(" / "));
     grab_window(chat, "chat-road-history");
+}
+
+// A line of Cleo's opens the room's window, whose first history page holds that line too: it
+// shows once, under one day separator, in a room the client knew and in one it did not.
+TEST_F(ChatRoad, CleosLineOpensTheWindowAndShowsOnce) {
+    for (const bool known : {false, true}) {
+        SCOPED_TRACE(known ? "known room" : "new room");
+        seen_once_in_opened_window(known, known ? "are you there?" : "a new room");
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* w = qobject_cast<TFM_chat*>(top); w && w->isVisible()) w->close();
+        ASSERT_TRUE(run_until([&] { return !chat_window_open(); }, 5000));
+    }
+}
+
+void ChatRoad::seen_once_in_opened_window(bool known, const QString& text) {
+    QString key = make_room_key(false, "demo1|demo3", u'|', true);
+    if (known) {
+        TFM_chat* chat = open_chat_with_cleo();
+        ASSERT_NE(chat, nullptr);
+        key = chat->room_item()->room_key();
+        chat->close();
+        ASSERT_TRUE(run_until([&] { return !chat_window_open(); }, 5000));
+    }
+    // The server keys her line: the one relayed and the one in the history are the same.
+    cleo_says(key, text, true);
+    TFM_chat* opened = nullptr;
+    ASSERT_TRUE(run_until(
+        [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* w = qobject_cast<TFM_chat*>(top);
+                    w && w->isVisible() && w->room_item() && w->room_item()->room_key() == key)
+                    opened = w;
+            return opened != nullptr;
+        },
+        10000));
+    ASSERT_NE(shown_line(opened, text), nullptr);
+    // The first page has come in once the window is no longer loading.
+    run_until([&] { return !opened->FC_loading_data; }, 5000);
+    run_until([] { return false; }, 500);
+    const QStringList shown = texts(opened->VIEW_chat);
+    EXPECT_EQ(shown.count(text), 1) << qPrintable(shown.join(" / "));
+    int breaks = 0;
+    for (int i = 0; i < opened->VIEW_chat->LineCount(); ++i)
+        if (const TNYChatLineInfo* l = opened->VIEW_chat->PeekChatLineInfo(i);
+            l && l->StyleNo == lk_break)
+            ++breaks;
+    EXPECT_EQ(breaks, 1) << qPrintable(shown.join(" / "));
+    grab_window(opened, known ? "chat-road-opened-known" : "chat-road-opened-new");
+}
+
+TEST_F(ChatRoad, TheEmoticonButtonsPickGoesIntoTheLineAndATypedFormShowsAsItsPicture) {
+    TFM_chat* chat = open_chat_with_cleo();
+    ASSERT_NE(chat, nullptr);
+    const TNY_emoticons& table = eml_emoticons();
+    ASSERT_GT(table.Count(), 0) << "the shipped emoticon set is loaded";
+    // In the panel: the default set's tab, then its first emoticon.
+    QString picked;
+    bool opened = false;
+    QTimer poll;
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* panel = qobject_cast<TFM_view_kinds*>(top);
+            if (!panel || !panel->isVisible() || opened) continue;
+            opened = true;
+            const qsizetype tab = panel->strip_keys().indexOf("default.png");
+            auto* strip =
+                panel->PA_top_select->findChild<QToolButton*>(QStringLiteral("strip_%1").arg(tab));
+            if (strip) QTest::mouseClick(strip, Qt::LeftButton);
+            grab_window(panel, "chat-road-emoticons");
+            const TNYChatLineInfo* first = panel->VIEW_content->PeekChatLineInfo(0);
+            const auto* links = panel->VIEW_content->GetLinkinfo(0);
+            if (!first || !links || links->empty()) return;
+            picked = first->extra().image_key;
+            const TNYChatLinkInfo& box = links->front();
+            QTest::mouseClick(
+                panel->VIEW_content, Qt::LeftButton, {},
+                QPoint(box.Left + box.Width / 2,
+                       box.Top + box.Height / 2 - panel->VIEW_content->get_vert_pos()));
+        }
+    });
+    poll.start();
+    QTest::mouseClick(chat->BTN_emo, Qt::LeftButton);
+    ASSERT_TRUE(run_until([&] { return opened && chat->ED_chat->get_object_count() == 1; }, 5000))
+        << "picked " << qPrintable(picked);
+    poll.stop();
+    ASSERT_FALSE(picked.isEmpty());
+    type(chat->ED_chat, " and :)");
+    const QString smile = eml_text_form_key(table, ":)");
+    ASSERT_FALSE(smile.isEmpty());
+    QTest::keyClick(chat->ED_chat, Qt::Key_Return);
+    // The picked emoticon travels as its code, the typed form as typed.
+    const QString sent = "/" + picked + "/ and :)";
+    ASSERT_TRUE(cleo_got([&](const TSeen& s) { return s.text == sent; }))
+        << qPrintable(seen.empty() ? QString() : seen.back().text);
+    // Both show as pictures: the line holds their codes, and the table knows them.
+    TNYChatLineInfo* own = nullptr;
+    ASSERT_TRUE(run_until(
+        [&] {
+            for (int i = 0; i < chat->VIEW_chat->LineCount() && !own; ++i)
+                if (TNYChatLineInfo* l = chat->VIEW_chat->GetChatLineInfo(i);
+                    l && l->Text.startsWith("/" + picked + "/"))
+                    own = l;
+            return own != nullptr;
+        },
+        5000));
+    EXPECT_EQ(own->Text, "/" + picked + "/ and /" + smile + "/");
+    EXPECT_GE(table.find_imageindex(picked), 0);
+    grab_window(chat, "chat-road-emoticon-line");
 }
 
 }  // namespace

@@ -118,12 +118,15 @@ struct TClientProgram {
             return false;
         return QFile::setPermissions(run, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
-    void launch(QProcess& process, const QStringList& words) const {
+    // adjust changes the environment last (a test that needs no runtime folder removes it).
+    void launch(QProcess& process, const QStringList& words,
+                const std::function<void(QProcessEnvironment&)>& adjust = {}) const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_RUNTIME_DIR", run);
         env.insert("HOME", home);
         env.insert("XDG_CONFIG_HOME", home + "/config");
         env.insert("QT_QPA_PLATFORM", "offscreen");
+        if (adjust) adjust(env);
         process.setProcessEnvironment(env);
         process.start(program, words);
     }

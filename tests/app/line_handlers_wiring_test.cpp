@@ -27,6 +27,7 @@
 #include "config/prog_opt.h"
 #include "core/cipher_hash.h"
 #include "core/fetch_rows.h"
+#include "core/private_pages.h"
 #include "core/process_state.h"
 #include "core/shell_helpers.h"
 #include "dispatch/dispatch_table.h"
@@ -256,8 +257,12 @@ TEST_F(LineServices, TheDocumentViewerOpensItsPageOrNamesTheFailure) {
     line.url = "/up/a b.PDF";
     line.extra_w().file_svr_name = "2026/a_b.pdf";
     EXPECT_EQ(PL_mobile_viewer(line, "note", "R1"), "200");
-    EXPECT_EQ(opened().join('|').toStdString(),
-              peer.url("/view?fid=F1&p=/d/a%20b%2Epdf").toStdString());
+    // An address with a query reaches the opener as the owner-only page that leads to it.
+    const QStringList page = opened();
+    ASSERT_EQ(page.size(), 1);
+    QFile sent(page[0]);
+    ASSERT_TRUE(sent.open(QIODevice::ReadOnly));
+    EXPECT_EQ(sent.readAll(), redirect_page_text(peer.url("/view?fid=F1&p=/d/a%20b%2Epdf")));
     const QJsonDocument asked = QJsonDocument::fromJson(peer.requests().back().body);
     EXPECT_EQ(asked["data_key"].toString(), "L9");
     EXPECT_EQ(asked["file_path"].toString(), "2026/a_b.pdf");

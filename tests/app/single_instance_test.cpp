@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include <thread>
 
 #include "client_fixture.h"
+#include "second_user.h"
 
 namespace {
 
@@ -282,6 +284,44 @@ TEST_F(ProgramTest, FirstProgramStartsListensAndKeepsItsStartLog) {
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_TRUE(run_until(
         [&] { return program_log().contains("command[DATA_VELMOR_RESTART_APP_WORK]"); }, 10000));
+    first.terminate();
+    EXPECT_TRUE(finish(first));
+}
+
+// Without a runtime folder of the session, another user of the PC makes our folder name in the
+// shared temporary folder first. The client still starts (in a folder of ours, named in its
+// start log), a second start still reaches it, and the other user's folder stays unused.
+TEST_F(ProgramTest, AFolderSquattedByAnotherUserDoesNotKeepTheClientFromStarting) {
+    QTemporaryDir shared(QDir::tempPath() + "/h-shared-XXXXXX");
+    ASSERT_TRUE(shared.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(shared.path()).constData(), 01777), 0);
+    const QString squatted = shared.path() + "/tandrel-" + QString::number(::getuid());
+    QString why;
+    const std::optional<int> made =
+        run_as_second_user("/bin/mkdir", {"-m", "0777", squatted}, &why);
+    if (!made) GTEST_SKIP() << why.toStdString();
+    ASSERT_EQ(*made, 0);
+    const auto no_session = [&](QProcessEnvironment& env) {
+        env.remove("XDG_RUNTIME_DIR");
+        env.insert("TMPDIR", shared.path());
+    };
+    QProcess first;
+    client.launch(first, {}, no_session);
+    ASSERT_TRUE(run_until([&] { return start_log().contains("[start] Application run."); }, 30000))
+        << first.readAllStandardError().toStdString();
+    EXPECT_EQ(first.state(), QProcess::Running);
+    const QStringList runtime = start_log().filter("[start] runtime folder: ");
+    ASSERT_EQ(runtime.size(), 1);
+    EXPECT_TRUE(runtime[0].contains(squatted + " is not a folder of this user alone; using "))
+        << runtime[0].toStdString();
+
+    QProcess second;
+    client.launch(second, {"NEWMSG"}, no_session);
+    ASSERT_TRUE(finish(second));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(run_until(
+        [&] { return program_log().contains("command[DATA_VELMOR_RESTART_APP_WORK]"); }, 10000));
+    EXPECT_TRUE(QDir(squatted).isEmpty());
     first.terminate();
     EXPECT_TRUE(finish(first));
 }

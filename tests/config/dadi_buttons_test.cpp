@@ -73,8 +73,9 @@ TEST(ButtonGroups, ListOperationsAndValueCopies) {
 TEST(ButtonGroups, ArrangeDropsMarkedGroupsAndTheirFilesOnly) {
     QTemporaryDir dir;
     for (const char* f :
-         {"mail_ver_2.dat", "mail_ver_2.zip", "memo_ver_1.dat", "velmor_default_service_ver_1.dat",
-          "other.txt", "hotmail_ver_1.dat", "mail_notes.txt", "my_mail_ver_3.dat"})
+         {"mail_ver_2.dat", "mail_ver_2.zip", "mail.zip", "memo_ver_1.dat", "memo.zip",
+          "velmor_default_service_ver_1.dat", "other.txt", "hotmail_ver_1.dat", "hotmail.zip",
+          "mail.zip.txt", "mail_notes.txt", "my_mail_ver_3.dat"})
         ButtonsFixture::write(dir.path() + "/" + f, "x");
     TNY_dadi_button_group_list list;
     list.add_service_tab(QString::fromUtf16(kDefaultServiceGroupCode), "Services");
@@ -89,11 +90,13 @@ TEST(ButtonGroups, ArrangeDropsMarkedGroupsAndTheirFilesOnly) {
     list.Arrange_button(kept, dir.path());
     EXPECT_EQ(kept, QString("keep\amemo\a") + QString::fromUtf16(kDefaultServiceGroupCode) + "\a");
     EXPECT_EQ(list.Count(), 3);
-    // The empty and the wildcard code are dropped but select no file; names that only
-    // contain a dropped code are another group's or the user's.
+    // A dropped group's button files and its package go; the empty and the wildcard code are
+    // dropped but select no file; names that only contain a dropped code are another group's
+    // or the user's.
     EXPECT_EQ(files_in(dir.path()),
-              (QStringList{"hotmail_ver_1.dat", "mail_notes.txt", "memo_ver_1.dat",
-                           "my_mail_ver_3.dat", "other.txt", "velmor_default_service_ver_1.dat"}));
+              (QStringList{"hotmail.zip", "hotmail_ver_1.dat", "mail.zip.txt", "mail_notes.txt",
+                           "memo.zip", "memo_ver_1.dat", "my_mail_ver_3.dat", "other.txt",
+                           "velmor_default_service_ver_1.dat"}));
 }
 
 TEST(ButtonGroups, SettingsCopyVersionsCountKindsAndFindHiddenNames) {

@@ -4,7 +4,9 @@
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -14,7 +16,9 @@
 #include <mutex>
 
 #include "core/log_thread.h"
+#include "core/private_pages.h"
 #include "core/shell_registry.h"
+#include "second_user.h"
 
 namespace {
 
@@ -31,6 +35,7 @@ protected:
         old_path = qgetenv("PATH");
         qputenv("PATH", QFile::encodeName(bin) + ":" + old_path);
         set_registry_file(TRegRoot::current_user, dir.path() + "/registry.ini");
+        set_private_page_folder(dir.path() + "/pages");
         PL_create_log(dir.path() + "/log/", {}, [this](TNY_dadi_log_thread& log) {
             log.Memo = [this](const QString& line) {
                 std::lock_guard<std::mutex> guard(lock);
@@ -43,6 +48,8 @@ protected:
         set_shell_programs("xdg-open", "pkexec");
         qputenv("PATH", old_path);
         set_registry_file(TRegRoot::current_user, {});
+        delete_private_pages();
+        set_private_page_folder({});
     }
     // A script that writes its arguments, one a line, to "<its path>.out".
     QString make_recorder(const QString& file_name) {
@@ -69,6 +76,10 @@ protected:
         f.remove();
         return args;
     }
+    static QString read_text(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
     QStringList log_lines() {
         if (auto log = current_log()) log->wait_idle(2000);
         std::lock_guard<std::mutex> guard(lock);
@@ -91,10 +102,71 @@ TEST_F(ShellOpen, TargetsReachTheOpenerAsOneArgument) {
     EXPECT_EQ(recorded(opener), QStringList{doc});
     EXPECT_TRUE(shell_open(dir.path()));  // a folder
     EXPECT_EQ(recorded(opener), QStringList{dir.path()});
-    const QString url = "https://example.com/?a=1&b=$(id);c='x'";
+    const QString url = "https://example.com/a?b=$(id);c='x'";
     EXPECT_TRUE(shell_open(url, {}, nullptr, true));
-    EXPECT_EQ(recorded(opener), QStringList{url});
+    // A web address with a query reaches the opener as the one page that leads to it.
+    const QStringList page = recorded(opener);
+    ASSERT_EQ(page.size(), 1);
+    EXPECT_EQ(private_page_list(), page);
+    EXPECT_TRUE(
+        read_text(page[0]).contains("content=\"0;url=https://example.com/a?b=$(id);c='x'\""));
+    const QString plain = "https://example.com/a/$(id);c='x'";
+    EXPECT_TRUE(shell_open(plain, {}, nullptr, true));
+    EXPECT_EQ(recorded(opener), QStringList{plain});
     EXPECT_FALSE(QFile::exists(dir.path() + "/x"));
+}
+
+// The opener stays a while, as a browser does; meanwhile another user of the PC reads the
+// command lines of every process (/proc/<pid>/cmdline is open to all). A password in a web
+// address is not there: the opener got an owner-only page that sends the browser on.
+TEST_F(ShellOpen, APasswordInAWebAddressNeverStandsOnACommandLine) {
+    const QString slow = bin + "/slow_opener";
+    QFile f(slow);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.tmp\"\nmv \"$0.tmp\" \"$0.out\"\nsleep 4\n");
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    set_shell_programs(slow, elevator);
+    const QString secret = "Pw" + QString::number(QDateTime::currentMSecsSinceEpoch(), 36);
+    for (const QString& url :
+         {"https://intranet.example/login?id=kim&pw=" + secret,
+          "http://kim:" + secret + "@intranet.example/", "https://intranet.example/#" + secret}) {
+        SCOPED_TRACE(url.toStdString());
+        ASSERT_TRUE(shell_open(url));
+        const QStringList args = recorded(slow);
+        ASSERT_EQ(args.size(), 1);
+        EXPECT_FALSE(args[0].contains(secret));
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(args[0]).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        EXPECT_EQ(st.st_uid, ::getuid());
+        EXPECT_TRUE(read_text(args[0]).contains(secret));
+        // The pattern does not hold the secret itself, so it finds no grep.
+        const QString pattern = secret.chopped(1) + "[" + secret.right(1) + "]";
+        QString why;
+        const std::optional<int> found = run_as_second_user(
+            "/bin/sh", {"-c", "grep -qa '" + pattern + "' /proc/[0-9]*/cmdline"}, &why);
+        if (!found) GTEST_SKIP() << why.toStdString();
+        EXPECT_NE(*found, 0) << "another user read the password on a command line";
+    }
+    // A page that cannot be written opens nothing rather than the address itself.
+    set_private_page_folder(dir.path() + "/no/such/folder");
+    EXPECT_FALSE(shell_open_url("https://intranet.example/login?pw=" + secret));
+    EXPECT_FALSE(QFile::exists(slow + ".out"));
+}
+
+// A page written right after the last one was deleted (in the same millisecond) gets a name of
+// its own: a browser still reading the old page by its name must not get the new one.
+TEST_F(ShellOpen, PrivatePagesNeverReuseAName) {
+    QStringList names;
+    for (int i = 0; i < 200; ++i) {
+        const QString page = write_private_page("<p>" + QByteArray::number(i) + "</p>");
+        ASSERT_FALSE(page.isEmpty());
+        names << page;
+        delete_private_pages();
+    }
+    names.removeDuplicates();
+    EXPECT_EQ(names.size(), 200);
 }
 
 TEST_F(ShellOpen, CommandsGetSplitParametersAndElevation) {

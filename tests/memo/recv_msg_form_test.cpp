@@ -191,6 +191,68 @@ TEST_F(RecvMsg, AMemoOpensInBlinkModeAndShowsItsBodyWithoutScriptsWhenBroughtUp)
     EXPECT_TRUE(w->DED_msg_content->body_text().contains("Plan attached"));
 }
 
+// Every remote thing a sender can name in a memo would tell the sender who read it, when and
+// with which client. The memo page fetches none of it, with or without its picture folder; a
+// host the settings name is the organisation's own and may serve its pictures.
+TEST_F(RecvMsg, AMemoPageFetchesNothingRemoteButFromTheHostsTheSettingsName) {
+    THttpPeer http;
+    const QString at = http.url("/r");
+    const QString memo = "<p>Plan</p><img src=\"" + at +
+                         "?img\">"
+                         "<link rel=\"stylesheet\" href=\"" +
+                         at +
+                         "?css\">"
+                         "<link rel=\"prefetch\" href=\"" +
+                         at +
+                         "?prefetch\">"
+                         "<style>@import url(\"" +
+                         at +
+                         "?import\");"
+                         ".b{background:url(\"" +
+                         at +
+                         "?background\")}</style><div class=\"b\">b</div>"
+                         "<div style=\"background-image:url('" +
+                         at +
+                         "?inline')\">i</div>"
+                         "<video poster=\"" +
+                         at +
+                         "?poster\"></video>"
+                         "<picture><source srcset=\"" +
+                         at +
+                         "?srcset\"><img alt=\"p\"></picture>"
+                         "<input type=\"image\" src=\"" +
+                         at +
+                         "?input\">"
+                         "<iframe src=\"" +
+                         at + "?frame\"></iframe>";
+    for (const QString& key : {QString(), QString("M7")}) {
+        SCOPED_TRACE(key.toStdString());
+        TNY_memo_view view;
+        view.resize(400, 300);
+        view.show();
+        ASSERT_TRUE(view.show_memo(memo, clWindow, false, 8000, key));
+        QTest::qWait(1000);
+        EXPECT_TRUE(view.body_text().contains("Plan"));
+        EXPECT_EQ(http.request_count(), 0);
+    }
+    update_config(
+        [](TNY_dadi_config& c) { c.Env_msg_content_hosts = " intranet.example,127.0.0.1"; });
+    // The same server under a name not in the list stays unread.
+    for (const QString& key : {QString(), QString("M8")}) {
+        SCOPED_TRACE(key.toStdString());
+        TNY_memo_view view;
+        view.show();
+        const int before = http.request_count();
+        ASSERT_TRUE(view.show_memo("<img src=\"" + at + "?own\"><img src=\"" +
+                                       QString(at).replace("127.0.0.1", "localhost") + "?other\">",
+                                   clWindow, false, 8000, key));
+        ASSERT_TRUE(wait_until(5000, [&] { return http.request_count() > before; }));
+        QTest::qWait(500);
+        ASSERT_EQ(http.request_count(), before + 1);
+        EXPECT_EQ(http.requests().back().target, "/r?own");
+    }
+}
+
 TEST_F(RecvMsg, HeaderRowsFollowTheMemo) {
     TNYChatLineInfo* no_read = line_of(lines, "H1", "<p>x</p>");
     no_read->extra_w().Value2 = "NO_READ";

@@ -36,8 +36,9 @@ protected:
         return w;
     }
     static int picture_width(TFM_send_msg* w) {
+        // Read in the host's world: the body runs no page script.
         return w->DED_content->container()
-            ->RunScript(
+            ->RunAppScript(
                 "(()=>{const i=document.querySelector('img');"
                 "return i?i.naturalWidth:-1;})()",
                 3000)

@@ -2,7 +2,12 @@
 // the modes, new windows every time, and the reply preparation.
 #include "memo/send_msg_open.h"
 
+#include <QFile>
+#include <QWebEngineView>
+
+#include "browser/web_container.h"
 #include "chatlines/chat_line_data.h"
+#include "core/folders.h"
 #include "edits/on_custom_edit.h"
 #include "edits/on_list_editor.h"
 #include "memo/send_msg_body.h"
@@ -10,6 +15,7 @@
 #include "memo_fixture.h"
 #include "model/contacts_item.h"
 #include "model/friends.h"
+#include "peers/http_peer.h"
 
 namespace {
 
@@ -135,4 +141,107 @@ TEST_F(MemoOpen, RepliesSetSubjectHeaderAndRecipientsWithoutOneself) {
         EXPECT_TRUE(text.contains("Original body")) << c.kind;
         EXPECT_FALSE(w->PL_is_content_changed()) << "a prepared reply is the body as opened";
     }
+}
+
+namespace {
+
+QString attribute_of_body(TFM_send_msg* w, const QString& name) {
+    return w->DED_content->container()
+        ->RunAppScript("document.body.getAttribute('" + name + "')||''", 3000)
+        .value_or(QVariant())
+        .toString();
+}
+
+}  // namespace
+
+// A hostile sender's memo, answered with its contents: none of its script runs in the compose
+// body (a handler could read and rewrite what the user types, and send the body away with it),
+// nothing of it is fetched, and what stays of it is harmless markup.
+TEST_F(MemoOpen, AHostileMemoAnsweredWithItsContentsRunsNothingInTheBody) {
+    THttpPeer http;
+    const QString at = http.url("/m");
+    const QString mark = "document.body.setAttribute('data-ran','%1')";
+    const QString memo =
+        "<p>Original <b>body</b></p>"
+        "<img src=\"" +
+        at + "?img\" onerror=\"" + mark.arg("img") + ";location='" + at +
+        "?typed='+document.body.innerText\">"
+        "<img src=\"none.png\" onerror=\"" +
+        mark.arg("none") +
+        "\">"
+        "<script>" +
+        mark.arg("script") +
+        "</script>"
+        "<svg onload=\"" +
+        mark.arg("svg") + "\"><a xlink:href=\"javascript:" + mark.arg("svg-link") +
+        "\"><text y=\"10\">t</text></a></svg>"
+        "<a id=\"j\" href=\" JaVa&#9;Script:" +
+        mark.arg("link") +
+        "\">link</a>"
+        "<iframe src=\"" +
+        at +
+        "?frame\"></iframe>"
+        "<iframe srcdoc=\"<script>parent.document.body.setAttribute('data-ran','frame')"
+        "</script>\"></iframe>"
+        "<details open ontoggle=\"" +
+        mark.arg("toggle") +
+        "\"><summary>s</summary></details>"
+        "<object data=\"" +
+        at + "?object\"></object>";
+    TNYChatLineInfo line;
+    line.Linekey = "M9";
+    line.sender_id = "lee";
+    line.extra_w().Subject = "Plan";
+    line.extra_w().read_user_ids = "kim|";
+    line.extra_w().html = memo;
+    for (const int kind : {int(mrk_reply), int(mrk_quote_received), int(mrk_forward)}) {
+        SCOPED_TRACE(kind);
+        TFM_send_msg* w = open("lee");
+        ASSERT_NE(w, nullptr);
+        const QUrl page = w->DED_content->view()->url();
+        PL_reply_content_msg_form(kind, line, &memo, w);
+        // The user writes the answer from the keyboard.
+        w->DED_content->caret_to_start();
+        QWidget* input = w->DED_content->view()->focusProxy();
+        ASSERT_TRUE(input);
+        QTest::keyClicks(input, "my answer");
+        QTest::qWait(1000);
+        EXPECT_EQ(attribute_of_body(w, "data-ran"), "");
+        EXPECT_EQ(http.request_count(), 0);
+        EXPECT_EQ(w->DED_content->view()->url(), page);
+        // Read back from the page: the markup kept, the hostile parts gone.
+        const QString html = w->DED_content->html();
+        EXPECT_TRUE(html.contains("<b>body</b>")) << html.toStdString();
+        for (const char* gone : {"onerror", "onload", "ontoggle", "<script", "<iframe", "srcdoc",
+                                 "<object", "avascript:"})
+            EXPECT_FALSE(html.contains(gone, Qt::CaseInsensitive)) << gone;
+        EXPECT_TRUE(w->DED_content->text().contains("my answer"));
+        EXPECT_TRUE(w->DED_content->text().contains("Original body"));
+        delete w;
+    }
+}
+
+// The body goes nowhere but where its own loads take it, whoever asks it to.
+TEST_F(MemoOpen, TheComposeBodyRefusesEveryNavigationButItsOwnLoads) {
+    TFM_send_msg* w = open("lee");
+    ASSERT_NE(w, nullptr);
+    const QUrl page = w->DED_content->view()->url();
+    const QString elsewhere = folder_tree().msg_cache_dir + "/elsewhere.html";
+    QFile file(elsewhere);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<p>elsewhere</p>");
+    file.close();
+    w->DED_content->append_html("<p>kept</p>");
+    w->DED_content->container()->RunAppScript(
+        "location.href=" + QUrl::fromLocalFile(elsewhere).toString().prepend('"').append('"') +
+            ";true",
+        3000);
+    QTest::qWait(1000);
+    EXPECT_EQ(w->DED_content->view()->url(), page);
+    EXPECT_TRUE(w->DED_content->text().contains("kept"));
+    EXPECT_FALSE(w->DED_content->text().contains("elsewhere"));
+    // Still the editor it was.
+    w->DED_content->caret_to_end();
+    w->DED_content->insert_text(" and typed");
+    EXPECT_TRUE(w->DED_content->text().contains("kept and typed"));
 }

@@ -99,7 +99,7 @@ void TNsPeer::serve(TPeerConnection& c) {
         }
         changed_.notify_all();
         if (o.on_chat_record && (packet.command == 5003 || packet.command == 5010))
-            o.on_chat_record(packet.command, packet.body);
+            rekey_chat_record(c, packet, o.on_chat_record(packet.command, packet.body));
         if (o.relay_chat && (packet.command == 5003 || packet.command == 5010)) {
             std::lock_guard g(lock_);
             relay_locked(c, packet);
@@ -201,6 +201,26 @@ void TNsPeer::serve(TPeerConnection& c) {
         }
     }
     changed_.notify_all();
+}
+
+void TNsPeer::rekey_chat_record(TPeerConnection& from, TPeerPacket& packet,
+                                const QString& kept_key) {
+    // The line key's slot of the record (144 of the packet, 132 bytes) and of the answer 4641
+    // (room key at 8, 129 bytes; "old|new" at 137, 131 bytes).
+    constexpr int kRoomKey = 8 - 8, kLineKey = 144 - 8, kLineKeySize = 132;
+    constexpr int kAnswerRoomKeySize = 129, kAnswerKeysSize = 131;
+    if (kept_key.isEmpty() || packet.body.size() < kLineKey + kLineKeySize) return;
+    const QString sent = slot_text(packet.body.mid(kLineKey, kLineKeySize));
+    if (sent == kept_key) return;
+    const QByteArray key = kept_key.toUtf8().left(kLineKeySize - 1);
+    packet.body.replace(kLineKey, kLineKeySize, key + QByteArray(kLineKeySize - key.size(), '\0'));
+    const QByteArray room = packet.body.mid(kRoomKey, kAnswerRoomKeySize - 1);
+    const QByteArray pair = (sent + u'|' + kept_key).toUtf8().left(kAnswerKeysSize - 1);
+    QByteArray answer(kAnswerRoomKeySize + kAnswerKeysSize, '\0');
+    answer.replace(0, room.size(), room);
+    answer.replace(kAnswerRoomKeySize, pair.size(), pair);
+    std::lock_guard g(lock_);
+    from.write(ns_peer_packet(4641, answer));
 }
 
 void TNsPeer::relay_locked(TPeerConnection& from, const TPeerPacket& packet) {

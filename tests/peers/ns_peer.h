@@ -28,8 +28,10 @@ struct TNsPeerOptions {
     // receipt (15031) also goes back to the reader, as a server tells every member.
     bool relay_chat = false;
     // Sees every chat record (5003, 5010) a client sends, its body without the 8-byte head; on
-    // the connection's thread.
-    std::function<void(std::int32_t command, const QByteArray& body)> on_chat_record;
+    // the connection's thread. It answers the line key the server keeps the line under, or
+    // nothing: a key other than the sender's is relayed in its place, and the sender is told
+    // the pair "old|new" (4641).
+    std::function<QString(std::int32_t command, const QByteArray& body)> on_chat_record;
     // Relays memos (4011) to the logged-in recipients and read confirmations (4018) to the
     // memo's sender.
     bool relay_memo = false;
@@ -87,6 +89,7 @@ public:
 private:
     void serve(TPeerConnection& c);
     // Under lock_: hands a chat record to the destination's other connections.
+    void rekey_chat_record(TPeerConnection& from, TPeerPacket& packet, const QString& kept_key);
     void relay_locked(TPeerConnection& from, const TPeerPacket& packet);
     // Under lock_: the packet to every connection of the ids but from.
     void send_to_locked(TPeerConnection* from, const QStringList& ids, const QByteArray& bytes);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sodium.h>
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,7 @@
 #include "core/folders.h"
 #include "core/text_lookup.h"
 #include "core/zip_test_archive.h"
+#include "net/ds_client.h"
 #include "peers/fs_peer.h"
 #include "platform/registry.h"
 #include "upgrade/upgrade_signature.h"
@@ -117,14 +119,31 @@ protected:
                 .toUtf8());
     }
 
-    // A signed copy of package.
-    QByteArray signed_package(const QByteArray& package) {
+    // The release number of the installed programs.
+    static quint32 installed_release() { return QByteArray(kClientReleaseNumber).toUInt(); }
+
+    // A signed copy of package for release (the installed one unless said).
+    QByteArray signed_package(const QByteArray& package, quint32 release = installed_release()) {
         const QString scratch = tmp_.path() + QStringLiteral("/to_sign");
         write_bytes(scratch, package);
-        EXPECT_TRUE(sign_package_file(scratch, secret_key_));
+        EXPECT_TRUE(sign_package_file(scratch, secret_key_, release));
         const QByteArray b = read_bytes(scratch);
         QFile::remove(scratch);
         return b;
+    }
+
+    // A copy of package signed the first way: the signature over the package alone and the
+    // marker "NYX_UPGRADE_SIG1", as releases were signed before the release number was.
+    QByteArray first_format_package(const QByteArray& package) const {
+        crypto_sign_state state;
+        crypto_sign_init(&state);
+        crypto_sign_update(&state, reinterpret_cast<const unsigned char*>(package.constData()),
+                           static_cast<unsigned long long>(package.size()));
+        unsigned char signature[crypto_sign_BYTES];
+        crypto_sign_final_create(&state, signature, nullptr,
+                                 reinterpret_cast<const unsigned char*>(secret_key_.constData()));
+        return package + QByteArray(reinterpret_cast<const char*>(signature), crypto_sign_BYTES) +
+               QByteArray("NYX_UPGRADE_SIG1");
     }
 
     QString scratch_zip() const { return tmp_.path() + QStringLiteral("/scratch.zip"); }

@@ -16,6 +16,8 @@ TEST_F(UpgradeInstall, SignatureAcceptsOnlyTheSignedBytesUnderTheInstallationKey
     QByteArray changed = good;
     changed[9000] = char(changed[9000] ^ 1);
     QByteArray appended = good.left(package.size()) + "x" + good.mid(package.size());
+    QByteArray renumbered = good;
+    renumbered[package.size()] = char(renumbered[package.size()] ^ 1);
 
     const struct {
         const char* what;
@@ -27,6 +29,9 @@ TEST_F(UpgradeInstall, SignatureAcceptsOnlyTheSignedBytesUnderTheInstallationKey
         {"one byte changed", changed, public_key_, TNY_sig_check::bad_signature},
         {"a byte added", appended, public_key_, TNY_sig_check::bad_signature},
         {"another key", good, other_pk, TNY_sig_check::bad_signature},
+        {"release number changed", renumbered, public_key_, TNY_sig_check::bad_signature},
+        {"first signing format", first_format_package(package), public_key_,
+         TNY_sig_check::no_release},
         {"no key", good, {}, TNY_sig_check::no_key},
         {"unsigned", package, public_key_, TNY_sig_check::no_trailer},
         {"shorter than a trailer", "abc", public_key_, TNY_sig_check::no_trailer},
@@ -36,8 +41,10 @@ TEST_F(UpgradeInstall, SignatureAcceptsOnlyTheSignedBytesUnderTheInstallationKey
         SCOPED_TRACE(c.what);
         write_bytes(file, c.file);
         TNY_sig_check got = TNY_sig_check::unreadable;
-        const bool stripped = verify_and_strip_signature(file, c.key, &got);
+        quint32 release = 0;
+        const bool stripped = verify_and_strip_signature(file, c.key, &got, &release);
         EXPECT_EQ(got, c.want);
+        EXPECT_EQ(release, c.want == TNY_sig_check::ok ? installed_release() : 0u);
         EXPECT_EQ(stripped, c.want == TNY_sig_check::ok);
         // Only a good package loses its trailer; a refused one stays as it came.
         EXPECT_EQ(read_bytes(file), c.want == TNY_sig_check::ok ? package : c.file);
@@ -68,11 +75,27 @@ TEST_F(UpgradeInstall, SignerProgramMakesAKeyAndSignsPackagesTheUpgradeAccepts) 
 
     const QString package = tmp_.path() + QStringLiteral("/velmor_upgrade.zip");
     write_bytes(package, "release bytes");
-    p.start(QStringLiteral(NY_SIGNER), {QStringLiteral("sign"), key_file, package});
+    // The release number is not optional; a text that is no number signs nothing.
+    for (const QStringList& bad :
+         {QStringList{QStringLiteral("sign"), key_file, package},
+          QStringList{QStringLiteral("sign"), key_file, QStringLiteral("4x9"), package}}) {
+        p.start(QStringLiteral(NY_SIGNER), bad);
+        ASSERT_TRUE(p.waitForFinished(20000));
+        EXPECT_NE(p.exitCode(), 0);
+        EXPECT_EQ(read_bytes(package), "release bytes");
+    }
+    p.start(QStringLiteral(NY_SIGNER), {QStringLiteral("sign"), key_file, "49", package});
     ASSERT_TRUE(p.waitForFinished(20000));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    EXPECT_EQ(verify_package_signature(package, pk), TNY_sig_check::ok);
+    quint32 release = 0;
+    EXPECT_EQ(verify_package_signature(package, pk, nullptr, &release), TNY_sig_check::ok);
+    EXPECT_EQ(release, 49u);
     EXPECT_EQ(verify_package_signature(package, public_key_), TNY_sig_check::bad_signature);
+    p.start(QStringLiteral(NY_SIGNER),
+            {QStringLiteral("verify"), QString::fromLatin1(pk.toBase64()), package});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_EQ(p.readAllStandardOutput().trimmed(), "signature good, release 49");
 }
 
 }  // namespace

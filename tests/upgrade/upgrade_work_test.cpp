@@ -120,6 +120,48 @@ TEST_F(UpgradeRun, HostileOrUnsignedPackagesAreRefusedAndDeleted) {
     }
 }
 
+// Whoever answers in the file server's place may hand out any release that was ever signed:
+// an older one (signed with its release number) or one signed before the number was. Both are
+// refused and deleted; the same and a newer release install.
+TEST_F(UpgradeRun, AnOlderSignedReleaseIsRefusedAndSoIsAPackageWithoutASignedRelease) {
+    const quint32 installed = installed_release();
+    QByteArray raised = signed_package(release(), installed - 1);
+    // The release number changed after signing: the signature covers it.
+    const qsizetype number_at = raised.size() - kUpgradeSigTrailerBytes;
+    raised[number_at] = char(raised[number_at] + 2);
+    const struct {
+        const char* what;
+        QByteArray package;
+        int text;  // 0: installs
+    } cases[] = {
+        {"older release", signed_package(release(), installed - 1), 900893},
+        {"release 0", signed_package(release(), 0), 900893},
+        {"signed without a release", first_format_package(release()), 900894},
+        {"release raised after signing", raised, 900891},
+        {"same release", signed_package(release(), installed), 0},
+        {"newer release", signed_package(release(), installed + 1), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(prog_ + "skin/default/new.png");
+        QFile::remove(prog_ + "nyx_update.log");
+        serve(c.package);
+        hints_.clear();
+        auto w = make();
+        w->start();
+        if (c.text == 0) {
+            EXPECT_EQ(w->state(), TNY_upgrade_state::done) << hints_.join(" | ").toStdString();
+            EXPECT_EQ(read_bytes(prog_ + "skin/default/new.png"), "png");
+            continue;
+        }
+        EXPECT_EQ(w->state(), TNY_upgrade_state::stopped);
+        ASSERT_FALSE(hints_.isEmpty());
+        EXPECT_EQ(hints_.last(), dictionary_text(c.text));
+        EXPECT_FALSE(QFile::exists(w->package_file()));
+        EXPECT_FALSE(QFile::exists(prog_ + "skin/default/new.png"));
+    }
+}
+
 TEST_F(UpgradeRun, OldExchangeSkipsTheChecksumButNotTheSignature) {
     serve(signed_package(release()), "upgrade_old_ver=1\nupgrade_after_run_program=NO\n");
     auto w = make();

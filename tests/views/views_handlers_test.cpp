@@ -162,6 +162,60 @@ TEST_F(Handlers, MeetingCardsGetTheLoginTokensOnlyOnTrustedHostsAndOpenOnce) {
     EXPECT_EQ(hints, QStringList{text(8000866)});
 }
 
+// A hostile card names a trusted host where a browser sees another one: "\\" reads as "/", and
+// "@" (plain or encoded) makes what precedes it user info. No such address gets the tokens, and
+// what opens is the normalised URL, never the card's text.
+TEST_F(Handlers, LoginTokensGoOnlyToTheHostABrowserWouldReach) {
+    TNY_dialog_script script;  // an address that is no URL at all is only shown
+    set_rest_tokens({"jwt-1", "refresh-1", "sid", "store-1"});
+    update_config([](TNY_dadi_config& c) { c.Env_token_trusted_hosts = "meet.example"; });
+    const QString tail = "&lang=en&JWT=jwt-1&refreshJWT=refresh-1&storageId=store-1";
+    const struct {
+        const char* url;
+        const char* opened;  // what the opener gets
+    } cases[] = {
+        {"https://meet.example/join?id=1", "https://meet.example/join?id=1"},
+        {"HTTPS://MEET.EXAMPLE/join?id=1", "https://meet.example/join?id=1"},
+        {"https://evil.example\\@meet.example/join?id=1", nullptr},
+        {"https://evil.example%5C@meet.example/join?id=1", nullptr},
+        {"https://evil.example%5c%40meet.example/join?id=1", nullptr},
+        {"https://evil.example%2540meet.example/join?id=1", nullptr},
+        {"https://kim@meet.example/join?id=1", nullptr},
+        {"https://meet.example\\.evil.example/join?id=1", nullptr},
+        {"https://meet.example.evil.example/join?id=1", nullptr},
+        {"http://meet.example/join?id=1", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        opened.clear();
+        click(card(rdakCard, "VM", c.url), rvlkBtn1);
+        if (c.opened) {
+            EXPECT_EQ(opened, QStringList{c.opened + tail});
+            continue;
+        }
+        // Opened without the tokens (or not at all), and never as the card's raw text.
+        EXPECT_LE(opened.size(), 1);
+        for (const QString& o : opened) {
+            EXPECT_FALSE(o.contains("jwt-1")) << o.toStdString();
+            EXPECT_FALSE(o.contains("refresh-1"));
+            EXPECT_FALSE(o.contains(u'\\'));
+        }
+    }
+    // The video conference button follows the same rule.
+    const QString video = R"({"is_conference":"true","type":"NY_VIDEO",)"
+                          R"("join_url":"https://evil.example\\@meet.example/r?a=1"})";
+    click(card(rdakConference, "CF", video), rvlkBtn1);
+    ASSERT_EQ(explored.size(), 1);
+    EXPECT_FALSE(explored[0].contains("jwt-1")) << explored[0].toStdString();
+    const QString trusted = R"({"is_conference":"true","type":"NY_VIDEO",)"
+                            R"("join_url":"https://meet.example/r?a=1"})";
+    click(card(rdakConference, "CF", trusted), rvlkBtn1);
+    ASSERT_EQ(explored.size(), 2);
+    EXPECT_EQ(explored[1],
+              "https://meet.example/r?a=1&storageId=store-1&JWT=jwt-1&refreshJWT="
+              "refresh-1&lang=en [NY_JWT=VIDEO] GET");
+}
+
 TEST_F(Handlers, RemoteCardStartsTheShareOrRejectsAndGoes) {
     int started = 0;
     handlers->calls.start_pcshare = [&](TNY_chat_room_item* r, const QString&) {
@@ -246,22 +300,53 @@ TEST_F(Handlers, TheHoverPanelSkipsDeletedLinesAndConferenceCards) {
     EXPECT_FALSE(TNY_line_handlers::hover_allowed(nullptr));
 }
 
-TEST_F(Handlers, AddressesOfLinesOpenPlainlyForWebAndMailAndOtherwiseOnlyWhenAgreed) {
+TEST_F(Handlers, AddressesOfLinesOpenPlainlyForWebAndMailAndOtherwiseAreShown) {
     TNYChatLineInfo* L = text_line("L1", "see");
     click(L, rvlkLink, "https://example.com/a");
     click(L, rvlkLink, "mailto:lee@example.com");
     EXPECT_EQ(opened, (QStringList{"https://example.com/a", "mailto:lee@example.com"}));
     EXPECT_EQ(asked, 0);
     opened.clear();
+    // Other schemes are shown, not opened, whatever the user would answer.
+    TNY_dialog_script script;
+    script.answer(umk_ok, {}, udk_message_box);
+    script.answer(umk_ok, {}, udk_message_box);
     click(L, rvlkLink, "file:///etc/passwd");
-    EXPECT_EQ(asked, 1);
-    EXPECT_TRUE(opened.isEmpty());
     confirm_answer = true;
     click(L, rvlkLink, "smb://server/share");
-    EXPECT_EQ(opened, QStringList{"smb://server/share"});
-    opened.clear();
+    EXPECT_EQ(script.asked().size(), 2u);
+    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(opened.isEmpty());
     click(text_line("L2", "gone", "D"), rvlkLink, "https://example.com/b");
     EXPECT_TRUE(opened.isEmpty());
+}
+
+// A line's text that is no web or mail address is shown to the user, never handed to the
+// desktop: a bare word would start the program of that name, a path or another scheme some
+// other handler. Even a user who would say yes to anything starts nothing.
+TEST_F(Handlers, AnAddressThatIsNoWebOrMailAddressIsShownAndNeverRun) {
+    confirm_answer = true;
+    TNY_dialog_script script;
+    TNYChatLineInfo* L = text_line("L1", "see");
+    const char* const hostile[] = {
+        "xcalc",          "sh -c id",         "/usr/bin/xterm",      "../../bin/sh",
+        "file:///bin/sh", "smb://server/run", "javascript:alert(1)", "https:///nohost",
+        "http://",
+    };
+    for (const char* text : hostile) {
+        SCOPED_TRACE(text);
+        script.answer(umk_ok, {}, udk_message_box);
+        const size_t before = script.asked().size();
+        click(L, rvlkLink, text);
+        EXPECT_TRUE(opened.isEmpty());
+        ASSERT_EQ(script.asked().size(), before + 1);
+        EXPECT_TRUE(script.asked().back().text("description").contains(text));
+    }
+    EXPECT_EQ(asked, 0);
+    // Web and mail addresses open as the normalised URL.
+    click(L, rvlkLink, " HTTPS://Example.com/a b ");
+    click(L, rvlkLink, "mailto:lee@example.com");
+    EXPECT_EQ(opened, (QStringList{"https://example.com/a%20b", "mailto:lee@example.com"}));
 }
 
 TEST_F(Handlers, TheSenderPictureOpensTheProfileCardButNotForTheChatBot) {

@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "config/login_identity.h"
+#include "core/process_state.h"
 #include "core/safe_thread_list.h"
 #include "core/schedules.h"
 #include "platform/ansi_codec.h"
@@ -98,13 +100,18 @@ TEST_F(Launchers, HiddenPageIsPrivateEscapedAndReplacedByTheNext) {
     EXPECT_TRUE(hidden_page_list().isEmpty());
 }
 
-TEST_F(Launchers, UnwritablePageOpensTheUrlItself) {
+// Without a page, an address with values (they may be a password) opens nothing rather than
+// standing on a command line; one without values opens itself.
+TEST_F(Launchers, UnwritablePageOpensTheUrlItselfOnlyWithoutValues) {
     set_hidden_page_folder(dir.path() + QStringLiteral("/no/such/folder"));
     open_hidden_form_page(false, QStringLiteral("http://h/p?a=1"), QStringLiteral("POST"),
                           QStringLiteral("FIREFOX"));
+    EXPECT_TRUE(started.empty());
+    open_hidden_form_page(false, QStringLiteral("http://h/p"), QStringLiteral("POST"),
+                          QStringLiteral("FIREFOX"));
     ASSERT_EQ(started.size(), 1u);
     EXPECT_TRUE(started[0].program.isEmpty());
-    EXPECT_EQ(started[0].arguments, QStringList{QStringLiteral("http://h/p?a=1")});
+    EXPECT_EQ(started[0].arguments, QStringList{QStringLiteral("http://h/p")});
 }
 
 TEST(OpenerOptions, TableOfKeys) {
@@ -135,11 +142,13 @@ TEST_F(Launchers, OutsideOpenerRoutes) {
                     QStringLiteral("ZELT_SSO"), {});
     EXPECT_TRUE(started.empty());
 
-    // GET without options: the default browser.
+    // GET without options: the default browser (an address with a query through its page).
     PL_run_explorer(nullptr, QStringLiteral("http://h/get?q=1"), QString(), {},
                     QStringLiteral("GET"), {});
     ASSERT_EQ(started.size(), 1u);
-    EXPECT_EQ(started[0].arguments, QStringList{QStringLiteral("http://h/get?q=1")});
+    EXPECT_TRUE(started[0].program.isEmpty());
+    ASSERT_EQ(started[0].arguments.size(), 1);
+    EXPECT_TRUE(read(started[0].arguments[0]).contains(QStringLiteral("url=http://h/get?q=1\"")));
 
     // GET with a browser key: the hidden page in that browser.
     PL_run_explorer(nullptr, QStringLiteral("http://h/get?q=2"), QStringLiteral("BROWSER=FIREFOX"),
@@ -176,8 +185,53 @@ TEST_F(Launchers, OutsideOpenerRoutes) {
                     QStringLiteral("GET"), {});
     ASSERT_EQ(started.size(), 5u);
     EXPECT_EQ(started[4].program, firefox);
-    EXPECT_EQ(started[4].arguments, QStringList{QStringLiteral("http://h/c?x=1")});
+    // The address has a query: Chrome gets the page that leads to it.
+    ASSERT_EQ(started[4].arguments.size(), 1);
+    EXPECT_TRUE(read(started[4].arguments[0]).contains(QStringLiteral("url=http://h/c?x=1\"")));
+    PL_run_explorer(nullptr, QStringLiteral("http://h/c"), QStringLiteral("WA=CHROME"), {},
+                    QStringLiteral("GET"), {});
+    ASSERT_EQ(started.size(), 6u);
+    EXPECT_EQ(started[5].arguments, QStringList{QStringLiteral("http://h/c")});
     set_web_chrome_path(QStringLiteral("/opt/google/chrome/chrome"));
+}
+
+// A link template with the password, through every outside route: no program the link
+// openers start gets the password among its arguments (every local user can read those); the
+// browsers get owner-only pages that hold it.
+TEST_F(Launchers, NoRouteStartsAProgramWithThePasswordOnItsCommandLine) {
+    set_own_user_id(QStringLiteral("kim"));
+    set_own_user_pass(QStringLiteral("S3cret-pw"));
+    set_web_chrome_path(firefox);
+    set_web_browser_program(QStringLiteral("EDGE"), firefox);
+    const QString link = QStringLiteral("https://sso.example/in?id=(%USER_ID%)&pw=(%USER_PASS%)");
+    const QString options[] = {
+        {},
+        QStringLiteral("WA=CHROME"),
+        QStringLiteral("BROWSER=FIREFOX"),
+        QStringLiteral("IE=TRUE"),
+        QStringLiteral("UM=POST,BROWSER=FIREFOX"),
+        QStringLiteral("UM=POST,UTF8=TRUE"),
+    };
+    for (const QString& o : options) {
+        SCOPED_TRACE(o.toStdString());
+        started.clear();
+        PL_run_explorer(nullptr, link, o, {}, QStringLiteral("GET"), {});
+        ASSERT_EQ(started.size(), 1u);
+        for (const QString& a : started[0].arguments) {
+            EXPECT_FALSE(a.contains(QStringLiteral("S3cret"))) << a.toStdString();
+            EXPECT_TRUE(read(a).contains(QStringLiteral("S3cret")));
+        }
+    }
+    started.clear();
+    open_edge_app_window(QStringLiteral("https://sso.example/app?pw=S3cret-pw"), 800, 600);
+    ASSERT_EQ(started.size(), 1u);
+    ASSERT_EQ(started[0].arguments.size(), 3);
+    EXPECT_FALSE(started[0].arguments[2].contains(QStringLiteral("S3cret")));
+    EXPECT_TRUE(started[0].arguments[2].startsWith(QStringLiteral("--app=file://")));
+    set_web_browser_program(QStringLiteral("EDGE"), {});
+    set_web_chrome_path(QStringLiteral("/opt/google/chrome/chrome"));
+    set_own_user_pass({});
+    set_own_user_id({});
 }
 
 TEST_F(Launchers, AppWindowOfAChromiumBrowser) {

@@ -31,8 +31,9 @@ bool is_enter(const QKeyEvent& event) {
     return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
 }
 
-// Refuses file addresses outside the root. Asked on the engine's own thread, hence the lock.
-class TFileRootInterceptor : public QWebEngineUrlRequestInterceptor {
+// Refuses file addresses outside the root (once a root is set) and network addresses of hosts
+// not named (once remote content is off). Asked on the engine's own thread, hence the lock.
+class TPageRequestGuard : public QWebEngineUrlRequestInterceptor {
 public:
     using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
     void set_root(const QString& root) {
@@ -40,20 +41,41 @@ public:
         if (!root.isEmpty()) canonical = QFileInfo(root).canonicalFilePath();
         if (!canonical.isEmpty() && !canonical.endsWith(u'/')) canonical += u'/';
         QMutexLocker lock(&lock_);
+        files_ruled_ = true;
         root_ = canonical;
+    }
+    void set_remote(bool allowed, const QStringList& hosts) {
+        QStringList lower;
+        for (const QString& h : hosts)
+            if (!h.trimmed().isEmpty()) lower << h.trimmed().toLower();
+        QMutexLocker lock(&lock_);
+        remote_allowed_ = allowed;
+        hosts_ = lower;
     }
     void interceptRequest(QWebEngineUrlRequestInfo& info) override {
         const QUrl url = info.requestUrl();
-        if (!url.isLocalFile()) return;
-        // The real path, links resolved, so that no link inside the root leads out of it.
-        const QString path = QFileInfo(QDir::cleanPath(url.toLocalFile())).canonicalFilePath();
         QMutexLocker lock(&lock_);
-        if (root_.isEmpty() || path.isEmpty() || !path.startsWith(root_)) info.block(true);
+        if (url.isLocalFile()) {
+            if (!files_ruled_) return;
+            // The real path, links resolved, so that no link inside the root leads out of it.
+            const QString path = QFileInfo(QDir::cleanPath(url.toLocalFile())).canonicalFilePath();
+            if (root_.isEmpty() || path.isEmpty() || !path.startsWith(root_)) info.block(true);
+            return;
+        }
+        static const QStringList network = {QStringLiteral("http"), QStringLiteral("https"),
+                                            QStringLiteral("ws"), QStringLiteral("wss"),
+                                            QStringLiteral("ftp")};
+        if (!remote_allowed_ && network.contains(url.scheme().toLower()) &&
+            !hosts_.contains(url.host().toLower()))
+            info.block(true);
     }
 
 private:
     QMutex lock_;
+    bool files_ruled_ = false;
     QString root_;
+    bool remote_allowed_ = true;
+    QStringList hosts_;
 };
 
 }  // namespace
@@ -365,20 +387,33 @@ void TOnNullWebContainer::TriggerAction(TWebAction action) {
     FWebBrowser->page()->triggerAction(web);
 }
 
+QObject* TOnNullWebContainer::request_guard() {
+    if (!FInterceptor && FWebBrowser) {
+        auto* guard = new TPageRequestGuard(FWebBrowser->page());
+        FInterceptor = guard;
+        FWebBrowser->page()->setUrlRequestInterceptor(guard);
+    }
+    return FInterceptor;
+}
+
 void TOnNullWebContainer::SetFileRoot(const QString& root) {
     FFileRoot = root;
-    if (!FWebBrowser) return;
-    auto* interceptor = static_cast<TFileRootInterceptor*>(FInterceptor);
-    if (!interceptor) {
-        interceptor = new TFileRootInterceptor(FWebBrowser->page());
-        FInterceptor = interceptor;
-        FWebBrowser->page()->setUrlRequestInterceptor(interceptor);
-    }
+    auto* guard = static_cast<TPageRequestGuard*>(request_guard());
+    if (!guard) return;
     // The root decides which files a page may reach, so the engine's own refusal of every
     // other local file gives way.
     FWebBrowser->page()->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls,
                                                   true);
-    interceptor->set_root(root);
+    guard->set_root(root);
+}
+
+void TOnNullWebContainer::SetRemoteContent(bool allowed, const QStringList& hosts) {
+    auto* guard = static_cast<TPageRequestGuard*>(request_guard());
+    if (!guard) return;
+    guard->set_remote(allowed, hosts);
+    // A page on a local base reaches the hosts named too: the guard refuses every other.
+    FWebBrowser->page()->settings()->setAttribute(
+        QWebEngineSettings::LocalContentCanAccessRemoteUrls, !allowed && !hosts.isEmpty());
 }
 
 std::optional<QVariant> TOnNullWebContainer::RunScript(const QString& script, int timeout_ms) {

@@ -36,6 +36,7 @@
 #include <QPair>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QVariant>
 #include <functional>
@@ -108,6 +109,11 @@ public:
     // is refused (an empty root refuses them all); until then the engine's rules apply.
     void SetFileRoot(const QString& root);
     [[nodiscard]] const QString& FileRoot() const { return FFileRoot; }
+    // Remote content: with allowed off, the page fetches nothing over the network (http,
+    // https, ws, wss, ftp: pictures, style sheets, fonts, frames, prefetches) but from the
+    // hosts named; until then the engine's rules apply. Why: a picture of a sender's server
+    // tells the sender who read a message, when, from which address and with which client.
+    void SetRemoteContent(bool allowed, const QStringList& hosts = {});
     // Gives the page the keyboard focus.
     void SetFocus();
     // True while the page holds the keyboard focus.
@@ -120,6 +126,8 @@ protected:
 
 private:
     std::optional<QVariant> run_script(const QString& script, quint32 world, int timeout_ms);
+    // The page's request guard, made (and installed) on first use; null without a view.
+    QObject* request_guard();
     void watch_input_widget();
     void watch_parent();
     // The key rule: true when the key is the host's and the page must not see it.

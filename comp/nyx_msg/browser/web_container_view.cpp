@@ -77,6 +77,8 @@ TWebContainerView::TWebContainerView(QWidget* parent, TWebPagePolicy policy)
     }
     FView->setPage(FPage);
     FHost = std::make_unique<TWebContainer>(FView);
+    // Other people's HTML fetches nothing remote unless the window names hosts it may.
+    if (policy == TWebPagePolicy::memo) FHost->SetRemoteContent(false);
     FHost->OnNewWindow = [this](QObject*, const QUrl& url, bool) {
         if (OnLinkClicked) OnLinkClicked(url);
     };

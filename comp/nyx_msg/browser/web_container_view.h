@@ -1,7 +1,9 @@
 // A web view with its browser host and a page that follows one policy, for windows that show
 // other people's HTML or a page of their own next to the memo:
-//   - memo: scripts off, and every navigation refused but the view's own loads; a clicked
-//     link (in place or in a new window) goes to OnLinkClicked and opens nothing;
+//   - memo (a memo shown, the compose body): scripts off, nothing remote fetched (the window
+//     may name hosts, SetRemoteContent), and every navigation refused but the view's own
+//     loads; a clicked link (in place or in a new window) goes to OnLinkClicked and opens
+//     nothing;
 //   - web: an organisation page; scripts on and its navigations proceed; new windows go to
 //     OnLinkClicked;
 //   - editor: a page of the program's own web service; scripts on, navigation as for memo.
