@@ -6,6 +6,7 @@
 #include "app/compose_dispatch.h"
 #include "app/layout_wiring.h"
 #include "app/line_handlers_wiring.h"
+#include "app/main_calls_wiring.h"
 #include "app/main_commands.h"
 #include "app/main_look.h"
 #include "app/main_skin.h"
@@ -30,8 +31,9 @@ void install_client_process_calls() {
 }
 
 std::unique_ptr<TFM_main> make_client_window(const QStringList& start_words, bool desktop_notices) {
-    install_main_look_calls();  // skin folders, pictures and texts of the window
-    install_main_skin_calls();  // frame, colours, scale, size and card looks
+    install_main_look_calls();    // skin folders, pictures and texts of the window
+    install_main_skin_calls();    // frame, colours, scale, size and card looks
+    install_main_window_calls();  // the login controls and start tab its creation sets
     auto window = std::make_unique<TFM_main>();
     compose_main_dispatch(*window);
     compose_chat_tab(*window);     // the chat card: room trees, history, live lines
@@ -39,6 +41,7 @@ std::unique_ptr<TFM_main> make_client_window(const QStringList& start_words, boo
     // After the layout: it takes over the layout's memo calls and passes the rest on.
     compose_message_tab(*window);    // the memo trees and the memo pane
     compose_main_commands(*window);  // trees' clicks and keys, person and main menus
+    compose_main_calls(*window);     // view, wait, state, hint, fetch and bar calls
     // The parts were made after the window's own look ran: their pictures, texts and
     // options come with the sequence run once more.
     window->PL_apply_look();
@@ -53,6 +56,7 @@ void release_client_window(std::unique_ptr<TFM_main>& window) {
     close_view_kinds_pickers();
     release_line_handler_calls();
     release_phone_window_calls();
+    release_main_calls();
     release_main_dispatch();
     release_main_commands();
     release_message_tab();

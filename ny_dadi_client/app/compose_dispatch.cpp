@@ -202,7 +202,7 @@ void compose_main_dispatch(TFM_main& window) {
     }
     compose_ns_connection(window);
     if (TNY_ns_connection* connection = ns_connection_parts().connection;
-        connection && !connection->calls.start_monitors)
+        connection && !connection->calls.start_monitors.is_set())
         connection->calls.start_monitors = PL_start_ipphone_monitor;
     install_dispatcher();
 }

@@ -240,11 +240,13 @@ void arrange_buddy_card(TNY_main_layout& m) {
     m.after_login();
 }
 
+}  // namespace
+
 // The start tab: 0 the organisation tabs (the buddy list without them), 1 chat, 10 memos.
 // While the main card shows, through the tab's entry routine, so that its list shows and is
 // read (the function button that would run it at start is not there); behind the login and
 // lock cards only the kind changes, and nothing is read.
-void change_tab(TFM_main& window, int tab) {
+void change_main_tab(TFM_main& window, int tab) {
     TNY_main_layout& m = window.main_layout();
     TNY_list_tabs& tabs = m.tabs();
     if (window.visible_card() != mc_main) {
@@ -259,8 +261,6 @@ void change_tab(TFM_main& window, int tab) {
         tabs.PL_change_visible_card_tab_panel(utstk_org_contacts);
     }
 }
-
-}  // namespace
 
 void compose_main_layout(TFM_main& window) {
     if (g_lent.composed) return;
@@ -297,7 +297,7 @@ void compose_main_layout(TFM_main& window) {
         if (form) form->badges().pl_sync_phone_btn();
     };
     TNY_main_badge_calls& badges = window.badges().calls;
-    if (!badges.missed_call_count) {
+    if (!badges.missed_call_count.is_set()) {
         badges.missed_call_count = [form] {
             return form ? form->main_layout().bars().FC_today_call_counts[2] : 0;
         };
@@ -314,9 +314,9 @@ void compose_main_layout(TFM_main& window) {
         if (earlier) earlier();
         if (form) arrange_buddy_card(form->main_layout());
     };
-    look.change_tab = [form, earlier = look.change_tab](int tab) {
-        if (earlier) earlier(tab);
-        if (form) change_tab(*form, tab);
+    // Replaces the one set before the window was made, which reached the same routine.
+    look.change_tab = [form](int tab) {
+        if (form) change_main_tab(*form, tab);
     };
 }
 

@@ -13,3 +13,6 @@ void compose_main_layout(TFM_main& window);
 // Before release_chat_tab: the chat tab's controls go back into its own card (which it frees)
 // and the layout's calls are emptied.
 void release_main_layout();
+// The start tab: 0 the organisation tabs, 1 chat, 10 memos; behind the login and lock cards
+// only the tab's kind changes.
+void change_main_tab(TFM_main& window, int tab);

@@ -36,6 +36,7 @@
 #include "room/chat_form_open.h"
 #include "views/chat_tab.h"
 #include "views/message_tab.h"
+#include "web/hint_windows.h"
 #include "web/popup_alerts.h"
 
 namespace {
@@ -84,6 +85,7 @@ TNY_message_tab* compose_message_tab(TFM_main& window) {
     c.hint = [form](const QString& text, const QString& title, int ms, bool) {
         if (const auto& hint = chat_window_calls().shell.display_hint) hint(form, text, title, ms);
     };
+    c.hide_hint = [] { hide_hint(false); };
     c.use_right = [&m] { return m.FC_tab_right_visible && !m.FC_no_right_part; };
     c.card_active = [&m] { return m.active_card() == m.CARD_tab_msg; };
     c.logging_out = [] { return is_logouting(); };
@@ -222,7 +224,7 @@ TNY_message_tab* compose_message_tab(TFM_main& window) {
     };
     const auto clear_doc = l.clear_memo_doc;
     l.clear_memo_doc = [clear_doc] {
-        if (clear_doc) clear_doc();
+        if (clear_doc.is_set()) clear_doc();
         if (g_tab) g_tab->FC_select_tab_msg_lineinfo = nullptr;
     };
 

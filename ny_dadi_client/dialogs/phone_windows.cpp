@@ -26,7 +26,7 @@ void set_phone_window_calls(const TNY_phone_window_calls& calls) {
 
 TNY_phone_window_calls& phone_window_calls() {
     TNY_phone_window_calls& c = calls_store();
-    if (!c.open_url) c.open_url = [](const QString& url) { shell_open(url); };
+    if (!c.open_url.is_set()) c.open_url = [](const QString& url) { shell_open(url); };
     return c;
 }
 

@@ -44,6 +44,8 @@ void TNY_change_handlers::PL_recieved_ns_button_data_ok(const QByteArray& packet
     TNY_button_bar_calls bar;
     bar.rebuild_func_buttons = calls.rebuild_func_buttons;
     bar.rebuild_count_buttons = calls.rebuild_count_buttons;
+    bar.count_panel_has_height = calls.count_panel_has_height;
+    bar.hide_hint = calls.hide_hint;
     recieved_ns_button_data_ok(*ns, packet, bar);
     if (config()->Env_use_service_tab) call(calls.build_service_tab);
     call(calls.make_user_popup_items);

@@ -24,6 +24,9 @@ struct TNY_change_handler_calls {
     // The function and count bars made and laid out again.
     TNY_call<void()> rebuild_func_buttons{"change_handler", "rebuild_func_buttons"};
     TNY_call<void(bool visible)> rebuild_count_buttons{"change_handler", "rebuild_count_buttons"};
+    // Whether the count bar has height; the message balloon hidden after a package.
+    TNY_call<bool()> count_panel_has_height{"change_handler", "count_panel_has_height"};
+    TNY_call<void()> hide_hint{"change_handler", "hide_hint"};
     // PL_login_after_change_state; the hot-clip window (when not open).
     TNY_call<void()> login_after_change_state{"change_handler", "login_after_change_state"};
     TNY_call<bool()> hotclip_open{"change_handler", "hotclip_open"};

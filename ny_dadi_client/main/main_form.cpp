@@ -49,7 +49,9 @@ namespace {
 std::atomic<bool> g_terminate{false};
 
 void creation_step(const char* step) {
-    if (const auto& report = main_context().start.creation_step) report(QString::fromLatin1(step));
+    // A report for whoever listens (tests); nobody listening is not a fault.
+    if (const auto& report = main_context().start.creation_step; report.is_set())
+        report(QString::fromLatin1(step));
 }
 
 void show_start_message(const QString& text) {

@@ -125,7 +125,8 @@ void TNY_main_login::clear_after_variables(TNY_logout_kind kind) {
 void TNY_main_login::PL_close_windows(bool close_all) {
     close_open_dialogs();
     if (calls.close_dialogs) calls.close_dialogs();
-    if (calls.close_windows) {
+    // Unset, the open-window list closes them below.
+    if (calls.close_windows.is_set()) {
         calls.close_windows(close_all || config()->Env_use_lock_in_empty);
         return;
     }

@@ -445,8 +445,8 @@ void TFM_setup::PL_keep_on_screen() {
     if (!main_form) return;
     const QPoint centre = frameGeometry().center();
     const TRect work = get_work_area_at(centre.x(), centre.y());
-    // A window placed flush with the edge gets the same 10 pixels of room as one past it.
-    if (x() + width() > work.Right - 10) move(work.Right - width() - 10, y());
+    // The placement stops a window that would pass the edge at the edge: that one too.
+    if (x() + width() >= work.Right) move(work.Right - width() - 10, y());
 }
 
 // ---- the opener -------------------------------------------------------------------------

@@ -108,7 +108,8 @@ TEST(NsPeerRelay, MemosReachTheirRecipientsAndReceiptsTheSender) {
 }
 
 // The function-button groups of the demo hand out their package once per version: a group's
-// request gets the zip of its button file, the end of the requests the all-sent notice.
+// request gets the zip of its button file; the end of the requests closes each group the
+// client already holds and sends the all-sent notice after a package.
 TEST(NsPeerButtons, AGroupsRequestGetsItsPackageAndTheEndItsNotice) {
     TNsPeerOptions o;
     o.button_packages.insert("FUNC_BTN_DEMO",
@@ -140,11 +141,25 @@ TEST(NsPeerButtons, AGroupsRequestGetsItsPackageAndTheEndItsNotice) {
     for (const char* option : {"PROGRAM_ORGLIST=Y", "PROGRAM_CHATLIST=Y", "PROGRAM_MSGLIST=Y"})
         EXPECT_TRUE(ini.contains(option)) << option;
     EXPECT_TRUE(ini.contains("btn_count=3"));
-    // The same version again: nothing; an unknown group: nothing; the end: the notice.
+    // The same version again: nothing; an unknown group: nothing; the end: the held group's
+    // closing packet (its code and version, which the client loads from its own file), then
+    // the notice for the package sent.
     ann.send(4032, request("FUNC_BTN_DEMO", kDemoButtonVersion));
     ann.send(4032, request("FUNC_BTN_OTHER", ""));
     ann.send(4039, request("", ""));
+    const auto held = ann.next();
+    ASSERT_EQ(held.first, 4034);
+    EXPECT_EQ(held.second, request("FUNC_BTN_DEMO", kDemoButtonVersion));
     EXPECT_EQ(ann.next().first, 4038);
+
+    // A later start that holds the package: only the group's closing packet, no package.
+    TRawNs ben(peer.port(), "ben");
+    ben.send(4032, request("FUNC_BTN_DEMO", kDemoButtonVersion));
+    ben.send(4039, request("", ""));
+    const auto closing = ben.next();
+    ASSERT_EQ(closing.first, 4034);
+    EXPECT_EQ(closing.second, request("FUNC_BTN_DEMO", kDemoButtonVersion));
+    EXPECT_EQ(ben.next(500).first, 0);
 }
 
 TEST(NsPeerRelay, ChatLinesGoToTheOtherMembersAndReadReceiptsToEveryMember) {

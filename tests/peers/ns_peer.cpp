@@ -80,6 +80,10 @@ void TNsPeer::serve(TPeerConnection& c) {
         ++live_;
     }
     changed_.notify_all();
+    // The button groups of this connection's requests: packages sent, and groups the client
+    // already holds at the server's version (their own closing packet loads them).
+    bool buttons_sent = false;
+    QStringList buttons_current;
     for (;;) {
         for (;;) {
             {
@@ -135,13 +139,26 @@ void TNsPeer::serve(TPeerConnection& c) {
                 const QByteArray body = code.toUtf8().leftJustified(33, '\0', true) +
                                         it->first.toUtf8().leftJustified(7, '\0', true) +
                                         it->second;
+                buttons_sent = true;
                 std::lock_guard g(lock_);
                 c.write(ns_peer_packet(4035, body));
+            } else if (it != o.button_packages.constEnd()) {
+                buttons_current << code;
             }
         }
         if (packet.command == 4039 && !o.button_packages.isEmpty()) {
             std::lock_guard g(lock_);
-            c.write(ns_peer_packet(4038, QByteArray(40, '\0')));
+            // A group the client holds closes with its own packet (code and version): the
+            // client loads its stored file. The packages sent close together.
+            for (const QString& code : std::as_const(buttons_current))
+                c.write(ns_peer_packet(
+                    4034,
+                    code.toUtf8().leftJustified(33, '\0', true) +
+                        o.button_packages.value(code).first.toUtf8().leftJustified(7, '\0', true)));
+            if (buttons_sent || buttons_current.isEmpty())
+                c.write(ns_peer_packet(4038, QByteArray(40, '\0')));
+            buttons_sent = false;
+            buttons_current.clear();
         }
         TReply reply;
         {

@@ -42,7 +42,8 @@ struct TNsPeerOptions {
     QMap<QString, QStringList> watched;
     // Function-button packages by group code: the version and the zip. A group's request
     // (4032) whose version differs gets the package (4035); the end of the requests (4039)
-    // gets the notice that every package was sent (4038).
+    // gets, for each group the client holds at this version, its closing packet (4034, code and
+    // version), and the notice that every package was sent (4038) when one was sent or none held.
     QMap<QString, QPair<QString, QByteArray>> button_packages;
     quint16 port = 0;  // 0: an ephemeral port (last, so brace initialisers keep working)
 };

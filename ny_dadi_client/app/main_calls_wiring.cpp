@@ -1,0 +1,289 @@
+// The main window's smaller call sets joined to the parts that answer them.
+#include "app/main_calls_wiring.h"
+
+#include <QCheckBox>
+#include <QPointer>
+#include <vector>
+
+#include "app/chat_list_sorts.h"
+#include "app/compose_ns_connection.h"
+#include "app/layout_wiring.h"
+#include "app/main_skin.h"
+#include "app/phone_wiring.h"
+#include "chatview/on_chat_view.h"
+#include "config/dadi_config.h"
+#include "config/skin_paths.h"
+#include "controls/graphic_button.h"
+#include "controls/on_treeview_widget.h"
+#include "core/log_thread.h"
+#include "core/process_state.h"
+#include "dispatch/change_handlers.h"
+#include "dispatch/dispatch_rows.h"
+#include "dispatch/error_callbacks.h"
+#include "dispatch/ns_connection.h"
+#include "fetch/fetch_jobs.h"
+#include "forms/scheme_form.h"
+#include "layout/layout_panels.h"
+#include "layout/main_layout.h"
+#include "main/main_form.h"
+#include "main/main_layout_events.h"
+#include "main/main_login.h"
+#include "main/main_menus.h"
+#include "main/own_state.h"
+#include "main_context/main_context.h"
+#include "messages/ns_server_cmds.h"
+#include "model/buddy_treeview.h"
+#include "model/chat_room_item.h"
+#include "msgbox/inout_box.h"
+#include "ns/ns_client.h"
+#include "rows/row_frame.h"
+#include "settings_ui/setup_calls.h"
+#include "trees/tree_calls.h"
+#include "web/focus_window.h"
+#include "web/hint_windows.h"
+
+namespace {
+
+QPointer<TFM_main> g_window;
+
+TFM_main* main_window() {
+    return qobject_cast<TFM_main*>(get_main_form());
+}
+
+// The window's controls of one kind. The views and trees carry no meta-object of their own,
+// so a typed findChildren would hand back every widget.
+template <class T>
+std::vector<T*> children_of(const QWidget& w) {
+    std::vector<T*> found;
+    for (QWidget* child : w.findChildren<QWidget*>())
+        if (auto* c = dynamic_cast<T*>(child)) found.push_back(c);
+    return found;
+}
+
+// The memo counts are refused here: the memo box counts its own.
+constexpr int kFetchCountRecvMemo = 25807, kFetchCountSendMemo = 25808;
+
+void fill_buddy_view_calls(TNY_tree_window_calls& t, const QPointer<TFM_main>& form) {
+    TNY_buddy_view_calls& b = t.buddy;
+    b.set_item_heights = [form] {
+        if (form) PL_set_height_treeviews(*form);
+    };
+    // The main window's list views draw their people's pictures as the trees do.
+    b.set_person_drawing = [form](bool on) {
+        if (!form) return;
+        for (TOnChatView* view : children_of<TOnChatView>(*form))
+            if (view->objectName() != u"VIEW_chat" && view->NoDrawPerson == on)
+                view->set_NoDrawPerson(!on);
+    };
+    b.hide_hint = [form] {
+        if (form) form->main_layout().TR_user_buddy->Hidehint(QStringLiteral("buddy_view"));
+    };
+    b.expand_row = [](TNY_tree_row* row, bool children) {
+        TOnTreeNode* node = TNY_buddy_treeview::node_of(row);
+        auto* tree = node ? dynamic_cast<TOnTreeviewWidget*>(node->Owner()) : nullptr;
+        if (!tree) return;
+        tree->SetExpanded(node, true);
+        if (children)
+            for (int i = 0; i < node->Count(); ++i) tree->SetExpanded(node->Item(i), true);
+    };
+    b.add_spacer_row = [form] {
+        if (form) add_no_draw_treenode(form->main_layout().TR_user_buddy);
+    };
+    // Every buddy announced again as a watched friend.
+    b.register_friends = [] {
+        if (TNY_ns_packet_object* ns = ns_client()) register_friends(*ns, {}, true);
+    };
+    b.find_text = [form]() -> QString {
+        return form ? form->main_layout().FC_find_edit->Text() : QString();
+    };
+    b.enable_sort_menu = [form] {
+        if (form) form->main_layout().FC_buddy_sort_menu->setEnabled(true);
+    };
+    // A tree's wait shows as the busy pointer over it; the other controls have no wait here.
+    t.wait.wait_animation = [form](const void* control, bool on) {
+        if (!form) return;
+        TNY_main_layout& m = form->main_layout();
+        TNY_trees_context* trees = main_context().trees;
+        TOnTreeviewWidget* tree = nullptr;
+        if (trees && control == trees->buddy_view) tree = m.TR_user_buddy;
+        if (trees && control == trees->search_view) tree = m.TR_user_search;
+        if (!tree) return;
+        if (on)
+            tree->setCursor(Qt::BusyCursor);
+        else
+            tree->unsetCursor();
+    };
+    t.notice.hide_notice = [] { hide_hint(false); };
+}
+
+// The list views' top buttons cleared and their kinds set, once per window.
+void init_view_lists(TFM_main& w) {
+    if (w.property("view_lists_done").toBool()) return;
+    w.setProperty("view_lists_done", true);
+    const auto view = [&w](const char* name) {
+        return dynamic_cast<TOnChatView*>(w.findChild<QWidget*>(QString::fromLatin1(name)));
+    };
+    for (const char* name :
+         {"VIEW_chat_list", "VIEW_recv_msg_list", "VIEW_unread_msg_list", "VIEW_send_msg_list",
+          "VIEW_send_msg_res_list", "VIEW_link_list", "VIEW_noti_all", "VIEW_addr_list"})
+        if (TOnChatView* v = view(name)) v->TopButtons.ClearButtons();
+    if (TOnChatView* v = view("VIEW_chat_list")) v->UseViewListKind = ruvkChatList;
+    for (const char* name : {"VIEW_recv_msg_noti_list", "VIEW_unread_msg_list",
+                             "VIEW_send_msg_list", "VIEW_send_msg_res_list"})
+        if (TOnChatView* v = view(name)) v->UseViewListKind = ruvkMsgList;
+}
+
+// The own-state button shows the picture of the state.
+void set_state_button(TFM_main& w, int state) {
+    auto* button = w.findChild<TOnGraphicButton*>(QStringLiteral("BTN_self_state"));
+    if (!button) return;
+    QString file;
+    PL_get_state_filename(state, file);
+    if (file.isEmpty()) return;
+    button->SetBitmapFile(skin_image(file));
+    button->raise();
+    button->update();
+}
+
+void start_fetch_thread(int command) {
+    if (command == kFetchCountRecvMemo || command == kFetchCountSendMemo) return;
+    auto job = std::make_unique<TNY_fetch_thread>(QStringLiteral("PL_start_fetch_thread"));
+    TNY_fetch_packet_object& client = job->client();
+    client.command = command;
+    client.set_user_id(own_user_id());
+    client.OnError = dispatch_calls().fetch_error;
+    TNY_fetch_thread::Start(std::move(job));
+}
+
+}  // namespace
+
+void install_main_window_calls() {
+    TNY_main_context& c = main_context();
+    c.start.enable_login_ctrls = [](bool on) {
+        if (TFM_main* w = main_window())
+            w->login().PL_enable_login_ctrls(on, QStringLiteral("start"));
+    };
+    c.layout.change_tab = [](int tab) {
+        if (TFM_main* w = main_window()) change_main_tab(*w, tab);
+    };
+    install_chat_list_sorts();
+}
+
+void compose_main_calls(TFM_main& window) {
+    g_window = &window;
+    const QPointer<TFM_main> form(&window);
+    if (TNY_trees_context* trees = main_context().trees) fill_buddy_view_calls(trees->calls, form);
+    window.main_layout().calls.init_view_lists = [form] {
+        if (form) init_view_lists(*form);
+    };
+    TNY_own_state_calls own;
+    own.set_state_button = [form](int state) {
+        if (form) set_state_button(*form, state);
+    };
+    own.clear_offline_login = [form] {
+        if (form && form->login().CB_offline_login)
+            form->login().CB_offline_login->setChecked(false);
+    };
+    set_own_state_calls(own);
+    if (TNY_ns_connection* connection = ns_connection_parts().connection) {
+        TNY_ns_connection_calls& n = connection->calls;
+        n.enable_frame_controls = [form](bool enable) {
+            if (form && form->Skin_form) form->Skin_form->EnableControls(enable);
+        };
+        // After the telephone monitoring the dispatch set: the scroll bars.
+        n.start_monitors = [form, phone = n.start_monitors.function()] {
+            if (phone) phone();
+            if (form) PL_apply_scrollbars(*form);
+        };
+        n.apply_main_panels = [form] {
+            if (form) form->menus().PL_apply_main_panels();
+        };
+    }
+    TNY_room_add_calls adds = room_add_calls();
+    adds.ns_reconnecting = [] {
+        const TNY_ns_packet_object* ns = ns_client();
+        return ns && ns->reconnecting();
+    };
+    set_room_add_calls(adds);
+    TNY_login_calls& login = window.login().calls;
+    login.display_hint = [form](const QString& text, const QString& title, int ms) {
+        if (form) display_hint(form, text, title, ms, {});
+    };
+    login.hide_hint = [] { hide_hint(false); };
+    dispatch_calls().start_fetch_thread = start_fetch_thread;
+    TNY_setup_calls setup = setup_calls();
+    // The profile page: the own entry, the person server asked when the lists lack it.
+    setup.own_contact = [](const QString& user_id, TNY_setup_profile& profile) {
+        const TNY_contacts_item* own = program_contact_of_id(user_id, true);
+        if (!own) return false;
+        profile.alias = own->user_aliasname;
+        profile.company = own->user_comp_name;
+        profile.mobile = own->user_tel_mobile;
+        profile.fax = own->user_tel_fax;
+        profile.email = own->user_email;
+        profile.work_status = own->user_work_status;
+        profile.working_time_view_opt = own->working_time_view_opt;
+        return true;
+    };
+    setup.show_dummy_form = [](bool focus) { show_dummy_form(focus); };
+    set_setup_calls(setup);
+    error_window_calls().release_msgbox = [](bool) {
+        if (TFM_inout_box* box = inout_box()) {
+            box->setEnabled(true);
+            if (box->TR_msg_list) box->TR_msg_list->StopAni();
+        }
+    };
+    if (TNY_change_handlers* handlers = ns_connection_parts().handlers) {
+        TNY_change_handler_calls& h = handlers->calls;
+        // No count bar in this build: the count list is kept, nothing is laid out.
+        h.rebuild_count_buttons = [](bool) {};
+        h.count_panel_has_height = [] { return false; };
+        h.hide_hint = [] { hide_hint(false); };
+        h.hotclip_open = [] { return false; };
+    }
+    window.menus().calls.apply_view_options = [form] {
+        if (!form) return;
+        const auto c = config();
+        for (TOnTreeviewWidget* tree : children_of<TOnTreeviewWidget>(*form)) {
+            tree->UseGroupHint = c->Env_main_use_hint;
+            tree->UseButtonArea = c->Env_main_use_button_area;
+            tree->update();
+        }
+    };
+    window.layout_events().calls.list_hover = [](QWidget*, const QPoint&) {
+        // The lists show their rows' buttons under the pointer themselves.
+    };
+}
+
+void release_main_calls() {
+    TFM_main* w = g_window;
+    g_window = nullptr;
+    if (TNY_trees_context* trees = main_context().trees) {
+        trees->calls.buddy.set_item_heights = nullptr;
+        trees->calls.buddy.set_person_drawing = nullptr;
+        trees->calls.buddy.hide_hint = nullptr;
+        trees->calls.buddy.expand_row = nullptr;
+        trees->calls.buddy.add_spacer_row = nullptr;
+        trees->calls.buddy.register_friends = nullptr;
+        trees->calls.buddy.find_text = nullptr;
+        trees->calls.buddy.enable_sort_menu = nullptr;
+        trees->calls.wait = {};
+        trees->calls.notice.hide_notice = nullptr;
+    }
+    set_own_state_calls({});
+    TNY_room_add_calls adds = room_add_calls();
+    adds.ns_reconnecting = nullptr;
+    set_room_add_calls(adds);
+    dispatch_calls().start_fetch_thread = nullptr;
+    TNY_setup_calls setup = setup_calls();
+    setup.own_contact = nullptr;
+    setup.show_dummy_form = nullptr;
+    set_setup_calls(setup);
+    error_window_calls().release_msgbox = nullptr;
+    if (!w) return;
+    w->main_layout().calls.init_view_lists = nullptr;
+    w->login().calls.display_hint = nullptr;
+    w->login().calls.hide_hint = nullptr;
+    w->menus().calls.apply_view_options = nullptr;
+    w->layout_events().calls.list_hover = nullptr;
+}
