@@ -34,7 +34,6 @@
 #include "settings_ui/setup_calls.h"
 #include "settings_ui/tos_form.h"
 #include "sound/sound_thread.h"
-#include "web/focus_window.h"
 #include "web/popup_alerts.h"
 
 namespace {
@@ -191,7 +190,6 @@ void compose_main_dispatch(TFM_main& window) {
     TNY_setup_calls setup;
     setup.release_number = [] { return QString::fromLatin1(kClientReleaseNumber); };
     setup.build_date = [] { return QString::fromLatin1(kClientBuildDate); };
-    setup.show_dummy_form = [](bool focus) { show_dummy_form(focus); };
     set_setup_calls(setup);
     if (TNY_ns_packet_object* ns = ns_client()) {
         ns->CallbackErrorEvent = PL_callback_network_error;
