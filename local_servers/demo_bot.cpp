@@ -4,6 +4,8 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 
+#include "config/dadi_config.h"
+#include "core/cipher_hash.h"
 #include "core/info_records.h"
 #include "core/process_state.h"
 #include "messages/chat_out.h"
@@ -22,7 +24,10 @@ TDemoBot::TDemoBot(const TDemoOrg& org, const QString& user_id, const QString& f
     if (const TDemoPerson* me = org.person(user_id)) set_own_user_name(me->name);
     side_->on_line = [this](const TChatSide::Line& line) {
         const TNY_info_chat_record& r = line.record;
-        if (r.chat_cmd != 0 || r.send_id == user_id_ || r.chat_data_desc.isEmpty()) return;
+        // 15030 is the first line of a room that shows no line yet, 0 any later one.
+        if ((r.chat_cmd != 0 && r.chat_cmd != 15030) || r.send_id == user_id_ ||
+            r.chat_data_desc.isEmpty())
+            return;
         TNY_chat_room_item* room =
             chat_room_list_main().get_chat_item_in_chattingroom(line.room_key);
         if (!room) return;
@@ -32,8 +37,20 @@ TDemoBot::TDemoBot(const TDemoOrg& org, const QString& user_id, const QString& f
             ++answered_;
         if (!greeted_.contains(r.send_id)) {
             greeted_.insert(r.send_id);
-            send_memo(r.send_id, r.chat_data_desc);
+            send_memo(r.send_id, QStringLiteral("Your first line"),
+                      "You wrote: " + r.chat_data_desc.toHtmlEscaped());
         }
+    };
+    side_->on_record = [this](TNY_message_recieved_data& record) {
+        if (record.cmd != NS_SEND_MSG) return false;
+        TNY_memo_packet_fields f;
+        if (!split_memo_packet(record.bytes(), f) || f.send_id == user_id_) return true;
+        // The body as the client reads it, under the memo's own cipher scheme.
+        const QString body = decrypt_by_scheme(f.encrypt_key, config()->Env_session_key, f.content);
+        send_memo(f.send_id, "Re: " + f.subject,
+                  "<p>Thank you, I got your memo.</p><blockquote>" + body + "</blockquote>",
+                  f.file_list);
+        return true;
     };
 }
 
@@ -43,7 +60,8 @@ bool TDemoBot::start(quint16 ns_port, int ms) {
     return side_->login(ns_port, ms);
 }
 
-void TDemoBot::send_memo(const QString& to, const QString& text) {
+void TDemoBot::send_memo(const QString& to, const QString& subject, const QString& html,
+                         const QString& files) {
     const QString stamp = QDateTime::currentDateTimeUtc().toString("yyyyMMddHHmmsszzz");
     const QString key = QString::fromLatin1(
         QCryptographicHash::hash((user_id_ + stamp).toUtf8(), QCryptographicHash::Md5)
@@ -52,8 +70,7 @@ void TDemoBot::send_memo(const QString& to, const QString& text) {
     TNY_info_message_record memo;
     memo.msg_gubun = QStringLiteral("COMMON");
     // To, Cc and Bcc separated by CR.
-    if (send_msg_data(side_->ns(), key, true, false, false, to + "\r\r", to + "\r\r",
-                      QStringLiteral("Your first line"), "You wrote: " + text.toHtmlEscaped(), {},
-                      {}, {}, false, memo, {}))
+    if (send_msg_data(side_->ns(), key, true, false, false, to + "\r\r", to + "\r\r", subject, html,
+                      files, {}, {}, false, memo, {}))
         ++memos_;
 }

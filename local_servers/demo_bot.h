@@ -1,6 +1,8 @@
 // The second demo user: logs in at the NS through the client's own NS client and answers
 // every chat line with "received: <text>" in the same room; the first line of each sender also
-// gets one memo back. Main thread, inside the local servers' event loop.
+// gets one memo back. A memo to the bot is answered with "Re: <subject>", the memo's text and
+// its attachments, which stay on the file server where the sender put them. Main thread,
+// inside the local servers' event loop.
 #pragma once
 
 #include <QSet>
@@ -25,7 +27,8 @@ public:
     [[nodiscard]] int memos_sent() const { return memos_; }
 
 private:
-    void send_memo(const QString& to, const QString& text);
+    void send_memo(const QString& to, const QString& subject, const QString& html,
+                   const QString& files = {});
 
     QString user_id_;
     std::unique_ptr<TChatSide> side_;

@@ -1,99 +1,897 @@
-// The scripted demo session: the client as main() runs it, driven the way a person would
-// drive it. It types the demo user's id and password on the login card, waits for the buddy
-// card with the bot online, chats with the bot and waits for its answer, waits for the bot's
-// memo, logs out and quits. After each step a picture of the shown windows goes to the screen
-// folder as NN-<step>.png. Every step is bounded; the exit code is 0 only when all passed.
+// The scripted demo session: the client as main() runs it, driven the way a person drives it.
+// Every step acts only through input events on the controls a person sees (clicks, double
+// clicks and keys on the controls found by their object names; the questions of modal dialogs
+// answered through the dialog answering seam) and checks only what is shown: the cards and
+// windows, the rows of the trees, the lines of the transcripts, the text of a memo page, a
+// downloaded file, the settings file the settings window saved.
+//
+// After each step the shown windows go side by side into one picture, NN-<step>.png, in the
+// screen folder; two equal pictures fail the run. Every step has its own time bound and names
+// what it missed. Calls of the call sets that were skipped unset are collected: the run fails
+// on one that is not in the short list below (calls whose window this program does not build),
+// and prints all it saw at the end. The exit code is 0 only when everything passed.
 //
 //   demo_session --user <id> --bot <id> --data <demo file> --screens <folder>
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMutex>
 #include <QPainter>
-#include <QPushButton>
-#include <QStackedWidget>
+#include <QPointer>
+#include <QScreen>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 #include <cstdio>
 #include <functional>
+#include <set>
 
 #include "app/run_client.h"
-#include "config/dadi_config.h"
-#include "core/cipher_hash.h"
-#include "core/fetch_rows.h"
+#include "chatlines/chat_line_data.h"
+#include "chatview/on_chat_view.h"
+#include "config/ini_file.h"
+#include "controls/graphic_button.h"
+#include "controls/on_treeview_widget.h"
+#include "core/call_slot.h"
 #include "core/folders.h"
-#include "core/process_state.h"
+#include "core/text_lookup.h"
 #include "demo_org.h"
-#include "localdb/db_files.h"
-#include "localdb/memo_store.h"
-#include "localdb/sqlite_db.h"
+#include "dialogs/dialog_answerer.h"
 #include "main/main_form.h"
-#include "main/main_login.h"
-#include "main_context/main_context.h"
-#include "messages/chat_out.h"
-#include "model/chat_room_item.h"
-#include "model/chat_room_lists.h"
-#include "model/contacts_item.h"
-#include "ns/chat_packet.h"
-#include "ns/ns_client.h"
-#include "platform/event_wait.h"
+#include "popups/on_ny_popup.h"
 
 namespace {
+
+// Calls that may stay unset in the demo: their windows are not built in this program. Each
+// with its reason; any other unset call fails the run.
+const std::set<QString>& calls_left_unset() {
+    static const std::set<QString> calls{
+        // The hot-clip window is not built in this program; a change of state only asks
+        // whether it is open.
+        QStringLiteral("change_handler.hotclip_open"),
+    };
+    return calls;
+}
 
 struct TSessionArgs {
     QString user, bot, data, screens;
 };
 
-// Waits with the event loop running until done() holds or ms pass.
-bool wait_for(int ms, const std::function<bool()>& done) {
-    delay_until(ms, {}, [&](const QString&) { return done(); });
-    return done();
+// The unset calls reported so far, from any thread.
+QMutex g_unset_lock;
+QStringList g_unset_calls;
+
+QStringList unset_calls() {
+    QMutexLocker lock(&g_unset_lock);
+    return g_unset_calls;
 }
 
+// Whether a person sees the window: shown and on a screen (a window waiting in the wings is
+// shown far off every screen).
+bool on_screen(const QWidget* top) {
+    if (!top->isVisible() || top->size().isEmpty()) return false;
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (screen->geometry().intersects(top->frameGeometry())) return true;
+    return false;
+}
+
+// The visible top-level window of that object name (the newest when there are several).
+QWidget* shown_window(const QString& name) {
+    QWidget* found = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == name && top->isVisible()) found = top;
+    return found;
+}
+
+// A visible control of that object name in the window.
+template <class T = QWidget>
+T* shown_control(QWidget* window, const QString& name) {
+    if (!window) return nullptr;
+    for (T* c : window->findChildren<T*>(name))
+        if (c->isVisible()) return c;
+    return nullptr;
+}
+
+// The pause between two clicks that keeps them two clicks, not a double click.
+int apart() {
+    return QApplication::doubleClickInterval() + 50;
+}
+
+// Rows of a tree, depth first.
+std::vector<TOnTreeNode*> tree_rows(TOnTreeviewWidget* tree) {
+    std::vector<TOnTreeNode*> rows;
+    if (!tree) return rows;
+    for (TOnTreeNode* n = tree->Items.GetFirstNode(); n; n = n->GetNext()) rows.push_back(n);
+    return rows;
+}
+
+// The first row whose text holds the text.
+TOnTreeNode* tree_row(TOnTreeviewWidget* tree, const QString& text) {
+    for (TOnTreeNode* n : tree_rows(tree))
+        if (n->Text.contains(text, Qt::CaseInsensitive)) return n;
+    return nullptr;
+}
+
+// The texts of a transcript's lines.
+QStringList transcript(TOnChatView* view) {
+    QStringList out;
+    if (!view) return out;
+    for (int i = 0; i < view->LineCount(); ++i)
+        if (const TNYChatLineInfo* line = view->PeekChatLineInfo(i))
+            out << line->Text + (line->file_name.isEmpty() ? QString() : " " + line->file_name);
+    return out;
+}
+
+bool holds_line(TOnChatView* view, const QString& text) {
+    for (const QString& line : transcript(view))
+        if (line.contains(text)) return true;
+    return false;
+}
+
+// One stage of a step: an input to give (act; false fails the step) or a state to wait for
+// (expect, polled until it holds or the step's time is up).
+struct TStage {
+    std::function<bool()> act;
+    std::function<bool()> expect;
+    QString what;
+};
+
+struct TStep {
+    QString name;
+    int ms = 0;
+    std::vector<TStage> stages;
+};
+
+TStage act(std::function<bool()> fn) {
+    return {std::move(fn), {}, {}};
+}
+TStage expect(QString what, std::function<bool()> fn) {
+    return {{}, std::move(fn), std::move(what)};
+}
+
+// The session runs from a timer of the main thread, one stage per tick; inputs are given from
+// the event queue, so the session goes on inside the modal loops its own clicks open (menus,
+// the settings window).
 class TDemoSession {
 public:
     TDemoSession(TFM_main& window, const TSessionArgs& args, const TDemoOrg& org)
-        : w_(window), args_(args), org_(org) {}
+        : w_(&window),
+          args_(args),
+          org_(org),
+          me_(*org.person(args.user)),
+          bot_(*org.person(args.bot)) {
+        steps_ = make_steps();
+        QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
+    }
 
-    // Runs the steps in order, stopping at the first that fails; true when all passed.
-    bool run() {
-        const struct {
-            const char* name;
-            bool (TDemoSession::*step)();
-        } steps[] = {
-            {"login-card", &TDemoSession::login_card},
-            {"logged-in", &TDemoSession::logged_in},
-            {"buddy-online", &TDemoSession::buddy_online},
-            {"chat", &TDemoSession::chat},
-            {"memo", &TDemoSession::memo},
-            {"logout", &TDemoSession::logout},
-        };
-        int n = 0;
-        for (const auto& s : steps) {
-            const QString name =
-                QStringLiteral("%1-%2").arg(++n, 2, 10, QLatin1Char('0')).arg(s.name);
-            why_.clear();
-            const bool ok = (this->*s.step)();
-            grab(name);
-            std::printf("%-18s %s%s\n", qPrintable(name), ok ? "passed" : "FAILED",
-                        why_.isEmpty() ? "" : qPrintable(": " + why_));
-            std::fflush(stdout);
-            if (!ok) return false;
-        }
-        return true;
+    // Starts the run; done() tells when it ended, passed() how.
+    void start() {
+        set_dialog_answerer([this](const TNY_dialog_question& q) { return answer(q); });
+        begin_step();
+        timer_.start(50);
+    }
+    [[nodiscard]] bool done() const { return done_; }
+    [[nodiscard]] bool passed() const { return passed_; }
+
+    // The message loop ends: the quit step passes when it asked for that.
+    void on_quit() {
+        if (done_) return;
+        const bool asked = quit_asked_;
+        if (!asked) fail("the program ended by itself");
+        end_step(asked);
+        finish();
     }
 
 private:
-    bool fail(const QString& why) {
-        why_ = why;
+    // ---- the steps ---------------------------------------------------------------------------
+
+    std::vector<TStep> make_steps() {
+        std::vector<TStep> s;
+        s.push_back({"login-typed",
+                     20000,
+                     {expect("the login card", [this] { return login_card(); }),
+                      act([this] { return type_login(true); })}});
+        s.push_back({"logged-in",
+                     40000,
+                     {act([this] { return key(password_box(), Qt::Key_Return); }),
+                      expect("the buddy card after Enter on the password",
+                             [this] { return buddy_card(); })}});
+        // The bot's group is opened and its row picked, so the row shows and is pointed at.
+        s.push_back({"bot-online",
+                     20000,
+                     {expect(bot_.name + " in the buddy tree",
+                             [this] { return tree_row(buddy_tree(), bot_.name); }),
+                      act([this] { return open_group_of(bot_.name); }),
+                      expect("the group of " + bot_.name + " open",
+                             [this] { return row_shown(bot_.name); }),
+                      act([this] { return click_row(bot_.name); }),
+                      expect(bot_.name + " shown online and selected in the buddy tree", [this] {
+                          return bot_shown_online() &&
+                                 buddy_tree()->Selected() == tree_row(buddy_tree(), bot_.name);
+                      })}});
+        const QString sales = org_.department(me_.department)->name;
+        s.push_back({"organisation-tab",
+                     15000,
+                     {act([this] { return click_named("BTN_tab_org"); }),
+                      expect("the organisation chart with " + sales, [this, sales] {
+                          return tree_row(shown_control<TOnTreeviewWidget>(w_, "TR_org1_buddy"),
+                                          sales);
+                      })}});
+        s.push_back({"buddy-tab",
+                     10000,
+                     {act([this] { return click_named("BTN_tab_contacts"); }),
+                      expect("the buddy tree again",
+                             [this] { return tree_row(buddy_tree(), bot_.name); })}});
+        s.push_back(
+            {"search-hit",
+             15000,
+             {act([this] { return type_into(find_box(), sought().name.section(u' ', 0, 0)); }),
+              act([this] { return key(find_box(), Qt::Key_Return); }),
+              expect("a hit for " + sought().name, [this] { return search_shows(); })}});
+        s.push_back(
+            {"chat-open",
+             15000,
+             {act([this] { return clear_find_box(); }),
+              expect(bot_.name + " in the buddy tree",
+                     [this] { return tree_row(buddy_tree(), bot_.name); }),
+              act([this] { return open_group_of(bot_.name); }),
+              expect("the group of " + bot_.name + " open",
+                     [this] { return row_shown(bot_.name); }),
+              act([this] { return double_click_row(bot_.name); }),
+              expect("a chat window with " + bot_.name, [this] { return chat_window(); })}});
+        s.push_back(
+            {"chat-line",
+             15000,
+             {act([this] { return type_into(chat_input(), line_); }),
+              act([this] { return key(chat_input(), Qt::Key_Return); }),
+              expect("the line in the transcript and an empty input box after Enter", [this] {
+                  return holds_line(chat_view(), line_) && chat_input() &&
+                         chat_input()->toPlainText().trimmed().isEmpty();
+              })}});
+        // The bot's first answer to a person also comes as a memo, whose read window is read
+        // and closed.
+        s.push_back(
+            {"bot-answer",
+             30000,
+             {expect("the answer of " + bot_.name + " in the transcript",
+                     [this] { return holds_line(chat_view(), "received: " + line_); }),
+              expect("the read window of the memo of " + bot_.name + " on the first line",
+                     [this] {
+                         return read_window_with(
+                                    {bot_.name, "Your first line", "You wrote: " + line_}) ||
+                                click_alert();
+                     }),
+              act([this] { return close_window(read_window_with({"Your first line"})); })}});
+        s.push_back({"file-sent",
+                     30000,
+                     {act([this] {
+                          file_answers_ << make_file(QStringLiteral("demo-notes.txt"));
+                          return click_in(chat_window(), "BTN_file");
+                      }),
+                      expect("the file line of demo-notes.txt, sent",
+                             [this] { return file_line_sent(QStringLiteral("demo-notes")); })}});
+        s.push_back(
+            {"memo-compose",
+             20000,
+             {act([this] { return close_window(chat_window()); }),
+              act([this] { return right_click_row(bot_.name); }),
+              expect("the person menu of " + bot_.name, [] { return shown_menu(); }), act([this] {
+                  return pick_menu_entry("PM_user_msg", {dictionary_text(3000), "memo"});
+              }),
+              expect("the memo compose window", [this] { return compose_ready(); })}});
+        s.push_back({"memo-written",
+                     30000,
+                     {act([this] {
+                          return type_into(shown_control(compose(), "ED_subject"), memo_subject_);
+                      }),
+                      // The page takes keys once its click has reached it and it has the focus.
+                      act([this] {
+                          settle_.start();
+                          return click_page(compose_body());
+                      }),
+                      expect("the memo body focused",
+                             [this] {
+                                 QWidget* body = compose_body();
+                                 QWidget* input = body ? body->focusProxy() : nullptr;
+                                 return input && input->hasFocus() && settle_.elapsed() > 500;
+                             }),
+                      act([this] { return type_into(compose_body(), memo_body_); }), act([this] {
+                          file_answers_ << make_file(QStringLiteral("demo-report.txt"));
+                          return click_first(compose(), {"BTN_upload", "BTN_file", "BTN_attach"});
+                      }),
+                      expect("the body typed and demo-report.txt in the attachment list", [this] {
+                          return pages_text(compose()).contains(memo_body_) &&
+                                 holds_line(shown_control<TOnChatView>(compose(), "LV_files"),
+                                            QStringLiteral("demo-report.txt"));
+                      })}});
+        s.push_back(
+            {"memo-sent",
+             30000,
+             {act([this] { return click_in(compose(), "BTN_msg_send"); }),
+              expect("the compose window closed after sending", [this] { return !compose(); })}});
+        s.push_back({"memo-read",
+                     30000,
+                     {expect("the memo read window of the answer of " + bot_.name,
+                             [this] { return read_window() || click_alert(); }),
+                      expect("sender, subject and body on the memo page", [this] {
+                          return read_window_with({bot_.name, "Re: " + memo_subject_, memo_body_});
+                      })}});
+        s.push_back(
+            {"memo-attachment",
+             30000,
+             {act([this] {
+                  download_ = QDir(work_dir("downloads")).filePath("demo-report.txt");
+                  QFile::remove(download_);
+                  file_answers_ << download_;
+                  return click_file_link(shown_control<TOnChatView>(read_window(), "LV_msg_files"),
+                                         rvlkSaveOther);
+              }),
+              expect("demo-report.txt downloaded with its content", [this] {
+                  QFile f(download_);
+                  return f.open(QIODevice::ReadOnly) && f.readAll() == file_text("demo-report.txt");
+              })}});
+        s.push_back({"settings-open",
+                     15000,
+                     {act([this] { return close_window(read_window()); }),
+                      act([this] { return point_at_func_bar(); }),
+                      expect("the settings button of the function bar",
+                             [this] { return shown_control(w_, "BTN_func_setup"); }),
+                      act([this] { return open_main_menu(); }),
+                      expect("the main menu", [] { return shown_menu(); }), act([this] {
+                          return pick_menu_entry("PM_go_setup", {dictionary_text(2600), "setting"});
+                      }),
+                      expect("the settings window", [] { return shown_window("FM_setup"); })}});
+        s.push_back(
+            {"settings-saved",
+             15000,
+             {act([this] {
+                  start_tab_ = start_tab_setting();
+                  return click_in(shown_window("FM_setup"), "CB_card_normal_stpos");
+              }),
+              act([this] { return key(QApplication::focusWidget(), Qt::Key_Down); }),
+              act([this] { return key(QApplication::focusWidget(), Qt::Key_Return); }), act([this] {
+                  QWidget* setup = shown_window("FM_setup");
+                  // Without a save button the window saves when it closes.
+                  return shown_control(setup, "BTN_save") ? click_in(setup, "BTN_save")
+                                                          : key(setup, Qt::Key_Escape);
+              }),
+              expect("the settings window closed and a new start tab in the settings file", [this] {
+                  return !shown_window("FM_setup") && start_tab_setting() != start_tab_;
+              })}});
+        s.push_back({"logged-out",
+                     20000,
+                     {act([this] { return point_at_func_bar(); }),
+                      expect("the settings button of the function bar",
+                             [this] { return shown_control(w_, "BTN_func_setup"); }),
+                      act([this] { return open_main_menu(); }),
+                      expect("the main menu", [] { return shown_menu(); }), act([this] {
+                          return pick_menu_entry("PM_go_logout", {"logout", "log out"});
+                      }),
+                      expect("the login card after logout", [this] { return login_card(); })}});
+        s.push_back({"logged-in-again",
+                     40000,
+                     {act([this] { return type_login(false); }),
+                      act([this] { return key(password_box(), Qt::Key_Return); }),
+                      // The start tab chosen in the settings: the chat list.
+                      expect("the chat list (the new start tab) after the second login", [this] {
+                          return !login_card() && shown_control(w_, "CARD_tab_chat");
+                      })}});
+        s.push_back({"history",
+                     20000,
+                     {act([this] { return click_named("BTN_tab_contacts"); }),
+                      expect(bot_.name + " in the buddy tree",
+                             [this] { return tree_row(buddy_tree(), bot_.name); }),
+                      act([this] { return open_group_of(bot_.name); }),
+                      expect("the group of " + bot_.name + " open",
+                             [this] { return row_shown(bot_.name); }),
+                      act([this] { return double_click_row(bot_.name); }),
+                      expect("the earlier lines in the chat window after the second login", [this] {
+                          return holds_line(chat_view(), line_) &&
+                                 holds_line(chat_view(), "received: " + line_);
+                      })}});
+        s.push_back({"quit",
+                     20000,
+                     {act([this] { return close_window(chat_window()); }),
+                      act([this] { return point_at_func_bar(); }),
+                      expect("the settings button of the function bar",
+                             [this] { return shown_control(w_, "BTN_func_setup"); }),
+                      act([this] { return open_main_menu(); }),
+                      expect("the main menu", [] { return shown_menu(); }), act([this] {
+                          quit_asked_ = true;
+                          return pick_menu_entry("PM_go_exit", {"quit", "exit"});
+                      }),
+                      expect("the program ending", [] { return false; })}});
+        return s;
+    }
+
+    // ---- the run -----------------------------------------------------------------------------
+
+    void begin_step() {
+        why_.clear();
+        stage_ = 0;
+        deadline_.start();
+    }
+
+    void tick() {
+        if (busy_ || acting_ || done_) return;
+        busy_ = true;
+        const TStep& step = steps_[size_t(step_)];
+        bool ended = false, ok = true;
+        if (deadline_.elapsed() > step.ms) {
+            ok = fail("did not see " + step.stages[size_t(stage_)].what +
+                      QStringLiteral(" within %1 s").arg(step.ms / 1000));
+            ended = true;
+        } else {
+            const TStage& stage = step.stages[size_t(stage_)];
+            if (stage.act) {
+                ++stage_;
+                // The input is given from the event queue, not from this timer's tick: a timer
+                // does not fire again inside its own tick, and the input may open a modal loop
+                // in which the next stages must go on.
+                acting_ = true;
+                QMetaObject::invokeMethod(
+                    &timer_,
+                    [this, act = stage.act, step = step_,
+                     last = stage_ == int(step.stages.size())] { give_input(act, step, last); },
+                    Qt::QueuedConnection);
+            } else if (stage.expect()) {
+                ++stage_;
+                ended = stage_ == int(step.stages.size());
+            }
+        }
+        if (ended) next_step(ok);
+        busy_ = false;
+    }
+
+    // Gives a step's input; when it was the step's last stage or failed, the step ends (unless
+    // the steps went on inside a modal loop the input opened).
+    void give_input(const std::function<bool()>& act, int step, bool last) {
+        acting_ = false;
+        const bool ok = act();
+        if (done_ || step != step_) return;
+        if (!ok || last) next_step(ok);
+    }
+
+    void next_step(bool ok) {
+        end_step(ok);
+        if (!ok || ++step_ == int(steps_.size())) {
+            finish();
+        } else {
+            begin_step();
+        }
+    }
+
+    void end_step(bool ok) {
+        const QString name = QStringLiteral("%1-%2")
+                                 .arg(step_ + 1, 2, 10, QLatin1Char('0'))
+                                 .arg(steps_[size_t(step_)].name);
+        const QString same = grab(name);
+        if (ok && !same.isEmpty()) ok = fail("its picture is the same as " + same);
+        if (!ok) passed_ = false;
+        std::printf("%-24s %s%s\n", qPrintable(name), ok ? "passed" : "FAILED",
+                    ok || why_.isEmpty() ? "" : qPrintable(": " + why_));
+        if (!ok && !asked_.isEmpty())
+            std::printf("  questions asked: %s\n", qPrintable(asked_.join(" | ")));
+        if (!ok) std::printf("  windows shown: %s\n", qPrintable(shown_windows().join(", ")));
+        std::fflush(stdout);
+        ran_ok_ = ok;
+    }
+
+    // The end: the unset calls seen and the verdict; the message loop is asked to end.
+    void finish() {
+        if (done_) return;
+        done_ = true;
+        timer_.stop();
+        set_dialog_answerer({});
+        const QStringList unset = unset_calls();
+        QStringList wrong;
+        for (const QString& call : unset)
+            if (!calls_left_unset().count(call)) wrong << call;
+        std::printf("unset calls seen: %d\n", int(unset.size()));
+        for (const QString& call : unset)
+            std::printf("  %s%s\n", qPrintable(call),
+                        calls_left_unset().count(call) ? " (its window is not built)" : "");
+        if (!wrong.isEmpty())
+            std::printf("FAILED: unset calls whose windows exist: %s\n",
+                        qPrintable(wrong.join(", ")));
+        passed_ = passed_ && ran_ok_ && step_ >= int(steps_.size()) - 1 && wrong.isEmpty();
+        std::printf("demo %s\n", passed_ ? "passed" : "FAILED");
+        std::fflush(stdout);
+        QCoreApplication::exit(passed_ ? 0 : 1);
+    }
+
+    // ---- what is shown -----------------------------------------------------------------------
+
+    // The shown windows by name, class and place, for a failure's report.
+    static QStringList shown_windows() {
+        QStringList out;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (!top->isVisible()) continue;
+            const QRect g = top->frameGeometry();
+            out << QStringLiteral("%1 (%2) at %3,%4 %5x%6")
+                       .arg(top->objectName(), top->metaObject()->className())
+                       .arg(g.x())
+                       .arg(g.y())
+                       .arg(g.width())
+                       .arg(g.height());
+        }
+        return out;
+    }
+
+    bool login_card() const { return w_ && shown_control(w_, "ED_password") && !buddy_card(); }
+    QWidget* password_box() const { return shown_control(w_, "ED_password"); }
+    bool buddy_card() const {
+        return w_ && w_->CARD_buddy && w_->CARD_buddy->isVisible() &&
+               !shown_control(w_, "ED_password");
+    }
+    TOnTreeviewWidget* buddy_tree() const {
+        return shown_control<TOnTreeviewWidget>(w_, "TR_user_buddy");
+    }
+    bool bot_shown_online() const {
+        TOnTreeNode* row = tree_row(buddy_tree(), bot_.name);
+        // A person's row shows the presence as its picture; 9 is offline.
+        return row && row->ImageIndex >= 2 && row->ImageIndex != 9;
+    }
+    const TDemoPerson& sought() const {
+        const TDemoPerson* p = org_.person(QStringLiteral("demo3"));
+        return p ? *p : bot_;
+    }
+    QWidget* find_box() const { return shown_control(w_, "FC_find_edit"); }
+    bool search_shows() const {
+        for (const char* name : {"TR_user_search", "TR_user_buddy"})
+            if (tree_row(shown_control<TOnTreeviewWidget>(w_, name), sought().name)) return true;
+        return false;
+    }
+    QWidget* chat_window() const {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == u"FM_chat" && top->isVisible() &&
+                window_texts(top).contains(bot_.name))
+                return top;
+        return nullptr;
+    }
+    QTextEdit* chat_input() const { return shown_control<QTextEdit>(chat_window(), "ED_chat"); }
+    TOnChatView* chat_view() const {
+        return shown_control<TOnChatView>(chat_window(), "VIEW_chat");
+    }
+    bool file_line_sent(const QString& name) const {
+        TOnChatView* view = chat_view();
+        if (!view) return false;
+        for (int i = 0; i < view->LineCount(); ++i)
+            if (const TNYChatLineInfo* l = view->PeekChatLineInfo(i))
+                if (l->file_name.contains(name) && l->DownloadState == rdsComplete) return true;
+        return false;
+    }
+    static QWidget* compose() { return shown_window("FM_send_msg"); }
+    static QWebEngineView* compose_body() {
+        QWidget* c = compose();
+        return c ? c->findChild<QWebEngineView*>() : nullptr;
+    }
+    bool compose_ready() const {
+        QWebEngineView* body = compose_body();
+        return body && !body->page()->isLoading() && shown_control(compose(), "ED_subject");
+    }
+    QWidget* read_window() const {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == u"FM_recv_msg" && on_screen(top)) return top;
+        return nullptr;
+    }
+    // The shown read window whose captions and page hold all the texts.
+    QWidget* read_window_with(const QStringList& texts) {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->objectName() != u"FM_recv_msg" || !on_screen(top)) continue;
+            const QString all = window_texts(top) + pages_text(top);
+            if (std::all_of(texts.begin(), texts.end(),
+                            [&](const QString& t) { return all.contains(t); }))
+                return top;
+        }
+        return nullptr;
+    }
+    // The captions a person reads in a window: its title and its controls' texts.
+    static QString window_texts(QWidget* window) {
+        if (!window) return {};
+        QString all = window->windowTitle();
+        for (QWidget* c : window->findChildren<QWidget*>()) {
+            if (!c->isVisible()) continue;
+            for (const char* p : {"text", "Caption", "plainText"}) {
+                const QVariant v = c->property(p);
+                if (v.isValid()) all += u'\n' + v.toString();
+            }
+        }
+        return all;
+    }
+    // The text of a web page as its document has it: asked now, answered on a later tick.
+    QString page_text(QWebEngineView* view) {
+        if (!view) return {};
+        QPointer<QWebEngineView> guard = view;
+        // As plain text, which needs no script of the page (memo pages run none).
+        view->page()->toPlainText([this, guard](const QString& text) {
+            if (guard) page_texts_[guard.data()] = text;
+        });
+        return page_texts_.value(view);
+    }
+    // The texts of every page of a window.
+    QString pages_text(QWidget* window) {
+        QString all;
+        if (window)
+            for (QWebEngineView* page : window->findChildren<QWebEngineView*>())
+                all += page_text(page) + u'\n';
+        return all;
+    }
+    int start_tab_setting() const {
+        // Read as the program reads its settings file (QSettings keeps a cache of its own).
+        TNY_ini_file ini;
+        if (ini.load(get_home_db_dir(false) + QStringLiteral("nyx_config.ini")) !=
+            TNY_ini_file::Status::ok)
+            return -1;
+        return ini.read_integer(QStringLiteral("general"), QStringLiteral("auto_visible_tab_idx"),
+                                0);
+    }
+
+    // ---- input -------------------------------------------------------------------------------
+
+    bool click(QWidget* w, QPoint at = {}) {
+        if (!w) return fail("nothing to click");
+        QTest::mouseClick(w, Qt::LeftButton, {}, at.isNull() ? w->rect().center() : at, apart());
+        return true;
+    }
+    bool click_named(const char* name) {
+        QWidget* c = shown_control(w_, name);
+        return c ? click(c) : fail(QStringLiteral("no %1 in the main window").arg(name));
+    }
+    bool click_in(QWidget* window, const char* name) {
+        if (!window) return fail(QStringLiteral("no window for %1").arg(name));
+        QWidget* c = shown_control(window, name);
+        return c ? click(c) : fail(QStringLiteral("no %1 in %2").arg(name, window->objectName()));
+    }
+    bool click_first(QWidget* window, std::initializer_list<const char*> names) {
+        for (const char* name : names)
+            if (QWidget* c = shown_control(window, name)) return click(c);
+        return fail(QStringLiteral("no button of %1 in %2")
+                        .arg(QStringList(names.begin(), names.end()).join(", "),
+                             window ? window->objectName() : QStringLiteral("no window")));
+    }
+    // Clicks the link of that kind on the first row of a file list, where the pointer finds it.
+    bool click_file_link(TOnChatView* list, int kind) {
+        if (!list || list->LineCount() == 0) return fail("no file in the file list");
+        const TNYChatDrawLineInfo* row = list->GetChatDrawLineInfo(0);
+        if (!row) return fail("the file list draws no row");
+        const int y = row->Top - list->get_vert_pos() + 8;
+        for (int x = 0; x < list->width(); x += 2)
+            if (const TNYChatLinkInfo* link = list->link_at(x, y); link && link->kind == kind) {
+                const QPoint at(x + 2, y);
+                QTest::mouseMove(list, at);
+                QTest::mouseClick(list, Qt::LeftButton, {}, at, apart());
+                return true;
+            }
+        return fail("no save link on the file's row");
+    }
+    // Where the keys go once a control was clicked.
+    static QWidget* focused(QWidget* w) {
+        QWidget* f = QApplication::focusWidget();
+        return f && (f == w || w->isAncestorOf(f) || f->isAncestorOf(w)) ? f : w;
+    }
+    bool key(QWidget* w, Qt::Key k, Qt::KeyboardModifiers m = {}) {
+        if (!w) return fail("nothing to take the key");
+        QTest::keyClick(focused(w), k, m);
+        return true;
+    }
+    // Types as a person does: ASCII by its keys, other letters (Hangul) as the input method
+    // hands them over, one committed letter each.
+    static void type_keys(QWidget* w, const QString& text) {
+        for (const QChar ch : text) {
+            if (ch.unicode() >= 0x20 && ch.unicode() < 0x7F) {
+                QTest::keyClicks(w, QString(ch));
+            } else {
+                QInputMethodEvent commit;
+                commit.setCommitString(QString(ch));
+                QApplication::sendEvent(w, &commit);
+            }
+        }
+    }
+    // Clicks into a control where it takes its input (a page: the widget it draws in).
+    QWidget* click_input(QWidget* w) {
+        QWidget* input = w->focusProxy() ? w->focusProxy() : w;
+        input->window()->activateWindow();
+        click(input, QPoint(8, input->height() / 2));
+        // The click focuses the control as the window system does on a real display.
+        if (!input->hasFocus()) input->setFocus(Qt::MouseFocusReason);
+        return input;
+    }
+    bool click_page(QWidget* page) {
+        if (!page) return fail("no page to click");
+        click_input(page);
+        return true;
+    }
+    bool type_into(QWidget* w, const QString& text) {
+        if (!w) return fail("nothing to type \"" + text + "\" into");
+        type_keys(focused(click_input(w)), text);
+        return true;
+    }
+    bool type_login(bool with_id) {
+        QWidget* id = shown_control(w_, "ED_user_id");
+        QWidget* password = password_box();
+        if (!id || !password) return fail("no id or password box on the login card");
+        if (with_id) {
+            click(id);
+            key(id, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(focused(id), me_.id);
+        }
+        click(password);
+        key(password, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(focused(password), me_.password);
+        const auto* id_box = qobject_cast<QLineEdit*>(id);
+        if (id_box && id_box->text() != me_.id)
+            return fail("the id box shows \"" + id_box->text() + "\"");
+        return true;
+    }
+    bool clear_find_box() {
+        QWidget* box = find_box();
+        if (!box) return true;
+        click(box);
+        key(box, Qt::Key_A, Qt::ControlModifier);
+        key(box, Qt::Key_Delete);
+        return key(box, Qt::Key_Escape);
+    }
+    QPoint row_point(TOnTreeviewWidget* tree, TOnTreeNode* row) {
+        tree->MakeVisible(row);
+        const TRect r = tree->DisplayRect(row);
+        return QPoint(r.Left + 40, (r.Top + r.Bottom) / 2);
+    }
+    // Whether a row of the buddy tree shows (its groups are open).
+    bool row_shown(const QString& name) const {
+        TOnTreeNode* row = tree_row(buddy_tree(), name);
+        return row && row->IsVisible();
+    }
+    // Opens the closed groups above a person's row with a click each, as a person does.
+    bool open_group_of(const QString& name) {
+        TOnTreeviewWidget* tree = buddy_tree();
+        TOnTreeNode* row = tree_row(tree, name);
+        if (!row) return fail(name + " is not in the buddy tree");
+        std::vector<TOnTreeNode*> closed;
+        for (TOnTreeNode* up = row->Parent(); up; up = up->Parent())
+            if (!up->Expanded()) closed.insert(closed.begin(), up);
+        for (TOnTreeNode* group : closed)
+            QTest::mouseClick(tree, Qt::LeftButton, {}, row_point(tree, group), apart());
+        return true;
+    }
+    bool click_row(const QString& name) {
+        TOnTreeviewWidget* tree = buddy_tree();
+        TOnTreeNode* row = tree_row(tree, name);
+        if (!row) return fail(name + " is not in the buddy tree");
+        QTest::mouseClick(tree, Qt::LeftButton, {}, row_point(tree, row), apart());
+        return true;
+    }
+    bool double_click_row(const QString& name) {
+        TOnTreeviewWidget* tree = buddy_tree();
+        TOnTreeNode* row = tree_row(tree, name);
+        if (!row) return fail(name + " is not in the buddy tree");
+        const QPoint at = row_point(tree, row);
+        QTest::mouseDClick(tree, Qt::LeftButton, {}, at, apart());
+        return true;
+    }
+    bool right_click_row(const QString& name) {
+        TOnTreeviewWidget* tree = buddy_tree();
+        TOnTreeNode* row = tree_row(tree, name);
+        if (!row) return fail(name + " is not in the buddy tree");
+        const QPoint at = row_point(tree, row);
+        // The person menu comes on the press of the right button.
+        QTest::mousePress(tree, Qt::RightButton, {}, at, apart());
+        QTest::mouseRelease(tree, Qt::RightButton, {}, at);
+        return true;
+    }
+    bool close_window(QWidget* window) {
+        if (window) window->close();
+        return true;
+    }
+    // The function bar comes when the pointer is at the top of the list.
+    bool point_at_func_bar() {
+        TOnTreeviewWidget* tree = buddy_tree();
+        if (!tree) return fail("no buddy tree to point at");
+        QTest::mouseMove(tree, QPoint(20, 4));
+        return true;
+    }
+    // The settings menu of the function bar: settings, lock, logout and close.
+    bool open_main_menu() {
+        if (QWidget* b = shown_control(w_, "BTN_func_setup")) return click(b);
+        return fail("no settings button (BTN_func_setup) on the function bar");
+    }
+    static QMenu* shown_menu() {
+        QMenu* found = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* m = qobject_cast<QMenu*>(top); m && m->isVisible()) found = m;
+        return found;
+    }
+    // Clicks the entry of the shown menu of that object name, or else whose text holds one of
+    // the words, case ignored.
+    bool pick_menu_entry(const QString& name, const QStringList& words) {
+        QMenu* menu = shown_menu();
+        if (!menu) return fail("no menu shown");
+        QStringList shown;
+        for (QAction* a : menu->actions())
+            if (a->objectName() == name && a->isVisible() && a->isEnabled()) {
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center(),
+                                  apart());
+                return true;
+            }
+        for (QAction* a : menu->actions()) {
+            const QString text = QString(a->text()).remove(u'&');
+            shown << text;
+            for (const QString& word : words)
+                if (!word.isEmpty() && a->isVisible() && a->isEnabled() &&
+                    text.contains(word, Qt::CaseInsensitive)) {
+                    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center(),
+                                      apart());
+                    return true;
+                }
+        }
+        QTest::keyClick(menu, Qt::Key_Escape);
+        return fail("no entry of " + words.join(" or ") + " in the menu (" + shown.join(", ") +
+                    ")");
+    }
+    // Clicks a shown memo alert of the bot's, if there is one; the read window comes later.
+    bool click_alert() {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            // The alert draws its title and text itself.
+            auto* alert = dynamic_cast<TNY_PopupForm*>(top);
+            if (alert && on_screen(alert) &&
+                (alert->FC_title + alert->FC_text + alert->FC_user_name).contains(bot_.name))
+                click(alert);
+        }
         return false;
     }
 
-    // Every shown top-level window side by side in one picture.
-    void grab(const QString& name) {
+    // The answers to modal questions: file dialogs take the prepared files in turn, message and
+    // confirm boxes are confirmed, anything else is cancelled; all are noted for the report.
+    std::optional<TNY_dialog_answer> answer(const TNY_dialog_question& q) {
+        QStringList texts;
+        for (auto it = q.texts.cbegin(); it != q.texts.cend(); ++it)
+            if (!it.value().isEmpty()) texts << it.key() + "=" + it.value();
+        asked_ << QStringLiteral("[%1] %2").arg(int(q.kind)).arg(texts.join(", "));
+        if (q.kind == udk_file_dialog)
+            return file_answers_.isEmpty() ? TNY_dialog_answer{umk_cancel, {}}
+                                           : TNY_dialog_answer{umk_ok, file_answers_.takeFirst()};
+        if (q.kind == udk_message_box || q.kind == udk_confirm_box)
+            return TNY_dialog_answer{umk_ok, {}};
+        return TNY_dialog_answer{umk_cancel, {}};
+    }
+
+    // ---- files, pictures, failures -----------------------------------------------------------
+
+    // A folder beside the screen folder.
+    QString work_dir(const QString& name) const {
+        const QString dir = QDir(args_.screens).absoluteFilePath("../" + name);
+        QDir().mkpath(dir);
+        return QDir(dir).absolutePath();
+    }
+    // A small file of the demo with a known text.
+    static QByteArray file_text(const QString& name) {
+        return ("Velmor demo file " + name + "\n").toUtf8().repeated(20);
+    }
+    QString make_file(const QString& name) const {
+        const QString path = QDir(work_dir("files")).filePath(name);
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly)) f.write(file_text(name));
+        return path;
+    }
+    bool fail(const QString& why) {
+        if (why_.isEmpty()) why_ = why;
+        return false;
+    }
+
+    // Every shown top-level window side by side in one picture; the name of an earlier picture
+    // that looks the same, or empty.
+    QString grab(const QString& name) {
         QList<QPixmap> shots;
         for (QWidget* top : QApplication::topLevelWidgets())
-            if (top->isVisible() && !top->size().isEmpty()) shots << top->grab();
+            if (on_screen(top)) shots << top->grab();
         int width = 0, height = 0;
         for (const QPixmap& p : shots) {
             width += p.width();
@@ -109,102 +907,34 @@ private:
         }
         painter.end();
         all.save(QDir(args_.screens).filePath(name + ".png"));
+        const QByteArray digest = QCryptographicHash::hash(
+            QByteArrayView(reinterpret_cast<const char*>(all.constBits()), all.sizeInBytes()),
+            QCryptographicHash::Sha256);
+        const QString same = pictures_.value(digest);
+        pictures_.insert(digest, name);
+        return same;
     }
 
-    bool login_card() {
-        if (!wait_for(20000, [&] { return w_.first_show_done() && w_.visible_card() == 0; }))
-            return fail(QStringLiteral("the login card was not shown"));
-        const TDemoPerson* me = org_.person(args_.user);
-        w_.ED_user_id->clear();
-        w_.ED_password->clear();
-        QTest::keyClicks(w_.ED_user_id, me->id);
-        QTest::keyClicks(w_.ED_password, me->password);
-        return true;
-    }
-
-    bool logged_in() {
-        QTest::mouseClick(w_.BTN_login, Qt::LeftButton);
-        if (!wait_for(30000, [&] { return w_.visible_card() == 2; }))
-            return fail(QStringLiteral("the main card did not come"));
-        if (!wait_for(15000, [&] { return ns_client() && ns_client()->Connected(); }))
-            return fail(QStringLiteral("no notification connection"));
-        return true;
-    }
-
-    bool buddy_online() {
-        const bool on = wait_for(20000, [&] {
-            TNY_contacts_item* bot = find_contacts_item_of_id(args_.bot);
-            return bot && bot->user_state != kStateOffline;
-        });
-        return on ? true : fail(args_.bot + QStringLiteral(" is not shown online"));
-    }
-
-    bool chat() {
-        const QString ids = args_.user + "|" + args_.bot;
-        const QString key = make_room_key(false, ids, u'|', true);
-        TNY_chat_room_item* room = chat_room_list_main().get_chat_item_in_chattingroom(key);
-        if (!room) {
-            TNY_dadi_fetch_fields f;
-            f.AddInteger(QStringLiteral("room_type"), 1);
-            f.AddString(QStringLiteral("room_key"), key);
-            f.AddString(QStringLiteral("room_entry_ids"), ids);
-            f.AddString(QStringLiteral("chat_type"), QStringLiteral("U"));
-            room = chat_room_list_main().create_room_item(utnck_none, f, 0, false, false, false,
-                                                          false, true);
-        }
-        if (!room) return fail(QStringLiteral("no room with ") + args_.bot);
-        const QString text = QStringLiteral("Hello from the demo");
-        if (!send_chat_data(*ns_client(), SB_CHAT_DATA, 0, room, nullptr, text, true, {}, nullptr,
-                            nullptr, true, nullptr, false, {}))
-            return fail(QStringLiteral("the line was not sent"));
-        // The answer lands in the room's line cache.
-        const QString answer = QStringLiteral("received: ") + text;
-        const bool got = wait_for(20000, [&] { return cached_line(key, args_.bot, answer); });
-        return got ? true : fail(QStringLiteral("no answer from ") + args_.bot);
-    }
-
-    // Whether the room's line cache holds a line of sender with that content.
-    static bool cached_line(const QString& room_key, const QString& sender, const QString& text) {
-        TNY_room_db_files files;
-        if (!db_room_files(room_key, &files) || !QFileInfo::exists(files.room_db)) return false;
-        TNY_sqlite_db db;
-        const QByteArray key = config()->Env_db_encrypt ? db_session_key() : QByteArray();
-        if (!db.open(files.room_db, key, false)) return false;
-        TNY_sqlite_statement st = db.prepare(QStringLiteral(
-            "SELECT 1 FROM tbl_chat_line_recv WHERE chat_send_id = :s AND chat_contents = :t"));
-        st.bind(":s", sender);
-        st.bind(":t", text);
-        return st.next();
-    }
-
-    bool memo() {
-        // A received memo of the bot's in the local memo store.
-        const auto received = [&] {
-            QString ids;
-            const auto rows =
-                get_msg(0, QStringLiteral("RECV"), {}, QStringLiteral("20000101000000"),
-                        QStringLiteral("29991231235959"), ids);
-            if (rows)
-                for (const TNY_local_message& m : *rows)
-                    if (m.msg_send_id == args_.bot) return true;
-            return false;
-        };
-        return wait_for(20000, received) ? true : fail(QStringLiteral("no memo from ") + args_.bot);
-    }
-
-    bool logout() {
-        // What the main menu's Logout does: log out, then show the login card.
-        w_.login().PL_logout(ulot_normal);
-        w_.PL_change_visible_card_panel(mc_login, false, true);
-        return wait_for(15000, [&] { return w_.visible_card() == 0; })
-                   ? true
-                   : fail(QStringLiteral("the login card did not come back"));
-    }
-
-    TFM_main& w_;
+    QPointer<TFM_main> w_;
     const TSessionArgs& args_;
     const TDemoOrg& org_;
-    QString why_;
+    const TDemoPerson& me_;
+    const TDemoPerson& bot_;
+    std::vector<TStep> steps_;
+    int step_ = 0, stage_ = 0;
+    QTimer timer_;
+    QElapsedTimer deadline_, settle_;
+    bool busy_ = false, acting_ = false, done_ = false, passed_ = true, ran_ok_ = true,
+         quit_asked_ = false;
+    QString why_, download_;
+    int start_tab_ = 0;
+    QStringList file_answers_, asked_;
+    QHash<QByteArray, QString> pictures_;
+    QHash<QWebEngineView*, QString> page_texts_;
+    const QString line_ =
+        QStringLiteral("안녕하세요, Ben! The plan is at https://www.example.com/plan today.");
+    const QString memo_subject_ = QStringLiteral("Quarterly plan 분기 계획");
+    const QString memo_body_ = QStringLiteral("Please read the attached report.");
 };
 
 }  // namespace
@@ -242,19 +972,22 @@ int main(int argc, char** argv) {
         return 1;
     }
     QDir().mkpath(args.screens);
+    set_unset_call_observer([](const QString& name) {
+        QMutexLocker lock(&g_unset_lock);
+        if (!g_unset_calls.contains(name)) g_unset_calls << name;
+    });
 
     // The client as the program runs it, from the program folder beside this one.
     const QString own = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
     TNY_client_run_options options;
     options.program_path = QFileInfo(own).absolutePath() + QStringLiteral("/Tandrel6");
-    bool passed = false;
+    std::unique_ptr<TDemoSession> session;
     options.on_shown = [&](TFM_main& window) {
-        QTimer::singleShot(0, &window, [&] {
-            passed = TDemoSession(window, args, org).run();
-            QCoreApplication::exit(passed ? 0 : 1);
-        });
+        session = std::make_unique<TDemoSession>(window, args, org);
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&] { session->on_quit(); });
+        session->start();
     };
     char* client_argv[] = {argv[0], nullptr};
-    const int result = run_client(1, client_argv, options);
-    return passed && result == 0 ? 0 : 1;
+    run_client(1, client_argv, options);
+    return session && session->done() && session->passed() ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "addrbook/addr_node.h"
+#include "app/fetch_wiring.h"
 #include "config/alert_group_list.h"
 #include "config/dadi_config.h"
 #include "config/dadi_rules.h"
@@ -240,6 +241,7 @@ std::vector<TNY_start_step> client_start_steps() {
                          const TNY_dadi_prog_opt& options = create_prog_opt();
                          create_config(get_home_db_dir(false) + QStringLiteral("nyx_config.ini"),
                                        &options);
+                         install_fetch_db_kind();  // the query client's dialect, by option
                      },
                      {}});
     // Notice windows, the focus window and the picture queue, after the settings they read.

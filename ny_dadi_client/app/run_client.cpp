@@ -13,6 +13,7 @@
 
 #include "app/client_start.h"
 #include "app/client_window.h"
+#include "app/fetch_wiring.h"
 #include "app/single_instance.h"
 #include "browser/web_container.h"
 #include "core/folders.h"
@@ -146,6 +147,7 @@ int run_client(int argc, char** argv, const TNY_client_run_options& options) {
                           .arg(qulonglong(window->winId())));
         start_log.save(log_folders);
         main_window = window.get();
+        install_fetch_account_notice(main_window);  // a job for another user asks to log in
         // A failed link-folder deletion is told through the tray balloon.
         QPointer<QSystemTrayIcon> tray = window->TRAY_velmor;
         install_link_alert_hooks([tray](const QString& text, const QString& caption, int ms) {
@@ -160,6 +162,7 @@ int run_client(int argc, char** argv, const TNY_client_run_options& options) {
         if (TNY_ns_packet_object* ns = ns_client()) ns->end_link();
         app.removeEventFilter(input_watch);
         main_window = nullptr;
+        release_fetch_account_notice();
         release_client_window(window);
         steps.end();
     }

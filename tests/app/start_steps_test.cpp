@@ -1,16 +1,23 @@
 // The start steps: order, reverse ends, a failing step, and what the client's steps make.
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include "app/fetch_wiring.h"
 #include "app/run_client.h"
 #include "client_fixture.h"
 #include "config/dadi_config.h"
 #include "core/callbacks.h"
 #include "core/process_state.h"
+#include "fetch/fetch_client.h"
+#include "fetch/fetch_list_state.h"
 #include "forms/form_list.h"
+#include "forms/on_help_window.h"
 #include "messages/window_calls.h"
 #include "model/chat_room_lists.h"
 #include "model/contacts_item.h"
 #include "model/work_records.h"
+#include "net/rest_auth.h"
 #include "ns/ns_client.h"
 #include "web/focus_window.h"
 #include "web/hint_windows.h"
@@ -76,6 +83,46 @@ TEST_F(ClientStartTest, GlobalsExistEmptyBeforeTheWindowAndGoAtTheEnd) {
     EXPECT_EQ(message_hint_window(), nullptr);
     EXPECT_EQ(picture_queue(), nullptr);
     EXPECT_EQ(dummy_form(), nullptr);
+}
+
+// The query client's dialect follows the program options; the re-login notice of a job for
+// another user reaches the main window as a balloon.
+TEST_F(ClientStartTest, TheQueryClientTakesItsDialectAndNoticeFromTheProgram) {
+    const struct {
+        QByteArray options;
+        TNY_fetch_DB_kind kind;
+    } cases[] = {
+        {"", fdk_postsql},
+        {"[option]\r\nuse_mssql=1\r\n", fdk_mssql},
+        {"[option]\r\nuse_mssql=1\r\nuse_oracle=1\r\n", fdk_oracle},
+    };
+    for (const auto& c : cases) {
+        QFile opt(root + "nyx_prog.opt");
+        ASSERT_TRUE(opt.open(QIODevice::WriteOnly));
+        opt.write(c.options);
+        opt.close();
+        set_server_db_kind(fdk_local);
+        start();
+        EXPECT_EQ(server_db_kind(), c.kind) << c.options.constData();
+        steps->end();
+        steps.reset();
+    }
+
+    start();
+    install_fetch_account_notice(&window());
+    set_login_digest(get_sha256_text(QStringLiteral("kim"), 1, true));
+    TNY_fetch_packet_object job(nullptr);
+    job.set_user_id(QStringLiteral("lee"));
+    // Raised on a job's thread, shown on the main thread.
+    std::thread([&] { EXPECT_FALSE(fetch_account_guard(job)); }).join();
+    EXPECT_TRUE(run_until([] {
+        const TOnCustomDisplayWindow* balloon =
+            message_hint_window() ? message_hint_window()->DisplayWindow() : nullptr;
+        return balloon && balloon->isVisible() &&
+               balloon->DisplayCaption == dictionary_text(90211) && balloon->HintControl;
+    }));
+    release_fetch_account_notice();
+    set_login_digest({});
 }
 
 TEST(StartSteps, FontsComeFromTheSkinUnlessSetAlready) {

@@ -1,6 +1,6 @@
 // The local-servers program: it starts every server on the ports asked for, refuses a port in
 // use by name, stops on SIGTERM, and its bot answers a client's chat line with a line and a
-// memo through the NS.
+// memo, and a memo with a memo that carries the same attachments, through the NS.
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -154,8 +154,10 @@ TEST_F(LocalServers, TheBotIsOnlineAndAnswersAChatLineWithALineAndAMemo) {
 
         const QString key = make_room_key(false, "demo1|demo2", u'|', true);
         TNY_chat_room_item* room = me.room(key, "demo1|demo2", 1);
-        for (const QString text : {"hello", "again"})
-            ASSERT_TRUE(send_chat_data(me.ns(), SB_CHAT_DATA, 0, room, nullptr, text, true, {},
+        // A room's first line goes as 15030, later ones as 0: the bot answers both.
+        const std::pair<int, QString> sent[] = {{15030, "hello"}, {0, "again"}};
+        for (const auto& [cmd, text] : sent)
+            ASSERT_TRUE(send_chat_data(me.ns(), SB_CHAT_DATA, cmd, room, nullptr, text, true, {},
                                        nullptr, nullptr, true, nullptr, false, {}));
         const auto answered = [&](const QString& text) {
             for (const auto& l : me.lines)
@@ -168,6 +170,42 @@ TEST_F(LocalServers, TheBotIsOnlineAndAnswersAChatLineWithALineAndAMemo) {
         me.pump_until(300, [] { return false; });
         EXPECT_EQ(memos, 1);  // the first line only
         EXPECT_EQ(memo_subject, "demo2:Your first line");
+    }
+    update_config([&](TNY_dadi_config& c) { c = saved; });
+}
+
+TEST_F(LocalServers, TheBotAnswersAMemoWithItsAttachments) {
+    const QStringList lines =
+        start(servers, {"--bot", "demo2", "--bot-folder", dir.path() + "/bot"});
+    ASSERT_TRUE(lines.contains("bot    demo2 logged in"));
+
+    const TNY_dadi_config saved = *config();
+    {
+        TChatSide me(dir.path() + "/demo1", "demo1", {{"demo1", "Ada"}, {"demo2", "Ben"}});
+        std::vector<TNY_memo_packet_fields> memos;
+        me.on_record = [&](TNY_message_recieved_data& r) {
+            TNY_memo_packet_fields f;
+            if (r.cmd == 4011 && split_memo_packet(r.bytes(), f)) memos.push_back(f);
+            return r.cmd == 4011;
+        };
+        ASSERT_TRUE(me.login(ports["ns"]));
+        // The attachment as the compose window lists it: it stays where the sender put it.
+        const QString files = QStringLiteral("report.txt|12|127.0.0.1|12555|FILEKEY1|\r");
+        TNY_info_message_record memo;
+        memo.msg_gubun = QStringLiteral("CONFIRM");
+        ASSERT_TRUE(send_msg_data(me.ns(), "DEMOMEMO1", true, false, false, "demo2\r\r", "Ben\r\r",
+                                  "Quarterly report", "<p>See the <b>file</b>.</p>", files, {}, {},
+                                  false, memo, {}));
+        ASSERT_TRUE(me.pump_until(10000, [&] { return !memos.empty(); }));
+        me.pump_until(300, [] { return false; });
+        ASSERT_EQ(memos.size(), 1u);
+        EXPECT_EQ(memos[0].send_id, "demo2");
+        EXPECT_EQ(memos[0].subject, "Re: Quarterly report");
+        const QString body =
+            decrypt_by_scheme(memos[0].encrypt_key, config()->Env_session_key, memos[0].content);
+        EXPECT_TRUE(body.contains("<p>See the <b>file</b>.</p>")) << qPrintable(body);
+        EXPECT_EQ(memos[0].file_list, files);
+        EXPECT_EQ(memos[0].recvids.section(u'\r', 0, 0), "demo1");
     }
     update_config([&](TNY_dadi_config& c) { c = saved; });
 }
