@@ -26,6 +26,7 @@
 #include "localdb/chat_list_store.h"
 #include "localdb/chat_search_store.h"
 #include "localdb/db_files.h"
+#include "localdb/db_schema.h"
 #include "ratio_reporter.h"
 
 namespace {
@@ -257,6 +258,30 @@ void BM_LineSearchWholeFileAbsent(benchmark::State& state) {
     whole_file_page(state, kAbsentWord, 0);
 }
 BENCHMARK(BM_LineSearchWholeFileAbsent)->Unit(benchmark::kMillisecond);
+
+// The word index made in place over the stored lines, as an older file gets it at its first
+// open after the upgrade (the index is dropped first, outside the timing).
+void BM_LineIndexBuildInPlace(benchmark::State& state) {
+    if (!files().ok) return state.SkipWithError(files().failed);
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            TNY_db_session s(chat_search_connection());
+            for (const char* sql : {"DROP TRIGGER IF EXISTS tbl_chat_line_fts_ai",
+                                    "DROP TRIGGER IF EXISTS tbl_chat_line_fts_au",
+                                    "DROP TRIGGER IF EXISTS tbl_chat_line_fts_bu",
+                                    "DROP TRIGGER IF EXISTS tbl_chat_line_fts_bd",
+                                    "DROP TABLE IF EXISTS tbl_chat_line_fts"})
+                if (!s || !s.exec(QString::fromLatin1(sql)))
+                    return state.SkipWithError("drop failed");
+        }
+        state.ResumeTiming();
+        if (!db_create_table_or_index_of_chat_search(chat_search_connection()))
+            state.SkipWithError("build failed");
+    }
+    state.SetItemsProcessed(state.iterations() * stored_lines());
+}
+BENCHMARK(BM_LineIndexBuildInPlace)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_LineSearchDirectEnciphered(benchmark::State& state) {
     if (!files().ok) return state.SkipWithError(files().failed);
