@@ -19,6 +19,7 @@
 #include "core/work_queue.h"
 #include "dispatch/memo_helpers.h"
 #include "fetch/addr_server_sql.h"
+#include "fetch/addr_sync_requests.h"
 #include "fetch/chat_collect_requests.h"
 #include "fetch/chat_content_requests.h"
 #include "fetch/chat_history_requests.h"
@@ -31,6 +32,8 @@
 #include "fetch/local_memo_requests.h"
 #include "fetch/memo_list_requests.h"
 #include "fetch/read_status_requests.h"
+#include "fetch/rest_requests.h"
+#include "fetch/short_requests.h"
 #include "forms/form_geometry.h"
 #include "forms/form_list.h"
 #include "graphics/emoticons.h"
@@ -150,6 +153,9 @@ std::vector<TNY_start_step> client_start_steps() {
                          install_read_status_requests();
                          install_fetch_write_jobs();
                          install_fetch_count_jobs();
+                         install_short_requests();
+                         install_addr_sync_requests();
+                         install_rest_requests();
                          // The address book mirrors its changes with the main window's handlers.
                          set_addr_server_hook(
                              addr_server_hook_to([](int command, const QString& sql) {

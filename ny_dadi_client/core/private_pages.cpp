@@ -60,14 +60,22 @@ bool write_private_file(const QString& path, const QByteArray& bytes) {
 }
 
 // A new page file named by the local time; a second page in the same millisecond gets a
-// number after the stamp.
+// number after the stamp. Why never a name used before in this run, even of a page deleted
+// since: a browser still reading the old page by its name would get the new one.
 QString new_page_path(const QString& folder) {
+    static QString last_stamp;
+    static int last_number = 0;
     const QString stamp =
         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz"));
-    QString path = folder + u'/' + stamp + QStringLiteral(".htm");
-    for (int n = 1; QFileInfo::exists(path); ++n)
-        path = folder + u'/' + stamp + u'_' + QString::number(n) + QStringLiteral(".htm");
-    return path;
+    int n = stamp == last_stamp ? last_number + 1 : 0;
+    const auto path_of = [&](int number) {
+        return folder + u'/' + stamp + (number ? u'_' + QString::number(number) : QString()) +
+               QStringLiteral(".htm");
+    };
+    while (QFileInfo::exists(path_of(n))) ++n;
+    last_stamp = stamp;
+    last_number = n;
+    return path_of(n);
 }
 
 QString folder_locked() {

@@ -389,13 +389,10 @@ int chat_collect_rows_to_rooms(const TNY_dadi_fetch_result& rows, TNY_chat_room_
 
 void install_chat_collect_requests() {
     using S = TNY_fetch_step;
-    const auto plain = [](bool (*method)(TNY_fetch_packet_object&)) {
-        return [method](TNY_fetch_packet_object& f, const QString&) { return method(f); };
-    };
-    set_fetch_request_method(S::get_chat_collect_page, plain(get_chat_collect_page));
-    set_fetch_request_method(S::get_chat_collect, plain(get_chat_collect));
-    set_fetch_request_method(S::get_open_chat_collect, plain(get_open_chat_collect));
-    set_fetch_request_method(S::get_local_chat_collect, plain(get_local_chat_collect));
+    set_fetch_request_method(S::get_chat_collect_page, plain_fetch_method(get_chat_collect_page));
+    set_fetch_request_method(S::get_chat_collect, plain_fetch_method(get_chat_collect));
+    set_fetch_request_method(S::get_open_chat_collect, plain_fetch_method(get_open_chat_collect));
+    set_fetch_request_method(S::get_local_chat_collect, plain_fetch_method(get_local_chat_collect));
     // Its server form was dropped: the step answers at once and the loop moves on.
     set_fetch_request_method(S::get_new_chat_collect,
                              [](TNY_fetch_packet_object&, const QString&) { return true; });

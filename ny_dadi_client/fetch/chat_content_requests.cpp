@@ -172,10 +172,9 @@ bool get_chat_notice_check(TNY_fetch_packet_object& f) {
 
 void install_chat_content_requests() {
     using S = TNY_fetch_step;
-    const auto plain = [](bool (*method)(TNY_fetch_packet_object&)) {
-        return [method](TNY_fetch_packet_object& f, const QString&) { return method(f); };
-    };
-    set_fetch_request_method(S::find_chat_content_search, plain(find_chat_content_search));
-    set_fetch_request_method(S::get_adjust_unread_count, plain(get_adjust_unread_count));
-    set_fetch_request_method(S::get_chat_notice_check, plain(get_chat_notice_check));
+    set_fetch_request_method(S::find_chat_content_search,
+                             plain_fetch_method(find_chat_content_search));
+    set_fetch_request_method(S::get_adjust_unread_count,
+                             plain_fetch_method(get_adjust_unread_count));
+    set_fetch_request_method(S::get_chat_notice_check, plain_fetch_method(get_chat_notice_check));
 }

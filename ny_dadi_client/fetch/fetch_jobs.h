@@ -91,6 +91,11 @@ using TNY_fetch_request_method =
 // Installs (or, with an empty method, removes) the method of a step. Any thread; normally at
 // start-up before jobs run.
 void set_fetch_request_method(TNY_fetch_step step, TNY_fetch_request_method method);
+// The method of a request that takes no argument text.
+[[nodiscard]] inline TNY_fetch_request_method plain_fetch_method(
+    bool (*method)(TNY_fetch_packet_object& client)) {
+    return [method](TNY_fetch_packet_object& f, const QString&) { return method(f); };
+}
 [[nodiscard]] bool has_fetch_request_method(TNY_fetch_step step);
 // Runs the installed method of the step on the client; a step without one fails the job with
 // the report "[<command name>] The request method(<n>) is not available.".

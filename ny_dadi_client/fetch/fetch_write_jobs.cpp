@@ -327,16 +327,13 @@ bool dml_rest_execute(TNY_fetch_packet_object& f) {
 
 void install_fetch_write_jobs() {
     using S = TNY_fetch_step;
-    const auto plain = [](bool (*method)(TNY_fetch_packet_object&)) {
-        return [method](TNY_fetch_packet_object& f, const QString&) { return method(f); };
-    };
-    set_fetch_request_method(S::dml_execute, plain(dml_execute));
-    set_fetch_request_method(S::dml_local_msg_execute, plain(dml_local_msg_execute));
-    set_fetch_request_method(S::dml_local_execute, plain(dml_local_execute));
-    set_fetch_request_method(S::dml_execute_chat, plain(dml_execute_chat));
+    set_fetch_request_method(S::dml_execute, plain_fetch_method(dml_execute));
+    set_fetch_request_method(S::dml_local_msg_execute, plain_fetch_method(dml_local_msg_execute));
+    set_fetch_request_method(S::dml_local_execute, plain_fetch_method(dml_local_execute));
+    set_fetch_request_method(S::dml_execute_chat, plain_fetch_method(dml_execute_chat));
     set_fetch_request_method(S::dml_addr_execute, [](TNY_fetch_packet_object& f, const QString&) {
         return dml_addr_execute(f, f.sql.join(QStringLiteral("\r\n")));
     });
-    set_fetch_request_method(S::change_chat_title, plain(change_chat_title));
-    set_fetch_request_method(S::dml_rest_execute, plain(dml_rest_execute));
+    set_fetch_request_method(S::change_chat_title, plain_fetch_method(change_chat_title));
+    set_fetch_request_method(S::dml_rest_execute, plain_fetch_method(dml_rest_execute));
 }

@@ -368,13 +368,11 @@ bool get_alert_local(TNY_fetch_packet_object& f) {
 
 void install_link_alert_requests() {
     using S = TNY_fetch_step;
-    const auto plain = [](bool (*method)(TNY_fetch_packet_object&)) {
-        return [method](TNY_fetch_packet_object& f, const QString&) { return method(f); };
-    };
-    set_fetch_request_method(S::get_alert_server, plain(get_alert_server));
-    set_fetch_request_method(S::get_recv_link_group_server, plain(get_recv_link_group_server));
-    set_fetch_request_method(S::get_recv_link_server, plain(get_recv_link_server));
-    set_fetch_request_method(S::get_recv_link, plain(get_recv_link));
-    set_fetch_request_method(S::get_alert_recv_list, plain(get_alert_recv_list));
-    set_fetch_request_method(S::get_alert_local, plain(get_alert_local));
+    set_fetch_request_method(S::get_alert_server, plain_fetch_method(get_alert_server));
+    set_fetch_request_method(S::get_recv_link_group_server,
+                             plain_fetch_method(get_recv_link_group_server));
+    set_fetch_request_method(S::get_recv_link_server, plain_fetch_method(get_recv_link_server));
+    set_fetch_request_method(S::get_recv_link, plain_fetch_method(get_recv_link));
+    set_fetch_request_method(S::get_alert_recv_list, plain_fetch_method(get_alert_recv_list));
+    set_fetch_request_method(S::get_alert_local, plain_fetch_method(get_alert_local));
 }

@@ -213,15 +213,15 @@ bool get_linekey_exist(TNY_fetch_packet_object& f) {
 
 void install_local_chat_requests() {
     using S = TNY_fetch_step;
-    const auto plain = [](bool (*method)(TNY_fetch_packet_object&)) {
-        return [method](TNY_fetch_packet_object& f, const QString&) { return method(f); };
-    };
-    set_fetch_request_method(S::get_local_chat_history_goto, plain(get_local_chat_history_goto));
+    set_fetch_request_method(S::get_local_chat_history_goto,
+                             plain_fetch_method(get_local_chat_history_goto));
     set_fetch_request_method(S::get_local_chat_find_list,
                              [](TNY_fetch_packet_object& f, const QString&) {
                                  return get_local_chat_find_list(f, true);
                              });
-    set_fetch_request_method(S::get_local_chatdata_inout, plain(get_local_chatdata_inout));
-    set_fetch_request_method(S::get_local_chatlist_inout, plain(get_local_chatlist_inout));
-    set_fetch_request_method(S::get_linekey_exist, plain(get_linekey_exist));
+    set_fetch_request_method(S::get_local_chatdata_inout,
+                             plain_fetch_method(get_local_chatdata_inout));
+    set_fetch_request_method(S::get_local_chatlist_inout,
+                             plain_fetch_method(get_local_chatlist_inout));
+    set_fetch_request_method(S::get_linekey_exist, plain_fetch_method(get_linekey_exist));
 }

@@ -312,13 +312,10 @@ bool get_chat_list(TNY_fetch_packet_object& f) {
 
 void install_local_lookups() {
     using S = TNY_fetch_step;
-    const auto plain = [](bool (*method)(TNY_fetch_packet_object&)) {
-        return [method](TNY_fetch_packet_object& f, const QString&) { return method(f); };
-    };
-    set_fetch_request_method(S::get_chat_line_search, plain(get_chat_line_search));
-    set_fetch_request_method(S::get_chat_room_search, plain(get_chat_room_search));
-    set_fetch_request_method(S::get_file, plain(get_file));
-    set_fetch_request_method(S::get_msg_search, plain(get_msg_search));
-    set_fetch_request_method(S::get_msg, plain(get_msg));
-    set_fetch_request_method(S::get_chat_list, plain(get_chat_list));
+    set_fetch_request_method(S::get_chat_line_search, plain_fetch_method(get_chat_line_search));
+    set_fetch_request_method(S::get_chat_room_search, plain_fetch_method(get_chat_room_search));
+    set_fetch_request_method(S::get_file, plain_fetch_method(get_file));
+    set_fetch_request_method(S::get_msg_search, plain_fetch_method(get_msg_search));
+    set_fetch_request_method(S::get_msg, plain_fetch_method(get_msg));
+    set_fetch_request_method(S::get_chat_list, plain_fetch_method(get_chat_list));
 }

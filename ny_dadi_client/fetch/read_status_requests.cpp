@@ -11,6 +11,7 @@
 #include "core/token_strings.h"
 #include "fetch/fetch_jobs.h"
 #include "fetch/fetch_reply_rows.h"
+#include "fetch/short_requests.h"
 #include "model/chat_room_item.h"
 #include "net/network_component.h"
 
@@ -109,37 +110,11 @@ bool get_chat_unread_user_list(TNY_fetch_packet_object& f) {
     const QByteArray room = utf8_cut(f.room_key, 128), line = utf8_cut(line_key, 128);
     std::copy(room.begin(), room.end(), record.begin() + 8);
     std::copy(line.begin(), line.end(), record.begin() + 137);
-    TNY_tcp_client* tcp = f.TCP_client();
-    const TNY_callback_network_error quiet;
-    clear_read_buffer(tcp);
-    if (!write_buffer(tcp, record.constData(), record.size(), quiet)) {
-        f.set_occurs_error(QStringLiteral("[%1]write_buffer error...").arg(tag), true, -1);
-        return false;
-    }
     add_log(QStringLiteral("[DEBUG] %1[read_buffer-TClient_sql_response_record]").arg(tag), 3);
-    record.fill('\0');
-    if (!read_buffer(tcp, record.data(), record.size(), quiet, f.read_timeout_ms)) {
-        f.set_occurs_error(
-            QStringLiteral("[%1]read_buffer error...[TCP_NORMAL_TIMEOUT_10SEC]").arg(tag), true,
-            -1);
+    QByteArray text;
+    if (exchange_fixed_record(f, tag, record, {kUnreadUserRecordSize, 268, 0}, text) !=
+        TNY_record_answer::text)
         return false;
-    }
-    const qint32 length = qFromLittleEndian<qint32>(record.constData() + 268);
-    if (length <= 0) {
-        add_log(QStringLiteral("[%1] The recieved count size is zero...").arg(tag), 3);
-        return false;
-    }
-    if (length > kFetchReplyCap) {
-        f.set_occurs_error(QStringLiteral("[%1] The reply is too large.").arg(tag), true, -1);
-        return false;
-    }
-    QByteArray text(length, '\0');
-    if (!read_buffer(tcp, text.data(), length, quiet, f.read_timeout_ms)) {
-        f.set_occurs_error(
-            QStringLiteral("[%1]read_buffer error...[TCP_NORMAL_TIMEOUT_30SEC]").arg(tag), true,
-            -1);
-        return false;
-    }
     f.result_value = QString::fromUtf8(text).trimmed();
     const int n = count_tokens(f.result_value, u'|');
     f.RecordCount += n;
@@ -235,10 +210,8 @@ void show_chat_unread_users(int command, QObject* owner, QObject* parent,
 
 void install_read_status_requests() {
     using S = TNY_fetch_step;
-    const auto plain = [](bool (*method)(TNY_fetch_packet_object&)) {
-        return [method](TNY_fetch_packet_object& f, const QString&) { return method(f); };
-    };
-    set_fetch_request_method(S::get_chat_unread_list, plain(get_chat_unread_list));
-    set_fetch_request_method(S::get_chat_unread_user_list, plain(get_chat_unread_user_list));
-    set_fetch_request_method(S::get_msg_read_user_list, plain(get_msg_read_user_list));
+    set_fetch_request_method(S::get_chat_unread_list, plain_fetch_method(get_chat_unread_list));
+    set_fetch_request_method(S::get_chat_unread_user_list,
+                             plain_fetch_method(get_chat_unread_user_list));
+    set_fetch_request_method(S::get_msg_read_user_list, plain_fetch_method(get_msg_read_user_list));
 }

@@ -155,6 +155,20 @@ TEST_F(ShellOpen, APasswordInAWebAddressNeverStandsOnACommandLine) {
     EXPECT_FALSE(QFile::exists(slow + ".out"));
 }
 
+// A page written right after the last one was deleted (in the same millisecond) gets a name of
+// its own: a browser still reading the old page by its name must not get the new one.
+TEST_F(ShellOpen, PrivatePagesNeverReuseAName) {
+    QStringList names;
+    for (int i = 0; i < 200; ++i) {
+        const QString page = write_private_page("<p>" + QByteArray::number(i) + "</p>");
+        ASSERT_FALSE(page.isEmpty());
+        names << page;
+        delete_private_pages();
+    }
+    names.removeDuplicates();
+    EXPECT_EQ(names.size(), 200);
+}
+
 TEST_F(ShellOpen, CommandsGetSplitParametersAndElevation) {
     EXPECT_TRUE(shell_open("ny_fake_cmd", "one \"two words\" $(x);y"));
     EXPECT_EQ(recorded(bin + "/ny_fake_cmd"), (QStringList{"one", "two words", "$(x);y"}));

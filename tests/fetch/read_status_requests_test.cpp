@@ -10,40 +10,7 @@
 
 #include "core/text_lookup.h"
 #include "fetch_lists_fixture.h"
-#include "peers/peer_server.h"
-
-namespace {
-
-// Answers each 272-byte record with a record announcing the text, then the text.
-struct RecordPeer {
-    explicit RecordPeer(QByteArray reply)
-        : reply_(std::move(reply)), server_([this](TPeerConnection& c) { serve(c); }) {}
-    quint16 port() const { return server_.port(); }
-    QByteArray last() {
-        std::lock_guard g(lock_);
-        return last_;
-    }
-
-private:
-    void serve(TPeerConnection& c) {
-        QByteArray record(kUnreadUserRecordSize, '\0');
-        while (c.read_exact(record.data(), record.size())) {
-            {
-                std::lock_guard g(lock_);
-                last_ = record;
-            }
-            QByteArray answer = record;
-            qToLittleEndian<qint32>(qint32(reply_.size()), answer.data() + 268);
-            if (!c.write(answer + reply_)) return;
-        }
-    }
-    QByteArray reply_;
-    std::mutex lock_;
-    QByteArray last_;
-    TPeerServer server_;
-};
-
-}  // namespace
+#include "record_peer.h"
 
 class ReadStatus : public FetchListTest {
 protected:
@@ -76,7 +43,7 @@ protected:
 };
 
 TEST_F(ReadStatus, FixedRecordCutsLongKeysAndCountsFields) {
-    RecordPeer peer("kim|lee|");
+    RecordPeer peer(echo_record(268, "kim|lee|"));
     auto f = client(25824, peer.port(), {"2026120100000009", "27001"});
     f->room_key = QString(150, QLatin1Char('r'));
     ASSERT_TRUE(f->Connect(ufck_fetch));
@@ -102,14 +69,14 @@ TEST_F(ReadStatus, UnreadMembersOpenThePickerOrMarkTheLine) {
     TNY_chat_room_item* room = make_room();
     ASSERT_TRUE(room);
     {
-        RecordPeer peer("kim|lee");
+        RecordPeer peer(echo_record(268, "kim|lee"));
         client(25824, peer.port());  // points the settings at the peer
         show_chat_unread_users(27001, nullptr, nullptr, {}, {}, {}, 40, 30, "2026120100000009",
                                room);
         EXPECT_EQ(peer.last().mid(137, 16), "2026120100000009");
     }
     {
-        RecordPeer nobody("");
+        RecordPeer nobody(echo_record(268, ""));
         client(25824, nobody.port());
         show_chat_unread_users(27001, nullptr, nullptr, {}, {}, {}, 40, 30, "2026120100000008",
                                room);

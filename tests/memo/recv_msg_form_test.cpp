@@ -237,11 +237,20 @@ TEST_F(RecvMsg, AMemoPageFetchesNothingRemoteButFromTheHostsTheSettingsName) {
     }
     update_config(
         [](TNY_dadi_config& c) { c.Env_msg_content_hosts = " intranet.example,127.0.0.1"; });
-    TNY_memo_view view;
-    view.show();
-    ASSERT_TRUE(view.show_memo("<img src=\"" + at + "?own\">", clWindow, false, 8000));
-    ASSERT_TRUE(wait_until(5000, [&] { return http.request_count() > 0; }));
-    EXPECT_EQ(http.requests().at(0).target, "/r?own");
+    // The same server under a name not in the list stays unread.
+    for (const QString& key : {QString(), QString("M8")}) {
+        SCOPED_TRACE(key.toStdString());
+        TNY_memo_view view;
+        view.show();
+        const int before = http.request_count();
+        ASSERT_TRUE(view.show_memo("<img src=\"" + at + "?own\"><img src=\"" +
+                                       QString(at).replace("127.0.0.1", "localhost") + "?other\">",
+                                   clWindow, false, 8000, key));
+        ASSERT_TRUE(wait_until(5000, [&] { return http.request_count() > before; }));
+        QTest::qWait(500);
+        ASSERT_EQ(http.request_count(), before + 1);
+        EXPECT_EQ(http.requests().back().target, "/r?own");
+    }
 }
 
 TEST_F(RecvMsg, HeaderRowsFollowTheMemo) {

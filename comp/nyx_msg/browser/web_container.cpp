@@ -408,8 +408,12 @@ void TOnNullWebContainer::SetFileRoot(const QString& root) {
 }
 
 void TOnNullWebContainer::SetRemoteContent(bool allowed, const QStringList& hosts) {
-    if (auto* guard = static_cast<TPageRequestGuard*>(request_guard()))
-        guard->set_remote(allowed, hosts);
+    auto* guard = static_cast<TPageRequestGuard*>(request_guard());
+    if (!guard) return;
+    guard->set_remote(allowed, hosts);
+    // A page on a local base reaches the hosts named too: the guard refuses every other.
+    FWebBrowser->page()->settings()->setAttribute(
+        QWebEngineSettings::LocalContentCanAccessRemoteUrls, !allowed && !hosts.isEmpty());
 }
 
 std::optional<QVariant> TOnNullWebContainer::RunScript(const QString& script, int timeout_ms) {
