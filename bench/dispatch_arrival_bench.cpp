@@ -1,10 +1,15 @@
 // A chat line arriving on the main window: 200 lines of 5003 for 20 rooms through the main
 // window's handler with popups on, against the client's chat parser alone on the same lines
-// (main-thread time per line; target: ratio <= 2).
+// (main-thread time per line; target: ratio <= 2). Every line stored makes the next ones a
+// little dearer (the rooms and their files grow), so the ratio is taken in one benchmark whose
+// iterations time both sides on fresh lines, in turn first and second: it is the same whatever
+// order the benchmarks run in.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -61,6 +66,7 @@ std::vector<std::unique_ptr<TNY_dadi_buffer>> lines(int run) {
 }
 
 int g_run = 0, g_popups = 0;
+double g_pair_ratio = 0;
 
 void BM_parser_alone(benchmark::State& state) {
     for (auto _ : state) {
@@ -85,8 +91,45 @@ void BM_main_window_handler(benchmark::State& state) {
     state.counters["lines"] = kLines;
 }
 
+// Both sides per iteration, the first one alternating; "ratio" = handler time / parser time.
+void BM_handler_and_parser_in_turn(benchmark::State& state) {
+    double parser = 0, handler = 0;
+    int turn = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto a = lines(++g_run);
+        auto b = lines(++g_run);
+        const auto time_parser = [&] {
+            const auto t = std::chrono::steady_clock::now();
+            for (auto& line : a) {
+                TNY_chat_room_item* room = nullptr;
+                benchmark::DoNotOptimize(recieved_sb_chat_data(*ns_client(), *line, room, nullptr));
+            }
+            parser += std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+        };
+        const auto time_handler = [&] {
+            const auto t = std::chrono::steady_clock::now();
+            for (auto& line : b) benchmark::DoNotOptimize(PL_recieved_sb_chat_data(*line));
+            handler += std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+        };
+        if (turn++ % 2 == 0) {
+            time_parser();
+            time_handler();
+        } else {
+            time_handler();
+            time_parser();
+        }
+        state.ResumeTiming();
+    }
+    state.counters["parser_ms_per_run"] = 1000.0 * parser / double(state.iterations());
+    state.counters["handler_ms_per_run"] = 1000.0 * handler / double(state.iterations());
+    state.counters["ratio"] = handler / std::max(parser, 1e-12);
+    g_pair_ratio = handler / std::max(parser, 1e-12);
+}
+
 BENCHMARK(BM_parser_alone)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_main_window_handler)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_handler_and_parser_in_turn)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 
@@ -123,8 +166,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.print_ratio("BM_main_window_handler", "BM_parser_alone",
-                         "main window handler / parser alone (<= 2)");
+    if (g_pair_ratio > 0)
+        std::printf("main window handler / parser alone, in turn = %.2f (goal <= 2)\n",
+                    g_pair_ratio);
     std::printf("popups raised: %d\n", g_popups);
     benchmark::Shutdown();
     set_arrival_calls({});

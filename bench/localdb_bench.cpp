@@ -1,7 +1,9 @@
 // Small writes into an enciphered chat list file: 1,000 inserts through the kept connection
 // against the same insert with a connection opened and closed around every call (the
-// baseline: each open derives the page key again). The baseline runs 50 calls per iteration,
-// as each costs a key derivation; the ratio is per write.
+// baseline: each open starts the page cipher again). Both open with the session's raw per-user
+// key, as the client does (a logged-in user with a salt file), so the baseline pays no pass
+// phrase derivation the client never pays. The baseline runs 50 calls per iteration; the ratio
+// is per write, of the medians of nine interleaved repetitions.
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
@@ -10,6 +12,9 @@
 #include <string>
 
 #include "config/dadi_config.h"
+#include "core/folders.h"
+#include "core/process_state.h"
+#include "core/shell_registry.h"
 #include "localdb/db_files.h"
 #include "localdb/db_schema.h"
 #include "ratio_reporter.h"
@@ -29,6 +34,11 @@ struct BenchFile {
     TNY_db_connection connection{QStringLiteral("bench")};
     int next = 0;
     BenchFile() {
+        // A logged-in user: the session key is then the raw key made from the user's salt.
+        set_program_path_override(dir.path() + "/prog/Tandrel6");
+        set_registry_file(TRegRoot::current_user, dir.path() + "/registry.ini");
+        set_folder_options({});
+        set_own_user_id("bench01");
         update_config([](TNY_dadi_config& c) { c.Env_db_encrypt = true; });
         db_create_database(dir.filePath("chat_list_bench.db"), connection);
         db_create_table_or_index_of_chat_list(connection);
@@ -67,12 +77,13 @@ BENCHMARK(BM_OpenWriteClosePerCall)->Unit(benchmark::kMillisecond)->Iterations(1
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    TRepeatedArgs args(argc, argv, 9);
+    benchmark::Initialize(args.count(), args.data());
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     // Per write: the two runs make different numbers of writes.
-    const double kept = reporter.find("Kept") / kKeptWrites,
-                 reopen = reporter.find("OpenWriteClose") / kReopenWrites;
+    const double kept = reporter.median("BM_KeptConnection1000Writes") / kKeptWrites,
+                 reopen = reporter.median("BM_OpenWriteClosePerCall/iterations:1") / kReopenWrites;
     if (kept > 0 && reopen > 0)
         std::printf("per write: open-write-close / kept connection = %.1f\n", reopen / kept);
     benchmark::Shutdown();

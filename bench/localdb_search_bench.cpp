@@ -1,7 +1,9 @@
 // The search window's chat-line search over 1,000,000 stored lines of Korean and English chat
 // (first page of 50 for a keyword): through the store on the enciphered files, the same query
 // on the enciphered files directly, and the same query on plain copies of the files (the
-// baseline: the ratio is the page cipher's cost). Also 100,000 line inserts in batches of
+// baseline: the ratio is the page cipher's cost). For a rare word (in one line of 20,000) and
+// an absent one, the store's page against the same query reading the whole file without the
+// word index (what the search did before it had one). Also 100,000 line inserts in batches of
 // 1,000 per transaction, enciphered against plain.
 //
 // NY_BENCH_LINES overrides the number of stored lines (for a quick run). The files are made
@@ -24,6 +26,7 @@
 #include "localdb/chat_list_store.h"
 #include "localdb/chat_search_store.h"
 #include "localdb/db_files.h"
+#include "localdb/db_schema.h"
 #include "ratio_reporter.h"
 
 namespace {
@@ -32,6 +35,9 @@ constexpr int kRooms = 200;
 constexpr int kBatch = 1000;
 constexpr int kInserts = 100000;
 const char kKeyword[] = "결재";
+const char kRareWord[] = "감사패";  // in one line of kRareEvery
+const char kAbsentWord[] = "없는말";
+constexpr int kRareEvery = 20000;  // line 7 of every 20,000 (never a hidden one)
 
 int stored_lines() {
     const char* n = std::getenv("NY_BENCH_LINES");
@@ -138,7 +144,10 @@ struct SearchFiles {
                 if (!st || !st->bind("r", QString("room%1").arg(i % kRooms)) ||
                     !st->bind("k", QString("%1").arg(i, 10, 10, QChar('0'))) ||
                     !st->bind("d", stamp(i)) || !st->bind("t", i % 50 == 0 ? "D" : "T") ||
-                    !st->bind("c", maker.next()) || !st->exec())
+                    !st->bind("c", i % kRareEvery == 7
+                                       ? maker.next() + QString::fromUtf8(" 감사패 수여")
+                                       : maker.next()) ||
+                    !st->exec())
                     return false;
             }
             if (!s.exec("COMMIT")) return false;
@@ -170,12 +179,17 @@ struct DirectSearch {
         TNY_sqlite_statement attach = db.prepare("ATTACH DATABASE :file AS listdb KEY :key");
         ok = attach.bind("file", list) && attach.bind("key", key) && attach.exec();
     }
-    int page() {
-        TNY_sqlite_statement st = db.prepare(kSearchSql);
+    // The page for the word; whole_file reads every line as the store did without the index.
+    int page(const char* word = kKeyword, bool whole_file = false) {
+        QString sql = QString::fromUtf8(kSearchSql);
+        if (whole_file)
+            sql.replace("FROM tbl_chat_line_srh s JOIN",
+                        "FROM tbl_chat_line_srh s NOT INDEXED JOIN");
+        TNY_sqlite_statement st = db.prepare(sql);
         st.bind("owner_id", QString("bench01"));
         st.bind("start_stamp", QString("0"));
         st.bind("end_stamp", QString("9"));
-        st.bind("keyword", QString("%") + QString::fromUtf8(kKeyword) + "%");
+        st.bind("keyword", QString("%") + QString::fromUtf8(word) + "%");
         int n = 0;
         while (st.next()) ++n;
         return n;
@@ -199,11 +213,75 @@ void BM_LineSearchStoreEncipheredNoMatch(benchmark::State& state) {
     for (auto _ : state) {
         QString ids;
         const auto page = db_select_chat_line_room_type(2, "0", "9", ids, "chat", false,
-                                                        QStringLiteral("없는말"), 0, 50);
+                                                        QString::fromUtf8(kAbsentWord), 0, 50);
         if (!page || !page->empty()) state.SkipWithError("lines found");
     }
 }
 BENCHMARK(BM_LineSearchStoreEncipheredNoMatch)->Unit(benchmark::kMillisecond);
+
+// The first page for a rare and an absent word, through the store (newest lines, then the
+// word index) and by the same query over the whole enciphered file (the baseline).
+int rare_lines() {
+    int n = 0;
+    for (int i = 0; i < stored_lines(); ++i) n += i % kRareEvery == 7;
+    return std::min(n, 50);
+}
+
+void store_page(benchmark::State& state, const char* word, int want) {
+    if (!files().ok) return state.SkipWithError(files().failed);
+    for (auto _ : state) {
+        QString ids;
+        const auto page = db_select_chat_line_room_type(2, "0", "9", ids, "chat", false,
+                                                        QString::fromUtf8(word), 0, 50);
+        if (!page || int(page->size()) != want) state.SkipWithError("wrong page");
+    }
+}
+
+void whole_file_page(benchmark::State& state, const char* word, int want) {
+    if (!files().ok) return state.SkipWithError(files().failed);
+    const TNY_db_file_paths p = db_file_paths();
+    DirectSearch search(p.chat_search, p.chat_list, db_session_key());
+    if (!search.ok) return state.SkipWithError("attach failed");
+    for (auto _ : state)
+        if (search.page(word, true) != want) state.SkipWithError("wrong page");
+}
+
+void BM_LineSearchStoreRare(benchmark::State& state) {
+    store_page(state, kRareWord, rare_lines());
+}
+BENCHMARK(BM_LineSearchStoreRare)->Unit(benchmark::kMillisecond);
+void BM_LineSearchWholeFileRare(benchmark::State& state) {
+    whole_file_page(state, kRareWord, rare_lines());
+}
+BENCHMARK(BM_LineSearchWholeFileRare)->Unit(benchmark::kMillisecond);
+void BM_LineSearchWholeFileAbsent(benchmark::State& state) {
+    whole_file_page(state, kAbsentWord, 0);
+}
+BENCHMARK(BM_LineSearchWholeFileAbsent)->Unit(benchmark::kMillisecond);
+
+// The word index made in place over the stored lines, as an older file gets it at its first
+// open after the upgrade (the index is dropped first, outside the timing).
+void BM_LineIndexBuildInPlace(benchmark::State& state) {
+    if (!files().ok) return state.SkipWithError(files().failed);
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            TNY_db_session s(chat_search_connection());
+            for (const char* sql : {"DROP TRIGGER IF EXISTS tbl_chat_line_fts_ai",
+                                    "DROP TRIGGER IF EXISTS tbl_chat_line_fts_au",
+                                    "DROP TRIGGER IF EXISTS tbl_chat_line_fts_bu",
+                                    "DROP TRIGGER IF EXISTS tbl_chat_line_fts_bd",
+                                    "DROP TABLE IF EXISTS tbl_chat_line_fts"})
+                if (!s || !s.exec(QString::fromLatin1(sql)))
+                    return state.SkipWithError("drop failed");
+        }
+        state.ResumeTiming();
+        if (!db_create_table_or_index_of_chat_search(chat_search_connection()))
+            state.SkipWithError("build failed");
+    }
+    state.SetItemsProcessed(state.iterations() * stored_lines());
+}
+BENCHMARK(BM_LineIndexBuildInPlace)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_LineSearchDirectEnciphered(benchmark::State& state) {
     if (!files().ok) return state.SkipWithError(files().failed);
@@ -268,15 +346,26 @@ BENCHMARK(BM_Insert100kBatchedPlain)->Unit(benchmark::kMillisecond)->Iterations(
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    // Nine repetitions in random order: the median of each side is compared.
+    TRepeatedArgs args(argc, argv, 9);
+    benchmark::Initialize(args.count(), args.data());
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double store = reporter.find("SearchStoreEnciphered"),
-                 direct = reporter.find("SearchDirectEnciphered"),
-                 plain = reporter.find("SearchDirectPlain"),
-                 ins_enc = reporter.find("Insert100kBatchedEnciphered"),
-                 ins_plain = reporter.find("Insert100kBatchedPlain");
+    const double store = reporter.median("BM_LineSearchStoreEnciphered"),
+                 direct = reporter.median("BM_LineSearchDirectEnciphered"),
+                 plain = reporter.median("BM_LineSearchDirectPlain"),
+                 ins_enc = reporter.median("BM_Insert100kBatchedEnciphered"),
+                 ins_plain = reporter.median("BM_Insert100kBatchedPlain");
     std::printf("lines stored: %d\n", stored_lines());
+    for (const auto& [word, store_name] : {std::pair{"Rare", "BM_LineSearchStoreRare"},
+                                           {"Absent", "BM_LineSearchStoreEncipheredNoMatch"}}) {
+        const double indexed = reporter.median(store_name),
+                     whole = reporter.median(std::string("BM_LineSearchWholeFile") + word);
+        if (indexed > 0 && whole > 0)
+            std::printf(
+                "%s word, first page: store %.2f ms (goal under 50 ms), whole file %.2f ms\n", word,
+                indexed, whole);
+    }
     if (plain > 0 && direct > 0) std::printf("search: enciphered / plain = %.2f\n", direct / plain);
     if (plain > 0 && store > 0)
         std::printf("search: store (attach per search) / plain = %.2f\n", store / plain);

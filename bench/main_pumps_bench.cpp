@@ -1,7 +1,8 @@
 // The main window's two queue pumps under load: 10,000 work messages and 1,000 deferred
 // callbacks drained by a real main window, against a bare 1 ms timer that does nothing per
 // tick (the best one item per millisecond can do), while a 5 ms timer measures how late the
-// event loop lets it fire.
+// event loop lets it fire. The goal is set against that timer: no timer ticks exactly once a
+// millisecond on a real machine, so "one item per ms" is shown but is no goal.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -103,14 +104,16 @@ int main(int argc, char** argv) {
     main_context().start.show_message = [](const QString&) {};
     auto window = std::make_unique<TFM_main>();
 
-    benchmark::Initialize(&argc, argv);
+    TRepeatedArgs args(argc, argv, 9);
+    benchmark::Initialize(args.count(), args.data());
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double pumps = reporter.find("MainWindowPumps"),
-                 bare = reporter.find("BaselineBareMillisecondTimer");
+    const double pumps = reporter.median("BM_MainWindowPumps/iterations:2"),
+                 bare = reporter.median("BM_BaselineBareMillisecondTimer/iterations:1");
     if (pumps > 0 && bare > 0) {
-        std::printf("drain rate / one per ms = %.3f\n", double(kWork) / pumps);
-        std::printf("drain rate / bare 1 ms timer = %.3f\n", bare / pumps);
+        std::printf("drain rate / one per ms = %.3f (no goal: unreachable for any timer)\n",
+                    double(kWork) / pumps);
+        std::printf("drain rate / bare 1 ms timer = %.3f (goal at least 0.95)\n", bare / pumps);
     }
     benchmark::Shutdown();
     window.reset();

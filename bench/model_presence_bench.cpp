@@ -1,16 +1,17 @@
 // A 20,000-line presence batch against a registry of 50,000 users and a 1,000-buddy tree: time
 // from the packet (queued as the receive worker queues it) to every entry updated, through the
 // presence worker and the main-thread apply of its one change list. Baseline in the same run:
-// the same changes handed over one work message per user, each applied on its own pump tick;
-// its CPU cost is measured, and "baseline_paced_ms" adds the 1 ms per tick that the main
-// window's pump spends between records. "ratio" = ours / paced baseline, "ratio_cpu" = ours /
-// baseline CPU cost; "split_ms" and "apply_ms" time the worker's split and the main-thread
-// apply alone. No log writer runs, so the per-line trace texts are not built.
+// the same changes handed over one work message per user, each applied on its own pump tick.
+// "ratio" = the process CPU time of ours / that of the baseline (both sides pump the same way;
+// no timer tick is assumed on either); "ours_ms" is our wall time; "split_ms" and "apply_ms"
+// time the worker's split and the main-thread apply alone. No log writer runs, so the
+// per-line trace texts are not built.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <thread>
 
 #include "config/dadi_config.h"
@@ -24,6 +25,18 @@ namespace {
 constexpr int kUsers = 50000;
 constexpr int kBuddies = 1000;
 constexpr int kLines = 20000;
+
+// The CPU time of the whole process (every thread) that run takes.
+double cpu_seconds_of(const std::function<void()>& run) {
+    const auto now = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+    };
+    const double start = now();
+    run();
+    return now() - start;
+}
 
 double seconds_of(const std::function<void()>& run) {
     const auto start = std::chrono::steady_clock::now();
@@ -114,12 +127,15 @@ public:
 
 void BM_presence_batch_to_entries(benchmark::State& state) {
     PresenceSetup s;
-    double ours = 0, base = 0, split_s = 0, apply_s = 0;
+    double ours = 0, ours_cpu = 0, base = 0, split_s = 0, apply_s = 0;
     for (auto _ : state) {
         s.all_offline();
-        const double t = seconds_of([&] {
-            s.ns.add_msg_data(NS_STATE_LIST, int(s.packet.size()), s.packet);
-            s.pump_until_changed(kLines);
+        double t = 0;
+        ours_cpu += cpu_seconds_of([&] {
+            t = seconds_of([&] {
+                s.ns.add_msg_data(NS_STATE_LIST, int(s.packet.size()), s.packet);
+                s.pump_until_changed(kLines);
+            });
         });
         ours += t;
         state.SetIterationTime(t);
@@ -138,7 +154,7 @@ void BM_presence_batch_to_entries(benchmark::State& state) {
         // Baseline: the worker's changes handed over one message per user.
         s.all_offline();
         TNY_dadi_state batch(usk_user, QString::fromUtf8(s.packet.mid(8)));
-        base += seconds_of([&] {
+        base += cpu_seconds_of([&] {
             std::thread worker([&] {
                 std::vector<TNY_changed_dadi_state> changes;
                 TNY_dadi_state_queue::split_batch(batch, changes);
@@ -154,14 +170,12 @@ void BM_presence_batch_to_entries(benchmark::State& state) {
         if (s.view.changed != kLines) state.SkipWithError("the baseline lost changes");
     }
     const double n = double(state.iterations());
-    const double paced = base / n + kLines * 0.001;
     state.counters["ours_ms"] = 1000.0 * ours / n;
+    state.counters["ours_cpu_ms"] = 1000.0 * ours_cpu / n;
     state.counters["split_ms"] = 1000.0 * split_s / n;
     state.counters["apply_ms"] = 1000.0 * apply_s / n;
     state.counters["baseline_cpu_ms"] = 1000.0 * base / n;
-    state.counters["baseline_paced_ms"] = 1000.0 * paced;
-    state.counters["ratio"] = (ours / n) / paced;
-    state.counters["ratio_cpu"] = ours / std::max(base, 1e-9);
+    state.counters["ratio"] = ours_cpu / std::max(base, 1e-9);
 }
 BENCHMARK(BM_presence_batch_to_entries)
     ->Iterations(5)

@@ -1,4 +1,6 @@
-// The buddy and organisation tree model at organisation size: 50,000 users in 5,000 groups.
+// The buddy and organisation tree model at organisation size: 50,000 users in 5,000 groups
+// (the keystroke searches also at 12,500 and 100,000 users; main prints, per counter, the
+// time per user at 100,000 over that at 12,500).
 //   BM_build_org_tree: a PS node-XML reply parsed into records, the users registered (or
 //     updated) in the registry, and the tree of group and user nodes built from the records;
 //     baseline in the same run: parsing the reply alone ("ratio_parse" = build / parse).
@@ -19,7 +21,10 @@
 #include <QHash>
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <functional>
+#include <map>
+#include <string>
 
 #include "core/personal_filter.h"
 #include "model/buddy_treeview.h"
@@ -32,7 +37,7 @@
 namespace {
 
 constexpr int kGroups = 5000;
-constexpr int kUsers = 50000;
+constexpr int kUsers = 50000;  // the tree build's size
 
 // A Korean name of three syllables for n (family names cycle through a short list).
 QString korean_name(int n) {
@@ -46,7 +51,7 @@ QString korean_name(int n) {
     return s;
 }
 
-QString reply() {
+QString reply(int users = kUsers) {
     QByteArray x = "<nodes>";
     const auto rec = [&](const QByteArray& fields) {
         x += "<node_start/>" + fields + "<node_end/>";
@@ -61,7 +66,7 @@ QString reply() {
             f("group_code", "G" + QByteArray::number(g)) +
             f("group_name", "Group " + QByteArray::number(g)));
     }
-    for (int p = 0; p < kUsers; ++p) {
+    for (int p = 0; p < users; ++p) {
         const int g = 1 + int((qint64(p) * 104729) % kGroups);
         rec(f("gubun", "P") + f("user_id", "u" + QByteArray::number(p)) +
             f("user_name", korean_name(p).toUtf8()) + f("user_state", p % 3 ? "1" : "0") +
@@ -162,8 +167,9 @@ int linear_search(const std::vector<TNY_contacts_item*>& users, const QString& f
 // The keystrokes of keystrokes() against one view, with the counters described above.
 void run_keystrokes(benchmark::State& state, TNY_buddy_tree_view& view,
                     const std::function<void()>& clear) {
+    const int user_count = int(state.range(0));
     TNY_contacts_node root;
-    build_tree(root, reply());
+    build_tree(root, reply(user_count));
     std::vector<TNY_contacts_item*> users;
     for (const auto& n : root.snapshot())
         if (n.data) users.push_back(n.data);
@@ -200,7 +206,8 @@ void run_keystrokes(benchmark::State& state, TNY_buddy_tree_view& view,
         state.PauseTiming();
         {
             TNY_registry_lock lock;
-            users[size_t(renames * 7919) % users.size()]->user_name = korean_name(renames + kUsers);
+            users[size_t(renames * 7919) % users.size()]->user_name =
+                korean_name(renames + user_count);
         }
         ++renames;
         state.ResumeTiming();
@@ -234,13 +241,57 @@ void BM_search_per_keystroke_treeview(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_build_org_tree)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_search_per_keystroke)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_search_per_keystroke_treeview)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_search_per_keystroke)
+    ->Arg(12500)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->ArgName("users")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK(BM_search_per_keystroke_treeview)
+    ->Arg(12500)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->ArgName("users")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
+namespace {
+
+// Keeps the keystroke counters of every run by benchmark name, for the per-user ratios.
+class TCounterReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& r : runs)
+            if (r.aggregate_name.empty() || r.aggregate_name == "median")
+                for (const auto& [name, c] : r.counters)
+                    counters[r.run_name.function_name + "/" + r.run_name.args][name] = c.value;
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, std::map<std::string, double>> counters;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    TCounterReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const char* bench : {"BM_search_per_keystroke", "BM_search_per_keystroke_treeview"}) {
+        const auto& small = reporter.counters[std::string(bench) + "/users:12500"];
+        const auto& large = reporter.counters[std::string(bench) + "/users:100000"];
+        for (const char* c :
+             {"ms_first_search", "ms_per_search_indexed", "ms_max_indexed", "ms_after_rename"}) {
+            const auto a = small.find(c), b = large.find(c);
+            if (a == small.end() || b == large.end() || a->second <= 0) continue;
+            // Per user: the large count has eight times the users.
+            std::printf(
+                "%s %s: 12.5k %.2f ms, 100k %.2f ms (goal under 10 ms); per user "
+                "100k / 12.5k = %.2f\n",
+                bench, c, a->second, b->second, b->second / a->second / 8.0);
+        }
+    }
     benchmark::Shutdown();
     return 0;
 }

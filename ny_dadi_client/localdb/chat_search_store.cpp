@@ -8,12 +8,18 @@
 #include "core/token_strings.h"
 #include "localdb/chat_list_store.h"
 #include "localdb/db_files.h"
+#include "localdb/line_grams.h"
 #include "localdb/store_support.h"
 
 namespace {
 
 // How many of the newest lines a search page looks through before it reads the whole file.
 constexpr int kNewestLines = 20000;
+// A word the index names in fewer lines than this is read through the index at once: its
+// lines cost less to fetch than the newest lines cost to walk. In a file of fewer lines than
+// kNewestLines the walk covers the whole file, so fewer matches make it worth the index.
+constexpr int kFewIndexed = 5000;
+constexpr int kFewIndexedSmallFile = 300;
 
 const char kLastKey[] =
     "SELECT line_key AS key_date FROM tbl_chat_line_srh WHERE room_key = :room_key "
@@ -180,6 +186,12 @@ std::optional<std::vector<TNY_local_chat_room>> db_select_chat_line_room_type(
                                    " AND s.line_key >= :newest");
     const QString whole =
         sql_from("tbl_chat_line_srh s NOT INDEXED CROSS JOIN listdb.tbl_chat_list l", "");
+    // The lines the word index names, fetched by rowid and tested with LIKE as every path is.
+    const QString gram_query = line_gram_query(keyword);
+    const QString indexed =
+        sql_from("tbl_chat_line_srh s NOT INDEXED CROSS JOIN listdb.tbl_chat_list l",
+                 " AND s.rowid IN (SELECT docid FROM tbl_chat_line_fts WHERE tbl_chat_line_fts "
+                 "MATCH :grams)");
     const QString ids_before = ids;
 
     std::vector<TNY_local_chat_room> rooms;
@@ -195,7 +207,8 @@ std::optional<std::vector<TNY_local_chat_room>> db_select_chat_line_room_type(
             return std::nullopt;
         }
         message.clear();
-        // The key of the oldest line of the newest ones; none in a small file.
+        // The key of the oldest line of the newest ones; none in a small file (the walk then
+        // starts at the lowest key).
         QString newest;
         if (limit > 0) {
             TNY_sqlite_statement st =
@@ -204,15 +217,37 @@ std::optional<std::vector<TNY_local_chat_room>> db_select_chat_line_room_type(
                               .arg(kNewestLines - 1));
             if (st.next()) newest = st.text(0);
         }
-        for (const QString* sql : {&probe, &whole}) {
-            if (sql == &probe && newest.isEmpty()) continue;
+        const bool has_index =
+            !gram_query.isEmpty() &&
+            !s.db()
+                 .scalar(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND "
+                                        "name = 'tbl_chat_line_fts'"))
+                 .isEmpty();
+        // A word in few lines is read through the index at once. One in many is looked for
+        // among the newest lines first; the index serves it beyond them only in a large file:
+        // a small one is read whole in less time than its many matches are fetched one by one.
+        // In a small file the walk by key covers every line: its page is the file's page.
+        const bool small = newest.isEmpty();
+        bool few = false;
+        if (has_index) {
+            const int threshold = small ? kFewIndexedSmallFile : kFewIndexed;
+            TNY_sqlite_statement st = s.prepare(
+                QStringLiteral("SELECT count(*) FROM (SELECT docid FROM tbl_chat_line_fts WHERE "
+                               "tbl_chat_line_fts MATCH :grams LIMIT %1)")
+                    .arg(threshold));
+            few = st.bind("grams", gram_query) && st.next() && st.int64(0) < threshold;
+        }
+        for (const QString* sql : {&probe, &indexed, &whole}) {
+            if (sql == &probe && few) continue;
+            if (sql == &indexed && (!has_index || (!few && small))) continue;
             rooms.clear();
             ids = ids_before;
             add_log(*sql, 0);
             TNY_sqlite_statement st = s.prepare(*sql);
             const bool ok =
                 bind_room_page(st, room_type, start_stamp, end_stamp, keyword, limit, offset) &&
-                (sql != &probe || st.bind("newest", newest));
+                (sql != &probe || (small ? st.bind("newest", "") : st.bind("newest", newest))) &&
+                (sql != &indexed || st.bind("grams", gram_query));
             while (ok && st.next()) {
                 TNY_local_chat_room r;
                 r.room_key = st.text(0);
@@ -232,7 +267,14 @@ std::optional<std::vector<TNY_local_chat_room>> db_select_chat_line_room_type(
                 rooms.push_back(std::move(r));
             }
             message = ok ? st.error() : store_failure(s, &st);
-            if (!message.isEmpty() || (sql == &probe && int(rooms.size()) < limit)) continue;
+            // A failed read through the index is tried again over the whole file.
+            if (!message.isEmpty() && sql == &indexed) {
+                log_line_error(message);
+                message.clear();
+                continue;
+            }
+            if (!message.isEmpty() || (sql == &probe && !small && int(rooms.size()) < limit))
+                continue;
             break;
         }
         // The statement is finalized above: a detach fails while one still reads listdb.

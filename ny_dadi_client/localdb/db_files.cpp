@@ -189,6 +189,21 @@ bool sync_file(const QString& path) {
     return ok;
 }
 
+// The copy numbers the lines' rowids afresh, so a word index that came with it is made again
+// from its lines (on a connection of its own: the copy's catalogue was written behind the
+// exporting connection's back). True when there is none.
+bool rebuild_line_index(const QString& path, const QByteArray& key, QString* message) {
+    TNY_sqlite_db db;
+    bool ok = db.open(path, key, false);
+    if (ok && !db.scalar(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND "
+                                        "name = 'tbl_chat_line_fts'"))
+                   .isEmpty())
+        ok = db.exec(
+            QStringLiteral("INSERT INTO tbl_chat_line_fts (tbl_chat_line_fts) VALUES ('rebuild')"));
+    if (!ok) *message = db.error();
+    return ok;
+}
+
 // Copies the whole database into a new file under the other key (sqlcipher_export), after a
 // checkpoint, and renames it over the original; the source opens with the first key that fits. The
 // original is touched only by the rename.
@@ -222,6 +237,7 @@ bool rewrite_file(const QString& path, const QList<QByteArray>& from_keys, const
             *message = src.error();
         src.exec(QStringLiteral("DETACH DATABASE ny_export"));
     }
+    if (ok) ok = rebuild_line_index(tmp, to_key, message);
     if (ok && !(ok = sync_file(tmp))) *message = QStringLiteral("cannot write ") + tmp;
     if (ok) {
         remove_side_files(path);

@@ -2,6 +2,7 @@
 // are ours, and the only values (the starting rows, a table name) are bound.
 #include "localdb/db_schema.h"
 
+#include <QElapsedTimer>
 #include <QSet>
 #include <QString>
 #include <vector>
@@ -109,6 +110,23 @@ const TNY_table_def kChatLineSrh{
      {"target_id", "ALTER TABLE tbl_chat_line_srh ADD COLUMN target_id nvarchar(50)"}},
     // The search pages walk lines newest first and stop at a full page.
     {"CREATE INDEX IF NOT EXISTS tbl_chat_line_srh_idx2 ON tbl_chat_line_srh (line_key)"}};
+
+// The word index of the lines (localdb/line_grams.h). External content: the index holds only
+// its tokens, keyed by the line's rowid, and the triggers keep it in step with every write.
+const char* const kLineIndexSql[] = {
+    "CREATE VIRTUAL TABLE tbl_chat_line_fts USING fts4(content=\"tbl_chat_line_srh\", "
+    "chat_contents, tokenize=ny_pairs)",
+    "INSERT INTO tbl_chat_line_fts (tbl_chat_line_fts) VALUES ('rebuild')",
+    "CREATE TRIGGER tbl_chat_line_fts_bd BEFORE DELETE ON tbl_chat_line_srh BEGIN "
+    "DELETE FROM tbl_chat_line_fts WHERE docid = old.rowid; END",
+    "CREATE TRIGGER tbl_chat_line_fts_bu BEFORE UPDATE OF chat_contents ON tbl_chat_line_srh "
+    "BEGIN DELETE FROM tbl_chat_line_fts WHERE docid = old.rowid; END",
+    "CREATE TRIGGER tbl_chat_line_fts_au AFTER UPDATE OF chat_contents ON tbl_chat_line_srh "
+    "BEGIN INSERT INTO tbl_chat_line_fts (docid, chat_contents) "
+    "VALUES (new.rowid, new.chat_contents); END",
+    "CREATE TRIGGER tbl_chat_line_fts_ai AFTER INSERT ON tbl_chat_line_srh BEGIN "
+    "INSERT INTO tbl_chat_line_fts (docid, chat_contents) VALUES (new.rowid, new.chat_contents); "
+    "END"};
 
 // ---- chat list file
 
@@ -322,7 +340,29 @@ bool db_create_table_or_index_of_link(TNY_db_connection& connection) {
 
 bool db_create_table_or_index_of_chat_search(TNY_db_connection& connection) {
     QString error;
-    return per_user_step(connection, {&kChatLineSrh}, TCatalogue::tables, &error);
+    if (!per_user_step(connection, {&kChatLineSrh}, TCatalogue::tables, &error)) return false;
+    TNY_db_session s(connection);
+    if (!s) return false;
+    if (catalogue(s, TCatalogue::tables).contains(QStringLiteral("tbl_chat_line_fts"))) return true;
+    // One transaction for the whole build: a file of an older version gets its index at its
+    // first open here, and a crash meanwhile leaves the file as it was (the journal takes the
+    // half-built index back), so the next open builds it again. The lines are only read.
+    QElapsedTimer timer;
+    timer.start();
+    bool ok = exec(s, "BEGIN IMMEDIATE", &error);
+    for (const char* sql : kLineIndexSql)
+        if (ok) ok = exec(s, sql, &error);
+    if (ok) ok = exec(s, "COMMIT", &error);
+    if (!ok) {
+        // The tables stand: the searches read the lines without the index meanwhile.
+        s.exec(QStringLiteral("ROLLBACK"));
+        add_log("DB error[db_create_table_or_index_of_chat_search] line index: " + error, 1);
+        return true;
+    }
+    add_log(QStringLiteral("[db_create_table_or_index_of_chat_search] line index built in %1 ms")
+                .arg(timer.elapsed()),
+            0);
+    return true;
 }
 
 bool db_create_table_or_index_of_chat_list(TNY_db_connection& connection) {

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <utility>
 
+#include "localdb/line_grams.h"
 #include "localdb/sqlite_log_writes.h"
 
 namespace {
@@ -332,6 +333,7 @@ bool TNY_sqlite_db::open(const QString& path, const QByteArray& key, bool create
         // The key is only tried when the first page is read.
         rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     }
+    if (rc == SQLITE_OK && !register_line_gram_tokenizer(db)) rc = SQLITE_ERROR;
     if (rc != SQLITE_OK) {
         error_code_ = rc;
         error_ = engine_error(db, rc);
