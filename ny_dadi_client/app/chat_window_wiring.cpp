@@ -11,6 +11,7 @@
 #include "app/chat_room_wiring.h"
 #include "app/chat_tab_wiring.h"
 #include "app/compose_ns_connection.h"
+#include "app/message_tab_wiring.h"
 #include "app/phone_wiring.h"
 #include "chatlines/chat_line_data.h"
 #include "chatview/on_chat_view.h"
@@ -48,6 +49,7 @@
 #include "trees/person_search.h"
 #include "trees/tree_calls.h"
 #include "views/chat_tab.h"
+#include "views/message_tab.h"
 #include "web/hint_windows.h"
 #include "web/picture_queue.h"
 #include "web/web_launchers.h"
@@ -300,6 +302,25 @@ void fill_room_model_calls(const QPointer<TFM_main>& form) {
     };
     close.hide_hint_animate = [] { hide_hint(true); };
     close.delete_web_temp_files = [] { delete_temp_files(); };
+    close.files_transferring = [] {
+        const TNY_message_tab* tab = main_message_tab();
+        return tab && tab->files_transferring();
+    };
+    // A dark veil over the window while the close waits for work that must not be cut.
+    close.shade_frame = [form](bool on) {
+        if (!form) return;
+        auto* shade = form->findChild<QWidget*>(QStringLiteral("main_shade_frame"),
+                                                Qt::FindDirectChildrenOnly);
+        if (!shade && !on) return;
+        if (!shade) {
+            shade = new QWidget(form);
+            shade->setObjectName(QStringLiteral("main_shade_frame"));
+            shade->setStyleSheet(QStringLiteral("background-color: rgba(0, 0, 0, 96);"));
+        }
+        shade->setGeometry(form->rect());
+        shade->setVisible(on);
+        if (on) shade->raise();
+    };
 }
 
 }  // namespace

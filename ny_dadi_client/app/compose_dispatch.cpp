@@ -11,6 +11,8 @@
 #include "app/inout_box_wiring.h"
 #include "app/main_badges_wiring.h"
 #include "app/memo_wiring.h"
+#include "app/message_tab_wiring.h"
+#include "config/skin_paths.h"
 #include "controls/on_treeview_widget.h"
 #include "dialogs/dialog_common.h"
 #include "dialogs/msgbox.h"
@@ -34,6 +36,7 @@
 #include "settings_ui/setup_calls.h"
 #include "settings_ui/tos_form.h"
 #include "sound/sound_thread.h"
+#include "views/message_tab.h"
 #include "web/popup_alerts.h"
 
 namespace {
@@ -130,6 +133,16 @@ void install_arrival_calls(const QPointer<TFM_main>& form) {
     a.play_sound = [](const QString& file, int ms) { play_sound(file, true, ms); };
     // The main window's alert pop-ups; a click hands the popup's key (and address) on.
     auto* popup = new TOnNyPopup(form.data());
+    a.set_popup_icon = [popup](bool important) {
+        popup->imagefile_icon =
+            important ? skin_image(QStringLiteral("alert_icon.png")) : QString();
+    };
+    // A memo listed while the memo tab shows no list makes that tab's list visible again.
+    a.show_tab_kind_control = [] {
+        TNY_message_tab* tab = main_message_tab();
+        if (QWidget* list = tab ? tab->FC_current_tab_kind_ctrl : nullptr; list && list->isHidden())
+            list->show();
+    };
     a.alert_chat = [popup](TNY_contacts_item* sender, TNY_chat_room_item* room,
                            const TNY_info_chat_record&, std::function<void(const QString&)> click) {
         alert_chat(popup, sender, room,

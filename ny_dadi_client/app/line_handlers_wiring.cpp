@@ -1,6 +1,7 @@
 // The transcript handlers' calls as the program's parts answer them.
 #include "app/line_handlers_wiring.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QRect>
 
@@ -29,6 +30,7 @@
 #include "model/url_params_item.h"
 #include "msgbox/view_kinds.h"
 #include "ns/memo_packet.h"
+#include "platform/context_post.h"
 #include "room/chat_form.h"
 #include "rows/chat_line_builder.h"
 #include "views/chat_tab.h"
@@ -154,6 +156,20 @@ void install_line_handler_calls() {
         display_hint(form, text, title, ms, {});
     };
     c.ns = [] { return ns_client(); };
+    // A file-server error of a transfer, from the file thread: shown as a balloon at the
+    // window in front; other file-server messages are only logged.
+    c.ftp_error = [](const QString& text, bool error) {
+        add_log(error ? QStringLiteral("[Error] ") + text : text, 3);
+        if (!error) return;
+        post_to_context(qApp, [text] {
+            auto* form = dynamic_cast<TNY_form*>(QApplication::activeWindow());
+            display_hint(form ? form : get_main_form(), text, {}, 3000, {});
+        });
+    };
+    // No taskbar here shows a transfer's progress: the button keeps the window's title.
+    c.reset_taskbar = [](TNY_form* form, const QString& tool_tip) {
+        if (form && form->windowTitle() != tool_tip) form->setWindowTitle(tool_tip);
+    };
     c.push_work = [](int command, std::shared_ptr<TNY_line_work_object> object, const QString& ids,
                      const QString& data, const QString& temp) {
         // The message holds a share of the line copy until the dispatcher is done with it.

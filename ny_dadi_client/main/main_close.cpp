@@ -81,13 +81,14 @@ void TNY_main_close::FormClose() {
         add_log(QStringLiteral("[FormClose]RESTART"), 3);
         const QString program = get_program_dir(true) + program_file_name();
         const QStringList arguments{QStringLiteral("RESTART")};
-        const bool started = calls.start_program ? calls.start_program(program, arguments)
-                                                 : QProcess::startDetached(program, arguments);
+        const bool started = calls.start_program.is_set()
+                                 ? calls.start_program(program, arguments)
+                                 : QProcess::startDetached(program, arguments);
         if (!started) add_log(QStringLiteral("[FormClose] the restart did not start"), 1);
     }
     // The process ends when the message loop returns: the program block's end steps stop and
     // join the queue workers and flush the log writer first.
-    if (calls.quit)
+    if (calls.quit.is_set())
         calls.quit();
     else
         QCoreApplication::quit();

@@ -152,7 +152,7 @@ void TNY_main_login::ED_passChange() {
 void TNY_main_login::ED_passKeyUp(int key) {
     ED_passChange();
     if (key != Qt::Key_Return && key != Qt::Key_Enter) return;
-    const qint64 now = calls.now_ms ? calls.now_ms() : monotonic_ms();
+    const qint64 now = calls.now_ms.is_set() ? calls.now_ms() : monotonic_ms();
     if (FC_LastEnterTick == 0 || now - FC_LastEnterTick > 2000) {
         FC_LastEnterTick = now;
         add_log(QStringLiteral("[ED_passKeyUp] Enter - True"), 3);

@@ -66,7 +66,8 @@ bool is_file_row(TNYChatViewCtrlKind k) {
 }
 
 int system_icon_index(const QString& file) {
-    return g_calls.gfx_system_icon_index ? g_calls.gfx_system_icon_index(file) : -1;
+    // Linux keeps no system list of file icons: without a source of its own there is none.
+    return g_calls.gfx_system_icon_index.is_set() ? g_calls.gfx_system_icon_index(file) : -1;
 }
 
 QString first_line(const QString& text) {

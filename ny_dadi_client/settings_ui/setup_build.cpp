@@ -386,7 +386,7 @@ void TFM_setup::PL_build_phone_page(QWidget* b) {
     BTN_phone_apply = bit(b, "BTN_phone_apply");
     BTN_phone_apply->resize(90, 34);
     BTN_phone_apply->OnClick = [](TOnBitBtn*) {
-        if (setup_calls().apply_phone_config) setup_calls().apply_phone_config();
+        if (setup_calls().apply_phone_config.is_set()) setup_calls().apply_phone_config();
     };
     CB_phone_fwd->OnClick = [this](TOnCheckControl* c) { ED_phone_fwd->setEnabled(c->Checked()); };
 }

@@ -241,7 +241,7 @@ void TFM_setup::BTN_saveClick() {
     bool applied = true;
     try {
         PL_save_all_pages();
-        applied = !setup_calls().apply_phone_config || setup_calls().apply_phone_config();
+        applied = !setup_calls().apply_phone_config.is_set() || setup_calls().apply_phone_config();
     } catch (...) {
         applied = false;
     }
