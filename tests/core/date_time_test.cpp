@@ -312,6 +312,15 @@ TEST_F(DateTime, RelativeTextsAndCaptions) {
     EXPECT_EQ(date_text_by_locale("20240105150400", true, true, false), "PM 3:04");
     EXPECT_EQ(date_text_by_locale("20240230150400", true, true, false), "");
 
+    // The English texts on the Korean system order: the time of day in English as well.
+    name = QStringLiteral("English");
+    ASSERT_TRUE(load_language_dictionary(name));
+    EXPECT_EQ(date_text_by_locale("20240105150400", false, false, false), "2024. 1. 5. PM 3:04");
+    name = QStringLiteral("Korean");
+    ASSERT_TRUE(load_language_dictionary(name));
+    EXPECT_EQ(date_text_by_locale("20240105150400", false, false, false),
+              QString::fromUtf8("2024년 1월 5일 오후 3:04"));
+
     set_date_locale(english_date_locale());
     release_dictionary();  // no text 91632: the built-in word
     EXPECT_EQ(relative_date_text("20240105010000", true, false), "Today");
