@@ -70,8 +70,6 @@ const std::set<QString>& calls_left_unset() {
         // Releasing the room's window on a network error would also end the history read that
         // goes on after the first read's false local-database error.
         QStringLiteral("error_window.release_chat_window"),
-        // The message tab's pages close with the tab when the main window goes, right after.
-        QStringLiteral("main_close.free_web_views"),
     };
     return calls;
 }

@@ -32,6 +32,7 @@
 #include "main/main_login.h"
 #include "main/own_state.h"
 #include "main_context/main_context.h"
+#include "memo/recv_msg_view.h"
 #include "messages/ns_server_cmds.h"
 #include "messages/window_calls.h"
 #include "model/buddy_tree_upkeep.h"
@@ -302,6 +303,11 @@ void fill_room_model_calls(const QPointer<TFM_main>& form) {
     };
     close.hide_hint_animate = [] { hide_hint(true); };
     close.delete_web_temp_files = [] { delete_temp_files(); };
+    // The main window's memo and link pages close before their temporary files go.
+    close.free_web_views = [form] {
+        if (!form) return;
+        for (TNY_memo_view* view : form->findChildren<TNY_memo_view*>()) view->release_browser();
+    };
     close.files_transferring = [] {
         const TNY_message_tab* tab = main_message_tab();
         return tab && tab->files_transferring();

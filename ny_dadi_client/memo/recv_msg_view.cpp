@@ -48,14 +48,19 @@ QWebEngineView* TNY_memo_view::web_view() const {
     return FBrowser ? FBrowser->view() : nullptr;
 }
 
+void TNY_memo_view::release_browser() {
+    if (!FBrowser) return;
+    QWebEngineView* old = FBrowser->view();
+    delete FBrowser;
+    delete old;
+    FBrowser = nullptr;
+    FDocument = false;
+}
+
 void TNY_memo_view::ensure_browser(TNY_memo_view_mode mode) {
     if (FBrowser && FMode == mode) return;
     // A page keeps the policy it was made with: another kind of content gets a new view.
-    if (FBrowser) {
-        QWebEngineView* old = FBrowser->view();
-        delete FBrowser;
-        delete old;
-    }
+    release_browser();
     FMode = mode;
     FDocument = false;
     FBrowser = new TWebContainerView(this, policy_of(mode));

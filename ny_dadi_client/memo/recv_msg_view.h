@@ -68,6 +68,9 @@ public:
     // A right click in the view, at a screen point.
     std::function<void(const QPoint& global)> OnContextMenu;
 
+    // Closes the page and frees its browser (the next show makes a new one).
+    void release_browser();
+
     // The edit commands of the view's menu.
     void copy_selection();
     void select_all();
