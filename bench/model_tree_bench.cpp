@@ -238,21 +238,21 @@ void BM_search_per_keystroke_treeview(benchmark::State& state) {
     run_keystrokes(state, view, [&] { tree.Items.Clear(); });
 }
 
+// The three sizes of the person-search benchmarks.
+void user_counts(benchmark::internal::Benchmark* b) {
+    b->Arg(12500)->Arg(50000)->Arg(100000)->ArgName("users");
+}
+
 }  // namespace
 
 BENCHMARK(BM_build_org_tree)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 BENCHMARK(BM_search_per_keystroke)
-    ->Arg(12500)
-    ->Arg(50000)
-    ->Arg(100000)
-    ->ArgName("users")
+    ->Apply(user_counts)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 BENCHMARK(BM_search_per_keystroke_treeview)
-    ->Arg(12500)
-    ->Arg(50000)
-    ->Arg(100000)
-    ->ArgName("users")
+    ->Apply(user_counts)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 

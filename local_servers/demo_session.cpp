@@ -206,6 +206,22 @@ public:
 private:
     // ---- the steps ---------------------------------------------------------------------------
 
+    // The function bar brought out by the pointer and the main menu opened from its settings
+    // button.
+    std::vector<TStage> main_menu_stages() {
+        return {act([this] { return point_at_func_bar(); }),
+                expect("the settings button of the function bar",
+                       [this] { return shown_control(w_, "BTN_func_setup"); }),
+                act([this] { return open_main_menu(); }),
+                expect("the main menu", [] { return shown_menu(); })};
+    }
+    static std::vector<TStage> joined(std::initializer_list<std::vector<TStage>> parts) {
+        std::vector<TStage> all;
+        for (const std::vector<TStage>& part : parts)
+            all.insert(all.end(), part.begin(), part.end());
+        return all;
+    }
+
     std::vector<TStep> make_steps() {
         std::vector<TStep> s;
         s.push_back({"login-typed",
@@ -351,17 +367,14 @@ private:
                   QFile f(download_);
                   return f.open(QIODevice::ReadOnly) && f.readAll() == file_text("demo-report.txt");
               })}});
-        s.push_back({"settings-open",
-                     15000,
-                     {act([this] { return close_window(read_window()); }),
-                      act([this] { return point_at_func_bar(); }),
-                      expect("the settings button of the function bar",
-                             [this] { return shown_control(w_, "BTN_func_setup"); }),
-                      act([this] { return open_main_menu(); }),
-                      expect("the main menu", [] { return shown_menu(); }), act([this] {
+        s.push_back(
+            {"settings-open", 15000,
+             joined({{act([this] { return close_window(read_window()); })},
+                     main_menu_stages(),
+                     {act([this] {
                           return pick_menu_entry("PM_go_setup", {dictionary_text(2600), "setting"});
                       }),
-                      expect("the settings window", [] { return shown_window("FM_setup"); })}});
+                      expect("the settings window", [] { return shown_window("FM_setup"); })}})});
         s.push_back(
             {"settings-saved",
              15000,
@@ -379,16 +392,13 @@ private:
               expect("the settings window closed and a new start tab in the settings file", [this] {
                   return !shown_window("FM_setup") && start_tab_setting() != start_tab_;
               })}});
-        s.push_back({"logged-out",
-                     20000,
-                     {act([this] { return point_at_func_bar(); }),
-                      expect("the settings button of the function bar",
-                             [this] { return shown_control(w_, "BTN_func_setup"); }),
-                      act([this] { return open_main_menu(); }),
-                      expect("the main menu", [] { return shown_menu(); }), act([this] {
+        s.push_back(
+            {"logged-out", 20000,
+             joined({main_menu_stages(),
+                     {act([this] {
                           return pick_menu_entry("PM_go_logout", {"logout", "log out"});
                       }),
-                      expect("the login card after logout", [this] { return login_card(); })}});
+                      expect("the login card after logout", [this] { return login_card(); })}})});
         s.push_back({"logged-in-again",
                      40000,
                      {act([this] { return type_login(false); }),
@@ -410,18 +420,14 @@ private:
                           return holds_line(chat_view(), line_) &&
                                  holds_line(chat_view(), "received: " + line_);
                       })}});
-        s.push_back({"quit",
-                     20000,
-                     {act([this] { return close_window(chat_window()); }),
-                      act([this] { return point_at_func_bar(); }),
-                      expect("the settings button of the function bar",
-                             [this] { return shown_control(w_, "BTN_func_setup"); }),
-                      act([this] { return open_main_menu(); }),
-                      expect("the main menu", [] { return shown_menu(); }), act([this] {
-                          quit_asked_ = true;
-                          return pick_menu_entry("PM_go_exit", {"quit", "exit"});
-                      }),
-                      expect("the program ending", [] { return false; })}});
+        s.push_back({"quit", 20000,
+                     joined({{act([this] { return close_window(chat_window()); })},
+                             main_menu_stages(),
+                             {act([this] {
+                                  quit_asked_ = true;
+                                  return pick_menu_entry("PM_go_exit", {"quit", "exit"});
+                              }),
+                              expect("the program ending", [] { return false; })}})});
         return s;
     }
 

@@ -67,12 +67,12 @@ QString key_path(const TNY_dadi_fetch_fields& row) {
     return row.FieldString(QStringLiteral("@json_key@"));
 }
 
-// The digits of a date text (at most 19), read as a UTC stamp and written in local time.
+// The digits of a date text, read as a UTC stamp and written in local time to the second.
 QString local_stamp_of(const QString& text) {
     QString digits;
     for (const QChar c : text)
-        if (c.isDigit() && digits.size() < 19) digits += c;
-    return utc_stamp_to_local_stamp(digits.left(14), false);
+        if (c.isDigit() && digits.size() < 14) digits += c;
+    return utc_stamp_to_local_stamp(digits, false);
 }
 
 // A notice row from the reply row, fields in the order the views read them.
@@ -178,7 +178,6 @@ bool dml_notice(TNY_fetch_packet_object& f) {
     TNY_rest_client_work work;
     prepare(work, QStringLiteral("POST"), url, 1);
     work.ContenType = QStringLiteral("multipart/form-data");
-    work.JSONData.clear();
     const char* names[] = {"isImportant", "title", "startDate", "endDate", "contents"};
     work.FormFields.append({QStringLiteral("userId"), own(f), {}});
     for (int i = 0; i < 5; ++i)
@@ -356,7 +355,6 @@ bool memo_request(TNY_fetch_packet_object& f, const QString& tag, const QString&
     const QString url = rest_host(f) + resource;
     TNY_rest_client_work work;
     prepare(work, QStringLiteral("POST"), url, 1);
-    work.JSONData.clear();
     work.FormFields = fields;
     work.Execute();
     add_log(QStringLiteral("[%1] url = %2, count = %3").arg(tag, url).arg(reply_rows(work)), 0);
