@@ -71,7 +71,8 @@ bool save_excel_chat(QObject* owner, const QString& file_path);
 // user_address, user_office_addr_no, user_office_address.
 bool save_excel(QObject* owner, const QString& file_path);
 // The value of one column of the address-book export for a contact (empty for other names):
-// the window's FOnGetColumnValue for save_excel can answer with it.
+// the window's FOnGetColumnValue for save_excel can answer with it. Give it the entries of the
+// flat book (self_find_addr_node), which hold every field; the tree's entries hold only some.
 [[nodiscard]] QString excel_addr_value(const TNY_addr_record& contact, const QString& column);
 
 // ---- imports: the file's kind by its extension (".csv", ".xls", else ".xlsx"); the first row
