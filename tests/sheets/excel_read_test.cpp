@@ -173,3 +173,133 @@ TEST(SheetColumns, LettersAndReferences) {
     EXPECT_EQ(sheet_reference_column("12"), -1);
     EXPECT_EQ(sheet_reference_column("ABCD1"), -1);
 }
+
+namespace {
+
+// A legacy ".xls" file as a spreadsheet program writes it: a compound file holding one
+// "Workbook" stream of BIFF8 records (globals with the sheet's place and the shared strings,
+// then the sheet's cells as shared-string labels).
+class TXlsWriter {
+public:
+    // rows of strings; an empty string leaves its cell out.
+    static QByteArray make(const QList<QStringList>& rows) {
+        QStringList strings;
+        for (const QStringList& r : rows)
+            for (const QString& s : r)
+                if (!s.isEmpty() && !strings.contains(s)) strings << s;
+        QByteArray sst;
+        put32(sst, quint32(strings.size()));
+        put32(sst, quint32(strings.size()));
+        for (const QString& s : strings) {
+            put16(sst, quint16(s.size()));
+            sst += char(1);  // UTF-16 characters
+            for (QChar ch : s) put16(sst, ch.unicode());
+        }
+        const QByteArray name = "Sheet1";
+        QByteArray globals = bof(0x0005) + record(0x0042, le16(1200));
+        const qsizetype sheet_place = globals.size() + 4 + 8 + name.size();
+        const qsizetype sheet_start = sheet_place + 4 + sst.size() + 4;
+        QByteArray bound = le32(quint32(sheet_start));
+        bound += char(0);
+        bound += char(0);
+        bound += char(name.size());
+        bound += char(0);  // 8-bit characters
+        bound += name;
+        globals += record(0x0085, bound) + record(0x00FC, sst) + record(0x000A, {});
+        QByteArray sheet = bof(0x0010);
+        QByteArray dim = le32(0) + le32(quint32(rows.size())) + le16(0);
+        qsizetype cols = 0;
+        for (const QStringList& r : rows) cols = std::max(cols, r.size());
+        dim += le16(quint16(cols)) + le16(0);
+        sheet += record(0x0200, dim);
+        for (qsizetype r = 0; r < rows.size(); ++r)
+            for (qsizetype c = 0; c < rows[r].size(); ++c) {
+                if (rows[r][c].isEmpty()) continue;
+                sheet += record(0x00FD, le16(quint16(r)) + le16(quint16(c)) + le16(0) +
+                                            le32(quint32(strings.indexOf(rows[r][c]))));
+            }
+        sheet += record(0x000A, {});
+        return compound(globals + sheet);
+    }
+
+private:
+    static QByteArray le16(quint16 v) {
+        QByteArray b(2, '\0');
+        b[0] = char(v & 0xFF);
+        b[1] = char(v >> 8);
+        return b;
+    }
+    static QByteArray le32(quint32 v) { return le16(quint16(v & 0xFFFF)) + le16(quint16(v >> 16)); }
+    static void put16(QByteArray& b, quint16 v) { b += le16(v); }
+    static void put32(QByteArray& b, quint32 v) { b += le32(v); }
+    static QByteArray record(quint16 type, const QByteArray& body) {
+        return le16(type) + le16(quint16(body.size())) + body;
+    }
+    static QByteArray bof(quint16 kind) {
+        return record(
+            0x0809, le16(0x0600) + le16(kind) + le16(0x0DBB) + le16(0x07CC) + le32(0) + le32(0x06));
+    }
+    // The compound file: header, one FAT sector, one directory sector, the stream's sectors
+    // (at least 4,096 bytes, so no mini stream is needed).
+    static QByteArray compound(QByteArray stream) {
+        if (stream.size() < 4096) stream += QByteArray(4096 - stream.size(), '\0');
+        const int sectors = int((stream.size() + 511) / 512);
+        stream += QByteArray(sectors * 512 - stream.size(), '\0');
+        QByteArray head;
+        head += QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(16, '\0');
+        head +=
+            le16(0x003E) + le16(0x0003) + le16(0xFFFE) + le16(9) + le16(6) + QByteArray(6, '\0');
+        head += le32(0) + le32(1) + le32(1) + le32(0) + le32(4096) + le32(0xFFFFFFFE) + le32(0) +
+                le32(0xFFFFFFFE) + le32(0);
+        head += le32(0);  // the FAT lies in sector 0
+        while (head.size() < 512) head += le32(0xFFFFFFFF);
+        QByteArray fat = le32(0xFFFFFFFD) + le32(0xFFFFFFFE);
+        for (int i = 0; i < sectors; ++i)
+            fat += le32(i + 1 < sectors ? quint32(3 + i) : 0xFFFFFFFE);
+        while (fat.size() < 512) fat += le32(0xFFFFFFFF);
+        const auto entry = [](const QString& name, char type, quint32 child, quint32 start,
+                              quint32 size) {
+            QByteArray e;
+            for (QChar ch : name) e += le16(ch.unicode());
+            e += QByteArray(64 - e.size(), '\0');
+            e += le16(quint16((name.size() + 1) * 2));
+            e += type;
+            e += char(1);  // black
+            e += le32(0xFFFFFFFF) + le32(0xFFFFFFFF) + le32(child);
+            e += QByteArray(16 + 4 + 16, '\0');
+            e += le32(start) + le32(size) + le32(0);
+            return e;
+        };
+        QByteArray dir = entry("Root Entry", 5, 1, 0xFFFFFFFE, 0) +
+                         entry("Workbook", 2, 0xFFFFFFFF, 2, quint32(stream.size()));
+        while (dir.size() < 512) {
+            QByteArray unused(128, '\0');
+            unused.replace(68, 12, QByteArray(12, char(0xFF)));
+            dir += unused;
+        }
+        return head + fat + dir + stream;
+    }
+};
+
+}  // namespace
+
+TEST_F(SheetsTest, LegacyXlsFilesAreReadThroughFreeXL) {
+    const QString file = path("users.xls");
+    write_file(file, TXlsWriter::make({{"user_id", "name"},
+                                       {"kim01", QStringLiteral("김철수"), "", "Seoul"},
+                                       {"", "no id"},
+                                       {"lee02"}}));
+    take_rows();
+    QStringList rows;
+    ASSERT_TRUE(import_excel_user_list(nullptr, file, rows)) << notices.join(" ").toStdString();
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("kim01|김철수||Seoul|||||"), "lee02||||||||"}));
+    EXPECT_EQ(taken.size(), 3);
+
+    // A file that only looks like one.
+    write_file(file, QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(600, 'x'));
+    notices.clear();
+    EXPECT_FALSE(import_excel_user_list(nullptr, file, rows));
+    EXPECT_TRUE(rows.isEmpty());
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices[0].startsWith("The file could not be read (")) << notices[0].toStdString();
+}
