@@ -254,3 +254,16 @@ TEST_F(SheetsAddrTest, StopEndsTheImportBeforeTheRowAndNothingIsOverwrittenUnask
     EXPECT_EQ(rows("SELECT class_name FROM tbl_users WHERE user_id = 'u8'"), QStringList{""});
     EXPECT_EQ(rows("SELECT COUNT(*) FROM tbl_users WHERE user_name = 'New one'"), QStringList{"1"});
 }
+
+TEST_F(SheetsAddrTest, ARowThatCannotBeStoredIsToldAndTheImportGoesOn) {
+    load();
+    run("DROP TABLE tbl_users_rel");  // every new contact's relation fails
+    const QString file = tmp.path() + "/broken.csv";
+    write_csv(file, "name\nPark\nChoi\n");
+    TNY_dialog_script script;
+    EXPECT_TRUE(import_excel_addr(nullptr, file));
+    EXPECT_TRUE(script.asked().empty());
+    ASSERT_EQ(notices.size(), 2) << notices.join(" ").toStdString();
+    EXPECT_TRUE(notices[0].startsWith("Park : ERROR (")) << notices[0].toStdString();
+    EXPECT_TRUE(notices[1].startsWith("Choi : ERROR (")) << notices[1].toStdString();
+}
