@@ -12,6 +12,7 @@
 #include "app/main_badges_wiring.h"
 #include "app/memo_wiring.h"
 #include "app/message_tab_wiring.h"
+#include "app/sheets_wiring.h"
 #include "config/skin_paths.h"
 #include "controls/on_treeview_widget.h"
 #include "dialogs/dialog_common.h"
@@ -103,6 +104,7 @@ void install_login_calls(const QPointer<TFM_main>& form) {
 // and the logout a history sync asks for.
 void install_dialog_calls(const QPointer<TFM_main>& form) {
     install_dialog_message_box();
+    install_sheet_calls();
     TNY_login_calls& login = form->login().calls;
     login.message_box = [form](const QString& title, const QString& description, const QString& ok,
                                const QString& cancel) {
