@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QStackedWidget>
 
 #include "assembled_client.h"
 #include "chatlines/chat_line_data.h"
 #include "controls/graphic_button.h"
 #include "controls/on_treeview_widget.h"
+#include "core/cipher_hash.h"
 #include "core/text_lookup.h"
 #include "layout/main_layout.h"
 #include "model/chat_room_item.h"
@@ -91,6 +93,10 @@ TEST_F(ChatListRows, TheRoomListShowsPaintedRowsAndCleosLineBringsHerRoomToTheTo
     ASSERT_TRUE(show_chat_tab());
     TOnTreeviewWidget* list = form->main_layout().TR_chat_list;
     ASSERT_TRUE(list->isVisible());
+    // The function bar hides once the pointer is over the list, so the rows show whole.
+    QWidget* bar = form->findChild<QWidget*>("PA_func_btns");
+    QTest::mouseMove(list, QPoint(list->width() / 2, list->height() / 2));
+    run_until([bar] { return !bar->isVisible(); }, 5000);
     TNY_chatlist_item* team = painted_row(list, "ROOM_DEMO_TEAM");
     ASSERT_TRUE(team);
     // The picture box at x 15, 44 px; the title right of it on the row's upper half.

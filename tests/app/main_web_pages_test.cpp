@@ -9,11 +9,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "../localdb/stores_fixture.h"
 #include "app/chat_list_store_job.h"
 #include "config/dadi_config.h"
 #include "core/cipher_hash.h"
 #include "core/date_time.h"
 #include "core/folders.h"
+#include "localdb/chat_list_store.h"
+#include "model/chat_room_item.h"
 
 namespace {
 
@@ -99,6 +102,50 @@ TEST_F(WebPages, APeriodicHotClipWaitsForItsDayAndClipsOpenHalfASecondApart) {
     ASSERT_EQ(opened.size(), 3u);
     EXPECT_EQ(opened[0].kind, 9);
     set_program_path_override({});
+}
+
+}  // namespace
+
+// ---- the local chat list's room rows --------------------------------------------------------
+
+namespace {
+
+class ChatListStoreJob : public Stores {};
+
+TEST_F(ChatListStoreJob, TheRoomCommandsSaveDeleteAndUpdateTheRoomsRow) {
+    TNY_chat_room_item room(nullptr);
+    room.Froom_key = QStringLiteral("R1");
+    room.Froom_type = 2;
+    room.Fattend_ids = QStringLiteral("kim01|lee02|");
+    room.Fattend_ids_noself = QStringLiteral("lee02|");
+    room.Fattend_names = QStringLiteral("Kim, Lee");
+    room.Fchat_gubun = QStringLiteral("chat");
+    room.Froom_state = QStringLiteral("E");
+    const QString sql =
+        "SELECT room_title, room_state FROM tbl_chat_list WHERE room_key = 'R1' AND owner_id = "
+        "'kim01'";
+    ASSERT_TRUE(PL_db_save_chat_list(100641, room));
+    EXPECT_EQ(rows(paths.chat_list, sql), QStringList{"Kim, Lee;E"});
+    // The second form inserts only: a stored row stays as it is.
+    room.Fattend_names = QStringLiteral("Renamed");
+    ASSERT_TRUE(PL_db_save_chat_list(100646, room));
+    EXPECT_EQ(rows(paths.chat_list, sql), QStringList{"Kim, Lee;E"});
+    ASSERT_TRUE(PL_db_save_chat_list(100641, room));
+    EXPECT_EQ(rows(paths.chat_list, sql), QStringList{"Renamed;E"});
+    // Another command is that command's update.
+    room.Froom_state = QStringLiteral("O");
+    ASSERT_TRUE(PL_db_save_chat_list(kChatListUpdateState, room));
+    EXPECT_EQ(rows(paths.chat_list, sql), QStringList{"Renamed;O"});
+    ASSERT_TRUE(PL_db_save_chat_list(100645, room));
+    EXPECT_TRUE(rows(paths.chat_list, sql).isEmpty());
+
+    // An open room keeps its open title.
+    room.Froom_key = QStringLiteral("O1");
+    room.Fchat_gubun = QStringLiteral("open");
+    room.Fopen_title = QStringLiteral("Lunch club");
+    ASSERT_TRUE(PL_db_save_chat_list(100641, room));
+    EXPECT_EQ(rows(paths.chat_list, "SELECT room_title FROM tbl_chat_list WHERE room_key = 'O1'"),
+              QStringList{"Lunch club"});
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ TEST(FileUpdownList, AnUnreadableAnswerLeavesAnEmptyList) {
     EXPECT_TRUE(file_updown_list().isEmpty());
     PL_create_file_updown_list(QString::fromStdString(
         encoded(R"([{"allow_ip":"10.0.0.0/16","common":{"resultCode":"500"}}])")));
-    EXPECT_EQ(file_updown_list(), (QStringList{"10."}));
+    EXPECT_EQ(file_updown_list(), (QStringList{"10.0."}));
 }
 
 }  // namespace
