@@ -47,8 +47,8 @@ protected:
         }
         AssembledClient::TearDown();
     }
-    // The chat tab shown by a click on its button of the function bar.
-    bool show_chat_tab() {
+    // The list tab of the dictionary text shown by a click on its button of the function bar.
+    bool show_tab(int text, QWidget* card) {
         TNY_main_layout& m = form->main_layout();
         QTest::mouseMove(m.TR_user_buddy, QPoint(20, 4));
         QWidget* bar = form->findChild<QWidget*>("PA_func_btns");
@@ -61,9 +61,16 @@ protected:
                         10000))
             return false;
         for (TOnGraphicButton* b : tabs)
-            if (b->toolTip() == dictionary_text(800010))
+            if (b->toolTip() == dictionary_text(text))
                 QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
-        return run_until([&] { return m.PA_tab_card->currentWidget() == m.CARD_tab_chat; }, 5000);
+        return run_until([&] { return m.PA_tab_card->currentWidget() == card; }, 5000);
+    }
+    bool show_chat_tab() { return show_tab(800010, form->main_layout().CARD_tab_chat); }
+    // Moves the pointer over the list so that the function bar hides.
+    void over(QWidget* list) {
+        QWidget* bar = form->findChild<QWidget*>("PA_func_btns");
+        QTest::mouseMove(list, QPoint(list->width() / 2, list->height() / 2));
+        run_until([bar] { return !bar->isVisible(); }, 5000);
     }
     static TNY_chatlist_item* row_of(TOnTreeNode* n) {
         return n ? n->DataAs<TNY_chatlist_item>() : nullptr;
@@ -93,10 +100,7 @@ TEST_F(ChatListRows, TheRoomListShowsPaintedRowsAndCleosLineBringsHerRoomToTheTo
     ASSERT_TRUE(show_chat_tab());
     TOnTreeviewWidget* list = form->main_layout().TR_chat_list;
     ASSERT_TRUE(list->isVisible());
-    // The function bar hides once the pointer is over the list, so the rows show whole.
-    QWidget* bar = form->findChild<QWidget*>("PA_func_btns");
-    QTest::mouseMove(list, QPoint(list->width() / 2, list->height() / 2));
-    run_until([bar] { return !bar->isVisible(); }, 5000);
+    over(list);
     TNY_chatlist_item* team = painted_row(list, "ROOM_DEMO_TEAM");
     ASSERT_TRUE(team);
     // The picture box at x 15, 44 px; the title right of it on the row's upper half.
@@ -124,6 +128,31 @@ TEST_F(ChatListRows, TheRoomListShowsPaintedRowsAndCleosLineBringsHerRoomToTheTo
     EXPECT_EQ(cleos->Fpic_rect.Left, 15);
     run_until([] { return false; }, 300);
     grab("chat-list-new-line");
+    // A click selects the team room: its row in the selection colour, its texts readable.
+    const TRect r = team->Ftitle_rect;
+    QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(r.Left + 5, (r.Top + r.Bottom) / 2));
+    run_until([] { return false; }, 500);
+    over(list);
+    grab("chat-list-selected");
+}
+
+TEST_F(ChatListRows, TheMessageTabShowsTheWelcomeMemoWithItsPictureAndTime) {
+    TNY_main_layout& m = form->main_layout();
+    ASSERT_TRUE(show_tab(800011, m.CARD_tab_msg));
+    TOnTreeviewWidget* list = m.TR_recv_msg_list;
+    TNY_msglist_item* memo = nullptr;
+    ASSERT_TRUE(run_until(
+        [&] {
+            list->update();
+            for (TOnTreeNode* n = list->Items.GetFirstNode(); n; n = n->GetNext())
+                if (auto* r = n->DataAs<TNY_msglist_item>(); r && r->Fpic_rect.Left == 15) memo = r;
+            return memo != nullptr;
+        },
+        10000));
+    EXPECT_EQ(memo->Fpic_rect.Width(), 44);
+    over(list);
+    run_until([] { return false; }, 300);
+    grab("message-list-rows");
 }
 
 }  // namespace

@@ -18,7 +18,10 @@ TEST(FileUpdownList, TheServicesPrefixesLoseTheirNetworkSuffixes) {
         R"([{"allow_ip":"10.1.2.0/24"},{"allow_ip":"172.16.0.0/16"},{"allow_ip":"192.168.7.9"},)"
         R"({"other":"x"}])");
     THttpPeer peer([&](const THttpPeerRequest&) {
-        return THttpPeerReply{200, "text/plain", QByteArray::fromStdString(answer)};
+        THttpPeerReply reply;
+        reply.content_type = "text/plain";
+        reply.body = QByteArray::fromStdString(answer);
+        return reply;
     });
     set_own_user_id("kim");
     update_config([&](TNY_dadi_config& c) {
