@@ -24,7 +24,9 @@ protected:
     void SetUp() override {
         AssembledClient::SetUp();
         ASSERT_TRUE(QFile::link(QStringLiteral(NY_PROGRAM_DIR "skin"), root + "skin"));
-        ASSERT_TRUE(start_client(company_rules()));
+        // A new line flashes the main window instead of opening the room.
+        ASSERT_TRUE(start_client(company_rules(),
+                                 "\n[chat]\nchat_recv_type_visible=1\nchat_use_open_window=0\n"));
         ASSERT_TRUE(log_in());
         cleo.setProgram(NY_CHAT_LISTENER);
         cleo.setArguments({dir.path() + "/cleo", "demo3", QString::number(ports.value("ns")),
@@ -119,8 +121,6 @@ TEST_F(ChatListRows, TheRoomListShowsPaintedRowsAndCleosLineBringsHerRoomToTheTo
             return first && first->Flineinfo && first->Flineinfo->Linekey == key;
         },
         15000));
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* w = qobject_cast<TFM_chat*>(top); w && w->isVisible()) w->close();
     TNY_chatlist_item* cleos = painted_row(list, key);
     ASSERT_TRUE(cleos);
     EXPECT_TRUE(cleos->Flineinfo->caption.contains("lunch"))
