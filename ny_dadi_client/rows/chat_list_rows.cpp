@@ -1,6 +1,9 @@
 // The chat-room rows and the chat-data rows.
 #include "rows/chat_list_rows.h"
 
+#include <QFontMetrics>
+#include <QHash>
+
 #include "config/dadi_config.h"
 #include "config/skin_paths.h"
 #include "controls/on_treeview_widget.h"
@@ -49,8 +52,7 @@ TNY_chat_room_item* room_of_lists(const QString& key) {
 
 // The badge picture: the left half of the skin badge, its middle column repeated, its right
 // half, to the width.
-QImage badge_picture(int width) {
-    const QImage& skin = skin_picture(QStringLiteral("noti_badge.png"));
+QImage make_badge_picture(const QImage& skin, int width) {
     const int h = skin.isNull() ? 18 : skin.height();
     QImage badge = gfx_new_bitmap(std::max(width, 1), h, clNone);
     if (skin.isNull()) {
@@ -70,11 +72,24 @@ QImage badge_picture(int width) {
     return badge;
 }
 
+// The badge of a width, made once per skin picture.
+const QImage& badge_picture(int width) {
+    static QHash<qint64, QImage> badges;
+    static qint64 skin_key = -1;
+    const QImage& skin = skin_picture(QStringLiteral("noti_badge.png"));
+    if (skin.cacheKey() != skin_key) {
+        badges.clear();
+        skin_key = skin.cacheKey();
+    }
+    auto it = badges.find(width);
+    if (it == badges.end()) it = badges.insert(width, make_badge_picture(skin, width));
+    return *it;
+}
+
 // The plain width of a text in a scratch bitmap's default font.
 int scratch_width(const QString& text) {
-    QImage scratch = gfx_new_bitmap(1, 1, clNone);
-    TNY_canvas sc(&scratch);
-    return sc.TextWidth(text);
+    static const QFontMetrics metrics(TNY_font{}.to_qfont());
+    return metrics.horizontalAdvance(text);
 }
 
 }  // namespace
@@ -333,6 +348,16 @@ void custom_drawitem_treeview_chatlist(QObject* window, const TNY_chatlist_flags
 
 // ---- chat-data rows ------------------------------------------------------------------------
 
+TNY_chat_data_texts chat_data_texts(const TNY_chat_data_item& item) {
+    TNY_chat_data_texts t;
+    t.text = row_mention_repair(item.Fcontents);
+    t.text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    t.text.replace(u'\r', u' ');
+    // Local stamps on both sides: the time is never shifted.
+    t.time = row_time_text(item.Fsend_date, item.Fsend_date, false, true);
+    return t;
+}
+
 void custom_drawitem_treeview_chatdata(QObject* window, TOnTreeviewWidget* Sender,
                                        TOnTreeNode* Node, TNY_canvas& canvas, const TRect& row,
                                        unsigned State, int Stage, bool& PaintImages,
@@ -346,9 +371,7 @@ void custom_drawitem_treeview_chatdata(QObject* window, TOnTreeviewWidget* Sende
     const int fs = c->Env_font_size;
     const bool big = fs > 10;
     const QString title = item->Fsender_name;
-    QString text = row_mention_repair(item->Fcontents);
-    text.replace(u'\r', u' ');
-    text.remove(u'\n');
+    const auto [text, time] = chat_data_texts(*item);
 
     TColor back = Sender->Color;
     row_fill_selection(*c, Sender, Node, State, canvas, row, &back);
@@ -390,8 +413,6 @@ void custom_drawitem_treeview_chatdata(QObject* window, TOnTreeviewWidget* Sende
     const int block = two ? S + 2 * V + 4 : S + V + 4;
     const int d = row.Top + (row.Height() - block) / 2;
 
-    // Local stamps on both sides: the time is never shifted.
-    const QString time = row_time_text(item->Fsend_date, item->Fsend_date, false, true);
     row_set_font(canvas, false, c->Env_treeview_date_color, big ? fs - 2 : 8);
     const int time_w = row_text_width(canvas, time);
     const TRect time_box{row.Right - 16 - time_w, d + 3, row.Right - 16, d + 16};

@@ -15,6 +15,7 @@
 class QObject;
 class TNY_chat_room_item;
 struct TNY_chatlist_item;
+struct TNY_chat_data_item;
 class TNY_canvas;
 class TOnTreeNode;
 class TOnTreeviewWidget;
@@ -51,6 +52,13 @@ void custom_drawitem_treeview_chatdata(QObject* window, TOnTreeviewWidget* Sende
                                        TOnTreeNode* Node, TNY_canvas& canvas, const TRect& row,
                                        unsigned State, int Stage, bool& PaintImages,
                                        bool& DefaultDraw);
+
+// The text and time a chat-data row shows: carriage returns as blanks after the "/@" repair;
+// the time of the local stamp against the local clock.
+struct TNY_chat_data_texts {
+    QString text, time;
+};
+[[nodiscard]] TNY_chat_data_texts chat_data_texts(const TNY_chat_data_item& item);
 
 // The agile and open lists' default picture for the first character of an agile key.
 [[nodiscard]] QString agile_default_picture(const QString& agile_key, bool initial_colours);

@@ -1,7 +1,9 @@
 // The shared rules of the list row painters.
 #include "rows/list_row_rules.h"
 
+#include <QCryptographicHash>
 #include <QFontMetrics>
+#include <QHash>
 #include <cmath>
 
 #include "config/dadi_config.h"
@@ -83,12 +85,21 @@ int row_text_width(TNY_canvas& canvas, const QString& text) {
 }
 
 std::pair<QString, QString> row_split_text(TNY_canvas& canvas, const QString& text, int width) {
-    QString first;
-    for (int i = 0; i < text.size(); ++i) {
-        first += text.at(i);
-        if (row_text_width(canvas, first) + 10 >= width) return {first, text.mid(i + 1)};
+    // The first prefix whose width plus 10 reaches the width, found by halving: a prefix is
+    // never narrower than a shorter one, so this is the character-by-character answer.
+    const auto reaches = [&](qsizetype n) {
+        return row_text_width(canvas, text.left(n)) + 10 >= width;
+    };
+    if (text.isEmpty() || !reaches(text.size())) return {text, {}};
+    qsizetype low = 1, high = text.size();
+    while (low < high) {
+        const qsizetype mid = (low + high) / 2;
+        if (reaches(mid))
+            high = mid;
+        else
+            low = mid + 1;
     }
-    return {first, {}};
+    return {text.left(low), text.mid(low)};
 }
 
 void row_draw_text(TNY_canvas& canvas, const TRect& box, const QString& text,
@@ -208,13 +219,31 @@ TRect row_picture_box(const TRect& row, int size) {
 
 bool row_draw_shaped(TNY_canvas& canvas, const TRect& box, const QByteArray& picture,
                      TColor outside) {
-    if (picture.isEmpty() || QImage::fromData(picture).isNull()) return false;
+    if (picture.isEmpty()) return false;
     const auto c = config();
-    QImage shaped = gfx_new_bitmap(box.Width(), box.Height(), clNone);
-    gdi_draw_shaped_image_stream(person_shape_kind(*c), {0, 0, box.Width(), box.Height()}, shaped,
-                                 c->Env_person_border, c->Env_person_shape_div,
-                                 gfx_rgb_to_pixel(outside), false, picture);
-    canvas.Draw(box.Left, box.Top, shaped);
+    const int shape = person_shape_kind(*c);
+    // Shaped once per picture, size, colour and shape: scrolling a list repaints the same
+    // pictures every frame.
+    static QHash<QByteArray, QImage> shaped_cache;
+    QByteArray key = QCryptographicHash::hash(picture, QCryptographicHash::Md5);
+    key += QByteArray::number(box.Width()) + ',' + QByteArray::number(box.Height()) + ',' +
+           QByteArray::number(outside) + ',' + QByteArray::number(shape) + ',' +
+           QByteArray::number(c->Env_person_border) + ',' +
+           QByteArray::number(c->Env_person_shape_div);
+    auto it = shaped_cache.find(key);
+    if (it == shaped_cache.end()) {
+        QImage shaped;
+        if (!QImage::fromData(picture).isNull()) {
+            shaped = gfx_new_bitmap(box.Width(), box.Height(), clNone);
+            gdi_draw_shaped_image_stream(shape, {0, 0, box.Width(), box.Height()}, shaped,
+                                         c->Env_person_border, c->Env_person_shape_div,
+                                         gfx_rgb_to_pixel(outside), false, picture);
+        }
+        if (shaped_cache.size() > 512) shaped_cache.clear();
+        it = shaped_cache.insert(key, shaped);
+    }
+    if (it->isNull()) return false;
+    canvas.Draw(box.Left, box.Top, *it);
     return true;
 }
 

@@ -49,7 +49,7 @@ protected:
         ASSERT_TRUE(load_language_dictionary(language));
     }
     void SetUp() override {
-        set_clock([] { return QDateTime(QDate(2026, 3, 21), QTime(10, 0), QTimeZone::utc()); });
+        set_clock([] { return QDateTime(QDate(2026, 3, 21), QTime(10, 0)); });
         set_own_user_id(QStringLiteral("me"));
         set_own_user_name(QStringLiteral("Me Myself"));
         update_config([](TNY_dadi_config& c) {
@@ -215,6 +215,36 @@ TEST_F(ListRows, MarksMoveTheTitleAndGroupRowsStartAtTheEdge) {
     EXPECT_EQ(group.Flastchat_rect.Left, 6);
 }
 
+TEST_F(ListRows, LongLastLinesTakeTwoLinesExceptOnChannelRows) {
+    const QString longer = QStringLiteral("a last line much wider than the room the row has left");
+    TNY_chatlist_item& plain = room_row("L1", "me|kim|");
+    plain.Flineinfo->caption = QStringLiteral("short");
+    paint(plain);
+    EXPECT_EQ(plain.Flastchat_rect.Height(), 16);  // one line: title 19, gap 16, margins 4
+    plain.Flineinfo->caption = longer;
+    paint(plain);
+    EXPECT_EQ(plain.Flastchat_rect.Height(), 32);
+    TNY_chatlist_item& channel = room_row("L2", "me|kim|");
+    channel.Fchannel = true;
+    channel.Flineinfo->caption = longer;
+    TNY_chatlist_flags agile;
+    agile.is_agile = true;
+    paint(channel, agile);
+    EXPECT_EQ(channel.Flastchat_rect.Height(), 16);
+}
+
+TEST_F(ListRows, ChatDataRowsShowBreaksAsBlanksAndLocalTimes) {
+    TNY_chat_data_item item;
+    item.Fcontents = QStringLiteral("first\r\nsecond\rthird");
+    // The clock reads 10:00 local time; a local stamp of 09:00 is an hour ago.
+    item.Fsend_date = stamp(at(2026, 3, 21, 9));
+    const TNY_chat_data_texts t = chat_data_texts(item);
+    EXPECT_EQ(t.text, QStringLiteral("first second third"));
+    EXPECT_EQ(t.time, arg(800003, "1"));
+    item.Fsend_date = stamp(at(2026, 3, 20, 10));
+    EXPECT_EQ(chat_data_texts(item).time, dictionary_text(8000222));
+}
+
 TEST_F(ListRows, TheBadgeShowsTheWholeCountAndNoneAtZero) {
     // The row background left of the time column, where only a wide badge reaches.
     const auto badge_at = [](const QImage& image, int x) {
@@ -252,8 +282,8 @@ TEST_F(ListRows, FolderHeadersAndPinnedRowsHaveTheirBackgrounds) {
 
 TEST_F(ListRows, MemoTimesAndRetrievalStates) {
     TNYChatLineInfo line;
-    line.utc_date = stamp(at(2026, 3, 21, 9, 40));
-    line.real_date = line.utc_date;
+    line.utc_date = stamp(local_to_utc(at(2026, 3, 21, 9, 40)));
+    line.real_date = stamp(at(2026, 3, 21, 9, 40));
     EXPECT_EQ(memo_row_time_text(line, false), arg(800002, "20"));
     line.retrieved = true;
     line.extra_w().msg_res_gubun = QStringLiteral("30");
@@ -261,7 +291,7 @@ TEST_F(ListRows, MemoTimesAndRetrievalStates) {
     line.extra_w().msg_res_gubun = QStringLiteral("20");
     EXPECT_EQ(memo_row_time_text(line, true), dictionary_text(10000274));
     EXPECT_EQ(memo_row_time_text(line, false), arg(800002, "20"));  // received: its time
-    line.extra_w().res_date = stamp(at(2026, 3, 21, 5));
+    line.extra_w().res_date = stamp(local_to_utc(at(2026, 3, 21, 5)));
     EXPECT_EQ(memo_row_time_text(line, false), arg(800003, "5"));
 }
 
