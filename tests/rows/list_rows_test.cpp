@@ -360,6 +360,68 @@ TEST_F(ListRows, AForwardedUnreadMemoShowsItsMarkLeftOfTheUnreadMark) {
     EXPECT_EQ(item.Fpic_rect, TRect{});  // "GROUP": no picture
 }
 
+// Whether the image's opaque pixels show at (x, y) of the painted row.
+bool shows(const QImage& row, const QImage& image, int x, int y) {
+    int same = 0, total = 0;
+    for (int j = 0; j < image.height(); ++j)
+        for (int i = 0; i < image.width(); ++i) {
+            if (qAlpha(image.pixel(i, j)) < 255) continue;
+            ++total;
+            same += row.pixel(x + i, y + j) == (image.pixel(i, j) | 0xFF000000u);
+        }
+    return total > 0 && same == total;
+}
+
+TEST_F(ListRows, AMemoWithoutAStoredPictureShowsTheDefaultOne) {
+    TNYChatLineInfo line;
+    line.sender_name = QStringLiteral("User kim");
+    TNY_msglist_item item;
+    item.Fsend_id = QStringLiteral("kim");
+    item.Flineinfo = &line;
+    TOnTreeNode* node = tree.Items.Add(nullptr, {});
+    node->SetData(&item);
+    QImage image = gfx_new_bitmap(360, 64, clWhite);
+    TNY_canvas canvas(&image);
+    bool images = true, draw = true;
+    custom_drawitem_treeview_msglist(nullptr, false, false, &tree, node, canvas, {0, 0, 360, 64}, 0,
+                                     0, images, draw);
+    canvas.flush();
+    EXPECT_EQ(item.Fpic_rect, (TRect{15, 10, 59, 54}));
+    EXPECT_NE(image.pixel(37, 32), qRgb(255, 255, 255));
+}
+
+TEST_F(ListRows, UrgentMemosOfTheSearchWindowShowTheirMark) {
+    TNYChatLineInfo line;
+    line.sender_name = QStringLiteral("User kim");
+    line.urgency = true;
+    TNY_msglist_item item;
+    item.Fsend_id = QStringLiteral("GROUP");
+    item.Flineinfo = &line;
+    TOnTreeNode* node = tree.Items.Add(nullptr, {});
+    node->SetData(&item);
+    const auto paint_box = [&](const char* type) {
+        item.Fmsg_type = QString::fromLatin1(type);
+        QImage image = gfx_new_bitmap(360, 64, clWhite);
+        TNY_canvas canvas(&image);
+        bool images = true, draw = true;
+        custom_drawitem_treeview_msg_box(nullptr, &tree, node, canvas, {0, 0, 360, 64}, 0, 0,
+                                         images, draw);
+        canvas.flush();
+        return image;
+    };
+    const QImage urgent = buddy_row_detail::skin_picture(QStringLiteral("view_list_urgency.png"));
+    const QImage read = buddy_row_detail::skin_picture(QStringLiteral("view_list_urgency_ok.png"));
+    ASSERT_FALSE(urgent.isNull());
+    ASSERT_NE(urgent, read);
+    // One line of body: the block is 16 + 23 high, its top at (64 - 39) / 2; the mark 3 lower.
+    const int x = 6, y = (64 - 39) / 2 + 3;
+    const QImage urgent_box = urgent.copy(0, 0, 14, 11), read_box = read.copy(0, 0, 14, 11);
+    EXPECT_TRUE(shows(paint_box("send"), urgent_box, x, y));  // read or not
+    EXPECT_TRUE(shows(paint_box("recv"), read_box, x, y));
+    line.unread_count = 1;
+    EXPECT_TRUE(shows(paint_box("recv"), urgent_box, x, y));
+}
+
 TEST_F(ListRows, TheSearchWindowsMemoRowKeepsTheComposedPicture) {
     TNYChatLineInfo line;
     line.sender_name = QStringLiteral("User kim");
