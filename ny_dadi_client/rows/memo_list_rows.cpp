@@ -373,8 +373,7 @@ void custom_drawitem_treeview_filelist(QObject* window, TOnTreeviewWidget* Sende
     }
 
     const TRect P = row_picture_box(row);
-    if (!row_draw_shaped(canvas, P, row_members_picture(item->send_id, 50), Sender->Color))
-        draw_row_picture(canvas, P, {}, Sender->Color);
+    (void)row_draw_shaped(canvas, P, row_members_picture(item->send_id, 50), Sender->Color);
 
     const int o = big ? 20 : 16;
     canvas.Font.Size = big ? fs : 10;
