@@ -72,6 +72,8 @@ struct TNY_login_calls {
     TNY_callback_network_error network_error;
     // The tick of the Enter repeat guard (tests); unset: a monotonic clock.
     TNY_call<qint64()> now_ms{"login", "now_ms"};
+    // The file-transfer allow list fetched again after the rules (PL_call_file_updown_list).
+    TNY_call<void()> call_file_updown_list{"login", "call_file_updown_list"};
 };
 
 class TNY_main_login {
