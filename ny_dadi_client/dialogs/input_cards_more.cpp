@@ -191,8 +191,9 @@ void TFM_input::build_more_cards() {
     BTN_upload = make_link(CARD_group, "BTN_upload", dictionary_text(8000752));
     for (TOnBitBtn* b : {LA_csv, LA_xls, BTN_upload}) b->resize(b->width(), 22);
     LA_contacts_info = make_dialog_label(CARD_group, 9, false, clBlack);
-    LA_contacts_info->SetCaption(dictionary_text(8000758));
     LA_contacts_info->Setwordbreak(true);
+    LA_contacts_info->SetcommentAlign(taLeftJustify);
+    LA_contacts_info->SetCaption_comment(dictionary_text(8000758));
     LA_contacts_info->resize(370, 40);
     BTN_group_ok = make_input_button(CARD_group, dictionary_text(8000749), true);
     BTN_group_cancel = make_input_button(CARD_group, dictionary_text(10001), false);
@@ -339,6 +340,8 @@ void TFM_input::BTN_funcbtn_iconClick() {
     if (!copy.isEmpty() && picture.load(copy)) {
         IMG_funcbtn_icon->resize(picture.size());
         IMG_funcbtn_icon->setPixmap(picture);
+        LA_funcbtn_icon->move(IMG_funcbtn_icon->geometry().right() + 1 + 5, IMG_funcbtn_icon->y());
+        BTN_funcbtn_icon->move(LA_funcbtn_icon->x(), BTN_funcbtn_icon->y());
     }
     if (!copy.isEmpty()) QFile::remove(copy);
     FC_funcbtn_img = file;

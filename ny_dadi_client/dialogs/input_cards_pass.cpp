@@ -153,6 +153,7 @@ void TFM_input::build_pass_cards() {
     LA_profile_pass->setObjectName(QStringLiteral("LA_profile_pass"));
     LA_profile_pass->setGeometry(10, 10, 260, 34);
     LA_profile_pass->Setwordbreak(true);
+    LA_profile_pass->SetcommentAlign(taLeftJustify);
     const int edit_w = 300 - c->get_scale_factor(20);
     SP_profile_pass_curr = make_input_shape(CARD_change_pass, 10, 0, edit_w, 30);
     SP_profile_pass_new = make_input_shape(CARD_change_pass, 10, 0, edit_w, 30);
@@ -259,7 +260,7 @@ void TFM_input::build_pass_cards() {
 void TFM_input::layout_pass_card() {
     PA_main_card_panel->setCurrentWidget(CARD_change_pass);
     const bool with_current = Finput_kind == uik_change_pass;
-    LA_profile_pass->SetCaption(password_rule_text());
+    LA_profile_pass->SetCaption_comment(password_rule_text());
     SP_profile_pass_curr->setVisible(with_current);
     ED_profile_pass_curr->setVisible(with_current);
     int top = 10;
