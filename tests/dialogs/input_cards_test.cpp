@@ -142,9 +142,8 @@ TEST_F(PasswordCard, RuleTextFollowsTheSettings) {
                   "%s", dictionary_text(8000869) + ',' + dictionary_text(8000870)));
     update_config([](TNY_dadi_config& c) { c.Env_check_length_check = true; });
     EXPECT_TRUE(password_rule_text().contains('8'));
-    update_config([](TNY_dadi_config& c) {
-        c.Env_check_lower_check = c.Env_check_number_check = false;
-    });
+    update_config(
+        [](TNY_dadi_config& c) { c.Env_check_lower_check = c.Env_check_number_check = false; });
     EXPECT_EQ(password_rule_text(), dictionary_text(70035));
 }
 
@@ -433,8 +432,7 @@ TEST_F(Cards, UserButtonIsWrittenToItsFolder) {
 }
 
 TEST(UserButtonLine, WithoutIconTheLastFieldIsEmpty) {
-    EXPECT_EQ(user_button_line("20260101120000123", "Calc", "/usr/bin/gnome-calculator", false,
-                               {}),
+    EXPECT_EQ(user_button_line("20260101120000123", "Calc", "/usr/bin/gnome-calculator", false, {}),
               "user_20260101120000123|Calc|/usr/bin/gnome-calculator|2|");
 }
 

@@ -1,5 +1,7 @@
 // The verification-code box against the HTTP peer as the SMS service: an empty code, a wrong
 // code, an expired token renewed once, an unreachable service, Esc, and the answering seam.
+#include "dialogs/input_msgbox.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <mutex>
@@ -11,7 +13,6 @@
 #include "core/text_lookup.h"
 #include "dialogs/dialog_answerer.h"
 #include "dialogs/dialog_edit.h"
-#include "dialogs/input_msgbox.h"
 #include "dialogs_fixture.h"
 #include "log_capture.h"
 #include "peers/http_peer.h"
@@ -26,9 +27,9 @@ struct TSmsService {
     THttpPeer peer{[this](const THttpPeerRequest& r) {
         std::lock_guard lock(mutex);
         if (r.target == "/oauth/token")
-            return THttpPeerReply{200, "application/json",
-                                  "{\"access_token\":\"AT" + QByteArray::number(++tokens + 1) +
-                                      "\"}"};
+            return THttpPeerReply{
+                200, "application/json",
+                "{\"access_token\":\"AT" + QByteArray::number(++tokens + 1) + "\"}"};
         const QByteArray answer =
             checks.isEmpty() ? QByteArray(R"({"message":"fail","code":"E9"})") : checks.takeFirst();
         return THttpPeerReply{200, "application/json", answer};
@@ -144,11 +145,11 @@ TEST_F(VerifyBox, GivenCheckReplacesTheServiceAndTheSeamAnswers) {
         type(box->ED_refkey, "654321");
         click(box->BTN_ok);
     });
-    const TNY_modal_kind r = showmodal_input_msgbox(
-        &test_owner(), nullptr, "t", "d", "OK", "Cancel", {}, {}, [&](const QString& code) {
-            seen << code;
-            return QStringLiteral("succ");
-        });
+    const TNY_modal_kind r = showmodal_input_msgbox(&test_owner(), nullptr, "t", "d", "OK",
+                                                    "Cancel", {}, {}, [&](const QString& code) {
+                                                        seen << code;
+                                                        return QStringLiteral("succ");
+                                                    });
     EXPECT_EQ(r, umk_ok);
     EXPECT_EQ(seen, QStringList{"654321"});
     EXPECT_EQ(checks_asked(), 0);
