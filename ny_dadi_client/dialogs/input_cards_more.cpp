@@ -190,10 +190,7 @@ void TFM_input::build_more_cards() {
     LA_xls = make_link(CARD_group, "LA_xls", dictionary_text(8000754));
     BTN_upload = make_link(CARD_group, "BTN_upload", dictionary_text(8000752));
     for (TOnBitBtn* b : {LA_csv, LA_xls, BTN_upload}) b->resize(b->width(), 22);
-    LA_contacts_info = make_dialog_label(CARD_group, 9, false, clBlack);
-    LA_contacts_info->Setwordbreak(true);
-    LA_contacts_info->SetcommentAlign(taLeftJustify);
-    LA_contacts_info->SetCaption_comment(dictionary_text(8000758));
+    LA_contacts_info = make_wrapped_label(CARD_group, dictionary_text(8000758));
     LA_contacts_info->resize(370, 40);
     BTN_group_ok = make_input_button(CARD_group, dictionary_text(8000749), true);
     BTN_group_cancel = make_input_button(CARD_group, dictionary_text(10001), false);
@@ -383,13 +380,14 @@ void TFM_input::layout_group_card() {
     const int value_left = 16 + widest + 30;
     fit_caption(LA_groupname, LA_groupname->Caption(), LA_groupname->Font(), 2);
     for (TOnBitBtn* b : {LA_csv, LA_xls, BTN_upload}) fit_caption(b, b->Caption(), b->Font, 2);
-    TNY_font info = LA_contacts_info->Font();
-    if (!c->Env_contacts_info_font_color.isEmpty())
-        info.Color = text_to_color(c->Env_contacts_info_font_color);
+    TNY_font info;
+    info.Name = c->Env_font_name;
+    info.Size = c->Env_contacts_info_font_size > 0 ? c->Env_contacts_info_font_size : 9;
     info.Style = c->Env_contacts_info_font_bold ? fsBold : 0;
-    if (c->Env_contacts_info_font_size > 0) info.Size = c->Env_contacts_info_font_size;
-    LA_contacts_info->SetFont(info);
-    LA_contacts_info->SetCaption_font(info);
+    info.Color = c->Env_contacts_info_font_color.isEmpty()
+                     ? clBlack
+                     : text_to_color(c->Env_contacts_info_font_color);
+    set_label_font(LA_contacts_info, info);
     LA_group->move(16, 8);
     LA_sample->move(16, LA_group->geometry().bottom() + 1 + 4);
     LA_file->move(16, LA_sample->geometry().bottom() + 1 + 4);

@@ -9,7 +9,9 @@
 #include <QDateEdit>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QStackedWidget>
 #include <QTimeZone>
 #include <tuple>
@@ -25,6 +27,7 @@
 #include "dialogs/input_form.h"
 #include "dialogs/input_form_parts.h"
 #include "edits/on_combo_edit.h"
+#include "forms/scheme_form.h"
 #include "forms/window_helpers.h"
 #include "net/ds_client.h"
 
@@ -149,11 +152,14 @@ void TFM_input::build_pass_cards() {
     // Password change.
     CARD_change_pass = new QWidget(PA_main_card_panel);
     PA_main_card_panel->addWidget(CARD_change_pass);
-    LA_profile_pass = make_dialog_label(CARD_change_pass, 9, false, TColor(0x00575049));
+    TNY_font rule_font;
+    rule_font.Name = c->Env_font_name;
+    rule_font.Size = 9;
+    rule_font.Color = TColor(0x00575049);
+    LA_profile_pass = make_wrapped_label(CARD_change_pass, {});
+    set_label_font(LA_profile_pass, rule_font);
     LA_profile_pass->setObjectName(QStringLiteral("LA_profile_pass"));
     LA_profile_pass->setGeometry(10, 10, 260, 34);
-    LA_profile_pass->Setwordbreak(true);
-    LA_profile_pass->SetcommentAlign(taLeftJustify);
     const int edit_w = 300 - c->get_scale_factor(20);
     SP_profile_pass_curr = make_input_shape(CARD_change_pass, 10, 0, edit_w, 30);
     SP_profile_pass_new = make_input_shape(CARD_change_pass, 10, 0, edit_w, 30);
@@ -213,6 +219,9 @@ void TFM_input::build_pass_cards() {
     DTP_meet_date->setCalendarPopup(true);
     DTP_meet_date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     DTP_meet_date->setFrame(false);
+    // The calendar speaks the user's language: Korean month and day names for Korean.
+    if (c->Env_language_name.toUpper() == u"KOREAN")
+        DTP_meet_date->setLocale(QLocale(QLocale::Korean, QLocale::SouthKorea));
     SP_meet_time = make_input_shape(CARD_meet, 20, 0, 115, 36);
     SP_meet_ampm = make_input_shape(CARD_meet, 145, 0, 115, 36);
     CB_meet_time = make_dialog_list(CARD_meet, "CB_meet_time");
@@ -260,7 +269,7 @@ void TFM_input::build_pass_cards() {
 void TFM_input::layout_pass_card() {
     PA_main_card_panel->setCurrentWidget(CARD_change_pass);
     const bool with_current = Finput_kind == uik_change_pass;
-    LA_profile_pass->SetCaption_comment(password_rule_text());
+    LA_profile_pass->setText(password_rule_text());
     SP_profile_pass_curr->setVisible(with_current);
     ED_profile_pass_curr->setVisible(with_current);
     int top = 10;
@@ -394,7 +403,7 @@ void TFM_input::BTN_conference_okClick() {
 
 void TFM_input::layout_meet_card() {
     PA_main_card_panel->setCurrentWidget(CARD_meet);
-    const bool titled = !windowTitle().isEmpty();
+    const bool titled = !Skin_form->Caption.Text.isEmpty();
     LA_meet_title->setVisible(titled);
     int top = 0;
     LA_meet_title->move(20, 0);

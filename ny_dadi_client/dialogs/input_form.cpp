@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QStackedWidget>
 #include <memory>
 
@@ -19,6 +20,7 @@
 #include "dialogs/dialog_edit.h"
 #include "dialogs/input_form_parts.h"
 #include "forms/scheme_form.h"
+#include "graphics/canvas.h"
 
 namespace {
 
@@ -59,6 +61,21 @@ TOnBitBtn* make_input_button(QWidget* card, const QString& caption, bool ok) {
     else
         paint_dialog_button_plain(b, TColor(0x00DAD4CE), clBlack);
     return b;
+}
+
+QLabel* make_wrapped_label(QWidget* parent, const QString& text) {
+    auto* l = new QLabel(text, parent);
+    l->setWordWrap(true);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    l->setTextFormat(Qt::PlainText);
+    return l;
+}
+
+void set_label_font(QLabel* label, const TNY_font& font) {
+    label->setFont(font.to_qfont());
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, QColor::fromRgb(gfx_rgb_to_pixel(font.Color)));
+    label->setPalette(p);
 }
 
 void place_ok_cancel(TOnBitBtn* ok, TOnBitBtn* cancel, int right, int top) {

@@ -113,7 +113,7 @@ public:
     [[nodiscard]] TNY_dialog_edit* srh_edit(const QString& field) const;
     // ---- password change
     QWidget* CARD_change_pass = nullptr;
-    TOnSectionLabel* LA_profile_pass = nullptr;
+    QLabel* LA_profile_pass = nullptr;  // the rule text, wrapped
     QFrame *SP_profile_pass_curr = nullptr, *SP_profile_pass_new = nullptr,
            *SP_profile_pass_renew = nullptr;
     TNY_dialog_edit *ED_profile_pass_curr = nullptr, *ED_profile_pass_new = nullptr,
@@ -156,7 +156,8 @@ public:
     // ---- group file
     QWidget* CARD_group = nullptr;
     TOnSectionLabel *LA_group = nullptr, *LA_groupname = nullptr, *LA_sample = nullptr,
-                    *LA_file = nullptr, *LA_contacts_info = nullptr;
+                    *LA_file = nullptr;
+    QLabel* LA_contacts_info = nullptr;  // the note, wrapped
     TOnBitBtn *LA_csv = nullptr, *LA_xls = nullptr, *BTN_upload = nullptr;
     TOnBitBtn *BTN_group_ok = nullptr, *BTN_group_cancel = nullptr;
 
