@@ -87,7 +87,7 @@ TEST_F(VerifyBox, ExpiredTokenIsRenewedAndTheCodeConfirmedInOneClick) {
         EXPECT_TRUE(box->LA_descript->isHidden());
         EXPECT_EQ(box->ED_refkey->EmptyText(), dictionary_text(1000121));
         EXPECT_EQ(box->PA_title->height(), 40);
-        EXPECT_TRUE(box->BTN_ok->hasFocus());
+        EXPECT_EQ(box->focusWidget(), box->BTN_ok);  // also before the window is active
         type(box->ED_refkey, "482913");
         grab_png(box, "dialogs_input_msgbox");
         click(box->BTN_ok);
