@@ -278,8 +278,7 @@ void TFM_input::BTN_trans_okClick() {
         return;
     }
     result_input = dialog_list_key(CB_tgt_lang);
-    if (Finput_kind != uik_auto_translate_option && CB_save_lang->isVisible() &&
-        CB_save_lang->isChecked())
+    if (Finput_kind == uik_translate_option && CB_save_lang->isChecked())
         result_input += u'|' + QString::number(index);
     DialogResult = umk_ok;
 }

@@ -320,6 +320,16 @@ void TFM_input::BTN_chg_passClick() {
         DialogResult = umk_ok;
         return;
     }
+    if (pass_changing_) return;
+    pass_changing_ = true;
+    BTN_chg_pass->setEnabled(false);
+    struct TDone {
+        TFM_input* f;
+        ~TDone() {
+            f->pass_changing_ = false;
+            f->update_pass_button();
+        }
+    } done{this};
     const TNY_dialog_calls& calls = dialog_calls();
     const QString held = own_user_pass();
     auto restore = [&] {

@@ -228,6 +228,8 @@ private:
     TNY_input_kind Finput_kind = uik_input;
     int FC_form_width = 450, FC_form_height = 150;
     bool memo_cutting_ = false;
+    // A password change runs (its requests keep the event loop going): further clicks wait.
+    bool pass_changing_ = false;
 };
 
 // Asks through the dialog (or the installed answerer). A null owner returns umk_cancel at once

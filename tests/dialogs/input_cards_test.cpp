@@ -227,6 +227,21 @@ TEST_F(PasswordCard, FailedChangeRestoresTheHeldPassword) {
     EXPECT_EQ(digest, sha256_text(kOld));
 }
 
+TEST_F(PasswordCard, AClickWhileTheChangeRunsIsIgnored) {
+    TNY_dialog_calls calls = dialog_calls();
+    auto certify = calls.certify_user;
+    calls.certify_user = [this, certify] {
+        // A second click while the first one waits for the server.
+        if (TFM_input* f = running_box<TFM_input>()) f->BTN_chg_passClick();
+        return certify();
+    };
+    set_dialog_calls(calls);
+    EXPECT_EQ(change(kOld, "Nupi7x3z", "Nupi7x3z"), umk_ok);
+    EXPECT_EQ(certified, QStringList{kOld});
+    EXPECT_TRUE(wait_until(3000, [&] { return changes() == 1; }));
+    EXPECT_EQ(own_user_pass(), "Nupi7x3z");
+}
+
 TEST_F(PasswordCard, DefaultPasswordCardHandsBackTheNewPassword) {
     QString text;
     const TNY_modal_kind r = ask(uik_change_default_pass, text, [](TFM_input* f) {
