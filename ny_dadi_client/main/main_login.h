@@ -179,13 +179,14 @@ public:
     bool PL_upgrade_program();
     void PL_program_close();
     void PL_restart_application();
+    // The held password's digest computed again (after the password changed).
+    void recompute_pass_hash();
 
 private:
     void write_login_boxes(TNY_dadi_config& c);
     void build_card_controls();
     // The process's DS client set for a request of this window: its events and the user id.
     TNY_ds_packet_object& ds_request(int command);
-    void recompute_pass_hash();
     // The closing block of PL_login.
     void login_closing_block(bool success);
     bool login_steps(int kind, bool& success);
