@@ -2,7 +2,6 @@
 #include "memo/send_msg_form.h"
 
 #include <QCloseEvent>
-#include <QDateTimeEdit>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -26,6 +25,7 @@
 #include "dialogs/msgbox.h"
 #include "edits/on_custom_edit.h"
 #include "edits/on_list_editor.h"
+#include "edits/on_timer_picker.h"
 #include "forms/scheme_form.h"
 #include "main_context/main_context.h"
 #include "memo/memo_frame.h"
@@ -161,9 +161,9 @@ void TFM_send_msg::FormCreate() {
     CB_send_book = make_check(PA_check, "CB_send_book");
     CB_send_book->SetCaption(dictionary_text(3025));
     CB_send_book->OnClick = [this](TOnCheckControl*) { CB_send_bookClick(true); };
-    DTP_book_picker = new QDateTimeEdit(PA_check);
+    DTP_book_picker = new TOnTimerPicker(PA_check);
     DTP_book_picker->setObjectName(QStringLiteral("DTP_book_picker"));
-    DTP_book_picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd AP hh시 mm분"));
+    PL_setup_book_picker();
     DTP_book_picker->hide();
     CB_send_hot = make_check(PA_check, "CB_send_hot");
     CB_send_hot->SetCaption(dictionary_text(800074));
@@ -264,9 +264,34 @@ void TFM_send_msg::CB_send_bookClick(bool from_box) {
     DTP_book_picker->setVisible(on);
     if (on && CB_send_hot->Checked()) CB_send_hot->SetChecked(false);
     if (on && from_box) {
-        DTP_book_picker->setDateTime(to_qdatetime_local(server_now()));
+        const TDateTime now = server_now();
+        DTP_book_picker->SetSelectedDate(std::floor(now));
+        DTP_book_picker->SetSelectedTime(now);
+        DTP_book_picker->FitWidthToCaption();
         DTP_book_picker->setFocus();
     }
+}
+
+// The reservation field: a calendar with the clock, dates from today on, the skin's arrow,
+// time and close pictures and the compose window's button captions.
+void TFM_send_msg::PL_setup_book_picker() {
+    TOnTimerPicker* p = DTP_book_picker;
+    p->CalendarHeaderHeight = 50;
+    p->CalendarWatch = true;
+    p->CalendarSelectBiggerToday = true;
+    p->ClearButtonColor = config()->Env_btns_color;
+    p->CalendarHeadLeftImgFile = QStringLiteral("view_tab_left.png");
+    p->CalendarHeadRightImgFile = QStringLiteral("view_tab_right.png");
+    p->CalendarHourUpImgfile = p->CalendarMinuteUpImgfile = QStringLiteral("time_up.png");
+    p->CalendarHourDownImgfile = p->CalendarMinuteDownImgfile = QStringLiteral("time_down.png");
+    p->CalendarCloseImgFile = QStringLiteral("view_chat_emoinfo_close.png");
+    p->CalendarDatePopupToday = dictionary_text(500174);
+    p->CalendarDatePopupClear = dictionary_text(500175);
+    p->setFixedHeight(QFontMetrics(font()).height() + 8);
+    const TDateTime now = server_now();
+    p->SetSelectedDate(std::floor(now));
+    p->SetSelectedTime(now);
+    p->FitWidthToCaption();
 }
 
 void TFM_send_msg::CB_send_hotClick() {
