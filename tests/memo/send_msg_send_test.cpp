@@ -2,6 +2,8 @@
 // option JSON and descriptor and lands in the store, the checks in their order, automatic
 // subjects, a server that is not there, the many-recipients question, and closing.
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -341,6 +343,8 @@ TEST_F(MemoSend, TheReservationIsPickedOnTheCalendarAndSentInUtc) {
     QPointer<TFM_send_msg> w = open("lee");
     ASSERT_TRUE(w);
     fill(w, "Later", "<p>Tomorrow</p>");
+    w->move(20, 20);  // room below the field for the calendar
+    QTest::qWait(20);
     QTest::mouseClick(w->CB_send_book, Qt::LeftButton);
     TOnTimerPicker* picker = w->DTP_book_picker;
     ASSERT_TRUE(picker->isVisible());
@@ -349,8 +353,13 @@ TEST_F(MemoSend, TheReservationIsPickedOnTheCalendarAndSentInUtc) {
     ASSERT_TRUE(picker->popup_open());
     TOnCalendarView* cal = picker->CalendarView();
     EXPECT_TRUE(cal->isVisible());
-    EXPECT_EQ(cal->y(), picker->mapToGlobal(QPoint(0, 0)).y() + picker->height() + 2)
-        << "the calendar opens below the field";
+    // Below the field, or above it when the screen is too low for it there.
+    const int below = picker->mapToGlobal(QPoint(0, 0)).y() + picker->height() + 2;
+    const int screen_h = QGuiApplication::primaryScreen()->geometry().height();
+    if (below + cal->height() <= screen_h)
+        EXPECT_EQ(cal->y(), below);
+    else
+        EXPECT_LE(cal->y() + cal->height(), picker->mapToGlobal(QPoint(0, 0)).y());
     // A day on, a month on, and 3 o'clock on the face (the afternoon: 15 h).
     QTest::keyClick(picker, Qt::Key_Right);
     QTest::keyClick(picker, Qt::Key_PageDown);
