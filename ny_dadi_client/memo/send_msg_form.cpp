@@ -270,6 +270,15 @@ void TFM_send_msg::CB_send_bookClick(bool from_box) {
         DTP_book_picker->FitWidthToCaption();
         DTP_book_picker->setFocus();
     }
+    PL_fit_check_bar();
+}
+
+// The option bar's boxes, the reservation field and the send button stand side by side: the
+// window widens when they no longer fit, so none is drawn over another.
+void TFM_send_msg::PL_fit_check_bar() {
+    PA_check->layout()->activate();
+    const int missing = PA_check->layout()->minimumSize().width() - PA_check->width();
+    if (missing > 0) resize(width() + missing, height());
 }
 
 // The reservation field: a calendar with the clock, dates from today on, the skin's arrow,
@@ -292,6 +301,7 @@ void TFM_send_msg::PL_setup_book_picker() {
     p->SetSelectedDate(std::floor(now));
     p->SetSelectedTime(now);
     p->FitWidthToCaption();
+    p->OnChange = [this](TOnTimerPicker*) { PL_fit_check_bar(); };
 }
 
 void TFM_send_msg::CB_send_hotClick() {

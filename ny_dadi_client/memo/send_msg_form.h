@@ -193,6 +193,7 @@ public:
     void BTN_referClick();
     void CB_send_bookClick(bool from_box);
     void PL_setup_book_picker();
+    void PL_fit_check_bar();
     void CB_send_hotClick();
     void CB_send_selfClick();
     void PL_check_notice_message();

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "chatlines/chat_line_data.h"
+#include "controls/on_bit_btn.h"
 #include "controls/on_check_box.h"
 #include "controls/on_watch.h"
 #include "core/date_time.h"
@@ -389,6 +390,12 @@ TEST_F(MemoSend, TheReservationIsPickedOnTheCalendarAndSentInUtc) {
     const int fitted = picker->width();
     picker->FitWidthToCaption();
     EXPECT_EQ(picker->width(), fitted) << "the width follows the text";
+    QTest::qWait(20);
+    for (QWidget* other :
+         {static_cast<QWidget*>(w->CB_send_book), static_cast<QWidget*>(w->CB_send_hot),
+          static_cast<QWidget*>(w->BTN_msg_send)})
+        EXPECT_FALSE(picker->geometry().intersects(other->geometry()))
+            << other->objectName().toStdString() << " stands clear of the field";
     grab(w, "memo_compose_reservation");
 
     click_send(w);

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QTest>
 #include <QWheelEvent>
+#include <utility>
 #include <vector>
 
 #include "controls/on_watch.h"
@@ -275,6 +276,51 @@ TEST_F(Calendar, PaintingMarksTodayAndHidesPastMarks) {
     const TRect past = c.DayCellRect(2, 1);
     const QImage shot2 = c.grab().toImage();
     EXPECT_EQ(gfx_pixel_to_rgb(shot2.pixel(past.Left + 6, centre(past).y())), clWhite);
+}
+
+TEST_F(Calendar, AHoveredDayOutsideTheMonthTakesItsWeekdayColour) {
+    TOnCalendarView c;
+    c.SetBackColor(clWhite);
+    c.SetSundayColor(0xC00000);  // blue ($BBGGRR)
+    c.NoCurrentMonthColor = 0x00C000;
+    c.SelectedColor = clWhite;  // the hover mark blends into the cell: only the text shows
+    c.SetSelStart(at(2026, 3, 20));
+    // 22 February 2026, a Sunday, opens the March grid.
+    const TRect cell = c.DayCellRect(0, 0);
+    auto ink = [&](const QImage& shot) {
+        int blue = 0, green = 0;
+        for (int y = cell.Top; y < cell.Bottom; ++y)
+            for (int x = cell.Left; x < cell.Right; ++x) {
+                const QColor p = shot.pixelColor(x, y);
+                blue += p.blue() > 120 && p.red() < 90 && p.green() < 90;
+                green += p.green() > 120 && p.red() < 90 && p.blue() < 90;
+            }
+        return std::pair{blue, green};
+    };
+    c.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&c));
+    auto [blue0, green0] = ink(c.grab().toImage());
+    EXPECT_GT(green0, 0);
+    EXPECT_EQ(blue0, 0);
+    QTest::mouseMove(&c, centre(cell));
+    auto [blue1, green1] = ink(c.grab().toImage());
+    EXPECT_GT(blue1, 0) << "hovered: the Sunday colour";
+    EXPECT_EQ(green1, 0);
+}
+
+TEST_F(Calendar, APastPickerDateIsRefusedByTheCalendar) {
+    TOnTimerPicker p;
+    p.resize(200, 24);
+    p.CalendarSelectBiggerToday = true;
+    p.SetSelectedDate(at(2026, 1, 10));
+    p.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&p));
+    QTest::mouseClick(&p, Qt::LeftButton, {}, QPoint(20, 12));
+    ASSERT_TRUE(p.popup_open());
+    EXPECT_EQ(p.CalendarView()->FirstDate(), at(2026, 3, 1)) << "the current month";
+    QTest::keyClick(&p, Qt::Key_Escape);
+    EXPECT_FALSE(p.popup_open());
+    EXPECT_EQ(p.SelectedDate(), at(2026, 1, 10)) << "the field keeps its date";
 }
 
 TEST_F(Calendar, PickerTextsStampAndDropDown) {
