@@ -15,6 +15,7 @@
 #include "chatlines/chat_style.h"
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
+#include "config/skin_paths.h"
 #include "controls/on_bit_btn.h"
 #include "controls/on_check_box.h"
 #include "core/date_time.h"
@@ -289,11 +290,13 @@ void TFM_send_msg::PL_setup_book_picker() {
     p->CalendarWatch = true;
     p->CalendarSelectBiggerToday = true;
     p->ClearButtonColor = config()->Env_btns_color;
-    p->CalendarHeadLeftImgFile = QStringLiteral("view_tab_left.png");
-    p->CalendarHeadRightImgFile = QStringLiteral("view_tab_right.png");
-    p->CalendarHourUpImgfile = p->CalendarMinuteUpImgfile = QStringLiteral("time_up.png");
-    p->CalendarHourDownImgfile = p->CalendarMinuteDownImgfile = QStringLiteral("time_down.png");
-    p->CalendarCloseImgFile = QStringLiteral("view_chat_emoinfo_close.png");
+    p->CalendarHeadLeftImgFile = skin_image(QStringLiteral("view_tab_left.png"));
+    p->CalendarHeadRightImgFile = skin_image(QStringLiteral("view_tab_right.png"));
+    p->CalendarHourUpImgfile = p->CalendarMinuteUpImgfile =
+        skin_image(QStringLiteral("time_up.png"));
+    p->CalendarHourDownImgfile = p->CalendarMinuteDownImgfile =
+        skin_image(QStringLiteral("time_down.png"));
+    p->CalendarCloseImgFile = skin_image(QStringLiteral("view_chat_emoinfo_close.png"));
     p->CalendarDatePopupToday = dictionary_text(500174);
     p->CalendarDatePopupClear = dictionary_text(500175);
     p->setFixedHeight(QFontMetrics(font()).height() + 8);

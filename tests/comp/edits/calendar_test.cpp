@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
 #include <utility>
@@ -253,6 +254,34 @@ TEST_F(Calendar, WheelOverTheFaceCarriesIntoTheHour) {
     (void)c.grab();
     EXPECT_EQ(c.FAMPMRect.Top, c.WatchRect().Bottom + 10);
     EXPECT_TRUE(c.FHourUpRect.is_empty());
+}
+
+TEST_F(Calendar, TimePanelButtonsStepTheFace) {
+    QTemporaryDir dir;
+    auto picture = [&](const char* name, QColor colour) {
+        QImage p(12, 8, QImage::Format_ARGB32);
+        p.fill(colour);
+        const QString path = dir.filePath(QLatin1String(name));
+        p.save(path);
+        return path;
+    };
+    TOnCalendarView c;
+    c.HourUpImgfile = c.MinuteUpImgfile = picture("up.png", Qt::darkGreen);
+    c.HourDownImgfile = c.MinuteDownImgfile = picture("down.png", Qt::darkRed);
+    c.CloseImgfile = picture("close.png", Qt::black);
+    c.SetUseWatch(true);
+    c.SetSelTime(at(2026, 3, 15, 23, 0));
+    (void)c.grab();
+    EXPECT_EQ(c.FAMPMRect.Top, c.WatchRect().Bottom + 8 + 10) << "below the up pictures";
+    ASSERT_FALSE(c.FHourUpRect.is_empty());
+    QTest::mouseClick(&c, Qt::LeftButton, {}, centre(c.FHourUpRect));
+    EXPECT_EQ(decode_date_time(c.SelTime()).hour, 0);
+    QTest::mouseClick(&c, Qt::LeftButton, {}, centre(c.FMinuteDownRect));
+    EXPECT_EQ(decode_date_time(c.SelTime()).minute, 59);
+    QTest::mouseClick(&c, Qt::LeftButton, {}, centre(c.FAMPMRect));
+    EXPECT_EQ(decode_date_time(c.SelTime()).hour, 12);
+    (void)QDir().mkpath(NY_SCREENS_DIR);
+    c.grab().save(QStringLiteral(NY_SCREENS_DIR "/calendar_time_panel.png"));
 }
 
 TEST_F(Calendar, PaintingMarksTodayAndHidesPastMarks) {
