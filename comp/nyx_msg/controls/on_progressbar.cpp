@@ -4,10 +4,31 @@
 #include <QPainter>
 #include <cmath>
 
+#include "forms/form_controls.h"
 #include "graphics/draw_helpers.h"
 #include "graphics/markup_text.h"
 
 TOnProgressbar::TOnProgressbar(QWidget* parent) : QWidget(parent) {
+    // A window's font and character-set walks reach the bar's font.
+    static const bool registered = [] {
+        TNY_control_appliers a;
+        a.font = [](QWidget* w, const QString& name, int size) {
+            auto* bar = static_cast<TOnProgressbar*>(w);
+            TNY_font f = bar->Font();
+            f.Name = name;
+            f.Size = size;
+            bar->SetFont(f);
+        };
+        a.charset = [](QWidget* w, int charset, bool) {
+            auto* bar = static_cast<TOnProgressbar*>(w);
+            TNY_font f = bar->Font();
+            f.Charset = charset;
+            bar->SetFont(f);
+        };
+        register_control_appliers("TOnProgressbar", a);
+        return true;
+    }();
+    (void)registered;
     resize(150, 20);
 }
 

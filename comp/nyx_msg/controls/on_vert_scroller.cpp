@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "forms/form_controls.h"
 #include "forms/form_helpers.h"
 
 TOnVertItemRecord TOnVertItemRecord::Create(const QString& ABitmapFile, TColor ABkColor,
@@ -95,6 +96,34 @@ void TVertScrollerCollection::Assign(const TVertScrollerCollection& other) {
 // ---- the ticker -----------------------------------------------------------------------
 
 TOnVertScroller::TOnVertScroller(QWidget* parent) : QWidget(parent), FItems(this) {
+    // A window's font and character-set walks reach the ticker's font and every entry's.
+    static const bool registered = [] {
+        TNY_control_appliers a;
+        auto each_font = [](QWidget* w, const std::function<void(TNY_font&)>& change) {
+            auto* ticker = static_cast<TOnVertScroller*>(w);
+            TNY_font f = ticker->Font();
+            change(f);
+            ticker->SetFont(f);
+            for (int i = 0; i < ticker->Items().Count(); ++i) {
+                TVertScrollerItem* item = ticker->Items().Items(i);
+                TNY_font g = item->Font();
+                change(g);
+                item->SetFont(g);
+            }
+        };
+        a.font = [each_font](QWidget* w, const QString& name, int size) {
+            each_font(w, [&](TNY_font& f) {
+                f.Name = name;
+                f.Size = size;
+            });
+        };
+        a.charset = [each_font](QWidget* w, int charset, bool) {
+            each_font(w, [&](TNY_font& f) { f.Charset = charset; });
+        };
+        register_control_appliers("TOnVertScroller", a);
+        return true;
+    }();
+    (void)registered;
     resize(70, 18);
     FTimer.setInterval(10);
     connect(&FTimer, &QTimer::timeout, this, [this] { TimerTick(); });

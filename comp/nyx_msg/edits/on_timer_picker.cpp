@@ -10,10 +10,30 @@
 #include "controls/on_watch.h"
 #include "core/text_lookup.h"
 #include "edits/on_calendar_view.h"
+#include "forms/form_controls.h"
 #include "forms/form_helpers.h"
 #include "graphics/markup_text.h"
 
 TOnTimerPicker::TOnTimerPicker(QWidget* parent) : QWidget(parent) {
+    // A window's font walk gives the field its font and the calendar header the name and a
+    // size 2 points larger; the character-set walk reaches the field's font.
+    static const bool registered = [] {
+        TNY_control_appliers a;
+        a.font = [](QWidget* w, const QString& name, int size) {
+            auto* p = static_cast<TOnTimerPicker*>(w);
+            p->Font.Name = name;
+            p->Font.Size = size;
+            p->CalendarHeadFont.Name = name;
+            p->CalendarHeadFont.Size = size + 2;
+            p->update();
+        };
+        a.charset = [](QWidget* w, int charset, bool) {
+            static_cast<TOnTimerPicker*>(w)->Font.Charset = charset;
+        };
+        register_control_appliers("TOnTimerPicker", a);
+        return true;
+    }();
+    (void)registered;
     const TDateTime now = server_now();
     FDate = std::floor(now);
     FTime = now;

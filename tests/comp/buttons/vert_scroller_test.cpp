@@ -6,7 +6,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "controls/on_progressbar.h"
 #include "controls/on_vert_scroller.h"
+#include "forms/form_controls.h"
 #include "forms/ny_form.h"
 
 namespace {
@@ -169,6 +171,25 @@ TEST(OnVertScroller, TagsActInAnyCaseAndUnknownOnesStayText) {
              "9"));
     shown.SetItemIndex(0);
     shown.grab().save(QStringLiteral(NY_SCREENS_DIR "/vert_scroller.png"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OnVertScroller, TheWindowsFontWalksReachTheTickerItsEntriesAndTheBar) {
+    TNY_form form;
+    auto* ticker = new TOnVertScroller(&form);
+    ticker->AddItem(news(QStringLiteral("one"), "1"));
+    auto* bar = new TOnProgressbar(&form);
+    apply_form_font(&form, QStringLiteral("NanumGothic"), false, QStringLiteral("English"), 11);
+    apply_form_charset(949, QStringLiteral("Korean"), &form);
+    for (const TNY_font& f : {ticker->Font(), ticker->Items().Items(0)->Font(), bar->Font()}) {
+        EXPECT_EQ(f.Name, "NanumGothic");
+        EXPECT_EQ(f.Size, 11);
+    }
+    EXPECT_EQ(ticker->Items().Items(0)->Font().Charset, ticker->Font().Charset);
+    EXPECT_EQ(bar->Font().Charset, ticker->Font().Charset);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "controls/on_watch.h"
 #include "edits/on_calendar_view.h"
 #include "edits/on_timer_picker.h"
+#include "forms/form_controls.h"
 
 namespace {
 
@@ -350,6 +351,16 @@ TEST_F(Calendar, APastPickerDateIsRefusedByTheCalendar) {
     QTest::keyClick(&p, Qt::Key_Escape);
     EXPECT_FALSE(p.popup_open());
     EXPECT_EQ(p.SelectedDate(), at(2026, 1, 10)) << "the field keeps its date";
+}
+
+TEST_F(Calendar, TheWindowsFontWalkReachesThePickerAndItsCalendarHeader) {
+    QWidget window;
+    auto* p = new TOnTimerPicker(&window);
+    apply_form_font(&window, QStringLiteral("NanumGothic"), false, QStringLiteral("English"), 10);
+    EXPECT_EQ(p->Font.Name, "NanumGothic");
+    EXPECT_EQ(p->Font.Size, 10);
+    EXPECT_EQ(p->CalendarHeadFont.Name, "NanumGothic");
+    EXPECT_EQ(p->CalendarHeadFont.Size, 12);
 }
 
 TEST_F(Calendar, PickerTextsStampAndDropDown) {
