@@ -126,6 +126,8 @@ TEST_F(ChatListRows, TheRoomListShowsPaintedRowsAndCleosLineBringsHerRoomToTheTo
     EXPECT_TRUE(cleos->Flineinfo->caption.contains("lunch"))
         << cleos->Flineinfo->caption.toStdString();
     EXPECT_EQ(cleos->Fpic_rect.Left, 15);
+    // The server's count of her room's unread lines puts the badge on its row.
+    EXPECT_TRUE(run_until([&] { return cleos->Flineinfo->unread_count == 1; }, 5000));
     run_until([] { return false; }, 300);
     grab("chat-list-new-line");
     // A click selects the team room: its row in the selection colour, its texts readable.

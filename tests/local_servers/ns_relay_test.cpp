@@ -177,9 +177,20 @@ TEST(NsPeerRelay, ChatLinesGoToTheOtherMembersAndReadReceiptsToEveryMember) {
         f.destination = "ann|bob\rann|bob";
         return make_chat_packet(f).mid(8);
     };
+    // The room's unread count of a member: the room key at 8, the count at 140.
+    auto room_count = [](int count) {
+        QByteArray body(144 - 8, '\0');
+        body.replace(0, 2, "R1");
+        qToLittleEndian<qint32>(count, body.data() + 140 - 8);
+        return qMakePair(4249, body);
+    };
     const QByteArray line = record(0, "ann");
     ann.send(5003, line);
     EXPECT_EQ(bob.next(), qMakePair(5003, line));
+    EXPECT_EQ(bob.next(), room_count(1));
+    ann.send(5003, line);
+    EXPECT_EQ(bob.next(), qMakePair(5003, line));
+    EXPECT_EQ(bob.next(), room_count(2));
     EXPECT_EQ(ann.next(300).first, 0);  // a line does not come back to its sender
     EXPECT_EQ(cid.next(300).first, 0);  // nor reaches anyone outside the room
 
@@ -187,6 +198,8 @@ TEST(NsPeerRelay, ChatLinesGoToTheOtherMembersAndReadReceiptsToEveryMember) {
     bob.send(5003, receipt);
     EXPECT_EQ(ann.next(), qMakePair(5003, receipt));
     EXPECT_EQ(bob.next(), qMakePair(5003, receipt));  // the reader learns it was counted
+    EXPECT_EQ(bob.next(), room_count(0));             // and his room has nothing unread
+    EXPECT_EQ(ann.next(300).first, 0);
     EXPECT_EQ(cid.next(300).first, 0);
 }
 

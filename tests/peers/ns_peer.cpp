@@ -242,13 +242,37 @@ void TNsPeer::rekey_chat_record(TPeerConnection& from, TPeerPacket& packet,
 
 void TNsPeer::relay_locked(TPeerConnection& from, const TPeerPacket& packet) {
     const QByteArray bytes = ns_peer_packet(packet.command, packet.body);
-    send_to_locked(&from, ns_peer_chat_destination(packet.body).split(QLatin1Char('|')), bytes);
-    // A read receipt (chat command 15031 at 760 of the record) goes to every member, the
-    // reader too: each client lowers the line's unread count when the receipt comes back.
-    constexpr int kChatCommand = 760 - 8, kReadReceipt = 15031;
-    if (packet.command == 5003 && packet.body.size() >= kChatCommand + 4 &&
-        qFromLittleEndian<qint32>(packet.body.constData() + kChatCommand) == kReadReceipt)
+    const QStringList members = ns_peer_chat_destination(packet.body).split(QLatin1Char('|'));
+    send_to_locked(&from, members, bytes);
+    // The chat command at 760 of the record: 0 a typed line, 15035 a file line, 15031 a read
+    // receipt.
+    constexpr int kChatCommand = 760 - 8, kReadReceipt = 15031, kFileLine = 15035;
+    if (packet.command != 5003 || packet.body.size() < kChatCommand + 4) return;
+    const qint32 chat_command = qFromLittleEndian<qint32>(packet.body.constData() + kChatCommand);
+    const QString room = slot_text(packet.body.left(129));
+    const QString sender = user_of_locked(&from);
+    if (chat_command == kReadReceipt) {
+        // The receipt goes to every member, the reader too: each client lowers the line's
+        // unread count when it comes back; the reader's room count starts again at 0.
         from.write(bytes);
+        unread_[room][sender] = 0;
+        send_unread_locked(from, room, 0);
+        return;
+    }
+    if (chat_command != 0 && chat_command != kFileLine) return;
+    // Every other member has one line more to read: its room count follows (4249).
+    for (const TLogin& l : logins_)
+        if (l.connection != &from && l.user_id != sender && members.contains(l.user_id))
+            send_unread_locked(*l.connection, room, ++unread_[room][l.user_id]);
+}
+
+void TNsPeer::send_unread_locked(TPeerConnection& to, const QString& room, int count) {
+    // Room key at 8 (129 bytes), the count at 140.
+    QByteArray body(144 - 8, '\0');
+    const QByteArray key = room.toUtf8().left(128);
+    body.replace(0, key.size(), key);
+    qToLittleEndian<qint32>(count, body.data() + 140 - 8);
+    to.write(ns_peer_packet(4249, body));
 }
 
 void TNsPeer::send_to_locked(TPeerConnection* from, const QStringList& ids,

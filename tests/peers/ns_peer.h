@@ -92,6 +92,8 @@ private:
     // Under lock_: hands a chat record to the destination's other connections.
     void rekey_chat_record(TPeerConnection& from, TPeerPacket& packet, const QString& kept_key);
     void relay_locked(TPeerConnection& from, const TPeerPacket& packet);
+    // The room count of one member (4249).
+    void send_unread_locked(TPeerConnection& to, const QString& room, int count);
     // Under lock_: the packet to every connection of the ids but from.
     void send_to_locked(TPeerConnection* from, const QStringList& ids, const QByteArray& bytes);
     // Under lock_: user's presence (wire code) to the connections that watch him.
@@ -117,10 +119,11 @@ private:
     TPeerConnection* current_ = nullptr;  // under lock_
     int live_ = 0;                        // accepted connections still served
     bool paused_ = false;
-    std::vector<TLogin> logins_;           // under lock_
-    QMap<QString, int> states_;            // under lock_: wire presence of logged-in users
-    std::vector<TReply> replies_;          // under lock_
-    std::unique_ptr<TPeerServer> server_;  // last: started once the rest is ready
+    std::vector<TLogin> logins_;                // under lock_
+    QMap<QString, int> states_;                 // under lock_: wire presence of logged-in users
+    QMap<QString, QMap<QString, int>> unread_;  // under lock_: room key -> user -> lines unread
+    std::vector<TReply> replies_;               // under lock_
+    std::unique_ptr<TPeerServer> server_;       // last: started once the rest is ready
 };
 
 // The bytes of one packet: head {command, 8 + body size} and the body.
