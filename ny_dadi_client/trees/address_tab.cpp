@@ -100,7 +100,7 @@ void TNY_address_tab::make_menus() {
         item("PM_addr_mail", 21327, [this] { PL_send_addr_sms_mail(QStringLiteral("MAIL")); });
         item("PM_addr_sms", 21286, [this] { PL_send_addr_sms_mail(QStringLiteral("SMS")); });
         PM_addr_list_->addSeparator();
-        item("PM_addr_upload", 900967,
+        item("PM_addr_upload", 900984,
              [this] { PL_addr_menu_click(QStringLiteral("BTN_add_addr_upload")); });
         item("PM_addr_save_excel", 30214, [this] { PL_addr_export_excel(); });
         item("PM_addr_load_excel", 30215, [this] { PL_addr_import_excel(); });
@@ -593,5 +593,5 @@ void TNY_address_tab::PL_addr_import_excel() {
 
 void TNY_address_tab::PL_addr_import_outlook() {
     // Outlook's contacts are reached only through Outlook itself, which this system has not.
-    calls.notice(dictionary_text(30109), 3000);
+    calls.notice(dictionary_text(900985), 3000);
 }

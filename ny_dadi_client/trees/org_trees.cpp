@@ -321,7 +321,7 @@ void TNY_org_trees::PL_build_org(const QString& kind) {
         if (search(6013, *slot, top, -1, group, org, {}, &ids)) {
             first = top;
         } else {
-            const QString text = dictionary_text(90989) + QStringLiteral("[%1-%2]").arg(org, group);
+            const QString text = dictionary_text(90989).arg(org, group);
             top->Text = text;
             if (top->Row) top->Row->FText = text;
             if (TOnTreeNode* r = slot->rows.value(top)) r->SetText(text);
