@@ -1,0 +1,256 @@
+// The assembled client's address-book tab and organisation trees against the local servers,
+// driven by clicks and keys; dialogs are answered through the answering seam.
+#include "trees/address_tab.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QStackedWidget>
+#include <QTest>
+
+#include "addrbook/addr_node.h"
+#include "app/address_tab_wiring.h"
+#include "assembled_client.h"
+#include "controls/graphic_button.h"
+#include "controls/on_treeview_widget.h"
+#include "core/text_lookup.h"
+#include "dialogs/dialog_answerer.h"
+#include "layout/layout_panels.h"
+#include "layout/main_layout.h"
+#include "localdb/addr_store.h"
+#include "model/addr_records.h"
+#include "model/contacts_item.h"
+#include "model/user_names.h"
+
+namespace {
+
+int apart() {
+    return QApplication::doubleClickInterval() + 50;
+}
+
+TOnTreeNode* row_named(TOnTreeviewWidget* tree, const QString& text) {
+    for (TOnTreeNode* n = tree->Items.GetFirstNode(); n; n = n->GetNext())
+        if (n->Text == text) return n;
+    return nullptr;
+}
+
+QStringList rows_of(TOnTreeviewWidget* tree) {
+    QStringList names;
+    for (TOnTreeNode* n = tree->Items.GetFirstNode(); n; n = n->GetNext()) names << n->Text;
+    return names;
+}
+
+// A point on the row's text, left of its buttons.
+QPoint on_text(TOnTreeviewWidget* tree, TOnTreeNode* n) {
+    const TRect r = tree->DisplayRect(n);
+    return {r.Left + 60, (r.Top + r.Bottom) / 2};
+}
+
+void click_item(QMenu* menu, const char* name) {
+    ASSERT_TRUE(menu);
+    ASSERT_TRUE(AssembledClient::run_until([menu] { return menu->isVisible(); }, 3000));
+    QAction* action = menu->findChild<QAction*>(QLatin1String(name));
+    if (!action)
+        for (QAction* a : menu->actions())
+            if (a->objectName() == QLatin1String(name)) action = a;
+    ASSERT_TRUE(action) << name;
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+}
+
+class AddressTab : public AssembledClient {
+protected:
+    void SetUp() override {
+        AssembledClient::SetUp();
+        ASSERT_TRUE(start_client(company_rules()));
+        ASSERT_TRUE(log_in());
+        // The function bar comes with the buddy list's first rows.
+        ASSERT_TRUE(run_until(
+            [&] {
+                for (TOnTreeNode* n = form->main_layout().TR_user_buddy->Items.GetFirstNode(); n;
+                     n = n->GetNext())
+                    if (n->Text.startsWith("My team")) return true;
+                return false;
+            },
+            10000));
+    }
+    TOnTreeviewWidget* tree() { return form->main_layout().TR_user_addr; }
+    // The address-book button of the function bar opens the tab.
+    void open_tab() {
+        TNY_main_layout& m = form->main_layout();
+        // Moved there from elsewhere: the window of an earlier test stood at the same place.
+        QTest::mouseMove(m.TR_user_buddy, QPoint(60, 200));
+        QTest::mouseMove(m.TR_user_buddy, QPoint(20, 4));
+        QWidget* bar = form->findChild<QWidget*>("PA_func_btns");
+        ASSERT_TRUE(bar && run_until([bar] { return bar->isVisible(); }, 5000));
+        TOnGraphicButton* button = nullptr;
+        ASSERT_TRUE(run_until(
+            [&] {
+                for (TOnGraphicButton* b : bar->findChildren<TOnGraphicButton*>("BTN_func_server"))
+                    if (b->toolTip() == u"Address book") button = b;
+                return button != nullptr;
+            },
+            10000));
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center(), apart());
+        ASSERT_TRUE(run_until(
+            [&] {
+                return m.PA_tab_card->currentWidget() == m.CARD_tab_addr && tree()->isVisible() &&
+                       row_named(tree(), dictionary_text(900963));
+            },
+            5000))
+            << qPrintable(rows_of(tree()).join(','));
+    }
+    // A contact stored in the address book, filed under all contacts.
+    static void store_contact(const QString& id, const QString& name, const QString& mail) {
+        TNY_addr_record r;
+        init_addr_record(r);
+        r.addr_kind = uak_user;
+        r.addr_id = id;
+        r.addr_caption = name;
+        r.addr_mail = mail;
+        r.addr_tel_mobile = "010-1234-5678";
+        r.addr_group_id = QLatin1String(kAddrAllId);
+        QString error;
+        ASSERT_TRUE(db_save_addr_user_rel(udml_insert, r, nullptr, error)) << qPrintable(error);
+    }
+};
+
+TEST_F(AddressTab, TheAddButtonMakesAGroupEnterRenamesItAndDeleteKeepsAllContacts) {
+    open_tab();
+    TOnTreeviewWidget* t = tree();
+    TNY_dialog_script script;
+    // Nothing selected: the add button asks for a top-level group at once.
+    t->SetSelectedNode(nullptr);
+    // The skin's add picture, which the test's program folder lacks.
+    ASSERT_FALSE(t->AddButtonFile().isEmpty());
+    QDir().mkpath(QFileInfo(t->AddButtonFile()).path());
+    QImage plus(20, 20, QImage::Format_ARGB32);
+    plus.fill(Qt::darkGreen);
+    ASSERT_TRUE(plus.save(t->AddButtonFile()));
+    t->SetAddButtonFile(t->AddButtonFile());
+    t->repaint();
+    script.answer(umk_ok, "Friends", udk_input);
+    ASSERT_FALSE(t->AddButtonRect().is_empty()) << qPrintable(t->AddButtonFile());
+    const TRect add = t->AddButtonRect();
+    QTest::mouseClick(t, Qt::LeftButton, {},
+                      QPoint((add.Left + add.Right) / 2, (add.Top + add.Bottom) / 2), apart());
+    ASSERT_TRUE(run_until([&] { return row_named(t, "Friends"); }, 3000))
+        << qPrintable(rows_of(t).join(','));
+    ASSERT_EQ(script.asked().size(), 1u);
+    EXPECT_EQ(script.asked()[0].text("title"), dictionary_text(11700));
+    // Enter on the selected group renames it.
+    QTest::mouseClick(t, Qt::LeftButton, {}, on_text(t, row_named(t, "Friends")), apart());
+    ASSERT_EQ(t->Selected(), row_named(t, "Friends"));
+    script.answer(umk_ok, "Family", udk_input);
+    t->setFocus();
+    QTest::keyClick(t, Qt::Key_Return);
+    EXPECT_TRUE(run_until([&] { return row_named(t, "Family"); }, 3000))
+        << qPrintable(rows_of(t).join(','));
+    grab("main-addr-groups");
+    // Both groups selected and Delete: the group goes, all contacts stays, also in the store.
+    t->Selections = {row_named(t, dictionary_text(900963)), row_named(t, "Family")};
+    script.answer(umk_ok, {}, udk_message_box);
+    QTest::keyClick(t, Qt::Key_Delete);
+    ASSERT_TRUE(run_until([&] { return !row_named(t, "Family"); }, 3000))
+        << qPrintable(rows_of(t).join(','));
+    EXPECT_EQ(script.asked().back().text("title"), dictionary_text(900978));
+    EXPECT_TRUE(row_named(t, dictionary_text(900963)));
+    ASSERT_TRUE(self_addr_node());
+    EXPECT_TRUE(self_addr_node()->FindNode(nullptr, kAddrAllId, true));
+    EXPECT_FALSE(self_addr_node()->FindNode(nullptr, "Family", true));
+}
+
+TEST_F(AddressTab, AContactsMailButtonShowsTheHandAndItsTooltipAndWithoutMailNothingOpens) {
+    store_contact("addr_t1", "Mina Kim", "mina@example.com");
+    store_contact("addr_t2", "Noel Park", "");
+    open_tab();
+    TOnTreeviewWidget* t = tree();
+    TOnTreeNode* all = row_named(t, dictionary_text(900963));
+    ASSERT_TRUE(all);
+    t->SetExpanded(all, true);
+    ASSERT_TRUE(run_until([&] { return row_named(t, "Mina Kim"); }, 3000))
+        << qPrintable(rows_of(t).join(','));
+    TOnTreeNode* mina = row_named(t, "Mina Kim");
+    // Both lines of a contact fit its row.
+    EXPECT_GE(t->DisplayRect(mina).Height(), 36);
+    t->repaint();
+    QApplication::processEvents();
+    auto* item = mina->DataAs<TNY_addr_tree_node>()->Data;
+    ASSERT_TRUE(item);
+    grab("main-addr-contacts");
+    if (!item->rect_mail.isEmpty()) {
+        QTest::mouseMove(t, item->rect_mail.center());
+        EXPECT_TRUE(run_until([&] { return t->cursor().shape() == Qt::PointingHandCursor; }, 2000));
+        EXPECT_EQ(t->property("Hint").toString(), dictionary_text(21327));
+    }
+    // Mail to a contact without an address opens nothing: no mail line is made.
+    TOnTreeNode* noel = row_named(t, "Noel Park");
+    ASSERT_TRUE(noel);
+    QTest::mouseClick(t, Qt::LeftButton, {}, on_text(t, noel), apart());
+    ASSERT_EQ(t->Selected(), noel);
+    TNY_address_tab* tab = address_tab();
+    ASSERT_TRUE(tab);
+    QStringList sent;
+    tab->calls.send_mail = [&](const QStringList& lines) { sent << lines; };
+    tab->PL_send_addr_sms_mail("MAIL");
+    EXPECT_TRUE(sent.isEmpty());
+    QTest::mouseClick(t, Qt::LeftButton, {}, on_text(t, mina), apart());
+    tab->PL_send_addr_sms_mail("MAIL");
+    EXPECT_EQ(sent, QStringList{QStringLiteral("addr_t1\aMina Kim\amina@example.com")});
+}
+
+// The rules of the organisation tabs with the own department on tab 2 of the same company.
+QJsonArray own_department_rules() {
+    QJsonObject dept = AssembledClient::rule("FUNC_ORG_6", "2");
+    dept["value2"] = "My departments";
+    return {AssembledClient::rule("FUNC_ORG_30"), AssembledClient::rule("FUNC_ORG_2", "VELMOR"),
+            dept};
+}
+
+class OrgTrees : public AssembledClient {};
+
+TEST_F(OrgTrees, TheOrganisationTabFindsTheOwnPersonsGroupAndTab2BuildsTheOwnDepartments) {
+    ASSERT_TRUE(start_client(own_department_rules(), "use_org_tab=1\n"));
+    ASSERT_TRUE(log_in());
+    {
+        // The user's record names one concurrent department.
+        TNY_registry_lock lock;
+        self_contacts_item().user_add_group_code1 = "D121";
+    }
+    TNY_main_layout& m = form->main_layout();
+    ASSERT_TRUE(run_until([&] { return m.PA_org_select->isVisible(); }, 10000));
+    TOnGraphicButton* org = form->findChild<TOnGraphicButton*>("BTN_tab_org");
+    ASSERT_TRUE(org);
+    QTest::mouseClick(org, Qt::LeftButton, {}, org->rect().center(), apart());
+    TOnTreeviewWidget* org1 = m.TR_org1_buddy;
+    // The own person is not among the first rows: the path to him is asked (6031) and his
+    // department selected.
+    ASSERT_TRUE(run_until([&] { return org1->Selected() != nullptr; }, 10000))
+        << qPrintable(rows_of(org1).join(','));
+    EXPECT_EQ(org1->Selected()->Text, "Sales");
+    bool path_asked = false;
+    for (const QString& l : log->lines())
+        if (l.contains("[PL_org_treeview_find_buddy] index[") && l.contains("user_id[demo1]"))
+            path_asked = true;
+    EXPECT_TRUE(path_asked);
+    grab("main-org-find-self");
+    // The second organisation label: the own department and the concurrent one.
+    QLabel* second = form->findChild<QLabel*>("LA_org_2");
+    ASSERT_TRUE(second);
+    ASSERT_TRUE(run_until([&] { return second->isVisible(); }, 3000));
+    QTest::mouseClick(second, Qt::LeftButton, {}, second->rect().center(), apart());
+    TOnTreeviewWidget* org2 = m.TR_org2_buddy;
+    ASSERT_TRUE(run_until([&] { return org2->isVisible() && org2->Items.TopCount() >= 2; }, 10000))
+        << qPrintable(rows_of(org2).join(','));
+    const QStringList rows = rows_of(org2);
+    EXPECT_TRUE(rows.contains("Ada Demo")) << qPrintable(rows.join(','));
+    EXPECT_TRUE(rows.contains("Priya Nair") || rows.contains("Platform team"))
+        << qPrintable(rows.join(','));
+    grab("main-org-own-departments");
+}
+
+}  // namespace
