@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "addrbook/addr_node.h"
+#include "chatlines/chat_style.h"
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
 #include "controls/on_treeview_widget.h"
@@ -35,6 +36,7 @@ TNY_address_tab::TNY_address_tab() = default;
 
 TNY_address_tab::~TNY_address_tab() {
     detach();
+    if (TOnChatView* view = view_) view->SetStyle(nullptr);
     delete PM_addr_list_;
     delete PopupPanel_addr_;
 }
@@ -44,6 +46,10 @@ void TNY_address_tab::bind(TOnTreeviewWidget* tree, TOnChatView* view, QLabel* p
     tree_ = tree;
     view_ = view;
     panel_ = panel;
+    if (view) {
+        if (!view_style_) view_style_ = std::make_unique<TOnChatStyle>();
+        view->SetStyle(view_style_.get());
+    }
     if (!tree) return;
     tree->MultiSelect = true;
     tree->OnMouseDown = [this](TOnTreeviewWidget*, Qt::MouseButton b, Qt::KeyboardModifiers s,

@@ -16,12 +16,14 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 #include "core/call_slot.h"
 
 class QLabel;
 class QMenu;
 class QWidget;
+class TOnChatStyle;
 class TOnChatView;
 class TOnTreeNode;
 class TOnTreeviewWidget;
@@ -135,6 +137,7 @@ private:
     void open_menu(const QPoint& screen);
     QPointer<TOnTreeviewWidget> tree_;
     QPointer<TOnChatView> view_;
+    std::unique_ptr<TOnChatStyle> view_style_;  // the find list's line style
     QPointer<QLabel> panel_;
     // Owned: top-level menus, freed with the tab.
     QMenu *PM_addr_list_ = nullptr, *PopupPanel_addr_ = nullptr;
