@@ -12,10 +12,8 @@
 #include "config/dadi_config.h"
 #include "controls/on_treeview_widget.h"
 #include "core/common_helpers_text.h"
-#include "core/date_time.h"
 #include "core/log_thread.h"
 #include "core/text_lookup.h"
-#include "localdb/addr_store.h"
 #include "model/addr_records.h"
 
 namespace {
@@ -508,22 +506,6 @@ void TNY_address_tab::TR_user_addrKeyDown(int& key, Qt::KeyboardModifiers) {
 
 // ---- export and import -------------------------------------------------------------------------
 
-QStringList TNY_address_tab::export_columns(const TNY_addr_record& r) {
-    return {r.addr_caption,        r.addr_class,       r.addr_tel_mobile,     r.addr_mail,
-            r.addr_tel_home,       r.addr_tel_company, r.addr_tel_fax,        r.addr_company,
-            r.addr_dept,           r.addr_birth,       r.addr_home_addr_code, r.addr_home_addr,
-            r.addr_comp_addr_code, r.addr_comp_addr};
-}
-
-void TNY_address_tab::import_columns(const QStringList& row, TNY_addr_record& r) {
-    QString* const fields[] = {&r.addr_caption,        &r.addr_class,          &r.addr_tel_mobile,
-                               &r.addr_mail,           &r.addr_tel_home,       &r.addr_tel_company,
-                               &r.addr_tel_fax,        &r.addr_company,        &r.addr_dept,
-                               &r.addr_birth,          &r.addr_home_addr_code, &r.addr_home_addr,
-                               &r.addr_comp_addr_code, &r.addr_comp_addr};
-    for (int i = 0; i < 14; ++i) *fields[i] = row.value(i).trimmed();
-}
-
 void TNY_address_tab::PL_addr_export_excel() {
     FC_dialog_file_open = true;
     struct Done {
@@ -544,14 +526,14 @@ void TNY_address_tab::PL_addr_export_excel() {
     // The list again for the find text, whole: one record per line.
     flat->Clear_view();
     flat->ApplyList(view, calls.find_text(), true);
-    QList<QStringList> rows;
+    QList<const TNY_addr_record*> contacts;
     for (int i = 0; i < view->LineCount(); ++i) {
         const TNYChatLineInfo* line = view->PeekChatLineInfo(i);
         const TNY_addr_tree_node* node =
             line ? flat->FindNode(nullptr, line->Linekey, true) : nullptr;
-        if (node && node->Data) rows << export_columns(node->Data->addr_record);
+        if (node && node->Data) contacts << &node->Data->addr_record;
     }
-    if (!calls.write_sheet(file, rows))
+    if (!calls.export_book(file, contacts))
         add_log(QStringLiteral("[PL_addr_export_excel] not written: ") + file, 1);
 }
 
@@ -565,32 +547,15 @@ void TNY_address_tab::PL_addr_import_excel() {
     if (tree_) tree_->Items.Clear();
     if (TNY_addr_node* flat = self_find_addr_node()) flat->Clear_view();
     create_self_addr_nodes();
-    int stored = 0;
+    bool ok = false;
     try {
-        QList<QStringList> rows;
-        if (calls.read_sheet(file, rows)) {
-            const QString stamp = get_now_stamp(true);
-            for (const QStringList& row : rows) {
-                if (row.value(0).trimmed().isEmpty()) continue;
-                TNY_addr_record r;
-                init_addr_record(r);
-                r.addr_kind = uak_user;
-                import_columns(row, r);
-                r.addr_id = QStringLiteral("addr_imp_%1_%2").arg(stamp).arg(stored);
-                r.addr_group_id = QLatin1String(kAddrAllId);
-                QString error;
-                if (db_save_addr_user_rel(udml_insert, r, nullptr, error))
-                    ++stored;
-                else
-                    add_log(QStringLiteral("[PL_addr_import_excel] ") + error, 1);
-            }
-        } else {
-            add_log(QStringLiteral("[PL_addr_import_excel] not read: ") + file, 1);
-        }
+        ok = calls.import_book(file);
     } catch (const std::exception& e) {
         add_log(QStringLiteral("[PL_addr_import_excel] ") + QString::fromUtf8(e.what()), 1);
     }
-    add_log(QStringLiteral("[PL_addr_import_excel] stored %1").arg(stored), 0);
+    add_log(QStringLiteral("[PL_addr_import_excel] ") + file +
+                (ok ? QStringLiteral(" imported") : QStringLiteral(" not imported")),
+            0);
     calls.progress({});
     calls.shade(false, nullptr);
     calls.clear_find_texts();

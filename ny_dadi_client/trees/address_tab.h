@@ -65,12 +65,12 @@ struct TNY_address_tab_calls {
     // File dialogs: a file to save or to open with the filter; empty on Cancel.
     TNY_call<QString(const QString& filter)> save_file_name{"address_tab", "save_file_name"};
     TNY_call<QString(const QString& filter)> open_file_name{"address_tab", "open_file_name"};
-    // Spreadsheet files: rows of texts written to a file, or read from one (spreadsheet or
-    // CSV); false with nothing written or read on failure.
-    TNY_call<bool(const QString& file, const QList<QStringList>& rows)> write_sheet{"address_tab",
-                                                                                    "write_sheet"};
-    TNY_call<bool(const QString& file, QList<QStringList>& rows)> read_sheet{"address_tab",
-                                                                             "read_sheet"};
+    // Spreadsheet files: the contacts written to a file (one row each), or the contacts of a
+    // spreadsheet or CSV file stored into the address book; false on failure or when the
+    // person ended the import.
+    TNY_call<bool(const QString& file, const QList<const TNY_addr_record*>& contacts)> export_book{
+        "address_tab", "export_book"};
+    TNY_call<bool(const QString& file)> import_book{"address_tab", "import_book"};
 };
 
 class TNY_address_tab {
@@ -112,10 +112,6 @@ public:
     void TR_user_addrMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
     void TR_user_addrDblClick();
     void TR_user_addrKeyDown(int& key, Qt::KeyboardModifiers shift);
-
-    // The export columns 0 to 13 of an entry; the import's entry of a row (columns A to N).
-    [[nodiscard]] static QStringList export_columns(const TNY_addr_record& record);
-    static void import_columns(const QStringList& row, TNY_addr_record& record);
 
     [[nodiscard]] QMenu* PM_addr_list() const { return PM_addr_list_; }
     [[nodiscard]] QMenu* PopupPanel_addr() const { return PopupPanel_addr_; }
