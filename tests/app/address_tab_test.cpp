@@ -26,6 +26,7 @@
 #include "model/addr_records.h"
 #include "model/contacts_item.h"
 #include "model/user_names.h"
+#include "trees/org_trees.h"
 
 namespace {
 
@@ -181,12 +182,17 @@ TEST_F(AddressTab, AContactsMailButtonShowsTheHandAndItsTooltipAndWithoutMailNot
     QApplication::processEvents();
     auto* item = mina->DataAs<TNY_addr_tree_node>()->Data;
     ASSERT_TRUE(item);
+    QTest::mouseMove(t, QPoint(t->width() / 2, t->height() - 20));
+    run_until([] { return false; }, 300);
     grab("main-addr-contacts");
-    if (!item->rect_mail.isEmpty()) {
-        QTest::mouseMove(t, item->rect_mail.center());
-        EXPECT_TRUE(run_until([&] { return t->cursor().shape() == Qt::PointingHandCursor; }, 2000));
-        EXPECT_EQ(t->property("Hint").toString(), dictionary_text(21327));
-    }
+    // The painter placed the mail address: over it the hand and the mail tooltip.
+    ASSERT_FALSE(item->rect_mail.isEmpty());
+    QTest::mouseMove(t, item->rect_mail.center());
+    EXPECT_TRUE(run_until([&] { return t->cursor().shape() == Qt::PointingHandCursor; }, 2000));
+    EXPECT_EQ(t->property("Hint").toString(), dictionary_text(21327));
+    // Away from the buttons the cursor is the normal one again.
+    QTest::mouseMove(t, QPoint(t->width() / 2, t->height() - 20));
+    EXPECT_TRUE(run_until([&] { return t->cursor().shape() != Qt::PointingHandCursor; }, 2000));
     // Mail to a contact without an address opens nothing: no mail line is made.
     TOnTreeNode* noel = row_named(t, "Noel Park");
     ASSERT_TRUE(noel);
@@ -238,6 +244,24 @@ TEST_F(OrgTrees, TheOrganisationTabFindsTheOwnPersonsGroupAndTab2BuildsTheOwnDep
             path_asked = true;
     EXPECT_TRUE(path_asked);
     grab("main-org-find-self");
+    // While a request runs no other starts, from a row's opening either: the row stays shut.
+    TOnTreeNode* eng = row_named(org1, "Engineering");
+    ASSERT_TRUE(eng);
+    ASSERT_FALSE(eng->HasChildren());
+    form->org_trees().self_read_org_server = true;
+    const TRect r = org1->DisplayRect(eng);
+    QTest::mouseClick(org1, Qt::LeftButton, {}, QPoint(r.Left + 40, (r.Top + r.Bottom) / 2),
+                      apart());
+    run_until([] { return false; }, 300);
+    EXPECT_FALSE(eng->HasChildren());
+    bool refused = false;
+    for (const QString& l : log->lines())
+        if (l.contains("[PL_search_ps_org] self_read_org_server is True")) refused = true;
+    EXPECT_TRUE(refused);
+    form->org_trees().self_read_org_server = false;
+    QTest::mouseClick(org1, Qt::LeftButton, {}, QPoint(r.Left + 40, (r.Top + r.Bottom) / 2),
+                      apart());
+    EXPECT_TRUE(run_until([&] { return eng->HasChildren() && eng->Expanded(); }, 5000));
     // The second organisation label: the own department and the concurrent one.
     QLabel* second = form->findChild<QLabel*>("LA_org_2");
     ASSERT_TRUE(second);
