@@ -27,6 +27,7 @@
 #include "model/contacts_item.h"
 #include "model/user_names.h"
 #include "trees/org_trees.h"
+#include "web/control_factories.h"
 
 namespace {
 
@@ -105,6 +106,22 @@ protected:
             5000))
             << qPrintable(rows_of(tree()).join(','));
     }
+    // A click on the tree's add button.
+    void click_add_button() {
+        TOnTreeviewWidget* t = tree();
+        // The skin's add picture, which the test's program folder lacks.
+        ASSERT_FALSE(t->AddButtonFile().isEmpty());
+        QDir().mkpath(QFileInfo(t->AddButtonFile()).path());
+        QImage plus(20, 20, QImage::Format_ARGB32);
+        plus.fill(Qt::darkGreen);
+        ASSERT_TRUE(plus.save(t->AddButtonFile()));
+        t->SetAddButtonFile(t->AddButtonFile());
+        t->repaint();
+        ASSERT_FALSE(t->AddButtonRect().is_empty()) << qPrintable(t->AddButtonFile());
+        const TRect add = t->AddButtonRect();
+        QTest::mouseClick(t, Qt::LeftButton, {},
+                          QPoint((add.Left + add.Right) / 2, (add.Top + add.Bottom) / 2), apart());
+    }
     // A contact stored in the address book, filed under all contacts.
     static void store_contact(const QString& id, const QString& name, const QString& mail) {
         TNY_addr_record r;
@@ -126,19 +143,8 @@ TEST_F(AddressTab, TheAddButtonMakesAGroupEnterRenamesItAndDeleteKeepsAllContact
     TNY_dialog_script script;
     // Nothing selected: the add button asks for a top-level group at once.
     t->SetSelectedNode(nullptr);
-    // The skin's add picture, which the test's program folder lacks.
-    ASSERT_FALSE(t->AddButtonFile().isEmpty());
-    QDir().mkpath(QFileInfo(t->AddButtonFile()).path());
-    QImage plus(20, 20, QImage::Format_ARGB32);
-    plus.fill(Qt::darkGreen);
-    ASSERT_TRUE(plus.save(t->AddButtonFile()));
-    t->SetAddButtonFile(t->AddButtonFile());
-    t->repaint();
     script.answer(umk_ok, "Friends", udk_input);
-    ASSERT_FALSE(t->AddButtonRect().is_empty()) << qPrintable(t->AddButtonFile());
-    const TRect add = t->AddButtonRect();
-    QTest::mouseClick(t, Qt::LeftButton, {},
-                      QPoint((add.Left + add.Right) / 2, (add.Top + add.Bottom) / 2), apart());
+    click_add_button();
     ASSERT_TRUE(run_until([&] { return row_named(t, "Friends"); }, 3000))
         << qPrintable(rows_of(t).join(','));
     ASSERT_EQ(script.asked().size(), 1u);
@@ -207,6 +213,45 @@ TEST_F(AddressTab, AContactsMailButtonShowsTheHandAndItsTooltipAndWithoutMailNot
     QTest::mouseClick(t, Qt::LeftButton, {}, on_text(t, mina), apart());
     tab->PL_send_addr_sms_mail("MAIL");
     EXPECT_EQ(sent, QStringList{QStringLiteral("addr_t1\aMina Kim\amina@example.com")});
+    // A click on the mobile number dials it; during a call the hint comes instead.
+    t->repaint();
+    QApplication::processEvents();
+    ASSERT_FALSE(item->rect_tel_mobile.isEmpty());
+    QStringList dialled;
+    tab->calls.dial = [&](const QString& number, int) { dialled << number; };
+    bool in_call = false;
+    tab->calls.call_active = [&] { return in_call; };
+    QStringList notices;
+    tab->calls.notice = [&](const QString& text, int) { notices << text; };
+    QTest::mouseClick(t, Qt::LeftButton, {}, item->rect_tel_mobile.center(), apart());
+    EXPECT_EQ(dialled, QStringList{"010-1234-5678"});
+    in_call = true;
+    QTest::mouseClick(t, Qt::LeftButton, {}, item->rect_tel_mobile.center(), apart());
+    EXPECT_EQ(dialled.size(), 1);
+    EXPECT_EQ(notices, QStringList{dictionary_text(90921)});
+}
+
+TEST_F(AddressTab, TheMenusUploadRunsUnderAShadeThatGoesAfterwards) {
+    open_tab();
+    TOnTreeviewWidget* t = tree();
+    TNY_dialog_script script;
+    script.answer(umk_ok, "Friends", udk_input);
+    t->SetSelectedNode(nullptr);
+    click_add_button();
+    ASSERT_TRUE(run_until([&] { return row_named(t, "Friends"); }, 3000));
+    t->repaint();
+    QApplication::processEvents();
+    QTest::mouseClick(t, Qt::RightButton, {}, on_text(t, row_named(t, "Friends")), apart());
+    click_item(address_tab()->PM_addr_list(), "PM_addr_upload");
+    bool ran = false;
+    EXPECT_TRUE(run_until(
+        [&] {
+            for (const QString& l : log->lines())
+                if (l.contains("[PL_addr_group_work] upload_addr")) ran = true;
+            return ran;
+        },
+        10000));
+    EXPECT_FALSE(find_shade_frame(form.get()));
 }
 
 // The rules of the organisation tabs with the own department on tab 2 of the same company.
