@@ -352,7 +352,9 @@ bool TNY_org_trees::PL_get_parent_buddy(TOnTreeviewWidget* tree, int command,
 }
 
 bool TNY_org_trees::PL_get_child_buddy(TOnTreeviewWidget* tree, TOnTreeNode* row,
-                                       const QString& org_code, const QString& group_code) {
+                                       const QString& org_code, const QString& group_code,
+                                       bool* done) {
+    if (done) *done = false;
     Slot* slot = slot_of(tree);
     if (!slot) return false;
     TNY_ps_tree_node* parent = row ? slot->nodes.value(row) : nullptr;
@@ -370,6 +372,7 @@ bool TNY_org_trees::PL_get_child_buddy(TOnTreeviewWidget* tree, TOnTreeNode* row
     QString ids;
     const bool ok = search(6013, *slot, parent, class_id, group_code, org_code, {}, &ids);
     mirror(*slot, parent ? slot->rows.value(parent) : nullptr, parent);
+    if (done) *done = ok;
     return ok && !ids.isEmpty();
 }
 
@@ -396,10 +399,12 @@ void TNY_org_trees::PL_buddy_treeview_selected_node_action(TOnTreeviewWidget* tr
     QString org = PL_get_org_code(0, tree);
     if (item && !item->Forg_code.isEmpty()) org = item->Forg_code;
     set_expanding(true);
-    const bool users = PL_get_child_buddy(tree, row, org, {});
-    if (!row->HasChildren()) {
+    bool done = false;
+    const bool users = PL_get_child_buddy(tree, row, org, {}, &done);
+    // Only an answered request tells: a failed or refused one leaves the row as it was.
+    if (done && !row->HasChildren()) {
         row->SetImageIndex(1, 1);  // an empty class
-    } else if (item) {
+    } else if (done && item) {
         item->Fread_ps = true;
     }
     if (users || row->HasChildren()) tree->SetExpanded(row, true);

@@ -80,9 +80,10 @@ public:
     // One request into the tree: the top classes (6009/6106) or the path to a user (6031).
     bool PL_get_parent_buddy(TOnTreeviewWidget* tree, int command, const QString& user_id,
                              int class_id, const QString& org_code);
-    // The children of a class row (or of a group code); true when people came back.
+    // The children of a class row (or of a group code); true when people came back. done, when
+    // given, tells whether the request itself succeeded.
     bool PL_get_child_buddy(TOnTreeviewWidget* tree, TOnTreeNode* row, const QString& org_code,
-                            const QString& group_code);
+                            const QString& group_code, bool* done = nullptr);
     // Opens or closes a group row, reading its children the first time.
     void PL_buddy_treeview_selected_node_action(TOnTreeviewWidget* tree, TOnTreeNode* row,
                                                 bool keep_open);

@@ -299,6 +299,7 @@ TEST_F(OrgTrees, TheOrganisationTabFindsTheOwnPersonsGroupAndTab2BuildsTheOwnDep
                       apart());
     run_until([] { return false; }, 300);
     EXPECT_FALSE(eng->HasChildren());
+    EXPECT_NE(eng->ImageIndex, 1);  // not taken for an empty department
     bool refused = false;
     for (const QString& l : log->lines())
         if (l.contains("[PL_search_ps_org] self_read_org_server is True")) refused = true;
