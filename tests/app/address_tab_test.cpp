@@ -308,6 +308,16 @@ TEST_F(OrgTrees, TheOrganisationTabFindsTheOwnPersonsGroupAndTab2BuildsTheOwnDep
     QTest::mouseClick(org1, Qt::LeftButton, {}, QPoint(r.Left + 40, (r.Top + r.Bottom) / 2),
                       apart());
     EXPECT_TRUE(run_until([&] { return eng->HasChildren() && eng->Expanded(); }, 5000));
+    // The same find twice steps from one hit to the next, bringing in the path to a person
+    // who is not loaded yet.
+    form->org_trees().PL_org_treeview_find_buddy("Demo", org1, 1);
+    ASSERT_TRUE(org1->Selected());
+    const QString first = org1->Selected()->Text;
+    EXPECT_TRUE(first.contains("Demo")) << qPrintable(first);
+    form->org_trees().PL_org_treeview_find_buddy("Demo", org1, 1);
+    ASSERT_TRUE(org1->Selected());
+    EXPECT_TRUE(org1->Selected()->Text.contains("Demo")) << qPrintable(org1->Selected()->Text);
+    EXPECT_NE(org1->Selected()->Text, first);
     // The second organisation label: the own department and the concurrent one.
     QLabel* second = form->findChild<QLabel*>("LA_org_2");
     ASSERT_TRUE(second);
