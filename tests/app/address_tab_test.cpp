@@ -16,6 +16,7 @@
 #include "addrbook/addr_node.h"
 #include "app/address_tab_wiring.h"
 #include "assembled_client.h"
+#include "chatview/on_chat_view.h"
 #include "controls/graphic_button.h"
 #include "controls/on_treeview_widget.h"
 #include "core/text_lookup.h"
@@ -213,6 +214,23 @@ TEST_F(AddressTab, AContactsMailButtonShowsTheHandAndItsTooltipAndWithoutMailNot
     QTest::mouseClick(t, Qt::LeftButton, {}, on_text(t, mina), apart());
     tab->PL_send_addr_sms_mail("MAIL");
     EXPECT_EQ(sent, QStringList{QStringLiteral("addr_t1\aMina Kim\amina@example.com")});
+    // The find list's selected lines go to the mail the same way.
+    TOnChatView* view = form->main_layout().VIEW_addr_list;
+    QPoint on_mina;
+    for (int y = 2; y < view->height() && on_mina.isNull(); y += 4)
+        if (const TNYChatLineInfo* line = view->GetLineInfoAt(view->width() / 2, y);
+            line && line->Linekey == u"addr_t1")
+            on_mina = QPoint(view->width() / 2, y);
+    ASSERT_FALSE(on_mina.isNull());
+    QTest::mouseClick(view, Qt::LeftButton, {}, on_mina, apart());
+    ASSERT_EQ(view->SelectedLineCount(), 1);
+    sent.clear();
+    tab->PL_send_addr_sms_mail("MAIL_VIEW_LIST");
+    EXPECT_EQ(sent, QStringList{QStringLiteral("addr_t1\aMina Kim\amina@example.com")});
+    QStringList texted;
+    tab->calls.send_sms = [&](const QStringList& ids) { texted << ids; };
+    tab->PL_send_addr_sms_mail("SMS_VIEW_LIST");
+    EXPECT_EQ(texted, QStringList{"addr_t1"});
     // A click on the mobile number dials it; during a call the hint comes instead.
     t->repaint();
     QApplication::processEvents();
