@@ -13,6 +13,7 @@
 #include "controls/on_treeview_widget.h"
 #include "core/common_helpers_text.h"
 #include "core/log_thread.h"
+#include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "model/addr_records.h"
 
@@ -145,10 +146,20 @@ QList<TOnTreeNode*> TNY_address_tab::selected_rows() const {
 // ---- showing the book --------------------------------------------------------------------------
 
 void TNY_address_tab::PL_show_addr_book(const QString& filter) {
+    TOnTreeviewWidget* tree = tree_;
+    if (!tree || !self_addr_node()) return;
+    // The node sets outlive a logout: the next user never sees the previous user's book.
+    if (book_owner_ != own_user_id()) {
+        tree->Items.Clear();
+        FC_hint_treenode = nullptr;
+        FC_current_addr_item = nullptr;
+        if (TNY_addr_node* flat = self_find_addr_node()) flat->Clear_view();
+        create_self_addr_nodes();
+        book_owner_ = own_user_id();
+    }
     TNY_addr_node* book = self_addr_node();
     TNY_addr_node* flat = self_find_addr_node();
-    TOnTreeviewWidget* tree = tree_;
-    if (!book || !flat || !tree) return;
+    if (!book || !flat) return;
     FC_reading_addr_list = true;
     book->SetRootNodeCaption(dictionary_text(21326));
     if (panel_) panel_->clear();

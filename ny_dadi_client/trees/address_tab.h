@@ -139,4 +139,5 @@ private:
     QMenu *PM_addr_list_ = nullptr, *PopupPanel_addr_ = nullptr;
     TOnTreeNode* FC_hint_treenode = nullptr;
     QString FC_hint_text;
+    QString book_owner_;  // whose book the node sets hold
 };

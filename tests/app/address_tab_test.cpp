@@ -19,6 +19,7 @@
 #include "chatview/on_chat_view.h"
 #include "controls/graphic_button.h"
 #include "controls/on_treeview_widget.h"
+#include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "dialogs/dialog_answerer.h"
 #include "layout/layout_panels.h"
@@ -83,7 +84,7 @@ protected:
     }
     TOnTreeviewWidget* tree() { return form->main_layout().TR_user_addr; }
     // The address-book button of the function bar opens the tab.
-    void open_tab() {
+    void open_tab(bool with_rows = true) {
         TNY_main_layout& m = form->main_layout();
         // Moved there from elsewhere: the window of an earlier test stood at the same place.
         QTest::mouseMove(m.TR_user_buddy, QPoint(60, 200));
@@ -101,8 +102,9 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center(), apart());
         ASSERT_TRUE(run_until(
             [&] {
-                return m.PA_tab_card->currentWidget() == m.CARD_tab_addr && tree()->isVisible() &&
-                       row_named(tree(), dictionary_text(900963));
+                return m.PA_tab_card->currentWidget() == m.CARD_tab_addr &&
+                       (!with_rows ||
+                        (tree()->isVisible() && row_named(tree(), dictionary_text(900963))));
             },
             5000))
             << qPrintable(rows_of(tree()).join(','));
@@ -270,6 +272,21 @@ TEST_F(AddressTab, TheMenusUploadRunsUnderAShadeThatGoesAfterwards) {
         },
         10000));
     EXPECT_FALSE(find_shade_frame(form.get()));
+}
+
+TEST_F(AddressTab, AnotherUserDoesNotSeeThePreviousUsersBook) {
+    store_contact("addr_t1", "Mina Kim", "mina@example.com");
+    open_tab();
+    TOnTreeNode* all = row_named(tree(), dictionary_text(900963));
+    ASSERT_TRUE(all);
+    tree()->SetExpanded(all, true);
+    ASSERT_TRUE(run_until([&] { return row_named(tree(), "Mina Kim"); }, 3000));
+    // Another user signed in on the same process (the node sets outlive a logout).
+    const QString first_user = own_user_id();
+    set_own_user_id("demo3");
+    open_tab(false);
+    EXPECT_FALSE(row_named(tree(), "Mina Kim")) << qPrintable(rows_of(tree()).join(','));
+    set_own_user_id(first_user);
 }
 
 // The rules of the organisation tabs with the own department on tab 2 of the same company.
