@@ -263,12 +263,15 @@ TEST_F(AddressTab, TheMenusUploadRunsUnderAShadeThatGoesAfterwards) {
     QApplication::processEvents();
     QTest::mouseClick(t, Qt::RightButton, {}, on_text(t, row_named(t, "Friends")), apart());
     click_item(address_tab()->PM_addr_list(), "PM_addr_upload");
-    bool ran = false;
+    // The upload request of the fetch client ran, and the work ended.
+    bool sent = false, ended = false;
     EXPECT_TRUE(run_until(
         [&] {
-            for (const QString& l : log->lines())
-                if (l.contains("[PL_addr_group_work] upload_addr")) ran = true;
-            return ran;
+            for (const QString& l : log->lines()) {
+                if (l.contains("[dml_addr_local_to_server")) sent = true;
+                if (l.contains("[PL_addr_group_work] upload_addr")) ended = true;
+            }
+            return sent && ended;
         },
         10000));
     EXPECT_FALSE(find_shade_frame(form.get()));
