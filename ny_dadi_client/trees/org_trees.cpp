@@ -151,6 +151,10 @@ void TNY_org_trees::mirror(Slot& slot, TOnTreeNode* row, const TNY_ps_tree_node*
             r->SetHeight(child->HeightKind);
             slot.rows.insert(child.get(), r);
             slot.nodes.insert(r, child.get());
+        } else if (r->Text != child->Text) {
+            // A class's own record came with its children: its row reads its name now.
+            r->SetText(child->Text);
+            r->SetHeight(child->HeightKind);
         }
         mirror(slot, r, child.get());
     }

@@ -17,6 +17,7 @@
 #include "app/address_tab_wiring.h"
 #include "assembled_client.h"
 #include "chatview/on_chat_view.h"
+#include "config/dadi_config.h"
 #include "controls/graphic_button.h"
 #include "controls/on_treeview_widget.h"
 #include "core/process_state.h"
@@ -369,6 +370,36 @@ TEST_F(OrgTrees, TheOrganisationTabFindsTheOwnPersonsGroupAndTab2BuildsTheOwnDep
     EXPECT_TRUE(rows.contains("Priya Nair") || rows.contains("Platform team"))
         << qPrintable(rows.join(','));
     grab("main-org-own-departments");
+}
+
+TEST_F(OrgTrees, TheDepartmentListsTabBuildsOneRowPerListedDepartmentWithACode) {
+    QJsonObject lists = AssembledClient::rule("FUNC_ORG_7", "3");
+    lists["value2"] = "Lists";
+    ASSERT_TRUE(start_client({AssembledClient::rule("FUNC_ORG_30"),
+                              AssembledClient::rule("FUNC_ORG_3", "VELMOR"), lists},
+                             "use_org_tab=1\n"));
+    ASSERT_TRUE(log_in());
+    // The user's department lists: one with a group code, one without.
+    update_config([](TNY_dadi_config& c) {
+        c.Env_ps_user_org_groups = QStringList{"VELMOR$D120", "VELMOR$ "};
+    });
+    TNY_main_layout& m = form->main_layout();
+    ASSERT_TRUE(run_until([&] { return m.PA_org_select->isVisible(); }, 10000));
+    TOnGraphicButton* org = form->findChild<TOnGraphicButton*>("BTN_tab_org");
+    ASSERT_TRUE(org);
+    QTest::mouseClick(org, Qt::LeftButton, {}, org->rect().center(), apart());
+    QLabel* third = form->findChild<QLabel*>("LA_org_3");
+    ASSERT_TRUE(third);
+    ASSERT_TRUE(run_until([&] { return third->isVisible(); }, 5000));
+    QTest::mouseClick(third, Qt::LeftButton, {}, third->rect().center(), apart());
+    TOnTreeviewWidget* org3 = m.TR_org3_buddy;
+    ASSERT_TRUE(run_until([&] { return org3->isVisible() && org3->Items.Count() > 1; }, 10000))
+        << qPrintable(rows_of(org3).join(','));
+    QStringList tops;
+    for (TOnTreeNode* n = org3->Items.GetFirstNode(); n; n = n->GetNext())
+        if (!n->Parent() && !n->Text.isEmpty()) tops << n->Text;
+    EXPECT_EQ(tops, QStringList{"Engineering"}) << qPrintable(rows_of(org3).join(','));
+    EXPECT_TRUE(row_named(org3, "Platform team")) << qPrintable(rows_of(org3).join(','));
 }
 
 }  // namespace
