@@ -173,6 +173,15 @@ TEST_F(AddressTab, TheAddButtonMakesAGroupEnterRenamesItAndDeleteKeepsAllContact
     ASSERT_TRUE(self_addr_node());
     EXPECT_TRUE(self_addr_node()->FindNode(nullptr, kAddrAllId, true));
     EXPECT_FALSE(self_addr_node()->FindNode(nullptr, "Family", true));
+    // With a row selected the add button opens its panel, whose first button makes a group.
+    QTest::mouseClick(t, Qt::LeftButton, {}, on_text(t, row_named(t, dictionary_text(900963))),
+                      apart());
+    ASSERT_TRUE(t->Selected());
+    script.answer(umk_ok, "Work", udk_input);
+    click_add_button();
+    click_item(address_tab()->PopupPanel_addr(), "BTN_add_addr");
+    EXPECT_TRUE(run_until([&] { return row_named(t, "Work"); }, 3000))
+        << qPrintable(rows_of(t).join(','));
 }
 
 TEST_F(AddressTab, AContactsMailButtonShowsTheHandAndItsTooltipAndWithoutMailNothingOpens) {
