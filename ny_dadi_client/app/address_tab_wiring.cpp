@@ -24,6 +24,7 @@
 #include "main/main_layout_events.h"
 #include "model/model_routines.h"
 #include "rows/row_frame.h"
+#include "sheets/excel.h"
 #include "trees/address_tab.h"
 #include "web/control_factories.h"
 #include "web/hint_windows.h"
@@ -122,6 +123,20 @@ void fill_calls(TNY_address_tab_calls& c, const QPointer<TFM_main>& form) {
     };
     c.save_file_name = [form](const QString& filter) { return ask_file(form, true, filter); };
     c.open_file_name = [form](const QString& filter) { return ask_file(form, false, filter); };
+    // The spreadsheet library pulls the export's rows through its event and stores the
+    // import's contacts itself.
+    c.export_book = [form](const QString& file, const QList<const TNY_addr_record*>& contacts) {
+        TNY_xls_event& e = xls_event();
+        e.FOnGetNextRecord = [&contacts](int n) { return n >= 0 && n < contacts.size(); };
+        e.FOnGetColumnValue = [&contacts](int n, const QString& column) {
+            return n >= 0 && n < contacts.size() ? excel_addr_value(*contacts[n], column)
+                                                 : QString();
+        };
+        const bool ok = save_excel(form, file);
+        clear_xls_event();
+        return ok;
+    };
+    c.import_book = [form](const QString& file) { return import_excel_addr(form, file); };
 }
 
 }  // namespace

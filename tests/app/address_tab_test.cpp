@@ -29,6 +29,7 @@
 #include "model/addr_records.h"
 #include "model/contacts_item.h"
 #include "model/user_names.h"
+#include "sheets/excel.h"
 #include "trees/org_trees.h"
 #include "web/control_factories.h"
 
@@ -285,6 +286,69 @@ TEST_F(AddressTab, TheMenusUploadRunsUnderAShadeThatGoesAfterwards) {
         },
         10000));
     EXPECT_FALSE(find_shade_frame(form.get()));
+}
+
+TEST_F(AddressTab, ACsvFileImportsIntoAllContactsAndTheExportHoldsTheColumnsInOrder) {
+    open_tab();
+    TOnTreeviewWidget* t = tree();
+    TNY_dialog_script script;
+    script.answer(umk_ok, "Friends", udk_input);
+    t->SetSelectedNode(nullptr);
+    click_add_button();
+    ASSERT_TRUE(run_until([&] { return row_named(t, "Friends"); }, 3000));
+    // A CSV file: a header, two contacts and a row without a name.
+    const QString csv = dir.path() + "/contacts.csv";
+    {
+        QFile f(csv);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(
+            "Name,Position,Mobile,E-mail,Home,Office,Fax,Company,Department,Birthday,"
+            "Home code,Home address,Office code,Office address\n"
+            "Mina Kim,Team lead,010-1111-2222,mina@example.com,02-555-1111,02-555-2222,02-555-3333,"
+            "Acme,Sales,19900101,01234,Home street 1,05678,Office road 2\n"
+            ",No name,010-0000-0000,,,,,,,,,,,\n"
+            "Noel Park,Engineer,010-3333-4444,,,,,,,,,,,\n");
+    }
+    t->repaint();
+    QApplication::processEvents();
+    script.answer(umk_ok, {}, udk_message_box);
+    script.answer(umk_ok, csv, udk_file_dialog);
+    QTest::mouseClick(t, Qt::RightButton, {}, on_text(t, row_named(t, "Friends")), apart());
+    click_item(address_tab()->PM_addr_list(), "PM_addr_load_excel");
+    TOnTreeNode* all = nullptr;
+    ASSERT_TRUE(run_until(
+        [&] {
+            all = row_named(t, dictionary_text(900963));
+            if (all && !all->Expanded()) t->SetExpanded(all, true);
+            return row_named(t, "Mina Kim") && row_named(t, "Noel Park");
+        },
+        5000))
+        << qPrintable(rows_of(t).join(','));
+    EXPECT_FALSE(row_named(t, "No name"));
+    EXPECT_TRUE(row_named(t, "Friends"));
+    // The export of the find list: one row per contact, the columns in the table's order.
+    const QString out = dir.path() + "/book.xlsx";
+    t->repaint();
+    QApplication::processEvents();
+    script.answer(umk_ok, out, udk_file_dialog);
+    QTest::mouseClick(t, Qt::RightButton, {}, on_text(t, row_named(t, "Friends")), apart());
+    click_item(address_tab()->PM_addr_list(), "PM_addr_save_excel");
+    ASSERT_TRUE(run_until([&] { return QFileInfo::exists(out); }, 5000));
+    QStringList rows;
+    ASSERT_TRUE(import_excel_user_list(form.get(), out, rows));
+    EXPECT_TRUE(
+        rows.contains("Mina Kim|Team lead|010-1111-2222|mina@example.com|02-555-1111|02-555-2222|"
+                      "02-555-3333|Acme|Sales"))
+        << qPrintable(rows.join('\n'));
+    EXPECT_EQ(rows.size(), 2) << qPrintable(rows.join('\n'));
+    grab("main-addr-imported");
+    // The group goes; all contacts and its contacts stay.
+    QTest::mouseClick(t, Qt::LeftButton, {}, on_text(t, row_named(t, "Friends")), apart());
+    script.answer(umk_ok, {}, udk_message_box);
+    t->setFocus();
+    QTest::keyClick(t, Qt::Key_Delete);
+    ASSERT_TRUE(run_until([&] { return !row_named(t, "Friends"); }, 3000));
+    EXPECT_TRUE(row_named(t, dictionary_text(900963)));
 }
 
 TEST_F(AddressTab, AnotherUserDoesNotSeeThePreviousUsersBook) {
