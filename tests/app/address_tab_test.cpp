@@ -127,6 +127,13 @@ protected:
         QTest::mouseClick(t, Qt::LeftButton, {},
                           QPoint((add.Left + add.Right) / 2, (add.Top + add.Bottom) / 2), apart());
     }
+    // A top-level group made with the add button while nothing is selected.
+    void add_group(TNY_dialog_script& script, const QString& name) {
+        script.answer(umk_ok, name, udk_input);
+        tree()->SetSelectedNode(nullptr);
+        click_add_button();
+        ASSERT_TRUE(run_until([&] { return row_named(tree(), name); }, 3000));
+    }
     // A contact stored in the address book, filed under all contacts.
     static void store_contact(const QString& id, const QString& name, const QString& mail) {
         TNY_addr_record r;
@@ -266,10 +273,7 @@ TEST_F(AddressTab, TheMenusUploadRunsUnderAShadeThatGoesAfterwards) {
     open_tab();
     TOnTreeviewWidget* t = tree();
     TNY_dialog_script script;
-    script.answer(umk_ok, "Friends", udk_input);
-    t->SetSelectedNode(nullptr);
-    click_add_button();
-    ASSERT_TRUE(run_until([&] { return row_named(t, "Friends"); }, 3000));
+    add_group(script, "Friends");
     t->repaint();
     QApplication::processEvents();
     QTest::mouseClick(t, Qt::RightButton, {}, on_text(t, row_named(t, "Friends")), apart());
@@ -292,10 +296,7 @@ TEST_F(AddressTab, ACsvFileImportsIntoAllContactsAndTheExportHoldsTheColumnsInOr
     open_tab();
     TOnTreeviewWidget* t = tree();
     TNY_dialog_script script;
-    script.answer(umk_ok, "Friends", udk_input);
-    t->SetSelectedNode(nullptr);
-    click_add_button();
-    ASSERT_TRUE(run_until([&] { return row_named(t, "Friends"); }, 3000));
+    add_group(script, "Friends");
     // A CSV file: a header, two contacts and a row without a name.
     const QString csv = dir.path() + "/contacts.csv";
     {
