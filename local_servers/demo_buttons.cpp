@@ -17,6 +17,7 @@ constexpr TTabButton kTabs[] = {
     {"DEMO_ORG", "Organization", "PROGRAM_ORGLIST=Y,PNG=ICON_001.PNG"},
     {"DEMO_CHAT", "Chat", "PROGRAM_CHATLIST=Y,PNG=ICON_002.PNG"},
     {"DEMO_MSG", "Messages", "PROGRAM_MSGLIST=Y,PNG=ICON_003.PNG"},
+    {"DEMO_ADDR", "Address book", "PROGRAM_ADDR=Y"},
 };
 
 }  // namespace

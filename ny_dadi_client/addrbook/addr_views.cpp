@@ -79,7 +79,8 @@ void TNY_addr_node::ApplyView(TOnTreeview* tree, const QString& find_text) {
     if (!tree) return;
     const auto c = config();
     unlink_tree_nodes(FRootNode);
-    clear_owner_tree_view(tree, c->get_treeview_item_height(0));
+    // The tree keeps the row unit its window gave it.
+    clear_owner_tree_view(tree, 0);
     const TreeFill fill{tree, find_text, !blank(find_text), c->get_draw_user_buddy(0) ? 2 : 1};
     tree->Items.BeginUpdate();
     TOnTreeNode* top = nullptr;

@@ -1,6 +1,7 @@
 // The main window assembled from its parts, and taken apart again.
 #include "app/client_window.h"
 
+#include "app/address_tab_wiring.h"
 #include "app/chat_tab_wiring.h"
 #include "app/compose_auto_login.h"
 #include "app/compose_dispatch.h"
@@ -41,6 +42,7 @@ std::unique_ptr<TFM_main> make_client_window(const QStringList& start_words, boo
     // After the layout: it takes over the layout's memo calls and passes the rest on.
     compose_message_tab(*window);    // the memo trees and the memo pane
     compose_main_commands(*window);  // trees' clicks and keys, person and main menus
+    compose_address_tab(*window);    // the address-book tab's tree, list and commands
     compose_main_calls(*window);     // view, wait, state, hint, fetch and bar calls
     // The parts were made after the window's own look ran: their pictures, texts and
     // options come with the sequence run once more.
@@ -59,6 +61,7 @@ void release_client_window(std::unique_ptr<TFM_main>& window) {
     release_main_calls();
     release_main_dispatch();
     release_main_commands();
+    release_address_tab();
     release_message_tab();
     release_main_layout();
     release_chat_tab();

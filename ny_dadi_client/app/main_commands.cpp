@@ -286,6 +286,10 @@ void fill_org_tree_calls(TFM_main& w, const QPointer<TFM_main>& form) {
     c.register_friends = [](const QString& ids) {
         if (TNY_ns_packet_object* ns = ns_client()) register_friends(*ns, ids, false);
     };
+    c.find_box_text = [form]() -> QString {
+        if (!form || !form->main_layout().FC_find_edit) return {};
+        return form->main_layout().FC_find_edit->Text();
+    };
     TNY_layout_calls& l = m.calls;
     l.click_btn_org_select = [form](const QString& code, int tag) {
         if (!form) return;
@@ -293,12 +297,10 @@ void fill_org_tree_calls(TFM_main& w, const QPointer<TFM_main>& form) {
         form->org_trees().PL_click_btn_org_select(code, tag,
                                                   button ? button->Caption() : QString());
     };
-    l.build_org_tree = [form](int, bool own_department) {
-        if (!form) return;
-        if (own_department)
-            form->org_trees().PL_build_org(QStringLiteral("MYORG"));
-        else
-            form->org_trees().PL_build_self_org(false, true);
+    // The organisation labels build their slot as the tab buttons do: the own department, the
+    // department lists or the organisation.
+    l.build_org_tree = [form](int n, bool) {
+        if (form) form->org_trees().PL_org_slot_action(n);
     };
     l.org_treeview_find_buddy = [form](const QString& text, TOnTreeviewWidget* tree, bool) {
         if (form) form->org_trees().PL_org_treeview_find_buddy(text, tree, 1);

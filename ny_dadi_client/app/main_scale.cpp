@@ -123,8 +123,10 @@ void PL_set_height_treeviews(TFM_main& w) {
     for (TOnTreeviewWidget* t :
          {m.TR_user_search, m.TR_org2_buddy, m.TR_org3_buddy, m.TR_org4_buddy, m.TR_selected_users})
         set(t, c->get_treeview_item_height(0));
-    for (const char* name : {"TR_user_addr", "TR_svc"})
-        set(named<TOnTreeviewWidget>(w, name), c->get_treeview_item_height(0));
+    set(named<TOnTreeviewWidget>(w, "TR_svc"), c->get_treeview_item_height(0));
+    // A contact row of the address tree is two units high and paints two lines of text: at
+    // the one-line unit they overlapped, so the tree's unit is a line's height.
+    set(m.TR_user_addr, 2 * c->get_treeview_item_height(1));
     set(m.TR_link_list, 45);
     set(m.TR_phone_list, 50);
     set(m.TR_agile_chat_list, 10);

@@ -101,6 +101,13 @@ void TNY_list_tabs::PL_change_visible_card_tab_panel(TNY_dadi_screen_tab_kind ki
             m.PA_buddy_title->SetBottomBorder(true);
             m.bars().PL_search_company_set();
             break;
+        case utstk_addr:
+            m.LA_title->setText(dictionary_text(21326));
+            m.PA_tab_card->setCurrentWidget(m.CARD_tab_addr);
+            make_current(m.TR_user_addr, m.SCR_user_addr_tree_vert);
+            m.SCR_user_addr_tree_vert->show();
+            m.PA_buddy_title->SetBottomBorder(false);
+            break;
         case utstk_msg:
             m.LA_title->setText(dictionary_text(800011));
             m.PA_tab_card->setCurrentWidget(m.CARD_tab_msg);

@@ -2,6 +2,7 @@
 // splitter and the right-hand pane, and the shared helpers of the layout's concerns.
 #include "layout/main_layout.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMetaObject>
 #include <QPointer>
@@ -9,6 +10,7 @@
 #include <QTimer>
 #include <utility>
 
+#include "chatview/on_chat_view.h"
 #include "controls/align_layout.h"
 #include "controls/on_scroll_bar.h"
 #include "controls/on_treeview_widget.h"
@@ -236,6 +238,25 @@ void TNY_main_layout::build_cards() {
     TR_org4_buddy = add(own(CARD_tab_org4), tree(CARD_tab_org4, "TR_org4_buddy"), alClient);
     CARD_tab_search = card(PA_tab_card, "CARD_tab_search");
     CARD_tab_addr = card(PA_tab_card, "CARD_tab_addr");
+    auto* addr = own(CARD_tab_addr);
+    PA_addr_find =
+        add(addr, new TNY_bar_panel(QStringLiteral("PA_addr_find"), CARD_tab_addr), alTop, 50);
+    ED_find_addr = new TNY_find_edit(QStringLiteral("ED_find_addr"), PA_addr_find);
+    ED_find_addr->SetEmptyText(dictionary_text(2424));
+    {
+        auto* row = new QHBoxLayout(PA_addr_find);
+        row->setContentsMargins(12, 10, 12, 10);
+        row->addWidget(ED_find_addr);
+    }
+    // The find list under the tree: the matching contacts as lines.
+    VIEW_addr_list = add(addr, new TOnChatView(CARD_tab_addr), alBottom, 160);
+    VIEW_addr_list->setObjectName(QStringLiteral("VIEW_addr_list"));
+    VIEW_addr_list->UseMultiSelect = true;
+    PA_user_addr_treeview =
+        add(addr, empty_label(CARD_tab_addr, "PA_user_addr_treeview", {}), alClient);
+    TNY_align_layout* addr_tree = aligned(PA_user_addr_treeview);
+    pair(TR_user_addr, SCR_user_addr_tree_vert, "TR_user_addr", "SCR_user_addr_tree_vert",
+         PA_user_addr_treeview, addr_tree);
     CARD_tab_web_svc = card(PA_tab_card, "CARD_tab_web_svc");
 
     CARD_tab_msg = card(PA_tab_card, "CARD_tab_msg");

@@ -30,6 +30,7 @@ class TOnGraphicButton;
 class TOnScrollBar;
 class TOnTreeviewWidget;
 class TOnComboEdit;
+class TOnChatView;
 class TNY_list_tabs;
 class TNY_title_find_bars;
 class TNY_find_edits;
@@ -113,6 +114,14 @@ public:
                       *TR_send_msg_list = nullptr, *TR_res_msg_list = nullptr,
                       *TR_phone_list = nullptr, *TR_link_list = nullptr,
                       *TR_selected_users = nullptr;
+    // The address-book card: its find bar and edit, the tree of groups and contacts with its
+    // panel (which shows the no-result text in the tree's place), the find list.
+    TNY_bar_panel* PA_addr_find = nullptr;
+    TNY_find_edit* ED_find_addr = nullptr;
+    QLabel* PA_user_addr_treeview = nullptr;
+    TOnTreeviewWidget* TR_user_addr = nullptr;
+    TOnScrollBar* SCR_user_addr_tree_vert = nullptr;
+    TOnChatView* VIEW_addr_list = nullptr;
     // The empty-list panels of the room trees (shown in place of their tree).
     QLabel *PA_chat_view = nullptr, *PA_open_chat = nullptr, *PA_agile_chat = nullptr;
     TOnScrollBar *SCR_user_buddy_tree_vert = nullptr, *SCR_org1_buddy_tree_vert = nullptr,

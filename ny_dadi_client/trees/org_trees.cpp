@@ -16,6 +16,7 @@
 #include "model/ps_readers.h"
 #include "model/ps_requests.h"
 #include "model/ps_tree.h"
+#include "model/user_names.h"
 
 namespace {
 
@@ -150,6 +151,10 @@ void TNY_org_trees::mirror(Slot& slot, TOnTreeNode* row, const TNY_ps_tree_node*
             r->SetHeight(child->HeightKind);
             slot.rows.insert(child.get(), r);
             slot.nodes.insert(r, child.get());
+        } else if (r->Text != child->Text) {
+            // A class's own record came with its children: its row reads its name now.
+            r->SetText(child->Text);
+            r->SetHeight(child->HeightKind);
         }
         mirror(slot, r, child.get());
     }
@@ -157,7 +162,13 @@ void TNY_org_trees::mirror(Slot& slot, TOnTreeNode* row, const TNY_ps_tree_node*
 
 bool TNY_org_trees::search(int command, Slot& slot, TNY_ps_tree_node* parent, int class_id,
                            const QString& code, const QString& org_code, const QString& user_id,
-                           QString* ids) {
+                           QString* ids, TNY_ps_popup_menu* menu) {
+    if (self_read_org_server) {
+        // The wait of a running request lets other clicks through; they would reset the
+        // shared event holder under it.
+        add_log(QStringLiteral("[PL_search_ps_org] self_read_org_server is True"), 0);
+        return false;
+    }
     add_log(
         QStringLiteral("[PL_search_ps_org] Aorg_code=%1 Aclass_id=%2").arg(org_code).arg(class_id),
         0);
@@ -172,7 +183,7 @@ bool TNY_org_trees::search(int command, Slot& slot, TNY_ps_tree_node* parent, in
     bool ok = false;
     if (slot.tree) slot.tree->setCursor(Qt::BusyCursor);
     try {
-        ok = search_ps_org(command, holder, true, {}, false, nullptr, nullptr, parent,
+        ok = search_ps_org(command, holder, command != 6030, {}, false, nullptr, menu, parent,
                            slot.data.get(), out, user_id, class_id, code, org_code);
     } catch (const std::exception& e) {
         add_log(QStringLiteral("[PL_search_ps_org] ") + QString::fromUtf8(e.what()), 1);
@@ -185,25 +196,27 @@ bool TNY_org_trees::search(int command, Slot& slot, TNY_ps_tree_node* parent, in
     return ok;
 }
 
+void TNY_org_trees::PL_org_slot_action(int n) {
+    add_log(QStringLiteral("[PL_click_btn_org_select] Aorg_index=%1, Self_org_dynamic_idx=%2")
+                .arg(n)
+                .arg(org_list_tab.load()),
+            0);
+    if (n == self_dept_tab.load())
+        PL_build_org(QStringLiteral("MYORG"));
+    else if (n == org_list_tab.load())
+        PL_build_org(QStringLiteral("DYNAMIC"));
+    else
+        PL_build_self_org(false, true);
+}
+
 void TNY_org_trees::PL_click_btn_org_select(const QString& code, int tag, const QString& caption) {
     if (self_read_org_server) {
         add_log(QStringLiteral("[PL_click_btn_org_select] self_read_org_server is True"), 0);
         return;
     }
     clear_search_org_keys();
-    // The slot action: the own department, the department lists, or the organisation.
-    const auto slot_action = [this](int n) {
-        add_log(QStringLiteral("[PL_click_btn_org_select] Aorg_index=%1, Self_org_dynamic_idx=%2")
-                    .arg(n)
-                    .arg(org_list_tab.load()),
-                0);
-        if (n == self_dept_tab.load())
-            PL_build_org(QStringLiteral("MYORG"));
-        else if (n == org_list_tab.load())
-            PL_build_org(QStringLiteral("DYNAMIC"));
-        else
-            PL_build_self_org(false, true);
-    };
+    PM_find_org.Items.clear();
+    const auto slot_action = [this](int n) { PL_org_slot_action(n); };
     const auto show = [this](int kind) {
         if (calls.show_tab) calls.show_tab(kind);
     };
@@ -285,8 +298,15 @@ void TNY_org_trees::PL_build_org(const QString& kind) {
     QList<QPair<QString, QString>> tops;  // (organisation code, group code)
     if (kind == u"MYORG") {
         const QString org = PL_get_org_code(1, tree);
-        // The concurrent departments are not kept in this build: the own group only.
-        if (!own_group_code().isEmpty()) tops.append({org, own_group_code()});
+        QStringList codes{own_group_code()};
+        {
+            TNY_registry_lock lock;
+            const TNY_contacts_item& self = self_contacts_item();
+            codes << self.user_add_group_code1 << self.user_add_group_code2
+                  << self.user_add_group_code3;
+        }
+        for (const QString& code : codes)
+            if (!code.trimmed().isEmpty()) tops.append({org, code});
     } else {
         for (const QString& entry : config()->Env_ps_user_org_groups) {
             const QString org = entry.section(u'$', 0, 0), group = entry.section(u'$', 1);
@@ -305,7 +325,7 @@ void TNY_org_trees::PL_build_org(const QString& kind) {
         if (search(6013, *slot, top, -1, group, org, {}, &ids)) {
             first = top;
         } else {
-            const QString text = dictionary_text(90989) + QStringLiteral("[%1-%2]").arg(org, group);
+            const QString text = dictionary_text(90989).arg(org, group);
             top->Text = text;
             if (top->Row) top->Row->FText = text;
             if (TOnTreeNode* r = slot->rows.value(top)) r->SetText(text);
@@ -336,7 +356,9 @@ bool TNY_org_trees::PL_get_parent_buddy(TOnTreeviewWidget* tree, int command,
 }
 
 bool TNY_org_trees::PL_get_child_buddy(TOnTreeviewWidget* tree, TOnTreeNode* row,
-                                       const QString& org_code, const QString& group_code) {
+                                       const QString& org_code, const QString& group_code,
+                                       bool* done) {
+    if (done) *done = false;
     Slot* slot = slot_of(tree);
     if (!slot) return false;
     TNY_ps_tree_node* parent = row ? slot->nodes.value(row) : nullptr;
@@ -354,6 +376,7 @@ bool TNY_org_trees::PL_get_child_buddy(TOnTreeviewWidget* tree, TOnTreeNode* row
     QString ids;
     const bool ok = search(6013, *slot, parent, class_id, group_code, org_code, {}, &ids);
     mirror(*slot, parent ? slot->rows.value(parent) : nullptr, parent);
+    if (done) *done = ok;
     return ok && !ids.isEmpty();
 }
 
@@ -380,14 +403,30 @@ void TNY_org_trees::PL_buddy_treeview_selected_node_action(TOnTreeviewWidget* tr
     QString org = PL_get_org_code(0, tree);
     if (item && !item->Forg_code.isEmpty()) org = item->Forg_code;
     set_expanding(true);
-    const bool users = PL_get_child_buddy(tree, row, org, {});
-    if (!row->HasChildren()) {
+    bool done = false;
+    const bool users = PL_get_child_buddy(tree, row, org, {}, &done);
+    // Only an answered request tells: a failed or refused one leaves the row as it was.
+    if (done && !row->HasChildren()) {
         row->SetImageIndex(1, 1);  // an empty class
-    } else if (item) {
+    } else if (done && item) {
         item->Fread_ps = true;
     }
     if (users || row->HasChildren()) tree->SetExpanded(row, true);
     if (!row->HasChildren()) set_expanding(false);
+}
+
+TOnTreeNode* TNY_org_trees::find_row(TOnTreeviewWidget* tree, int seq) const {
+    const bool expand = config()->Env_find_treeview_expand;
+    QElapsedTimer timer;
+    timer.start();
+    for (TOnTreeNode* n = tree->Items.GetFirstNode(); n && timer.elapsed() < kFindWalkMs;
+         n = n->GetNext()) {
+        const TNY_contacts_group_item* item = row_item(n);
+        if (!item) break;
+        if (expand && !item->Fuser_item && n->HasChildren()) tree->SetExpanded(n, true);
+        if (item->Fseq == seq) return n;
+    }
+    return nullptr;
 }
 
 void TNY_org_trees::PL_org_treeview_find_buddy(const QString& text, TOnTreeviewWidget* tree,
@@ -397,10 +436,14 @@ void TNY_org_trees::PL_org_treeview_find_buddy(const QString& text, TOnTreeviewW
                 .arg(text)
                 .arg(search_org_keys().size()),
             0);
-    if (!slot || text.isEmpty()) return;
+    // The same find again goes on from the hit after the last one found.
+    const bool again = text == search_org_find_text && tree == search_org_tree;
+    const int noted = again ? search_org_key_index : -1;
     clear_search_org_keys();
+    PM_find_org.Items.clear();
     search_org_find_text = text;
     search_org_tree = tree;
+    if (!slot || text.isEmpty()) return;
     if (display_length(text) < max_search_length) {
         if (calls.notice)
             calls.notice(
@@ -411,38 +454,57 @@ void TNY_org_trees::PL_org_treeview_find_buddy(const QString& text, TOnTreeviewW
         return;
     }
     const QString org = PL_get_org_code(0, tree);
-    if (!search(6030, *slot, nullptr, 0, text, org, {}, nullptr)) return;
+    if (!search(6030, *slot, nullptr, 0, text, org, {}, nullptr, &PM_find_org)) return;
     const int hits = int(search_org_keys().size());
     if (hits == 0) return;
-    // The person's row, or (action 0) the row of his class: walked for at most 5000 ms.
-    const auto find_row = [&](int seq) -> TOnTreeNode* {
-        QElapsedTimer timer;
-        timer.start();
-        for (TOnTreeNode* n = tree->Items.GetFirstNode(); n && timer.elapsed() < kFindWalkMs;
-             n = n->GetNext()) {
-            const TNY_contacts_group_item* item = row_item(n);
-            if (!item) break;
-            if (item->Fseq == seq) return n;
-        }
-        return nullptr;
-    };
+    // Several people: the person chooses from the hits when they pop up by themselves.
+    if (hits >= 2 && config()->Env_find_org_auto_popup && calls.find_box_text &&
+        !calls.find_box_text().isEmpty())
+        return;
+    const int start = noted >= 0 && noted < hits ? noted : -1;
     TNY_search_org_key_record hit;
-    get_search_org_key(0, hit);
-    add_log(QStringLiteral("[PL_org_treeview_find_buddy] index[0] upper_id[%1] user_id[%2]")
-                .arg(hit.upper_seq)
-                .arg(hit.user_id),
+    TOnTreeNode* found = nullptr;
+    tree->Items.BeginUpdate();
+    tree->Selections.clear();
+    // The loaded rows first: the person's own row.
+    for (int i = start;;) {
+        get_search_org_key(i, hit);
+        found = find_row(tree, hit.seq);
+        add_log(
+            QStringLiteral("[PL_org_treeview_find_buddy] find=%1 user_id=%2 found=%3")
+                .arg(text, hit.user_id, found ? QStringLiteral("True") : QStringLiteral("False")),
             0);
-    const int want = action == 0 ? hit.upper_seq : hit.seq;
-    TOnTreeNode* found = find_row(want);
-    if (!found) {
-        // Not loaded yet: the path of classes down to the person comes into the tree.
-        PL_get_parent_buddy(tree, 6031, hit.user_id, hit.upper_seq, org);
-        found = find_row(want);
+        if (found || start >= 0) break;
+        i = search_org_key_index + 1;
+        if (i >= hits) break;
     }
-    if (!found) return;
-    for (TOnTreeNode* p = found->Parent(); p; p = p->Parent()) tree->SetExpanded(p, true);
-    tree->SetSelectedNode(found);
-    tree->MakeVisible(found);
-    search_org_key_index = hits > 1 ? 1 : 0;
+    if (found) {
+        for (TOnTreeNode* p = found->Parent(); p; p = p->Parent()) tree->SetExpanded(p, true);
+    } else {
+        // Not loaded yet: the path of classes down to the person comes into the tree, then the
+        // person's class (action 0) or the person is selected.
+        int i = start >= 0 ? start : std::max(0, search_org_key_index);
+        search_org_key_index = i;
+        add_log(QStringLiteral("[PL_org_treeview_find_buddy] index[%1] upper_id[%2] user_id[%3]")
+                    .arg(i)
+                    .arg(hit.upper_seq)
+                    .arg(hit.user_id),
+                0);
+        for (; i < hits; ++i) {
+            get_search_org_key(i, hit);
+            PL_get_parent_buddy(tree, 6031, hit.user_id, hit.upper_seq, org);
+            tree->TopScroll();
+            found = find_row(tree, action == 0 ? hit.upper_seq : hit.seq);
+            if (found || start >= 0) break;
+        }
+        if (found)
+            for (TOnTreeNode* p = found->Parent(); p; p = p->Parent()) tree->SetExpanded(p, true);
+    }
+    tree->Items.EndUpdate();
+    if (found) {
+        tree->SetSelectedNode(found);
+        tree->MakeVisible(found);
+        next_search_org_key();
+    }
     if (config()->Env_find_org_treeview_focus) tree->setFocus();
 }

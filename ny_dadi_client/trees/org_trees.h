@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "core/call_slot.h"
+#include "model/ps_readers.h"
 
 class TOnTreeNode;
 class TOnTreeviewWidget;
@@ -40,6 +41,8 @@ struct TNY_org_tree_calls {
     TNY_call<void(const QString& text, int ms)> notice{"org_tree", "notice"};
     // The people found are watched for their presence ("|" ids).
     TNY_call<void(const QString& ids)> register_friends{"org_tree", "register_friends"};
+    // The text of the find box over the organisation trees.
+    TNY_call<QString()> find_box_text{"org_tree", "find_box_text"};
 };
 
 class TNY_org_trees {
@@ -65,6 +68,8 @@ public:
 
     // An organisation tab button was pressed: its code, its tag and its caption.
     void PL_click_btn_org_select(const QString& code, int tag, const QString& caption);
+    // What slot n's tab builds: the own department, the department lists or the organisation.
+    void PL_org_slot_action(int n);
     // The organisation code: kind 1 the own-department slot's, 2 the department-lists slot's,
     // 0 the tree's slot (trees other than 2 and 3 count as slot 1). Empty for another slot.
     [[nodiscard]] QString PL_get_org_code(int kind, const TOnTreeviewWidget* tree) const;
@@ -75,17 +80,21 @@ public:
     // One request into the tree: the top classes (6009/6106) or the path to a user (6031).
     bool PL_get_parent_buddy(TOnTreeviewWidget* tree, int command, const QString& user_id,
                              int class_id, const QString& org_code);
-    // The children of a class row (or of a group code); true when people came back.
+    // The children of a class row (or of a group code); true when people came back. done, when
+    // given, tells whether the request itself succeeded.
     bool PL_get_child_buddy(TOnTreeviewWidget* tree, TOnTreeNode* row, const QString& org_code,
-                            const QString& group_code);
+                            const QString& group_code, bool* done = nullptr);
     // Opens or closes a group row, reading its children the first time.
     void PL_buddy_treeview_selected_node_action(TOnTreeviewWidget* tree, TOnTreeNode* row,
                                                 bool keep_open);
     // Finds a person by a text in the tree and selects the row (action 0: the person's group).
     void PL_org_treeview_find_buddy(const QString& text, TOnTreeviewWidget* tree, int action);
 
-    // An organisation request runs (its tab buttons are ignored meanwhile).
+    // An organisation request runs. The requests share one event holder, so none starts while
+    // another runs, from whichever entry point (tab buttons, row opens, finds, builds).
     bool self_read_org_server = false;
+    // The people the last organisation find matched, one item each.
+    TNY_ps_popup_menu PM_find_org;
     // Raised while a row is being opened (releases in the trees are ignored meanwhile): the
     // person trees' flag, which app/ points here.
     bool* FC_expanded_treeview = nullptr;
@@ -96,8 +105,12 @@ public:
 private:
     struct Slot;
     [[nodiscard]] Slot* slot_of(const TOnTreeviewWidget* tree) const;
+    // One organisation request into the slot's data; false (nothing sent) while another runs.
     bool search(int command, Slot& slot, TNY_ps_tree_node* parent, int class_id,
-                const QString& code, const QString& org_code, const QString& user_id, QString* ids);
+                const QString& code, const QString& org_code, const QString& user_id, QString* ids,
+                TNY_ps_popup_menu* menu = nullptr);
+    // The first row from the top whose item's class id is seq, walked for at most 5000 ms.
+    TOnTreeNode* find_row(TOnTreeviewWidget* tree, int seq) const;
     // The data rows not shown yet become rows of the control, under row.
     void mirror(Slot& slot, TOnTreeNode* row, const TNY_ps_tree_node* parent);
     void clear(Slot& slot);

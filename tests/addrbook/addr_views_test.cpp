@@ -53,12 +53,14 @@ TEST(AddrFind, MatchRules) {
 
 TEST_F(AddrFixture, TreeViewShowsTheBookAndHidesEmptyGroupsWhileFiltering) {
     TOnTreeview tree;
+    tree.SetItemHeightPixels(24);
     book->ApplyView(&tree, {});
     EXPECT_EQ(book->FTreeview, &tree);
     // Model order: contacts by caption before groups by their order number; top groups open.
     EXPECT_EQ(shown(tree),
               "Friends*| KIM Sun| 김철수| 이영희|Work*| Team|  Park Jiho|Empty|Unfiled*| Noah");
-    EXPECT_EQ(tree.ItemHeight, config()->get_treeview_item_height(0));
+    // The tree keeps the row unit its window gave it.
+    EXPECT_EQ(tree.ItemHeight, 24);
     // Both ways linked; a contact two rows high with pictures; the empty group's picture.
     for (TOnTreeNode* n : tree.Items.Nodes()) {
         const TNY_addr_tree_node* node = n->DataAs<TNY_addr_tree_node>();

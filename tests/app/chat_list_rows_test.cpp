@@ -58,7 +58,7 @@ protected:
         if (!bar || !run_until(
                         [&] {
                             tabs = bar->findChildren<TOnGraphicButton*>("BTN_func_server");
-                            return bar->isVisible() && tabs.size() == 3;
+                            return bar->isVisible() && tabs.size() == 4;
                         },
                         10000))
             return false;

@@ -138,9 +138,10 @@ TEST(NsPeerButtons, AGroupsRequestGetsItsPackageAndTheEndItsNotice) {
     QFile dat(dir.filePath(QStringLiteral("FUNC_BTN_DEMO_ver_%1.dat").arg(kDemoButtonVersion)));
     ASSERT_TRUE(dat.open(QIODevice::ReadOnly));
     const QByteArray ini = dat.readAll();
-    for (const char* option : {"PROGRAM_ORGLIST=Y", "PROGRAM_CHATLIST=Y", "PROGRAM_MSGLIST=Y"})
+    for (const char* option :
+         {"PROGRAM_ORGLIST=Y", "PROGRAM_CHATLIST=Y", "PROGRAM_MSGLIST=Y", "PROGRAM_ADDR=Y"})
         EXPECT_TRUE(ini.contains(option)) << option;
-    EXPECT_TRUE(ini.contains("btn_count=3"));
+    EXPECT_TRUE(ini.contains("btn_count=4"));
     // The same version again: nothing; an unknown group: nothing; the end: the held group's
     // closing packet (its code and version, which the client loads from its own file), then
     // the notice for the package sent.

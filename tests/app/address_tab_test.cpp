@@ -1,0 +1,479 @@
+// The assembled client's address-book tab and organisation trees against the local servers,
+// driven by clicks and keys; dialogs are answered through the answering seam.
+#include "trees/address_tab.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QStackedWidget>
+#include <QTest>
+
+#include "addrbook/addr_node.h"
+#include "app/address_tab_wiring.h"
+#include "assembled_client.h"
+#include "chatview/on_chat_view.h"
+#include "config/dadi_config.h"
+#include "controls/graphic_button.h"
+#include "controls/on_treeview_widget.h"
+#include "core/process_state.h"
+#include "core/text_lookup.h"
+#include "dialogs/dialog_answerer.h"
+#include "layout/layout_panels.h"
+#include "layout/main_layout.h"
+#include "localdb/addr_store.h"
+#include "model/addr_records.h"
+#include "model/contacts_item.h"
+#include "model/user_names.h"
+#include "sheets/excel.h"
+#include "trees/org_trees.h"
+#include "web/control_factories.h"
+
+namespace {
+
+int apart() {
+    return QApplication::doubleClickInterval() + 50;
+}
+
+TOnTreeNode* row_named(TOnTreeviewWidget* tree, const QString& text) {
+    for (TOnTreeNode* n = tree->Items.GetFirstNode(); n; n = n->GetNext())
+        if (n->Text == text) return n;
+    return nullptr;
+}
+
+QStringList rows_of(TOnTreeviewWidget* tree) {
+    QStringList names;
+    for (TOnTreeNode* n = tree->Items.GetFirstNode(); n; n = n->GetNext()) names << n->Text;
+    return names;
+}
+
+// A point on the row's text, left of its buttons.
+QPoint on_text(TOnTreeviewWidget* tree, TOnTreeNode* n) {
+    const TRect r = tree->DisplayRect(n);
+    return {r.Left + 60, (r.Top + r.Bottom) / 2};
+}
+
+void click_item(QMenu* menu, const char* name) {
+    ASSERT_TRUE(menu);
+    ASSERT_TRUE(AssembledClient::run_until([menu] { return menu->isVisible(); }, 3000));
+    QAction* action = menu->findChild<QAction*>(QLatin1String(name));
+    if (!action)
+        for (QAction* a : menu->actions())
+            if (a->objectName() == QLatin1String(name)) action = a;
+    ASSERT_TRUE(action) << name;
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+}
+
+class AddressTab : public AssembledClient {
+protected:
+    void SetUp() override {
+        AssembledClient::SetUp();
+        ASSERT_TRUE(start_client(company_rules()));
+        ASSERT_TRUE(log_in());
+        // The function bar comes with the buddy list's first rows.
+        ASSERT_TRUE(run_until(
+            [&] {
+                for (TOnTreeNode* n = form->main_layout().TR_user_buddy->Items.GetFirstNode(); n;
+                     n = n->GetNext())
+                    if (n->Text.startsWith("My team")) return true;
+                return false;
+            },
+            10000));
+    }
+    TOnTreeviewWidget* tree() { return form->main_layout().TR_user_addr; }
+    // The address-book button of the function bar opens the tab.
+    void open_tab(bool with_rows = true) {
+        TNY_main_layout& m = form->main_layout();
+        // Moved there from elsewhere: the window of an earlier test stood at the same place.
+        QTest::mouseMove(m.TR_user_buddy, QPoint(60, 200));
+        QTest::mouseMove(m.TR_user_buddy, QPoint(20, 4));
+        QWidget* bar = form->findChild<QWidget*>("PA_func_btns");
+        ASSERT_TRUE(bar && run_until([bar] { return bar->isVisible(); }, 5000));
+        TOnGraphicButton* button = nullptr;
+        ASSERT_TRUE(run_until(
+            [&] {
+                for (TOnGraphicButton* b : bar->findChildren<TOnGraphicButton*>("BTN_func_server"))
+                    if (b->toolTip() == u"Address book") button = b;
+                return button != nullptr;
+            },
+            10000));
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center(), apart());
+        ASSERT_TRUE(run_until(
+            [&] {
+                return m.PA_tab_card->currentWidget() == m.CARD_tab_addr &&
+                       (!with_rows ||
+                        (tree()->isVisible() && row_named(tree(), dictionary_text(900963))));
+            },
+            5000))
+            << qPrintable(rows_of(tree()).join(','));
+    }
+    // A click on the tree's add button.
+    void click_add_button() {
+        TOnTreeviewWidget* t = tree();
+        // The skin's add picture, which the test's program folder lacks.
+        ASSERT_FALSE(t->AddButtonFile().isEmpty());
+        QDir().mkpath(QFileInfo(t->AddButtonFile()).path());
+        QImage plus(20, 20, QImage::Format_ARGB32);
+        plus.fill(Qt::darkGreen);
+        ASSERT_TRUE(plus.save(t->AddButtonFile()));
+        t->SetAddButtonFile(t->AddButtonFile());
+        t->repaint();
+        ASSERT_FALSE(t->AddButtonRect().is_empty()) << qPrintable(t->AddButtonFile());
+        const TRect add = t->AddButtonRect();
+        QTest::mouseClick(t, Qt::LeftButton, {},
+                          QPoint((add.Left + add.Right) / 2, (add.Top + add.Bottom) / 2), apart());
+    }
+    // A top-level group made with the add button while nothing is selected.
+    void add_group(TNY_dialog_script& script, const QString& name) {
+        script.answer(umk_ok, name, udk_input);
+        tree()->SetSelectedNode(nullptr);
+        click_add_button();
+        ASSERT_TRUE(run_until([&] { return row_named(tree(), name); }, 3000));
+    }
+    // A contact stored in the address book, filed under all contacts.
+    static void store_contact(const QString& id, const QString& name, const QString& mail) {
+        TNY_addr_record r;
+        init_addr_record(r);
+        r.addr_kind = uak_user;
+        r.addr_id = id;
+        r.addr_caption = name;
+        r.addr_mail = mail;
+        r.addr_tel_mobile = "010-1234-5678";
+        r.addr_group_id = QLatin1String(kAddrAllId);
+        QString error;
+        ASSERT_TRUE(db_save_addr_user_rel(udml_insert, r, nullptr, error)) << qPrintable(error);
+    }
+};
+
+TEST_F(AddressTab, TheAddButtonMakesAGroupEnterRenamesItAndDeleteKeepsAllContacts) {
+    open_tab();
+    TOnTreeviewWidget* t = tree();
+    TNY_dialog_script script;
+    // Nothing selected: the add button asks for a top-level group at once.
+    t->SetSelectedNode(nullptr);
+    script.answer(umk_ok, "Friends", udk_input);
+    click_add_button();
+    ASSERT_TRUE(run_until([&] { return row_named(t, "Friends"); }, 3000))
+        << qPrintable(rows_of(t).join(','));
+    ASSERT_EQ(script.asked().size(), 1u);
+    EXPECT_EQ(script.asked()[0].text("title"), dictionary_text(11700));
+    // Enter on the selected group renames it.
+    QTest::mouseClick(t, Qt::LeftButton, {}, on_text(t, row_named(t, "Friends")), apart());
+    ASSERT_EQ(t->Selected(), row_named(t, "Friends"));
+    script.answer(umk_ok, "Family", udk_input);
+    t->setFocus();
+    QTest::keyClick(t, Qt::Key_Return);
+    EXPECT_TRUE(run_until([&] { return row_named(t, "Family"); }, 3000))
+        << qPrintable(rows_of(t).join(','));
+    grab("main-addr-groups");
+    // Both groups selected and Delete: the group goes, all contacts stays, also in the store.
+    t->Selections = {row_named(t, dictionary_text(900963)), row_named(t, "Family")};
+    script.answer(umk_ok, {}, udk_message_box);
+    QTest::keyClick(t, Qt::Key_Delete);
+    ASSERT_TRUE(run_until([&] { return !row_named(t, "Family"); }, 3000))
+        << qPrintable(rows_of(t).join(','));
+    EXPECT_EQ(script.asked().back().text("title"), dictionary_text(900978));
+    EXPECT_TRUE(row_named(t, dictionary_text(900963)));
+    ASSERT_TRUE(self_addr_node());
+    EXPECT_TRUE(self_addr_node()->FindNode(nullptr, kAddrAllId, true));
+    EXPECT_FALSE(self_addr_node()->FindNode(nullptr, "Family", true));
+    // With a row selected the add button opens its panel, whose first button makes a group.
+    QTest::mouseClick(t, Qt::LeftButton, {}, on_text(t, row_named(t, dictionary_text(900963))),
+                      apart());
+    ASSERT_TRUE(t->Selected());
+    script.answer(umk_ok, "Work", udk_input);
+    click_add_button();
+    click_item(address_tab()->PopupPanel_addr(), "BTN_add_addr");
+    EXPECT_TRUE(run_until([&] { return row_named(t, "Work"); }, 3000))
+        << qPrintable(rows_of(t).join(','));
+}
+
+TEST_F(AddressTab, AContactsMailButtonShowsTheHandAndItsTooltipAndWithoutMailNothingOpens) {
+    store_contact("addr_t1", "Mina Kim", "mina@example.com");
+    store_contact("addr_t2", "Noel Park", "");
+    open_tab();
+    TOnTreeviewWidget* t = tree();
+    TOnTreeNode* all = row_named(t, dictionary_text(900963));
+    ASSERT_TRUE(all);
+    t->SetExpanded(all, true);
+    ASSERT_TRUE(run_until([&] { return row_named(t, "Mina Kim"); }, 3000))
+        << qPrintable(rows_of(t).join(','));
+    TOnTreeNode* mina = row_named(t, "Mina Kim");
+    // Both lines of a contact fit its row.
+    EXPECT_GE(t->DisplayRect(mina).Height(), 36);
+    t->repaint();
+    QApplication::processEvents();
+    auto* item = mina->DataAs<TNY_addr_tree_node>()->Data;
+    ASSERT_TRUE(item);
+    QTest::mouseMove(t, QPoint(t->width() / 2, t->height() - 20));
+    run_until([] { return false; }, 300);
+    grab("main-addr-contacts");
+    // The painter placed the mail address: over it the hand and the mail tooltip.
+    ASSERT_FALSE(item->rect_mail.isEmpty());
+    QTest::mouseMove(t, item->rect_mail.center());
+    EXPECT_TRUE(run_until([&] { return t->cursor().shape() == Qt::PointingHandCursor; }, 2000));
+    EXPECT_EQ(t->property("Hint").toString(), dictionary_text(21327));
+    // Away from the buttons the cursor is the normal one again.
+    QTest::mouseMove(t, QPoint(t->width() / 2, t->height() - 20));
+    EXPECT_TRUE(run_until([&] { return t->cursor().shape() != Qt::PointingHandCursor; }, 2000));
+    // Mail to a contact without an address opens nothing: no mail line is made.
+    TOnTreeNode* noel = row_named(t, "Noel Park");
+    ASSERT_TRUE(noel);
+    QTest::mouseClick(t, Qt::LeftButton, {}, on_text(t, noel), apart());
+    ASSERT_EQ(t->Selected(), noel);
+    TNY_address_tab* tab = address_tab();
+    ASSERT_TRUE(tab);
+    QStringList sent;
+    tab->calls.send_mail = [&](const QStringList& lines) { sent << lines; };
+    tab->PL_send_addr_sms_mail("MAIL");
+    EXPECT_TRUE(sent.isEmpty());
+    QTest::mouseClick(t, Qt::LeftButton, {}, on_text(t, mina), apart());
+    tab->PL_send_addr_sms_mail("MAIL");
+    EXPECT_EQ(sent, QStringList{QStringLiteral("addr_t1\aMina Kim\amina@example.com")});
+    // The find list's selected lines go to the mail the same way.
+    TOnChatView* view = form->main_layout().VIEW_addr_list;
+    QPoint on_mina;
+    for (int y = 2; y < view->height() && on_mina.isNull(); y += 4)
+        if (const TNYChatLineInfo* line = view->GetLineInfoAt(view->width() / 2, y);
+            line && line->Linekey == u"addr_t1")
+            on_mina = QPoint(view->width() / 2, y);
+    ASSERT_FALSE(on_mina.isNull());
+    QTest::mouseClick(view, Qt::LeftButton, {}, on_mina, apart());
+    ASSERT_EQ(view->SelectedLineCount(), 1);
+    sent.clear();
+    tab->PL_send_addr_sms_mail("MAIL_VIEW_LIST");
+    EXPECT_EQ(sent, QStringList{QStringLiteral("addr_t1\aMina Kim\amina@example.com")});
+    QStringList texted;
+    tab->calls.send_sms = [&](const QStringList& ids) { texted << ids; };
+    tab->PL_send_addr_sms_mail("SMS_VIEW_LIST");
+    EXPECT_EQ(texted, QStringList{"addr_t1"});
+    // A click on the mobile number dials it; during a call the hint comes instead.
+    t->repaint();
+    QApplication::processEvents();
+    ASSERT_FALSE(item->rect_tel_mobile.isEmpty());
+    QStringList dialled;
+    tab->calls.dial = [&](const QString& number, int) { dialled << number; };
+    bool in_call = false;
+    tab->calls.call_active = [&] { return in_call; };
+    QStringList notices;
+    tab->calls.notice = [&](const QString& text, int) { notices << text; };
+    QTest::mouseClick(t, Qt::LeftButton, {}, item->rect_tel_mobile.center(), apart());
+    EXPECT_EQ(dialled, QStringList{"010-1234-5678"});
+    in_call = true;
+    QTest::mouseClick(t, Qt::LeftButton, {}, item->rect_tel_mobile.center(), apart());
+    EXPECT_EQ(dialled.size(), 1);
+    EXPECT_EQ(notices, QStringList{dictionary_text(90921)});
+}
+
+TEST_F(AddressTab, TheMenusUploadRunsUnderAShadeThatGoesAfterwards) {
+    open_tab();
+    TOnTreeviewWidget* t = tree();
+    TNY_dialog_script script;
+    add_group(script, "Friends");
+    t->repaint();
+    QApplication::processEvents();
+    QTest::mouseClick(t, Qt::RightButton, {}, on_text(t, row_named(t, "Friends")), apart());
+    click_item(address_tab()->PM_addr_list(), "PM_addr_upload");
+    // The upload request of the fetch client ran, and the work ended.
+    bool sent = false, ended = false;
+    EXPECT_TRUE(run_until(
+        [&] {
+            for (const QString& l : log->lines()) {
+                if (l.contains("[dml_addr_local_to_server")) sent = true;
+                if (l.contains("[PL_addr_group_work] upload_addr")) ended = true;
+            }
+            return sent && ended;
+        },
+        10000));
+    EXPECT_FALSE(find_shade_frame(form.get()));
+}
+
+TEST_F(AddressTab, ACsvFileImportsIntoAllContactsAndTheExportHoldsTheColumnsInOrder) {
+    open_tab();
+    TOnTreeviewWidget* t = tree();
+    TNY_dialog_script script;
+    add_group(script, "Friends");
+    // A CSV file: a header, two contacts and a row without a name.
+    const QString csv = dir.path() + "/contacts.csv";
+    {
+        QFile f(csv);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(
+            "Name,Position,Mobile,E-mail,Home,Office,Fax,Company,Department,Birthday,"
+            "Home code,Home address,Office code,Office address\n"
+            "Mina Kim,Team lead,010-1111-2222,mina@example.com,02-555-1111,02-555-2222,02-555-3333,"
+            "Acme,Sales,19900101,01234,Home street 1,05678,Office road 2\n"
+            ",No name,010-0000-0000,,,,,,,,,,,\n"
+            "Noel Park,Engineer,010-3333-4444,,,,,,,,,,,\n");
+    }
+    t->repaint();
+    QApplication::processEvents();
+    script.answer(umk_ok, {}, udk_message_box);
+    script.answer(umk_ok, csv, udk_file_dialog);
+    QTest::mouseClick(t, Qt::RightButton, {}, on_text(t, row_named(t, "Friends")), apart());
+    click_item(address_tab()->PM_addr_list(), "PM_addr_load_excel");
+    TOnTreeNode* all = nullptr;
+    ASSERT_TRUE(run_until(
+        [&] {
+            all = row_named(t, dictionary_text(900963));
+            if (all && !all->Expanded()) t->SetExpanded(all, true);
+            return row_named(t, "Mina Kim") && row_named(t, "Noel Park");
+        },
+        5000))
+        << qPrintable(rows_of(t).join(','));
+    EXPECT_FALSE(row_named(t, "No name"));
+    EXPECT_TRUE(row_named(t, "Friends"));
+    // The export of the find list: one row per contact, the columns in the table's order.
+    const QString out = dir.path() + "/book.xlsx";
+    t->repaint();
+    QApplication::processEvents();
+    script.answer(umk_ok, out, udk_file_dialog);
+    QTest::mouseClick(t, Qt::RightButton, {}, on_text(t, row_named(t, "Friends")), apart());
+    click_item(address_tab()->PM_addr_list(), "PM_addr_save_excel");
+    ASSERT_TRUE(run_until([&] { return QFileInfo::exists(out); }, 5000));
+    QStringList rows;
+    ASSERT_TRUE(import_excel_user_list(form.get(), out, rows));
+    EXPECT_TRUE(
+        rows.contains("Mina Kim|Team lead|010-1111-2222|mina@example.com|02-555-1111|02-555-2222|"
+                      "02-555-3333|Acme|Sales"))
+        << qPrintable(rows.join('\n'));
+    EXPECT_EQ(rows.size(), 2) << qPrintable(rows.join('\n'));
+    grab("main-addr-imported");
+    // The group goes; all contacts and its contacts stay.
+    QTest::mouseClick(t, Qt::LeftButton, {}, on_text(t, row_named(t, "Friends")), apart());
+    script.answer(umk_ok, {}, udk_message_box);
+    t->setFocus();
+    QTest::keyClick(t, Qt::Key_Delete);
+    ASSERT_TRUE(run_until([&] { return !row_named(t, "Friends"); }, 3000));
+    EXPECT_TRUE(row_named(t, dictionary_text(900963)));
+}
+
+TEST_F(AddressTab, AnotherUserDoesNotSeeThePreviousUsersBook) {
+    store_contact("addr_t1", "Mina Kim", "mina@example.com");
+    open_tab();
+    TOnTreeNode* all = row_named(tree(), dictionary_text(900963));
+    ASSERT_TRUE(all);
+    tree()->SetExpanded(all, true);
+    ASSERT_TRUE(run_until([&] { return row_named(tree(), "Mina Kim"); }, 3000));
+    // Another user signed in on the same process (the node sets outlive a logout).
+    const QString first_user = own_user_id();
+    set_own_user_id("demo3");
+    open_tab(false);
+    EXPECT_FALSE(row_named(tree(), "Mina Kim")) << qPrintable(rows_of(tree()).join(','));
+    set_own_user_id(first_user);
+}
+
+// The rules of the organisation tabs with the own department on tab 2 of the same company.
+QJsonArray own_department_rules() {
+    QJsonObject dept = AssembledClient::rule("FUNC_ORG_6", "2");
+    dept["value2"] = "My departments";
+    return {AssembledClient::rule("FUNC_ORG_30"), AssembledClient::rule("FUNC_ORG_2", "VELMOR"),
+            dept};
+}
+
+class OrgTrees : public AssembledClient {};
+
+TEST_F(OrgTrees, TheOrganisationTabFindsTheOwnPersonsGroupAndTab2BuildsTheOwnDepartments) {
+    ASSERT_TRUE(start_client(own_department_rules(), "use_org_tab=1\n"));
+    ASSERT_TRUE(log_in());
+    {
+        // The user's record names one concurrent department.
+        TNY_registry_lock lock;
+        self_contacts_item().user_add_group_code1 = "D121";
+    }
+    TNY_main_layout& m = form->main_layout();
+    ASSERT_TRUE(run_until([&] { return m.PA_org_select->isVisible(); }, 10000));
+    TOnGraphicButton* org = form->findChild<TOnGraphicButton*>("BTN_tab_org");
+    ASSERT_TRUE(org);
+    QTest::mouseClick(org, Qt::LeftButton, {}, org->rect().center(), apart());
+    TOnTreeviewWidget* org1 = m.TR_org1_buddy;
+    // The own person is not among the first rows: the path to him is asked (6031) and his
+    // department selected.
+    ASSERT_TRUE(run_until([&] { return org1->Selected() != nullptr; }, 10000))
+        << qPrintable(rows_of(org1).join(','));
+    EXPECT_EQ(org1->Selected()->Text, "Sales");
+    bool path_asked = false;
+    for (const QString& l : log->lines())
+        if (l.contains("[PL_org_treeview_find_buddy] index[") && l.contains("user_id[demo1]"))
+            path_asked = true;
+    EXPECT_TRUE(path_asked);
+    grab("main-org-find-self");
+    // While a request runs no other starts, from a row's opening either: the row stays shut.
+    TOnTreeNode* eng = row_named(org1, "Engineering");
+    ASSERT_TRUE(eng);
+    ASSERT_FALSE(eng->HasChildren());
+    form->org_trees().self_read_org_server = true;
+    const TRect r = org1->DisplayRect(eng);
+    QTest::mouseClick(org1, Qt::LeftButton, {}, QPoint(r.Left + 40, (r.Top + r.Bottom) / 2),
+                      apart());
+    run_until([] { return false; }, 300);
+    EXPECT_FALSE(eng->HasChildren());
+    EXPECT_NE(eng->ImageIndex, 1);  // not taken for an empty department
+    bool refused = false;
+    for (const QString& l : log->lines())
+        if (l.contains("[PL_search_ps_org] self_read_org_server is True")) refused = true;
+    EXPECT_TRUE(refused);
+    form->org_trees().self_read_org_server = false;
+    QTest::mouseClick(org1, Qt::LeftButton, {}, QPoint(r.Left + 40, (r.Top + r.Bottom) / 2),
+                      apart());
+    EXPECT_TRUE(run_until([&] { return eng->HasChildren() && eng->Expanded(); }, 5000));
+    // The same find twice steps from one hit to the next, bringing in the path to a person
+    // who is not loaded yet.
+    form->org_trees().PL_org_treeview_find_buddy("Demo", org1, 1);
+    ASSERT_TRUE(org1->Selected());
+    const QString first = org1->Selected()->Text;
+    EXPECT_TRUE(first.contains("Demo")) << qPrintable(first);
+    form->org_trees().PL_org_treeview_find_buddy("Demo", org1, 1);
+    ASSERT_TRUE(org1->Selected());
+    EXPECT_TRUE(org1->Selected()->Text.contains("Demo")) << qPrintable(org1->Selected()->Text);
+    EXPECT_NE(org1->Selected()->Text, first);
+    // The second organisation label: the own department and the concurrent one.
+    QLabel* second = form->findChild<QLabel*>("LA_org_2");
+    ASSERT_TRUE(second);
+    ASSERT_TRUE(run_until([&] { return second->isVisible(); }, 3000));
+    QTest::mouseClick(second, Qt::LeftButton, {}, second->rect().center(), apart());
+    TOnTreeviewWidget* org2 = m.TR_org2_buddy;
+    ASSERT_TRUE(run_until([&] { return org2->isVisible() && org2->Items.TopCount() >= 2; }, 10000))
+        << qPrintable(rows_of(org2).join(','));
+    const QStringList rows = rows_of(org2);
+    EXPECT_TRUE(rows.contains("Ada Demo")) << qPrintable(rows.join(','));
+    EXPECT_TRUE(rows.contains("Priya Nair") || rows.contains("Platform team"))
+        << qPrintable(rows.join(','));
+    grab("main-org-own-departments");
+}
+
+TEST_F(OrgTrees, TheDepartmentListsTabBuildsOneRowPerListedDepartmentWithACode) {
+    QJsonObject lists = AssembledClient::rule("FUNC_ORG_7", "3");
+    lists["value2"] = "Lists";
+    ASSERT_TRUE(start_client({AssembledClient::rule("FUNC_ORG_30"),
+                              AssembledClient::rule("FUNC_ORG_3", "VELMOR"), lists},
+                             "use_org_tab=1\n"));
+    ASSERT_TRUE(log_in());
+    // The user's department lists: one with a group code, one without.
+    update_config([](TNY_dadi_config& c) {
+        c.Env_ps_user_org_groups = QStringList{"VELMOR$D120", "VELMOR$ "};
+    });
+    TNY_main_layout& m = form->main_layout();
+    ASSERT_TRUE(run_until([&] { return m.PA_org_select->isVisible(); }, 10000));
+    TOnGraphicButton* org = form->findChild<TOnGraphicButton*>("BTN_tab_org");
+    ASSERT_TRUE(org);
+    QTest::mouseClick(org, Qt::LeftButton, {}, org->rect().center(), apart());
+    QLabel* third = form->findChild<QLabel*>("LA_org_3");
+    ASSERT_TRUE(third);
+    ASSERT_TRUE(run_until([&] { return third->isVisible(); }, 5000));
+    QTest::mouseClick(third, Qt::LeftButton, {}, third->rect().center(), apart());
+    TOnTreeviewWidget* org3 = m.TR_org3_buddy;
+    ASSERT_TRUE(run_until([&] { return org3->isVisible() && org3->Items.Count() > 1; }, 10000))
+        << qPrintable(rows_of(org3).join(','));
+    QStringList tops;
+    for (TOnTreeNode* n = org3->Items.GetFirstNode(); n; n = n->GetNext())
+        if (!n->Parent() && !n->Text.isEmpty()) tops << n->Text;
+    EXPECT_EQ(tops, QStringList{"Engineering"}) << qPrintable(rows_of(org3).join(','));
+    EXPECT_TRUE(row_named(org3, "Platform team")) << qPrintable(rows_of(org3).join(','));
+}
+
+}  // namespace
