@@ -21,6 +21,7 @@
 #include "app/client_window.h"
 #include "client_fixture.h"
 #include "config/dadi_config.h"
+#include "controls/on_treeview_widget.h"
 #include "main/main_login.h"
 #include "ns/ns_client.h"
 
@@ -121,6 +122,20 @@ public:
             if (!servers.waitForFinished(5000)) servers.kill();
         }
         ClientTest::TearDown();
+    }
+
+    // Clicks further apart than a double click.
+    static int apart() { return QApplication::doubleClickInterval() + 50; }
+    // The row whose text starts with text (groups carry their count behind the name).
+    static TOnTreeNode* row(TOnTreeviewWidget* tree, const QString& text) {
+        for (TOnTreeNode* n = tree->Items.GetFirstNode(); n; n = n->GetNext())
+            if (n->Text.startsWith(text)) return n;
+        return nullptr;
+    }
+    // A point on the row's caption, left of its buttons.
+    static QPoint on_row(TOnTreeviewWidget* tree, TOnTreeNode* n) {
+        const TRect r = tree->DisplayRect(n);
+        return QPoint(r.Left + r.Width() / 3, (r.Top + r.Bottom) / 2);
     }
 
     // Grabs the window into build/test/screens/<name>.png.

@@ -30,11 +30,6 @@
 
 namespace {
 
-// Clicks further apart than a double click.
-int apart() {
-    return QApplication::doubleClickInterval() + 50;
-}
-
 class MainRoad : public AssembledClient {
 protected:
     void SetUp() override {
@@ -52,17 +47,6 @@ protected:
         AssembledClient::TearDown();
     }
     TOnTreeviewWidget* buddy() { return form->main_layout().TR_user_buddy; }
-    // The row whose text starts with text (groups carry their count behind the name).
-    static TOnTreeNode* row(TOnTreeviewWidget* tree, const QString& text) {
-        for (TOnTreeNode* n = tree->Items.GetFirstNode(); n; n = n->GetNext())
-            if (n->Text.startsWith(text)) return n;
-        return nullptr;
-    }
-    // A point on the row's caption, left of its buttons.
-    static QPoint on_row(TOnTreeviewWidget* tree, TOnTreeNode* n) {
-        const TRect r = tree->DisplayRect(n);
-        return QPoint(r.Left + r.Width() / 3, (r.Top + r.Bottom) / 2);
-    }
     // The person row of a group, the group opened by a click first.
     TOnTreeNode* person(const QString& group, const QString& name) {
         TOnTreeNode* g = row(buddy(), group);
