@@ -166,6 +166,8 @@ void TNY_person_trees::detach() {
     FC_HoverTimer = nullptr;
     FC_HoverNode = nullptr;
     FC_selected_treenode = nullptr;
+    multi_.clear();
+    trim_row_ = nullptr;
     buddy_ = search_ = selected_ = nullptr;
 }
 
@@ -218,6 +220,24 @@ void TNY_person_trees::TR_user_buddyMouseDown(TOnTreeviewWidget* tree, Qt::Mouse
         return;
     }
     if (button != Qt::LeftButton) return;
+    // A plain press on one of several chosen rows keeps them chosen for a drag; the release
+    // leaves only the pressed row (8).
+    trim_row_ = nullptr;
+    if (plain) {
+        const bool kept = tree == multi_tree_ && multi_.size() > 1 &&
+                          std::find(multi_.begin(), multi_.end(), row) != multi_.end() &&
+                          std::all_of(multi_.begin(), multi_.end(), [tree](TOnTreeNode* n) {
+                              for (TOnTreeNode* m = tree->Items.GetFirstNode(); m; m = m->GetNext())
+                                  if (m == n) return true;
+                              return false;
+                          });
+        if (kept) {
+            tree->Selections = multi_;
+            trim_row_ = row;
+        } else {
+            multi_.clear();
+        }
+    }
     // 5. The left press on a row's text area.
     if (plain) {
         add_log(QStringLiteral("[TR_user_buddyMouseDown] FL_tmp_node.Selected := True"), 0);
@@ -245,11 +265,6 @@ void TNY_person_trees::TR_user_buddyMouseDown(TOnTreeviewWidget* tree, Qt::Mouse
     });
     // 6. The drag starts once the mouse leaves the drag distance with the button held.
     interaction.arm(tree, row, x, y);
-    // 8. A plain press leaves one row selected.
-    if (tree->Selections.size() > 1) {
-        tree->Selections.clear();
-        tree->SetSelectedNode(row);
-    }
 }
 
 void TNY_person_trees::extend_selection(TOnTreeviewWidget* tree, TOnTreeNode* row,
@@ -274,6 +289,8 @@ void TNY_person_trees::extend_selection(TOnTreeviewWidget* tree, TOnTreeNode* ro
         chosen.insert(chosen.begin(), previous);
     }
     if (std::find(chosen.begin(), chosen.end(), row) == chosen.end()) chosen.push_back(row);
+    multi_ = chosen;
+    multi_tree_ = tree;
     tree->update();
 }
 
@@ -424,6 +441,16 @@ void TNY_person_trees::TR_user_buddyMouseUp(TOnTreeviewWidget* tree, Qt::MouseBu
                                             Qt::KeyboardModifiers shift, int x, int y) {
     if (calls.closing && calls.closing()) return;
     interaction.release(tree);
+    // 8. A release that started no drag leaves only the pressed row chosen.
+    if (TOnTreeNode* pressed = trim_row_; pressed && button == Qt::LeftButton) {
+        trim_row_ = nullptr;
+        multi_.clear();
+        if (tree == multi_tree_ && !tree->FDragged) {
+            tree->Selections.clear();
+            tree->SetSelectedNode(pressed);
+            tree->update();
+        }
+    }
     tree->Hidehint(QStringLiteral("TR_user_buddyMouseUp"));
     if (FC_expanded_treeview && tree != search_ && tree != selected_) {
         add_log(QStringLiteral("[TR_user_buddyMouseUp] FC_expanded_treeview is true..."), 0);
@@ -478,6 +505,8 @@ void TNY_person_trees::PL_treeview_keydown(TOnTreeviewWidget* tree, int& key,
             tree->Selections.clear();
             for (TOnTreeNode* n = tree->Items.GetFirstNode(); n; n = n->GetNext())
                 if (person_of(n)) tree->Selections.push_back(n);
+            multi_ = tree->Selections;
+            multi_tree_ = tree;
             tree->update();
         }
         return;

@@ -158,6 +158,11 @@ private:
     TOnTreeviewWidget* buddy_ = nullptr;
     TOnTreeviewWidget* search_ = nullptr;
     TOnTreeviewWidget* selected_ = nullptr;
+    // The rows chosen with Ctrl, Shift or Ctrl+A (the control forgets them at a plain press),
+    // and the pressed one of them that the next release leaves alone.
+    std::vector<TOnTreeNode*> multi_;
+    QPointer<TOnTreeviewWidget> multi_tree_;
+    TOnTreeNode* trim_row_ = nullptr;
     // A double click on a buddy group asked for its expansion.
     bool expand_asked_ = false;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

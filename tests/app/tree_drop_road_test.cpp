@@ -14,19 +14,28 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
+#include <QStackedWidget>
 #include <QTimer>
 
+#include "app/chat_tab_wiring.h"
 #include "app/main_drop.h"
 #include "assembled_client.h"
+#include "chatview/on_chat_view.h"
+#include "controls/graphic_button.h"
 #include "controls/on_treeview_widget.h"
 #include "core/text_lookup.h"
 #include "dialogs/dialog_answerer.h"
+#include "layout/layout_panels.h"
 #include "layout/main_layout.h"
 #include "model/buddy_treeview.h"
+#include "model/chat_room_item.h"
 #include "model/contacts_item.h"
+#include "model/list_rows.h"
 #include "net/command_codes.h"
+#include "room/chat_form.h"
 #include "trees/person_trees.h"
 #include "trees/tree_interaction.h"
+#include "views/chat_tab.h"
 
 namespace {
 
@@ -36,8 +45,9 @@ protected:
         AssembledClient::SetUp();
         // The row buttons show on every row (not behind the "more" button).
         // hspark may get no memo from the others.
-        QJsonArray rules = company_rules();
+        QJsonArray rules;
         rules.append(rule("FUNC_USER_1", "hspark"));
+        rules.append(rule("FUNC_ORG_30"));  // the organisation tab
         ASSERT_TRUE(start_client(rules, "[user_rule]\nuse_tree_btn_more=0\n"));
         ASSERT_TRUE(log_in());
         ASSERT_TRUE(run_until([&] { return row(buddy(), "My team"); }, 10000));
@@ -55,6 +65,27 @@ protected:
         if (!g->Expanded())
             QTest::mouseClick(buddy(), Qt::LeftButton, {}, on_row(buddy(), g), apart());
         return run_until([g] { return g->Expanded(); }, 3000);
+    }
+    // Clicks the function bar's list tab of the text number (the bar shows with the pointer at
+    // the top of the list).
+    bool click_func_tab(int text) {
+        QWidget* list = form->main_layout().FC_current_treeview;
+        if (!list) list = buddy();
+        QTest::mouseMove(list, QPoint(20, 4));
+        QWidget* bar = form->findChild<QWidget*>("PA_func_btns");
+        if (!bar || !run_until([bar] { return bar->isVisible(); }, 3000)) return false;
+        TOnGraphicButton* tab = nullptr;
+        if (!run_until(
+                [&] {
+                    for (TOnGraphicButton* b :
+                         bar->findChildren<TOnGraphicButton*>("BTN_func_server"))
+                        if (b->toolTip() == dictionary_text(text)) tab = b;
+                    return tab != nullptr;
+                },
+                10000))
+            return false;
+        QTest::mouseClick(tab, Qt::LeftButton, {}, tab->rect().center(), apart());
+        return true;
     }
     // The JSON commands of a number the client sent, in order (from its own log).
     std::vector<QJsonObject> sent(int command) {
@@ -125,6 +156,7 @@ TEST_F(TreeDropRoad, TheMessageButtonOfAPersonWhoMayGetNoMemoPutsHimIntoTheSelec
     run_until([] { return false; }, 200);
     EXPECT_EQ(tree->Items.Count(), 1);
     EXPECT_EQ(form->main_layout().LA_selected_users->text(), TNY_selected_users::count_text(1));
+    grab("tree-selected-users-bar");
 }
 
 TEST_F(TreeDropRoad, AMemberDraggedOntoAnotherGroupMovesThereThroughTheMoveMenu) {
@@ -136,6 +168,8 @@ TEST_F(TreeDropRoad, AMemberDraggedOntoAnotherGroupMovesThereThroughTheMoveMenu)
     ASSERT_TRUE(drop);
     drag(buddy(), on_row(buddy(), ben), buddy(), on_row(buddy(), eng));
     ASSERT_TRUE(run_until([&] { return drop->edit_contacts_menu()->isVisible(); }, 5000));
+    drop->edit_contacts_menu()->grab().save(QStringLiteral(NY_SCREENS_DIR "/") +
+                                            "tree-move-menu.png");
     drop->edit_contacts_menu()->setActiveAction(drop->move_contacts_item());
     QTest::keyClick(drop->edit_contacts_menu(), Qt::Key_Return);
     ASSERT_TRUE(run_until([&] { return !sent(4851).empty(); }, 5000));
@@ -165,6 +199,90 @@ TEST_F(TreeDropRoad, DeleteRemovesMembersOfTwoGroupsWithOneRemovalPerGroup) {
     groups.sort();
     EXPECT_EQ(groups, QStringList({"G1", "G2"}));
     EXPECT_EQ(script.unscripted(), 0);
+}
+
+TEST_F(TreeDropRoad, TwoPeopleDraggedFromTheOrganisationOntoAGroupRoomAreInvitedAfterOneQuestion) {
+    TNY_main_layout& m = form->main_layout();
+    // The group room of the demo, opened from the chat card's room list by a double click.
+    ASSERT_TRUE(click_func_tab(800010));
+    TOnTreeviewWidget* rooms = main_chat_tab()->TR_chat_list;
+    TOnTreeNode* team = nullptr;
+    ASSERT_TRUE(run_until(
+        [&] {
+            for (TOnTreeNode* n = rooms->Items.GetFirstNode(); n && !team; n = n->GetNext())
+                if (n->DataAs<TNY_chatlist_item>()) team = n;
+            return rooms->isVisible() && team;
+        },
+        10000))
+        << rooms->isVisible() << " " << rooms->Items.Count() << " "
+        << (rooms->Items.GetFirstNode() ? qPrintable(rooms->Items.GetFirstNode()->Text) : "-")
+        << " " << (form->main_layout().PA_tab_card->currentWidget() == m.CARD_tab_chat);
+    QTest::mouseDClick(rooms, Qt::LeftButton, {}, on_row(rooms, team), apart());
+    TFM_chat* chat = nullptr;
+    ASSERT_TRUE(run_until(
+        [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* w = qobject_cast<TFM_chat*>(top); w && w->isVisible()) chat = w;
+            return chat && chat->room_item();
+        },
+        5000));
+    const QString room_key = chat->room_item()->room_key();
+    // Two people of the organisation chart, chosen with a click and a Ctrl click.
+    TOnGraphicButton* org = form->findChild<TOnGraphicButton*>("BTN_tab_org");
+    ASSERT_TRUE(org);
+    form->activateWindow();
+    ASSERT_TRUE(click_func_tab(800009));
+    ASSERT_TRUE(run_until([&] { return org->isVisible(); }, 5000));
+    // The pointer leaves the top of the list: the function bar goes from over the tab buttons.
+    QTest::mouseMove(buddy(), QPoint(buddy()->width() / 2, buddy()->height() / 2));
+    QWidget* func_bar = form->findChild<QWidget*>("PA_func_btns");
+    run_until([func_bar] { return !func_bar || !func_bar->isVisible(); }, 3000);
+    QTest::mouseClick(org, Qt::LeftButton, {}, org->rect().center(), apart());
+    TOnTreeviewWidget* tree = m.TR_org1_buddy;
+    ASSERT_TRUE(run_until([&] { return tree->isVisible() && row(tree, "Engineering"); }, 10000))
+        << tree->isVisible() << " " << tree->Items.Count() << " "
+        << (tree->Items.GetFirstNode() ? qPrintable(tree->Items.GetFirstNode()->Text) : "-");
+    TOnTreeNode* eng = row(tree, "Engineering");
+    const TRect r = tree->DisplayRect(eng);
+    QTest::mouseClick(tree, Qt::LeftButton, {}, QPoint(r.Left + 40, (r.Top + r.Bottom) / 2),
+                      apart());
+    ASSERT_TRUE(run_until([&] { return eng->Expanded() && row(tree, "Dev Demo"); }, 10000));
+    TOnTreeNode* dev = row(tree, "Dev Demo");
+    TOnTreeNode* platform = row(tree, "Platform team");
+    ASSERT_TRUE(platform);
+    const TRect pr = tree->DisplayRect(platform);
+    QTest::mouseClick(tree, Qt::LeftButton, {}, QPoint(pr.Left + 40, (pr.Top + pr.Bottom) / 2),
+                      apart());
+    TOnTreeNode* priya = nullptr;
+    ASSERT_TRUE(
+        run_until([&] { return platform->Expanded() && (priya = row(tree, "Priya")); }, 10000));
+    QTest::mouseClick(tree, Qt::LeftButton, {}, on_row(tree, dev), apart());
+    QTest::mouseClick(tree, Qt::LeftButton, Qt::ControlModifier, on_row(tree, priya), apart());
+    ASSERT_EQ(tree->Selections.size(), 2u);
+    // Dropped on the room's transcript: one question with the count, then the invitation.
+    TNY_dialog_script script;
+    script.answer(umk_ok);
+    drag(tree, on_row(tree, priya), chat->VIEW_chat, chat->VIEW_chat->rect().center());
+    ASSERT_TRUE(run_until([&] { return !script.asked().empty(); }, 5000));
+    ASSERT_EQ(script.asked().size(), 1u);
+    QStringList texts;
+    for (const QString& t : script.asked()[0].texts) texts << t;
+    EXPECT_TRUE(texts.contains(fill_text_argument(dictionary_text(500332), "2")))
+        << qPrintable(texts.join(" / "));
+    // The room window took both people and the invitation went to the server.
+    const QString invite = QStringLiteral("chat cmd : ") + get_chat_command_name(15001);
+    ASSERT_TRUE(run_until(
+        [&] {
+            for (const QString& l : log->lines())
+                if (l.contains(invite)) return true;
+            return false;
+        },
+        5000));
+    QString taken;
+    for (const QString& l : log->lines())
+        if (l.contains("[TFM_chat-HandleText-select_id]")) taken = l;
+    EXPECT_TRUE(taken.contains("demo4") && taken.contains("pnair")) << qPrintable(taken);
+    EXPECT_EQ(chat->room_item()->room_key(), room_key);
 }
 
 }  // namespace
