@@ -9,6 +9,7 @@
 #include "app/compose_ns_connection.h"
 #include "app/main_skin.h"
 #include "config/dadi_config.h"
+#include "config/prog_opt.h"
 #include "controls/graphic_button.h"
 #include "controls/on_scroll_bar.h"
 #include "controls/on_treeview_widget.h"
@@ -35,6 +36,7 @@
 #include "main/main_menus.h"
 #include "main_context/main_context.h"
 #include "memo/send_msg_open.h"
+#include "messages/chat_out.h"
 #include "messages/ns_server_cmds.h"
 #include "model/buddy_treeview.h"
 #include "model/contacts_item.h"
@@ -75,13 +77,34 @@ void add_row_people(const TOnTreeNode* row, QStringList& ids) {
             if (!ids.contains(user->user_id)) ids << user->user_id;
 }
 
-// Opens a chat with the tree's chosen people in mode (0 chat, 8 not kept).
+// The tree's check marks cleared after a command, when the settings ask for it.
+void auto_uncheck(TOnTreeviewWidget* tree) {
+    if (!tree || !config()->Env_use_treeview_auto_uncheckbox) return;
+    tree->ClearCheckNodes();
+    tree->update();
+}
+
+// Opens a chat with the tree's chosen people in mode (0 chat, 8 not kept, 2 remote control).
+// With chat blocked, or a remote control of a person whose chat is off, only the remote-control
+// request goes out (when the program allows remote control); no window opens.
 void open_chat_with_selected(TFM_main* form, TOnTreeviewWidget* tree, int mode) {
     if (!form || !tree) return;
-    if (config()->Env_use_block_chat) return;
+    const bool blocked_chat = config()->Env_use_block_chat;
+    if (blocked_chat || mode == 2) {
+        TNY_contacts_item* user = TNY_buddy_treeview::node_user(tree->Selected());
+        if (!user) return;
+        const bool blocked = !user->user_chat_enabled;
+        if (blocked || blocked_chat) {
+            if (mode == 2 && prog_opt().opt_use_remote)
+                if (TNY_ns_packet_object* ns = ns_client())
+                    (void)send_remote_pc(*ns, 15015, nullptr, form, true, user, {});
+            return;
+        }
+    }
     const QString ids = selected_user_ids(tree);
     if (ids.isEmpty()) return;
     if (!show_chat_form_of_users(ids, get_main_topmost(), mode)) notice(form, 8000250, 2000);
+    auto_uncheck(tree);
 }
 
 void send_msg_to_selected(TFM_main* form, TOnTreeviewWidget* tree, bool as_notice) {
@@ -92,6 +115,7 @@ void send_msg_to_selected(TFM_main* form, TOnTreeviewWidget* tree, bool as_notic
         return;
     }
     if (!show_send_msg_to_users(ids, {}, nullptr, as_notice, false)) notice(form, 8000250, 2000);
+    auto_uncheck(tree);
 }
 
 // Opens or closes a group row of the buddy tree, reading a kind group's content the first

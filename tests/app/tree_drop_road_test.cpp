@@ -101,12 +101,19 @@ protected:
     // drag distance starts the drag. Offscreen windows have no system drag loop, so the drag's
     // events reach the window under the end point as the system would hand them over: enter,
     // a move, and the drop when the move was accepted (else a leave).
-    static void drag(QWidget* from, QPoint start, QWidget* to, QPoint end) {
+    // probe (when given) sees the drag once it started; accepted tells whether the drop was
+    // allowed where it ended.
+    static void drag(QWidget* from, QPoint start, QWidget* to, QPoint end,
+                     const std::function<void(const QMimeData&)>& probe = {},
+                     bool* accepted = nullptr) {
         QTest::mousePress(from, Qt::LeftButton, {}, start, apart());
         const QPointer<QWidget> target(to);
+        if (accepted) *accepted = false;
         TNY_tree_drag_runner previous = set_tree_drag_runner(
-            [target, end](QWidget*, QMimeData* data, const QPixmap&, Qt::DropActions actions) {
+            [target, end, probe, accepted](QWidget*, QMimeData* data, const QPixmap&,
+                                           Qt::DropActions actions) {
                 std::unique_ptr<QMimeData> owned(data);
+                if (probe) probe(*data);
                 if (!target) return Qt::IgnoreAction;
                 QWidget* window = target->window();
                 const QPointF at = window->mapFromGlobal(target->mapToGlobal(end));
@@ -114,6 +121,7 @@ protected:
                 QApplication::sendEvent(window, &enter);
                 QDragMoveEvent move(at.toPoint(), actions, data, Qt::LeftButton, {});
                 QApplication::sendEvent(window, &move);
+                if (accepted) *accepted = move.isAccepted();
                 if (!move.isAccepted()) {
                     QDragLeaveEvent leave;
                     QApplication::sendEvent(window, &leave);
@@ -177,6 +185,44 @@ TEST_F(TreeDropRoad, AMemberDraggedOntoAnotherGroupMovesThereThroughTheMoveMenu)
     EXPECT_EQ(data["g_id"].toString(), "G1") << qPrintable(QJsonDocument(data).toJson());
     EXPECT_EQ(data["target_group"].toString(), "G2");
     EXPECT_EQ(data["addr_keys"].toArray().size(), 1);
+}
+
+TEST_F(TreeDropRoad, AGroupDragCarriesItsCaptionAndReordersAndTheTreesEdgeTakesNothing) {
+    TNY_tree_interaction& state = form->person_trees().interaction;
+    TOnTreeNode* eng = row(buddy(), "Engineering");
+    TOnTreeNode* support = row(buddy(), "Support desk");
+    ASSERT_TRUE(eng && support);
+    bool group = false, accepted = false;
+    QString text, lines;
+    drag(
+        buddy(), on_row(buddy(), eng), buddy(), on_row(buddy(), support),
+        [&](const QMimeData& data) {
+            group = state.FC_dragging_group;
+            text = state.FC_drag_user_text;
+            lines = data.text();
+        },
+        &accepted);
+    EXPECT_TRUE(group);
+    EXPECT_EQ(text, "Engineering");
+    EXPECT_TRUE(lines.contains("Engineering")) << qPrintable(lines);
+    EXPECT_TRUE(accepted);
+    // Group onto group: the new order goes to the server, no move menu.
+    ASSERT_TRUE(run_until([&] { return !sent(4851).empty(); }, 5000));
+    EXPECT_FALSE(main_drop()->edit_contacts_menu()->isVisible());
+    EXPECT_FALSE(state.FC_dragging_group);  // cleared by the drop
+    // A member dragged into the bottom strip of the tree is refused (the tree scrolls).
+    ASSERT_TRUE(open("My team"));
+    TOnTreeNode* ben = row(buddy(), "Ben Demo");
+    const int sent_before = int(sent(4851).size());
+    drag(buddy(), on_row(buddy(), ben), buddy(), QPoint(40, buddy()->height() - 10), {}, &accepted);
+    EXPECT_FALSE(accepted);
+    run_until([] { return false; }, 300);
+    EXPECT_FALSE(main_drop()->edit_contacts_menu()->isVisible());
+    EXPECT_EQ(int(sent(4851).size()), sent_before);
+    // A member onto his own group is refused too.
+    drag(buddy(), on_row(buddy(), ben), buddy(), on_row(buddy(), row(buddy(), "My team")), {},
+         &accepted);
+    EXPECT_FALSE(accepted);
 }
 
 TEST_F(TreeDropRoad, DeleteRemovesMembersOfTwoGroupsWithOneRemovalPerGroup) {
