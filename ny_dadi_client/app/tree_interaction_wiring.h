@@ -5,7 +5,12 @@
 // Threads: main thread only.
 #pragma once
 
+class QPoint;
 class TFM_main;
+class TOnTreeviewWidget;
 
 void compose_tree_interaction(TFM_main& window);
 void release_tree_interaction(TFM_main& window);
+// The add button of a person tree: the popup of the add, memo and chat entries that fit the
+// tree and the tab, at the screen point below the button.
+void TR_user_buddyAddButtonClick(TFM_main& window, TOnTreeviewWidget* tree, const QPoint& at);

@@ -7,12 +7,14 @@
 // the client's log of the commands it sent.
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTimer>
@@ -43,6 +45,8 @@ class TreeDropRoad : public AssembledClient {
 protected:
     void SetUp() override {
         AssembledClient::SetUp();
+        // The skin beside the program, as it is shipped: the trees' add button has its picture.
+        QFile::link(QFileInfo(NY_LOCAL_SERVERS).absolutePath() + "/skin", root + "skin");
         // The row buttons show on every row (not behind the "more" button).
         // hspark may get no memo from the others.
         QJsonArray rules;
@@ -65,6 +69,19 @@ protected:
         if (!g->Expanded())
             QTest::mouseClick(buddy(), Qt::LeftButton, {}, on_row(buddy(), g), apart());
         return run_until([g] { return g->Expanded(); }, 3000);
+    }
+    // The window and, beside it, an open menu, into build/test/screens/<name>.png.
+    void grab_with_menu(const QString& name, QWidget* menu) {
+        const QPixmap main = form->grab();
+        const QPixmap other = menu ? menu->grab() : QPixmap();
+        QImage all(main.width() + other.width(), std::max(main.height(), other.height()),
+                   QImage::Format_ARGB32);
+        all.fill(Qt::white);
+        QPainter p(&all);
+        p.drawPixmap(0, 0, main);
+        p.drawPixmap(main.width(), 0, other);
+        p.end();
+        all.save(QStringLiteral(NY_SCREENS_DIR "/") + name + ".png");
     }
     // Clicks the function bar's list tab of the text number (the bar shows with the pointer at
     // the top of the list).
@@ -223,6 +240,38 @@ TEST_F(TreeDropRoad, AGroupDragCarriesItsCaptionAndReordersAndTheTreesEdgeTakesN
     drag(buddy(), on_row(buddy(), ben), buddy(), on_row(buddy(), row(buddy(), "My team")), {},
          &accepted);
     EXPECT_FALSE(accepted);
+}
+
+TEST_F(TreeDropRoad, TheAddButtonsEntriesFitTheTreeAndItsNewGroupGoesToTheServer) {
+    // Nothing chosen: a new group, a memo and a chat; a chosen group adds people to it.
+    const auto entries = [&] {
+        const TRect r = buddy()->AddButtonRect();
+        QTest::mouseClick(buddy(), Qt::LeftButton, {},
+                          QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2), apart());
+        QMenu* panel = form->findChild<QMenu*>("PopupPanel_buddy");
+        QStringList names;
+        if (!panel || !run_until([panel] { return panel->isVisible(); }, 3000)) return names;
+        for (QAction* a : panel->actions()) names << a->objectName();
+        return names;
+    };
+    buddy()->repaint();
+    ASSERT_FALSE(buddy()->AddButtonRect().is_empty()) << qPrintable(buddy()->AddButtonFile());
+    EXPECT_EQ(entries(), QStringList({"BTN_add_user", "BTN_msg", "BTN_chat"}));
+    QMenu* panel = form->findChild<QMenu*>("PopupPanel_buddy");
+    grab_with_menu("tree-add-button", panel);
+    panel->hide();
+    QTest::mouseClick(buddy(), Qt::LeftButton, {}, on_row(buddy(), row(buddy(), "Support desk")),
+                      apart());
+    EXPECT_EQ(entries(),
+              QStringList({"BTN_add_user", "BTN_add_user_current", "BTN_msg", "BTN_chat"}));
+    // The new group: named in the input dialog, sent with 4850.
+    TNY_dialog_script script;
+    script.answer(umk_ok, "Friends");
+    for (QAction* a : panel->actions())
+        if (a->objectName() == u"BTN_add_user") panel->setActiveAction(a);
+    QTest::keyClick(panel, Qt::Key_Return);
+    ASSERT_TRUE(run_until([&] { return !sent(4850).empty(); }, 5000));
+    EXPECT_TRUE(QJsonDocument(sent(4850).back()).toJson().contains("Friends"));
 }
 
 TEST_F(TreeDropRoad, DeleteRemovesMembersOfTwoGroupsWithOneRemovalPerGroup) {
