@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 #include <QTcpServer>
@@ -138,6 +139,20 @@ public:
         return QPoint(r.Left + r.Width() / 3, (r.Top + r.Bottom) / 2);
     }
 
+    // The window and, beside it, a menu or window that is open over it.
+    void grab_with(const QString& name, QWidget* beside) {
+        const QPixmap main = form->grab();
+        const QPixmap other = beside ? beside->grab() : QPixmap();
+        QImage all(main.width() + other.width(), std::max(main.height(), other.height()),
+                   QImage::Format_ARGB32);
+        all.fill(Qt::white);
+        QPainter p(&all);
+        p.drawPixmap(0, 0, main);
+        if (beside) p.drawPixmap(main.width(), 0, other);
+        p.end();
+        QDir().mkpath(NY_SCREENS_DIR);
+        all.save(QStringLiteral(NY_SCREENS_DIR "/") + name + ".png");
+    }
     // Grabs the window into build/test/screens/<name>.png.
     void grab(const QString& name) {
         QDir().mkpath(NY_SCREENS_DIR);

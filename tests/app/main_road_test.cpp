@@ -64,20 +64,6 @@ protected:
             if (auto* w = qobject_cast<T*>(top); w && w->isVisible()) return w;
         return nullptr;
     }
-    // The window and, beside it, a menu or window that is open over it.
-    void grab_with(const QString& name, QWidget* beside) {
-        const QPixmap main = form->grab();
-        const QPixmap other = beside ? beside->grab() : QPixmap();
-        QImage all(main.width() + other.width(), std::max(main.height(), other.height()),
-                   QImage::Format_ARGB32);
-        all.fill(Qt::white);
-        QPainter p(&all);
-        p.drawPixmap(0, 0, main);
-        if (beside) p.drawPixmap(main.width(), 0, other);
-        p.end();
-        QDir().mkpath(NY_SCREENS_DIR);
-        all.save(QStringLiteral(NY_SCREENS_DIR "/") + name + ".png");
-    }
 };
 
 TEST_F(MainRoad, AClickOpensAndClosesAGroup) {

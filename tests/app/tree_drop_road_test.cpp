@@ -70,19 +70,6 @@ protected:
             QTest::mouseClick(buddy(), Qt::LeftButton, {}, on_row(buddy(), g), apart());
         return run_until([g] { return g->Expanded(); }, 3000);
     }
-    // The window and, beside it, an open menu, into build/test/screens/<name>.png.
-    void grab_with_menu(const QString& name, QWidget* menu) {
-        const QPixmap main = form->grab();
-        const QPixmap other = menu ? menu->grab() : QPixmap();
-        QImage all(main.width() + other.width(), std::max(main.height(), other.height()),
-                   QImage::Format_ARGB32);
-        all.fill(Qt::white);
-        QPainter p(&all);
-        p.drawPixmap(0, 0, main);
-        p.drawPixmap(main.width(), 0, other);
-        p.end();
-        all.save(QStringLiteral(NY_SCREENS_DIR "/") + name + ".png");
-    }
     // Clicks the function bar's list tab of the text number (the bar shows with the pointer at
     // the top of the list).
     bool click_func_tab(int text) {
@@ -258,7 +245,7 @@ TEST_F(TreeDropRoad, TheAddButtonsEntriesFitTheTreeAndItsNewGroupGoesToTheServer
     ASSERT_FALSE(buddy()->AddButtonRect().is_empty()) << qPrintable(buddy()->AddButtonFile());
     EXPECT_EQ(entries(), QStringList({"BTN_add_user", "BTN_msg", "BTN_chat"}));
     QMenu* panel = form->findChild<QMenu*>("PopupPanel_buddy");
-    grab_with_menu("tree-add-button", panel);
+    grab_with("tree-add-button", panel);
     panel->hide();
     QTest::mouseClick(buddy(), Qt::LeftButton, {}, on_row(buddy(), row(buddy(), "Support desk")),
                       apart());
