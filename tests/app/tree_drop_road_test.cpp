@@ -2,7 +2,7 @@
 // the message button of a person who may get no memo puts him into the selected-users bar;
 // people dragged out of a tree onto a buddy group are moved there through the move-or-copy
 // menu; members of two groups removed with Delete go out as one removal per group; people
-// dragged from the organisation tree onto a group room's chat tab are invited after one
+// dragged from the organisation tree onto a group room's window are invited after one
 // question. Every step is an input event; what went to the notification server is read from
 // the client's log of the commands it sent.
 #include <gtest/gtest.h>
@@ -16,10 +16,8 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPointer>
-#include <QStackedWidget>
 #include <QTimer>
 
-#include "app/chat_tab_wiring.h"
 #include "app/main_drop.h"
 #include "assembled_client.h"
 #include "chatview/on_chat_view.h"
@@ -32,12 +30,10 @@
 #include "model/buddy_treeview.h"
 #include "model/chat_room_item.h"
 #include "model/contacts_item.h"
-#include "model/list_rows.h"
 #include "net/command_codes.h"
 #include "room/chat_form.h"
 #include "trees/person_trees.h"
 #include "trees/tree_interaction.h"
-#include "views/chat_tab.h"
 
 namespace {
 
@@ -69,27 +65,6 @@ protected:
         if (!g->Expanded())
             QTest::mouseClick(buddy(), Qt::LeftButton, {}, on_row(buddy(), g), apart());
         return run_until([g] { return g->Expanded(); }, 3000);
-    }
-    // Clicks the function bar's list tab of the text number (the bar shows with the pointer at
-    // the top of the list).
-    bool click_func_tab(int text) {
-        QWidget* list = form->main_layout().FC_current_treeview;
-        if (!list) list = buddy();
-        QTest::mouseMove(list, QPoint(20, 4));
-        QWidget* bar = form->findChild<QWidget*>("PA_func_btns");
-        if (!bar || !run_until([bar] { return bar->isVisible(); }, 3000)) return false;
-        TOnGraphicButton* tab = nullptr;
-        if (!run_until(
-                [&] {
-                    for (TOnGraphicButton* b :
-                         bar->findChildren<TOnGraphicButton*>("BTN_func_server"))
-                        if (b->toolTip() == dictionary_text(text)) tab = b;
-                    return tab != nullptr;
-                },
-                10000))
-            return false;
-        QTest::mouseClick(tab, Qt::LeftButton, {}, tab->rect().center(), apart());
-        return true;
     }
     // The JSON commands of a number the client sent, in order (from its own log).
     std::vector<QJsonObject> sent(int command) {
@@ -285,21 +260,13 @@ TEST_F(TreeDropRoad, DeleteRemovesMembersOfTwoGroupsWithOneRemovalPerGroup) {
 
 TEST_F(TreeDropRoad, TwoPeopleDraggedFromTheOrganisationOntoAGroupRoomAreInvitedAfterOneQuestion) {
     TNY_main_layout& m = form->main_layout();
-    // The group room of the demo, opened from the chat card's room list by a double click.
-    ASSERT_TRUE(click_func_tab(800010));
-    TOnTreeviewWidget* rooms = main_chat_tab()->TR_chat_list;
-    TOnTreeNode* team = nullptr;
-    ASSERT_TRUE(run_until(
-        [&] {
-            for (TOnTreeNode* n = rooms->Items.GetFirstNode(); n && !team; n = n->GetNext())
-                if (n->DataAs<TNY_chatlist_item>()) team = n;
-            return rooms->isVisible() && team;
-        },
-        10000))
-        << rooms->isVisible() << " " << rooms->Items.Count() << " "
-        << (rooms->Items.GetFirstNode() ? qPrintable(rooms->Items.GetFirstNode()->Text) : "-")
-        << " " << (form->main_layout().PA_tab_card->currentWidget() == m.CARD_tab_chat);
-    QTest::mouseDClick(rooms, Qt::LeftButton, {}, on_row(rooms, team), apart());
+    // A group room with Ben and Cleo: both chosen in the buddy list, Enter opens its window.
+    ASSERT_TRUE(open("My team"));
+    QTest::mouseClick(buddy(), Qt::LeftButton, {}, on_row(buddy(), row(buddy(), "Ben Demo")),
+                      apart());
+    QTest::mouseClick(buddy(), Qt::LeftButton, Qt::ControlModifier,
+                      on_row(buddy(), row(buddy(), "Cleo Demo")), apart());
+    QTest::keyClick(buddy(), Qt::Key_Return);
     TFM_chat* chat = nullptr;
     ASSERT_TRUE(run_until(
         [&] {
@@ -308,17 +275,12 @@ TEST_F(TreeDropRoad, TwoPeopleDraggedFromTheOrganisationOntoAGroupRoomAreInvited
             return chat && chat->room_item();
         },
         5000));
+    ASSERT_NE(chat->room_item()->Froom_type, 1);
     const QString room_key = chat->room_item()->room_key();
     // Two people of the organisation chart, chosen with a click and a Ctrl click.
     TOnGraphicButton* org = form->findChild<TOnGraphicButton*>("BTN_tab_org");
     ASSERT_TRUE(org);
     form->activateWindow();
-    ASSERT_TRUE(click_func_tab(800009));
-    ASSERT_TRUE(run_until([&] { return org->isVisible(); }, 5000));
-    // The pointer leaves the top of the list: the function bar goes from over the tab buttons.
-    QTest::mouseMove(buddy(), QPoint(buddy()->width() / 2, buddy()->height() / 2));
-    QWidget* func_bar = form->findChild<QWidget*>("PA_func_btns");
-    run_until([func_bar] { return !func_bar || !func_bar->isVisible(); }, 3000);
     QTest::mouseClick(org, Qt::LeftButton, {}, org->rect().center(), apart());
     TOnTreeviewWidget* tree = m.TR_org1_buddy;
     ASSERT_TRUE(run_until([&] { return tree->isVisible() && row(tree, "Engineering"); }, 10000))
