@@ -190,6 +190,9 @@ void TNY_main_drop::HandleDragOver(const TNY_drop_keys&, const QPoint& point,
     const auto c = config();
     TNY_tree_interaction& drag = w_.person_trees().interaction;
     const bool files = FC_drop_target->IsFileDrop();
+    // A file drop names no point: the work takes the last one of the drag.
+    drop_point_ = point;
+    drop_ctrl_ = nullptr;
     TNY_chat_tab* tab = main_chat_tab();
     if (tab && tab->ED_chat) tab->ED_chat->setReadOnly(files);
     // Over the chat tab.

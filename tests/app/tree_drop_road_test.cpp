@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
+#include <QUrl>
 
 #include "app/main_drop.h"
 #include "assembled_client.h"
@@ -25,8 +26,10 @@
 #include "controls/on_treeview_widget.h"
 #include "core/text_lookup.h"
 #include "dialogs/dialog_answerer.h"
+#include "edits/on_list_editor.h"
 #include "layout/layout_panels.h"
 #include "layout/main_layout.h"
+#include "memo/send_msg_form.h"
 #include "model/buddy_treeview.h"
 #include "model/chat_room_item.h"
 #include "model/contacts_item.h"
@@ -234,6 +237,38 @@ TEST_F(TreeDropRoad, TheAddButtonsEntriesFitTheTreeAndItsNewGroupGoesToTheServer
     QTest::keyClick(panel, Qt::Key_Return);
     ASSERT_TRUE(run_until([&] { return !sent(4850).empty(); }, 5000));
     EXPECT_TRUE(QJsonDocument(sent(4850).back()).toJson().contains("Friends"));
+}
+
+TEST_F(TreeDropRoad, AFileFromTheDesktopDroppedOnAPersonOpensAMemoToHimWithTheFile) {
+    ASSERT_TRUE(config()->Env_send_file_yes);
+    ASSERT_TRUE(open("My team"));
+    TOnTreeNode* ben = row(buddy(), "Ben Demo");
+    const QString path = dir.path() + "/report.txt";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("quarterly numbers");
+    file.close();
+    // The desktop's drag as the system hands it to the window: enter, move, drop.
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    const QPoint at = form->mapFromGlobal(buddy()->mapToGlobal(on_row(buddy(), ben)));
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(form.get(), &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(form.get(), &move);
+    ASSERT_TRUE(move.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(form.get(), &drop);
+    TFM_send_msg* memo = nullptr;
+    ASSERT_TRUE(run_until(
+        [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* w = qobject_cast<TFM_send_msg*>(top); w && w->isVisible()) memo = w;
+            return memo != nullptr;
+        },
+        5000));
+    EXPECT_TRUE(memo->ED_dest_user->user_ids().contains("demo2"));
+    EXPECT_EQ(memo->LV_files->LineCount(), 1);
 }
 
 TEST_F(TreeDropRoad, DeleteRemovesMembersOfTwoGroupsWithOneRemovalPerGroup) {
