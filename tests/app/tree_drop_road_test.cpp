@@ -271,6 +271,37 @@ TEST_F(TreeDropRoad, AFileFromTheDesktopDroppedOnAPersonOpensAMemoToHimWithTheFi
     EXPECT_EQ(memo->LV_files->LineCount(), 1);
 }
 
+TEST_F(TreeDropRoad, AGroupsMoreButtonMakesASubGroupWithAFreeName) {
+    buddy()->repaint();
+    TOnTreeNode* group_row = nullptr;
+    const TNY_contacts_node* group = nullptr;
+    QStringList seen;
+    for (TOnTreeNode* n = buddy()->Items.GetFirstNode(); n && !group_row; n = n->getNextSibling())
+        if (const TNY_contacts_node* g = TNY_buddy_treeview::node_group(n)) {
+            seen << QStringLiteral("%1:%2:%3")
+                        .arg(g->Fcaption, g->Fcontacts_type)
+                        .arg(g->Fmore_rect.Left);
+            if (!g->Fmore_rect.is_empty()) {
+                group_row = n;
+                group = g;
+            }
+        }
+    ASSERT_TRUE(group_row) << qPrintable(seen.join(','));
+    // "My team" is taken: the new group is "My team_1".
+    TNY_dialog_script script;
+    script.answer(umk_ok, "My team");
+    const TRect r = buddy()->DisplayRect(group_row);
+    QTest::mouseClick(
+        buddy(), Qt::LeftButton, {},
+        QPoint((group->Fmore_rect.Left + group->Fmore_rect.Right) / 2, (r.Top + r.Bottom) / 2),
+        apart());
+    ASSERT_TRUE(run_until([&] { return !sent(4850).empty(); }, 5000));
+    const QByteArray json = QJsonDocument(sent(4850).back()).toJson();
+    EXPECT_TRUE(json.contains("My team_1")) << json.constData();
+    ASSERT_EQ(script.asked().size(), 1u);
+    EXPECT_EQ(script.asked()[0].kind, udk_input);
+}
+
 TEST_F(TreeDropRoad, DeleteRemovesMembersOfTwoGroupsWithOneRemovalPerGroup) {
     ASSERT_TRUE(open("My team"));
     ASSERT_TRUE(open("Engineering"));
