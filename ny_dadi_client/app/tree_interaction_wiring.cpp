@@ -23,6 +23,8 @@
 #include "model/buddy_treeview.h"
 #include "model/contacts_node.h"
 #include "model/select_users.h"
+#include "rows/buddy_row.h"
+#include "rows/row_frame.h"
 #include "trees/person_trees.h"
 #include "web/drag_images.h"
 #include "web/web_link_openers.h"
@@ -139,6 +141,18 @@ void compose_tree_interaction(TFM_main& window) {
     TNY_selected_users& bar = window.person_trees().selected_users;
     bar.bind(m.TR_selected_users, m.LA_selected_users, m.PA_tab_right_users_form,
              m.PA_tab_right_users_empty);
+    // The bar's rows are painted as the person rows of the trees, with their close button.
+    if (m.TR_selected_users) {
+        m.TR_selected_users->ItemHeight = config()->get_treeview_item_height(0);
+        hook_row_painter(m.TR_selected_users, [](TOnTreeviewWidget* t, TOnTreeNode* n,
+                                                 TNY_canvas& canvas, const TRect& r, unsigned state,
+                                                 int stage, bool& pictures, bool& plain) {
+            TNY_buddy_paint_args args;
+            args.use_pic = config()->Env_view_use_pic;
+            args.is_selected_list = true;
+            custom_drawitem_treeview_buddy(args, t, n, canvas, r, state, stage, pictures, plain);
+        });
+    }
     bar.right_pane_shown = [form] { return form && form->main_layout().FC_tab_right_visible; };
     bar.layout_right = [form] {
         if (!form) return;

@@ -51,7 +51,7 @@ protected:
         QJsonArray rules;
         rules.append(rule("FUNC_USER_1", "hspark"));
         rules.append(rule("FUNC_ORG_30"));  // the organisation tab
-        ASSERT_TRUE(start_client(rules, "[user_rule]\nuse_tree_btn_more=0\n"));
+        ASSERT_TRUE(start_client(rules, "[user_rule]\nuse_tree_btn_more=0\n" + extra_ini()));
         ASSERT_TRUE(log_in());
         ASSERT_TRUE(run_until([&] { return row(buddy(), "My team"); }, 10000));
     }
@@ -60,6 +60,8 @@ protected:
             if (top != form.get() && top->isVisible() && top->inherits("TNY_form")) top->close();
         AssembledClient::TearDown();
     }
+    // More settings of a test's own fixture.
+    virtual QByteArray extra_ini() const { return {}; }
     TOnTreeviewWidget* buddy() { return form->main_layout().TR_user_buddy; }
     // Opens a group of the buddy tree by a click.
     bool open(const QString& group) {
@@ -393,6 +395,45 @@ TEST_F(TreeDropRoad, TwoPeopleDraggedFromTheOrganisationOntoAGroupRoomAreInvited
         if (l.contains("[TFM_chat-HandleText-select_id]")) taken = l;
     EXPECT_TRUE(taken.contains("demo4") && taken.contains("pnair")) << qPrintable(taken);
     EXPECT_EQ(chat->room_item()->room_key(), room_key);
+}
+
+// The window wide, with its right-hand pane where the selected-users bar lives.
+class TreeDropRoadWide : public TreeDropRoad {
+protected:
+    QByteArray extra_ini() const override { return "[program]\nvisible_right_tab=1\n"; }
+};
+
+TEST_F(TreeDropRoadWide, PeopleDroppedOnTheSelectedUsersBarJoinItOnce) {
+    form->resize(1000, 700);
+    run_until([] { return false; }, 200);
+    TNY_main_layout& m = form->main_layout();
+    ASSERT_TRUE(m.FC_tab_right_visible);
+    ASSERT_TRUE(open("My team"));
+    TOnTreeNode* ben = row(buddy(), "Ben Demo");
+    TOnTreeNode* cleo = row(buddy(), "Cleo Demo");
+    // Cleo joins the bar by a click on her row; the bar shows.
+    QTest::mouseClick(buddy(), Qt::LeftButton, {}, on_row(buddy(), cleo), apart());
+    TOnTreeviewWidget* bar = m.TR_selected_users;
+    ASSERT_TRUE(run_until([&] { return bar->isVisible() && bar->Items.Count() == 1; }, 3000));
+    // Ben and Cleo dragged onto the bar: Ben joins, Cleo stays once.
+    QTest::mouseClick(buddy(), Qt::LeftButton, Qt::ControlModifier, on_row(buddy(), ben), apart());
+    drag(buddy(), on_row(buddy(), ben), bar, QPoint(bar->width() / 2, bar->height() - 20));
+    ASSERT_TRUE(run_until([&] { return bar->Items.Count() == 2; }, 3000));
+    EXPECT_EQ(form->person_trees().selected_users.user_ids(), "demo3|demo2");
+    EXPECT_EQ(m.LA_selected_users->text(), TNY_selected_users::count_text(2));
+    grab("tree-selected-users-bar-wide");
+    // A row's close button takes the person out again.
+    bar->repaint();
+    TOnTreeNode* first = bar->Items.GetFirstNode();
+    const TNY_contacts_item* cleo_user = TNY_buddy_treeview::node_user(first);
+    ASSERT_TRUE(cleo_user && !cleo_user->Fclose_rect.is_empty());
+    const TRect shown = bar->DisplayRect(first);
+    QTest::mouseClick(bar, Qt::LeftButton, {},
+                      QPoint((cleo_user->Fclose_rect.Left + cleo_user->Fclose_rect.Right) / 2,
+                             (shown.Top + shown.Bottom) / 2),
+                      apart());
+    ASSERT_TRUE(run_until([&] { return bar->Items.Count() == 1; }, 3000));
+    EXPECT_EQ(form->person_trees().selected_users.user_ids(), "demo2");
 }
 
 }  // namespace
