@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 
 #include "app/chat_tab_wiring.h"
@@ -41,6 +42,7 @@
 #include "treenodes/tree_nodes.h"
 #include "trees/buddy_group_members.h"
 #include "trees/person_trees.h"
+#include "views/chat_send.h"
 #include "views/chat_tab.h"
 #include "web/picture_queue.h"
 
@@ -204,7 +206,6 @@ void TNY_main_drop::HandleDragOver(const TNY_drop_keys&, const QPoint& point,
             effect = Qt::IgnoreAction;
             return;
         }
-        if (!files && !c->Env_send_msg_yes) effect = Qt::IgnoreAction;
         drop_ctrl_ = chat;
         return;
     }
@@ -399,6 +400,22 @@ void TNY_main_drop::drop_users_on_chat_tab() {
     }
 }
 
+void TNY_main_drop::drop_files_on_chat_tab() {
+    TNY_chat_tab* tab = main_chat_tab();
+    if (!tab || !tab->chat_tab_room || !tab->sender) return;
+    const QStringList files = FC_drop_file;
+    QStringList names;
+    for (const QString& f : files) names << QFileInfo(f).fileName();
+    if (showmodal_dialog(&w_, nullptr, dictionary_text(500331), names.join(u'\n'),
+                         dictionary_text(90978), dictionary_text(90979)) != umk_ok)
+        return;
+    // The question ran a loop: the tab may show another room by now, or none.
+    tab = main_chat_tab();
+    if (!tab || !tab->chat_tab_room || !tab->sender || !w_.main_layout().FC_tab_right_visible)
+        return;
+    for (const QString& f : files) tab->sender->PL_send_file_at_chat_tab(f);
+}
+
 void TNY_main_drop::drop_on_people(bool files) {
     QString ids;
     TOnTreeviewWidget* tree = tree_at(drop_point_);
@@ -473,7 +490,11 @@ void TNY_main_drop::PL_data_velmor_drop_file(bool files) {
             return;
         }
         TNY_chat_tab* tab = main_chat_tab();
-        if (!files && tab && tab->ED_chat && w_.main_layout().FC_tab_right_visible)
+        if (files) {
+            drop_files_on_chat_tab();
+            return;
+        }
+        if (tab && tab->ED_chat && w_.main_layout().FC_tab_right_visible)
             tab->ED_chat->setPlainText(FC_drop_text);
         return;
     }

@@ -80,6 +80,7 @@ private:
     // Whether the row is still one of the tree's rows.
     [[nodiscard]] static bool holds(TOnTreeviewWidget* tree, const TOnTreeNode* row);
     void drop_users_on_chat_tab();
+    void drop_files_on_chat_tab();
     void drop_on_people(bool files);
     void clear_flags();
     void post(const QString& name, std::function<void()> fn);
