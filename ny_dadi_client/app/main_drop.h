@@ -86,9 +86,10 @@ private:
     void post(const QString& name, std::function<void()> fn);
 
     TFM_main& w_;
-    TOnCustomDropTarget* FC_drop_target = nullptr;
-    QMenu* PM_edit_contacts = nullptr;
-    QAction *PM_move_contacts = nullptr, *PM_copy_contacts = nullptr;
+    // Children of the window: gone with it when it goes first.
+    QPointer<TOnCustomDropTarget> FC_drop_target;
+    QPointer<QMenu> PM_edit_contacts;
+    QPointer<QAction> PM_move_contacts, PM_copy_contacts;
     // What the drop handed to the work: the window under the point, the drag's source name and
     // people (copied: the drag state is cleared when the drop returns).
     QPointer<QWidget> drop_ctrl_;
