@@ -16,6 +16,8 @@
 // Threads: main thread only.
 #pragma once
 
+#include <QAction>
+#include <QMenu>
 #include <QPoint>
 #include <QPointer>
 #include <QString>
@@ -23,8 +25,6 @@
 
 #include "desktop/on_custom_drop_target.h"
 
-class QAction;
-class QMenu;
 class TFM_main;
 class TOnTreeNode;
 class TOnTreeviewWidget;
