@@ -51,6 +51,7 @@ protected:
         QJsonArray rules;
         rules.append(rule("FUNC_USER_1", "hspark"));
         rules.append(rule("FUNC_ORG_30"));  // the organisation tab
+        for (const QJsonValue& r : extra_rules()) rules.append(r);
         ASSERT_TRUE(start_client(rules, "[user_rule]\nuse_tree_btn_more=0\n" + extra_ini()));
         ASSERT_TRUE(log_in());
         ASSERT_TRUE(run_until([&] { return row(buddy(), "My team"); }, 10000));
@@ -62,6 +63,7 @@ protected:
     }
     // More settings of a test's own fixture.
     virtual QByteArray extra_ini() const { return {}; }
+    virtual QJsonArray extra_rules() const { return {}; }
     TOnTreeviewWidget* buddy() { return form->main_layout().TR_user_buddy; }
     // Opens a group of the buddy tree by a click.
     bool open(const QString& group) {
@@ -434,6 +436,30 @@ TEST_F(TreeDropRoadWide, PeopleDroppedOnTheSelectedUsersBarJoinItOnce) {
                       apart());
     ASSERT_TRUE(run_until([&] { return bar->Items.Count() == 1; }, 3000));
     EXPECT_EQ(form->person_trees().selected_users.user_ids(), "demo2");
+}
+
+// Chat blocked for the user by the organisation's rules.
+class TreeDropRoadBlocked : public TreeDropRoad {
+protected:
+    QJsonArray extra_rules() const override { return {rule("FUNC_CHAT_36", "1")}; }
+};
+
+TEST_F(TreeDropRoadBlocked, WithChatBlockedADoubleClickOrTheAddButtonsChatOpensNoRoom) {
+    ASSERT_TRUE(config()->Env_use_block_chat);
+    ASSERT_TRUE(open("My team"));
+    QTest::mouseDClick(buddy(), Qt::LeftButton, {}, on_row(buddy(), row(buddy(), "Ben Demo")),
+                       apart());
+    run_until([] { return false; }, 500);
+    for (QWidget* top : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<TFM_chat*>(top) && top->isVisible());
+    // The add button offers no chat entry.
+    buddy()->repaint();
+    const TRect r = buddy()->AddButtonRect();
+    QTest::mouseClick(buddy(), Qt::LeftButton, {},
+                      QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2), apart());
+    QMenu* panel = form->findChild<QMenu*>("PopupPanel_buddy");
+    ASSERT_TRUE(panel && run_until([panel] { return panel->isVisible(); }, 3000));
+    for (QAction* a : panel->actions()) EXPECT_NE(a->objectName(), "BTN_chat");
 }
 
 }  // namespace
