@@ -18,6 +18,7 @@
 #include "core/text_lookup.h"
 #include "dialogs/msgbox.h"
 #include "dialogs/person.h"
+#include "dialogs/phone_packet.h"
 #include "dialogs/select_user.h"
 #include "dispatch/change_handlers.h"
 #include "dispatch/dispatch_rows.h"
@@ -171,6 +172,7 @@ void fill_person_tree_calls(TNY_person_tree_calls& c, const QPointer<TFM_main>& 
     c.delete_selected_user = [form](TOnTreeNode* row) {
         if (form) form->person_trees().selected_users.PL_delete_selected_user_node(row);
     };
+    c.call_active = [] { return is_call_active(); };
     c.mail_to = [form](TNY_contacts_item* user) {
         if (form && user) send_mailto_users(form, user);
     };

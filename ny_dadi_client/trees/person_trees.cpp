@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "config/dadi_config.h"
+#include "config/phone_rules.h"
 #include "controls/on_treeview_widget.h"
 #include "core/callbacks.h"
 #include "core/log_thread.h"
@@ -425,6 +426,7 @@ bool TNY_person_trees::person_zone(TOnTreeviewWidget* tree, TOnTreeNode* row,
         tree->SetSelectedNode(row);
         return true;
     }
+    if (phone_zone(tree, row, user, x, y)) return true;
     if (user->user_mail_enabled && in_xy(user->Fmail_rect, x, y)) {
         tree->SetSelectedNode(row);
         if (calls.mail_to) calls.mail_to(user);
@@ -432,6 +434,73 @@ bool TNY_person_trees::person_zone(TOnTreeviewWidget* tree, TOnTreeNode* row,
     }
     if (user->user_video_enabled && in_xy(user->Fcamera_rect, x, y)) {
         tree->SetSelectedNode(row);
+        return true;
+    }
+    return false;
+}
+
+bool TNY_person_trees::phone_zone(TOnTreeviewWidget* tree, TOnTreeNode* row,
+                                  TNY_contacts_item* user, int x, int y) {
+    const auto c = config();
+    const bool ipphone = enable_ipphone(*c);
+    const int state = user->user_phone_state;
+    const bool usable = ipphone && state != 8 && state != 9 && state != 99 &&
+                        !(state == 20 && c->Env_send_ipphone_no_monitor_opt == 1);
+    const auto dial = [this](const QString& number) {
+        if (!number.isEmpty() && interaction.calls.dial) interaction.calls.dial(number);
+    };
+    const auto busy_hint = [this, ipphone] {
+        if (ipphone && calls.show_hint) calls.show_hint(90921);
+    };
+    const auto call_active = [this] { return calls.call_active && calls.call_active(); };
+    if (user->user_phone_enabled &&
+        (in_x(user->Fcall_office_rect, x) || in_x(user->Fcall_mobile_rect, x)))
+        return true;
+    if (user->user_phone_enabled && in_x(user->Fipphone_rect, x)) {
+        tree->SetSelectedNode(row);
+        if (c->Env_send_iphone_use_state) return true;
+        if (c->Env_send_ipphone_treeview_self_dial && own_row(row)) return true;
+        if (c->Env_send_ipphone_treeview_direct_call) {
+            QStringList numbers;
+            for (const QString& n :
+                 {user->user_tel_office, user->user_tel_company, user->user_tel_mobile})
+                if (!n.trimmed().isEmpty()) numbers << n;
+            if (numbers.size() == 1) {
+                dial(numbers.front());
+                return true;
+            }
+        }
+        if (calls.show_call_menu) calls.show_call_menu(tree, tree->mapToGlobal(QPoint(x, y)));
+        return true;
+    }
+    const TNY_person_phone phone{user->user_tel_company, user->user_tel_ipphone,
+                                 user->user_tel_ipphone_trk, user->user_tel_ipphone_chl};
+    struct Number {
+        const TRect& rect;
+        std::function<QString()> number;
+    };
+    const Number numbers[] = {
+        {user->Foffice_tel_rect, [user] { return user->user_tel_office; }},
+        {user->Fcomp_tel_rect,
+         [&c, &phone] { return add_trunk_num_dial(*c, &phone, true, nullptr); }},
+        {user->Fipphone_tel_rect,
+         [&c, &phone] { return add_trunk_num_dial(*c, &phone, false, nullptr); }},
+    };
+    for (const Number& n : numbers) {
+        if (!in_xy(n.rect, x, y)) continue;
+        tree->SetSelectedNode(row);
+        if (!usable || c->Env_send_iphone_use_state || call_active())
+            busy_hint();
+        else
+            dial(n.number());
+        return true;
+    }
+    if (ipphone && !c->Env_send_iphone_use_state && in_xy(user->Fmobile_tel_rect, x, y)) {
+        tree->SetSelectedNode(row);
+        if (call_active())
+            busy_hint();
+        else
+            dial(user->user_tel_mobile);
         return true;
     }
     return false;

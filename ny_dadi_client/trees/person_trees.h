@@ -70,6 +70,10 @@ struct TNY_person_tree_calls {
     TNY_call<void()> change_job_state{"person_tree", "change_job_state"};
     TNY_call<void(const QString& url)> open_homepage{"person_tree", "open_homepage"};
     TNY_call<void(TNY_contacts_item* user)> mail_to{"person_tree", "mail_to"};
+    // Whether a call is active now; the call menu (PM_call_ctrl) at a screen point.
+    TNY_call<bool()> call_active{"person_tree", "call_active"};
+    TNY_call<void(TOnTreeviewWidget* tree, const QPoint& screen)> show_call_menu{"person_tree",
+                                                                                 "show_call_menu"};
     // The birthday list beside the birthday row.
     TNY_call<void(TOnTreeviewWidget* tree, TOnTreeNode* row)> show_birthday_list{
         "person_tree", "show_birthday_list"};
@@ -148,6 +152,10 @@ private:
     bool person_zone(TOnTreeviewWidget* tree, TOnTreeNode* row, TNY_contacts_item* user, int x,
                      int y);
     void popup_at(TOnTreeviewWidget* tree, int x, int y, bool person);
+    // The phone parts of a person row: the IP-phone button and the numbers; true when one
+    // acted.
+    bool phone_zone(TOnTreeviewWidget* tree, TOnTreeNode* row, TNY_contacts_item* user, int x,
+                    int y);
     // A Ctrl press adds the row to the chosen rows (with the row of the last plain press); a
     // Shift press chooses the rows from that row to this one.
     void extend_selection(TOnTreeviewWidget* tree, TOnTreeNode* row, TOnTreeNode* previous,
