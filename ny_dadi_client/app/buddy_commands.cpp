@@ -1,9 +1,13 @@
 // The buddy tree's new-group and add-users command.
 #include "app/buddy_commands.h"
 
+#include <QSet>
+
 #include "app/compose_ns_connection.h"
 #include "controls/on_treeview_widget.h"
+#include "core/date_time.h"
 #include "core/log_thread.h"
+#include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "dialogs/input_form.h"
 #include "dialogs/select_user.h"
@@ -91,6 +95,48 @@ void PL_add_user_to_user_buddy(TNY_form* form, bool from_other_tree, TNY_select_
     const QStringList ids = picked_ids();
     if (!ids.isEmpty())
         parts.members->PL_add_users_to_buddy_group(buddy, group_caption, level, ids, usc_id, true);
+}
+
+QString PL_check_exist_group_name(const QString& name) {
+    if (!self_tree_user_node) return {};
+    QString lines;
+    self_tree_user_node->get_subitem_text_all(lines);
+    QSet<QString> captions;
+    for (const QString& line : lines.split(u'\r', Qt::SkipEmptyParts))
+        captions.insert(line.section(u'|', 0, 0).trimmed());
+    const QString base = name.trimmed();
+    QString candidate = base;
+    for (int i = 1; captions.contains(candidate); ++i)
+        candidate = QStringLiteral("%1_%2").arg(base).arg(i);
+    return candidate;
+}
+
+void PL_create_buddy_sub_group(TNY_form* form, TOnTreeNode* group_row) {
+    const TNY_ns_connection_parts& parts = ns_connection_parts();
+    TNY_buddy_treeview* buddy = parts.buddy_rows;
+    TNY_trees_context* trees = main_context().trees;
+    TNY_contacts_node* parent = TNY_buddy_treeview::node_group(group_row);
+    if (!buddy || !trees || !parent || !self_tree_user_node) return;
+    const QString parent_code = parent->Fcode;
+    QString name;
+    // The dialog runs a loop: a rebuild of the tree meanwhile frees the rows read above.
+    const std::uint64_t rows = buddy->rows_revision();
+    if (showmodal_input(form, uik_input, name, dictionary_text(8000368), dictionary_text(11701)) !=
+            umk_ok ||
+        name.trimmed().isEmpty())
+        return;
+    if (buddy->rows_revision() != rows) {
+        add_log(QStringLiteral("[PL_create_buddy_sub_group] the tree changed meanwhile"), 0);
+        return;
+    }
+    name = PL_check_exist_group_name(name);
+    const QString code = own_user_id() + get_utc_now_stamp(true);
+    TNY_contacts_group_data group{code, parent->count(), 1, name, parent_code};
+    TNY_contacts_node::add_grop_node(group.key, name, buddy_save, parent, parent->Flevel + 1,
+                                     group.order, nullptr, true, false, false, {}, 0, {});
+    const QString json = PL_make_contacts_json_data(*trees, group);
+    add_log(QStringLiteral("add_contacts"), 0);
+    add_log(json, 3);
 }
 
 void PL_change_conatact_user_pos(TNY_form* form, bool move) {

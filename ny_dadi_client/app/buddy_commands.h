@@ -10,10 +10,19 @@
 #include "trees/buddy_group_members.h"
 
 class TNY_form;
+class TOnTreeNode;
 
 // Moves (or copies) the users chosen in the current tree of the main window to a buddy group
 // chosen in the input dialog.
 void PL_change_conatact_user_pos(TNY_form* form, bool move);
+
+// A free name for a new buddy group: the name itself when no group has that caption, else the
+// name followed by "_" and the first number that gives a free caption; empty without a buddy
+// tree.
+[[nodiscard]] QString PL_check_exist_group_name(const QString& name);
+// The "more" button of a buddy group: a sub-group named in the input dialog is created below
+// the group's row and sent to the server.
+void PL_create_buddy_sub_group(TNY_form* form, TOnTreeNode* group_row);
 
 // from_other_tree: the users come from another tree or tab, and the picker chooses the group;
 // otherwise the kind says where the group is (the buddy tree's selected row is the base).

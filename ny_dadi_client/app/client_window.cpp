@@ -9,12 +9,14 @@
 #include "app/line_handlers_wiring.h"
 #include "app/main_calls_wiring.h"
 #include "app/main_commands.h"
+#include "app/main_drop.h"
 #include "app/main_look.h"
 #include "app/main_skin.h"
 #include "app/menu_users.h"
 #include "app/message_tab_wiring.h"
 #include "app/phone_wiring.h"
 #include "app/room_windows.h"
+#include "app/tree_interaction_wiring.h"
 #include "app/view_kinds_calls.h"
 #include "controls/gradient_panel.h"
 #include "forms/window_helpers.h"
@@ -40,10 +42,12 @@ std::unique_ptr<TFM_main> make_client_window(const QStringList& start_words, boo
     compose_chat_tab(*window);     // the chat card: room trees, history, live lines
     compose_main_layout(*window);  // list tabs, bars and right pane over the parts
     // After the layout: it takes over the layout's memo calls and passes the rest on.
-    compose_message_tab(*window);    // the memo trees and the memo pane
-    compose_main_commands(*window);  // trees' clicks and keys, person and main menus
-    compose_address_tab(*window);    // the address-book tab's tree, list and commands
-    compose_main_calls(*window);     // view, wait, state, hint, fetch and bar calls
+    compose_message_tab(*window);       // the memo trees and the memo pane
+    compose_main_commands(*window);     // trees' clicks and keys, person and main menus
+    compose_address_tab(*window);       // the address-book tab's tree, list and commands
+    compose_tree_interaction(*window);  // trees' drags, group buttons, selected-users bar
+    compose_main_drop(*window);         // drops of files, text and people onto the window
+    compose_main_calls(*window);        // view, wait, state, hint, fetch and bar calls
     // The parts were made after the window's own look ran: their pictures, texts and
     // options come with the sequence run once more.
     window->PL_apply_look();
@@ -60,6 +64,8 @@ void release_client_window(std::unique_ptr<TFM_main>& window) {
     release_phone_window_calls();
     release_main_calls();
     release_main_dispatch();
+    release_main_drop();
+    if (window) release_tree_interaction(*window);
     release_main_commands();
     release_address_tab();
     release_message_tab();

@@ -9,6 +9,7 @@
 #include "app/compose_ns_connection.h"
 #include "app/main_skin.h"
 #include "config/dadi_config.h"
+#include "config/prog_opt.h"
 #include "controls/graphic_button.h"
 #include "controls/on_scroll_bar.h"
 #include "controls/on_treeview_widget.h"
@@ -17,6 +18,7 @@
 #include "core/text_lookup.h"
 #include "dialogs/msgbox.h"
 #include "dialogs/person.h"
+#include "dialogs/phone_packet.h"
 #include "dialogs/select_user.h"
 #include "dispatch/change_handlers.h"
 #include "dispatch/dispatch_rows.h"
@@ -35,10 +37,12 @@
 #include "main/main_menus.h"
 #include "main_context/main_context.h"
 #include "memo/send_msg_open.h"
+#include "messages/chat_out.h"
 #include "messages/ns_server_cmds.h"
 #include "model/buddy_treeview.h"
 #include "model/contacts_item.h"
 #include "model/contacts_node.h"
+#include "model/model_routines.h"
 #include "model/select_users.h"
 #include "model/user_names.h"
 #include "ns/ns_client.h"
@@ -51,6 +55,7 @@
 #include "trees/person_trees.h"
 #include "trees/tree_calls.h"
 #include "web/hint_windows.h"
+#include "web/web_link_openers.h"
 
 namespace {
 
@@ -73,13 +78,34 @@ void add_row_people(const TOnTreeNode* row, QStringList& ids) {
             if (!ids.contains(user->user_id)) ids << user->user_id;
 }
 
-// Opens a chat with the tree's chosen people in mode (0 chat, 8 not kept).
+// The tree's check marks cleared after a command, when the settings ask for it.
+void auto_uncheck(TOnTreeviewWidget* tree) {
+    if (!tree || !config()->Env_use_treeview_auto_uncheckbox) return;
+    tree->ClearCheckNodes();
+    tree->update();
+}
+
+// Opens a chat with the tree's chosen people in mode (0 chat, 8 not kept, 2 remote control).
+// With chat blocked, or a remote control of a person whose chat is off, only the remote-control
+// request goes out (when the program allows remote control); no window opens.
 void open_chat_with_selected(TFM_main* form, TOnTreeviewWidget* tree, int mode) {
     if (!form || !tree) return;
-    if (config()->Env_use_block_chat) return;
+    const bool blocked_chat = config()->Env_use_block_chat;
+    if (blocked_chat || mode == 2) {
+        TNY_contacts_item* user = TNY_buddy_treeview::node_user(tree->Selected());
+        if (!user) return;
+        const bool blocked = !user->user_chat_enabled;
+        if (blocked || blocked_chat) {
+            if (mode == 2 && prog_opt().opt_use_remote)
+                if (TNY_ns_packet_object* ns = ns_client())
+                    (void)send_remote_pc(*ns, 15015, nullptr, form, true, user, {});
+            return;
+        }
+    }
     const QString ids = selected_user_ids(tree);
     if (ids.isEmpty()) return;
     if (!show_chat_form_of_users(ids, get_main_topmost(), mode)) notice(form, 8000250, 2000);
+    auto_uncheck(tree);
 }
 
 void send_msg_to_selected(TFM_main* form, TOnTreeviewWidget* tree, bool as_notice) {
@@ -90,45 +116,7 @@ void send_msg_to_selected(TFM_main* form, TOnTreeviewWidget* tree, bool as_notic
         return;
     }
     if (!show_send_msg_to_users(ids, {}, nullptr, as_notice, false)) notice(form, 8000250, 2000);
-}
-
-// The selected-users bar: one row per person, the count in its label.
-void update_selected_label(TNY_main_layout& m) {
-    const int n = m.TR_selected_users->Items.Count();
-    m.LA_selected_users->setText(
-        dictionary_text(500183) +
-        QStringLiteral("  /S_FONT_COLOR=$008F857A/%1/E_FONT_COLOR/ ").arg(n));
-}
-
-void PL_add_selected_user(TFM_main* form, TNY_contacts_item* user) {
-    if (!form || !user || user->user_id == velmor_sys_chat_bot ||
-        user->user_id == velmor_sys_birthday)
-        return;
-    TNY_main_layout& m = form->main_layout();
-    TOnTreeviewWidget* bar = m.TR_selected_users;
-    for (TOnTreeNode* n = bar->Items.GetFirstNode(); n; n = n->getNextSibling())
-        if (TNY_buddy_treeview::node_user(n) == user) return;
-    TOnTreeNode* row = bar->Items.AddChild(nullptr, user->user_name);
-    row->SetData(user);
-    row->SetImageIndex(user->user_state, user->user_state);
-    row->SetHeight(config()->Env_view_use_pic ? 5 : 3);
-    m.PA_tab_right_users_empty->clear();
-    if (bar->isHidden() && m.FC_tab_right_visible) {
-        bar->show();
-        m.PA_tab_right_users_form->show();
-    }
-    update_selected_label(m);
-}
-
-void btn_clear_usersClick(TFM_main* form) {
-    if (!form) return;
-    TNY_main_layout& m = form->main_layout();
-    m.TR_selected_users->Items.Clear();
-    m.PA_tab_right_users_empty->setText(dictionary_text(500181));
-    m.LA_selected_users->setText(dictionary_text(500183));
-    m.TR_selected_users->hide();
-    m.PA_tab_right_users_form->hide();
-    m.PA_tab_right_users_empty->show();
+    auto_uncheck(tree);
 }
 
 // Opens or closes a group row of the buddy tree, reading a kind group's content the first
@@ -178,7 +166,20 @@ void fill_person_tree_calls(TNY_person_tree_calls& c, const QPointer<TFM_main>& 
     c.show_state_menu = [form](const QPoint& screen) {
         if (form && form->login().PM_user_state) form->login().PM_user_state->popup(screen);
     };
-    c.add_selected_user = [form](TNY_contacts_item* user) { PL_add_selected_user(form, user); };
+    c.add_selected_user = [form](TNY_contacts_item* user) {
+        if (form) form->person_trees().selected_users.PL_add_selected_user(user);
+    };
+    c.delete_selected_user = [form](TOnTreeNode* row) {
+        if (form) form->person_trees().selected_users.PL_delete_selected_user_node(row);
+    };
+    c.call_active = [] { return is_call_active(); };
+    c.mail_to = [form](TNY_contacts_item* user) {
+        if (form && user) send_mailto_users(form, user);
+    };
+    c.open_homepage = [form](const QString& url) {
+        if (form && !url.trimmed().isEmpty())
+            PL_run_explorer(form, url, {}, {}, QStringLiteral("GET"), {});
+    };
     c.right_pane_shown = [form] { return form && form->main_layout().FC_tab_right_visible; };
     c.show_hint = [form](int text) { notice(form, text, 3000); };
     c.list_hover = [form](TOnTreeviewWidget* tree, const QPoint& pos) {
@@ -212,10 +213,15 @@ void fill_person_menu_calls(TNY_person_menu_calls& c, const QPointer<TFM_main>& 
             notice(form, 1059, 3000);
             return;
         }
+        // The question runs a loop: a rebuild of the tree meanwhile frees the chosen rows.
+        const std::uint64_t revision = rows->rows_revision();
         if (showmodal_dialog(form, nullptr, {}, dictionary_text(21060), dictionary_text(90978),
                              dictionary_text(90979)) != umk_ok)
             return;
-        PL_change_conatact_user_pos(form, true);
+        TNY_buddy_group_members* members = ns_connection_parts().members;
+        if (members && ns_connection_parts().buddy_rows == rows &&
+            rows->rows_revision() == revision)
+            members->PL_del_users_from_buddy_group(rows);
     };
     c.add_to_group = [form](TOnTreeviewWidget* tree) {
         if (!form) return;

@@ -67,10 +67,7 @@ QString TNY_user_ClipboardFormat::AssignTo() const {
 bool TNY_user_ClipboardFormat::GetData(const QMimeData* data) {
     const QString name = QLatin1String(kUserDragFormatName);
     if (!data || !user_drag_format_registered(ddTarget) || !data->hasFormat(name)) return false;
-    QByteArray bytes = data->data(name);
-    const qsizetype nul = bytes.indexOf('\0');
-    if (nul >= 0) bytes.truncate(nul);
-    Assign(from_ansi(bytes));
+    Assign(decode_own_drag_text(data->data(name)));
     return true;
 }
 
@@ -78,7 +75,7 @@ bool TNY_user_ClipboardFormat::SetData(QMimeData& data) const {
     if (!user_drag_format_registered(ddSource) || !HasData()) return false;
     const QString text = AssignTo();
     // The own format first: a reader that takes the first format it knows gets the lines.
-    data.setData(QLatin1String(kUserDragFormatName), to_ansi(text) + '\0');
+    data.setData(QLatin1String(kUserDragFormatName), encode_own_drag_text(text));
     data.setText(text);
     return true;
 }

@@ -17,14 +17,16 @@
 #include <QStringList>
 #include <functional>
 
+#include "platform/drag_format.h"
+
 class QMimeData;
 class TNY_contacts_item;
 class TNY_addr_item;
 class TOnChatView;
 struct TNY_select_users;
 
-// The registered name of the format.
-inline constexpr char kUserDragFormatName[] = "NYDadi format";
+// The registered name of the format (the one name every writer and reader uses).
+inline constexpr const char* kUserDragFormatName = kNYDadiFormatName;
 // The field separator of a line.
 inline constexpr QChar kUserDragFieldSeparator = QChar(0x07);
 

@@ -1,6 +1,8 @@
 // Members of buddy groups added, removed, moved and copied.
 #include "trees/buddy_group_members.h"
 
+#include <algorithm>
+
 #include "core/date_time.h"
 #include "core/log_thread.h"
 #include "core/text_lookup.h"
@@ -91,19 +93,23 @@ void TNY_buddy_group_members::PL_del_users_from_buddy_group(TNY_buddy_treeview* 
     const bool hover = tree.FPaintMouseMove;
     tree.FPaintMouseMove = false;
     const std::vector<TOnTreeNode*> chosen = chosen_nodes(tree);
-    QStringList keys;
-    TNY_contacts_node* group = nullptr;
+    // One request per group: a request names one group, and the keys of members of other
+    // groups would not be found there (the last selected member's group comes first).
+    std::vector<std::pair<TNY_contacts_node*, QStringList>> groups;
     for (auto it = chosen.rbegin(); it != chosen.rend(); ++it) {
         TOnTreeNode* row = *it;
         if (!row->HasData() || is_group_treenode(row) || !row->Parent()) continue;
         TNY_contacts_node* parent = TNY_buddy_treeview::node_group(row->Parent());
         TNY_contacts_item* user = TNY_buddy_treeview::node_user(row);
         if (!parent || !user) continue;
-        group = parent;
         const QString key = parent->find_uid(user->user_id);
-        if (!key.isEmpty()) keys << key;
+        if (key.isEmpty()) continue;
+        auto same = std::find_if(groups.begin(), groups.end(),
+                                 [parent](const auto& g) { return g.first == parent; });
+        if (same == groups.end()) same = groups.insert(groups.end(), {parent, {}});
+        same->second << key;
     }
-    if (group && !keys.isEmpty()) {
+    for (const auto& [group, keys] : groups) {
         const QString json =
             PL_make_contacts_delete_user_json_data(group->Fcode, keys, is_call_address(group));
         add_log(QStringLiteral("del_contacts"), 3);

@@ -33,8 +33,7 @@ public:
     void PL_add_users_to_buddy_group(TNY_buddy_treeview* buddy, const QString& caption, int level,
                                      const QStringList& user_ids, TNY_search_condition kind,
                                      bool notice);
-    // The selected members (last selected first) leave their groups: one request with the group
-    // of the first selected member.
+    // The selected members (last selected first) leave their groups: one request per group.
     void PL_del_users_from_buddy_group(TNY_buddy_treeview* buddy);
     // A drop on the buddy tree: a group onto a group reorders the groups; members go to the
     // target's group, copied (FC_copy_contacts) or moved.

@@ -1,9 +1,12 @@
 // The person trees' mouse and key handlers.
 #include "trees/person_trees.h"
 
+#include <QGuiApplication>
 #include <QTimer>
+#include <algorithm>
 
 #include "config/dadi_config.h"
+#include "config/phone_rules.h"
 #include "controls/on_treeview_widget.h"
 #include "core/callbacks.h"
 #include "core/log_thread.h"
@@ -120,6 +123,8 @@ void TNY_person_trees::attach(TOnTreeviewWidget* buddy, const std::vector<TOnTre
             };
         }
         tree->setMouseTracking(true);
+        // Ctrl and Shift choose several people for one command.
+        tree->MultiSelect = true;
         attached_.emplace_back(tree);
     }
     if (buddy) {
@@ -137,6 +142,11 @@ void TNY_person_trees::attach(TOnTreeviewWidget* buddy, const std::vector<TOnTre
         selected->OnMouseUp = [this](TOnTreeviewWidget* t, Qt::MouseButton b,
                                      Qt::KeyboardModifiers s, int x,
                                      int y) { TR_user_buddyMouseUp(t, b, s, x, y); };
+        // An ordinary handler: the notification client detaches and restores it.
+        selected->OnMouseMove = [this](TOnTreeviewWidget* t, Qt::MouseButton,
+                                       Qt::KeyboardModifiers s, int x,
+                                       int y) { TR_user_buddyMouseMove(t, s, x, y); };
+        selected->setMouseTracking(true);
         attached_.emplace_back(selected);
     }
 }
@@ -157,6 +167,8 @@ void TNY_person_trees::detach() {
     FC_HoverTimer = nullptr;
     FC_HoverNode = nullptr;
     FC_selected_treenode = nullptr;
+    multi_.clear();
+    trim_row_ = nullptr;
     buddy_ = search_ = selected_ = nullptr;
 }
 
@@ -209,15 +221,37 @@ void TNY_person_trees::TR_user_buddyMouseDown(TOnTreeviewWidget* tree, Qt::Mouse
         return;
     }
     if (button != Qt::LeftButton) return;
+    // A plain press on one of several chosen rows keeps them chosen for a drag; the release
+    // leaves only the pressed row (8).
+    trim_row_ = nullptr;
+    if (plain) {
+        const bool kept = tree == multi_tree_ && multi_.size() > 1 &&
+                          std::find(multi_.begin(), multi_.end(), row) != multi_.end() &&
+                          std::all_of(multi_.begin(), multi_.end(), [tree](TOnTreeNode* n) {
+                              for (TOnTreeNode* m = tree->Items.GetFirstNode(); m; m = m->GetNext())
+                                  if (m == n) return true;
+                              return false;
+                          });
+        if (kept) {
+            tree->Selections = multi_;
+            trim_row_ = row;
+        } else {
+            multi_.clear();
+        }
+    }
     // 5. The left press on a row's text area.
     if (plain) {
         add_log(QStringLiteral("[TR_user_buddyMouseDown] FL_tmp_node.Selected := True"), 0);
         tree->SetSelectedNode(row);
     }
+    TOnTreeNode* previous = FC_selected_treenode;
     FC_selected_treenode = tree == selected_ ? nullptr : tree->Selected();
     if (FC_selected_treenode && FC_selected_treenode->Text == dictionary_text(kRequestGroupText))
         return;
-    if (!plain) return;
+    if (!plain) {
+        extend_selection(tree, row, previous, shift & Qt::ShiftModifier);
+        return;
+    }
     const TNY_contacts_node* group = group_of(row);
     const bool on_check = group && in_x(group->Fcheck_rect, x);
     const bool group_click = !user && !on_check && !in_own_group(row);
@@ -230,16 +264,42 @@ void TNY_person_trees::TR_user_buddyMouseDown(TOnTreeviewWidget* tree, Qt::Mouse
             return;
         if (calls.node_action) calls.node_action(guarded, pressed, !group_click);
     });
-    // 8. A plain press leaves one row selected.
-    if (tree->Selections.size() > 1) {
-        tree->Selections.clear();
-        tree->SetSelectedNode(row);
+    // 6. The drag starts once the mouse leaves the drag distance with the button held.
+    interaction.arm(tree, row, x, y);
+}
+
+void TNY_person_trees::extend_selection(TOnTreeviewWidget* tree, TOnTreeNode* row,
+                                        TOnTreeNode* previous, bool range) {
+    // The row of the last plain press stays chosen (it may be gone: only a row still in the
+    // tree is taken).
+    bool known = false;
+    for (TOnTreeNode* n = tree->Items.GetFirstNode(); n && previous && !known; n = n->GetNext())
+        known = n == previous;
+    if (!known || previous == row) previous = nullptr;
+    std::vector<TOnTreeNode*>& chosen = tree->Selections;
+    if (range && previous) {
+        chosen.clear();
+        bool inside = false;
+        for (TOnTreeNode* n = tree->Items.GetFirstNode(); n; n = n->GetNext()) {
+            const bool edge = n == previous || n == row;
+            if (edge) inside = !inside;
+            if ((inside || edge) && n->IsVisible()) chosen.push_back(n);
+            if (edge && !inside) break;
+        }
+    } else if (previous && std::find(chosen.begin(), chosen.end(), previous) == chosen.end()) {
+        chosen.insert(chosen.begin(), previous);
     }
+    if (std::find(chosen.begin(), chosen.end(), row) == chosen.end()) chosen.push_back(row);
+    multi_ = chosen;
+    multi_tree_ = tree;
+    tree->update();
 }
 
 void TNY_person_trees::TR_user_buddyMouseMove(TOnTreeviewWidget* tree, Qt::KeyboardModifiers, int x,
                                               int y) {
     if (calls.closing && calls.closing()) return;
+    if (interaction.drag_detect(tree, x, y, QGuiApplication::mouseButtons() & Qt::LeftButton))
+        return;
     // 1.
     if (calls.list_hover) calls.list_hover(tree, QPoint(x, y));
     // 2.
@@ -320,11 +380,36 @@ bool TNY_person_trees::person_zone(TOnTreeviewWidget* tree, TOnTreeNode* row,
             calls.show_user_info(user, screen);
         return true;
     }
+    if (user->user_id == velmor_sys_birthday && in_x(user->Ficon_rect, x)) {
+        tree->SetSelectedNode(row);
+        if (calls.show_birthday_list) calls.show_birthday_list(tree, row);
+        return true;
+    }
     if (c->Env_use_treeview_checkbox && in_x(user->Fcheck_rect, x)) {
         const bool checked = tree->StateChecked(row);
         tree->SetChecked(row, !checked);
         if (checked) tree->SetCheckParentNodes(row, false);
         tree->update();
+        return true;
+    }
+    if (tree == buddy_ && in_xy(user->Falias_rect, x, y)) {
+        tree->SetSelectedNode(row);
+        if (calls.change_alias) calls.change_alias();
+        return true;
+    }
+    if (tree == selected_ && in_x(user->Fclose_rect, x)) {
+        tree->SetSelectedNode(row);
+        if (calls.delete_selected_user) calls.delete_selected_user(row);
+        return true;
+    }
+    if (own_row(row) && in_x(user->Fjstate_rect, x)) {
+        tree->SetSelectedNode(row);
+        if (calls.change_job_state) calls.change_job_state();
+        return true;
+    }
+    if (user->user_home_enabled && in_x(user->Fhomepage_rect, x)) {
+        tree->SetSelectedNode(row);
+        if (calls.open_homepage) calls.open_homepage(user->user_homepage);
         return true;
     }
     if (user->user_msg_enabled && in_xy(user->Fmessage_rect, x, y)) {
@@ -337,12 +422,104 @@ bool TNY_person_trees::person_zone(TOnTreeviewWidget* tree, TOnTreeNode* row,
         if (calls.chat_with_selected) calls.chat_with_selected(tree);
         return true;
     }
+    if (in_x(user->Ffile_rect, x)) {
+        tree->SetSelectedNode(row);
+        return true;
+    }
+    if (phone_zone(tree, row, user, x, y)) return true;
+    if (user->user_mail_enabled && in_xy(user->Fmail_rect, x, y)) {
+        tree->SetSelectedNode(row);
+        if (calls.mail_to) calls.mail_to(user);
+        return true;
+    }
+    if (user->user_video_enabled && in_xy(user->Fcamera_rect, x, y)) {
+        tree->SetSelectedNode(row);
+        return true;
+    }
+    return false;
+}
+
+bool TNY_person_trees::phone_zone(TOnTreeviewWidget* tree, TOnTreeNode* row,
+                                  TNY_contacts_item* user, int x, int y) {
+    const auto c = config();
+    const bool ipphone = enable_ipphone(*c);
+    const int state = user->user_phone_state;
+    const bool usable = ipphone && state != 8 && state != 9 && state != 99 &&
+                        !(state == 20 && c->Env_send_ipphone_no_monitor_opt == 1);
+    const auto dial = [this](const QString& number) {
+        if (!number.isEmpty() && interaction.calls.dial) interaction.calls.dial(number);
+    };
+    const auto busy_hint = [this, ipphone] {
+        if (ipphone && calls.show_hint) calls.show_hint(90921);
+    };
+    const auto call_active = [this] { return calls.call_active && calls.call_active(); };
+    if (user->user_phone_enabled &&
+        (in_x(user->Fcall_office_rect, x) || in_x(user->Fcall_mobile_rect, x)))
+        return true;
+    if (user->user_phone_enabled && in_x(user->Fipphone_rect, x)) {
+        tree->SetSelectedNode(row);
+        if (c->Env_send_iphone_use_state) return true;
+        if (c->Env_send_ipphone_treeview_self_dial && own_row(row)) return true;
+        if (c->Env_send_ipphone_treeview_direct_call) {
+            QStringList numbers;
+            for (const QString& n :
+                 {user->user_tel_office, user->user_tel_company, user->user_tel_mobile})
+                if (!n.trimmed().isEmpty()) numbers << n;
+            if (numbers.size() == 1) {
+                dial(numbers.front());
+                return true;
+            }
+        }
+        if (calls.show_call_menu) calls.show_call_menu(tree, tree->mapToGlobal(QPoint(x, y)));
+        return true;
+    }
+    const TNY_person_phone phone{user->user_tel_company, user->user_tel_ipphone,
+                                 user->user_tel_ipphone_trk, user->user_tel_ipphone_chl};
+    struct Number {
+        const TRect& rect;
+        std::function<QString()> number;
+    };
+    const Number numbers[] = {
+        {user->Foffice_tel_rect, [user] { return user->user_tel_office; }},
+        {user->Fcomp_tel_rect,
+         [&c, &phone] { return add_trunk_num_dial(*c, &phone, true, nullptr); }},
+        {user->Fipphone_tel_rect,
+         [&c, &phone] { return add_trunk_num_dial(*c, &phone, false, nullptr); }},
+    };
+    for (const Number& n : numbers) {
+        if (!in_xy(n.rect, x, y)) continue;
+        tree->SetSelectedNode(row);
+        if (!usable || c->Env_send_iphone_use_state || call_active())
+            busy_hint();
+        else
+            dial(n.number());
+        return true;
+    }
+    if (ipphone && !c->Env_send_iphone_use_state && in_xy(user->Fmobile_tel_rect, x, y)) {
+        tree->SetSelectedNode(row);
+        if (call_active())
+            busy_hint();
+        else
+            dial(user->user_tel_mobile);
+        return true;
+    }
     return false;
 }
 
 void TNY_person_trees::TR_user_buddyMouseUp(TOnTreeviewWidget* tree, Qt::MouseButton button,
                                             Qt::KeyboardModifiers shift, int x, int y) {
     if (calls.closing && calls.closing()) return;
+    interaction.release(tree);
+    // 8. A release that started no drag leaves only the pressed row chosen.
+    if (TOnTreeNode* pressed = trim_row_; pressed && button == Qt::LeftButton) {
+        trim_row_ = nullptr;
+        multi_.clear();
+        if (tree == multi_tree_ && !tree->FDragged) {
+            tree->Selections.clear();
+            tree->SetSelectedNode(pressed);
+            tree->update();
+        }
+    }
     tree->Hidehint(QStringLiteral("TR_user_buddyMouseUp"));
     if (FC_expanded_treeview && tree != search_ && tree != selected_) {
         add_log(QStringLiteral("[TR_user_buddyMouseUp] FC_expanded_treeview is true..."), 0);
@@ -360,8 +537,9 @@ void TNY_person_trees::TR_user_buddyMouseUp(TOnTreeviewWidget* tree, Qt::MouseBu
     }
     TNY_contacts_item* user = person_of(row);
     if (!user) {
-        // The group rows' dial and link buttons belong to the phone commands.
-        if (!group_of(row))
+        if (TNY_contacts_node* group = group_of(row))
+            interaction.group_zone(tree, row, group, x);
+        else if (!row->DataAs<TNY_contacts_group_item>())
             add_log(QStringLiteral("[TR_user_buddyMouseUp] Object is invalid..."), 0);
         return;
     }
@@ -396,6 +574,8 @@ void TNY_person_trees::PL_treeview_keydown(TOnTreeviewWidget* tree, int& key,
             tree->Selections.clear();
             for (TOnTreeNode* n = tree->Items.GetFirstNode(); n; n = n->GetNext())
                 if (person_of(n)) tree->Selections.push_back(n);
+            multi_ = tree->Selections;
+            multi_tree_ = tree;
             tree->update();
         }
         return;
@@ -429,8 +609,7 @@ void TNY_person_trees::PL_treeview_node_action(TOnTreeviewWidget* tree) {
         }
         if (const TNY_contacts_item* user = person_of(row);
             user && user->user_id == velmor_sys_birthday) {
-            // The birthday list belongs to the birthday notifier.
-            add_log(QStringLiteral("[PL_treeview_node_action] birthday list: not here"), 0);
+            if (calls.show_birthday_list) calls.show_birthday_list(tree, row);
             return;
         }
     }

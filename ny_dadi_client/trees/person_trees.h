@@ -21,6 +21,8 @@
 #include <vector>
 
 #include "core/call_slot.h"
+#include "trees/selected_users.h"
+#include "trees/tree_interaction.h"
 
 class QTimer;
 class TOnTreeNode;
@@ -61,6 +63,20 @@ struct TNY_person_tree_calls {
                                                                               "show_hover_info"};
     // Removes the selected person of the buddy tree from its group (Delete).
     TNY_call<void()> delete_from_group{"person_tree", "delete_from_group"};
+    // The row's close button in the selected-users bar takes it out of the bar.
+    TNY_call<void(TOnTreeNode* row)> delete_selected_user{"person_tree", "delete_selected_user"};
+    // The own row's alias and job state changed; a person's homepage opened; a mail started.
+    TNY_call<void()> change_alias{"person_tree", "change_alias"};
+    TNY_call<void()> change_job_state{"person_tree", "change_job_state"};
+    TNY_call<void(const QString& url)> open_homepage{"person_tree", "open_homepage"};
+    TNY_call<void(TNY_contacts_item* user)> mail_to{"person_tree", "mail_to"};
+    // Whether a call is active now; the call menu (PM_call_ctrl) at a screen point.
+    TNY_call<bool()> call_active{"person_tree", "call_active"};
+    TNY_call<void(TOnTreeviewWidget* tree, const QPoint& screen)> show_call_menu{"person_tree",
+                                                                                 "show_call_menu"};
+    // The birthday list beside the birthday row.
+    TNY_call<void(TOnTreeviewWidget* tree, TOnTreeNode* row)> show_birthday_list{
+        "person_tree", "show_birthday_list"};
     // The program is closing: the trees do nothing.
     TNY_call<bool()> closing{"person_tree", "closing"};
 };
@@ -73,6 +89,10 @@ public:
     TNY_person_trees& operator=(const TNY_person_trees&) = delete;
 
     TNY_person_tree_calls calls;
+    // The drags out of the trees and the group rows' buttons.
+    TNY_tree_interaction interaction;
+    // The selected-users bar (TR_selected_users).
+    TNY_selected_users selected_users;
 
     // The trees the handlers serve; buddy is TR_user_buddy, search TR_user_search, selected
     // TR_selected_users (any may be null). Wires the trees' events (PL_apply_form's step).
@@ -132,12 +152,25 @@ private:
     bool person_zone(TOnTreeviewWidget* tree, TOnTreeNode* row, TNY_contacts_item* user, int x,
                      int y);
     void popup_at(TOnTreeviewWidget* tree, int x, int y, bool person);
+    // The phone parts of a person row: the IP-phone button and the numbers; true when one
+    // acted.
+    bool phone_zone(TOnTreeviewWidget* tree, TOnTreeNode* row, TNY_contacts_item* user, int x,
+                    int y);
+    // A Ctrl press adds the row to the chosen rows (with the row of the last plain press); a
+    // Shift press chooses the rows from that row to this one.
+    void extend_selection(TOnTreeviewWidget* tree, TOnTreeNode* row, TOnTreeNode* previous,
+                          bool range);
     void post(const QString& name, std::function<void()> fn);
 
     std::vector<QPointer<TOnTreeviewWidget>> attached_;
     TOnTreeviewWidget* buddy_ = nullptr;
     TOnTreeviewWidget* search_ = nullptr;
     TOnTreeviewWidget* selected_ = nullptr;
+    // The rows chosen with Ctrl, Shift or Ctrl+A (the control forgets them at a plain press),
+    // and the pressed one of them that the next release leaves alone.
+    std::vector<TOnTreeNode*> multi_;
+    QPointer<TOnTreeviewWidget> multi_tree_;
+    TOnTreeNode* trim_row_ = nullptr;
     // A double click on a buddy group asked for its expansion.
     bool expand_asked_ = false;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

@@ -413,7 +413,7 @@ bool TNY_message_tab::view_event(TOnChatView* view, QEvent* event) {
             } else {
                 auto* drag = new QDrag(view);
                 auto* data = new QMimeData;
-                data->setData(QLatin1String(kNYDadiFormatName), ids.toUtf8());
+                data->setData(QLatin1String(kNYDadiFormatName), encode_own_drag_text(ids));
                 data->setText(ids);
                 drag->setMimeData(data);
                 if (!card.Images.empty()) drag->setPixmap(QPixmap::fromImage(card.Images.front()));

@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 #include <QTcpServer>
@@ -21,6 +22,7 @@
 #include "app/client_window.h"
 #include "client_fixture.h"
 #include "config/dadi_config.h"
+#include "controls/on_treeview_widget.h"
 #include "main/main_login.h"
 #include "ns/ns_client.h"
 
@@ -123,6 +125,34 @@ public:
         ClientTest::TearDown();
     }
 
+    // Clicks further apart than a double click.
+    static int apart() { return QApplication::doubleClickInterval() + 50; }
+    // The row whose text starts with text (groups carry their count behind the name).
+    static TOnTreeNode* row(TOnTreeviewWidget* tree, const QString& text) {
+        for (TOnTreeNode* n = tree->Items.GetFirstNode(); n; n = n->GetNext())
+            if (n->Text.startsWith(text)) return n;
+        return nullptr;
+    }
+    // A point on the row's caption, left of its buttons.
+    static QPoint on_row(TOnTreeviewWidget* tree, TOnTreeNode* n) {
+        const TRect r = tree->DisplayRect(n);
+        return QPoint(r.Left + r.Width() / 3, (r.Top + r.Bottom) / 2);
+    }
+
+    // The window and, beside it, a menu or window that is open over it.
+    void grab_with(const QString& name, QWidget* beside) {
+        const QPixmap main = form->grab();
+        const QPixmap other = beside ? beside->grab() : QPixmap();
+        QImage all(main.width() + other.width(), std::max(main.height(), other.height()),
+                   QImage::Format_ARGB32);
+        all.fill(Qt::white);
+        QPainter p(&all);
+        p.drawPixmap(0, 0, main);
+        if (beside) p.drawPixmap(main.width(), 0, other);
+        p.end();
+        QDir().mkpath(NY_SCREENS_DIR);
+        all.save(QStringLiteral(NY_SCREENS_DIR "/") + name + ".png");
+    }
     // Grabs the window into build/test/screens/<name>.png.
     void grab(const QString& name) {
         QDir().mkpath(NY_SCREENS_DIR);

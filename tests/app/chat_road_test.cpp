@@ -97,16 +97,6 @@ protected:
     }
 
     TOnTreeviewWidget* buddy() { return form->main_layout().TR_user_buddy; }
-    static TOnTreeNode* row(TOnTreeviewWidget* tree, const QString& text) {
-        for (TOnTreeNode* n = tree->Items.GetFirstNode(); n; n = n->GetNext())
-            if (n->Text.startsWith(text)) return n;
-        return nullptr;
-    }
-    static QPoint on_row(TOnTreeviewWidget* tree, TOnTreeNode* n) {
-        const TRect r = tree->DisplayRect(n);
-        return QPoint(r.Left + r.Width() / 3, (r.Top + r.Bottom) / 2);
-    }
-    static int apart() { return QApplication::doubleClickInterval() + 50; }
     // The chat window of Cleo's room, opened by a double click on her row.
     TFM_chat* open_chat_with_cleo() {
         TOnTreeNode* team = row(buddy(), "My team");

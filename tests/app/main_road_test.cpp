@@ -33,11 +33,6 @@
 
 namespace {
 
-// Clicks further apart than a double click.
-int apart() {
-    return QApplication::doubleClickInterval() + 50;
-}
-
 class MainRoad : public AssembledClient {
 protected:
     // The rules of the test's organisation.
@@ -57,17 +52,6 @@ protected:
         AssembledClient::TearDown();
     }
     TOnTreeviewWidget* buddy() { return form->main_layout().TR_user_buddy; }
-    // The row whose text starts with text (groups carry their count behind the name).
-    static TOnTreeNode* row(TOnTreeviewWidget* tree, const QString& text) {
-        for (TOnTreeNode* n = tree->Items.GetFirstNode(); n; n = n->GetNext())
-            if (n->Text.startsWith(text)) return n;
-        return nullptr;
-    }
-    // A point on the row's caption, left of its buttons.
-    static QPoint on_row(TOnTreeviewWidget* tree, TOnTreeNode* n) {
-        const TRect r = tree->DisplayRect(n);
-        return QPoint(r.Left + r.Width() / 3, (r.Top + r.Bottom) / 2);
-    }
     // The person row of a group, the group opened by a click first.
     TOnTreeNode* person(const QString& group, const QString& name) {
         TOnTreeNode* g = row(buddy(), group);
@@ -84,20 +68,6 @@ protected:
         for (QWidget* top : QApplication::topLevelWidgets())
             if (auto* w = qobject_cast<T*>(top); w && w->isVisible()) return w;
         return nullptr;
-    }
-    // The window and, beside it, a menu or window that is open over it.
-    void grab_with(const QString& name, QWidget* beside) {
-        const QPixmap main = form->grab();
-        const QPixmap other = beside ? beside->grab() : QPixmap();
-        QImage all(main.width() + other.width(), std::max(main.height(), other.height()),
-                   QImage::Format_ARGB32);
-        all.fill(Qt::white);
-        QPainter p(&all);
-        p.drawPixmap(0, 0, main);
-        if (beside) p.drawPixmap(main.width(), 0, other);
-        p.end();
-        QDir().mkpath(NY_SCREENS_DIR);
-        all.save(QStringLiteral(NY_SCREENS_DIR "/") + name + ".png");
     }
 };
 

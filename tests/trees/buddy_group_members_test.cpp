@@ -75,15 +75,19 @@ TEST_F(BuddyMembers, AddingSendsOnlyNewMembersToTheFirstGroupOfThatCaptionAndNam
     EXPECT_TRUE(sends.empty());
 }
 
-TEST_F(BuddyMembers, RemovingSendsTheKeysWithTheGroupOfTheFirstSelectedMember) {
-    tree.Selections = {user_row(team, "lee"), user_row(crew, "park"), row_of(team)};
+TEST_F(BuddyMembers, RemovingSendsOneRequestPerGroupWithThatGroupsKeys) {
+    tree.Selections = {user_row(team, "lee"), user_row(crew, "park"), row_of(team),
+                       user_row(team, "kim")};
     tree.AddCheckNode(user_row(team, "kim"));
     members.PL_del_users_from_buddy_group(view.get());
-    ASSERT_EQ(sent(4852).size(), 1u);
-    const QJsonObject o = sent(4852)[0];
-    EXPECT_EQ(o["type"].toString(), "map");
-    EXPECT_EQ(o["data"].toObject()["g_id"].toString(), "G1");
-    EXPECT_EQ(o["data"].toObject()["addrs"].toArray(), QJsonArray({"ADR_p", "ADR_l"}));
+    ASSERT_EQ(sent(4852).size(), 2u);
+    // The last selected member's group first; each group with only its own members' keys.
+    const QJsonObject first = sent(4852)[0], second = sent(4852)[1];
+    EXPECT_EQ(first["type"].toString(), "map");
+    EXPECT_EQ(first["data"].toObject()["g_id"].toString(), "G1");
+    EXPECT_EQ(first["data"].toObject()["addrs"].toArray(), QJsonArray({"ADR_k", "ADR_l"}));
+    EXPECT_EQ(second["data"].toObject()["g_id"].toString(), "G2");
+    EXPECT_EQ(second["data"].toObject()["addrs"].toArray(), QJsonArray({"ADR_p"}));
     EXPECT_TRUE(tree.CheckNodes.empty());
 
     sends.clear();

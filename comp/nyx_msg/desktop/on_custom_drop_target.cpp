@@ -66,6 +66,7 @@ QString decode_text(const QByteArray& bytes, int code, const QString& mime_type)
     }
     if (code == kDropUnicodeText) return QString::fromUtf8(up_to_nul(bytes));
     if (code == kDropHtmlFormat) return QString::fromUtf8(bytes);
+    if (code == kDropOwnFormat) return decode_own_drag_text(bytes);
     return from_ansi(up_to_nul(bytes));
 }
 

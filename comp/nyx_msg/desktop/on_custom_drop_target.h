@@ -27,14 +27,12 @@
 #include <functional>
 
 #include "forms/component_log.h"
+#include "platform/drag_format.h"
 
 class QMimeData;
 class QWidget;
 class QDragMoveEvent;
 class QDropEvent;
-
-// The registered name of the program's own drag format.
-inline constexpr char kNYDadiFormatName[] = "NYDadi format";
 
 inline constexpr int kDropNothing = -1;
 inline constexpr int kDropOtherFormat = 0;

@@ -158,6 +158,8 @@ TEST_F(DropWindow, TextsArriveDecodedByTheirFormat) {
     } cases[] = {
         // The own format offered last is read in the ANSI code page.
         {{{"image/png", "png"}, {kNYDadiFormatName, to_ansi(line) + '\0'}}, line},
+        // Every writer of the own format encodes it one way: the drop reads what was written.
+        {{{"image/png", "png"}, {kNYDadiFormatName, encode_own_drag_text(line)}}, line},
         // Offered before a text, the text wins.
         {{{kNYDadiFormatName, to_ansi(line)}, {"text/plain;charset=utf-8", "plain"}}, "plain"},
         {{{"text/plain;charset=cp949", to_ansi(QStringLiteral("안녕"))}}, QStringLiteral("안녕")},

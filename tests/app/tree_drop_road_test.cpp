@@ -1,0 +1,465 @@
+// The person trees of the assembled client by the mouse and keys against the local servers:
+// the message button of a person who may get no memo puts him into the selected-users bar;
+// people dragged out of a tree onto a buddy group are moved there through the move-or-copy
+// menu; members of two groups removed with Delete go out as one removal per group; people
+// dragged from the organisation tree onto a group room's window are invited after one
+// question. Every step is an input event; what went to the notification server is read from
+// the client's log of the commands it sent.
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+
+#include "app/main_drop.h"
+#include "assembled_client.h"
+#include "chatview/on_chat_view.h"
+#include "controls/graphic_button.h"
+#include "controls/on_treeview_widget.h"
+#include "core/text_lookup.h"
+#include "dialogs/dialog_answerer.h"
+#include "edits/on_list_editor.h"
+#include "layout/layout_panels.h"
+#include "layout/main_layout.h"
+#include "memo/send_msg_form.h"
+#include "model/buddy_treeview.h"
+#include "model/chat_room_item.h"
+#include "model/contacts_item.h"
+#include "net/command_codes.h"
+#include "room/chat_form.h"
+#include "trees/person_trees.h"
+#include "trees/tree_interaction.h"
+
+namespace {
+
+class TreeDropRoad : public AssembledClient {
+protected:
+    void SetUp() override {
+        AssembledClient::SetUp();
+        // The skin beside the program, as it is shipped: the trees' add button has its picture.
+        QFile::link(QFileInfo(NY_LOCAL_SERVERS).absolutePath() + "/skin", root + "skin");
+        // The row buttons show on every row (not behind the "more" button).
+        // hspark may get no memo from the others.
+        QJsonArray rules;
+        rules.append(rule("FUNC_USER_1", "hspark"));
+        rules.append(rule("FUNC_ORG_30"));  // the organisation tab
+        for (const QJsonValue& r : extra_rules()) rules.append(r);
+        ASSERT_TRUE(start_client(rules, "[user_rule]\nuse_tree_btn_more=0\n" + extra_ini()));
+        ASSERT_TRUE(log_in());
+        ASSERT_TRUE(run_until([&] { return row(buddy(), "My team"); }, 10000));
+    }
+    void TearDown() override {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top != form.get() && top->isVisible() && top->inherits("TNY_form")) top->close();
+        AssembledClient::TearDown();
+    }
+    // More settings of a test's own fixture.
+    virtual QByteArray extra_ini() const { return {}; }
+    virtual QJsonArray extra_rules() const { return {}; }
+    TOnTreeviewWidget* buddy() { return form->main_layout().TR_user_buddy; }
+    // Opens a group of the buddy tree by a click.
+    bool open(const QString& group) {
+        TOnTreeNode* g = row(buddy(), group);
+        if (!g) return false;
+        if (!g->Expanded())
+            QTest::mouseClick(buddy(), Qt::LeftButton, {}, on_row(buddy(), g), apart());
+        return run_until([g] { return g->Expanded(); }, 3000);
+    }
+    // The JSON commands of a number the client sent, in order (from its own log).
+    std::vector<QJsonObject> sent(int command) {
+        std::vector<QJsonObject> out;
+        const QString head = QStringLiteral("cmd : ") + get_ns_command_name(command) + "json : ";
+        for (const QString& line : log->lines())
+            if (const int at = line.indexOf(head); at >= 0)
+                out.push_back(
+                    QJsonDocument::fromJson(line.mid(at + head.size()).toUtf8()).object());
+        return out;
+    }
+    // Drags from a point of one widget to a point of another: the press, then a move past the
+    // drag distance starts the drag. Offscreen windows have no system drag loop, so the drag's
+    // events reach the window under the end point as the system would hand them over: enter,
+    // a move, and the drop when the move was accepted (else a leave).
+    // probe (when given) sees the drag once it started; accepted tells whether the drop was
+    // allowed where it ended.
+    static void drag(QWidget* from, QPoint start, QWidget* to, QPoint end,
+                     const std::function<void(const QMimeData&)>& probe = {},
+                     bool* accepted = nullptr) {
+        QTest::mousePress(from, Qt::LeftButton, {}, start, apart());
+        const QPointer<QWidget> target(to);
+        if (accepted) *accepted = false;
+        TNY_tree_drag_runner previous = set_tree_drag_runner(
+            [target, end, probe, accepted](QWidget*, QMimeData* data, const QPixmap&,
+                                           Qt::DropActions actions) {
+                std::unique_ptr<QMimeData> owned(data);
+                if (probe) probe(*data);
+                if (!target) return Qt::IgnoreAction;
+                QWidget* window = target->window();
+                const QPointF at = window->mapFromGlobal(target->mapToGlobal(end));
+                QDragEnterEvent enter(at.toPoint(), actions, data, Qt::LeftButton, {});
+                QApplication::sendEvent(window, &enter);
+                QDragMoveEvent move(at.toPoint(), actions, data, Qt::LeftButton, {});
+                QApplication::sendEvent(window, &move);
+                if (accepted) *accepted = move.isAccepted();
+                if (!move.isAccepted()) {
+                    QDragLeaveEvent leave;
+                    QApplication::sendEvent(window, &leave);
+                    return Qt::IgnoreAction;
+                }
+                QDropEvent drop(at, actions, data, Qt::LeftButton, {});
+                QApplication::sendEvent(window, &drop);
+                return drop.dropAction();
+            });
+        QTest::mouseMove(from, start + QPoint(0, QApplication::startDragDistance() + 4));
+        QTest::mouseRelease(from, Qt::LeftButton, {},
+                            start + QPoint(0, QApplication::startDragDistance() + 4));
+        set_tree_drag_runner(std::move(previous));
+    }
+};
+
+TEST_F(TreeDropRoad, TheMessageButtonOfAPersonWhoMayGetNoMemoPutsHimIntoTheSelectedUsersBar) {
+    ASSERT_TRUE(open("My team"));
+    // A member who is not logged in may get no memo here: his message button is off.
+    TOnTreeNode* target = nullptr;
+    for (TOnTreeNode* n = row(buddy(), "My team")->getFirstChild(); n && !target;
+         n = n->getNextSibling())
+        if (const TNY_contacts_item* u = TNY_buddy_treeview::node_user(n);
+            u && !u->user_msg_enabled)
+            target = n;
+    ASSERT_TRUE(target);
+    TNY_contacts_item* user = TNY_buddy_treeview::node_user(target);
+    buddy()->repaint();
+    ASSERT_FALSE(user->Fmessage_rect.is_empty());
+    TNY_selected_users& bar = form->person_trees().selected_users;
+    ASSERT_FALSE(bar.PL_is_selected_user(user->user_id));
+    const QPoint button((user->Fmessage_rect.Left + user->Fmessage_rect.Right) / 2,
+                        (user->Fmessage_rect.Top + user->Fmessage_rect.Bottom) / 2);
+    QTest::mouseClick(buddy(), Qt::LeftButton, {}, button, apart());
+    EXPECT_TRUE(run_until([&] { return bar.PL_is_selected_user(user->user_id); }, 3000));
+    TOnTreeviewWidget* tree = form->main_layout().TR_selected_users;
+    EXPECT_EQ(tree->Items.Count(), 1);
+    // A second click keeps one row; the count label says 1.
+    QTest::mouseClick(buddy(), Qt::LeftButton, {}, button, apart());
+    run_until([] { return false; }, 200);
+    EXPECT_EQ(tree->Items.Count(), 1);
+    EXPECT_EQ(form->main_layout().LA_selected_users->text(), TNY_selected_users::count_text(1));
+    grab("tree-selected-users-bar");
+}
+
+TEST_F(TreeDropRoad, AMemberDraggedOntoAnotherGroupMovesThereThroughTheMoveMenu) {
+    ASSERT_TRUE(open("My team"));
+    TOnTreeNode* ben = row(buddy(), "Ben Demo");
+    TOnTreeNode* eng = row(buddy(), "Engineering");
+    ASSERT_TRUE(ben && eng);
+    TNY_main_drop* drop = main_drop();
+    ASSERT_TRUE(drop);
+    drag(buddy(), on_row(buddy(), ben), buddy(), on_row(buddy(), eng));
+    ASSERT_TRUE(run_until([&] { return drop->edit_contacts_menu()->isVisible(); }, 5000));
+    drop->edit_contacts_menu()->grab().save(QStringLiteral(NY_SCREENS_DIR "/") +
+                                            "tree-move-menu.png");
+    drop->edit_contacts_menu()->setActiveAction(drop->move_contacts_item());
+    QTest::keyClick(drop->edit_contacts_menu(), Qt::Key_Return);
+    ASSERT_TRUE(run_until([&] { return !sent(4851).empty(); }, 5000));
+    const QJsonObject data = sent(4851).front()["data"].toObject();
+    EXPECT_EQ(data["g_id"].toString(), "G1") << qPrintable(QJsonDocument(data).toJson());
+    EXPECT_EQ(data["target_group"].toString(), "G2");
+    EXPECT_EQ(data["addr_keys"].toArray().size(), 1);
+}
+
+TEST_F(TreeDropRoad, AGroupDragCarriesItsCaptionAndReordersAndTheTreesEdgeTakesNothing) {
+    TNY_tree_interaction& state = form->person_trees().interaction;
+    TOnTreeNode* eng = row(buddy(), "Engineering");
+    TOnTreeNode* support = row(buddy(), "Support desk");
+    ASSERT_TRUE(eng && support);
+    bool group = false, accepted = false;
+    QString text, lines;
+    drag(
+        buddy(), on_row(buddy(), eng), buddy(), on_row(buddy(), support),
+        [&](const QMimeData& data) {
+            group = state.FC_dragging_group;
+            text = state.FC_drag_user_text;
+            lines = data.text();
+        },
+        &accepted);
+    EXPECT_TRUE(group);
+    EXPECT_EQ(text, "Engineering");
+    EXPECT_TRUE(lines.contains("Engineering")) << qPrintable(lines);
+    EXPECT_TRUE(accepted);
+    // Group onto group: the new order goes to the server, no move menu.
+    ASSERT_TRUE(run_until([&] { return !sent(4851).empty(); }, 5000));
+    EXPECT_FALSE(main_drop()->edit_contacts_menu()->isVisible());
+    EXPECT_FALSE(state.FC_dragging_group);  // cleared by the drop
+    // A member dragged into the bottom strip of the tree is refused (the tree scrolls).
+    ASSERT_TRUE(open("My team"));
+    TOnTreeNode* ben = row(buddy(), "Ben Demo");
+    const int sent_before = int(sent(4851).size());
+    drag(buddy(), on_row(buddy(), ben), buddy(), QPoint(40, buddy()->height() - 10), {}, &accepted);
+    EXPECT_FALSE(accepted);
+    run_until([] { return false; }, 300);
+    EXPECT_FALSE(main_drop()->edit_contacts_menu()->isVisible());
+    EXPECT_EQ(int(sent(4851).size()), sent_before);
+    // A member onto his own group is refused too.
+    drag(buddy(), on_row(buddy(), ben), buddy(), on_row(buddy(), row(buddy(), "My team")), {},
+         &accepted);
+    EXPECT_FALSE(accepted);
+}
+
+TEST_F(TreeDropRoad, TheAddButtonsEntriesFitTheTreeAndItsNewGroupGoesToTheServer) {
+    // Nothing chosen: a new group, a memo and a chat; a chosen group adds people to it.
+    const auto entries = [&] {
+        const TRect r = buddy()->AddButtonRect();
+        QTest::mouseClick(buddy(), Qt::LeftButton, {},
+                          QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2), apart());
+        QMenu* panel = form->findChild<QMenu*>("PopupPanel_buddy");
+        QStringList names;
+        if (!panel || !run_until([panel] { return panel->isVisible(); }, 3000)) return names;
+        for (QAction* a : panel->actions()) names << a->objectName();
+        return names;
+    };
+    buddy()->repaint();
+    ASSERT_FALSE(buddy()->AddButtonRect().is_empty()) << qPrintable(buddy()->AddButtonFile());
+    EXPECT_EQ(entries(), QStringList({"BTN_add_user", "BTN_msg", "BTN_chat"}));
+    QMenu* panel = form->findChild<QMenu*>("PopupPanel_buddy");
+    grab_with("tree-add-button", panel);
+    panel->hide();
+    QTest::mouseClick(buddy(), Qt::LeftButton, {}, on_row(buddy(), row(buddy(), "Support desk")),
+                      apart());
+    EXPECT_EQ(entries(),
+              QStringList({"BTN_add_user", "BTN_add_user_current", "BTN_msg", "BTN_chat"}));
+    // The new group: named in the input dialog, sent with 4850.
+    TNY_dialog_script script;
+    script.answer(umk_ok, "Friends");
+    for (QAction* a : panel->actions())
+        if (a->objectName() == u"BTN_add_user") panel->setActiveAction(a);
+    QTest::keyClick(panel, Qt::Key_Return);
+    ASSERT_TRUE(run_until([&] { return !sent(4850).empty(); }, 5000));
+    EXPECT_TRUE(QJsonDocument(sent(4850).back()).toJson().contains("Friends"));
+}
+
+TEST_F(TreeDropRoad, AFileFromTheDesktopDroppedOnAPersonOpensAMemoToHimWithTheFile) {
+    ASSERT_TRUE(config()->Env_send_file_yes);
+    ASSERT_TRUE(open("My team"));
+    TOnTreeNode* ben = row(buddy(), "Ben Demo");
+    const QString path = dir.path() + "/report.txt";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("quarterly numbers");
+    file.close();
+    // The desktop's drag as the system hands it to the window: enter, move, drop.
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    const QPoint at = form->mapFromGlobal(buddy()->mapToGlobal(on_row(buddy(), ben)));
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(form.get(), &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(form.get(), &move);
+    ASSERT_TRUE(move.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(form.get(), &drop);
+    TFM_send_msg* memo = nullptr;
+    ASSERT_TRUE(run_until(
+        [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* w = qobject_cast<TFM_send_msg*>(top); w && w->isVisible()) memo = w;
+            return memo != nullptr;
+        },
+        5000));
+    EXPECT_TRUE(memo->ED_dest_user->user_ids().contains("demo2"));
+    EXPECT_EQ(memo->LV_files->LineCount(), 1);
+}
+
+TEST_F(TreeDropRoad, AGroupsMoreButtonMakesASubGroupWithAFreeName) {
+    buddy()->repaint();
+    TOnTreeNode* group_row = nullptr;
+    const TNY_contacts_node* group = nullptr;
+    QStringList seen;
+    for (TOnTreeNode* n = buddy()->Items.GetFirstNode(); n && !group_row; n = n->getNextSibling())
+        if (const TNY_contacts_node* g = TNY_buddy_treeview::node_group(n)) {
+            seen << QStringLiteral("%1:%2:%3")
+                        .arg(g->Fcaption, g->Fcontacts_type)
+                        .arg(g->Fmore_rect.Left);
+            if (!g->Fmore_rect.is_empty()) {
+                group_row = n;
+                group = g;
+            }
+        }
+    ASSERT_TRUE(group_row) << qPrintable(seen.join(','));
+    // "My team" is taken: the new group is "My team_1".
+    TNY_dialog_script script;
+    script.answer(umk_ok, "My team");
+    const TRect r = buddy()->DisplayRect(group_row);
+    QTest::mouseClick(
+        buddy(), Qt::LeftButton, {},
+        QPoint((group->Fmore_rect.Left + group->Fmore_rect.Right) / 2, (r.Top + r.Bottom) / 2),
+        apart());
+    ASSERT_TRUE(run_until([&] { return !sent(4850).empty(); }, 5000));
+    const QByteArray json = QJsonDocument(sent(4850).back()).toJson();
+    EXPECT_TRUE(json.contains("My team_1")) << json.constData();
+    ASSERT_EQ(script.asked().size(), 1u);
+    EXPECT_EQ(script.asked()[0].kind, udk_input);
+}
+
+TEST_F(TreeDropRoad, DeleteRemovesMembersOfTwoGroupsWithOneRemovalPerGroup) {
+    ASSERT_TRUE(open("My team"));
+    ASSERT_TRUE(open("Engineering"));
+    TOnTreeNode* ben = row(buddy(), "Ben Demo");
+    TOnTreeNode* dan = nullptr;
+    for (TOnTreeNode* n = row(buddy(), "Engineering")->getFirstChild(); n; n = n->getNextSibling())
+        if (TNY_buddy_treeview::node_user(n)) dan = n;
+    ASSERT_TRUE(ben && dan);
+    QTest::mouseClick(buddy(), Qt::LeftButton, {}, on_row(buddy(), ben), apart());
+    QTest::mouseClick(buddy(), Qt::LeftButton, Qt::ControlModifier, on_row(buddy(), dan), apart());
+    ASSERT_EQ(buddy()->Selections.size(), 2u);
+    TNY_dialog_script script;
+    script.answer(umk_ok);
+    QTest::keyClick(buddy(), Qt::Key_Delete);
+    ASSERT_TRUE(run_until([&] { return sent(4852).size() >= 2; }, 5000));
+    QStringList groups;
+    for (const QJsonObject& o : sent(4852)) groups << o["data"].toObject()["g_id"].toString();
+    groups.sort();
+    EXPECT_EQ(groups, QStringList({"G1", "G2"}));
+    EXPECT_EQ(script.unscripted(), 0);
+}
+
+TEST_F(TreeDropRoad, TwoPeopleDraggedFromTheOrganisationOntoAGroupRoomAreInvitedAfterOneQuestion) {
+    TNY_main_layout& m = form->main_layout();
+    // A group room with Ben and Cleo: both chosen in the buddy list, Enter opens its window.
+    ASSERT_TRUE(open("My team"));
+    QTest::mouseClick(buddy(), Qt::LeftButton, {}, on_row(buddy(), row(buddy(), "Ben Demo")),
+                      apart());
+    QTest::mouseClick(buddy(), Qt::LeftButton, Qt::ControlModifier,
+                      on_row(buddy(), row(buddy(), "Cleo Demo")), apart());
+    QTest::keyClick(buddy(), Qt::Key_Return);
+    TFM_chat* chat = nullptr;
+    ASSERT_TRUE(run_until(
+        [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* w = qobject_cast<TFM_chat*>(top); w && w->isVisible()) chat = w;
+            return chat && chat->room_item();
+        },
+        5000));
+    ASSERT_NE(chat->room_item()->Froom_type, 1);
+    const QString room_key = chat->room_item()->room_key();
+    // Two people of the organisation chart, chosen with a click and a Ctrl click.
+    TOnGraphicButton* org = form->findChild<TOnGraphicButton*>("BTN_tab_org");
+    ASSERT_TRUE(org);
+    form->activateWindow();
+    QTest::mouseClick(org, Qt::LeftButton, {}, org->rect().center(), apart());
+    TOnTreeviewWidget* tree = m.TR_org1_buddy;
+    ASSERT_TRUE(run_until([&] { return tree->isVisible() && row(tree, "Engineering"); }, 10000))
+        << tree->isVisible() << " " << tree->Items.Count() << " "
+        << (tree->Items.GetFirstNode() ? qPrintable(tree->Items.GetFirstNode()->Text) : "-");
+    TOnTreeNode* eng = row(tree, "Engineering");
+    const TRect r = tree->DisplayRect(eng);
+    QTest::mouseClick(tree, Qt::LeftButton, {}, QPoint(r.Left + 40, (r.Top + r.Bottom) / 2),
+                      apart());
+    ASSERT_TRUE(run_until([&] { return eng->Expanded() && row(tree, "Dev Demo"); }, 10000));
+    TOnTreeNode* dev = row(tree, "Dev Demo");
+    TOnTreeNode* platform = row(tree, "Platform team");
+    ASSERT_TRUE(platform);
+    const TRect pr = tree->DisplayRect(platform);
+    QTest::mouseClick(tree, Qt::LeftButton, {}, QPoint(pr.Left + 40, (pr.Top + pr.Bottom) / 2),
+                      apart());
+    TOnTreeNode* priya = nullptr;
+    ASSERT_TRUE(
+        run_until([&] { return platform->Expanded() && (priya = row(tree, "Priya")); }, 10000));
+    QTest::mouseClick(tree, Qt::LeftButton, {}, on_row(tree, dev), apart());
+    QTest::mouseClick(tree, Qt::LeftButton, Qt::ControlModifier, on_row(tree, priya), apart());
+    ASSERT_EQ(tree->Selections.size(), 2u);
+    // Dropped on the room's transcript: one question with the count, then the invitation.
+    TNY_dialog_script script;
+    script.answer(umk_ok);
+    drag(tree, on_row(tree, priya), chat->VIEW_chat, chat->VIEW_chat->rect().center());
+    ASSERT_TRUE(run_until([&] { return !script.asked().empty(); }, 5000));
+    ASSERT_EQ(script.asked().size(), 1u);
+    QStringList texts;
+    for (const QString& t : script.asked()[0].texts) texts << t;
+    EXPECT_TRUE(texts.contains(fill_text_argument(dictionary_text(500332), "2")))
+        << qPrintable(texts.join(" / "));
+    // The room window took both people and the invitation went to the server.
+    const QString invite = QStringLiteral("chat cmd : ") + get_chat_command_name(15001);
+    ASSERT_TRUE(run_until(
+        [&] {
+            for (const QString& l : log->lines())
+                if (l.contains(invite)) return true;
+            return false;
+        },
+        5000));
+    QString taken;
+    for (const QString& l : log->lines())
+        if (l.contains("[TFM_chat-HandleText-select_id]")) taken = l;
+    EXPECT_TRUE(taken.contains("demo4") && taken.contains("pnair")) << qPrintable(taken);
+    EXPECT_EQ(chat->room_item()->room_key(), room_key);
+}
+
+// The window wide, with its right-hand pane where the selected-users bar lives.
+class TreeDropRoadWide : public TreeDropRoad {
+protected:
+    QByteArray extra_ini() const override { return "[program]\nvisible_right_tab=1\n"; }
+};
+
+TEST_F(TreeDropRoadWide, PeopleDroppedOnTheSelectedUsersBarJoinItOnce) {
+    form->resize(1000, 700);
+    run_until([] { return false; }, 200);
+    TNY_main_layout& m = form->main_layout();
+    ASSERT_TRUE(m.FC_tab_right_visible);
+    ASSERT_TRUE(open("My team"));
+    TOnTreeNode* ben = row(buddy(), "Ben Demo");
+    TOnTreeNode* cleo = row(buddy(), "Cleo Demo");
+    // Cleo joins the bar by a click on her row; the bar shows.
+    QTest::mouseClick(buddy(), Qt::LeftButton, {}, on_row(buddy(), cleo), apart());
+    TOnTreeviewWidget* bar = m.TR_selected_users;
+    ASSERT_TRUE(run_until([&] { return bar->isVisible() && bar->Items.Count() == 1; }, 3000));
+    // Ben and Cleo dragged onto the bar: Ben joins, Cleo stays once.
+    QTest::mouseClick(buddy(), Qt::LeftButton, Qt::ControlModifier, on_row(buddy(), ben), apart());
+    drag(buddy(), on_row(buddy(), ben), bar, QPoint(bar->width() / 2, bar->height() - 20));
+    ASSERT_TRUE(run_until([&] { return bar->Items.Count() == 2; }, 3000));
+    EXPECT_EQ(form->person_trees().selected_users.user_ids(), "demo3|demo2");
+    EXPECT_EQ(m.LA_selected_users->text(), TNY_selected_users::count_text(2));
+    grab("tree-selected-users-bar-wide");
+    // A row's close button takes the person out again.
+    bar->repaint();
+    TOnTreeNode* first = bar->Items.GetFirstNode();
+    const TNY_contacts_item* cleo_user = TNY_buddy_treeview::node_user(first);
+    ASSERT_TRUE(cleo_user && !cleo_user->Fclose_rect.is_empty());
+    const TRect shown = bar->DisplayRect(first);
+    QTest::mouseClick(bar, Qt::LeftButton, {},
+                      QPoint((cleo_user->Fclose_rect.Left + cleo_user->Fclose_rect.Right) / 2,
+                             (shown.Top + shown.Bottom) / 2),
+                      apart());
+    ASSERT_TRUE(run_until([&] { return bar->Items.Count() == 1; }, 3000));
+    EXPECT_EQ(form->person_trees().selected_users.user_ids(), "demo2");
+}
+
+// Chat blocked for the user by the organisation's rules.
+class TreeDropRoadBlocked : public TreeDropRoad {
+protected:
+    QJsonArray extra_rules() const override { return {rule("FUNC_CHAT_36", "1")}; }
+};
+
+TEST_F(TreeDropRoadBlocked, WithChatBlockedADoubleClickOrTheAddButtonsChatOpensNoRoom) {
+    ASSERT_TRUE(config()->Env_use_block_chat);
+    ASSERT_TRUE(open("My team"));
+    QTest::mouseDClick(buddy(), Qt::LeftButton, {}, on_row(buddy(), row(buddy(), "Ben Demo")),
+                       apart());
+    run_until([] { return false; }, 500);
+    for (QWidget* top : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<TFM_chat*>(top) && top->isVisible());
+    // The add button offers no chat entry.
+    buddy()->repaint();
+    const TRect r = buddy()->AddButtonRect();
+    QTest::mouseClick(buddy(), Qt::LeftButton, {},
+                      QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2), apart());
+    QMenu* panel = form->findChild<QMenu*>("PopupPanel_buddy");
+    ASSERT_TRUE(panel && run_until([panel] { return panel->isVisible(); }, 3000));
+    for (QAction* a : panel->actions()) EXPECT_NE(a->objectName(), "BTN_chat");
+}
+
+}  // namespace
