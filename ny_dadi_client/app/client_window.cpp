@@ -4,6 +4,7 @@
 #include "app/chat_tab_wiring.h"
 #include "app/compose_auto_login.h"
 #include "app/compose_dispatch.h"
+#include "app/func_buttons.h"
 #include "app/layout_wiring.h"
 #include "app/line_handlers_wiring.h"
 #include "app/main_calls_wiring.h"
@@ -42,6 +43,7 @@ std::unique_ptr<TFM_main> make_client_window(const QStringList& start_words, boo
     compose_message_tab(*window);    // the memo trees and the memo pane
     compose_main_commands(*window);  // trees' clicks and keys, person and main menus
     compose_main_calls(*window);     // view, wait, state, hint, fetch and bar calls
+    install_func_button_calls(*window);  // function buttons, lock card, password change
     // The parts were made after the window's own look ran: their pictures, texts and
     // options come with the sequence run once more.
     window->PL_apply_look();
@@ -53,6 +55,7 @@ std::unique_ptr<TFM_main> make_client_window(const QStringList& start_words, boo
 
 void release_client_window(std::unique_ptr<TFM_main>& window) {
     release_auto_login();
+    release_func_button_calls();
     close_view_kinds_pickers();
     release_line_handler_calls();
     release_phone_window_calls();
