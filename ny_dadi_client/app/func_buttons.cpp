@@ -25,13 +25,13 @@
 #include "core/cipher_hash.h"
 #include "core/common_helpers_text.h"
 #include "core/folders.h"
-#include "core/path_names.h"
-#include "core/token_strings.h"
 #include "core/log_thread.h"
+#include "core/path_names.h"
 #include "core/process_state.h"
 #include "core/shell_helpers.h"
 #include "core/shell_process.h"
 #include "core/text_lookup.h"
+#include "core/token_strings.h"
 #include "dialogs/input_form.h"
 #include "dispatch/change_handlers.h"
 #include "dispatch/json_commands.h"
@@ -43,6 +43,7 @@
 #include "main/main_menus.h"
 #include "main_context/main_context.h"
 #include "memo/recv_msg_open.h"
+#include "model/buddy_treeview.h"
 #include "model/contacts_item.h"
 #include "model/friends.h"
 #include "model/model_routines.h"
@@ -60,8 +61,8 @@ namespace {
 bool default_start(const QString& program, const QStringList& arguments, bool admin) {
     int pid = 0;
     // Raised rights go through the elevator, which asks the user for them.
-    if (admin) return start_program(QStringLiteral("pkexec"), QStringList{program} + arguments,
-                                    &pid) == 0;
+    if (admin)
+        return start_program(QStringLiteral("pkexec"), QStringList{program} + arguments, &pid) == 0;
     return start_program(program, arguments, &pid) == 0;
 }
 
@@ -169,8 +170,8 @@ TProgramPlace program_place(const TNY_dadi_btn_object& b, const QString& program
     else if (!b.Flocal_path.isEmpty())
         p.full_path = QDir(QDir::fromNativeSeparators(b.Flocal_path)).filePath(prog);
     else
-        p.full_path = QDir(get_home_db_dir(true)).filePath(QStringLiteral("plugin/") + b.Fcaption +
-                                                            u'/' + prog);
+        p.full_path = QDir(get_home_db_dir(true))
+                          .filePath(QStringLiteral("plugin/") + b.Fcaption + u'/' + prog);
     return p;
 }
 
@@ -292,8 +293,12 @@ QStringList PL_get_users_of_current_tree(TFM_main& w, const QString& filter) {
     TOnTreeviewWidget* bar = m.TR_selected_users;
     if (bar && bar->isVisible() && bar->Items.Count() > 0)
         (void)get_treeview_user_ids(bar, &users, false);
-    else if (m.FC_current_treeview)
-        (void)get_selected_user_ids(m.FC_current_treeview, &users);
+    else if (TOnTreeviewWidget* tree = m.FC_current_treeview) {
+        std::vector<const TOnTreeNode*> rows(tree->Selections.begin(), tree->Selections.end());
+        if (rows.empty() && tree->Selected()) rows.push_back(tree->Selected());
+        for (const TOnTreeNode* row : rows)
+            if (TNY_contacts_item* user = TNY_buddy_treeview::node_user(row)) users.push_back(user);
+    }
     const QString self = own_user_id();
     QStringList ids;
     for (const TNY_contacts_item* u : users) {
@@ -331,123 +336,124 @@ void PL_click_main_func_btn(TFM_main& w, TNY_dadi_btn_object* bp) {
     // 4. The first option that matches decides.
     using C = TNY_func_btn_choice;
     switch (func_btn_choice(b)) {
-    case C::addr:
-        mark(w, tag);
-        tabs.PL_click_btn_top_addr();
-        return;
-    case C::collaboration: {
-        const auto& get = func_btn_calls().get_ny_token;
-        const bool token = get ? get() : !rest_tokens().user_jwt.isEmpty();
-        if (!token) {
-            balloon(w, 8000866, 3000);
-            return;
-        }
-        const QString url = fill_login_values(b.Furl);
-        if (!on_upper(b, "NY_WEB"))
-            open_page(url);
-        else
-            show_web_view(w, url, b.Furl_opt, true);
-        return;
-    }
-    case C::link_list:
-        mark(w, tag);
-        tabs.PL_click_btn_top_alert();
-        clear_users();
-        return;
-    case C::link:
-        if (!on_upper(b, "NY_WEB"))
-            open_page(b.Furl);
-        else
-            show_web_view(w, b.Furl, b.Furl_opt, on_upper(b, "EDGEBROWSER"));
-        return;
-    case C::chat_list:
-        mark(w, tag);
-        m.title_tabs().PL_reposition_title_chat_tab_button();
-        tabs.PL_click_btn_top_chat();
-        clear_users();
-        return;
-    case C::phone_list:
-        mark(w, tag);
-        tabs.PL_click_btn_top_phone();
-        clear_users();
-        return;
-    case C::msg_list:
-        mark(w, tag);
-        m.title_tabs().PL_reposition_title_msg_tab_button();
-        tabs.PL_click_btn_top_inout();
-        clear_users();
-        return;
-    case C::org_list:
-        mark(w, tag);
-        // Forgotten, so that the first tab is chosen again even when it was the last one.
-        m.title_tabs().FC_current_org_btn = nullptr;
-        tabs.PL_click_btn_top_org();
-        if (m.TR_user_buddy) m.TR_user_buddy->TopScroll();
-        return;
-    case C::chatbot:
-        open_page(fill_chatbot_url(b.Furl, get_multi_lang_name(own_user_name()), own_user_id()));
-        return;
-    case C::no_service:
-        if (b.Furl_opt.contains(QLatin1String("004"))) {
-            if (const auto& search = func_btn_calls().show_search) search();
-            return;
-        }
-        b.Fbtn_imageindex = 4;
-        mark(w, tag);
-        tabs.PL_change_visible_card_tab_panel(utstk_phone);
-        return;
-    case C::none:
-        return;
-    case C::svc:
-        mark(w, tag);
-        tabs.PL_change_visible_card_tab_panel(utstk_svc);
-        return;
-    case C::inout_box_web:
-        if (const auto& open = main_context().open_inout_box) open(9, {});
-        return;
-    case C::inout_box:
-    case C::alram_box: {
-        const bool inout = func_btn_choice(b) == C::inout_box;
-        if (c->Env_main_topbtn_open_inout_box) {
+        case C::addr:
             mark(w, tag);
-            if (inout)
-                tabs.PL_click_btn_top_inout();
+            tabs.PL_click_btn_top_addr();
+            return;
+        case C::collaboration: {
+            const auto& get = func_btn_calls().get_ny_token;
+            const bool token = get ? get() : !rest_tokens().user_jwt.isEmpty();
+            if (!token) {
+                balloon(w, 8000866, 3000);
+                return;
+            }
+            const QString url = fill_login_values(b.Furl);
+            if (!on_upper(b, "NY_WEB"))
+                open_page(url);
             else
-                tabs.PL_click_btn_top_alram_box();
-        } else if (const auto& open = main_context().open_inout_box) {
-            open(inout ? 0 : 6, {});
+                show_web_view(w, url, b.Furl_opt, true);
+            return;
         }
-        return;
-    }
-    case C::notice:
-        mark(w, tag);
-        tabs.PL_click_btn_top_notice();
-        return;
-    case C::setup:
-        w.menus().PM_main_setupClick();
-        return;
-    case C::filebox:
-        PL_call_filebox(w);
-        return;
-    case C::msg_viewer:
-        PL_call_msg_viewer(w, b);
-        return;
-    case C::message:
-        if (!c->Env_no_include_user_func_click && on(b, "SELECT_USER")) {
-            if (const auto& send = func_btn_calls().msg_to_selected) send();
-        } else if (const auto& open = w.menus().calls.new_msg) {
-            open();
+        case C::link_list:
+            mark(w, tag);
+            tabs.PL_click_btn_top_alert();
+            clear_users();
+            return;
+        case C::link:
+            if (!on_upper(b, "NY_WEB"))
+                open_page(b.Furl);
+            else
+                show_web_view(w, b.Furl, b.Furl_opt, on_upper(b, "EDGEBROWSER"));
+            return;
+        case C::chat_list:
+            mark(w, tag);
+            m.title_tabs().PL_reposition_title_chat_tab_button();
+            tabs.PL_click_btn_top_chat();
+            clear_users();
+            return;
+        case C::phone_list:
+            mark(w, tag);
+            tabs.PL_click_btn_top_phone();
+            clear_users();
+            return;
+        case C::msg_list:
+            mark(w, tag);
+            m.title_tabs().PL_reposition_title_msg_tab_button();
+            tabs.PL_click_btn_top_inout();
+            clear_users();
+            return;
+        case C::org_list:
+            mark(w, tag);
+            // Forgotten, so that the first tab is chosen again even when it was the last one.
+            m.title_tabs().FC_current_org_btn = nullptr;
+            tabs.PL_click_btn_top_org();
+            if (m.TR_user_buddy) m.TR_user_buddy->TopScroll();
+            return;
+        case C::chatbot:
+            open_page(
+                fill_chatbot_url(b.Furl, get_multi_lang_name(own_user_name()), own_user_id()));
+            return;
+        case C::no_service:
+            if (b.Furl_opt.contains(QLatin1String("004"))) {
+                if (const auto& search = func_btn_calls().show_search) search();
+                return;
+            }
+            b.Fbtn_imageindex = 4;
+            mark(w, tag);
+            tabs.PL_change_visible_card_tab_panel(utstk_phone);
+            return;
+        case C::none:
+            return;
+        case C::svc:
+            mark(w, tag);
+            tabs.PL_change_visible_card_tab_panel(utstk_svc);
+            return;
+        case C::inout_box_web:
+            if (const auto& open = main_context().open_inout_box) open(9, {});
+            return;
+        case C::inout_box:
+        case C::alram_box: {
+            const bool inout = func_btn_choice(b) == C::inout_box;
+            if (c->Env_main_topbtn_open_inout_box) {
+                mark(w, tag);
+                if (inout)
+                    tabs.PL_click_btn_top_inout();
+                else
+                    tabs.PL_click_btn_top_alram_box();
+            } else if (const auto& open = main_context().open_inout_box) {
+                open(inout ? 0 : 6, {});
+            }
+            return;
         }
-        return;
-    case C::chat:
-        if (on(b, "SELECT_USER")) {
-            if (const auto& chat = func_btn_calls().chat_with_selected) chat();
-        } else if (const auto& open = w.menus().calls.new_chat) {
-            open();
-        }
-        return;
-    case C::program:
-        break;
+        case C::notice:
+            mark(w, tag);
+            tabs.PL_click_btn_top_notice();
+            return;
+        case C::setup:
+            w.menus().PM_main_setupClick();
+            return;
+        case C::filebox:
+            PL_call_filebox(w);
+            return;
+        case C::msg_viewer:
+            PL_call_msg_viewer(w, b);
+            return;
+        case C::message:
+            if (!c->Env_no_include_user_func_click && on(b, "SELECT_USER")) {
+                if (const auto& send = func_btn_calls().msg_to_selected) send();
+            } else if (const auto& open = w.menus().calls.new_msg) {
+                open();
+            }
+            return;
+        case C::chat:
+            if (on(b, "SELECT_USER")) {
+                if (const auto& chat = func_btn_calls().chat_with_selected) chat();
+            } else if (const auto& open = w.menus().calls.new_chat) {
+                open();
+            }
+            return;
+        case C::program:
+            break;
     }
 
     // 5. A program or page button.
@@ -493,9 +499,8 @@ void PL_click_main_func_btn(TFM_main& w, TNY_dadi_btn_object* bp) {
         const QString dest = options.contains(QLatin1String("PARAMS_DEST="))
                                  ? b.url_option(QStringLiteral("PARAMS_DEST"))
                                  : QString();
-        params = options.contains(QLatin1String("PARAMS="))
-                     ? b.url_option(QStringLiteral("PARAMS"))
-                     : QString();
+        params = options.contains(QLatin1String("PARAMS=")) ? b.url_option(QStringLiteral("PARAMS"))
+                                                            : QString();
         scanned = dest.isEmpty() ? params : dest;
     } else {
         params = program.isEmpty() ? b.Fpopup_url : program;
@@ -508,17 +513,17 @@ void PL_click_main_func_btn(TFM_main& w, TNY_dadi_btn_object* bp) {
     // 11.
     QString filter;
     switch (b.Fpopup_select_opt) {
-    case utbpso_online:
-        filter = QStringLiteral("online or noself");
-        break;
-    case utbpso_all:
-        filter = QStringLiteral("all");
-        break;
-    case utbpso_login:
-        filter = QStringLiteral("no_offline");
-        break;
-    default:
-        break;
+        case utbpso_online:
+            filter = QStringLiteral("online or noself");
+            break;
+        case utbpso_all:
+            filter = QStringLiteral("all");
+            break;
+        case utbpso_login:
+            filter = QStringLiteral("no_offline");
+            break;
+        default:
+            break;
     }
     const QStringList users =
         filter.isEmpty() ? QStringList() : PL_get_users_of_current_tree(w, filter);
@@ -568,7 +573,8 @@ void PL_click_main_func_btn(TFM_main& w, TNY_dadi_btn_object* bp) {
     add_log(QStringLiteral("[PL_click_main_func_btn] ") + place.full_path, 0);
     add_log(QStringLiteral("[PL_click_main_func_btn] local_ver : ") + b.Fversion +
                 QStringLiteral("  server_ver : ") + b.Fversion_server +
-                QStringLiteral("  server_use : ") + (b.Fserver_use ? QStringLiteral("True") : QStringLiteral("False")),
+                QStringLiteral("  server_use : ") +
+                (b.Fserver_use ? QStringLiteral("True") : QStringLiteral("False")),
             0);
     QString full_path = place.full_path;
     const QString started = linux_build(full_path);
@@ -666,11 +672,10 @@ bool PL_download_button_program(TFM_main& w, const QString& server_file,
     ftp->ftp_port = c->get_fs_port();
     std::weak_ptr<TNY_ftp> weak = ftp;
     g_download = ftp;
-    display_download_animate(
-        &w, dictionary_text(500320), dictionary_text(500322), true, nullptr,
-        [weak](TOnHelpWindow*, bool clicked) {
-            if (auto f = weak.lock(); f && clicked) f->Cancel_click = true;
-        });
+    display_download_animate(&w, dictionary_text(500320), dictionary_text(500322), true, nullptr,
+                             [weak](TOnHelpWindow*, bool clicked) {
+                                 if (auto f = weak.lock(); f && clicked) f->Cancel_click = true;
+                             });
     std::atomic<int> percent{-1};
     ftp->OnError = [](TNY_ftp*, const QString& text, TNY_error_position at) {
         add_log(at == uep_error ? QStringLiteral("[Error] ") + text : text, 3);
@@ -691,15 +696,15 @@ bool PL_download_button_program(TFM_main& w, const QString& server_file,
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         if (const int p = percent; p != shown && p >= 0) {
             shown = p;
-            display_download_animate(
-                &w,
-                QStringLiteral("%1 /S_FONT_COLOR=$00D0D0D0/%2%/E_FONT_COLOR/")
-                    .arg(dictionary_text(500320))
-                    .arg(p),
-                dictionary_text(500322), true, nullptr,
-                [weak](TOnHelpWindow*, bool clicked) {
-                    if (auto f = weak.lock(); f && clicked) f->Cancel_click = true;
-                });
+            display_download_animate(&w,
+                                     QStringLiteral("%1 /S_FONT_COLOR=$00D0D0D0/%2%/E_FONT_COLOR/")
+                                         .arg(dictionary_text(500320))
+                                         .arg(p),
+                                     dictionary_text(500322), true, nullptr,
+                                     [weak](TOnHelpWindow*, bool clicked) {
+                                         if (auto f = weak.lock(); f && clicked)
+                                             f->Cancel_click = true;
+                                     });
         }
     }
     worker.join();
@@ -737,8 +742,8 @@ void PL_click_count_btn(TFM_main& w, int tag) {
 void PL_call_filebox(TFM_main&) {
     const auto c = config();
     const QString params =
-        make_link_url(QStringLiteral(",(%USER_ID%),(%USER_ORG_CODE%),") + c->Env_filebox_ip +
-                          u',' + QString::number(c->Env_filebox_port),
+        make_link_url(QStringLiteral(",(%USER_ID%),(%USER_ORG_CODE%),") + c->Env_filebox_ip + u',' +
+                          QString::number(c->Env_filebox_port),
                       {});
     const QString exe = linux_build(QDir(get_program_dir(true)).filePath("Tandrel_filebox.exe"));
     if (QFileInfo(exe).isFile()) (void)start(exe, {params}, false);
@@ -759,10 +764,11 @@ void PL_call_msg_viewer(TFM_main& w, const TNY_dadi_btn_object& b) {
     if (path == QLatin1String("USER")) {
         if (!c->Env_tandrel_viewer_use) {
             balloon(w, 6000008, 3000);
-            add_log(QStringLiteral("[TFM_main.PL_call_msg_viewer] [tandrel_viewer]FL_path : ") +
-                        path + QStringLiteral(", tandrel_viewer_use : ") +
-                        (c->Env_tandrel_viewer_use ? QStringLiteral("True") : QStringLiteral("False")),
-                    0);
+            add_log(
+                QStringLiteral("[TFM_main.PL_call_msg_viewer] [tandrel_viewer]FL_path : ") + path +
+                    QStringLiteral(", tandrel_viewer_use : ") +
+                    (c->Env_tandrel_viewer_use ? QStringLiteral("True") : QStringLiteral("False")),
+                0);
             return;
         }
         if (c->Env_viewer_dir.isEmpty()) {

@@ -1,0 +1,227 @@
+// The function buttons' choice of action and filled values, and the assembled client against
+// the local servers: a program button downloads, unpacks and starts its program, the lock card
+// locks and unlocks by the password and brings the earlier function tab back.
+#include "app/func_buttons.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QStackedWidget>
+
+#include "assembled_client.h"
+#include "config/dadi_buttons.h"
+#include "controls/graphic_button.h"
+#include "controls/on_treeview_widget.h"
+#include "core/process_state.h"
+#include "dispatch/json_commands.h"
+#include "layout/main_layout.h"
+#include "main/main_auto_login.h"
+#include "main/main_lock.h"
+#include "main/main_login.h"
+#include "model/buddy_treeview.h"
+#include "model/url_params_item.h"
+
+namespace {
+
+TEST(FuncButtonChoice, TheFirstMatchingOptionOfTheTableDecides) {
+    using C = TNY_func_btn_choice;
+    const struct {
+        const char* options;
+        C choice;
+    } cases[] = {
+        {"PROGRAM_CHATLIST=Y,PROGRAM_LINK=Y", C::link},
+        {"PROGRAM_NONE=Y", C::none},
+        {"PROGRAM_MSGLIST=Y,PROGRAM_ADDR=Y", C::addr},
+        {"PROGRAM_INOUT_BOX_WEB=Y,PROGRAM_INOUT_BOX=Y", C::inout_box_web},
+        {"PROGRAM_INOUT_BOX=Y", C::inout_box},
+        {"PROGRAM_NOTICEBOARD=Y", C::collaboration},
+        {"PROGRAM_CHATLIST=N,PARAMS=x", C::program},
+        {"", C::program},
+    };
+    for (const auto& c : cases) {
+        TNY_dadi_btn_object b;
+        b.Furl = "https://example.test/page";
+        b.Furl_opt = c.options;
+        EXPECT_EQ(func_btn_choice(b), c.choice) << c.options;
+    }
+}
+
+TEST(FuncButtonValues, TheChatBotGetsNameAndIdAsBase64ThenPercentEncoded) {
+    const QString url = fill_chatbot_url("https://bot.test/?n=(%USER_NAME%)&i=(%USER_ID%)",
+                                         QString::fromUtf8("김민준"), "demo1");
+    // "김민준" is 6rmA66+87KSA in Base64 and "demo1" ZGVtbzE=; "+" and "=" are percent-encoded.
+    EXPECT_EQ(url, "https://bot.test/?n=6rmA66%2B87KSA&i=ZGVtbzE%3D") << qPrintable(url);
+}
+
+TEST(FuncButtonValues, DestinationUsersJoinInTreeOrderAndTheOwnUserOnlyWhenAsked) {
+    set_own_user_id("b");
+    const QStringList users{"a", "b", "c"};
+    EXPECT_EQ(dest_user_record(users, "(%DEST_USER_ID%)", ";", true).user_id, "a;b;c");
+    EXPECT_EQ(dest_user_record(users, "(%DEST_USER_ID%)", ";", false).user_id, "a;c");
+    // A text without the placeholder collects nothing.
+    EXPECT_EQ(dest_user_record(users, "(%USER_ID%)", ";", true).user_id, "");
+    set_own_user_id({});
+}
+
+TEST(FuncButtonValues, FolderPlaceholdersBecomeTheUsersFolders) {
+    const QString dir = fill_program_dir("(%MY_DOCUMENTS%)/tools");
+    EXPECT_FALSE(dir.contains("(%")) << qPrintable(dir);
+    EXPECT_TRUE(dir.endsWith("/tools")) << qPrintable(dir);
+    EXPECT_FALSE(dir.contains('\\'));
+}
+
+class FuncButtonRoad : public AssembledClient {
+protected:
+    void SetUp() override {
+        AssembledClient::SetUp();
+        ASSERT_TRUE(start_client(company_rules()));
+        ASSERT_TRUE(log_in());
+        ASSERT_TRUE(run_until([&] { return row("My team"); }, 10000));
+    }
+    TOnTreeviewWidget* buddy() { return form->main_layout().TR_user_buddy; }
+    // The server buttons on the function bar, the bar brought out by the pointer.
+    QList<TOnGraphicButton*> bar_buttons() {
+        // From the middle of the list to its top, where the bar comes out.
+        QTest::mouseMove(buddy(), buddy()->rect().center());
+        QTest::mouseMove(buddy(), QPoint(20, 4));
+        QWidget* bar = form->findChild<QWidget*>("PA_func_btns");
+        QList<TOnGraphicButton*> list;
+        if (!bar || !run_until([bar] { return bar->isVisible(); }, 3000)) return list;
+        run_until(
+            [&] {
+                return (list = bar->findChildren<TOnGraphicButton*>("BTN_func_server")).size() == 4;
+            },
+            10000);
+        return list;
+    }
+    TOnGraphicButton* button_of(const char* code) {
+        const QList<TOnGraphicButton*> buttons = bar_buttons();
+        const TNY_dadi_btn_object* object = func_btn_list().find_button(code);
+        for (TOnGraphicButton* b : buttons)
+            if (object && func_btn_list().get_btn_info(b->property("Tag").toInt()) == object)
+                return b;
+        return nullptr;
+    }
+    void click(QWidget* w) {
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center(),
+                          QApplication::doubleClickInterval() + 50);
+    }
+    QLineEdit* lock_edit() { return form->CARD_lock->findChild<QLineEdit*>("ED_lock_pass"); }
+    QPushButton* lock_ok() { return form->CARD_lock->findChild<QPushButton*>("BT_lock_ok"); }
+    TOnTreeNode* row(const QString& text) {
+        for (TOnTreeNode* n = buddy()->Items.GetFirstNode(); n; n = n->GetNext())
+            if (n->Text.startsWith(text)) return n;
+        return nullptr;
+    }
+    // A click on the row's caption, left of its buttons.
+    void click_row(TOnTreeNode* n) {
+        const TRect r = buddy()->DisplayRect(n);
+        QTest::mouseClick(buddy(), Qt::LeftButton, {},
+                          QPoint(r.Left + r.Width() / 3, (r.Top + r.Bottom) / 2),
+                          QApplication::doubleClickInterval() + 50);
+    }
+};
+
+TEST_F(FuncButtonRoad, AProgramButtonDownloadsItsNewerPackageAndStartsItsProgramWithTheValues) {
+    // Ben is chosen in the buddy tree: the button passes him on.
+    ASSERT_TRUE(run_until([&] { return row("My team"); }, 10000));
+    TOnTreeNode* team = row("My team");
+    click_row(team);
+    ASSERT_TRUE(run_until([team] { return team->Expanded(); }, 3000));
+    TOnTreeNode* ben = row("Ben Demo");
+    ASSERT_TRUE(ben);
+    click_row(ben);
+    ASSERT_TRUE(run_until([&] { return ben->Selected(); }, 3000));
+    ASSERT_EQ(form->main_layout().FC_current_treeview, buddy());
+    TOnGraphicButton* tool = button_of("DEMO_TOOL");
+    ASSERT_TRUE(tool);
+    TNY_dadi_btn_object* object = func_btn_list().find_button("DEMO_TOOL");
+    EXPECT_EQ(object->Fversion_server, "2");
+    EXPECT_NE(object->Fversion, "2");
+    click(tool);
+    // The program wrote its arguments beside itself.
+    ASSERT_TRUE(run_until([&] { return !object->Flocal_path.isEmpty(); }, 20000));
+    const QString folder = object->Flocal_path;
+    QFile args(folder + "/demo_tool_args.txt");
+    ASSERT_TRUE(run_until([&] { return args.exists() && args.size() > 0; }, 10000))
+        << qPrintable(folder);
+    ASSERT_TRUE(args.open(QIODevice::ReadOnly));
+    const QString ben_id = TNY_buddy_treeview::node_user(ben)->user_id;
+    EXPECT_EQ(QString::fromUtf8(args.readAll()),
+              QStringLiteral("--user=demo1\n--to=%1\n").arg(ben_id));
+    // The version file holds the new version and the folder; the zip is gone.
+    EXPECT_EQ(object->Fversion, "2");
+    QSettings ver(func_btn_list().FVer_Filename, QSettings::IniFormat);
+    EXPECT_EQ(ver.value("DEMO_TOOL/btn_local_ver").toString(), "2");
+    EXPECT_EQ(ver.value("DEMO_TOOL/btn_local_path").toString(), folder);
+    EXPECT_FALSE(QFile::exists(folder + "/demo_tool.zip"));
+    // A second click with equal versions starts the program again without a download.
+    args.close();
+    QFile::remove(args.fileName());
+    click(tool);
+    EXPECT_TRUE(run_until([&] { return args.exists() && args.size() > 0; }, 10000));
+    grab("func-button-program");
+}
+
+TEST_F(FuncButtonRoad, LockWithTheCommandWordThenAWrongAndTheRightPasswordBringTheTabBack) {
+    TNY_main_layout& m = form->main_layout();
+    TOnGraphicButton* chat = button_of("DEMO_CHAT");
+    ASSERT_TRUE(chat);
+    click(chat);
+    ASSERT_TRUE(run_until([&] { return m.PA_tab_card->currentWidget() == m.CARD_tab_chat; }));
+    ASSERT_TRUE(chat->down());
+    form->auto_login().PL_run_command_word("LOCK");
+    ASSERT_EQ(form->visible_card(), mc_lock);
+    // The card lays itself out once the window took the lock card's size.
+    QWidget* panel = form->CARD_lock->findChild<QWidget*>("PA_lock_main");
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(run_until([&] { return panel->height() == form->CARD_lock->height(); }, 3000));
+    EXPECT_EQ(FC_last_view(), chat->property("Tag").toInt());
+    // Locking twice changes nothing.
+    form->auto_login().PL_run_command_word("LOCK");
+    EXPECT_EQ(FC_last_view(), chat->property("Tag").toInt());
+    // Meanwhile another list is shown beneath the lock card.
+    m.PA_tab_card->setCurrentWidget(m.CARD_tab_buddy);
+    QLineEdit* edit = lock_edit();
+    ASSERT_TRUE(edit && lock_ok());
+    EXPECT_FALSE(lock_ok()->isEnabled());
+    // A leading blank makes another password.
+    QTest::keyClicks(edit, " demo1pw");
+    EXPECT_TRUE(lock_ok()->isEnabled());
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(form->visible_card(), mc_lock);
+    EXPECT_TRUE(edit->text().isEmpty());
+    EXPECT_FALSE(lock_ok()->isEnabled());
+    EXPECT_TRUE(log->lines().contains("[LOCK SCREEN-Invalid password]"));
+    for (const QString& l : log->lines()) EXPECT_FALSE(l.contains("demo1pw")) << qPrintable(l);
+    grab("lock-wrong-password");
+    QTest::keyClicks(edit, "demo1pw");
+    click(lock_ok());
+    ASSERT_TRUE(run_until([&] { return form->visible_card() == mc_main; }));
+    EXPECT_TRUE(run_until([&] { return m.PA_tab_card->currentWidget() == m.CARD_tab_chat; }));
+    grab("lock-unlocked");
+}
+
+TEST_F(FuncButtonRoad, APasswordChangeNoticeReplacesTheLockPasswordOnlyForTheOwnId) {
+    const auto notice = [](const char* id, const QString& password) {
+        PL_data_velmor_common_json_cmd(QStringLiteral(R"({"user_id":"%1","password":"%2"})")
+                                           .arg(id, login_sha256_hex(password)),
+                                       "SEND_CHANGE_PASS");
+    };
+    notice("demo2", "other pw");
+    notice("demo1", "new pw");
+    PL_lock_program(*form);
+    ASSERT_EQ(form->visible_card(), mc_lock);
+    for (const char* typed : {"other pw", "demo1pw"}) {
+        QTest::keyClicks(lock_edit(), typed);
+        QTest::keyClick(lock_edit(), Qt::Key_Return);
+        EXPECT_EQ(form->visible_card(), mc_lock) << typed;
+    }
+    QTest::keyClicks(lock_edit(), "new pw");
+    QTest::keyClick(lock_edit(), Qt::Key_Return);
+    EXPECT_EQ(form->visible_card(), mc_main);
+}
+
+}  // namespace
