@@ -4,6 +4,7 @@
 #include "app/chat_tab_wiring.h"
 #include "app/compose_auto_login.h"
 #include "app/compose_dispatch.h"
+#include "app/debug_buttons.h"
 #include "app/func_buttons.h"
 #include "app/layout_wiring.h"
 #include "app/line_handlers_wiring.h"
@@ -40,10 +41,11 @@ std::unique_ptr<TFM_main> make_client_window(const QStringList& start_words, boo
     compose_chat_tab(*window);     // the chat card: room trees, history, live lines
     compose_main_layout(*window);  // list tabs, bars and right pane over the parts
     // After the layout: it takes over the layout's memo calls and passes the rest on.
-    compose_message_tab(*window);    // the memo trees and the memo pane
-    compose_main_commands(*window);  // trees' clicks and keys, person and main menus
-    compose_main_calls(*window);     // view, wait, state, hint, fetch and bar calls
+    compose_message_tab(*window);        // the memo trees and the memo pane
+    compose_main_commands(*window);      // trees' clicks and keys, person and main menus
+    compose_main_calls(*window);         // view, wait, state, hint, fetch and bar calls
     install_func_button_calls(*window);  // function buttons, lock card, password change
+    install_debug_buttons(*window);      // the debug panel's test buttons
     // The parts were made after the window's own look ran: their pictures, texts and
     // options come with the sequence run once more.
     window->PL_apply_look();

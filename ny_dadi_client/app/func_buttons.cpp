@@ -13,6 +13,7 @@
 #include <atomic>
 #include <thread>
 
+#include "app/chat_tab_wiring.h"
 #include "app/compose_ns_connection.h"
 #include "app/line_handlers_wiring.h"
 #include "config/button_bar_layout.h"
@@ -33,6 +34,7 @@
 #include "core/text_lookup.h"
 #include "core/token_strings.h"
 #include "dialogs/input_form.h"
+#include "dialogs/msgbox.h"
 #include "dispatch/change_handlers.h"
 #include "dispatch/json_commands.h"
 #include "layout/list_tabs.h"
@@ -43,6 +45,7 @@
 #include "main/main_menus.h"
 #include "main_context/main_context.h"
 #include "memo/recv_msg_open.h"
+#include "messages/chat_out.h"
 #include "model/buddy_treeview.h"
 #include "model/contacts_item.h"
 #include "model/friends.h"
@@ -51,6 +54,8 @@
 #include "model/user_names.h"
 #include "net/fs_client.h"
 #include "ns/chat_packet.h"
+#include "ns/ns_client.h"
+#include "views/chat_tab.h"
 #include "views/line_handlers.h"
 #include "web/hint_windows.h"
 #include "web/url_template.h"
@@ -803,8 +808,31 @@ void PL_call_msg_viewer(TFM_main& w, const TNY_dadi_btn_object& b) {
     if (QFileInfo(exe).isFile()) (void)start(exe, {param}, false);
 }
 
+void BTN_func_helpClick(TFM_main& w) {
+    const QString help = QDir(get_program_dir(true)).filePath(QStringLiteral("help.pdf"));
+    if (!QFileInfo(help).isFile()) {
+        balloon(w, 10000212, 2000);
+        return;
+    }
+    (void)shell_open(help, {}, &w);
+}
+
+void BTN_nudgeClick(TFM_main& w, TNY_chat_room_item* room) {
+    if (config()->Env_use_chat_nudge_popup &&
+        showmodal_dialog(&w, nullptr, dictionary_text(91739), dictionary_text(10000188),
+                         dictionary_text(90978), dictionary_text(90979)) != umk_ok)
+        return;
+    TNY_ns_packet_object* ns = ns_client();
+    if (!room || !ns) return;
+    if (send_shake_chat(*ns, room)) balloon(w, 2526, 3000);
+}
+
 void install_func_button_calls(TFM_main& window) {
     QPointer<TFM_main> form(&window);
+    if (TNY_chat_tab* tab = main_chat_tab(); tab && tab->BTN_nudge)
+        tab->BTN_nudge->OnClick = [form, tab](QObject*) {
+            if (form) BTN_nudgeClick(*form, tab->chat_tab_room);
+        };
     func_btn_calls().get_ny_token = [] { return PL_get_ny_token(); };
     TNY_main_lock_calls& lock = main_lock_calls();
     lock.click_func_btn = [form](int tag) {

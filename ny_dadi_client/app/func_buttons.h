@@ -19,6 +19,7 @@
 #include "core/call_slot.h"
 
 class TFM_main;
+class TNY_chat_room_item;
 class TOnTreeviewWidget;
 struct TNY_dadi_btn_object;
 struct TNY_url_params_item;
@@ -79,8 +80,8 @@ void set_func_btn_starter(TNY_func_btn_starter starter);
 // The user record of the URL engine for the users in tree order (ids of the user registry):
 // each DEST_USER placeholder of scanned gets the users' values joined by delimiter.
 [[nodiscard]] TNY_url_params_item dest_user_record(const QStringList& user_ids,
-                                                   const QString& scanned,
-                                                   const QString& delimiter, bool include_self);
+                                                   const QString& scanned, const QString& delimiter,
+                                                   bool include_self);
 // The users of the current tree (the selected-users bar when it shows rows, else the selected
 // rows of the current tree) that pass the filter "online or noself", "all" or "no_offline".
 [[nodiscard]] QStringList PL_get_users_of_current_tree(TFM_main& w, const QString& filter);
@@ -90,14 +91,18 @@ void PL_click_main_func_btn(TFM_main& w, int tag);
 void PL_click_main_func_btn(TFM_main& w, TNY_dadi_btn_object* button);
 // Downloads a package from the file server into local_file (a ".zip" is unpacked into its
 // folder); false when closing, while another runs, on failure or a cancel.
-bool PL_download_button_program(TFM_main& w, const QString& server_file,
-                                const QString& local_file);
+bool PL_download_button_program(TFM_main& w, const QString& server_file, const QString& local_file);
 // True while a package download runs.
 [[nodiscard]] bool func_btn_download_running();
 // OnClick of the count buttons: the count list's entry at tag.
 void PL_click_count_btn(TFM_main& w, int tag);
 void PL_call_filebox(TFM_main& w);
 void PL_call_msg_viewer(TFM_main& w, const TNY_dadi_btn_object& button);
+
+// The help button: "help.pdf" of the program folder, or a notice that it is missing.
+void BTN_func_helpClick(TFM_main& w);
+// The chat tab's nudge into room, asked first when the settings say so.
+void BTN_nudgeClick(TFM_main& w, TNY_chat_room_item* room);
 
 // Wires the function-button calls of the other folders, the lock card and the password-change
 // notice to these routines; release_func_button_calls takes them off again.

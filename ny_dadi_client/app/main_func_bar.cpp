@@ -133,6 +133,10 @@ TNY_bar_panel* func_bar(TFM_main& w) {
             if (window) window->menus().PL_popup_setup(setup);
         };
     }
+    if (TOnGraphicButton* help = fixed(*more, "BTN_func_help"))
+        help->OnClick = [window](QObject*) {
+            if (window) BTN_func_helpClick(*window);
+        };
     return bar;
 }
 

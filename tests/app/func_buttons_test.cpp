@@ -16,6 +16,7 @@
 #include "controls/on_treeview_widget.h"
 #include "core/process_state.h"
 #include "dispatch/json_commands.h"
+#include "layout/layout_panels.h"
 #include "layout/main_layout.h"
 #include "main/main_auto_login.h"
 #include "main/main_lock.h"
@@ -72,11 +73,12 @@ TEST(FuncButtonValues, FolderPlaceholdersBecomeTheUsersFolders) {
     EXPECT_FALSE(dir.contains('\\'));
 }
 
-class FuncButtonRoad : public AssembledClient {
+class FuncButtonRoadBase : public AssembledClient {
 protected:
-    void SetUp() override {
+    // The client logged in as demo1 with these further settings, the buddy tree filled.
+    void start(const QByteArray& ini) {
         AssembledClient::SetUp();
-        ASSERT_TRUE(start_client(company_rules()));
+        ASSERT_TRUE(start_client(company_rules(), ini));
         ASSERT_TRUE(log_in());
         ASSERT_TRUE(run_until([&] { return row("My team"); }, 10000));
     }
@@ -122,6 +124,11 @@ protected:
                           QPoint(r.Left + r.Width() / 3, (r.Top + r.Bottom) / 2),
                           QApplication::doubleClickInterval() + 50);
     }
+};
+
+class FuncButtonRoad : public FuncButtonRoadBase {
+protected:
+    void SetUp() override { start({}); }
 };
 
 TEST_F(FuncButtonRoad, AProgramButtonDownloadsItsNewerPackageAndStartsItsProgramWithTheValues) {
@@ -222,6 +229,48 @@ TEST_F(FuncButtonRoad, APasswordChangeNoticeReplacesTheLockPasswordOnlyForTheOwn
     QTest::keyClicks(lock_edit(), "new pw");
     QTest::keyClick(lock_edit(), Qt::Key_Return);
     EXPECT_EQ(form->visible_card(), mc_main);
+}
+
+}  // namespace
+
+namespace {
+
+class DebugPanelRoad : public FuncButtonRoadBase {
+protected:
+    void SetUp() override { start("[program]\nuse_memo_log=1\n"); }
+};
+
+TEST_F(DebugPanelRoad, CtrlReleaseOnTheTitleShowsTheTestButtonsWhichActOnTheirSampleData) {
+    TNY_main_layout& m = form->main_layout();
+    QWidget* title = m.PA_buddy_title;
+    ASSERT_TRUE(title);
+    // Without Ctrl nothing shows.
+    QTest::mouseClick(title, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(form->findChild<QWidget*>("ME_debug"));
+    QTest::mouseClick(title, Qt::LeftButton, Qt::ControlModifier, QPoint(5, 5));
+    auto* debug = form->findChild<QWidget*>("ME_debug");
+    ASSERT_TRUE(debug && debug->isVisible());
+    auto* doc = form->findChild<QPushButton*>("Button9");
+    auto* first = form->findChild<QPushButton*>("BTN_mcid_A");
+    ASSERT_TRUE(doc && first);
+    EXPECT_TRUE(doc->isVisible());
+    grab("debug-panel");
+    // "doc" twice leaves the phone list as it was.
+    const bool shown = m.TR_phone_list->isHidden();
+    click(doc);
+    EXPECT_NE(m.TR_phone_list->isHidden(), shown);
+    click(doc);
+    EXPECT_EQ(m.TR_phone_list->isHidden(), shown);
+    // "A" runs the first function button as if clicked: its tab is pressed.
+    ASSERT_EQ(bar_buttons().size(), 4);
+    click(first);
+    TOnGraphicButton* org = button_of("DEMO_ORG");
+    ASSERT_TRUE(org);
+    EXPECT_TRUE(run_until([org] { return org->down(); }, 5000));
+    // Toggled again, the buttons go.
+    QTest::mouseClick(title, Qt::LeftButton, Qt::ControlModifier, QPoint(5, 5));
+    EXPECT_FALSE(debug->isVisible());
+    EXPECT_FALSE(doc->isVisible());
 }
 
 }  // namespace
