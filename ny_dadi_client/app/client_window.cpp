@@ -6,6 +6,7 @@
 #include "app/compose_dispatch.h"
 #include "app/debug_buttons.h"
 #include "app/func_buttons.h"
+#include "app/imported_files.h"
 #include "app/layout_wiring.h"
 #include "app/line_handlers_wiring.h"
 #include "app/main_calls_wiring.h"
@@ -46,6 +47,7 @@ std::unique_ptr<TFM_main> make_client_window(const QStringList& start_words, boo
     compose_main_calls(*window);         // view, wait, state, hint, fetch and bar calls
     install_func_button_calls(*window);  // function buttons, lock card, password change
     install_debug_buttons(*window);      // the debug panel's test buttons
+    install_imported_file_calls();       // the memo files' approval check
     // The parts were made after the window's own look ran: their pictures, texts and
     // options come with the sequence run once more.
     window->PL_apply_look();

@@ -10,6 +10,7 @@
 #include <QSettings>
 #include <QStackedWidget>
 
+#include "app/imported_files.h"
 #include "assembled_client.h"
 #include "config/dadi_buttons.h"
 #include "controls/graphic_button.h"
@@ -71,6 +72,40 @@ TEST(FuncButtonValues, FolderPlaceholdersBecomeTheUsersFolders) {
     EXPECT_FALSE(dir.contains("(%")) << qPrintable(dir);
     EXPECT_TRUE(dir.endsWith("/tools")) << qPrintable(dir);
     EXPECT_FALSE(dir.contains('\\'));
+}
+
+TEST(ImportedFiles, TheFlagAndTheLastFilesStateDecideAndTheStateNamesTheNotice) {
+    const auto answer = [](const char* flag, const char* state, const char* last) {
+        return QStringLiteral(R"({"file_bring_flag":"%1","file_approval_state":"%2",
+            "file_info_arr":[{"bring_state":"4","bring_file_name":"/in/a.doc","file_name":"a.doc"},
+                             {"bring_state":"%3","bring_file_name":"/in/b.doc","file_name":"b.doc"}]})")
+            .arg(flag, state, last);
+    };
+    const struct {
+        QString json;
+        bool complete;
+        int message;
+    } cases[] = {
+        {answer("T", "approve", "4"), true, 8000785},
+        {answer("T", "denied", "4"), true, 8000784},
+        {answer("T", "upload", "4"), true, 8000782},
+        {answer("T", "proceeding", "4"), true, 8000799},
+        {answer("T", "other", "4"), true, 0},
+        // The last file is not yet brought in, although the first is.
+        {answer("T", "approve", "2"), false, 0},
+        {answer("F", "approve", "4"), false, 0},
+        {"not json", false, 0},
+    };
+    for (const auto& c : cases) {
+        const TNY_import_answer a = read_import_answer(c.json);
+        EXPECT_EQ(a.complete, c.complete) << qPrintable(c.json);
+        EXPECT_EQ(a.message, c.message) << qPrintable(c.json);
+        if (c.complete) EXPECT_EQ(a.file_path, "/in/b.doc");
+    }
+    const TNY_import_answer two = read_import_answer(answer("T", "approve", "4"));
+    ASSERT_EQ(two.files.size(), 2u);
+    EXPECT_EQ(two.files[0].name, "a.doc");
+    EXPECT_TRUE(two.files[0].brought);
 }
 
 class FuncButtonRoadBase : public AssembledClient {
