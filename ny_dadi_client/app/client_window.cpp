@@ -13,6 +13,7 @@
 #include "app/main_commands.h"
 #include "app/main_look.h"
 #include "app/main_skin.h"
+#include "app/main_small_controls.h"
 #include "app/menu_users.h"
 #include "app/message_tab_wiring.h"
 #include "app/phone_wiring.h"
@@ -42,12 +43,13 @@ std::unique_ptr<TFM_main> make_client_window(const QStringList& start_words, boo
     compose_chat_tab(*window);     // the chat card: room trees, history, live lines
     compose_main_layout(*window);  // list tabs, bars and right pane over the parts
     // After the layout: it takes over the layout's memo calls and passes the rest on.
-    compose_message_tab(*window);        // the memo trees and the memo pane
-    compose_main_commands(*window);      // trees' clicks and keys, person and main menus
-    compose_main_calls(*window);         // view, wait, state, hint, fetch and bar calls
-    install_func_button_calls(*window);  // function buttons, lock card, password change
-    install_debug_buttons(*window);      // the debug panel's test buttons
-    install_imported_file_calls();       // the memo files' approval check
+    compose_message_tab(*window);          // the memo trees and the memo pane
+    compose_main_commands(*window);        // trees' clicks and keys, person and main menus
+    compose_main_calls(*window);           // view, wait, state, hint, fetch and bar calls
+    install_func_button_calls(*window);    // function buttons, lock card, password change
+    install_debug_buttons(*window);        // the debug panel's test buttons
+    install_imported_file_calls();         // the memo files' approval check
+    install_main_small_controls(*window);  // the memo pane's person labels and subject
     // The parts were made after the window's own look ran: their pictures, texts and
     // options come with the sequence run once more.
     window->PL_apply_look();

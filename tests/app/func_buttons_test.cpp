@@ -5,17 +5,21 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QStackedWidget>
 
 #include "app/imported_files.h"
+#include "app/message_tab_wiring.h"
 #include "assembled_client.h"
 #include "config/dadi_buttons.h"
 #include "controls/graphic_button.h"
 #include "controls/on_treeview_widget.h"
 #include "core/process_state.h"
+#include "dialogs/person.h"
 #include "dispatch/json_commands.h"
 #include "layout/layout_panels.h"
 #include "layout/main_layout.h"
@@ -24,6 +28,7 @@
 #include "main/main_login.h"
 #include "model/buddy_treeview.h"
 #include "model/url_params_item.h"
+#include "views/message_tab.h"
 
 namespace {
 
@@ -306,6 +311,48 @@ TEST_F(DebugPanelRoad, CtrlReleaseOnTheTitleShowsTheTestButtonsWhichActOnTheirSa
     QTest::mouseClick(title, Qt::LeftButton, Qt::ControlModifier, QPoint(5, 5));
     EXPECT_FALSE(debug->isVisible());
     EXPECT_FALSE(doc->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+// The right-hand pane shown beside the lists, in a window wide enough for it.
+class MemoPaneRoad : public FuncButtonRoadBase {
+protected:
+    void SetUp() override {
+        start("[program]\nvisible_right_tab=1\n");
+        form->resize(1000, 700);
+    }
+};
+
+TEST_F(MemoPaneRoad, TheMemoPanesSenderLabelOpensTheSendersCardAndTheSubjectIsCopied) {
+    TOnGraphicButton* memos = button_of("DEMO_MSG");
+    ASSERT_TRUE(memos);
+    click(memos);
+    TNY_message_tab* tab = main_message_tab();
+    ASSERT_TRUE(tab);
+    TOnTreeviewWidget* recv = tab->ctl.TR_recv_msg_list;
+    ASSERT_TRUE(run_until([&] { return recv->Items.Count() > 0; }, 10000));
+    TOnTreeNode* first = recv->Items.GetFirstNode();
+    const TRect r = recv->DisplayRect(first);
+    QTest::mouseClick(recv, Qt::LeftButton, {}, QPoint(r.Left + 40, (r.Top + r.Bottom) / 2));
+    ASSERT_TRUE(run_until([&] { return tab->FC_select_tab_msg_lineinfo != nullptr; }, 5000));
+    ASSERT_TRUE(run_until([&] { return tab->LA_msg_send_user->isVisible(); }, 5000));
+    QTest::mouseClick(tab->LA_msg_send_user, Qt::LeftButton);
+    TFM_person* card = nullptr;
+    ASSERT_TRUE(run_until(
+        [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* p = qobject_cast<TFM_person*>(top); p && p->isVisible()) card = p;
+            return card;
+        },
+        5000));
+    EXPECT_EQ(card->FC_user_item ? card->FC_user_item->user_id : QString(), "demo3");
+    grab("memo-pane-sender-card");
+    card->close();
+    QTest::mouseClick(tab->LA_msg_subject_text, Qt::LeftButton);
+    EXPECT_EQ(QApplication::clipboard()->text(), "Welcome");
 }
 
 }  // namespace
