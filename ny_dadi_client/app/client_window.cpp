@@ -62,6 +62,7 @@ std::unique_ptr<TFM_main> make_client_window(const QStringList& start_words, boo
 void release_client_window(std::unique_ptr<TFM_main>& window) {
     release_auto_login();
     release_func_button_calls();
+    release_main_small_controls();
     close_view_kinds_pickers();
     release_line_handler_calls();
     release_phone_window_calls();

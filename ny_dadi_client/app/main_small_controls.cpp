@@ -3,20 +3,27 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPointer>
 
+#include "app/chat_tab_wiring.h"
 #include "app/message_tab_wiring.h"
 #include "chatlines/chat_line_data.h"
+#include "chatview/on_chat_view.h"
 #include "controls/on_treeview_widget.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "dialogs/person.h"
+#include "dispatch/json_commands.h"
 #include "layout/layout_panels.h"
 #include "main/main_form.h"
+#include "model/chat_room_lists.h"
 #include "model/contacts_item.h"
 #include "model/list_lines.h"
 #include "msgbox/view_kinds.h"
+#include "views/chat_tab.h"
 #include "views/message_tab.h"
 #include "web/hint_windows.h"
 
@@ -71,7 +78,32 @@ void LA_msg_recv_userClick(TFM_main& w, QLabel* sender) {
     show_profile(id, sender);
 }
 
+void PL_close_chat_notice() {
+    TNY_chat_tab* tab = main_chat_tab();
+    if (!tab) return;
+    if (tab->PA_chat_notice) tab->PA_chat_notice->hide();
+    if (tab->VIEW_chat) {
+        tab->VIEW_chat->NoticeVisible = false;
+        tab->VIEW_chat->update();
+    }
+}
+
+void PL_change_notice(const QString& json) {
+    const QJsonObject o = QJsonDocument::fromJson(json.toUtf8()).object();
+    if (o.value(QLatin1String("result")).toString() != QLatin1String("100")) return;
+    const QString key = o.value(QLatin1String("room_key")).toString();
+    if (key.isEmpty()) return;
+    TNY_chat_room_item* room = nullptr;
+    for (TNY_chat_room_list* list :
+         {&chat_room_list_main(), &chat_room_list_agile(), &chat_room_list_openchat()})
+        if ((room = list->get_chat_item_in_chattingroom(key))) break;
+    // Room windows carry no notice bar here; the main window's chat tab does.
+    TNY_chat_tab* tab = main_chat_tab();
+    if (room && tab && tab->chat_tab_room == room) PL_close_chat_notice();
+}
+
 void install_main_small_controls(TFM_main& window) {
+    set_json_cmd_handler(QStringLiteral("CHANGE_NOTICE"), PL_change_notice);
     TNY_message_tab* tab = main_message_tab();
     if (!tab) return;
     QPointer<TFM_main> form(&window);
@@ -94,4 +126,8 @@ void install_main_small_controls(TFM_main& window) {
             QApplication::clipboard()->setText(subject->text());
             display_hint(form, dictionary_text(8000804), {}, 2000, {});
         });
+}
+
+void release_main_small_controls() {
+    set_json_cmd_handler(QStringLiteral("CHANGE_NOTICE"), {});
 }
