@@ -21,6 +21,7 @@
 #include "core/process_state.h"
 #include "dialogs/person.h"
 #include "dispatch/json_commands.h"
+#include "forms/on_help_window.h"
 #include "layout/layout_panels.h"
 #include "layout/main_layout.h"
 #include "main/main_auto_login.h"
@@ -29,6 +30,7 @@
 #include "model/buddy_treeview.h"
 #include "model/url_params_item.h"
 #include "views/message_tab.h"
+#include "web/hint_windows.h"
 
 namespace {
 
@@ -353,6 +355,48 @@ TEST_F(MemoPaneRoad, TheMemoPanesSenderLabelOpensTheSendersCardAndTheSubjectIsCo
     card->close();
     QTest::mouseClick(tab->LA_msg_subject_text, Qt::LeftButton);
     EXPECT_EQ(QApplication::clipboard()->text(), "Welcome");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FuncButtonRoad, ButtonsThatCannotRunSayWhyAndANoneButtonDoesNothing) {
+    TNY_main_layout& m = form->main_layout();
+    QWidget* before = m.PA_tab_card->currentWidget();
+    const auto balloon = [] {
+        TOnHelpWindow* hint = message_hint_window();
+        return hint && hint->DisplayWindow() ? hint->DisplayWindow()->DisplayCaption : QString();
+    };
+    const QString missing = dir.path() + "/nowhere/tool.exe";
+    const struct {
+        TNY_dadi_btn_run_type type;
+        const char* options;
+        QString url;
+        QString text;  // the balloon, empty: none
+    } cases[] = {
+        {utbrt_url, "PROGRAM_NONE=Y", "https://example.test/", {}},
+        {utbrt_exe, "PROGRAM_TANDREL=Y,PARAM=(%USER_ID_NODOMAIN%)", missing,
+         dictionary_text(700060).replace("%s", missing)},
+        {utbrt_exe, "PARAMS=--user=(%USER_ID%)", missing,
+         dictionary_text(21025).replace("%s", missing)},
+    };
+    for (const auto& c : cases) {
+        if (TOnHelpWindow* hint = message_hint_window(); hint && hint->DisplayWindow())
+            hint->DisplayWindow()->DisplayCaption.clear();
+        TNY_dadi_btn_object b;
+        b.Fbtn_run_type = c.type;
+        b.Furl = c.url;
+        b.Furl_opt = c.options;
+        PL_click_main_func_btn(*form, &b);
+        if (c.text.isEmpty())
+            EXPECT_TRUE(balloon().isEmpty()) << c.options << qPrintable(balloon());
+        else
+            EXPECT_TRUE(balloon().contains(c.text.section('\n', 0, 0)) &&
+                        balloon().contains(missing))
+                << c.options << qPrintable(balloon());
+        EXPECT_EQ(m.PA_tab_card->currentWidget(), before) << c.options;
+    }
 }
 
 }  // namespace
