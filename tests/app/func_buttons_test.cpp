@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QStackedWidget>
@@ -221,8 +222,12 @@ TEST_F(FuncButtonRoad, LockWithTheCommandWordThenAWrongAndTheRightPasswordBringT
     click(chat);
     ASSERT_TRUE(run_until([&] { return m.PA_tab_card->currentWidget() == m.CARD_tab_chat; }));
     ASSERT_TRUE(chat->down());
+    // A profile card is open: the lock closes the user's windows.
+    QPointer<TFM_person> card = show_user_profile_local(find_contacts_item_of_id("demo2"), nullptr);
+    ASSERT_TRUE(card && run_until([&] { return card->isVisible(); }, 3000));
     form->auto_login().PL_run_command_word("LOCK");
     ASSERT_EQ(form->visible_card(), mc_lock);
+    EXPECT_TRUE(run_until([&] { return !card || !card->isVisible(); }, 5000));
     // The card lays itself out once the window took the lock card's size.
     QWidget* panel = form->CARD_lock->findChild<QWidget*>("PA_lock_main");
     ASSERT_TRUE(panel);
