@@ -13,6 +13,7 @@
 #include <QSettings>
 #include <QStackedWidget>
 
+#include "app/chat_tab_wiring.h"
 #include "app/imported_files.h"
 #include "app/message_tab_wiring.h"
 #include "assembled_client.h"
@@ -20,6 +21,7 @@
 #include "controls/graphic_button.h"
 #include "controls/on_treeview_widget.h"
 #include "core/process_state.h"
+#include "dialogs/dialog_answerer.h"
 #include "dialogs/person.h"
 #include "dispatch/json_commands.h"
 #include "forms/on_help_window.h"
@@ -30,6 +32,7 @@
 #include "main/main_login.h"
 #include "model/buddy_treeview.h"
 #include "model/url_params_item.h"
+#include "views/chat_tab.h"
 #include "views/message_tab.h"
 #include "web/hint_windows.h"
 
@@ -402,6 +405,48 @@ TEST_F(FuncButtonRoad, ButtonsThatCannotRunSayWhyAndANoneButtonDoesNothing) {
                 << c.options << qPrintable(balloon());
         EXPECT_EQ(m.PA_tab_card->currentWidget(), before) << c.options;
     }
+}
+
+}  // namespace
+
+namespace {
+
+class NudgeRoad : public FuncButtonRoadBase {
+protected:
+    void SetUp() override {
+        start("[program]\nvisible_right_tab=1\n[chat]\nchat_nudge=1\nuse_chat_nudge_popup=1\n");
+        form->resize(1000, 700);
+    }
+};
+
+TEST_F(NudgeRoad, TheChatTabsNudgeAsksFirstAndSaysItWasSent) {
+    TOnGraphicButton* chats = button_of("DEMO_CHAT");
+    ASSERT_TRUE(chats);
+    click(chats);
+    TNY_chat_tab* tab = main_chat_tab();
+    ASSERT_TRUE(tab);
+    TOnTreeviewWidget* rooms = tab->TR_chat_list;
+    ASSERT_TRUE(run_until([&] { return rooms->Items.Count() > 0; }, 10000));
+    TOnTreeNode* first = rooms->Items.GetFirstNode();
+    const TRect r = rooms->DisplayRect(first);
+    QTest::mouseClick(rooms, Qt::LeftButton, {}, QPoint(r.Left + 60, (r.Top + r.Bottom) / 2));
+    ASSERT_TRUE(run_until([&] { return tab->chat_tab_room != nullptr; }, 10000));
+    ASSERT_TRUE(run_until([&] { return tab->BTN_nudge->isVisible(); }, 5000));
+    const auto balloon = [] {
+        TOnHelpWindow* hint = message_hint_window();
+        return hint && hint->DisplayWindow() ? hint->DisplayWindow()->DisplayCaption : QString();
+    };
+    TNY_dialog_script script;
+    script.answer(umk_cancel);
+    script.answer(umk_ok);
+    click(tab->BTN_nudge);
+    ASSERT_EQ(script.asked().size(), 1u);
+    EXPECT_EQ(script.asked()[0].text("description"), dictionary_text(10000188));
+    EXPECT_FALSE(balloon().contains(dictionary_text(2526)));
+    click(tab->BTN_nudge);
+    EXPECT_EQ(script.asked().size(), 2u);
+    EXPECT_TRUE(balloon().contains(dictionary_text(2526))) << qPrintable(balloon());
+    grab("chat-tab-nudge");
 }
 
 }  // namespace
