@@ -156,6 +156,23 @@ protected:
         QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center(),
                           QApplication::doubleClickInterval() + 50);
     }
+    // Clicks the function tab of the code, then the first row of the list it shows once the
+    // list has rows; false when either is missing.
+    bool open_first_row(const char* code, const std::function<TOnTreeviewWidget*()>& list_of) {
+        TOnGraphicButton* tab = button_of(code);
+        if (!tab) return false;
+        click(tab);
+        TOnTreeviewWidget* list = list_of();
+        if (!list || !run_until([&] { return list->Items.Count() > 0; }, 10000)) return false;
+        const TRect r = list->DisplayRect(list->Items.GetFirstNode());
+        QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(r.Left + 60, (r.Top + r.Bottom) / 2));
+        return true;
+    }
+    // The text of the message balloon.
+    static QString balloon() {
+        TOnHelpWindow* hint = message_hint_window();
+        return hint && hint->DisplayWindow() ? hint->DisplayWindow()->DisplayCaption : QString();
+    }
     QLineEdit* lock_edit() { return form->CARD_lock->findChild<QLineEdit*>("ED_lock_pass"); }
     QPushButton* lock_ok() { return form->CARD_lock->findChild<QPushButton*>("BT_lock_ok"); }
     TOnTreeNode* row(const QString& text) {
@@ -337,16 +354,9 @@ protected:
 };
 
 TEST_F(MemoPaneRoad, TheMemoPanesSenderLabelOpensTheSendersCardAndTheSubjectIsCopied) {
-    TOnGraphicButton* memos = button_of("DEMO_MSG");
-    ASSERT_TRUE(memos);
-    click(memos);
     TNY_message_tab* tab = main_message_tab();
     ASSERT_TRUE(tab);
-    TOnTreeviewWidget* recv = tab->ctl.TR_recv_msg_list;
-    ASSERT_TRUE(run_until([&] { return recv->Items.Count() > 0; }, 10000));
-    TOnTreeNode* first = recv->Items.GetFirstNode();
-    const TRect r = recv->DisplayRect(first);
-    QTest::mouseClick(recv, Qt::LeftButton, {}, QPoint(r.Left + 40, (r.Top + r.Bottom) / 2));
+    ASSERT_TRUE(open_first_row("DEMO_MSG", [tab] { return tab->ctl.TR_recv_msg_list; }));
     ASSERT_TRUE(run_until([&] { return tab->FC_select_tab_msg_lineinfo != nullptr; }, 5000));
     ASSERT_TRUE(run_until([&] { return tab->LA_msg_send_user->isVisible(); }, 5000));
     QTest::mouseClick(tab->LA_msg_send_user, Qt::LeftButton);
@@ -372,10 +382,6 @@ namespace {
 TEST_F(FuncButtonRoad, ButtonsThatCannotRunSayWhyAndANoneButtonDoesNothing) {
     TNY_main_layout& m = form->main_layout();
     QWidget* before = m.PA_tab_card->currentWidget();
-    const auto balloon = [] {
-        TOnHelpWindow* hint = message_hint_window();
-        return hint && hint->DisplayWindow() ? hint->DisplayWindow()->DisplayCaption : QString();
-    };
     const QString missing = dir.path() + "/nowhere/tool.exe";
     const struct {
         TNY_dadi_btn_run_type type;
@@ -420,22 +426,11 @@ protected:
 };
 
 TEST_F(NudgeRoad, TheChatTabsNudgeAsksFirstAndSaysItWasSent) {
-    TOnGraphicButton* chats = button_of("DEMO_CHAT");
-    ASSERT_TRUE(chats);
-    click(chats);
     TNY_chat_tab* tab = main_chat_tab();
     ASSERT_TRUE(tab);
-    TOnTreeviewWidget* rooms = tab->TR_chat_list;
-    ASSERT_TRUE(run_until([&] { return rooms->Items.Count() > 0; }, 10000));
-    TOnTreeNode* first = rooms->Items.GetFirstNode();
-    const TRect r = rooms->DisplayRect(first);
-    QTest::mouseClick(rooms, Qt::LeftButton, {}, QPoint(r.Left + 60, (r.Top + r.Bottom) / 2));
+    ASSERT_TRUE(open_first_row("DEMO_CHAT", [tab] { return tab->TR_chat_list; }));
     ASSERT_TRUE(run_until([&] { return tab->chat_tab_room != nullptr; }, 10000));
     ASSERT_TRUE(run_until([&] { return tab->BTN_nudge->isVisible(); }, 5000));
-    const auto balloon = [] {
-        TOnHelpWindow* hint = message_hint_window();
-        return hint && hint->DisplayWindow() ? hint->DisplayWindow()->DisplayCaption : QString();
-    };
     TNY_dialog_script script;
     script.answer(umk_cancel);
     script.answer(umk_ok);
