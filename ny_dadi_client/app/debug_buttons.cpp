@@ -151,6 +151,11 @@ QWidget* test_buttons(TFM_main& w) {
     add("BTN_mcid_A", "A", [window] { BTN_mcid_AClick(*window); });
     add("BTN_mcid_O", "O", [] { BTN_mcid_OClick(); });
     add("BTN_mcid_C", "C", [] { BTN_mcid_CClick(); });
+    add("Button7", "agile", [] {
+        TNY_buddy_requests* r = ns_connection_parts().requests;
+        if (r && find_contacts_item_of_id(kTestUserId))
+            (void)r->PL_add_buddy_user(kTestUserId, true);
+    });
     add("Button8", "seed", [] {
         if (TNY_buddy_requests* r = ns_connection_parts().requests)
             r->PL_data_velmor_buddy_request_check();
