@@ -14,6 +14,7 @@
 #include "app/main_look.h"
 #include "app/main_skin.h"
 #include "app/main_small_controls.h"
+#include "app/member_exports.h"
 #include "app/menu_users.h"
 #include "app/message_tab_wiring.h"
 #include "app/phone_wiring.h"
@@ -50,6 +51,7 @@ std::unique_ptr<TFM_main> make_client_window(const QStringList& start_words, boo
     install_debug_buttons(*window);        // the debug panel's test buttons
     install_imported_file_calls();         // the memo files' approval check
     install_main_small_controls(*window);  // the memo pane's person labels and subject
+    install_member_exports(*window);       // the open chat's member list as a spreadsheet
     // The parts were made after the window's own look ran: their pictures, texts and
     // options come with the sequence run once more.
     window->PL_apply_look();
@@ -63,6 +65,7 @@ void release_client_window(std::unique_ptr<TFM_main>& window) {
     release_auto_login();
     release_func_button_calls();
     release_main_small_controls();
+    release_member_exports();
     close_view_kinds_pickers();
     release_line_handler_calls();
     release_phone_window_calls();

@@ -15,6 +15,7 @@
 
 #include "app/chat_tab_wiring.h"
 #include "app/imported_files.h"
+#include "app/member_exports.h"
 #include "app/message_tab_wiring.h"
 #include "assembled_client.h"
 #include "config/dadi_buttons.h"
@@ -32,6 +33,7 @@
 #include "main/main_login.h"
 #include "model/buddy_treeview.h"
 #include "model/url_params_item.h"
+#include "sheets/excel.h"
 #include "views/chat_tab.h"
 #include "views/message_tab.h"
 #include "web/hint_windows.h"
@@ -111,7 +113,9 @@ TEST(ImportedFiles, TheFlagAndTheLastFilesStateDecideAndTheStateNamesTheNotice) 
         const TNY_import_answer a = read_import_answer(c.json);
         EXPECT_EQ(a.complete, c.complete) << qPrintable(c.json);
         EXPECT_EQ(a.message, c.message) << qPrintable(c.json);
-        if (c.complete) EXPECT_EQ(a.file_path, "/in/b.doc");
+        if (c.complete) {
+            EXPECT_EQ(a.file_path, "/in/b.doc");
+        }
     }
     const TNY_import_answer two = read_import_answer(answer("T", "approve", "4"));
     ASSERT_EQ(two.files.size(), 2u);
@@ -442,6 +446,39 @@ TEST_F(NudgeRoad, TheChatTabsNudgeAsksFirstAndSaysItWasSent) {
     EXPECT_EQ(script.asked().size(), 2u);
     EXPECT_TRUE(balloon().contains(dictionary_text(2526))) << qPrintable(balloon());
     grab("chat-tab-nudge");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MemberExports, TheMembersRowsAreDecodedNamesPositionsCompaniesAndDepartments) {
+    const QStringList rows = open_list_rows(
+        R"({"join_users":[{"user_name":"Ben &amp; Co","user_paycl_name":"Lead",
+            "user_comp_name":"Velmor","user_group_name":"Sales"}, 7,
+            {"user_name":"Cleo","user_paycl_name":"","user_comp_name":"Velmor",
+            "user_group_name":"R&amp;D"}]})");
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0], QStringLiteral("Ben & Co\aLead\aVelmor\aSales"));
+    EXPECT_EQ(rows[1], QStringLiteral("Cleo\a\aVelmor\aR&D"));
+    EXPECT_TRUE(open_list_rows("not json").isEmpty());
+}
+
+TEST_F(FuncButtonRoad, TheOpenChatsMemberListGoesIntoTheChosenSpreadsheet) {
+    const QString file = dir.path() + "/members";
+    TNY_dialog_script script;
+    script.answer(umk_cancel, {}, udk_file_dialog);
+    script.answer(umk_ok, file, udk_file_dialog);
+    const QString json = R"({"room_key":"R1","join_users":[{"user_name":"Ben",
+        "user_paycl_name":"Lead","user_comp_name":"Velmor","user_group_name":"Sales"}]})";
+    // Cancelled: no file.
+    PL_data_velmor_common_json_cmd(json, "OPEN_USERLIST");
+    EXPECT_FALSE(QFile::exists(file + ".xlsx"));
+    PL_data_velmor_common_json_cmd(json, "OPEN_USERLIST");
+    ASSERT_TRUE(QFile::exists(file + ".xlsx"));
+    QStringList rows;
+    ASSERT_TRUE(import_excel_user_list(form.get(), file + ".xlsx", rows));
+    EXPECT_TRUE(rows.join('\n').contains("Ben|Lead|Velmor|Sales")) << qPrintable(rows.join('\n'));
 }
 
 }  // namespace
