@@ -174,7 +174,9 @@ TProgramPlace program_place(const TNY_dadi_btn_object& b, const QString& program
         p.full_path = prog;
     else if (!b.Flocal_path.isEmpty())
         p.full_path = QDir(QDir::fromNativeSeparators(b.Flocal_path)).filePath(prog);
-    else
+    // The caption names a folder of the data root here: a caption that is no single safe name
+    // (a "..", a separator) gives no place rather than one outside the plugin folder.
+    else if (is_safe_path_name(b.Fcaption) && is_safe_path_name(prog))
         p.full_path = QDir(get_home_db_dir(true))
                           .filePath(QStringLiteral("plugin/") + b.Fcaption + u'/' + prog);
     return p;
@@ -570,6 +572,10 @@ void PL_click_main_func_btn(TFM_main& w, TNY_dadi_btn_object* bp) {
         params = make_link_url(params, {}, record);
     }
     const TProgramPlace place = program_place(b, program);
+    if (place.full_path.isEmpty()) {
+        add_log(QStringLiteral("[PL_click_main_func_btn] no place for the program"), 1);
+        return;
+    }
     QString folder = place.folder;
     add_log(QStringLiteral("[FILEPATH] ") + folder + QStringLiteral(", FL_btn_info.local_path=") +
                 b.Flocal_path,

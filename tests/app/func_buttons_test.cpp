@@ -21,6 +21,7 @@
 #include "config/dadi_buttons.h"
 #include "controls/graphic_button.h"
 #include "controls/on_treeview_widget.h"
+#include "core/folders.h"
 #include "core/process_state.h"
 #include "dialogs/dialog_answerer.h"
 #include "dialogs/person.h"
@@ -415,6 +416,18 @@ TEST_F(FuncButtonRoad, ButtonsThatCannotRunSayWhyAndANoneButtonDoesNothing) {
                 << c.options << qPrintable(balloon());
         EXPECT_EQ(m.PA_tab_card->currentWidget(), before) << c.options;
     }
+    // A caption that would lead out of the plugin folder gives the package no place at all.
+    TNY_dadi_btn_object escape;
+    escape.Fbtn_run_type = utbrt_exe;
+    escape.Fserver_use = true;
+    escape.Fcaption = "../../escaped";
+    escape.Fafter_dn_run_file = "tool.exe";
+    escape.Fserver_file = "demo_tool.zip";
+    escape.Fversion_server = "2";
+    PL_click_main_func_btn(*form, &escape);
+    EXPECT_TRUE(escape.Flocal_path.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(QDir(get_home_db_dir(true)).filePath("../escaped")));
+    EXPECT_FALSE(QFileInfo::exists(QDir(get_home_db_dir(true)).filePath("../../escaped")));
 }
 
 }  // namespace
