@@ -1,6 +1,8 @@
 // The clicks of the function and count buttons (see func_buttons.h).
 #include "app/func_buttons.h"
 
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -200,6 +202,26 @@ QStringList arguments_of(const QString& text) {
 TNY_func_btn_calls& func_btn_calls() {
     static TNY_func_btn_calls calls;
     return calls;
+}
+
+// The user's own processes whose program is exactly that file (other users' processes and
+// programs of the same name elsewhere are never touched).
+QList<int> own_processes_of(const QString& program) {
+    QList<int> pids;
+    const QString target = QFileInfo(program).canonicalFilePath();
+    if (target.isEmpty()) return pids;
+    const uint uid = ::getuid();
+    const QDir proc(QStringLiteral("/proc"));
+    for (const QString& entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool ok = false;
+        const int pid = entry.toInt(&ok);
+        if (!ok || pid == int(QCoreApplication::applicationPid())) continue;
+        // /proc/<pid> belongs to the process's user.
+        if (QFileInfo(proc.filePath(entry)).ownerId() != uid) continue;
+        if (QFileInfo(proc.filePath(entry + QStringLiteral("/exe"))).symLinkTarget() == target)
+            pids << pid;
+    }
+    return pids;
 }
 
 void set_func_btn_starter(TNY_func_btn_starter s) {
@@ -595,11 +617,9 @@ void PL_click_main_func_btn(TFM_main& w, TNY_dadi_btn_object* bp) {
         add_log(QStringLiteral("[CREATE DIR-4] ") + folder, 0);
         if (!QDir().mkpath(folder)) return;
         const QString running = QFileInfo(linux_build(b.Fafter_dn_run_file.trimmed())).fileName();
-        if (!running.isEmpty()) {
-            const QString exe = QDir(folder).filePath(running);
-            if (const int pid = find_process_id(exe); pid > 0 && process_exists(pid, running))
+        if (!running.isEmpty())
+            for (const int pid : own_processes_of(QDir(folder).filePath(running)))
                 (void)kill_process(pid, true);
-        }
         const QString server_file = b.Fserver_file;
         if (!is_safe_path_name(QFileInfo(server_file).fileName())) return;
         const QString local = QDir(folder).filePath(QFileInfo(server_file).fileName());
@@ -810,7 +830,7 @@ void PL_call_msg_viewer(TFM_main& w, const TNY_dadi_btn_object& b) {
     add_log(QStringLiteral("[TFM_main.PL_call_msg_viewer] [tandrel_viewer]FL_param:") + param, 0);
     // 5.
     const QString exe = linux_build(QDir(get_program_dir(true)).filePath("Tandrel_viewer.exe"));
-    if (find_process_id(exe) > 0) return;
+    if (!own_processes_of(exe).isEmpty()) return;
     if (QFileInfo(exe).isFile()) (void)start(exe, {param}, false);
 }
 

@@ -12,6 +12,7 @@
 // Threads: main thread only.
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -71,6 +72,10 @@ struct TNY_func_btn_starter {
     std::function<bool(const QString& program, const QStringList& arguments, bool admin)> start;
 };
 void set_func_btn_starter(TNY_func_btn_starter starter);
+
+// The user's own processes whose program is exactly that file (other users' processes and
+// programs of the same name elsewhere are never listed).
+[[nodiscard]] QList<int> own_processes_of(const QString& program);
 
 // The chat-bot page: "(%USER_NAME%)" and "(%USER_ID%)" as UTF-8, Base64, then percent-encoded.
 [[nodiscard]] QString fill_chatbot_url(QString url, const QString& user_name,

@@ -81,6 +81,22 @@ TEST(FuncButtonValues, DestinationUsersJoinInTreeOrderAndTheOwnUserOnlyWhenAsked
     set_own_user_id({});
 }
 
+TEST(FuncButtonValues, ProcessScansFindTheUsersOwnProgramByItsExactPath) {
+    QProcess sleeper;
+    sleeper.start("/bin/sleep", {"30"});
+    ASSERT_TRUE(sleeper.waitForStarted());
+    const QString program = QFileInfo("/bin/sleep").canonicalFilePath();
+    EXPECT_TRUE(own_processes_of(program).contains(int(sleeper.processId())));
+    // Another file of the same name is another program.
+    QTemporaryDir dir;
+    QFile other(dir.filePath("sleep"));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.close();
+    EXPECT_FALSE(own_processes_of(other.fileName()).contains(int(sleeper.processId())));
+    sleeper.kill();
+    sleeper.waitForFinished();
+}
+
 TEST(FuncButtonValues, FolderPlaceholdersBecomeTheUsersFolders) {
     const QString dir = fill_program_dir("(%MY_DOCUMENTS%)/tools");
     EXPECT_FALSE(dir.contains("(%")) << qPrintable(dir);
