@@ -9,9 +9,13 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <optional>
 
 inline constexpr char kSecondUserMark[] = "--as-second-user";
@@ -27,10 +31,37 @@ inline std::optional<int> run_as_second_user(const QString& program, const QStri
         *why = QStringLiteral("setpriv is not installed; skipped");
         return std::nullopt;
     }
+    // The program's folder may be closed to other users (a client run with its data beside the
+    // program closes it): the second user runs links of the program and its libraries from an
+    // open folder beside it.
+    const QFileInfo exe(program);
+    QDir bin = exe.absoluteDir();
+    QTemporaryDir open_dir(QFileInfo(bin.absolutePath()).absolutePath() + "/second_user_XXXXXX");
+    if (!open_dir.isValid()) {
+        *why = QStringLiteral("no folder for the second user's program; skipped");
+        return std::nullopt;
+    }
+    QFile::setPermissions(open_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                               QFile::ReadOther | QFile::ExeOther |
+                                               QFile::ReadGroup | QFile::ExeGroup);
+    const QString linked = open_dir.filePath(exe.fileName());
+    bool ok = ::link(QFile::encodeName(exe.absoluteFilePath()).constData(),
+                     QFile::encodeName(linked).constData()) == 0;
+    for (const QString& lib : bin.entryList({"*.so", "*.so.*"}, QDir::Files))
+        ok = ::link(QFile::encodeName(bin.filePath(lib)).constData(),
+                    QFile::encodeName(open_dir.filePath(lib)).constData()) == 0 &&
+             ok;
+    if (!ok) {
+        *why = QStringLiteral("the program could not be linked for the second user; skipped");
+        return std::nullopt;
+    }
     QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LD_LIBRARY_PATH"), open_dir.path());
+    p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p.start(setpriv,
-            QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", "--", program} + args);
+            QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", "--", linked} + args);
     if (!p.waitForFinished(20000)) {
         p.kill();
         p.waitForFinished(1000);

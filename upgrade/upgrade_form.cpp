@@ -5,10 +5,10 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPixmap>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 
+#include "controls/on_progressbar.h"
 #include "core/text_lookup.h"
 #include "forms/form_controls.h"
 #include "forms/scheme_form.h"
@@ -47,7 +47,8 @@ TFM_main::TFM_main(TNY_upgrade_args args) {
     PA_form = new QWidget(this);
     IMG_picture = new QLabel(PA_form);
     LA_title = new QLabel(PA_form);
-    PGB_bar = new QProgressBar(PA_form);
+    PGB_bar = new TOnProgressbar(PA_form);
+    PGB_bar->setObjectName(QStringLiteral("PGB_bar"));
     LA_help = new QLabel(PA_form);
     PA_buttons = new QWidget(PA_form);
     BTN_ok = new QPushButton(PA_buttons);
@@ -66,13 +67,8 @@ TFM_main::TFM_main(TNY_upgrade_args args) {
         bar_caption_ = t;
         update_bar_text();
     };
-    view.bar_max = [this](qint64 v) {
-        // The bar counts in int; a long download is shown in KB.
-        PGB_bar->setMaximum(int(std::min<qint64>(v, 1 << 30)));
-    };
-    view.bar_pos = [this](qint64 v) {
-        PGB_bar->setValue(int(std::min<qint64>(v, PGB_bar->maximum())));
-    };
+    view.bar_max = [this](qint64 v) { PGB_bar->SetMaximum(double(v)); };
+    view.bar_pos = [this](qint64 v) { PGB_bar->SetPosition(double(v)); };
     view.help = [this](const QString& t) { LA_help->setText(t); };
     view.button = [this](const QString& t) { BTN_ok->setText(t); };
     view.button_enabled = [this](bool on) { BTN_ok->setEnabled(on); };
@@ -98,7 +94,6 @@ void TFM_main::PL_apply_look() {
     fill(PA_buttons, clWindow);
     point_size(LA_title, 12);
     point_size(LA_help, 10);
-    point_size(PGB_bar, 10);
     point_size(BTN_ok, 11);
     const TColor button = s.btn_default_color;
     BTN_ok->setStyleSheet(
@@ -110,10 +105,12 @@ void TFM_main::PL_apply_look() {
                  qcolor(s.btn_default_line_color).name(),
                  qcolor(gfx_color_lighten(button, 32)).name(), qcolor(button).name(),
                  qcolor(gfx_color_lighten(button, 96)).name()));
-    PGB_bar->setStyleSheet(
-        QStringLiteral("QProgressBar { border: 1px solid %1; text-align: center; }"
-                       " QProgressBar::chunk { background: %2; }")
-            .arg(qcolor(gfx_color_shade(clWindow, 16)).name(), qcolor(button).name()));
+    TNY_font bar_font{font().family(), 10, button, 0};
+    PGB_bar->SetFont(bar_font);
+    PGB_bar->SetBarFont(bar_font);
+    PGB_bar->SetColor(clWindow);
+    PGB_bar->BarColor = button;
+    PGB_bar->SetLineColor(gfx_color_shade(clWindow, 16));
     hint_label->setStyleSheet(
         QStringLiteral("QLabel { background: #FFFFE1; border: 1px solid #A0A0A0;"
                        " padding: 6px; }"));
@@ -169,7 +166,8 @@ void TFM_main::PL_layout() {
     IMG_picture->setGeometry(0, 0, kPictureWidth, kPictureHeight);
     const int left = kPictureWidth + 20;
     LA_title->setGeometry(left, 25, w - left - 20, 30);
-    PGB_bar->setGeometry(left, (content - 24) / 2, w - left - 20, 24);
+    // The bar's caption takes a text line above the bar itself.
+    PGB_bar->setGeometry(left, (content - 44) / 2, w - left - 20, 44);
     LA_help->setGeometry(left + 4, PGB_bar->y() + PGB_bar->height() + 10, w - left - 24, 60);
     PA_buttons->setGeometry(0, content, w, kButtonStrip);
     BTN_ok->adjustSize();
@@ -178,8 +176,7 @@ void TFM_main::PL_layout() {
 }
 
 void TFM_main::update_bar_text() {
-    PGB_bar->setFormat(bar_caption_.isEmpty() ? QStringLiteral("%p%")
-                                              : bar_caption_ + QStringLiteral("  %p%"));
+    PGB_bar->SetCaption(bar_caption_);
 }
 
 void TFM_main::show_upgrade_hint(const QString& text, int ms, const QString&) {

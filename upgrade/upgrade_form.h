@@ -17,9 +17,9 @@
 #include "upgrade/upgrade_setup.h"
 
 class QLabel;
-class QProgressBar;
 class QPushButton;
 class QTimer;
+class TOnProgressbar;
 class TOnSchemeForm;
 class TNY_upgrade_work;
 
@@ -35,7 +35,7 @@ public:
     QWidget* PA_form;
     QLabel* IMG_picture;
     QLabel* LA_title;
-    QProgressBar* PGB_bar;
+    TOnProgressbar* PGB_bar;
     QLabel* LA_help;
     QWidget* PA_buttons;
     QPushButton* BTN_ok;

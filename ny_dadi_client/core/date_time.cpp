@@ -446,21 +446,21 @@ bool is_valid_date_text(const QString& text, QChar separator) {
 int first_day_of_week() {
     return date_locale().first_day_of_week;
 }
-int prev_year_min_1900(int year) {
-    return year - 1 < 1900 ? 1900 : year - 1;
+void inc_year(int& year) {
+    ++year;
 }
-int next_year(int year) {
-    return year + 1;
+void dec_year(int& year) {
+    year = year - 1 < 1900 ? 1900 : year - 1;
 }
 
-void prev_month(int& year, int& month) {
+void dec_month(int& year, int& month) {
     if (--month < 1) {
         month = 12;
         --year;
     }
 }
 
-void next_month(int& year, int& month) {
+void inc_month(int& year, int& month) {
     if (++month > 12) {
         month = 1;
         ++year;

@@ -159,7 +159,12 @@ void set_date_locale(const TNY_date_locale& locale);
                                    bool long_time, bool show_older_time, TDateTime now);
 [[nodiscard]] QString format_date_text(bool use_pattern, bool korean, bool short_form,
                                        TDateTime value);
-[[nodiscard]] QString locale_datetime_text(TDateTime value);
+// The locale's short date, and its long time after a blank when the time of day is not 0;
+// empty for kNoDate.
+[[nodiscard]] QString date_time_to_text(TDateTime value);
+// The date pattern of the display texts: the Korean pattern, else the locale's short or long
+// date with every lone day or month letter doubled (two digits always).
+[[nodiscard]] QString date_format_pattern(bool korean, bool short_form);
 [[nodiscard]] QString format_date_ymd(const QString& format, TDateTime value);
 
 // The file's last-write time in local time; 0 for an empty name or a missing file.
@@ -170,10 +175,12 @@ void set_date_locale(const TNY_date_locale& locale);
 // ---- calendar helpers -----------------------------------------------------------------------
 
 [[nodiscard]] int first_day_of_week();
-[[nodiscard]] int prev_year_min_1900(int year);
-[[nodiscard]] int next_year(int year);
-void prev_month(int& year, int& month);
-void next_month(int& year, int& month);
+// One month forward or back in place, carrying into the year (12 -> 1 of the next year).
+void inc_month(int& year, int& month);
+void dec_month(int& year, int& month);
+// One year forward (no upper bound) or back (never below 1900), in place.
+void inc_year(int& year);
+void dec_year(int& year);
 // Adds delta months (either sign), carrying into the year; returns delta div 12.
 int shift_months(int& year, int& month, int delta);
 // Year (kind 1), month (2) or day (3) of the value; -1 for another kind.

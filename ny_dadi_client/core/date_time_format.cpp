@@ -310,7 +310,7 @@ QString relative_date_text(const QString& stamp, bool relative, bool date_only) 
     if (date_only) {
         if (korean) return korean_date + weekday;
         if (ascii_upper(loaded_language_name()) != QLatin1String("KOREAN"))
-            return locale_datetime_text(v);
+            return date_time_to_text(v);
         return fmt(QStringLiteral("YYYY-MM-DD"), v) + weekday;
     }
     if (!relative) return korean_date + weekday + u' ' + fmt(QStringLiteral("t"), v);
@@ -371,13 +371,17 @@ QString date_caption(const QString& stamp, bool relative, bool older_time, bool 
 
 QString format_date_text(bool use_pattern, bool korean, bool short_form, TDateTime value) {
     if (value == kNoDate) return {};
-    if (!use_pattern) return locale_datetime_text(value);
-    if (korean) return fmt(kKoreanDatePattern, value);
-    const auto loc = current_locale();
-    return fmt(double_lone_fields(short_form ? loc->short_date : loc->long_date), value);
+    if (!use_pattern) return date_time_to_text(value);
+    return fmt(date_format_pattern(korean, short_form), value);
 }
 
-QString locale_datetime_text(TDateTime value) {
+QString date_format_pattern(bool korean, bool short_form) {
+    if (korean) return kKoreanDatePattern;
+    const auto loc = current_locale();
+    return double_lone_fields(short_form ? loc->short_date : loc->long_date);
+}
+
+QString date_time_to_text(TDateTime value) {
     if (value == kNoDate) return {};
     const auto loc = current_locale();
     QString text = fmt(loc->short_date, value);

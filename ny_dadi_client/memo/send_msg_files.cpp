@@ -3,7 +3,6 @@
 // and cancelling lines, the uploads before a send, the option boxes that large files rule out,
 // and the clipboard's pictures and text put into the body or attached.
 #include <QClipboard>
-#include <QDateTimeEdit>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -27,6 +26,7 @@
 #include "core/shell_helpers.h"
 #include "core/text_lookup.h"
 #include "dialogs/dialog_answerer.h"
+#include "edits/on_timer_picker.h"
 #include "memo/send_msg_body.h"
 #include "memo/send_msg_form.h"
 #include "memo/send_msg_texts.h"

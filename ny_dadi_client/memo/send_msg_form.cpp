@@ -2,7 +2,6 @@
 #include "memo/send_msg_form.h"
 
 #include <QCloseEvent>
-#include <QDateTimeEdit>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -16,6 +15,7 @@
 #include "chatlines/chat_style.h"
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
+#include "config/skin_paths.h"
 #include "controls/on_bit_btn.h"
 #include "controls/on_check_box.h"
 #include "core/date_time.h"
@@ -26,6 +26,7 @@
 #include "dialogs/msgbox.h"
 #include "edits/on_custom_edit.h"
 #include "edits/on_list_editor.h"
+#include "edits/on_timer_picker.h"
 #include "forms/scheme_form.h"
 #include "main_context/main_context.h"
 #include "memo/memo_frame.h"
@@ -161,9 +162,9 @@ void TFM_send_msg::FormCreate() {
     CB_send_book = make_check(PA_check, "CB_send_book");
     CB_send_book->SetCaption(dictionary_text(3025));
     CB_send_book->OnClick = [this](TOnCheckControl*) { CB_send_bookClick(true); };
-    DTP_book_picker = new QDateTimeEdit(PA_check);
+    DTP_book_picker = new TOnTimerPicker(PA_check);
     DTP_book_picker->setObjectName(QStringLiteral("DTP_book_picker"));
-    DTP_book_picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd AP hh시 mm분"));
+    PL_setup_book_picker();
     DTP_book_picker->hide();
     CB_send_hot = make_check(PA_check, "CB_send_hot");
     CB_send_hot->SetCaption(dictionary_text(800074));
@@ -264,9 +265,46 @@ void TFM_send_msg::CB_send_bookClick(bool from_box) {
     DTP_book_picker->setVisible(on);
     if (on && CB_send_hot->Checked()) CB_send_hot->SetChecked(false);
     if (on && from_box) {
-        DTP_book_picker->setDateTime(to_qdatetime_local(server_now()));
+        const TDateTime now = server_now();
+        DTP_book_picker->SetSelectedDate(std::floor(now));
+        DTP_book_picker->SetSelectedTime(now);
+        DTP_book_picker->FitWidthToCaption();
         DTP_book_picker->setFocus();
     }
+    PL_fit_check_bar();
+}
+
+// The option bar's boxes, the reservation field and the send button stand side by side: the
+// window widens when they no longer fit, so none is drawn over another.
+void TFM_send_msg::PL_fit_check_bar() {
+    PA_check->layout()->activate();
+    const int missing = PA_check->layout()->minimumSize().width() - PA_check->width();
+    if (missing > 0) resize(width() + missing, height());
+}
+
+// The reservation field: a calendar with the clock, dates from today on, the skin's arrow,
+// time and close pictures and the compose window's button captions.
+void TFM_send_msg::PL_setup_book_picker() {
+    TOnTimerPicker* p = DTP_book_picker;
+    p->CalendarHeaderHeight = 50;
+    p->CalendarWatch = true;
+    p->CalendarSelectBiggerToday = true;
+    p->ClearButtonColor = config()->Env_btns_color;
+    p->CalendarHeadLeftImgFile = skin_image(QStringLiteral("view_tab_left.png"));
+    p->CalendarHeadRightImgFile = skin_image(QStringLiteral("view_tab_right.png"));
+    p->CalendarHourUpImgfile = p->CalendarMinuteUpImgfile =
+        skin_image(QStringLiteral("time_up.png"));
+    p->CalendarHourDownImgfile = p->CalendarMinuteDownImgfile =
+        skin_image(QStringLiteral("time_down.png"));
+    p->CalendarCloseImgFile = skin_image(QStringLiteral("view_chat_emoinfo_close.png"));
+    p->CalendarDatePopupToday = dictionary_text(500174);
+    p->CalendarDatePopupClear = dictionary_text(500175);
+    p->setFixedHeight(QFontMetrics(font()).height() + 8);
+    const TDateTime now = server_now();
+    p->SetSelectedDate(std::floor(now));
+    p->SetSelectedTime(now);
+    p->FitWidthToCaption();
+    p->OnChange = [this](TOnTimerPicker*) { PL_fit_check_bar(); };
 }
 
 void TFM_send_msg::CB_send_hotClick() {

@@ -26,7 +26,6 @@
 #include "memo/memo_window_calls.h"
 
 class QAction;
-class QDateTimeEdit;
 class QMenu;
 class QLabel;
 class QVBoxLayout;
@@ -40,6 +39,7 @@ class TNY_memo_body;
 class TOnBitBtn;
 class TOnCheckBox;
 class TOnEdit;
+class TOnTimerPicker;
 class TOnListEditor;
 class TOnListValue;
 class TOnSchemeForm;
@@ -76,7 +76,7 @@ public:
     TOnBitBtn* BTN_msg_send = nullptr;
     TOnCheckBox *CB_recv_ok = nullptr, *CB_send_self = nullptr, *CB_send_book = nullptr,
                 *CB_send_hot = nullptr;
-    QDateTimeEdit* DTP_book_picker = nullptr;
+    TOnTimerPicker* DTP_book_picker = nullptr;
 
     // ---- state
     QString FC_form_caption;  // the window's caption (also drawn by the frame)
@@ -192,6 +192,8 @@ public:
     // ---- options and keys
     void BTN_referClick();
     void CB_send_bookClick(bool from_box);
+    void PL_setup_book_picker();
+    void PL_fit_check_bar();
     void CB_send_hotClick();
     void CB_send_selfClick();
     void PL_check_notice_message();

@@ -3,7 +3,6 @@
 // window's lists and the close afterwards. A failed attempt leaves the window editable with
 // nothing marked sent and no memo key.
 #include <QApplication>
-#include <QDateTimeEdit>
 #include <QFileInfo>
 #include <QTimer>
 #include <nlohmann/json.hpp>
@@ -20,6 +19,7 @@
 #include "dialogs/msgbox.h"
 #include "edits/on_custom_edit.h"
 #include "edits/on_list_editor.h"
+#include "edits/on_timer_picker.h"
 #include "localdb/memo_store.h"
 #include "main_context/main_context.h"
 #include "memo/send_msg_body.h"
@@ -79,8 +79,7 @@ void TFM_send_msg::PL_after_send_ok() {
 }
 
 QString TFM_send_msg::PL_book_stamp_utc() const {
-    return datetime_to_stamp(false, local_to_utc(to_tdatetime(DTP_book_picker->dateTime())))
-               .left(12) +
+    return datetime_to_stamp(false, local_to_utc(DTP_book_picker->SelectedTime())).left(12) +
            QStringLiteral("00");
 }
 
@@ -361,8 +360,8 @@ bool TFM_send_msg::PL_send_message() {
     const bool reservation = !CB_send_book->isHidden() && CB_send_book->Checked();
     const bool ok = ns && send_msg_data(*ns, FC_msg_key, CB_recv_ok->Checked(), false, reservation,
                                         ids, names, ED_subject->Text(), FC_contents, files, {},
-                                        to_tdatetime(DTP_book_picker->dateTime()), false,
-                                        FC_info_msg, make_memo_option_json(options));
+                                        DTP_book_picker->SelectedTime(), false, FC_info_msg,
+                                        make_memo_option_json(options));
     if (!ok) return false;
     if (FC_info_msg.msg_gubun != u"COMMON_NI" && FC_info_msg.msg_gubun != u"CONFIRM_NI") {
         QString error;

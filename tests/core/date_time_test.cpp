@@ -284,8 +284,12 @@ TEST_F(DateTime, FormatterPatterns) {
     EXPECT_EQ(format_date_text(true, false, true, pm), "01/05/2024");
     EXPECT_EQ(format_date_text(true, true, false, pm), QString::fromUtf8("2024년 01월 05일"));
     EXPECT_EQ(format_date_text(true, false, false, kNoDate), "");
-    EXPECT_EQ(locale_datetime_text(midnight), "1/5/2024");
-    EXPECT_EQ(locale_datetime_text(pm), "1/5/2024 3:04:05 PM");
+    EXPECT_EQ(date_time_to_text(midnight), "1/5/2024");
+    EXPECT_EQ(date_time_to_text(pm), "1/5/2024 3:04:05 PM");
+    EXPECT_EQ(date_time_to_text(kNoDate), "");
+    EXPECT_EQ(date_format_pattern(false, true), "mm/dd/yyyy");
+    EXPECT_EQ(date_format_pattern(false, false), "dddd, mmmm dd, yyyy");
+    EXPECT_EQ(date_format_pattern(true, true), QString::fromUtf8("yyyy\"년 \"MM\"월 \"dd\"일\""));
     EXPECT_EQ(format_date_ymd("YD", pm), "2024/01/05");
     EXPECT_EQ(format_date_ymd("mm-dd", pm), "01-05");
 
@@ -357,12 +361,20 @@ TEST_F(DateTime, CalendarHelpers) {
     EXPECT_EQ(y * 100 + m, 202502);
     EXPECT_EQ(shift_months(y, m, -14), -1);
     EXPECT_EQ(y * 100 + m, 202312);
-    prev_month(y = 2024, m = 1);
+    dec_month(y = 2024, m = 1);
     EXPECT_EQ(y * 100 + m, 202312);
-    next_month(y, m);
+    inc_month(y, m);
     EXPECT_EQ(y * 100 + m, 202401);
-    EXPECT_EQ(prev_year_min_1900(1900), 1900);
-    EXPECT_EQ(next_year(2024), 2025);
+    inc_month(y = 2024, m = 12);
+    EXPECT_EQ(y * 100 + m, 202501);
+    dec_month(y = 2024, m = 5);
+    EXPECT_EQ(y * 100 + m, 202404);
+    dec_year(y = 1900);
+    EXPECT_EQ(y, 1900);
+    dec_year(y = 1901);
+    EXPECT_EQ(y, 1900);
+    inc_year(y = 9999);
+    EXPECT_EQ(y, 10000);
     for (auto [year, month, days] : {std::tuple{2024, 2, 29},
                                      {2023, 2, 28},
                                      {1900, 2, 28},

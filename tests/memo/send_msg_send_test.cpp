@@ -1,16 +1,21 @@
 // Sending memos against the NS peer: the reply-all that goes out with its recipient groups,
 // option JSON and descriptor and lands in the store, the checks in their order, automatic
 // subjects, a server that is not there, the many-recipients question, and closing.
-#include <QDateTimeEdit>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "chatlines/chat_line_data.h"
+#include "controls/on_bit_btn.h"
 #include "controls/on_check_box.h"
+#include "controls/on_watch.h"
 #include "core/date_time.h"
+#include "edits/on_calendar_view.h"
 #include "edits/on_custom_edit.h"
 #include "edits/on_list_editor.h"
+#include "edits/on_timer_picker.h"
 #include "localdb/memo_store.h"
 #include "main_context/main_context.h"
 #include "memo/send_msg_body.h"
@@ -90,7 +95,7 @@ TEST_F(MemoSend, AReplyAllGoesOutWithItsGroupsAndIsStoredMarkedAndListed) {
     fill(late, "Later", "<p>Tomorrow</p>");
     late->CB_send_book->SetChecked(true);
     late->CB_send_bookClick(false);
-    late->DTP_book_picker->setDateTime(to_qdatetime_local(server_now()).addSecs(-60));
+    late->DTP_book_picker->SetSelectedTime(server_now() - 60.0 / 86400.0);
     click_send(late);
     EXPECT_EQ(hints.last(), "The reservation time has already passed.");
     EXPECT_EQ(memo_count(), 1);
@@ -328,4 +333,78 @@ TEST_F(MemoSend, NoticesToPeopleIncludeOneselfAndTheSentNoticeShowsBeforeClosing
     QTest::qWait(300);
     EXPECT_TRUE(w) << "the notice shows for 2 s first";
     EXPECT_TRUE(wait_until(3000, [&] { return w.isNull(); }));
+}
+
+TEST_F(MemoSend, TheReservationIsPickedOnTheCalendarAndSentInUtc) {
+    // 14:20 on a Sunday afternoon.
+    set_clock([] { return QDateTime(QDate(2026, 3, 15), QTime(14, 20)); });
+    struct ClockBack {
+        ~ClockBack() { set_clock({}); }
+    } clock_back;
+    QPointer<TFM_send_msg> w = open("lee");
+    ASSERT_TRUE(w);
+    fill(w, "Later", "<p>Tomorrow</p>");
+    w->move(20, 20);  // room below the field for the calendar
+    QTest::qWait(20);
+    QTest::mouseClick(w->CB_send_book, Qt::LeftButton);
+    TOnTimerPicker* picker = w->DTP_book_picker;
+    ASSERT_TRUE(picker->isVisible());
+    const TDateTime start_day = picker->SelectedDate();
+    QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(10, picker->height() / 2));
+    ASSERT_TRUE(picker->popup_open());
+    TOnCalendarView* cal = picker->CalendarView();
+    EXPECT_TRUE(cal->isVisible());
+    // Below the field, or above it when the screen is too low for it there.
+    const int below = picker->mapToGlobal(QPoint(0, 0)).y() + picker->height() + 2;
+    const int screen_h = QGuiApplication::primaryScreen()->geometry().height();
+    if (below + cal->height() <= screen_h)
+        EXPECT_EQ(cal->y(), below);
+    else
+        EXPECT_LE(cal->y() + cal->height(), picker->mapToGlobal(QPoint(0, 0)).y());
+    // A day on, a month on, and 3 o'clock on the face (the afternoon: 15 h).
+    QTest::keyClick(picker, Qt::Key_Right);
+    QTest::keyClick(picker, Qt::Key_PageDown);
+    TNY_date_fields day = decode_date_time(start_day + 1);
+    inc_month(day.year, day.month);
+    day.day = clamp_day(day.year, day.month, day.day);
+    TDateTime want_day = 0;
+    ASSERT_TRUE(encode_date_time(day, &want_day));
+    EXPECT_EQ(cal->SelStart(), want_day);
+    TOnWatch* face = cal->Watch();
+    const QPoint three = face->FaceCenter() + QPoint(face->FaceRadius() * 6 / 10, 0);
+    QTest::mouseClick(face, Qt::LeftButton, {}, three);
+    EXPECT_EQ(decode_date_time(face->Time()).hour, 15);
+    grab(cal, "memo_compose_reservation_calendar");
+    // The second button commits and closes.
+    QTest::mouseClick(cal, Qt::LeftButton, {}, [&] {
+        const TRect r = cal->ClearButtonRect();
+        return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    }());
+    EXPECT_FALSE(picker->popup_open());
+    EXPECT_FALSE(cal->isVisible());
+    EXPECT_EQ(picker->SelectedDate(), want_day);
+    const TNY_date_fields chosen = decode_date_time(picker->SelectedTime());
+    EXPECT_EQ(chosen.hour * 100 + chosen.minute, 1520);
+    EXPECT_TRUE(picker->Caption().contains(
+        format_date_text(true, picker->CalendarUseKorea, false, want_day)));
+    const int fitted = picker->width();
+    picker->FitWidthToCaption();
+    EXPECT_EQ(picker->width(), fitted) << "the width follows the text";
+    QTest::qWait(20);
+    for (QWidget* other :
+         {static_cast<QWidget*>(w->CB_send_book), static_cast<QWidget*>(w->CB_send_hot),
+          static_cast<QWidget*>(w->BTN_msg_send)})
+        EXPECT_FALSE(picker->geometry().intersects(other->geometry()))
+            << other->objectName().toStdString() << " stands clear of the field";
+    grab(w, "memo_compose_reservation");
+
+    click_send(w);
+    TNY_memo_packet_fields f;
+    ASSERT_TRUE(sent_memo(1, f));
+    TNY_date_fields at = decode_date_time(want_day);
+    at.hour = 15;
+    at.minute = 20;
+    TDateTime want = 0;
+    ASSERT_TRUE(encode_date_time(at, &want));
+    EXPECT_EQ(f.res_date, datetime_to_stamp(false, local_to_utc(want)).left(12) + "00");
 }

@@ -4,17 +4,59 @@
 
 #include <QDir>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
 
+#include "controls/on_progressbar.h"
 #include "core/shell_helpers.h"
 #include "core/shell_registry.h"
+#include "core/text_lookup.h"
 #include "upgrade/upgrade_work.h"
 #include "upgrade_fixture.h"
 
 namespace {
+
+// What the bar showed at each of its paints while the package came in.
+struct TBarSample {
+    double position, maximum;
+    int tail, percent;
+    bool edge_ok;
+};
+
+class TBarWatch : public QObject {
+public:
+    explicit TBarWatch(TOnProgressbar* bar, QString caption)
+        : bar_(bar), caption_(std::move(caption)) {
+        bar->installEventFilter(this);
+    }
+    std::vector<TBarSample> samples;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::Paint || bar_->Caption() != caption_ || bar_->Maximum() <= 0)
+            return false;
+        const QImage& b = bar_->Buffer();
+        const int row = bar_->ProgbarRect().Top + 2, t = bar_->Tail();
+        const TColor empty = color_to_rgb(bar_->Color());
+        // The fill covers the columns before the tail and stops at it.
+        const bool filled = t < 2 || gfx_pixel_to_rgb(b.pixel(t - 1, row)) != empty;
+        const int after = std::max(t, 1);  // column 0 is the frame
+        const bool stops = after >= b.width() - 1 || gfx_pixel_to_rgb(b.pixel(after, row)) == empty;
+        if (!saved_ && bar_->Position() * 2 > bar_->Maximum() && bar_->Maximum() > 100) {
+            QDir().mkpath(QStringLiteral(NY_SCREENS_DIR));
+            saved_ = b.save(QStringLiteral(NY_SCREENS_DIR "/upgrade_bar_download.png"));
+        }
+        samples.push_back(
+            {bar_->Position(), bar_->Maximum(), t, bar_->PercentDone(), filled && stops});
+        return false;
+    }
+
+private:
+    TOnProgressbar* bar_;
+    QString caption_;
+    bool saved_ = false;
+};
 
 TEST_F(UpgradeInstall, WindowRunsTheUpgradeAndItsButtonRestartsTheClient) {
     const QByteArray zip = zip_bytes(scratch_zip(), {{"skin\\default\\new.png", "png"}});
@@ -57,6 +99,44 @@ TEST_F(UpgradeInstall, WindowRunsTheUpgradeAndItsButtonRestartsTheClient) {
     for (int i = 0; i < 100 && !QFile::exists(args); ++i) QThread::msleep(50);
     QThread::msleep(50);
     EXPECT_EQ(read_bytes(args), "UPGRADE\n");
+}
+
+TEST_F(UpgradeInstall, TheBarFollowsTheBytesOfTheDownload) {
+    QByteArray big(6 * 1024 * 1024, '\0');
+    quint32 x = 2463534242u;
+    for (char& c : big) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        c = char(x);
+    }
+    const QByteArray zip = zip_bytes(scratch_zip(), {{"skin\\default\\big.bin", big}});
+    TFsPeerOptions o;
+    o.upgrade.package = signed_package(marked_package({{"release.zip", "", zip}}));
+    const double size = double(o.upgrade.package.size());
+    TFsPeer peer(o);
+    write_settings(peer.port());
+    auto form = std::make_unique<TFM_main>(parse_upgrade_args({" /Tandrel6/user01/3120"}));
+    TBarWatch watch(form->PGB_bar, dictionary_text(900905));
+    form->work().stop_wait_ms = 300;
+    form->show();
+    for (int i = 0; i < 400 && form->work().state() != TNY_upgrade_state::done; ++i)
+        QTest::qWait(50);
+    ASSERT_EQ(form->work().state(), TNY_upgrade_state::done);
+    const int inner = form->PGB_bar->width() - 2;
+    int between = 0, samples = 0;
+    bool full = false;
+    for (const TBarSample& s : watch.samples) {
+        if (s.maximum != size) continue;  // the steps before the package came
+        ++samples;
+        EXPECT_EQ(s.tail, int(std::lrint(s.position / size * inner))) << s.position;
+        EXPECT_EQ(s.percent, int(std::lrint(s.position / size * 100))) << s.position;
+        EXPECT_TRUE(s.edge_ok) << s.position;
+        if (s.position > 0 && s.position < size) ++between;
+        if (s.percent == 100 && s.tail == inner) full = true;
+    }
+    EXPECT_GE(between, 3) << "the bar moved during the download (" << samples << " paints)";
+    EXPECT_TRUE(full) << "the bar reached 100%";
 }
 
 }  // namespace
