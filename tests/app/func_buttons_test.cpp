@@ -432,6 +432,9 @@ TEST_F(FuncButtonRoad, ButtonsThatCannotRunSayWhyAndANoneButtonDoesNothing) {
                 << c.options << qPrintable(balloon());
         EXPECT_EQ(m.PA_tab_card->currentWidget(), before) << c.options;
     }
+    // Without help.pdf in the program folder the help button says so.
+    BTN_func_helpClick(*form);
+    EXPECT_TRUE(balloon().contains(dictionary_text(10000212))) << qPrintable(balloon());
     // A caption that would lead out of the plugin folder gives the package no place at all.
     TNY_dadi_btn_object escape;
     escape.Fbtn_run_type = utbrt_exe;
