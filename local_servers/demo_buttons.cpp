@@ -1,10 +1,12 @@
-// The demo's function-button package.
+// The demo's function-button package and the package of its program button.
 #include "demo_buttons.h"
 
 #include <zip.h>
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -20,11 +22,44 @@ constexpr TTabButton kTabs[] = {
     {"DEMO_ADDR", "Address book", "PROGRAM_ADDR=Y"},
 };
 
+// The program button: its package comes from the file server and its program gets the own id
+// and the ids of the people chosen in the tree.
+constexpr char kToolButton[] =
+    "btn_code=DEMO_TOOL\nbtn_name=Tool\nbtn_type=2\nbtn_visible=0\nbtn_use_svrfile=1\n"
+    "btn_in_messenger=0\nbtn_select_user=1\nbtn_delimeter=;\nbtn_svr_file=demo_tool.zip\n"
+    "btn_svr_run_exe=demo_tool.exe\nbtn_url_exe=demo_tool.exe\n"
+    "btn_url_exe_opt=PARAMS=--user=(%USER_ID%) --to=(%DEST_USER_ID%)\nbtn_svr_ver=";
+
+// A zip of the named entries; empty when it cannot be made.
+QByteArray zip_of(const std::vector<std::pair<QByteArray, QByteArray>>& entries) {
+    QTemporaryDir dir;
+    if (!dir.isValid()) return {};
+    const QString path = dir.filePath(QStringLiteral("package.zip"));
+    int error = 0;
+    zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!za) return {};
+    // libzip reads the buffers when the archive is closed: they stay alive until then.
+    for (const auto& [name, text] : entries) {
+        zip_source_t* src = zip_source_buffer(za, text.constData(), zip_uint64_t(text.size()), 0);
+        if (!src || zip_file_add(za, name.constData(), src, ZIP_FL_ENC_UTF_8) < 0) {
+            if (src) zip_source_free(src);
+            zip_discard(za);
+            return {};
+        }
+    }
+    if (zip_close(za) < 0) {
+        zip_discard(za);
+        return {};
+    }
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 }  // namespace
 
 QByteArray demo_button_file(const QString& group_code) {
     QByteArray ini = "[btn_group]\nbtn_group_code=" + group_code.toUtf8() +
-                     "\n[COUNT]\nbtn_count=" + QByteArray::number(int(std::size(kTabs))) + "\n";
+                     "\n[COUNT]\nbtn_count=" + QByteArray::number(int(std::size(kTabs)) + 1) + "\n";
     int n = 0;
     for (const TTabButton& t : kTabs) {
         ini += "[btn_func" + QByteArray::number(++n) + "]\n";
@@ -33,31 +68,20 @@ QByteArray demo_button_file(const QString& group_code) {
                "btn_url_exe=NO\nbtn_url_exe_opt=" +
                t.options + "\n";
     }
+    ini += "[btn_func" + QByteArray::number(++n) + "]\n" + kToolButton + kDemoToolVersion + "\n";
     return ini;
 }
 
 QByteArray demo_button_package(const QString& group_code) {
-    QTemporaryDir dir;
-    if (!dir.isValid()) return {};
-    const QString path = dir.filePath(QStringLiteral("package.zip"));
-    int error = 0;
-    zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (!za) return {};
     const QByteArray name = (group_code + QStringLiteral("_ver_") +
                              QLatin1String(kDemoButtonVersion) + QStringLiteral(".dat"))
                                 .toUtf8();
-    const QByteArray text = demo_button_file(group_code);
-    // libzip reads the buffer when the archive is closed: it stays alive until then.
-    zip_source_t* src = zip_source_buffer(za, text.constData(), zip_uint64_t(text.size()), 0);
-    if (!src || zip_file_add(za, name.constData(), src, ZIP_FL_ENC_UTF_8) < 0) {
-        if (src) zip_source_free(src);
-        zip_discard(za);
-        return {};
-    }
-    if (zip_close(za) < 0) {
-        zip_discard(za);
-        return {};
-    }
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return zip_of({{name, demo_button_file(group_code)}});
+}
+
+QByteArray demo_tool_package() {
+    // The tool writes the arguments it was started with beside itself, one a line.
+    return zip_of({{"demo_tool",
+                    "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/"
+                    "demo_tool_args.txt\"\n"}});
 }

@@ -18,6 +18,7 @@
 #include "core/builtin_keys.h"
 #include "demo_answers.h"
 #include "demo_bot.h"
+#include "demo_buttons.h"
 #include "demo_org.h"
 #include "demo_rooms.h"
 #include "peers/fs_peer.h"
@@ -124,6 +125,7 @@ int main(int argc, char** argv) {
         fs.keep_files = true;
         fs.session_key = config()->Env_session_key;
         fs.aes_key = builtin_keys()->aes_key;
+        fs.offered[kDemoToolFile] = demo_tool_package();
         s.fs = std::make_unique<TFsPeer>(fs);
         starting = "fetch";
         TFetchPeerOptions fetch = demo_fetch_options(org, ports["fetch"]);

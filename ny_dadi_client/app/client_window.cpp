@@ -5,6 +5,9 @@
 #include "app/chat_tab_wiring.h"
 #include "app/compose_auto_login.h"
 #include "app/compose_dispatch.h"
+#include "app/debug_buttons.h"
+#include "app/func_buttons.h"
+#include "app/imported_files.h"
 #include "app/layout_wiring.h"
 #include "app/line_handlers_wiring.h"
 #include "app/main_calls_wiring.h"
@@ -12,6 +15,8 @@
 #include "app/main_drop.h"
 #include "app/main_look.h"
 #include "app/main_skin.h"
+#include "app/main_small_controls.h"
+#include "app/member_exports.h"
 #include "app/menu_users.h"
 #include "app/message_tab_wiring.h"
 #include "app/phone_wiring.h"
@@ -42,12 +47,17 @@ std::unique_ptr<TFM_main> make_client_window(const QStringList& start_words, boo
     compose_chat_tab(*window);     // the chat card: room trees, history, live lines
     compose_main_layout(*window);  // list tabs, bars and right pane over the parts
     // After the layout: it takes over the layout's memo calls and passes the rest on.
-    compose_message_tab(*window);       // the memo trees and the memo pane
-    compose_main_commands(*window);     // trees' clicks and keys, person and main menus
-    compose_address_tab(*window);       // the address-book tab's tree, list and commands
-    compose_tree_interaction(*window);  // trees' drags, group buttons, selected-users bar
-    compose_main_drop(*window);         // drops of files, text and people onto the window
-    compose_main_calls(*window);        // view, wait, state, hint, fetch and bar calls
+    compose_message_tab(*window);          // the memo trees and the memo pane
+    compose_main_commands(*window);        // trees' clicks and keys, person and main menus
+    compose_address_tab(*window);          // the address-book tab's tree, list and commands
+    compose_tree_interaction(*window);     // trees' drags, group buttons, selected-users bar
+    compose_main_drop(*window);            // drops of files, text and people onto the window
+    compose_main_calls(*window);           // view, wait, state, hint, fetch and bar calls
+    install_func_button_calls(*window);    // function buttons, lock card, password change
+    install_debug_buttons(*window);        // the debug panel's test buttons
+    install_imported_file_calls();         // the memo files' approval check
+    install_main_small_controls(*window);  // the memo pane's person labels and subject
+    install_member_exports(*window);       // the open chat's member list as a spreadsheet
     // The parts were made after the window's own look ran: their pictures, texts and
     // options come with the sequence run once more.
     window->PL_apply_look();
@@ -59,6 +69,9 @@ std::unique_ptr<TFM_main> make_client_window(const QStringList& start_words, boo
 
 void release_client_window(std::unique_ptr<TFM_main>& window) {
     release_auto_login();
+    release_func_button_calls();
+    release_main_small_controls();
+    release_member_exports();
     close_view_kinds_pickers();
     release_line_handler_calls();
     release_phone_window_calls();

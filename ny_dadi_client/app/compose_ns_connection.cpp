@@ -31,6 +31,7 @@
 #include "forms/form_list.h"
 #include "layout/main_layout.h"
 #include "main/main_form.h"
+#include "main/main_lock.h"
 #include "main/main_login.h"
 #include "main/main_menus.h"
 #include "main/own_state.h"
@@ -317,8 +318,9 @@ void fill_connection_calls(TNY_ns_connection_calls& c, const QPointer<TFM_main>&
             form->TRAY_velmor->show();
     };
     c.change_self_state = change_self_state;
+    // The lock remembers the pressed function button, as the menu's lock does.
     c.lock_program = [form] {
-        if (form) form->PL_change_visible_card_panel(mc_lock, false, false);
+        if (form) PL_lock_program(*form);
     };
     c.show_main_card = [form] {
         if (form) form->PL_change_visible_card_panel(mc_main, false, false);

@@ -7,6 +7,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include "fetch/fetch_client.h"
 
 class TNYChatLineInfo;
 
@@ -15,6 +18,13 @@ void install_line_handler_calls();
 void release_line_handler_calls();
 
 // ---- services (app/line_handlers_wiring_services.cpp)
+
+// A fresh query client of the logged-in user, run synchronously (true when it answered).
+struct TNY_line_query {
+    TNY_fetch_packet_object client;
+    TNY_line_query(int command, const QStringList& params);
+    bool run();
+};
 
 // Who reacted to the line (33012): "<reaction>=<user id>," per row, the persons loaded through
 // the person search; empty when none or after an error.

@@ -26,19 +26,6 @@
 
 namespace {
 
-// A fresh query client of the logged-in user, run synchronously.
-struct TLineQuery {
-    TNY_fetch_packet_object client;
-    explicit TLineQuery(int command, const QStringList& params) {
-        client.command = command;
-        client.set_user_id(own_user_id());
-        client.sqlDBKind = server_db_kind();
-        client.UseAllRead = true;
-        client.sqlParams = params;
-    }
-    bool run() { return client.Execute() && !client.OccursError; }
-};
-
 QString security_setting(const char* key) {
     return prog_opt().security_value(QString::fromLatin1(key)).trimmed();
 }
@@ -50,10 +37,22 @@ QString trimmed_base(QString url) {
 
 }  // namespace
 
+TNY_line_query::TNY_line_query(int command, const QStringList& params) {
+    client.command = command;
+    client.set_user_id(own_user_id());
+    client.sqlDBKind = server_db_kind();
+    client.UseAllRead = true;
+    client.sqlParams = params;
+}
+
+bool TNY_line_query::run() {
+    return client.Execute() && !client.OccursError;
+}
+
 QString PL_get_reaction_list(const QString& room_key, const QString& line_key,
                              const QString& chat_kind) {
     if (room_key.isEmpty() || line_key.isEmpty()) return {};
-    TLineQuery q(33012, {line_key, room_key, chat_kind});
+    TNY_line_query q(33012, {line_key, room_key, chat_kind});
     if (!q.run()) return {};
     QString list, ids;
     const TNY_dadi_fetch_result& rows = q.client.sqlResult;
@@ -70,7 +69,7 @@ QString PL_get_reaction_list(const QString& room_key, const QString& line_key,
 }
 
 int PL_move_linekey(const QString& room_key, const QString& line_key) {
-    TLineQuery q(27012, {room_key, line_key});
+    TNY_line_query q(27012, {room_key, line_key});
     if (!q.run()) return -1;
     return q.client.result_value == QLatin1String("TRUE") ? 1 : 0;
 }

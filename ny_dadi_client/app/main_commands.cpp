@@ -7,6 +7,7 @@
 
 #include "app/buddy_commands.h"
 #include "app/compose_ns_connection.h"
+#include "app/func_buttons.h"
 #include "app/main_skin.h"
 #include "config/dadi_config.h"
 #include "config/prog_opt.h"
@@ -414,6 +415,15 @@ void compose_main_commands(TFM_main& window) {
     };
     words.lock = [form] {
         if (form) form->menus().PL_lock_program();
+    };
+    // The function buttons' selected-users commands work on the current tree.
+    TNY_func_btn_calls& func = func_btn_calls();
+    func.clear_selected_users = [form] { btn_clear_usersClick(form); };
+    func.msg_to_selected = [form] {
+        if (form) send_msg_to_selected(form, form->main_layout().FC_current_treeview, false);
+    };
+    func.chat_with_selected = [form] {
+        if (form) open_chat_with_selected(form, form->main_layout().FC_current_treeview, 0);
     };
     main_context().layout.apply_main_panels = [form] {
         if (form) form->menus().PL_apply_main_panels();

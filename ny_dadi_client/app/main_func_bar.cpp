@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPointer>
 
+#include "app/func_buttons.h"
 #include "app/main_skin.h"
 #include "app/main_skin_private.h"
 #include "config/button_bar_layout.h"
@@ -132,6 +133,10 @@ TNY_bar_panel* func_bar(TFM_main& w) {
             if (window) window->menus().PL_popup_setup(setup);
         };
     }
+    if (TOnGraphicButton* help = fixed(*more, "BTN_func_help"))
+        help->OnClick = [window](QObject*) {
+            if (window) BTN_func_helpClick(*window);
+        };
     return bar;
 }
 
@@ -281,17 +286,6 @@ TNY_btn_bar_panel& func_panel() {
 
 const QString kServerButton = QStringLiteral("BTN_func_server");
 
-// Marks the pressed button: every other one raised.
-void mark(TFM_main& w, int tag) {
-    auto* bar = named<TNY_bar_panel>(w, "PA_func_btns");
-    if (!bar) return;
-    for (auto* b : bar->findChildren<TOnGraphicButton*>(kServerButton))
-        b->Setdown(b->property("Tag").toInt() == tag);
-    remembered_buttons().pressed_func_button = nullptr;
-    for (const auto& btn : func_btn_list().Fbuttons)
-        if (btn->Tag == tag) remembered_buttons().pressed_func_button = btn.get();
-}
-
 }  // namespace
 
 void PL_make_func_buttons(TFM_main& w) {
@@ -335,67 +329,4 @@ void PL_make_func_buttons(TFM_main& w) {
         b->show();
     }
     add_log(QStringLiteral("[PL_make_func_buttons] %1").arg(list.Fbuttons.size()), 0);
-}
-
-void PL_click_main_func_btn(TFM_main& w, int tag) {
-    // 1.
-    const TNY_dadi_btn_object* b = func_btn_list().get_btn_info(tag);
-    TNY_main_layout& m = w.main_layout();
-    if (!b || m.FC_loading) return;
-    add_log(QStringLiteral("[PL_click_main_func_btn] ") + b->Fbtn_code + QStringLiteral(" ") +
-                b->Furl_opt,
-            0);
-    TNY_list_tabs& tabs = m.tabs();
-    const auto on = [b](const char* option) { return b->url_option_on(QLatin1String(option)); };
-    // 3.
-    if (b == remembered_buttons().logout_btn) w.menus().PM_main_logoutClick();
-    // 4. The first option that matches decides.
-    if (on("PROGRAM_ADDR")) {
-        mark(w, tag);
-        tabs.PL_click_btn_top_addr();
-    } else if (on("PROGRAM_LINKLIST")) {
-        mark(w, tag);
-        tabs.PL_click_btn_top_alert();
-    } else if (on("PROGRAM_CHATLIST")) {
-        mark(w, tag);
-        m.title_tabs().PL_reposition_title_chat_tab_button();
-        tabs.PL_click_btn_top_chat();
-    } else if (on("PROGRAM_PHONELIST")) {
-        mark(w, tag);
-        tabs.PL_click_btn_top_phone();
-    } else if (on("PROGRAM_MSGLIST")) {
-        mark(w, tag);
-        m.title_tabs().PL_reposition_title_msg_tab_button();
-        tabs.PL_click_btn_top_inout();
-    } else if (on("PROGRAM_ORGLIST")) {
-        mark(w, tag);
-        // Forgotten, so that the first tab is chosen again even when it was the last one.
-        m.title_tabs().FC_current_org_btn = nullptr;
-        tabs.PL_click_btn_top_org();
-        if (m.TR_user_buddy) m.TR_user_buddy->TopScroll();
-    } else if (on("PROGRAM_NONE")) {
-        // nothing
-    } else if (on("PROGRAM_INOUT_BOX") || on("PROGRAM_ALRAM_BOX")) {
-        if (config()->Env_main_topbtn_open_inout_box) {
-            mark(w, tag);
-            if (on("PROGRAM_INOUT_BOX"))
-                tabs.PL_click_btn_top_inout();
-            else
-                tabs.PL_click_btn_top_alram_box();
-        } else if (const auto& open = main_context().open_inout_box) {
-            open(on("PROGRAM_INOUT_BOX") ? 0 : 6, {});
-        }
-    } else if (on("PROGRAM_NOTICE")) {
-        mark(w, tag);
-        tabs.PL_click_btn_top_notice();
-    } else if (on("PROGRAM_SETUP")) {
-        w.menus().PM_main_setupClick();
-    } else if (on("PROGRAM_MESSAGE")) {
-        if (const auto& open = w.menus().calls.new_msg) open();
-    } else if (on("PROGRAM_CHAT")) {
-        if (const auto& open = w.menus().calls.new_chat) open();
-    } else {
-        // Outside programs and pages of the organisation's own buttons are not started here.
-        add_log(QStringLiteral("[PL_click_main_func_btn] not here: ") + b->Fbtn_code, 0);
-    }
 }

@@ -49,5 +49,3 @@ void PL_click_self_profile_btn(TFM_main& w);
 // The server's function buttons on the bar, above its lower part, made again from the button
 // list (after a button package arrived, at the main card's first show).
 void PL_make_func_buttons(TFM_main& w);
-// A function button's click: the button object at the list position tag.
-void PL_click_main_func_btn(TFM_main& w, int tag);

@@ -115,6 +115,8 @@ public:
     // Milliseconds between network probes of the login wait.
     int connect_pause_ms = 3000;
     [[nodiscard]] QString password_hash() const { return pass_hash_; }
+    // The hash a password-change notice carries (the lock screen compares against it).
+    void set_password_hash(const QString& hash) { pass_hash_ = hash; }
     [[nodiscard]] QString user_id_hash() const { return user_hash_; }
     [[nodiscard]] QString saved_password() const { return saved_pass_; }
     void set_saved_password(const QString& password) { saved_pass_ = password; }

@@ -18,6 +18,7 @@
 #include "desktop/open_dialog_list.h"
 #include "forms/form_list.h"
 #include "localdb/db_files.h"
+#include "main/main_badges.h"
 #include "main/main_form.h"
 #include "main/main_login.h"
 #include "main_context/main_context.h"
@@ -95,6 +96,8 @@ void TNY_main_login::clear_before_variables(TNY_logout_kind kind) {
     add_log(QStringLiteral("[PL_logout-clear_before_variables]..."), 3);
     w_.FC_first_load = true;
     set_lx_hayyp_vbon({});
+    // The chat tab lets go of its room before the rooms are freed.
+    if (const auto& forget = w_.badges().calls.forget_chat_tab_room) forget();
     for (TNY_chat_room_list* rooms : {&chat_room_list_main(), &chat_room_list_agile(),
                                       &chat_room_list_openchat(), &chat_room_list_open()})
         rooms->clear_all_chat_rooms();

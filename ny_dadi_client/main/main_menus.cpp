@@ -16,6 +16,7 @@
 #include "forms/ny_form_menus.h"
 #include "layout/main_layout.h"
 #include "main/main_form.h"
+#include "main/main_lock.h"
 #include "main/main_layout_events.h"
 #include "main/main_login.h"
 #include "main_context/main_context.h"
@@ -217,5 +218,5 @@ void TNY_main_menus::PM_main_closeClick() {
 void TNY_main_menus::PL_lock_program() {
     if (w_.visible_card() != mc_main) return;
     w_.PL_save_form();
-    w_.PL_change_visible_card_panel(mc_lock, false, false);
+    ::PL_lock_program(w_);
 }

@@ -273,8 +273,9 @@ bool TNY_buddy_requests::PL_delete_chat_group() {
     return true;
 }
 
-bool TNY_buddy_requests::PL_add_buddy_user(const QString& ids) {
+bool TNY_buddy_requests::PL_add_buddy_user(const QString& ids, bool test_add) {
     TNY_contacts_node* group = default_group(true);
+    if (test_add && !group) return false;
     std::vector<TNY_contacts_user_data> records;
     for (const QString& id : ids.split(u'|', Qt::SkipEmptyParts)) {
         TNY_contacts_item* user = find_contacts_item_of_id(id);
@@ -283,7 +284,7 @@ bool TNY_buddy_requests::PL_add_buddy_user(const QString& ids) {
         int state = 0;
         {
             TNY_registry_lock lock;
-            user->user_f_status = QStringLiteral("A");
+            if (!test_add) user->user_f_status = QStringLiteral("A");
             name = user->user_name;
             state = user->user_state;
         }

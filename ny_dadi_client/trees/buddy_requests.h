@@ -38,8 +38,9 @@ public:
     void PL_data_velmor_buddy_request_check();
     bool PL_make_default_group();
     bool PL_delete_chat_group();
-    // Accepted people ("|"-separated ids) join the default group, sent with 4850.
-    bool PL_add_buddy_user(const QString& ids);
+    // Accepted people ("|"-separated ids) join the default group, sent with 4850. A test add
+    // (test_add) keeps the people's buddy status and does nothing without the default group.
+    bool PL_add_buddy_user(const QString& ids, bool test_add = false);
 
     // Ids this client just copied into a group: their acceptance is not announced.
     QStringList FC_edit_buddy_list;

@@ -55,15 +55,6 @@ QString json_text(const QJsonObject& o, const char* key) {
         .remove(u'"');
 }
 
-QString fill_login_values(QString url) {
-    const TNY_rest_tokens t = rest_tokens();
-    url.replace(QLatin1String("(%USER_STR_ID%)"), t.user_str_id);
-    url.replace(QLatin1String("(%USER_JWT%)"), t.user_jwt);
-    url.replace(QLatin1String("(%USER_REFRESH_JWT%)"), t.user_refresh_jwt);
-    url.replace(QLatin1String("(%LANG%)"), language_code(config()->Env_language_name));
-    return url;
-}
-
 // The address a login token may be appended to, normalised; invalid when no token may go
 // there. Why each rule: a browser reads "\" in the authority as "/", so
 // "https://evil\@trusted/" reaches "evil" while a URL parser names "trusted" as the host;
@@ -101,6 +92,15 @@ QString with_tokens(const QUrl& address, const QString& tail) {
 TNY_line_handler_calls g_calls;
 
 }  // namespace
+
+QString fill_login_values(QString url) {
+    const TNY_rest_tokens t = rest_tokens();
+    url.replace(QLatin1String("(%USER_STR_ID%)"), t.user_str_id);
+    url.replace(QLatin1String("(%USER_JWT%)"), t.user_jwt);
+    url.replace(QLatin1String("(%USER_REFRESH_JWT%)"), t.user_refresh_jwt);
+    url.replace(QLatin1String("(%LANG%)"), language_code(config()->Env_language_name));
+    return url;
+}
 
 void set_line_handler_calls(const TNY_line_handler_calls& calls) {
     g_calls = calls;

@@ -151,6 +151,10 @@ struct TNY_line_handler_calls {
     TNY_call<void(const QString& text, bool error)> ftp_error{"line_handler", "ftp_error"};
 };
 
+// A collaboration page's login values: "(%USER_STR_ID%)", "(%USER_JWT%)",
+// "(%USER_REFRESH_JWT%)" from the REST tokens and "(%LANG%)" the UI language code.
+[[nodiscard]] QString fill_login_values(QString url);
+
 // The program's set, which app/ fills once; each host starts from a copy and adds its own.
 void set_line_handler_calls(const TNY_line_handler_calls& calls);
 [[nodiscard]] TNY_line_handler_calls& line_handler_calls();

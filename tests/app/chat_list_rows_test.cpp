@@ -58,7 +58,8 @@ protected:
         if (!bar || !run_until(
                         [&] {
                             tabs = bar->findChildren<TOnGraphicButton*>("BTN_func_server");
-                            return bar->isVisible() && tabs.size() == 4;
+                            // The four list tabs and the program button.
+                            return bar->isVisible() && tabs.size() == 5;
                         },
                         10000))
             return false;

@@ -128,7 +128,7 @@ TEST(NsPeerButtons, AGroupsRequestGetsItsPackageAndTheEndItsNotice) {
     ASSERT_EQ(package.first, 4035);
     EXPECT_EQ(package.second.left(13), QByteArray("FUNC_BTN_DEMO"));
     EXPECT_EQ(package.second.mid(33, 1), QByteArray(kDemoButtonVersion));
-    // The zip holds the group's button file with the list tabs.
+    // The zip holds the group's button file with the list tabs and the program button.
     QTemporaryDir dir;
     QFile zip(dir.filePath("p.zip"));
     ASSERT_TRUE(zip.open(QIODevice::WriteOnly));
@@ -141,7 +141,9 @@ TEST(NsPeerButtons, AGroupsRequestGetsItsPackageAndTheEndItsNotice) {
     for (const char* option :
          {"PROGRAM_ORGLIST=Y", "PROGRAM_CHATLIST=Y", "PROGRAM_MSGLIST=Y", "PROGRAM_ADDR=Y"})
         EXPECT_TRUE(ini.contains(option)) << option;
-    EXPECT_TRUE(ini.contains("btn_count=4"));
+    // And the program button whose package the file server offers.
+    EXPECT_TRUE(ini.contains("btn_svr_file=demo_tool.zip"));
+    EXPECT_TRUE(ini.contains("btn_count=5"));
     // The same version again: nothing; an unknown group: nothing; the end: the held group's
     // closing packet (its code and version, which the client loads from its own file), then
     // the notice for the package sent.

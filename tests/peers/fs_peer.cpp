@@ -242,6 +242,8 @@ std::vector<TFsPeerDownloadLog> TFsPeer::wait_downloads(size_t count, int ms) {
 
 void TFsPeer::serve_download(TPeerConnection& c, TFsPeerDownloadLog& log) {
     TFsPeerServe kept = options_.serve;
+    if (const auto it = options_.offered.find(log.name); it != options_.offered.end())
+        kept.content = it->second;
     if (options_.keep_files) {
         std::lock_guard g(lock_);
         if (const auto it = kept_.find(log.name); it != kept_.end()) kept.content = it->second;

@@ -75,6 +75,8 @@ struct TFsPeerOptions {
     // Each upload is kept under a server name of its own ("svr_<n>.dat") and a later download
     // of that name gets its content (under serve's scheme and key); other names get serve's.
     bool keep_files = false;
+    // Files offered from the start by server name (program packages); served like kept ones.
+    std::map<QByteArray, QByteArray> offered;
     quint16 port = 0;  // 0: an ephemeral port (last, so brace initialisers keep working)
 };
 

@@ -127,6 +127,22 @@ TEST_F(BuddyRequests, AnAcceptedPromptAnswersAndAddsTheRequesterToTheDefaultGrou
     EXPECT_EQ(req_buddy_list().FindById("park")->req_id, 7);
 }
 
+TEST_F(BuddyRequests, ATestAddNeedsTheDefaultGroupAndKeepsTheBuddyStatus) {
+    find_contacts_item_of_id("park")->user_f_status = "W";
+    EXPECT_FALSE(requests.PL_add_buddy_user("park", true));
+    EXPECT_TRUE(sent(4850).empty());
+    ASSERT_TRUE(requests.PL_make_default_group());
+    TNY_contacts_node* group = self_tree_user_node->find_group_node(dictionary_text(8100014), 0);
+    ASSERT_NE(group, nullptr);
+    group->Ftreenode = buddy_view.add_row(nullptr, group->Fcaption, 0, group, nullptr, 3);
+    EXPECT_TRUE(requests.PL_add_buddy_user("park", true));
+    ASSERT_EQ(group->count(), 1);
+    EXPECT_EQ(find_contacts_item_of_id("park")->user_f_status, "W");
+    ASSERT_EQ(sent(4850).size(), 2u);
+    EXPECT_EQ(sent(4850)[1]["data"].toObject()["users"].toArray()[0].toObject()["u_id"].toString(),
+              "park");
+}
+
 TEST_F(BuddyRequests, AnAcceptanceIsAnnouncedUnlessTheUserJustCopiedThatPerson) {
     requests.FC_edit_buddy_list = {"kim"};
     requests.PL_recv_ebron_buddy_response_alert(

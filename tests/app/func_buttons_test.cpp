@@ -1,0 +1,516 @@
+// The function buttons' choice of action and filled values, and the assembled client against
+// the local servers: a program button downloads, unpacks and starts its program, the lock card
+// locks and unlocks by the password and brings the earlier function tab back.
+#include "app/func_buttons.h"
+
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSettings>
+#include <QStackedWidget>
+
+#include "app/chat_tab_wiring.h"
+#include "app/imported_files.h"
+#include "app/member_exports.h"
+#include "app/message_tab_wiring.h"
+#include "assembled_client.h"
+#include "config/dadi_buttons.h"
+#include "controls/graphic_button.h"
+#include "controls/on_treeview_widget.h"
+#include "core/folders.h"
+#include "core/process_state.h"
+#include "dialogs/dialog_answerer.h"
+#include "dialogs/person.h"
+#include "dispatch/json_commands.h"
+#include "forms/on_help_window.h"
+#include "layout/layout_panels.h"
+#include "layout/main_layout.h"
+#include "main/main_auto_login.h"
+#include "main/main_lock.h"
+#include "main/main_login.h"
+#include "model/buddy_treeview.h"
+#include "model/url_params_item.h"
+#include "sheets/excel.h"
+#include "views/chat_tab.h"
+#include "views/message_tab.h"
+#include "web/hint_windows.h"
+
+namespace {
+
+TEST(FuncButtonChoice, TheFirstMatchingOptionOfTheTableDecides) {
+    using C = TNY_func_btn_choice;
+    const struct {
+        const char* options;
+        C choice;
+    } cases[] = {
+        {"PROGRAM_CHATLIST=Y,PROGRAM_LINK=Y", C::link},
+        {"PROGRAM_NONE=Y", C::none},
+        {"PROGRAM_MSGLIST=Y,PROGRAM_ADDR=Y", C::addr},
+        {"PROGRAM_INOUT_BOX_WEB=Y,PROGRAM_INOUT_BOX=Y", C::inout_box_web},
+        {"PROGRAM_INOUT_BOX=Y", C::inout_box},
+        {"PROGRAM_NOTICEBOARD=Y", C::collaboration},
+        {"PROGRAM_CHATLIST=N,PARAMS=x", C::program},
+        {"", C::program},
+    };
+    for (const auto& c : cases) {
+        TNY_dadi_btn_object b;
+        b.Furl = "https://example.test/page";
+        b.Furl_opt = c.options;
+        EXPECT_EQ(func_btn_choice(b), c.choice) << c.options;
+    }
+}
+
+TEST(FuncButtonValues, TheChatBotGetsNameAndIdAsBase64ThenPercentEncoded) {
+    const QString url = fill_chatbot_url("https://bot.test/?n=(%USER_NAME%)&i=(%USER_ID%)",
+                                         QString::fromUtf8("김민준"), "demo1");
+    // "김민준" is 6rmA66+87KSA in Base64 and "demo1" ZGVtbzE=; "+" and "=" are percent-encoded.
+    EXPECT_EQ(url, "https://bot.test/?n=6rmA66%2B87KSA&i=ZGVtbzE%3D") << qPrintable(url);
+}
+
+TEST(FuncButtonValues, DestinationUsersJoinInTreeOrderAndTheOwnUserOnlyWhenAsked) {
+    set_own_user_id("b");
+    const QStringList users{"a", "b", "c"};
+    EXPECT_EQ(dest_user_record(users, "(%DEST_USER_ID%)", ";", true).user_id, "a;b;c");
+    EXPECT_EQ(dest_user_record(users, "(%DEST_USER_ID%)", ";", false).user_id, "a;c");
+    // A text without the placeholder collects nothing.
+    EXPECT_EQ(dest_user_record(users, "(%USER_ID%)", ";", true).user_id, "");
+    set_own_user_id({});
+}
+
+TEST(FuncButtonValues, ProcessScansFindTheUsersOwnProgramByItsExactPath) {
+    QProcess sleeper;
+    sleeper.start("/bin/sleep", {"30"});
+    ASSERT_TRUE(sleeper.waitForStarted());
+    const QString program = QFileInfo("/bin/sleep").canonicalFilePath();
+    EXPECT_TRUE(own_processes_of(program).contains(int(sleeper.processId())));
+    // Another file of the same name is another program.
+    QTemporaryDir dir;
+    QFile other(dir.filePath("sleep"));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.close();
+    EXPECT_FALSE(own_processes_of(other.fileName()).contains(int(sleeper.processId())));
+    sleeper.kill();
+    sleeper.waitForFinished();
+}
+
+TEST(FuncButtonValues, FolderPlaceholdersBecomeTheUsersFolders) {
+    const QString dir = fill_program_dir("(%MY_DOCUMENTS%)/tools");
+    EXPECT_FALSE(dir.contains("(%")) << qPrintable(dir);
+    EXPECT_TRUE(dir.endsWith("/tools")) << qPrintable(dir);
+    EXPECT_FALSE(dir.contains('\\'));
+}
+
+TEST(ImportedFiles, TheFlagAndTheLastFilesStateDecideAndTheStateNamesTheNotice) {
+    const auto answer = [](const char* flag, const char* state, const char* last) {
+        return QStringLiteral(R"({"file_bring_flag":"%1","file_approval_state":"%2",
+            "file_info_arr":[{"bring_state":"4","bring_file_name":"/in/a.doc","file_name":"a.doc"},
+                             {"bring_state":"%3","bring_file_name":"/in/b.doc","file_name":"b.doc"}]})")
+            .arg(flag, state, last);
+    };
+    const struct {
+        QString json;
+        bool complete;
+        int message;
+    } cases[] = {
+        {answer("T", "approve", "4"), true, 8000785},
+        {answer("T", "denied", "4"), true, 8000784},
+        {answer("T", "upload", "4"), true, 8000782},
+        {answer("T", "proceeding", "4"), true, 8000799},
+        {answer("T", "other", "4"), true, 0},
+        // The last file is not yet brought in, although the first is.
+        {answer("T", "approve", "2"), false, 0},
+        {answer("F", "approve", "4"), false, 0},
+        {"not json", false, 0},
+    };
+    for (const auto& c : cases) {
+        const TNY_import_answer a = read_import_answer(c.json);
+        EXPECT_EQ(a.complete, c.complete) << qPrintable(c.json);
+        EXPECT_EQ(a.message, c.message) << qPrintable(c.json);
+        if (c.complete) {
+            EXPECT_EQ(a.file_path, "/in/b.doc");
+        }
+    }
+    const TNY_import_answer two = read_import_answer(answer("T", "approve", "4"));
+    ASSERT_EQ(two.files.size(), 2u);
+    EXPECT_EQ(two.files[0].name, "a.doc");
+    EXPECT_TRUE(two.files[0].brought);
+}
+
+class FuncButtonRoadBase : public AssembledClient {
+protected:
+    // The client logged in as demo1 with these further settings, the buddy tree filled.
+    void start(const QByteArray& ini) {
+        AssembledClient::SetUp();
+        ASSERT_TRUE(start_client(company_rules(), ini));
+        ASSERT_TRUE(log_in());
+        ASSERT_TRUE(run_until([&] { return row("My team"); }, 10000));
+    }
+    TOnTreeviewWidget* buddy() { return form->main_layout().TR_user_buddy; }
+    // The server buttons on the function bar, the bar brought out by the pointer.
+    QList<TOnGraphicButton*> bar_buttons() {
+        // From the middle of the list to its top, where the bar comes out.
+        QTest::mouseMove(buddy(), buddy()->rect().center());
+        QTest::mouseMove(buddy(), QPoint(20, 4));
+        QWidget* bar = form->findChild<QWidget*>("PA_func_btns");
+        QList<TOnGraphicButton*> list;
+        if (!bar || !run_until([bar] { return bar->isVisible(); }, 3000)) return list;
+        run_until(
+            [&] {
+                return (list = bar->findChildren<TOnGraphicButton*>("BTN_func_server")).size() == 5;
+            },
+            10000);
+        return list;
+    }
+    TOnGraphicButton* button_of(const char* code) {
+        const QList<TOnGraphicButton*> buttons = bar_buttons();
+        const TNY_dadi_btn_object* object = func_btn_list().find_button(code);
+        for (TOnGraphicButton* b : buttons)
+            if (object && func_btn_list().get_btn_info(b->property("Tag").toInt()) == object)
+                return b;
+        return nullptr;
+    }
+    void click(QWidget* w) {
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center(),
+                          QApplication::doubleClickInterval() + 50);
+    }
+    // Clicks the function tab of the code, then the first row of the list it shows once the
+    // list has rows; false when either is missing.
+    bool open_first_row(const char* code, const std::function<TOnTreeviewWidget*()>& list_of) {
+        TOnGraphicButton* tab = button_of(code);
+        if (!tab) return false;
+        click(tab);
+        TOnTreeviewWidget* list = list_of();
+        if (!list || !run_until([&] { return list->Items.Count() > 0; }, 10000)) return false;
+        const TRect r = list->DisplayRect(list->Items.GetFirstNode());
+        QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(r.Left + 60, (r.Top + r.Bottom) / 2));
+        return true;
+    }
+    // The text of the message balloon.
+    static QString balloon() {
+        TOnHelpWindow* hint = message_hint_window();
+        return hint && hint->DisplayWindow() ? hint->DisplayWindow()->DisplayCaption : QString();
+    }
+    QLineEdit* lock_edit() { return form->CARD_lock->findChild<QLineEdit*>("ED_lock_pass"); }
+    QPushButton* lock_ok() { return form->CARD_lock->findChild<QPushButton*>("BT_lock_ok"); }
+    TOnTreeNode* row(const QString& text) {
+        for (TOnTreeNode* n = buddy()->Items.GetFirstNode(); n; n = n->GetNext())
+            if (n->Text.startsWith(text)) return n;
+        return nullptr;
+    }
+    // A click on the row's caption, left of its buttons.
+    void click_row(TOnTreeNode* n) {
+        const TRect r = buddy()->DisplayRect(n);
+        QTest::mouseClick(buddy(), Qt::LeftButton, {},
+                          QPoint(r.Left + r.Width() / 3, (r.Top + r.Bottom) / 2),
+                          QApplication::doubleClickInterval() + 50);
+    }
+};
+
+class FuncButtonRoad : public FuncButtonRoadBase {
+protected:
+    void SetUp() override { start({}); }
+};
+
+TEST_F(FuncButtonRoad, AProgramButtonDownloadsItsNewerPackageAndStartsItsProgramWithTheValues) {
+    // Ben is chosen in the buddy tree: the button passes him on.
+    ASSERT_TRUE(run_until([&] { return row("My team"); }, 10000));
+    TOnTreeNode* team = row("My team");
+    click_row(team);
+    ASSERT_TRUE(run_until([team] { return team->Expanded(); }, 3000));
+    TOnTreeNode* ben = row("Ben Demo");
+    ASSERT_TRUE(ben);
+    click_row(ben);
+    ASSERT_TRUE(run_until([&] { return ben->Selected(); }, 3000));
+    ASSERT_EQ(form->main_layout().FC_current_treeview, buddy());
+    TOnGraphicButton* tool = button_of("DEMO_TOOL");
+    ASSERT_TRUE(tool);
+    TNY_dadi_btn_object* object = func_btn_list().find_button("DEMO_TOOL");
+    EXPECT_EQ(object->Fversion_server, "2");
+    EXPECT_NE(object->Fversion, "2");
+    click(tool);
+    // The program wrote its arguments beside itself.
+    ASSERT_TRUE(run_until([&] { return !object->Flocal_path.isEmpty(); }, 20000));
+    const QString folder = object->Flocal_path;
+    QFile args(folder + "/demo_tool_args.txt");
+    ASSERT_TRUE(run_until([&] { return args.exists() && args.size() > 0; }, 10000))
+        << qPrintable(folder);
+    ASSERT_TRUE(args.open(QIODevice::ReadOnly));
+    const QString ben_id = TNY_buddy_treeview::node_user(ben)->user_id;
+    EXPECT_EQ(QString::fromUtf8(args.readAll()),
+              QStringLiteral("--user=demo1\n--to=%1\n").arg(ben_id));
+    // The version file holds the new version and the folder; the zip is gone.
+    EXPECT_EQ(object->Fversion, "2");
+    QSettings ver(func_btn_list().FVer_Filename, QSettings::IniFormat);
+    EXPECT_EQ(ver.value("DEMO_TOOL/btn_local_ver").toString(), "2");
+    EXPECT_EQ(ver.value("DEMO_TOOL/btn_local_path").toString(), folder);
+    EXPECT_FALSE(QFile::exists(folder + "/demo_tool.zip"));
+    // A second click with equal versions starts the program again without a download.
+    args.close();
+    QFile::remove(args.fileName());
+    click(tool);
+    EXPECT_TRUE(run_until([&] { return args.exists() && args.size() > 0; }, 10000));
+    grab("func-button-program");
+}
+
+TEST_F(FuncButtonRoad, LockWithTheCommandWordThenAWrongAndTheRightPasswordBringTheTabBack) {
+    TNY_main_layout& m = form->main_layout();
+    TOnGraphicButton* chat = button_of("DEMO_CHAT");
+    ASSERT_TRUE(chat);
+    click(chat);
+    ASSERT_TRUE(run_until([&] { return m.PA_tab_card->currentWidget() == m.CARD_tab_chat; }));
+    ASSERT_TRUE(chat->down());
+    // A profile card is open: the lock closes the user's windows.
+    QPointer<TFM_person> card = show_user_profile_local(find_contacts_item_of_id("demo2"), nullptr);
+    ASSERT_TRUE(card && run_until([&] { return card->isVisible(); }, 3000));
+    form->auto_login().PL_run_command_word("LOCK");
+    ASSERT_EQ(form->visible_card(), mc_lock);
+    EXPECT_TRUE(run_until([&] { return !card || !card->isVisible(); }, 5000));
+    // The card lays itself out once the window took the lock card's size.
+    QWidget* panel = form->CARD_lock->findChild<QWidget*>("PA_lock_main");
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(run_until([&] { return panel->height() == form->CARD_lock->height(); }, 3000));
+    EXPECT_EQ(FC_last_view(), chat->property("Tag").toInt());
+    // Locking twice changes nothing.
+    form->auto_login().PL_run_command_word("LOCK");
+    EXPECT_EQ(FC_last_view(), chat->property("Tag").toInt());
+    // Meanwhile another list is shown beneath the lock card.
+    m.PA_tab_card->setCurrentWidget(m.CARD_tab_buddy);
+    QLineEdit* edit = lock_edit();
+    ASSERT_TRUE(edit && lock_ok());
+    EXPECT_FALSE(lock_ok()->isEnabled());
+    // A leading blank makes another password.
+    QTest::keyClicks(edit, " demo1pw");
+    EXPECT_TRUE(lock_ok()->isEnabled());
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(form->visible_card(), mc_lock);
+    EXPECT_TRUE(edit->text().isEmpty());
+    EXPECT_FALSE(lock_ok()->isEnabled());
+    EXPECT_TRUE(log->lines().contains("[LOCK SCREEN-Invalid password]"));
+    for (const QString& l : log->lines()) EXPECT_FALSE(l.contains("demo1pw")) << qPrintable(l);
+    grab("lock-wrong-password");
+    QTest::keyClicks(edit, "demo1pw");
+    click(lock_ok());
+    ASSERT_TRUE(run_until([&] { return form->visible_card() == mc_main; }));
+    EXPECT_TRUE(run_until([&] { return m.PA_tab_card->currentWidget() == m.CARD_tab_chat; }));
+    grab("lock-unlocked");
+}
+
+TEST_F(FuncButtonRoad, APasswordChangeNoticeReplacesTheLockPasswordOnlyForTheOwnId) {
+    const auto notice = [](const char* id, const QString& password) {
+        PL_data_velmor_common_json_cmd(QStringLiteral(R"({"user_id":"%1","password":"%2"})")
+                                           .arg(id, login_sha256_hex(password)),
+                                       "SEND_CHANGE_PASS");
+    };
+    notice("demo2", "other pw");
+    notice("demo1", "new pw");
+    PL_lock_program(*form);
+    ASSERT_EQ(form->visible_card(), mc_lock);
+    for (const char* typed : {"other pw", "demo1pw"}) {
+        QTest::keyClicks(lock_edit(), typed);
+        QTest::keyClick(lock_edit(), Qt::Key_Return);
+        EXPECT_EQ(form->visible_card(), mc_lock) << typed;
+    }
+    QTest::keyClicks(lock_edit(), "new pw");
+    QTest::keyClick(lock_edit(), Qt::Key_Return);
+    EXPECT_EQ(form->visible_card(), mc_main);
+}
+
+}  // namespace
+
+namespace {
+
+class DebugPanelRoad : public FuncButtonRoadBase {
+protected:
+    void SetUp() override { start("[program]\nuse_memo_log=1\n"); }
+};
+
+TEST_F(DebugPanelRoad, CtrlReleaseOnTheTitleShowsTheTestButtonsWhichActOnTheirSampleData) {
+    TNY_main_layout& m = form->main_layout();
+    QWidget* title = m.PA_buddy_title;
+    ASSERT_TRUE(title);
+    // Without Ctrl nothing shows.
+    QTest::mouseClick(title, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(form->findChild<QWidget*>("ME_debug"));
+    QTest::mouseClick(title, Qt::LeftButton, Qt::ControlModifier, QPoint(5, 5));
+    auto* debug = form->findChild<QWidget*>("ME_debug");
+    ASSERT_TRUE(debug && debug->isVisible());
+    auto* doc = form->findChild<QPushButton*>("Button9");
+    auto* first = form->findChild<QPushButton*>("BTN_mcid_A");
+    ASSERT_TRUE(doc && first);
+    EXPECT_TRUE(doc->isVisible());
+    grab("debug-panel");
+    // "doc" twice leaves the phone list as it was.
+    const bool shown = m.TR_phone_list->isHidden();
+    click(doc);
+    EXPECT_NE(m.TR_phone_list->isHidden(), shown);
+    click(doc);
+    EXPECT_EQ(m.TR_phone_list->isHidden(), shown);
+    // "A" runs the first function button as if clicked: its tab is pressed.
+    ASSERT_EQ(bar_buttons().size(), 5);
+    click(first);
+    TOnGraphicButton* org = button_of("DEMO_ORG");
+    ASSERT_TRUE(org);
+    EXPECT_TRUE(run_until([org] { return org->down(); }, 5000));
+    // Toggled again, the buttons go.
+    QTest::mouseClick(title, Qt::LeftButton, Qt::ControlModifier, QPoint(5, 5));
+    EXPECT_FALSE(debug->isVisible());
+    EXPECT_FALSE(doc->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+// The right-hand pane shown beside the lists, in a window wide enough for it.
+class MemoPaneRoad : public FuncButtonRoadBase {
+protected:
+    void SetUp() override {
+        start("[program]\nvisible_right_tab=1\n");
+        form->resize(1000, 700);
+    }
+};
+
+TEST_F(MemoPaneRoad, TheMemoPanesSenderLabelOpensTheSendersCardAndTheSubjectIsCopied) {
+    TNY_message_tab* tab = main_message_tab();
+    ASSERT_TRUE(tab);
+    ASSERT_TRUE(open_first_row("DEMO_MSG", [tab] { return tab->ctl.TR_recv_msg_list; }));
+    ASSERT_TRUE(run_until([&] { return tab->FC_select_tab_msg_lineinfo != nullptr; }, 5000));
+    ASSERT_TRUE(run_until([&] { return tab->LA_msg_send_user->isVisible(); }, 5000));
+    QTest::mouseClick(tab->LA_msg_send_user, Qt::LeftButton);
+    TFM_person* card = nullptr;
+    ASSERT_TRUE(run_until(
+        [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* p = qobject_cast<TFM_person*>(top); p && p->isVisible()) card = p;
+            return card;
+        },
+        5000));
+    EXPECT_EQ(card->FC_user_item ? card->FC_user_item->user_id : QString(), "demo3");
+    grab("memo-pane-sender-card");
+    card->close();
+    QTest::mouseClick(tab->LA_msg_subject_text, Qt::LeftButton);
+    EXPECT_EQ(QApplication::clipboard()->text(), "Welcome");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FuncButtonRoad, ButtonsThatCannotRunSayWhyAndANoneButtonDoesNothing) {
+    TNY_main_layout& m = form->main_layout();
+    QWidget* before = m.PA_tab_card->currentWidget();
+    const QString missing = dir.path() + "/nowhere/tool.exe";
+    const struct {
+        TNY_dadi_btn_run_type type;
+        const char* options;
+        QString url;
+        QString text;  // the balloon, empty: none
+    } cases[] = {
+        {utbrt_url, "PROGRAM_NONE=Y", "https://example.test/", {}},
+        {utbrt_exe, "PROGRAM_TANDREL=Y,PARAM=(%USER_ID_NODOMAIN%)", missing,
+         dictionary_text(700060).replace("%s", missing)},
+        {utbrt_exe, "PARAMS=--user=(%USER_ID%)", missing,
+         dictionary_text(21025).replace("%s", missing)},
+    };
+    for (const auto& c : cases) {
+        if (TOnHelpWindow* hint = message_hint_window(); hint && hint->DisplayWindow())
+            hint->DisplayWindow()->DisplayCaption.clear();
+        TNY_dadi_btn_object b;
+        b.Fbtn_run_type = c.type;
+        b.Furl = c.url;
+        b.Furl_opt = c.options;
+        PL_click_main_func_btn(*form, &b);
+        if (c.text.isEmpty())
+            EXPECT_TRUE(balloon().isEmpty()) << c.options << qPrintable(balloon());
+        else
+            EXPECT_TRUE(balloon().contains(c.text.section('\n', 0, 0)) &&
+                        balloon().contains(missing))
+                << c.options << qPrintable(balloon());
+        EXPECT_EQ(m.PA_tab_card->currentWidget(), before) << c.options;
+    }
+    // Without help.pdf in the program folder the help button says so.
+    BTN_func_helpClick(*form);
+    EXPECT_TRUE(balloon().contains(dictionary_text(10000212))) << qPrintable(balloon());
+    // A caption that would lead out of the plugin folder gives the package no place at all.
+    TNY_dadi_btn_object escape;
+    escape.Fbtn_run_type = utbrt_exe;
+    escape.Fserver_use = true;
+    escape.Fcaption = "../../escaped";
+    escape.Fafter_dn_run_file = "tool.exe";
+    escape.Fserver_file = "demo_tool.zip";
+    escape.Fversion_server = "2";
+    PL_click_main_func_btn(*form, &escape);
+    EXPECT_TRUE(escape.Flocal_path.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(QDir(get_home_db_dir(true)).filePath("../escaped")));
+    EXPECT_FALSE(QFileInfo::exists(QDir(get_home_db_dir(true)).filePath("../../escaped")));
+}
+
+}  // namespace
+
+namespace {
+
+class NudgeRoad : public FuncButtonRoadBase {
+protected:
+    void SetUp() override {
+        start("[program]\nvisible_right_tab=1\n[chat]\nchat_nudge=1\nuse_chat_nudge_popup=1\n");
+        form->resize(1000, 700);
+    }
+};
+
+TEST_F(NudgeRoad, TheChatTabsNudgeAsksFirstAndSaysItWasSent) {
+    TNY_chat_tab* tab = main_chat_tab();
+    ASSERT_TRUE(tab);
+    ASSERT_TRUE(open_first_row("DEMO_CHAT", [tab] { return tab->TR_chat_list; }));
+    ASSERT_TRUE(run_until([&] { return tab->chat_tab_room != nullptr; }, 10000));
+    ASSERT_TRUE(run_until([&] { return tab->BTN_nudge->isVisible(); }, 5000));
+    TNY_dialog_script script;
+    script.answer(umk_cancel);
+    script.answer(umk_ok);
+    click(tab->BTN_nudge);
+    ASSERT_EQ(script.asked().size(), 1u);
+    EXPECT_EQ(script.asked()[0].text("description"), dictionary_text(10000188));
+    EXPECT_FALSE(balloon().contains(dictionary_text(2526)));
+    click(tab->BTN_nudge);
+    EXPECT_EQ(script.asked().size(), 2u);
+    EXPECT_TRUE(balloon().contains(dictionary_text(2526))) << qPrintable(balloon());
+    grab("chat-tab-nudge");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MemberExports, TheMembersRowsAreDecodedNamesPositionsCompaniesAndDepartments) {
+    const QStringList rows = open_list_rows(
+        R"({"join_users":[{"user_name":"Ben &amp; Co","user_paycl_name":"Lead",
+            "user_comp_name":"Velmor","user_group_name":"Sales"}, 7,
+            {"user_name":"Cleo","user_paycl_name":"","user_comp_name":"Velmor",
+            "user_group_name":"R&amp;D"}]})");
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0], QStringLiteral("Ben & Co\aLead\aVelmor\aSales"));
+    EXPECT_EQ(rows[1], QStringLiteral("Cleo\a\aVelmor\aR&D"));
+    EXPECT_TRUE(open_list_rows("not json").isEmpty());
+}
+
+TEST_F(FuncButtonRoad, TheOpenChatsMemberListGoesIntoTheChosenSpreadsheet) {
+    const QString file = dir.path() + "/members";
+    TNY_dialog_script script;
+    script.answer(umk_cancel, {}, udk_file_dialog);
+    script.answer(umk_ok, file, udk_file_dialog);
+    const QString json = R"({"room_key":"R1","join_users":[{"user_name":"Ben",
+        "user_paycl_name":"Lead","user_comp_name":"Velmor","user_group_name":"Sales"}]})";
+    // Cancelled: no file.
+    PL_data_velmor_common_json_cmd(json, "OPEN_USERLIST");
+    EXPECT_FALSE(QFile::exists(file + ".xlsx"));
+    PL_data_velmor_common_json_cmd(json, "OPEN_USERLIST");
+    ASSERT_TRUE(QFile::exists(file + ".xlsx"));
+    QStringList rows;
+    ASSERT_TRUE(import_excel_user_list(form.get(), file + ".xlsx", rows));
+    EXPECT_TRUE(rows.join('\n').contains("Ben|Lead|Velmor|Sales")) << qPrintable(rows.join('\n'));
+}
+
+}  // namespace
