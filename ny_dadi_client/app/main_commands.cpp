@@ -418,7 +418,9 @@ void compose_main_commands(TFM_main& window) {
     };
     // The function buttons' selected-users commands work on the current tree.
     TNY_func_btn_calls& func = func_btn_calls();
-    func.clear_selected_users = [form] { btn_clear_usersClick(form); };
+    func.clear_selected_users = [form] {
+        if (form) form->person_trees().selected_users.btn_clear_usersClick();
+    };
     func.msg_to_selected = [form] {
         if (form) send_msg_to_selected(form, form->main_layout().FC_current_treeview, false);
     };

@@ -361,7 +361,6 @@ TEST_F(TreeDropRoad, TwoPeopleDraggedFromTheOrganisationOntoAGroupRoomAreInvited
     QTest::mouseClick(tree, Qt::LeftButton, {}, QPoint(r.Left + 40, (r.Top + r.Bottom) / 2),
                       apart());
     ASSERT_TRUE(run_until([&] { return eng->Expanded() && row(tree, "Dev Demo"); }, 10000));
-    TOnTreeNode* dev = row(tree, "Dev Demo");
     TOnTreeNode* platform = row(tree, "Platform team");
     ASSERT_TRUE(platform);
     const TRect pr = tree->DisplayRect(platform);
@@ -370,7 +369,10 @@ TEST_F(TreeDropRoad, TwoPeopleDraggedFromTheOrganisationOntoAGroupRoomAreInvited
     TOnTreeNode* priya = nullptr;
     ASSERT_TRUE(
         run_until([&] { return platform->Expanded() && (priya = row(tree, "Priya")); }, 10000));
-    QTest::mouseClick(tree, Qt::LeftButton, {}, on_row(tree, dev), apart());
+    // Two members of the opened class, both in view.
+    TOnTreeNode* jiwon = row(tree, "강지원");
+    ASSERT_TRUE(jiwon);
+    QTest::mouseClick(tree, Qt::LeftButton, {}, on_row(tree, jiwon), apart());
     QTest::mouseClick(tree, Qt::LeftButton, Qt::ControlModifier, on_row(tree, priya), apart());
     ASSERT_EQ(tree->Selections.size(), 2u);
     // Dropped on the room's transcript: one question with the count, then the invitation.
@@ -395,7 +397,7 @@ TEST_F(TreeDropRoad, TwoPeopleDraggedFromTheOrganisationOntoAGroupRoomAreInvited
     QString taken;
     for (const QString& l : log->lines())
         if (l.contains("[TFM_chat-HandleText-select_id]")) taken = l;
-    EXPECT_TRUE(taken.contains("demo4") && taken.contains("pnair")) << qPrintable(taken);
+    EXPECT_TRUE(taken.contains("jwkang") && taken.contains("pnair")) << qPrintable(taken);
     EXPECT_EQ(chat->room_item()->room_key(), room_key);
 }
 
