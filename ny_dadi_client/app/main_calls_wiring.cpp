@@ -272,6 +272,9 @@ void compose_main_calls(TFM_main& window) {
         TNY_change_handler_calls& h = handlers->calls;
         // No count bar in this build: the count list is kept, nothing is laid out.
         h.rebuild_count_buttons = [](bool) {};
+        // The window has no top chat button; the function bar's chat button takes its badge
+        // from the unread counts (PL_sync_chat_btn).
+        h.set_chat_badge = [](int) { return false; };
         h.count_panel_has_height = [] { return false; };
         h.hide_hint = [] { hide_hint(false); };
     }
