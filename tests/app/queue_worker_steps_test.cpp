@@ -118,4 +118,42 @@ TEST_F(QueueWorkerSteps, LinkJobsStoreMarkReadAndDeleteTheUsersAlerts) {
         << column(path, "SELECT COUNT(*) FROM tbl_group_alram").join(',').toStdString();
 }
 
+TEST_F(QueueWorkerSteps, CollectionJobsSaveReKeyAndRemoveTheUsersItems) {
+    const auto push = [](int cmd, const QString& key, const QString& line, const QString& content) {
+        auto job = std::make_unique<TNY_collection_data>();
+        job->cmd = cmd;
+        job->gubun = cmd < 2 ? "chat" : "msg";
+        job->room_key = "ROOM_DEMO_TEAM";
+        job->msg_key = key;
+        job->line_key = line;
+        job->send_date = "20240105100000";
+        job->send_id = "demo2";
+        job->send_name = "Ben Demo";
+        job->subject = "Plan";
+        job->content = content;
+        return push_collection_data(std::move(job));
+    };
+    const QString path = db_file_paths().collection;
+    const auto keys = [&] {
+        return column(path,
+                      "SELECT COALESCE(line_key, '') || '/' || COALESCE(msg_key, '') FROM "
+                      "tbl_collection ORDER BY 1");
+    };
+    ASSERT_TRUE(push(0, {}, "tmp-1", "first line"));
+    ASSERT_TRUE(push(0, {}, "tmp-2", "second line"));
+    ASSERT_TRUE(push(2, "M1", {}, "a memo"));
+    // The temporary key of the first saved line becomes the server's.
+    ASSERT_TRUE(push(4, {}, "tmp-1", "L-77"));
+    EXPECT_TRUE(run_until(
+        [&] {
+            return keys() == QStringList{"/M1", "L-77/", "tmp-2/"};
+        },
+        10000))
+        << keys().join(',').toStdString();
+    ASSERT_TRUE(push(3, "M1", {}, {}));
+    ASSERT_TRUE(push(1, {}, "L-77", {}));
+    EXPECT_TRUE(run_until([&] { return keys() == QStringList{"tmp-2/"}; }, 10000))
+        << keys().join(',').toStdString();
+}
+
 }  // namespace
