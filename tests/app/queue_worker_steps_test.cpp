@@ -41,7 +41,7 @@ protected:
     static bool push_list_job(int cmd) {
         auto job = std::make_unique<TNY_message_send_data>();
         job->cmd = cmd;
-        return push_chat_send_data(std::move(job));
+        return push_chat_list_request(std::move(job));
     }
     static TNY_info_message_record alert(const QString& key) {
         TNY_info_message_record a;
@@ -96,6 +96,21 @@ TEST_F(QueueWorkerSteps, TheRoomListIsReadOnItsWorkerAndEachRoomReachesTheLocalL
     EXPECT_EQ(column(path, "SELECT room_title FROM tbl_chat_list WHERE room_key = 'ROOM_Q07'"),
               QStringList{"Ben Demo (Sales)"});
     EXPECT_TRUE(run_until([] { return !is_background_working(); }, 5000));
+}
+
+TEST_F(QueueWorkerSteps, TheForcedOpenListReadPutsEveryRoomInItsTree) {
+    TOnTreeviewWidget* tree = form->main_layout().TR_open_chat_list;
+    ASSERT_TRUE(tree);
+    auto job = std::make_unique<TNY_message_send_data>();
+    job->cmd = 100632;
+    ASSERT_TRUE(push_message_send_data(std::move(job)));
+    EXPECT_TRUE(run_until(
+        [&] {
+            return chat_room_list_open().get_chat_item_in_chattingroom("ROOM_Q39") &&
+                   tree->Items.Count() >= kRooms && !tree->FSyncData;
+        },
+        20000))
+        << tree->Items.Count();
 }
 
 TEST_F(QueueWorkerSteps, LinkJobsStoreMarkReadAndDeleteTheUsersAlerts) {
