@@ -25,6 +25,8 @@ public:
     bool start(quint16 ns_port, int ms = 10000);
     [[nodiscard]] int answered() const { return answered_; }
     [[nodiscard]] int memos_sent() const { return memos_; }
+    // n memos to the user, subjects "<tag> <i>" (1-based); how many went out.
+    int send_memos(const QString& to, int n, const QString& tag);
 
 private:
     void send_memo(const QString& to, const QString& subject, const QString& html,
@@ -34,4 +36,5 @@ private:
     std::unique_ptr<TChatSide> side_;
     QSet<QString> greeted_;
     int answered_ = 0, memos_ = 0;
+    quint64 memo_serial_ = 0;
 };
