@@ -86,9 +86,11 @@ void keep_receipt(TFetchPeer& fetch, const QByteArray& packet, const TNY_chat_pa
         if (fetch.execute(QStringLiteral("INSERT OR IGNORE INTO line_readers VALUES(?1, ?2, ?3)"),
                           {f.room_key, key, f.send_id}) <= 0)
             continue;
+        // A line keyed by the server is read under its kept key, any other under the
+        // sender's.
         fetch.execute(QStringLiteral("UPDATE lines SET unread_count = MAX(CAST(unread_count AS"
-                                     " INTEGER) - 1, 0) WHERE room_key = ?1 AND sent_key = ?2 AND"
-                                     " chat_send_id <> ?3"),
+                                     " INTEGER) - 1, 0) WHERE room_key = ?1 AND (sent_key = ?2 OR"
+                                     " line_key = ?2) AND chat_send_id <> ?3"),
                       {f.room_key, key, f.send_id});
     }
 }

@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QTest>
+#include <QWheelEvent>
 #include <cstdio>
 
 #include "chat_typing.h"
@@ -76,6 +77,8 @@ TSoakClient::TSoakClient(TFM_main& window, TSoakClientArgs args)
     : w_(&window), args_(std::move(args)) {
     QObject::connect(&steps_, &QTimer::timeout, this, [this] { step(); });
     QObject::connect(&typing_, &QTimer::timeout, this, [this] { type_next(); });
+    QObject::connect(&scrolling_, &QTimer::timeout, this, [this] { scroll_up(); });
+    QObject::connect(&tidy_, &QTimer::timeout, this, [this] { read_memos(); });
     watchdog_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&watchdog_, &QTimer::timeout, this, [this] {
         const qint64 gap = since_tick_.restart();
@@ -108,6 +111,7 @@ void TSoakClient::step() {
     input_ = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(input_.get(), &QSocketNotifier::activated, this, [this] { read_input(); });
     ready_ = true;
+    tidy_.start(500);
     soak_say("ready " + proc_text());
 }
 
@@ -165,6 +169,10 @@ void TSoakClient::run(const QString& command) {
             while (st.next()) (st.int64(0) ? own : other) += int(st.int64(1));
         }
         soak_say(QStringLiteral("count %1 %2").arg(own).arg(other));
+    } else if (w.value(0) == u"scroll") {
+        scroll_seen_ = -1;
+        scroll_still_.start();
+        scrolling_.start(100);
     } else if (w.value(0) == u"history") {
         soak_say(QStringLiteral("history %1").arg(chat_ ? chat_->VIEW_chat->LineCount() : 0));
     } else if (w.value(0) == u"mark") {
@@ -177,6 +185,46 @@ void TSoakClient::run(const QString& command) {
         QTimer::singleShot(20000, qApp, [] { QCoreApplication::exit(0); });
     } else {
         soak_say("no: unknown command \"" + command + "\"");
+    }
+}
+
+// A memo that came opened its read window: the person reads it, closes it and goes back to the
+// room, whose window reads the lines it shows only while it is the active one.
+void TSoakClient::read_memos() {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == u"FM_recv_msg" && top->isVisible() &&
+            top->property("soak_seen").toBool()) {
+            top->close();
+            ++memos_read_;
+        } else if (top->objectName() == u"FM_recv_msg" && top->isVisible()) {
+            top->setProperty("soak_seen", true);  // closed on the next round, once shown
+        }
+    if (chat_ && chat_->isVisible() && !chat_->isActiveWindow()) chat_->activateWindow();
+}
+
+// The person scrolls the room's transcript up with the wheel until no earlier line comes.
+void TSoakClient::scroll_up() {
+    if (!chat_ || !chat_->isVisible()) {
+        chat_ = nullptr;
+        open_room();
+        return;
+    }
+    TOnChatView* view = chat_->VIEW_chat;
+    const int lines = view->LineCount();
+    if (lines != scroll_seen_) {
+        scroll_seen_ = lines;
+        scroll_still_.start();
+    } else if (scroll_still_.elapsed() > 5000) {
+        scrolling_.stop();
+        soak_say(QStringLiteral("scrolled %1").arg(lines));
+        return;
+    }
+    const QPoint at(view->width() / 2, view->height() / 2);
+    // A page of lines is several turns of the wheel.
+    for (int turn = 0; turn < 20; ++turn) {
+        QWheelEvent wheel(at, view->mapToGlobal(at), {}, QPoint(0, 120), Qt::NoButton, {},
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view, &wheel);
     }
 }
 
@@ -195,6 +243,20 @@ void TSoakClient::type_next() {
         open_room();
         return;
     }
+    // A line the window did not send stays in the input box (the window says why): the person
+    // presses Enter again a little later, and types the next line only once it went.
+    if (unsent_.isValid()) {
+        if (chat_->ED_chat->toPlainText().trimmed().isEmpty()) {
+            unsent_.invalidate();
+        } else {
+            if (unsent_.elapsed() >= 500) {
+                ++held_;
+                unsent_.start();
+                QTest::keyClick(chat_->ED_chat, Qt::Key_Return);
+            }
+            return;
+        }
+    }
     const int i = next_++;
     if (soak_line_is_file(i)) {
         const QString path = QStringLiteral("%1/soak-%2%3.txt")
@@ -210,6 +272,7 @@ void TSoakClient::type_next() {
     }
     type_into_chat_input(chat_->ED_chat, soak_line_text(args_.marker, i));
     QTest::keyClick(chat_->ED_chat, Qt::Key_Return);
+    if (!chat_->ED_chat->toPlainText().trimmed().isEmpty()) unsent_.start();
 }
 
 QStringList TSoakClient::room_files() const {
@@ -230,7 +293,7 @@ void TSoakClient::report() {
         }
         TNY_sqlite_statement st = db.prepare(QStringLiteral(
             "SELECT chat_send_id, chat_read, unread_count, chat_contents, chat_etc1 FROM "
-            "tbl_chat_line_recv WHERE room_key = :room ORDER BY line_num_date, rowid"));
+            "tbl_chat_line_recv WHERE room_key = :room ORDER BY length(line_key), line_key"));
         st.bind(":room", key);
         while (st.next())
             soak_say("row " + st.text(0) + u'\t' + st.text(1) + u'\t' + st.text(2) + u'\t' +
@@ -252,6 +315,8 @@ void TSoakClient::report() {
     }
     soak_say(QStringLiteral("history %1").arg(chat_ ? chat_->VIEW_chat->LineCount() : 0));
     soak_say(QStringLiteral("gap %1").arg(longest_gap_));
+    soak_say(QStringLiteral("held %1").arg(held_));
+    soak_say(QStringLiteral("read %1").arg(memos_read_));
     soak_say("proc " + proc_text());
     soak_say(QStringLiteral("end"));
 }

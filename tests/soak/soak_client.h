@@ -6,6 +6,8 @@
 //
 //   type <from> <count>  types lines <from>.. into the room      -> "typed <last>"
 //   count                the room's lines in the local file       -> "count <own> <other>"
+//   scroll               scrolls the transcript up with the wheel until no earlier line
+//                        comes in 5 s                          -> "scrolled <lines shown>"
 //   history              the transcript's line count            -> "history <n>"
 //   mark                 memory, descriptors and threads now      -> "mark <rss kB> <fds>
 //   <threads>" report               every line of the room in the local file ("row
@@ -16,6 +18,7 @@
 //                        ...") -> "end"
 //   quit                 closes the program
 //
+// A memo's read window that opens is read and closed, and the room's window made active again.
 // "ready <rss kB> <fds> <threads>" comes once the room's window is open. Main thread.
 #pragma once
 
@@ -45,14 +48,20 @@ private:
     void read_input();
     void run(const QString& command);
     void type_next();
+    void scroll_up();
+    void read_memos();
     void report();
     [[nodiscard]] QStringList room_files() const;
 
     QPointer<TFM_main> w_;
     TSoakClientArgs args_;
     QPointer<TFM_chat> chat_;
-    QTimer steps_, typing_, watchdog_;
-    QElapsedTimer since_tick_, waiting_, reopen_;
+    QTimer steps_, typing_, watchdog_, scrolling_, tidy_;
+    int memos_read_ = 0;
+    QElapsedTimer scroll_still_;
+    int scroll_seen_ = -1;
+    QElapsedTimer since_tick_, waiting_, reopen_, unsent_;
+    int held_ = 0;  // Enter pressed again on a line the window kept
     QString room_key_;
     qint64 longest_gap_ = 0;
     bool ready_ = false;

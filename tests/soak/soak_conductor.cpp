@@ -126,6 +126,7 @@ struct TClientSide {
     bool marked_after_start = true;  // the mark was taken in the run that ended the soak
     int typed = 0;
     qint64 gap = -1;
+    int held = 0;
     int history = 0;
     QStringList rows, memos;
 };
@@ -144,10 +145,11 @@ TSoakProc read_proc(const QString& line) {
 struct TLineTally {
     std::map<int, int> seen;
     int out_of_order = 0;
-    void add(int i) {
-        if (!seen.empty() && i < last) ++out_of_order;
-        last = i;
+    void add(int i, bool file) {
         ++seen[i];
+        if (file) return;
+        if (last && i < last) ++out_of_order;
+        last = i;
     }
     int last = 0;
     [[nodiscard]] int lost(int n) const {
@@ -168,7 +170,8 @@ TLineTally tally(const QStringList& texts, const QString& marker) {
     TLineTally t;
     for (const QString& text : texts) {
         const QRegularExpressionMatch m = number.match(text);
-        if (m.hasMatch()) t.add(m.captured(1).toInt());
+        // A file line takes its place when its upload ends: only its count is checked.
+        if (m.hasMatch()) t.add(m.captured(1).toInt(), m.captured(0).startsWith(u"soak-"));
     }
     return t;
 }
@@ -293,6 +296,8 @@ int run_soak(const TSoakPlan& plan) {
         const bool kill_now = plan.kill && kills == 0 && b == batches / 2;
         // The killed client is gone while the other one types.
         if (kill_now) {
+            // Its last file is on its way first: a file cut off by the kill is not the point.
+            QThread::msleep(3000);
             note("SIGKILL " + sides[1].user);
             sides[1].program->kill_now();
             ++kills;
@@ -373,6 +378,14 @@ int run_soak(const TSoakPlan& plan) {
     }
     const double typing_s = typing.elapsed() / 1000.0;
 
+    // ---- as a person back at a room after a lost link, each scrolls up through what came
+    // meanwhile: the earlier pages come from the servers into the local file
+    QThread::msleep(3000);
+    for (TClientSide& s : sides) s.program->send(QStringLiteral("scroll"));
+    for (TClientSide& s : sides)
+        if (s.program->wait("scrolled", 600000).isEmpty())
+            failures << s.user + " did not finish scrolling through the room";
+
     // ---- both sides hold every line: wait until the local files are complete
     QElapsedTimer settle;
     settle.start();
@@ -418,6 +431,7 @@ int run_soak(const TSoakPlan& plan) {
             if (line.startsWith(u"row ")) s.rows << line.mid(4);
             if (line.startsWith(u"memo ")) s.memos << line.mid(5);
             if (line.startsWith(u"gap ")) s.gap = line.mid(4).toLongLong();
+            if (line.startsWith(u"held ")) s.held = line.mid(5).toInt();
             if (line.startsWith(u"history ")) s.history = line.mid(8).toInt();
             if (line.startsWith(u"proc")) s.end = read_proc(line);
         }
@@ -510,10 +524,11 @@ int run_soak(const TSoakPlan& plan) {
     for (const TClientSide& s : sides)
         std::printf(
             "%-6s           longest main-thread gap %lld ms; memory %lld kB at %s, %lld kB "
-            "at the end; fds %d/%d/%d, threads %d/%d/%d (ready/mark/end)%s\n",
+            "at the end; fds %d/%d/%d, threads %d/%d/%d (ready/mark/end); Enter again on %d "
+            "kept lines%s\n",
             qPrintable(s.user), s.gap, s.mark.rss_kb,
             qPrintable(QString::number(mark_at) + " lines"), s.end.rss_kb, s.ready.fds, s.mark.fds,
-            s.end.fds, s.ready.threads, s.mark.threads, s.end.threads,
+            s.end.fds, s.ready.threads, s.mark.threads, s.end.threads, s.held,
             s.marked_after_start ? "" : " (mark before its restart)");
     std::printf("lines lost       %d, doubled %d, out of order %d; memos lost %d, doubled %d\n",
                 lost, doubled, disorder, memos_lost, memos_doubled);
