@@ -14,7 +14,6 @@
 #include "app/message_tab_wiring.h"
 #include "app/phone_wiring.h"
 #include "app/room_windows.h"
-#include "app/unsent_lines.h"
 #include "app/view_kinds_calls.h"
 #include "controls/gradient_panel.h"
 #include "forms/window_helpers.h"
@@ -48,14 +47,12 @@ std::unique_ptr<TFM_main> make_client_window(const QStringList& start_words, boo
     window->PL_apply_look();
     install_phone_window_calls();  // dial pad and profile card
     install_line_handler_calls();  // transcripts' links, cards and files
-    install_unsent_lines();        // lines refused while the link was down go again
     compose_auto_login(*window, start_words, desktop_notices);
     return window;
 }
 
 void release_client_window(std::unique_ptr<TFM_main>& window) {
     release_auto_login();
-    release_unsent_lines();
     close_view_kinds_pickers();
     release_line_handler_calls();
     release_phone_window_calls();
