@@ -67,9 +67,6 @@ const std::set<QString>& calls_left_unset() {
         QStringLiteral("arrival.set_tray_memo"),
         // No request sends the profile page's status text and work-time choice to the server.
         QStringLiteral("setup.save_profile"),
-        // Releasing the room's window on a network error would also end the history read that
-        // goes on after the first read's false local-database error.
-        QStringLiteral("error_window.release_chat_window"),
     };
     return calls;
 }

@@ -75,7 +75,11 @@ int sort_noread_proc(TOnTreeNode* a, TOnTreeNode* b) {
     TNY_chatlist_item *x = nullptr, *y = nullptr;
     if (!rows_of(a, b, "sort_noread_proc", x, y)) return 0;
     if (x->Fuse_pin != y->Fuse_pin) return x->Fuse_pin ? -1 : 1;
-    if (x->Fuse_pin) return QString::compare(x->Fpinorder, y->Fpinorder) > 0 ? -1 : 1;
+    // Equal pin orders compare equal, so the order stays strict and the sort keeps them stable.
+    if (x->Fuse_pin) {
+        const int c = QString::compare(x->Fpinorder, y->Fpinorder);
+        return c > 0 ? -1 : c < 0 ? 1 : 0;
+    }
     const bool xu = unread(*x) > 0, yu = unread(*y) > 0;
     const bool xn = unread(*x) < 1, yn = unread(*y) < 1;
     if ((xu && yu) || (xn && yn)) return by_date(*x, *y);

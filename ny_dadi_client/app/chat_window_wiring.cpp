@@ -16,12 +16,14 @@
 #include "chatlines/chat_line_data.h"
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
+#include "controls/gradient_panel.h"
 #include "controls/graphic_button.h"
 #include "controls/on_treeview_widget.h"
 #include "core/text_lookup.h"
 #include "dialogs/person.h"
 #include "dialogs/select_user.h"
 #include "dispatch/arrival.h"
+#include "dispatch/error_callbacks.h"
 #include "dispatch/presence_updates.h"
 #include "edits/on_chat_rich_edit.h"
 #include "forms/common_form.h"
@@ -51,6 +53,7 @@
 #include "trees/tree_calls.h"
 #include "views/chat_tab.h"
 #include "views/message_tab.h"
+#include "web/control_factories.h"
 #include "web/hint_windows.h"
 #include "web/picture_queue.h"
 #include "web/web_launchers.h"
@@ -329,6 +332,39 @@ void fill_room_model_calls(const QPointer<TFM_main>& form) {
     };
 }
 
+// A failed history read ends the waiting state of the window that read it.
+void fill_error_calls(const QPointer<TFM_main>& form) {
+    TNY_error_window_calls& e = error_window_calls();
+    e.release_main = [form] {
+        if (!form) return;
+        show_main_shade_frame(false, form);
+        set_control_disable(false, form);
+    };
+    e.release_chat_window = [](TNY_chat_room_item* room) {
+        TFM_chat* w = room ? live_chat(room->Fform) : nullptr;
+        if (!w) return false;
+        w->PL_enable_form();
+        w->Setloading_data(false);
+        w->Setfirst_load_data(true);
+        if (w->VIEW_chat) {
+            w->VIEW_chat->NoDraw = false;
+            w->VIEW_chat->refresh_all();
+        }
+        return true;
+    };
+    e.release_chat_tab = [] {
+        TNY_chat_tab* tab = main_chat_tab();
+        if (!tab) return;
+        tab->FC_select_tab_room_var.loading_data = false;
+        if (tab->PA_tab_right_chat_form)
+            show_shade_frame(false, tab->PA_tab_right_chat_form, TColor());
+        if (tab->VIEW_chat) {
+            tab->VIEW_chat->NoDraw = false;
+            tab->VIEW_chat->refresh_all();
+        }
+    };
+}
+
 }  // namespace
 
 void install_chat_window_wiring(TFM_main& window) {
@@ -342,11 +378,16 @@ void install_chat_window_wiring(TFM_main& window) {
     set_select_user_calls(picker);
     fill_picture_calls(form);
     fill_room_model_calls(form);
+    fill_error_calls(form);
     install_chat_room_wiring(window);
 }
 
 void release_chat_window_wiring() {
     release_chat_room_wiring();
+    TNY_error_window_calls& e = error_window_calls();
+    e.release_main = nullptr;
+    e.release_chat_tab = nullptr;
+    e.release_chat_window = nullptr;
     if (TNY_dadi_get_picture_queue* queue = picture_queue()) queue->SetOnAfterDoRun({});
     set_buddy_picture_requester({});
     picture_view().calls = {};

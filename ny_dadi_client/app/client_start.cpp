@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "addrbook/addr_node.h"
+#include "app/chat_list_store_job.h"
 #include "app/fetch_wiring.h"
 #include "config/alert_group_list.h"
 #include "config/dadi_config.h"
@@ -189,6 +190,7 @@ std::vector<TNY_start_step> client_start_steps() {
                          create_dadi_state_queue();
                          connect_presence_queue(ns_client());
                          create_work_queue_workers();
+                         install_chat_list_store_job();
                          create_self_addr_nodes();
                      },
                      [] {

@@ -9,9 +9,11 @@
 #include "app/chat_window_wiring.h"
 #include "app/compose_ns_connection.h"
 #include "app/inout_box_wiring.h"
+#include "app/input_dialog_wiring.h"
 #include "app/main_badges_wiring.h"
 #include "app/memo_wiring.h"
 #include "app/message_tab_wiring.h"
+#include "app/sheets_wiring.h"
 #include "config/skin_paths.h"
 #include "controls/on_treeview_widget.h"
 #include "dialogs/dialog_common.h"
@@ -103,6 +105,7 @@ void install_login_calls(const QPointer<TFM_main>& form) {
 // and the logout a history sync asks for.
 void install_dialog_calls(const QPointer<TFM_main>& form) {
     install_dialog_message_box();
+    install_sheet_calls();
     TNY_login_calls& login = form->login().calls;
     login.message_box = [form](const QString& title, const QString& description, const QString& ok,
                                const QString& cancel) {
@@ -194,6 +197,7 @@ void compose_main_dispatch(TFM_main& window) {
     install_error_calls(form);
     install_login_calls(form);
     install_dialog_calls(form);
+    install_input_dialog_calls(form);
     install_arrival_calls(form);
     install_memo_window_calls();
     install_chat_window_wiring(window);
@@ -226,6 +230,7 @@ void release_main_dispatch() {
     start.ds_get_upgrade = nullptr;
     start.upgrade_program = nullptr;
     set_error_window_calls({});
+    release_input_dialog_calls();
     set_dialog_calls({});
     set_arrival_calls({});
     release_memo_window_calls();

@@ -9,6 +9,7 @@
 #include "app/chat_list_sorts.h"
 #include "app/compose_ns_connection.h"
 #include "app/layout_wiring.h"
+#include "app/list_rows_wiring.h"
 #include "app/main_skin.h"
 #include "app/phone_wiring.h"
 #include "chatview/on_chat_view.h"
@@ -273,7 +274,6 @@ void compose_main_calls(TFM_main& window) {
         h.rebuild_count_buttons = [](bool) {};
         h.count_panel_has_height = [] { return false; };
         h.hide_hint = [] { hide_hint(false); };
-        h.hotclip_open = [] { return false; };
     }
     window.menus().calls.apply_view_options = [form] {
         if (!form) return;
@@ -285,6 +285,7 @@ void compose_main_calls(TFM_main& window) {
         }
     };
     install_list_hover(window);
+    install_list_rows_wiring(window);
     window.layout_events().calls.list_hover = [](QWidget*, const QPoint&) {
         // The lists show their rows' buttons under the pointer themselves.
     };

@@ -14,6 +14,7 @@
 #include "core/call_slot.h"
 #include "forms/form_list.h"
 #include "forms/ny_form.h"
+#include "net/network_component.h"
 
 class QWidget;
 class TOnBitBtn;
@@ -95,6 +96,15 @@ struct TNY_dialog_calls {
         "dialog", "sync_msg_data_all"};
     // Ends the sync request (also after a failure): what the steps kept for it is dropped.
     TNY_call<void()> sync_finished{"dialog", "sync_finished"};
+    // Certifies the held login password at the certification server; unset: refused.
+    TNY_call<bool()> certify_user{"dialog", "certify_user"};
+    // The held login password changed: its digest is computed again.
+    TNY_call<void()> login_password_changed{"dialog", "login_password_changed"};
+    // The main window's network-error handler, handed to the dispatch-server client.
+    TNY_callback_network_error network_error;
+    // Fetches and opens the sample member file: kind 0 chat group, 1 call group; format 0
+    // CSV, 1 spreadsheet.
+    TNY_call<void(int kind, int format)> down_sample{"dialog", "down_sample"};
 };
 void set_dialog_calls(const TNY_dialog_calls& calls);
 [[nodiscard]] const TNY_dialog_calls& dialog_calls();

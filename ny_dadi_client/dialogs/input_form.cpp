@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QStackedWidget>
 #include <memory>
 
@@ -19,6 +20,7 @@
 #include "dialogs/dialog_edit.h"
 #include "dialogs/input_form_parts.h"
 #include "forms/scheme_form.h"
+#include "graphics/canvas.h"
 
 namespace {
 
@@ -59,6 +61,21 @@ TOnBitBtn* make_input_button(QWidget* card, const QString& caption, bool ok) {
     else
         paint_dialog_button_plain(b, TColor(0x00DAD4CE), clBlack);
     return b;
+}
+
+QLabel* make_wrapped_label(QWidget* parent, const QString& text) {
+    auto* l = new QLabel(text, parent);
+    l->setWordWrap(true);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    l->setTextFormat(Qt::PlainText);
+    return l;
+}
+
+void set_label_font(QLabel* label, const TNY_font& font) {
+    label->setFont(font.to_qfont());
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, QColor::fromRgb(gfx_rgb_to_pixel(font.Color)));
+    label->setPalette(p);
 }
 
 void place_ok_cancel(TOnBitBtn* ok, TOnBitBtn* cancel, int right, int top) {
@@ -103,18 +120,7 @@ int input_kind_width(TNY_input_kind kind) {
 }
 
 bool input_kind_has_card(TNY_input_kind kind) {
-    switch (kind) {
-        case uik_input:
-        case uik_input2:
-        case uik_search:
-        case uik_search_local:
-        case uik_srh_box:
-        case uik_memo:
-        case uik_contacts:
-            return true;
-        default:
-            return false;
-    }
+    return kind >= uik_input && kind <= uik_contacts;
 }
 
 // ---- the frame -------------------------------------------------------------------------------
@@ -133,6 +139,8 @@ TFM_input::TFM_input(QWidget* owner) : TNY_form(owner) {
     build_plain_cards();
     build_note_cards();
     build_search_cards();
+    build_pass_cards();
+    build_more_cards();
 
     PL_assign_dictionary();
     PL_apply_skin_color(config()->Env_skin_color);
@@ -221,7 +229,30 @@ void TFM_input::layout_card() {
         case uik_srh_box:
             layout_srh_card();
             break;
-        default:
+        case uik_change_pass:
+        case uik_change_default_pass:
+            layout_pass_card();
+            break;
+        case uik_conference:
+        case uik_conference_nopass:
+            layout_conference_card();
+            break;
+        case uik_meet:
+            layout_meet_card();
+            break;
+        case uik_translate_option_nosave:
+        case uik_translate_ai:
+        case uik_auto_translate_option:
+        case uik_translate_option:
+        case uik_translate_text:
+            layout_translate_card();
+            break;
+        case uik_funcbtn:
+            layout_funcbtn_card();
+            break;
+        case uik_chat_group:
+        case uik_call_group:
+            layout_group_card();
             break;
     }
 }
@@ -249,6 +280,27 @@ void TFM_input::prepare_card() {
         case uik_srh_box:
             if (!input_srh_data.isEmpty()) fill_srh_fields();
             layout_card();
+            break;
+        case uik_change_pass:
+        case uik_change_default_pass:
+            layout_card();
+            (Finput_kind == uik_change_pass ? ED_profile_pass_curr : ED_profile_pass_new)
+                ->setFocus();
+            break;
+        case uik_conference:
+        case uik_conference_nopass:
+            layout_card();
+            ED_conference_title->setFocus();
+            break;
+        case uik_meet:
+            prepare_meet_card();
+            break;
+        case uik_translate_option_nosave:
+        case uik_translate_ai:
+        case uik_auto_translate_option:
+        case uik_translate_option:
+        case uik_translate_text:
+            prepare_translate_card();
             break;
         default:
             layout_card();
@@ -380,17 +432,13 @@ TNY_modal_kind showmodal_input(QWidget* owner, TNY_input_kind kind, QString& tex
         if (a->result == umk_ok) text = a->text;
         return a->result;
     }
-    if (!input_kind_has_card(kind)) {
-        add_log(QStringLiteral("[showmodal_input] no card for kind %1").arg(int(kind)), 1);
-        return umk_cancel;
-    }
     auto form = std::make_unique<TFM_input>();
     add_log(QStringLiteral("[RUN showmodal_input-") + dialog_owner_name(owner) +
                 QStringLiteral("] Start...."),
             0);
     form->set_title(title);
-    form->set_input_kind(kind);
     form->empty_text = empty_text;
+    form->set_input_kind(kind);
     form->hide_ctrl = owner;
     form->main_form = qobject_cast<TNY_form*>(owner);
     form->result_input = text;

@@ -399,6 +399,7 @@ bool TNY_main_login::login_steps(int kind, bool& success) {
         if (marker) set_lx_hayyp_vbon({});
         return false;
     }
+    if (config()->Env_file_updown_check) calls.call_file_updown_list();
     if (config()->Env_use_func_user) load_btnlist(QStringLiteral("PL_login"));
     // 11. Certification and restart.
     if (kind == 0) {

@@ -72,6 +72,8 @@ struct TNY_login_calls {
     TNY_callback_network_error network_error;
     // The tick of the Enter repeat guard (tests); unset: a monotonic clock.
     TNY_call<qint64()> now_ms{"login", "now_ms"};
+    // The file-transfer allow list fetched again after the rules (PL_call_file_updown_list).
+    TNY_call<void()> call_file_updown_list{"login", "call_file_updown_list"};
 };
 
 class TNY_main_login {
@@ -177,13 +179,14 @@ public:
     bool PL_upgrade_program();
     void PL_program_close();
     void PL_restart_application();
+    // The held password's digest computed again (after the password changed).
+    void recompute_pass_hash();
 
 private:
     void write_login_boxes(TNY_dadi_config& c);
     void build_card_controls();
     // The process's DS client set for a request of this window: its events and the user id.
     TNY_ds_packet_object& ds_request(int command);
-    void recompute_pass_hash();
     // The closing block of PL_login.
     void login_closing_block(bool success);
     bool login_steps(int kind, bool& success);

@@ -17,6 +17,7 @@
 #include "model/chat_room_lists.h"
 #include "model/chat_room_setup.h"
 #include "model/contacts_item.h"
+#include "model/list_lines.h"
 #include "model/user_names.h"
 
 namespace {
@@ -401,6 +402,8 @@ QString TNY_chat_room_item::attend_sip_ids_noself() const {
 void TNY_chat_room_item::set_new_count(int count) {
     Fnew_count = count;
     add_log(QStringLiteral("[TNY_chat_room_item.set_new_count] Acount=%1").arg(count), 0);
+    // The room's row shows the count (its badge) and takes its place in the list's order.
+    update_chat_line_info_count(FLineInfo, this, FOwner ? FOwner->Forder_kind : QString());
     repaint_trees();
     if (Fform && g_window_calls.display_taskbar_count)
         g_window_calls.display_taskbar_count(Fform, Fnew_count);
@@ -422,6 +425,7 @@ void TNY_chat_room_item::dec_new_count(int count) {
     Fnew_count = std::max(0, old - count);
     if (FOwner) FOwner->set_new_chat_count(FOwner->new_chat_count() - (old - Fnew_count));
     line("after");
+    update_chat_line_info_count(FLineInfo, this, FOwner ? FOwner->Forder_kind : QString());
 }
 
 // ---- unread lines -----------------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include "model/model_routines.h"
 #include "msgbox/inout_box.h"
 #include "rows/buddy_row.h"
+#include "rows/list_row_rules.h"
 #include "rows/persons_image.h"
 #include "rows/row_frame.h"
 
@@ -33,10 +34,6 @@ QColor alpha_colour(TColor c, int alpha) {
 
 bool inside(const TRect& r, const QPoint& p) {
     return p.x() >= r.Left && p.x() < r.Right && p.y() >= r.Top && p.y() < r.Bottom;
-}
-
-QString two(int v) {
-    return QStringLiteral("%1").arg(v, 2, 10, QChar(u'0'));
 }
 
 // The first line break of a subject too wide for room: the first character at which the
@@ -55,21 +52,7 @@ QString msg_row_date_text(const QString& utc_stamp, const QString& real_stamp, d
         ref = utc_to_local(ref);
     else if (!try_stamp_to_datetime(real_stamp, ref))
         return {};
-    const double diff = now_local - ref;
-    if (diff < 1.0) {
-        const qint64 minutes = std::llround(diff * 86400000.0) / 60000;
-        const qint64 hours = minutes / 60;
-        if (hours >= 1 && hours <= 23)
-            return fill_text_argument(dictionary_text(800003), QString::number(hours));
-        if (minutes >= 1 && minutes <= 59)
-            return fill_text_argument(dictionary_text(800002), QString::number(minutes));
-        return dictionary_text(800004);
-    }
-    const TNY_date_fields now = decode_date_time(now_local);
-    const TNY_date_fields then = decode_date_time(ref);
-    if (int(std::floor(diff)) == 1 && now.day == then.day + 1) return dictionary_text(8000222);
-    const QString month_day = two(then.month) + u'-' + two(then.day);
-    return then.year != now.year ? QString::number(then.year) + u'-' + month_day : month_day;
+    return row_relative_time_text(ref, now_local, real_stamp);
 }
 
 namespace {

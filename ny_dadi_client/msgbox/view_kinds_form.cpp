@@ -31,6 +31,8 @@
 #include "model/chat_room_item.h"
 #include "model/contacts_item.h"
 #include "rows/buddy_row.h"
+#include "rows/memo_list_rows.h"
+#include "rows/row_frame.h"
 
 int view_kinds_last_owner_height();
 
@@ -130,6 +132,12 @@ void TFM_view_kinds::build_controls() {
     TR_temp_msg_list = new TOnTreeviewWidget(PA_client);
     TR_temp_msg_list->setObjectName(QStringLiteral("TR_temp_msg_list"));
     TR_temp_msg_list->hide();
+    TR_temp_msg_list->SetItemHeightPixels(42);
+    hook_row_painter(TR_temp_msg_list, [this](TOnTreeviewWidget* t, TOnTreeNode* n,
+                                              TNY_canvas& canvas, const TRect& row, unsigned state,
+                                              int stage, bool& images, bool& draw) {
+        custom_drawitem_treeview_tmp_msglist(this, t, n, canvas, row, state, stage, images, draw);
+    });
     TR_content = new TOnTreeviewWidget(PA_client);
     TR_content->setObjectName(QStringLiteral("TR_content"));
     TR_content->hide();

@@ -4,6 +4,17 @@
 #include "core/log_thread.h"
 #include "core/token_strings.h"
 
+namespace {
+
+// Replies carry access tokens and passwords; their values never reach the trace.
+bool secret_member(const QString& key) {
+    return key.contains(QLatin1String("token"), Qt::CaseInsensitive) ||
+           key.contains(QLatin1String("pass"), Qt::CaseInsensitive) ||
+           key.contains(QLatin1String("secret"), Qt::CaseInsensitive);
+}
+
+}  // namespace
+
 int json_records_to_rows(const TNY_JSONDocument& doc, TNY_dadi_fetch_result& result,
                          const TNY_json_rows_options& options, std::optional<QString>* error) {
     static const QString kKey = QStringLiteral("@json_key@");
@@ -17,7 +28,8 @@ int json_records_to_rows(const TNY_JSONDocument& doc, TNY_dadi_fetch_result& res
     doc.ForEachValueRecord(options.level, options.to_level, [&](const TJSONPairValue& rec) {
         if (trace)
             add_log(QStringLiteral("[json] %1 %2=%3 level[%4]")
-                        .arg(json_work_kind_name(rec.gubun), rec.KeyName, rec.Value)
+                        .arg(json_work_kind_name(rec.gubun), rec.KeyName,
+                             secret_member(rec.KeyName) ? QStringLiteral("***") : rec.Value)
                         .arg(rec.Level),
                     0);
         switch (rec.gubun) {

@@ -204,9 +204,9 @@ bool TNY_chat_tab::PL_view_chat_history(int request, TNY_form* form, const QStri
     p.ViewControl = form;
     p.room_key = room_key;
     p.room_item = room;
-    std::unique_ptr<TNY_db_connection> cache;
-    if (c->get_use_save_media() != 1 && c->get_use_save_media() != 3)
-        cache = open_room_line_query(*room);
+    // The room's line cache goes in with every storage option: even with lines kept on the
+    // server only, the first page is read from the cache.
+    const std::unique_ptr<TNY_db_connection> cache = open_room_line_query(*room);
     p.Query_select = cache.get();
 
     auto read = std::make_shared<HistoryRead>();

@@ -26,6 +26,7 @@
 #include "model/list_rows.h"
 #include "model/user_names.h"
 #include "model/work_records.h"
+#include "rows/chat_list_rows.h"
 #include "views/chat_input.h"
 #include "views/chat_send.h"
 #include "views/chat_tab.h"
@@ -573,38 +574,14 @@ void TNY_chat_tab::TR_chat_listMouseUp(TOnTreeviewWidget* tree, bool plain_left,
     }
 }
 
-// A row: the room's picture (its first other member), title, last line and unread count; the
-// row under the mouse in the form's hover colour.
+// Every row is painted by the chat-room row painter, told which of the three lists it is in.
 void TNY_chat_tab::TR_chat_listAdvancedCustomDrawItem(TOnTreeviewWidget* tree, TOnTreeNode* node,
                                                       TNY_canvas& canvas, const TRect& rect,
                                                       unsigned state, bool& default_draw) {
-    (void)tree;
-    TNY_chatlist_item* item = row_of(node);
-    if (!item) return;
-    default_draw = false;
-    const TColor back = state & cdsSelected ? TColor(0x00F5E6D8)
-                        : state & cdsHot    ? FMainForm->treeview_hot_color
-                                            : clWindow;
-    canvas.FillRect(rect, back);
-    item->Fpic_rect = {rect.Left + 8, rect.Top + 12, rect.Left + 48, rect.Top + 52};
-    const QString own = own_user_id();
-    QString member;
-    for (const QString& id : item->Fuserids.split(u'|', Qt::SkipEmptyParts))
-        if (id != own) {
-            member = id;
-            break;
-        }
-    canvas.Draw(item->Fpic_rect.Left, item->Fpic_rect.Top,
-                member_picture(member.isEmpty() ? own : member, 40, back));
-    TRect title{rect.Left + 56, rect.Top + 10, rect.Right - 60, rect.Top + 30};
-    canvas.Font.Color = clBlack;
-    canvas.DrawText(item->Ftitle.section(u'|', 0, 0), title, 0);
-    TRect last{rect.Left + 56, rect.Top + 34, rect.Right - 60, rect.Top + 54};
-    canvas.Font.Color = TColor(0x00808080);
-    canvas.DrawText(item->Flastchat, last, 0);
-    if (!item->Funread.isEmpty() && item->Funread != u"0") {
-        TRect count{rect.Right - 50, rect.Top + 20, rect.Right - 10, rect.Top + 40};
-        canvas.Font.Color = TColor(0x000000E0);
-        canvas.DrawText(item->Funread, count, 0);
-    }
+    TNY_chatlist_flags flags;
+    flags.is_open = tree == TR_open_chat_list;
+    flags.is_agile = tree == TR_agile_chat_list;
+    bool paint_images = false;
+    custom_drawitem_treeview_chatlist(this, flags, tree, node, canvas, rect, state, 0, paint_images,
+                                      default_draw);
 }

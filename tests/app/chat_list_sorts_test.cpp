@@ -86,6 +86,10 @@ TEST(ChatListSorts, TheMainListsPutPinnedRoomsFirstThenByTheirOrder) {
           {"unread-new", false, "", 1, "20240201"},
           {"pin-2", true, "2", 0, ""}},
          {"pin-2", "pin-1", "unread-new", "unread-old", "read-new"}},
+        {"unread first: equal pin orders keep their places",
+         1,
+         {{"pin-x", true, "1", 0, ""}, {"pin-y", true, "1", 0, ""}, {"pin-z", true, "1", 0, ""}},
+         {"pin-x", "pin-y", "pin-z"}},
     };
     for (const MainCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -138,6 +142,9 @@ TEST(ChatListSorts, RowsWithoutRoomDataCompareEqualAndTheSortsAreTheListLinesOne
     Rooms rooms({{"room", false, "", 0, "20240101"}});
     TOnTreeNode* room = rooms.tree.Items.Item(0);
     TOnTreeNode* bare = rooms.tree.Items.Add(nullptr, QStringLiteral("bare"));
+    Rooms pins({{"p", true, "1"}, {"q", true, "1"}});
+    EXPECT_EQ(sort_noread_proc(pins.tree.Items.Item(0), pins.tree.Items.Item(1)), 0);
+    EXPECT_EQ(sort_noread_proc(pins.tree.Items.Item(1), pins.tree.Items.Item(0)), 0);
     for (auto* order : {sort_recent_proc, sort_noread_proc}) {
         EXPECT_EQ(order(room, bare), 0);
         EXPECT_EQ(order(bare, room), 0);

@@ -12,9 +12,12 @@
 
 #include "assembled_client.h"
 #include "controls/graphic_button.h"
+#include "controls/on_bit_btn.h"
+#include "controls/on_section_label.h"
 #include "controls/on_treeview_widget.h"
 #include "core/cipher_hash.h"
 #include "core/text_lookup.h"
+#include "dialogs/backup_form.h"
 #include "dialogs/person.h"
 #include "edits/on_list_editor.h"
 #include "forms/form_helpers.h"
@@ -37,9 +40,11 @@ int apart() {
 
 class MainRoad : public AssembledClient {
 protected:
+    // The rules of the test's organisation.
+    virtual QJsonArray rules() { return company_rules(); }
     void SetUp() override {
         AssembledClient::SetUp();
-        ASSERT_TRUE(start_client(company_rules()));
+        ASSERT_TRUE(start_client(rules()));
         ASSERT_TRUE(log_in());
         ASSERT_TRUE(run_until([&] { return row(buddy(), "My team"); }, 10000));
         for (TOnTreeNode* n = buddy()->Items.GetFirstNode(); n; n = n->GetNext())
@@ -239,6 +244,55 @@ TEST_F(MainRoadMenus, SettingsFromTheFunctionBarOpenOnTheScreen) {
     EXPECT_GE(placed.left(), screen.left()) << placed.left();
     EXPECT_GE(placed.top(), screen.top()) << placed.top();
     EXPECT_LE(placed.right(), screen.right() + 1) << placed.right();
+}
+
+// The company grants the backup of the local data (a server setting line).
+class MainRoadBackup : public MainRoadMenus {
+protected:
+    QJsonArray rules() override {
+        QJsonArray all = company_rules();
+        QJsonObject backup =
+            rule("FUNC_COMP_6",
+                 "TYPE=BOOLEAN,SECTION=program,IDENT=use_data_backup,VALUE=TRUE,VERSION=1");
+        backup["kind"] = "COMP";
+        all.append(backup);
+        return all;
+    }
+};
+
+TEST_F(MainRoadBackup, TheSettingsWindowsBackupEndsWithSuccessAgainstTheLocalFileServer) {
+    ASSERT_TRUE(config()->Env_use_data_backup);
+    QMenu* menu = open_setup_menu();
+    ASSERT_TRUE(menu);
+    // The settings window is modal: its backup button is clicked from inside its loop, and the
+    // backup window's button after it.
+    bool clicked = false;
+    QTimer::singleShot(300, form.get(), [&] {
+        auto* setup = shown<TFM_setup>();
+        if (!setup || !setup->BT_card_normal_backup->isVisible()) return;
+        QTest::mouseClick(setup->BT_card_normal_backup, Qt::LeftButton, {},
+                          setup->BT_card_normal_backup->rect().center(), apart());
+        TFM_backup_database* backup = backup_form();
+        if (!backup || !QTest::qWaitForWindowExposed(backup)) return;
+        clicked = true;
+        grab_with("backup-before", backup);
+        QTest::mouseClick(backup->BTN_upload, Qt::LeftButton, {},
+                          backup->BTN_upload->rect().center(), apart());
+    });
+    choose(menu, form->menus().PM_go_setup);
+    ASSERT_TRUE(run_until([&] { return clicked && !shown<TFM_setup>(); }, 10000));
+    TFM_backup_database* backup = backup_form();
+    ASSERT_TRUE(backup);
+    ASSERT_TRUE(run_until([&] { return backup->FC_upload_end || !backup->FC_uploading; }, 30000));
+    grab_with("backup-done", backup);
+    EXPECT_TRUE(backup->FC_upload_end);
+    EXPECT_EQ(backup->LA_upload_status->Caption(), dictionary_text(8000814));
+    EXPECT_EQ(backup->BTN_upload->Caption(), dictionary_text(800111));
+    // The run logged the client out, as it says it does; a second click closes the window.
+    EXPECT_EQ(form->visible_card(), mc_login);
+    QTest::mouseClick(backup->BTN_upload, Qt::LeftButton, {}, backup->BTN_upload->rect().center(),
+                      apart());
+    EXPECT_TRUE(run_until([] { return backup_form() == nullptr; }, 5000));
 }
 
 class MainRoadFind : public AssembledClient {

@@ -76,7 +76,7 @@ TEST(DialogSeam, UnscriptedQuestionsAreCancelledAndKindsAreKeptApart) {
     EXPECT_EQ(script.unscripted(), 1);
     EXPECT_EQ(script.pending(), 1);
     QString text = QStringLiteral("kept");
-    EXPECT_EQ(showmodal_input(&owner, uik_meet, text, {}), umk_cancel);  // no card: still asked
+    EXPECT_EQ(showmodal_input(&owner, uik_meet, text, {}), umk_cancel);  // unscripted: cancelled
     EXPECT_EQ(script.unscripted(), 2);
     EXPECT_EQ(text, QStringLiteral("kept"));
     EXPECT_FALSE(any_box_shown());

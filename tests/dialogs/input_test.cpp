@@ -249,11 +249,9 @@ TEST(InputDialog, GroupChoiceLeavesOutTheSourceGroup) {
     set_dialog_calls({});
 }
 
-TEST(InputDialog, KindsWithoutACardShowNothing) {
-    QString text = QStringLiteral("in");
+TEST(InputDialog, EveryKindHasACard) {
     EXPECT_EQ(input_kind_width(uik_srh_box), 360);
     EXPECT_EQ(input_kind_width(uik_translate_text), 500);
-    EXPECT_FALSE(input_kind_has_card(uik_meet));
-    EXPECT_EQ(showmodal_input(&test_owner(), uik_meet, text, QStringLiteral("t")), umk_cancel);
-    EXPECT_EQ(running_box<TFM_input>(), nullptr);
+    for (int k = uik_input; k <= uik_contacts; ++k)
+        EXPECT_TRUE(input_kind_has_card(TNY_input_kind(k))) << k;
 }

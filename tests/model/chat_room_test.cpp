@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 
+#include "chatlines/chat_line_data.h"
 #include "config/dadi_config.h"
 #include "core/cipher_hash.h"
 #include "core/fetch_rows.h"
@@ -210,6 +211,15 @@ TEST_F(ChatRoom, CountsAndUnreadKeys) {
     r->dec_new_count(-1);
     EXPECT_EQ(list.new_chat_count(), 8);
     EXPECT_EQ(changes, 2);
+
+    // The room's row takes every new count: the badge its painter shows.
+    TNYChatLineInfo row;
+    r->FLineInfo = &row;
+    r->set_new_count(7);
+    EXPECT_EQ(row.unread_count, 7);
+    r->dec_new_count(3);
+    EXPECT_EQ(row.unread_count, 4);
+    r->FLineInfo = nullptr;
 
     for (const auto& [key, sender] : {std::pair{"A", "me"}, {"B", "you"}, {"C", "him"}}) {
         TNY_chat_params p;

@@ -341,6 +341,10 @@ TEST_F(InoutBoxTest, RowDatesAreRelativeWithinADayThenCalendarDates) {
              {"20231231110000000", "2023-12-31"}}) {
         EXPECT_EQ(msg_row_date_text(utc(local), {}, now), expected) << local.toStdString();
     }
+    // A month's last day seen on the next month's first is yesterday too.
+    TDateTime march = 0;
+    ASSERT_TRUE(try_stamp_to_datetime("20240301100000000", march));
+    EXPECT_EQ(msg_row_date_text(utc("20240229090000000"), {}, march), dictionary_text(8000222));
     // Without a UTC stamp the local one counts.
     EXPECT_EQ(msg_row_date_text("00000000000000000", "20240313110000000", now), "03-13");
 }

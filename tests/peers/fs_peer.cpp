@@ -198,7 +198,9 @@ void TFsPeer::serve(TPeerConnection& c) {
                 c.pause(-1);
                 break;
             }
-        } else if (stage >= 2 && command == 7205) {
+        } else if (stage >= 2 && (command == 7205 || command == 7005)) {
+            // 7205 ends an attachment; 7005 ends a backup of the local data. Both are
+            // answered with 7005 and the name the file is kept under.
             u.got_end = true;
             u.end_mode = mode;
             if (options_.fault == TFsPeerFault::stall_end) {

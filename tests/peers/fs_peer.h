@@ -1,8 +1,9 @@
 // A file-server peer for uploads: speaks the 4,108-byte frame conversation (7001, 7002/7102,
-// 7003, the 7004 key record, 7004 blocks, 7205 -> 7005), recovers the per-file key from the key
-// record and deciphers every block with its own cipher code (RC4 over the whole data area of
-// each frame, or AES-256-CBC per frame), and keeps what it received. Faults: refuse the login
-// or the file, stall or drop after some blocks, or end with a reply other than 7005.
+// 7003, the 7004 key record, 7004 blocks, 7205 -> 7005; a backup ends with 7005 -> 7005), recovers
+// the per-file key from the key record and deciphers every block with its own cipher code (RC4 over
+// the whole data area of each frame, or AES-256-CBC per frame), and keeps what it received. Faults:
+// refuse the login or the file, stall or drop after some blocks, or end with a reply other than
+// 7005.
 //
 // Downloads: after the login, a file request (7206, 7106 or the migrated-file 7006) is
 // answered as TFsPeerServe says: a refusal, a size text, the key record or first content

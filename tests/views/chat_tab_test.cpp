@@ -132,6 +132,18 @@ TEST_F(ChatTabHistory, ClickShowsCacheThenServerLinesWithOneSeparatorPerDay) {
     grab(tab->CARD_tab_chat, "chat_tab");
 }
 
+TEST_F(ChatTabHistory, WithLinesKeptOnTheServerOnlyTheFirstReadSucceedsFromTheServer) {
+    update_config([](TNY_dadi_config& c) { c.Env_use_save_option = 3; });
+    click_row("r1");
+    ASSERT_EQ(tab->chat_tab_room, room);
+    const QStringList shown = transcript();
+    EXPECT_TRUE(shown.contains(line_key(1)) && shown.contains(line_key(12)))
+        << shown.join(",").toStdString();
+    EXPECT_TRUE(tab->VIEW_chat->FirstReadData);
+    EXPECT_FALSE(tab->VIEW_chat->NoDraw);
+    EXPECT_FALSE(tab->FC_select_tab_room_var.loading_data);
+}
+
 TEST_F(ChatTabHistory, UnreadLinesGetTheirCorrectionAppliedOnTheMainThread) {
     click_row("r1");
     ASSERT_EQ(tab->chat_tab_room, room);

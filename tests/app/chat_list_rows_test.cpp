@@ -1,0 +1,158 @@
+// The chat tab's room list of the assembled client against the local servers: its rows painted
+// with picture, title and time, and a line from Cleo (a second client in a process of its own)
+// putting her room at the top with its row painted again.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QStackedWidget>
+
+#include "assembled_client.h"
+#include "chatlines/chat_line_data.h"
+#include "controls/graphic_button.h"
+#include "controls/on_treeview_widget.h"
+#include "core/cipher_hash.h"
+#include "core/text_lookup.h"
+#include "layout/main_layout.h"
+#include "model/chat_room_item.h"
+#include "model/list_rows.h"
+#include "room/chat_form.h"
+
+namespace {
+
+class ChatListRows : public AssembledClient {
+protected:
+    void SetUp() override {
+        AssembledClient::SetUp();
+        ASSERT_TRUE(QFile::link(QStringLiteral(NY_PROGRAM_DIR "skin"), root + "skin"));
+        // A new line flashes the main window instead of opening the room.
+        ASSERT_TRUE(start_client(company_rules(),
+                                 "\n[chat]\nchat_recv_type_visible=1\nchat_use_open_window=0\n"));
+        ASSERT_TRUE(log_in());
+        cleo.setProgram(NY_CHAT_LISTENER);
+        cleo.setArguments({dir.path() + "/cleo", "demo3", QString::number(ports.value("ns")),
+                           "demo1=Ada Demo", "demo3=Cleo Demo"});
+        cleo.start();
+        ASSERT_TRUE(run_until(
+            [&] {
+                while (cleo.canReadLine())
+                    if (QString::fromUtf8(cleo.readLine()).trimmed() == "ready") ready = true;
+                return ready;
+            },
+            15000));
+    }
+    void TearDown() override {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top != form.get() && top->isVisible() && top->inherits("TNY_form")) top->close();
+        if (cleo.state() != QProcess::NotRunning) {
+            cleo.closeWriteChannel();
+            if (!cleo.waitForFinished(3000)) cleo.kill();
+        }
+        AssembledClient::TearDown();
+    }
+    // The list tab of the dictionary text shown by a click on its button of the function bar.
+    bool show_tab(int text, QWidget* card) {
+        TNY_main_layout& m = form->main_layout();
+        QTest::mouseMove(m.TR_user_buddy, QPoint(20, 4));
+        QWidget* bar = form->findChild<QWidget*>("PA_func_btns");
+        QList<TOnGraphicButton*> tabs;
+        if (!bar || !run_until(
+                        [&] {
+                            tabs = bar->findChildren<TOnGraphicButton*>("BTN_func_server");
+                            return bar->isVisible() && tabs.size() == 3;
+                        },
+                        10000))
+            return false;
+        for (TOnGraphicButton* b : tabs)
+            if (b->toolTip() == dictionary_text(text))
+                QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+        return run_until([&] { return m.PA_tab_card->currentWidget() == card; }, 5000);
+    }
+    bool show_chat_tab() { return show_tab(800010, form->main_layout().CARD_tab_chat); }
+    // Moves the pointer over the list so that the function bar hides.
+    void over(QWidget* list) {
+        QWidget* bar = form->findChild<QWidget*>("PA_func_btns");
+        QTest::mouseMove(list, QPoint(list->width() / 2, list->height() / 2));
+        run_until([bar] { return !bar->isVisible(); }, 5000);
+    }
+    static TNY_chatlist_item* row_of(TOnTreeNode* n) {
+        return n ? n->DataAs<TNY_chatlist_item>() : nullptr;
+    }
+    // The row of the room, once it is in the list and was painted (its title box written).
+    TNY_chatlist_item* painted_row(TOnTreeviewWidget* tree, const QString& key) {
+        TNY_chatlist_item* found = nullptr;
+        run_until(
+            [&] {
+                tree->update();
+                for (TOnTreeNode* n = tree->Items.GetFirstNode(); n; n = n->GetNext())
+                    if (TNY_chatlist_item* r = row_of(n); r && r->Flineinfo &&
+                                                          r->Flineinfo->Linekey == key &&
+                                                          !r->Ftitle_rect.is_empty())
+                        found = r;
+                return found != nullptr;
+            },
+            10000);
+        return found;
+    }
+
+    QProcess cleo;
+    bool ready = false;
+};
+
+TEST_F(ChatListRows, TheRoomListShowsPaintedRowsAndCleosLineBringsHerRoomToTheTop) {
+    ASSERT_TRUE(show_chat_tab());
+    TOnTreeviewWidget* list = form->main_layout().TR_chat_list;
+    ASSERT_TRUE(list->isVisible());
+    over(list);
+    TNY_chatlist_item* team = painted_row(list, "ROOM_DEMO_TEAM");
+    ASSERT_TRUE(team);
+    // The picture box at x 15, 44 px; the title right of it on the row's upper half.
+    EXPECT_EQ(team->Fpic_rect.Left, 15);
+    EXPECT_EQ(team->Fpic_rect.Width(), 44);
+    EXPECT_EQ(team->Ftitle_rect.Left, team->Fpic_rect.Right + 6);
+    EXPECT_GT(team->Flastchat_rect.Top, team->Ftitle_rect.Top);
+    grab("chat-list-rows");
+
+    const QString key = make_room_key(false, "demo1|demo3", u'|', true);
+    cleo.write(("say " + key + "\tdemo1|demo3\tlunch at noon?\tserver-key\n").toUtf8());
+    // Her room comes first: its line is the newest.
+    ASSERT_TRUE(run_until(
+        [&] {
+            TNY_chatlist_item* first = row_of(list->Items.GetFirstNode());
+            return first && first->Flineinfo && first->Flineinfo->Linekey == key;
+        },
+        15000));
+    TNY_chatlist_item* cleos = painted_row(list, key);
+    ASSERT_TRUE(cleos);
+    EXPECT_TRUE(cleos->Flineinfo->caption.contains("lunch"))
+        << cleos->Flineinfo->caption.toStdString();
+    EXPECT_EQ(cleos->Fpic_rect.Left, 15);
+    run_until([] { return false; }, 300);
+    grab("chat-list-new-line");
+    // A click selects the team room: its row in the selection colour, its texts readable.
+    const TRect r = team->Ftitle_rect;
+    QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(r.Left + 5, (r.Top + r.Bottom) / 2));
+    run_until([] { return false; }, 500);
+    over(list);
+    grab("chat-list-selected");
+}
+
+TEST_F(ChatListRows, TheMessageTabShowsTheWelcomeMemoWithItsPictureAndTime) {
+    TNY_main_layout& m = form->main_layout();
+    ASSERT_TRUE(show_tab(800011, m.CARD_tab_msg));
+    TOnTreeviewWidget* list = m.TR_recv_msg_list;
+    TNY_msglist_item* memo = nullptr;
+    ASSERT_TRUE(run_until(
+        [&] {
+            list->update();
+            for (TOnTreeNode* n = list->Items.GetFirstNode(); n; n = n->GetNext())
+                if (auto* r = n->DataAs<TNY_msglist_item>(); r && r->Fpic_rect.Left == 15) memo = r;
+            return memo != nullptr;
+        },
+        10000));
+    EXPECT_EQ(memo->Fpic_rect.Width(), 44);
+    over(list);
+    run_until([] { return false; }, 300);
+    grab("message-list-rows");
+}
+
+}  // namespace
