@@ -314,6 +314,8 @@ void TSoakClient::report() {
         while (st.next()) soak_say("memo " + st.text(0) + u'\t' + st.text(1));
     }
     soak_say(QStringLiteral("history %1").arg(chat_ ? chat_->VIEW_chat->LineCount() : 0));
+    // The room as the person sees it at the end, to look at.
+    if (chat_) chat_->grab().save(QDir::homePath() + "/room.png");
     soak_say(QStringLiteral("gap %1").arg(longest_gap_));
     soak_say(QStringLiteral("held %1").arg(held_));
     soak_say(QStringLiteral("read %1").arg(memos_read_));
