@@ -103,6 +103,10 @@ void add_room_queries(TFetchPeerOptions& options) {
         " chat_send_name TEXT, unread_count TEXT, read_count TEXT, line_num_date TEXT,"
         " chat_send_date TEXT, chat_contents TEXT, chat_font_name TEXT, chat_font_size TEXT,"
         " chat_font_color TEXT, chat_font_style TEXT, sent_key TEXT)");
+    // Every kept line and receipt looks a line up by one of its keys: without these a busy
+    // room's server slows with each line it holds.
+    options.setup << QStringLiteral("CREATE INDEX lines_line_key ON lines(room_key, line_key)");
+    options.setup << QStringLiteral("CREATE INDEX lines_sent_key ON lines(room_key, sent_key)");
     options.setup << QStringLiteral(
         "CREATE TABLE line_readers(room_key TEXT, line_key TEXT, user_id TEXT,"
         " PRIMARY KEY(room_key, line_key, user_id))");
