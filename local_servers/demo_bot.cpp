@@ -14,6 +14,7 @@
 #include "ns/chat_packet.h"
 #include "ns/memo_packet.h"
 #include "ns/ns_client.h"
+#include "ns/ns_records.h"
 #include "peers/chat_side.h"
 
 TDemoBot::TDemoBot(const TDemoOrg& org, const QString& user_id, const QString& folder)
@@ -58,6 +59,10 @@ TDemoBot::~TDemoBot() = default;
 
 bool TDemoBot::start(quint16 ns_port, int ms) {
     return side_->login(ns_port, ms);
+}
+
+bool TDemoBot::set_state(int state) {
+    return side_->ns().send_state_packet(NS_CHANGE_STATE, user_id_, false, state);
 }
 
 int TDemoBot::send_memos(const QString& to, int n, const QString& tag) {

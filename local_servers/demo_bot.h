@@ -25,6 +25,9 @@ public:
     bool start(quint16 ns_port, int ms = 10000);
     [[nodiscard]] int answered() const { return answered_; }
     [[nodiscard]] int memos_sent() const { return memos_; }
+    // Announces the bot's presence (the client's state number: 0 online, 1 away, ...); false
+    // when it is not connected.
+    bool set_state(int state);
     // n memos to the user, subjects "<tag> <i>" (1-based); how many went out.
     int send_memos(const QString& to, int n, const QString& tag);
 

@@ -21,6 +21,10 @@ TSoakControl::TSoakControl(TNsPeer& ns, TFetchPeer& fetch, TDemoBot* bot)
     QObject::connect(input_.get(), &QSocketNotifier::activated, this, [this] { read_input(); });
     QObject::connect(&memo_timer_, &QTimer::timeout, this, [this] { send_waiting_memos(); });
     memo_timer_.start(200);
+    QObject::connect(&presence_timer_, &QTimer::timeout, this, [this] {
+        presence_state_ = presence_state_ == 0 ? 1 : 0;
+        if (bot_ && bot_->set_state(presence_state_)) ++presence_changes_;
+    });
 }
 
 void TSoakControl::send_waiting_memos() {
@@ -62,6 +66,14 @@ void TSoakControl::run(const QString& command) {
         waiting_.push_back({w[1], w[3], w[2].toInt()});
         send_waiting_memos();
         soak_say(QStringLiteral("ok memos"));
+    } else if (verb == u"presence" && w.size() == 2) {
+        if (!bot_) return soak_say("no presence: no bot");
+        const int ms = w[1].toInt();
+        if (ms > 0)
+            presence_timer_.start(ms);
+        else
+            presence_timer_.stop();
+        soak_say(QStringLiteral("ok presence %1").arg(presence_changes_));
     } else if (verb == u"lines") {
         const std::vector<QStringList> rows = fetch_.rows(
             QStringLiteral("SELECT room_key, line_key, chat_send_id, unread_count, chat_contents"

@@ -6,6 +6,8 @@
 //   garbage <user>         the NS writes the user bytes that are no packet
 //   memos <user> <n> <tag> the bot sends the user n memos, subjects "<tag> <i>"; while the
 //                          user has no connection they wait, as a server keeps them
+//   presence <ms>          the bot changes its presence every ms (online and away in turn;
+//                          0 stops)
 //   lines                  every line the servers keep, one "kept <room>\t<line key>\t<sender>\t
 //                          <unread count>\t<text>" line each (tabs and breaks escaped) first
 //
@@ -41,6 +43,7 @@ private:
     TDemoBot* bot_;
     QByteArray pending_;
     std::vector<TMemos> waiting_;
-    QTimer memo_timer_;
+    QTimer memo_timer_, presence_timer_;
+    int presence_state_ = 0, presence_changes_ = 0;
     std::unique_ptr<QSocketNotifier> input_;
 };

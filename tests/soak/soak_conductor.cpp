@@ -275,6 +275,9 @@ int run_soak(const TSoakPlan& plan) {
             note(s.user + " did not open the room (see " + s.folder + "/client.err)");
             return 2;
         }
+    // The bot's presence changes every second for the whole run.
+    servers.send(QStringLiteral("presence 1000"));
+    servers.wait("ok presence", 5000);
     note(QStringLiteral("both clients are in their room; %1 lines, %2 memos")
              .arg(plan.lines)
              .arg(plan.memos));
@@ -405,6 +408,8 @@ int run_soak(const TSoakPlan& plan) {
     QThread::msleep(3000);
 
     // ---- what the servers and the local files keep
+    servers.send(QStringLiteral("presence 0"));
+    const int presence_changes = servers.wait("ok presence", 5000).section(u' ', 2).toInt();
     QStringList kept;
     servers.send(QStringLiteral("lines"));
     if (!servers.collect("ok lines", 120000, kept))
@@ -521,6 +526,7 @@ int run_soak(const TSoakPlan& plan) {
                 plan.lines / std::max(typing_s, 0.001), plan.lines / std::max(total_s, 0.001));
     std::printf("faults survived  %d NS link drops, %d stalled NS, %d garbage packet, %d SIGKILL\n",
                 drops, stalls, garbage, kills);
+    std::printf("presence         the bot changed its presence %d times\n", presence_changes);
     for (const TClientSide& s : sides)
         std::printf(
             "%-6s           longest main-thread gap %lld ms; memory %lld kB at %s, %lld kB "
