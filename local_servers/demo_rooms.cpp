@@ -107,6 +107,9 @@ void add_room_queries(TFetchPeerOptions& options) {
     // room's server slows with each line it holds.
     options.setup << QStringLiteral("CREATE INDEX lines_line_key ON lines(room_key, line_key)");
     options.setup << QStringLiteral("CREATE INDEX lines_sent_key ON lines(room_key, sent_key)");
+    // The room's highest key, asked for each line the server keys, is one step of this index.
+    options.setup << QStringLiteral(
+        "CREATE INDEX lines_key_number ON lines(room_key, CAST(line_key AS INTEGER))");
     options.setup << QStringLiteral(
         "CREATE TABLE line_readers(room_key TEXT, line_key TEXT, user_id TEXT,"
         " PRIMARY KEY(room_key, line_key, user_id))");
