@@ -288,7 +288,8 @@ int run_soak(const TSoakPlan& plan) {
     const int memo_batches = std::max(1, batches);
     int memos_sent = 0, drops = 0, stalls = 0, garbage = 0, kills = 0;
     QStringList failures;
-    const int mark_at = std::min(10000, std::max(plan.lines / 5, 1));
+    // After the first 10,000 lines; a shorter run is measured after a fifth of its lines.
+    const int mark_at = plan.lines >= 20000 ? 10000 : std::max(plan.lines / 5, 1);
     bool marked = false;
     QElapsedTimer typing;
     typing.start();
