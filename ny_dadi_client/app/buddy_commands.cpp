@@ -10,6 +10,7 @@
 #include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "dialogs/input_form.h"
+#include "dialogs/msgbox.h"
 #include "dialogs/select_user.h"
 #include "layout/main_layout.h"
 #include "main/main_form.h"
@@ -21,6 +22,7 @@
 #include "trees/buddy_requests.h"
 #include "trees/buddy_tree_edits.h"
 #include "trees/tree_calls.h"
+#include "web/hint_windows.h"
 
 namespace {
 
@@ -34,6 +36,14 @@ QString free_group_name(const TNY_contacts_node& base, const QString& name, int 
 
 QStringList picked_ids() {
     return select_user_result.selected_users.split(u'|', Qt::SkipEmptyParts);
+}
+
+void hint(TNY_form* form, int text) {
+    display_hint(form, dictionary_text(text), dictionary_text(91739), 2000, {});
+}
+
+bool is_call_address(const TNY_contacts_node* group) {
+    return group && group->Fcontacts_type.toUpper() == u"CALLADDRESS";
 }
 
 }  // namespace
@@ -177,4 +187,61 @@ void PL_change_conatact_user_pos(TNY_form* form, bool move) {
     const bool buddy_tree = &parts.buddy_rows->tree() == static_cast<TOnTreeview*>(tree);
     if (move && buddy_tree && parts.buddy_rows->rows_revision() == rows)
         parts.members->PL_del_users_from_buddy_group(parts.buddy_rows);
+}
+
+void PL_rename_buddy_group(TNY_form* form) {
+    TNY_buddy_treeview* buddy = ns_connection_parts().buddy_rows;
+    TNY_trees_context* trees = main_context().trees;
+    if (!buddy || !trees || !self_tree_user_node) return;
+    TOnTreeNode* row = buddy->tree().Selected();
+    if (!row) {
+        hint(form, 21055);
+        return;
+    }
+    TNY_contacts_node* group = TNY_buddy_treeview::node_group(row);
+    if (!group || TNY_buddy_treeview::node_user(row)) return;
+    const QString code = group->Fcode;
+    const QString old_name = group->Fcaption;
+    QString name = old_name;
+    // The dialog runs a loop: a rebuild of the tree meanwhile frees the rows read above.
+    const std::uint64_t rows = buddy->rows_revision();
+    if (showmodal_input(form, uik_input, name, dictionary_text(21292), dictionary_text(11701)) !=
+        umk_ok)
+        return;
+    if (buddy->rows_revision() != rows) {
+        add_log(QStringLiteral("[PL_rename_buddy_group] the tree changed meanwhile"), 0);
+        return;
+    }
+    name = name.trimmed();
+    if (name.isEmpty() || name == old_name) return;
+    const bool call_address = is_call_address(group);
+    if (!call_address) name = free_group_name(*self_tree_user_node, name, group->Flevel);
+    (void)modify_treeview_groupname(buddy, row, name);
+    (void)PL_make_contacts_edit_group_json_data(*trees, code, name, call_address);
+}
+
+void PL_delete_buddy_group(TNY_form* form) {
+    TNY_buddy_treeview* buddy = ns_connection_parts().buddy_rows;
+    TNY_trees_context* trees = main_context().trees;
+    if (!buddy || !trees) return;
+    if (!buddy->tree().Selected()) {
+        hint(form, 21057);
+        return;
+    }
+    const std::uint64_t rows = buddy->rows_revision();
+    if (showmodal_dialog(form, nullptr, dictionary_text(21058), dictionary_text(8000427),
+                         dictionary_text(90978), dictionary_text(90979)) != umk_ok)
+        return;
+    TOnTreeNode* row = buddy->tree().Selected();
+    TNY_contacts_node* group = row ? TNY_buddy_treeview::node_group(row) : nullptr;
+    if (buddy->rows_revision() != rows || !group || TNY_buddy_treeview::node_user(row)) return;
+    QStringList codes;
+    group->get_subitem_code_all(codes);
+    codes << group->Fcode;
+    const TNY_contacts_node* parent = group->Fparent;
+    const QString text = PL_make_contacts_delete_group_json_data(
+        codes, parent ? parent->Fcode : QString(), group->Forder, is_call_address(parent));
+    add_log(QStringLiteral("del_contacts"), 0);
+    add_log(text, 3);
+    trees->send_json_cmd(kNsDelBuddy, text);
 }

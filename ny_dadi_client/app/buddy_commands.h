@@ -24,6 +24,12 @@ void PL_change_conatact_user_pos(TNY_form* form, bool move);
 // the group's row and sent to the server.
 void PL_create_buddy_sub_group(TNY_form* form, TOnTreeNode* group_row);
 
+// The buddy tree's selected group renamed to a name asked in the input dialog, made free among
+// the groups of its level (outside-contact groups keep the typed name), sent to the server.
+void PL_rename_buddy_group(TNY_form* form);
+// The buddy tree's selected group and all its sub-groups deleted on the server, asked first.
+void PL_delete_buddy_group(TNY_form* form);
+
 // from_other_tree: the users come from another tree or tab, and the picker chooses the group;
 // otherwise the kind says where the group is (the buddy tree's selected row is the base).
 // users are the picker's presets (may be null).

@@ -164,6 +164,9 @@ void fill_person_tree_calls(TNY_person_tree_calls& c, const QPointer<TFM_main>& 
     c.show_person_menu = [form](TOnTreeviewWidget* tree, const QPoint& screen) {
         if (form) form->main_layout().person_menus().popup(tree, screen);
     };
+    c.show_group_menu = [form](TOnTreeviewWidget* tree, const QPoint& screen) {
+        if (form) form->main_layout().person_menus().popup_group(tree, screen);
+    };
     c.show_state_menu = [form](const QPoint& screen) {
         if (form && form->login().PM_user_state) form->login().PM_user_state->popup(screen);
     };
@@ -237,6 +240,15 @@ void fill_person_menu_calls(TNY_person_menu_calls& c, const QPointer<TFM_main>& 
     c.selected_count = [](TOnTreeviewWidget* tree) {
         const QString ids = selected_user_ids(tree);
         return ids.isEmpty() ? 0 : int(ids.count(u'|')) + 1;
+    };
+    c.add_users_to_group = [form] {
+        if (form) PL_add_user_to_user_buddy(form, false, nullptr, {}, usgk_current);
+    };
+    c.rename_group = [form] {
+        if (form) PL_rename_buddy_group(form);
+    };
+    c.delete_group = [form] {
+        if (form) PL_delete_buddy_group(form);
     };
     c.check_group_chat = [form](TOnTreeviewWidget* tree) {
         return form && form->person_trees().PL_check_group_chat(tree);
