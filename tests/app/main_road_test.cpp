@@ -8,9 +8,11 @@
 #include <QPainter>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QSystemTrayIcon>
 #include <QTimer>
 
 #include "assembled_client.h"
+#include "config/dadi_config.h"
 #include "controls/graphic_button.h"
 #include "controls/on_bit_btn.h"
 #include "controls/on_section_label.h"
@@ -187,6 +189,48 @@ TEST_F(MainRoadMenus, LogoutFromTheFunctionBarReturnsToTheLoginCardAndASecondLog
     grab("main-second-login");
     for (TOnTreeNode* n = buddy()->Items.GetFirstNode(); n; n = n->GetNext())
         qInfo() << "row" << n->Level() << n->Text << n->HasChildren() << n->Height() << n->Visible;
+}
+
+TEST_F(MainRoadMenus, TheTrayMenuOffersWhatTheShownCardAllowsAndLocksLogsOutAndComesBack) {
+    update_config([](TNY_dadi_config& c) { c.Env_use_lock = true; });
+    TNY_main_menus& m = form->menus();
+    QMenu* tray = form->TRAY_velmor->contextMenu();
+    ASSERT_EQ(tray, m.PM_tray_menu);
+    const std::vector<QAction*> all = {m.PM_tray_new_msg, m.PM_tray_new_chat, m.PM_tray_new_open,
+                                       m.PM_tray_lock,    m.PM_tray_logout,   m.PM_tray_close};
+    const auto open = [&] {
+        tray->popup(form->mapToGlobal(QPoint(40, 40)));
+        return run_until([tray] { return tray->isVisible(); }, 3000);
+    };
+    const auto enabled = [&] {
+        std::vector<QAction*> on;
+        for (QAction* item : all)
+            if (item->isVisible() && item->isEnabled()) on.push_back(item);
+        return on;
+    };
+    ASSERT_TRUE(open());
+    EXPECT_EQ(enabled(), all);
+    grab_with("main-tray-menu", tray);
+    // The lock card: open, logout and close.
+    choose(tray, m.PM_tray_lock);
+    ASSERT_TRUE(run_until([&] { return form->visible_card() == mc_lock; }, 5000));
+    ASSERT_TRUE(open());
+    EXPECT_EQ(enabled(),
+              std::vector<QAction*>({m.PM_tray_new_open, m.PM_tray_logout, m.PM_tray_close}));
+    choose(tray, m.PM_tray_logout);
+    ASSERT_TRUE(run_until([&] { return form->visible_card() == mc_login; }, 10000));
+    // The login card: open and close; without the lock option and with logout closing the
+    // program those items go.
+    update_config([](TNY_dadi_config& c) {
+        c.Env_use_lock = false;
+        c.Env_user_logout_close = true;
+    });
+    ASSERT_TRUE(open());
+    EXPECT_EQ(enabled(), std::vector<QAction*>({m.PM_tray_new_open, m.PM_tray_close}));
+    EXPECT_FALSE(m.PM_tray_lock->isVisible());
+    EXPECT_FALSE(m.PM_tray_logout->isVisible());
+    tray->hide();
+    update_config([](TNY_dadi_config& c) { c.Env_user_logout_close = false; });
 }
 
 TEST_F(MainRoadMenus, SettingsFromTheFunctionBarOpenOnTheScreen) {
