@@ -1,9 +1,12 @@
 // The buddy tree's new-group and add-users command.
 #include "app/buddy_commands.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSet>
 
 #include "app/compose_ns_connection.h"
+#include "app/phone_wiring.h"
 #include "controls/on_treeview_widget.h"
 #include "core/date_time.h"
 #include "core/log_thread.h"
@@ -17,6 +20,7 @@
 #include "main_context/main_context.h"
 #include "model/buddy_tree_upkeep.h"
 #include "model/buddy_treeview.h"
+#include "model/contacts_item.h"
 #include "model/contacts_node.h"
 #include "treenodes/tree_nodes.h"
 #include "trees/buddy_requests.h"
@@ -45,6 +49,8 @@ void hint(TNY_form* form, int text) {
 bool is_call_address(const TNY_contacts_node* group) {
     return group && group->Fcontacts_type.toUpper() == u"CALLADDRESS";
 }
+
+constexpr int kNsSetUserMemo = 4683;
 
 }  // namespace
 
@@ -244,4 +250,43 @@ void PL_delete_buddy_group(TNY_form* form) {
     add_log(QStringLiteral("del_contacts"), 0);
     add_log(text, 3);
     trees->send_json_cmd(kNsDelBuddy, text);
+}
+
+bool PL_edit_user_memo(TNY_form* form, TOnTreeviewWidget* tree, bool remove) {
+    TOnTreeNode* row = tree ? tree->Selected() : nullptr;
+    TNY_trees_context* trees = main_context().trees;
+    if (!row || !trees) return false;
+    if (is_group_treenode(row)) {
+        add_log(QStringLiteral("[show_user_info] FL_node.ImageIndex < ICON_STATE_ONLINE "), 0);
+        return false;
+    }
+    TNY_contacts_item* user = TNY_buddy_treeview::node_user(row);
+    if (!user) return false;
+    const QString user_id = user->user_id;
+    QString memo;
+    if (remove) {
+        if (showmodal_dialog(form, nullptr, {}, dictionary_text(10000196), dictionary_text(90978),
+                             dictionary_text(90979)) != umk_ok)
+            return false;
+    } else {
+        const QString old_memo = PL_get_user_memo(user_id);
+        if (showmodal_input(form, uik_memo, memo, dictionary_text(10000198), old_memo) != umk_ok)
+            return false;
+        memo = memo.trimmed();
+        if (memo.isEmpty()) return false;
+    }
+    // The dialogs run a loop: the entry is looked up again afterwards.
+    TNY_contacts_item* entry = find_contacts_item_of_id(user_id);
+    if (!entry) return false;
+    entry->user_memo = memo;
+    QJsonObject o;
+    o.insert(QStringLiteral("user_id"), own_user_id());
+    o.insert(QStringLiteral("friend_id"), user_id);
+    o.insert(QStringLiteral("memo"), memo);
+    const bool sent = trees->send_json_cmd(
+        kNsSetUserMemo, QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));
+    if (TNY_buddy_treeview* buddy = ns_connection_parts().buddy_rows)
+        if (TOnTreeNode* at = tree->Selected(); at && &buddy->tree() == tree && at->Parent())
+            refresh_group_treenode(buddy, at->Parent(), false, true);
+    return sent;
 }

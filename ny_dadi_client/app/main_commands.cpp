@@ -9,6 +9,7 @@
 #include "app/compose_ns_connection.h"
 #include "app/func_buttons.h"
 #include "app/main_skin.h"
+#include "app/phone_wiring.h"
 #include "config/dadi_config.h"
 #include "config/prog_opt.h"
 #include "controls/graphic_button.h"
@@ -243,6 +244,10 @@ void fill_person_menu_calls(TNY_person_menu_calls& c, const QPointer<TFM_main>& 
     };
     c.add_users_to_group = [form] {
         if (form) PL_add_user_to_user_buddy(form, false, nullptr, {}, usgk_current);
+    };
+    c.user_memo = [](const QString& user_id) { return PL_get_user_memo(user_id); };
+    c.edit_user_memo = [form](TOnTreeviewWidget* tree, bool remove) {
+        if (form) (void)PL_edit_user_memo(form, tree, remove);
     };
     c.rename_group = [form] {
         if (form) PL_rename_buddy_group(form);

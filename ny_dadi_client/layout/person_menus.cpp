@@ -40,6 +40,8 @@ constexpr TItem kItems[] = {
     {&TNY_person_menus::PM_user_copy, "PM_user_copy", 10000201, nullptr},
     {&TNY_person_menus::PM_user_all_select, "PM_user_all_select", 90929, nullptr},
     {&TNY_person_menus::PM_user_all_uncheck, "PM_user_all_uncheck", 91129, nullptr},
+    {&TNY_person_menus::PM_edit_usermemo, "PM_edit_usermemo", 10000198, nullptr},
+    {&TNY_person_menus::PM_del_usermemo, "PM_del_usermemo", 10000199, nullptr},
 };
 
 struct TGroupItem {
@@ -157,6 +159,10 @@ bool TNY_person_menus::PM_user_buddyPopup(TOnTreeviewWidget* tree) {
         PM_per_user->setVisible(false);
     }
     if (calls.check_group_chat && calls.check_group_chat(tree)) PM_user_chat->setVisible(false);
+    // The memo items with the memo option; delete only when there is a memo.
+    const bool memo = c->Env_use_usermemo && user;
+    PM_edit_usermemo->setVisible(memo);
+    PM_del_usermemo->setVisible(memo && calls.user_memo && !calls.user_memo(person_id_).isEmpty());
     PM_user_move->setVisible(tree == TR_user_buddy && user);
     PM_user_copy->setVisible(tree == TR_user_buddy && user);
     return true;
@@ -193,6 +199,10 @@ void TNY_person_menus::run(QAction* item) {
         for (TOnTreeNode* n = tree->Items.GetFirstNode(); n; n = n->GetNext())
             if (TNY_buddy_treeview::node_user(n)) tree->Selections.push_back(n);
         tree->update();
+    } else if (item == PM_edit_usermemo) {
+        if (calls.edit_user_memo) calls.edit_user_memo(tree, false);
+    } else if (item == PM_del_usermemo) {
+        if (calls.edit_user_memo) calls.edit_user_memo(tree, true);
     } else if (item == PM_user_all_uncheck) {
         tree->ClearCheckNodes();
         tree->update();

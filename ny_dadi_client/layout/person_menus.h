@@ -42,6 +42,11 @@ struct TNY_person_menu_calls {
     // name asked and sent, the group deleted (asked first).
     TNY_call<void()> add_users_to_group{"person_menu", "add_users_to_group"};
     TNY_call<void()> rename_group{"person_menu", "rename_group"};
+    // The private memo about a person: read from the server; edited, or deleted after a
+    // question, for the tree's selected person.
+    TNY_call<QString(const QString& user_id)> user_memo{"person_menu", "user_memo"};
+    TNY_call<void(TOnTreeviewWidget* tree, bool remove)> edit_user_memo{"person_menu",
+                                                                        "edit_user_memo"};
     TNY_call<void()> delete_group{"person_menu", "delete_group"};
 };
 
@@ -63,7 +68,7 @@ public:
             *PM_user_msg = nullptr, *PM_user_notice = nullptr, *PM_user_mail = nullptr,
             *PM_user_add_to_grp = nullptr, *PM_user_del_in_grp = nullptr, *PM_user_move = nullptr,
             *PM_user_copy = nullptr, *PM_user_all_select = nullptr, *PM_user_user_info = nullptr,
-            *PM_user_all_uncheck = nullptr;
+            *PM_user_all_uncheck = nullptr, *PM_edit_usermemo = nullptr, *PM_del_usermemo = nullptr;
 
     // The captions of the items (the window's texts pass).
     void assign_dictionary();

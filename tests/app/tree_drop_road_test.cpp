@@ -22,6 +22,7 @@
 #include "app/main_drop.h"
 #include "assembled_client.h"
 #include "chatview/on_chat_view.h"
+#include "config/dadi_config.h"
 #include "controls/graphic_button.h"
 #include "controls/on_treeview_widget.h"
 #include "core/text_lookup.h"
@@ -512,6 +513,34 @@ TEST_F(TreeDropRoad, TheGroupMenuRenamesToAFreeNameDeletesAfterAskingAndChatsWit
         if (const TNY_contacts_item* u = TNY_buddy_treeview::node_user(n))
             EXPECT_TRUE(chat->room_item()->Fattend_ids.contains(u->user_id))
                 << qPrintable(chat->room_item()->Fattend_ids);
+}
+
+TEST_F(TreeDropRoad, ThePersonMenusMemoItemStoresTheTypedMemoAndSendsItWithItsQuotes) {
+    update_config([](TNY_dadi_config& c) { c.Env_use_usermemo = true; });
+    ASSERT_TRUE(open("My team"));
+    TNY_person_menus& menus = form->main_layout().person_menus();
+    TOnTreeNode* ben = row(buddy(), "Ben Demo");
+    ASSERT_TRUE(ben);
+    const QString id = TNY_buddy_treeview::node_user(ben)->user_id;
+    QTest::mousePress(buddy(), Qt::RightButton, {}, on_row(buddy(), ben), apart());
+    ASSERT_TRUE(run_until([&] { return menus.PM_user_buddy->isVisible(); }, 5000));
+    EXPECT_TRUE(menus.PM_edit_usermemo->isVisible());
+    // No memo yet: nothing to delete.
+    EXPECT_FALSE(menus.PM_del_usermemo->isVisible());
+    const QString memo = QStringLiteral("Likes \"green\" tea");
+    {
+        TNY_dialog_script script;
+        script.answer(umk_ok, memo);
+        menus.PM_user_buddy->setActiveAction(menus.PM_edit_usermemo);
+        QTest::keyClick(menus.PM_user_buddy, Qt::Key_Return);
+        ASSERT_TRUE(run_until([&] { return !sent(4683).empty(); }, 5000));
+    }
+    const QJsonObject o = sent(4683).back();
+    EXPECT_EQ(o["friend_id"].toString(), id);
+    EXPECT_EQ(o["memo"].toString(), memo);
+    TNY_registry_lock lock;
+    EXPECT_EQ(find_contacts_item_of_id(id)->user_memo, memo);
+    update_config([](TNY_dadi_config& c) { c.Env_use_usermemo = false; });
 }
 
 // Chat blocked for the user by the organisation's rules.
