@@ -422,6 +422,16 @@ void compose_main_commands(TFM_main& window) {
     fill_org_tree_calls(window, form);
     fill_main_menu_calls(window.menus().calls, form);
     wire_frame_menu(window);
+    window.login().calls.show_setup_page = [form](int page) {
+        if (form)
+            (void)showmodal_setup(form, get_main_topmost(), form->visible_card() == mc_login, page);
+    };
+    trees.calls.change_alias = [form] {
+        if (form) form->login().calls.show_setup_page(2);
+    };
+    trees.calls.change_job_state = [form] {
+        if (form) form->login().calls.show_setup_page(3);
+    };
     // The main menu's close, the command words and the connection's logout are the menus'.
     window.login().calls.main_close = [form] {
         if (form) form->menus().PM_main_closeClick();
@@ -490,6 +500,7 @@ void release_main_commands() {
     w->main_layout().person_menus().calls = {};
     w->menus().calls = {};
     w->login().calls.main_close = nullptr;
+    w->login().calls.show_setup_page = nullptr;
     w->auto_login().calls.logout = nullptr;
     w->auto_login().calls.lock = nullptr;
     if (w->Skin_form) w->Skin_form->OnMenuButton = nullptr;

@@ -26,6 +26,7 @@
 #include "layout/layout_panels.h"
 #include "layout/main_layout.h"
 #include "layout/person_menus.h"
+#include "main/main_login.h"
 #include "main/main_menus.h"
 #include "memo/send_msg_form.h"
 #include "model/buddy_treeview.h"
@@ -231,6 +232,36 @@ TEST_F(MainRoadMenus, TheTrayMenuOffersWhatTheShownCardAllowsAndLocksLogsOutAndC
     EXPECT_FALSE(m.PM_tray_logout->isVisible());
     tray->hide();
     update_config([](TNY_dadi_config& c) { c.Env_user_logout_close = false; });
+}
+
+TEST_F(MainRoadMenus, ThePresenceMenuHidesItsStatesWithoutPresenceAndItsAliasItemOpensSettings) {
+    TNY_main_login& login = form->login();
+    QMenu* menu = login.PM_user_state;
+    ASSERT_TRUE(menu && login.PM_change_alias);
+    ASSERT_EQ(login.state_items.size(), 9);
+    const auto open = [&] {
+        menu->popup(form->mapToGlobal(QPoint(40, 40)));
+        return run_until([menu] { return menu->isVisible(); }, 3000);
+    };
+    update_config([](TNY_dadi_config& c) { c.Env_no_use_state = true; });
+    ASSERT_TRUE(open());
+    for (QAction* item : login.state_items) EXPECT_FALSE(item->isVisible());
+    EXPECT_TRUE(login.PM_change_alias->isVisible());
+    EXPECT_FALSE(is_unassigned_text(login.PM_change_alias->text()));
+    grab_with("main-presence-menu", menu);
+    bool seen = false;
+    QTimer::singleShot(300, form.get(), [&] {
+        if (QWidget* setup = shown<TFM_setup>()) {
+            seen = true;
+            setup->close();
+        }
+    });
+    choose(menu, login.PM_change_alias);
+    ASSERT_TRUE(run_until([&] { return seen && !shown<TFM_setup>(); }, 10000));
+    update_config([](TNY_dadi_config& c) { c.Env_no_use_state = false; });
+    ASSERT_TRUE(open());
+    EXPECT_TRUE(login.state_items.front()->isVisible());
+    menu->hide();
 }
 
 TEST_F(MainRoadMenus, SettingsFromTheFunctionBarOpenOnTheScreen) {
