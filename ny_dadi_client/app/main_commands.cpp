@@ -53,6 +53,7 @@
 #include "rows/row_frame.h"
 #include "settings_ui/setup_form.h"
 #include "trees/buddy_tree.h"
+#include "trees/dest_lists.h"
 #include "trees/org_trees.h"
 #include "trees/person_trees.h"
 #include "trees/tree_calls.h"
@@ -67,17 +68,6 @@ TNY_call<void()> g_before_arrange;
 
 void notice(TFM_main* form, int text, int ms) {
     if (form) display_hint(form, dictionary_text(text), dictionary_text(91739), ms, {});
-}
-
-// The person of a row, or the people directly below a group row.
-void add_row_people(const TOnTreeNode* row, QStringList& ids) {
-    if (TNY_contacts_item* user = TNY_buddy_treeview::node_user(row)) {
-        if (!ids.contains(user->user_id)) ids << user->user_id;
-        return;
-    }
-    for (int i = 0; i < row->Count(); ++i)
-        if (TNY_contacts_item* user = TNY_buddy_treeview::node_user(row->Item(i)))
-            if (!ids.contains(user->user_id)) ids << user->user_id;
 }
 
 // The tree's check marks cleared after a command, when the settings ask for it.
@@ -401,10 +391,14 @@ void wire_frame_menu(TFM_main& w) {
 
 QString selected_user_ids(TOnTreeviewWidget* tree) {
     if (!tree) return {};
-    QStringList ids;
     TNY_registry_lock lock;
-    for (const TOnTreeNode* row : tree->Selections) add_row_people(row, ids);
-    if (ids.isEmpty() && tree->Selected()) add_row_people(tree->Selected(), ids);
+    std::vector<TNY_contacts_item*> users = PL_make_dest_list(
+        QStringLiteral("all"),
+        std::vector<const TOnTreeNode*>(tree->Selections.begin(), tree->Selections.end()));
+    if (users.empty() && tree->Selected())
+        users = PL_make_dest_list(QStringLiteral("all"), {tree->Selected()});
+    QStringList ids;
+    for (const TNY_contacts_item* user : users) ids << user->user_id;
     ids.removeAll(own_user_id());
     return ids.join(u'|');
 }
