@@ -148,6 +148,21 @@ TEST_F(MainRoad, RightClickOnAPersonShowsHisMenuWhoseItemsOpenMemoAndProfile) {
     EXPECT_EQ(card->FC_user_item ? card->FC_user_item->user_id : QString(), "demo2");
 }
 
+TEST_F(MainRoad, ThePersonMenusChatItemOpensTheRoomOfTheTwo) {
+    TOnTreeNode* ben = person("My team", "Ben Demo");
+    ASSERT_TRUE(ben);
+    TNY_person_menus& menus = form->main_layout().person_menus();
+    QTest::mousePress(buddy(), Qt::RightButton, {}, on_row(buddy(), ben), apart());
+    ASSERT_TRUE(run_until([&] { return menus.PM_user_buddy->isVisible(); }, 3000));
+    menus.PM_user_buddy->setActiveAction(menus.PM_user_chat);
+    QTest::keyClick(menus.PM_user_buddy, Qt::Key_Return);
+    TFM_chat* chat = nullptr;
+    ASSERT_TRUE(run_until([&] { return chat = shown<TFM_chat>(); }, 5000));
+    ASSERT_TRUE(chat->room_item());
+    EXPECT_EQ(chat->room_item()->room_key(),
+              make_room_key(false, QStringLiteral("demo1|demo2"), u'|', true));
+}
+
 class MainRoadMenus : public MainRoad {
 protected:
     // The function bar comes when the pointer is at the top of the list; its settings button
