@@ -110,7 +110,11 @@ void change_open_owners(const QString& name, const QString& json, bool with_line
     if (!read_object(name, json, o) || !o.contains(QLatin1String("add_owners"))) return;
     TNY_chat_room_item* room = open_room(o);
     if (!room) return;
-    const QString owners = text_of(o, "add_owners").remove(u'"');
+    // An array of ids is the owner list the room keeps as "|"-joined ids.
+    const QJsonValue add = o.value(QLatin1String("add_owners"));
+    QStringList ids;
+    for (const QJsonValue& id : add.toArray()) ids << id.toVariant().toString();
+    const QString owners = add.isArray() ? ids.join(u'|') : text_of(o, "add_owners").remove(u'"');
     room->Fopen_owner = owners;
     if (with_line) add_chat_command_line(room->room_key(), QStringLiteral("CO"), owners, owners);
 }

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
 
 #include "app/chat_tab_wiring.h"
@@ -10,6 +13,7 @@
 #include "app/layout_wiring.h"
 #include "app/phone_wiring.h"
 #include "app/room_windows.h"
+#include "app/view_kinds_calls.h"
 #include "chatlines/chat_line_data.h"
 #include "chatview/on_chat_view.h"
 #include "client_fixture.h"
@@ -26,6 +30,7 @@
 #include "model/chat_room_lists.h"
 #include "model/contacts_item.h"
 #include "model/user_names.h"
+#include "msgbox/view_kinds.h"
 #include "net/rest_auth.h"
 #include "ns/ns_client.h"
 #include "ns/ns_test_client.h"
@@ -190,6 +195,9 @@ TEST_F(RoomJsonCommands, AnOpenRoomTheUserCreatedOpensAndAnotherUserJoinsItOnce)
     ASSERT_TRUE(push(4663, R"({"room_key":"O1","add_owners":"park"})"));
     ASSERT_TRUE(pump_recv_queue_until(3000, [&] { return lines_of(chat, kOwners, "PARK") == 1; }));
     EXPECT_EQ(room->Fopen_owner, "park");
+    // The owners as the server sends them back, an array of ids.
+    ASSERT_TRUE(push(4667, R"({"room_key":"O1","del_owners":["park"],"add_owners":["lee"]})"));
+    ASSERT_TRUE(pump_recv_queue_until(3000, [&] { return room->Fopen_owner == "lee"; }));
 
     // Not an object, or another room: nothing changes.
     ASSERT_TRUE(push(4666, R"(["room_key","O1"])"));
@@ -197,6 +205,23 @@ TEST_F(RoomJsonCommands, AnOpenRoomTheUserCreatedOpensAndAnotherUserJoinsItOnce)
     ASSERT_TRUE(push(4666, R"({"room_key":"O1","room_title":"New name","description":"d"})"));
     ASSERT_TRUE(pump_recv_queue_until(3000, [&] { return room->Fopen_title == "New name"; }));
     EXPECT_EQ(room->Fopen_desc, "d");
+}
+
+TEST_F(RoomJsonCommands, TheOwnerChangeOfTheMemberListGoesOutWithArraysOfIds) {
+    install_view_kinds_calls();
+    ASSERT_TRUE(view_kinds_calls().change_open_owner);
+    view_kinds_calls().change_open_owner("O1", "kim", "park");
+    ASSERT_TRUE(ns_peer.wait_count(4663, 1, 3000));
+    for (const TPeerPacket& p : ns_peer.received()) {
+        if (p.command != 4663) continue;
+        const QByteArray body = p.body.mid(p.body.indexOf('{'));
+        const QJsonObject o =
+            QJsonDocument::fromJson(body.left(body.lastIndexOf('}') + 1)).object();
+        EXPECT_EQ(o.value("del_owners").toArray(), QJsonArray{"kim"});
+        EXPECT_EQ(o.value("add_owners").toArray(), QJsonArray{"park"});
+        EXPECT_EQ(o.value("room_key").toString(), "O1");
+        EXPECT_EQ(o.value("user_id").toString(), "kim");
+    }
 }
 
 TEST_F(RoomJsonCommands, JoiningAnOpenRoomOneselfLoadsItOnlyOnSuccess) {
