@@ -18,6 +18,7 @@
 #include "chatview/on_chat_view.h"
 #include "client_fixture.h"
 #include "config/dadi_config.h"
+#include "controls/gradient_panel.h"
 #include "core/fetch_rows.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
@@ -259,6 +260,35 @@ TEST_F(RoomJsonCommands, AnAgileMemberLeavesWithALineAndTheUserLeavingClearsTheR
     EXPECT_TRUE(pump_recv_queue_until(3000, [&] {
         return chat_room_list_agile().get_chat_item_in_chattingroom("A1") == nullptr;
     }));
+}
+
+TEST_F(RoomJsonCommands, AgileEventsRenameTheRoomAddAMemberOnceAndDeleteTheShownRoom) {
+    TNY_chat_room_item* room = agile_room();
+    ASSERT_NE(room, nullptr);
+    tab->chat_tab_room = room;
+    tab->PA_tab_right_chat_form->setVisible(true);
+
+    ASSERT_TRUE(
+        push(4660, R"({"event":"change_room_title","agile_roomkey":"A1","agile_name":""})"));
+    ASSERT_TRUE(
+        push(4660, R"({"event":"CHANGE_ROOM_TITLE","agile_roomkey":"A1","agile_name":"Plans"})"));
+    ASSERT_TRUE(pump_recv_queue_until(3000, [&] { return room->Fagile_title == "Plans"; }));
+    EXPECT_EQ(room->Froom_members, "Plans");
+
+    const QString add = R"({"event":"ADD_USER","agile_roomkey":"A1","add_user_id":"choi"})";
+    ASSERT_TRUE(push(4660, add));
+    ASSERT_TRUE(push(4660, add));
+    ASSERT_TRUE(pump_recv_queue_until(3000, [&] { return searched.size() == 2; }));
+    EXPECT_EQ(searched, (QStringList{"choi", "choi"}));
+    EXPECT_EQ(room->Fattend_ids.split('|', Qt::SkipEmptyParts).count("choi"), 1);
+
+    ASSERT_TRUE(push(4660, R"({"event":"RESTORE_ROOM","agile_roomkey":"A1"})"));
+    ASSERT_TRUE(pump_recv_queue_until(3000, [&] { return room->Froom_state == "Y"; }));
+
+    ASSERT_TRUE(push(4660, R"({"event":"DELETE_ROOM","agile_roomkey":"A1"})"));
+    ASSERT_TRUE(pump_recv_queue_until(3000, [&] { return tab->chat_tab_room == nullptr; }));
+    EXPECT_TRUE(tab->PA_tab_right_chat_form->isHidden());
+    EXPECT_EQ(chat_room_list_agile().get_chat_item_in_chattingroom("A1"), nullptr);
 }
 
 TEST_F(RoomJsonCommands, ContactsAddedOnTheServerClearTheBuddyFindAndShowTheHint) {
