@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -196,6 +197,8 @@ TEST_F(RoomJsonCommands, AnOpenRoomTheUserCreatedOpensAndAnotherUserJoinsItOnce)
     ASSERT_TRUE(push(4663, R"({"room_key":"O1","add_owners":"park"})"));
     ASSERT_TRUE(pump_recv_queue_until(3000, [&] { return lines_of(chat, kOwners, "PARK") == 1; }));
     EXPECT_EQ(room->Fopen_owner, "park");
+    QDir().mkpath(NY_SCREENS_DIR);
+    chat->grab().save(QStringLiteral(NY_SCREENS_DIR "/open_room_joined_and_owner.png"));
     // The owners as the server sends them back, an array of ids.
     ASSERT_TRUE(push(4667, R"({"room_key":"O1","del_owners":["park"],"add_owners":["lee"]})"));
     ASSERT_TRUE(pump_recv_queue_until(3000, [&] { return room->Fopen_owner == "lee"; }));
