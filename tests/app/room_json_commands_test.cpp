@@ -20,6 +20,7 @@
 #include "client_fixture.h"
 #include "config/dadi_config.h"
 #include "controls/gradient_panel.h"
+#include "controls/on_treeview_widget.h"
 #include "core/fetch_rows.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
@@ -292,6 +293,16 @@ TEST_F(RoomJsonCommands, AgileEventsRenameTheRoomAddAMemberOnceAndDeleteTheShown
     ASSERT_TRUE(pump_recv_queue_until(3000, [&] { return tab->chat_tab_room == nullptr; }));
     EXPECT_TRUE(tab->PA_tab_right_chat_form->isHidden());
     EXPECT_EQ(chat_room_list_agile().get_chat_item_in_chattingroom("A1"), nullptr);
+}
+
+TEST_F(RoomJsonCommands, AnAgileAlertWithoutEventOpensTheNamedRoomInFront) {
+    TNY_chat_room_item* room = agile_room();
+    ASSERT_NE(room, nullptr);
+    tab->TR_agile_chat_list->FFirstReadData = true;
+    ASSERT_TRUE(push(4660, R"({"event":"","agile_room_key":"A9"})"));
+    ASSERT_TRUE(push(4660, R"({"event":"","agile_room_key":"A1"})"));
+    ASSERT_TRUE(pump_recv_queue_until(3000, [&] { return chat_window_of(room) != nullptr; }));
+    EXPECT_FALSE(chat_window_of(room)->isHidden());
 }
 
 TEST_F(RoomJsonCommands, ContactsAddedOnTheServerClearTheBuddyFindAndShowTheHint) {
