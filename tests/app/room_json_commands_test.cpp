@@ -310,6 +310,7 @@ TEST_F(RoomJsonCommands, ContactsAddedOnTheServerClearTheBuddyFindAndShowTheHint
     m.finds().FC_find_edit_user_txt = "lee";
     ASSERT_TRUE(push(4858, R"({"type":"success"})"));
     ASSERT_TRUE(pump_recv_queue_until(3000, [&] { return !hints.isEmpty(); }));
+    ASSERT_FALSE(is_unassigned_text(dictionary_text(8000667)));
     EXPECT_EQ(hints, QStringList{dictionary_text(8000667) + "/3000"});
     EXPECT_TRUE(m.finds().FC_find_edit_user_txt.isEmpty());
 }
