@@ -271,8 +271,11 @@ TEST_F(TreeDropRoad, AFileFromTheDesktopDroppedOnAPersonOpensAMemoToHimWithTheFi
             return memo != nullptr;
         },
         5000));
-    EXPECT_TRUE(memo->ED_dest_user->user_ids().contains("demo2"));
-    EXPECT_EQ(memo->LV_files->LineCount(), 1);
+    // The recipient and the file are filled in once the window shows, which under load may
+    // take a moment.
+    EXPECT_TRUE(run_until([&] { return memo->ED_dest_user->user_ids().contains("demo2"); }, 5000))
+        << qPrintable(memo->ED_dest_user->user_ids());
+    EXPECT_TRUE(run_until([&] { return memo->LV_files->LineCount() == 1; }, 5000));
 }
 
 TEST_F(TreeDropRoad, AGroupsMoreButtonMakesASubGroupWithAFreeName) {
