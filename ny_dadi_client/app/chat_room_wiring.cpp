@@ -101,29 +101,50 @@ void show_profile_of(const QString& user_id) {
 
 }  // namespace
 
-void add_chat_custom_msg(TNY_chat_room_item* room, const QString& kind, const QString& user_ids) {
-    if (kind.isEmpty() || !room) return;
+namespace {
+
+TNY_chat_params client_line(const QString& kind, const QString& send_id, const QString& data,
+                            const QString& numdate) {
     const auto cfg = config();
     TNY_chat_params p;
     p.history = true;
     p.line_key = get_utc_now_stamp(true);
     p.chat_type = kind;
     p.unread_count = 0;
-    p.send_id = own_user_id();
+    p.send_id = send_id;
     p.viewctrl_kind = vck_None;
-    p.chat_data = p.last_chat_data = user_ids;
+    p.chat_data = p.last_chat_data = data;
     p.unread_line = false;
-    p.last_line_numdate = get_utc_now_stamp(true);
+    p.last_line_numdate = numdate;
     p.font_info.FontName = cfg->Env_font_name;
     p.font_info.FontSize = cfg->get_font_size(0);
-    // The room is looked up again: the caller's may have gone while it waited.
-    room = find_pushed_room(room->room_key());
+    return p;
+}
+
+// The room is looked up again: the caller's may have gone while it waited.
+void add_client_line(const QString& room_key, TNY_chat_params& p) {
+    TNY_chat_room_item* room = find_pushed_room(room_key);
     if (!room) return;
     TNY_chat_window_calls& calls = chat_window_calls();
     if (room->Fform && calls.chat.add_chat) calls.chat.add_chat(room->Fform, p, nullptr, false);
     TNY_chat_tab* tab = main_chat_tab();
     if (tab && tab->chat_tab_room == room && calls.main.add_chat_at_chat_tab)
         calls.main.add_chat_at_chat_tab(p, nullptr, false, room->room_key());
+}
+
+}  // namespace
+
+void add_chat_custom_msg(TNY_chat_room_item* room, const QString& kind, const QString& user_ids) {
+    if (kind.isEmpty() || !room) return;
+    TNY_chat_params p = client_line(kind, own_user_id(), user_ids, get_utc_now_stamp(true));
+    add_client_line(room->room_key(), p);
+}
+
+void add_chat_command_line(const QString& room_key, const QString& kind, const QString& send_id,
+                           const QString& chat_data) {
+    if (kind.isEmpty() || room_key.isEmpty()) return;
+    TNY_chat_params p = client_line(kind, send_id, chat_data, get_now_stamp());
+    add_client_line(room_key, p);
 }
 
 void install_chat_room_wiring(TFM_main& window) {

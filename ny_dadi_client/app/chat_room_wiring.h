@@ -21,3 +21,7 @@ void fill_chat_tab_wiring(TFM_main& window, TNY_chat_tab& tab);
 // A line the client makes itself (kind "OM": the named members are offline) in the room's
 // chat window and, when it shows the room, the chat tab. Nothing for no kind or no room.
 void add_chat_custom_msg(TNY_chat_room_item* room, const QString& kind, const QString& user_ids);
+// A line of a server's room change ("J" joined, "O" left, "CO" new owners) stamped with the
+// server time, in the same places. Nothing for no kind or an unknown room.
+void add_chat_command_line(const QString& room_key, const QString& kind, const QString& send_id,
+                           const QString& chat_data);

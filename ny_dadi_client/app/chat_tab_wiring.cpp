@@ -6,6 +6,7 @@
 #include <QStackedWidget>
 
 #include "app/chat_room_wiring.h"
+#include "app/room_json_commands.h"
 #include "chatlines/chat_line_data.h"
 #include "chatview/on_chat_view.h"
 #include "controls/graphic_button.h"
@@ -70,6 +71,7 @@ bool describe_chat_window(TNY_form* form, TNY_history_form& out) {
 }  // namespace
 
 void release_chat_tab() {
+    release_room_json_commands();
     set_dispatch_row(100001, {});
     set_dispatch_row(100014, {});
     delete g_tab.data();
@@ -177,5 +179,6 @@ TNY_chat_tab* compose_chat_tab(TFM_main& window) {
         }
     };
     set_room_window_calls(rooms);
+    install_room_json_commands(window);
     return tab;
 }

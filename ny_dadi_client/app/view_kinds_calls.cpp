@@ -5,6 +5,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
@@ -68,8 +69,9 @@ void install_view_kinds_calls() {
         if (!ns) return;
         QJsonObject o;
         o.insert(QStringLiteral("room_key"), room_key);
-        o.insert(QStringLiteral("del_owners"), old_owner);
-        o.insert(QStringLiteral("add_owners"), new_owner);
+        // The server takes each owner list as an array of ids.
+        o.insert(QStringLiteral("del_owners"), QJsonArray{old_owner});
+        o.insert(QStringLiteral("add_owners"), QJsonArray{new_owner});
         o.insert(QStringLiteral("user_id"), own_user_id());
         send_open_chat(*ns, 4663,
                        QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));

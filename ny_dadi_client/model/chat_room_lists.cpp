@@ -3,10 +3,10 @@
 #include "model/chat_room_lists.h"
 
 #include <QDir>
+#include <utility>
 
 #include "chatlines/chat_line_data.h"
 #include "config/dadi_config.h"
-#include "treenodes/tree_nodes.h"
 #include "core/cipher_hash.h"
 #include "core/date_time.h"
 #include "core/fetch_rows.h"
@@ -20,6 +20,7 @@
 #include "model/contacts_item.h"
 #include "model/list_lines.h"
 #include "model/user_names.h"
+#include "treenodes/tree_nodes.h"
 
 namespace {
 
@@ -544,10 +545,11 @@ void TNY_chat_room_list::delete_agile_room(const QString& code) {
         for (TNY_chat_room_item* r : snapshot()) {
             if (r->Fdelete_working) continue;
             if ((children ? r->Fupper_room_key : r->Fagile_code) != code) continue;
-            close_window(r->Fform);
-            r->Fform = nullptr;
+            // The window's close may free a room without a row: it is closed last.
+            TNY_form* form = std::exchange(r->Fform, nullptr);
             forget_rows(r);
             r->Fdelete_working = true;
+            close_window(form);
         }
     };
     mark(true);
@@ -565,8 +567,7 @@ void TNY_chat_room_list::edit_agile_child_room_state(const QString& code, const 
     for (TNY_chat_room_item* r : snapshot()) {
         if (r->Fdelete_working || r->Fagile_code != code) continue;
         r->Froom_state = state;
-        close_window(r->Fform);
-        r->Fform = nullptr;
+        close_window(std::exchange(r->Fform, nullptr));
     }
 }
 

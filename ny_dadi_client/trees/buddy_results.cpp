@@ -40,8 +40,25 @@ TOnTreeNode* row_of(const TNY_contacts_node* n) {
     return n ? TNY_buddy_treeview::node_of(n->Ftreenode) : nullptr;
 }
 
+// A result is named by a whole string value of the answer, never by part of another text (a
+// group or contact name may hold the same letters).
+bool has_string_value(const QJsonValue& v, QLatin1String word) {
+    if (v.isString()) return v.toString() == word;
+    if (v.isArray()) {
+        for (const QJsonValue& e : v.toArray())
+            if (has_string_value(e, word)) return true;
+    } else if (v.isObject()) {
+        const QJsonObject o = v.toObject();
+        for (auto it = o.begin(); it != o.end(); ++it)
+            if (has_string_value(it.value(), word)) return true;
+    }
+    return false;
+}
+
 bool contains_any(const QString& json, const char* a, const char* b) {
-    return json.contains(QLatin1String(a)) || json.contains(QLatin1String(b));
+    const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8());
+    const QJsonValue root = doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
+    return has_string_value(root, QLatin1String(a)) || has_string_value(root, QLatin1String(b));
 }
 
 // The member record of one element of a members-added answer.

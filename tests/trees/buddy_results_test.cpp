@@ -59,6 +59,11 @@ TEST_F(BuddyResults, ANewGroupGetsItsRowAndNewMembersTheirsWithTheServersKeys) {
 }
 
 TEST_F(BuddyResults, NamesMovesCardsAndDeletionsFollowTheServer) {
+    // A result word inside another text names no result.
+    results.PL_buddy_result(
+        "KESTRUM_EDIT_BUDDY",
+        R"({"type":"none","data":{"g_id":"G2","g_name":"success_update_group fans"}})");
+    EXPECT_NE(crew->Fcaption, "success_update_group fans");
     results.PL_buddy_result(
         "KESTRUM_EDIT_BUDDY",
         R"({"type":"success_update_group","data":{"g_id":"G2","g_name":"Band"}})");

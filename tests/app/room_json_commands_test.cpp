@@ -1,0 +1,318 @@
+// The open-room, agile-room and contact commands that the NS peer pushes, answered by the
+// assembled main window: checked in the room lists, the rooms' transcripts and the hints.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+
+#include "app/chat_tab_wiring.h"
+#include "app/compose_dispatch.h"
+#include "app/layout_wiring.h"
+#include "app/phone_wiring.h"
+#include "app/room_windows.h"
+#include "app/view_kinds_calls.h"
+#include "chatlines/chat_line_data.h"
+#include "chatview/on_chat_view.h"
+#include "client_fixture.h"
+#include "config/dadi_config.h"
+#include "controls/gradient_panel.h"
+#include "controls/on_treeview_widget.h"
+#include "core/fetch_rows.h"
+#include "core/process_state.h"
+#include "core/text_lookup.h"
+#include "fetch/chat_collect_requests.h"
+#include "fetch/fetch_client.h"
+#include "layout/find_edits.h"
+#include "layout/main_layout.h"
+#include "messages/window_calls.h"
+#include "model/chat_room_item.h"
+#include "model/chat_room_lists.h"
+#include "model/contacts_item.h"
+#include "model/user_names.h"
+#include "msgbox/view_kinds.h"
+#include "net/rest_auth.h"
+#include "ns/ns_client.h"
+#include "ns/ns_test_client.h"
+#include "peers/fetch_peer.h"
+#include "peers/ns_peer.h"
+#include "room/chat_form.h"
+#include "room/chat_form_open.h"
+#include "rows/chat_line_builders.h"
+#include "views/chat_tab.h"
+
+namespace {
+
+// The texts of the joined, new-owners and left lines.
+constexpr int kJoined = 8000276, kOwners = 8000352, kLeft = 2520;
+
+TFetchPeerOptions open_room_rows() {
+    TFetchPeerOptions o;
+    o.queries = {{"GET_OPEN_CHAT_ROOM_INFO",
+                  "select :ROOM_KEY room_key, 'kim|lee' room_entry_ids, 'open' chat_gubun, "
+                  "2 room_type, 'Team talk' open_title, 'kim' open_owner"}};
+    return o;
+}
+
+class RoomJsonCommands : public ClientTest {
+protected:
+    void SetUp() override {
+        ClientTest::SetUp();
+        start();
+        fetch = std::make_unique<TFetchPeer>(open_room_rows());
+        update_config([&](TNY_dadi_config& c) {
+            c.Env_visible_right_tab = true;
+            c.Env_use_picture = false;
+            c.Env_fetch_ip = "127.0.0.1";
+            c.Env_fetch_port = fetch->port();
+            c.Env_chat_open_join = c.Env_chat_open_leave = true;
+        });
+        set_own_user_id("kim");
+        set_login_digest(get_sha256_text("kim", 1, true));
+        {
+            TNY_registry_lock lock;
+            self_contacts_item().user_id = "kim";
+        }
+        for (const char* id : {"kim", "lee", "park"}) {
+            auto* user = new TNY_contacts_item();
+            user->user_id = id;
+            user->user_name = QString::fromLatin1(id).toUpper();
+            user->user_chat_enabled = true;
+            register_contacts_item(user, false);
+        }
+        install_chat_collect_requests();
+        install_room_window_block();
+        TFM_main& w = window();
+        w.resize(1100, 700);
+        compose_main_dispatch(w);
+        tab = compose_chat_tab(w);
+        compose_main_layout(w);
+        install_phone_window_calls();
+        // The hints and person searches on their way, the real ones left out.
+        TNY_chat_window_calls& calls = chat_window_calls();
+        hint_before = calls.shell.display_hint;
+        search_before = calls.main.search_ps;
+        calls.shell.display_hint = [this](TNY_form*, const QString& text, const QString&, int ms) {
+            hints << text + "/" + QString::number(ms);
+        };
+        calls.main.search_ps = [this](const QString& ids, void*) { searched << ids; };
+
+        point_ns_settings_at(ns_peer.port());
+        ns = ns_client();
+        ASSERT_NE(ns, nullptr);
+        ns->set_user_id("kim");
+        ASSERT_TRUE(login_test_ns_client(*ns));
+        ns->FOnProcessRecieved = [&w](TNY_ns_packet_object* s, TNY_message_recieved_data& r) {
+            w.PL_ns_processRecieved(s, r);
+        };
+    }
+    void TearDown() override {
+        if (ns) {
+            ns->FOnProcessRecieved = nullptr;
+            ns->DisConnectNormal();
+        }
+        chat_window_calls().shell.display_hint = hint_before;
+        chat_window_calls().main.search_ps = search_before;
+        QList<QPointer<QWidget>> opened;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (qobject_cast<TFM_chat*>(top)) opened << top;
+        for (const QPointer<QWidget>& top : opened) delete top.data();
+        release_phone_window_calls();
+        release_main_dispatch();
+        release_main_layout();
+        release_chat_tab();
+        chat_room_list_open().clear_all_chat_rooms();
+        chat_room_list_agile().clear_all_chat_rooms();
+        {
+            TNY_registry_lock lock;
+            self_contacts_item().user_id.clear();
+        }
+        set_login_digest({});
+        ClientTest::TearDown();
+        free_all_contacts_items();
+    }
+    static TFM_chat* chat_window_of(const TNY_chat_room_item* room) {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* w = qobject_cast<TFM_chat*>(top); w && w->room_item() == room) return w;
+        return nullptr;
+    }
+    // The transcript's lines that read the dictionary text made with the name.
+    static int lines_of(TFM_chat* chat, int text_number, const QString& name) {
+        const QString text = fill_text_arguments(dictionary_text(text_number), name);
+        int n = 0;
+        for (int i = 0; i < chat->VIEW_chat->LineCount(); ++i)
+            if (const TNYChatLineInfo* line = chat->VIEW_chat->PeekChatLineInfo(i);
+                line && line->Text == text)
+                ++n;
+        return n;
+    }
+    bool push(int command, const QString& json) { return ns_peer.push(command, json.toUtf8()); }
+    TNY_chat_room_item* agile_room() {
+        TNY_dadi_fetch_fields row;
+        row.AddString("room_key", "A1");
+        row.AddString("room_entry_ids", "kim|lee|park");
+        row.AddString("chat_gubun", "agile");
+        row.AddString("agile_code", "AG1");
+        row.AddString("agile_title", "Board");
+        row.AddInteger("room_type", 2);
+        return chat_room_list_agile().create_room_item(utnck_insert, row, 0, false, false, true,
+                                                       false, true);
+    }
+
+    std::unique_ptr<TFetchPeer> fetch;
+    TNsPeer ns_peer;
+    TNY_ns_packet_object* ns = nullptr;
+    TNY_chat_tab* tab = nullptr;
+    QStringList hints, searched;
+    decltype(TNY_shell_calls::display_hint) hint_before;
+    decltype(TNY_main_form_calls::search_ps) search_before;
+};
+
+TEST_F(RoomJsonCommands, AnOpenRoomTheUserCreatedOpensAndAnotherUserJoinsItOnce) {
+    ASSERT_TRUE(push(4661, R"({"create_user_id":"kim","result":"100","room_key":"O1"})"));
+    TNY_chat_room_item* room = nullptr;
+    ASSERT_TRUE(pump_recv_queue_until(3000, [&] {
+        room = chat_room_list_open().get_chat_item_in_chattingroom("O1");
+        return room && chat_window_of(room);
+    }));
+    TFM_chat* chat = chat_window_of(room);
+    ASSERT_NE(chat, nullptr);
+
+    // Park joins twice: one member more, a joined line each time.
+    const QString join = R"({"user_id":"park","room_key":"O1","result":"100"})";
+    ASSERT_TRUE(push(4670, join));
+    ASSERT_TRUE(pump_recv_queue_until(3000, [&] { return lines_of(chat, kJoined, "PARK") == 1; }));
+    ASSERT_TRUE(push(4670, join));
+    ASSERT_TRUE(pump_recv_queue_until(3000, [&] { return lines_of(chat, kJoined, "PARK") == 2; }));
+    EXPECT_EQ(room->Fattend_ids.split('|', Qt::SkipEmptyParts).count("park"), 1);
+    EXPECT_TRUE(searched.contains("park"));
+
+    // Owners change only when named; the owner command adds its line.
+    ASSERT_TRUE(push(4667, R"({"room_key":"O1","del_owners":"kim"})"));
+    ASSERT_TRUE(push(4667, R"({"room_key":"O1","add_owners":"\"lee\""})"));
+    ASSERT_TRUE(pump_recv_queue_until(3000, [&] { return room->Fopen_owner == "lee"; }));
+    EXPECT_EQ(lines_of(chat, kOwners, "LEE"), 0);
+    ASSERT_TRUE(push(4663, R"({"room_key":"O1","add_owners":"park"})"));
+    ASSERT_TRUE(pump_recv_queue_until(3000, [&] { return lines_of(chat, kOwners, "PARK") == 1; }));
+    EXPECT_EQ(room->Fopen_owner, "park");
+    QDir().mkpath(NY_SCREENS_DIR);
+    chat->grab().save(QStringLiteral(NY_SCREENS_DIR "/open_room_joined_and_owner.png"));
+    // The owners as the server sends them back, an array of ids.
+    ASSERT_TRUE(push(4667, R"({"room_key":"O1","del_owners":["park"],"add_owners":["lee"]})"));
+    ASSERT_TRUE(pump_recv_queue_until(3000, [&] { return room->Fopen_owner == "lee"; }));
+
+    // Not an object, or another room: nothing changes.
+    ASSERT_TRUE(push(4666, R"(["room_key","O1"])"));
+    ASSERT_TRUE(push(4666, R"({"room_key":"O9","room_title":"Other"})"));
+    ASSERT_TRUE(push(4666, R"({"room_key":"O1","room_title":"New name","description":"d"})"));
+    ASSERT_TRUE(pump_recv_queue_until(3000, [&] { return room->Fopen_title == "New name"; }));
+    EXPECT_EQ(room->Fopen_desc, "d");
+}
+
+TEST_F(RoomJsonCommands, TheOwnerChangeOfTheMemberListGoesOutWithArraysOfIds) {
+    install_view_kinds_calls();
+    ASSERT_TRUE(view_kinds_calls().change_open_owner);
+    view_kinds_calls().change_open_owner("O1", "kim", "park");
+    ASSERT_TRUE(ns_peer.wait_count(4663, 1, 3000));
+    for (const TPeerPacket& p : ns_peer.received()) {
+        if (p.command != 4663) continue;
+        const QByteArray body = p.body.mid(p.body.indexOf('{'));
+        const QJsonObject o =
+            QJsonDocument::fromJson(body.left(body.lastIndexOf('}') + 1)).object();
+        EXPECT_EQ(o.value("del_owners").toArray(), QJsonArray{"kim"});
+        EXPECT_EQ(o.value("add_owners").toArray(), QJsonArray{"park"});
+        EXPECT_EQ(o.value("room_key").toString(), "O1");
+        EXPECT_EQ(o.value("user_id").toString(), "kim");
+    }
+}
+
+TEST_F(RoomJsonCommands, JoiningAnOpenRoomOneselfLoadsItOnlyOnSuccess) {
+    ASSERT_TRUE(push(4670, R"({"user_id":"kim","room_key":"O2","result":"200"})"));
+    ASSERT_TRUE(push(4670, R"({"user_id":"kim","room_key":"O3","result":"100"})"));
+    ASSERT_TRUE(pump_recv_queue_until(3000, [&] {
+        return chat_room_list_open().get_chat_item_in_chattingroom("O3") != nullptr;
+    }));
+    EXPECT_EQ(chat_room_list_open().get_chat_item_in_chattingroom("O2"), nullptr);
+    // No window opens for a join, and no other user is searched.
+    EXPECT_EQ(chat_window_of(chat_room_list_open().get_chat_item_in_chattingroom("O3")), nullptr);
+    EXPECT_TRUE(searched.isEmpty());
+}
+
+TEST_F(RoomJsonCommands, AnAgileMemberLeavesWithALineAndTheUserLeavingClearsTheRooms) {
+    TNY_chat_room_item* room = agile_room();
+    ASSERT_NE(room, nullptr);
+    ASSERT_NE(PL_show_chat_form(room, false, ucom_plain, nullptr, {}, {}, false, {}), nullptr);
+    TFM_chat* chat = chat_window_of(room);
+    ASSERT_NE(chat, nullptr);
+
+    ASSERT_TRUE(push(4660, R"({"event":"del_user","agile_roomkey":"A1","del_user_id":"lee"})"));
+    ASSERT_TRUE(pump_recv_queue_until(3000, [&] { return lines_of(chat, kLeft, "LEE") == 1; }));
+    EXPECT_EQ(room->Fattend_ids.split('|', Qt::SkipEmptyParts), (QStringList{"kim", "park"}));
+
+    // A stopped room's window closes; the room stays in the list.
+    QPointer<TFM_chat> window_guard(chat);
+    ASSERT_TRUE(push(4660, R"({"event":"STOP_ROOM","agile_roomkey":"A1"})"));
+    ASSERT_TRUE(pump_recv_queue_until(3000, [&] { return room->Froom_state == "S"; }));
+    EXPECT_TRUE(run_until([&] { return window_guard.isNull() || !window_guard->isVisible(); }));
+    ASSERT_EQ(chat_room_list_agile().get_chat_item_in_chattingroom("A1"), room);
+
+    // The user leaving himself: the agile rooms are cleared and read again.
+    ASSERT_TRUE(push(4660, R"({"event":"DEL_USER","agile_roomkey":"A1","del_user_id":"kim"})"));
+    EXPECT_TRUE(pump_recv_queue_until(3000, [&] {
+        return chat_room_list_agile().get_chat_item_in_chattingroom("A1") == nullptr;
+    }));
+}
+
+TEST_F(RoomJsonCommands, AgileEventsRenameTheRoomAddAMemberOnceAndDeleteTheShownRoom) {
+    TNY_chat_room_item* room = agile_room();
+    ASSERT_NE(room, nullptr);
+    tab->chat_tab_room = room;
+    tab->PA_tab_right_chat_form->setVisible(true);
+
+    ASSERT_TRUE(
+        push(4660, R"({"event":"change_room_title","agile_roomkey":"A1","agile_name":""})"));
+    ASSERT_TRUE(
+        push(4660, R"({"event":"CHANGE_ROOM_TITLE","agile_roomkey":"A1","agile_name":"Plans"})"));
+    ASSERT_TRUE(pump_recv_queue_until(3000, [&] { return room->Fagile_title == "Plans"; }));
+    EXPECT_EQ(room->Froom_members, "Plans");
+
+    const QString add = R"({"event":"ADD_USER","agile_roomkey":"A1","add_user_id":"choi"})";
+    ASSERT_TRUE(push(4660, add));
+    ASSERT_TRUE(push(4660, add));
+    ASSERT_TRUE(pump_recv_queue_until(3000, [&] { return searched.size() == 2; }));
+    EXPECT_EQ(searched, (QStringList{"choi", "choi"}));
+    EXPECT_EQ(room->Fattend_ids.split('|', Qt::SkipEmptyParts).count("choi"), 1);
+
+    ASSERT_TRUE(push(4660, R"({"event":"RESTORE_ROOM","agile_roomkey":"A1"})"));
+    ASSERT_TRUE(pump_recv_queue_until(3000, [&] { return room->Froom_state == "Y"; }));
+
+    ASSERT_TRUE(push(4660, R"({"event":"DELETE_ROOM","agile_roomkey":"A1"})"));
+    ASSERT_TRUE(pump_recv_queue_until(3000, [&] { return tab->chat_tab_room == nullptr; }));
+    EXPECT_TRUE(tab->PA_tab_right_chat_form->isHidden());
+    EXPECT_EQ(chat_room_list_agile().get_chat_item_in_chattingroom("A1"), nullptr);
+}
+
+TEST_F(RoomJsonCommands, AnAgileAlertWithoutEventOpensTheNamedRoomInFront) {
+    TNY_chat_room_item* room = agile_room();
+    ASSERT_NE(room, nullptr);
+    tab->TR_agile_chat_list->FFirstReadData = true;
+    ASSERT_TRUE(push(4660, R"({"event":"","agile_room_key":"A9"})"));
+    ASSERT_TRUE(push(4660, R"({"event":"","agile_room_key":"A1"})"));
+    ASSERT_TRUE(pump_recv_queue_until(3000, [&] { return chat_window_of(room) != nullptr; }));
+    EXPECT_FALSE(chat_window_of(room)->isHidden());
+}
+
+TEST_F(RoomJsonCommands, ContactsAddedOnTheServerClearTheBuddyFindAndShowTheHint) {
+    TNY_main_layout& m = window().main_layout();
+    m.finds().FC_find_edit_user_txt = "lee";
+    ASSERT_TRUE(push(4858, R"({"type":"success"})"));
+    ASSERT_TRUE(pump_recv_queue_until(3000, [&] { return !hints.isEmpty(); }));
+    ASSERT_FALSE(is_unassigned_text(dictionary_text(8000667)));
+    EXPECT_EQ(hints, QStringList{dictionary_text(8000667) + "/3000"});
+    EXPECT_TRUE(m.finds().FC_find_edit_user_txt.isEmpty());
+}
+
+}  // namespace
