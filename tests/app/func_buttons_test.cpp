@@ -26,14 +26,19 @@
 #include "dialogs/dialog_answerer.h"
 #include "dialogs/person.h"
 #include "dispatch/json_commands.h"
+#include "edits/on_list_editor.h"
 #include "forms/on_help_window.h"
 #include "layout/layout_panels.h"
 #include "layout/main_layout.h"
 #include "main/main_auto_login.h"
 #include "main/main_lock.h"
 #include "main/main_login.h"
+#include "main_context/work_messages.h"
+#include "memo/send_msg_form.h"
+#include "messages/ns_server_cmds.h"
 #include "model/buddy_treeview.h"
 #include "model/url_params_item.h"
+#include "peers/ns_peer.h"
 #include "sheets/excel.h"
 #include "views/chat_tab.h"
 #include "views/message_tab.h"
@@ -214,6 +219,47 @@ class FuncButtonRoad : public FuncButtonRoadBase {
 protected:
     void SetUp() override { start({}); }
 };
+
+TEST_F(FuncButtonRoad, TheStartButtonRunsOncePerLoginThoughPostedTwice) {
+    TNY_main_layout& m = form->main_layout();
+    QWidget* before = m.PA_tab_card->currentWidget();
+    ASSERT_FALSE(form->FC_final_work);
+    // The second server button is the chat tab.
+    update_config([](TNY_dadi_config& c) { c.Env_auto_visible_tab_idx = 1; });
+    PG_push_work_message(100618, nullptr);
+    PG_push_work_message(100618, nullptr);
+    ASSERT_TRUE(run_until([&] { return m.PA_tab_card->currentWidget() == m.CARD_tab_chat; }, 5000));
+    EXPECT_TRUE(form->FC_final_work);
+    EXPECT_EQ(func_btn_list().get_btn_info(1)->Fbtn_imageindex, 1);
+    // Back on the buddy card, a later post starts nothing.
+    m.PA_tab_card->setCurrentWidget(before);
+    PG_push_work_message(100618, nullptr);
+    run_until([] { return false; }, 500);
+    EXPECT_EQ(m.PA_tab_card->currentWidget(), before);
+}
+
+TEST_F(FuncButtonRoad, AnOutsideComposeRequestOpensTheMemoToItsKnownUsers) {
+    TNY_ns_packet_object* ns = ns_client();
+    ASSERT_TRUE(ns);
+    // For another user: nothing opens.
+    recieved_hs_data(*ns, ns_peer_packet(10010, "demo2\ademo3"));
+    run_until([] { return false; }, 500);
+    for (QWidget* top : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<TFM_send_msg*>(top) && top->isVisible());
+    recieved_hs_data(*ns, ns_peer_packet(10010, "demo1\ademo2|demo3|nobody"));
+    TFM_send_msg* memo = nullptr;
+    ASSERT_TRUE(run_until(
+        [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* w = qobject_cast<TFM_send_msg*>(top); w && w->isVisible()) memo = w;
+            return memo != nullptr;
+        },
+        10000));
+    const QString ids = memo->ED_dest_user->user_ids();
+    EXPECT_TRUE(ids.contains("demo2") && ids.contains("demo3")) << qPrintable(ids);
+    EXPECT_FALSE(ids.contains("nobody")) << qPrintable(ids);
+    memo->close();
+}
 
 TEST_F(FuncButtonRoad, AProgramButtonDownloadsItsNewerPackageAndStartsItsProgramWithTheValues) {
     // Ben is chosen in the buddy tree: the button passes him on.

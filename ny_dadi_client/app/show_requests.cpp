@@ -1,0 +1,82 @@
+// The show requests of outside programs and the start button of a login.
+#include "app/show_requests.h"
+
+#include <QPointer>
+
+#include "app/func_buttons.h"
+#include "config/dadi_buttons.h"
+#include "config/dadi_config.h"
+#include "core/work_queue.h"
+#include "dispatch/dispatch_table.h"
+#include "forms/common_form.h"
+#include "layout/main_layout.h"
+#include "layout/right_pane.h"
+#include "main/main_form.h"
+#include "main_context/main_context.h"
+#include "memo/send_msg_open.h"
+#include "messages/ns_server_cmds.h"
+#include "messages/window_calls.h"
+#include "model/contacts_item.h"
+#include "room/chat_form_open.h"
+
+namespace {
+
+constexpr int kRunFuncBtn = 100618;
+
+// The users' profiles from the person server (6005), waited for, so that the windows name them.
+void load_users(const QString& ids) {
+    if (const auto& search = chat_window_calls().main.search_ps) search(ids, nullptr);
+}
+
+}  // namespace
+
+int PL_data_velmor_run_func_btn(TFM_main& w) {
+    if (w.FC_final_work) return 0;
+    w.FC_final_work = true;
+    const auto cfg = config();
+    TNY_main_layout& m = w.main_layout();
+    m.FC_tab_right_visible = cfg->Env_visible_right_tab;
+    m.right().PL_change_form_mode(false, false);
+    const int index = cfg->Env_auto_visible_tab_idx;
+    if (TNY_dadi_btn_object* button = func_btn_list().get_btn_info(index)) {
+        button->Fbtn_imageindex = index;
+        PL_click_main_func_btn(w, button);
+    }
+    return 0;
+}
+
+void PL_data_velmor_show_send_msg_form(const QString& ids) {
+    if (ids.isEmpty()) return;
+    load_users(ids);
+    TNY_memo_recipients recipients;
+    for (const QString& id : ids.split(u'|', Qt::SkipEmptyParts))
+        if (TNY_contacts_item* user = find_contacts_item_of_id(id))
+            recipients.contacts.push_back(user);
+    (void)PL_show_send_msg_form(recipients, {}, {}, {}, {}, get_main_topmost(), false, {}, false);
+}
+
+void PL_data_velmor_show_blinked_chat(const QString& ids) {
+    if (ids.isEmpty()) return;
+    load_users(ids);
+    if (TNY_form* chat = show_chat_form_of_users(ids, get_main_topmost(), ucom_plain))
+        force_foreground_window(chat);
+}
+
+void install_show_requests(TFM_main& window) {
+    QPointer<TFM_main> form(&window);
+    set_dispatch_row(kRunFuncBtn, [form](TNY_message_recieved_data&) {
+        if (form) PL_data_velmor_run_func_btn(*form);
+    });
+    set_dispatch_row(DATA_VELMOR_SHOW_SEND_MSG_FORM, [](TNY_message_recieved_data& record) {
+        PL_data_velmor_show_send_msg_form(record.user_ids);
+    });
+    set_dispatch_row(DATA_VELMOR_SHOW_BLINKED_CHAT, [](TNY_message_recieved_data& record) {
+        PL_data_velmor_show_blinked_chat(record.user_ids);
+    });
+}
+
+void release_show_requests() {
+    for (const int row :
+         {kRunFuncBtn, DATA_VELMOR_SHOW_SEND_MSG_FORM, DATA_VELMOR_SHOW_BLINKED_CHAT})
+        set_dispatch_row(row, {});
+}
