@@ -6,7 +6,11 @@
 #include "app/func_buttons.h"
 #include "config/dadi_buttons.h"
 #include "config/dadi_config.h"
+#include "config/dadi_rules_globals.h"
+#include "core/process_state.h"
+#include "core/text_lookup.h"
 #include "core/work_queue.h"
+#include "dialogs/msgbox.h"
 #include "dispatch/dispatch_table.h"
 #include "forms/common_form.h"
 #include "layout/main_layout.h"
@@ -22,6 +26,8 @@
 namespace {
 
 constexpr int kRunFuncBtn = 100618;
+constexpr int kExternalCheck = 100621;
+constexpr int kTopClass = 8;  // member classes above it are outside staff
 
 // The users' profiles from the person server (6005), waited for, so that the windows name them.
 void load_users(const QString& ids) {
@@ -43,6 +49,24 @@ int PL_data_velmor_run_func_btn(TFM_main& w) {
         PL_click_main_func_btn(w, button);
     }
     return 0;
+}
+
+void PL_external_check(TFM_main& w, const QString& local_ips) {
+    const QString member_class = own_member_class();
+    if (office_ip_prefixes().isEmpty() || member_class.isEmpty()) return;
+    const bool top = member_class.toInt() <= kTopClass;
+    int notice = 0;
+    if (find_local_ip_in_list(local_ips)) {
+        if (top) notice = 8000650;
+    } else if (!top) {
+        notice = 8000651;
+    } else {
+        return;
+    }
+    update_config([](TNY_dadi_config& c) { c.Env_permit_file = false; });
+    if (notice)
+        (void)showmodal_dialog(&w, nullptr, dictionary_text(notice), {}, dictionary_text(90980),
+                               {});
 }
 
 void PL_data_velmor_show_send_msg_form(const QString& ids) {
@@ -67,6 +91,9 @@ void install_show_requests(TFM_main& window) {
     set_dispatch_row(kRunFuncBtn, [form](TNY_message_recieved_data&) {
         if (form) PL_data_velmor_run_func_btn(*form);
     });
+    set_dispatch_row(kExternalCheck, [form](TNY_message_recieved_data&) {
+        if (form) PL_external_check(*form);
+    });
     set_dispatch_row(DATA_VELMOR_SHOW_SEND_MSG_FORM, [](TNY_message_recieved_data& record) {
         PL_data_velmor_show_send_msg_form(record.user_ids);
     });
@@ -76,7 +103,7 @@ void install_show_requests(TFM_main& window) {
 }
 
 void release_show_requests() {
-    for (const int row :
-         {kRunFuncBtn, DATA_VELMOR_SHOW_SEND_MSG_FORM, DATA_VELMOR_SHOW_BLINKED_CHAT})
+    for (const int row : {kRunFuncBtn, kExternalCheck, DATA_VELMOR_SHOW_SEND_MSG_FORM,
+                          DATA_VELMOR_SHOW_BLINKED_CHAT})
         set_dispatch_row(row, {});
 }

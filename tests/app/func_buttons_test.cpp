@@ -17,8 +17,10 @@
 #include "app/imported_files.h"
 #include "app/member_exports.h"
 #include "app/message_tab_wiring.h"
+#include "app/show_requests.h"
 #include "assembled_client.h"
 #include "config/dadi_buttons.h"
+#include "config/dadi_rules_globals.h"
 #include "controls/graphic_button.h"
 #include "controls/on_treeview_widget.h"
 #include "core/folders.h"
@@ -236,6 +238,39 @@ TEST_F(FuncButtonRoad, TheStartButtonRunsOncePerLoginThoughPostedTwice) {
     PG_push_work_message(100618, nullptr);
     run_until([] { return false; }, 500);
     EXPECT_EQ(m.PA_tab_card->currentWidget(), before);
+}
+
+TEST_F(FuncButtonRoad, TheNetworkCheckTakesFileRightsByNetworkAndMemberClass) {
+    const QString own_class = own_member_class();
+    set_office_ip_prefixes({"10.1.2"});
+    struct Case {
+        const char* ips;
+        const char* member_class;
+        bool permit;
+        int notice;  // 0: none
+    };
+    const Case cases[] = {{"10.1.2.7", "5", false, 8000650},
+                          {"10.1.2.7", "12", false, 0},
+                          {"192.168.0.9", "12", false, 8000651},
+                          {"192.168.0.9", "5", true, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.ips) + " class " + c.member_class);
+        update_config([](TNY_dadi_config& cfg) { cfg.Env_permit_file = true; });
+        set_own_member_class(c.member_class);
+        TNY_dialog_script script;
+        script.answer(umk_ok);
+        PL_external_check(*form, c.ips);
+        EXPECT_EQ(config()->Env_permit_file, c.permit);
+        ASSERT_EQ(script.asked().size(), c.notice ? 1u : 0u);
+        if (c.notice) EXPECT_EQ(script.asked()[0].text("title"), dictionary_text(c.notice));
+    }
+    // Without a member class nothing is checked.
+    set_own_member_class({});
+    update_config([](TNY_dadi_config& cfg) { cfg.Env_permit_file = true; });
+    PL_external_check(*form, "10.1.2.7");
+    EXPECT_TRUE(config()->Env_permit_file);
+    set_office_ip_prefixes({});
+    set_own_member_class(own_class);
 }
 
 TEST_F(FuncButtonRoad, AnOutsideComposeRequestOpensTheMemoToItsKnownUsers) {
