@@ -2,11 +2,13 @@
 #include "app/show_requests.h"
 
 #include <QPointer>
+#include <QUrl>
 
 #include "app/func_buttons.h"
 #include "config/dadi_buttons.h"
 #include "config/dadi_config.h"
 #include "config/dadi_rules_globals.h"
+#include "core/log_thread.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "core/work_queue.h"
@@ -17,6 +19,7 @@
 #include "layout/right_pane.h"
 #include "main/main_form.h"
 #include "main_context/main_context.h"
+#include "memo/recv_msg_open.h"
 #include "memo/send_msg_open.h"
 #include "messages/ns_server_cmds.h"
 #include "messages/window_calls.h"
@@ -27,6 +30,7 @@ namespace {
 
 constexpr int kRunFuncBtn = 100618;
 constexpr int kExternalCheck = 100621;
+constexpr int kShowMsgView = 100613;
 constexpr int kTopClass = 8;  // member classes above it are outside staff
 
 // The users' profiles from the person server (6005), waited for, so that the windows name them.
@@ -86,6 +90,18 @@ void PL_data_velmor_show_blinked_chat(const QString& ids) {
         force_foreground_window(chat);
 }
 
+void PL_data_velmor_show_msg_view(const QString& url, const QString& text) {
+    // Only web pages: the address comes from an outside program.
+    const QString scheme = QUrl(url).scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
+        add_log(QStringLiteral("[PL_data_velmor_show_msg_view] refused address scheme ") + scheme,
+                1);
+        return;
+    }
+    (void)show_recv_msg_form_kind(get_main_form(), text, {}, url, {}, get_main_topmost(),
+                                  umfk_web_button, {});
+}
+
 void install_show_requests(TFM_main& window) {
     QPointer<TFM_main> form(&window);
     set_dispatch_row(kRunFuncBtn, [form](TNY_message_recieved_data&) {
@@ -93,6 +109,9 @@ void install_show_requests(TFM_main& window) {
     });
     set_dispatch_row(kExternalCheck, [form](TNY_message_recieved_data&) {
         if (form) PL_external_check(*form);
+    });
+    set_dispatch_row(kShowMsgView, [](TNY_message_recieved_data& record) {
+        PL_data_velmor_show_msg_view(record.user_ids, record.user_data);
     });
     set_dispatch_row(DATA_VELMOR_SHOW_SEND_MSG_FORM, [](TNY_message_recieved_data& record) {
         PL_data_velmor_show_send_msg_form(record.user_ids);
@@ -103,7 +122,7 @@ void install_show_requests(TFM_main& window) {
 }
 
 void release_show_requests() {
-    for (const int row : {kRunFuncBtn, kExternalCheck, DATA_VELMOR_SHOW_SEND_MSG_FORM,
+    for (const int row : {kRunFuncBtn, kExternalCheck, kShowMsgView, DATA_VELMOR_SHOW_SEND_MSG_FORM,
                           DATA_VELMOR_SHOW_BLINKED_CHAT})
         set_dispatch_row(row, {});
 }

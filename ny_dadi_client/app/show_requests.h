@@ -1,7 +1,7 @@
 // Work messages that open a window because something outside the main window asked for it
 // (an outside program through the notification server: compose a memo to users, open a chat
-// with users), and the two checks after the first connect of a login: the start button and
-// the file rights by network and member class.
+// with users, show a web memo view), and the two checks after the first connect of a login: the
+// start button and the file rights by network and member class.
 //
 // Threads: main thread only.
 #pragma once
@@ -24,6 +24,10 @@ void PL_data_velmor_show_send_msg_form(const QString& ids);
 // 100612: the chat window with the users of the "|" ids, brought to the front.
 void PL_data_velmor_show_blinked_chat(const QString& ids);
 
-// Registers the rows of the four; release takes them off.
+// 100613: the memo read window of the web-button kind for the address (http or https only)
+// with the text as its key.
+void PL_data_velmor_show_msg_view(const QString& url, const QString& text);
+
+// Registers the rows of the five; release takes them off.
 void install_show_requests(TFM_main& window);
 void release_show_requests();

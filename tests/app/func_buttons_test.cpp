@@ -36,6 +36,7 @@
 #include "main/main_lock.h"
 #include "main/main_login.h"
 #include "main_context/work_messages.h"
+#include "memo/recv_msg_form.h"
 #include "memo/send_msg_form.h"
 #include "messages/ns_server_cmds.h"
 #include "model/buddy_treeview.h"
@@ -271,6 +272,21 @@ TEST_F(FuncButtonRoad, TheNetworkCheckTakesFileRightsByNetworkAndMemberClass) {
     EXPECT_TRUE(config()->Env_permit_file);
     set_office_ip_prefixes({});
     set_own_member_class(own_class);
+}
+
+TEST_F(FuncButtonRoad, AnOutsideMemoViewRequestOpensOnlyWebAddresses) {
+    const auto shown = [] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* w = qobject_cast<TFM_recv_msg*>(top); w && w->isVisible()) return w;
+        return static_cast<TFM_recv_msg*>(nullptr);
+    };
+    PG_push_work_message(100613, nullptr, "file:///etc/passwd", "MEMO-1");
+    run_until([] { return false; }, 500);
+    EXPECT_EQ(shown(), nullptr);
+    const QString url = QStringLiteral("http://127.0.0.1:%1/memo").arg(ports.value("http"));
+    PG_push_work_message(100613, nullptr, url, "MEMO-1");
+    ASSERT_TRUE(run_until([&] { return shown() != nullptr; }, 10000));
+    shown()->close();
 }
 
 TEST_F(FuncButtonRoad, AnOutsideComposeRequestOpensTheMemoToItsKnownUsers) {
