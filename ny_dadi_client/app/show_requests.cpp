@@ -8,6 +8,7 @@
 #include "config/dadi_buttons.h"
 #include "config/dadi_config.h"
 #include "config/dadi_rules_globals.h"
+#include "controls/on_treeview_widget.h"
 #include "core/log_thread.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
@@ -15,6 +16,7 @@
 #include "dialogs/msgbox.h"
 #include "dispatch/dispatch_table.h"
 #include "forms/common_form.h"
+#include "layout/list_menus.h"
 #include "layout/main_layout.h"
 #include "layout/right_pane.h"
 #include "main/main_form.h"
@@ -23,6 +25,7 @@
 #include "memo/send_msg_open.h"
 #include "messages/ns_server_cmds.h"
 #include "messages/window_calls.h"
+#include "model/chat_room_lists.h"
 #include "model/contacts_item.h"
 #include "room/chat_form_open.h"
 
@@ -31,6 +34,7 @@ namespace {
 constexpr int kRunFuncBtn = 100618;
 constexpr int kExternalCheck = 100621;
 constexpr int kShowMsgView = 100613;
+constexpr int kShowChatRoom = 100615;
 constexpr int kTopClass = 8;  // member classes above it are outside staff
 
 // The users' profiles from the person server (6005), waited for, so that the windows name them.
@@ -102,6 +106,23 @@ void PL_data_velmor_show_msg_view(const QString& url, const QString& text) {
                                   umfk_web_button, {});
 }
 
+void PL_data_velmor_show_chat_room(TFM_main& w, const QString& room_key) {
+    if (room_key.isEmpty()) return;
+    TNY_main_layout& m = w.main_layout();
+    if (m.TR_chat_list && !m.TR_chat_list->FFirstReadData) {
+        m.FC_current_treeview = m.TR_chat_list;
+        m.menus().PM_chat_col_orderClick(m.menus().PM_chat_col_recent);
+    }
+    TNY_chat_room_item* room = nullptr;
+    for (TNY_chat_room_list* list :
+         {&chat_room_list_main(), &chat_room_list_agile(), &chat_room_list_open()})
+        if (!room) room = list->get_chat_item_in_chattingroom(room_key);
+    if (!room) return;
+    if (TNY_form* chat =
+            PL_show_chat_form(room, get_main_topmost(), ucom_plain, nullptr, {}, {}, false, {}))
+        force_foreground_window(chat);
+}
+
 void install_show_requests(TFM_main& window) {
     QPointer<TFM_main> form(&window);
     set_dispatch_row(kRunFuncBtn, [form](TNY_message_recieved_data&) {
@@ -113,6 +134,9 @@ void install_show_requests(TFM_main& window) {
     set_dispatch_row(kShowMsgView, [](TNY_message_recieved_data& record) {
         PL_data_velmor_show_msg_view(record.user_ids, record.user_data);
     });
+    set_dispatch_row(kShowChatRoom, [form](TNY_message_recieved_data& record) {
+        if (form) PL_data_velmor_show_chat_room(*form, record.user_ids);
+    });
     set_dispatch_row(DATA_VELMOR_SHOW_SEND_MSG_FORM, [](TNY_message_recieved_data& record) {
         PL_data_velmor_show_send_msg_form(record.user_ids);
     });
@@ -122,7 +146,7 @@ void install_show_requests(TFM_main& window) {
 }
 
 void release_show_requests() {
-    for (const int row : {kRunFuncBtn, kExternalCheck, kShowMsgView, DATA_VELMOR_SHOW_SEND_MSG_FORM,
-                          DATA_VELMOR_SHOW_BLINKED_CHAT})
+    for (const int row : {kRunFuncBtn, kExternalCheck, kShowMsgView, kShowChatRoom,
+                          DATA_VELMOR_SHOW_SEND_MSG_FORM, DATA_VELMOR_SHOW_BLINKED_CHAT})
         set_dispatch_row(row, {});
 }

@@ -1,7 +1,7 @@
 // Work messages that open a window because something outside the main window asked for it
 // (an outside program through the notification server: compose a memo to users, open a chat
-// with users, show a web memo view), and the two checks after the first connect of a login: the
-// start button and the file rights by network and member class.
+// with users, show a web memo view, open a room), and the two checks after the first connect of a
+// login: the start button and the file rights by network and member class.
 //
 // Threads: main thread only.
 #pragma once
@@ -28,6 +28,10 @@ void PL_data_velmor_show_blinked_chat(const QString& ids);
 // with the text as its key.
 void PL_data_velmor_show_msg_view(const QString& url, const QString& text);
 
-// Registers the rows of the five; release takes them off.
+// 100615: the chat window of the room (looked up in the main, agile and open-chat lists),
+// brought to the front; the main chat list is loaded in recent order first when it never was.
+void PL_data_velmor_show_chat_room(TFM_main& w, const QString& room_key);
+
+// Registers the rows of the six; release takes them off.
 void install_show_requests(TFM_main& window);
 void release_show_requests();

@@ -40,8 +40,11 @@
 #include "memo/send_msg_form.h"
 #include "messages/ns_server_cmds.h"
 #include "model/buddy_treeview.h"
+#include "model/chat_room_item.h"
+#include "model/chat_room_lists.h"
 #include "model/url_params_item.h"
 #include "peers/ns_peer.h"
+#include "room/chat_form.h"
 #include "sheets/excel.h"
 #include "views/chat_tab.h"
 #include "views/message_tab.h"
@@ -156,6 +159,9 @@ protected:
         ASSERT_TRUE(start_client(company_rules(), ini));
         ASSERT_TRUE(log_in());
         ASSERT_TRUE(run_until([&] { return row("My team"); }, 10000));
+        // The login's start button (the first server button) has run.
+        ASSERT_TRUE(run_until([&] { return form->FC_final_work; }, 10000));
+        run_until([] { return false; }, 200);
     }
     TOnTreeviewWidget* buddy() { return form->main_layout().TR_user_buddy; }
     // The server buttons on the function bar, the bar brought out by the pointer.
@@ -225,20 +231,24 @@ protected:
 
 TEST_F(FuncButtonRoad, TheStartButtonRunsOncePerLoginThoughPostedTwice) {
     TNY_main_layout& m = form->main_layout();
+    // It ran at the login; posted again (twice) in the same login it starts nothing.
+    ASSERT_TRUE(form->FC_final_work);
     QWidget* before = m.PA_tab_card->currentWidget();
-    ASSERT_FALSE(form->FC_final_work);
+    ASSERT_NE(before, m.CARD_tab_chat);
     // The second server button is the chat tab.
     update_config([](TNY_dadi_config& c) { c.Env_auto_visible_tab_idx = 1; });
     PG_push_work_message(100618, nullptr);
     PG_push_work_message(100618, nullptr);
-    ASSERT_TRUE(run_until([&] { return m.PA_tab_card->currentWidget() == m.CARD_tab_chat; }, 5000));
-    EXPECT_TRUE(form->FC_final_work);
-    EXPECT_EQ(func_btn_list().get_btn_info(1)->Fbtn_imageindex, 1);
-    // Back on the buddy card, a later post starts nothing.
-    m.PA_tab_card->setCurrentWidget(before);
-    PG_push_work_message(100618, nullptr);
     run_until([] { return false; }, 500);
     EXPECT_EQ(m.PA_tab_card->currentWidget(), before);
+    // The next login runs it once more.
+    // Logged out as a desktop shortcut does it: the word LOGOUT handed to the running copy.
+    form->PL_copy_data(QStringLiteral("LOGOUT"));
+    ASSERT_TRUE(run_until([&] { return form->visible_card() == mc_login; }, 10000));
+    EXPECT_FALSE(form->FC_final_work);
+    ASSERT_TRUE(log_in());
+    ASSERT_TRUE(
+        run_until([&] { return m.PA_tab_card->currentWidget() == m.CARD_tab_chat; }, 10000));
 }
 
 TEST_F(FuncButtonRoad, TheNetworkCheckTakesFileRightsByNetworkAndMemberClass) {
@@ -286,6 +296,25 @@ TEST_F(FuncButtonRoad, AnOutsideMemoViewRequestOpensOnlyWebAddresses) {
     const QString url = QStringLiteral("http://127.0.0.1:%1/memo").arg(ports.value("http"));
     PG_push_work_message(100613, nullptr, url, "MEMO-1");
     ASSERT_TRUE(run_until([&] { return shown() != nullptr; }, 10000));
+    shown()->close();
+}
+
+TEST_F(FuncButtonRoad, AnOutsideRoomRequestOpensTheRoomsChatWindow) {
+    const auto shown = [] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* w = qobject_cast<TFM_chat*>(top); w && w->isVisible() && w->room_item())
+                return w;
+        return static_cast<TFM_chat*>(nullptr);
+    };
+    // The chat list was never read: the request reads it first.
+    PG_push_work_message(100615, nullptr, "NO_SUCH_ROOM", {});
+    run_until([] { return false; }, 1000);
+    EXPECT_EQ(shown(), nullptr);
+    run_until([] { return chat_room_list_main().get_chat_item_in_chattingroom("ROOM_DEMO_TEAM"); },
+              10000);
+    PG_push_work_message(100615, nullptr, "ROOM_DEMO_TEAM", {});
+    ASSERT_TRUE(run_until([&] { return shown() != nullptr; }, 10000));
+    EXPECT_EQ(shown()->room_item()->room_key(), "ROOM_DEMO_TEAM");
     shown()->close();
 }
 
