@@ -14,6 +14,7 @@
 #include "ns/chat_packet.h"
 #include "ns/memo_packet.h"
 #include "ns/ns_client.h"
+#include "ns/ns_records.h"
 #include "peers/chat_side.h"
 
 TDemoBot::TDemoBot(const TDemoOrg& org, const QString& user_id, const QString& folder)
@@ -60,11 +61,25 @@ bool TDemoBot::start(quint16 ns_port, int ms) {
     return side_->login(ns_port, ms);
 }
 
+bool TDemoBot::set_state(int state) {
+    return side_->ns().send_state_packet(NS_CHANGE_STATE, user_id_, false, state);
+}
+
+int TDemoBot::send_memos(const QString& to, int n, const QString& tag) {
+    const int before = memos_;
+    for (int i = 1; i <= n; ++i)
+        send_memo(to, tag + u' ' + QString::number(i),
+                  QStringLiteral("<p>Memo %1 of %2, 메모 %1.</p>").arg(i).arg(n));
+    return memos_ - before;
+}
+
 void TDemoBot::send_memo(const QString& to, const QString& subject, const QString& html,
                          const QString& files) {
     const QString stamp = QDateTime::currentDateTimeUtc().toString("yyyyMMddHHmmsszzz");
+    // The serial keeps two memos of one millisecond apart: one key would store only one.
     const QString key = QString::fromLatin1(
-        QCryptographicHash::hash((user_id_ + stamp).toUtf8(), QCryptographicHash::Md5)
+        QCryptographicHash::hash((user_id_ + stamp + QString::number(++memo_serial_)).toUtf8(),
+                                 QCryptographicHash::Md5)
             .toHex()
             .toUpper());
     TNY_info_message_record memo;

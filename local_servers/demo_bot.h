@@ -25,6 +25,11 @@ public:
     bool start(quint16 ns_port, int ms = 10000);
     [[nodiscard]] int answered() const { return answered_; }
     [[nodiscard]] int memos_sent() const { return memos_; }
+    // Announces the bot's presence (the client's state number: 0 online, 1 away, ...); false
+    // when it is not connected.
+    bool set_state(int state);
+    // n memos to the user, subjects "<tag> <i>" (1-based); how many went out.
+    int send_memos(const QString& to, int n, const QString& tag);
 
 private:
     void send_memo(const QString& to, const QString& subject, const QString& html,
@@ -34,4 +39,5 @@ private:
     std::unique_ptr<TChatSide> side_;
     QSet<QString> greeted_;
     int answered_ = 0, memos_ = 0;
+    quint64 memo_serial_ = 0;
 };

@@ -86,9 +86,11 @@ void keep_receipt(TFetchPeer& fetch, const QByteArray& packet, const TNY_chat_pa
         if (fetch.execute(QStringLiteral("INSERT OR IGNORE INTO line_readers VALUES(?1, ?2, ?3)"),
                           {f.room_key, key, f.send_id}) <= 0)
             continue;
+        // A line keyed by the server is read under its kept key, any other under the
+        // sender's.
         fetch.execute(QStringLiteral("UPDATE lines SET unread_count = MAX(CAST(unread_count AS"
-                                     " INTEGER) - 1, 0) WHERE room_key = ?1 AND sent_key = ?2 AND"
-                                     " chat_send_id <> ?3"),
+                                     " INTEGER) - 1, 0) WHERE room_key = ?1 AND (sent_key = ?2 OR"
+                                     " line_key = ?2) AND chat_send_id <> ?3"),
                       {f.room_key, key, f.send_id});
     }
 }
@@ -101,6 +103,13 @@ void add_room_queries(TFetchPeerOptions& options) {
         " chat_send_name TEXT, unread_count TEXT, read_count TEXT, line_num_date TEXT,"
         " chat_send_date TEXT, chat_contents TEXT, chat_font_name TEXT, chat_font_size TEXT,"
         " chat_font_color TEXT, chat_font_style TEXT, sent_key TEXT)");
+    // Every kept line and receipt looks a line up by one of its keys: without these a busy
+    // room's server slows with each line it holds.
+    options.setup << QStringLiteral("CREATE INDEX lines_line_key ON lines(room_key, line_key)");
+    options.setup << QStringLiteral("CREATE INDEX lines_sent_key ON lines(room_key, sent_key)");
+    // The room's highest key, asked for each line the server keys, is one step of this index.
+    options.setup << QStringLiteral(
+        "CREATE INDEX lines_key_number ON lines(room_key, CAST(line_key AS INTEGER))");
     options.setup << QStringLiteral(
         "CREATE TABLE line_readers(room_key TEXT, line_key TEXT, user_id TEXT,"
         " PRIMARY KEY(room_key, line_key, user_id))");

@@ -2,7 +2,9 @@
 // clients on this machine log in, see each other and talk through them.
 //
 //   local_servers [--data <file>] [--port <server>=<n>]... [--bot <user> [--bot-folder <dir>]]
+//                 [--control]
 //
+// --control: commands of a load run on standard input (soak_control.h).
 // Prints one line per server and "ready"; SIGINT and SIGTERM stop every server and exit 0.
 #include <fcntl.h>
 #include <unistd.h>
@@ -22,6 +24,7 @@
 #include "demo_org.h"
 #include "demo_rooms.h"
 #include "peers/fs_peer.h"
+#include "soak_control.h"
 
 namespace {
 
@@ -65,12 +68,15 @@ int main(int argc, char** argv) {
     QString data = QCoreApplication::applicationDirPath() + "/demo_org.json";
     QString bot, bot_folder;
     QMap<QString, quint16> overrides;
+    bool control = false;
     while (!args.isEmpty()) {
         const QString a = args.takeFirst();
         if ((a == "--data" || a == "--port" || a == "--bot" || a == "--bot-folder") &&
             args.isEmpty())
             return fail(a + " needs a value");
-        if (a == "--data") {
+        if (a == "--control") {
+            control = true;
+        } else if (a == "--data") {
             data = args.takeFirst();
         } else if (a == "--bot") {
             bot = args.takeFirst();
@@ -159,10 +165,13 @@ int main(int argc, char** argv) {
         }
         std::printf("bot    %s logged in\n", qPrintable(bot));
     }
+    std::unique_ptr<TSoakControl> commands;
+    if (control) commands = std::make_unique<TSoakControl>(*s.ns, *s.fetch, demo_bot.get());
     std::printf("ready\n");
     std::fflush(stdout);
 
     app.exec();
+    commands.reset();
     demo_bot.reset();
     s.stop();
     std::printf("stopped\n");

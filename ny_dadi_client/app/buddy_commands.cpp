@@ -1,26 +1,32 @@
 // The buddy tree's new-group and add-users command.
 #include "app/buddy_commands.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSet>
 
 #include "app/compose_ns_connection.h"
+#include "app/phone_wiring.h"
 #include "controls/on_treeview_widget.h"
 #include "core/date_time.h"
 #include "core/log_thread.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "dialogs/input_form.h"
+#include "dialogs/msgbox.h"
 #include "dialogs/select_user.h"
 #include "layout/main_layout.h"
 #include "main/main_form.h"
 #include "main_context/main_context.h"
 #include "model/buddy_tree_upkeep.h"
 #include "model/buddy_treeview.h"
+#include "model/contacts_item.h"
 #include "model/contacts_node.h"
 #include "treenodes/tree_nodes.h"
 #include "trees/buddy_requests.h"
 #include "trees/buddy_tree_edits.h"
 #include "trees/tree_calls.h"
+#include "web/hint_windows.h"
 
 namespace {
 
@@ -35,6 +41,16 @@ QString free_group_name(const TNY_contacts_node& base, const QString& name, int 
 QStringList picked_ids() {
     return select_user_result.selected_users.split(u'|', Qt::SkipEmptyParts);
 }
+
+void hint(TNY_form* form, int text) {
+    display_hint(form, dictionary_text(text), dictionary_text(91739), 2000, {});
+}
+
+bool is_call_address(const TNY_contacts_node* group) {
+    return group && group->Fcontacts_type.toUpper() == u"CALLADDRESS";
+}
+
+constexpr int kNsSetUserMemo = 4683;
 
 }  // namespace
 
@@ -177,4 +193,100 @@ void PL_change_conatact_user_pos(TNY_form* form, bool move) {
     const bool buddy_tree = &parts.buddy_rows->tree() == static_cast<TOnTreeview*>(tree);
     if (move && buddy_tree && parts.buddy_rows->rows_revision() == rows)
         parts.members->PL_del_users_from_buddy_group(parts.buddy_rows);
+}
+
+void PL_rename_buddy_group(TNY_form* form) {
+    TNY_buddy_treeview* buddy = ns_connection_parts().buddy_rows;
+    TNY_trees_context* trees = main_context().trees;
+    if (!buddy || !trees || !self_tree_user_node) return;
+    TOnTreeNode* row = buddy->tree().Selected();
+    if (!row) {
+        hint(form, 21055);
+        return;
+    }
+    TNY_contacts_node* group = TNY_buddy_treeview::node_group(row);
+    if (!group || TNY_buddy_treeview::node_user(row)) return;
+    const QString code = group->Fcode;
+    const QString old_name = group->Fcaption;
+    QString name = old_name;
+    // The dialog runs a loop: a rebuild of the tree meanwhile frees the rows read above.
+    const std::uint64_t rows = buddy->rows_revision();
+    if (showmodal_input(form, uik_input, name, dictionary_text(21292), dictionary_text(11701)) !=
+        umk_ok)
+        return;
+    if (buddy->rows_revision() != rows) {
+        add_log(QStringLiteral("[PL_rename_buddy_group] the tree changed meanwhile"), 0);
+        return;
+    }
+    name = name.trimmed();
+    if (name.isEmpty() || name == old_name) return;
+    const bool call_address = is_call_address(group);
+    if (!call_address) name = free_group_name(*self_tree_user_node, name, group->Flevel);
+    (void)modify_treeview_groupname(buddy, row, name);
+    (void)PL_make_contacts_edit_group_json_data(*trees, code, name, call_address);
+}
+
+void PL_delete_buddy_group(TNY_form* form) {
+    TNY_buddy_treeview* buddy = ns_connection_parts().buddy_rows;
+    TNY_trees_context* trees = main_context().trees;
+    if (!buddy || !trees) return;
+    if (!buddy->tree().Selected()) {
+        hint(form, 21057);
+        return;
+    }
+    const std::uint64_t rows = buddy->rows_revision();
+    if (showmodal_dialog(form, nullptr, dictionary_text(21058), dictionary_text(8000427),
+                         dictionary_text(90978), dictionary_text(90979)) != umk_ok)
+        return;
+    TOnTreeNode* row = buddy->tree().Selected();
+    TNY_contacts_node* group = row ? TNY_buddy_treeview::node_group(row) : nullptr;
+    if (buddy->rows_revision() != rows || !group || TNY_buddy_treeview::node_user(row)) return;
+    QStringList codes;
+    group->get_subitem_code_all(codes);
+    codes << group->Fcode;
+    const TNY_contacts_node* parent = group->Fparent;
+    const QString text = PL_make_contacts_delete_group_json_data(
+        codes, parent ? parent->Fcode : QString(), group->Forder, is_call_address(parent));
+    add_log(QStringLiteral("del_contacts"), 0);
+    add_log(text, 3);
+    trees->send_json_cmd(kNsDelBuddy, text);
+}
+
+bool PL_edit_user_memo(TNY_form* form, TOnTreeviewWidget* tree, bool remove) {
+    TOnTreeNode* row = tree ? tree->Selected() : nullptr;
+    TNY_trees_context* trees = main_context().trees;
+    if (!row || !trees) return false;
+    if (is_group_treenode(row)) {
+        add_log(QStringLiteral("[show_user_info] FL_node.ImageIndex < ICON_STATE_ONLINE "), 0);
+        return false;
+    }
+    TNY_contacts_item* user = TNY_buddy_treeview::node_user(row);
+    if (!user) return false;
+    const QString user_id = user->user_id;
+    QString memo;
+    if (remove) {
+        if (showmodal_dialog(form, nullptr, {}, dictionary_text(10000196), dictionary_text(90978),
+                             dictionary_text(90979)) != umk_ok)
+            return false;
+    } else {
+        const QString old_memo = PL_get_user_memo(user_id);
+        if (showmodal_input(form, uik_memo, memo, dictionary_text(10000198), old_memo) != umk_ok)
+            return false;
+        memo = memo.trimmed();
+        if (memo.isEmpty()) return false;
+    }
+    // The dialogs run a loop: the entry is looked up again afterwards.
+    TNY_contacts_item* entry = find_contacts_item_of_id(user_id);
+    if (!entry) return false;
+    entry->user_memo = memo;
+    QJsonObject o;
+    o.insert(QStringLiteral("user_id"), own_user_id());
+    o.insert(QStringLiteral("friend_id"), user_id);
+    o.insert(QStringLiteral("memo"), memo);
+    const bool sent = trees->send_json_cmd(
+        kNsSetUserMemo, QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));
+    if (TNY_buddy_treeview* buddy = ns_connection_parts().buddy_rows)
+        if (TOnTreeNode* at = tree->Selected(); at && &buddy->tree() == tree && at->Parent())
+            refresh_group_treenode(buddy, at->Parent(), false, true);
+    return sent;
 }

@@ -11,6 +11,7 @@
 
 class TNY_form;
 class TOnTreeNode;
+class TOnTreeviewWidget;
 
 // Moves (or copies) the users chosen in the current tree of the main window to a buddy group
 // chosen in the input dialog.
@@ -23,6 +24,17 @@ void PL_change_conatact_user_pos(TNY_form* form, bool move);
 // The "more" button of a buddy group: a sub-group named in the input dialog is created below
 // the group's row and sent to the server.
 void PL_create_buddy_sub_group(TNY_form* form, TOnTreeNode* group_row);
+
+// The buddy tree's selected group renamed to a name asked in the input dialog, made free among
+// the groups of its level (outside-contact groups keep the typed name), sent to the server.
+void PL_rename_buddy_group(TNY_form* form);
+// The buddy tree's selected group and all its sub-groups deleted on the server, asked first.
+void PL_delete_buddy_group(TNY_form* form);
+
+// The private memo about the tree's selected person: a new text asked in the input dialog (the
+// present memo as its prompt), or the memo deleted after a question; stored in the person's
+// entry and sent to the server. False when nothing was sent.
+bool PL_edit_user_memo(TNY_form* form, TOnTreeviewWidget* tree, bool remove);
 
 // from_other_tree: the users come from another tree or tab, and the picker chooses the group;
 // otherwise the kind says where the group is (the buddy tree's selected row is the base).

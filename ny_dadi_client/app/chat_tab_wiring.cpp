@@ -116,8 +116,9 @@ TNY_chat_tab* compose_chat_tab(TFM_main& window) {
     c.queue_list_job = [](int job) {
         auto item = std::make_unique<TNY_message_send_data>();
         item->cmd = job;
-        job == 100631 ? push_message_send_data(std::move(item))
-                      : push_chat_send_data(std::move(item));
+        // Both open-chat reads (plain and forced) go to the open-chat queue.
+        job == 100631 || job == 100632 ? push_message_send_data(std::move(item))
+                                       : push_chat_list_request(std::move(item));
     };
     c.trans_lang = [](const QString& room_key) {
         TNY_ns_packet_object* ns = ns_client();

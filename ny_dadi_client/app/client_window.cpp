@@ -1,6 +1,8 @@
 // The main window assembled from its parts, and taken apart again.
 #include "app/client_window.h"
 
+#include <QPointer>
+
 #include "app/address_tab_wiring.h"
 #include "app/chat_tab_wiring.h"
 #include "app/compose_auto_login.h"
@@ -20,6 +22,7 @@
 #include "app/menu_users.h"
 #include "app/message_tab_wiring.h"
 #include "app/phone_wiring.h"
+#include "app/queue_worker_steps.h"
 #include "app/recommend_wiring.h"
 #include "app/room_windows.h"
 #include "app/show_requests.h"
@@ -27,6 +30,8 @@
 #include "app/view_kinds_calls.h"
 #include "controls/gradient_panel.h"
 #include "forms/window_helpers.h"
+#include "layout/layout_panels.h"
+#include "layout/main_layout.h"
 #include "main/main_form.h"
 #include "msgbox/view_kinds.h"
 #include "rows/persons_image.h"
@@ -40,6 +45,20 @@ void install_client_process_calls() {
     install_view_kinds_calls();    // the list popup's read list and person search
 }
 
+namespace {
+
+void install_worker_steps(TFM_main& window) {
+    const QPointer<TFM_main> form(&window);
+    install_queue_worker_steps(main_chat_tab(), [form] {
+        if (!form) return;
+        TNY_main_layout& m = form->main_layout();
+        if (m.calls.view_link_find && m.FC_find_edit_link)
+            m.calls.view_link_find(m.FC_find_edit_link->Text());
+    });
+}
+
+}  // namespace
+
 std::unique_ptr<TFM_main> make_client_window(const QStringList& start_words, bool desktop_notices) {
     install_main_look_calls();    // skin folders, pictures and texts of the window
     install_main_skin_calls();    // frame, colours, scale, size and card looks
@@ -50,6 +69,7 @@ std::unique_ptr<TFM_main> make_client_window(const QStringList& start_words, boo
     compose_main_layout(*window);  // list tabs, bars and right pane over the parts
     // After the layout: it takes over the layout's memo calls and passes the rest on.
     compose_message_tab(*window);          // the memo trees and the memo pane
+    install_worker_steps(*window);         // list loads and local writes on the queue workers
     compose_main_commands(*window);        // trees' clicks and keys, person and main menus
     compose_address_tab(*window);          // the address-book tab's tree, list and commands
     compose_tree_interaction(*window);     // trees' drags, group buttons, selected-users bar
@@ -72,6 +92,7 @@ std::unique_ptr<TFM_main> make_client_window(const QStringList& start_words, boo
 }
 
 void release_client_window(std::unique_ptr<TFM_main>& window) {
+    remove_queue_worker_steps();
     release_auto_login();
     release_func_button_calls();
     release_main_small_controls();

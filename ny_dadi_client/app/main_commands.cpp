@@ -9,6 +9,7 @@
 #include "app/compose_ns_connection.h"
 #include "app/func_buttons.h"
 #include "app/main_skin.h"
+#include "app/phone_wiring.h"
 #include "config/dadi_config.h"
 #include "config/prog_opt.h"
 #include "controls/graphic_button.h"
@@ -52,6 +53,7 @@
 #include "rows/row_frame.h"
 #include "settings_ui/setup_form.h"
 #include "trees/buddy_tree.h"
+#include "trees/dest_lists.h"
 #include "trees/org_trees.h"
 #include "trees/person_trees.h"
 #include "trees/tree_calls.h"
@@ -66,17 +68,6 @@ TNY_call<void()> g_before_arrange;
 
 void notice(TFM_main* form, int text, int ms) {
     if (form) display_hint(form, dictionary_text(text), dictionary_text(91739), ms, {});
-}
-
-// The person of a row, or the people directly below a group row.
-void add_row_people(const TOnTreeNode* row, QStringList& ids) {
-    if (TNY_contacts_item* user = TNY_buddy_treeview::node_user(row)) {
-        if (!ids.contains(user->user_id)) ids << user->user_id;
-        return;
-    }
-    for (int i = 0; i < row->Count(); ++i)
-        if (TNY_contacts_item* user = TNY_buddy_treeview::node_user(row->Item(i)))
-            if (!ids.contains(user->user_id)) ids << user->user_id;
 }
 
 // The tree's check marks cleared after a command, when the settings ask for it.
@@ -164,6 +155,9 @@ void fill_person_tree_calls(TNY_person_tree_calls& c, const QPointer<TFM_main>& 
     c.show_person_menu = [form](TOnTreeviewWidget* tree, const QPoint& screen) {
         if (form) form->main_layout().person_menus().popup(tree, screen);
     };
+    c.show_group_menu = [form](TOnTreeviewWidget* tree, const QPoint& screen) {
+        if (form) form->main_layout().person_menus().popup_group(tree, screen);
+    };
     c.show_state_menu = [form](const QPoint& screen) {
         if (form && form->login().PM_user_state) form->login().PM_user_state->popup(screen);
     };
@@ -237,6 +231,19 @@ void fill_person_menu_calls(TNY_person_menu_calls& c, const QPointer<TFM_main>& 
     c.selected_count = [](TOnTreeviewWidget* tree) {
         const QString ids = selected_user_ids(tree);
         return ids.isEmpty() ? 0 : int(ids.count(u'|')) + 1;
+    };
+    c.add_users_to_group = [form] {
+        if (form) PL_add_user_to_user_buddy(form, false, nullptr, {}, usgk_current);
+    };
+    c.user_memo = [](const QString& user_id) { return PL_get_user_memo(user_id); };
+    c.edit_user_memo = [form](TOnTreeviewWidget* tree, bool remove) {
+        if (form) (void)PL_edit_user_memo(form, tree, remove);
+    };
+    c.rename_group = [form] {
+        if (form) PL_rename_buddy_group(form);
+    };
+    c.delete_group = [form] {
+        if (form) PL_delete_buddy_group(form);
     };
     c.check_group_chat = [form](TOnTreeviewWidget* tree) {
         return form && form->person_trees().PL_check_group_chat(tree);
@@ -384,10 +391,14 @@ void wire_frame_menu(TFM_main& w) {
 
 QString selected_user_ids(TOnTreeviewWidget* tree) {
     if (!tree) return {};
-    QStringList ids;
     TNY_registry_lock lock;
-    for (const TOnTreeNode* row : tree->Selections) add_row_people(row, ids);
-    if (ids.isEmpty() && tree->Selected()) add_row_people(tree->Selected(), ids);
+    std::vector<TNY_contacts_item*> users = PL_make_dest_list(
+        QStringLiteral("all"),
+        std::vector<const TOnTreeNode*>(tree->Selections.begin(), tree->Selections.end()));
+    if (users.empty() && tree->Selected())
+        users = PL_make_dest_list(QStringLiteral("all"), {tree->Selected()});
+    QStringList ids;
+    for (const TNY_contacts_item* user : users) ids << user->user_id;
     ids.removeAll(own_user_id());
     return ids.join(u'|');
 }
@@ -405,6 +416,16 @@ void compose_main_commands(TFM_main& window) {
     fill_org_tree_calls(window, form);
     fill_main_menu_calls(window.menus().calls, form);
     wire_frame_menu(window);
+    window.login().calls.show_setup_page = [form](int page) {
+        if (form)
+            (void)showmodal_setup(form, get_main_topmost(), form->visible_card() == mc_login, page);
+    };
+    trees.calls.change_alias = [form] {
+        if (form) form->login().calls.show_setup_page(2);
+    };
+    trees.calls.change_job_state = [form] {
+        if (form) form->login().calls.show_setup_page(3);
+    };
     // The main menu's close, the command words and the connection's logout are the menus'.
     window.login().calls.main_close = [form] {
         if (form) form->menus().PM_main_closeClick();
@@ -473,6 +494,7 @@ void release_main_commands() {
     w->main_layout().person_menus().calls = {};
     w->menus().calls = {};
     w->login().calls.main_close = nullptr;
+    w->login().calls.show_setup_page = nullptr;
     w->auto_login().calls.logout = nullptr;
     w->auto_login().calls.lock = nullptr;
     if (w->Skin_form) w->Skin_form->OnMenuButton = nullptr;

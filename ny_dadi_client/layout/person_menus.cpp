@@ -40,6 +40,22 @@ constexpr TItem kItems[] = {
     {&TNY_person_menus::PM_user_copy, "PM_user_copy", 10000201, nullptr},
     {&TNY_person_menus::PM_user_all_select, "PM_user_all_select", 90929, nullptr},
     {&TNY_person_menus::PM_user_all_uncheck, "PM_user_all_uncheck", 91129, nullptr},
+    {&TNY_person_menus::PM_edit_usermemo, "PM_edit_usermemo", 10000198, nullptr},
+    {&TNY_person_menus::PM_del_usermemo, "PM_del_usermemo", 10000199, nullptr},
+};
+
+struct TGroupItem {
+    QAction* TNY_person_menus::*field;
+    const char* name;
+    int text;
+};
+
+constexpr TGroupItem kGroupItems[] = {
+    {&TNY_person_menus::PM_grp_chat, "PM_grp_chat", 21281},
+    {&TNY_person_menus::PM_grp_msg, "PM_grp_msg", 21280},
+    {&TNY_person_menus::PM_grp_add_user, "PM_grp_add_user", 21294},
+    {&TNY_person_menus::PM_grp_mod, "PM_grp_mod", 8000436},
+    {&TNY_person_menus::PM_grp_del, "PM_grp_del", 21293},
 };
 
 bool upper_is(const QString& text, const char* word) {
@@ -58,10 +74,21 @@ TNY_person_menus::TNY_person_menus(QWidget* parent) {
         QObject::connect(item, &QAction::triggered, PM_user_buddy, [this, item] { run(item); });
         if (it.field == &TNY_person_menus::PM_per_user) PM_user_buddy->addSeparator();
     }
+    PM_group_buddy = new QMenu(parent);
+    PM_group_buddy->setObjectName(QStringLiteral("PM_group_buddy"));
+    for (const TGroupItem& it : kGroupItems) {
+        QAction* item = PM_group_buddy->addAction(QString());
+        item->setObjectName(QString::fromLatin1(it.name));
+        this->*it.field = item;
+        QObject::connect(item, &QAction::triggered, PM_group_buddy,
+                         [this, item] { run_group(item); });
+    }
     // The header item is the person's card.
     PM_per_user->setData(int(mtag_user));
     if (auto* form = qobject_cast<TNY_form*>(parent))
         form->PL_popup_menu_itrate(PM_user_buddy, true);
+    if (auto* form = qobject_cast<TNY_form*>(parent))
+        form->PL_popup_menu_itrate(PM_group_buddy, true);
     assign_dictionary();
 }
 
@@ -73,6 +100,7 @@ void TNY_person_menus::assign_dictionary() {
             (this->*it.field)
                 ->setText(menu_caption(it.text,
                                        it.picture ? QString::fromLatin1(it.picture) : QString()));
+    for (const TGroupItem& it : kGroupItems) (this->*it.field)->setText(menu_caption(it.text, {}));
 }
 
 bool TNY_person_menus::PM_user_buddyPopup(TOnTreeviewWidget* tree) {
@@ -131,6 +159,10 @@ bool TNY_person_menus::PM_user_buddyPopup(TOnTreeviewWidget* tree) {
         PM_per_user->setVisible(false);
     }
     if (calls.check_group_chat && calls.check_group_chat(tree)) PM_user_chat->setVisible(false);
+    // The memo items with the memo option; delete only when there is a memo.
+    const bool memo = c->Env_use_usermemo && user;
+    PM_edit_usermemo->setVisible(memo);
+    PM_del_usermemo->setVisible(memo && calls.user_memo && !calls.user_memo(person_id_).isEmpty());
     PM_user_move->setVisible(tree == TR_user_buddy && user);
     PM_user_copy->setVisible(tree == TR_user_buddy && user);
     return true;
@@ -167,8 +199,73 @@ void TNY_person_menus::run(QAction* item) {
         for (TOnTreeNode* n = tree->Items.GetFirstNode(); n; n = n->GetNext())
             if (TNY_buddy_treeview::node_user(n)) tree->Selections.push_back(n);
         tree->update();
+    } else if (item == PM_edit_usermemo) {
+        if (calls.edit_user_memo) calls.edit_user_memo(tree, false);
+    } else if (item == PM_del_usermemo) {
+        if (calls.edit_user_memo) calls.edit_user_memo(tree, true);
     } else if (item == PM_user_all_uncheck) {
         tree->ClearCheckNodes();
         tree->update();
+    }
+}
+
+bool TNY_person_menus::PM_group_buddyPopup(TOnTreeviewWidget* tree) {
+    TOnTreeNode* row = tree ? tree->Selected() : nullptr;
+    if (!row || tree != TR_user_buddy) return false;
+    const TNY_contacts_node* group = TNY_buddy_treeview::node_group(row);
+    if (!group || TNY_buddy_treeview::node_user(row)) return false;
+    tree_ = tree;
+    const auto c = config();
+    const int level = row->Level();
+    // 1. One group that the server keeps.
+    const bool allowed =
+        tree->Selections.size() <= 1 && level >= 0 && group->Fno_work != buddy_no_save;
+    const bool call_address = upper_is(group->Fcontacts_type, "CALLADDRESS");
+    const bool own_family = upper_is(group->Fcontacts_type, "CHAT") || call_address;
+    // 3. and 5.
+    const bool talk = level >= 0 && group->Fno_work == buddy_save && !call_address;
+    bool chat = c->Env_send_chat_yes && !c->Env_use_block_chat && allowed && talk;
+    bool msg = c->Env_send_msg_yes && !c->Env_use_block_msg && allowed && talk;
+    bool add_user = allowed && !call_address;
+    bool edit = allowed;
+    if (group->Fcode == own_user_id() + QStringLiteral("_TEMP") ||
+        group->Fcaption == dictionary_text(8100014))
+        edit = false;
+    if (!own_family) {
+        edit = false;
+        add_user = false;
+    }
+    if (group->Fno_save) chat = msg = add_user = edit = false;
+    if (c->Env_contacts_dept && level > 0 && !call_address) {
+        chat = c->Env_send_chat_yes && !c->Env_use_block_chat;
+        msg = c->Env_send_msg_yes && !c->Env_use_block_msg;
+    }
+    PM_grp_chat->setVisible(chat);
+    PM_grp_msg->setVisible(msg);
+    PM_grp_add_user->setVisible(add_user);
+    PM_grp_mod->setVisible(edit);
+    PM_grp_del->setVisible(edit);
+    return chat || msg || add_user || edit;
+}
+
+void TNY_person_menus::popup_group(TOnTreeviewWidget* tree, const QPoint& screen) {
+    if (!PM_group_buddyPopup(tree)) return;
+    PM_group_buddy->popup(screen);
+}
+
+void TNY_person_menus::run_group(QAction* item) {
+    TOnTreeviewWidget* tree = tree_;
+    if (!tree) return;
+    add_log(QStringLiteral("[PM_group_buddy] ") + item->objectName(), 0);
+    if (item == PM_grp_chat) {
+        if (calls.chat_with_selected) calls.chat_with_selected(tree, 0);
+    } else if (item == PM_grp_msg) {
+        if (calls.send_msg_to_selected) calls.send_msg_to_selected(tree, false);
+    } else if (item == PM_grp_add_user) {
+        if (calls.add_users_to_group) calls.add_users_to_group();
+    } else if (item == PM_grp_mod) {
+        if (calls.rename_group) calls.rename_group();
+    } else if (item == PM_grp_del) {
+        if (calls.delete_group) calls.delete_group();
     }
 }

@@ -38,6 +38,16 @@ struct TNY_person_menu_calls {
     TNY_call<int(TOnTreeviewWidget* tree)> selected_count{"person_menu", "selected_count"};
     // Department rows open no group chat (group chat off, outside the buddy tree).
     TNY_call<bool(TOnTreeviewWidget* tree)> check_group_chat{"person_menu", "check_group_chat"};
+    // The group menu's commands on the buddy tree's selected group: users added to it, its new
+    // name asked and sent, the group deleted (asked first).
+    TNY_call<void()> add_users_to_group{"person_menu", "add_users_to_group"};
+    TNY_call<void()> rename_group{"person_menu", "rename_group"};
+    // The private memo about a person: read from the server; edited, or deleted after a
+    // question, for the tree's selected person.
+    TNY_call<QString(const QString& user_id)> user_memo{"person_menu", "user_memo"};
+    TNY_call<void(TOnTreeviewWidget* tree, bool remove)> edit_user_memo{"person_menu",
+                                                                        "edit_user_memo"};
+    TNY_call<void()> delete_group{"person_menu", "delete_group"};
 };
 
 class TNY_person_menus {
@@ -58,7 +68,7 @@ public:
             *PM_user_msg = nullptr, *PM_user_notice = nullptr, *PM_user_mail = nullptr,
             *PM_user_add_to_grp = nullptr, *PM_user_del_in_grp = nullptr, *PM_user_move = nullptr,
             *PM_user_copy = nullptr, *PM_user_all_select = nullptr, *PM_user_user_info = nullptr,
-            *PM_user_all_uncheck = nullptr;
+            *PM_user_all_uncheck = nullptr, *PM_edit_usermemo = nullptr, *PM_del_usermemo = nullptr;
 
     // The captions of the items (the window's texts pass).
     void assign_dictionary();
@@ -67,11 +77,21 @@ public:
     bool PM_user_buddyPopup(TOnTreeviewWidget* tree);
     // Shows the menu for the tree at a screen point (after the popup rule).
     void popup(TOnTreeviewWidget* tree, const QPoint& screen);
+
+    // The group menu of the buddy tree's group rows.
+    QMenu* PM_group_buddy = nullptr;
+    QAction *PM_grp_chat = nullptr, *PM_grp_msg = nullptr, *PM_grp_add_user = nullptr,
+            *PM_grp_mod = nullptr, *PM_grp_del = nullptr;
+    // Decides the group items for the tree's selected row; false when the row is no group the
+    // menu may act on.
+    bool PM_group_buddyPopup(TOnTreeviewWidget* tree);
+    void popup_group(TOnTreeviewWidget* tree, const QPoint& screen);
     // The tree the menu was last opened for.
     [[nodiscard]] TOnTreeviewWidget* menu_tree() const { return tree_; }
 
 private:
     void run(QAction* item);
+    void run_group(QAction* item);
     TOnTreeviewWidget* tree_ = nullptr;
     QString person_id_;  // the person of the selected row when the menu opened
 };

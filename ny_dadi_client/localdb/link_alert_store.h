@@ -54,7 +54,7 @@ bool db_delete_group(const QString& group_id, bool with_alerts);
 [[nodiscard]] int db_select_link_count(const QString& system_name);
 [[nodiscard]] int db_get_local_link_count();
 
-// One job of the link worker, by its cmd: 1 store, 2 mark read, 3 delete by system. Job is any
+// One job of the link worker, by its cmd: 1 store, 2 delete by system, 3 mark read. Job is any
 // record with the fields cmd and data (an alert record). False for a failed job or another cmd.
 template <class Job>
 bool db_execute_link_job(const Job& job) {
@@ -62,9 +62,9 @@ bool db_execute_link_job(const Job& job) {
         case 1:
             return db_save_link_data(job.data);
         case 2:
-            return db_update_link_confirm_all(job.data);
-        case 3:
             return db_delete_link_system(job.data);
+        case 3:
+            return db_update_link_confirm_all(job.data);
         default:
             return false;
     }

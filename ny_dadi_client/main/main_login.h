@@ -40,6 +40,8 @@ enum TNY_logout_kind { ulot_none = 0, ulot_normal = 1, ulot_suspend = 2, ulot_re
 
 // What the login asks of the dialogs and of the system; each is optional.
 struct TNY_login_calls {
+    // The settings window on a page (2 the alias, 3 the work status).
+    TNY_call<void(int page)> show_setup_page{"login", "show_setup_page"};
     // The shared message box (a missing caption hides its button): umk_ok, umk_cancel or
     // umk_close. Unset: umk_close.
     TNY_call<TNY_modal_kind(const QString& title, const QString& description, const QString& ok,
@@ -102,6 +104,11 @@ public:
     // offline display, secret (states 0 to 7 and 10).
     QMenu* PM_user_state = nullptr;
     QList<QAction*> state_items;
+    // Below them: the own alias and work status, each in the settings window.
+    QAction *PM_change_alias = nullptr, *PM_change_job_state = nullptr;
+    // Each opening: the presence items hidden when presence is not used; the work status item
+    // only when it may be edited here.
+    void PM_user_statePopup();
 
     // ---- login state --------------------------------------------------------------------------
     bool FC_sso_login = false;

@@ -148,6 +148,25 @@ void TNY_main_login::build_card_controls() {
         });
         state_items << item;
     }
+    PM_user_state->addSeparator();
+    PM_change_alias = PM_user_state->addAction(dictionary_text(91761));
+    PM_change_alias->setObjectName(QStringLiteral("PM_change_alias"));
+    PM_change_job_state = PM_user_state->addAction(dictionary_text(91762));
+    PM_change_job_state->setObjectName(QStringLiteral("PM_change_job_state"));
+    QObject::connect(PM_change_alias, &QAction::triggered, &w_, [this] {
+        if (calls.show_setup_page) calls.show_setup_page(2);
+    });
+    QObject::connect(PM_change_job_state, &QAction::triggered, &w_, [this] {
+        if (calls.show_setup_page) calls.show_setup_page(3);
+    });
+    QObject::connect(PM_user_state, &QMenu::aboutToShow, &w_, [this] { PM_user_statePopup(); });
+}
+
+void TNY_main_login::PM_user_statePopup() {
+    const auto c = config();
+    for (QAction* item : state_items) item->setVisible(!c->Env_no_use_state);
+    if (!c->Env_no_use_state) PL_apply_state_menus();
+    PM_change_job_state->setVisible(c->Env_edit_job_state && !c->Env_use_field1_hint);
 }
 
 void TNY_main_login::PL_select_domain_item(int index) {

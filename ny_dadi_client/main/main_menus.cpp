@@ -16,8 +16,8 @@
 #include "forms/ny_form_menus.h"
 #include "layout/main_layout.h"
 #include "main/main_form.h"
-#include "main/main_lock.h"
 #include "main/main_layout_events.h"
+#include "main/main_lock.h"
 #include "main/main_login.h"
 #include "main_context/main_context.h"
 #include "net/ds_client.h"
@@ -50,6 +50,15 @@ constexpr TItem kSetup[] = {
     {&TNY_main_menus::PM_go_exit, "PM_go_exit", 21277},
 };
 
+constexpr TItem kTray[] = {
+    {&TNY_main_menus::PM_tray_new_msg, "PM_tray_new_msg", 500302},
+    {&TNY_main_menus::PM_tray_new_chat, "PM_tray_new_chat", 500301},
+    {&TNY_main_menus::PM_tray_new_open, "PM_tray_new_open", 21304},
+    {&TNY_main_menus::PM_tray_lock, "PM_tray_lock", 21275},
+    {&TNY_main_menus::PM_tray_logout, "PM_tray_logout", 21263},
+    {&TNY_main_menus::PM_tray_close, "PM_tray_close", 21277},
+};
+
 QMenu* make_menu(TFM_main& w, const char* name) {
     auto* menu = new QMenu(&w);
     menu->setObjectName(QString::fromLatin1(name));
@@ -74,6 +83,12 @@ TNY_main_menus::TNY_main_menus(TFM_main& window) : w_(window) {
         item->setObjectName(QString::fromLatin1(it.name));
         this->*it.field = item;
     }
+    PM_tray_menu = make_menu(w_, "PM_tray_menu");
+    for (const TItem& it : kTray) {
+        QAction* item = PM_tray_menu->addAction(QString());
+        item->setObjectName(QString::fromLatin1(it.name));
+        this->*it.field = item;
+    }
     const auto on = [this](QAction* item, void (TNY_main_menus::*command)()) {
         QObject::connect(item, &QAction::triggered, PM_main_menu,
                          [this, command] { (this->*command)(); });
@@ -95,6 +110,17 @@ TNY_main_menus::TNY_main_menus(TFM_main& window) : w_(window) {
     on(PM_go_lock, &TNY_main_menus::PL_lock_program);
     on(PM_go_logout, &TNY_main_menus::PM_main_logoutClick);
     on(PM_go_exit, &TNY_main_menus::PM_main_closeClick);
+    call(PM_tray_new_msg, &TNY_main_menu_calls::new_msg);
+    call(PM_tray_new_chat, &TNY_main_menu_calls::new_chat);
+    QObject::connect(PM_tray_new_open, &QAction::triggered, PM_tray_menu,
+                     [this] { w_.PL_show_main(); });
+    QObject::connect(PM_tray_lock, &QAction::triggered, PM_tray_menu, [this] {
+        if (w_.visible_card() != mc_lock) PL_lock_program();
+    });
+    on(PM_tray_logout, &TNY_main_menus::PM_main_logoutClick);
+    on(PM_tray_close, &TNY_main_menus::PM_main_closeClick);
+    QObject::connect(PM_tray_menu, &QMenu::aboutToShow, PM_tray_menu,
+                     [this] { PM_tray_menuPopup(); });
     QObject::connect(PM_main_prg_upgrade, &QAction::triggered, PM_main_menu, [this] {
         if (calls.check_upgrade && calls.check_upgrade()) w_.login().PL_upgrade_program();
     });
@@ -103,6 +129,7 @@ TNY_main_menus::TNY_main_menus(TFM_main& window) : w_(window) {
     QObject::connect(PM_setup, &QMenu::aboutToShow, PM_setup, [this] { PM_setupPopup(); });
     w_.PL_popup_menu_itrate(PM_main_menu, true);
     w_.PL_popup_menu_itrate(PM_setup, true);
+    w_.PL_popup_menu_itrate(PM_tray_menu, true);
     assign_dictionary();
 }
 
@@ -111,6 +138,7 @@ TNY_main_menus::~TNY_main_menus() = default;
 void TNY_main_menus::assign_dictionary() {
     for (const TItem& it : kMain) (this->*it.field)->setText(dictionary_text(it.text));
     for (const TItem& it : kSetup) (this->*it.field)->setText(dictionary_text(it.text));
+    for (const TItem& it : kTray) (this->*it.field)->setText(dictionary_text(it.text));
 }
 
 void TNY_main_menus::PM_main_menuPopup() {
@@ -146,6 +174,33 @@ void TNY_main_menus::PM_main_menuPopup() {
 
 void TNY_main_menus::PM_setupPopup() {
     PM_go_lock->setVisible(config()->Env_use_lock);
+}
+
+void TNY_main_menus::PM_tray_menuPopup() {
+    const auto c = config();
+    const auto update_tray_items = [&](bool enabled) {
+        PM_tray_new_msg->setVisible(c->Env_send_msg_yes);
+        PM_tray_lock->setVisible(c->Env_use_lock);
+        PM_tray_logout->setVisible(!c->Env_user_logout_close);
+        for (const TItem& it : kTray) (this->*it.field)->setEnabled(enabled);
+    };
+    update_tray_items(false);
+    switch (w_.visible_card()) {
+        case mc_main:
+            update_tray_items(true);
+            break;
+        case mc_login:
+            PM_tray_new_open->setEnabled(true);
+            PM_tray_close->setEnabled(true);
+            break;
+        case mc_lock:
+            PM_tray_new_open->setEnabled(true);
+            PM_tray_logout->setEnabled(true);
+            PM_tray_close->setEnabled(true);
+            break;
+        default:
+            break;
+    }
 }
 
 void TNY_main_menus::Skin_formMenuButton(const QPoint& screen) {

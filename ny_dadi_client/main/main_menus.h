@@ -52,11 +52,18 @@ public:
     QMenu* PM_setup = nullptr;
     QAction *PM_go_setup = nullptr, *PM_go_lock = nullptr, *PM_go_logout = nullptr,
             *PM_go_exit = nullptr;
+    // The menu of the tray icon.
+    QMenu* PM_tray_menu = nullptr;
+    QAction *PM_tray_new_msg = nullptr, *PM_tray_new_chat = nullptr, *PM_tray_new_open = nullptr,
+            *PM_tray_lock = nullptr, *PM_tray_logout = nullptr, *PM_tray_close = nullptr;
 
     void assign_dictionary();
     // The visibility and enabling of the main menu's items for the card that shows.
     void PM_main_menuPopup();
     void PM_setupPopup();
+    // The tray items for the card that shows: all on the main card; open and close on the login
+    // card; open, logout and close on the lock card; none elsewhere.
+    void PM_tray_menuPopup();
     // The main menu under the caption's menu button (a screen point); the settings menu above
     // or beside the function bar's settings button.
     void Skin_formMenuButton(const QPoint& screen);

@@ -182,8 +182,8 @@ TNY_collection_worker* collection_queue() {
     return get_slot(g_collection);
 }
 
-bool push_chat_send_data(std::unique_ptr<TNY_message_send_data> job) {
-    return push_slot(g_chat, std::move(job), "push_chat_send_data");
+bool push_chat_list_request(std::unique_ptr<TNY_message_send_data> job) {
+    return push_slot(g_chat, std::move(job), "push_chat_list_request");
 }
 bool push_message_send_data(std::unique_ptr<TNY_message_send_data> job) {
     return push_slot(g_open_chat, std::move(job), "push_message_send_data");

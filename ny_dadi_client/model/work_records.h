@@ -133,7 +133,7 @@ void free_work_queue_workers();
 // Hand a job to its worker; a null job is ignored. True when queued. Otherwise the job is
 // freed: without a worker, while it stops, or when 5,001 jobs wait (then its queue-exceeded
 // event fires). Any thread.
-bool push_chat_send_data(std::unique_ptr<TNY_message_send_data> job);
+bool push_chat_list_request(std::unique_ptr<TNY_message_send_data> job);
 bool push_message_send_data(std::unique_ptr<TNY_message_send_data> job);
 bool push_db_send_data(std::unique_ptr<TNY_db_send_data> job);
 bool push_link_db_data(std::unique_ptr<TNY_link_db_data> job);

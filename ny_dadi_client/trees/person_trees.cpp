@@ -209,8 +209,8 @@ void TNY_person_trees::TR_user_buddyMouseDown(TOnTreeviewWidget* tree, Qt::Mouse
     if (button == Qt::RightButton && plain) {
         tree->SetSelectedNode(row);
         if (!user) {
-            // The group menu belongs to the group commands; system groups have none.
-            add_log(QStringLiteral("[TR_user_buddyMouseDown] group menu: not here"), 0);
+            if (calls.show_group_menu)
+                calls.show_group_menu(tree, tree->mapToGlobal(QPoint(x, y - kMenuLift)));
             return;
         }
         if (tree == buddy_ && in_own_group(row) && !is_system_person(user)) {

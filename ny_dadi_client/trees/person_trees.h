@@ -50,6 +50,9 @@ struct TNY_person_tree_calls {
     TNY_call<void(TOnTreeviewWidget* tree, const QPoint& screen)> show_person_menu{
         "person_tree", "show_person_menu"};
     TNY_call<void(const QPoint& screen)> show_state_menu{"person_tree", "show_state_menu"};
+    // The group menu (PM_group_buddy) of the tree's selected group row at a screen point.
+    TNY_call<void(TOnTreeviewWidget* tree, const QPoint& screen)> show_group_menu{
+        "person_tree", "show_group_menu"};
     // The person joins the selected-users bar (buddy status "A"); the hint of a text number
     // while the right-hand pane shows.
     TNY_call<void(TNY_contacts_item* user)> add_selected_user{"person_tree", "add_selected_user"};

@@ -38,6 +38,9 @@ public:
         return {rule("FUNC_CHAT_1"), rule("FUNC_MSG_1"), rule("FUNC_CLASS_1", "MEMBER=Y")};
     }
 
+    // Rooms the organisation holds beside the demo's own, as its "rooms" entries.
+    QJsonArray extra_rooms;
+
     // Starts the servers with the repository's demo organisation and these further rules
     // (a rule of the same code replaces the demo's), writes the client's settings (ini is
     // added) and makes the assembled window; false on failure.
@@ -52,6 +55,9 @@ public:
             if (!codes.contains(r.toObject().value("code").toString())) all.append(r);
         for (const QJsonValue& r : rules) all.append(r);
         org["rules"] = all;
+        QJsonArray rooms = org.value("rooms").toArray();
+        for (const QJsonValue& r : extra_rooms) rooms.append(r);
+        org["rooms"] = rooms;
         const QString data = dir.path() + "/demo_org.json";
         QFile out(data);
         if (!out.open(QIODevice::WriteOnly)) return false;

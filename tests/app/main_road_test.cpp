@@ -8,9 +8,11 @@
 #include <QPainter>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QSystemTrayIcon>
 #include <QTimer>
 
 #include "assembled_client.h"
+#include "config/dadi_config.h"
 #include "controls/graphic_button.h"
 #include "controls/on_bit_btn.h"
 #include "controls/on_section_label.h"
@@ -24,6 +26,7 @@
 #include "layout/layout_panels.h"
 #include "layout/main_layout.h"
 #include "layout/person_menus.h"
+#include "main/main_login.h"
 #include "main/main_menus.h"
 #include "memo/send_msg_form.h"
 #include "model/buddy_treeview.h"
@@ -145,6 +148,21 @@ TEST_F(MainRoad, RightClickOnAPersonShowsHisMenuWhoseItemsOpenMemoAndProfile) {
     EXPECT_EQ(card->FC_user_item ? card->FC_user_item->user_id : QString(), "demo2");
 }
 
+TEST_F(MainRoad, ThePersonMenusChatItemOpensTheRoomOfTheTwo) {
+    TOnTreeNode* ben = person("My team", "Ben Demo");
+    ASSERT_TRUE(ben);
+    TNY_person_menus& menus = form->main_layout().person_menus();
+    QTest::mousePress(buddy(), Qt::RightButton, {}, on_row(buddy(), ben), apart());
+    ASSERT_TRUE(run_until([&] { return menus.PM_user_buddy->isVisible(); }, 3000));
+    menus.PM_user_buddy->setActiveAction(menus.PM_user_chat);
+    QTest::keyClick(menus.PM_user_buddy, Qt::Key_Return);
+    TFM_chat* chat = nullptr;
+    ASSERT_TRUE(run_until([&] { return chat = shown<TFM_chat>(); }, 5000));
+    ASSERT_TRUE(chat->room_item());
+    EXPECT_EQ(chat->room_item()->room_key(),
+              make_room_key(false, QStringLiteral("demo1|demo2"), u'|', true));
+}
+
 class MainRoadMenus : public MainRoad {
 protected:
     // The function bar comes when the pointer is at the top of the list; its settings button
@@ -187,6 +205,78 @@ TEST_F(MainRoadMenus, LogoutFromTheFunctionBarReturnsToTheLoginCardAndASecondLog
     grab("main-second-login");
     for (TOnTreeNode* n = buddy()->Items.GetFirstNode(); n; n = n->GetNext())
         qInfo() << "row" << n->Level() << n->Text << n->HasChildren() << n->Height() << n->Visible;
+}
+
+TEST_F(MainRoadMenus, TheTrayMenuOffersWhatTheShownCardAllowsAndLocksLogsOutAndComesBack) {
+    update_config([](TNY_dadi_config& c) { c.Env_use_lock = true; });
+    TNY_main_menus& m = form->menus();
+    QMenu* tray = form->TRAY_velmor->contextMenu();
+    ASSERT_EQ(tray, m.PM_tray_menu);
+    const std::vector<QAction*> all = {m.PM_tray_new_msg, m.PM_tray_new_chat, m.PM_tray_new_open,
+                                       m.PM_tray_lock,    m.PM_tray_logout,   m.PM_tray_close};
+    const auto open = [&] {
+        tray->popup(form->mapToGlobal(QPoint(40, 40)));
+        return run_until([tray] { return tray->isVisible(); }, 3000);
+    };
+    const auto enabled = [&] {
+        std::vector<QAction*> on;
+        for (QAction* item : all)
+            if (item->isVisible() && item->isEnabled()) on.push_back(item);
+        return on;
+    };
+    ASSERT_TRUE(open());
+    EXPECT_EQ(enabled(), all);
+    grab_with("main-tray-menu", tray);
+    // The lock card: open, logout and close.
+    choose(tray, m.PM_tray_lock);
+    ASSERT_TRUE(run_until([&] { return form->visible_card() == mc_lock; }, 5000));
+    ASSERT_TRUE(open());
+    EXPECT_EQ(enabled(),
+              std::vector<QAction*>({m.PM_tray_new_open, m.PM_tray_logout, m.PM_tray_close}));
+    choose(tray, m.PM_tray_logout);
+    ASSERT_TRUE(run_until([&] { return form->visible_card() == mc_login; }, 10000));
+    // The login card: open and close; without the lock option and with logout closing the
+    // program those items go.
+    update_config([](TNY_dadi_config& c) {
+        c.Env_use_lock = false;
+        c.Env_user_logout_close = true;
+    });
+    ASSERT_TRUE(open());
+    EXPECT_EQ(enabled(), std::vector<QAction*>({m.PM_tray_new_open, m.PM_tray_close}));
+    EXPECT_FALSE(m.PM_tray_lock->isVisible());
+    EXPECT_FALSE(m.PM_tray_logout->isVisible());
+    tray->hide();
+    update_config([](TNY_dadi_config& c) { c.Env_user_logout_close = false; });
+}
+
+TEST_F(MainRoadMenus, ThePresenceMenuHidesItsStatesWithoutPresenceAndItsAliasItemOpensSettings) {
+    TNY_main_login& login = form->login();
+    QMenu* menu = login.PM_user_state;
+    ASSERT_TRUE(menu && login.PM_change_alias);
+    ASSERT_EQ(login.state_items.size(), 9);
+    const auto open = [&] {
+        menu->popup(form->mapToGlobal(QPoint(40, 40)));
+        return run_until([menu] { return menu->isVisible(); }, 3000);
+    };
+    update_config([](TNY_dadi_config& c) { c.Env_no_use_state = true; });
+    ASSERT_TRUE(open());
+    for (QAction* item : login.state_items) EXPECT_FALSE(item->isVisible());
+    EXPECT_TRUE(login.PM_change_alias->isVisible());
+    EXPECT_FALSE(is_unassigned_text(login.PM_change_alias->text()));
+    grab_with("main-presence-menu", menu);
+    bool seen = false;
+    QTimer::singleShot(300, form.get(), [&] {
+        if (QWidget* setup = shown<TFM_setup>()) {
+            seen = true;
+            setup->close();
+        }
+    });
+    choose(menu, login.PM_change_alias);
+    ASSERT_TRUE(run_until([&] { return seen && !shown<TFM_setup>(); }, 10000));
+    update_config([](TNY_dadi_config& c) { c.Env_no_use_state = false; });
+    ASSERT_TRUE(open());
+    EXPECT_TRUE(login.state_items.front()->isVisible());
+    menu->hide();
 }
 
 TEST_F(MainRoadMenus, SettingsFromTheFunctionBarOpenOnTheScreen) {

@@ -22,6 +22,7 @@
 #include "app/main_drop.h"
 #include "assembled_client.h"
 #include "chatview/on_chat_view.h"
+#include "config/dadi_config.h"
 #include "controls/graphic_button.h"
 #include "controls/on_treeview_widget.h"
 #include "core/text_lookup.h"
@@ -29,10 +30,12 @@
 #include "edits/on_list_editor.h"
 #include "layout/layout_panels.h"
 #include "layout/main_layout.h"
+#include "layout/person_menus.h"
 #include "memo/send_msg_form.h"
 #include "model/buddy_treeview.h"
 #include "model/chat_room_item.h"
 #include "model/contacts_item.h"
+#include "model/contacts_node.h"
 #include "net/command_codes.h"
 #include "room/chat_form.h"
 #include "trees/person_trees.h"
@@ -271,8 +274,11 @@ TEST_F(TreeDropRoad, AFileFromTheDesktopDroppedOnAPersonOpensAMemoToHimWithTheFi
             return memo != nullptr;
         },
         5000));
-    EXPECT_TRUE(memo->ED_dest_user->user_ids().contains("demo2"));
-    EXPECT_EQ(memo->LV_files->LineCount(), 1);
+    // The recipient and the file are filled in once the window shows, which under load may
+    // take a moment.
+    EXPECT_TRUE(run_until([&] { return memo->ED_dest_user->user_ids().contains("demo2"); }, 5000))
+        << qPrintable(memo->ED_dest_user->user_ids());
+    EXPECT_TRUE(run_until([&] { return memo->LV_files->LineCount() == 1; }, 5000));
 }
 
 TEST_F(TreeDropRoad, AGroupsMoreButtonMakesASubGroupWithAFreeName) {
@@ -438,6 +444,106 @@ TEST_F(TreeDropRoadWide, PeopleDroppedOnTheSelectedUsersBarJoinItOnce) {
                       apart());
     ASSERT_TRUE(run_until([&] { return bar->Items.Count() == 1; }, 3000));
     EXPECT_EQ(form->person_trees().selected_users.user_ids(), "demo2");
+}
+
+TEST_F(TreeDropRoad, TheGroupMenuRenamesToAFreeNameDeletesAfterAskingAndChatsWithTheMembers) {
+    TNY_person_menus& menus = form->main_layout().person_menus();
+    const auto open_menu = [&](const QString& group) {
+        QTest::mousePress(buddy(), Qt::RightButton, {}, on_row(buddy(), row(buddy(), group)),
+                          apart());
+        return run_until([&] { return menus.PM_group_buddy->isVisible(); }, 3000);
+    };
+    const auto choose = [&](QAction* item) {
+        menus.PM_group_buddy->setActiveAction(item);
+        QTest::keyClick(menus.PM_group_buddy, Qt::Key_Return);
+    };
+    ASSERT_TRUE(open_menu("Support desk"));
+    for (QAction* item : {menus.PM_grp_chat, menus.PM_grp_msg, menus.PM_grp_add_user,
+                          menus.PM_grp_mod, menus.PM_grp_del}) {
+        EXPECT_TRUE(item->isVisible()) << qPrintable(item->objectName());
+        EXPECT_FALSE(is_unassigned_text(item->text().section(QChar(0x14), 0, 0)))
+            << qPrintable(item->text());
+    }
+    grab_with("tree-group-menu", menus.PM_group_buddy);
+    const TNY_contacts_node* support = TNY_buddy_treeview::node_group(buddy()->Selected());
+    ASSERT_TRUE(support);
+    const QString code = support->Fcode;
+    // The name of another group of the level becomes free with "_1".
+    {
+        TNY_dialog_script script;
+        script.answer(umk_ok, "My team");
+        choose(menus.PM_grp_mod);
+        ASSERT_TRUE(run_until([&] { return !sent(4851).empty(); }, 5000));
+    }
+    const QJsonObject data = sent(4851).back()["data"].toObject();
+    EXPECT_EQ(sent(4851).back()["type"].toString(), "groupName");
+    EXPECT_EQ(data["g_name"].toString(), "My team_1") << qPrintable(QJsonDocument(data).toJson());
+    EXPECT_EQ(data["g_id"].toString(), code);
+    EXPECT_TRUE(row(buddy(), "My team_1"));
+    // Deleting asks first: a cancel sends nothing, an OK sends the group's code.
+    ASSERT_TRUE(open_menu("My team"));
+    {
+        TNY_dialog_script script;
+        script.answer(umk_cancel);
+        choose(menus.PM_grp_del);
+        run_until([] { return false; }, 500);
+    }
+    EXPECT_TRUE(sent(4852).empty());
+    const QString team = TNY_buddy_treeview::node_group(buddy()->Selected())->Fcode;
+    ASSERT_TRUE(open_menu("My team"));
+    {
+        TNY_dialog_script script;
+        script.answer(umk_ok);
+        choose(menus.PM_grp_del);
+        ASSERT_TRUE(run_until([&] { return !sent(4852).empty(); }, 5000));
+    }
+    const QJsonArray codes = sent(4852).back()["data"].toObject()["delete_array"].toArray();
+    EXPECT_TRUE(codes.contains(team)) << qPrintable(QJsonDocument(sent(4852).back()).toJson());
+    // The group's chat item opens a room with its members.
+    ASSERT_TRUE(open("Engineering"));
+    ASSERT_TRUE(open_menu("Engineering"));
+    choose(menus.PM_grp_chat);
+    TFM_chat* chat = nullptr;
+    ASSERT_TRUE(run_until(
+        [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if ((chat = qobject_cast<TFM_chat*>(top)) && top->isVisible()) return true;
+            return false;
+        },
+        5000));
+    ASSERT_TRUE(chat->room_item());
+    for (TOnTreeNode* n = row(buddy(), "Engineering")->getFirstChild(); n; n = n->getNextSibling())
+        if (const TNY_contacts_item* u = TNY_buddy_treeview::node_user(n))
+            EXPECT_TRUE(chat->room_item()->Fattend_ids.contains(u->user_id))
+                << qPrintable(chat->room_item()->Fattend_ids);
+}
+
+TEST_F(TreeDropRoad, ThePersonMenusMemoItemStoresTheTypedMemoAndSendsItWithItsQuotes) {
+    update_config([](TNY_dadi_config& c) { c.Env_use_usermemo = true; });
+    ASSERT_TRUE(open("My team"));
+    TNY_person_menus& menus = form->main_layout().person_menus();
+    TOnTreeNode* ben = row(buddy(), "Ben Demo");
+    ASSERT_TRUE(ben);
+    const QString id = TNY_buddy_treeview::node_user(ben)->user_id;
+    QTest::mousePress(buddy(), Qt::RightButton, {}, on_row(buddy(), ben), apart());
+    ASSERT_TRUE(run_until([&] { return menus.PM_user_buddy->isVisible(); }, 5000));
+    EXPECT_TRUE(menus.PM_edit_usermemo->isVisible());
+    // No memo yet: nothing to delete.
+    EXPECT_FALSE(menus.PM_del_usermemo->isVisible());
+    const QString memo = QStringLiteral("Likes \"green\" tea");
+    {
+        TNY_dialog_script script;
+        script.answer(umk_ok, memo);
+        menus.PM_user_buddy->setActiveAction(menus.PM_edit_usermemo);
+        QTest::keyClick(menus.PM_user_buddy, Qt::Key_Return);
+        ASSERT_TRUE(run_until([&] { return !sent(4683).empty(); }, 5000));
+    }
+    const QJsonObject o = sent(4683).back();
+    EXPECT_EQ(o["friend_id"].toString(), id);
+    EXPECT_EQ(o["memo"].toString(), memo);
+    TNY_registry_lock lock;
+    EXPECT_EQ(find_contacts_item_of_id(id)->user_memo, memo);
+    update_config([](TNY_dadi_config& c) { c.Env_use_usermemo = false; });
 }
 
 // Chat blocked for the user by the organisation's rules.

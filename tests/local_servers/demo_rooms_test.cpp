@@ -118,4 +118,17 @@ TEST_F(DemoRooms, TheLinesOfARoomComeBackAsItsHistoryWithTheReadersCounted) {
     EXPECT_EQ(rows(25815, {page[0].at("line_key"), kRoom}).size(), 1u);
 }
 
+// The reader's client knows a line the server keyed only under the server's key (it renamed its
+// copy when the sender was told): a receipt under that key counts the reader too.
+TEST_F(DemoRooms, AReceiptUnderTheKeyTheServerKeptALineByCountsItsReader) {
+    keep(15030, "demo1", "NO_LINE_KEY_demo120261227130000001", "first line");
+    const auto before = rows(25815, {"9999999999999999", kRoom});
+    ASSERT_EQ(before.size(), 1u);
+    EXPECT_EQ(before[0].at("unread_count"), "1");
+    keep(15031, "demo3", before[0].at("line_key"), {});
+    const auto after = rows(25815, {"9999999999999999", kRoom});
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].at("unread_count"), "0");
+}
+
 }  // namespace

@@ -99,6 +99,23 @@ QString TFetchPeer::value(const QString& sql, const QStringList& values) {
     return out;
 }
 
+std::vector<QStringList> TFetchPeer::rows(const QString& sql, const QStringList& values) {
+    std::lock_guard lock(lock_);
+    std::vector<QStringList> out;
+    sqlite3_stmt* st = bound_statement(db_, sql, values);
+    if (!st) return out;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        QStringList row;
+        for (int i = 0; i < sqlite3_column_count(st); ++i) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+            row << (text ? QString::fromUtf8(text) : QString());
+        }
+        out.push_back(row);
+    }
+    sqlite3_finalize(st);
+    return out;
+}
+
 std::vector<TFetchPeerRequest> TFetchPeer::requests() {
     std::lock_guard lock(lock_);
     return requests_;

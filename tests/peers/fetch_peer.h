@@ -60,6 +60,8 @@ public:
     int execute(const QString& sql, const QStringList& values);
     // The first column of the first row a query gives (values bound as above); empty when none.
     QString value(const QString& sql, const QStringList& values);
+    // Every row a query gives, each as its columns' texts (values bound as above).
+    std::vector<QStringList> rows(const QString& sql, const QStringList& values);
     void stop() { server_->stop(); }
 
 private:

@@ -363,6 +363,25 @@ void TNsPeer::close_connection() {
     if (current_ && current_->fd() >= 0) ::shutdown(current_->fd(), SHUT_RDWR);
 }
 
+bool TNsPeer::close_user(const QString& user) {
+    std::lock_guard g(lock_);
+    bool any = false;
+    for (const TLogin& l : logins_)
+        if (l.user_id == user && l.connection->fd() >= 0) {
+            ::shutdown(l.connection->fd(), SHUT_RDWR);
+            any = true;
+        }
+    return any;
+}
+
+bool TNsPeer::push_raw_to(const QString& user, const QByteArray& bytes) {
+    std::lock_guard g(lock_);
+    bool any = false;
+    for (const TLogin& l : logins_)
+        if (l.user_id == user) any = l.connection->write(bytes) || any;
+    return any;
+}
+
 void TNsPeer::set_paused(bool on) {
     std::lock_guard g(lock_);
     paused_ = on;

@@ -73,6 +73,10 @@ public:
     bool burst(int count, std::int32_t command, int body_size);
     // Shuts the newest connection down (the client sees an orderly close).
     void close_connection();
+    // The same for every connection logged in as user, and bytes to each of them; false when
+    // the user has none.
+    bool close_user(const QString& user);
+    bool push_raw_to(const QString& user, const QByteArray& bytes);
     // The user ids of the connections logged in now.
     [[nodiscard]] std::vector<QString> logged_in_users();
     // A user's presence as the peer knows it (wire code; 0 offline).

@@ -1,0 +1,89 @@
+// The load run's commands to the local servers.
+#include "soak_control.h"
+
+#include <unistd.h>
+
+#include <QTimer>
+#include <QtEndian>
+#include <algorithm>
+#include <cstdio>
+
+#include "demo_bot.h"
+#include "peers/fetch_peer.h"
+#include "peers/ns_peer.h"
+#include "soak_lines.h"
+
+namespace {}  // namespace
+
+TSoakControl::TSoakControl(TNsPeer& ns, TFetchPeer& fetch, TDemoBot* bot)
+    : ns_(ns), fetch_(fetch), bot_(bot) {
+    input_ = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(input_.get(), &QSocketNotifier::activated, this, [this] { read_input(); });
+    QObject::connect(&memo_timer_, &QTimer::timeout, this, [this] { send_waiting_memos(); });
+    memo_timer_.start(200);
+    QObject::connect(&presence_timer_, &QTimer::timeout, this, [this] {
+        presence_state_ = presence_state_ == 0 ? 1 : 0;
+        if (bot_ && bot_->set_state(presence_state_)) ++presence_changes_;
+    });
+}
+
+void TSoakControl::send_waiting_memos() {
+    const std::vector<QString> in = ns_.logged_in_users();
+    std::erase_if(waiting_, [&](const TMemos& m) {
+        if (std::find(in.begin(), in.end(), m.user) == in.end()) return false;
+        bot_->send_memos(m.user, m.count, m.tag);
+        return true;
+    });
+}
+
+void TSoakControl::read_input() {
+    // The run that gave the commands is gone: nobody reads the answers any more.
+    if (!soak_read_commands(pending_, [this](const QString& c) { run(c); }))
+        input_->setEnabled(false);
+}
+
+void TSoakControl::run(const QString& command) {
+    const QStringList w = command.split(u' ', Qt::SkipEmptyParts);
+    const QString verb = w.value(0);
+    if (verb == u"drop" && w.size() == 2) {
+        soak_say(ns_.close_user(w[1]) ? "ok drop" : "no drop: " + w[1] + " has no connection");
+    } else if (verb == u"stall" && w.size() == 2) {
+        ns_.set_paused(true);
+        QTimer::singleShot(w[1].toInt(), this, [this] {
+            ns_.set_paused(false);
+            soak_say("ok stall");
+        });
+    } else if (verb == u"garbage" && w.size() == 2) {
+        // A head whose size field no packet can have, then bytes of no record.
+        QByteArray bytes(8, '\0');
+        qToLittleEndian<qint32>(4242, bytes.data());
+        qToLittleEndian<qint32>(0x7ffffff0, bytes.data() + 4);
+        bytes += QByteArray(64, '\xee');
+        soak_say(ns_.push_raw_to(w[1], bytes) ? "ok garbage"
+                                              : "no garbage: " + w[1] + " has no connection");
+    } else if (verb == u"memos" && w.size() == 4) {
+        if (!bot_) return soak_say("no memos: no bot");
+        waiting_.push_back({w[1], w[3], w[2].toInt()});
+        send_waiting_memos();
+        soak_say(QStringLiteral("ok memos"));
+    } else if (verb == u"presence" && w.size() == 2) {
+        if (!bot_) return soak_say("no presence: no bot");
+        const int ms = w[1].toInt();
+        if (ms > 0)
+            presence_timer_.start(ms);
+        else
+            presence_timer_.stop();
+        soak_say(QStringLiteral("ok presence %1").arg(presence_changes_));
+    } else if (verb == u"lines") {
+        const std::vector<QStringList> rows = fetch_.rows(
+            QStringLiteral("SELECT room_key, line_key, chat_send_id, unread_count, chat_contents"
+                           " FROM lines ORDER BY rowid"),
+            {});
+        for (const QStringList& r : rows)
+            soak_say("kept " + r.value(0) + u'\t' + r.value(1) + u'\t' + r.value(2) + u'\t' +
+                     r.value(3) + u'\t' + soak_escaped(r.value(4)));
+        soak_say(QStringLiteral("ok lines %1").arg(rows.size()));
+    } else {
+        soak_say("no: unknown command \"" + command + "\"");
+    }
+}

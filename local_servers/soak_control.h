@@ -1,0 +1,49 @@
+// The commands a load run gives the local servers on standard input (local_servers --control),
+// one a line, each answered with one line on standard output that starts with "ok" or "no":
+//
+//   drop <user>            the NS closes the user's connections
+//   stall <ms>             the NS reads nothing for ms (answered when it reads again)
+//   garbage <user>         the NS writes the user bytes that are no packet
+//   memos <user> <n> <tag> the bot sends the user n memos, subjects "<tag> <i>"; while the
+//                          user has no connection they wait, as a server keeps them
+//   presence <ms>          the bot changes its presence every ms (online and away in turn;
+//                          0 stops)
+//   lines                  every line the servers keep, one "kept <room>\t<line key>\t<sender>\t
+//                          <unread count>\t<text>" line each (tabs and breaks escaped) first
+//
+// Main thread, inside the local servers' event loop.
+#pragma once
+
+#include <QObject>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <memory>
+#include <vector>
+
+class TNsPeer;
+class TFetchPeer;
+class TDemoBot;
+
+class TSoakControl : public QObject {
+public:
+    TSoakControl(TNsPeer& ns, TFetchPeer& fetch, TDemoBot* bot);
+
+private:
+    void read_input();
+    void run(const QString& command);
+    void send_waiting_memos();
+
+    struct TMemos {
+        QString user, tag;
+        int count = 0;
+    };
+
+    TNsPeer& ns_;
+    TFetchPeer& fetch_;
+    TDemoBot* bot_;
+    QByteArray pending_;
+    std::vector<TMemos> waiting_;
+    QTimer memo_timer_, presence_timer_;
+    int presence_state_ = 0, presence_changes_ = 0;
+    std::unique_ptr<QSocketNotifier> input_;
+};

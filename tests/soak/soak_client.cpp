@@ -1,0 +1,324 @@
+// The driven client of a load run.
+#include "soak_client.h"
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDirIterator>
+#include <QFile>
+#include <QTest>
+#include <QWheelEvent>
+#include <cstdio>
+
+#include "chat_typing.h"
+#include "chatview/on_chat_view.h"
+#include "config/dadi_config.h"
+#include "controls/graphic_button.h"
+#include "controls/on_treeview_widget.h"
+#include "dialogs/dialog_answerer.h"
+#include "edits/on_chat_rich_edit.h"
+#include "layout/main_layout.h"
+#include "localdb/db_files.h"
+#include "localdb/sqlite_db.h"
+#include "main/main_form.h"
+#include "main_context/main_context.h"
+#include "model/chat_room_item.h"
+#include "room/chat_form.h"
+#include "soak_lines.h"
+#include "soak_proc.h"
+
+namespace {
+
+QString proc_text() {
+    const TSoakProc p = soak_proc();
+    return QStringLiteral("%1 %2 %3").arg(p.rss_kb).arg(p.fds).arg(p.threads);
+}
+
+TOnTreeNode* row_of(TOnTreeviewWidget* tree, const QString& text) {
+    for (TOnTreeNode* n = tree->Items.GetFirstNode(); n; n = n->GetNext())
+        if (n->Text.startsWith(text)) return n;
+    return nullptr;
+}
+
+QPoint middle_of(TOnTreeviewWidget* tree, TOnTreeNode* n) {
+    tree->MakeVisible(n);
+    const TRect r = tree->DisplayRect(n);
+    return QPoint(r.Left + 40, (r.Top + r.Bottom) / 2);
+}
+
+// The local file opened as the client opens it (its cipher key while encryption is on).
+bool open_local(TNY_sqlite_db& db, const QString& path) {
+    return db.open(path, config()->Env_db_encrypt ? db_session_key() : QByteArray(), false);
+}
+
+constexpr int kLinePauseMs = 20;
+
+}  // namespace
+
+QString soak_line_text(const QString& marker, int i) {
+    const QString head = marker + QStringLiteral("%1: ").arg(i, 6, 10, QLatin1Char('0'));
+    switch (i % 4) {
+        case 0:
+            return head + QStringLiteral("status of order %1 is fine").arg(i);
+        case 1:
+            return head + QStringLiteral("회의 자료 %1 확인").arg(i);
+        case 2:
+            return head + QStringLiteral("see https://www.example.com/p/%1").arg(i);
+        default:
+            return head + QStringLiteral("thanks :)");
+    }
+}
+
+bool soak_line_is_file(int i) {
+    return i % 500 == 0;
+}
+
+TSoakClient::TSoakClient(TFM_main& window, TSoakClientArgs args)
+    : w_(&window), args_(std::move(args)) {
+    QObject::connect(&steps_, &QTimer::timeout, this, [this] { step(); });
+    QObject::connect(&typing_, &QTimer::timeout, this, [this] { type_next(); });
+    QObject::connect(&scrolling_, &QTimer::timeout, this, [this] { scroll_up(); });
+    QObject::connect(&tidy_, &QTimer::timeout, this, [this] { read_memos(); });
+    watchdog_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&watchdog_, &QTimer::timeout, this, [this] {
+        const qint64 gap = since_tick_.restart();
+        if (ready_) longest_gap_ = std::max(longest_gap_, gap);
+    });
+}
+
+void TSoakClient::start() {
+    set_dialog_answerer([this](const TNY_dialog_question& q) -> std::optional<TNY_dialog_answer> {
+        if (q.kind == udk_file_dialog)
+            return file_answers_.isEmpty() ? TNY_dialog_answer{umk_cancel, {}}
+                                           : TNY_dialog_answer{umk_ok, file_answers_.takeFirst()};
+        return TNY_dialog_answer{umk_ok, {}};
+    });
+    waiting_.start();
+    since_tick_.start();
+    watchdog_.start(10);
+    steps_.start(100);
+}
+
+void TSoakClient::step() {
+    if (!w_) return;
+    if (waiting_.elapsed() > 120000) {
+        soak_say(QStringLiteral("failed the room with %1 did not open").arg(args_.peer_name));
+        QCoreApplication::exit(1);
+        return;
+    }
+    if (!open_room()) return;
+    steps_.stop();
+    input_ = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(input_.get(), &QSocketNotifier::activated, this, [this] { read_input(); });
+    ready_ = true;
+    tidy_.start(500);
+    soak_say("ready " + proc_text());
+}
+
+// One action per call, as a person's clicks come one after the other: the group opened, then
+// the person's row double-clicked; true once the room's window is open and active.
+bool TSoakClient::open_room() {
+    if (chat_) return chat_->isVisible();
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* c = qobject_cast<TFM_chat*>(top); c && c->isVisible() && c->room_item()) {
+            chat_ = c;
+            room_key_ = c->room_item()->room_key();
+            c->activateWindow();
+            return false;
+        }
+    if (w_->visible_card() != mc_main) return false;
+    TOnTreeviewWidget* tree = w_->main_layout().TR_user_buddy;
+    TOnTreeNode* person = tree ? row_of(tree, args_.peer_name) : nullptr;
+    if (!person || !tree->isVisible()) return false;
+    const int apart = QApplication::doubleClickInterval() + 50;
+    for (TOnTreeNode* up = person->Parent(); up; up = up->Parent())
+        if (!up->Expanded()) {
+            QTest::mouseClick(tree, Qt::LeftButton, {}, middle_of(tree, up), apart);
+            return false;
+        }
+    QTest::mouseDClick(tree, Qt::LeftButton, {}, middle_of(tree, person), apart);
+    return false;
+}
+
+void TSoakClient::read_input() {
+    if (soak_read_commands(pending_, [this](const QString& c) { run(c); })) return;
+    // The conductor is gone: the run ends with it.
+    input_->setEnabled(false);
+    if (w_) w_->close();
+}
+
+void TSoakClient::run(const QString& command) {
+    const QStringList w = command.split(u' ', Qt::SkipEmptyParts);
+    if (w.value(0) == u"type" && w.size() == 3) {
+        next_ = w[1].toInt();
+        last_ = next_ + w[2].toInt() - 1;
+        // A pause after each line lets the client's queue pumps run as they would between a
+        // person's lines: typing on without one starves them (one item per turn).
+        typing_.start(kLinePauseMs);
+    } else if (w.value(0) == u"count") {
+        int own = 0, other = 0;
+        const QString& key = room_key_;
+        for (const QString& path : room_files()) {
+            TNY_sqlite_db db;
+            if (!open_local(db, path)) continue;
+            TNY_sqlite_statement st = db.prepare(QStringLiteral(
+                "SELECT chat_send_id = :me, COUNT(*) FROM tbl_chat_line_recv WHERE room_key = "
+                ":room GROUP BY 1"));
+            st.bind(":me", args_.user);
+            st.bind(":room", key);
+            while (st.next()) (st.int64(0) ? own : other) += int(st.int64(1));
+        }
+        soak_say(QStringLiteral("count %1 %2").arg(own).arg(other));
+    } else if (w.value(0) == u"scroll") {
+        scroll_seen_ = -1;
+        scroll_still_.start();
+        scrolling_.start(100);
+    } else if (w.value(0) == u"history") {
+        soak_say(QStringLiteral("history %1").arg(chat_ ? chat_->VIEW_chat->LineCount() : 0));
+    } else if (w.value(0) == u"mark") {
+        soak_say("mark " + proc_text());
+    } else if (w.value(0) == u"report") {
+        report();
+    } else if (w.value(0) == u"quit") {
+        if (w_) w_->close();
+        // A close that asks or waits on something still ends the run.
+        QTimer::singleShot(20000, qApp, [] { QCoreApplication::exit(0); });
+    } else {
+        soak_say("no: unknown command \"" + command + "\"");
+    }
+}
+
+// A memo that came opened its read window: the person reads it, closes it and goes back to the
+// room, whose window reads the lines it shows only while it is the active one.
+void TSoakClient::read_memos() {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == u"FM_recv_msg" && top->isVisible() &&
+            top->property("soak_seen").toBool()) {
+            top->close();
+            ++memos_read_;
+        } else if (top->objectName() == u"FM_recv_msg" && top->isVisible()) {
+            top->setProperty("soak_seen", true);  // closed on the next round, once shown
+        }
+    if (chat_ && chat_->isVisible() && !chat_->isActiveWindow()) chat_->activateWindow();
+}
+
+// The person scrolls the room's transcript up with the wheel until no earlier line comes.
+void TSoakClient::scroll_up() {
+    if (!chat_ || !chat_->isVisible()) {
+        chat_ = nullptr;
+        open_room();
+        return;
+    }
+    TOnChatView* view = chat_->VIEW_chat;
+    const int lines = view->LineCount();
+    if (lines != scroll_seen_) {
+        scroll_seen_ = lines;
+        scroll_still_.start();
+    } else if (scroll_still_.elapsed() > 5000) {
+        scrolling_.stop();
+        soak_say(QStringLiteral("scrolled %1").arg(lines));
+        return;
+    }
+    const QPoint at(view->width() / 2, view->height() / 2);
+    // A page of lines is several turns of the wheel.
+    for (int turn = 0; turn < 20; ++turn) {
+        QWheelEvent wheel(at, view->mapToGlobal(at), {}, QPoint(0, 120), Qt::NoButton, {},
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view, &wheel);
+    }
+}
+
+void TSoakClient::type_next() {
+    if (next_ > last_) {
+        typing_.stop();
+        soak_say(QStringLiteral("typed %1").arg(last_));
+        return;
+    }
+    // The client closes its rooms' windows when its link is renewed: the person opens the
+    // room again and goes on.
+    if (!chat_ || !chat_->isVisible()) {
+        chat_ = nullptr;
+        if (reopen_.isValid() && reopen_.elapsed() < 300) return;
+        reopen_.start();
+        open_room();
+        return;
+    }
+    // A line the window did not send stays in the input box (the window says why): the person
+    // presses Enter again a little later, and types the next line only once it went.
+    if (unsent_.isValid()) {
+        if (chat_->ED_chat->toPlainText().trimmed().isEmpty()) {
+            unsent_.invalidate();
+        } else {
+            if (unsent_.elapsed() >= 500) {
+                ++held_;
+                unsent_.start();
+                QTest::keyClick(chat_->ED_chat, Qt::Key_Return);
+            }
+            return;
+        }
+    }
+    const int i = next_++;
+    if (soak_line_is_file(i)) {
+        const QString path = QStringLiteral("%1/soak-%2%3.txt")
+                                 .arg(args_.files, args_.marker)
+                                 .arg(i, 6, 10, QLatin1Char('0'));
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(soak_line_text(args_.marker, i).toUtf8().repeated(100));
+        f.close();
+        file_answers_ << path;
+        QTest::mouseClick(chat_->BTN_file, Qt::LeftButton);
+        return;
+    }
+    type_into_chat_input(chat_->ED_chat, soak_line_text(args_.marker, i));
+    QTest::keyClick(chat_->ED_chat, Qt::Key_Return);
+    if (!chat_->ED_chat->toPlainText().trimmed().isEmpty()) unsent_.start();
+}
+
+QStringList TSoakClient::room_files() const {
+    QStringList files;
+    QDirIterator it(QDir::homePath(), {"chat_room_" + args_.user + ".db"}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) files << it.next();
+    return files;
+}
+
+void TSoakClient::report() {
+    const QString& key = room_key_;
+    for (const QString& path : room_files()) {
+        TNY_sqlite_db db;
+        if (!open_local(db, path)) {
+            soak_say("failed cannot open " + path);
+            continue;
+        }
+        TNY_sqlite_statement st = db.prepare(QStringLiteral(
+            "SELECT chat_send_id, chat_read, unread_count, chat_contents, chat_etc1 FROM "
+            "tbl_chat_line_recv WHERE room_key = :room ORDER BY length(line_key), line_key"));
+        st.bind(":room", key);
+        while (st.next())
+            soak_say("row " + st.text(0) + u'\t' + st.text(1) + u'\t' + st.text(2) + u'\t' +
+                     soak_escaped(st.text(3) + u' ' + st.text(4)));
+    }
+    // The memos of the run in every local file that keeps memos.
+    QDirIterator it(QDir::homePath(), {"*.db"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        TNY_sqlite_db db;
+        if (!open_local(db, it.next()) ||
+            db.scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'tbl_message'")) !=
+                u"1")
+            continue;
+        TNY_sqlite_statement st = db.prepare(QStringLiteral(
+            "SELECT msg_subject, msg_read_date FROM tbl_message WHERE msg_subject LIKE :tag "
+            "ORDER BY rowid"));
+        st.bind(":tag", args_.memo_tag + u'%');
+        while (st.next()) soak_say("memo " + st.text(0) + u'\t' + st.text(1));
+    }
+    soak_say(QStringLiteral("history %1").arg(chat_ ? chat_->VIEW_chat->LineCount() : 0));
+    // The room as the person sees it at the end, to look at.
+    if (chat_) chat_->grab().save(QDir::homePath() + "/room.png");
+    soak_say(QStringLiteral("gap %1").arg(longest_gap_));
+    soak_say(QStringLiteral("held %1").arg(held_));
+    soak_say(QStringLiteral("read %1").arg(memos_read_));
+    soak_say("proc " + proc_text());
+    soak_say(QStringLiteral("end"));
+}

@@ -1,0 +1,78 @@
+// One client of a load run: the assembled client of this process, driven by input events only
+// (the buddy tree's double click opens the room with the other person, lines are typed into
+// the input box and sent with Enter, a file goes with the file button, the file dialog answered
+// through the answering seam), on commands of the conductor on standard input. Each command is
+// answered on standard output:
+//
+//   type <from> <count>  types lines <from>.. into the room      -> "typed <last>"
+//   count                the room's lines in the local file       -> "count <own> <other>"
+//   scroll               scrolls the transcript up with the wheel until no earlier line
+//                        comes in 5 s                          -> "scrolled <lines shown>"
+//   history              the transcript's line count            -> "history <n>"
+//   mark                 memory, descriptors and threads now      -> "mark <rss kB> <fds>
+//   <threads>" report               every line of the room in the local file ("row
+//   <sender>\t<read>\t
+//                        <unread count>\t<text>"), the memos whose subject starts with the
+//                        run's tag ("memo <subject>\t<read date>"), the transcript's line count
+//                        ("history <n>"), the longest main-thread gap ("gap <ms>") and /proc ("proc
+//                        ...") -> "end"
+//   quit                 closes the program
+//
+// A memo's read window that opens is read and closed, and the room's window made active again.
+// "ready <rss kB> <fds> <threads>" comes once the room's window is open. Main thread.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <QSocketNotifier>
+#include <QString>
+#include <QTimer>
+#include <memory>
+
+class TFM_main;
+class TFM_chat;
+
+struct TSoakClientArgs {
+    QString user, peer_name, marker, files, memo_tag;
+};
+
+class TSoakClient : public QObject {
+public:
+    TSoakClient(TFM_main& window, TSoakClientArgs args);
+    void start();
+
+private:
+    void step();
+    bool open_room();
+    void read_input();
+    void run(const QString& command);
+    void type_next();
+    void scroll_up();
+    void read_memos();
+    void report();
+    [[nodiscard]] QStringList room_files() const;
+
+    QPointer<TFM_main> w_;
+    TSoakClientArgs args_;
+    QPointer<TFM_chat> chat_;
+    QTimer steps_, typing_, watchdog_, scrolling_, tidy_;
+    int memos_read_ = 0;
+    QElapsedTimer scroll_still_;
+    int scroll_seen_ = -1;
+    QElapsedTimer since_tick_, waiting_, reopen_, unsent_;
+    int held_ = 0;  // Enter pressed again on a line the window kept
+    QString room_key_;
+    qint64 longest_gap_ = 0;
+    bool ready_ = false;
+    int next_ = 0, last_ = 0;
+    QByteArray pending_;
+    std::unique_ptr<QSocketNotifier> input_;
+    QStringList file_answers_;
+};
+
+// The text of line i of the client whose marker is m: "<m><i, six digits>: " and a text that
+// changes with i (English, Korean, a link, an emoticon's text form).
+[[nodiscard]] QString soak_line_text(const QString& marker, int i);
+// Line i goes as a file, "soak-<m><i>.txt", every 500 lines.
+[[nodiscard]] bool soak_line_is_file(int i);

@@ -1,0 +1,556 @@
+// The conductor of a load run.
+#include "soak_conductor.h"
+
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QThread>
+#include <csignal>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "soak_lines.h"
+#include "soak_proc.h"
+
+namespace {
+
+void note(const QString& text) {
+    std::printf("soak: %s\n", text.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+// A program that answers commands with lines on its standard output.
+class TLineProgram {
+public:
+    explicit TLineProgram(QString name) : name_(std::move(name)) {}
+    ~TLineProgram() { stop(1000); }
+
+    void start(const QString& program, const QStringList& args, const QProcessEnvironment& env,
+               const QString& error_file) {
+        p_ = std::make_unique<QProcess>();
+        p_->setProcessEnvironment(env);
+        p_->setStandardErrorFile(error_file, QIODevice::Append);
+        // The programs of the run end with it, also when it dies.
+        p_->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+        p_->start(program, args);
+        lines_.clear();
+    }
+    void send(const QString& command) {
+        if (p_) {
+            p_->write((command + u'\n').toUtf8());
+            p_->waitForBytesWritten(1000);
+        }
+    }
+    // The first line starting with prefix (earlier lines are kept for later waits); empty
+    // after ms or when the program ended. A line starting with "failed" ends the wait too.
+    QString wait(const QString& prefix, int ms) {
+        QElapsedTimer t;
+        t.start();
+        for (;;) {
+            take_lines();
+            for (auto it = lines_.begin(); it != lines_.end(); ++it)
+                if (it->startsWith(prefix) || it->startsWith(u"failed")) {
+                    const QString line = *it;
+                    lines_.erase(it);
+                    if (line.startsWith(u"failed")) note(name_ + ": " + line);
+                    return line.startsWith(prefix) ? line : QString();
+                }
+            if (t.elapsed() > ms || !running()) return {};
+            p_->waitForReadyRead(50);
+        }
+    }
+    // Every line up to the one that is end (which is not part of it); false after ms.
+    bool collect(const QString& end, int ms, QStringList& out) {
+        QElapsedTimer t;
+        t.start();
+        for (;;) {
+            take_lines();
+            while (!lines_.empty()) {
+                const QString line = lines_.front();
+                lines_.erase(lines_.begin());
+                if (line.startsWith(end)) {
+                    out << line;
+                    return true;
+                }
+                out << line;
+            }
+            if (t.elapsed() > ms || !running()) return false;
+            p_->waitForReadyRead(50);
+        }
+    }
+    [[nodiscard]] bool running() const { return p_ && p_->state() != QProcess::NotRunning; }
+    [[nodiscard]] qint64 pid() const { return p_ ? p_->processId() : 0; }
+    void kill_now() {
+        if (!p_) return;
+        ::kill(pid_t(p_->processId()), SIGKILL);
+        p_->waitForFinished(5000);
+    }
+    void stop(int ms) {
+        if (!running()) return;
+        p_->closeWriteChannel();
+        p_->terminate();
+        if (!p_->waitForFinished(ms)) {
+            p_->kill();
+            p_->waitForFinished(2000);
+        }
+    }
+    QProcess* process() { return p_.get(); }
+
+private:
+    void take_lines() {
+        if (!p_) return;
+        while (p_->canReadLine()) lines_.push_back(QString::fromUtf8(p_->readLine()).chopped(1));
+    }
+    QString name_;
+    std::unique_ptr<QProcess> p_;
+    std::vector<QString> lines_;
+};
+
+struct TClientSide {
+    QString user, peer_name, marker;
+    QString folder;
+    QProcessEnvironment env;
+    std::unique_ptr<TLineProgram> program;
+    TSoakProc ready, mark, end;
+    bool marked_after_start = true;  // the mark was taken in the run that ended the soak
+    int typed = 0;
+    qint64 gap = -1;
+    int held = 0;
+    int history = 0;
+    QStringList rows, memos;
+};
+
+TSoakProc read_proc(const QString& line) {
+    const QStringList w = line.split(u' ');
+    TSoakProc p;
+    p.rss_kb = w.value(1).toLongLong();
+    p.fds = w.value(2).toInt();
+    p.threads = w.value(3).toInt();
+    return p;
+}
+
+// What a list of lines holds of one client's numbered lines: each number's count and whether
+// they came in rising order.
+struct TLineTally {
+    std::map<int, int> seen;
+    int out_of_order = 0;
+    void add(int i, bool file) {
+        ++seen[i];
+        if (file) return;
+        if (last && i < last) ++out_of_order;
+        last = i;
+    }
+    int last = 0;
+    [[nodiscard]] int lost(int n) const {
+        int k = 0;
+        for (int i = 1; i <= n; ++i) k += !seen.count(i);
+        return k;
+    }
+    [[nodiscard]] int doubled() const {
+        int k = 0;
+        for (const auto& [i, c] : seen) k += c > 1 ? c - 1 : 0;
+        return k;
+    }
+};
+
+// The numbered lines of the marker in texts, in their order.
+TLineTally tally(const QStringList& texts, const QString& marker) {
+    const QRegularExpression number("(?:^|soak-)" + marker + "(\\d{6})(?::|\\.txt)");
+    TLineTally t;
+    for (const QString& text : texts) {
+        const QRegularExpressionMatch m = number.match(text);
+        // A file line takes its place when its upload ends: only its count is checked.
+        if (m.hasMatch()) t.add(m.captured(1).toInt(), m.captured(0).startsWith(u"soak-"));
+    }
+    return t;
+}
+
+quint16 free_port() {
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
+}
+
+bool link_or_copy(const QString& from, const QString& to) {
+    QFile::remove(to);
+    if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return true;
+    return QFile::copy(from, to);
+}
+
+}  // namespace
+
+int run_soak(const TSoakPlan& plan) {
+    const QString bin = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+    const QString work = QDir(plan.work).absolutePath();
+    QDir(work).removeRecursively();
+    if (!QDir().mkpath(work)) {
+        note("cannot make " + work);
+        return 2;
+    }
+    const QString data = bin + "/demo_org.json";
+
+    // ---- the servers, on free ports
+    QMap<QString, quint16> ports;
+    TLineProgram servers(QStringLiteral("servers"));
+    for (int attempt = 0; attempt < 5 && !ports.contains("up"); ++attempt) {
+        QStringList args{"--data",       data,          "--bot",    "demo2",
+                         "--bot-folder", work + "/bot", "--control"};
+        for (const char* name : {"ds", "cs", "ns", "ps", "fs", "fetch", "http"}) {
+            ports[name] = free_port();
+            args << "--port" << QString::fromLatin1(name) + "=" + QString::number(ports[name]);
+        }
+        servers.start(bin + "/local_servers", args, QProcessEnvironment::systemEnvironment(),
+                      work + "/local_servers.err");
+        if (!servers.wait("ready", 30000).isEmpty()) ports["up"] = 1;
+    }
+    if (!ports.contains("up")) {
+        note("the local servers did not start (see " + work + "/local_servers.err)");
+        return 2;
+    }
+
+    // ---- the two clients, each in a run folder of its own
+    std::vector<TClientSide> sides(2);
+    sides[0].user = "demo1";
+    sides[0].peer_name = "Cleo Demo";
+    sides[0].marker = "A";
+    sides[1].user = "demo3";
+    sides[1].peer_name = "Ada Demo";
+    sides[1].marker = "C";
+    const QString memo_tag = QStringLiteral("SOAKMEMO");
+    for (TClientSide& s : sides) {
+        s.folder = work + "/" + s.user;
+        for (const char* sub : {"config", "data", "cache", "runtime", "bin", "files"})
+            QDir().mkpath(s.folder + "/" + sub);
+        QFile::setPermissions(s.folder + "/runtime",
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        for (const char* f : {"Tandrel6", "nyx_soak", "libTandrel_lang.so"})
+            if (!link_or_copy(bin + "/" + f, s.folder + "/bin/" + f)) {
+                note(QStringLiteral("cannot place %1 into %2").arg(f, s.folder));
+                return 2;
+            }
+        QFile::link(bin + "/skin", s.folder + "/bin/skin");
+        s.env = QProcessEnvironment::systemEnvironment();
+        s.env.insert("HOME", s.folder);
+        s.env.insert("XDG_CONFIG_HOME", s.folder + "/config");
+        s.env.insert("XDG_DATA_HOME", s.folder + "/data");
+        s.env.insert("XDG_CACHE_HOME", s.folder + "/cache");
+        s.env.insert("XDG_RUNTIME_DIR", s.folder + "/runtime");
+        s.env.insert("QT_QPA_PLATFORM", "offscreen");
+        s.env.insert("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+        if (::geteuid() == 0) s.env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        QProcess setup;
+        setup.setProcessEnvironment(s.env);
+        setup.start(bin + "/demo_client_setup",
+                    {s.folder + "/bin/Tandrel6", data, s.user, QString::number(ports["ds"])});
+        if (!setup.waitForFinished(30000) || setup.exitCode() != 0) {
+            note("the settings of " + s.user +
+                 " could not be written: " + QString::fromLocal8Bit(setup.readAllStandardError()));
+            return 2;
+        }
+    }
+    const auto start_client = [&](TClientSide& s) {
+        s.program = std::make_unique<TLineProgram>(s.user);
+        s.program->start(s.folder + "/bin/nyx_soak",
+                         {"--client", "--user", s.user, "--peer", s.peer_name, "--marker", s.marker,
+                          "--files", s.folder + "/files", "--memo-tag", memo_tag},
+                         s.env, s.folder + "/client.err");
+        const QString ready = s.program->wait("ready", 240000);
+        if (ready.isEmpty()) return false;
+        s.ready = read_proc(ready);
+        return true;
+    };
+    for (TClientSide& s : sides)
+        if (!start_client(s)) {
+            note(s.user + " did not open the room (see " + s.folder + "/client.err)");
+            return 2;
+        }
+    // The bot's presence changes every second for the whole run.
+    servers.send(QStringLiteral("presence 1000"));
+    servers.wait("ok presence", 5000);
+    note(QStringLiteral("both clients are in their room; %1 lines, %2 memos")
+             .arg(plan.lines)
+             .arg(plan.memos));
+
+    // ---- the lines, batch by batch, with the faults on the way
+    const int per_client = plan.lines / 2;
+    const int batches = (per_client + plan.batch - 1) / plan.batch;
+    const int memo_batches = std::max(1, batches);
+    int memos_sent = 0, drops = 0, stalls = 0, garbage = 0, kills = 0;
+    QStringList failures;
+    // After the first 10,000 lines; a shorter run is measured after a fifth of its lines.
+    const int mark_at = plan.lines >= 20000 ? 10000 : std::max(plan.lines / 5, 1);
+    bool marked = false;
+    QElapsedTimer typing;
+    typing.start();
+    int next_drop = plan.drop_every;
+    for (int b = 0; b < batches; ++b) {
+        const int from = b * plan.batch + 1;
+        const int count = std::min(plan.batch, per_client - b * plan.batch);
+        const bool kill_now = plan.kill && kills == 0 && b == batches / 2;
+        // The killed client is gone while the other one types.
+        if (kill_now) {
+            // Its last file is on its way first: a file cut off by the kill is not the point.
+            QThread::msleep(3000);
+            note("SIGKILL " + sides[1].user);
+            sides[1].program->kill_now();
+            ++kills;
+        }
+        for (TClientSide& s : sides)
+            if (s.program->running())
+                s.program->send(QStringLiteral("type %1 %2").arg(from).arg(count));
+        const int done_lines = 2 * (b * plan.batch);
+        // The link drop comes while the client types: what it sends meanwhile must arrive.
+        if (plan.drop_every > 0 && done_lines >= next_drop - 2 * plan.batch &&
+            done_lines < plan.lines) {
+            next_drop += plan.drop_every;
+            TClientSide& s =
+                sides[drops % 2].program->running() ? sides[drops % 2] : sides[(drops + 1) % 2];
+            QThread::msleep(50);
+            servers.send("drop " + s.user);
+            if (servers.wait("ok drop", 5000).isEmpty())
+                failures << "the NS link of " + s.user + " could not be dropped";
+            else
+                ++drops;
+        }
+        if (b == batches / 3 && stalls == 0) {
+            servers.send(QStringLiteral("stall 1500"));
+            ++stalls;
+        }
+        if (b == (2 * batches) / 3 && garbage == 0) {
+            servers.send("garbage " + sides[0].user);
+            if (!servers.wait("ok garbage", 5000).isEmpty()) ++garbage;
+        }
+        // The bot's memos spread over the run.
+        const int memos_due = plan.memos * (b + 1) / memo_batches - memos_sent;
+        for (int k = 0; k < memos_due; ++k) {
+            TClientSide& s = sides[(memos_sent + k) % 2];
+            servers.send(
+                QStringLiteral("memos %1 1 %2-%3").arg(s.user, memo_tag).arg(memos_sent + k + 1));
+        }
+        memos_sent += std::max(memos_due, 0);
+        for (TClientSide& s : sides) {
+            if (!s.program->running()) continue;
+            const QString typed = s.program->wait("typed", 600000);
+            if (typed.isEmpty())
+                failures
+                    << QStringLiteral("%1 did not finish typing lines %2..").arg(s.user).arg(from);
+            else
+                s.typed = typed.section(u' ', 1).toInt();
+        }
+        if (stalls == 1 && b == batches / 3) servers.wait("ok stall", 5000);
+        if (kill_now) {
+            note("starting " + sides[1].user + " again");
+            if (!start_client(sides[1])) {
+                failures << sides[1].user + " did not start again after SIGKILL";
+                break;
+            }
+            sides[1].program->send("history");
+            const int shown = sides[1].program->wait("history", 30000).section(u' ', 1).toInt();
+            note(QStringLiteral("%1 shows %2 lines of history after the restart")
+                     .arg(sides[1].user)
+                     .arg(shown));
+            if (shown == 0) failures << sides[1].user + " shows no history after the restart";
+            sides[1].marked_after_start = false;
+            // Its lines of this batch were not typed: they are typed now.
+            sides[1].program->send(QStringLiteral("type %1 %2").arg(from).arg(count));
+            if (sides[1].program->wait("typed", 600000).isEmpty())
+                failures << sides[1].user + " did not type after its restart";
+        }
+        if (!marked && 2 * (from + count - 1) >= mark_at) {
+            for (TClientSide& s : sides) {
+                s.program->send(QStringLiteral("mark"));
+                s.mark = read_proc(s.program->wait("mark", 30000));
+                s.marked_after_start = true;
+            }
+            marked = true;
+        }
+        if ((b + 1) % 50 == 0)
+            note(QStringLiteral("%1 lines typed, %2 s")
+                     .arg(2 * (from + count - 1))
+                     .arg(typing.elapsed() / 1000));
+    }
+    const double typing_s = typing.elapsed() / 1000.0;
+
+    // ---- as a person back at a room after a lost link, each scrolls up through what came
+    // meanwhile: the earlier pages come from the servers into the local file
+    QThread::msleep(3000);
+    for (TClientSide& s : sides) s.program->send(QStringLiteral("scroll"));
+    for (TClientSide& s : sides)
+        if (s.program->wait("scrolled", 600000).isEmpty())
+            failures << s.user + " did not finish scrolling through the room";
+
+    // ---- both sides hold every line: wait until the local files are complete
+    QElapsedTimer settle;
+    settle.start();
+    for (;;) {
+        bool complete = true;
+        for (TClientSide& s : sides) {
+            s.program->send(QStringLiteral("count"));
+            const QStringList w = s.program->wait("count", 30000).split(u' ');
+            complete =
+                complete && w.value(1).toInt() >= per_client && w.value(2).toInt() >= per_client;
+        }
+        if (complete || settle.elapsed() > 120000) break;
+        QThread::msleep(1000);
+    }
+    const double total_s = typing.elapsed() / 1000.0;
+    // The read receipts of the last lines reach the servers.
+    QThread::msleep(3000);
+
+    // ---- what the servers and the local files keep
+    servers.send(QStringLiteral("presence 0"));
+    const int presence_changes = servers.wait("ok presence", 5000).section(u' ', 2).toInt();
+    QStringList kept;
+    servers.send(QStringLiteral("lines"));
+    if (!servers.collect("ok lines", 120000, kept))
+        failures << "the servers did not list their lines";
+    QFile kept_file(work + "/servers_lines.txt");
+    if (kept_file.open(QIODevice::WriteOnly)) kept_file.write(kept.join(u'\n').toUtf8());
+    QStringList server_texts;
+    int server_unread = 0;
+    for (const QString& line : kept) {
+        if (!line.startsWith(u"kept ")) continue;
+        const QStringList f = line.mid(5).split(u'\t');
+        if (f.size() < 5) continue;
+        server_texts << soak_unescaped(f.mid(4).join(u'\t'));
+        if (f[3].toInt() != 0 && tally({server_texts.back()}, "[AC]").seen.size() > 0)
+            ++server_unread;
+    }
+    for (TClientSide& s : sides) {
+        QStringList out;
+        s.program->send(QStringLiteral("report"));
+        if (!s.program->collect("end", 300000, out)) failures << s.user + " sent no report";
+        QFile keep(s.folder + "/report.txt");
+        if (keep.open(QIODevice::WriteOnly)) keep.write(out.join(u'\n').toUtf8());
+        for (const QString& line : out) {
+            if (line.startsWith(u"row ")) s.rows << line.mid(4);
+            if (line.startsWith(u"memo ")) s.memos << line.mid(5);
+            if (line.startsWith(u"gap ")) s.gap = line.mid(4).toLongLong();
+            if (line.startsWith(u"held ")) s.held = line.mid(5).toInt();
+            if (line.startsWith(u"history ")) s.history = line.mid(8).toInt();
+            if (line.startsWith(u"proc")) s.end = read_proc(line);
+        }
+    }
+
+    // ---- the checks
+    int lost = 0, doubled = 0, disorder = 0, local_unread = 0;
+    const auto check = [&](const QString& where, const QStringList& texts) {
+        for (const TClientSide& s : sides) {
+            const TLineTally t = tally(texts, s.marker);
+            const int l = t.lost(per_client), d = t.doubled();
+            lost += l;
+            doubled += d;
+            disorder += t.out_of_order;
+            if (l || d || t.out_of_order)
+                failures << QStringLiteral("%1: lines of %2: %3 lost, %4 doubled, %5 out of order")
+                                .arg(where, s.user)
+                                .arg(l)
+                                .arg(d)
+                                .arg(t.out_of_order);
+        }
+    };
+    check("servers", server_texts);
+    for (const TClientSide& s : sides) {
+        QStringList texts;
+        for (const QString& row : s.rows) {
+            const QStringList f = row.split(u'\t');
+            texts << soak_unescaped(f.mid(3).join(u'\t'));
+            // The other person's lines were all read in the open window.
+            if (f.value(0) != s.user && f.value(2).toInt() != 0) ++local_unread;
+        }
+        check(s.user + "'s local file", texts);
+    }
+    int memos_lost = 0, memos_doubled = 0;
+    for (int i = 0; i < sides.size(); ++i) {
+        std::map<QString, int> subjects;
+        for (const QString& m : sides[i].memos) ++subjects[m.section(u'\t', 0, 0)];
+        int expected = 0;
+        for (int k = 1; k <= memos_sent; ++k)
+            if ((k - 1) % 2 == i) {
+                ++expected;
+                const auto it = subjects.find(QStringLiteral("%1-%2 1").arg(memo_tag).arg(k));
+                if (it == subjects.end())
+                    ++memos_lost;
+                else if (it->second > 1)
+                    memos_doubled += it->second - 1;
+            }
+        Q_UNUSED(expected);
+    }
+    if (memos_lost || memos_doubled)
+        failures << QStringLiteral("memos: %1 lost, %2 doubled").arg(memos_lost).arg(memos_doubled);
+    if (server_unread)
+        failures << QStringLiteral("servers: %1 lines still unread").arg(server_unread);
+    if (local_unread)
+        failures << QStringLiteral("local files: %1 lines still unread").arg(local_unread);
+
+    QStringList bounds;
+    for (const TClientSide& s : sides) {
+        if (s.gap >= 100)
+            bounds
+                << QStringLiteral("%1: the main thread was blocked %2 ms").arg(s.user).arg(s.gap);
+        if (s.mark.rss_kb > 0 && s.marked_after_start) {
+            const double change = double(s.end.rss_kb - s.mark.rss_kb) / double(s.mark.rss_kb);
+            if (std::abs(change) >= 0.10)
+                bounds << QStringLiteral("%1: resident memory changed %2 %")
+                              .arg(s.user)
+                              .arg(change * 100, 0, 'f', 1);
+        }
+        // Descriptors and threads at the mark (everything warm) and at the end.
+        if (s.mark.fds > 0 && s.marked_after_start && s.end.fds > s.mark.fds + 4)
+            bounds << QStringLiteral("%1: descriptors %2 -> %3")
+                          .arg(s.user)
+                          .arg(s.mark.fds)
+                          .arg(s.end.fds);
+        if (s.mark.threads > 0 && s.marked_after_start && s.end.threads > s.mark.threads + 2)
+            bounds << QStringLiteral("%1: threads %2 -> %3")
+                          .arg(s.user)
+                          .arg(s.mark.threads)
+                          .arg(s.end.threads);
+    }
+
+    // ---- the figures
+    std::printf("\n== soak figures ==\n");
+    std::printf("lines            %d (%d per client, a file every 500), memos %d\n", plan.lines,
+                per_client, memos_sent);
+    std::printf("lines a second   %.1f typed, %.1f until both local files were complete\n",
+                plan.lines / std::max(typing_s, 0.001), plan.lines / std::max(total_s, 0.001));
+    std::printf("faults survived  %d NS link drops, %d stalled NS, %d garbage packet, %d SIGKILL\n",
+                drops, stalls, garbage, kills);
+    std::printf("presence         the bot changed its presence %d times\n", presence_changes);
+    for (const TClientSide& s : sides)
+        std::printf(
+            "%-6s           longest main-thread gap %lld ms; memory %lld kB at %s, %lld kB "
+            "at the end; fds %d/%d/%d, threads %d/%d/%d (ready/mark/end); Enter again on %d "
+            "kept lines%s\n",
+            qPrintable(s.user), s.gap, s.mark.rss_kb,
+            qPrintable(QString::number(mark_at) + " lines"), s.end.rss_kb, s.ready.fds, s.mark.fds,
+            s.end.fds, s.ready.threads, s.mark.threads, s.end.threads, s.held,
+            s.marked_after_start ? "" : " (mark before its restart)");
+    std::printf("lines lost       %d, doubled %d, out of order %d; memos lost %d, doubled %d\n",
+                lost, doubled, disorder, memos_lost, memos_doubled);
+    for (const QString& f : failures) std::printf("FAIL  %s\n", qPrintable(f));
+    for (const QString& f : bounds)
+        std::printf("%s  %s\n", plan.strict ? "FAIL" : "note", qPrintable(f));
+    std::fflush(stdout);
+
+    for (TClientSide& s : sides) s.program->send(QStringLiteral("quit"));
+    for (TClientSide& s : sides) {
+        if (s.program->process()) s.program->process()->waitForFinished(30000);
+        s.program->stop(2000);
+    }
+    servers.stop(5000);
+    const bool ok = failures.isEmpty() && (!plan.strict || bounds.isEmpty());
+    std::printf("%s\n", ok ? "soak passed" : "soak FAILED");
+    return ok ? 0 : 1;
+}
