@@ -54,9 +54,6 @@ namespace {
 // with its reason; any other unset call fails the run.
 const std::set<QString>& calls_left_unset() {
     static const std::set<QString> calls{
-        // The hot-clip window is not built in this program; a change of state only asks
-        // whether it is open.
-        QStringLiteral("change_handler.hotclip_open"),
         // No window shows a new version's update notes.
         QStringLiteral("main_start.show_upgrade_info"),
         // The buddy tree has no birthday group.
