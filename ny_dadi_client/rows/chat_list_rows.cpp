@@ -24,15 +24,11 @@ using buddy_row_detail::skin_picture;
 
 namespace {
 
-constexpr TColor hex(unsigned rgb) {
-    return make_rgb(int((rgb >> 16) & 0xFF), int((rgb >> 8) & 0xFF), int(rgb & 0xFF));
-}
-
-const TColor kPinBack = hex(0xF4F6F8);
-const TColor kFolderBack = hex(0xDEE2E6);
-const TColor kFolderText = hex(0x495057);
-const TColor kLastLine = hex(0x808080);
-const TColor kCount = hex(0x7A858F);
+const TColor kPinBack = row_hex(0xF4F6F8);
+const TColor kFolderBack = row_hex(0xDEE2E6);
+const TColor kFolderText = row_hex(0x495057);
+const TColor kLastLine = row_hex(0x808080);
+const TColor kCount = row_hex(0x7A858F);
 
 // The number of '|' fields of a list.
 int field_count(const QString& ids) {
@@ -57,8 +53,8 @@ QImage make_badge_picture(const QImage& skin, int width) {
     QImage badge = gfx_new_bitmap(std::max(width, 1), h, clNone);
     if (skin.isNull()) {
         TNY_canvas bc(&badge);
-        bc.Brush.Color = hex(0xFA5252);
-        bc.Pen = {hex(0xFA5252), psSolid, 1};
+        bc.Brush.Color = row_hex(0xFA5252);
+        bc.Pen = {row_hex(0xFA5252), psSolid, 1};
         bc.RoundRect({0, 0, width, h}, h, h);
         return badge;
     }

@@ -20,6 +20,11 @@ class TOnTreeNode;
 class TOnTreeviewWidget;
 struct TNY_dadi_config;
 
+// A colour written as 0xRRGGBB, as the row colours are given.
+constexpr TColor row_hex(unsigned rgb) {
+    return make_rgb(int((rgb >> 16) & 0xFF), int((rgb >> 8) & 0xFF), int(rgb & 0xFF));
+}
+
 // The relative time of a stamp against now (both date-times in one clock): minutes or hours
 // within 24 hours, "yesterday" when a day apart and now's calendar date is the stamp's next
 // one, else the date cut from date_text ("YYYY-MM-DD" in another year, else "MM-DD").

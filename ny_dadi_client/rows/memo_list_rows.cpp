@@ -18,15 +18,11 @@
 
 namespace {
 
-constexpr TColor hex(unsigned rgb) {
-    return make_rgb(int((rgb >> 16) & 0xFF), int((rgb >> 8) & 0xFF), int(rgb & 0xFF));
-}
-
-const TColor kImportant = hex(0xFDEBB2);
-const TColor kUrgent = hex(0xFFE3E3);
-const TColor kLabel = hex(0x7A858F);
-const TColor kBody = hex(0x86909A);
-const TColor kSaved = hex(0xADB5BD);
+const TColor kImportant = row_hex(0xFDEBB2);
+const TColor kUrgent = row_hex(0xFFE3E3);
+const TColor kLabel = row_hex(0x7A858F);
+const TColor kBody = row_hex(0x86909A);
+const TColor kSaved = row_hex(0xADB5BD);
 
 void divider(TNY_canvas& canvas, const TRect& row) {
     canvas.Pen = {config()->Env_list_line_color, psSolid, 1};

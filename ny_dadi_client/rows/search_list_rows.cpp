@@ -17,10 +17,6 @@
 
 namespace {
 
-constexpr TColor hex(unsigned rgb) {
-    return make_rgb(int((rgb >> 16) & 0xFF), int((rgb >> 8) & 0xFF), int(rgb & 0xFF));
-}
-
 // The layout of a result row: line heights, gap and picture box.
 struct Layout {
     int T = 0, H9 = 0, Ht = 0, q = 0;
@@ -56,7 +52,7 @@ void divider(const TNY_dadi_config& c, TNY_canvas& canvas, const TRect& row) {
 }
 
 TRect draw_time(TNY_canvas& canvas, const TRect& row, const QString& time) {
-    row_set_font(canvas, false, hex(0xADB5BD), 8);
+    row_set_font(canvas, false, row_hex(0xADB5BD), 8);
     const int w = row_text_width(canvas, time);
     const TRect box{row.Right - 16 - w, row.Top + 10, row.Right - 16, row.Top + 23};
     row_draw_text(canvas, box, time, rtf_right);
@@ -156,7 +152,7 @@ void custom_drawitem_treeview_search_chatlist(QObject* window, TOnTreeviewWidget
     add_log(QStringLiteral("%1/%2").arg(title_box.Top).arg(title_box.Left), 0);
     row_draw_text(canvas, title_box, texts.title, rtf_line);
     if (texts.members > 0) {
-        row_set_font(canvas, true, hex(0x7A858F), fs > 10 ? fs : 10);
+        row_set_font(canvas, true, row_hex(0x7A858F), fs > 10 ? fs : 10);
         row_draw_text(
             canvas,
             {title_box.Right + 6, title_box.Top, title_box.Right + 6 + count_w, title_box.Bottom},
@@ -164,7 +160,7 @@ void custom_drawitem_treeview_search_chatlist(QObject* window, TOnTreeviewWidget
     }
     const TRect last_box{l.P.Right + 6, title_box.Bottom + l.q, row.Right - 24,
                          title_box.Bottom + l.q + l.H9};
-    row_set_font(canvas, false, hex(0x808080), 9);
+    row_set_font(canvas, false, row_hex(0x808080), 9);
     add_log(QStringLiteral("%1/%2").arg(last_box.Top).arg(last_box.Left), 0);
     row_draw_text(canvas, last_box, texts.last, rtf_line, true, mention_back, c->Env_mention_color);
     divider(*c, canvas, row);
@@ -186,7 +182,7 @@ void custom_drawitem_treeview_search_msglist(QObject* window, TOnTreeviewWidget*
     draw_picture(canvas, l.P, msg->msg_kind != u"recv" ? msg->msg_recv_ids : msg->msg_send_id,
                  Sender->Color);
     // The retrieval state keeps the box measured for the time text.
-    row_set_font(canvas, false, hex(0xADB5BD), 8);
+    row_set_font(canvas, false, row_hex(0xADB5BD), 8);
     const QString elapsed = get_elapsed_time_text(msg->msg_send_date, true);
     const int w = row_text_width(canvas, elapsed);
     const TRect time_box{row.Right - 16 - w, row.Top + 10, row.Right - 16, row.Top + 23};
@@ -198,7 +194,7 @@ void custom_drawitem_treeview_search_msglist(QObject* window, TOnTreeviewWidget*
     const int tw = row_text_width(canvas, title);
     const TRect title_box{l.P.Right + 6, top, l.P.Right + 6 + tw + 20, top + l.T};
     row_draw_text(canvas, title_box, title, rtf_line);
-    row_set_font(canvas, false, hex(0x86909A), 9);
+    row_set_font(canvas, false, row_hex(0x86909A), 9);
     row_draw_text(canvas,
                   {l.P.Right + 6, title_box.Bottom + l.q,
                    l.P.Right + 6 + (row.Right - l.P.Right - 50), title_box.Bottom + l.q + l.H9},
