@@ -159,8 +159,7 @@ protected:
         ASSERT_TRUE(start_client(company_rules(), ini));
         ASSERT_TRUE(log_in());
         ASSERT_TRUE(run_until([&] { return row("My team"); }, 10000));
-        // The login's start button (the first server button) has run.
-        ASSERT_TRUE(run_until([&] { return form->FC_final_work; }, 10000));
+        ASSERT_TRUE(start_button_ran());
         run_until([] { return false; }, 200);
     }
     TOnTreeviewWidget* buddy() { return form->main_layout().TR_user_buddy; }

@@ -45,6 +45,7 @@ protected:
         ASSERT_TRUE(start_client(rules()));
         ASSERT_TRUE(log_in());
         ASSERT_TRUE(run_until([&] { return row(buddy(), "My team"); }, 10000));
+        ASSERT_TRUE(start_button_ran());
         for (TOnTreeNode* n = buddy()->Items.GetFirstNode(); n; n = n->GetNext())
             qInfo() << "first" << n->Level() << n->Text << n->HasChildren() << n->Height()
                     << n->Visible;
