@@ -405,7 +405,16 @@ private:
                      20000,
                      {act([this] { return click_named("BTN_tab_contacts"); }),
                       expect(bot_.name + " in the buddy tree",
-                             [this] { return tree_row(buddy_tree(), bot_.name); }),
+                             [this] {
+                                 // The login's start tab may still take the card back after
+                                 // the click: a person clicks Contacts again.
+                                 if (!shown_control(w_, "CARD_tab_buddy")) {
+                                     if (QWidget* tab = shown_control(w_, "BTN_tab_contacts"))
+                                         click(tab);
+                                     return false;
+                                 }
+                                 return tree_row(buddy_tree(), bot_.name) != nullptr;
+                             }),
                       act([this] { return open_group_of(bot_.name); }),
                       expect("the group of " + bot_.name + " open",
                              [this] { return row_shown(bot_.name); }),
