@@ -54,8 +54,6 @@ namespace {
 // with its reason; any other unset call fails the run.
 const std::set<QString>& calls_left_unset() {
     static const std::set<QString> calls{
-        // No window shows a new version's update notes.
-        QStringLiteral("main_start.show_upgrade_info"),
         // The buddy tree has no birthday group.
         QStringLiteral("buddy_view.refresh_birthday_group"),
         // The chat tab has no bar of recommended answers.
