@@ -120,6 +120,19 @@ TFM_ai::TFM_ai(QWidget* owner) : TNY_form(owner) {
     CB_chat_send_trans_tgt->setObjectName(QStringLiteral("CB_chat_send_trans_tgt"));
     PA_chat_send_src = make_btn(PA_trans_top, "PA_chat_send_src", {});
     PA_chat_send_tgt = make_btn(PA_trans_top, "PA_chat_send_tgt", {});
+    for (TOnBitBtn* arrow : {PA_chat_send_src, PA_chat_send_tgt}) {
+        arrow->SetImageVisible(true);
+        arrow->SetStartColor(clWhite);
+        arrow->SetEndColor(clWhite);
+        arrow->SetLineColor(clWhite);
+    }
+    PA_chat_send_src->SetBitmapFile(skin_image(QStringLiteral("combo_down.png")));
+    PA_chat_send_tgt->SetBitmapFile(skin_image(QStringLiteral("combo_down.png")));
+    PA_chat_send_trans_arrow = new QLabel(PA_trans_top);
+    PA_chat_send_trans_arrow->setObjectName(QStringLiteral("PA_chat_send_trans_arrow"));
+    PA_chat_send_trans_arrow->setPixmap(
+        QPixmap(skin_image(QStringLiteral("trans_arrow.png")))
+            .scaled(20, 20, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     PA_trans_src = make_panel(t, "PA_trans_src");
     LA_trans_src_title = new QLabel(PA_trans_src);
     LA_trans_src_title->setObjectName(QStringLiteral("LA_trans_src_title"));
@@ -130,7 +143,11 @@ TFM_ai::TFM_ai(QWidget* owner) : TNY_form(owner) {
     LA_trans_tgt_title = new QLabel(PA_trans_tgt);
     LA_trans_tgt_title->setObjectName(QStringLiteral("LA_trans_tgt_title"));
     BTN_copy = make_btn(PA_trans_tgt, "BTN_copy", {});
-    BTN_copy->SetBitmapFile(skin_image(QStringLiteral("btn_copy.png")));
+    BTN_copy->SetBitmapFile(skin_image(QStringLiteral("trans_copy.png")));
+    BTN_copy->SetImageVisible(true);
+    BTN_copy->SetStartColor(clWhite);
+    BTN_copy->SetEndColor(clWhite);
+    BTN_copy->SetLineColor(clWhite);
     ED_chat_send_trans_tgt = make_edit(PA_trans_tgt, "ED_chat_send_trans_tgt");
     PA_trans_bottom = make_panel(t, "PA_trans_bottom");
     BTN_chat_send_trans_ok =
@@ -299,6 +316,7 @@ void TFM_ai::PL_layout_trans_card() {
     CB_chat_send_trans_tgt->setGeometry(tgt_left + 1, 10 + 2, 110 - 2, 34 - 4);
     PA_chat_send_src->setGeometry(20 + 110 - 26, 10 + 7, 20, 20);
     PA_chat_send_tgt->setGeometry(tgt_left + 110 - 26, 10 + 7, 20, 20);
+    PA_chat_send_trans_arrow->setGeometry(20 + 110 + 10, 10 + 7, 20, 20);
     PA_chat_send_src->raise();
     PA_chat_send_tgt->raise();
     const bool line = FC_ai_kind == uak_chat_line_trans;
@@ -319,6 +337,7 @@ void TFM_ai::PL_layout_trans_card() {
     LA_trans_tgt_title->setGeometry(10, 0, W - 60, kStripHeight);
     LA_trans_tgt_title->setVisible(line);
     BTN_copy->setGeometry(W - 30, 8, 20, 20);
+    if (!line) BTN_copy->hide();  // it stands in the title strip, which kind 0 hides
     ED_chat_send_trans_tgt->setGeometry(10, strip + 4, W - 12 - 10, half - strip - 4);
     ED_chat_send_trans_tgt->setReadOnly(true);
     ED_chat_send_trans_src->setReadOnly(line);

@@ -95,6 +95,7 @@ public:
             *PA_trans_tgt = nullptr, *PA_trans_bottom = nullptr;
     QComboBox *CB_chat_send_trans_src = nullptr, *CB_chat_send_trans_tgt = nullptr;
     TOnBitBtn *PA_chat_send_src = nullptr, *PA_chat_send_tgt = nullptr;
+    QLabel* PA_chat_send_trans_arrow = nullptr;
     QTextEdit *ED_chat_send_trans_src = nullptr, *ED_chat_send_trans_tgt = nullptr;
     QLabel *LA_trans_src_title = nullptr, *LA_trans_tgt_title = nullptr;
     TOnBitBtn *BTN_copy = nullptr, *BTN_chat_send_trans = nullptr,
