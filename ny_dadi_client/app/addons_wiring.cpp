@@ -13,6 +13,7 @@
 #include "core/text_lookup.h"
 #include "edits/on_chat_rich_edit.h"
 #include "forms/common_form.h"
+#include "layout/main_layout.h"
 #include "main/main_form.h"
 #include "main_context/main_context.h"
 #include "memo/recv_msg_calls.h"
@@ -27,6 +28,8 @@
 namespace {
 
 QPointer<TFM_main> g_main;
+// The title buttons' handler the AI button passes the other buttons to.
+std::function<void(const QString&)> g_title_click;
 TNY_outside_remote_starter g_remote_starter;
 // The open input translation window of each chat input's window (FC_chat_send_trans_form).
 std::map<const TNY_form*, QPointer<TFM_ai>> g_trans_forms;
@@ -154,12 +157,30 @@ void install_addons_wiring(TFM_main& window) {
               memo_window);
     };
 
+    // The memo tab's AI button: a summary of all unread memos. Other title buttons keep their
+    // handler.
+    TNY_layout_calls& layout = window.main_layout().calls;
+    g_title_click = layout.title_button_click;
+    layout.title_button_click = [](const QString& button) {
+        if (button == u"FC_tab_msg_ai_menu") {
+            QString result;
+            if (g_main)
+                place(show_ai(g_main, uak_msg_all_summary, result, dictionary_text(10000115),
+                              g_main, nullptr, {}, {}),
+                      g_main);
+            return;
+        }
+        if (g_title_click) g_title_click(button);
+    };
+
     chat_room_form_calls().form_made = bind_room_window;
     bind_chat_tab(window);
     set_remote_pc_starter(&g_remote_starter);
 }
 
 void release_addons_wiring() {
+    if (g_main) g_main->main_layout().calls.title_button_click = g_title_click;
+    g_title_click = nullptr;
     set_remote_pc_starter(nullptr);
     kill_remote_server();
     chat_room_form_calls().form_made = nullptr;
