@@ -384,15 +384,19 @@ void TFM_agile_share::PL_load_workcards() {
     LA_empty->setVisible(!some);
     BTN_share->setEnabled(some);
     paint_dialog_button(BTN_share, some);
+    ++load_count;
 }
 
 void TFM_agile_share::PL_load_documents(const QString& kind) {
     clear_lists();
     const auto c = config();
-    if (c->Env_agile_doc_url.isEmpty()) return;
-    const QString user = own_user_id();
-    TNY_agile_docs read = parse_agile_documents(get_agile_documents(
-        user.left(2), FC_code, kind, language_code(c->Env_language_name), {}, FC_code));
+    TNY_agile_docs read;
+    if (!c->Env_agile_doc_url.isEmpty()) {
+        const QString user = own_user_id();
+        read = parse_agile_documents(get_agile_documents(
+            user.left(2), FC_code, kind, language_code(c->Env_language_name), {}, FC_code));
+    }
+    ++load_count;
     if (!read.ok) return;
     files_ = std::move(read.files);
     links_ = std::move(read.links);

@@ -66,6 +66,9 @@ public:
     // The shown list's selected row as a result text; empty without a selection.
     [[nodiscard]] QString selected_result() const;
     [[nodiscard]] QTreeWidget* shown_list() const;
+    // How many list loads have ended (the service answers while events run, so a load can end
+    // after the dialog is already shown).
+    int load_count = 0;
 
     QWidget* PA_agile_top = nullptr;
     QLabel* LA_title = nullptr;

@@ -42,6 +42,25 @@ void click_row(QTreeWidget* list, int row) {
                       QPoint(list->columnWidth(0) + 10, r.center().y()));
 }
 
+// Acts on the dialog once it has ended its loads'th list load. It polls from timer ticks and
+// never waits inside one: the dialog's load itself runs events while the service answers.
+void when_loaded(int loads, std::function<void(TFM_agile_share*)> act, int tries = 250) {
+    later(20, [=] {
+        TFM_agile_share* d = running_box<TFM_agile_share>();
+        if (d && d->load_count >= loads) {
+            later(5000, [guard = QPointer<TFM_agile_share>(d)] {
+                if (guard) guard->form_close = true;
+            });
+            act(d);
+        } else if (tries > 0) {
+            when_loaded(loads, act, tries - 1);
+        } else {
+            ADD_FAILURE() << "the dialog did not load";
+            if (d) d->form_close = true;
+        }
+    });
+}
+
 class AgileShare : public AddonsTest {
 protected:
     void SetUp() override {
@@ -61,9 +80,9 @@ protected:
 }  // namespace
 
 TEST_F(AgileShare, ListsThreeCardsAndHandsBackTheSelectedRow) {
-    when_running<TFM_agile_share>([](TFM_agile_share* d) {
+    when_loaded(1, [](TFM_agile_share* d) {
         QTreeWidget* list = d->LV_agile_workcard;
-        QTRY_COMPARE(list->topLevelItemCount(), 3);
+        ASSERT_EQ(list->topLevelItemCount(), 3);
         EXPECT_TRUE(list->isVisible());
         EXPECT_FALSE(d->LA_empty->isVisible());
         EXPECT_EQ(d->LA_title->text(), QStringLiteral("Kim, Lee"));
@@ -110,7 +129,7 @@ TEST_F(AgileShare, NoCardsOrNoServiceShowTheEmptyPanel) {
         peer.set_responder(http_reply(200, c.reply));
         if (!c.configured)
             update_config([](TNY_dadi_config& k) { k.Env_agile_workcard_url.clear(); });
-        when_running<TFM_agile_share>([&c](TFM_agile_share* d) {
+        when_loaded(1, [&c](TFM_agile_share* d) {
             EXPECT_TRUE(d->LA_empty->isVisible()) << c.name;
             EXPECT_FALSE(d->LV_agile_workcard->isVisible()) << c.name;
             EXPECT_FALSE(d->BTN_share->isEnabled()) << c.name;
@@ -126,12 +145,13 @@ TEST_F(AgileShare, NoCardsOrNoServiceShowTheEmptyPanel) {
 }
 
 TEST_F(AgileShare, DocumentTabsLoadTheirKindAndRowsGiveTheirResult) {
-    when_running<TFM_agile_share>([this](TFM_agile_share* d) {
+    when_loaded(1, [this](TFM_agile_share* d) {
         QTreeWidget* list = d->LV_agile_doc;
-        QTRY_COMPARE(list->topLevelItemCount(), 2);
+        ASSERT_EQ(list->topLevelItemCount(), 2);
         EXPECT_EQ(list->headerItem()->text(1), dictionary_text(8000298));
-        click(d->BTN_link);
-        QTRY_COMPARE(peer.request_count(), 2);
+        click(d->BTN_link);  // loads before the click returns
+        EXPECT_EQ(d->load_count, 2);
+        EXPECT_EQ(peer.request_count(), 2);
         EXPECT_EQ(list->headerItem()->text(1), dictionary_text(8000542));
         EXPECT_EQ(list->headerItem()->text(6), dictionary_text(8000547));
         // The check column marks the selected row and leaves the result alone.
