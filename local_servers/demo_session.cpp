@@ -39,6 +39,7 @@
 #include "chatview/on_chat_view.h"
 #include "config/ini_file.h"
 #include "controls/graphic_button.h"
+#include "controls/on_bit_btn.h"
 #include "controls/on_treeview_widget.h"
 #include "core/call_slot.h"
 #include "core/folders.h"
@@ -47,6 +48,7 @@
 #include "dialogs/dialog_answerer.h"
 #include "main/main_form.h"
 #include "popups/on_ny_popup.h"
+#include "settings_ui/upgrade_info.h"
 
 namespace {
 
@@ -54,8 +56,6 @@ namespace {
 // with its reason; any other unset call fails the run.
 const std::set<QString>& calls_left_unset() {
     static const std::set<QString> calls{
-        // No window shows a new version's update notes.
-        QStringLiteral("main_start.show_upgrade_info"),
         // The buddy tree has no birthday group.
         QStringLiteral("buddy_view.refresh_birthday_group"),
         // The tray has no menu yet that opens the memo announced last.
@@ -216,9 +216,19 @@ private:
 
     std::vector<TStep> make_steps() {
         std::vector<TStep> s;
+        // A new version's first start opens its update notes; the person reads and closes them.
         s.push_back({"login-typed",
                      20000,
-                     {expect("the login card", [this] { return login_card(); }),
+                     {expect("the login card", [this] { return login_card(); }), act([this] {
+                          TFM_upgrade_info* notes = upgrade_info_form();
+                          return !notes || !notes->isVisible() || click(notes->BTN_close);
+                      }),
+                      expect("the update notes closed", [] { return !upgrade_info_form(); }),
+                      // Back to the main window: a click into its id box, which activates it.
+                      act([this] {
+                          if (QWidget* id = shown_control(w_, "ED_user_id")) click_input(id);
+                          return true;
+                      }),
                       act([this] { return type_login(true); })}});
         s.push_back({"logged-in",
                      40000,

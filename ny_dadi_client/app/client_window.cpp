@@ -3,6 +3,7 @@
 
 #include <QPointer>
 
+#include "app/addons_wiring.h"
 #include "app/address_tab_wiring.h"
 #include "app/chat_tab_wiring.h"
 #include "app/compose_auto_login.h"
@@ -85,8 +86,9 @@ std::unique_ptr<TFM_main> make_client_window(const QStringList& start_words, boo
     // The parts were made after the window's own look ran: their pictures, texts and
     // options come with the sequence run once more.
     window->PL_apply_look();
-    install_phone_window_calls();  // dial pad and profile card
-    install_line_handler_calls();  // transcripts' links, cards and files
+    install_phone_window_calls();    // dial pad and profile card
+    install_line_handler_calls();    // transcripts' links, cards and files
+    install_addons_wiring(*window);  // update notes, AI, board share, remote PC
     compose_auto_login(*window, start_words, desktop_notices);
     return window;
 }
@@ -100,6 +102,7 @@ void release_client_window(std::unique_ptr<TFM_main>& window) {
     release_recommend_wiring();
     release_show_requests();
     close_view_kinds_pickers();
+    release_addons_wiring();
     release_line_handler_calls();
     release_phone_window_calls();
     release_main_calls();
