@@ -26,6 +26,7 @@
 #include "app/recommend_wiring.h"
 #include "app/room_windows.h"
 #include "app/show_requests.h"
+#include "app/show_server_msg.h"
 #include "app/tree_interaction_wiring.h"
 #include "app/view_kinds_calls.h"
 #include "controls/gradient_panel.h"
@@ -82,6 +83,7 @@ std::unique_ptr<TFM_main> make_client_window(const QStringList& start_words, boo
     install_member_exports(*window);       // the open chat's member list as a spreadsheet
     install_recommend_wiring();            // "RECOMMEND_LIST" and the answer bars
     install_show_requests(*window);        // outside programs' compose and chat, start button
+    install_show_server_msg();             // an outside program's memo by its key
     // The parts were made after the window's own look ran: their pictures, texts and
     // options come with the sequence run once more.
     window->PL_apply_look();
@@ -99,6 +101,7 @@ void release_client_window(std::unique_ptr<TFM_main>& window) {
     release_member_exports();
     release_recommend_wiring();
     release_show_requests();
+    release_show_server_msg();
     close_view_kinds_pickers();
     release_line_handler_calls();
     release_phone_window_calls();
