@@ -1,6 +1,6 @@
 // The main window's small requests against the local peers: the vacation check and its time
 // limit, the room notice with one person search for all rows, the survey data and the read
-// alert of a notification.
+// alert of a notification, the first unread memo.
 #include "app/main_query_helpers.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,9 @@
 #include <ctime>
 
 #include "../ns/ns_test_client.h"
+#include "app/message_tab_wiring.h"
 #include "chatlines/chat_line_data.h"
+#include "chatview/on_chat_view.h"
 #include "client_fixture.h"
 #include "config/dadi_config.h"
 #include "core/process_state.h"
@@ -17,6 +19,7 @@
 #include "messages/window_calls.h"
 #include "peers/fetch_peer.h"
 #include "peers/ns_peer.h"
+#include "views/message_tab.h"
 
 namespace {
 
@@ -140,4 +143,19 @@ TEST_F(MainQueries, TheReadAlertOfANotificationGoesToTheNotificationServer) {
     EXPECT_TRUE(body.contains(R"({"user_id":"kim","noti_process_id":"NOTI-9"})"))
         << body.constData();
     set_ns_client(started);
+}
+
+TEST_F(MainQueries, TheFirstUnreadMemoIsTheTopLineOfTheUnreadList) {
+    EXPECT_EQ(PL_get_unread_msg_lineinfo(), nullptr);  // no message tab yet
+    TNY_message_tab* tab = compose_message_tab(window());
+    ASSERT_TRUE(tab && tab->VIEW_unread_msg_list);
+    EXPECT_EQ(PL_get_unread_msg_lineinfo(), nullptr);
+    TNYChatLineData data;
+    init_chat_line_data(data);
+    data.Linekey = "M_NEW";
+    TNYChatLineInfo* first = tab->VIEW_unread_msg_list->add_text(data, "first", false);
+    data.Linekey = "M_NEXT";
+    (void)tab->VIEW_unread_msg_list->add_text(data, "second", false);
+    EXPECT_EQ(PL_get_unread_msg_lineinfo(), first);
+    release_message_tab();
 }
