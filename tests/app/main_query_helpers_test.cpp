@@ -71,6 +71,14 @@ TEST_F(MainQueries, TheVacationCheckNamesWhoIsAwayAndWaitsNoLongerThanASecond) {
         EXPECT_EQ(PL_check_vacation_user("lee|park|choi", ""), c.away);
         EXPECT_EQ(peer.last().mid(16), "lee|park|choi");
     }
+    // The local query server answers the same record.
+    TFetchPeerOptions o;
+    o.vacation_reply = R"([{"user_id":"park"}])";
+    TFetchPeer local(o);
+    fetch_at(local.port());
+    EXPECT_EQ(PL_check_vacation_user("lee|park", "chat"), "park");
+    ASSERT_EQ(local.requests().size(), 1u);
+    EXPECT_EQ(local.requests()[0].body, "lee|park");
     // A server that takes the request and never answers holds the line a second at most.
     TFetchPeer silent({});
     silent.set_fault(TFetchPeerFault::stall);
