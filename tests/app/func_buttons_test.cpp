@@ -323,6 +323,9 @@ TEST_F(FuncButtonRoad, AnOutsideMemoByKeyRequestOpensTheFetchedMemo) {
         ASSERT_NE(w->msg_lineinfo(), nullptr);
         EXPECT_EQ(w->msg_lineinfo()->Linekey, "MEMO_DEMO_WELCOME");
         EXPECT_EQ(w->msg_lineinfo()->unread_count, c.unread);
+        run_until([] { return false; }, 1500);  // the memo page loads
+        QDir().mkpath(NY_SCREENS_DIR);
+        w->grab().save(QStringLiteral(NY_SCREENS_DIR "/memo_by_key_%1.png").arg(c.box));
         // One window per memo: this one goes before the other box asks.
         delete w;
         run_until([] { return false; }, 200);
