@@ -25,8 +25,10 @@
 #include "app/phone_wiring.h"
 #include "app/queue_worker_steps.h"
 #include "app/recommend_wiring.h"
+#include "app/room_view_updates.h"
 #include "app/room_windows.h"
 #include "app/show_requests.h"
+#include "app/show_server_msg.h"
 #include "app/tree_interaction_wiring.h"
 #include "app/view_kinds_calls.h"
 #include "controls/gradient_panel.h"
@@ -83,6 +85,8 @@ std::unique_ptr<TFM_main> make_client_window(const QStringList& start_words, boo
     install_member_exports(*window);       // the open chat's member list as a spreadsheet
     install_recommend_wiring();            // "RECOMMEND_LIST" and the answer bars
     install_show_requests(*window);        // outside programs' compose and chat, start button
+    install_show_server_msg();             // an outside program's memo by its key
+    install_room_view_updates();           // reactions and auto-translate of shown rooms
     // The parts were made after the window's own look ran: their pictures, texts and
     // options come with the sequence run once more.
     window->PL_apply_look();
@@ -101,6 +105,8 @@ void release_client_window(std::unique_ptr<TFM_main>& window) {
     release_member_exports();
     release_recommend_wiring();
     release_show_requests();
+    release_show_server_msg();
+    release_room_view_updates();
     close_view_kinds_pickers();
     release_addons_wiring();
     release_line_handler_calls();

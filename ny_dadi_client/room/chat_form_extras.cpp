@@ -2,6 +2,7 @@
 // the room, the automatic translation state, and the top bar's more menu and alert button.
 #include <QLabel>
 #include <QMenu>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "chatview/on_chat_view.h"
@@ -41,6 +42,12 @@ QString bare_url(QString url) {
     url.remove(u'"');
     url.replace(QStringLiteral("\\/"), QStringLiteral("/"));
     return url;
+}
+
+// The meeting service's addresses go into the room and the browser: web addresses only.
+bool is_web_url(const QString& url) {
+    const QString scheme = QUrl(url).scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
 
 }  // namespace
@@ -146,6 +153,11 @@ void TFM_chat::PL_make_zoom_room(const QString& token, const QString& account_id
     }
     start = bare_url(start);
     join = bare_url(join);
+    if (!is_web_url(start) || !is_web_url(join)) {
+        add_log(QStringLiteral("[PL_make_zoom_room] refused meeting address"), 1);
+        chat_hint(this, dictionary_text(700084), 3000);
+        return;
+    }
     QStringList members;
     const std::pair<const char*, QString> pairs[] = {{"is_conference", QStringLiteral("true")},
                                                      {"type", QStringLiteral("ZOOM")},

@@ -298,6 +298,40 @@ TEST_F(FuncButtonRoad, AnOutsideMemoViewRequestOpensOnlyWebAddresses) {
     shown()->close();
 }
 
+TEST_F(FuncButtonRoad, AnOutsideMemoByKeyRequestOpensTheFetchedMemo) {
+    const auto shown = [](TNY_msg_form_kind kind) {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* w = qobject_cast<TFM_recv_msg*>(top);
+                w && w->isVisible() && w->FC_msg_kind == kind)
+                return w;
+        return static_cast<TFM_recv_msg*>(nullptr);
+    };
+    PG_push_work_message(100614, nullptr, "NO_SUCH_MEMO", "RECV");
+    run_until([] { return false; }, 500);
+    EXPECT_EQ(shown(umfk_recv), nullptr);
+    // Received: unread while it has no read date; sent: unread by both recipients.
+    const struct {
+        const char* box;
+        TNY_msg_form_kind kind;
+        int unread;
+    } cases[] = {{"RECV", umfk_recv, 1}, {"send", umfk_send, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        PG_push_work_message(100614, nullptr, "MEMO_DEMO_WELCOME", c.box);
+        ASSERT_TRUE(run_until([&] { return shown(c.kind) != nullptr; }, 10000));
+        TFM_recv_msg* w = shown(c.kind);
+        ASSERT_NE(w->msg_lineinfo(), nullptr);
+        EXPECT_EQ(w->msg_lineinfo()->Linekey, "MEMO_DEMO_WELCOME");
+        EXPECT_EQ(w->msg_lineinfo()->unread_count, c.unread);
+        run_until([] { return false; }, 1500);  // the memo page loads
+        QDir().mkpath(NY_SCREENS_DIR);
+        w->grab().save(QStringLiteral(NY_SCREENS_DIR "/memo_by_key_%1.png").arg(c.box));
+        // One window per memo: this one goes before the other box asks.
+        delete w;
+        run_until([] { return false; }, 200);
+    }
+}
+
 TEST_F(FuncButtonRoad, AnOutsideRoomRequestOpensTheRoomsChatWindow) {
     const auto shown = [] {
         for (QWidget* top : QApplication::topLevelWidgets())
