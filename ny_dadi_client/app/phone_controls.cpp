@@ -50,6 +50,7 @@ QPointer<TFM_main> g_window;
 QString g_ivr = QStringLiteral("N"), g_fwd = QStringLiteral("N"), g_dnd = QStringLiteral("N");
 // The start of the period whose counts were read last ("yyyyMMdd").
 QString g_period_start;
+QMetaObject::Connection g_term_change;
 
 constexpr int kFailText = 8000616, kFailMs = 3000, kBalloonMs = 2000;
 constexpr int kPhoneListButton = 4, kContactsButton = 0;
@@ -438,12 +439,11 @@ void compose_phone_controls(TFM_main& window) {
     install_event_calls();
     wire_func_bar();
     if (QComboBox* term = window.main_layout().bars().CB_phone_term)
-        QObject::connect(term, &QComboBox::currentIndexChanged, term, CB_phone_termChange);
+        g_term_change =
+            QObject::connect(term, &QComboBox::currentIndexChanged, term, CB_phone_termChange);
 }
 
 void release_phone_controls() {
-    if (g_window)
-        if (QComboBox* term = g_window->main_layout().bars().CB_phone_term)
-            QObject::disconnect(term, &QComboBox::currentIndexChanged, term, nullptr);
+    QObject::disconnect(g_term_change);
     g_window = nullptr;
 }

@@ -71,6 +71,7 @@ protected:
             self.user_ipphone_dbgroup = "G1";
         }
         // The function bar: the phone list at its usual place.
+        func_btn_list().clear();
         for (int i = 0; i <= kPhoneListButton; ++i) {
             auto* b = new TNY_dadi_btn_object(utfk_func);
             b->Fcaption = QStringLiteral("B%1").arg(i);
@@ -280,6 +281,32 @@ TEST_F(PhoneControls, ThePeriodAndTheFiltersReadTheCountsAndTheListAgain) {
     number->SetText("02-123x");
     click(bars().BTN_phone_ctrl_delete);
     EXPECT_EQ(number->Text(), "02-123");
+}
+
+TEST_F(PhoneControls, StatesAreReadOnlyWithTheirRulesAndStopActsOnlyOnARunningCall) {
+    update_config([](TNY_dadi_config& c) {
+        c.Env_use_gnb_dnd = c.Env_use_gnb_fwd = false;
+        c.Env_send_ipphone_ars_num = "7000";
+    });
+    const int asked = http.request_count();
+    PL_get_dnd();
+    PL_get_fwd();
+    EXPECT_EQ(http.request_count(), asked);
+
+    // The stop button transfers the call to the ARS number only while it rings or runs.
+    // The monitoring start's service-state request first.
+    ASSERT_TRUE(ns_peer.wait_count(IPPHONE_DATA, 1, 3000));
+    const int before = ns_peer.count(IPPHONE_DATA);
+    BTN_phone_ctrl_stopClick();
+    call_event("CS_ALERTING");
+    BTN_phone_ctrl_stopClick();
+    ASSERT_TRUE(ns_peer.wait_count(IPPHONE_DATA, before + 1, 3000));
+    EXPECT_TRUE(
+        ns_peer.received().back().body.contains(R"(<sstrf actcallid="c1" trftonum="7000" />)"));
+    call_event("CS_DISCONNECTED");
+    BTN_phone_ctrl_stopClick();
+    run_until([] { return false; }, 100);
+    EXPECT_EQ(ns_peer.count(IPPHONE_DATA), before + 1);
 }
 
 TEST_F(PhoneControls, ACallHistoryPushAddsItsRowAndTodaysCounts) {
