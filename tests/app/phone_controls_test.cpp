@@ -275,6 +275,14 @@ TEST_F(PhoneControls, ThePeriodAndTheFiltersReadTheCountsAndTheListAgain) {
     EXPECT_EQ(seen, QList<int>({1, 1, 2, 2}));
     EXPECT_EQ(m().FC_phone_order, "All");
 
+    // A count of the phone bar opens today's calls of its kind.
+    click(bars().BTN_phone_ctrl_busy);
+    EXPECT_EQ(bars().CB_phone_term->currentIndex(), 0);
+    EXPECT_EQ(m().FC_phone_order, "Missed");
+    EXPECT_EQ(tag(bars().BTN_phone_busy), 99);
+    EXPECT_EQ(tag(bars().BTN_phone_all), 0);
+    EXPECT_EQ(reloads, 3);
+
     // The number field: delete takes the last character, dial sends the dialable ones.
     auto* number = dynamic_cast<TOnCustomEdit*>(bars().ED_phone_number);
     ASSERT_NE(number, nullptr);
