@@ -49,7 +49,10 @@ class PhoneControls : public ClientTest {
 protected:
     void SetUp() override {
         ClientTest::SetUp();
+        // The built skin beside the program, so that the grabs show its pictures.
+        QFile::link(QFileInfo(NY_CLIENT_PATH).absolutePath() + "/skin", root + "skin");
         start();
+        set_image_directory(QStringLiteral("default"), root, dir.path());
         update_config([&](TNY_dadi_config& c) {
             c.Env_http_ip = "127.0.0.1";
             c.Env_http_port = http.port();
@@ -117,6 +120,7 @@ protected:
         phone_list().clear_object();
         phone_list().FOffset = 0;
         if (FC_phone_users()) FC_phone_users()->Clear();
+        release_skin_paths();
         ClientTest::TearDown();
     }
 
@@ -186,18 +190,21 @@ TEST_F(PhoneControls, TheMonitoringReadsTheStatesAndTheCallEventsMoveTheTopPhone
               bars().BTN_phone_ctrl_recv->x() + bars().BTN_phone_ctrl_recv->width() + 10);
     EXPECT_EQ(bars().BTN_phone_send->Caption(), count_text(8000761, 5));
 
+    ASSERT_TRUE(QFileInfo::exists(skin_image("btn_ipphone_alert.png")));
     TOnGraphicButton* top = FC_top_phone_btn();
     ASSERT_NE(top, nullptr);
     QStringList pictures;
     for (const char* state : {"CS_ALERTING", "CS_CONNECTED", "CS_DISCONNECTED"}) {
         call_event(state);
         pictures << top->BitmapFile();
+        if (pictures.size() == 1) {
+            QDir().mkpath(NY_SCREENS_DIR);
+            form->grab().save(NY_SCREENS_DIR "/phone_controls_ringing.png");
+        }
     }
     EXPECT_EQ(pictures,
               QStringList({skin_image("btn_ipphone_alert.png"), skin_image("btn_ipphone_use.png"),
                            skin_image("btn_ipphone.png")}));
-    QDir().mkpath(NY_SCREENS_DIR);
-    form->grab().save(NY_SCREENS_DIR "/phone_controls.png");
 }
 
 TEST_F(PhoneControls, TogglesShowWhatTheServerAnswers) {
