@@ -397,9 +397,11 @@ private:
                      40000,
                      {act([this] { return type_login(false); }),
                       act([this] { return key(password_box(), Qt::Key_Return); }),
-                      // The start tab chosen in the settings: the chat list.
+                      // The start tab chosen in the settings: the chat list, shown once the
+                      // login's start button has run.
                       expect("the chat list (the new start tab) after the second login", [this] {
-                          return !login_card() && shown_control(w_, "CARD_tab_chat");
+                          return !login_card() && w_ && w_->FC_final_work &&
+                                 shown_control(w_, "CARD_tab_chat");
                       })}});
         s.push_back({"history",
                      20000,
