@@ -27,6 +27,7 @@
 #include "core/text_lookup.h"
 #include "dispatch/phone_events.h"
 #include "edits/on_custom_edit.h"
+#include "forms/on_help_window.h"
 #include "layout/layout_panels.h"
 #include "layout/main_layout.h"
 #include "layout/title_find_bars.h"
@@ -40,6 +41,7 @@
 #include "ns/ns_test_client.h"
 #include "peers/http_phone_service.h"
 #include "peers/ns_peer.h"
+#include "web/hint_windows.h"
 
 namespace {
 
@@ -217,6 +219,8 @@ TEST_F(PhoneControls, TogglesShowWhatTheServerAnswers) {
     EXPECT_EQ(tag(func("BTN_func_ivr")), 1);
     EXPECT_EQ(ivr->toolTip(), dictionary_text(8000621));
     EXPECT_EQ(ivr->BitmapFile(), skin_image("icon_p_ctrl_ivr_on.png"));
+    ASSERT_NE(message_hint_window(), nullptr);
+    EXPECT_EQ(message_hint_window()->ClickCaption, dictionary_text(8000620));
     click(ivr);
     EXPECT_EQ(paths().back(), "/rcc/v2/end_call");
     EXPECT_FALSE(last_body().value("secret").toString().isEmpty());
@@ -226,7 +230,7 @@ TEST_F(PhoneControls, TogglesShowWhatTheServerAnswers) {
     click(ivr);
     EXPECT_EQ(paths().back(), "/rcc/v2/make_call");
     EXPECT_EQ(tag(ivr), 0);
-    EXPECT_EQ(log->lines().filter(dictionary_text(8000616)).size(), 0);  // shown, not logged
+    EXPECT_EQ(message_hint_window()->DisplayWindow()->DisplayCaption, dictionary_text(8000616));
     phone.refuse = false;
 
     // Forwarding asks for the opposite of the shown state.
