@@ -240,6 +240,28 @@ TEST_F(PhoneControls, TogglesShowWhatTheServerAnswers) {
     EXPECT_EQ(tag(bars().BTN_phone_ctrl_fwd), 1);
     EXPECT_EQ(func("BTN_func_fwd")->toolTip(), dictionary_text(8000607));
 
+    // A forwarding event of the phone system shows without a balloon; the setters' balloon
+    // texts follow the company.
+    message_hint_window()->ClickCaption.clear();
+    push(IPPHONE_RECV_DATA,
+         make_ipphone_packet(IPPHONE_RECV_DATA, "kim", "<E><FWD type='OFF'/></E>").mid(8));
+    EXPECT_EQ(tag(bars().BTN_phone_ctrl_fwd), 0);
+    EXPECT_EQ(message_hint_window()->ClickCaption, "");
+    const struct {
+        const char *company, *state;
+        int tag, balloon;
+    } setters[] = {{"", "Y", 1, 8000606},
+                   {"", "N", 0, 8000607},
+                   {"KESTRUM_GROUP", "Y", 1, 8000614},
+                   {"KESTRUM_GROUP", "N", 0, 8000615},
+                   {"", "maybe", 0, 8000615}};
+    for (const auto& row : setters) {
+        update_config([&](TNY_dadi_config& c) { c.Env_comp_company = row.company; });
+        PL_set_fwd(row.state, false);
+        EXPECT_EQ(tag(bars().BTN_phone_ctrl_fwd), row.tag) << row.state;
+        EXPECT_EQ(message_hint_window()->ClickCaption, dictionary_text(row.balloon)) << row.state;
+    }
+
     // Do-not-disturb (on since the start) asked off while the server keeps it on: it stays on.
     phone.forced_dnd = "Y";
     BTN_func_dndClick();
