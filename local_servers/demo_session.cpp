@@ -58,8 +58,6 @@ const std::set<QString>& calls_left_unset() {
         QStringLiteral("main_start.show_upgrade_info"),
         // The buddy tree has no birthday group.
         QStringLiteral("buddy_view.refresh_birthday_group"),
-        // The chat tab has no bar of recommended answers.
-        QStringLiteral("main_form.set_recommend"),
         // The tray has no menu yet that opens the memo announced last.
         QStringLiteral("arrival.set_tray_memo"),
         // No request sends the profile page's status text and work-time choice to the server.
