@@ -22,6 +22,7 @@
 #include "app/member_exports.h"
 #include "app/menu_users.h"
 #include "app/message_tab_wiring.h"
+#include "app/phone_controls.h"
 #include "app/phone_wiring.h"
 #include "app/queue_worker_steps.h"
 #include "app/recommend_wiring.h"
@@ -78,6 +79,7 @@ std::unique_ptr<TFM_main> make_client_window(const QStringList& start_words, boo
     compose_tree_interaction(*window);     // trees' drags, group buttons, selected-users bar
     compose_main_drop(*window);            // drops of files, text and people onto the window
     compose_main_calls(*window);           // view, wait, state, hint, fetch and bar calls
+    compose_phone_controls(*window);       // the phone bar, phone buttons and call history
     install_func_button_calls(*window);    // function buttons, lock card, password change
     install_debug_buttons(*window);        // the debug panel's test buttons
     install_imported_file_calls();         // the memo files' approval check
@@ -111,6 +113,7 @@ void release_client_window(std::unique_ptr<TFM_main>& window) {
     release_addons_wiring();
     release_line_handler_calls();
     release_phone_window_calls();
+    release_phone_controls();
     release_main_calls();
     release_main_dispatch();
     release_main_drop();

@@ -311,7 +311,8 @@ void TNY_tab_buttons::BTN_phone_allClick(TOnBitBtn* button) {
                           : button == bars.BTN_phone_send ? QStringLiteral("Send")
                           : button == bars.BTN_phone_busy ? QStringLiteral("Missed")
                                                           : QStringLiteral("All");
-    if (order == m.FC_phone_order) return;
+    if (order == m.FC_phone_order && !m.FC_phone_term_change) return;
+    m.FC_phone_term_change = false;
     m.FC_phone_order = order;
     if (m.calls.clear_list) m.calls.clear_list(QStringLiteral("phone"));
     if (m.calls.view_phone_find) m.calls.view_phone_find(m.FC_find_edit_phone->Text());
