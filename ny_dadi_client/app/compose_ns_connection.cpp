@@ -381,6 +381,10 @@ void fill_presence_calls(TNY_presence_calls& p, TNY_trees_context& trees,
 
 }  // namespace
 
+TNY_history_sync& main_history_sync() {
+    return history_sync();
+}
+
 void compose_ns_connection(TFM_main& window) {
     TNY_ns_packet_object* ns = ns_client();
     TNY_trees_context* trees = main_context().trees;

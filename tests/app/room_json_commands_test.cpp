@@ -52,7 +52,7 @@ constexpr int kJoined = 8000276, kOwners = 8000352, kLeft = 2520;
 TFetchPeerOptions open_room_rows() {
     TFetchPeerOptions o;
     o.queries = {{"GET_OPEN_CHAT_ROOM_INFO",
-                  "select :ROOM_KEY room_key, 'kim|lee' room_entry_ids, 'open' chat_gubun, "
+                  "select :ROOM_KEY room_key, 'kim|lee|' chat_entry_ids, 'open' chat_gubun, "
                   "2 room_type, 'Team talk' open_title, 'kim' open_owner"}};
     return o;
 }
@@ -180,6 +180,8 @@ TEST_F(RoomJsonCommands, AnOpenRoomTheUserCreatedOpensAndAnotherUserJoinsItOnce)
     }));
     TFM_chat* chat = chat_window_of(room);
     ASSERT_NE(chat, nullptr);
+    // The members as the server lists them.
+    EXPECT_EQ(room->Fattend_ids, "kim|lee");
 
     // Park joins twice: one member more, a joined line each time.
     const QString join = R"({"user_id":"park","room_key":"O1","result":"100"})";
