@@ -205,8 +205,7 @@ void bind_buddy_edits(TNY_trees_context& trees, TNY_buddy_tree* tree) {
 std::function<void(const QString&, const QString&, TNY_contacts_item*)> main_alert(
     const QPointer<TFM_main>& form) {
     return [form](const QString& title, const QString& text, TNY_contacts_item* user) {
-        if (auto* popup = form ? form->findChild<TOnNyPopup*>() : nullptr)
-            alert_normal(popup, title, text, user);
+        if (auto* popup = owned_alert_popup(form.data())) alert_normal(popup, title, text, user);
     };
 }
 
