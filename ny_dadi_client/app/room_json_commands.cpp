@@ -29,6 +29,8 @@
 #include "messages/window_calls.h"
 #include "model/chat_room_item.h"
 #include "model/chat_room_lists.h"
+#include "model/contacts_item.h"
+#include "model/user_names.h"
 #include "room/chat_form_open.h"
 #include "room/room_services.h"
 #include "trees/buddy_tree.h"
@@ -267,6 +269,19 @@ void add_contacts(const QString&) {
         hint(g_form, dictionary_text(8000667), {}, 3000);
 }
 
+// A contact group another user shares: offered with his display name, or his id when unknown.
+void send_contacts(const QString& json) {
+    QJsonObject o;
+    if (!read_object(QStringLiteral("SEND_CONTACTS"), json, o)) return;
+    const QJsonObject data = o.value(QLatin1String("data")).toObject();
+    const QString sender = text_of(data, "send_id");
+    const TNY_contacts_item* user = sender.isEmpty() ? nullptr : find_contacts_item_of_id(sender);
+    const QString name = user ? get_user_display_name(nullptr, user, 0, false, false) : sender;
+    if (const auto& show = room_command_calls().show_recv_contacts)
+        show(text_of(data, "group_name"), text_of(data, "message"), text_of(data, "group_id"), name,
+             sender);
+}
+
 // ---- room services ----------------------------------------------------------------------------
 
 // The chat tab's conference button: the meeting asked for, then made on the REST server for the
@@ -287,9 +302,14 @@ void conference_click(TNY_chat_tab* tab) {
 
 const char* const kNames[] = {"CREATE_OPEN_CHAT", "CHANGE_OPEN_ALERT", "CHANGE_OPEN_OWNER",
                               "CHANGE_OPEN_ROOM", "JOIN_OPEN_CHAT",    "AGILE",
-                              "ADD_CONTACTS"};
+                              "ADD_CONTACTS",     "SEND_CONTACTS"};
 
 }  // namespace
+
+TNY_room_command_calls& room_command_calls() {
+    static TNY_room_command_calls calls;
+    return calls;
+}
 
 void install_room_json_commands(TFM_main& window) {
     g_form = &window;
@@ -304,6 +324,7 @@ void install_room_json_commands(TFM_main& window) {
     set_json_cmd_handler(QStringLiteral("JOIN_OPEN_CHAT"), join_open_chat);
     set_json_cmd_handler(QStringLiteral("AGILE"), agile_event);
     set_json_cmd_handler(QStringLiteral("ADD_CONTACTS"), add_contacts);
+    set_json_cmd_handler(QStringLiteral("SEND_CONTACTS"), send_contacts);
     if (TNY_chat_tab* tab = main_chat_tab(); tab && tab->BTN_conference)
         tab->BTN_conference->OnClick = [tab](QObject*) { conference_click(tab); };
     install_translated_files(window);

@@ -1,5 +1,7 @@
 // The open-room, agile-room and contact commands that the NS peer pushes, answered by the
 // assembled main window: checked in the room lists, the rooms' transcripts and the hints.
+#include "app/room_json_commands.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -468,6 +470,22 @@ TEST_F(RoomJsonCommands, AFinishedTranslationsAlertDownloadsTheFileWhereTheUserC
     run_until([] { return false; }, 200);
     EXPECT_EQ(QDir(saved).entryList(QDir::Files), QStringList{"en_report.docx"});
     set_shell_programs("xdg-open", "pkexec");
+}
+
+TEST_F(RoomJsonCommands, ASharedContactGroupIsOfferedWithTheSendersNameOrId) {
+    QStringList offers;
+    room_command_calls().show_recv_contacts = [&](const QString& group, const QString& message,
+                                                  const QString& id, const QString& name,
+                                                  const QString& sender) {
+        offers << QStringList{group, message, id, name, sender}.join('/');
+    };
+    ASSERT_TRUE(push(4857, R"({"data":{"group_id":"G1","group_name":"Sales","message":"for you",)"
+                           R"("send_id":"lee"}})"));
+    ASSERT_TRUE(push(4857, R"(["data"])"));
+    ASSERT_TRUE(push(4857, R"({"data":{"group_id":"G2","group_name":"Ops","send_id":"zed"}})"));
+    EXPECT_TRUE(pump_recv_queue_until(3000, [&] { return offers.size() == 2; }));
+    EXPECT_EQ(offers, (QStringList{"Sales/for you/G1/LEE/lee", "Ops//G2/zed/zed"}));
+    room_command_calls().show_recv_contacts = nullptr;
 }
 
 TEST_F(RoomJsonCommands, TheOpenRoomTextsCarryTheirPairsInOrder) {
