@@ -442,6 +442,8 @@ TEST_F(RoomJsonCommands, AFinishedTranslationsAlertDownloadsTheFileWhereTheUserC
                 return (alert = popup_form_list().find_form('"' + session + '"')) != nullptr;
             }))
             return false;
+        QDir().mkpath(NY_SCREENS_DIR);
+        alert->grab().save(QStringLiteral(NY_SCREENS_DIR "/translated_file_alert.png"));
         QTest::mouseClick(alert, Qt::LeftButton, {}, alert->rect().center());
         return true;
     };
