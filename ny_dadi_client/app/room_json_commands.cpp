@@ -30,6 +30,7 @@
 #include "model/chat_room_item.h"
 #include "model/chat_room_lists.h"
 #include "model/contacts_item.h"
+#include "model/list_rows.h"
 #include "model/user_names.h"
 #include "room/chat_form_open.h"
 #include "room/room_services.h"
@@ -135,6 +136,12 @@ void change_open_room(const QString& json) {
     room->set_attend_names(title);
     room->Froom_members = title;
     room->Fopen_desc = text_of(o, "description");
+    // The room's row in the open-chat list shows the new title.
+    if (TNY_chatlist_item* row = room->Fchat_list_item; row && row->Flineinfo) {
+        QStringList subject = row->Flineinfo->extra().Subject.split(u'|');
+        subject[0] = title;
+        row->Flineinfo->extra_w().Subject = subject.join(u'|');
+    }
     if (room->Fform) room->Fform->PL_room_display_users();
     TNY_chat_tab* tab = main_chat_tab();
     if (tab && tab->chat_tab_room == room) tab->PL_room_display_users();

@@ -40,6 +40,7 @@
 #include "model/chat_room_item.h"
 #include "model/chat_room_lists.h"
 #include "model/contacts_item.h"
+#include "model/list_rows.h"
 #include "model/user_names.h"
 #include "msgbox/view_kinds.h"
 #include "net/rest_auth.h"
@@ -224,6 +225,8 @@ TEST_F(RoomJsonCommands, AnOpenRoomTheUserCreatedOpensAndAnotherUserJoinsItOnce)
     ASSERT_TRUE(push(4666, R"({"room_key":"O1","room_title":"New name","description":"d"})"));
     ASSERT_TRUE(pump_recv_queue_until(3000, [&] { return room->Fopen_title == "New name"; }));
     EXPECT_EQ(room->Fopen_desc, "d");
+    ASSERT_TRUE(room->Fchat_list_item && room->Fchat_list_item->Flineinfo);
+    EXPECT_EQ(room->Fchat_list_item->Flineinfo->extra().Subject.section('|', 0, 0), "New name");
 }
 
 TEST_F(RoomJsonCommands, TheOwnerChangeOfTheMemberListGoesOutWithArraysOfIds) {
