@@ -347,7 +347,8 @@ TEST_F(RoomJsonCommands, TheConferenceButtonMakesTheShownRoomsMeetingOnTheRestSe
         c.Env_http_port = http.port();
         c.Env_api_token = "api-token-9";
     });
-    TNY_rest_tokens tokens = rest_tokens();
+    const TNY_rest_tokens before = rest_tokens();
+    TNY_rest_tokens tokens = before;
     tokens.user_jwt = "jwt-of-kim";
     set_rest_tokens(tokens);
     TNY_dadi_fetch_fields row;
@@ -412,6 +413,7 @@ TEST_F(RoomJsonCommands, TheConferenceButtonMakesTheShownRoomsMeetingOnTheRestSe
     EXPECT_TRUE(logged.contains("[PL_create_conference]Error : no json"));
     EXPECT_TRUE(logged.contains("[PL_create_conference]Error : busy"));
     tab->chat_tab_room = nullptr;
+    set_rest_tokens(before);
 }
 
 TEST_F(RoomJsonCommands, AFinishedTranslationsAlertDownloadsTheFileWhereTheUserChoseOnlyWhole) {
