@@ -23,9 +23,31 @@ std::string utf8(const QString& text) {
     return text.toStdString();
 }
 
-// The compact text with every character outside 32..127 written as a "\u" escape.
+// The compact text with every character below 32 or above 127 written as a "\u" escape.
 QString ascii_text(const TJson& j) {
-    return QString::fromStdString(j.dump(-1, ' ', true));
+    const QString text = QString::fromStdString(j.dump());
+    const auto escaped = [](char16_t c) {
+        return QStringLiteral("\\u%1").arg(int(c), 4, 16, QLatin1Char('0'));
+    };
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u'\\' && i + 1 < text.size()) {
+            // The writer's short escapes of control characters become "\u" escapes too.
+            const char16_t next = text[i + 1].unicode();
+            const QString shorts = QStringLiteral("bfnrt");
+            const char16_t codes[] = {8, 12, 10, 13, 9};
+            const qsizetype k = shorts.indexOf(QChar(next));
+            out += k >= 0 ? escaped(codes[k]) : text.mid(i, 2);
+            ++i;
+        } else if (c < 32 || c > 127) {
+            out += escaped(c);
+        } else {
+            out += QChar(c);
+        }
+    }
+    return out;
 }
 
 QString text_of(const TJson& j) {

@@ -381,7 +381,9 @@ TEST_F(RoomJsonCommands, TheConferenceButtonMakesTheShownRoomsMeetingOnTheRestSe
     EXPECT_EQ(sent.header("Authorization"), "Bearer api-token-9");
     // Only plain characters go over the wire; the server reads the escapes back.
     for (const char c : sent.body) EXPECT_TRUE(c >= 32 && c < 127) << int(c);
-    EXPECT_TRUE(sent.body.contains("\\u"));
+    EXPECT_TRUE(sent.body.contains("\\uc8fc"));  // the first syllable of the title
+    EXPECT_TRUE(sent.body.contains("\\u0009"));
+    EXPECT_FALSE(sent.body.contains("\\t"));
     const QJsonObject o = QJsonDocument::fromJson(sent.body).object();
     EXPECT_EQ(o.keys().size(), 16);
     EXPECT_EQ(o.value("roomKey").toString(), "R1");
