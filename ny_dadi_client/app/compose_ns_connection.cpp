@@ -205,8 +205,7 @@ void bind_buddy_edits(TNY_trees_context& trees, TNY_buddy_tree* tree) {
 std::function<void(const QString&, const QString&, TNY_contacts_item*)> main_alert(
     const QPointer<TFM_main>& form) {
     return [form](const QString& title, const QString& text, TNY_contacts_item* user) {
-        if (auto* popup = form ? form->findChild<TOnNyPopup*>() : nullptr)
-            alert_normal(popup, title, text, user);
+        if (auto* popup = owned_alert_popup(form.data())) alert_normal(popup, title, text, user);
     };
 }
 
@@ -380,6 +379,10 @@ void fill_presence_calls(TNY_presence_calls& p, TNY_trees_context& trees,
 }
 
 }  // namespace
+
+TNY_history_sync& main_history_sync() {
+    return history_sync();
+}
 
 void compose_ns_connection(TFM_main& window) {
     TNY_ns_packet_object* ns = ns_client();

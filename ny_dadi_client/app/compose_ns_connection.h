@@ -12,6 +12,7 @@ class TNY_change_handlers;
 class TNY_buddy_requests;
 class TNY_buddy_group_members;
 class TNY_buddy_treeview;
+class TNY_history_sync;
 
 struct TNY_ns_connection_parts {
     TNY_person_search* search = nullptr;
@@ -30,3 +31,5 @@ void compose_ns_connection(TFM_main& window);
 void release_ns_connection();
 // The composed parts (all null before and after).
 [[nodiscard]] const TNY_ns_connection_parts& ns_connection_parts();
+// The history sync runs, alive as long as the program (their calls set by the composition).
+[[nodiscard]] TNY_history_sync& main_history_sync();

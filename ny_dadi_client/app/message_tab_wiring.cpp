@@ -261,7 +261,7 @@ TNY_message_tab* compose_message_tab(TFM_main& window) {
         if (TOnTreeviewWidget* tree = g_tab->tree_of_kind(utvk_recv_msg)) tree->update();
     };
     views.alert_confirm = [form](const TNY_info_message_record& memo, const QString& text) {
-        auto* popup = form ? form->findChild<TOnNyPopup*>() : nullptr;
+        auto* popup = owned_alert_popup(form.data());
         (void)alert_confirm(popup, memo.msg_key, text, find_contacts_item_of_id(memo.send_id));
     };
     views.lookup_user = [](const QString& id) {

@@ -7,10 +7,12 @@
 #include <thread>
 
 #include "app/chat_list_store_job.h"
+#include "app/compose_ns_connection.h"
 #include "controls/on_treeview_widget.h"
 #include "core/log_thread.h"
 #include "core/ny_thread.h"
 #include "core/process_state.h"
+#include "dispatch/history_sync.h"
 #include "fetch/fetch_client.h"
 #include "localdb/collection_store.h"
 #include "localdb/link_alert_store.h"
@@ -166,6 +168,12 @@ void install_queue_worker_steps(TNY_chat_tab* tab, std::function<void()> reread_
                 });
             pause_after_job();
         });
+    if (TNY_sync_worker* w = link_sync_queue())
+        w->set_job_handler([](TNY_thread*, std::unique_ptr<TNY_sync_data> job) {
+            const TRunningStep running;
+            // The run logs its own failure; its alerts come through the link worker.
+            (void)main_history_sync().PL_sync_link_data_all(job->sync_date);
+        });
     if (TNY_collection_worker* w = collection_queue())
         w->set_job_handler([](TNY_thread*, std::unique_ptr<TNY_collection_data> job) {
             const TRunningStep running;
@@ -178,6 +186,7 @@ void remove_queue_worker_steps() {
     if (TNY_send_data_worker* w = chat_list_load_queue()) w->set_job_handler({});
     if (TNY_send_data_worker* w = open_chat_list_load_queue()) w->set_job_handler({});
     if (TNY_link_db_worker* w = link_db_queue()) w->set_job_handler({});
+    if (TNY_sync_worker* w = link_sync_queue()) w->set_job_handler({});
     if (TNY_collection_worker* w = collection_queue()) w->set_job_handler({});
     // The room writes stay: rooms freed with the window still reach the local list.
     install_chat_list_store_job();

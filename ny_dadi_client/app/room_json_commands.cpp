@@ -10,12 +10,15 @@
 #include "app/chat_room_wiring.h"
 #include "app/chat_tab_wiring.h"
 #include "app/compose_ns_connection.h"
+#include "app/translated_files.h"
 #include "controls/gradient_panel.h"
+#include "controls/graphic_button.h"
 #include "controls/on_treeview_widget.h"
 #include "core/log_thread.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "core/token_strings.h"
+#include "dialogs/input_form.h"
 #include "dispatch/json_commands.h"
 #include "layout/find_edits.h"
 #include "layout/layout_panels.h"
@@ -26,7 +29,11 @@
 #include "messages/window_calls.h"
 #include "model/chat_room_item.h"
 #include "model/chat_room_lists.h"
+#include "model/contacts_item.h"
+#include "model/list_rows.h"
+#include "model/user_names.h"
 #include "room/chat_form_open.h"
+#include "room/room_services.h"
 #include "trees/buddy_tree.h"
 #include "views/chat_tab.h"
 
@@ -129,6 +136,12 @@ void change_open_room(const QString& json) {
     room->set_attend_names(title);
     room->Froom_members = title;
     room->Fopen_desc = text_of(o, "description");
+    // The room's row in the open-chat list shows the new title.
+    if (TNY_chatlist_item* row = room->Fchat_list_item; row && row->Flineinfo) {
+        QStringList subject = row->Flineinfo->extra().Subject.split(u'|');
+        subject[0] = title;
+        row->Flineinfo->extra_w().Subject = subject.join(u'|');
+    }
     if (room->Fform) room->Fform->PL_room_display_users();
     TNY_chat_tab* tab = main_chat_tab();
     if (tab && tab->chat_tab_room == room) tab->PL_room_display_users();
@@ -263,11 +276,47 @@ void add_contacts(const QString&) {
         hint(g_form, dictionary_text(8000667), {}, 3000);
 }
 
+// A contact group another user shares: offered with his display name, or his id when unknown.
+void send_contacts(const QString& json) {
+    QJsonObject o;
+    if (!read_object(QStringLiteral("SEND_CONTACTS"), json, o)) return;
+    const QJsonObject data = o.value(QLatin1String("data")).toObject();
+    const QString sender = text_of(data, "send_id");
+    const TNY_contacts_item* user = sender.isEmpty() ? nullptr : find_contacts_item_of_id(sender);
+    const QString name = user ? get_user_display_name(nullptr, user, 0, false, false) : sender;
+    if (const auto& show = room_command_calls().show_recv_contacts)
+        show(text_of(data, "group_name"), text_of(data, "message"), text_of(data, "group_id"), name,
+             sender);
+}
+
+// ---- room services ----------------------------------------------------------------------------
+
+// The chat tab's conference button: the meeting asked for, then made on the REST server for the
+// room the tab shows.
+void conference_click(TNY_chat_tab* tab) {
+    TNY_chat_room_item* room = tab->chat_tab_room;
+    if (!room || !g_form) return;
+    const QString key = room->room_key();
+    QString answer;
+    if (showmodal_input(g_form, uik_meet, answer, dictionary_text(10000080)) != umk_ok) return;
+    // The modal loop may have let the room go.
+    room = tab->chat_tab_room;
+    if (!room || room->room_key() != key || !g_form) return;
+    if (PL_create_conference(answer, room)) return;
+    if (const auto& hint = chat_window_calls().shell.display_hint)
+        hint(g_form, dictionary_text(700084), {}, 3000);
+}
+
 const char* const kNames[] = {"CREATE_OPEN_CHAT", "CHANGE_OPEN_ALERT", "CHANGE_OPEN_OWNER",
                               "CHANGE_OPEN_ROOM", "JOIN_OPEN_CHAT",    "AGILE",
-                              "ADD_CONTACTS"};
+                              "ADD_CONTACTS",     "SEND_CONTACTS"};
 
 }  // namespace
+
+TNY_room_command_calls& room_command_calls() {
+    static TNY_room_command_calls calls;
+    return calls;
+}
 
 void install_room_json_commands(TFM_main& window) {
     g_form = &window;
@@ -282,9 +331,16 @@ void install_room_json_commands(TFM_main& window) {
     set_json_cmd_handler(QStringLiteral("JOIN_OPEN_CHAT"), join_open_chat);
     set_json_cmd_handler(QStringLiteral("AGILE"), agile_event);
     set_json_cmd_handler(QStringLiteral("ADD_CONTACTS"), add_contacts);
+    set_json_cmd_handler(QStringLiteral("SEND_CONTACTS"), send_contacts);
+    if (TNY_chat_tab* tab = main_chat_tab(); tab && tab->BTN_conference)
+        tab->BTN_conference->OnClick = [tab](QObject*) { conference_click(tab); };
+    install_translated_files(window);
 }
 
 void release_room_json_commands() {
+    release_translated_files();
+    if (TNY_chat_tab* tab = main_chat_tab(); tab && tab->BTN_conference)
+        tab->BTN_conference->OnClick = nullptr;
     for (const char* name : kNames) set_json_cmd_handler(QString::fromLatin1(name), {});
     g_form = nullptr;
 }

@@ -2,6 +2,8 @@
 #include "dialogs/dialog_common.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <algorithm>
 
@@ -9,9 +11,11 @@
 #include "config/skin_paths.h"
 #include "controls/on_bit_btn.h"
 #include "controls/on_section_label.h"
+#include "core/common_helpers_text.h"
 #include "core/log_thread.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
+#include "dialogs/dialog_answerer.h"
 #include "edits/on_combo_edit.h"
 #include "forms/form_helpers.h"
 #include "forms/form_list.h"
@@ -211,4 +215,30 @@ void set_dialog_calls(const TNY_dialog_calls& calls) {
 
 const TNY_dialog_calls& dialog_calls() {
     return calls_slot();
+}
+
+QString ask_save_file_path(QWidget* owner, const QString& folder, const QString& proposed_name,
+                           const QString& ext, const QString& title) {
+    const QString filter = file_filter_text(ext, dictionary_text(11307), dictionary_text(3001));
+    TNY_dialog_question q;
+    q.kind = udk_file_dialog;
+    q.owner = owner;
+    q.texts = {{QStringLiteral("folder"), folder},
+               {QStringLiteral("file_name"), proposed_name},
+               {QStringLiteral("filter"), filter},
+               {QStringLiteral("title"), title}};
+    QString path;
+    if (const auto answer = ask_dialog_answerer(q)) {
+        path = answer->result == umk_ok ? answer->text : QString();
+    } else {
+        // Qt's filter form: "Description (*.ext)".
+        const QString qt_filter = ext.isEmpty()
+                                      ? dictionary_text(11307) + QStringLiteral(" (*)")
+                                      : dictionary_text(3001) + QStringLiteral(" (*") + ext +
+                                            QStringLiteral(");;") + dictionary_text(11307) +
+                                            QStringLiteral(" (*)");
+        path = QFileDialog::getSaveFileName(owner, title, QDir(folder).filePath(proposed_name),
+                                            qt_filter);
+    }
+    return path.trimmed();
 }

@@ -144,16 +144,11 @@ bool TNY_history_sync::PL_sync_link_data_all(const QString& sync_date) {
     const auto c = config();
     const QString stored =
         c->ReadString(QStringLiteral("sync"), QStringLiteral("sync_link_date"), {});
-    bool ok = false;
-    try {
-        ok = run(kLinkCommand, {stored},
-                 [this](TNY_fetch_packet_object* sender, TNY_fetch_read_after_kind,
-                        const QString&) { PL_sync_link_data_fetch_after_read(sender); });
-    } catch (...) {
-        c->UpdateString(QStringLiteral("sync"), QStringLiteral("sync_link_date"), sync_date);
-        throw;
-    }
-    c->UpdateString(QStringLiteral("sync"), QStringLiteral("sync_link_date"), sync_date);
+    const bool ok = run(kLinkCommand, {stored},
+                        [this](TNY_fetch_packet_object* sender, TNY_fetch_read_after_kind,
+                               const QString&) { PL_sync_link_data_fetch_after_read(sender); });
+    // A failed run keeps the old date, so its alerts are asked for again by the next run.
+    if (ok) c->UpdateString(QStringLiteral("sync"), QStringLiteral("sync_link_date"), sync_date);
     return ok;
 }
 

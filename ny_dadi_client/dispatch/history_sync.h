@@ -36,8 +36,8 @@ public:
                                const QString& term);
     // "RECV", "SEND" or "RES": the memos into the memo store.
     bool PL_sync_msg_data_all(const QString& type, const QString& term);
-    // The link alerts since the stored sync date; the date given becomes the stored one, also
-    // when the run fails.
+    // The link alerts since the stored sync date; the date given becomes the stored one once
+    // the run succeeded.
     bool PL_sync_link_data_all(const QString& sync_date);
 
     // The page handlers (fetch after-read events); a null sender does nothing.

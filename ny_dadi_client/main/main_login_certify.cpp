@@ -172,19 +172,8 @@ void TNY_main_login::PL_goto_url_event() {
 
 void TNY_main_login::PL_get_tos_check(bool search, QString& result) {
     result = QStringLiteral("NONE");
-    const auto c = config();
-    TNY_http_request request;
-    request.method = QStringLiteral("POST");
-    request.url =
-        (c->Env_use_ssl_handler ? QStringLiteral("https://") : QStringLiteral("http://")) +
-        c->Env_http_ip + QLatin1Char(':') + QString::number(c->Env_http_port) +
-        (search ? QStringLiteral("/terms_agree_search") : QStringLiteral("/terms_agree_save"));
-    request.timeout_ms = 3000;
-    using THeader = QPair<QByteArray, QByteArray>;
-    request.headers.append(THeader("Accept", "application/json"));
-    request.headers.append(THeader("Accept-Charset", "utf-8"));
-    request.headers.append(THeader("Content-Type", "application/json"));
-    request.headers.append(THeader("Authorization", "Bearer " + c->Env_api_token.toUtf8()));
+    TNY_http_request request = rest_json_post(
+        search ? QStringLiteral("/terms_agree_search") : QStringLiteral("/terms_agree_save"), 3000);
     QJsonObject body;
     body.insert(QStringLiteral("user_id"), w_.ED_user_id->text());
     body.insert(QStringLiteral("terms_version"), QStringLiteral("1"));

@@ -197,6 +197,9 @@ bool push_link_db_data(std::unique_ptr<TNY_link_db_data> job) {
 bool push_sync_data(std::unique_ptr<TNY_sync_data> job) {
     return push_slot(g_sync, std::move(job), "push_sync_data");
 }
+bool push_link_sync_data(std::unique_ptr<TNY_sync_data> job) {
+    return push_slot(g_link_sync, std::move(job), "push_link_sync_data");
+}
 bool push_collection_data(std::unique_ptr<TNY_collection_data> job) {
     return push_slot(g_collection, std::move(job), "push_collection_data");
 }

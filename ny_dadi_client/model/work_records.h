@@ -138,4 +138,6 @@ bool push_message_send_data(std::unique_ptr<TNY_message_send_data> job);
 bool push_db_send_data(std::unique_ptr<TNY_db_send_data> job);
 bool push_link_db_data(std::unique_ptr<TNY_link_db_data> job);
 bool push_sync_data(std::unique_ptr<TNY_sync_data> job);
+// A link-alert sync up to the job's sync_date, on the link-sync worker.
+bool push_link_sync_data(std::unique_ptr<TNY_sync_data> job);
 bool push_collection_data(std::unique_ptr<TNY_collection_data> job);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 
+#include "config/dadi_config.h"
 #include "platform/event_wait.h"
 
 namespace {
@@ -309,6 +310,22 @@ TNY_http_result http_perform_pumped(const TNY_http_request& request) {
     curl_multi_remove_handle(multi.get(), t.easy);
     finish(t, code);
     return t.result;
+}
+
+TNY_http_request rest_json_post(const QString& path, int timeout_ms) {
+    const auto c = config();
+    TNY_http_request request;
+    request.method = QStringLiteral("POST");
+    request.url =
+        (c->Env_use_ssl_handler ? QStringLiteral("https://") : QStringLiteral("http://")) +
+        c->Env_http_ip + u':' + QString::number(c->Env_http_port) + path;
+    request.timeout_ms = timeout_ms;
+    using THeader = QPair<QByteArray, QByteArray>;
+    request.headers.append(THeader("Accept", "application/json"));
+    request.headers.append(THeader("Accept-Charset", "utf-8"));
+    request.headers.append(THeader("Content-Type", "application/json"));
+    request.headers.append(THeader("Authorization", "Bearer " + c->Env_api_token.toUtf8()));
+    return request;
 }
 
 TNY_http_result http_perform_here(const TNY_http_request& request) {

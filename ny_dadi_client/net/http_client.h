@@ -88,5 +88,9 @@ struct TNY_http_result {
 // http_perform_pumped on the main thread of a running application, else http_perform.
 [[nodiscard]] TNY_http_result http_perform_here(const TNY_http_request& request);
 
+// A JSON POST to the settings' REST server (https with Env_use_ssl_handler) at path, carrying
+// the API token as its bearer; the body is the caller's.
+[[nodiscard]] TNY_http_request rest_json_post(const QString& path, int timeout_ms);
+
 // The URL with every query value and any user-info password replaced by "***".
 [[nodiscard]] QString mask_url_query(const QString& url);

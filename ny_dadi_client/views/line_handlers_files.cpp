@@ -18,6 +18,7 @@
 #include "core/shell_helpers.h"
 #include "core/text_lookup.h"
 #include "dialogs/dialog_answerer.h"
+#include "dialogs/dialog_common.h"
 #include "forms/ny_form.h"
 #include "model/chat_room_item.h"
 #include "views/line_handlers.h"
@@ -60,29 +61,10 @@ void TNY_line_handlers::open_local_file(const QString& path) {
 
 QString TNY_line_handlers::ask_save_path(const QString& proposed_name, const QString& ext) {
     const QString folder = config()->get_download_dir();
-    const QString filter = file_filter_text(ext, dictionary_text(11307), dictionary_text(3001));
     FC_dialog_file_open = true;
-    TNY_dialog_question q;
-    q.kind = udk_file_dialog;
-    q.owner = host_.data();
-    q.texts = {{QStringLiteral("folder"), folder},
-               {QStringLiteral("file_name"), proposed_name},
-               {QStringLiteral("filter"), filter}};
-    QString path;
-    if (const auto answer = ask_dialog_answerer(q)) {
-        path = answer->result == umk_ok ? answer->text : QString();
-    } else {
-        // Qt's filter form: "Description (*.ext)".
-        const QString qt_filter = ext.isEmpty()
-                                      ? dictionary_text(11307) + QStringLiteral(" (*)")
-                                      : dictionary_text(3001) + QStringLiteral(" (*") + ext +
-                                            QStringLiteral(");;") + dictionary_text(11307) +
-                                            QStringLiteral(" (*)");
-        path = QFileDialog::getSaveFileName(host_, {}, QDir(folder).filePath(proposed_name),
-                                            qt_filter);
-    }
+    const QString path = ask_save_file_path(host_.data(), folder, proposed_name, ext);
     FC_dialog_file_open = false;
-    return path.trimmed();
+    return path;
 }
 
 bool TNY_line_handlers::choose_target(TNYChatLineInfo* L, TNYChatLinkKind kind, bool& chose) {

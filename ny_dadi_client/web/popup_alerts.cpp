@@ -160,6 +160,13 @@ QString chat_text(const TOnNyPopup& popup, const TNY_chat_room_item& room) {
 
 }  // namespace
 
+TOnNyPopup* owned_alert_popup(const QObject* owner) {
+    if (!owner) return nullptr;
+    for (QObject* child : owner->children())
+        if (auto* popup = dynamic_cast<TOnNyPopup*>(child)) return popup;
+    return nullptr;
+}
+
 int alert_display_time() {
     const auto c = config();
     if (popup_form_list().GetCount() >= c->Env_use_visible_popup_max) return kAlertCrowdedTime;

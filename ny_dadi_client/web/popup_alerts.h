@@ -52,6 +52,10 @@ struct TNY_alert_address {
     QString id, caption, picture_hex;
 };
 
+// The alert popup owned by owner (its direct child); null when it has none. The popup class has
+// no meta-object of its own, so findChild cannot tell it from any other child.
+[[nodiscard]] TOnNyPopup* owned_alert_popup(const QObject* owner);
+
 // The display time: the scroll-time choice, or kAlertCrowdedTime once the list holds the
 // configured most alerts.
 [[nodiscard]] int alert_display_time();

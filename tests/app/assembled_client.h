@@ -23,6 +23,8 @@
 #include "client_fixture.h"
 #include "config/dadi_config.h"
 #include "controls/on_treeview_widget.h"
+#include "localdb/db_files.h"
+#include "localdb/sqlite_db.h"
 #include "main/main_login.h"
 #include "ns/ns_client.h"
 
@@ -137,6 +139,16 @@ public:
         ClientTest::TearDown();
     }
 
+    // The first column of each row of a query on one of the logged-in user's files.
+    static QStringList column(const QString& path, const QString& sql) {
+        TNY_sqlite_db db;
+        if (!db.open(path, db_session_key(), false)) return {"open failed: " + db.error()};
+        QStringList out;
+        TNY_sqlite_statement st = db.prepare(sql);
+        while (st.next()) out << st.text(0);
+        if (!st.error().isEmpty()) out << "error: " + st.error();
+        return out;
+    }
     // Clicks further apart than a double click.
     static int apart() { return QApplication::doubleClickInterval() + 50; }
     // The row whose text starts with text (groups carry their count behind the name).

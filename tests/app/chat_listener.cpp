@@ -7,7 +7,8 @@
 //
 // with tabs and line breaks of the text as "\t" and "\n". A line "say <room key>\t<ids>\t<text>"
 // on stdin sends a line into the room (made with those "|" members when missing); a fourth field
-// "server-key" leaves its line key to the server.
+// "server-key" leaves its line key to the server. A line "invite <room key>\t<ids>\t<new ids>"
+// adds the "|" new ids to the room, as the room's add-member command does.
 //
 // Arguments: <root folder> <own user id> <NS port> [<id>=<name> ...]. Prints "ready" once
 // logged in; ends when stdin closes.
@@ -66,6 +67,13 @@ int main(int argc, char** argv) {
             return;
         }
         for (const QString& command : QString::fromUtf8(buffer, n).split(u'\n')) {
+            if (command.startsWith(QStringLiteral("invite "))) {
+                const QStringList parts = command.mid(7).split(u'\t');
+                if (parts.size() < 3) continue;
+                TNY_chat_room_item* room = side.room(parts[0], parts[1], 2);
+                send_invite_user(side.ns(), room, parts[2], nullptr, true);
+                continue;
+            }
             if (!command.startsWith(QStringLiteral("say "))) continue;
             const QStringList parts = command.mid(4).split(u'\t');
             if (parts.size() < 3) continue;

@@ -23,6 +23,7 @@
 #include "layout/main_layout.h"
 #include "model/chat_line_record.h"
 #include "model/chat_room_item.h"
+#include "model/chat_room_lists.h"
 #include "msgbox/view_kinds_form.h"
 #include "room/chat_form.h"
 #include "rows/chat_line_builder.h"
@@ -330,6 +331,35 @@ void ChatRoad::seen_once_in_opened_window(bool known, const QString& text) {
             ++breaks;
     EXPECT_EQ(breaks, 1) << qPrintable(shown.join(" / "));
     grab_window(opened, known ? "chat-road-opened-known" : "chat-road-opened-new");
+}
+
+TEST_F(ChatRoad, BenAddedByCleoRenamesTheRoomAndTheNewNameReachesTheLocalChatList) {
+    const QString key = make_room_key(false, "demo1|demo3", u'|', true);
+    cleo_says(key, "let us ask Ben");
+    ASSERT_TRUE(run_until(
+        [&] { return chat_room_list_main().get_chat_item_in_chattingroom(key) != nullptr; },
+        10000));
+    const QString path = db_file_paths().chat_list;
+    const QString sql =
+        "SELECT room_title || '/' || room_users FROM tbl_chat_list WHERE "
+        "room_key = '" +
+        key + "'";
+    ASSERT_TRUE(run_until([&] { return column(path, sql).size() == 1; }, 10000))
+        << column(path, sql).join(',').toStdString();
+    EXPECT_FALSE(column(path, sql).value(0).contains("Ben Demo"));
+    // Her add-member command from the server: the room is named after its members again, and
+    // a room job writes the new name and members to the local list.
+    cleo.write(("invite " + key + "\tdemo1|demo3\tdemo2\n").toUtf8());
+    EXPECT_TRUE(run_until(
+        [&] {
+            return column(path, sql) ==
+                   QStringList{"Ben Demo (Sales),Cleo Demo (Sales)/Ben Demo|Cleo Demo"};
+        },
+        10000))
+        << column(path, sql).join(',').toStdString();
+    const TNY_chat_room_item* room = chat_room_list_main().get_chat_item_in_chattingroom(key);
+    ASSERT_NE(room, nullptr);
+    EXPECT_TRUE(room->Fattend_ids.split('|').contains("demo2"));
 }
 
 TEST_F(ChatRoad, TheEmoticonButtonsPickGoesIntoTheLineAndATypedFormShowsAsItsPicture) {

@@ -26,6 +26,7 @@
 #include "core/folders.h"
 #include "core/process_state.h"
 #include "dialogs/dialog_answerer.h"
+#include "dialogs/input_form.h"
 #include "dialogs/person.h"
 #include "dispatch/json_commands.h"
 #include "edits/on_list_editor.h"
@@ -43,6 +44,7 @@
 #include "model/chat_room_item.h"
 #include "model/chat_room_lists.h"
 #include "model/url_params_item.h"
+#include "peers/http_peer.h"
 #include "peers/ns_peer.h"
 #include "room/chat_form.h"
 #include "sheets/excel.h"
@@ -637,6 +639,56 @@ TEST_F(NudgeRoad, TheChatTabsNudgeAsksFirstAndSaysItWasSent) {
     EXPECT_EQ(script.asked().size(), 2u);
     EXPECT_TRUE(balloon().contains(dictionary_text(2526))) << qPrintable(balloon());
     grab("chat-tab-nudge");
+}
+
+class ConferenceRoad : public FuncButtonRoadBase {
+protected:
+    void SetUp() override {
+        AssembledClient::SetUp();
+        QJsonArray rules = company_rules();
+        rules.append(rule("FUNC_URL_50", "https://meet.example/join"));
+        ASSERT_TRUE(start_client(rules, "[program]\nvisible_right_tab=1\n"));
+        ASSERT_TRUE(log_in());
+        form->resize(1000, 700);
+    }
+};
+
+TEST_F(ConferenceRoad, TheChatTabsConferenceButtonMakesTheShownRoomsMeeting) {
+    QByteArray answer = R"({"success":"meeting made"})";
+    THttpPeer http([&](const THttpPeerRequest&) {
+        THttpPeerReply r;
+        r.body = answer;
+        return r;
+    });
+    update_config([&](TNY_dadi_config& c) {
+        c.Env_use_ssl_handler = false;
+        c.Env_http_ip = "127.0.0.1";
+        c.Env_http_port = http.port();
+    });
+    TNY_chat_tab* tab = main_chat_tab();
+    ASSERT_TRUE(tab);
+    ASSERT_TRUE(open_first_row("DEMO_CHAT", [tab] { return tab->TR_chat_list; }));
+    ASSERT_TRUE(run_until([&] { return tab->chat_tab_room != nullptr; }, 10000));
+    ASSERT_TRUE(run_until([&] { return tab->BTN_conference->isVisible(); }, 5000));
+    grab("chat-tab-conference-button");
+    TNY_dialog_script script;
+    script.answer(umk_ok, "demo1|Weekly plan|20261228010000|20261228020000", udk_input);
+    script.answer(umk_ok, "demo1|Weekly plan|20261228010000|20261228020000", udk_input);
+    click(tab->BTN_conference);
+    ASSERT_EQ(script.asked().size(), 1u);
+    EXPECT_EQ(script.asked()[0].variant, int(uik_meet));
+    ASSERT_EQ(http.request_count(), 1);
+    const QJsonObject sent = QJsonDocument::fromJson(http.requests()[0].body).object();
+    EXPECT_EQ(sent.value("roomKey").toString(), tab->chat_tab_room->room_key());
+    EXPECT_EQ(sent.value("destIDs").toString(), tab->chat_tab_room->Fattend_ids);
+    EXPECT_EQ(sent.value("title").toString(), "Weekly plan");
+    EXPECT_FALSE(balloon().contains(dictionary_text(700084)));
+    // The server's refusal is told to the user.
+    answer = R"({"error":"no licence"})";
+    click(tab->BTN_conference);
+    ASSERT_EQ(http.request_count(), 2);
+    EXPECT_TRUE(balloon().contains(dictionary_text(700084))) << qPrintable(balloon());
+    grab("chat-tab-conference-refused");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The queue workers' steps in the assembled client against the local servers: the whole room
 // list read on its worker and handed to the chat tab, each room written to the local chat list
-// by a room job, and link alerts stored and marked read through the link worker.
+// by a room job, link alerts stored and marked read through the link worker, and the server's
+// link alerts fetched by a link-sync job.
 #include "app/queue_worker_steps.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "localdb/sqlite_db.h"
 #include "model/chat_room_lists.h"
 #include "model/work_records.h"
+#include "peers/fetch_peer.h"
 
 namespace {
 
@@ -27,16 +29,6 @@ protected:
                                            {"members", QJsonArray{"demo1", "demo2"}}});
         ASSERT_TRUE(start_client(company_rules()));
         ASSERT_TRUE(log_in());
-    }
-    // The first column of each row of a query on the per-user file.
-    static QStringList column(const QString& path, const QString& sql) {
-        TNY_sqlite_db db;
-        if (!db.open(path, db_session_key(), false)) return {"open failed: " + db.error()};
-        QStringList out;
-        TNY_sqlite_statement st = db.prepare(sql);
-        while (st.next()) out << st.text(0);
-        if (!st.error().isEmpty()) out << "error: " + st.error();
-        return out;
     }
     static bool push_list_job(int cmd) {
         auto job = std::make_unique<TNY_message_send_data>();
@@ -169,6 +161,46 @@ TEST_F(QueueWorkerSteps, CollectionJobsSaveReKeyAndRemoveTheUsersItems) {
     ASSERT_TRUE(push(1, {}, "L-77", {}));
     EXPECT_TRUE(run_until([&] { return keys() == QStringList{"tmp-2/"}; }, 10000))
         << keys().join(',').toStdString();
+}
+
+TEST_F(QueueWorkerSteps, ALinkSyncJobStoresTheServersAlertsAndKeepsItsDateOnlyAfterSuccess) {
+    TFetchPeerOptions o;
+    o.setup = {
+        "create table alerts(alert_key text, alert_system_name text, alert_subject text, "
+        "alert_send_id text, alert_recv_time text, alert_read_date text)",
+        "insert into alerts values('SL1', 'Approval', 'Sign 1', 'approval', "
+        "'20261203000000000', '')",
+        "insert into alerts values('SL2', 'Approval', 'Sign 2', 'approval', "
+        "'20261204000000000', '')"};
+    o.queries = {{"RECV_LIST", "select * from alerts where :PAGE <> '' and :ROW <> ''"}};
+    TFetchPeer peer(o);
+    update_config([&](TNY_dadi_config& c) {
+        c.Env_fetch_ip = "127.0.0.1";
+        c.Env_fetch_port = peer.port();
+    });
+    const auto stored = [] {
+        return config()->ReadString(QStringLiteral("sync"), QStringLiteral("sync_link_date"), {});
+    };
+    const auto sync = [](const QString& date) {
+        auto job = std::make_unique<TNY_sync_data>();
+        job->sync_date = date;
+        return push_link_sync_data(std::move(job));
+    };
+    const QString path = db_file_paths().link;
+    const QString count = "SELECT COUNT(*) FROM tbl_alram_message WHERE msg_key LIKE 'SL%'";
+    ASSERT_TRUE(sync("20261210000000"));
+    EXPECT_TRUE(run_until(
+        [&] { return column(path, count) == QStringList{"2"} && stored() == "20261210000000"; },
+        10000))
+        << column(path, count).join(',').toStdString() << " " << stored().toStdString();
+    EXPECT_EQ(db_select_link_count("Approval"), 2);
+
+    peer.set_fault(TFetchPeerFault::fail_code);
+    const size_t asked = peer.requests().size();
+    ASSERT_TRUE(sync("20261211000000"));
+    ASSERT_TRUE(run_until([&] { return peer.requests().size() > asked; }, 10000));
+    run_until([] { return false; }, 300);
+    EXPECT_EQ(stored(), "20261210000000");
 }
 
 }  // namespace

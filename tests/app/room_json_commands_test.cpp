@@ -1,5 +1,7 @@
 // The open-room, agile-room and contact commands that the NS peer pushes, answered by the
 // assembled main window: checked in the room lists, the rooms' transcripts and the hints.
+#include "app/room_json_commands.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -8,6 +10,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QTest>
+#include <QtEndian>
 
 #include "app/chat_tab_wiring.h"
 #include "app/compose_dispatch.h"
@@ -20,10 +24,14 @@
 #include "client_fixture.h"
 #include "config/dadi_config.h"
 #include "controls/gradient_panel.h"
+#include "controls/graphic_button.h"
 #include "controls/on_treeview_widget.h"
 #include "core/fetch_rows.h"
 #include "core/process_state.h"
+#include "core/shell_helpers.h"
 #include "core/text_lookup.h"
+#include "dialogs/dialog_answerer.h"
+#include "dialogs/input_form.h"
 #include "fetch/chat_collect_requests.h"
 #include "fetch/fetch_client.h"
 #include "layout/find_edits.h"
@@ -32,17 +40,22 @@
 #include "model/chat_room_item.h"
 #include "model/chat_room_lists.h"
 #include "model/contacts_item.h"
+#include "model/list_rows.h"
 #include "model/user_names.h"
 #include "msgbox/view_kinds.h"
 #include "net/rest_auth.h"
 #include "ns/ns_client.h"
 #include "ns/ns_test_client.h"
 #include "peers/fetch_peer.h"
+#include "peers/http_peer.h"
 #include "peers/ns_peer.h"
+#include "popups/on_ny_popup.h"
 #include "room/chat_form.h"
 #include "room/chat_form_open.h"
+#include "room/room_services.h"
 #include "rows/chat_line_builders.h"
 #include "views/chat_tab.h"
+#include "web/popup_alerts.h"
 
 namespace {
 
@@ -52,7 +65,7 @@ constexpr int kJoined = 8000276, kOwners = 8000352, kLeft = 2520;
 TFetchPeerOptions open_room_rows() {
     TFetchPeerOptions o;
     o.queries = {{"GET_OPEN_CHAT_ROOM_INFO",
-                  "select :ROOM_KEY room_key, 'kim|lee' room_entry_ids, 'open' chat_gubun, "
+                  "select :ROOM_KEY room_key, 'kim|lee|' chat_entry_ids, 'open' chat_gubun, "
                   "2 room_type, 'Team talk' open_title, 'kim' open_owner"}};
     return o;
 }
@@ -180,6 +193,8 @@ TEST_F(RoomJsonCommands, AnOpenRoomTheUserCreatedOpensAndAnotherUserJoinsItOnce)
     }));
     TFM_chat* chat = chat_window_of(room);
     ASSERT_NE(chat, nullptr);
+    // The members as the server lists them.
+    EXPECT_EQ(room->Fattend_ids, "kim|lee");
 
     // Park joins twice: one member more, a joined line each time.
     const QString join = R"({"user_id":"park","room_key":"O1","result":"100"})";
@@ -210,6 +225,8 @@ TEST_F(RoomJsonCommands, AnOpenRoomTheUserCreatedOpensAndAnotherUserJoinsItOnce)
     ASSERT_TRUE(push(4666, R"({"room_key":"O1","room_title":"New name","description":"d"})"));
     ASSERT_TRUE(pump_recv_queue_until(3000, [&] { return room->Fopen_title == "New name"; }));
     EXPECT_EQ(room->Fopen_desc, "d");
+    ASSERT_TRUE(room->Fchat_list_item && room->Fchat_list_item->Flineinfo);
+    EXPECT_EQ(room->Fchat_list_item->Flineinfo->extra().Subject.section('|', 0, 0), "New name");
 }
 
 TEST_F(RoomJsonCommands, TheOwnerChangeOfTheMemberListGoesOutWithArraysOfIds) {
@@ -313,6 +330,188 @@ TEST_F(RoomJsonCommands, ContactsAddedOnTheServerClearTheBuddyFindAndShowTheHint
     ASSERT_FALSE(is_unassigned_text(dictionary_text(8000667)));
     EXPECT_EQ(hints, QStringList{dictionary_text(8000667) + "/3000"});
     EXPECT_TRUE(m.finds().FC_find_edit_user_txt.isEmpty());
+}
+
+TEST_F(RoomJsonCommands, TheConferenceButtonMakesTheShownRoomsMeetingOnTheRestServer) {
+    std::vector<QByteArray> answers = {R"({"success":"M-1","error":"ignored"})", R"(["success"])",
+                                       R"({"error":"busy"})"};
+    THttpPeer http([&](const THttpPeerRequest&) {
+        THttpPeerReply r;
+        r.body = answers.empty() ? QByteArray("{}") : answers.front();
+        if (!answers.empty()) answers.erase(answers.begin());
+        return r;
+    });
+    update_config([&](TNY_dadi_config& c) {
+        c.Env_use_ssl_handler = false;
+        c.Env_http_ip = "127.0.0.1";
+        c.Env_http_port = http.port();
+        c.Env_api_token = "api-token-9";
+    });
+    const TNY_rest_tokens before = rest_tokens();
+    TNY_rest_tokens tokens = before;
+    tokens.user_jwt = "jwt-of-kim";
+    set_rest_tokens(tokens);
+    TNY_dadi_fetch_fields row;
+    row.AddString("room_key", "R1");
+    row.AddString("room_entry_ids", "kim|lee");
+    row.AddString("chat_gubun", "chat");
+    row.AddInteger("room_type", 2);
+    TNY_chat_room_item* room = chat_room_list_main().create_room_item(utnck_insert, row, 0, false,
+                                                                      false, false, false, true);
+    ASSERT_NE(room, nullptr);
+    tab->chat_tab_room = room;
+    window().show();
+    tab->PA_tab_right_chat_form->setVisible(true);
+    tab->BTN_conference->setVisible(true);
+
+    TNY_dialog_script script;
+    const QString meeting =
+        QString::fromUtf8("kim|주간 회의\tplan|20261228010000|20261228020000|pw1");
+    for (int i = 0; i < 3; ++i) script.answer(umk_ok, meeting, udk_input);
+    const auto click = [&] {
+        QTest::mouseClick(tab->BTN_conference, Qt::LeftButton);
+        return run_until([&] { return int(script.asked().size()) > 0; }, 3000);
+    };
+    ASSERT_TRUE(click());
+    ASSERT_EQ(script.asked().front().variant, int(uik_meet));
+    ASSERT_TRUE(run_until([&] { return http.request_count() == 1; }, 5000));
+    const THttpPeerRequest sent = http.requests().front();
+    EXPECT_EQ(sent.method, "POST");
+    EXPECT_EQ(sent.target, "/vmeeting_create");
+    EXPECT_EQ(sent.header("Authorization"), "Bearer api-token-9");
+    // Only plain characters go over the wire; the server reads the escapes back.
+    for (const char c : sent.body) EXPECT_TRUE(c >= 32 && c < 127) << int(c);
+    EXPECT_TRUE(sent.body.contains("\\uc8fc"));  // the first syllable of the title
+    EXPECT_TRUE(sent.body.contains("\\u0009"));
+    EXPECT_FALSE(sent.body.contains("\\t"));
+    const QJsonObject o = QJsonDocument::fromJson(sent.body).object();
+    EXPECT_EQ(o.keys().size(), 16);
+    EXPECT_EQ(o.value("roomKey").toString(), "R1");
+    EXPECT_EQ(o.value("destIDs").toString(), "kim|lee");
+    EXPECT_EQ(o.value("title").toString(), QString::fromUtf8("주간 회의\tplan"));
+    EXPECT_EQ(o.value("startDate").toString(), "20261228010000");
+    EXPECT_EQ(o.value("password").toString(), "pw1");
+    EXPECT_EQ(o.value("jwt").toString(), "jwt-of-kim");
+    EXPECT_EQ(o.value("isCamOn"), QJsonValue(true));
+    EXPECT_EQ(o.value("sendAlrimDadi"), QJsonValue(false));
+    EXPECT_EQ(o.value("innerAttendees").toArray().at(0).toObject(),
+              (QJsonObject{{"name", "KIM"}, {"bid", "kim"}}));
+    // The order the server reads the pairs in.
+    EXPECT_LT(sent.body.indexOf("\"roomKey\""), sent.body.indexOf("\"sendID\""));
+    EXPECT_LT(sent.body.indexOf("\"jwt\""), sent.body.indexOf("\"innerAttendees\""));
+    // A success is silent; the password and token never reach the log.
+    EXPECT_TRUE(hints.isEmpty());
+    for (const QString& l : log->lines()) {
+        EXPECT_FALSE(l.contains("pw1")) << l.toStdString();
+        EXPECT_FALSE(l.contains("jwt-of-kim")) << l.toStdString();
+    }
+    // An array and an error answer: the user is told each time.
+    for (int i = 2; i <= 3; ++i) {
+        QTest::mouseClick(tab->BTN_conference, Qt::LeftButton);
+        ASSERT_TRUE(run_until([&] { return int(hints.size()) == i - 1; }, 5000)) << i;
+    }
+    EXPECT_EQ(hints, QStringList(2, dictionary_text(700084) + "/3000"));
+    const QString logged = log->lines().join('\n');
+    EXPECT_TRUE(logged.contains("[PL_create_conference]Error : no json"));
+    EXPECT_TRUE(logged.contains("[PL_create_conference]Error : busy"));
+    tab->chat_tab_room = nullptr;
+    set_rest_tokens(before);
+}
+
+TEST_F(RoomJsonCommands, AFinishedTranslationsAlertDownloadsTheFileWhereTheUserChoseOnlyWhole) {
+    bool serve = true;
+    THttpPeer http([&](const THttpPeerRequest&) {
+        THttpPeerReply r;
+        r.content_type = "application/octet-stream";
+        r.body = "translated bytes";
+        if (!serve) r.status = 404;
+        return r;
+    });
+    set_shell_programs("true", "pkexec");
+    TNY_dialog_script script;
+    const QString saved = dir.path() + "/saved";
+    ASSERT_TRUE(QDir().mkpath(saved));
+    const auto offer = [&](const QString& session, const QString& file) {
+        QString url = http.url("/files/" + file);
+        url.replace("/", "\\/");
+        const QByteArray json = QString(R"({"session_id":"%1","file_name":"%2",)"
+                                        R"("target_lang":"en","url":"%3"})")
+                                    .arg(session, file, url)
+                                    .toUtf8();
+        // The translation result: its JSON's length at 60 of the body, the JSON at 64.
+        QByteArray body(64, '\0');
+        qToLittleEndian<qint32>(qint32(json.size()), body.data() + 60);
+        return ns_peer.push(4757, body + json);
+    };
+    const auto click_alert = [&](const QString& session) {
+        TNY_PopupForm* alert = nullptr;
+        if (!pump_recv_queue_until(5000, [&] {
+                return (alert = popup_form_list().find_form('"' + session + '"')) != nullptr;
+            }))
+            return false;
+        QDir().mkpath(NY_SCREENS_DIR);
+        alert->grab().save(QStringLiteral(NY_SCREENS_DIR "/translated_file_alert.png"));
+        QTest::mouseClick(alert, Qt::LeftButton, {}, alert->rect().center());
+        return true;
+    };
+
+    // A PDF comes as a document: the dialog proposes the bare name, ".docx" is added.
+    script.answer(umk_ok, saved + "/en_report", udk_file_dialog);
+    ASSERT_TRUE(offer("S-7", "report.PDF"));
+    ASSERT_TRUE(click_alert("S-7"));
+    ASSERT_TRUE(
+        pump_recv_queue_until(5000, [&] { return QFile::exists(saved + "/en_report.docx"); }));
+    QFile got(saved + "/en_report.docx");
+    ASSERT_TRUE(got.open(QIODevice::ReadOnly));
+    EXPECT_EQ(got.readAll(), "translated bytes");
+    ASSERT_EQ(script.asked().size(), 1u);
+    EXPECT_EQ(script.asked()[0].text("file_name"), "en_report");
+    EXPECT_EQ(script.asked()[0].text("folder"), config()->get_download_dir());
+    EXPECT_EQ(http.requests().back().target, "/files/report.PDF");
+
+    // A failed download leaves neither the file nor its part behind.
+    serve = false;
+    script.answer(umk_ok, saved + "/en_notes.txt", udk_file_dialog);
+    ASSERT_TRUE(offer("S-8", "notes.txt"));
+    ASSERT_TRUE(click_alert("S-8"));
+    ASSERT_TRUE(pump_recv_queue_until(5000, [&] { return script.asked().size() == 2; }));
+    ASSERT_TRUE(run_until([&] { return http.request_count() == 2; }, 5000));
+    run_until([] { return false; }, 200);
+    EXPECT_EQ(QDir(saved).entryList(QDir::Files), QStringList{"en_report.docx"});
+    set_shell_programs("xdg-open", "pkexec");
+}
+
+TEST_F(RoomJsonCommands, ASharedContactGroupIsOfferedWithTheSendersNameOrId) {
+    QStringList offers;
+    room_command_calls().show_recv_contacts = [&](const QString& group, const QString& message,
+                                                  const QString& id, const QString& name,
+                                                  const QString& sender) {
+        offers << QStringList{group, message, id, name, sender}.join('/');
+    };
+    ASSERT_TRUE(push(4857, R"({"data":{"group_id":"G1","group_name":"Sales","message":"for you",)"
+                           R"("send_id":"lee"}})"));
+    ASSERT_TRUE(push(4857, R"(["data"])"));
+    ASSERT_TRUE(push(4857, R"({"data":{"group_id":"G2","group_name":"Ops","send_id":"zed"}})"));
+    EXPECT_TRUE(pump_recv_queue_until(3000, [&] { return offers.size() == 2; }));
+    EXPECT_EQ(offers, (QStringList{"Sales/for you/G1/LEE/lee", "Ops//G2/zed/zed"}));
+    room_command_calls().show_recv_contacts = nullptr;
+}
+
+TEST_F(RoomJsonCommands, TheOpenRoomTextsCarryTheirPairsInOrder) {
+    const struct {
+        QString text, expected;
+    } cases[] = {
+        {PL_change_open_room("O1", "Team \"A\"", "desc"),
+         R"({"room_key":"O1","room_title":"Team \"A\"","description":"desc","tag":[],"user_id":"kim"})"},
+        {PL_change_open_room_type("O1", "2", true, "  secret "),
+         R"({"room_key":"O1","secret_gubun":"2","secret_pass":)"
+         R"("2bb80d537b1da3e38bd30361aa855686bde0eacd7162fef6a25fe97bf527a25b","user_id":"kim"})"},
+        {PL_change_open_room_type("O1", "1", false, " as is "),
+         R"({"room_key":"O1","secret_gubun":"1","secret_pass":" as is ","user_id":"kim"})"},
+        {PL_change_open_alert("O1", "N"),
+         R"({"room_key":"O1","in_out_alert":"N","user_id":"kim"})"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.text, c.expected);
 }
 
 }  // namespace

@@ -122,7 +122,7 @@ TEST_F(HistorySync, RoomsTheirLinesAndMemosReachTheLocalStores) {
     EXPECT_EQ(chat_room_list_sync().Count(), 0);
 }
 
-TEST_F(HistorySync, TheLinkSyncStoresTheDateItWasGivenAlsoWhenItFails) {
+TEST_F(HistorySync, TheLinkSyncStoresTheDateItWasGivenOnlyAfterARunThatSucceeded) {
     TFetchPeerOptions o;
     o.setup = {"create table alerts(alert_key text, alert_recv_time text, alert_send_id text)",
                "insert into alerts values('k1', '20261203000000000', 's1')"};
@@ -139,5 +139,6 @@ TEST_F(HistorySync, TheLinkSyncStoresTheDateItWasGivenAlsoWhenItFails) {
     EXPECT_EQ(stored(), QStringLiteral("20261210000000"));
     peer.set_fault(TFetchPeerFault::fail_code);
     EXPECT_FALSE(sync.PL_sync_link_data_all(QStringLiteral("20261211000000")));
-    EXPECT_EQ(stored(), QStringLiteral("20261211000000"));
+    // The failed run's alerts are asked for again from the old date.
+    EXPECT_EQ(stored(), QStringLiteral("20261210000000"));
 }
