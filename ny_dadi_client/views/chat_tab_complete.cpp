@@ -21,6 +21,7 @@
 #include "model/chat_room_item.h"
 #include "model/chat_room_lists.h"
 #include "platform/context_post.h"
+#include "platform/event_wait.h"
 #include "rows/chat_line_builder.h"
 #include "views/chat_tab.h"
 #include "views/chat_tab_fetch.h"
@@ -30,6 +31,8 @@ namespace {
 
 constexpr int cum_pc = 0, cum_pc_svr = 2;
 constexpr int kAdjustUnread = 25865;
+constexpr int kSyncRoomLines = 25866;
+constexpr int kStopSyncWaitMs = 30000;
 const QString kCorrectionPosted = QStringLiteral("adjusted");
 
 const char* true_false(bool on) {
@@ -297,6 +300,26 @@ bool TNY_chat_tab::add_dml_chat_queue(std::unique_ptr<TNY_fetch_packet_object> c
     if (!client) return false;
     if (!dml_worker_) dml_worker_ = std::make_unique<TDmlChatWorker>(this);
     return dml_worker_->Add(client);
+}
+
+void TNY_chat_tab::PL_sync_room_lines(TNY_chat_room_item* room, const QString& after) {
+    if (!room || after.isEmpty()) return;
+    auto f = new_tab_fetch(kSyncRoomLines);
+    f->room_key = room->room_key();
+    f->room_item = room;
+    f->sqlParams = QStringList{after};
+    // The room's cache is not in step with the server until the sync has run.
+    room->FSyncDataOk = false;
+    chat_room_list_main().FSync_working = true;
+    add_log(QStringLiteral("[PL_sync_room_lines] %1 after %2").arg(room->room_key(), after), 3);
+    if (!add_dml_chat_queue(std::move(f)))
+        add_log(QStringLiteral("[PL_sync_room_lines] not queued: ") + room->room_key(), 1);
+}
+
+void TNY_chat_tab::stop_room_syncs() {
+    if (!dml_worker_) return;
+    dml_worker_->DoClear();
+    delay_while_active(kStopSyncWaitMs, [] { return is_dml_chat_work(); });
 }
 
 void TNY_chat_tab::PL_on_dml_chat_execute() {
