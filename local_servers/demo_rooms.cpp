@@ -174,7 +174,9 @@ QByteArray answer_room_sql(TFetchPeer& fetch, const TFetchPeerRequest& request) 
     static const QRegularExpression limit(QStringLiteral("(?:LIMIT|<=)\\s*(\\d+)"));
     const QRegularExpressionMatch rows_match = limit.match(sql);
     if (user.isEmpty() || room.isEmpty() || after.isEmpty() || !rows_match.hasMatch()) return none;
-    // A line is unread for the user until a receipt of theirs names it (their own lines never).
+    // Keys are made by each client, so "after the key" is after that line in the order the
+    // lines came in; a key the server does not hold gives nothing. A line is unread for the
+    // user until a receipt of theirs names it (their own lines never).
     const std::vector<QStringList> rows = fetch.rows(
         QStringLiteral(
             "SELECT l.room_key, CASE WHEN l.chat_send_id <> ?3 AND NOT EXISTS (SELECT 1 FROM"
@@ -183,9 +185,10 @@ QByteArray answer_room_sql(TFetchPeer& fetch, const TFetchPeerRequest& request) 
             " l.line_key, l.rowid, l.line_num_date, l.chat_send_id, l.chat_send_name,"
             " l.chat_send_date, l.chat_type, l.chat_font_name, l.chat_font_size,"
             " l.chat_font_color, l.chat_font_style, l.chat_contents FROM lines l WHERE"
-            " l.room_key = ?1 AND CAST(l.line_key AS INTEGER) > CAST(?2 AS INTEGER) AND EXISTS"
-            " (SELECT 1 FROM members m WHERE m.room_key = l.room_key AND m.user_id = ?3) ORDER BY"
-            " CAST(l.line_key AS INTEGER) LIMIT CAST(?4 AS INTEGER)"),
+            " l.room_key = ?1 AND l.rowid > (SELECT MIN(k.rowid) FROM lines k WHERE k.room_key ="
+            " ?1 AND (k.line_key = ?2 OR k.sent_key = ?2)) AND EXISTS (SELECT 1 FROM members m"
+            " WHERE m.room_key = l.room_key AND m.user_id = ?3) ORDER BY l.rowid LIMIT CAST(?4 AS"
+            " INTEGER)"),
         {room, after, user, rows_match.captured(1)});
     static const char* const kColumns[] = {
         "room_key",       "read_count",     "unread_count",    "line_key",        "line_number",

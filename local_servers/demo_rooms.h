@@ -21,5 +21,6 @@ void add_room_queries(TFetchPeerOptions& options);
 // or the server's for a line the sender left to it), empty when no line was kept. Any thread.
 QString keep_room_of_record(TFetchPeer& fetch, std::int32_t command, const QByteArray& body);
 // The answer to a statement sent as SQL text: the lines of a room the asking user is a member
-// of after a line key, in key order (the room sync); empty rows for any other.
+// of that came after the line of a key, in the order they came (the room sync); empty rows for
+// any other.
 QByteArray answer_room_sql(TFetchPeer& fetch, const TFetchPeerRequest& request);

@@ -43,6 +43,18 @@ public:
         return true;
     }
 
+    // As Push, but the item goes ahead of every queued one.
+    bool PushFront(T* item) {
+        if (!item || clearing_.load()) return false;
+        {
+            std::lock_guard lock(lock_);
+            if (clearing_.load()) return false;
+            if (members_.insert(item).second) items_.push_front(item);
+        }
+        if (AddEvent) AddEvent(this);
+        return true;
+    }
+
     // Removes and returns the oldest item (empty when none), then raises DeleteEvent, also when
     // the queue was empty. While Clear runs: empty, no event.
     std::unique_ptr<T> Pop() {

@@ -196,6 +196,8 @@ public:
     // Drops the queued room syncs and waits, pumping events, for the running one (its room is
     // about to be freed). Main thread.
     void stop_room_syncs();
+    // After a room sync stored lines: the room's window shows them (main thread).
+    void show_synced_lines(const QString& room_key);
     // The unread-count corrections handed to the main thread, applied to their room's views.
     void apply_unread_corrections(TNY_chat_room_item* room);
 

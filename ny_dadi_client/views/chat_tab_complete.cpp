@@ -333,6 +333,8 @@ void TNY_chat_tab::PL_on_dml_chat_execute() {
     set_dml_chat_work(true);
     TNY_chat_room_item* room = p->room_item;
     if (room) room->Fsync_dml_working = true;
+    const bool room_sync = p->command == kSyncRoomLines;
+    const QString key = p->room_key;
     try {
         p->Execute();
     } catch (const std::exception& e) {
@@ -350,4 +352,22 @@ void TNY_chat_tab::PL_on_dml_chat_execute() {
         room->Fsync_dml_working = false;
     }
     set_dml_chat_work(false);
+    if (room_sync && room && !p->OccursError && p->RecordCount > 0) {
+        QPointer<TNY_chat_tab> self(this);
+        post_to_context(this, [self, key] {
+            if (self) self->show_synced_lines(key);
+        });
+    }
+}
+
+void TNY_chat_tab::show_synced_lines(const QString& room_key) {
+    TNY_chat_room_item* room = find_room(room_key);
+    TNY_history_form f;
+    if (!room || !room->Fform || !describe(room->Fform, f) || !f.view) return;
+    // A window whose first read was refused while the sync wrote reads its first page now;
+    // one that shows lines reads those after its newest.
+    if (f.view->LineCount() == 0)
+        PL_view_chat_history_all(100001, room->Fform, {}, false, true, room);
+    else
+        PL_view_chat_history(100001, room->Fform, room->Fchat_gubun, {}, true, false, room_key);
 }
