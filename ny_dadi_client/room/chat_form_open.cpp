@@ -285,6 +285,10 @@ QString take_kept_chat_input(const QString& room_key) {
     return g_kept_inputs.take(room_key);
 }
 
+void clear_kept_chat_inputs() {
+    g_kept_inputs.clear();
+}
+
 TNY_form* PL_show_chat_form(TNY_chat_room_item* room, bool topmost, int mode,
                             TNY_chat_open_users* users, const QString& room_title,
                             const QStringList& lines, bool blink, const QString& from) {

@@ -59,3 +59,5 @@ void show_offline_users_hint(TNY_form* form, TNY_chat_room_item* room, int offli
 void keep_chat_inputs();
 // The kept input of the room, removed from the keep; empty when none.
 [[nodiscard]] QString take_kept_chat_input(const QString& room_key);
+// Forgets every kept input (a logout: the next user never sees them).
+void clear_kept_chat_inputs();

@@ -448,6 +448,16 @@ TEST_F(ChatRoad, ALineTypedBeforeTheLinkIsRenewedComesBackWhenTheRoomOpensAgain)
     EXPECT_TRUE(cleo_got([&](const TSeen& s) { return s.text == typed; }));
     // Given back once: the room's next window starts empty.
     EXPECT_TRUE(take_kept_chat_input(again->room_item()->room_key()).isEmpty());
+    // Kept for this login only: what is left at a logout is forgotten.
+    type(again->ED_chat, "left behind");
+    ASSERT_TRUE(renew_link());
+    ASSERT_TRUE(log_out());
+    ASSERT_TRUE(log_in());
+    ASSERT_TRUE(run_until([&] { return row(buddy(), "My team"); }, 10000));
+    TFM_chat* later = open_chat_with_cleo();
+    ASSERT_NE(later, nullptr);
+    EXPECT_TRUE(later->ED_chat->toPlainText().isEmpty())
+        << qPrintable(later->ED_chat->toPlainText());
 }
 
 // Cleo talks on while demo1 is away: when demo1 logs in again and opens the room, every line
