@@ -1,6 +1,7 @@
 // The rooms and lines of the chat records the NS carries, on the query server.
 #include "demo_rooms.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 #include <mutex>
 
@@ -140,4 +141,68 @@ QString keep_room_of_record(TFetchPeer& fetch, std::int32_t command, const QByte
     }
     keep_room(fetch, f);
     return command == SB_CHAT_DATA ? keep_line(fetch, packet, f) : QString();
+}
+
+namespace {
+
+// The value of a literal the statement compares a column with ("a.room_key = 'x'"); the
+// statement's doubled quotes undone. Empty when the comparison is not there.
+QString literal_after(const QString& sql, const QString& column_and_operator) {
+    const QRegularExpression re(QRegularExpression::escape(column_and_operator) +
+                                QStringLiteral("\\s*E?'((?:[^']|'')*)'"));
+    const QRegularExpressionMatch m = re.match(sql);
+    return m.hasMatch() ? m.captured(1).replace(QStringLiteral("''"), QStringLiteral("'"))
+                        : QString();
+}
+
+QByteArray xml_text(const QString& text) {
+    QString t = text;
+    t.replace(u'&', QStringLiteral("&amp;")).replace(u'<', QStringLiteral("&lt;"));
+    t.replace(u'>', QStringLiteral("&gt;"));
+    return t.toUtf8();
+}
+
+}  // namespace
+
+QByteArray answer_room_sql(TFetchPeer& fetch, const TFetchPeerRequest& request) {
+    const QByteArray none = "<rows></rows>";
+    const QString sql = QString::fromUtf8(request.body);
+    if (!sql.contains(QStringLiteral("FROM tbl_chat_recv"))) return none;
+    const QString user = literal_after(sql, QStringLiteral("a.chat_user_id ="));
+    const QString room = literal_after(sql, QStringLiteral("a.room_key ="));
+    const QString after = literal_after(sql, QStringLiteral("a.line_key >"));
+    static const QRegularExpression limit(QStringLiteral("(?:LIMIT|<=)\\s*(\\d+)"));
+    const QRegularExpressionMatch rows_match = limit.match(sql);
+    if (user.isEmpty() || room.isEmpty() || after.isEmpty() || !rows_match.hasMatch()) return none;
+    // Keys are made by each client, so "after the key" is after that line in the order the
+    // lines came in; a key the server does not hold gives nothing. A line is unread for the
+    // user until a receipt of theirs names it (their own lines never).
+    const std::vector<QStringList> rows = fetch.rows(
+        QStringLiteral(
+            "SELECT l.room_key, CASE WHEN l.chat_send_id <> ?3 AND NOT EXISTS (SELECT 1 FROM"
+            " line_readers r WHERE r.room_key = l.room_key AND r.user_id = ?3 AND (r.line_key ="
+            " l.line_key OR r.line_key = l.sent_key)) THEN '1' ELSE '0' END, l.unread_count,"
+            " l.line_key, l.rowid, l.line_num_date, l.chat_send_id, l.chat_send_name,"
+            " l.chat_send_date, l.chat_type, l.chat_font_name, l.chat_font_size,"
+            " l.chat_font_color, l.chat_font_style, l.chat_contents FROM lines l WHERE"
+            " l.room_key = ?1 AND l.rowid > (SELECT MIN(k.rowid) FROM lines k WHERE k.room_key ="
+            " ?1 AND (k.line_key = ?2 OR k.sent_key = ?2)) AND EXISTS (SELECT 1 FROM members m"
+            " WHERE m.room_key = l.room_key AND m.user_id = ?3) ORDER BY l.rowid LIMIT CAST(?4 AS"
+            " INTEGER)"),
+        {room, after, user, rows_match.captured(1)});
+    static const char* const kColumns[] = {
+        "room_key",       "read_count",     "unread_count",    "line_key",        "line_number",
+        "line_num_date",  "chat_send_id",   "chat_send_name",  "chat_send_date",  "chat_type",
+        "chat_font_name", "chat_font_size", "chat_font_color", "chat_font_style", "chat_contents"};
+    QByteArray body = "<rows>";
+    for (const QStringList& row : rows) {
+        body += "<row>";
+        for (int i = 0; i < row.size() && i < int(std::size(kColumns)); ++i)
+            body +=
+                QByteArray("<") + kColumns[i] + ">" + xml_text(row[i]) + "</" + kColumns[i] + ">";
+        body +=
+            "<chat_entry_ids></chat_entry_ids><chat_entry_names></chat_entry_names>"
+            "<chat_encrypt_key></chat_encrypt_key></row>";
+    }
+    return body + "</rows>";
 }

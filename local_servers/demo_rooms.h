@@ -11,6 +11,7 @@
 
 class TFetchPeer;
 struct TFetchPeerOptions;
+struct TFetchPeerRequest;
 
 // The tables of the lines and the queries of one room by key (GET_CHAT_ROOM_SEARCH) and of a
 // room's history page (GET_TBL_CHAT_RECV_LINE_CLUSTER), beside the demo's own.
@@ -19,3 +20,7 @@ void add_room_queries(TFetchPeerOptions& options);
 // server; typing notices change nothing. Returns the key its line is kept under (the sender's,
 // or the server's for a line the sender left to it), empty when no line was kept. Any thread.
 QString keep_room_of_record(TFetchPeer& fetch, std::int32_t command, const QByteArray& body);
+// The answer to a statement sent as SQL text: the lines of a room the asking user is a member
+// of that came after the line of a key, in the order they came (the room sync); empty rows for
+// any other.
+QByteArray answer_room_sql(TFetchPeer& fetch, const TFetchPeerRequest& request);

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QSocketNotifier>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -23,6 +24,7 @@
 #include "demo_buttons.h"
 #include "demo_org.h"
 #include "demo_rooms.h"
+#include "peers/fetch_peer.h"
 #include "peers/fs_peer.h"
 #include "soak_control.h"
 
@@ -136,7 +138,14 @@ int main(int argc, char** argv) {
         starting = "fetch";
         TFetchPeerOptions fetch = demo_fetch_options(org, ports["fetch"]);
         add_room_queries(fetch);
+        // Statements sent as SQL text read the kept lines; the peer exists once they come.
+        auto peer = std::make_shared<std::atomic<TFetchPeer*>>(nullptr);
+        fetch.sql_answer = [peer](const TFetchPeerRequest& r) {
+            TFetchPeer* f = peer->load();
+            return f ? answer_room_sql(*f, r) : QByteArray("<rows></rows>");
+        };
         s.fetch = std::make_unique<TFetchPeer>(fetch);
+        peer->store(s.fetch.get());
         // The rooms that the NS carries lines of become known on the query server.
         TNsPeerOptions keep = demo_ns_options(org, ports["ns"]);
         keep.on_chat_record = [f = s.fetch.get()](std::int32_t command, const QByteArray& body) {

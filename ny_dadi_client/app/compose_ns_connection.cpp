@@ -42,6 +42,7 @@
 #include "msgbox/view_kinds.h"
 #include "ns/ns_client.h"
 #include "ns/ns_requests.h"
+#include "room/chat_form_open.h"
 #include "rows/buddy_row.h"
 #include "rows/row_frame.h"
 #include "settings_ui/setup_form.h"
@@ -286,6 +287,10 @@ void fill_connection_calls(TNY_ns_connection_calls& c, const QPointer<TFM_main>&
     TNY_person_search* search = g_owned.search.get();
     TNY_buddy_tree* tree = g_owned.buddy_tree.get();
     c.close_all_windows = [] {
+        // What the person typed and had not sent comes back when the room opens again.
+        keep_chat_inputs();
+        // The rooms are freed next: no sync may still be writing one.
+        if (TNY_chat_tab* tab = main_chat_tab()) tab->stop_room_syncs();
         if (TNY_form_list* list = form_list()) list->close_all_forms(true);
     };
     c.offline_login = [form] {

@@ -37,7 +37,13 @@ void compose_main_badges(TFM_main& window) {
         return tab ? tab->chat_tab_room : nullptr;
     };
     c.forget_chat_tab_room = [] {
-        if (TNY_chat_tab* tab = main_chat_tab()) tab->chat_tab_room = nullptr;
+        if (TNY_chat_tab* tab = main_chat_tab()) {
+            tab->chat_tab_room = nullptr;
+            // The rooms are freed next: no sync may still be writing one.
+            tab->stop_room_syncs();
+        }
+        // What the user typed before a renewal is not given to the next one.
+        clear_kept_chat_inputs();
     };
     c.profile_card_open = [](const QString& id) {
         return form_list() && form_list()->find_profile_form(id) != nullptr;

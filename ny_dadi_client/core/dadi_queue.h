@@ -32,16 +32,10 @@ public:
 
     // Queues the item at the tail and raises AddEvent. While Clear runs the item is refused
     // and stays with the caller (false). An item already queued is not added twice.
-    bool Push(T* item) {
-        if (!item || clearing_.load()) return false;
-        {
-            std::lock_guard lock(lock_);
-            if (clearing_.load()) return false;
-            if (members_.insert(item).second) items_.push_back(item);
-        }
-        if (AddEvent) AddEvent(this);
-        return true;
-    }
+    bool Push(T* item) { return push(item, false); }
+
+    // As Push, but the item goes ahead of every queued one.
+    bool PushFront(T* item) { return push(item, true); }
 
     // Removes and returns the oldest item (empty when none), then raises DeleteEvent, also when
     // the queue was empty. While Clear runs: empty, no event.
@@ -109,6 +103,18 @@ public:
     [[nodiscard]] bool Clearing() const { return clearing_.load(); }
 
 private:
+    bool push(T* item, bool front) {
+        if (!item || clearing_.load()) return false;
+        {
+            std::lock_guard lock(lock_);
+            if (clearing_.load()) return false;
+            if (members_.insert(item).second)
+                front ? items_.push_front(item) : items_.push_back(item);
+        }
+        if (AddEvent) AddEvent(this);
+        return true;
+    }
+
     mutable std::mutex lock_;
     std::deque<T*> items_;
     // The set's nodes come from a pool (used under lock_ only), so a push and a pop cost no

@@ -49,7 +49,8 @@ TNY_message_recieved_data::~TNY_message_recieved_data() {
         0);
 }
 
-bool TNY_message_recieved_data::QueueTimer(std::unique_ptr<TNY_message_recieved_data>& record) {
+bool TNY_message_recieved_data::QueueTimer(std::unique_ptr<TNY_message_recieved_data>& record,
+                                           bool first) {
     TNY_recv_queue* queue = g_recv_queue.load();
     if (!queue || !record) return false;
     // Logged before the push: once queued, the main thread may free the record at any moment.
@@ -59,7 +60,7 @@ bool TNY_message_recieved_data::QueueTimer(std::unique_ptr<TNY_message_recieved_
                                                         : record->command_name),
                 3);
     // The queue's last-work name is the pump's (main thread): a worker does not write it.
-    if (!queue->Push(record.get())) return false;
+    if (!(first ? queue->PushFront(record.get()) : queue->Push(record.get()))) return false;
     record.release();
     return true;
 }

@@ -95,7 +95,9 @@ public:
     // Queues the record on the global receive queue: true when queued (record is then null).
     // Without a queue, or while it is being cleared, the record stays with the caller (false).
     // Logs the command except for the presence lists and 99947. Any thread.
-    static bool QueueTimer(std::unique_ptr<TNY_message_recieved_data>& record);
+    // first: ahead of every queued record (a renewed link must not wait behind the lines the
+    // old one left).
+    static bool QueueTimer(std::unique_ptr<TNY_message_recieved_data>& record, bool first = false);
 };
 
 // A packet waiting on a send queue: its command, its size and a copy of its bytes.

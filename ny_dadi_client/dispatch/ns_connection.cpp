@@ -12,6 +12,7 @@
 #include "dispatch/dispatch_table.h"
 #include "main_context/main_context.h"
 #include "main_context/work_messages.h"
+#include "messages/chat_out.h"
 #include "messages/ns_server_cmds.h"
 #include "model/buddy_tree_upkeep.h"
 #include "model/chat_room_lists.h"
@@ -130,6 +131,7 @@ void TNY_ns_connection::PL_data_velmor_reload_chat_history() {
     add_log(QStringLiteral("[PL_data_velmor_reload_chat_history] START..."), 3);
     set_chat_reloading();
     call(calls.reload_open_chats);
+    if (ns) resend_all_refused_receipts(*ns);
     add_log(QStringLiteral("[PL_data_velmor_reload_chat_history] END..."), 3);
 }
 

@@ -41,7 +41,15 @@ bool send_chat_data(TNY_ns_packet_object& ns, int Acommand, int Achat_data_cmd,
 // 15031: nothing is sent for a blank key, or for "ALL_UNREAD_KEY" with an empty list.
 bool send_read_ok(TNY_ns_packet_object& ns, TNY_chat_room_item* room, const QString& line_key,
                   TNY_form* form, const QString& keys);
+// Sends the room's refused receipts first (resend_refused_receipts).
 void send_unread_line_key(TNY_ns_packet_object& ns, TNY_chat_room_item* room);
+// A receipt the link refused (it was down) is kept by room key; these send the room's kept
+// keys again as one receipt, or those of every room the lists hold, and forget what went.
+// Nothing is kept twice. Main thread.
+void resend_refused_receipts(TNY_ns_packet_object& ns, TNY_chat_room_item* room);
+void resend_all_refused_receipts(TNY_ns_packet_object& ns);
+// The room's kept keys, in the order they were refused.
+[[nodiscard]] QStringList refused_receipts(const QString& room_key);
 bool send_shake_chat(TNY_ns_packet_object& ns, TNY_chat_room_item* room);
 bool send_chat_change_title(TNY_ns_packet_object& ns, TNY_chat_room_item* room,
                             const QString& title, bool own);

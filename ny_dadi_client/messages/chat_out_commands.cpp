@@ -1,6 +1,7 @@
 // The room commands over send_chat_data, the local echo of a sent line and the 4045 file
 // announcement.
 #include <QFileInfo>
+#include <QHash>
 
 #include "chatlines/chat_line_data.h"
 #include "config/dadi_config.h"
@@ -115,16 +116,65 @@ void show_sent_line(TNY_chat_room_item* room, const TNY_info_chat_record& record
     if (calls.main.set_recommend) calls.main.set_recommend(params);
 }
 
+namespace {
+
+// Room key -> the line keys of receipts the link refused, oldest first.
+QHash<QString, QStringList> g_refused_receipts;
+const QString kNoUnreadKey = QStringLiteral("9999999999999999");
+
+void keep_refused(const QString& room_key, const QString& line_key, const QString& keys) {
+    QStringList& kept = g_refused_receipts[room_key];
+    const QStringList refused =
+        line_key == kAllUnreadKey ? keys.split(u'|', Qt::SkipEmptyParts) : QStringList{line_key};
+    for (const QString& key : refused)
+        if (key != kNoUnreadKey && !kept.contains(key)) kept << key;
+    if (kept.isEmpty()) g_refused_receipts.remove(room_key);
+}
+
+}  // namespace
+
 bool send_read_ok(TNY_ns_packet_object& ns, TNY_chat_room_item* room, const QString& line_key,
                   TNY_form* form, const QString& keys) {
     if (line_key.trimmed().isEmpty()) return false;
     if (line_key == kAllUnreadKey && keys.isEmpty()) return false;
-    return send_chat_data(ns, SB_CHAT_DATA, 15031, room, nullptr, keys, false, line_key, nullptr,
-                          form, true, nullptr, false, {});
+    const bool connected = ns.Connected();
+    const bool sent = send_chat_data(ns, SB_CHAT_DATA, 15031, room, nullptr, keys, false, line_key,
+                                     nullptr, form, true, nullptr, false, {});
+    // A read line stays read: what the link refused goes out once it is back.
+    if (!sent && !connected && room) keep_refused(room->room_key(), line_key, keys);
+    return sent;
+}
+
+void resend_refused_receipts(TNY_ns_packet_object& ns, TNY_chat_room_item* room) {
+    if (!room || !ns.Connected()) return;
+    const auto kept = g_refused_receipts.find(room->room_key());
+    if (kept == g_refused_receipts.end()) return;
+    const QStringList keys = *kept;
+    g_refused_receipts.erase(kept);
+    add_log(QStringLiteral("[resend_refused_receipts] %1 keys[%2]")
+                .arg(room->room_key())
+                .arg(keys.size()),
+            3);
+    send_read_ok(ns, room, kAllUnreadKey, nullptr, keys.join(u'|'));
+}
+
+void resend_all_refused_receipts(TNY_ns_packet_object& ns) {
+    for (const QString& key : g_refused_receipts.keys())
+        for (TNY_chat_room_list* list :
+             {&chat_room_list_main(), &chat_room_list_open(), &chat_room_list_agile()})
+            if (TNY_chat_room_item* room = list->get_chat_item_in_chattingroom(key)) {
+                resend_refused_receipts(ns, room);
+                break;
+            }
+}
+
+QStringList refused_receipts(const QString& room_key) {
+    return g_refused_receipts.value(room_key);
 }
 
 void send_unread_line_key(TNY_ns_packet_object& ns, TNY_chat_room_item* room) {
     if (!room) return;
+    resend_refused_receipts(ns, room);
     if (room->real_chat_data().Count() > 0) {
         int read = 0;
         const QString list = room->get_unread_linekey_list(room->Fread_line_key_count, read);

@@ -265,7 +265,9 @@ bool TNY_ns_packet_object::reconnect_loop() {
         add_log(QStringLiteral("[PL_ns_tcp_disconnect] reconnect try(%1)").arg(attempt), 3);
         if (FOnReconnectServerInfo && !FOnReconnectServerInfo()) continue;
         if (Connect()) {
-            add_msg_data_work(DATA_VELMOR_NS_WORK, nullptr, {}, {}, {});
+            // The renewal goes ahead of what the old link left queued: sends are refused
+            // until it has run.
+            add_msg_data_work(DATA_VELMOR_NS_WORK, nullptr, {}, {}, {}, true);
             return true;
         }
     }
@@ -540,7 +542,7 @@ void TNY_ns_packet_object::add_msg_data(int command, int size, const QByteArray&
 
 void TNY_ns_packet_object::add_msg_data_work(int command, TNY_work_object* object,
                                              const QString& user_ids, const QString& data,
-                                             const QString& tmp_data) {
+                                             const QString& tmp_data, bool first) {
     try {
         auto record = std::make_unique<TNY_message_recieved_data>();
         record->client = this;
@@ -551,7 +553,7 @@ void TNY_ns_packet_object::add_msg_data_work(int command, TNY_work_object* objec
         record->user_data = data;
         record->user_tmp_data = tmp_data;
         record->FreeUserObj = object && is_owned_work_object(command);
-        TNY_message_recieved_data::QueueTimer(record);
+        TNY_message_recieved_data::QueueTimer(record, first);
     } catch (const std::exception& e) {
         add_log(QStringLiteral("[TNY_ns_packet_object-add_msg_data_work- %1]%2")
                     .arg(get_data_command_name(command), QString::fromUtf8(e.what())),

@@ -186,9 +186,9 @@ public:
     // Queues a received packet; chat lines during a resume or reconnect as the client decides.
     void add_msg_data(int command, int size, const QByteArray& packet);
     // Queues a work message. With one of 99944, 99947, 99948, 99995, 99996 the record owns the
-    // object; otherwise it stays the caller's. Any thread.
+    // object; otherwise it stays the caller's. first: ahead of every queued record. Any thread.
     void add_msg_data_work(int command, TNY_work_object* object, const QString& user_ids,
-                           const QString& data, const QString& tmp_data);
+                           const QString& data, const QString& tmp_data, bool first = false);
 
     // ---- the login answer (main thread, from the dispatcher): server-time offset, keep-alive
     // gate, then either the reconnect's friends and after_login or the first login's 99994.

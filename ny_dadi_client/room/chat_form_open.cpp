@@ -2,6 +2,8 @@
 #include "room/chat_form_open.h"
 
 #include <QElapsedTimer>
+#include <QHash>
+#include <QTextDocument>
 #include <algorithm>
 
 #include "chatview/on_chat_view.h"
@@ -28,6 +30,9 @@
 namespace {
 
 bool g_working = false;
+// Room key -> the input box's text (rich text when it holds pictures), see keep_chat_inputs.
+QHash<QString, QString> g_kept_inputs;
+const QString kRichMark = QStringLiteral("rich:");
 constexpr int kMaxRefusedNames = 5;
 
 // Clears the opener's flag on every way out and writes the end log once a room was reached.
@@ -232,6 +237,14 @@ TFM_chat* create_chat_form(bool blink, TNY_chat_room_item* room, bool topmost, i
     if (TNY_form_list* list = form_list()) list->add_form(uft_chat, form, false, {});
     form->Setroom_item(room);
     room->Fform = form;
+    const QString kept = take_kept_chat_input(room->room_key());
+    if (!kept.isEmpty() && form->ED_chat->document()->isEmpty()) {
+        if (kept.startsWith(kRichMark))
+            form->ED_chat->setHtml(kept.mid(kRichMark.size()));
+        else
+            form->ED_chat->setPlainText(kept);
+        form->ED_chat->moveCursor(QTextCursor::End);
+    }
     form->FC_NoReadForm = true;
     if (auto& made = chat_room_form_calls().form_made) made(form);
     if (blink) {
@@ -248,6 +261,33 @@ TFM_chat* create_chat_form(bool blink, TNY_chat_room_item* room, bool topmost, i
     auto& on_top = chat_window_calls().main.stay_on_top;
     if (topmost || (on_top && on_top())) form->Skin_form->SetTopmostPushed(false);
     return form;
+}
+
+void keep_chat_inputs() {
+    TNY_form_list* list = form_list();
+    if (!list) return;
+    std::vector<TNY_form*> forms;
+    list->find_form_list(forms, uft_chat);
+    for (TNY_form* f : forms) {
+        auto* chat = qobject_cast<TFM_chat*>(f);
+        if (!chat || !chat->room_item() || !chat->ED_chat) continue;
+        QTextDocument* doc = chat->ED_chat->document();
+        if (doc->isEmpty() || doc->toPlainText().trimmed().isEmpty()) continue;
+        // A picture stands in the plain text as the object mark: only the rich text keeps it.
+        const QString plain = doc->toPlainText();
+        g_kept_inputs.insert(
+            chat->room_item()->room_key(),
+            plain.contains(QChar::ObjectReplacementCharacter) ? kRichMark + doc->toHtml() : plain);
+        add_log(QStringLiteral("[keep_chat_inputs] %1").arg(chat->room_item()->room_key()), 3);
+    }
+}
+
+QString take_kept_chat_input(const QString& room_key) {
+    return g_kept_inputs.take(room_key);
+}
+
+void clear_kept_chat_inputs() {
+    g_kept_inputs.clear();
 }
 
 TNY_form* PL_show_chat_form(TNY_chat_room_item* room, bool topmost, int mode,

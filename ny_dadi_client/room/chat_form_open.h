@@ -54,3 +54,10 @@ bool check_chat_invite_users(TNY_form* form, const QString& ids, QString& accept
 void show_offline_users_hint(TNY_form* form, TNY_chat_room_item* room, int offline);
 // True while the opener runs.
 [[nodiscard]] bool chat_opener_working();
+// Every open chat window's unsent input, kept by room key before the windows close for a
+// renewed link; the room's next window (create_chat_form) takes it back into its input box.
+void keep_chat_inputs();
+// The kept input of the room, removed from the keep; empty when none.
+[[nodiscard]] QString take_kept_chat_input(const QString& room_key);
+// Forgets every kept input (a logout: the next user never sees them).
+void clear_kept_chat_inputs();

@@ -197,6 +197,14 @@ public:
     // The chat-edits worker: made on first use, stopped with the tab.
     bool add_dml_chat_queue(std::unique_ptr<TNY_fetch_packet_object> client);
     void PL_on_dml_chat_execute();
+    // The room's lines the server keeps after the line key after (the newest stored here),
+    // fetched into its local caches on the chat-edits worker.
+    void PL_sync_room_lines(TNY_chat_room_item* room, const QString& after);
+    // Drops the queued room syncs and waits, pumping events, for the running one (its room is
+    // about to be freed). Main thread.
+    void stop_room_syncs();
+    // After a room sync stored lines: the room's window shows them (main thread).
+    void show_synced_lines(const QString& room_key);
     // The unread-count corrections handed to the main thread, applied to their room's views.
     void apply_unread_corrections(TNY_chat_room_item* room);
 

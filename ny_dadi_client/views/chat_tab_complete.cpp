@@ -21,6 +21,7 @@
 #include "model/chat_room_item.h"
 #include "model/chat_room_lists.h"
 #include "platform/context_post.h"
+#include "platform/event_wait.h"
 #include "rows/chat_line_builder.h"
 #include "views/chat_tab.h"
 #include "views/chat_tab_fetch.h"
@@ -30,6 +31,8 @@ namespace {
 
 constexpr int cum_pc = 0, cum_pc_svr = 2;
 constexpr int kAdjustUnread = 25865;
+constexpr int kSyncRoomLines = 25866;
+constexpr int kStopSyncWaitMs = 30000;
 const QString kCorrectionPosted = QStringLiteral("adjusted");
 
 const char* true_false(bool on) {
@@ -299,6 +302,26 @@ bool TNY_chat_tab::add_dml_chat_queue(std::unique_ptr<TNY_fetch_packet_object> c
     return dml_worker_->Add(client);
 }
 
+void TNY_chat_tab::PL_sync_room_lines(TNY_chat_room_item* room, const QString& after) {
+    if (!room || after.isEmpty()) return;
+    auto f = new_tab_fetch(kSyncRoomLines);
+    f->room_key = room->room_key();
+    f->room_item = room;
+    f->sqlParams = QStringList{after};
+    // The room's cache is not in step with the server until the sync has run.
+    room->FSyncDataOk = false;
+    chat_room_list_main().FSync_working = true;
+    add_log(QStringLiteral("[PL_sync_room_lines] %1 after %2").arg(room->room_key(), after), 3);
+    if (!add_dml_chat_queue(std::move(f)))
+        add_log(QStringLiteral("[PL_sync_room_lines] not queued: ") + room->room_key(), 1);
+}
+
+void TNY_chat_tab::stop_room_syncs() {
+    if (!dml_worker_) return;
+    dml_worker_->DoClear();
+    delay_while_active(kStopSyncWaitMs, [] { return is_dml_chat_work(); });
+}
+
 void TNY_chat_tab::PL_on_dml_chat_execute() {
     if (!dml_worker_ || main_closing_flag.load()) {
         chat_room_list_main().FSync_working = false;
@@ -310,6 +333,8 @@ void TNY_chat_tab::PL_on_dml_chat_execute() {
     set_dml_chat_work(true);
     TNY_chat_room_item* room = p->room_item;
     if (room) room->Fsync_dml_working = true;
+    const bool room_sync = p->command == kSyncRoomLines;
+    const QString key = p->room_key;
     try {
         p->Execute();
     } catch (const std::exception& e) {
@@ -327,4 +352,22 @@ void TNY_chat_tab::PL_on_dml_chat_execute() {
         room->Fsync_dml_working = false;
     }
     set_dml_chat_work(false);
+    if (room_sync && room && !p->OccursError && p->RecordCount > 0) {
+        QPointer<TNY_chat_tab> self(this);
+        post_to_context(this, [self, key] {
+            if (self) self->show_synced_lines(key);
+        });
+    }
+}
+
+void TNY_chat_tab::show_synced_lines(const QString& room_key) {
+    TNY_chat_room_item* room = find_room(room_key);
+    TNY_history_form f;
+    if (!room || !room->Fform || !describe(room->Fform, f) || !f.view) return;
+    // A window whose first read was refused while the sync wrote reads its first page now;
+    // one that shows lines reads those after its newest.
+    if (f.view->LineCount() == 0)
+        PL_view_chat_history_all(100001, room->Fform, {}, false, true, room);
+    else
+        PL_view_chat_history(100001, room->Fform, room->Fchat_gubun, {}, true, false, room_key);
 }

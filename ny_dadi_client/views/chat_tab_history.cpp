@@ -21,6 +21,7 @@
 #include "fetch/fetch_client.h"
 #include "forms/ny_form.h"
 #include "localdb/chat_room_db.h"
+#include "localdb/chat_search_store.h"
 #include "localdb/db_files.h"
 #include "main_context/main_context.h"
 #include "messages/chat_out.h"
@@ -114,12 +115,23 @@ void TNY_chat_tab::PL_view_chat_history_all(int request, TNY_form* form, const Q
     if (!form || !room) return;
     ++g_history_reading;
     add_log(QStringLiteral("[PL_view_chat_history_all] Afirst=%1").arg(true_false(first)), 0);
+    // The room's first read since it was made (a login or a renewed link): lines that came
+    // while the client was away lie between the newest one stored here and the page shown,
+    // so they are fetched into the local caches behind the read.
+    QString stored_last;
+    const bool catch_up =
+        first && request == 100001 && !room->Freaded_svr_data && !room->Freading_svr_data;
+    if (catch_up) db_get_chat_line_srh_last_key(room->room_key(), false, stored_last);
+    if (catch_up)
+        add_log(QStringLiteral("[PL_view_chat_history_all] stored up to [%1]").arg(stored_last), 0);
     room->Freading_svr_data = true;
     room->Frefresh_chat_view = true;
     const QString key = room->room_key();
     TNY_chat_room_list& list = list_of_gubun(room->Fchat_gubun);
     const bool ok =
         PL_view_chat_history(request, form, room->Fchat_gubun, line_key, false, first, key);
+    if (catch_up && !stored_last.isEmpty() && list.get_chat_item_in_chattingroom(key) == room)
+        PL_sync_room_lines(room, stored_last);
     // The read may have pumped events; the room is used again only while its list has it.
     if (list.get_chat_item_in_chattingroom(key) != room) room = nullptr;
     if (room && config()->Env_use_translate && chat_tab_room && calls.trans_lang) {

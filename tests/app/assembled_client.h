@@ -107,6 +107,7 @@ public:
     bool start_servers(const QString& data) {
         for (int attempt = 0; attempt < 5; ++attempt) {
             QStringList args{"--data", data};
+            if (control) args << "--control";
             ports.clear();
             for (const char* name : {"ds", "cs", "ns", "ps", "fs", "fetch", "http"}) {
                 QTcpServer probe;
@@ -124,6 +125,28 @@ public:
             if (!servers.readAllStandardError().contains("Address already in use")) return false;
         }
         return false;
+    }
+
+    // A command of the servers' control input (control set before the start); true on its
+    // "ok", with the lines printed before it in answer.
+    bool tell_servers(const QByteArray& command, QStringList* answer = nullptr) {
+        servers.write(command + '\n');
+        bool refused = false;
+        const bool answered = run_until(
+            [&] {
+                while (servers.canReadLine()) {
+                    const QString l = QString::fromUtf8(servers.readLine()).chopped(1);
+                    if (l.startsWith("ok")) return true;
+                    if (l.startsWith("no")) {
+                        ADD_FAILURE() << qPrintable(l);
+                        return refused = true;
+                    }
+                    if (answer) *answer << l;
+                }
+                return false;
+            },
+            15000);
+        return answered && !refused;
     }
 
     void TearDown() override {
@@ -185,4 +208,5 @@ public:
 
     QProcess servers;
     QMap<QString, quint16> ports;
+    bool control = false;  // the servers take load-run commands (tell_servers)
 };

@@ -6,6 +6,7 @@
 // typed as its text form goes out with the line and shows as its picture.
 #include <gtest/gtest.h>
 
+#include <QDirIterator>
 #include <QProcess>
 #include <QTimer>
 #include <QToolButton>
@@ -21,11 +22,15 @@
 #include "graphics/emoticons.h"
 #include "graphics/markup_text.h"
 #include "layout/main_layout.h"
+#include "localdb/db_files.h"
+#include "localdb/sqlite_db.h"
 #include "model/chat_line_record.h"
 #include "model/chat_room_item.h"
 #include "model/chat_room_lists.h"
 #include "msgbox/view_kinds_form.h"
+#include "ns/ns_client.h"
 #include "room/chat_form.h"
+#include "room/chat_form_open.h"
 #include "rows/chat_line_builder.h"
 
 namespace {
@@ -46,6 +51,7 @@ protected:
         const QJsonArray rules = {rule("FUNC_CHAT_1"), rule("FUNC_MSG_1"), rule("FUNC_FILE_1"),
                                   rule("FUNC_FILE_2", "100"),
                                   rule("FUNC_CLASS_1", "MEMBER=TRUE,FILE=TRUE")};
+        control = true;
         ASSERT_TRUE(start_client(rules));
         ASSERT_TRUE(log_in());
         start_cleo();
@@ -181,6 +187,38 @@ protected:
     }
 
     void seen_once_in_opened_window(bool known, const QString& text);
+
+    // The NS drops demo1's link; true once the client renewed it (its room windows closed).
+    bool renew_link() {
+        if (!tell_servers("drop demo1")) return false;
+        // The renewal closes the room windows first.
+        if (!run_until([] { return !chat_window_open(); }, 15000)) return false;
+        return run_until(
+            [] {
+                return ns_client()->Connected() && !ns_client()->reconnecting() &&
+                       !chat_window_open();
+            },
+            20000);
+    }
+
+    // The texts of the room's lines in demo1's local files, in key order.
+    QStringList stored_texts(const QString& room_key) {
+        QStringList out;
+        QDirIterator it(dir.path(), {"chat_room_demo1.db"}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            TNY_sqlite_db db;
+            if (!db.open(it.next(), config()->Env_db_encrypt ? db_session_key() : QByteArray(),
+                         false))
+                continue;
+            TNY_sqlite_statement st = db.prepare(
+                "SELECT chat_contents FROM tbl_chat_line_recv WHERE room_key = :room ORDER BY "
+                "length(line_key), line_key");
+            st.bind(":room", room_key);
+            while (st.next()) out << st.text(0);
+        }
+        return out;
+    }
 
     QProcess cleo;
     bool cleo_ready = false;
@@ -424,3 +462,66 @@ TEST_F(ChatRoad, TheEmoticonButtonsPickGoesIntoTheLineAndATypedFormShowsAsItsPic
 }
 
 }  // namespace
+
+// The link drops and comes back: the renewal closes the room's window, and the line typed in it
+// and not sent yet comes back when the room opens again, ready to go.
+TEST_F(ChatRoad, ALineTypedBeforeTheLinkIsRenewedComesBackWhenTheRoomOpensAgain) {
+    TFM_chat* chat = open_chat_with_cleo();
+    ASSERT_NE(chat, nullptr);
+    const QString typed = QString::fromUtf8("회의는 3시, not sent yet");
+    type(chat->ED_chat, typed);
+    ASSERT_TRUE(renew_link());
+    TFM_chat* again = open_chat_with_cleo();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->ED_chat->toPlainText(), typed);
+    QTest::keyClick(again->ED_chat, Qt::Key_Return);
+    EXPECT_TRUE(cleo_got([&](const TSeen& s) { return s.text == typed; }));
+    // Given back once: the room's next window starts empty.
+    EXPECT_TRUE(take_kept_chat_input(again->room_item()->room_key()).isEmpty());
+    // Kept for this login only: what is left at a logout is forgotten.
+    type(again->ED_chat, "left behind");
+    ASSERT_TRUE(renew_link());
+    ASSERT_TRUE(log_out());
+    ASSERT_TRUE(log_in());
+    ASSERT_TRUE(run_until([&] { return row(buddy(), "My team"); }, 10000));
+    TFM_chat* later = open_chat_with_cleo();
+    ASSERT_NE(later, nullptr);
+    EXPECT_TRUE(later->ED_chat->toPlainText().isEmpty())
+        << qPrintable(later->ED_chat->toPlainText());
+}
+
+// Cleo talks on while demo1 is away: when demo1 logs in again and opens the room, every line
+// that came meanwhile reaches her local file once, in order, also those older than the page
+// the window shows first.
+TEST_F(ChatRoad, LinesThatCameWhileAwayAreStoredOnceWhenTheRoomOpensAgain) {
+    TFM_chat* chat = open_chat_with_cleo();
+    ASSERT_NE(chat, nullptr);
+    const TSeen own = send_to_cleo(chat, "before the break");
+    ASSERT_FALSE(own.line_key.isEmpty());
+    const QString key = own.room_key;
+    ASSERT_TRUE(run_until([&] { return stored_texts(key).contains("before the break"); }, 10000));
+    chat->close();
+    ASSERT_TRUE(run_until([&] { return !chat_window_open(); }, 5000));
+    ASSERT_TRUE(log_out());
+    QStringList away;
+    for (int i = 0; i < 75; ++i) away << QStringLiteral("away line %1").arg(i, 2, 10, QChar('0'));
+    // One at a time, as Cleo types them (her client reads its input a block at a time).
+    for (const QString& line : away) {
+        cleo_says(key, line);
+        run_until([] { return false; }, 20);
+    }
+    // Kept by the servers before demo1 comes back.
+    ASSERT_TRUE(run_until(
+        [&] {
+            QStringList kept;
+            return tell_servers("lines", &kept) && kept.filter("away line ").size() == away.size();
+        },
+        20000));
+    ASSERT_TRUE(log_in());
+    ASSERT_TRUE(run_until([&] { return row(buddy(), "My team"); }, 10000));
+    ASSERT_NE(open_chat_with_cleo(), nullptr);
+    QStringList expected{"before the break"};
+    expected << away;
+    EXPECT_TRUE(run_until([&] { return stored_texts(key) == expected; }, 20000))
+        << qPrintable(stored_texts(key).join(" / "));
+}

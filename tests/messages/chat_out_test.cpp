@@ -70,6 +70,29 @@ TEST_F(ChatOut, ReadReceiptsKeepTheirKeyAndSkipEmptyOnes) {
     EXPECT_TRUE(cache("R1").isEmpty());  // receipts are no lines
 }
 
+// A receipt the link refused goes out once the link is back: every key in one, and only once.
+TEST_F(ChatOut, ReceiptsRefusedWhileTheLinkIsDownGoOutOnceItIsBack) {
+    TNY_chat_room_item* room = side->room("R9", "kim|lee", 1);
+    side->ns().DisConnect();
+    ASSERT_TRUE(side->pump_until(3000, [&] { return !side->ns().Connected(); }));
+    EXPECT_FALSE(send_read_ok(side->ns(), room, "1700000000000011", nullptr, {}));
+    EXPECT_FALSE(send_read_ok(side->ns(), room, "ALL_UNREAD_KEY", nullptr,
+                              "1700000000000012|1700000000000011|9999999999999999"));
+    EXPECT_EQ(refused_receipts("R9"), (QStringList{"1700000000000011", "1700000000000012"}));
+    ASSERT_TRUE(side->login(peer->port()));
+    resend_all_refused_receipts(side->ns());
+    resend_refused_receipts(side->ns(), room);  // nothing is left to send
+    send_unread_line_key(side->ns(), room);     // no lines: the sixteen nines only
+    ASSERT_TRUE(wait_sent(15031, 2));
+    side->pump_until(300, [] { return false; });
+    const auto r = sent_cmd(15031);
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].line_key, "ALL_UNREAD_KEY");
+    EXPECT_EQ(r[0].content, "1700000000000011|1700000000000012");
+    EXPECT_EQ(r[1].content, "9999999999999999");
+    EXPECT_TRUE(refused_receipts("R9").isEmpty());
+}
+
 TEST_F(ChatOut, InviteSendsTheChangeBeforeTheLine) {
     TNY_chat_room_item* room = side->room("R3", "kim|lee", 2);
     room->set_attend_names("Lee");

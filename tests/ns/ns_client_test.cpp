@@ -4,8 +4,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtEndian>
+#include <atomic>
 #include <cmath>
 
 #include "core/date_time.h"
@@ -228,6 +232,33 @@ TEST_F(NsClient, ReconnectGivesUpAfterItsTries) {
     EXPECT_FALSE(ns->reconnecting());
     ASSERT_TRUE(pump_until(2000, [&] { return drained_count(DATA_VELMOR_FAIL_LOGOUT) == 1; }));
     EXPECT_EQ(drained_count(DATA_VELMOR_NS_WORK), 0);
+}
+
+// The renewal after a drop is the next record the main thread takes: it does not wait behind
+// the lines the old link left on the queue (sends are refused until it has run).
+TEST_F(NsClient, TheRenewalGoesAheadOfTheLinesTheOldLinkLeftQueued) {
+    ns->FOnReconnectServerInfo = [] { return true; };
+    std::atomic<bool> reconnected{false};
+    on_disconnect = [&] { reconnected = ns->reconnect_loop(); };
+    login();
+    const size_t before = drained.size();
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(peer->push(5003, "line"));
+    // Not drained yet: the main thread is busy elsewhere.
+    const auto events_until = [](int ms, const std::function<bool()>& done) {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < ms) {
+            QCoreApplication::processEvents();
+            QThread::msleep(5);
+        }
+        return done();
+    };
+    ASSERT_TRUE(events_until(3000, [&] { return queue.Count() >= 5; }));
+    peer->close_connection();
+    ASSERT_TRUE(events_until(5000, [&] { return reconnected.load(); }));
+    ASSERT_TRUE(pump_until(2000, [&] { return drained_count(5003) == 5; }));
+    ASSERT_GT(drained.size(), before);
+    EXPECT_EQ(drained[before].cmd, DATA_VELMOR_NS_WORK);
 }
 
 TEST_F(NsClient, ChatLinesDuringAReconnectEndItAndAfterAResumeAreDropped) {
