@@ -7,6 +7,7 @@
 
 #include "app/buddy_commands.h"
 #include "app/compose_ns_connection.h"
+#include "app/dest_list_wiring.h"
 #include "app/func_buttons.h"
 #include "app/main_skin.h"
 #include "app/phone_wiring.h"
@@ -392,11 +393,16 @@ void wire_frame_menu(TFM_main& w) {
 QString selected_user_ids(TOnTreeviewWidget* tree) {
     if (!tree) return {};
     TNY_registry_lock lock;
-    std::vector<TNY_contacts_item*> users = PL_make_dest_list(
-        QStringLiteral("all"),
-        std::vector<const TOnTreeNode*>(tree->Selections.begin(), tree->Selections.end()));
-    if (users.empty() && tree->Selected())
-        users = PL_make_dest_list(QStringLiteral("all"), {tree->Selected()});
+    std::vector<TNY_contacts_item*> users;
+    if (g_window) {
+        users = PL_get_users_of_current_tree(*g_window, tree, QStringLiteral("all"), true);
+    } else {
+        users = PL_make_dest_list(
+            QStringLiteral("all"),
+            std::vector<const TOnTreeNode*>(tree->Selections.begin(), tree->Selections.end()));
+        if (users.empty() && tree->Selected())
+            users = PL_make_dest_list(QStringLiteral("all"), {tree->Selected()});
+    }
     QStringList ids;
     for (const TNY_contacts_item* user : users) ids << user->user_id;
     ids.removeAll(own_user_id());
@@ -406,6 +412,7 @@ QString selected_user_ids(TOnTreeviewWidget* tree) {
 void compose_main_commands(TFM_main& window) {
     g_window = &window;
     const QPointer<TFM_main> form(&window);
+    fill_dest_list_calls(form);
     TNY_main_layout& m = window.main_layout();
     TNY_person_trees& trees = window.person_trees();
     fill_person_tree_calls(trees.calls, form);

@@ -211,7 +211,8 @@ void TNY_person_menus::run(QAction* item) {
 
 bool TNY_person_menus::PM_group_buddyPopup(TOnTreeviewWidget* tree) {
     TOnTreeNode* row = tree ? tree->Selected() : nullptr;
-    if (!row || tree != TR_user_buddy) return false;
+    if (!row || TNY_buddy_treeview::node_user(row)) return false;
+    if (tree != TR_user_buddy) return other_group_popup(tree, row);
     const TNY_contacts_node* group = TNY_buddy_treeview::node_group(row);
     if (!group || TNY_buddy_treeview::node_user(row)) return false;
     tree_ = tree;
@@ -246,6 +247,22 @@ bool TNY_person_menus::PM_group_buddyPopup(TOnTreeviewWidget* tree) {
     PM_grp_mod->setVisible(edit);
     PM_grp_del->setVisible(edit);
     return chat || msg || add_user || edit;
+}
+
+// A department row of an organisation tree or the search result: chat and memo with its
+// people (a top row too when the settings allow its menu).
+bool TNY_person_menus::other_group_popup(TOnTreeviewWidget* tree, const TOnTreeNode* row) {
+    tree_ = tree;
+    const auto c = config();
+    const bool allowed =
+        c->Env_use_top_level_popup || (tree->Selections.size() <= 1 && row->Level() > 0);
+    const bool search = tree == TR_user_search;
+    const bool chat = c->Env_send_chat_yes && !c->Env_use_block_chat && (allowed || search);
+    const bool msg = c->Env_send_msg_yes && !c->Env_use_block_msg && (allowed || search);
+    PM_grp_chat->setVisible(chat);
+    PM_grp_msg->setVisible(msg);
+    for (QAction* item : {PM_grp_add_user, PM_grp_mod, PM_grp_del}) item->setVisible(false);
+    return chat || msg;
 }
 
 void TNY_person_menus::popup_group(TOnTreeviewWidget* tree, const QPoint& screen) {

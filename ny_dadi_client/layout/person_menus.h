@@ -15,6 +15,7 @@
 class QAction;
 class QMenu;
 class QWidget;
+class TOnTreeNode;
 class TOnTreeviewWidget;
 class TNY_contacts_item;
 
@@ -92,6 +93,7 @@ public:
 private:
     void run(QAction* item);
     void run_group(QAction* item);
+    bool other_group_popup(TOnTreeviewWidget* tree, const TOnTreeNode* row);
     TOnTreeviewWidget* tree_ = nullptr;
     QString person_id_;  // the person of the selected row when the menu opened
 };

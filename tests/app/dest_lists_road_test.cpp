@@ -1,0 +1,85 @@
+// The people of a department chosen in the organisation chart of the assembled client: a
+// department whose people are not read yet is asked from the person server.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+
+#include "assembled_client.h"
+#include "controls/graphic_button.h"
+#include "controls/on_treeview_widget.h"
+#include "edits/on_list_editor.h"
+#include "layout/layout_panels.h"
+#include "layout/main_layout.h"
+#include "layout/person_menus.h"
+#include "memo/send_msg_form.h"
+#include "model/chat_room_item.h"
+#include "room/chat_form.h"
+
+namespace {
+
+class DestListsRoad : public AssembledClient {
+protected:
+    void TearDown() override {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top != form.get() && top->isVisible() && top->inherits("TNY_form")) top->close();
+        AssembledClient::TearDown();
+    }
+    template <class T>
+    static T* shown() {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* w = qobject_cast<T*>(top); w && w->isVisible()) return w;
+        return nullptr;
+    }
+};
+
+TEST_F(DestListsRoad, AClosedDepartmentsMemoAndChatTakeItsPeopleAndThoseBelowFromTheServer) {
+    ASSERT_TRUE(start_client({AssembledClient::rule("FUNC_ORG_30")}));
+    ASSERT_TRUE(log_in());
+    TNY_main_layout& m = form->main_layout();
+    ASSERT_TRUE(run_until([&] { return m.PA_org_select->isVisible(); }, 10000));
+    TOnGraphicButton* org = form->findChild<TOnGraphicButton*>("BTN_tab_org");
+    ASSERT_TRUE(org);
+    QTest::mouseClick(org, Qt::LeftButton, {}, org->rect().center());
+    TOnTreeviewWidget* tree = m.TR_org1_buddy;
+    ASSERT_TRUE(run_until([&] { return tree->isVisible() && row(tree, "Engineering"); }, 10000));
+    TOnTreeNode* eng = row(tree, "Engineering");
+    ASSERT_FALSE(eng->HasChildren());
+    // A right press on the closed department opens its menu, without the buddy group edits.
+    TNY_person_menus& menus = m.person_menus();
+    const auto open_menu = [&] {
+        QTest::mousePress(tree, Qt::RightButton, {}, on_row(tree, eng), apart());
+        return run_until([&] { return menus.PM_group_buddy->isVisible(); }, 3000);
+    };
+    ASSERT_TRUE(open_menu());
+    EXPECT_TRUE(menus.PM_grp_chat->isVisible());
+    EXPECT_TRUE(menus.PM_grp_msg->isVisible());
+    EXPECT_FALSE(menus.PM_grp_mod->isVisible());
+    EXPECT_FALSE(menus.PM_grp_del->isVisible());
+    grab_with("main-org-group-menu", menus.PM_group_buddy);
+    // The memo goes to Engineering's own people and those of its two teams, read from the
+    // person server: the tree holds none of them yet. (The compose window keeps the user's
+    // accepted buddies among them.)
+    menus.PM_group_buddy->setActiveAction(menus.PM_grp_msg);
+    QTest::keyClick(menus.PM_group_buddy, Qt::Key_Return);
+    TFM_send_msg* memo = nullptr;
+    ASSERT_TRUE(run_until([&] { return memo = shown<TFM_send_msg>(); }, 10000));
+    QStringList ids = memo->ED_dest_user->user_ids().split(u'|', Qt::SkipEmptyParts);
+    ids.sort();
+    EXPECT_EQ(ids.join(','), "demo4,dwcho,jwkang,mhyoon,pnair,shjung");
+    memo->close();
+    // The chat takes the same people, with the user.
+    ASSERT_TRUE(open_menu());
+    menus.PM_group_buddy->setActiveAction(menus.PM_grp_chat);
+    QTest::keyClick(menus.PM_group_buddy, Qt::Key_Return);
+    TFM_chat* chat = nullptr;
+    ASSERT_TRUE(run_until([&] { return chat = shown<TFM_chat>(); }, 10000));
+    ASSERT_TRUE(chat->room_item());
+    const QStringList members = chat->room_item()->Fattend_ids.split(u'|', Qt::SkipEmptyParts);
+    for (const char* id : {"demo1", "demo4", "shjung", "pnair"})
+        EXPECT_TRUE(members.contains(QLatin1String(id)))
+            << id << " " << qPrintable(members.join(','));
+    EXPECT_FALSE(members.contains("demo2")) << qPrintable(members.join(','));
+}
+
+}  // namespace
