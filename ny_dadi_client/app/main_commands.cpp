@@ -9,6 +9,7 @@
 #include "app/compose_ns_connection.h"
 #include "app/dest_list_wiring.h"
 #include "app/func_buttons.h"
+#include "app/main_menus_wiring.h"
 #include "app/main_skin.h"
 #include "app/phone_wiring.h"
 #include "config/dadi_config.h"
@@ -413,6 +414,7 @@ void compose_main_commands(TFM_main& window) {
     g_window = &window;
     const QPointer<TFM_main> form(&window);
     fill_dest_list_calls(form);
+    wire_func_more_menu(window);
     TNY_main_layout& m = window.main_layout();
     TNY_person_trees& trees = window.person_trees();
     fill_person_tree_calls(trees.calls, form);
