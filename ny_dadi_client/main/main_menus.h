@@ -37,11 +37,12 @@ struct TNY_main_menu_calls {
     TNY_call<bool()> check_upgrade{"main_menu", "check_upgrade"};
     // The overflow menu's commands: a configured page in the internal web window or the
     // browser; a page in a web window of a kind (4 or 6) centred on the main window; the
-    // message box on a box kind; the dial pad; the server's function button of a code.
+    // dial pad; the server's function button of a code.
     TNY_call<void(const QString& url, const QString& options)> run_web{"main_menu", "run_web"};
     TNY_call<void(const QString& url, const QString& options, int kind)> open_web_window{
         "main_menu", "open_web_window"};
-    TNY_call<void(int kind)> open_inout_box{"main_menu", "open_inout_box"};
+    // The message box on the kind of what the user looks at (the shortcut command).
+    TNY_call<void()> shortcut_inout{"main_menu", "shortcut_inout"};
     TNY_call<void()> show_dial_pad{"main_menu", "show_dial_pad"};
     TNY_call<void(const QString& code)> click_func_btn{"main_menu", "click_func_btn"};
 };

@@ -58,7 +58,7 @@ void TNY_main_menus::make_func_more_menu() {
     web(PM_archive, &TNY_dadi_config::Env_tandrel_archive_url,
         &TNY_dadi_config::Env_tandrel_archive_opt);
     QObject::connect(PM_inout_box, &QAction::triggered, PM_func_more, [this] {
-        if (calls.open_inout_box) calls.open_inout_box(0);
+        if (calls.shortcut_inout) calls.shortcut_inout();
     });
     QObject::connect(PM_dialpad, &QAction::triggered, PM_func_more, [this] {
         if (calls.show_dial_pad) calls.show_dial_pad();

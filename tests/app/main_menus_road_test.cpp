@@ -4,11 +4,14 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QStackedWidget>
 
 #include "app/main_web_pages.h"
 #include "assembled_client.h"
 #include "config/dadi_buttons.h"
+#include "controls/graphic_button.h"
 #include "controls/on_treeview_widget.h"
+#include "core/text_lookup.h"
 #include "layout/main_layout.h"
 #include "main/main_menus.h"
 #include "msgbox/inout_box.h"
@@ -72,17 +75,45 @@ TEST_F(MainMenusRoad, TheOverflowMenuShowsItsItemsBySettingsAndOpensTheirPages) 
     choose(menu, menus.PM_investment);
     ASSERT_TRUE(run_until([&] { return !opened.isEmpty(); }, 3000));
     EXPECT_EQ(opened.front().toStdString(), "https://invest.example/demo1/english 4 0");
-    // The message box on its first box.
+    // The message box on the box of what the user looks at: the received memos from the
+    // buddy list, the chats from the chat tab.
+    const auto box = [] {
+        TFM_inout_box* found = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<TFM_inout_box*>(top); b && b->isVisible()) found = b;
+        return found;
+    };
     menu = open_more_menu();
     ASSERT_TRUE(menu);
     choose(menu, menus.PM_inout_box);
-    EXPECT_TRUE(run_until(
-        [] {
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (qobject_cast<TFM_inout_box*>(top) && top->isVisible()) return true;
-            return false;
+    ASSERT_TRUE(run_until([&] { return box() != nullptr; }, 10000));
+    EXPECT_EQ(box()->FC_inout_kind, uibk_recv_msg);
+    // Closed once it has read its first page (a reading box refuses to close).
+    ASSERT_TRUE(run_until(
+        [&] {
+            if (TFM_inout_box* b = box()) b->close();
+            return box() == nullptr;
         },
         10000));
+    TNY_main_layout& m = form->main_layout();
+    QTest::mouseMove(m.TR_user_buddy, QPoint(20, 4));
+    QWidget* bar = form->findChild<QWidget*>("PA_func_btns");
+    ASSERT_TRUE(bar && run_until([bar] { return bar->isVisible(); }, 3000));
+    TOnGraphicButton* chat_tab = nullptr;
+    ASSERT_TRUE(run_until(
+        [&] {
+            for (TOnGraphicButton* b : bar->findChildren<TOnGraphicButton*>("BTN_func_server"))
+                if (b->toolTip() == dictionary_text(800010)) chat_tab = b;
+            return chat_tab != nullptr;
+        },
+        10000));
+    QTest::mouseClick(chat_tab, Qt::LeftButton, {}, chat_tab->rect().center(), apart());
+    ASSERT_TRUE(run_until([&] { return m.PA_tab_card->currentWidget() == m.CARD_tab_chat; }, 5000));
+    menu = open_more_menu();
+    ASSERT_TRUE(menu);
+    choose(menu, menus.PM_inout_box);
+    ASSERT_TRUE(run_until([&] { return box() != nullptr; }, 10000));
+    EXPECT_EQ(box()->FC_inout_kind, uibk_chat);
 }
 
 TEST_F(MainMenusRoad, TheOverflowMenuTakesTheUsersAndTheBarsButtonsOnceEach) {
