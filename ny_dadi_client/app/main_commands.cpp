@@ -247,6 +247,14 @@ void fill_person_menu_calls(TNY_person_menu_calls& c, const QPointer<TFM_main>& 
     c.delete_group = [form] {
         if (form) PL_delete_buddy_group(form);
     };
+    c.mail_to_selected = [form](TOnTreeviewWidget* tree) {
+        if (!form) return;
+        TNY_select_users_list users;
+        make_select_users_of_ids(&users, selected_user_ids(tree));
+        const std::vector<const TNY_select_users*> to(users.begin(), users.end());
+        if (!to.empty()) send_mailto_users(form, to);
+        free_ny_select_users(&users);
+    };
     c.check_group_chat = [form](TOnTreeviewWidget* tree) {
         return form && form->person_trees().PL_check_group_chat(tree);
     };
@@ -391,12 +399,12 @@ void wire_frame_menu(TFM_main& w) {
 
 }  // namespace
 
-QString selected_user_ids(TOnTreeviewWidget* tree) {
+QString selected_user_ids(TOnTreeviewWidget* tree, bool org_by_server) {
     if (!tree) return {};
     TNY_registry_lock lock;
     std::vector<TNY_contacts_item*> users;
     if (g_window) {
-        users = PL_get_users_of_current_tree(*g_window, tree, QStringLiteral("all"), true);
+        users = PL_get_users_of_current_tree(*g_window, tree, QStringLiteral("all"), org_by_server);
     } else {
         users = PL_make_dest_list(
             QStringLiteral("all"),

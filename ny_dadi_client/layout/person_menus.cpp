@@ -5,6 +5,7 @@
 #include <QMenu>
 
 #include "config/dadi_config.h"
+#include "config/prog_opt.h"
 #include "controls/on_treeview_widget.h"
 #include "core/log_thread.h"
 #include "core/process_state.h"
@@ -32,6 +33,7 @@ constexpr TItem kItems[] = {
     {&TNY_person_menus::PM_user_chat_nosave, "PM_user_chat_nosave", 700010, "btn_tree_chat.png"},
     {&TNY_person_menus::PM_user_msg, "PM_user_msg", 21280, "btn_msg_new.png"},
     {&TNY_person_menus::PM_user_notice, "PM_user_notice", 600331, nullptr},
+    {&TNY_person_menus::PM_user_remote, "PM_user_remote", 21283, nullptr},
     {&TNY_person_menus::PM_user_mail, "PM_user_mail", 21327, nullptr},
     {&TNY_person_menus::PM_user_user_info, "PM_user_user_info", 8000421, nullptr},
     {&TNY_person_menus::PM_user_add_to_grp, "PM_user_add_to_grp", 8000402, nullptr},
@@ -125,6 +127,8 @@ bool TNY_person_menus::PM_user_buddyPopup(TOnTreeviewWidget* tree) {
     PM_user_chat->setVisible(c->Env_send_chat_yes && !c->Env_use_block_chat);
     PM_user_chat_nosave->setVisible(false);
     PM_user_msg->setVisible(c->Env_send_msg_yes && !c->Env_use_block_msg && !chat_bot);
+    PM_user_remote->setVisible(c->Env_send_remote_yes && !birthday && !chat_bot && count == 1 &&
+                               tree != TR_selected_users);
     PM_user_mail->setVisible(c->Env_prog_mail_yes && !chat_bot);
     PM_user_add_to_grp->setVisible(tree != TR_user_buddy && !c->Env_no_use_user_buddy);
     PM_user_del_in_grp->setVisible(tree == TR_user_buddy);
@@ -150,6 +154,10 @@ bool TNY_person_menus::PM_user_buddyPopup(TOnTreeviewWidget* tree) {
         const bool accepted = user->user_f_status == u"A" || tree != TR_user_buddy;
         PM_user_chat->setEnabled(accepted);
         PM_user_msg->setEnabled(accepted);
+        // 4. Remote control of another person's PC, when he allows chats or the program
+        // allows it anyway.
+        PM_user_remote->setEnabled((user->user_chat_enabled || prog_opt().opt_use_remote) &&
+                                   user->user_id.compare(own_user_id(), Qt::CaseInsensitive) != 0);
         // 5. Outside persons get neither.
         if (user->user_gubun == u"4") {
             PM_user_chat->setVisible(false);
@@ -181,6 +189,8 @@ void TNY_person_menus::run(QAction* item) {
         if (calls.chat_with_selected) calls.chat_with_selected(tree, 0);
     } else if (item == PM_user_chat_nosave) {
         if (calls.chat_with_selected) calls.chat_with_selected(tree, 8);
+    } else if (item == PM_user_remote) {
+        if (calls.chat_with_selected) calls.chat_with_selected(tree, 2);
     } else if (item == PM_user_msg || item == PM_user_notice) {
         if (calls.send_msg_to_selected) calls.send_msg_to_selected(tree, item == PM_user_notice);
     } else if (item == PM_user_user_info || item == PM_per_user) {

@@ -66,10 +66,11 @@ public:
 
     QMenu* PM_user_buddy = nullptr;
     QAction *PM_per_user = nullptr, *PM_user_chat = nullptr, *PM_user_chat_nosave = nullptr,
-            *PM_user_msg = nullptr, *PM_user_notice = nullptr, *PM_user_mail = nullptr,
-            *PM_user_add_to_grp = nullptr, *PM_user_del_in_grp = nullptr, *PM_user_move = nullptr,
-            *PM_user_copy = nullptr, *PM_user_all_select = nullptr, *PM_user_user_info = nullptr,
-            *PM_user_all_uncheck = nullptr, *PM_edit_usermemo = nullptr, *PM_del_usermemo = nullptr;
+            *PM_user_msg = nullptr, *PM_user_notice = nullptr, *PM_user_remote = nullptr,
+            *PM_user_mail = nullptr, *PM_user_add_to_grp = nullptr, *PM_user_del_in_grp = nullptr,
+            *PM_user_move = nullptr, *PM_user_copy = nullptr, *PM_user_all_select = nullptr,
+            *PM_user_user_info = nullptr, *PM_user_all_uncheck = nullptr,
+            *PM_edit_usermemo = nullptr, *PM_del_usermemo = nullptr;
 
     // The captions of the items (the window's texts pass).
     void assign_dictionary();
