@@ -1,5 +1,5 @@
-// The people of a department chosen in the organisation chart of the assembled client: a
-// department whose people are not read yet is asked from the person server.
+// The person trees' menus in the organisation chart of the assembled client: a department
+// whose people are not read yet is asked from the person server; the person menu's items.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -25,6 +25,18 @@ protected:
             if (top != form.get() && top->isVisible() && top->inherits("TNY_form")) top->close();
         AssembledClient::TearDown();
     }
+    // The organisation chart of the user's organisation, shown by its tab button.
+    TOnTreeviewWidget* open_chart() {
+        TNY_main_layout& m = form->main_layout();
+        if (!run_until([&] { return m.PA_org_select->isVisible(); }, 10000)) return nullptr;
+        TOnGraphicButton* org = form->findChild<TOnGraphicButton*>("BTN_tab_org");
+        if (!org) return nullptr;
+        QTest::mouseClick(org, Qt::LeftButton, {}, org->rect().center());
+        TOnTreeviewWidget* tree = m.TR_org1_buddy;
+        return run_until([&] { return tree->isVisible() && row(tree, "Engineering"); }, 10000)
+                   ? tree
+                   : nullptr;
+    }
     template <class T>
     static T* shown() {
         for (QWidget* top : QApplication::topLevelWidgets())
@@ -37,12 +49,8 @@ TEST_F(DestListsRoad, AClosedDepartmentsMemoAndChatTakeItsPeopleAndThoseBelowFro
     ASSERT_TRUE(start_client({AssembledClient::rule("FUNC_ORG_30")}));
     ASSERT_TRUE(log_in());
     TNY_main_layout& m = form->main_layout();
-    ASSERT_TRUE(run_until([&] { return m.PA_org_select->isVisible(); }, 10000));
-    TOnGraphicButton* org = form->findChild<TOnGraphicButton*>("BTN_tab_org");
-    ASSERT_TRUE(org);
-    QTest::mouseClick(org, Qt::LeftButton, {}, org->rect().center());
-    TOnTreeviewWidget* tree = m.TR_org1_buddy;
-    ASSERT_TRUE(run_until([&] { return tree->isVisible() && row(tree, "Engineering"); }, 10000));
+    TOnTreeviewWidget* tree = open_chart();
+    ASSERT_TRUE(tree);
     TOnTreeNode* eng = row(tree, "Engineering");
     ASSERT_FALSE(eng->HasChildren());
     // A right press on the closed department opens its menu, without the buddy group edits.
@@ -80,6 +88,34 @@ TEST_F(DestListsRoad, AClosedDepartmentsMemoAndChatTakeItsPeopleAndThoseBelowFro
         EXPECT_TRUE(members.contains(QLatin1String(id)))
             << id << " " << qPrintable(members.join(','));
     EXPECT_FALSE(members.contains("demo2")) << qPrintable(members.join(','));
+}
+
+TEST_F(DestListsRoad, ThePersonMenusRemoteItemIsOfferedForOthersButNeverForTheUser) {
+    ASSERT_TRUE(start_client({rule("FUNC_REMOTE_1", "IP=127.0.0.1"), rule("FUNC_ORG_30")}));
+    ASSERT_TRUE(log_in());
+    TNY_main_layout& m = form->main_layout();
+    // The user's department in the organisation chart: another person and the user.
+    TOnTreeviewWidget* chart = open_chart();
+    ASSERT_TRUE(chart && row(chart, "Ada Demo"));
+    TNY_person_menus& menus = m.person_menus();
+    const auto open_on = [&](const char* name) {
+        TOnTreeNode* r = row(chart, name);
+        if (!r) return false;
+        QTest::mousePress(chart, Qt::RightButton, {}, on_row(chart, r), apart());
+        return run_until([&] { return menus.PM_user_buddy->isVisible(); }, 3000);
+    };
+    const struct {
+        const char* name;
+        bool enabled;
+    } cases[] = {{"Ben Demo", true}, {"Ada Demo", false}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(open_on(c.name)) << c.name;
+        EXPECT_TRUE(menus.PM_user_remote->isVisible()) << c.name;
+        EXPECT_EQ(menus.PM_user_remote->isEnabled(), c.enabled) << c.name;
+        if (c.enabled) grab_with("main-person-menu-remote", menus.PM_user_buddy);
+        menus.PM_user_buddy->close();
+        ASSERT_TRUE(run_until([&] { return !menus.PM_user_buddy->isVisible(); }, 3000));
+    }
 }
 
 }  // namespace

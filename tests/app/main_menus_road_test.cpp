@@ -12,9 +12,7 @@
 #include "controls/graphic_button.h"
 #include "controls/on_treeview_widget.h"
 #include "core/text_lookup.h"
-#include "layout/layout_panels.h"
 #include "layout/main_layout.h"
-#include "layout/person_menus.h"
 #include "main/main_menus.h"
 #include "msgbox/inout_box.h"
 
@@ -145,38 +143,6 @@ TEST_F(MainMenusRoad, TheOverflowMenuTakesTheUsersAndTheBarsButtonsOnceEach) {
     menus.PL_add_func_more(other, "Wide", false);
     EXPECT_EQ(hints(), QStringList({code + "|MORE"}));
     user_button_list() = saved;
-}
-
-TEST_F(MainMenusRoad, ThePersonMenusRemoteItemIsOfferedForOthersButNeverForTheUser) {
-    ASSERT_TRUE(start_client({rule("FUNC_REMOTE_1", "IP=127.0.0.1"), rule("FUNC_ORG_30")}));
-    ASSERT_TRUE(log_in());
-    TNY_main_layout& m = form->main_layout();
-    ASSERT_TRUE(run_until([&] { return m.PA_org_select->isVisible(); }, 10000));
-    TOnGraphicButton* org = form->findChild<TOnGraphicButton*>("BTN_tab_org");
-    ASSERT_TRUE(org);
-    QTest::mouseClick(org, Qt::LeftButton, {}, org->rect().center());
-    // The user's department in the organisation chart: another person and the user.
-    TOnTreeviewWidget* chart = m.TR_org1_buddy;
-    ASSERT_TRUE(run_until([&] { return chart->isVisible() && row(chart, "Ada Demo"); }, 10000));
-    TNY_person_menus& menus = m.person_menus();
-    const auto open_on = [&](const char* name) {
-        TOnTreeNode* r = row(chart, name);
-        if (!r) return false;
-        QTest::mousePress(chart, Qt::RightButton, {}, on_row(chart, r), apart());
-        return run_until([&] { return menus.PM_user_buddy->isVisible(); }, 3000);
-    };
-    const struct {
-        const char* name;
-        bool enabled;
-    } cases[] = {{"Ben Demo", true}, {"Ada Demo", false}};
-    for (const auto& c : cases) {
-        ASSERT_TRUE(open_on(c.name)) << c.name;
-        EXPECT_TRUE(menus.PM_user_remote->isVisible()) << c.name;
-        EXPECT_EQ(menus.PM_user_remote->isEnabled(), c.enabled) << c.name;
-        if (c.enabled) grab_with("main-person-menu-remote", menus.PM_user_buddy);
-        menus.PM_user_buddy->close();
-        ASSERT_TRUE(run_until([&] { return !menus.PM_user_buddy->isVisible(); }, 3000));
-    }
 }
 
 }  // namespace
