@@ -247,6 +247,16 @@ void fill_person_menu_calls(TNY_person_menu_calls& c, const QPointer<TFM_main>& 
     c.delete_group = [form] {
         if (form) PL_delete_buddy_group(form);
     };
+    c.remove_dept_group = [form] {
+        if (form) PL_remove_dept_group(form);
+    };
+    c.add_dept_group = [form](TOnTreeviewWidget* tree) {
+        if (!form) return;
+        TNY_org_trees& org = form->org_trees();
+        QString code = org.PL_get_org_code(0, tree);
+        if (code.isEmpty()) code = org.PL_get_org_code(0, form->main_layout().TR_org1_buddy);
+        (void)PL_add_dept_group(form, tree, code);
+    };
     c.mail_to_selected = [form](TOnTreeviewWidget* tree) {
         if (!form) return;
         TNY_select_users_list users;

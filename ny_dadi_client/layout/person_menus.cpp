@@ -58,6 +58,8 @@ constexpr TGroupItem kGroupItems[] = {
     {&TNY_person_menus::PM_grp_add_user, "PM_grp_add_user", 21294},
     {&TNY_person_menus::PM_grp_mod, "PM_grp_mod", 8000436},
     {&TNY_person_menus::PM_grp_del, "PM_grp_del", 21293},
+    {&TNY_person_menus::PM_del_deptgroup, "PM_del_deptgroup", 10000141},
+    {&TNY_person_menus::PM_add_deptgroup, "PM_add_deptgroup", 10000142},
 };
 
 bool upper_is(const QString& text, const char* word) {
@@ -251,12 +253,16 @@ bool TNY_person_menus::PM_group_buddyPopup(TOnTreeviewWidget* tree) {
         chat = c->Env_send_chat_yes && !c->Env_use_block_chat;
         msg = c->Env_send_msg_yes && !c->Env_use_block_msg;
     }
+    const bool del_dept =
+        c->Env_contacts_dept && level == 1 && upper_is(group->Fcontacts_type, "DEPT");
     PM_grp_chat->setVisible(chat);
     PM_grp_msg->setVisible(msg);
     PM_grp_add_user->setVisible(add_user);
     PM_grp_mod->setVisible(edit);
     PM_grp_del->setVisible(edit);
-    return chat || msg || add_user || edit;
+    PM_del_deptgroup->setVisible(del_dept);
+    PM_add_deptgroup->setVisible(false);
+    return chat || msg || add_user || edit || del_dept;
 }
 
 // A department row of an organisation tree or the search result: chat and memo with its
@@ -269,10 +275,14 @@ bool TNY_person_menus::other_group_popup(TOnTreeviewWidget* tree, const TOnTreeN
     const bool search = tree == TR_user_search;
     const bool chat = c->Env_send_chat_yes && !c->Env_use_block_chat && (allowed || search);
     const bool msg = c->Env_send_msg_yes && !c->Env_use_block_msg && (allowed || search);
+    // An organisation group joins the contacts as a department group.
+    const bool add_dept = c->Env_contacts_dept && !search && !c->Env_no_use_user_buddy && allowed;
     PM_grp_chat->setVisible(chat);
     PM_grp_msg->setVisible(msg);
-    for (QAction* item : {PM_grp_add_user, PM_grp_mod, PM_grp_del}) item->setVisible(false);
-    return chat || msg;
+    for (QAction* item : {PM_grp_add_user, PM_grp_mod, PM_grp_del, PM_del_deptgroup})
+        item->setVisible(false);
+    PM_add_deptgroup->setVisible(add_dept);
+    return chat || msg || add_dept;
 }
 
 void TNY_person_menus::popup_group(TOnTreeviewWidget* tree, const QPoint& screen) {
@@ -294,5 +304,9 @@ void TNY_person_menus::run_group(QAction* item) {
         if (calls.rename_group) calls.rename_group();
     } else if (item == PM_grp_del) {
         if (calls.delete_group) calls.delete_group();
+    } else if (item == PM_del_deptgroup) {
+        if (calls.remove_dept_group) calls.remove_dept_group();
+    } else if (item == PM_add_deptgroup) {
+        if (calls.add_dept_group) calls.add_dept_group(tree);
     }
 }
