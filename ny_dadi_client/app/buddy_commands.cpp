@@ -254,19 +254,6 @@ void PL_delete_buddy_group(TNY_form* form) {
     trees->send_json_cmd(kNsDelBuddy, text);
 }
 
-void PL_remove_dept_group(TNY_form*) {
-    TNY_buddy_treeview* buddy = ns_connection_parts().buddy_rows;
-    TNY_trees_context* trees = main_context().trees;
-    if (!buddy || !trees) return;
-    TOnTreeNode* row = buddy->tree().Selected();
-    TNY_contacts_node* group = row ? TNY_buddy_treeview::node_group(row) : nullptr;
-    if (!group || TNY_buddy_treeview::node_user(row)) return;
-    // The server's answer removes the row.
-    trees->FC_delete_buddy_node = group;
-    trees->FC_delete_buddy_gcode = group->Fgcode;
-    trees->send_json_cmd(kNsEditDeptContacts, PL_del_contacts_tree_json(group->Fcode));
-}
-
 bool PL_add_dept_group(TNY_form* form, TOnTreeviewWidget* tree, const QString& org_code) {
     TNY_trees_context* trees = main_context().trees;
     TOnTreeNode* row = tree ? tree->Selected() : nullptr;

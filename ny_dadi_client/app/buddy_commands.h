@@ -35,8 +35,6 @@ void PL_delete_buddy_group(TNY_form* form);
 // present memo as its prompt), or the memo deleted after a question; stored in the person's
 // entry and sent to the server. False when nothing was sent.
 bool PL_edit_user_memo(TNY_form* form, TOnTreeviewWidget* tree, bool remove);
-// The department group selected in the buddy tree removed on the server (4859).
-void PL_remove_dept_group(TNY_form* form);
 // The organisation group selected in tree joins the contacts as a department group (4859),
 // with the tree's organisation code; a group the contacts hold already shows 10000058. True
 // when it was sent.

@@ -247,9 +247,6 @@ void fill_person_menu_calls(TNY_person_menu_calls& c, const QPointer<TFM_main>& 
     c.delete_group = [form] {
         if (form) PL_delete_buddy_group(form);
     };
-    c.remove_dept_group = [form] {
-        if (form) PL_remove_dept_group(form);
-    };
     c.add_dept_group = [form](TOnTreeviewWidget* tree) {
         if (!form) return;
         TNY_org_trees& org = form->org_trees();

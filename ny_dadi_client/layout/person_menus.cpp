@@ -58,7 +58,6 @@ constexpr TGroupItem kGroupItems[] = {
     {&TNY_person_menus::PM_grp_add_user, "PM_grp_add_user", 21294},
     {&TNY_person_menus::PM_grp_mod, "PM_grp_mod", 8000436},
     {&TNY_person_menus::PM_grp_del, "PM_grp_del", 21293},
-    {&TNY_person_menus::PM_del_deptgroup, "PM_del_deptgroup", 10000141},
     {&TNY_person_menus::PM_add_deptgroup, "PM_add_deptgroup", 10000142},
 };
 
@@ -260,9 +259,8 @@ bool TNY_person_menus::PM_group_buddyPopup(TOnTreeviewWidget* tree) {
     PM_grp_add_user->setVisible(add_user);
     PM_grp_mod->setVisible(edit);
     PM_grp_del->setVisible(edit);
-    PM_del_deptgroup->setVisible(del_dept);
     PM_add_deptgroup->setVisible(false);
-    return chat || msg || add_user || edit || del_dept;
+    return chat || msg || add_user || edit;
 }
 
 // A department row of an organisation tree or the search result: chat and memo with its
@@ -279,8 +277,7 @@ bool TNY_person_menus::other_group_popup(TOnTreeviewWidget* tree, const TOnTreeN
     const bool add_dept = c->Env_contacts_dept && !search && !c->Env_no_use_user_buddy && allowed;
     PM_grp_chat->setVisible(chat);
     PM_grp_msg->setVisible(msg);
-    for (QAction* item : {PM_grp_add_user, PM_grp_mod, PM_grp_del, PM_del_deptgroup})
-        item->setVisible(false);
+    for (QAction* item : {PM_grp_add_user, PM_grp_mod, PM_grp_del}) item->setVisible(false);
     PM_add_deptgroup->setVisible(add_dept);
     return chat || msg || add_dept;
 }
@@ -304,8 +301,6 @@ void TNY_person_menus::run_group(QAction* item) {
         if (calls.rename_group) calls.rename_group();
     } else if (item == PM_grp_del) {
         if (calls.delete_group) calls.delete_group();
-    } else if (item == PM_del_deptgroup) {
-        if (calls.remove_dept_group) calls.remove_dept_group();
     } else if (item == PM_add_deptgroup) {
         if (calls.add_dept_group) calls.add_dept_group(tree);
     }

@@ -49,9 +49,8 @@ struct TNY_person_menu_calls {
     TNY_call<void(TOnTreeviewWidget* tree, bool remove)> edit_user_memo{"person_menu",
                                                                         "edit_user_memo"};
     TNY_call<void()> delete_group{"person_menu", "delete_group"};
-    // Department groups: the buddy tree's selected one removed (4859); the organisation
-    // group selected in the tree added (refused when the contacts hold it already).
-    TNY_call<void()> remove_dept_group{"person_menu", "remove_dept_group"};
+    // The organisation group selected in the tree added to the contacts as a department
+    // group (refused when the contacts hold it already).
     TNY_call<void(TOnTreeviewWidget* tree)> add_dept_group{"person_menu", "add_dept_group"};
 };
 
@@ -87,8 +86,7 @@ public:
     // The group menu of the buddy tree's group rows.
     QMenu* PM_group_buddy = nullptr;
     QAction *PM_grp_chat = nullptr, *PM_grp_msg = nullptr, *PM_grp_add_user = nullptr,
-            *PM_grp_mod = nullptr, *PM_grp_del = nullptr, *PM_del_deptgroup = nullptr,
-            *PM_add_deptgroup = nullptr;
+            *PM_grp_mod = nullptr, *PM_grp_del = nullptr, *PM_add_deptgroup = nullptr;
     // Decides the group items for the tree's selected row; false when the row is no group the
     // menu may act on.
     bool PM_group_buddyPopup(TOnTreeviewWidget* tree);
