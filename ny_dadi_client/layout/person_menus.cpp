@@ -59,6 +59,7 @@ constexpr TGroupItem kGroupItems[] = {
     {&TNY_person_menus::PM_grp_mod, "PM_grp_mod", 8000436},
     {&TNY_person_menus::PM_grp_del, "PM_grp_del", 21293},
     {&TNY_person_menus::PM_add_deptgroup, "PM_add_deptgroup", 10000142},
+    {&TNY_person_menus::PM_grp_add_to_per_grp, "PM_grp_add_to_per_grp", 8000429},
 };
 
 bool upper_is(const QString& text, const char* word) {
@@ -252,14 +253,13 @@ bool TNY_person_menus::PM_group_buddyPopup(TOnTreeviewWidget* tree) {
         chat = c->Env_send_chat_yes && !c->Env_use_block_chat;
         msg = c->Env_send_msg_yes && !c->Env_use_block_msg;
     }
-    const bool del_dept =
-        c->Env_contacts_dept && level == 1 && upper_is(group->Fcontacts_type, "DEPT");
     PM_grp_chat->setVisible(chat);
     PM_grp_msg->setVisible(msg);
     PM_grp_add_user->setVisible(add_user);
     PM_grp_mod->setVisible(edit);
     PM_grp_del->setVisible(edit);
     PM_add_deptgroup->setVisible(false);
+    PM_grp_add_to_per_grp->setVisible(false);
     return chat || msg || add_user || edit;
 }
 
@@ -279,7 +279,10 @@ bool TNY_person_menus::other_group_popup(TOnTreeviewWidget* tree, const TOnTreeN
     PM_grp_msg->setVisible(msg);
     for (QAction* item : {PM_grp_add_user, PM_grp_mod, PM_grp_del}) item->setVisible(false);
     PM_add_deptgroup->setVisible(add_dept);
-    return chat || msg || add_dept;
+    // The group's people into one of the user's own groups.
+    const bool to_own = !search && !c->Env_no_use_user_buddy && allowed;
+    PM_grp_add_to_per_grp->setVisible(to_own);
+    return chat || msg || add_dept || to_own;
 }
 
 void TNY_person_menus::popup_group(TOnTreeviewWidget* tree, const QPoint& screen) {
@@ -301,6 +304,8 @@ void TNY_person_menus::run_group(QAction* item) {
         if (calls.rename_group) calls.rename_group();
     } else if (item == PM_grp_del) {
         if (calls.delete_group) calls.delete_group();
+    } else if (item == PM_grp_add_to_per_grp) {
+        if (calls.add_to_group) calls.add_to_group(tree);
     } else if (item == PM_add_deptgroup) {
         if (calls.add_dept_group) calls.add_dept_group(tree);
     }

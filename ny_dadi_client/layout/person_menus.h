@@ -86,7 +86,8 @@ public:
     // The group menu of the buddy tree's group rows.
     QMenu* PM_group_buddy = nullptr;
     QAction *PM_grp_chat = nullptr, *PM_grp_msg = nullptr, *PM_grp_add_user = nullptr,
-            *PM_grp_mod = nullptr, *PM_grp_del = nullptr, *PM_add_deptgroup = nullptr;
+            *PM_grp_mod = nullptr, *PM_grp_del = nullptr, *PM_add_deptgroup = nullptr,
+            *PM_grp_add_to_per_grp = nullptr;
     // Decides the group items for the tree's selected row; false when the row is no group the
     // menu may act on.
     bool PM_group_buddyPopup(TOnTreeviewWidget* tree);

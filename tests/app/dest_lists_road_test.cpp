@@ -8,6 +8,9 @@
 #include "assembled_client.h"
 #include "controls/graphic_button.h"
 #include "controls/on_treeview_widget.h"
+#include "core/text_lookup.h"
+#include "dialogs/dialog_answerer.h"
+#include "dialogs/select_user.h"
 #include "edits/on_list_editor.h"
 #include "layout/layout_panels.h"
 #include "layout/main_layout.h"
@@ -88,6 +91,28 @@ TEST_F(DestListsRoad, AClosedDepartmentsMemoAndChatTakeItsPeopleAndThoseBelowFro
         EXPECT_TRUE(members.contains(QLatin1String(id)))
             << id << " " << qPrintable(members.join(','));
     EXPECT_FALSE(members.contains("demo2")) << qPrintable(members.join(','));
+}
+
+TEST_F(DestListsRoad, ADepartmentsPeopleGoIntoTheUsersOwnGroupThroughItsMenu) {
+    ASSERT_TRUE(start_client({AssembledClient::rule("FUNC_ORG_30")}));
+    ASSERT_TRUE(log_in());
+    TNY_main_layout& m = form->main_layout();
+    TOnTreeviewWidget* tree = open_chart();
+    ASSERT_TRUE(tree);
+    TNY_person_menus& menus = m.person_menus();
+    QTest::mousePress(tree, Qt::RightButton, {}, on_row(tree, row(tree, "Engineering")), apart());
+    ASSERT_TRUE(run_until([&] { return menus.PM_group_buddy->isVisible(); }, 3000));
+    ASSERT_TRUE(menus.PM_grp_add_to_per_grp->isVisible());
+    EXPECT_EQ(menus.PM_grp_add_to_per_grp->text().section(QChar(0x14), 0, 0),
+              dictionary_text(8000429));
+    // The picker of the user's groups is asked for the department's people (cancelled here).
+    TNY_dialog_script script;
+    script.answer(umk_cancel, {}, udk_select_users);
+    menus.PM_group_buddy->setActiveAction(menus.PM_grp_add_to_per_grp);
+    QTest::keyClick(menus.PM_group_buddy, Qt::Key_Return);
+    ASSERT_TRUE(run_until([&] { return !script.asked().empty(); }, 10000));
+    EXPECT_EQ(script.asked().front().kind, udk_select_users);
+    EXPECT_EQ(script.asked().front().variant, int(usuk_person_select_buddy));
 }
 
 TEST_F(DestListsRoad, ThePersonMenusRemoteItemIsOfferedForOthersButNeverForTheUser) {
