@@ -39,6 +39,7 @@
 #include "chatview/on_chat_view.h"
 #include "config/ini_file.h"
 #include "controls/graphic_button.h"
+#include "controls/on_bit_btn.h"
 #include "controls/on_treeview_widget.h"
 #include "core/call_slot.h"
 #include "core/folders.h"
@@ -47,6 +48,7 @@
 #include "dialogs/dialog_answerer.h"
 #include "main/main_form.h"
 #include "popups/on_ny_popup.h"
+#include "settings_ui/upgrade_info.h"
 
 namespace {
 
@@ -54,12 +56,8 @@ namespace {
 // with its reason; any other unset call fails the run.
 const std::set<QString>& calls_left_unset() {
     static const std::set<QString> calls{
-        // No window shows a new version's update notes.
-        QStringLiteral("main_start.show_upgrade_info"),
         // The buddy tree has no birthday group.
         QStringLiteral("buddy_view.refresh_birthday_group"),
-        // The chat tab has no bar of recommended answers.
-        QStringLiteral("main_form.set_recommend"),
         // The tray has no menu yet that opens the memo announced last.
         QStringLiteral("arrival.set_tray_memo"),
         // No request sends the profile page's status text and work-time choice to the server.
@@ -218,9 +216,19 @@ private:
 
     std::vector<TStep> make_steps() {
         std::vector<TStep> s;
+        // A new version's first start opens its update notes; the person reads and closes them.
         s.push_back({"login-typed",
                      20000,
-                     {expect("the login card", [this] { return login_card(); }),
+                     {expect("the login card", [this] { return login_card(); }), act([this] {
+                          TFM_upgrade_info* notes = upgrade_info_form();
+                          return !notes || !notes->isVisible() || click(notes->BTN_close);
+                      }),
+                      expect("the update notes closed", [] { return !upgrade_info_form(); }),
+                      // Back to the main window: a click into its id box, which activates it.
+                      act([this] {
+                          if (QWidget* id = shown_control(w_, "ED_user_id")) click_input(id);
+                          return true;
+                      }),
                       act([this] { return type_login(true); })}});
         s.push_back({"logged-in",
                      40000,
@@ -397,15 +405,26 @@ private:
                      40000,
                      {act([this] { return type_login(false); }),
                       act([this] { return key(password_box(), Qt::Key_Return); }),
-                      // The start tab chosen in the settings: the chat list.
+                      // The start tab chosen in the settings: the chat list, shown once the
+                      // login's start button has run.
                       expect("the chat list (the new start tab) after the second login", [this] {
-                          return !login_card() && shown_control(w_, "CARD_tab_chat");
+                          return !login_card() && w_ && w_->FC_final_work &&
+                                 shown_control(w_, "CARD_tab_chat");
                       })}});
         s.push_back({"history",
                      20000,
                      {act([this] { return click_named("BTN_tab_contacts"); }),
                       expect(bot_.name + " in the buddy tree",
-                             [this] { return tree_row(buddy_tree(), bot_.name); }),
+                             [this] {
+                                 // The login's start tab may still take the card back after
+                                 // the click: a person clicks Contacts again.
+                                 if (!shown_control(w_, "CARD_tab_buddy")) {
+                                     if (QWidget* tab = shown_control(w_, "BTN_tab_contacts"))
+                                         click(tab);
+                                     return false;
+                                 }
+                                 return tree_row(buddy_tree(), bot_.name) != nullptr;
+                             }),
                       act([this] { return open_group_of(bot_.name); }),
                       expect("the group of " + bot_.name + " open",
                              [this] { return row_shown(bot_.name); }),

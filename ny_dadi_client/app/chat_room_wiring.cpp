@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include "app/chat_tab_wiring.h"
+#include "app/main_query_helpers.h"
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
 #include "core/date_time.h"
@@ -65,11 +66,6 @@ QString vacation_line_stamp(TNY_chat_room_item* room) {
     QString stamp;
     if (room) PL_check_vacation_line(room->room_key(), stamp);
     return stamp;
-}
-
-// Nobody is on vacation in this system: no member is named.
-QString no_vacation_user(const QString&, const QString&) {
-    return {};
 }
 
 bool ns_host_alive(const QString& host) {
@@ -152,7 +148,7 @@ void install_chat_room_wiring(TFM_main& window) {
     TNY_chat_room_form_calls& c = chat_room_form_calls();
     c.add_chat_custom_msg = add_chat_custom_msg;
     c.check_vacation_line = vacation_line_stamp;
-    c.check_vacation_user = no_vacation_user;
+    c.check_vacation_user = PL_check_vacation_user;
     c.network_alive = ns_host_alive;
     c.stop_main_flash = [form] {
         if (form) form->flash_stop();
@@ -239,7 +235,7 @@ void fill_chat_tab_wiring(TFM_main& window, TNY_chat_tab& tab) {
     };
     s.add_chat_custom_msg = add_chat_custom_msg;
     s.check_vacation_line = vacation_line_stamp;
-    s.check_vacation_user = no_vacation_user;
+    s.check_vacation_user = PL_check_vacation_user;
     s.wait_hint = [] { delay_show_hint(); };
 
     if (!tab.input) return;

@@ -3,6 +3,7 @@
 
 #include <QPointer>
 
+#include "app/addons_wiring.h"
 #include "app/address_tab_wiring.h"
 #include "app/chat_tab_wiring.h"
 #include "app/compose_auto_login.h"
@@ -21,9 +22,14 @@
 #include "app/member_exports.h"
 #include "app/menu_users.h"
 #include "app/message_tab_wiring.h"
+#include "app/phone_controls.h"
 #include "app/phone_wiring.h"
 #include "app/queue_worker_steps.h"
+#include "app/recommend_wiring.h"
+#include "app/room_view_updates.h"
 #include "app/room_windows.h"
+#include "app/show_requests.h"
+#include "app/show_server_msg.h"
 #include "app/tree_interaction_wiring.h"
 #include "app/view_kinds_calls.h"
 #include "controls/gradient_panel.h"
@@ -73,16 +79,22 @@ std::unique_ptr<TFM_main> make_client_window(const QStringList& start_words, boo
     compose_tree_interaction(*window);     // trees' drags, group buttons, selected-users bar
     compose_main_drop(*window);            // drops of files, text and people onto the window
     compose_main_calls(*window);           // view, wait, state, hint, fetch and bar calls
+    compose_phone_controls(*window);       // the phone bar, phone buttons and call history
     install_func_button_calls(*window);    // function buttons, lock card, password change
     install_debug_buttons(*window);        // the debug panel's test buttons
     install_imported_file_calls();         // the memo files' approval check
     install_main_small_controls(*window);  // the memo pane's person labels and subject
     install_member_exports(*window);       // the open chat's member list as a spreadsheet
+    install_recommend_wiring();            // "RECOMMEND_LIST" and the answer bars
+    install_show_requests(*window);        // outside programs' compose and chat, start button
+    install_show_server_msg();             // an outside program's memo by its key
+    install_room_view_updates();           // reactions and auto-translate of shown rooms
     // The parts were made after the window's own look ran: their pictures, texts and
     // options come with the sequence run once more.
     window->PL_apply_look();
-    install_phone_window_calls();  // dial pad and profile card
-    install_line_handler_calls();  // transcripts' links, cards and files
+    install_phone_window_calls();    // dial pad and profile card
+    install_line_handler_calls();    // transcripts' links, cards and files
+    install_addons_wiring(*window);  // update notes, AI, board share, remote PC
     compose_auto_login(*window, start_words, desktop_notices);
     return window;
 }
@@ -93,9 +105,15 @@ void release_client_window(std::unique_ptr<TFM_main>& window) {
     release_func_button_calls();
     release_main_small_controls();
     release_member_exports();
+    release_recommend_wiring();
+    release_show_requests();
+    release_show_server_msg();
+    release_room_view_updates();
     close_view_kinds_pickers();
+    release_addons_wiring();
     release_line_handler_calls();
     release_phone_window_calls();
+    release_phone_controls();
     release_main_calls();
     release_main_dispatch();
     release_main_drop();

@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include "app/chat_tab_wiring.h"
+#include "app/phone_wiring.h"
 #include "core/shell_helpers.h"
 #include "dialogs/dial_pad.h"
 #include "dialogs/msgbox.h"
@@ -12,6 +13,7 @@
 #include "dialogs/select_user.h"
 #include "dispatch/phone_events.h"
 #include "forms/form_list.h"
+#include "forms/scheme_form.h"
 #include "layout/layout_panels.h"
 #include "layout/main_layout.h"
 #include "main/main_badges.h"
@@ -77,6 +79,12 @@ void compose_main_phone_events(TFM_main& window) {
     QPointer<TFM_main> form = &window;
     TNY_phone_event_calls c;
     c.dial_pad_open = [] { return dial_pad() != nullptr; };
+    c.dial_pad_pinned = [] {
+        TFM_dial* pad = dial_pad();
+        return pad && pad->Skin_form && pad->Skin_form->TopmostPushed();
+    };
+    // A caller the registry does not know yet is searched at the person server.
+    c.find_caller = [](const QString& id) { return program_contact_of_id(id, true); };
     c.show_dial_pad = [form] {
         if (form) show_dial_pad(form, {}, get_main_topmost(), false);
     };

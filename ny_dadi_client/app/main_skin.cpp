@@ -15,6 +15,7 @@
 #include "config/skin_paths.h"
 #include "controls/gradient_panel.h"
 #include "controls/graphic_button.h"
+#include "controls/on_check_box.h"
 #include "controls/on_scroll_bar.h"
 #include "controls/on_section_label.h"
 #include "controls/on_shape.h"
@@ -22,6 +23,7 @@
 #include "controls/on_treeview_widget.h"
 #include "core/folders.h"
 #include "core/log_thread.h"
+#include "edits/control_colors.h"
 #include "forms/form_helpers.h"
 #include "forms/scheme_form.h"
 #include "layout/layout_panels.h"
@@ -208,11 +210,10 @@ void PL_apply_skin_color(TFM_main& w, TColor colour) {
             b->hotFontColor = c->Env_count_color;
         }
     }
-    for (TOnScrollBar* bar : all_of<TOnScrollBar>(w)) {
-        bar->BackColor = tree;
-        bar->ThumbColor = c->Env_scrollbar_color;
-        bar->update();
-    }
+    for (TOnScrollBar* bar : all_of<TOnScrollBar>(w))
+        apply_scrollbar_color(bar, tree, c->Env_scrollbar_color);
+    for (TOnCheckBox* box : all_of<TOnCheckBox>(w))
+        apply_checkbox_color(box, colour, clWindowText, gfx_color_darken(clBtnFace, 64));
     for (TOnTreeviewWidget* t : all_of<TOnTreeviewWidget>(w)) {
         t->Color = tree;
         t->update();
@@ -241,9 +242,9 @@ void PL_apply_skin_color(TFM_main& w, TColor colour) {
             p->SetBorderColor(kPaleBorder);
             paint_gradient(p, kPalePanel);
         } else if (tag_of(p) == 90) {
-            paint_gradient(p, kLightPanel);
+            apply_panel_color(p, kLightPanel, kAccent);
         } else {
-            paint_gradient(p, colour);
+            apply_panel_color(p, colour, c->Env_panel_font_color);
         }
     }
     for (TOnSectionLabel* l : all_of<TOnSectionLabel>(w)) {
@@ -314,10 +315,10 @@ void PL_apply_skin_color(TFM_main& w, TColor colour) {
     if (TNY_find_edit* phone = m.FC_find_edit_phone) {
         const TColor own = c->Env_main_find_edit_color;
         if (own == clNone) {
-            phone->SetColor(colour);
+            apply_edit_color(phone, colour, false, false, false, true);
         } else {
             if (m.PA_phone_find) m.PA_phone_find->Color = own;
-            phone->SetColor(own);
+            apply_edit_color(phone, own, false, false, false, false);
         }
     }
     // 15. The login and lock cards' links read on the lock colour.

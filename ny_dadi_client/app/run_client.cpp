@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "addons/keyboard_hook.h"
 #include "app/client_start.h"
 #include "app/client_window.h"
 #include "app/fetch_wiring.h"
@@ -135,6 +136,7 @@ int run_client(int argc, char** argv, const TNY_client_run_options& options) {
     {
         TNY_start_steps steps(client_start_steps());
         steps.start();
+        install_keyboard_hook();  // before the main window, for the whole loop
         std::unique_ptr<TFM_main> window = make_client_window(words, true);
         window->show();
         window->repaint();
@@ -157,6 +159,7 @@ int run_client(int argc, char** argv, const TNY_client_run_options& options) {
         early.clear();
         if (options.on_shown) options.on_shown(*window);
         result = app.exec();
+        uninstall_keyboard_hook();
         // The NS workers push into the queues and call the handlers that go below: the link
         // ends and they are joined first, also when the loop ended without the window's close.
         if (TNY_ns_packet_object* ns = ns_client()) ns->end_link();

@@ -158,6 +158,9 @@ void install_dispatch_rows() {
     rows({100017}, [](TNY_message_recieved_data&) {
         if (g_calls.start_fetch_thread) g_calls.start_fetch_thread(kFetchCountLink);
     });
+    rows({100617}, [](TNY_message_recieved_data& r) {
+        PL_data_velmor_call_history(r.user_ids, r.user_data.toInt());
+    });
     rows({100623}, [](TNY_message_recieved_data&) { PL_check_popup_form(); });
     rows({100624}, [](TNY_message_recieved_data&) { PL_check_popup_rec_form(); });
     rows({108001}, [](TNY_message_recieved_data& r) { call(g_calls.search_ps_wait, r.user_ids); });

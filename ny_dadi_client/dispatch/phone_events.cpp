@@ -1,6 +1,8 @@
 // The main window's phone events.
 #include "dispatch/phone_events.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
 #include <QUrl>
 #include <memory>
@@ -14,6 +16,9 @@
 #include "main_context/main_context.h"
 #include "model/call_table.h"
 #include "model/contacts_item.h"
+#include "model/list_lines.h"
+#include "model/list_paging.h"
+#include "model/list_rows.h"
 #include "model/user_names.h"
 #include "ns/ns_client.h"
 #include "sound/sound_thread.h"
@@ -360,5 +365,88 @@ TNY_ns_phone_event_object main_phone_events() {
     events.FOnCall = PL_ns_phone_call;
     events.FOnForward = PL_ns_phone_forward;
     events.FOnRec = PL_ns_phone_rec;
+    const auto ignore = [](TNY_ns_packet_object*, const TNY_info_ipphone_record&) {};
+    events.FOnMonitorError = ignore;
+    events.FOnCause = ignore;
+    events.FOnCatchCall = ignore;
+    events.FOnError = ignore;
+    events.FOnDND = ignore;
     return events;
+}
+
+bool call_passes_filter(const QString& call_type, const QString& filter) {
+    const QString type = call_type.toUpper();
+    if (filter == u"all") return true;
+    if (filter == u"received") return type == u"RECEIVE";
+    if (filter == u"sent") return type == u"SEND";
+    if (filter == u"missed") return type == u"MISSED";
+    return false;
+}
+
+namespace {
+
+QString text_of(const QJsonObject& o, const char* key) {
+    return o.value(QLatin1String(key)).toVariant().toString();
+}
+
+int int_of(const QJsonObject& o, const char* key) {
+    return o.value(QLatin1String(key)).toVariant().toInt();
+}
+
+std::unique_ptr<TNY_phone_list_data> call_row_of(const QJsonObject& o) {
+    auto row = std::make_unique<TNY_phone_list_data>();
+    row->searchPk = text_of(o, "searchPk");
+    row->ringStartDatetime = text_of(o, "ringStartDatetime");
+    row->dadiStartDatetime = text_of(o, "dadiStartDatetime");
+    row->dadiDurationTime = text_of(o, "dadiDurationTime");
+    row->myPhoneNumber = text_of(o, "myPhoneNumber");
+    row->otherUserType = text_of(o, "otherUserType");
+    row->otherUserId = text_of(o, "otherUserId");
+    row->otherPhoneNumber = text_of(o, "otherPhoneNumber");
+    row->otherUserName = text_of(o, "otherUserName");
+    row->otherDeptName = text_of(o, "otherDeptName");
+    row->callType = text_of(o, "callType");
+    row->redirectType = text_of(o, "redirectType");
+    row->originalMemo = text_of(o, "originalMemo");
+    row->memo = text_of(o, "memo");
+    row->redirectPhoneNumber = text_of(o, "redirectPhoneNumber");
+    row->redirectUserName = text_of(o, "redirectUserName");
+    row->redirectDeptName = text_of(o, "redirectDeptName");
+    return row;
+}
+
+}  // namespace
+
+void PL_data_velmor_call_history(const QString& json, int kind) {
+    add_log(json, 0);
+    const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8());
+    if (!doc.isObject()) return;
+    const QJsonObject o = doc.object();
+    if (kind == 2) {
+        if (phone_list().modify_list(text_of(o, "search_pk"), text_of(o, "memo")))
+            call(g_calls.repaint_phone_list);
+        return;
+    }
+    if (kind != 1) return;
+    call(g_calls.show_phone_list);
+    std::unique_ptr<TNY_phone_list_data> row = call_row_of(o);
+    const QJsonValue today = o.value(QLatin1String("todayCnt"));
+    if (today.isObject()) {
+        const QJsonObject counts = today.toObject();
+        add_log(QString::fromUtf8(QJsonDocument(counts).toJson(QJsonDocument::Compact)), 0);
+        if (g_calls.set_today_call_counts)
+            g_calls.set_today_call_counts(int_of(counts, "recvCnt"), int_of(counts, "sendCnt"),
+                                          int_of(counts, "missedCnt"));
+    }
+    TNY_phone_list_data* added = row.get();
+    // A row the list has already (the same call pushed again) is dropped: showing it again
+    // or moving the read offset would skip a row of the next page.
+    if (!phone_list().add_list(added)) return;
+    row.release();
+    const bool today_shown = g_calls.phone_period_today && g_calls.phone_period_today();
+    const QString filter =
+        g_calls.pressed_phone_filter ? g_calls.pressed_phone_filter() : QString();
+    if (!today_shown || !call_passes_filter(added->callType, filter)) return;
+    if (g_calls.show_call_first) g_calls.show_call_first(added);
+    phone_list().FOffset += 1;
 }

@@ -22,6 +22,7 @@ class TNY_call_form;
 class TNY_phone_user_data;
 class TNY_contacts_item;
 class TNY_ns_packet_object;
+struct TNY_phone_list_data;
 
 struct TNY_phone_event_calls {
     // The top phone button shows the skin picture (false: there is no such button).
@@ -66,6 +67,18 @@ struct TNY_phone_event_calls {
                                                                                "answer_call"};
     TNY_call<void(const QString& user_id, const QString& call_id, const TNY_phone_user_data* call)>
         clear_call{"phone_event", "clear_call"};
+    // ---- the call history of the phone tab
+    // The call-history tree shown; a row put at its top; the tree repainted.
+    TNY_call<void()> show_phone_list{"phone_event", "show_phone_list"};
+    TNY_call<void(TNY_phone_list_data* row)> show_call_first{"phone_event", "show_call_first"};
+    TNY_call<void()> repaint_phone_list{"phone_event", "repaint_phone_list"};
+    // Today's counts (received, sent, missed) stored and shown on the controls.
+    TNY_call<void(int received, int sent, int missed)> set_today_call_counts{
+        "phone_event", "set_today_call_counts"};
+    // The period chosen is today (false: another period).
+    TNY_call<bool()> phone_period_today{"phone_event", "phone_period_today"};
+    // The pressed call-kind filter: "all", "received", "sent", "missed"; empty when none.
+    TNY_call<QString()> pressed_phone_filter{"phone_event", "pressed_phone_filter"};
 };
 void set_phone_event_calls(const TNY_phone_event_calls& calls);
 [[nodiscard]] TNY_phone_event_calls& phone_event_calls();
@@ -97,6 +110,13 @@ void PL_phone_popup_hangup(const QString& call_id);
 // The monitoring of the own phone was confirmed.
 [[nodiscard]] bool ipphone_monitor_started();
 
-// The main window's phone events (the 12006 row reads packets with them); the other events
-// do nothing.
+// A call-history push (json, kind): kind 1 a finished call (a row added to the phone list,
+// today's counts from "todayCnt"), kind 2 a call's memo changed. A row whose "searchPk" is
+// listed already is dropped and moves nothing.
+void PL_data_velmor_call_history(const QString& json, int kind);
+// Whether a call of callType passes the pressed filter (see pressed_phone_filter).
+[[nodiscard]] bool call_passes_filter(const QString& call_type, const QString& filter);
+
+// The main window's phone events (the 12006 row reads packets with them); the monitoring
+// errors, causes, caught calls, errors and do-not-disturb events are taken and do nothing.
 [[nodiscard]] TNY_ns_phone_event_object main_phone_events();

@@ -69,20 +69,6 @@ void TNY_find_edit::KeyDown(int& key, Qt::KeyboardModifiers shift) {
     TOnCustomEdit::KeyDown(key, shift);
 }
 
-void apply_tab_button_color(TOnBitBtn* button, bool selected) {
-    if (!button) return;
-    button->setFocusPolicy(Qt::NoFocus);
-    const TColor face = selected ? config()->Env_org_tab_select_color : clWhite;
-    button->SetStartColor(face);
-    button->SetEndColor(face);
-    button->SetLineColor(0xE6E2DE);  // (222, 226, 230)
-    TNY_font f = button->Font;
-    f.Size = 9;
-    f.Color = selected ? TColor(contrast_text_color(std::int32_t(face))) : clBlack;
-    button->SetFont(f);
-    button->setProperty("Tag", selected ? 99 : 0);
-}
-
 TOnSchemeForm* skin_frame(QWidget* form) {
     return form ? form->findChild<TOnSchemeForm*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }

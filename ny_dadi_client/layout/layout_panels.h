@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "config/color_math.h"
+#include "edits/control_colors.h"
 #include "edits/on_custom_edit.h"
 
 class TNY_bar_panel : public QWidget {
@@ -50,10 +51,6 @@ void on_click(QWidget* widget, std::function<void()> fn);
 [[nodiscard]] TOnSchemeForm* skin_frame(QWidget* form);
 // The caption colour of the window's skinned frame (white without a frame).
 [[nodiscard]] TColor frame_title_color(QWidget* form);
-
-// A tab button shown selected (the organisation-tab colour, a readable font, tag 99) or not
-// (white, black font, tag 0); font size 9, grey line, no focus rectangle. Nothing for none.
-void apply_tab_button_color(TOnBitBtn* button, bool selected);
 
 class TNY_find_edit : public TOnCustomEdit {
 public:

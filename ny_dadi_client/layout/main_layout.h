@@ -177,6 +177,8 @@ public:
     bool FC_click_right_menu = false;
     bool FC_first_load = true;
     bool FC_phone_ctrl_click = false;
+    // A period change: the next call-kind filter click reads the list again.
+    bool FC_phone_term_change = false;
     QString FC_phone_order;
     // The detail lines of the pane (not owned; none after a switch).
     const void* FC_select_tab_msg_lineinfo = nullptr;

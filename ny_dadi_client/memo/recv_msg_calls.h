@@ -41,6 +41,9 @@ struct TNY_recv_msg_calls {
     TNY_call<void(const QString& saml_response)> decode_saml{"recv_msg", "decode_saml"};
     // Opens an address in the system browser; default: the desktop opener.
     TNY_call<void(const QString& url)> open_outside{"recv_msg", "open_outside"};
+    // The AI summary of the memo shown (its key), opened beside the window.
+    TNY_call<void(TNY_form* window, const QString& msg_key)> show_summary{"recv_msg",
+                                                                          "show_summary"};
     TNY_recv_msg_file_calls files;
 };
 

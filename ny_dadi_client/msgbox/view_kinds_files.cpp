@@ -112,7 +112,7 @@ bool TFM_view_kinds::PL_save_translated(const TNYChatLineInfo& line) {
     const int code = get_http_result_code(result);
     if (code < 200 || code > 299 || !QFileInfo::exists(path)) {
         add_log(QStringLiteral("[PL_save_translated] download failed: ") + result, 1);
-        show_hint(700070);
+        show_hint(700073);
         return false;
     }
     show_hint(700065);

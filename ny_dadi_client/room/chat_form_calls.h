@@ -18,6 +18,7 @@
 class TNY_ns_packet_object;
 class TNY_chat_room_item;
 class TNY_form;
+class TFM_chat;
 class QWidget;
 class TNYChatLineInfo;
 class TNY_recommend_list;
@@ -80,6 +81,9 @@ struct TNY_chat_room_form_calls {
         "chat_room_form", "show_send_msg_to_room"};
     // Opens a link clicked in the input box (web and mail addresses only).
     TNY_call<void(const QString& url, QWidget* owner)> open_link{"chat_room_form", "open_link"};
+    // A new room window was made: the program binds its add-on buttons (AI translation of the
+    // input, the board's work cards and documents).
+    TNY_call<void(TFM_chat* form)> form_made{"chat_room_form", "form_made"};
     // The program's recommended answers; null while none are loaded.
     TNY_call<const TNY_recommend_list*()> recommend_list{"chat_room_form", "recommend_list"};
 };

@@ -233,6 +233,7 @@ TFM_chat* create_chat_form(bool blink, TNY_chat_room_item* room, bool topmost, i
     form->Setroom_item(room);
     room->Fform = form;
     form->FC_NoReadForm = true;
+    if (auto& made = chat_room_form_calls().form_made) made(form);
     if (blink) {
         form->enter_blink_mode();
         form->Skin_form->SetTopmostPushed(false);

@@ -172,7 +172,9 @@ TEST_F(MainSkinTest, SkinColourReachesPanelsTreesBarsAndTheFunctionBar) {
     for (TOnTreeviewWidget* t : controls<TOnTreeviewWidget>(w)) EXPECT_EQ(t->Color, tree);
     for (TOnScrollBar* s : controls<TOnScrollBar>(w)) {
         EXPECT_EQ(s->BackColor, tree);
-        EXPECT_EQ(s->ThumbColor, config()->Env_scrollbar_color);
+        // The thumb: a shade of the tree colour mixed into the scroll-bar setting.
+        EXPECT_EQ(s->ThumbColor, gfx_color_alpha_mix(gfx_color_shade(tree, 180),
+                                                     config()->Env_scrollbar_color, 192));
     }
 }
 

@@ -6,9 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QtEndian>
+
 #include "dispatch_fixture.h"
 #include "model/call_table.h"
 #include "model/contacts_item.h"
+#include "model/list_lines.h"
+#include "model/list_paging.h"
+#include "model/list_rows.h"
 #include "model/user_names.h"
 #include "ns/ns_phone.h"
 
@@ -177,3 +182,91 @@ TEST_F(PhoneEvents, TheMonitoringStartsWithTheRightAndTheOwnExtensionAndThePopup
 }
 
 }  // namespace
+
+// Call-history pushes (10008 packets): a finished call becomes one row of the phone list, shown
+// at the top and counted in the read offset only when it passes the pressed filter; the same
+// call pushed again is dropped; today's counts come with it; a memo change reaches the row.
+class CallHistory : public PhoneEvents {
+protected:
+    void SetUp() override {
+        PhoneEvents::SetUp();
+        phone_list().clear_object();
+        phone_list().FOffset = 0;
+        TNY_phone_event_calls& c = phone_event_calls();
+        c.show_phone_list = [this] { seen << "list"; };
+        c.show_call_first = [this](TNY_phone_list_data* row) { seen << "top:" + row->searchPk; };
+        c.repaint_phone_list = [this] { seen << "repaint"; };
+        c.set_today_call_counts = [this](int r, int s, int m) {
+            seen << QStringLiteral("today:%1/%2/%3").arg(r).arg(s).arg(m);
+        };
+        c.phone_period_today = [this] { return today; };
+        c.pressed_phone_filter = [this] { return filter; };
+    }
+    void TearDown() override {
+        phone_list().clear_object();
+        PhoneEvents::TearDown();
+    }
+    void push(int kind, const QByteArray& json) {
+        QByteArray body(60, '\0');
+        const qint32 k = qToLittleEndian(qint32(kind));
+        body.append(reinterpret_cast<const char*>(&k), 4);
+        body.append(json);
+        const int before = dispatch_lines().filter("end...").size();
+        ASSERT_TRUE(peer->push(10008, body));
+        // The packet, then the work message it posts.
+        ASSERT_TRUE(
+            run_until([&] { return dispatch_lines().filter("end...").size() > before + 1; }));
+    }
+    bool today = true;
+    QString filter = "all";
+};
+
+TEST_F(CallHistory, ARowIsAddedOnceShownWhenItPassesTheFilterAndItsMemoChanges) {
+    push(1, R"({"searchPk":"P1","callType":"receive","otherUserName":"Lee",)"
+            R"("todayCnt":{"recvCnt":3,"sendCnt":1}})");
+    EXPECT_EQ(seen, QStringList({"list", "today:3/1/0", "top:P1"}));
+    ASSERT_EQ(phone_list().Count(), 1);
+    EXPECT_EQ(phone_list().find_list("P1")->otherUserName, "Lee");
+    EXPECT_EQ(phone_list().FOffset, 1);
+
+    // The same call again: listed once, the offset stays.
+    seen.clear();
+    push(1, R"({"searchPk":"P1","callType":"RECEIVE"})");
+    EXPECT_EQ(seen, QStringList({"list"}));
+    EXPECT_EQ(phone_list().Count(), 1);
+    EXPECT_EQ(phone_list().FOffset, 1);
+
+    // Added but not shown: another filter, another period, no filter pressed.
+    const struct {
+        const char* filter;
+        bool today;
+        const char* call_type;
+        bool shown;
+    } rows[] = {{"missed", true, "SEND", false},
+                {"sent", true, "send", true},
+                {"all", false, "SEND", false},
+                {"", true, "MISSED", false},
+                {"missed", true, "missed", true}};
+    int n = 2;
+    for (const auto& row : rows) {
+        seen.clear();
+        filter = row.filter;
+        today = row.today;
+        const QString key = QStringLiteral("P%1").arg(n++);
+        const int offset = phone_list().FOffset;
+        push(1, QStringLiteral(R"({"searchPk":"%1","callType":"%2"})")
+                    .arg(key, row.call_type)
+                    .toUtf8());
+        EXPECT_EQ(seen.contains("top:" + key), row.shown) << row.filter << row.call_type;
+        EXPECT_EQ(phone_list().FOffset - offset, row.shown ? 1 : 0) << row.filter;
+        EXPECT_NE(phone_list().find_list(key), nullptr);
+    }
+
+    seen.clear();
+    push(2, R"({"search_pk":"P1","memo":"call back"})");
+    EXPECT_EQ(phone_list().find_list("P1")->memo, "call back");
+    EXPECT_EQ(seen, QStringList({"repaint"}));
+    // Not an object: nothing.
+    push(1, "[1,2]");
+    EXPECT_EQ(phone_list().Count(), 6);
+}

@@ -4,8 +4,11 @@
 #include <sqlite3.h>
 
 #include <QStringList>
+#include <cstring>
 
 namespace {
+
+constexpr std::int32_t kVacationCheck = 25030;
 
 std::int32_t le32(const char* p) {
     quint32 v = 0;
@@ -182,7 +185,42 @@ QByteArray TFetchPeer::answer_named(const TFetchPeerRequest& r, int& code) {
 void TFetchPeer::serve(TPeerConnection& c) {
     for (;;) {
         char head[876];
-        if (!c.read_exact(head, sizeof head)) return;
+        if (!c.read_exact(head, 8)) return;
+        // The vacation check is a short record: command, size, a 16-byte head and the ids.
+        if (le32(head) == kVacationCheck) {
+            const std::int32_t size = le32(head + 4);
+            if (size < 16 || size > 1024 * 1024) return;
+            QByteArray record(size, '\0');
+            std::memcpy(record.data(), head, 8);
+            if (!c.read_exact(record.data() + 8, size - 8)) return;
+            TFetchPeerRequest r;
+            r.command = kVacationCheck;
+            r.size = size;
+            r.body = record.mid(16);
+            QByteArray away;
+            TFetchPeerFault fault;
+            {
+                std::lock_guard lock(lock_);
+                requests_.push_back(r);
+                away = options_.vacation_reply;
+                fault = options_.fault;
+            }
+            if (fault == TFetchPeerFault::stall) {
+                c.pause(-1);
+                return;
+            }
+            if (fault == TFetchPeerFault::close) {
+                c.close();
+                return;
+            }
+            const QByteArray text = r.body + away;
+            QByteArray answer(head, 4);
+            put32(answer, std::int32_t(16 + text.size()));
+            answer.append(8, '\0');
+            if (!c.write(answer + text)) return;
+            continue;
+        }
+        if (!c.read_exact(head + 8, sizeof head - 8)) return;
         TFetchPeerRequest r;
         r.command = le32(head);
         r.size = le32(head + 4);

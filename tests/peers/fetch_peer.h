@@ -4,6 +4,7 @@
 // to the query's ":NAME" parameters. Rows come back as XML "row" elements; a query may page by
 // ":limit"/":offset" (from PAGE_ROWS and PAGE parameters). Faults: a fixed result code with a
 // body, an error reply without body, a stall after the head is read, a close before the reply.
+// The vacation check (25030) is a short record of its own, answered with vacation_reply.
 #pragma once
 
 #include <QByteArray>
@@ -45,6 +46,8 @@ struct TFetchPeerOptions {
     TFetchPeerFault fault = TFetchPeerFault::none;
     int fail_code = 25011;
     QByteArray fail_body = "ORA-00942: table or view does not exist";
+    // The answer to the vacation check (25030, a short record): the JSON list of who is away.
+    QByteArray vacation_reply = "[]";
     quint16 port = 0;  // 0: an ephemeral port (last, so brace initialisers keep working)
 };
 

@@ -166,6 +166,22 @@ TEST_F(RoomExtras, AMeetingIsAnnouncedWithCleanAddressesAndAFailureSaysSo) {
     script->answer(umk_cancel);
     chat->PL_make_zoom_room("TOKEN", {});
     EXPECT_EQ(created.size(), 2);  // a cancelled title creates nothing
+
+    // An address that is no web page is neither announced nor opened.
+    result = "{\"id\":2}";
+    calls.zoom_create = [&](const QString&, const QString&, const QString&, QString& start,
+                            QString& join) {
+        start = "\"file:\/\/\/etc\/passwd\"";
+        join = "https://zoom.local/j/2";
+        return result;
+    };
+    const auto failures = hints().count(dictionary_text(700084));
+    script->answer(umk_ok, "Third");
+    chat->PL_make_zoom_room("TOKEN", {});
+    EXPECT_EQ(hints().count(dictionary_text(700084)), failures + 1);
+    pump(100);
+    EXPECT_EQ(sent_cmd(15779).size(), 1u);
+    EXPECT_EQ(opened.size(), 1);
 }
 
 TEST_F(RoomExtras, AChosenStickerGoesOutWithTheNextSendAndBecomesAFavourite) {

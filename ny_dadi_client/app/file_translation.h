@@ -1,0 +1,21 @@
+// File translation requests: a file sent in a chat or attached to a memo goes to the file
+// server for translation into the language pair the user picks; the notices tell whether the
+// server took the request. The finished translation arrives later as its own work message.
+//
+// Threads: main thread only (the language dialog and the request wait with the event loop on).
+#pragma once
+
+class TNYChatLineInfo;
+class TNY_select_view_kinds_picker;
+
+// Asks for the language pair and sends the request for the file of line: a memo attachment
+// (message) under the key of the memo shown in the message tab with the kind "note", a chat
+// file under its own key with the kind "chat". A cancelled dialog sends nothing. The notice:
+// "SUCCESS" 700070, "DUPREQ" 700075, anything else (a failed request too) 700069.
+void PL_request_file_translate(TNYChatLineInfo* line, bool message);
+
+// The view-kinds picker's choice of a translation: with an entry picked, the request for the
+// line selected in the chat tab's transcript (chat) or in the message tab's attachment list
+// (_msg) runs after the picker has closed. Nothing without an entry.
+void PL_view_kind_file_translate(TNY_select_view_kinds_picker* picker, TNYChatLineInfo* picked);
+void PL_view_kind_file_translate_msg(TNY_select_view_kinds_picker* picker, TNYChatLineInfo* picked);

@@ -1,0 +1,101 @@
+// The main window's small requests to the query and notification servers.
+#include "app/main_query_helpers.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "app/line_handlers_wiring.h"
+#include "app/message_tab_wiring.h"
+#include "chatlines/chat_line_data.h"
+#include "chatview/on_chat_view.h"
+#include "core/date_time.h"
+#include "core/html_text.h"
+#include "core/log_thread.h"
+#include "core/process_state.h"
+#include "main_context/main_context.h"
+#include "messages/window_calls.h"
+#include "model/contacts_item.h"
+#include "model/user_names.h"
+#include "ns/ns_requests.h"
+#include "views/message_tab.h"
+
+namespace {
+
+constexpr int kVacationCheck = 25030;
+constexpr int kRoomNotice = 33010;
+constexpr int kReadAlert = 4901;
+// The vacation check runs while the user waits for the line to go.
+constexpr int kVacationWaitMs = 1000;
+
+QString field_of(const TNY_dadi_fetch_fields& row, const char* name) {
+    return row.FieldString(QString::fromLatin1(name));
+}
+
+}  // namespace
+
+QString PL_check_vacation_user(const QString& user_ids, const QString& kind) {
+    if (user_ids.isEmpty()) return {};
+    TNY_line_query q(kVacationCheck, {user_ids, kind.isEmpty() ? QStringLiteral("chat") : kind});
+    q.client.UseAllRead = false;
+    q.client.read_timeout_ms = kVacationWaitMs;
+    q.client.Options.connect_step_ms = kVacationWaitMs;
+    q.client.Options.retry_pause_ms = 0;
+    if (!q.run()) return {};
+    const QJsonDocument answer = QJsonDocument::fromJson(q.client.result_value.toUtf8());
+    if (!answer.isArray()) return {};
+    QStringList ids;
+    for (const QJsonValue& v : answer.array()) {
+        const QJsonValue id = v.toObject().value(QLatin1String("user_id"));
+        ids << (id.isDouble() ? QString::number(id.toInteger()) : id.toString());
+    }
+    return ids.join(u'|');
+}
+
+bool PL_check_notice(const QString& room_key, const QString& room_kind, TNYChatLineInfo& line) {
+    if (room_key.isEmpty()) return false;
+    TNY_line_query q(kRoomNotice, {room_key, room_kind});
+    q.client.UseAllRead = false;
+    if (!q.run()) return false;
+    const TNY_dadi_fetch_result& rows = q.client.sqlResult;
+    if (rows.Count() == 0) return false;
+    // One person search for every sender, not one per row.
+    QString ids;
+    for (int i = 0; i < rows.Count(); ++i)
+        ids += field_of(*rows.GetFields(i), "chat_send_id") + u'|';
+    if (const auto& search = chat_window_calls().main.search_ps) search(ids, nullptr);
+    const TNY_dadi_fetch_fields& last = *rows.GetFields(rows.Count() - 1);
+    line.Linekey = field_of(last, "line_key");
+    line.sender_id = field_of(last, "chat_send_id");
+    const TNY_contacts_item* sender = find_contacts_item_of_id(line.sender_id);
+    line.sender_name =
+        sender ? get_user_display_name(nullptr, sender, 0, false, false) : line.sender_id;
+    line.real_date = utc_stamp_to_local_stamp(field_of(last, "save_date").left(14), false);
+    line.extra_w().html = field_of(last, "chat_data");
+    line.Text = line.extra().html;
+    return true;
+}
+
+QString PL_get_survey_data(int command, const QString& msg_key) {
+    TNY_line_query q(command, {msg_key});
+    q.client.UseAllRead = false;
+    if (!q.run()) return {};
+    return q.client.result_value;
+}
+
+bool PL_send_read_alert(const QString& noti_key) {
+    if (noti_key.isEmpty()) return false;
+    TNY_ns_packet_object* ns = ns_client();
+    if (!ns) return false;
+    const QString json = QStringLiteral("{\"user_id\":") + json_escape_string(own_user_id()) +
+                         QStringLiteral(",\"noti_process_id\":") + json_escape_string(noti_key) +
+                         u'}';
+    return send_json_cmd_packet(*ns, kReadAlert, json);
+}
+
+TNYChatLineInfo* PL_get_unread_msg_lineinfo() {
+    TNY_message_tab* tab = main_message_tab();
+    TOnChatView* list = tab ? tab->VIEW_unread_msg_list : nullptr;
+    if (!list || list->LineCount() == 0) return nullptr;
+    return list->GetChatLineInfo(0);
+}

@@ -1,0 +1,32 @@
+// The room commands' window calls as the running program answers them.
+#include "app/room_view_updates.h"
+
+#include "app/chat_tab_wiring.h"
+#include "chatview/on_chat_view.h"
+#include "messages/ns_server_cmds.h"
+#include "room/chat_form.h"
+#include "views/chat_tab.h"
+
+void install_room_view_updates() {
+    TNY_server_cmd_calls& c = server_cmd_calls();
+    // A null form is the main window's chat tab.
+    c.update_reaction = [](TNY_form* form, const QString& line_key, const QString& reactions,
+                           const QString& own) {
+        if (!form) {
+            if (TNY_chat_tab* tab = main_chat_tab(); tab && tab->VIEW_chat)
+                tab->VIEW_chat->update_line_like(line_key, reactions, own);
+        } else if (auto* chat = qobject_cast<TFM_chat*>(form)) {
+            chat->PL_update_reaction_lineinfo(line_key, reactions, own);
+        }
+    };
+    // The chat tab has no auto-translate entry: only chat windows change their caption.
+    c.apply_auto_translate = [](TNY_form* form, bool) {
+        if (auto* chat = qobject_cast<TFM_chat*>(form)) chat->PL_apply_auto_translate(false);
+    };
+}
+
+void release_room_view_updates() {
+    TNY_server_cmd_calls& c = server_cmd_calls();
+    c.update_reaction = nullptr;
+    c.apply_auto_translate = nullptr;
+}

@@ -1,0 +1,205 @@
+// The update notes window.
+#include "settings_ui/upgrade_info.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QStringDecoder>
+#include <QTextEdit>
+#include <QWindow>
+
+#include "config/dadi_config.h"
+#include "controls/on_bit_btn.h"
+#include "core/folders.h"
+#include "core/log_thread.h"
+#include "core/text_lookup.h"
+#include "dialogs/dialog_common.h"
+#include "forms/form_list.h"
+#include "net/ds_client.h"
+#include "platform/ansi_codec.h"
+#include "web/focus_window.h"
+#include "web/hint_windows.h"
+
+namespace {
+
+QPointer<TFM_upgrade_info> g_form;
+
+constexpr int kWidth = 350, kHeight = 370, kScrollWidth = 16;
+
+QWidget* panel(QWidget* parent, const char* name) {
+    auto* p = new QWidget(parent);
+    p->setObjectName(QLatin1String(name));
+    return p;
+}
+
+QLabel* label(QWidget* parent, const char* name, int size, bool bold) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(QLatin1String(name));
+    QFont f(config()->Env_font_name);
+    f.setPointSize(size);
+    f.setBold(bold);
+    l->setFont(f);
+    l->setStyleSheet(QStringLiteral("color: black; background: transparent;"));
+    return l;
+}
+
+}  // namespace
+
+QString upgrade_info_file_name(const QString& language_name) {
+    return language_name.toUpper() == QLatin1String("KOREAN")
+               ? QStringLiteral("update_info.dat")
+               : QStringLiteral("update_info_en.dat");
+}
+
+QString read_upgrade_info_text(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QByteArray bytes = f.readAll();
+    if (const auto bom = QStringConverter::encodingForData(bytes)) {
+        QStringDecoder decode(*bom);
+        QString text = decode(bytes);
+        if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+        return text;
+    }
+    return from_ansi(bytes);
+}
+
+TFM_upgrade_info::TFM_upgrade_info(QWidget* owner) : TNY_form(owner) {
+    setObjectName(QStringLiteral("FM_upgrade_info"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    set_form_key(QStringLiteral("FM_upgrade_info"));
+    popup_position = 5;
+    setMinimumSize(kWidth, kHeight);
+    resize(kWidth, kHeight);
+    PA_title = panel(this, "PA_title");
+    PA_title->setFixedHeight(40);
+    LA_title = label(PA_title, "LA_title", 11, false);
+    LA_title->setText(QStringLiteral("업데이트 내역"));
+    PA_client = panel(this, "PA_client");
+    PA_ver = panel(PA_client, "PA_ver");
+    LA_ver = label(PA_ver, "LA_ver", 12, true);
+    ED_ver_text = new QTextEdit(PA_client);
+    ED_ver_text->setObjectName(QStringLiteral("ED_ver_text"));
+    ED_ver_text->setReadOnly(true);
+    ED_ver_text->setAcceptRichText(false);
+    ED_ver_text->setFrameShape(QFrame::NoFrame);
+    QFont text_font(config()->Env_font_name);
+    text_font.setPointSize(10);
+    ED_ver_text->setFont(text_font);
+    ED_ver_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    PA_buttons = panel(this, "PA_buttons");
+    BTN_close = new TOnBitBtn(PA_buttons);
+    BTN_close->setObjectName(QStringLiteral("BTN_close"));
+    BTN_close->OnClick = [this](TOnBitBtn*) { close(); };
+    PA_title->installEventFilter(this);
+    LA_title->installEventFilter(this);
+    PL_assign_dictionary();
+    PL_apply_skin_color(config()->Env_skin_color);
+    PL_layout();
+    PL_load_notes();
+}
+
+TFM_upgrade_info::~TFM_upgrade_info() {
+    form_close = true;
+}
+
+void TFM_upgrade_info::PL_assign_dictionary() {
+    TNY_form::PL_assign_dictionary();
+    setWindowTitle(dictionary_text(8000656));
+    LA_title->setText(dictionary_text(8000656));
+    LA_ver->setText(
+        dictionary_text(8000657).replace(QLatin1String("%s"), QLatin1String(kClientReleaseNumber)));
+    BTN_close->SetCaption(dictionary_text(800037));
+}
+
+void TFM_upgrade_info::PL_apply_skin_color(TColor colour) {
+    TNY_form::PL_apply_skin_color(colour);
+    fill_dialog_background(this, colour);
+    const TColor face = config()->Env_btns_color;
+    BTN_close->SetStartColor(face);
+    BTN_close->SetEndColor(face);
+    BTN_close->SetLineColor(face);
+    paint_dialog_button(BTN_close, true);
+    ED_ver_text->setStyleSheet(
+        QStringLiteral("QTextEdit { background: white; color: black; }"
+                       "QScrollBar:vertical { background: #C0C0C0; width: %1px; }"
+                       "QScrollBar::handle:vertical { background: silver; }")
+            .arg(kScrollWidth));
+}
+
+void TFM_upgrade_info::PL_layout() {
+    const int W = width(), H = height();
+    PA_title->setGeometry(0, 0, W, 40);
+    LA_title->adjustSize();
+    LA_title->resize(std::max(100, LA_title->width()), LA_title->height());
+    LA_title->move((W - LA_title->width()) / 2, (40 - LA_title->height()) / 2);
+    PA_buttons->setGeometry(0, H - 60, W, 60);
+    BTN_close->setGeometry((W - 70) / 2, 10, 70, 40);
+    PA_client->setGeometry(0, 40, W, H - 100);
+    PA_ver->setGeometry(0, 0, W - kScrollWidth, 40);
+    LA_ver->adjustSize();
+    LA_ver->move(16, (40 - LA_ver->height()) / 2);
+    ED_ver_text->setGeometry(10, 40, W - 10 - 10, PA_client->height() - 40);
+}
+
+void TFM_upgrade_info::PL_load_notes() {
+    const QString name = upgrade_info_file_name(config()->Env_language_name);
+    ED_ver_text->setPlainText(read_upgrade_info_text(get_program_dir(true) + name));
+}
+
+void TFM_upgrade_info::resizeEvent(QResizeEvent* event) {
+    TNY_form::resizeEvent(event);
+    if (BTN_close) PL_layout();
+}
+
+bool TFM_upgrade_info::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == PA_title || watched == LA_title) && event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        if (QWindow* w = windowHandle()) w->startSystemMove();
+        return true;
+    }
+    return TNY_form::eventFilter(watched, event);
+}
+
+void TFM_upgrade_info::closeEvent(QCloseEvent* event) {
+    TNY_form::closeEvent(event);
+    if (!event->isAccepted()) return;
+    form_close = true;
+    remove_form_window(this, QStringLiteral("TFM_upgrade_info"));
+    hide_hint(true);
+    g_form = nullptr;
+    show_dummy_form(true);
+}
+
+TFM_upgrade_info* upgrade_info_form() {
+    return g_form.data();
+}
+
+TFM_upgrade_info* show_upgrade_info(QWidget* main_form) {
+    TFM_upgrade_info* made = nullptr;
+    if (!g_form) {
+        try {
+            made = new TFM_upgrade_info(nullptr);
+            made->FC_main_form = main_form;
+            if (TNY_form_list* list = form_list())
+                list->add_form(uft_modaless, made, true, made->form_key());
+            made->PL_load_form();
+            made->PL_layout();
+            made->ShowDelay(false);
+            g_form = made;
+        } catch (const std::exception& e) {
+            add_log(QStringLiteral("[ERROR] [show_inout_box] ") + QString::fromUtf8(e.what()), 1);
+            delete made;
+            made = nullptr;
+        }
+    }
+    if (g_form) {
+        g_form->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        g_form->setAttribute(Qt::WA_ShowWithoutActivating, true);
+        g_form->show();
+        g_form->setAttribute(Qt::WA_ShowWithoutActivating, false);
+    }
+    return made;
+}

@@ -1,0 +1,142 @@
+// The add-on windows in the assembled client against the local servers, reached by clicks: the
+// update notes after a new version, and the AI translation of a room window's input with the
+// HTTP peer as the AI service.
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTextEdit>
+
+#include "addons/ai_form.h"
+#include "assembled_client.h"
+#include "controls/graphic_button.h"
+#include "controls/on_bit_btn.h"
+#include "core/text_lookup.h"
+#include "edits/on_chat_rich_edit.h"
+#include "layout/main_layout.h"
+#include "model/chat_room_item.h"
+#include "peers/http_peer.h"
+#include "room/chat_form.h"
+#include "settings_ui/upgrade_info.h"
+
+namespace {
+
+template <class T>
+T* shown() {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* w = qobject_cast<T*>(top); w && w->isVisible()) return w;
+    return nullptr;
+}
+
+void click(QWidget* w) {
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+}
+
+class AddonsRoad : public AssembledClient {
+protected:
+    void SetUp() override {
+        AssembledClient::SetUp();
+        QJsonArray rules = company_rules();
+        rules.append(QJsonObject{{"code", "FUNC_AI_1"},
+                                 {"kind", "USER"},
+                                 {"name", "FUNC_AI_1"},
+                                 {"value1", "ai-token"},
+                                 {"value2", "TR_CHAT_INPUT|SUM_MSG_CONTENT|SUM_MSG_LIST"}});
+        ASSERT_TRUE(start_client(rules));
+    }
+    // The AI service on a peer of the test, once logged in.
+    void use_ai(THttpPeer& ai) {
+        update_config([&](TNY_dadi_config& c) {
+            c.Env_utile_ip = QStringLiteral("127.0.0.1");
+            c.Env_utile_port = ai.port();
+            c.Env_use_ssl_handler = false;
+        });
+    }
+    // Shows a list tab by its button on the function bar (found by its hint text).
+    bool show_tab(int text, QWidget* card) {
+        TNY_main_layout& m = form->main_layout();
+        QTest::mouseMove(m.TR_user_buddy, QPoint(20, 4));
+        QWidget* bar = form->findChild<QWidget*>("PA_func_btns");
+        QList<TOnGraphicButton*> tabs;
+        if (!bar || !run_until(
+                        [&] {
+                            tabs = bar->findChildren<TOnGraphicButton*>("BTN_func_server");
+                            return bar->isVisible() && tabs.size() == 5;
+                        },
+                        10000))
+            return false;
+        for (TOnGraphicButton* b : tabs)
+            if (b->toolTip() == dictionary_text(text))
+                QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+        return run_until([&] { return m.PA_tab_card->currentWidget() == card; }, 5000);
+    }
+    void TearDown() override {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top != form.get() && top->isVisible() && top->inherits("TNY_form")) top->close();
+        AssembledClient::TearDown();
+    }
+};
+
+}  // namespace
+
+TEST_F(AddonsRoad, TheFirstShowOfANewVersionOpensTheUpdateNotesOnce) {
+    TFM_upgrade_info* notes = upgrade_info_form();
+    ASSERT_TRUE(notes);
+    EXPECT_TRUE(notes->isVisible());
+    EXPECT_TRUE(notes->LA_ver->text().contains(QStringLiteral("48")));
+    grab_with("addons_road_update_notes", notes);
+    click(notes->BTN_close);
+    EXPECT_TRUE(run_until([] { return upgrade_info_form() == nullptr; }, 3000));
+}
+
+TEST_F(AddonsRoad, TheRoomInputsTranslateButtonOpensOneAiWindowWhoseApplyFillsTheInput) {
+    THttpPeer ai(http_reply(200, R"({"result":"success","contents":"Good morning"})"));
+    ASSERT_TRUE(log_in());
+    use_ai(ai);
+    TOnTreeviewWidget* buddy = form->main_layout().TR_user_buddy;
+    ASSERT_TRUE(run_until([&] { return row(buddy, "My team"); }, 10000));
+    TOnTreeNode* team = row(buddy, "My team");
+    QTest::mouseClick(buddy, Qt::LeftButton, {}, on_row(buddy, team), apart());
+    ASSERT_TRUE(run_until([team] { return team->Expanded(); }, 3000));
+    TOnTreeNode* ben = row(buddy, "Ben Demo");
+    ASSERT_TRUE(ben);
+    QTest::mouseDClick(buddy, Qt::LeftButton, {}, on_row(buddy, ben), apart());
+    TFM_chat* chat = nullptr;
+    ASSERT_TRUE(run_until([&] { return chat = shown<TFM_chat>(); }, 5000));
+    ASSERT_TRUE(chat->BTN_text_trans_ai->isVisible());
+    QTest::keyClicks(chat->ED_chat, QStringLiteral("good morning"));
+    click(chat->BTN_text_trans_ai);
+    TFM_ai* w = nullptr;
+    ASSERT_TRUE(run_until([&] { return w = shown<TFM_ai>(); }, 3000));
+    EXPECT_EQ(w->input_kind(), uak_chat_send_trans);
+    EXPECT_EQ(w->ED_chat_send_trans_src->toPlainText(), QStringLiteral("good morning"));
+    ASSERT_TRUE(run_until([&] { return w->BTN_chat_send_trans_ok->isEnabled(); }, 5000));
+    EXPECT_EQ(ai.request_count(), 1);
+    EXPECT_EQ(ai.requests()[0].header("Authorization"), "Bearer ai-token");
+    grab_with("addons_road_ai_translate", w);
+    // A second click brings the same window forward.
+    click(chat->BTN_text_trans_ai);
+    run_until([] { return false; }, 100);
+    int windows = 0;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (qobject_cast<TFM_ai*>(top) && top->isVisible()) ++windows;
+    EXPECT_EQ(windows, 1);
+    click(w->BTN_chat_send_trans_ok);
+    EXPECT_EQ(chat->ED_chat->toPlainText().trimmed(), QStringLiteral("Good morning"));
+}
+
+TEST_F(AddonsRoad, TheMemoTabsAiButtonSummarisesTheUnreadMemos) {
+    THttpPeer ai(http_reply(200, R"({"result":"success","contents":"Two memos wait."})"));
+    ASSERT_TRUE(log_in());
+    use_ai(ai);
+    TNY_main_layout& m = form->main_layout();
+    ASSERT_TRUE(show_tab(800011, m.CARD_tab_msg));
+    ASSERT_TRUE(run_until([&] { return m.FC_tab_msg_ai_menu->isVisible(); }, 3000));
+    click(m.FC_tab_msg_ai_menu);
+    TFM_ai* w = nullptr;
+    ASSERT_TRUE(run_until([&] { return w = shown<TFM_ai>(); }, 3000));
+    EXPECT_EQ(w->input_kind(), uak_msg_all_summary);
+    ASSERT_TRUE(run_until([&] { return w->summary_content() == u"Two memos wait."; }, 5000));
+    ASSERT_EQ(ai.request_count(), 1);
+    EXPECT_EQ(ai.requests()[0].target, "/ai/note/summary");
+    EXPECT_TRUE(ai.requests()[0].body.contains("\"UNREAD\""));
+    grab_with("addons_road_memo_summary", w);
+}

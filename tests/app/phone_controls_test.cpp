@@ -1,0 +1,374 @@
+// The main window's desk-phone controls against the NS peer and the HTTP peer's phone control
+// server: the monitoring start reads the states and today's counts, the call events move the
+// top phone button, the IVR, forwarding and do-not-disturb toggles show the server's answer,
+// the period and filter buttons read the counts and the list, and a call-history push adds its
+// row.
+#include "app/phone_controls.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+#include <QtEndian>
+
+#include "app/compose_dispatch.h"
+#include "app/layout_wiring.h"
+#include "app/main_skin.h"
+#include "client_fixture.h"
+#include "config/dadi_buttons.h"
+#include "config/dadi_config.h"
+#include "config/skin_paths.h"
+#include "controls/graphic_button.h"
+#include "controls/on_bit_btn.h"
+#include "controls/on_treeview_widget.h"
+#include "core/process_state.h"
+#include "core/text_lookup.h"
+#include "dispatch/phone_events.h"
+#include "edits/on_custom_edit.h"
+#include "forms/on_help_window.h"
+#include "layout/layout_panels.h"
+#include "layout/main_layout.h"
+#include "layout/title_find_bars.h"
+#include "model/call_table.h"
+#include "model/contacts_item.h"
+#include "model/list_lines.h"
+#include "model/list_paging.h"
+#include "model/user_names.h"
+#include "ns/ns_client.h"
+#include "ns/ns_phone.h"
+#include "ns/ns_test_client.h"
+#include "peers/http_phone_service.h"
+#include "peers/ns_peer.h"
+#include "web/hint_windows.h"
+
+namespace {
+
+constexpr int kPhoneListButton = 4;
+
+class PhoneControls : public ClientTest {
+protected:
+    void SetUp() override {
+        ClientTest::SetUp();
+        // The built skin beside the program, so that the grabs show its pictures.
+        QFile::link(QFileInfo(NY_CLIENT_PATH).absolutePath() + "/skin", root + "skin");
+        start();
+        set_image_directory(QStringLiteral("default"), root, dir.path());
+        update_config([&](TNY_dadi_config& c) {
+            c.Env_http_ip = "127.0.0.1";
+            c.Env_http_port = http.port();
+            c.Env_send_ipphone_yes = true;
+            c.Env_use_gnb_dnd = c.Env_use_gnb_fwd = c.Env_use_gnb_ivr = true;
+            c.Env_visible_mainform_ipt = true;
+            c.Env_change_ipt_popupmenu = false;
+            c.Env_alert_ipphone_no_popup = true;
+            c.Env_send_ipphone_dialing_no_show = true;
+            c.Env_visible_right_tab = true;
+            c.Env_use_picture = false;
+        });
+        set_own_user_id("kim");
+        {
+            TNY_registry_lock lock;
+            TNY_contacts_item& self = self_contacts_item();
+            self.user_id = "kim";
+            self.user_tel_ipphone = "2001";
+            self.user_ipphone_dbgroup = "G1";
+        }
+        // The function bar: the phone list at its usual place.
+        func_btn_list().clear();
+        for (int i = 0; i <= kPhoneListButton; ++i) {
+            auto* b = new TNY_dadi_btn_object(utfk_func);
+            b->Fcaption = QStringLiteral("B%1").arg(i);
+            if (i == kPhoneListButton) b->Furl_opt = "PROGRAM_PHONELIST=Y";
+            func_btn_list().Push(b);
+        }
+        TFM_main& w = window();
+        w.resize(1100, 700);
+        compose_main_dispatch(w);
+        compose_main_layout(w);
+        compose_phone_controls(w);
+        PL_make_func_buttons(w);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        w.PL_change_visible_card_panel(mc_main, false, true);
+
+        point_ns_settings_at(ns_peer.port());
+        ns = ns_client();
+        ASSERT_NE(ns, nullptr);
+        ns->set_user_id("kim");
+        ASSERT_TRUE(login_test_ns_client(*ns));
+        ns->FOnProcessRecieved = [&w](TNY_ns_packet_object* s, TNY_message_recieved_data& r) {
+            w.PL_ns_processRecieved(s, r);
+        };
+        phone.received = 2;
+        phone.sent = 5;
+        phone.missed = 1;
+        phone.dnd = "Y";
+        // The first connection's step.
+        PL_start_ipphone_monitor();
+    }
+    void TearDown() override {
+        if (ns) {
+            ns->FOnProcessRecieved = nullptr;
+            ns->DisConnectNormal();
+        }
+        run_until([] { return false; }, 20);
+        release_phone_controls();
+        release_main_dispatch();
+        release_main_layout();
+        form.reset();
+        func_btn_list().clear();
+        phone_list().clear_object();
+        phone_list().FOffset = 0;
+        if (FC_phone_users()) FC_phone_users()->Clear();
+        release_skin_paths();
+        ClientTest::TearDown();
+    }
+
+    TNY_main_layout& m() { return form->main_layout(); }
+    TNY_title_find_bars& bars() { return m().bars(); }
+    TOnGraphicButton* func(const char* name) {
+        return form->findChild<TOnGraphicButton*>(QString::fromLatin1(name));
+    }
+    static int tag(const QObject* b) { return b->property("Tag").toInt(); }
+    // The paths the phone control server was asked, in order.
+    QStringList paths() const {
+        QStringList out;
+        for (const THttpPeerRequest& r : http.requests())
+            if (r.target != "/get_current_datetime") out << QString::fromUtf8(r.target);
+        return out;
+    }
+    QJsonObject last_body() const {
+        return QJsonDocument::fromJson(http.requests().back().body).object();
+    }
+    static QString count_text(int number, int count) {
+        return fill_text_argument(dictionary_text(number), QString::number(count));
+    }
+    void click(QWidget* w) {
+        ASSERT_TRUE(w->isVisibleTo(form.get())) << w->objectName().toStdString();
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
+    }
+    // Pushes one packet and lets the pump handle it (and the work message it may post).
+    void push(int command, const QByteArray& body) {
+        const int before = log->lines().filter("end...").size();
+        ASSERT_TRUE(ns_peer.push(command, body));
+        ASSERT_TRUE(run_until([&] { return log->lines().filter("end...").size() > before; }));
+        run_until([] { return false; }, 50);
+    }
+    void call_event(const char* state) {
+        push(
+            IPPHONE_RECV_DATA,
+            make_ipphone_packet(IPPHONE_RECV_DATA, "kim",
+                                QStringLiteral("<E><CALL num='2001' callid='c1' "
+                                               "callparty='called' state='%1' call_count='0'/></E>")
+                                    .arg(QLatin1String(state)))
+                .mid(8));
+    }
+
+    THttpPhoneService phone;
+    THttpPeer http{phone.responder()};
+    TNsPeer ns_peer;
+    TNY_ns_packet_object* ns = nullptr;
+};
+
+TEST_F(PhoneControls, TheMonitoringReadsTheStatesAndTheCallEventsMoveTheTopPhoneButton) {
+    EXPECT_EQ(paths(),
+              QStringList({"/rcc/v2/get_dnd", "/rcc/v2/get_forwarding", "/rcc/v2/get_call_count"}));
+    const QJsonObject count = last_body();
+    EXPECT_EQ(count.value("userId").toString(), "kim");
+    EXPECT_EQ(count.value("date").toString(), QDate::currentDate().toString("yyyyMMdd"));
+    EXPECT_FALSE(count.value("secret").toString().isEmpty());
+    // The server's do-not-disturb without a balloon; IVR starts off.
+    EXPECT_EQ(tag(func("BTN_func_dnd")), 1);
+    EXPECT_EQ(func("BTN_func_dnd")->toolTip(), dictionary_text(8000596));
+    EXPECT_EQ(tag(bars().BTN_phone_ctrl_ivr), 0);
+    // Today's counts on the phone bar and, the period being today, on the filter buttons.
+    ASSERT_TRUE(m().PA_buddy_bottom->isVisibleTo(form.get()));
+    EXPECT_EQ(bars().BTN_phone_ctrl_recv->Caption(), count_text(8000760, 2));
+    EXPECT_EQ(bars().BTN_phone_ctrl_send->Caption(), count_text(8000761, 5));
+    EXPECT_EQ(bars().BTN_phone_ctrl_busy->Caption(), count_text(8000762, 1));
+    EXPECT_EQ(bars().BTN_phone_ctrl_send->x(),
+              bars().BTN_phone_ctrl_recv->x() + bars().BTN_phone_ctrl_recv->width() + 10);
+    EXPECT_EQ(bars().BTN_phone_send->Caption(), count_text(8000761, 5));
+
+    ASSERT_TRUE(QFileInfo::exists(skin_image("btn_ipphone_alert.png")));
+    TOnGraphicButton* top = FC_top_phone_btn();
+    ASSERT_NE(top, nullptr);
+    QStringList pictures;
+    for (const char* state : {"CS_ALERTING", "CS_CONNECTED", "CS_DISCONNECTED"}) {
+        call_event(state);
+        pictures << top->BitmapFile();
+        if (pictures.size() == 1) {
+            QDir().mkpath(NY_SCREENS_DIR);
+            form->grab().save(NY_SCREENS_DIR "/phone_controls_ringing.png");
+        }
+    }
+    EXPECT_EQ(pictures,
+              QStringList({skin_image("btn_ipphone_alert.png"), skin_image("btn_ipphone_use.png"),
+                           skin_image("btn_ipphone.png")}));
+}
+
+TEST_F(PhoneControls, TogglesShowWhatTheServerAnswers) {
+    // IVR: make call, then end call; a refusal keeps the buttons.
+    TOnGraphicButton* ivr = bars().BTN_phone_ctrl_ivr;
+    click(ivr);
+    EXPECT_EQ(paths().back(), "/rcc/v2/make_call");
+    EXPECT_TRUE(phone.ivr);
+    EXPECT_EQ(tag(ivr), 1);
+    EXPECT_EQ(tag(func("BTN_func_ivr")), 1);
+    EXPECT_EQ(ivr->toolTip(), dictionary_text(8000621));
+    EXPECT_EQ(ivr->BitmapFile(), skin_image("icon_p_ctrl_ivr_on.png"));
+    ASSERT_NE(message_hint_window(), nullptr);
+    EXPECT_EQ(message_hint_window()->ClickCaption, dictionary_text(8000620));
+    click(ivr);
+    EXPECT_EQ(paths().back(), "/rcc/v2/end_call");
+    EXPECT_FALSE(last_body().value("secret").toString().isEmpty());
+    EXPECT_EQ(tag(ivr), 0);
+    EXPECT_EQ(ivr->BitmapFile(), skin_image("icon_p_ctrl_ivr_off.png"));
+    phone.refuse = true;
+    click(ivr);
+    EXPECT_EQ(paths().back(), "/rcc/v2/make_call");
+    EXPECT_EQ(tag(ivr), 0);
+    EXPECT_EQ(message_hint_window()->DisplayWindow()->DisplayCaption, dictionary_text(8000616));
+    phone.refuse = false;
+
+    // Forwarding asks for the opposite of the shown state.
+    click(bars().BTN_phone_ctrl_fwd);
+    EXPECT_EQ(paths().back(), "/rcc/v2/set_forwarding");
+    EXPECT_EQ(last_body().value("forwordingOnYn").toString(), "Y");
+    EXPECT_EQ(tag(bars().BTN_phone_ctrl_fwd), 1);
+    EXPECT_EQ(func("BTN_func_fwd")->toolTip(), dictionary_text(8000607));
+
+    // A forwarding event of the phone system shows without a balloon; the setters' balloon
+    // texts follow the company.
+    message_hint_window()->ClickCaption.clear();
+    push(IPPHONE_RECV_DATA,
+         make_ipphone_packet(IPPHONE_RECV_DATA, "kim", "<E><FWD type='OFF'/></E>").mid(8));
+    EXPECT_EQ(tag(bars().BTN_phone_ctrl_fwd), 0);
+    EXPECT_EQ(message_hint_window()->ClickCaption, "");
+    const struct {
+        const char *company, *state;
+        int tag, balloon;
+    } setters[] = {{"", "Y", 1, 8000606},
+                   {"", "N", 0, 8000607},
+                   {"KESTRUM_GROUP", "Y", 1, 8000614},
+                   {"KESTRUM_GROUP", "N", 0, 8000615},
+                   {"", "maybe", 0, 8000615}};
+    for (const auto& row : setters) {
+        update_config([&](TNY_dadi_config& c) { c.Env_comp_company = row.company; });
+        PL_set_fwd(row.state, false);
+        EXPECT_EQ(tag(bars().BTN_phone_ctrl_fwd), row.tag) << row.state;
+        EXPECT_EQ(message_hint_window()->ClickCaption, dictionary_text(row.balloon)) << row.state;
+    }
+
+    // Do-not-disturb (on since the start) asked off while the server keeps it on: it stays on.
+    phone.forced_dnd = "Y";
+    BTN_func_dndClick();
+    EXPECT_EQ(paths().back(), "/rcc/set_dnd");
+    EXPECT_EQ(last_body().value("dndYn").toString(), "N");
+    EXPECT_FALSE(last_body().contains("secret"));
+    EXPECT_EQ(tag(func("BTN_func_dnd")), 1);
+    phone.forced_dnd.clear();
+    BTN_func_dndClick();
+    EXPECT_EQ(tag(func("BTN_func_dnd")), 0);
+    EXPECT_EQ(func("BTN_func_dnd")->BitmapFile(), skin_image("icon_func_dnd_off.png"));
+    // A refused request changes nothing.
+    phone.refuse = true;
+    BTN_func_dndClick();
+    EXPECT_EQ(tag(func("BTN_func_dnd")), 0);
+    // Tokens of the requests stay out of the log.
+    for (const THttpPeerRequest& r : http.requests()) {
+        const QString secret = QJsonDocument::fromJson(r.body).object().value("secret").toString();
+        if (!secret.isEmpty()) EXPECT_EQ(log->lines().filter(secret).size(), 0);
+    }
+}
+
+TEST_F(PhoneControls, ThePeriodAndTheFiltersReadTheCountsAndTheListAgain) {
+    int reloads = 0;
+    m().calls.view_phone_find = [&](const QString&) { ++reloads; };
+    // The top phone button opens the call list.
+    click(FC_top_phone_btn());
+    ASSERT_TRUE(m().TR_phone_list->isVisibleTo(form.get()));
+    QList<int> seen;
+    click(bars().BTN_phone_recv);
+    seen << reloads;
+    click(bars().BTN_phone_recv);
+    seen << reloads;
+    // Two days back: the period's counts on the filter buttons, the list read again.
+    phone.received = 9;
+    bars().CB_phone_term->setCurrentIndex(2);
+    EXPECT_EQ(last_body().value("date").toString(),
+              QDate::currentDate().addDays(-2).toString("yyyyMMdd"));
+    EXPECT_EQ(bars().BTN_phone_recv->Caption(), count_text(8000760, 9));
+    EXPECT_EQ(bars().BTN_phone_ctrl_recv->Caption(), count_text(8000760, 2));  // still today's
+    seen << reloads;
+    click(bars().BTN_phone_all);
+    seen << reloads;
+    EXPECT_EQ(seen, QList<int>({1, 1, 2, 2}));
+    EXPECT_EQ(m().FC_phone_order, "All");
+
+    // A count of the phone bar opens today's calls of its kind.
+    click(bars().BTN_phone_ctrl_busy);
+    EXPECT_EQ(bars().CB_phone_term->currentIndex(), 0);
+    EXPECT_EQ(m().FC_phone_order, "Missed");
+    EXPECT_EQ(tag(bars().BTN_phone_busy), 99);
+    EXPECT_EQ(tag(bars().BTN_phone_all), 0);
+    EXPECT_EQ(reloads, 3);
+
+    // The number field: delete takes the last character, dial sends the dialable ones.
+    auto* number = dynamic_cast<TOnCustomEdit*>(bars().ED_phone_number);
+    ASSERT_NE(number, nullptr);
+    number->SetText("02-123x");
+    click(bars().BTN_phone_ctrl_delete);
+    EXPECT_EQ(number->Text(), "02-123");
+}
+
+TEST_F(PhoneControls, StatesAreReadOnlyWithTheirRulesAndStopActsOnlyOnARunningCall) {
+    update_config([](TNY_dadi_config& c) {
+        c.Env_use_gnb_dnd = c.Env_use_gnb_fwd = false;
+        c.Env_send_ipphone_ars_num = "7000";
+    });
+    const int asked = http.request_count();
+    PL_get_dnd();
+    PL_get_fwd();
+    EXPECT_EQ(http.request_count(), asked);
+
+    // The stop button transfers the call to the ARS number only while it rings or runs.
+    // The monitoring start's service-state request first.
+    ASSERT_TRUE(ns_peer.wait_count(IPPHONE_DATA, 1, 3000));
+    const int before = ns_peer.count(IPPHONE_DATA);
+    BTN_phone_ctrl_stopClick();
+    call_event("CS_ALERTING");
+    BTN_phone_ctrl_stopClick();
+    ASSERT_TRUE(ns_peer.wait_count(IPPHONE_DATA, before + 1, 3000));
+    EXPECT_TRUE(
+        ns_peer.received().back().body.contains(R"(<sstrf actcallid="c1" trftonum="7000" />)"));
+    call_event("CS_DISCONNECTED");
+    BTN_phone_ctrl_stopClick();
+    run_until([] { return false; }, 100);
+    EXPECT_EQ(ns_peer.count(IPPHONE_DATA), before + 1);
+}
+
+TEST_F(PhoneControls, ACallHistoryPushAddsItsRowAndTodaysCounts) {
+    const QByteArray json =
+        R"({"searchPk":"P7","callType":"RECEIVE","otherUserName":"Lee","otherPhoneNumber":"2009",)"
+        R"("todayCnt":{"recvCnt":3,"sendCnt":5,"missedCnt":2}})";
+    QByteArray body(60, '\0');
+    const qint32 kind = qToLittleEndian(qint32(1));
+    body.append(reinterpret_cast<const char*>(&kind), 4);
+    body.append(json);
+    push(10008, body);
+    ASSERT_TRUE(run_until([&] { return m().TR_phone_list->Items.Count() == 1; }));
+    EXPECT_EQ(bars().BTN_phone_ctrl_recv->Caption(), count_text(8000760, 3));
+    EXPECT_EQ(bars().BTN_phone_busy->Caption(), count_text(8000762, 2));
+    EXPECT_EQ(phone_list().Count(), 1);
+    EXPECT_EQ(phone_list().FOffset, 1);
+    // The same call again: one row still.
+    push(10008, body);
+    run_until([] { return false; }, 100);
+    EXPECT_EQ(m().TR_phone_list->Items.Count(), 1);
+    EXPECT_EQ(phone_list().FOffset, 1);
+}
+
+}  // namespace
