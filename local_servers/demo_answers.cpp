@@ -278,6 +278,25 @@ QByteArray demo_org_answer(const TDemoOrg& org, const TPsPeerRequest& r,
                 records << ps_xml_record(demo_person_fields(org, *member, presence));
             break;
         }
+        case 6015:
+        case 6017:
+        case 6018: {  // the people of a department and of those below it: all, online, not offline
+            const TDemoDepartment* d = org.department_of_seq(r.class_id);
+            if (!d || d->organisation != r.org_code) break;
+            std::vector<const TDemoDepartment*> walk{d};
+            for (std::size_t i = 0; i < walk.size(); ++i) {
+                for (const TDemoPerson* p : org.people_of(walk[i]->code)) {
+                    const int state = presence ? presence(p->id) : 0;
+                    if ((command == 6017 && state != 2) || (command == 6018 && state == 9))
+                        continue;
+                    records << ps_xml_record(demo_person_fields(org, *p, presence));
+                }
+                for (const TDemoDepartment* child :
+                     org.departments_under(walk[i]->organisation, walk[i]->code))
+                    walk.push_back(child);
+            }
+            break;
+        }
         default:
             return {};
     }
@@ -404,6 +423,12 @@ TPsPeerOptions demo_ps_options(const TDemoOrg& org, quint16 port, TDemoPresence 
             case 6031:
             case 6831:
             case 6032:
+            case 6015:
+            case 6815:
+            case 6017:
+            case 6817:
+            case 6018:
+            case 6818:
                 return std::vector<TPsPeerReply>{{r.command, demo_org_answer(org, r, presence)}};
             case 6050:
             case 6051:

@@ -7,6 +7,7 @@
 
 #include "app/compose_ns_connection.h"
 #include "app/phone_wiring.h"
+#include "config/names_search.h"
 #include "controls/on_treeview_widget.h"
 #include "core/date_time.h"
 #include "core/log_thread.h"
@@ -22,6 +23,7 @@
 #include "model/buddy_treeview.h"
 #include "model/contacts_item.h"
 #include "model/contacts_node.h"
+#include "model/list_rows.h"
 #include "treenodes/tree_nodes.h"
 #include "trees/buddy_requests.h"
 #include "trees/buddy_tree_edits.h"
@@ -250,6 +252,36 @@ void PL_delete_buddy_group(TNY_form* form) {
     add_log(QStringLiteral("del_contacts"), 0);
     add_log(text, 3);
     trees->send_json_cmd(kNsDelBuddy, text);
+}
+
+bool PL_add_dept_group(TNY_form* form, TOnTreeviewWidget* tree, const QString& org_code) {
+    TNY_trees_context* trees = main_context().trees;
+    TOnTreeNode* row = tree ? tree->Selected() : nullptr;
+    const auto* g = row ? row->DataAs<TNY_contacts_group_item>() : nullptr;
+    if (!trees || !g || g->Fuser_item) return false;
+    if (trees->FC_dept_group_list.contains(g->Fgroup_code)) {
+        display_hint(form, dictionary_text(10000058), dictionary_text(91739), 3000, {});
+        return false;
+    }
+    // A row whose count the server left out counts 0 (the count is only shown).
+    bool counted = false;
+    const int count = get_group_user_count(*config(), *g).toInt(&counted);
+    const QString line = QStringLiteral("%1=%2|%3|%4|%5")
+                             .arg(g->Fgroup_code, g->FText)
+                             .arg(g->Fseq)
+                             .arg(org_code)
+                             .arg(counted ? count : 0);
+    if (!PL_save_user_buddy_tree_dept(*trees, {line})) return false;
+    // The first department replaces the department group's placeholder row.
+    if (trees->FC_dept_group_list.size() == 1 && self_tree_user_node)
+        for (TNY_contacts_node* n : self_tree_user_node->subitems())
+            if (n->Fgroup && n->Fcontacts_type == u"dept" && n->Ftreenode)
+                if (TOnTreeNode* dept = TNY_buddy_treeview::node_of(n->Ftreenode);
+                    dept && dept->Count() > 0 && !dept->Item(0)->HasData()) {
+                    dept->Item(0)->Delete();
+                    break;
+                }
+    return true;
 }
 
 bool PL_edit_user_memo(TNY_form* form, TOnTreeviewWidget* tree, bool remove) {

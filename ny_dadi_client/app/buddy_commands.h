@@ -35,6 +35,10 @@ void PL_delete_buddy_group(TNY_form* form);
 // present memo as its prompt), or the memo deleted after a question; stored in the person's
 // entry and sent to the server. False when nothing was sent.
 bool PL_edit_user_memo(TNY_form* form, TOnTreeviewWidget* tree, bool remove);
+// The organisation group selected in tree joins the contacts as a department group (4859),
+// with the tree's organisation code; a group the contacts hold already shows 10000058. True
+// when it was sent.
+bool PL_add_dept_group(TNY_form* form, TOnTreeviewWidget* tree, const QString& org_code);
 
 // from_other_tree: the users come from another tree or tab, and the picker chooses the group;
 // otherwise the kind says where the group is (the buddy tree's selected row is the base).

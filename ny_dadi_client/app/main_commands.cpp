@@ -7,7 +7,9 @@
 
 #include "app/buddy_commands.h"
 #include "app/compose_ns_connection.h"
+#include "app/dest_list_wiring.h"
 #include "app/func_buttons.h"
+#include "app/main_menus_wiring.h"
 #include "app/main_skin.h"
 #include "app/phone_wiring.h"
 #include "config/dadi_config.h"
@@ -245,6 +247,21 @@ void fill_person_menu_calls(TNY_person_menu_calls& c, const QPointer<TFM_main>& 
     c.delete_group = [form] {
         if (form) PL_delete_buddy_group(form);
     };
+    c.add_dept_group = [form](TOnTreeviewWidget* tree) {
+        if (!form) return;
+        TNY_org_trees& org = form->org_trees();
+        QString code = org.PL_get_org_code(0, tree);
+        if (code.isEmpty()) code = org.PL_get_org_code(0, form->main_layout().TR_org1_buddy);
+        (void)PL_add_dept_group(form, tree, code);
+    };
+    c.mail_to_selected = [form](TOnTreeviewWidget* tree) {
+        if (!form) return;
+        TNY_select_users_list users;
+        make_select_users_of_ids(&users, selected_user_ids(tree));
+        const std::vector<const TNY_select_users*> to(users.begin(), users.end());
+        if (!to.empty()) send_mailto_users(form, to);
+        free_ny_select_users(&users);
+    };
     c.check_group_chat = [form](TOnTreeviewWidget* tree) {
         return form && form->person_trees().PL_check_group_chat(tree);
     };
@@ -389,14 +406,19 @@ void wire_frame_menu(TFM_main& w) {
 
 }  // namespace
 
-QString selected_user_ids(TOnTreeviewWidget* tree) {
+QString selected_user_ids(TOnTreeviewWidget* tree, bool org_by_server) {
     if (!tree) return {};
     TNY_registry_lock lock;
-    std::vector<TNY_contacts_item*> users = PL_make_dest_list(
-        QStringLiteral("all"),
-        std::vector<const TOnTreeNode*>(tree->Selections.begin(), tree->Selections.end()));
-    if (users.empty() && tree->Selected())
-        users = PL_make_dest_list(QStringLiteral("all"), {tree->Selected()});
+    std::vector<TNY_contacts_item*> users;
+    if (g_window) {
+        users = PL_get_users_of_current_tree(*g_window, tree, QStringLiteral("all"), org_by_server);
+    } else {
+        users = PL_make_dest_list(
+            QStringLiteral("all"),
+            std::vector<const TOnTreeNode*>(tree->Selections.begin(), tree->Selections.end()));
+        if (users.empty() && tree->Selected())
+            users = PL_make_dest_list(QStringLiteral("all"), {tree->Selected()});
+    }
     QStringList ids;
     for (const TNY_contacts_item* user : users) ids << user->user_id;
     ids.removeAll(own_user_id());
@@ -406,6 +428,8 @@ QString selected_user_ids(TOnTreeviewWidget* tree) {
 void compose_main_commands(TFM_main& window) {
     g_window = &window;
     const QPointer<TFM_main> form(&window);
+    fill_dest_list_calls(form);
+    wire_func_more_menu(window);
     TNY_main_layout& m = window.main_layout();
     TNY_person_trees& trees = window.person_trees();
     fill_person_tree_calls(trees.calls, form);

@@ -18,4 +18,5 @@ void release_main_commands();
 
 // The "|" ids of the people chosen in the tree: its multi-selection, else its selected row;
 // a group row gives its people. Empty for none.
-[[nodiscard]] QString selected_user_ids(TOnTreeviewWidget* tree);
+// org_by_server off: only the people the organisation tree shows (drags and drops).
+[[nodiscard]] QString selected_user_ids(TOnTreeviewWidget* tree, bool org_by_server = true);

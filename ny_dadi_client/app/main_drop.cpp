@@ -426,7 +426,7 @@ void TNY_main_drop::drop_on_people(bool files) {
                 tree->SetSelectedNode(row);
         ids = tree == w_.main_layout().TR_selected_users
                   ? w_.person_trees().selected_users.user_ids()
-                  : selected_user_ids(tree);
+                  : selected_user_ids(tree, false);
     }
     if (ids.isEmpty()) {
         add_log(QStringLiteral("[PL_data_velmor_drop_file-FL_user_list is zero]"), 0);

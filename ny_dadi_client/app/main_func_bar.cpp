@@ -133,6 +133,11 @@ TNY_bar_panel* func_bar(TFM_main& w) {
             if (window) window->menus().PL_popup_setup(setup);
         };
     }
+    // The "..." button opens the overflow menu.
+    if (TOnGraphicButton* more_btn = fixed(*more, "BTN_func_more"))
+        more_btn->OnClick = [window, more_btn](QObject*) {
+            if (window) window->menus().PL_popup_func_more(more_btn);
+        };
     if (TOnGraphicButton* help = fixed(*more, "BTN_func_help"))
         help->OnClick = [window](QObject*) {
             if (window) BTN_func_helpClick(*window);

@@ -86,6 +86,14 @@ void PL_run_web(const QString& url, const QString& options) {
     opener().open(url, options, get_multi_lang_name(option(options, "TITLE")), 4, false);
 }
 
+void PL_open_web_window(const QString& url, const QString& options, int kind) {
+    if (!is_web_page_address(url)) {
+        add_log(QStringLiteral("[PL_open_web_window] not a web address: refused"), 1);
+        return;
+    }
+    opener().open(url, options, get_multi_lang_name(option(options, "TITLE")), kind, false);
+}
+
 bool PL_open_hot_clips_check() {
     QFile file(folder_tree().web_cache_dir + QStringLiteral("/nyx_hotclip.info"));
     if (!file.exists()) return true;

@@ -28,6 +28,9 @@ void set_web_page_opener(TNY_web_page_opener opener);
 // "TITLE" in the UI language, beside the main window. Addresses other than http and https are
 // refused (logged).
 void PL_run_web(const QString& url, const QString& options);
+// A page in an internal web window of a kind (4, or 6 for the other engine), titled by
+// "TITLE"; addresses other than http and https are refused (logged).
+void PL_open_web_window(const QString& url, const QString& options, int kind);
 // Opens every hot clip in order, 500 ms apart (the event loop runs meanwhile). A clip with
 // "USE_PERIOD=Y" opens only when PL_open_hot_clips_check allows it. With Env_hot_clip_one on,
 // FC_hotclip_open is set.

@@ -168,7 +168,7 @@ void compose_tree_interaction(TFM_main& window) {
                 if (form) TR_user_buddyAddButtonClick(*form, t, QPoint(left, top + h));
             };
     TNY_tree_interaction_calls& c = window.person_trees().interaction.calls;
-    c.selected_ids = [](TOnTreeviewWidget* tree) { return selected_user_ids(tree); };
+    c.selected_ids = [](TOnTreeviewWidget* tree) { return selected_user_ids(tree, false); };
     c.drag_picture = [](TOnTreeviewWidget* tree, bool group, const QString& name,
                         const QString& ids, QPixmap& picture) {
         TNY_image_list card;

@@ -48,6 +48,10 @@ void set_button_bar_hooks(TNY_button_bar_hooks h) {
     hooks() = std::move(h);
 }
 
+void set_func_more_hook(std::function<void(TNY_dadi_btn_object*, bool add)> hook) {
+    hooks().add_func_more = std::move(hook);
+}
+
 int button_hint_text(const QString& png_option) {
     const QString name = ascii_upper(png_option);
     static const struct {

@@ -54,6 +54,8 @@ struct TNY_button_bar_hooks {
     std::function<void(TNY_dadi_btn_object*, bool add)> add_func_more;
 };
 void set_button_bar_hooks(TNY_button_bar_hooks hooks);
+// Sets only the More-menu hook, keeping the others.
+void set_func_more_hook(std::function<void(TNY_dadi_btn_object*, bool add)> hook);
 
 // The dictionary number of the standard hint of a built-in icon name (the PNG option, any
 // case); 0 for other names.

@@ -5,6 +5,7 @@
 #include <QMenu>
 
 #include "config/dadi_config.h"
+#include "config/prog_opt.h"
 #include "controls/on_treeview_widget.h"
 #include "core/log_thread.h"
 #include "core/process_state.h"
@@ -32,6 +33,7 @@ constexpr TItem kItems[] = {
     {&TNY_person_menus::PM_user_chat_nosave, "PM_user_chat_nosave", 700010, "btn_tree_chat.png"},
     {&TNY_person_menus::PM_user_msg, "PM_user_msg", 21280, "btn_msg_new.png"},
     {&TNY_person_menus::PM_user_notice, "PM_user_notice", 600331, nullptr},
+    {&TNY_person_menus::PM_user_remote, "PM_user_remote", 21283, nullptr},
     {&TNY_person_menus::PM_user_mail, "PM_user_mail", 21327, nullptr},
     {&TNY_person_menus::PM_user_user_info, "PM_user_user_info", 8000421, nullptr},
     {&TNY_person_menus::PM_user_add_to_grp, "PM_user_add_to_grp", 8000402, nullptr},
@@ -56,6 +58,8 @@ constexpr TGroupItem kGroupItems[] = {
     {&TNY_person_menus::PM_grp_add_user, "PM_grp_add_user", 21294},
     {&TNY_person_menus::PM_grp_mod, "PM_grp_mod", 8000436},
     {&TNY_person_menus::PM_grp_del, "PM_grp_del", 21293},
+    {&TNY_person_menus::PM_add_deptgroup, "PM_add_deptgroup", 10000142},
+    {&TNY_person_menus::PM_grp_add_to_per_grp, "PM_grp_add_to_per_grp", 8000429},
 };
 
 bool upper_is(const QString& text, const char* word) {
@@ -125,6 +129,8 @@ bool TNY_person_menus::PM_user_buddyPopup(TOnTreeviewWidget* tree) {
     PM_user_chat->setVisible(c->Env_send_chat_yes && !c->Env_use_block_chat);
     PM_user_chat_nosave->setVisible(false);
     PM_user_msg->setVisible(c->Env_send_msg_yes && !c->Env_use_block_msg && !chat_bot);
+    PM_user_remote->setVisible(c->Env_send_remote_yes && !birthday && !chat_bot && count == 1 &&
+                               tree != TR_selected_users);
     PM_user_mail->setVisible(c->Env_prog_mail_yes && !chat_bot);
     PM_user_add_to_grp->setVisible(tree != TR_user_buddy && !c->Env_no_use_user_buddy);
     PM_user_del_in_grp->setVisible(tree == TR_user_buddy);
@@ -150,6 +156,10 @@ bool TNY_person_menus::PM_user_buddyPopup(TOnTreeviewWidget* tree) {
         const bool accepted = user->user_f_status == u"A" || tree != TR_user_buddy;
         PM_user_chat->setEnabled(accepted);
         PM_user_msg->setEnabled(accepted);
+        // 4. Remote control of another person's PC, when he allows chats or the program
+        // allows it anyway.
+        PM_user_remote->setEnabled((user->user_chat_enabled || prog_opt().opt_use_remote) &&
+                                   user->user_id.compare(own_user_id(), Qt::CaseInsensitive) != 0);
         // 5. Outside persons get neither.
         if (user->user_gubun == u"4") {
             PM_user_chat->setVisible(false);
@@ -181,6 +191,8 @@ void TNY_person_menus::run(QAction* item) {
         if (calls.chat_with_selected) calls.chat_with_selected(tree, 0);
     } else if (item == PM_user_chat_nosave) {
         if (calls.chat_with_selected) calls.chat_with_selected(tree, 8);
+    } else if (item == PM_user_remote) {
+        if (calls.chat_with_selected) calls.chat_with_selected(tree, 2);
     } else if (item == PM_user_msg || item == PM_user_notice) {
         if (calls.send_msg_to_selected) calls.send_msg_to_selected(tree, item == PM_user_notice);
     } else if (item == PM_user_user_info || item == PM_per_user) {
@@ -211,7 +223,8 @@ void TNY_person_menus::run(QAction* item) {
 
 bool TNY_person_menus::PM_group_buddyPopup(TOnTreeviewWidget* tree) {
     TOnTreeNode* row = tree ? tree->Selected() : nullptr;
-    if (!row || tree != TR_user_buddy) return false;
+    if (!row || TNY_buddy_treeview::node_user(row)) return false;
+    if (tree != TR_user_buddy) return other_group_popup(tree, row);
     const TNY_contacts_node* group = TNY_buddy_treeview::node_group(row);
     if (!group || TNY_buddy_treeview::node_user(row)) return false;
     tree_ = tree;
@@ -245,7 +258,31 @@ bool TNY_person_menus::PM_group_buddyPopup(TOnTreeviewWidget* tree) {
     PM_grp_add_user->setVisible(add_user);
     PM_grp_mod->setVisible(edit);
     PM_grp_del->setVisible(edit);
+    PM_add_deptgroup->setVisible(false);
+    PM_grp_add_to_per_grp->setVisible(false);
     return chat || msg || add_user || edit;
+}
+
+// A department row of an organisation tree or the search result: chat and memo with its
+// people (a top row too when the settings allow its menu).
+bool TNY_person_menus::other_group_popup(TOnTreeviewWidget* tree, const TOnTreeNode* row) {
+    tree_ = tree;
+    const auto c = config();
+    const bool allowed =
+        c->Env_use_top_level_popup || (tree->Selections.size() <= 1 && row->Level() > 0);
+    const bool search = tree == TR_user_search;
+    const bool chat = c->Env_send_chat_yes && !c->Env_use_block_chat && (allowed || search);
+    const bool msg = c->Env_send_msg_yes && !c->Env_use_block_msg && (allowed || search);
+    // An organisation group joins the contacts as a department group.
+    const bool add_dept = c->Env_contacts_dept && !search && !c->Env_no_use_user_buddy && allowed;
+    PM_grp_chat->setVisible(chat);
+    PM_grp_msg->setVisible(msg);
+    for (QAction* item : {PM_grp_add_user, PM_grp_mod, PM_grp_del}) item->setVisible(false);
+    PM_add_deptgroup->setVisible(add_dept);
+    // The group's people into one of the user's own groups.
+    const bool to_own = !search && !c->Env_no_use_user_buddy && allowed;
+    PM_grp_add_to_per_grp->setVisible(to_own);
+    return chat || msg || add_dept || to_own;
 }
 
 void TNY_person_menus::popup_group(TOnTreeviewWidget* tree, const QPoint& screen) {
@@ -267,5 +304,9 @@ void TNY_person_menus::run_group(QAction* item) {
         if (calls.rename_group) calls.rename_group();
     } else if (item == PM_grp_del) {
         if (calls.delete_group) calls.delete_group();
+    } else if (item == PM_grp_add_to_per_grp) {
+        if (calls.add_to_group) calls.add_to_group(tree);
+    } else if (item == PM_add_deptgroup) {
+        if (calls.add_dept_group) calls.add_dept_group(tree);
     }
 }

@@ -15,6 +15,7 @@
 class QAction;
 class QMenu;
 class QWidget;
+class TOnTreeNode;
 class TOnTreeviewWidget;
 class TNY_contacts_item;
 
@@ -48,6 +49,9 @@ struct TNY_person_menu_calls {
     TNY_call<void(TOnTreeviewWidget* tree, bool remove)> edit_user_memo{"person_menu",
                                                                         "edit_user_memo"};
     TNY_call<void()> delete_group{"person_menu", "delete_group"};
+    // The organisation group selected in the tree added to the contacts as a department
+    // group (refused when the contacts hold it already).
+    TNY_call<void(TOnTreeviewWidget* tree)> add_dept_group{"person_menu", "add_dept_group"};
 };
 
 class TNY_person_menus {
@@ -65,10 +69,11 @@ public:
 
     QMenu* PM_user_buddy = nullptr;
     QAction *PM_per_user = nullptr, *PM_user_chat = nullptr, *PM_user_chat_nosave = nullptr,
-            *PM_user_msg = nullptr, *PM_user_notice = nullptr, *PM_user_mail = nullptr,
-            *PM_user_add_to_grp = nullptr, *PM_user_del_in_grp = nullptr, *PM_user_move = nullptr,
-            *PM_user_copy = nullptr, *PM_user_all_select = nullptr, *PM_user_user_info = nullptr,
-            *PM_user_all_uncheck = nullptr, *PM_edit_usermemo = nullptr, *PM_del_usermemo = nullptr;
+            *PM_user_msg = nullptr, *PM_user_notice = nullptr, *PM_user_remote = nullptr,
+            *PM_user_mail = nullptr, *PM_user_add_to_grp = nullptr, *PM_user_del_in_grp = nullptr,
+            *PM_user_move = nullptr, *PM_user_copy = nullptr, *PM_user_all_select = nullptr,
+            *PM_user_user_info = nullptr, *PM_user_all_uncheck = nullptr,
+            *PM_edit_usermemo = nullptr, *PM_del_usermemo = nullptr;
 
     // The captions of the items (the window's texts pass).
     void assign_dictionary();
@@ -81,7 +86,8 @@ public:
     // The group menu of the buddy tree's group rows.
     QMenu* PM_group_buddy = nullptr;
     QAction *PM_grp_chat = nullptr, *PM_grp_msg = nullptr, *PM_grp_add_user = nullptr,
-            *PM_grp_mod = nullptr, *PM_grp_del = nullptr;
+            *PM_grp_mod = nullptr, *PM_grp_del = nullptr, *PM_add_deptgroup = nullptr,
+            *PM_grp_add_to_per_grp = nullptr;
     // Decides the group items for the tree's selected row; false when the row is no group the
     // menu may act on.
     bool PM_group_buddyPopup(TOnTreeviewWidget* tree);
@@ -92,6 +98,7 @@ public:
 private:
     void run(QAction* item);
     void run_group(QAction* item);
+    bool other_group_popup(TOnTreeviewWidget* tree, const TOnTreeNode* row);
     TOnTreeviewWidget* tree_ = nullptr;
     QString person_id_;  // the person of the selected row when the menu opened
 };

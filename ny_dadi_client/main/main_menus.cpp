@@ -19,17 +19,14 @@
 #include "main/main_layout_events.h"
 #include "main/main_lock.h"
 #include "main/main_login.h"
+#include "main/main_menus_items.h"
 #include "main_context/main_context.h"
 #include "net/ds_client.h"
 #include "platform/event_wait.h"
 
 namespace {
 
-struct TItem {
-    QAction* TNY_main_menus::*field;
-    const char* name;
-    int text;
-};
+using TItem = TNY_main_menu_item;
 
 constexpr TItem kMain[] = {
     {&TNY_main_menus::PM_main_new_chat, "PM_main_new_chat", 500301},
@@ -130,6 +127,7 @@ TNY_main_menus::TNY_main_menus(TFM_main& window) : w_(window) {
     w_.PL_popup_menu_itrate(PM_main_menu, true);
     w_.PL_popup_menu_itrate(PM_setup, true);
     w_.PL_popup_menu_itrate(PM_tray_menu, true);
+    make_func_more_menu();
     assign_dictionary();
 }
 
@@ -139,6 +137,7 @@ void TNY_main_menus::assign_dictionary() {
     for (const TItem& it : kMain) (this->*it.field)->setText(dictionary_text(it.text));
     for (const TItem& it : kSetup) (this->*it.field)->setText(dictionary_text(it.text));
     for (const TItem& it : kTray) (this->*it.field)->setText(dictionary_text(it.text));
+    assign_more_dictionary();
 }
 
 void TNY_main_menus::PM_main_menuPopup() {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QStringList>
 
 #include "core/call_slot.h"
 
@@ -34,6 +35,16 @@ struct TNY_main_menu_calls {
     TNY_call<void()> refresh_user_buddy{"main_menu", "refresh_user_buddy"};
     // The program's upgrade check and decision.
     TNY_call<bool()> check_upgrade{"main_menu", "check_upgrade"};
+    // The overflow menu's commands: a configured page in the internal web window or the
+    // browser; a page in a web window of a kind (4 or 6) centred on the main window; the
+    // dial pad; the server's function button of a code.
+    TNY_call<void(const QString& url, const QString& options)> run_web{"main_menu", "run_web"};
+    TNY_call<void(const QString& url, const QString& options, int kind)> open_web_window{
+        "main_menu", "open_web_window"};
+    // The message box on the kind of what the user looks at (the shortcut command).
+    TNY_call<void()> shortcut_inout{"main_menu", "shortcut_inout"};
+    TNY_call<void()> show_dial_pad{"main_menu", "show_dial_pad"};
+    TNY_call<void(const QString& code)> click_func_btn{"main_menu", "click_func_btn"};
 };
 
 class TNY_main_menus {
@@ -57,6 +68,14 @@ public:
     QAction *PM_tray_new_msg = nullptr, *PM_tray_new_chat = nullptr, *PM_tray_new_open = nullptr,
             *PM_tray_lock = nullptr, *PM_tray_logout = nullptr, *PM_tray_close = nullptr;
 
+    // The overflow menu of the function bar's "..." button: fixed items by the settings, then
+    // the user's buttons placed there ("<code>|MORE" hints) and those the bar had no room for
+    // ("<code>|<caption>|MORE2"), each hint kept as the item's data.
+    QMenu* PM_func_more = nullptr;
+    QAction *PM_passchange = nullptr, *PM_archive = nullptr, *PM_inout_box = nullptr,
+            *PM_dialpad = nullptr, *PM_investment = nullptr, *PM_postit = nullptr,
+            *PM_func_gubun = nullptr;
+
     void assign_dictionary();
     // The visibility and enabling of the main menu's items for the card that shows.
     void PM_main_menuPopup();
@@ -68,6 +87,17 @@ public:
     // or beside the function bar's settings button.
     void Skin_formMenuButton(const QPoint& screen);
     void PL_popup_setup(QWidget* button);
+    void PM_func_morePopup();
+    void PL_popup_func_more(QWidget* button);
+    // Rebuilds the user's overflow items from the user button list (place "MORE", a server
+    // button of that code, once each).
+    void PL_make_func_more();
+    // A server button that does not fit the bar (add) or fits again; nothing while logged out.
+    void PL_add_func_more(const QString& code, const QString& caption, bool add);
+    void PL_click_func_btn_more(QAction* item);
+    void PM_investmentClick();
+    // Starts the post-it program with the enciphered user id; false when it did not start.
+    bool PM_postitClick();
 
     // ---- commands ---------------------------------------------------------------------------
     void PM_main_setupClick();
@@ -78,5 +108,9 @@ public:
     void PL_apply_main_panels();
 
 private:
+    void make_func_more_menu();
+    void assign_more_dictionary();
+    QAction* add_more_item(const QString& caption, const QString& hint);
+    QStringList more2_keys_;  // the layout's overflow keys, in the order they came
     TFM_main& w_;
 };

@@ -28,6 +28,7 @@
 #include "core/text_lookup.h"
 #include "dialogs/dialog_answerer.h"
 #include "edits/on_list_editor.h"
+#include "forms/on_help_window.h"
 #include "layout/layout_panels.h"
 #include "layout/main_layout.h"
 #include "layout/person_menus.h"
@@ -40,6 +41,7 @@
 #include "room/chat_form.h"
 #include "trees/person_trees.h"
 #include "trees/tree_interaction.h"
+#include "web/hint_windows.h"
 
 namespace {
 
@@ -571,3 +573,47 @@ TEST_F(TreeDropRoadBlocked, WithChatBlockedADoubleClickOrTheAddButtonsChatOpensN
 }
 
 }  // namespace
+
+// The organisation's department groups among the contacts.
+class TreeDropRoadDept : public TreeDropRoad {
+protected:
+    QJsonArray extra_rules() const override { return {rule("FUNC_ORG_21", "CHAT,DEPT")}; }
+};
+
+TEST_F(TreeDropRoadDept, ADepartmentOfTheChartJoinsTheContactsOnceThroughItsMenu) {
+    TNY_main_layout& m = form->main_layout();
+    TOnGraphicButton* org = form->findChild<TOnGraphicButton*>("BTN_tab_org");
+    ASSERT_TRUE(org);
+    form->activateWindow();
+    QTest::mouseClick(org, Qt::LeftButton, {}, org->rect().center(), apart());
+    TOnTreeviewWidget* chart = m.TR_org1_buddy;
+    ASSERT_TRUE(run_until([&] { return chart->isVisible() && row(chart, "Engineering"); }, 10000));
+    TNY_person_menus& menus = m.person_menus();
+    const auto add = [&] {
+        QTest::mousePress(chart, Qt::RightButton, {}, on_row(chart, row(chart, "Engineering")),
+                          apart());
+        if (!run_until([&] { return menus.PM_group_buddy->isVisible(); }, 3000)) return false;
+        if (!menus.PM_add_deptgroup->isVisible()) return false;
+        menus.PM_group_buddy->setActiveAction(menus.PM_add_deptgroup);
+        QTest::keyClick(menus.PM_group_buddy, Qt::Key_Return);
+        return true;
+    };
+    ASSERT_TRUE(add());
+    ASSERT_TRUE(run_until([&] { return !sent(4859).empty(); }, 5000));
+    const QJsonObject request = sent(4859).front();
+    EXPECT_EQ(request["type"].toString(), "c");
+    const QJsonObject group = request["data"]["groups"].toArray().first().toObject();
+    EXPECT_EQ(group["g_code"].toString(), "D120");
+    EXPECT_EQ(group["g_name"].toString(), "Engineering");
+    // The second time the contacts hold it: a notice, nothing sent.
+    ASSERT_TRUE(add());
+    EXPECT_TRUE(run_until(
+        [] {
+            TOnHelpWindow* hint = message_hint_window();
+            return hint && hint->DisplayWindow() &&
+                   hint->DisplayWindow()->DisplayCaption == dictionary_text(10000058);
+        },
+        3000));
+    run_until([] { return false; }, 300);
+    EXPECT_EQ(sent(4859).size(), 1u);
+}

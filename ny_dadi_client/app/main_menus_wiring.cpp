@@ -1,0 +1,70 @@
+// What the overflow menu's items open, and the button lists that fill it.
+#include "app/main_menus_wiring.h"
+
+#include <QPointer>
+#include <QStackedWidget>
+#include <utility>
+
+#include "app/func_buttons.h"
+#include "app/main_web_pages.h"
+#include "app/message_tab_wiring.h"
+#include "chatview/on_chat_view.h"
+#include "config/button_bar_layout.h"
+#include "config/dadi_buttons.h"
+#include "config/dadi_config.h"
+#include "dialogs/dial_pad.h"
+#include "dispatch/dispatch_rows.h"
+#include "layout/main_layout.h"
+#include "main/main_form.h"
+#include "main/main_menus.h"
+#include "main_context/main_context.h"
+#include "views/message_tab.h"
+
+int PL_shortcut_inout_kind(TFM_main& w) {
+    TNY_main_layout& m = w.main_layout();
+    const QWidget* card = m.PA_tab_card ? m.PA_tab_card->currentWidget() : nullptr;
+    int kind = 0;
+    if (card && card == m.CARD_tab_chat) {
+        kind = 5;
+    } else if (card && card == m.CARD_tab_msg) {
+        if (TNY_message_tab* tab = main_message_tab()) {
+            const QWidget* list = tab->FC_current_tab_kind_ctrl;
+            const std::pair<const QWidget*, int> kinds[] = {
+                {tab->VIEW_unread_msg_list, 1},   {tab->VIEW_recv_msg_list, 0},
+                {tab->VIEW_recv_msg_im_list, 11}, {tab->VIEW_recv_msg_bl_list, 12},
+                {tab->VIEW_send_msg_list, 3},     {tab->VIEW_send_msg_res_list, 4},
+                {tab->VIEW_link_list, 6}};
+            for (const auto& [view, k] : kinds)
+                if (list && list == view) kind = k;
+        }
+    }
+    if (kind == 5 && config()->Env_inout_all_click_goto_msg) kind = 0;
+    return kind;
+}
+
+void wire_func_more_menu(TFM_main& window) {
+    const QPointer<TFM_main> form(&window);
+    TNY_main_menu_calls& c = window.menus().calls;
+    c.run_web = [](const QString& url, const QString& options) { PL_run_web(url, options); };
+    c.open_web_window = [](const QString& url, const QString& options, int kind) {
+        PL_open_web_window(url, options, kind);
+    };
+    c.shortcut_inout = [form] {
+        if (!form) return;
+        if (const auto& open = main_context().open_inout_box)
+            open(PL_shortcut_inout_kind(*form), {});
+    };
+    c.show_dial_pad = [form] {
+        if (form) (void)show_dial_pad(form, {}, get_main_topmost(), false);
+    };
+    c.click_func_btn = [form](const QString& code) {
+        if (TNY_dadi_btn_object* b = func_btn_list().find_button(code); form && b)
+            PL_click_main_func_btn(*form, b);
+    };
+    dispatch_calls().make_func_more = [form] {
+        if (form) form->menus().PL_make_func_more();
+    };
+    set_func_more_hook([form](TNY_dadi_btn_object* b, bool add) {
+        if (form && b) form->menus().PL_add_func_more(b->Fbtn_code, b->Fcaption, add);
+    });
+}
