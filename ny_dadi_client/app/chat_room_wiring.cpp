@@ -17,6 +17,9 @@
 #include "layout/main_layout.h"
 #include "main/main_form.h"
 #include "main_context/main_context.h"
+#include "memo/memo_window_calls.h"
+#include "memo/recv_msg_form.h"
+#include "memo/recv_msg_open.h"
 #include "memo/send_msg_open.h"
 #include "messages/ns_server_cmds.h"
 #include "messages/window_calls.h"
@@ -165,6 +168,13 @@ void install_chat_room_wiring(TFM_main& window) {
         (void)show_send_msg_to_room(room, mode, nullptr);
     };
     c.open_link = [](const QString& url, QWidget* owner) { open_input_link(url, owner); };
+    c.escape_guard = [] { return &picker_escape_guard(); };
+    c.show_notice_form = [](TNY_form* owner, const QString& room_key, TNYChatLineInfo& line,
+                            bool top_most) {
+        if (TFM_recv_msg* shown = show_recv_msg_form_chat_notice(
+                owner, room_key, QStringLiteral("title"), &line, top_most))
+            if (owner) shown->move(owner->frameGeometry().topRight() + QPoint(4, 0));
+    };
     // Lines the server sends again while the NS client reconnects are not listed twice.
     TNY_room_add_calls adds = room_add_calls();
     adds.ns_reconnecting = [] {
@@ -199,6 +209,8 @@ void release_chat_room_wiring() {
     c.close_profile_card = nullptr;
     c.show_send_msg_to_room = nullptr;
     c.open_link = nullptr;
+    c.escape_guard = nullptr;
+    c.show_notice_form = nullptr;
     TNY_room_add_calls adds = room_add_calls();
     adds.ns_reconnecting = nullptr;
     adds.hide_bottom_notify = nullptr;

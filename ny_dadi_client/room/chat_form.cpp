@@ -218,6 +218,7 @@ void TFM_chat::build_controls() {
             });
     };
 
+    build_notice_panel();
     PM_new_chat_menu = new QMenu(this);
     PM_new_chat_menu->setObjectName(QStringLiteral("PM_new_chat_menu"));
     PM_chat_auto_trans = PM_new_chat_menu->addAction(dictionary_text(8000463));
@@ -275,6 +276,7 @@ void TFM_chat::PL_init_top_buttons() {
 void TFM_chat::PL_resize_form() {
     if (Skin_form) Skin_form->ResizePanel();
     if (auto* l = PA_form->layout()) l->activate();
+    PL_notice_relayout();
 }
 
 void TFM_chat::PL_load_form() {
@@ -481,6 +483,7 @@ void TFM_chat::paintEvent(QPaintEvent* event) {
     post_deferred("TFM_chat.FormPaint(Sender: TObject)", [this] {
         showing_end = true;
         if (!form_close) form_caption = windowTitle();
+        PL_check_room_notice();
     });
 }
 

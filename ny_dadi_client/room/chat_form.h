@@ -182,6 +182,11 @@ public:
     void BTN_fileClick();
     // The mention popup is shown.
     [[nodiscard]] bool PL_check_mention() const;
+    // Esc may close the window: nothing is loading or sending, it has been shown and no
+    // picker's Esc is pending; then the setting decides.
+    [[nodiscard]] bool PL_can_close_by_escape();
+    // The program-wide flag a picker sets so that the next Esc only clears it.
+    static bool& escape_guard();
 
     // ---- answers, schedule, meetings (chat_form_extras.cpp) ----
     // Offers the answers whose keyword the line (null: the transcript's last line) holds.
@@ -231,6 +236,33 @@ public:
     // The line beside which the hover panel may stand (null: none).
     TNYChatLineInfo* FC_mouse_line = nullptr;
 
+    // ---- the room's notice line (chat_form_notice.cpp) ----
+    QWidget* PA_notice = nullptr;
+    TOnGraphicButton *BTN_notice = nullptr, *BTN_notice_updown = nullptr,
+                     *BTN_notice_close = nullptr, *BTN_notice_hide = nullptr;
+    QLabel *LA_notice_text = nullptr, *LA_notice_sender = nullptr;
+    QWidget *SP_middle = nullptr, *SP_line = nullptr;
+    std::unique_ptr<TNYChatLineInfo> FC_notice_line;
+    QString FC_notice_text;
+    // Asks for the room's notice line and shows it (nothing when none is pinned).
+    void PL_check_room_notice();
+    // Shows the line in the panel, folded, unless the room's stored state keeps it away; a
+    // line other than the stored one resets that state and saves it. Null: nothing.
+    void PL_add_notice(const TNYChatLineInfo* line);
+    // Lays the panel out folded (40 high) or expanded (100, or 110 for a text that breaks or
+    // does not fit).
+    void PL_notice_resize(bool expanded, int style);
+    void PL_notice_relayout();
+    void PL_notice_floating();
+    void PL_view_notice(QObject* sender);
+    void PL_close_chat_notice();
+    void PL_show_notice_form(const TNYChatLineInfo* line);
+    void BTN_notice_updownClick();
+    void BTN_notice_closeClick();
+    void BTN_notice_hideClick();
+    // The fold button's state (its Tag): 1 expanded.
+    [[nodiscard]] int notice_updown_tag() const { return FC_notice_expanded ? 1 : 0; }
+
     // ---- form-base steps ----
     // The transcript's settings from the configuration and the skin.
     void PL_apply_view_options();
@@ -272,7 +304,17 @@ private:
     TNYChatLineInfo* FC_send_emo_lineinfo = nullptr;
     void build_frame();
     void frame_events();
+    void build_notice_panel();
+    void set_updown_tag(int tag);
+    void set_notice_label_text();
+    // Keeps the state (1 folded, 2 closed) for the shown line in the room's settings.
+    bool store_notice_state(int state);
+    bool FC_notice_expanded = false;
 };
+
+// The room's notice line from the fetch server (33010); false when none is pinned or the
+// server could not be asked.
+bool fetch_room_notice(const QString& room_key, const QString& gubun, TNYChatLineInfo& line);
 
 // Shows a standard balloon at the window (null: centred) through the hint call; title 91739.
 void chat_hint(TNY_form* form, const QString& text, int ms);

@@ -80,6 +80,16 @@ struct TNY_chat_room_form_calls {
         "chat_room_form", "show_send_msg_to_room"};
     // Opens a link clicked in the input box (web and mail addresses only).
     TNY_call<void(const QString& url, QWidget* owner)> open_link{"chat_room_form", "open_link"};
+    // The program-wide flag a picker sets when it opens: the next Esc clears it instead of
+    // closing a window. Default: a flag of the chat windows alone.
+    TNY_call<bool*()> escape_guard{"chat_room_form", "escape_guard"};
+    // The room's notice line (the main window's notice query); false when none. Default: the
+    // fetch server is asked directly.
+    TNY_call<bool(const QString& room_key, const QString& gubun, TNYChatLineInfo& line)>
+        check_notice{"chat_room_form", "check_notice"};
+    // The notice line in the message window's chat-notice form beside the owner.
+    TNY_call<void(TNY_form* owner, const QString& room_key, TNYChatLineInfo& line, bool top_most)>
+        show_notice_form{"chat_room_form", "show_notice_form"};
     // The program's recommended answers; null while none are loaded.
     TNY_call<const TNY_recommend_list*()> recommend_list{"chat_room_form", "recommend_list"};
 };

@@ -3,6 +3,7 @@
 // that follows the focus) and the file button.
 #include <QFileInfo>
 
+#include "config/dadi_config.h"
 #include "controls/graphic_button.h"
 #include "core/log_thread.h"
 #include "edits/on_chat_rich_edit.h"
@@ -21,6 +22,15 @@ void TFM_chat::PL_bind_input() {
     host.target_ids = [this]() -> QStringList& { return FC_target_ids; };
     host.typing = [this]() -> bool& { return FC_typing; };
     host.busy = [this] { return working || form_close; };
+    host.room_rules = true;
+    host.escape = [this] {
+        if (PL_can_close_by_escape()) {
+            close();
+            return true;
+        }
+        escape_guard() = false;
+        return false;
+    };
     FC_input = new TNY_chat_tab_input(ED_chat, BTN_send, std::move(host), this);
     TNY_chat_tab_input_calls& c = FC_input->calls;
     c.room = [this] { return form_close ? nullptr : FC_room_item; };
@@ -44,6 +54,20 @@ void TFM_chat::PL_bind_input() {
     c.push_work_message = [](int command, const QString& ids) {
         if (const auto& push = chat_room_form_calls().push_work_message) push(command, ids, {}, {});
     };
+}
+
+bool& TFM_chat::escape_guard() {
+    static bool guard = false;
+    auto& shared = chat_room_form_calls().escape_guard;
+    bool* flag = shared ? shared() : nullptr;
+    return flag ? *flag : guard;
+}
+
+bool TFM_chat::PL_can_close_by_escape() {
+    if (form_close || !showing_end || working || FC_loading_data || !FC_first_load_data)
+        return false;
+    if (escape_guard() || (FC_room_item && FC_room_item->Ffetch_working)) return false;
+    return config()->Env_chat_close_escape;
 }
 
 bool TFM_chat::PL_check_mention() const {

@@ -22,6 +22,7 @@
 
 class QWidget;
 class TFM_mention_form;
+enum class TMentionRules;
 class TNY_chat_room_item;
 class TNY_chat_tab_sender;
 class TNY_contacts_item;
@@ -66,6 +67,8 @@ struct TNY_chat_input_host {
     std::function<bool()> escape = [] { return false; };
     // While true the send and line-break keys do nothing (the window is busy).
     std::function<bool()> busy = [] { return false; };
+    // A room window's picker rules (kept hidden between uses) instead of the chat tab's.
+    bool room_rules = false;
 };
 
 // The keys of a chat input, decided from the key and the Shift, Alt and Ctrl held: pass (the
@@ -125,12 +128,14 @@ private:
     void send_typing(int chat_cmd);
     void insert_mention_chip(TNY_contacts_item* user);
     void place_mention_form();
+    void show_mention_for_caret();
 
     QPointer<TOnChatRichEdit> ED_chat;
     QPointer<QWidget> BTN_send;
     QPointer<QWidget> owner_;
     TNY_chat_input_host host_;
     QPointer<TFM_mention_form> FC_mention_form;
+    bool FC_swapping = false;  // a chip replaces the "@" word
 };
 
 // The chat window opener the start-up installs (the room window's PL_show_chat_form); without

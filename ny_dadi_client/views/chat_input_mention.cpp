@@ -3,11 +3,13 @@
 
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTextCursor>
 #include <QVBoxLayout>
 
 #include "config/dadi_config.h"
 #include "core/process_state.h"
+#include "core/text_lookup.h"
 #include "edits/on_chat_rich_edit.h"
 #include "graphics/canvas.h"
 #include "graphics/markup_text.h"
@@ -18,6 +20,9 @@ namespace {
 
 constexpr int kChipHeight = 20;
 constexpr int kChipFontSize = 9;
+constexpr int kRoomRowHeight = 48;
+constexpr int kRoomMaxHeight = 200;
+constexpr int kRoomBottomHeight = 40;
 
 struct TMentionWord {
     QString word;
@@ -98,7 +103,8 @@ QImage make_mention_chip(const QString& name) {
     return chip;
 }
 
-TFM_mention_form::TFM_mention_form(QWidget* owner) : TNY_form(owner) {
+TFM_mention_form::TFM_mention_form(QWidget* owner, TMentionRules rules)
+    : TNY_form(owner), FC_rules(rules) {
     setObjectName(QStringLiteral("FM_mention_form"));
     // A tool window that stays above and never takes the focus from the input.
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
@@ -107,33 +113,73 @@ TFM_mention_form::TFM_mention_form(QWidget* owner) : TNY_form(owner) {
     use_parent = true;
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
+    layout->setSpacing(0);
     TR_mention = new QListWidget(this);
     TR_mention->setObjectName(QStringLiteral("TR_mention"));
     TR_mention->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(TR_mention);
-    resize(200, 180);
     connect(TR_mention, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem* item) { pick(TR_mention->row(item)); });
+    if (rules == TMentionRules::tab) {
+        resize(200, 180);
+        return;
+    }
+    TR_mention->setUniformItemSizes(true);
+    // The height follows the rows, down to the bottom bar alone; no saved place.
+    TR_mention->setMinimumSize(1, 1);
+    NoReadForm = true;
+    // A press on a row picks it: the input keeps the focus meanwhile.
+    connect(TR_mention, &QListWidget::itemPressed, this,
+            [this](QListWidgetItem* item) { pick(TR_mention->row(item)); });
+    PA_bottom = new QWidget(this);
+    PA_bottom->setObjectName(QStringLiteral("PA_bottom"));
+    PA_bottom->setFixedHeight(kRoomBottomHeight);
+    BTN_search = new QPushButton(dictionary_text(700110), PA_bottom);
+    BTN_search->setObjectName(QStringLiteral("BTN_search"));
+    BTN_search->setFocusPolicy(Qt::NoFocus);
+    BTN_search->setFixedWidth(BTN_search->fontMetrics().horizontalAdvance(BTN_search->text()) + 30);
+    BTN_search->move(16, (kRoomBottomHeight - BTN_search->sizeHint().height()) / 2);
+    connect(BTN_search, &QPushButton::clicked, this, [this] {
+        if (OnSearch) OnSearch();
+    });
+    layout->addWidget(PA_bottom);
+    setMaximumHeight(kRoomMaxHeight);
+    resize(300, kRoomMaxHeight);
 }
 
 int TFM_mention_form::PL_make_user_tree(const QString& keyword) {
+    if (FC_making) return -1;
+    FC_making = true;
     QString key = keyword;
     key.remove(u'@');
     key = key.trimmed();
     TR_mention->clear();
+    const bool room = FC_rules == TMentionRules::room;
     const QString own = own_user_id();
+    QStringList listed;
     for (const QString& id : FC_userlist.split(u'|', Qt::SkipEmptyParts)) {
-        if (id == own) continue;
+        if (room ? listed.contains(id) : id == own) continue;
         TNY_contacts_item* u = find_contacts_item_of_id(id);
         if (!u) continue;
         const QString name = get_user_display_name(nullptr, u, 0, false, false);
-        if (!key.isEmpty() && !name.contains(key, Qt::CaseInsensitive) &&
-            !id.contains(key, Qt::CaseInsensitive))
+        if (room) {
+            if (!key.isEmpty() && !u->user_name.startsWith(key, Qt::CaseSensitive)) continue;
+        } else if (!key.isEmpty() && !name.contains(key, Qt::CaseInsensitive) &&
+                   !id.contains(key, Qt::CaseInsensitive)) {
             continue;
+        }
         auto* item = new QListWidgetItem(name, TR_mention);
         item->setData(Qt::UserRole, id);
+        if (room) item->setSizeHint(QSize(0, kRoomRowHeight));
+        listed << id;
     }
     if (TR_mention->count() > 0) TR_mention->setCurrentRow(0);
+    if (room) {
+        const int rows = TR_mention->count();
+        const int h = (rows > 0 ? rows * kRoomRowHeight + 10 : 4) + PA_bottom->height();
+        resize(width(), std::min(h, kRoomMaxHeight));
+    }
+    FC_making = false;
     return TR_mention->count();
 }
 

@@ -1,0 +1,296 @@
+// The room window's notice panel against the fetch peer (its states kept in the room's
+// settings file), and the input box's mention picker and send keys against the NS peer.
+#include <QScreen>
+
+#include "fetch/chat_content_requests.h"
+#include "forms/form_helpers.h"
+#include "model/chat_room_setup.h"
+#include "peers/fetch_peer.h"
+#include "room_fixture.h"
+#include "views/chat_input.h"
+#include "views/chat_input_mention.h"
+
+namespace {
+
+class RoomLook : public RoomTest {
+protected:
+    void SetUp() override {
+        RoomTest::SetUp();
+        if (HasFatalFailure()) return;
+        install_chat_content_requests();
+    }
+    void start_fetch(const QString& room, const QString& key, const QString& text) {
+        TFetchPeerOptions o;
+        o.setup = {
+            "create table notices(room_key text, line_key text, chat_type text, "
+            "chat_contents text, chat_send_id text, chat_send_name text)",
+            QStringLiteral("insert into notices values('%1', '%2', 'NT', '%3', 'lee', "
+                           "'Lee')")
+                .arg(room, key, text)};
+        o.queries = {{"CHAT_NOTICE_INFO", "select * from notices where room_key = :ROOM_KEY"}};
+        fetch = std::make_unique<TFetchPeer>(o);
+        update_config([&](TNY_dadi_config& c) {
+            c.Env_fetch_ip = QStringLiteral("127.0.0.1");
+            c.Env_fetch_port = fetch->port();
+        });
+    }
+    // The stored notice state of the room, read back from its settings file.
+    static std::pair<int, QString> stored_notice(TNY_chat_room_item* room) {
+        room->load_setup_info();
+        const TNY_chat_setup& s = room->chat_setup_info();
+        return {s.close_notice, s.notice_linekey};
+    }
+    static void store_notice(TNY_chat_room_item* room, int state, const QString& key) {
+        room->chat_setup_info().close_notice = state;
+        room->chat_setup_info().notice_linekey = key;
+        ASSERT_TRUE(room->save_setup_info());
+    }
+    static void type(TFM_chat* chat, const QString& text) {
+        chat->ED_chat->setFocus();
+        QTest::keyClicks(chat->ED_chat, text);
+    }
+    static TFM_mention_form* picker(TFM_chat* chat) { return chat->FC_input->mention_form(); }
+    static bool wait_picker(TFM_chat* chat) {
+        return QTest::qWaitFor([&] { return chat->PL_check_mention(); }, 2000);
+    }
+    static TNY_contacts_item* named(const QString& id) {
+        TNY_contacts_item* u = make_chat_user(id);
+        u->user_name = id;  // lower case: the picker's prefix match is case-sensitive
+        return u;
+    }
+    // A window of a room with kiwi and kim (lower-case names) and its picker, opened by the
+    // word typed.
+    void open_picker(const QString& key, const QString& ids, const QString& word, TFM_chat*& chat,
+                     TFM_mention_form*& form) {
+        named("kiwi");
+        named("kim");
+        chat = open_shown(key, ids, 2);
+        ASSERT_NE(chat, nullptr);
+        type(chat, word);
+        ASSERT_TRUE(wait_picker(chat));
+        form = picker(chat);
+    }
+    // The chat commands of the records the peer got, in order (typing notices and lines).
+    std::vector<int> sent_order() {
+        std::vector<int> out;
+        for (auto& f : sent(SB_CHAT_DATA)) out.push_back(f.chat_cmd);
+        return out;
+    }
+
+    std::unique_ptr<TFetchPeer> fetch;
+};
+
+TEST_F(RoomLook, AFoldedNoticeShowsItsButtonAndANewNoticeLineUnfoldsItAndResetsTheState) {
+    start_fetch("R_NOTE", "N1", "first notice");
+    TNY_chat_room_item* room = side->room("R_NOTE", "kim|lee|park", 2);
+    store_notice(room, 1, "N1");
+    TFM_chat* chat = open_shown("R_NOTE", "kim|lee|park", 2);
+    ASSERT_NE(chat, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chat->FC_notice_line != nullptr; }, 3000));
+    EXPECT_TRUE(chat->VIEW_chat->NoticeVisible);
+    EXPECT_FALSE(chat->PA_notice->isVisible());
+
+    // Another line is pinned: the server answers it and the panel comes back folded.
+    ASSERT_EQ(fetch->execute("update notices set line_key = ?1, chat_contents = ?2",
+                             {"N2", "second notice"}),
+              1);
+    ASSERT_TRUE(push_line(15782, room, "lee", "second notice", "N2"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chat->PA_notice->isVisible(); }, 3000));
+    EXPECT_FALSE(chat->VIEW_chat->NoticeVisible);
+    EXPECT_EQ(chat->PA_notice->height(), 40);
+    EXPECT_EQ(chat->PA_notice->x(), 2);
+    EXPECT_EQ(chat->PA_notice->width(), chat->PA_main_top->width() - 4);
+    EXPECT_EQ(chat->PA_notice->y(), chat->PA_main_top->geometry().bottom() + 1 + 2);
+    EXPECT_EQ(chat->LA_notice_text->text(), "second notice");
+    EXPECT_FALSE(chat->BTN_notice_close->isVisible());
+    EXPECT_EQ(stored_notice(room), std::make_pair(0, QString("N2")));
+    const int requests = int(fetch->requests().size());
+    EXPECT_GE(requests, 2);
+}
+
+TEST_F(RoomLook, TheNoticePanelExpandsFoldsAwayAndClosesForGood) {
+    start_fetch("R_FOLD", "N7", "short");
+    TFM_chat* chat = open_shown("R_FOLD", "kim|lee|park", 2);
+    ASSERT_NE(chat, nullptr);
+    TNY_chat_room_item* room = chat->room_item();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chat->PA_notice->isVisible(); }, 3000));
+    EXPECT_EQ(stored_notice(room), std::make_pair(0, QString("N7")));
+
+    // Expanded: 100 for a line that fits, 110 once it breaks, with the sender and buttons.
+    QTest::mouseClick(chat->BTN_notice_updown, Qt::LeftButton);
+    EXPECT_EQ(chat->notice_updown_tag(), 1);
+    EXPECT_EQ(chat->PA_notice->height(), 100);
+    EXPECT_TRUE(chat->BTN_notice_close->isVisible());
+    EXPECT_EQ(chat->LA_notice_sender->text(), "Lee");
+    EXPECT_EQ(chat->BTN_notice_close->width(), 160);
+    const int half = chat->SP_line->x();
+    EXPECT_EQ(chat->BTN_notice_close->x(), (half - 160) / 2);
+    EXPECT_EQ(chat->BTN_notice_hide->x(), half + (half - 160) / 2);
+    struct Case {
+        const char* text;
+        int height;
+    } cases[] = {{"two\nlines", 110}, {"short", 100}};
+    for (const Case& c : cases) {
+        TNYChatLineInfo line;
+        line.Linekey = "N7";
+        line.Text = c.text;
+        line.sender_name = "Lee";
+        chat->FC_notice_text = c.text;
+        chat->PL_notice_resize(true, 0);
+        EXPECT_EQ(chat->PA_notice->height(), c.height) << c.text;
+    }
+    chat->FC_notice_text = QString(400, u'w');
+    chat->PL_notice_resize(true, 0);
+    EXPECT_EQ(chat->PA_notice->height(), 110);  // does not fit on one line
+    EXPECT_TRUE(chat->LA_notice_text->text().endsWith(QStringLiteral("…")) ||
+                chat->LA_notice_text->text().endsWith(QStringLiteral("...")));
+
+    // Folded away: the transcript's button; from it the panel comes back folded.
+    QTest::mouseClick(chat->BTN_notice_hide, Qt::LeftButton);
+    EXPECT_FALSE(chat->PA_notice->isVisible());
+    EXPECT_TRUE(chat->VIEW_chat->NoticeVisible);
+    EXPECT_EQ(stored_notice(room), std::make_pair(1, QString("N7")));
+    chat->VIEW_chat->OnNoticeFloatBtnClick(chat->VIEW_chat);
+    EXPECT_TRUE(chat->PA_notice->isVisible());
+    EXPECT_EQ(chat->PA_notice->height(), 40);
+    EXPECT_FALSE(chat->VIEW_chat->NoticeVisible);
+    EXPECT_EQ(stored_notice(room).first, 0);
+
+    // Closed for good: a window opened later for the room shows nothing of it.
+    QTest::mouseClick(chat->BTN_notice_updown, Qt::LeftButton);
+    QTest::mouseClick(chat->BTN_notice_close, Qt::LeftButton);
+    EXPECT_FALSE(chat->PA_notice->isVisible());
+    EXPECT_EQ(stored_notice(room), std::make_pair(2, QString("N7")));
+    chat->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    TFM_chat* again = open_shown("R_FOLD", "kim|lee|park", 2);
+    ASSERT_NE(again, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return again->FC_notice_line != nullptr; }, 3000));
+    pump(50);
+    EXPECT_FALSE(again->PA_notice->isVisible());
+    EXPECT_FALSE(again->VIEW_chat->NoticeVisible);
+}
+
+TEST_F(RoomLook, AMentionPickedByKeysGoesOutByNameWithItsTargetBetweenTheTypingNotices) {
+    TFM_chat* chat = nullptr;
+    TFM_mention_form* form = nullptr;
+    ASSERT_NO_FATAL_FAILURE(open_picker("R_MENTION", "kiwi|kim|lee", "@ki", chat, form));
+    EXPECT_EQ(form->listed_ids(), (QStringList{"kiwi", "kim"}));
+    EXPECT_EQ(form->height(), 2 * 48 + 10 + form->PA_bottom->height());
+    const QPoint corner = chat->ED_chat->mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(form->pos(), corner + QPoint(0, 20));
+
+    QTest::keyClick(chat->ED_chat, Qt::Key_Down);
+    EXPECT_EQ(form->selected_row(), 1);
+    QTest::keyClick(chat->ED_chat, Qt::Key_Down);  // wraps to the first
+    EXPECT_EQ(form->selected_row(), 0);
+    QTest::keyClick(chat->ED_chat, Qt::Key_Up);  // and back to the last
+    EXPECT_EQ(form->selected_row(), 1);
+    QTest::keyClick(chat->ED_chat, Qt::Key_Return);
+    EXPECT_FALSE(chat->PL_check_mention());
+    EXPECT_EQ(chat->FC_target_ids, QStringList{"kim"});
+    EXPECT_TRUE(sent_cmd(15030).empty());  // Enter in the picker never sends
+    EXPECT_EQ(picker(chat), form);         // kept hidden for the next "@"
+    type(chat, " hello");
+    QTest::keyClick(chat->ED_chat, Qt::Key_S, Qt::AltModifier);
+    ASSERT_TRUE(wait_sent(15030, 1));
+    ASSERT_TRUE(wait_sent(15005, 1));
+    const TNY_chat_packet_fields line = sent_cmd(15030).front();
+    TNY_info_chat_record back;
+    ASSERT_TRUE(recieved_splite_chat_record(make_chat_packet(line), back));
+    EXPECT_EQ(back.chat_data_desc, "/@kim/ hello");
+    EXPECT_TRUE(line.option.contains("\"targetID\":\"kim\"")) << line.option.toStdString();
+    // One typing notice for the whole line: the chip alone already counts as input.
+    EXPECT_EQ(sent_order(), (std::vector<int>{15004, 15030, 15005}));
+    EXPECT_TRUE(chat->FC_target_ids.isEmpty());
+}
+
+TEST_F(RoomLook, TheRoomPickerMatchesNamePrefixesInTheirCaseAndNumbersChipsOfOnePerson) {
+    named("Kate");
+    TFM_chat* chat = nullptr;
+    TFM_mention_form* form = nullptr;
+    ASSERT_NO_FATAL_FAILURE(open_picker("R_PREFIX", "kiwi|kim|Kate|kim", "@", chat, form));
+    EXPECT_EQ(form->listed_ids(), (QStringList{"kiwi", "kim", "Kate"}));  // each member once
+    EXPECT_EQ(form->height(), std::min(200, 3 * 48 + 10 + form->PA_bottom->height()));
+    struct Case {
+        const char* word;
+        QStringList ids;
+    } cases[] = {{"@", {"kiwi", "kim", "Kate"}},
+                 {"@k", {"kiwi", "kim"}},
+                 {"@Ka", {"Kate"}},
+                 {"@ka", {}},
+                 {"@kim", {"kim"}}};
+    for (const Case& c : cases) {
+        form->PL_make_user_tree(c.word);
+        EXPECT_EQ(form->listed_ids(), c.ids) << c.word;
+    }
+    form->PL_make_user_tree("@zz");
+    EXPECT_EQ(form->height(), 4 + form->PA_bottom->height());
+
+    // Without room below the input on its monitor the picker opens above the point.
+    QTest::keyClick(chat->ED_chat, Qt::Key_Escape);
+    const QPoint corner = chat->ED_chat->mapToGlobal(QPoint(0, 0));
+    TNY_screen_layout small;
+    small.monitors.push_back({{0, 0, 2000, corner.y() + 100}, {0, 0, 2000, corner.y() + 100}});
+    set_screen_layout(small);
+    chat->ED_chat->Clear();
+    type(chat, "@");
+    ASSERT_TRUE(wait_picker(chat));
+    EXPECT_EQ(form->y(), corner.y() + 20 - form->height());
+    set_screen_layout({});
+
+    // Esc closes the picker, not the window; two picks of one person number 0 and 1.
+    QTest::keyClick(chat->ED_chat, Qt::Key_Escape);
+    EXPECT_FALSE(chat->PL_check_mention());
+    EXPECT_TRUE(chat->isVisible());
+    chat->ED_chat->Clear();
+    TNY_contacts_item* kim = find_contacts_item_of_id("kim");
+    chat->FC_input->PL_add_mention(kim);
+    chat->FC_input->PL_add_mention(kim);
+    EXPECT_EQ(chat->FC_target_ids, (QStringList{"kim", "kim"}));
+    const QString text = chat->ED_chat->convert_object_string();
+    EXPECT_TRUE(text.contains("/@kim|kim_0/")) << text.toStdString();
+    EXPECT_TRUE(text.contains("/@kim|kim_1/")) << text.toStdString();
+}
+
+TEST_F(RoomLook, SendKeysFollowTheSettings) {
+    TFM_chat* chat = open_shown("R_KEYS", "kim|lee|park", 2);
+    ASSERT_NE(chat, nullptr);
+    struct Case {
+        bool use_enter, chat_bot;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        bool sends;
+    } cases[] = {
+        {true, false, Qt::Key_Return, Qt::ControlModifier, false},
+        {true, false, Qt::Key_Return, Qt::ShiftModifier, false},
+        {true, true, Qt::Key_Return, Qt::ShiftModifier, true},
+        {false, false, Qt::Key_Return, Qt::NoModifier, false},
+        {false, false, Qt::Key_Return, Qt::AltModifier, true},
+        {false, false, Qt::Key_S, Qt::AltModifier, true},
+        {true, false, Qt::Key_Return, Qt::NoModifier, true},
+    };
+    size_t sent_lines = 0;
+    for (const Case& c : cases) {
+        update_config([&](TNY_dadi_config& cfg) {
+            cfg.Env_chat_use_enter = c.use_enter;
+            cfg.Env_use_chat_bot = c.chat_bot;
+        });
+        chat->ED_chat->Clear();
+        type(chat, "line");
+        QTest::keyClick(chat->ED_chat, c.key, c.mods);
+        if (c.sends) {
+            ++sent_lines;
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return sent_cmd(15030).size() + sent_cmd(0).size() >= sent_lines; }, 3000))
+                << int(c.key) << " " << int(c.mods);
+            EXPECT_TRUE(chat->ED_chat->Text().isEmpty());
+        } else {
+            pump(30);
+            EXPECT_EQ(sent_cmd(15030).size() + sent_cmd(0).size(), sent_lines);
+            EXPECT_TRUE(chat->ED_chat->Text().startsWith("line")) << int(c.mods);
+        }
+    }
+}
+
+}  // namespace
