@@ -94,7 +94,8 @@ TFM_chat::TFM_chat(QWidget* owner) : TNY_form(owner) {
     FC_drop_target = new TOnCustomDropTarget(this, this);
     PL_assign_dictionary();
     PL_init_top_buttons();
-    resize(420, 600);
+    setMinimumWidth(FC_mini_form_width);
+    resize(FC_mini_form_width, 600);
 }
 
 TFM_chat::~TFM_chat() {
@@ -177,16 +178,13 @@ void TFM_chat::build_controls() {
     PA_chat_recommend->hide();
     box->addWidget(PA_chat_recommend);
 
-    ED_chat = new TOnChatRichEdit(PA_form);
-    ED_chat->setObjectName(QStringLiteral("ED_chat"));
-    ED_chat->setFixedHeight(90);
-    ED_chat->AllowObjects = true;
-    box->addWidget(ED_chat);
+    build_input_area();
+    box->addWidget(PA_chat_bottom);
 
+    // The toolbar's buttons are placed by hand (PL_layout_toolbar): hidden ones leave no gap.
     PA_btns = new QWidget(PA_form);
     PA_btns->setObjectName(QStringLiteral("PA_btns"));
-    auto* row = new QHBoxLayout(PA_btns);
-    row->setContentsMargins(6, 4, 6, 6);
+    PA_btns->setFixedHeight(32);
     BTN_emo = make_button(PA_btns, "BTN_emo", QStringLiteral("btn_chat_emo.png"));
     BTN_file = make_button(PA_btns, "BTN_file", QStringLiteral("btn_chat_file.png"));
     BTN_nudge = make_button(PA_btns, "BTN_nudge", QStringLiteral("btn_chat_nudge.png"));
@@ -200,13 +198,7 @@ void TFM_chat::build_controls() {
     BTN_workcard = make_button(PA_btns, "BTN_workcard", QStringLiteral("btn_chat_workcard.png"));
     BTN_schedule = make_button(PA_btns, "BTN_schedule", QStringLiteral("btn_chat_schedule.png"));
     BTN_send = make_button(PA_btns, "BTN_send", {});
-    BTN_send->setMinimumWidth(64);
-    for (TOnGraphicButton* b :
-         {BTN_emo, BTN_file, BTN_nudge, BTN_capture, BTN_font, BTN_remote_pc, BTN_text_trans,
-          BTN_text_trans_ai, BTN_workdoc, BTN_workcard, BTN_schedule})
-        row->addWidget(b);
-    row->addStretch(1);
-    row->addWidget(BTN_send);
+    BTN_send->resize(64, 28);
     box->addWidget(PA_btns);
     BTN_send->OnClick = [this](QObject*) { PL_send_chat(false, false, {}); };
     BTN_file->OnClick = [this](QObject*) { BTN_fileClick(); };
@@ -219,6 +211,7 @@ void TFM_chat::build_controls() {
     };
 
     build_notice_panel();
+    watch_look_panels();
     PM_new_chat_menu = new QMenu(this);
     PM_new_chat_menu->setObjectName(QStringLiteral("PM_new_chat_menu"));
     PM_chat_auto_trans = PM_new_chat_menu->addAction(dictionary_text(8000463));
@@ -274,9 +267,14 @@ void TFM_chat::PL_init_top_buttons() {
 }
 
 void TFM_chat::PL_resize_form() {
+    if (FC_resizing || form_close) return;
+    FC_resizing = true;
     if (Skin_form) Skin_form->ResizePanel();
     if (auto* l = PA_form->layout()) l->activate();
+    PL_layout_input_area();
+    PL_layout_toolbar();
     PL_notice_relayout();
+    FC_resizing = false;
 }
 
 void TFM_chat::PL_load_form() {

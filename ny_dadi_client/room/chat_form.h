@@ -16,9 +16,11 @@
 // Threads: main thread only.
 #pragma once
 
+#include <QEvent>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -63,6 +65,9 @@ public:
     TOnChatView* VIEW_chat = nullptr;
     QLabel* LA_typing = nullptr;
     TOnChatRichEdit* ED_chat = nullptr;
+    // The input area: the box in PA_chat_edit, with the strip above it for some companies.
+    QWidget *PA_chat_bottom = nullptr, *PA_chat_edit = nullptr, *PA_chat_cwall = nullptr;
+    QLabel* LA_chat_cwall = nullptr;
     QWidget* PA_btns = nullptr;
     TOnGraphicButton *BTN_emo = nullptr, *BTN_file = nullptr, *BTN_nudge = nullptr,
                      *BTN_capture = nullptr, *BTN_font = nullptr, *BTN_remote_pc = nullptr,
@@ -263,6 +268,16 @@ public:
     // The fold button's state (its Tag): 1 expanded.
     [[nodiscard]] int notice_updown_tag() const { return FC_notice_expanded ? 1 : 0; }
 
+    // ---- look (chat_form_look.cpp) ----
+    // The narrowest the window gets.
+    int FC_mini_form_width = 450;
+    // The toolbar's visible buttons from x = 10, 10 px apart; the send button at the right.
+    void PL_layout_toolbar();
+    // The input box inside the input area (below the company strip when there is one).
+    void PL_layout_input_area();
+    // The input area's height: 70, or 90 with the company strip.
+    [[nodiscard]] static int input_area_height();
+
     // ---- form-base steps ----
     // The transcript's settings from the configuration and the skin.
     void PL_apply_view_options();
@@ -305,6 +320,9 @@ private:
     void build_frame();
     void frame_events();
     void build_notice_panel();
+    void build_input_area();
+    void watch_look_panels();
+    bool FC_resizing = false;
     void set_updown_tag(int tag);
     void set_notice_label_text();
     // Keeps the state (1 folded, 2 closed) for the shown line in the room's settings.
@@ -315,6 +333,10 @@ private:
 // The room's notice line from the fetch server (33010); false when none is pinned or the
 // server could not be asked.
 bool fetch_room_notice(const QString& room_key, const QString& gubun, TNYChatLineInfo& line);
+
+// Runs the handler on every event of the type the object gets (which handles it as before),
+// while the object lives.
+void hook_event(QObject* watched, QEvent::Type type, std::function<void(QEvent*)> handler);
 
 // Shows a standard balloon at the window (null: centred) through the hint call; title 91739.
 void chat_hint(TNY_form* form, const QString& text, int ms);

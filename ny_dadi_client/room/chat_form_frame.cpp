@@ -91,7 +91,5 @@ void TFM_chat::frame_events() {
 void TFM_chat::resizeEvent(QResizeEvent* event) {
     TNY_form::resizeEvent(event);
     // The panel follows the window also while the window system draws the frame.
-    if (Skin_form) Skin_form->ResizePanel();
-    if (auto* l = PA_form->layout()) l->activate();
-    PL_notice_relayout();
+    PL_resize_form();
 }

@@ -53,24 +53,6 @@ QWidget* rule(QWidget* parent, const char* name) {
     return w;
 }
 
-// Runs the handler on a left press of the watched control.
-class TPressFilter : public QObject {
-public:
-    TPressFilter(QObject* parent, std::function<void()> handler)
-        : QObject(parent), handler_(std::move(handler)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::MouseButtonRelease &&
-            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && handler_)
-            handler_();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> handler_;
-};
-
 // The fields of a line the panel shows and hands on.
 void copy_notice(const TNYChatLineInfo& from, TNYChatLineInfo& to) {
     to.Linekey = from.Linekey;
@@ -130,13 +112,16 @@ void TFM_chat::build_notice_panel() {
         notice_button(PA_notice, "BTN_notice_updown", QStringLiteral("btn_msg_open.png"), 18, 18);
     BTN_notice_close = notice_button(PA_notice, "BTN_notice_close", {}, 160, 30);
     BTN_notice_hide = notice_button(PA_notice, "BTN_notice_hide", {}, 160, 30);
+    BTN_notice_close->SetCaption(dictionary_text(800065));
+    BTN_notice_hide->SetCaption(dictionary_text(800066));
     LA_notice_text = new QLabel(PA_notice);
     LA_notice_text->setObjectName(QStringLiteral("LA_notice_text"));
     LA_notice_text->setCursor(Qt::PointingHandCursor);
     LA_notice_text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    LA_notice_text->installEventFilter(new TPressFilter(LA_notice_text, [this] {
-        if (FC_notice_line) PL_show_notice_form(FC_notice_line.get());
-    }));
+    hook_event(LA_notice_text, QEvent::MouseButtonRelease, [this](QEvent* e) {
+        if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton && FC_notice_line)
+            PL_show_notice_form(FC_notice_line.get());
+    });
     LA_notice_sender = new QLabel(PA_notice);
     LA_notice_sender->setObjectName(QStringLiteral("LA_notice_sender"));
     for (QLabel* l : {LA_notice_text, LA_notice_sender}) {

@@ -253,6 +253,42 @@ TEST_F(RoomLook, TheRoomPickerMatchesNamePrefixesInTheirCaseAndNumbersChipsOfOne
     EXPECT_TRUE(text.contains("/@kim|kim_1/")) << text.toStdString();
 }
 
+TEST_F(RoomLook, ToolbarButtonsStandInTheirOrderWithoutGapsAndTheInputAreaFollowsTheCompany) {
+    struct Case {
+        const char* company;
+        int area, edit_top;
+    } cases[] = {{"", 70, 5}, {"KESTRUM_GS", 90, 35}};
+    for (const Case& c : cases) {
+        update_config([&](TNY_dadi_config& cfg) { cfg.Env_comp_company = c.company; });
+        TFM_chat* chat = open_shown(QStringLiteral("R_BAR_%1").arg(c.area), "kim|lee|park", 2);
+        ASSERT_NE(chat, nullptr);
+        EXPECT_EQ(chat->PA_chat_bottom->height(), c.area) << c.company;
+        EXPECT_EQ(chat->PA_chat_cwall->isVisible(), c.edit_top == 35) << c.company;
+        EXPECT_EQ(chat->PA_chat_edit->geometry(),
+                  QRect(10, c.edit_top, chat->PA_chat_bottom->width() - 20,
+                        c.area - 10 - (c.edit_top - 5)))
+            << c.company;
+        EXPECT_EQ(chat->ED_chat->size(), chat->PA_chat_edit->size());
+
+        for (TOnGraphicButton* b : chat->PA_btns->findChildren<TOnGraphicButton*>())
+            b->setVisible(b == chat->BTN_emo || b == chat->BTN_file || b == chat->BTN_capture ||
+                          b == chat->BTN_send);
+        chat->PL_resize_form();
+        EXPECT_EQ(chat->BTN_emo->x(), 10);
+        EXPECT_EQ(chat->BTN_file->x(), chat->BTN_emo->geometry().right() + 1 + 10);
+        EXPECT_EQ(chat->BTN_capture->x(), chat->BTN_file->geometry().right() + 1 + 10);
+        EXPECT_EQ(chat->BTN_send->x(), chat->PA_btns->width() - chat->BTN_send->width() - 8);
+        // The window never gets narrower than 450; the send button follows its width.
+        chat->resize(300, chat->height());
+        EXPECT_EQ(chat->width(), 450);
+        chat->resize(700, chat->height());
+        pump(20);
+        EXPECT_EQ(chat->BTN_send->x(), chat->PA_btns->width() - chat->BTN_send->width() - 8);
+        chat->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_F(RoomLook, SendKeysFollowTheSettings) {
     TFM_chat* chat = open_shown("R_KEYS", "kim|lee|park", 2);
     ASSERT_NE(chat, nullptr);
