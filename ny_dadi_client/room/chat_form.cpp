@@ -198,7 +198,6 @@ void TFM_chat::build_controls() {
     BTN_workcard = make_button(PA_btns, "BTN_workcard", QStringLiteral("btn_chat_workcard.png"));
     BTN_schedule = make_button(PA_btns, "BTN_schedule", QStringLiteral("btn_chat_schedule.png"));
     BTN_send = make_button(PA_btns, "BTN_send", {});
-    BTN_send->resize(64, 28);
     box->addWidget(PA_btns);
     BTN_send->OnClick = [this](QObject*) { PL_send_chat(false, false, {}); };
     BTN_file->OnClick = [this](QObject*) { BTN_fileClick(); };
@@ -211,6 +210,7 @@ void TFM_chat::build_controls() {
     };
 
     build_notice_panel();
+    PL_set_button_images();
     watch_look_panels();
     PM_new_chat_menu = new QMenu(this);
     PM_new_chat_menu->setObjectName(QStringLiteral("PM_new_chat_menu"));
@@ -240,11 +240,13 @@ void TFM_chat::PL_apply_view_options() {
         VIEW_chat->set_person_height(20);
     }
     VIEW_chat->LastChatVisibleHeight = cfg->get_scale_factor(VIEW_chat->person_height() + 12);
+    // The transcript took the date hint setting; from now on it is off (in memory only).
+    if (cfg->Env_main_use_hint)
+        update_config([](TNY_dadi_config& c) { c.Env_main_use_hint = false; });
 }
 
 void TFM_chat::PL_assign_dictionary() {
     apply_chat_view_texts(VIEW_chat);
-    BTN_send->SetCaption(dictionary_text(8691001));
     BTN_top_search->setToolTip(dictionary_text(500133));
     BTN_top_more->setToolTip(dictionary_text(500179));
     BTN_top_collect->setToolTip(dictionary_text(500126));
@@ -336,7 +338,8 @@ void TFM_chat::PL_apply_room_setup() {
     TNY_chat_room_item* room = FC_room_item;
     if (!room) return;
     TNY_chat_setup& setup = room->chat_setup_info();
-    if (room->load_setup_info()) {
+    const bool loaded = room->load_setup_info();
+    if (loaded) {
         add_log(QStringLiteral("[TFM_chat.Set_room_item] kind=%1").arg(setup.select_kind), 0);
         FC_back_color = setup.select_kind == 0 ? setup.select_color : FC_back_color;
     } else {
@@ -347,10 +350,17 @@ void TFM_chat::PL_apply_room_setup() {
         setup.select_left_color = QString::fromLatin1(kSetupColorLight);
         setup.select_right_color = QString::fromLatin1(kSetupColorBlue);
     }
-    TColor back = clWindow;
-    if (text_to_color_checked(FC_back_color, &back)) FC_style->Color = back;
-    VIEW_chat->BubbleLeftBrushColor = text_to_color(setup.select_left_color);
-    VIEW_chat->BubbleRightBrushColor = text_to_color(setup.select_right_color);
+    // The background covers the input area unless the room keeps the input's own colour.
+    const bool covers_input = loaded && !setup.select_edit;
+    if (loaded && (setup.select_kind == 1 || setup.select_kind == 3)) {
+        PL_set_picture(chat_background_file(setup.select_picture), covers_input,
+                       setup.select_pic_kind == 1, false);
+    } else {
+        TColor back = clWindow;
+        if (text_to_color_checked(FC_back_color, &back)) PL_set_color(back, covers_input, false);
+    }
+    PL_set_bubble_color(true, setup.select_left_color);
+    PL_set_bubble_color(false, setup.select_right_color);
     VIEW_chat->update();
     PL_room_display_users();
 }

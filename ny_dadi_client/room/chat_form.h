@@ -17,6 +17,7 @@
 #pragma once
 
 #include <QEvent>
+#include <QImage>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -271,12 +272,22 @@ public:
     // ---- look (chat_form_look.cpp) ----
     // The narrowest the window gets.
     int FC_mini_form_width = 450;
+    // The pictures, sizes and hints of the window's buttons (hover strips of four frames).
+    void PL_set_button_images();
     // The toolbar's visible buttons from x = 10, 10 px apart; the send button at the right.
     void PL_layout_toolbar();
     // The input box inside the input area (below the company strip when there is one).
     void PL_layout_input_area();
     // The input area's height: 70, or 90 with the company strip.
     [[nodiscard]] static int input_area_height();
+    // The room's background: a plain colour, or a picture stretched (fill) or tiled; covering
+    // the input area the picture also shows behind the input, whose box turns white.
+    void PL_set_color(TColor colour, bool covers_input, bool restore);
+    void PL_set_picture(const QString& file, bool covers_input, bool fill, bool restore);
+    void PL_set_bubble_color(bool left, const QString& colour);
+    // The background picture shown, and whether it is stretched (else tiled).
+    [[nodiscard]] const QImage& back_picture() const { return FC_back_picture; }
+    [[nodiscard]] bool back_stretched() const { return FC_back_stretched; }
 
     // ---- form-base steps ----
     // The transcript's settings from the configuration and the skin.
@@ -322,6 +333,10 @@ private:
     void build_notice_panel();
     void build_input_area();
     void watch_look_panels();
+    void paint_form_picture(QWidget* panel);
+    void set_input_colour(TColor colour);
+    QImage FC_back_picture;
+    bool FC_back_stretched = false;
     bool FC_resizing = false;
     void set_updown_tag(int tag);
     void set_notice_label_text();
@@ -333,6 +348,9 @@ private:
 // The room's notice line from the fetch server (33010); false when none is pinned or the
 // server could not be asked.
 bool fetch_room_notice(const QString& room_key, const QString& gubun, TNYChatLineInfo& line);
+
+// A background file as the room settings keep it: a path, or a picture of the skin.
+[[nodiscard]] QString chat_background_file(const QString& name);
 
 // Runs the handler on every event of the type the object gets (which handles it as before),
 // while the object lives.

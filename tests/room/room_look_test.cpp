@@ -18,6 +18,11 @@ protected:
         RoomTest::SetUp();
         if (HasFatalFailure()) return;
         install_chat_content_requests();
+        // As the settings file gives them when it names none.
+        update_config([](TNY_dadi_config& c) {
+            c.Env_chat_btns_back_color = c.Env_chat_btns_back_color_dark = clNone;
+            c.Env_chat_back_color = c.Env_chat_back_color_dark = clNone;
+        });
     }
     void start_fetch(const QString& room, const QString& key, const QString& text) {
         TFetchPeerOptions o;
@@ -286,6 +291,62 @@ TEST_F(RoomLook, ToolbarButtonsStandInTheirOrderWithoutGapsAndTheInputAreaFollow
         EXPECT_EQ(chat->BTN_send->x(), chat->PA_btns->width() - chat->BTN_send->width() - 8);
         chat->close();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(RoomLook, ARoomBackgroundIsItsColourOrItsPictureStretchedOrTiled) {
+    QImage picture(120, 90, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(60 + x, 140 + y, 200));
+    const QString file = dir.path() + "/back.png";
+    ASSERT_TRUE(picture.save(file));
+    struct Case {
+        const char* key;
+        int kind, pic_kind;
+        bool edit;
+        TOnNYBackgroundStyle style;
+        bool white_box;
+    } cases[] = {{"R_BACK_FILL", 1, 1, false, bsStretched, true},
+                 {"R_BACK_TILE", 1, 0, true, bsTiled, false},
+                 {"R_BACK_COLOUR", 0, 0, false, bsNoBitmap, false}};
+    for (const Case& c : cases) {
+        TNY_chat_room_item* room = side->room(c.key, "kim|lee|park", 2);
+        TNY_chat_setup& s = room->chat_setup_info();
+        s.select_kind = c.kind;
+        s.select_picture = file;
+        s.select_pic_kind = c.pic_kind;
+        s.select_edit = c.edit;
+        s.select_color = "$00FF8000";
+        ASSERT_TRUE(room->save_setup_info());
+        TFM_chat* chat = open_shown(c.key, "kim|lee|park", 2);
+        ASSERT_NE(chat, nullptr);
+        EXPECT_EQ(chat->VIEW_chat->BackgroundStyle, c.style) << c.key;
+        EXPECT_EQ(chat->back_picture().isNull(), c.kind == 0) << c.key;
+        if (c.kind == 1) EXPECT_EQ(chat->back_stretched(), c.pic_kind == 1) << c.key;
+        EXPECT_EQ(chat->ED_chat->Color(), c.white_box ? clWhite : config()->Env_chat_edit_color)
+            << c.key;
+        // Over the input area the picture shows through the input area's panel.
+        EXPECT_EQ(chat->PA_chat_bottom->autoFillBackground(), !c.white_box) << c.key;
+        if (c.kind == 0) EXPECT_EQ(chat->VIEW_chat->BackgroundBitmap.isNull(), true);
+        if (c.white_box) {
+            type(chat, "a line over the picture");
+            pump(50);
+            grab(chat, "chat_room_picture_background");
+        }
+        chat->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // Two settings the window changes for the session only.
+    EXPECT_TRUE(config()->Env_use_chat_top_bitmap);
+    EXPECT_FALSE(config()->Env_main_use_hint);
+    const QString file_name = config()->FFilename;
+    if (!file_name.isEmpty() && QFile::exists(file_name)) {
+        QFile f(file_name);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray saved = f.readAll();
+        EXPECT_FALSE(saved.contains("use_chat_top_bitmap=1"));
+        EXPECT_FALSE(saved.contains("main_use_hint=0"));
     }
 }
 
