@@ -188,6 +188,12 @@ public:
     void BTN_fileClick();
     // The mention popup is shown.
     [[nodiscard]] bool PL_check_mention() const;
+    // The input box's menu (undo ... select all) with the canned chat phrases' submenu, built
+    // afresh from the phrase file each time the menu opens; a phrase replaces the selection.
+    QMenu* PM_chat_edit_popup = nullptr;
+    QMenu* PM_chat_edit_popup_ord = nullptr;
+    void PL_create_hotkey_menu();
+    void PL_ordinary_event(QAction* item);
     // Esc may close the window: nothing is loading or sending, it has been shown and no
     // picker's Esc is pending; then the setting decides.
     [[nodiscard]] bool PL_can_close_by_escape();
@@ -332,6 +338,7 @@ private:
     void frame_events();
     void build_notice_panel();
     void build_input_area();
+    void build_input_menu();
     void watch_look_panels();
     void paint_form_picture(QWidget* panel);
     void set_input_colour(TColor colour);

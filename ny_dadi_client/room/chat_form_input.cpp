@@ -2,10 +2,14 @@
 // this window: send keys, typing notices, mentions, pasted pictures, links, the writable state
 // that follows the focus) and the file button.
 #include <QFileInfo>
+#include <QMenu>
+#include <QTextCursor>
 
 #include "config/dadi_config.h"
+#include "config/small_lists.h"
 #include "controls/graphic_button.h"
 #include "core/log_thread.h"
+#include "core/text_lookup.h"
 #include "edits/on_chat_rich_edit.h"
 #include "messages/window_calls.h"
 #include "model/chat_room_item.h"
@@ -32,6 +36,7 @@ void TFM_chat::PL_bind_input() {
         return false;
     };
     FC_input = new TNY_chat_tab_input(ED_chat, BTN_send, std::move(host), this);
+    build_input_menu();
     TNY_chat_tab_input_calls& c = FC_input->calls;
     c.room = [this] { return form_close ? nullptr : FC_room_item; };
     c.ns = [] { return chat_room_ns(); };
@@ -54,6 +59,55 @@ void TFM_chat::PL_bind_input() {
     c.push_work_message = [](int command, const QString& ids) {
         if (const auto& push = chat_room_form_calls().push_work_message) push(command, ids, {}, {});
     };
+}
+
+void TFM_chat::build_input_menu() {
+    PM_chat_edit_popup = new QMenu(this);
+    PM_chat_edit_popup->setObjectName(QStringLiteral("PM_chat_edit_popup"));
+    const struct {
+        int text;
+        void (QTextEdit::*slot)();
+    } items[] = {{20006, &QTextEdit::undo},
+                 {20007, &QTextEdit::cut},
+                 {20001, &QTextEdit::copy},
+                 {20005, &QTextEdit::paste},
+                 {20003, &QTextEdit::selectAll}};
+    for (const auto& item : items)
+        connect(PM_chat_edit_popup->addAction(dictionary_text(item.text)), &QAction::triggered,
+                ED_chat, item.slot);
+    PM_chat_edit_popup_ord = PM_chat_edit_popup->addMenu(dictionary_text(20008));
+    PM_chat_edit_popup_ord->setObjectName(QStringLiteral("PM_chat_edit_popup_ord"));
+    ED_chat->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ED_chat, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        PL_create_hotkey_menu();
+        PM_chat_edit_popup->popup(ED_chat->mapToGlobal(at));
+    });
+}
+
+void TFM_chat::PL_create_hotkey_menu() {
+    PM_chat_edit_popup_ord->clear();
+    TNY_hotkey_list phrases;
+    phrases.Filename = hotkey_file_name();
+    if (!phrases.Filename.isEmpty()) (void)phrases.LoadFile();
+    for (int i = 0; i < phrases.Count(); ++i) {
+        const TNY_hotkey_info* entry = phrases.Items(i);
+        if (!entry || entry->gubun != u"chat") continue;
+        QAction* item = PM_chat_edit_popup_ord->addAction(entry->subject);
+        item->setObjectName(entry->key);
+        item->setProperty("Tag", 22);
+        item->setShortcut(QKeySequence(entry->shortcut));
+        // The phrase itself, deciphered or decoded (as stored when neither works).
+        item->setToolTip(hotkey_phrase_text(*entry));
+        connect(item, &QAction::triggered, this, [this, item] { PL_ordinary_event(item); });
+    }
+    PM_chat_edit_popup_ord->menuAction()->setVisible(!PM_chat_edit_popup_ord->isEmpty());
+}
+
+void TFM_chat::PL_ordinary_event(QAction* item) {
+    if (!item || form_close) return;
+    QTextCursor cursor = ED_chat->textCursor();
+    cursor.insertText(item->toolTip());
+    ED_chat->setTextCursor(cursor);
 }
 
 bool& TFM_chat::escape_guard() {

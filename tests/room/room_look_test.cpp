@@ -1,7 +1,12 @@
 // The room window's notice panel against the fetch peer (its states kept in the room's
 // settings file), and the input box's mention picker and send keys against the NS peer.
+#include <QMenu>
 #include <QScreen>
+#include <QTextCursor>
 
+#include "config/small_lists.h"
+#include "core/cipher_hash.h"
+#include "core/folders.h"
 #include "fetch/chat_content_requests.h"
 #include "forms/form_helpers.h"
 #include "model/chat_room_setup.h"
@@ -348,6 +353,46 @@ TEST_F(RoomLook, ARoomBackgroundIsItsColourOrItsPictureStretchedOrTiled) {
         EXPECT_FALSE(saved.contains("use_chat_top_bitmap=1"));
         EXPECT_FALSE(saved.contains("main_use_hint=0"));
     }
+}
+
+TEST_F(RoomLook, CannedChatPhrasesAreDecodedAndReplaceTheSelection) {
+    make_folder_tree();  // the phrase file lives in the program's buttons folder
+    TNY_hotkey_list phrases;
+    phrases.Filename = hotkey_file_name();
+    ASSERT_FALSE(phrases.Filename.isEmpty());
+    phrases.add_hotkey(
+        "H1", "chat", "AES", "Ctrl+1",
+        aes_cbc_encrypt_text(QByteArray("q9w!e8r@t7y#u6i$o5p%a4s^d3f&g2h*"), "회의는 3시입니다"),
+        "Meeting");
+    phrases.add_hotkey("H2", "chat", "BASE64", "",
+                       QString::fromLatin1(QByteArray("on my way").toBase64()), "Coming");
+    phrases.add_hotkey("H3", "chat", "BASE64", "", "not*base64!", "Broken");
+    phrases.add_hotkey("H4", "note", "BASE64", "", "eA==", "Memo only");
+    ASSERT_TRUE(phrases.SaveFile());
+    TFM_chat* chat = open_shown("R_PHRASE", "kim|lee|park", 2);
+    ASSERT_NE(chat, nullptr);
+    chat->PL_create_hotkey_menu();
+    const QList<QAction*> items = chat->PM_chat_edit_popup_ord->actions();
+    ASSERT_EQ(items.size(), 3);  // the chat phrases only
+    struct Case {
+        const char* subject;
+        const char* phrase;
+    } cases[] = {
+        {"Meeting", "회의는 3시입니다"}, {"Coming", "on my way"}, {"Broken", "not*base64!"}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(items[i]->text(), cases[i].subject);
+        EXPECT_EQ(items[i]->toolTip(), QString::fromUtf8(cases[i].phrase)) << cases[i].subject;
+        EXPECT_EQ(items[i]->property("Tag").toInt(), 22);
+    }
+    EXPECT_EQ(items[0]->shortcut(), QKeySequence("Ctrl+1"));
+    type(chat, "say XX now");
+    QTextCursor c = chat->ED_chat->textCursor();
+    c.setPosition(4);
+    c.setPosition(6, QTextCursor::KeepAnchor);
+    chat->ED_chat->setTextCursor(c);
+    items[1]->trigger();
+    EXPECT_EQ(chat->ED_chat->Text(), "say on my way now");
+    EXPECT_EQ(chat->ED_chat->textCursor().position(), 4 + 9);
 }
 
 TEST_F(RoomLook, SendKeysFollowTheSettings) {
