@@ -6,7 +6,6 @@
 #include <QTextCursor>
 
 #include "config/dadi_config.h"
-#include "config/small_lists.h"
 #include "controls/graphic_button.h"
 #include "core/log_thread.h"
 #include "core/text_lookup.h"
@@ -85,22 +84,8 @@ void TFM_chat::build_input_menu() {
 }
 
 void TFM_chat::PL_create_hotkey_menu() {
-    PM_chat_edit_popup_ord->clear();
-    TNY_hotkey_list phrases;
-    phrases.Filename = hotkey_file_name();
-    if (!phrases.Filename.isEmpty()) (void)phrases.LoadFile();
-    for (int i = 0; i < phrases.Count(); ++i) {
-        const TNY_hotkey_info* entry = phrases.Items(i);
-        if (!entry || entry->gubun != u"chat") continue;
-        QAction* item = PM_chat_edit_popup_ord->addAction(entry->subject);
-        item->setObjectName(entry->key);
-        item->setProperty("Tag", 22);
-        item->setShortcut(QKeySequence(entry->shortcut));
-        // The phrase itself, deciphered or decoded (as stored when neither works).
-        item->setToolTip(hotkey_phrase_text(*entry));
-        connect(item, &QAction::triggered, this, [this, item] { PL_ordinary_event(item); });
-    }
-    PM_chat_edit_popup_ord->menuAction()->setVisible(!PM_chat_edit_popup_ord->isEmpty());
+    fill_phrase_menu(PM_chat_edit_popup_ord, QStringLiteral("chat"),
+                     [this](QAction* item) { PL_ordinary_event(item); });
 }
 
 void TFM_chat::PL_ordinary_event(QAction* item) {

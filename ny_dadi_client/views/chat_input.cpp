@@ -5,10 +5,12 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QTimer>
 #include <QUrl>
 
 #include "config/dadi_config.h"
+#include "config/small_lists.h"
 #include "core/callbacks.h"
 #include "core/log_thread.h"
 #include "core/shell_helpers.h"
@@ -48,6 +50,29 @@ void remove_file(const QString& path) {
 }
 
 }  // namespace
+
+void fill_phrase_menu(QMenu* menu, const QString& kind,
+                      const std::function<void(QAction*)>& picked) {
+    if (!menu) return;
+    menu->clear();
+    TNY_hotkey_list phrases;
+    phrases.Filename = hotkey_file_name();
+    if (!phrases.Filename.isEmpty()) (void)phrases.LoadFile();
+    for (int i = 0; i < phrases.Count(); ++i) {
+        const TNY_hotkey_info* entry = phrases.Items(i);
+        if (!entry || entry->gubun != kind) continue;
+        QAction* item = menu->addAction(entry->subject);
+        item->setObjectName(entry->key);
+        item->setProperty("Tag", 22);
+        item->setShortcut(QKeySequence(entry->shortcut));
+        // The phrase itself, deciphered or decoded (as stored when neither works).
+        item->setToolTip(hotkey_phrase_text(*entry));
+        QObject::connect(item, &QAction::triggered, item, [item, picked] {
+            if (picked) picked(item);
+        });
+    }
+    menu->menuAction()->setVisible(!menu->isEmpty());
+}
 
 bool open_chat_link(const QString& url, QObject* owner) {
     const QString scheme = QUrl(url.trimmed()).scheme().toLower();

@@ -20,6 +20,8 @@
 
 #include "core/call_slot.h"
 
+class QAction;
+class QMenu;
 class QWidget;
 class TFM_mention_form;
 enum class TMentionRules;
@@ -147,6 +149,13 @@ void set_chat_form_opener(TNY_chat_form_opener opener);
 bool PL_join_open_chat(const QString& Aroomkey, bool top_most);
 // Asks the server for an open chat of the JSON's users (4668).
 bool PL_userlist_open_chat(TNY_ns_packet_object& ns, const QString& Ajson);
+
+// Empties the menu and fills it with the canned phrases of the kind ("chat") from the phrase
+// file: caption the subject, name the key, Tag 22, the shortcut, the phrase (deciphered or
+// decoded) as the item's tool tip; picked runs with the item. The menu's own entry shows only
+// when it has items.
+void fill_phrase_menu(QMenu* menu, const QString& kind,
+                      const std::function<void(QAction*)>& picked);
 
 // The scheme rule of links from lines, memos and peers: http, https and mailto open, anything
 // else is refused and logged. True when it was handed to the desktop.
