@@ -1,7 +1,9 @@
 // The chat room windows' and the chat tab's calls as the running program answers them.
 #include "app/chat_room_wiring.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QUrl>
@@ -14,6 +16,8 @@
 #include "core/text_lookup.h"
 #include "dialogs/person.h"
 #include "dispatch/arrival.h"
+#include "dispatch/dispatch_table.h"
+#include "layout/list_menus.h"
 #include "layout/main_layout.h"
 #include "main/main_form.h"
 #include "main_context/main_context.h"
@@ -25,12 +29,15 @@
 #include "messages/window_calls.h"
 #include "model/chat_line_record.h"
 #include "model/chat_room_item.h"
+#include "model/chat_room_lists.h"
 #include "model/contacts_item.h"
 #include "msgbox/view_kinds.h"
 #include "net/network_component.h"
 #include "ns/ns_client.h"
 #include "room/chat_form.h"
 #include "room/chat_form_calls.h"
+#include "room/chat_form_open.h"
+#include "room/floating_form.h"
 #include "views/chat_input.h"
 #include "views/chat_send.h"
 #include "views/chat_tab.h"
@@ -175,6 +182,23 @@ void install_chat_room_wiring(TFM_main& window) {
                 owner, room_key, QStringLiteral("title"), &line, top_most))
             if (owner) shown->move(owner->frameGeometry().topRight() + QPoint(4, 0));
     };
+    // The room list's floating title, and its double click: the room's chat window.
+    if (QAction* floating =
+            window.main_layout().menus().PM_view_chat_list
+                ? window.main_layout().menus().PM_view_chat_list->findChild<QAction*>(
+                      QStringLiteral("PM_view_chat_list_floating"))
+                : nullptr)
+        QObject::connect(floating, &QAction::triggered, floating, [] {
+            if (TNY_chat_tab* tab = main_chat_tab())
+                PL_show_floating_form(tab->selected_row_room());
+        });
+    set_dispatch_row(100629, [form](TNY_message_recieved_data& r) {
+        const QString key = r.user_ids;
+        TNY_chat_room_item* room = chat_room_list_main().get_chat_item_in_chattingroom(key);
+        if (!room) room = chat_room_list_agile().get_chat_item_in_chattingroom(key);
+        if (!room) room = chat_room_list_open().get_chat_item_in_chattingroom(key);
+        if (room) PL_show_chat_form(room, false, ucom_plain, nullptr, {}, {}, false, {});
+    });
     // Lines the server sends again while the NS client reconnects are not listed twice.
     TNY_room_add_calls adds = room_add_calls();
     adds.ns_reconnecting = [] {
@@ -210,6 +234,7 @@ void release_chat_room_wiring() {
     c.show_send_msg_to_room = nullptr;
     c.open_link = nullptr;
     c.escape_guard = nullptr;
+    set_dispatch_row(100629, nullptr);
     c.show_notice_form = nullptr;
     TNY_room_add_calls adds = room_add_calls();
     adds.ns_reconnecting = nullptr;

@@ -11,6 +11,7 @@
 #include "forms/form_helpers.h"
 #include "model/chat_room_setup.h"
 #include "peers/fetch_peer.h"
+#include "room/floating_form.h"
 #include "room_fixture.h"
 #include "views/chat_input.h"
 #include "views/chat_input_mention.h"
@@ -393,6 +394,43 @@ TEST_F(RoomLook, CannedChatPhrasesAreDecodedAndReplaceTheSelection) {
     items[1]->trigger();
     EXPECT_EQ(chat->ED_chat->Text(), "say on my way now");
     EXPECT_EQ(chat->ED_chat->textCursor().position(), 4 + 9);
+}
+
+TEST_F(RoomLook, TheFloatingTitleOpensOncePerRoomAndItsDoubleClickAsksForTheChatWindow) {
+    TNY_chat_room_item* room = side->room("R_FLOAT", "kim|lee|park", 2);
+    room->Fattend_names = "$00FF0000/E_FONT_COLOR/  Design team|Lee|Park";
+    QPointer<TFM_floating> first = PL_show_floating_form(room);
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(first));
+    EXPECT_EQ(first->pos(), QPoint(600, 600));
+    EXPECT_EQ(first->key(), "float_R_FLOAT");
+    EXPECT_EQ(forms.find_form("float_R_FLOAT"), first.data());
+    EXPECT_EQ(first->form_type, uft_message);
+    EXPECT_EQ(first->LA_title->text(), "Design team");
+    EXPECT_EQ(PL_show_floating_form(room), first.data());  // the open one comes forward
+    int floating = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        floating += qobject_cast<TFM_floating*>(w) != nullptr;
+    EXPECT_EQ(floating, 1);
+    struct Case {
+        const char* names;
+        const char* title;
+    } titles[] = {{"Lee|Park", "Lee"}, {"Plain", "Plain"}, {"/E_FONT_COLOR/  x|y", "x"}};
+    for (const Case& c : titles) EXPECT_EQ(floating_room_title(c.names), c.title) << c.names;
+
+    // Laid out: chat button at 4, close button 10 from the right, the title between.
+    EXPECT_EQ(first->BTN_chat->x(), 4);
+    EXPECT_EQ(first->BTN_close->geometry().right() + 1, first->width() - 10);
+    EXPECT_EQ(first->LA_title->x(), first->BTN_chat->geometry().right() + 1 + 4);
+    EXPECT_TRUE(first->at_size_edge(QPoint(first->width() - 5, 10)));
+    EXPECT_FALSE(first->at_size_edge(QPoint(30, 10)));
+
+    QTest::mouseDClick(first->LA_title, Qt::LeftButton);
+    EXPECT_TRUE(work.contains("100629:R_FLOAT::")) << work.join(", ").toStdString();
+    QTest::mouseClick(first->BTN_close, Qt::LeftButton);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(first);
+    EXPECT_EQ(forms.find_form("float_R_FLOAT"), nullptr);
 }
 
 TEST_F(RoomLook, SendKeysFollowTheSettings) {
