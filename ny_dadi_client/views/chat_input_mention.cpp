@@ -1,9 +1,11 @@
 // The member picker of chat inputs, the "@" word at the caret and the mention chip.
 #include "views/chat_input_mention.h"
 
+#include <QAbstractListModel>
 #include <QKeyEvent>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
+#include <QSet>
 #include <QTextCursor>
 #include <QVBoxLayout>
 
@@ -103,6 +105,39 @@ QImage make_mention_chip(const QString& name) {
     return chip;
 }
 
+// The listed rows: indexes into the form's members, rebuilt in one reset per filter.
+class TMentionRows : public QAbstractListModel {
+public:
+    explicit TMentionRows(QObject* parent, int row_height)
+        : QAbstractListModel(parent), row_height_(row_height) {}
+    struct TRow {
+        QString id, name;
+    };
+    void set_rows(std::vector<TRow> rows) {
+        beginResetModel();
+        rows_ = std::move(rows);
+        endResetModel();
+    }
+    [[nodiscard]] const TRow* row(int i) const {
+        return i >= 0 && i < int(rows_.size()) ? &rows_[size_t(i)] : nullptr;
+    }
+    int rowCount(const QModelIndex& parent) const override {
+        return parent.isValid() ? 0 : int(rows_.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        const TRow* r = row(index.row());
+        if (!r) return {};
+        if (role == Qt::DisplayRole) return r->name;
+        if (role == Qt::UserRole) return r->id;
+        if (role == Qt::SizeHintRole && row_height_ > 0) return QSize(0, row_height_);
+        return {};
+    }
+
+private:
+    std::vector<TRow> rows_;
+    int row_height_;
+};
+
 TFM_mention_form::TFM_mention_form(QWidget* owner, TMentionRules rules)
     : TNY_form(owner), FC_rules(rules) {
     setObjectName(QStringLiteral("FM_mention_form"));
@@ -114,23 +149,26 @@ TFM_mention_form::TFM_mention_form(QWidget* owner, TMentionRules rules)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
     layout->setSpacing(0);
-    TR_mention = new QListWidget(this);
+    TR_mention = new QListView(this);
     TR_mention->setObjectName(QStringLiteral("TR_mention"));
     TR_mention->setFocusPolicy(Qt::NoFocus);
+    TR_mention->setUniformItemSizes(true);
+    TR_mention->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FC_rows = new TMentionRows(this, rules == TMentionRules::room ? kRoomRowHeight : 0);
+    TR_mention->setModel(FC_rows);
     layout->addWidget(TR_mention);
-    connect(TR_mention, &QListWidget::itemDoubleClicked, this,
-            [this](QListWidgetItem* item) { pick(TR_mention->row(item)); });
+    connect(TR_mention, &QListView::doubleClicked, this,
+            [this](const QModelIndex& index) { pick(index.row()); });
     if (rules == TMentionRules::tab) {
         resize(200, 180);
         return;
     }
-    TR_mention->setUniformItemSizes(true);
     // The height follows the rows, down to the bottom bar alone; no saved place.
     TR_mention->setMinimumSize(1, 1);
     NoReadForm = true;
     // A press on a row picks it: the input keeps the focus meanwhile.
-    connect(TR_mention, &QListWidget::itemPressed, this,
-            [this](QListWidgetItem* item) { pick(TR_mention->row(item)); });
+    connect(TR_mention, &QListView::pressed, this,
+            [this](const QModelIndex& index) { pick(index.row()); });
     PA_bottom = new QWidget(this);
     PA_bottom->setObjectName(QStringLiteral("PA_bottom"));
     PA_bottom->setFixedHeight(kRoomBottomHeight);
@@ -147,67 +185,76 @@ TFM_mention_form::TFM_mention_form(QWidget* owner, TMentionRules rules)
     resize(300, kRoomMaxHeight);
 }
 
+void TFM_mention_form::load_members() {
+    FC_members.clear();
+    FC_members_of = FC_userlist;
+    const bool room = FC_rules == TMentionRules::room;
+    const QString own = own_user_id();
+    QSet<QString> listed;
+    for (const QString& id : FC_userlist.split(u'|', Qt::SkipEmptyParts)) {
+        if (room ? listed.contains(id) : id == own) continue;
+        TNY_contacts_item* u = find_contacts_item_of_id(id);
+        if (!u) continue;
+        listed.insert(id);
+        FC_members.push_back(
+            {id, u->user_name, get_user_display_name(nullptr, u, 0, false, false)});
+    }
+}
+
 int TFM_mention_form::PL_make_user_tree(const QString& keyword) {
     if (FC_making) return -1;
     FC_making = true;
     QString key = keyword;
     key.remove(u'@');
     key = key.trimmed();
-    TR_mention->clear();
+    // Members are read again when the list opens without a word: their data may have come in.
+    if (key.isEmpty() || FC_members_of != FC_userlist) load_members();
     const bool room = FC_rules == TMentionRules::room;
-    const QString own = own_user_id();
-    QStringList listed;
-    for (const QString& id : FC_userlist.split(u'|', Qt::SkipEmptyParts)) {
-        if (room ? listed.contains(id) : id == own) continue;
-        TNY_contacts_item* u = find_contacts_item_of_id(id);
-        if (!u) continue;
-        const QString name = get_user_display_name(nullptr, u, 0, false, false);
-        if (room) {
-            if (!key.isEmpty() && !u->user_name.startsWith(key, Qt::CaseSensitive)) continue;
-        } else if (!key.isEmpty() && !name.contains(key, Qt::CaseInsensitive) &&
-                   !id.contains(key, Qt::CaseInsensitive)) {
-            continue;
+    std::vector<TMentionRows::TRow> rows;
+    for (const TMember& m : FC_members) {
+        if (!key.isEmpty()) {
+            const bool match = room ? m.user_name.startsWith(key, Qt::CaseSensitive)
+                                    : m.name.contains(key, Qt::CaseInsensitive) ||
+                                          m.id.contains(key, Qt::CaseInsensitive);
+            if (!match) continue;
         }
-        auto* item = new QListWidgetItem(name, TR_mention);
-        item->setData(Qt::UserRole, id);
-        if (room) item->setSizeHint(QSize(0, kRoomRowHeight));
-        listed << id;
+        rows.push_back({m.id, m.name});
     }
-    if (TR_mention->count() > 0) TR_mention->setCurrentRow(0);
+    FC_rows->set_rows(std::move(rows));
+    const int count = FC_rows->rowCount({});
+    if (count > 0) TR_mention->setCurrentIndex(FC_rows->index(0));
     if (room) {
-        const int rows = TR_mention->count();
-        const int h = (rows > 0 ? rows * kRoomRowHeight + 10 : 4) + PA_bottom->height();
+        const int h = (count > 0 ? count * kRoomRowHeight + 10 : 4) + PA_bottom->height();
         resize(width(), std::min(h, kRoomMaxHeight));
     }
     FC_making = false;
-    return TR_mention->count();
+    return count;
 }
 
 void TFM_mention_form::PL_recv_key(int key) {
-    const int n = TR_mention->count();
+    const int n = FC_rows->rowCount({});
     if (n == 0) return;
-    const int row = std::max(0, TR_mention->currentRow());
+    const int row = std::max(0, TR_mention->currentIndex().row());
     if (key == Qt::Key_Return || key == Qt::Key_Enter)
         pick(row);
     else if (key == Qt::Key_Up)
-        TR_mention->setCurrentRow((row + n - 1) % n);
+        TR_mention->setCurrentIndex(FC_rows->index((row + n - 1) % n));
     else if (key == Qt::Key_Down)
-        TR_mention->setCurrentRow((row + 1) % n);
+        TR_mention->setCurrentIndex(FC_rows->index((row + 1) % n));
 }
 
 QStringList TFM_mention_form::listed_ids() const {
     QStringList ids;
-    for (int i = 0; i < TR_mention->count(); ++i)
-        ids << TR_mention->item(i)->data(Qt::UserRole).toString();
+    for (int i = 0; const TMentionRows::TRow* r = FC_rows->row(i); ++i) ids << r->id;
     return ids;
 }
 
 int TFM_mention_form::selected_row() const {
-    return TR_mention->currentRow();
+    return TR_mention->currentIndex().row();
 }
 
 void TFM_mention_form::pick(int row) {
-    QListWidgetItem* item = TR_mention->item(row);
-    if (!item || !OnPick) return;
-    OnPick(find_contacts_item_of_id(item->data(Qt::UserRole).toString()));
+    const TMentionRows::TRow* r = FC_rows->row(row);
+    if (!r || !OnPick) return;
+    OnPick(find_contacts_item_of_id(r->id));
 }

@@ -12,11 +12,13 @@
 #include <QImage>
 #include <QString>
 #include <functional>
+#include <vector>
 
 #include "forms/ny_form.h"
 
-class QListWidget;
+class QListView;
 class QPushButton;
+class TMentionRows;
 class TNY_contacts_item;
 class TOnChatRichEdit;
 
@@ -48,15 +50,24 @@ public:
     [[nodiscard]] QStringList listed_ids() const;
     [[nodiscard]] int selected_row() const;
 
-    QListWidget* TR_mention = nullptr;
+    QListView* TR_mention = nullptr;
     QWidget* PA_bottom = nullptr;  // room rules only
     QPushButton* BTN_search = nullptr;
     [[nodiscard]] TMentionRules rules() const { return FC_rules; }
 
 private:
     void pick(int row);
+    // The members as the list filters them: id, user name and display name, read once per
+    // member list (and again whenever the list is shown without a word).
+    struct TMember {
+        QString id, user_name, name;
+    };
+    void load_members();
     TMentionRules FC_rules;
     bool FC_making = false;
+    TMentionRows* FC_rows = nullptr;
+    std::vector<TMember> FC_members;
+    QString FC_members_of;  // the member list FC_members was read for
 };
 
 // The "@" word ending at or after the caret, or empty. pos is the control's caret position
