@@ -3,8 +3,8 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QMenu>
 #include <QElapsedTimer>
+#include <QMenu>
 #include <QPointer>
 #include <QUrl>
 
@@ -176,6 +176,16 @@ void install_chat_room_wiring(TFM_main& window) {
     };
     c.open_link = [](const QString& url, QWidget* owner) { open_input_link(url, owner); };
     c.escape_guard = [] { return &picker_escape_guard(); };
+    c.show_room_members = [](TNY_form* owner, TNY_chat_room_item* room, const QPoint& at) {
+        show_members_popup(owner, room, at);
+    };
+    c.show_profile = [](TNY_contacts_item* user, QWidget* anchor, std::function<void()> closed) {
+        TFM_person* card = show_user_profile_local(user, anchor);
+        if (card && closed)
+            QObject::connect(card, &QObject::destroyed, card, [closed] { closed(); });
+        else if (closed)
+            closed();
+    };
     c.show_notice_form = [](TNY_form* owner, const QString& room_key, TNYChatLineInfo& line,
                             bool top_most) {
         if (TFM_recv_msg* shown = show_recv_msg_form_chat_notice(
@@ -234,6 +244,8 @@ void release_chat_room_wiring() {
     c.show_send_msg_to_room = nullptr;
     c.open_link = nullptr;
     c.escape_guard = nullptr;
+    c.show_room_members = nullptr;
+    c.show_profile = nullptr;
     set_dispatch_row(100629, nullptr);
     c.show_notice_form = nullptr;
     TNY_room_add_calls adds = room_add_calls();

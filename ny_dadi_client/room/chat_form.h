@@ -194,6 +194,12 @@ public:
     QMenu* PM_chat_edit_popup_ord = nullptr;
     void PL_create_hotkey_menu();
     void PL_ordinary_event(QAction* item);
+    // The member chips: the count opens the members' list, a chip the member's profile card
+    // (the room-title chip acts as the count); a chip's hint is the member's card text.
+    void ED_enter_idsCountClick();
+    void ED_enter_idsValueClick(const QString& user_id);
+    // The member whose profile card a chip opened; cleared when the card closes.
+    QString FC_hint_user_id;
     // Esc may close the window: nothing is loading or sending, it has been shown and no
     // picker's Esc is pending; then the setting decides.
     [[nodiscard]] bool PL_can_close_by_escape();
@@ -339,6 +345,7 @@ private:
     void build_notice_panel();
     void build_input_area();
     void build_input_menu();
+    void PL_bind_member_chips();
     void watch_look_panels();
     void paint_form_picture(QWidget* panel);
     void set_input_colour(TColor colour);

@@ -10,8 +10,11 @@
 #include "core/log_thread.h"
 #include "core/text_lookup.h"
 #include "edits/on_chat_rich_edit.h"
+#include "edits/on_list_editor.h"
 #include "messages/window_calls.h"
 #include "model/chat_room_item.h"
+#include "model/contacts_item.h"
+#include "model/user_names.h"
 #include "room/chat_form.h"
 #include "room/chat_form_calls.h"
 #include "views/chat_input.h"
@@ -36,6 +39,7 @@ void TFM_chat::PL_bind_input() {
     };
     FC_input = new TNY_chat_tab_input(ED_chat, BTN_send, std::move(host), this);
     build_input_menu();
+    PL_bind_member_chips();
     TNY_chat_tab_input_calls& c = FC_input->calls;
     c.room = [this] { return form_close ? nullptr : FC_room_item; };
     c.ns = [] { return chat_room_ns(); };
@@ -93,6 +97,41 @@ void TFM_chat::PL_ordinary_event(QAction* item) {
     QTextCursor cursor = ED_chat->textCursor();
     cursor.insertText(item->toolTip());
     ED_chat->setTextCursor(cursor);
+}
+
+void TFM_chat::PL_bind_member_chips() {
+    ED_enter_ids->OnCountClick = [this](TOnListEditor*) { ED_enter_idsCountClick(); };
+    ED_enter_ids->OnValueClick = [this](TOnListEditor*, TOnListValue* v) {
+        if (v) ED_enter_idsValueClick(v->UserId);
+    };
+    ED_enter_ids->OnValueHint = [this](TOnListEditor*, TOnListValue* v, QString& hint) {
+        TNY_contacts_item* user = v ? find_contacts_item_of_id(v->UserId) : nullptr;
+        // The member whose card is open needs no hint over it.
+        hint =
+            !user || v->UserId == FC_hint_user_id ? QString() : get_user_hint_text(user, 0, true);
+    };
+}
+
+void TFM_chat::ED_enter_idsCountClick() {
+    if (form_close || !FC_room_item) return;
+    ED_enter_ids->update();
+    if (const auto& show = chat_room_form_calls().show_room_members)
+        show(this, FC_room_item, ED_enter_ids->mapToGlobal(QPoint(0, ED_enter_ids->height())));
+}
+
+void TFM_chat::ED_enter_idsValueClick(const QString& user_id) {
+    if (user_id == u"VELMOR_CHAT_ROOM_TITLE") {
+        ED_enter_idsCountClick();
+        return;
+    }
+    TNY_contacts_item* user = find_contacts_item_of_id(user_id);
+    const auto& show = chat_room_form_calls().show_profile;
+    if (!user || !show || form_close) return;
+    FC_hint_user_id = user_id;
+    FC_user_id = user->user_id;
+    show(user, ED_enter_ids, [self = QPointer<TFM_chat>(this)] {
+        if (self) self->FC_hint_user_id.clear();
+    });
 }
 
 bool& TFM_chat::escape_guard() {

@@ -7,6 +7,7 @@
 #include "config/small_lists.h"
 #include "core/cipher_hash.h"
 #include "core/folders.h"
+#include "edits/on_list_editor.h"
 #include "fetch/chat_content_requests.h"
 #include "forms/form_helpers.h"
 #include "model/chat_room_setup.h"
@@ -431,6 +432,43 @@ TEST_F(RoomLook, TheFloatingTitleOpensOncePerRoomAndItsDoubleClickAsksForTheChat
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(first);
     EXPECT_EQ(forms.find_form("float_R_FLOAT"), nullptr);
+}
+
+TEST_F(RoomLook, TheMemberCountOpensTheMemberListAndAChipTheMembersCard) {
+    QStringList shown;
+    std::function<void()> card_closed;
+    TNY_chat_room_form_calls& c = chat_room_form_calls();
+    c.show_room_members = [&](TNY_form*, TNY_chat_room_item* room, const QPoint&) {
+        shown << "members:" + room->room_key();
+    };
+    c.show_profile = [&](TNY_contacts_item* user, QWidget*, std::function<void()> closed) {
+        shown << "card:" + user->user_id;
+        card_closed = std::move(closed);
+    };
+    TFM_chat* chat = open_shown("R_CHIPS", "kim|lee|park", 2);
+    ASSERT_NE(chat, nullptr);
+    TOnListEditor* chips = chat->ED_enter_ids;
+    // The count as the editor reports its click (it draws no count picture here), then the
+    // chip of lee clicked where a person sees it.
+    ASSERT_TRUE(chips->OnCountClick);
+    chips->OnCountClick(chips);
+    QPoint lee;
+    for (int x = 0; x < chips->width() && lee.isNull(); ++x)
+        if (TOnListValue* v = chips->ValueAtXY(x, chips->height() / 2); v && v->UserId == "lee")
+            lee = QPoint(x + 4, chips->height() / 2);
+    ASSERT_FALSE(lee.isNull());
+    QTest::mouseClick(chips, Qt::LeftButton, {}, lee);
+    EXPECT_EQ(shown, (QStringList{"members:R_CHIPS", "card:lee"}));
+    EXPECT_EQ(chat->FC_hint_user_id, "lee");
+    EXPECT_EQ(chat->FC_user_id, "lee");
+    QString hint = "x";
+    chips->OnValueHint(chips, chips->ValueAtXY(lee.x(), lee.y()), hint);
+    EXPECT_TRUE(hint.isEmpty());  // no hint over the member whose card is open
+    ASSERT_TRUE(card_closed);
+    card_closed();
+    EXPECT_TRUE(chat->FC_hint_user_id.isEmpty());
+    chips->OnValueHint(chips, chips->ValueAtXY(lee.x(), lee.y()), hint);
+    EXPECT_TRUE(hint.contains("lee")) << hint.toStdString();
 }
 
 TEST_F(RoomLook, SendKeysFollowTheSettings) {
