@@ -470,11 +470,16 @@ TFetchPeerOptions demo_fetch_options(const TDemoOrg& org, quint16 port) {
     const QString one = QStringLiteral("SELECT * FROM memos WHERE msg_key = :MSG_KEY");
     o.queries.insert(QStringLiteral("GET_MSG_VIEW_MSG_RECV"), one);
     o.queries.insert(QStringLiteral("NEW_GET_MSG_INFO"), one);
-    // The rooms of the asking user, newest first.
-    o.queries.insert(QStringLiteral("GET_ROOM_LIST"),
-                     QStringLiteral("SELECT r.* FROM rooms r JOIN members m ON m.room_key ="
-                                    " r.room_key WHERE m.user_id = :ASKING_USER ORDER BY"
-                                    " r.line_num_date DESC"));
+    // The rooms of the asking user, newest first, each with its last line (the list shows it
+    // under the room's name).
+    o.queries.insert(
+        QStringLiteral("GET_ROOM_LIST"),
+        QStringLiteral("SELECT r.*, l.chat_type, l.chat_send_id, l.chat_send_name,"
+                       " l.chat_contents, l.chat_font_name, l.line_key AS last_line_key"
+                       " FROM rooms r JOIN members m ON m.room_key = r.room_key"
+                       " LEFT JOIN lines l ON l.rowid = (SELECT rowid FROM lines WHERE"
+                       " room_key = r.room_key ORDER BY CAST(line_key AS INTEGER) DESC LIMIT 1)"
+                       " WHERE m.user_id = :ASKING_USER ORDER BY r.line_num_date DESC"));
     return o;
 }
 

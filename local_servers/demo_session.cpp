@@ -58,8 +58,6 @@ const std::set<QString>& calls_left_unset() {
         QStringLiteral("main_start.show_upgrade_info"),
         // The buddy tree has no birthday group.
         QStringLiteral("buddy_view.refresh_birthday_group"),
-        // The chat tab has no bar of recommended answers.
-        QStringLiteral("main_form.set_recommend"),
         // The tray has no menu yet that opens the memo announced last.
         QStringLiteral("arrival.set_tray_memo"),
         // No request sends the profile page's status text and work-time choice to the server.
@@ -397,9 +395,11 @@ private:
                      40000,
                      {act([this] { return type_login(false); }),
                       act([this] { return key(password_box(), Qt::Key_Return); }),
-                      // The start tab chosen in the settings: the chat list.
+                      // The start tab chosen in the settings: the chat list, shown once the
+                      // login's start button has run.
                       expect("the chat list (the new start tab) after the second login", [this] {
-                          return !login_card() && shown_control(w_, "CARD_tab_chat");
+                          return !login_card() && w_ && w_->FC_final_work &&
+                                 shown_control(w_, "CARD_tab_chat");
                       })}});
         s.push_back({"history",
                      20000,

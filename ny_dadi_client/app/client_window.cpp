@@ -23,7 +23,9 @@
 #include "app/message_tab_wiring.h"
 #include "app/phone_wiring.h"
 #include "app/queue_worker_steps.h"
+#include "app/recommend_wiring.h"
 #include "app/room_windows.h"
+#include "app/show_requests.h"
 #include "app/tree_interaction_wiring.h"
 #include "app/view_kinds_calls.h"
 #include "controls/gradient_panel.h"
@@ -78,6 +80,8 @@ std::unique_ptr<TFM_main> make_client_window(const QStringList& start_words, boo
     install_imported_file_calls();         // the memo files' approval check
     install_main_small_controls(*window);  // the memo pane's person labels and subject
     install_member_exports(*window);       // the open chat's member list as a spreadsheet
+    install_recommend_wiring();            // "RECOMMEND_LIST" and the answer bars
+    install_show_requests(*window);        // outside programs' compose and chat, start button
     // The parts were made after the window's own look ran: their pictures, texts and
     // options come with the sequence run once more.
     window->PL_apply_look();
@@ -93,6 +97,8 @@ void release_client_window(std::unique_ptr<TFM_main>& window) {
     release_func_button_calls();
     release_main_small_controls();
     release_member_exports();
+    release_recommend_wiring();
+    release_show_requests();
     close_view_kinds_pickers();
     release_line_handler_calls();
     release_phone_window_calls();

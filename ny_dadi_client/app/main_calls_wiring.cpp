@@ -10,6 +10,7 @@
 #include "app/compose_ns_connection.h"
 #include "app/layout_wiring.h"
 #include "app/list_rows_wiring.h"
+#include "app/main_look.h"
 #include "app/main_skin.h"
 #include "app/phone_wiring.h"
 #include "chatview/on_chat_view.h"
@@ -211,6 +212,9 @@ void compose_main_calls(TFM_main& window) {
     window.main_layout().calls.init_view_lists = [form] {
         if (form) init_view_lists(*form);
     };
+    window.main_layout().calls.apply_view_list_options = [form](bool hide, bool right_time) {
+        if (form) PL_apply_view_list_options(*form, hide, right_time);
+    };
     TNY_own_state_calls own;
     own.set_state_button = [form](int state) {
         if (form) set_state_button(*form, state);
@@ -321,6 +325,7 @@ void release_main_calls() {
     error_window_calls().release_msgbox = nullptr;
     if (!w) return;
     w->main_layout().calls.init_view_lists = nullptr;
+    w->main_layout().calls.apply_view_list_options = nullptr;
     w->login().calls.display_hint = nullptr;
     w->login().calls.hide_hint = nullptr;
     w->menus().calls.apply_view_options = nullptr;

@@ -83,6 +83,8 @@ void PL_set_chat_pane_btn_images();
 // The main window's option pass (after the base operation); only the base runs while the
 // window's FC_change_apply_env is raised.
 void main_apply_form(TFM_main& window);
+// The list views' top buttons and time column as the pane mode asks.
+void PL_apply_view_list_options(TFM_main& window, bool hide_top_buttons, bool right_time);
 // The unread-line limit of a setting's text: its number, 20 when it is not one.
 [[nodiscard]] int unread_line_limit(const QString& text);
 // The chat input's phrase submenu (PM_chat_edit_popup_ord), rebuilt from the hot-key list;

@@ -106,6 +106,12 @@ void list_view_options(const TNY_main_controls& c) {
         if (auto* v = c.get<TOnChatView>(QString::fromLatin1(name))) v->person_shape = rvdsNone;
 }
 
+// The lists of rooms, memos and links; the chat pane's transcript keeps its own look.
+constexpr const char* kModeListViews[] = {
+    "VIEW_chat_list",        "VIEW_recv_msg_list",      "VIEW_recv_msg_im_list",
+    "VIEW_recv_msg_bl_list", "VIEW_recv_msg_noti_list", "VIEW_unread_msg_list",
+    "VIEW_send_msg_list",    "VIEW_send_msg_res_list",  "VIEW_link_list"};
+
 void chat_view_options(const TNY_main_controls& c) {
     apply_chat_view_options(c.get<TOnChatView>(QStringLiteral("VIEW_chat")));
 }
@@ -184,6 +190,17 @@ void main_apply_form(TFM_main& w) {
     chat_input_options(w, c);
     PL_make_phrase_menu();
     PL_apply_charset(w);
+}
+
+void PL_apply_view_list_options(TFM_main& w, bool hide_top_buttons, bool right_time) {
+    const TNY_main_controls c(w);
+    for (const char* name : kModeListViews) {
+        auto* v = c.get<TOnChatView>(QString::fromLatin1(name));
+        if (!v) continue;
+        v->NoUseDrawTopButton = hide_top_buttons;
+        v->UseRightTime = right_time;
+        v->update();
+    }
 }
 
 void PL_apply_charset(TFM_main& w) {

@@ -19,6 +19,7 @@
 #include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "dialogs/phone_windows.h"
+#include "edits/on_memo_edit.h"
 #include "forms/common_form.h"
 #include "forms/form_list.h"
 #include "model/call_table.h"
@@ -143,12 +144,15 @@ TFM_person::TFM_person(QWidget* owner)
     SH_line->setStyleSheet(QStringLiteral("background: #E0E0E0;"));
     LA_work_name = make_label(PA_main, 9, false);
     LA_user_memo = make_label(PA_main, 9, false);
-    for (QPlainTextEdit** e : {&ED_work_name, &ED_user_memo}) {
-        *e = new QPlainTextEdit(PA_main);
-        (*e)->setReadOnly(true);
-        (*e)->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        (*e)->hide();
-    }
+    ED_work_name = new QPlainTextEdit(PA_main);
+    ED_work_name->setReadOnly(true);
+    ED_work_name->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    ED_work_name->hide();
+    ED_user_memo = new TOnMemo(PA_main);
+    ED_user_memo->SetReadOnly(true);
+    ED_user_memo->SetScrollBars(ssVertical);
+    ED_user_memo->EditLabel().SetWidth(0);
+    ED_user_memo->hide();
     ED_work_name->setObjectName(QStringLiteral("ED_work_name"));
     ED_user_memo->setObjectName(QStringLiteral("ED_user_memo"));
     LA_tel_company = make_label(PA_main, 9, false);
@@ -257,7 +261,7 @@ void TFM_person::PL_set_user_info() {
     ED_work_name->setPlainText(person_decode(u->user_work_name, true));
     if (c->Env_use_usermemo && phone_window_calls().user_memo)
         u->user_memo = phone_window_calls().user_memo(u->user_id);
-    ED_user_memo->setPlainText(person_decode(u->user_memo, true));
+    ED_user_memo->Lines().SetText(person_decode(u->user_memo, true));
     const bool fax_click = fax_clickable_ && !u->user_tel_fax.isEmpty();
     BTN_tel_fax->setCursor(fax_click ? Qt::PointingHandCursor : Qt::ArrowCursor);
     BTN_tel_fax->setProperty("clickable", fax_click);
@@ -297,7 +301,7 @@ int TFM_person::place_row(QLabel* label, QLabel* value, int top) {
     return top + 22;
 }
 
-int TFM_person::place_panel(QLabel* label, QPlainTextEdit* edit, int top) {
+int TFM_person::place_panel(QLabel* label, QWidget* edit, int top) {
     label->setGeometry(20, top, 70, 22);
     edit->setGeometry(20 + 70 + 10, top, 220, 60);
     label->show();

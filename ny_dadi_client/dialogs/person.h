@@ -19,6 +19,7 @@
 
 class QLabel;
 class QPlainTextEdit;
+class TOnMemo;
 class TOnBitBtn;
 class TNY_contacts_item;
 class TNY_call_form;
@@ -57,7 +58,8 @@ public:
     TOnBitBtn *BTN_esg = nullptr, *BTN_vote = nullptr, *BTN_close = nullptr, *BTN_edit = nullptr;
     QWidget* SH_line = nullptr;
     QLabel *LA_work_name = nullptr, *LA_user_memo = nullptr;
-    QPlainTextEdit *ED_work_name = nullptr, *ED_user_memo = nullptr;
+    QPlainTextEdit* ED_work_name = nullptr;
+    TOnMemo* ED_user_memo = nullptr;
     QLabel *LA_tel_company = nullptr, *LA_tel_mobile = nullptr, *LA_tel_fax = nullptr,
            *LA_email = nullptr;
     QLabel *BTN_tel_company = nullptr, *BTN_tel_mobile = nullptr, *BTN_tel_fax = nullptr,
@@ -99,7 +101,7 @@ private:
     QLabel* make_label(QWidget* parent, int point_size, bool bold);
     QLabel* make_row_button();
     int place_row(QLabel* label, QLabel* value, int top);
-    int place_panel(QLabel* label, QPlainTextEdit* edit, int top);
+    int place_panel(QLabel* label, QWidget* edit, int top);
     void set_virtual_groups(const QString& text);
     std::unique_ptr<TNY_call_form> call_form_;
     QString state_icon_;

@@ -3,6 +3,7 @@
 
 #include <QLabel>
 
+#include "config/color_math.h"
 #include "config/dadi_config.h"
 #include "controls/graphic_button.h"
 #include "controls/on_bit_btn.h"
@@ -35,11 +36,14 @@ private:
 void paint_tab_buttons(const std::vector<TOnGraphicButton*>& buttons, TOnGraphicButton* chosen,
                        TColor title) {
     const auto c = config();
+    // The chosen tab's text stays readable on the title colour (the down font colour is a light
+    // one, made for a dark title); under a select line it is black.
+    const TColor down = gfx_contrast_color(title, c->Env_tit_tab_btn_down_font_color);
     for (TOnGraphicButton* b : buttons) {
         const bool on = b == chosen;
         b->BackColor = on ? title : c->Env_tit_tab_btn_down_sel_color;
-        b->DownFontColor = c->Env_tit_tab_btn_down_font_color;
-        b->Font.Color = on ? c->Env_tit_tab_btn_down_font_color : c->Env_tit_tab_btn_font_color;
+        b->DownFontColor = b->UseSelectLine() ? clBlack : down;
+        b->Font.Color = on ? down : c->Env_tit_tab_btn_font_color;
         b->SelectLineColor = c->Env_tit_tab_btn_down_line_color;
         b->Setdown(on);
     }

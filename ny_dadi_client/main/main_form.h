@@ -83,6 +83,8 @@ public:
     bool FC_loading_web_msg_doc = false;
     int FC_func_btns_more_height = 180;
     bool FC_first = true, FC_state = true, FC_first_load = true;
+    // The start button ran in this login.
+    bool FC_final_work = false;
     QStringList FC_temporary_file;
     TNY_udp_interface_server* FC_udp_inf = nullptr;
     // The login concern: login, login card set-up, logout, upgrade, close and restart.

@@ -95,6 +95,7 @@ void TNY_main_login::clear_before_variables(TNY_logout_kind kind) {
     }
     add_log(QStringLiteral("[PL_logout-clear_before_variables]..."), 3);
     w_.FC_first_load = true;
+    w_.FC_final_work = false;
     set_lx_hayyp_vbon({});
     // The chat tab lets go of its room before the rooms are freed.
     if (const auto& forget = w_.badges().calls.forget_chat_tab_room) forget();

@@ -7,7 +7,9 @@
 #include <QTextStream>
 #include <algorithm>
 
+#include "chatlines/chat_line_data.h"
 #include "config/dadi_config.h"
+#include "config/small_lists.h"
 #include "core/common_helpers_text.h"
 #include "core/date_time.h"
 #include "core/folders.h"
@@ -15,6 +17,7 @@
 #include "model/chat_line_record.h"
 #include "model/chat_room_item.h"
 #include "model/contacts_item.h"
+#include "ns/ns_records.h"
 
 namespace {
 constexpr int kOfflineState = 9;
@@ -156,4 +159,42 @@ QStringList files_of_dropped_paths(const QStringList& paths) {
             if (!f.fileName().startsWith(u'.')) files << f.absoluteFilePath();
     }
     return files;
+}
+
+namespace {
+
+bool is_question_type(const QString& type) {
+    return type == QLatin1String("U") || type == QLatin1String("RP") || type == QLatin1String("E");
+}
+
+}  // namespace
+
+TNY_recommend_step recommend_answers(const TNY_recommend_list* list, const TNY_chat_params* param,
+                                     const TNYChatLineInfo* last, QString& line_key,
+                                     std::vector<const TNY_recommend_info*>& answers) {
+    answers.clear();
+    if (!list || list->Count() == 0) return TNY_recommend_step::close;
+    QString question;
+    if (param) {
+        if (!is_question_type(param->chat_type) || param->last_chat_data.isEmpty() ||
+            param->send_id == own_user_id())
+            return TNY_recommend_step::close;
+        line_key = param->line_key;
+        const QString& text = param->last_chat_data;
+        const int at = text.indexOf(QLatin1String("|CONTENTS="));
+        question = at >= 0 ? text.mid(at + 10) : text;
+    } else {
+        if (!last) return TNY_recommend_step::close;
+        if (last->Linekey == line_key) return TNY_recommend_step::keep;
+        if ((last->StyleNo != lk_text && last->StyleNo != lk_emoticon) || last->Text.isEmpty() ||
+            last->sender_id == own_user_id())
+            return TNY_recommend_step::close;
+        line_key = last->Linekey;
+        question = last->Text;
+    }
+    for (int i = 0; i < list->Count(); ++i)
+        if (const TNY_recommend_info* item = list->Items(i);
+            item && !item->keyword.isEmpty() && question.contains(item->keyword))
+            answers.push_back(item);
+    return answers.empty() ? TNY_recommend_step::close : TNY_recommend_step::offer;
 }

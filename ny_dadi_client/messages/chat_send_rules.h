@@ -9,12 +9,27 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 class QFileInfo;
 class TNY_chat_params;
 class TNY_chat_room_item;
 class TNY_contacts_item;
+struct TNY_recommend_info;
+class TNY_recommend_list;
+class TNYChatLineInfo;
 struct TNY_dadi_config;
+
+// What a recommended-answer bar does with a chat record (param) or, without one, with the
+// transcript's last line (last, may be null): keep it as it is (line_key, the line it answers,
+// is that line already), close it (no answers loaded, no question from another member, no
+// keyword in it), or offer the answers whose keyword occurs in the question (case-sensitive,
+// in list order). line_key becomes the key of a question line, also when nothing matches.
+enum class TNY_recommend_step { keep, close, offer };
+[[nodiscard]] TNY_recommend_step recommend_answers(const TNY_recommend_list* list,
+                                                   const TNY_chat_params* param,
+                                                   const TNYChatLineInfo* last, QString& line_key,
+                                                   std::vector<const TNY_recommend_info*>& answers);
 
 // Every chip mark "|<id>_<n>/" of target_ids[n] that still stands in text becomes "/"; the
 // ids found are returned in list order, each once.

@@ -43,10 +43,6 @@ QString bare_url(QString url) {
     return url;
 }
 
-bool is_question_type(const QString& type) {
-    return type == QLatin1String("U") || type == QLatin1String("RP") || type == QLatin1String("E");
-}
-
 }  // namespace
 
 void TFM_chat::BTN_chat_recommend_closeClick() {
@@ -60,42 +56,17 @@ void TFM_chat::PL_set_recommend(const TNY_chat_params* param) {
     if (!cfg->Env_use_recommend || form_close) return;
     auto& calls = chat_room_form_calls();
     const TNY_recommend_list* list = calls.recommend_list ? calls.recommend_list() : nullptr;
-    if (!list || list->Count() == 0) {
-        BTN_chat_recommend_closeClick();
-        return;
-    }
-    QString question;
-    if (param) {
-        if (param->send_id == own_user_id() || !is_question_type(param->chat_type) ||
-            param->last_chat_data.isEmpty()) {
-            BTN_chat_recommend_closeClick();
-            return;
-        }
-        FC_recommend_linekey = param->line_key;
-        const QString& text = param->last_chat_data;
-        const int at = text.indexOf(QLatin1String("|CONTENTS="));
-        question = at >= 0 ? text.mid(at + 10) : text;
-    } else {
-        const int n = VIEW_chat->LineCount();
-        const TNYChatLineInfo* last = n > 0 ? VIEW_chat->PeekChatLineInfo(n - 1) : nullptr;
-        if (!last) {
-            BTN_chat_recommend_closeClick();
-            return;
-        }
-        if (last->Linekey == FC_recommend_linekey) return;
-        if ((last->StyleNo != lk_text && last->StyleNo != lk_emoticon) ||
-            last->sender_id == own_user_id() || last->Text.isEmpty()) {
-            BTN_chat_recommend_closeClick();
-            return;
-        }
-        FC_recommend_linekey = last->Linekey;
-        question = last->Text;
-    }
+    const int n = VIEW_chat->LineCount();
+    const TNYChatLineInfo* last = n > 0 ? VIEW_chat->PeekChatLineInfo(n - 1) : nullptr;
+    QString key = FC_recommend_linekey;
+    std::vector<const TNY_recommend_info*> answers;
+    const TNY_recommend_step step = recommend_answers(list, param, last, key, answers);
+    if (step == TNY_recommend_step::keep) return;
+    FC_recommend_linekey = key;
     BTN_chat_recommend_closeClick();
+    if (step == TNY_recommend_step::close) return;
     auto* box = static_cast<QVBoxLayout*>(PA_chat_recommend->layout());
-    for (int i = 0; i < list->Count(); ++i) {
-        const TNY_recommend_info* item = list->Items(i);
-        if (!item || item->keyword.isEmpty() || !question.contains(item->keyword)) continue;
+    for (const TNY_recommend_info* item : answers) {
         TOnGraphicButton* b = make_link_button(
             PA_chat_recommend, item->keyword + QStringLiteral(" : ") + item->contents);
         b->Code = item->contents;
@@ -105,10 +76,6 @@ void TFM_chat::PL_set_recommend(const TNY_chat_params* param) {
         box->addWidget(b);
         b->show();
         FC_recommend_list.push_back(b);
-    }
-    if (FC_recommend_list.empty()) {
-        BTN_chat_recommend_closeClick();
-        return;
     }
     PA_chat_recommend->show();
     VIEW_chat->GotoBottom();

@@ -81,7 +81,7 @@ void TNY_chat_tab_sender::reset_room() {
     FC_vacation_line = false;
 }
 
-void TNY_chat_tab_sender::set_reply_line(const TNYChatLineInfo& line) {
+TNY_chat_reply_line chat_reply_line_of(const TNYChatLineInfo& line) {
     TNY_chat_reply_line r;
     r.line_key = line.Linekey;
     r.line_type = line.line_type;
@@ -89,7 +89,11 @@ void TNY_chat_tab_sender::set_reply_line(const TNYChatLineInfo& line) {
     r.text = line.Text;
     r.thread_key = line.extra().ThreadKey;
     r.no_text = line.Text.isEmpty() && line.StyleNo == -4;
-    FC_reply_line = r;
+    return r;
+}
+
+void TNY_chat_tab_sender::set_reply_line(const TNYChatLineInfo& line) {
+    FC_reply_line = chat_reply_line_of(line);
 }
 
 bool TNY_chat_tab_sender::within_send_limit(const QString& text) {
@@ -271,6 +275,40 @@ bool TNY_chat_tab_sender::PL_send_chat_data(const QString& text, TNYChatLineInfo
     TNY_ns_packet_object* client = ns();
     return client && send_chat_data(*client, SB_CHAT_DATA, kChatPlain, r, font, data, true, key,
                                     line, controls.form, true, nullptr, as_picture, {});
+}
+
+bool TNY_chat_tab_sender::PL_send_recommend(const QString& answer,
+                                            const TNY_chat_reply_line& question) {
+    TNY_chat_room_item* r = room();
+    if (!r) return false;
+    struct Finally {
+        TNY_chat_tab_sender* self;
+        ~Finally() {
+            if (self->controls.ED_chat) self->controls.ED_chat->setFocus();
+        }
+    } finally{this};
+    const auto cfg = config();
+    const bool alive = calls.network_alive ? calls.network_alive(cfg->Env_ns_ip)
+                                           : is_network_alive(cfg->Env_ns_ip);
+    if (!alive) {
+        hint(dictionary_text(99341), 5000);
+        return false;
+    }
+    if (PL_check_block_words_send()) return false;
+    TNYChatLineInfo* preview = calls.preview_line ? calls.preview_line() : nullptr;
+    if (preview && calls.hide_preview) calls.hide_preview();
+    offline_check();
+    vacation_check();
+    const QString line_key = line_key_for(answer);
+    if (line_key.isEmpty()) return false;
+    const QString data =
+        make_reply_text(question.line_key, question.line_type, question.sender_id,
+                        question.no_text ? dictionary_text(2506) : question.text, answer);
+    const QString json = PL_make_json_data(
+        {}, question.thread_key.isEmpty() ? question.line_key : question.thread_key);
+    TNY_ns_packet_object* client = ns();
+    return client && send_chat_data(*client, SB_CHAT_DATA, kChatReply, r, &FC_chat_font, data, true,
+                                    line_key, preview, controls.form, true, nullptr, false, json);
 }
 
 void TNY_chat_tab_sender::PL_save_recent_emoticon(const TNYChatLineInfo& line) {

@@ -79,6 +79,7 @@ struct TNY_chat_reply_line {
     QString line_key, line_type, sender_id, text, thread_key;
     bool no_text = false;  // an empty line of style -4: quoted as text 2506
 };
+[[nodiscard]] TNY_chat_reply_line chat_reply_line_of(const TNYChatLineInfo& line);
 
 class TNY_chat_tab_sender {
 public:
@@ -112,6 +113,10 @@ public:
     // "/<key>/" with the default picture), into the shown room, after the offline and vacation
     // checks. True when the line was handed to the NS client.
     bool PL_send_chat_data(const QString& text, TNYChatLineInfo* line, bool picture);
+    // A recommended answer as a reply (15784) to the question line, after the network,
+    // blocked-word, offline and vacation checks. True when the line was handed to the NS
+    // client; the input gets the focus whatever happens.
+    bool PL_send_recommend(const QString& answer, const TNY_chat_reply_line& question);
     // True when the input holds a blocked word and the send must stop (notice 60200).
     bool PL_check_block_words_send();
     // A sent big emoticon goes last in the recent list.

@@ -142,6 +142,7 @@ TNY_chat_tab::~TNY_chat_tab() {
         main.add_chat_at_chat_tab = {};
         main.add_info_at_chat_tab = {};
         main.select_chat_collect_room_key = {};
+        main.set_recommend = {};
         TNY_room_add_calls adds = room_add_calls();
         adds.main_chat_tab_shows = {};
         set_room_add_calls(adds);
@@ -280,6 +281,8 @@ void TNY_chat_tab::build_chat_pane(QWidget* right) {
     };
     PA_tab_right_chat_reply->hide();
     box->addWidget(PA_tab_right_chat_reply);
+    build_recommend_bar(PA_tab_right_chat_form);
+    box->addWidget(PA_chat_recommend);
 
     PA_tab_right_chat_bottom = make_look_panel(PA_tab_right_chat_form, "PA_tab_right_chat_bottom");
     auto* bottom = new QVBoxLayout(PA_tab_right_chat_bottom);
@@ -327,6 +330,10 @@ void TNY_chat_tab::build_chat_pane(QWidget* right) {
 }
 
 bool TNY_chat_tab::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == PA_chat_recommend && event->type() == QEvent::Resize) {
+        place_recommend_close();
+        return false;
+    }
     auto* tree = dynamic_cast<TOnTreeviewWidget*>(watched);
     if (!tree) return QObject::eventFilter(watched, event);
     const bool keys = tree->property("chat_tab_keys").toBool();
@@ -387,6 +394,7 @@ void TNY_chat_tab::install() {
     main.add_info_at_chat_tab = [this](int cmd, const QString& id, const QString& name) {
         PL_add_info_at_chat_tab(cmd, id, name);
     };
+    main.set_recommend = [this](TNY_chat_params& p) { PL_set_recommend(&p); };
     main.select_chat_collect_room_key = [this](const QString& key, const QString& gubun) {
         return PL_select_chat_collect_room_key(key, gubun);
     };

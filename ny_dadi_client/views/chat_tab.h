@@ -104,6 +104,13 @@ public:
     QLabel *LA_typing = nullptr, *IMG_user = nullptr, *LA_reply_sender = nullptr,
            *LA_reply_contents = nullptr;
     TOnChatRichEdit* ED_chat = nullptr;
+    // The recommended answers to the last question line: one link button per answer, its
+    // Code the answer (FC_recommend_list), over the caption and the close button.
+    QWidget* PA_chat_recommend = nullptr;
+    QLabel* LA_chat_recommend = nullptr;
+    TOnGraphicButton* BTN_chat_recommend_close = nullptr;
+    std::vector<TOnGraphicButton*> FC_recommend_list;
+    QString FC_recommend_linekey;
     TOnGraphicButton *BTN_emo = nullptr, *BTN_emoji = nullptr, *BTN_font = nullptr,
                      *BTN_file = nullptr, *BTN_nudge = nullptr, *BTN_capture = nullptr,
                      *BTN_remote_pc = nullptr, *BTN_conference = nullptr, *BTN_schedule = nullptr,
@@ -222,6 +229,14 @@ public:
     [[nodiscard]] TNYChatLineInfo* preview_emoticon_line() const;
     void hide_emoticon_preview();
 
+    // ---- recommended answers (chat_tab_recommend.cpp) ----
+    // Re-evaluates the bar: for a chat record that just arrived or was sent, or (null) for
+    // the transcript's last line. Needs Env_use_recommend.
+    void PL_set_recommend(const TNY_chat_params* param);
+    // A bar button's click: its answer as a reply to the question; the bar closes when sent.
+    void PL_send_recommend(TOnGraphicButton* button);
+    void BTN_chat_recommend_closeClick();
+
     // ---- the pane's look (chat_tab_look.cpp) ----
     // The shown room's look: background by its display settings, bubble colours (the room's
     // own with room_colours, else the defaults) and the chat font.
@@ -244,6 +259,9 @@ private:
     void build_sending();
     void build_trees(QWidget* left);
     void build_chat_pane(QWidget* right);
+    void build_recommend_bar(QWidget* parent);
+    // The bar's close button keeps 20 pixels from the bar's right edge.
+    void place_recommend_close();
     void wire_tree(TOnTreeviewWidget* tree, bool keys);
     bool eventFilter(QObject* watched, QEvent* event) override;
     [[nodiscard]] std::int64_t ticks() const;

@@ -19,6 +19,7 @@ class TNY_form;
 class TNY_chat_params;
 class TNY_chat_room_item;
 class TOnChatView;
+class TNY_recommend_list;
 
 // One window whose transcript a history read fills: its paging fields and its steps.
 struct TNY_history_form {
@@ -51,6 +52,8 @@ struct TNY_history_form {
 };
 
 struct TNY_chat_tab_calls {
+    // The program's recommended answers; null while none are loaded.
+    TNY_call<const TNY_recommend_list*()> recommend_list{"chat_tab", "recommend_list"};
     // A short notice (text, title, milliseconds).
     TNY_call<void(const QString& text, const QString& title, int ms)> display_hint{"chat_tab",
                                                                                    "display_hint"};

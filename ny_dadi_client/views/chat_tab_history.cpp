@@ -101,6 +101,7 @@ bool TNY_chat_tab::describe(TNY_form* form, TNY_history_form& out) {
             PL_add_chat_at_chat_tab(&p, nullptr, {}, insert);
         };
         out.loading_end = [this] { FC_select_tab_room_var.loading_data = false; };
+        out.set_recommend = [this] { PL_set_recommend(nullptr); };
         return true;
     }
     return calls.describe_form && calls.describe_form(form, out);

@@ -452,6 +452,9 @@ void TNY_chat_tab::load_room_into_tab(TNY_chat_room_item* room, TNY_chat_room_it
     PL_display_attended_users_at_chat_tab();
 
     FC_vacation_line = FC_offline_line = false;
+    // The bar answered a line of the room that went.
+    BTN_chat_recommend_closeClick();
+    FC_recommend_linekey.clear();
     PA_chat_notice->hide();
     PA_tab_right_chat_reply->hide();
     FC_reply_line.reset();

@@ -83,6 +83,7 @@ protected:
                 return false;
             },
             10000));
+        ASSERT_TRUE(start_button_ran());
     }
     TOnTreeviewWidget* tree() { return form->main_layout().TR_user_addr; }
     // The address-book button of the function bar opens the tab.

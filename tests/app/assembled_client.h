@@ -94,6 +94,12 @@ public:
                run_until([] { return ns_client() && ns_client()->Connected(); }, 15000);
     }
 
+    // The login's start button (the first server button) has run: until then it may still
+    // switch the list card under a test's clicks.
+    bool start_button_ran() {
+        return run_until([&] { return form->FC_final_work; }, 10000);
+    }
+
     // Free ports now, one per server; the program refuses a port taken meanwhile and is
     // started again on fresh ones.
     bool start_servers(const QString& data) {

@@ -1,21 +1,31 @@
 // The chat tab's room list of the assembled client against the local servers: its rows painted
 // with picture, title and time, and a line from Cleo (a second client in a process of its own)
-// putting her room at the top with its row painted again.
+// putting her room at the top with its row painted again; her question in the room the tab
+// shows offers the recommended answers, and a click replies with one.
 #include <gtest/gtest.h>
 
 #include <QProcess>
 #include <QStackedWidget>
 
+#include "app/chat_tab_wiring.h"
+#include "app/recommend_wiring.h"
 #include "assembled_client.h"
+#include "chat_typing.h"
 #include "chatlines/chat_line_data.h"
+#include "chatview/on_chat_view.h"
+#include "config/small_lists.h"
 #include "controls/graphic_button.h"
 #include "controls/on_treeview_widget.h"
 #include "core/cipher_hash.h"
 #include "core/text_lookup.h"
+#include "dispatch/json_commands.h"
+#include "edits/on_chat_rich_edit.h"
 #include "layout/main_layout.h"
+#include "model/chat_line_record.h"
 #include "model/chat_room_item.h"
 #include "model/list_rows.h"
 #include "room/chat_form.h"
+#include "views/chat_tab.h"
 
 namespace {
 
@@ -25,8 +35,9 @@ protected:
         AssembledClient::SetUp();
         ASSERT_TRUE(QFile::link(QStringLiteral(NY_PROGRAM_DIR "skin"), root + "skin"));
         // A new line flashes the main window instead of opening the room.
-        ASSERT_TRUE(start_client(company_rules(),
-                                 "\n[chat]\nchat_recv_type_visible=1\nchat_use_open_window=0\n"));
+        ASSERT_TRUE(start_client(
+            company_rules(),
+            "\n[chat]\nchat_recv_type_visible=1\nchat_use_open_window=0\n" + extra_ini()));
         ASSERT_TRUE(log_in());
         cleo.setProgram(NY_CHAT_LISTENER);
         cleo.setArguments({dir.path() + "/cleo", "demo3", QString::number(ports.value("ns")),
@@ -69,6 +80,8 @@ protected:
         return run_until([&] { return m.PA_tab_card->currentWidget() == card; }, 5000);
     }
     bool show_chat_tab() { return show_tab(800010, form->main_layout().CARD_tab_chat); }
+    // Further settings of a fixture built on this one (they start in the section "chat").
+    [[nodiscard]] virtual QByteArray extra_ini() const { return {}; }
     // Moves the pointer over the list so that the function bar hides.
     void over(QWidget* list) {
         QWidget* bar = form->findChild<QWidget*>("PA_func_btns");
@@ -156,6 +169,114 @@ TEST_F(ChatListRows, TheMessageTabShowsTheWelcomeMemoWithItsPictureAndTime) {
     over(list);
     run_until([] { return false; }, 300);
     grab("message-list-rows");
+}
+
+// The chat tab's recommended answers: the list the server sends, Cleo's question in the room
+// the tab shows, the bar's answers and the reply one click sends her.
+class RecommendRoad : public ChatListRows {
+protected:
+    [[nodiscard]] QByteArray extra_ini() const override {
+        return "use_recommend=1\n[program]\nvisible_right_tab=1\n";
+    }
+    // Cleo's chat records, as her client prints them: command, type, room, line, sender, text.
+    QList<QStringList> cleo_records() {
+        while (cleo.canReadLine()) {
+            const QString l = QString::fromUtf8(cleo.readLine()).chopped(1);
+            if (l.startsWith("line ")) records.append(l.mid(5).split('\t'));
+        }
+        return records;
+    }
+    void say(const QString& key, const QString& text) {
+        cleo.write(("say " + key + "\tdemo1|demo3\t" + text + "\tserver-key\n").toUtf8());
+    }
+    static const TNYChatLineInfo* line_of(TOnChatView* view, const QString& text) {
+        for (int i = view->LineCount() - 1; i >= 0; --i)
+            if (const TNYChatLineInfo* l = view->PeekChatLineInfo(i); l && l->Text == text)
+                return l;
+        return nullptr;
+    }
+    QList<QStringList> records;
+};
+
+TEST_F(RecommendRoad, CleosQuestionOffersTheMatchingAnswersAndAClickRepliesWithOne) {
+    form->resize(1000, 700);
+    // A listed id keeps its text; an element that is no object is skipped; keys in any case.
+    PL_data_velmor_common_json_cmd(
+        R"({"answer_list":[{"answer_id":"A1","keyword":"Meeting","answer_content":"Room 5"},
+            {"ANSWER_ID":"A2","Keyword":"meeting","Answer_Content":"I will be there"},
+            {"answer_id":"A2","keyword":"noon","answer_content":"changed"}, 7,
+            {"answer_id":"A3","keyword":"noon","answer_content":"Lunch is on me"}]})",
+        "RECOMMEND_LIST");
+    ASSERT_EQ(recommend_list().Count(), 3);
+    EXPECT_EQ(recommend_list().find_recommend("A2")->contents, "I will be there");
+
+    ASSERT_TRUE(show_chat_tab());
+    TNY_chat_tab* tab = main_chat_tab();
+    ASSERT_TRUE(tab);
+    TOnTreeviewWidget* list = form->main_layout().TR_chat_list;
+    const QString key = make_room_key(false, "demo1|demo3", u'|', true);
+    say(key, "hello Ada");
+    over(list);
+    TNY_chatlist_item* cleos = painted_row(list, key);
+    ASSERT_TRUE(cleos);
+    const TRect r = cleos->Ftitle_rect;
+    QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(r.Left + 5, (r.Top + r.Bottom) / 2));
+    ASSERT_TRUE(run_until(
+        [&] { return tab->chat_tab_room && tab->chat_tab_room->room_key() == key; }, 10000));
+    ASSERT_TRUE(run_until([&] { return line_of(tab->VIEW_chat, "hello Ada"); }, 10000));
+    run_until([] { return false; }, 500);
+
+    const QString question = "shall we have the meeting at noon?";
+    say(key, question);
+    ASSERT_TRUE(run_until(
+        [&] { return tab->PA_chat_recommend->isVisible() && tab->FC_recommend_list.size() == 2; },
+        10000))
+        << tab->FC_recommend_list.size();
+    // Case-sensitive keywords, in list order, one below the other 2 pixels apart.
+    TOnGraphicButton* first = tab->FC_recommend_list[0];
+    TOnGraphicButton* second = tab->FC_recommend_list[1];
+    EXPECT_EQ(first->Code, "I will be there");
+    EXPECT_EQ(first->Caption(), "meeting : I will be there");
+    EXPECT_EQ(second->Code, "Lunch is on me");
+    EXPECT_EQ(second->y(), first->y() + first->height() + 2);
+    EXPECT_EQ(first->x(), 10);
+    run_until([] { return false; }, 300);
+    grab("chat-tab-recommend");
+
+    const TNYChatLineInfo* asked = line_of(tab->VIEW_chat, question);
+    ASSERT_TRUE(asked);
+    const QString asked_key = asked->Linekey;
+    QTest::mouseClick(first, Qt::LeftButton, {}, first->rect().center());
+    const QString expected = "RE_KEY=" + asked_key + "|RE_TYPE=" + asked->line_type +
+                             "|RE_SENDER=demo3|RE_TEXT=" + question + "|CONTENTS=I will be there";
+    QStringList reply;
+    ASSERT_TRUE(run_until(
+        [&] {
+            for (const QStringList& f : cleo_records())
+                if (f.size() >= 6 && f[0] == "15784") reply = f;
+            return !reply.isEmpty();
+        },
+        10000));
+    EXPECT_EQ(reply[2], key);
+    EXPECT_EQ(reply[4], "demo1");
+    EXPECT_EQ(reply.mid(5).join('\t'), expected);
+    EXPECT_TRUE(run_until([&] { return !tab->PA_chat_recommend->isVisible(); }, 3000));
+    EXPECT_TRUE(tab->ED_chat->hasFocus() || !form->isActiveWindow());
+
+    // A new question opens the bar again; an own line closes it.
+    say(key, "lunch at noon again?");
+    ASSERT_TRUE(run_until([&] { return tab->PA_chat_recommend->isVisible(); }, 10000));
+    EXPECT_EQ(tab->FC_recommend_list.size(), 1u);
+    TOnGraphicButton* close = tab->BTN_chat_recommend_close;
+    EXPECT_EQ(close->x(), tab->PA_chat_recommend->width() - close->width() - 20);
+    QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
+    EXPECT_FALSE(tab->PA_chat_recommend->isVisible());
+    EXPECT_TRUE(tab->FC_recommend_list.empty());
+    say(key, "the meeting moved?");
+    ASSERT_TRUE(run_until([&] { return tab->PA_chat_recommend->isVisible(); }, 10000));
+    type_into_chat_input(tab->ED_chat, "yes noon");
+    QTest::keyClick(tab->ED_chat, Qt::Key_Return);
+    EXPECT_TRUE(run_until([&] { return !tab->PA_chat_recommend->isVisible(); }, 10000));
 }
 
 }  // namespace

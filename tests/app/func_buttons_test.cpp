@@ -17,8 +17,10 @@
 #include "app/imported_files.h"
 #include "app/member_exports.h"
 #include "app/message_tab_wiring.h"
+#include "app/show_requests.h"
 #include "assembled_client.h"
 #include "config/dadi_buttons.h"
+#include "config/dadi_rules_globals.h"
 #include "controls/graphic_button.h"
 #include "controls/on_treeview_widget.h"
 #include "core/folders.h"
@@ -26,14 +28,23 @@
 #include "dialogs/dialog_answerer.h"
 #include "dialogs/person.h"
 #include "dispatch/json_commands.h"
+#include "edits/on_list_editor.h"
 #include "forms/on_help_window.h"
 #include "layout/layout_panels.h"
 #include "layout/main_layout.h"
 #include "main/main_auto_login.h"
 #include "main/main_lock.h"
 #include "main/main_login.h"
+#include "main_context/work_messages.h"
+#include "memo/recv_msg_form.h"
+#include "memo/send_msg_form.h"
+#include "messages/ns_server_cmds.h"
 #include "model/buddy_treeview.h"
+#include "model/chat_room_item.h"
+#include "model/chat_room_lists.h"
 #include "model/url_params_item.h"
+#include "peers/ns_peer.h"
+#include "room/chat_form.h"
 #include "sheets/excel.h"
 #include "views/chat_tab.h"
 #include "views/message_tab.h"
@@ -148,6 +159,8 @@ protected:
         ASSERT_TRUE(start_client(company_rules(), ini));
         ASSERT_TRUE(log_in());
         ASSERT_TRUE(run_until([&] { return row("My team"); }, 10000));
+        ASSERT_TRUE(start_button_ran());
+        run_until([] { return false; }, 200);
     }
     TOnTreeviewWidget* buddy() { return form->main_layout().TR_user_buddy; }
     // The server buttons on the function bar, the bar brought out by the pointer.
@@ -214,6 +227,118 @@ class FuncButtonRoad : public FuncButtonRoadBase {
 protected:
     void SetUp() override { start({}); }
 };
+
+TEST_F(FuncButtonRoad, TheStartButtonRunsOncePerLoginThoughPostedTwice) {
+    TNY_main_layout& m = form->main_layout();
+    // It ran at the login; posted again (twice) in the same login it starts nothing.
+    ASSERT_TRUE(form->FC_final_work);
+    QWidget* before = m.PA_tab_card->currentWidget();
+    ASSERT_NE(before, m.CARD_tab_chat);
+    // The second server button is the chat tab.
+    update_config([](TNY_dadi_config& c) { c.Env_auto_visible_tab_idx = 1; });
+    PG_push_work_message(100618, nullptr);
+    PG_push_work_message(100618, nullptr);
+    run_until([] { return false; }, 500);
+    EXPECT_EQ(m.PA_tab_card->currentWidget(), before);
+    // The next login runs it once more.
+    // Logged out as a desktop shortcut does it: the word LOGOUT handed to the running copy.
+    form->PL_copy_data(QStringLiteral("LOGOUT"));
+    ASSERT_TRUE(run_until([&] { return form->visible_card() == mc_login; }, 10000));
+    EXPECT_FALSE(form->FC_final_work);
+    ASSERT_TRUE(log_in());
+    ASSERT_TRUE(
+        run_until([&] { return m.PA_tab_card->currentWidget() == m.CARD_tab_chat; }, 10000));
+}
+
+TEST_F(FuncButtonRoad, TheNetworkCheckTakesFileRightsByNetworkAndMemberClass) {
+    const QString own_class = own_member_class();
+    set_office_ip_prefixes({"10.1.2"});
+    struct Case {
+        const char* ips;
+        const char* member_class;
+        bool permit;
+        int notice;  // 0: none
+    };
+    const Case cases[] = {{"10.1.2.7", "5", false, 8000650},
+                          {"10.1.2.7", "12", false, 0},
+                          {"192.168.0.9", "12", false, 8000651},
+                          {"192.168.0.9", "5", true, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.ips) + " class " + c.member_class);
+        update_config([](TNY_dadi_config& cfg) { cfg.Env_permit_file = true; });
+        set_own_member_class(c.member_class);
+        TNY_dialog_script script;
+        script.answer(umk_ok);
+        PL_external_check(*form, c.ips);
+        EXPECT_EQ(config()->Env_permit_file, c.permit);
+        ASSERT_EQ(script.asked().size(), c.notice ? 1u : 0u);
+        if (c.notice) EXPECT_EQ(script.asked()[0].text("title"), dictionary_text(c.notice));
+    }
+    // Without a member class nothing is checked.
+    set_own_member_class({});
+    update_config([](TNY_dadi_config& cfg) { cfg.Env_permit_file = true; });
+    PL_external_check(*form, "10.1.2.7");
+    EXPECT_TRUE(config()->Env_permit_file);
+    set_office_ip_prefixes({});
+    set_own_member_class(own_class);
+}
+
+TEST_F(FuncButtonRoad, AnOutsideMemoViewRequestOpensOnlyWebAddresses) {
+    const auto shown = [] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* w = qobject_cast<TFM_recv_msg*>(top); w && w->isVisible()) return w;
+        return static_cast<TFM_recv_msg*>(nullptr);
+    };
+    PG_push_work_message(100613, nullptr, "file:///etc/passwd", "MEMO-1");
+    run_until([] { return false; }, 500);
+    EXPECT_EQ(shown(), nullptr);
+    const QString url = QStringLiteral("http://127.0.0.1:%1/memo").arg(ports.value("http"));
+    PG_push_work_message(100613, nullptr, url, "MEMO-1");
+    ASSERT_TRUE(run_until([&] { return shown() != nullptr; }, 10000));
+    shown()->close();
+}
+
+TEST_F(FuncButtonRoad, AnOutsideRoomRequestOpensTheRoomsChatWindow) {
+    const auto shown = [] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* w = qobject_cast<TFM_chat*>(top); w && w->isVisible() && w->room_item())
+                return w;
+        return static_cast<TFM_chat*>(nullptr);
+    };
+    // The chat list was never read: the request reads it first.
+    PG_push_work_message(100615, nullptr, "NO_SUCH_ROOM", {});
+    run_until([] { return false; }, 1000);
+    EXPECT_EQ(shown(), nullptr);
+    run_until([] { return chat_room_list_main().get_chat_item_in_chattingroom("ROOM_DEMO_TEAM"); },
+              10000);
+    PG_push_work_message(100615, nullptr, "ROOM_DEMO_TEAM", {});
+    ASSERT_TRUE(run_until([&] { return shown() != nullptr; }, 10000));
+    EXPECT_EQ(shown()->room_item()->room_key(), "ROOM_DEMO_TEAM");
+    shown()->close();
+}
+
+TEST_F(FuncButtonRoad, AnOutsideComposeRequestOpensTheMemoToItsKnownUsers) {
+    TNY_ns_packet_object* ns = ns_client();
+    ASSERT_TRUE(ns);
+    // For another user: nothing opens.
+    recieved_hs_data(*ns, ns_peer_packet(10010, "demo2\ademo3"));
+    run_until([] { return false; }, 500);
+    for (QWidget* top : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<TFM_send_msg*>(top) && top->isVisible());
+    recieved_hs_data(*ns, ns_peer_packet(10010, "demo1\ademo2|demo3|nobody"));
+    TFM_send_msg* memo = nullptr;
+    ASSERT_TRUE(run_until(
+        [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* w = qobject_cast<TFM_send_msg*>(top); w && w->isVisible()) memo = w;
+            return memo != nullptr;
+        },
+        10000));
+    const QString ids = memo->ED_dest_user->user_ids();
+    EXPECT_TRUE(ids.contains("demo2") && ids.contains("demo3")) << qPrintable(ids);
+    EXPECT_FALSE(ids.contains("nobody")) << qPrintable(ids);
+    memo->close();
+}
 
 TEST_F(FuncButtonRoad, AProgramButtonDownloadsItsNewerPackageAndStartsItsProgramWithTheValues) {
     // Ben is chosen in the buddy tree: the button passes him on.

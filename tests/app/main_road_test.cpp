@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "assembled_client.h"
+#include "config/color_math.h"
 #include "config/dadi_config.h"
 #include "controls/graphic_button.h"
 #include "controls/on_bit_btn.h"
@@ -45,6 +46,7 @@ protected:
         ASSERT_TRUE(start_client(rules()));
         ASSERT_TRUE(log_in());
         ASSERT_TRUE(run_until([&] { return row(buddy(), "My team"); }, 10000));
+        ASSERT_TRUE(start_button_ran());
         for (TOnTreeNode* n = buddy()->Items.GetFirstNode(); n; n = n->GetNext())
             qInfo() << "first" << n->Level() << n->Text << n->HasChildren() << n->Height()
                     << n->Visible;
@@ -477,6 +479,13 @@ TEST_F(MainRoadMenus, TheFunctionBarsTabsSwitchTheListCardsAndShowTheirTextsAsTo
         EXPECT_TRUE(tab->down()) << c.text;
         grab(QStringLiteral("main-tab-%1").arg(c.text));
         if (c.card != m.CARD_tab_chat) continue;
+        // The chosen list tab of the chat card reads on its back colour.
+        auto* common = form->findChild<TOnGraphicButton*>("BTN_tab_chat_common");
+        ASSERT_TRUE(common);
+        EXPECT_TRUE(run_until([common] { return common->down(); }, 3000));
+        EXPECT_GT(
+            std::abs(gfx_color_luma_f(common->DownFontColor) - gfx_color_luma_f(common->BackColor)),
+            100.0f);
         // On the chat card the pointer leaving the bar hides it; at the top of the room list
         // it comes back, so the other tabs stay in reach.
         QWidget* rooms = m.TR_chat_list;

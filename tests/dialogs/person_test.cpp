@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -17,6 +18,7 @@
 #include "dialogs/dialog_answerer.h"
 #include "dialogs/phone_windows.h"
 #include "dialogs_fixture.h"
+#include "edits/on_memo_edit.h"
 #include "forms/form_list.h"
 #include "phone_fixture.h"
 
@@ -124,6 +126,21 @@ protected:
     QStringList hints, fetched;
     std::function<void()> fetch;
 };
+
+TEST_F(PersonCard, TheMemoShowsTheStoredLinesAndTakesNoTyping) {
+    addr.user_memo = QStringLiteral("supplier<BR>since 2019<BR>&quot;Net&quot; 30 days");
+    TFM_person* card = open(addr);
+    ASSERT_NE(card, nullptr);
+    TOnMemo* memo = card->ED_user_memo;
+    EXPECT_EQ(memo->Lines().Strings(), QStringList({"supplier", "since 2019", "\"Net\" 30 days"}));
+    auto* window = memo->findChild<QPlainTextEdit*>();
+    ASSERT_NE(window, nullptr);
+    QTest::mouseClick(window->viewport(), Qt::LeftButton);
+    QTest::keyClicks(window, "x");
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_EQ(memo->Lines().Count(), 3);
+    EXPECT_EQ(memo->Text(), "supplier\nsince 2019\n\"Net\" 30 days");
+}
 
 TEST_F(PersonCard, OneCardPerPersonAndTheKinds) {
     TFM_person* card = open(lee);

@@ -13,52 +13,8 @@
 #include <QProxyStyle>
 #include <QShortcut>
 
+#include "edits/on_edit_window_events.h"
 #include "forms/form_controls.h"
-
-// The native text window: a line edit without frame whose events go through the control.
-class TOnNativeEdit : public QLineEdit {
-public:
-    explicit TOnNativeEdit(TOnCustomEdit* owner) : QLineEdit(owner), owner_(owner) {
-        setFrame(false);
-        setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        setTextMargins(0, 0, 0, 0);
-        setMaxLength(kNoLimit);
-    }
-    static constexpr int kNoLimit = 32767;  // the longest text a line edit holds
-    void base_key(QKeyEvent* e) { QLineEdit::keyPressEvent(e); }
-    void base_input(QInputMethodEvent* e) { QLineEdit::inputMethodEvent(e); }
-    void base_paint() { QLineEdit::paintEvent(paint_event_); }
-
-protected:
-    void keyPressEvent(QKeyEvent* e) override { owner_->native_key(e); }
-    void inputMethodEvent(QInputMethodEvent* e) override { owner_->native_input_method(e); }
-    void contextMenuEvent(QContextMenuEvent* e) override { owner_->native_context_menu(e); }
-    void paintEvent(QPaintEvent* e) override {
-        paint_event_ = e;
-        owner_->native_paint();
-    }
-    void focusInEvent(QFocusEvent* e) override {
-        // Selecting all on entering is the edit's AutoSelect, not the line edit's own rule.
-        const Qt::FocusReason r = e->reason();
-        const bool tabbed =
-            r == Qt::TabFocusReason || r == Qt::BacktabFocusReason || r == Qt::ShortcutFocusReason;
-        QFocusEvent plain(QEvent::FocusIn, tabbed ? Qt::OtherFocusReason : r);
-        QLineEdit::focusInEvent(&plain);
-        owner_->HandleFocusIn(r);
-    }
-    void focusOutEvent(QFocusEvent* e) override {
-        QLineEdit::focusOutEvent(e);
-        owner_->HandleFocusOut(e->reason());
-    }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        QLineEdit::mouseReleaseEvent(e);
-        owner_->NativeMouseReleased();
-    }
-
-private:
-    TOnCustomEdit* owner_;
-    QPaintEvent* paint_event_ = nullptr;
-};
 
 namespace {
 
@@ -75,6 +31,82 @@ public:
 private:
     QChar c_;
 };
+
+}  // namespace
+
+// The single-line text window: a line edit without frame whose events go through the control.
+class TOnNativeEdit : public TOnEditWindowEvents<QLineEdit> {
+public:
+    explicit TOnNativeEdit(TOnCustomEdit* owner) : TOnEditWindowEvents(owner) {
+        setFrame(false);
+        setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        setTextMargins(0, 0, 0, 0);
+        setMaxLength(kNoLimit);
+        QObject::connect(this, &QLineEdit::textChanged, owner,
+                         [owner] { owner->NativeTextChanged(); });
+    }
+    static constexpr int kNoLimit = 32767;  // the longest text a line edit holds
+
+    QWidget* paint_surface() override { return this; }
+    QString text() const override { return QLineEdit::text(); }
+    void set_text(const QString& t) override { setText(t); }
+    void set_max_length(int n) override { setMaxLength(n == 0 ? kNoLimit : qMin(n, kNoLimit)); }
+    void set_password_char(QChar c) override {
+        if (c.isNull()) {
+            setEchoMode(QLineEdit::Normal);
+            setStyle(nullptr);
+            return;
+        }
+        auto* style = new PasswordStyle(c);
+        style->setParent(this);
+        setStyle(style);
+        setEchoMode(QLineEdit::Password);
+    }
+    bool masked() const override { return echoMode() != QLineEdit::Normal; }
+    bool modified() const override { return isModified(); }
+    void set_modified(bool v) override { setModified(v); }
+    void set_read_only(bool v) override { setReadOnly(v); }
+    void set_alignment(Qt::Alignment a) override { setAlignment(a); }
+    int cursor() const override { return cursorPosition(); }
+    bool has_selection() const override { return hasSelectedText(); }
+    int selection_start() const override { return selectionStart(); }
+    QString selected_text() const override { return selectedText(); }
+    void set_cursor(int p) override { setCursorPosition(p); }
+    void set_selection(int start, int length) override { setSelection(start, length); }
+    bool can_undo() const override { return isUndoAvailable(); }
+    void select_all() override { selectAll(); }
+    void deselect_to_end() override {
+        deselect();
+        end(false);
+    }
+    void delete_selection() override { del(); }
+    void copy() override { QLineEdit::copy(); }
+    void cut() override { QLineEdit::cut(); }
+    void undo() override { QLineEdit::undo(); }
+    void insert(const QString& t) override { QLineEdit::insert(t); }
+    void clear_undo() override {
+        // A line edit keeps no undo history across a text set by code.
+        const int pos = cursorPosition();
+        const bool was_modified = isModified();
+        setText(QLineEdit::text());
+        setCursorPosition(pos);
+        setModified(was_modified);
+    }
+    QRect caret_rect() const override { return inputMethodQuery(Qt::ImCursorRectangle).toRect(); }
+
+protected:
+    void focusInEvent(QFocusEvent* e) override {
+        // Selecting all on entering is the edit's AutoSelect, not the line edit's own rule.
+        const Qt::FocusReason r = e->reason();
+        const bool tabbed =
+            r == Qt::TabFocusReason || r == Qt::BacktabFocusReason || r == Qt::ShortcutFocusReason;
+        QFocusEvent plain(QEvent::FocusIn, tabbed ? Qt::OtherFocusReason : r);
+        QLineEdit::focusInEvent(&plain);
+        owner_->HandleFocusIn(r);
+    }
+};
+
+namespace {
 
 void register_edit_appliers() {
     static bool done = false;
@@ -142,16 +174,20 @@ void TOnEditLabel::Assign(const TOnEditLabel& o) {
 
 // ---- the control -----------------------------------------------------------------------------
 
-TOnCustomEdit::TOnCustomEdit(QWidget* parent) : TOnInplaceEdit(parent) {
+TOnCustomEdit::TOnCustomEdit(QWidget* parent)
+    : TOnCustomEdit(
+          parent, [](TOnCustomEdit* edit) -> TOnEditWindow* { return new TOnNativeEdit(edit); }) {}
+
+TOnCustomEdit::TOnCustomEdit(QWidget* parent, TOnEditWindow* (*make_window)(TOnCustomEdit*))
+    : TOnInplaceEdit(parent) {
     register_edit_appliers();
     FCreating = true;
     FEditLabel = std::make_unique<TOnEditLabel>(this);
-    native_ = new TOnNativeEdit(this);
+    window_ = make_window(this);
     setFont(QFont(QStringLiteral("맑은 고딕"), 9));
     FEditLabel->SetFont(edit_canvas_font(font(), clWindowText));
     FileDialogFilter = QStringLiteral("모든화일|*.*|텍스트화일(*.txt)|*.txt");
-    setFocusProxy(native_);
-    QObject::connect(native_, &QLineEdit::textChanged, this, [this] { NativeTextChanged(); });
+    setFocusProxy(window_->widget());
     build_menu();
     update_accelerator();
     ColorsChanged();
@@ -163,27 +199,27 @@ TOnCustomEdit::~TOnCustomEdit() {
     // The text window goes while the edit is whole: a focused text window that lost the focus
     // later, in the base destructor, would report to an edit already half gone.
     setFocusProxy(nullptr);
-    delete native_;
-    native_ = nullptr;
+    delete window_;
+    window_ = nullptr;
 }
 
 QLineEdit* TOnCustomEdit::NativeEdit() const {
-    return native_;
+    return dynamic_cast<QLineEdit*>(window_);
 }
 
 QString TOnCustomEdit::Text() const {
-    return native_->text();
+    return window_->text();
 }
 
 void TOnCustomEdit::SetText(const QString& text) {
-    if (native_->text() == text) return;
-    native_->setText(text);
+    if (window_->text() == text) return;
+    window_->set_text(text);
 }
 
 void TOnCustomEdit::set_native_text(const QString& text) {
     const bool was = FAssigningText;
     FAssigningText = true;
-    native_->setText(text);
+    window_->set_text(text);
     FAssigningText = was;
 }
 
@@ -215,21 +251,12 @@ QString TOnCustomEdit::with_char_case(const QString& text) const {
 
 void TOnCustomEdit::DoSetMaxLength(int value) {
     FMaxLength = value < 0 ? 0 : value;
-    native_->setMaxLength(FMaxLength == 0 ? TOnNativeEdit::kNoLimit
-                                          : qMin(FMaxLength, int(TOnNativeEdit::kNoLimit)));
+    window_->set_max_length(FMaxLength);
 }
 
 void TOnCustomEdit::SetPasswordChar(QChar v) {
     FPasswordChar = v;
-    if (v.isNull()) {
-        native_->setEchoMode(QLineEdit::Normal);
-        native_->setStyle(nullptr);
-    } else {
-        auto* style = new PasswordStyle(v);
-        style->setParent(native_);
-        native_->setStyle(style);
-        native_->setEchoMode(QLineEdit::Password);
-    }
+    window_->set_password_char(v);
     update();
 }
 
@@ -244,16 +271,16 @@ void TOnCustomEdit::SetEmptyText(const QString& v) {
 }
 
 bool TOnCustomEdit::GetModified() const {
-    return native_->isModified();
+    return window_->modified();
 }
 
 void TOnCustomEdit::SetModified(bool value) {
-    native_->setModified(value);
+    window_->set_modified(value);
 }
 
 void TOnCustomEdit::DoSetReadOnly(bool value) {
     TOnInplaceEdit::DoSetReadOnly(value);
-    native_->setReadOnly(value);
+    window_->set_read_only(value);
 }
 
 void TOnCustomEdit::DoSetAlignment(TAlignment value) {
@@ -261,27 +288,27 @@ void TOnCustomEdit::DoSetAlignment(TAlignment value) {
     const Qt::Alignment h = value == taRightJustify ? Qt::AlignRight
                             : value == taCenter     ? Qt::AlignHCenter
                                                     : Qt::AlignLeft;
-    native_->setAlignment(h | Qt::AlignTop);
+    window_->set_alignment(h | Qt::AlignTop);
 }
 
 int TOnCustomEdit::SelStart() const {
-    return native_->hasSelectedText() ? native_->selectionStart() : native_->cursorPosition();
+    return window_->has_selection() ? window_->selection_start() : window_->cursor();
 }
 
 void TOnCustomEdit::SetSelStart(int v) {
-    native_->setCursorPosition(v);
+    window_->set_cursor(v);
 }
 
 int TOnCustomEdit::SelLength() const {
-    return int(native_->selectedText().size());
+    return int(window_->selected_text().size());
 }
 
 void TOnCustomEdit::SetSelLength(int v) {
-    native_->setSelection(SelStart(), v);
+    window_->set_selection(SelStart(), v);
 }
 
 QString TOnCustomEdit::SelText() const {
-    return native_->selectedText();
+    return window_->selected_text();
 }
 
 bool TOnCustomEdit::CanPaste() const {
@@ -289,16 +316,15 @@ bool TOnCustomEdit::CanPaste() const {
 }
 
 bool TOnCustomEdit::CanUndo() const {
-    return native_->isUndoAvailable();
+    return window_->can_undo();
 }
 
 void TOnCustomEdit::SelectAll() {
-    native_->selectAll();
+    window_->select_all();
 }
 
 void TOnCustomEdit::Deselect() {
-    native_->deselect();
-    native_->end(false);
+    window_->deselect_to_end();
 }
 
 void TOnCustomEdit::Clear() {
@@ -306,40 +332,34 @@ void TOnCustomEdit::Clear() {
 }
 
 void TOnCustomEdit::ClearSelection() {
-    if (EditCanModify()) native_->del();
+    if (EditCanModify()) window_->delete_selection();
 }
 
 void TOnCustomEdit::ClearUndo() {
-    // A line edit keeps no undo history across a text set by code.
-    const int pos = native_->cursorPosition();
-    const bool modified = native_->isModified();
-    const QString text = native_->text();
     const bool was = FAssigningText;
     FAssigningText = true;
-    native_->setText(text);
+    window_->clear_undo();
     FAssigningText = was;
-    native_->setCursorPosition(pos);
-    native_->setModified(modified);
 }
 
 void TOnCustomEdit::CopyToClipboard() {
-    native_->copy();
+    window_->copy();
 }
 
 void TOnCustomEdit::CutToClipboard() {
-    if (EditCanModify()) native_->cut();
+    if (EditCanModify()) window_->cut();
 }
 
 void TOnCustomEdit::Undo() {
-    native_->undo();
+    window_->undo();
 }
 
 void TOnCustomEdit::SetSelTextBuf(const QString& text) {
-    native_->insert(text);
+    window_->insert(text);
 }
 
 int TOnCustomEdit::GetSelTextBuf(QString& buffer, int size) const {
-    buffer = native_->selectedText().left(qMax(0, size));
+    buffer = window_->selected_text().left(qMax(0, size));
     return int(buffer.size());
 }
 
@@ -353,7 +373,7 @@ void TOnCustomEdit::PasteFromClipboard() {
 }
 
 void TOnCustomEdit::DoPaste(const QString& text) {
-    native_->insert(with_char_case(text));
+    window_->insert(with_char_case(text));
 }
 
 // ---- characters ------------------------------------------------------------------------------
@@ -387,13 +407,13 @@ void TOnCustomEdit::native_key(QKeyEvent* event) {
         return event->accept();
     }
     if (event->matches(QKeySequence::Cut)) {
-        if (native_->echoMode() == QLineEdit::Normal) CutToClipboard();
+        if (!window_->masked()) CutToClipboard();
         return event->accept();
     }
     const QString text = event->text();
     const bool typed = !text.isEmpty() && text[0] >= u' ' && text[0] != QChar(127) &&
                        !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-    if (!typed) return native_->base_key(event);
+    if (!typed) return window_->base_key(event);
     QString kept;
     for (QChar c : text) {
         KeyPress(c);
@@ -401,16 +421,16 @@ void TOnCustomEdit::native_key(QKeyEvent* event) {
     }
     if (kept.isEmpty()) return event->accept();
     kept = with_char_case(kept);
-    if (kept == text) return native_->base_key(event);
+    if (kept == text) return window_->base_key(event);
     QKeyEvent changed(event->type(), event->key(), mods, kept, event->isAutoRepeat(),
                       ushort(event->count()));
-    native_->base_key(&changed);
+    window_->base_key(&changed);
     event->setAccepted(changed.isAccepted());
 }
 
 void TOnCustomEdit::native_input_method(QInputMethodEvent* event) {
     if (event->commitString().isEmpty() && event->replacementLength() == 0) {
-        if (ShowsPreedit()) native_->base_input(event);
+        if (ShowsPreedit()) window_->base_input(event);
         return event->accept();
     }
     if (!EditCanModify()) return event->ignore();
@@ -425,7 +445,7 @@ void TOnCustomEdit::native_input_method(QInputMethodEvent* event) {
         ShowsPreedit() ? event->attributes() : QList<QInputMethodEvent::Attribute>());
     filtered.setCommitString(with_char_case(kept), event->replacementStart(),
                              event->replacementLength());
-    native_->base_input(&filtered);
+    window_->base_input(&filtered);
     event->accept();
 }
 
@@ -468,7 +488,7 @@ void TOnCustomEdit::update_accelerator() {
     if (!accelerator_) {
         accelerator_ = new QShortcut(this);
         QObject::connect(accelerator_, &QShortcut::activated, this, [this] {
-            if (isEnabled() && isVisible()) native_->setFocus(Qt::ShortcutFocusReason);
+            if (isEnabled() && isVisible()) window_->widget()->setFocus(Qt::ShortcutFocusReason);
         });
     }
     accelerator_->setKey(seq);
@@ -477,36 +497,34 @@ void TOnCustomEdit::update_accelerator() {
 // ---- text window -------------------------------------------------------------------------------
 
 void TOnCustomEdit::PlaceTextArea(const QRect& r) {
-    if (native_) native_->setGeometry(r);
+    if (window_) window_->widget()->setGeometry(r);
 }
 
 void TOnCustomEdit::ColorsChanged() {
-    if (!native_) return;
-    QPalette pal = native_->palette();
+    if (!window_) return;
+    QWidget* native = window_->widget();
+    QPalette pal = native->palette();
     const TColor back = color_to_rgb(Color()), text = color_to_rgb(FontColor());
     const QColor qb(color_red(back), color_green(back), color_blue(back));
     const QColor qt(color_red(text), color_green(text), color_blue(text));
     pal.setColor(QPalette::Base, qb);
     pal.setColor(QPalette::Window, qb);
     pal.setColor(QPalette::Text, qt);
-    native_->setPalette(pal);
+    native->setPalette(pal);
 }
 
 void TOnCustomEdit::native_paint() {
     auto view = CreateViewData(true);
-    const TRect r{0, 0, native_->width(), native_->height()};
-    // The native window paints the text while the edit is active; the control paints it
-    // otherwise (and the placeholder of an empty edit over the native painting).
-    if (FActive) {
-        native_->base_paint();
-        QPainter painter(native_);
-        TNY_canvas canvas(&painter);
-        DrawClientArea(canvas, r, isEnabled(), *view);
-        return;
-    }
-    QPainter painter(native_);
+    QWidget* surface = window_->paint_surface();
+    const TRect r{0, 0, surface->width(), surface->height()};
+    // The native window paints the text while the edit is active (a memo always: it scrolls);
+    // the control paints it otherwise (and the placeholder of an empty edit over the native
+    // painting).
+    const bool native_text = FActive || NativePaintsText();
+    if (native_text) window_->base_paint();
+    QPainter painter(surface);
     TNY_canvas canvas(&painter);
-    DrawClientArea(canvas, r, false, *view);
+    DrawClientArea(canvas, r, native_text && isEnabled(), *view);
 }
 
 void apply_edit_font(TOnCustomEdit* edit, const QString& font_name, int size) {

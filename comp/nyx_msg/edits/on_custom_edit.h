@@ -29,7 +29,9 @@ class QLineEdit;
 class QMenu;
 class QShortcut;
 class TOnCustomEdit;
+class TOnEditWindow;
 class TOnNativeEdit;
+class TOnNativeMemo;
 
 enum TOnEditLabelStyle { edit_lsNone, edit_lsSingle, edit_lsFlatLowered, edit_lsFlatRaised };
 enum TOnCaptionStyle { edit_csNone, edit_csLowered, edit_csRaised };
@@ -210,7 +212,15 @@ public:
 
 protected:
     friend class TOnNativeEdit;
+    friend class TOnNativeMemo;
+    template <class>
+    friend class TOnEditWindowEvents;
     friend class TOnEditLabel;
+    // An edit on another text window than the single-line one (the memo's).
+    TOnCustomEdit(QWidget* parent, TOnEditWindow* (*make_window)(TOnCustomEdit*));
+    [[nodiscard]] TOnEditWindow& EditWindow() const { return *window_; }
+    // The text window paints the text also while the edit is not active.
+    [[nodiscard]] virtual bool NativePaintsText() const { return false; }
     // Keys reach the edit through its text window; what that leaves goes on to the window.
     void keyPressEvent(QKeyEvent* event) override;
     void KeyPress(QChar& ch) override;
@@ -264,7 +274,7 @@ private:
     QString FValidChars;
     TOnEditInputMode FEditInputMode;
     bool FUseCustomPassword = false;
-    TOnNativeEdit* native_ = nullptr;
+    TOnEditWindow* window_ = nullptr;
     QShortcut* accelerator_ = nullptr;
     QAction* menu_items_[7] = {};
 };

@@ -13,6 +13,7 @@
 #include "desktop/open_dialog_list.h"
 #include "desktop/velmor_dialogs.h"
 #include "edits/on_custom_edit.h"
+#include "edits/on_edit_window.h"
 #include "forms/form_message_box.h"
 
 namespace {
@@ -101,10 +102,10 @@ void TOnCustomEdit::native_context_menu(QContextMenuEvent* event) {
     for (const QWidget* w = this; w; w = w->isWindow() ? nullptr : w->parentWidget())
         if (has_own_popup_menu(w)) return event->ignore();
     event->accept();
-    QLineEdit* edit = NativeEdit();
+    QWidget* edit = EditWindow().widget();
     QPoint at;
     if (event->reason() == QContextMenuEvent::Keyboard) {
-        const QRect caret = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        const QRect caret = EditWindow().caret_rect();
         at = edit->mapToGlobal(QPoint(qMin(caret.left(), edit->width()), caret.bottom()));
     } else {
         if (!edit->rect().contains(event->pos())) return;
