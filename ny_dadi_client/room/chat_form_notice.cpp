@@ -234,7 +234,6 @@ void TFM_chat::set_notice_label_text() {
 void TFM_chat::PL_notice_resize(bool expanded, int /*style*/) {
     if (!FC_notice_line) return;
     const int line = emoticon_size_for_font(kNoticeFontSize, 20);
-    const QRect top = PA_main_top->geometry();
     const int width = std::max(0, PA_main_top->width() - 4);
     const int button_top = (kFoldedHeight - BTN_notice->height()) / 2;
     BTN_notice->move(10, button_top);
@@ -257,7 +256,9 @@ void TFM_chat::PL_notice_resize(bool expanded, int /*style*/) {
             label_height = 2 * line - 4;
         }
     }
-    PA_notice->setGeometry(2, top.bottom() + 1 + 2, width, height);
+    // Below everything above the transcript (the member chips, an open search row): the
+    // panel covers only lines.
+    PA_notice->setGeometry(2, VIEW_chat->y() + 2, width, height);
     LA_notice_text->setGeometry(label_left, 10, label_width, label_height);
     set_notice_label_text();
     for (QWidget* w :

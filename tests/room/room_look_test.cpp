@@ -25,11 +25,6 @@ protected:
         RoomTest::SetUp();
         if (HasFatalFailure()) return;
         install_chat_content_requests();
-        // As the settings file gives them when it names none.
-        update_config([](TNY_dadi_config& c) {
-            c.Env_chat_btns_back_color = c.Env_chat_btns_back_color_dark = clNone;
-            c.Env_chat_back_color = c.Env_chat_back_color_dark = clNone;
-        });
     }
     void start_fetch(const QString& room, const QString& key, const QString& text) {
         TFetchPeerOptions o;
@@ -112,7 +107,7 @@ TEST_F(RoomLook, AFoldedNoticeShowsItsButtonAndANewNoticeLineUnfoldsItAndResetsT
     EXPECT_EQ(chat->PA_notice->height(), 40);
     EXPECT_EQ(chat->PA_notice->x(), 2);
     EXPECT_EQ(chat->PA_notice->width(), chat->PA_main_top->width() - 4);
-    EXPECT_EQ(chat->PA_notice->y(), chat->PA_main_top->geometry().bottom() + 1 + 2);
+    EXPECT_EQ(chat->PA_notice->y(), chat->VIEW_chat->y() + 2);
     EXPECT_EQ(chat->LA_notice_text->text(), "second notice");
     EXPECT_FALSE(chat->BTN_notice_close->isVisible());
     EXPECT_EQ(stored_notice(room), std::make_pair(0, QString("N2")));
@@ -138,6 +133,7 @@ TEST_F(RoomLook, TheNoticePanelExpandsFoldsAwayAndClosesForGood) {
     const int half = chat->SP_line->x();
     EXPECT_EQ(chat->BTN_notice_close->x(), (half - 160) / 2);
     EXPECT_EQ(chat->BTN_notice_hide->x(), half + (half - 160) / 2);
+    grab(chat, "chat_room_notice_expanded");
     struct Case {
         const char* text;
         int height;
