@@ -176,8 +176,6 @@ void install_chat_room_wiring(TFM_main& window) {
     };
     c.open_link = [](const QString& url, QWidget* owner) { open_input_link(url, owner); };
     c.escape_guard = [] { return &picker_escape_guard(); };
-    // The room's notice line from the fetch server, as the main window asks for it.
-    c.check_notice = fetch_room_notice;
     c.show_room_members = [](TNY_form* owner, TNY_chat_room_item* room, const QPoint& at) {
         show_members_popup(owner, room, at);
     };
@@ -246,7 +244,6 @@ void release_chat_room_wiring() {
     c.show_send_msg_to_room = nullptr;
     c.open_link = nullptr;
     c.escape_guard = nullptr;
-    c.check_notice = nullptr;
     c.show_room_members = nullptr;
     c.show_profile = nullptr;
     set_dispatch_row(100629, nullptr);

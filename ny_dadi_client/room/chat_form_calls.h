@@ -85,10 +85,6 @@ struct TNY_chat_room_form_calls {
     // The program-wide flag a picker sets when it opens: the next Esc clears it instead of
     // closing a window. Default: a flag of the chat windows alone.
     TNY_call<bool*()> escape_guard{"chat_room_form", "escape_guard"};
-    // The room's notice line (the main window's notice query); false when none. Default: the
-    // fetch server is asked directly.
-    TNY_call<bool(const QString& room_key, const QString& gubun, TNYChatLineInfo& line)>
-        check_notice{"chat_room_form", "check_notice"};
     // The notice line in the message window's chat-notice form beside the owner.
     TNY_call<void(TNY_form* owner, const QString& room_key, TNYChatLineInfo& line, bool top_most)>
         show_notice_form{"chat_room_form", "show_notice_form"};

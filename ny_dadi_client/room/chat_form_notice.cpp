@@ -144,10 +144,7 @@ void TFM_chat::PL_check_room_notice() {
     TNY_chat_room_item* room = FC_room_item;
     if (!room || form_close) return;
     TNYChatLineInfo line;
-    auto& ask = chat_room_form_calls().check_notice;
-    const bool found = ask ? ask(room->room_key(), room->Fchat_gubun, line)
-                           : fetch_room_notice(room->room_key(), room->Fchat_gubun, line);
-    if (!found) {
+    if (!fetch_room_notice(room->room_key(), room->Fchat_gubun, line)) {
         add_log(QStringLiteral("[TFM_chat.PL_check_room_notice] no notice line is assigned."), 0);
         return;
     }
