@@ -1,8 +1,10 @@
 // The chat room windows' and the chat tab's calls as the running program answers them.
 #include "app/chat_room_wiring.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMenu>
 #include <QPointer>
 #include <QUrl>
 
@@ -15,20 +17,28 @@
 #include "core/text_lookup.h"
 #include "dialogs/person.h"
 #include "dispatch/arrival.h"
+#include "dispatch/dispatch_table.h"
+#include "layout/list_menus.h"
 #include "layout/main_layout.h"
 #include "main/main_form.h"
 #include "main_context/main_context.h"
+#include "memo/memo_window_calls.h"
+#include "memo/recv_msg_form.h"
+#include "memo/recv_msg_open.h"
 #include "memo/send_msg_open.h"
 #include "messages/ns_server_cmds.h"
 #include "messages/window_calls.h"
 #include "model/chat_line_record.h"
 #include "model/chat_room_item.h"
+#include "model/chat_room_lists.h"
 #include "model/contacts_item.h"
 #include "msgbox/view_kinds.h"
 #include "net/network_component.h"
 #include "ns/ns_client.h"
 #include "room/chat_form.h"
 #include "room/chat_form_calls.h"
+#include "room/chat_form_open.h"
+#include "room/floating_form.h"
 #include "views/chat_input.h"
 #include "views/chat_send.h"
 #include "views/chat_tab.h"
@@ -161,6 +171,40 @@ void install_chat_room_wiring(TFM_main& window) {
         (void)show_send_msg_to_room(room, mode, nullptr);
     };
     c.open_link = [](const QString& url, QWidget* owner) { open_input_link(url, owner); };
+    c.escape_guard = [] { return &picker_escape_guard(); };
+    c.show_room_members = [](TNY_form* owner, TNY_chat_room_item* room, const QPoint& at) {
+        show_members_popup(owner, room, at);
+    };
+    c.show_profile = [](TNY_contacts_item* user, QWidget* anchor, std::function<void()> closed) {
+        TFM_person* card = show_user_profile_local(user, anchor);
+        if (card && closed)
+            QObject::connect(card, &QObject::destroyed, card, [closed] { closed(); });
+        else if (closed)
+            closed();
+    };
+    c.show_notice_form = [](TNY_form* owner, const QString& room_key, TNYChatLineInfo& line,
+                            bool top_most) {
+        if (TFM_recv_msg* shown = show_recv_msg_form_chat_notice(
+                owner, room_key, QStringLiteral("title"), &line, top_most))
+            if (owner) shown->move(owner->frameGeometry().topRight() + QPoint(4, 0));
+    };
+    // The room list's floating title, and its double click: the room's chat window.
+    if (QAction* floating =
+            window.main_layout().menus().PM_view_chat_list
+                ? window.main_layout().menus().PM_view_chat_list->findChild<QAction*>(
+                      QStringLiteral("PM_view_chat_list_floating"))
+                : nullptr)
+        QObject::connect(floating, &QAction::triggered, floating, [] {
+            if (TNY_chat_tab* tab = main_chat_tab())
+                PL_show_floating_form(tab->selected_row_room());
+        });
+    set_dispatch_row(100629, [form](TNY_message_recieved_data& r) {
+        const QString key = r.user_ids;
+        TNY_chat_room_item* room = chat_room_list_main().get_chat_item_in_chattingroom(key);
+        if (!room) room = chat_room_list_agile().get_chat_item_in_chattingroom(key);
+        if (!room) room = chat_room_list_open().get_chat_item_in_chattingroom(key);
+        if (room) PL_show_chat_form(room, false, ucom_plain, nullptr, {}, {}, false, {});
+    });
     // Lines the server sends again while the NS client reconnects are not listed twice.
     TNY_room_add_calls adds = room_add_calls();
     adds.ns_reconnecting = [] {
@@ -195,6 +239,11 @@ void release_chat_room_wiring() {
     c.close_profile_card = nullptr;
     c.show_send_msg_to_room = nullptr;
     c.open_link = nullptr;
+    c.escape_guard = nullptr;
+    c.show_room_members = nullptr;
+    c.show_profile = nullptr;
+    set_dispatch_row(100629, nullptr);
+    c.show_notice_form = nullptr;
     TNY_room_add_calls adds = room_add_calls();
     adds.ns_reconnecting = nullptr;
     adds.hide_bottom_notify = nullptr;

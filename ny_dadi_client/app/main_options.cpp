@@ -27,6 +27,7 @@
 #include "layout/layout_panels.h"
 #include "layout/main_layout.h"
 #include "main/main_form.h"
+#include "views/chat_input.h"
 #include "views/chat_tab.h"
 #include "views/chat_view_look.h"
 
@@ -224,23 +225,7 @@ QMenu* chat_phrase_menu() {
 }
 
 void PL_make_phrase_menu() {
-    QMenu* menu = g_phrase_menu;
-    if (!menu) return;
-    menu->clear();
-    TNY_hotkey_list phrases;
-    phrases.Filename = hotkey_file_name();
-    if (!phrases.Filename.isEmpty()) (void)phrases.LoadFile();
-    for (int i = 0; i < phrases.Count(); ++i) {
-        const TNY_hotkey_info* entry = phrases.Items(i);
-        if (!entry || entry->gubun != u"chat") continue;
-        QAction* item = menu->addAction(entry->subject);
-        item->setObjectName(entry->key);
-        item->setProperty("Tag", 22);
-        item->setShortcut(QKeySequence(entry->shortcut));
-        item->setToolTip(hotkey_phrase_text(*entry));
-        QObject::connect(item, &QAction::triggered, item, [item] { PL_phrase_menu_click(item); });
-    }
-    menu->menuAction()->setVisible(!menu->isEmpty());
+    fill_phrase_menu(g_phrase_menu, QStringLiteral("chat"), PL_phrase_menu_click);
 }
 
 void PL_phrase_menu_click(QAction* item) {

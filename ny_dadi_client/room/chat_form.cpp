@@ -94,7 +94,8 @@ TFM_chat::TFM_chat(QWidget* owner) : TNY_form(owner) {
     FC_drop_target = new TOnCustomDropTarget(this, this);
     PL_assign_dictionary();
     PL_init_top_buttons();
-    resize(420, 600);
+    setMinimumWidth(FC_mini_form_width);
+    resize(FC_mini_form_width, 600);
 }
 
 TFM_chat::~TFM_chat() {
@@ -177,16 +178,13 @@ void TFM_chat::build_controls() {
     PA_chat_recommend->hide();
     box->addWidget(PA_chat_recommend);
 
-    ED_chat = new TOnChatRichEdit(PA_form);
-    ED_chat->setObjectName(QStringLiteral("ED_chat"));
-    ED_chat->setFixedHeight(90);
-    ED_chat->AllowObjects = true;
-    box->addWidget(ED_chat);
+    build_input_area();
+    box->addWidget(PA_chat_bottom);
 
+    // The toolbar's buttons are placed by hand (PL_layout_toolbar): hidden ones leave no gap.
     PA_btns = new QWidget(PA_form);
     PA_btns->setObjectName(QStringLiteral("PA_btns"));
-    auto* row = new QHBoxLayout(PA_btns);
-    row->setContentsMargins(6, 4, 6, 6);
+    PA_btns->setFixedHeight(32);
     BTN_emo = make_button(PA_btns, "BTN_emo", QStringLiteral("btn_chat_emo.png"));
     BTN_file = make_button(PA_btns, "BTN_file", QStringLiteral("btn_chat_file.png"));
     BTN_nudge = make_button(PA_btns, "BTN_nudge", QStringLiteral("btn_chat_nudge.png"));
@@ -200,13 +198,6 @@ void TFM_chat::build_controls() {
     BTN_workcard = make_button(PA_btns, "BTN_workcard", QStringLiteral("btn_chat_workcard.png"));
     BTN_schedule = make_button(PA_btns, "BTN_schedule", QStringLiteral("btn_chat_schedule.png"));
     BTN_send = make_button(PA_btns, "BTN_send", {});
-    BTN_send->setMinimumWidth(64);
-    for (TOnGraphicButton* b :
-         {BTN_emo, BTN_file, BTN_nudge, BTN_capture, BTN_font, BTN_remote_pc, BTN_text_trans,
-          BTN_text_trans_ai, BTN_workdoc, BTN_workcard, BTN_schedule})
-        row->addWidget(b);
-    row->addStretch(1);
-    row->addWidget(BTN_send);
     box->addWidget(PA_btns);
     BTN_send->OnClick = [this](QObject*) { PL_send_chat(false, false, {}); };
     BTN_file->OnClick = [this](QObject*) { BTN_fileClick(); };
@@ -218,6 +209,9 @@ void TFM_chat::build_controls() {
             });
     };
 
+    build_notice_panel();
+    PL_set_button_images();
+    watch_look_panels();
     PM_new_chat_menu = new QMenu(this);
     PM_new_chat_menu->setObjectName(QStringLiteral("PM_new_chat_menu"));
     PM_chat_auto_trans = PM_new_chat_menu->addAction(dictionary_text(8000463));
@@ -246,11 +240,13 @@ void TFM_chat::PL_apply_view_options() {
         VIEW_chat->set_person_height(20);
     }
     VIEW_chat->LastChatVisibleHeight = cfg->get_scale_factor(VIEW_chat->person_height() + 12);
+    // The transcript took the date hint setting; from now on it is off (in memory only).
+    if (cfg->Env_main_use_hint)
+        update_config([](TNY_dadi_config& c) { c.Env_main_use_hint = false; });
 }
 
 void TFM_chat::PL_assign_dictionary() {
     apply_chat_view_texts(VIEW_chat);
-    BTN_send->SetCaption(dictionary_text(8691001));
     BTN_top_search->setToolTip(dictionary_text(500133));
     BTN_top_more->setToolTip(dictionary_text(500179));
     BTN_top_collect->setToolTip(dictionary_text(500126));
@@ -273,8 +269,14 @@ void TFM_chat::PL_init_top_buttons() {
 }
 
 void TFM_chat::PL_resize_form() {
+    if (FC_resizing || form_close) return;
+    FC_resizing = true;
     if (Skin_form) Skin_form->ResizePanel();
     if (auto* l = PA_form->layout()) l->activate();
+    PL_layout_input_area();
+    PL_layout_toolbar();
+    PL_notice_relayout();
+    FC_resizing = false;
 }
 
 void TFM_chat::PL_load_form() {
@@ -336,7 +338,8 @@ void TFM_chat::PL_apply_room_setup() {
     TNY_chat_room_item* room = FC_room_item;
     if (!room) return;
     TNY_chat_setup& setup = room->chat_setup_info();
-    if (room->load_setup_info()) {
+    const bool loaded = room->load_setup_info();
+    if (loaded) {
         add_log(QStringLiteral("[TFM_chat.Set_room_item] kind=%1").arg(setup.select_kind), 0);
         FC_back_color = setup.select_kind == 0 ? setup.select_color : FC_back_color;
     } else {
@@ -347,10 +350,17 @@ void TFM_chat::PL_apply_room_setup() {
         setup.select_left_color = QString::fromLatin1(kSetupColorLight);
         setup.select_right_color = QString::fromLatin1(kSetupColorBlue);
     }
-    TColor back = clWindow;
-    if (text_to_color_checked(FC_back_color, &back)) FC_style->Color = back;
-    VIEW_chat->BubbleLeftBrushColor = text_to_color(setup.select_left_color);
-    VIEW_chat->BubbleRightBrushColor = text_to_color(setup.select_right_color);
+    // The background covers the input area unless the room keeps the input's own colour.
+    const bool covers_input = loaded && !setup.select_edit;
+    if (loaded && (setup.select_kind == 1 || setup.select_kind == 3)) {
+        PL_set_picture(chat_background_file(setup.select_picture), covers_input,
+                       setup.select_pic_kind == 1, false);
+    } else {
+        TColor back = clWindow;
+        if (text_to_color_checked(FC_back_color, &back)) PL_set_color(back, covers_input, false);
+    }
+    PL_set_bubble_color(true, setup.select_left_color);
+    PL_set_bubble_color(false, setup.select_right_color);
     VIEW_chat->update();
     PL_room_display_users();
 }
@@ -481,6 +491,7 @@ void TFM_chat::paintEvent(QPaintEvent* event) {
     post_deferred("TFM_chat.FormPaint(Sender: TObject)", [this] {
         showing_end = true;
         if (!form_close) form_caption = windowTitle();
+        PL_check_room_notice();
     });
 }
 

@@ -16,9 +16,12 @@
 // Threads: main thread only.
 #pragma once
 
+#include <QEvent>
+#include <QImage>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -63,6 +66,9 @@ public:
     TOnChatView* VIEW_chat = nullptr;
     QLabel* LA_typing = nullptr;
     TOnChatRichEdit* ED_chat = nullptr;
+    // The input area: the box in PA_chat_edit, with the strip above it for some companies.
+    QWidget *PA_chat_bottom = nullptr, *PA_chat_edit = nullptr, *PA_chat_cwall = nullptr;
+    QLabel* LA_chat_cwall = nullptr;
     QWidget* PA_btns = nullptr;
     TOnGraphicButton *BTN_emo = nullptr, *BTN_file = nullptr, *BTN_nudge = nullptr,
                      *BTN_capture = nullptr, *BTN_font = nullptr, *BTN_remote_pc = nullptr,
@@ -182,6 +188,23 @@ public:
     void BTN_fileClick();
     // The mention popup is shown.
     [[nodiscard]] bool PL_check_mention() const;
+    // The input box's menu (undo ... select all) with the canned chat phrases' submenu, built
+    // afresh from the phrase file each time the menu opens; a phrase replaces the selection.
+    QMenu* PM_chat_edit_popup = nullptr;
+    QMenu* PM_chat_edit_popup_ord = nullptr;
+    void PL_create_hotkey_menu();
+    void PL_ordinary_event(QAction* item);
+    // The member chips: the count opens the members' list, a chip the member's profile card
+    // (the room-title chip acts as the count); a chip's hint is the member's card text.
+    void ED_enter_idsCountClick();
+    void ED_enter_idsValueClick(const QString& user_id);
+    // The member whose profile card a chip opened; cleared when the card closes.
+    QString FC_hint_user_id;
+    // Esc may close the window: nothing is loading or sending, it has been shown and no
+    // picker's Esc is pending; then the setting decides.
+    [[nodiscard]] bool PL_can_close_by_escape();
+    // The program-wide flag a picker sets so that the next Esc only clears it.
+    static bool& escape_guard();
 
     // ---- answers, schedule, meetings (chat_form_extras.cpp) ----
     // Offers the answers whose keyword the line (null: the transcript's last line) holds.
@@ -231,6 +254,53 @@ public:
     // The line beside which the hover panel may stand (null: none).
     TNYChatLineInfo* FC_mouse_line = nullptr;
 
+    // ---- the room's notice line (chat_form_notice.cpp) ----
+    QWidget* PA_notice = nullptr;
+    TOnGraphicButton *BTN_notice = nullptr, *BTN_notice_updown = nullptr,
+                     *BTN_notice_close = nullptr, *BTN_notice_hide = nullptr;
+    QLabel *LA_notice_text = nullptr, *LA_notice_sender = nullptr;
+    QWidget *SP_middle = nullptr, *SP_line = nullptr;
+    std::unique_ptr<TNYChatLineInfo> FC_notice_line;
+    QString FC_notice_text;
+    // Asks for the room's notice line and shows it (nothing when none is pinned).
+    void PL_check_room_notice();
+    // Shows the line in the panel, folded, unless the room's stored state keeps it away; a
+    // line other than the stored one resets that state and saves it. Null: nothing.
+    void PL_add_notice(const TNYChatLineInfo* line);
+    // Lays the panel out folded (40 high) or expanded (100, or 110 for a text that breaks or
+    // does not fit).
+    void PL_notice_resize(bool expanded, int style);
+    void PL_notice_relayout();
+    void PL_notice_floating();
+    void PL_view_notice(QObject* sender);
+    void PL_close_chat_notice();
+    void PL_show_notice_form(const TNYChatLineInfo* line);
+    void BTN_notice_updownClick();
+    void BTN_notice_closeClick();
+    void BTN_notice_hideClick();
+    // The fold button's state (its Tag): 1 expanded.
+    [[nodiscard]] int notice_updown_tag() const { return FC_notice_expanded ? 1 : 0; }
+
+    // ---- look (chat_form_look.cpp) ----
+    // The narrowest the window gets.
+    int FC_mini_form_width = 450;
+    // The pictures, sizes and hints of the window's buttons (hover strips of four frames).
+    void PL_set_button_images();
+    // The toolbar's visible buttons from x = 10, 10 px apart; the send button at the right.
+    void PL_layout_toolbar();
+    // The input box inside the input area (below the company strip when there is one).
+    void PL_layout_input_area();
+    // The input area's height: 70, or 90 with the company strip.
+    [[nodiscard]] static int input_area_height();
+    // The room's background: a plain colour, or a picture stretched (fill) or tiled; covering
+    // the input area the picture also shows behind the input, whose box turns white.
+    void PL_set_color(TColor colour, bool covers_input, bool restore);
+    void PL_set_picture(const QString& file, bool covers_input, bool fill, bool restore);
+    void PL_set_bubble_color(bool left, const QString& colour);
+    // The background picture shown, and whether it is stretched (else tiled).
+    [[nodiscard]] const QImage& back_picture() const { return FC_back_picture; }
+    [[nodiscard]] bool back_stretched() const { return FC_back_stretched; }
+
     // ---- form-base steps ----
     // The transcript's settings from the configuration and the skin.
     void PL_apply_view_options();
@@ -272,7 +342,33 @@ private:
     TNYChatLineInfo* FC_send_emo_lineinfo = nullptr;
     void build_frame();
     void frame_events();
+    void build_notice_panel();
+    void build_input_area();
+    void build_input_menu();
+    void PL_bind_member_chips();
+    void watch_look_panels();
+    void paint_form_picture(QWidget* panel);
+    void set_input_colour(TColor colour);
+    QImage FC_back_picture;
+    bool FC_back_stretched = false;
+    bool FC_resizing = false;
+    void set_updown_tag(int tag);
+    void set_notice_label_text();
+    // Keeps the state (1 folded, 2 closed) for the shown line in the room's settings.
+    bool store_notice_state(int state);
+    bool FC_notice_expanded = false;
 };
+
+// The room's notice line from the fetch server (33010); false when none is pinned or the
+// server could not be asked.
+bool fetch_room_notice(const QString& room_key, const QString& gubun, TNYChatLineInfo& line);
+
+// A background file as the room settings keep it: a path, or a picture of the skin.
+[[nodiscard]] QString chat_background_file(const QString& name);
+
+// Runs the handler on every event of the type the object gets (which handles it as before),
+// while the object lives.
+void hook_event(QObject* watched, QEvent::Type type, std::function<void(QEvent*)> handler);
 
 // Shows a standard balloon at the window (null: centred) through the hint call; title 91739.
 void chat_hint(TNY_form* form, const QString& text, int ms);

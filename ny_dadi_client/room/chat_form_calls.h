@@ -19,7 +19,9 @@ class TNY_ns_packet_object;
 class TNY_chat_room_item;
 class TNY_form;
 class TFM_chat;
+class QPoint;
 class QWidget;
+class TNY_contacts_item;
 class TNYChatLineInfo;
 class TNY_recommend_list;
 
@@ -84,6 +86,18 @@ struct TNY_chat_room_form_calls {
     // A new room window was made: the program binds its add-on buttons (AI translation of the
     // input, the board's work cards and documents).
     TNY_call<void(TFM_chat* form)> form_made{"chat_room_form", "form_made"};
+    // The program-wide flag a picker sets when it opens: the next Esc clears it instead of
+    // closing a window. Default: a flag of the chat windows alone.
+    TNY_call<bool*()> escape_guard{"chat_room_form", "escape_guard"};
+    // The notice line in the message window's chat-notice form beside the owner.
+    TNY_call<void(TNY_form* owner, const QString& room_key, TNYChatLineInfo& line, bool top_most)>
+        show_notice_form{"chat_room_form", "show_notice_form"};
+    // The room's members in the list pop-up (title 500117) at the screen point.
+    TNY_call<void(TNY_form* owner, TNY_chat_room_item* room, const QPoint& at)> show_room_members{
+        "chat_room_form", "show_room_members"};
+    // The profile card of a known user anchored at the control; closed runs when it closes.
+    TNY_call<void(TNY_contacts_item* user, QWidget* anchor, std::function<void()> closed)>
+        show_profile{"chat_room_form", "show_profile"};
     // The program's recommended answers; null while none are loaded.
     TNY_call<const TNY_recommend_list*()> recommend_list{"chat_room_form", "recommend_list"};
 };

@@ -56,6 +56,9 @@ void TFM_chat::build_frame() {
     s->SetSlideBarMax(kOpaque);
     s->SetSlideBarPosition(c->Env_chat_alpha > 0 ? c->Env_chat_alpha : kOpaque);
     s->SetPanel(PA_form);
+    // A skinned chat window draws its title from the caption picture (in memory only).
+    if (!c->Env_use_chat_top_bitmap)
+        update_config([](TNY_dadi_config& cfg) { cfg.Env_use_chat_top_bitmap = true; });
     frame_events();
     // Without its caption picture the frame would have no band to move the window by: the
     // window system's own frame stays then.
@@ -91,5 +94,5 @@ void TFM_chat::frame_events() {
 void TFM_chat::resizeEvent(QResizeEvent* event) {
     TNY_form::resizeEvent(event);
     // The panel follows the window also while the window system draws the frame.
-    if (Skin_form) Skin_form->ResizePanel();
+    PL_resize_form();
 }

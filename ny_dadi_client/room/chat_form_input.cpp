@@ -2,12 +2,19 @@
 // this window: send keys, typing notices, mentions, pasted pictures, links, the writable state
 // that follows the focus) and the file button.
 #include <QFileInfo>
+#include <QMenu>
+#include <QTextCursor>
 
+#include "config/dadi_config.h"
 #include "controls/graphic_button.h"
 #include "core/log_thread.h"
+#include "core/text_lookup.h"
 #include "edits/on_chat_rich_edit.h"
+#include "edits/on_list_editor.h"
 #include "messages/window_calls.h"
 #include "model/chat_room_item.h"
+#include "model/contacts_item.h"
+#include "model/user_names.h"
 #include "room/chat_form.h"
 #include "room/chat_form_calls.h"
 #include "views/chat_input.h"
@@ -21,7 +28,18 @@ void TFM_chat::PL_bind_input() {
     host.target_ids = [this]() -> QStringList& { return FC_target_ids; };
     host.typing = [this]() -> bool& { return FC_typing; };
     host.busy = [this] { return working || form_close; };
+    host.room_rules = true;
+    host.escape = [this] {
+        if (PL_can_close_by_escape()) {
+            close();
+            return true;
+        }
+        escape_guard() = false;
+        return false;
+    };
     FC_input = new TNY_chat_tab_input(ED_chat, BTN_send, std::move(host), this);
+    build_input_menu();
+    PL_bind_member_chips();
     TNY_chat_tab_input_calls& c = FC_input->calls;
     c.room = [this] { return form_close ? nullptr : FC_room_item; };
     c.ns = [] { return chat_room_ns(); };
@@ -44,6 +62,90 @@ void TFM_chat::PL_bind_input() {
     c.push_work_message = [](int command, const QString& ids) {
         if (const auto& push = chat_room_form_calls().push_work_message) push(command, ids, {}, {});
     };
+}
+
+void TFM_chat::build_input_menu() {
+    PM_chat_edit_popup = new QMenu(this);
+    PM_chat_edit_popup->setObjectName(QStringLiteral("PM_chat_edit_popup"));
+    const struct {
+        int text;
+        void (QTextEdit::*slot)();
+    } items[] = {{20006, &QTextEdit::undo},
+                 {20007, &QTextEdit::cut},
+                 {20001, &QTextEdit::copy},
+                 {20005, &QTextEdit::paste},
+                 {20003, &QTextEdit::selectAll}};
+    for (const auto& item : items)
+        connect(PM_chat_edit_popup->addAction(dictionary_text(item.text)), &QAction::triggered,
+                ED_chat, item.slot);
+    PM_chat_edit_popup_ord = PM_chat_edit_popup->addMenu(dictionary_text(20008));
+    PM_chat_edit_popup_ord->setObjectName(QStringLiteral("PM_chat_edit_popup_ord"));
+    ED_chat->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ED_chat, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        PL_create_hotkey_menu();
+        PM_chat_edit_popup->popup(ED_chat->mapToGlobal(at));
+    });
+}
+
+void TFM_chat::PL_create_hotkey_menu() {
+    fill_phrase_menu(PM_chat_edit_popup_ord, QStringLiteral("chat"),
+                     [this](QAction* item) { PL_ordinary_event(item); });
+}
+
+void TFM_chat::PL_ordinary_event(QAction* item) {
+    if (!item || form_close) return;
+    QTextCursor cursor = ED_chat->textCursor();
+    cursor.insertText(item->toolTip());
+    ED_chat->setTextCursor(cursor);
+}
+
+void TFM_chat::PL_bind_member_chips() {
+    ED_enter_ids->OnCountClick = [this](TOnListEditor*) { ED_enter_idsCountClick(); };
+    ED_enter_ids->OnValueClick = [this](TOnListEditor*, TOnListValue* v) {
+        if (v) ED_enter_idsValueClick(v->UserId);
+    };
+    ED_enter_ids->OnValueHint = [this](TOnListEditor*, TOnListValue* v, QString& hint) {
+        TNY_contacts_item* user = v ? find_contacts_item_of_id(v->UserId) : nullptr;
+        // The member whose card is open needs no hint over it.
+        hint =
+            !user || v->UserId == FC_hint_user_id ? QString() : get_user_hint_text(user, 0, true);
+    };
+}
+
+void TFM_chat::ED_enter_idsCountClick() {
+    if (form_close || !FC_room_item) return;
+    ED_enter_ids->update();
+    if (const auto& show = chat_room_form_calls().show_room_members)
+        show(this, FC_room_item, ED_enter_ids->mapToGlobal(QPoint(0, ED_enter_ids->height())));
+}
+
+void TFM_chat::ED_enter_idsValueClick(const QString& user_id) {
+    if (user_id == u"VELMOR_CHAT_ROOM_TITLE") {
+        ED_enter_idsCountClick();
+        return;
+    }
+    TNY_contacts_item* user = find_contacts_item_of_id(user_id);
+    const auto& show = chat_room_form_calls().show_profile;
+    if (!user || !show || form_close) return;
+    FC_hint_user_id = user_id;
+    FC_user_id = user->user_id;
+    show(user, ED_enter_ids, [self = QPointer<TFM_chat>(this)] {
+        if (self) self->FC_hint_user_id.clear();
+    });
+}
+
+bool& TFM_chat::escape_guard() {
+    static bool guard = false;
+    auto& shared = chat_room_form_calls().escape_guard;
+    bool* flag = shared ? shared() : nullptr;
+    return flag ? *flag : guard;
+}
+
+bool TFM_chat::PL_can_close_by_escape() {
+    if (form_close || !showing_end || working || FC_loading_data || !FC_first_load_data)
+        return false;
+    if (escape_guard() || (FC_room_item && FC_room_item->Ffetch_working)) return false;
+    return config()->Env_chat_close_escape;
 }
 
 bool TFM_chat::PL_check_mention() const {

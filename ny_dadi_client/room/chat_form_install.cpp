@@ -51,6 +51,10 @@ void install_chat_room_windows() {
     chat.shake_window = [](TNY_form* f, const QString& sender) {
         if (TFM_chat* w = live_chat(f)) w->PL_shake_window(sender);
     };
+    // A notice line that arrived shows in the room's window.
+    chat.check_room_notice = [](TNY_form* f) {
+        if (TFM_chat* w = live_chat(f)) w->PL_check_room_notice();
+    };
     chat.flash = [](TNY_form* f) {
         if (TFM_chat* w = live_chat(f)) QApplication::alert(w);
     };

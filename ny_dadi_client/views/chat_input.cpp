@@ -5,10 +5,12 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QTimer>
 #include <QUrl>
 
 #include "config/dadi_config.h"
+#include "config/small_lists.h"
 #include "core/callbacks.h"
 #include "core/log_thread.h"
 #include "core/shell_helpers.h"
@@ -48,6 +50,29 @@ void remove_file(const QString& path) {
 }
 
 }  // namespace
+
+void fill_phrase_menu(QMenu* menu, const QString& kind,
+                      const std::function<void(QAction*)>& picked) {
+    if (!menu) return;
+    menu->clear();
+    TNY_hotkey_list phrases;
+    phrases.Filename = hotkey_file_name();
+    if (!phrases.Filename.isEmpty()) (void)phrases.LoadFile();
+    for (int i = 0; i < phrases.Count(); ++i) {
+        const TNY_hotkey_info* entry = phrases.Items(i);
+        if (!entry || entry->gubun != kind) continue;
+        QAction* item = menu->addAction(entry->subject);
+        item->setObjectName(entry->key);
+        item->setProperty("Tag", 22);
+        item->setShortcut(QKeySequence(entry->shortcut));
+        // The phrase itself, deciphered or decoded (as stored when neither works).
+        item->setToolTip(hotkey_phrase_text(*entry));
+        QObject::connect(item, &QAction::triggered, item, [item, picked] {
+            if (picked) picked(item);
+        });
+    }
+    menu->menuAction()->setVisible(!menu->isEmpty());
+}
 
 bool open_chat_link(const QString& url, QObject* owner) {
     const QString scheme = QUrl(url.trimmed()).scheme().toLower();
@@ -182,8 +207,9 @@ void TNY_chat_tab_input::send_typing(int chat_cmd) {
 }
 
 void TNY_chat_tab_input::ED_chatChange() {
-    if (!ED_chat) return;
-    const bool has_text = !ED_chat->Text().isEmpty();
+    if (!ED_chat || FC_swapping) return;
+    // A chip or emoticon alone is something to send, as typed text is.
+    const bool has_text = !ED_chat->Text().isEmpty() || ED_chat->get_object_count() > 0;
     if (BTN_send) BTN_send->setEnabled(has_text);
     if (!calls.room || !calls.room()) return;
     bool& typing = host_.typing();
@@ -246,19 +272,31 @@ void TNY_chat_tab_input::ED_chatKeyUp(int& key) {
     const QString word = PL_mention_check(false);
     if (!word.isEmpty()) {
         QPointer<TNY_chat_tab_input> self(this);
+        // Keys typed before the picker appears still count: it opens filtered by the word the
+        // caret is at then.
         auto open = [self](int) {
-            if (self) self->PL_mention_form(true);
+            if (self) self->show_mention_for_caret();
         };
         // After the key's own work has finished: one turn of the callback pump later.
         auto* cb =
             new TNY_callback(0, {}, {}, open, nullptr, {}, QStringLiteral("TFM_main.ED_chatKeyUp"));
         if (!add_dadi_callback(cb, 0)) {
             delete cb;
-            QTimer::singleShot(0, this, [this] { PL_mention_form(true); });
+            QTimer::singleShot(0, this, [this] { show_mention_for_caret(); });
         }
     } else {
         PL_mention_form(false);
     }
+    if (PL_check_mention()) PL_search_mention(word.size() < 2 ? QString() : word);
+}
+
+void TNY_chat_tab_input::show_mention_for_caret() {
+    const QString word = PL_mention_check(false);
+    if (word.isEmpty()) {
+        PL_mention_form(false);
+        return;
+    }
+    PL_mention_form(true);
     if (PL_check_mention()) PL_search_mention(word.size() < 2 ? QString() : word);
 }
 
@@ -276,6 +314,8 @@ void TNY_chat_tab_input::ED_chatSetFocus() {
 }
 
 void TNY_chat_tab_input::ED_chatKillFocus() {
+    // The picker appearing may take the window's activation: the typing goes on meanwhile.
+    if (PL_check_mention()) return;
     if (ED_chat) ED_chat->setReadOnly(true);
 }
 
@@ -338,6 +378,8 @@ bool TNY_chat_tab_input::PL_check_mention() const {
 void TNY_chat_tab_input::PL_close_mention() {
     if (!FC_mention_form) return;
     FC_mention_form->hide();
+    // A room window keeps its picker for the next "@"; the tab builds one per use.
+    if (host_.room_rules) return;
     FC_mention_form->deleteLater();
     FC_mention_form = nullptr;
 }
@@ -349,7 +391,8 @@ void TNY_chat_tab_input::PL_send_key_mention(int key) {
 void TNY_chat_tab_input::PL_search_mention(const QString& keyword) {
     if (!FC_mention_form) return;
     FC_mention_form->PL_make_user_tree(keyword);
-    if (!FC_mention_form->isVisible()) place_mention_form();
+    // A room window's picker changes height with its rows: placed again to stay by the input.
+    if (!FC_mention_form->isVisible() || host_.room_rules) place_mention_form();
 }
 
 QString TNY_chat_tab_input::PL_mention_check(bool Aclear) {
@@ -363,7 +406,8 @@ void TNY_chat_tab_input::place_mention_form() {
     const TNY_screen_layout screens = screen_layout();
     const TRect monitor = screens.monitors[size_t(nearest_monitor(at.x(), at.y()))].bounds;
     const int bottom = monitor.Bottom;
-    if (top + FC_mention_form->height() > bottom) top = at.y() - FC_mention_form->height();
+    if (top + FC_mention_form->height() > bottom)
+        top = (host_.room_rules ? top : at.y()) - FC_mention_form->height();
     // Shown first: the form places itself when it first appears; the picker goes under the input.
     if (!FC_mention_form->isVisible()) FC_mention_form->show();
     FC_mention_form->move(at.x(), top);
@@ -378,11 +422,14 @@ void TNY_chat_tab_input::PL_mention_form(bool Avisible) {
     TNY_chat_room_item* room = calls.room ? calls.room() : nullptr;
     if (!room) return;
     if (!FC_mention_form) {
-        auto* form = new TFM_mention_form(owner_);
+        // Built again whenever the last one went (closed by the system, its owner gone).
+        auto* form = new TFM_mention_form(
+            owner_, host_.room_rules ? TMentionRules::room : TMentionRules::tab);
         form->FC_key = room->room_key();
         form->FC_userlist = room->Fattend_ids;
         form->FC_parent = owner_ ? owner_->objectName() : QString();
         form->OnPick = [this](TNY_contacts_item* user) { PL_add_mention(user); };
+        if (host_.room_rules) form->OnSearch = [this] { PL_add_other_mention(); };
         FC_mention_form = form;
         if (calls.search_ps) calls.search_ps(room->Fattend_ids);
         form->PL_make_user_tree({});
@@ -401,8 +448,12 @@ void TNY_chat_tab_input::insert_mention_chip(TNY_contacts_item* user) {
 
 void TNY_chat_tab_input::PL_add_mention(TNY_contacts_item* Auser) {
     if (Auser && ED_chat) {
+        // The "@" word gives way to the chip as one change: no typing end in between.
+        FC_swapping = true;
         PL_mention_check(true);
         insert_mention_chip(Auser);
+        FC_swapping = false;
+        ED_chatChange();
     }
     PL_close_mention();
 }

@@ -20,8 +20,11 @@
 
 #include "core/call_slot.h"
 
+class QAction;
+class QMenu;
 class QWidget;
 class TFM_mention_form;
+enum class TMentionRules;
 class TNY_chat_room_item;
 class TNY_chat_tab_sender;
 class TNY_contacts_item;
@@ -66,6 +69,8 @@ struct TNY_chat_input_host {
     std::function<bool()> escape = [] { return false; };
     // While true the send and line-break keys do nothing (the window is busy).
     std::function<bool()> busy = [] { return false; };
+    // A room window's picker rules (kept hidden between uses) instead of the chat tab's.
+    bool room_rules = false;
 };
 
 // The keys of a chat input, decided from the key and the Shift, Alt and Ctrl held: pass (the
@@ -125,12 +130,14 @@ private:
     void send_typing(int chat_cmd);
     void insert_mention_chip(TNY_contacts_item* user);
     void place_mention_form();
+    void show_mention_for_caret();
 
     QPointer<TOnChatRichEdit> ED_chat;
     QPointer<QWidget> BTN_send;
     QPointer<QWidget> owner_;
     TNY_chat_input_host host_;
     QPointer<TFM_mention_form> FC_mention_form;
+    bool FC_swapping = false;  // a chip replaces the "@" word
 };
 
 // The chat window opener the start-up installs (the room window's PL_show_chat_form); without
@@ -142,6 +149,13 @@ void set_chat_form_opener(TNY_chat_form_opener opener);
 bool PL_join_open_chat(const QString& Aroomkey, bool top_most);
 // Asks the server for an open chat of the JSON's users (4668).
 bool PL_userlist_open_chat(TNY_ns_packet_object& ns, const QString& Ajson);
+
+// Empties the menu and fills it with the canned phrases of the kind ("chat") from the phrase
+// file: caption the subject, name the key, Tag 22, the shortcut, the phrase (deciphered or
+// decoded) as the item's tool tip; picked runs with the item. The menu's own entry shows only
+// when it has items.
+void fill_phrase_menu(QMenu* menu, const QString& kind,
+                      const std::function<void(QAction*)>& picked);
 
 // The scheme rule of links from lines, memos and peers: http, https and mailto open, anything
 // else is refused and logged. True when it was handed to the desktop.

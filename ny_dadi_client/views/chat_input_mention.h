@@ -12,27 +12,37 @@
 #include <QImage>
 #include <QString>
 #include <functional>
+#include <vector>
 
 #include "forms/ny_form.h"
 
-class QListWidget;
+class QListView;
+class QPushButton;
+class TMentionRows;
 class TNY_contacts_item;
 class TOnChatRichEdit;
+
+// How a picker lists and sizes: the chat tab's (own user left out, name or id holding the
+// word in any case, fixed size) or a room window's (every member once, names beginning with
+// the word in the same case, 48 px rows and a height that follows the rows, at most 200).
+enum class TMentionRules { tab, room };
 
 class TFM_mention_form : public TNY_form {
     Q_OBJECT
 
 public:
-    explicit TFM_mention_form(QWidget* owner = nullptr);
+    explicit TFM_mention_form(QWidget* owner = nullptr, TMentionRules rules = TMentionRules::tab);
 
     QString FC_key;       // room key
     QString FC_userlist;  // "|" member ids
     QString FC_parent;    // object name of the owning window
-    // A member was picked (Enter, a double click).
+    // A member was picked (Enter, a double click, a press on a row).
     std::function<void(TNY_contacts_item*)> OnPick;
+    // The bottom bar's button: other users are to be picked (room rules only).
+    std::function<void()> OnSearch;
 
-    // Lists the known members (the own user excluded) whose name or id contains the keyword
-    // with every "@" removed (all for an empty one) and selects the first; the row count.
+    // Lists the known members matching the keyword with every "@" removed (all for an empty
+    // one, the rules tell how) and selects the first; the row count, -1 while a rebuild runs.
     int PL_make_user_tree(const QString& keyword);
     // Enter picks the selected member; Up and Down move the selection, wrapping around.
     void PL_recv_key(int key);
@@ -40,10 +50,24 @@ public:
     [[nodiscard]] QStringList listed_ids() const;
     [[nodiscard]] int selected_row() const;
 
-    QListWidget* TR_mention = nullptr;
+    QListView* TR_mention = nullptr;
+    QWidget* PA_bottom = nullptr;  // room rules only
+    QPushButton* BTN_search = nullptr;
+    [[nodiscard]] TMentionRules rules() const { return FC_rules; }
 
 private:
     void pick(int row);
+    // The members as the list filters them: id, user name and display name, read once per
+    // member list (and again whenever the list is shown without a word).
+    struct TMember {
+        QString id, user_name, name;
+    };
+    void load_members();
+    TMentionRules FC_rules;
+    bool FC_making = false;
+    TMentionRows* FC_rows = nullptr;
+    std::vector<TMember> FC_members;
+    QString FC_members_of;  // the member list FC_members was read for
 };
 
 // The "@" word ending at or after the caret, or empty. pos is the control's caret position

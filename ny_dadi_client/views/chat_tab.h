@@ -157,6 +157,8 @@ public:
     void TR_chat_listOnReadData(TOnTreeviewWidget* tree);
     void TR_chat_listClick(TOnTreeviewWidget* tree);
     void TR_chat_listDblClick(TOnTreeviewWidget* tree);
+    // The room of the shown list's selected row; null for none or a group row.
+    [[nodiscard]] TNY_chat_room_item* selected_row_room();
     // True when the key is swallowed.
     bool TR_chat_listKeyDown(TOnTreeviewWidget* tree, int key);
     void TR_chat_listKeyUp(TOnTreeviewWidget* tree, int key);

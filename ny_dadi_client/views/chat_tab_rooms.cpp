@@ -498,6 +498,13 @@ void TNY_chat_tab::show_chat_pane() {
     if (was_hidden) PL_send_unread_at_chat_tab();
 }
 
+TNY_chat_room_item* TNY_chat_tab::selected_row_room() {
+    TOnTreeviewWidget* tree = FC_current_treeview;
+    TNY_chatlist_item* item = tree ? row_of(tree->Selected()) : nullptr;
+    if (!item || item->Fgroup) return nullptr;
+    return list_of(tree).get_chat_item_in_chattingroom(row_key(item));
+}
+
 void TNY_chat_tab::TR_chat_listDblClick(TOnTreeviewWidget* tree) {
     if (is_logouting()) return;
     TNY_chatlist_item* item = row_of(tree->Selected());

@@ -461,8 +461,6 @@ TEST_F(ChatRoad, TheEmoticonButtonsPickGoesIntoTheLineAndATypedFormShowsAsItsPic
     grab_window(chat, "chat-road-emoticon-line");
 }
 
-}  // namespace
-
 // The link drops and comes back: the renewal closes the room's window, and the line typed in it
 // and not sent yet comes back when the room opens again, ready to go.
 TEST_F(ChatRoad, ALineTypedBeforeTheLinkIsRenewedComesBackWhenTheRoomOpensAgain) {
@@ -525,3 +523,26 @@ TEST_F(ChatRoad, LinesThatCameWhileAwayAreStoredOnceWhenTheRoomOpensAgain) {
     EXPECT_TRUE(run_until([&] { return stored_texts(key) == expected; }, 20000))
         << qPrintable(stored_texts(key).join(" / "));
 }
+
+TEST_F(ChatRoad, CleoPickedFromTheAtPickerWithKeysIsNamedInTheLineAndItsTarget) {
+    TFM_chat* chat = open_chat_with_cleo();
+    ASSERT_NE(chat, nullptr);
+    chat->ED_chat->setFocus();
+    QTest::keyClicks(chat->ED_chat, "@Cl");
+    ASSERT_TRUE(run_until([&] { return chat->PL_check_mention(); }, 3000));
+    QTest::keyClick(chat->ED_chat, Qt::Key_Return);  // the first (only) row: Cleo
+    EXPECT_FALSE(chat->PL_check_mention());
+    EXPECT_EQ(chat->FC_target_ids, QStringList{"demo3"});
+    QTest::keyClicks(chat->ED_chat, " lunch?");
+    grab_window(chat, "chat-road-mention");
+    QTest::keyClick(chat->ED_chat, Qt::Key_S, Qt::AltModifier);
+    ASSERT_TRUE(cleo_got([](const TSeen& s) { return s.text.endsWith(" lunch?"); }))
+        << seen.size() << " records";
+    const TSeen line = *std::find_if(seen.begin(), seen.end(),
+                                     [](const TSeen& s) { return s.text.endsWith(" lunch?"); });
+    EXPECT_TRUE(line.text.startsWith("/@Cleo")) << line.text.toStdString();
+    EXPECT_FALSE(line.text.contains("|demo3_")) << line.text.toStdString();
+    EXPECT_TRUE(chat->FC_target_ids.isEmpty());
+}
+
+}  // namespace

@@ -48,6 +48,10 @@ protected:
             c.Env_chat_font_size = 10;  // the settings file's default
             c.Env_use_save_option = 0;
             c.Env_send_file_yes = true;
+            // The window colours as the settings file gives them when it names none.
+            c.Env_chat_edit_color = 0x00F9F9FA;
+            c.Env_chat_btns_back_color = c.Env_chat_btns_back_color_dark = clNone;
+            c.Env_chat_back_color = c.Env_chat_back_color_dark = clNone;
         });
         set_image_directory(QStringLiteral("default"), QStringLiteral(NY_PROGRAM_DIR),
                             dir.path() + "/kim/prog/");

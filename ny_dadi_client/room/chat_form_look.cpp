@@ -1,0 +1,245 @@
+// TFM_chat: the window's look: the input area and the toolbar placed by hand.
+#include <QEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPainter>
+#include <functional>
+
+#include "chatlines/chat_style.h"
+#include "chatview/on_chat_view.h"
+#include "config/color_math.h"
+#include "config/color_text.h"
+#include "config/dadi_config.h"
+#include "config/skin_paths.h"
+#include "controls/graphic_button.h"
+#include "core/log_thread.h"
+#include "core/text_lookup.h"
+#include "edits/on_chat_rich_edit.h"
+#include "graphics/picture_cache.h"
+#include "room/chat_form.h"
+#include "web/control_factories.h"
+
+namespace {
+
+constexpr int kToolbarLeft = 10;
+constexpr int kToolbarGap = 10;
+constexpr int kSendRight = 8;
+constexpr int kAreaHeight = 70;
+constexpr int kStripAreaHeight = 90;
+constexpr int kStripHeight = 30;
+
+// The company whose rooms show the strip above the input.
+bool uses_strip() {
+    return config()->Env_comp_company == u"KESTRUM_GS";
+}
+
+// Runs a handler on one kind of event of the watched object, which keeps handling it.
+class TEventHook : public QObject {
+public:
+    TEventHook(QObject* watched, QEvent::Type type, std::function<void(QEvent*)> handler)
+        : QObject(watched), type_(type), handler_(std::move(handler)) {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == type_ && handler_) handler_(event);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QEvent::Type type_;
+    std::function<void(QEvent*)> handler_;
+};
+
+QColor to_qcolor(TColor colour) {
+    const TColor rgb = color_to_rgb(colour);
+    return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+}
+
+void fill_widget(QWidget* w, TColor colour) {
+    w->setAutoFillBackground(true);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, to_qcolor(colour));
+    w->setPalette(p);
+}
+
+}  // namespace
+
+void hook_event(QObject* watched, QEvent::Type type, std::function<void(QEvent*)> handler) {
+    new TEventHook(watched, type, std::move(handler));
+}
+
+void TFM_chat::watch_look_panels() {
+    // The layout sizes the panels; their contents are placed by hand.
+    hook_event(PA_chat_bottom, QEvent::Resize, [this](QEvent*) { PL_layout_input_area(); });
+    hook_event(PA_btns, QEvent::Resize, [this](QEvent*) { PL_layout_toolbar(); });
+    hook_event(PA_form, QEvent::Paint, [this](QEvent*) { paint_form_picture(PA_form); });
+}
+
+int TFM_chat::input_area_height() {
+    return uses_strip() ? kStripAreaHeight : kAreaHeight;
+}
+
+void TFM_chat::build_input_area() {
+    PA_chat_bottom = new QWidget(PA_form);
+    PA_chat_bottom->setObjectName(QStringLiteral("PA_chat_bottom"));
+    PA_chat_bottom->setFixedHeight(input_area_height());
+    PA_chat_cwall = new QWidget(PA_chat_bottom);
+    PA_chat_cwall->setObjectName(QStringLiteral("PA_chat_cwall"));
+    LA_chat_cwall = new QLabel(dictionary_text(8000689), PA_chat_cwall);
+    LA_chat_cwall->setObjectName(QStringLiteral("LA_chat_cwall"));
+    PA_chat_cwall->setVisible(uses_strip());
+    PA_chat_edit = new QWidget(PA_chat_bottom);
+    PA_chat_edit->setObjectName(QStringLiteral("PA_chat_edit"));
+    ED_chat = new TOnChatRichEdit(PA_chat_edit);
+    ED_chat->setObjectName(QStringLiteral("ED_chat"));
+    ED_chat->AllowObjects = true;
+}
+
+void TFM_chat::PL_layout_input_area() {
+    const int w = PA_chat_bottom->width();
+    const int h = PA_chat_bottom->height();
+    int top = 5;
+    int height = h - 10;
+    if (!PA_chat_cwall->isHidden()) {
+        PA_chat_cwall->setGeometry(0, 0, w, kStripHeight);
+        LA_chat_cwall->setGeometry(8, (kStripHeight - 20) / 2, std::max(0, w - 16), 20);
+        top = 35;
+        height -= 30;
+    }
+    PA_chat_edit->setGeometry(10, top, std::max(0, w - 20), std::max(0, height));
+    ED_chat->setGeometry(0, 0, PA_chat_edit->width(), PA_chat_edit->height());
+}
+
+void TFM_chat::PL_set_button_images() {
+    struct Picture {
+        TOnGraphicButton* button;
+        const char* file;
+        int hint;  // 0: none
+        int size, frames;
+    };
+    const Picture pictures[] = {
+        {BTN_notice, "notice_info.png", 0, 0, 1},
+        {BTN_notice_updown, "btn_msg_open.png", 0, 0, 1},
+        {BTN_emo, "btn_chat_emoticon.png", 2506, 24, 4},
+        {BTN_font, "btn_chat_fontstyle.png", 2505, 24, 4},
+        {BTN_file, "btn_chat_addfile.png", 2508, 24, 4},
+        {BTN_capture, "btn_chat_screenshot.png", 99404, 24, 4},
+        {BTN_schedule, "btn_chat_schedule.png", 0, 24, 4},
+        {BTN_workcard, "btn_chat_workcard.png", 0, 24, 4},
+        {BTN_workdoc, "btn_chat_workdoc.png", 0, 24, 4},
+        {BTN_send, "btn_chat_enter.png", 2511, 24, 4},
+        {BTN_remote_pc, "btn_chat_remote_pc.png", 2542, 24, 4},
+        {BTN_nudge, "btn_chat_nudge.png", 2509, 24, 4},
+        {BTN_text_trans_ai, "btn_chat_text_trans_ai.png", 10000112, 24, 4},
+        {BTN_chat_recommend_close, "btn_tree_close.png", 0, 14, 1},
+    };
+    for (const Picture& p : pictures) {
+        const QString file = skin_image(QString::fromLatin1(p.file));
+        if (file.isEmpty()) continue;  // a skin without it keeps what the button shows
+        const QString hint = p.hint ? dictionary_text(p.hint) : QString();
+        // The notice pictures keep their sizes: 16 x 18 and 18 x 18.
+        const int w = p.size ? p.size : p.button->width(), h = p.size ? p.size : p.button->height();
+        set_image_button(p.button, hint, file, p.hint != 0, false, ilLeft, false, h, w, p.frames);
+        if (!p.hint) p.button->setToolTip({});
+    }
+}
+
+void TFM_chat::PL_layout_toolbar() {
+    const int bar = PA_btns->height();
+    int x = kToolbarLeft;
+    for (TOnGraphicButton* b :
+         {BTN_emo, BTN_font, BTN_file, BTN_nudge, BTN_capture, BTN_workcard, BTN_workdoc,
+          BTN_remote_pc, BTN_schedule, BTN_text_trans, BTN_text_trans_ai}) {
+        if (b->isHidden()) continue;
+        b->move(x, (bar - b->height()) / 2);
+        x += b->width() + kToolbarGap;
+    }
+    BTN_send->move(PA_btns->width() - BTN_send->width() - kSendRight, 0);
+}
+
+// ---- background ---------------------------------------------------------------------------
+
+QString chat_background_file(const QString& name) {
+    if (name.isEmpty() || QFileInfo::exists(name)) return name;
+    return skin_image(name);
+}
+
+void TFM_chat::paint_form_picture(QWidget* panel) {
+    if (FC_back_picture.isNull()) return;
+    QPainter p(panel);
+    if (FC_back_stretched)
+        p.drawImage(panel->rect(), FC_back_picture);
+    else
+        p.drawTiledPixmap(panel->rect(), QPixmap::fromImage(FC_back_picture));
+}
+
+void TFM_chat::set_input_colour(TColor colour) {
+    ED_chat->SetColor(colour);
+    TNY_font f = ED_chat->Font();
+    f.Color = gfx_contrast_color(colour, f.Color);
+    ED_chat->SetFont(f);
+    PL_mark_block_words();
+}
+
+void TFM_chat::PL_set_color(TColor colour, bool covers_input, bool restore) {
+    (void)restore;
+    add_log(QStringLiteral("[PL_set_color] ") + color_to_text(colour), 0);
+    const auto c = config();
+    FC_back_picture = QImage();
+    VIEW_chat->BackgroundBitmap = {};
+    VIEW_chat->BackgroundStyle = bsNoBitmap;
+    const TColor chat_back = c->get_chat_back_color();
+    const TColor form = chat_back == clNone || colour != c->Env_skin_color ? colour : chat_back;
+    FC_style->Color = form;
+    fill_widget(PA_form, form);
+    // The input keeps its own colour; a background over the input area only frames it.
+    PA_chat_edit->setStyleSheet(covers_input
+                                    ? QStringLiteral("#PA_chat_edit { border: 1px solid %1; }")
+                                          .arg(to_qcolor(gfx_color_shade(colour, 24)).name())
+                                    : QString());
+    set_input_colour(c->Env_chat_edit_color);
+    fill_widget(PA_chat_bottom, c->Env_chat_edit_color);
+    const TColor buttons = c->get_chat_btns_back_color();
+    fill_widget(PA_btns, buttons == clNone ? c->Env_chat_edit_color : buttons);
+    VIEW_chat->update();
+    PA_form->update();
+}
+
+void TFM_chat::PL_set_picture(const QString& file, bool covers_input, bool fill, bool restore) {
+    (void)restore;
+    add_log(QStringLiteral("[PL_set_picture] ") + QFileInfo(file).fileName(), 0);
+    const auto c = config();
+    FC_back_picture = gfx_cached_picture(file);
+    FC_back_stretched = fill;
+    // The transcript draws the picture behind its lines; the panel behind the input area.
+    VIEW_chat->BackgroundBitmap = FC_back_picture;
+    VIEW_chat->BackgroundStyle = FC_back_picture.isNull() ? bsNoBitmap
+                                 : fill                   ? bsStretched
+                                                          : bsTiled;
+    PA_form->setAutoFillBackground(false);
+    const TColor buttons = c->get_chat_btns_back_color();
+    if (covers_input && !FC_back_picture.isNull()) {
+        // The picture shows under the input area; the box itself turns white to stay readable.
+        PA_chat_edit->setStyleSheet(QStringLiteral("#PA_chat_edit { border: 1px solid %1; }")
+                                        .arg(to_qcolor(gfx_color_shade(clWhite, 32)).name()));
+        set_input_colour(clWhite);
+        PA_chat_bottom->setAutoFillBackground(false);
+        if (buttons == clNone)
+            PA_btns->setAutoFillBackground(false);
+        else
+            fill_widget(PA_btns, buttons);
+    } else {
+        PA_chat_edit->setStyleSheet({});
+        set_input_colour(c->Env_chat_edit_color);
+        fill_widget(PA_chat_bottom, c->Env_chat_edit_color);
+        fill_widget(PA_btns, buttons == clNone ? c->Env_chat_edit_color : buttons);
+    }
+    VIEW_chat->update();
+    PA_form->update();
+}
+
+void TFM_chat::PL_set_bubble_color(bool left, const QString& colour) {
+    VIEW_chat->set_bubble_color(left, config()->Env_skin_color, text_to_color(colour));
+}
