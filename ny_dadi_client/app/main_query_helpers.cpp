@@ -18,6 +18,7 @@
 #include "model/contacts_item.h"
 #include "model/user_names.h"
 #include "ns/ns_requests.h"
+#include "room/room_services.h"
 #include "views/message_tab.h"
 
 namespace {
@@ -27,10 +28,6 @@ constexpr int kRoomNotice = 33010;
 constexpr int kReadAlert = 4901;
 // The vacation check runs while the user waits for the line to go.
 constexpr int kVacationWaitMs = 1000;
-
-QString field_of(const TNY_dadi_fetch_fields& row, const char* name) {
-    return row.FieldString(QString::fromLatin1(name));
-}
 
 }  // namespace
 
@@ -54,26 +51,9 @@ QString PL_check_vacation_user(const QString& user_ids, const QString& kind) {
 
 bool PL_check_notice(const QString& room_key, const QString& room_kind, TNYChatLineInfo& line) {
     if (room_key.isEmpty()) return false;
-    TNY_line_query q(kRoomNotice, {room_key, room_kind});
-    q.client.UseAllRead = false;
-    if (!q.run()) return false;
-    const TNY_dadi_fetch_result& rows = q.client.sqlResult;
-    if (rows.Count() == 0) return false;
-    // One person search for every sender, not one per row.
-    QString ids;
-    for (int i = 0; i < rows.Count(); ++i)
-        ids += field_of(*rows.GetFields(i), "chat_send_id") + u'|';
-    if (const auto& search = chat_window_calls().main.search_ps) search(ids, nullptr);
-    const TNY_dadi_fetch_fields& last = *rows.GetFields(rows.Count() - 1);
-    line.Linekey = field_of(last, "line_key");
-    line.sender_id = field_of(last, "chat_send_id");
-    const TNY_contacts_item* sender = find_contacts_item_of_id(line.sender_id);
-    line.sender_name =
-        sender ? get_user_display_name(nullptr, sender, 0, false, false) : line.sender_id;
-    line.real_date = utc_stamp_to_local_stamp(field_of(last, "save_date").left(14), false);
-    line.extra_w().html = field_of(last, "chat_data");
-    line.Text = line.extra().html;
-    return true;
+    TNY_line_query q(kRoomNotice, {});
+    prepare_room_notice(q.client, room_key, room_kind);
+    return q.run() && read_room_notice(q.client, line);
 }
 
 QString PL_get_survey_data(int command, const QString& msg_key) {

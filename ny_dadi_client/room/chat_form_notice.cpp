@@ -24,6 +24,7 @@
 #include "net/net_options.h"
 #include "room/chat_form.h"
 #include "room/chat_form_calls.h"
+#include "room/room_services.h"
 
 namespace {
 
@@ -31,7 +32,6 @@ constexpr int kFoldedHeight = 40;
 constexpr int kOneLineHeight = 100;
 constexpr int kTallHeight = 110;
 constexpr int kNoticeFontSize = 10;
-constexpr int kNoticeCommand = 33010;
 
 TOnGraphicButton* notice_button(QWidget* parent, const char* name, const QString& picture, int w,
                                 int h) {
@@ -63,13 +63,6 @@ void copy_notice(const TNYChatLineInfo& from, TNYChatLineInfo& to) {
     to.sender_name = from.sender_name;
 }
 
-// The first of the fields the row holds a value for.
-QString first_field(const TNY_dadi_fetch_fields& row, std::initializer_list<const char*> names) {
-    for (const char* name : names)
-        if (QString v = row.FieldString(QString::fromLatin1(name)); !v.isEmpty()) return v;
-    return {};
-}
-
 }  // namespace
 
 bool fetch_room_notice(const QString& room_key, const QString& gubun, TNYChatLineInfo& line) {
@@ -80,23 +73,8 @@ bool fetch_room_notice(const QString& room_key, const QString& gubun, TNYChatLin
     options.connect_step_ms = 3000;
     options.retry_pause_ms = 0;
     TNY_fetch_packet_object f(nullptr, options);
-    f.command = kNoticeCommand;
-    f.set_user_id(own_user_id());
-    f.sqlParams = QStringList{room_key, gubun};
-    if (!f.Execute() || f.sqlResult.Count() == 0) return false;
-    const TNY_dadi_fetch_fields* row = f.sqlResult.GetFields(0);
-    line.Linekey = row->FieldString(QStringLiteral("line_key"));
-    if (line.Linekey.isEmpty()) return false;
-    line.Text = first_field(*row, {"chat_contents", "chat_data"});
-    line.caption = line.Text.section(u'\r', 0, 0).section(u'\n', 0, 0);
-    line.line_type = row->FieldString(QStringLiteral("chat_type"));
-    line.sender_id = first_field(*row, {"chat_send_id", "send_id"});
-    line.sender_name = first_field(*row, {"chat_send_name", "send_name"});
-    if (line.sender_name.isEmpty())
-        if (TNY_contacts_item* u = find_contacts_item_of_id(line.sender_id))
-            line.sender_name = get_user_display_name(nullptr, u, 0, false, false);
-    if (line.sender_name.isEmpty()) line.sender_name = line.sender_id;
-    return true;
+    prepare_room_notice(f, room_key, gubun);
+    return f.Execute() && read_room_notice(f, line);
 }
 
 void TFM_chat::build_notice_panel() {

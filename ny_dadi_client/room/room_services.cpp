@@ -8,10 +8,15 @@
 #include <QJsonObject>
 #include <nlohmann/json.hpp>
 
+#include "chatlines/chat_line_data.h"
 #include "core/cipher_hash.h"
+#include "core/date_time.h"
 #include "core/log_thread.h"
 #include "core/process_state.h"
+#include "fetch/fetch_client.h"
+#include "messages/window_calls.h"
 #include "model/chat_room_item.h"
+#include "model/contacts_item.h"
 #include "model/user_names.h"
 #include "net/http_client.h"
 
@@ -207,5 +212,43 @@ bool download_translated_file(const QString& url, const QString& target, QString
         QFile::remove(part);
         return false;
     }
+    return true;
+}
+
+void prepare_room_notice(TNY_fetch_packet_object& client, const QString& room_key,
+                         const QString& room_kind) {
+    client.command = 33010;
+    client.set_user_id(own_user_id());
+    client.sqlParams = QStringList{room_key, room_kind};
+    client.UseAllRead = false;
+}
+
+bool read_room_notice(const TNY_fetch_packet_object& client, TNYChatLineInfo& line) {
+    const TNY_dadi_fetch_result& rows = client.sqlResult;
+    if (rows.Count() == 0) return false;
+    const auto field = [](const TNY_dadi_fetch_fields& row,
+                          std::initializer_list<const char*> names) {
+        for (const char* name : names)
+            if (QString v = row.FieldString(QString::fromLatin1(name)); !v.isEmpty()) return v;
+        return QString();
+    };
+    // One person search for every sender, not one per row.
+    QString ids;
+    for (int i = 0; i < rows.Count(); ++i)
+        ids += field(*rows.GetFields(i), {"chat_send_id"}) + u'|';
+    if (const auto& search = chat_window_calls().main.search_ps) search(ids, nullptr);
+    const TNY_dadi_fetch_fields& last = *rows.GetFields(rows.Count() - 1);
+    line.Linekey = field(last, {"line_key"});
+    if (line.Linekey.isEmpty()) return false;
+    line.sender_id = field(last, {"chat_send_id", "send_id"});
+    const TNY_contacts_item* sender = find_contacts_item_of_id(line.sender_id);
+    line.sender_name = sender ? get_user_display_name(nullptr, sender, 0, false, false)
+                              : field(last, {"chat_send_name", "send_name"});
+    if (line.sender_name.isEmpty()) line.sender_name = line.sender_id;
+    line.real_date = utc_stamp_to_local_stamp(field(last, {"save_date"}).left(14), false);
+    line.line_type = field(last, {"chat_type"});
+    line.extra_w().html = field(last, {"chat_data", "chat_contents"});
+    line.Text = line.extra().html;
+    line.caption = line.Text.section(u'\r', 0, 0).section(u'\n', 0, 0);
     return true;
 }

@@ -7,6 +7,8 @@
 #include <QString>
 
 class TNY_chat_room_item;
+class TNY_fetch_packet_object;
+class TNYChatLineInfo;
 
 // ---- open-room request texts (sent by the caller) ---------------------------------------------
 
@@ -41,3 +43,13 @@ bool PL_create_conference(const QString& data, const TNY_chat_room_item* room);
 // Downloads the URL into "<target>.part" and renames it to the target once complete; false
 // with the error text otherwise (nothing is left at the target then).
 bool download_translated_file(const QString& url, const QString& target, QString& error);
+
+// ---- room notice --------------------------------------------------------------------------------
+
+// The room notice query (33010) of the room on the client, ready to run.
+void prepare_room_notice(TNY_fetch_packet_object& client, const QString& room_key,
+                         const QString& room_kind);
+// The notice line of the answer the client holds: its last row, the senders loaded with one person
+// search, the sender's display name, the UTC save date made local, the text and its first line.
+// False without a row or a line key.
+bool read_room_notice(const TNY_fetch_packet_object& client, TNYChatLineInfo& line);
