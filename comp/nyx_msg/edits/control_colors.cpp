@@ -17,16 +17,6 @@ namespace {
 constexpr int kKeepHideModeTag = 40;
 constexpr int kBarWidth = 10;
 
-void set_bar_width(TOnScrollBar* bar) {
-    const int width = config()->get_scale_factor(kBarWidth);
-    bar->DefaultWidth = width;
-    QWidget* parent = bar->parentWidget();
-    if (parent)
-        bar->setGeometry(parent->width() - width, bar->y(), width, bar->height());
-    else
-        bar->resize(width, bar->height());
-}
-
 // Steps shared by the edit and the combo: colours, style and disabled colours.
 void edit_base_colors(TOnCustomEdit* edit, TColor colour) {
     edit->SetColor(colour);
@@ -61,14 +51,17 @@ void edit_border_colors(TOnCustomEdit* edit, TColor colour, bool single_border,
 void apply_scrollbar_style(TOnScrollBar* bar, bool hidden, bool transparent, QWidget* parent) {
     if (!bar) return;
     if (bar->property("Tag").toInt() != kKeepHideModeTag) bar->UseHideScoll = hidden;
+    const int width = config()->get_scale_factor(kBarWidth);
     if (hidden) {
         if (parent && bar->parentWidget() != parent) bar->setParent(parent);
         if (QWidget* p = bar->parentWidget()) bar->setGeometry(p->width(), 0, 0, p->height());
+    } else if (QWidget* p = bar->parentWidget()) {
+        bar->setGeometry(p->width() - width, bar->y(), width, bar->height());
     } else {
-        set_bar_width(bar);
+        bar->resize(width, bar->height());
     }
     bar->SetCanFocused(true);
-    bar->DefaultWidth = config()->get_scale_factor(kBarWidth);
+    bar->DefaultWidth = width;
     bar->SmallChange = bar->LargeChange = 5;
     bar->Transparent = transparent;
     bar->update();
