@@ -543,8 +543,30 @@ TEST_F(TreeDropRoad, ThePersonMenusMemoItemStoresTheTypedMemoAndSendsItWithItsQu
     const QJsonObject o = sent(4683).back();
     EXPECT_EQ(o["friend_id"].toString(), id);
     EXPECT_EQ(o["memo"].toString(), memo);
-    TNY_registry_lock lock;
-    EXPECT_EQ(find_contacts_item_of_id(id)->user_memo, memo);
+    {
+        TNY_registry_lock lock;
+        EXPECT_EQ(find_contacts_item_of_id(id)->user_memo, memo);
+    }
+    // The server keeps it: the menu opened again offers its deletion, which empties it there.
+    // (The group's rows were made again.)
+    const auto menu_on_ben = [&] {
+        if (!open("My team") || !(ben = row(buddy(), "Ben Demo"))) return false;
+        QTest::mousePress(buddy(), Qt::RightButton, {}, on_row(buddy(), ben), apart());
+        return run_until([&] { return menus.PM_user_buddy->isVisible(); }, 5000);
+    };
+    ASSERT_TRUE(menu_on_ben());
+    ASSERT_TRUE(menus.PM_del_usermemo->isVisible());
+    {
+        TNY_dialog_script script;
+        script.answer(umk_ok);
+        menus.PM_user_buddy->setActiveAction(menus.PM_del_usermemo);
+        QTest::keyClick(menus.PM_user_buddy, Qt::Key_Return);
+        ASSERT_TRUE(run_until([&] { return sent(4683).size() == 2; }, 5000));
+    }
+    EXPECT_EQ(sent(4683).back()["memo"].toString(), "");
+    ASSERT_TRUE(menu_on_ben());
+    EXPECT_FALSE(menus.PM_del_usermemo->isVisible());
+    menus.PM_user_buddy->close();
     update_config([](TNY_dadi_config& c) { c.Env_use_usermemo = false; });
 }
 
