@@ -234,7 +234,7 @@ bool parse_demo_org(const QByteArray& json, TDemoOrg& org, QString& error) {
 
     seen.clear();
     each(root, "memos", "key", error, [&](TEntry& e) {
-        if (!e.keys({"key", "from", "to", "subject", "content", "date"})) return;
+        if (!e.keys({"key", "from", "to", "subject", "content", "date", "survey"})) return;
         TDemoMemo m;
         m.key = e.text("key");
         m.from = e.text("from");
@@ -242,6 +242,8 @@ bool parse_demo_org(const QByteArray& json, TDemoOrg& org, QString& error) {
         m.subject = e.text("subject");
         m.content = e.text("content");
         m.date = e.text("date");
+        if (const QJsonValue survey = e.value("survey"); survey.isArray())
+            m.survey = QJsonDocument(survey.toArray()).toJson(QJsonDocument::Compact);
         if (e.ok() &&
             (m.date.size() != 14 || !QDateTime::fromString(m.date, "yyyyMMddHHmmss").isValid()))
             e.fail(QStringLiteral("date \"%1\" is not yyyymmddhhnnss").arg(m.date));

@@ -37,6 +37,9 @@ struct TDemoRoom {
 struct TDemoMemo {
     QString key, from, subject, content, date;  // date "yyyymmddhhnnss"
     QStringList to;
+    // The questions of the survey the memo carries, as the query server sends them (the
+    // "SurveyContents" of a received survey); empty for a plain memo.
+    QByteArray survey;
 };
 
 struct TDemoFunction {
