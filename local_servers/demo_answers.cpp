@@ -464,21 +464,19 @@ TFetchPeerOptions demo_fetch_options(const TDemoOrg& org, quint16 port) {
     o.setup << QStringLiteral(
         "CREATE TABLE memos(msg_key TEXT, msg_gubun TEXT, msg_subject TEXT, msg_send_id TEXT,"
         " msg_send_name TEXT, msg_send_date TEXT, msg_recv_ids TEXT, msg_recv_name TEXT,"
-        " msg_read_date TEXT, msg_res_date TEXT, msg_content TEXT, msg_file_list TEXT,"
-        " use_survey_opt TEXT)");
+        " msg_read_date TEXT, msg_res_date TEXT, msg_content TEXT, msg_file_list TEXT)");
     o.setup << QStringLiteral("CREATE TABLE memo_to(msg_key TEXT, user_id TEXT)");
+    // The survey of the bot's survey memo, for whoever opens it.
+    if (!org.survey.isEmpty()) o.survey_replies[25100] = "{\"SurveyContents\":" + org.survey + "}";
     for (const TDemoMemo& m : org.memos) {
         o.setup << QStringLiteral(
                        "INSERT INTO memos VALUES(%1, 'COMMON', %2, %3, %4, %5, %6, %7,"
-                       " '', '', %8, '', %9)")
+                       " '', '', %8, '')")
                        .arg(sql_text(m.key), sql_text(m.subject), sql_text(m.from),
                             sql_text(org.person(m.from)->name), sql_text(m.date),
                             sql_text(m.to.join('|') + '|'), sql_text(names_of(org, m.to)),
-                            sql_text(m.content),
-                            m.survey.isEmpty() ? QStringLiteral("'0'") : QStringLiteral("'1'"));
+                            sql_text(m.content));
         add_user_rows(o.setup, "memo_to", m.key, m.to);
-        // The demo's one survey, for every recipient who opens it.
-        if (!m.survey.isEmpty()) o.survey_replies[25100] = "{\"SurveyContents\":" + m.survey + "}";
     }
     // The memo boxes of the asking user by page (older than DATE, LIMIT rows), newest first, and
     // one memo by its key.

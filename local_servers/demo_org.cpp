@@ -143,8 +143,10 @@ bool parse_demo_org(const QByteArray& json, TDemoOrg& org, QString& error) {
     TEntry root(doc.object(), QStringLiteral("the file"), error);
     if (!doc.isObject()) return root.fail(QStringLiteral("is not an object"));
     if (!root.keys({"organisation", "organisation_groups", "ports", "departments", "people",
-                    "rooms", "memos", "rules", "buttons"}))
+                    "rooms", "memos", "rules", "buttons", "survey"}))
         return false;
+    if (const QJsonValue survey = root.value("survey"); survey.isArray())
+        org.survey = QJsonDocument(survey.toArray()).toJson(QJsonDocument::Compact);
 
     TEntry company(root.value("organisation"), QStringLiteral("organisation"), error);
     if (!company.keys({"code", "name"})) return false;
@@ -234,7 +236,7 @@ bool parse_demo_org(const QByteArray& json, TDemoOrg& org, QString& error) {
 
     seen.clear();
     each(root, "memos", "key", error, [&](TEntry& e) {
-        if (!e.keys({"key", "from", "to", "subject", "content", "date", "survey"})) return;
+        if (!e.keys({"key", "from", "to", "subject", "content", "date"})) return;
         TDemoMemo m;
         m.key = e.text("key");
         m.from = e.text("from");
@@ -242,8 +244,6 @@ bool parse_demo_org(const QByteArray& json, TDemoOrg& org, QString& error) {
         m.subject = e.text("subject");
         m.content = e.text("content");
         m.date = e.text("date");
-        if (const QJsonValue survey = e.value("survey"); survey.isArray())
-            m.survey = QJsonDocument(survey.toArray()).toJson(QJsonDocument::Compact);
         if (e.ok() &&
             (m.date.size() != 14 || !QDateTime::fromString(m.date, "yyyyMMddHHmmss").isValid()))
             e.fail(QStringLiteral("date \"%1\" is not yyyymmddhhnnss").arg(m.date));
