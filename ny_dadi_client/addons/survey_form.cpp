@@ -210,6 +210,18 @@ void TFM_survey::PL_show_survey_card() {
     }
 }
 
+void TFM_survey::resizeEvent(QResizeEvent* event) {
+    TNY_form::resizeEvent(event);
+    if (!FC_paint) return;
+    CARD_survey->setGeometry(rect());
+    if (CARD_survey->currentWidget() == CARD_make)
+        PL_layout_make_card();
+    else if (CARD_survey->currentWidget() == CARD_submit && PA_submit_client)
+        place_submit_card();
+    else if (CARD_survey->currentWidget() == CARD_result && PA_result_client)
+        place_result_card();
+}
+
 void TFM_survey::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         close();

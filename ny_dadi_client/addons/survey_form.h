@@ -164,6 +164,7 @@ protected:
     bool CloseQuery() override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void build_make_card();
@@ -175,6 +176,9 @@ private:
     void set_kind_handlers(bool on);
     void notice(int number, const QString& text = {});
     [[nodiscard]] int make_submit_view();
+    // The bars and the scroll box of a built card at the window's size.
+    void place_submit_card();
+    void place_result_card();
     [[nodiscard]] int make_result_view();
     [[nodiscard]] QWidget* make_vote_panel(QWidget* client, int i, int top, int& y);
     std::array<TNY_survey_question, 3> FC_questions;

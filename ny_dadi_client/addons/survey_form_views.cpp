@@ -98,11 +98,16 @@ void TFM_survey::PL_show_submit_card() {
     const int height = make_submit_view();
     PA_submit_client->resize(PA_submit_client->width(), qMax(height, area.height() - 40));
     SCBOX_submit->setWidget(PA_submit_client);
+    place_submit_card();
+    PL_set_submit_btn(answer_item == nullptr);
+    if (answer_item) PL_lock_answers();
+}
+
+void TFM_survey::place_submit_card() {
+    const QRect area = CARD_submit->rect();
     SCBOX_submit->setGeometry(0, 0, area.width(), area.height() - 40);
     PA_submit_bottom->setGeometry(0, area.height() - 40, area.width(), 40);
     BTN_submit->setGeometry(16, 3, area.width() - 32, 34);
-    PL_set_submit_btn(answer_item == nullptr);
-    if (answer_item) PL_lock_answers();
 }
 
 int TFM_survey::make_submit_view() {
@@ -232,15 +237,12 @@ void TFM_survey::BTN_submitClick() {
 void TFM_survey::PL_show_result_card() {
     setWindowTitle(dictionary_text(8000851));
     const QRect area = CARD_result->rect();
-    PA_result_top->setGeometry(0, 0, area.width(), 40);
     QFont f = LA_survey_count->font();
     f.setPointSize(10);
     f.setUnderline(true);
     LA_survey_count->setFont(f);
     LA_survey_count->setText(
         format_one(8000846, answer_item ? answer_item->survey_parti_cnt : QStringLiteral("0")));
-    const int count_w = LA_survey_count->fontMetrics().horizontalAdvance(LA_survey_count->text());
-    LA_survey_count->setGeometry(area.width() - 20 - (count_w + 4), 10, count_w + 4, 20);
     PA_result_client = new QWidget;
     PA_result_client->setObjectName(QStringLiteral("PA_result_client"));
     PA_result_client->setStyleSheet(QStringLiteral("#PA_result_client{background:#F4F6F8;}"));
@@ -248,6 +250,15 @@ void TFM_survey::PL_show_result_card() {
     const int height = make_result_view();
     PA_result_client->resize(PA_result_client->width(), qMax(height, area.height() - 70));
     SCBOX_result->setWidget(PA_result_client);
+    BTN_survey_share->setVisible(survey_type != u"SHARE_RESULT");
+    place_result_card();
+}
+
+void TFM_survey::place_result_card() {
+    const QRect area = CARD_result->rect();
+    PA_result_top->setGeometry(0, 0, area.width(), 40);
+    const int count_w = LA_survey_count->fontMetrics().horizontalAdvance(LA_survey_count->text());
+    LA_survey_count->setGeometry(area.width() - 20 - (count_w + 4), 10, count_w + 4, 20);
     SCBOX_result->setGeometry(0, 40, area.width(), area.height() - 40 - 30);
     PA_result_bottom->setGeometry(0, area.height() - 30, area.width(), 30);
     const auto width_of = [](TOnBitBtn* b) {
@@ -255,8 +266,6 @@ void TFM_survey::PL_show_result_card() {
     };
     BTN_survey_save->setGeometry(area.width() - 20 - width_of(BTN_survey_save), 3,
                                  width_of(BTN_survey_save), 24);
-    const bool share = survey_type != u"SHARE_RESULT";
-    BTN_survey_share->setVisible(share);
     BTN_survey_share->setGeometry(BTN_survey_save->x() - 12 - width_of(BTN_survey_share), 3,
                                   width_of(BTN_survey_share), 24);
 }

@@ -224,6 +224,10 @@ TEST_F(SurveyForm, TheSubmitCardShowsControlsByKindAndSendsNothingUnqueued) {
     EXPECT_EQ(radios, 2);
     EXPECT_EQ(boxes, 3);  // none for the unknown flag
     EXPECT_EQ(w->FC_answer_keys, (QStringList{"lee_1_1", "lee_2_1", "lee_3_1"}));
+    // A wider window keeps the button across the bottom bar.
+    w->resize(w->width() + 120, w->height() + 40);
+    EXPECT_EQ(w->BTN_submit->width(), w->width() - 32);
+    EXPECT_EQ(w->PA_submit_bottom->geometry().bottom(), w->height() - 1);
     click(w->FC_answer_controls[1].box);  // b
     click(w->FC_answer_controls[4].box);  // z
     grab(w, "survey_submit");
