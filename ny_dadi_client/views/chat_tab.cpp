@@ -85,6 +85,7 @@ TNY_chat_tab::TNY_chat_tab(TNY_form* main_form, QWidget* parent)
     line_handlers = new TNY_line_handlers(
         FMainForm, VIEW_chat, [this] { return chat_tab_room; }, line_handler_calls());
     line_handlers->bind();
+    build_menus();
 }
 
 void TNY_chat_tab::build_sending() {
@@ -330,6 +331,18 @@ void TNY_chat_tab::build_chat_pane(QWidget* right) {
 }
 
 bool TNY_chat_tab::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == VIEW_chat) {
+        if (event->type() == QEvent::FocusIn) VIEW_chatEnter();
+        // Only the user's own move away drops the selected line: a menu or question that
+        // opens over the transcript still works on it.
+        if (event->type() == QEvent::FocusOut) {
+            const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
+            if (why == Qt::MouseFocusReason || why == Qt::TabFocusReason ||
+                why == Qt::BacktabFocusReason)
+                VIEW_chatExit();
+        }
+        return false;
+    }
     if (watched == PA_chat_recommend && event->type() == QEvent::Resize) {
         place_recommend_close();
         return false;
