@@ -10,6 +10,8 @@
 #include "app/imported_files.h"
 #include "chatlines/chat_line_data.h"
 #include "chatview/on_chat_view.h"
+#include "config/dadi_buttons.h"
+#include "config/names_search.h"
 #include "core/shell_helpers.h"
 #include "core/text_lookup.h"
 #include "main/main_form.h"
@@ -19,10 +21,12 @@
 #include "memo/send_msg_open.h"
 #include "model/chat_room_item.h"
 #include "model/select_users.h"
+#include "model/url_params_item.h"
 #include "msgbox/view_kinds.h"
 #include "trees/buddy_group_members.h"
 #include "views/chat_tab.h"
 #include "web/rest_web_calls.h"
+#include "web/web_link_openers.h"
 
 namespace {
 
@@ -79,6 +83,18 @@ void install_chat_tab_menu_calls(TFM_main& window) {
         (void)show_send_msg_to_room(room, {}, quote ? &lines : nullptr);
     };
     c.open_url = [](const QString& url) { (void)shell_open_url(url); };
+    // The program-search button of the server's buttons searches the selected text.
+    c.search_url_caption = [] {
+        const TNY_dadi_btn_object* b = func_btn_list().Fprogram_search;
+        return b ? get_multi_lang_name(b->Fpopup_caption) : QString();
+    };
+    c.run_search_url = [form](const QString& text) {
+        const TNY_dadi_btn_object* b = func_btn_list().Fprogram_search;
+        if (!b || text.trimmed().isEmpty()) return;
+        TNY_url_params_item params;
+        params.user_query_data = text;
+        PL_run_explorer(form, b->Fpopup_url, b->Fpopup_url_opt, params, QStringLiteral("GET"), {});
+    };
     c.translate = [](const QString& source, const QString& target, const QString& text) {
         return PL_translate(source, target, text, false);
     };

@@ -358,10 +358,10 @@ void TNY_chat_tab::PM_chat_popup_menuPopup() {
         PM_popup_search_url->setEnabled(VIEW_chat->SelectionExists());
     }
     PM_popup_add_notice->setVisible(line->line_type == u"U" || line->line_type == u"L");
-    PM_popup_chat_thread->setVisible(!line->extra().ThreadKey.isEmpty() &&
-                                     line->line_type == u"RP" &&
-                                     (chat_tab_room->FThreadForm || calls.show_thread_form));
-    if (!calls.capture) {
+    PM_popup_chat_thread->setVisible(
+        !line->extra().ThreadKey.isEmpty() && line->line_type == u"RP" &&
+        (chat_tab_room->FThreadForm || calls.show_thread_form.is_set()));
+    if (!calls.capture.is_set()) {
         PM_popup_chat_capture_select->setVisible(false);
         PM_popup_chat_capture->setVisible(false);
     }
@@ -557,10 +557,10 @@ void TNY_chat_tab::PM_new_chat_menuPopup() {
     PM_chat_vote->setVisible(!cfg->Env_send_poll_url.isEmpty());
     PM_chat_ladder->setVisible(!cfg->Env_ladder_url.isEmpty());
     PM_chat_exit_room->setVisible(room->Froom_state != u"O" && room->Fupper_room_key != u"N" &&
-                                  calls.exit_chat_room);
+                                  calls.exit_chat_room.is_set());
     // Items whose window this program does not assemble (yet) are not offered.
-    PM_chat_save->menuAction()->setVisible(bool(calls.save_chat));
-    PM_chat_configure->setVisible(bool(calls.show_chat_setup));
+    PM_chat_save->menuAction()->setVisible(calls.save_chat.is_set());
+    PM_chat_configure->setVisible(calls.show_chat_setup.is_set());
 }
 
 void TNY_chat_tab::PL_chat_room_pin(TNY_chat_room_item* room) {
