@@ -301,6 +301,8 @@ public:
     void PM_chat_popup_menuPopup();
     void PM_new_chat_menuPopup();
     void BTN_chat_top_moreClick();
+    // The title bar's alert switch: the shown room's alert popups off or on again.
+    void BTN_chat_top_alertClick();
     // The transcript menu's commands.
     void PM_popup_chat_pasteClick();
     void PM_popup_add_noticeClick();

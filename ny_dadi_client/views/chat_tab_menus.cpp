@@ -13,6 +13,7 @@
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
 #include "config/dadi_rules_globals.h"
+#include "config/skin_paths.h"
 #include "controls/gradient_panel.h"
 #include "controls/graphic_button.h"
 #include "controls/on_treeview_widget.h"
@@ -189,6 +190,7 @@ void TNY_chat_tab::build_menus() {
     if (auto* row = qobject_cast<QHBoxLayout*>(PA_tab_right_chat_top->layout()))
         row->addWidget(BTN_chat_top_more);
     BTN_chat_top_more->OnClick = [this](QObject*) { BTN_chat_top_moreClick(); };
+    BTN_chat_top_alert->OnClick = [this](QObject*) { BTN_chat_top_alertClick(); };
 
     // The input's edit menu; the phrase submenu is filled each time it opens.
     PM_chat_edit_popup_menu = new QMenu(ED_chat);
@@ -543,6 +545,24 @@ void TNY_chat_tab::BTN_chat_top_moreClick() {
     PM_new_chat_menuPopup();
     PM_new_chat_menu->popup(
         BTN_chat_top_more->mapToGlobal(QPoint(0, BTN_chat_top_more->height() + 4)));
+}
+
+void TNY_chat_tab::BTN_chat_top_alertClick() {
+    TNY_chat_room_item* room = chat_tab_room;
+    if (!room) return;
+    const bool off = !BTN_chat_top_alert->down();
+    BTN_chat_top_alert->Setdown(off);
+    BTN_chat_top_alert->setProperty("pressed", off);
+    room->FNoUseAlertPopup = off;
+    room->save_pc_dates();
+    if (TNYChatLineInfo* row = room->FLineInfo) {
+        row->extra_w().Alert = off ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        if (FC_current_treeview) FC_current_treeview->update();
+    }
+    display_hint_image(
+        PA_tab_right_chat_form, {},
+        skin_image(off ? QStringLiteral("big_alram_off.png") : QStringLiteral("big_alram_on.png")),
+        2000);
 }
 
 void TNY_chat_tab::PM_new_chat_menuPopup() {

@@ -4,6 +4,7 @@
 #include <QMenu>
 
 #include "chat_tab_fixture.h"
+#include "controls/graphic_button.h"
 #include "core/text_lookup.h"
 #include "dialogs/dialog_answerer.h"
 #include "edits/on_chat_rich_edit.h"
@@ -304,6 +305,44 @@ TEST_F(ChatTabMenus, DeletingForEverybodySends15040OnlyAfterTheQuestion) {
     ASSERT_TRUE(wait_sent(15040, 1));
     EXPECT_EQ(sent_cmd(15040).front().line_key, key);
     EXPECT_EQ(tab->VIEW_chat->find_linekey(key, false, false)->Text, dictionary_text(600238));
+}
+
+TEST_F(ChatTabMenus, ADoubleClickedWordJoinsTheInputAndTheAlertSwitchIsKeptForTheRoom) {
+    // Off: a double click changes nothing.
+    tab->ED_chat->setPlainText(" meet ");
+    tab->VIEW_chatNYChatDblClick("Seoul");
+    EXPECT_EQ(tab->ED_chat->toPlainText(), " meet ");
+    update_config([](TNY_dadi_config& c) { c.Env_chat_dbl_click_to_copy = true; });
+    tab->VIEW_chatNYChatDblClick("Seoul");
+    EXPECT_EQ(tab->ED_chat->toPlainText(), "meet Seoul ");
+    tab->ED_chat->clear();
+    tab->VIEW_chatNYChatDblClick("Busan");
+    EXPECT_EQ(tab->ED_chat->toPlainText(), "Busan ");
+    tab->VIEW_chatNYChatDblClick({});
+    EXPECT_EQ(tab->ED_chat->toPlainText(), "Busan ");
+
+    // The older page is asked for unless a read runs.
+    work.clear();
+    tab->VIEW_chatPrevReadData();
+    EXPECT_EQ(work, QStringList({"100001:r1:FALSE:TAB_FORM"}));
+    tab->FC_select_tab_room_var.loading_data = true;
+    tab->VIEW_chatPrevReadData();
+    EXPECT_EQ(work.size(), 1);
+    tab->FC_select_tab_room_var.loading_data = false;
+
+    // The alert switch: off, kept in the room's read markers, and on again.
+    ASSERT_FALSE(room->FNoUseAlertPopup);
+    TOnGraphicButton* alert = tab->BTN_chat_top_alert;
+    QTest::mouseClick(alert, Qt::LeftButton, {}, alert->rect().center());
+    EXPECT_TRUE(alert->down());
+    EXPECT_TRUE(room->FNoUseAlertPopup);
+    room->FNoUseAlertPopup = false;
+    room->read_pc_dates();
+    EXPECT_TRUE(room->FNoUseAlertPopup) << "saved";
+    if (room->FLineInfo) EXPECT_EQ(room->FLineInfo->extra().Alert, "TRUE");
+    QTest::mouseClick(alert, Qt::LeftButton, {}, alert->rect().center());
+    EXPECT_FALSE(room->FNoUseAlertPopup);
+    if (room->FLineInfo) EXPECT_EQ(room->FLineInfo->extra().Alert, "FALSE");
 }
 
 }  // namespace
