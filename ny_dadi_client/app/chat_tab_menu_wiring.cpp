@@ -8,6 +8,7 @@
 #include "app/chat_tab_wiring.h"
 #include "app/file_translation.h"
 #include "app/imported_files.h"
+#include "app/main_query_helpers.h"
 #include "chatlines/chat_line_data.h"
 #include "chatview/on_chat_view.h"
 #include "config/dadi_buttons.h"
@@ -41,6 +42,7 @@ void install_chat_tab_menu_calls(TFM_main& window) {
     if (!tab) return;
     const QPointer<TFM_main> form = &window;
     TNY_chat_tab_calls& c = tab->calls;
+    c.check_notice = PL_check_notice;
     c.check_importing = [](const QString& key, QString& message, QString& path, QString& state) {
         return PL_check_importing(key, message, path, state);
     };

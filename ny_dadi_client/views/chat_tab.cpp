@@ -86,6 +86,7 @@ TNY_chat_tab::TNY_chat_tab(TNY_form* main_form, QWidget* parent)
         FMainForm, VIEW_chat, [this] { return chat_tab_room; }, line_handler_calls());
     line_handlers->bind();
     build_menus();
+    build_notice_bar();
 }
 
 void TNY_chat_tab::build_sending() {
@@ -143,6 +144,7 @@ TNY_chat_tab::~TNY_chat_tab() {
         main.add_chat_at_chat_tab = {};
         main.add_info_at_chat_tab = {};
         main.select_chat_collect_room_key = {};
+        main.check_room_notice = {};
         main.set_recommend = {};
         TNY_room_add_calls adds = room_add_calls();
         adds.main_chat_tab_shows = {};
@@ -408,6 +410,7 @@ void TNY_chat_tab::install() {
         PL_add_info_at_chat_tab(cmd, id, name);
     };
     main.set_recommend = [this](TNY_chat_params& p) { PL_set_recommend(&p); };
+    main.check_room_notice = [this] { PL_check_room_notice(); };
     main.select_chat_collect_room_key = [this](const QString& key, const QString& gubun) {
         return PL_select_chat_collect_room_key(key, gubun);
     };

@@ -32,6 +32,7 @@
 #include "views/chat_tab_calls.h"
 
 class QAction;
+class QFont;
 class QImage;
 class QLabel;
 class QMenu;
@@ -62,6 +63,13 @@ class TNY_queue_thread;
 void set_chat_tab_read_pending(bool on);
 // The program-wide history-reading flag (a reload runs). Any thread.
 [[nodiscard]] bool is_history_reading();
+
+// The height of one notice text row for the label's font size.
+[[nodiscard]] int notice_line_height(int point_size);
+// The text as a label of the width shows it in lines rows: one row cut to the width, more rows
+// to about 1.8 widths, each with "..." when cut.
+[[nodiscard]] QString adjust_label_text(const QFont& font, const QString& text, int width,
+                                        int lines);
 
 class TNY_chat_tab_input;
 class TNY_chat_tab_sender;
@@ -328,6 +336,24 @@ public:
     // true when the packet went out.
     bool send_delete_chat_linekey(bool all);
 
+    // ---- the notice bar (chat_tab_notice.cpp) ----
+    TOnGraphicButton *BTN_chat_notice = nullptr, *BTN_chat_notice_updown = nullptr,
+                     *BTN_chat_notice_close = nullptr, *BTN_chat_notice_hide = nullptr;
+    QLabel *LA_chat_notice_text2 = nullptr, *LA_chat_notice_sender = nullptr;
+    QWidget *SP_chat_middle = nullptr, *SP_chat_line = nullptr;
+    // The notice line the bar shows (a copy) and its text.
+    std::unique_ptr<TNYChatLineInfo> FC_notice_line;
+    QString FC_notice_text;
+    // The shown room's notice from the server into the bar (and into the room's window).
+    void PL_check_room_notice();
+    // Shows the line in the bar unless the user folded or closed that notice; a new notice
+    // key resets the room's choice.
+    void PL_add_notice(const TNYChatLineInfo* line);
+    void PL_notice_resize(bool unfolded);
+    void BTN_chat_notice_updownClick();
+    // The transcript's notice button: the bar again, folded.
+    void PL_reshow_notice();
+
     // ---- translation and file import (chat_tab_translate.cpp) ----
     void PM_popup_chat_translateClick();
     void PM_popup_chat_file_translateClick();
@@ -339,6 +365,9 @@ private:
     void build_controls();
     void build_sending();
     void build_menus();
+    void build_notice_bar();
+    // Folds (1) or closes (2) the notice for the room, kept in its settings.
+    void store_notice_state(int state);
     void wire_view_events();
     // A short notice of the text number with the error or information picture.
     void notice(int text, int ms, bool error = true) const;

@@ -144,6 +144,9 @@ struct TNY_chat_tab_calls {
                                                                  "request_file_translate"};
     // The cancel request of a pending import; the reply's result text.
     TNY_call<QString(const QString& key)> cancel_importing{"chat_tab", "cancel_importing"};
+    // The pinned notice of the room (key, kind) into line; false when it has none.
+    TNY_call<bool(const QString& room_key, const QString& kind, TNYChatLineInfo& line)>
+        check_notice{"chat_tab", "check_notice"};
     // The text translated into the target language ("" source: detect); "" on failure.
     TNY_call<QString(const QString& source, const QString& target, const QString& text)> translate{
         "chat_tab", "translate"};

@@ -456,6 +456,8 @@ void TNY_chat_tab::load_room_into_tab(TNY_chat_room_item* room, TNY_chat_room_it
     BTN_chat_recommend_closeClick();
     FC_recommend_linekey.clear();
     PA_chat_notice->hide();
+    FC_notice_line.reset();
+    VIEW_chat->NoticeVisible = false;
     PA_tab_right_chat_reply->hide();
     FC_reply_line.reset();
     BTN_capture->setEnabled(true);

@@ -1,6 +1,7 @@
 // The chat tab's transcript and room menus against the NS peer: which items a right click
 // offers, the notice registration, paste, the summary throttle, the room's web pages, the
 // translation into the room and the import flow of a mobile file line.
+#include <QLabel>
 #include <QMenu>
 
 #include "chat_tab_fixture.h"
@@ -343,6 +344,85 @@ TEST_F(ChatTabMenus, ADoubleClickedWordJoinsTheInputAndTheAlertSwitchIsKeptForTh
     QTest::mouseClick(alert, Qt::LeftButton, {}, alert->rect().center());
     EXPECT_FALSE(room->FNoUseAlertPopup);
     if (room->FLineInfo) EXPECT_EQ(room->FLineInfo->extra().Alert, "FALSE");
+}
+
+TEST_F(ChatTabMenus, TheNoticeBarFoldsUnfoldsAndKeepsTheUsersChoiceForItsNotice) {
+    QString key = "N1", text = "lunch at noon";
+    tab->calls.check_notice = [&](const QString& room_key, const QString&, TNYChatLineInfo& l) {
+        if (room_key != "r1") return false;
+        l.Linekey = key;
+        l.Text = text;
+        l.sender_name = "Lee";
+        return true;
+    };
+    tab->PL_check_room_notice();
+    QWidget* bar = tab->PA_chat_notice;
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->height(), 40);
+    EXPECT_FALSE(tab->BTN_chat_notice_hide->isVisible());
+    TOnGraphicButton* updown = tab->BTN_chat_notice_updown;
+    QTest::mouseClick(updown, Qt::LeftButton, {}, updown->rect().center());
+    EXPECT_EQ(bar->height(), 100) << "one short line";
+    EXPECT_TRUE(tab->BTN_chat_notice_hide->isVisible());
+    EXPECT_EQ(tab->LA_chat_notice_sender->text(), "Lee");
+    grab(tab->CARD_tab_chat, "chat-tab-notice-open");
+    QTest::mouseClick(updown, Qt::LeftButton, {}, updown->rect().center());
+    EXPECT_EQ(bar->height(), 40);
+    text = "first line\nsecond line";
+    tab->PL_check_room_notice();
+    QTest::mouseClick(updown, Qt::LeftButton, {}, updown->rect().center());
+    EXPECT_EQ(bar->height(), 110) << "a line break";
+    EXPECT_EQ(room->chat_setup_info().close_notice, 0);
+    EXPECT_EQ(room->chat_setup_info().notice_linekey, "N1");
+
+    // Folded away: kept in the room's settings; the transcript shows its notice button, and
+    // the same notice stays folded when it is fetched again.
+    TOnGraphicButton* hide = tab->BTN_chat_notice_hide;
+    QTest::mouseClick(hide, Qt::LeftButton, {}, hide->rect().center());
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_TRUE(tab->VIEW_chat->NoticeVisible);
+    room->chat_setup_info().close_notice = 0;
+    ASSERT_TRUE(room->load_setup_info());
+    EXPECT_EQ(room->chat_setup_info().close_notice, 1);
+    tab->PL_check_room_notice();
+    EXPECT_FALSE(bar->isVisible());
+    // The transcript's button brings the bar back folded.
+    tab->PL_reshow_notice();
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->height(), 40);
+    EXPECT_FALSE(tab->VIEW_chat->NoticeVisible);
+    // Closed: hidden without the button, also when fetched again; a new notice resets it.
+    QTest::mouseClick(updown, Qt::LeftButton, {}, updown->rect().center());
+    TOnGraphicButton* close = tab->BTN_chat_notice_close;
+    QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_FALSE(tab->VIEW_chat->NoticeVisible);
+    EXPECT_EQ(room->chat_setup_info().close_notice, 2);
+    tab->PL_check_room_notice();
+    EXPECT_FALSE(bar->isVisible());
+    key = "N2";
+    tab->PL_check_room_notice();
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(room->chat_setup_info().close_notice, 0);
+    EXPECT_EQ(room->chat_setup_info().notice_linekey, "N2");
+}
+
+TEST(NoticeLabel, RowsHeightsAndShortening) {
+    EXPECT_EQ(notice_line_height(9), 20);
+    EXPECT_EQ(notice_line_height(12), 20);
+    EXPECT_EQ(notice_line_height(13), 26);
+    QFont font;
+    const QFontMetrics fm(font);
+    const QString text = QString("meeting moved ").repeated(20);
+    const int width = fm.horizontalAdvance("meeting moved meeting");
+    const QString one = adjust_label_text(font, text, width, 1);
+    EXPECT_TRUE(one.endsWith("..."));
+    EXPECT_LE(fm.horizontalAdvance(one), width);
+    const QString two = adjust_label_text(font, text, width, 2);
+    EXPECT_TRUE(two.endsWith("..."));
+    EXPECT_GT(two.size(), one.size());
+    EXPECT_LE(fm.horizontalAdvance(two), int(width * 1.8));
+    EXPECT_EQ(adjust_label_text(font, "short", width, 1), "short");
 }
 
 }  // namespace
