@@ -375,6 +375,16 @@ TCsPeerOptions demo_cs_options(const TDemoOrg& org, quint16 port) {
     return o;
 }
 
+QByteArray demo_dept_contacts_answer(const TPeerPacket& request) {
+    const QString type =
+        QJsonDocument::fromJson(request.body).object().value(QLatin1String("type")).toString();
+    const char* answer = type == u"c"   ? "success_create_dept"
+                         : type == u"d" ? "success_delete_dept"
+                                        : "fail";
+    return QJsonDocument(QJsonObject{{"type", QLatin1String(answer)}})
+        .toJson(QJsonDocument::Compact);
+}
+
 TNsPeerOptions demo_ns_options(const TDemoOrg& org, quint16 port) {
     TNsPeerOptions o;
     o.port = port;

@@ -44,6 +44,10 @@ inline constexpr int kDemoPersonSeq = 100000;
 [[nodiscard]] QByteArray demo_search_answer(const TDemoOrg& org, const TPsPeerRequest& r,
                                             const TDemoPresence& presence);
 
+// The NS answer (4859 as well) to a department-group change of the contacts: "c" creates,
+// "d" deletes; anything else fails.
+[[nodiscard]] QByteArray demo_dept_contacts_answer(const TPeerPacket& request);
+
 [[nodiscard]] TDsPeerOptions demo_ds_options(const TDemoOrg& org,
                                              const QMap<QString, quint16>& ports);
 [[nodiscard]] TCsPeerOptions demo_cs_options(const TDemoOrg& org, quint16 port);

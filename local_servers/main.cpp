@@ -152,6 +152,7 @@ int main(int argc, char** argv) {
             return keep_room_of_record(*f, command, body);
         };
         s.ns->set_options(keep);
+        s.ns->set_reply(4859, 4859, 0, demo_dept_contacts_answer);
         starting = "http";
         s.http = std::make_unique<THttpPeer>(demo_http_responder(), nullptr, ports["http"]);
     } catch (const std::exception& e) {

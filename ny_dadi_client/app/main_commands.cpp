@@ -254,6 +254,7 @@ void fill_person_menu_calls(TNY_person_menu_calls& c, const QPointer<TFM_main>& 
         if (code.isEmpty()) code = org.PL_get_org_code(0, form->main_layout().TR_org1_buddy);
         (void)PL_add_dept_group(form, tree, code);
     };
+    c.delete_dept_group = [] { (void)PL_delete_dept_group(); };
     c.mail_to_selected = [form](TOnTreeviewWidget* tree) {
         if (!form) return;
         TNY_select_users_list users;

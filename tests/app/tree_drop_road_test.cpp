@@ -616,4 +616,50 @@ TEST_F(TreeDropRoadDept, ADepartmentOfTheChartJoinsTheContactsOnceThroughItsMenu
         3000));
     run_until([] { return false; }, 300);
     EXPECT_EQ(sent(4859).size(), 1u);
+
+    // The server took it: the department is a group of the contacts, and its own menu item
+    // takes it out again; the row goes when the server answers.
+    TOnTreeviewWidget* contacts = buddy();
+    form->activateWindow();
+    TOnGraphicButton* tab = form->findChild<TOnGraphicButton*>("BTN_tab_contacts");
+    ASSERT_TRUE(tab);
+    QTest::mouseClick(tab, Qt::LeftButton, {}, tab->rect().center(), apart());
+    ASSERT_TRUE(run_until(
+        [&] {
+            TOnTreeNode* r = row(contacts, "Engineering");
+            return contacts->isVisible() && r && r->Level() == 1;
+        },
+        5000));
+    // Its group opens by a click.
+    TOnTreeNode* top = row(contacts, "Engineering")->Parent();
+    ASSERT_TRUE(top && open(top->Text));
+    const auto* dept = TNY_buddy_treeview::node_group(row(contacts, "Engineering"));
+    ASSERT_TRUE(dept);
+    const QString code = dept->Fcode;
+    QTest::mouseClick(contacts, Qt::LeftButton, {}, on_row(contacts, row(contacts, "Engineering")),
+                      apart());
+    QTest::mousePress(contacts, Qt::RightButton, {}, on_row(contacts, row(contacts, "Engineering")),
+                      apart());
+    ASSERT_TRUE(run_until([&] { return menus.PM_group_buddy->isVisible(); }, 3000));
+    ASSERT_TRUE(menus.PM_del_deptgroup->isVisible());
+    EXPECT_FALSE(menus.PM_grp_mod->isVisible());
+    menus.PM_group_buddy->setActiveAction(menus.PM_del_deptgroup);
+    QTest::keyClick(menus.PM_group_buddy, Qt::Key_Return);
+    ASSERT_TRUE(run_until([&] { return sent(4859).size() == 2; }, 5000));
+    const QJsonObject removal = sent(4859).back();
+    EXPECT_EQ(removal["type"].toString(), "d");
+    EXPECT_EQ(removal["data"]["groups"].toArray(), QJsonArray{code});
+    // (The contacts have a group of their own of that name, at the top level.)
+    EXPECT_TRUE(run_until(
+        [&] {
+            for (int i = 0; i < top->Count(); ++i)
+                if (top->Item(i)->Text.startsWith("Engineering")) return false;
+            return true;
+        },
+        5000));
+    // Out of the list again: it can be added once more, from the chart.
+    QTest::mouseClick(org, Qt::LeftButton, {}, org->rect().center(), apart());
+    ASSERT_TRUE(run_until([&] { return chart->isVisible() && row(chart, "Engineering"); }, 10000));
+    ASSERT_TRUE(add());
+    EXPECT_TRUE(run_until([&] { return sent(4859).size() == 3; }, 5000));
 }
