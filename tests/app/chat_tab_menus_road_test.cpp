@@ -5,6 +5,7 @@
 // room with its pin list.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QMenu>
 
 #include "app/chat_tab_wiring.h"
@@ -208,6 +209,52 @@ TEST_F(ChatTabMenusRoad, TheRoomMenuPinsTheRoomInFrontOfItsPinList) {
         },
         10000))
         << packets.join('\n').toStdString();
+}
+
+TEST_F(ChatTabMenusRoad, ALineRegisteredAsTheNoticeShowsInTheBarAndStaysFoldedAway) {
+    form->resize(1000, 700);
+    TNY_chat_tab* tab = open_cleos_room("the meeting is at ten");
+    ASSERT_TRUE(tab);
+    TNYChatLineInfo* cleos = line_of(tab->VIEW_chat, "the meeting is at ten");
+    ASSERT_TRUE(cleos);
+    QMenu* menu = right_click(tab, cleos);
+    ASSERT_TRUE(menu);
+    ASSERT_TRUE(tab->PM_popup_add_notice->isVisible());
+    choose(menu, tab->PM_popup_add_notice);
+    const QStringList notice = cleo_got("15782");
+    ASSERT_FALSE(notice.isEmpty()) << "the notice line reaches the room";
+    ASSERT_TRUE(run_until([&] { return tab->PA_chat_notice->isVisible(); }, 10000));
+    EXPECT_TRUE(tab->LA_chat_notice_text2->text().startsWith("the meeting is at ten"));
+    EXPECT_EQ(tab->PA_chat_notice->height(), 40);
+    TOnGraphicButton* updown = tab->BTN_chat_notice_updown;
+    QTest::mouseClick(updown, Qt::LeftButton, {}, updown->rect().center());
+    EXPECT_EQ(tab->PA_chat_notice->height(), 100);
+    run_until([] { return false; }, 200);
+    grab("chat-tab-notice");
+    TOnGraphicButton* hide = tab->BTN_chat_notice_hide;
+    QTest::mouseClick(hide, Qt::LeftButton, {}, hide->rect().center());
+    EXPECT_FALSE(tab->PA_chat_notice->isVisible());
+    EXPECT_TRUE(tab->VIEW_chat->NoticeVisible);
+
+    // Another room and back: the notice stays folded away.
+    TOnTreeviewWidget* list = form->main_layout().TR_chat_list;
+    TNY_chatlist_item* team = painted_row(list, "ROOM_DEMO_TEAM");
+    ASSERT_TRUE(team);
+    QTest::mouseClick(
+        list, Qt::LeftButton, {},
+        QPoint(team->Ftitle_rect.Left + 5, (team->Ftitle_rect.Top + team->Ftitle_rect.Bottom) / 2));
+    ASSERT_TRUE(run_until(
+        [&] { return tab->chat_tab_room && tab->chat_tab_room->room_key() == "ROOM_DEMO_TEAM"; },
+        10000));
+    TNY_chatlist_item* back = painted_row(list, key);
+    ASSERT_TRUE(back);
+    QTest::mouseClick(
+        list, Qt::LeftButton, {},
+        QPoint(back->Ftitle_rect.Left + 5, (back->Ftitle_rect.Top + back->Ftitle_rect.Bottom) / 2));
+    ASSERT_TRUE(run_until(
+        [&] { return tab->chat_tab_room && tab->chat_tab_room->room_key() == key; }, 10000));
+    ASSERT_TRUE(run_until([&] { return tab->VIEW_chat->NoticeVisible; }, 10000));
+    EXPECT_FALSE(tab->PA_chat_notice->isVisible());
 }
 
 }  // namespace
