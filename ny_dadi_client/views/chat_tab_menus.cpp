@@ -23,6 +23,7 @@
 #include "core/fetch_rows.h"
 #include "core/html_text.h"
 #include "core/log_thread.h"
+#include "core/path_names.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "core/token_strings.h"
@@ -476,6 +477,11 @@ bool TNY_chat_tab::send_chat_data_to_me(const QString& line_key) {
     copy.AssigneLineinfo(line);
     copy.Text = line->Text;
     copy.url = QFileInfo(line->file_name).fileName();
+    // The name came with a peer's line: it names a file of the download folder only.
+    if (!is_safe_path_name(copy.url)) {
+        add_log(QStringLiteral("[send_chat_data_to_me] refused file name"), 1);
+        return false;
+    }
     copy.Linekey = line_key;
     copy.ftp_kind = rdkDown;
     copy.downurl = config()->get_download_dir() + u'/' + copy.url;

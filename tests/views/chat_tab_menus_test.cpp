@@ -425,4 +425,18 @@ TEST(NoticeLabel, RowsHeightsAndShortening) {
     EXPECT_EQ(adjust_label_text(font, "short", width, 1), "short");
 }
 
+TEST_F(ChatTabMenus, AFileLineToMeKeepsItsNameInsideTheDownloadFolder) {
+    TNYChatLineData d;
+    init_chat_line_data(d);
+    d.Linekey = line_key(88);
+    d.sender_id = d.sender_name = "lee";
+    TNYChatLineInfo* file = tab->VIEW_chat->add_file(d, "report.pdf", false);
+    ASSERT_TRUE(file);
+    file->file_name = "/srv/files/..";
+    right_click(file);
+    EXPECT_FALSE(tab->send_chat_data_to_me("NO_LINE_KEY_kim_1"));
+    side->pump_until(200, [] { return false; });
+    EXPECT_TRUE(sent(4045).empty());
+}
+
 }  // namespace
