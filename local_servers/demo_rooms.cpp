@@ -116,6 +116,10 @@ void add_room_queries(TFetchPeerOptions& options) {
         " PRIMARY KEY(room_key, line_key, user_id))");
     options.queries.insert(QStringLiteral("GET_CHAT_ROOM_SEARCH"),
                            QStringLiteral("SELECT * FROM rooms WHERE room_key = :ROOM_KEY"));
+    // The room's pinned notice: its newest notice line.
+    options.queries.insert(QStringLiteral("CHAT_NOTICE_INFO"),
+                           QStringLiteral("SELECT * FROM lines WHERE room_key = :ROOM_KEY AND"
+                                          " chat_type = 'NT' ORDER BY rowid DESC LIMIT 1"));
     // A page of a room's lines older than the line of a key (all for a key it does not hold,
     // such as the top key), newest first, in the order they came in.
     options.queries.insert(

@@ -87,6 +87,18 @@ void TSoakControl::run(const QString& command) {
             soak_say("kept " + r.value(0) + u'\t' + r.value(1) + u'\t' + r.value(2) + u'\t' +
                      r.value(3) + u'\t' + soak_escaped(r.value(4)));
         soak_say(QStringLiteral("ok lines %1").arg(rows.size()));
+    } else if (verb == u"packets" && w.size() == 2) {
+        // The readable text of every packet of the command the NS received (bytes that are no
+        // text dropped), oldest first.
+        int n = 0;
+        for (const TPeerPacket& p : ns_.received()) {
+            if (p.command != w[1].toInt()) continue;
+            QByteArray text = p.body;
+            text.replace('\0', ' ');
+            soak_say("packet " + soak_escaped(QString::fromUtf8(text).simplified()));
+            ++n;
+        }
+        soak_say(QStringLiteral("ok packets %1").arg(n));
     } else {
         soak_say("no: unknown command \"" + command + "\"");
     }

@@ -11,6 +11,8 @@
 //                          0 stops)
 //   lines                  every line the servers keep, one "kept <room>\t<line key>\t<sender>\t
 //                          <unread count>\t<text>" line each (tabs and breaks escaped) first
+//   packets <command>      every packet of the command the NS received, one "packet <text>"
+//                          line each (NULs as blanks, blanks folded) first
 //
 // Main thread, inside the local servers' event loop.
 #pragma once

@@ -5,6 +5,7 @@
 
 #include "app/addons_wiring.h"
 #include "app/address_tab_wiring.h"
+#include "app/chat_tab_menu_wiring.h"
 #include "app/chat_tab_wiring.h"
 #include "app/compose_auto_login.h"
 #include "app/compose_dispatch.h"
@@ -93,10 +94,11 @@ std::unique_ptr<TFM_main> make_client_window(const QStringList& start_words, boo
     // The parts were made after the window's own look ran: their pictures, texts and
     // options come with the sequence run once more.
     window->PL_apply_look();
-    install_phone_window_calls();    // dial pad and profile card
-    install_line_handler_calls();    // transcripts' links, cards and files
-    install_addons_wiring(*window);  // update notes, AI, board share, remote PC
-    install_survey_wiring();         // the survey window from the message box
+    install_phone_window_calls();          // dial pad and profile card
+    install_line_handler_calls();          // transcripts' links, cards and files
+    install_addons_wiring(*window);        // update notes, AI, board share, remote PC
+    install_survey_wiring();               // the survey window from the message box
+    install_chat_tab_menu_calls(*window);  // the chat tab's transcript and room menus
     compose_auto_login(*window, start_words, desktop_notices);
     return window;
 }

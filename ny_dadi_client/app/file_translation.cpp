@@ -113,6 +113,29 @@ void PL_request_file_translate(TNYChatLineInfo* line, bool message) {
     display_hint(owner, dictionary_text(notice_of(result)), dictionary_text(91739), kHintMs, {});
 }
 
+QString PL_translate(const QString& source, const QString& target, const QString& text, bool html) {
+    if (target.isEmpty() || text.isEmpty()) return {};
+    TNY_ftp ftp;
+    ftp.ftp_port = config()->Env_fs_port;
+    ftp.set_user_id(own_user_id());
+    ftp.src_lang = source;
+    ftp.tgt_lang = target;
+    QString result = ftp.translate_text(text, html);
+    result.replace(QStringLiteral("\\\""), QStringLiteral("\""));
+    result.replace(QStringLiteral("\\/"), QStringLiteral("/"));
+    return result;
+}
+
+QString PL_translate_file_list(TNYChatLineInfo* line) {
+    if (!line) return {};
+    TTranslateFileLine file(*line);
+    TNY_ftp ftp;
+    ftp.useHTTP = line->extra().ftp_host == QLatin1String("HTTP");
+    ftp.set_user_id(own_user_id());
+    ftp.Lineinfo = &file;
+    return ftp.translate_file_list({});
+}
+
 void PL_view_kind_file_translate(TNY_select_view_kinds_picker*, TNYChatLineInfo* picked) {
     if (picked) request_later(false);
 }

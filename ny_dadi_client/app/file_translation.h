@@ -14,6 +14,14 @@ class TNY_select_view_kinds_picker;
 // "SUCCESS" 700070, "DUPREQ" 700075, anything else (a failed request too) 700069.
 void PL_request_file_translate(TNYChatLineInfo* line, bool message);
 
+// The text translated by the file server from source ("" detects it) into target, with
+// every \" and \/ of the answer undone; empty without a target or a text, or on failure.
+[[nodiscard]] QString PL_translate(const QString& source, const QString& target,
+                                   const QString& text, bool html);
+// The translations the file server already holds for the file of line ("[]" for none); empty
+// when the server did not answer.
+[[nodiscard]] QString PL_translate_file_list(TNYChatLineInfo* line);
+
 // The view-kinds picker's choice of a translation: with an entry picked, the request for the
 // line selected in the chat tab's transcript (chat) or in the message tab's attachment list
 // (_msg) runs after the picker has closed. Nothing without an entry.

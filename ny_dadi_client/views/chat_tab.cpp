@@ -85,6 +85,8 @@ TNY_chat_tab::TNY_chat_tab(TNY_form* main_form, QWidget* parent)
     line_handlers = new TNY_line_handlers(
         FMainForm, VIEW_chat, [this] { return chat_tab_room; }, line_handler_calls());
     line_handlers->bind();
+    build_menus();
+    build_notice_bar();
 }
 
 void TNY_chat_tab::build_sending() {
@@ -142,6 +144,7 @@ TNY_chat_tab::~TNY_chat_tab() {
         main.add_chat_at_chat_tab = {};
         main.add_info_at_chat_tab = {};
         main.select_chat_collect_room_key = {};
+        main.check_room_notice = {};
         main.set_recommend = {};
         TNY_room_add_calls adds = room_add_calls();
         adds.main_chat_tab_shows = {};
@@ -330,6 +333,18 @@ void TNY_chat_tab::build_chat_pane(QWidget* right) {
 }
 
 bool TNY_chat_tab::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == VIEW_chat) {
+        if (event->type() == QEvent::FocusIn) VIEW_chatEnter();
+        // Only the user's own move away drops the selected line: a menu or question that
+        // opens over the transcript still works on it.
+        if (event->type() == QEvent::FocusOut) {
+            const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
+            if (why == Qt::MouseFocusReason || why == Qt::TabFocusReason ||
+                why == Qt::BacktabFocusReason)
+                VIEW_chatExit();
+        }
+        return false;
+    }
     if (watched == PA_chat_recommend && event->type() == QEvent::Resize) {
         place_recommend_close();
         return false;
@@ -395,6 +410,7 @@ void TNY_chat_tab::install() {
         PL_add_info_at_chat_tab(cmd, id, name);
     };
     main.set_recommend = [this](TNY_chat_params& p) { PL_set_recommend(&p); };
+    main.check_room_notice = [this] { PL_check_room_notice(); };
     main.select_chat_collect_room_key = [this](const QString& key, const QString& gubun) {
         return PL_select_chat_collect_room_key(key, gubun);
     };

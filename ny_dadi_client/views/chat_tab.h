@@ -18,6 +18,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -30,8 +31,11 @@
 #include "model/select_users.h"
 #include "views/chat_tab_calls.h"
 
+class QAction;
+class QFont;
 class QImage;
 class QLabel;
+class QMenu;
 class QStackedWidget;
 class QWidget;
 class TNY_form;
@@ -40,6 +44,7 @@ class TNY_chat_room_item;
 class TNY_chat_room_list;
 class TNY_contacts_item;
 class TNY_fetch_packet_object;
+class TNYChatDrawLineInfo;
 class TNYChatLineInfo;
 class TOnChatRichEdit;
 class TOnChatStyle;
@@ -58,6 +63,13 @@ class TNY_queue_thread;
 void set_chat_tab_read_pending(bool on);
 // The program-wide history-reading flag (a reload runs). Any thread.
 [[nodiscard]] bool is_history_reading();
+
+// The height of one notice text row for the label's font size.
+[[nodiscard]] int notice_line_height(int point_size);
+// The text as a label of the width shows it in lines rows: one row cut to the width, more rows
+// to about 1.8 widths, each with "..." when cut.
+[[nodiscard]] QString adjust_label_text(const QFont& font, const QString& text, int width,
+                                        int lines);
 
 class TNY_chat_tab_input;
 class TNY_chat_tab_sender;
@@ -260,11 +272,106 @@ public:
     // Shows the chat pane (a hidden pane shown sends the receipts).
     void show_chat_pane();
 
+    // ---- the transcript's, the room's and the input's menus (chat_tab_menus.cpp) ----
+    // The transcript's context menu, the room menu under BTN_chat_top_more and the input's
+    // edit menu, with their items.
+    QMenu *PM_chat_popup_menu = nullptr, *PM_new_chat_menu = nullptr,
+          *PM_chat_edit_popup_menu = nullptr, *PM_chat_save = nullptr,
+          *PM_chat_edit_popup_ord = nullptr;
+    QAction *PM_popup_chat_copy = nullptr, *PM_popup_chat_paste = nullptr,
+            *PM_popup_chat_selectAll = nullptr, *PM_popup_chat_delete = nullptr,
+            *PM_popup_chat_delete_all = nullptr, *PM_popup_chat_sendTOme = nullptr,
+            *PM_popup_chat_thread = nullptr, *PM_popup_chat_translate = nullptr,
+            *PM_popup_chat_file_translate = nullptr, *PM_popup_chat_importing = nullptr,
+            *PM_popup_chat_capture = nullptr, *PM_popup_chat_capture_select = nullptr,
+            *PM_popup_chat_ask_chatbot = nullptr, *PM_popup_chat_select_summary = nullptr,
+            *PM_popup_add_notice = nullptr, *PM_popup_search_url = nullptr,
+            *PM_chat_line_trans_ai = nullptr;
+    QAction *PM_chat_pin = nullptr, *PM_chat_auto_trans = nullptr, *PM_chat_video = nullptr,
+            *PM_chat_vote = nullptr, *PM_chat_ladder = nullptr, *PM_chat_msg = nullptr,
+            *PM_chat_add_con = nullptr, *PM_chat_save_txt = nullptr, *PM_chat_save_xls = nullptr,
+            *PM_chat_configure = nullptr, *PM_chat_exit_room = nullptr;
+    QAction *PM_chat_edit_popup_undo = nullptr, *PM_chat_edit_popup_cut = nullptr,
+            *PM_chat_edit_popup_copy = nullptr, *PM_chat_edit_popup_paste = nullptr,
+            *PM_chat_edit_popup_selectAll = nullptr;
+    TOnGraphicButton* BTN_chat_top_more = nullptr;
+    // Where the transcript's menu opened (view coordinates).
+    QPoint FC_pt;
+    // The tick of the last accepted room summary; 0 before the first.
+    std::int64_t FC_LastsummaryTick = 0;
+
+    // The transcript's events.
+    void VIEW_chatEnter();
+    void VIEW_chatExit();
+    void VIEW_chatPrevReadData();
+    void VIEW_chatNYChatDblClick(const QString& word);
+    void VIEW_chatNYChatRightClick(TNYChatDrawLineInfo* draw, int x, int y);
+    void PM_chat_popup_menuPopup();
+    void PM_new_chat_menuPopup();
+    void BTN_chat_top_moreClick();
+    // The title bar's alert switch: the shown room's alert popups off or on again.
+    void BTN_chat_top_alertClick();
+    // The transcript menu's commands.
+    void PM_popup_chat_pasteClick();
+    void PM_popup_add_noticeClick();
+    void PM_popup_chat_threadClick();
+    void PM_popup_chat_sendTOmeClick();
+    void PM_popup_chat_deleteClick(bool all);
+    void PM_popup_chat_select_summaryClick();
+    void PM_popup_search_urlClick();
+    void PM_chat_line_trans_aiClick();
+    // The room menu's commands.
+    void PL_chat_room_pin(TNY_chat_room_item* room);
+    void PM_chat_auto_transClick();
+    void PM_chat_web_pageClick(bool vote);
+    void PM_chat_videoClick();
+    void PM_chat_msgClick();
+    void PM_chat_add_conClick();
+    void PM_chat_configureClick();
+    void PM_chat_exit_roomClick();
+    // The selected lines of VIEW_chat go to the own memo-to-self room under the key (text, or
+    // a file line as its file record). False when nothing went out.
+    bool send_chat_data_to_me(const QString& line_key);
+    // Deletes the selected line of VIEW_chat for the user or every member (15039 / 15040);
+    // true when the packet went out.
+    bool send_delete_chat_linekey(bool all);
+
+    // ---- the notice bar (chat_tab_notice.cpp) ----
+    TOnGraphicButton *BTN_chat_notice = nullptr, *BTN_chat_notice_updown = nullptr,
+                     *BTN_chat_notice_close = nullptr, *BTN_chat_notice_hide = nullptr;
+    QLabel *LA_chat_notice_text2 = nullptr, *LA_chat_notice_sender = nullptr;
+    QWidget *SP_chat_middle = nullptr, *SP_chat_line = nullptr;
+    // The notice line the bar shows (a copy) and its text.
+    std::unique_ptr<TNYChatLineInfo> FC_notice_line;
+    QString FC_notice_text;
+    // The shown room's notice from the server into the bar (and into the room's window).
+    void PL_check_room_notice();
+    // Shows the line in the bar unless the user folded or closed that notice; a new notice
+    // key resets the room's choice.
+    void PL_add_notice(const TNYChatLineInfo* line);
+    void PL_notice_resize(bool unfolded);
+    void BTN_chat_notice_updownClick();
+    // The transcript's notice button: the bar again, folded.
+    void PL_reshow_notice();
+
+    // ---- translation and file import (chat_tab_translate.cpp) ----
+    void PM_popup_chat_translateClick();
+    void PM_popup_chat_file_translateClick();
+    void PM_popup_chat_importingClick();
+
 private:
     // A member's picture in the configured shape on the colour, size by size pixels.
     [[nodiscard]] static QImage member_picture(const QString& user_id, int size, unsigned back);
     void build_controls();
     void build_sending();
+    void build_menus();
+    void build_notice_bar();
+    // Folds (1) or closes (2) the notice for the room, kept in its settings.
+    void store_notice_state(int state);
+    void wire_view_events();
+    // A short notice of the text number with the error or information picture.
+    void notice(int text, int ms, bool error = true) const;
+    [[nodiscard]] TNYChatLineInfo* selected_line() const;
     void build_trees(QWidget* left);
     void build_chat_pane(QWidget* right);
     void build_recommend_bar(QWidget* parent);

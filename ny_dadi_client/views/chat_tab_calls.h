@@ -16,6 +16,7 @@
 
 class QPoint;
 class TNY_form;
+class TNYChatLineInfo;
 class TNY_chat_params;
 class TNY_chat_room_item;
 class TOnChatView;
@@ -94,4 +95,59 @@ struct TNY_chat_tab_calls {
     TNY_call<void()> picker_closed{"chat_tab", "picker_closed"};
     // The 64-bit tick count in milliseconds; default: a monotonic clock.
     TNY_call<std::int64_t()> tick_ms{"chat_tab", "tick_ms"};
+
+    // ---- what the transcript's and the room's menus open elsewhere ----
+    // The import approval of "<room key>|<line key>": true when known, with the item's caption,
+    // the approved file's path and the state.
+    TNY_call<bool(const QString& key, QString& message, QString& path, QString& state)>
+        check_importing{"chat_tab", "check_importing"};
+    // The reply-thread window of the room for the thread key.
+    TNY_call<void(TNY_chat_room_item* room, const QString& thread_key)> show_thread_form{
+        "chat_tab", "show_thread_form"};
+    // The capture of the selected lines (selected) or of the visible transcript.
+    TNY_call<void(bool selected)> capture{"chat_tab", "capture"};
+    // The AI window translating the text of a line of the room.
+    TNY_call<void(const QString& text, TNY_chat_room_item* room)> show_ai_line_trans{
+        "chat_tab", "show_ai_line_trans"};
+    // The AI summary of the room from the line key on.
+    TNY_call<void(const QString& line_key, TNY_chat_room_item* room)> show_ai_summary{
+        "chat_tab", "show_ai_summary"};
+    // A web window (kind 4 or 6) keyed by key with the options and the address, placed at
+    // the side of the main window.
+    TNY_call<void(const QString& key, int kind, const QString& options, const QString& url)>
+        show_web_window{"chat_tab", "show_web_window"};
+    // The room settings window, the room's lines saved as text (xls false) or spreadsheet.
+    TNY_call<void(TNY_chat_room_item* room)> show_chat_setup{"chat_tab", "show_chat_setup"};
+    TNY_call<void(bool xls)> save_chat{"chat_tab", "save_chat"};
+    // Leaves the room (the question is asked there).
+    TNY_call<void(TNY_chat_room_item* room)> exit_chat_room{"chat_tab", "exit_chat_room"};
+    // The room's members (without the user) into a buddy group; caption proposed.
+    TNY_call<void(const QString& ids, const QString& caption)> add_to_buddy{"chat_tab",
+                                                                            "add_to_buddy"};
+    // The memo compose window to the room's members, quoting the transcript or not.
+    TNY_call<void(TNY_chat_room_item* room, bool quote)> show_send_msg_to_room{
+        "chat_tab", "show_send_msg_to_room"};
+    // The program-search button's caption in the user's language; empty: there is none.
+    TNY_call<QString()> search_url_caption{"chat_tab", "search_url_caption"};
+    // Opens the program-search button's popup address with the text.
+    TNY_call<void(const QString& text)> run_search_url{"chat_tab", "run_search_url"};
+    // Opens an address with the system's open verb.
+    TNY_call<void(const QString& url)> open_url{"chat_tab", "open_url"};
+    // The picker of a file line's existing translations (the list text as the server gave
+    // it, the attachment size); its choice requests that translation.
+    TNY_call<void(TNYChatLineInfo* line, const QString& list, const QPoint& at)>
+        show_translation_picker{"chat_tab", "show_translation_picker"};
+    // The translations the file server holds for the file line ("[]": none; "" on failure).
+    TNY_call<QString(TNYChatLineInfo* line)> translate_file_list{"chat_tab", "translate_file_list"};
+    // A new translation request for the file line (the language is asked there).
+    TNY_call<void(TNYChatLineInfo* line)> request_file_translate{"chat_tab",
+                                                                 "request_file_translate"};
+    // The cancel request of a pending import; the reply's result text.
+    TNY_call<QString(const QString& key)> cancel_importing{"chat_tab", "cancel_importing"};
+    // The pinned notice of the room (key, kind) into line; false when it has none.
+    TNY_call<bool(const QString& room_key, const QString& kind, TNYChatLineInfo& line)>
+        check_notice{"chat_tab", "check_notice"};
+    // The text translated into the target language ("" source: detect); "" on failure.
+    TNY_call<QString(const QString& source, const QString& target, const QString& text)> translate{
+        "chat_tab", "translate"};
 };

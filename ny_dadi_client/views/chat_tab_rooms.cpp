@@ -456,6 +456,8 @@ void TNY_chat_tab::load_room_into_tab(TNY_chat_room_item* room, TNY_chat_room_it
     BTN_chat_recommend_closeClick();
     FC_recommend_linekey.clear();
     PA_chat_notice->hide();
+    FC_notice_line.reset();
+    VIEW_chat->NoticeVisible = false;
     PA_tab_right_chat_reply->hide();
     FC_reply_line.reset();
     BTN_capture->setEnabled(true);
@@ -466,6 +468,7 @@ void TNY_chat_tab::load_room_into_tab(TNY_chat_room_item* room, TNY_chat_room_it
     clear_chat_tab_view_record(FC_select_tab_room_var);
     if (calls.room_enabled_check) calls.room_enabled_check(room);
     BTN_chat_top_alert->setProperty("pressed", room->FNoUseAlertPopup);
+    BTN_chat_top_alert->Setdown(room->FNoUseAlertPopup);
     VIEW_chat->FirstReadData = false;
 
     add_log(QStringLiteral("open_chat - history start"), 3);

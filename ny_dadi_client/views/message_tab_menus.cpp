@@ -26,6 +26,7 @@
 #include "model/list_lines.h"
 #include "model/list_rows.h"
 #include "ns/memo_packet.h"
+#include "views/import_item.h"
 #include "views/line_handlers.h"
 #include "views/message_tab.h"
 #include "web/web_html_pages.h"
@@ -292,13 +293,7 @@ void TNY_message_tab::LV_msg_filesNYChatRightClick(int x, int y) {
         calls.check_msg_importing) {
         QString caption, state;
         if (calls.check_msg_importing(memo->Linekey, caption, state)) {
-            state = state.toUpper();
-            PM_popup_msg_importing->setText(caption);
-            PM_popup_msg_importing->setToolTip(state);
-            PM_popup_msg_importing->setData(state == u"APPROVE"  ? 25
-                                            : state == u"DENIED" ? 24
-                                                                 : 22);
-            PM_popup_msg_importing->setVisible(true);
+            set_import_item(PM_popup_msg_importing, caption, state);
         }
     }
     FC_pt = QPoint(x, y);

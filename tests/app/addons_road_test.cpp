@@ -50,24 +50,6 @@ protected:
             c.Env_use_ssl_handler = false;
         });
     }
-    // Shows a list tab by its button on the function bar (found by its hint text).
-    bool show_tab(int text, QWidget* card) {
-        TNY_main_layout& m = form->main_layout();
-        QTest::mouseMove(m.TR_user_buddy, QPoint(20, 4));
-        QWidget* bar = form->findChild<QWidget*>("PA_func_btns");
-        QList<TOnGraphicButton*> tabs;
-        if (!bar || !run_until(
-                        [&] {
-                            tabs = bar->findChildren<TOnGraphicButton*>("BTN_func_server");
-                            return bar->isVisible() && tabs.size() == 5;
-                        },
-                        10000))
-            return false;
-        for (TOnGraphicButton* b : tabs)
-            if (b->toolTip() == dictionary_text(text))
-                QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
-        return run_until([&] { return m.PA_tab_card->currentWidget() == card; }, 5000);
-    }
     void TearDown() override {
         for (QWidget* top : QApplication::topLevelWidgets())
             if (top != form.get() && top->isVisible() && top->inherits("TNY_form")) top->close();

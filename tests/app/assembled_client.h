@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTcpServer>
 #include <QTest>
 #include <csignal>
@@ -22,7 +23,10 @@
 #include "app/client_window.h"
 #include "client_fixture.h"
 #include "config/dadi_config.h"
+#include "controls/graphic_button.h"
 #include "controls/on_treeview_widget.h"
+#include "core/text_lookup.h"
+#include "layout/main_layout.h"
 #include "localdb/db_files.h"
 #include "localdb/sqlite_db.h"
 #include "main/main_login.h"
@@ -161,6 +165,26 @@ public:
             if (!servers.waitForFinished(5000)) servers.kill();
         }
         ClientTest::TearDown();
+    }
+
+    // Shows a list tab by its button on the function bar (found by its hint text).
+    bool show_tab(int text, QWidget* card) {
+        TNY_main_layout& m = form->main_layout();
+        QTest::mouseMove(m.TR_user_buddy, QPoint(20, 4));
+        QWidget* bar = form->findChild<QWidget*>("PA_func_btns");
+        QList<TOnGraphicButton*> tabs;
+        if (!bar || !run_until(
+                        [&] {
+                            tabs = bar->findChildren<TOnGraphicButton*>("BTN_func_server");
+                            // The four list tabs and the program button.
+                            return bar->isVisible() && tabs.size() == 5;
+                        },
+                        10000))
+            return false;
+        for (TOnGraphicButton* b : tabs)
+            if (b->toolTip() == dictionary_text(text))
+                QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+        return run_until([&] { return m.PA_tab_card->currentWidget() == card; }, 5000);
     }
 
     // The first column of each row of a query on one of the logged-in user's files.

@@ -9,10 +9,10 @@
 
 #include "app/chat_tab_wiring.h"
 #include "app/recommend_wiring.h"
-#include "assembled_client.h"
 #include "chat_typing.h"
 #include "chatlines/chat_line_data.h"
 #include "chatview/on_chat_view.h"
+#include "cleo_client.h"
 #include "config/small_lists.h"
 #include "controls/graphic_button.h"
 #include "controls/on_treeview_widget.h"
@@ -29,87 +29,17 @@
 
 namespace {
 
-class ChatListRows : public AssembledClient {
+class ChatListRows : public CleoClient {
 protected:
     void SetUp() override {
-        AssembledClient::SetUp();
-        ASSERT_TRUE(QFile::link(QStringLiteral(NY_PROGRAM_DIR "skin"), root + "skin"));
+        CleoClient::SetUp();
         // A new line flashes the main window instead of opening the room.
-        ASSERT_TRUE(start_client(
+        ASSERT_TRUE(start_with_cleo(
             company_rules(),
             "\n[chat]\nchat_recv_type_visible=1\nchat_use_open_window=0\n" + extra_ini()));
-        ASSERT_TRUE(log_in());
-        cleo.setProgram(NY_CHAT_LISTENER);
-        cleo.setArguments({dir.path() + "/cleo", "demo3", QString::number(ports.value("ns")),
-                           "demo1=Ada Demo", "demo3=Cleo Demo"});
-        cleo.start();
-        ASSERT_TRUE(run_until(
-            [&] {
-                while (cleo.canReadLine())
-                    if (QString::fromUtf8(cleo.readLine()).trimmed() == "ready") ready = true;
-                return ready;
-            },
-            15000));
     }
-    void TearDown() override {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (top != form.get() && top->isVisible() && top->inherits("TNY_form")) top->close();
-        if (cleo.state() != QProcess::NotRunning) {
-            cleo.closeWriteChannel();
-            if (!cleo.waitForFinished(3000)) cleo.kill();
-        }
-        AssembledClient::TearDown();
-    }
-    // The list tab of the dictionary text shown by a click on its button of the function bar.
-    bool show_tab(int text, QWidget* card) {
-        TNY_main_layout& m = form->main_layout();
-        QTest::mouseMove(m.TR_user_buddy, QPoint(20, 4));
-        QWidget* bar = form->findChild<QWidget*>("PA_func_btns");
-        QList<TOnGraphicButton*> tabs;
-        if (!bar || !run_until(
-                        [&] {
-                            tabs = bar->findChildren<TOnGraphicButton*>("BTN_func_server");
-                            // The four list tabs and the program button.
-                            return bar->isVisible() && tabs.size() == 5;
-                        },
-                        10000))
-            return false;
-        for (TOnGraphicButton* b : tabs)
-            if (b->toolTip() == dictionary_text(text))
-                QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
-        return run_until([&] { return m.PA_tab_card->currentWidget() == card; }, 5000);
-    }
-    bool show_chat_tab() { return show_tab(800010, form->main_layout().CARD_tab_chat); }
     // Further settings of a fixture built on this one (they start in the section "chat").
     [[nodiscard]] virtual QByteArray extra_ini() const { return {}; }
-    // Moves the pointer over the list so that the function bar hides.
-    void over(QWidget* list) {
-        QWidget* bar = form->findChild<QWidget*>("PA_func_btns");
-        QTest::mouseMove(list, QPoint(list->width() / 2, list->height() / 2));
-        run_until([bar] { return !bar->isVisible(); }, 5000);
-    }
-    static TNY_chatlist_item* row_of(TOnTreeNode* n) {
-        return n ? n->DataAs<TNY_chatlist_item>() : nullptr;
-    }
-    // The row of the room, once it is in the list and was painted (its title box written).
-    TNY_chatlist_item* painted_row(TOnTreeviewWidget* tree, const QString& key) {
-        TNY_chatlist_item* found = nullptr;
-        run_until(
-            [&] {
-                tree->update();
-                for (TOnTreeNode* n = tree->Items.GetFirstNode(); n; n = n->GetNext())
-                    if (TNY_chatlist_item* r = row_of(n); r && r->Flineinfo &&
-                                                          r->Flineinfo->Linekey == key &&
-                                                          !r->Ftitle_rect.is_empty())
-                        found = r;
-                return found != nullptr;
-            },
-            10000);
-        return found;
-    }
-
-    QProcess cleo;
-    bool ready = false;
 };
 
 TEST_F(ChatListRows, TheRoomListShowsPaintedRowsAndCleosLineBringsHerRoomToTheTop) {
@@ -178,24 +108,6 @@ protected:
     [[nodiscard]] QByteArray extra_ini() const override {
         return "use_recommend=1\n[program]\nvisible_right_tab=1\n";
     }
-    // Cleo's chat records, as her client prints them: command, type, room, line, sender, text.
-    QList<QStringList> cleo_records() {
-        while (cleo.canReadLine()) {
-            const QString l = QString::fromUtf8(cleo.readLine()).chopped(1);
-            if (l.startsWith("line ")) records.append(l.mid(5).split('\t'));
-        }
-        return records;
-    }
-    void say(const QString& key, const QString& text) {
-        cleo.write(("say " + key + "\tdemo1|demo3\t" + text + "\tserver-key\n").toUtf8());
-    }
-    static const TNYChatLineInfo* line_of(TOnChatView* view, const QString& text) {
-        for (int i = view->LineCount() - 1; i >= 0; --i)
-            if (const TNYChatLineInfo* l = view->PeekChatLineInfo(i); l && l->Text == text)
-                return l;
-        return nullptr;
-    }
-    QList<QStringList> records;
 };
 
 TEST_F(RecommendRoad, CleosQuestionOffersTheMatchingAnswersAndAClickRepliesWithOne) {

@@ -1,0 +1,124 @@
+// The chat tab's menu calls.
+#include "app/chat_tab_menu_wiring.h"
+
+#include <QPointer>
+
+#include "addons/ai_form.h"
+#include "app/buddy_commands.h"
+#include "app/chat_tab_wiring.h"
+#include "app/file_translation.h"
+#include "app/imported_files.h"
+#include "app/main_query_helpers.h"
+#include "chatlines/chat_line_data.h"
+#include "chatview/on_chat_view.h"
+#include "config/dadi_buttons.h"
+#include "config/names_search.h"
+#include "core/shell_helpers.h"
+#include "core/text_lookup.h"
+#include "main/main_form.h"
+#include "main_context/main_context.h"
+#include "memo/recv_msg_form.h"
+#include "memo/recv_msg_open.h"
+#include "memo/send_msg_open.h"
+#include "model/chat_room_item.h"
+#include "model/select_users.h"
+#include "model/url_params_item.h"
+#include "msgbox/view_kinds.h"
+#include "trees/buddy_group_members.h"
+#include "views/chat_tab.h"
+#include "web/rest_web_calls.h"
+#include "web/web_link_openers.h"
+
+namespace {
+
+void place_at_side(TNY_form* w, TNY_form* main) {
+    if (w && main) w->set_position_at_side(main, false, false);
+}
+
+}  // namespace
+
+void install_chat_tab_menu_calls(TFM_main& window) {
+    TNY_chat_tab* tab = main_chat_tab();
+    if (!tab) return;
+    const QPointer<TFM_main> form = &window;
+    TNY_chat_tab_calls& c = tab->calls;
+    c.check_notice = PL_check_notice;
+    c.check_importing = [](const QString& key, QString& message, QString& path, QString& state) {
+        return PL_check_importing(key, message, path, state);
+    };
+    c.show_ai_line_trans = [form](const QString& text, TNY_chat_room_item* room) {
+        QString result;
+        if (form)
+            place_at_side(show_ai(form, uak_chat_line_trans, result, dictionary_text(8000531), form,
+                                  room, text, {}),
+                          form);
+    };
+    c.show_ai_summary = [form](const QString& line_key, TNY_chat_room_item* room) {
+        QString result;
+        if (form)
+            place_at_side(show_ai(form, uak_chat_room_summary, result, dictionary_text(10000115),
+                                  form, room, {}, line_key),
+                          form);
+    };
+    c.show_web_window = [form](const QString& key, int kind, const QString& options,
+                               const QString& url) {
+        if (!form) return;
+        place_at_side(show_recv_msg_form_kind(form, key, {}, url, options, get_main_topmost(),
+                                              kind == 6 ? umfk_web_edge : umfk_web, {}),
+                      form);
+    };
+    c.add_to_buddy = [form](const QString& ids, const QString& caption) {
+        if (!form) return;
+        TNY_select_users_list users;
+        make_select_users_of_ids(&users, ids);
+        PL_add_user_to_user_buddy(form, true, &users, caption, usgk_current);
+        free_ny_select_users(&users);
+    };
+    c.show_send_msg_to_room = [](TNY_chat_room_item* room, bool quote) {
+        TNY_chat_tab* t = main_chat_tab();
+        std::vector<TNY_memo_quote_line> lines;
+        if (quote && t)
+            for (int i = 0; i < t->VIEW_chat->LineCount(); ++i)
+                if (const TNYChatLineInfo* l = t->VIEW_chat->PeekChatLineInfo(i);
+                    l && l->StyleNo >= 0 && !l->Text.isEmpty())
+                    lines.push_back({l->sender_name, l->Text});
+        (void)show_send_msg_to_room(room, {}, quote ? &lines : nullptr);
+    };
+    c.open_url = [](const QString& url) { (void)shell_open_url(url); };
+    // The program-search button of the server's buttons searches the selected text.
+    c.search_url_caption = [] {
+        const TNY_dadi_btn_object* b = func_btn_list().Fprogram_search;
+        return b ? get_multi_lang_name(b->Fpopup_caption) : QString();
+    };
+    c.run_search_url = [form](const QString& text) {
+        const TNY_dadi_btn_object* b = func_btn_list().Fprogram_search;
+        if (!b || text.trimmed().isEmpty()) return;
+        TNY_url_params_item params;
+        params.user_query_data = text;
+        PL_run_explorer(form, b->Fpopup_url, b->Fpopup_url_opt, params, QStringLiteral("GET"), {});
+    };
+    c.translate = [](const QString& source, const QString& target, const QString& text) {
+        return PL_translate(source, target, text, false);
+    };
+    c.translate_file_list = PL_translate_file_list;
+    c.request_file_translate = [](TNYChatLineInfo* line) {
+        PL_request_file_translate(line, false);
+    };
+    c.cancel_importing = [](const QString& key) { return cancel_file_importing(key); };
+    c.show_translation_picker = [form](TNYChatLineInfo* line, const QString& list,
+                                       const QPoint& at) {
+        if (!form || !line) return;
+        auto* anchor = new TNYPositionXY(form);
+        anchor->setGeometry(QRect(at, QSize(0, 0)));
+        QPointer<TNYPositionXY> guard(anchor);
+        picker_open_flag() = true;
+        show_view_kinds_picker(
+            form, utvk_translate_filelist, dictionary_text(700062),
+            QString::number(qint64(line->file_size)), list, anchor, false,
+            [guard](TNY_select_view_kinds_picker*) {
+                picker_open_flag() = false;
+                if (guard) guard->deleteLater();
+            },
+            PL_view_kind_file_translate);
+    };
+}

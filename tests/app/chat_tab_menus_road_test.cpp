@@ -1,0 +1,260 @@
+// The chat tab's transcript and room menus in the assembled client against the local servers,
+// with Cleo (a second client in a process of its own) in the room: a right click on her line
+// offers the translation, which goes into the room below her line; an own line goes to the
+// memo-to-self room and is deleted for everybody after the question; the room menu pins the
+// room with its pin list.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QMenu>
+
+#include "app/chat_tab_wiring.h"
+#include "chat_typing.h"
+#include "chatlines/chat_line_data.h"
+#include "chatlines/chat_line_rows.h"
+#include "chatview/on_chat_view.h"
+#include "cleo_client.h"
+#include "config/dadi_config.h"
+#include "controls/graphic_button.h"
+#include "controls/on_treeview_widget.h"
+#include "core/cipher_hash.h"
+#include "core/text_lookup.h"
+#include "dialogs/dialog_answerer.h"
+#include "edits/on_chat_rich_edit.h"
+#include "layout/main_layout.h"
+#include "model/chat_room_item.h"
+#include "model/chat_room_lists.h"
+#include "model/chat_room_setup.h"
+#include "model/list_rows.h"
+#include "views/chat_tab.h"
+
+namespace {
+
+class ChatTabMenusRoad : public CleoClient {
+protected:
+    void SetUp() override {
+        CleoClient::SetUp();
+        control = true;
+        // Translation on (its service), lines flash instead of opening.
+        QJsonArray rules = {rule("FUNC_CHAT_1"), rule("FUNC_MSG_1"),
+                            rule("FUNC_CLASS_1", "MEMBER=TRUE,FILE=TRUE"),
+                            rule("FUNC_URL_40", "http://127.0.0.1/translate")};
+        ASSERT_TRUE(start_with_cleo(rules,
+                                    "\n[chat]\nchat_recv_type_visible=1\n"
+                                    "chat_use_open_window=0\n[program]\nvisible_right_tab=1\n"));
+        // The rules always close the translation permission at their end; a deployment that
+        // grants it sets it afterwards.
+        update_config([](TNY_dadi_config& c) { c.Env_permit_chat_tr = true; });
+    }
+    // The chat tab by its function-bar button, then Cleo's room by a click on its row.
+    TNY_chat_tab* open_cleos_room(const QString& first_line) {
+        if (!show_chat_tab()) return nullptr;
+        TNY_chat_tab* tab = main_chat_tab();
+        say(key, first_line);
+        TOnTreeviewWidget* list = form->main_layout().TR_chat_list;
+        over(list);
+        TNY_chatlist_item* row = painted_row(list, key);
+        if (!row) return nullptr;
+        const TRect r = row->Ftitle_rect;
+        QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(r.Left + 5, (r.Top + r.Bottom) / 2));
+        if (!run_until([&] { return tab->chat_tab_room && tab->chat_tab_room->room_key() == key; },
+                       10000) ||
+            !run_until([&] { return line_of(tab->VIEW_chat, first_line); }, 10000))
+            return nullptr;
+        run_until([] { return false; }, 300);
+        return tab;
+    }
+    // Cleo's newest record of the chat command.
+    QStringList cleo_got(const QString& command) {
+        QStringList found;
+        run_until(
+            [&] {
+                for (const QStringList& f : cleo_records())
+                    if (f.value(0) == command) found = f;
+                return !found.isEmpty();
+            },
+            10000);
+        return found;
+    }
+    // A right click on the line's text, as a person does it; the menu that opened.
+    QMenu* right_click(TNY_chat_tab* tab, TNYChatLineInfo* line) {
+        TOnChatView* v = tab->VIEW_chat;
+        v->GotoLine(line, false, false);
+        run_until([] { return false; }, 100);
+        const TNYChatDrawLineInfo* R = line->DrawLineInfo;
+        QPoint at;
+        for (const auto& run : R->ChatLines)
+            if (run.kind == rvdtkNone) {
+                at = QPoint(run.Left + 5, run.Top + 3 - v->get_vert_pos());
+                break;
+            }
+        QTest::mouseClick(v, Qt::RightButton, {}, at);
+        run_until([&] { return tab->PM_chat_popup_menu->isVisible(); }, 3000);
+        return tab->PM_chat_popup_menu->isVisible() ? tab->PM_chat_popup_menu : nullptr;
+    }
+    static void choose(QMenu* menu, QAction* item) {
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    }
+
+    const QString key = make_room_key(false, "demo1|demo3", u'|', true);
+};
+
+TEST_F(ChatTabMenusRoad, CleosLineIsTranslatedBelowItAndAnOwnLineGoesToMeAndIsDeletedForAll) {
+    form->resize(1000, 700);
+    TNY_chat_tab* tab = open_cleos_room("hello Ada");
+    ASSERT_TRUE(tab);
+    TNYChatLineInfo* cleos = line_of(tab->VIEW_chat, "hello Ada");
+    ASSERT_TRUE(cleos);
+
+    // Her text line: copy, paste and translation; no deleting another's line for everybody.
+    QMenu* menu = right_click(tab, cleos);
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(tab->PM_popup_chat_translate->isVisible());
+    EXPECT_TRUE(tab->PM_popup_chat_copy->isVisible());
+    EXPECT_TRUE(tab->PM_popup_add_notice->isVisible());
+    EXPECT_FALSE(tab->PM_popup_chat_delete_all->isVisible());
+    EXPECT_FALSE(tab->PM_popup_chat_delete->isVisible());
+    EXPECT_FALSE(tab->PM_popup_chat_file_translate->isVisible());
+    grab_with("chat-tab-line-menu", menu);
+
+    // The language is asked once and kept with the room's settings.
+    TNY_dialog_script script;
+    script.answer(umk_ok, "en|1");
+    choose(menu, tab->PM_popup_chat_translate);
+    const QStringList sent = cleo_got("15778");
+    ASSERT_FALSE(sent.isEmpty()) << "the translation reaches the room";
+    EXPECT_EQ(sent.value(2), key);
+    EXPECT_EQ(sent.value(4), "demo1");
+    ASSERT_EQ(script.asked().size(), 1u);
+    EXPECT_EQ(script.asked()[0].text("title"), dictionary_text(700055));
+    EXPECT_EQ(tab->chat_tab_room->chat_setup_info().select_tgt_lang, 1);
+    ASSERT_TRUE(run_until(
+        [&] {
+            const TNYChatLineInfo* below = tab->VIEW_chat->GetChatLineInfo(cleos->LineNo + 1);
+            return below && below->Text == sent.value(5);
+        },
+        5000))
+        << "the translated line stands right below hers";
+
+    // An own line: to the memo-to-self room, then deleted for everybody after the question.
+    type_into_chat_input(tab->ED_chat, "see you at six");
+    QTest::keyClick(tab->ED_chat, Qt::Key_Return);
+    ASSERT_TRUE(run_until([&] { return line_of(tab->VIEW_chat, "see you at six"); }, 10000));
+    TNYChatLineInfo* own = line_of(tab->VIEW_chat, "see you at six");
+    menu = right_click(tab, own);
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(tab->PM_popup_chat_sendTOme->isVisible());
+    EXPECT_TRUE(tab->PM_popup_chat_delete_all->isVisible());
+    choose(menu, tab->PM_popup_chat_sendTOme);
+    const QString mine = make_room_key(false, "demo1|demo1", u'|', true);
+    QStringList kept;
+    ASSERT_TRUE(run_until(
+        [&] {
+            kept.clear();
+            tell_servers("lines", &kept);
+            for (const QString& l : kept)
+                if (l.startsWith("kept " + mine + "\t") && l.endsWith("\tsee you at six"))
+                    return true;
+            return false;
+        },
+        10000))
+        << kept.join('\n').toStdString();
+
+    own = line_of(tab->VIEW_chat, "see you at six");
+    ASSERT_TRUE(own);
+    const QString own_key = own->Linekey;
+    menu = right_click(tab, own);
+    ASSERT_TRUE(menu);
+    script.answer(umk_ok);
+    choose(menu, tab->PM_popup_chat_delete_all);
+    const QStringList deleted = cleo_got("15040");
+    ASSERT_FALSE(deleted.isEmpty());
+    EXPECT_EQ(deleted.value(2), key);
+    EXPECT_EQ(script.asked().back().text("title"), dictionary_text(500325));
+    EXPECT_TRUE(run_until(
+        [&] {
+            const TNYChatLineInfo* l = tab->VIEW_chat->find_linekey(own_key, false, false);
+            return l && l->Text == dictionary_text(600238);
+        },
+        3000));
+}
+
+TEST_F(ChatTabMenusRoad, TheRoomMenuPinsTheRoomInFrontOfItsPinList) {
+    form->resize(1000, 700);
+    TNY_chat_tab* tab = open_cleos_room("pin me");
+    ASSERT_TRUE(tab);
+    // The pin list the server gave: two rooms pinned before.
+    pinned_chat_rooms() = QStringList{"ROOM_A", "ROOM_B"};
+    TOnGraphicButton* more = tab->BTN_chat_top_more;
+    ASSERT_TRUE(more && more->isVisible());
+    QTest::mouseClick(more, Qt::LeftButton, {}, more->rect().center());
+    QMenu* menu = tab->PM_new_chat_menu;
+    ASSERT_TRUE(run_until([&] { return menu->isVisible(); }, 3000));
+    EXPECT_EQ(menu->geometry().top(), more->mapToGlobal(QPoint(0, more->height() + 4)).y());
+    ASSERT_TRUE(tab->PM_chat_pin->isVisible());
+    EXPECT_EQ(tab->PM_chat_pin->text(), dictionary_text(8000462));
+    EXPECT_TRUE(tab->PM_chat_auto_trans->isVisible());
+    EXPECT_FALSE(tab->PM_chat_vote->isVisible()) << "no vote page configured";
+    grab_with("chat-tab-room-menu", menu);
+    choose(menu, tab->PM_chat_pin);
+    QStringList packets;
+    const QString expected = "\"room_keys\":\"" + key + "|ROOM_B|ROOM_A\"";
+    EXPECT_TRUE(run_until(
+        [&] {
+            packets.clear();
+            tell_servers("packets 4686", &packets);
+            for (const QString& p : packets)
+                if (p.contains(expected) && p.contains("\"user_id\":\"demo1\"")) return true;
+            return false;
+        },
+        10000))
+        << packets.join('\n').toStdString();
+}
+
+TEST_F(ChatTabMenusRoad, ALineRegisteredAsTheNoticeShowsInTheBarAndStaysFoldedAway) {
+    form->resize(1000, 700);
+    TNY_chat_tab* tab = open_cleos_room("the meeting is at ten");
+    ASSERT_TRUE(tab);
+    TNYChatLineInfo* cleos = line_of(tab->VIEW_chat, "the meeting is at ten");
+    ASSERT_TRUE(cleos);
+    QMenu* menu = right_click(tab, cleos);
+    ASSERT_TRUE(menu);
+    ASSERT_TRUE(tab->PM_popup_add_notice->isVisible());
+    choose(menu, tab->PM_popup_add_notice);
+    const QStringList notice = cleo_got("15782");
+    ASSERT_FALSE(notice.isEmpty()) << "the notice line reaches the room";
+    ASSERT_TRUE(run_until([&] { return tab->PA_chat_notice->isVisible(); }, 10000));
+    EXPECT_TRUE(tab->LA_chat_notice_text2->text().startsWith("the meeting is at ten"));
+    EXPECT_EQ(tab->PA_chat_notice->height(), 40);
+    TOnGraphicButton* updown = tab->BTN_chat_notice_updown;
+    QTest::mouseClick(updown, Qt::LeftButton, {}, updown->rect().center());
+    EXPECT_EQ(tab->PA_chat_notice->height(), 100);
+    run_until([] { return false; }, 200);
+    grab("chat-tab-notice");
+    TOnGraphicButton* hide = tab->BTN_chat_notice_hide;
+    QTest::mouseClick(hide, Qt::LeftButton, {}, hide->rect().center());
+    EXPECT_FALSE(tab->PA_chat_notice->isVisible());
+    EXPECT_TRUE(tab->VIEW_chat->NoticeVisible);
+
+    // Another room and back: the notice stays folded away.
+    TOnTreeviewWidget* list = form->main_layout().TR_chat_list;
+    TNY_chatlist_item* team = painted_row(list, "ROOM_DEMO_TEAM");
+    ASSERT_TRUE(team);
+    QTest::mouseClick(
+        list, Qt::LeftButton, {},
+        QPoint(team->Ftitle_rect.Left + 5, (team->Ftitle_rect.Top + team->Ftitle_rect.Bottom) / 2));
+    ASSERT_TRUE(run_until(
+        [&] { return tab->chat_tab_room && tab->chat_tab_room->room_key() == "ROOM_DEMO_TEAM"; },
+        10000));
+    TNY_chatlist_item* back = painted_row(list, key);
+    ASSERT_TRUE(back);
+    QTest::mouseClick(
+        list, Qt::LeftButton, {},
+        QPoint(back->Ftitle_rect.Left + 5, (back->Ftitle_rect.Top + back->Ftitle_rect.Bottom) / 2));
+    ASSERT_TRUE(run_until(
+        [&] { return tab->chat_tab_room && tab->chat_tab_room->room_key() == key; }, 10000));
+    ASSERT_TRUE(run_until([&] { return tab->VIEW_chat->NoticeVisible; }, 10000));
+    EXPECT_FALSE(tab->PA_chat_notice->isVisible());
+}
+
+}  // namespace
