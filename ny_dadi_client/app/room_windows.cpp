@@ -22,6 +22,7 @@
 #include "room/chat_form_install.h"
 #include "room/chat_form_open.h"
 #include "room/chat_setup_form.h"
+#include "room/font_picker.h"
 #include "views/chat_input.h"
 #include "views/chat_tab.h"
 #include "web/picture_queue.h"
@@ -72,6 +73,8 @@ void install_chat_setup_calls() {
             });
     };
     set_chat_setup_calls(calls);
+    // A font picker opening closes the other pop-up pickers first.
+    set_font_picker_close_others([] { close_view_kinds_pickers(); });
 }
 
 }  // namespace
