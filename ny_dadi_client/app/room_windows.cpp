@@ -114,7 +114,9 @@ void install_room_window_block() {
                 if (line) chosen(line);
             });
     };
-    calls.show_chat_setup = [](TFM_chat* form) { (void)PL_open_chat_setup(form); };
+    calls.show_room_setup = [](TFM_chat* owner, TNY_chat_room_item*) {
+        (void)PL_open_chat_setup(owner);
+    };
     set_chat_room_form_calls(calls);
     // The chat tab opens open chats in their own windows.
     set_chat_form_opener([](TNY_chat_room_item* room, bool top_most) {
