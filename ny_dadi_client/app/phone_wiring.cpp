@@ -108,6 +108,9 @@ TNY_addr_record addr_record_of(const TNY_contacts_item& c) {
 void install_addr_form_calls() {
     TNY_addr_form_calls calls;
     calls.buddy_text = [] { return buddy_tree_edit_text(); };
+    calls.send_json = [](int command, const QString& json) {
+        if (TNY_ns_packet_object* ns = ns_client()) (void)send_json_cmd_packet(*ns, command, json);
+    };
     // The registry's entry shows what was sent until the next address-book load.
     calls.entry_edited = [](const TNY_addr_record& r) {
         TNY_contacts_item* c = find_contacts_item_of_id(r.addr_id);

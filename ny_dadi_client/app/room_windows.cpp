@@ -22,6 +22,7 @@
 #include "room/chat_form_install.h"
 #include "room/chat_form_open.h"
 #include "room/chat_setup_form.h"
+#include "room/collect_view.h"
 #include "room/font_picker.h"
 #include "views/chat_input.h"
 #include "views/chat_tab.h"
@@ -113,6 +114,9 @@ void install_room_window_block() {
             [chosen](TNY_select_view_kinds_picker*, TNYChatLineInfo* line) {
                 if (line) chosen(line);
             });
+    };
+    calls.show_collect_form = [](TNY_chat_room_item* room, bool top_most) {
+        (void)PL_show_collect_form(room, top_most);
     };
     calls.show_room_setup = [](TFM_chat* owner, TNY_chat_room_item*) {
         (void)PL_open_chat_setup(owner);
