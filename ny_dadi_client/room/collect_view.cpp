@@ -262,6 +262,8 @@ void TFM_collect_view::PL_view_chat_collect(TNY_chat_room_item* room, const QStr
         return;
     }
     TOnChatView* view = tiles ? VIEW_collect : VIEW_collect_line;
+    // Tiles are laid out as a grid from the first one on.
+    VIEW_collect->UseThumnail = tiles;
     QString day;
     for (int i = 0; i < rows.Count(); ++i) {
         const TNY_dadi_fetch_fields& r = *rows.GetFields(i);
