@@ -2,6 +2,7 @@
 #include "room/collect_view.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -184,6 +185,17 @@ void TFM_collect_view::PL_first_view() {
 
 bool TFM_collect_view::CloseQuery() {
     return FC_first_done && !FC_loading;
+}
+
+void TFM_collect_view::closeEvent(QCloseEvent* event) {
+    if (!CloseQuery()) {
+        event->ignore();
+        return;
+    }
+    form_close = true;
+    remove_form_window(this, QStringLiteral("TFM_collect_view"));
+    if (the_window() == this) the_window() = nullptr;
+    event->accept();
 }
 
 void TFM_collect_view::keyPressEvent(QKeyEvent* event) {

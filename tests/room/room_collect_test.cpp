@@ -119,6 +119,11 @@ TEST_F(RoomCollect, ThePicturesOfTwoDaysEndTheirRowBeforeTheSecondDay) {
     EXPECT_EQ(PL_show_collect_form(other, false), w);
     EXPECT_EQ(w->room_item(), other);
     EXPECT_EQ(w->kind(), "NOTICE");
+    // Esc closes it; the next request makes a new one.
+    QPointer<TFM_collect_view> alive(w);
+    QTest::keyClick(w, Qt::Key_Escape);
+    EXPECT_TRUE(side->pump_until(2000, [&] { return alive.isNull(); }));
+    EXPECT_EQ(collect_view_form(), nullptr);
 }
 
 TEST_F(RoomCollect, WithoutTheDownloadRightItOpensOnTheMentionsWithoutPicturesAndFiles) {
