@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QScreen>
 
@@ -26,6 +27,8 @@
 #include "forms/form_list.h"
 #include "localdb/db_files.h"
 #include "model/chat_room_item.h"
+#include "room/chat_form.h"
+#include "room/chat_form_open.h"
 #include "rows/chat_line_builder.h"
 
 namespace {
@@ -95,6 +98,17 @@ TFM_collect_view::TFM_collect_view(QWidget* owner)
     VIEW_collect_line = new TOnChatView(PA_view);
     VIEW_collect_line->setObjectName(QStringLiteral("VIEW_collect_line"));
     VIEW_collect_line->SetStyle(FC_style.get());
+    // A mention or notice goes to its line in the room's chat window.
+    PM_chat_popup_menu = new QMenu(this);
+    PM_popup_chat_copy = PM_chat_popup_menu->addAction(dictionary_text(500137));
+    PM_popup_chat_copy->setObjectName(QStringLiteral("PM_popup_chat_copy"));
+    connect(PM_popup_chat_copy, &QAction::triggered, this, [this] { PM_popup_chat_copyClick(); });
+    VIEW_collect_line->OnNYChatRightClick = [this](QObject*, const QString&,
+                                                   TNYChatDrawLineInfo* row, int, int x, int y) {
+        if (!row || row->LineKey.isEmpty()) return;
+        FC_menu_key = row->LineKey;
+        PM_chat_popup_menu->popup(QPoint(x, y));
+    };
     LA_empty = new QLabel(PA_view);
     LA_empty->setObjectName(QStringLiteral("LA_empty"));
     LA_empty->setAlignment(Qt::AlignCenter);
@@ -196,6 +210,18 @@ void TFM_collect_view::closeEvent(QCloseEvent* event) {
     remove_form_window(this, QStringLiteral("TFM_collect_view"));
     if (the_window() == this) the_window() = nullptr;
     event->accept();
+}
+
+void TFM_collect_view::PM_popup_chat_copyClick() {
+    if (!FC_room_item || FC_menu_key.isEmpty()) return;
+    auto* chat = qobject_cast<TFM_chat*>(FC_room_item->Fform);
+    if (!chat)
+        chat = qobject_cast<TFM_chat*>(
+            PL_show_chat_form(FC_room_item, false, ucom_plain, nullptr, {}, {}, false, {}));
+    if (!chat) return;
+    chat->raise();
+    chat->activateWindow();
+    chat->PL_reply_jump(FC_menu_key);
 }
 
 void TFM_collect_view::keyPressEvent(QKeyEvent* event) {

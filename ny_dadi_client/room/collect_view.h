@@ -15,6 +15,8 @@
 
 class QLabel;
 class QCheckBox;
+class QMenu;
+class QAction;
 class TOnChatView;
 class TOnChatStyle;
 class TOnGraphicButton;
@@ -35,6 +37,12 @@ public:
     // The kind's empty text over the view area when the room has none.
     QLabel* LA_empty = nullptr;
     QCheckBox* CB_open_folder = nullptr;
+    QMenu* PM_chat_popup_menu = nullptr;
+    QAction* PM_popup_chat_copy = nullptr;
+    // The line the menu was opened on.
+    QString FC_menu_key;
+    // Shows the menu's line in the room's chat window (opened when it is not).
+    void PM_popup_chat_copyClick();
     TOnGraphicButton *BTN_down = nullptr, *BTN_cancel = nullptr;
 
     [[nodiscard]] TNY_chat_room_item* room_item() const { return FC_room_item; }

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QLabel>
+#include <QMenu>
 
 #include "chatlines/chat_line_data.h"
 #include "chatview/on_chat_view.h"
@@ -110,6 +111,23 @@ TEST_F(RoomCollect, ThePicturesOfTwoDaysEndTheirRowBeforeTheSecondDay) {
     EXPECT_TRUE(w->VIEW_collect_line->isVisible());
     ASSERT_EQ(w->VIEW_collect_line->LineCount(), 2);  // the day and the line
     EXPECT_EQ(w->VIEW_collect_line->PeekChatLineInfo(1)->Linekey, "L300");
+    // Its menu goes to the line in the room's chat window.
+    {
+        const TNYChatLineInfo* mention = w->VIEW_collect_line->PeekChatLineInfo(1);
+        ASSERT_NE(mention->DrawLineInfo, nullptr);
+        const TNYChatDrawLineInfo* row = mention->DrawLineInfo;
+        const QPoint at(row->CtrlLeft + row->CtrlWidth / 2,
+                        row->CtrlTop + row->CtrlHeight / 2 - w->VIEW_collect_line->get_vert_pos());
+        QTest::mouseClick(w->VIEW_collect_line, Qt::RightButton, {}, at);
+        ASSERT_TRUE(side->pump_until(2000, [&] { return w->PM_chat_popup_menu->isVisible(); }));
+        EXPECT_EQ(w->FC_menu_key, "L300");
+        QTest::mouseClick(w->PM_chat_popup_menu, Qt::LeftButton, {},
+                          w->PM_chat_popup_menu->actionGeometry(w->PM_popup_chat_copy).center());
+        // The room's window looks for the line; not in its transcript and unknown to the
+        // server here, it says so.
+        EXPECT_TRUE(
+            side->pump_until(3000, [&] { return hints().contains(dictionary_text(8000897)); }));
+    }
     QTest::mouseClick(w->BTN_noti, Qt::LeftButton);
     EXPECT_TRUE(w->LA_empty->isVisible());
     EXPECT_EQ(w->LA_empty->text(), dictionary_text(8000487));
