@@ -137,6 +137,7 @@ TFM_addr_form::TFM_addr_form(QWidget* owner) : TNY_form(owner) {
     SCBOX_addr->setObjectName(QStringLiteral("SCBOX_addr"));
     SCBOX_addr->setFrameShape(QFrame::NoFrame);
     SCBOX_addr->setWidgetResizable(false);
+    SCBOX_addr->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* box = new QWidget;
     box->setAutoFillBackground(false);
     int y = 8;
