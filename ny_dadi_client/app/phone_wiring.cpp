@@ -14,8 +14,11 @@
 #include "dialogs/phone_windows.h"
 #include "forms/ny_form.h"
 #include "main_context/main_context.h"
+#include "memo/addr_form.h"
 #include "messages/ns_server_cmds.h"
+#include "model/contacts_item.h"
 #include "ns/ns_requests.h"
+#include "trees/buddy_tree_edits.h"
 #include "trees/contact_lookup.h"
 #include "web/focus_window.h"
 #include "web/hint_windows.h"
@@ -83,7 +86,50 @@ int program_count_of_name(const QString& name) {
     return count_contacts_items_of_name(name);
 }
 
+// The address-book entry a profile card shows, as the address editor edits it.
+TNY_addr_record addr_record_of(const TNY_contacts_item& c) {
+    TNY_addr_record r;
+    init_addr_record(r);
+    r.addr_kind = uak_user;
+    r.addr_id = c.user_id;
+    r.addr_group_id = c.user_group_code;
+    r.addr_name = c.user_name;
+    r.addr_class = c.user_paycl_name;
+    r.addr_comp_name = c.user_comp_name;
+    r.addr_group_name = c.user_group_name;
+    r.addr_tel_mobile = c.user_tel_mobile;
+    r.addr_tel_comp = c.user_tel_company;
+    r.addr_tel_fax = c.user_tel_fax;
+    r.addr_email = c.user_email;
+    r.addr_etc1 = c.user_bigo;
+    return r;
+}
+
+void install_addr_form_calls() {
+    TNY_addr_form_calls calls;
+    calls.buddy_text = [] { return buddy_tree_edit_text(); };
+    calls.send_json = [](int command, const QString& json) {
+        if (TNY_ns_packet_object* ns = ns_client()) (void)send_json_cmd_packet(*ns, command, json);
+    };
+    // The registry's entry shows what was sent until the next address-book load.
+    calls.entry_edited = [](const TNY_addr_record& r) {
+        TNY_contacts_item* c = find_contacts_item_of_id(r.addr_id);
+        if (!c) return;
+        c->user_name = TNY_search_text(r.addr_name);
+        c->user_paycl_name = TNY_search_text(r.addr_class);
+        c->user_comp_name = TNY_search_text(r.addr_comp_name);
+        c->user_group_name = TNY_search_text(r.addr_group_name);
+        c->user_tel_mobile = TNY_search_text(r.addr_tel_mobile);
+        c->user_tel_company = TNY_search_text(r.addr_tel_comp);
+        c->user_tel_fax = r.addr_fax;
+        c->user_email = r.addr_email;
+        c->user_bigo = r.addr_etc1;
+    };
+    set_addr_form_calls(calls);
+}
+
 void install_phone_window_calls() {
+    install_addr_form_calls();
     TNY_phone_window_calls calls;
     calls.contact_of_id = [](const QString& id, bool search) {
         return program_contact_of_id(id, search);
@@ -102,10 +148,16 @@ void install_phone_window_calls() {
     calls.display_hint = [](QObject* form, const QString& text, int ms) {
         display_hint(qobject_cast<QWidget*>(form), text, {}, ms, {});
     };
+    calls.edit_address = [](const TNY_contacts_item* contact) {
+        if (!contact) return;
+        const TNY_addr_record entry = addr_record_of(*contact);
+        (void)show_user_addr(nullptr, {}, {}, get_main_topmost(), &entry);
+    };
     set_phone_window_calls(calls);
 }
 
 void release_phone_window_calls() {
     set_phone_window_calls({});
+    set_addr_form_calls({});
     g_lookup.reset();
 }

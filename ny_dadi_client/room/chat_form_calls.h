@@ -98,6 +98,9 @@ struct TNY_chat_room_form_calls {
     // The profile card of a known user anchored at the control; closed runs when it closes.
     TNY_call<void(TNY_contacts_item* user, QWidget* anchor, std::function<void()> closed)>
         show_profile{"chat_room_form", "show_profile"};
+    // The room's settings window beside the owner (brought forward when open).
+    TNY_call<void(TFM_chat* owner, TNY_chat_room_item* room)> show_room_setup{"chat_room_form",
+                                                                              "show_room_setup"};
     // The program's recommended answers; null while none are loaded.
     TNY_call<const TNY_recommend_list*()> recommend_list{"chat_room_form", "recommend_list"};
 };

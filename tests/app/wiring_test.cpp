@@ -23,6 +23,7 @@
 #include "config/dadi_config.h"
 #include "controls/gradient_panel.h"
 #include "controls/graphic_button.h"
+#include "controls/on_bit_btn.h"
 #include "controls/on_treeview_widget.h"
 #include "core/fetch_rows.h"
 #include "core/process_state.h"
@@ -35,6 +36,7 @@
 #include "layout/list_tabs.h"
 #include "layout/main_layout.h"
 #include "layout/title_tab_buttons.h"
+#include "memo/addr_form.h"
 #include "memo/recv_msg_form.h"
 #include "memo/recv_msg_open.h"
 #include "memo/send_msg_form.h"
@@ -364,4 +366,38 @@ TEST_F(WiringTest, TheChatTabsSenderOpensTheMemoAndTheWebPageItOffers) {
     for (QWidget* top : QApplication::topLevelWidgets())
         composes += qobject_cast<TFM_send_msg*>(top) != nullptr;
     EXPECT_EQ(composes, 1);
+}
+
+TEST_F(WiringTest, TheProfileCardsEditButtonOpensTheAddressEditorOnTheCardsEntry) {
+    {
+        TNY_registry_lock lock;
+        self_contacts_item().user_id = "kim";
+    }
+    TNY_contacts_item park;
+    park.user_id = QStringLiteral("addr-7");
+    park.user_gubun = QStringLiteral("4");
+    park.user_name = QStringLiteral("Park Outside");
+    park.user_tel_fax = QStringLiteral("02-000-0001");
+    park.user_tel_company = QStringLiteral("02-555-1234");
+    TFM_person* card = show_user_profile_local(&park, nullptr);
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(card));
+    ASSERT_TRUE(run_until([&] { return card->BTN_edit->isVisible(); }, 3000));
+    QTest::mouseClick(card->BTN_edit, Qt::LeftButton);
+    TFM_addr_form* editor = nullptr;
+    ASSERT_TRUE(run_until(
+        [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* f = qobject_cast<TFM_addr_form*>(top); f && f->isVisible()) editor = f;
+            return editor != nullptr;
+        },
+        3000));
+    EXPECT_TRUE(editor->FC_edit);
+    EXPECT_EQ(editor->ED_name->text(), "Park Outside");
+    EXPECT_EQ(editor->ED_fax->text(), "02-000-0001");
+    EXPECT_EQ(editor->ED_tel_company->text(), "02-555-1234");
+    editor->grab().save(QStringLiteral(NY_SCREENS_DIR "/addr_form_from_profile.png"));
+    delete editor;
+    TNY_registry_lock lock;
+    self_contacts_item().user_id.clear();
 }

@@ -1,12 +1,18 @@
 // The viewer of a long line's whole text and of a picture file, opened from a transcript's "more"
 // link; the schedule page of a recommendation card when the host has no schedule step.
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextEdit>
+#include <QWheelEvent>
 
 #include "views/line_handlers_viewer.h"
 #include "views_handlers_fixture.h"
@@ -108,6 +114,72 @@ TEST_F(Viewer, ARecommendationCardOpensTheRoomsSchedulePageWithoutAHostStep) {
     EXPECT_EQ(web,
               QStringList{"https://s/cal?u=kim&r=R_VIEW [UM=GET,WD=300,HG=500,WEB=SCHEDULE] "});
     EXPECT_EQ(steps, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The action of the menu by object name, clicked where the menu shows it.
+bool click_menu_item(QMenu* menu, const char* name) {
+    for (QAction* a : menu->actions())
+        if (a->objectName() == QLatin1String(name)) {
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+            return true;
+        }
+    return false;
+}
+
+TEST_F(Viewer, TheTextsRightClickMenuSelectsAllAndCopies) {
+    TNYChatLineInfo line;
+    line.Text = "first part and second part";
+    line.sender_name = "Lee Jun";
+    QPointer<TFM_viewer> w = show_capture_view(nullptr, false, {}, &line);
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QApplication::clipboard()->clear();
+    for (const char* item : {"PM_edit_popup_selectAll", "PM_edit_popup_copy"}) {
+        QWidget* area = w->ED_text->viewport();
+        QTest::mouseClick(area, Qt::RightButton, {}, QPoint(20, 10));
+        // A right click that reaches the edit opens its menu at the mouse.
+        QContextMenuEvent menu_event(QContextMenuEvent::Mouse, QPoint(20, 10),
+                                     area->mapToGlobal(QPoint(20, 10)));
+        QApplication::sendEvent(area, &menu_event);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->PM_edit_popup_menu->isVisible(); }, 2000));
+        ASSERT_TRUE(click_menu_item(w->PM_edit_popup_menu, item));
+        QTest::qWait(20);
+    }
+    EXPECT_EQ(w->ED_text->textCursor().selectedText(), line.Text);
+    EXPECT_EQ(QApplication::clipboard()->text(), line.Text);
+    delete w.data();
+}
+
+TEST_F(Viewer, TheWheelScrollsTheBigPictureALineAtATimeWithoutZoom) {
+    const QString file = dir.path() + "/tall.png";
+    QImage picture(500, 2000, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(file));
+    QPointer<TFM_viewer> w = show_capture_view(nullptr, true, file, nullptr);
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QScrollBar* bar = w->SCB_img->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    const auto wheel = [&](int delta) {
+        QWidget* area = w->SCB_img->viewport();
+        const QPoint at(50, 50);
+        QWheelEvent e(at, area->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(area, &e);
+    };
+    const int step = bar->singleStep();
+    wheel(-120);  // towards the user: down one line
+    EXPECT_EQ(bar->value(), step);
+    wheel(-120);
+    EXPECT_EQ(bar->value(), 2 * step);
+    wheel(120);
+    EXPECT_EQ(bar->value(), step);
+    EXPECT_EQ(w->IMG_picture->size(), picture.size());  // never zoomed
+    delete w.data();
 }
 
 }  // namespace

@@ -94,7 +94,8 @@ void TOnChatView::apply_format(TNYChatRefresh Arefresh, int Akind) {
     int i = start;
     for (; i < n; ++i) {
         auto& e = settled(i);
-        const bool measure = e.dirty || e.laid_width != FTextWidth;
+        // A tile's place depends on the tiles before it in its row: tiles are placed afresh.
+        const bool measure = e.dirty || e.laid_width != FTextWidth || UseThumnail;
         if (lazy && i > Fins_hi_) {
             // Everything from here was placed by the last pass (rows still waiting for their
             // measure included): it moves as one.

@@ -1,0 +1,407 @@
+// TFM_collect_view: the room collection window (kinds, tiles, lines).
+#include "room/collect_view.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QScreen>
+
+#include "chatlines/chat_line_data.h"
+#include "chatlines/chat_style.h"
+#include "chatview/on_chat_view.h"
+#include "config/dadi_config.h"
+#include "controls/graphic_button.h"
+#include "core/log_thread.h"
+#include "core/process_state.h"
+#include "core/text_lookup.h"
+#include "fetch/chat_collect_requests.h"
+#include "fetch/chat_history_requests.h"
+#include "fetch/fetch_client.h"
+#include "forms/form_list.h"
+#include "localdb/db_files.h"
+#include "model/chat_room_item.h"
+#include "room/chat_form.h"
+#include "room/chat_form_open.h"
+#include "rows/chat_line_builder.h"
+
+namespace {
+
+QPointer<TFM_collect_view>& the_window() {
+    static QPointer<TFM_collect_view> w;
+    return w;
+}
+
+struct TKind {
+    const char* word;
+    int command, empty_text;
+};
+constexpr TKind kKinds[] = {{"PICTURE", 25812, 500130},
+                            {"FILE", 25813, 500131},
+                            {"MENTION", 33021, 8000486},
+                            {"POLL", 0, 0},
+                            {"NOTICE", 33022, 8000487}};
+
+TOnGraphicButton* kind_tab(QWidget* parent, const char* name, int text) {
+    auto* b = new TOnGraphicButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->SetCaption(dictionary_text(text));
+    b->BoxStyle = obs_rectangle_no_top_bottom;
+    return b;
+}
+
+}  // namespace
+
+TFM_collect_view::TFM_collect_view(QWidget* owner)
+    : TNY_form(owner), FC_style(std::make_unique<TOnChatStyle>()) {
+    setObjectName(QStringLiteral("FM_collect_view"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    set_form_key(QStringLiteral("collect_view"));
+    setWindowTitle(dictionary_text(500126));
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::white);
+    setPalette(p);
+    PA_view = new QWidget(this);
+    PA_view->setObjectName(QStringLiteral("PA_view"));
+    LA_title = new QLabel(PA_view);
+    LA_title->setObjectName(QStringLiteral("LA_title"));
+    LA_title->setIndent(20);
+    QFont tf = LA_title->font();
+    tf.setPointSize(12);
+    tf.setBold(true);
+    LA_title->setFont(tf);
+    PA_kind = new QWidget(PA_view);
+    PA_kind->setObjectName(QStringLiteral("PA_kind"));
+    BTN_picture = kind_tab(PA_kind, "BTN_picture", 500127);
+    BTN_file = kind_tab(PA_kind, "BTN_file", 500128);
+    BTN_mention = kind_tab(PA_kind, "BTN_mention", 8000459);
+    BTN_poll = kind_tab(PA_kind, "BTN_poll", 8000460);
+    BTN_noti = kind_tab(PA_kind, "BTN_noti", 8000242);
+    for (TOnGraphicButton* b : {BTN_picture, BTN_file, BTN_mention, BTN_poll, BTN_noti})
+        b->OnClick = [this, b](QObject*) { BTN_pictureClick(b); };
+    // A poll page is a web page of the organisation's poll server, not built in this window.
+    BTN_poll->hide();
+
+    VIEW_collect = new TOnChatView(PA_view);
+    VIEW_collect->setObjectName(QStringLiteral("VIEW_collect"));
+    VIEW_collect->SetStyle(FC_style.get());
+    VIEW_collect->CollectView = true;
+    VIEW_collect->UseMultiSelect = true;
+    VIEW_collect->ResizeImageWidth = VIEW_collect->ResizeImageHeight = 125;
+    VIEW_collect_line = new TOnChatView(PA_view);
+    VIEW_collect_line->setObjectName(QStringLiteral("VIEW_collect_line"));
+    VIEW_collect_line->SetStyle(FC_style.get());
+    // A mention or notice goes to its line in the room's chat window.
+    PM_chat_popup_menu = new QMenu(this);
+    PM_popup_chat_copy = PM_chat_popup_menu->addAction(dictionary_text(500137));
+    PM_popup_chat_copy->setObjectName(QStringLiteral("PM_popup_chat_copy"));
+    connect(PM_popup_chat_copy, &QAction::triggered, this, [this] { PM_popup_chat_copyClick(); });
+    VIEW_collect_line->OnNYChatRightClick = [this](QObject*, const QString&,
+                                                   TNYChatDrawLineInfo* row, int, int x, int y) {
+        if (!row || row->LineKey.isEmpty()) return;
+        FC_menu_key = row->LineKey;
+        PM_chat_popup_menu->popup(QPoint(x, y));
+    };
+    LA_empty = new QLabel(PA_view);
+    LA_empty->setObjectName(QStringLiteral("LA_empty"));
+    LA_empty->setAlignment(Qt::AlignCenter);
+    LA_empty->hide();
+
+    PA_bottom = new QWidget(this);
+    PA_bottom->setObjectName(QStringLiteral("PA_bottom"));
+    CB_open_folder = new QCheckBox(dictionary_text(11305), PA_bottom);
+    CB_open_folder->setObjectName(QStringLiteral("CB_open_folder"));
+    CB_open_folder->setChecked(true);
+    BTN_down = new TOnGraphicButton(PA_bottom);
+    BTN_down->setObjectName(QStringLiteral("BTN_down"));
+    BTN_down->setToolTip(dictionary_text(500135));
+    BTN_cancel = new TOnGraphicButton(PA_bottom);
+    BTN_cancel->setObjectName(QStringLiteral("BTN_cancel"));
+    BTN_cancel->setToolTip(dictionary_text(500136));
+    BTN_cancel->setEnabled(false);
+    BTN_cancel->hide();
+    // Saving the chosen tiles is not offered here yet: the bar shows the open-folder choice.
+    BTN_down->hide();
+    for (TOnGraphicButton* b : {BTN_down, BTN_cancel}) b->resize(40, 40);
+}
+
+TFM_collect_view::~TFM_collect_view() {
+    form_close = true;
+    if (the_window() == this) the_window() = nullptr;
+}
+
+void TFM_collect_view::PL_resize_form() {
+    if (form_close) return;
+    const bool downloads = config()->Env_download_file_yes;
+    BTN_picture->setVisible(downloads);
+    BTN_file->setVisible(downloads);
+    PA_bottom->setVisible(downloads);
+    const int bar = fontMetrics().height() + 18;
+    const int bottom = downloads ? 50 : 0;
+    PA_view->setGeometry(0, 0, width(), height() - bottom);
+    PA_bottom->setGeometry(0, height() - bottom, width(), bottom);
+    LA_title->setGeometry(10, 0, PA_view->width() - 10, bar);
+    PA_kind->setGeometry(0, bar, PA_view->width(), bar);
+    int x = 0;
+    for (TOnGraphicButton* b : {BTN_picture, BTN_file, BTN_mention, BTN_poll, BTN_noti}) {
+        if (!b->isVisibleTo(PA_kind)) continue;
+        const int w = fontMetrics().horizontalAdvance(b->Caption()) + 100;
+        b->setGeometry(x, 0, w, bar);
+        x += w;
+    }
+    const QRect area(0, 2 * bar, PA_view->width(), PA_view->height() - 2 * bar);
+    VIEW_collect->setGeometry(area);
+    VIEW_collect_line->setGeometry(area);
+    LA_empty->setGeometry(area);
+    CB_open_folder->move(10, (bottom - CB_open_folder->sizeHint().height()) / 2);
+    CB_open_folder->adjustSize();
+    BTN_down->move(PA_bottom->width() - 20 - BTN_down->width(), 5);
+    BTN_cancel->move(BTN_down->x() - 5 - BTN_cancel->width(), 5);
+}
+
+void TFM_collect_view::resizeEvent(QResizeEvent* event) {
+    TNY_form::resizeEvent(event);
+    PL_resize_form();
+}
+
+void TFM_collect_view::showEvent(QShowEvent* event) {
+    TNY_form::showEvent(event);
+    if (FC_first_posted) return;
+    FC_first_posted = true;
+    // 70 % of the work area, at most 900 wide.
+    if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
+        const QRect a = s->availableGeometry();
+        resize(std::min(900, a.width() * 7 / 10), a.height() * 7 / 10);
+    }
+    PL_resize_form();
+    QPointer<TFM_collect_view> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (self) self->PL_first_view();
+        },
+        Qt::QueuedConnection);
+}
+
+void TFM_collect_view::PL_first_view() {
+    FC_first_done = true;
+    PL_view_chat_collect(FC_room_item, config()->Env_download_file_yes ? QStringLiteral("PICTURE")
+                                                                       : QStringLiteral("MENTION"));
+    showing_end = true;
+}
+
+bool TFM_collect_view::CloseQuery() {
+    return FC_first_done && !FC_loading;
+}
+
+void TFM_collect_view::closeEvent(QCloseEvent* event) {
+    if (!CloseQuery()) {
+        event->ignore();
+        return;
+    }
+    form_close = true;
+    remove_form_window(this, QStringLiteral("TFM_collect_view"));
+    if (the_window() == this) the_window() = nullptr;
+    event->accept();
+}
+
+void TFM_collect_view::PM_popup_chat_copyClick() {
+    if (!FC_room_item || FC_menu_key.isEmpty()) return;
+    auto* chat = qobject_cast<TFM_chat*>(FC_room_item->Fform);
+    if (!chat)
+        chat = qobject_cast<TFM_chat*>(
+            PL_show_chat_form(FC_room_item, false, ucom_plain, nullptr, {}, {}, false, {}));
+    if (!chat) return;
+    chat->raise();
+    chat->activateWindow();
+    chat->PL_reply_jump(FC_menu_key);
+}
+
+void TFM_collect_view::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        if (CloseQuery()) close();
+        return;
+    }
+    TNY_form::keyPressEvent(event);
+}
+
+void TFM_collect_view::BTN_pictureClick(TOnGraphicButton* tab) {
+    if (FC_loading || !tab) return;
+    const int i = tab == BTN_picture   ? 0
+                  : tab == BTN_file    ? 1
+                  : tab == BTN_mention ? 2
+                  : tab == BTN_poll    ? 3
+                                       : 4;
+    PL_view_chat_collect(FC_room_item, QString::fromLatin1(kKinds[i].word));
+}
+
+void TFM_collect_view::PL_select_kind_button(TOnGraphicButton* tab) {
+    for (TOnGraphicButton* b : {BTN_picture, BTN_file, BTN_mention, BTN_poll, BTN_noti}) {
+        b->Setdown(b == tab);
+        QFont f = b->font();
+        f.setBold(b == tab);
+        b->setFont(f);
+    }
+    FC_select_tab = tab;
+}
+
+void TFM_collect_view::PL_view_chat_collect(TNY_chat_room_item* room, const QString& kind) {
+    if (!room || kind.isEmpty()) return;
+    const TKind* k = nullptr;
+    int index = 0;
+    for (const TKind& each : kKinds) {
+        if (kind == QLatin1String(each.word)) {
+            k = &each;
+            break;
+        }
+        ++index;
+    }
+    if (!k || !k->command) return;
+    FC_loading = true;
+    FC_kind = kind;
+    const bool tiles = index <= 1;
+    VIEW_collect->hide();
+    VIEW_collect_line->hide();
+    LA_empty->hide();
+    // The title: the room's first member name, without empty brackets.
+    QString title = room->Fattend_names.section(u'|', 0, 0);
+    title.remove(QRegularExpression(QStringLiteral("\\(\\s*\\)")));
+    LA_title->setText(title);
+    VIEW_collect->clear_all_refresh();
+    VIEW_collect_line->clear_all_refresh();
+    TOnGraphicButton* tabs[] = {BTN_picture, BTN_file, BTN_mention, BTN_poll, BTN_noti};
+    PL_select_kind_button(tabs[index]);
+
+    TNY_fetch_packet_object f(nullptr);
+    f.command = k->command;
+    f.set_user_id(own_user_id());
+    f.room_key = room->room_key();
+    f.room_item = room;
+    f.UseAllRead = true;
+    f.sqlParams = QStringList{room->room_key(), room->Fchat_gubun};
+    const std::unique_ptr<TNY_db_connection> cache = open_room_line_query(*room);
+    f.Query_select = cache.get();
+    // The items are read from the room's own cache: no server takes part.
+    if (!f.Connect(ufck_pc_db) || !get_local_chat_collect(f))
+        add_log(QStringLiteral("[PL_view_chat_collect] the cache was not read"), 1);
+    f.DisConnect();
+    const TNY_dadi_fetch_result& rows = f.sqlResult;
+    if (rows.Count() == 0) {
+        LA_empty->setText(dictionary_text(k->empty_text));
+        LA_empty->show();
+        FC_loading = false;
+        return;
+    }
+    TOnChatView* view = tiles ? VIEW_collect : VIEW_collect_line;
+    // Tiles are laid out as a grid from the first one on.
+    VIEW_collect->UseThumnail = tiles;
+    QString day;
+    for (int i = 0; i < rows.Count(); ++i) {
+        const TNY_dadi_fetch_fields& r = *rows.GetFields(i);
+        const QString date = r.FieldString(QStringLiteral("line_num_date"));
+        const QString this_day = date.left(8);
+        if (i > 0 && this_day != day && tiles)
+            PL_add_collect_tile(index == 0, true, {}, {}, {}, date);
+        if (i == 0 || this_day != day) add_chat_date_break(view, false, this_day + "000000", {});
+        day = this_day;
+        const QString key = r.FieldString(QStringLiteral("line_key"));
+        if (tiles)
+            PL_add_collect_tile(index == 0, false, key,
+                                r.FieldString(QStringLiteral("chat_fileinfo")),
+                                r.FieldString(QStringLiteral("chat_image")), date);
+        else
+            PL_add_collect_line(r.FieldString(QStringLiteral("chat_send_id")), date,
+                                r.FieldString(QStringLiteral("chat_contents")), key);
+    }
+    // Laid out once shown, at the size it shows at.
+    view->show();
+    if (tiles)
+        VIEW_collect->format_thumnail();
+    else
+        VIEW_collect_line->refresh_all(rf_None);
+    FC_loading = false;
+}
+
+void TFM_collect_view::PL_add_collect_tile(bool picture, bool row_end, const QString& line_key,
+                                           const QString& file_info, const QString& image_hex,
+                                           const QString& date) {
+    TNYChatLineData d;
+    init_chat_line_data(d);
+    d.width = picture ? 125 : 200;
+    d.height = picture ? 125 : 150;
+    d.real_date = date;
+    if (row_end) {
+        d.ThumnailEndOfLine = true;
+        d.ViewCtrlKind = picture ? vck_picture : vck_file;
+        VIEW_collect->add_thumnail(d);
+        return;
+    }
+    d.Linekey = line_key;
+    d.file_name = file_info.section(u'|', 0, 0);
+    d.file_size = file_info.section(u'|', 1, 1).toDouble();
+    d.file_svr_name = file_info.section(u'|', 4, 4);
+    d.ViewCtrlKind = picture ? vck_picture : vck_file;
+    if (picture) {
+        // The thumbnail goes into the room's cache under its line key, which must make a safe
+        // file name.
+        if (!is_safe_room_key(line_key) || FC_room_item == nullptr) return;
+        const QImage image = QImage::fromData(QByteArray::fromHex(image_hex.toLatin1()));
+        if (image.isNull()) return;
+        const QString folder = FC_room_item->Froom_cache_dir + QStringLiteral("/collect");
+        QDir().mkpath(folder);
+        const QString file = folder + u'/' + line_key + QStringLiteral(".png");
+        if (!QFile::exists(file) && !image.save(file)) return;
+        d.url = file;
+        d.ImageWidth = image.width();
+        d.ImageHeight = image.height();
+    }
+    VIEW_collect->add_thumnail(d);
+}
+
+void TFM_collect_view::PL_add_collect_line(const QString& sender, const QString& date,
+                                           const QString& text, const QString& line_key) {
+    TNYChatLineData d;
+    init_chat_line_data(d);
+    d.Linekey = line_key;
+    d.sender_id = sender;
+    d.real_date = date;
+    VIEW_collect_line->add_text(d, text, false);
+}
+
+TFM_collect_view* collect_view_form() {
+    TFM_collect_view* w = the_window();
+    return w && !w->form_close ? w : nullptr;
+}
+
+TFM_collect_view* PL_show_collect_form(TNY_chat_room_item* room, bool pinned) {
+    if (!room) return nullptr;
+    if (TFM_collect_view* open = collect_view_form()) {
+        open->set_room_item(room);
+        open->setWindowFlag(Qt::WindowStaysOnTopHint, pinned);
+        open->show();
+        open->raise();
+        open->activateWindow();
+        return open;
+    }
+    TFM_collect_view* w = nullptr;
+    try {
+        w = new TFM_collect_view(nullptr);
+        if (TNY_form_list* list = form_list()) list->add_form(uft_modaless, w, true, {});
+        w->set_room_item(room);
+        the_window() = w;
+        if (pinned) w->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        w->ShowDelay(false);
+        return w;
+    } catch (const std::exception& e) {
+        add_log(QStringLiteral("[ERROR] [PL_show_collect_form] ") + QString::fromUtf8(e.what()), 1);
+        delete w;
+        return nullptr;
+    }
+}

@@ -1,0 +1,89 @@
+// TFM_collect_view: the one window that gathers what was posted in a chat room, by kind:
+// pictures and files as a gallery of tiles (a day change ends the tile row before the day's
+// separator), the lines that mention the user and the room's notices as transcript lines. The
+// items come from the room's local line cache; the window stores nothing of its own. Opening it
+// for another room while it is open brings it forward for that room without reloading; a kind
+// tab then shows the new room's items.
+//
+// Threads: main thread only.
+#pragma once
+
+#include <QPointer>
+#include <QString>
+
+#include "forms/ny_form.h"
+
+class QLabel;
+class QCheckBox;
+class QMenu;
+class QAction;
+class TOnChatView;
+class TOnChatStyle;
+class TOnGraphicButton;
+class TNY_chat_room_item;
+
+class TFM_collect_view : public TNY_form {
+    Q_OBJECT
+
+public:
+    explicit TFM_collect_view(QWidget* owner = nullptr);
+    ~TFM_collect_view() override;
+
+    QLabel* LA_title = nullptr;
+    QWidget *PA_kind = nullptr, *PA_view = nullptr, *PA_bottom = nullptr;
+    TOnGraphicButton *BTN_picture = nullptr, *BTN_file = nullptr, *BTN_mention = nullptr,
+                     *BTN_poll = nullptr, *BTN_noti = nullptr;
+    TOnChatView *VIEW_collect = nullptr, *VIEW_collect_line = nullptr;
+    // The kind's empty text over the view area when the room has none.
+    QLabel* LA_empty = nullptr;
+    QCheckBox* CB_open_folder = nullptr;
+    QMenu* PM_chat_popup_menu = nullptr;
+    QAction* PM_popup_chat_copy = nullptr;
+    // The line the menu was opened on.
+    QString FC_menu_key;
+    // Shows the menu's line in the room's chat window (opened when it is not).
+    void PM_popup_chat_copyClick();
+    TOnGraphicButton *BTN_down = nullptr, *BTN_cancel = nullptr;
+
+    [[nodiscard]] TNY_chat_room_item* room_item() const { return FC_room_item; }
+    void set_room_item(TNY_chat_room_item* room) { FC_room_item = room; }
+    [[nodiscard]] const QString& kind() const { return FC_kind; }
+    [[nodiscard]] TOnGraphicButton* select_tab() const { return FC_select_tab; }
+
+    // Shows one kind ("PICTURE", "FILE", "MENTION", "NOTICE"; "POLL" shows nothing here) of
+    // the room.
+    void PL_view_chat_collect(TNY_chat_room_item* room, const QString& kind);
+    // A kind tab's click: that kind of the current room.
+    void BTN_pictureClick(TOnGraphicButton* tab);
+    void PL_resize_form() override;
+    bool CloseQuery() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void PL_first_view();
+    // The tile of a picture or file row (row_end: the end of the tile row, no file).
+    void PL_add_collect_tile(bool picture, bool row_end, const QString& line_key,
+                             const QString& file_info, const QString& image_hex,
+                             const QString& date);
+    void PL_add_collect_line(const QString& sender, const QString& date, const QString& text,
+                             const QString& line_key);
+    void PL_select_kind_button(TOnGraphicButton* tab);
+
+    TNY_chat_room_item* FC_room_item = nullptr;  // not owned
+    TOnGraphicButton* FC_select_tab = nullptr;
+    QString FC_kind;
+    bool FC_loading = false;
+    bool FC_first_posted = false, FC_first_done = false;
+    std::unique_ptr<TOnChatStyle> FC_style;
+};
+
+// Opens the collection for the room, or brings the open window forward with it (pinned: it
+// stays on top). Null on failure (logged).
+TFM_collect_view* PL_show_collect_form(TNY_chat_room_item* room, bool pinned);
+// The open collection window, or null.
+[[nodiscard]] TFM_collect_view* collect_view_form();

@@ -1,0 +1,163 @@
+// The room collection window over a room's line cache: the collection button opens one window
+// (a second request brings it up with the new room), the picture gallery of 30 pictures over
+// two days ends its tile row before the second day's separator, file and mention kinds, the
+// empty text, and the mention kind first without the download right.
+#include <QApplication>
+#include <QBuffer>
+#include <QLabel>
+#include <QMenu>
+
+#include "chatlines/chat_line_data.h"
+#include "chatview/on_chat_view.h"
+#include "model/chat_line_record.h"
+#include "room/collect_view.h"
+#include "room_fixture.h"
+
+namespace {
+
+class RoomCollect : public RoomTest {
+protected:
+    void SetUp() override {
+        RoomTest::SetUp();
+        if (HasFatalFailure()) return;
+        update_config([](TNY_dadi_config& c) { c.Env_download_file_yes = true; });
+        chat_room_form_calls().show_collect_form = [](TNY_chat_room_item* room, bool top) {
+            (void)PL_show_collect_form(room, top);
+        };
+    }
+    void TearDown() override {
+        if (TFM_collect_view* w = collect_view_form()) delete w;
+        RoomTest::TearDown();
+    }
+    static QString picture_hex(int shade) {
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(QColor(shade, 120, 200));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return QString::fromLatin1(bytes.toHex());
+    }
+    // A line of the room's cache: its type, sender, contents and number-date.
+    static void cache_line(TNY_chat_room_item* room, const QString& key, const QString& type,
+                           const QString& contents, const QString& date, bool mention = false) {
+        TNY_chat_db_data d;
+        d.dml = uddk_insert;
+        d.line_num_date = date;
+        d.chat_info.room_key = room->room_key();
+        d.chat_info.line_key = key;
+        d.chat_info.chat_type = type;
+        d.chat_info.send_id = "lee";
+        d.chat_info.chat_data_desc = contents;
+        if (mention) d.chat_info.target_id = "kim";
+        ASSERT_TRUE(room->dml_chat_line_recv(d, false));
+    }
+    TFM_collect_view* open_by_button(TFM_chat* chat) {
+        QTest::mouseClick(chat->BTN_top_collect, Qt::LeftButton);
+        TFM_collect_view* w = nullptr;
+        side->pump_until(3000, [&] {
+            w = collect_view_form();
+            return w && !w->kind().isEmpty();
+        });
+        return w;
+    }
+    // The tiles (true) and row ends (false) of the gallery, with "|" at each day separator.
+    static std::string gallery(TOnChatView* v) {
+        std::string out;
+        for (int i = 0; i < v->LineCount(); ++i) {
+            const TNYChatLineInfo* l = v->PeekChatLineInfo(i);
+            if (l->StyleNo == lk_thumnail)
+                out += l->ThumnailEndOfLine ? '/' : 't';
+            else
+                out += l->StyleNo == lk_break ? '|' : char('0' + l->StyleNo % 10);
+        }
+        return out;
+    }
+};
+
+TEST_F(RoomCollect, ThePicturesOfTwoDaysEndTheirRowBeforeTheSecondDay) {
+    TNY_chat_room_item* room = side->room("R_COLLECT", "kim|lee|park", 2);
+    room->set_attend_names("Lee, Park ( )|x");
+    for (int i = 0; i < 30; ++i) {
+        const QString day = i < 12 ? "20261201" : "20261202";
+        cache_line(
+            room, QString("L%1").arg(100 + i), "R",
+            QString("photo%1.png|2048|SAVE_SERVER|127.0.0.1;1|svr%1\r").arg(i) + picture_hex(i * 5),
+            day + QString("1000%1000").arg(10 + i));
+    }
+    cache_line(room, "L200", "R", "report.pdf|4096|SAVE_SERVER|127.0.0.1;1|svr_report",
+               "20261202110000000");
+    cache_line(room, "L300", "U", "@Kim see this", "20261202120000000", true);
+    room->disconnect_database();
+    TFM_chat* chat = open_shown("R_COLLECT", "kim|lee|park", 2);
+    ASSERT_NE(chat, nullptr);
+    TFM_collect_view* w = open_by_button(chat);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->room_item(), room);
+    EXPECT_EQ(w->kind(), "PICTURE");
+    EXPECT_EQ(w->select_tab(), w->BTN_picture);
+    EXPECT_LE(w->width(), 900);
+    EXPECT_EQ(w->LA_title->text(), "Lee, Park ");
+    // Newest first: the second day's 18, the row's end, then the first day's 12.
+    EXPECT_EQ(gallery(w->VIEW_collect), "|" + std::string(18, 't') + "/|" + std::string(12, 't'));
+    pump(500);
+    grab(w, "collect_view_pictures");
+
+    QTest::mouseClick(w->BTN_file, Qt::LeftButton);
+    EXPECT_EQ(w->kind(), "FILE");
+    EXPECT_EQ(gallery(w->VIEW_collect), "|t");
+    QTest::mouseClick(w->BTN_mention, Qt::LeftButton);
+    EXPECT_EQ(w->kind(), "MENTION");
+    EXPECT_TRUE(w->VIEW_collect_line->isVisible());
+    ASSERT_EQ(w->VIEW_collect_line->LineCount(), 2);  // the day and the line
+    EXPECT_EQ(w->VIEW_collect_line->PeekChatLineInfo(1)->Linekey, "L300");
+    // Its menu goes to the line in the room's chat window.
+    {
+        const TNYChatLineInfo* mention = w->VIEW_collect_line->PeekChatLineInfo(1);
+        ASSERT_NE(mention->DrawLineInfo, nullptr);
+        const TNYChatDrawLineInfo* row = mention->DrawLineInfo;
+        const QPoint at(row->CtrlLeft + row->CtrlWidth / 2,
+                        row->CtrlTop + row->CtrlHeight / 2 - w->VIEW_collect_line->get_vert_pos());
+        QTest::mouseClick(w->VIEW_collect_line, Qt::RightButton, {}, at);
+        ASSERT_TRUE(side->pump_until(2000, [&] { return w->PM_chat_popup_menu->isVisible(); }));
+        EXPECT_EQ(w->FC_menu_key, "L300");
+        QTest::mouseClick(w->PM_chat_popup_menu, Qt::LeftButton, {},
+                          w->PM_chat_popup_menu->actionGeometry(w->PM_popup_chat_copy).center());
+        // The room's window looks for the line; not in its transcript and unknown to the
+        // server here, it says so.
+        EXPECT_TRUE(
+            side->pump_until(3000, [&] { return hints().contains(dictionary_text(8000897)); }));
+    }
+    QTest::mouseClick(w->BTN_noti, Qt::LeftButton);
+    EXPECT_TRUE(w->LA_empty->isVisible());
+    EXPECT_EQ(w->LA_empty->text(), dictionary_text(8000487));
+
+    // Another room's request brings the same window up for it, without reloading.
+    TNY_chat_room_item* other = side->room("R_OTHER", "kim|park", 1);
+    EXPECT_EQ(PL_show_collect_form(other, false), w);
+    EXPECT_EQ(w->room_item(), other);
+    EXPECT_EQ(w->kind(), "NOTICE");
+    // Esc closes it; the next request makes a new one.
+    QPointer<TFM_collect_view> alive(w);
+    QTest::keyClick(w, Qt::Key_Escape);
+    EXPECT_TRUE(side->pump_until(2000, [&] { return alive.isNull(); }));
+    EXPECT_EQ(collect_view_form(), nullptr);
+}
+
+TEST_F(RoomCollect, WithoutTheDownloadRightItOpensOnTheMentionsWithoutPicturesAndFiles) {
+    update_config([](TNY_dadi_config& c) { c.Env_download_file_yes = false; });
+    TNY_chat_room_item* room = side->room("R_NODOWN", "kim|lee|park", 2);
+    cache_line(room, "L1", "U", "@Kim hello", "20261203090000000", true);
+    room->disconnect_database();
+    TFM_chat* chat = open_shown("R_NODOWN", "kim|lee|park", 2);
+    ASSERT_NE(chat, nullptr);
+    TFM_collect_view* w = open_by_button(chat);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->kind(), "MENTION");
+    EXPECT_FALSE(w->BTN_picture->isVisible());
+    EXPECT_FALSE(w->BTN_file->isVisible());
+    EXPECT_FALSE(w->PA_bottom->isVisible());
+    EXPECT_EQ(gallery(w->VIEW_collect_line), "|0");
+}
+
+}  // namespace
