@@ -7,16 +7,7 @@
 #include <QWidget>
 
 #include "config/color_math.h"
-
-// Every control of the class under the widget. Several owner-drawn controls carry no meta
-// object of their own, so the class is tested with dynamic_cast, not findChildren's cast.
-template <class T>
-[[nodiscard]] QList<T*> all_of(QWidget& w) {
-    QList<T*> found;
-    for (QWidget* child : w.findChildren<QWidget*>())
-        if (T* control = dynamic_cast<T*>(child)) found.push_back(control);
-    return found;
-}
+#include "forms/form_controls.h"
 
 // The window's control of that name and class; null when there is none.
 template <class T>

@@ -16,6 +16,7 @@
 #include "controls/custom_progress_bar.h"
 #include "controls/gradient_panel.h"
 #include "controls/on_bit_btn.h"
+#include "controls/on_scroll_bar.h"
 #include "controls/on_section_label.h"
 #include "core/date_time.h"
 #include "core/folders.h"
@@ -26,6 +27,7 @@
 #include "core/zip_extract.h"
 #include "dialogs/backup_pack.h"
 #include "dialogs/dialog_common.h"
+#include "edits/control_colors.h"
 #include "forms/common_form.h"
 #include "forms/form_controls.h"
 #include "forms/form_helpers.h"
@@ -41,6 +43,8 @@ namespace {
 QPointer<TFM_backup_database> g_backup;
 
 constexpr TColor kLabelColour = 0x00575049;
+constexpr TColor kPanelFontColour = 0x00E76E3B;
+constexpr TColor kScrollBlend = 0x00C0C0C0;
 constexpr int kWidth = 270, kHeight = 180;
 const QString kFormKey = QStringLiteral("FM_backup_database");
 
@@ -190,14 +194,15 @@ void TFM_backup_database::PL_apply_skin_color(TColor colour) {
     const auto c = config();
     fill_dialog_background(this, colour);
     Skin_form->SetColor(colour);
-    PA_form->SetColor(colour);
-    PA_form->SetBeginColor(colour);
-    PA_form->SetEndColor(colour);
-    PA_form->SetBorderColor(colour);
+    for (TOnGradientPanel* p : all_of<TOnGradientPanel>(*this)) {
+        apply_panel_color(p, colour, kPanelFontColour);
+        p->SetBackgroundStyle(bsCenter);
+        p->Font.Style = fsBold;
+        p->Font.Size = 10;
+    }
     for (QWidget* w : {CARD_download, CARD_upload, PA_download_center, PA_upload_center})
         fill_dialog_background(w, colour);
-    for (TOnSectionLabel* l :
-         {LA_download_info, LA_download_status, LA_upload_info, LA_upload_status}) {
+    for (TOnSectionLabel* l : all_of<TOnSectionLabel>(*this)) {
         TNY_font f = l->Font();
         f.Color = kLabelColour;
         f.Size = 9;
@@ -205,9 +210,11 @@ void TFM_backup_database::PL_apply_skin_color(TColor colour) {
         l->SetFont(f);
         l->SetCaption_font(f);
     }
+    for (TOnScrollBar* s : all_of<TOnScrollBar>(*this))
+        apply_scrollbar_color(s, colour, kScrollBlend);
     for (TOnBitBtn* b : {BTN_download, BTN_upload}) {
         b->use_focus_rect = false;
-        paint_dialog_button(b, true);
+        paint_dialog_button_plain(b, c->Env_btns_color, clWhite);
         b->SetLineColor(c->Env_btns_color);
     }
 }

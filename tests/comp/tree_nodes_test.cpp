@@ -136,6 +136,47 @@ TEST(OnTreeview, CustomSortOrdersEveryLevelStably) {
     EXPECT_EQ(texts(tree).first(), "1");
 }
 
+TEST(OnTreeview, SortTypeSortsAtOnceAndOnCompareOrdersTheLevelsBelowTheTop) {
+    TOnTreeview tree;
+    TOnTreeNode* b = tree.Items.Add(nullptr, "b");
+    tree.Items.Add(nullptr, "a");
+    TOnTreeNode* c = tree.Items.Add(nullptr, "c");
+    for (const char* t : {"x1", "y22", "z333"}) tree.Items.AddChild(b, t);
+    tree.Items.AddChild(c, "long one");
+    tree.Items.AddChild(c, "s");
+    const QStringList built = texts(tree);
+
+    // By data without a comparison: stored, nothing moves.
+    tree.SetSortType(stData);
+    EXPECT_EQ(tree.SortType(), stData);
+    EXPECT_EQ(texts(tree), built);
+
+    // Longest text first below the top; the top level goes by text alone.
+    int calls = 0;
+    tree.OnCompare = [&](TOnTreeview* t, TOnTreeNode* x, TOnTreeNode* y, intptr_t, int& r) {
+        EXPECT_EQ(t, &tree);
+        EXPECT_NE(x->Level(), 0);
+        ++calls;
+        r = int(y->Text.size() - x->Text.size());
+    };
+    tree.SetSortType(stData);  // unchanged value: no sort
+    EXPECT_EQ(calls, 0);
+    tree.SetSortType(stNone);
+    tree.SetSortType(stBoth);
+    EXPECT_GT(calls, 0);
+    EXPECT_EQ(texts(tree), (QStringList{"a", "b", "z333", "y22", "x1", "c", "long one", "s"}));
+
+    // A loaded list keeps its lines' order until the sort type comes back.
+    tree.OnCompare = nullptr;
+    tree.SetSortType(stNone);
+    tree.SetItemList({"q", " k", " j", "p"});
+    EXPECT_EQ(texts(tree), (QStringList{"q", "k", "j", "p"}));
+    tree.SetSortType(stText);
+    tree.SetItemList({"q", " k", " j", "p"});
+    EXPECT_EQ(tree.SortType(), stText);
+    EXPECT_EQ(texts(tree), (QStringList{"p", "q", "j", "k"}));
+}
+
 TEST(OnTreeview, OrderSiblingsAppliesEachListsPermutationAndRefusesOthers) {
     TOnTreeview tree;
     TOnTreeNode* a = tree.Items.Add(nullptr, "a");

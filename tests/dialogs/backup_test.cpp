@@ -11,8 +11,10 @@
 #include <map>
 #include <random>
 
+#include "config/color_math.h"
 #include "config/dadi_config.h"
 #include "controls/custom_progress_bar.h"
+#include "controls/gradient_panel.h"
 #include "controls/on_bit_btn.h"
 #include "controls/on_section_label.h"
 #include "core/cipher_hash.h"
@@ -364,6 +366,31 @@ TEST_F(Backup, BackupWithoutAServerFailsAndDeletesItsWorkFiles) {
     // Esc closes the window once the run is over.
     QTest::keyClick(f, Qt::Key_Escape);
     EXPECT_TRUE(wait_until(2000, [] { return backup_form() == nullptr; }));
+}
+
+TEST_F(Backup, SkinColourRecoloursPanelAndButtonsAndLeavesAFailedRunClosed) {
+    const quint16 port = peer->port();
+    peer->stop();
+    update_config([port](TNY_dadi_config& c) {
+        c.Env_fs_port = port;
+        c.Env_btns_color = 0x00A05020;
+    });
+    TFM_backup_database* f = open("upload");
+    click(f->BTN_upload);
+    ASSERT_FALSE(f->BTN_upload->isEnabled());
+    for (const TColor skin : {TColor(clWhite), TColor(0x00302820)}) {
+        f->PL_apply_skin_color(skin);
+        EXPECT_EQ(f->PA_form->BeginColor(), skin);
+        EXPECT_EQ(f->PA_form->BorderColor(), gfx_color_shade(skin, 24));
+        EXPECT_EQ(f->PA_form->Font.Color, TColor(0x00E76E3B));
+        for (TOnBitBtn* b : {f->BTN_upload, f->BTN_download}) {
+            EXPECT_EQ(b->StartColor(), TColor(0x00A05020));
+            EXPECT_EQ(b->EndColor(), TColor(0x00A05020));
+            EXPECT_EQ(b->LineColor(), TColor(0x00A05020));
+        }
+        // A new skin does not reopen the button of a run that failed.
+        EXPECT_FALSE(f->BTN_upload->isEnabled());
+    }
 }
 
 }  // namespace

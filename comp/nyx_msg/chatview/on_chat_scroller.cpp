@@ -155,6 +155,15 @@ void TOnChatScroller::wheelEvent(QWheelEvent* event) {
     if (ReadingData || NoReadDataEvent) return;
     const int delta = event->angleDelta().y();
     if (delta == 0) return;
-    const int step = MWheelData != 0 ? (delta > 0 ? MWheelData : -MWheelData) : delta;
+    int step = delta;
+    if (MWheelData != 0) {
+        // MWheelData rows per notch of 120; the finer steps of smooth wheels and touch pads
+        // move their share, the remainder carried to the next turn the same way.
+        if ((wheel_rest_ < 0) != (delta < 0)) wheel_rest_ = 0;
+        const int scaled = delta * MWheelData + wheel_rest_;
+        step = scaled / 120;
+        wheel_rest_ = scaled % 120;
+        if (step == 0) return;
+    }
     if (!SetVertPos(Fvert_pos - step)) ChangeVertScrolled(false, delta >= 0);
 }

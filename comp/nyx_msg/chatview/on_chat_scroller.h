@@ -26,7 +26,7 @@ public:
     explicit TOnChatScroller(QWidget* parent = nullptr);
 
     bool Tracking = true;
-    int MWheelData = 0;  // rows per wheel notch; 0 uses the raw delta
+    int MWheelData = 0;  // rows per wheel notch (120); 0 uses the raw delta
     bool UseKeyDown = true;
     bool ReadingData = false;
     bool NoReadDataEvent = false;
@@ -70,6 +70,7 @@ protected:
 
 private:
     bool FVScrollVisible = false;
+    int wheel_rest_ = 0;  // the part of a row the last wheel turns left, times 120
 };
 
 // The child-control property that holds a child's unclipped content top.

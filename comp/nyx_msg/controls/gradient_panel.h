@@ -86,6 +86,15 @@ public:
     void SetBorderGapLeft(int v) { set_repaint(border_gap_left_, v); }
     void SetBorderGapUse(bool v) { set_repaint(border_gap_use_, v); }
     void SetBorderColor(TColor v) { set_repaint(border_color_, v); }
+    [[nodiscard]] bool BorderSide() const { return border_side_; }
+    [[nodiscard]] bool BorderRight() const { return border_right_; }
+    [[nodiscard]] bool BorderLeft() const { return border_left_; }
+    [[nodiscard]] bool BorderTop() const { return border_top_; }
+    [[nodiscard]] bool BorderBottom() const { return border_bottom_; }
+    [[nodiscard]] int RightBorderGap() const { return right_border_gap_; }
+    [[nodiscard]] int BorderGap() const { return border_gap_; }
+    [[nodiscard]] int BorderGapLeft() const { return border_gap_left_; }
+    [[nodiscard]] bool BorderGapUse() const { return border_gap_use_; }
     [[nodiscard]] TColor BorderColor() const { return border_color_; }
     // The client rectangle after the border insets (children are laid out inside it).
     [[nodiscard]] TRect ClientRect() const;
@@ -103,8 +112,13 @@ public:
     void SetframePenColor(TColor v) { set_repaint(frame_pen_, v); }
     void SetframeOpacity(int v) { set_repaint(frame_opacity_, v); }
     [[nodiscard]] TColor frameBrushColor() const { return frame_brush_; }
+    [[nodiscard]] TColor framePenColor() const {
+        return frame_pen_;
+    }  // kept; the shade has no outline
+    [[nodiscard]] int frameOpacity() const { return frame_opacity_; }
     void SetTransparent(bool v) { set_repaint(transparent_, v); }
     bool Back_transparent = false;
+    [[nodiscard]] bool UseSelectline() const { return use_select_line_; }
     void SetUseSelectline(bool v) { set_repaint(use_select_line_, v); }
     TColor SelectLineColor = 0x800000;
     int SelectLineWidth = 0;

@@ -190,7 +190,7 @@ void TOnBitBtn::DrawButtonImage(const TRect& image_bounds, int image_index) {
     if (FImages) {
         QImage bitmap = list_image(FImages, image_index);
         if (bitmap.isNull()) return;
-        if (!isEnabled()) gfx_recolor_glyph(bitmap, clBtnFace, clBtnShadow);
+        if (!isEnabled()) gfx_gray_bitmap(bitmap, clBtnFace, clBtnShadow);
         // List pictures carry their own transparency.
         canvas.Draw(image_bounds.Left, image_bounds.Top, bitmap);
         return;

@@ -140,7 +140,7 @@ void TOnCheckControl::paint_glyph_box(TNY_canvas& canvas) {
         return;
     }
     if (!isEnabled() && glyph.AllowGrayed() && !is_png)
-        gfx_recolor_glyph(picture, clBtnFace, clBtnShadow);
+        gfx_gray_bitmap(picture, clBtnFace, clBtnShadow);
     FBoxWidth = picture.width();
     FBoxHeight = picture.height();
     const int x = FMarginLeft + 1;

@@ -341,8 +341,7 @@ void TOnScrollBar::mouseMoveEvent(QMouseEvent* e) {
         double ratio = span <= 0 ? 0 : double(delta + FOldBOffset) / span;
         if (std::isnan(ratio)) ratio = 1;
         ratio = std::clamp(ratio, 0.0, 1.0);
-        const int range = FPageSize > 0 ? FMax - FMin - FPageSize + 1 : FMax - FMin;
-        SetPosition(FMin + gfx_nearest(range * ratio));
+        SetPosition(PositionFromOffset(ratio));
         update();
     }
     FMouseX = x;
@@ -419,9 +418,20 @@ void TOnScrollBar::wheelEvent(QWheelEvent* e) {
     step(e->angleDelta().y() < 0 ? SmallChange : -SmallChange);
 }
 
+int TOnScrollBar::PositionFromOffset(double ratio) const {
+    const int range = FPageSize > 0 ? FMax - FMin - FPageSize + 1 : FMax - FMin;
+    return FMin + gfx_nearest(range * ratio);
+}
+
 void TOnScrollBar::keyPressEvent(QKeyEvent* e) {
+    int key = e->key();
+    if (OnKeyDown) OnKeyDown(this, key, e->modifiers());
+    if (OnKeyPress && !e->text().isEmpty()) {
+        QChar c = e->text().at(0);
+        OnKeyPress(this, c);
+    }
     if (!FCanFocused) return QWidget::keyPressEvent(e);
-    switch (e->key()) {
+    switch (key) {
         case Qt::Key_Left:
         case Qt::Key_Up:
             step(-SmallChange);
@@ -433,6 +443,12 @@ void TOnScrollBar::keyPressEvent(QKeyEvent* e) {
         default:
             QWidget::keyPressEvent(e);
     }
+}
+
+void TOnScrollBar::keyReleaseEvent(QKeyEvent* e) {
+    int key = e->key();
+    if (OnKeyUp) OnKeyUp(this, key, e->modifiers());
+    QWidget::keyReleaseEvent(e);
 }
 
 void TOnScrollBar::focusOutEvent(QFocusEvent* e) {

@@ -54,7 +54,8 @@ public:
     void SetUseButton(bool on);
     void SetBoth(bool both);
     [[nodiscard]] bool Both() const { return FBoth; }
-    void SetBothMarkerWidth(int width);
+    [[nodiscard]] int BothMarkerWidth() const { return FBothMarkerWidth; }
+    void SetBothMarkerWidth(int width);  // below 0 ignored
     TColor BackColor = clWindow;
     TColor ArrowColor = clBtnShadow;
     TColor ThumbColor = clBtnFace;
@@ -78,6 +79,8 @@ public:
     [[nodiscard]] TRect PartRect(int part) const { return FButtons[size_t(part)].rect; }
     // Runs the layout at the current size (also done before each paint and press).
     void CalcLayout();
+    // The position a thumb offset stands for, ratio 0..1 along the track.
+    [[nodiscard]] int PositionFromOffset(double ratio) const;
 
     TNotifyEvent OnChange;
     TNotifyEvent OnLastChange;       // a thumb drag ended
@@ -86,6 +89,9 @@ public:
     TNotifyEvent OnPageUp, OnPageDown;
     std::function<void(TOnScrollBar*, bool hide)> OnChangeVisible;
     std::function<void(TOnScrollBar*, Qt::MouseButton, int x, int y)> OnMouseDown;
+    // The keys, before the bar's own arrow steps: a key set to 0 by OnKeyDown moves nothing.
+    std::function<void(TOnScrollBar*, int&key, Qt::KeyboardModifiers)> OnKeyDown, OnKeyUp;
+    std::function<void(TOnScrollBar*, QChar& key)> OnKeyPress;
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -95,6 +101,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent*) override;
     void wheelEvent(QWheelEvent*) override;
     void keyPressEvent(QKeyEvent*) override;
+    void keyReleaseEvent(QKeyEvent*) override;
     void enterEvent(QEnterEvent*) override;
     void leaveEvent(QEvent*) override;
     void focusOutEvent(QFocusEvent*) override;

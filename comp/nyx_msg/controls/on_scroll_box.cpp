@@ -81,7 +81,7 @@ void TOnScrollBox::log(const QString& text) {
     if (OnLog) OnLog(this, text);
 }
 
-void TOnScrollBox::scroll_children(int dx, int dy) {
+void TOnScrollBox::ScrollBy(int dx, int dy) {
     if (dx == 0 && dy == 0) return;
     for (QWidget* w : content()) w->move(w->x() + dx, w->y() + dy);
 }
@@ -93,7 +93,7 @@ void TOnScrollBox::SetBorderStyle(bool single) {
     FBorderStyle = single;
     const int b = border();
     // Children keep their place inside the client area.
-    scroll_children(single ? 1 : -1, single ? 1 : -1);
+    ScrollBy(single ? 1 : -1, single ? 1 : -1);
     setContentsMargins(b, b, b, b);
     if (single && !frame_) frame_ = new Frame(this);
     if (frame_) {
@@ -164,7 +164,7 @@ void TOnScrollBox::SetVertScrollBar(TOnScrollBar* bar) {
 
 void TOnScrollBox::SetHorzScrollBar(TOnScrollBar* bar) {
     if (bar == FHScrollBar) return;
-    scroll_children(FOldHScrollBarPos, 0);
+    ScrollBy(FOldHScrollBarPos, 0);
     if (FHScrollBar) {
         FHScrollBar->OnChange = nullptr;
         FHScrollBar->OnLastChange = nullptr;
@@ -186,14 +186,14 @@ void TOnScrollBox::SetHorzScrollBar(TOnScrollBar* bar) {
 
 void TOnScrollBox::vbar_changed() {
     if (!FVScrollBar) return;
-    scroll_children(0, FOldVScrollBarPos - FVScrollBar->Position());
+    ScrollBy(0, FOldVScrollBarPos - FVScrollBar->Position());
     FOldVScrollBarPos = FVScrollBar->Position();
     FSPosition = FSCurPosition = FOldVScrollBarPos;
 }
 
 void TOnScrollBox::hbar_changed() {
     if (!FHScrollBar) return;
-    scroll_children(FOldHScrollBarPos - FHScrollBar->Position(), 0);
+    ScrollBy(FOldHScrollBarPos - FHScrollBar->Position(), 0);
     FOldHScrollBarPos = FHScrollBar->Position();
 }
 
@@ -229,9 +229,9 @@ int TOnScrollBox::GetControlMaxHeight() const {
 
 void TOnScrollBox::SetMaxBottom() {
     // Measured at the unscrolled places, so a scrolled box measures the same content.
-    scroll_children(0, VerticalOffset());
+    ScrollBy(0, VerticalOffset());
     FMaxBottom = GetControlMaxHeight();
-    scroll_children(0, -VerticalOffset());
+    ScrollBy(0, -VerticalOffset());
 }
 
 void TOnScrollBox::SetBottom(int height) {
@@ -245,7 +245,7 @@ void TOnScrollBox::AdjustScroll() {
 }
 
 void TOnScrollBox::GoToTop() {
-    scroll_children(0, VerticalOffset());
+    ScrollBy(0, VerticalOffset());
     FOldVScrollBarPos = 0;
     FSPosition = FSCurPosition = 0;
     if (FVScrollBar) FVScrollBar->SimplySetPosition(0);
@@ -267,10 +267,10 @@ void TOnScrollBox::GetVRange(const QString& from) {
         place_vbar();
         bar->SetRange(0, FMaxBottom, page, bar->Position());
         // A grown box lowers the highest position: the children follow the bar.
-        scroll_children(0, FOldVScrollBarPos - bar->Position());
+        ScrollBy(0, FOldVScrollBarPos - bar->Position());
         FOldVScrollBarPos = bar->Position();
     } else {
-        scroll_children(0, FOldVScrollBarPos);
+        ScrollBy(0, FOldVScrollBarPos);
         FOldVScrollBarPos = 0;
         bar->SetRange(0, 0, 0, 0);
         visible = false;
@@ -305,10 +305,10 @@ void TOnScrollBox::GetHRange() {
         visible = true;
         place_hbar();
         bar->SetRange(0, extent - 1, ClientWidth(), bar->Position());
-        scroll_children(FOldHScrollBarPos - bar->Position(), 0);
+        ScrollBy(FOldHScrollBarPos - bar->Position(), 0);
         FOldHScrollBarPos = bar->Position();
     } else {
-        scroll_children(FOldHScrollBarPos, 0);
+        ScrollBy(FOldHScrollBarPos, 0);
         FOldHScrollBarPos = 0;
         bar->SetRange(0, 0, 0, 0);
         visible = false;
@@ -384,7 +384,7 @@ void TOnScrollBox::wheelEvent(QWheelEvent* e) {
     else
         FSPosition = FSCurPosition - 20;
     FSPosition = std::max(FSPosition, 0);
-    scroll_children(0, FSCurPosition - FSPosition);
+    ScrollBy(0, FSCurPosition - FSPosition);
     FSCurPosition = FSPosition;
 }
 

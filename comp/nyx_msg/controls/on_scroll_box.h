@@ -58,6 +58,8 @@ public:
     void VScroll(int position);
     // Scrolls a direct child that lies partly outside into view, per axis with a visible bar.
     void ScrollToControl(QWidget* control);
+    // Moves every child by (dx, dy) pixels; the bars stay where they are.
+    void ScrollBy(int dx, int dy);
 
     // The client area (inside the border) and the children's coordinates in it.
     [[nodiscard]] int ClientWidth() const;
@@ -84,7 +86,6 @@ private:
     class Frame;
     [[nodiscard]] QList<QWidget*> content() const;
     [[nodiscard]] int border() const { return FBorderStyle ? 1 : 0; }
-    void scroll_children(int dx, int dy);
     void place_vbar();
     void place_hbar();
     void vbar_changed();

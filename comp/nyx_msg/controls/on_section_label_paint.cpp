@@ -173,7 +173,7 @@ void TOnSectionLabel::paint_glyph(TNY_canvas& canvas, TRect& r) {
     if (picture.isNull() || picture.width() < 1 || picture.height() < 1) return;
     const bool from_list = !glyph_list_picture(*FGlyph).isNull();
     if (!isEnabled() && FGlyph->AllowGrayed() && !is_png)
-        gfx_recolor_glyph(picture, clBtnFace, clBtnShadow);
+        gfx_gray_bitmap(picture, clBtnFace, clBtnShadow);
     const int pw = picture.width(), ph = picture.height(), m = FGlyph->Margin();
     int x = FGlyph->DisplayAlign() == daRight ? width() - pw - m : m;
     int y = (height() - ph) / 2;

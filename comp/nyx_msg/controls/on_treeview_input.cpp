@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <algorithm>
+#include <utility>
 
 #include "controls/on_treeview_widget.h"
 #include "forms/on_help_window.h"
@@ -59,6 +60,8 @@ void TOnTreeviewWidget::mousePressEvent(QMouseEvent* e) {
         if (OnUseMouseSelect) OnUseMouseSelect(this, Fhot_node, p.x(), p.y(), allow);
         if (allow) {
             band_ = true;
+            band_tool_tips_ = std::exchange(ToolTips, false);
+            band_hot_track_ = std::exchange(HotTrack, false);
             Hidehint(QStringLiteral("FHintWindow.HideHint-MouseSelect"));
             SetSelectedNode(nullptr);
             Selections.clear();
@@ -161,7 +164,7 @@ void TOnTreeviewWidget::mouseMoveEvent(QMouseEvent* e) {
     }
 
     if (UseMouseSelect && band_ && !(e->buttons() & Qt::LeftButton)) {
-        band_ = false;
+        clear_band();
         update();
     } else if (UseMouseSelect && band_) {
         band_moved_ = true;
@@ -197,12 +200,21 @@ void TOnTreeviewWidget::mouseReleaseEvent(QMouseEvent* e) {
         end_node_ = Fhot_node ? Fhot_node : old_node_;
         end_band(band_moved_);
     }
-    band_ = band_moved_ = false;
+    clear_band();
+    band_moved_ = false;
     CheckScrollBars(true);
 }
 
-void TOnTreeviewWidget::end_band(bool select) {
+void TOnTreeviewWidget::clear_band() {
+    if (band_) {
+        ToolTips = band_tool_tips_;
+        HotTrack = band_hot_track_;
+    }
     band_ = false;
+}
+
+void TOnTreeviewWidget::end_band(bool select) {
+    clear_band();
     update();
     if (!select || !start_node_ || !end_node_) return;
     // Every node between the two in tree order, children of collapsed nodes included.
@@ -299,7 +311,8 @@ void TOnTreeviewWidget::keyReleaseEvent(QKeyEvent* e) {
 void TOnTreeviewWidget::enterEvent(QEnterEvent* e) {
     QWidget::enterEvent(e);
     Fhot_node = Selected();
-    band_ = band_moved_ = mouse_leaved_ = changed_node_ = false;
+    clear_band();
+    band_moved_ = mouse_leaved_ = changed_node_ = false;
     in_focused_ = true;
     if (vbar_) vbar_->ShowScroll();
 }
@@ -310,7 +323,8 @@ void TOnTreeviewWidget::leaveEvent(QEvent* e) {
     InvalidateNode(Fhot_node);
     Fhot_node = nullptr;
     if (band_) update();
-    band_ = band_moved_ = false;
+    clear_band();
+    band_moved_ = false;
     mouse_leaved_ = true;
     FMouseLeft = mapFromGlobal(QCursor::pos()).x();
     if (vbar_) vbar_->HideScroll();

@@ -6,10 +6,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolTip>
 #include <algorithm>
 #include <cmath>
 
@@ -518,6 +521,7 @@ void TOnTreeviewWidget::paint_default_row(TNY_canvas& canvas, TOnTreeNode* node,
     canvas.Font.Color = (state & cdsSelected) ? clHighlightText : clWindowText;
     TRect text{r.Left + Indent * (node->Level() + 1), r.Top, r.Right, r.Bottom};
     canvas.Font.Style = node->Bold ? fsBold : 0;
+    if (HotTrack && (state & cdsHot)) canvas.Font.Style |= fsUnderline;
     canvas.DrawText(node->Text, text, tfVCenter | tfSingleLine | tfNoPrefix | tfEndEllipsis);
 }
 
@@ -551,4 +555,40 @@ void TOnTreeviewWidget::SetItemBold(TOnTreeNode* node, bool bold) {
 
 void TOnTreeviewWidget::ScaleHint(double scale_d, double scale) {
     hint_->ScaleBy(int(std::lround(scale)), int(std::lround(scale_d)));
+}
+
+bool TOnTreeviewWidget::RowTextClipped(const TOnTreeNode* node) const {
+    const TRect r = DisplayRect(node);
+    if (r.Width() <= 0) return false;
+    QFont f = font();
+    f.setBold(node->Bold);
+    const int room = r.Right - (r.Left + Indent * (node->Level() + 1));
+    return QFontMetrics(f).horizontalAdvance(node->Text) > room;
+}
+
+bool TOnTreeviewWidget::GetCheckedIndex(int index) const {
+    return index >= 0 && IsChecked(Items.Item(index));
+}
+
+void TOnTreeviewWidget::SetCheckedIndex(int index, bool checked) {
+    TOnTreeNode* node = index >= 0 ? Items.Item(index) : nullptr;
+    if (!node) return;
+    node->CheckImage = checked ? 0 : 1;
+    clear_band();
+    InvalidateNode(node);
+}
+
+bool TOnTreeviewWidget::event(QEvent* e) {
+    if (e->type() != QEvent::ToolTip) return QWidget::event(e);
+    const auto* help = static_cast<QHelpEvent*>(e);
+    TOnTreeNode* node = GetNodeAt(help->pos().x(), help->pos().y());
+    if (!ToolTips || band_ || FDragged || !node || !RowTextClipped(node)) {
+        QToolTip::hideText();
+        e->ignore();
+        return true;
+    }
+    const TRect r = DisplayRect(node);
+    QToolTip::showText(help->globalPos(), node->Text, this,
+                       QRect(r.Left, r.Top, r.Width(), r.Height()));
+    return true;
 }

@@ -116,6 +116,23 @@ public:
     void ShowAni() {}
     void StopAni();
 
+    // ---- native tree behaviour
+    // A row whose text does not fit its row shows the whole text in a tool tip under the
+    // mouse. HotTrack (underlined hot text, hand cursor) is for rows drawn by the control; both
+    // are off while a rubber band runs.
+    bool ToolTips = true;
+    bool HotTrack = false;
+    // The native check image of a node (its CheckImage), apart from SetChecked: image 1 reads
+    // unchecked, any other checked. A negative or missing index reads false and writes
+    // nothing; a write also ends a rubber band.
+    [[nodiscard]] static bool IsChecked(const TOnTreeNode* node) {
+        return node && node->CheckImage != 1;
+    }
+    [[nodiscard]] bool GetCheckedIndex(int index) const;
+    void SetCheckedIndex(int index, bool checked);
+    // The row's text is wider than the room its row gives it.
+    [[nodiscard]] bool RowTextClipped(const TOnTreeNode* node) const;
+
     // ---- state the owners read
     bool UseMouseSelect = false;
     bool force_dblclick = false;
@@ -174,6 +191,7 @@ protected:
     void leaveEvent(QEvent*) override;
     void focusInEvent(QFocusEvent*) override;
     void focusOutEvent(QFocusEvent*) override;
+    bool event(QEvent*) override;
 
 private:
     void log(const QString& text) const;
@@ -186,6 +204,8 @@ private:
     void group_hint(TOnTreeNode* node);
     void selection_changed();
     void end_band(bool select);
+    // Ends a rubber band, giving back the tool tips and hot tracking it switched off.
+    void clear_band();
     void move_selection(int rows);
     void invalidate_band();
     // The tree's rectangle in the coordinates of the bar's parent.
@@ -214,6 +234,7 @@ private:
     bool mouse_leaved_ = false;
     bool band_ = false;
     bool band_moved_ = false;
+    bool band_tool_tips_ = false, band_hot_track_ = false;  // switched off by the band
     TRect sel_rect_;
     int band_x_ = 0, band_y_ = 0;
     TOnTreeNode* start_node_ = nullptr;

@@ -60,7 +60,7 @@ int draw_label_glyph(TNY_canvas& canvas, const TOnCustomEditViewData& v, const T
         if (!eml_assign_png_image_file(picture, g->BitmapFile(), !v.Enabled, true)) return 0;
     } else {
         eml_assign_image_file(picture, g->BitmapFile());
-        if (!v.Enabled && g->AllowGrayed()) gfx_recolor_glyph(picture, clBtnFace, clBtnShadow);
+        if (!v.Enabled && g->AllowGrayed()) gfx_gray_bitmap(picture, clBtnFace, clBtnShadow);
     }
     if (picture.isNull()) return 0;
     const int w = picture.width(), h = picture.height(), m = g->Margin();

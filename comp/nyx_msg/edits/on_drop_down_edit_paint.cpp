@@ -142,7 +142,7 @@ void TOnCustomDropDownEdit::DrawBorder(TNY_canvas& canvas, const TOnEditViewInfo
             QImage picture = GetGlyphBitmap(*v, b, png);
             if (!picture.isNull()) {
                 if (!v->Enabled && !png && b.Glyph && b.Glyph->AllowGrayed())
-                    gfx_recolor_glyph(picture, clBtnFace, clBtnShadow);
+                    gfx_gray_bitmap(picture, clBtnFace, clBtnShadow);
                 const QPoint at = GetGlyphPosition(*v, picture, pushed, r, b);
                 canvas.Draw(at.x(), at.y(), picture);
                 caption_offset = picture.width() + (b.Glyph ? b.Glyph->Margin() : 0);

@@ -6,11 +6,22 @@
 // Threads: main thread only.
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QWidget>
 #include <functional>
 
 class QMenu;
-class QWidget;
+
+// Every control of the class under the widget. Several owner-drawn controls carry no meta
+// object of their own, so the class is tested with dynamic_cast, not findChildren's cast.
+template <class T>
+[[nodiscard]] QList<T*> all_of(QWidget& w) {
+    QList<T*> found;
+    for (QWidget* child : w.findChildren<QWidget*>())
+        if (T* control = dynamic_cast<T*>(child)) found.push_back(control);
+    return found;
+}
 
 // What one control class takes from its window; any member may be left unset.
 struct TNY_control_appliers {

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainterPath>
 #include <QRegion>
+#include <QTimer>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
 #include <cmath>
@@ -498,17 +499,35 @@ void TOnSchemeForm::show_frame_panel(bool active) {
                   gfx_color_lighten(inactive_color, 64));
 }
 
+void TOnSchemeForm::fire_sized() {
+    if (!OnSized) return;
+    bool size = true;
+    OnSized(owner_, size);
+}
+
 bool TOnSchemeForm::eventFilter(QObject* watched, QEvent* event) {
     if (!skin_active_ || !owner_) return QWidget::eventFilter(watched, event);
     if (watched == owner_) {
         switch (event->type()) {
             case QEvent::Resize:
+                if (UseSizeTimer) {
+                    ResetButtonPosition(false);
+                    if (!size_timer_) {
+                        size_timer_ = new QTimer(this);
+                        size_timer_->setSingleShot(true);
+                        size_timer_->setInterval(10);
+                        connect(size_timer_, &QTimer::timeout, this, [this] {
+                            if (!skin_active_ || !owner_) return;
+                            ResizePanel();
+                            fire_sized();
+                        });
+                    }
+                    size_timer_->start();
+                    break;
+                }
                 ResizePanel();
                 ResetButtonPosition(false);
-                if (OnSized) {
-                    bool size = true;
-                    OnSized(owner_, size);
-                }
+                fire_sized();
                 break;
             case QEvent::Move:
                 if (OnTitleMove) OnTitleMove(owner_);

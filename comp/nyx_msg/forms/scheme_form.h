@@ -27,6 +27,7 @@
 #include "core/rect.h"
 #include "graphics/canvas.h"
 
+class QTimer;
 class TNY_common_form;
 class TOnSchemeForm;
 
@@ -156,6 +157,9 @@ public:
     void SetSlideBarPosition(int value);
     [[nodiscard]] int SlideBarMax() const { return slide_max_; }
     void SetSlideBarMax(int v) { slide_max_ = v < 0 ? 100 : v; }
+    // The slider's size: 60 wide, as high as its knob picture (20 without one).
+    [[nodiscard]] int SlideBarWidth() const { return slide_width_; }
+    [[nodiscard]] int SlideBarHeight() const { return slide_height_; }
     [[nodiscard]] int SlideBarMin() const { return slide_min_; }
     void SetSlideBarMin(int v) { slide_min_ = v < 0 ? 0 : v; }
     TColor SlidebarColor = clBtnShadow, SlidebarPenColor = clBtnShadow;
@@ -172,6 +176,9 @@ public:
     TColor blend_color = clNone, inactive_color = clNone, LoginColor = clNone;
     TColor CurrentColor = clBtnFace;
     [[nodiscard]] int FormiconWidth() const { return icon_width_; }
+    // A resize lays the buttons out at once and fits the panel and fires OnSized once, 10 ms
+    // after the last resize of a run, instead of at every step.
+    bool UseSizeTimer = false;
     bool UseDrawBorder = true;
     bool UseBlendColor = false;
     bool UseTray = false;
@@ -185,6 +192,12 @@ public:
     bool UseSizeableFrame = false;
     int SKIN_FORM_BtnWidth = 16, SKIN_FORM_BtnHeight = 16;
     int DrawLineLeft = 0;
+    TColor DrawLineColor = clNone;  // kept for the windows that set it; the line is not drawn
+    [[nodiscard]] int RectGap() const { return rect_gap_; }
+    void SetRectGap(int v) {
+        rect_gap_ = v;
+        update();
+    }
     bool UseDrawLineCaption = false;
     [[nodiscard]] bool TopmostPushed() const { return topmost_pushed_; }
     // Marks the pushpin, sets the owner's top_most and keeps it above other windows or not.
@@ -272,6 +285,7 @@ protected:
 
 private:
     friend class TOnScheme;
+    void fire_sized();
     void set_button_flag(bool& flag, bool on);
     void log(const QString& text);
     void paint_buttons(TNY_canvas& canvas, bool active);
@@ -296,6 +310,7 @@ private:
     QString strip_active_, strip_inactive_, strip_dark_active_, strip_dark_inactive_;
     int slide_position_ = 0, slide_max_ = 100, slide_min_ = 0;
     int slide_width_ = 60, slide_height_ = 20;
+    int rect_gap_ = 2;
     bool minimized_ = false, mini_working_ = false, restore_ = false, closing_ = false;
     bool old_form_active_ = false, call_activate_ = false;
     bool no_form_size_ = false;
@@ -312,6 +327,7 @@ private:
     int down_kind_ = -1, down_idx_ = -1, move_kind_ = -1, move_idx_ = -1;
     QPointer<QWidget> over_in_control_;
     QPointer<QWidget> frame_panel_;
+    QTimer* size_timer_ = nullptr;  // UseSizeTimer's single tick
 };
 
 // The width of one state frame of a caption-button strip of n frames (n of 0 or less means

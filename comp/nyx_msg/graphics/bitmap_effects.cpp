@@ -104,7 +104,7 @@ void gfx_pixelate_bitmap(QImage& bitmap, int n) {
     restore_format(bitmap, format);
 }
 
-void gfx_recolor_glyph(QImage& bitmap, TColor mid, TColor dark) {
+void gfx_gray_bitmap(QImage& bitmap, TColor mid, TColor dark) {
     if (bitmap.width() < 1 || bitmap.height() < 1) return;
     const QImage::Format format = to_argb32(bitmap);
     const QRgb corner = row(bitmap, 0)[0] & 0xFFFFFFu;

@@ -24,7 +24,7 @@ void gfx_draw_tinted_copy(TNY_canvas& canvas, int x, int y, TColor weight, TColo
 void gfx_pixelate_bitmap(QImage& bitmap, int block);
 // Every pixel not of the corner colour becomes black, dark, mid or white by R + G + B
 // (bands at 61, 251 and 551).
-void gfx_recolor_glyph(QImage& bitmap, TColor mid, TColor dark);
+void gfx_gray_bitmap(QImage& bitmap, TColor mid, TColor dark);
 // Recolours a skin caption-button picture for the back colour (see the button painters).
 void gfx_recolor_skin_bitmap(QImage& bitmap, TColor back, TColor compare, bool darken_weights,
                              bool recolor_white, TColor weight, TColor key);

@@ -461,17 +461,28 @@ bool TOnTreeview::IsChild(const TOnTreeNode* parent, const TOnTreeNode* node) co
 }
 
 bool TOnTreeview::CustomSort(const TTVCompare& compare, intptr_t data) {
-    const auto sort_list = [&](std::vector<std::unique_ptr<TOnTreeNode>>& list) {
+    const auto sort_list = [&](std::vector<std::unique_ptr<TOnTreeNode>>& list, bool top) {
         std::stable_sort(list.begin(), list.end(), [&](const auto& a, const auto& b) {
             if (compare) return compare(a.get(), b.get(), data) < 0;
+            if (!top && OnCompare) {
+                int result = 0;
+                OnCompare(this, a.get(), b.get(), data, result);
+                return result < 0;
+            }
             return QString::localeAwareCompare(a->Text, b->Text) < 0;
         });
     };
-    sort_list(roots_);
+    sort_list(roots_, true);
     for (TOnTreeNode* node : Items.Nodes())
-        if (node->HasChildren()) sort_list(node->children_);
+        if (node->HasChildren()) sort_list(node->children_, false);
     TreeChanged();
     return true;
+}
+
+void TOnTreeview::SetSortType(TSortType v) {
+    if (v == sort_type_) return;
+    sort_type_ = v;
+    if (v == stText || v == stBoth || (v == stData && OnCompare)) AlphaSort();
 }
 
 bool TOnTreeview::OrderSiblings(const TTVOrder& order) {
@@ -519,6 +530,13 @@ void TOnTreeview::SetItemList(const QStringList& list) {
             if (end) tree->EndUpdate();
         }
     } guard{this, started};
+    // Loading puts lines in their given order; the old sort type comes back (and sorts) after.
+    struct SortGuard {
+        TOnTreeview* tree;
+        TSortType old;
+        ~SortGuard() { tree->SetSortType(old); }
+    } sort_guard{this, sort_type_};
+    sort_type_ = stNone;
     Items.Clear();
     int previous = 0;
     TOnTreeNode* current = nullptr;

@@ -30,6 +30,9 @@ class TOnTreeview;
 // revision.
 [[nodiscard]] std::uint64_t tree_revision_next();
 
+// What the tree sorts by when its SortType is set: nothing, OnCompare, the texts, or both.
+enum TSortType { stNone, stData, stText, stBoth };
+
 // Where MoveTo puts a node relative to its destination.
 enum TNodeAttachMode { naAdd = 0, naAddFirst, naAddChild, naAddChildFirst, naInsert };
 
@@ -46,6 +49,8 @@ public:
     int ImageIndex = -1;
     int SelectedIndex = -1;
     int StateIndex = -1;  // 1 checked, 0 unchecked, -1 none
+    // The native check image, apart from StateIndex: 1 reads unchecked, any other checked.
+    int CheckImage = 0;
     bool Visible = true;
     bool Bold = false;  // the caption is drawn bold
 
@@ -277,7 +282,20 @@ public:
     // Sorts the top level, then the children of every node that has some, each once. Without
     // a comparison nodes compare by text (locale-aware). Stable. True.
     bool CustomSort(const TTVCompare& compare, intptr_t data = 0);
+    // The same without a comparison: the top level by text alone, the levels below through
+    // OnCompare when it is set.
     bool AlphaSort() { return CustomSort({}, 0); }
+    // Compares two nodes for AlphaSort below the top level: compare < 0, 0 or > 0.
+    std::function<void(TOnTreeview*, TOnTreeNode*, TOnTreeNode*, intptr_t data, int& compare)>
+        OnCompare;
+    // A new value sorts at once (AlphaSort) when it sorts by text, or by data with OnCompare
+    // set. Nodes added later are not put in order: owners sort again.
+    [[nodiscard]] TSortType SortType() const { return sort_type_; }
+    void SetSortType(TSortType v);
+    // The node under the mouse, and whether the owners' painters draw it hot.
+    [[nodiscard]] TOnTreeNode* hot_node() const { return Fhot_node; }
+    [[nodiscard]] bool hot_use_track() const { return Fhot_use_track; }
+    void Sethot_use_track(bool v) { Fhot_use_track = v; }
     // Reorders the top level and every node's children, each list once: order gets the list
     // in its present order and fills positions with the new one (positions[i]: the index of
     // the node that goes i-th). Positions that are not a permutation of the list (left empty,
@@ -347,6 +365,7 @@ private:
 
     std::vector<std::unique_ptr<TOnTreeNode>> roots_;
     TOnTreeNode* selected_ = nullptr;
+    TSortType sort_type_ = stNone;
     bool destroying_ = false;
     mutable bool layout_dirty_ = true;
     std::uint64_t revision_ = tree_revision_next();

@@ -303,3 +303,45 @@ TEST(BitBtn, AnimationStepsThroughTheImageList) {
     EXPECT_EQ(b.CurrentAnimateFrame(), 0);
     EXPECT_EQ(b.CurrentImageIndex(), 10);
 }
+
+TEST(BitBtn, DisabledButtonPaintsItsListImageInFourGreyTones) {
+    // Corner pixel: the key that stays; then one pixel of each band by R + G + B.
+    const QRgb key = qRgb(255, 0, 255);
+    const struct {
+        QRgb source;
+        TColor disabled;
+    } bands[] = {{qRgb(10, 20, 20), clBlack},
+                 {qRgb(50, 60, 70), clBtnShadow},
+                 {qRgb(100, 110, 120), clBtnFace},
+                 {qRgb(200, 190, 180), clWhite}};
+    TNY_image_list list;
+    list.Width = list.Height = 8;
+    QImage image(8, 8, QImage::Format_ARGB32);
+    image.fill(key);
+    for (int i = 0; i < 4; ++i)
+        for (int y = 2; y < 8; ++y) image.setPixel(2 + i, y, bands[i].source);
+    list.Images.push_back(image);
+    TOnBitBtn b;
+    b.resize(60, 30);
+    b.SetImages(&list);
+    b.SetImageIndex(0);
+    const QImage enabled = grab_widget(b);
+    // Where the image landed: the first pixel of the first band.
+    QPoint at(-1, -1);
+    for (int y = 0; y < enabled.height() && at.x() < 0; ++y)
+        for (int x = 0; x < enabled.width(); ++x)
+            if (enabled.pixel(x, y) == bands[0].source) {
+                at = {x, y};
+                break;
+            }
+    ASSERT_GE(at.x(), 0);
+    b.setEnabled(false);
+    const QImage disabled = grab_widget(b);
+    for (int i = 0; i < 4; ++i) {
+        const QPoint p = at + QPoint(i, 2);
+        EXPECT_EQ(enabled.pixel(p), bands[i].source) << i;
+        EXPECT_EQ(disabled.pixel(p) & 0xFFFFFFu, gfx_rgb_to_pixel(bands[i].disabled) & 0xFFFFFFu)
+            << i;
+    }
+    EXPECT_EQ(disabled.pixel(at - QPoint(1, 1)), key);  // the key colour is left alone
+}

@@ -268,6 +268,23 @@ TEST(ChatScroller, ReadDataFiresOnceUntilRearmed) {
     EXPECT_FALSE(f.view->ReadingData);
 }
 
+TEST(ChatScroller, FineWheelStepsMoveTheirShareOfANotch) {
+    ViewFixture f(300, 100);
+    ASSERT_EQ(f.view->MWheelData, 20);
+    f.view->SetScrollSize(300, 400);
+    f.view->ScrollTo(1000);  // row 100
+    // delta, row after: a notch is 20 rows; finer steps carry their remainder on, a turn the
+    // other way drops it.
+    const struct {
+        int delta, row;
+    } steps[] = {{-120, 120}, {-30, 125}, {-30, 130}, {-50, 138},
+                 {-50, 146},  {-1, 146},  {10, 145},  {120, 125}};
+    for (const auto& s : steps) {
+        wheel(f.view.get(), s.delta);
+        EXPECT_EQ(f.view->VScrollPos(), s.row) << s.delta;
+    }
+}
+
 TEST(ChatAdd, InsertRenumbersAndPictures) {
     ViewFixture f;
     for (int i = 0; i < 3; ++i)

@@ -5,8 +5,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "config/ini_file.h"
@@ -256,3 +258,47 @@ TEST(SkinnedFrame, AChatWindowIsPinnedClosedAndReopenedWhereItWas) {
 }
 
 }  // namespace
+
+TEST(SkinnedFrame, SizeTimerFitsThePanelOnceAfterARunOfResizes) {
+    TNY_form owner;
+    owner.NoReadForm = true;
+    owner.NoSaveForm = true;
+    TOnSchemeForm frame(&owner);
+    owner.resize(500, 400);
+    frame.SetSkinActive(true);
+    owner.show();
+    int sized = 0;
+    frame.OnSized = [&](QObject* sender, bool&) {
+        EXPECT_EQ(sender, &owner);
+        ++sized;
+    };
+    owner.resize(520, 400);
+    EXPECT_EQ(sized, 1);  // at once without the timer
+
+    sized = 0;
+    frame.UseSizeTimer = true;
+    for (int w : {530, 540, 550}) owner.resize(w, 410);
+    EXPECT_EQ(sized, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sized > 0; }, 1000));
+    QTest::qWait(30);
+    EXPECT_EQ(sized, 1);
+}
+
+TEST(SkinnedFrame, SliderTakesItsKnobPicturesHeight) {
+    TNY_form owner;
+    owner.NoReadForm = true;
+    owner.NoSaveForm = true;
+    TOnSchemeForm frame(&owner);
+    EXPECT_EQ(frame.SlideBarWidth(), 60);
+    EXPECT_EQ(frame.SlideBarHeight(), 20);
+    EXPECT_EQ(frame.RectGap(), 2);
+    QTemporaryDir dir;
+    const QString knob = dir.path() + "/knob.png";
+    QImage picture(9, 14, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(knob));
+    frame.SetSlidePosImgFile(knob);
+    EXPECT_EQ(frame.SlideBarHeight(), 14);
+    frame.SetSlidePosImgFile(dir.path() + "/missing.png");  // no picture: the height stays
+    EXPECT_EQ(frame.SlideBarHeight(), 14);
+}

@@ -183,7 +183,7 @@ TEST(GraphicsDrawing, BitmapEffects) {
         const int s = bands[i].sum;
         glyph.setPixel(int(i) + 1, 0, gfx_rgb_to_pixel(make_rgb(s / 3, s / 3, s - 2 * (s / 3))));
     }
-    gfx_recolor_glyph(glyph, clRed, clBlue);
+    gfx_gray_bitmap(glyph, clRed, clBlue);
     EXPECT_EQ(px(glyph, 0, 0), clLime);
     for (size_t i = 0; i < std::size(bands); ++i)
         EXPECT_EQ(px(glyph, int(i) + 1, 0), bands[i].want) << bands[i].sum;

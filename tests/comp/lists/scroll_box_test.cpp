@@ -214,3 +214,14 @@ TEST_F(BoxWindow, BarsOutliveTheBoxWithoutCallingBack) {
     box->GoToTop();
     box->UpDateScrollRange("test");
 }
+
+TEST_F(BoxWindow, ScrollByMovesEveryChildAndLeavesTheBar) {
+    box->SetVertScrollBar(bar);
+    bar->SetPosition(30);
+    box->ScrollBy(4, -6);
+    EXPECT_EQ(top_child->pos(), QPoint(9, -36));
+    EXPECT_EQ(low_child->pos(), QPoint(9, 224));
+    EXPECT_EQ(bar->Position(), 30);
+    box->ScrollBy(0, 0);
+    EXPECT_EQ(top_child->pos(), QPoint(9, -36));
+}

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QTest>
 #include <QWheelEvent>
+#include <vector>
 
 #include "controls/on_scroll_bar.h"
 
@@ -204,4 +205,41 @@ TEST(ScrollBar, KeysAndWheelOnlyWhenFocusable) {
     EXPECT_EQ(v.bar.Position(), 1);
     wheel(120);
     EXPECT_EQ(v.bar.Position(), 0);
+}
+
+TEST(ScrollBar, KeysReachTheHandlersFirstAndAZeroedKeyMovesNothing) {
+    VerticalBar v;
+    v.bar.SetCanFocused(true);
+    std::vector<int> down, up;
+    QString typed;
+    v.bar.OnKeyDown = [&](TOnScrollBar*, int& key, Qt::KeyboardModifiers) {
+        down.push_back(key);
+        if (key == Qt::Key_Up) key = 0;  // the host takes Up for itself
+    };
+    v.bar.OnKeyUp = [&](TOnScrollBar*, int& key, Qt::KeyboardModifiers) { up.push_back(key); };
+    v.bar.OnKeyPress = [&](TOnScrollBar*, QChar& c) { typed += c; };
+    QTest::keyClick(&v.bar, Qt::Key_Down);
+    QTest::keyClick(&v.bar, Qt::Key_Down);
+    QTest::keyClick(&v.bar, Qt::Key_Up);
+    QTest::keyClick(&v.bar, Qt::Key_A);
+    EXPECT_EQ(v.bar.Position(), 2);
+    EXPECT_EQ(down, (std::vector<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_A}));
+    EXPECT_EQ(up, down);
+    EXPECT_EQ(typed, QStringLiteral("a"));
+}
+
+TEST(ScrollBar, PositionFromOffsetSpansTheLastFullPage) {
+    VerticalBar v;  // 0..99, page 10: the last full page starts at 90
+    const struct {
+        double ratio;
+        int want;
+    } cases[] = {{0.0, 0}, {0.5, 45}, {1.0, 90}};
+    for (const auto& c : cases) EXPECT_EQ(v.bar.PositionFromOffset(c.ratio), c.want) << c.ratio;
+    v.bar.SetRange(10, 30, 0, 10);  // no page: the whole range
+    EXPECT_EQ(v.bar.PositionFromOffset(1.0), 30);
+    EXPECT_EQ(v.bar.PositionFromOffset(0.25), 15);
+    v.bar.SetBothMarkerWidth(-1);
+    EXPECT_EQ(v.bar.BothMarkerWidth(), 16);
+    v.bar.SetBothMarkerWidth(0);
+    EXPECT_EQ(v.bar.BothMarkerWidth(), 0);
 }

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 #include <set>
 
 #include "controls/on_treeview_widget.h"
@@ -328,4 +329,71 @@ TEST_F(TreeFixture, LoadingAnimationCollectsFramesAndShowsNothing) {
     const QImage before = tree->grab().toImage();
     tree->ShowAni();
     EXPECT_EQ(tree->grab().toImage(), before);
+}
+
+TEST_F(TreeFixture, ClippedRowTextShowsInAToolTipUnlessABandRuns) {
+    TOnTreeNode* user = groups[0]->Item(2);
+    user->Text = QStringLiteral("Kim Minsoo of the overseas sales and support department");
+    const auto tip_at = [this](QPoint p) {
+        QToolTip::hideText();  // hides after a short delay
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+        QHelpEvent help(QEvent::ToolTip, p, tree->mapToGlobal(p));
+        QApplication::sendEvent(tree, &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(tip_at(row_point(user)), user->Text);
+    EXPECT_EQ(tip_at(row_point(groups[0]->Item(3))), QString());  // fits its row
+    tree->ToolTips = false;
+    EXPECT_EQ(tip_at(row_point(user)), QString());
+    tree->ToolTips = true;
+
+    // A rubber band switches tool tips and hot tracking off and gives them back.
+    tree->UseMouseSelect = true;
+    tree->HotTrack = true;
+    const QPoint a = row_point(groups[0]->Item(5), 190);
+    QTest::mousePress(tree, Qt::LeftButton, {}, a);
+    ASSERT_TRUE(tree->MouseSelect());
+    EXPECT_FALSE(tree->ToolTips);
+    EXPECT_FALSE(tree->HotTrack);
+    EXPECT_EQ(tip_at(row_point(user)), QString());
+    QTest::mouseRelease(tree, Qt::LeftButton, {}, a);
+    EXPECT_TRUE(tree->ToolTips);
+    EXPECT_TRUE(tree->HotTrack);
+    EXPECT_EQ(tip_at(row_point(user)), user->Text);
+    QToolTip::hideText();
+}
+
+TEST_F(TreeFixture, CheckedIndexReadsAndWritesTheNativeCheckImage) {
+    TOnTreeNode* node = tree->Items.Item(3);
+    // A node with no check image reads checked; only image 1 reads unchecked.
+    struct Case {
+        int image;
+        bool checked;
+    } cases[] = {{0, true}, {1, false}, {2, true}, {-1, true}};
+    for (const Case& c : cases) {
+        node->CheckImage = c.image;
+        EXPECT_EQ(tree->GetCheckedIndex(3), c.checked) << c.image;
+        EXPECT_EQ(TOnTreeviewWidget::IsChecked(node), c.checked) << c.image;
+    }
+    tree->SetCheckedIndex(3, false);
+    EXPECT_EQ(node->CheckImage, 1);
+    tree->SetCheckedIndex(3, true);
+    EXPECT_EQ(node->CheckImage, 0);
+    // Apart from the owner-drawn check state.
+    EXPECT_EQ(node->StateIndex, -1);
+    EXPECT_TRUE(tree->CheckNodes.empty());
+    // Negative and missing indexes: false, and nothing written.
+    EXPECT_FALSE(tree->GetCheckedIndex(-1));
+    EXPECT_FALSE(tree->GetCheckedIndex(5000));
+    tree->SetCheckedIndex(-1, false);
+    tree->SetCheckedIndex(5000, false);
+    EXPECT_FALSE(TOnTreeviewWidget::IsChecked(nullptr));
+
+    // A write ends a rubber band.
+    tree->UseMouseSelect = true;
+    QTest::mousePress(tree, Qt::LeftButton, {}, row_point(groups[0]->Item(5), 190));
+    ASSERT_TRUE(tree->MouseSelect());
+    tree->SetCheckedIndex(3, false);
+    EXPECT_FALSE(tree->MouseSelect());
+    QTest::mouseRelease(tree, Qt::LeftButton, {}, row_point(groups[0]->Item(5), 190));
 }
