@@ -90,6 +90,7 @@ TFM_chat::TFM_chat(QWidget* owner) : TNY_form(owner) {
     build_controls();
     PL_bind_transcript();
     PL_bind_input();
+    PL_bind_buttons();
     // Drops of users, text and files reach the window through its handler.
     FC_drop_target = new TOnCustomDropTarget(this, this);
     PL_assign_dictionary();

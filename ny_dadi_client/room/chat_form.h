@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -47,6 +48,9 @@ class TNY_ns_packet_object;
 class QMenu;
 class QAction;
 class QVBoxLayout;
+class QComboBox;
+class QKeyEvent;
+class QProcess;
 class TOnSchemeForm;
 class TNY_chat_tab_input;
 
@@ -224,6 +228,47 @@ public:
     // The room's collection window (not while a load runs).
     void PL_open_collect_view();
 
+    // ---- buttons, keys, side panels and the screen capture (chat_form_buttons.cpp) ----
+    void PL_bind_buttons();
+    // The toolbar buttons that the configuration shows or hides.
+    void PL_apply_button_config();
+    // F9 in an "open" room: the room settings.
+    void PL_shortcut_key(QKeyEvent* event);
+    void PM_shortcut_setupClick();
+    // Asks, steps aside, and starts the capture tool with "<window id>|<language>".
+    void BTN_captureClick();
+    // The capture tool's reply to this window; taken only from the tool this window started,
+    // once, and only for a picture of the capture folder. True when it was taken.
+    bool PL_recv_copydata(std::int64_t pid, const QByteArray& data);
+    void PL_capture_end(bool success, const QString& file);
+    // The number the capture tool answers (the window's native id).
+    [[nodiscard]] std::uint64_t capture_window_id();
+    QStringList FC_capture_file;
+    // The capture tool this window started, until its one reply was taken.
+    QPointer<QProcess> FC_capture_tool;
+    std::int64_t FC_capture_pid = 0;
+    void BTN_nudgeClick();
+    void BTN_remote_pcClick();
+    void PL_remote_btn_enable(bool on);
+    // The board share: a work card (15786) or a document (15787) into the room.
+    void PL_share_board(bool workcard);
+    void BTN_zoomClick();
+    // The translation bar under the input box: source and target language lists.
+    QWidget* PA_text_trans = nullptr;
+    QComboBox *CB_src_lang = nullptr, *CB_tgt_lang = nullptr;
+    TOnGraphicButton *BTN_text_trans_close = nullptr, *BTN_zoom = nullptr;
+    void BTN_text_transClick();
+    void BTN_text_trans_closeClick();
+    void CB_src_langChange();
+    // The presence marks of the senders of at most 14 lines from the first one shown.
+    void PL_check_room_users_state();
+    void BTN_top_countClick();
+    // The reply panel for the line (70 high; the capture button waits while it shows).
+    TOnGraphicButton* BTN_chat_reply_close = nullptr;
+    QLabel* LA_reply_sender = nullptr;
+    void PL_reply_panel_set();
+    void BTN_chat_reply_closeClick();
+
     // ---- drops (chat_form_drop.cpp) ----
     void HandleText(const QString& text, const QPoint& point) override;
     void HandleFiles(const QStringList& files) override;
@@ -315,6 +360,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void build_controls();
@@ -362,6 +408,12 @@ private:
 // The room's notice line from the fetch server (33010); false when none is pinned or the
 // server could not be asked.
 bool fetch_room_notice(const QString& room_key, const QString& gubun, TNYChatLineInfo& line);
+
+// A capture reply (copied data for the window id from the process pid) for the chat window
+// that waits for it; false when no window took it.
+bool route_chat_copy_data(std::uint64_t window, const QByteArray& data, std::int64_t pid);
+// The folder the capture tool saves its pictures in (the data root's "capture").
+[[nodiscard]] QString chat_capture_dir();
 
 // A background file as the room settings keep it: a path, or a picture of the skin.
 [[nodiscard]] QString chat_background_file(const QString& name);

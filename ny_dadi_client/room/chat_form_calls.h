@@ -11,6 +11,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "core/call_slot.h"
@@ -98,6 +99,21 @@ struct TNY_chat_room_form_calls {
     // The profile card of a known user anchored at the control; closed runs when it closes.
     TNY_call<void(TNY_contacts_item* user, QWidget* anchor, std::function<void()> closed)>
         show_profile{"chat_room_form", "show_profile"};
+    // The capture tool's program; default: "ny_dadi_capture" of the program folder.
+    TNY_call<QString()> capture_program{"chat_room_form", "capture_program"};
+    // The room's settings window beside the owner (brought forward when open).
+    TNY_call<void(TFM_chat* owner, TNY_chat_room_item* room)> show_room_setup{"chat_room_form",
+                                                                              "show_room_setup"};
+    // The board share dialog ("WORKCARD" or "DOC") of the room: its result, the chosen text.
+    TNY_call<int(const QString& kind, TNY_chat_room_item* room, QString& chosen)> agile_share{
+        "chat_room_form", "agile_share"};
+    // The video-meeting accounts, read again: their count.
+    TNY_call<int()> zoom_account_count{"chat_room_form", "zoom_account_count"};
+    // The video-meeting account picker under the anchor.
+    TNY_call<void(TFM_chat* owner, QWidget* anchor)> pick_zoom{"chat_room_form", "pick_zoom"};
+    // The person server's states of the "|" ids: "<id>|<state>" per answered user; the success.
+    TNY_call<bool(const QString& ids, QStringList& out)> user_states{"chat_room_form",
+                                                                     "user_states"};
     // The program's recommended answers; null while none are loaded.
     TNY_call<const TNY_recommend_list*()> recommend_list{"chat_room_form", "recommend_list"};
 };

@@ -136,10 +136,11 @@ void TFM_chat::PL_set_reply_line(const TNYChatLineInfo& line) {
     r->text = line.Text;
     r->thread_key = line.extra().ThreadKey;
     r->no_text = line.StyleNo == -4 || line.ViewCtrlKind == vck_picture || line.bigemoticon;
-    LA_chat_reply->setText(r->text);
+    // The same line again leaves the panel as it is.
+    if (FC_reply_line && FC_reply_line->line_key == r->line_key && PA_chat_reply->isVisible())
+        return;
     FC_reply_line = std::move(r);
-    PA_chat_reply->show();
-    BTN_capture->setEnabled(false);
+    PL_reply_panel_set();
 }
 
 void TFM_chat::PL_send_chat(bool given_text, bool own_line, const QString& given) {
