@@ -36,6 +36,7 @@
 #include "main/own_state.h"
 #include "main_context/main_context.h"
 #include "memo/recv_msg_view.h"
+#include "memo/send_msg_open.h"
 #include "messages/ns_server_cmds.h"
 #include "messages/window_calls.h"
 #include "model/buddy_tree_upkeep.h"
@@ -379,6 +380,13 @@ void fill_room_button_calls() {
     c.user_states = [](const QString& ids, QStringList& out) {
         return picture_view().PL_get_state_ps(ids, out);
     };
+    c.show_memo_to_room = [](TNY_chat_room_item* room,
+                             const std::vector<std::pair<QString, QString>>* quote) {
+        std::vector<TNY_memo_quote_line> lines;
+        if (quote)
+            for (const auto& [name, text] : *quote) lines.push_back({name, text});
+        (void)show_send_msg_to_room(room, {}, quote ? &lines : nullptr);
+    };
 }
 
 void release_room_button_calls() {
@@ -386,6 +394,7 @@ void release_room_button_calls() {
     TNY_chat_room_form_calls& c = chat_room_form_calls();
     c.agile_share = nullptr;
     c.user_states = nullptr;
+    c.show_memo_to_room = nullptr;
 }
 
 }  // namespace

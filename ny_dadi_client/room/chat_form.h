@@ -269,6 +269,30 @@ public:
     void PL_reply_panel_set();
     void BTN_chat_reply_closeClick();
 
+    // ---- the line menu and the more menu (chat_form_menus.cpp) ----
+    QMenu* PM_chat_popup_menu = nullptr;
+    QAction *PM_popup_chat_copy = nullptr, *PM_popup_chat_paste = nullptr,
+            *PM_popup_chat_selectAll = nullptr, *PM_popup_chat_translate = nullptr,
+            *PM_popup_add_notice = nullptr, *PM_popup_chat_all_delete = nullptr;
+    QAction *PM_chat_vote = nullptr, *PM_chat_ladder = nullptr, *PM_chat_msg = nullptr,
+            *PM_chat_configure = nullptr, *PM_chat_exit = nullptr;
+    // The key of the line the menu was opened on.
+    QString FC_menu_linekey;
+    void PL_build_menus();
+    [[nodiscard]] TNYChatLineInfo* menu_line();
+    // The items for the menu's line; false without a line.
+    bool PM_chat_popup_menuPopup();
+    void PM_popup_chat_pasteClick();
+    void PM_popup_chat_translateClick();
+    void PM_popup_add_noticeClick();
+    void PM_popup_chat_all_deleteClick();
+    void PM_new_chat_menuPopup();
+    void PM_chat_auto_transClick();
+    // The vote or the ladder game page, after the room was told (15028).
+    void PL_open_room_page(bool ladder);
+    void PM_chat_send_msgClick();
+    void PM_chat_outClick();
+
     // ---- drops (chat_form_drop.cpp) ----
     void HandleText(const QString& text, const QPoint& point) override;
     void HandleFiles(const QStringList& files) override;

@@ -132,6 +132,7 @@ void TFM_chat::PL_bind_buttons() {
             PM_shortcut_setupClick();
     });
     PL_apply_button_config();
+    PL_build_menus();
 }
 
 void TFM_chat::PL_apply_button_config() {

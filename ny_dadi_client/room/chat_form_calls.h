@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "core/call_slot.h"
 
@@ -114,6 +116,13 @@ struct TNY_chat_room_form_calls {
     // The person server's states of the "|" ids: "<id>|<state>" per answered user; the success.
     TNY_call<bool(const QString& ids, QStringList& out)> user_states{"chat_room_form",
                                                                      "user_states"};
+    // The memo compose window for the room's members, quoting the lines (sender, text) when
+    // given.
+    TNY_call<void(TNY_chat_room_item*, const std::vector<std::pair<QString, QString>>* quote)>
+        show_memo_to_room{"chat_room_form", "show_memo_to_room"};
+    // The text translated into the language (the main window's translation); empty on failure.
+    TNY_call<QString(const QString& text, const QString& language)> translate{"chat_room_form",
+                                                                              "translate"};
     // The program's recommended answers; null while none are loaded.
     TNY_call<const TNY_recommend_list*()> recommend_list{"chat_room_form", "recommend_list"};
 };
