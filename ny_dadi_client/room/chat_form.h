@@ -273,7 +273,8 @@ public:
     QMenu* PM_chat_popup_menu = nullptr;
     QAction *PM_popup_chat_copy = nullptr, *PM_popup_chat_paste = nullptr,
             *PM_popup_chat_selectAll = nullptr, *PM_popup_chat_translate = nullptr,
-            *PM_popup_add_notice = nullptr, *PM_popup_chat_all_delete = nullptr;
+            *PM_popup_add_notice = nullptr, *PM_popup_chat_all_delete = nullptr,
+            *PM_popup_chat_thread = nullptr;
     QAction *PM_chat_vote = nullptr, *PM_chat_ladder = nullptr, *PM_chat_msg = nullptr,
             *PM_chat_configure = nullptr, *PM_chat_exit = nullptr;
     // The key of the line the menu was opened on.
@@ -432,6 +433,10 @@ private:
 // The room's notice line from the fetch server (33010); false when none is pinned or the
 // server could not be asked.
 bool fetch_room_notice(const QString& room_key, const QString& gubun, TNYChatLineInfo& line);
+
+// The JSON options of a line of the room: the mentioned ids ("|"), the thread key.
+[[nodiscard]] QString room_line_json(const TNY_chat_room_item* room, const QString& ids,
+                                     const QString& thread_key);
 
 // A capture reply (copied data for the window id from the process pid) for the chat window
 // that waits for it; false when no window took it.

@@ -30,6 +30,7 @@
 #include "ns/ns_requests.h"
 #include "room/chat_form.h"
 #include "room/chat_form_calls.h"
+#include "room/thread_form.h"
 #include "rows/chat_line_builder.h"
 
 namespace {
@@ -83,6 +84,7 @@ void TFM_chat::PL_build_menus() {
     m->addSeparator();
     PM_popup_chat_translate = add_item(m, "PM_popup_chat_translate", 8710001);
     PM_popup_add_notice = add_item(m, "PM_popup_add_notice", 8710002);
+    PM_popup_chat_thread = add_item(m, "PM_popup_chat_thread", 8710004);
     PM_popup_chat_all_delete = add_item(m, "PM_popup_chat_all_delete", 8710003);
     connect(PM_popup_chat_copy, &QAction::triggered, this, [this] {
         if (VIEW_chat->SelectionExists())
@@ -98,6 +100,10 @@ void TFM_chat::PL_build_menus() {
     connect(PM_popup_chat_translate, &QAction::triggered, this,
             [this] { PM_popup_chat_translateClick(); });
     connect(PM_popup_add_notice, &QAction::triggered, this, [this] { PM_popup_add_noticeClick(); });
+    connect(PM_popup_chat_thread, &QAction::triggered, this, [this] {
+        if (const TNYChatLineInfo* line = menu_line(); line && FC_room_item)
+            show_thread_form(FC_room_item, line->extra().ThreadKey);
+    });
     connect(PM_popup_chat_all_delete, &QAction::triggered, this,
             [this] { PM_popup_chat_all_deleteClick(); });
     VIEW_chat->OnNYChatRightClick = [this](QObject*, const QString&, TNYChatDrawLineInfo* R, int,
@@ -138,6 +144,8 @@ bool TFM_chat::PM_chat_popup_menuPopup() {
     PM_popup_chat_translate->setVisible(text && config()->Env_use_translate &&
                                         chat_room_form_calls().translate);
     PM_popup_add_notice->setVisible(line->line_type == u"U" || line->line_type == u"L");
+    PM_popup_chat_thread->setVisible(!line->extra().ThreadKey.isEmpty() &&
+                                     line->line_type == u"RP");
     // Only one's own lines, never a deleted line or a conference card, go for everyone.
     PM_popup_chat_all_delete->setVisible(line->sender_id == own_user_id() &&
                                          line->line_type != u"D" &&

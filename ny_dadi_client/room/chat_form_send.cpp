@@ -47,11 +47,14 @@ constexpr int kChatReply = 15784;
 
 QString TFM_chat::PL_make_json_data(const QStringList* targets, const QString& thread_key,
                                     const QString& target_ids) const {
-    const TNY_chat_room_item* room = FC_room_item;
+    return room_line_json(FC_room_item, targets ? targets->join(u'|') : target_ids, thread_key);
+}
+
+QString room_line_json(const TNY_chat_room_item* room, const QString& ids,
+                       const QString& thread_key) {
     if (!room) return {};
     const QString gubun =
         room->Fupper_room_key.isEmpty() ? room->Fchat_gubun : QStringLiteral("agile");
-    const QString ids = targets ? targets->join(u'|') : target_ids;
     const std::pair<const char*, QString> pairs[] = {
         {"chatGubun", gubun},
         {"agileCode", room->room_key()},
