@@ -575,8 +575,9 @@ TEST_F(ChatRoad, TheCaptureToolsReplyReachesItsWindowByIdAndThePictureGoesToCleo
     const QString stub = capture_stub(dir.path());
     ASSERT_FALSE(stub.isEmpty());
     chat_room_form_calls().capture_program = [stub] { return stub; };
-    const std::unique_ptr<void, void (*)(void*)> reset(
-        &stub, [](void*) { chat_room_form_calls().capture_program = nullptr; });
+    struct TReset {
+        ~TReset() { chat_room_form_calls().capture_program = nullptr; }
+    } reset;
     TFM_chat* chat = open_chat_with_cleo();
     ASSERT_NE(chat, nullptr);
     ASSERT_TRUE(chat->BTN_capture->isVisible());
