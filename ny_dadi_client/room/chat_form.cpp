@@ -281,7 +281,9 @@ void TFM_chat::PL_resize_form() {
 }
 
 void TFM_chat::PL_load_form() {
-    if (!FC_NoReadForm) TNY_form::PL_load_form();
+    if (FC_NoReadForm) return;
+    TNY_form::PL_load_form();
+    PL_load_input_area_height();
 }
 
 void TFM_chat::Setloading_data(bool on) {

@@ -263,6 +263,11 @@ public:
     // The presence marks of the senders of at most 14 lines from the first one shown.
     void PL_check_room_users_state();
     void BTN_top_countClick();
+    // The input area's height: dragged on SP_chat_part, saved with the window's geometry.
+    QWidget* SP_chat_part = nullptr;
+    void PL_set_input_area_height(int height);
+    void PL_load_input_area_height();
+    void PL_save_form() override;
     // The reply panel for the line (70 high; the capture button waits while it shows).
     TOnGraphicButton* BTN_chat_reply_close = nullptr;
     QLabel* LA_reply_sender = nullptr;
@@ -428,6 +433,7 @@ private:
     // Keeps the state (1 folded, 2 closed) for the shown line in the room's settings.
     bool store_notice_state(int state);
     bool FC_notice_expanded = false;
+    int FC_split_from = 0, FC_split_height = 0;
 };
 
 // The room's notice line from the fetch server (33010); false when none is pinned or the

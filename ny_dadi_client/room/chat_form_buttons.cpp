@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QShortcut>
 
@@ -123,6 +124,24 @@ void TFM_chat::PL_bind_buttons() {
         box->insertWidget(box->indexOf(PA_chat_bottom) + 1, PA_text_trans);
     BTN_text_trans_close->OnClick = [this](QObject*) { BTN_text_trans_closeClick(); };
     connect(CB_src_lang, &QComboBox::currentIndexChanged, this, [this] { CB_src_langChange(); });
+
+    // The bar above the input area: dragged, it changes the area's height (kept per window).
+    SP_chat_part = new QWidget(PA_form);
+    SP_chat_part->setObjectName(QStringLiteral("SP_chat_part"));
+    SP_chat_part->setFixedHeight(5);
+    SP_chat_part->setCursor(Qt::SizeVerCursor);
+    if (auto* box = qobject_cast<QBoxLayout*>(PA_form->layout()))
+        box->insertWidget(box->indexOf(PA_chat_bottom), SP_chat_part);
+    hook_event(SP_chat_part, QEvent::MouseButtonPress, [this](QEvent* e) {
+        FC_split_from = static_cast<QMouseEvent*>(e)->globalPosition().toPoint().y();
+        FC_split_height = PA_chat_bottom->height();
+    });
+    hook_event(SP_chat_part, QEvent::MouseMove, [this](QEvent* e) {
+        auto* m = static_cast<QMouseEvent*>(e);
+        if (!(m->buttons() & Qt::LeftButton)) return;
+        PL_set_input_area_height(FC_split_height + FC_split_from -
+                                 m->globalPosition().toPoint().y());
+    });
 
     // F9 runs for the whole window, whichever control has the focus.
     auto* f9 = new QShortcut(QKeySequence(Qt::Key_F9), this);
@@ -410,4 +429,25 @@ void TFM_chat::BTN_chat_reply_closeClick() {
     PA_chat_reply->hide();
     BTN_capture->setEnabled(true);
     FC_reply_line.reset();
+}
+
+// ---- input area height ------------------------------------------------------------------------
+
+void TFM_chat::PL_set_input_area_height(int height) {
+    // Never lower than the area's own height, never more than half the window.
+    const int low = input_area_height();
+    PA_chat_bottom->setFixedHeight(std::clamp(height, low, std::max(low, this->height() / 2)));
+}
+
+void TFM_chat::PL_load_input_area_height() {
+    // The stored height is read by resizing the panel, which its fixed height would refuse.
+    PA_chat_bottom->setMinimumHeight(0);
+    PA_chat_bottom->setMaximumHeight(QWIDGETSIZE_MAX);
+    PL_load_panel_height(PA_chat_bottom, input_area_height(), false);
+    PL_set_input_area_height(PA_chat_bottom->height());
+}
+
+void TFM_chat::PL_save_form() {
+    TNY_form::PL_save_form();
+    PL_save_panel(PA_chat_bottom, true, false);
 }

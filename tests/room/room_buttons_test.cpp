@@ -325,3 +325,37 @@ TEST_F(RoomButtons, TheReplyPanelNamesTheSenderAndHoldsTheCaptureButtonBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RoomButtons, TheDraggedInputAreaHeightComesBackWithTheNextWindowOfTheRoom) {
+    TFM_chat* chat = open_shown("R_HEIGHT", "kim|lee", 1);
+    ASSERT_NE(chat, nullptr);
+    chat->resize(500, 700);
+    QApplication::processEvents();
+    ASSERT_EQ(chat->PA_chat_bottom->height(), 70);
+    QWidget* bar = chat->SP_chat_part;
+    ASSERT_TRUE(bar && bar->isVisible());
+    const QPoint at(bar->width() / 2, 2);
+    QTest::mousePress(bar, Qt::LeftButton, {}, at);
+    QMouseEvent move(QEvent::MouseMove, QPointF(at - QPoint(0, 40)),
+                     QPointF(bar->mapToGlobal(at - QPoint(0, 40))), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(bar, &move);
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, at - QPoint(0, 40));
+    QApplication::processEvents();
+    EXPECT_EQ(chat->PA_chat_bottom->height(), 110);
+    // Never below the area's own height.
+    chat->PL_set_input_area_height(20);
+    EXPECT_EQ(chat->PA_chat_bottom->height(), 70);
+    chat->PL_set_input_area_height(110);
+    const QPointer<TFM_chat> first(chat);
+    chat->close();
+    QTest::qWaitFor([&] { return !first || first->isHidden(); }, 2000);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    TFM_chat* again = open_shown("R_HEIGHT", "kim|lee", 1);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->PA_chat_bottom->height(), 110);
+}
+
+}  // namespace
