@@ -263,6 +263,16 @@ public:
     // The presence marks of the senders of at most 14 lines from the first one shown.
     void PL_check_room_users_state();
     void BTN_top_countClick();
+    // The hover bar beside the line under the mouse (reaction and reply), and the reaction
+    // bar above it.
+    QWidget *PA_more = nullptr, *PA_reaction = nullptr;
+    TOnGraphicButton *BTN_line_emo = nullptr, *BTN_line_reply = nullptr;
+    QString FC_hover_linekey, FC_reaction_linekey;
+    void PL_build_hover_bar();
+    void PL_place_hover_bar();
+    void BTN_line_replyClick();
+    void BTN_line_emoClick();
+    void BTN_reaction_smileClick(const QString& reaction);
     // The input area's height: dragged on SP_chat_part, saved with the window's geometry.
     QWidget* SP_chat_part = nullptr;
     void PL_set_input_area_height(int height);

@@ -14,6 +14,7 @@
 #include "capture_overlay/capture_reply.h"
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
+#include "config/skin_paths.h"
 #include "controls/graphic_button.h"
 #include "core/folders.h"
 #include "core/log_thread.h"
@@ -30,6 +31,8 @@
 #include "platform/event_wait.h"
 #include "room/chat_form.h"
 #include "room/chat_form_calls.h"
+#include "rows/chat_line_builder.h"
+#include "views/line_handlers.h"
 
 namespace {
 
@@ -124,6 +127,8 @@ void TFM_chat::PL_bind_buttons() {
         box->insertWidget(box->indexOf(PA_chat_bottom) + 1, PA_text_trans);
     BTN_text_trans_close->OnClick = [this](QObject*) { BTN_text_trans_closeClick(); };
     connect(CB_src_lang, &QComboBox::currentIndexChanged, this, [this] { CB_src_langChange(); });
+
+    PL_build_hover_bar();
 
     // The bar above the input area: dragged, it changes the area's height (kept per window).
     SP_chat_part = new QWidget(PA_form);
@@ -450,4 +455,112 @@ void TFM_chat::PL_load_input_area_height() {
 void TFM_chat::PL_save_form() {
     TNY_form::PL_save_form();
     PL_save_panel(PA_chat_bottom, true, false);
+}
+
+// ---- hover bar and reactions ------------------------------------------------------------------
+
+namespace {
+
+TOnGraphicButton* bar_button(QWidget* parent, const char* name, const char* picture,
+                             const QString& hint) {
+    auto* b = new TOnGraphicButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setFixedSize(24, 24);
+    b->setToolTip(hint);
+    if (const QString path = skin_image(QLatin1String(picture)); !path.isEmpty())
+        b->SetBitmapFile(path);
+    return b;
+}
+
+}  // namespace
+
+void TFM_chat::PL_build_hover_bar() {
+    PA_more = new QWidget(PA_form);
+    PA_more->setObjectName(QStringLiteral("PA_more"));
+    PA_more->setStyleSheet(QStringLiteral(
+        "#PA_more { background: white; border: 1px solid #EBEBEB; border-radius: 4px; }"));
+    auto* row = new QHBoxLayout(PA_more);
+    row->setContentsMargins(4, 2, 4, 2);
+    row->setSpacing(2);
+    BTN_line_emo = bar_button(PA_more, "BTN_line_emo", "chat_line_emo.png", {});
+    BTN_line_reply = bar_button(PA_more, "BTN_line_reply", "chat_line_reply.png", {});
+    row->addWidget(BTN_line_emo);
+    row->addWidget(BTN_line_reply);
+    PA_more->adjustSize();
+    PA_more->hide();
+    BTN_line_emo->OnClick = [this](QObject*) { BTN_line_emoClick(); };
+    BTN_line_reply->OnClick = [this](QObject*) { BTN_line_replyClick(); };
+
+    PA_reaction = new QWidget(PA_form);
+    PA_reaction->setObjectName(QStringLiteral("PA_reaction"));
+    PA_reaction->setStyleSheet(QStringLiteral(
+        "#PA_reaction { background: white; border: 1px solid #EBEBEB; border-radius: 4px; }"));
+    auto* faces = new QHBoxLayout(PA_reaction);
+    faces->setContentsMargins(4, 2, 4, 2);
+    faces->setSpacing(2);
+    static const char* const names[] = {"like",  "love",  "angry",   "cry",
+                                        "amaze", "smile", "curious", "check"};
+    for (const char* name : names) {
+        const QString reaction = QLatin1String(name);
+        auto* b = bar_button(PA_reaction, ("BTN_reaction_" + reaction).toLatin1().constData(),
+                             ("reaction_" + reaction + ".png").toLatin1().constData(), reaction);
+        b->OnClick = [this, reaction](QObject*) { BTN_reaction_smileClick(reaction); };
+        faces->addWidget(b);
+    }
+    PA_reaction->adjustSize();
+    PA_reaction->hide();
+
+    // The bar follows the line under the mouse.
+    auto previous = VIEW_chat->OnNYChatMouseMove;
+    VIEW_chat->OnNYChatMouseMove =
+        [this, previous](QObject* sender, TNYChatLinkKind kind, const TNYChatPersonInfo* person,
+                         const TNYChatLinkInfo* link, int id, TNYChatLineInfo* line) {
+            if (previous) previous(sender, kind, person, link, id, line);
+            PL_place_hover_bar();
+        };
+}
+
+void TFM_chat::PL_place_hover_bar() {
+    const TNYChatLineInfo* line = FC_mouse_line;
+    const TNYChatDrawLineInfo* R = line ? line->DrawLineInfo : nullptr;
+    if (!R || form_close) {
+        PA_more->hide();
+        return;
+    }
+    FC_hover_linekey = line->Linekey;
+    int top = R->baseline - VIEW_chat->get_vert_pos() + 10 - (R->display_left ? 0 : 42);
+    top = std::clamp(top, 0, std::max(0, VIEW_chat->height() - PA_more->height()));
+    const int left = VIEW_chat->width() - PA_more->width() - 14;
+    PA_more->move(VIEW_chat->mapTo(PA_form, QPoint(left, top)));
+    PA_more->show();
+    PA_more->raise();
+}
+
+void TFM_chat::BTN_line_replyClick() {
+    TNYChatLineInfo* line = find_chat_line_of_key(VIEW_chat, FC_hover_linekey);
+    if (!line || form_close) return;
+    if (!(FC_reply_line && FC_reply_line->line_key == line->Linekey)) PL_set_reply_line(*line);
+    ED_chat->setFocus();
+}
+
+void TFM_chat::BTN_line_emoClick() {
+    if (!find_chat_line_of_key(VIEW_chat, FC_hover_linekey) || form_close) return;
+    FC_reaction_linekey = FC_hover_linekey;
+    PA_reaction->hide();
+    const int right = PA_more->x() + PA_more->width();
+    const int left = right - PA_reaction->width();
+    PA_reaction->move(left < 0 ? PA_more->x() : left,
+                      std::max(0, PA_more->y() - PA_reaction->height() - 4));
+    PA_reaction->show();
+    PA_reaction->raise();
+}
+
+void TFM_chat::BTN_reaction_smileClick(const QString& reaction) {
+    TNY_chat_room_item* room = FC_room_item;
+    const TNYChatLineInfo* line = find_chat_line_of_key(VIEW_chat, FC_reaction_linekey);
+    PA_reaction->hide();
+    if (!room || !line || !FC_handlers || form_close) return;
+    FC_handlers->PL_send_reaction_packet(room->room_key(), line->Linekey, reaction, line->real_date,
+                                         QStringLiteral("SAVE"), room->Fattend_ids,
+                                         room->Fchat_gubun);
 }

@@ -359,3 +359,47 @@ TEST_F(RoomButtons, TheDraggedInputAreaHeightComesBackWithTheNextWindowOfTheRoom
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RoomButtons, TheHoverBarRepliesToTheLineUnderTheMouseAndSendsAReaction) {
+    TFM_chat* chat = open_shown("R_HOVER", "kim|lee", 1);
+    ASSERT_NE(chat, nullptr);
+    TNY_chat_params p = line("1700000000001201", "U", "lee", "hover me");
+    TNYChatLineInfo* shown = chat->PL_add_chat(&p, find_contacts_item_of_id("lee"), false);
+    ASSERT_NE(shown, nullptr);
+    chat->VIEW_chat->refresh_force();
+    QApplication::processEvents();
+    ASSERT_NE(shown->DrawLineInfo, nullptr);
+    QPoint at;
+    for (const auto& run : shown->DrawLineInfo->ChatLines)
+        if (run.kind == rvdtkNone) {
+            at = QPoint(run.Left + 3, run.Top + 2 - chat->VIEW_chat->get_vert_pos());
+            break;
+        }
+    ASSERT_FALSE(at.isNull());
+    QTest::mouseMove(chat->VIEW_chat, at);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chat->PA_more->isVisible(); }, 2000));
+    QTest::mouseClick(chat->BTN_line_reply, Qt::LeftButton);
+    ASSERT_TRUE(chat->PA_chat_reply->isVisible());
+    EXPECT_EQ(chat->LA_chat_reply->text(), "hover me");
+
+    QTest::mouseClick(chat->BTN_line_emo, Qt::LeftButton);
+    ASSERT_TRUE(chat->PA_reaction->isVisible());
+    EXPECT_LT(chat->PA_reaction->y(), chat->PA_more->y());
+    auto* like = chat->PA_reaction->findChild<TOnGraphicButton*>("BTN_reaction_like");
+    ASSERT_NE(like, nullptr);
+    QTest::mouseClick(like, Qt::LeftButton);
+    EXPECT_FALSE(chat->PA_reaction->isVisible());
+    const auto reacted = [&] {
+        for (const TPeerPacket& packet : peer->received())
+            if (packet.command == 4770 && packet.body.contains("1700000000001201") &&
+                packet.body.contains("like"))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(side->pump_until(3000, reacted));
+    grab(chat, "chat_window_hover_bar");
+}
+
+}  // namespace
