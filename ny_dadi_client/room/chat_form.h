@@ -263,6 +263,10 @@ public:
     // The presence marks of the senders of at most 14 lines from the first one shown.
     void PL_check_room_users_state();
     void BTN_top_countClick();
+    // The font picker under the font button; the choice becomes the room's font (kept in its
+    // settings) and the input box's.
+    void BTN_fontClick();
+    void PL_font_select(const TNYChatViewFontInfo* font);
     // The hover bar beside the line under the mouse (reaction and reply), and the reaction
     // bar above it.
     QWidget *PA_more = nullptr, *PA_reaction = nullptr;

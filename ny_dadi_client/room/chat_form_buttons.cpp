@@ -13,6 +13,8 @@
 
 #include "capture_overlay/capture_reply.h"
 #include "chatview/on_chat_view.h"
+#include "config/color_math.h"
+#include "config/color_text.h"
 #include "config/dadi_config.h"
 #include "config/skin_paths.h"
 #include "controls/graphic_button.h"
@@ -26,6 +28,7 @@
 #include "messages/chat_out.h"
 #include "messages/window_calls.h"
 #include "model/chat_room_item.h"
+#include "model/chat_room_setup.h"
 #include "model/contacts_item.h"
 #include "model/user_names.h"
 #include "platform/event_wait.h"
@@ -86,6 +89,7 @@ void TFM_chat::PL_bind_buttons() {
     BTN_text_trans->OnClick = [this](QObject*) { BTN_text_transClick(); };
     BTN_top_title->OnClick = [this](QObject*) { PL_check_room_users_state(); };
     BTN_top_count->OnClick = [this](QObject*) { BTN_top_countClick(); };
+    BTN_font->OnClick = [this](QObject*) { BTN_fontClick(); };
 
     BTN_zoom = new TOnGraphicButton(PA_btns);
     BTN_zoom->setObjectName(QStringLiteral("BTN_zoom"));
@@ -563,4 +567,38 @@ void TFM_chat::BTN_reaction_smileClick(const QString& reaction) {
     FC_handlers->PL_send_reaction_packet(room->room_key(), line->Linekey, reaction, line->real_date,
                                          QStringLiteral("SAVE"), room->Fattend_ids,
                                          room->Fchat_gubun);
+}
+
+// ---- font -------------------------------------------------------------------------------------
+
+void TFM_chat::BTN_fontClick() {
+    auto& pick = chat_room_form_calls().pick_font;
+    if (!pick || !FC_room_item || form_close) return;
+    escape_guard() = true;
+    TNYChatViewFontInfo chosen = FC_chat_font;
+    const bool picked = pick(this, BTN_font, chosen);
+    PL_font_select(picked ? &chosen : nullptr);
+}
+
+void TFM_chat::PL_font_select(const TNYChatViewFontInfo* font) {
+    TNY_chat_room_item* room = FC_room_item;
+    if (!font || !room || form_close) return;
+    FC_chat_font = *font;
+    TNY_chat_setup& setup = room->chat_setup_info();
+    setup.select_fontname = font->FontName;
+    setup.select_fontsize = font->FontSize;
+    setup.select_fontstyle = font->FontStyle;
+    setup.select_fontcolor = color_to_text(TColor(font->FontColor));
+    room->save_setup_info();
+    const auto cfg = config();
+    TNY_font typed;
+    typed.Name = font->FontName;
+    typed.Size = cfg->get_scale_font_size(font->FontSize);
+    typed.Style = font->FontStyle;
+    typed.Color = gfx_contrast_color(ED_chat->Color(), TColor(font->FontColor));
+    ED_chat->SetFont(typed);
+    if (cfg->Env_change_font_size) ED_chat->SetEmptyFont(typed);
+    PL_mark_block_words();
+    ShowForeground();
+    ED_chat->setFocus();
 }

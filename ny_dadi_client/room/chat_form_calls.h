@@ -27,6 +27,7 @@ class QWidget;
 class TNY_contacts_item;
 class TNYChatLineInfo;
 class TNY_recommend_list;
+struct TNYChatViewFontInfo;
 
 struct TNY_chat_room_form_calls {
     // The logged-in NS client; null while there is none (nothing is sent then).
@@ -120,6 +121,10 @@ struct TNY_chat_room_form_calls {
     // given.
     TNY_call<void(TNY_chat_room_item*, const std::vector<std::pair<QString, QString>>* quote)>
         show_memo_to_room{"chat_room_form", "show_memo_to_room"};
+    // The font picker (title 2505) under the anchor, starting from the font; true when one was
+    // chosen (into font).
+    TNY_call<bool(TFM_chat* owner, QWidget* anchor, TNYChatViewFontInfo& font)> pick_font{
+        "chat_room_form", "pick_font"};
     // The text translated into the language (the main window's translation); empty on failure.
     TNY_call<QString(const QString& text, const QString& language)> translate{"chat_room_form",
                                                                               "translate"};

@@ -8,7 +8,9 @@
 #include <QProcess>
 
 #include "capture_overlay/capture_reply.h"
+#include "config/color_text.h"
 #include "core/folders.h"
+#include "model/chat_room_setup.h"
 #include "model/user_names.h"
 #include "room_fixture.h"
 
@@ -400,6 +402,43 @@ TEST_F(RoomButtons, TheHoverBarRepliesToTheLineUnderTheMouseAndSendsAReaction) {
     };
     ASSERT_TRUE(side->pump_until(3000, reacted));
     grab(chat, "chat_window_hover_bar");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RoomButtons, TheChosenFontBecomesTheRoomsAndTheInputBoxsAndACancelKeepsIt) {
+    // Sizes are read back from the settings only where the user may change them.
+    update_config([](TNY_dadi_config& c) { c.Env_change_font_size = true; });
+    TFM_chat* chat = open_shown("R_FONT", "kim|lee", 1);
+    ASSERT_NE(chat, nullptr);
+    bool choose = false;
+    int asked = 0;
+    chat_room_form_calls().pick_font = [&](TFM_chat*, QWidget* anchor, TNYChatViewFontInfo& f) {
+        ++asked;
+        EXPECT_EQ(anchor, chat->BTN_font);
+        if (!choose) return false;
+        f.FontName = "NanumMyeongjo";
+        f.FontSize = 14;
+        f.FontStyle = 1;
+        f.FontColor = 0x000000FF;  // red as BGR
+        return true;
+    };
+    QTest::mouseClick(chat->BTN_font, Qt::LeftButton);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(chat->FC_chat_font.FontName, "NanumGothic");
+    choose = true;
+    QTest::mouseClick(chat->BTN_font, Qt::LeftButton);
+    EXPECT_EQ(chat->FC_chat_font.FontName, "NanumMyeongjo");
+    TNY_chat_room_item* room = chat->room_item();
+    ASSERT_TRUE(room->load_setup_info());
+    const TNY_chat_setup& s = room->chat_setup_info();
+    EXPECT_EQ(s.select_fontname, "NanumMyeongjo");
+    EXPECT_EQ(s.select_fontsize, 14);
+    EXPECT_EQ(s.select_fontstyle, 1);
+    EXPECT_EQ(text_to_color(s.select_fontcolor), TColor(0x000000FF));
+    EXPECT_EQ(chat->ED_chat->font().family(), "NanumMyeongjo");
 }
 
 }  // namespace
