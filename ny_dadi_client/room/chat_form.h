@@ -293,7 +293,8 @@ public:
     QAction *PM_popup_chat_copy = nullptr, *PM_popup_chat_paste = nullptr,
             *PM_popup_chat_selectAll = nullptr, *PM_popup_chat_translate = nullptr,
             *PM_popup_add_notice = nullptr, *PM_popup_chat_all_delete = nullptr,
-            *PM_popup_chat_thread = nullptr;
+            *PM_popup_chat_thread = nullptr, *PM_popup_chat_capture_select = nullptr,
+            *PM_popup_chat_capture = nullptr;
     QAction *PM_chat_vote = nullptr, *PM_chat_ladder = nullptr, *PM_chat_msg = nullptr,
             *PM_chat_configure = nullptr, *PM_chat_exit = nullptr;
     // The key of the line the menu was opened on.
@@ -312,6 +313,9 @@ public:
     void PL_open_room_page(bool ladder);
     void PM_chat_send_msgClick();
     void PM_chat_outClick();
+    // The shown transcript (visible) or the selected lines as a picture: saved, sent as a memo
+    // or as a file line; otherwise deleted.
+    void PM_chat_selected_captureClick(bool visible);
 
     // ---- drops (chat_form_drop.cpp) ----
     void HandleText(const QString& text, const QPoint& point) override;

@@ -3,6 +3,10 @@
 // vote, ladder game, memo to the members, room settings, leaving).
 #include <QApplication>
 #include <QClipboard>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPointer>
 #include <QTimer>
@@ -12,13 +16,17 @@
 #include "config/dadi_rules_globals.h"
 #include "controls/graphic_button.h"
 #include "core/cipher_hash.h"
+#include "core/folders.h"
 #include "core/log_thread.h"
 #include "core/process_state.h"
+#include "core/shell_helpers.h"
 #include "core/text_lookup.h"
 #include "core/token_strings.h"
+#include "dialogs/dialog_common.h"
 #include "dialogs/input_form.h"
 #include "dialogs/msgbox.h"
 #include "edits/on_chat_rich_edit.h"
+#include "forms/picture_helpers.h"
 #include "messages/chat_out.h"
 #include "messages/window_calls.h"
 #include "model/chat_room_item.h"
@@ -86,6 +94,13 @@ void TFM_chat::PL_build_menus() {
     PM_popup_add_notice = add_item(m, "PM_popup_add_notice", 8710002);
     PM_popup_chat_thread = add_item(m, "PM_popup_chat_thread", 8710004);
     PM_popup_chat_all_delete = add_item(m, "PM_popup_chat_all_delete", 8710003);
+    m->addSeparator();
+    PM_popup_chat_capture_select = add_item(m, "PM_popup_chat_capture_select", 8710005);
+    PM_popup_chat_capture = add_item(m, "PM_popup_chat_capture", 8710006);
+    connect(PM_popup_chat_capture_select, &QAction::triggered, this,
+            [this] { PM_chat_selected_captureClick(false); });
+    connect(PM_popup_chat_capture, &QAction::triggered, this,
+            [this] { PM_chat_selected_captureClick(true); });
     connect(PM_popup_chat_copy, &QAction::triggered, this, [this] {
         if (VIEW_chat->SelectionExists())
             VIEW_chat->CopyText(false, false);
@@ -144,6 +159,7 @@ bool TFM_chat::PM_chat_popup_menuPopup() {
     PM_popup_chat_translate->setVisible(text && config()->Env_use_translate &&
                                         chat_room_form_calls().translate);
     PM_popup_add_notice->setVisible(line->line_type == u"U" || line->line_type == u"L");
+    PM_popup_chat_capture_select->setVisible(VIEW_chat->SelectionExists());
     PM_popup_chat_thread->setVisible(!line->extra().ThreadKey.isEmpty() &&
                                      line->line_type == u"RP");
     // Only one's own lines, never a deleted line or a conference card, go for everyone.
@@ -325,4 +341,55 @@ void TFM_chat::PM_chat_outClick() {
     FC_send_say_goodbye = true;
     if (TNY_ns_packet_object* ns = chat_room_ns())
         (void)send_goodbye_user(*ns, room, own_user_id(), this);
+}
+
+// ---- transcript capture -----------------------------------------------------------------------
+
+void TFM_chat::PM_chat_selected_captureClick(bool visible) {
+    TNY_chat_room_item* room = FC_room_item;
+    if (!room || form_close) return;
+    const QString folder = get_home_db_dir(true) + QStringLiteral("cache/chat/") +
+                           room->room_key() + QStringLiteral("/pic");
+    QDir().mkpath(folder);
+    const QString file =
+        folder + QStringLiteral("/ccap_") +
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz")) +
+        QStringLiteral(".jpg");
+    if (!VIEW_chat->capture_chat_data(visible, file) || !QFileInfo(file).isFile()) {
+        long_hint(this, 500160, 3000);
+        return;
+    }
+    const QString preview = image_to_thumbnail_data(folder, file, 800, 800);
+    const auto save_as = [this, visible, &file] {
+        const QString path = ask_save_file_path(this, config()->get_download_dir(),
+                                                QFileInfo(file).fileName(), QStringLiteral("jpg"));
+        if (path.isEmpty()) return;
+        // Drawn again into the chosen file, then shown.
+        if (VIEW_chat->capture_chat_data(visible, path)) (void)shell_open(path, {}, this);
+    };
+    if (config()->Env_send_msg_yes) {
+        const TNY_modal_kind answer = showmodal_dialog(
+            this, this, dictionary_text(8000527), preview, dictionary_text(8000530),
+            dictionary_text(8000528), dictionary_text(8000529), QString::fromLatin1(kMsgboxPicture),
+            dictionary_text(500156));
+        if (answer == umk_ok) {
+            save_as();
+        } else if (answer == umk_btn2) {
+            if (const auto& memo = chat_room_form_calls().show_send_msg_to_room)
+                memo(room, QStringLiteral("SEND_CAPTURE"));
+        } else if (answer == umk_btn3) {
+            PL_add_file(file);
+            return;
+        }
+    } else {
+        const TNY_modal_kind answer =
+            showmodal_dialog(this, this, dictionary_text(700157), preview, dictionary_text(2604),
+                             dictionary_text(10061), QString::fromLatin1(kMsgboxPicture));
+        if (answer == umk_ok) {
+            PL_add_file(file);
+            return;
+        }
+        if (answer == umk_btn2 || answer == umk_cancel) save_as();
+    }
+    QFile::remove(file);
 }

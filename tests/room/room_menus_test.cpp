@@ -1,6 +1,8 @@
 // The chat room window's line menu (opened by a right click on a line) and its more menu,
 // their items clicked as a person would; checked in what the NS peer received and in the
 // transcript.
+#include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 
 #include "model/chat_room_setup.h"
@@ -165,6 +167,37 @@ TEST_F(RoomMenus, TheMoreMenuOffersTheVoteAndLeavingAsTheRoomAllows) {
     EXPECT_EQ(script->asked()[0].text("title"), dictionary_text(25504));
     EXPECT_EQ(script->asked()[0].text("description"), QString());  // a group room
     if (alive) EXPECT_TRUE(alive->FC_send_say_goodbye);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RoomMenus, TheConversationCapturedFromTheLineMenuGoesOutAsAFileOrIsDeleted) {
+    TFM_chat* chat = open_shown("R_CCAP", "kim|lee", 1);
+    ASSERT_NE(chat, nullptr);
+    ASSERT_TRUE(add(chat, "1700000000001301", "U", "lee", "worth keeping"));
+    script->answer(umk_btn3);
+    right_click(chat, "1700000000001301");
+    pick(chat->PM_chat_popup_menu, chat->PM_popup_chat_capture);
+    ASSERT_EQ(script->asked().size(), 1u);
+    EXPECT_EQ(script->asked()[0].text("title"), dictionary_text(8000527));
+    EXPECT_FALSE(script->asked()[0].text("description").isEmpty());  // the preview
+    const TNYChatLineInfo* sent = nullptr;
+    for (int i = 0; i < chat->VIEW_chat->LineCount(); ++i)
+        if (const TNYChatLineInfo* l = chat->VIEW_chat->PeekChatLineInfo(i);
+            l && QFileInfo(l->file_name).fileName().startsWith("ccap_"))
+            sent = l;
+    ASSERT_NE(sent, nullptr);
+    EXPECT_TRUE(QFileInfo(sent->file_name).isFile());
+
+    // Closed: the picture goes.
+    script->answer(umk_close);
+    right_click(chat, "1700000000001301");
+    pick(chat->PM_chat_popup_menu, chat->PM_popup_chat_capture);
+    ASSERT_EQ(script->asked().size(), 2u);
+    const QDir pics(QFileInfo(sent->file_name).absolutePath());
+    EXPECT_EQ(pics.entryList({"ccap_*.jpg"}, QDir::Files).size(), 1);
 }
 
 }  // namespace
