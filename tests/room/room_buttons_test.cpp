@@ -370,15 +370,7 @@ TEST_F(RoomButtons, TheHoverBarRepliesToTheLineUnderTheMouseAndSendsAReaction) {
     TNY_chat_params p = line("1700000000001201", "U", "lee", "hover me");
     TNYChatLineInfo* shown = chat->PL_add_chat(&p, find_contacts_item_of_id("lee"), false);
     ASSERT_NE(shown, nullptr);
-    chat->VIEW_chat->refresh_force();
-    QApplication::processEvents();
-    ASSERT_NE(shown->DrawLineInfo, nullptr);
-    QPoint at;
-    for (const auto& run : shown->DrawLineInfo->ChatLines)
-        if (run.kind == rvdtkNone) {
-            at = QPoint(run.Left + 3, run.Top + 2 - chat->VIEW_chat->get_vert_pos());
-            break;
-        }
+    const QPoint at = line_point(chat->VIEW_chat, "1700000000001201");
     ASSERT_FALSE(at.isNull());
     QTest::mouseMove(chat->VIEW_chat, at);
     ASSERT_TRUE(QTest::qWaitFor([&] { return chat->PA_more->isVisible(); }, 2000));

@@ -18,25 +18,6 @@ protected:
         TNY_chat_params p = line(key, type, sender, text);
         return chat->PL_add_chat(&p, find_contacts_item_of_id(sender), false);
     }
-    // A right click on the line's text, as the user gives it.
-    static void right_click(TFM_chat* chat, const QString& key) {
-        TOnChatView* v = chat->VIEW_chat;
-        v->refresh_force();
-        QApplication::processEvents();
-        const TNYChatLineInfo* line = find_chat_line_of_key(v, key);
-        ASSERT_TRUE(line && line->DrawLineInfo) << key.toStdString();
-        v->find_linekey(key, true, false);
-        QApplication::processEvents();
-        const TNYChatDrawLineInfo* R = line->DrawLineInfo;
-        QPoint at;
-        for (const auto& run : R->ChatLines)
-            if (run.kind == rvdtkNone) {
-                at = QPoint(run.Left + 3, run.Top + 2 - v->get_vert_pos());
-                break;
-            }
-        ASSERT_FALSE(at.isNull());
-        QTest::mouseClick(v, Qt::RightButton, {}, at);
-    }
     static void pick(QMenu* menu, QAction* item) {
         ASSERT_TRUE(menu->isVisible());
         ASSERT_TRUE(item->isVisible());

@@ -71,20 +71,6 @@ protected:
                 out << l->Linekey;
         return out;
     }
-    static void right_click(TFM_chat* chat, const QString& key) {
-        TOnChatView* v = chat->VIEW_chat;
-        v->refresh_force();
-        QApplication::processEvents();
-        const TNYChatLineInfo* line = find_chat_line_of_key(v, key);
-        ASSERT_TRUE(line && line->DrawLineInfo);
-        QPoint at;
-        for (const auto& run : line->DrawLineInfo->ChatLines)
-            if (run.kind == rvdtkNone) {
-                at = QPoint(run.Left + 3, run.Top + 2 - v->get_vert_pos());
-                break;
-            }
-        QTest::mouseClick(v, Qt::RightButton, {}, at);
-    }
     std::unique_ptr<TFetchPeer> fetch;
 };
 
