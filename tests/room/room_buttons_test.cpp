@@ -215,6 +215,16 @@ TEST_F(RoomButtons, EscAfterAPickerOnlyClearsItsGuardAndF9OpensSettingsOnlyInOpe
     QTest::keyClick(plain->VIEW_chat, Qt::Key_F9);
     EXPECT_EQ(settings, 0);
 
+    // In the input box as on the transcript.
+    plain->Setfirst_load_data(true);
+    TFM_chat::escape_guard() = true;
+    plain->ED_chat->setFocus();
+    QTest::keyClick(plain->ED_chat, Qt::Key_Escape);
+    pump(50);
+    EXPECT_FALSE(plain->closing());
+    EXPECT_FALSE(TFM_chat::escape_guard());
+    plain->Setfirst_load_data(false);
+
     TFM_chat::escape_guard() = true;  // a picker opened
     QTest::keyClick(plain->VIEW_chat, Qt::Key_Escape);
     pump(50);
