@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QSplitter>
 #include <QTreeWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "chatlines/chat_style.h"
@@ -122,6 +123,10 @@ TFM_thread::TFM_thread(QWidget* owner) : TNY_form(owner) {
         if (FC_more && !FC_loading) PL_view_thread_data(FC_last_linekey);
     };
     connect(TR_chat_list, &QTreeWidget::itemClicked, this, [this] { TR_chat_listClick(); });
+    VIEW_chat->OnLink = [this](QObject*, TNYChatLineInfo* line, TNYChatDrawLineInfo*,
+                               const TNYChatLinkInfo* link, const QString&, const QString& url) {
+        if (line && link && link->kind == rvlkLink) VIEW_chatLink(*line, url);
+    };
     ED_chat->installEventFilter(this);
     PL_assign_dictionary();
     setMinimumSize(800, 600);
@@ -281,6 +286,19 @@ bool TFM_thread::PL_send_thread_chat() {
     ED_chat->Clear();
     return send_chat_data(*ns, SB_CHAT_DATA, kChatReply, room, &FC_chat_font, data, true, key,
                           nullptr, this, true, nullptr, false, json);
+}
+
+void TFM_thread::VIEW_chatLink(const TNYChatLineInfo& line, const QString& url) {
+    if (form_close) return;
+    // A link a mobile client sent opens there, not here.
+    if (line.extra().send_device == u"M") {
+        chat_hint(this, dictionary_text(8000658), 3000);
+        return;
+    }
+    // Web and mail addresses only: a link never starts a program or opens a local file.
+    const QString scheme = QUrl(url.trimmed()).scheme().toLower();
+    if (scheme != u"http" && scheme != u"https" && scheme != u"mailto") return;
+    if (const auto& open = chat_room_form_calls().open_link) open(url.trimmed(), this);
 }
 
 bool TFM_thread::eventFilter(QObject* watched, QEvent* event) {

@@ -52,6 +52,8 @@ public:
     // Sends the input box as a reply to the line at the bottom; false when nothing went out.
     bool PL_send_thread_chat();
     void TR_chat_listClick();
+    // A link of a line: web and mail addresses open; a mobile client's line only says so.
+    void VIEW_chatLink(const TNYChatLineInfo& line, const QString& url);
 
     void PL_assign_dictionary() override;
 

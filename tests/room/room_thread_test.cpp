@@ -137,6 +137,24 @@ TEST_F(RoomThread, TheThreadLoadsInPagesOfTwentyAndAReplyGoesToItsLastLineOnce) 
     EXPECT_EQ(keys_in(thread->VIEW_chat).last(), sent.line_key);
     grab(thread, "thread_window");
 
+    // Links open for web and mail addresses only; a mobile client's line only says so.
+    QStringList opened;
+    chat_room_form_calls().open_link = [&](const QString& url, QWidget*) { opened << url; };
+    TNYChatLineInfo* last = find_chat_line_of_key(thread->VIEW_chat, key_of(23));
+    ASSERT_NE(last, nullptr);
+    TNYChatLinkInfo link;
+    link.kind = rvlkLink;
+    for (const char* url : {"https://intra.local/a", "file:///etc/passwd", "mailto:lee@x.local",
+                            "javascript:alert(1)"})
+        thread->VIEW_chat->OnLink(thread->VIEW_chat, last, last->DrawLineInfo, &link, {},
+                                  QLatin1String(url));
+    EXPECT_EQ(opened, (QStringList{"https://intra.local/a", "mailto:lee@x.local"}));
+    last->extra_w().send_device = "M";
+    thread->VIEW_chat->OnLink(thread->VIEW_chat, last, last->DrawLineInfo, &link, {},
+                              "https://intra.local/b");
+    EXPECT_EQ(opened.size(), 2);
+    EXPECT_TRUE(hints().contains(dictionary_text(8000658)));
+
     // A second ask brings the same window forward.
     EXPECT_EQ(show_thread_form(chat->room_item(), key_of(30)), thread);
     EXPECT_EQ(thread->thread_key(), key_of(1));
