@@ -76,16 +76,7 @@ void bind_room_window(TFM_chat* form) {
             if (f && f->ED_chat)
                 open_input_translation(f, f->room_item(), f->ED_chat->toPlainText());
         };
-    const auto share = [f](const char* kind) {
-        return [f, kind](QObject*) {
-            if (!f) return;
-            share_board_item(QLatin1String(kind), f->room_item(), [f](const QString& text) {
-                if (f) f->PL_send_chat(true, false, text);
-            });
-        };
-    };
-    if (form->BTN_workcard) form->BTN_workcard->OnClick = share("WORKCARD");
-    if (form->BTN_workdoc) form->BTN_workdoc->OnClick = share("DOC");
+    // The board share buttons are the window's own (the work card and document commands).
 }
 
 void bind_chat_tab(TFM_main& window) {

@@ -8,6 +8,7 @@
 #include <QStackedWidget>
 #include <QThreadPool>
 
+#include "addons/agile_share.h"
 #include "app/chat_room_wiring.h"
 #include "app/chat_tab_wiring.h"
 #include "app/compose_ns_connection.h"
@@ -35,6 +36,7 @@
 #include "main/own_state.h"
 #include "main_context/main_context.h"
 #include "memo/recv_msg_view.h"
+#include "memo/send_msg_open.h"
 #include "messages/ns_server_cmds.h"
 #include "messages/window_calls.h"
 #include "model/buddy_tree_upkeep.h"
@@ -46,6 +48,7 @@
 #include "ns/ns_client.h"
 #include "ns/ns_requests.h"
 #include "room/chat_form.h"
+#include "room/chat_form_calls.h"
 #include "room/chat_form_open.h"
 #include "rows/chat_line_builder.h"
 #include "trees/buddy_tree_edits.h"
@@ -365,6 +368,35 @@ void fill_error_calls(const QPointer<TFM_main>& form) {
     };
 }
 
+// The chat room windows' buttons: the capture reply by window id, the board share, the
+// members' presence.
+void fill_room_button_calls() {
+    main_context().window_copy_data = route_chat_copy_data;
+    TNY_chat_room_form_calls& c = chat_room_form_calls();
+    c.agile_share = [](const QString& kind, TNY_chat_room_item* room, QString& chosen) {
+        return room ? int(show_agile_share(kind, room->Fattend_names, room->Fagile_code, chosen))
+                    : int(umk_cancel);
+    };
+    c.user_states = [](const QString& ids, QStringList& out) {
+        return picture_view().PL_get_state_ps(ids, out);
+    };
+    c.show_memo_to_room = [](TNY_chat_room_item* room,
+                             const std::vector<std::pair<QString, QString>>* quote) {
+        std::vector<TNY_memo_quote_line> lines;
+        if (quote)
+            for (const auto& [name, text] : *quote) lines.push_back({name, text});
+        (void)show_send_msg_to_room(room, {}, quote ? &lines : nullptr);
+    };
+}
+
+void release_room_button_calls() {
+    main_context().window_copy_data = nullptr;
+    TNY_chat_room_form_calls& c = chat_room_form_calls();
+    c.agile_share = nullptr;
+    c.user_states = nullptr;
+    c.show_memo_to_room = nullptr;
+}
+
 }  // namespace
 
 void install_chat_window_wiring(TFM_main& window) {
@@ -380,9 +412,11 @@ void install_chat_window_wiring(TFM_main& window) {
     fill_room_model_calls(form);
     fill_error_calls(form);
     install_chat_room_wiring(window);
+    fill_room_button_calls();
 }
 
 void release_chat_window_wiring() {
+    release_room_button_calls();
     release_chat_room_wiring();
     TNY_error_window_calls& e = error_window_calls();
     e.release_main = nullptr;

@@ -5,6 +5,7 @@
 #include "chatview/on_chat_view.h"
 #include "messages/ns_server_cmds.h"
 #include "room/chat_form.h"
+#include "room/thread_form.h"
 #include "views/chat_tab.h"
 
 void install_room_view_updates() {
@@ -17,6 +18,8 @@ void install_room_view_updates() {
                 tab->VIEW_chat->update_line_like(line_key, reactions, own);
         } else if (auto* chat = qobject_cast<TFM_chat*>(form)) {
             chat->PL_update_reaction_lineinfo(line_key, reactions, own);
+        } else if (auto* thread = qobject_cast<TFM_thread*>(form)) {
+            thread->VIEW_chat->update_line_like(line_key, reactions, own);
         }
     };
     // The chat tab has no auto-translate entry: only chat windows change their caption.

@@ -3,6 +3,7 @@
 
 #include "app/chat_list_store_job.h"
 #include "app/chat_tab_wiring.h"
+#include "config/dadi_config.h"
 #include "core/log_thread.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
@@ -120,6 +121,18 @@ void install_room_window_block() {
     };
     calls.show_room_setup = [](TFM_chat* owner, TNY_chat_room_item*) {
         (void)PL_open_chat_setup(owner);
+    };
+    // The font button's picker (2505) over a sample in the input box's colour; the window
+    // takes the font only when OK chose it.
+    calls.pick_font = [](TFM_chat* owner, QWidget* anchor, TNYChatViewFontInfo& font) {
+        bool chosen = false;
+        TNYChatViewFontInfo edited = font;
+        show_font_picker(
+            owner, &edited, config()->Env_chat_edit_color,
+            [&chosen](TNY_select_view_font_picker* p) { chosen = p && p->ok; }, true, anchor,
+            dictionary_text(2505));
+        if (chosen) font = edited;
+        return chosen;
     };
     set_chat_room_form_calls(calls);
     // The chat tab opens open chats in their own windows.

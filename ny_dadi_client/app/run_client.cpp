@@ -132,6 +132,11 @@ int run_client(int argc, char** argv, const TNY_client_run_options& options) {
             early.emplace_back(show, text);
     };
     instance.listen([&] { arrive(true, {}); }, [&](const QString& text) { arrive(false, text); });
+    // The capture tool answers the window that started it.
+    instance.set_copy_data_handler([&main_window](std::uint64_t window, std::uint32_t,
+                                                  const QByteArray& data, std::int64_t pid) {
+        if (main_window) main_window->PL_recv_copydata(window, data, pid);
+    });
     int result = 0;
     {
         TNY_start_steps steps(client_start_steps());

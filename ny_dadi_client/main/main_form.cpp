@@ -328,6 +328,13 @@ void TFM_main::PL_copy_data(const QString& text) {
     PG_push_work_message(DATA_VELMOR_RESTART_APP_WORK, nullptr, text);
 }
 
+void TFM_main::PL_recv_copydata(std::uint64_t window, const QByteArray& data, std::int64_t pid) {
+    if (const auto& route = main_context().window_copy_data; route && route(window, data, pid))
+        return;
+    const qsizetype end = data.indexOf('\0');
+    PL_copy_data(QString::fromUtf8(end < 0 ? data : data.left(end)));
+}
+
 void TFM_main::PL_show_main() {
     SetTray(false);
 }

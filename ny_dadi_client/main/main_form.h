@@ -154,6 +154,8 @@ public:
     void PL_ns_processRecieved(TNY_ns_packet_object* sender, TNY_message_recieved_data& record);
     // A text handed over by a second start (or the capture tool).
     void PL_copy_data(const QString& text);
+    // A copied-data message: a chat window's own when it waits for it, else the text.
+    void PL_recv_copydata(std::uint64_t window, const QByteArray& data, std::int64_t pid);
     // Comes back from the tray.
     void PL_show_main();
 

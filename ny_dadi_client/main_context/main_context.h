@@ -12,7 +12,9 @@
 // Threads: main thread only, except ns_client() (any thread).
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <cstdint>
 #include <functional>
 
 #include "core/call_slot.h"
@@ -90,6 +92,10 @@ struct TNY_main_context {
     TNY_main_dispatch dispatch;
     // The capture tool's answer (success, picture path), for the chat tab.
     std::function<void(bool ok, const QString& path)> capture_answer;
+    // Copied data for one of the program's windows (the window id, the bytes, the sender's
+    // process id); false when no window took it.
+    std::function<bool(std::uint64_t window, const QByteArray& data, std::int64_t pid)>
+        window_copy_data;
     // The message box window's opener: the box kind (0 to 12) and a target (an alert group
     // name for the alert box, else empty); installed by the message box.
     std::function<void(int kind, const QString& target)> open_inout_box;

@@ -90,6 +90,7 @@ TFM_chat::TFM_chat(QWidget* owner) : TNY_form(owner) {
     build_controls();
     PL_bind_transcript();
     PL_bind_input();
+    PL_bind_buttons();
     // Drops of users, text and files reach the window through its handler.
     FC_drop_target = new TOnCustomDropTarget(this, this);
     PL_assign_dictionary();
@@ -280,7 +281,9 @@ void TFM_chat::PL_resize_form() {
 }
 
 void TFM_chat::PL_load_form() {
-    if (!FC_NoReadForm) TNY_form::PL_load_form();
+    if (FC_NoReadForm) return;
+    TNY_form::PL_load_form();
+    PL_load_input_area_height();
 }
 
 void TFM_chat::Setloading_data(bool on) {

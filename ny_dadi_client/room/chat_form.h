@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -47,6 +48,9 @@ class TNY_ns_packet_object;
 class QMenu;
 class QAction;
 class QVBoxLayout;
+class QComboBox;
+class QKeyEvent;
+class QProcess;
 class TOnSchemeForm;
 class TNY_chat_tab_input;
 
@@ -224,6 +228,95 @@ public:
     // The room's collection window (not while a load runs).
     void PL_open_collect_view();
 
+    // ---- buttons, keys, side panels and the screen capture (chat_form_buttons.cpp) ----
+    void PL_bind_buttons();
+    // The toolbar buttons that the configuration shows or hides.
+    void PL_apply_button_config();
+    // F9 in an "open" room: the room settings.
+    void PL_shortcut_key(QKeyEvent* event);
+    void PM_shortcut_setupClick();
+    // Asks, steps aside, and starts the capture tool with "<window id>|<language>".
+    void BTN_captureClick();
+    // The capture tool's reply to this window; taken only from the tool this window started,
+    // once, and only for a picture of the capture folder. True when it was taken.
+    bool PL_recv_copydata(std::int64_t pid, const QByteArray& data);
+    void PL_capture_end(bool success, const QString& file);
+    // The number the capture tool answers (the window's native id).
+    [[nodiscard]] std::uint64_t capture_window_id();
+    QStringList FC_capture_file;
+    // The capture tool this window started, until its one reply was taken.
+    QPointer<QProcess> FC_capture_tool;
+    std::int64_t FC_capture_pid = 0;
+    void BTN_nudgeClick();
+    void BTN_remote_pcClick();
+    void PL_remote_btn_enable(bool on);
+    // The board share: a work card (15786) or a document (15787) into the room.
+    void PL_share_board(bool workcard);
+    void BTN_zoomClick();
+    // The translation bar under the input box: source and target language lists.
+    QWidget* PA_text_trans = nullptr;
+    QComboBox *CB_src_lang = nullptr, *CB_tgt_lang = nullptr;
+    TOnGraphicButton *BTN_text_trans_close = nullptr, *BTN_zoom = nullptr;
+    void BTN_text_transClick();
+    void BTN_text_trans_closeClick();
+    void CB_src_langChange();
+    // The presence marks of the senders of at most 14 lines from the first one shown.
+    void PL_check_room_users_state();
+    void BTN_top_countClick();
+    // The font picker under the font button; the choice becomes the room's font (kept in its
+    // settings) and the input box's.
+    void BTN_fontClick();
+    void PL_font_select(const TNYChatViewFontInfo* font);
+    // The hover bar beside the line under the mouse (reaction and reply), and the reaction
+    // bar above it.
+    QWidget *PA_more = nullptr, *PA_reaction = nullptr;
+    TOnGraphicButton *BTN_line_emo = nullptr, *BTN_line_reply = nullptr;
+    QString FC_hover_linekey, FC_reaction_linekey;
+    void PL_build_hover_bar();
+    void PL_place_hover_bar();
+    void BTN_line_replyClick();
+    void BTN_line_emoClick();
+    void BTN_reaction_smileClick(const QString& reaction);
+    // The input area's height: dragged on SP_chat_part, saved with the window's geometry.
+    QWidget* SP_chat_part = nullptr;
+    void PL_set_input_area_height(int height);
+    void PL_load_input_area_height();
+    void PL_save_form() override;
+    // The reply panel for the line (70 high; the capture button waits while it shows).
+    TOnGraphicButton* BTN_chat_reply_close = nullptr;
+    QLabel* LA_reply_sender = nullptr;
+    void PL_reply_panel_set();
+    void BTN_chat_reply_closeClick();
+
+    // ---- the line menu and the more menu (chat_form_menus.cpp) ----
+    QMenu* PM_chat_popup_menu = nullptr;
+    QAction *PM_popup_chat_copy = nullptr, *PM_popup_chat_paste = nullptr,
+            *PM_popup_chat_selectAll = nullptr, *PM_popup_chat_translate = nullptr,
+            *PM_popup_add_notice = nullptr, *PM_popup_chat_all_delete = nullptr,
+            *PM_popup_chat_thread = nullptr, *PM_popup_chat_capture_select = nullptr,
+            *PM_popup_chat_capture = nullptr;
+    QAction *PM_chat_vote = nullptr, *PM_chat_ladder = nullptr, *PM_chat_msg = nullptr,
+            *PM_chat_configure = nullptr, *PM_chat_exit = nullptr;
+    // The key of the line the menu was opened on.
+    QString FC_menu_linekey;
+    void PL_build_menus();
+    [[nodiscard]] TNYChatLineInfo* menu_line();
+    // The items for the menu's line; false without a line.
+    bool PM_chat_popup_menuPopup();
+    void PM_popup_chat_pasteClick();
+    void PM_popup_chat_translateClick();
+    void PM_popup_add_noticeClick();
+    void PM_popup_chat_all_deleteClick();
+    void PM_new_chat_menuPopup();
+    void PM_chat_auto_transClick();
+    // The vote or the ladder game page, after the room was told (15028).
+    void PL_open_room_page(bool ladder);
+    void PM_chat_send_msgClick();
+    void PM_chat_outClick();
+    // The shown transcript (visible) or the selected lines as a picture: saved, sent as a memo
+    // or as a file line; otherwise deleted.
+    void PM_chat_selected_captureClick(bool visible);
+
     // ---- drops (chat_form_drop.cpp) ----
     void HandleText(const QString& text, const QPoint& point) override;
     void HandleFiles(const QStringList& files) override;
@@ -315,6 +408,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void build_controls();
@@ -357,11 +451,22 @@ private:
     // Keeps the state (1 folded, 2 closed) for the shown line in the room's settings.
     bool store_notice_state(int state);
     bool FC_notice_expanded = false;
+    int FC_split_from = 0, FC_split_height = 0;
 };
 
 // The room's notice line from the fetch server (33010); false when none is pinned or the
 // server could not be asked.
 bool fetch_room_notice(const QString& room_key, const QString& gubun, TNYChatLineInfo& line);
+
+// The JSON options of a line of the room: the mentioned ids ("|"), the thread key.
+[[nodiscard]] QString room_line_json(const TNY_chat_room_item* room, const QString& ids,
+                                     const QString& thread_key);
+
+// A capture reply (copied data for the window id from the process pid) for the chat window
+// that waits for it; false when no window took it.
+bool route_chat_copy_data(std::uint64_t window, const QByteArray& data, std::int64_t pid);
+// The folder the capture tool saves its pictures in (the data root's "capture").
+[[nodiscard]] QString chat_capture_dir();
 
 // A background file as the room settings keep it: a path, or a picture of the skin.
 [[nodiscard]] QString chat_background_file(const QString& name);

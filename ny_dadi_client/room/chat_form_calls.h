@@ -11,7 +11,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "core/call_slot.h"
 
@@ -24,6 +27,7 @@ class QWidget;
 class TNY_contacts_item;
 class TNYChatLineInfo;
 class TNY_recommend_list;
+struct TNYChatViewFontInfo;
 
 struct TNY_chat_room_form_calls {
     // The logged-in NS client; null while there is none (nothing is sent then).
@@ -98,9 +102,32 @@ struct TNY_chat_room_form_calls {
     // The profile card of a known user anchored at the control; closed runs when it closes.
     TNY_call<void(TNY_contacts_item* user, QWidget* anchor, std::function<void()> closed)>
         show_profile{"chat_room_form", "show_profile"};
+    // The capture tool's program; default: "ny_dadi_capture" of the program folder.
+    TNY_call<QString()> capture_program{"chat_room_form", "capture_program"};
     // The room's settings window beside the owner (brought forward when open).
     TNY_call<void(TFM_chat* owner, TNY_chat_room_item* room)> show_room_setup{"chat_room_form",
                                                                               "show_room_setup"};
+    // The board share dialog ("WORKCARD" or "DOC") of the room: its result, the chosen text.
+    TNY_call<int(const QString& kind, TNY_chat_room_item* room, QString& chosen)> agile_share{
+        "chat_room_form", "agile_share"};
+    // The video-meeting accounts, read again: their count.
+    TNY_call<int()> zoom_account_count{"chat_room_form", "zoom_account_count"};
+    // The video-meeting account picker under the anchor.
+    TNY_call<void(TFM_chat* owner, QWidget* anchor)> pick_zoom{"chat_room_form", "pick_zoom"};
+    // The person server's states of the "|" ids: "<id>|<state>" per answered user; the success.
+    TNY_call<bool(const QString& ids, QStringList& out)> user_states{"chat_room_form",
+                                                                     "user_states"};
+    // The memo compose window for the room's members, quoting the lines (sender, text) when
+    // given.
+    TNY_call<void(TNY_chat_room_item*, const std::vector<std::pair<QString, QString>>* quote)>
+        show_memo_to_room{"chat_room_form", "show_memo_to_room"};
+    // The font picker (title 2505) under the anchor, starting from the font; true when one was
+    // chosen (into font).
+    TNY_call<bool(TFM_chat* owner, QWidget* anchor, TNYChatViewFontInfo& font)> pick_font{
+        "chat_room_form", "pick_font"};
+    // The text translated into the language (the main window's translation); empty on failure.
+    TNY_call<QString(const QString& text, const QString& language)> translate{"chat_room_form",
+                                                                              "translate"};
     // The program's recommended answers; null while none are loaded.
     TNY_call<const TNY_recommend_list*()> recommend_list{"chat_room_form", "recommend_list"};
 };

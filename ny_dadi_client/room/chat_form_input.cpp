@@ -29,13 +29,14 @@ void TFM_chat::PL_bind_input() {
     host.typing = [this]() -> bool& { return FC_typing; };
     host.busy = [this] { return working || form_close; };
     host.room_rules = true;
+    // The box's Esc is the window's: handled here, it goes no further (the window would take
+    // it a second time once the guard is cleared).
     host.escape = [this] {
-        if (PL_can_close_by_escape()) {
+        if (PL_can_close_by_escape())
             close();
-            return true;
-        }
-        escape_guard() = false;
-        return false;
+        else
+            escape_guard() = false;
+        return true;
     };
     FC_input = new TNY_chat_tab_input(ED_chat, BTN_send, std::move(host), this);
     build_input_menu();

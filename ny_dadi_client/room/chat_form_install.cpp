@@ -8,6 +8,7 @@
 #include "model/chat_room_item.h"
 #include "room/chat_form.h"
 #include "room/chat_form_open.h"
+#include "room/thread_form.h"
 
 namespace {
 
@@ -37,6 +38,11 @@ void install_chat_room_windows() {
     };
     chat.add_chat = [](TNY_form* f, TNY_chat_params& p, TNY_contacts_item* sender, bool insert) {
         if (TFM_chat* w = live_chat(f)) w->PL_add_chat(&p, sender, insert);
+    };
+    // Own replies come back to the room's thread window, which keeps those of its thread.
+    chat.thread_add_chat = [](TNY_form* f, TNY_chat_params& p, TNY_contacts_item* sender,
+                              bool insert) {
+        if (auto* t = qobject_cast<TFM_thread*>(f)) t->PL_add_chat(&p, sender, insert);
     };
     chat.set_recommend = [](TNY_form* f, TNY_chat_params& p) {
         if (TFM_chat* w = live_chat(f)) w->PL_set_recommend(&p);

@@ -151,8 +151,8 @@ void TFM_chat::PL_layout_toolbar() {
     int x = kToolbarLeft;
     for (TOnGraphicButton* b :
          {BTN_emo, BTN_font, BTN_file, BTN_nudge, BTN_capture, BTN_workcard, BTN_workdoc,
-          BTN_remote_pc, BTN_schedule, BTN_text_trans, BTN_text_trans_ai}) {
-        if (b->isHidden()) continue;
+          BTN_remote_pc, BTN_schedule, BTN_zoom, BTN_text_trans, BTN_text_trans_ai}) {
+        if (!b || b->isHidden()) continue;
         b->move(x, (bar - b->height()) / 2);
         x += b->width() + kToolbarGap;
     }

@@ -47,11 +47,14 @@ constexpr int kChatReply = 15784;
 
 QString TFM_chat::PL_make_json_data(const QStringList* targets, const QString& thread_key,
                                     const QString& target_ids) const {
-    const TNY_chat_room_item* room = FC_room_item;
+    return room_line_json(FC_room_item, targets ? targets->join(u'|') : target_ids, thread_key);
+}
+
+QString room_line_json(const TNY_chat_room_item* room, const QString& ids,
+                       const QString& thread_key) {
     if (!room) return {};
     const QString gubun =
         room->Fupper_room_key.isEmpty() ? room->Fchat_gubun : QStringLiteral("agile");
-    const QString ids = targets ? targets->join(u'|') : target_ids;
     const std::pair<const char*, QString> pairs[] = {
         {"chatGubun", gubun},
         {"agileCode", room->room_key()},
@@ -136,10 +139,11 @@ void TFM_chat::PL_set_reply_line(const TNYChatLineInfo& line) {
     r->text = line.Text;
     r->thread_key = line.extra().ThreadKey;
     r->no_text = line.StyleNo == -4 || line.ViewCtrlKind == vck_picture || line.bigemoticon;
-    LA_chat_reply->setText(r->text);
+    // The same line again leaves the panel as it is.
+    if (FC_reply_line && FC_reply_line->line_key == r->line_key && PA_chat_reply->isVisible())
+        return;
     FC_reply_line = std::move(r);
-    PA_chat_reply->show();
-    BTN_capture->setEnabled(false);
+    PL_reply_panel_set();
 }
 
 void TFM_chat::PL_send_chat(bool given_text, bool own_line, const QString& given) {

@@ -7,16 +7,21 @@
 #include <gtest/gtest.h>
 
 #include <QDirIterator>
+#include <QImage>
+#include <QMenu>
 #include <QProcess>
 #include <QTimer>
 #include <QToolButton>
 
 #include "assembled_client.h"
+#include "capture_overlay/capture_reply.h"
 #include "chat_typing.h"
 #include "chatview/on_chat_view.h"
+#include "config/dadi_config.h"
 #include "controls/graphic_button.h"
 #include "controls/on_treeview_widget.h"
 #include "core/cipher_hash.h"
+#include "core/text_lookup.h"
 #include "dialogs/dialog_answerer.h"
 #include "edits/on_chat_rich_edit.h"
 #include "graphics/emoticons.h"
@@ -30,6 +35,7 @@
 #include "msgbox/view_kinds_form.h"
 #include "ns/ns_client.h"
 #include "room/chat_form.h"
+#include "room/chat_form_calls.h"
 #include "room/chat_form_open.h"
 #include "rows/chat_line_builder.h"
 
@@ -546,3 +552,87 @@ TEST_F(ChatRoad, CleoPickedFromTheAtPickerWithKeysIsNamedInTheLineAndItsTarget) 
 }
 
 }  // namespace
+
+namespace {
+
+// A stand-in for the capture tool: it writes down its argument and waits to be ended.
+QString capture_stub(const QString& folder) {
+    const QString path = folder + "/capture_stub.sh";
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return {};
+    f.write(QStringLiteral("#!/bin/sh\necho \"$1\" > '%1/capture_arg.txt'\nsleep 20\n")
+                .arg(folder)
+                .toUtf8());
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+}  // namespace
+
+TEST_F(ChatRoad, TheCaptureToolsReplyReachesItsWindowByIdAndThePictureGoesToCleo) {
+    update_config([](TNY_dadi_config& c) { c.Env_user_capture = true; });
+    const QString stub = capture_stub(dir.path());
+    ASSERT_FALSE(stub.isEmpty());
+    chat_room_form_calls().capture_program = [stub] { return stub; };
+    struct TReset {
+        ~TReset() { chat_room_form_calls().capture_program = nullptr; }
+    } reset;
+    TFM_chat* chat = open_chat_with_cleo();
+    ASSERT_NE(chat, nullptr);
+    ASSERT_TRUE(chat->BTN_capture->isVisible());
+    script->answer(umk_cancel);  // start without stepping aside
+    script->answer(umk_ok);      // send the shown picture
+    QTest::mouseClick(chat->BTN_capture, Qt::LeftButton);
+    ASSERT_TRUE(run_until([&] { return chat->FC_capture_pid != 0; }, 5000));
+    QDir().mkpath(chat_capture_dir());
+    const QString shot = chat_capture_dir() + "/Screen_capture_20261227101010123.jpg";
+    QImage picture(320, 200, QImage::Format_RGB32);
+    picture.fill(QColor(30, 160, 90));
+    ASSERT_TRUE(picture.save(shot, "JPG"));
+    const QByteArray reply = capture_reply_bytes(true, shot);
+    // The listener hands the copied data to the main window, which routes it by window id.
+    form->PL_recv_copydata(chat->capture_window_id(), reply, chat->FC_capture_pid + 1);
+    EXPECT_EQ(script->asked().size(), 1u);  // another process: ignored
+    form->PL_recv_copydata(chat->capture_window_id(), reply, chat->FC_capture_pid);
+    ASSERT_EQ(script->asked().size(), 2u);
+    EXPECT_EQ(script->asked()[1].text("title"), dictionary_text(91633));
+    ASSERT_TRUE(cleo_got([](const TSeen& s) {
+        return s.chat_cmd == 15035 && s.text.contains("Screen_capture_20261227101010123.jpg");
+    })) << seen.size()
+        << " records";
+}
+
+TEST_F(ChatRoad, TheBuzzAndTheLineMenusDeleteForEveryoneReachCleo) {
+    update_config([](TNY_dadi_config& c) {
+        c.Env_user_nudge = true;
+        c.Env_use_chat_nudge_popup = false;
+    });
+    TFM_chat* chat = open_chat_with_cleo();
+    ASSERT_NE(chat, nullptr);
+    ASSERT_TRUE(chat->BTN_nudge->isVisible());
+    QTest::mouseClick(chat->BTN_nudge, Qt::LeftButton);
+    ASSERT_TRUE(cleo_got([](const TSeen& s) { return s.chat_cmd == 15020; }));
+
+    const TSeen own = send_to_cleo(chat, "sent by mistake");
+    ASSERT_FALSE(own.line_key.isEmpty());
+    TNYChatLineInfo* line = shown_line(chat, "sent by mistake");
+    ASSERT_TRUE(line && line->DrawLineInfo);
+    chat->VIEW_chat->refresh_force();
+    QApplication::processEvents();
+    QPoint at;
+    for (const auto& run : line->DrawLineInfo->ChatLines)
+        if (run.kind == rvdtkNone) {
+            at = QPoint(run.Left + 3, run.Top + 2 - chat->VIEW_chat->get_vert_pos());
+            break;
+        }
+    QTest::mouseClick(chat->VIEW_chat, Qt::RightButton, {}, at);
+    ASSERT_TRUE(chat->PM_chat_popup_menu->isVisible());
+    ASSERT_TRUE(chat->PM_popup_chat_all_delete->isVisible());
+    script->answer(umk_ok);
+    QTest::mouseClick(
+        chat->PM_chat_popup_menu, Qt::LeftButton, {},
+        chat->PM_chat_popup_menu->actionGeometry(chat->PM_popup_chat_all_delete).center());
+    ASSERT_TRUE(cleo_got([&](const TSeen& s) { return s.chat_cmd == 15040; }));
+    grab_window(chat, "chat-road-line-deleted");
+}

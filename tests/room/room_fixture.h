@@ -133,6 +133,26 @@ protected:
         p.unread_count = 2;
         return p;
     }
+    // A point on the text of a shown line (null when the line is not laid out).
+    static QPoint line_point(TOnChatView* view, const QString& key) {
+        view->refresh_force();
+        QApplication::processEvents();
+        const TNYChatLineInfo* line = find_chat_line_of_key(view, key);
+        if (!line || !line->DrawLineInfo) return {};
+        const auto& runs = line->DrawLineInfo->ChatLines;
+        for (const auto& run : runs)
+            if (run.kind == rvdtkNone) return {run.Left + 3, run.Top + 2 - view->get_vert_pos()};
+        // A line of parts (a reply's quote and text): its last part.
+        if (!runs.empty())
+            return {runs.back().Left + 3, runs.back().Top + 2 - view->get_vert_pos()};
+        return {};
+    }
+    // A right click on the line's text, as the user gives it.
+    static void right_click(TFM_chat* chat, const QString& key) {
+        const QPoint at = line_point(chat->VIEW_chat, key);
+        ASSERT_FALSE(at.isNull()) << key.toStdString();
+        QTest::mouseClick(chat->VIEW_chat, Qt::RightButton, {}, at);
+    }
     static void pump(int ms) { QTest::qWait(ms); }
     static void grab(QWidget* w, const char* name) {
         w->grab().save(QStringLiteral(NY_SCREENS_DIR "/") + QString::fromLatin1(name) + ".png");

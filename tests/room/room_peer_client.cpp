@@ -8,13 +8,13 @@
 #include <QCoreApplication>
 #include <cstdio>
 
-#include "peers/chat_side.h"
 #include "core/process_state.h"
 #include "messages/chat_out.h"
 #include "model/chat_room_item.h"
 #include "model/chat_room_lists.h"
 #include "ns/chat_packet.h"
 #include "ns/ns_records.h"
+#include "peers/chat_side.h"
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

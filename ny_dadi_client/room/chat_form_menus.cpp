@@ -1,0 +1,395 @@
+// TFM_chat: the transcript's line menu (copy, paste into the input, select all, translation,
+// the room notice, deleting for everyone) and the top bar's more menu (automatic translation,
+// vote, ladder game, memo to the members, room settings, leaving).
+#include <QApplication>
+#include <QClipboard>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QPointer>
+#include <QTimer>
+
+#include "chatview/on_chat_view.h"
+#include "config/dadi_config.h"
+#include "config/dadi_rules_globals.h"
+#include "controls/graphic_button.h"
+#include "core/cipher_hash.h"
+#include "core/folders.h"
+#include "core/log_thread.h"
+#include "core/process_state.h"
+#include "core/shell_helpers.h"
+#include "core/text_lookup.h"
+#include "core/token_strings.h"
+#include "dialogs/dialog_common.h"
+#include "dialogs/input_form.h"
+#include "dialogs/msgbox.h"
+#include "edits/on_chat_rich_edit.h"
+#include "forms/picture_helpers.h"
+#include "messages/chat_out.h"
+#include "messages/window_calls.h"
+#include "model/chat_room_item.h"
+#include "model/chat_room_setup.h"
+#include "model/contacts_item.h"
+#include "ns/ns_client.h"
+#include "ns/ns_commands.h"
+#include "ns/ns_records.h"
+#include "ns/ns_requests.h"
+#include "room/chat_form.h"
+#include "room/chat_form_calls.h"
+#include "room/thread_form.h"
+#include "rows/chat_line_builder.h"
+
+namespace {
+
+constexpr int kChatNotice = 15782;
+constexpr int kChatScheduleAsk = 15028;
+constexpr int kNoticeRefreshMs = 500;
+
+QAction* add_item(QMenu* menu, const char* name, int text) {
+    QAction* a = menu->addAction(dictionary_text(text));
+    a->setObjectName(QLatin1String(name));
+    return a;
+}
+
+void long_hint(TNY_form* form, int text, int ms) {
+    if (const auto& hint = chat_window_calls().shell.display_hint)
+        hint(form, dictionary_text(text), dictionary_text(91739), ms);
+}
+
+// The translation is refused on a configured local address and without the permission.
+bool translation_refused(TNY_form* form) {
+    if (find_local_ip_in_list()) {
+        long_hint(form, 8000539, 5000);
+        return true;
+    }
+    if (!config()->Env_permit_chat_tr) {
+        long_hint(form, 8000568, 5000);
+        return true;
+    }
+    return false;
+}
+
+QString fill_room_url(QString url, const TNY_chat_room_item* room) {
+    url.replace(QStringLiteral("(%USER_ID%)"), own_user_id());
+    url.replace(QStringLiteral("(%ROOM_KEY%)"), room->room_key());
+    url.replace(QStringLiteral("(%ATTEND_ID%)"), url_encode_path(room->Fattend_ids));
+    url.replace(QStringLiteral("(%LANG%)"), config()->Env_language_name.toLower());
+    url.replace(QStringLiteral("(%ROOM_GUBUN%)"), room->Fchat_gubun);
+    return url;
+}
+
+}  // namespace
+
+void TFM_chat::PL_build_menus() {
+    PM_chat_popup_menu = new QMenu(this);
+    PM_chat_popup_menu->setObjectName(QStringLiteral("PM_chat_popup_menu"));
+    QMenu* m = PM_chat_popup_menu;
+    PM_popup_chat_copy = add_item(m, "PM_popup_chat_copy", 20001);
+    PM_popup_chat_paste = add_item(m, "PM_popup_chat_paste", 20005);
+    PM_popup_chat_selectAll = add_item(m, "PM_popup_chat_selectAll", 20003);
+    m->addSeparator();
+    PM_popup_chat_translate = add_item(m, "PM_popup_chat_translate", 8710001);
+    PM_popup_add_notice = add_item(m, "PM_popup_add_notice", 8710002);
+    PM_popup_chat_thread = add_item(m, "PM_popup_chat_thread", 8710004);
+    PM_popup_chat_all_delete = add_item(m, "PM_popup_chat_all_delete", 8710003);
+    m->addSeparator();
+    PM_popup_chat_capture_select = add_item(m, "PM_popup_chat_capture_select", 8710005);
+    PM_popup_chat_capture = add_item(m, "PM_popup_chat_capture", 8710006);
+    connect(PM_popup_chat_capture_select, &QAction::triggered, this,
+            [this] { PM_chat_selected_captureClick(false); });
+    connect(PM_popup_chat_capture, &QAction::triggered, this,
+            [this] { PM_chat_selected_captureClick(true); });
+    connect(PM_popup_chat_copy, &QAction::triggered, this, [this] {
+        if (VIEW_chat->SelectionExists())
+            VIEW_chat->CopyText(false, false);
+        else if (const TNYChatLineInfo* line = menu_line())
+            QApplication::clipboard()->setText(line->Text);
+    });
+    connect(PM_popup_chat_paste, &QAction::triggered, this, [this] { PM_popup_chat_pasteClick(); });
+    connect(PM_popup_chat_selectAll, &QAction::triggered, this, [this] {
+        VIEW_chat->setFocus();
+        VIEW_chat->SelectAll();
+    });
+    connect(PM_popup_chat_translate, &QAction::triggered, this,
+            [this] { PM_popup_chat_translateClick(); });
+    connect(PM_popup_add_notice, &QAction::triggered, this, [this] { PM_popup_add_noticeClick(); });
+    connect(PM_popup_chat_thread, &QAction::triggered, this, [this] {
+        if (const TNYChatLineInfo* line = menu_line(); line && FC_room_item)
+            show_thread_form(FC_room_item, line->extra().ThreadKey);
+    });
+    connect(PM_popup_chat_all_delete, &QAction::triggered, this,
+            [this] { PM_popup_chat_all_deleteClick(); });
+    VIEW_chat->OnNYChatRightClick = [this](QObject*, const QString&, TNYChatDrawLineInfo* R, int,
+                                           int x, int y) {
+        if (!R || form_close) return;
+        FC_menu_linekey = R->LineKey;
+        if (PM_chat_popup_menuPopup()) PM_chat_popup_menu->popup(QPoint(x, y));
+    };
+
+    // The more menu's items after the automatic translation.
+    QMenu* more = PM_new_chat_menu;
+    PM_chat_vote = add_item(more, "PM_chat_vote", 600305);
+    PM_chat_ladder = add_item(more, "PM_chat_ladder", 8000471);
+    PM_chat_msg = add_item(more, "PM_chat_msg", 2801);
+    PM_chat_configure = add_item(more, "PM_chat_configure", 2600);
+    PM_chat_exit = add_item(more, "PM_chat_exit", 91709);
+    connect(PM_chat_auto_trans, &QAction::triggered, this, [this] { PM_chat_auto_transClick(); });
+    connect(PM_chat_vote, &QAction::triggered, this, [this] { PL_open_room_page(false); });
+    connect(PM_chat_ladder, &QAction::triggered, this, [this] { PL_open_room_page(true); });
+    connect(PM_chat_msg, &QAction::triggered, this, [this] { PM_chat_send_msgClick(); });
+    connect(PM_chat_configure, &QAction::triggered, this, [this] { PM_shortcut_setupClick(); });
+    connect(PM_chat_exit, &QAction::triggered, this, [this] { PM_chat_outClick(); });
+    connect(more, &QMenu::aboutToShow, this, [this] { PM_new_chat_menuPopup(); });
+}
+
+TNYChatLineInfo* TFM_chat::menu_line() {
+    if (FC_menu_linekey.isEmpty()) return nullptr;
+    return find_chat_line_of_key(VIEW_chat, FC_menu_linekey);
+}
+
+bool TFM_chat::PM_chat_popup_menuPopup() {
+    const TNYChatLineInfo* line = menu_line();
+    if (!line) return false;
+    const bool text = line->StyleNo == lk_text;
+    PM_popup_chat_copy->setVisible(text || VIEW_chat->SelectionExists());
+    PM_popup_chat_paste->setVisible(text);
+    // Offered only where the program has a translation service.
+    PM_popup_chat_translate->setVisible(text && config()->Env_use_translate &&
+                                        chat_room_form_calls().translate);
+    PM_popup_add_notice->setVisible(line->line_type == u"U" || line->line_type == u"L");
+    PM_popup_chat_capture_select->setVisible(VIEW_chat->SelectionExists());
+    PM_popup_chat_thread->setVisible(!line->extra().ThreadKey.isEmpty() &&
+                                     line->line_type == u"RP");
+    // Only one's own lines, never a deleted line or a conference card, go for everyone.
+    PM_popup_chat_all_delete->setVisible(line->sender_id == own_user_id() &&
+                                         line->line_type != u"D" &&
+                                         line->AcceptKind != rdakConference);
+    return true;
+}
+
+void TFM_chat::PM_popup_chat_pasteClick() {
+    const TNYChatLineInfo* line = menu_line();
+    QString text = line ? line->Text : QString();
+    if (VIEW_chat->ReplaceTab) text.replace(QStringLiteral("\t    "), QStringLiteral("\t"));
+    const QString before = ED_chat->Text().trimmed();
+    ED_chat->Clear();
+    ED_chat->AddText(before.isEmpty() ? text : before + u' ' + text);
+    ED_chat->setFocus();
+    ED_chat->moveCursor(QTextCursor::End);
+}
+
+void TFM_chat::PM_popup_chat_translateClick() {
+    TNY_chat_room_item* room = FC_room_item;
+    const TNYChatLineInfo* line = menu_line();
+    if (!room || !line || form_close || translation_refused(this)) return;
+    const QString key = line->Linekey;
+    const bool own = line->sender_id == own_user_id();
+    // The line's own text: a selection's text carries the sender and the time.
+    const QString text = line->Text;
+    TNY_chat_setup& setup = room->chat_setup_info();
+    QString language;
+    if (setup.select_tgt_lang < 0) {
+        QString answer;
+        if (showmodal_input(this, uik_translate_option, answer, dictionary_text(700055),
+                            dictionary_text(21604)) != umk_ok)
+            return;
+        language = answer.section(u'|', 0, 0);
+        bool ok = false;
+        const int index = answer.section(u'|', 1, 1).toInt(&ok);
+        if (ok) {
+            setup.select_tgt_lang = index;
+            room->save_setup_info();
+        }
+    } else if (setup.select_tgt_lang <= 3) {
+        language = dictionary_text(1000010 + setup.select_tgt_lang);
+    }
+    if (form_close || FC_room_item != room) return;
+    chat_hint(this, dictionary_text(700058), 1000);
+    auto& translate = chat_room_form_calls().translate;
+    const QString result = translate && !language.isEmpty() ? translate(text, language) : QString();
+    const TNYChatLineInfo* still = find_chat_line_of_key(VIEW_chat, key);
+    if (result.isEmpty() || !still) {
+        long_hint(this, 700061, 3000);
+        return;
+    }
+    // The translation line stands right under the translated one.
+    int number = -1;
+    for (int i = 0; i < VIEW_chat->LineCount() && number < 0; ++i)
+        if (VIEW_chat->PeekChatLineInfo(i) == still) number = i;
+    VIEW_chat->insert_index = number + 1;
+    PL_send_chat(true, own, result);
+    VIEW_chat->insert_index = 0;
+}
+
+void TFM_chat::PM_popup_add_noticeClick() {
+    TNY_chat_room_item* room = FC_room_item;
+    TNYChatLineInfo* line = menu_line();
+    TNY_ns_packet_object* ns = chat_room_ns();
+    if (!room || !line || form_close) return;
+    const QString json = PL_make_json_data(nullptr, {}, line->extra().target_id);
+    const bool sent =
+        ns && send_chat_data(*ns, SB_CHAT_DATA, kChatNotice, room, &FC_chat_font, line->Text, true,
+                             {}, nullptr, this, true, nullptr, false, json);
+    if (!sent) {
+        ED_chat->setFocus();
+        return;
+    }
+    // The server has the notice a moment later.
+    QTimer::singleShot(kNoticeRefreshMs, this, [self = QPointer<TFM_chat>(this)] {
+        if (self && !self->closing()) self->PL_check_room_notice();
+    });
+}
+
+void TFM_chat::PM_popup_chat_all_deleteClick() {
+    TNY_chat_room_item* room = FC_room_item;
+    if (!room || form_close || !menu_line()) return;
+    if (showmodal_dialog(this, nullptr, dictionary_text(500330), {}, dictionary_text(90978),
+                         dictionary_text(90979)) != umk_ok)
+        return;
+    TNYChatLineInfo* line = menu_line();  // the dialog let other lines in
+    TNY_ns_packet_object* ns = chat_room_ns();
+    if (!line || !ns || form_close) return;
+    if (send_delete_chat_line(*ns, room, *line, true))
+        if (const auto& repaint = room_window_calls().repaint_chat_trees) repaint();
+}
+
+// ---- more menu --------------------------------------------------------------------------------
+
+void TFM_chat::PM_new_chat_menuPopup() {
+    const auto cfg = config();
+    TNY_chat_room_item* room = FC_room_item;
+    PM_chat_auto_trans->setVisible(!find_local_ip_in_list() && cfg->Env_permit_chat_tr);
+    PM_chat_vote->setVisible(!cfg->Env_send_poll_url.isEmpty());
+    PM_chat_ladder->setVisible(!cfg->Env_ladder_url.isEmpty());
+    PM_chat_configure->setVisible(bool(chat_room_form_calls().show_room_setup));
+    PM_chat_exit->setVisible(room && room->Froom_state != u"O" && room->Fupper_room_key != u"N");
+}
+
+void TFM_chat::PM_chat_auto_transClick() {
+    TNY_chat_room_item* room = FC_room_item;
+    TNY_ns_packet_object* ns = chat_room_ns();
+    if (!room || form_close || translation_refused(this) || !ns) return;
+    if (room->Fauto_trans_status) {
+        if (send_set_trans_lang(*ns, false, room->room_key(), {})) {
+            room->Fauto_trans_status = false;
+            PL_apply_auto_translate(false);
+        }
+        return;
+    }
+    QString answer;
+    if (showmodal_input(this, uik_translate_option, answer, dictionary_text(700092),
+                        dictionary_text(21604)) != umk_ok ||
+        FC_room_item != room)
+        return;
+    const QString language = answer.section(u'|', 0, 0);
+    if (!language.isEmpty() && send_set_trans_lang(*ns, true, room->room_key(), language)) {
+        room->Fauto_trans_status = true;
+        room->Fauto_trans_lang = language;
+        PL_apply_auto_translate(false);
+    }
+}
+
+void TFM_chat::PL_open_room_page(bool ladder) {
+    TNY_chat_room_item* room = FC_room_item;
+    TNY_ns_packet_object* ns = chat_room_ns();
+    auto& show = chat_room_form_calls().show_web_form;
+    if (!room || !ns || form_close) return;
+    if (!send_chat_data(*ns, SB_CHAT_DATA, kChatScheduleAsk, room, nullptr, {}, false, {}, nullptr,
+                        this, true, nullptr, false, {}))
+        return;
+    const auto cfg = config();
+    const QString url = fill_room_url(ladder ? cfg->Env_ladder_url : cfg->Env_send_poll_url, room);
+    QString options = ladder ? cfg->Env_ladder_opt : cfg->Env_send_poll_url_opt;
+    if (ladder && options.isEmpty()) options = QStringLiteral("UM=GET,WD=680,HG=650,WEB=LADDER");
+    options += ladder ? QStringLiteral(",WEB=LADDER") : QStringLiteral(",WEB=POLL");
+    const bool edge = find_key_value(options, QStringLiteral("EDGEBROWSER"), QStringLiteral(","),
+                                     QStringLiteral("="))
+                          .toUpper() == u"Y";
+    if (show) show(this, room->room_key(), options, url, edge);
+}
+
+void TFM_chat::PM_chat_send_msgClick() {
+    TNY_chat_room_item* room = FC_room_item;
+    auto& compose = chat_room_form_calls().show_memo_to_room;
+    if (!room || form_close) return;
+    const TNY_modal_kind answer =
+        showmodal_dialog(this, nullptr, dictionary_text(99424), {}, dictionary_text(500165),
+                         dictionary_text(500166), {}, {}, QStringLiteral(" "));
+    if (answer == umk_close || answer == umk_none || !compose || FC_room_item != room) return;
+    working = true;
+    // The first button quotes the transcript's lines (sender and text), the second does not.
+    std::vector<std::pair<QString, QString>> lines;
+    if (answer == umk_ok)
+        for (int i = 0; i < VIEW_chat->LineCount(); ++i)
+            if (const TNYChatLineInfo* l = VIEW_chat->PeekChatLineInfo(i);
+                l && l->StyleNo == lk_text)
+                lines.emplace_back(l->sender_name, l->Text);
+    compose(room, answer == umk_ok ? &lines : nullptr);
+    working = false;
+}
+
+void TFM_chat::PM_chat_outClick() {
+    TNY_chat_room_item* room = FC_room_item;
+    if (!room || form_close) return;
+    const QString description = room->Froom_type == 1 ? dictionary_text(8000787) : QString();
+    if (showmodal_dialog(this, nullptr, dictionary_text(25504), description, dictionary_text(90978),
+                         dictionary_text(90979)) != umk_ok ||
+        FC_room_item != room)
+        return;
+    FC_send_say_goodbye = true;
+    if (TNY_ns_packet_object* ns = chat_room_ns())
+        (void)send_goodbye_user(*ns, room, own_user_id(), this);
+}
+
+// ---- transcript capture -----------------------------------------------------------------------
+
+void TFM_chat::PM_chat_selected_captureClick(bool visible) {
+    TNY_chat_room_item* room = FC_room_item;
+    if (!room || form_close) return;
+    const QString folder = get_home_db_dir(true) + QStringLiteral("cache/chat/") +
+                           room->room_key() + QStringLiteral("/pic");
+    QDir().mkpath(folder);
+    const QString file =
+        folder + QStringLiteral("/ccap_") +
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz")) +
+        QStringLiteral(".jpg");
+    if (!VIEW_chat->capture_chat_data(visible, file) || !QFileInfo(file).isFile()) {
+        long_hint(this, 500160, 3000);
+        return;
+    }
+    const QString preview = image_to_thumbnail_data(folder, file, 800, 800);
+    const auto save_as = [this, visible, &file] {
+        const QString path = ask_save_file_path(this, config()->get_download_dir(),
+                                                QFileInfo(file).fileName(), QStringLiteral("jpg"));
+        if (path.isEmpty()) return;
+        // Drawn again into the chosen file, then shown.
+        if (VIEW_chat->capture_chat_data(visible, path)) (void)shell_open(path, {}, this);
+    };
+    if (config()->Env_send_msg_yes) {
+        const TNY_modal_kind answer = showmodal_dialog(
+            this, this, dictionary_text(8000527), preview, dictionary_text(8000530),
+            dictionary_text(8000528), dictionary_text(8000529), QString::fromLatin1(kMsgboxPicture),
+            dictionary_text(500156));
+        if (answer == umk_ok) {
+            save_as();
+        } else if (answer == umk_btn2) {
+            if (const auto& memo = chat_room_form_calls().show_send_msg_to_room)
+                memo(room, QStringLiteral("SEND_CAPTURE"));
+        } else if (answer == umk_btn3) {
+            PL_add_file(file);
+            return;
+        }
+    } else {
+        const TNY_modal_kind answer =
+            showmodal_dialog(this, this, dictionary_text(700157), preview, dictionary_text(2604),
+                             dictionary_text(10061), QString::fromLatin1(kMsgboxPicture));
+        if (answer == umk_ok) {
+            PL_add_file(file);
+            return;
+        }
+        if (answer == umk_btn2 || answer == umk_cancel) save_as();
+    }
+    QFile::remove(file);
+}

@@ -1,0 +1,344 @@
+// TFM_thread: building, paging the thread from the fetch server, the thread list, replies.
+#include "room/thread_form.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QSplitter>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "chatlines/chat_style.h"
+#include "chatview/on_chat_view.h"
+#include "config/color_text.h"
+#include "config/dadi_config.h"
+#include "config/skin_paths.h"
+#include "controls/graphic_button.h"
+#include "core/date_time.h"
+#include "core/log_thread.h"
+#include "core/process_state.h"
+#include "core/text_lookup.h"
+#include "edits/on_chat_rich_edit.h"
+#include "fetch/fetch_client.h"
+#include "messages/chat_out.h"
+#include "messages/chat_send_rules.h"
+#include "messages/window_calls.h"
+#include "model/chat_line_record.h"
+#include "model/chat_room_item.h"
+#include "model/chat_room_setup.h"
+#include "model/contacts_item.h"
+#include "model/model_routines.h"
+#include "ns/ns_records.h"
+#include "room/chat_form.h"
+#include "room/chat_form_calls.h"
+#include "rows/chat_line_builder.h"
+#include "views/chat_view_look.h"
+
+namespace {
+
+constexpr int kPageRows = 20;
+constexpr int kChatReply = 15784;
+constexpr char kNewestKey[] = "9999999999999999";
+// Line keys of the server are 16 characters; a longer key is no line of ours.
+constexpr int kLineKeyLength = 16;
+
+QString field(const TNY_dadi_fetch_fields& row, const char* name) {
+    return row.FieldString(QLatin1String(name));
+}
+
+// A text row of the thread as a record of the line builder.
+void fill_thread_line(TNY_chat_params& p, const TNY_dadi_fetch_fields& row,
+                      const TNYChatViewFontInfo& font) {
+    p.history = true;
+    p.line_key = field(row, "line_key");
+    p.chat_type = field(row, "chat_type");
+    p.send_id = field(row, "chat_send_id");
+    p.send_name = field(row, "chat_send_name");
+    p.chat_data = p.last_chat_data = field(row, "chat_data");
+    p.viewctrl_kind = chat_type_to_viewctrl_kind(p.chat_type, {}, {});
+    p.chat_date = row.FieldDate(QStringLiteral("chat_send_date"));
+    p.send_date = field(row, "chat_send_date_str");
+    p.utc_line_numdate = field(row, "line_num_rdate");
+    p.line_numdate = field(row, "line_num_date_db");
+    p.last_line_numdate = datetime_to_stamp(false, p.chat_date);
+    p.threadKey = field(row, "threadKey");
+    p.target_id = field(row, "target_id");
+    p.send_device = field(row, "send_device");
+    p.font_info = font;
+}
+
+bool run_fetch(TNY_fetch_packet_object& f, int command, TNY_chat_room_item* room,
+               const QStringList& params) {
+    f.command = command;
+    f.set_user_id(own_user_id());
+    f.sqlDBKind = server_db_kind();
+    f.room_item = room;
+    f.sqlParams = params;
+    f.UseAllRead = false;
+    return f.Execute();
+}
+
+}  // namespace
+
+TFM_thread::TFM_thread(QWidget* owner) : TNY_form(owner) {
+    setObjectName(QStringLiteral("FM_thread"));
+    set_form_key(QStringLiteral("thread_form"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* split = new QSplitter(this);
+    TR_chat_list = new QTreeWidget(split);
+    TR_chat_list->setObjectName(QStringLiteral("TR_chat_list"));
+    TR_chat_list->setHeaderHidden(true);
+    TR_chat_list->setRootIsDecorated(false);
+    auto* main = new QWidget(split);
+    auto* box = new QVBoxLayout(main);
+    box->setContentsMargins(0, 0, 0, 0);
+    VIEW_chat = new TOnChatView(main);
+    VIEW_chat->setObjectName(QStringLiteral("VIEW_chat"));
+    apply_chat_view_options(VIEW_chat);
+    VIEW_chat->SelfUserId = own_user_id();
+    FC_style = std::make_unique<TOnChatStyle>();
+    FC_style->Color = clWhite;
+    VIEW_chat->Transparent = false;
+    VIEW_chat->SetStyle(FC_style.get());
+    box->addWidget(VIEW_chat, 1);
+    ED_chat = new TOnChatRichEdit(main);
+    ED_chat->setObjectName(QStringLiteral("ED_chat"));
+    ED_chat->setFixedHeight(70);
+    box->addWidget(ED_chat);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    BTN_send = new TOnGraphicButton(main);
+    BTN_send->setObjectName(QStringLiteral("BTN_send"));
+    BTN_send->setFixedSize(24, 24);
+    if (const QString path = skin_image(QStringLiteral("btn_chat_enter.png")); !path.isEmpty())
+        BTN_send->SetBitmapFile(path);
+    buttons->addWidget(BTN_send);
+    box->addLayout(buttons);
+    split->setStretchFactor(1, 1);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(split);
+    BTN_send->OnClick = [this](QObject*) { PL_send_thread_chat(); };
+    VIEW_chat->OnPrevReadData = [this](QObject*) {
+        if (FC_more && !FC_loading) PL_view_thread_data(FC_last_linekey);
+    };
+    connect(TR_chat_list, &QTreeWidget::itemClicked, this, [this] { TR_chat_listClick(); });
+    VIEW_chat->OnLink = [this](QObject*, TNYChatLineInfo* line, TNYChatDrawLineInfo*,
+                               const TNYChatLinkInfo* link, const QString&, const QString& url) {
+        if (line && link && link->kind == rvlkLink) VIEW_chatLink(*line, url);
+    };
+    ED_chat->installEventFilter(this);
+    PL_assign_dictionary();
+    setMinimumSize(800, 600);
+}
+
+TFM_thread::~TFM_thread() {
+    if (FC_room_item && FC_room_item->FThreadForm == this) FC_room_item->FThreadForm = nullptr;
+}
+
+void TFM_thread::PL_assign_dictionary() {
+    setWindowTitle(dictionary_text(8000690));
+}
+
+void TFM_thread::set_room_item(TNY_chat_room_item* room) {
+    if (!room) return;
+    FC_room_item = room;
+    room->FThreadForm = this;
+    const auto cfg = config();
+    FC_chat_font = TNYChatViewFontInfo{};
+    FC_chat_font.FontName = cfg->Env_chat_font_name;
+    FC_chat_font.FontSize = std::max(cfg->Env_chat_font_size, 9);
+    FC_chat_font.FontColor = uint32_t(clBlack);
+    // The room's bubble colours, else those of a room without settings.
+    const bool loaded = room->load_setup_info();
+    const TNY_chat_setup& setup = room->chat_setup_info();
+    const auto bubble = [loaded](const QString& chosen, const char* plain) {
+        return text_to_color(loaded && !chosen.isEmpty() ? chosen : QString::fromLatin1(plain));
+    };
+    VIEW_chat->set_bubble_color(true, cfg->Env_skin_color,
+                                bubble(setup.select_left_color, kSetupColorLight));
+    VIEW_chat->set_bubble_color(false, cfg->Env_skin_color,
+                                bubble(setup.select_right_color, kSetupColorBlue));
+}
+
+void TFM_thread::PL_view_thread_data(const QString& paging_key) {
+    TNY_chat_room_item* room = FC_room_item;
+    if (!FC_more || !room || form_close) return;
+    const QString key = paging_key.isEmpty() ? QString::fromLatin1(kNewestKey) : paging_key;
+    TNY_fetch_packet_object f;
+    FC_loading = true;
+    const bool ok = run_fetch(f, 33028, room, {room->room_key(), key, FC_thread_key});
+    FC_loading = false;
+    if (!ok || form_close || FC_room_item != room) return;
+    const TNY_dadi_fetch_result& rows = f.sqlResult;
+    // The page comes oldest first; each line goes to the top, newest first, and every day gets
+    // its separator above its lines.
+    QString day, day_stamp;
+    for (int i = rows.Count() - 1; i >= 0; --i) {
+        const TNY_dadi_fetch_fields* row = rows.GetFields(i);
+        if (!row || field(*row, "line_key").size() > kLineKeyLength) continue;
+        TNY_chat_params p;
+        fill_thread_line(p, *row, FC_chat_font);
+        const QString row_day = p.last_line_numdate.left(8);
+        if (!day.isEmpty() && row_day != day)
+            add_chat_date_break(VIEW_chat, true, day_stamp, day_stamp);
+        day = row_day;
+        day_stamp = p.last_line_numdate;
+        PL_add_chat(&p, find_contacts_item_of_id(p.send_id), true);
+        FC_last_linekey = p.line_key;
+    }
+    if (!day.isEmpty()) add_chat_date_break(VIEW_chat, true, day_stamp, day_stamp);
+    if (rows.Count() < kPageRows) {
+        add_chat_info_line(VIEW_chat, dictionary_text(2906),
+                           skin_image(QStringLiteral("chat_noti_back.png")), true,
+                           QStringLiteral("PREV_NO_LINE_KEY"));
+        VIEW_chat->FirstReadData = true;
+        FC_more = false;
+    }
+    VIEW_chat->refresh_force();
+    if (paging_key.isEmpty())
+        VIEW_chat->GotoBottom();
+    else
+        VIEW_chat->find_linekey(paging_key, true, false);
+}
+
+void TFM_thread::PL_view_thread_list() {
+    TNY_chat_room_item* room = FC_room_item;
+    if (!room || form_close || main_closing_flag.load()) return;
+    TNY_fetch_packet_object f;
+    if (!run_fetch(f, 33029, room, {room->room_key(), QString::fromLatin1(kNewestKey)}) ||
+        form_close)
+        return;
+    // Filled afresh: a second load does not list the threads twice.
+    TR_chat_list->clear();
+    const TNY_dadi_fetch_result& rows = f.sqlResult;
+    for (int i = 0; i < rows.Count(); ++i) {
+        const TNY_dadi_fetch_fields* row = rows.GetFields(i);
+        if (!row) continue;
+        const QString type = field(*row, "chat_type");
+        QString caption = field(*row, "chat_data");
+        if (type == u"E" && caption.isEmpty())
+            caption = dictionary_text(700155);
+        else if (type == u"R")
+            caption = dictionary_text(700154);
+        else if (const int at = caption.indexOf(QStringLiteral("|CONTENTS=")); at >= 0)
+            caption = caption.mid(at + 10);
+        auto* item = new QTreeWidgetItem(TR_chat_list);
+        const QString key = field(*row, "line_key");
+        item->setText(0, field(*row, "chat_send_name") + u'\n' + caption);
+        item->setData(0, Qt::UserRole, key);
+        item->setSizeHint(0, QSize(0, 72));
+        if (key == FC_thread_key) TR_chat_list->setCurrentItem(item);
+    }
+}
+
+TNYChatLineInfo* TFM_thread::PL_add_chat(TNY_chat_params* param, TNY_contacts_item* sender,
+                                         bool insert) {
+    if (!param || param->threadKey != FC_thread_key || form_close) return nullptr;
+    TNYChatLineInfo* line = add_chat(VIEW_chat, FC_room_item, *param, sender, insert);
+    if (!insert) VIEW_chat->GotoBottom();
+    return line;
+}
+
+void TFM_thread::TR_chat_listClick() {
+    const QTreeWidgetItem* item = TR_chat_list->currentItem();
+    if (FC_loading || !item) return;
+    const QString key = item->data(0, Qt::UserRole).toString();
+    if (key.isEmpty() || key == FC_thread_key) return;
+    FC_more = true;
+    FC_last_linekey.clear();
+    VIEW_chat->clear_all_refresh();
+    FC_thread_key = key;
+    PL_view_thread_data({});
+}
+
+bool TFM_thread::PL_send_thread_chat() {
+    TNY_chat_room_item* room = FC_room_item;
+    struct Finally {
+        TFM_thread* self;
+        ~Finally() {
+            self->VIEW_chat->GotoBottom();
+            self->ED_chat->setFocus();
+        }
+    } finally{this};
+    const QString content = ED_chat->convert_object_string();
+    if (!room || content.trimmed().isEmpty() || form_close) return false;
+    TNY_ns_packet_object* ns = chat_room_ns();
+    if (!ns) {
+        chat_hint(this, dictionary_text(500324), 3000);
+        return false;
+    }
+    const int count = VIEW_chat->LineCount();
+    const TNYChatLineInfo* parent = count > 0 ? VIEW_chat->PeekChatLineInfo(count - 1) : nullptr;
+    if (!parent || parent->Linekey.isEmpty()) return false;
+    const QString key = make_send_line_key(room, chat_window_calls().main.get_recv_line_key);
+    if (key.isEmpty()) {
+        chat_hint(this, fill_text_argument(dictionary_text(600237), content), 3000);
+        return false;
+    }
+    const QString parent_text =
+        parent->StyleNo == -4 && parent->Text.isEmpty() ? dictionary_text(2506) : parent->Text;
+    const QString data = make_reply_text(parent->Linekey, parent->line_type, parent->sender_id,
+                                         parent_text, QString(content).remove(u'\v'));
+    const QString thread =
+        parent->extra().ThreadKey.isEmpty() ? parent->Linekey : parent->extra().ThreadKey;
+    const QString json = room_line_json(room, {}, thread);
+    ED_chat->Clear();
+    return send_chat_data(*ns, SB_CHAT_DATA, kChatReply, room, &FC_chat_font, data, true, key,
+                          nullptr, this, true, nullptr, false, json);
+}
+
+void TFM_thread::VIEW_chatLink(const TNYChatLineInfo& line, const QString& url) {
+    if (form_close) return;
+    // A link a mobile client sent opens there, not here.
+    if (line.extra().send_device == u"M") {
+        chat_hint(this, dictionary_text(8000658), 3000);
+        return;
+    }
+    // Web and mail addresses only: a link never starts a program or opens a local file.
+    const QString scheme = QUrl(url.trimmed()).scheme().toLower();
+    if (scheme != u"http" && scheme != u"https" && scheme != u"mailto") return;
+    if (const auto& open = chat_room_form_calls().open_link) open(url.trimmed(), this);
+}
+
+bool TFM_thread::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ED_chat && event->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+        const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
+        if ((enter && mods == Qt::AltModifier) ||
+            (k->key() == Qt::Key_S && mods == Qt::AltModifier)) {
+            PL_send_thread_chat();
+            return true;
+        }
+        if (enter && (mods == Qt::ControlModifier || mods == Qt::ShiftModifier)) {
+            ED_chat->textCursor().insertText(QStringLiteral("\n"));
+            return true;
+        }
+        if (enter) {
+            if (config()->Env_chat_use_enter) {
+                PL_send_thread_chat();
+                return true;
+            }
+            return mods != Qt::NoModifier;  // other combinations are swallowed
+        }
+    }
+    return TNY_form::eventFilter(watched, event);
+}
+
+TFM_thread* show_thread_form(TNY_chat_room_item* room, const QString& thread_key) {
+    if (!room) return nullptr;
+    if (auto* open = qobject_cast<TFM_thread*>(room->FThreadForm)) {
+        open->ShowForeground();
+        return open;
+    }
+    auto* form = new TFM_thread();
+    form->set_room_item(room);
+    form->set_thread_key(thread_key);
+    form->resize(900, 640);
+    form->show();
+    form->PL_view_thread_list();
+    form->PL_view_thread_data({});
+    form->ShowForeground();
+    return form;
+}

@@ -1,0 +1,76 @@
+// TFM_thread: one reply thread of a chat room. On the right the thread's lines (its first line
+// and every reply to it, read in pages of 20 from the fetch server, newest first) with an
+// input box that answers inside the thread; on the left the room's threads. A room has at
+// most one thread window: its FThreadForm points at it while it lives.
+//
+// A reply's parent is the line at the bottom of the thread; the reply goes out as a reply line
+// (15784) carrying the thread key, and its echo comes back through PL_add_chat, which takes
+// only lines of the shown thread.
+//
+// Threads: main thread only.
+#pragma once
+
+#include <QString>
+#include <memory>
+
+#include "chatlines/chat_line_data.h"
+#include "forms/ny_form.h"
+
+class QTreeWidget;
+class TOnChatView;
+class TOnChatRichEdit;
+class TOnGraphicButton;
+class TNY_chat_room_item;
+class TNY_chat_params;
+class TNY_contacts_item;
+class TOnChatStyle;
+
+class TFM_thread : public TNY_form {
+    Q_OBJECT
+
+public:
+    explicit TFM_thread(QWidget* owner = nullptr);
+    ~TFM_thread() override;
+
+    QTreeWidget* TR_chat_list = nullptr;
+    TOnChatView* VIEW_chat = nullptr;
+    TOnChatRichEdit* ED_chat = nullptr;
+    TOnGraphicButton* BTN_send = nullptr;
+
+    [[nodiscard]] TNY_chat_room_item* room_item() const { return FC_room_item; }
+    [[nodiscard]] const QString& thread_key() const { return FC_thread_key; }
+    void set_room_item(TNY_chat_room_item* room);
+    void set_thread_key(const QString& key) { FC_thread_key = key; }
+
+    // One page of the thread older than the paging key (empty: the newest page).
+    void PL_view_thread_data(const QString& paging_key);
+    // The room's threads, the list emptied first.
+    void PL_view_thread_list();
+    // The line of the record when it belongs to the shown thread (insert: at the top); null
+    // otherwise.
+    TNYChatLineInfo* PL_add_chat(TNY_chat_params* param, TNY_contacts_item* sender, bool insert);
+    // Sends the input box as a reply to the line at the bottom; false when nothing went out.
+    bool PL_send_thread_chat();
+    void TR_chat_listClick();
+    // A link of a line: web and mail addresses open; a mobile client's line only says so.
+    void VIEW_chatLink(const TNYChatLineInfo& line, const QString& url);
+
+    void PL_assign_dictionary() override;
+
+    QString FC_last_linekey;
+    bool FC_more = true;
+    bool FC_loading = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    TNY_chat_room_item* FC_room_item = nullptr;
+    QString FC_thread_key;
+    TNYChatViewFontInfo FC_chat_font;
+    std::unique_ptr<TOnChatStyle> FC_style;
+};
+
+// The room's thread window, brought forward when it exists (it keeps its thread), else opened
+// for the thread key; null when none could be made.
+TFM_thread* show_thread_form(TNY_chat_room_item* room, const QString& thread_key);

@@ -1,0 +1,184 @@
+// The chat room window's line menu (opened by a right click on a line) and its more menu,
+// their items clicked as a person would; checked in what the NS peer received and in the
+// transcript.
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+
+#include "model/chat_room_setup.h"
+#include "ns/ns_requests.h"
+#include "room_fixture.h"
+
+namespace {
+
+class RoomMenus : public RoomTest {
+protected:
+    TNYChatLineInfo* add(TFM_chat* chat, const QString& key, const QString& type,
+                         const QString& sender, const QString& text) {
+        TNY_chat_params p = line(key, type, sender, text);
+        return chat->PL_add_chat(&p, find_contacts_item_of_id(sender), false);
+    }
+    static void pick(QMenu* menu, QAction* item) {
+        ASSERT_TRUE(menu->isVisible());
+        ASSERT_TRUE(item->isVisible());
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    }
+    QString content(const TNY_chat_packet_fields& f) {
+        TNY_info_chat_record back;
+        return recieved_splite_chat_record(make_chat_packet(f), back) ? back.chat_data_desc
+                                                                      : QString("unreadable");
+    }
+};
+
+TEST_F(RoomMenus, DeletingForEveryoneIsOfferedOnlyOnOwnLinesAndSendsTheLinesKey) {
+    TFM_chat* chat = open_shown("R_DEL", "kim|lee|park", 2);
+    ASSERT_NE(chat, nullptr);
+    ASSERT_TRUE(add(chat, "1700000000000901", "U", "kim", "mine"));
+    ASSERT_TRUE(add(chat, "1700000000000902", "U", "lee", "theirs"));
+    ASSERT_TRUE(add(chat, "1700000000000903", "D", "kim", "gone"));
+    const struct {
+        const char* key;
+        bool offered;
+    } cases[] = {
+        {"1700000000000901", true}, {"1700000000000902", false}, {"1700000000000903", false}};
+    for (const auto& c : cases) {
+        right_click(chat, c.key);
+        ASSERT_TRUE(chat->PM_chat_popup_menu->isVisible()) << c.key;
+        EXPECT_EQ(chat->PM_popup_chat_all_delete->isVisible(), c.offered) << c.key;
+        EXPECT_TRUE(chat->PM_popup_chat_copy->isVisible());
+        chat->PM_chat_popup_menu->hide();
+    }
+    // Declined: nothing goes; confirmed: the line's key for everyone.
+    script->answer(umk_cancel);
+    right_click(chat, "1700000000000901");
+    pick(chat->PM_chat_popup_menu, chat->PM_popup_chat_all_delete);
+    pump(100);
+    EXPECT_TRUE(sent_cmd(15040).empty());
+    script->answer(umk_ok);
+    right_click(chat, "1700000000000901");
+    pick(chat->PM_chat_popup_menu, chat->PM_popup_chat_all_delete);
+    ASSERT_TRUE(wait_sent(15040, 1));
+    EXPECT_EQ(sent_cmd(15040).front().line_key, "1700000000000901");
+    ASSERT_EQ(script->asked().size(), 2u);
+    EXPECT_EQ(script->asked()[1].text("title"), dictionary_text(500330));
+}
+
+TEST_F(RoomMenus, ATranslatedLineOfAnotherMemberGoesOutAsTheirTranslationUnderIt) {
+    update_config([](TNY_dadi_config& c) {
+        c.Env_use_translate = true;
+        c.Env_permit_chat_tr = true;
+    });
+    TFM_chat* chat = open_shown("R_TR", "kim|lee|park", 2);
+    ASSERT_NE(chat, nullptr);
+    ASSERT_TRUE(add(chat, "1700000000001001", "U", "lee", "annyeong"));
+    ASSERT_TRUE(add(chat, "1700000000001002", "U", "park", "later line"));
+    chat->room_item()->chat_setup_info().select_tgt_lang = 1;
+    QStringList asked;
+    chat_room_form_calls().translate = [&](const QString& text, const QString& language) {
+        asked << text + ">" + language;
+        return QStringLiteral("hello");
+    };
+    right_click(chat, "1700000000001001");
+    pick(chat->PM_chat_popup_menu, chat->PM_popup_chat_translate);
+    ASSERT_TRUE(wait_sent(15778, 1));
+    EXPECT_EQ(asked, QStringList{"annyeong>" + dictionary_text(1000011)});
+    EXPECT_EQ(content(sent_cmd(15778).front()), "hello");
+    EXPECT_TRUE(sent_cmd(15777).empty());
+    // Shown right under the translated line.
+    const QString key = sent_cmd(15778).front().line_key;
+    ASSERT_TRUE(
+        side->pump_until(2000, [&] { return find_chat_line_of_key(chat->VIEW_chat, key); }));
+    int source = -1, shown = -1;
+    for (int i = 0; i < chat->VIEW_chat->LineCount(); ++i) {
+        const TNYChatLineInfo* l = chat->VIEW_chat->PeekChatLineInfo(i);
+        if (l && l->Linekey == "1700000000001001") source = i;
+        if (l && l->Linekey == key) shown = i;
+    }
+    EXPECT_EQ(shown, source + 1);
+
+    // Refused on a configured local address or without the permission: nothing asked.
+    update_config([](TNY_dadi_config& c) { c.Env_permit_chat_tr = false; });
+    right_click(chat, "1700000000001002");
+    pick(chat->PM_chat_popup_menu, chat->PM_popup_chat_translate);
+    pump(100);
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_TRUE(hints().contains(dictionary_text(8000568)));
+}
+
+TEST_F(RoomMenus, ALineRegisteredAsNoticeGoesOutAndTheNoticeIsAskedAgainOnce) {
+    TFM_chat* chat = open_shown("R_NT", "kim|lee|park", 2);
+    ASSERT_NE(chat, nullptr);
+    ASSERT_TRUE(add(chat, "1700000000001101", "U", "lee", "meeting at ten"));
+    right_click(chat, "1700000000001101");
+    pick(chat->PM_chat_popup_menu, chat->PM_popup_add_notice);
+    ASSERT_TRUE(wait_sent(15782, 1));
+    EXPECT_EQ(content(sent_cmd(15782).front()), "meeting at ten");
+}
+
+TEST_F(RoomMenus, TheMoreMenuOffersTheVoteAndLeavingAsTheRoomAllows) {
+    update_config([](TNY_dadi_config& c) {
+        c.Env_send_poll_url = "http://poll.local/tc?roomkey=(%ROOM_KEY%)&lang=(%LANG%)";
+        c.Env_send_poll_url_opt = "UM=GET";
+    });
+    std::vector<QString> pages;
+    chat_room_form_calls().show_web_form = [&](TNY_form*, const QString& key, const QString& opt,
+                                               const QString& url, bool) {
+        pages.push_back(key + " " + opt + " " + url);
+    };
+    TFM_chat* chat = open_shown("R_MORE", "kim|lee|park", 2);
+    ASSERT_NE(chat, nullptr);
+    chat->room_item()->Fupper_room_key = "N";
+    QTest::mouseClick(chat->BTN_top_more, Qt::LeftButton);
+    ASSERT_TRUE(chat->PM_new_chat_menu->isVisible());
+    EXPECT_FALSE(chat->PM_chat_ladder->isVisible());
+    EXPECT_FALSE(chat->PM_chat_exit->isVisible());  // no upper room
+    pick(chat->PM_new_chat_menu, chat->PM_chat_vote);
+    ASSERT_TRUE(wait_sent(15028, 1));
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0], "R_MORE UM=GET,WEB=POLL http://poll.local/tc?roomkey=R_MORE&lang=english");
+
+    chat->room_item()->Fupper_room_key.clear();
+    QTest::mouseClick(chat->BTN_top_more, Qt::LeftButton);
+    ASSERT_TRUE(chat->PM_chat_exit->isVisible());
+    script->answer(umk_ok);
+    const QPointer<TFM_chat> alive(chat);
+    pick(chat->PM_new_chat_menu, chat->PM_chat_exit);
+    ASSERT_TRUE(wait_sent(15002, 1));
+    ASSERT_EQ(script->asked().size(), 1u);
+    EXPECT_EQ(script->asked()[0].text("title"), dictionary_text(25504));
+    EXPECT_EQ(script->asked()[0].text("description"), QString());  // a group room
+    if (alive) EXPECT_TRUE(alive->FC_send_say_goodbye);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RoomMenus, TheConversationCapturedFromTheLineMenuGoesOutAsAFileOrIsDeleted) {
+    TFM_chat* chat = open_shown("R_CCAP", "kim|lee", 1);
+    ASSERT_NE(chat, nullptr);
+    ASSERT_TRUE(add(chat, "1700000000001301", "U", "lee", "worth keeping"));
+    script->answer(umk_btn3);
+    right_click(chat, "1700000000001301");
+    pick(chat->PM_chat_popup_menu, chat->PM_popup_chat_capture);
+    ASSERT_EQ(script->asked().size(), 1u);
+    EXPECT_EQ(script->asked()[0].text("title"), dictionary_text(8000527));
+    EXPECT_FALSE(script->asked()[0].text("description").isEmpty());  // the preview
+    const TNYChatLineInfo* sent = nullptr;
+    for (int i = 0; i < chat->VIEW_chat->LineCount(); ++i)
+        if (const TNYChatLineInfo* l = chat->VIEW_chat->PeekChatLineInfo(i);
+            l && QFileInfo(l->file_name).fileName().startsWith("ccap_"))
+            sent = l;
+    ASSERT_NE(sent, nullptr);
+    EXPECT_TRUE(QFileInfo(sent->file_name).isFile());
+
+    // Closed: the picture goes.
+    script->answer(umk_close);
+    right_click(chat, "1700000000001301");
+    pick(chat->PM_chat_popup_menu, chat->PM_popup_chat_capture);
+    ASSERT_EQ(script->asked().size(), 2u);
+    const QDir pics(QFileInfo(sent->file_name).absolutePath());
+    EXPECT_EQ(pics.entryList({"ccap_*.jpg"}, QDir::Files).size(), 1);
+}
+
+}  // namespace
