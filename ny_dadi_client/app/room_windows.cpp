@@ -19,6 +19,7 @@
 #include "model/chat_room_lists.h"
 #include "model/url_params_item.h"
 #include "msgbox/view_kinds.h"
+#include "room/chat_form.h"
 #include "room/chat_form_calls.h"
 #include "room/chat_form_install.h"
 #include "room/chat_form_open.h"
