@@ -11,6 +11,7 @@
 #include <QCursor>
 #include <QEnterEvent>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -302,7 +303,11 @@ void TNY_form::loop_messages() {
             reason = QStringLiteral("break-ALT+VK_ESCAPE or ESC[") + name + u']';
             close_at_end = brk = true;
         }
-        if (watch.deactivated && !use_form && !brk && !held) {
+        // Only a program that stays inactive (the person went to another one) closes the
+        // pop-up: a window of ours going away deactivates it for a moment.
+        const bool deactivated =
+            watch.deactivated && QGuiApplication::applicationState() != Qt::ApplicationActive;
+        if (deactivated && !use_form && !brk && !held) {
             reason = QStringLiteral("break-DEACTIVATE[") + name + u']';
             close_at_end = brk = true;
         }
