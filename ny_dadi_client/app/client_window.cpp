@@ -22,6 +22,7 @@
 #include "app/member_exports.h"
 #include "app/menu_users.h"
 #include "app/message_tab_wiring.h"
+#include "app/notice_tab_wiring.h"
 #include "app/phone_controls.h"
 #include "app/phone_wiring.h"
 #include "app/queue_worker_steps.h"
@@ -73,6 +74,7 @@ std::unique_ptr<TFM_main> make_client_window(const QStringList& start_words, boo
     compose_main_layout(*window);  // list tabs, bars and right pane over the parts
     // After the layout: it takes over the layout's memo calls and passes the rest on.
     compose_message_tab(*window);          // the memo trees and the memo pane
+    compose_notice_tab(*window);           // the notice card's lists and their detail
     install_worker_steps(*window);         // list loads and local writes on the queue workers
     compose_main_commands(*window);        // trees' clicks and keys, person and main menus
     compose_address_tab(*window);          // the address-book tab's tree, list and commands
@@ -120,6 +122,7 @@ void release_client_window(std::unique_ptr<TFM_main>& window) {
     if (window) release_tree_interaction(*window);
     release_main_commands();
     release_address_tab();
+    release_notice_tab();
     release_message_tab();
     release_main_layout();
     release_chat_tab();

@@ -59,7 +59,7 @@ protected:
         if (!bar || !run_until(
                         [&] {
                             tabs = bar->findChildren<TOnGraphicButton*>("BTN_func_server");
-                            return bar->isVisible() && tabs.size() == 5;
+                            return bar->isVisible() && tabs.size() == 6;
                         },
                         10000))
             return false;

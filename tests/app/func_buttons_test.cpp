@@ -175,7 +175,7 @@ protected:
         if (!bar || !run_until([bar] { return bar->isVisible(); }, 3000)) return list;
         run_until(
             [&] {
-                return (list = bar->findChildren<TOnGraphicButton*>("BTN_func_server")).size() == 5;
+                return (list = bar->findChildren<TOnGraphicButton*>("BTN_func_server")).size() == 6;
             },
             10000);
         return list;
