@@ -20,6 +20,7 @@ constexpr TTabButton kTabs[] = {
     {"DEMO_CHAT", "Chat", "PROGRAM_CHATLIST=Y,PNG=ICON_002.PNG"},
     {"DEMO_MSG", "Messages", "PROGRAM_MSGLIST=Y,PNG=ICON_003.PNG"},
     {"DEMO_ADDR", "Address book", "PROGRAM_ADDR=Y"},
+    {"DEMO_ALERT", "Alerts", "PROGRAM_LINKLIST=Y"},
 };
 
 // The program button: its package comes from the file server and its program gets the own id

@@ -5,20 +5,19 @@
 #include <QPointer>
 #include <QStackedWidget>
 
+#include "app/list_tab_calls.h"
 #include "app/message_tab_wiring.h"
 #include "config/dadi_buttons.h"
 #include "config/names_search.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "dialogs/msgbox.h"
-#include "dispatch/error_callbacks.h"
 #include "dispatch/memo_helpers.h"
 #include "layout/layout_panels.h"
 #include "layout/main_layout.h"
 #include "main/main_form.h"
 #include "main_context/main_context.h"
 #include "memo/recv_msg_open.h"
-#include "messages/window_calls.h"
 #include "views/message_tab.h"
 #include "views/notice_tab.h"
 #include "web/control_factories.h"
@@ -54,17 +53,10 @@ TNY_notice_tab* compose_notice_tab(TFM_main& window) {
         return b ? b->Furl : QString();
     };
     c.find_text = [&m] { return m.FC_find_edit ? m.FC_find_edit->Text() : QString(); };
-    c.search_ps_wait = [](const QString& ids) {
-        if (const auto& search = chat_window_calls().main.search_ps) search(ids, nullptr);
-        return true;
-    };
-    c.network_error = [](const QString& text, bool show) {
-        PL_callback_network_error(nullptr, nullptr, text, show, 0);
-    };
-    c.fetch_error = [](TNY_fetch_packet_object* f, const QString& text, int position) {
-        PL_error_packet_object(f, text, static_cast<TNY_error_position>(position));
-    };
-    c.use_right = [&m] { return m.FC_tab_right_visible && !m.FC_no_right_part; };
+    c.search_ps_wait = list_tab_search_ps;
+    c.network_error = list_tab_network_error;
+    c.fetch_error = list_tab_fetch_error;
+    c.use_right = [&m] { return list_tab_use_right(m); };
     c.card_active = [&m] { return m.active_card() == m.CARD_tab_notice; };
     c.logging_out = [] { return is_logouting(); };
     c.hint = [form](const QString& text, int ms, bool) {

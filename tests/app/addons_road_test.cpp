@@ -59,7 +59,7 @@ protected:
         if (!bar || !run_until(
                         [&] {
                             tabs = bar->findChildren<TOnGraphicButton*>("BTN_func_server");
-                            return bar->isVisible() && tabs.size() == 6;
+                            return bar->isVisible() && tabs.size() == 7;
                         },
                         10000))
             return false;

@@ -21,8 +21,11 @@
 
 #include "app/client_window.h"
 #include "client_fixture.h"
+#include "config/dadi_buttons.h"
 #include "config/dadi_config.h"
+#include "controls/graphic_button.h"
 #include "controls/on_treeview_widget.h"
+#include "layout/main_layout.h"
 #include "localdb/db_files.h"
 #include "localdb/sqlite_db.h"
 #include "main/main_login.h"
@@ -179,6 +182,26 @@ public:
         for (TOnTreeNode* n = tree->Items.GetFirstNode(); n; n = n->GetNext())
             if (n->Text.startsWith(text)) return n;
         return nullptr;
+    }
+    // The server button of the code on the function bar, the bar brought out by the pointer
+    // (null when it does not come).
+    TOnGraphicButton* func_button(const char* code) {
+        TNY_main_layout& m = form->main_layout();
+        QTest::mouseMove(m.TR_user_buddy, m.TR_user_buddy->rect().center());
+        QTest::mouseMove(m.TR_user_buddy, QPoint(20, 4));
+        QWidget* bar = form->findChild<QWidget*>("PA_func_btns");
+        TOnGraphicButton* found = nullptr;
+        run_until(
+            [&] {
+                const TNY_dadi_btn_object* object = func_btn_list().find_button(code);
+                if (!bar || !bar->isVisible() || !object) return false;
+                for (TOnGraphicButton* b : bar->findChildren<TOnGraphicButton*>("BTN_func_server"))
+                    if (func_btn_list().get_btn_info(b->property("Tag").toInt()) == object)
+                        found = b;
+                return found != nullptr;
+            },
+            10000);
+        return found;
     }
     // A point on the row's caption, left of its buttons.
     static QPoint on_row(TOnTreeviewWidget* tree, TOnTreeNode* n) {

@@ -69,8 +69,8 @@ protected:
         if (!bar || !run_until(
                         [&] {
                             tabs = bar->findChildren<TOnGraphicButton*>("BTN_func_server");
-                            // The four list tabs, the notice board and the program button.
-                            return bar->isVisible() && tabs.size() == 6;
+                            // The five list tabs, the notice board and the program button.
+                            return bar->isVisible() && tabs.size() == 7;
                         },
                         10000))
             return false;

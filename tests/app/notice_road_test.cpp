@@ -33,25 +33,7 @@ protected:
         tab = main_notice_tab();
         ASSERT_TRUE(tab);
     }
-    // The notice button of the function bar, the bar brought out by the pointer.
-    TOnGraphicButton* notice_button() {
-        TNY_main_layout& m = form->main_layout();
-        QTest::mouseMove(m.TR_user_buddy, m.TR_user_buddy->rect().center());
-        QTest::mouseMove(m.TR_user_buddy, QPoint(20, 4));
-        QWidget* bar = form->findChild<QWidget*>("PA_func_btns");
-        TOnGraphicButton* found = nullptr;
-        run_until(
-            [&] {
-                const TNY_dadi_btn_object* object = func_btn_list().find_button("DEMO_NOTICE");
-                if (!bar || !bar->isVisible() || !object) return false;
-                for (TOnGraphicButton* b : bar->findChildren<TOnGraphicButton*>("BTN_func_server"))
-                    if (func_btn_list().get_btn_info(b->property("Tag").toInt()) == object)
-                        found = b;
-                return found != nullptr;
-            },
-            10000);
-        return found;
-    }
+    TOnGraphicButton* notice_button() { return func_button("DEMO_NOTICE"); }
     static QStringList subjects(TOnChatView* view) {
         QStringList out;
         for (int i = 0; i < view->LineCount(); ++i)
