@@ -25,6 +25,7 @@
 #include "app/message_tab_wiring.h"
 #include "app/notice_tab_wiring.h"
 #include "app/phone_controls.h"
+#include "app/phone_tab_wiring.h"
 #include "app/phone_wiring.h"
 #include "app/queue_worker_steps.h"
 #include "app/recommend_wiring.h"
@@ -77,6 +78,7 @@ std::unique_ptr<TFM_main> make_client_window(const QStringList& start_words, boo
     compose_message_tab(*window);          // the memo trees and the memo pane
     compose_notice_tab(*window);           // the notice card's lists and their detail
     compose_link_tab(*window);             // the alert tab's link-alert tree and its pane
+    compose_phone_tab(*window);            // the phone tab's call history and its pane
     install_worker_steps(*window);         // list loads and local writes on the queue workers
     compose_main_commands(*window);        // trees' clicks and keys, person and main menus
     compose_address_tab(*window);          // the address-book tab's tree, list and commands
@@ -124,6 +126,7 @@ void release_client_window(std::unique_ptr<TFM_main>& window) {
     if (window) release_tree_interaction(*window);
     release_main_commands();
     release_address_tab();
+    release_phone_tab();
     release_link_tab();
     release_notice_tab();
     release_message_tab();

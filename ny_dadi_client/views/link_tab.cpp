@@ -25,6 +25,7 @@
 #include "model/list_rows.h"
 #include "model/user_names.h"
 #include "platform/event_wait.h"
+#include "views/list_tab_events.h"
 
 namespace {
 
@@ -142,13 +143,7 @@ void TNY_link_tab::PL_read_link_list() {
     model.Ftreeview = tree;
     TNY_fetch_packet_object client;
     client.command = 33040;
-    client.CallbackErrorEvent = [this](TNY_network_component*, TNY_tcp_client*, const QString& t,
-                                       bool show, int) {
-        if (calls.network_error) calls.network_error(t, show);
-    };
-    client.OnError = [this](TNY_fetch_packet_object* c, const QString& text, int position) {
-        if (calls.fetch_error) calls.fetch_error(c, text, position);
-    };
+    hook_client_errors(client, calls);
     client.set_user_id(own_user_id());
     client.sqlDBKind = server_db_kind();
     client.TreeView = static_cast<TOnTreeview*>(tree);
@@ -291,31 +286,9 @@ void TNY_link_tab::PL_view_link_header(TNYChatLineInfo* line) {
 }
 
 bool TNY_link_tab::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != ctl.TR_link_list) return QObject::eventFilter(watched, event);
-    const auto later = [this](void (TNY_link_tab::*fn)()) {
-        // After the tree chose the row under the mouse.
-        queue_to_main_thread([tab = QPointer<TNY_link_tab>(this), fn] {
-            if (tab) (tab->*fn)();
-        });
-    };
-    switch (event->type()) {
-        case QEvent::MouseButtonRelease:
-            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-                later(&TNY_link_tab::TR_link_listClick);
-            break;
-        case QEvent::MouseButtonDblClick:
-            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-                later(&TNY_link_tab::TR_link_listDblClick);
-            break;
-        case QEvent::KeyRelease: {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if ((key == Qt::Key_Up || key == Qt::Key_Down) && !FC_msg_loading &&
-                (calls.use_right ? calls.use_right() : true))
-                later(&TNY_link_tab::TR_link_listClick);
-            break;
-        }
-        default:
-            break;
-    }
+    if (watched == ctl.TR_link_list)
+        tree_click_event(this, event, &TNY_link_tab::TR_link_listClick,
+                         &TNY_link_tab::TR_link_listDblClick,
+                         !FC_msg_loading && (calls.use_right ? calls.use_right() : true));
     return QObject::eventFilter(watched, event);
 }

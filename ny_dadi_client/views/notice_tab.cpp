@@ -24,6 +24,7 @@
 #include "main_context/main_context.h"
 #include "model/list_lines.h"
 #include "platform/event_wait.h"
+#include "views/list_tab_events.h"
 #include "web/control_factories.h"
 
 namespace {
@@ -206,13 +207,7 @@ void TNY_notice_tab::PL_view_notice() {
     FC_reading = true;
     TNY_fetch_packet_object client;
     client.command = FC_current_noti_view_btn == BTN_noti_part ? 25861 : 25860;
-    client.CallbackErrorEvent = [this](TNY_network_component*, TNY_tcp_client*, const QString& t,
-                                       bool show, int) {
-        if (calls.network_error) calls.network_error(t, show);
-    };
-    client.OnError = [this](TNY_fetch_packet_object* f, const QString& text, int position) {
-        if (calls.fetch_error) calls.fetch_error(f, text, position);
-    };
+    hook_client_errors(client, calls);
     client.set_user_id(own_user_id());
     client.sqlDBKind = fdk_rest;
     client.ViewControl = view;
