@@ -9,7 +9,11 @@
 #include "app/message_tab_wiring.h"
 #include "controls/on_treeview_widget.h"
 #include "core/process_state.h"
+#include "core/shell_helpers.h"
+#include "core/text_lookup.h"
+#include "dialogs/msgbox.h"
 #include "dispatch/arrival.h"
+#include "dispatch/memo_helpers.h"
 #include "layout/layout_panels.h"
 #include "layout/main_layout.h"
 #include "layout/title_find_bars.h"
@@ -18,6 +22,8 @@
 #include "memo/recv_msg_open.h"
 #include "model/list_lines.h"
 #include "model/url_params_item.h"
+#include "ns/ns_client.h"
+#include "ns/ns_requests.h"
 #include "views/link_tab.h"
 #include "views/message_tab.h"
 #include "web/web_link_openers.h"
@@ -76,6 +82,28 @@ TNY_link_tab* compose_link_tab(TFM_main& window) {
         if (form && line)
             PL_run_explorer(form, line->url, line->extra().Value4, TNY_url_params_item{},
                             QStringLiteral("GET"), {});
+    };
+
+    // Only web addresses leave for the desktop's browser.
+    c.open_in_browser = [](const QString& url) {
+        const QString address = outside_address(url);
+        if (!address.isEmpty() && !address.startsWith(u"mailto:")) (void)shell_open_url(address);
+    };
+    c.confirm = [form](int text_no) {
+        return form && showmodal_dialog(form, form, dictionary_text(text_no), {},
+                                        dictionary_text(90978), dictionary_text(90979)) == umk_ok;
+    };
+    c.send_json = [](int command, const QString& json) {
+        if (TNY_ns_packet_object* ns = ns_client()) (void)send_json_cmd_packet(*ns, command, json);
+    };
+    c.delete_local = [](TNYChatLineInfo* line) {
+        if (!line) return;
+        PL_link_confirm(line);
+        (void)PL_dml_execute_fetch(25821, line->Linekey, {}, {});
+    };
+    c.recount_unread = [] {
+        PL_read_local_link_count();
+        if (const auto& sync = arrival_calls().sync_link_btn) sync();
     };
 
     // The layout's link list reads through the tab; its other lists keep their readers.

@@ -4,9 +4,13 @@
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -52,6 +56,16 @@ QString link_alert_content_text(const QString& content) {
 
 TNY_link_tab::TNY_link_tab(const TNY_link_tab_controls& controls) : ctl(controls) {
     build_header();
+    // The menu's captions are the form's own texts.
+    PM_view_link_list = new QMenu(ctl.TR_link_list);
+    PM_view_link_list->setObjectName(QStringLiteral("PM_view_link_list"));
+    PM_view_link_open = PM_view_link_list->addAction(QStringLiteral("팝업창으로 보기"));
+    PM_view_link_goto_url = PM_view_link_list->addAction(QStringLiteral("URL 이동"));
+    PM_view_delete_link = PM_view_link_list->addAction(QStringLiteral("삭제"));
+    connect(PM_view_link_open, &QAction::triggered, this, [this] { PM_view_link_openClick(); });
+    connect(PM_view_link_goto_url, &QAction::triggered, this,
+            [this] { PM_view_link_goto_urlClick(); });
+    connect(PM_view_delete_link, &QAction::triggered, this, [this] { PM_view_delete_linkClick(); });
     if (ctl.TR_link_list) ctl.TR_link_list->installEventFilter(this);
 }
 
@@ -285,7 +299,79 @@ void TNY_link_tab::PL_view_link_header(TNYChatLineInfo* line) {
     LA_link_subject_text->setCursor(url ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
+QList<TNYChatLineInfo*> TNY_link_tab::selected_lines() const {
+    QList<TNYChatLineInfo*> out;
+    TOnTreeviewWidget* tree = ctl.TR_link_list;
+    if (!tree) return out;
+    for (auto it = tree->Selections.rbegin(); it != tree->Selections.rend(); ++it)
+        if (const auto* item = (*it)->DataAs<TNY_msglist_item>(); item && item->Flineinfo)
+            out << item->Flineinfo;
+    if (TNYChatLineInfo* l = selected_line(); l && !out.contains(l)) out.prepend(l);
+    return out;
+}
+
+void TNY_link_tab::PM_view_link_listPopup() {
+    const TOnTreeNode* node = ctl.TR_link_list ? ctl.TR_link_list->Selected() : nullptr;
+    const TNYChatLineInfo* line = selected_line();
+    const bool group = node && node->Count() >= 2;
+    PM_view_link_open->setVisible(!group);
+    PM_view_link_goto_url->setVisible(!group && line && !line->url.isEmpty() &&
+                                      line->url != u"NO_URL");
+    PM_view_delete_link->setVisible(true);
+}
+
+void TNY_link_tab::PM_view_link_openClick() {
+    if (TNYChatLineInfo* line = selected_line(); line && calls.open_link) calls.open_link(line);
+}
+
+void TNY_link_tab::PM_view_link_goto_urlClick() {
+    const TNYChatLineInfo* line = selected_line();
+    if (!line || line->url.isEmpty() || line->url == u"NO_URL") return;
+    if (calls.open_in_browser) calls.open_in_browser(line->url);
+}
+
+void TNY_link_tab::PM_view_delete_linkClick() {
+    TOnTreeviewWidget* tree = ctl.TR_link_list;
+    if (!tree || !tree->isVisible()) return;
+    if (!(calls.confirm && calls.confirm(500198))) return;
+    const bool server = config()->Env_use_save_server_alert;
+    QJsonArray keys;
+    for (TNYChatLineInfo* line : selected_lines()) {
+        if (server) {
+            keys.append(line->Linekey);
+            continue;
+        }
+        // The local store's alert goes without a second question, and its row with it.
+        if (calls.delete_local) calls.delete_local(line);
+        for (TOnTreeNode* n = tree->Items.GetFirstNode(); n; n = n->GetNext())
+            if (const auto* item = n->DataAs<TNY_msglist_item>(); item && item->Flineinfo == line) {
+                if (line == FC_select_tab_link_lineinfo) FC_select_tab_link_lineinfo = nullptr;
+                n->Delete();
+                break;
+            }
+    }
+    // On the server the rows go with the server's answer.
+    if (server && !keys.isEmpty() && calls.send_json) {
+        const QJsonObject o{{"user_id", own_user_id()}, {"gubun", "delete"}, {"alert_keys", keys}};
+        calls.send_json(4820, QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));
+    }
+    tree->update();
+    if (!server && calls.recount_unread) calls.recount_unread();
+}
+
 bool TNY_link_tab::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ctl.TR_link_list && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+        // The right button chooses the row under it, then its menu comes.
+        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        TOnTreeNode* node = ctl.TR_link_list->GetNodeAt(at.x(), at.y());
+        if (!node) return true;
+        if (node != ctl.TR_link_list->Selected()) ctl.TR_link_list->SetSelectedNode(node);
+        if (!selected_line()) return true;
+        PM_view_link_listPopup();
+        PM_view_link_list->popup(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+        return true;
+    }
     if (watched == ctl.TR_link_list)
         tree_click_event(this, event, &TNY_link_tab::TR_link_listClick,
                          &TNY_link_tab::TR_link_listDblClick,

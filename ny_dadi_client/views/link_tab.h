@@ -13,13 +13,16 @@
 // running.
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 #include "core/call_slot.h"
 
+class QAction;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QWidget;
 class TNY_fetch_packet_object;
@@ -58,6 +61,16 @@ struct TNY_link_tab_calls {
     TNY_call<void(TNYChatLineInfo* line)> open_link{"link_tab", "open_link"};
     // The alert's address opened (the pane's address button).
     TNY_call<void(TNYChatLineInfo* line)> open_link_url{"link_tab", "open_link_url"};
+    // The alert's page in the desktop's browser (the menu's go-to command).
+    TNY_call<void(const QString& url)> open_in_browser{"link_tab", "open_in_browser"};
+    // The shared question box with a text number (OK 90978, Cancel 90979); default false.
+    TNY_call<bool(int text_no)> confirm{"link_tab", "confirm"};
+    // A JSON command to the notification server (4820: alerts deleted on the server).
+    TNY_call<void(int command, const QString& json)> send_json{"link_tab", "send_json"};
+    // Deletes one alert in the local link store without asking (the local mode's delete).
+    TNY_call<void(TNYChatLineInfo* line)> delete_local{"link_tab", "delete_local"};
+    // The unread alerts counted again in the link store and the link button's count.
+    TNY_call<void()> recount_unread{"link_tab", "recount_unread"};
 };
 
 class TNY_link_tab : public QObject {
@@ -78,6 +91,17 @@ public:
     void TR_link_listClick();
     void TR_link_listDblClick();
     void PL_view_link_header(TNYChatLineInfo* line);
+    // ---- the tree's menu
+    void PM_view_link_listPopup();
+    void PM_view_link_openClick();
+    void PM_view_link_goto_urlClick();
+    void PM_view_delete_linkClick();
+    // The lines of the chosen rows, the last chosen first.
+    [[nodiscard]] QList<TNYChatLineInfo*> selected_lines() const;
+    QMenu* PM_view_link_list = nullptr;
+    QAction *PM_view_link_open = nullptr, *PM_view_link_goto_url = nullptr,
+            *PM_view_delete_link = nullptr;
+
     // The line of the tree's selected node, or null.
     [[nodiscard]] TNYChatLineInfo* selected_line() const;
 

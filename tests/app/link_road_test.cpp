@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
 
@@ -15,6 +16,7 @@
 #include "config/dadi_config.h"
 #include "controls/graphic_button.h"
 #include "controls/on_treeview_widget.h"
+#include "dialogs/dialog_answerer.h"
 #include "layout/main_layout.h"
 #include "layout/title_find_bars.h"
 #include "model/list_lines.h"
@@ -94,6 +96,27 @@ TEST_F(LinkRoad, TheAlertButtonListsTheAlertsAndAClickFillsThePane) {
     EXPECT_TRUE(tab->BTN_link_url->isVisible());
     run_until([] { return false; }, 1000);
     grab("alert-tab");
+
+    // The row's menu: no go-to for an alert without a page; delete asks, and with the alerts
+    // kept on the server nothing goes before the server's answer.
+    QTest::mouseClick(tree, Qt::RightButton, {}, on_row(tree, first), apart());
+    ASSERT_TRUE(run_until([&] { return tab->PM_view_link_list->isVisible(); }));
+    EXPECT_TRUE(tab->PM_view_link_open->isVisible());
+    EXPECT_FALSE(tab->PM_view_link_goto_url->isVisible());
+    EXPECT_TRUE(tab->PM_view_delete_link->isVisible());
+    tab->PM_view_link_list->close();
+    QTest::mouseClick(tree, Qt::RightButton, {}, on_row(tree, second), apart());
+    ASSERT_TRUE(run_until([&] { return tab->PM_view_link_list->isVisible(); }));
+    EXPECT_TRUE(tab->PM_view_link_goto_url->isVisible());
+    {
+        TNY_dialog_script script;
+        script.answer(umk_ok, {}, udk_message_box);
+        tab->PM_view_delete_link->trigger();
+        ASSERT_EQ(script.asked().size(), 1u);
+        EXPECT_EQ(script.asked()[0].text("title"), dictionary_text(500198));
+    }
+    tab->PM_view_link_list->close();
+    EXPECT_EQ(tree->Items.Count(), 3);
 
     // The unread switch reads the list again with only the unread alerts.
     QLabel* unread = m.bars().LA_link_unread;

@@ -1,7 +1,8 @@
 // The phone control server as a responder of the HTTP peer: the server clock and the remote
 // call control paths (call counts, do-not-disturb, forwarding, and the IVR's make and end
-// call), the call history by pages and the calls' memos. It keeps the states the client sets and answers with them; the tests choose the
-// counts, a state the server answers regardless of the one asked, or a refusal.
+// call), the call history by pages and the calls' memos. It keeps the states the client sets
+// and answers with them; the tests choose the counts, the calls, a state the server answers
+// regardless of the one asked, or a refusal.
 #pragma once
 
 #include <QByteArray>
