@@ -66,11 +66,23 @@ TNY_link_tab::TNY_link_tab(const TNY_link_tab_controls& controls) : ctl(controls
     connect(PM_view_link_goto_url, &QAction::triggered, this,
             [this] { PM_view_link_goto_urlClick(); });
     connect(PM_view_delete_link, &QAction::triggered, this, [this] { PM_view_delete_linkClick(); });
-    if (ctl.TR_link_list) ctl.TR_link_list->installEventFilter(this);
+    if (ctl.TR_link_list) {
+        tree_guard_ = ctl.TR_link_list;
+        ctl.TR_link_list->installEventFilter(this);
+        // The rows own their alert lines: a row that goes frees its line.
+        install_list_line_deleter(static_cast<TOnTreeview*>(ctl.TR_link_list));
+    }
 }
 
 TNY_link_tab::~TNY_link_tab() {
-    if (ctl.TR_link_list) ctl.TR_link_list->removeEventFilter(this);
+    if (auto* tree = static_cast<TOnTreeviewWidget*>(tree_guard_.data())) {
+        tree->removeEventFilter(this);
+        // The rows own their alert lines: they go with the tab that made them.
+        tree->FClearing = true;
+        tree->Items.Clear();
+        tree->FClearing = false;
+        msg_list_link().clear_all_msg_list();
+    }
     delete header_guard_.data();
 }
 

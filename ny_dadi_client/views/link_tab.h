@@ -122,6 +122,7 @@ private:
     void build_header();
     [[nodiscard]] bool closing() const;
     QPointer<QWidget> header_guard_;
+    QPointer<QWidget> tree_guard_;  // the tree while it lives
 };
 
 // The shown text of an alert's content: line feeds, literal backslash-n pairs and BR tags

@@ -58,11 +58,12 @@ QDate day_of(const QString& clock) {
 
 TNY_phone_tab::TNY_phone_tab(const TNY_phone_tab_controls& controls) : ctl(controls) {
     build_pane();
+    tree_guard_ = ctl.TR_phone_list;
     if (ctl.TR_phone_list) ctl.TR_phone_list->installEventFilter(this);
 }
 
 TNY_phone_tab::~TNY_phone_tab() {
-    if (ctl.TR_phone_list) ctl.TR_phone_list->removeEventFilter(this);
+    if (tree_guard_) tree_guard_->removeEventFilter(this);
     delete pane_guard_.data();
 }
 

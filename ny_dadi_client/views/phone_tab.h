@@ -94,5 +94,6 @@ private:
     [[nodiscard]] bool closing() const;
     [[nodiscard]] QString request_secret(QString* server_day);
     QPointer<QWidget> pane_guard_;
+    QPointer<QWidget> tree_guard_;  // the tree while it lives
     bool FC_reading = false;
 };
