@@ -1,7 +1,5 @@
-// The core and net benchmark programs' main: the runs, then the ratios the runs share.
+// The core and net benchmark programs' main: the runs, each with its own counters.
 #include <benchmark/benchmark.h>
-
-#include <cstdio>
 
 #include "ratio_reporter.h"
 
@@ -9,10 +7,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double queue = reporter.find("DadiQueuePushPopTwoThreads"),
-                 deque = reporter.find("BaselineMutexDequeTwoThreads");
-    if (queue > 0 && deque > 0)
-        std::printf("queue push/pop across two threads / mutex + deque = %.2f\n", queue / deque);
     benchmark::Shutdown();
     return 0;
 }

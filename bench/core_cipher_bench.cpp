@@ -1,13 +1,16 @@
-// RC4 and the AES block buffers over 100 MB, each against OpenSSL's own EVP loop over the
-// same data in the same run; the counter "ratio" is our time divided by the baseline's.
+// RC4 at three sizes and the AES block buffers over 100 MB, each against OpenSSL's own EVP over
+// the same data in the same run; the counter "ratio" is our time divided by the baseline's.
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 #include <openssl/provider.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <random>
+#include <vector>
 
 #include "core/cipher_hash.h"
 #include "core/cipher_primitives.h"
@@ -35,40 +38,68 @@ double seconds_of(const std::function<void()>& run) {
 
 using ctx_ptr = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
 
-void evp_rc4(const QByteArray& key, const QByteArray& in, QByteArray& out) {
+// The floor of what rc4_crypt does: a new buffer of the cipher bytes from one EVP context.
+QByteArray evp_rc4(const QByteArray& key, QByteArrayView in) {
     static EVP_CIPHER* rc4 = EVP_CIPHER_fetch(nullptr, "RC4", "provider=legacy");
+    QByteArray out(in.size(), Qt::Uninitialized);
     ctx_ptr ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
-    const unsigned int key_len = unsigned(key.size());
     EVP_CipherInit_ex2(ctx.get(), rc4, nullptr, nullptr, 1, nullptr);
-    EVP_CIPHER_CTX_set_key_length(ctx.get(), int(key_len));
+    EVP_CIPHER_CTX_set_key_length(ctx.get(), int(key.size()));
     EVP_CipherInit_ex2(ctx.get(), nullptr, reinterpret_cast<const unsigned char*>(key.data()),
                        nullptr, 1, nullptr);
     int len = 0;
     EVP_CipherUpdate(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &len,
                      reinterpret_cast<const unsigned char*>(in.data()), int(in.size()));
+    return out;
 }
 
+double median_of(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Both sides make and fill a new buffer of the same bytes; the runs alternate in random order
+// (nine of each side) so that a load that comes and goes falls on both, and the ratio is of
+// the medians. Sizes: a packet, a file block and a whole 100 MB buffer.
 void BM_Rc4VsEvp(benchmark::State& state) {
     if (!OSSL_PROVIDER_load(nullptr, "legacy") || !OSSL_PROVIDER_load(nullptr, "default")) {
         state.SkipWithError("OpenSSL legacy provider not available");
         return;
     }
-    const QByteArray& data = sample();
+    const QByteArrayView data = QByteArrayView(sample()).first(state.range(0));
     const QByteArray key("a per-message key");
-    double ours = 0;
+    if (rc4_crypt(data.first(std::min<qsizetype>(4096, data.size())), key) !=
+        evp_rc4(key, data.first(std::min<qsizetype>(4096, data.size()))))
+        state.SkipWithError("RC4 differs from OpenSSL");
+    // Small inputs repeat inside one timing so that the clock's own cost does not count.
+    const int reps = int(std::max<qsizetype>(1, (8LL << 20) / data.size()));
+    std::mt19937 order(42);
+    std::vector<double> ours, base;
     for (auto _ : state) {
-        ours += seconds_of([&] { benchmark::DoNotOptimize(rc4_crypt(data, key)); });
+        for (int run = 0; run < 9; ++run) {
+            const bool ours_first = order() & 1;
+            for (int side = 0; side < 2; ++side) {
+                if ((side == 0) == ours_first)
+                    ours.push_back(seconds_of([&] {
+                        for (int r = 0; r < reps; ++r)
+                            benchmark::DoNotOptimize(rc4_crypt(data, key));
+                    }));
+                else
+                    base.push_back(seconds_of([&] {
+                        for (int r = 0; r < reps; ++r) benchmark::DoNotOptimize(evp_rc4(key, data));
+                    }));
+            }
+        }
     }
-    QByteArray out(data.size(), Qt::Uninitialized);
-    double base = 0;
-    for (int i = 0; i < int(state.iterations()); ++i)
-        base += seconds_of([&] { evp_rc4(key, data, out); });
-    const QByteArray check = rc4_crypt(data.left(4096), key);
-    if (check != out.left(4096)) state.SkipWithError("RC4 differs from OpenSSL");
-    state.SetBytesProcessed(state.iterations() * data.size());
-    state.counters["ratio"] = ours / base;
+    state.SetBytesProcessed(state.iterations() * 9 * reps * data.size());
+    state.counters["ratio"] = median_of(ours) / median_of(base);
 }
-BENCHMARK(BM_Rc4VsEvp)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Rc4VsEvp)
+    ->Arg(1024)
+    ->Arg(64 * 1024)
+    ->Arg(total_bytes)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_AesBufferVsEvp(benchmark::State& state) {
     const QByteArray& data = sample();

@@ -376,6 +376,48 @@ TCsPeerOptions demo_cs_options(const TDemoOrg& org, quint16 port) {
     return o;
 }
 
+QByteArray demo_dept_contacts_answer(const TPeerPacket& request) {
+    const QString type =
+        QJsonDocument::fromJson(request.body).object().value(QLatin1String("type")).toString();
+    const char* answer = type == u"c"   ? "success_create_dept"
+                         : type == u"d" ? "success_delete_dept"
+                                        : "fail";
+    return QJsonDocument(QJsonObject{{"type", QLatin1String(answer)}})
+        .toJson(QJsonDocument::Compact);
+}
+
+namespace {
+
+QString memo_key(const QJsonObject& o) {
+    return o.value(QLatin1String("user_id")).toString().toLower() + u'|' +
+           o.value(QLatin1String("friend_id")).toString().toLower();
+}
+
+QByteArray compact(const QJsonObject& o) {
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+}  // namespace
+
+QByteArray TDemoUserMemos::edit(const TPeerPacket& request) {
+    const QJsonObject o = QJsonDocument::fromJson(request.body).object();
+    const QString memo = o.value(QLatin1String("memo")).toString();
+    std::lock_guard g(lock_);
+    if (memo.isEmpty())
+        memos_.remove(memo_key(o));
+    else
+        memos_.insert(memo_key(o), memo);
+    return compact({{"result", "100"}});
+}
+
+QByteArray TDemoUserMemos::read(const TPeerPacket& request) {
+    const QJsonObject o = QJsonDocument::fromJson(request.body).object();
+    std::lock_guard g(lock_);
+    const auto it = memos_.constFind(memo_key(o));
+    if (it == memos_.constEnd()) return compact({{"result", "100"}});
+    return compact({{"result", "100"}, {"memo", *it}});
+}
+
 TNsPeerOptions demo_ns_options(const TDemoOrg& org, quint16 port) {
     TNsPeerOptions o;
     o.port = port;
@@ -469,6 +511,8 @@ TFetchPeerOptions demo_fetch_options(const TDemoOrg& org, quint16 port) {
         " msg_send_name TEXT, msg_send_date TEXT, msg_recv_ids TEXT, msg_recv_name TEXT,"
         " msg_read_date TEXT, msg_res_date TEXT, msg_content TEXT, msg_file_list TEXT)");
     o.setup << QStringLiteral("CREATE TABLE memo_to(msg_key TEXT, user_id TEXT)");
+    // The survey of the bot's survey memo, for whoever opens it.
+    if (!org.survey.isEmpty()) o.survey_replies[25100] = "{\"SurveyContents\":" + org.survey + "}";
     for (const TDemoMemo& m : org.memos) {
         o.setup << QStringLiteral(
                        "INSERT INTO memos VALUES(%1, 'COMMON', %2, %3, %4, %5, %6, %7,"

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QMap>
 #include <QStringList>
 #include <functional>
+#include <mutex>
 
 #include "demo_org.h"
 #include "peers/cs_peer.h"
@@ -43,6 +45,22 @@ inline constexpr int kDemoPersonSeq = 100000;
 // fields hold the search word; 6054: departments by name).
 [[nodiscard]] QByteArray demo_search_answer(const TDemoOrg& org, const TPsPeerRequest& r,
                                             const TDemoPresence& presence);
+
+// The NS answer (4859 as well) to a department-group change of the contacts: "c" creates,
+// "d" deletes; anything else fails.
+[[nodiscard]] QByteArray demo_dept_contacts_answer(const TPeerPacket& request);
+
+// The private memos people keep about each other: 4683 writes one (answered "100"), 4684
+// reads it back ({"result":"100","memo":...}, no "memo" when there is none). Any thread.
+class TDemoUserMemos {
+public:
+    [[nodiscard]] QByteArray edit(const TPeerPacket& request);
+    [[nodiscard]] QByteArray read(const TPeerPacket& request);
+
+private:
+    std::mutex lock_;
+    QHash<QString, QString> memos_;  // "<user>|<friend>"
+};
 
 [[nodiscard]] TDsPeerOptions demo_ds_options(const TDemoOrg& org,
                                              const QMap<QString, quint16>& ports);

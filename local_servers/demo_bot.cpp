@@ -73,8 +73,16 @@ int TDemoBot::send_memos(const QString& to, int n, const QString& tag) {
     return memos_ - before;
 }
 
+bool TDemoBot::send_survey_memo(const QString& to) {
+    const int before = memos_;
+    send_memo(to, QStringLiteral("Team lunch"),
+              QStringLiteral("<p>Where shall we eat on Friday?</p>"), {},
+              QStringLiteral(R"({"useSurveyOpt":"1"})"));
+    return memos_ > before;
+}
+
 void TDemoBot::send_memo(const QString& to, const QString& subject, const QString& html,
-                         const QString& files) {
+                         const QString& files, const QString& options) {
     const QString stamp = QDateTime::currentDateTimeUtc().toString("yyyyMMddHHmmsszzz");
     // The serial keeps two memos of one millisecond apart: one key would store only one.
     const QString key = QString::fromLatin1(
@@ -86,6 +94,6 @@ void TDemoBot::send_memo(const QString& to, const QString& subject, const QStrin
     memo.msg_gubun = QStringLiteral("COMMON");
     // To, Cc and Bcc separated by CR.
     if (send_msg_data(side_->ns(), key, true, false, false, to + "\r\r", to + "\r\r", subject, html,
-                      files, {}, {}, false, memo, {}))
+                      files, {}, {}, false, memo, options))
         ++memos_;
 }

@@ -30,10 +30,13 @@ public:
     bool set_state(int state);
     // n memos to the user, subjects "<tag> <i>" (1-based); how many went out.
     int send_memos(const QString& to, int n, const QString& tag);
+    // The memo that carries the demo's survey (its questions come from the query server); false
+    // when it did not go out.
+    bool send_survey_memo(const QString& to);
 
 private:
     void send_memo(const QString& to, const QString& subject, const QString& html,
-                   const QString& files = {});
+                   const QString& files = {}, const QString& options = {});
 
     QString user_id_;
     std::unique_ptr<TChatSide> side_;

@@ -143,8 +143,10 @@ bool parse_demo_org(const QByteArray& json, TDemoOrg& org, QString& error) {
     TEntry root(doc.object(), QStringLiteral("the file"), error);
     if (!doc.isObject()) return root.fail(QStringLiteral("is not an object"));
     if (!root.keys({"organisation", "organisation_groups", "ports", "departments", "people",
-                    "rooms", "memos", "rules", "buttons"}))
+                    "rooms", "memos", "rules", "buttons", "survey"}))
         return false;
+    if (const QJsonValue survey = root.value("survey"); survey.isArray())
+        org.survey = QJsonDocument(survey.toArray()).toJson(QJsonDocument::Compact);
 
     TEntry company(root.value("organisation"), QStringLiteral("organisation"), error);
     if (!company.keys({"code", "name"})) return false;

@@ -1,6 +1,7 @@
 // The demo organisation of the local servers: the company and its other organisation groups,
 // departments, people with their passwords, titles, phones and buddy groups, rooms, memos,
-// rules and buttons, read from a JSON file and checked whole before any server starts.
+// rules, buttons and the survey of the bot's survey memo, read from a JSON file and checked whole
+// before any server starts.
 #pragma once
 
 #include <QMap>
@@ -52,6 +53,9 @@ struct TDemoOrg {
     std::vector<TDemoRoom> rooms;
     std::vector<TDemoMemo> memos;
     std::vector<TDemoFunction> rules, buttons;
+    // The questions of the survey the bot's survey memo carries, as the query server sends them
+    // (a JSON array); empty without one.
+    QByteArray survey;
 
     [[nodiscard]] const TDemoPerson* person(const QString& id) const;
     [[nodiscard]] const TDemoDepartment* department(const QString& code) const;

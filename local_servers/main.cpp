@@ -154,6 +154,10 @@ int main(int argc, char** argv) {
             return keep_room_of_record(*f, command, body);
         };
         s.ns->set_options(keep);
+        s.ns->set_reply(4859, 4859, 0, demo_dept_contacts_answer);
+        auto memos = std::make_shared<TDemoUserMemos>();
+        s.ns->set_reply(4683, 4683, 0, [memos](const TPeerPacket& p) { return memos->edit(p); });
+        s.ns->set_reply(4684, 4684, 0, [memos](const TPeerPacket& p) { return memos->read(p); });
         starting = "http";
         s.http =
             std::make_unique<THttpPeer>(demo_http_responder(ports["http"]), nullptr, ports["http"]);

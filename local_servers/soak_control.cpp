@@ -66,6 +66,10 @@ void TSoakControl::run(const QString& command) {
         waiting_.push_back({w[1], w[3], w[2].toInt()});
         send_waiting_memos();
         soak_say(QStringLiteral("ok memos"));
+    } else if (verb == u"survey" && w.size() == 2) {
+        if (!bot_) return soak_say("no survey: no bot");
+        soak_say(bot_->send_survey_memo(w[1]) ? QStringLiteral("ok survey")
+                                              : "no survey: " + w[1] + " is not reached");
     } else if (verb == u"presence" && w.size() == 2) {
         if (!bot_) return soak_say("no presence: no bot");
         const int ms = w[1].toInt();

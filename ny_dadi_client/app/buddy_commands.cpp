@@ -254,6 +254,18 @@ void PL_delete_buddy_group(TNY_form* form) {
     trees->send_json_cmd(kNsDelBuddy, text);
 }
 
+bool PL_delete_dept_group() {
+    TNY_buddy_treeview* buddy = ns_connection_parts().buddy_rows;
+    TNY_trees_context* trees = main_context().trees;
+    TOnTreeNode* row = buddy ? buddy->tree().Selected() : nullptr;
+    TNY_contacts_node* group = row ? TNY_buddy_treeview::node_group(row) : nullptr;
+    if (!trees || !group || TNY_buddy_treeview::node_user(row)) return false;
+    // The server's answer names no group: the row goes when it comes.
+    trees->FC_delete_buddy_node = group;
+    trees->FC_delete_buddy_gcode = group->Fgcode;
+    return trees->send_json_cmd(kNsEditDeptContacts, PL_del_contacts_tree_json(group->Fcode));
+}
+
 bool PL_add_dept_group(TNY_form* form, TOnTreeviewWidget* tree, const QString& org_code) {
     TNY_trees_context* trees = main_context().trees;
     TOnTreeNode* row = tree ? tree->Selected() : nullptr;

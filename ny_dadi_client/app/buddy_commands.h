@@ -35,6 +35,9 @@ void PL_delete_buddy_group(TNY_form* form);
 // present memo as its prompt), or the memo deleted after a question; stored in the person's
 // entry and sent to the server. False when nothing was sent.
 bool PL_edit_user_memo(TNY_form* form, TOnTreeviewWidget* tree, bool remove);
+// The buddy tree's selected department group taken out of the contacts (4859); the row goes
+// when the server's answer comes. True when it was sent.
+bool PL_delete_dept_group();
 // The organisation group selected in tree joins the contacts as a department group (4859),
 // with the tree's organisation code; a group the contacts hold already shows 10000058. True
 // when it was sent.

@@ -33,6 +33,7 @@
 #include "app/room_windows.h"
 #include "app/show_requests.h"
 #include "app/show_server_msg.h"
+#include "app/survey_wiring.h"
 #include "app/tree_interaction_wiring.h"
 #include "app/view_kinds_calls.h"
 #include "controls/gradient_panel.h"
@@ -101,6 +102,7 @@ std::unique_ptr<TFM_main> make_client_window(const QStringList& start_words, boo
     install_phone_window_calls();    // dial pad and profile card
     install_line_handler_calls();    // transcripts' links, cards and files
     install_addons_wiring(*window);  // update notes, AI, board share, remote PC
+    install_survey_wiring();         // the survey window from the message box
     compose_auto_login(*window, start_words, desktop_notices);
     return window;
 }
@@ -116,6 +118,7 @@ void release_client_window(std::unique_ptr<TFM_main>& window) {
     release_show_server_msg();
     release_room_view_updates();
     close_view_kinds_pickers();
+    release_survey_wiring();
     release_addons_wiring();
     release_line_handler_calls();
     release_phone_window_calls();

@@ -49,6 +49,7 @@
 #include "model/model_routines.h"
 #include "model/select_users.h"
 #include "model/user_names.h"
+#include "net/ds_client.h"
 #include "ns/ns_client.h"
 #include "room/chat_form_open.h"
 #include "rows/buddy_row.h"
@@ -254,6 +255,7 @@ void fill_person_menu_calls(TNY_person_menu_calls& c, const QPointer<TFM_main>& 
         if (code.isEmpty()) code = org.PL_get_org_code(0, form->main_layout().TR_org1_buddy);
         (void)PL_add_dept_group(form, tree, code);
     };
+    c.delete_dept_group = [] { (void)PL_delete_dept_group(); };
     c.mail_to_selected = [form](TOnTreeviewWidget* tree) {
         if (!form) return;
         TNY_select_users_list users;
@@ -281,6 +283,14 @@ void fill_main_menu_calls(TNY_main_menu_calls& c, const QPointer<TFM_main>& form
     c.refresh_user_buddy = [] {
         if (TNY_buddy_tree* tree = ns_connection_parts().buddy_tree)
             if (tree->PL_get_user_buddy()) tree->PL_build_user_buddy(true, false, true);
+    };
+    c.change_password = [form] {
+        if (form) (void)form->login().PL_change_password(own_user_id(), false);
+    };
+    // An upgrade is offered when the dispatch server answers that another version is current.
+    c.check_upgrade = [form] {
+        return form && form->login().PL_ds_get_upgrade(false) &&
+               global_ds_client().result_code() == DS_UPGRADE_CHANGE;
     };
 }
 

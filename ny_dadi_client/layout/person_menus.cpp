@@ -59,6 +59,7 @@ constexpr TGroupItem kGroupItems[] = {
     {&TNY_person_menus::PM_grp_mod, "PM_grp_mod", 8000436},
     {&TNY_person_menus::PM_grp_del, "PM_grp_del", 21293},
     {&TNY_person_menus::PM_add_deptgroup, "PM_add_deptgroup", 10000142},
+    {&TNY_person_menus::PM_del_deptgroup, "PM_del_deptgroup", 10000141},
     {&TNY_person_menus::PM_grp_add_to_per_grp, "PM_grp_add_to_per_grp", 8000429},
 };
 
@@ -258,9 +259,13 @@ bool TNY_person_menus::PM_group_buddyPopup(TOnTreeviewWidget* tree) {
     PM_grp_add_user->setVisible(add_user);
     PM_grp_mod->setVisible(edit);
     PM_grp_del->setVisible(edit);
+    // A department group of the contacts leaves them by its own item.
+    const bool del_dept =
+        c->Env_contacts_dept && level == 1 && upper_is(group->Fcontacts_type, "DEPT");
+    PM_del_deptgroup->setVisible(del_dept);
     PM_add_deptgroup->setVisible(false);
     PM_grp_add_to_per_grp->setVisible(false);
-    return chat || msg || add_user || edit;
+    return chat || msg || add_user || edit || del_dept;
 }
 
 // A department row of an organisation tree or the search result: chat and memo with its
@@ -277,7 +282,8 @@ bool TNY_person_menus::other_group_popup(TOnTreeviewWidget* tree, const TOnTreeN
     const bool add_dept = c->Env_contacts_dept && !search && !c->Env_no_use_user_buddy && allowed;
     PM_grp_chat->setVisible(chat);
     PM_grp_msg->setVisible(msg);
-    for (QAction* item : {PM_grp_add_user, PM_grp_mod, PM_grp_del}) item->setVisible(false);
+    for (QAction* item : {PM_grp_add_user, PM_grp_mod, PM_grp_del, PM_del_deptgroup})
+        item->setVisible(false);
     PM_add_deptgroup->setVisible(add_dept);
     // The group's people into one of the user's own groups.
     const bool to_own = !search && !c->Env_no_use_user_buddy && allowed;
@@ -308,5 +314,7 @@ void TNY_person_menus::run_group(QAction* item) {
         if (calls.add_to_group) calls.add_to_group(tree);
     } else if (item == PM_add_deptgroup) {
         if (calls.add_dept_group) calls.add_dept_group(tree);
+    } else if (item == PM_del_deptgroup) {
+        if (calls.delete_dept_group) calls.delete_dept_group();
     }
 }

@@ -52,6 +52,8 @@ struct TNY_person_menu_calls {
     // The organisation group selected in the tree added to the contacts as a department
     // group (refused when the contacts hold it already).
     TNY_call<void(TOnTreeviewWidget* tree)> add_dept_group{"person_menu", "add_dept_group"};
+    // The buddy tree's selected department group taken out of the contacts.
+    TNY_call<void()> delete_dept_group{"person_menu", "delete_dept_group"};
 };
 
 class TNY_person_menus {
@@ -87,7 +89,7 @@ public:
     QMenu* PM_group_buddy = nullptr;
     QAction *PM_grp_chat = nullptr, *PM_grp_msg = nullptr, *PM_grp_add_user = nullptr,
             *PM_grp_mod = nullptr, *PM_grp_del = nullptr, *PM_add_deptgroup = nullptr,
-            *PM_grp_add_to_per_grp = nullptr;
+            *PM_del_deptgroup = nullptr, *PM_grp_add_to_per_grp = nullptr;
     // Decides the group items for the tree's selected row; false when the row is no group the
     // menu may act on.
     bool PM_group_buddyPopup(TOnTreeviewWidget* tree);

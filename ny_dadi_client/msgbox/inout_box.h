@@ -117,6 +117,10 @@ struct TNY_inout_box_calls {
         "inout_box", "load_web_box"};
     // A logout is running; default: false.
     TNY_call<bool()> logging_out{"inout_box", "logging_out"};
+    // The survey window of the memo of the line key: kind "recv", "send" or "res" (the list
+    // it is shown from).
+    TNY_call<void(TFM_inout_box* box, const QString& kind, const QString& key)> show_survey{
+        "inout_box", "show_survey"};
     // The main window's memo and link views and its stay-on-top state (for the opener).
     TNY_call<TNY_inout_box_views()> main_views{"inout_box", "main_views"};
 };
@@ -299,6 +303,9 @@ public:
     void PL_memo_link(const QString& url);
     // Queues every attachment for download; the folder opens after a label click.
     int LA_msg_filelistClick(bool open_folder);
+    // The shown memo's survey: "send" from the sent list, "res" from the reserved list when
+    // the memo has a reservation date ("send" without), else "recv".
+    void LA_msg_survey_detailClick();
     void LA_msg_userClick(QLabel* label);
     void BTN_recv_openClick(TOnGraphicButton* button);
     void LV_msg_filesNYChatDblClick(TNYChatDrawLineInfo* draw);

@@ -116,6 +116,8 @@ void TFM_inout_box::build_msg_pane() {
     pair(LA_msg_file_title, "LA_msg_file_title", 8000680, LA_msg_filelist, "LA_msg_filelist");
     LA_msg_survey_detail->setText(dictionary_text(8000851));
     LA_msg_survey_detail->setWordWrap(true);
+    LA_msg_survey_detail->setCursor(Qt::PointingHandCursor);
+    LA_msg_survey_detail->installEventFilter(this);
     LA_msg_filelist->setCursor(Qt::PointingHandCursor);
     LA_msg_filelist->installEventFilter(this);
     for (QLabel* l : {LA_msg_send_user, LA_msg_recv_user, LA_msg_recv_refer_user,
@@ -489,6 +491,21 @@ void TFM_inout_box::PL_memo_link(const QString& url) {
                 QDesktopServices::openUrl(QUrl(url));
             return;
     }
+}
+
+// ---- the survey --------------------------------------------------------------------------------
+
+void TFM_inout_box::LA_msg_survey_detailClick() {
+    TNYChatLineInfo* line = FC_select_msg_lineinfo;
+    if (!line || !line->survey) return;
+    const int kind = shown_msg_kind();
+    QString survey_kind = QStringLiteral("recv");
+    if (kind == mkb_send)
+        survey_kind = QStringLiteral("send");
+    else if (kind == mkb_book)
+        survey_kind = line->extra().res_date.trimmed().isEmpty() ? QStringLiteral("send")
+                                                                 : QStringLiteral("res");
+    inout_box_calls().show_survey(this, survey_kind, line->Linekey);
 }
 
 // ---- the attachments -------------------------------------------------------------------------

@@ -283,6 +283,10 @@ bool TFM_inout_box::eventFilter(QObject* watched, QEvent* event) {
     }
     if (type == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        if (watched == LA_msg_survey_detail) {
+            LA_msg_survey_detailClick();
+            return true;
+        }
         if (watched == LA_msg_filelist) {
             LA_msg_filelistClick(true);
             return true;

@@ -111,6 +111,7 @@ public:
         for (int attempt = 0; attempt < 5; ++attempt) {
             QStringList args{"--data", data};
             if (control) args << "--control";
+            if (!bot.isEmpty()) args << "--bot" << bot << "--bot-folder" << dir.path() + "/bot";
             ports.clear();
             for (const char* name : {"ds", "cs", "ns", "ps", "fs", "fetch", "http"}) {
                 QTcpServer probe;
@@ -232,4 +233,5 @@ public:
     QProcess servers;
     QMap<QString, quint16> ports;
     bool control = false;  // the servers take load-run commands (tell_servers)
+    QString bot;           // the demo person the servers log in as their bot (none when empty)
 };

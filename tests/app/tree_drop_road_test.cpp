@@ -543,8 +543,30 @@ TEST_F(TreeDropRoad, ThePersonMenusMemoItemStoresTheTypedMemoAndSendsItWithItsQu
     const QJsonObject o = sent(4683).back();
     EXPECT_EQ(o["friend_id"].toString(), id);
     EXPECT_EQ(o["memo"].toString(), memo);
-    TNY_registry_lock lock;
-    EXPECT_EQ(find_contacts_item_of_id(id)->user_memo, memo);
+    {
+        TNY_registry_lock lock;
+        EXPECT_EQ(find_contacts_item_of_id(id)->user_memo, memo);
+    }
+    // The server keeps it: the menu opened again offers its deletion, which empties it there.
+    // (The group's rows were made again.)
+    const auto menu_on_ben = [&] {
+        if (!open("My team") || !(ben = row(buddy(), "Ben Demo"))) return false;
+        QTest::mousePress(buddy(), Qt::RightButton, {}, on_row(buddy(), ben), apart());
+        return run_until([&] { return menus.PM_user_buddy->isVisible(); }, 5000);
+    };
+    ASSERT_TRUE(menu_on_ben());
+    ASSERT_TRUE(menus.PM_del_usermemo->isVisible());
+    {
+        TNY_dialog_script script;
+        script.answer(umk_ok);
+        menus.PM_user_buddy->setActiveAction(menus.PM_del_usermemo);
+        QTest::keyClick(menus.PM_user_buddy, Qt::Key_Return);
+        ASSERT_TRUE(run_until([&] { return sent(4683).size() == 2; }, 5000));
+    }
+    EXPECT_EQ(sent(4683).back()["memo"].toString(), "");
+    ASSERT_TRUE(menu_on_ben());
+    EXPECT_FALSE(menus.PM_del_usermemo->isVisible());
+    menus.PM_user_buddy->close();
     update_config([](TNY_dadi_config& c) { c.Env_use_usermemo = false; });
 }
 
@@ -616,4 +638,50 @@ TEST_F(TreeDropRoadDept, ADepartmentOfTheChartJoinsTheContactsOnceThroughItsMenu
         3000));
     run_until([] { return false; }, 300);
     EXPECT_EQ(sent(4859).size(), 1u);
+
+    // The server took it: the department is a group of the contacts, and its own menu item
+    // takes it out again; the row goes when the server answers.
+    TOnTreeviewWidget* contacts = buddy();
+    form->activateWindow();
+    TOnGraphicButton* tab = form->findChild<TOnGraphicButton*>("BTN_tab_contacts");
+    ASSERT_TRUE(tab);
+    QTest::mouseClick(tab, Qt::LeftButton, {}, tab->rect().center(), apart());
+    ASSERT_TRUE(run_until(
+        [&] {
+            TOnTreeNode* r = row(contacts, "Engineering");
+            return contacts->isVisible() && r && r->Level() == 1;
+        },
+        5000));
+    // Its group opens by a click.
+    TOnTreeNode* top = row(contacts, "Engineering")->Parent();
+    ASSERT_TRUE(top && open(top->Text));
+    const auto* dept = TNY_buddy_treeview::node_group(row(contacts, "Engineering"));
+    ASSERT_TRUE(dept);
+    const QString code = dept->Fcode;
+    QTest::mouseClick(contacts, Qt::LeftButton, {}, on_row(contacts, row(contacts, "Engineering")),
+                      apart());
+    QTest::mousePress(contacts, Qt::RightButton, {}, on_row(contacts, row(contacts, "Engineering")),
+                      apart());
+    ASSERT_TRUE(run_until([&] { return menus.PM_group_buddy->isVisible(); }, 3000));
+    ASSERT_TRUE(menus.PM_del_deptgroup->isVisible());
+    EXPECT_FALSE(menus.PM_grp_mod->isVisible());
+    menus.PM_group_buddy->setActiveAction(menus.PM_del_deptgroup);
+    QTest::keyClick(menus.PM_group_buddy, Qt::Key_Return);
+    ASSERT_TRUE(run_until([&] { return sent(4859).size() == 2; }, 5000));
+    const QJsonObject removal = sent(4859).back();
+    EXPECT_EQ(removal["type"].toString(), "d");
+    EXPECT_EQ(removal["data"]["groups"].toArray(), QJsonArray{code});
+    // (The contacts have a group of their own of that name, at the top level.)
+    EXPECT_TRUE(run_until(
+        [&] {
+            for (int i = 0; i < top->Count(); ++i)
+                if (top->Item(i)->Text.startsWith("Engineering")) return false;
+            return true;
+        },
+        5000));
+    // Out of the list again: it can be added once more, from the chart.
+    QTest::mouseClick(org, Qt::LeftButton, {}, org->rect().center(), apart());
+    ASSERT_TRUE(run_until([&] { return chart->isVisible() && row(chart, "Engineering"); }, 10000));
+    ASSERT_TRUE(add());
+    EXPECT_TRUE(run_until([&] { return sent(4859).size() == 3; }, 5000));
 }

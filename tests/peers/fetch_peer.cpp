@@ -10,6 +10,30 @@ namespace {
 
 constexpr std::int32_t kVacationCheck = 25030;
 
+// A survey short record: its key field and, for 25102, the choice number; the answer head's
+// size, where its length sits and whether the length counts the head. False for another
+// command.
+struct TSurveyShape {
+    int key_at = 0, head = 0, length_at = 0;
+    bool counts_head = false, choice = false;
+};
+bool survey_shape(std::int32_t command, TSurveyShape& s) {
+    switch (command) {
+        case 25100:
+            s = {72, 152, 8, false, false};
+            return true;
+        case 25101:
+        case 25104:
+            s = {8, 12, 8, false, false};
+            return true;
+        case 25102:
+            s = {12, 8, 4, true, true};
+            return true;
+        default:
+            return false;
+    }
+}
+
 std::int32_t le32(const char* p) {
     quint32 v = 0;
     for (int i = 0; i < 4; ++i) v |= quint32(quint8(p[i])) << (8 * i);
@@ -183,6 +207,27 @@ QByteArray TFetchPeer::answer_named(const TFetchPeerRequest& r, int& code) {
 }
 
 void TFetchPeer::serve(TPeerConnection& c) {
+    // Records a short-record request and takes its reply under the lock; false when a fault
+    // ends the connection.
+    const auto keep_short = [&](const TFetchPeerRequest& r, QByteArray& reply,
+                                const std::function<QByteArray()>& pick) {
+        TFetchPeerFault fault;
+        {
+            std::lock_guard lock(lock_);
+            requests_.push_back(r);
+            reply = pick();
+            fault = options_.fault;
+        }
+        if (fault == TFetchPeerFault::stall) {
+            c.pause(-1);
+            return false;
+        }
+        if (fault == TFetchPeerFault::close) {
+            c.close();
+            return false;
+        }
+        return true;
+    };
     for (;;) {
         char head[876];
         if (!c.read_exact(head, 8)) return;
@@ -198,25 +243,36 @@ void TFetchPeer::serve(TPeerConnection& c) {
             r.size = size;
             r.body = record.mid(16);
             QByteArray away;
-            TFetchPeerFault fault;
-            {
-                std::lock_guard lock(lock_);
-                requests_.push_back(r);
-                away = options_.vacation_reply;
-                fault = options_.fault;
-            }
-            if (fault == TFetchPeerFault::stall) {
-                c.pause(-1);
-                return;
-            }
-            if (fault == TFetchPeerFault::close) {
-                c.close();
-                return;
-            }
+            if (!keep_short(r, away, [this] { return options_.vacation_reply; })) return;
             const QByteArray text = r.body + away;
             QByteArray answer(head, 4);
             put32(answer, std::int32_t(16 + text.size()));
             answer.append(8, '\0');
+            if (!c.write(answer + text)) return;
+            continue;
+        }
+        if (TSurveyShape shape; survey_shape(le32(head), shape)) {
+            const std::int32_t size = le32(head + 4);
+            if (size < shape.key_at + 80 || size > 4096) return;
+            QByteArray record(size, '\0');
+            std::memcpy(record.data(), head, 8);
+            if (!c.read_exact(record.data() + 8, size - 8)) return;
+            TFetchPeerRequest r;
+            r.command = le32(head);
+            r.size = size;
+            r.key = field(record.constData() + shape.key_at, 80);
+            if (r.command == 25100) r.user_id = field(record.constData() + 12, 60);
+            if (shape.choice) r.params = QByteArray::number(le32(record.constData() + 8));
+            QByteArray text;
+            if (!keep_short(r, text,
+                            [&] { return options_.survey_replies.value(r.command, "{}"); }))
+                return;
+            QByteArray answer(shape.head, '\0');
+            std::memcpy(answer.data(), head, 4);
+            const std::int32_t length =
+                std::int32_t(text.size()) + (shape.counts_head ? shape.head : 0);
+            for (int i = 0; i < 4; ++i)
+                answer[shape.length_at + i] = char((quint32(length) >> (8 * i)) & 0xFF);
             if (!c.write(answer + text)) return;
             continue;
         }

@@ -4,7 +4,8 @@
 // to the query's ":NAME" parameters. Rows come back as XML "row" elements; a query may page by
 // ":limit"/":offset" (from PAGE_ROWS and PAGE parameters). Faults: a fixed result code with a
 // body, an error reply without body, a stall after the head is read, a close before the reply.
-// The vacation check (25030) is a short record of its own, answered with vacation_reply.
+// The vacation check (25030) is a short record of its own, answered with vacation_reply; so
+// are the survey queries (25100, 25101, 25102, 25104), answered from survey_replies.
 #pragma once
 
 #include <QByteArray>
@@ -48,6 +49,10 @@ struct TFetchPeerOptions {
     QByteArray fail_body = "ORA-00942: table or view does not exist";
     // The answer to the vacation check (25030, a short record): the JSON list of who is away.
     QByteArray vacation_reply = "[]";
+    // The JSON answers of the survey short records by command: 25100 (received survey), 25101
+    // and 25104 (sent survey), 25102 (voters of a choice). The request's key (the memo key or
+    // the survey key) is recorded in key, the choice number of 25102 in params.
+    QMap<int, QByteArray> survey_replies;
     quint16 port = 0;  // 0: an ephemeral port (last, so brace initialisers keep working)
 };
 
