@@ -9,6 +9,7 @@
 
 #include "core/builtin_keys.h"
 #include "demo_buttons.h"
+#include "demo_notices.h"
 
 namespace {
 
@@ -423,8 +424,9 @@ TNsPeerOptions demo_ns_options(const TDemoOrg& org, quint16 port) {
     // The function-button groups hand out their package with the list tabs.
     for (const TDemoFunction& b : org.buttons)
         if (b.value1 == QLatin1String("FUNCTION BUTTON"))
-            o.button_packages.insert(
-                b.code, {QLatin1String(kDemoButtonVersion), demo_button_package(b.code)});
+            o.button_packages.insert(b.code,
+                                     {QLatin1String(kDemoButtonVersion),
+                                      demo_button_package(b.code, org.ports.value("http"))});
     o.relay_chat = true;
     o.relay_memo = true;
     o.server_utc.clear();  // the clock of this machine
@@ -491,6 +493,7 @@ TPsPeerOptions demo_ps_options(const TDemoOrg& org, quint16 port, TDemoPresence 
 TFetchPeerOptions demo_fetch_options(const TDemoOrg& org, quint16 port) {
     TFetchPeerOptions o;
     o.port = port;
+    add_demo_alerts(o);
     o.setup << QStringLiteral(
         "CREATE TABLE rooms(room_key TEXT, room_type TEXT, room_title TEXT, chat_entry_ids TEXT,"
         " chat_entry_names TEXT, line_num_date TEXT, unread_count TEXT, chat_gubun TEXT)");
@@ -552,9 +555,10 @@ TFetchPeerOptions demo_fetch_options(const TDemoOrg& org, quint16 port) {
     return o;
 }
 
-THttpPeer::Responder demo_http_responder() {
-    return [](const THttpPeerRequest& r) {
+THttpPeer::Responder demo_http_responder(quint16 port) {
+    return [port](const THttpPeerRequest& r) {
         THttpPeerReply reply;
+        if (demo_notice_answer(r, port, reply)) return reply;
         if (r.target.startsWith("/terms_agree_"))
             reply.body = R"({"result":"SUCCESS","agreed":"Y"})";
         return reply;

@@ -69,5 +69,6 @@ private:
 [[nodiscard]] TPsPeerOptions demo_ps_options(const TDemoOrg& org, quint16 port,
                                              TDemoPresence presence);
 [[nodiscard]] TFetchPeerOptions demo_fetch_options(const TDemoOrg& org, quint16 port);
-// The terms check as agreed, every other path "{}".
-[[nodiscard]] THttpPeer::Responder demo_http_responder();
+// The terms check as agreed, the notice board (demo_notices.h) of the peer on port, every
+// other path "{}".
+[[nodiscard]] THttpPeer::Responder demo_http_responder(quint16 port);

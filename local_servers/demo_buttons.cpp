@@ -20,6 +20,7 @@ constexpr TTabButton kTabs[] = {
     {"DEMO_CHAT", "Chat", "PROGRAM_CHATLIST=Y,PNG=ICON_002.PNG"},
     {"DEMO_MSG", "Messages", "PROGRAM_MSGLIST=Y,PNG=ICON_003.PNG"},
     {"DEMO_ADDR", "Address book", "PROGRAM_ADDR=Y"},
+    {"DEMO_ALERT", "Alerts", "PROGRAM_LINKLIST=Y"},
 };
 
 // The program button: its package comes from the file server and its program gets the own id
@@ -57,9 +58,10 @@ QByteArray zip_of(const std::vector<std::pair<QByteArray, QByteArray>>& entries)
 
 }  // namespace
 
-QByteArray demo_button_file(const QString& group_code) {
+QByteArray demo_button_file(const QString& group_code, quint16 notice_port) {
+    const int count = int(std::size(kTabs)) + 1 + (notice_port ? 1 : 0);
     QByteArray ini = "[btn_group]\nbtn_group_code=" + group_code.toUtf8() +
-                     "\n[COUNT]\nbtn_count=" + QByteArray::number(int(std::size(kTabs)) + 1) + "\n";
+                     "\n[COUNT]\nbtn_count=" + QByteArray::number(count) + "\n";
     int n = 0;
     for (const TTabButton& t : kTabs) {
         ini += "[btn_func" + QByteArray::number(++n) + "]\n";
@@ -68,15 +70,21 @@ QByteArray demo_button_file(const QString& group_code) {
                "btn_url_exe=NO\nbtn_url_exe_opt=" +
                t.options + "\n";
     }
+    if (notice_port)
+        ini += "[btn_func" + QByteArray::number(++n) +
+               "]\nbtn_code=DEMO_NOTICE\nbtn_name=Notices\nbtn_type=1\nbtn_visible=0\n"
+               "btn_use_svrfile=0\nbtn_in_messenger=0\nbtn_url_exe=http://127.0.0.1:" +
+               QByteArray::number(notice_port) +
+               "/notice/board.do\nbtn_url_exe_opt=PROGRAM_NOTICE=Y\n";
     ini += "[btn_func" + QByteArray::number(++n) + "]\n" + kToolButton + kDemoToolVersion + "\n";
     return ini;
 }
 
-QByteArray demo_button_package(const QString& group_code) {
+QByteArray demo_button_package(const QString& group_code, quint16 notice_port) {
     const QByteArray name = (group_code + QStringLiteral("_ver_") +
                              QLatin1String(kDemoButtonVersion) + QStringLiteral(".dat"))
                                 .toUtf8();
-    return zip_of({{name, demo_button_file(group_code)}});
+    return zip_of({{name, demo_button_file(group_code, notice_port)}});
 }
 
 QByteArray demo_tool_package() {

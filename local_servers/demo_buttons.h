@@ -1,5 +1,6 @@
 // The function-button package of the demo organisation's button groups: the list tabs of the
-// main window's function bar (organisation chart, chat rooms, memo box) and a program button,
+// main window's function bar (organisation chart, chat rooms, memo box), the notice board and a
+// program button,
 // as the NS hands a button package to a client: a zip holding the group's button file
 // "<code>_ver_<version>.dat".
 #pragma once
@@ -8,15 +9,16 @@
 #include <QString>
 
 // The version the demo's packages carry.
-inline constexpr char kDemoButtonVersion[] = "1";
+inline constexpr char kDemoButtonVersion[] = "2";
 // The version the file server offers of the program button's package, and its server name.
 inline constexpr char kDemoToolVersion[] = "2";
 inline constexpr char kDemoToolFile[] = "demo_tool.zip";
 
-// The group's button file (INI text).
-[[nodiscard]] QByteArray demo_button_file(const QString& group_code);
+// The group's button file (INI text); with a port, a notice button for the notice board of
+// the HTTP peer on that port follows the list tabs.
+[[nodiscard]] QByteArray demo_button_file(const QString& group_code, quint16 notice_port = 0);
 // The zip of the group's package; empty when it cannot be made.
-[[nodiscard]] QByteArray demo_button_package(const QString& group_code);
+[[nodiscard]] QByteArray demo_button_package(const QString& group_code, quint16 notice_port = 0);
 // The program button's package: the program "demo_tool", a script that writes the arguments
 // it was started with into "demo_tool_args.txt" beside itself.
 [[nodiscard]] QByteArray demo_tool_package();

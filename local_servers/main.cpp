@@ -105,6 +105,8 @@ int main(int argc, char** argv) {
         return fail("--bot: \"" + bot + "\" is nobody of " + data);
     QMap<QString, quint16> ports = org.ports;
     for (auto it = overrides.cbegin(); it != overrides.cend(); ++it) ports[it.key()] = it.value();
+    // The answers that name a server's address (the notice board's) use the ports in force.
+    org.ports = ports;
 
     // The signals reach the event loop through a pipe.
     if (::pipe2(g_signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return fail("no pipe");
@@ -157,7 +159,8 @@ int main(int argc, char** argv) {
         s.ns->set_reply(4683, 4683, 0, [memos](const TPeerPacket& p) { return memos->edit(p); });
         s.ns->set_reply(4684, 4684, 0, [memos](const TPeerPacket& p) { return memos->read(p); });
         starting = "http";
-        s.http = std::make_unique<THttpPeer>(demo_http_responder(), nullptr, ports["http"]);
+        s.http =
+            std::make_unique<THttpPeer>(demo_http_responder(ports["http"]), nullptr, ports["http"]);
     } catch (const std::exception& e) {
         s.stop();
         return fail(starting + " server: " + QString::fromLocal8Bit(e.what()));

@@ -14,6 +14,7 @@
 #include "app/imported_files.h"
 #include "app/layout_wiring.h"
 #include "app/line_handlers_wiring.h"
+#include "app/link_tab_wiring.h"
 #include "app/main_calls_wiring.h"
 #include "app/main_commands.h"
 #include "app/main_drop.h"
@@ -23,7 +24,9 @@
 #include "app/member_exports.h"
 #include "app/menu_users.h"
 #include "app/message_tab_wiring.h"
+#include "app/notice_tab_wiring.h"
 #include "app/phone_controls.h"
+#include "app/phone_tab_wiring.h"
 #include "app/phone_wiring.h"
 #include "app/queue_worker_steps.h"
 #include "app/recommend_wiring.h"
@@ -75,6 +78,9 @@ std::unique_ptr<TFM_main> make_client_window(const QStringList& start_words, boo
     compose_main_layout(*window);  // list tabs, bars and right pane over the parts
     // After the layout: it takes over the layout's memo calls and passes the rest on.
     compose_message_tab(*window);          // the memo trees and the memo pane
+    compose_notice_tab(*window);           // the notice card's lists and their detail
+    compose_link_tab(*window);             // the alert tab's link-alert tree and its pane
+    compose_phone_tab(*window);            // the phone tab's call history and its pane
     install_worker_steps(*window);         // list loads and local writes on the queue workers
     compose_main_commands(*window);        // trees' clicks and keys, person and main menus
     compose_address_tab(*window);          // the address-book tab's tree, list and commands
@@ -125,6 +131,9 @@ void release_client_window(std::unique_ptr<TFM_main>& window) {
     if (window) release_tree_interaction(*window);
     release_main_commands();
     release_address_tab();
+    release_phone_tab();
+    release_link_tab();
+    release_notice_tab();
     release_message_tab();
     release_main_layout();
     release_chat_tab();

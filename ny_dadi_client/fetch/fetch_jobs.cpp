@@ -71,7 +71,8 @@ bool run_fetch_step(TNY_fetch_packet_object& c, TNY_fetch_step step, const QStri
 }
 
 TNY_fetch_connect_step fetch_connect_step(int c) {
-    if (in(c, 25860, 25864) || c == 25866 || c == 25867 || in(c, 27001, 27010) || c == 33018)
+    if (in(c, 25860, 25864) || c == 25866 || c == 25867 || in(c, 27001, 27010) || c == 33018 ||
+        c == 33019)
         return TNY_fetch_connect_step::none;
     if (c == 25806 || in(c, 25817, 25819) || c == 25827 || c == 25830 || in(c, 25871, 25873) ||
         c == 26000 || c == 26011 || c == 33001)

@@ -143,13 +143,14 @@ int web_caption_text_number(const QString& web) {
     return 0;
 }
 
-QString web_notice_request_url(const QString& url, const QString& user_id, QString* root) {
+QString web_notice_request_url(const QString& url, const QString& user_id, QString* root,
+                               const QString& given_type) {
     const TWeb_URL_info info = get_url_info(QStringLiteral("GET"), url, false);
     if (root) *root = info.HostRest;
     if (info.Document.isEmpty() || info.HostRest.isEmpty()) return {};
-    QString type;
+    QString type = given_type;
     for (const QString& pair : info.Params.split(u'&'))
-        if (pair.section(u'=', 0, 0) == u"type") {
+        if (type.isEmpty() && pair.section(u'=', 0, 0) == u"type") {
             type = pair.section(u'=', 1);
             break;
         }

@@ -64,9 +64,10 @@ struct TNY_web_window_options {
 
 // The web-notice request of a notice address: root is the application root
 // ("<protocol>://<host>[:<port>]/<first segment>/"); empty for an address without a document.
-// Query values are URL-encoded.
+// Query values are URL-encoded. The type is the address's own "type" parameter unless one is
+// given.
 [[nodiscard]] QString web_notice_request_url(const QString& url, const QString& user_id,
-                                             QString* root);
+                                             QString* root, const QString& type = {});
 struct TNY_web_notice {
     bool ok = false;  // a first row with "status" 0 or below (or none)
     QString sender_id, write_date, contents, contents_url;

@@ -209,7 +209,7 @@ int get_msg_recv_count(const QString& Arecv_text) {
 
 // ---- add_view --------------------------------------------------------------------------------
 
-TNYChatLineInfo* add_view(const TNY_add_view_args& a) {
+TNYChatLineData add_view_data(const TNY_add_view_args& a, QString& caption) {
     const auto cfg = config();
     const int kind = a.kind;
     const QString date = stamp_or_now(a.date);
@@ -238,7 +238,7 @@ TNYChatLineInfo* add_view(const TNY_add_view_args& a) {
         d.recv_date = stamp_to_display(a.recv_date, QStringLiteral("ALL"), true);
     }
 
-    QString caption;
+    caption.clear();
     if (!a.content.isEmpty()) {
         QString content = a.content;
         caption = get_line_caption(a.ctrl_kind, content.replace(QStringLiteral("<BR>"), kCrLf));
@@ -358,13 +358,19 @@ TNYChatLineInfo* add_view(const TNY_add_view_args& a) {
         }
     }
 
+    if (kind == utvk_link) caption = link_alert_caption(caption);
+    return d;
+}
+
+TNYChatLineInfo* add_view(const TNY_add_view_args& a) {
+    QString caption;
+    const TNYChatLineData d = add_view_data(a, caption);
     auto* line = new TNYChatLineInfo(nullptr);
     line->AssigneLineData(lk_list_subject, d);
     add_log(QStringLiteral("[add_acceptView] %1=%2=%3=%4=%5")
                 .arg(a.key, text_length(a.subject), a.order_kind, line->extra().sort_value,
                      line->extra().sort_value2),
             0);
-    if (kind == utvk_link) caption = link_alert_caption(caption);
     line->caption = first_line(caption);
     line->extra_w().Picturefiles = a.picture_files;
     line->extra_w().PictureRects = a.picture_rects;

@@ -198,6 +198,9 @@ struct TNY_add_view_args {
 
 // Builds the line object of one list row (kind 11 list entry, no owner). The caller owns it.
 [[nodiscard]] TNYChatLineInfo* add_view(const TNY_add_view_args& a);
+// The row data add_view builds, for a list view that adds the line itself; caption gets the
+// row's content caption.
+[[nodiscard]] TNYChatLineData add_view_data(const TNY_add_view_args& a, QString& caption);
 
 // The read word of a memo row by its gubun: "TRUE" for the confirm kinds, "NO_READ" and
 // "INVEST" as they are, other for any other gubun (a page's rows carry the word over).

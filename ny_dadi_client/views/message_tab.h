@@ -51,6 +51,7 @@ class TOnGraphicButton;
 class TOnTreeNode;
 class TOnTreeviewWidget;
 struct TNY_info_message_record;
+struct TNY_notice_detail;
 struct TNY_msglist_item;
 
 // The memo boxes of the tab.
@@ -246,6 +247,9 @@ public:
     void PL_view_msg_html(const QString& html, const QString& msg_key, bool highlight);
     // A link alert's text, shown as text, in the link pane's browser.
     void PL_view_link_html(const QString& text, const QString& line_key);
+    // A notice of the notice card in the pane: header, contents or page, attachments
+    // (message_tab_notice.cpp).
+    void PL_show_notice_detail(TNYChatLineInfo* line, const TNY_notice_detail& detail);
     // A link clicked in the memo content.
     void DED_msg_contentNewWindow(const QString& href);
     // The folder of a working web engine, or empty when none works (the editor page is then

@@ -109,17 +109,7 @@ TOnChatView* TNY_message_tab::current_view() const {
 }
 
 void TNY_message_tab::PL_select_inout_tab_button(TOnGraphicButton* button) {
-    if (!PA_inout_top_menu) return;
-    const auto c = config();
-    const TColor line = gfx_color_darken(clBtnShadow, 32);
-    for (TOnGraphicButton* b : PA_inout_top_menu->findChildren<TOnGraphicButton*>()) {
-        const bool chosen = b == button;
-        set_tab_button_state(b, !chosen, clWindow, clWindowText, clWindowText, line);
-        b->SetUseSelectLine(c->Env_btn_tab_down_use_line && chosen);
-        if (c->Env_btn_tab_down_use_line) b->SelectLineColor = c->Env_btn_tab_down_color;
-        b->UseRightLine = !c->Env_btn_tab_down_use_line;
-        b->update();
-    }
+    select_bar_tab_button(PA_inout_top_menu, button);
 }
 
 void TNY_message_tab::BTN_inout_click(TOnGraphicButton* button) {

@@ -278,6 +278,20 @@ void set_tab_button_state(TOnGraphicButton* b, bool dimmed, TColor colour, TColo
     b->Setdown(true);
 }
 
+void select_bar_tab_button(QWidget* bar, TOnGraphicButton* chosen) {
+    if (!bar) return;
+    const auto c = config();
+    const TColor line = gfx_color_darken(clBtnShadow, 32);
+    for (TOnGraphicButton* b : bar->findChildren<TOnGraphicButton*>()) {
+        const bool selected = b == chosen;
+        set_tab_button_state(b, !selected, clWindow, clWindowText, clWindowText, line);
+        b->SetUseSelectLine(c->Env_btn_tab_down_use_line && selected);
+        if (c->Env_btn_tab_down_use_line) b->SelectLineColor = c->Env_btn_tab_down_color;
+        b->UseRightLine = !c->Env_btn_tab_down_use_line;
+        b->update();
+    }
+}
+
 TOnSectionLabel* make_section_label(QWidget* panel, const QString& caption, bool link) {
     auto* l = new TOnSectionLabel(panel);
     l->SetLineDraw(false);

@@ -59,6 +59,9 @@ void set_button_caption(TOnBitBtn* button, const QString& caption, bool widen);
 // A tab button dimmed, or selected in the colours given.
 void set_tab_button_state(TOnGraphicButton* button, bool dimmed, TColor colour,
                           TColor selected_text, TColor text, TColor line);
+// Every tab button of a bar painted not selected and the chosen one selected, in the window
+// colours, with the settings' selection line (else a right line).
+void select_bar_tab_button(QWidget* bar, TOnGraphicButton* chosen);
 [[nodiscard]] TOnSectionLabel* make_section_label(QWidget* panel, const QString& caption,
                                                   bool link);
 [[nodiscard]] TOnSectionLabel* make_font_label(QWidget* parent, const QString& font_name,

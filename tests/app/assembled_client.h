@@ -22,6 +22,7 @@
 
 #include "app/client_window.h"
 #include "client_fixture.h"
+#include "config/dadi_buttons.h"
 #include "config/dadi_config.h"
 #include "controls/graphic_button.h"
 #include "controls/on_treeview_widget.h"
@@ -176,8 +177,8 @@ public:
         if (!bar || !run_until(
                         [&] {
                             tabs = bar->findChildren<TOnGraphicButton*>("BTN_func_server");
-                            // The four list tabs and the program button.
-                            return bar->isVisible() && tabs.size() == 5;
+                            // The list tabs, the notices, the alerts and the program button.
+                            return bar->isVisible() && tabs.size() == 7;
                         },
                         10000))
             return false;
@@ -204,6 +205,26 @@ public:
         for (TOnTreeNode* n = tree->Items.GetFirstNode(); n; n = n->GetNext())
             if (n->Text.startsWith(text)) return n;
         return nullptr;
+    }
+    // The server button of the code on the function bar, the bar brought out by the pointer
+    // (null when it does not come).
+    TOnGraphicButton* func_button(const char* code) {
+        TNY_main_layout& m = form->main_layout();
+        QTest::mouseMove(m.TR_user_buddy, m.TR_user_buddy->rect().center());
+        QTest::mouseMove(m.TR_user_buddy, QPoint(20, 4));
+        QWidget* bar = form->findChild<QWidget*>("PA_func_btns");
+        TOnGraphicButton* found = nullptr;
+        run_until(
+            [&] {
+                const TNY_dadi_btn_object* object = func_btn_list().find_button(code);
+                if (!bar || !bar->isVisible() || !object) return false;
+                for (TOnGraphicButton* b : bar->findChildren<TOnGraphicButton*>("BTN_func_server"))
+                    if (func_btn_list().get_btn_info(b->property("Tag").toInt()) == object)
+                        found = b;
+                return found != nullptr;
+            },
+            10000);
+        return found;
     }
     // A point on the row's caption, left of its buttons.
     static QPoint on_row(TOnTreeviewWidget* tree, TOnTreeNode* n) {

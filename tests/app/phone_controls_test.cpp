@@ -1,21 +1,27 @@
 // The main window's desk-phone controls against the NS peer and the HTTP peer's phone control
 // server: the monitoring start reads the states and today's counts, the call events move the
 // top phone button, the IVR, forwarding and do-not-disturb toggles show the server's answer,
-// the period and filter buttons read the counts and the list, and a call-history push adds its
-// row.
+// the period and filter buttons read the counts and the list, a call-history push adds its
+// row, and the phone tab reads the history page by page and stores a call's memo.
 #include "app/phone_controls.h"
 
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QJsonArray>
+#include <QLabel>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTest>
+#include <QTextEdit>
+#include <QWheelEvent>
 #include <QtEndian>
 
 #include "app/compose_dispatch.h"
 #include "app/layout_wiring.h"
 #include "app/main_skin.h"
+#include "app/phone_tab_wiring.h"
 #include "client_fixture.h"
 #include "config/dadi_buttons.h"
 #include "config/dadi_config.h"
@@ -41,6 +47,7 @@
 #include "ns/ns_test_client.h"
 #include "peers/http_phone_service.h"
 #include "peers/ns_peer.h"
+#include "views/phone_tab.h"
 #include "web/hint_windows.h"
 
 namespace {
@@ -114,6 +121,7 @@ protected:
             ns->DisConnectNormal();
         }
         run_until([] { return false; }, 20);
+        release_phone_tab();
         release_phone_controls();
         release_main_dispatch();
         release_main_layout();
@@ -369,6 +377,104 @@ TEST_F(PhoneControls, ACallHistoryPushAddsItsRowAndTodaysCounts) {
     run_until([] { return false; }, 100);
     EXPECT_EQ(m().TR_phone_list->Items.Count(), 1);
     EXPECT_EQ(phone_list().FOffset, 1);
+}
+
+TEST_F(PhoneControls, ThePhoneTabReadsTwoHistoryPagesShowsACallAndStoresItsMemo) {
+    for (int i = 0; i < 25; ++i) {
+        QJsonObject call{
+            {"index", i},
+            {"searchPk", QStringLiteral("C%1").arg(i)},
+            {"ringStartDatetime", QStringLiteral("2026-12-20 10:%1:00").arg(i, 2, 10, QChar('0'))},
+            {"dadiDurationTime", "00:01:30"},
+            {"myPhoneNumber", "2001"},
+            {"otherPhoneNumber", QStringLiteral("010-1234-%1").arg(i, 4, 10, QChar('0'))},
+            {"otherUserName", QStringLiteral("Caller %1").arg(i)},
+            {"otherDeptName", "Sales"},
+            {"callType", i % 2 ? "SEND" : "RECEIVE"},
+            {"redirectType", "normal"},
+            {"originalMemo", i == 0 ? "call back" : ""}};
+        if (i == 1) {
+            call["redirectType"] = "forward";
+            call["redirectUserName"] = "Lee";
+            call["redirectPhoneNumber"] = "2009";
+        }
+        phone.calls.push_back(call);
+    }
+    // The same call twice on the service: the list keeps one.
+    phone.calls.push_back(phone.calls[24]);
+    TNY_phone_tab* tab = compose_phone_tab(window());
+    ASSERT_TRUE(tab);
+    m().FC_tab_right_visible = true;
+    click(FC_top_phone_btn());
+    TOnTreeviewWidget* tree = m().TR_phone_list;
+    ASSERT_TRUE(run_until([&] { return tree->Items.Count() == 20; }, 10000));
+    const auto history = [&] {
+        std::vector<THttpPeerRequest> out;
+        for (const THttpPeerRequest& r : http.requests())
+            if (r.target == "/rcc/v2/get_user_call_history") out.push_back(r);
+        return out;
+    };
+    ASSERT_EQ(history().size(), 1u);
+    // The members in the service's order; the service's day for an unchosen period.
+    const QString body = QString::fromUtf8(history()[0].body);
+    const QRegularExpression shape(
+        R"re(^\{"user_id":"kim","secret":"[^"]+","start_date":"(\d{4}-\d\d-\d\d)",)re"
+        R"re("end_date":"(\d{4}-\d\d-\d\d)","call_type_list":\["All"\],"search_list":)re"
+        R"re(\[\{"search_field_list":\["USER_PHONE","USER_NAME"\],"search_key_list":)re"
+        R"re(\[""\]\}\],"offset":0,"size":20\}$)re");
+    const QRegularExpressionMatch match = shape.match(body);
+    ASSERT_TRUE(match.hasMatch()) << body.toStdString();
+    EXPECT_EQ(match.captured(1), QDateTime::currentDateTimeUtc().date().toString("yyyy-MM-dd"));
+    EXPECT_EQ(match.captured(2), match.captured(1));
+    EXPECT_EQ(phone_list().FOffset, 20);
+    EXPECT_FALSE(phone_list().FEndData);
+
+    // The wheel at the end of the tree reads the next page from offset 20.
+    for (int i = 0; i < 20 && tree->Items.Count() < 25; ++i) {
+        const QPointF at = tree->rect().center();
+        QWheelEvent e(at, tree->mapToGlobal(at), {}, QPoint(0, -360), Qt::NoButton, {},
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(tree, &e);
+        run_until([] { return false; }, 100);
+    }
+    ASSERT_EQ(tree->Items.Count(), 25);
+    ASSERT_EQ(history().size(), 2u);
+    EXPECT_TRUE(history()[1].body.contains(R"("offset":20,"size":20})"));
+    EXPECT_EQ(phone_list().FOffset, 26);
+    EXPECT_TRUE(phone_list().FEndData);
+
+    // The first call in the pane with its memo; the forwarded one names where it went.
+    TOnTreeNode* shown = nullptr;
+    for (TOnTreeNode* n = tree->Items.GetFirstNode(); n && !shown; n = n->GetNext())
+        if (const TRect r = tree->DisplayRect(n); r.Top >= 0 && r.Bottom <= tree->height())
+            shown = n;
+    ASSERT_TRUE(shown);
+    const TRect r = tree->DisplayRect(shown);
+    QTest::mouseClick(tree, Qt::LeftButton, {}, QPoint(r.Left + 60, (r.Top + r.Bottom) / 2));
+    ASSERT_TRUE(run_until([&] { return tab->FC_select_tab_phone_lineinfo != nullptr; }));
+    EXPECT_EQ(tab->LA_send_num->text(), tab->FC_select_tab_phone_lineinfo->otherPhoneNumber);
+    EXPECT_TRUE(m().PA_tab_right_phone_form->isVisible());
+    EXPECT_FALSE(m().PA_tab_right_phone_empty->isVisible());
+    EXPECT_EQ(TNY_phone_tab::call_type_text(*phone_list().find_list("C1")), "forward (Lee / 2009)");
+    TNY_phone_list_data with_dept = *phone_list().find_list("C1");
+    with_dept.redirectDeptName = "Sales";
+    EXPECT_EQ(TNY_phone_tab::call_type_text(with_dept), "forward (Lee[Sales] 2009)");
+
+    // A memo typed into the pane is stored on the service for that call.
+    const QString key = tab->FC_select_tab_phone_lineinfo->searchPk;
+    tab->RD_phone_content->clear();
+    QTest::keyClicks(tab->RD_phone_content, "Asked for the offer");
+    auto* save = form->findChild<QWidget*>("BTN_phone_memo");
+    ASSERT_TRUE(save);
+    click(save);
+    ASSERT_TRUE(run_until([&] { return phone.memos.contains(key); }));
+    EXPECT_EQ(phone.memos.value(key), "Asked for the offer");
+    EXPECT_EQ(tab->FC_select_tab_phone_lineinfo->originalMemo, "Asked for the offer");
+    const QJsonObject sent = QJsonDocument::fromJson(http.requests().back().body).object();
+    EXPECT_EQ(sent.value("search_pk").toString(), key);
+    EXPECT_EQ(sent.value("user_id").toString(), "kim");
+    EXPECT_FALSE(sent.value("secret").toString().isEmpty());
+    form->grab().save(QStringLiteral(NY_SCREENS_DIR "/phone-tab.png"));
 }
 
 }  // namespace

@@ -138,12 +138,12 @@ TEST(NsPeerButtons, AGroupsRequestGetsItsPackageAndTheEndItsNotice) {
     QFile dat(dir.filePath(QStringLiteral("FUNC_BTN_DEMO_ver_%1.dat").arg(kDemoButtonVersion)));
     ASSERT_TRUE(dat.open(QIODevice::ReadOnly));
     const QByteArray ini = dat.readAll();
-    for (const char* option :
-         {"PROGRAM_ORGLIST=Y", "PROGRAM_CHATLIST=Y", "PROGRAM_MSGLIST=Y", "PROGRAM_ADDR=Y"})
+    for (const char* option : {"PROGRAM_ORGLIST=Y", "PROGRAM_CHATLIST=Y", "PROGRAM_MSGLIST=Y",
+                               "PROGRAM_ADDR=Y", "PROGRAM_LINKLIST=Y"})
         EXPECT_TRUE(ini.contains(option)) << option;
     // And the program button whose package the file server offers.
     EXPECT_TRUE(ini.contains("btn_svr_file=demo_tool.zip"));
-    EXPECT_TRUE(ini.contains("btn_count=5"));
+    EXPECT_TRUE(ini.contains("btn_count=6"));
     // The same version again: nothing; an unknown group: nothing; the end: the held group's
     // closing packet (its code and version, which the client loads from its own file), then
     // the notice for the package sent.

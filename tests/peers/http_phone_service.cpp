@@ -2,6 +2,7 @@
 #include "peers/http_phone_service.h"
 
 #include <QDateTime>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -42,6 +43,17 @@ THttpPeerReply THttpPhoneService::answer(const THttpPeerRequest& request) {
         out.insert("forwordingOnYn", forwarding);
     } else if (path == "/rcc/v2/set_forwarding") {
         forwarding = in.value("forwordingOnYn").toString();
+    } else if (path == "/rcc/v2/get_user_call_history") {
+        // The page of the asked offset and size, the total in the root object.
+        const int offset = in.value("offset").toInt(), size = in.value("size").toInt();
+        QJsonArray page;
+        for (int i = offset; i < int(calls.size()) && i < offset + size; ++i)
+            page.append(calls[size_t(i)]);
+        out.insert("totalDataCnt", QString::number(calls.size()));
+        out.insert("data", page);
+    } else if (path == "/rcc/v2/update_call_memo") {
+        memos.insert(in.value("search_pk").toString(), in.value("memo").toString());
+        out.insert("result", "success");
     } else if (path == "/rcc/v2/make_call") {
         ivr = true;
     } else if (path == "/rcc/v2/end_call") {

@@ -1,12 +1,16 @@
 // The phone control server as a responder of the HTTP peer: the server clock and the remote
 // call control paths (call counts, do-not-disturb, forwarding, and the IVR's make and end
-// call). It keeps the states the client sets and answers with them; the tests choose the
-// counts, a state the server answers regardless of the one asked, or a refusal.
+// call), the call history by pages and the calls' memos. It keeps the states the client sets
+// and answers with them; the tests choose the counts, the calls, a state the server answers
+// regardless of the one asked, or a refusal.
 #pragma once
 
 #include <QByteArray>
+#include <QJsonObject>
+#include <QMap>
 #include <QString>
 #include <mutex>
+#include <vector>
 
 #include "peers/http_peer.h"
 
@@ -24,6 +28,10 @@ public:
     int received = 0, sent = 0, missed = 0;
     // Every remote call control path answers "result":"false".
     bool refuse = false;
+    // The call history, newest first (pages by "offset" and "size"), and the memos stored by
+    // call key.
+    std::vector<QJsonObject> calls;
+    QMap<QString, QString> memos;
 
 private:
     std::mutex lock_;

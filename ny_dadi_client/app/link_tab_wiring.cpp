@@ -1,0 +1,137 @@
+// The alert tab's place in the main window and its calls.
+#include "app/link_tab_wiring.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPointer>
+
+#include "app/list_tab_calls.h"
+#include "app/message_tab_wiring.h"
+#include "controls/on_treeview_widget.h"
+#include "core/process_state.h"
+#include "core/shell_helpers.h"
+#include "core/text_lookup.h"
+#include "dialogs/msgbox.h"
+#include "dispatch/arrival.h"
+#include "dispatch/memo_helpers.h"
+#include "layout/layout_panels.h"
+#include "layout/main_layout.h"
+#include "layout/title_find_bars.h"
+#include "main/main_form.h"
+#include "main_context/main_context.h"
+#include "memo/recv_msg_open.h"
+#include "model/list_lines.h"
+#include "model/url_params_item.h"
+#include "ns/ns_client.h"
+#include "ns/ns_requests.h"
+#include "views/link_tab.h"
+#include "views/message_tab.h"
+#include "web/web_link_openers.h"
+
+namespace {
+
+QPointer<TNY_link_tab> g_link;
+
+}  // namespace
+
+TNY_link_tab* main_link_tab() {
+    return g_link.data();
+}
+
+void release_link_tab() {
+    delete g_link.data();
+}
+
+TNY_link_tab* compose_link_tab(TFM_main& window) {
+    if (g_link) return g_link.data();
+    TNY_main_layout& m = window.main_layout();
+    TNY_link_tab_controls ctl;
+    ctl.TR_link_list = m.TR_link_list;
+    ctl.PA_tab_right_link_form = m.PA_tab_right_link_form;
+    ctl.PA_tab_right_link_empty = m.PA_tab_right_link_empty;
+    auto* tab = new TNY_link_tab(ctl);
+    g_link = tab;
+    const QPointer<TFM_main> form(&window);
+    TNY_link_tab_calls& c = tab->calls;
+    c.filters = [&m] {
+        TNY_link_filters f;
+        const TNY_title_find_bars& bars = m.bars();
+        if (m.FC_find_edit_link) f.find_text = m.FC_find_edit_link->Text();
+        if (bars.LA_link_unread) f.unread_only = bars.LA_link_unread->property("tag").toInt() != 0;
+        if (bars.CB_link_system && bars.CB_link_system->currentIndex() >= 0)
+            f.system = bars.CB_link_system->currentData().toString();
+        if (bars.CB_link_type && bars.CB_link_type->currentIndex() >= 0)
+            f.level = bars.CB_link_type->currentData().toString();
+        return f;
+    };
+    c.search_ps_wait = list_tab_search_ps;
+    c.network_error = list_tab_network_error;
+    c.fetch_error = list_tab_fetch_error;
+    c.use_right = [&m] { return list_tab_use_right(m); };
+    c.logging_out = [] { return is_logouting(); };
+    c.show_content = [](const QString& text, const QString& key) {
+        if (TNY_message_tab* msg = main_message_tab()) msg->PL_view_link_html(text, key);
+    };
+    c.link_confirm = [](TNYChatLineInfo* line) { PL_link_confirm(line); };
+    c.open_link = [form](TNYChatLineInfo* line) {
+        if (form && line)
+            PL_show_recv_msg_form(form, umfk_link, line, get_main_topmost(), rsm_normal,
+                                  line->Linekey, {}, {}, {}, {});
+    };
+    c.open_link_url = [form](TNYChatLineInfo* line) {
+        if (form && line)
+            PL_run_explorer(form, line->url, line->extra().Value4, TNY_url_params_item{},
+                            QStringLiteral("GET"), {});
+    };
+
+    // Only web addresses leave for the desktop's browser.
+    c.open_in_browser = [](const QString& url) {
+        const QString address = outside_address(url);
+        if (!address.isEmpty() && !address.startsWith(u"mailto:")) (void)shell_open_url(address);
+    };
+    c.confirm = [form](int text_no) {
+        return form && showmodal_dialog(form, form, dictionary_text(text_no), {},
+                                        dictionary_text(90978), dictionary_text(90979)) == umk_ok;
+    };
+    c.send_json = [](int command, const QString& json) {
+        if (TNY_ns_packet_object* ns = ns_client()) (void)send_json_cmd_packet(*ns, command, json);
+    };
+    c.delete_local = [](TNYChatLineInfo* line) {
+        if (!line) return;
+        PL_link_confirm(line);
+        (void)PL_dml_execute_fetch(25821, line->Linekey, {}, {});
+    };
+    c.recount_unread = [] {
+        PL_read_local_link_count();
+        if (const auto& sync = arrival_calls().sync_link_btn) sync();
+    };
+
+    // The layout's link list reads through the tab; its other lists keep their readers.
+    TNY_layout_calls& l = m.calls;
+    l.read_link_list = [] {
+        if (g_link) g_link->PL_read_link_list();
+    };
+    l.view_link_find = [](const QString& text) {
+        if (g_link) g_link->PL_view_link_find(text);
+    };
+    const auto clear = l.clear_list;
+    l.clear_list = [clear](const QString& list) {
+        if (list != u"link") {
+            if (clear) clear(list);
+            return;
+        }
+        msg_list_link().clear_all_msg_list();
+        if (g_link) g_link->FC_select_tab_link_lineinfo = nullptr;
+    };
+    const auto reading = l.list_reading;
+    l.list_reading = [reading](const QString& list) {
+        if (list != u"link") return reading ? reading(list) : false;
+        return msg_list_link().FIsReadData;
+    };
+    const auto at_end = l.list_at_end;
+    l.list_at_end = [at_end](const QString& list) {
+        if (list != u"link") return at_end ? at_end(list) : false;
+        return msg_list_link().FEndData || msg_list_link().FLastReadData;
+    };
+    return tab;
+}

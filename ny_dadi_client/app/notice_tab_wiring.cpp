@@ -1,0 +1,100 @@
+// The notice card's place in the main window and its calls.
+#include "app/notice_tab_wiring.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QStackedWidget>
+
+#include "app/list_tab_calls.h"
+#include "app/message_tab_wiring.h"
+#include "config/dadi_buttons.h"
+#include "config/names_search.h"
+#include "core/process_state.h"
+#include "core/text_lookup.h"
+#include "dialogs/msgbox.h"
+#include "dispatch/memo_helpers.h"
+#include "layout/layout_panels.h"
+#include "layout/main_layout.h"
+#include "main/main_form.h"
+#include "main_context/main_context.h"
+#include "memo/recv_msg_open.h"
+#include "views/message_tab.h"
+#include "views/notice_tab.h"
+#include "web/control_factories.h"
+#include "web/hint_windows.h"
+
+namespace {
+
+QPointer<TNY_notice_tab> g_notice;
+
+}  // namespace
+
+TNY_notice_tab* main_notice_tab() {
+    return g_notice.data();
+}
+
+void release_notice_tab() {
+    delete g_notice.data();
+}
+
+TNY_notice_tab* compose_notice_tab(TFM_main& window) {
+    if (g_notice) return g_notice.data();
+    TNY_main_layout& m = window.main_layout();
+    TNY_notice_tab_controls ctl;
+    ctl.host = &window;
+    ctl.CARD_tab_notice = m.CARD_tab_notice;
+    ctl.PA_tab_right_msg_form = m.PA_tab_right_msg_form;
+    auto* tab = new TNY_notice_tab(ctl);
+    g_notice = tab;
+    const QPointer<TFM_main> form(&window);
+    TNY_notice_tab_calls& c = tab->calls;
+    c.notice_url = [] {
+        const TNY_dadi_btn_object* b = remembered_buttons().notice_btn;
+        return b ? b->Furl : QString();
+    };
+    c.find_text = [&m] { return m.FC_find_edit ? m.FC_find_edit->Text() : QString(); };
+    c.search_ps_wait = list_tab_search_ps;
+    c.network_error = list_tab_network_error;
+    c.fetch_error = list_tab_fetch_error;
+    c.use_right = [&m] { return list_tab_use_right(m); };
+    c.card_active = [&m] { return m.active_card() == m.CARD_tab_notice; };
+    c.logging_out = [] { return is_logouting(); };
+    c.hint = [form](const QString& text, int ms, bool) {
+        if (form) display_hint(form, text, dictionary_text(91739), ms, {});
+    };
+    c.hide_hint = [] { hide_hint(false); };
+    c.files_transferring = [] {
+        const TNY_message_tab* msg = main_message_tab();
+        return msg && msg->files_transferring();
+    };
+    c.show_detail = [&m](TNYChatLineInfo* line, const TNY_notice_detail& detail) {
+        if (TNY_message_tab* msg = main_message_tab()) msg->PL_show_notice_detail(line, detail);
+        m.PA_tab_right->setCurrentWidget(m.CARD_tab_right_msg);
+    };
+    c.shade_pane = [&m](bool on) {
+        if (m.PA_tab_right_msg_form) show_shade_frame(on, m.PA_tab_right_msg_form, clBtnShadow);
+    };
+    c.open_notice_window = [form](const QString& title, const QString& url) {
+        if (!form) return false;
+        return show_recv_msg_form_notice(form, {}, title, url, {}, get_main_topmost()) != nullptr;
+    };
+    c.confirm = [form](int text_no) {
+        return form && showmodal_dialog(form, nullptr, dictionary_text(text_no), {},
+                                        dictionary_text(90978), dictionary_text(90979)) == umk_ok;
+    };
+    c.delete_notice = [](const QString& key, const QString& url) {
+        return PL_dml_execute_fetch(25862, key, url, {});
+    };
+
+    // The layout's notice buttons read through the tab; the memo pane is the card's pane.
+    m.calls.noti_click = [&m](const QString& code) {
+        if (!g_notice) return;
+        m.PA_tab_card->setCurrentWidget(m.CARD_tab_notice);
+        if (const TNY_dadi_btn_object* b = remembered_buttons().notice_btn)
+            m.LA_title->setText(get_multi_lang_name(b->Fcaption));
+        m.PA_tab_right->setCurrentWidget(m.CARD_tab_right_msg);
+        if (m.FC_find_edit) m.FC_find_edit->SetEmptyText(dictionary_text(600313));
+        g_notice->BTN_noti_click(code);
+    };
+    return tab;
+}

@@ -1,0 +1,133 @@
+// The alert tab of the assembled client against the demo's link alerts on the query server:
+// the alert button of the function bar lists the alerts newest first, a click fills the alert
+// pane (sender, subject, date, the address button only for an alert with a page) and the
+// filters read the list again.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QStackedWidget>
+
+#include "app/link_tab_wiring.h"
+#include "assembled_client.h"
+#include "config/dadi_buttons.h"
+#include "config/dadi_config.h"
+#include "controls/graphic_button.h"
+#include "controls/on_treeview_widget.h"
+#include "dialogs/dialog_answerer.h"
+#include "layout/main_layout.h"
+#include "layout/title_find_bars.h"
+#include "model/list_lines.h"
+#include "model/list_rows.h"
+#include "views/link_tab.h"
+
+namespace {
+
+class LinkRoad : public AssembledClient {
+protected:
+    void SetUp() override {
+        AssembledClient::SetUp();
+        ASSERT_TRUE(start_client(company_rules(), "[program]\nvisible_right_tab=1\n"));
+        ASSERT_TRUE(log_in());
+        ASSERT_TRUE(start_button_ran());
+        tab = main_link_tab();
+        ASSERT_TRUE(tab);
+    }
+    TOnGraphicButton* alert_button() { return func_button("DEMO_ALERT"); }
+    static TNYChatLineInfo* line_of(TOnTreeNode* n) {
+        const auto* item = n ? n->DataAs<TNY_msglist_item>() : nullptr;
+        return item ? item->Flineinfo : nullptr;
+    }
+    static QStringList subjects(TOnTreeviewWidget* tree) {
+        QStringList out;
+        for (TOnTreeNode* n = tree->Items.GetFirstNode(); n; n = n->GetNext())
+            if (const TNYChatLineInfo* l = line_of(n)) out << l->extra().Subject;
+        return out;
+    }
+    void click_node(TOnTreeviewWidget* tree, TOnTreeNode* n) {
+        QTest::mouseClick(tree, Qt::LeftButton, {}, on_row(tree, n), apart());
+    }
+    TNY_link_tab* tab = nullptr;
+};
+
+TEST_F(LinkRoad, TheAlertButtonListsTheAlertsAndAClickFillsThePane) {
+    TNY_main_layout& m = form->main_layout();
+    TOnGraphicButton* button = alert_button();
+    ASSERT_TRUE(button);
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center(), apart());
+    ASSERT_TRUE(run_until([&] { return m.PA_tab_card->currentWidget() == m.CARD_tab_link; }));
+    TOnTreeviewWidget* tree = m.TR_link_list;
+    ASSERT_TRUE(run_until([&] { return tree->Items.Count() == 3; }, 10000));
+    EXPECT_TRUE(tree->isVisible());
+    EXPECT_EQ(subjects(tree), (QStringList{"Expense report approved", "Room booking confirmed",
+                                           "Server maintenance"}));
+    EXPECT_TRUE(config()->Env_use_save_server_alert);
+    // A short page ends the paging; the next page would start below the last alert.
+    EXPECT_TRUE(msg_list_link().FEndData);
+    EXPECT_EQ(tree->FLastLineKey, "20261219080000");
+    // Unread alerts carry their mark; a read one does not.
+    TOnTreeNode* first = tree->Items.GetFirstNode();
+    TOnTreeNode* second = first->GetNext();
+    EXPECT_EQ(line_of(first)->unread_count, 1);
+    EXPECT_EQ(line_of(second)->unread_count, 0);
+    // Literal "\n" pairs become line breaks, tags go.
+    EXPECT_EQ(line_of(first)->extra().html,
+              "Your expense report 2026-118 was approved.\r\nThe amount is paid with the next "
+              "salary.");
+    EXPECT_EQ(line_of(second)->extra().html,
+              "Meeting room 3 is booked for Thursday 10:00.\r\nBring the agenda.");
+
+    click_node(tree, first);
+    ASSERT_TRUE(run_until([&] { return tab->FC_select_tab_link_lineinfo == line_of(first); }));
+    EXPECT_EQ(m.PA_tab_right->currentWidget(), m.CARD_tab_right_alert);
+    EXPECT_TRUE(m.PA_tab_right_link_form->isVisible());
+    EXPECT_FALSE(m.PA_tab_right_link_empty->isVisible());
+    EXPECT_EQ(tab->LA_link_subject_text->text(), "Expense report approved");
+    EXPECT_EQ(tab->LA_link_send_user->text(), "Ben Demo<demo2>");
+    EXPECT_FALSE(tab->BTN_link_url->isVisible());  // "NO_URL"
+
+    click_node(tree, second);
+    ASSERT_TRUE(run_until([&] { return tab->FC_select_tab_link_lineinfo == line_of(second); }));
+    EXPECT_EQ(tab->LA_link_subject_text->text(), "Room booking confirmed");
+    // No sender id: the sender's name alone.
+    EXPECT_EQ(tab->LA_link_send_user->text(), "Groupware");
+    EXPECT_TRUE(tab->BTN_link_url->isVisible());
+    run_until([] { return false; }, 1000);
+    grab("alert-tab");
+
+    // The row's menu: no go-to for an alert without a page; delete asks, and with the alerts
+    // kept on the server nothing goes before the server's answer.
+    QTest::mouseClick(tree, Qt::RightButton, {}, on_row(tree, first), apart());
+    ASSERT_TRUE(run_until([&] { return tab->PM_view_link_list->isVisible(); }));
+    EXPECT_TRUE(tab->PM_view_link_open->isVisible());
+    EXPECT_FALSE(tab->PM_view_link_goto_url->isVisible());
+    EXPECT_TRUE(tab->PM_view_delete_link->isVisible());
+    tab->PM_view_link_list->close();
+    QTest::mouseClick(tree, Qt::RightButton, {}, on_row(tree, second), apart());
+    ASSERT_TRUE(run_until([&] { return tab->PM_view_link_list->isVisible(); }));
+    EXPECT_TRUE(tab->PM_view_link_goto_url->isVisible());
+    {
+        TNY_dialog_script script;
+        script.answer(umk_ok, {}, udk_message_box);
+        tab->PM_view_delete_link->trigger();
+        ASSERT_EQ(script.asked().size(), 1u);
+        EXPECT_EQ(script.asked()[0].text("title"), dictionary_text(500198));
+    }
+    tab->PM_view_link_list->close();
+    EXPECT_EQ(tree->Items.Count(), 3);
+
+    // The unread switch reads the list again with only the unread alerts.
+    QLabel* unread = m.bars().LA_link_unread;
+    ASSERT_TRUE(unread && unread->isVisible());
+    QTest::mouseClick(unread, Qt::LeftButton, {}, unread->rect().center(), apart());
+    ASSERT_TRUE(run_until(
+        [&] {
+            return subjects(tree) == QStringList{"Expense report approved", "Server maintenance"};
+        },
+        10000));
+    EXPECT_EQ(tab->FC_select_tab_link_lineinfo, nullptr);
+}
+
+}  // namespace

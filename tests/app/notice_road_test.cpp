@@ -1,0 +1,145 @@
+// The notice card of the assembled client against the demo's notice board: the notice button
+// of the function bar shows the company notices page by page, the first one's detail with its
+// file in the memo pane, a click on another notice shows that one, the department list reads
+// its own notices and a find narrows a list.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QStackedWidget>
+#include <QWheelEvent>
+
+#include "app/message_tab_wiring.h"
+#include "app/notice_tab_wiring.h"
+#include "assembled_client.h"
+#include "chatview/on_chat_view.h"
+#include "config/dadi_buttons.h"
+#include "controls/graphic_button.h"
+#include "core/process_state.h"
+#include "layout/layout_panels.h"
+#include "layout/main_layout.h"
+#include "views/message_tab.h"
+#include "views/notice_tab.h"
+
+namespace {
+
+class NoticeRoad : public AssembledClient {
+protected:
+    void SetUp() override {
+        AssembledClient::SetUp();
+        // The memo pane beside the lists shows a clicked notice.
+        ASSERT_TRUE(start_client(company_rules(), "[program]\nvisible_right_tab=1\n"));
+        ASSERT_TRUE(log_in());
+        ASSERT_TRUE(start_button_ran());
+        tab = main_notice_tab();
+        ASSERT_TRUE(tab);
+    }
+    TOnGraphicButton* notice_button() { return func_button("DEMO_NOTICE"); }
+    static QStringList subjects(TOnChatView* view) {
+        QStringList out;
+        for (int i = 0; i < view->LineCount(); ++i)
+            out << view->PeekChatLineInfo(i)->extra().Subject;
+        return out;
+    }
+    // A left click on the view's line of that subject (found by probing the view).
+    void click_line(TOnChatView* view, const QString& subject) {
+        for (int y = 2; y < view->height(); y += 4)
+            if (const TNYChatLineInfo* line = view->GetLineInfoAt(view->width() / 2, y);
+                line && line->extra().Subject == subject) {
+                QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(view->width() / 2, y), 300);
+                return;
+            }
+        ADD_FAILURE() << subject.toStdString();
+    }
+    static void wheel_down(TOnChatView* view) {
+        const QPointF at = view->rect().center();
+        QWheelEvent e(at, view->mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton, {},
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view, &e);
+    }
+    TNY_notice_tab* tab = nullptr;
+};
+
+TEST_F(NoticeRoad, TheNoticeButtonListsTwoPagesAndAClickShowsTheDetail) {
+    TNY_main_layout& m = form->main_layout();
+    TOnGraphicButton* button = notice_button();
+    ASSERT_TRUE(button);
+    // The department's notices come first, the first one in the memo pane.
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center(), 300);
+    ASSERT_TRUE(run_until([&] { return m.PA_tab_card->currentWidget() == m.CARD_tab_notice; }));
+    TOnChatView* part = tab->VIEW_noti_part;
+    ASSERT_TRUE(run_until([&] { return part->LineCount() == 2; }, 10000));
+    EXPECT_TRUE(part->isVisible());
+    EXPECT_EQ(subjects(part), (QStringList{"Sales meeting moved to Thursday", "Quarter targets"}));
+    TNY_message_tab* memo = main_message_tab();
+    ASSERT_TRUE(memo);
+    ASSERT_TRUE(run_until(
+        [&] { return memo->LA_msg_subject_text->text() == "Sales meeting moved to Thursday"; },
+        10000));
+    EXPECT_EQ(m.PA_tab_right->currentWidget(), m.CARD_tab_right_msg);
+    EXPECT_TRUE(m.PA_tab_right_msg_form->isVisible());
+    EXPECT_EQ(tab->FC_select_tab_msg_lineinfo->sender_id, "demo2");
+
+    // The company's notices: the first page, its first notice with its file.
+    QTest::mouseClick(tab->BTN_noti_all, Qt::LeftButton, {}, tab->BTN_noti_all->rect().center(),
+                      300);
+    TOnChatView* all = tab->VIEW_noti_all;
+    ASSERT_TRUE(run_until([&] { return all->LineCount() == 3; }, 10000));
+    EXPECT_FALSE(part->isVisible());
+    EXPECT_EQ(subjects(all), (QStringList{"Year-end closing schedule",
+                                          "New coffee machine on floor 3", "Security training"}));
+    EXPECT_EQ(unread_counts().notice_all_page, "1");
+    EXPECT_TRUE(unread_counts().noti_dml_user);
+    ASSERT_TRUE(run_until([&] { return memo->LV_msg_files->LineCount() == 1; }, 10000));
+    EXPECT_EQ(memo->LA_msg_subject_text->text(), "Year-end closing schedule");
+    EXPECT_EQ(tab->FC_select_tab_msg_lineinfo->sender_id, "jhkim");
+
+    // The wheel at the end of the list reads the second page, which ends the list.
+    wheel_down(all);
+    ASSERT_TRUE(run_until([&] { return all->LineCount() == 5; }, 10000));
+    EXPECT_EQ(subjects(all).mid(3),
+              (QStringList{"Parking lot repairs", "Welcome to the notice board"}));
+    EXPECT_EQ(unread_counts().notice_all_page, "2");
+    wheel_down(all);
+    run_until([] { return false; }, 500);
+    EXPECT_EQ(all->LineCount(), 5);
+
+    // Another notice: its detail without files.
+    click_line(all, "Security training");
+    ASSERT_TRUE(
+        run_until([&] { return memo->LA_msg_subject_text->text() == "Security training"; }, 10000));
+    EXPECT_EQ(tab->FC_select_tab_msg_lineinfo->Linekey, "N103");
+    EXPECT_FALSE(memo->PA_tab_right_msg_file->isVisible());
+    run_until([] { return false; }, 1500);
+    EXPECT_TRUE(tab->BTN_noti_all->isVisible());
+    grab("notice-card");
+    m.CARD_tab_notice->grab().save(QStringLiteral(NY_SCREENS_DIR "/notice-card-lists.png"));
+}
+
+TEST_F(NoticeRoad, AFindStartsTheListAgainAndNoMatchShowsTheEmptyPanel) {
+    TNY_main_layout& m = form->main_layout();
+    TOnGraphicButton* button = notice_button();
+    ASSERT_TRUE(button);
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center(), 300);
+    ASSERT_TRUE(run_until([&] { return tab->VIEW_noti_part->LineCount() == 2; }, 10000));
+    QTest::mouseClick(tab->BTN_noti_all, Qt::LeftButton, {}, tab->BTN_noti_all->rect().center(),
+                      300);
+    TOnChatView* all = tab->VIEW_noti_all;
+    ASSERT_TRUE(run_until([&] { return all->LineCount() == 3; }, 10000));
+    wheel_down(all);
+    ASSERT_TRUE(run_until([&] { return all->LineCount() == 5; }, 10000));
+
+    // A find starts from the first page again.
+    tab->PL_view_notice_find(QStringLiteral("parking"));
+    EXPECT_EQ(unread_counts().notice_all_page, "0");
+    ASSERT_TRUE(run_until([&] { return all->LineCount() == 1; }, 10000));
+    EXPECT_EQ(subjects(all), QStringList{"Parking lot repairs"});
+
+    tab->PL_view_notice_find(QStringLiteral("no such notice"));
+    ASSERT_TRUE(run_until([&] { return tab->PA_tab_noti_view->isVisible(); }, 10000));
+    EXPECT_EQ(all->LineCount(), 0);
+    EXPECT_FALSE(all->isVisible());
+    EXPECT_EQ(tab->PA_tab_noti_view->text(), dictionary_text(99020));
+    EXPECT_FALSE(m.PA_tab_right_msg_form->isVisible());
+}
+
+}  // namespace
