@@ -12,8 +12,10 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "config/dadi_buttons.h"
 #include "config/dadi_config.h"
 #include "config/skin_paths.h"
+#include "config/small_lists.h"
 #include "controls/gradient_panel.h"
 #include "controls/graphic_button.h"
 #include "controls/on_bit_btn.h"
@@ -131,13 +133,18 @@ void TFM_setup::FormShow() {
     PL_fill_profile_page();
     PL_fill_chat_page();
     PL_fill_msg_page();
-    PL_fill_recommend_page();
+    PL_fill_hotkey_page();
+    PL_fill_recommend_page(true);
     PL_fill_alram_page();
     PL_fill_view_page();
+    PL_fill_buddy_page();
     PL_fill_phone_page();
     PL_fill_coninfo_page();
     FC_first = false;
-    FC_func_btn_change = false;
+    if (config()->Env_use_func_user) {
+        (void)load_btnlist(QStringLiteral("PL_load_func"));
+        FC_func_btn_change = false;
+    }
     if (FC_loginScreen)
         PL_select_page(BTN_coninfo);
     else if (FC_goto_page == kSetupPageProfileCaret || FC_goto_page == kSetupPageProfile)
@@ -185,6 +192,8 @@ void TFM_setup::PL_select_page(TOnGraphicButton* button) {
         PL_layout_phone_page();
     else if (n == QLatin1String("coninfo"))
         PL_layout_coninfo_page();
+    else if (n == QLatin1String("funcbtn_new"))
+        PL_make_funcbtn_page();
     CARD_kind->setCurrentWidget(page->card);
     if (button == BTN_normal && page->box) page->box->setFocus();
     if (button == BTN_profile && FC_goto_page == kSetupPageProfileCaret)
@@ -241,7 +250,8 @@ void TFM_setup::BTN_saveClick() {
     bool applied = true;
     try {
         PL_save_all_pages();
-        applied = !setup_calls().apply_phone_config.is_set() || setup_calls().apply_phone_config();
+        applied = setup_calls().apply_phone_config.is_set() ? setup_calls().apply_phone_config()
+                                                            : PL_apply_phone_config();
     } catch (...) {
         applied = false;
     }

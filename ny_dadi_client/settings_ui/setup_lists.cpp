@@ -1,5 +1,10 @@
 // The list views of the settings window, apart from the rich edits: both headers declare the
 // same scroll-style enumeration, so no file includes both.
+#include <QAbstractItemView>
+#include <QItemSelectionModel>
+#include <QMouseEvent>
+#include <algorithm>
+
 #include "controls/on_list_view.h"
 #include "settings_ui/setup_parts.h"
 
@@ -18,6 +23,107 @@ void set_list_columns(QWidget* list, const QStringList& titles) {
     for (int i = 0; i < titles.size() && i + 1 < l->ColumnCount(); ++i)
         l->Column(i + 1).Caption = titles.at(i);
     l->update();
+}
+
+}  // namespace setup_parts
+
+namespace setup_parts {
+
+namespace {
+
+TOnListview* lv(const QWidget* w) {
+    return static_cast<TOnListview*>(const_cast<QWidget*>(w));
+}
+
+// Mouse presses on the rows, after the view's own selection handling.
+class TRowMouse : public QObject {
+public:
+    TRowMouse(QObject* parent, TNY_row_mouse_event event)
+        : QObject(parent), event_(std::move(event)) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::MouseButtonRelease && event_) {
+            const auto* m = static_cast<QMouseEvent*>(e);
+            event_(m->button() == Qt::RightButton, m->globalPosition().toPoint());
+        }
+        return false;
+    }
+
+private:
+    TNY_row_mouse_event event_;
+};
+
+}  // namespace
+
+void set_list_widths(QWidget* list, const std::vector<int>& widths) {
+    TOnListview* l = lv(list);
+    while (l->ColumnCount() < int(widths.size())) l->AddColumn({}, 0);
+    for (size_t i = 0; i < widths.size(); ++i) {
+        l->Column(int(i)).MinWidth = widths[i];
+        l->SetColumnWidth(int(i), widths[i]);
+    }
+}
+
+void clear_list(QWidget* list) {
+    lv(list)->ClearItems();
+}
+
+void add_list_row(QWidget* list, const QStringList& texts, void* data) {
+    lv(list)->AddItem({}, texts)->Data = data;
+    lv(list)->ItemsChanged();
+}
+
+int list_rows(const QWidget* list) {
+    return lv(list)->ItemCount();
+}
+
+QStringList list_row_texts(const QWidget* list, int row) {
+    QStringList out;
+    if (const TOnListViewItem* item = lv(list)->Item(row))
+        for (const TOnListSubItem& s : item->sub_items) out << s.text;
+    return out;
+}
+
+void* list_row_data(const QWidget* list, int row) {
+    const TOnListViewItem* item = lv(list)->Item(row);
+    return item ? item->Data : nullptr;
+}
+
+void* selected_row_data(const QWidget* list) {
+    const TOnListViewItem* item = lv(list)->Selected();
+    return item ? item->Data : nullptr;
+}
+
+void select_list_row(QWidget* list, int row) {
+    lv(list)->SetItemIndex(row);
+}
+
+void set_multi_select(QWidget* list) {
+    if (QAbstractItemView* v = lv(list)->View())
+        v->setSelectionMode(QAbstractItemView::ExtendedSelection);
+}
+
+std::vector<int> selected_rows(const QWidget* list) {
+    std::vector<int> out;
+    if (QAbstractItemView* v = lv(list)->View())
+        for (const QModelIndex& i : v->selectionModel()->selectedRows()) out.push_back(i.row());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+void on_row_mouse(QWidget* list, TNY_row_mouse_event event) {
+    if (QAbstractItemView* v = lv(list)->View())
+        v->viewport()->installEventFilter(new TRowMouse(list, std::move(event)));
+}
+
+QWidget* list_viewport(const QWidget* list) {
+    QAbstractItemView* v = lv(list)->View();
+    return v ? v->viewport() : nullptr;
+}
+
+QRect list_row_rect(const QWidget* list, int row) {
+    QAbstractItemView* v = lv(list)->View();
+    if (!v || !v->model()) return {};
+    return v->visualRect(v->model()->index(row, 1));
 }
 
 }  // namespace setup_parts

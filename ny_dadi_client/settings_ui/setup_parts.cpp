@@ -269,4 +269,22 @@ void apply_check_style(TOnCheckBox* b, TColor back) {
     b->SetTransparent(!config()->Env_btn_use_back_color);
 }
 
+namespace {
+
+class TEventHook : public QObject {
+public:
+    TEventHook(QObject* parent, std::function<bool(QEvent*)> hook)
+        : QObject(parent), hook_(std::move(hook)) {}
+    bool eventFilter(QObject*, QEvent* e) override { return hook_ && hook_(e); }
+
+private:
+    std::function<bool(QEvent*)> hook_;
+};
+
+}  // namespace
+
+void hook_events(QObject* target, std::function<bool(QEvent*)> hook) {
+    target->installEventFilter(new TEventHook(target, std::move(hook)));
+}
+
 }  // namespace setup_parts
