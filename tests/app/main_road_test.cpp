@@ -11,17 +11,23 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#include "app/phone_wiring.h"
+#include "app/recommend_wiring.h"
 #include "assembled_client.h"
 #include "config/color_math.h"
 #include "config/dadi_config.h"
+#include "config/small_lists.h"
 #include "controls/graphic_button.h"
 #include "controls/on_bit_btn.h"
+#include "controls/on_radio_btn.h"
 #include "controls/on_section_label.h"
 #include "controls/on_treeview_widget.h"
 #include "core/cipher_hash.h"
 #include "core/text_lookup.h"
 #include "dialogs/backup_form.h"
 #include "dialogs/person.h"
+#include "edits/on_chat_rich_edit.h"
+#include "edits/on_custom_edit.h"
 #include "edits/on_list_editor.h"
 #include "forms/form_helpers.h"
 #include "layout/layout_panels.h"
@@ -32,6 +38,7 @@
 #include "memo/send_msg_form.h"
 #include "model/buddy_treeview.h"
 #include "model/chat_room_item.h"
+#include "model/contacts_item.h"
 #include "room/chat_form.h"
 #include "settings_ui/setup_form.h"
 
@@ -496,6 +503,64 @@ TEST_F(MainRoadMenus, TheFunctionBarsTabsSwitchTheListCardsAndShowTheirTextsAsTo
         QTest::mouseMove(rooms, QPoint(top.x(), 4));
         EXPECT_TRUE(run_until([bar] { return bar->isVisible(); }, 3000));
     }
+}
+
+TEST_F(MainRoadMenus, TheSettingsPagesSaveAHotKeyAnAnswerAndTheStatusTextAtClose) {
+    update_config([](TNY_dadi_config& c) { c.Env_setup_save_button_use = false; });
+    QMenu* menu = open_setup_menu();
+    ASSERT_TRUE(menu);
+    bool done = false;
+    QTimer::singleShot(300, form.get(), [&] {
+        auto* f = shown<TFM_setup>();
+        if (!f) return;
+        const auto press = [](QWidget* w) {
+            QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(6, w->height() / 2), apart());
+        };
+        const auto line = [](TOnEdit* e) -> QWidget* {
+            if (QLineEdit* l = e->NativeEdit()) {
+                l->setFocus();
+                l->end(false);
+                return l;
+            }
+            return e;
+        };
+        press(f->BTN_hotkey);
+        press(f->RB_hotkey_chat);
+        QTest::keyClicks(line(f->ED_hotkey_subject), "Thanks");
+        f->ED_hotkey_contents->setFocus();
+        QTest::keyClicks(f->ED_hotkey_contents, "Thank you very much");
+        QTest::keyClick(line(f->ED_hotkey_input), Qt::Key_2, Qt::ControlModifier);
+        press(f->BTN_hotkey_save);
+        grab_with("settings-hotkey-page", f);
+        press(f->BTN_recommend);
+        QTest::keyClicks(line(f->ED_recommend_keyword), "meeting");
+        f->ED_recommend_contents->setFocus();
+        QTest::keyClicks(f->ED_recommend_contents, "I am in a meeting");
+        press(f->BTN_recommend_save);
+        grab_with("settings-recommend-page", f);
+        press(f->BTN_profile);
+        f->ED_profile_state->setFocus();
+        f->ED_profile_state->selectAll();
+        QTest::keyClicks(f->ED_profile_state, "Out <today> & 'back' soon");
+        grab_with("settings-profile-page", f);
+        done = true;
+        QTest::keyClick(f, Qt::Key_Escape);
+    });
+    choose(menu, form->menus().PM_go_setup);
+    ASSERT_TRUE(run_until([&] { return done && !shown<TFM_setup>(); }, 20000));
+    TNY_hotkey_list saved;
+    saved.Filename = hotkey_file_name();
+    ASSERT_TRUE(saved.LoadFile()) << saved.Filename.toStdString();
+    ASSERT_EQ(saved.Count(), 1);
+    EXPECT_EQ(saved.Items(0)->shortcut, QStringLiteral("Ctrl+2"));
+    EXPECT_EQ(hotkey_phrase_text(*saved.Items(0)), QStringLiteral("Thank you very much"));
+    bool listed = false;
+    for (int i = 0; i < recommend_list().Count(); ++i)
+        listed = listed || recommend_list().Items(i)->keyword == u"meeting";
+    EXPECT_TRUE(listed);
+    const TNY_contacts_item* own = program_contact_of_id("demo1", false);
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->user_aliasname, QStringLiteral("Out today  back soon"));
 }
 
 }  // namespace
