@@ -1,5 +1,6 @@
 #include "app/setup_wiring.h"
 
+#include <QAction>
 #include <QPointer>
 #include <QTimer>
 
@@ -15,6 +16,8 @@
 #include "main/main_login.h"
 #include "main/main_menus.h"
 #include "main_context/main_context.h"
+#include "main_context/work_messages.h"
+#include "messages/ns_server_cmds.h"
 #include "model/contacts_item.h"
 #include "ns/ns_client.h"
 #include "ns/ns_commands.h"
@@ -83,6 +86,10 @@ void install_setup_wiring(TFM_main& window) {
         form->menus().PL_make_func_more();
         PL_make_func_buttons(*form);
     };
+    setup.run_upgrade_menu = [form] {
+        if (form && form->menus().PM_main_prg_upgrade) form->menus().PM_main_prg_upgrade->trigger();
+    };
+    setup.ask_upgrade = [] { PG_push_work_message(DATA_VELMOR_ASK_UPGRADE, nullptr); };
     set_setup_calls(setup);
 }
 
@@ -98,5 +105,7 @@ void release_setup_wiring() {
     setup.answer_buddy = nullptr;
     setup.add_buddy_users = nullptr;
     setup.rebuild_function_bar = nullptr;
+    setup.run_upgrade_menu = nullptr;
+    setup.ask_upgrade = nullptr;
     set_setup_calls(setup);
 }

@@ -4,18 +4,27 @@
 #include <QNetworkProxyFactory>
 #include <QNetworkProxyQuery>
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 
 #include "config/dadi_config.h"
 #include "config/names_search.h"
 #include "config/small_lists.h"
+#include "controls/gradient_panel.h"
+#include "controls/graphic_button.h"
 #include "controls/on_bit_btn.h"
 #include "controls/on_check_box.h"
+#include "controls/on_radio_btn.h"
+#include "controls/on_section_label.h"
+#include "controls/on_slide_bar.h"
 #include "core/text_lookup.h"
+#include "dialogs/confirmbox.h"
 #include "dialogs/dialog_common.h"
+#include "dialogs/input_form.h"
 #include "dialogs/msgbox.h"
 #include "edits/on_combo_edit.h"
 #include "edits/on_custom_edit.h"
+#include "net/ds_client.h"
 #include "settings_ui/setup_calls.h"
 #include "settings_ui/setup_form.h"
 #include "settings_ui/setup_parts.h"
@@ -52,6 +61,49 @@ void TFM_setup::PL_wire_page_actions() {
     ED_con_proxy_kind->OnChange = [proxy_rule] { proxy_rule(); };
     BTN_get_proxy->OnClick = [this](TOnBitBtn*) { BTN_get_proxyClick(); };
     BTN_con_test->OnClick = [this](TOnBitBtn*) { BTN_con_testClick(); };
+    // The general page's buttons.
+    BT_card_normal_sync->OnClick = [this](QObject*) {
+        QString input;
+        (void)showmodal_confirmbox(this, QStringLiteral("SYNC"), {}, dictionary_text(8000698),
+                                   dictionary_text(8000699), {}, {}, {}, false, 0, 0, input);
+    };
+    BT_card_normal_pass->OnClick = [this](QObject*) {
+        QString text;
+        (void)showmodal_input(this, uik_change_pass, text, dictionary_text(600136));
+    };
+    BT_card_normal_upgrade->OnClick = [this](QObject*) { BT_card_normal_upgradeClick(); };
+    BT_card_normal_info->OnClick = [this](QObject*) {
+        (void)showmodal_dialog(this, this, BT_card_normal_info->Caption(),
+                               LA_card_normal_ver_info->Caption(), QStringLiteral("확인"), {}, {},
+                               {}, {}, true);
+    };
+    // The chat page: the order group belongs to the bubble theme only.
+    RB_chat_theme_bubble->OnClick = [this](TOnCheckControl* r) {
+        if (!r->Checked()) return;
+        PA_chat_sort->show();
+        PL_layout_chat_page();
+    };
+    RB_chat_theme_normal->OnClick = [this](TOnCheckControl* r) {
+        if (!r->Checked()) return;
+        RB_chat_sort_left->SetChecked(true);
+        PA_chat_sort->hide();
+        PL_layout_chat_page();
+    };
+    for (TOnCheckControl* b : std::initializer_list<TOnCheckControl*>{
+             CB_chat_use_state, CB_chat_use_alias, RB_chat_sort_both, RB_chat_sort_left})
+        b->OnClick = [this](TOnCheckControl*) {
+            dialog_notice(this, dictionary_text(10000260), 1000, uni_info);
+        };
+    // Windows opened while the page is open already take the opacity.
+    SLBAR_chat_trans->OnChange = [this](QObject*) {
+        update_config([this](TNY_dadi_config& w) {
+            w.Env_chat_alpha = qRound(SLBAR_chat_trans->Position());
+        });
+    };
+    SLBAR_msg_trans->OnChange = [this](QObject*) {
+        update_config(
+            [this](TNY_dadi_config& w) { w.Env_msg_alpha = qRound(SLBAR_msg_trans->Position()); });
+    };
     set_multi_select(LV_buddy);
     on_row_mouse(LV_buddy, [](bool, const QPoint&) {});
     BTN_buddy_ok->OnClick = [this](TOnBitBtn*) { PM_buddy_okClick(); };
@@ -73,6 +125,38 @@ void TFM_setup::CB_view_use_picClick() {
     });
     if (setup_calls().restart_client) setup_calls().restart_client();
     close();
+}
+
+void TFM_setup::BT_card_normal_upgradeClick() {
+    if (config()->Env_upgrade_old_ver) {
+        if (setup_calls().run_upgrade_menu) setup_calls().run_upgrade_menu();
+        return;
+    }
+    // A version text that is no number never asks for an upgrade.
+    bool newest_ok = false, own_ok = false;
+    const double newest = server_messenger_version().trimmed().toDouble(&newest_ok);
+    const double own = QString::fromLatin1(kClientReleaseNumber).toDouble(&own_ok);
+    if (newest_ok && own_ok && newest > own) {
+        if (setup_calls().ask_upgrade) setup_calls().ask_upgrade();
+        return;
+    }
+    dialog_notice(this, dictionary_text(8000535), 3000, uni_info);
+}
+
+void TFM_setup::PL_check_theme() {
+    FC_selected_thema = 0;
+    if (config()->Env_thema == 0) return;
+    // Asked once: declining keeps the stored theme.
+    QPointer<TFM_setup> self(this);
+    const bool yes = ask(this, 600213, 600214);
+    if (!self || !yes) return;
+    update_config([this](TNY_dadi_config& c) {
+        PL_save_normal_page(c);
+        c.Env_thema = 0;
+        c.UpdateInteger(QStringLiteral("skin"), QStringLiteral("thema"), 0);
+    });
+    if (setup_calls().restart_client) setup_calls().restart_client();
+    QTimer::singleShot(0, this, [this] { close(); });
 }
 
 void TFM_setup::BTN_get_proxyClick() {

@@ -55,6 +55,9 @@ struct TNY_setup_calls {
     TNY_call<void(const QString& user_id, const QString& g_id, int req_id)> answer_buddy{
         "setup", "answer_buddy"};
     TNY_call<void(const QString& ids)> add_buddy_users{"setup", "add_buddy_users"};
+    // The main window's upgrade menu command, and the question whether to upgrade now.
+    TNY_call<void()> run_upgrade_menu{"setup", "run_upgrade_menu"};
+    TNY_call<void()> ask_upgrade{"setup", "ask_upgrade"};
     // The main window's forwarding state ("Y" or "N"), shown without a notice of its own.
     TNY_call<void(const QString& state)> set_forwarding{"setup", "set_forwarding"};
     // The phone server's configuration reply (JSON text); default: the web call.

@@ -135,6 +135,8 @@ public:
     // ---- page actions (setup_actions.cpp)
     void PL_wire_page_actions();
     void CB_view_use_picClick();
+    void BT_card_normal_upgradeClick();
+    void PL_check_theme();
     void BTN_get_proxyClick();
     void BTN_con_testClick();
     void PL_fill_buddy_page();

@@ -139,6 +139,7 @@ void TFM_setup::PL_fill_normal_page() {
     for (TOnGraphicButton* b : {BT_card_normal_sync, BT_card_normal_backup, BT_card_normal_restore,
                                 BT_card_normal_upgrade, BT_card_normal_pass})
         b->setEnabled(true);
+    PL_check_theme();
 }
 
 void TFM_setup::PL_save_normal_page(TNY_dadi_config& c) {

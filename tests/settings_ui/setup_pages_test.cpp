@@ -12,15 +12,18 @@
 
 #include "config/dadi_buttons.h"
 #include "config/small_lists.h"
+#include "controls/gradient_panel.h"
 #include "controls/graphic_button.h"
 #include "controls/on_bit_btn.h"
 #include "controls/on_check_box.h"
 #include "controls/on_radio_btn.h"
 #include "controls/on_section_label.h"
+#include "controls/on_slide_bar.h"
 #include "core/builtin_keys.h"
 #include "core/cipher_hash.h"
 #include "core/folders.h"
 #include "core/text_lookup.h"
+#include "dialogs/dialog_answerer.h"
 #include "edits/on_chat_rich_edit.h"
 #include "edits/on_custom_edit.h"
 #include "settings_fixture.h"
@@ -426,4 +429,87 @@ TEST_F(SetupPagesTest, ThePhoneApplySendsThePageAndWritesTheLocalKeysOnSuccess) 
     EXPECT_EQ(forwarding, 1);
     EXPECT_EQ(key("ipphone", "alert_ipphone_no_popup"), QStringLiteral("1"));
     EXPECT_EQ(key("ipphone", "ipphone_hangup_close"), QStringLiteral("0"));
+}
+
+TEST_F(SetupPagesTest, PageActionsFollowTheirControls) {
+    TNY_dialog_script script;
+    script.answer(umk_cancel);  // the picture option declined
+    script.answer(umk_ok);      // the buddy requests accepted
+    TNY_req_buddy_list requests;
+    for (const char* name : {"Ann", "Bob", "Cid", "Dan"}) {
+        auto r = std::make_unique<TNY_req_buddy_item>();
+        r->user_id = QString::fromLatin1(name).toLower();
+        r->user_name = QLatin1String(name);
+        r->req_id = int(requests.Count()) + 1;
+        r->status = QLatin1String(name) == u"Dan" ? QStringLiteral("A") : QStringLiteral("W");
+        requests.AddReqItem(std::move(r));
+    }
+    std::vector<std::pair<QString, int>> tested;
+    QStringList answered;
+    QString added;
+    TNY_setup_calls calls;
+    calls.buddy_requests = [&] { return &requests; };
+    calls.answer_buddy = [&](const QString& id, const QString&, int) { answered << id; };
+    calls.add_buddy_users = [&](const QString& ids) { added = ids; };
+    calls.ds_check_server = [&](const QString& address, int port) {
+        tested.emplace_back(address, port);
+        return false;
+    };
+    set_setup_calls(calls);
+    update_config([](TNY_dadi_config& c) {
+        c.Env_chat_use_bubble_opt = 1;
+        c.Env_view_use_pic = false;
+    });
+    QStringList notices;
+    bool sort_shown = true, left = false, pic_back = false;
+    int alpha = 0, buddy_rows = 0;
+    open_and(0, [&](TFM_setup* f) {
+        click(f->BT_card_normal_upgrade);  // the announced version is no number
+        notices << last_dialog_notice().text;
+        click(f->BTN_chat);
+        click(f->RB_chat_theme_normal);
+        sort_shown = f->PA_chat_sort->isVisible();
+        left = f->RB_chat_sort_left->Checked();
+        f->SLBAR_chat_trans->SetPosition(200);
+        alpha = config()->Env_chat_alpha;
+        click(f->BTN_view);
+        click(f->CB_view_use_pic);
+        pic_back = !f->CB_view_use_pic->Checked();
+        click(f->BTN_buddy);
+        buddy_rows = list_rows(f->LV_buddy);
+        click(f->BTN_buddy_ok);  // nothing chosen
+        notices << last_dialog_notice().text;
+        select_list_row(f->LV_buddy, 0);
+        QTest::mouseClick(list_viewport(f->LV_buddy), Qt::LeftButton, Qt::ShiftModifier,
+                          list_row_rect(f->LV_buddy, 2).center());
+        click(f->BTN_buddy_ok);
+        notices << last_dialog_notice().text;
+        // Empty address: no test; letters in the port boxes.
+        f->ED_con_ds_ip->SetText({});
+        f->BTN_con_testClick();
+        f->ED_con_ds_ip->SetText(QStringLiteral("10.0.0.9"));
+        f->ED_con_ds_port->SetText(QStringLiteral("abc"));
+        f->ED_con_proxy_port->SetText(QStringLiteral("abc"));
+        f->BTN_con_testClick();
+        notices << last_dialog_notice().text;
+        QTest::keyClick(f, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(sort_shown);
+    EXPECT_TRUE(left);
+    EXPECT_EQ(alpha, 200);
+    EXPECT_TRUE(pic_back);
+    EXPECT_EQ(key("program", "view_use_pic"), QStringLiteral("0"));
+    EXPECT_EQ(buddy_rows, 3);
+    EXPECT_EQ(answered, (QStringList{"cid", "bob", "ann"}));
+    EXPECT_EQ(added, QStringLiteral("cid|bob|ann"));
+    EXPECT_EQ(requests.Items(0)->status, QStringLiteral("A"));
+    ASSERT_EQ(tested.size(), 1u);
+    EXPECT_EQ(tested[0], (std::pair<QString, int>{"10.0.0.9", 12551}));
+    EXPECT_EQ(config()->Env_test_proxy_port, 0);
+    EXPECT_EQ(notices, (QStringList{dictionary_text(8000535), dictionary_text(8100016),
+                                    fill_text_argument(fill_text_argument(dictionary_text(8100021),
+                                                                          QStringLiteral("Cid")),
+                                                       QStringLiteral("2")),
+                                    dictionary_text(600210)}));
+    EXPECT_EQ(script.unscripted(), 0);
 }
