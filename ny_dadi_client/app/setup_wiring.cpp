@@ -90,6 +90,9 @@ void install_setup_wiring(TFM_main& window) {
         if (form && form->menus().PM_main_prg_upgrade) form->menus().PM_main_prg_upgrade->trigger();
     };
     setup.ask_upgrade = [] { PG_push_work_message(DATA_VELMOR_ASK_UPGRADE, nullptr); };
+    setup.refresh_self_image = [] {
+        PG_push_work_message(DATA_VELMOR_REFRESH_SELF_IMAGE_WORK, nullptr);
+    };
     set_setup_calls(setup);
 }
 
@@ -107,5 +110,6 @@ void release_setup_wiring() {
     setup.rebuild_function_bar = nullptr;
     setup.run_upgrade_menu = nullptr;
     setup.ask_upgrade = nullptr;
+    setup.refresh_self_image = nullptr;
     set_setup_calls(setup);
 }

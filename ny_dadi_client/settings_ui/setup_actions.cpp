@@ -1,6 +1,7 @@
 // The small actions of the pages: the forwarding box of the phone page, the picture option of
 // the view page, the proxy and connection test of the connection page and the buddy-request
 // list.
+#include <QMenu>
 #include <QNetworkProxyFactory>
 #include <QNetworkProxyQuery>
 #include <QPointer>
@@ -105,7 +106,14 @@ void TFM_setup::PL_wire_page_actions() {
             [this](TNY_dadi_config& w) { w.Env_msg_alpha = qRound(SLBAR_msg_trans->Position()); });
     };
     set_multi_select(LV_buddy);
-    on_row_mouse(LV_buddy, [](bool, const QPoint&) {});
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("PM_buddy"));
+    QAction* ok = menu->addAction(dictionary_text(8100013));
+    ok->setObjectName(QStringLiteral("PM_buddy_ok"));
+    connect(ok, &QAction::triggered, this, [this] { PM_buddy_okClick(); });
+    on_row_mouse(LV_buddy, [this, menu](bool right, const QPoint& at) {
+        if (right && !selected_rows(LV_buddy).empty()) menu->popup(at);
+    });
     BTN_buddy_ok->OnClick = [this](TOnBitBtn*) { PM_buddy_okClick(); };
 }
 

@@ -1,6 +1,7 @@
 // The settings window's control tree: the page list, the cards with their scroll boxes, every
 // page's controls (named as the window's fields), their texts and the fixed choice lists.
 #include <QFontDatabase>
+#include <QLabel>
 #include <QStackedWidget>
 #include <QVector>
 
@@ -171,7 +172,7 @@ void TFM_setup::PL_build_normal_page(QWidget* b) {
 }
 
 void TFM_setup::PL_build_profile_page(QWidget* b) {
-    IMG_self_picture = new QWidget(b);
+    IMG_self_picture = new QLabel(b);
     IMG_self_picture->setObjectName(QStringLiteral("IMG_self_picture"));
     BTN_chg_self_pic = action(b, "BTN_chg_self_pic", kTagPicture);
     LA_profile_state = label(b, "LA_profile_state", kTagField);

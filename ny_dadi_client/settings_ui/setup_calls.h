@@ -20,6 +20,7 @@ struct TNY_setup_profile {
     QString work_status;               // the own work status text
     QString working_time_view_opt;     // "Y": the work time is shown to others
     QString ipphone, ipphone_dbgroup;  // the own IP-phone number and its database group
+    QString picture_pos;               // the own picture's key on the picture server
 };
 
 // The reply to one answer command: the result ("100": done) and the answer's fields.
@@ -55,6 +56,8 @@ struct TNY_setup_calls {
     TNY_call<void(const QString& user_id, const QString& g_id, int req_id)> answer_buddy{
         "setup", "answer_buddy"};
     TNY_call<void(const QString& ids)> add_buddy_users{"setup", "add_buddy_users"};
+    // After the own picture changed on the picture server: the main window shows it again.
+    TNY_call<void()> refresh_self_image{"setup", "refresh_self_image"};
     // The main window's upgrade menu command, and the question whether to upgrade now.
     TNY_call<void()> run_upgrade_menu{"setup", "run_upgrade_menu"};
     TNY_call<void()> ask_upgrade{"setup", "ask_upgrade"};

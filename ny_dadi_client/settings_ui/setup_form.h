@@ -30,6 +30,7 @@ class TOnScrollBar;
 class TOnScrollBox;
 class TOnSectionLabel;
 class QMenu;
+class QLabel;
 class QAction;
 class TNY_hotkey_list;
 class TNY_recommend_list;
@@ -131,6 +132,13 @@ public:
     [[nodiscard]] static int status_limit();
     void PL_wire_profile_state();
     void ED_profile_stateChange();
+    void BTN_chg_self_picClick();
+    void PM_pic_chgClick();
+    void PM_pic_delClick();
+    // Draws the picture file into IMG_self_picture.
+    void PL_show_self_picture(const QString& file);
+    // The own picture's position on the picture server; empty without a picture.
+    QString FC_own_pic_pos;
 
     // ---- page actions (setup_actions.cpp)
     void PL_wire_page_actions();
@@ -223,7 +231,9 @@ public:
                      *BT_card_normal_upgrade = nullptr, *BT_card_normal_info = nullptr;
 
     // ---- profile page
-    QWidget* IMG_self_picture = nullptr;
+    QLabel* IMG_self_picture = nullptr;
+    QMenu* PM_pic = nullptr;
+    QAction *PM_pic_chg = nullptr, *PM_pic_del = nullptr;
     TOnGraphicButton *BTN_chg_self_pic = nullptr, *BTN_state_emo = nullptr;
     TOnSectionLabel *LA_profile_state = nullptr, *LA_profile_company = nullptr,
                     *LA_profile_mobile = nullptr, *LA_profile_fax = nullptr,

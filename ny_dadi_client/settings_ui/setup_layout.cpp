@@ -1,5 +1,6 @@
 // The settings pages laid out in code: each routine sizes its controls and stacks the rows
 // from a running top, skipping hidden rows, so that switched-off rows leave no gap.
+#include <QLabel>
 #include <QStackedWidget>
 
 #include "config/dadi_config.h"

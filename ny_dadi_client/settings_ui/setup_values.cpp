@@ -29,6 +29,7 @@
 #include "settings_ui/setup_calls.h"
 #include "settings_ui/setup_form.h"
 #include "settings_ui/setup_parts.h"
+#include "web/picture_queue.h"
 #include "web/rest_web_calls.h"
 
 using namespace setup_parts;
@@ -174,6 +175,8 @@ void TFM_setup::PL_fill_profile_page() {
     TNY_setup_profile own;
     // Without the own entry the page still fills, so the window can close.
     const bool found = setup_calls().own_contact && setup_calls().own_contact(own_user_id(), own);
+    FC_own_pic_pos = own.picture_pos;
+    PL_show_self_picture(get_cached_picture_file(own_user_id()));
     ED_profile_state->setPlainText(own.alias);
     ED_profile_company->SetText(own.company);
     ED_profile_mobile->SetText(own.mobile);

@@ -23,8 +23,10 @@
 #include "controls/on_section_label.h"
 #include "controls/on_treeview_widget.h"
 #include "core/cipher_hash.h"
+#include "core/folders.h"
 #include "core/text_lookup.h"
 #include "dialogs/backup_form.h"
+#include "dialogs/dialog_answerer.h"
 #include "dialogs/person.h"
 #include "edits/on_chat_rich_edit.h"
 #include "edits/on_custom_edit.h"
@@ -506,7 +508,17 @@ TEST_F(MainRoadMenus, TheFunctionBarsTabsSwitchTheListCardsAndShowTheirTextsAsTo
 }
 
 TEST_F(MainRoadMenus, TheSettingsPagesSaveAHotKeyAnAnswerAndTheStatusTextAtClose) {
-    update_config([](TNY_dadi_config& c) { c.Env_setup_save_button_use = false; });
+    update_config([](TNY_dadi_config& c) {
+        c.Env_setup_save_button_use = false;
+        c.Env_user_change_picture = true;
+    });
+    // The picture the user picks in the file dialog.
+    const QString picture = dir.path() + "/me.png";
+    QImage face(48, 48, QImage::Format_RGB32);
+    face.fill(QColor(20, 120, 200));
+    ASSERT_TRUE(face.save(picture));
+    TNY_dialog_script script;
+    script.answer(umk_ok, picture, udk_file_dialog);
     QMenu* menu = open_setup_menu();
     ASSERT_TRUE(menu);
     bool done = false;
@@ -542,6 +554,10 @@ TEST_F(MainRoadMenus, TheSettingsPagesSaveAHotKeyAnAnswerAndTheStatusTextAtClose
         f->ED_profile_state->setFocus();
         f->ED_profile_state->selectAll();
         QTest::keyClicks(f->ED_profile_state, "Out <today> & 'back' soon");
+        // The picture changes at once: the window has no save button.
+        press(f->BTN_chg_self_pic);
+        if (run_until([f] { return f->PM_pic->isVisible(); }, 3000))
+            choose(f->PM_pic, f->PM_pic_chg);
         grab_with("settings-profile-page", f);
         done = true;
         QTest::keyClick(f, Qt::Key_Escape);
@@ -561,6 +577,13 @@ TEST_F(MainRoadMenus, TheSettingsPagesSaveAHotKeyAnAnswerAndTheStatusTextAtClose
     const TNY_contacts_item* own = program_contact_of_id("demo1", false);
     ASSERT_TRUE(own);
     EXPECT_EQ(own->user_aliasname, QStringLiteral("Out today  back soon"));
+    // The upload kept the picture as the own cached one.
+    QFile kept(folder_tree().picture_cache_dir + "/demo1");
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    QFile chosen(picture);
+    ASSERT_TRUE(chosen.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), chosen.readAll());
+    EXPECT_EQ(script.unscripted(), 0);
 }
 
 }  // namespace
