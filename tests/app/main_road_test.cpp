@@ -15,6 +15,7 @@
 #include "app/recommend_wiring.h"
 #include "assembled_client.h"
 #include "config/color_math.h"
+#include "config/dadi_buttons.h"
 #include "config/dadi_config.h"
 #include "config/small_lists.h"
 #include "controls/graphic_button.h"
@@ -519,6 +520,7 @@ TEST_F(MainRoadMenus, TheSettingsPagesSaveAHotKeyAnAnswerAndTheStatusTextAtClose
     ASSERT_TRUE(face.save(picture));
     TNY_dialog_script script;
     script.answer(umk_ok, picture, udk_file_dialog);
+    QString more_hint;
     QMenu* menu = open_setup_menu();
     ASSERT_TRUE(menu);
     bool done = false;
@@ -559,6 +561,17 @@ TEST_F(MainRoadMenus, TheSettingsPagesSaveAHotKeyAnAnswerAndTheStatusTextAtClose
         if (run_until([f] { return f->PM_pic->isVisible(); }, 3000))
             choose(f->PM_pic, f->PM_pic_chg);
         grab_with("settings-profile-page", f);
+        // The first function button goes to the bar's "more" menu.
+        if (!f->BTN_funcbtn->isHidden()) {
+            press(f->BTN_funcbtn);
+            for (TOnBitBtn* b : f->FC_more_list)
+                if (b) {
+                    more_hint = b->toolTip();
+                    press(b);
+                    break;
+                }
+            grab_with("settings-funcbtn-page", f);
+        }
         done = true;
         QTest::keyClick(f, Qt::Key_Escape);
     });
@@ -584,6 +597,14 @@ TEST_F(MainRoadMenus, TheSettingsPagesSaveAHotKeyAnAnswerAndTheStatusTextAtClose
     ASSERT_TRUE(chosen.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), chosen.readAll());
     EXPECT_EQ(script.unscripted(), 0);
+    ASSERT_TRUE(config()->Env_use_func_user);
+    ASSERT_FALSE(more_hint.isEmpty());
+    const QStringList hint = more_hint.split('|');
+    QFile buttons(user_button_list_file());
+    ASSERT_TRUE(buttons.open(QIODevice::ReadOnly)) << user_button_list_file().toStdString();
+    EXPECT_TRUE(QString::fromUtf8(buttons.readAll())
+                    .split("\r\n")
+                    .contains(hint.value(0) + '|' + hint.value(1) + "|MORE"));
 }
 
 }  // namespace
