@@ -392,6 +392,8 @@ void TFM_setup::PL_apply_form() {
     for (TOnBitBtn* b : {BTN_hotkey_edit, BTN_hotkey_del, BTN_recommend_edit, BTN_recommend_del})
         paint_dialog_button_plain(b, clWhite, clBlack);
     paint_dialog_button_plain(BTN_phone_apply, c->Env_btns_color, clWhite);
+    for (QWidget* l : {LV_hotkey, LV_recommend, LV_buddy})
+        draw_setup_rows(l, c->Env_select_item_color, c->Env_link_text_other_color);
 }
 
 void TFM_setup::PL_apply_skin_color(TColor colour) {

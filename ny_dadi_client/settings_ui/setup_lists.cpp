@@ -3,9 +3,11 @@
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <algorithm>
 
 #include "controls/on_list_view.h"
+#include "graphics/canvas.h"
 #include "settings_ui/setup_parts.h"
 
 namespace setup_parts {
@@ -118,6 +120,44 @@ void on_row_mouse(QWidget* list, TNY_row_mouse_event event) {
 QWidget* list_viewport(const QWidget* list) {
     QAbstractItemView* v = lv(list)->View();
     return v ? v->viewport() : nullptr;
+}
+
+void draw_setup_rows(QWidget* list, TColor selected, TColor frame) {
+    TOnListview* l = lv(list);
+    // Rows of 30 pixels, as the window's 30 x 30 header pictures make them.
+    if (QAbstractItemView* v = l->View())
+        v->setStyleSheet(QStringLiteral("QTreeView::item { height: 30px; }"));
+    l->OnCustomDrawCell = [selected, frame](TOnListview* owner, TOnListViewItem* item, int column,
+                                            QPainter* p, const QRect& r, bool& default_draw) {
+        default_draw = false;
+        if (!item) return;
+        int row = -1;
+        for (int i = 0; i < owner->ItemCount(); ++i)
+            if (owner->Item(i) == item) row = i;
+        QAbstractItemView* v = owner->View();
+        const bool on = v && row >= 0 && v->selectionModel()->isRowSelected(row, {});
+        p->save();
+        p->fillRect(r, on ? QColor::fromRgba(gfx_rgb_to_pixel(selected)) : QColor(Qt::white));
+        const QString text = column == 0 ? item->caption
+                             : size_t(column - 1) < item->sub_items.size()
+                                 ? item->sub_items[size_t(column - 1)].text
+                                 : QString();
+        p->setPen(Qt::black);
+        p->drawText(r.adjusted(column == 0 ? 0 : 4, 0, 0, 0),
+                    (column == 0 ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter |
+                        Qt::TextSingleLine,
+                    text);
+        if (on) {
+            // A one-pixel frame round the row, one pixel inside it.
+            p->setPen(QColor::fromRgba(gfx_rgb_to_pixel(frame)));
+            p->drawLine(r.left(), r.top() + 1, r.right(), r.top() + 1);
+            p->drawLine(r.left(), r.bottom() - 1, r.right(), r.bottom() - 1);
+            if (column == 0) p->drawLine(r.left() + 1, r.top() + 1, r.left() + 1, r.bottom() - 1);
+            if (column == owner->ColumnCount() - 1)
+                p->drawLine(r.right() - 1, r.top() + 1, r.right() - 1, r.bottom() - 1);
+        }
+        p->restore();
+    };
 }
 
 QRect list_row_rect(const QWidget* list, int row) {

@@ -96,6 +96,8 @@ void set_multi_select(QWidget* list);
 // A mouse button released on the rows (after the selection changed): right button, screen point.
 using TNY_row_mouse_event = std::function<void(bool right, const QPoint& global)>;
 void on_row_mouse(QWidget* list, TNY_row_mouse_event event);
+// The window's own row drawing: 30-pixel rows, white or the selection colour with a frame.
+void draw_setup_rows(QWidget* list, TColor selected, TColor frame);
 // The rows' viewport and a row's rectangle in it, for clicks.
 [[nodiscard]] QWidget* list_viewport(const QWidget* list);
 [[nodiscard]] QRect list_row_rect(const QWidget* list, int row);
