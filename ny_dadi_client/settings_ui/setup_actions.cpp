@@ -1,6 +1,7 @@
 // The small actions of the pages: the forwarding box of the phone page, the picture option of
 // the view page, the proxy and connection test of the connection page and the buddy-request
 // list.
+#include <QFileDialog>
 #include <QMenu>
 #include <QNetworkProxyFactory>
 #include <QNetworkProxyQuery>
@@ -10,6 +11,7 @@
 
 #include "config/dadi_config.h"
 #include "config/names_search.h"
+#include "config/skin_paths.h"
 #include "config/small_lists.h"
 #include "controls/gradient_panel.h"
 #include "controls/graphic_button.h"
@@ -20,6 +22,7 @@
 #include "controls/on_slide_bar.h"
 #include "core/text_lookup.h"
 #include "dialogs/confirmbox.h"
+#include "dialogs/dialog_answerer.h"
 #include "dialogs/dialog_common.h"
 #include "dialogs/input_form.h"
 #include "dialogs/msgbox.h"
@@ -29,6 +32,7 @@
 #include "settings_ui/setup_calls.h"
 #include "settings_ui/setup_form.h"
 #include "settings_ui/setup_parts.h"
+#include "web/control_factories.h"
 
 using namespace setup_parts;
 
@@ -49,6 +53,11 @@ void TFM_setup::PL_wire_page_actions() {
         ED_phone_fwd->setEnabled(c->Checked());
         static_cast<TShape*>(frame_of(ED_phone_fwd))
             ->SetBrushColor(c->Checked() ? clWindow : kDisabledBack);
+    };
+    CB_alert_open->OnClick = [this](TOnCheckControl* c) {
+        CB_alert_open_index->setEnabled(c->Checked());
+        if (auto* arrow = frame_of(CB_alert_open_index)->findChild<TOnGradientPanel*>())
+            arrow->setVisible(c->Checked());
     };
     CB_view_use_pic->OnClick = [this](TOnCheckControl*) { CB_view_use_picClick(); };
     const auto proxy_rule = [this] {
@@ -78,6 +87,29 @@ void TFM_setup::PL_wire_page_actions() {
                                LA_card_normal_ver_info->Caption(), QStringLiteral("확인"), {}, {},
                                {}, {}, true);
     };
+    // The folder boxes: a picture button at the right picks a folder.
+    for (TOnEdit* e : {ED_card_normal_downdir, ED_viewer_dir}) {
+        QWidget* frame = frame_of(e);
+        TOnGraphicButton* pick = make_image_button(
+            frame, {}, skin_image(QStringLiteral("btn_select_dir.png")), false, 24, 24, 1);
+        pick->setObjectName(e->objectName() + QStringLiteral("_button"));
+        pick->setGeometry(frame->width() - 30, (frame->height() - 24) / 2, 24, 24);
+        pick->show();
+        pick->OnClick = [this, e](QObject*) {
+            TNY_dialog_question q;
+            q.kind = udk_file_dialog;
+            q.owner = this;
+            q.texts = {{QStringLiteral("mode"), QStringLiteral("folder")},
+                       {QStringLiteral("folder"), e->Text()}};
+            QString dir;
+            if (const auto answer = ask_dialog_answerer(q)) {
+                if (answer->result == umk_ok) dir = answer->text;
+            } else {
+                dir = QFileDialog::getExistingDirectory(this, {}, e->Text());
+            }
+            if (!dir.isEmpty()) e->SetText(dir);
+        };
+    }
     // The chat page: the order group belongs to the bubble theme only.
     RB_chat_theme_bubble->OnClick = [this](TOnCheckControl* r) {
         if (!r->Checked()) return;

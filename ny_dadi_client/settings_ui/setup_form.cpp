@@ -37,6 +37,7 @@
 #include "forms/scheme_form.h"
 #include "settings_ui/setup_calls.h"
 #include "settings_ui/setup_parts.h"
+#include "web/control_factories.h"
 
 using namespace setup_parts;
 
@@ -227,7 +228,8 @@ void TFM_setup::FormClose() {
     const auto c = config();
     if (!c->Env_setup_save_button_use) PL_save_all_pages();
     // The function-button page changed the user's buttons: the main window rebuilds its bar.
-    if (c->Env_use_func_user && FC_func_btn_change && setup_calls().rebuild_function_bar)
+    if (c->Env_use_func_user && FC_func_btn_change &&
+        load_btnlist(QStringLiteral("PL_save_func")) && setup_calls().rebuild_function_bar)
         setup_calls().rebuild_function_bar();
     if (open_slot() == this) open_slot() = nullptr;
     if (setup_calls().show_dummy_form) setup_calls().show_dummy_form(false);
@@ -434,6 +436,11 @@ void TFM_setup::PL_load_image_file() {
     }
     for (TOnSlideBar* s : {SLBAR_chat_trans, SLBAR_msg_trans})
         s->SetPosImgFile(skin_image(QStringLiteral("btn_divider.png")));
+    set_image_button(BTN_state_emo, {}, skin_image(QStringLiteral("btn_msg_emoticon.png")), true,
+                     false, ilLeft, false, 24, 24, 1);
+    set_image_button(BTN_chg_self_pic, {}, skin_image(QStringLiteral("setup_chg_pic.png")), true,
+                     false, ilLeft, false, 28, 28, 1);
+    BTN_chg_self_pic->UseBackTextColor = false;
     // The arrow panels of the drop-down boxes (named PA_ inside their SP_ frames).
     const QString arrow = skin_image(QStringLiteral("combo_down.png"));
     for (auto* s : findChildren<TShape*>())

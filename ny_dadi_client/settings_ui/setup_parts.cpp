@@ -177,8 +177,12 @@ void size_text_box(TOnEdit* edit, int width, int edit_left, int edit_width) {
 }
 
 void size_folder_box(TOnEdit* edit) {
-    frame_of(edit)->resize(400, 34);
-    edit->setGeometry(6, 3, 388, 30);
+    QWidget* frame = frame_of(edit);
+    frame->resize(400, 34);
+    // Room at the right for the folder button.
+    edit->setGeometry(6, 3, 358, 30);
+    if (auto* pick = frame->findChild<QWidget*>(edit->objectName() + QStringLiteral("_button")))
+        pick->move(frame->width() - 30, (frame->height() - 24) / 2);
 }
 
 void size_text_area(TOnChatRichEdit* edit, int width, int height) {
