@@ -10,6 +10,8 @@
 //                          0 stops)
 //   lines                  every line the servers keep, one "kept <room>\t<line key>\t<sender>\t
 //                          <unread count>\t<text>" line each (tabs and breaks escaped) first
+//   seen <cmd>,<cmd>...    the NS packets of those commands the clients sent, in order, one
+//                          "seen <cmd>\t<body>" line each (escaped) first
 //
 // Main thread, inside the local servers' event loop.
 #pragma once

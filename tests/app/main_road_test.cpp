@@ -10,6 +10,7 @@
 #include <QStackedWidget>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <optional>
 
 #include "app/phone_wiring.h"
 #include "app/recommend_wiring.h"
@@ -508,8 +509,38 @@ TEST_F(MainRoadMenus, TheFunctionBarsTabsSwitchTheListCardsAndShowTheirTextsAsTo
     }
 }
 
-TEST_F(MainRoadMenus, TheSettingsPagesSaveAHotKeyAnAnswerAndTheStatusTextAtClose) {
+// The servers tell what the notification server received.
+class MainRoadSettings : public MainRoadMenus {
+protected:
+    MainRoadSettings() { control = true; }
+};
+
+TEST_F(MainRoadSettings, TheSettingsPagesSaveAHotKeyAnAnswerAndTheStatusTextAtClose) {
+    // The files and the answer list outlive the test: later tests find them as they were.
+    struct TRestore {
+        QString buttons = user_button_list_file();
+        std::optional<QByteArray> kept;
+        TRestore() {
+            QFile f(buttons);
+            if (f.open(QIODevice::ReadOnly)) kept = f.readAll();
+        }
+        ~TRestore() {
+            QFile::remove(hotkey_file_name());
+            if (kept) {
+                QFile f(buttons);
+                if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(*kept);
+            } else if (!buttons.isEmpty()) {
+                QFile::remove(buttons);
+            }
+            user_button_list().clear();
+            (void)load_btnlist(QStringLiteral("test"));
+            for (int i = recommend_list().Count() - 1; i >= 0; --i)
+                if (recommend_list().Items(i)->keyword == u"meeting")
+                    recommend_list().delete_recommend(recommend_list().Items(i)->key);
+        }
+    } restore;
     update_config([](TNY_dadi_config& c) {
+        c.Env_use_set_profile_work = true;
         c.Env_setup_save_button_use = false;
         c.Env_user_change_picture = true;
     });
@@ -597,6 +628,22 @@ TEST_F(MainRoadMenus, TheSettingsPagesSaveAHotKeyAnAnswerAndTheStatusTextAtClose
     ASSERT_TRUE(chosen.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), chosen.readAll());
     EXPECT_EQ(script.unscripted(), 0);
+    // The notification server got the answer, the stripped status text and the work-time
+    // choice.
+    QStringList seen;
+    ASSERT_TRUE(tell_servers("seen 4654,4030,4951", &seen));
+    ASSERT_EQ(seen.size(), 3) << seen.join('\n').toStdString();
+    // The profile page is saved before the answers.
+    EXPECT_TRUE(seen[0].startsWith("seen 4030") && seen[0].contains("Out today  back soon"))
+        << seen[0].toStdString();
+    EXPECT_TRUE(seen[1].startsWith("seen 4951") &&
+                seen[1].contains(R"({"data":{"flag":"N","user_id":"demo1"},)"
+                                 R"("type":"working_time_view_opt"})"))
+        << seen[1].toStdString();
+    EXPECT_TRUE(seen[2].startsWith("seen 4654") &&
+                seen[2].contains(R"({"user_id":"demo1","keyword":"meeting",)"
+                                 R"("answer_content":"I am in a meeting"})"))
+        << seen[2].toStdString();
     ASSERT_TRUE(config()->Env_use_func_user);
     ASSERT_FALSE(more_hint.isEmpty());
     const QStringList hint = more_hint.split('|');
