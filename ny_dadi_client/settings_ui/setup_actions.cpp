@@ -59,7 +59,9 @@ void TFM_setup::PL_wire_page_actions() {
         if (auto* arrow = frame_of(CB_alert_open_index)->findChild<TOnGradientPanel*>())
             arrow->setVisible(c->Checked());
     };
-    CB_view_use_pic->OnClick = [this](TOnCheckControl*) { CB_view_use_picClick(); };
+    CB_view_use_pic->OnClick = [this](TOnCheckControl*) {
+        if (FC_working_end) CB_view_use_picClick();
+    };
     const auto proxy_rule = [this] {
         BTN_get_proxy->setEnabled(CB_con_use_proxy->Checked() &&
                                   ED_con_proxy_kind->ItemIndex() == 0);
@@ -91,9 +93,10 @@ void TFM_setup::PL_wire_page_actions() {
     for (TOnEdit* e : {ED_card_normal_downdir, ED_viewer_dir}) {
         QWidget* frame = frame_of(e);
         TOnGraphicButton* pick = make_image_button(
-            frame, {}, skin_image(QStringLiteral("btn_select_dir.png")), false, 24, 24, 1);
+            frame, {}, skin_image(QStringLiteral("btn_select_dir.png")), false, 18, 18, 1);
         pick->setObjectName(e->objectName() + QStringLiteral("_button"));
-        pick->setGeometry(frame->width() - 30, (frame->height() - 24) / 2, 24, 24);
+        pick->UseNoBoxRect = true;
+        pick->setGeometry(frame->width() - 26, (frame->height() - 18) / 2, 18, 18);
         pick->show();
         pick->OnClick = [this, e](QObject*) {
             TNY_dialog_question q;
@@ -111,13 +114,14 @@ void TFM_setup::PL_wire_page_actions() {
         };
     }
     // The chat page: the order group belongs to the bubble theme only.
+    // The fill of the window checks boxes too: only the user's clicks act.
     RB_chat_theme_bubble->OnClick = [this](TOnCheckControl* r) {
-        if (!r->Checked()) return;
+        if (!FC_working_end || !r->Checked()) return;
         PA_chat_sort->show();
         PL_layout_chat_page();
     };
     RB_chat_theme_normal->OnClick = [this](TOnCheckControl* r) {
-        if (!r->Checked()) return;
+        if (!FC_working_end || !r->Checked()) return;
         RB_chat_sort_left->SetChecked(true);
         PA_chat_sort->hide();
         PL_layout_chat_page();
@@ -125,7 +129,7 @@ void TFM_setup::PL_wire_page_actions() {
     for (TOnCheckControl* b : std::initializer_list<TOnCheckControl*>{
              CB_chat_use_state, CB_chat_use_alias, RB_chat_sort_both, RB_chat_sort_left})
         b->OnClick = [this](TOnCheckControl*) {
-            dialog_notice(this, dictionary_text(10000260), 1000, uni_info);
+            if (FC_working_end) dialog_notice(this, dictionary_text(10000260), 1000, uni_info);
         };
     // Windows opened while the page is open already take the opacity.
     SLBAR_chat_trans->OnChange = [this](QObject*) {

@@ -182,7 +182,7 @@ void size_folder_box(TOnEdit* edit) {
     // Room at the right for the folder button.
     edit->setGeometry(6, 3, 358, 30);
     if (auto* pick = frame->findChild<QWidget*>(edit->objectName() + QStringLiteral("_button")))
-        pick->move(frame->width() - 30, (frame->height() - 24) / 2);
+        pick->move(frame->width() - 26, (frame->height() - 18) / 2);
 }
 
 void size_text_area(TOnChatRichEdit* edit, int width, int height) {

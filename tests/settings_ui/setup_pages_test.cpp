@@ -147,6 +147,7 @@ TEST_F(SetupPagesTest, HotKeysAreCheckedAddedChangedAndWrittenToBothFiles) {
         grab_png(f, "setup_hotkey_rows");
         QTest::keyClick(f, Qt::Key_Escape);
     });
+    for (const QString& n : refusals) EXPECT_FALSE(is_unassigned_text(n)) << n.toStdString();
     EXPECT_EQ(refusals, (QStringList{dictionary_text(8000241), dictionary_text(8000239)}));
     EXPECT_EQ(shown_old, QStringLiteral("old phrase"));
     TNY_hotkey_list saved;
@@ -243,6 +244,7 @@ TEST_F(SetupPagesTest, OnlyTheAnswersThatChangedAreSentInTheirOrder) {
         QTest::keyClick(f, Qt::Key_Escape);
     });
     EXPECT_EQ(first_rows, (QStringList{"ok", "bye", "hello"}));
+    for (const QString& n : notices) EXPECT_FALSE(is_unassigned_text(n)) << n.toStdString();
     EXPECT_EQ(notices, (QStringList{dictionary_text(8000721), dictionary_text(8000722)}));
     ASSERT_EQ(sent.size(), 3u);
     EXPECT_EQ(sent[0].first, 4654);
@@ -461,15 +463,20 @@ TEST_F(SetupPagesTest, PageActionsFollowTheirControls) {
         c.Env_view_use_pic = false;
     });
     QStringList notices;
-    bool sort_shown = true, left = false, pic_back = false;
+    bool sort_shown = true, left = false, pic_back = false, quiet_show = false;
     int alpha = 0, buddy_rows = 0;
+    const int before = last_dialog_notice().count;
     open_and(0, [&](TFM_setup* f) {
+        // Filling the pages acts on no box: no notice and no question.
+        quiet_show = last_dialog_notice().count == before && script.asked().empty();
         click(f->BT_card_normal_upgrade);  // the announced version is no number
         notices << last_dialog_notice().text;
         click(f->BTN_chat);
         click(f->RB_chat_theme_normal);
         sort_shown = f->PA_chat_sort->isVisible();
         left = f->RB_chat_sort_left->Checked();
+        click(f->CB_chat_use_state);
+        notices << last_dialog_notice().text;
         f->SLBAR_chat_trans->SetPosition(200);
         alpha = config()->Env_chat_alpha;
         click(f->BTN_view);
@@ -494,6 +501,7 @@ TEST_F(SetupPagesTest, PageActionsFollowTheirControls) {
         notices << last_dialog_notice().text;
         QTest::keyClick(f, Qt::Key_Escape);
     });
+    EXPECT_TRUE(quiet_show);
     EXPECT_FALSE(sort_shown);
     EXPECT_TRUE(left);
     EXPECT_EQ(alpha, 200);
@@ -506,10 +514,13 @@ TEST_F(SetupPagesTest, PageActionsFollowTheirControls) {
     ASSERT_EQ(tested.size(), 1u);
     EXPECT_EQ(tested[0], (std::pair<QString, int>{"10.0.0.9", 12551}));
     EXPECT_EQ(config()->Env_test_proxy_port, 0);
-    EXPECT_EQ(notices, (QStringList{dictionary_text(8000535), dictionary_text(8100016),
-                                    fill_text_argument(fill_text_argument(dictionary_text(8100021),
-                                                                          QStringLiteral("Cid")),
-                                                       QStringLiteral("2")),
-                                    dictionary_text(600210)}));
+    for (const QString& n : notices) EXPECT_FALSE(is_unassigned_text(n)) << n.toStdString();
+    EXPECT_EQ(
+        notices,
+        (QStringList{
+            dictionary_text(8000535), dictionary_text(10000260), dictionary_text(8100016),
+            fill_text_argument(fill_text_argument(dictionary_text(8100021), QStringLiteral("Cid")),
+                               QStringLiteral("2")),
+            dictionary_text(600210)}));
     EXPECT_EQ(script.unscripted(), 0);
 }
