@@ -552,6 +552,8 @@ TEST_F(MainRoadSettings, TheSettingsPagesSaveAHotKeyAnAnswerAndTheStatusTextAtCl
     TNY_dialog_script script;
     script.answer(umk_ok, picture, udk_file_dialog);
     QString more_hint;
+    // The pointer comes to the top of the list from below, so the function bar shows.
+    QTest::mouseMove(buddy(), QPoint(20, buddy()->height() / 2));
     QMenu* menu = open_setup_menu();
     ASSERT_TRUE(menu);
     bool done = false;
