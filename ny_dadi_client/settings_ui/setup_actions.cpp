@@ -128,8 +128,10 @@ void TFM_setup::PL_wire_page_actions() {
     };
     for (TOnCheckControl* b : std::initializer_list<TOnCheckControl*>{
              CB_chat_use_state, CB_chat_use_alias, RB_chat_sort_both, RB_chat_sort_left})
-        b->OnClick = [this](TOnCheckControl*) {
-            if (FC_working_end) dialog_notice(this, dictionary_text(10000260), 1000, uni_info);
+        b->OnClick = [this](TOnCheckControl* w) {
+            // Only a click on the shown chat page tells it.
+            if (FC_working_end && w->isVisible())
+                dialog_notice(this, dictionary_text(10000260), 1000, uni_info);
         };
     // Windows opened while the page is open already take the opacity.
     SLBAR_chat_trans->OnChange = [this](QObject*) {
