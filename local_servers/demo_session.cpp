@@ -60,8 +60,6 @@ const std::set<QString>& calls_left_unset() {
         QStringLiteral("buddy_view.refresh_birthday_group"),
         // The tray has no menu yet that opens the memo announced last.
         QStringLiteral("arrival.set_tray_memo"),
-        // No request sends the profile page's status text and work-time choice to the server.
-        QStringLiteral("setup.save_profile"),
     };
     return calls;
 }

@@ -78,6 +78,17 @@ void TSoakControl::run(const QString& command) {
         else
             presence_timer_.stop();
         soak_say(QStringLiteral("ok presence %1").arg(presence_changes_));
+    } else if (verb == u"seen" && w.size() == 2) {
+        // The NS packets of the listed commands the clients sent, in the order they came.
+        const QStringList wanted = w[1].split(u',');
+        int n = 0;
+        for (const TPeerPacket& p : ns_.received())
+            if (wanted.contains(QString::number(p.command))) {
+                soak_say("seen " + QString::number(p.command) + u'\t' +
+                         soak_escaped(QString::fromUtf8(p.body).replace(QChar(0), u' ')));
+                ++n;
+            }
+        soak_say(QStringLiteral("ok seen %1").arg(n));
     } else if (verb == u"lines") {
         const std::vector<QStringList> rows = fetch_.rows(
             QStringLiteral("SELECT room_key, line_key, chat_send_id, unread_count, chat_contents"

@@ -13,6 +13,8 @@
 //                          <unread count>\t<text>" line each (tabs and breaks escaped) first
 //   packets <command>      every packet of the command the NS received, one "packet <text>"
 //                          line each (NULs as blanks, blanks folded) first
+//   seen <cmd>,<cmd>...    the NS packets of those commands the clients sent, in order, one
+//                          "seen <cmd>\t<body>" line each (escaped) first
 //
 // Main thread, inside the local servers' event loop.
 #pragma once

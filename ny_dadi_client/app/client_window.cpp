@@ -32,6 +32,7 @@
 #include "app/recommend_wiring.h"
 #include "app/room_view_updates.h"
 #include "app/room_windows.h"
+#include "app/setup_wiring.h"
 #include "app/show_requests.h"
 #include "app/show_server_msg.h"
 #include "app/survey_wiring.h"
@@ -94,6 +95,7 @@ std::unique_ptr<TFM_main> make_client_window(const QStringList& start_words, boo
     install_main_small_controls(*window);  // the memo pane's person labels and subject
     install_member_exports(*window);       // the open chat's member list as a spreadsheet
     install_recommend_wiring();            // "RECOMMEND_LIST" and the answer bars
+    install_setup_wiring(*window);         // the settings window's saves and actions
     install_show_requests(*window);        // outside programs' compose and chat, start button
     install_show_server_msg();             // an outside program's memo by its key
     install_room_view_updates();           // reactions and auto-translate of shown rooms
@@ -116,6 +118,7 @@ void release_client_window(std::unique_ptr<TFM_main>& window) {
     release_main_small_controls();
     release_member_exports();
     release_recommend_wiring();
+    release_setup_wiring();
     release_show_requests();
     release_show_server_msg();
     release_room_view_updates();

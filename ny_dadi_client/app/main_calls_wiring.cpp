@@ -262,6 +262,9 @@ void compose_main_calls(TFM_main& window) {
         profile.email = own->user_email;
         profile.work_status = own->user_work_status;
         profile.working_time_view_opt = own->working_time_view_opt;
+        profile.ipphone = own->user_tel_ipphone;
+        profile.ipphone_dbgroup = own->user_ipphone_dbgroup;
+        profile.picture_pos = own->user_picture_pos;
         return true;
     };
     setup.show_dummy_form = [](bool focus) { show_dummy_form(focus); };

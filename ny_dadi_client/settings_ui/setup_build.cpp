@@ -1,6 +1,7 @@
 // The settings window's control tree: the page list, the cards with their scroll boxes, every
 // page's controls (named as the window's fields), their texts and the fixed choice lists.
 #include <QFontDatabase>
+#include <QLabel>
 #include <QStackedWidget>
 #include <QVector>
 
@@ -125,6 +126,8 @@ void TFM_setup::PL_build_controls() {
     LA_funcbtn_new_svc_info = label(func, "LA_funcbtn_new_svc_info", kTagInfo);
     LA_funcbtn_new_svc->move(16, 16);
     LA_funcbtn_new_svc_info->move(16, 44);
+    PL_wire_profile_state();
+    PL_wire_page_actions();
 }
 
 void TFM_setup::PL_build_normal_page(QWidget* b) {
@@ -169,7 +172,7 @@ void TFM_setup::PL_build_normal_page(QWidget* b) {
 }
 
 void TFM_setup::PL_build_profile_page(QWidget* b) {
-    IMG_self_picture = new QWidget(b);
+    IMG_self_picture = new QLabel(b);
     IMG_self_picture->setObjectName(QStringLiteral("IMG_self_picture"));
     BTN_chg_self_pic = action(b, "BTN_chg_self_pic", kTagPicture);
     LA_profile_state = label(b, "LA_profile_state", kTagField);
@@ -326,6 +329,8 @@ void TFM_setup::PL_build_list_pages() {
     LA_buddy_info = label(u, "LA_buddy_info", kTagInfo);
     LV_buddy = list_view(u, "LV_buddy", 4);
     BTN_buddy_ok = bit(u, "BTN_buddy_ok");
+    PL_wire_hotkey_page();
+    PL_wire_recommend_page();
 }
 
 void TFM_setup::PL_build_view_page(QWidget* b) {
@@ -385,10 +390,7 @@ void TFM_setup::PL_build_phone_page(QWidget* b) {
     CB_phone_nouse_popup = check(PA_phone_config, "CB_phone_nouse_popup");
     BTN_phone_apply = bit(b, "BTN_phone_apply");
     BTN_phone_apply->resize(90, 34);
-    BTN_phone_apply->OnClick = [](TOnBitBtn*) {
-        if (setup_calls().apply_phone_config.is_set()) setup_calls().apply_phone_config();
-    };
-    CB_phone_fwd->OnClick = [this](TOnCheckControl* c) { ED_phone_fwd->setEnabled(c->Checked()); };
+    BTN_phone_apply->OnClick = [this](TOnBitBtn*) { BTN_phone_applyClick(); };
 }
 
 void TFM_setup::PL_build_coninfo_page(QWidget* b) {

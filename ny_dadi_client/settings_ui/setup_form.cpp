@@ -12,8 +12,10 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "config/dadi_buttons.h"
 #include "config/dadi_config.h"
 #include "config/skin_paths.h"
+#include "config/small_lists.h"
 #include "controls/gradient_panel.h"
 #include "controls/graphic_button.h"
 #include "controls/on_bit_btn.h"
@@ -35,6 +37,7 @@
 #include "forms/scheme_form.h"
 #include "settings_ui/setup_calls.h"
 #include "settings_ui/setup_parts.h"
+#include "web/control_factories.h"
 
 using namespace setup_parts;
 
@@ -131,13 +134,18 @@ void TFM_setup::FormShow() {
     PL_fill_profile_page();
     PL_fill_chat_page();
     PL_fill_msg_page();
-    PL_fill_recommend_page();
+    PL_fill_hotkey_page();
+    PL_fill_recommend_page(true);
     PL_fill_alram_page();
     PL_fill_view_page();
+    PL_fill_buddy_page();
     PL_fill_phone_page();
     PL_fill_coninfo_page();
     FC_first = false;
-    FC_func_btn_change = false;
+    if (config()->Env_use_func_user) {
+        (void)load_btnlist(QStringLiteral("PL_load_func"));
+        FC_func_btn_change = false;
+    }
     if (FC_loginScreen)
         PL_select_page(BTN_coninfo);
     else if (FC_goto_page == kSetupPageProfileCaret || FC_goto_page == kSetupPageProfile)
@@ -185,6 +193,8 @@ void TFM_setup::PL_select_page(TOnGraphicButton* button) {
         PL_layout_phone_page();
     else if (n == QLatin1String("coninfo"))
         PL_layout_coninfo_page();
+    else if (n == QLatin1String("funcbtn_new"))
+        PL_make_funcbtn_page();
     CARD_kind->setCurrentWidget(page->card);
     if (button == BTN_normal && page->box) page->box->setFocus();
     if (button == BTN_profile && FC_goto_page == kSetupPageProfileCaret)
@@ -218,7 +228,8 @@ void TFM_setup::FormClose() {
     const auto c = config();
     if (!c->Env_setup_save_button_use) PL_save_all_pages();
     // The function-button page changed the user's buttons: the main window rebuilds its bar.
-    if (c->Env_use_func_user && FC_func_btn_change && setup_calls().rebuild_function_bar)
+    if (c->Env_use_func_user && FC_func_btn_change &&
+        load_btnlist(QStringLiteral("PL_save_func")) && setup_calls().rebuild_function_bar)
         setup_calls().rebuild_function_bar();
     if (open_slot() == this) open_slot() = nullptr;
     if (setup_calls().show_dummy_form) setup_calls().show_dummy_form(false);
@@ -241,7 +252,8 @@ void TFM_setup::BTN_saveClick() {
     bool applied = true;
     try {
         PL_save_all_pages();
-        applied = !setup_calls().apply_phone_config.is_set() || setup_calls().apply_phone_config();
+        applied = setup_calls().apply_phone_config.is_set() ? setup_calls().apply_phone_config()
+                                                            : PL_apply_phone_config();
     } catch (...) {
         applied = false;
     }
@@ -382,6 +394,8 @@ void TFM_setup::PL_apply_form() {
     for (TOnBitBtn* b : {BTN_hotkey_edit, BTN_hotkey_del, BTN_recommend_edit, BTN_recommend_del})
         paint_dialog_button_plain(b, clWhite, clBlack);
     paint_dialog_button_plain(BTN_phone_apply, c->Env_btns_color, clWhite);
+    for (QWidget* l : {LV_hotkey, LV_recommend, LV_buddy})
+        draw_setup_rows(l, c->Env_select_item_color, c->Env_link_text_other_color);
 }
 
 void TFM_setup::PL_apply_skin_color(TColor colour) {
@@ -422,6 +436,11 @@ void TFM_setup::PL_load_image_file() {
     }
     for (TOnSlideBar* s : {SLBAR_chat_trans, SLBAR_msg_trans})
         s->SetPosImgFile(skin_image(QStringLiteral("btn_divider.png")));
+    set_image_button(BTN_state_emo, {}, skin_image(QStringLiteral("btn_msg_emoticon.png")), true,
+                     false, ilLeft, false, 24, 24, 1);
+    set_image_button(BTN_chg_self_pic, {}, skin_image(QStringLiteral("setup_chg_pic.png")), true,
+                     false, ilLeft, false, 28, 28, 1);
+    BTN_chg_self_pic->UseBackTextColor = false;
     // The arrow panels of the drop-down boxes (named PA_ inside their SP_ frames).
     const QString arrow = skin_image(QStringLiteral("combo_down.png"));
     for (auto* s : findChildren<TShape*>())

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <memory>
 #include <vector>
 
 #include "controls/on_shape.h"
@@ -27,6 +29,13 @@ class TOnRadioButton;
 class TOnScrollBar;
 class TOnScrollBox;
 class TOnSectionLabel;
+class QMenu;
+class QLabel;
+class QAction;
+class TNY_hotkey_list;
+class TNY_recommend_list;
+struct TNY_hotkey_info;
+struct TNY_recommend_info;
 struct TNY_dadi_config;
 
 // The page numbers of the opener.
@@ -80,7 +89,6 @@ public:
     void PL_fill_profile_page();
     void PL_fill_chat_page();
     void PL_fill_msg_page();
-    void PL_fill_recommend_page();
     void PL_fill_alram_page();
     void PL_fill_view_page();
     void PL_fill_phone_page();
@@ -89,8 +97,75 @@ public:
     void PL_save_all_pages();
     // "data/msg/<own id>_temp.dat" under the data root; empty for an id unsafe as a name.
     [[nodiscard]] static QString footer_file_name();
+    // "data/msg/<own id><suffix>" under the data root; empty for an id unsafe as a name.
+    [[nodiscard]] static QString own_msg_file_name(const QString& suffix);
+
+    // ---- hot-key page (setup_hotkeys.cpp)
+    void PL_wire_hotkey_page();
+    void PL_fill_hotkey_page();
+    void PL_reset_hotkey_editor();
+    void PL_save_hotkey_page();
+    void LV_hotkeyMouseDown(bool right, const QPoint& global);
+    void BTN_hotkey_saveClick();
+    void BTN_hotkey_editClick();
+    void BTN_hotkey_delClick();
+    void PM_delete_shortcutClick();
+    // "data/msg/<own id>_hotkey.dat" under the data root; empty for an id unsafe as a name.
+    [[nodiscard]] static QString hotkey_export_file_name();
+
+    // ---- recommended-answer page (setup_answers.cpp)
+    void PL_wire_recommend_page();
+    void PL_fill_recommend_page(bool with_switch);
+    void PL_reset_recommend_editor();
+    void PL_save_recommend_page();
+    void LV_recommendMouseDown(bool right, const QPoint& global);
+    void BTN_recommend_saveClick();
+    void BTN_recommend_editClick();
+    void BTN_recommend_delClick();
+    // The page's working copy and the answers removed on it (rebuilt at each opening).
+    std::unique_ptr<TNY_recommend_list> FC_work_recommend, FC_deleted_recommend;
+    // Keys of listed answers changed in this opening: only they are sent as updates.
+    QStringList FC_recommend_changed;
+
+    // ---- profile page (setup_profile.cpp)
+    // The status text's size limit in UTF-8 bytes.
+    [[nodiscard]] static int status_limit();
+    void PL_wire_profile_state();
+    void ED_profile_stateChange();
+    void BTN_chg_self_picClick();
+    void PM_pic_chgClick();
+    void PM_pic_delClick();
+    // Draws the picture file into IMG_self_picture.
+    void PL_show_self_picture(const QString& file);
+    // The own picture's position on the picture server; empty without a picture.
+    QString FC_own_pic_pos;
+
+    // ---- page actions (setup_actions.cpp)
+    void PL_wire_page_actions();
+    void CB_view_use_picClick();
+    void BT_card_normal_upgradeClick();
+    void PL_check_theme();
+    void BTN_get_proxyClick();
+    void BTN_con_testClick();
+    void PL_fill_buddy_page();
+    void PM_buddy_okClick();
+
+    // ---- function-button page (setup_funcbtn.cpp)
+    void PL_make_funcbtn_page();
+    void PL_funcbtn_click(TOnBitBtn* sender);
+    void PL_set_func_config(const QString& code, const QString& type);
+    std::vector<QWidget*> FC_func_list;
+    std::vector<TOnBitBtn*> FC_left_list, FC_more_list;
+
+    // ---- phone page (setup_phone.cpp)
+    bool PL_apply_phone_config();
+    void BTN_phone_applyClick();
 
     // ---- fields
+    TNY_hotkey_info* FC_selected_hotkey = nullptr;
+    TNY_recommend_info* FC_selected_recommend = nullptr;
+    QMenu* PM_shortcut_opt = nullptr;
+    QAction* PM_delete_shortcut = nullptr;
     QString FC_phone_ext, FC_phone_fwd_num;
     bool FC_phone_hard_dnd = false, FC_phone_soft_dnd = false, FC_phone_use_fwd = false;
     bool FC_phone_visible_ext = false, FC_phone_visible_dnd = false, FC_phone_visible_fwd = false;
@@ -156,7 +231,9 @@ public:
                      *BT_card_normal_upgrade = nullptr, *BT_card_normal_info = nullptr;
 
     // ---- profile page
-    QWidget* IMG_self_picture = nullptr;
+    QLabel* IMG_self_picture = nullptr;
+    QMenu* PM_pic = nullptr;
+    QAction *PM_pic_chg = nullptr, *PM_pic_del = nullptr;
     TOnGraphicButton *BTN_chg_self_pic = nullptr, *BTN_state_emo = nullptr;
     TOnSectionLabel *LA_profile_state = nullptr, *LA_profile_company = nullptr,
                     *LA_profile_mobile = nullptr, *LA_profile_fax = nullptr,
@@ -306,7 +383,6 @@ private:
     void PL_save_msg_page(TNY_dadi_config& c);
     void PL_save_alram_page(TNY_dadi_config& c);
     void PL_save_view_page(TNY_dadi_config& c);
-    void PL_save_recommend_page(TNY_dadi_config& c);
     void PL_save_phone_options(TNY_dadi_config& c);
     void PL_save_coninfo_page(TNY_dadi_config& c);
     void PL_enable_proxy_edits();
@@ -325,3 +401,5 @@ TNY_modal_kind showmodal_setup(QWidget* main_form, bool top_most, bool login_scr
 void set_transient_owner(QWidget* dialog, QWidget* owner);
 // The open settings window, or none.
 [[nodiscard]] TFM_setup* open_setup_form();
+// The program's hot keys: the settings window changes them and writes their file.
+[[nodiscard]] TNY_hotkey_list& setup_hotkey_list();

@@ -1,5 +1,6 @@
 // The settings pages laid out in code: each routine sizes its controls and stacks the rows
 // from a running top, skipping hidden rows, so that switched-off rows leave no gap.
+#include <QLabel>
 #include <QStackedWidget>
 
 #include "config/dadi_config.h"
@@ -11,6 +12,7 @@
 #include "controls/on_scroll_box.h"
 #include "controls/on_section_label.h"
 #include "controls/on_slide_bar.h"
+#include "dialogs/dialog_common.h"
 #include "edits/on_chat_rich_edit.h"
 #include "edits/on_combo_edit.h"
 #include "edits/on_custom_edit.h"
@@ -318,6 +320,7 @@ void TFM_setup::PL_layout_hotkey_page() {
                              BTN_hotkey_save->y() + 34 - SP_hotkey_config->y() + 16);
     SP_hotkey_config->lower();
     box->AdjustScroll();
+    PL_reset_hotkey_editor();
 }
 
 void TFM_setup::PL_layout_recommend_page() {
@@ -349,6 +352,7 @@ void TFM_setup::PL_layout_recommend_page() {
                              BTN_recommend_save->y() + 34 - SP_recommend_box->y() + 16);
     SP_recommend_box->lower();
     box->AdjustScroll();
+    PL_reset_recommend_editor();
 }
 
 void TFM_setup::PL_layout_buddy_page() {
@@ -362,6 +366,8 @@ void TFM_setup::PL_layout_buddy_page() {
     f.place(LV_buddy, 0);
     f.place(BTN_buddy_ok, 0);
     box->AdjustScroll();
+    paint_dialog_button_plain(BTN_buddy_ok, config()->Env_btns_color, clWhite);
+    select_list_row(LV_buddy, -1);
 }
 
 void TFM_setup::PL_layout_view_page() {

@@ -177,8 +177,12 @@ void size_text_box(TOnEdit* edit, int width, int edit_left, int edit_width) {
 }
 
 void size_folder_box(TOnEdit* edit) {
-    frame_of(edit)->resize(400, 34);
-    edit->setGeometry(6, 3, 388, 30);
+    QWidget* frame = frame_of(edit);
+    frame->resize(400, 34);
+    // Room at the right for the folder button.
+    edit->setGeometry(6, 3, 358, 30);
+    if (auto* pick = frame->findChild<QWidget*>(edit->objectName() + QStringLiteral("_button")))
+        pick->move(frame->width() - 26, (frame->height() - 18) / 2);
 }
 
 void size_text_area(TOnChatRichEdit* edit, int width, int height) {
@@ -267,6 +271,24 @@ void apply_check_style(TOnCheckBox* b, TColor back) {
     b->SetColor(back);
     b->SetColorDisableFont(clSilver);
     b->SetTransparent(!config()->Env_btn_use_back_color);
+}
+
+namespace {
+
+class TEventHook : public QObject {
+public:
+    TEventHook(QObject* parent, std::function<bool(QEvent*)> hook)
+        : QObject(parent), hook_(std::move(hook)) {}
+    bool eventFilter(QObject*, QEvent* e) override { return hook_ && hook_(e); }
+
+private:
+    std::function<bool(QEvent*)> hook_;
+};
+
+}  // namespace
+
+void hook_events(QObject* target, std::function<bool(QEvent*)> hook) {
+    target->installEventFilter(new TEventHook(target, std::move(hook)));
 }
 
 }  // namespace setup_parts

@@ -6,8 +6,10 @@
 #pragma once
 
 #include <QObject>
+#include <QRect>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 #include "config/color_math.h"
@@ -77,6 +79,30 @@ void size_text_area(TOnChatRichEdit* edit, int width, int height);
 QWidget* list_view(QWidget* parent, const char* name, int columns);
 // Column i + 1 takes titles[i].
 void set_list_columns(QWidget* list, const QStringList& titles);
+// Fixed column widths (minimum = width); columns are added up to their count.
+void set_list_widths(QWidget* list, const std::vector<int>& widths);
+void clear_list(QWidget* list);
+// A row with an empty caption, the texts as its columns 1, 2, ... and data (not owned).
+void add_list_row(QWidget* list, const QStringList& texts, void* data);
+[[nodiscard]] int list_rows(const QWidget* list);
+[[nodiscard]] QStringList list_row_texts(const QWidget* list, int row);
+[[nodiscard]] void* list_row_data(const QWidget* list, int row);
+// The selected row's data; null without a selection.
+[[nodiscard]] void* selected_row_data(const QWidget* list);
+// -1 deselects.
+void select_list_row(QWidget* list, int row);
+void set_multi_select(QWidget* list);
+[[nodiscard]] std::vector<int> selected_rows(const QWidget* list);
+// A mouse button released on the rows (after the selection changed): right button, screen point.
+using TNY_row_mouse_event = std::function<void(bool right, const QPoint& global)>;
+void on_row_mouse(QWidget* list, TNY_row_mouse_event event);
+// The window's own row drawing: 30-pixel rows, white or the selection colour with a frame.
+void draw_setup_rows(QWidget* list, TColor selected, TColor frame);
+// The rows' viewport and a row's rectangle in it, for clicks.
+[[nodiscard]] QWidget* list_viewport(const QWidget* list);
+[[nodiscard]] QRect list_row_rect(const QWidget* list, int row);
+// Runs hook for every event of target; a true result swallows the event.
+void hook_events(QObject* target, std::function<bool(QEvent*)> hook);
 
 // Width of a text in the label's (or box's) font, plus one "W" when wide.
 [[nodiscard]] int text_width(QWidget* control, const QString& text, bool plus_w);

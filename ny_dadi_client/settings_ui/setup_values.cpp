@@ -13,6 +13,7 @@
 #include "config/login_identity.h"
 #include "controls/gradient_panel.h"
 #include "controls/graphic_button.h"
+#include "controls/on_bit_btn.h"
 #include "controls/on_check_box.h"
 #include "controls/on_radio_btn.h"
 #include "controls/on_section_label.h"
@@ -28,6 +29,7 @@
 #include "settings_ui/setup_calls.h"
 #include "settings_ui/setup_form.h"
 #include "settings_ui/setup_parts.h"
+#include "web/picture_queue.h"
 #include "web/rest_web_calls.h"
 
 using namespace setup_parts;
@@ -85,11 +87,14 @@ void set_swatch(TShape* s, const QString& colour_text) {
 
 }  // namespace
 
-QString TFM_setup::footer_file_name() {
+QString TFM_setup::own_msg_file_name(const QString& suffix) {
     const QString id = own_user_id();
     if (!is_safe_path_name(id)) return {};
-    return QDir(get_home_db_dir(false))
-        .filePath(QStringLiteral("data/msg/") + id + QStringLiteral("_temp.dat"));
+    return QDir(get_home_db_dir(false)).filePath(QStringLiteral("data/msg/") + id + suffix);
+}
+
+QString TFM_setup::footer_file_name() {
+    return own_msg_file_name(QStringLiteral("_temp.dat"));
 }
 
 // ---- general page -----------------------------------------------------------------------
@@ -135,6 +140,7 @@ void TFM_setup::PL_fill_normal_page() {
     for (TOnGraphicButton* b : {BT_card_normal_sync, BT_card_normal_backup, BT_card_normal_restore,
                                 BT_card_normal_upgrade, BT_card_normal_pass})
         b->setEnabled(true);
+    PL_check_theme();
 }
 
 void TFM_setup::PL_save_normal_page(TNY_dadi_config& c) {
@@ -169,6 +175,8 @@ void TFM_setup::PL_fill_profile_page() {
     TNY_setup_profile own;
     // Without the own entry the page still fills, so the window can close.
     const bool found = setup_calls().own_contact && setup_calls().own_contact(own_user_id(), own);
+    FC_own_pic_pos = own.picture_pos;
+    PL_show_self_picture(get_cached_picture_file(own_user_id()));
     ED_profile_state->setPlainText(own.alias);
     ED_profile_company->SetText(own.company);
     ED_profile_mobile->SetText(own.mobile);
@@ -186,12 +194,6 @@ void TFM_setup::PL_fill_profile_page() {
     LA_profile_work->setVisible(work);
     CB_profile_work->setVisible(work);
     CB_profile_work->SetChecked(found && own.working_time_view_opt == QLatin1String("Y"));
-}
-
-void TFM_setup::PL_save_profile_page() {
-    if (setup_calls().save_profile)
-        setup_calls().save_profile(ED_profile_state->convert_object_string().trimmed(),
-                                   CB_profile_work->Checked());
 }
 
 // ---- chat page --------------------------------------------------------------------------
@@ -417,14 +419,6 @@ void TFM_setup::PL_save_view_page(TNY_dadi_config& c) {
 
 // ---- recommended answers, phone and connection -------------------------------------------
 
-void TFM_setup::PL_fill_recommend_page() {
-    CB_use_recommend->SetChecked(config()->Env_use_recommend);
-}
-
-void TFM_setup::PL_save_recommend_page(TNY_dadi_config& c) {
-    put(c, "chat", "use_recommend", c.Env_use_recommend, CB_use_recommend->Checked());
-}
-
 void TFM_setup::PL_fill_phone_page() {
     const auto c = config();
     if (!c->Env_use_setup_phone) return;
@@ -487,6 +481,8 @@ void TFM_setup::PL_fill_coninfo_page() {
     CB_con_use_proxy->SetChecked(c->Env_use_proxy);
     PL_enable_proxy_edits();
     ED_con_proxy_kind->SetItemIndex(c->Env_proxy_kind);
+    // The system's proxy can be looked up for an HTTP proxy only.
+    BTN_get_proxy->setEnabled(CB_con_use_proxy->Checked() && ED_con_proxy_kind->ItemIndex() == 0);
     ED_con_proxy_ip->SetText(c->Env_proxy_ip);
     ED_con_proxy_port->SetText(QString::number(c->Env_proxy_port));
     ED_con_proxy_user->SetText(c->Env_proxy_user);
@@ -526,9 +522,10 @@ void TFM_setup::PL_save_all_pages() {
         PL_save_msg_page(c);
         PL_save_alram_page(c);
         PL_save_view_page(c);
-        PL_save_recommend_page(c);
         PL_save_phone_options(c);
         PL_save_coninfo_page(c);
     });
     PL_save_profile_page();
+    PL_save_hotkey_page();
+    PL_save_recommend_page();
 }

@@ -10,18 +10,28 @@
 #include <QStackedWidget>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <optional>
 
+#include "app/phone_wiring.h"
+#include "app/recommend_wiring.h"
 #include "assembled_client.h"
 #include "config/color_math.h"
+#include "config/dadi_buttons.h"
 #include "config/dadi_config.h"
+#include "config/small_lists.h"
 #include "controls/graphic_button.h"
 #include "controls/on_bit_btn.h"
+#include "controls/on_radio_btn.h"
 #include "controls/on_section_label.h"
 #include "controls/on_treeview_widget.h"
 #include "core/cipher_hash.h"
+#include "core/folders.h"
 #include "core/text_lookup.h"
 #include "dialogs/backup_form.h"
+#include "dialogs/dialog_answerer.h"
 #include "dialogs/person.h"
+#include "edits/on_chat_rich_edit.h"
+#include "edits/on_custom_edit.h"
 #include "edits/on_list_editor.h"
 #include "forms/form_helpers.h"
 #include "layout/layout_panels.h"
@@ -32,6 +42,7 @@
 #include "memo/send_msg_form.h"
 #include "model/buddy_treeview.h"
 #include "model/chat_room_item.h"
+#include "model/contacts_item.h"
 #include "room/chat_form.h"
 #include "settings_ui/setup_form.h"
 
@@ -496,6 +507,153 @@ TEST_F(MainRoadMenus, TheFunctionBarsTabsSwitchTheListCardsAndShowTheirTextsAsTo
         QTest::mouseMove(rooms, QPoint(top.x(), 4));
         EXPECT_TRUE(run_until([bar] { return bar->isVisible(); }, 3000));
     }
+}
+
+// The servers tell what the notification server received.
+class MainRoadSettings : public MainRoadMenus {
+protected:
+    MainRoadSettings() { control = true; }
+};
+
+TEST_F(MainRoadSettings, TheSettingsPagesSaveAHotKeyAnAnswerAndTheStatusTextAtClose) {
+    // The files and the answer list outlive the test: later tests find them as they were.
+    struct TRestore {
+        QString buttons = user_button_list_file();
+        std::optional<QByteArray> kept;
+        TRestore() {
+            QFile f(buttons);
+            if (f.open(QIODevice::ReadOnly)) kept = f.readAll();
+        }
+        ~TRestore() {
+            QFile::remove(hotkey_file_name());
+            if (kept) {
+                QFile f(buttons);
+                if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(*kept);
+            } else if (!buttons.isEmpty()) {
+                QFile::remove(buttons);
+            }
+            user_button_list().clear();
+            (void)load_btnlist(QStringLiteral("test"));
+            for (int i = recommend_list().Count() - 1; i >= 0; --i)
+                if (recommend_list().Items(i)->keyword == u"meeting")
+                    recommend_list().delete_recommend(recommend_list().Items(i)->key);
+        }
+    } restore;
+    update_config([](TNY_dadi_config& c) {
+        c.Env_use_set_profile_work = true;
+        c.Env_setup_save_button_use = false;
+        c.Env_user_change_picture = true;
+    });
+    // The picture the user picks in the file dialog.
+    const QString picture = dir.path() + "/me.png";
+    QImage face(48, 48, QImage::Format_RGB32);
+    face.fill(QColor(20, 120, 200));
+    ASSERT_TRUE(face.save(picture));
+    TNY_dialog_script script;
+    script.answer(umk_ok, picture, udk_file_dialog);
+    QString more_hint;
+    // The pointer comes to the top of the list from below, so the function bar shows.
+    QTest::mouseMove(buddy(), QPoint(20, buddy()->height() / 2));
+    QMenu* menu = open_setup_menu();
+    ASSERT_TRUE(menu);
+    bool done = false;
+    QTimer::singleShot(300, form.get(), [&] {
+        auto* f = shown<TFM_setup>();
+        if (!f) return;
+        const auto press = [](QWidget* w) {
+            QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(6, w->height() / 2), apart());
+        };
+        const auto line = [](TOnEdit* e) -> QWidget* {
+            if (QLineEdit* l = e->NativeEdit()) {
+                l->setFocus();
+                l->end(false);
+                return l;
+            }
+            return e;
+        };
+        press(f->BTN_hotkey);
+        press(f->RB_hotkey_chat);
+        QTest::keyClicks(line(f->ED_hotkey_subject), "Thanks");
+        f->ED_hotkey_contents->setFocus();
+        QTest::keyClicks(f->ED_hotkey_contents, "Thank you very much");
+        QTest::keyClick(line(f->ED_hotkey_input), Qt::Key_2, Qt::ControlModifier);
+        press(f->BTN_hotkey_save);
+        grab_with("settings-hotkey-page", f);
+        press(f->BTN_recommend);
+        QTest::keyClicks(line(f->ED_recommend_keyword), "meeting");
+        f->ED_recommend_contents->setFocus();
+        QTest::keyClicks(f->ED_recommend_contents, "I am in a meeting");
+        press(f->BTN_recommend_save);
+        grab_with("settings-recommend-page", f);
+        press(f->BTN_profile);
+        f->ED_profile_state->setFocus();
+        f->ED_profile_state->selectAll();
+        QTest::keyClicks(f->ED_profile_state, "Out <today> & 'back' soon");
+        // The picture changes at once: the window has no save button.
+        press(f->BTN_chg_self_pic);
+        if (run_until([f] { return f->PM_pic->isVisible(); }, 3000))
+            choose(f->PM_pic, f->PM_pic_chg);
+        grab_with("settings-profile-page", f);
+        // The first function button goes to the bar's "more" menu.
+        if (!f->BTN_funcbtn->isHidden()) {
+            press(f->BTN_funcbtn);
+            for (TOnBitBtn* b : f->FC_more_list)
+                if (b) {
+                    more_hint = b->toolTip();
+                    press(b);
+                    break;
+                }
+            grab_with("settings-funcbtn-page", f);
+        }
+        done = true;
+        QTest::keyClick(f, Qt::Key_Escape);
+    });
+    choose(menu, form->menus().PM_go_setup);
+    ASSERT_TRUE(run_until([&] { return done && !shown<TFM_setup>(); }, 20000));
+    TNY_hotkey_list saved;
+    saved.Filename = hotkey_file_name();
+    ASSERT_TRUE(saved.LoadFile()) << saved.Filename.toStdString();
+    ASSERT_EQ(saved.Count(), 1);
+    EXPECT_EQ(saved.Items(0)->shortcut, QStringLiteral("Ctrl+2"));
+    EXPECT_EQ(hotkey_phrase_text(*saved.Items(0)), QStringLiteral("Thank you very much"));
+    bool listed = false;
+    for (int i = 0; i < recommend_list().Count(); ++i)
+        listed = listed || recommend_list().Items(i)->keyword == u"meeting";
+    EXPECT_TRUE(listed);
+    const TNY_contacts_item* own = program_contact_of_id("demo1", false);
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->user_aliasname, QStringLiteral("Out today  back soon"));
+    // The upload kept the picture as the own cached one.
+    QFile kept(folder_tree().picture_cache_dir + "/demo1");
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    QFile chosen(picture);
+    ASSERT_TRUE(chosen.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), chosen.readAll());
+    EXPECT_EQ(script.unscripted(), 0);
+    // The notification server got the answer, the stripped status text and the work-time
+    // choice.
+    QStringList seen;
+    ASSERT_TRUE(tell_servers("seen 4654,4030,4951", &seen));
+    ASSERT_EQ(seen.size(), 3) << seen.join('\n').toStdString();
+    // The profile page is saved before the answers.
+    EXPECT_TRUE(seen[0].startsWith("seen 4030") && seen[0].contains("Out today  back soon"))
+        << seen[0].toStdString();
+    EXPECT_TRUE(seen[1].startsWith("seen 4951") &&
+                seen[1].contains(R"({"data":{"flag":"N","user_id":"demo1"},)"
+                                 R"("type":"working_time_view_opt"})"))
+        << seen[1].toStdString();
+    EXPECT_TRUE(seen[2].startsWith("seen 4654") &&
+                seen[2].contains(R"({"user_id":"demo1","keyword":"meeting",)"
+                                 R"("answer_content":"I am in a meeting"})"))
+        << seen[2].toStdString();
+    ASSERT_TRUE(config()->Env_use_func_user);
+    ASSERT_FALSE(more_hint.isEmpty());
+    const QStringList hint = more_hint.split('|');
+    QFile buttons(user_button_list_file());
+    ASSERT_TRUE(buttons.open(QIODevice::ReadOnly)) << user_button_list_file().toStdString();
+    EXPECT_TRUE(QString::fromUtf8(buttons.readAll())
+                    .split("\r\n")
+                    .contains(hint.value(0) + '|' + hint.value(1) + "|MORE"));
 }
 
 }  // namespace
