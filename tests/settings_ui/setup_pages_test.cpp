@@ -2,7 +2,9 @@
 // keys; checked in the hot-key and user button files, the answer commands handed to the
 // notification server, the status text and the phone request.
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -177,6 +179,7 @@ TEST_F(SetupPagesTest, DeletingEveryHotKeyKeepsTheEarlierExport) {
     ASSERT_TRUE(one.SaveFile());
     const QString exported = TFM_setup::hotkey_export_file_name();
     {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(exported).path()));
         QFile f(exported);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write("earlier\r\n");
