@@ -13,10 +13,11 @@ inline constexpr char kDemoButtonVersion[] = "1";
 inline constexpr char kDemoToolVersion[] = "2";
 inline constexpr char kDemoToolFile[] = "demo_tool.zip";
 
-// The group's button file (INI text).
-[[nodiscard]] QByteArray demo_button_file(const QString& group_code);
+// The group's button file (INI text); with link_tab the bar also carries the link-alert list
+// button.
+[[nodiscard]] QByteArray demo_button_file(const QString& group_code, bool link_tab = false);
 // The zip of the group's package; empty when it cannot be made.
-[[nodiscard]] QByteArray demo_button_package(const QString& group_code);
+[[nodiscard]] QByteArray demo_button_package(const QString& group_code, bool link_tab = false);
 // The program button's package: the program "demo_tool", a script that writes the arguments
 // it was started with into "demo_tool_args.txt" beside itself.
 [[nodiscard]] QByteArray demo_tool_package();

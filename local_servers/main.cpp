@@ -22,6 +22,7 @@
 #include "demo_answers.h"
 #include "demo_bot.h"
 #include "demo_buttons.h"
+#include "demo_links.h"
 #include "demo_org.h"
 #include "demo_rooms.h"
 #include "peers/fetch_peer.h"
@@ -138,6 +139,7 @@ int main(int argc, char** argv) {
         starting = "fetch";
         TFetchPeerOptions fetch = demo_fetch_options(org, ports["fetch"]);
         add_room_queries(fetch);
+        add_link_alerts(org, fetch);
         // Statements sent as SQL text read the kept lines; the peer exists once they come.
         auto peer = std::make_shared<std::atomic<TFetchPeer*>>(nullptr);
         fetch.sql_answer = [peer](const TFetchPeerRequest& r) {
@@ -152,6 +154,12 @@ int main(int argc, char** argv) {
             return keep_room_of_record(*f, command, body);
         };
         s.ns->set_options(keep);
+        // The link box's read and delete commands change the alerts and come back confirmed.
+        for (const std::int32_t command : {4820, 4821})
+            s.ns->set_reply(command, command, 0,
+                            [f = s.fetch.get(), command](const TPeerPacket& p) {
+                                return answer_link_command(*f, command, p.body);
+                            });
         starting = "http";
         s.http = std::make_unique<THttpPeer>(demo_http_responder(), nullptr, ports["http"]);
     } catch (const std::exception& e) {

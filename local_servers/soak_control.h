@@ -10,6 +10,12 @@
 //                          0 stops)
 //   lines                  every line the servers keep, one "kept <room>\t<line key>\t<sender>\t
 //                          <unread count>\t<text>" line each (tabs and breaks escaped) first
+//   alerts <user>          the user's link alerts, one "alert <key>\t<read date>" line each,
+//                          newest first
+//   json <command>         the body of every packet of that command the NS received so far,
+//                          one "json <text>" line each (tabs and breaks escaped), in order
+//   asked <query>          the parameter text of every request of a named query so far, one
+//                          "asked <params>" line each, in order
 //
 // Main thread, inside the local servers' event loop.
 #pragma once

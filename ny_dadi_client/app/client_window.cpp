@@ -13,6 +13,7 @@
 #include "app/imported_files.h"
 #include "app/layout_wiring.h"
 #include "app/line_handlers_wiring.h"
+#include "app/link_box_wiring.h"
 #include "app/main_calls_wiring.h"
 #include "app/main_commands.h"
 #include "app/main_drop.h"
@@ -92,9 +93,10 @@ std::unique_ptr<TFM_main> make_client_window(const QStringList& start_words, boo
     // The parts were made after the window's own look ran: their pictures, texts and
     // options come with the sequence run once more.
     window->PL_apply_look();
-    install_phone_window_calls();    // dial pad and profile card
-    install_line_handler_calls();    // transcripts' links, cards and files
-    install_addons_wiring(*window);  // update notes, AI, board share, remote PC
+    install_phone_window_calls();      // dial pad and profile card
+    install_line_handler_calls();      // transcripts' links, cards and files
+    install_addons_wiring(*window);    // update notes, AI, board share, remote PC
+    install_link_box_wiring(*window);  // the link box from the link function button
     compose_auto_login(*window, start_words, desktop_notices);
     return window;
 }
@@ -111,6 +113,7 @@ void release_client_window(std::unique_ptr<TFM_main>& window) {
     release_room_view_updates();
     close_view_kinds_pickers();
     release_addons_wiring();
+    release_link_box_wiring();
     release_line_handler_calls();
     release_phone_window_calls();
     release_phone_controls();
