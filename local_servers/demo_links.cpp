@@ -17,6 +17,13 @@ QString quoted(const QString& text) {
            QLatin1Char('\'');
 }
 
+// The third alert has no link, the sixth one on a file server, the others a web page.
+QString link_of(int i) {
+    if (i == 3) return QStringLiteral("NO_URL");
+    if (i == 6) return QStringLiteral("ftp://files.example.com/6.xls");
+    return QStringLiteral("https://example.com/approval/%1").arg(i);
+}
+
 }  // namespace
 
 void add_link_alerts(const TDemoOrg& org, TFetchPeerOptions& o) {
@@ -26,7 +33,7 @@ void add_link_alerts(const TDemoOrg& org, TFetchPeerOptions& o) {
         " alert_msg TEXT, alert_url TEXT, alert_option TEXT, alert_read_date TEXT,"
         " alert_level TEXT)");
     // 25 alerts a person, newest first: 19 of level "C", 3 "I", 3 "E"; the newest is unread,
-    // the second comes from an outside sender, the third has no link.
+    // the second comes from an outside sender.
     for (const TDemoPerson& p : org.people) {
         const TDemoPerson& sender = org.people.front().id == p.id && org.people.size() > 1
                                         ? org.people[1]
@@ -50,10 +57,7 @@ void add_link_alerts(const TDemoOrg& org, TFetchPeerOptions& o) {
                                 quoted(outside ? QStringLiteral("ERP Robot") : sender.name),
                                 quoted(QStringLiteral("%1 notice %2").arg(system).arg(i)),
                                 quoted(QStringLiteral("Approval %1 is waiting for you.").arg(i)),
-                                quoted(
-                                    i == 3
-                                        ? QStringLiteral("NO_URL")
-                                        : QStringLiteral("https://example.com/approval/%1").arg(i)),
+                                quoted(link_of(i)),
                                 quoted(i == 1 ? QStringLiteral("00000000000000")
                                               : QStringLiteral("20261201120000")),
                                 quoted(level));

@@ -100,6 +100,11 @@ void TSoakControl::run(const QString& command) {
         });
         for (const QString& b : bodies) soak_say("json " + soak_escaped(b));
         soak_say(QStringLiteral("ok json %1").arg(bodies.size()));
+    } else if (verb == u"push" && w.size() >= 4) {
+        const QByteArray body = command.section(u' ', 3).toUtf8();
+        soak_say(ns_.push_raw_to(w[1], ns_peer_packet(w[2].toInt(), body))
+                     ? "ok push"
+                     : "no push: " + w[1] + " has no connection");
     } else if (verb == u"asked" && w.size() == 2) {
         int n = 0;
         for (const TFetchPeerRequest& r : fetch_.requests())

@@ -14,6 +14,8 @@
 //                          newest first
 //   json <command>         the body of every packet of that command the NS received so far,
 //                          one "json <text>" line each (tabs and breaks escaped), in order
+//   push <user> <command> <text>
+//                          the NS sends the user a packet of that command with the text as body
 //   asked <query>          the parameter text of every request of a named query so far, one
 //                          "asked <params>" line each, in order
 //

@@ -26,6 +26,21 @@
 namespace {
 
 QPointer<TFM_main> g_main;
+// What the main window did with a new system list before the box was wired.
+TNY_call<void(const QStringList& names)> g_previous_systems;
+
+// The main window's system filter gets the server's systems ("ALL" first), the chosen one kept.
+void fill_main_systems(const QStringList& names) {
+    QComboBox* combo = g_main ? g_main->main_layout().bars().CB_link_system : nullptr;
+    if (!combo || names.isEmpty()) return;
+    const QSignalBlocker quiet(combo);
+    const QString chosen = combo->currentData().toString();
+    combo->clear();
+    combo->addItem(names.first(), QStringLiteral("ALL"));
+    for (qsizetype i = 1; i < names.size(); ++i) combo->addItem(names[i], names[i]);
+    const int again = combo->findData(chosen);
+    combo->setCurrentIndex(again >= 0 ? again : 0);
+}
 
 }  // namespace
 
@@ -70,6 +85,15 @@ void install_link_box_wiring(TFM_main& window) {
     func_btn_calls().show_link_box = [] {
         if (g_main) (void)show_box(g_main.data(), ubk_link, {}, {});
     };
+    // A new list of link systems reaches the main window's filter and the open box's copy.
+    g_previous_systems = arrival_calls().set_link_systems;
+    arrival_calls().set_link_systems = [](const QStringList& names) {
+        if (g_previous_systems)
+            g_previous_systems(names);
+        else
+            fill_main_systems(names);
+        if (TFM_linkbox* box = link_box_form()) box->PL_copy_system_list();
+    };
     // The server confirmed a read or a delete: the open box reads its list again.
     arrival_calls().link_box_confirm = [](const QString&) {
         if (TFM_linkbox* box = link_box_form()) box->PL_received_confirm_link();
@@ -80,6 +104,8 @@ void release_link_box_wiring() {
     if (TFM_linkbox* box = link_box_form()) delete box;
     func_btn_calls().show_link_box = nullptr;
     arrival_calls().link_box_confirm = nullptr;
+    arrival_calls().set_link_systems = g_previous_systems;
+    g_previous_systems = nullptr;
     set_link_box_calls({});
     g_main = nullptr;
 }

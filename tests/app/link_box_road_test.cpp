@@ -4,16 +4,19 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
+#include <QTemporaryDir>
 
 #include "addons/link_box.h"
 #include "assembled_client.h"
 #include "chatlines/chat_line_data.h"
 #include "controls/graphic_button.h"
 #include "controls/on_bit_btn.h"
+#include "core/shell_helpers.h"
 #include "core/text_lookup.h"
 #include "dialogs/dialog_answerer.h"
 #include "edits/on_custom_edit.h"
 #include "layout/main_layout.h"
+#include "memo/recv_msg_form.h"
 #include "model/list_lines.h"
 #include "model/list_rows.h"
 
@@ -117,6 +120,22 @@ TEST_F(LinkBoxRoad, TheLinkButtonOpensOneBoxWithTheFirstPageAndTheLevelFilterRea
     EXPECT_EQ(first.last(),
               "RECV_DATE=9999999999999999|ROW=20|KEYWORD=|UNREAD=N|SYSTEM=ALL|LEVEL=ALL");
     grab_with("link_box_road_first_page", box);
+
+    // The server's list of link systems reaches the main window's filter and the box's copy;
+    // choosing a system reads that system's alerts.
+    ASSERT_TRUE(tell_servers(R"(push demo1 4689 {"result":"100","system":{"ERP":"Y","HR":"Y"}})"));
+    ASSERT_TRUE(run_until([&] { return box->CB_link_system->count() == 3; }, 5000));
+    EXPECT_EQ(box->CB_link_system->itemData(0).toString(), "ALL");
+    EXPECT_EQ(box->CB_link_system->itemData(2).toString(), "HR");
+    box->CB_link_system->setFocus();
+    QTest::keyClick(box->CB_link_system, Qt::Key_End);
+    EXPECT_TRUE(box->SP_link_system->marked());
+    ASSERT_TRUE(run_until([&] { return tree->Items.Count() == 12; }, 10000));
+    EXPECT_EQ(told("asked RECV_LIST").last(),
+              "RECV_DATE=99999999999999999|ROW=20|KEYWORD=|UNREAD=N|SYSTEM=HR|LEVEL=ALL");
+    QTest::keyClick(box->CB_link_system, Qt::Key_Home);
+    EXPECT_FALSE(box->SP_link_system->marked());
+    ASSERT_TRUE(run_until([&] { return tree->Items.Count() == 20; }, 10000));
 
     // A second click makes no second box.
     EXPECT_EQ(show_box(form.get(), ubk_link, {}, {}), nullptr);
@@ -227,4 +246,58 @@ TEST_F(LinkBoxRoad, TheRowMenuOffersTheLinkOnlyForRowsWithOneAndEscapeClosesTheB
     EXPECT_TRUE(run_until([&] { return guard.isNull(); }, 3000));
     EXPECT_EQ(link_box_form(), nullptr);
     run_until([] { return false; }, 300);
+}
+
+TEST_F(LinkBoxRoad, ADoubleClickOpensTheRowOnceAndTheLinkOpensOnlyWebAddresses) {
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString opener = tmp.path() + "/opener";
+    QFile f(opener);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$0.out\"\n");
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    set_shell_programs(opener, "pkexec");
+    const auto opened = [&] {
+        QFile out(opener + ".out");
+        return out.open(QIODevice::ReadOnly) ? QString::fromUtf8(out.readAll()).trimmed()
+                                             : QString();
+    };
+    TFM_linkbox* box = open_box();
+    ASSERT_TRUE(box);
+    TOnTreeviewWidget* tree = box->TR_link_list;
+    ASSERT_TRUE(run_until([&] { return tree->Items.Count() == 20; }, 10000));
+    TOnTreeNode* row = node_of(tree, "LA_demo1_04");
+    QTest::mouseDClick(tree, Qt::LeftButton, {}, on_row(tree, row));
+    QTest::mouseDClick(tree, Qt::LeftButton, {}, on_row(tree, row));
+    const auto popups = [] {
+        int n = 0;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* w = qobject_cast<TFM_recv_msg*>(top);
+                w && w->isVisible() && w->msg_kind() == umfk_link)
+                ++n;
+        return n;
+    };
+    ASSERT_TRUE(run_until([&] { return popups() > 0; }, 5000));
+    run_until([] { return false; }, 300);
+    EXPECT_EQ(popups(), 1);
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* w = qobject_cast<TFM_recv_msg*>(top); w && w->isVisible())
+            grab_with("link_box_road_popup", w);
+
+    // The row's web address goes to the desktop opener; a file-server address does not.
+    QMenu* menu = box->PM_view_link_list;
+    for (const char* key : {"LA_demo1_06", "LA_demo1_04"}) {
+        const QPoint at = on_row(tree, node_of(tree, key));
+        QTest::mouseClick(tree, Qt::LeftButton, {}, at, apart());
+        QTest::mousePress(tree, Qt::RightButton, {}, at);
+        QTest::mouseRelease(tree, Qt::RightButton, {}, at);
+        ASSERT_TRUE(run_until([&] { return menu->isVisible(); }, 3000)) << key;
+        QTest::mouseClick(menu, Qt::LeftButton, {},
+                          menu->actionGeometry(box->PM_view_link_goto_url).center());
+        run_until([] { return false; }, 500);
+    }
+    EXPECT_TRUE(run_until([&] { return !opened().isEmpty(); }, 3000));
+    EXPECT_EQ(opened(), "https://example.com/approval/4");
+    set_shell_programs("xdg-open", "pkexec");
 }
