@@ -33,6 +33,7 @@
 #include "app/show_server_msg.h"
 #include "app/tree_interaction_wiring.h"
 #include "app/view_kinds_calls.h"
+#include "app/web_services_wiring.h"
 #include "controls/gradient_panel.h"
 #include "forms/window_helpers.h"
 #include "layout/layout_panels.h"
@@ -97,6 +98,7 @@ std::unique_ptr<TFM_main> make_client_window(const QStringList& start_words, boo
     install_line_handler_calls();      // transcripts' links, cards and files
     install_addons_wiring(*window);    // update notes, AI, board share, remote PC
     install_link_box_wiring(*window);  // the link box from the link function button
+    install_web_services_wiring();     // meetings of the chat window and the account popup
     compose_auto_login(*window, start_words, desktop_notices);
     return window;
 }
@@ -114,6 +116,7 @@ void release_client_window(std::unique_ptr<TFM_main>& window) {
     close_view_kinds_pickers();
     release_addons_wiring();
     release_link_box_wiring();
+    release_web_services_wiring();
     release_line_handler_calls();
     release_phone_window_calls();
     release_phone_controls();
