@@ -5,6 +5,7 @@
 
 #include "app/addons_wiring.h"
 #include "app/address_tab_wiring.h"
+#include "app/button_counts.h"
 #include "app/chat_tab_wiring.h"
 #include "app/compose_auto_login.h"
 #include "app/compose_dispatch.h"
@@ -99,6 +100,7 @@ std::unique_ptr<TFM_main> make_client_window(const QStringList& start_words, boo
     install_addons_wiring(*window);    // update notes, AI, board share, remote PC
     install_link_box_wiring(*window);  // the link box from the link function button
     install_web_services_wiring();     // meetings of the chat window and the account popup
+    install_button_counts();           // button counts read over the web
     compose_auto_login(*window, start_words, desktop_notices);
     return window;
 }
@@ -117,6 +119,7 @@ void release_client_window(std::unique_ptr<TFM_main>& window) {
     release_addons_wiring();
     release_link_box_wiring();
     release_web_services_wiring();
+    release_button_counts();
     release_line_handler_calls();
     release_phone_window_calls();
     release_phone_controls();
