@@ -1,13 +1,17 @@
 // The outside web services' wiring.
 #include "app/web_services_wiring.h"
 
+#include "app/compose_ns_connection.h"
 #include "config/names_search.h"
 #include "config/small_lists.h"
 #include "controls/on_treeview_widget.h"
+#include "core/folders.h"
 #include "core/process_state.h"
+#include "dispatch/change_handlers.h"
 #include "model/contacts_item.h"
 #include "msgbox/view_kinds.h"
 #include "room/chat_form_calls.h"
+#include "web/emoticon_packs.h"
 #include "web/web_services.h"
 
 namespace {
@@ -37,6 +41,15 @@ void install_web_services_wiring() {
         if (tree) tree->update();
     };
     set_view_kinds_calls(calls);
+    // After login the own profile's packs are brought in line on a worker.
+    if (TNY_change_handlers* handlers = ns_connection_parts().handlers)
+        handlers->calls.start_emoticon_download = [] {
+            const TNY_contacts_item* self = own_entry();
+            if (!self) return;
+            PL_start_emoticon_download(self->user_emoticon,
+                                       get_home_db_dir(true) + QStringLiteral("data/chat/") +
+                                           own_user_id() + QStringLiteral("_fav.dat"));
+        };
 }
 
 void release_web_services_wiring() {
@@ -46,4 +59,7 @@ void release_web_services_wiring() {
     calls.zoom_account_check = nullptr;
     set_view_kinds_calls(calls);
     zoom_account_pool().Clear();
+    if (TNY_change_handlers* handlers = ns_connection_parts().handlers)
+        handlers->calls.start_emoticon_download = nullptr;
+    (void)wait_emoticon_download(5000);
 }

@@ -1,5 +1,5 @@
 // The outside web services joined to the windows that wait for them: the chat window's instant
-// meeting and the account popup's pool and status check.
+// meeting, the account popup's pool and status check, and the emoticon packs after login.
 #pragma once
 
 // Main thread, after the list popup's calls are installed.
