@@ -2,9 +2,11 @@
 #include "web/emoticon_packs.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QThread>
 #include <QThreadPool>
 #include <QUrl>
 #include <atomic>
@@ -162,5 +164,9 @@ void PL_start_emoticon_download(const QString& codes, const QString& favourites_
 }
 
 bool wait_emoticon_download(int ms) {
-    return QThreadPool::globalInstance()->waitForDone(ms) || g_running == 0;
+    // Only the download is waited for, not the pool's other tasks.
+    QElapsedTimer waited;
+    waited.start();
+    while (g_running > 0 && waited.elapsed() < ms) QThread::msleep(10);
+    return g_running == 0;
 }
