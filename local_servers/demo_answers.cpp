@@ -426,7 +426,8 @@ TNsPeerOptions demo_ns_options(const TDemoOrg& org, quint16 port) {
         if (b.value1 == QLatin1String("FUNCTION BUTTON"))
             o.button_packages.insert(b.code,
                                      {QLatin1String(kDemoButtonVersion),
-                                      demo_button_package(b.code, org.ports.value("http"))});
+                                      demo_button_package(b.code, org.ports.value("http"),
+                                                          b.value2 == QLatin1String("LINK"))});
     o.relay_chat = true;
     o.relay_memo = true;
     o.server_utc.clear();  // the clock of this machine

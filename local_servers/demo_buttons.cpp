@@ -23,6 +23,9 @@ constexpr TTabButton kTabs[] = {
     {"DEMO_ALERT", "Alerts", "PROGRAM_LINKLIST=Y"},
 };
 
+// The link-alert list, for a group whose second value asks for it ("LINK").
+constexpr TTabButton kLinkTab = {"DEMO_LINK", "Link alerts", "PROGRAM_LINKLIST=Y,PNG=ICON_004.PNG"};
+
 // The program button: its package comes from the file server and its program gets the own id
 // and the ids of the people chosen in the tree.
 constexpr char kToolButton[] =
@@ -58,12 +61,14 @@ QByteArray zip_of(const std::vector<std::pair<QByteArray, QByteArray>>& entries)
 
 }  // namespace
 
-QByteArray demo_button_file(const QString& group_code, quint16 notice_port) {
-    const int count = int(std::size(kTabs)) + 1 + (notice_port ? 1 : 0);
+QByteArray demo_button_file(const QString& group_code, quint16 notice_port, bool link_tab) {
+    std::vector<TTabButton> tabs(std::begin(kTabs), std::end(kTabs));
+    if (link_tab) tabs.push_back(kLinkTab);
+    const int count = int(tabs.size()) + 1 + (notice_port ? 1 : 0);
     QByteArray ini = "[btn_group]\nbtn_group_code=" + group_code.toUtf8() +
                      "\n[COUNT]\nbtn_count=" + QByteArray::number(count) + "\n";
     int n = 0;
-    for (const TTabButton& t : kTabs) {
+    for (const TTabButton& t : tabs) {
         ini += "[btn_func" + QByteArray::number(++n) + "]\n";
         ini += QByteArray("btn_code=") + t.code + "\nbtn_name=" + t.name +
                "\nbtn_type=1\nbtn_visible=0\nbtn_use_svrfile=0\nbtn_in_messenger=0\n"
@@ -80,11 +85,11 @@ QByteArray demo_button_file(const QString& group_code, quint16 notice_port) {
     return ini;
 }
 
-QByteArray demo_button_package(const QString& group_code, quint16 notice_port) {
+QByteArray demo_button_package(const QString& group_code, quint16 notice_port, bool link_tab) {
     const QByteArray name = (group_code + QStringLiteral("_ver_") +
                              QLatin1String(kDemoButtonVersion) + QStringLiteral(".dat"))
                                 .toUtf8();
-    return zip_of({{name, demo_button_file(group_code, notice_port)}});
+    return zip_of({{name, demo_button_file(group_code, notice_port, link_tab)}});
 }
 
 QByteArray demo_tool_package() {

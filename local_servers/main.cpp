@@ -22,6 +22,7 @@
 #include "demo_answers.h"
 #include "demo_bot.h"
 #include "demo_buttons.h"
+#include "demo_links.h"
 #include "demo_org.h"
 #include "demo_rooms.h"
 #include "peers/fetch_peer.h"
@@ -140,6 +141,7 @@ int main(int argc, char** argv) {
         starting = "fetch";
         TFetchPeerOptions fetch = demo_fetch_options(org, ports["fetch"]);
         add_room_queries(fetch);
+        add_link_alerts(org, fetch);
         // Statements sent as SQL text read the kept lines; the peer exists once they come.
         auto peer = std::make_shared<std::atomic<TFetchPeer*>>(nullptr);
         fetch.sql_answer = [peer](const TFetchPeerRequest& r) {
@@ -158,6 +160,12 @@ int main(int argc, char** argv) {
         auto memos = std::make_shared<TDemoUserMemos>();
         s.ns->set_reply(4683, 4683, 0, [memos](const TPeerPacket& p) { return memos->edit(p); });
         s.ns->set_reply(4684, 4684, 0, [memos](const TPeerPacket& p) { return memos->read(p); });
+        // The link box's read and delete commands change the alerts and come back confirmed.
+        for (const std::int32_t command : {4820, 4821})
+            s.ns->set_reply(command, command, 0,
+                            [f = s.fetch.get(), command](const TPeerPacket& p) {
+                                return answer_link_command(*f, command, p.body);
+                            });
         starting = "http";
         s.http =
             std::make_unique<THttpPeer>(demo_http_responder(ports["http"]), nullptr, ports["http"]);

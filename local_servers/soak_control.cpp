@@ -110,6 +110,36 @@ void TSoakControl::run(const QString& command) {
             ++n;
         }
         soak_say(QStringLiteral("ok packets %1").arg(n));
+    } else if (verb == u"alerts" && w.size() == 2) {
+        const std::vector<QStringList> rows =
+            fetch_.rows(QStringLiteral("SELECT alert_key, alert_read_date FROM link_alerts WHERE"
+                                       " alert_recv_id = ?1 ORDER BY alert_recv_time DESC"),
+                        {w[1]});
+        for (const QStringList& r : rows) soak_say("alert " + r.value(0) + u'\t' + r.value(1));
+        soak_say(QStringLiteral("ok alerts %1").arg(rows.size()));
+    } else if (verb == u"json" && w.size() == 2) {
+        const std::int32_t wanted = w[1].toInt();
+        QStringList bodies;
+        ns_.wait_for(0, [&](const std::vector<TPeerPacket>& packets) {
+            for (const TPeerPacket& p : packets)
+                if (p.command == wanted) bodies << QString::fromUtf8(p.body).trimmed();
+            return true;
+        });
+        for (const QString& b : bodies) soak_say("json " + soak_escaped(b));
+        soak_say(QStringLiteral("ok json %1").arg(bodies.size()));
+    } else if (verb == u"push" && w.size() >= 4) {
+        const QByteArray body = command.section(u' ', 3).toUtf8();
+        soak_say(ns_.push_raw_to(w[1], ns_peer_packet(w[2].toInt(), body))
+                     ? "ok push"
+                     : "no push: " + w[1] + " has no connection");
+    } else if (verb == u"asked" && w.size() == 2) {
+        int n = 0;
+        for (const TFetchPeerRequest& r : fetch_.requests())
+            if (QString::fromLatin1(r.query_name).trimmed() == w[1]) {
+                soak_say("asked " + QString::fromUtf8(r.params));
+                ++n;
+            }
+        soak_say(QStringLiteral("ok asked %1").arg(n));
     } else {
         soak_say("no: unknown command \"" + command + "\"");
     }

@@ -15,6 +15,14 @@
 //                          line each (NULs as blanks, blanks folded) first
 //   seen <cmd>,<cmd>...    the NS packets of those commands the clients sent, in order, one
 //                          "seen <cmd>\t<body>" line each (escaped) first
+//   alerts <user>          the user's link alerts, one "alert <key>\t<read date>" line each,
+//                          newest first
+//   json <command>         the body of every packet of that command the NS received so far,
+//                          one "json <text>" line each (tabs and breaks escaped), in order
+//   push <user> <command> <text>
+//                          the NS sends the user a packet of that command with the text as body
+//   asked <query>          the parameter text of every request of a named query so far, one
+//                          "asked <params>" line each, in order
 //
 // Main thread, inside the local servers' event loop.
 #pragma once

@@ -19,7 +19,8 @@ QString ai_post(const char* name, const QString& path, const Json& body, int tim
     work.BaseUrl = QLatin1String(c->Env_use_ssl_handler ? "https://" : "http://") +
                    c->Env_utile_ip + QLatin1Char(':') + QString::number(c->Env_utile_port) + path;
     work.Method = QStringLiteral("POST");
-    work.JSONData = QString::fromStdString(body.dump());
+    // Characters outside ASCII (and control characters) travel as \u escapes.
+    work.JSONData = QString::fromStdString(body.dump(-1, ' ', true));
     work.RowvalueResult = true;
     work.Headers.append({"Authorization", "Bearer " + c->Env_api_token.toUtf8()});
     if (timeout_s > 0) work.TimeoutMs = timeout_s * 1000;

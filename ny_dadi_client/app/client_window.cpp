@@ -5,6 +5,7 @@
 
 #include "app/addons_wiring.h"
 #include "app/address_tab_wiring.h"
+#include "app/button_counts.h"
 #include "app/chat_tab_menu_wiring.h"
 #include "app/chat_tab_wiring.h"
 #include "app/compose_auto_login.h"
@@ -14,6 +15,7 @@
 #include "app/imported_files.h"
 #include "app/layout_wiring.h"
 #include "app/line_handlers_wiring.h"
+#include "app/link_box_wiring.h"
 #include "app/link_tab_wiring.h"
 #include "app/main_calls_wiring.h"
 #include "app/main_commands.h"
@@ -38,6 +40,7 @@
 #include "app/survey_wiring.h"
 #include "app/tree_interaction_wiring.h"
 #include "app/view_kinds_calls.h"
+#include "app/web_services_wiring.h"
 #include "controls/gradient_panel.h"
 #include "forms/window_helpers.h"
 #include "layout/layout_panels.h"
@@ -107,6 +110,9 @@ std::unique_ptr<TFM_main> make_client_window(const QStringList& start_words, boo
     install_addons_wiring(*window);        // update notes, AI, board share, remote PC
     install_survey_wiring();               // the survey window from the message box
     install_chat_tab_menu_calls(*window);  // the chat tab's transcript and room menus
+    install_link_box_wiring(*window);      // the link box from the link function button
+    install_web_services_wiring();         // meetings of the chat window and the account popup
+    install_button_counts();               // button counts read over the web
     compose_auto_login(*window, start_words, desktop_notices);
     return window;
 }
@@ -125,6 +131,9 @@ void release_client_window(std::unique_ptr<TFM_main>& window) {
     close_view_kinds_pickers();
     release_survey_wiring();
     release_addons_wiring();
+    release_link_box_wiring();
+    release_web_services_wiring();
+    release_button_counts();
     release_line_handler_calls();
     release_phone_window_calls();
     release_phone_controls();

@@ -384,6 +384,10 @@ void PL_click_main_func_btn(TFM_main& w, TNY_dadi_btn_object* bp) {
             return;
         }
         case C::link_list:
+            if (c->Env_use_link_box && func_btn_calls().show_link_box) {
+                func_btn_calls().show_link_box();
+                return;
+            }
             mark(w, tag);
             tabs.PL_click_btn_top_alert();
             clear_users();

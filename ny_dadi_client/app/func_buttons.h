@@ -63,6 +63,8 @@ struct TNY_func_btn_calls {
     TNY_call<void()> chat_with_selected{"func_btn", "chat_with_selected"};
     // Renews the REST token; true when one is held afterwards.
     TNY_call<bool()> get_ny_token{"func_btn", "get_ny_token"};
+    // The link box window (when the settings ask for it in place of the link tab).
+    TNY_call<void()> show_link_box{"func_btn", "show_link_box"};
 };
 TNY_func_btn_calls& func_btn_calls();
 

@@ -52,6 +52,12 @@ void set_func_more_hook(std::function<void(TNY_dadi_btn_object*, bool add)> hook
     hooks().add_func_more = std::move(hook);
 }
 
+void set_count_poll_hooks(std::function<void(const TNY_HTTPActionResult&)> start,
+                          std::function<void(const QString&, const QString&, const QString&)> add) {
+    hooks().start_count_poller = std::move(start);
+    hooks().add_count_poll = std::move(add);
+}
+
 int button_hint_text(const QString& png_option) {
     const QString name = ascii_upper(png_option);
     static const struct {

@@ -56,6 +56,9 @@ struct TNY_button_bar_hooks {
 void set_button_bar_hooks(TNY_button_bar_hooks hooks);
 // Sets only the More-menu hook, keeping the others.
 void set_func_more_hook(std::function<void(TNY_dadi_btn_object*, bool add)> hook);
+// Sets only the two count-poller hooks, keeping the others.
+void set_count_poll_hooks(std::function<void(const TNY_HTTPActionResult&)> start,
+                          std::function<void(const QString&, const QString&, const QString&)> add);
 
 // The dictionary number of the standard hint of a built-in icon name (the PNG option, any
 // case); 0 for other names.

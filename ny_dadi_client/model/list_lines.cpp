@@ -465,7 +465,7 @@ TOnTreeNode* add_msg_row_node(TOnTreeview* Atreeview, TNYChatLineInfo* Alineinfo
 }
 
 TOnTreeNode* add_link_alert_line(TOnTreeview* Atreeview, TNYChatLineInfo* Alineinfo, bool Afirst,
-                                 bool Anode) {
+                                 bool Anode, TNY_msg_list* Alist) {
     if (!Alineinfo) return nullptr;
     TOnTreeNode* node = nullptr;
     if (Anode && Atreeview) {
@@ -475,7 +475,7 @@ TOnTreeNode* add_link_alert_line(TOnTreeview* Atreeview, TNYChatLineInfo* Alinei
         node->SetHeight(2);
         if (!Atreeview->Visible) Atreeview->Visible = true;
     }
-    list_once(msg_list_link(), Alineinfo);
+    list_once(Alist ? *Alist : msg_list_link(), Alineinfo);
     return node;
 }
 

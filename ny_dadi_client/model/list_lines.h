@@ -225,10 +225,10 @@ TOnTreeNode* add_msg_row_node(TOnTreeview* Atreeview, TNYChatLineInfo* Alineinfo
                               TNY_msg_list* Alist);
 
 // With Anode, adds a node (first or last, height 2) whose row ("alert") owns the line and shows
-// a hidden view; in every case the line joins msg_list_link unless its key is listed. Nothing
-// for a null line; without Anode the line stays the caller's.
+// a hidden view; in every case the line joins Alist (msg_list_link when null) unless its key is
+// listed. Nothing for a null line; without Anode the line stays the caller's.
 TOnTreeNode* add_link_alert_line(TOnTreeview* Atreeview, TNYChatLineInfo* Alineinfo, bool Afirst,
-                                 bool Anode);
+                                 bool Anode, TNY_msg_list* Alist = nullptr);
 
 // Adds a node (first or last) whose data is the call row (the phone list keeps owning it).
 TOnTreeNode* add_phone_list_node(TOnTreeview* Atreeview, TNY_phone_list_data* Aitem, bool Afirst);

@@ -334,23 +334,10 @@ void TFM_inout_box::PL_error_packet_object(TNY_fetch_packet_object*, const QStri
     FC_chat_loading_data = false;
     FC_reading_list = false;
     PA_form->setEnabled(true);
-    switch (position) {
-        case uep_normal:
-            add_log(text, 0);
-            break;
-        case uep_error:
-            add_log(QStringLiteral("[Error-uep_error] ") + text, 3);
-            break;
-        case uep_error_buddy:
-            add_log(QStringLiteral("[Error-uep_error_buddy] ") + text, 3);
-            break;
-        default:
-            add_log(QStringLiteral("[Error-uep_error_display] ") + text, 3);
-            queue_to_main_thread([box = QPointer<TFM_inout_box>(this), text] {
-                if (box) box->hint(text, 5000, true);
-            });
-            break;
-    }
+    if (log_error_by_position(text, position))
+        queue_to_main_thread([box = QPointer<TFM_inout_box>(this), text] {
+            if (box) box->hint(text, 5000, true);
+        });
 }
 
 void TFM_inout_box::PL_callback_network_error(const QString& error, bool show) {

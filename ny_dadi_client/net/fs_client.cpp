@@ -172,3 +172,20 @@ void TNY_ftp::fail_upload(const QString& text, QFile* file) {
     if (file) file->close();
     send_abort(FS_ERROR);
 }
+
+bool log_error_by_position(const QString& text, int position) {
+    switch (position) {
+        case uep_normal:
+            add_log(text, 0);
+            return false;
+        case uep_error:
+            add_log(QStringLiteral("[Error-uep_error] ") + text, 3);
+            return false;
+        case uep_error_buddy:
+            add_log(QStringLiteral("[Error-uep_error_buddy] ") + text, 3);
+            return false;
+        default:
+            add_log(QStringLiteral("[Error-uep_error_display] ") + text, 3);
+            return true;
+    }
+}

@@ -99,6 +99,10 @@ private:
 
 enum TNY_ftp_type { uftp_svr_down, uftp_svr_up, uftp_svr_down_plugin };
 enum TNY_error_position { uep_normal, uep_error, uep_error_buddy, uep_error_display };
+// Logs a window's error text by its position: a normal one plainly (type 0), the others with
+// "[Error-uep_error] ", "[Error-uep_error_buddy] " or "[Error-uep_error_display] " (type 3).
+// True for the position whose text is also shown to the user.
+bool log_error_by_position(const QString& text, int position);
 
 class TNY_ftp;
 using TNY_error_event =

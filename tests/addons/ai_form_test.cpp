@@ -167,6 +167,8 @@ TEST_F(AiWindow, InputTranslationFillsTargetAndApplies) {
     const QByteArray body = peer.requests()[0].body;
     EXPECT_EQ(peer.requests()[0].target, "/ai/translate");
     EXPECT_EQ(member(body, "text"), QStringLiteral("안녕하세요"));
+    // Sent as escapes, the body itself is plain ASCII.
+    EXPECT_TRUE(body.contains(R"("text":"\uc548\ub155\ud558\uc138\uc694")")) << body.constData();
     // The second language of the list is the first target.
     EXPECT_EQ(member(body, "targetLang"), w->CB_chat_send_trans_tgt->itemData(1).toString());
     EXPECT_EQ(member(body, "isHtml"), QStringLiteral("false"));

@@ -47,6 +47,9 @@ public:
 
     // Rooms the organisation holds beside the demo's own, as its "rooms" entries.
     QJsonArray extra_rooms;
+    // The second value of the demo's function-button group ("LINK": the bar also carries the
+    // link-alert list button); empty keeps the demo's.
+    QString button_value2;
 
     // Starts the servers with the repository's demo organisation and these further rules
     // (a rule of the same code replaces the demo's), writes the client's settings (ini is
@@ -65,6 +68,15 @@ public:
         QJsonArray rooms = org.value("rooms").toArray();
         for (const QJsonValue& r : extra_rooms) rooms.append(r);
         org["rooms"] = rooms;
+        if (!button_value2.isEmpty()) {
+            QJsonArray buttons = org.value("buttons").toArray();
+            for (qsizetype i = 0; i < buttons.size(); ++i) {
+                QJsonObject b = buttons[i].toObject();
+                b["value2"] = button_value2;
+                buttons[i] = b;
+            }
+            org["buttons"] = buttons;
+        }
         const QString data = dir.path() + "/demo_org.json";
         QFile out(data);
         if (!out.open(QIODevice::WriteOnly)) return false;

@@ -1,0 +1,105 @@
+// The demo's link alerts (see demo_links.h).
+#include "demo_links.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringList>
+
+#include "demo_org.h"
+#include "peers/fetch_peer.h"
+
+namespace {
+
+QString quoted(const QString& text) {
+    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QLatin1String("''")) +
+           QLatin1Char('\'');
+}
+
+// The third alert has no link, the sixth one on a file server, the others a web page.
+QString link_of(int i) {
+    if (i == 3) return QStringLiteral("NO_URL");
+    if (i == 6) return QStringLiteral("ftp://files.example.com/6.xls");
+    return QStringLiteral("https://example.com/approval/%1").arg(i);
+}
+
+}  // namespace
+
+void add_link_alerts(const TDemoOrg& org, TFetchPeerOptions& o) {
+    o.setup << QStringLiteral(
+        "CREATE TABLE link_alerts(alert_key TEXT, alert_recv_id TEXT, alert_recv_time TEXT,"
+        " alert_system_name TEXT, alert_send_id TEXT, alert_send_name TEXT, alert_subject TEXT,"
+        " alert_msg TEXT, alert_url TEXT, alert_option TEXT, alert_read_date TEXT,"
+        " alert_level TEXT)");
+    // 25 alerts a person, newest first: 19 of level "C", 3 "I", 3 "E"; the newest is unread,
+    // the second comes from an outside sender.
+    for (const TDemoPerson& p : org.people) {
+        const TDemoPerson& sender = org.people.front().id == p.id && org.people.size() > 1
+                                        ? org.people[1]
+                                        : org.people.front();
+        for (int i = 1; i <= 25; ++i) {
+            const QString key =
+                QStringLiteral("LA_%1_%2").arg(p.id).arg(i, 2, 10, QLatin1Char('0'));
+            const QString level = i <= 19   ? QStringLiteral("C")
+                                  : i <= 22 ? QStringLiteral("I")
+                                            : QStringLiteral("E");
+            const QString system = i % 2 ? QStringLiteral("ERP") : QStringLiteral("HR");
+            const bool outside = i == 2;
+            o.setup << QStringLiteral(
+                           "INSERT INTO link_alerts VALUES(%1, %2, %3, %4, %5, %6, %7,"
+                           " %8, %9, '', %10, %11)")
+                           .arg(quoted(key), quoted(p.id),
+                                quoted(QStringLiteral("2026120109") + QString::number(60 - i) +
+                                       QStringLiteral("00000")),
+                                quoted(system),
+                                quoted(outside ? QStringLiteral("erp_robot") : sender.id),
+                                quoted(outside ? QStringLiteral("ERP Robot") : sender.name),
+                                quoted(QStringLiteral("%1 notice %2").arg(system).arg(i)),
+                                quoted(QStringLiteral("Approval %1 is waiting for you.").arg(i)),
+                                quoted(link_of(i)),
+                                quoted(i == 1 ? QStringLiteral("00000000000000")
+                                              : QStringLiteral("20261201120000")),
+                                quoted(level));
+        }
+    }
+    // The sync of the alert list (no RECV_DATE) gets no rows: the box reads its own list.
+    o.queries.insert(
+        QStringLiteral("RECV_LIST"),
+        QStringLiteral(
+            "SELECT alert_key, alert_recv_time, alert_system_name, alert_send_id,"
+            " alert_send_name, alert_subject, alert_msg, alert_url, alert_option,"
+            " alert_read_date, alert_level, alert_recv_id FROM link_alerts WHERE :RECV_DATE IS"
+            " NOT NULL AND alert_recv_id = :ASKING_USER AND alert_recv_time < :RECV_DATE AND"
+            " (:KEYWORD = '' OR instr(alert_subject, :KEYWORD) > 0 OR instr(alert_msg, :KEYWORD)"
+            " > 0) AND (:UNREAD <> 'Y' OR alert_read_date = '' OR"
+            " instr(alert_read_date, '00000000') > 0) AND (:SYSTEM = 'ALL' OR"
+            " alert_system_name = :SYSTEM) AND (:LEVEL = 'ALL' OR alert_level = :LEVEL)"
+            " ORDER BY alert_recv_time DESC LIMIT CAST(:ROW AS INTEGER)"));
+}
+
+QByteArray answer_link_command(TFetchPeer& fetch, std::int32_t command, const QByteArray& body) {
+    QJsonObject o = QJsonDocument::fromJson(body).object();
+    const QString user = o.value(QStringLiteral("user_id")).toString();
+    const QString gubun = o.value(QStringLiteral("gubun")).toString();
+    const bool remove = gubun == QLatin1String("delete");
+    if (user.isEmpty() || (!remove && gubun != QLatin1String("confirm"))) {
+        o.insert(QStringLiteral("result"), QStringLiteral("200"));
+        return QJsonDocument(o).toJson(QJsonDocument::Compact);
+    }
+    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+    const QString change = remove ? QStringLiteral("DELETE FROM link_alerts")
+                                  : QStringLiteral("UPDATE link_alerts SET alert_read_date = ?2");
+    if (command == 4820) {
+        for (const auto& key : o.value(QStringLiteral("alert_keys")).toArray())
+            fetch.execute(change + QStringLiteral(" WHERE alert_recv_id = ?1 AND alert_key = ?3"),
+                          {user, now, key.toString()});
+    } else {
+        const QString system = o.value(QStringLiteral("system")).toString();
+        fetch.execute(change + QStringLiteral(" WHERE alert_recv_id = ?1 AND (?3 = 'ALL' OR"
+                                              " alert_system_name = ?3)"),
+                      {user, now, system});
+    }
+    o.insert(QStringLiteral("result"), QStringLiteral("100"));
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}

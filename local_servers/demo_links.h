@@ -1,0 +1,20 @@
+// The link alerts of the demo: every person gets a list of notices from the outside systems
+// "ERP" and "HR" on the query server (the link box reads them by page, system, level, keyword
+// and unread state), and the NS answers the box's read and delete commands as the alert server
+// does: it marks or deletes the rows and sends the command back with result "100".
+#pragma once
+
+#include <QByteArray>
+#include <cstdint>
+
+class TFetchPeer;
+struct TDemoOrg;
+struct TFetchPeerOptions;
+
+// The table, its rows and the list query (RECV_LIST with RECV_DATE, ROW, KEYWORD, UNREAD,
+// SYSTEM, LEVEL), beside the demo's own.
+void add_link_alerts(const TDemoOrg& org, TFetchPeerOptions& options);
+// The NS answer to a read or delete command (4820, 4821) with its JSON body: the rows changed
+// on the query server and the body with "result":"100" ("200" for a body that is no command).
+// Any thread.
+QByteArray answer_link_command(TFetchPeer& fetch, std::int32_t command, const QByteArray& body);
