@@ -494,7 +494,6 @@ TPsPeerOptions demo_ps_options(const TDemoOrg& org, quint16 port, TDemoPresence 
 TFetchPeerOptions demo_fetch_options(const TDemoOrg& org, quint16 port) {
     TFetchPeerOptions o;
     o.port = port;
-    add_demo_alerts(o);
     o.setup << QStringLiteral(
         "CREATE TABLE rooms(room_key TEXT, room_type TEXT, room_title TEXT, chat_entry_ids TEXT,"
         " chat_entry_names TEXT, line_num_date TEXT, unread_count TEXT, chat_gubun TEXT)");

@@ -32,9 +32,22 @@ void add_link_alerts(const TDemoOrg& org, TFetchPeerOptions& o) {
         " alert_system_name TEXT, alert_send_id TEXT, alert_send_name TEXT, alert_subject TEXT,"
         " alert_msg TEXT, alert_url TEXT, alert_option TEXT, alert_read_date TEXT,"
         " alert_level TEXT)");
-    // 25 alerts a person, newest first: 19 of level "C", 3 "I", 3 "E"; the newest is unread,
-    // the second comes from an outside sender.
+    // Cleo's three, as systems write them: a literal "\n" pair, tags, a sender without an id,
+    // alerts without a page.
+    o.setup << QStringLiteral(
+        "INSERT INTO link_alerts VALUES"
+        " ('A301', 'demo3', '20261222093000', 'ERP', 'demo2', 'Ben Demo', 'Expense report"
+        " approved', 'Your expense report 2026-118 was approved.\\nThe amount is paid with the"
+        " next salary.', 'NO_URL', '', '', 'I'),"
+        " ('A302', 'demo3', '20261221150000', 'Groupware', '', 'Groupware', 'Room booking"
+        " confirmed', 'Meeting room 3 is booked for <b>Thursday 10:00</b>.<br>Bring the"
+        " agenda.', 'http://127.0.0.1/booking/3', 'WB=NEW', '20261221151000', 'C'),"
+        " ('A303', 'demo3', '20261219080000', 'ERP', 'demo4', 'Dev Demo', 'Server maintenance',"
+        " 'The ERP is offline on Saturday night.', 'NO_URL', '', '', 'E')");
+    // 25 alerts for each of the others, newest first: 19 of level "C", 3 "I", 3 "E"; the
+    // newest is unread, the second comes from an outside sender.
     for (const TDemoPerson& p : org.people) {
+        if (p.id == QLatin1String("demo3")) continue;
         const TDemoPerson& sender = org.people.front().id == p.id && org.people.size() > 1
                                         ? org.people[1]
                                         : org.people.front();

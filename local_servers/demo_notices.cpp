@@ -120,36 +120,3 @@ bool demo_notice_answer(const THttpPeerRequest& r, quint16 port, THttpPeerReply&
     reply.body = R"({"status":"1"})";
     return true;
 }
-
-void add_demo_alerts(TFetchPeerOptions& o) {
-    o.setup << QStringLiteral(
-        "CREATE TABLE alerts(alert_key TEXT, alert_recv_id TEXT, alert_recv_time TEXT,"
-        " alert_system_name TEXT, alert_send_id TEXT, alert_send_name TEXT, alert_subject TEXT,"
-        " alert_msg TEXT, alert_option TEXT, alert_url TEXT, alert_read_date TEXT,"
-        " alert_level TEXT, alert_action TEXT)");
-    const char* const rows[] = {
-        "('A301', 'demo1', '20261222093000', 'ERP', 'demo2', 'Ben Demo', 'Expense report "
-        "approved', 'Your expense report 2026-118 was approved.\\nThe amount is paid with "
-        "the next salary.', '', 'NO_URL', '', 'I', 'NEW')",
-        "('A302', 'demo1', '20261221150000', 'Groupware', '', 'Groupware', 'Room booking "
-        "confirmed', 'Meeting room 3 is booked for <b>Thursday 10:00</b>.<br>Bring the "
-        "agenda.', 'WB=NEW', 'http://127.0.0.1/booking/3', '20261221151000', 'C', 'NEW')",
-        "('A303', 'demo1', '20261219080000', 'ERP', 'demo4', 'Dev Demo', 'Server maintenance',"
-        " 'The ERP is offline on Saturday night.', '', 'NO_URL', '', 'E', 'NEW')",
-    };
-    for (const char* r : rows) o.setup << QStringLiteral("INSERT INTO alerts VALUES ") + r;
-    // One query serves the login's alert sync (PAGE, ROW) and the alert tab's pages (RECV_DATE,
-    // ROW, KEYWORD, UNREAD, SYSTEM, LEVEL); a parameter a request leaves out is NULL.
-    o.queries.insert(
-        QStringLiteral("RECV_LIST"),
-        QStringLiteral(
-            "SELECT * FROM alerts WHERE alert_recv_id = :ASKING_USER"
-            " AND (:RECV_DATE IS NULL OR alert_recv_time < :RECV_DATE)"
-            " AND (COALESCE(:KEYWORD, '') = '' OR alert_subject LIKE '%' || :KEYWORD || '%'"
-            "      OR alert_msg LIKE '%' || :KEYWORD || '%')"
-            " AND (COALESCE(:UNREAD, 'N') <> 'Y' OR alert_read_date = '')"
-            " AND (COALESCE(:SYSTEM, 'ALL') IN ('', 'ALL') OR alert_system_name = :SYSTEM)"
-            " AND (COALESCE(:LEVEL, 'ALL') IN ('', 'ALL') OR alert_level = :LEVEL)"
-            " ORDER BY alert_recv_time DESC LIMIT CAST(:ROW AS INTEGER)"
-            " OFFSET (COALESCE(CAST(:PAGE AS INTEGER), 1) - 1) * CAST(:ROW AS INTEGER)"));
-}

@@ -14,6 +14,3 @@
 // Answers a request of the board; false for a path that is not the board's.
 bool demo_notice_answer(const THttpPeerRequest& request, quint16 port, THttpPeerReply& reply);
 
-// The alerts table and the alert list query ("RECV_LIST": newest first below a date, by
-// find text, unread switch, system and level, paged) of the query server.
-void add_demo_alerts(TFetchPeerOptions& options);

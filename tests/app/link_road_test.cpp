@@ -30,7 +30,8 @@ protected:
     void SetUp() override {
         AssembledClient::SetUp();
         ASSERT_TRUE(start_client(company_rules(), "[program]\nvisible_right_tab=1\n"));
-        ASSERT_TRUE(log_in());
+        // Cleo is the person whose alerts were written by hand.
+        ASSERT_TRUE(log_in("demo3", "demo3pw"));
         ASSERT_TRUE(start_button_ran());
         tab = main_link_tab();
         ASSERT_TRUE(tab);
@@ -118,15 +119,14 @@ TEST_F(LinkRoad, TheAlertButtonListsTheAlertsAndAClickFillsThePane) {
     tab->PM_view_link_list->close();
     EXPECT_EQ(tree->Items.Count(), 3);
 
-    // The unread switch reads the list again with only the unread alerts.
+    // The unread switch reads the list again with only the unread alerts: the first was read
+    // by its click (the server keeps that), the third was never opened.
     QLabel* unread = m.bars().LA_link_unread;
     ASSERT_TRUE(unread && unread->isVisible());
     QTest::mouseClick(unread, Qt::LeftButton, {}, unread->rect().center(), apart());
-    ASSERT_TRUE(run_until(
-        [&] {
-            return subjects(tree) == QStringList{"Expense report approved", "Server maintenance"};
-        },
-        10000));
+    ASSERT_TRUE(
+        run_until([&] { return subjects(tree) == QStringList{"Server maintenance"}; }, 10000))
+        << qPrintable(subjects(tree).join("|"));
     EXPECT_EQ(tab->FC_select_tab_link_lineinfo, nullptr);
 }
 
