@@ -25,33 +25,11 @@
 #include "room/chat_form.h"
 #include "room/chat_form_calls.h"
 #include "room/room_services.h"
+#include "views/chat_tab.h"
 
 namespace {
 
-constexpr int kFoldedHeight = 40;
-constexpr int kOneLineHeight = 100;
-constexpr int kTallHeight = 110;
 constexpr int kNoticeFontSize = 10;
-
-TOnGraphicButton* notice_button(QWidget* parent, const char* name, const QString& picture, int w,
-                                int h) {
-    auto* b = new TOnGraphicButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    if (!picture.isEmpty())
-        if (const QString path = skin_image(picture); !path.isEmpty()) b->SetBitmapFile(path);
-    b->resize(w, h);
-    return b;
-}
-
-QWidget* rule(QWidget* parent, const char* name) {
-    auto* w = new QWidget(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    w->setAutoFillBackground(true);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, QColor(0xEB, 0xEB, 0xEB));
-    w->setPalette(p);
-    return w;
-}
 
 // The fields of a line the panel shows and hands on.
 void copy_notice(const TNYChatLineInfo& from, TNYChatLineInfo& to) {
@@ -84,12 +62,13 @@ void TFM_chat::build_notice_panel() {
     QPalette p = PA_notice->palette();
     p.setColor(QPalette::Window, Qt::white);
     PA_notice->setPalette(p);
-    BTN_notice = notice_button(PA_notice, "BTN_notice", QStringLiteral("notice_info.png"), 16, 18);
+    BTN_notice =
+        notice_bar_button(PA_notice, "BTN_notice", QStringLiteral("notice_info.png"), 16, 18);
     BTN_notice->setEnabled(false);  // a picture only
-    BTN_notice_updown =
-        notice_button(PA_notice, "BTN_notice_updown", QStringLiteral("btn_msg_open.png"), 18, 18);
-    BTN_notice_close = notice_button(PA_notice, "BTN_notice_close", {}, 160, 30);
-    BTN_notice_hide = notice_button(PA_notice, "BTN_notice_hide", {}, 160, 30);
+    BTN_notice_updown = notice_bar_button(PA_notice, "BTN_notice_updown",
+                                          QStringLiteral("btn_msg_open.png"), 18, 18);
+    BTN_notice_close = notice_bar_button(PA_notice, "BTN_notice_close", {}, 160, 30);
+    BTN_notice_hide = notice_bar_button(PA_notice, "BTN_notice_hide", {}, 160, 30);
     BTN_notice_close->SetCaption(dictionary_text(800065));
     BTN_notice_hide->SetCaption(dictionary_text(800066));
     LA_notice_text = new QLabel(PA_notice);
@@ -109,8 +88,8 @@ void TFM_chat::build_notice_panel() {
     }
     LA_notice_text->setStyleSheet(QStringLiteral("color: #252521"));
     LA_notice_sender->setStyleSheet(QStringLiteral("color: #7a858f"));
-    SP_middle = rule(PA_notice, "SP_middle");
-    SP_line = rule(PA_notice, "SP_line");
+    SP_middle = notice_bar_rule(PA_notice, "SP_middle");
+    SP_line = notice_bar_rule(PA_notice, "SP_line");
     BTN_notice_updown->OnClick = [this](QObject*) { BTN_notice_updownClick(); };
     BTN_notice_close->OnClick = [this](QObject*) { BTN_notice_closeClick(); };
     BTN_notice_hide->OnClick = [this](QObject*) { BTN_notice_hideClick(); };
@@ -210,24 +189,24 @@ void TFM_chat::PL_notice_resize(bool expanded, int /*style*/) {
     if (!FC_notice_line) return;
     const int line = emoticon_size_for_font(kNoticeFontSize, 20);
     const int width = std::max(0, PA_main_top->width() - 4);
-    const int button_top = (kFoldedHeight - BTN_notice->height()) / 2;
+    const int button_top = (kNoticeFoldedHeight - BTN_notice->height()) / 2;
     BTN_notice->move(10, button_top);
     BTN_notice_updown->move(width - 10 - BTN_notice_updown->width(), button_top);
     const int label_left = BTN_notice->x() + BTN_notice->width() + 15;
     const int label_width = std::max(0, BTN_notice_updown->x() - 15 - label_left);
-    int height = kFoldedHeight;
+    int height = kNoticeFoldedHeight;
     int label_height = line - 1;
     const bool breaks = FC_notice_text.contains(u'\r') || FC_notice_text.contains(u'\n');
     if (expanded) {
         const int drawn = QFontMetrics(LA_notice_text->font()).horizontalAdvance(FC_notice_text);
         if (breaks) {
-            height = kTallHeight;
+            height = kNoticeTallHeight;
             label_height = 3 * line - 4;
         } else if (drawn < label_width - 10) {
-            height = kOneLineHeight;
+            height = kNoticeOneLineHeight;
             label_height = line;
         } else {
-            height = kTallHeight;
+            height = kNoticeTallHeight;
             label_height = 2 * line - 4;
         }
     }

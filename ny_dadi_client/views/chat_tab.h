@@ -66,6 +66,14 @@ void set_chat_tab_read_pending(bool on);
 
 // The height of one notice text row for the label's font size.
 [[nodiscard]] int notice_line_height(int point_size);
+// The room notice bars of the chat tab and the chat window: their heights folded, with one
+// line and with two, a button of theirs with its skin picture, and their grey rule.
+inline constexpr int kNoticeFoldedHeight = 40;
+inline constexpr int kNoticeOneLineHeight = 100;
+inline constexpr int kNoticeTallHeight = 110;
+TOnGraphicButton* notice_bar_button(QWidget* parent, const char* name, const QString& picture,
+                                    int w, int h);
+QWidget* notice_bar_rule(QWidget* parent, const char* name);
 // The text as a label of the width shows it in lines rows: one row cut to the width, more rows
 // to about 1.8 widths, each with "..." when cut.
 [[nodiscard]] QString adjust_label_text(const QFont& font, const QString& text, int width,

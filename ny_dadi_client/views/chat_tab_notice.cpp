@@ -19,14 +19,8 @@
 #include "model/chat_room_setup.h"
 #include "views/chat_tab.h"
 
-namespace {
-
-constexpr int kFoldedHeight = 40;
-constexpr int kOneLineHeight = 100;
-constexpr int kTallHeight = 110;
-
-TOnGraphicButton* bar_button(QWidget* parent, const char* name, const QString& picture, int w,
-                             int h) {
+TOnGraphicButton* notice_bar_button(QWidget* parent, const char* name, const QString& picture,
+                                    int w, int h) {
     auto* b = new TOnGraphicButton(parent);
     b->setObjectName(QString::fromLatin1(name));
     if (!picture.isEmpty())
@@ -35,7 +29,7 @@ TOnGraphicButton* bar_button(QWidget* parent, const char* name, const QString& p
     return b;
 }
 
-QWidget* shape(QWidget* parent, const char* name) {
+QWidget* notice_bar_rule(QWidget* parent, const char* name) {
     auto* w = new QWidget(parent);
     w->setObjectName(QString::fromLatin1(name));
     w->setAutoFillBackground(true);
@@ -44,8 +38,6 @@ QWidget* shape(QWidget* parent, const char* name) {
     w->setPalette(p);
     return w;
 }
-
-}  // namespace
 
 int notice_line_height(int point_size) {
     return point_size >= 13 ? 26 : 20;
@@ -68,13 +60,13 @@ void TNY_chat_tab::build_notice_bar() {
     QPalette p = PA_chat_notice->palette();
     p.setColor(QPalette::Window, Qt::white);
     PA_chat_notice->setPalette(p);
-    BTN_chat_notice =
-        bar_button(PA_chat_notice, "BTN_chat_notice", QStringLiteral("notice_info.png"), 16, 18);
+    BTN_chat_notice = notice_bar_button(PA_chat_notice, "BTN_chat_notice",
+                                        QStringLiteral("notice_info.png"), 16, 18);
     BTN_chat_notice->setEnabled(false);  // a picture only
-    BTN_chat_notice_updown = bar_button(PA_chat_notice, "BTN_chat_notice_updown",
-                                        QStringLiteral("btn_msg_open.png"), 18, 18);
-    BTN_chat_notice_close = bar_button(PA_chat_notice, "BTN_chat_notice_close", {}, 160, 30);
-    BTN_chat_notice_hide = bar_button(PA_chat_notice, "BTN_chat_notice_hide", {}, 160, 30);
+    BTN_chat_notice_updown = notice_bar_button(PA_chat_notice, "BTN_chat_notice_updown",
+                                               QStringLiteral("btn_msg_open.png"), 18, 18);
+    BTN_chat_notice_close = notice_bar_button(PA_chat_notice, "BTN_chat_notice_close", {}, 160, 30);
+    BTN_chat_notice_hide = notice_bar_button(PA_chat_notice, "BTN_chat_notice_hide", {}, 160, 30);
     BTN_chat_notice_close->SetCaption(dictionary_text(800065));
     BTN_chat_notice_hide->SetCaption(dictionary_text(800066));
     LA_chat_notice_text2 = new QLabel(PA_chat_notice);
@@ -84,8 +76,8 @@ void TNY_chat_tab::build_notice_bar() {
     LA_chat_notice_sender = new QLabel(PA_chat_notice);
     LA_chat_notice_sender->setObjectName(QStringLiteral("LA_chat_notice_sender"));
     LA_chat_notice_sender->setStyleSheet(QStringLiteral("color: #7a858f"));
-    SP_chat_middle = shape(PA_chat_notice, "SP_chat_middle");
-    SP_chat_line = shape(PA_chat_notice, "SP_chat_line");
+    SP_chat_middle = notice_bar_rule(PA_chat_notice, "SP_chat_middle");
+    SP_chat_line = notice_bar_rule(PA_chat_notice, "SP_chat_line");
     BTN_chat_notice_updown->OnClick = [this](QObject*) { BTN_chat_notice_updownClick(); };
     BTN_chat_notice_close->OnClick = [this](QObject*) { store_notice_state(2); };
     BTN_chat_notice_hide->OnClick = [this](QObject*) { store_notice_state(1); };
@@ -143,21 +135,21 @@ void TNY_chat_tab::PL_notice_resize(bool unfolded) {
     if (!FC_notice_line) return;
     const int width = std::max(0, PA_tab_right_chat_top->width() - 4);
     const int line = notice_line_height(LA_chat_notice_text2->font().pointSize());
-    const int button_top = (kFoldedHeight - BTN_chat_notice->height()) / 2;
+    const int button_top = (kNoticeFoldedHeight - BTN_chat_notice->height()) / 2;
     BTN_chat_notice->move(10, button_top);
     BTN_chat_notice_updown->move(width - 10 - BTN_chat_notice_updown->width(), button_top);
     const int left = BTN_chat_notice->x() + BTN_chat_notice->width() + 15;
     const int label_width = std::max(0, BTN_chat_notice_updown->x() - 15 - left);
-    int height = kFoldedHeight, label_height = line - 1, lines = 1;
+    int height = kNoticeFoldedHeight, label_height = line - 1, lines = 1;
     if (unfolded) {
         const bool breaks = FC_notice_text.contains(u'\n') || FC_notice_text.contains(u'\r');
         const int drawn =
             QFontMetrics(LA_chat_notice_text2->font()).horizontalAdvance(FC_notice_text);
         if (!breaks && drawn < label_width - 10) {
-            height = kOneLineHeight;
+            height = kNoticeOneLineHeight;
             label_height = line;
         } else {
-            height = kTallHeight;
+            height = kNoticeTallHeight;
             label_height = 2 * line - 4;
             lines = 2;
         }
