@@ -24,6 +24,8 @@
 #include "model/select_users.h"
 #include "model/url_params_item.h"
 #include "msgbox/view_kinds.h"
+#include "room/chat_setup_form.h"
+#include "room/thread_form.h"
 #include "trees/buddy_group_members.h"
 #include "views/chat_tab.h"
 #include "web/rest_web_calls.h"
@@ -85,6 +87,13 @@ void install_chat_tab_menu_calls(TFM_main& window) {
         (void)show_send_msg_to_room(room, {}, quote ? &lines : nullptr);
     };
     c.open_url = [](const QString& url) { (void)shell_open_url(url); };
+    // The chat window's reply-thread and room settings windows serve the tab as well.
+    c.show_thread_form = [](TNY_chat_room_item* room, const QString& thread_key) {
+        (void)show_thread_form(room, thread_key);
+    };
+    c.show_chat_setup = [](TNY_chat_room_item* room) {
+        (void)PL_show_chat_setup(room, get_main_topmost());
+    };
     // The program-search button of the server's buttons searches the selected text.
     c.search_url_caption = [] {
         const TNY_dadi_btn_object* b = func_btn_list().Fprogram_search;

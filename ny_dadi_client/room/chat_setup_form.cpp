@@ -204,11 +204,10 @@ TFM_chat_setup::TFM_chat_setup(QWidget* owner) : TNY_form(owner) {
 
 TFM_chat_setup::~TFM_chat_setup() {
     form_close = true;
-    if (FC_room_item) {
-        auto& forms = open_forms();
-        const auto it = forms.find(FC_room_item->room_key());
-        if (it != forms.end() && (it.value().isNull() || it.value() == this)) forms.erase(it);
-    }
+    // The room may be gone before the window (it is freed later than it closes): the entry is
+    // found by the window, not by the room's key.
+    open_forms().removeIf(
+        [this](const auto& entry) { return entry.value().isNull() || entry.value() == this; });
 }
 
 void TFM_chat_setup::PL_assign_dictionary() {

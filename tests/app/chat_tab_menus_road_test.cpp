@@ -26,6 +26,7 @@
 #include "model/chat_room_lists.h"
 #include "model/chat_room_setup.h"
 #include "model/list_rows.h"
+#include "room/chat_setup_form.h"
 #include "views/chat_tab.h"
 
 namespace {
@@ -195,6 +196,7 @@ TEST_F(ChatTabMenusRoad, TheRoomMenuPinsTheRoomInFrontOfItsPinList) {
     EXPECT_EQ(tab->PM_chat_pin->text(), dictionary_text(8000462));
     EXPECT_TRUE(tab->PM_chat_auto_trans->isVisible());
     EXPECT_FALSE(tab->PM_chat_vote->isVisible()) << "no vote page configured";
+    EXPECT_TRUE(tab->PM_chat_configure->isVisible());
     grab_with("chat-tab-room-menu", menu);
     choose(menu, tab->PM_chat_pin);
     QStringList packets;
@@ -209,6 +211,20 @@ TEST_F(ChatTabMenusRoad, TheRoomMenuPinsTheRoomInFrontOfItsPinList) {
         },
         10000))
         << packets.join('\n').toStdString();
+
+    // The settings item opens the room's settings window.
+    QTest::mouseClick(more, Qt::LeftButton, {}, more->rect().center());
+    ASSERT_TRUE(run_until([&] { return menu->isVisible(); }, 3000));
+    choose(menu, tab->PM_chat_configure);
+    TFM_chat_setup* setup = nullptr;
+    ASSERT_TRUE(run_until(
+        [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if ((setup = qobject_cast<TFM_chat_setup*>(top)) && top->isVisible()) return true;
+            return false;
+        },
+        5000));
+    setup->close();
 }
 
 TEST_F(ChatTabMenusRoad, ALineRegisteredAsTheNoticeShowsInTheBarAndStaysFoldedAway) {
