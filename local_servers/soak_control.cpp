@@ -13,7 +13,21 @@
 #include "peers/ns_peer.h"
 #include "soak_lines.h"
 
-namespace {}  // namespace
+namespace {
+
+// The packets of the listed commands ("<n>" texts) the NS received, oldest first, picked under
+// the peer's lock so that only those are copied.
+std::vector<TPeerPacket> received_of(TNsPeer& ns, const QStringList& commands) {
+    std::vector<TPeerPacket> out;
+    ns.wait_for(0, [&](const std::vector<TPeerPacket>& packets) {
+        for (const TPeerPacket& p : packets)
+            if (commands.contains(QString::number(p.command))) out.push_back(p);
+        return true;
+    });
+    return out;
+}
+
+}  // namespace
 
 TSoakControl::TSoakControl(TNsPeer& ns, TFetchPeer& fetch, TDemoBot* bot)
     : ns_(ns), fetch_(fetch), bot_(bot) {
@@ -80,15 +94,11 @@ void TSoakControl::run(const QString& command) {
         soak_say(QStringLiteral("ok presence %1").arg(presence_changes_));
     } else if (verb == u"seen" && w.size() == 2) {
         // The NS packets of the listed commands the clients sent, in the order they came.
-        const QStringList wanted = w[1].split(u',');
-        int n = 0;
-        for (const TPeerPacket& p : ns_.received())
-            if (wanted.contains(QString::number(p.command))) {
-                soak_say("seen " + QString::number(p.command) + u'\t' +
-                         soak_escaped(QString::fromUtf8(p.body).replace(QChar(0), u' ')));
-                ++n;
-            }
-        soak_say(QStringLiteral("ok seen %1").arg(n));
+        const std::vector<TPeerPacket> seen = received_of(ns_, w[1].split(u','));
+        for (const TPeerPacket& p : seen)
+            soak_say("seen " + QString::number(p.command) + u'\t' +
+                     soak_escaped(QString::fromUtf8(p.body).replace(QChar(0), u' ')));
+        soak_say(QStringLiteral("ok seen %1").arg(seen.size()));
     } else if (verb == u"lines") {
         const std::vector<QStringList> rows = fetch_.rows(
             QStringLiteral("SELECT room_key, line_key, chat_send_id, unread_count, chat_contents"
@@ -101,15 +111,13 @@ void TSoakControl::run(const QString& command) {
     } else if (verb == u"packets" && w.size() == 2) {
         // The readable text of every packet of the command the NS received (bytes that are no
         // text dropped), oldest first.
-        int n = 0;
-        for (const TPeerPacket& p : ns_.received()) {
-            if (p.command != w[1].toInt()) continue;
+        const std::vector<TPeerPacket> packets = received_of(ns_, {w[1]});
+        for (const TPeerPacket& p : packets) {
             QByteArray text = p.body;
             text.replace('\0', ' ');
             soak_say("packet " + soak_escaped(QString::fromUtf8(text).simplified()));
-            ++n;
         }
-        soak_say(QStringLiteral("ok packets %1").arg(n));
+        soak_say(QStringLiteral("ok packets %1").arg(packets.size()));
     } else if (verb == u"alerts" && w.size() == 2) {
         const std::vector<QStringList> rows =
             fetch_.rows(QStringLiteral("SELECT alert_key, alert_read_date FROM link_alerts WHERE"
@@ -118,14 +126,9 @@ void TSoakControl::run(const QString& command) {
         for (const QStringList& r : rows) soak_say("alert " + r.value(0) + u'\t' + r.value(1));
         soak_say(QStringLiteral("ok alerts %1").arg(rows.size()));
     } else if (verb == u"json" && w.size() == 2) {
-        const std::int32_t wanted = w[1].toInt();
-        QStringList bodies;
-        ns_.wait_for(0, [&](const std::vector<TPeerPacket>& packets) {
-            for (const TPeerPacket& p : packets)
-                if (p.command == wanted) bodies << QString::fromUtf8(p.body).trimmed();
-            return true;
-        });
-        for (const QString& b : bodies) soak_say("json " + soak_escaped(b));
+        const std::vector<TPeerPacket> bodies = received_of(ns_, {w[1]});
+        for (const TPeerPacket& p : bodies)
+            soak_say("json " + soak_escaped(QString::fromUtf8(p.body).trimmed()));
         soak_say(QStringLiteral("ok json %1").arg(bodies.size()));
     } else if (verb == u"push" && w.size() >= 4) {
         const QByteArray body = command.section(u' ', 3).toUtf8();
