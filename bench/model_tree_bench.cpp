@@ -12,6 +12,10 @@
 //     others use it ("ms_per_search_indexed", "ms_max_indexed"). "ms_after_rename": the
 //     keystroke after one user was renamed (the index finds whose texts changed);
 //     "ms_broad_key": a one-letter keystroke ("ㄱ", a quarter of the users) once indexed.
+//     "ms_index_made": the index made ahead after the tree was built, as the client does at
+//     the first idle moment ("ms_first_search" is the first keystroke after it);
+//     "ms_after_move": the keystroke after one user moved to another group (the flat list is
+//     made again, the users' texts are kept).
 //   BM_search_per_keystroke_treeview: the same into the node model of the tree control, bound
 //     as the buddy list binds it (the rows the user sees).
 #include <benchmark/benchmark.h>
@@ -174,8 +178,11 @@ void run_keystrokes(benchmark::State& state, TNY_buddy_tree_view& view,
     for (const auto& n : root.snapshot())
         if (n.data) users.push_back(n.data);
     double tree_time = 0, linear_time = 0, first = 0, indexed = 0, max_indexed = 0, renamed = 0;
-    double broad = 0;
+    double broad = 0, moved = 0;
     int searches = 0, renames = 0, broads = 0;
+    auto t0 = std::chrono::steady_clock::now();
+    root.prepare_search_index();
+    const double index_made = seconds_since(t0);
     const auto search = [&](const QString& find) {
         const auto t = std::chrono::steady_clock::now();
         root.make_user_buddy_treeview(&view, find, false, false, false, false, false, nullptr,
@@ -212,6 +219,14 @@ void run_keystrokes(benchmark::State& state, TNY_buddy_tree_view& view,
         ++renames;
         state.ResumeTiming();
         renamed += search(keystrokes().front());
+        state.PauseTiming();
+        TNY_contacts_node* mover =
+            root.find_user_id(QStringLiteral("u%1").arg((renames * 104723) % user_count));
+        TNY_contacts_node* target =
+            root.find_code(QStringLiteral("G%1").arg(1 + (renames * 31) % kGroups));
+        if (mover && target && mover->Fparent != target) (void)mover->MoveTo(target, true);
+        state.ResumeTiming();
+        moved += search(keystrokes().front());
     }
     clear();
     state.counters["ms_per_search"] = 1000.0 * tree_time / searches;
@@ -220,6 +235,8 @@ void run_keystrokes(benchmark::State& state, TNY_buddy_tree_view& view,
     state.counters["ms_max_indexed"] = 1000.0 * max_indexed;
     state.counters["ms_broad_key"] = broads ? 1000.0 * broad / broads : 0;
     state.counters["ms_after_rename"] = 1000.0 * renamed / renames;
+    state.counters["ms_after_move"] = 1000.0 * moved / renames;
+    state.counters["ms_index_made"] = 1000.0 * index_made;
     state.counters["ms_per_linear_scan"] = 1000.0 * linear_time / searches;
     state.counters["ratio_linear"] = tree_time / linear_time;
     root.ClearAll();
@@ -281,8 +298,8 @@ int main(int argc, char** argv) {
     for (const char* bench : {"BM_search_per_keystroke", "BM_search_per_keystroke_treeview"}) {
         const auto& small = reporter.counters[std::string(bench) + "/users:12500"];
         const auto& large = reporter.counters[std::string(bench) + "/users:100000"];
-        for (const char* c :
-             {"ms_first_search", "ms_per_search_indexed", "ms_max_indexed", "ms_after_rename"}) {
+        for (const char* c : {"ms_first_search", "ms_per_search_indexed", "ms_max_indexed",
+                              "ms_after_rename", "ms_after_move"}) {
             const auto a = small.find(c), b = large.find(c);
             if (a == small.end() || b == large.end() || a->second <= 0) continue;
             // Per user: the large count has eight times the users.

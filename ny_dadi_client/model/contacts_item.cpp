@@ -11,6 +11,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <atomic>
 #include <limits>
 
 #include "config/dadi_config.h"
@@ -501,8 +502,17 @@ bool register_contacts_item(TNY_contacts_item* item, bool search, TNY_calculate_
     return present;
 }
 
+namespace {
+std::atomic<std::uint64_t> entries_generation{0};
+}
+
+std::uint64_t contacts_entries_generation() {
+    return entries_generation.load();
+}
+
 void free_all_contacts_items() {
     TNY_registry_lock lock;
+    entries_generation.fetch_add(1);
     const QList<TNY_contacts_item*> items = lock.map().values();
     lock.map().clear();
     registry_index().clear();

@@ -388,6 +388,8 @@ void reindex_contacts_item(TNY_contacts_item* item);
 // Frees every entry and empties the registry, under its lock. Only after every thread that
 // uses entries has stopped.
 void free_all_contacts_items();
+// Moves each time free_all_contacts_items ran: a later entry may lie where a freed one did.
+[[nodiscard]] std::uint64_t contacts_entries_generation();
 void refresh_all_user_enabled_flags();
 void clear_all_users_treenode(const void* tree_view);
 

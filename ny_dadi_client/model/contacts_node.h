@@ -194,6 +194,13 @@ public:
     // ---- projection into a tree view (contacts_node_view.cpp; main thread)
     // True when the group row's model node is one of the pseudo rows.
     [[nodiscard]] static bool is_no_expand_user_buddy(const TNY_contacts_node* row_node);
+    // Brings the search index up to date now (made when missing), so that the next search
+    // keystroke only matches; for idle moments after the tree was built or changed.
+    void prepare_search_index();
+    // The search index, when a search made it (for tests).
+    [[nodiscard]] const TNY_contacts_search_index* search_index() const {
+        return search_index_.get();
+    }
     void make_user_buddy_treeview(TNY_buddy_tree_view* view, const QString& find_data, bool expand,
                                   bool first, bool is_draw_user_buddy, bool copy_mode,
                                   bool only_group, void* user_treeview, bool only_chat_group,

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/personal_filter.h"
+#include "model/contacts_item.h"
 #include "model/contacts_node.h"
 
 namespace {
@@ -62,30 +63,95 @@ bool TNY_contacts_search_index::sync_tree(const TNY_contacts_node& root) {
     const std::uint64_t now = contacts_tree_revision();
     if (built_ && now == revision_) return plain_;
     ++rebuilds_;
+    std::vector<User> old_users;
+    std::vector<std::array<QString, f_count>> old_held;
+    std::vector<std::pair<std::uintptr_t, std::int32_t>> old_by_address;
+    // Texts of freed entries are never taken over: a new entry may have the old address.
+    if (keys_made_ && entries_generation_ != contacts_entries_generation()) {
+        keys_made_ = false;
+        text_.clear();
+        dead_ = 0;
+    }
+    if (keys_made_) {
+        old_users.swap(users_);
+        old_held.swap(held_);
+        old_by_address.swap(by_address_);
+    }
     items_.clear();
     users_.clear();
     held_.clear();
-    text_.clear();
-    dead_ = 0;
+    by_address_.clear();
+    unkeyed_.clear();
+    rekeyed_users.clear();
     plain_ = true;
-    keys_made_ = false;
     add_children(root, -1, 1);
     held_.resize(users_.size());
-    by_address_.clear();
     by_address_.reserve(users_.size());
     for (size_t i = 0; i < users_.size(); ++i)
         by_address_.emplace_back(std::uintptr_t(users_[i].entry), std::int32_t(i));
     std::sort(by_address_.begin(), by_address_.end());
+    if (keys_made_) keep_keys(old_users, old_held, old_by_address);
     revision_ = now;
     built_ = true;
     return plain_;
+}
+
+void TNY_contacts_search_index::keep_keys(
+    std::vector<User>& old_users, std::vector<std::array<QString, f_count>>& old_held,
+    const std::vector<std::pair<std::uintptr_t, std::int32_t>>& old_by_address) {
+    // Both address lists are sorted: one merge pairs each new user with an old one of the
+    // same entry. The texts held are those of the last sync_keys; the changes logged since
+    // are applied by the next one, as for users that stayed.
+    qsizetype live = 0;
+    size_t j = 0;
+    for (size_t k = 0; k < by_address_.size();) {
+        const std::uintptr_t entry = by_address_[k].first;
+        while (j < old_by_address.size() && old_by_address[j].first < entry) ++j;
+        const bool known = j < old_by_address.size() && old_by_address[j].first == entry;
+        const std::int32_t from = known ? old_by_address[j].second : -1;
+        bool moved = false;
+        for (; k < by_address_.size() && by_address_[k].first == entry; ++k) {
+            const auto i = size_t(by_address_[k].second);
+            if (!known) {
+                unkeyed_.push_back(std::int32_t(i));
+                continue;
+            }
+            User& u = users_[i];
+            const User& o = old_users[size_t(from)];
+            u.name = o.name;
+            u.name_len = o.name_len;
+            u.key = o.key;
+            u.common = o.common;
+            u.end = o.end;
+            // One entry can stand for several users: the first takes the texts, the others
+            // share them.
+            if (!moved) {
+                held_[i] = std::move(old_held[size_t(from)]);
+                moved = true;
+                live += u.end - u.name;
+                old_users[size_t(from)].item = std::int32_t(i);
+            } else {
+                held_[i] = held_[size_t(old_users[size_t(from)].item)];
+            }
+        }
+    }
+    dead_ = std::max<qsizetype>(0, text_.size() - live);
 }
 
 void TNY_contacts_search_index::sync_keys() {
     // Read before the texts are: a change made meanwhile moves it again.
     const std::uint64_t now = contacts_fields_revision();
     const std::uint64_t since = fields_revision_;
-    rekeyed_users.clear();
+    if (!unkeyed_.empty()) {
+        // Users new to the list since the texts were made: theirs are made from the entries
+        // as they are now, so the changes logged since touch them no more.
+        for (const std::int32_t i : unkeyed_) {
+            for (int f = 0; f < f_count; ++f)
+                held_[size_t(i)][size_t(f)] = field_of(*users_[size_t(i)].entry, f);
+            make_key(size_t(i));
+        }
+        unkeyed_.clear();
+    }
     if (keys_made_ && now == since) return;
     fields_revision_ = now;
     if (!keys_made_) {
@@ -98,6 +164,7 @@ void TNY_contacts_search_index::sync_keys() {
             make_key(i);
         }
         keys_made_ = true;
+        entries_generation_ = contacts_entries_generation();
         return;
     }
     std::vector<std::int32_t> changed;
@@ -204,6 +271,7 @@ void TNY_contacts_search_index::make_key(size_t user) {
         text_ += QChar(kSeparator);
     }
     u.end = std::int32_t(text_.size());
+    ++keys_made_count_;
 }
 
 bool TNY_contacts_search_index::matches(const User& u, const QString& find, const QString& upper,

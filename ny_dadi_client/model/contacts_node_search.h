@@ -5,10 +5,11 @@
 // groups above them; clearing a view walks the flat list instead of the tree.
 //
 // Keeping it current: the list is made again when contacts_tree_revision() moved (a child
-// list of some node changed). When contacts_fields_revision() moved (some entry's searched
-// text was written), the users whose texts changed are found: those of the entries holding
-// the texts that the change log names (contacts_fields_changed), or after more changes than
-// the log keeps, all users in one pass. A user's texts are made again when one of its
+// list of some node changed); the users it held before keep their texts (found by entry), so
+// only users new to the list get texts made, on the next sync_keys. When contacts_fields_revision()
+// moved (some entry's searched text was written), the users whose texts changed are found: those of
+// the entries holding the texts that the change log names (contacts_fields_changed), or after more
+// changes than the log keeps, all users in one pass. A user's texts are made again when one of its
 // entry's fields no longer shares its text with the copy the index holds. The index holds a
 // reference to every field text, so any write to a field (which copies a shared text first) gives
 // the field a new text, and a freed text can never be taken for the held one. A keystroke with
@@ -70,9 +71,11 @@ public:
     void sync_keys();
     [[nodiscard]] const std::vector<Item>& items() const { return items_; }
     [[nodiscard]] const std::vector<User>& users() const { return users_; }
-    // Counts of list builds and of users whose texts were made again, for tests.
+    // Counts of list builds, of users whose texts were made again, and of texts made, for
+    // tests.
     [[nodiscard]] int rebuilds() const { return rebuilds_; }
     [[nodiscard]] int rekeyed() const { return rekeyed_; }
+    [[nodiscard]] int keys_made() const { return keys_made_count_; }
 
     // True when the user matches find (upper: find in upper case): the initial consonants or
     // syllables of the name's first characters, or upper inside one of the fields searched
@@ -91,7 +94,8 @@ public:
     std::vector<std::int32_t> merged;       // the next made, while rows are kept
     std::vector<TNY_tree_row*> last_child;  // per parent item + 1, while rows are kept
 
-    // The users whose texts the last sync_keys made again.
+    // The users whose texts were made again since the last search build (which empties it):
+    // their rows cannot be kept.
     std::vector<std::int32_t> rekeyed_users;
 
     // The rows a search build left in a view, so that the next keystroke can keep them: valid
@@ -109,6 +113,11 @@ public:
 
 private:
     void add_children(const TNY_contacts_node& node, std::int32_t parent, std::int32_t depth);
+    // After a new list: the texts of the users the old list held move over; the others wait
+    // in unkeyed_ for sync_keys (entry fields are read under the registry lock only).
+    void keep_keys(std::vector<User>& old_users,
+                   std::vector<std::array<QString, f_count>>& old_held,
+                   const std::vector<std::pair<std::uintptr_t, std::int32_t>>& old_by_address);
     void make_key(size_t user);
     // Makes the user's texts again when one of its entry's fields changed.
     void rekey_if_changed(size_t user);
@@ -122,6 +131,9 @@ private:
     bool keys_made_ = false;
     int rebuilds_ = 0;
     int rekeyed_ = 0;
+    int keys_made_count_ = 0;
+    std::uint64_t entries_generation_ = 0;  // of the entries the texts were made from
+    std::vector<std::int32_t> unkeyed_;     // users of a new list without texts yet
     std::vector<Item> items_;
     std::vector<User> users_;
     std::vector<std::array<QString, f_count>> held_;                   // per user

@@ -115,6 +115,14 @@ void TNY_contacts_node::copy_user_buddy_treeview_active(TNY_buddy_tree_view* vie
                                     only_group, user_treeview, true, true, false, true);
 }
 
+void TNY_contacts_node::prepare_search_index() {
+    if (count() == 0 || FPaintTreeview) return;
+    if (!search_index_) search_index_.reset(new TNY_contacts_search_index);
+    if (!search_index_->sync_tree(*this)) return;
+    TNY_registry_lock lock;  // entry fields are written by the presence worker
+    search_index_->sync_keys();
+}
+
 void TNY_contacts_node::make_view(ViewKind kind, TNY_buddy_tree_view* view,
                                   const QString& find_data, bool expand, bool first,
                                   bool is_draw_user_buddy, bool copy_mode, bool only_group,
@@ -162,7 +170,10 @@ void TNY_contacts_node::make_view(ViewKind kind, TNY_buddy_tree_view* view,
             find_users(b, use_other_group);
         }
         const bool kept = may_keep && keep_found_rows(b, options);
-        if (search_index_ && !kept) search_index_->built.view = nullptr;
+        if (search_index_) {
+            search_index_->rekeyed_users.clear();
+            if (!kept) search_index_->built.view = nullptr;
+        }
         if (clears && !kept) {
             if (flat)
                 clear_view_rows_flat();

@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QMetaObject>
 #include <QThread>
+#include <QTimer>
 #include <condition_variable>
 #include <mutex>
 
@@ -213,6 +214,10 @@ void TNY_buddy_tree::PL_task_finish_make_user_buddy_tree(bool first_fill, bool f
     PL_make_user_buddy_treeview(ctx_.buddy_view, calls.find_text ? calls.find_text() : QString(),
                                 first_fill, false);
     PL_auto_expand_buddy_group();
+    // The search index is made once the new tree has been painted, not on the first keystroke.
+    QTimer::singleShot(50, &context_, [] {
+        if (TNY_contacts_node* root = self_tree_user_node) root->prepare_search_index();
+    });
     if (calls.refresh_birthday_group) calls.refresh_birthday_group();
     if (calls.add_spacer_row) calls.add_spacer_row();
     ctx_.wait_animation(ctx_.buddy_view, false);

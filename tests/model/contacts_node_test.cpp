@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "model/buddy_treeview.h"
+#include "model/contacts_node_search.h"
 #include "model/friends.h"
 #include "model/model_fixture.h"
 #include "model/ps_tree.h"
@@ -238,6 +239,24 @@ protected:
         root.make_user_buddy_treeview(&view, find, false, false, false, false, only_group, nullptr,
                                       only_chat, false, false, false);
     }
+    // The rows of a search: user ids and group codes, or the users' ids with their texts.
+    QStringList search_rows(const QString& find, bool user_texts) {
+        build(find);
+        QStringList out;
+        view.for_each([&](const TNY_ps_tree_node* n) {
+            if (n->User) out << n->User->user_id + (user_texts ? ":" + n->Text : QString());
+            if (n->Model && !user_texts) out << QStringLiteral("G:") + n->Model->Fcode;
+        });
+        return out;
+    }
+    // sales: kim 김철수, lee 이영희; dev: park 박민수. Returns kim's node.
+    TNY_contacts_node* sales_and_dev() {
+        TNY_contacts_node* sales = group(&root, "sales");
+        TNY_contacts_node* kim = user(sales, "kim", 1, QStringLiteral("김철수"));
+        user(sales, "lee", 1, QStringLiteral("이영희"));
+        user(group(&root, "dev"), "park", 1, QStringLiteral("박민수"));
+        return kim;
+    }
     QStringList row_texts() const {
         QStringList out;
         view.for_each([&](const TNY_ps_tree_node* n) {
@@ -332,20 +351,9 @@ TEST_F(TreeView, FiltersOfChatPickersAndCopies) {
 // The search keeps an index of the tree and of the users' texts between keystrokes; each
 // change below must be seen by the next search.
 TEST_F(TreeView, SearchSeesEveryChangeOfTheTreeAndOfTheEntries) {
-    TNY_contacts_node* sales = group(&root, "sales");
-    TNY_contacts_node* kim = user(sales, "kim", 1, QStringLiteral("김철수"));
-    user(sales, "lee", 1, QStringLiteral("이영희"));
-    TNY_contacts_node* dev = group(&root, "dev");
-    user(dev, "park", 1, QStringLiteral("박민수"));
-    const auto found = [&](const QString& find) {
-        build(find);
-        QStringList out;
-        view.for_each([&](const TNY_ps_tree_node* n) {
-            if (n->User) out << n->User->user_id;
-            if (n->Model) out << QStringLiteral("G:") + n->Model->Fcode;
-        });
-        return out;
-    };
+    TNY_contacts_node* kim = sales_and_dev();
+    TNY_contacts_node* dev = root.find_code("dev");
+    const auto found = [&](const QString& find) { return search_rows(find, false); };
     EXPECT_EQ(found(QStringLiteral("ㄱ")), QStringList({"G:sales", "kim"}));
 
     // A renamed entry: its old initials no longer match, its new ones do.
@@ -532,6 +540,56 @@ TEST(SearchText, EveryChangeMovesTheRevision) {
     t.clear();
     EXPECT_TRUE(moved());
     EXPECT_EQ(contacts_fields_changed(last), &t);  // the log names the text
+}
+
+// A change of the tree makes the flat list again but keeps the texts of the users it held:
+// only new users get texts, and changes logged meanwhile are still seen.
+TEST_F(TreeView, ATreeChangeKeepsTheTextsOfUsersAlreadyIndexed) {
+    TNY_contacts_node* kim = sales_and_dev();
+    TNY_contacts_node* sales = root.find_code("sales");
+    TNY_contacts_node* dev = root.find_code("dev");
+    const auto found = [&](const QString& find) { return search_rows(find, true); };
+    // Made ahead, the first keystroke makes no text.
+    root.prepare_search_index();
+    const TNY_contacts_search_index* index = root.search_index();
+    ASSERT_NE(index, nullptr);
+    EXPECT_EQ(index->keys_made(), 3);
+    EXPECT_EQ(found(QStringLiteral("ㄱ")), QStringList({"kim:김철수"}));
+    EXPECT_EQ(index->keys_made(), 3);
+
+    // A rename with no search after it, then tree changes: a user added in a new group and
+    // one moved. The list is made again; one new text for the new user, one for the rename.
+    const int rebuilds = index->rebuilds();
+    find_contacts_item_of_id("kim")->user_name = QStringLiteral("박철수");
+    TNY_contacts_node* late = group(&root, "late");
+    user(late, "pyo", 1, QStringLiteral("표진호"));
+    ASSERT_TRUE(kim->MoveTo(dev, true));
+    EXPECT_EQ(found(QStringLiteral("ㅂ")), QStringList({"park:박민수", "kim:박철수"}));
+    EXPECT_EQ(index->rebuilds(), rebuilds + 1);
+    EXPECT_EQ(index->keys_made(), 5);
+    EXPECT_EQ(found(QStringLiteral("ㄱ")), QStringList());
+    EXPECT_EQ(found(QStringLiteral("ㅍ")), QStringList({"pyo:표진호"}));
+
+    // A user in two groups shares its texts; removing one copy keeps the other found.
+    TNY_contacts_node::add_grop_node("lee", {}, buddy_save, late, 1, 0,
+                                     find_contacts_item_of_id("lee"), false, false, false, {}, 0,
+                                     {});
+    EXPECT_EQ(found(QStringLiteral("ㅇ")), QStringList({"lee:이영희", "lee:이영희"}));
+    sales->delete_of_user_id("lee");
+    find_contacts_item_of_id("lee")->user_name = QStringLiteral("오영희");
+    EXPECT_EQ(found(QStringLiteral("ㅇ")), QStringList({"lee:오영희"}));
+    EXPECT_EQ(index->keys_made(), 6);
+
+    // Entries freed and made again may lie where the old ones did: no old text is taken.
+    build({});
+    view.Clear();
+    root.ClearAll();
+    free_all_contacts_items();
+    TNY_contacts_node* again = group(&root, "again");
+    for (int i = 0; i < 4; ++i)
+        user(again, QStringLiteral("u%1").arg(i), 1, QStringLiteral("최%1").arg(i));
+    EXPECT_EQ(found(QStringLiteral("ㅂ")), QStringList());
+    EXPECT_EQ(found(QStringLiteral("ㅊ")).size(), 4);
 }
 
 // Renames found through the change log, and after more changes than it keeps; a user shown
