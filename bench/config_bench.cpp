@@ -1,5 +1,5 @@
 // Settings file costs: loading a full nyx_config.ini (every key of the catalogue) into the
-// settings object and 100 single-key updates, against Qt's QSettings reading the same file.
+// settings object and 100 single-key updates, against Qt's QSettings on the same file.
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -14,6 +14,9 @@
 #include "ratio_reporter.h"
 
 namespace {
+
+constexpr int kRuns = 9;    // of each side
+constexpr int kLoads = 20;  // per run: one load is under a millisecond
 
 // A file holding every key once, with plausible values of each form.
 QString write_full_file(const QTemporaryDir& dir) {
@@ -44,65 +47,61 @@ QString write_full_file(const QTemporaryDir& dir) {
     return path;
 }
 
-void BM_LoadFromFile(benchmark::State& state) {
+// Each run on both sides with the same file, nine of each side in random order; "ratio" is
+// the median of ours over Qt's (the aim: at most 1.0).
+void BM_LoadVsQSettings(benchmark::State& state) {
     QTemporaryDir dir;
     const QString path = write_full_file(dir);
-    for (auto _ : state) {
-        TNY_dadi_config c(path);
-        c.LoadFromFile(QStringLiteral("u01"));
-        benchmark::DoNotOptimize(c.Env_font_size);
-    }
+    TSideTimes sides;
+    for (auto _ : state)
+        sides = alternate_sides(
+            kRuns,
+            [&] {
+                for (int r = 0; r < kLoads; ++r) {
+                    TNY_dadi_config c(path);
+                    c.LoadFromFile(QStringLiteral("u01"));
+                    benchmark::DoNotOptimize(c.Env_font_size);
+                }
+            },
+            [&] {
+                for (int r = 0; r < kLoads; ++r) {
+                    QSettings qs(path, QSettings::IniFormat);
+                    int n = 0;
+                    for (const QString& key : qs.allKeys()) n += qs.value(key).toString().size();
+                    benchmark::DoNotOptimize(n);
+                }
+            });
+    state.counters["ms_per_load"] = 1000.0 * median_of(sides.ours) / kLoads;
+    state.counters["ratio"] = sides.ratio();
 }
-BENCHMARK(BM_LoadFromFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadVsQSettings)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_QSettingsReadAll(benchmark::State& state) {
+// 100 single-key updates, each saved, against QSettings opening, setting and syncing.
+void BM_UpdatesVsQSettings(benchmark::State& state) {
     QTemporaryDir dir;
     const QString path = write_full_file(dir);
-    for (auto _ : state) {
-        QSettings s(path, QSettings::IniFormat);
-        int n = 0;
-        for (const QString& key : s.allKeys()) n += s.value(key).toString().size();
-        benchmark::DoNotOptimize(n);
-    }
-}
-BENCHMARK(BM_QSettingsReadAll)->Unit(benchmark::kMillisecond);
-
-void BM_HundredUpdates(benchmark::State& state) {
-    QTemporaryDir dir;
-    const QString path = write_full_file(dir);
+    const QString qt_path = dir.filePath(QStringLiteral("qt.ini"));
+    QFile::copy(path, qt_path);
     const TNY_dadi_config c(path);
-    for (auto _ : state) {
-        for (int i = 0; i < 100; ++i)
-            c.UpdateInteger(QStringLiteral("person"), QStringLiteral("empty"), i % 11 + 1);
-    }
+    TSideTimes sides;
+    for (auto _ : state)
+        sides = alternate_sides(
+            kRuns,
+            [&] {
+                for (int i = 0; i < 100; ++i)
+                    c.UpdateInteger(QStringLiteral("person"), QStringLiteral("empty"), i % 11 + 1);
+            },
+            [&] {
+                for (int i = 0; i < 100; ++i) {
+                    QSettings qs(qt_path, QSettings::IniFormat);
+                    qs.setValue(QStringLiteral("person/empty"), i % 11 + 1);
+                    qs.sync();
+                }
+            });
+    state.counters["ratio"] = sides.ratio();
 }
-BENCHMARK(BM_HundredUpdates)->Unit(benchmark::kMillisecond);
-
-void BM_QSettingsHundredUpdates(benchmark::State& state) {
-    QTemporaryDir dir;
-    const QString path = write_full_file(dir);
-    for (auto _ : state) {
-        for (int i = 0; i < 100; ++i) {
-            QSettings s(path, QSettings::IniFormat);
-            s.setValue(QStringLiteral("person/empty"), i % 11 + 1);
-            s.sync();
-        }
-    }
-}
-BENCHMARK(BM_QSettingsHundredUpdates)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UpdatesVsQSettings)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ratio = [&](const char* ours, const char* base) {
-        const double a = reporter.times[ours], b = reporter.times[base];
-        if (a > 0 && b > 0) std::printf("%s / %s = %.2f\n", ours, base, a / b);
-    };
-    ratio("BM_LoadFromFile", "BM_QSettingsReadAll");
-    ratio("BM_HundredUpdates", "BM_QSettingsHundredUpdates");
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();

@@ -14,6 +14,7 @@
 
 #include "core/cipher_hash.h"
 #include "core/cipher_primitives.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -53,11 +54,6 @@ QByteArray evp_rc4(const QByteArray& key, QByteArrayView in) {
     return out;
 }
 
-double median_of(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 // Both sides make and fill a new buffer of the same bytes; the runs alternate in random order
 // (nine of each side) so that a load that comes and goes falls on both, and the ratio is of
 // the medians. Sizes: a packet, a file block and a whole 100 MB buffer.
@@ -73,26 +69,18 @@ void BM_Rc4VsEvp(benchmark::State& state) {
         state.SkipWithError("RC4 differs from OpenSSL");
     // Small inputs repeat inside one timing so that the clock's own cost does not count.
     const int reps = int(std::max<qsizetype>(1, (8LL << 20) / data.size()));
-    std::mt19937 order(42);
-    std::vector<double> ours, base;
-    for (auto _ : state) {
-        for (int run = 0; run < 9; ++run) {
-            const bool ours_first = order() & 1;
-            for (int side = 0; side < 2; ++side) {
-                if ((side == 0) == ours_first)
-                    ours.push_back(seconds_of([&] {
-                        for (int r = 0; r < reps; ++r)
-                            benchmark::DoNotOptimize(rc4_crypt(data, key));
-                    }));
-                else
-                    base.push_back(seconds_of([&] {
-                        for (int r = 0; r < reps; ++r) benchmark::DoNotOptimize(evp_rc4(key, data));
-                    }));
-            }
-        }
-    }
+    TSideTimes sides;
+    for (auto _ : state)
+        sides = alternate_sides(
+            9,
+            [&] {
+                for (int r = 0; r < reps; ++r) benchmark::DoNotOptimize(rc4_crypt(data, key));
+            },
+            [&] {
+                for (int r = 0; r < reps; ++r) benchmark::DoNotOptimize(evp_rc4(key, data));
+            });
     state.SetBytesProcessed(state.iterations() * 9 * reps * data.size());
-    state.counters["ratio"] = median_of(ours) / median_of(base);
+    state.counters["ratio"] = sides.ratio();
 }
 BENCHMARK(BM_Rc4VsEvp)
     ->Arg(1024)

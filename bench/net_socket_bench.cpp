@@ -1,7 +1,8 @@
 // The socket helpers over loopback against a plain blocking socket loop talking to the same
 // peer in the same run: round trips of a small request/reply, and 100 MB bulk transfers each
-// way through write_buffer and read_buffer. The counter "ratio" is our time divided by the
-// baseline's (1.0 = as fast; the aim is at most 1.1).
+// way through write_buffer and read_buffer. Both sides run nine times, alternating in random
+// order; the counter "ratio" is the median of our times over the baseline's (1.0 = as fast;
+// the aim is at most 1.05 for bulk reads, 1.1 for the rest).
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
@@ -16,20 +17,16 @@
 #include "net/net_packet.h"
 #include "net/network_component.h"
 #include "peers/peer_server.h"
+#include "ratio_reporter.h"
 
 namespace {
 
 constexpr qint64 kBulkBytes = 100LL * 1024 * 1024;
 constexpr int kChunk = 1024 * 1024;
 constexpr int kRoundTrips = 5000;
+constexpr int kRuns = 9;             // of each side
 constexpr std::int32_t kSendMe = 1;  // body: 8-byte count; the peer sends that many bytes
 constexpr std::int32_t kTakeIt = 2;  // body: 8-byte count; the peer reads them, then acks
-
-double seconds_of(const std::function<void()>& run) {
-    const auto start = std::chrono::steady_clock::now();
-    run();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 // Echoes small packets; serves and swallows bulk transfers.
 void bulk_peer(TPeerConnection& c) {
@@ -110,61 +107,58 @@ void BM_RoundTripVsPlainSocket(benchmark::State& state) {
     const QByteArray req = request(4006, QByteArray(16, 'r'));
     char reply[24];
     Ours ours(peer.port());
-    double ours_s = 0;
-    for (auto _ : state) {
-        ours_s += seconds_of([&] {
-            for (int i = 0; i < kRoundTrips; ++i) {
-                if (!write_buffer(&ours.client, req.constData(), req.size(), {}) ||
-                    !read_buffer(&ours.client, reply, sizeof reply, {}, 10000))
-                    state.SkipWithError("exchange failed");
-            }
-        });
-    }
     const int s = plain_connect(peer.port());
-    double base_s = 0;
-    for (int it = 0; it < int(state.iterations()); ++it) {
-        base_s += seconds_of([&] {
-            for (int i = 0; i < kRoundTrips; ++i) {
-                if (!plain_send(s, req.constData(), req.size()) ||
-                    !plain_recv(s, reply, sizeof reply))
-                    state.SkipWithError("plain exchange failed");
-            }
-        });
-    }
+    TSideTimes sides;
+    for (auto _ : state)
+        sides = alternate_sides(
+            kRuns,
+            [&] {
+                for (int i = 0; i < kRoundTrips; ++i) {
+                    if (!write_buffer(&ours.client, req.constData(), req.size(), {}) ||
+                        !read_buffer(&ours.client, reply, sizeof reply, {}, 10000))
+                        state.SkipWithError("exchange failed");
+                }
+            },
+            [&] {
+                for (int i = 0; i < kRoundTrips; ++i) {
+                    if (!plain_send(s, req.constData(), req.size()) ||
+                        !plain_recv(s, reply, sizeof reply))
+                        state.SkipWithError("plain exchange failed");
+                }
+            });
     ::close(s);
-    state.counters["round_trips_per_s"] = kRoundTrips * double(state.iterations()) / ours_s;
-    state.counters["ratio"] = ours_s / base_s;
+    state.counters["round_trips_per_s"] = kRoundTrips / median_of(sides.ours);
+    state.counters["ratio"] = sides.ratio();
 }
-BENCHMARK(BM_RoundTripVsPlainSocket)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RoundTripVsPlainSocket)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_BulkReadVsPlainSocket(benchmark::State& state) {
     TPeerServer peer(bulk_peer);
     const QByteArray req = request(kSendMe, count_body(kBulkBytes));
     QByteArray buffer(kChunk, Qt::Uninitialized);
     Ours ours(peer.port());
-    double ours_s = 0;
-    for (auto _ : state) {
-        ours_s += seconds_of([&] {
-            write_buffer(&ours.client, req.constData(), req.size(), {});
-            for (qint64 done = 0; done < kBulkBytes; done += kChunk)
-                if (!read_buffer(&ours.client, buffer.data(), kChunk, {}, 10000))
-                    state.SkipWithError("read failed");
-        });
-    }
     const int s = plain_connect(peer.port());
-    double base_s = 0;
-    for (int it = 0; it < int(state.iterations()); ++it) {
-        base_s += seconds_of([&] {
-            plain_send(s, req.constData(), req.size());
-            for (qint64 done = 0; done < kBulkBytes; done += kChunk)
-                if (!plain_recv(s, buffer.data(), kChunk)) state.SkipWithError("plain read failed");
-        });
-    }
+    TSideTimes sides;
+    for (auto _ : state)
+        sides = alternate_sides(
+            kRuns,
+            [&] {
+                write_buffer(&ours.client, req.constData(), req.size(), {});
+                for (qint64 done = 0; done < kBulkBytes; done += kChunk)
+                    if (!read_buffer(&ours.client, buffer.data(), kChunk, {}, 10000))
+                        state.SkipWithError("read failed");
+            },
+            [&] {
+                plain_send(s, req.constData(), req.size());
+                for (qint64 done = 0; done < kBulkBytes; done += kChunk)
+                    if (!plain_recv(s, buffer.data(), kChunk))
+                        state.SkipWithError("plain read failed");
+            });
     ::close(s);
-    state.SetBytesProcessed(state.iterations() * kBulkBytes);
-    state.counters["ratio"] = ours_s / base_s;
+    state.SetBytesProcessed(state.iterations() * kRuns * kBulkBytes);
+    state.counters["ratio"] = sides.ratio();
 }
-BENCHMARK(BM_BulkReadVsPlainSocket)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BulkReadVsPlainSocket)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_BulkWriteVsPlainSocket(benchmark::State& state) {
     TPeerServer peer(bulk_peer);
@@ -172,31 +166,29 @@ void BM_BulkWriteVsPlainSocket(benchmark::State& state) {
     const QByteArray chunk(kChunk, 'w');
     char ack[8];
     Ours ours(peer.port());
-    double ours_s = 0;
-    for (auto _ : state) {
-        ours_s += seconds_of([&] {
-            write_buffer(&ours.client, req.constData(), req.size(), {});
-            for (qint64 done = 0; done < kBulkBytes; done += kChunk)
-                if (!write_buffer(&ours.client, chunk.constData(), kChunk, {}))
-                    state.SkipWithError("write failed");
-            read_buffer(&ours.client, ack, 8, {}, 10000);
-        });
-    }
     const int s = plain_connect(peer.port());
-    double base_s = 0;
-    for (int it = 0; it < int(state.iterations()); ++it) {
-        base_s += seconds_of([&] {
-            plain_send(s, req.constData(), req.size());
-            for (qint64 done = 0; done < kBulkBytes; done += kChunk)
-                if (!plain_send(s, chunk.constData(), kChunk))
-                    state.SkipWithError("plain write failed");
-            plain_recv(s, ack, 8);
-        });
-    }
+    TSideTimes sides;
+    for (auto _ : state)
+        sides = alternate_sides(
+            kRuns,
+            [&] {
+                write_buffer(&ours.client, req.constData(), req.size(), {});
+                for (qint64 done = 0; done < kBulkBytes; done += kChunk)
+                    if (!write_buffer(&ours.client, chunk.constData(), kChunk, {}))
+                        state.SkipWithError("write failed");
+                read_buffer(&ours.client, ack, 8, {}, 10000);
+            },
+            [&] {
+                plain_send(s, req.constData(), req.size());
+                for (qint64 done = 0; done < kBulkBytes; done += kChunk)
+                    if (!plain_send(s, chunk.constData(), kChunk))
+                        state.SkipWithError("plain write failed");
+                plain_recv(s, ack, 8);
+            });
     ::close(s);
-    state.SetBytesProcessed(state.iterations() * kBulkBytes);
-    state.counters["ratio"] = ours_s / base_s;
+    state.SetBytesProcessed(state.iterations() * kRuns * kBulkBytes);
+    state.counters["ratio"] = sides.ratio();
 }
-BENCHMARK(BM_BulkWriteVsPlainSocket)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BulkWriteVsPlainSocket)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -4,8 +4,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -74,3 +78,41 @@ private:
     std::vector<char*> args_;
     int count_ = 0;
 };
+
+// The middle value (the upper one of an even count); 0 for none.
+inline double median_of(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Both sides of a ratio timed runs times each, the runs alternating in an order drawn at
+// random, so that a load that comes and goes falls on both; the ratio is of the medians.
+struct TSideTimes {
+    std::vector<double> ours, base;
+    [[nodiscard]] double ratio() const {
+        const double b = median_of(base);
+        return b > 0 ? median_of(ours) / b : 0;
+    }
+};
+
+inline TSideTimes alternate_sides(int runs, const std::function<void()>& ours,
+                                  const std::function<void()>& base, unsigned seed = 42) {
+    const auto seconds_of = [](const std::function<void()>& run) {
+        const auto start = std::chrono::steady_clock::now();
+        run();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    std::mt19937 order(seed);
+    TSideTimes t;
+    for (int run = 0; run < runs; ++run) {
+        const bool ours_first = order() & 1;
+        for (int side = 0; side < 2; ++side) {
+            if ((side == 0) == ours_first)
+                t.ours.push_back(seconds_of(ours));
+            else
+                t.base.push_back(seconds_of(base));
+        }
+    }
+    return t;
+}

@@ -41,13 +41,15 @@ bool parse_profile_int(const QString& text, qint64* out) {
 }
 
 // What one key read found: the value text, or nothing when the key is missing.
+// The default text is made only when a key is missing or bad.
 struct KeyRead {
     const TNY_ini_file& ini;
-    QString section;
-    QString key;
-    QString read_default;
+    const QString& section;
+    const QString& key;
+    QString (*make_default)();
     bool present = false;
     QString value;
+    [[nodiscard]] QString read_default() const { return make_default(); }
 };
 
 void log_bad(const KeyRead& r) {
@@ -58,14 +60,14 @@ void log_bad(const KeyRead& r) {
 }
 
 qint64 read_number(const KeyRead& r, Form form) {
-    // "missing|bad": the p form's two defaults.
-    const QString missing = r.read_default.section(u'|', 0, 0);
-    const QString bad =
-        r.read_default.contains(u'|') ? r.read_default.section(u'|', 1, 1) : missing;
     qint64 v = 0;
+    if (r.present && parse_profile_int(r.value, &v)) return v;
+    // "missing|bad": the p form's two defaults.
+    const QString fallback = r.read_default();
+    const QString missing = fallback.section(u'|', 0, 0);
     if (r.present) {
-        if (parse_profile_int(r.value, &v)) return v;
         log_bad(r);
+        const QString bad = fallback.contains(u'|') ? fallback.section(u'|', 1, 1) : missing;
         return parse_profile_int(bad, &v) ? v : 0;
     }
     return parse_profile_int(missing, &v) ? v : 0;
@@ -87,7 +89,7 @@ void store(qint64& field, Form form, const KeyRead& r) {
 }
 void store(QString& field, Form form, const KeyRead& r) {
     if (!r.present) {
-        if (form != Form::tk) field = r.read_default;
+        if (form != Form::tk) field = r.read_default();
         return;
     }
     // The enciphered form: an empty or undecipherable text reads as empty.
@@ -95,7 +97,7 @@ void store(QString& field, Form form, const KeyRead& r) {
 }
 void store_color(TColor& field, const KeyRead& r) {
     if (!r.present) {
-        field = text_to_color(r.read_default);
+        field = text_to_color(r.read_default());
         return;
     }
     const QString v = r.value.trimmed();
@@ -150,10 +152,23 @@ const KeyEntry kKeys[] = {
 #undef NY_FIELD
 #undef NY_ENTRY
 
-QString key_name(const char* key, const QString& user_id) {
-    QString k = QString::fromUtf8(key);
-    k.replace(QLatin1String("{uid}"), user_id);
-    return k;
+// The section and key texts of kKeys, made once; a key naming the user is made per load.
+struct KeyTexts {
+    QString section, key;
+    bool per_user = false;
+};
+const std::vector<KeyTexts>& key_texts() {
+    static const std::vector<KeyTexts> texts = [] {
+        std::vector<KeyTexts> v;
+        v.reserve(std::size(kKeys));
+        for (const auto& k : kKeys) {
+            KeyTexts t{QString::fromUtf8(k.section), QString::fromUtf8(k.key)};
+            t.per_user = t.key.contains(QLatin1String("{uid}"));
+            v.push_back(std::move(t));
+        }
+        return v;
+    }();
+    return texts;
 }
 
 // Opens the file for one write: false (and logged) when it exists but cannot be read, so that
@@ -202,8 +217,13 @@ void TNY_dadi_config::LoadFromFile(const QString& user_id) {
         return;
     }
 
-    for (const auto& k : kKeys) {
-        KeyRead r{ini, QString::fromUtf8(k.section), key_name(k.key, user_id), k.read_default()};
+    const std::vector<KeyTexts>& texts = key_texts();
+    QString user_key;
+    for (size_t i = 0; i < std::size(kKeys); ++i) {
+        const KeyEntry& k = kKeys[i];
+        const KeyTexts& t = texts[i];
+        if (t.per_user) user_key = QString(t.key).replace(QLatin1String("{uid}"), user_id);
+        KeyRead r{ini, t.section, t.per_user ? user_key : t.key, k.read_default, false, {}};
         const QString* value = ini.find_value(r.section, r.key);
         r.present = value != nullptr;
         if (value) r.value = *value;
