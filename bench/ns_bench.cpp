@@ -1,7 +1,8 @@
 // Packets per second from the NS peer through the notification client's receive worker onto
 // the main-thread queue (10,000 chat-sized packets per burst, drained as the main window's
 // pump would), against a plain blocking read loop on its own socket to a peer of the same kind
-// in the same run. The counter "ratio" is our time divided by the baseline's.
+// in the same run. Nine bursts on each side, alternating in random order; the counter "ratio"
+// is the median of our times over the baseline's.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
@@ -18,17 +19,12 @@
 #include "ns/ns_client.h"
 #include "peers/ns_peer.h"
 #include "platform/event_wait.h"
+#include "ratio_reporter.h"
 
 namespace {
 
 constexpr int kPackets = 10000;
 constexpr int kBody = 292;  // a chat line's record and a short text
-
-double seconds_of(const std::function<void()>& run) {
-    const auto start = std::chrono::steady_clock::now();
-    run();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 bool read_all(int fd, char* dest, qint64 n) {
     while (n > 0) {
@@ -116,21 +112,21 @@ struct ClientReader {
 void BM_ns_receive_to_queue(benchmark::State& state) {
     ClientReader client;
     PlainReader plain;
-    double ours = 0, base = 0;
-    for (auto _ : state) {
-        int n = 0;
-        ours += seconds_of([&] { n = client.run(); });
-        if (n != kPackets) state.SkipWithError("the client lost packets");
-        base += seconds_of([&] { n = plain.run(); });
-        if (n != kPackets) state.SkipWithError("the plain reader lost packets");
-    }
-    state.counters["packets_per_s"] =
-        benchmark::Counter(double(kPackets) * double(state.iterations()) / std::max(ours, 1e-9));
-    state.counters["baseline_packets_per_s"] =
-        benchmark::Counter(double(kPackets) * double(state.iterations()) / std::max(base, 1e-9));
-    state.counters["ratio"] = ours / std::max(base, 1e-9);
+    TSideTimes sides;
+    for (auto _ : state)
+        sides = alternate_sides(
+            9,
+            [&] {
+                if (client.run() != kPackets) state.SkipWithError("the client lost packets");
+            },
+            [&] {
+                if (plain.run() != kPackets) state.SkipWithError("the plain reader lost packets");
+            });
+    state.counters["packets_per_s"] = benchmark::Counter(kPackets / median_of(sides.ours));
+    state.counters["baseline_packets_per_s"] = benchmark::Counter(kPackets / median_of(sides.base));
+    state.counters["ratio"] = sides.ratio();
 }
-BENCHMARK(BM_ns_receive_to_queue)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ns_receive_to_queue)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -2,7 +2,6 @@
 #include "core/dadi_buffer.h"
 
 #include <QtEndian>
-
 #include <cstring>
 
 #include "platform/ansi_codec.h"
@@ -41,6 +40,15 @@ bool TNY_dadi_buffer::WriteBuffer(const void* src, int count) {
     if (!fits(0, count)) return false;
     if (count > 0) std::memcpy(memory_.data(), src, size_t(count));
     return true;
+}
+
+void TNY_dadi_buffer::SetBytes(const QByteArray& bytes) {
+    Guard g(*this);
+    memory_ = bytes;
+    has_memory_ = true;
+    size_ = int(bytes.size());
+    write_pos_ = 0;
+    read_pos_ = 0;
 }
 
 bool TNY_dadi_buffer::AddBuffer(const void* src, int count) {
@@ -142,9 +150,12 @@ void TNY_dadi_buffer::StreamToMemory() {
     SetSize(int(stream_.size()));
     {
         Guard g(*this);
-        if (!stream_.isEmpty()) std::memcpy(memory_.data(), stream_.constData(), size_t(stream_.size()));
+        if (!stream_.isEmpty())
+            std::memcpy(memory_.data(), stream_.constData(), size_t(stream_.size()));
     }
     stream_.clear();
 }
 
-void TNY_dadi_buffer::WriteStringToStream(const QString& text) { stream_ = to_ansi(text); }
+void TNY_dadi_buffer::WriteStringToStream(const QString& text) {
+    stream_ = to_ansi(text);
+}

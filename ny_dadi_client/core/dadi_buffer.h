@@ -6,7 +6,6 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <cstdint>
 #include <mutex>
 
@@ -34,10 +33,15 @@ public:
     // Copies count bytes to the start of the memory (sizing it to count first when there is
     // none yet); the cursors do not move. False when refused.
     bool WriteBuffer(const void* src, int count);
+    // Takes bytes as the whole memory (Size their count, both cursors 0): what WriteBuffer
+    // into an empty buffer gives, without the copy.
+    void SetBytes(const QByteArray& bytes);
     // Copies count bytes at the write cursor and advances it. False when refused (no memory,
     // or the bytes would cross Size).
     bool AddBuffer(const void* src, int count);
-    bool AddBuffer(const QByteArray& bytes) { return AddBuffer(bytes.constData(), int(bytes.size())); }
+    bool AddBuffer(const QByteArray& bytes) {
+        return AddBuffer(bytes.constData(), int(bytes.size()));
+    }
     // Moves the write cursor to index, copies count bytes there and advances it.
     bool UpdateBuffer(const void* src, int index, int count);
     // Copies count bytes from the read cursor and advances it; returns the new read cursor,

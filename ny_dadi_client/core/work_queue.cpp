@@ -44,9 +44,11 @@ TNY_message_recieved_data::~TNY_message_recieved_data() {
         delete user_obj;
         user_obj = nullptr;
     }
-    add_log(
-        QStringLiteral("[TNY_message_recieved_data.Destroy] FreeUserObj=") + bool_text(FreeUserObj),
-        0);
+    // Every record passes here: the trace line is made only when it is read.
+    if (log_wanted(0))
+        add_log(QStringLiteral("[TNY_message_recieved_data.Destroy] FreeUserObj=") +
+                    bool_text(FreeUserObj),
+                0);
 }
 
 bool TNY_message_recieved_data::QueueTimer(std::unique_ptr<TNY_message_recieved_data>& record,
@@ -54,7 +56,7 @@ bool TNY_message_recieved_data::QueueTimer(std::unique_ptr<TNY_message_recieved_
     TNY_recv_queue* queue = g_recv_queue.load();
     if (!queue || !record) return false;
     // Logged before the push: once queued, the main thread may free the record at any moment.
-    if (!is_quiet_command(record->cmd))
+    if (!is_quiet_command(record->cmd) && log_wanted(3))
         add_log(QStringLiteral("==========[QueueTimer]===== command[%1]")
                     .arg(record->command_name.isEmpty() ? QString::number(record->cmd)
                                                         : record->command_name),

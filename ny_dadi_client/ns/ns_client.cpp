@@ -160,6 +160,7 @@ bool TNY_ns_packet_object::Connect() {
     const QString where = QStringLiteral("IP[%1=%2]").arg(Options.host).arg(Options.port);
     add_log(QStringLiteral("[DEBUG] Connect to the notification server[start] ") + where, 3);
     set_proxy_coninfo(&FTCP_client->IOHandler);
+    in_pos_ = in_len_ = 0;  // nothing read ahead on the last link belongs to this one
     const bool ok = connect_client(FTCP_client.get(), 2, CallbackErrorEvent);
     add_log(QStringLiteral("[DEBUG] Connect to the notification server[end] ") + where, 3);
     FConnected.store(ok);
@@ -532,7 +533,7 @@ void TNY_ns_packet_object::add_msg_data(int command, int size, const QByteArray&
         record->cmd = command;
         record->command_name = get_command_name(command);
         record->size = size;
-        record->data.WriteBuffer(packet.constData(), int(packet.size()));
+        record->data.SetBytes(packet);
         TNY_message_recieved_data::QueueTimer(record);
     } catch (const std::exception& e) {
         add_log(QStringLiteral("[TNY_ns_packet_object.add_msg_data]") + QString::fromUtf8(e.what()),

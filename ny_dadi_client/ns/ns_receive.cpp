@@ -3,6 +3,7 @@
 // ending the link, everything pushed queued for the main thread in arrival order.
 #include <QByteArray>
 #include <algorithm>
+#include <cstring>
 #include <set>
 
 #include "config/dadi_config.h"
@@ -17,6 +18,8 @@ namespace {
 
 // A body grows by this much as its bytes arrive, so a head alone never makes a large buffer.
 constexpr qint64 kBodyStep = 64 * 1024;
+// The size of one read ahead of the packets; longer reads go straight to their packet.
+constexpr qsizetype kReadAhead = 64 * 1024;
 const QString kTimedOut = QStringLiteral("Read timed out.");
 
 bool is_quiet(int command) {
@@ -81,14 +84,32 @@ int TNY_ns_packet_object::read_exact(TNY_thread* worker, char* dest, qint64 coun
     qint64 silent_for = 0;
     while (count > 0) {
         if (worker->GetStopped()) return 0;
+        if (in_pos_ < in_len_) {
+            const qint64 take = std::min<qint64>(count, in_len_ - in_pos_);
+            std::memcpy(dest, in_buf_.constData() + in_pos_, size_t(take));
+            in_pos_ += take;
+            dest += take;
+            count -= take;
+            continue;
+        }
         TNY_net_failure failure;
         const int slice = std::max(1, Timings.read_slice_ms);
         qint64 got;
         if (stream_read_) {
             got = (*stream_read_)(dest, count);
             if (got <= 0) failure.message = QStringLiteral("End of the stream.");
-        } else {
+        } else if (count >= kReadAhead) {
             got = client->recv_some(dest, count, slice, &failure);
+        } else {
+            // A short read fills the read-ahead buffer with whatever has arrived.
+            if (in_buf_.size() < kReadAhead) in_buf_.resize(kReadAhead);
+            got = client->recv_some(in_buf_.data(), kReadAhead, slice, &failure);
+            if (got > 0) {
+                in_pos_ = 0;
+                in_len_ = got;
+                silent_for = 0;
+                continue;
+            }
         }
         if (got > 0) {
             dest += got;
@@ -123,7 +144,12 @@ void TNY_ns_packet_object::receive_from(const TNY_ns_stream_read& read) {
 }
 
 void TNY_ns_packet_object::recv_thread_execute(TNY_thread* worker) {
-    QString name;
+    int command = 0;
+    // Texts naming the packet are made only for a line that is written.
+    const auto where = [&command] {
+        return QStringLiteral("[Notification server(recv_thread)-%1] ")
+            .arg(get_ns_command_name(command));
+    };
     try {
         if (!FConnected.load()) {
             DoError(QStringLiteral("[The connection has been disconnected to the notification "
@@ -145,20 +171,18 @@ void TNY_ns_packet_object::recv_thread_execute(TNY_thread* worker) {
             drop_link(worker);
             return;
         }
-        const QByteArray head_bytes(head, 8);
-        const int command = get_ns_int32(head_bytes, 0);
+        const QByteArray head_bytes = QByteArray::fromRawData(head, 8);
+        command = get_ns_int32(head_bytes, 0);
         const int size = get_ns_int32(head_bytes, 4);
-        name = get_ns_command_name(command);
-        const QString where = QStringLiteral("[Notification server(recv_thread)-%1] ").arg(name);
         if (command <= 0) {
             if (size <= 0) return;
-            DoError(where + QStringLiteral("packet size is %1").arg(size), recv_error_position());
+            DoError(where() + QStringLiteral("packet size is %1").arg(size), recv_error_position());
             DoLogOut(QStringLiteral("thread_execute-(FL_packet.Size > 0)"));
             drop_link(worker);
             return;
         }
         if (size <= 0) {
-            DoError(where + QStringLiteral("packet size is zero."), recv_error_position());
+            DoError(where() + QStringLiteral("packet size is zero."), recv_error_position());
             return;
         }
         // A size that cannot hold its own head, or beyond the cap, means the stream has lost
@@ -166,34 +190,36 @@ void TNY_ns_packet_object::recv_thread_execute(TNY_thread* worker) {
         const qint64 cap = config()->Env_ns_max_packet_size;
         if (size < 8 || size > cap) {
             add_log(
-                where +
+                where() +
                     QStringLiteral("broken stream, announced size %1 (cap %2)").arg(size).arg(cap),
                 1);
-            DoError(where + QStringLiteral("packet size is %1").arg(size), recv_error_position());
+            DoError(where() + QStringLiteral("packet size is %1").arg(size), recv_error_position());
             drop_link(worker);
             return;
         }
-        if (!is_quiet(command))
+        if (!is_quiet(command) && log_wanted(3))
             add_log(QStringLiteral("==========[RECV NS CLIENT(2026-03-03)]===== command[%1] "
                                    "size[%2]")
-                        .arg(name)
+                        .arg(get_ns_command_name(command))
                         .arg(size - 8),
                     3);
         if (size == 8) {
             // A server close needs no body to be obeyed.
             if (command == NS_SERVER_CLOSE || command == NS_SERVER_BUSY) {
-                route_packet(worker, command, head_bytes);
+                route_packet(worker, command, QByteArray(head, 8));
                 return;
             }
             if (command == NS_CHECK_SEND)
                 send_data(command, head, 8);
             else
-                DoError(where + QStringLiteral("FL_data_size size is zero."),
+                DoError(where() + QStringLiteral("FL_data_size size is zero."),
                         recv_error_position());
             return;
         }
-        QByteArray packet = head_bytes;
         qint64 want = size - 8;
+        QByteArray packet;
+        packet.reserve(8 + std::min(want, kBodyStep));
+        packet.append(head, 8);
         while (want > 0) {
             const qint64 step = std::min(want, kBodyStep);
             const qsizetype at = packet.size();
@@ -213,39 +239,45 @@ void TNY_ns_packet_object::recv_thread_execute(TNY_thread* worker) {
         route_packet(worker, command, packet);
     } catch (const std::exception& e) {
         if (!last_closed_gracefully())
-            DoError(QStringLiteral("[Notification server(recv_thread)-%1] %2")
-                        .arg(name, QString::fromUtf8(e.what())),
-                    recv_error_position());
+            DoError(where() + QString::fromUtf8(e.what()), recv_error_position());
         DoLogOut(QStringLiteral("Notification server(recv_thread) thread_execute-exception"));
         drop_link(worker);
     }
 }
 
 void TNY_ns_packet_object::route_packet(TNY_thread* worker, int command, const QByteArray& packet) {
-    const QString name = get_ns_command_name(command);
     const int size = int(packet.size());
-    const QString plain_log =
-        QStringLiteral("==========[RECV NS CLIENT]===== command[%1] size[%2]").arg(name).arg(size);
+    // A packet's log line is made only when it is written.
+    const bool logging = log_wanted(3);
+    const auto plain_log = [&] {
+        if (logging)
+            add_log(QStringLiteral("==========[RECV NS CLIENT]===== command[%1] size[%2]")
+                        .arg(get_ns_command_name(command))
+                        .arg(size),
+                    3);
+    };
     if (is_reply_command(command)) {
-        add_log(plain_log, 3);
+        plain_log();
         store_ns_reply(*this, command, packet);
         if (FOnReplyPacket) FOnReplyPacket(command, packet);
         return;
     }
     if (command == 4683) {
-        add_log(plain_log, 3);
+        plain_log();
         return;
     }
     if (command == 4801 || command == 4802) {
-        add_log(QStringLiteral("==========[RECV NS SURVEY]===== command[%1] size[%2]")
-                    .arg(name)
-                    .arg(size),
-                3);
+        if (logging)
+            add_log(QStringLiteral("==========[RECV NS SURVEY]===== command[%1] size[%2]")
+                        .arg(get_ns_command_name(command))
+                        .arg(size),
+                    3);
         return;
     }
     if (command == NS_DUMMY) return;
     if (command == NS_SERVER_CLOSE || command == NS_SERVER_BUSY) {
-        DoError(QStringLiteral("[Notification server-NS_CONNECT] [%1]").arg(name),
+        DoError(QStringLiteral("[Notification server-NS_CONNECT] [%1]")
+                    .arg(get_ns_command_name(command)),
                 recv_error_position());
         drop_link(worker);
         return;
@@ -254,10 +286,10 @@ void TNY_ns_packet_object::route_packet(TNY_thread* worker, int command, const Q
         if (command == NS_CHATLINE_UNREAD_CNT && config()->Env_no_display_unread_count) return;
         const bool duplicate_login = command == DS_DUP_USER;
         if (duplicate_login) DisConnectNormal();
-        if (!is_quiet(command))
+        if (logging && !is_quiet(command))
             add_log(QStringLiteral("==========[RECV NS CLIENT-push(2026-03-03)]===== "
                                    "command[%1] size[%2]")
-                        .arg(name)
+                        .arg(get_ns_command_name(command))
                         .arg(size),
                     3);
         add_msg_data(command, size, packet);
@@ -265,5 +297,5 @@ void TNY_ns_packet_object::route_packet(TNY_thread* worker, int command, const Q
         if (duplicate_login) worker->stop_thread();
         return;
     }
-    add_log(plain_log, 3);
+    plain_log();
 }
