@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <mutex>
 
+#include "config/dadi_config.h"
+#include "core/cipher_hash.h"
 #include "core/info_records.h"
 #include "model/chat_line_record.h"
 #include "net/command_codes.h"
 #include "ns/chat_packet.h"
+#include "ns/memo_packet.h"
 #include "peers/fetch_peer.h"
 #include "peers/ns_peer.h"
 
@@ -145,6 +148,25 @@ QString keep_room_of_record(TFetchPeer& fetch, std::int32_t command, const QByte
     }
     keep_room(fetch, f);
     return command == SB_CHAT_DATA ? keep_line(fetch, packet, f) : QString();
+}
+
+void keep_memo_of_record(TFetchPeer& fetch, const QByteArray& body) {
+    static std::mutex order;
+    const std::lock_guard guard(order);
+    TNY_memo_packet_fields f;
+    if (!split_memo_packet(ns_peer_packet(NS_SEND_MSG, body), f) || f.msg_key.isEmpty()) return;
+    const QStringList to = ns_peer_memo_recipients(body);
+    if (to.isEmpty()) return;
+    const QString content = decrypt_by_scheme(f.encrypt_key, config()->Env_session_key, f.content);
+    const int kept = fetch.execute(
+        QStringLiteral("INSERT INTO memos SELECT ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, '', ?9, ?10, ?11"
+                       " WHERE NOT EXISTS (SELECT 1 FROM memos WHERE msg_key = ?1)"),
+        {f.msg_key, f.msg_gubun.isEmpty() ? QStringLiteral("COMMON") : f.msg_gubun, f.subject,
+         f.send_id, f.send_name, f.send_date, to.join(u'|') + u'|', f.recvnames, f.res_date,
+         content, f.file_list});
+    if (kept <= 0) return;
+    for (const QString& id : to)
+        fetch.execute(QStringLiteral("INSERT INTO memo_to VALUES(?1, ?2)"), {f.msg_key, id});
 }
 
 namespace {

@@ -20,6 +20,11 @@ void add_room_queries(TFetchPeerOptions& options);
 // server; typing notices change nothing. Returns the key its line is kept under (the sender's,
 // or the server's for a line the sender left to it), empty when no line was kept. Any thread.
 QString keep_room_of_record(TFetchPeer& fetch, std::int32_t command, const QByteArray& body);
+// Keeps a memo (4011 body without its head) that a client or the bot sends through the NS in
+// the query server's memo tables, its content deciphered as its recipients read it, so that a
+// memo box read again (after a lost link, at the next login) finds it. A memo kept already is
+// kept once. Any thread.
+void keep_memo_of_record(TFetchPeer& fetch, const QByteArray& body);
 // The answer to a statement sent as SQL text: the lines of a room the asking user is a member
 // of that came after the line of a key, in the order they came (the room sync); empty rows for
 // any other.

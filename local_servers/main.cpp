@@ -155,6 +155,9 @@ int main(int argc, char** argv) {
         keep.on_chat_record = [f = s.fetch.get()](std::int32_t command, const QByteArray& body) {
             return keep_room_of_record(*f, command, body);
         };
+        keep.on_memo_record = [f = s.fetch.get()](const QByteArray& body) {
+            keep_memo_of_record(*f, body);
+        };
         s.ns->set_options(keep);
         s.ns->set_reply(4859, 4859, 0, demo_dept_contacts_answer);
         auto memos = std::make_shared<TDemoUserMemos>();

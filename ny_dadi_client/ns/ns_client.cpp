@@ -160,7 +160,6 @@ bool TNY_ns_packet_object::Connect() {
     const QString where = QStringLiteral("IP[%1=%2]").arg(Options.host).arg(Options.port);
     add_log(QStringLiteral("[DEBUG] Connect to the notification server[start] ") + where, 3);
     set_proxy_coninfo(&FTCP_client->IOHandler);
-    in_pos_ = in_len_ = 0;  // nothing read ahead on the last link belongs to this one
     const bool ok = connect_client(FTCP_client.get(), 2, CallbackErrorEvent);
     add_log(QStringLiteral("[DEBUG] Connect to the notification server[end] ") + where, 3);
     FConnected.store(ok);
@@ -295,6 +294,8 @@ bool TNY_ns_packet_object::Execute() {
         add_log(QStringLiteral("[DEBUG-NS CLIENT] connect elapse time[%1 ms]").arg(timer.elapsed()),
                 3);
         kill_thread_used_in_ns_client();
+        // The old receive worker is gone: nothing it read ahead belongs to the new link.
+        in_pos_ = in_len_ = 0;
         link_generation_.fetch_add(1);
         link_up_ = true;
         start_workers();

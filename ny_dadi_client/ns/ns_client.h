@@ -277,7 +277,7 @@ private:
     std::unique_ptr<TNY_tcp_client> FTCP_etc_client;
     const TNY_ns_stream_read* stream_read_ = nullptr;  // set only inside receive_from
     // Bytes the receive worker read from the socket ahead of the packet it takes apart: one
-    // read brings in many small packets. Only the receive worker uses it; Connect empties it.
+    // read brings in many small packets. Only the receive worker uses it; emptied when a link's workers start.
     QByteArray in_buf_;
     qsizetype in_pos_ = 0, in_len_ = 0;
     std::unique_ptr<QObject> context_;  // lives on the main thread; posted calls die with it

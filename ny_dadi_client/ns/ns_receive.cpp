@@ -84,7 +84,7 @@ int TNY_ns_packet_object::read_exact(TNY_thread* worker, char* dest, qint64 coun
     qint64 silent_for = 0;
     while (count > 0) {
         if (worker->GetStopped()) return 0;
-        if (in_pos_ < in_len_) {
+        if (!stream_read_ && in_pos_ < in_len_) {
             const qint64 take = std::min<qint64>(count, in_len_ - in_pos_);
             std::memcpy(dest, in_buf_.constData() + in_pos_, size_t(take));
             in_pos_ += take;

@@ -13,8 +13,10 @@
 #include "fetch/chat_collect_requests.h"
 #include "fetch/chat_history_requests.h"
 #include "fetch/fetch_jobs.h"
+#include "fetch/memo_list_requests.h"
 #include "net/rest_auth.h"
 #include "ns/chat_packet.h"
+#include "ns/memo_packet.h"
 #include "ns/ns_records.h"
 #include "peers/fetch_peer.h"
 
@@ -129,6 +131,56 @@ TEST_F(DemoRooms, AReceiptUnderTheKeyTheServerKeptALineByCountsItsReader) {
     const auto after = rows(25815, {"9999999999999999", kRoom});
     ASSERT_EQ(after.size(), 1u);
     EXPECT_EQ(after[0].at("unread_count"), "0");
+}
+
+}  // namespace
+
+namespace {
+
+// A memo sent through the NS (enciphered as the client sends it) is kept once, its text
+// deciphered, in its recipients' memo boxes and not in others'.
+TEST_F(DemoRooms, AMemoTheNsCarriesIsKeptOnceInItsRecipientsBoxes) {
+    install_memo_list_requests();
+    update_config([](TNY_dadi_config& c) { c.Env_encrypt_method = QStringLiteral("OTS"); });
+    TNY_memo_packet_fields f;
+    f.msg_key = QStringLiteral("MEMO_FROM_CLEO_1");
+    f.msg_gubun = QStringLiteral("COMMON");
+    f.subject = QStringLiteral("Quarterly figures");
+    f.send_id = QStringLiteral("demo3");
+    f.send_name = QStringLiteral("Cleo Demo");
+    f.send_date = QStringLiteral("20261227140000");
+    const TNY_memo_cipher cipher = encipher_memo_content(QStringLiteral("<p>숫자를 보세요</p>"));
+    ASSERT_NE(cipher.content, QStringLiteral("<p>숫자를 보세요</p>"));
+    f.encrypt_key = cipher.header;
+    f.content = cipher.content;
+    f.recvnames = QStringLiteral("Ada Demo");
+    f.all_recvids = f.recvids = QStringLiteral("demo1\r\r");
+    const QByteArray body = make_memo_packet(f).mid(8);
+    keep_memo_of_record(*peer, body);
+    keep_memo_of_record(*peer, body);  // the same memo again
+
+    const auto box = [&](const QString& user) {
+        TNY_net_options o;
+        o.retry_pause_ms = 0;
+        TNY_fetch_packet_object fetch(nullptr, o);
+        fetch.command = 25803;
+        set_own_user_id(user);
+        set_login_digest(get_sha256_text(user, 1, true));
+        fetch.set_user_id(user);
+        fetch.sqlParams = QStringList{"99999999999999999", "", ""};
+        EXPECT_TRUE(fetch.Execute());
+        QStringList out;
+        for (int i = 0; i < fetch.sqlResult.Count(); ++i) {
+            const TNY_dadi_fetch_fields& r = *fetch.sqlResult.GetFields(i);
+            out << r.FieldString(QStringLiteral("msg_subject")) + u':' +
+                       r.FieldString(QStringLiteral("msg_content"));
+        }
+        return out;
+    };
+    const QStringList demo1 = box("demo1");
+    ASSERT_EQ(demo1.size(), 2);  // the new memo, newest first, and the welcome memo
+    EXPECT_EQ(demo1.front(), QStringLiteral("Quarterly figures:<p>숫자를 보세요</p>"));
+    EXPECT_TRUE(box("demo4").isEmpty());
 }
 
 }  // namespace

@@ -108,6 +108,7 @@ void TNsPeer::serve(TPeerConnection& c) {
             std::lock_guard g(lock_);
             relay_locked(c, packet);
         }
+        if (o.on_memo_record && packet.command == 4011) o.on_memo_record(packet.body);
         if (o.relay_memo && packet.command == 4011) {
             std::lock_guard g(lock_);
             send_to_locked(&c, ns_peer_memo_recipients(packet.body),

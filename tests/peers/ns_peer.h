@@ -32,6 +32,8 @@ struct TNsPeerOptions {
     // nothing: a key other than the sender's is relayed in its place, and the sender is told
     // the pair "old|new" (4641).
     std::function<QString(std::int32_t command, const QByteArray& body)> on_chat_record;
+    // Called with the body of each memo (4011) a connection sends, before it is relayed.
+    std::function<void(const QByteArray& body)> on_memo_record;
     // Relays memos (4011) to the logged-in recipients and read confirmations (4018) to the
     // memo's sender.
     bool relay_memo = false;
