@@ -10,6 +10,7 @@
 #include "app/dest_list_wiring.h"
 #include "app/func_buttons.h"
 #include "app/main_menus_wiring.h"
+#include "app/main_shortcuts.h"
 #include "app/main_skin.h"
 #include "app/phone_wiring.h"
 #include "config/dadi_config.h"
@@ -450,6 +451,7 @@ void compose_main_commands(TFM_main& window) {
     fill_org_tree_calls(window, form);
     fill_main_menu_calls(window.menus().calls, form);
     wire_frame_menu(window);
+    wire_main_shortcuts(window);
     window.login().calls.show_setup_page = [form](int page) {
         if (form)
             (void)showmodal_setup(form, get_main_topmost(), form->visible_card() == mc_login, page);
