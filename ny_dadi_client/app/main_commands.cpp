@@ -9,6 +9,7 @@
 #include "app/compose_ns_connection.h"
 #include "app/dest_list_wiring.h"
 #include "app/func_buttons.h"
+#include "app/main_look.h"
 #include "app/main_menus_wiring.h"
 #include "app/main_shortcuts.h"
 #include "app/main_skin.h"
@@ -466,6 +467,9 @@ void compose_main_commands(TFM_main& window) {
     window.login().calls.main_close = [form] {
         if (form) form->menus().PM_main_closeClick();
     };
+    window.login().calls.set_tray_icon = [form](bool online) {
+        if (form) PL_set_tray_icon(*form, online);
+    };
     TNY_command_word_calls& words = window.auto_login().calls;
     words.logout = [form] {
         if (form) form->menus().PM_main_logoutClick();
@@ -530,6 +534,7 @@ void release_main_commands() {
     w->main_layout().person_menus().calls = {};
     w->menus().calls = {};
     w->login().calls.main_close = nullptr;
+    w->login().calls.set_tray_icon = nullptr;
     w->login().calls.show_setup_page = nullptr;
     w->auto_login().calls.logout = nullptr;
     w->auto_login().calls.lock = nullptr;

@@ -25,6 +25,10 @@ struct TNY_capture_btns_info;
 // made).
 void install_main_look_calls();
 
+// The tray icon's picture for the connection: the online icon, or the offline one (a missing
+// file leaves the picture as it is); shown where the desktop has a tray.
+void PL_set_tray_icon(TFM_main& w, bool online);
+
 // The controls of the main window and of its composed parts by their names.
 class TNY_main_controls {
 public:

@@ -95,10 +95,7 @@ void skin_folders(TFM_main& w) {
     emoticons.Clear(-1);
     emoticons.emoticon_set_default(-1);
     // Until the login the tray shows the offline picture.
-    if (w.TRAY_velmor) {
-        const QString offline = skin_slot(TNY_skin_slot::tray_offline_icon);
-        if (QFileInfo::exists(offline)) w.TRAY_velmor->setIcon(QIcon(offline));
-    }
+    PL_set_tray_icon(w, false);
 }
 
 void tree_pictures(const TNY_main_controls& c) {
@@ -228,6 +225,14 @@ QString main_skin_name(int thema, const QString& white, const QString& black,
     if (!QDir(program_dir + QStringLiteral("skin/") + name).exists())
         name = QStringLiteral("default");
     return name;
+}
+
+void PL_set_tray_icon(TFM_main& w, bool online) {
+    if (!w.TRAY_velmor) return;
+    const QString file =
+        skin_slot(online ? TNY_skin_slot::tray_icon : TNY_skin_slot::tray_offline_icon);
+    if (QFileInfo::exists(file)) w.TRAY_velmor->setIcon(QIcon(file));
+    if (QSystemTrayIcon::isSystemTrayAvailable()) w.TRAY_velmor->show();
 }
 
 void main_load_image_file(TFM_main& w) {

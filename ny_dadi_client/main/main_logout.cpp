@@ -62,6 +62,7 @@ void TNY_main_login::PL_logout(TNY_logout_kind kind) {
     }
     clear_logining();
     set_logouting();
+    if (calls.set_tray_icon) calls.set_tray_icon(false);
     set_logged_out(true);
     try {
         clear_logining();

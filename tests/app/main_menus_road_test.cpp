@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QIcon>
 #include <QMenu>
 #include <QStackedWidget>
 #include <QSystemTrayIcon>
@@ -12,6 +13,7 @@
 #include "app/main_web_pages.h"
 #include "assembled_client.h"
 #include "config/dadi_buttons.h"
+#include "config/skin_paths.h"
 #include "controls/graphic_button.h"
 #include "controls/on_treeview_widget.h"
 #include "core/text_lookup.h"
@@ -219,7 +221,8 @@ TEST_F(MainMenusRoad, TheOverflowMenuTakesTheUsersAndTheBarsButtonsOnceEach) {
     user_button_list() = saved;
 }
 
-TEST_F(MainMenusRoad, ALogoutEmptiesTheFindBoxAndTheSelectedUsersBarAndTheNextLoginShowsAll) {
+TEST_F(MainMenusRoad,
+       ALogoutEmptiesTheFindBoxAndTheUsersBarShowsTheOfflineTrayAndTheNextLoginShowsAll) {
     ASSERT_TRUE(start_client(company_rules(), "[program]\nvisible_right_tab=1\n"));
     ASSERT_TRUE(log_in());
     form->resize(1000, 700);
@@ -247,11 +250,18 @@ TEST_F(MainMenusRoad, ALogoutEmptiesTheFindBoxAndTheSelectedUsersBarAndTheNextLo
     QTest::keyClicks(box, "Ben");
     QTest::keyClick(box, Qt::Key_Return);
     ASSERT_TRUE(run_until([&] { return !people().contains("Cleo Demo"); }, 3000));
+    // The tray shows the online picture while logged in, the offline one after the logout.
+    const auto tray_shows = [&](TNY_skin_slot slot) {
+        const QImage want = QIcon(skin_slot(slot)).pixmap(16, 16).toImage();
+        return !want.isNull() && form->TRAY_velmor->icon().pixmap(16, 16).toImage() == want;
+    };
+    EXPECT_TRUE(tray_shows(TNY_skin_slot::tray_icon));
     QMenu* tray = form->TRAY_velmor->contextMenu();
     tray->popup(form->mapToGlobal(QPoint(40, 40)));
     ASSERT_TRUE(run_until([tray] { return tray->isVisible(); }, 3000));
     choose(tray, form->menus().PM_tray_logout);
     ASSERT_TRUE(run_until([&] { return form->visible_card() == mc_login; }, 10000));
+    EXPECT_TRUE(tray_shows(TNY_skin_slot::tray_offline_icon));
     EXPECT_TRUE(box->text().isEmpty()) << qPrintable(box->text());
     EXPECT_EQ(bar->Items.Count(), 0);
     EXPECT_EQ(form->person_trees().selected_users.user_ids(), "");
