@@ -24,6 +24,7 @@
 #include "main/main_badges.h"
 #include "main/main_form.h"
 #include "main/main_login.h"
+#include "main/main_menus.h"
 #include "main_context/main_context.h"
 #include "model/chat_room_lists.h"
 #include "model/contacts_item.h"
@@ -60,6 +61,7 @@ void TNY_main_login::PL_logout(TNY_logout_kind kind) {
         add_log(QStringLiteral("[PL_logout] is_logouting is true..."), 3);
         return;
     }
+    w_.menus().PL_close_postit();
     clear_logining();
     set_logouting();
     if (calls.set_tray_icon) calls.set_tray_icon(false);

@@ -99,6 +99,8 @@ public:
     void PM_investmentClick();
     // Starts the post-it program with the enciphered user id; false when it did not start.
     bool PM_postitClick();
+    // Asks a running post-it program to quit (a logout); nothing when none runs.
+    void PL_close_postit();
 
     // ---- commands ---------------------------------------------------------------------------
     void PM_main_setupClick();

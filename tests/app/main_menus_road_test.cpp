@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
 #include <QIcon>
 #include <QMenu>
+#include <QProcess>
 #include <QStackedWidget>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -275,6 +277,45 @@ TEST_F(MainMenusRoad,
         << qPrintable(people().join(','));
     EXPECT_TRUE(box->text().isEmpty());
     grab("main-second-login-after-find");
+}
+
+TEST_F(MainMenusRoad, ALogoutAsksARunningPostitProgramToQuitAndLeavesItAloneWhenNoneRuns) {
+    // The post-it program beside the client writes down what it is asked.
+    const QString asked = dir.path() + "/postit_asked";
+    ASSERT_TRUE(QDir().mkpath(root + "post_it"));
+    QFile script(root + "post_it/Tandrel_postit");
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(("#!/bin/sh\necho \"$@\" >> '" + asked + "'\n").toUtf8());
+    script.close();
+    script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    ASSERT_TRUE(start_client(company_rules()));
+    const auto log_out = [&] {
+        QMenu* tray = form->TRAY_velmor->contextMenu();
+        tray->popup(form->mapToGlobal(QPoint(40, 40)));
+        if (!run_until([tray] { return tray->isVisible(); }, 3000)) return false;
+        choose(tray, form->menus().PM_tray_logout);
+        return run_until([&] { return form->visible_card() == mc_login; }, 10000);
+    };
+    ASSERT_TRUE(log_in());
+    ASSERT_TRUE(log_out());
+    run_until([] { return false; }, 500);
+    EXPECT_FALSE(QFile::exists(asked)) << "asked to quit while it did not run";
+    // A post-it program runs (a program of that name elsewhere): the logout asks it to quit.
+    ASSERT_TRUE(QDir().mkpath(dir.path() + "/running"));
+    ASSERT_TRUE(QFile::copy("/bin/sleep", dir.path() + "/running/Tandrel_postit"));
+    QProcess running;
+    running.start(dir.path() + "/running/Tandrel_postit", {"30"});
+    ASSERT_TRUE(running.waitForStarted(5000));
+    ASSERT_TRUE(log_in());
+    ASSERT_TRUE(log_out());
+    EXPECT_TRUE(run_until(
+        [&] {
+            QFile f(asked);
+            return f.open(QIODevice::ReadOnly) && f.readAll().trimmed() == "MEMOQUIT";
+        },
+        5000));
+    running.kill();
+    running.waitForFinished(3000);
 }
 
 }  // namespace
