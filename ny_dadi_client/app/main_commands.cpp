@@ -470,6 +470,9 @@ void compose_main_commands(TFM_main& window) {
     window.login().calls.set_tray_icon = [form](bool online) {
         if (form) PL_set_tray_icon(*form, online);
     };
+    window.login().calls.apply_view_options = [form] {
+        if (form) PL_apply_person_drawing(*form);
+    };
     TNY_command_word_calls& words = window.auto_login().calls;
     words.logout = [form] {
         if (form) form->menus().PM_main_logoutClick();
@@ -535,6 +538,7 @@ void release_main_commands() {
     w->menus().calls = {};
     w->login().calls.main_close = nullptr;
     w->login().calls.set_tray_icon = nullptr;
+    w->login().calls.apply_view_options = nullptr;
     w->login().calls.show_setup_page = nullptr;
     w->auto_login().calls.logout = nullptr;
     w->auto_login().calls.lock = nullptr;

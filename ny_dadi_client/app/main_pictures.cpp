@@ -227,6 +227,26 @@ QString main_skin_name(int thema, const QString& white, const QString& black,
     return name;
 }
 
+void PL_set_list_person_drawing(TFM_main& w, bool on) {
+    for (QWidget* child : w.findChildren<QWidget*>())
+        if (auto* view = dynamic_cast<TOnChatView*>(child);
+            view && view->objectName() != u"VIEW_chat" && view->NoDrawPerson == on)
+            view->set_NoDrawPerson(!on);
+}
+
+void PL_apply_person_drawing(TFM_main& w) {
+    const auto c = config();
+    const bool pictures = c->get_draw_user_buddy(0);
+    PL_set_list_person_drawing(w, pictures);
+    TNY_chat_tab* tab = main_chat_tab();
+    TOnChatView* chat = tab ? tab->VIEW_chat : nullptr;
+    if (!chat) return;
+    chat->set_NoDrawPerson(!pictures);
+    const int size = c->get_scale_factor(c->Env_chat_view_person_size);
+    chat->set_person_width(pictures ? size : 14);
+    chat->set_person_height(pictures ? size : 20);
+}
+
 void PL_set_tray_icon(TFM_main& w, bool online) {
     if (!w.TRAY_velmor) return;
     const QString file =

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFileInfo>
 #include <QIcon>
 #include <QMenu>
 #include <QProcess>
@@ -12,8 +13,10 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#include "app/chat_tab_wiring.h"
 #include "app/main_web_pages.h"
 #include "assembled_client.h"
+#include "chatview/on_chat_view.h"
 #include "config/dadi_buttons.h"
 #include "config/skin_paths.h"
 #include "controls/graphic_button.h"
@@ -26,6 +29,7 @@
 #include "msgbox/inout_box.h"
 #include "settings_ui/setup_form.h"
 #include "trees/person_trees.h"
+#include "views/chat_tab.h"
 
 namespace {
 
@@ -34,7 +38,8 @@ protected:
     void SetUp() override {
         AssembledClient::SetUp();
         // The skin beside the program: the caption pictures give the caption its height.
-        ASSERT_TRUE(QFile::link(QStringLiteral(NY_PROGRAM_DIR "skin"), root + "skin"));
+        ASSERT_TRUE(QFileInfo(root + "skin").isSymLink() ||
+                    QFile::link(QStringLiteral(NY_PROGRAM_DIR "skin"), root + "skin"));
         set_web_page_opener({[this](const QString& url, const QString& options, const QString&,
                                     int kind, bool browser) {
             opened << QStringLiteral("%1 %2 %3").arg(url).arg(kind).arg(browser);
@@ -316,6 +321,23 @@ TEST_F(MainMenusRoad, ALogoutAsksARunningPostitProgramToQuitAndLeavesItAloneWhen
         5000));
     running.kill();
     running.waitForFinished(3000);
+}
+
+TEST_F(MainMenusRoad, TheChatPanesTranscriptPaintsPersonsOfTheSetSizeOnlyWhenTheListsShowPictures) {
+    for (const bool pictures : {true, false}) {
+        SCOPED_TRACE(pictures ? "pictures" : "no pictures");
+        ASSERT_TRUE(start_client(company_rules(), QByteArray("[program]\nview_use_pic=") +
+                                                      (pictures ? "1" : "0") +
+                                                      "\n[chat]\nchat_view_person_size=30\n"));
+        ASSERT_TRUE(log_in());
+        TOnChatView* chat = main_chat_tab()->VIEW_chat;
+        ASSERT_EQ(config()->Env_view_use_pic, pictures);
+        EXPECT_EQ(chat->NoDrawPerson, !pictures);
+        EXPECT_EQ(chat->person_width(), pictures ? config()->get_scale_factor(30) : 14);
+        EXPECT_EQ(chat->person_height(), pictures ? config()->get_scale_factor(30) : 20);
+        TearDown();
+        SetUp();
+    }
 }
 
 }  // namespace
