@@ -2,16 +2,21 @@
 // the person chosen in the buddy list or for the room the chat tab shows.
 #include <gtest/gtest.h>
 
+#include <QMenu>
 #include <QStackedWidget>
+#include <QSystemTrayIcon>
+#include <QTimer>
 
 #include "app/chat_tab_wiring.h"
 #include "cleo_client.h"
 #include "core/cipher_hash.h"
 #include "edits/on_list_editor.h"
 #include "layout/main_layout.h"
+#include "main/main_menus.h"
 #include "memo/send_msg_form.h"
 #include "model/chat_room_item.h"
 #include "room/chat_form.h"
+#include "settings_ui/setup_form.h"
 #include "views/chat_tab.h"
 
 namespace {
@@ -87,6 +92,33 @@ TEST_F(MainShortcutsRoad, OnTheChatTabCtrlGOpensTheShownRoomAndCtrlBAMemoToItsOt
     QStringList ids = memo->ED_dest_user->user_ids().split('|', Qt::SkipEmptyParts);
     ids.sort();
     EXPECT_EQ(ids, QStringList({"demo2", "demo3"}));
+}
+
+TEST_F(MainShortcutsRoad, F11OpensTheSettingsFromTheListsButNotFromTheLoginCard) {
+    // The settings window is modal: it is looked at and closed from inside its loop.
+    const auto settings_opened = [&] {
+        bool seen = false;
+        QTimer::singleShot(300, form.get(), [&] {
+            if (QWidget* setup = shown<TFM_setup>()) {
+                seen = true;
+                setup->close();
+            }
+        });
+        form->activateWindow();
+        if (!QTest::qWaitForWindowActive(form.get())) return false;
+        QTest::keyClick(buddy(), Qt::Key_F11);
+        run_until([&] { return seen && !shown<TFM_setup>(); }, 3000);
+        return seen;
+    };
+    EXPECT_TRUE(settings_opened());
+    // Logged out from the tray menu.
+    QMenu* tray = form->TRAY_velmor->contextMenu();
+    tray->popup(form->mapToGlobal(QPoint(40, 40)));
+    ASSERT_TRUE(run_until([tray] { return tray->isVisible(); }, 3000));
+    tray->setActiveAction(form->menus().PM_tray_logout);
+    QTest::keyClick(tray, Qt::Key_Return);
+    ASSERT_TRUE(run_until([&] { return form->visible_card() == mc_login; }, 10000));
+    EXPECT_FALSE(settings_opened());
 }
 
 }  // namespace
