@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include "app/chat_tab_wiring.h"
+#include "app/main_skin.h"
 #include "app/main_web_pages.h"
 #include "assembled_client.h"
 #include "chatview/on_chat_view.h"
@@ -64,6 +65,22 @@ protected:
     static void choose(QMenu* menu, QAction* item) {
         menu->setActiveAction(item);
         QTest::keyClick(menu, Qt::Key_Return);
+    }
+    // The message box window that shows (null for none).
+    static TFM_inout_box* box() {
+        TFM_inout_box* found = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<TFM_inout_box*>(top); b && b->isVisible()) found = b;
+        return found;
+    }
+    // Closed once it has read its first page (a reading box refuses to close).
+    bool close_box() {
+        return run_until(
+            [] {
+                if (TFM_inout_box* b = box()) b->close();
+                return box() == nullptr;
+            },
+            10000);
     }
     // The caption's menu button clicked; the main menu once it shows (null without a button).
     QMenu* open_main_menu() {
@@ -160,24 +177,12 @@ TEST_F(MainMenusRoad, TheOverflowMenuShowsItsItemsBySettingsAndOpensTheirPages) 
     EXPECT_EQ(opened.front().toStdString(), "https://invest.example/demo1/english 4 0");
     // The message box on the box of what the user looks at: the received memos from the
     // buddy list, the chats from the chat tab.
-    const auto box = [] {
-        TFM_inout_box* found = nullptr;
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* b = qobject_cast<TFM_inout_box*>(top); b && b->isVisible()) found = b;
-        return found;
-    };
     menu = open_more_menu();
     ASSERT_TRUE(menu);
     choose(menu, menus.PM_inout_box);
     ASSERT_TRUE(run_until([&] { return box() != nullptr; }, 10000));
     EXPECT_EQ(box()->FC_inout_kind, uibk_recv_msg);
-    // Closed once it has read its first page (a reading box refuses to close).
-    ASSERT_TRUE(run_until(
-        [&] {
-            if (TFM_inout_box* b = box()) b->close();
-            return box() == nullptr;
-        },
-        10000));
+    ASSERT_TRUE(close_box());
     TNY_main_layout& m = form->main_layout();
     QTest::mouseMove(m.TR_user_buddy, QPoint(20, 4));
     QWidget* bar = form->findChild<QWidget*>("PA_func_btns");
@@ -338,6 +343,35 @@ TEST_F(MainMenusRoad, TheChatPanesTranscriptPaintsPersonsOfTheSetSizeOnlyWhenThe
         TearDown();
         SetUp();
     }
+}
+
+TEST_F(MainMenusRoad, TheMessageBoxFunctionButtonOpensTheBoxOfWhatTheUserLooksAt) {
+    ASSERT_TRUE(start_client(company_rules()));
+    ASSERT_TRUE(log_in());
+    ASSERT_TRUE(start_button_ran());
+    // The organisation's bar carries a message box button.
+    auto* inout = new TNY_dadi_btn_object(utfk_func);
+    inout->Fbtn_code = "TEST_INOUT";
+    inout->Fcaption = "Box";
+    inout->Furl_opt = "PROGRAM_INOUT_BOX=Y";
+    func_btn_list().Push(inout);
+    PL_make_func_buttons(*form);
+    const auto click_bar = [&](const char* code) {
+        TOnGraphicButton* b = func_button(code);
+        if (b) QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center(), apart());
+        return b != nullptr;
+    };
+    // From the buddy list the received memos, from the chat tab the chats.
+    ASSERT_TRUE(click_bar("TEST_INOUT"));
+    ASSERT_TRUE(run_until([&] { return box() != nullptr; }, 10000));
+    EXPECT_EQ(box()->FC_inout_kind, uibk_recv_msg);
+    ASSERT_TRUE(close_box());
+    TNY_main_layout& m = form->main_layout();
+    ASSERT_TRUE(click_bar("DEMO_CHAT"));
+    ASSERT_TRUE(run_until([&] { return m.PA_tab_card->currentWidget() == m.CARD_tab_chat; }, 5000));
+    ASSERT_TRUE(click_bar("TEST_INOUT"));
+    ASSERT_TRUE(run_until([&] { return box() != nullptr; }, 10000));
+    EXPECT_EQ(box()->FC_inout_kind, uibk_chat);
 }
 
 }  // namespace
