@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "app/chat_tab_wiring.h"
+#include "app/main_look.h"
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
 #include "controls/on_treeview_widget.h"
@@ -317,9 +318,8 @@ void fill_connection_calls(TNY_ns_connection_calls& c, const QPointer<TFM_main>&
         tree->PL_read_dept_group();
         return int(trees.FC_dept_group_list.size());
     };
-    c.set_tray_icon = [form](bool) {
-        if (form && form->TRAY_velmor && QSystemTrayIcon::isSystemTrayAvailable())
-            form->TRAY_velmor->show();
+    c.set_tray_icon = [form](bool online) {
+        if (form) PL_set_tray_icon(*form, online);
     };
     c.change_self_state = change_self_state;
     // The lock remembers the pressed function button, as the menu's lock does.

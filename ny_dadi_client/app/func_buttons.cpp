@@ -18,6 +18,7 @@
 #include "app/chat_tab_wiring.h"
 #include "app/compose_ns_connection.h"
 #include "app/line_handlers_wiring.h"
+#include "app/main_menus_wiring.h"
 #include "config/button_bar_layout.h"
 #include "config/dadi_buttons.h"
 #include "config/dadi_config.h"
@@ -454,7 +455,7 @@ void PL_click_main_func_btn(TFM_main& w, TNY_dadi_btn_object* bp) {
                 else
                     tabs.PL_click_btn_top_alram_box();
             } else if (const auto& open = main_context().open_inout_box) {
-                open(inout ? 0 : 6, {});
+                open(inout ? PL_shortcut_inout_kind(w) : 6, {});
             }
             return;
         }

@@ -73,10 +73,7 @@ void fill_buddy_view_calls(TNY_tree_window_calls& t, const QPointer<TFM_main>& f
     };
     // The main window's list views draw their people's pictures as the trees do.
     b.set_person_drawing = [form](bool on) {
-        if (!form) return;
-        for (TOnChatView* view : children_of<TOnChatView>(*form))
-            if (view->objectName() != u"VIEW_chat" && view->NoDrawPerson == on)
-                view->set_NoDrawPerson(!on);
+        if (form) PL_set_list_person_drawing(*form, on);
     };
     b.hide_hint = [form] {
         if (form) form->main_layout().TR_user_buddy->Hidehint(QStringLiteral("buddy_view"));

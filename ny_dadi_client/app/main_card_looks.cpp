@@ -201,6 +201,8 @@ void PL_apply_login_form(TFM_main& w) {
         frame->SetShowMini(false);
         frame->SetShowPushpin(false);
         frame->Menuenable = true;
+        // The button row follows the menu button now, whatever the width.
+        frame->ResetButtonPosition(true);
         frame->Scheme.SetActiveCaptionFile(form_image(QStringLiteral("tit_login.png")));
         frame->Scheme.SetInactiveCaptionFile(form_image(QStringLiteral("tit_login.png")));
         frame->LoginColor = s.btn_login_title_color;
@@ -531,6 +533,8 @@ void PL_apply_lock_form(TFM_main& w) {
         frame->SetShowMini(false);
         frame->SetShowMaximize(false);
         frame->Menuenable = false;
+        // The button row follows the menu button now, whatever the width.
+        frame->ResetButtonPosition(true);
         frame->Sizeable = false;
         frame->LoginColor = clNone;
         frame->FormMinWidth = s.form_width;
@@ -628,6 +632,8 @@ void PL_apply_buddy_form(TFM_main& w) {
         frame->Scheme.CaptionBackGap = 0;
         frame->Sizeable = true;
         frame->Menuenable = false;
+        // The button row follows the menu button now, whatever the width.
+        frame->ResetButtonPosition(true);
         frame->LoginColor = clNone;
         frame->FormMinWidth = main_form_min_width;
         frame->FormMinHeight = main_form_min_height;

@@ -9,7 +9,9 @@
 #include "app/compose_ns_connection.h"
 #include "app/dest_list_wiring.h"
 #include "app/func_buttons.h"
+#include "app/main_look.h"
 #include "app/main_menus_wiring.h"
+#include "app/main_shortcuts.h"
 #include "app/main_skin.h"
 #include "app/phone_wiring.h"
 #include "config/dadi_config.h"
@@ -450,6 +452,7 @@ void compose_main_commands(TFM_main& window) {
     fill_org_tree_calls(window, form);
     fill_main_menu_calls(window.menus().calls, form);
     wire_frame_menu(window);
+    wire_main_shortcuts(window);
     window.login().calls.show_setup_page = [form](int page) {
         if (form)
             (void)showmodal_setup(form, get_main_topmost(), form->visible_card() == mc_login, page);
@@ -463,6 +466,12 @@ void compose_main_commands(TFM_main& window) {
     // The main menu's close, the command words and the connection's logout are the menus'.
     window.login().calls.main_close = [form] {
         if (form) form->menus().PM_main_closeClick();
+    };
+    window.login().calls.set_tray_icon = [form](bool online) {
+        if (form) PL_set_tray_icon(*form, online);
+    };
+    window.login().calls.apply_view_options = [form] {
+        if (form) PL_apply_person_drawing(*form);
     };
     TNY_command_word_calls& words = window.auto_login().calls;
     words.logout = [form] {
@@ -528,6 +537,8 @@ void release_main_commands() {
     w->main_layout().person_menus().calls = {};
     w->menus().calls = {};
     w->login().calls.main_close = nullptr;
+    w->login().calls.set_tray_icon = nullptr;
+    w->login().calls.apply_view_options = nullptr;
     w->login().calls.show_setup_page = nullptr;
     w->auto_login().calls.logout = nullptr;
     w->auto_login().calls.lock = nullptr;

@@ -25,6 +25,17 @@ struct TNY_capture_btns_info;
 // made).
 void install_main_look_calls();
 
+// The drawing of persons: the window's lists draw their people's pictures when the trees do;
+// the chat pane's transcript paints persons of the configured size then, else none in a
+// narrow column.
+void PL_apply_person_drawing(TFM_main& w);
+// The lists alone (the transcripts of the chat pane and the room windows keep theirs).
+void PL_set_list_person_drawing(TFM_main& w, bool on);
+
+// The tray icon's picture for the connection: the online icon, or the offline one (a missing
+// file leaves the picture as it is); shown where the desktop has a tray.
+void PL_set_tray_icon(TFM_main& w, bool online);
+
 // The controls of the main window and of its composed parts by their names.
 class TNY_main_controls {
 public:

@@ -95,10 +95,7 @@ void skin_folders(TFM_main& w) {
     emoticons.Clear(-1);
     emoticons.emoticon_set_default(-1);
     // Until the login the tray shows the offline picture.
-    if (w.TRAY_velmor) {
-        const QString offline = skin_slot(TNY_skin_slot::tray_offline_icon);
-        if (QFileInfo::exists(offline)) w.TRAY_velmor->setIcon(QIcon(offline));
-    }
+    PL_set_tray_icon(w, false);
 }
 
 void tree_pictures(const TNY_main_controls& c) {
@@ -228,6 +225,34 @@ QString main_skin_name(int thema, const QString& white, const QString& black,
     if (!QDir(program_dir + QStringLiteral("skin/") + name).exists())
         name = QStringLiteral("default");
     return name;
+}
+
+void PL_set_list_person_drawing(TFM_main& w, bool on) {
+    for (QWidget* child : w.findChildren<QWidget*>())
+        if (auto* view = dynamic_cast<TOnChatView*>(child);
+            view && view->objectName() != u"VIEW_chat" && view->NoDrawPerson == on)
+            view->set_NoDrawPerson(!on);
+}
+
+void PL_apply_person_drawing(TFM_main& w) {
+    const auto c = config();
+    const bool pictures = c->get_draw_user_buddy(0);
+    PL_set_list_person_drawing(w, pictures);
+    TNY_chat_tab* tab = main_chat_tab();
+    TOnChatView* chat = tab ? tab->VIEW_chat : nullptr;
+    if (!chat) return;
+    chat->set_NoDrawPerson(!pictures);
+    const int size = c->get_scale_factor(c->Env_chat_view_person_size);
+    chat->set_person_width(pictures ? size : 14);
+    chat->set_person_height(pictures ? size : 20);
+}
+
+void PL_set_tray_icon(TFM_main& w, bool online) {
+    if (!w.TRAY_velmor) return;
+    const QString file =
+        skin_slot(online ? TNY_skin_slot::tray_icon : TNY_skin_slot::tray_offline_icon);
+    if (QFileInfo::exists(file)) w.TRAY_velmor->setIcon(QIcon(file));
+    if (QSystemTrayIcon::isSystemTrayAvailable()) w.TRAY_velmor->show();
 }
 
 void main_load_image_file(TFM_main& w) {

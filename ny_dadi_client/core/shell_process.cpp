@@ -188,6 +188,14 @@ bool process_exists(int pid, const QString& exe_name) {
     return exe_name_of(pid).compare(exe_name.trimmed(), Qt::CaseInsensitive) == 0;
 }
 
+bool process_name_runs(const QString& exe_name) {
+    const int self = int(::getpid());
+    for (const auto& entry : list_processes())
+        if (entry.pid != self && entry.exe_name.compare(exe_name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 int count_processes_by_name(const QString& text) {
     const int self = int(::getpid());
     int count = 0;

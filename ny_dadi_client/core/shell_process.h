@@ -37,6 +37,9 @@ bool kill_process_by_name(const QString& exe_name);
 // equals the trimmed exe_name (ignoring case).
 [[nodiscard]] bool process_exists(int pid, const QString& exe_name = {});
 
+// A process other than the client runs whose executable name equals exe_name (ignoring case).
+[[nodiscard]] bool process_name_runs(const QString& exe_name);
+
 // The number of processes other than the client whose executable name occurs in text
 // (ignoring case).
 [[nodiscard]] int count_processes_by_name(const QString& text);

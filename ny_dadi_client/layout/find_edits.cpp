@@ -372,6 +372,27 @@ void TNY_find_edits::PL_click_find_refresh() {
     if (focused) focus_end(focused);
 }
 
+void TNY_find_edits::PL_clear_finds() {
+    TNY_main_layout& m = m_;
+    // The remembered texts go first, so that the edits' change checks find nothing to undo.
+    for (QString* text :
+         {&FC_find_edit_user_txt, &FC_find_edit_org1_txt, &FC_find_edit_org2_txt,
+          &FC_find_edit_org3_txt, &FC_find_edit_search_txt, &FC_find_edit_chat_txt,
+          &FC_find_edit_open_chat_txt, &FC_find_edit_agile_chat_txt, &FC_find_edit_msg_txt,
+          &FC_find_edit_msg_recv_txt, &FC_find_edit_msg_send_txt, &FC_find_edit_msg_send_res_txt,
+          &FC_find_edit_phone_txt, &FC_find_edit_link_txt, &last_org_find_text})
+        text->clear();
+    last_org_find_tree = nullptr;
+    FC_ran_find_data = FC_find_buddy = false;
+    FC_old_find_refresh_enbled = FC_old_chat_find_refresh_enbled = false;
+    for (bool& active : chat_find_active) active = false;
+    m.TM_search_buddy().stop();
+    for (TNY_find_edit* edit : {m.FC_find_edit, m.FC_find_edit_chat, m.FC_find_edit_msg,
+                                m.FC_find_edit_phone, m.FC_find_edit_link})
+        if (edit) edit->SetText({});
+    if (m.FC_buddy_sort_menu) m.FC_buddy_sort_menu->setEnabled(true);
+}
+
 void TNY_find_edits::PL_click_chat_find_refresh() {
     TNY_main_layout& m = m_;
     if (!FC_ran_find_data) {

@@ -55,6 +55,9 @@ public:
     void PL_click_phone_find_refresh();
     void PL_click_link_find_refresh();
 
+    // A logout: every find edit emptied, no find in force, nothing left to run.
+    void PL_clear_finds();
+
     // The last texts a find ran with (empty: no find in force).
     QString FC_find_edit_user_txt, FC_find_edit_org1_txt, FC_find_edit_org2_txt,
         FC_find_edit_org3_txt, FC_find_edit_search_txt, FC_find_edit_chat_txt,

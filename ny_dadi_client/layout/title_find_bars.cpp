@@ -3,8 +3,10 @@
 #include "layout/title_find_bars.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QPointer>
 #include <iterator>
 #include <utility>
 
@@ -56,6 +58,26 @@ QComboBox* combo(QWidget* parent, const char* name) {
     c->setFont(font);
     return c;
 }
+
+// The small panel over a combo box's arrow: a press on it drops the combo's list down, as a
+// press on the arrow itself would.
+class TComboDropper : public QObject {
+public:
+    TComboDropper(QWidget* panel, QComboBox* combo) : QObject(panel), combo_(combo) {
+        panel->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::MouseButtonPress || !combo_ || !combo_->isEnabled())
+            return false;
+        combo_->showPopup();
+        return true;
+    }
+
+private:
+    QPointer<QComboBox> combo_;
+};
 
 void center_v(QWidget* w, int parent_height) {
     w->move(w->x(), (parent_height - w->height()) / 2);
@@ -148,6 +170,7 @@ void TNY_title_find_bars::PL_make_phone_find_bar() {
     PA_phone_term->setObjectName(QStringLiteral("PA_phone_term"));
     PA_phone_term->setGeometry(SP_phone_term->x() + SP_phone_term->width() - 28,
                                SP_phone_term->y() + 2, 20, 20);
+    new TComboDropper(PA_phone_term, CB_phone_term);
     // The call kinds: caption + 16 wide, 24 high, from 2 right of the shape, 2 apart.
     const std::pair<TOnBitBtn**, int> kinds[] = {{&BTN_phone_all, 8000451},
                                                  {&BTN_phone_recv, 8000454},
@@ -325,6 +348,8 @@ void TNY_title_find_bars::PL_make_search_filter_bar() {
     FC_search_type = QStringLiteral("NAME");
     QObject::connect(CB_search_type, &QComboBox::currentIndexChanged, CB_search_type,
                      [this](int) { PL_change_search_type(); });
+    new TComboDropper(PA_search_company, CB_search_company);
+    new TComboDropper(PA_search_type, CB_search_type);
 }
 
 void TNY_title_find_bars::PL_search_company_set() {

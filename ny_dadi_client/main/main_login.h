@@ -70,6 +70,11 @@ struct TNY_login_calls {
     TNY_call<void()> close_dialogs{"login", "close_dialogs"};
     // The main menu's Close (logs out and ends the program); unset: PL_program_close.
     TNY_call<void()> main_close{"login", "main_close"};
+    // After the rules: the window's view options (the drawing of persons in its lists and in
+    // the chat pane's transcript).
+    TNY_call<void()> apply_view_options{"login", "apply_view_options"};
+    // The tray icon's picture for the connection (online or offline).
+    TNY_call<void(bool online)> set_tray_icon{"login", "set_tray_icon"};
     // The network-error event handed to the server clients.
     TNY_callback_network_error network_error;
     // The tick of the Enter repeat guard (tests); unset: a monotonic clock.

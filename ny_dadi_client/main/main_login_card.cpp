@@ -270,6 +270,7 @@ void TNY_main_login::PL_apply_other_rule() {
     });
     PL_apply_login_checkboxes();
     PL_set_program_title();
+    if (calls.apply_view_options) calls.apply_view_options();
     run_login_programs(*config());
 }
 

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
+#include <QStackedWidget>
 
 #include "config/dadi_config.h"
 #include "config/login_identity.h"
@@ -17,10 +18,13 @@
 #include "core/text_lookup.h"
 #include "desktop/open_dialog_list.h"
 #include "forms/form_list.h"
+#include "layout/find_edits.h"
+#include "layout/main_layout.h"
 #include "localdb/db_files.h"
 #include "main/main_badges.h"
 #include "main/main_form.h"
 #include "main/main_login.h"
+#include "main/main_menus.h"
 #include "main_context/main_context.h"
 #include "model/chat_room_lists.h"
 #include "model/contacts_item.h"
@@ -29,6 +33,8 @@
 #include "net/ds_client.h"
 #include "ns/ns_client.h"
 #include "platform/event_wait.h"
+#include "trees/person_trees.h"
+#include "trees/selected_users.h"
 #include "trees/tree_calls.h"
 
 namespace {
@@ -55,13 +61,22 @@ void TNY_main_login::PL_logout(TNY_logout_kind kind) {
         add_log(QStringLiteral("[PL_logout] is_logouting is true..."), 3);
         return;
     }
+    w_.menus().PL_close_postit();
     clear_logining();
     set_logouting();
+    if (calls.set_tray_icon) calls.set_tray_icon(false);
     set_logged_out(true);
     try {
         clear_logining();
         set_own_user_pass(saved_pass_);
         PL_close_windows(kind != ulot_none);
+        // The right-hand pane shows the emptied selected-users bar.
+        if (TNY_main_layout& m = w_.main_layout(); m.FC_tab_right_visible && !m.FC_no_right_part) {
+            w_.person_trees().selected_users.btn_clear_usersClick();
+            if (m.PA_tab_right && m.CARD_tab_right_users)
+                m.PA_tab_right->setCurrentWidget(m.CARD_tab_right_users);
+            if (m.PA_tab_right_users_view) m.PA_tab_right_users_view->update();
+        }
         add_log(QStringLiteral("[PL_logout] clear_components..."), 3);
         const auto c = config();
         if (!(c->Env_save_user_pass_show && c->Env_save_user_pass)) w_.ED_password->clear();
@@ -94,6 +109,7 @@ void TNY_main_login::clear_before_variables(TNY_logout_kind kind) {
         return;
     }
     add_log(QStringLiteral("[PL_logout-clear_before_variables]..."), 3);
+    w_.main_layout().finds().PL_clear_finds();
     w_.FC_first_load = true;
     w_.FC_final_work = false;
     set_lx_hayyp_vbon({});
@@ -112,6 +128,8 @@ void TNY_main_login::clear_before_variables(TNY_logout_kind kind) {
 
 void TNY_main_login::clear_after_variables(TNY_logout_kind kind) {
     TNY_trees_context* trees = main_context().trees;
+    // The bar's rows point at the user entries freed below.
+    w_.person_trees().selected_users.btn_clear_usersClick();
     // The tree's rows go first (each takes its links out of the model), then the buddy model,
     // which points at the user entries, then the entries.
     if (trees && trees->calls.buddy.clear_all_treeview)

@@ -21,6 +21,7 @@
 #include "main/main_login.h"
 #include "main/main_menus_items.h"
 #include "main_context/main_context.h"
+#include "model/contacts_item.h"
 #include "net/ds_client.h"
 #include "platform/event_wait.h"
 
@@ -36,6 +37,7 @@ constexpr TItem kMain[] = {
     {&TNY_main_menus::PM_main_chg_pass, "PM_main_chg_pass", 70003},
     {&TNY_main_menus::PM_main_lock_prog, "PM_main_lock_prog", 21275},
     {&TNY_main_menus::PM_main_logout, "PM_main_logout", 21263},
+    {&TNY_main_menus::PM_main_prg_doc, "PM_main_prg_doc", 700139},
     {&TNY_main_menus::PM_main_prg_upgrade, "PM_main_prg_upgrade", 99405},
     {&TNY_main_menus::PM_main_close, "PM_main_close", 21277},
 };
@@ -118,6 +120,10 @@ TNY_main_menus::TNY_main_menus(TFM_main& window) : w_(window) {
     on(PM_tray_close, &TNY_main_menus::PM_main_closeClick);
     QObject::connect(PM_tray_menu, &QMenu::aboutToShow, PM_tray_menu,
                      [this] { PM_tray_menuPopup(); });
+    QObject::connect(PM_main_prg_doc, &QAction::triggered, PM_main_menu, [this] {
+        const auto c = config();
+        if (calls.run_web) calls.run_web(c->Env_main_menu_doc_url, c->Env_main_menu_doc_opt);
+    });
     QObject::connect(PM_main_prg_upgrade, &QAction::triggered, PM_main_menu, [this] {
         if (calls.check_upgrade && calls.check_upgrade()) w_.login().PL_upgrade_program();
     });
@@ -144,8 +150,16 @@ void TNY_main_menus::PM_main_menuPopup() {
     const auto c = config();
     const bool ds_connected = global_ds_client().Connected();
     const auto step = [&](bool active) {
-        PM_main_chg_pass->setVisible(calls.change_password.is_set() && c->Env_use_cloud_chg_pass &&
-                                     !ds_connected);
+        // The user's own kind: kinds 0 and 1 (and an unknown one) change no password here.
+        bool chg_pass = false;
+        if (get_change_password(*c)) {
+            TNY_registry_lock lock;
+            const TNY_contacts_item* own = find_contacts_item_of_id(own_user_id());
+            const QString kind = own ? own->user_gubun : QString();
+            chg_pass = !kind.isEmpty() && kind != u"0" && kind != u"1";
+        }
+        if (!chg_pass) chg_pass = c->Env_use_cloud_chg_pass && !ds_connected;
+        PM_main_chg_pass->setVisible(calls.change_password.is_set() && chg_pass);
         PM_main_lock_prog->setVisible(false);
         PM_main_logout->setVisible(false);
         PM_main_prg_upgrade->setVisible(!c->Env_no_use_add_upgrade_main_menu && !ds_connected);
@@ -153,6 +167,7 @@ void TNY_main_menus::PM_main_menuPopup() {
         PM_main_new_chat->setEnabled(active);
         PM_main_new_msg->setEnabled(active && c->Env_send_msg_yes);
         PM_main_new_msg->setVisible(active && c->Env_send_msg_yes);
+        PM_main_prg_doc->setVisible(c->Env_visible_main_menu_doc);
         for (QAction* item : {PM_main_setup, PM_main_lock_prog, PM_main_logout, PM_main_close})
             item->setEnabled(active);
     };

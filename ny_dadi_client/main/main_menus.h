@@ -59,7 +59,8 @@ public:
     QMenu* PM_main_menu = nullptr;
     QAction *PM_main_new_chat = nullptr, *PM_main_new_msg = nullptr, *PM_main_new_notice = nullptr,
             *PM_main_setup = nullptr, *PM_main_chg_pass = nullptr, *PM_main_lock_prog = nullptr,
-            *PM_main_logout = nullptr, *PM_main_close = nullptr, *PM_main_prg_upgrade = nullptr;
+            *PM_main_logout = nullptr, *PM_main_close = nullptr, *PM_main_prg_doc = nullptr,
+            *PM_main_prg_upgrade = nullptr;
     QMenu* PM_setup = nullptr;
     QAction *PM_go_setup = nullptr, *PM_go_lock = nullptr, *PM_go_logout = nullptr,
             *PM_go_exit = nullptr;
@@ -98,6 +99,8 @@ public:
     void PM_investmentClick();
     // Starts the post-it program with the enciphered user id; false when it did not start.
     bool PM_postitClick();
+    // Asks a running post-it program to quit (a logout); nothing when none runs.
+    void PL_close_postit();
 
     // ---- commands ---------------------------------------------------------------------------
     void PM_main_setupClick();

@@ -13,6 +13,7 @@
 #include "core/folders.h"
 #include "core/log_thread.h"
 #include "core/process_state.h"
+#include "core/shell_process.h"
 #include "core/text_lookup.h"
 #include "main/main_form.h"
 #include "main/main_menus.h"
@@ -161,9 +162,19 @@ void TNY_main_menus::PM_investmentClick() {
     if (calls.open_web_window) calls.open_web_window(url, options, edge ? 6 : 4);
 }
 
+namespace {
+
+const QString kPostitProgram = QStringLiteral("Tandrel_postit");
+
+QString postit_folder() {
+    return get_program_dir(true) + QStringLiteral("post_it/");
+}
+
+}  // namespace
+
 bool TNY_main_menus::PM_postitClick() {
-    const QString folder = get_program_dir(true) + QStringLiteral("post_it/");
-    const QString program = folder + QStringLiteral("Tandrel_postit");
+    const QString folder = postit_folder();
+    const QString program = folder + kPostitProgram;
     add_log(QStringLiteral("call post_it. path=%1, file=%2").arg(folder, program), 3);
     if (!QFileInfo(program).isExecutable()) {
         add_log(QStringLiteral("[PM_postitClick] the post-it program is missing: ") + program, 1);
@@ -177,4 +188,14 @@ bool TNY_main_menus::PM_postitClick() {
     }
     // An argument list: the id goes to the program as one word, never through a shell.
     return QProcess::startDetached(program, {QStringLiteral("ENC(%1)").arg(id)}, folder);
+}
+
+void TNY_main_menus::PL_close_postit() {
+    if (!process_name_runs(kPostitProgram)) return;
+    const QString folder = postit_folder();
+    const QString program = folder + kPostitProgram;
+    add_log(QStringLiteral("[PL_close_postit] ") + program, 3);
+    if (!QProcess::startDetached(program, {QStringLiteral("MEMOQUIT")}, folder))
+        add_log(QStringLiteral("[PL_close_postit] the post-it program did not start: ") + program,
+                1);
 }

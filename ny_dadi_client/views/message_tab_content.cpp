@@ -68,7 +68,8 @@ void TNY_message_tab::PL_view_msg_html(const QString& html, const QString& msg_k
     }
     FC_loading_web_msg_doc = true;
     const auto c = config();
-    if (!DED_msg_content->show_memo(html, c->Env_skin_color, false, 5000))
+    // The memo's pictures are read from its own picture folder, named by its key.
+    if (!DED_msg_content->show_memo(html, c->Env_skin_color, false, 5000, msg_key))
         add_log(QStringLiteral("[PL_view_msg_html] the memo did not load: ") + msg_key, 1);
     if (TWebContainerView* b = DED_msg_content->browser()) {
         b->host()->SetZoomPercent(c->get_html_scale_factor());

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QStackedWidget>
 
+#include "app/chat_tab_wiring.h"
 #include "assembled_client.h"
 #include "chatlines/chat_line_data.h"
 #include "chatview/on_chat_view.h"
@@ -13,7 +14,9 @@
 #include "controls/on_treeview_widget.h"
 #include "core/text_lookup.h"
 #include "layout/main_layout.h"
+#include "model/chat_room_item.h"
 #include "model/list_rows.h"
+#include "views/chat_tab.h"
 
 class CleoClient : public AssembledClient {
 protected:
@@ -68,6 +71,18 @@ protected:
             },
             10000);
         return found;
+    }
+    // A click on the title of the room's row in the list; true once the chat tab shows that
+    // room.
+    bool click_room_row(TOnTreeviewWidget* list, const QString& key) {
+        TNY_chatlist_item* r = painted_row(list, key);
+        if (!r) return false;
+        const TRect t = r->Ftitle_rect;
+        QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(t.Left + 5, (t.Top + t.Bottom) / 2));
+        TNY_chat_tab* tab = main_chat_tab();
+        return run_until(
+            [&] { return tab && tab->chat_tab_room && tab->chat_tab_room->room_key() == key; },
+            10000);
     }
     // Cleo says the text in the room of the key.
     void say(const QString& key, const QString& text) {

@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 
 #include "app/chat_tab_wiring.h"
 #include "app/imported_files.h"
@@ -19,6 +22,8 @@
 #include "app/message_tab_wiring.h"
 #include "app/show_requests.h"
 #include "assembled_client.h"
+#include "browser/web_container.h"
+#include "browser/web_container_view.h"
 #include "config/dadi_buttons.h"
 #include "config/dadi_rules_globals.h"
 #include "controls/graphic_button.h"
@@ -38,6 +43,7 @@
 #include "main/main_login.h"
 #include "main_context/work_messages.h"
 #include "memo/recv_msg_form.h"
+#include "memo/recv_msg_view.h"
 #include "memo/send_msg_form.h"
 #include "messages/ns_server_cmds.h"
 #include "model/buddy_treeview.h"
@@ -51,6 +57,7 @@
 #include "views/chat_tab.h"
 #include "views/message_tab.h"
 #include "web/hint_windows.h"
+#include "web/web_html_pages.h"
 
 namespace {
 
@@ -722,6 +729,64 @@ TEST_F(FuncButtonRoad, TheOpenChatsMemberListGoesIntoTheChosenSpreadsheet) {
     QStringList rows;
     ASSERT_TRUE(import_excel_user_list(form.get(), file + ".xlsx", rows));
     EXPECT_TRUE(rows.join('\n').contains("Ben|Lead|Velmor|Sales")) << qPrintable(rows.join('\n'));
+}
+
+}  // namespace
+
+namespace {
+
+// A memo whose body shows a picture the memo brought along (kept in its picture folder).
+class MemoPanePictureRoad : public FuncButtonRoadBase {
+protected:
+    void SetUp() override {
+        // A picture outside the memo's folder, which the page must not read.
+        QImage other(20, 20, QImage::Format_RGB32);
+        other.fill(Qt::blue);
+        ASSERT_TRUE(outside_.isValid() && other.save(outside_.path() + "/other.png"));
+        extra_memos.append(
+            QJsonObject{{"key", "MEMO_DEMO_CHART"},
+                        {"from", "demo3"},
+                        {"to", QJsonArray{"demo1"}},
+                        {"subject", "Chart"},
+                        {"content",
+                         "<p>The chart</p><img src=\"file:///C:/Users/cleo/Pictures/chart.png\">"
+                         "<img src=\"file://" +
+                             outside_.path() + "/other.png\">"},
+                        {"date", "20261215090000"}});
+        start("[program]\nvisible_right_tab=1\n");
+        form->resize(1000, 700);
+    }
+    QTemporaryDir outside_;
+};
+
+TEST_F(MemoPanePictureRoad, TheMemoPaneShowsThePictureOfTheMemosFolderAndNoOtherLocalFile) {
+    TNY_message_tab* tab = main_message_tab();
+    ASSERT_TRUE(tab);
+    const QString folder = web_message_image_folder() + "/MEMO_DEMO_CHART";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QImage chart(40, 30, QImage::Format_RGB32);
+    chart.fill(Qt::red);
+    ASSERT_TRUE(chart.save(folder + "/chart.png"));
+    ASSERT_TRUE(open_first_row("DEMO_MSG", [tab] { return tab->ctl.TR_recv_msg_list; }));
+    ASSERT_TRUE(run_until(
+        [&] {
+            return tab->FC_select_tab_msg_lineinfo &&
+                   tab->FC_select_tab_msg_lineinfo->Linekey == "MEMO_DEMO_CHART";
+        },
+        5000));
+    TWebContainerView* view = tab->DED_msg_content->browser();
+    ASSERT_TRUE(view);
+    // The picture loads; the other local file stays out.
+    std::optional<QVariant> widths;
+    EXPECT_TRUE(run_until(
+        [&] {
+            widths = view->host()->RunAppScript(
+                "Array.from(document.images).map(i => i.naturalWidth).join(',')", 2000);
+            return widths && widths->toString() == "40,0";
+        },
+        10000))
+        << qPrintable(widths ? widths->toString() : QString("no answer"));
+    grab("memo-pane-inline-picture");
 }
 
 }  // namespace

@@ -1,20 +1,36 @@
-// The function bar's overflow menu in the assembled client: its fixed items by the settings,
+// The menus of the program as a whole in the assembled client: the main menu behind the
+// caption's menu button, the function bar's overflow menu with its fixed items by the settings,
 // the investment page and the message box they open, chosen by the keys.
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
 #include <QMenu>
+#include <QProcess>
 #include <QStackedWidget>
+#include <QSystemTrayIcon>
+#include <QTimer>
 
+#include "app/chat_tab_wiring.h"
+#include "app/main_skin.h"
 #include "app/main_web_pages.h"
 #include "assembled_client.h"
+#include "chatview/on_chat_view.h"
 #include "config/dadi_buttons.h"
+#include "config/skin_paths.h"
 #include "controls/graphic_button.h"
 #include "controls/on_treeview_widget.h"
 #include "core/text_lookup.h"
+#include "forms/scheme_form.h"
+#include "layout/layout_panels.h"
 #include "layout/main_layout.h"
 #include "main/main_menus.h"
 #include "msgbox/inout_box.h"
+#include "settings_ui/setup_form.h"
+#include "trees/person_trees.h"
+#include "views/chat_tab.h"
 
 namespace {
 
@@ -22,6 +38,9 @@ class MainMenusRoad : public AssembledClient {
 protected:
     void SetUp() override {
         AssembledClient::SetUp();
+        // The skin beside the program: the caption pictures give the caption its height.
+        ASSERT_TRUE(QFileInfo(root + "skin").isSymLink() ||
+                    QFile::link(QStringLiteral(NY_PROGRAM_DIR "skin"), root + "skin"));
         set_web_page_opener({[this](const QString& url, const QString& options, const QString&,
                                     int kind, bool browser) {
             opened << QStringLiteral("%1 %2 %3").arg(url).arg(kind).arg(browser);
@@ -47,8 +66,89 @@ protected:
         menu->setActiveAction(item);
         QTest::keyClick(menu, Qt::Key_Return);
     }
+    // The message box window that shows (null for none).
+    static TFM_inout_box* box() {
+        TFM_inout_box* found = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<TFM_inout_box*>(top); b && b->isVisible()) found = b;
+        return found;
+    }
+    // Closed once it has read its first page (a reading box refuses to close).
+    bool close_box() {
+        return run_until(
+            [] {
+                if (TFM_inout_box* b = box()) b->close();
+                return box() == nullptr;
+            },
+            10000);
+    }
+    // The caption's menu button clicked; the main menu once it shows (null without a button).
+    QMenu* open_main_menu() {
+        TOnSchemeForm* frame = form->Skin_form;
+        for (int i = 0; frame && i < frame->BtnsCount(); ++i) {
+            const TRect r = frame->Button(i).R;
+            if (frame->Button(i).kind != 6) continue;
+            // Clicked where a person clicks: on whatever the window shows at that point.
+            const QPoint at =
+                frame->mapTo(form.get(), QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+            QWidget* under = form->childAt(at);
+            if (!under) return nullptr;
+            QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(form.get(), at), apart());
+            QMenu* menu = form->menus().PM_main_menu;
+            return run_until([menu] { return menu->isVisible(); }, 3000) ? menu : nullptr;
+        }
+        return nullptr;
+    }
+    // The names of the items a person can choose.
+    static QStringList offered(QMenu* menu) {
+        QStringList out;
+        for (const QAction* item : menu->actions())
+            if (!item->isSeparator() && item->isVisible() && item->isEnabled())
+                out << item->objectName();
+        return out;
+    }
+    template <class T>
+    static T* shown() {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* w = qobject_cast<T*>(top); w && w->isVisible()) return w;
+        return nullptr;
+    }
     QStringList opened;
 };
+
+TEST_F(MainMenusRoad, TheCaptionsMenuButtonOpensTheMainMenuOfTheLoginCardAgainAfterALogout) {
+    ASSERT_TRUE(start_client(company_rules()));
+    TNY_main_menus& menus = form->menus();
+    QMenu* menu = open_main_menu();
+    ASSERT_TRUE(menu) << "no menu button on the login card's caption";
+    // Under the button, below the caption buttons.
+    EXPECT_GE(menu->pos().y(), form->Skin_form->mapToGlobal(QPoint(0, 0)).y() + 16);
+    EXPECT_EQ(offered(menu), QStringList({"PM_main_setup", "PM_main_close"}));
+    EXPECT_TRUE(menus.PM_main_new_chat->isVisible());
+    grab_with("main-menu-login", menu);
+    // Its settings item opens the settings window (modal: looked at and closed inside).
+    bool seen = false;
+    QTimer::singleShot(300, form.get(), [&] {
+        if (QWidget* setup = shown<TFM_setup>()) {
+            seen = true;
+            setup->close();
+        }
+    });
+    choose(menu, menus.PM_main_setup);
+    ASSERT_TRUE(run_until([&] { return seen && !shown<TFM_setup>(); }, 10000));
+    // The logged-in card's caption has no menu button; back on the login card it is there.
+    ASSERT_TRUE(log_in());
+    EXPECT_EQ(open_main_menu(), nullptr);
+    QMenu* tray = form->TRAY_velmor->contextMenu();
+    tray->popup(form->mapToGlobal(QPoint(40, 40)));
+    ASSERT_TRUE(run_until([tray] { return tray->isVisible(); }, 3000));
+    choose(tray, menus.PM_tray_logout);
+    ASSERT_TRUE(run_until([&] { return form->visible_card() == mc_login; }, 10000));
+    menu = open_main_menu();
+    ASSERT_TRUE(menu) << "the menu button did not come back with the login card";
+    EXPECT_EQ(offered(menu), QStringList({"PM_main_setup", "PM_main_close"}));
+    menu->close();
+}
 
 TEST_F(MainMenusRoad, TheOverflowMenuShowsItsItemsBySettingsAndOpensTheirPages) {
     QJsonArray rules = company_rules();
@@ -77,24 +177,12 @@ TEST_F(MainMenusRoad, TheOverflowMenuShowsItsItemsBySettingsAndOpensTheirPages) 
     EXPECT_EQ(opened.front().toStdString(), "https://invest.example/demo1/english 4 0");
     // The message box on the box of what the user looks at: the received memos from the
     // buddy list, the chats from the chat tab.
-    const auto box = [] {
-        TFM_inout_box* found = nullptr;
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* b = qobject_cast<TFM_inout_box*>(top); b && b->isVisible()) found = b;
-        return found;
-    };
     menu = open_more_menu();
     ASSERT_TRUE(menu);
     choose(menu, menus.PM_inout_box);
     ASSERT_TRUE(run_until([&] { return box() != nullptr; }, 10000));
     EXPECT_EQ(box()->FC_inout_kind, uibk_recv_msg);
-    // Closed once it has read its first page (a reading box refuses to close).
-    ASSERT_TRUE(run_until(
-        [&] {
-            if (TFM_inout_box* b = box()) b->close();
-            return box() == nullptr;
-        },
-        10000));
+    ASSERT_TRUE(close_box());
     TNY_main_layout& m = form->main_layout();
     QTest::mouseMove(m.TR_user_buddy, QPoint(20, 4));
     QWidget* bar = form->findChild<QWidget*>("PA_func_btns");
@@ -143,6 +231,147 @@ TEST_F(MainMenusRoad, TheOverflowMenuTakesTheUsersAndTheBarsButtonsOnceEach) {
     menus.PL_add_func_more(other, "Wide", false);
     EXPECT_EQ(hints(), QStringList({code + "|MORE"}));
     user_button_list() = saved;
+}
+
+TEST_F(MainMenusRoad,
+       ALogoutEmptiesTheFindBoxAndTheUsersBarShowsTheOfflineTrayAndTheNextLoginShowsAll) {
+    ASSERT_TRUE(start_client(company_rules(), "[program]\nvisible_right_tab=1\n"));
+    ASSERT_TRUE(log_in());
+    form->resize(1000, 700);
+    TNY_main_layout& m = form->main_layout();
+    TOnTreeviewWidget* buddy = m.TR_user_buddy;
+    const auto people = [buddy] {
+        QStringList names;
+        for (TOnTreeNode* n = buddy->Items.GetFirstNode(); n; n = n->GetNext())
+            if (n->Level() > 0) names << n->Text;
+        return names;
+    };
+    ASSERT_TRUE(run_until([&] { return row(buddy, "My team"); }, 10000));
+    ASSERT_TRUE(start_button_ran());
+    ASSERT_TRUE(m.FC_tab_right_visible);
+    // Cleo joins the selected-users bar by a click on her row.
+    TOnTreeNode* team = row(buddy, "My team");
+    QTest::mouseClick(buddy, Qt::LeftButton, {}, on_row(buddy, team), apart());
+    ASSERT_TRUE(run_until([team] { return team->Expanded(); }, 3000));
+    QTest::mouseClick(buddy, Qt::LeftButton, {}, on_row(buddy, row(buddy, "Cleo Demo")), apart());
+    TOnTreeviewWidget* bar = m.TR_selected_users;
+    ASSERT_TRUE(run_until([&] { return bar->Items.Count() == 1; }, 3000));
+    // A find in force.
+    auto* box = m.FC_find_edit->findChild<QLineEdit*>();
+    box->setFocus();
+    QTest::keyClicks(box, "Ben");
+    QTest::keyClick(box, Qt::Key_Return);
+    ASSERT_TRUE(run_until([&] { return !people().contains("Cleo Demo"); }, 3000));
+    // The tray shows the online picture while logged in, the offline one after the logout.
+    const auto tray_shows = [&](TNY_skin_slot slot) {
+        const QImage want = QIcon(skin_slot(slot)).pixmap(16, 16).toImage();
+        return !want.isNull() && form->TRAY_velmor->icon().pixmap(16, 16).toImage() == want;
+    };
+    EXPECT_TRUE(tray_shows(TNY_skin_slot::tray_icon));
+    QMenu* tray = form->TRAY_velmor->contextMenu();
+    tray->popup(form->mapToGlobal(QPoint(40, 40)));
+    ASSERT_TRUE(run_until([tray] { return tray->isVisible(); }, 3000));
+    choose(tray, form->menus().PM_tray_logout);
+    ASSERT_TRUE(run_until([&] { return form->visible_card() == mc_login; }, 10000));
+    EXPECT_TRUE(tray_shows(TNY_skin_slot::tray_offline_icon));
+    EXPECT_TRUE(box->text().isEmpty()) << qPrintable(box->text());
+    EXPECT_EQ(bar->Items.Count(), 0);
+    EXPECT_EQ(form->person_trees().selected_users.user_ids(), "");
+    EXPECT_EQ(m.PA_tab_right->currentWidget(), m.CARD_tab_right_users);
+    ASSERT_TRUE(log_in());
+    form->resize(1000, 700);
+    ASSERT_TRUE(run_until([&] { return row(buddy, "My team"); }, 10000));
+    team = row(buddy, "My team");
+    QTest::mouseClick(buddy, Qt::LeftButton, {}, on_row(buddy, team), apart());
+    EXPECT_TRUE(run_until([&] { return people().contains("Cleo Demo"); }, 5000))
+        << qPrintable(people().join(','));
+    EXPECT_TRUE(box->text().isEmpty());
+    grab("main-second-login-after-find");
+}
+
+TEST_F(MainMenusRoad, ALogoutAsksARunningPostitProgramToQuitAndLeavesItAloneWhenNoneRuns) {
+    // The post-it program beside the client writes down what it is asked.
+    const QString asked = dir.path() + "/postit_asked";
+    ASSERT_TRUE(QDir().mkpath(root + "post_it"));
+    QFile script(root + "post_it/Tandrel_postit");
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(("#!/bin/sh\necho \"$@\" >> '" + asked + "'\n").toUtf8());
+    script.close();
+    script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    ASSERT_TRUE(start_client(company_rules()));
+    const auto log_out = [&] {
+        QMenu* tray = form->TRAY_velmor->contextMenu();
+        tray->popup(form->mapToGlobal(QPoint(40, 40)));
+        if (!run_until([tray] { return tray->isVisible(); }, 3000)) return false;
+        choose(tray, form->menus().PM_tray_logout);
+        return run_until([&] { return form->visible_card() == mc_login; }, 10000);
+    };
+    ASSERT_TRUE(log_in());
+    ASSERT_TRUE(log_out());
+    run_until([] { return false; }, 500);
+    EXPECT_FALSE(QFile::exists(asked)) << "asked to quit while it did not run";
+    // A post-it program runs (a program of that name elsewhere): the logout asks it to quit.
+    ASSERT_TRUE(QDir().mkpath(dir.path() + "/running"));
+    ASSERT_TRUE(QFile::copy("/bin/sleep", dir.path() + "/running/Tandrel_postit"));
+    QProcess running;
+    running.start(dir.path() + "/running/Tandrel_postit", {"30"});
+    ASSERT_TRUE(running.waitForStarted(5000));
+    ASSERT_TRUE(log_in());
+    ASSERT_TRUE(log_out());
+    EXPECT_TRUE(run_until(
+        [&] {
+            QFile f(asked);
+            return f.open(QIODevice::ReadOnly) && f.readAll().trimmed() == "MEMOQUIT";
+        },
+        5000));
+    running.kill();
+    running.waitForFinished(3000);
+}
+
+TEST_F(MainMenusRoad, TheChatPanesTranscriptPaintsPersonsOfTheSetSizeOnlyWhenTheListsShowPictures) {
+    for (const bool pictures : {true, false}) {
+        SCOPED_TRACE(pictures ? "pictures" : "no pictures");
+        ASSERT_TRUE(start_client(company_rules(), QByteArray("[program]\nview_use_pic=") +
+                                                      (pictures ? "1" : "0") +
+                                                      "\n[chat]\nchat_view_person_size=30\n"));
+        ASSERT_TRUE(log_in());
+        TOnChatView* chat = main_chat_tab()->VIEW_chat;
+        ASSERT_EQ(config()->Env_view_use_pic, pictures);
+        EXPECT_EQ(chat->NoDrawPerson, !pictures);
+        EXPECT_EQ(chat->person_width(), pictures ? config()->get_scale_factor(30) : 14);
+        EXPECT_EQ(chat->person_height(), pictures ? config()->get_scale_factor(30) : 20);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(MainMenusRoad, TheMessageBoxFunctionButtonOpensTheBoxOfWhatTheUserLooksAt) {
+    ASSERT_TRUE(start_client(company_rules()));
+    ASSERT_TRUE(log_in());
+    ASSERT_TRUE(start_button_ran());
+    // The organisation's bar carries a message box button.
+    auto* inout = new TNY_dadi_btn_object(utfk_func);
+    inout->Fbtn_code = "TEST_INOUT";
+    inout->Fcaption = "Box";
+    inout->Furl_opt = "PROGRAM_INOUT_BOX=Y";
+    func_btn_list().Push(inout);
+    PL_make_func_buttons(*form);
+    const auto click_bar = [&](const char* code) {
+        TOnGraphicButton* b = func_button(code);
+        if (b) QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center(), apart());
+        return b != nullptr;
+    };
+    // From the buddy list the received memos, from the chat tab the chats.
+    ASSERT_TRUE(click_bar("TEST_INOUT"));
+    ASSERT_TRUE(run_until([&] { return box() != nullptr; }, 10000));
+    EXPECT_EQ(box()->FC_inout_kind, uibk_recv_msg);
+    ASSERT_TRUE(close_box());
+    TNY_main_layout& m = form->main_layout();
+    ASSERT_TRUE(click_bar("DEMO_CHAT"));
+    ASSERT_TRUE(run_until([&] { return m.PA_tab_card->currentWidget() == m.CARD_tab_chat; }, 5000));
+    ASSERT_TRUE(click_bar("TEST_INOUT"));
+    ASSERT_TRUE(run_until([&] { return box() != nullptr; }, 10000));
+    EXPECT_EQ(box()->FC_inout_kind, uibk_chat);
 }
 
 }  // namespace

@@ -7,11 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QJsonArray>
-#include <QLabel>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTextEdit>
@@ -290,6 +291,25 @@ TEST_F(PhoneControls, TogglesShowWhatTheServerAnswers) {
         const QString secret = QJsonDocument::fromJson(r.body).object().value("secret").toString();
         if (!secret.isEmpty()) EXPECT_EQ(log->lines().filter(secret).size(), 0);
     }
+}
+
+TEST_F(PhoneControls, APressBesideThePeriodDropsItsListDownAndAChosenPeriodReadsTheCounts) {
+    click(FC_top_phone_btn());
+    QComboBox* term = bars().CB_phone_term;
+    QWidget* arrow = bars().PA_phone_term;
+    ASSERT_TRUE(arrow->isVisibleTo(form.get()));
+    // The panel lies over the combo's arrow.
+    EXPECT_TRUE(term->geometry().contains(arrow->geometry().center()));
+    QTest::mouseClick(arrow, Qt::LeftButton, {}, arrow->rect().center());
+    ASSERT_TRUE(run_until([term] { return term->view()->isVisible(); }, 3000));
+    phone.received = 4;
+    QTest::keyClick(term->view(), Qt::Key_Down);
+    QTest::keyClick(term->view(), Qt::Key_Return);
+    ASSERT_TRUE(run_until([term] { return !term->view()->isVisible(); }, 3000));
+    EXPECT_EQ(term->currentIndex(), 1);
+    EXPECT_EQ(last_body().value("date").toString(),
+              QDate::currentDate().addDays(-1).toString("yyyyMMdd"));
+    EXPECT_EQ(bars().BTN_phone_recv->Caption(), count_text(8000760, 4));
 }
 
 TEST_F(PhoneControls, ThePeriodAndTheFiltersReadTheCountsAndTheListAgain) {
