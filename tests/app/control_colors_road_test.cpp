@@ -54,9 +54,7 @@ TEST_F(ControlColorsRoad, SkinColourSentToTheWindowsRecoloursTheControlsInBothTh
     for (const auto& t : themes) {
         SCOPED_TRACE(t.name);
         update_config([&](TNY_dadi_config& c) { c.Env_thema = t.theme; });
-        // The main window's own pass, then every registered window's (the registry keeps
-        // the main window apart from its records).
-        form->PL_apply_skin_color(t.skin);
+        // The registry's broadcast alone reaches the main window, which has no record.
         form_list()->apply_skin_color_windows(t.skin);
         run_until([] { return false; }, 50);
         grab(QStringLiteral("control-colours-") + t.name);

@@ -179,6 +179,52 @@ TEST_F(TreeFixture, RubberBandSelectsTheAbsoluteRangeIncludingCollapsedChildren)
     EXPECT_TRUE(tree->IsNodeSelected(groups[1]->Item(5)));
 }
 
+TEST_F(TreeFixture, MouseUseEventsSeeThePressedRowAndMayVetoTheBand) {
+    struct Seen {
+        TOnTreeNode* node;
+        int x, y;
+        bool operator==(const Seen&) const = default;
+    };
+    std::vector<Seen> before, band;
+    bool allow = false;
+    tree->UseMouseSelect = true;
+    tree->OnUseBeforeMouseDown = [&](TOnTreeviewWidget*, TOnTreeNode* n, int x, int y) {
+        before.push_back({n, x, y});
+    };
+    tree->OnUseMouseSelect = [&](TOnTreeviewWidget*, TOnTreeNode* n, int x, int y, bool& ok) {
+        band.push_back({n, x, y});
+        ok = allow;
+    };
+    TOnTreeNode* user = groups[0]->Item(2);
+    const QPoint right = row_point(user, 190), label = row_point(user, 40);
+
+    // Right of the row's text: the owner vetoes the band, the press goes on as a click.
+    QTest::mousePress(tree, Qt::LeftButton, {}, right);
+    QTest::mouseRelease(tree, Qt::LeftButton, {}, right);
+    EXPECT_EQ(band, (std::vector<Seen>{{user, right.x(), right.y()}}));
+    EXPECT_EQ(before, (std::vector<Seen>{{user, right.x(), right.y()}}));
+    EXPECT_FALSE(tree->MouseSelect());
+    EXPECT_EQ(tree->Selected(), user);
+
+    // Allowed, the band starts and the selection goes.
+    allow = true;
+    QTest::mousePress(tree, Qt::LeftButton, {}, right);
+    EXPECT_TRUE(tree->MouseSelect());
+    EXPECT_EQ(tree->Selected(), nullptr);
+    QTest::mouseRelease(tree, Qt::LeftButton, {}, right);
+
+    // On the text no band is asked for; a right press reaches neither event.
+    band.clear();
+    before.clear();
+    QTest::mousePress(tree, Qt::LeftButton, {}, label);
+    QTest::mouseRelease(tree, Qt::LeftButton, {}, label);
+    QTest::mousePress(tree, Qt::RightButton, {}, label);
+    QTest::mouseRelease(tree, Qt::RightButton, {}, label);
+    EXPECT_TRUE(band.empty());
+    EXPECT_EQ(before, (std::vector<Seen>{{user, label.x(), label.y()}}));
+    EXPECT_FALSE(tree->MouseSelect());
+}
+
 TEST_F(TreeFixture, DoubleClickOnAParentRaisesTheEventInsteadOfToggling) {
     std::vector<TOnTreeNode*> raised;
     tree->OnParentDblClick = [&](TOnTreeviewWidget*, TOnTreeNode* n) { raised.push_back(n); };
