@@ -15,7 +15,10 @@
 #include "core/log_thread.h"
 #include "core/text_lookup.h"
 #include "edits/on_chat_rich_edit.h"
+#include "forms/scheme_form.h"
 #include "graphics/picture_cache.h"
+#include "model/chat_room_item.h"
+#include "model/chat_room_setup.h"
 #include "room/chat_form.h"
 #include "web/control_factories.h"
 
@@ -190,6 +193,14 @@ void TFM_chat::PL_set_color(TColor colour, bool covers_input, bool restore) {
     FC_back_picture = QImage();
     VIEW_chat->BackgroundBitmap = {};
     VIEW_chat->BackgroundStyle = bsNoBitmap;
+    // The title: its own picture, else a band a little darker (or lighter) than the colour.
+    if (c->Env_use_chat_top_bitmap) {
+        set_title_pictures();
+    } else {
+        Skin_form->Scheme.SetCaptionBackFile({});
+        Skin_form->BlendTopColor(colour, 12);
+    }
+    Skin_form->UseDrawLineCaption = true;
     const TColor chat_back = c->get_chat_back_color();
     const TColor form = chat_back == clNone || colour != c->Env_skin_color ? colour : chat_back;
     FC_style->Color = form;
@@ -203,8 +214,19 @@ void TFM_chat::PL_set_color(TColor colour, bool covers_input, bool restore) {
     fill_widget(PA_chat_bottom, c->Env_chat_edit_color);
     const TColor buttons = c->get_chat_btns_back_color();
     fill_widget(PA_btns, buttons == clNone ? c->Env_chat_edit_color : buttons);
+    set_placeholder_colour();
+    PL_apply_skin_color(colour);
     VIEW_chat->update();
     PA_form->update();
+}
+
+void TFM_chat::set_title_pictures() {
+    // The band of a background without its own title goes with it.
+    Skin_form->Scheme.SetCaptionBackFile({});
+    Skin_form->blend_color = clNone;
+    const QString title = form_image(QStringLiteral("tit_chat_center.png"));
+    Skin_form->Scheme.SetActiveCaptionFile(title);
+    Skin_form->Scheme.SetInactiveCaptionFile(title);
 }
 
 void TFM_chat::PL_set_picture(const QString& file, bool covers_input, bool fill, bool restore) {
@@ -219,8 +241,20 @@ void TFM_chat::PL_set_picture(const QString& file, bool covers_input, bool fill,
                                  : fill                   ? bsStretched
                                                           : bsTiled;
     PA_form->setAutoFillBackground(false);
+    const TColor erase = form_erase_color(false);
+    if (c->Env_use_chat_top_bitmap) {
+        set_title_pictures();
+    } else {
+        Skin_form->Scheme.SetCaptionBackFile(file);
+        Skin_form->BlendTopColor(erase, 32);
+    }
+    Skin_form->UseDrawLineCaption = false;
+    PL_apply_skin_color(erase);
     const TColor buttons = c->get_chat_btns_back_color();
-    if (covers_input && !FC_back_picture.isNull()) {
+    const int kind = FC_room_item ? FC_room_item->chat_setup_info().select_kind : 1;
+    if (!restore && (kind == 2 || kind == 3)) {
+        PL_set_input_area_style();
+    } else if (covers_input && !FC_back_picture.isNull()) {
         // The picture shows under the input area; the box itself turns white to stay readable.
         PA_chat_edit->setStyleSheet(QStringLiteral("#PA_chat_edit { border: 1px solid %1; }")
                                         .arg(to_qcolor(gfx_color_shade(clWhite, 32)).name()));
@@ -236,6 +270,7 @@ void TFM_chat::PL_set_picture(const QString& file, bool covers_input, bool fill,
         fill_widget(PA_chat_bottom, c->Env_chat_edit_color);
         fill_widget(PA_btns, buttons == clNone ? c->Env_chat_edit_color : buttons);
     }
+    set_placeholder_colour();
     VIEW_chat->update();
     PA_form->update();
 }
