@@ -184,6 +184,8 @@ void TFM_chat::PL_apply_skin_color(TColor v) {
         combo->setPalette(p);
     }
 
+    if (TOnScrollBar* bar = ED_chat->VScrollBar()) bar->BackColor = ED_chat->Color();
+
     // The send button in a shade of its own unless it shows its picture.
     if (!c->Env_chat_use_send_backimg) {
         BTN_send->StartColor = gfx_color_lighten(s10, 32);
@@ -222,7 +224,7 @@ void TFM_chat::PL_set_input_area_style() {
         // The background shows under the input area; the box takes its bottom colour.
         const TColor bottom = form_erase_color(true);
         set_frame_style(PA_chat_edit, border_style(gfx_color_darken(bottom, 32)));
-        set_input_colour(bottom);
+        if (ED_chat->Color() != bottom) set_input_colour(bottom);
         FC_input_dividers = false;
         PA_chat_bottom->setAutoFillBackground(false);
         if (buttons == clNone)
@@ -232,7 +234,7 @@ void TFM_chat::PL_set_input_area_style() {
         FC_input_gradient = gtNone;
     } else {
         set_frame_style(PA_chat_edit, {});
-        set_input_colour(clWindow);
+        if (ED_chat->Color() != clWindow) set_input_colour(clWindow);
         FC_input_dividers = true;
         fill(PA_chat_bottom, clWindow);
         fill(PA_btns, buttons == clNone ? clWindow : buttons);
