@@ -222,3 +222,21 @@ TEST_F(RoomColours, SizesFollowTheScaleSentToTheWindows) {
             EXPECT_EQ(bar->DefaultWidth, config()->get_scale_factor(10));
     close(chat);
 }
+
+TEST_F(RoomColours, TheTopGrowsByTheSearchRowOnlyWhileTheSearchIsOpen) {
+    TFM_chat* chat = open_shown("R_SEARCH_ROW", "kim|lee|park", 2);
+    ASSERT_NE(chat, nullptr);
+    pump(20);
+    const int top = chat->VIEW_chat->y();
+    QTest::mouseClick(chat->BTN_top_search, Qt::LeftButton, {}, QPoint(8, 8));
+    pump(20);
+    QWidget* row = chat->FC_find->PA_search;
+    ASSERT_TRUE(row->isVisible());
+    EXPECT_EQ(chat->VIEW_chat->y(), top + row->height());
+    grab(chat, "chat_search_row");
+    QTest::mouseClick(chat->FC_find->BTN_srh_close, Qt::LeftButton, {}, QPoint(8, 8));
+    pump(20);
+    EXPECT_FALSE(row->isVisible());
+    EXPECT_EQ(chat->VIEW_chat->y(), top);
+    close(chat);
+}
