@@ -102,6 +102,7 @@ void TFM_chat::PL_apply_skin_color(TColor v) {
     // The window and its panel; a configured chat colour stands in for the skin colour.
     set_back_colour(this, v);
     set_back_colour(PA_form, own_back ? chat_back : v);
+    set_bodyColor(c->get_menu_color());
     Skin_form->SetColor(v);
     if (c->Env_use_chat_top_bitmap) {
         const TColor title = Skin_form->TitleColor();

@@ -64,6 +64,7 @@ TEST_F(RoomColours, ASkinColourSentToTheWindowsColoursEachKindOfControl) {
     forms.apply_skin_color_windows(v);
     const auto c = config();
     EXPECT_EQ(chat->skin_color(), v);
+    EXPECT_EQ(chat->bodyColor(), c->get_menu_color());
 
     for (TOnGraphicButton* b : {chat->BTN_emo, chat->BTN_top_more, chat->BTN_notice_close}) {
         SCOPED_TRACE(b->objectName().toStdString());
