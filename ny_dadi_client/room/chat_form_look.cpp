@@ -78,6 +78,13 @@ void TFM_chat::watch_look_panels() {
     hook_event(PA_chat_bottom, QEvent::Resize, [this](QEvent*) { PL_layout_input_area(); });
     hook_event(PA_btns, QEvent::Resize, [this](QEvent*) { PL_layout_toolbar(); });
     hook_event(PA_form, QEvent::Paint, [this](QEvent*) { paint_form_picture(PA_form); });
+    // The line between the transcript and the input area.
+    hook_event(PA_chat_bottom, QEvent::Paint, [this](QEvent*) {
+        if (!FC_input_dividers || FC_skin_color == clNone) return;
+        QPainter p(PA_chat_bottom);
+        p.setPen(to_qcolor(gfx_color_shade(FC_skin_color, 24)));
+        p.drawLine(0, 0, PA_chat_bottom->width() - 1, 0);
+    });
 }
 
 int TFM_chat::input_area_height() {
@@ -212,6 +219,7 @@ void TFM_chat::PL_set_color(TColor colour, bool covers_input, bool restore) {
                                     : QString());
     set_input_colour(c->Env_chat_edit_color);
     fill_widget(PA_chat_bottom, c->Env_chat_edit_color);
+    FC_input_dividers = true;
     const TColor buttons = c->get_chat_btns_back_color();
     fill_widget(PA_btns, buttons == clNone ? c->Env_chat_edit_color : buttons);
     set_placeholder_colour();
@@ -260,6 +268,7 @@ void TFM_chat::PL_set_picture(const QString& file, bool covers_input, bool fill,
                                         .arg(to_qcolor(gfx_color_shade(clWhite, 32)).name()));
         set_input_colour(clWhite);
         PA_chat_bottom->setAutoFillBackground(false);
+        FC_input_dividers = false;
         if (buttons == clNone)
             PA_btns->setAutoFillBackground(false);
         else

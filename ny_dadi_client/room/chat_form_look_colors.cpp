@@ -142,7 +142,8 @@ void TFM_chat::PL_apply_skin_color(TColor v) {
     ED_enter_ids->SetBorderColor(s24);
     ED_enter_ids->FocusedColor = frame;
     ED_enter_ids->FocusedBorderColor = s64;
-    ED_enter_ids->CountFontColor = c->Env_person_count_color;
+    // The count in its colour, kept readable on a light title.
+    ED_enter_ids->CountFontColor = gfx_contrast_color(frame, c->Env_person_count_color);
     ED_enter_ids->update();
     for (TOnSplitter* s : controls_of<TOnSplitter>(this)) {
         apply_splitter_color(s, v);

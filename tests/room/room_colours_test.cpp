@@ -79,7 +79,7 @@ TEST_F(RoomColours, ASkinColourSentToTheWindowsColoursEachKindOfControl) {
     EXPECT_EQ(chips->Color(), chat->Skin_form->CurrentColor);
     EXPECT_EQ(chips->BorderColor(), s24);
     EXPECT_EQ(chips->FocusedBorderColor, s64);
-    EXPECT_EQ(chips->CountFontColor, c->Env_person_count_color);
+    EXPECT_EQ(chips->CountFontColor, gfx_contrast_color(chips->Color(), c->Env_person_count_color));
     for (TOnCustomEdit* edit : chat->findChildren<TOnCustomEdit*>()) {
         EXPECT_EQ(edit->Color(), v);
         EXPECT_EQ(edit->EditStyle().BorderColor(), s24);
@@ -187,6 +187,11 @@ TEST_F(RoomColours, BackgroundKindsTwoAndThreeStyleTheInputArea) {
         // The box paints its colour away from its text.
         const QImage shot = chat->ED_chat->grab().toImage();
         EXPECT_EQ(pixel(shot, shot.width() / 2, shot.height() - 3), rgb_of(box));
+        // The dividing line along the input area's top, in a shade of the window's colour.
+        const QImage area = chat->PA_chat_bottom->grab().toImage();
+        EXPECT_EQ(
+            pixel(area, area.width() / 2, 0) == rgb_of(gfx_color_shade(chat->skin_color(), 24)),
+            !k.edit);
         if (k.kind == 3 && k.edit) grab(chat, "chat_input_area_over_picture");
         close(chat);
     }
