@@ -464,6 +464,8 @@ private:
     QImage FC_back_picture;
     bool FC_back_stretched = false;
     TColor FC_skin_color = clNone;
+    mutable qint64 FC_erase_key = 0;
+    mutable TColor FC_erase_top = clNone, FC_erase_bottom = clNone;
     bool FC_input_dividers = true;
     int FC_input_gradient = 0;
     int FC_send_font_size = 0;  // the send button's own size, before the scale took it down

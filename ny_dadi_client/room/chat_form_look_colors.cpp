@@ -84,11 +84,20 @@ std::vector<T*> controls_of(QWidget* window) {
 TColor TFM_chat::form_erase_color(bool bottom) const {
     const TColor form = gfx_pixel_to_rgb(PA_form->palette().color(QPalette::Window).rgb());
     if (FC_back_picture.isNull()) return form;
-    // The prevailing colour along the picture's fourth row from its top or its bottom.
-    QImage picture = FC_back_picture.convertToFormat(QImage::Format_ARGB32);
-    TNY_canvas canvas(&picture);
-    const int row = bottom ? std::max(1, picture.height() - 4) : std::min(4, picture.height() - 1);
-    return gfx_sample_dominant_color(canvas, 1, row, picture.width() - 2, form);
+    // The prevailing colours along the picture's fourth row from its top and its bottom, read
+    // once per picture (the layout asks at every resize).
+    if (FC_erase_key != FC_back_picture.cacheKey()) {
+        QImage picture = FC_back_picture.convertToFormat(QImage::Format_ARGB32);
+        TNY_canvas canvas(&picture);
+        const int w = picture.width() - 2;
+        FC_erase_top =
+            gfx_sample_dominant_color(canvas, 1, std::min(4, picture.height() - 1), w, clNone);
+        FC_erase_bottom =
+            gfx_sample_dominant_color(canvas, 1, std::max(1, picture.height() - 4), w, clNone);
+        FC_erase_key = FC_back_picture.cacheKey();
+    }
+    const TColor sampled = bottom ? FC_erase_bottom : FC_erase_top;
+    return sampled == clNone ? form : sampled;
 }
 
 void TFM_chat::PL_apply_skin_color(TColor v) {
