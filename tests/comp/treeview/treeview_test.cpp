@@ -225,6 +225,24 @@ TEST_F(TreeFixture, MouseUseEventsSeeThePressedRowAndMayVetoTheBand) {
     EXPECT_FALSE(tree->MouseSelect());
 }
 
+TEST_F(TreeFixture, TheBarCheckReportsTheRangeBeforeAndAfterItSetsTheBar) {
+    QStringList shown, logged;
+    tree->OnDisplayData = [&](TOnTreeviewWidget*, const QString& text) { shown << text; };
+    tree->OnLog = [&](TOnTreeviewWidget*, const QString& text) { logged << text; };
+    wheel(tree, QPoint(50, 50), -120);
+    // 1,000 rows of one unit, 15 in view of 300 pixels.
+    const auto has = [](const QStringList& lines, const QString& start) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const QString& l) { return l.startsWith(start); });
+    };
+    EXPECT_TRUE(has(shown, " pos="));
+    EXPECT_TRUE(has(logged, " pos="));
+    EXPECT_TRUE(shown.contains("after min=0 max=999 page=15"));
+    EXPECT_TRUE(has(shown, "min =>0\rmax =>999\rpage =>15"));
+    tree->OnDisplayData = nullptr;  // the lists go before the tree
+    tree->OnLog = nullptr;
+}
+
 TEST_F(TreeFixture, DoubleClickOnAParentRaisesTheEventInsteadOfToggling) {
     std::vector<TOnTreeNode*> raised;
     tree->OnParentDblClick = [&](TOnTreeviewWidget*, TOnTreeNode* n) { raised.push_back(n); };
