@@ -95,6 +95,8 @@ TFM_chat::TFM_chat(QWidget* owner) : TNY_form(owner) {
     FC_drop_target = new TOnCustomDropTarget(this, this);
     PL_assign_dictionary();
     PL_init_top_buttons();
+    PL_apply_scale(true);
+    PL_apply_skin_color(config()->Env_skin_color);
     setMinimumWidth(FC_mini_form_width);
     resize(FC_mini_form_width, 600);
 }
@@ -277,6 +279,7 @@ void TFM_chat::PL_resize_form() {
     PL_layout_input_area();
     PL_layout_toolbar();
     PL_notice_relayout();
+    PL_set_buttons_backcolor();
     FC_resizing = false;
 }
 

@@ -11,7 +11,8 @@
 // Split by concern: chat_form.cpp (creation, binding, blink mode, activation, close),
 // chat_form_lines.cpp (received lines, members, receipts, badge, buzz),
 // chat_form_send.cpp (sending lines and files), chat_form_input.cpp (the input box's keys,
-// typing notices, mentions and the file button), chat_form_drop.cpp (drops).
+// typing notices, mentions and the file button), chat_form_drop.cpp (drops),
+// chat_form_look.cpp and chat_form_look_colors.cpp (layout, background, colours, scale).
 //
 // Threads: main thread only.
 #pragma once
@@ -390,6 +391,21 @@ public:
     void PL_set_color(TColor colour, bool covers_input, bool restore);
     void PL_set_picture(const QString& file, bool covers_input, bool fill, bool restore);
     void PL_set_bubble_color(bool left, const QString& colour);
+    // The input area of the background kinds 2 and 3: over the background (select_edit) in
+    // its bottom colour, else a plain white box with dividing lines; the placeholder colour.
+    void PL_set_input_area_style();
+    // The title buttons in the title's colour, the toolbar's in the colour under them.
+    void PL_set_buttons_backcolor();
+    void PL_apply_skin_color(TColor colour) override;
+    void PL_apply_scale(bool apply_to_main) override;
+    // The skin colour last applied; whether the input area draws its dividing line and the
+    // gradient its panels are given (gtNone or gtDown).
+    [[nodiscard]] TColor skin_color() const { return FC_skin_color; }
+    [[nodiscard]] bool input_dividers() const { return FC_input_dividers; }
+    [[nodiscard]] int input_gradient() const { return FC_input_gradient; }
+    // The prevailing colour of the background along its top or bottom (the panel's colour
+    // without a picture).
+    [[nodiscard]] TColor form_erase_color(bool bottom) const;
     // The background picture shown, and whether it is stretched (else tiled).
     [[nodiscard]] const QImage& back_picture() const { return FC_back_picture; }
     [[nodiscard]] bool back_stretched() const { return FC_back_stretched; }
@@ -443,8 +459,16 @@ private:
     void watch_look_panels();
     void paint_form_picture(QWidget* panel);
     void set_input_colour(TColor colour);
+    void set_placeholder_colour();
+    void set_title_pictures();
     QImage FC_back_picture;
     bool FC_back_stretched = false;
+    TColor FC_skin_color = clNone;
+    mutable qint64 FC_erase_key = 0;
+    mutable TColor FC_erase_top = clNone, FC_erase_bottom = clNone;
+    bool FC_input_dividers = true;
+    int FC_input_gradient = 0;
+    int FC_send_font_size = 0;  // the send button's own size, before the scale took it down
     bool FC_resizing = false;
     void set_updown_tag(int tag);
     void set_notice_label_text();

@@ -15,7 +15,10 @@
 #include "core/log_thread.h"
 #include "core/text_lookup.h"
 #include "edits/on_chat_rich_edit.h"
+#include "forms/scheme_form.h"
 #include "graphics/picture_cache.h"
+#include "model/chat_room_item.h"
+#include "model/chat_room_setup.h"
 #include "room/chat_form.h"
 #include "web/control_factories.h"
 
@@ -75,6 +78,13 @@ void TFM_chat::watch_look_panels() {
     hook_event(PA_chat_bottom, QEvent::Resize, [this](QEvent*) { PL_layout_input_area(); });
     hook_event(PA_btns, QEvent::Resize, [this](QEvent*) { PL_layout_toolbar(); });
     hook_event(PA_form, QEvent::Paint, [this](QEvent*) { paint_form_picture(PA_form); });
+    // The line between the transcript and the input area.
+    hook_event(PA_chat_bottom, QEvent::Paint, [this](QEvent*) {
+        if (!FC_input_dividers || FC_skin_color == clNone) return;
+        QPainter p(PA_chat_bottom);
+        p.setPen(to_qcolor(gfx_color_shade(FC_skin_color, 24)));
+        p.drawLine(0, 0, PA_chat_bottom->width() - 1, 0);
+    });
 }
 
 int TFM_chat::input_area_height() {
@@ -190,6 +200,14 @@ void TFM_chat::PL_set_color(TColor colour, bool covers_input, bool restore) {
     FC_back_picture = QImage();
     VIEW_chat->BackgroundBitmap = {};
     VIEW_chat->BackgroundStyle = bsNoBitmap;
+    // The title: its own picture, else a band a little darker (or lighter) than the colour.
+    if (c->Env_use_chat_top_bitmap) {
+        set_title_pictures();
+    } else {
+        Skin_form->Scheme.SetCaptionBackFile({});
+        Skin_form->BlendTopColor(colour, 12);
+    }
+    Skin_form->UseDrawLineCaption = true;
     const TColor chat_back = c->get_chat_back_color();
     const TColor form = chat_back == clNone || colour != c->Env_skin_color ? colour : chat_back;
     FC_style->Color = form;
@@ -201,10 +219,22 @@ void TFM_chat::PL_set_color(TColor colour, bool covers_input, bool restore) {
                                     : QString());
     set_input_colour(c->Env_chat_edit_color);
     fill_widget(PA_chat_bottom, c->Env_chat_edit_color);
+    FC_input_dividers = true;
     const TColor buttons = c->get_chat_btns_back_color();
     fill_widget(PA_btns, buttons == clNone ? c->Env_chat_edit_color : buttons);
+    set_placeholder_colour();
+    PL_apply_skin_color(colour);
     VIEW_chat->update();
     PA_form->update();
+}
+
+void TFM_chat::set_title_pictures() {
+    // The band of a background without its own title goes with it.
+    Skin_form->Scheme.SetCaptionBackFile({});
+    Skin_form->blend_color = clNone;
+    const QString title = form_image(QStringLiteral("tit_chat_center.png"));
+    Skin_form->Scheme.SetActiveCaptionFile(title);
+    Skin_form->Scheme.SetInactiveCaptionFile(title);
 }
 
 void TFM_chat::PL_set_picture(const QString& file, bool covers_input, bool fill, bool restore) {
@@ -219,13 +249,26 @@ void TFM_chat::PL_set_picture(const QString& file, bool covers_input, bool fill,
                                  : fill                   ? bsStretched
                                                           : bsTiled;
     PA_form->setAutoFillBackground(false);
+    const TColor erase = form_erase_color(false);
+    if (c->Env_use_chat_top_bitmap) {
+        set_title_pictures();
+    } else {
+        Skin_form->Scheme.SetCaptionBackFile(file);
+        Skin_form->BlendTopColor(erase, 32);
+    }
+    Skin_form->UseDrawLineCaption = false;
+    PL_apply_skin_color(erase);
     const TColor buttons = c->get_chat_btns_back_color();
-    if (covers_input && !FC_back_picture.isNull()) {
+    const int kind = FC_room_item ? FC_room_item->chat_setup_info().select_kind : 1;
+    if (!restore && (kind == 2 || kind == 3)) {
+        PL_set_input_area_style();
+    } else if (covers_input && !FC_back_picture.isNull()) {
         // The picture shows under the input area; the box itself turns white to stay readable.
         PA_chat_edit->setStyleSheet(QStringLiteral("#PA_chat_edit { border: 1px solid %1; }")
                                         .arg(to_qcolor(gfx_color_shade(clWhite, 32)).name()));
         set_input_colour(clWhite);
         PA_chat_bottom->setAutoFillBackground(false);
+        FC_input_dividers = false;
         if (buttons == clNone)
             PA_btns->setAutoFillBackground(false);
         else
@@ -236,6 +279,7 @@ void TFM_chat::PL_set_picture(const QString& file, bool covers_input, bool fill,
         fill_widget(PA_chat_bottom, c->Env_chat_edit_color);
         fill_widget(PA_btns, buttons == clNone ? c->Env_chat_edit_color : buttons);
     }
+    set_placeholder_colour();
     VIEW_chat->update();
     PA_form->update();
 }

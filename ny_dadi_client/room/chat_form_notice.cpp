@@ -86,7 +86,7 @@ void TFM_chat::build_notice_panel() {
         f.setPointSize(l == LA_notice_text ? kNoticeFontSize : 8);
         l->setFont(f);
     }
-    LA_notice_text->setStyleSheet(QStringLiteral("color: #252521"));
+    LA_notice_text->setStyleSheet(QStringLiteral("color: #212529"));
     LA_notice_sender->setStyleSheet(QStringLiteral("color: #7a858f"));
     SP_middle = notice_bar_rule(PA_notice, "SP_middle");
     SP_line = notice_bar_rule(PA_notice, "SP_line");

@@ -9,15 +9,18 @@
 #include "assembled_client.h"
 #include "config/color_math.h"
 #include "controls/gradient_panel.h"
+#include "controls/graphic_button.h"
 #include "controls/on_check_box.h"
 #include "controls/on_scroll_bar.h"
 #include "controls/on_section_label.h"
 #include "controls/on_splitter.h"
 #include "edits/on_custom_edit.h"
+#include "edits/on_list_editor.h"
 #include "forms/form_controls.h"
 #include "forms/form_list.h"
 #include "layout/layout_panels.h"
 #include "layout/main_layout.h"
+#include "room/chat_form.h"
 
 namespace {
 
@@ -54,9 +57,7 @@ TEST_F(ControlColorsRoad, SkinColourSentToTheWindowsRecoloursTheControlsInBothTh
     for (const auto& t : themes) {
         SCOPED_TRACE(t.name);
         update_config([&](TNY_dadi_config& c) { c.Env_thema = t.theme; });
-        // The main window's own pass, then every registered window's (the registry keeps
-        // the main window apart from its records).
-        form->PL_apply_skin_color(t.skin);
+        // The registry's broadcast alone reaches the main window, which has no record.
         form_list()->apply_skin_color_windows(t.skin);
         run_until([] { return false; }, 50);
         grab(QStringLiteral("control-colours-") + t.name);
@@ -120,6 +121,41 @@ TEST_F(ControlColorsRoad, SkinColourSentToTheWindowsRecoloursTheControlsInBothTh
             EXPECT_EQ(shot.pixel(shot.width() - 3, shot.height() / 2) & 0xFFFFFFu, rgb_of(t.skin));
         }
     }
+}
+
+TEST_F(ControlColorsRoad, AChatWindowOpenedFromTheBuddyTreeTakesTheColourSentToTheWindows) {
+    TOnTreeviewWidget* tree = buddy();
+    TOnTreeNode* team = row(tree, "My team");
+    QTest::mouseClick(tree, Qt::LeftButton, {}, on_row(tree, team), apart());
+    ASSERT_TRUE(run_until([team] { return team->Expanded(); }, 3000));
+    QTest::mouseDClick(tree, Qt::LeftButton, {}, on_row(tree, row(tree, "Cleo Demo")), apart());
+    TFM_chat* chat = nullptr;
+    ASSERT_TRUE(run_until(
+        [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* w = qobject_cast<TFM_chat*>(top); w && w->isVisible() && w->room_item())
+                    chat = w;
+            return chat != nullptr;
+        },
+        5000));
+
+    const TColor v = 0x00302A26;
+    form_list()->apply_skin_color_windows(v);
+    run_until([] { return false; }, 50);
+    EXPECT_EQ(chat->skin_color(), v);
+    EXPECT_EQ(chat->BTN_emo->StartColor, v);
+    EXPECT_EQ(chat->BTN_emo->EndColor, gfx_color_shade(v, 24));
+    EXPECT_EQ(chat->ED_enter_ids->BorderColor(), gfx_color_shade(v, 24));
+    // The top bar shows the window's panel in the colour, the main window's panels too.
+    const QImage shot = chat->grab().toImage();
+    shot.save(QStringLiteral(NY_SCREENS_DIR "/chat-window-dark-skin.png"));
+    const QPoint at = free_point(chat->PA_main_top);
+    ASSERT_GE(at.x(), 0);
+    EXPECT_EQ(shot.pixel(chat->PA_main_top->mapTo(chat, at)) & 0xFFFFFFu, rgb_of(v));
+    int dark_panels = 0;
+    for (TOnGradientPanel* p : all_of<TOnGradientPanel>(*form)) dark_panels += p->BeginColor() == v;
+    EXPECT_GT(dark_panels, 0);
+    chat->close();
 }
 
 TEST_F(ControlColorsRoad, BuddyTreeUnderTheMouseShowsAClippedRowsToolTipAndTheHotRow) {

@@ -319,14 +319,15 @@ void TOnTreeviewWidget::CheckScrollBars(bool allow_group_hint) {
     top_units_ = std::clamp(top_units_, 0, MaxTopUnits());
     if (TOnScrollBar* bar = vbar_) {
         const int max = RowTopUnits(RowCount()) - 1, page = PageUnits();
-        if (OnDisplayData)
-            OnDisplayData(this, QStringLiteral(" pos=%1 before min=0 max=%2 page=%3 left=%4 top=%5 "
-                                               "caption=")
-                                    .arg(top_units_)
-                                    .arg(max)
-                                    .arg(page)
-                                    .arg(bar->ThumbRect().Left)
-                                    .arg(bar->ThumbRect().Top));
+        const QString before =
+            QStringLiteral(" pos=%1 before min=0 max=%2 page=%3 left=%4 top=%5 caption=")
+                .arg(top_units_)
+                .arg(max)
+                .arg(page)
+                .arg(bar->ThumbRect().Left)
+                .arg(bar->ThumbRect().Top);
+        if (OnLog) OnLog(this, before);
+        if (OnDisplayData) OnDisplayData(this, before);
         in_check_bars_ = true;
         const bool visible = isVisible() && max > 0 && max >= page;
         if (visible) {
@@ -334,6 +335,9 @@ void TOnTreeviewWidget::CheckScrollBars(bool allow_group_hint) {
             bar->setGeometry(r.right() + 1 - bar->width(), r.top(), bar->width(), r.height());
             bar->SetRange(0, max, page, top_units_);
             bar->raise();
+            if (OnDisplayData)
+                OnDisplayData(this,
+                              QStringLiteral("after min=0 max=%1 page=%2").arg(max).arg(page));
         }
         if (visible != bar->isVisible()) bar->setVisible(visible);
         if (visible) {

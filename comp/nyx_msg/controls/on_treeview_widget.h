@@ -18,6 +18,7 @@
 
 #include "controls/on_scroll_bar.h"
 #include "core/rect.h"
+#include "graphics/draw_helpers.h"
 #include "treenodes/tree_nodes.h"
 
 class QMenu;
@@ -42,6 +43,10 @@ public:
     int Indent = 19;
     QString BackImageFile;
     bool Blend = false;
+    // Kept for the owners that set them; the tree paints no gradient.
+    TColor BlendColor = 0x3D3D3D;
+    TColor BlendEndColor = 0x121212;
+    TOnGradientType GradientType = gtNone;
     bool round_shape = false;
     bool Transparent = false;  // no background picture
     TScrollStyle ScrollBars = ssVertical;

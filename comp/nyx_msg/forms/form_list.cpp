@@ -273,8 +273,15 @@ void TNY_form_list::apply_scale(bool apply_to_main) {
 
 void TNY_form_list::apply_skin_color_windows(TColor colour) {
     QMutexLocker guard(&lock_);
-    for (auto [form, record] : live(false)) {
-        if (form->objectName().toUpper().contains(QLatin1String("FM_NYX_OPTION"))) continue;
+    // The main window keeps no record of its own; it takes the colour first, as it takes
+    // every other broadcast.
+    std::vector<QPointer<TNY_form>> forms;
+    if (MainForm) forms.emplace_back(MainForm);
+    for (auto [form, record] : live(false))
+        if (form != MainForm) forms.emplace_back(form);
+    for (const QPointer<TNY_form>& form : forms) {
+        if (!form || form->objectName().toUpper().contains(QLatin1String("FM_NYX_OPTION")))
+            continue;
         try {
             form->PL_apply_skin_color(colour);
         } catch (const std::exception&) {

@@ -77,7 +77,8 @@ public:
     void Clear();
     [[nodiscard]] int count();
 
-    // Broadcasts; no caller starts them yet.
+    // Broadcasts, the main window (MainForm) first; the skin colour skips the settings
+    // window.
     void apply_dictionary_windows(int kind);
     void apply_image_file_windows();
     void apply_scale(bool apply_to_main);

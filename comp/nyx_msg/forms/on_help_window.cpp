@@ -172,10 +172,7 @@ void TOnCustomDisplayWindow::DisplayHint() {
     }
     frame_timer_.stop();
     if (UseAnimate) {
-        // Frames that cannot be read are left out.
-        frames_.clear();
-        for (const QString& f : AniImageFiles)
-            if (!gfx_cached_picture(f).isNull()) frames_.append(f);
+        if (!loaded_frames_ || frames_from_ != AniImageFiles) load_frames();
         frame_index_ = frames_.isEmpty() ? -1 : 0;
     }
     const QSize size = CalcDisplaySize();
@@ -244,6 +241,21 @@ void TOnCustomDisplayWindow::DisplayHint() {
     if (UseAnimate && !frames_.isEmpty()) frame_timer_.start(std::max(1, FrameDelay));
     last_active_.start();
     activating_ = false;
+}
+
+void TOnCustomDisplayWindow::load_frames() {
+    // Frames that cannot be read are left out.
+    frames_.clear();
+    bool sized = false;
+    for (const QString& f : AniImageFiles) {
+        const QImage frame = gfx_cached_picture(f);
+        if (frame.isNull()) continue;
+        if (!sized) frame_size_ = frame.height();
+        sized = true;
+        frames_.append(f);
+    }
+    frames_from_ = AniImageFiles;
+    loaded_frames_ = true;
 }
 
 void TOnCustomDisplayWindow::HideHint(const QString& pos) {

@@ -48,6 +48,11 @@ public:
     bool UseAnimate = false;
     int FrameDelay = 50;
     [[nodiscard]] int FrameIndex() const { return frame_index_; }
+    // The frames are read on the first animated show after the list changed: the count of
+    // readable frame files, the height of the first of them (32 before), and whether that ran.
+    [[nodiscard]] int FrameCount() const { return int(frames_.size()); }
+    [[nodiscard]] int FrameSize() const { return frame_size_; }
+    [[nodiscard]] bool LoadedFrames() const { return loaded_frames_; }
     TNYChatDisplayShape person_shape = rvdsNone;
     int person_width = 60, person_height = 60, person_round = 0;
     // The user's initials drawn over the avatar.
@@ -90,8 +95,11 @@ private:
     [[nodiscard]] int line_height() const;
     [[nodiscard]] QImage picture() const;
     QTimer show_timer_, hide_timer_, frame_timer_;
-    QStringList frames_;
+    void load_frames();
+    QStringList frames_, frames_from_;
     int frame_index_ = -1;
+    int frame_size_ = 32;
+    bool loaded_frames_ = false;
     QElapsedTimer last_active_;
     bool activating_ = false;
     bool last_animated_ = false;

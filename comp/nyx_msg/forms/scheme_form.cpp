@@ -3,9 +3,11 @@
 #include "forms/scheme_form.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainterPath>
 #include <QRegion>
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
@@ -43,6 +45,18 @@ TOnSchemeForm::TOnSchemeForm(TNY_common_form* owner) : QWidget(owner), owner_(ow
     Caption.Font.Color = clWindowText;
     SecondCaption.Font.Color = clWindowText;
     if (owner_) owner_->installEventFilter(this);
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        connect(app, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {
+            watch_screen(screen);
+            DisplayChanged();
+        });
+        connect(app, &QGuiApplication::screenRemoved, this, [this] { DisplayChanged(); });
+        for (QScreen* screen : QGuiApplication::screens()) watch_screen(screen);
+    }
+}
+
+void TOnSchemeForm::watch_screen(QScreen* screen) {
+    connect(screen, &QScreen::availableGeometryChanged, this, [this] { DisplayChanged(); });
 }
 
 TOnSchemeForm::~TOnSchemeForm() {
@@ -375,6 +389,45 @@ int TOnSchemeForm::HitTest(int x, int y) {
     return hit == HTNOWHERE ? HTCLIENT : hit;
 }
 
+// ---- monitors ------------------------------------------------------------------------------
+
+bool TOnSchemeForm::CheckMultiMonitors() {
+    return screen_layout().monitors.size() > 1;
+}
+
+void TOnSchemeForm::GetPrimaryMonitorWorkArea(bool work_area, TRect& rect) {
+    const TNY_screen_layout l = screen_layout();
+    rect = work_area ? l.monitors.front().work : l.monitors.front().bounds;
+}
+
+void TOnSchemeForm::GetMonitorWorkArea(const QWidget* window, bool work_area, TRect& rect) {
+    if (!CheckMultiMonitors()) return GetPrimaryMonitorWorkArea(work_area, rect);
+    if (!window) return;
+    const QPoint centre = window->frameGeometry().center();
+    const TNY_screen_layout l = screen_layout();
+    const TNY_monitor& m = l.monitors[size_t(nearest_monitor(centre.x(), centre.y()))];
+    rect = work_area ? m.work : m.bounds;
+}
+
+void TOnSchemeForm::DisplayChanged() {
+    if (!skin_active_ || !owner_) return;
+    log(QStringLiteral("WM_DISPLAYCHANGE"));
+    TRect work;
+    GetMonitorWorkArea(owner_, true, work);
+    if (work.Width() < owner_->width() || work.Height() < owner_->height()) RefreshFrame(true);
+}
+
+// The largest a drag on a resize band makes the window: the work area of its monitor.
+void TOnSchemeForm::hold_tracking_size() {
+    if (!owner_ || no_form_size_ || !Resizing) return;
+    TRect work;
+    GetMonitorWorkArea(owner_, true, work);
+    if (work.Width() <= 0 || work.Height() <= 0) return;
+    const int w = std::min(owner_->width(), work.Width());
+    const int h = std::min(owner_->height(), work.Height());
+    if (w != owner_->width() || h != owner_->height()) owner_->resize(w, h);
+}
+
 bool TOnSchemeForm::start_system_drag(int hit) {
     QWindow* window = owner_ ? owner_->windowHandle() : nullptr;
     if (!window) return false;
@@ -510,6 +563,7 @@ bool TOnSchemeForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == owner_) {
         switch (event->type()) {
             case QEvent::Resize:
+                hold_tracking_size();
                 if (UseSizeTimer) {
                     ResetButtonPosition(false);
                     if (!size_timer_) {

@@ -27,6 +27,7 @@
 #include "core/rect.h"
 #include "graphics/canvas.h"
 
+class QScreen;
 class QTimer;
 class TNY_common_form;
 class TOnSchemeForm;
@@ -244,6 +245,17 @@ public:
     void NoClose() { closing_ = false; }
     [[nodiscard]] bool Closing() const { return closing_; }
 
+    // More than one monitor is attached.
+    [[nodiscard]] static bool CheckMultiMonitors();
+    // The primary monitor's work area (work_area), else its whole rectangle.
+    static void GetPrimaryMonitorWorkArea(bool work_area, TRect& rect);
+    // The same for the monitor under the window's centre (the primary one while there is only
+    // one monitor); rect stays as it is without a window.
+    static void GetMonitorWorkArea(const QWidget* window, bool work_area, TRect& rect);
+    // The monitors or their work areas changed: a window now larger than the work area of its
+    // monitor is fitted again.
+    void DisplayChanged();
+
     // What a press at the point (frame coordinates) means: HTCLIENT, HTCAPTION or a resize
     // band (form_helpers.h codes). Sets Resizing for a band.
     int HitTest(int x, int y);
@@ -286,6 +298,8 @@ protected:
 private:
     friend class TOnScheme;
     void fire_sized();
+    void hold_tracking_size();
+    void watch_screen(QScreen* screen);
     void set_button_flag(bool& flag, bool on);
     void log(const QString& text);
     void paint_buttons(TNY_canvas& canvas, bool active);

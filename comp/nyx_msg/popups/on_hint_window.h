@@ -30,6 +30,8 @@ public:
     void HideHint();
     [[nodiscard]] bool HintShow() const { return hint_show_; }
     [[nodiscard]] QString HintText() const { return hint_; }
+    // The lines the last measured hint has (1 for a single line).
+    [[nodiscard]] int TextLineCount() const { return text_line_count_; }
     // Set by callers: the next hint is shown without the label column.
     bool No_Label_char = false;
 

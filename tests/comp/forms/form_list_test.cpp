@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <stdexcept>
 
 #include "config/dadi_config.h"
 #include "core/process_state.h"
@@ -115,6 +116,44 @@ TEST_F(ListFixture, CloseFormClosesAWindowThatHasNotFinishedShowing) {
     list.close_form("key_4");
     EXPECT_FALSE(chat.isVisible());
     EXPECT_FALSE(chat.blink_mode);
+}
+
+// A window that records the skin colours it is given, and may fail at it.
+class ColourWindow : public TNY_form {
+public:
+    ColourWindow(const QString& name, std::vector<QString>* order, bool fails = false)
+        : order_(order), fails_(fails) {
+        setObjectName(name);
+        NoSaveForm = NoReadForm = true;
+    }
+    void PL_apply_skin_color(TColor colour) override {
+        TNY_form::PL_apply_skin_color(colour);
+        order_->push_back(objectName());
+        colour_ = colour;
+        if (fails_) throw std::runtime_error("no colour for this one");
+    }
+    TColor colour_ = clNone;
+
+private:
+    std::vector<QString>* order_;
+    bool fails_;
+};
+
+TEST(FormListColours, TheMainWindowTakesTheColourFirstAndTheSettingsWindowNever) {
+    TNY_form_list list;
+    std::vector<QString> order;
+    ColourWindow main("FM_nyx_main", &order), chat("FM_nyx_chat_1", &order, true),
+        setup("FM_nyx_option_setup", &order), memo("FM_nyx_memo", &order);
+    list.MainForm = &main;
+    list.add_form(uft_chat, &chat, true, "chat");
+    list.add_form(uft_modaless, &setup, true, "setup");
+    list.add_form(uft_modaless, &main, true, "main");  // registered too: still once
+    list.add_form(uft_message, &memo, true, "memo");
+    list.apply_skin_color_windows(0x00302A26);
+    // The failing chat window stops nobody after it.
+    EXPECT_EQ(order, (std::vector<QString>{"FM_nyx_main", "FM_nyx_chat_1", "FM_nyx_memo"}));
+    EXPECT_EQ(main.colour_, TColor(0x00302A26));
+    EXPECT_EQ(setup.colour_, clNone);
 }
 
 TEST(PickerList, RemovingByPopupFreesThePickerAndItsRecord) {

@@ -302,3 +302,64 @@ TEST(SkinnedFrame, SliderTakesItsKnobPicturesHeight) {
     frame.SetSlidePosImgFile(dir.path() + "/missing.png");  // no picture: the height stays
     EXPECT_EQ(frame.SlideBarHeight(), 14);
 }
+
+TEST(SkinnedFrame, TheMonitorUnderTheWindowBoundsItsResizeDragAndItsDisplayChanges) {
+    const TNY_screen_layout before = screen_layout();
+    TNY_screen_layout two;
+    two.monitors = {{{0, 0, 1280, 1024}, {0, 0, 1280, 984}},
+                    {{1280, 0, 2880, 900}, {1280, 0, 2880, 870}}};
+    set_screen_layout(two);
+    TNY_form owner;
+    owner.NoReadForm = true;
+    owner.NoSaveForm = true;
+    auto* panel = new QWidget(&owner);
+    TOnSchemeForm frame(&owner);
+    QStringList log;
+    frame.OnLog = [&](QObject*, const QString& text) { log << text; };
+    owner.setGeometry(1400, 100, 500, 400);
+    frame.SetPanel(panel);
+    frame.SetSkinActive(true);
+    owner.show();
+
+    TRect r;
+    EXPECT_TRUE(TOnSchemeForm::CheckMultiMonitors());
+    TOnSchemeForm::GetPrimaryMonitorWorkArea(true, r);
+    EXPECT_EQ(r, (TRect{0, 0, 1280, 984}));
+    TOnSchemeForm::GetPrimaryMonitorWorkArea(false, r);
+    EXPECT_EQ(r, (TRect{0, 0, 1280, 1024}));
+    TOnSchemeForm::GetMonitorWorkArea(&owner, true, r);
+    EXPECT_EQ(r, (TRect{1280, 0, 2880, 870}));
+    TOnSchemeForm::GetMonitorWorkArea(&owner, false, r);
+    EXPECT_EQ(r, (TRect{1280, 0, 2880, 900}));
+    r = {1, 2, 3, 4};
+    TOnSchemeForm::GetMonitorWorkArea(nullptr, true, r);  // no window: left as it was
+    EXPECT_EQ(r, (TRect{1, 2, 3, 4}));
+
+    // A drag on the right band stops at the work area of the window's monitor; a size the
+    // program sets does not.
+    ASSERT_EQ(frame.HitTest(owner.width() - 5, 200), HTRIGHT);
+    owner.resize(2000, 950);
+    EXPECT_EQ(owner.size(), QSize(1600, 870));
+    ASSERT_EQ(frame.HitTest(250, 200), HTCLIENT);
+    owner.resize(1700, 400);
+    EXPECT_EQ(owner.width(), 1700);
+
+    // The monitors change: a window larger than its work area fits its panel again.
+    owner.resize(500, 400);
+    panel->setGeometry(0, 0, 10, 10);
+    frame.DisplayChanged();  // 500 x 400 fits on 1600 x 870: nothing to do
+    EXPECT_EQ(panel->width(), 10);
+    EXPECT_TRUE(log.contains("WM_DISPLAYCHANGE"));
+    TNY_screen_layout small = two;
+    small.monitors[1].work = {1280, 0, 1680, 300};
+    set_screen_layout(small);
+    frame.DisplayChanged();
+    EXPECT_EQ(panel->width(), owner.width() - 2 * frame.BorderWidth());
+
+    // One monitor: the primary one, wherever the window is.
+    set_screen_layout({{two.monitors.front()}, {}, -1});
+    EXPECT_FALSE(TOnSchemeForm::CheckMultiMonitors());
+    TOnSchemeForm::GetMonitorWorkArea(&owner, true, r);
+    EXPECT_EQ(r, (TRect{0, 0, 1280, 984}));
+    set_screen_layout(before);
+}

@@ -174,6 +174,46 @@ TEST_F(HelpFixture, AnimationStepsThroughTheReadableFrames) {
     help.HideHint(true);
 }
 
+TEST_F(HelpFixture, FramesAreReadOnceUntilTheirListChanges) {
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("f0.png"));
+    const QString small = save_test_png(dir.path(), QStringLiteral("f1.png"), 16, Qt::red);
+    const QString big = save_test_png(dir.path(), QStringLiteral("f2.png"), 24, Qt::blue);
+    EXPECT_FALSE(window()->LoadedFrames());
+    EXPECT_EQ(window()->FrameSize(), 32);
+
+    help.ImageFiles = {missing, small, big};
+    help.DisplayAnimate(control, QStringLiteral("Loading"), 0);
+    EXPECT_TRUE(window()->LoadedFrames());
+    EXPECT_EQ(window()->FrameCount(), 2);
+    EXPECT_EQ(window()->FrameSize(), 16);  // the first readable frame's height
+    help.HideHint(true);
+
+    // A frame written after the list was read counts only once the list is another.
+    save_test_png(dir.path(), QStringLiteral("f0.png"), 20, Qt::green);
+    help.DisplayAnimate(control, QStringLiteral("Loading"), 0);
+    EXPECT_EQ(window()->FrameCount(), 2);
+    help.HideHint(true);
+    help.ImageFiles = {missing, big};
+    help.DisplayAnimate(control, QStringLiteral("Loading"), 0);
+    EXPECT_EQ(window()->FrameCount(), 2);
+    EXPECT_EQ(window()->FrameSize(), 20);
+    help.HideHint(true);
+}
+
+TEST(HintWindow, CountsTheLinesItCentres) {
+    QWidget form;
+    TOnHintWindow hints(&form);
+    TOnInternalHintWindow* window = hints.HintWindow();
+    const TRect one = window->CalcHintRect(400, QStringLiteral("One line"));
+    EXPECT_EQ(window->TextLineCount(), 1);
+    const TRect three = window->CalcHintRect(400, QStringLiteral("One\rTwo\rThree"));
+    EXPECT_EQ(window->TextLineCount(), 3);
+    EXPECT_EQ(three.Height(), 2 * one.Height());  // a line height more than the lines
+    (void)window->CalcHintRect(400, QStringLiteral("Single again"));
+    EXPECT_EQ(window->TextLineCount(), 1);
+}
+
 TEST_F(HelpFixture, AvatarWithInitialsAndClickCaptionScreenshot) {
     QTemporaryDir dir;
     const QString file =

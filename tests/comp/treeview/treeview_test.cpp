@@ -179,6 +179,70 @@ TEST_F(TreeFixture, RubberBandSelectsTheAbsoluteRangeIncludingCollapsedChildren)
     EXPECT_TRUE(tree->IsNodeSelected(groups[1]->Item(5)));
 }
 
+TEST_F(TreeFixture, MouseUseEventsSeeThePressedRowAndMayVetoTheBand) {
+    struct Seen {
+        TOnTreeNode* node;
+        int x, y;
+        bool operator==(const Seen&) const = default;
+    };
+    std::vector<Seen> before, band;
+    bool allow = false;
+    tree->UseMouseSelect = true;
+    tree->OnUseBeforeMouseDown = [&](TOnTreeviewWidget*, TOnTreeNode* n, int x, int y) {
+        before.push_back({n, x, y});
+    };
+    tree->OnUseMouseSelect = [&](TOnTreeviewWidget*, TOnTreeNode* n, int x, int y, bool& ok) {
+        band.push_back({n, x, y});
+        ok = allow;
+    };
+    TOnTreeNode* user = groups[0]->Item(2);
+    const QPoint right = row_point(user, 190), label = row_point(user, 40);
+
+    // Right of the row's text: the owner vetoes the band, the press goes on as a click.
+    QTest::mousePress(tree, Qt::LeftButton, {}, right);
+    QTest::mouseRelease(tree, Qt::LeftButton, {}, right);
+    EXPECT_EQ(band, (std::vector<Seen>{{user, right.x(), right.y()}}));
+    EXPECT_EQ(before, (std::vector<Seen>{{user, right.x(), right.y()}}));
+    EXPECT_FALSE(tree->MouseSelect());
+    EXPECT_EQ(tree->Selected(), user);
+
+    // Allowed, the band starts and the selection goes.
+    allow = true;
+    QTest::mousePress(tree, Qt::LeftButton, {}, right);
+    EXPECT_TRUE(tree->MouseSelect());
+    EXPECT_EQ(tree->Selected(), nullptr);
+    QTest::mouseRelease(tree, Qt::LeftButton, {}, right);
+
+    // On the text no band is asked for; a right press reaches neither event.
+    band.clear();
+    before.clear();
+    QTest::mousePress(tree, Qt::LeftButton, {}, label);
+    QTest::mouseRelease(tree, Qt::LeftButton, {}, label);
+    QTest::mousePress(tree, Qt::RightButton, {}, label);
+    QTest::mouseRelease(tree, Qt::RightButton, {}, label);
+    EXPECT_TRUE(band.empty());
+    EXPECT_EQ(before, (std::vector<Seen>{{user, label.x(), label.y()}}));
+    EXPECT_FALSE(tree->MouseSelect());
+}
+
+TEST_F(TreeFixture, TheBarCheckReportsTheRangeBeforeAndAfterItSetsTheBar) {
+    QStringList shown, logged;
+    tree->OnDisplayData = [&](TOnTreeviewWidget*, const QString& text) { shown << text; };
+    tree->OnLog = [&](TOnTreeviewWidget*, const QString& text) { logged << text; };
+    wheel(tree, QPoint(50, 50), -120);
+    // 1,000 rows of one unit, 15 in view of 300 pixels.
+    const auto has = [](const QStringList& lines, const QString& start) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const QString& l) { return l.startsWith(start); });
+    };
+    EXPECT_TRUE(has(shown, " pos="));
+    EXPECT_TRUE(has(logged, " pos="));
+    EXPECT_TRUE(shown.contains("after min=0 max=999 page=15"));
+    EXPECT_TRUE(has(shown, "min =>0\rmax =>999\rpage =>15"));
+    tree->OnDisplayData = nullptr;  // the lists go before the tree
+    tree->OnLog = nullptr;
+}
+
 TEST_F(TreeFixture, DoubleClickOnAParentRaisesTheEventInsteadOfToggling) {
     std::vector<TOnTreeNode*> raised;
     tree->OnParentDblClick = [&](TOnTreeviewWidget*, TOnTreeNode* n) { raised.push_back(n); };
