@@ -95,9 +95,8 @@ void PL_popup_addr_tel(const QPoint& screen) {
         {"PM_addr_tel_home", &TNY_addr_record::addr_tel_home}};
     for (const auto& n : numbers) action(m, n.first)->setVisible(false);
     TNY_addr_node* book = self_addr_node();
-    TNY_addr_tree_node* node = book && !g.tel_line_key.isEmpty()
-                                   ? book->FindNode(nullptr, g.tel_line_key, true)
-                                   : nullptr;
+    TNY_addr_tree_node* node =
+        book && !g.tel_line_key.isEmpty() ? book->FindNode(nullptr, g.tel_line_key, true) : nullptr;
     if (!node || !node->Data) return;
     bool any = false;
     for (const auto& [name, field] : numbers) {
@@ -131,8 +130,8 @@ void VIEW_addr_listMouseMove(TOnChatView* view, const TNYChatLineInfo* line) {
     if (!entry) return;
     const TNY_addr_record& r = entry->addr_record;
     view->visible_mouse_move_topbuttons(
-        kCallButton, r.addr_tel_home.trimmed() + r.addr_tel_company.trimmed() +
-                         r.addr_tel_mobile.trimmed(),
+        kCallButton,
+        r.addr_tel_home.trimmed() + r.addr_tel_company.trimmed() + r.addr_tel_mobile.trimmed(),
         {QString()});
 }
 

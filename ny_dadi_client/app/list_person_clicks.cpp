@@ -20,10 +20,10 @@ constexpr int kManyPeople = 4;
 constexpr int kProfileTag = 99;
 
 const char* const kViews[] = {
-    "VIEW_recv_msg_list",     "VIEW_send_msg_list",     "VIEW_link_list",
-    "VIEW_unread_msg_list",   "VIEW_recv_msg_noti_list", "VIEW_recv_msg_im_list",
-    "VIEW_recv_msg_bl_list",  "VIEW_send_msg_res_list", "VIEW_chat_list",
-    "VIEW_chat_list_sub",     "VIEW_noti_all",          "VIEW_noti_part"};
+    "VIEW_recv_msg_list",    "VIEW_send_msg_list",      "VIEW_link_list",
+    "VIEW_unread_msg_list",  "VIEW_recv_msg_noti_list", "VIEW_recv_msg_im_list",
+    "VIEW_recv_msg_bl_list", "VIEW_send_msg_res_list",  "VIEW_chat_list",
+    "VIEW_chat_list_sub",    "VIEW_noti_all",           "VIEW_noti_part"};
 
 QPointer<TFM_main> g_form;
 std::vector<QPointer<TOnChatView>> g_hooked;
@@ -32,22 +32,22 @@ bool named(const TOnChatView* view, const char* name) {
     return view->objectName() == QLatin1String(name);
 }
 
-void show_people(TOnChatView* view, const TNYChatPersonInfo* p, const QString& ids,
-                 bool memo_names, const QString& line_key) {
+void show_people(TOnChatView* view, const TNYChatPersonInfo* p, const QString& ids, bool memo_names,
+                 const QString& line_key) {
     if (!g_form) return;
     picker_open_flag() = true;
     auto* anchor = new TNYPositionXY(view);
     anchor->setGeometry(p->Left + p->Width, p->Top - view->get_vert_pos(), 0, 0);
     QPointer<TNYPositionXY> guard(anchor);
     const int title = named(view, "VIEW_chat_list") ? 500117 : 500167;
-    show_view_kinds_picker(
-        g_form, memo_names ? utvk_send_msg_person : utvk_person, dictionary_text(title),
-        memo_names ? line_key : ids, memo_names ? ids : QString(), anchor, false,
-        [guard](TNY_select_view_kinds_picker*) {
-            picker_open_flag() = false;
-            if (guard) guard->deleteLater();
-        },
-        {});
+    show_view_kinds_picker(g_form, memo_names ? utvk_send_msg_person : utvk_person,
+                           dictionary_text(title), memo_names ? line_key : ids,
+                           memo_names ? ids : QString(), anchor, false,
+                           [guard](TNY_select_view_kinds_picker*) {
+                               picker_open_flag() = false;
+                               if (guard) guard->deleteLater();
+                           },
+                           {});
 }
 
 }  // namespace
@@ -92,8 +92,8 @@ void VIEW_listPersonClick(TOnChatView* view, const TNYChatPersonInfo* p) {
     if (!contact) return;
     const int v = view->get_vert_pos();
     const int h = view->person_height();
-    contact->Fmouse_rect = TRect{p->Left + view->person_width(), p->Top - v - h,
-                                 p->Left + p->Width, p->Top + p->Height - v - h};
+    contact->Fmouse_rect = TRect{p->Left + view->person_width(), p->Top - v - h, p->Left + p->Width,
+                                 p->Top + p->Height - v - h};
     view->setProperty("Tag", kProfileTag);
     (void)show_user_profile_local(contact, view);
 }

@@ -49,8 +49,8 @@ constexpr int kAnswerWaitMs = 10000;
 
 struct TPhoneMenus {
     QPointer<TFM_main> form;
-    QMenu *call_ctrl = nullptr, *callcenter = nullptr, *phone_ctrl = nullptr,
-          *phone_opt = nullptr, *phonelist = nullptr;
+    QMenu *call_ctrl = nullptr, *callcenter = nullptr, *phone_ctrl = nullptr, *phone_opt = nullptr,
+          *phonelist = nullptr;
     // PM_call_ctrl's person (looked up again by id at each click).
     QString call_user_id;
 };
@@ -110,8 +110,7 @@ void PM_call_ctrl_click(TCallItem kind) {
     bool confirmed = false;
     if (contact && (contact->user_working_flag == u"1" || contact->user_working_flag == u"2")) {
         if (!g.form || showmodal_dialog(g.form, nullptr, {}, dictionary_text(8000488),
-                                        dictionary_text(90978),
-                                        dictionary_text(90979)) != umk_ok)
+                                        dictionary_text(90978), dictionary_text(90979)) != umk_ok)
             return;
         confirmed = true;
     }
@@ -441,9 +440,9 @@ void PL_call_phone_url(const QString& url) {
     if (url.trimmed().isEmpty()) return;
     QString target = url;
     if (target.contains(QLatin1String("(%USER_ID%)")))
-        target.replace(QLatin1String("(%USER_ID%)"),
-                       phone_url_token(own_user_id(), get_utc_now_stamp(),
-                                       config()->Env_profile_good_opt));
+        target.replace(
+            QLatin1String("(%USER_ID%)"),
+            phone_url_token(own_user_id(), get_utc_now_stamp(), config()->Env_profile_good_opt));
     // The page opens in the system's browser only as a web address.
     if (!target.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) &&
         !target.startsWith(QLatin1String("https://"), Qt::CaseInsensitive)) {
@@ -468,8 +467,7 @@ void PL_ipphone_reconnect() {
     PL_start_ipphone_monitor();
 }
 
-void PL_popup_call_menu(TOnTreeviewWidget* tree, TNY_contacts_item* contact,
-                        const QPoint& screen) {
+void PL_popup_call_menu(TOnTreeviewWidget* tree, TNY_contacts_item* contact, const QPoint& screen) {
     if (g.call_ctrl && PM_call_ctrlPopup(tree, contact)) g.call_ctrl->popup(screen);
 }
 
@@ -562,8 +560,8 @@ void compose_phone_menus(TFM_main& window) {
     };
     window.person_trees().interaction.calls.open_phone_url = PL_call_phone_url;
     if (TOnTreeviewWidget* list = window.main_layout().TR_phone_list)
-        list->OnMouseUp = [](TOnTreeviewWidget* tree, Qt::MouseButton button,
-                             Qt::KeyboardModifiers, int x, int y) {
+        list->OnMouseUp = [](TOnTreeviewWidget* tree, Qt::MouseButton button, Qt::KeyboardModifiers,
+                             int x, int y) {
             if (button != Qt::RightButton || !g.phonelist) return;
             TOnTreeNode* node = tree->GetNodeAt(x, y);
             if (!node) return;
@@ -578,7 +576,8 @@ void compose_phone_menus(TFM_main& window) {
 void release_phone_menus() {
     if (g.form) {
         g.form->person_trees().calls.show_call_menu = nullptr;
-        if (TOnTreeviewWidget* list = g.form->main_layout().TR_phone_list) list->OnMouseUp = nullptr;
+        if (TOnTreeviewWidget* list = g.form->main_layout().TR_phone_list)
+            list->OnMouseUp = nullptr;
     }
     delete g_filter;
     for (QMenu* m : {g.call_ctrl, g.callcenter, g.phone_ctrl, g.phone_opt, g.phonelist}) delete m;
