@@ -269,6 +269,8 @@ void compose_addr_menus(TFM_main& window) {
     g_keys = new TAddrKeys(view);
     view->installEventFilter(g_keys);
     add_top_buttons(view);
+    // The row under the mouse carries the hover buttons.
+    view->UseDrawSelected = true;
     // The list set-up clears every list's hover buttons; this list's come back after it.
     auto init = m.calls.init_view_lists;
     m.calls.init_view_lists = [init, guard = QPointer<TOnChatView>(view)] {

@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include "addrbook/addr_node.h"
+#include "app/addr_menus.h"
 #include "app/address_tab_wiring.h"
 #include "assembled_client.h"
 #include "chatview/on_chat_view.h"
@@ -191,6 +192,99 @@ TEST_F(AddressTab, TheAddButtonMakesAGroupEnterRenamesItAndDeleteKeepsAllContact
     click_item(address_tab()->PopupPanel_addr(), "BTN_add_addr");
     EXPECT_TRUE(run_until([&] { return row_named(t, "Work"); }, 3000))
         << qPrintable(rows_of(t).join(','));
+}
+
+// A line of the address list by the entry's key, found by probing the view; its point.
+QPoint addr_line_point(TOnChatView* view, const QString& key) {
+    for (int y = 2; y < view->height(); y += 3)
+        if (const TNYChatLineInfo* line = view->GetLineInfoAt(view->width() / 2, y);
+            line && line->Linekey == key)
+            return {view->width() / 2, y};
+    return {-1, -1};
+}
+
+TEST_F(AddressTab, TheAddressListHidesTheCallButtonWithoutNumbersEnterFindsTheRowDeleteAsks) {
+    store_contact("addr_l1", "Mina Kim", "mina@example.com");
+    {
+        TNY_addr_record r;
+        init_addr_record(r);
+        r.addr_kind = uak_user;
+        r.addr_id = "addr_l2";
+        r.addr_caption = "Noel Park";
+        r.addr_group_id = QLatin1String(kAddrAllId);
+        QString error;
+        ASSERT_TRUE(db_save_addr_user_rel(udml_insert, r, nullptr, error)) << qPrintable(error);
+    }
+    open_tab();
+    TOnChatView* view = form->main_layout().VIEW_addr_list;
+    ASSERT_TRUE(run_until([&] { return view->isVisible() && view->LineCount() == 2; }, 5000))
+        << view->LineCount();
+    ASSERT_EQ(view->TopButtons.Count(), 3);
+    // The skin's button pictures, which the test's program folder lacks.
+    for (int i = 0; i < 3; ++i) {
+        TOnChatButton& b = view->TopButtons.Items(i);
+        ASSERT_FALSE(b.BitmapFile().isEmpty());
+        if (!QFileInfo::exists(b.BitmapFile())) {
+            QDir().mkpath(QFileInfo(b.BitmapFile()).path());
+            QImage picture(20, 20, QImage::Format_ARGB32);
+            picture.fill(i == 2 ? Qt::darkGreen : Qt::darkGray);
+            ASSERT_TRUE(picture.save(b.BitmapFile()));
+        }
+        const QString file = b.BitmapFile();
+        b.SetBitmapFile({});
+        b.SetBitmapFile(file);
+    }
+    const QPoint mina = addr_line_point(view, "addr_l1");
+    const QPoint noel = addr_line_point(view, "addr_l2");
+    ASSERT_GE(mina.y(), 0);
+    ASSERT_GE(noel.y(), 0);
+    // The call button follows the numbers of the line under the mouse.
+    QTest::mouseMove(view, noel);
+    run_until([] { return false; }, 50);
+    EXPECT_FALSE(view->TopButtons.Items(2).Visible);
+    QTest::mouseMove(view, mina);
+    run_until([] { return false; }, 50);
+    EXPECT_TRUE(view->TopButtons.Items(2).Visible);
+    view->repaint();
+    grab("main-addr-list-hover");
+
+    // Enter chooses the entry's row in the address-book tree.
+    QTest::mouseClick(view, Qt::LeftButton, {}, mina, apart());
+    QTest::keyClick(view, Qt::Key_Return);
+    TNY_addr_item* chosen = self_addr_node()->FindAddrItem(tree()->Selected());
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->addr_record.addr_id, "addr_l1");
+
+    // The call button opens the entry's numbers.
+    const QRect call = view->TopButtons.Items(2).BitmapRect;
+    if (!call.isEmpty()) {
+        QTest::mouseClick(view, Qt::LeftButton, {}, call.center(), apart());
+        QMenu* numbers = PM_addr_tel();
+        ASSERT_TRUE(run_until([numbers] { return numbers->isVisible(); }, 3000));
+        QStringList shown;
+        for (QAction* a : numbers->actions())
+            if (a->isVisible()) shown << a->text();
+        EXPECT_EQ(shown, QStringList({"010-1234-5678"}));
+        numbers->hide();
+    } else {
+        ADD_FAILURE() << "the call button was not painted";
+    }
+
+    // Delete asks, then the entry goes from the list and from both books.
+    TNY_dialog_script script;
+    script.answer(umk_cancel, {}, udk_message_box);
+    QTest::mouseClick(view, Qt::LeftButton, {}, noel, apart());
+    QTest::keyClick(view, Qt::Key_Delete);
+    ASSERT_EQ(script.asked().size(), 1u);
+    EXPECT_EQ(script.asked()[0].text("title"), dictionary_text(900976));
+    EXPECT_EQ(view->LineCount(), 2);
+    script.answer(umk_ok, {}, udk_message_box);
+    QTest::keyClick(view, Qt::Key_Delete);
+    ASSERT_TRUE(run_until([&] { return view->LineCount() == 1; }, 3000));
+    EXPECT_FALSE(self_addr_node()->FindNode(nullptr, "addr_l2", true));
+    EXPECT_FALSE(self_find_addr_node()->FindNode(nullptr, "addr_l2", true));
+    EXPECT_TRUE(self_addr_node()->FindNode(nullptr, "addr_l1", true));
+    EXPECT_FALSE(row_named(tree(), "Noel Park"));
 }
 
 TEST_F(AddressTab, AContactsMailButtonShowsTheHandAndItsTooltipAndWithoutMailNothingOpens) {
