@@ -270,6 +270,22 @@ TEST_F(AddressTab, TheAddressListHidesTheCallButtonWithoutNumbersEnterFindsTheRo
         ADD_FAILURE() << "the call button was not painted";
     }
 
+    // The list's menu offers mail and SMS as the settings say.
+    for (const bool on : {true, false}) {
+        update_config([on](TNY_dadi_config& c) { c.Env_prog_mail_yes = c.Env_send_sms_yes = on; });
+        QTest::mouseClick(view, Qt::RightButton, {}, mina, apart());
+        QMenu* menu = PM_addr_form();
+        ASSERT_TRUE(run_until([menu] { return menu->isVisible(); }, 3000));
+        QStringList shown;
+        for (QAction* a : menu->actions())
+            if (a->isVisible()) shown << a->objectName();
+        QStringList expected{"PM_form_addr_enroll", "PM_form_addr_modify", "PM_form_addr_delete"};
+        if (on) expected << "PM_form_addr_mail" << "PM_form_addr_sms";
+        EXPECT_EQ(shown, expected);
+        if (on) grab_with("main-addr-list-menu", menu);
+        menu->hide();
+    }
+
     // Delete asks, then the entry goes from the list and from both books.
     TNY_dialog_script script;
     script.answer(umk_cancel, {}, udk_message_box);
