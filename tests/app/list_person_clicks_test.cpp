@@ -88,7 +88,7 @@ protected:
     std::unique_ptr<TOnChatView> view;
 };
 
-TEST_F(ListPersonClicks, OneRecipientOpensTheCardFiveOpenTheRecipientList) {
+TEST_F(ListPersonClicks, OneRecipientOpensTheCardFiveDoNot) {
     add_memo("m1", "lee");
     click_person("lee", false);
     ASSERT_TRUE(run_until([] { return card() != nullptr; }, 3000));

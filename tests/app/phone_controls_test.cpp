@@ -753,3 +753,57 @@ TEST_F(PhoneControls, TheCallHistoryRowMenuDialsWithoutDashesAndOffersChatOnlyFo
 }
 
 }  // namespace
+
+#include <openssl/evp.h>
+
+namespace {
+
+// AES-CBC decryption of a base64 text with the key and IV completed with NULs to the key's
+// length class, as the phone page's server reads the token.
+QString decipher_token(const QString& token, const QString& key, const QString& iv) {
+    const int m = key.size() <= 16 ? 16 : key.size() <= 24 ? 24 : 32;
+    QByteArray k = key.toUtf8(), v = iv.toUtf8();
+    k.append(QByteArray(m - k.size(), '\0'));
+    v.append(QByteArray(std::max<qsizetype>(0, 16 - v.size()), '\0'));
+    const QByteArray in = QByteArray::fromBase64(QByteArray::fromPercentEncoding(token.toLatin1()));
+    const EVP_CIPHER* cipher = m == 16   ? EVP_aes_128_cbc()
+                               : m == 24 ? EVP_aes_192_cbc()
+                                         : EVP_aes_256_cbc();
+    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    QByteArray out(in.size() + 32, '\0');
+    int n = 0, tail = 0;
+    const bool ok =
+        EVP_DecryptInit_ex(ctx, cipher, nullptr, reinterpret_cast<const unsigned char*>(k.data()),
+                           reinterpret_cast<const unsigned char*>(v.data())) == 1 &&
+        EVP_DecryptUpdate(ctx, reinterpret_cast<unsigned char*>(out.data()), &n,
+                          reinterpret_cast<const unsigned char*>(in.data()), int(in.size())) == 1 &&
+        EVP_DecryptFinal_ex(ctx, reinterpret_cast<unsigned char*>(out.data()) + n, &tail) == 1;
+    EVP_CIPHER_CTX_free(ctx);
+    return ok ? QString::fromUtf8(out.left(n + tail)) : QStringLiteral("<not deciphered>");
+}
+
+TEST(PhoneUrlToken, TheServerDeciphersTheUserAndTheStampWithTheOptionsKey) {
+    const struct {
+        const char *options, *key, *iv;
+    } rows[] = {
+        {"KEY=abcdefghijklmnop,IV=1234567890abcdef", "abcdefghijklmnop", "1234567890abcdef"},
+        {"IV=iv1, KEY=short", "short", "iv1"},
+        {"KEY=abcdefghijklmnopqrstuvwx,IV=0011223344556677", "abcdefghijklmnopqrstuvwx",
+         "0011223344556677"}};
+    for (const auto& row : rows) {
+        const QString token = phone_url_token("kim", "20261228010203", row.options);
+        // Path-encoded: the "+" and "=" of base64 do not stay as they are.
+        EXPECT_FALSE(token.contains('+') || token.contains('=')) << qPrintable(token);
+        EXPECT_EQ(decipher_token(token, row.key, row.iv), "kim_20261228010203") << row.options;
+    }
+}
+
+TEST(PhoneNumberText, OnlyDigitsAndTheDialSignsMakeAPhoneNumber) {
+    const std::pair<const char*, bool> rows[] = {{"010-1234-5678", true}, {"*72#", true},
+                                                 {"+82 2", false},        {"12ab", false},
+                                                 {"  ", false},           {" 2001 ", true}};
+    for (const auto& [text, expected] : rows)
+        EXPECT_EQ(is_phone_number_text(QString::fromLatin1(text)), expected) << text;
+}
+
+}  // namespace
