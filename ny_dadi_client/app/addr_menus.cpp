@@ -11,6 +11,7 @@
 
 #include "addrbook/addr_node.h"
 #include "app/address_tab_wiring.h"
+#include "app/notice_tab_wiring.h"
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
 #include "config/skin_paths.h"
@@ -23,6 +24,7 @@
 #include "layout/main_layout.h"
 #include "main/main_form.h"
 #include "trees/address_tab.h"
+#include "views/notice_tab.h"
 
 namespace {
 
@@ -271,11 +273,16 @@ void compose_addr_menus(TFM_main& window) {
     add_top_buttons(view);
     // The row under the mouse carries the hover buttons.
     view->UseDrawSelected = true;
-    // The list set-up clears every list's hover buttons; this list's come back after it.
+    // The list set-up clears every list's hover buttons; this list's and the notice lists'
+    // come back after it.
     auto init = m.calls.init_view_lists;
     m.calls.init_view_lists = [init, guard = QPointer<TOnChatView>(view)] {
         if (init.is_set()) init();
         if (guard) add_top_buttons(guard);
+        if (TNY_notice_tab* notices = main_notice_tab()) {
+            notices->PL_add_notice_buttons(notices->VIEW_noti_all);
+            notices->PL_add_notice_buttons(notices->VIEW_noti_part);
+        }
     };
 }
 
