@@ -23,12 +23,14 @@
 #include "core/shell_helpers.h"
 #include "core/text_lookup.h"
 #include "core/token_strings.h"
+#include "dialogs/dial_pad.h"
 #include "dialogs/input_form.h"
 #include "dialogs/msgbox.h"
 #include "dialogs/phone_packet.h"
 #include "dispatch/phone_events.h"
 #include "layout/layout_panels.h"
 #include "layout/main_layout.h"
+#include "layout/title_find_bars.h"
 #include "main/main_form.h"
 #include "main_context/main_context.h"
 #include "memo/send_msg_open.h"
@@ -40,6 +42,7 @@
 #include "model/list_paging.h"
 #include "model/list_rows.h"
 #include "room/chat_form_open.h"
+#include "settings_ui/setup_form.h"
 #include "trees/person_trees.h"
 #include "web/rest_web_calls.h"
 
@@ -50,7 +53,7 @@ constexpr int kAnswerWaitMs = 10000;
 struct TPhoneMenus {
     QPointer<TFM_main> form;
     QMenu *call_ctrl = nullptr, *callcenter = nullptr, *phone_ctrl = nullptr, *phone_opt = nullptr,
-          *phonelist = nullptr;
+          *phonelist = nullptr, *func_ipt = nullptr;
     // PM_call_ctrl's person (looked up again by id at each click).
     QString call_user_id;
 };
@@ -418,7 +421,58 @@ void PM_phonelistPopup() {
     action(g.phonelist, "PM_phonelist_call")->setVisible(true);
 }
 
+// ---- PM_func_ipt -------------------------------------------------------------------------------
+
+TOnGraphicButton* bar_button(const char* name) {
+    return g.form ? g.form->findChild<TOnGraphicButton*>(QLatin1String(name)) : nullptr;
+}
+
+void make_func_ipt_menu() {
+    QMenu* m = g.func_ipt = new QMenu;
+    m->setObjectName(QStringLiteral("PM_func_ipt"));
+    item(m, "PM_ipt_pad", 10000158, [] {
+        if (g.form) (void)show_dial_pad(g.form, {}, get_main_topmost(), false);
+    });
+    item(m, "PM_ipt_fwd", 10000159, [] {
+        // The forwarding button of the phone bar switches it; without that bar, the function
+        // bar's own.
+        TOnGraphicButton* fwd = g.form ? g.form->main_layout().bars().BTN_phone_ctrl_fwd : nullptr;
+        BTN_phone_fwdClick(fwd ? fwd : bar_button("BTN_func_fwd"));
+    });
+    for (const char* name : {"PM_ipt_setfwd", "PM_ipt_setup"})
+        item(m, name, QLatin1String(name) == QLatin1String("PM_ipt_setup") ? 10000161 : 10000160,
+             [] {
+                 if (g.form) (void)showmodal_setup(g.form, get_main_topmost(), false, 11);
+             });
+    QObject::connect(m, &QMenu::aboutToShow, m, [] {
+        TOnGraphicButton* fwd = g.form ? g.form->main_layout().bars().BTN_phone_ctrl_fwd : nullptr;
+        const bool on = fwd && fwd->property("Tag").toInt() == 1;
+        action(g.func_ipt, "PM_ipt_fwd")->setText(dictionary_text(on ? 8000607 : 8000606));
+    });
+}
+
 }  // namespace
+
+void BTN_func_iptClick() {
+    if (!g.form) return;
+    PL_check_ipt();
+    TNY_main_layout& m = g.form->main_layout();
+    if (config()->Env_change_ipt_popupmenu) {
+        TOnGraphicButton* setup = bar_button("BTN_func_setup");
+        QWidget* more = g.form->findChild<QWidget*>(QStringLiteral("PA_func_btns_more"));
+        if (!g.func_ipt || !setup || !more) return;
+        // Right of the settings button, its top edge at the button's top.
+        const int x = setup->mapTo(g.form, QPoint(setup->width() + 4, 0)).x();
+        const int y =
+            more->mapTo(g.form, QPoint(0, 0)).y() + setup->y() - g.func_ipt->sizeHint().height();
+        g.func_ipt->popup(g.form->mapToGlobal(QPoint(x, y)));
+        return;
+    }
+    const bool show = !(m.PA_buddy_bottom && m.PA_buddy_bottom->isVisible());
+    update_config([show](TNY_dadi_config& c) { c.Env_visible_mainform_ipt = show; });
+    config()->UpdateBool(QStringLiteral("person"), QStringLiteral("visible_mainform_ipt"), show);
+    m.bars().PL_reposition_phone_tab();
+}
 
 bool is_phone_number_text(const QString& text) {
     const QString t = text.trimmed();
@@ -518,6 +572,9 @@ QMenu* PM_phone_opt() {
 QMenu* PM_phonelist() {
     return g.phonelist;
 }
+QMenu* PM_func_ipt() {
+    return g.func_ipt;
+}
 
 namespace {
 
@@ -550,6 +607,7 @@ void compose_phone_menus(TFM_main& window) {
     make_phone_ctrl_menu();
     make_phone_opt_menu();
     make_phonelist_menu();
+    make_func_ipt_menu();
     QPointer<TFM_main> form(&window);
     window.person_trees().calls.show_call_menu = [form](TOnTreeviewWidget* tree,
                                                         const QPoint& screen) {
@@ -580,6 +638,7 @@ void release_phone_menus() {
             list->OnMouseUp = nullptr;
     }
     delete g_filter;
-    for (QMenu* m : {g.call_ctrl, g.callcenter, g.phone_ctrl, g.phone_opt, g.phonelist}) delete m;
+    for (QMenu* m : {g.call_ctrl, g.callcenter, g.phone_ctrl, g.phone_opt, g.phonelist, g.func_ipt})
+        delete m;
     g = {};
 }

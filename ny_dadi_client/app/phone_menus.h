@@ -28,6 +28,9 @@ void PL_popup_call_menu(TOnTreeviewWidget* tree, TNY_contacts_item* contact, con
 void PL_popup_callcenter_menu(TOnTreeviewWidget* tree, const QPoint& screen);
 // The phone control menu under the top phone button.
 void PL_show_phone_menu();
+// The IP-phone button of the function bar: the menu PM_func_ipt (with the menu rule), else the
+// phone panel shown or hidden.
+void BTN_func_iptClick();
 // The phone web page of a template: "(%USER_ID%)" becomes the enciphered user token.
 void PL_call_phone_url(const QString& url);
 // The phone log-in steps again (only with the phone on and the own extension known).
@@ -45,3 +48,4 @@ void PL_ipphone_reconnect();
 [[nodiscard]] QMenu* PM_phone_ctrl();
 [[nodiscard]] QMenu* PM_phone_opt();
 [[nodiscard]] QMenu* PM_phonelist();
+[[nodiscard]] QMenu* PM_func_ipt();

@@ -28,6 +28,7 @@
 #include "client_fixture.h"
 #include "config/dadi_buttons.h"
 #include "config/dadi_config.h"
+#include "config/phone_rules.h"
 #include "config/skin_paths.h"
 #include "controls/graphic_button.h"
 #include "controls/on_bit_btn.h"
@@ -77,6 +78,7 @@ protected:
             c.Env_send_ipphone_dialing_no_show = true;
             c.Env_visible_right_tab = true;
             c.Env_use_picture = false;
+            c.Env_use_setup_phone = true;
         });
         set_own_user_id("kim");
         {
@@ -86,6 +88,7 @@ protected:
             self.user_tel_ipphone = "2001";
             self.user_ipphone_dbgroup = "G1";
         }
+        set_own_tel_codes("9", {});
         // The function bar: the phone list at its usual place.
         func_btn_list().clear();
         for (int i = 0; i <= kPhoneListButton; ++i) {
@@ -126,6 +129,7 @@ protected:
             ns->DisConnectNormal();
         }
         run_until([] { return false; }, 20);
+        set_own_tel_codes({}, {});
         release_phone_tab();
         release_phone_menus();
         release_phone_controls();
@@ -804,6 +808,38 @@ TEST(PhoneNumberText, OnlyDigitsAndTheDialSignsMakeAPhoneNumber) {
                                                  {"  ", false},           {" 2001 ", true}};
     for (const auto& [text, expected] : rows)
         EXPECT_EQ(is_phone_number_text(QString::fromLatin1(text)), expected) << text;
+}
+
+TEST_F(PhoneControls, TheIpPhoneButtonShowsThePhonePanelOrItsMenuByTheMenuRule) {
+    TOnGraphicButton* ipt = func("BTN_func_ipt");
+    ASSERT_TRUE(ipt);
+    const int checks = ns_peer.count(4950);
+    // Without the menu rule the button shows and hides the phone panel, and keeps the choice.
+    ASSERT_TRUE(m().PA_buddy_bottom->isVisibleTo(form.get()));
+    // Which fixed buttons the bar shows is the bar's own rule (the own profile decides it),
+    // not this test's.
+    ipt->setVisible(true);
+    ASSERT_TRUE(ipt->isVisible());
+    click(ipt);
+    EXPECT_FALSE(config()->Env_visible_mainform_ipt);
+    EXPECT_FALSE(m().PA_buddy_bottom->isVisibleTo(form.get()));
+    EXPECT_TRUE(ns_peer.wait_count(4950, checks + 1, 2000));
+    click(ipt);
+    EXPECT_TRUE(config()->Env_visible_mainform_ipt);
+    EXPECT_TRUE(m().PA_buddy_bottom->isVisibleTo(form.get()));
+    // With it the menu opens; its forwarding item names what a click would do.
+    update_config([](TNY_dadi_config& c) { c.Env_change_ipt_popupmenu = true; });
+    click(ipt);
+    QMenu* menu = PM_func_ipt();
+    ASSERT_TRUE(run_until([menu] { return menu->isVisible(); }, 3000));
+    EXPECT_EQ(item_of(menu, "PM_ipt_fwd")->text(), dictionary_text(8000606));
+    choose(menu, "PM_ipt_fwd");
+    EXPECT_EQ(paths().back(), "/rcc/v2/set_forwarding");
+    EXPECT_EQ(tag(bars().BTN_phone_ctrl_fwd), 1);
+    click(ipt);
+    ASSERT_TRUE(run_until([menu] { return menu->isVisible(); }, 3000));
+    EXPECT_EQ(item_of(menu, "PM_ipt_fwd")->text(), dictionary_text(8000607));
+    menu->hide();
 }
 
 }  // namespace
