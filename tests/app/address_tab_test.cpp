@@ -280,7 +280,9 @@ TEST_F(AddressTab, TheAddressListHidesTheCallButtonWithoutNumbersEnterFindsTheRo
         for (QAction* a : menu->actions())
             if (a->isVisible()) shown << a->objectName();
         QStringList expected{"PM_form_addr_enroll", "PM_form_addr_modify", "PM_form_addr_delete"};
-        if (on) expected << "PM_form_addr_mail" << "PM_form_addr_sms";
+        if (on)
+            expected << "PM_form_addr_mail"
+                     << "PM_form_addr_sms";
         EXPECT_EQ(shown, expected);
         if (on) grab_with("main-addr-list-menu", menu);
         menu->hide();
@@ -301,6 +303,33 @@ TEST_F(AddressTab, TheAddressListHidesTheCallButtonWithoutNumbersEnterFindsTheRo
     EXPECT_FALSE(self_find_addr_node()->FindNode(nullptr, "addr_l2", true));
     EXPECT_TRUE(self_addr_node()->FindNode(nullptr, "addr_l1", true));
     EXPECT_FALSE(row_named(tree(), "Noel Park"));
+}
+
+TEST_F(AddressTab, ADoubleClickOnTheAddressListChoosesTheEntryInTheTree) {
+    for (int i = 0; i < 12; ++i)
+        store_contact(QStringLiteral("addr_p%1").arg(i, 2, 10, QChar('0')),
+                      QStringLiteral("Person %1").arg(i, 2, 10, QChar('0')), {});
+    open_tab();
+    TOnChatView* view = form->main_layout().VIEW_addr_list;
+    ASSERT_TRUE(run_until([&] { return view->isVisible() && view->LineCount() == 12; }, 5000))
+        << view->LineCount();
+    // A double click on a line chooses its entry in the tree.
+    view->GotoTop();
+    run_until([] { return false; }, 50);
+    QPoint at(-1, -1);
+    QString key;
+    for (int y = 2; y < view->height() && key.isEmpty(); y += 3)
+        if (const TNYChatLineInfo* line = view->GetLineInfoAt(view->width() / 2, y)) {
+            at = {view->width() / 2, y};
+            key = line->Linekey;
+        }
+    ASSERT_FALSE(key.isEmpty());
+    QTest::mouseMove(view, at);
+    QTest::mouseClick(view, Qt::LeftButton, {}, at, apart());
+    QTest::mouseDClick(view, Qt::LeftButton, {}, at);
+    ASSERT_TRUE(
+        run_until([&] { return self_addr_node()->FindAddrItem(tree()->Selected()); }, 3000));
+    EXPECT_EQ(self_addr_node()->FindAddrItem(tree()->Selected())->addr_record.addr_id, key);
 }
 
 TEST_F(AddressTab, AContactsMailButtonShowsTheHandAndItsTooltipAndWithoutMailNothingOpens) {
