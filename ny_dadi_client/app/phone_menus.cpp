@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMenu>
 #include <QPointer>
 
@@ -147,8 +149,11 @@ void PM_tel_confClick() {
     const TNY_contacts_item* contact = find_contacts_item_of_id(g.call_user_id);
     if (!contact) return;
     const QString number = QString(contact->user_tel_company).remove(u'-');
-    const QString reply = rcc_blind_conference_call(keep_dial_chars(number));
-    add_log(QStringLiteral("conference result = ") + reply, 3);
+    const QJsonDocument reply =
+        QJsonDocument::fromJson(rcc_blind_conference_call(keep_dial_chars(number)).toUtf8());
+    add_log(QStringLiteral("conference result = ") +
+                reply.object().value(QLatin1String("result")).toVariant().toString(),
+            3);
 }
 
 void PM_tel_pickupClick() {
