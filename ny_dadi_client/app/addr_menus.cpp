@@ -2,11 +2,14 @@
 #include "app/addr_menus.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QPixmap>
 #include <QPointer>
 
 #include "addrbook/addr_node.h"
@@ -17,14 +20,20 @@
 #include "config/skin_paths.h"
 #include "controls/on_treeview_widget.h"
 #include "core/common_helpers_text.h"
+#include "core/log_thread.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "dialogs/phone_packet.h"
+#include "graphics/canvas.h"
+#include "graphics/markup_pictures.h"
 #include "layout/layout_panels.h"
 #include "layout/main_layout.h"
 #include "main/main_form.h"
 #include "trees/address_tab.h"
+#include "trees/person_trees.h"
+#include "trees/tree_interaction.h"
 #include "views/notice_tab.h"
+#include "web/drag_images.h"
 
 namespace {
 
@@ -143,11 +152,67 @@ void VIEW_addr_listReadData(TOnChatView* view) {
         flat->ApplyList(view, g.form->main_layout().ED_find_addr->Text(), false);
 }
 
-// Enter edits, Delete deletes.
+// A drag of the selected lines out of the list: their text and the entry's picture.
+void VIEW_addr_listDrag(TOnChatView* view) {
+    TNYChatLineInfo* line = view->CurrentLineInfo();
+    const TNY_addr_item* entry = entry_of(line);
+    TNY_address_tab* tab = address_tab();
+    if (!entry || !g.form || (tab && tab->FC_reading_addr_list)) return;
+    add_log(QStringLiteral("[VIEW_addr_listMouseDown] DragDetectPlus is true"), 0);
+    TNY_tree_interaction& drag = g.form->person_trees().interaction;
+    drag.Self_drag_source_ctrl_name = view->objectName();
+    drag.FC_drag_user.Clear();
+    drag.FC_drag_user.Add_text_of_chatview(view);
+    TNY_image_list picture;
+    TNY_font font;
+    font.Name = config()->Env_font_name;
+    font.Size = config()->Env_font_size;
+    const int count = std::max(1, view->SelectedLineCount());
+    if (!make_chatline_drag_image(picture, font, clWindow, entry->addr_record.addr_picture, count,
+                                  line) ||
+        !drag.FC_drag_user.HasData()) {
+        drag.Self_drag_source_ctrl_name.clear();
+        return;
+    }
+    view->DraggingLineInfo = true;
+    const QPixmap image =
+        picture.Images.empty() ? QPixmap() : QPixmap::fromImage(picture.Images.front());
+    (void)run_tree_drag(view, drag.FC_drag_user.make_mime_data(), image,
+                        Qt::CopyAction | Qt::MoveAction);
+    view->DraggingLineInfo = false;
+    drag.Self_drag_source_ctrl_name.clear();
+}
+
+// Enter edits, Delete deletes; a left press without Ctrl or Shift arms a drag, which starts
+// once the pointer leaves the drag distance with the button held.
 class TAddrKeys : public QObject {
 public:
     using QObject::QObject;
+    QPoint pressed_at;
+    bool armed = false;
     bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* view = dynamic_cast<TOnChatView*>(watched);
+        if (view && event->type() == QEvent::MouseButtonPress) {
+            const auto* e = static_cast<QMouseEvent*>(event);
+            TNY_address_tab* tab = address_tab();
+            armed = e->button() == Qt::LeftButton &&
+                    !(e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) &&
+                    !(tab && tab->FC_reading_addr_list);
+            pressed_at = e->position().toPoint();
+        } else if (view && event->type() == QEvent::MouseButtonRelease) {
+            if (armed)
+                add_log(QStringLiteral("[VIEW_addr_listMouseDown] DragDetectPlus is false"), 0);
+            armed = false;
+        } else if (view && armed && event->type() == QEvent::MouseMove) {
+            const auto* e = static_cast<QMouseEvent*>(event);
+            if ((e->buttons() & Qt::LeftButton) &&
+                (e->position().toPoint() - pressed_at).manhattanLength() >=
+                    QApplication::startDragDistance()) {
+                armed = false;
+                VIEW_addr_listDrag(view);
+                return true;
+            }
+        }
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {

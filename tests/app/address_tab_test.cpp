@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -32,6 +33,7 @@
 #include "model/user_names.h"
 #include "sheets/excel.h"
 #include "trees/org_trees.h"
+#include "trees/tree_interaction.h"
 #include "web/control_factories.h"
 
 namespace {
@@ -330,6 +332,48 @@ TEST_F(AddressTab, ADoubleClickOnTheAddressListChoosesTheEntryInTheTree) {
     ASSERT_TRUE(
         run_until([&] { return self_addr_node()->FindAddrItem(tree()->Selected()); }, 3000));
     EXPECT_EQ(self_addr_node()->FindAddrItem(tree()->Selected())->addr_record.addr_id, key);
+}
+
+TEST_F(AddressTab, ADragFromTheAddressListCarriesTheChosenLineButNotWhileTheListFills) {
+    store_contact("addr_d1", "Mina Kim", "mina@example.com");
+    store_contact("addr_d2", "Noel Park", "");
+    open_tab();
+    TOnChatView* view = form->main_layout().VIEW_addr_list;
+    ASSERT_TRUE(run_until([&] { return view->isVisible() && view->LineCount() == 2; }, 5000));
+    const QPoint mina = addr_line_point(view, "addr_d1");
+    ASSERT_GE(mina.y(), 0);
+    QWidget* source = nullptr;
+    QStringList carried;
+    bool pictured = false;
+    const TNY_tree_drag_runner before = set_tree_drag_runner(
+        [&](QWidget* from, QMimeData* data, const QPixmap& picture, Qt::DropActions) {
+            source = from;
+            // The lines travel as plain text too.
+            carried = data->text().split("\r\n", Qt::SkipEmptyParts);
+            pictured = !picture.isNull();
+            delete data;
+            return Qt::IgnoreAction;
+        });
+    const auto drag = [&] {
+        QTest::mousePress(view, Qt::LeftButton, {}, mina, apart());
+        QTest::mouseMove(view, mina + QPoint(0, QApplication::startDragDistance() + 10));
+        QTest::mouseRelease(view, Qt::LeftButton, {},
+                            mina + QPoint(0, QApplication::startDragDistance() + 10));
+        run_until([] { return false; }, 50);
+    };
+    QTest::mouseClick(view, Qt::LeftButton, {}, mina, apart());
+    // While the list fills no drag starts.
+    address_tab()->FC_reading_addr_list = true;
+    drag();
+    EXPECT_EQ(source, nullptr);
+    address_tab()->FC_reading_addr_list = false;
+    drag();
+    set_tree_drag_runner(before);
+    EXPECT_EQ(source, view);
+    EXPECT_TRUE(pictured);
+    ASSERT_FALSE(carried.isEmpty());
+    EXPECT_TRUE(carried.join('\n').contains("addr_d1")) << qPrintable(carried.join('\n'));
+    EXPECT_FALSE(carried.join('\n').contains("addr_d2"));
 }
 
 TEST_F(AddressTab, AContactsMailButtonShowsTheHandAndItsTooltipAndWithoutMailNothingOpens) {
