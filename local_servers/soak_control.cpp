@@ -135,6 +135,12 @@ void TSoakControl::run(const QString& command) {
         soak_say(ns_.push_raw_to(w[1], ns_peer_packet(w[2].toInt(), body))
                      ? "ok push"
                      : "no push: " + w[1] + " has no connection");
+    } else if (verb == u"pushhex" && w.size() == 4) {
+        // A binary body (NUL-padded slots) as hexadecimal text.
+        const QByteArray body = QByteArray::fromHex(w[3].toLatin1());
+        soak_say(ns_.push_raw_to(w[1], ns_peer_packet(w[2].toInt(), body))
+                     ? "ok push"
+                     : "no push: " + w[1] + " has no connection");
     } else if (verb == u"asked" && w.size() == 2) {
         int n = 0;
         for (const TFetchPeerRequest& r : fetch_.requests())

@@ -21,6 +21,8 @@
 //                          one "json <text>" line each (tabs and breaks escaped), in order
 //   push <user> <command> <text>
 //                          the NS sends the user a packet of that command with the text as body
+//   pushhex <user> <command> <hex>
+//                          the same with a binary body written in hexadecimal
 //   asked <query>          the parameter text of every request of a named query so far, one
 //                          "asked <params>" line each, in order
 //

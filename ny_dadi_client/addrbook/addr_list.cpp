@@ -13,15 +13,19 @@
 
 namespace {
 
+// Found by its name: without a meta-object of its own, a typed child search would take any
+// other plain object the view holds (an event filter) for it.
 class TNY_addr_line_objects : public QObject {
 public:
-    explicit TNY_addr_line_objects(QObject* view) : QObject(view) {}
+    explicit TNY_addr_line_objects(QObject* view) : QObject(view) { setObjectName(name()); }
     std::map<QString, std::unique_ptr<TNY_addr_item>> items;
 
+    static QString name() { return QStringLiteral("addr_line_objects"); }
     static TNY_addr_line_objects* of(TOnChatView* view) {
-        auto* holder =
-            view->findChild<TNY_addr_line_objects*>(QString(), Qt::FindDirectChildrenOnly);
-        return holder ? holder : new TNY_addr_line_objects(view);
+        for (QObject* child : view->children())
+            if (child->objectName() == name())
+                if (auto* holder = dynamic_cast<TNY_addr_line_objects*>(child)) return holder;
+        return new TNY_addr_line_objects(view);
     }
 };
 

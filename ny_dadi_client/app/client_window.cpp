@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include "app/addons_wiring.h"
+#include "app/addr_menus.h"
 #include "app/address_tab_wiring.h"
 #include "app/button_counts.h"
 #include "app/chat_tab_menu_wiring.h"
@@ -17,6 +18,7 @@
 #include "app/line_handlers_wiring.h"
 #include "app/link_box_wiring.h"
 #include "app/link_tab_wiring.h"
+#include "app/list_person_clicks.h"
 #include "app/main_calls_wiring.h"
 #include "app/main_commands.h"
 #include "app/main_drop.h"
@@ -28,6 +30,7 @@
 #include "app/message_tab_wiring.h"
 #include "app/notice_tab_wiring.h"
 #include "app/phone_controls.h"
+#include "app/phone_menus.h"
 #include "app/phone_tab_wiring.h"
 #include "app/phone_wiring.h"
 #include "app/queue_worker_steps.h"
@@ -92,6 +95,9 @@ std::unique_ptr<TFM_main> make_client_window(const QStringList& start_words, boo
     compose_main_drop(*window);            // drops of files, text and people onto the window
     compose_main_calls(*window);           // view, wait, state, hint, fetch and bar calls
     compose_phone_controls(*window);       // the phone bar, phone buttons and call history
+    compose_phone_menus(*window);          // call, call-centre, phone control, history menus
+    compose_addr_menus(*window);           // the address list's keys, buttons and menus
+    compose_list_person_clicks(*window);   // pictures and names of the list views' lines
     install_func_button_calls(*window);    // function buttons, lock card, password change
     install_debug_buttons(*window);        // the debug panel's test buttons
     install_imported_file_calls();         // the memo files' approval check
@@ -136,6 +142,9 @@ void release_client_window(std::unique_ptr<TFM_main>& window) {
     release_button_counts();
     release_line_handler_calls();
     release_phone_window_calls();
+    release_list_person_clicks();
+    release_addr_menus();
+    release_phone_menus();
     release_phone_controls();
     release_main_calls();
     release_main_dispatch();

@@ -21,6 +21,7 @@
 #include "main_context/main_context.h"
 #include "memo/recv_msg_open.h"
 #include "model/list_lines.h"
+#include "model/list_paging.h"
 #include "model/url_params_item.h"
 #include "ns/ns_client.h"
 #include "ns/ns_requests.h"
@@ -105,6 +106,40 @@ TNY_link_tab* compose_link_tab(TFM_main& window) {
         PL_read_local_link_count();
         if (const auto& sync = arrival_calls().sync_link_btn) sync();
     };
+
+    // A link alert that arrives joins the top of the alert list; other kinds keep their views.
+    TNY_arrival_calls& a = arrival_calls();
+    const auto inout = a.append_inout_view;
+    a.append_inout_view = [inout](const TNY_info_message_record& memo,
+                                  int kind) -> TNYChatLineInfo* {
+        if (kind != utvk_link) return inout.is_set() ? inout(memo, kind) : nullptr;
+        if (!g_link) return nullptr;
+        TNY_add_view_args v;
+        v.kind = utvk_link;
+        v.key = memo.msg_key;
+        v.image = memo.sysname;
+        v.subject = memo.subject;
+        v.date = v.utc_date = memo.recv_date;
+        v.send_name = memo.send_name;
+        v.sender_id = memo.send_id;
+        v.recv_date = memo.read_date;
+        v.count = memo.read_date.isEmpty() || memo.read_date.contains(u"00000000") ? 1 : 0;
+        v.content = link_alert_content_text(memo.contents);
+        return add_view(v);
+    };
+    a.add_link_line = [](TNYChatLineInfo* line, bool visible) {
+        TOnTreeviewWidget* tree = g_link ? g_link->ctl.TR_link_list : nullptr;
+        if (!line) return;
+        if (!tree || msg_list_link().find_msg_key(line->Linekey)) {
+            delete line;  // already listed, or no list: the line was the caller's
+            return;
+        }
+        TOnTreeNode* node = add_link_alert_line(tree, line, true, true);
+        if (node) node->Visible = visible;
+        tree->setVisible(tree->Items.Count() > 0);
+        tree->update();
+    };
+    a.find_link_line = [](const QString& key) { return msg_list_link().find_msg_key(key); };
 
     // The layout's link list reads through the tab; its other lists keep their readers.
     TNY_layout_calls& l = m.calls;

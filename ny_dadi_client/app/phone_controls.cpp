@@ -13,6 +13,7 @@
 #include <QPointer>
 
 #include "app/func_buttons.h"
+#include "app/phone_menus.h"
 #include "config/dadi_buttons.h"
 #include "config/dadi_config.h"
 #include "config/skin_paths.h"
@@ -40,6 +41,8 @@
 #include "model/contacts_node.h"
 #include "model/list_lines.h"
 #include "model/list_paging.h"
+#include "ns/ns_client.h"
+#include "ns/ns_requests.h"
 #include "web/hint_windows.h"
 #include "web/rest_web_calls.h"
 
@@ -201,6 +204,8 @@ void wire_func_bar() {
         b->OnClick = [](QObject*) { BTN_func_dndClick(); };
     if (TOnGraphicButton* b = func_button("BTN_func_pad"))
         b->OnClick = [](QObject*) { BTN_phone_padClick(false); };
+    if (TOnGraphicButton* b = func_button("BTN_func_ipt"))
+        b->OnClick = [](QObject*) { BTN_func_iptClick(); };
 }
 
 QString pressed_filter() {
@@ -312,6 +317,11 @@ void PL_get_fwd() {
     if (!config()->Env_use_gnb_fwd) return;
     const QJsonObject reply = reply_of(rcc_get_forwarding());
     if (succeeded(reply)) PL_set_fwd(value_of(reply, "forwordingOnYn"), true);
+}
+
+void PL_check_ipt() {
+    if (TNY_ns_packet_object* ns = ns_client())
+        (void)send_json_cmd_packet(*ns, 4950, QStringLiteral("{}"));
 }
 
 void PL_get_call_count(const QString& date) {

@@ -385,6 +385,10 @@ void TNY_address_tab::open_menu(const QPoint& screen) {
         if (name == u"PM_addr_mail") a->setVisible(c->Env_prog_mail_yes && person);
         if (name == u"PM_addr_sms") a->setVisible(c->Env_send_sms_yes && person);
         if (name == u"PM_addr_modify") a->setVisible(!person);
+        if (name == u"PM_addr_save_excel" || name == u"PM_addr_load_excel")
+            a->setVisible(c->Env_user_use_excel);
+        // No mail program's address book can be read here.
+        if (name == u"PM_addr_load_outlook") a->setVisible(false);
     }
     PM_addr_list_->popup(screen);
 }

@@ -37,6 +37,16 @@ TNY_tree_drag_runner set_tree_drag_runner(TNY_tree_drag_runner runner) {
     return previous;
 }
 
+Qt::DropAction run_tree_drag(QWidget* source, QMimeData* data, const QPixmap& picture,
+                             Qt::DropActions actions) {
+    if (const TNY_tree_drag_runner& runner = drag_runner())
+        return runner(source, data, picture, actions);
+    auto* drag = new QDrag(source);
+    drag->setMimeData(data);
+    if (!picture.isNull()) drag->setPixmap(picture);
+    return drag->exec(actions);
+}
+
 void TNY_tree_interaction::arm(TOnTreeviewWidget* tree, TOnTreeNode* row, int x, int y) {
     armed_tree_ = tree;
     armed_row_ = row;
@@ -131,16 +141,8 @@ bool TNY_tree_interaction::start_drag(TOnTreeviewWidget* tree, TOnTreeNode* row)
         clear_drag();
         return false;
     }
-    Qt::DropAction result = Qt::IgnoreAction;
-    if (const TNY_tree_drag_runner& runner = drag_runner()) {
-        result =
-            runner(tree, FC_drag_user.make_mime_data(), picture, Qt::CopyAction | Qt::MoveAction);
-    } else {
-        auto* drag = new QDrag(tree);
-        drag->setMimeData(FC_drag_user.make_mime_data());
-        if (!picture.isNull()) drag->setPixmap(picture);
-        result = drag->exec(Qt::CopyAction | Qt::MoveAction);
-    }
+    const Qt::DropAction result = run_tree_drag(tree, FC_drag_user.make_mime_data(), picture,
+                                                Qt::CopyAction | Qt::MoveAction);
     add_log(QStringLiteral("[@@DROP_text_srcAfterDrop@@] DragResult=%1").arg(int(result)), 0);
     // The drop target cleared the state on its drop or leave; a drag dropped nowhere did not.
     if (FC_drag_tree == tree) tree->FDragged = false;

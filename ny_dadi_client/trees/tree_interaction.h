@@ -33,6 +33,9 @@ using TNY_tree_drag_runner = std::function<Qt::DropAction(
     QWidget* source, QMimeData* data, const QPixmap& picture, Qt::DropActions actions)>;
 // Installs the runner (empty removes it); returns the one it replaced.
 TNY_tree_drag_runner set_tree_drag_runner(TNY_tree_drag_runner runner);
+// Runs a drag through the installed runner, else the system's drag loop.
+Qt::DropAction run_tree_drag(QWidget* source, QMimeData* data, const QPixmap& picture,
+                             Qt::DropActions actions);
 
 struct TNY_tree_interaction_calls {
     // The ids ("|") of the people chosen in the tree: the selected persons, a group's people.

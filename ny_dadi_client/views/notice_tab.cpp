@@ -105,6 +105,16 @@ void TNY_notice_tab::build() {
         v->OnNYChatDblClick = [this, v](QObject*, const QString&, TNYChatDrawLineInfo*, int) {
             PL_open_notice_line(v->SelectedLineInfo());
         };
+        v->OnTopButtonClick = [this, v](QObject*, TNYChatLineInfo* line, TNYChatDrawLineInfo*,
+                                        const TOnChatButton* button) {
+            VIEW_noti_allTopButtonClick(v, line, button);
+        };
+        v->OnNYChatMouseMove = [this, v](QObject*, TNYChatLinkKind, const TNYChatPersonInfo*,
+                                         const TNYChatLinkInfo*, int,
+                                         TNYChatLineInfo*) { PL_notice_hover_buttons(v); };
+        // The row under the mouse carries the hover buttons.
+        v->UseDrawSelected = true;
+        PL_add_notice_buttons(v);
         v->installEventFilter(this);
         v->hide();
         if (layout) layout->addAligned(v, alClient);

@@ -26,6 +26,7 @@ class QWidget;
 class TNY_fetch_packet_object;
 class TNY_form;
 class TOnChatStyle;
+class TOnChatButton;
 class TOnChatView;
 class TOnGraphicButton;
 class TNYChatLineInfo;
@@ -108,6 +109,12 @@ public:
     void PL_remove_notice_line(TNYChatLineInfo* line);
     void PL_delete_notice(TNYChatLineInfo* line);
     void PL_open_notice_line(TNYChatLineInfo* line);
+    // The hover buttons of a notice list: open (0) and delete (1), the delete button only on
+    // the user's own notices; added again when a list set-up cleared them.
+    void PL_add_notice_buttons(TOnChatView* view);
+    void PL_notice_hover_buttons(TOnChatView* view);
+    void VIEW_noti_allTopButtonClick(TOnChatView* view, TNYChatLineInfo* line,
+                                     const TOnChatButton* button);
     // The shown line of the pane (not owned; none after a list restart).
     TNYChatLineInfo* FC_select_tab_msg_lineinfo = nullptr;
 

@@ -4,6 +4,7 @@
 
 #include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
+#include "config/skin_paths.h"
 #include "core/log_thread.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
@@ -108,4 +109,35 @@ void TNY_notice_tab::PL_delete_notice(TNYChatLineInfo* line) {
 void TNY_notice_tab::PL_open_notice_line(TNYChatLineInfo* line) {
     if (!line || !calls.open_notice_window) return;
     calls.open_notice_window(line->extra().Subject, line->url);
+}
+
+void TNY_notice_tab::PL_add_notice_buttons(TOnChatView* view) {
+    if (!view || view->TopButtons.Count() > 0) return;
+    view->TopButtons.AddButton(skin_image(QStringLiteral("view_noti_go_url.png")),
+                               dictionary_text(500190), true, false, false, 0);
+    view->TopButtons.AddButton(skin_image(QStringLiteral("btn_msg_delete.png")),
+                               dictionary_text(30012), true, false, false, 0);
+}
+
+void TNY_notice_tab::PL_notice_hover_buttons(TOnChatView* view) {
+    if (!view || view->TopButtons.Count() < 2) return;
+    const TNYChatLineInfo* line = view->CurrentLineInfo();
+    if (!line) return;
+    const bool own = line->sender_id == own_user_id();
+    if (view->TopButtons.Items(1).Visible == own) return;
+    view->TopButtons.Items(1).Visible = own;
+    view->update();
+}
+
+void TNY_notice_tab::VIEW_noti_allTopButtonClick(TOnChatView* view, TNYChatLineInfo* line,
+                                                 const TOnChatButton* button) {
+    if (!view) return;
+    if (TNYChatLineInfo* current = view->CurrentLineInfo()) view->hide_bottom_notify(current);
+    int index = -1;
+    for (int i = 0; i < view->TopButtons.Count(); ++i)
+        if (&view->TopButtons.Items(i) == button) index = i;
+    if (index == 0)
+        PL_open_notice_line(view->SelectedLineInfo());
+    else if (index == 1)
+        PL_delete_notice(line);
 }

@@ -10,10 +10,12 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QStackedWidget>
 #include <QTest>
 
 #include "addrbook/addr_node.h"
+#include "app/addr_menus.h"
 #include "app/address_tab_wiring.h"
 #include "assembled_client.h"
 #include "chatview/on_chat_view.h"
@@ -31,6 +33,7 @@
 #include "model/user_names.h"
 #include "sheets/excel.h"
 #include "trees/org_trees.h"
+#include "trees/tree_interaction.h"
 #include "web/control_factories.h"
 
 namespace {
@@ -191,6 +194,186 @@ TEST_F(AddressTab, TheAddButtonMakesAGroupEnterRenamesItAndDeleteKeepsAllContact
     click_item(address_tab()->PopupPanel_addr(), "BTN_add_addr");
     EXPECT_TRUE(run_until([&] { return row_named(t, "Work"); }, 3000))
         << qPrintable(rows_of(t).join(','));
+}
+
+// A line of the address list by the entry's key, found by probing the view; its point.
+QPoint addr_line_point(TOnChatView* view, const QString& key) {
+    for (int y = 2; y < view->height(); y += 3)
+        if (const TNYChatLineInfo* line = view->GetLineInfoAt(view->width() / 2, y);
+            line && line->Linekey == key)
+            return {view->width() / 2, y};
+    return {-1, -1};
+}
+
+TEST_F(AddressTab, TheAddressListHidesTheCallButtonWithoutNumbersEnterFindsTheRowDeleteAsks) {
+    store_contact("addr_l1", "Mina Kim", "mina@example.com");
+    {
+        TNY_addr_record r;
+        init_addr_record(r);
+        r.addr_kind = uak_user;
+        r.addr_id = "addr_l2";
+        r.addr_caption = "Noel Park";
+        r.addr_group_id = QLatin1String(kAddrAllId);
+        QString error;
+        ASSERT_TRUE(db_save_addr_user_rel(udml_insert, r, nullptr, error)) << qPrintable(error);
+    }
+    open_tab();
+    TOnChatView* view = form->main_layout().VIEW_addr_list;
+    ASSERT_TRUE(run_until([&] { return view->isVisible() && view->LineCount() == 2; }, 5000))
+        << view->LineCount();
+    ASSERT_EQ(view->TopButtons.Count(), 3);
+    // The skin's button pictures, which the test's program folder lacks.
+    for (int i = 0; i < 3; ++i) {
+        TOnChatButton& b = view->TopButtons.Items(i);
+        ASSERT_FALSE(b.BitmapFile().isEmpty());
+        if (!QFileInfo::exists(b.BitmapFile())) {
+            QDir().mkpath(QFileInfo(b.BitmapFile()).path());
+            QImage picture(20, 20, QImage::Format_ARGB32);
+            picture.fill(i == 2 ? Qt::darkGreen : Qt::darkGray);
+            ASSERT_TRUE(picture.save(b.BitmapFile()));
+        }
+        const QString file = b.BitmapFile();
+        b.SetBitmapFile({});
+        b.SetBitmapFile(file);
+    }
+    const QPoint mina = addr_line_point(view, "addr_l1");
+    const QPoint noel = addr_line_point(view, "addr_l2");
+    ASSERT_GE(mina.y(), 0);
+    ASSERT_GE(noel.y(), 0);
+    // The call button follows the numbers of the line under the mouse.
+    QTest::mouseMove(view, noel);
+    run_until([] { return false; }, 50);
+    EXPECT_FALSE(view->TopButtons.Items(2).Visible);
+    QTest::mouseMove(view, mina);
+    run_until([] { return false; }, 50);
+    EXPECT_TRUE(view->TopButtons.Items(2).Visible);
+    view->repaint();
+    grab("main-addr-list-hover");
+
+    // Enter chooses the entry's row in the address-book tree.
+    QTest::mouseClick(view, Qt::LeftButton, {}, mina, apart());
+    QTest::keyClick(view, Qt::Key_Return);
+    TNY_addr_item* chosen = self_addr_node()->FindAddrItem(tree()->Selected());
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->addr_record.addr_id, "addr_l1");
+
+    // The call button opens the entry's numbers.
+    const QRect call = view->TopButtons.Items(2).BitmapRect;
+    if (!call.isEmpty()) {
+        QTest::mouseClick(view, Qt::LeftButton, {}, call.center(), apart());
+        QMenu* numbers = PM_addr_tel();
+        ASSERT_TRUE(run_until([numbers] { return numbers->isVisible(); }, 3000));
+        QStringList shown;
+        for (QAction* a : numbers->actions())
+            if (a->isVisible()) shown << a->text();
+        EXPECT_EQ(shown, QStringList({"010-1234-5678"}));
+        numbers->hide();
+    } else {
+        ADD_FAILURE() << "the call button was not painted";
+    }
+
+    // The list's menu offers mail and SMS as the settings say.
+    for (const bool on : {true, false}) {
+        update_config([on](TNY_dadi_config& c) { c.Env_prog_mail_yes = c.Env_send_sms_yes = on; });
+        QTest::mouseClick(view, Qt::RightButton, {}, mina, apart());
+        QMenu* menu = PM_addr_form();
+        ASSERT_TRUE(run_until([menu] { return menu->isVisible(); }, 3000));
+        QStringList shown;
+        for (QAction* a : menu->actions())
+            if (a->isVisible()) shown << a->objectName();
+        QStringList expected{"PM_form_addr_enroll", "PM_form_addr_modify", "PM_form_addr_delete"};
+        if (on)
+            expected << "PM_form_addr_mail"
+                     << "PM_form_addr_sms";
+        EXPECT_EQ(shown, expected);
+        if (on) grab_with("main-addr-list-menu", menu);
+        menu->hide();
+    }
+
+    // Delete asks, then the entry goes from the list and from both books.
+    TNY_dialog_script script;
+    script.answer(umk_cancel, {}, udk_message_box);
+    QTest::mouseClick(view, Qt::LeftButton, {}, noel, apart());
+    QTest::keyClick(view, Qt::Key_Delete);
+    ASSERT_EQ(script.asked().size(), 1u);
+    EXPECT_EQ(script.asked()[0].text("title"), dictionary_text(900976));
+    EXPECT_EQ(view->LineCount(), 2);
+    script.answer(umk_ok, {}, udk_message_box);
+    QTest::keyClick(view, Qt::Key_Delete);
+    ASSERT_TRUE(run_until([&] { return view->LineCount() == 1; }, 3000));
+    EXPECT_FALSE(self_addr_node()->FindNode(nullptr, "addr_l2", true));
+    EXPECT_FALSE(self_find_addr_node()->FindNode(nullptr, "addr_l2", true));
+    EXPECT_TRUE(self_addr_node()->FindNode(nullptr, "addr_l1", true));
+    EXPECT_FALSE(row_named(tree(), "Noel Park"));
+}
+
+TEST_F(AddressTab, ADoubleClickOnTheAddressListChoosesTheEntryInTheTree) {
+    for (int i = 0; i < 12; ++i)
+        store_contact(QStringLiteral("addr_p%1").arg(i, 2, 10, QChar('0')),
+                      QStringLiteral("Person %1").arg(i, 2, 10, QChar('0')), {});
+    open_tab();
+    TOnChatView* view = form->main_layout().VIEW_addr_list;
+    ASSERT_TRUE(run_until([&] { return view->isVisible() && view->LineCount() == 12; }, 5000))
+        << view->LineCount();
+    // A double click on a line chooses its entry in the tree.
+    view->GotoTop();
+    run_until([] { return false; }, 50);
+    QPoint at(-1, -1);
+    QString key;
+    for (int y = 2; y < view->height() && key.isEmpty(); y += 3)
+        if (const TNYChatLineInfo* line = view->GetLineInfoAt(view->width() / 2, y)) {
+            at = {view->width() / 2, y};
+            key = line->Linekey;
+        }
+    ASSERT_FALSE(key.isEmpty());
+    QTest::mouseMove(view, at);
+    QTest::mouseClick(view, Qt::LeftButton, {}, at, apart());
+    QTest::mouseDClick(view, Qt::LeftButton, {}, at);
+    ASSERT_TRUE(
+        run_until([&] { return self_addr_node()->FindAddrItem(tree()->Selected()); }, 3000));
+    EXPECT_EQ(self_addr_node()->FindAddrItem(tree()->Selected())->addr_record.addr_id, key);
+}
+
+TEST_F(AddressTab, ADragFromTheAddressListCarriesTheChosenLineButNotWhileTheListFills) {
+    store_contact("addr_d1", "Mina Kim", "mina@example.com");
+    store_contact("addr_d2", "Noel Park", "");
+    open_tab();
+    TOnChatView* view = form->main_layout().VIEW_addr_list;
+    ASSERT_TRUE(run_until([&] { return view->isVisible() && view->LineCount() == 2; }, 5000));
+    const QPoint mina = addr_line_point(view, "addr_d1");
+    ASSERT_GE(mina.y(), 0);
+    QWidget* source = nullptr;
+    QStringList carried;
+    bool pictured = false;
+    const TNY_tree_drag_runner before = set_tree_drag_runner(
+        [&](QWidget* from, QMimeData* data, const QPixmap& picture, Qt::DropActions) {
+            source = from;
+            // The lines travel as plain text too.
+            carried = data->text().split("\r\n", Qt::SkipEmptyParts);
+            pictured = !picture.isNull();
+            delete data;
+            return Qt::IgnoreAction;
+        });
+    const auto drag = [&] {
+        QTest::mousePress(view, Qt::LeftButton, {}, mina, apart());
+        QTest::mouseMove(view, mina + QPoint(0, QApplication::startDragDistance() + 10));
+        QTest::mouseRelease(view, Qt::LeftButton, {},
+                            mina + QPoint(0, QApplication::startDragDistance() + 10));
+        run_until([] { return false; }, 50);
+    };
+    QTest::mouseClick(view, Qt::LeftButton, {}, mina, apart());
+    // While the list fills no drag starts.
+    address_tab()->FC_reading_addr_list = true;
+    drag();
+    EXPECT_EQ(source, nullptr);
+    address_tab()->FC_reading_addr_list = false;
+    drag();
+    set_tree_drag_runner(before);
+    EXPECT_EQ(source, view);
+    EXPECT_TRUE(pictured);
+    ASSERT_FALSE(carried.isEmpty());
+    EXPECT_TRUE(carried.join('\n').contains("addr_d1")) << qPrintable(carried.join('\n'));
+    EXPECT_FALSE(carried.join('\n').contains("addr_d2"));
 }
 
 TEST_F(AddressTab, AContactsMailButtonShowsTheHandAndItsTooltipAndWithoutMailNothingOpens) {

@@ -21,6 +21,7 @@
 #include "layout/title_find_bars.h"
 #include "model/list_lines.h"
 #include "model/list_rows.h"
+#include "ns/link_alert_packet.h"
 #include "views/link_tab.h"
 
 namespace {
@@ -128,6 +129,52 @@ TEST_F(LinkRoad, TheAlertButtonListsTheAlertsAndAClickFillsThePane) {
         run_until([&] { return subjects(tree) == QStringList{"Server maintenance"}; }, 10000))
         << qPrintable(subjects(tree).join("|"));
     EXPECT_EQ(tab->FC_select_tab_link_lineinfo, nullptr);
+}
+
+// An alert pushed by the notification server while the list shows joins its top; a click
+// reads it, which the link store keeps.
+class LinkPush : public LinkRoad {
+protected:
+    void SetUp() override {
+        control = true;
+        LinkRoad::SetUp();
+    }
+};
+
+TEST_F(LinkPush, APushedAlertJoinsTheTopOfTheListAndAClickMarksItRead) {
+    TNY_main_layout& m = form->main_layout();
+    TOnGraphicButton* button = alert_button();
+    ASSERT_TRUE(button);
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center(), apart());
+    TOnTreeviewWidget* tree = m.TR_link_list;
+    ASSERT_TRUE(run_until([&] { return tree->Items.Count() == 3; }, 10000));
+    // The user takes alerts (the settings' alert page).
+    update_config([](TNY_dadi_config& c) { c.Env_recv_alert = true; });
+    TNY_link_alert_fields f;
+    f.action = "NEW";
+    f.msg_key = "PUSH1";
+    f.sysname = "Groupware";
+    f.send_id = "demo2";
+    f.send_name = "Ben Demo";
+    f.subject = "Leave request approved";
+    f.url = "NO_URL";
+    f.contents = "Your leave on Friday was approved.";
+    f.recvids = "demo3";
+    const QByteArray body = make_link_alert_packet(f).mid(8).toHex();
+    ASSERT_TRUE(tell_servers("pushhex demo3 9001 " + body));
+    ASSERT_TRUE(run_until([&] { return tree->Items.Count() == 4; }, 10000))
+        << qPrintable(subjects(tree).join("|"));
+    EXPECT_EQ(subjects(tree).value(0), "Leave request approved");
+    TOnTreeNode* pushed = tree->Items.GetFirstNode();
+    ASSERT_TRUE(line_of(pushed));
+    EXPECT_EQ(line_of(pushed)->Linekey, "PUSH1");
+    EXPECT_EQ(line_of(pushed)->unread_count, 1);
+    tree->repaint();
+    click_node(tree, pushed);
+    ASSERT_TRUE(run_until([&] { return tab->FC_select_tab_link_lineinfo == line_of(pushed); }));
+    EXPECT_EQ(tab->LA_link_subject_text->text(), "Leave request approved");
+    ASSERT_TRUE(run_until([&] { return line_of(pushed)->unread_count == 0; }, 5000));
+    grab("alert-tab-pushed");
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 // its own notices and a find narrows a list.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QWheelEvent>
@@ -15,6 +18,7 @@
 #include "config/dadi_buttons.h"
 #include "controls/graphic_button.h"
 #include "core/process_state.h"
+#include "dialogs/dialog_answerer.h"
 #include "layout/layout_panels.h"
 #include "layout/main_layout.h"
 #include "views/message_tab.h"
@@ -140,6 +144,79 @@ TEST_F(NoticeRoad, AFindStartsTheListAgainAndNoMatchShowsTheEmptyPanel) {
     EXPECT_FALSE(all->isVisible());
     EXPECT_EQ(tab->PA_tab_noti_view->text(), dictionary_text(99020));
     EXPECT_FALSE(m.PA_tab_right_msg_form->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+// The hover button's point on the line of that subject (the view probed for the line, the
+// pointer moved there so that the row paints its buttons).
+QPoint hover_line(TOnChatView* view, const QString& subject) {
+    for (int y = 2; y < view->height(); y += 4)
+        if (const TNYChatLineInfo* line = view->GetLineInfoAt(view->width() / 2, y);
+            line && line->extra().Subject == subject) {
+            QTest::mouseMove(view, QPoint(view->width() / 2, y));
+            AssembledClient::run_until([] { return false; }, 50);
+            view->repaint();
+            return {view->width() / 2, y};
+        }
+    return {-1, -1};
+}
+
+// Signed in as Ben, who wrote the department's first notice.
+class NoticeWriter : public NoticeRoad {
+protected:
+    void SetUp() override {
+        AssembledClient::SetUp();
+        ASSERT_TRUE(start_client(company_rules(), "[program]\nvisible_right_tab=1\n"));
+        ASSERT_TRUE(log_in("demo2", "demo2pw"));
+        ASSERT_TRUE(start_button_ran());
+        tab = main_notice_tab();
+        ASSERT_TRUE(tab);
+    }
+};
+
+TEST_F(NoticeWriter, TheDeleteHoverButtonShowsOnOwnNoticesAndDeletesAfterTheQuestion) {
+    TOnGraphicButton* button = notice_button();
+    ASSERT_TRUE(button);
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center(), 300);
+    TOnChatView* part = tab->VIEW_noti_part;
+    ASSERT_TRUE(run_until([&] { return part->isVisible() && part->LineCount() == 2; }, 10000));
+    ASSERT_EQ(part->TopButtons.Count(), 2);
+    // The skin's pictures, which the test's program folder lacks.
+    for (int i = 0; i < 2; ++i) {
+        TOnChatButton& b = part->TopButtons.Items(i);
+        if (!QFileInfo::exists(b.BitmapFile())) {
+            QDir().mkpath(QFileInfo(b.BitmapFile()).path());
+            QImage picture(20, 20, QImage::Format_ARGB32);
+            picture.fill(i ? Qt::darkRed : Qt::darkGray);
+            ASSERT_TRUE(picture.save(b.BitmapFile()));
+        }
+        const QString file = b.BitmapFile();
+        b.SetBitmapFile({});
+        b.SetBitmapFile(file);
+    }
+    ASSERT_GE(hover_line(part, "Quarter targets").y(), 0);
+    EXPECT_FALSE(part->TopButtons.Items(1).Visible);
+    ASSERT_GE(hover_line(part, "Sales meeting moved to Thursday").y(), 0);
+    EXPECT_TRUE(part->TopButtons.Items(1).Visible);
+    const QRect del = part->TopButtons.Items(1).BitmapRect;
+    ASSERT_FALSE(del.isEmpty());
+    grab("notice-hover-delete");
+    // Cancelled first, then confirmed: the notice goes from the list and from the board.
+    TNY_dialog_script script;
+    script.answer(umk_cancel, {}, udk_message_box);
+    QTest::mouseClick(part, Qt::LeftButton, {}, del.center(), apart());
+    ASSERT_TRUE(run_until([&] { return script.asked().size() == 1; }, 3000));
+    EXPECT_TRUE(script.asked()[0].texts.values().contains(dictionary_text(600317)));
+    EXPECT_EQ(part->LineCount(), 2);
+    script.answer(umk_ok, {}, udk_message_box);
+    ASSERT_GE(hover_line(part, "Sales meeting moved to Thursday").y(), 0);
+    QTest::mouseClick(part, Qt::LeftButton, {}, part->TopButtons.Items(1).BitmapRect.center(),
+                      apart());
+    ASSERT_TRUE(run_until([&] { return part->LineCount() == 1; }, 5000));
+    EXPECT_EQ(subjects(part), QStringList{"Quarter targets"});
 }
 
 }  // namespace

@@ -13,25 +13,30 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QtEndian>
 
 #include "app/compose_dispatch.h"
 #include "app/layout_wiring.h"
 #include "app/main_skin.h"
+#include "app/phone_menus.h"
 #include "app/phone_tab_wiring.h"
 #include "client_fixture.h"
 #include "config/dadi_buttons.h"
 #include "config/dadi_config.h"
+#include "config/phone_rules.h"
 #include "config/skin_paths.h"
 #include "controls/graphic_button.h"
 #include "controls/on_bit_btn.h"
 #include "controls/on_treeview_widget.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
+#include "dialogs/dialog_answerer.h"
 #include "dispatch/phone_events.h"
 #include "edits/on_custom_edit.h"
 #include "forms/on_help_window.h"
@@ -74,6 +79,7 @@ protected:
             c.Env_send_ipphone_dialing_no_show = true;
             c.Env_visible_right_tab = true;
             c.Env_use_picture = false;
+            c.Env_use_setup_phone = true;
         });
         set_own_user_id("kim");
         {
@@ -83,6 +89,7 @@ protected:
             self.user_tel_ipphone = "2001";
             self.user_ipphone_dbgroup = "G1";
         }
+        set_own_tel_codes("9", {});
         // The function bar: the phone list at its usual place.
         func_btn_list().clear();
         for (int i = 0; i <= kPhoneListButton; ++i) {
@@ -96,6 +103,7 @@ protected:
         compose_main_dispatch(w);
         compose_main_layout(w);
         compose_phone_controls(w);
+        compose_phone_menus(w);
         PL_make_func_buttons(w);
         w.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
@@ -122,7 +130,9 @@ protected:
             ns->DisConnectNormal();
         }
         run_until([] { return false; }, 20);
+        set_own_tel_codes({}, {});
         release_phone_tab();
+        release_phone_menus();
         release_phone_controls();
         release_main_dispatch();
         release_main_layout();
@@ -174,6 +184,68 @@ protected:
                                     .arg(QLatin1String(state)))
                 .mid(8));
     }
+
+    // The call-control XML of the 12003 packets the peer got since the last call (the
+    // monitoring's state requests left out).
+    QStringList sent_xml() {
+        QStringList out;
+        int seen = 0;
+        for (const TPeerPacket& p : ns_peer.received()) {
+            if (p.command != IPPHONE_DATA || p.body.contains("<state ") || seen++ < sent_taken_)
+                continue;
+            out << QString::fromUtf8(p.body.mid(56));
+        }
+        sent_taken_ += int(out.size());
+        return out;
+    }
+    int call_requests() {
+        int n = 0;
+        for (const TPeerPacket& p : ns_peer.received())
+            if (p.command == IPPHONE_DATA && !p.body.contains("<state ")) ++n;
+        return n;
+    }
+    // Waits for n new call requests and answers them (fewer after the time-out).
+    QStringList wait_sent(int n, int ms = 3000) {
+        run_until([&] { return call_requests() >= sent_taken_ + n; }, ms);
+        run_until([] { return false; }, 50);
+        return sent_xml();
+    }
+    static void choose(QMenu* menu, const char* name) {
+        ASSERT_TRUE(run_until([menu] { return menu->isVisible(); }, 3000));
+        QAction* item = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->objectName() == QLatin1String(name)) item = a;
+        ASSERT_TRUE(item && item->isVisible() && item->isEnabled()) << name;
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        run_until([] { return false; }, 50);
+    }
+    static QAction* item_of(QMenu* menu, const char* name) {
+        for (QAction* a : menu->actions())
+            if (a->objectName() == QLatin1String(name)) return a;
+        return nullptr;
+    }
+    // Lee: extension, office and mobile, written with dashes and blanks.
+    TNY_contacts_item* lee() {
+        (void)sent_xml();  // the monitoring's own requests are not the menus'
+        if (TNY_contacts_item* known = find_contacts_item_of_id("lee")) return known;
+        auto* u = new TNY_contacts_item();
+        u->user_id = "lee";
+        u->user_name = "Lee";
+        u->user_tel_company = "20-02";
+        u->user_tel_office = "02 555-1234";
+        u->user_tel_mobile = "010-9876-5432";
+        register_contacts_item(u, false);
+        return find_contacts_item_of_id("lee");
+    }
+    // The call menu of the contact, opened as the tree's phone icon opens it.
+    QMenu* open_call_menu(TNY_contacts_item* contact) {
+        PL_popup_call_menu(m().TR_user_buddy, contact,
+                           m().TR_user_buddy->mapToGlobal(QPoint(40, 40)));
+        QMenu* menu = PM_call_ctrl();
+        run_until([menu] { return menu->isVisible(); }, 3000);
+        return menu;
+    }
+    int sent_taken_ = 0;
 
     THttpPhoneService phone;
     THttpPeer http{phone.responder()};
@@ -495,6 +567,299 @@ TEST_F(PhoneControls, ThePhoneTabReadsTwoHistoryPagesShowsACallAndStoresItsMemo)
     EXPECT_EQ(sent.value("user_id").toString(), "kim");
     EXPECT_FALSE(sent.value("secret").toString().isEmpty());
     form->grab().save(QStringLiteral(NY_SCREENS_DIR "/phone-tab.png"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PhoneControls, TheCallMenuDialsWhenIdleTransfersWhenConnectedAndAnswersARingingCall) {
+    TNY_contacts_item* contact = lee();
+    ASSERT_TRUE(contact);
+    QMenu* menu = open_call_menu(contact);
+    ASSERT_TRUE(menu->isVisible());
+    const struct {
+        const char* name;
+        bool visible;
+        QString caption;
+    } idle[] = {{"PM_tel_comp", true, dictionary_text(8000360) + " (20-02)"},
+                {"PM_tel_office", true, dictionary_text(8000361) + " (02 555-1234)"},
+                {"PM_tel_mobile", true, dictionary_text(8000362) + " (010-9876-5432)"},
+                {"PM_tel_ipphone", false, {}},
+                {"PM_tel_conf", false, {}},
+                {"PM_tel_pickup", false, {}},
+                {"PM_call_user", false, {}}};
+    for (const auto& row : idle) {
+        QAction* a = item_of(menu, row.name);
+        ASSERT_TRUE(a) << row.name;
+        EXPECT_EQ(a->isVisible(), row.visible) << row.name;
+        if (row.visible) EXPECT_EQ(a->text(), row.caption) << row.name;
+    }
+    QDir().mkpath(NY_SCREENS_DIR);
+    menu->grab().save(NY_SCREENS_DIR "/phone-call-menu.png");
+    // Idle: the mobile number is dialled with its digits only.
+    choose(menu, "PM_tel_mobile");
+    QStringList sent = wait_sent(1);
+    ASSERT_EQ(sent.size(), 1) << qPrintable(sent.join("\n"));
+    EXPECT_TRUE(sent[0].contains(R"(<make destnum="01098765432" inner="0" />)"))
+        << qPrintable(sent[0]);
+
+    // A connected call: the transfer captions, and the mobile item transfers it.
+    call_event("CS_CONNECTED");
+    menu = open_call_menu(contact);
+    EXPECT_EQ(item_of(menu, "PM_tel_mobile")->text(),
+              dictionary_text(8000365) + " (010-9876-5432)");
+    EXPECT_EQ(item_of(menu, "PM_tel_comp")->text(), dictionary_text(8000363) + " (20-02)");
+    EXPECT_FALSE(item_of(menu, "PM_tel_conf")->isVisible());
+    choose(menu, "PM_tel_mobile");
+    sent = wait_sent(1);
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_TRUE(sent[0].contains(R"(<sstrf actcallid="c1" trftonum="01098765432" />)"))
+        << qPrintable(sent[0]);
+    EXPECT_FALSE(sent[0].contains("<make"));
+
+    // Ringing: answered first, then transferred once the call connects.
+    call_event("CS_ALERTING");
+    menu = open_call_menu(contact);
+    QTimer::singleShot(300, form.get(), [&] {
+        ASSERT_TRUE(
+            ns_peer.push(IPPHONE_RECV_DATA,
+                         make_ipphone_packet(IPPHONE_RECV_DATA, "kim",
+                                             "<E><CALL num='2001' callid='c1' callparty='called' "
+                                             "state='CS_CONNECTED' call_count='0'/></E>")
+                             .mid(8)));
+    });
+    QElapsedTimer clock;
+    clock.start();
+    choose(menu, "PM_tel_office");
+    sent = wait_sent(2);
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_TRUE(sent[0].contains(R"(<answer callid="c1" />)")) << qPrintable(sent[0]);
+    EXPECT_TRUE(sent[1].contains(R"(trftonum="025551234")")) << qPrintable(sent[1]);
+    EXPECT_LT(clock.elapsed(), 8000);
+}
+
+TEST_F(PhoneControls, TheCallMenuAsksFirstForAPersonAwayAndOffersPickUpForARingingPhone) {
+    TNY_contacts_item* contact = lee();
+    ASSERT_TRUE(contact);
+    contact->user_working_flag = "2";
+    contact->user_phone_state = 8;
+    QMenu* menu = open_call_menu(contact);
+    // Not idle: the extension and office are offered disabled; pick-up shows.
+    EXPECT_FALSE(item_of(menu, "PM_tel_comp")->isEnabled());
+    EXPECT_FALSE(item_of(menu, "PM_tel_office")->isEnabled());
+    EXPECT_TRUE(item_of(menu, "PM_tel_mobile")->isEnabled());
+    EXPECT_TRUE(item_of(menu, "PM_tel_pickup")->isVisible());
+    EXPECT_EQ(item_of(menu, "PM_tel_pickup")->text(), dictionary_text(10000076));
+    {
+        TNY_dialog_script script;
+        script.answer(umk_cancel);
+        choose(menu, "PM_tel_mobile");
+        ASSERT_EQ(script.asked().size(), 1u);
+        EXPECT_EQ(script.asked()[0].text("description"), dictionary_text(8000488));
+        EXPECT_TRUE(wait_sent(1, 500).isEmpty());
+    }
+    TNY_dialog_script script;
+    script.answer(umk_ok);
+    menu = open_call_menu(contact);
+    choose(menu, "PM_tel_mobile");
+    EXPECT_EQ(wait_sent(1).size(), 1);
+    contact->user_working_flag.clear();
+    contact->user_phone_state = 0;
+}
+
+TEST_F(PhoneControls, ThePhoneMenuFollowsTheCallAndItsTogglesAndOptionsChangeOnlyWhatTheySay) {
+    update_config([](TNY_dadi_config& c) {
+        c.Env_send_ipphone_hold = c.Env_send_ipphone_fwd = c.Env_send_ipphone_dnd_yn = true;
+        c.Env_send_ipphone_pickup = true;
+        c.Env_send_ipphone_pickup_option = "NORMAL";
+        c.Env_send_ipphone_answer_show = false;
+    });
+    (void)sent_xml();
+    TOnGraphicButton* top = FC_top_phone_btn();
+    ASSERT_TRUE(top);
+    QMenu* menu = PM_phone_ctrl();
+    const auto open = [&] {
+        QContextMenuEvent e(QContextMenuEvent::Mouse, top->rect().center(),
+                            top->mapToGlobal(top->rect().center()));
+        QApplication::sendEvent(top, &e);
+        return run_until([menu] { return menu->isVisible(); }, 3000);
+    };
+    ASSERT_TRUE(open());
+    EXPECT_FALSE(item_of(menu, "PM_phone_answer_call")->isEnabled());
+    EXPECT_FALSE(item_of(menu, "PM_phone_hangup_call")->isEnabled());
+    EXPECT_TRUE(item_of(menu, "PM_phone_fwd_call")->isEnabled());
+    menu->hide();
+    call_event("CS_ALERTING");
+    ASSERT_TRUE(open());
+    EXPECT_TRUE(item_of(menu, "PM_phone_answer_call")->isEnabled());
+    EXPECT_TRUE(item_of(menu, "PM_phone_hangup_call")->isEnabled());
+    EXPECT_FALSE(item_of(menu, "PM_phone_hold_call")->isEnabled());
+    EXPECT_FALSE(item_of(menu, "PM_phone_fwd_call")->isEnabled());
+    menu->grab().save(NY_SCREENS_DIR "/phone-control-menu.png");
+    menu->hide();
+    call_event("CS_CONNECTED");
+    // Hold and retrieve in turn, each with its request and caption.
+    for (const char* expected : {"<hold callid=\"c1\"", "<retrieve callid=\"c1\""}) {
+        ASSERT_TRUE(open());
+        choose(menu, "PM_phone_hold_call");
+        const QStringList sent = wait_sent(1);
+        ASSERT_EQ(sent.size(), 1);
+        EXPECT_TRUE(sent[0].contains(QLatin1String(expected))) << qPrintable(sent[0]);
+    }
+    EXPECT_EQ(item_of(menu, "PM_phone_hold_call")->text(), dictionary_text(21215));
+    call_event("CS_DISCONNECTED");
+    // Do-not-disturb flips its caption and sends nothing; an option flips its setting.
+    for (int text : {21217, 21211}) {
+        ASSERT_TRUE(open());
+        choose(menu, "PM_phone_dnd_call");
+        EXPECT_EQ(item_of(menu, "PM_phone_dnd_call")->text(), dictionary_text(text));
+    }
+    ASSERT_TRUE(open());
+    EXPECT_FALSE(item_of(menu, "PM_phone_recv_open")->isChecked());
+    choose(menu, "PM_phone_recv_open");
+    EXPECT_TRUE(config()->Env_send_ipphone_answer_show);
+    // Forwarding asks for a number: cancelled or not a phone number, nothing goes out.
+    TNY_dialog_script script;
+    script.answer(umk_cancel, {}, udk_input);
+    script.answer(umk_ok, "12ab", udk_input);
+    script.answer(umk_ok, "010-77", udk_input);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(open());
+        choose(menu, "PM_phone_fwd_call");
+    }
+    ASSERT_EQ(script.asked().size(), 3u);
+    EXPECT_EQ(script.asked()[0].text("title"), dictionary_text(21603));
+    QStringList sent = wait_sent(1);
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_TRUE(sent[0].contains(R"(<fwd act="true" type="all" fwdnum="01077" />)"))
+        << qPrintable(sent[0]);
+    // Pick-up in the "NORMAL" mode does nothing.
+    ASSERT_TRUE(open());
+    choose(menu, "PM_phone_pickup");
+    EXPECT_EQ(script.asked().size(), 3u);
+    EXPECT_TRUE(wait_sent(1, 300).isEmpty());
+}
+
+TEST_F(PhoneControls, TheCallHistoryRowMenuDialsWithoutDashesAndOffersChatOnlyForKnownUsers) {
+    lee();
+    for (const char* other : {"lee", ""}) {
+        QJsonObject call{{"searchPk", QStringLiteral("P") + other},
+                         {"ringStartDatetime", "2026-12-20 10:00:00"},
+                         {"otherPhoneNumber", "010-3333-4444"},
+                         {"otherUserId", other},
+                         {"otherUserName", "Caller"},
+                         {"callType", "RECEIVE"}};
+        phone.calls.push_back(call);
+    }
+    TNY_phone_tab* tab = compose_phone_tab(window());
+    ASSERT_TRUE(tab);
+    click(FC_top_phone_btn());
+    TOnTreeviewWidget* tree = m().TR_phone_list;
+    ASSERT_TRUE(run_until([&] { return tree->Items.Count() == 2; }, 10000));
+    QMenu* menu = PM_phonelist();
+    QStringList seen;
+    for (TOnTreeNode* n = tree->Items.GetFirstNode(); n; n = n->GetNext()) {
+        const TRect r = tree->DisplayRect(n);
+        QTest::mouseClick(tree, Qt::RightButton, {}, QPoint(r.Left + 60, (r.Top + r.Bottom) / 2));
+        ASSERT_TRUE(run_until([menu] { return menu->isVisible(); }, 3000));
+        const TNY_phone_list_data* row = n->DataAs<TNY_phone_list_data>();
+        seen << row->otherUserId;
+        EXPECT_EQ(item_of(menu, "PM_phonelist_chat")->isVisible(), !row->otherUserId.isEmpty());
+        EXPECT_EQ(item_of(menu, "PM_phonelist_msg")->isVisible(), !row->otherUserId.isEmpty());
+        choose(menu, "PM_phonelist_call");
+        const QStringList sent = wait_sent(1);
+        ASSERT_EQ(sent.size(), 1);
+        EXPECT_TRUE(sent[0].contains(R"(destnum="01033334444")")) << qPrintable(sent[0]);
+    }
+    seen.sort();
+    EXPECT_EQ(seen, QStringList({"", "lee"}));
+}
+
+}  // namespace
+
+#include <openssl/evp.h>
+
+namespace {
+
+// AES-CBC decryption of a base64 text with the key and IV completed with NULs to the key's
+// length class, as the phone page's server reads the token.
+QString decipher_token(const QString& token, const QString& key, const QString& iv) {
+    const int m = key.size() <= 16 ? 16 : key.size() <= 24 ? 24 : 32;
+    QByteArray k = key.toUtf8(), v = iv.toUtf8();
+    k.append(QByteArray(m - k.size(), '\0'));
+    v.append(QByteArray(std::max<qsizetype>(0, 16 - v.size()), '\0'));
+    const QByteArray in = QByteArray::fromBase64(QByteArray::fromPercentEncoding(token.toLatin1()));
+    const EVP_CIPHER* cipher = m == 16   ? EVP_aes_128_cbc()
+                               : m == 24 ? EVP_aes_192_cbc()
+                                         : EVP_aes_256_cbc();
+    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    QByteArray out(in.size() + 32, '\0');
+    int n = 0, tail = 0;
+    const bool ok =
+        EVP_DecryptInit_ex(ctx, cipher, nullptr, reinterpret_cast<const unsigned char*>(k.data()),
+                           reinterpret_cast<const unsigned char*>(v.data())) == 1 &&
+        EVP_DecryptUpdate(ctx, reinterpret_cast<unsigned char*>(out.data()), &n,
+                          reinterpret_cast<const unsigned char*>(in.data()), int(in.size())) == 1 &&
+        EVP_DecryptFinal_ex(ctx, reinterpret_cast<unsigned char*>(out.data()) + n, &tail) == 1;
+    EVP_CIPHER_CTX_free(ctx);
+    return ok ? QString::fromUtf8(out.left(n + tail)) : QStringLiteral("<not deciphered>");
+}
+
+TEST(PhoneUrlToken, TheServerDeciphersTheUserAndTheStampWithTheOptionsKey) {
+    const struct {
+        const char *options, *key, *iv;
+    } rows[] = {
+        {"KEY=abcdefghijklmnop,IV=1234567890abcdef", "abcdefghijklmnop", "1234567890abcdef"},
+        {"IV=iv1, KEY=short", "short", "iv1"},
+        {"KEY=abcdefghijklmnopqrstuvwx,IV=0011223344556677", "abcdefghijklmnopqrstuvwx",
+         "0011223344556677"}};
+    for (const auto& row : rows) {
+        const QString token = phone_url_token("kim", "20261228010203", row.options);
+        // Path-encoded: the "+" and "=" of base64 do not stay as they are.
+        EXPECT_FALSE(token.contains('+') || token.contains('=')) << qPrintable(token);
+        EXPECT_EQ(decipher_token(token, row.key, row.iv), "kim_20261228010203") << row.options;
+    }
+}
+
+TEST(PhoneNumberText, OnlyDigitsAndTheDialSignsMakeAPhoneNumber) {
+    const std::pair<const char*, bool> rows[] = {{"010-1234-5678", true}, {"*72#", true},
+                                                 {"+82 2", false},        {"12ab", false},
+                                                 {"  ", false},           {" 2001 ", true}};
+    for (const auto& [text, expected] : rows)
+        EXPECT_EQ(is_phone_number_text(QString::fromLatin1(text)), expected) << text;
+}
+
+TEST_F(PhoneControls, TheIpPhoneButtonShowsThePhonePanelOrItsMenuByTheMenuRule) {
+    TOnGraphicButton* ipt = func("BTN_func_ipt");
+    ASSERT_TRUE(ipt);
+    const int checks = ns_peer.count(4950);
+    // Without the menu rule the button shows and hides the phone panel, and keeps the choice.
+    ASSERT_TRUE(m().PA_buddy_bottom->isVisibleTo(form.get()));
+    // Which fixed buttons the bar shows is the bar's own rule (the own profile decides it),
+    // not this test's.
+    ipt->setVisible(true);
+    ASSERT_TRUE(ipt->isVisible());
+    click(ipt);
+    EXPECT_FALSE(config()->Env_visible_mainform_ipt);
+    EXPECT_FALSE(m().PA_buddy_bottom->isVisibleTo(form.get()));
+    EXPECT_TRUE(ns_peer.wait_count(4950, checks + 1, 2000));
+    click(ipt);
+    EXPECT_TRUE(config()->Env_visible_mainform_ipt);
+    EXPECT_TRUE(m().PA_buddy_bottom->isVisibleTo(form.get()));
+    // With it the menu opens; its forwarding item names what a click would do.
+    update_config([](TNY_dadi_config& c) { c.Env_change_ipt_popupmenu = true; });
+    click(ipt);
+    QMenu* menu = PM_func_ipt();
+    ASSERT_TRUE(run_until([menu] { return menu->isVisible(); }, 3000));
+    EXPECT_EQ(item_of(menu, "PM_ipt_fwd")->text(), dictionary_text(8000606));
+    choose(menu, "PM_ipt_fwd");
+    EXPECT_EQ(paths().back(), "/rcc/v2/set_forwarding");
+    EXPECT_EQ(tag(bars().BTN_phone_ctrl_fwd), 1);
+    click(ipt);
+    ASSERT_TRUE(run_until([menu] { return menu->isVisible(); }, 3000));
+    EXPECT_EQ(item_of(menu, "PM_ipt_fwd")->text(), dictionary_text(8000607));
+    menu->hide();
 }
 
 }  // namespace
