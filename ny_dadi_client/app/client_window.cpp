@@ -34,6 +34,7 @@
 #include "app/recommend_wiring.h"
 #include "app/room_view_updates.h"
 #include "app/room_windows.h"
+#include "app/search_wiring.h"
 #include "app/setup_wiring.h"
 #include "app/show_requests.h"
 #include "app/show_server_msg.h"
@@ -93,6 +94,7 @@ std::unique_ptr<TFM_main> make_client_window(const QStringList& start_words, boo
     compose_main_calls(*window);           // view, wait, state, hint, fetch and bar calls
     compose_phone_controls(*window);       // the phone bar, phone buttons and call history
     install_func_button_calls(*window);    // function buttons, lock card, password change
+    install_search_calls();                // the search window and its function button
     install_debug_buttons(*window);        // the debug panel's test buttons
     install_imported_file_calls();         // the memo files' approval check
     install_main_small_controls(*window);  // the memo pane's person labels and subject
