@@ -199,6 +199,8 @@ public:
     void PM_profileClick();
     void PL_right_popup();
     void PL_make_call(TNY_contacts_item* person, const QString& number, int inner);
+    // The user ids of the shown rows, in order.
+    [[nodiscard]] QStringList result_ids() const;
     // The people of the selected rows.
     [[nodiscard]] std::vector<TNY_contacts_item*> selected_people() const;
     void PL_fill_company_list();

@@ -397,7 +397,8 @@ bool TFM_srh_user::PL_read_search_result(const QString& kind) {
         (kind == u"ALL" && (c->Env_use_search_all_dual || c->Env_use_search_common)))
         FC_ps_items->split_json_data_detail(reply, true);
     else if (kind == u"ALL")
-        FC_ps_items->split_json_data_field(reply, true);
+        // The field form's answer holds its people in "result"; a bare array is read too.
+        FC_ps_items->split_json_data_field(reply, reply.trimmed().startsWith(u'['));
     else
         FC_ps_items->split_search_data(reply);
     return true;
@@ -456,6 +457,14 @@ void TFM_srh_user::BTN_resetClick() {
     BTN_contacts->StartColor = BTN_contacts->EndColor = clWhite;
     BTN_contacts->Font.Color = clBlack;
     BTN_contacts->update();
+}
+
+QStringList TFM_srh_user::result_ids() const {
+    QStringList out;
+    for (int i = 0; i < LV_result->ItemCount(); ++i)
+        if (const TOnListViewItem* item = LV_result->Item(i); item && item->Data)
+            out << static_cast<const TNY_contacts_item*>(item->Data)->user_id;
+    return out;
 }
 
 std::vector<TNY_contacts_item*> TFM_srh_user::selected_people() const {

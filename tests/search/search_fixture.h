@@ -197,7 +197,10 @@ public:
                                      {"user_name", QString("Kim %1").arg(i)},
                                      {"user_state", "1"},
                                      {"user_group_name", "Sales"}});
-        return std::vector<TPsPeerReply>{{r.command, ps_json_array(found)}};
+        // The field form's answer wraps its people in "result".
+        const QByteArray people = ps_json_array(found);
+        return std::vector<TPsPeerReply>{
+            {r.command, r.command == 6053 ? "{\"result\":" + people + "}" : people}};
     }}};
     TNY_trees_context context;
     TNY_person_search search{context};

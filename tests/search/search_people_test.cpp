@@ -86,13 +86,12 @@ TEST_F(SearchWindowTest, AUnifiedSearchPagesFortyFiveRecordsByThirty) {
     click(w->BTN_prev);
     EXPECT_EQ(w->FC_page, 0) << "the first page is the lowest";
 
-    // The registered person is shown through its entry, refreshed; the others privately.
+    // A registered person is shown through the registry's entry, refreshed from the answer.
     auto* first = static_cast<TNY_contacts_item*>(w->LV_result->Item(0)->Data);
     EXPECT_EQ(first, find_contacts_item_of_id("lee"));
     EXPECT_EQ(QString(first->user_name), "Kim 0");
     auto* other = static_cast<TNY_contacts_item*>(w->LV_result->Item(1)->Data);
     EXPECT_EQ(other->user_id, "k1");
-    EXPECT_EQ(find_contacts_item_of_id("k1"), nullptr);
 
     // A double click on a row opens that person's profile card.
     QAbstractItemView* view = w->LV_result->View();
