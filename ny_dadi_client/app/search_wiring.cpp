@@ -2,6 +2,7 @@
 // search button.
 #include "app/search_wiring.h"
 
+#include "app/compose_ns_connection.h"
 #include "app/file_translation.h"
 #include "app/func_buttons.h"
 #include "chatlines/chat_line_data.h"
@@ -9,10 +10,13 @@
 #include "config/phone_rules.h"
 #include "config/skin_paths.h"
 #include "core/date_time.h"
+#include "core/html_text.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
+#include "dialogs/msgbox.h"
 #include "dialogs/person.h"
 #include "dialogs/phone_packet.h"
+#include "localdb/memo_store.h"
 #include "main_context/main_context.h"
 #include "main_context/work_messages.h"
 #include "memo/send_msg_form.h"
@@ -21,9 +25,13 @@
 #include "model/contacts_item.h"
 #include "model/contacts_node.h"
 #include "model/select_users.h"
+#include "model/user_names.h"
 #include "msgbox/view_kinds.h"
+#include "ns/memo_packet.h"
+#include "ns/ns_client.h"
 #include "room/chat_form_open.h"
 #include "search/search_form.h"
+#include "trees/buddy_group_members.h"
 #include "trees/person_search.h"
 #include "trees/tree_calls.h"
 #include "web/hint_windows.h"
@@ -78,6 +86,18 @@ void install_search_calls() {
         if (self_tree_user_node) self_tree_user_node->get_subitem_text_all(lines);
         return lines;
     };
+    // The people join the buddy group of the key through the buddy tree's own request.
+    calls.add_contacts = [](TFM_srh_user*, const QString& key,
+                            const std::vector<TNY_contacts_item*>& people) {
+        const TNY_ns_connection_parts& parts = ns_connection_parts();
+        const TNY_contacts_node* group =
+            self_tree_user_node ? self_tree_user_node->find_code(key) : nullptr;
+        if (!group || !parts.members) return;
+        QStringList ids;
+        for (const TNY_contacts_item* p : people) ids << p->user_id;
+        parts.members->PL_add_users_to_buddy_group(parts.buddy_rows, group->Fcaption, group->Flevel,
+                                                   ids, usc_id, true);
+    };
     calls.show_profile = [](TNY_contacts_item* person) {
         (void)show_user_profile_local(person, nullptr);
     };
@@ -127,6 +147,34 @@ void install_search_calls() {
         const TNY_contacts_item* sender = find_contacts_item_of_id(id);
         const TNY_contacts_item* self = find_contacts_item_of_id(own_user_id());
         return sender && self && sender->user_org_code != self->user_org_code;
+    };
+    // A sent memo taken back: asked first, then the server and the store are told.
+    calls.retract = [](const TNY_local_message& memo) {
+        const bool ahead = memo.msg_res_date > get_utc_now_stamp().left(14);
+        if (showmodal_dialog(srh_user_form(), nullptr, dictionary_text(ahead ? 8000634 : 500215),
+                             {}, dictionary_text(90978), dictionary_text(90979)) != umk_ok)
+            return;
+        if (TNY_ns_packet_object* ns = ns_client())
+            send_retrieve_message(*ns, memo.msg_key, memo.msg_recv_ids, memo.msg_refer_ids,
+                                  memo.msg_hidden_refer_ids);
+        db_update_message_edit_flag(QStringLiteral("SEND"), memo.msg_key);
+    };
+    // The memo as text: its header lines, then the body and the attached files.
+    calls.save_text = [](const TNY_local_message& memo, const QString& html) {
+        const auto names = [](const QString& ids, const QString& fallback) {
+            return get_user_names_of_ids(0, ids, u',', false, fallback, 0);
+        };
+        QStringList out{dictionary_text(8000994) + QStringLiteral(" : ") + memo.msg_subject,
+                        dictionary_text(8000979) + QStringLiteral(" : ") +
+                            names(memo.msg_send_id, memo.msg_send_name),
+                        dictionary_text(8000980) + QStringLiteral(" : ") +
+                            names(memo.msg_recv_ids, memo.msg_recv_name),
+                        date_text_by_locale(memo.msg_send_date, false, false, false),
+                        QString(),
+                        html_to_text(html.isEmpty() ? memo.msg_contents : html)};
+        const QStringList files = memo.msg_file_list.split(u'|', Qt::SkipEmptyParts);
+        if (!files.isEmpty()) out << QString() << dictionary_text(8000680) << files;
+        return out.join(QStringLiteral("\r\n"));
     };
     calls.logging_out = [] { return is_logouting(); };
     set_srh_user_calls(calls);

@@ -126,6 +126,9 @@ enum TNY_srh_msg_kind : int { smk_all, smk_recv, smk_send, smk_impt };
 // The recipients text of a header: the names, and for more than one id text 3110 with the
 // count of the others.
 [[nodiscard]] QString srh_recipients_text(const QString& names, int count);
+// ", <label> : <word>" for each field of a detail request's search_list, the first comma
+// dropped; company and community are not shown.
+[[nodiscard]] QString PL_make_search_summary(const QString& request);
 // The reply-to-all addressees: the recipients and the sender, without the own id.
 [[nodiscard]] QString srh_reply_all_ids(const TNY_local_message& memo, const QString& own_id);
 
@@ -167,8 +170,9 @@ public:
     // ---- the people card (search_people.cpp)
     QWidget *PA_top = nullptr, *PA_top_check = nullptr, *PA_top_client = nullptr, *PA_all = nullptr,
             *PA_srh_detail = nullptr, *PA_bottom = nullptr;
-    QLabel *LA_all = nullptr, *LA_result_cnt = nullptr, *LA_srh_detail = nullptr,
-           *LA_name = nullptr, *LA_dept_tel = nullptr, *LA_tel = nullptr, *LA_company = nullptr;
+    QLabel *LA_all = nullptr, *LA_detail = nullptr, *LA_result_cnt = nullptr,
+           *LA_srh_detail = nullptr, *LA_name = nullptr, *LA_dept_tel = nullptr, *LA_tel = nullptr,
+           *LA_company = nullptr;
     QLineEdit *ED_all = nullptr, *ED_name = nullptr, *ED_dept_tel = nullptr, *ED_tel = nullptr;
     QComboBox *CB_company = nullptr, *CB_contacts = nullptr;
     TOnGraphicButton *BTN_search = nullptr, *BTN_reset = nullptr, *BTN_contacts = nullptr,
@@ -188,6 +192,8 @@ public:
     // "", "NULL" or "SHORT" for the kind's input ("ALL": the unified box).
     [[nodiscard]] QString PL_check_search_input(const QString& kind);
     void PL_search(const QString& request, const QString& kind);
+    // The detail search: the input dialog's directory card, then a "DETAIL" search.
+    void PA_detailClick();
     bool PL_read_search_result(const QString& kind);
     void PL_show_result_page(int first, int count);
     void BTN_nextClick();

@@ -339,6 +339,10 @@ bool TFM_srh_user::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Resize && watched->objectName() == u"LV_result")
         PL_resize_result_columns();
     if (event->type() == QEvent::MouseButtonRelease) {
+        if (watched == LA_detail) {
+            PA_detailClick();
+            return true;
+        }
         if (watched == LA_search_msg_sdate || watched == LA_search_msg_edate) {
             PL_show_calendar(static_cast<QLabel*>(watched));
             return true;
@@ -599,4 +603,6 @@ void TFM_srh_user::PL_layout_msg_pane(const TNY_local_message& memo) {
         PM_msg_retrieve->setVisible(!strip);
     }
     PM_msg_trans->setVisible(!find_local_ip_in_list() && config()->Env_permit_member);
+    // Without a printer service of the program the item would do nothing.
+    PM_msg_print->setVisible(srh_user_calls().print.is_set());
 }

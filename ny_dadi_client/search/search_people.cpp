@@ -18,6 +18,7 @@
 #include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "core/token_strings.h"
+#include "dialogs/input_form.h"
 #include "dialogs/msgbox.h"
 #include "model/contacts_item.h"
 #include "model/ps_records.h"
@@ -103,6 +104,7 @@ void TFM_srh_user::build_user_card() {
     check->setContentsMargins(14, 4, 12, 4);
     check->setSpacing(10);
     LA_all = label(PA_top_check, "LA_all");
+    LA_all->setText(dictionary_text(10000021));
     check->addWidget(LA_all);
     PA_all = new QWidget(PA_top_check);
     PA_all->setObjectName(QStringLiteral("PA_all"));
@@ -111,7 +113,15 @@ void TFM_srh_user::build_user_card() {
     all->setContentsMargins(2, 2, 2, 2);
     ED_all = new QLineEdit(PA_all);
     ED_all->setObjectName(QStringLiteral("ED_all"));
+    ED_all->setPlaceholderText(dictionary_text(8000520));
     all->addWidget(ED_all);
+    LA_detail = label(PA_all, "LA_detail");
+    LA_detail->setText(dictionary_text(10000039));
+    LA_detail->setFixedWidth(70);
+    LA_detail->setAlignment(Qt::AlignCenter);
+    LA_detail->setCursor(Qt::PointingHandCursor);
+    LA_detail->installEventFilter(this);
+    all->addWidget(LA_detail);
     check->addWidget(PA_all);
     BTN_reset = button(PA_top_check, "BTN_reset", 10080);
     BTN_reset->setFixedWidth(50);
@@ -138,6 +148,10 @@ void TFM_srh_user::build_user_card() {
     ED_dept_tel = edit(PA_top_client, "ED_dept_tel");
     LA_tel = label(PA_top_client, "LA_tel");
     ED_tel = edit(PA_top_client, "ED_tel");
+    LA_company->setText(dictionary_text(8000389));
+    LA_name->setText(dictionary_text(8000393));
+    LA_dept_tel->setText(dictionary_text(8000391));
+    LA_tel->setText(dictionary_text(8000394));
     for (QWidget* w : std::initializer_list<QWidget*>{LA_company, CB_company, LA_name, ED_name,
                                                       LA_dept_tel, ED_dept_tel, LA_tel, ED_tel}) {
         fields->addWidget(w);
@@ -385,6 +399,48 @@ void TFM_srh_user::PL_search(const QString& request, const QString& kind) {
         BTN_reset->setVisible(!FC_srh_data.isEmpty());
         hint(dictionary_text(99020), 3000, true);
     }
+}
+
+void TFM_srh_user::PA_detailClick() {
+    if (!PA_all->isVisible()) return;
+    QString text;
+    const TNY_modal_kind answer =
+        showmodal_input(this, uik_srh_box, text, QStringLiteral("   ") + dictionary_text(10000038),
+                        {}, FC_srh_data);
+    if (answer == umk_ok && !text.isEmpty()) {
+        FC_srh_data = text;
+        PL_search(text, QStringLiteral("DETAIL"));
+        ED_all->clear();
+        PA_srh_detail->show();
+        LA_srh_detail->setText(dictionary_text(10000040) + PL_make_search_summary(FC_srh_data));
+    } else if (answer != umk_ok) {
+        FC_srh_data.clear();
+    }
+}
+
+QString PL_make_search_summary(const QString& request) {
+    QHash<QString, QString> words;
+    const QJsonArray list = QJsonDocument::fromJson(request.toUtf8())
+                                .object()
+                                .value(QLatin1String("search_list"))
+                                .toArray();
+    for (const QJsonValue& v : list) {
+        const QJsonObject o = v.toObject();
+        const QString field = o.value(QLatin1String("search_field")).toString().toLower();
+        const QString word = o.value(QLatin1String("search_word")).toString();
+        if (!word.isEmpty() && !words.contains(field)) words.insert(field, word);
+    }
+    static const std::pair<const char*, int> kLabels[] = {
+        {"name", 8000393},      {"name_only", 8000393},  {"user_id", 10000187},
+        {"comp_name", 8000389}, {"department", 8000391}, {"paycl", 8000392},
+        {"payra", 4008},        {"class", 8000342},      {"phone", 8000394},
+        {"workname", 8000395},  {"team", 8000396}};
+    QString out;
+    for (const auto& [field, text] : kLabels)
+        if (const QString word = words.value(QLatin1String(field)); !word.isEmpty())
+            out += QStringLiteral(", ") + dictionary_text(text) + QStringLiteral(" : ") + word;
+    if (out.startsWith(u',')) out.remove(0, 1);
+    return out;
 }
 
 bool TFM_srh_user::PL_read_search_result(const QString& kind) {

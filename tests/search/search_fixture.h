@@ -24,6 +24,7 @@
 #include "core/shell_registry.h"
 #include "core/text_lookup.h"
 #include "dialogs/dialog_answerer.h"
+#include "dialogs/input_form.h"
 #include "forms/form_list.h"
 #include "localdb/db_files.h"
 #include "localdb/memo_store.h"

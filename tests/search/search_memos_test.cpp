@@ -1,5 +1,6 @@
 // The search window's memo card and its commands on a real memo store, driven by clicks and
 // keys; what the commands ask is checked at the window's calls.
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -239,4 +240,39 @@ TEST_F(SearchWindowTest, AReadOfAClosedWindowIsDropped) {
     QThreadPool::globalInstance()->waitForDone(5000);
     delay(50);
     EXPECT_EQ(srh_user_form(), nullptr);
+}
+
+TEST_F(SearchWindowTest, TheCalendarSetsTheDateAndAStoreFailureEndsTheRead) {
+    store("R1", "recv", stamp_on(kToday.addDays(-40), 1), "old one");
+    TFM_srh_user* w = open();
+    ASSERT_NE(w, nullptr);
+    click(w->BTN_search_msg);
+    ASSERT_TRUE(read_done(w));
+    EXPECT_TRUE(keys(w).isEmpty()) << "older than a month";
+    EXPECT_TRUE(w->LA_search_msg_list_empty->isVisible());
+    QTest::mouseClick(w->LA_search_msg_sdate, Qt::LeftButton);
+    ASSERT_TRUE(w->FC_calendar->isVisible());
+    EXPECT_EQ(w->FC_calendar->maximumDate(), kToday);
+    emit w->FC_calendar->clicked(kToday.addDays(-60));
+    EXPECT_FALSE(w->FC_calendar->isVisible());
+    EXPECT_EQ(w->LA_search_msg_sdate->text(), kToday.addDays(-60).toString("yyyy-MM-dd"));
+    click(w->BTN_search_msg_filter);
+    // A second search while one runs is not started.
+    EXPECT_TRUE(w->TR_search_msg_list->FSyncData);
+    const int serial = w->FC_msg_search_serial;
+    click(w->BTN_search_msg_filter);
+    EXPECT_EQ(w->FC_msg_search_serial, serial);
+    ASSERT_TRUE(read_done(w));
+    EXPECT_EQ(keys(w), QStringList{"R1"});
+    EXPECT_TRUE(w->TR_search_msg_list->isVisible());
+
+    // Without the memo table the read fails: no rows, and the next read may start.
+    {
+        TNY_db_session s(msg_connection());
+        ASSERT_TRUE(s.exec("ALTER TABLE tbl_message RENAME TO gone"));
+    }
+    click(w->BTN_search_msg_filter);
+    ASSERT_TRUE(read_done(w));
+    EXPECT_TRUE(keys(w).isEmpty());
+    EXPECT_FALSE(w->TR_search_msg_list->FSyncData);
 }

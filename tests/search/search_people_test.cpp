@@ -172,3 +172,82 @@ TEST_F(SearchWindowTest, ShortEmptyAndFruitlessSearchesSayWhy) {
               dictionary_text(4000019));
     EXPECT_EQ(w->LV_result->ItemCount(), 3);
 }
+
+TEST_F(SearchWindowTest, TheDetailDialogsRequestIsSentAndSummed) {
+    EXPECT_EQ(
+        PL_make_search_summary(R"({"search_list":[{"search_field":"NAME","search_word":"Kim"},)"
+                               R"({"search_field":"company","search_word":"X"},)"
+                               R"({"search_field":"phone","search_word":"0101"}]})"),
+        " " + dictionary_text(8000393) + " : Kim, " + dictionary_text(8000394) + " : 0101");
+    for (const bool common : {false, true}) {
+        update_config([common](TNY_dadi_config& c) { c.Env_use_search_common = common; });
+        TFM_srh_user* w = open();
+        ASSERT_NE(w, nullptr);
+        const QString request =
+            R"({"user_id":"kim","search_type":"detail","search_list":[{"search_field":"name","search_word":"Kim"}]})";
+        {
+            TNY_dialog_script script;
+            script.answer(umk_ok, request, udk_input);
+            QTest::mouseClick(w->LA_detail, Qt::LeftButton);
+            ASSERT_EQ(script.asked().size(), 1u);
+            EXPECT_EQ(script.asked()[0].variant, int(uik_srh_box));
+        }
+        const int command = common ? 6060 : 6056;
+        ASSERT_EQ(sent(command).size(), 1u) << command;
+        EXPECT_EQ(sent(command)[0].text, request);
+        EXPECT_EQ(w->LV_result->ItemCount(), 30);
+        EXPECT_TRUE(w->PA_srh_detail->isVisible());
+        EXPECT_EQ(w->LA_srh_detail->text(),
+                  dictionary_text(10000040) + " " + dictionary_text(8000393) + " : Kim");
+        EXPECT_EQ(w->FC_srh_data, request);
+        // A cancelled dialog forgets the request.
+        {
+            TNY_dialog_script script;
+            script.answer(umk_cancel, {}, udk_input);
+            QTest::mouseClick(w->LA_detail, Qt::LeftButton);
+        }
+        EXPECT_TRUE(w->FC_srh_data.isEmpty());
+        w->FC_force_close = true;
+        delete w;
+    }
+}
+
+TEST_F(SearchWindowTest, CallingAColleagueAwayAsksFirstAndDialsWithoutDashes) {
+    QStringList calls;
+    TNY_srh_user_calls c = srh_user_calls();
+    c.make_call = [&](const QString& number, int inner, bool manual) {
+        calls << QStringLiteral("%1/%2/%3").arg(number).arg(inner).arg(manual ? "true" : "false");
+    };
+    set_srh_user_calls(c);
+    TFM_srh_user* w = open();
+    ASSERT_NE(w, nullptr);
+    TNY_contacts_item away;
+    away.user_id = "away";
+    away.user_working_flag = "2";
+    TNY_contacts_item here;
+    here.user_id = "here";
+    {
+        TNY_dialog_script script;
+        script.answer(umk_cancel);
+        w->PL_make_call(&away, "010-1234-5678", 0);
+        EXPECT_TRUE(calls.isEmpty()) << "declining dials nothing";
+        script.answer(umk_ok);
+        w->PL_make_call(&away, "010-1234-5678", 0);
+        EXPECT_EQ(script.asked().size(), 2u);
+        EXPECT_EQ(script.asked()[0].text("description"), dictionary_text(8000488));
+        w->PL_make_call(&here, "1234", 1);
+        EXPECT_EQ(script.asked().size(), 2u) << "a colleague at work is not asked about";
+    }
+    EXPECT_EQ(calls, (QStringList{"01012345678/0/true", "1234/1/false"}));
+}
+
+TEST_F(SearchWindowTest, AddingBuddiesWithoutAGroupIsRefused) {
+    TNY_srh_user_calls c = srh_user_calls();
+    c.buddy_groups = [] { return QString(); };
+    set_srh_user_calls(c);
+    TFM_srh_user* w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->CB_contacts->count(), 0);
+    QTest::mouseClick(w->BTN_contacts, Qt::LeftButton, {}, w->BTN_contacts->rect().center());
+    EXPECT_EQ(hints, QStringList{dictionary_text(8000419)});
+}
