@@ -2,6 +2,9 @@
 // search button.
 #include "app/search_wiring.h"
 
+#include <map>
+#include <memory>
+
 #include "app/compose_ns_connection.h"
 #include "app/file_translation.h"
 #include "app/func_buttons.h"
@@ -19,9 +22,12 @@
 #include "localdb/memo_store.h"
 #include "main_context/main_context.h"
 #include "main_context/work_messages.h"
+#include "memo/recv_msg_open.h"
 #include "memo/send_msg_form.h"
 #include "memo/send_msg_open.h"
 #include "messages/window_calls.h"
+#include "model/chat_room_item.h"
+#include "model/chat_room_lists.h"
 #include "model/contacts_item.h"
 #include "model/contacts_node.h"
 #include "model/select_users.h"
@@ -29,6 +35,7 @@
 #include "msgbox/view_kinds.h"
 #include "ns/memo_packet.h"
 #include "ns/ns_client.h"
+#include "room/chat_form.h"
 #include "room/chat_form_open.h"
 #include "search/search_form.h"
 #include "trees/buddy_group_members.h"
@@ -175,6 +182,28 @@ void install_search_calls() {
         const QStringList files = memo.msg_file_list.split(u'|', Qt::SkipEmptyParts);
         if (!files.isEmpty()) out << QString() << dictionary_text(8000680) << files;
         return out.join(QStringLiteral("\r\n"));
+    };
+    // A room's window: raised when open (the line is not sought), else opened at the line.
+    calls.open_chat_line = [](TFM_srh_user* w, const QString& room_key, const QString& line_key) {
+        TNY_chat_room_item* room = chat_room_list_main().get_chat_item_in_chattingroom(room_key);
+        if (!room) room = chat_room_list_openchat().get_chat_item_in_chattingroom(room_key);
+        if (!room) return;
+        if (room->Fform) {
+            PL_show_blinked_chat_form(room);
+            return;
+        }
+        auto* chat = qobject_cast<TFM_chat*>(
+            PL_show_chat_form(room, w && w->top_most, ucom_plain, nullptr, {}, {}, false, {}));
+        if (chat && !line_key.isEmpty()) chat->PL_reply_jump(line_key);
+    };
+    // The read window keeps the line it is given: one kept line per memo key.
+    calls.open_stored_memo = [](TFM_srh_user* w, const TNY_local_message& memo) {
+        static std::map<QString, std::unique_ptr<TNYChatLineInfo>> kept;
+        std::unique_ptr<TNYChatLineInfo>& line = kept[memo.msg_kind + u'|' + memo.msg_key];
+        if (!line) line = std::make_unique<TNYChatLineInfo>();
+        memo_as_line(memo, {}, *line);
+        (void)PL_show_recv_msg_form(w, memo.msg_kind == u"send" ? umfk_send : umfk_recv, line.get(),
+                                    w && w->top_most, 0, memo.msg_key, {}, {}, {}, {});
     };
     calls.logging_out = [] { return is_logouting(); };
     set_srh_user_calls(calls);

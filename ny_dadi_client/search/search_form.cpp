@@ -50,6 +50,7 @@ TFM_srh_user::~TFM_srh_user() {
     FormClose();
     remove_form_window(this, QStringLiteral("FM_srh_user"));
     free_msg_nodes();
+    free_box_nodes();
 }
 
 void TFM_srh_user::build_title() {
@@ -110,6 +111,7 @@ void TFM_srh_user::FormCreate() {
     CARD_phone = card("CARD_phone");
     build_user_card();
     build_msg_card();
+    build_box_card();
 
     FC_calendar = new QCalendarWidget(this);
     FC_calendar->setObjectName(QStringLiteral("FC_calendar"));
@@ -144,6 +146,7 @@ void TFM_srh_user::showEvent(QShowEvent* event) {
     working_end = true;
     showing_end = true;
     PL_reposition_controls();
+    PL_setup_box_kind();
     PL_resize_result_columns();
     BTN_search_userClick(FC_tab_user ? BTN_search_user : BTN_search_box);
 }
@@ -187,6 +190,7 @@ void TFM_srh_user::BTN_search_userClick(TOnGraphicButton* sender) {
         CARD_search->setCurrentWidget(CARD_phone);
     } else {
         CARD_search->setCurrentWidget(CARD_box);
+        ED_keyword->setFocus();
     }
 }
 

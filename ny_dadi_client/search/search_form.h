@@ -26,6 +26,9 @@
 #include "forms/ny_form.h"
 
 class QCalendarWidget;
+class QCheckBox;
+class QDateTime;
+class QRadioButton;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -107,6 +110,15 @@ struct TNY_srh_user_calls {
         download_all{"srh_user", "download_all"};
     // True when the sender is a known user of another organisation than the own.
     TNY_call<bool(const QString& sender_id)> sender_org_differs{"srh_user", "sender_org_differs"};
+    // ---- the integrated card
+    // The call-history search of the phone radio (the radio shows only when it is set).
+    TNY_call<void(TFM_srh_user* w, const QString& keyword)> find_phone{"srh_user", "find_phone"};
+    // A room's chat window raised or opened, jumping to the line (when not empty).
+    TNY_call<void(TFM_srh_user* w, const QString& room_key, const QString& line_key)>
+        open_chat_line{"srh_user", "open_chat_line"};
+    // The read window of a stored memo (its kind "recv" or "send" chooses the window's kind).
+    TNY_call<void(TFM_srh_user* w, const TNY_local_message& memo)> open_stored_memo{
+        "srh_user", "open_stored_memo"};
     // A logout is running; default false.
     TNY_call<bool()> logging_out{"srh_user", "logging_out"};
 };
@@ -129,6 +141,16 @@ enum TNY_srh_msg_kind : int { smk_all, smk_recv, smk_send, smk_impt };
 // ", <label> : <word>" for each field of a detail request's search_list, the first comma
 // dropped; company and community are not shown.
 [[nodiscard]] QString PL_make_search_summary(const QString& request);
+// The period of an integrated search by the index of its period list: index 0 the whole
+// time, 1 to 7 the last 24, 0 (today), 168, 720, 2160, 4320 and 8760 hours, others since
+// 1899-12-30; a custom period (both "yyyymmdd...") replaces indexes above 0. Bounds are
+// "yyyymmdd000000" and "yyyymmdd999999".
+struct TNY_srh_box_period {
+    QString start, end;
+};
+[[nodiscard]] TNY_srh_box_period srh_box_period(int index, const QDateTime& now,
+                                                const QString& custom_start,
+                                                const QString& custom_end);
 // The reply-to-all addressees: the recipients and the sender, without the own id.
 [[nodiscard]] QString srh_reply_all_ids(const TNY_local_message& memo, const QString& own_id);
 
@@ -281,6 +303,31 @@ public:
     void LA_msg_send_userClick();
     void LV_msg_filesAddBtnClick();
 
+    // ---- the integrated card (search_integrated.cpp)
+    QLineEdit *ED_keyword = nullptr, *ED_filter = nullptr;
+    QRadioButton *RB_chat = nullptr, *RB_msg = nullptr, *RB_file = nullptr, *RB_phone = nullptr;
+    QCheckBox* CB_view_out_room = nullptr;
+    QComboBox *CB_term = nullptr, *CB_type = nullptr, *CB_target = nullptr;
+    QLabel *LA_term = nullptr, *LA_type = nullptr, *LA_target = nullptr, *LA_filter = nullptr,
+           *LA_box_empty = nullptr;
+    TOnTreeviewWidget *TR_chat_list = nullptr, *TR_msg_list = nullptr, *TR_file_list = nullptr;
+    TOnScrollBar *SCR_chat = nullptr, *SCR_msg = nullptr, *SCR_file = nullptr;
+    QRadioButton* FC_last_rb = nullptr;
+    QString FC_st_date, FC_end_date, FC_last_find_edit, FC_last_chat_filter, FC_last_msg_filter,
+        FC_last_file_filter, FC_file_last_search_date;
+
+    void PL_setup_box_kind();
+    void CB_termChange();
+    // Enter in the keyword edit, or in the filter edit (from_filter).
+    void ED_keywordEnter(bool from_filter);
+    void PL_find_chat(const QString& keyword);
+    void PL_find_msg(const QString& keyword);
+    void PL_find_file(const QString& keyword);
+    void TR_chat_listDblClick();
+    void TR_msg_listDblClick();
+    void TR_file_listDblClick();
+    void PL_open_collected_msg(const QString& key);
+
     // ---- look
     void PL_assign_dictionary() override;
     void PL_apply_form() override;
@@ -298,11 +345,13 @@ private:
     void build_user_card();
     void build_msg_card();
     void build_msg_pane();
+    void build_box_card();
     void hint(const QString& text, int ms, bool error);
     void start_msg_read(bool first_page);
     void msg_rows_arrived(int serial, bool first_page, bool failed,
                           std::vector<TNY_local_message> rows, const QString& ids);
     void free_msg_nodes();
+    void free_box_nodes();
     // Private entries of found people missing from the registry (owned here).
     std::vector<std::unique_ptr<TNY_contacts_item>> FC_private_people;
     bool closing_done_ = false;
