@@ -42,6 +42,7 @@
 #include "trees/person_search.h"
 #include "trees/tree_calls.h"
 #include "web/hint_windows.h"
+#include "web/rest_web_calls.h"
 
 namespace {
 
@@ -205,6 +206,7 @@ void install_search_calls() {
         (void)PL_show_recv_msg_form(w, memo.msg_kind == u"send" ? umfk_send : umfk_recv, line.get(),
                                     w && w->top_most, 0, memo.msg_key, {}, {}, {}, {});
     };
+    calls.server_datetime = [] { return get_server_datetime(); };
     calls.logging_out = [] { return is_logouting(); };
     set_srh_user_calls(calls);
     func_btn_calls().show_search = [] { (void)show_srh_user(true); };

@@ -15,6 +15,7 @@
 // window on the main thread and are dropped when the window is gone.
 #pragma once
 
+#include <QDate>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -111,8 +112,8 @@ struct TNY_srh_user_calls {
     // True when the sender is a known user of another organisation than the own.
     TNY_call<bool(const QString& sender_id)> sender_org_differs{"srh_user", "sender_org_differs"};
     // ---- the integrated card
-    // The call-history search of the phone radio (the radio shows only when it is set).
-    TNY_call<void(TFM_srh_user* w, const QString& keyword)> find_phone{"srh_user", "find_phone"};
+    // The server's clock answer (JSON with "current_date_time"); empty when it gave none.
+    TNY_call<QString()> server_datetime{"srh_user", "server_datetime"};
     // A room's chat window raised or opened, jumping to the line (when not empty).
     TNY_call<void(TFM_srh_user* w, const QString& room_key, const QString& line_key)>
         open_chat_line{"srh_user", "open_chat_line"};
@@ -151,6 +152,16 @@ struct TNY_srh_box_period {
 [[nodiscard]] TNY_srh_box_period srh_box_period(int index, const QDateTime& now,
                                                 const QString& custom_start,
                                                 const QString& custom_end);
+// The call-history request: its day ("end_date") and the choices of the card.
+struct TNY_call_history_query {
+    QString user_id, secret, keyword, filter;
+    QDate end;
+    int term = 0, type = 0, offset = 0;
+};
+// The request JSON, members in the service's order: start 2160, 744 or 168 hours before the
+// end day for terms 0 to 2, 1899-12-30 beyond; call types Receive, Send or Missed for types 0
+// to 2, none beyond; a second criterion (phone or memo) only with a filter; 20 calls a page.
+[[nodiscard]] QString PL_make_call_history_json(const TNY_call_history_query& query);
 // The reply-to-all addressees: the recipients and the sender, without the own id.
 [[nodiscard]] QString srh_reply_all_ids(const TNY_local_message& memo, const QString& own_id);
 
@@ -310,11 +321,12 @@ public:
     QComboBox *CB_term = nullptr, *CB_type = nullptr, *CB_target = nullptr;
     QLabel *LA_term = nullptr, *LA_type = nullptr, *LA_target = nullptr, *LA_filter = nullptr,
            *LA_box_empty = nullptr;
-    TOnTreeviewWidget *TR_chat_list = nullptr, *TR_msg_list = nullptr, *TR_file_list = nullptr;
-    TOnScrollBar *SCR_chat = nullptr, *SCR_msg = nullptr, *SCR_file = nullptr;
+    TOnTreeviewWidget *TR_chat_list = nullptr, *TR_msg_list = nullptr, *TR_file_list = nullptr,
+                      *TR_phone_list = nullptr;
+    TOnScrollBar *SCR_chat = nullptr, *SCR_msg = nullptr, *SCR_file = nullptr, *SCR_phone = nullptr;
     QRadioButton* FC_last_rb = nullptr;
     QString FC_st_date, FC_end_date, FC_last_find_edit, FC_last_chat_filter, FC_last_msg_filter,
-        FC_last_file_filter, FC_file_last_search_date;
+        FC_last_file_filter, FC_file_last_search_date, FC_last_phone_filter;
 
     void PL_setup_box_kind();
     void CB_termChange();
@@ -323,6 +335,9 @@ public:
     void PL_find_chat(const QString& keyword);
     void PL_find_msg(const QString& keyword);
     void PL_find_file(const QString& keyword);
+    // The call history (search_calls.cpp): a new search from offset 0, and one page.
+    void PL_find_phone(const QString& keyword);
+    void PL_fetch_call_history();
     void TR_chat_listDblClick();
     void TR_msg_listDblClick();
     void TR_file_listDblClick();

@@ -26,7 +26,9 @@
 #include "localdb/db_files.h"
 #include "model/chat_room_item.h"
 #include "model/chat_room_lists.h"
+#include "model/list_rows.h"
 #include "model/work_records.h"
+#include "rows/list_row_painters.h"
 #include "rows/memo_list_rows.h"
 #include "rows/row_frame.h"
 #include "rows/search_list_rows.h"
@@ -71,8 +73,10 @@ const TBoxKind& box_kind(int radio) {
          true,
          false,
          false},
+        // The call history's periods are 2160, 744 and 168 hours.
+        {{10000220, 8000494, 8000495}, {8000516, 8000517, 8000518}, {}, 8000736, true, false, true},
     };
-    return kinds[std::clamp(radio, 0, 2)];
+    return kinds[std::clamp(radio, 0, 3)];
 }
 
 void fill(QComboBox* box, const std::vector<int>& texts) {
@@ -228,6 +232,7 @@ void TFM_srh_user::build_box_card() {
     TR_chat_list = make_tree(client, "TR_chat_list", SCR_chat, trees);
     TR_msg_list = make_tree(client, "TR_msg_list", SCR_msg, trees);
     TR_file_list = make_tree(client, "TR_file_list", SCR_file, trees);
+    TR_phone_list = make_tree(client, "TR_phone_list", SCR_phone, trees);
     LA_box_empty = new QLabel(dictionary_text(8000521), client);
     LA_box_empty->setObjectName(QStringLiteral("LA_box_empty"));
     LA_box_empty->setAlignment(Qt::AlignCenter);
@@ -246,6 +251,14 @@ void TFM_srh_user::build_box_card() {
         delete n->DataAs<TNY_collection_data>();
         n->ClearData();
     };
+    TR_phone_list->OnDeletion = [](TOnTreeview*, TOnTreeNode* n) {
+        delete n->DataAs<TNY_phone_list_data>();
+        n->ClearData();
+    };
+    hook_row_painter(TR_phone_list, [](TOnTreeviewWidget* t, TOnTreeNode* n, TNY_canvas& c,
+                                       const TRect& r, unsigned s, int st, bool& i, bool& d) {
+        custom_drawitem_treeview_phonelist(t, n, c, r, s, st, i, d, true);
+    });
     hook_row_painter(TR_chat_list, [this](TOnTreeviewWidget* t, TOnTreeNode* n, TNY_canvas& c,
                                           const TRect& r, unsigned s, int st, bool& i, bool& d) {
         custom_drawitem_treeview_search_chatlist(this, t, n, c, r, s, st, i, d);
@@ -272,7 +285,7 @@ void TFM_srh_user::build_box_card() {
 
 void TFM_srh_user::free_box_nodes() {
     // The trees free their nodes without telling: the rows' data goes here.
-    for (TOnTreeviewWidget* tree : {TR_chat_list, TR_msg_list, TR_file_list})
+    for (TOnTreeviewWidget* tree : {TR_chat_list, TR_msg_list, TR_file_list, TR_phone_list})
         if (tree) {
             tree->FClearing = true;
             tree->Items.Clear();
@@ -281,7 +294,10 @@ void TFM_srh_user::free_box_nodes() {
 }
 
 void TFM_srh_user::PL_setup_box_kind() {
-    const int radio = FC_last_rb == RB_msg ? 1 : FC_last_rb == RB_file ? 2 : 0;
+    const int radio = FC_last_rb == RB_msg     ? 1
+                      : FC_last_rb == RB_file  ? 2
+                      : FC_last_rb == RB_phone ? 3
+                                               : 0;
     const TBoxKind& k = box_kind(radio);
     fill(CB_term, k.term);
     fill(CB_type, k.type);
@@ -296,9 +312,10 @@ void TFM_srh_user::PL_setup_box_kind() {
     LA_filter->setVisible(k.filter_row);
     ED_filter->setVisible(k.filter_row);
     CB_view_out_room->setVisible(false);
-    RB_phone->setVisible(config()->Env_send_ipphone_yes && srh_user_calls().find_phone.is_set());
-    const TOnTreeviewWidget* trees[] = {TR_chat_list, TR_msg_list, TR_file_list};
-    for (int i = 0; i < 3; ++i) trees[i]->parentWidget()->setVisible(radio == i);
+    RB_phone->setVisible(config()->Env_send_ipphone_yes);
+    RB_phone->parentWidget()->layout()->activate();
+    const TOnTreeviewWidget* trees[] = {TR_chat_list, TR_msg_list, TR_file_list, TR_phone_list};
+    for (int i = 0; i < 4; ++i) trees[i]->parentWidget()->setVisible(radio == i);
     LA_box_empty->hide();
 }
 
@@ -335,8 +352,8 @@ void TFM_srh_user::ED_keywordEnter(bool from_filter) {
         PL_find_msg(keyword);
     else if (FC_last_rb == RB_file)
         PL_find_file(keyword);
-    else if (FC_last_rb == RB_phone && srh_user_calls().find_phone)
-        srh_user_calls().find_phone(this, keyword);
+    else if (FC_last_rb == RB_phone)
+        PL_find_phone(keyword);
     else
         PL_find_chat(keyword);
     if (wait && srh_user_calls().hide_hint) srh_user_calls().hide_hint();

@@ -3,6 +3,7 @@
 // click opens.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -12,12 +13,16 @@
 #include "controls/on_treeview_widget.h"
 #include "fetch/local_lookups.h"
 #include "fetch/local_memo_requests.h"
+#include "fetch/rest_requests.h"
 #include "localdb/collection_store.h"
 #include "localdb/db_files.h"
 #include "localdb/sqlite_db.h"
 #include "model/chat_room_item.h"
 #include "model/chat_room_lists.h"
+#include "model/list_lines.h"
+#include "model/list_paging.h"
 #include "model/work_records.h"
+#include "peers/http_peer.h"
 #include "search_fixture.h"
 
 namespace {
@@ -77,6 +82,7 @@ protected:
         SearchWindowTest::SetUp();
         install_local_memo_requests();
         install_local_lookups();
+        install_rest_requests();
         TNY_srh_user_calls c = srh_user_calls();
         c.open_stored_memo = [this](TFM_srh_user*, const TNY_local_message& m) {
             opened << m.msg_key + "/" + m.msg_kind;
@@ -259,4 +265,99 @@ TEST_F(SearchBoxTest, AMemoSearchStopsAtItsCapAndSaysSo) {
     box_search(w, "common");
     EXPECT_EQ(w->TR_msg_list->Items.Count(), 1000);
     EXPECT_TRUE(hints.contains(dictionary_text(8001961).replace("%s", "1000")));
+}
+
+TEST(SearchCallHistory, TheRequestCarriesTheCardsChoicesInTheServicesOrder) {
+    TNY_call_history_query q;
+    q.user_id = "kim";
+    q.secret = "s";
+    q.end = QDate(2026, 3, 31);
+    q.term = 1;
+    q.type = 2;
+    q.keyword = "010";
+    const QJsonObject one = QJsonDocument::fromJson(PL_make_call_history_json(q).toUtf8()).object();
+    EXPECT_EQ(one.value("start_date").toString(), "2026-02-28") << "744 hours before";
+    EXPECT_EQ(one.value("end_date").toString(), "2026-03-31");
+    EXPECT_EQ(one.value("call_type_list").toArray(), QJsonArray{"Missed"});
+    EXPECT_EQ(one.value("search_list").toArray().size(), 1);
+    EXPECT_EQ(one.value("size").toInt(), 20);
+    EXPECT_TRUE(PL_make_call_history_json(q).startsWith(R"({"user_id":"kim","secret":"s",)"));
+    q.term = 3;
+    q.type = -1;
+    q.filter = "memo";
+    const QJsonObject two = QJsonDocument::fromJson(PL_make_call_history_json(q).toUtf8()).object();
+    EXPECT_EQ(two.value("start_date").toString(), "1899-12-30");
+    EXPECT_TRUE(two.value("call_type_list").toArray().isEmpty());
+    const QJsonArray criteria = two.value("search_list").toArray();
+    ASSERT_EQ(criteria.size(), 2);
+    EXPECT_EQ(criteria[1].toObject().value("search_field_list").toArray(),
+              (QJsonArray{"USER_PHONE", "MEMO"}));
+    EXPECT_EQ(criteria[1].toObject().value("search_key_list").toArray(), QJsonArray{"memo"});
+}
+
+TEST_F(SearchBoxTest, ThePhoneRadioListsTheServicesCallsAndMarksTheEnd) {
+    int served = 9;
+    THttpPeer http([&](const THttpPeerRequest& r) {
+        THttpPeerReply reply;
+        if (!r.target.startsWith("/rcc/get_user_call_history")) {
+            reply.status = 404;
+            return reply;
+        }
+        QJsonArray page;
+        for (int i = 0; i < served; ++i)
+            page.append(QJsonObject{{"index", QString::number(i)},
+                                    {"searchPk", QString("P%1").arg(i)},
+                                    {"otherUserName", QString("Caller %1").arg(i)},
+                                    {"otherPhoneNumber", "010-0000-000" + QString::number(i)},
+                                    {"callType", "MISSED"},
+                                    {"ringStartDatetime", "2026-03-01 10:00:00"}});
+        reply.body =
+            QJsonDocument(QJsonObject{{"totalDataCnt", QString::number(served)}, {"data", page}})
+                .toJson(QJsonDocument::Compact);
+        return reply;
+    });
+    update_config([&](TNY_dadi_config& c) {
+        c.Env_send_ipphone_yes = true;
+        c.Env_http_ip = "127.0.0.1";
+        c.Env_http_port = http.port();
+        c.Env_call_list_url.clear();
+    });
+    TNY_srh_user_calls c = srh_user_calls();
+    c.server_datetime = [] {
+        return QStringLiteral(R"({"current_date_time":"2026-03-31 09:00:00"})");
+    };
+    set_srh_user_calls(c);
+    TFM_srh_user* w = open(false);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->RB_phone->isVisible());
+    choose(w->RB_phone);
+    ASSERT_EQ(w->FC_last_rb, w->RB_phone) << w->RB_phone->width() << "x" << w->RB_phone->height();
+    EXPECT_EQ(w->CB_type->count(), 3);
+    ASSERT_TRUE(w->ED_filter->isVisible());
+    w->CB_term->setCurrentIndex(2);
+    w->CB_type->setCurrentIndex(2);
+    QTest::keyClicks(w->ED_filter, "urgent");
+    box_search(w, "Caller");
+    EXPECT_EQ(config()->Env_call_list_url,
+              QString("http://127.0.0.1:%1/rcc/get_user_call_history").arg(http.port()))
+        << "filled once and kept";
+    ASSERT_EQ(http.requests().size(), 1u);
+    const THttpPeerRequest sent = http.requests()[0];
+    EXPECT_EQ(sent.method, "POST");
+    const QJsonObject body = QJsonDocument::fromJson(sent.body).object();
+    EXPECT_EQ(body.value("call_type_list").toArray(), QJsonArray{"Missed"});
+    EXPECT_EQ(body.value("start_date").toString(), "2026-03-24");
+    EXPECT_EQ(body.value("search_list").toArray().size(), 2);
+    EXPECT_EQ(body.value("offset").toInt(), 0);
+    EXPECT_FALSE(body.value("secret").toString().isEmpty());
+    EXPECT_EQ(w->TR_phone_list->Items.Count(), 9);
+    EXPECT_TRUE(srh_phone_list().FEndData);
+    grab(w, "search_box_calls");
+    served = 20;
+    box_search(w, "Caller");
+    EXPECT_EQ(w->TR_phone_list->Items.Count(), 20);
+    EXPECT_FALSE(srh_phone_list().FEndData);
+    served = 0;
+    box_search(w, "Caller");
+    EXPECT_TRUE(w->LA_box_empty->isVisible());
 }
