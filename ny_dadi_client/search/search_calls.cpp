@@ -106,49 +106,12 @@ void TFM_srh_user::PL_fetch_call_history() {
     client.Execute();
     int rows = 0;
     QString ids;
-    static const char* const kFields[] = {"searchPk",
-                                          "ringStartDatetime",
-                                          "dadiStartDatetime",
-                                          "dadiDurationTime",
-                                          "myPhoneNumber",
-                                          "otherUserType",
-                                          "otherUserId",
-                                          "otherPhoneNumber",
-                                          "otherUserName",
-                                          "otherDeptName",
-                                          "callType",
-                                          "redirectType",
-                                          "originalMemo",
-                                          "memo",
-                                          "redirectPhoneNumber",
-                                          "redirectUserName",
-                                          "redirectDeptName"};
     TR_phone_list->Items.BeginUpdate();
     for (int i = 0; !client.OccursError; ++i) {
         const TNY_dadi_fetch_fields* r = client.sqlResult.GetFields(i);
         if (!r) break;
         ++rows;
-        auto* call = new TNY_phone_list_data;
-        call->index = r->FieldString(QStringLiteral("index")).toInt();
-        QString* const targets[] = {&call->searchPk,
-                                    &call->ringStartDatetime,
-                                    &call->dadiStartDatetime,
-                                    &call->dadiDurationTime,
-                                    &call->myPhoneNumber,
-                                    &call->otherUserType,
-                                    &call->otherUserId,
-                                    &call->otherPhoneNumber,
-                                    &call->otherUserName,
-                                    &call->otherDeptName,
-                                    &call->callType,
-                                    &call->redirectType,
-                                    &call->originalMemo,
-                                    &call->memo,
-                                    &call->redirectPhoneNumber,
-                                    &call->redirectUserName,
-                                    &call->redirectDeptName};
-        for (size_t f = 0; f < std::size(kFields); ++f)
-            *targets[f] = r->FieldString(QLatin1String(kFields[f]));
+        auto* call = new TNY_phone_list_data(phone_call_of_row(*r));
         if (!call->otherUserId.isEmpty()) ids += call->otherUserId + u'|';
         TOnTreeNode* node = TR_phone_list->Items.Add(nullptr, call->otherUserName);
         node->SetData(call);

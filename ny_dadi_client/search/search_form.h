@@ -362,6 +362,8 @@ private:
     void build_msg_pane();
     void build_box_card();
     void hint(const QString& text, int ms, bool error);
+    // The notice that a look-up stopped at its cap.
+    void hint_cut();
     void start_msg_read(bool first_page);
     void msg_rows_arrived(int serial, bool first_page, bool failed,
                           std::vector<TNY_local_message> rows, const QString& ids);

@@ -388,6 +388,11 @@ void show_result(TOnTreeviewWidget* tree, TOnScrollBar* bar, QLabel* empty) {
 
 }  // namespace
 
+void TFM_srh_user::hint_cut() {
+    hint(dictionary_text(8001961).replace(QLatin1String("%s"), QString::number(kBoxRowCap)), 3000,
+         false);
+}
+
 void TFM_srh_user::PL_find_chat(const QString& keyword) {
     FC_last_find_edit = keyword;
     FC_last_chat_filter = ED_filter->text().trimmed();
@@ -452,9 +457,7 @@ void TFM_srh_user::PL_find_chat(const QString& keyword) {
     });
     for (TOnTreeNode* n : nodes) n->MoveTo(nullptr, naAdd);
     show_result(TR_chat_list, SCR_chat, LA_box_empty);
-    if (cut)
-        hint(dictionary_text(8001961).replace(QLatin1String("%s"), QString::number(kBoxRowCap)),
-             3000, false);
+    if (cut) hint_cut();
 }
 
 void TFM_srh_user::PL_find_msg(const QString& keyword) {
@@ -493,9 +496,7 @@ void TFM_srh_user::PL_find_msg(const QString& keyword) {
     FC_loading = false;
     if (!ids.isEmpty() && srh_user_calls().search_ps) srh_user_calls().search_ps(ids);
     show_result(TR_msg_list, SCR_msg, LA_box_empty);
-    if (cut)
-        hint(dictionary_text(8001961).replace(QLatin1String("%s"), QString::number(kBoxRowCap)),
-             3000, false);
+    if (cut) hint_cut();
 }
 
 void TFM_srh_user::PL_find_file(const QString& keyword) {
