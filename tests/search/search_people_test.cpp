@@ -251,3 +251,17 @@ TEST_F(SearchWindowTest, AddingBuddiesWithoutAGroupIsRefused) {
     QTest::mouseClick(w->BTN_contacts, Qt::LeftButton, {}, w->BTN_contacts->rect().center());
     EXPECT_EQ(hints, QStringList{dictionary_text(8000419)});
 }
+
+TEST_F(SearchWindowTest, WithTheMainWindowPinnedTheSecondOpenPinsTheWindow) {
+    TFM_srh_user* w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->top_most);
+    TNY_form main;
+    set_main_form(&main, &main);
+    set_main_topmost_getter([] { return true; });
+    EXPECT_EQ(show_srh_user(true), w);
+    EXPECT_TRUE(w->top_most);
+    EXPECT_TRUE(w->windowFlags() & Qt::WindowStaysOnTopHint);
+    set_main_topmost_getter({});
+    set_main_form(nullptr, nullptr);
+}
