@@ -8,6 +8,7 @@
 
 #include "controls/on_scroll_bar.h"
 #include "controls/on_treeview_widget.h"
+#include "core/shell_helpers.h"
 #include "search_fixture.h"
 
 namespace {
@@ -275,4 +276,39 @@ TEST_F(SearchWindowTest, TheCalendarSetsTheDateAndAStoreFailureEndsTheRead) {
     ASSERT_TRUE(read_done(w));
     EXPECT_TRUE(keys(w).isEmpty());
     EXPECT_FALSE(w->TR_search_msg_list->FSyncData);
+}
+
+TEST_F(SearchWindowTest, SaveWritesTheMemosTextToTheChosenFile) {
+    set_shell_programs(QStringLiteral("true"), QStringLiteral("true"));
+    store("R1", "recv", stamp_on(kToday, 1), "minutes");
+    TNY_srh_user_calls c = srh_user_calls();
+    c.save_text = [](const TNY_local_message& m, const QString&) {
+        return "Subject : " + m.msg_subject;
+    };
+    set_srh_user_calls(c);
+    TFM_srh_user* w = open();
+    ASSERT_NE(w, nullptr);
+    click(w->BTN_search_msg);
+    ASSERT_TRUE(read_done(w));
+    click_row(w, "R1");
+    const QString path = dir.path() + "/minutes.txt";
+    {
+        TNY_dialog_script script;
+        script.answer(umk_ok, path, udk_file_dialog);
+        w->PM_msg_save->trigger();
+        ASSERT_EQ(script.asked().size(), 1u);
+        EXPECT_EQ(script.asked()[0].text("file_name"), "minutes.txt");
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()), "Subject : minutes");
+    // A cancelled dialog writes nothing.
+    QFile::remove(path);
+    {
+        TNY_dialog_script script;
+        script.answer(umk_cancel, {}, udk_file_dialog);
+        w->PM_msg_save->trigger();
+    }
+    EXPECT_FALSE(QFile::exists(path));
+    set_shell_programs(QStringLiteral("xdg-open"), QStringLiteral("pkexec"));
 }
