@@ -424,10 +424,12 @@ TNsPeerOptions demo_ns_options(const TDemoOrg& org, quint16 port) {
     // The function-button groups hand out their package with the list tabs.
     for (const TDemoFunction& b : org.buttons)
         if (b.value1 == QLatin1String("FUNCTION BUTTON"))
-            o.button_packages.insert(b.code,
-                                     {QLatin1String(kDemoButtonVersion),
-                                      demo_button_package(b.code, org.ports.value("http"),
-                                                          b.value2 == QLatin1String("LINK"))});
+            o.button_packages.insert(
+                b.code,
+                {QLatin1String(kDemoButtonVersion),
+                 demo_button_package(b.code, org.ports.value("http"),
+                                     b.value2.split(u',').contains(QLatin1String("LINK")),
+                                     b.value2.split(u',').contains(QLatin1String("SEARCH")))});
     o.relay_chat = true;
     o.relay_memo = true;
     o.server_utc.clear();  // the clock of this machine

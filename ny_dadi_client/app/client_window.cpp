@@ -37,6 +37,7 @@
 #include "app/recommend_wiring.h"
 #include "app/room_view_updates.h"
 #include "app/room_windows.h"
+#include "app/search_wiring.h"
 #include "app/setup_wiring.h"
 #include "app/show_requests.h"
 #include "app/show_server_msg.h"
@@ -99,6 +100,7 @@ std::unique_ptr<TFM_main> make_client_window(const QStringList& start_words, boo
     compose_addr_menus(*window);           // the address list's keys, buttons and menus
     compose_list_person_clicks(*window);   // pictures and names of the list views' lines
     install_func_button_calls(*window);    // function buttons, lock card, password change
+    install_search_calls();                // the search window and its function button
     install_debug_buttons(*window);        // the debug panel's test buttons
     install_imported_file_calls();         // the memo files' approval check
     install_main_small_controls(*window);  // the memo pane's person labels and subject

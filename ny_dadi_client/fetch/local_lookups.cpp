@@ -136,6 +136,9 @@ bool get_chat_line_search(TNY_fetch_packet_object& f) {
                   QStringLiteral("))   AND chat_type = :chat_type  ");
     sql += filter_on("chat_title", "chat_users", f.sqlParams.value(1), values);
     sql += period("line_num_date", f.sqlParams.value(2), f.sqlParams.value(3), values);
+    // A common word would read every line: the lines up to the cap and one more, so that the
+    // caller can tell the result was cut.
+    sql += QStringLiteral(" LIMIT %1").arg(kLocalSearchCap + 1);
     return run(f, log_name, sql, values, &chat_search_connection(), [&](const TRow& r, QString&) {
         auto row = std::make_unique<TRow>();
         copy(*row, r, {"room_key", "line_key"});
@@ -256,7 +259,7 @@ bool get_msg_search(TNY_fetch_packet_object& f) {
         sql += QStringLiteral("   AND  (msg_kind = 'send')   ");
     else if (box != QLatin1String("ALL"))
         return refuse(f, log_name, QStringLiteral("The box"), f.sqlParams.value(4));
-    sql += QStringLiteral("ORDER BY msg_send_date DESC ");
+    sql += QStringLiteral("ORDER BY msg_send_date DESC LIMIT %1").arg(kLocalSearchCap + 1);
     return run(f, log_name, sql, values, nullptr,
                [&](const TRow& r, QString& ids) { add_memo_row(f, r, ids, true); });
 }

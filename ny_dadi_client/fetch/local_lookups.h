@@ -14,6 +14,10 @@
 
 class TNY_fetch_packet_object;
 
+// The rows the chat-line and memo searches show at most; they read one row more, which tells
+// that the result was cut.
+inline constexpr int kLocalSearchCap = 1000;
+
 // 33032: p0 keyword, p1 filter (room title or members), p2 and p3 the period of line_num_date
 // (both included), p5 the search field ("all", "user", "title", "text"; quoted or not).
 bool get_chat_line_search(TNY_fetch_packet_object& client);
@@ -26,7 +30,7 @@ bool get_chat_room_search(TNY_fetch_packet_object& client);
 bool get_file(TNY_fetch_packet_object& client);
 // 33025: p0 keyword, p2 and p3 the period of msg_send_date (both included), p4 box "ALL",
 // "RECV" or "SEND", p5 field "ALL", "TITLE", "TEXT", "RECVER" or "SENDER" (another field
-// searches no column); newest first.
+// searches no column); newest first, at most kLocalSearchCap + 1 memos.
 bool get_msg_search(TNY_fetch_packet_object& client);
 // 33031: the memo of the key in p0.
 bool get_msg(TNY_fetch_packet_object& client);

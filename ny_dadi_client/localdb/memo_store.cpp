@@ -200,10 +200,9 @@ bool db_exists_message(const QString& msg_key, const QString& msg_kind) {
     return false;
 }
 
-std::optional<std::vector<TNY_local_message>> get_msg(int search_kind, const QString& box,
-                                                      const QString& keyword,
-                                                      const QString& start_stamp,
-                                                      const QString& end_stamp, QString& ids) {
+std::optional<std::vector<TNY_local_message>> get_msg(
+    int search_kind, const QString& box, const QString& keyword, const QString& start_stamp,
+    const QString& end_stamp, QString& ids, const QString& end_key, const QString& end_kind) {
     std::vector<TNY_local_message> out;
     const char* box_condition = nullptr;
     TMemoField field;
@@ -216,16 +215,25 @@ std::optional<std::vector<TNY_local_message>> get_msg(int search_kind, const QSt
             "msg_hidden_recv_ids, msg_recv_name, msg_refer_recv_name, msg_hidden_recv_name, "
             "msg_file_list, msg_srh_content, msg_content, msg_etc1, msg_etc2, msg_etc3, "
             "msg_res_gubun FROM tbl_message WHERE msg_owner_id = :owner "
-            "AND msg_send_date >= :start_stamp AND msg_send_date < :end_stamp") +
-        box_condition + " AND " + field_condition(field) + " ORDER BY msg_send_date DESC LIMIT 50";
+            "AND msg_send_date >= :start_stamp") +
+        // A page that goes on from a row continues below its (stamp, key, kind), so rows of
+        // the same stamp on both sides of a page boundary are all read once.
+        (end_key.isEmpty()
+             ? QStringLiteral(" AND msg_send_date < :end_stamp")
+             : QStringLiteral(" AND (msg_send_date < :end_stamp OR (msg_send_date = :end_stamp "
+                              "AND (msg_key < :end_key OR (msg_key = :end_key "
+                              "AND msg_kind < :end_kind))))")) +
+        box_condition + " AND " + field_condition(field) +
+        " ORDER BY msg_send_date DESC, msg_key DESC, msg_kind DESC LIMIT 50";
     add_log("[get_msg SQL]" + sql, 0);
     QString message;
     {
         TNY_db_session s(msg_connection());
         TNY_sqlite_statement st = s ? s.prepare(sql) : TNY_sqlite_statement();
-        const bool ok = st.bind("owner", own_user_id()) && st.bind("start_stamp", start_stamp) &&
-                        st.bind("end_stamp", end_stamp) &&
-                        st.bind("keyword", like_contains(keyword));
+        const bool ok =
+            st.bind("owner", own_user_id()) && st.bind("start_stamp", start_stamp) &&
+            st.bind("end_stamp", end_stamp) && st.bind("keyword", like_contains(keyword)) &&
+            (end_key.isEmpty() || (st.bind("end_key", end_key) && st.bind("end_kind", end_kind)));
         while (ok && st.next()) {
             TNY_local_message m;
             QString* fields[] = {&m.msg_key,

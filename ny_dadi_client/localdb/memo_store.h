@@ -39,11 +39,15 @@ bool insert_tbl_message(const TNY_info_message_record& memo, bool in_folder, QSt
 // holds the keyword, newest first, at most 50. A received memo marked edited shows text
 // 8000461 for its subject and texts. The sender and recipients of each row are appended to
 // ids as '|' fields. Another box (such as "IMPT") or kind gives no rows. Empty on failure
-// (logged).
+// (logged). With end_key the rows continue below the row (end_stamp, end_key, end_kind):
+// those sent before end_stamp and those sent at it that sort after that row; rows of one
+// stamp come in descending key and kind order.
 std::optional<std::vector<TNY_local_message>> get_msg(int search_kind, const QString& box,
                                                       const QString& keyword,
                                                       const QString& start_stamp,
-                                                      const QString& end_stamp, QString& ids);
+                                                      const QString& end_stamp, QString& ids,
+                                                      const QString& end_key = {},
+                                                      const QString& end_kind = {});
 
 // Copies each listed memo (the part of an item before its first BEL) from the main file into
 // the folder; memos already there are skipped. False when a read fails (logged).

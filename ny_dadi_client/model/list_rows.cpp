@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/fetch_rows.h"
 #include "core/log_thread.h"
 
 void TNY_open_chatlist_item::Assign(const QString& room_key, const QString& title,
@@ -116,4 +117,46 @@ TNY_contacts_group_items& contacts_group_items1() {
 TNY_contacts_group_items& contacts_group_items2() {
     static TNY_contacts_group_items list;
     return list;
+}
+
+TNY_phone_list_data phone_call_of_row(const TNY_dadi_fetch_fields& row) {
+    TNY_phone_list_data call;
+    call.index = row.FieldString(QStringLiteral("index")).toInt();
+    static const char* const kFields[] = {"searchPk",
+                                          "ringStartDatetime",
+                                          "dadiStartDatetime",
+                                          "dadiDurationTime",
+                                          "myPhoneNumber",
+                                          "otherUserType",
+                                          "otherUserId",
+                                          "otherPhoneNumber",
+                                          "otherUserName",
+                                          "otherDeptName",
+                                          "callType",
+                                          "redirectType",
+                                          "originalMemo",
+                                          "memo",
+                                          "redirectPhoneNumber",
+                                          "redirectUserName",
+                                          "redirectDeptName"};
+    QString* const targets[] = {&call.searchPk,
+                                &call.ringStartDatetime,
+                                &call.dadiStartDatetime,
+                                &call.dadiDurationTime,
+                                &call.myPhoneNumber,
+                                &call.otherUserType,
+                                &call.otherUserId,
+                                &call.otherPhoneNumber,
+                                &call.otherUserName,
+                                &call.otherDeptName,
+                                &call.callType,
+                                &call.redirectType,
+                                &call.originalMemo,
+                                &call.memo,
+                                &call.redirectPhoneNumber,
+                                &call.redirectUserName,
+                                &call.redirectDeptName};
+    for (size_t f = 0; f < std::size(kFields); ++f)
+        *targets[f] = row.FieldString(QLatin1String(kFields[f]));
+    return call;
 }

@@ -17,6 +17,7 @@
 #include "model/contacts_item.h"  // TRect
 
 class TNYChatLineInfo;
+class TNY_dadi_fetch_fields;
 
 // The texts of a transcript line that the row Assign routines read; the view fills it from its
 // line object.
@@ -32,6 +33,8 @@ struct TNY_phone_list_data {
         otherUserType, otherUserId, otherPhoneNumber, otherUserName, otherDeptName, callType,
         redirectType, originalMemo, memo, redirectPhoneNumber, redirectUserName, redirectDeptName;
 };
+// A call of the call-history reply: every member of the row by its name ("index" a number).
+[[nodiscard]] TNY_phone_list_data phone_call_of_row(const TNY_dadi_fetch_fields& row);
 
 // ---- collaboration board items (Clear returns an item to its made state) ----------------------
 

@@ -224,47 +224,10 @@ void TNY_phone_tab::PL_read_call_list() {
 void TNY_phone_tab::PL_read_call_list_after_read(TNY_fetch_packet_object* client) {
     TOnTreeviewWidget* tree = ctl.TR_phone_list;
     if (!client || !tree || closing()) return;
-    static const char* const kFields[] = {"searchPk",
-                                          "ringStartDatetime",
-                                          "dadiStartDatetime",
-                                          "dadiDurationTime",
-                                          "myPhoneNumber",
-                                          "otherUserType",
-                                          "otherUserId",
-                                          "otherPhoneNumber",
-                                          "otherUserName",
-                                          "otherDeptName",
-                                          "callType",
-                                          "redirectType",
-                                          "originalMemo",
-                                          "memo",
-                                          "redirectPhoneNumber",
-                                          "redirectUserName",
-                                          "redirectDeptName"};
     for (int i = 0; i < client->sqlResult.Count(); ++i) {
         const TNY_dadi_fetch_fields* r = client->sqlResult.GetFields(i);
         if (!r) continue;
-        auto row = std::make_unique<TNY_phone_list_data>();
-        row->index = r->FieldString(QStringLiteral("index")).toInt();
-        QString* const targets[] = {&row->searchPk,
-                                    &row->ringStartDatetime,
-                                    &row->dadiStartDatetime,
-                                    &row->dadiDurationTime,
-                                    &row->myPhoneNumber,
-                                    &row->otherUserType,
-                                    &row->otherUserId,
-                                    &row->otherPhoneNumber,
-                                    &row->otherUserName,
-                                    &row->otherDeptName,
-                                    &row->callType,
-                                    &row->redirectType,
-                                    &row->originalMemo,
-                                    &row->memo,
-                                    &row->redirectPhoneNumber,
-                                    &row->redirectUserName,
-                                    &row->redirectDeptName};
-        for (size_t f = 0; f < std::size(kFields); ++f)
-            *targets[f] = r->FieldString(QLatin1String(kFields[f]));
+        auto row = std::make_unique<TNY_phone_list_data>(phone_call_of_row(*r));
         TNY_phone_list_data* taken = row.get();
         // A call listed already (a page read twice) stays out.
         if (!phone_list().add_list(taken)) continue;

@@ -1,0 +1,237 @@
+// The search window's local searches on enciphered files. The memo card's search with an empty
+// keyword over 100,000 memos: the first page of 50 read on the thread pool and handed back,
+// against the same store read alone. The integrated card's chat-line look-up for a common word
+// over 1,000,000 stored lines: the capped result through the fetch client, against the same
+// capped SQL through the store wrapper; the uncapped query is timed once and printed.
+//
+// NY_BENCH_LINES and NY_BENCH_MEMOS override the counts (for a quick run). The files are made
+// once per run in a temporary folder; making them takes a while.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+
+#include "config/dadi_config.h"
+#include "core/folders.h"
+#include "core/process_state.h"
+#include "core/shell_registry.h"
+#include "fetch/fetch_client.h"
+#include "fetch/local_lookups.h"
+#include "localdb/db_files.h"
+#include "localdb/memo_store.h"
+#include "ratio_reporter.h"
+
+namespace {
+
+int count_of(const char* name, int fallback) {
+    const char* n = std::getenv(name);
+    return n && std::atoi(n) > 0 ? std::atoi(n) : fallback;
+}
+int memos() {
+    return count_of("NY_BENCH_MEMOS", 100000);
+}
+int lines() {
+    return count_of("NY_BENCH_LINES", 1000000);
+}
+
+QString stamp(int i) {
+    return QDateTime(QDate(2025, 1, 1), QTime(0, 0), Qt::UTC)
+               .addSecs(qint64(i) * 20)
+               .toString("yyyyMMddhhmmss") +
+           "000";
+}
+
+struct SearchFiles {
+    QTemporaryDir dir;
+    bool ok = false;
+    const char* failed = "";
+    SearchFiles() {
+        const QString root = dir.path() + "/prog/";
+        QDir().mkpath(root);
+        set_program_path_override(root + "Tandrel6");
+        set_registry_file(TRegRoot::current_user, dir.path() + "/registry.ini");
+        set_folder_options({});
+        set_own_user_id("bench01");
+        update_config([](TNY_dadi_config& c) { c.Env_db_encrypt = true; });
+        db_create_components();
+        install_local_lookups();
+        if (!db_create_all_tables()) {
+            failed = "per-user files";
+            return;
+        }
+        if (!fill_memos()) {
+            failed = "memos";
+            return;
+        }
+        if (!fill_lines()) {
+            failed = "chat lines";
+            return;
+        }
+        ok = true;
+    }
+    static bool fill_memos() {
+        TNY_db_session s(msg_connection());
+        if (!s || !s.exec("BEGIN")) return false;
+        for (int i = 0; i < memos(); ++i) {
+            TNY_info_message_record m;
+            m.msg_key = QString("M%1").arg(i, 8, 10, QChar('0'));
+            m.msg_kind = i % 3 ? "recv" : "send";
+            m.msg_gubun = "COMMON";
+            m.subject = QString("weekly report %1").arg(i);
+            m.send_id = "lee02";
+            m.send_name = "Lee";
+            m.send_date = stamp(i);
+            m.dest_recvids = "bench01|";
+            m.dest_recvnames = "Bench";
+            m.srh_contents = "the budget and the deadline";
+            m.decypt_content = "<p>the budget and the deadline</p>";
+            QString error;
+            // The session is re-entrant on this thread: the inserts join the transaction.
+            if (!insert_tbl_message(m, false, error)) return false;
+        }
+        return s.exec("COMMIT");
+    }
+    static bool fill_lines() {
+        TNY_db_session s(chat_search_connection());
+        if (!s) return false;
+        static const char* kWords[] = {"회의", "자료", "확인", "meeting", "report", "budget",
+                                       "ok",   "오늘", "내일", "check",   "thanks", "draft"};
+        for (int i = 0; i < lines();) {
+            if (!s.exec("BEGIN")) return false;
+            for (int end = std::min(lines(), i + 10000); i < end; ++i) {
+                TNY_sqlite_statement* st = s.kept(
+                    "INSERT INTO tbl_chat_line_srh (room_key, line_key, line_num_date, chat_type, "
+                    "chat_send_id, chat_users, chat_title, chat_contents) VALUES (:r, :k, :d, "
+                    "'U', 'lee02', 'Lee,Kim', 'Team', :c)");
+                // Every line holds the common word, as "the" or "ok" would.
+                const QString text = QString::fromUtf8(kWords[i % 12]) + " " +
+                                     QString::fromUtf8(kWords[(i / 12) % 12]) + " ok";
+                if (!st || !st->bind("r", QString("room%1").arg(i % 200)) ||
+                    !st->bind("k", QString("%1").arg(i, 10, 10, QChar('0'))) ||
+                    !st->bind("d", stamp(i).left(14)) || !st->bind("c", text) || !st->exec())
+                    return false;
+            }
+            if (!s.exec("COMMIT")) return false;
+        }
+        return true;
+    }
+};
+
+SearchFiles& files() {
+    static SearchFiles f;
+    return f;
+}
+
+const QString kStart = "00000000000000000", kEnd = "99999999999999999";
+
+void BM_MemoPageAlone(benchmark::State& state) {
+    if (!files().ok) return state.SkipWithError(files().failed);
+    for (auto _ : state) {
+        QString ids;
+        auto rows = get_msg(0, "ALL", {}, kStart, kEnd, ids);
+        if (!rows || rows->size() != 50) return state.SkipWithError("no page");
+        benchmark::DoNotOptimize(rows);
+    }
+}
+BENCHMARK(BM_MemoPageAlone)->Unit(benchmark::kMillisecond);
+
+// The window's road: the read on a pool task, the rows handed back to this thread.
+void BM_MemoPageOnPool(benchmark::State& state) {
+    if (!files().ok) return state.SkipWithError(files().failed);
+    for (auto _ : state) {
+        std::promise<std::vector<TNY_local_message>> handed;
+        auto back = handed.get_future();
+        QThreadPool::globalInstance()->start([&handed] {
+            QString ids;
+            auto rows = get_msg(0, "ALL", {}, kStart, kEnd, ids);
+            handed.set_value(rows ? std::move(*rows) : std::vector<TNY_local_message>{});
+        });
+        const auto rows = back.get();
+        if (rows.size() != 50) return state.SkipWithError("no page");
+        benchmark::DoNotOptimize(rows);
+    }
+}
+BENCHMARK(BM_MemoPageOnPool)->Unit(benchmark::kMillisecond);
+
+const char kCappedSql[] =
+    "select * from tbl_chat_line_srh where ((chat_contents LIKE :keyword ESCAPE '\\' OR "
+    "chat_users LIKE :keyword ESCAPE '\\' OR chat_title LIKE :keyword ESCAPE '\\'))   AND "
+    "chat_type = 'U'     AND ( line_num_date >= :date_from )      AND ( line_num_date <= "
+    ":date_to )   ";
+
+int direct_rows(bool capped) {
+    TNY_db_session s(chat_search_connection());
+    QString sql = QString::fromLatin1(kCappedSql);
+    if (capped) sql += QString(" LIMIT %1").arg(kLocalSearchCap + 1);
+    TNY_sqlite_statement st = s.prepare(sql);
+    st.bind("keyword", QString("%ok%"));
+    st.bind("date_from", QString("00000000000000"));
+    st.bind("date_to", QString("99999999999999"));
+    int n = 0;
+    while (st.next()) {
+        benchmark::DoNotOptimize(st.text(0));
+        ++n;
+    }
+    return n;
+}
+
+void BM_ChatSearchCappedSql(benchmark::State& state) {
+    if (!files().ok) return state.SkipWithError(files().failed);
+    for (auto _ : state)
+        if (direct_rows(true) != kLocalSearchCap + 1) return state.SkipWithError("not capped");
+}
+BENCHMARK(BM_ChatSearchCappedSql)->Unit(benchmark::kMillisecond);
+
+void BM_ChatSearchFetchCapped(benchmark::State& state) {
+    if (!files().ok) return state.SkipWithError(files().failed);
+    for (auto _ : state) {
+        TNY_fetch_packet_object client;
+        client.command = 33032;
+        client.set_user_id("bench01");
+        client.sqlDBKind = server_db_kind();
+        client.Query_select = &chat_search_connection();
+        client.sqlParams << "ok" << "" << "00000000000000" << "99999999999999" << "'chat'"
+                         << "'all'" << "";
+        client.Execute();
+        if (client.OccursError || client.sqlResult.Count() != kLocalSearchCap + 1)
+            return state.SkipWithError("no capped screen");
+    }
+}
+BENCHMARK(BM_ChatSearchFetchCapped)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    TRepeatedArgs args(argc, argv, 9);
+    benchmark::Initialize(args.count(), args.data());
+    TRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double alone = reporter.median("BM_MemoPageAlone"),
+                 pool = reporter.median("BM_MemoPageOnPool"),
+                 sql = reporter.median("BM_ChatSearchCappedSql"),
+                 fetch = reporter.median("BM_ChatSearchFetchCapped");
+    std::printf("memos stored: %d, chat lines stored: %d\n", memos(), lines());
+    if (alone > 0 && pool > 0)
+        std::printf("memo first page: pool / alone = %.2f (goal 1.2)\n", pool / alone);
+    if (sql > 0 && fetch > 0)
+        std::printf("chat search, capped: fetch client / store SQL = %.2f (goal 1.2)\n",
+                    fetch / sql);
+    if (files().ok) {
+        QElapsedTimer t;
+        t.start();
+        const int all = direct_rows(false);
+        std::printf("chat search without the cap: %d rows in %lld ms\n", all,
+                    static_cast<long long>(t.elapsed()));
+    }
+    db_free_components();
+    benchmark::Shutdown();
+    return 0;
+}

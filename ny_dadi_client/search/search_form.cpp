@@ -1,0 +1,307 @@
+// The search window's frame: the one window and its opener, the title strip's tab buttons and
+// the card switch, the layout pass of every show, the shared calendar, the close and Esc rules.
+#include "search/search_form.h"
+
+#include <QCalendarWidget>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "config/dadi_config.h"
+#include "controls/graphic_button.h"
+#include "core/log_thread.h"
+#include "core/text_lookup.h"
+#include "forms/form_list.h"
+#include "main_context/main_context.h"
+#include "model/ps_records.h"
+#include "msgbox/view_kinds.h"
+
+namespace {
+
+TNY_srh_user_calls g_calls;
+QPointer<TFM_srh_user> g_form;
+
+constexpr int kTabTag = 90;
+
+}  // namespace
+
+void set_srh_user_calls(const TNY_srh_user_calls& calls) {
+    g_calls = calls;
+}
+
+const TNY_srh_user_calls& srh_user_calls() {
+    return g_calls;
+}
+
+TFM_srh_user* srh_user_form() {
+    return g_form.data();
+}
+
+TFM_srh_user::TFM_srh_user(QWidget* owner) : TNY_form(owner) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("FM_srh_user"));
+    FormCreate();
+}
+
+TFM_srh_user::~TFM_srh_user() {
+    FormClose();
+    remove_form_window(this, QStringLiteral("FM_srh_user"));
+    free_msg_nodes();
+    free_box_nodes();
+}
+
+void TFM_srh_user::build_title() {
+    PA_title = new QWidget(PA_form);
+    PA_title->setObjectName(QStringLiteral("PA_title"));
+    PA_title->setFixedHeight(40);
+    auto* row = new QHBoxLayout(PA_title);
+    row->setContentsMargins(4, 1, 4, 1);
+    row->setSpacing(8);
+    const auto add = [&](TOnGraphicButton*& button, const char* name) {
+        button = new TOnGraphicButton(PA_title);
+        button->setObjectName(QLatin1String(name));
+        button->setProperty("Tag", kTabTag);
+        button->setFixedSize(config()->Env_font_size > 10 ? 140 : 120, 38);
+        button->OnClick = [this, b = button](QObject*) { BTN_search_userClick(b); };
+        row->addWidget(button);
+    };
+    add(BTN_search_user, "BTN_search_user");
+    add(BTN_search_box, "BTN_search_box");
+    add(BTN_search_chat, "BTN_search_chat");
+    add(BTN_search_msg, "BTN_search_msg");
+    add(BTN_search_phone, "BTN_search_phone");
+    // The integrated and phone cards have no visible way in.
+    BTN_search_box->hide();
+    BTN_search_phone->hide();
+    row->addStretch(1);
+}
+
+void TFM_srh_user::FormCreate() {
+    set_form_key(QStringLiteral("FM_srh_user"));
+    no_save_form = true;
+    NoSaveForm = true;
+    DialogResult = umk_none;
+    FC_ps_items = std::make_unique<TNY_PS_recieved_items>();
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    PA_form = new QWidget(this);
+    PA_form->setObjectName(QStringLiteral("PA_form"));
+    root->addWidget(PA_form);
+    auto* form = new QVBoxLayout(PA_form);
+    form->setContentsMargins(0, 0, 0, 0);
+    form->setSpacing(0);
+    build_title();
+    form->addWidget(PA_title);
+    CARD_search = new QStackedWidget(PA_form);
+    CARD_search->setObjectName(QStringLiteral("CARD_search"));
+    form->addWidget(CARD_search, 1);
+    const auto card = [this](const char* name) {
+        auto* w = new QWidget(CARD_search);
+        w->setObjectName(QLatin1String(name));
+        CARD_search->addWidget(w);
+        return w;
+    };
+    CARD_user = card("CARD_user");
+    CARD_box = card("CARD_box");
+    CARD_chat = card("CARD_chat");
+    CARD_msg = card("CARD_msg");
+    CARD_phone = card("CARD_phone");
+    build_user_card();
+    build_msg_card();
+    build_box_card();
+
+    FC_calendar = new QCalendarWidget(this);
+    FC_calendar->setObjectName(QStringLiteral("FC_calendar"));
+    FC_calendar->setWindowFlags(Qt::Popup);
+    FC_calendar->hide();
+    connect(FC_calendar, &QCalendarWidget::clicked, this, [this](QDate day) {
+        if (FC_claendar_target) FC_claendar_target->setText(day.toString("yyyy-MM-dd"));
+        FC_calendar->hide();
+    });
+
+    PL_assign_dictionary();
+    PL_apply_form();
+    resize(820, 600);
+}
+
+void TFM_srh_user::FormClose() {
+    if (closing_done_) return;
+    closing_done_ = true;
+    FC_form_close = true;
+    form_close = true;
+    if (g_calls.hide_hint) g_calls.hide_hint();
+    if (g_form == this) g_form = nullptr;
+}
+
+bool TFM_srh_user::CloseQuery() {
+    if (!FC_force_close && !(showing_end && working_end && !working)) return false;
+    return true;
+}
+
+void TFM_srh_user::showEvent(QShowEvent* event) {
+    TNY_form::showEvent(event);
+    working_end = true;
+    showing_end = true;
+    PL_reposition_controls();
+    PL_setup_box_kind();
+    PL_resize_result_columns();
+    BTN_search_userClick(FC_tab_user ? BTN_search_user : BTN_search_box);
+}
+
+void TFM_srh_user::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        // The Esc that closed a list popup is not meant for the window.
+        if (take_picker_escape()) return;
+        if (!FC_form_close && showing_end && working_end) {
+            FC_form_close = true;
+            if (!close()) FC_form_close = false;
+        }
+        return;
+    }
+    TNY_form::keyPressEvent(event);
+}
+
+TOnGraphicButton* TFM_srh_user::current_tab() const {
+    for (TOnGraphicButton* b :
+         {BTN_search_user, BTN_search_box, BTN_search_chat, BTN_search_msg, BTN_search_phone})
+        if (b->down()) return b;
+    return nullptr;
+}
+
+void TFM_srh_user::BTN_search_userClick(TOnGraphicButton* sender) {
+    FC_calendar->hide();
+    for (TOnGraphicButton* b :
+         {BTN_search_user, BTN_search_box, BTN_search_chat, BTN_search_msg, BTN_search_phone})
+        b->Setdown(b == sender);
+    if (sender == BTN_search_user) {
+        CARD_search->setCurrentWidget(CARD_user);
+        (ED_all->isVisibleTo(this) ? ED_all : ED_name)->setFocus();
+    } else if (sender == BTN_search_chat) {
+        CARD_search->setCurrentWidget(CARD_chat);
+    } else if (sender == BTN_search_msg) {
+        PL_reset_msg_card();
+        CARD_search->setCurrentWidget(CARD_msg);
+        BTN_msg_allClick(BTN_msg_all);
+    } else if (sender == BTN_search_phone) {
+        CARD_search->setCurrentWidget(CARD_phone);
+    } else {
+        CARD_search->setCurrentWidget(CARD_box);
+        ED_keyword->setFocus();
+    }
+}
+
+void TFM_srh_user::PL_reposition_controls() {
+    const auto c = config();
+    // The people list's columns of this window; other windows keep the settings' values.
+    Env_visible_user_paycl = Env_visible_user_payra = Env_visible_user_class = false;
+    Env_visible_tel_company = Env_visible_tel_office = Env_visible_tel_mobile = false;
+    Env_visible_email = Env_visible_workname = false;
+    Env_visible_company = Env_visible_group = Env_visible_user_id = true;
+
+    const bool unified = c->Env_use_search_all;
+    for (QWidget* w : {static_cast<QWidget*>(LA_all), PA_all}) w->setVisible(unified);
+    PA_top_client->setVisible(!unified);
+    BTN_search->setVisible(!unified);
+    LA_result_cnt->hide();
+    BTN_reset->hide();
+    PA_srh_detail->setVisible(unified && !FC_srh_data.isEmpty());
+    BTN_search_box->hide();
+    BTN_search_phone->hide();
+    const int tab_width = c->Env_font_size > 10 ? 140 : 120;
+    for (TOnGraphicButton* b :
+         {BTN_search_user, BTN_search_box, BTN_search_chat, BTN_search_msg, BTN_search_phone})
+        b->setFixedSize(tab_width, 38);
+    const bool pages = c->Env_listview_max_count != 9999;
+    BTN_prev->setVisible(pages);
+    BTN_next->setVisible(pages);
+    PL_fill_company_list();
+    PL_fill_contacts_list();
+    PL_build_result_columns();
+    PA_title->layout()->activate();
+}
+
+void TFM_srh_user::hint(const QString& text, int ms, bool error) {
+    if (g_calls.display_hint) g_calls.display_hint(this, text, ms, error);
+}
+
+void TFM_srh_user::PL_show_calendar(QLabel* label) {
+    if (FC_calendar->isVisible()) {
+        FC_calendar->hide();
+        return;
+    }
+    FC_claendar_target = label;
+    const QDate today = QDate::currentDate();
+    FC_calendar->setMaximumDate(today);
+    const QDate shown = QDate::fromString(label->text(), "yyyy-MM-dd");
+    FC_calendar->setSelectedDate(shown.isValid() ? shown : today);
+    FC_calendar->adjustSize();
+    FC_calendar->move(label->mapToGlobal(QPoint(0, label->height())));
+    FC_calendar->show();
+    FC_calendar->raise();
+    FC_calendar->setFocus();
+}
+
+// ---- look ---------------------------------------------------------------------------------------
+
+void TFM_srh_user::PL_assign_dictionary() {
+    TNY_form::PL_assign_dictionary();
+    setWindowTitle(dictionary_text(8000733));
+    BTN_search_user->SetCaption(dictionary_text(8000723));
+    BTN_search_box->SetCaption(dictionary_text(8000724));
+    BTN_search_chat->SetCaption(dictionary_text(8000448));
+    BTN_search_msg->SetCaption(dictionary_text(8000449));
+    BTN_search_phone->SetCaption(dictionary_text(8000450));
+}
+
+void TFM_srh_user::PL_apply_form() {
+    TNY_form::PL_apply_form();
+    const auto c = config();
+    for (TOnGraphicButton* b :
+         {BTN_search_user, BTN_search_box, BTN_search_chat, BTN_search_msg, BTN_search_phone}) {
+        b->hotFontStyle = 1;
+        b->SetUseSelectLine(c->Env_btn_tab_down_use_line);
+        b->DownFontColor = clBlack;
+    }
+}
+
+// ---- the one window ----------------------------------------------------------------------------
+
+TFM_srh_user* show_srh_user(bool tab_user) {
+    TFM_srh_user* made = nullptr;
+    if (!g_form) {
+        TFM_srh_user* w = nullptr;
+        try {
+            w = new TFM_srh_user;
+            g_form = w;
+            w->main_form = get_main_form();
+            w->FC_tab_user = tab_user;
+            if (TNY_form_list* list = form_list())
+                list->add_form(uft_modaless, w, true, w->form_key());
+            w->PL_load_form();
+            w->resize(820, 600);
+            w->ShowDelay(false);
+            w->activateWindow();
+            made = w;
+        } catch (...) {
+            add_log(QStringLiteral("[ERROR] [show_srh_user] ") + current_exception_text(), 1);
+            g_form = nullptr;
+            delete w;
+            return nullptr;
+        }
+    }
+    TFM_srh_user* form = g_form.data();
+    if (!form) return made;
+    if (get_main_topmost()) {
+        if (!form->top_most) {
+            form->top_most = true;
+            set_top_most_now(form, true);
+        }
+    } else {
+        restore_and_focus_form(form);
+    }
+    return form;
+}

@@ -1,0 +1,608 @@
+// The search window's memo card: the kind buttons, the period, field and keyword, the search
+// of the local memo store on the thread pool, 50 rows a page newest first, and the pane that
+// shows the chosen memo (header, body, attachment summary).
+//
+// Why the pages continue on (stamp, key, kind) and the end day ends at its last millisecond:
+// memos sent in the same millisecond on both sides of a page boundary, and memos of the end
+// day's last second, are all found.
+#include <QComboBox>
+#include <QDate>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QThreadPool>
+#include <QVBoxLayout>
+
+#include "config/dadi_config.h"
+#include "config/dadi_rules_globals.h"
+#include "controls/graphic_button.h"
+#include "controls/on_scroll_bar.h"
+#include "controls/on_treeview_widget.h"
+#include "core/date_time.h"
+#include "core/log_thread.h"
+#include "core/text_lookup.h"
+#include "core/token_strings.h"
+#include "localdb/memo_store.h"
+#include "memo/recv_msg_view.h"
+#include "model/user_names.h"
+#include "platform/event_wait.h"
+#include "rows/row_frame.h"
+#include "rows/search_list_rows.h"
+#include "search/search_form.h"
+
+namespace {
+
+constexpr int kTitleWidth = 80;
+
+// Field items and keyword prompts of each kind, by field index.
+struct TKindFields {
+    std::vector<int> items, prompts;
+};
+const TKindFields& kind_fields(int kind) {
+    static const TKindFields all{{8000979, 8000980, 8000994, 8000965},
+                                 {8000982, 8000981, 8000995, 8000967}};
+    static const TKindFields recv{{8000979, 8000994, 8000965}, {8000982, 8000995, 8000967}};
+    static const TKindFields send{{8000980, 8000994, 8000965}, {8000981, 8000995, 8000967}};
+    return kind == smk_recv ? recv : kind == smk_send ? send : all;
+}
+
+const char* kind_box(int kind) {
+    switch (kind) {
+        case smk_recv:
+            return "RECV";
+        case smk_send:
+            return "SEND";
+        case smk_impt:
+            return "IMPT";
+        default:
+            return "ALL";
+    }
+}
+
+QLabel* make_label(QWidget* parent, const char* name, int text = 0) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(QLatin1String(name));
+    if (text) l->setText(dictionary_text(text));
+    l->setTextFormat(Qt::PlainText);
+    return l;
+}
+
+TOnGraphicButton* make_button(QWidget* parent, const char* name, int text, int width, int height) {
+    auto* b = new TOnGraphicButton(parent);
+    b->setObjectName(QLatin1String(name));
+    if (text) b->SetCaption(dictionary_text(text));
+    b->setFixedSize(width, height);
+    b->BoxStyle = obs_roundrect;
+    return b;
+}
+
+// A date label that opens the calendar when clicked.
+QLabel* date_label(QWidget* parent, const char* name) {
+    QLabel* l = make_label(parent, name);
+    l->setFixedSize(96, 30);
+    l->setCursor(Qt::PointingHandCursor);
+    l->setStyleSheet(QStringLiteral("border: 1px solid #B3B3B3; background: white; padding: 4px;"));
+    return l;
+}
+
+}  // namespace
+
+QString srh_msg_start_bound(const QString& day) {
+    return QString(day).remove(u'-') + QStringLiteral("000000000");
+}
+
+QString srh_msg_end_bound(const QString& day) {
+    // The bound is exclusive: the next day's first millisecond keeps the whole last day.
+    const QDate d = QDate::fromString(day, QStringLiteral("yyyy-MM-dd"));
+    if (!d.isValid()) return QString(day).remove(u'-') + QStringLiteral("235959999");
+    return d.addDays(1).toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("000000000");
+}
+
+QString srh_recipients_text(const QString& names, int count) {
+    if (count <= 1) return names;
+    return names + u' ' +
+           dictionary_text(3110).replace(QLatin1String("%s"), QString::number(count - 1));
+}
+
+int TFM_srh_user::memo_count() const {
+    return TR_search_msg_list->Items.Count();
+}
+
+void TFM_srh_user::build_msg_card() {
+    auto* card = new QHBoxLayout(CARD_msg);
+    card->setContentsMargins(0, 0, 0, 0);
+    card->setSpacing(0);
+
+    auto* left = new QWidget(CARD_msg);
+    left->setObjectName(QStringLiteral("PA_search_msg_left"));
+    left->setFixedWidth(160);
+    auto* kinds = new QVBoxLayout(left);
+    kinds->setContentsMargins(10, 8, 10, 8);
+    kinds->setSpacing(8);
+    const auto kind_button = [&](TOnGraphicButton*& b, const char* name, int text) {
+        b = make_button(left, name, text, 140, 30);
+        b->setProperty("Tag", 80);
+        b->OnClick = [this, bb = b](QObject*) { BTN_msg_allClick(bb); };
+        kinds->addWidget(b);
+    };
+    kind_button(BTN_msg_all, "BTN_msg_all", 8000975);
+    kind_button(BTN_msg_recv, "BTN_msg_recv", 8000976);
+    kind_button(BTN_msg_send, "BTN_msg_send", 8000977);
+    // Laid out with the others but never chosen: it has no command here.
+    BTN_msg_impt = make_button(left, "BTN_msg_impt", 8000978, 140, 30);
+    BTN_msg_impt->OnClick = {};
+    BTN_msg_impt->hide();
+    kinds->addWidget(BTN_msg_impt);
+    kinds->addStretch(1);
+    card->addWidget(left);
+
+    auto* list = new QWidget(CARD_msg);
+    list->setObjectName(QStringLiteral("PA_search_msg_list"));
+    list->setFixedWidth(300);
+    auto* column = new QVBoxLayout(list);
+    column->setContentsMargins(8, 8, 8, 8);
+    column->setSpacing(6);
+    auto* dates = new QHBoxLayout;
+    dates->setSpacing(4);
+    LA_search_msg_sdate = date_label(list, "LA_search_msg_sdate");
+    LA_search_msg_edate = date_label(list, "LA_search_msg_edate");
+    dates->addWidget(LA_search_msg_sdate);
+    dates->addWidget(make_label(list, "SP_search_msg_date"));
+    static_cast<QLabel*>(dates->itemAt(1)->widget())->setText(QStringLiteral("-"));
+    dates->addWidget(LA_search_msg_edate);
+    dates->addStretch(1);
+    column->addLayout(dates);
+    auto* find = new QHBoxLayout;
+    find->setSpacing(0);
+    CB_search_msg_type = new QComboBox(list);
+    CB_search_msg_type->setObjectName(QStringLiteral("CB_search_msg_type"));
+    CB_search_msg_type->setFixedSize(100, 30);
+    ED_search_msg_keyword = new QLineEdit(list);
+    ED_search_msg_keyword->setObjectName(QStringLiteral("ED_search_msg_keyword"));
+    ED_search_msg_keyword->setFixedHeight(30);
+    find->addWidget(CB_search_msg_type);
+    find->addWidget(ED_search_msg_keyword, 1);
+    column->addLayout(find);
+    BTN_search_msg_filter = make_button(list, "BTN_search_msg_filter", 57012, 90, 30);
+    BTN_search_msg_filter->StartColor = BTN_search_msg_filter->EndColor = config()->Env_btns_color;
+    BTN_search_msg_filter->Font.Color = clWhite;
+    BTN_search_msg_filter->setProperty("Tag", 81);
+    column->addWidget(BTN_search_msg_filter, 0, Qt::AlignRight);
+    auto* rows = new QHBoxLayout;
+    rows->setSpacing(0);
+    TR_search_msg_list = new TOnTreeviewWidget(list);
+    TR_search_msg_list->setObjectName(QStringLiteral("TR_search_msg_list"));
+    TR_search_msg_list->SetItemHeightPixels(60);
+    SCB_search_msg_list = new TOnScrollBar(list);
+    SCB_search_msg_list->setObjectName(QStringLiteral("SCB_search_msg_list"));
+    SCB_search_msg_list->SetKind(sbVertical);
+    SCB_search_msg_list->setFixedWidth(10);
+    TR_search_msg_list->SetVScrollBar(SCB_search_msg_list);
+    rows->addWidget(TR_search_msg_list, 1);
+    rows->addWidget(SCB_search_msg_list);
+    column->addLayout(rows, 1);
+    LA_search_msg_list_empty = make_label(list, "LA_search_msg_list_empty", 8000992);
+    LA_search_msg_list_empty->setAlignment(Qt::AlignCenter);
+    LA_search_msg_list_empty->hide();
+    column->addWidget(LA_search_msg_list_empty, 1);
+    card->addWidget(list);
+
+    PA_search_msg_view_empty = new QWidget(CARD_msg);
+    PA_search_msg_view_empty->setObjectName(QStringLiteral("PA_search_msg_view_empty"));
+    auto* empty = new QVBoxLayout(PA_search_msg_view_empty);
+    LA_search_msg_empty = make_label(PA_search_msg_view_empty, "LA_search_msg_empty", 8000983);
+    LA_search_msg_empty->setAlignment(Qt::AlignCenter);
+    empty->addWidget(LA_search_msg_empty);
+    card->addWidget(PA_search_msg_view_empty, 1);
+    build_msg_pane();
+    card->addWidget(PA_search_msg_view, 1);
+    PA_search_msg_view->hide();
+
+    TR_search_msg_list->OnDeletion = [](TOnTreeview*, TOnTreeNode* node) {
+        delete node->DataAs<TNY_local_message>();
+        node->ClearData();
+    };
+    hook_row_painter(TR_search_msg_list,
+                     [this](TOnTreeviewWidget* tree, TOnTreeNode* node, TNY_canvas& canvas,
+                            const TRect& row, unsigned state, int stage, bool& images, bool& draw) {
+                         custom_drawitem_treeview_search_msglist(this, tree, node, canvas, row,
+                                                                 state, stage, images, draw);
+                     });
+    TR_search_msg_list->OnClick = [this](TOnTreeviewWidget*) { TR_search_msg_listClick(); };
+    TR_search_msg_list->OnReadData = [this](TOnTreeviewWidget*) {
+        // Raised inside the tree's own paint or scroll: the read starts after it.
+        queue_to_main_thread([w = QPointer<TFM_srh_user>(this)] {
+            if (w) w->TR_search_msg_listOnReadData();
+        });
+    };
+    TR_search_msg_list->installEventFilter(this);
+    BTN_search_msg_filter->OnClick = [this](QObject*) { BTN_search_msg_filterClick(); };
+    connect(ED_search_msg_keyword, &QLineEdit::returnPressed, this,
+            [this] { BTN_search_msg_filterClick(); });
+    connect(CB_search_msg_type, &QComboBox::currentIndexChanged, this,
+            [this] { CB_search_msg_typeChange(); });
+    LA_search_msg_sdate->installEventFilter(this);
+    LA_search_msg_edate->installEventFilter(this);
+}
+
+void TFM_srh_user::build_msg_pane() {
+    PA_search_msg_view = new QWidget(CARD_msg);
+    PA_search_msg_view->setObjectName(QStringLiteral("PA_search_msg_view"));
+    auto* pane = new QVBoxLayout(PA_search_msg_view);
+    pane->setContentsMargins(0, 0, 0, 0);
+    pane->setSpacing(0);
+
+    PA_tab_right_msg_btns = new QWidget(PA_search_msg_view);
+    PA_tab_right_msg_btns->setObjectName(QStringLiteral("PA_tab_right_msg_btns"));
+    PA_tab_right_msg_btns->setFixedHeight(40);
+    auto* bar = new QHBoxLayout(PA_tab_right_msg_btns);
+    bar->setContentsMargins(10, 5, 10, 5);
+    bar->setSpacing(6);
+    bar->addStretch(1);
+    const auto tool = [&](TOnGraphicButton*& b, const char* name, int text) {
+        b = make_button(PA_tab_right_msg_btns, name, text, 0, 30);
+        b->setMaximumWidth(QWIDGETSIZE_MAX);
+        b->setFixedHeight(30);
+        b->setMinimumWidth(std::max(64, b->fontMetrics().horizontalAdvance(b->Caption()) + 24));
+        b->setProperty("Tag", 77);
+        bar->addWidget(b);
+    };
+    tool(BTN_tab_reply_all_msg, "BTN_tab_reply_all_msg", 8000258);
+    tool(BTN_tab_reply_msg, "BTN_tab_reply_msg", 800050);
+    tool(BTN_tab_resend_msg, "BTN_tab_resend_msg", 800053);
+    tool(BTN_tab_forward_msg, "BTN_tab_forward_msg", 800051);
+    tool(BTN_tab_delete_msg, "BTN_tab_delete_msg", 800052);
+    tool(BTN_tab_more_msg, "BTN_tab_more_msg", 0);
+    BTN_tab_more_msg->SetCaption(QStringLiteral("..."));
+    BTN_tab_more_msg->setMinimumWidth(36);
+    BTN_tab_translate_msg =
+        make_button(PA_tab_right_msg_btns, "BTN_tab_translate_msg", 700057, 36, 36);
+    BTN_tab_translate_msg->hide();
+    pane->addWidget(PA_tab_right_msg_btns);
+
+    PA_tab_right_msg_title = new QWidget(PA_search_msg_view);
+    PA_tab_right_msg_title->setObjectName(QStringLiteral("PA_tab_right_msg_title"));
+    auto* head = new QVBoxLayout(PA_tab_right_msg_title);
+    head->setContentsMargins(16, 10, 16, 10);
+    head->setSpacing(10);
+    auto* sender = new QHBoxLayout;
+    LA_urgency = make_label(PA_tab_right_msg_title, "BTN_urgency_icon");
+    LA_urgency->setText(QStringLiteral("!"));
+    LA_msg_send_user = make_label(PA_tab_right_msg_title, "LA_msg_send_user");
+    LA_msg_send_user->setCursor(Qt::PointingHandCursor);
+    LA_msg_send_user->installEventFilter(this);
+    QFont bold = LA_msg_send_user->font();
+    bold.setBold(true);
+    LA_msg_send_user->setFont(bold);
+    sender->addWidget(LA_urgency);
+    sender->addWidget(LA_msg_send_user, 1);
+    head->addLayout(sender);
+    LA_msg_send_date = make_label(PA_tab_right_msg_title, "LA_msg_send_date");
+    head->addWidget(LA_msg_send_date);
+    const auto row = [&](QLabel*& title, const char* title_name, int text, QLabel*& value,
+                         const char* value_name) {
+        auto* line = new QHBoxLayout;
+        title = make_label(PA_tab_right_msg_title, title_name, text);
+        title->setFixedWidth(kTitleWidth);
+        value = make_label(PA_tab_right_msg_title, value_name);
+        value->setWordWrap(true);
+        line->addWidget(title, 0, Qt::AlignTop);
+        line->addWidget(value, 1);
+        head->addLayout(line);
+    };
+    row(LA_msg_subject_title, "LA_msg_subject_title", 8000994, LA_msg_subject_text,
+        "LA_msg_subject_text");
+    row(LA_msg_recv_title, "LA_msg_recv_title", 8000678, LA_msg_recv_user, "LA_msg_recv_user");
+    row(LA_msg_refer_title, "LA_msg_refer_title", 8000679, LA_msg_recv_refer_user,
+        "LA_msg_recv_refer_user");
+    row(LA_msg_file_title, "LA_msg_file_title", 8000680, LA_msg_filelist, "LA_msg_filelist");
+    for (QLabel* l : {LA_msg_recv_user, LA_msg_recv_refer_user, LA_msg_filelist}) {
+        l->setCursor(Qt::PointingHandCursor);
+        l->installEventFilter(this);
+    }
+    pane->addWidget(PA_tab_right_msg_title);
+
+    PA_tab_right_msg_content = new QWidget(PA_search_msg_view);
+    PA_tab_right_msg_content->setObjectName(QStringLiteral("PA_tab_right_msg_content"));
+    auto* content = new QVBoxLayout(PA_tab_right_msg_content);
+    content->setContentsMargins(8, 0, 8, 8);
+    FC_web_msg_edit = new TNY_memo_view(PA_tab_right_msg_content);
+    FC_web_msg_edit->setObjectName(QStringLiteral("DED_msg_content"));
+    content->addWidget(FC_web_msg_edit);
+    pane->addWidget(PA_tab_right_msg_content, 1);
+
+    PM_new_msg_menu = new QMenu(this);
+    PM_new_msg_menu->setObjectName(QStringLiteral("PM_new_msg_menu"));
+    PM_msg_retrieve = PM_new_msg_menu->addAction(dictionary_text(99931));
+    PM_msg_trans = PM_new_msg_menu->addAction(dictionary_text(8000531));
+    PM_msg_chat = PM_new_msg_menu->addAction(dictionary_text(8000532));
+    PM_msg_save = PM_new_msg_menu->addAction(dictionary_text(8000530));
+    PM_msg_print = PM_new_msg_menu->addAction(dictionary_text(8000534));
+    connect(PM_msg_retrieve, &QAction::triggered, this, [this] { PM_msg_retrieveClick(); });
+    connect(PM_msg_trans, &QAction::triggered, this, [this] { PM_msg_transClick(); });
+    connect(PM_msg_chat, &QAction::triggered, this, [this] { PM_msg_chatClick(); });
+    connect(PM_msg_save, &QAction::triggered, this, [this] { PM_msg_saveClick(); });
+    connect(PM_msg_print, &QAction::triggered, this, [this] { PM_msg_printClick(); });
+    BTN_tab_reply_msg->OnClick = [this](QObject*) { BTN_tab_reply_msgClick(); };
+    BTN_tab_reply_all_msg->OnClick = [this](QObject*) { BTN_tab_reply_all_msgClick(); };
+    BTN_tab_forward_msg->OnClick = [this](QObject*) { BTN_tab_forward_msgClick(); };
+    BTN_tab_resend_msg->OnClick = [this](QObject*) { BTN_tab_resend_msgClick(); };
+    BTN_tab_delete_msg->OnClick = [this](QObject*) { BTN_tab_delete_msgClick(); };
+    BTN_tab_more_msg->OnClick = [this](QObject*) { BTN_tab_more_msgClick(); };
+}
+
+bool TFM_srh_user::eventFilter(QObject* watched, QEvent* event) {
+    // The people list (its widths follow its own width).
+    if (event->type() == QEvent::Resize && watched->objectName() == u"LV_result")
+        PL_resize_result_columns();
+    if (event->type() == QEvent::MouseButtonRelease) {
+        if (watched == LA_detail) {
+            PA_detailClick();
+            return true;
+        }
+        if (watched == LA_search_msg_sdate || watched == LA_search_msg_edate) {
+            PL_show_calendar(static_cast<QLabel*>(watched));
+            return true;
+        }
+        if (watched == LA_msg_recv_user || watched == LA_msg_recv_refer_user) {
+            LA_msg_recv_userClick(static_cast<QLabel*>(watched));
+            return true;
+        }
+        if (watched == LA_msg_send_user) {
+            LA_msg_send_userClick();
+            return true;
+        }
+        if (watched == LA_msg_filelist) {
+            LV_msg_filesAddBtnClick();
+            return true;
+        }
+    }
+    if (watched == TR_search_msg_list && event->type() == QEvent::KeyRelease) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down) TR_search_msg_listClick();
+    }
+    return TNY_form::eventFilter(watched, event);
+}
+
+// ---- kinds and searches ------------------------------------------------------------------------
+
+int TFM_srh_user::current_msg_kind() const {
+    return FC_current_msg_btn == BTN_msg_recv   ? smk_recv
+           : FC_current_msg_btn == BTN_msg_send ? smk_send
+           : FC_current_msg_btn == BTN_msg_impt ? smk_impt
+                                                : smk_all;
+}
+
+void TFM_srh_user::PL_fill_msg_fields() {
+    {
+        const QSignalBlocker block(CB_search_msg_type);
+        CB_search_msg_type->clear();
+        for (int text : kind_fields(current_msg_kind()).items)
+            CB_search_msg_type->addItem(dictionary_text(text));
+        CB_search_msg_type->setCurrentIndex(0);
+    }
+    CB_search_msg_typeChange();
+    ED_search_msg_keyword->clear();
+}
+
+void TFM_srh_user::PL_reset_msg_card() {
+    PL_fill_msg_fields();
+    const QDate today = QDate::currentDate();
+    LA_search_msg_sdate->setText(today.addMonths(-1).toString("yyyy-MM-dd"));
+    LA_search_msg_edate->setText(today.toString("yyyy-MM-dd"));
+}
+
+void TFM_srh_user::CB_search_msg_typeChange() {
+    const std::vector<int>& prompts = kind_fields(current_msg_kind()).prompts;
+    const int index = CB_search_msg_type->currentIndex();
+    ED_search_msg_keyword->setPlaceholderText(index >= 0 && index < int(prompts.size())
+                                                  ? dictionary_text(prompts[size_t(index)])
+                                                  : QString());
+}
+
+void TFM_srh_user::BTN_msg_allClick(TOnGraphicButton* sender) {
+    if (sender == FC_current_msg_btn) return;
+    for (TOnGraphicButton* b : {BTN_msg_all, BTN_msg_recv, BTN_msg_send, BTN_msg_impt}) {
+        const TColor colour = b == sender ? TColor(15132390) : clWhite;
+        b->LineColor = b->StartColor = b->EndColor = colour;
+        b->Setdown(b == sender);
+    }
+    FC_current_msg_btn = sender;
+    PA_search_msg_view->hide();
+    PL_fill_msg_fields();
+    PA_search_msg_view_empty->show();
+    BTN_search_msg_filterClick();
+}
+
+void TFM_srh_user::BTN_search_msg_filterClick() {
+    if (TR_search_msg_list->FSyncData) return;
+    start_msg_read(true);
+}
+
+void TFM_srh_user::TR_search_msg_listOnReadData() {
+    if (srh_user_calls().logging_out.is_set() && srh_user_calls().logging_out()) return;
+    if (TR_search_msg_list->FLastReadData || TR_search_msg_list->FSyncData) return;
+    if (memo_count() == 0) return;
+    start_msg_read(false);
+}
+
+void TFM_srh_user::free_msg_nodes() {
+    if (!TR_search_msg_list) return;
+    TR_search_msg_list->FClearing = true;
+    TR_search_msg_list->Items.Clear();
+    TR_search_msg_list->FClearing = false;
+}
+
+void TFM_srh_user::start_msg_read(bool first_page) {
+    const int kind = current_msg_kind();
+    const QString box = QString::fromLatin1(kind_box(kind));
+    const int field = std::max(0, CB_search_msg_type->currentIndex());
+    const QString keyword = ED_search_msg_keyword->text();
+    const QString start = srh_msg_start_bound(LA_search_msg_sdate->text());
+    QString end = srh_msg_end_bound(LA_search_msg_edate->text()), end_key, end_kind;
+    TR_search_msg_list->FSyncData = true;
+    if (first_page) {
+        ++FC_msg_search_serial;
+        PA_search_msg_view_empty->show();
+        PA_search_msg_view->hide();
+        TR_search_msg_list->FLastReadData = false;
+        free_msg_nodes();
+        TR_search_msg_list->SetTopUnits(0);
+        FC_current_select_msg_key.clear();
+        FC_current_select_msg_kind.clear();
+    } else if (TOnTreeNode* last = TR_search_msg_list->Items.Item(memo_count() - 1)) {
+        if (const TNY_local_message* m = last->DataAs<TNY_local_message>()) {
+            end = m->msg_send_date;
+            end_key = m->msg_key;
+            end_kind = m->msg_kind;
+        }
+    }
+    FC_loading = true;
+    const int serial = FC_msg_search_serial;
+    QThreadPool::globalInstance()->start([w = QPointer<TFM_srh_user>(this), serial, first_page,
+                                          field, box, keyword, start, end, end_key, end_kind] {
+        QString ids;
+        auto rows = get_msg(field, box, keyword, start, end, ids, end_key, end_kind);
+        const bool failed = !rows.has_value();
+        std::vector<TNY_local_message> list =
+            failed ? std::vector<TNY_local_message>{} : std::move(*rows);
+        // Only the main thread touches the window; a closed window gets nothing.
+        queue_to_main_thread(
+            [w, serial, first_page, failed, list = std::move(list), ids]() mutable {
+                if (w) w->msg_rows_arrived(serial, first_page, failed, std::move(list), ids);
+            });
+    });
+}
+
+void TFM_srh_user::msg_rows_arrived(int serial, bool first_page, bool failed,
+                                    std::vector<TNY_local_message> rows, const QString& ids) {
+    if (serial != FC_msg_search_serial) return;  // an older search's page
+    FC_loading = false;
+    if (!failed) {
+        QStringList distinct;
+        for (const QString& id : ids.split(u'|', Qt::SkipEmptyParts))
+            if (!distinct.contains(id)) distinct << id;
+        if (!distinct.isEmpty() && srh_user_calls().search_ps)
+            srh_user_calls().search_ps(distinct.join(u'|'));
+        if (!first_page && rows.empty()) TR_search_msg_list->FLastReadData = true;
+        PL_add_msg_list(rows);
+    }
+    TR_search_msg_list->FSyncData = false;
+    const bool any = memo_count() > 0;
+    TR_search_msg_list->setVisible(any);
+    SCB_search_msg_list->setVisible(any);
+    LA_search_msg_list_empty->setVisible(!any);
+    TR_search_msg_list->update();
+}
+
+void TFM_srh_user::PL_add_msg_list(std::vector<TNY_local_message>& list) {
+    TR_search_msg_list->Items.BeginUpdate();
+    for (TNY_local_message& m : list) {
+        TOnTreeNode* node = TR_search_msg_list->Items.Add(nullptr, m.msg_subject);
+        node->SetData(new TNY_local_message(std::move(m)));
+    }
+    TR_search_msg_list->Items.EndUpdate();
+    list.clear();
+    TR_search_msg_list->RefreshScrollbar();
+}
+
+TNY_local_message* TFM_srh_user::selected_msg() const {
+    TOnTreeNode* node = TR_search_msg_list->Selected();
+    return node ? node->DataAs<TNY_local_message>() : nullptr;
+}
+
+// ---- the pane ----------------------------------------------------------------------------------
+
+void TFM_srh_user::TR_search_msg_listClick() {
+    const TNY_local_message* memo = selected_msg();
+    if (!memo) return;
+    if (memo->msg_key == FC_current_select_msg_key && memo->msg_kind == FC_current_select_msg_kind)
+        return;
+    PM_msg_trans->setText(dictionary_text(700057));
+    BTN_tab_translate_msg->setProperty("Tag", 0);
+    FC_current_select_msg_key = memo->msg_key;
+    FC_current_select_msg_kind = memo->msg_kind;
+    PL_show_msg_header(*memo);
+    PA_search_msg_view_empty->hide();
+    PA_search_msg_view->show();
+    PL_write_msg_content(memo->msg_contents, false);
+}
+
+void TFM_srh_user::PL_write_msg_content(const QString& html, bool highlight) {
+    (void)highlight;
+    PA_tab_right_msg_content->hide();
+    FC_shown_msg_html = html;
+    if (html.trimmed().isEmpty() || FC_loading_web_msg_doc) return;
+    FC_loading_web_msg_doc = true;
+    PA_tab_right_msg_content->show();
+    const QPointer<TFM_srh_user> alive(this);
+    // The viewer shows memo HTML with scripts off and navigation refused.
+    FC_web_msg_edit->show_memo(html, config()->Env_skin_color, false, 5000);
+    if (!alive) return;
+    FC_loading_web_msg_doc = false;
+}
+
+void TFM_srh_user::PL_show_msg_header(const TNY_local_message& memo) {
+    const bool recv = memo.msg_kind == u"recv";
+    if (!(recv && memo.msg_gubun.toUpper() == u"NO_READ")) {
+        QString ids = add_token({}, memo.msg_send_id, u'|');
+        for (const QString* list :
+             {&memo.msg_recv_ids, &memo.msg_refer_ids, &memo.msg_hidden_refer_ids})
+            if (!list->isEmpty()) ids += keep_first_tokens(*list, 5, u'|') + u'|';
+        if (srh_user_calls().search_ps) srh_user_calls().search_ps(ids);
+    }
+    LA_msg_send_user->setText(
+        get_user_names_of_ids(0, memo.msg_send_id, u'|', false, memo.msg_send_name, 0));
+    LA_msg_subject_text->setText(memo.msg_subject);
+    const QStringList recv_ids = memo.msg_recv_ids.split(u'|', Qt::SkipEmptyParts);
+    LA_msg_recv_user->setText(srh_recipients_text(
+        get_user_names_of_ids(0, recv_ids.value(0), u'|', false, memo.msg_recv_name, 0),
+        int(recv_ids.size())));
+    LA_msg_send_date->setText(date_text_by_locale(memo.msg_send_date, false, false, false));
+    const QStringList refer_ids = memo.msg_refer_ids.split(u'|', Qt::SkipEmptyParts);
+    const bool refer = !refer_ids.isEmpty();
+    LA_msg_refer_title->setVisible(refer);
+    LA_msg_recv_refer_user->setVisible(refer);
+    if (refer)
+        LA_msg_recv_refer_user->setText(srh_recipients_text(
+            get_user_names_of_ids(0, refer_ids.value(0), u'|', false, memo.msg_refer_name, 0),
+            int(refer_ids.size())));
+    const bool files = !memo.msg_file_list.isEmpty();
+    LA_msg_file_title->setVisible(files);
+    LA_msg_filelist->setVisible(files);
+    if (files) {
+        const QStringList lines = memo.msg_file_list.split(u'|', Qt::SkipEmptyParts);
+        LA_msg_filelist->setText(
+            dictionary_text(800063).replace(QLatin1String("%s"), QString::number(lines.size())));
+    }
+    LA_urgency->setVisible(memo.msg_etc2 == u"1");
+    PL_layout_msg_pane(memo);
+}
+
+void TFM_srh_user::PL_layout_msg_pane(const TNY_local_message& memo) {
+    const bool recv = memo.msg_kind == u"recv";
+    for (TOnGraphicButton* b : {BTN_tab_reply_msg, BTN_tab_reply_all_msg, BTN_tab_forward_msg,
+                                BTN_tab_resend_msg, BTN_tab_delete_msg, BTN_tab_more_msg})
+        b->hide();
+    for (QAction* a : {PM_msg_retrieve, PM_msg_trans, PM_msg_chat, PM_msg_save, PM_msg_print})
+        a->setVisible(true);
+    PA_tab_right_msg_title->show();
+    if (recv) {
+        for (TOnGraphicButton* b : {BTN_tab_reply_all_msg, BTN_tab_reply_msg, BTN_tab_forward_msg,
+                                    BTN_tab_delete_msg, BTN_tab_more_msg})
+            b->show();
+        PM_msg_retrieve->setVisible(false);
+    } else {
+        for (TOnGraphicButton* b :
+             {BTN_tab_resend_msg, BTN_tab_forward_msg, BTN_tab_delete_msg, BTN_tab_more_msg})
+            b->show();
+        const bool strip = memo.msg_gubun.toUpper() == u"NO_READ" || !memo.msg_res_date.isEmpty();
+        PM_msg_retrieve->setVisible(!strip);
+    }
+    PM_msg_trans->setVisible(!find_local_ip_in_list() && config()->Env_permit_member);
+    // Without a printer service of the program the item would do nothing.
+    PM_msg_print->setVisible(srh_user_calls().print.is_set());
+}

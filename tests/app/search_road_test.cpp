@@ -1,0 +1,114 @@
+// The search window in the assembled client: the function bar's search button opens it, the
+// unified box finds the demo organisation's people at the person server, and the memo card
+// finds the user's stored memos, whose reply to all opens a compose window without oneself.
+// Every step is an input event.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QStackedWidget>
+
+#include "assembled_client.h"
+#include "edits/on_list_editor.h"
+#include "localdb/memo_store.h"
+#include "memo/send_msg_form.h"
+#include "search/search_form.h"
+
+namespace {
+
+class SearchRoad : public AssembledClient {
+protected:
+    void SetUp() override {
+        AssembledClient::SetUp();
+        button_value2 = "SEARCH";
+        ASSERT_TRUE(start_client(company_rules()));
+        ASSERT_TRUE(log_in());
+        ASSERT_TRUE(start_button_ran());
+    }
+    void TearDown() override {
+        if (TFM_srh_user* w = srh_user_form()) {
+            w->FC_force_close = true;
+            w->close();
+        }
+        AssembledClient::TearDown();
+    }
+    static void click(TOnGraphicButton* b) {
+        QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center(), apart());
+    }
+    static TFM_send_msg* compose_window() {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* w = qobject_cast<TFM_send_msg*>(top); w && w->isVisible()) return w;
+        return nullptr;
+    }
+};
+
+}  // namespace
+
+TEST_F(SearchRoad, TheSearchButtonOpensTheWindowThatFindsPeopleAndMemos) {
+    TOnGraphicButton* button = func_button("DEMO_SEARCH");
+    ASSERT_NE(button, nullptr);
+    click(button);
+    TFM_srh_user* w = nullptr;
+    ASSERT_TRUE(run_until([&] { return (w = srh_user_form()) && w->showing_end; }, 5000));
+    EXPECT_EQ(w->CARD_search->currentWidget(), w->CARD_user);
+    click(button);
+    EXPECT_EQ(srh_user_form(), w) << "one window";
+
+    // The rule set turns the unified box on: "demo" finds the four demo people.
+    ASSERT_TRUE(w->ED_all->isVisible());
+    QTest::keyClicks(w->ED_all, "Demo");
+    QTest::keyClick(w->ED_all, Qt::Key_Return);
+    ASSERT_TRUE(run_until([&] { return !w->result_ids().isEmpty(); }, 10000));
+    const QStringList ids = w->result_ids();
+    for (const char* id : {"demo1", "demo2", "demo3", "demo4"})
+        EXPECT_TRUE(ids.contains(id)) << id << " in " << qPrintable(ids.join(','));
+    QDir().mkpath(NY_SCREENS_DIR);
+    w->grab().save(QStringLiteral(NY_SCREENS_DIR "/search-road-people.png"));
+
+    // A memo Ben sent to Ada and Cleo, kept in Ada's store.
+    TNY_info_message_record memo;
+    memo.msg_key = "SRH_ROAD_1";
+    memo.msg_kind = "recv";
+    memo.msg_gubun = "COMMON";
+    memo.subject = "Quarterly figures";
+    memo.send_id = "demo2";
+    memo.send_name = "Ben Demo";
+    memo.send_date = QDateTime::currentDateTime().addSecs(-3600).toString("yyyyMMddHHmmss") + "000";
+    memo.dest_recvids = "demo1|demo3|";
+    memo.dest_recvnames = "Ada Demo,Cleo Demo";
+    memo.srh_contents = "the figures";
+    memo.decypt_content = "<p>the figures</p>";
+    memo.read_date = memo.send_date;
+    QString error;
+    ASSERT_TRUE(insert_tbl_message(memo, false, error)) << qPrintable(error);
+    ASSERT_TRUE(db_exists_message("SRH_ROAD_1", "recv"));
+
+    click(w->BTN_search_msg);
+    QTest::keyClicks(w->ED_search_msg_keyword, "Ben");
+    QTest::keyClick(w->ED_search_msg_keyword, Qt::Key_Return);
+    TOnTreeNode* row = nullptr;
+    ASSERT_TRUE(run_until(
+        [&] {
+            if (w->TR_search_msg_list->FSyncData) return false;
+            for (TOnTreeNode* n : w->TR_search_msg_list->Items.Nodes())
+                if (auto* m = n->DataAs<TNY_local_message>(); m && m->msg_key == "SRH_ROAD_1")
+                    row = n;
+            return row != nullptr;
+        },
+        10000));
+    w->TR_search_msg_list->MakeVisible(row);
+    const TRect r = w->TR_search_msg_list->DisplayRect(row);
+    QTest::mouseClick(w->TR_search_msg_list, Qt::LeftButton, {},
+                      QPoint(r.Left + r.Width() / 2, (r.Top + r.Bottom) / 2), apart());
+    ASSERT_TRUE(run_until([&] { return w->PA_search_msg_view->isVisible(); }, 5000));
+    EXPECT_EQ(w->LA_msg_subject_text->text(), "Quarterly figures");
+    run_until([] { return false; }, 300);
+    w->grab().save(QStringLiteral(NY_SCREENS_DIR "/search-road-memo.png"));
+
+    click(w->BTN_tab_reply_all_msg);
+    TFM_send_msg* compose = nullptr;
+    ASSERT_TRUE(run_until([&] { return (compose = compose_window()) != nullptr; }, 10000));
+    const QString to = compose->ED_dest_user->user_ids();
+    EXPECT_TRUE(to.contains("demo2")) << qPrintable(to);
+    EXPECT_TRUE(to.contains("demo3")) << qPrintable(to);
+    EXPECT_FALSE(to.contains("demo1")) << qPrintable(to);
+    compose->close();
+}
