@@ -4,11 +4,16 @@
 // pin list and leaves a room after the question.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRegularExpression>
 
 #include "app/chat_tab_wiring.h"
+#include "app/list_helpers.h"
+#include "capture_overlay/capture_reply.h"
 #include "chatlines/chat_line_data.h"
 #include "chatview/on_chat_view.h"
 #include "cleo_client.h"
@@ -24,6 +29,9 @@
 #include "model/chat_room_item.h"
 #include "model/chat_room_lists.h"
 #include "model/list_rows.h"
+#include "room/chat_form.h"
+#include "room/chat_form_calls.h"
+#include "views/chat_send.h"
 #include "views/chat_tab.h"
 
 namespace {
@@ -206,6 +214,63 @@ TEST_F(ChatTabFindRoad, TheRoomTreesMenuPinsUnpinsAndLeavesAfterTheQuestion) {
     EXPECT_FALSE(tab->chat_tab_room);
     EXPECT_TRUE(run_until([&] { return chat_packets() > packets_before; }, 5000))
         << "the leave notice goes out";
+}
+
+TEST_F(ChatTabFindRoad, TheCaptureButtonSendsTheToolsPictureAndIgnoresAnyOtherPath) {
+    form->resize(1000, 700);
+    update_config([](TNY_dadi_config& c) { c.Env_user_capture = true; });
+    TNY_chat_tab* tab = open_cleos_room({"show me your screen"});
+    ASSERT_TRUE(tab);
+    // A stand-in for the tool: it writes down its argument and waits to be ended.
+    const QString tool = QDir::temp().filePath("h_capture_stub.sh");
+    const QString argument = QDir::temp().filePath("h_capture_arg.txt");
+    {
+        QFile f(tool);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("#!/bin/sh\necho \"$1\" > '%1'\nsleep 20\n").arg(argument).toUtf8());
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QFile::remove(argument);
+    chat_room_form_calls().capture_program = [tool] { return tool; };
+    const QString folder = chat_capture_dir();
+    QDir().mkpath(folder);
+    const QString shot = folder + "/" + capture_file_name(QDateTime::currentDateTime());
+    QImage picture(200, 120, QImage::Format_RGB32);
+    picture.fill(QColor(30, 160, 90));
+    ASSERT_TRUE(picture.save(shot, "JPG"));
+
+    // Without minimising (the question's second button) the tool starts with the window id.
+    TNY_dialog_script script;
+    script.answer(umk_btn2);
+    TOnGraphicButton* capture = tab->BTN_capture;
+    ASSERT_TRUE(capture->isVisible());
+    click(capture);
+    ASSERT_TRUE(run_until([&] { return QFile::exists(argument); }, 5000));
+    EXPECT_EQ(script.asked().at(0).text("title"), dictionary_text(500321));
+    // A path the tool did not write is not taken.
+    form->PL_copy_data("NYX_CAPTURE|TRUE|/etc/hostname");
+    EXPECT_EQ(script.asked().size(), 1u) << "no picture question for it";
+    // Its own picture is asked for, then sent into the room.
+    PL_capture_answer(true, shot);  // already ignored: the answer above ended the wait
+    EXPECT_EQ(script.asked().size(), 1u);
+    click(capture);
+    ASSERT_TRUE(run_until([&] { return script.asked().size() == 2; }, 5000));
+    script.answer(umk_ok);
+    form->PL_copy_data("NYX_CAPTURE|TRUE|" + shot);
+    ASSERT_EQ(script.asked().size(), 3u);
+    EXPECT_EQ(script.asked()[2].text("title"), dictionary_text(91633));
+    EXPECT_TRUE(run_until(
+        [&] {
+            for (int i = tab->VIEW_chat->LineCount() - 1; i >= 0; --i)
+                if (const TNYChatLineInfo* l = tab->VIEW_chat->GetChatLineInfo(i);
+                    l && l->StyleNo == lk_file && l->Text.contains("Screen_capture_"))
+                    return true;
+            return false;
+        },
+        10000))
+        << "the picture goes into the room as a file line";
+    chat_room_form_calls().capture_program = nullptr;
 }
 
 }  // namespace
