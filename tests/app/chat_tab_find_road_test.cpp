@@ -31,6 +31,7 @@
 #include "model/list_rows.h"
 #include "room/chat_form.h"
 #include "room/chat_form_calls.h"
+#include "room/collect_view.h"
 #include "views/chat_send.h"
 #include "views/chat_tab.h"
 
@@ -271,6 +272,55 @@ TEST_F(ChatTabFindRoad, TheCaptureButtonSendsTheToolsPictureAndIgnoresAnyOtherPa
         10000))
         << "the picture goes into the room as a file line";
     chat_room_form_calls().capture_program = nullptr;
+}
+
+TEST_F(ChatTabFindRoad, TheCollectionButtonOpensTheRoomsCollectionAndTheRoomMenuLeavesTheRoom) {
+    form->resize(1000, 700);
+    TNY_chat_tab* tab = open_cleos_room({"files later"});
+    ASSERT_TRUE(tab);
+    click(tab->BTN_chat_top_collect);
+    ASSERT_TRUE(
+        run_until([] { return collect_view_form() && collect_view_form()->isVisible(); }, 5000));
+    collect_view_form()->close();
+    EXPECT_FALSE(tab->FC_background);
+
+    // The room menu's leave item, offered now that leaving is wired, asks first.
+    TOnGraphicButton* more = tab->BTN_chat_top_more;
+    click(more);
+    QMenu* menu = tab->PM_new_chat_menu;
+    ASSERT_TRUE(run_until([&] { return menu->isVisible(); }, 3000));
+    ASSERT_TRUE(tab->PM_chat_exit_room->isVisible());
+    TNY_dialog_script script;
+    script.answer(umk_ok);
+    QTest::mouseClick(menu, Qt::LeftButton, {},
+                      menu->actionGeometry(tab->PM_chat_exit_room).center());
+    ASSERT_TRUE(run_until([&] { return !script.asked().empty(); }, 3000));
+    EXPECT_EQ(script.asked()[0].text("title"), dictionary_text(25504));
+    EXPECT_TRUE(
+        run_until([&] { return !chat_room_list_main().get_chat_item_in_chattingroom(key); }, 5000));
+    EXPECT_FALSE(tab->chat_tab_room);
+    EXPECT_FALSE(tab->PA_tab_right_chat_form->isVisible());
+}
+
+TEST_F(ChatTabFindRoad, ClearingARoomListEmptiesItsTreeForAReadFromTheStart) {
+    ASSERT_TRUE(show_chat_tab());
+    TOnTreeviewWidget* list = form->main_layout().TR_chat_list;
+    ASSERT_TRUE(run_until([&] { return list->Items.Count() > 0; }, 10000));
+    for (const bool keep : {true, false}) {
+        list->FLastReadData = list->FFirstReadData = list->FReloadData = true;
+        list->FLastLineKey = "20261201000000001";
+        PL_clear_chat_room_list(chat_room_list_main(), keep);
+        EXPECT_EQ(list->Items.Count(), 0);
+        EXPECT_EQ(list->FLastLineKey, "9999999999999999");
+        EXPECT_FALSE(list->FFirstReadData);
+        EXPECT_FALSE(list->FReloadData);
+        EXPECT_EQ(list->FLastReadData, keep);
+        EXPECT_EQ(chat_room_list_main().new_chat_count(), 0);
+    }
+    // The rooms stay and no longer point at rows that went.
+    for (int i = 0; i < chat_room_list_main().Count(); ++i)
+        if (TNY_chat_room_item* room = chat_room_list_main().find_index(i))
+            EXPECT_FALSE(room->Ftreenode);
 }
 
 }  // namespace
