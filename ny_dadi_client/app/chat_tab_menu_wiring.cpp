@@ -74,6 +74,15 @@ void install_chat_tab_title_calls(TFM_main& window, TNY_chat_tab& tab) {
     c.show_collect_form = [](TNY_chat_room_item* room) {
         (void)PL_show_collect_form(room, get_main_topmost());
     };
+    c.show_member_picker = [form](TNY_chat_room_item* room, int kind, QWidget* anchor) {
+        if (!form || !room) return;
+        picker_open_flag() = true;
+        show_view_kinds_picker(
+            form, TNY_dadi_ViewKinds(kind), dictionary_text(500117), room->Fchat_gubun,
+            room->Fattend_ids, anchor, false,
+            [](TNY_select_view_kinds_picker*) { picker_open_flag() = false; }, {}, room->room_key(),
+            room->Fopen_owner, room);
+    };
     c.reload_agile_recent = [form] {
         if (!form) return;
         TNY_main_layout& m = form->main_layout();

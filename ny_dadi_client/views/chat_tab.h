@@ -401,6 +401,9 @@ public:
     void PL_find_history_read_done(const QString& line_key);
     // The collection button, and the background reading of the room lists not fully read.
     void BTN_chat_top_collectClick();
+    // The member-count button: the shown room's member picker, read from the server for a
+    // room of the trees.
+    void BTN_chat_top_countClick();
     void PL_check_and_start_background_data();
     void PL_load_background_data(bool chat, bool agile, bool open);
     // The title bar and both panes dimmed while a hit's history is read.

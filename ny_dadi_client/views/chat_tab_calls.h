@@ -167,6 +167,9 @@ struct TNY_chat_tab_calls {
     TNY_call<void(TNY_form* form, bool off)> set_window_alert{"chat_tab", "set_window_alert"};
     // The room's floating title window ("float_" + room key), opened once.
     TNY_call<void(TNY_chat_room_item* room)> show_floating{"chat_tab", "show_floating"};
+    // The room's member picker of the kind (a TNY_dadi_ViewKinds value) under the anchor.
+    TNY_call<void(TNY_chat_room_item* room, int kind, QWidget* anchor)> show_member_picker{
+        "chat_tab", "show_member_picker"};
     // The text translated into the target language ("" source: detect); "" on failure.
     TNY_call<QString(const QString& source, const QString& target, const QString& text)> translate{
         "chat_tab", "translate"};

@@ -28,6 +28,7 @@
 #include "localdb/db_files.h"
 #include "model/chat_room_item.h"
 #include "model/chat_room_lists.h"
+#include "model/list_lines.h"
 #include "platform/event_wait.h"
 #include "views/chat_tab.h"
 #include "views/chat_tab_fetch.h"
@@ -91,6 +92,7 @@ void TNY_chat_tab::build_search_row() {
     BTN_chat_srh_down->setEnabled(false);
     BTN_chat_top_search->OnClick = [this](QObject*) { BTN_chat_top_searchClick(); };
     BTN_chat_top_collect->OnClick = [this](QObject*) { BTN_chat_top_collectClick(); };
+    BTN_chat_top_count->OnClick = [this](QObject*) { BTN_chat_top_countClick(); };
     BTN_chat_srh_up->OnClick = [this](QObject*) { PL_move_search_data(true); };
     BTN_chat_srh_down->OnClick = [this](QObject*) { PL_move_search_data(false); };
     BTN_chat_srh_close->OnClick = [this](QObject*) { BTN_chat_srh_closeClick(); };
@@ -453,6 +455,17 @@ void TNY_chat_tab::BTN_chat_top_collectClick() {
     if (FC_background) return;
     if (chat_tab_room && calls.show_collect_form) calls.show_collect_form(chat_tab_room);
     PL_check_and_start_background_data();
+}
+
+void TNY_chat_tab::BTN_chat_top_countClick() {
+    TNY_chat_room_item* room = chat_tab_room;
+    if (!room || !calls.show_member_picker) return;
+    const bool open = room->Fchat_gubun == u"open";
+    const bool listed = room->Ftreenode != nullptr;
+    const TNY_dadi_ViewKinds kind =
+        listed ? (open ? utvk_chat_open_person_server : utvk_chat_person_server)
+               : (open ? utvk_chat_open_person : utvk_chat_person);
+    calls.show_member_picker(room, int(kind), BTN_chat_top_count);
 }
 
 void TNY_chat_tab::PL_check_and_start_background_data() {

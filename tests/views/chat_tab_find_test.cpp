@@ -11,6 +11,7 @@
 #include "core/text_lookup.h"
 #include "fetch/local_chat_requests.h"
 #include "model/chat_room_setup.h"
+#include "model/list_lines.h"
 #include "treenodes/tree_nodes.h"
 
 namespace {
@@ -166,6 +167,21 @@ TEST_F(ChatTabFind, TheCollectionButtonReadsOnlyTheListsNotFullyRead) {
     EXPECT_TRUE(tab->TR_chat_list->FLoginData);
     EXPECT_FALSE(tab->FC_background);
     EXPECT_EQ(tab->FC_current_treeview, tab->TR_chat_list);
+
+    // The member count: the room's members read from the server, for a room of the trees.
+    std::vector<std::pair<int, QWidget*>> pickers;
+    tab->calls.show_member_picker = [&](TNY_chat_room_item* r, int kind, QWidget* anchor) {
+        EXPECT_EQ(r, room);
+        pickers.emplace_back(kind, anchor);
+    };
+    click(tab->BTN_chat_top_count);
+    room->Fchat_gubun = "open";
+    click(tab->BTN_chat_top_count);
+    room->Fchat_gubun.clear();
+    ASSERT_EQ(pickers.size(), 2u);
+    EXPECT_EQ(pickers[0], std::make_pair(int(utvk_chat_person_server),
+                                         static_cast<QWidget*>(tab->BTN_chat_top_count)));
+    EXPECT_EQ(pickers[1].first, int(utvk_chat_open_person_server));
 
     // While a background read runs the button does nothing.
     tab->FC_background = true;
