@@ -202,6 +202,18 @@ void install_list_helpers(TFM_main& window, TNY_chat_tab& tab) {
             chat->BTN_top_alert->Setdown(off);
     };
     c.show_floating = [](TNY_chat_room_item* room) { (void)PL_show_floating_form(room); };
+    // The transcript menu's captures: the selected lines or the visible part as a picture, as
+    // the chat window's menu makes it.
+    c.capture = [form_ptr = QPointer<TFM_main>(&window)](bool selected) {
+        TNY_chat_tab* t = main_chat_tab();
+        if (!form_ptr || !t || !t->chat_tab_room) return;
+        const QPointer<TNY_chat_tab> guard = t;
+        capture_chat_transcript(form_ptr, t->VIEW_chat, t->chat_tab_room, !selected,
+                                [guard](const QString& file) {
+                                    if (guard && guard->chat_tab_room)
+                                        guard->sender->PL_send_file_at_chat_tab(file);
+                                });
+    };
     const QPointer<TFM_main> form = &window;
     const QPointer<TNY_chat_tab> guard = &tab;
     tab.BTN_capture->OnClick = [form, guard](QObject*) {

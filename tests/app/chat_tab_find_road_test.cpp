@@ -22,6 +22,7 @@
 #include "controls/graphic_button.h"
 #include "controls/on_treeview_widget.h"
 #include "core/cipher_hash.h"
+#include "core/folders.h"
 #include "core/text_lookup.h"
 #include "dialogs/dialog_answerer.h"
 #include "layout/list_menus.h"
@@ -321,6 +322,48 @@ TEST_F(ChatTabFindRoad, ClearingARoomListEmptiesItsTreeForAReadFromTheStart) {
     for (int i = 0; i < chat_room_list_main().Count(); ++i)
         if (TNY_chat_room_item* room = chat_room_list_main().find_index(i))
             EXPECT_FALSE(room->Ftreenode);
+}
+
+TEST_F(ChatTabFindRoad, TheTranscriptMenuCapturesTheVisiblePartIntoTheRoomOrDropsIt) {
+    update_config([](TNY_dadi_config& c) {
+        c.Env_user_capture = true;
+        c.Env_send_msg_yes = true;
+    });
+    form->resize(1000, 700);
+    TNY_chat_tab* tab = open_cleos_room({"capture this"});
+    ASSERT_TRUE(tab);
+    const QString pictures = get_home_db_dir(true) + "cache/chat/" + key + "/pic";
+    const auto captures = [&] { return QDir(pictures).entryList({"ccap_*.jpg"}, QDir::Files); };
+    // A right click below the lines offers the captures.
+    const auto open_menu = [&] {
+        TOnChatView* v = tab->VIEW_chat;
+        QTest::mouseClick(v, Qt::RightButton, {}, QPoint(v->width() / 2, v->height() - 10));
+        return run_until([&] { return tab->PM_chat_popup_menu->isVisible(); }, 3000);
+    };
+    ASSERT_TRUE(open_menu());
+    ASSERT_TRUE(tab->PM_popup_chat_capture->isVisible());
+    TNY_dialog_script script;
+    script.answer(umk_cancel);
+    QTest::mouseClick(tab->PM_chat_popup_menu, Qt::LeftButton, {},
+                      tab->PM_chat_popup_menu->actionGeometry(tab->PM_popup_chat_capture).center());
+    ASSERT_TRUE(run_until([&] { return !script.asked().empty(); }, 3000));
+    EXPECT_EQ(script.asked()[0].text("title"), dictionary_text(8000527));
+    EXPECT_TRUE(captures().isEmpty()) << "a cancelled capture leaves no picture";
+
+    // The third button sends the picture into the room.
+    ASSERT_TRUE(open_menu());
+    script.answer(umk_btn3);
+    QTest::mouseClick(tab->PM_chat_popup_menu, Qt::LeftButton, {},
+                      tab->PM_chat_popup_menu->actionGeometry(tab->PM_popup_chat_capture).center());
+    EXPECT_TRUE(run_until(
+        [&] {
+            for (int i = tab->VIEW_chat->LineCount() - 1; i >= 0; --i)
+                if (const TNYChatLineInfo* l = tab->VIEW_chat->GetChatLineInfo(i);
+                    l && l->StyleNo == lk_file && l->Text.startsWith("ccap_"))
+                    return true;
+            return false;
+        },
+        10000));
 }
 
 }  // namespace
