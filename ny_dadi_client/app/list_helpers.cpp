@@ -173,23 +173,6 @@ void PL_capture_answer(bool ok, const QString& path) {
     PL_send_capture_picture(!file.isEmpty(), file);
 }
 
-void PL_clear_chat_room_list(TNY_chat_room_list& list, bool keep_last_read) {
-    if (&list != &chat_room_list_main() && &list != &chat_room_list_agile() &&
-        &list != &chat_room_list_open())
-        return;
-    if (TOnTreeview* tree = list.Ftreeview) {
-        // The rooms let go of their rows before the rows go.
-        for (int i = 0; i < list.Count(); ++i)
-            if (TNY_chat_room_item* room = list.find_index(i)) list.forget_rows(room);
-        tree->Items.Clear();
-        tree->FLastLineKey = QStringLiteral("9999999999999999");
-        tree->FFirstReadData = false;
-        tree->FReloadData = false;
-        if (!keep_last_read) tree->FLastReadData = false;
-    }
-    list.set_new_chat_count(0);
-}
-
 void install_list_helpers(TFM_main& window, TNY_chat_tab& tab) {
     g_window = &window;
     fill_leaver(window, tab);

@@ -1,7 +1,6 @@
 // Small operations of the main window's room lists and chat tab that other windows and menus
 // call: leaving a room (as the room list's leave button does), the screen capture of the chat
-// tab with the capture tool's answer, a room's alert button, its floating title window, and the
-// list helpers (emptying a room tree for a new read).
+// tab with the capture tool's answer, a room's alert button and its floating title window.
 //
 // Threads: main thread only.
 #pragma once
@@ -9,18 +8,12 @@
 #include <QString>
 
 class TFM_main;
-class TNY_chat_room_list;
 class TNY_chat_tab;
 
 // Fills the chat tab's calls for leaving, alerts, the floating title and the capture button;
 // after compose_chat_tab. release_list_helpers undoes what outlives the tab.
 void install_list_helpers(TFM_main& window, TNY_chat_tab& tab);
 void release_list_helpers();
-
-// Empties the tree of the ordinary, agile or open room list (any other list: nothing) for a
-// read from the start: its paging key back to sixteen nines, its first-read and reload flags
-// cleared and, unless keep_last_read, its last-read flag; the list's chat count 0.
-void PL_clear_chat_room_list(TNY_chat_room_list& list, bool keep_last_read);
 
 // The capture tool's answer for the chat tab: accepted only while the tab waits for it and only
 // for a picture of the tool's own name in the capture folder (else logged and ignored).

@@ -25,6 +25,7 @@
 #include "core/folders.h"
 #include "core/text_lookup.h"
 #include "dialogs/dialog_answerer.h"
+#include "edits/on_custom_edit.h"
 #include "layout/list_menus.h"
 #include "layout/main_layout.h"
 #include "model/chat_room_item.h"
@@ -32,6 +33,7 @@
 #include "model/list_rows.h"
 #include "room/chat_form.h"
 #include "room/chat_form_calls.h"
+#include "room/chat_form_search.h"
 #include "room/collect_view.h"
 #include "views/chat_send.h"
 #include "views/chat_tab.h"
@@ -303,27 +305,6 @@ TEST_F(ChatTabFindRoad, TheCollectionButtonOpensTheRoomsCollectionAndTheRoomMenu
     EXPECT_FALSE(tab->PA_tab_right_chat_form->isVisible());
 }
 
-TEST_F(ChatTabFindRoad, ClearingARoomListEmptiesItsTreeForAReadFromTheStart) {
-    ASSERT_TRUE(show_chat_tab());
-    TOnTreeviewWidget* list = form->main_layout().TR_chat_list;
-    ASSERT_TRUE(run_until([&] { return list->Items.Count() > 0; }, 10000));
-    for (const bool keep : {true, false}) {
-        list->FLastReadData = list->FFirstReadData = list->FReloadData = true;
-        list->FLastLineKey = "20261201000000001";
-        PL_clear_chat_room_list(chat_room_list_main(), keep);
-        EXPECT_EQ(list->Items.Count(), 0);
-        EXPECT_EQ(list->FLastLineKey, "9999999999999999");
-        EXPECT_FALSE(list->FFirstReadData);
-        EXPECT_FALSE(list->FReloadData);
-        EXPECT_EQ(list->FLastReadData, keep);
-        EXPECT_EQ(chat_room_list_main().new_chat_count(), 0);
-    }
-    // The rooms stay and no longer point at rows that went.
-    for (int i = 0; i < chat_room_list_main().Count(); ++i)
-        if (TNY_chat_room_item* room = chat_room_list_main().find_index(i))
-            EXPECT_FALSE(room->Ftreenode);
-}
-
 TEST_F(ChatTabFindRoad, TheTranscriptMenuCapturesTheVisiblePartIntoTheRoomOrDropsIt) {
     update_config([](TNY_dadi_config& c) {
         c.Env_user_capture = true;
@@ -364,6 +345,30 @@ TEST_F(ChatTabFindRoad, TheTranscriptMenuCapturesTheVisiblePartIntoTheRoomOrDrop
             return false;
         },
         10000));
+}
+
+TEST_F(ChatTabFindRoad, AChatWindowsSearchIsAnsweredWithItsRoomsHits) {
+    form->resize(1000, 700);
+    TNY_chat_tab* tab = open_cleos_room({"the report is late", "which report?"});
+    ASSERT_TRUE(tab);
+    TOnTreeviewWidget* list = form->main_layout().TR_chat_list;
+    QTest::mouseDClick(list, Qt::LeftButton, {}, row_point(list, key));
+    TFM_chat* chat = nullptr;
+    ASSERT_TRUE(run_until(
+        [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* w = qobject_cast<TFM_chat*>(top); w && w->isVisible() && w->room_item())
+                    chat = w;
+            return chat != nullptr;
+        },
+        5000));
+    click(chat->BTN_top_search);
+    ASSERT_TRUE(chat->FC_find->PA_search->isVisible());
+    chat->FC_find->ED_search->SetText("report");
+    QTest::keyClick(chat->FC_find->ED_search, Qt::Key_Return);
+    ASSERT_TRUE(run_until([&] { return chat->FC_find->FC_find_chat_linekey.count() == 2; }, 10000));
+    EXPECT_EQ(chat->FC_find->counter(), "2/2");
+    chat->close();
 }
 
 }  // namespace
