@@ -188,16 +188,7 @@ void install_chat_room_wiring(TFM_main& window) {
                 owner, room_key, QStringLiteral("title"), &line, top_most))
             if (owner) shown->move(owner->frameGeometry().topRight() + QPoint(4, 0));
     };
-    // The room list's floating title, and its double click: the room's chat window.
-    if (QAction* floating =
-            window.main_layout().menus().PM_view_chat_list
-                ? window.main_layout().menus().PM_view_chat_list->findChild<QAction*>(
-                      QStringLiteral("PM_view_chat_list_floating"))
-                : nullptr)
-        QObject::connect(floating, &QAction::triggered, floating, [] {
-            if (TNY_chat_tab* tab = main_chat_tab())
-                PL_show_floating_form(tab->selected_row_room());
-        });
+    // The room list's floating title's double click: the room's chat window.
     set_dispatch_row(100629, [form](TNY_message_recieved_data& r) {
         const QString key = r.user_ids;
         TNY_chat_room_item* room = chat_room_list_main().get_chat_item_in_chattingroom(key);

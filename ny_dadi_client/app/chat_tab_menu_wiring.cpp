@@ -8,6 +8,7 @@
 #include "app/chat_tab_wiring.h"
 #include "app/file_translation.h"
 #include "app/imported_files.h"
+#include "app/list_helpers.h"
 #include "app/main_query_helpers.h"
 #include "chatlines/chat_line_data.h"
 #include "chatview/on_chat_view.h"
@@ -15,16 +16,26 @@
 #include "config/names_search.h"
 #include "core/shell_helpers.h"
 #include "core/text_lookup.h"
+#include "core/work_queue.h"
+#include "dispatch/dispatch_table.h"
+#include "edits/on_custom_edit.h"
+#include "layout/layout_panels.h"
+#include "layout/list_menus.h"
+#include "layout/main_layout.h"
 #include "main/main_form.h"
 #include "main_context/main_context.h"
 #include "memo/recv_msg_form.h"
 #include "memo/recv_msg_open.h"
 #include "memo/send_msg_open.h"
 #include "model/chat_room_item.h"
+#include "model/chat_room_lists.h"
 #include "model/select_users.h"
 #include "model/url_params_item.h"
 #include "msgbox/view_kinds.h"
+#include "room/chat_form.h"
+#include "room/chat_form_search.h"
 #include "room/chat_setup_form.h"
+#include "room/collect_view.h"
 #include "room/thread_form.h"
 #include "trees/buddy_group_members.h"
 #include "views/chat_tab.h"
@@ -37,6 +48,65 @@ void place_at_side(TNY_form* w, TNY_form* main) {
     if (w && main) w->set_position_at_side(main, false, false);
 }
 
+// The title bar's search (the find of the tab and of the chat windows) and its collection
+// button.
+void install_chat_tab_title_calls(TFM_main& window, TNY_chat_tab& tab) {
+    const QPointer<TFM_main> form = &window;
+    TNY_chat_tab_calls& c = tab.calls;
+    c.buddy_page = [form]() -> QWidget* {
+        return form ? static_cast<QWidget*>(form->main_layout().PA_buddy) : nullptr;
+    };
+    c.window_find_text = [](TNY_form* f) {
+        auto* chat = qobject_cast<TFM_chat*>(f);
+        return chat && chat->FC_find ? chat->FC_find->ED_search->Text() : QString();
+    };
+    c.window_find_result = [](TNY_form* f, const QStringList& keys, int rows) {
+        auto* chat = qobject_cast<TFM_chat*>(f);
+        if (!chat || !chat->FC_find) return;
+        chat->PL_clear_chat_find_list();
+        for (const QString& key : keys) chat->PL_add_chat_find_list(key);
+        chat->Setloading_data(false);
+        chat->PL_find_chat_data(rows > 0);
+    };
+    c.enable_form = [](TNY_form* f) {
+        if (auto* chat = qobject_cast<TFM_chat*>(f)) chat->PL_enable_form();
+    };
+    c.show_collect_form = [](TNY_chat_room_item* room) {
+        (void)PL_show_collect_form(room, get_main_topmost());
+    };
+    c.show_member_picker = [form](TNY_chat_room_item* room, int kind, QWidget* anchor) {
+        if (!form || !room) return;
+        picker_open_flag() = true;
+        show_view_kinds_picker(
+            form, TNY_dadi_ViewKinds(kind), dictionary_text(500117), room->Fchat_gubun,
+            room->Fattend_ids, anchor, false,
+            [](TNY_select_view_kinds_picker*) { picker_open_flag() = false; }, {}, room->room_key(),
+            room->Fopen_owner, room);
+    };
+    c.reload_agile_recent = [form] {
+        if (!form) return;
+        TNY_main_layout& m = form->main_layout();
+        TOnTreeviewWidget* current = m.FC_current_treeview;
+        m.FC_current_treeview = m.TR_agile_chat_list;
+        m.menus().PM_chat_col_orderClick(m.menus().PM_agile_chat_col_recent);
+        m.FC_current_treeview = current;
+    };
+    // The find request of a window: "TAB_FORM" the tab, any other word the room's window.
+    set_dispatch_row(100003, [form](TNY_message_recieved_data& r) {
+        TNY_chat_tab* t = main_chat_tab();
+        if (!t || !form) return;
+        TNY_form* asker = form;
+        if (r.user_data != QLatin1String("TAB_FORM")) {
+            asker = nullptr;
+            for (TNY_chat_room_list* list :
+                 {&chat_room_list_main(), &chat_room_list_agile(), &chat_room_list_open()})
+                if (TNY_chat_room_item* room = list->get_chat_item_in_chattingroom(r.user_ids))
+                    asker = room->Fform;
+        }
+        t->PL_view_chat_find(asker, r.user_ids);
+    });
+}
+
 }  // namespace
 
 void install_chat_tab_menu_calls(TFM_main& window) {
@@ -44,6 +114,9 @@ void install_chat_tab_menu_calls(TFM_main& window) {
     if (!tab) return;
     const QPointer<TFM_main> form = &window;
     TNY_chat_tab_calls& c = tab->calls;
+    install_chat_tab_title_calls(window, *tab);
+    install_list_helpers(window, *tab);
+    tab->bind_room_list_menu(window.main_layout().menus().PM_view_chat_list);
     c.check_notice = PL_check_notice;
     c.check_importing = [](const QString& key, QString& message, QString& path, QString& state) {
         return PL_check_importing(key, message, path, state);

@@ -73,6 +73,7 @@ bool describe_chat_window(TNY_form* form, TNY_history_form& out) {
 void release_chat_tab() {
     release_room_json_commands();
     set_dispatch_row(100001, {});
+    set_dispatch_row(100003, {});
     set_dispatch_row(100014, {});
     delete g_tab.data();
 }

@@ -18,6 +18,7 @@
 #include "app/line_handlers_wiring.h"
 #include "app/link_box_wiring.h"
 #include "app/link_tab_wiring.h"
+#include "app/list_helpers.h"
 #include "app/list_person_clicks.h"
 #include "app/main_calls_wiring.h"
 #include "app/main_commands.h"
@@ -127,6 +128,7 @@ std::unique_ptr<TFM_main> make_client_window(const QStringList& start_words, boo
 
 void release_client_window(std::unique_ptr<TFM_main>& window) {
     remove_queue_worker_steps();
+    release_list_helpers();
     release_auto_login();
     release_func_button_calls();
     release_main_small_controls();

@@ -36,9 +36,9 @@ namespace {
 // The title of an ordinary or board room: the server's row first, then the NS announcement and
 // the local chat list; a title the server did not take changes nothing here.
 void change_room_title(const QString& room_key, const QString& title, const QString& room_kind) {
-    TNY_chat_room_item* room = chat_room_list_open().get_chat_item_in_chattingroom(room_key);
+    TNY_chat_room_item* room = chat_room_list_main().get_chat_item_in_chattingroom(room_key);
     if (!room) room = chat_room_list_agile().get_chat_item_in_chattingroom(room_key);
-    if (!room) room = chat_room_list_openchat().get_chat_item_in_chattingroom(room_key);
+    if (!room) room = chat_room_list_open().get_chat_item_in_chattingroom(room_key);
     if (!room) return;
     TNY_fetch_packet_object f(nullptr);
     f.command = 33023;

@@ -47,7 +47,8 @@ constexpr TViewItem kChatListItems[] = {
     {"PM_view_chat_list_alert", 8000587, nullptr},
     {"PM_view_chat_list_floating", 8000256, nullptr},
     {"PM_view_chat_list_open_msg", 30040, kWriteMemo},
-    {"PM_view_chat_list_goodbye", 91709, "btn_chat_exit.png"},
+    // One picture, not a button strip: a menu shows the whole file.
+    {"PM_view_chat_list_goodbye", 91709, "btn_room_exit.png"},
     {"PM_chat_room_summary", 10000138, nullptr},
 };
 constexpr TViewItem kMsgItems[] = {

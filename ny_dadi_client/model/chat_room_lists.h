@@ -75,6 +75,8 @@ public:
     bool copy_treeview_data(TOnTreeview* view, const QString& gubun);
 
     void delete_chat_item(TNY_chat_room_item* room, const QString& pos);
+    // The room forgets its tree rows, which are freed (the room stays in the list).
+    void forget_rows(TNY_chat_room_item* room);
     void delete_chat_no_data_item(TNY_chat_room_item* room);
     void delete_agile_room(const QString& agile_code);
     void edit_agile_child_room(const QString& agile_code, const QString& target_id);
@@ -89,7 +91,6 @@ private:
     void show_room(TNY_chat_room_item* room, bool first, bool openchat, bool agile, bool search);
     void clear_family(TOnTreeview* view, const QString& gubun);
     [[nodiscard]] TNY_chat_room_item* self_room() const;
-    void forget_rows(TNY_chat_room_item* room);
 };
 
 // The seven lists of the process (two for the message-box window's chat tab).

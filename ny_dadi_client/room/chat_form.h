@@ -489,6 +489,11 @@ bool fetch_room_notice(const QString& room_key, const QString& gubun, TNYChatLin
 // A capture reply (copied data for the window id from the process pid) for the chat window
 // that waits for it; false when no window took it.
 bool route_chat_copy_data(std::uint64_t window, const QByteArray& data, std::int64_t pid);
+// The transcript drawn into a picture of the room's cache ("ccap_<local time>.jpg"), the
+// visible part or the selected lines, then saved, sent as a memo or into the room (send_file)
+// as the user chooses; a cancelled choice deletes it.
+void capture_chat_transcript(TNY_form* owner, TOnChatView* view, TNY_chat_room_item* room,
+                             bool visible, const std::function<void(const QString&)>& send_file);
 // The folder the capture tool saves its pictures in (the data root's "capture").
 [[nodiscard]] QString chat_capture_dir();
 

@@ -346,8 +346,14 @@ void TFM_chat::PM_chat_outClick() {
 // ---- transcript capture -----------------------------------------------------------------------
 
 void TFM_chat::PM_chat_selected_captureClick(bool visible) {
-    TNY_chat_room_item* room = FC_room_item;
-    if (!room || form_close) return;
+    if (!FC_room_item || form_close) return;
+    capture_chat_transcript(this, VIEW_chat, FC_room_item, visible,
+                            [this](const QString& file) { PL_add_file(file); });
+}
+
+void capture_chat_transcript(TNY_form* owner, TOnChatView* view, TNY_chat_room_item* room,
+                             bool visible, const std::function<void(const QString&)>& send_file) {
+    if (!owner || !view || !room) return;
     const QString folder = get_home_db_dir(true) + QStringLiteral("cache/chat/") +
                            room->room_key() + QStringLiteral("/pic");
     QDir().mkpath(folder);
@@ -355,41 +361,50 @@ void TFM_chat::PM_chat_selected_captureClick(bool visible) {
         folder + QStringLiteral("/ccap_") +
         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz")) +
         QStringLiteral(".jpg");
-    if (!VIEW_chat->capture_chat_data(visible, file) || !QFileInfo(file).isFile()) {
-        long_hint(this, 500160, 3000);
+    if (!view->capture_chat_data(visible, file) || !QFileInfo(file).isFile()) {
+        long_hint(owner, 500160, 3000);
         return;
     }
     const QString preview = image_to_thumbnail_data(folder, file, 800, 800);
-    const auto save_as = [this, visible, &file] {
-        const QString path = ask_save_file_path(this, config()->get_download_dir(),
+    const QPointer<TOnChatView> shown = view;
+    const auto save_as = [owner, shown, visible, &file] {
+        const QString path = ask_save_file_path(owner, config()->get_download_dir(),
                                                 QFileInfo(file).fileName(), QStringLiteral("jpg"));
-        if (path.isEmpty()) return;
+        if (path.isEmpty() || !shown) return;
         // Drawn again into the chosen file, then shown.
-        if (VIEW_chat->capture_chat_data(visible, path)) (void)shell_open(path, {}, this);
+        if (shown->capture_chat_data(visible, path)) (void)shell_open(path, {}, owner);
     };
     if (config()->Env_send_msg_yes) {
         const TNY_modal_kind answer = showmodal_dialog(
-            this, this, dictionary_text(8000527), preview, dictionary_text(8000530),
+            owner, owner, dictionary_text(8000527), preview, dictionary_text(8000530),
             dictionary_text(8000528), dictionary_text(8000529), QString::fromLatin1(kMsgboxPicture),
             dictionary_text(500156));
+        // Saved or sent as a memo, the picture stays in the room's cache folder.
         if (answer == umk_ok) {
             save_as();
-        } else if (answer == umk_btn2) {
+            return;
+        }
+        if (answer == umk_btn2) {
             if (const auto& memo = chat_room_form_calls().show_send_msg_to_room)
                 memo(room, QStringLiteral("SEND_CAPTURE"));
-        } else if (answer == umk_btn3) {
-            PL_add_file(file);
+            return;
+        }
+        if (answer == umk_btn3) {
+            send_file(file);
             return;
         }
     } else {
         const TNY_modal_kind answer =
-            showmodal_dialog(this, this, dictionary_text(700157), preview, dictionary_text(2604),
+            showmodal_dialog(owner, owner, dictionary_text(700157), preview, dictionary_text(2604),
                              dictionary_text(10061), QString::fromLatin1(kMsgboxPicture));
         if (answer == umk_ok) {
-            PL_add_file(file);
+            send_file(file);
             return;
         }
-        if (answer == umk_btn2 || answer == umk_cancel) save_as();
+        if (answer == umk_btn2) {
+            save_as();
+            return;
+        }
     }
     QFile::remove(file);
 }

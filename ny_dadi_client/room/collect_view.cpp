@@ -27,6 +27,7 @@
 #include "forms/form_list.h"
 #include "localdb/db_files.h"
 #include "model/chat_room_item.h"
+#include "model/chat_room_lists.h"
 #include "room/chat_form.h"
 #include "room/chat_form_open.h"
 #include "rows/chat_line_builder.h"
@@ -190,10 +191,23 @@ void TFM_collect_view::showEvent(QShowEvent* event) {
         Qt::QueuedConnection);
 }
 
+TNY_chat_room_item* TFM_collect_view::room_item() const {
+    if (!FC_room_item) return nullptr;
+    for (TNY_chat_room_list* list : {&chat_room_list_main(), &chat_room_list_agile(),
+                                     &chat_room_list_open(), &chat_room_list_openchat()})
+        if (list->get_chat_item_in_chattingroom(FC_room_key) == FC_room_item) return FC_room_item;
+    return nullptr;
+}
+
+void TFM_collect_view::set_room_item(TNY_chat_room_item* room) {
+    FC_room_item = room;
+    FC_room_key = room ? room->room_key() : QString();
+}
+
 void TFM_collect_view::PL_first_view() {
     FC_first_done = true;
-    PL_view_chat_collect(FC_room_item, config()->Env_download_file_yes ? QStringLiteral("PICTURE")
-                                                                       : QStringLiteral("MENTION"));
+    PL_view_chat_collect(room_item(), config()->Env_download_file_yes ? QStringLiteral("PICTURE")
+                                                                      : QStringLiteral("MENTION"));
     showing_end = true;
 }
 
@@ -213,11 +227,12 @@ void TFM_collect_view::closeEvent(QCloseEvent* event) {
 }
 
 void TFM_collect_view::PM_popup_chat_copyClick() {
-    if (!FC_room_item || FC_menu_key.isEmpty()) return;
-    auto* chat = qobject_cast<TFM_chat*>(FC_room_item->Fform);
+    TNY_chat_room_item* room = room_item();
+    if (!room || FC_menu_key.isEmpty()) return;
+    auto* chat = qobject_cast<TFM_chat*>(room->Fform);
     if (!chat)
         chat = qobject_cast<TFM_chat*>(
-            PL_show_chat_form(FC_room_item, false, ucom_plain, nullptr, {}, {}, false, {}));
+            PL_show_chat_form(room, false, ucom_plain, nullptr, {}, {}, false, {}));
     if (!chat) return;
     chat->raise();
     chat->activateWindow();
@@ -239,7 +254,7 @@ void TFM_collect_view::BTN_pictureClick(TOnGraphicButton* tab) {
                   : tab == BTN_mention ? 2
                   : tab == BTN_poll    ? 3
                                        : 4;
-    PL_view_chat_collect(FC_room_item, QString::fromLatin1(kKinds[i].word));
+    PL_view_chat_collect(room_item(), QString::fromLatin1(kKinds[i].word));
 }
 
 void TFM_collect_view::PL_select_kind_button(TOnGraphicButton* tab) {
@@ -351,10 +366,11 @@ void TFM_collect_view::PL_add_collect_tile(bool picture, bool row_end, const QSt
     if (picture) {
         // The thumbnail goes into the room's cache under its line key, which must make a safe
         // file name.
-        if (!is_safe_room_key(line_key) || FC_room_item == nullptr) return;
+        TNY_chat_room_item* room = room_item();
+        if (!is_safe_room_key(line_key) || room == nullptr) return;
         const QImage image = QImage::fromData(QByteArray::fromHex(image_hex.toLatin1()));
         if (image.isNull()) return;
-        const QString folder = FC_room_item->Froom_cache_dir + QStringLiteral("/collect");
+        const QString folder = room->Froom_cache_dir + QStringLiteral("/collect");
         QDir().mkpath(folder);
         const QString file = folder + u'/' + line_key + QStringLiteral(".png");
         if (!QFile::exists(file) && !image.save(file)) return;

@@ -45,8 +45,10 @@ public:
     void PM_popup_chat_copyClick();
     TOnGraphicButton *BTN_down = nullptr, *BTN_cancel = nullptr;
 
-    [[nodiscard]] TNY_chat_room_item* room_item() const { return FC_room_item; }
-    void set_room_item(TNY_chat_room_item* room) { FC_room_item = room; }
+    // The room while a room list still holds it: a room that was left is freed under the
+    // open window, which then works on none.
+    [[nodiscard]] TNY_chat_room_item* room_item() const;
+    void set_room_item(TNY_chat_room_item* room);
     [[nodiscard]] const QString& kind() const { return FC_kind; }
     [[nodiscard]] TOnGraphicButton* select_tab() const { return FC_select_tab; }
 
@@ -74,7 +76,8 @@ private:
                              const QString& line_key);
     void PL_select_kind_button(TOnGraphicButton* tab);
 
-    TNY_chat_room_item* FC_room_item = nullptr;  // not owned
+    TNY_chat_room_item* FC_room_item = nullptr;  // not owned; read through room_item()
+    QString FC_room_key;
     TOnGraphicButton* FC_select_tab = nullptr;
     QString FC_kind;
     bool FC_loading = false;

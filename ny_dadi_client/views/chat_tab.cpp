@@ -236,19 +236,22 @@ void TNY_chat_tab::build_chat_pane(QWidget* right) {
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(0);
     PA_tab_right_chat_top = make_look_panel(PA_tab_right_chat_form, "PA_tab_right_chat_top");
-    PA_tab_right_chat_top->setFixedHeight(40);
-    auto* top = new QHBoxLayout(PA_tab_right_chat_top);
-    top->setContentsMargins(8, 4, 8, 4);
+    // The bar's controls are placed by PL_reposition_right_chat_title (no layout): its
+    // height grows by the search row while that is open.
+    PA_tab_right_chat_top->setFixedHeight(56);
     BTN_chat_top_title = make_button(PA_tab_right_chat_top, "BTN_chat_top_title");
     BTN_chat_top_count = make_button(PA_tab_right_chat_top, "BTN_chat_top_count");
     BTN_chat_top_desc = make_button(PA_tab_right_chat_top, "BTN_chat_top_desc");
     BTN_chat_top_alert = make_button(PA_tab_right_chat_top, "BTN_chat_top_alert",
                                      QStringLiteral("btn_chat_alert.png"));
-    top->addWidget(BTN_chat_top_title, 1);
-    top->addWidget(BTN_chat_top_count);
-    top->addWidget(BTN_chat_top_desc);
-    top->addWidget(BTN_chat_top_alert);
+    BTN_chat_top_alert->setToolTip(dictionary_text(500178));
+    for (TOnGraphicButton* b :
+         {BTN_chat_top_title, BTN_chat_top_count, BTN_chat_top_desc, BTN_chat_top_alert}) {
+        b->setMinimumSize(0, 0);
+        b->resize(24, 24);
+    }
     BTN_chat_top_desc->hide();
+    build_search_row();
     box->addWidget(PA_tab_right_chat_top);
 
     PA_chat_notice = make_panel(PA_tab_right_chat_form, "PA_chat_notice");
@@ -333,6 +336,19 @@ void TNY_chat_tab::build_chat_pane(QWidget* right) {
 }
 
 bool TNY_chat_tab::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ED_chat_search && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            ED_chat_searchKeyPress();
+            return true;
+        }
+        return false;
+    }
+    if (watched == PA_tab_right_chat_top) {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
+            PL_reposition_right_chat_title();
+        return false;
+    }
     if (watched == VIEW_chat) {
         if (event->type() == QEvent::FocusIn) VIEW_chatEnter();
         // Only the user's own move away drops the selected line: a menu or question that

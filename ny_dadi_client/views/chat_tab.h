@@ -35,6 +35,7 @@ class QAction;
 class QFont;
 class QImage;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QStackedWidget;
 class QWidget;
@@ -329,6 +330,8 @@ public:
     void PM_popup_search_urlClick();
     void PM_chat_line_trans_aiClick();
     // The room menu's commands.
+    // Pins or unpins the room (null: the selected row's room of the current tree, with that
+    // tree's pin list): the new key list goes to the server, which answers with the pins.
     void PL_chat_room_pin(TNY_chat_room_item* room);
     void PM_chat_auto_transClick();
     void PM_chat_web_pageClick(bool vote);
@@ -361,6 +364,58 @@ public:
     void BTN_chat_notice_updownClick();
     // The transcript's notice button: the bar again, folded.
     void PL_reshow_notice();
+
+    // ---- the title bar's search row, collection button and background loading
+    // (chat_tab_find.cpp) ----
+    TOnGraphicButton *BTN_chat_top_search = nullptr, *BTN_chat_top_collect = nullptr,
+                     *BTN_chat_srh_up = nullptr, *BTN_chat_srh_down = nullptr,
+                     *BTN_chat_srh_close = nullptr;
+    QWidget* SHP_chat_srh_box = nullptr;
+    QLineEdit* ED_chat_search = nullptr;
+    QLabel* LA_find_count = nullptr;
+    // The line keys of the shown room's hits in the order the find gave them (the newest
+    // last), without blanks or duplicates.
+    QStringList FC_chat_tab_find_chat_linekey;
+    // Lays the title bar out again (its height takes in the search row while it is open).
+    void PL_reposition_right_chat_title();
+    void BTN_chat_top_searchClick();
+    // Enter in the search box: a new word asks the server, the same word steps to the next
+    // older hit.
+    void ED_chat_searchKeyPress();
+    void BTN_chat_srh_closeClick();
+    // Steps to the next older (up) or newer hit; a hit not loaded reloads the history around it.
+    void PL_move_search_data(bool up);
+    // True when the search box holds a new word (the find state is reset then).
+    bool PL_check_chat_find_word();
+    void PL_run_chat_find_at_chat_tab();
+    void PL_add_chat_find_list_at_chat_tab(const QString& line_key);
+    void PL_clear_chat_find_list_at_chat_tab();
+    void PL_find_chat_data_start_at_chat_tab(bool found);
+    void PL_find_chat_data_history(bool end_of_data);
+    void PL_find_chat_data_at_chat_tab(bool up, bool move);
+    void PL_reload_history_at_chat_tab(bool first, bool find);
+    // The server's find of the word for a window (the main window or a chat window) in the
+    // room; a room no list holds enables the asking window again.
+    void PL_view_chat_find(TNY_form* form, const QString& room_key);
+    // A history read around a hit for the tab ended: the dimming goes, the hit is shown.
+    void PL_find_history_read_done(const QString& line_key);
+    // The collection button, and the background reading of the room lists not fully read.
+    void BTN_chat_top_collectClick();
+    // The member-count button: the shown room's member picker, read from the server for a
+    // room of the trees.
+    void BTN_chat_top_countClick();
+    void PL_check_and_start_background_data();
+    void PL_load_background_data(bool chat, bool agile, bool open);
+    // The title bar and both panes dimmed while a hit's history is read.
+    [[nodiscard]] bool find_dimmed() const { return find_dimmed_; }
+
+    // ---- the room trees' menu (chat_tab_room_menus.cpp) ----
+    // The menu a right click on a room row opens (its items made by the layout); bound once.
+    QMenu* PM_view_chat_list = nullptr;
+    void bind_room_list_menu(QMenu* menu);
+    void PM_view_chat_listPopup();
+    // The row's room: its alert pop-ups off or on again.
+    void PM_view_chat_list_alertClick();
 
     // ---- translation and file import (chat_tab_translate.cpp) ----
     void PM_popup_chat_translateClick();
@@ -414,4 +469,12 @@ private:
     // The card while it lives (the window may free its controls first at its end).
     QPointer<QWidget> card_;
     bool installed_ = false;
+    bool find_dimmed_ = false, title_layout_running_ = false;
+    void build_search_row();
+    void find_dim(bool on);
+    // Shows the hit: scrolled into view and highlighted when loaded, else the history is read
+    // around it.
+    void show_find_hit(const QString& line_key);
+    // One step through the hits (up: older); newest_rule: at the newest hit only up is on.
+    void step_find(bool up, bool newest_rule);
 };

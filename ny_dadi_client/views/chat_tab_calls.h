@@ -9,12 +9,14 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 
 #include "core/call_slot.h"
 
 class QPoint;
+class QWidget;
 class TNY_form;
 class TNYChatLineInfo;
 class TNY_chat_params;
@@ -147,6 +149,27 @@ struct TNY_chat_tab_calls {
     // The pinned notice of the room (key, kind) into line; false when it has none.
     TNY_call<bool(const QString& room_key, const QString& kind, TNYChatLineInfo& line)>
         check_notice{"chat_tab", "check_notice"};
+    // ---- the title bar's search and collection button
+    // The main window's buddy page, dimmed with the chat pane while a hit's history is read.
+    TNY_call<QWidget*()> buddy_page{"chat_tab", "buddy_page"};
+    // A chat window's find answer: its hit keys in order (the rows the server found) for its
+    // own walk; and the window enabled again after a find that could not run.
+    TNY_call<void(TNY_form* form, const QStringList& keys, int rows)> window_find_result{
+        "chat_tab", "window_find_result"};
+    TNY_call<void(TNY_form* form)> enable_form{"chat_tab", "enable_form"};
+    // A chat window's search text (the word its find asks for).
+    TNY_call<QString(TNY_form* form)> window_find_text{"chat_tab", "window_find_text"};
+    // The room's collection window, top-most as the window skin.
+    TNY_call<void(TNY_chat_room_item* room)> show_collect_form{"chat_tab", "show_collect_form"};
+    // The board list read again newest first (the board tree's sort command).
+    TNY_call<void()> reload_agile_recent{"chat_tab", "reload_agile_recent"};
+    // The alert button of a room's chat window pressed (alerts off) or not.
+    TNY_call<void(TNY_form* form, bool off)> set_window_alert{"chat_tab", "set_window_alert"};
+    // The room's floating title window ("float_" + room key), opened once.
+    TNY_call<void(TNY_chat_room_item* room)> show_floating{"chat_tab", "show_floating"};
+    // The room's member picker of the kind (a TNY_dadi_ViewKinds value) under the anchor.
+    TNY_call<void(TNY_chat_room_item* room, int kind, QWidget* anchor)> show_member_picker{
+        "chat_tab", "show_member_picker"};
     // The text translated into the target language ("" source: detect); "" on failure.
     TNY_call<QString(const QString& source, const QString& target, const QString& text)> translate{
         "chat_tab", "translate"};

@@ -103,6 +103,8 @@ bool TNY_chat_tab::describe(TNY_form* form, TNY_history_form& out) {
         };
         out.loading_end = [this] { FC_select_tab_room_var.loading_data = false; };
         out.set_recommend = [this] { PL_set_recommend(nullptr); };
+        out.find_history = [this](bool eof) { PL_find_chat_data_history(eof); };
+        out.find_chat_data = [this] { VIEW_chat->find_chatData(); };
         return true;
     }
     return calls.describe_form && calls.describe_form(form, out);
@@ -302,6 +304,8 @@ void TNY_chat_tab::PL_data_velmor_get_chat_history(int command, const QString& i
     if (tab && clear == u"TRUE") VIEW_chat->clear_all(true);
     const int request = line_key.isEmpty() ? command : 27013;
     PL_view_chat_history_all(request, form, line_key, false, clear == u"TRUE", room);
+    // A read around a hit of the tab's search shows that hit.
+    if (tab && !line_key.isEmpty() && room == chat_tab_room) PL_find_history_read_done(line_key);
     if (found == u"FALSE") {
         if (calls.display_hint)
             calls.display_hint(dictionary_text(99020), dictionary_text(91739), 5000);

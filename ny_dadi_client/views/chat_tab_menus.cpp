@@ -42,6 +42,7 @@
 #include "ns/chat_packet.h"
 #include "ns/ns_commands.h"
 #include "ns/ns_requests.h"
+#include "treenodes/tree_nodes.h"
 #include "views/chat_input.h"
 #include "views/chat_send.h"
 #include "views/chat_tab.h"
@@ -185,11 +186,12 @@ void TNY_chat_tab::build_menus() {
 
     BTN_chat_top_more = new TOnGraphicButton(PA_tab_right_chat_top);
     BTN_chat_top_more->setObjectName(QStringLiteral("BTN_chat_top_more"));
-    BTN_chat_top_more->setMinimumSize(28, 28);
-    BTN_chat_top_more->SetCaption(QStringLiteral("..."));
-    BTN_chat_top_more->setToolTip(dictionary_text(8000469));
-    if (auto* row = qobject_cast<QHBoxLayout*>(PA_tab_right_chat_top->layout()))
-        row->addWidget(BTN_chat_top_more);
+    if (const QString path = skin_image(QStringLiteral("btn_chat_more.png")); !path.isEmpty())
+        BTN_chat_top_more->SetBitmapFile(path);
+    else
+        BTN_chat_top_more->SetCaption(QStringLiteral("..."));
+    BTN_chat_top_more->resize(24, 24);
+    BTN_chat_top_more->setToolTip(dictionary_text(500179));
     BTN_chat_top_more->OnClick = [this](QObject*) { BTN_chat_top_moreClick(); };
     BTN_chat_top_alert->OnClick = [this](QObject*) { BTN_chat_top_alertClick(); };
 
@@ -590,11 +592,27 @@ void TNY_chat_tab::PM_new_chat_menuPopup() {
 }
 
 void TNY_chat_tab::PL_chat_room_pin(TNY_chat_room_item* room) {
-    if (is_logouting() || !room) return;
-    QStringList* pins = pin_list_of(*room);
+    if (is_logouting()) return;
+    QStringList* pins = nullptr;
+    bool pinned = false;
+    if (room) {
+        pins = pin_list_of(*room);
+        pinned = room->Fchat_list_item && room->Fchat_list_item->Fuse_pin;
+    } else {
+        // The selected row: its tree tells the room list and the pin list.
+        TOnTreeviewWidget* tree = FC_current_treeview;
+        TOnTreeNode* node = tree ? tree->Selected() : nullptr;
+        const auto* row = node ? node->DataAs<TNY_chatlist_item>() : nullptr;
+        room = row ? selected_row_room() : nullptr;
+        if (!room) return;
+        pins = tree == TR_agile_chat_list  ? &pinned_agile_rooms()
+               : tree == TR_open_chat_list ? &pinned_open_rooms()
+                                           : &pinned_chat_rooms();
+        pinned = row->Fuse_pin;
+    }
     TNY_ns_packet_object* ns = ns_client();
-    if (!pins || !ns) return;
-    const bool pinning = !(room->Fchat_list_item && room->Fchat_list_item->Fuse_pin);
+    if (!room || !pins || !ns) return;
+    const bool pinning = !pinned;
     QStringList keys;
     for (const QString& key : *pins)
         if (pinning || key != room->room_key()) keys.prepend(key);

@@ -462,7 +462,7 @@ void TNY_chat_tab::load_room_into_tab(TNY_chat_room_item* room, TNY_chat_room_it
     FC_reply_line.reset();
     BTN_capture->setEnabled(true);
     LA_typing->clear();
-    FC_chat_search = false;
+    if (FC_chat_search) BTN_chat_srh_closeClick();
     FC_select_tab_room_var.room_key = room->room_key();
     FC_select_tab_room_var.typing = FC_select_tab_room_var.chatbot = false;
     clear_chat_tab_view_record(FC_select_tab_room_var);
@@ -470,6 +470,7 @@ void TNY_chat_tab::load_room_into_tab(TNY_chat_room_item* room, TNY_chat_room_it
     BTN_chat_top_alert->setProperty("pressed", room->FNoUseAlertPopup);
     BTN_chat_top_alert->Setdown(room->FNoUseAlertPopup);
     VIEW_chat->FirstReadData = false;
+    PL_reposition_right_chat_title();
 
     add_log(QStringLiteral("open_chat - history start"), 3);
     PL_view_chat_history_all(100001, FMainForm, {}, true, true, room);

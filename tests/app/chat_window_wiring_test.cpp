@@ -34,9 +34,11 @@
 #include "ns/chat_packet.h"
 #include "ns/ns_client.h"
 #include "ns/ns_test_client.h"
+#include "peers/fetch_peer.h"
 #include "peers/ns_peer.h"
 #include "room/chat_form.h"
 #include "room/chat_form_open.h"
+#include "room/chat_setup_form.h"
 #include "views/chat_tab.h"
 #include "web/picture_fixture.h"
 #include "web/picture_queue.h"
@@ -169,6 +171,33 @@ TEST_F(ChatWindowWiring, LinesTheNsPeerRecallsOrDeletesChangeTheOpenRoomWindow) 
     EXPECT_NE(chat->VIEW_chat->find_linekey("1700000000000101", false, false), nullptr);
     ns->FOnProcessRecieved = nullptr;
     ns->DisConnectNormal();
+}
+
+TEST_F(ChatWindowWiring, AnOrdinaryRoomTakesTheTitleTheServerKept) {
+    TFetchPeerOptions o;
+    o.text_replies["UPDATE_CHAT_ROOM_MY_TITLE"] = "ROWEFFECT=1";
+    TFetchPeer fetch(o);
+    update_config([&](TNY_dadi_config& c) {
+        c.Env_fetch_ip = "127.0.0.1";
+        c.Env_fetch_port = fetch.port();
+    });
+    TNY_dadi_fetch_fields row;
+    row.AddString("room_key", "R_NAMED");
+    row.AddString("room_entry_ids", "kim|lee");
+    row.AddString("chat_gubun", "chat");
+    row.AddInteger("room_type", 1);
+    TNY_chat_room_item* room = chat_room_list_main().create_room_item(utnck_none, row, 0, false,
+                                                                      false, false, false, true);
+    ASSERT_NE(room, nullptr);
+    const auto& change = chat_setup_calls().change_room_title;
+    ASSERT_TRUE(change);
+    change("R_NAMED", "Lunch crew", "chat");
+    EXPECT_TRUE(room->Froom_title);
+    EXPECT_EQ(room->Fattend_names, "Lunch crew");
+    bool asked = false;
+    for (const TFetchPeerRequest& r : fetch.requests())
+        asked = asked || r.query_name == "UPDATE_CHAT_ROOM_MY_TITLE";
+    EXPECT_TRUE(asked);
 }
 
 TEST_F(ChatWindowWiring, ABuddysPictureComesFromThePictureServerAndTheViewsRedraw) {
