@@ -26,6 +26,9 @@ struct TNY_recv_msg_file_calls {
                                                                                "open_file"};
     TNY_call<void(TNY_form* window, TOnChatView* list, int line_no)> download_file{"recv_msg_file",
                                                                                    "download_file"};
+    // Opens the folder a download-all filled; default: the desktop opener.
+    TNY_call<void(TNY_form* window, const QString& folder)> open_folder{"recv_msg_file",
+                                                                        "open_folder"};
     // When set, whether a transfer of the window's list runs (a download-all included);
     // default: the list's own queue state.
     TNY_call<bool(TNY_form* window, TOnChatView* list)> transfers_running{"recv_msg_file",
@@ -44,6 +47,26 @@ struct TNY_recv_msg_calls {
     // The AI summary of the memo shown (its key), opened beside the window.
     TNY_call<void(TNY_form* window, const QString& msg_key)> show_summary{"recv_msg",
                                                                           "show_summary"};
+    // The survey data reply of a memo line (25100, 25101 or 25104); empty after an error.
+    TNY_call<QString(int command, const QString& line_key)> get_survey_data{"recv_msg",
+                                                                            "get_survey_data"};
+    // Loads the profiles of the "|" ids from the person server (6006), waiting with events.
+    TNY_call<void(const QString& ids)> search_users{"recv_msg", "search_users"};
+    // The open message box drops the memo ("recv" or "send").
+    TNY_call<void(const QString& key, const QString& kind)> delete_inout_msg{"recv_msg",
+                                                                             "delete_inout_msg"};
+    // The main window's views mark the memo retracted.
+    TNY_call<void(const QString& key)> retrieve_view{"recv_msg", "retrieve_view"};
+    // The main window's retract of a sent memo: it asks, sends 4025 and marks it.
+    TNY_call<void(TNYChatLineInfo& line)> retrieve_message{"recv_msg", "retrieve_message"};
+    // The next unread received memo's line (the main window's); null when none.
+    TNY_call<TNYChatLineInfo*()> next_unread{"recv_msg", "next_unread"};
+    // The chat window with the "|" ids.
+    TNY_call<void(TNY_form* window, const QString& ids)> show_chat{"recv_msg", "show_chat"};
+    // The memo HTML translated into the target language by the AI service (ai) or the file
+    // server; empty when nothing came back.
+    TNY_call<QString(bool ai, const QString& target, const QString& html)> translate_html{
+        "recv_msg", "translate_html"};
     TNY_recv_msg_file_calls files;
 };
 
