@@ -1,7 +1,9 @@
 // The votes of memos in the assembled client against the local servers, reached by clicks: the
 // bot's vote memo opened from the message box shows its answer form under the body; ticked and
-// typed answers go to the notification server; the reply to it carries a new vote made in the
-// compose window's vote panel, which follows the memo to the server.
+// typed answers go to the notification server; the memo forwarded carries a new vote made in
+// the compose window's vote panel, which follows the memo to the server.
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -16,6 +18,7 @@
 #include "core/text_lookup.h"
 #include "dialogs/dialog_answerer.h"
 #include "edits/on_custom_edit.h"
+#include "edits/on_list_editor.h"
 #include "inout_box_road.h"
 #include "layout/main_layout.h"
 #include "memo/recv_msg_form.h"
@@ -57,7 +60,7 @@ protected:
 
 }  // namespace
 
-TEST_F(MemoVoteRoad, AVoteIsAnsweredInTheReadWindowAndTheReplyCarriesANewVote) {
+TEST_F(MemoVoteRoad, AVoteIsAnsweredInTheReadWindowAndTheForwardCarriesANewVote) {
     QJsonArray rules = company_rules();
     rules.append(rule("FUNC_BOX_1"));
     rules.append(rule("FUNC_KM_37"));
@@ -108,8 +111,9 @@ TEST_F(MemoVoteRoad, AVoteIsAnsweredInTheReadWindowAndTheReplyCarriesANewVote) {
         << qPrintable(seen.join("\n"));
     EXPECT_FALSE(vote->BTN_submit->isEnabled());
 
-    // The reply carries a vote of its own.
-    click(read->BTN_reply_msg);
+    // Forwarded with a vote of its own.
+    ASSERT_TRUE(read->BTN_forward_msg->isVisible());
+    click(read->BTN_forward_msg);
     ASSERT_TRUE(run_until([] { return shown<TFM_send_msg>() != nullptr; }, 10000));
     TFM_send_msg* compose = shown<TFM_send_msg>();
     ASSERT_TRUE(run_until([&] { return compose->DED_content->loaded(); }, 10000));
@@ -121,7 +125,17 @@ TEST_F(MemoVoteRoad, AVoteIsAnsweredInTheReadWindowAndTheReplyCarriesANewVote) {
     keys_into(editor->question(1).ED_multi_text[0], "Park");
     click(editor->question(1).BTN_multi_add);
     keys_into(editor->question(1).ED_multi_text[1], "Beach");
-    if (compose->ED_subject->Text().isEmpty()) keys_into(compose->ED_subject, "Re: Lunch");
+    // The recipient pasted by id into the To editor.
+    QGuiApplication::clipboard()->setText("demo2");
+    compose->activateWindow();
+    QTest::mouseClick(
+        compose->ED_dest_user, Qt::LeftButton, {},
+        QPoint(compose->ED_dest_user->width() / 2, compose->ED_dest_user->height() / 2));
+    QWidget* to = QApplication::focusWidget();
+    ASSERT_TRUE(to && compose->ED_dest_user->isAncestorOf(to));
+    QTest::keyClick(to, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(run_until([&] { return compose->ED_dest_user->Count() == 1; }, 3000));
+    EXPECT_EQ(compose->ED_dest_user->GetInputUserid("|", true), "demo2");
     keys_into(compose->DED_content->view(), "Let us vote again.");
     grab_with("memo-vote-road-compose", compose);
     click(compose->BTN_msg_send);

@@ -9,9 +9,9 @@
 
 #include <QComboBox>
 #include <QJsonArray>
-#include <QLabel>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTextEdit>
