@@ -7,6 +7,8 @@
 #include <QTest>
 
 #include "assembled_client.h"
+#include "forms/ny_form.h"
+#include "layout/main_layout.h"
 #include "main/main_menus.h"
 #include "model/list_rows.h"
 #include "msgbox/inout_box.h"
@@ -50,3 +52,32 @@ inline QPoint survey_row_point(TFM_inout_box* box) {
     const TRect r = box->TR_msg_list->DisplayRect(node);
     return {r.Left + r.Width() / 2, r.Top + r.Height() / 2};
 }
+
+// The assembled client of demo1 beside the bot demo3 and the message box its tests start from.
+class InoutBoxRoad : public AssembledClient {
+protected:
+    // Logs in with the company's rules, the box's and extra, opens the box from the menu and
+    // has the bot send its survey memo into it; null on a failure (reported).
+    TFM_inout_box* box_with_survey_memo(const QJsonArray& extra = {}) {
+        QJsonArray rules = company_rules();
+        rules.append(rule("FUNC_BOX_1"));
+        for (const QJsonValue& r : extra) rules.append(r);
+        control = true;
+        bot = "demo3";
+        if (!start_client(rules) || !log_in()) return nullptr;
+        if (!run_until([&] { return row(form->main_layout().TR_user_buddy, "My team"); }, 10000))
+            return nullptr;
+        TFM_inout_box* box = open_inout_box_from_menu(*form);
+        if (!box || !tell_servers("survey demo1")) return nullptr;
+        if (!run_until([&] { return survey_row(box) != nullptr; }, 10000)) return nullptr;
+        return box;
+    }
+    void TearDown() override {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top != form.get() && top->isVisible() && top->inherits("TNY_form")) {
+                static_cast<TNY_form*>(top)->force_close = true;
+                top->close();
+            }
+        AssembledClient::TearDown();
+    }
+};

@@ -46,34 +46,13 @@ void keys_into(QWidget* control, const QString& text) {
     QTest::keyClicks(input, text);
 }
 
-class MemoVoteRoad : public AssembledClient {
-protected:
-    void TearDown() override {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (top != form.get() && top->isVisible() && top->inherits("TNY_form")) {
-                static_cast<TNY_form*>(top)->force_close = true;
-                top->close();
-            }
-        AssembledClient::TearDown();
-    }
-};
+class MemoVoteRoad : public InoutBoxRoad {};
 
 }  // namespace
 
 TEST_F(MemoVoteRoad, AVoteIsAnsweredInTheReadWindowAndTheForwardCarriesANewVote) {
-    QJsonArray rules = company_rules();
-    rules.append(rule("FUNC_BOX_1"));
-    rules.append(rule("FUNC_KM_37"));
-    control = true;
-    bot = "demo3";
-    ASSERT_TRUE(start_client(rules));
-    ASSERT_TRUE(log_in());
-    ASSERT_TRUE(
-        run_until([&] { return row(form->main_layout().TR_user_buddy, "My team"); }, 10000));
-    TFM_inout_box* box = open_inout_box_from_menu(*form);
+    TFM_inout_box* box = box_with_survey_memo({rule("FUNC_KM_37")});
     ASSERT_TRUE(box);
-    ASSERT_TRUE(tell_servers("survey demo1"));
-    ASSERT_TRUE(run_until([&] { return survey_row(box) != nullptr; }, 10000));
 
     // A double click on its row: the read window, its vote under the body.
     const QPoint at = survey_row_point(box);

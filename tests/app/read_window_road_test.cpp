@@ -23,16 +23,8 @@ T* open_window() {
     return w && !w->form_close ? w : nullptr;
 }
 
-class ReadWindowRoad : public AssembledClient {
+class ReadWindowRoad : public InoutBoxRoad {
 protected:
-    void TearDown() override {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (top != form.get() && top->isVisible() && top->inherits("TNY_form")) {
-                static_cast<TNY_form*>(top)->force_close = true;
-                top->close();
-            }
-        AssembledClient::TearDown();
-    }
     // The read window of the box's survey memo, by a double click on its row; null when it
     // did not come up with its body.
     TFM_recv_msg* open_read_window(TFM_inout_box* box) {
@@ -60,18 +52,8 @@ protected:
 }  // namespace
 
 TEST_F(ReadWindowRoad, AMemoIsForwardedAndDeletedFromItsReadWindow) {
-    QJsonArray rules = company_rules();
-    rules.append(rule("FUNC_BOX_1"));
-    control = true;
-    bot = "demo3";
-    ASSERT_TRUE(start_client(rules));
-    ASSERT_TRUE(log_in());
-    ASSERT_TRUE(
-        run_until([&] { return row(form->main_layout().TR_user_buddy, "My team"); }, 10000));
-    TFM_inout_box* box = open_inout_box_from_menu(*form);
+    TFM_inout_box* box = box_with_survey_memo();
     ASSERT_TRUE(box);
-    ASSERT_TRUE(tell_servers("survey demo1"));
-    ASSERT_TRUE(run_until([&] { return survey_row(box) != nullptr; }, 10000));
     QPointer<TFM_recv_msg> read = open_read_window(box);
     ASSERT_TRUE(read);
     const QString key = read->FC_key;

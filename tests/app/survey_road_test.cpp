@@ -26,31 +26,13 @@ T* shown() {
     return shown_window<T>();
 }
 
-class SurveyRoad : public AssembledClient {
-protected:
-    void TearDown() override {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (top != form.get() && top->isVisible() && top->inherits("TNY_form")) top->close();
-        AssembledClient::TearDown();
-    }
-};
+class SurveyRoad : public InoutBoxRoad {};
 
 }  // namespace
 
 TEST_F(SurveyRoad, AReceivedSurveyOpensFromTheMessageBoxAndIsAnswered) {
-    QJsonArray rules = company_rules();
-    rules.append(rule("FUNC_BOX_1"));
-    control = true;
-    bot = "demo3";
-    ASSERT_TRUE(start_client(rules));
-    ASSERT_TRUE(log_in());
-    ASSERT_TRUE(
-        run_until([&] { return row(form->main_layout().TR_user_buddy, "My team"); }, 10000));
-    TFM_inout_box* box = open_inout_box_from_menu(*form);
+    TFM_inout_box* box = box_with_survey_memo();
     ASSERT_TRUE(box);
-    // The bot's memo with the survey arrives while the box is open.
-    ASSERT_TRUE(tell_servers("survey demo1"));
-    ASSERT_TRUE(run_until([&] { return survey_row(box) != nullptr; }, 10000));
     QTest::mouseClick(box->TR_msg_list, Qt::LeftButton, {}, survey_row_point(box), apart());
     ASSERT_TRUE(run_until([&] { return box->LA_msg_survey_detail->isVisible(); }, 5000));
     QTest::mouseClick(box->LA_msg_survey_detail, Qt::LeftButton, {},
