@@ -116,18 +116,6 @@ void install_chat_tab_menu_calls(TFM_main& window) {
     c.cancel_importing = [](const QString& key) { return cancel_file_importing(key); };
     c.show_translation_picker = [form](TNYChatLineInfo* line, const QString& list,
                                        const QPoint& at) {
-        if (!form || !line) return;
-        auto* anchor = new TNYPositionXY(form);
-        anchor->setGeometry(QRect(at, QSize(0, 0)));
-        QPointer<TNYPositionXY> guard(anchor);
-        picker_open_flag() = true;
-        show_view_kinds_picker(
-            form, utvk_translate_filelist, dictionary_text(700062),
-            QString::number(qint64(line->file_size)), list, anchor, false,
-            [guard](TNY_select_view_kinds_picker*) {
-                picker_open_flag() = false;
-                if (guard) guard->deleteLater();
-            },
-            PL_view_kind_file_translate);
+        show_translation_picker(form, line, list, at, PL_view_kind_file_translate);
     };
 }

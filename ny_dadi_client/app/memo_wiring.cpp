@@ -2,6 +2,8 @@
 #include "app/memo_wiring.h"
 
 #include <QCoreApplication>
+#include <QPointer>
+#include <QTimer>
 #include <atomic>
 #include <thread>
 
@@ -15,6 +17,7 @@
 #include "chatview/on_chat_view.h"
 #include "core/process_state.h"
 #include "core/shell_helpers.h"
+#include "core/text_lookup.h"
 #include "core/work_queue.h"
 #include "dialogs/select_user.h"
 #include "dispatch/arrival.h"
@@ -210,6 +213,19 @@ void install_memo_window_calls() {
             h->calls.shell_open(folder);
         else
             shell_open(folder);
+    };
+    read.translate_file_list = PL_memo_file_translate_list;
+    read.request_file_translate = [](TNY_form* window, TNYChatLineInfo* line, const QString& key) {
+        PL_request_memo_file_translate(line, key, window);
+    };
+    read.show_translation_picker = [](TNY_form* window, TNYChatLineInfo* line, const QString& list,
+                                      const QPoint& global, std::function<void()> pick) {
+        if (!window) return;
+        show_translation_picker(window, line, list, window->mapFromGlobal(global),
+                                [pick](TNY_select_view_kinds_picker*, TNYChatLineInfo* picked) {
+                                    // After the picker has closed.
+                                    if (picked && pick) QTimer::singleShot(0, pick);
+                                });
     };
     set_recv_msg_calls(read);
     arrival_calls().show_recv_msg_form = [](TNYChatLineInfo* line, TNY_arrival_read_kind kind,

@@ -302,6 +302,10 @@ void TFM_recv_msg::PL_create_download_row(QVBoxLayout* file_layout) {
     row->addWidget(CB_msg_down_open);
     file_layout->addLayout(row);
     LV_msg_files->OnAddBtnClick = [this](QObject*) { (void)LV_msg_filesAddBtnClick(); };
+    LV_msg_files->OnNYChatRightClick = [this](QObject*, const QString&, TNYChatDrawLineInfo* R, int,
+                                              int x, int y) {
+        if (R) LV_msg_filesNYChatRightClick(R->LineNo, QPoint(x, y));
+    };
     LA_msg_filelist->setCursor(Qt::PointingHandCursor);
     LA_msg_filelist->installEventFilter(this);
 }

@@ -8,6 +8,7 @@
 // Threads: main thread only.
 #pragma once
 
+#include <QPoint>
 #include <QString>
 #include <functional>
 
@@ -67,6 +68,18 @@ struct TNY_recv_msg_calls {
     // server; empty when nothing came back.
     TNY_call<QString(bool ai, const QString& target, const QString& html)> translate_html{
         "recv_msg", "translate_html"};
+    // The file server's list of translations of an attachment of the memo ("[]" for none,
+    // empty when it did not answer).
+    TNY_call<QString(TNYChatLineInfo* line, const QString& memo_key)> translate_file_list{
+        "recv_msg", "translate_file_list"};
+    // Asks for the languages and requests the attachment's translation under the memo's key,
+    // with the notice of the answer.
+    TNY_call<void(TNY_form* window, TNYChatLineInfo* line, const QString& memo_key)>
+        request_file_translate{"recv_msg", "request_file_translate"};
+    // The picker of the earlier translations at the screen point; pick runs for its add button.
+    TNY_call<void(TNY_form* window, TNYChatLineInfo* line, const QString& list,
+                  const QPoint& global, std::function<void()> pick)>
+        show_translation_picker{"recv_msg", "show_translation_picker"};
     TNY_recv_msg_file_calls files;
 };
 

@@ -16,6 +16,7 @@
 // Threads: main thread only.
 #pragma once
 
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -161,6 +162,14 @@ public:
     void PM_notice_closeClick(bool remove);
     // Chat with the sender (a received memo) or the recipients; not with oneself (500186).
     void PM_msg_chatClick();
+    // The attachments' menu: file translation.
+    QMenu* PM_file_menu = nullptr;
+    QAction* PM_file_translate = nullptr;
+    QPoint FC_pt;                // where the attachment list was right-clicked (screen)
+    int FC_file_menu_line = -1;  // the attachment line of that click
+    void LV_msg_filesNYChatRightClick(int line_no, const QPoint& global);
+    // Earlier translations of the file in a picker, or the translation asked at once.
+    void PM_file_translateClick();
     // Translates the body (AI or the file server), or shows it as it was before.
     void PM_msg_transClick(bool from_menu);
 

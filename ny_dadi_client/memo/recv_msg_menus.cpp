@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "chatlines/chat_line_data.h"
+#include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
 #include "config/dadi_rules_globals.h"
 #include "controls/on_bit_btn.h"
@@ -140,6 +141,39 @@ void TFM_recv_msg::PL_create_msg_menus() {
     connect(PM_notice_close, &QAction::triggered, this, [this] { PM_notice_closeClick(false); });
     connect(PM_notice_delete, &QAction::triggered, this, [this] { PM_notice_closeClick(true); });
     BTN_notice_more->OnClick = [this](TOnBitBtn*) { BTN_notice_moreClick(); };
+
+    PM_file_menu = new QMenu(this);
+    PM_file_menu->setObjectName(QStringLiteral("PM_file_menu"));
+    PM_file_translate = PM_file_menu->addAction(dictionary_text(700063));
+    connect(PM_file_translate, &QAction::triggered, this, [this] { PM_file_translateClick(); });
+}
+
+void TFM_recv_msg::LV_msg_filesNYChatRightClick(int line_no, const QPoint& global) {
+    if (form_close || !LV_msg_files) return;
+    FC_pt = global;
+    FC_file_menu_line = line_no;
+    PM_file_menu->popup(global);
+}
+
+void TFM_recv_msg::PM_file_translateClick() {
+    TNYChatLineInfo* line =
+        LV_msg_files ? LV_msg_files->GetChatLineInfo(FC_file_menu_line) : nullptr;
+    if (!line) return;
+    const auto& calls = recv_msg_calls();
+    const QPointer<TFM_recv_msg> guard(this);
+    const QString list = calls.translate_file_list(line, FC_key);
+    if (!guard || form_close) return;
+    // Earlier translations of the file are offered first; the picker's add button asks anew.
+    if (!list.isEmpty() && list != u"[]") {
+        const int line_no = FC_file_menu_line;
+        calls.show_translation_picker(this, line, list, FC_pt, [guard, line_no] {
+            if (!guard || guard->form_close || !guard->LV_msg_files) return;
+            if (TNYChatLineInfo* l = guard->LV_msg_files->GetChatLineInfo(line_no))
+                recv_msg_calls().request_file_translate(guard, l, guard->FC_key);
+        });
+        return;
+    }
+    calls.request_file_translate(this, line, FC_key);
 }
 
 void TFM_recv_msg::PM_msg_menuPopup() {

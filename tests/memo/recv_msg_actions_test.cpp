@@ -10,6 +10,7 @@
 #include <QMenu>
 
 #include "chatlines/chat_line_data.h"
+#include "chatlines/chat_line_rows.h"
 #include "chatview/on_chat_view.h"
 #include "controls/on_bit_btn.h"
 #include "core/date_time.h"
@@ -72,6 +73,19 @@ protected:
             translations << QStringLiteral("%1|%2").arg(ai).arg(target);
             return QStringLiteral("<p>Translated plan</p>");
         };
+        calls.translate_file_list = [this](TNYChatLineInfo* line, const QString& key) {
+            lists_asked << line->Text + "|" + key;
+            return file_list;
+        };
+        calls.request_file_translate = [this](TNY_form*, TNYChatLineInfo* line,
+                                              const QString& key) {
+            requested << line->Text + "|" + key;
+        };
+        calls.show_translation_picker = [this](TNY_form*, TNYChatLineInfo*, const QString& list,
+                                               const QPoint&, std::function<void()> pick) {
+            pickers << list;
+            pick();
+        };
         set_recv_msg_calls(calls);
         ns->FOnProcessRecieved = [this](TNY_ns_packet_object*, TNY_message_recieved_data& r) {
             if (r.cmd >= 100000) work << QStringLiteral("%1|%2").arg(r.cmd).arg(r.user_ids);
@@ -114,7 +128,8 @@ protected:
     }
     TNY_form_list forms;
     std::vector<std::unique_ptr<TNYChatLineInfo>> lines;
-    QStringList dropped, folders, translations, work;
+    QStringList dropped, folders, translations, work, lists_asked, requested, pickers;
+    QString file_list = "[]";
 };
 
 TEST_F(RecvMsgActions, RepliesAndForwardsOpenComposeWindowsAfterTheReceipt) {
@@ -260,4 +275,30 @@ TEST_F(RecvMsgActions, TheTranslationTogglesBackToTheBodyAsItWas) {
     EXPECT_FALSE(w->FC_trans_msg);
     EXPECT_FALSE(w->PA_notice->isVisible());
     EXPECT_EQ(w->PM_msg_trans->text(), dictionary_text(700057));
+}
+
+TEST_F(RecvMsgActions, TheFileMenuTranslatesAnAttachmentUnderTheMemosKey) {
+    QPointer<TFM_recv_msg> w = open_memo();
+    ASSERT_TRUE(w);
+    w->PA_msg_file->show();
+    QTest::qWait(50);
+    const TNYChatDrawLineInfo* row = w->LV_msg_files->GetChatDrawLineInfo(1);
+    ASSERT_TRUE(row);
+    const QPoint on_line(row->Left + 30, row->Top - w->LV_msg_files->get_vert_pos() + 8);
+    // Without earlier translations the languages are asked at once.
+    QTest::mouseClick(w->LV_msg_files, Qt::RightButton, {}, on_line);
+    ASSERT_TRUE(wait_until(2000, [&] { return w->PM_file_menu->isVisible(); }));
+    w->PM_file_menu->hide();
+    w->PM_file_translate->trigger();
+    EXPECT_EQ(lists_asked, QStringList{"sheet.xlsx|A1"});
+    EXPECT_EQ(requested, QStringList{"sheet.xlsx|A1"});
+    EXPECT_TRUE(pickers.isEmpty());
+    // With some, their picker first; its add button asks for another.
+    file_list = R"([{"file_name":"sheet_en.xlsx"}])";
+    QTest::mouseClick(w->LV_msg_files, Qt::RightButton, {}, on_line);
+    ASSERT_TRUE(wait_until(2000, [&] { return w->PM_file_menu->isVisible(); }));
+    w->PM_file_menu->hide();
+    w->PM_file_translate->trigger();
+    EXPECT_EQ(pickers, QStringList{file_list});
+    EXPECT_EQ(requested.size(), 2);
 }
