@@ -41,6 +41,7 @@
 #include "trees/person_search.h"
 #include "views/line_handlers.h"
 #include "views/message_tab.h"
+#include "web/web_link_openers.h"
 
 namespace {
 
@@ -213,6 +214,18 @@ void install_memo_window_calls() {
             h->calls.shell_open(folder);
         else
             shell_open(folder);
+    };
+    read.send_read_alert = [](const QString& key) { (void)PL_send_read_alert(key); };
+    read.run_explorer = [](TNY_form* window, const QString& url, const QString& options) {
+        PL_run_explorer(window, url, options, {}, QStringLiteral("GET"), {});
+    };
+    read.open_with_tokens = [](TNY_form* window, const QString& url) {
+        TNY_line_handlers* h = window ? window->findChild<TNY_line_handlers*>() : nullptr;
+        if (!h) return;
+        const QString address = h->with_login_tokens(
+            url, QStringLiteral("&lang=(%LANG%)&JWT=(%USER_JWT%)&refreshJWT=(%USER_REFRESH_JWT%)"
+                                "&storageId=(%USER_STR_ID%)"));
+        if (!address.isEmpty()) h->open_line_address(address);
     };
     read.translate_file_list = PL_memo_file_translate_list;
     read.request_file_translate = [](TNY_form* window, TNYChatLineInfo* line, const QString& key) {

@@ -78,6 +78,9 @@ void TFM_recv_msg::PL_bind_actions() {
     BTN_edit_msg->OnClick = [this](TOnBitBtn*) { BTN_edit_msgClick(); };
     BTN_cancel_msg->OnClick = [this](TOnBitBtn*) { BTN_cancel_msgClick(); };
     BTN_msg_content_summary->OnClick = [this](TOnBitBtn*) { BTN_msg_content_summaryClick(); };
+    BTN_link_url->OnClick = [this](TOnBitBtn*) { BTN_link_urlClick(); };
+    // The subject of a link alert opens its link as the button does.
+    LA_msg_subject_text->installEventFilter(this);
     // Ctrl+R replies from anywhere in the window, the body included; not while it works.
     auto* reply = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), this);
     reply->setContext(Qt::WindowShortcut);
@@ -212,6 +215,22 @@ void TFM_recv_msg::BTN_cancel_msgClick() {
     recv_msg_calls().retrieve_message(*FC_select_msg_lineinfo);
 }
 
+// ---- link alert --------------------------------------------------------------------------------
+
+void TFM_recv_msg::BTN_link_urlClick() {
+    const auto& calls = recv_msg_calls();
+    const TNYChatLineInfo& line = *FC_select_msg_lineinfo;
+    calls.send_read_alert(FC_key);
+    const QString url = line.url;
+    const QString options = line.extra().Value4;
+    if (url.isEmpty()) return;
+    // The web tokens go along only where the options ask for them (and to trusted hosts).
+    if (options.contains(QLatin1String("NY_JWT")))
+        calls.open_with_tokens(this, url);
+    else
+        calls.run_explorer(this, url, options);
+}
+
 // ---- next unread, summary ----------------------------------------------------------------------
 
 void TFM_recv_msg::BTN_next_unreadClick() {
@@ -311,6 +330,12 @@ void TFM_recv_msg::PL_create_download_row(QVBoxLayout* file_layout) {
 }
 
 bool TFM_recv_msg::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == LA_msg_subject_text && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && BTN_link_url &&
+        BTN_link_url->isVisible()) {
+        BTN_link_urlClick();
+        return true;
+    }
     if (watched == LA_msg_filelist && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         (void)LV_msg_filesAddBtnClick();

@@ -80,6 +80,15 @@ struct TNY_recv_msg_calls {
     TNY_call<void(TNY_form* window, TNYChatLineInfo* line, const QString& list,
                   const QPoint& global, std::function<void()> pick)>
         show_translation_picker{"recv_msg", "show_translation_picker"};
+    // The read notice of a link alert (4901).
+    TNY_call<void(const QString& key)> send_read_alert{"recv_msg", "send_read_alert"};
+    // Opens a link through the link opener with its options.
+    TNY_call<void(TNY_form* window, const QString& url, const QString& options)> run_explorer{
+        "recv_msg", "run_explorer"};
+    // Opens a link in the system browser with the login tokens appended (trusted hosts only;
+    // without a token the notice 8000866 and nothing opens).
+    TNY_call<void(TNY_form* window, const QString& url)> open_with_tokens{"recv_msg",
+                                                                          "open_with_tokens"};
     TNY_recv_msg_file_calls files;
 };
 

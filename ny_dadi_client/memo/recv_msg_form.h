@@ -192,6 +192,8 @@ public:
     void BTN_edit_msgClick();
     void BTN_cancel_msgClick();
     void BTN_next_unreadClick();
+    // A link alert: its read notice, then its link (the web tokens added for "NY_JWT").
+    void BTN_link_urlClick();
     // The AI summary, at most once in 3000 ms over every read window.
     void BTN_msg_content_summaryClick();
     // Queues every attachment into the download folder; the number queued.

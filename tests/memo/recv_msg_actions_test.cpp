@@ -86,6 +86,13 @@ protected:
             pickers << list;
             pick();
         };
+        calls.send_read_alert = [this](const QString& key) { links << "read|" + key; };
+        calls.run_explorer = [this](TNY_form*, const QString& url, const QString& options) {
+            links << "explorer|" + url + "|" + options;
+        };
+        calls.open_with_tokens = [this](TNY_form*, const QString& url) {
+            links << "tokens|" + url;
+        };
         set_recv_msg_calls(calls);
         ns->FOnProcessRecieved = [this](TNY_ns_packet_object*, TNY_message_recieved_data& r) {
             if (r.cmd >= 100000) work << QStringLiteral("%1|%2").arg(r.cmd).arg(r.user_ids);
@@ -128,7 +135,7 @@ protected:
     }
     TNY_form_list forms;
     std::vector<std::unique_ptr<TNYChatLineInfo>> lines;
-    QStringList dropped, folders, translations, work, lists_asked, requested, pickers;
+    QStringList dropped, folders, translations, work, lists_asked, requested, pickers, links;
     QString file_list = "[]";
 };
 
@@ -301,4 +308,37 @@ TEST_F(RecvMsgActions, TheFileMenuTranslatesAnAttachmentUnderTheMemosKey) {
     w->PM_file_translate->trigger();
     EXPECT_EQ(pickers, QStringList{file_list});
     EXPECT_EQ(requested.size(), 2);
+}
+
+TEST_F(RecvMsgActions, ALinkAlertTellsItWasReadThenOpensItsLinkWithTokensOnlyWhenAsked) {
+    const struct {
+        const char* options;
+        const char* opened;
+    } cases[] = {
+        {"UM=GET,WD=300", "explorer|https://intra.example/p?x=1|UM=GET,WD=300"},
+        {"UM=GET,NY_JWT", "tokens|https://intra.example/p?x=1"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        auto line = std::make_unique<TNYChatLineInfo>();
+        line->Linekey = QStringLiteral("L%1").arg(++n);
+        line->extra_w().Subject = "Approval waiting";
+        line->sender_id = "lee";
+        line->sender_name = "Lee";
+        line->url = "https://intra.example/p?x=1";
+        line->extra_w().Value4 = c.options;
+        line->real_date = get_utc_now_stamp(false);
+        lines.push_back(std::move(line));
+        QPointer<TFM_recv_msg> w =
+            PL_show_recv_msg_form(nullptr, umfk_link, lines.back().get(), false, rsm_no_activate,
+                                  lines.back()->Linekey, {}, {}, {}, {});
+        ASSERT_TRUE(w);
+        ASSERT_TRUE(
+            wait_until(5000, [&] { return w->BTN_link_url && w->BTN_link_url->isVisible(); }));
+        links.clear();
+        click(w->BTN_link_url);
+        EXPECT_EQ(links, (QStringList{"read|" + lines.back()->Linekey, c.opened})) << c.options;
+        w->force_close = true;
+        w->close();
+    }
 }
