@@ -20,11 +20,14 @@
 #include "config/dadi_config.h"
 #include "config/dadi_rules_globals.h"
 #include "controls/on_bit_btn.h"
+#include "core/cipher_hash.h"
 #include "core/date_time.h"
 #include "core/folders.h"
+#include "core/log_thread.h"
 #include "core/process_state.h"
 #include "core/shell_helpers.h"
 #include "core/text_lookup.h"
+#include "core/token_strings.h"
 #include "dialogs/dialog_answerer.h"
 #include "dialogs/dialog_common.h"
 #include "dialogs/msgbox.h"
@@ -79,6 +82,7 @@ void TFM_recv_msg::PL_bind_actions() {
     BTN_cancel_msg->OnClick = [this](TOnBitBtn*) { BTN_cancel_msgClick(); };
     BTN_msg_content_summary->OnClick = [this](TOnBitBtn*) { BTN_msg_content_summaryClick(); };
     BTN_link_url->OnClick = [this](TOnBitBtn*) { BTN_link_urlClick(); };
+    BTN_schedule_more->OnClick = [this](TOnBitBtn*) { BTN_schedule_moreClick(); };
     // The subject of a link alert opens its link as the button does.
     LA_msg_subject_text->installEventFilter(this);
     // Ctrl+R replies from anywhere in the window, the body included; not while it works.
@@ -229,6 +233,39 @@ void TFM_recv_msg::BTN_link_urlClick() {
         calls.open_with_tokens(this, url);
     else
         calls.run_explorer(this, url, options);
+}
+
+// ---- schedule join -----------------------------------------------------------------------------
+
+QString schedule_join_address(const QString& url_template, const QString& options,
+                              const QString& user_id, const QString& target_id,
+                              const QString& local_stamp, const QString& cipher_key) {
+    QString url = url_template;
+    url.replace(QLatin1String("(%COMP_CODE%)"), user_id.left(2));
+    url.replace(QLatin1String("(%EMP_NO%)"), user_id.mid(2));
+    url.replace(QLatin1String("(%TARGET_ID%)"), target_id);
+    url.replace(QLatin1String("(%REQTIME%)"), local_stamp);
+    if (find_key_value(options, QStringLiteral("ENC_PARAM"), QStringLiteral(","),
+                       QStringLiteral("=")) != u"TRUE")
+        return url;
+    const int at = url.indexOf(u'?');
+    if (at < 0) return url;
+    const QString cipher = aes_cbc_encrypt_text(cipher_key.toUtf8(), url.mid(at + 1));
+    // No cipher text (a key of the wrong length): the query goes nowhere in the clear.
+    if (cipher.isEmpty()) return {};
+    return url.left(at + 1) + url_encode_path(cipher);
+}
+
+void TFM_recv_msg::BTN_schedule_moreClick() {
+    const auto c = config();
+    if (c->Env_profile_schedule_more_url.isEmpty()) {
+        add_log(QStringLiteral("[BTN_schedule_moreClick] no schedule page address"), 1);
+        return;
+    }
+    const QString url = schedule_join_address(
+        c->Env_profile_schedule_more_url, c->Env_profile_schedule_more_opt, own_user_id(),
+        FC_tgt_id, datetime_to_stamp(false, local_now()), c->Env_encrypt_Key);
+    if (!url.isEmpty()) recv_msg_calls().run_explorer(this, url, c->Env_profile_schedule_more_opt);
 }
 
 // ---- next unread, summary ----------------------------------------------------------------------

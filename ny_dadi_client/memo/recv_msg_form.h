@@ -54,6 +54,14 @@ inline constexpr int kRecvMsgParkedPoint = -32000;
 [[nodiscard]] QStringList make_msg_save_text(const TNYChatLineInfo& line, const QString& body_text,
                                              const TOnChatView* files);
 
+// The schedule join page's address: the template's placeholders filled (company code and
+// employee number from the user id, the target, the local time "yyyymmddhhnnss"); with
+// "ENC_PARAM=TRUE" in the options the query becomes its AES-CBC cipher text under the key,
+// percent-encoded. Empty when the query was to be enciphered and could not be.
+[[nodiscard]] QString schedule_join_address(const QString& url_template, const QString& options,
+                                            const QString& user_id, const QString& target_id,
+                                            const QString& local_stamp, const QString& cipher_key);
+
 class TFM_recv_msg : public TNY_form {
     Q_OBJECT
 
@@ -192,6 +200,8 @@ public:
     void BTN_edit_msgClick();
     void BTN_cancel_msgClick();
     void BTN_next_unreadClick();
+    // The schedule notice's join page.
+    void BTN_schedule_moreClick();
     // A link alert: its read notice, then its link (the web tokens added for "NY_JWT").
     void BTN_link_urlClick();
     // The AI summary, at most once in 3000 ms over every read window.

@@ -8,11 +8,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QUrl>
 
 #include "chatlines/chat_line_data.h"
 #include "chatlines/chat_line_rows.h"
 #include "chatview/on_chat_view.h"
 #include "controls/on_bit_btn.h"
+#include "core/cipher_hash.h"
 #include "core/date_time.h"
 #include "core/process_state.h"
 #include "core/text_lookup.h"
@@ -341,4 +343,27 @@ TEST_F(RecvMsgActions, ALinkAlertTellsItWasReadThenOpensItsLinkWithTokensOnlyWhe
         w->force_close = true;
         w->close();
     }
+}
+
+TEST(ScheduleJoinAddress, FillsThePlaceholdersAndEnciphersTheQueryWhenAsked) {
+    const QString tmpl =
+        "https://cal.example/nyweb/rest/scheduleDetail?cmpId=(%COMP_CODE%)&empNo=(%EMP_NO%)"
+        "&userType=empNo&targetEmp=(%TARGET_ID%)&reqTime=(%REQTIME%)";
+    const QString key = "0123456789abcdef0123456789abcdef";
+    const QString plain =
+        schedule_join_address(tmpl, "UM=GET", "KR1234", "lee", "20261228093000", key);
+    EXPECT_EQ(plain,
+              "https://cal.example/nyweb/rest/scheduleDetail?cmpId=KR&empNo=1234&userType=empNo"
+              "&targetEmp=lee&reqTime=20261228093000");
+    const QString cipher = schedule_join_address(tmpl, "UM=GET,ENC_PARAM=TRUE", "KR1234", "lee",
+                                                 "20261228093000", key);
+    ASSERT_TRUE(cipher.startsWith("https://cal.example/nyweb/rest/scheduleDetail?"));
+    const QString query = cipher.mid(cipher.indexOf('?') + 1);
+    EXPECT_FALSE(query.contains("empNo")) << "the query leaves only as cipher text";
+    const QString decoded = QUrl::fromPercentEncoding(query.toLatin1());
+    EXPECT_EQ(aes_cbc_decrypt_text(key.toUtf8(), decoded),
+              "cmpId=KR&empNo=1234&userType=empNo&targetEmp=lee&reqTime=20261228093000");
+    // A key of the wrong length: nothing opens rather than the query in the clear.
+    EXPECT_TRUE(
+        schedule_join_address(tmpl, "ENC_PARAM=TRUE", "KR1234", "lee", "1", "short").isEmpty());
 }
