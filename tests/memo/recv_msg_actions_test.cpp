@@ -5,6 +5,7 @@
 // body as it was.
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -88,6 +89,7 @@ protected:
             pickers << list;
             pick();
         };
+        calls.show_chat = [this](TNY_form*, const QString& ids) { chats << ids; };
         calls.send_read_alert = [this](const QString& key) { links << "read|" + key; };
         calls.run_explorer = [this](TNY_form*, const QString& url, const QString& options) {
             links << "explorer|" + url + "|" + options;
@@ -137,7 +139,7 @@ protected:
     }
     TNY_form_list forms;
     std::vector<std::unique_ptr<TNYChatLineInfo>> lines;
-    QStringList dropped, folders, translations, work, lists_asked, requested, pickers, links;
+    QStringList dropped, folders, translations, work, lists_asked, requested, pickers, links, chats;
     QString file_list = "[]";
 };
 
@@ -366,4 +368,32 @@ TEST(ScheduleJoinAddress, FillsThePlaceholdersAndEnciphersTheQueryWhenAsked) {
     // A key of the wrong length: nothing opens rather than the query in the clear.
     EXPECT_TRUE(
         schedule_join_address(tmpl, "ENC_PARAM=TRUE", "KR1234", "lee", "1", "short").isEmpty());
+}
+
+TEST_F(RecvMsgActions, TheMoreMenuSavesTheMemoAsTextAndChatsWithItsSender) {
+    QPointer<TFM_recv_msg> w = open_memo();
+    ASSERT_TRUE(w);
+    const QString path = dir.filePath("memo.txt");
+    script->answer(umk_ok, path, udk_file_dialog);
+    w->PM_msg_save->trigger();
+    ASSERT_FALSE(script->asked().empty());
+    EXPECT_EQ(script->asked().back().text("file_name"), "Plan.txt");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF")) << "the code page, no mark";
+    const QStringList text = QString::fromLatin1(bytes).split("\r\n");
+    EXPECT_EQ(text.value(0), "> " + dictionary_text(2429) + ": Plan");
+    EXPECT_TRUE(text.value(1).startsWith("> " + dictionary_text(2426) + ": Lee"));
+    EXPECT_TRUE(text.contains("  The plan")) << qPrintable(text.join("/"));
+    EXPECT_TRUE(text.contains("> " + dictionary_text(2532)));
+    EXPECT_TRUE(text.contains("  sheet.xlsx"));
+
+    // Chat with the sender; a memo of one's own to oneself is refused.
+    w->PM_msg_chat->trigger();
+    EXPECT_EQ(chats, QStringList{"lee"});
+    w->FC_select_msg_lineinfo->sender_id = "kim";
+    w->PM_msg_chat->trigger();
+    EXPECT_EQ(chats.size(), 1);
+    EXPECT_EQ(hints.last(), dictionary_text(500186));
 }
