@@ -227,6 +227,10 @@ void install_memo_window_calls() {
                                 "&storageId=(%USER_STR_ID%)"));
         if (!address.isEmpty()) h->open_line_address(address);
     };
+    read.search_url_caption = program_search_caption;
+    read.run_search_url = [](TNY_form* window, const QString& text) {
+        run_program_search(window, text);
+    };
     read.translate_file_list = PL_memo_file_translate_list;
     read.request_file_translate = [](TNY_form* window, TNYChatLineInfo* line, const QString& key) {
         PL_request_memo_file_translate(line, key, window);

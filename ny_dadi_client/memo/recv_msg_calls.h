@@ -89,6 +89,11 @@ struct TNY_recv_msg_calls {
     // without a token the notice 8000866 and nothing opens).
     TNY_call<void(TNY_form* window, const QString& url)> open_with_tokens{"recv_msg",
                                                                           "open_with_tokens"};
+    // The server's program-search button's caption (empty without one), and its page searching
+    // the text.
+    TNY_call<QString()> search_url_caption{"recv_msg", "search_url_caption"};
+    TNY_call<void(TNY_form* window, const QString& text)> run_search_url{"recv_msg",
+                                                                         "run_search_url"};
     TNY_recv_msg_file_calls files;
 };
 

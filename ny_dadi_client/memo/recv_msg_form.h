@@ -97,7 +97,8 @@ public:
     QAction *MI_linkfile_open = nullptr, *MI_linkfile_down = nullptr;
     // The body's right-click menu.
     QMenu* PM_edit_popup_menu = nullptr;
-    QAction *PM_popup_copy = nullptr, *PM_popup_selectAll = nullptr, *PM_popup_view_src = nullptr;
+    QAction *PM_popup_copy = nullptr, *PM_popup_selectAll = nullptr, *PM_popup_view_src = nullptr,
+            *PM_popup_search_url = nullptr;
     // The translation banner above the body.
     QWidget *PA_notice = nullptr, *PA_trans = nullptr;
     QLabel *BTN_trans = nullptr, *ED_trans_text = nullptr;
@@ -157,6 +158,8 @@ public:
     void BTN_trans_returnClick();
     void PM_edit_popup_menuPopup(const QPoint& global);
     void PM_popup_view_srcClick();
+    // The text selected in the body.
+    [[nodiscard]] QString PL_selected_text() const;
     // The more menu: retract (sent, unreserved, not retracted), translation, chat.
     QMenu* PM_msg_menu = nullptr;
     QAction *PM_msg_retrieve = nullptr, *PM_msg_trans = nullptr, *PM_msg_chat = nullptr,

@@ -37,7 +37,11 @@ void TFM_recv_msg::PL_create_menus() {
     PM_edit_popup_menu->setObjectName(QStringLiteral("PM_edit_popup_menu"));
     PM_popup_copy = PM_edit_popup_menu->addAction(dictionary_text(20001));
     PM_popup_selectAll = PM_edit_popup_menu->addAction(dictionary_text(20003));
+    PM_popup_search_url = PM_edit_popup_menu->addAction(QString());
     PM_popup_view_src = PM_edit_popup_menu->addAction(dictionary_text(30023));
+    connect(PM_popup_search_url, &QAction::triggered, this, [this] {
+        if (DED_msg_content) recv_msg_calls().run_search_url(this, PL_selected_text());
+    });
     connect(PM_popup_copy, &QAction::triggered, this, [this] {
         if (DED_msg_content) DED_msg_content->copy_selection();
     });
@@ -85,7 +89,16 @@ void TFM_recv_msg::PL_create_menus() {
 void TFM_recv_msg::PM_edit_popup_menuPopup(const QPoint& global) {
     if (form_close || !PM_edit_popup_menu) return;
     PM_popup_view_src->setVisible(config()->Env_web_view_source);
+    // The search item stands for the server's program-search button; it searches a selection.
+    const QString search = recv_msg_calls().search_url_caption();
+    PM_popup_search_url->setVisible(!search.isEmpty());
+    PM_popup_search_url->setText(search);
+    PM_popup_search_url->setEnabled(!PL_selected_text().trimmed().isEmpty());
     PM_edit_popup_menu->popup(global);
+}
+
+QString TFM_recv_msg::PL_selected_text() const {
+    return DED_msg_content ? DED_msg_content->selected_text() : QString();
 }
 
 void TFM_recv_msg::PM_popup_view_srcClick() {

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QUrl>
+#include <QWebEngineView>
 
 #include "chatlines/chat_line_data.h"
 #include "chatlines/chat_line_rows.h"
@@ -89,6 +90,8 @@ protected:
             pickers << list;
             pick();
         };
+        calls.search_url_caption = [this] { return search_caption; };
+        calls.run_search_url = [this](TNY_form*, const QString& text) { searched << text; };
         calls.show_chat = [this](TNY_form*, const QString& ids) { chats << ids; };
         calls.send_read_alert = [this](const QString& key) { links << "read|" + key; };
         calls.run_explorer = [this](TNY_form*, const QString& url, const QString& options) {
@@ -141,6 +144,8 @@ protected:
     std::vector<std::unique_ptr<TNYChatLineInfo>> lines;
     QStringList dropped, folders, translations, work, lists_asked, requested, pickers, links, chats;
     QString file_list = "[]";
+    QString search_caption;
+    QStringList searched;
 };
 
 TEST_F(RecvMsgActions, RepliesAndForwardsOpenComposeWindowsAfterTheReceipt) {
@@ -396,4 +401,32 @@ TEST_F(RecvMsgActions, TheMoreMenuSavesTheMemoAsTextAndChatsWithItsSender) {
     w->PM_msg_chat->trigger();
     EXPECT_EQ(chats.size(), 1);
     EXPECT_EQ(hints.last(), dictionary_text(500186));
+}
+
+TEST_F(RecvMsgActions, TheBodyMenuSearchesTheSelectionWithTheServersSearchButton) {
+    QPointer<TFM_recv_msg> w = open_memo();
+    ASSERT_TRUE(w);
+    // Without the server's button the item stays away.
+    w->PM_edit_popup_menuPopup(w->mapToGlobal(QPoint(40, 200)));
+    EXPECT_FALSE(w->PM_popup_search_url->isVisible());
+    w->PM_edit_popup_menu->hide();
+    search_caption = "Search the intranet";
+    w->PM_edit_popup_menuPopup(w->mapToGlobal(QPoint(40, 200)));
+    EXPECT_TRUE(w->PM_popup_search_url->isVisible());
+    EXPECT_EQ(w->PM_popup_search_url->text(), search_caption);
+    EXPECT_FALSE(w->PM_popup_search_url->isEnabled()) << "nothing selected";
+    w->PM_edit_popup_menu->hide();
+    // Everything selected from the keyboard in the body.
+    QWidget* input = w->DED_msg_content->web_view()->focusProxy();
+    ASSERT_TRUE(input);
+    w->activateWindow();
+    input->setFocus();
+    QTest::keyClick(input, Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(wait_until(3000, [&] { return !w->PL_selected_text().isEmpty(); }));
+    w->PM_edit_popup_menuPopup(w->mapToGlobal(QPoint(40, 200)));
+    EXPECT_TRUE(w->PM_popup_search_url->isEnabled());
+    w->PM_edit_popup_menu->hide();
+    w->PM_popup_search_url->trigger();
+    ASSERT_EQ(searched.size(), 1);
+    EXPECT_TRUE(searched[0].contains("The plan"));
 }
