@@ -102,7 +102,9 @@ protected:
         };
         set_recv_msg_calls(calls);
         ns->FOnProcessRecieved = [this](TNY_ns_packet_object*, TNY_message_recieved_data& r) {
-            if (r.cmd >= 100000) work << QStringLiteral("%1|%2").arg(r.cmd).arg(r.user_ids);
+            if (r.cmd >= 100000)
+                work << QStringLiteral("%1|%2").arg(r.cmd).arg(r.user_ids) +
+                            (r.user_data.isEmpty() ? QString() : "|" + r.user_data);
         };
     }
     void TearDown() override {
@@ -429,4 +431,31 @@ TEST_F(RecvMsgActions, TheBodyMenuSearchesTheSelectionWithTheServersSearchButton
     w->PM_popup_search_url->trigger();
     ASSERT_EQ(searched.size(), 1);
     EXPECT_TRUE(searched[0].contains("The plan"));
+}
+
+TEST_F(RecvMsgActions, TheOwnRoomNoticeOffersOnlyClosingAndClosesForTheRoom) {
+    auto line = std::make_unique<TNYChatLineInfo>();
+    line->Linekey = "N1";
+    line->sender_id = "kim";
+    line->sender_name = "Kim";
+    line->Text = "Fire drill at three";
+    line->extra_w().html = "<p>Fire drill at three</p>";
+    line->real_date = get_utc_now_stamp(false);
+    lines.push_back(std::move(line));
+    QPointer<TFM_recv_msg> w =
+        show_recv_msg_form_chat_notice(nullptr, "ROOM7", "title", lines.back().get(), false);
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(wait_until(5000, [&] {
+        return w->showing_end && w->BTN_notice_more && w->BTN_notice_more->isVisible() &&
+               w->DED_msg_content && !w->DED_msg_content->writing();
+    }));
+    click(w->BTN_notice_more);
+    ASSERT_TRUE(wait_until(2000, [&] { return w->PM_notice->isVisible(); }));
+    EXPECT_TRUE(w->PM_notice_close->isVisible());
+    EXPECT_FALSE(w->PM_notice_delete->isVisible());
+    w->PM_notice->hide();
+    w->PM_notice_close->trigger();
+    ASSERT_TRUE(pump_recv_queue_until(3000, [&] { return !work.isEmpty(); }));
+    EXPECT_EQ(work, QStringList{"100619|ROOM7|N1"});
+    EXPECT_TRUE(wait_until(3000, [&] { return w.isNull() || w->form_close; }));
 }
