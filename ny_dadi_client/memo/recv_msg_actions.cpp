@@ -91,6 +91,17 @@ void TFM_recv_msg::PL_bind_actions() {
     connect(reply, &QShortcut::activated, this, [this] {
         if (!working && BTN_reply_msg->isVisible()) (void)BTN_reply_msgClick();
     });
+    // Esc closes a window that has shown and works no more; an Esc that closed a popup
+    // closes nothing else.
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    esc->setContext(Qt::WindowShortcut);
+    connect(esc, &QShortcut::activated, this, [this] {
+        if (form_close) return;
+        if (showing_end && working_end && !picker_open() && !picker_escape_guard())
+            close();
+        else
+            picker_escape_guard() = false;
+    });
 }
 
 // ---- reply, forward, resend ------------------------------------------------------------------

@@ -186,10 +186,28 @@ TEST_F(RecvMsgActions, RepliesAndForwardsOpenComposeWindowsAfterTheReceipt) {
     ASSERT_TRUE(only);
     EXPECT_EQ(only->ED_dest_user->GetInputUserid("|", true), "lee");
 
+    // Ctrl+R replies from the keyboard.
+    const size_t before = open_windows<TFM_send_msg>().size();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QTest::keyClick(w, Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(open_windows<TFM_send_msg>().size(), before + 1);
+
     // The reply closes the window with the auto-close setting.
     update_config([](TNY_dadi_config& c) { c.Env_msg_reply_auto_close = true; });
     click(w->BTN_reply_msg);
     EXPECT_TRUE(wait_until(3000, [&] { return w.isNull() || w->form_close; }));
+}
+
+TEST_F(RecvMsgActions, EscClosesTheWindowButFirstOnlyThePopupItClosed) {
+    QPointer<TFM_recv_msg> w = open_memo();
+    ASSERT_TRUE(w);
+    picker_escape_guard() = true;
+    QTest::keyClick(w, Qt::Key_Escape);
+    EXPECT_FALSE(w->form_close);
+    EXPECT_FALSE(picker_escape_guard());
+    QTest::keyClick(w, Qt::Key_Escape);
+    EXPECT_TRUE(wait_until(2000, [&] { return w.isNull() || w->form_close; }));
 }
 
 TEST_F(RecvMsgActions, ResendTakesTheAttachmentsWithoutAReceipt) {
