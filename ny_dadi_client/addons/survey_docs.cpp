@@ -142,7 +142,9 @@ QString make_survey_answer_json(const std::vector<TNY_survey_answer_input>& answ
         a["survey_key"] = s(in.record->survey_key);
         a["msg_key"] = s(msg_key);
         a["survey_type"] = s(in.record->survey_type);
-        a["survey_answer_contents"] = s(in.answer);
+        // A text answer gives up one trailing field separator, as a choice list would.
+        a["survey_answer_contents"] =
+            s(in.answer.endsWith(u'|') ? in.answer.chopped(1) : in.answer);
         a["survey_seq"] = seq;
         a["survey_answer_date"] = s(answer_date);
         list.push_back(std::move(a));

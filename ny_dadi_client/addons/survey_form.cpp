@@ -1,99 +1,15 @@
-// The survey window: opening, the card of the mode at the first show, closing, and the make
-// card with its three question panels. The submit and result cards are in
-// survey_form_views.cpp.
+// The survey window: opening, the cards of the mode at the first show, and closing with the
+// opener told once.
 #include "addons/survey_form.h"
 
-#include <QComboBox>
+#include <QCloseEvent>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
-#include <QScrollArea>
-#include <QStackedWidget>
 
-#include "addons/survey_docs.h"
 #include "config/dadi_config.h"
-#include "config/skin_paths.h"
-#include "config/small_lists.h"
-#include "controls/on_bit_btn.h"
-#include "controls/on_check_box.h"
-#include "core/date_time.h"
 #include "core/log_thread.h"
-#include "core/process_state.h"
 #include "core/text_lookup.h"
-#include "dialogs/msgbox.h"
 #include "forms/form_list.h"
-#include "web/control_factories.h"
 #include "web/hint_windows.h"
-
-namespace {
-
-TNY_survey_calls& calls_slot() {
-    static TNY_survey_calls calls;
-    return calls;
-}
-
-constexpr int kNoticeMs = 3000;
-const TColor kGreyLine = make_rgb(0xCE, 0xD4, 0xDA);
-const TColor kClientColour = make_rgb(0xF4, 0xF6, 0xF8);
-
-QLineEdit* make_line_edit(QWidget* parent, const QString& name, int prompt) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(name);
-    e->setFrame(false);
-    e->setStyleSheet(
-        QStringLiteral("QLineEdit{background:white;border:1px solid #CED4DA;"
-                       "border-radius:3px;padding-left:4px;}"));
-    e->setPlaceholderText(dictionary_text(prompt));
-    return e;
-}
-
-TOnBitBtn* make_button(QWidget* parent, const QString& name, int caption) {
-    auto* b = new TOnBitBtn(parent);
-    b->setObjectName(name);
-    b->SetCaption(caption ? dictionary_text(caption) : QString());
-    return b;
-}
-
-QWidget* make_frame(QWidget* parent, const QString& name) {
-    auto* f = new QWidget(parent);
-    f->setObjectName(name);
-    f->setAutoFillBackground(true);
-    f->setStyleSheet(QStringLiteral("#%1{background:white;border:1px solid #CED4DA;}").arg(name));
-    return f;
-}
-
-// A picture-only button on the white question frame.
-TOnBitBtn* make_image_button(QWidget* parent, const QString& name, const char* picture) {
-    auto* b = new TOnBitBtn(parent);
-    b->setObjectName(name);
-    b->SetBitmapFile(skin_image(QLatin1String(picture)));
-    b->SetImageVisible(true);
-    b->SetStartColor(clWhite);
-    b->SetEndColor(clWhite);
-    b->SetLineColor(clWhite);
-    return b;
-}
-
-int caption_width(const QWidget* w, const QString& text) {
-    return w->fontMetrics().horizontalAdvance(text);
-}
-
-// A choice text cannot hold the field separator of the kept survey.
-QString without_separator(const QString& text) {
-    QString out = text;
-    out.remove(u'|');
-    return out;
-}
-
-}  // namespace
-
-void set_survey_calls(const TNY_survey_calls& calls) {
-    calls_slot() = calls;
-}
-
-const TNY_survey_calls& survey_calls() {
-    return calls_slot();
-}
 
 TFM_survey::TFM_survey(QWidget* owner) : TNY_form(owner) {
     setObjectName(QStringLiteral("FM_survey"));
@@ -101,45 +17,33 @@ TFM_survey::TFM_survey(QWidget* owner) : TNY_form(owner) {
     // The geometry file is read, never written.
     NoSaveForm = true;
     resize(400, 500);
-    CARD_survey = new QStackedWidget(this);
-    CARD_survey->setObjectName(QStringLiteral("CARD_survey"));
-    auto card = [this](const char* card_name, const char* box_name, QScrollArea*& box) {
-        auto* c = new QWidget(CARD_survey);
-        c->setObjectName(QLatin1String(card_name));
-        box = new QScrollArea(c);
-        box->setObjectName(QLatin1String(box_name));
-        box->setWidgetResizable(false);
-        box->setFrameShape(QFrame::NoFrame);
-        box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        CARD_survey->addWidget(c);
-        return c;
+    panel = new TNY_survey_panel(this);
+    panel->OnKept = [this] {
+        FC_closing = true;
+        survey_calls().survey_kept(opener.data());
+        close_with(survey_calls().survey_closed);
     };
-    CARD_make = card("CARD_make", "SCBOX_make", SCBOX_make);
-    CARD_submit = card("CARD_submit", "SCBOX_submit", SCBOX_submit);
-    CARD_result = card("CARD_result", "SCBOX_result", SCBOX_result);
-    build_make_card();
-
-    PA_submit_bottom = new QWidget(CARD_submit);
-    PA_submit_bottom->setObjectName(QStringLiteral("PA_submit_bottom"));
-    BTN_submit = make_button(PA_submit_bottom, QStringLiteral("BTN_submit"), 600305);
-    BTN_submit->OnClick = [this](TOnBitBtn*) { BTN_submitClick(); };
-
-    PA_result_top = new QWidget(CARD_result);
-    PA_result_top->setObjectName(QStringLiteral("PA_result_top"));
-    LA_survey_count = new QLabel(PA_result_top);
-    LA_survey_count->setObjectName(QStringLiteral("LA_survey_count"));
-    LA_survey_count->setCursor(Qt::PointingHandCursor);
-    LA_survey_count->installEventFilter(this);
-    PA_result_bottom = new QWidget(CARD_result);
-    PA_result_bottom->setObjectName(QStringLiteral("PA_result_bottom"));
-    BTN_survey_share = make_button(PA_result_bottom, QStringLiteral("BTN_survey_share"), 8000864);
-    BTN_survey_save = make_button(PA_result_bottom, QStringLiteral("BTN_survey_save"), 8000865);
-    BTN_survey_share->OnClick = [this](TOnBitBtn*) { BTN_survey_shareClick(); };
-    BTN_survey_save->OnClick = [this](TOnBitBtn*) { BTN_survey_saveClick(); };
-
+    panel->OnDeleted = [this] {
+        FC_closing = true;
+        survey_calls().survey_deleted(opener.data());
+        close_with(survey_calls().survey_closed);
+    };
+    panel->OnShare = [this] {
+        if (survey_calls().survey_share(opener.data(), msg_key, survey_item, answer_item)) close();
+    };
+    panel->OnSave = [this] {
+        panel->last_notice = 8000862;
+        display_hint(this, dictionary_text(8000862), {}, 3000, {});
+    };
     PL_assign_dictionary();
     PL_apply_skin_color(config()->Env_skin_color);
     DialogResult = umk_none;
+}
+
+void TFM_survey::close_with(const TNY_call<void(TNY_form*)>& call) {
+    FC_closing = true;
+    call(opener.data());
+    close();
 }
 
 TFM_survey::~TFM_survey() {
@@ -149,27 +53,14 @@ TFM_survey::~TFM_survey() {
 
 void TFM_survey::PL_assign_dictionary() {
     TNY_form::PL_assign_dictionary();
-    setWindowTitle(dictionary_text(600301));
-    BTN_vote_add->SetCaption(dictionary_text(8000111));
-    BTN_vote_save->SetCaption(dictionary_text(8000237));
-    BTN_vote_del->SetCaption(dictionary_text(800052));
+    setWindowTitle(
+        dictionary_text(survey_type.isEmpty() || survey_type == u"MAKE" ? 600301 : 8000851));
+    panel->PL_assign_dictionary();
 }
 
 void TFM_survey::PL_apply_skin_color(TColor colour) {
     TNY_form::PL_apply_skin_color(colour);
-    for (QWidget* w : {static_cast<QWidget*>(PA_make_client), CARD_make, CARD_submit, CARD_result})
-        w->setStyleSheet(QStringLiteral("#%1{background:#F4F6F8;}").arg(w->objectName()));
-    BTN_vote_save->SetStartColor(make_rgb(0x3B, 0x6E, 0xE7));
-    BTN_vote_save->SetEndColor(make_rgb(0x3B, 0x6E, 0xE7));
-    BTN_vote_save->SetLineColor(make_rgb(0x3B, 0x6E, 0xE7));
-    TNY_font f = BTN_vote_save->Font;
-    f.Color = clWhite;
-    BTN_vote_save->SetFont(f);
-    for (TOnBitBtn* b : {BTN_vote_add, BTN_vote_del}) {
-        b->SetStartColor(clWhite);
-        b->SetEndColor(clWhite);
-        b->SetLineColor(kGreyLine);
-    }
+    panel->PL_apply_skin_color();
 }
 
 void TFM_survey::PL_resize_form() {
@@ -189,37 +80,18 @@ void TFM_survey::showEvent(QShowEvent* event) {
     TNY_form::showEvent(event);
     if (FC_paint) return;
     FC_paint = true;
-    PL_show_survey_card();
-}
-
-void TFM_survey::PL_show_survey_card() {
-    const QRect area = rect();
-    CARD_survey->setGeometry(area);
-    for (QWidget* c : {CARD_make, CARD_submit, CARD_result}) c->setGeometry(area);
-    if (survey_type == u"MAKE") {
-        CARD_survey->setCurrentWidget(CARD_make);
-        setWindowTitle(dictionary_text(600301));
-        PL_fill_make_card();
-        set_kind_handlers(true);
-    } else if (survey_type == u"SUBMIT") {
-        CARD_survey->setCurrentWidget(CARD_submit);
-        PL_show_submit_card();
-    } else if (survey_type == u"RESULT" || survey_type == u"SHARE_RESULT") {
-        CARD_survey->setCurrentWidget(CARD_result);
-        PL_show_result_card();
-    }
+    panel->msg_key = msg_key;
+    panel->survey_type = survey_type;
+    panel->survey_item = survey_item;
+    panel->answer_item = answer_item;
+    panel->setGeometry(rect());
+    panel->PL_show_survey_card();
+    PL_assign_dictionary();
 }
 
 void TFM_survey::resizeEvent(QResizeEvent* event) {
     TNY_form::resizeEvent(event);
-    if (!FC_paint) return;
-    CARD_survey->setGeometry(rect());
-    if (CARD_survey->currentWidget() == CARD_make)
-        PL_layout_make_card();
-    else if (CARD_survey->currentWidget() == CARD_submit && PA_submit_client)
-        place_submit_card();
-    else if (CARD_survey->currentWidget() == CARD_result && PA_result_client)
-        place_result_card();
+    panel->setGeometry(rect());
 }
 
 void TFM_survey::keyPressEvent(QKeyEvent* event) {
@@ -244,360 +116,6 @@ void TFM_survey::closeEvent(QCloseEvent* event) {
     form_close = true;
     remove_form_window(this, QStringLiteral("TFM_survey"));
     hide_hint(false);
-}
-
-void TFM_survey::notice(int number, const QString& text) {
-    last_notice = number;
-    display_hint(this, text.isEmpty() ? dictionary_text(number) : text, {}, kNoticeMs, {});
-}
-
-// ---- make card ---------------------------------------------------------------------------------
-
-void TFM_survey::build_make_card() {
-    PA_make_client = new QWidget;
-    PA_make_client->setObjectName(QStringLiteral("PA_make_client"));
-    SCBOX_make->setWidget(PA_make_client);
-    for (int q = 1; q <= 3; ++q) build_question(q);
-    BTN_vote_add = make_button(PA_make_client, QStringLiteral("BTN_vote_add"), 8000111);
-    BTN_vote_del = make_button(PA_make_client, QStringLiteral("BTN_vote_del"), 800052);
-    BTN_vote_save = make_button(PA_make_client, QStringLiteral("BTN_vote_save"), 8000237);
-    BTN_vote_add->OnClick = [this](TOnBitBtn*) { BTN_vote_addClick(); };
-    BTN_vote_del->OnClick = [this](TOnBitBtn*) { BTN_vote_delClick(); };
-    BTN_vote_save->OnClick = [this](TOnBitBtn*) { BTN_vote_saveClick(); };
-}
-
-void TFM_survey::build_question(int q) {
-    TNY_survey_question& u = question(q);
-    const QString n = QString::number(q);
-    u.PA = new QWidget(PA_make_client);
-    u.PA->setObjectName(QStringLiteral("PA_") + n);
-    u.SP = make_frame(u.PA, QStringLiteral("SP_") + n);
-    u.BTN_close =
-        make_image_button(u.PA, QStringLiteral("BTN_%1_close").arg(q), "btn_vote_close.png");
-    u.BTN_close->OnClick = [this, q](TOnBitBtn*) { PL_delete_question(q); };
-    u.ED_subject = make_line_edit(u.PA, QStringLiteral("ED_subject_") + n, 8000099);
-    u.CB_type = new QComboBox(u.PA);
-    u.CB_type->setObjectName(QStringLiteral("CB_type_") + n);
-    for (int row = 1; row <= 4; ++row) {
-        u.ED_multi_text[row - 1] = make_line_edit(
-            u.PA, QStringLiteral("ED_multi_text%1_%2").arg(row).arg(q), 8000101 + row);
-        auto* close =
-            make_image_button(u.PA, QStringLiteral("BTN_multi_text%1_close_%2").arg(row).arg(q),
-                              "btn_vote_delete.png");
-        close->setProperty("tag", row);
-        close->OnClick = [this, q, row](TOnBitBtn*) { PL_delete_choice(q, row); };
-        u.BTN_multi_text_close[row - 1] = close;
-    }
-    u.ED_short_text = make_line_edit(u.PA, QStringLiteral("ED_short_text_") + n, 8000106);
-    u.ED_short_text->hide();
-    u.BTN_multi_add = make_button(u.PA, QStringLiteral("BTN_multi_add_") + n, 8000107);
-    u.BTN_multi_add->setProperty("tag", q);
-    u.BTN_multi_add->OnClick = [this, q](TOnBitBtn*) { PL_add_choice(q); };
-    u.CB_use_multi = make_check_box(u.PA, dictionary_text(8000108));
-    u.CB_use_multi->setObjectName(QStringLiteral("CB_use_multi_") + n);
-    u.PA->hide();
-}
-
-void TFM_survey::set_kind_handlers(bool on) {
-    if (on == FC_kind_handlers) return;
-    FC_kind_handlers = on;
-    for (int q = 1; q <= 3; ++q) {
-        QComboBox* box = question(q).CB_type;
-        if (on)
-            connect(box, &QComboBox::currentIndexChanged, this, [this, q] { PL_type_change(q); });
-        else
-            disconnect(box, &QComboBox::currentIndexChanged, this, nullptr);
-    }
-}
-
-int TFM_survey::visible_rows(int q) const {
-    const auto& shown = FC_questions[q - 1].row_shown;
-    int k = 0;
-    while (k < 4 && shown[k]) ++k;
-    return k;
-}
-
-void TFM_survey::set_row(int q, int n, bool shown) {
-    TNY_survey_question& u = question(q);
-    u.row_shown[n - 1] = shown;
-    u.ED_multi_text[n - 1]->setVisible(shown);
-    u.BTN_multi_text_close[n - 1]->setVisible(shown);
-}
-
-void TFM_survey::PL_init_question(int q) {
-    TNY_survey_question& u = question(q);
-    FC_panel_shown[q - 1] = true;
-    u.PA->show();
-    u.ED_short_text->hide();
-    for (int n = 1; n <= 4; ++n) set_row(q, n, n == 1);
-    u.BTN_multi_add->show();
-    u.CB_use_multi->show();
-    const QSignalBlocker quiet(u.CB_type);
-    u.CB_type->clear();
-    u.CB_type->addItem(dictionary_text(8000100));
-    u.CB_type->addItem(dictionary_text(8000101));
-    u.CB_type->setCurrentIndex(0);
-}
-
-void TFM_survey::PL_set_question(int q, const TNY_survey_record& record) {
-    TNY_survey_question& u = question(q);
-    u.ED_subject->setText(record.survey_title);
-    const QStringList fields = record.survey_item.split(u'|');
-    for (int n = 0; n < 4; ++n) u.ED_multi_text[n]->setText(fields.value(n));
-    const QSignalBlocker quiet(u.CB_type);
-    if (record.survey_type == u"1") {
-        u.CB_type->setCurrentIndex(1);
-        for (int n = 1; n <= 4; ++n) set_row(q, n, false);
-        u.BTN_multi_add->hide();
-        u.CB_use_multi->hide();
-    } else {
-        u.CB_type->setCurrentIndex(0);
-        int last = 1;
-        for (int n = 4; n >= 2; --n)
-            if (!u.ED_multi_text[n - 1]->text().isEmpty()) {
-                last = n;
-                break;
-            }
-        for (int n = 1; n <= 4; ++n) set_row(q, n, n <= last);
-    }
-    u.CB_use_multi->SetChecked(record.survey_multi_opt == u"1");
-    FC_panel_shown[q - 1] = true;
-    u.PA->show();
-}
-
-void TFM_survey::PL_fill_make_card() {
-    const auto* records = survey_item ? &survey_item->survey_list : nullptr;
-    if (!records || records->empty()) {
-        PL_init_question(1);
-        for (int q = 2; q <= 3; ++q) {
-            FC_panel_shown[q - 1] = false;
-            question(q).PA->hide();
-        }
-    } else {
-        for (int i = 0; i < 3; ++i) {
-            if (i < int(records->size())) {
-                PL_init_question(i + 1);
-                PL_set_question(i + 1, (*records)[i]);
-            } else {
-                FC_panel_shown[i] = false;
-                question(i + 1).PA->hide();
-            }
-        }
-    }
-    PL_layout_make_card();
-}
-
-void TFM_survey::PL_add_choice(int q) {
-    const int k = visible_rows(q);
-    if (k < 4) set_row(q, k + 1, true);
-    PL_layout_make_card();
-}
-
-void TFM_survey::PL_delete_choice(int q, int n) {
-    TNY_survey_question& u = question(q);
-    const int k = visible_rows(q);
-    if (n == k) {
-        u.ED_multi_text[n - 1]->clear();
-        if (n >= 2) set_row(q, n, false);
-    } else if (n < k) {
-        QStringList texts;
-        for (QLineEdit* e : u.ED_multi_text) texts << e->text();
-        set_row(q, k, false);
-        for (QLineEdit* e : u.ED_multi_text) e->clear();
-        texts.removeAt(n - 1);
-        for (int i = 0; i < 3; ++i) u.ED_multi_text[i]->setText(texts.value(i));
-    }
-    PL_layout_make_card();
-}
-
-// Rows, add button and multiple-choice box for the question's kind; the texts emptied.
-void TFM_survey::apply_question_type(int q, bool untick) {
-    TNY_survey_question& u = question(q);
-    const bool text = u.CB_type->currentIndex() == 1;
-    u.ED_short_text->hide();
-    for (int n = 1; n <= 4; ++n) set_row(q, n, !text && n == 1);
-    u.BTN_multi_add->setVisible(!text);
-    u.CB_use_multi->setVisible(!text);
-    if (untick) u.CB_use_multi->SetChecked(false);
-    u.ED_short_text->clear();
-    for (QLineEdit* e : u.ED_multi_text) e->clear();
-}
-
-void TFM_survey::PL_type_change(int q) {
-    TNY_survey_question& u = question(q);
-    apply_question_type(q, false);
-    if (u.CB_type->currentIndex() == 1)
-        u.ED_subject->setFocus();
-    else
-        u.ED_multi_text[0]->setFocus();
-    PL_layout_make_card();
-}
-
-// Question to takes from's text, kind, choices, row visibility and multiple-choice tick.
-void TFM_survey::move_question(int from, int to) {
-    TNY_survey_question& a = question(to);
-    TNY_survey_question& b = question(from);
-    a.ED_subject->setText(b.ED_subject->text());
-    {
-        const QSignalBlocker quiet(a.CB_type);
-        a.CB_type->setCurrentIndex(b.CB_type->currentIndex());
-    }
-    apply_question_type(to, true);
-    a.ED_short_text->setText(b.ED_short_text->text());
-    for (int n = 0; n < 4; ++n) {
-        a.ED_multi_text[n]->setText(b.ED_multi_text[n]->text());
-        set_row(to, n + 1, b.row_shown[n]);
-    }
-    a.BTN_multi_add->setVisible(b.CB_type->currentIndex() != 1);
-    a.CB_use_multi->setVisible(b.CB_type->currentIndex() != 1);
-    a.CB_use_multi->SetChecked(b.CB_use_multi->Checked());
-}
-
-void TFM_survey::clear_question(int q) {
-    TNY_survey_question& u = question(q);
-    {
-        const QSignalBlocker quiet(u.CB_type);
-        u.CB_type->setCurrentIndex(0);
-    }
-    apply_question_type(q, true);
-    u.ED_subject->clear();
-    FC_panel_shown[q - 1] = false;
-    u.PA->hide();
-}
-
-void TFM_survey::PL_delete_question(int q) {
-    const bool two = panel_shown(2), three = panel_shown(3);
-    if (q == 1) {
-        if (!two) return;
-        move_question(2, 1);
-        if (three) {
-            move_question(3, 2);
-            clear_question(3);
-        } else {
-            clear_question(2);
-        }
-    } else if (q == 2) {
-        if (three) {
-            move_question(3, 2);
-            clear_question(3);
-        } else {
-            clear_question(2);
-        }
-    } else {
-        clear_question(3);
-    }
-    PL_layout_make_card();
-}
-
-void TFM_survey::BTN_vote_addClick() {
-    if (panel_shown(2)) {
-        PL_init_question(3);
-    } else if (panel_shown(1)) {
-        PL_init_question(2);
-    }
-    PL_layout_make_card();
-}
-
-void TFM_survey::PL_layout_make_card() {
-    const int client_width = qMax(SCBOX_make->viewport()->width(), width() - 2);
-    const int panel_width = client_width - 32;
-    const int w = panel_width - 32;
-    for (TOnBitBtn* b : {BTN_vote_add, BTN_vote_del, BTN_vote_save})
-        b->resize(caption_width(b, b->Caption()) + 20, 30);
-    int top = 16, last_bottom = 0;
-    for (int q = 1; q <= 3; ++q) {
-        TNY_survey_question& u = question(q);
-        if (!panel_shown(q)) continue;
-        u.BTN_close->setGeometry(panel_width - 4 - 16, 4, 16, 16);
-        int y = 4 + 16 + 8;
-        const int frame_left = 16;
-        u.ED_subject->setGeometry(frame_left + 4, y + 2, w - 8, 30);
-        y += 34 + 8;
-        u.CB_type->setGeometry(frame_left, y, 200, 34);
-        int bottom = y + 34;
-        if (u.CB_type->currentIndex() != 1) {
-            const int remove_w = 12;
-            for (int n = 1; n <= 4; ++n) {
-                if (!u.row_shown[n - 1]) continue;
-                y = bottom + 8;
-                const int row_w = w - remove_w - 10;
-                u.ED_multi_text[n - 1]->setGeometry(frame_left + 4, y + 2, row_w - 8, 30);
-                u.BTN_multi_text_close[n - 1]->setGeometry(
-                    frame_left + w - remove_w, y + (34 - remove_w) / 2, remove_w, remove_w);
-                bottom = y + 34;
-            }
-            y = bottom + 8;
-            TOnBitBtn* add = u.BTN_multi_add;
-            add->setGeometry(frame_left, y, caption_width(add, add->Caption()) + 10, 24);
-            const int multi_w = caption_width(u.CB_use_multi, u.CB_use_multi->Caption()) + 30;
-            u.CB_use_multi->setGeometry(frame_left + w - multi_w, y, multi_w, 24);
-            bottom = y + 24;
-        }
-        u.SP->setGeometry(0, 0, panel_width, bottom + 12);
-        u.SP->lower();
-        u.PA->setGeometry(16, top, panel_width, bottom + 18);
-        last_bottom = u.PA->geometry().bottom() + 1;
-        top = last_bottom + 8;
-    }
-    const int y = last_bottom + 6;
-    BTN_vote_add->move(16, y);
-    BTN_vote_add->setVisible(!panel_shown(3));
-    BTN_vote_save->move(16 + panel_width - BTN_vote_save->width(), y);
-    BTN_vote_del->move(BTN_vote_save->x() - 8 - BTN_vote_del->width(), y);
-    PA_make_client->resize(client_width, BTN_vote_save->geometry().bottom() + 1 + 20);
-    SCBOX_make->setGeometry(CARD_make->rect());
-}
-
-void TFM_survey::PL_send_survey_item() {
-    if (!survey_item) return;
-    survey_item->survey_list.clear();
-    const QString id = own_user_id();
-    const QString stamp = get_now_stamp(true);
-    for (int q = 1; q <= 3; ++q) {
-        TNY_survey_question& u = question(q);
-        if (!panel_shown(q)) continue;
-        QStringList choices;
-        bool any = !u.ED_subject->text().isEmpty();
-        for (QLineEdit* e : u.ED_multi_text) {
-            choices << without_separator(e->text());
-            any = any || !e->text().isEmpty();
-        }
-        if (!any) continue;
-        TNY_survey_record r;
-        r.survey_sender = id;
-        r.survey_key = make_survey_key(id, q, stamp);
-        r.survey_seq = QString::number(q);
-        r.survey_multi_opt = u.CB_use_multi->Checked() ? QStringLiteral("1") : QStringLiteral("0");
-        r.survey_item = choices.join(u'|');
-        r.survey_title = u.ED_subject->text();
-        r.survey_type = u.CB_type->currentIndex() == 1 ? QStringLiteral("1") : QStringLiteral("2");
-        survey_item->survey_list.push_back(std::move(r));
-    }
-}
-
-void TFM_survey::BTN_vote_saveClick() {
-    bool blank = true;
-    for (int q = 1; q <= 3; ++q)
-        if (!question(q).ED_subject->text().trimmed().isEmpty()) blank = false;
-    if (blank) {
-        notice(8000863);
-        return;
-    }
-    PL_send_survey_item();
-    FC_closing = true;
-    survey_calls().survey_kept(opener.data());
-    survey_calls().survey_closed(opener.data());
-    close();
-}
-
-void TFM_survey::BTN_vote_delClick() {
-    if (showmodal_dialog(this, nullptr, dictionary_text(8000860), {}, dictionary_text(90978),
-                         dictionary_text(90979)) != umk_ok)
-        return;
-    FC_closing = true;
-    survey_calls().survey_deleted(opener.data());
-    survey_calls().survey_closed(opener.data());
-    close();
 }
 
 TFM_survey* show_survey_form(TNY_form* opener, const QString& msg_key, const QString& mode,

@@ -168,17 +168,8 @@ void install_chat_tab_menu_calls(TFM_main& window) {
         (void)PL_show_chat_setup(room, get_main_topmost());
     };
     // The program-search button of the server's buttons searches the selected text.
-    c.search_url_caption = [] {
-        const TNY_dadi_btn_object* b = func_btn_list().Fprogram_search;
-        return b ? get_multi_lang_name(b->Fpopup_caption) : QString();
-    };
-    c.run_search_url = [form](const QString& text) {
-        const TNY_dadi_btn_object* b = func_btn_list().Fprogram_search;
-        if (!b || text.trimmed().isEmpty()) return;
-        TNY_url_params_item params;
-        params.user_query_data = text;
-        PL_run_explorer(form, b->Fpopup_url, b->Fpopup_url_opt, params, QStringLiteral("GET"), {});
-    };
+    c.search_url_caption = program_search_caption;
+    c.run_search_url = [form](const QString& text) { run_program_search(form, text); };
     c.translate = [](const QString& source, const QString& target, const QString& text) {
         return PL_translate(source, target, text, false);
     };
@@ -189,18 +180,6 @@ void install_chat_tab_menu_calls(TFM_main& window) {
     c.cancel_importing = [](const QString& key) { return cancel_file_importing(key); };
     c.show_translation_picker = [form](TNYChatLineInfo* line, const QString& list,
                                        const QPoint& at) {
-        if (!form || !line) return;
-        auto* anchor = new TNYPositionXY(form);
-        anchor->setGeometry(QRect(at, QSize(0, 0)));
-        QPointer<TNYPositionXY> guard(anchor);
-        picker_open_flag() = true;
-        show_view_kinds_picker(
-            form, utvk_translate_filelist, dictionary_text(700062),
-            QString::number(qint64(line->file_size)), list, anchor, false,
-            [guard](TNY_select_view_kinds_picker*) {
-                picker_open_flag() = false;
-                if (guard) guard->deleteLater();
-            },
-            PL_view_kind_file_translate);
+        show_translation_picker(form, line, list, at, PL_view_kind_file_translate);
     };
 }

@@ -1,6 +1,7 @@
 // The file translation request of a chat file or a memo attachment.
 #include "app/file_translation.h"
 
+#include <QPointer>
 #include <memory>
 
 #include "app/chat_tab_wiring.h"
@@ -14,6 +15,7 @@
 #include "core/text_lookup.h"
 #include "dialogs/input_form.h"
 #include "main_context/main_context.h"
+#include "msgbox/view_kinds.h"
 #include "net/fs_client.h"
 #include "net/fs_client_line.h"
 #include "platform/event_wait.h"
@@ -84,15 +86,9 @@ void request_later(bool message) {
 
 }  // namespace
 
-void PL_request_file_translate(TNYChatLineInfo* line, bool message) {
-    if (!line) return;
-    TNY_form* owner = get_main_form();
-    // The memo's key is read before the dialog: the pane may change while it is open.
-    QString key;
-    if (message) {
-        const TNY_message_tab* tab = main_message_tab();
-        if (tab && tab->FC_select_tab_msg_lineinfo) key = tab->FC_select_tab_msg_lineinfo->Linekey;
-    }
+// The request of the file of line under key (kind "note" or "chat"), the dialog over owner.
+static void request_translation(TNYChatLineInfo* line, const QString& kind, const QString& key,
+                                TNY_form* owner) {
     TTranslateFileLine file(*line);
     TNY_ftp ftp;
     ftp.useHTTP = line->extra().ftp_host == QLatin1String("HTTP");
@@ -107,10 +103,26 @@ void PL_request_file_translate(TNYChatLineInfo* line, bool message) {
     display_hint_animate(owner, dictionary_text(700058), {}, 60000, kBusyFrameCount,
                          QLatin1String(kBusyFramePrefix));
     delay(10);
-    const QString result = ftp.translate_file_request(
-        source, target, message ? QStringLiteral("note") : QStringLiteral("chat"), key);
+    const QString result = ftp.translate_file_request(source, target, kind, key);
     add_log(QStringLiteral("[PL_request_file_translate] answer=") + result, 0);
     display_hint(owner, dictionary_text(notice_of(result)), dictionary_text(91739), kHintMs, {});
+}
+
+void PL_request_file_translate(TNYChatLineInfo* line, bool message) {
+    if (!line) return;
+    // The memo's key is read before the dialog: the pane may change while it is open.
+    QString key;
+    if (message) {
+        const TNY_message_tab* tab = main_message_tab();
+        if (tab && tab->FC_select_tab_msg_lineinfo) key = tab->FC_select_tab_msg_lineinfo->Linekey;
+    }
+    request_translation(line, message ? QStringLiteral("note") : QStringLiteral("chat"), key,
+                        get_main_form());
+}
+
+void PL_request_memo_file_translate(TNYChatLineInfo* line, const QString& memo_key,
+                                    TNY_form* owner) {
+    if (line) request_translation(line, QStringLiteral("note"), memo_key, owner);
 }
 
 QString PL_translate(const QString& source, const QString& target, const QString& text, bool html) {
@@ -127,13 +139,17 @@ QString PL_translate(const QString& source, const QString& target, const QString
 }
 
 QString PL_translate_file_list(TNYChatLineInfo* line) {
+    return PL_memo_file_translate_list(line, {});
+}
+
+QString PL_memo_file_translate_list(TNYChatLineInfo* line, const QString& memo_key) {
     if (!line) return {};
     TTranslateFileLine file(*line);
     TNY_ftp ftp;
     ftp.useHTTP = line->extra().ftp_host == QLatin1String("HTTP");
     ftp.set_user_id(own_user_id());
     ftp.Lineinfo = &file;
-    return ftp.translate_file_list({});
+    return ftp.translate_file_list(memo_key);
 }
 
 void PL_view_kind_file_translate(TNY_select_view_kinds_picker*, TNYChatLineInfo* picked) {
@@ -142,4 +158,23 @@ void PL_view_kind_file_translate(TNY_select_view_kinds_picker*, TNYChatLineInfo*
 
 void PL_view_kind_file_translate_msg(TNY_select_view_kinds_picker*, TNYChatLineInfo* picked) {
     if (picked) request_later(true);
+}
+
+void show_translation_picker(
+    TNY_form* owner, TNYChatLineInfo* line, const QString& list, const QPoint& at,
+    std::function<void(TNY_select_view_kinds_picker*, TNYChatLineInfo*)> on_select) {
+    if (!owner || !line) return;
+    // A point of the window anchors the picker; the picker frees the anchor.
+    auto* anchor = new TNYPositionXY(owner);
+    anchor->setGeometry(QRect(at, QSize(0, 0)));
+    QPointer<TNYPositionXY> guard(anchor);
+    picker_open_flag() = true;
+    show_view_kinds_picker(
+        owner, utvk_translate_filelist, dictionary_text(700062),
+        QString::number(qint64(line->file_size)), list, anchor, false,
+        [guard](TNY_select_view_kinds_picker*) {
+            picker_open_flag() = false;
+            if (guard) guard->deleteLater();
+        },
+        std::move(on_select));
 }

@@ -9,6 +9,8 @@
 #include "app/message_tab_wiring.h"
 #include "chatlines/chat_line_data.h"
 #include "chatview/on_chat_view.h"
+#include "config/dadi_buttons.h"
+#include "config/names_search.h"
 #include "core/date_time.h"
 #include "core/html_text.h"
 #include "core/log_thread.h"
@@ -20,6 +22,7 @@
 #include "ns/ns_requests.h"
 #include "room/room_services.h"
 #include "views/message_tab.h"
+#include "web/web_link_openers.h"
 
 namespace {
 
@@ -78,4 +81,17 @@ TNYChatLineInfo* PL_get_unread_msg_lineinfo() {
     TOnChatView* list = tab ? tab->VIEW_unread_msg_list : nullptr;
     if (!list || list->LineCount() == 0) return nullptr;
     return list->GetChatLineInfo(0);
+}
+
+QString program_search_caption() {
+    const TNY_dadi_btn_object* b = func_btn_list().Fprogram_search;
+    return b ? get_multi_lang_name(b->Fpopup_caption) : QString();
+}
+
+void run_program_search(QWidget* owner, const QString& text) {
+    const TNY_dadi_btn_object* b = func_btn_list().Fprogram_search;
+    if (!b || text.trimmed().isEmpty()) return;
+    TNY_url_params_item params;
+    params.user_query_data = text;
+    PL_run_explorer(owner, b->Fpopup_url, b->Fpopup_url_opt, params, QStringLiteral("GET"), {});
 }

@@ -6,6 +6,8 @@
 // Threads: main thread only; each request waits for its answer with the event loop running.
 #pragma once
 
+class QWidget;
+
 #include <QString>
 
 class TNYChatLineInfo;
@@ -30,3 +32,8 @@ bool PL_send_read_alert(const QString& noti_key);
 
 // The first line of the unread-memo list of the message tab, or null.
 [[nodiscard]] TNYChatLineInfo* PL_get_unread_msg_lineinfo();
+
+// The server's program-search button: its popup caption in the UI language (empty without
+// the button), and its popup page opened with the text (nothing for a blank text).
+[[nodiscard]] QString program_search_caption();
+void run_program_search(QWidget* owner, const QString& text);

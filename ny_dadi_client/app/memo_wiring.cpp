@@ -1,13 +1,23 @@
 // The memo compose window's calls as the main window's parts answer them.
 #include "app/memo_wiring.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTimer>
+#include <atomic>
+#include <thread>
+
+#include "addons/ai_requests.h"
 #include "app/compose_ns_connection.h"
+#include "app/file_translation.h"
+#include "app/main_query_helpers.h"
 #include "app/message_tab_wiring.h"
 #include "app/phone_wiring.h"
 #include "chatlines/chat_line_data.h"
 #include "chatview/on_chat_view.h"
 #include "core/process_state.h"
 #include "core/shell_helpers.h"
+#include "core/text_lookup.h"
 #include "core/work_queue.h"
 #include "dialogs/select_user.h"
 #include "dispatch/arrival.h"
@@ -24,10 +34,14 @@
 #include "messages/window_calls.h"
 #include "model/friends.h"
 #include "model/list_lines.h"
+#include "msgbox/inout_box.h"
 #include "msgbox/view_kinds.h"
+#include "room/chat_form_open.h"
+#include "trees/dest_lists.h"
 #include "trees/person_search.h"
 #include "views/line_handlers.h"
 #include "views/message_tab.h"
+#include "web/web_link_openers.h"
 
 namespace {
 
@@ -154,6 +168,81 @@ void install_memo_window_calls() {
     };
     read.files.download_file = [](TNY_form* window, TOnChatView* list, int line_no) {
         file_command(window, list, line_no, rvlkSave);
+    };
+    // The vote of a memo: its survey data from the query server, the people asked from the
+    // person server (their names show with the text answers).
+    read.get_survey_data = [](int command, const QString& line_key) {
+        return PL_get_survey_data(command, line_key);
+    };
+    read.search_users = [](const QString& ids) {
+        if (dest_list_calls().search_users.is_set()) dest_list_calls().search_users(ids);
+    };
+    // The read window's commands through the main window's memo views and the message box.
+    read.delete_inout_msg = [](const QString& key, const QString& kind) {
+        if (TFM_inout_box* box = inout_box()) box->PL_delete_inout_msg(key, kind);
+    };
+    read.retrieve_view = [](const QString& key) {
+        if (TNY_message_tab* tab = main_message_tab()) tab->PL_retrieve_view(key);
+    };
+    read.retrieve_message = [](TNYChatLineInfo& line) {
+        if (TNY_message_tab* tab = main_message_tab())
+            tab->PL_view_msg_list_retrieve_message(&line);
+    };
+    read.next_unread = [] { return PL_get_unread_msg_lineinfo(); };
+    read.show_chat = [](TNY_form*, const QString& ids) {
+        (void)show_chat_form_of_users(ids, get_main_topmost(), 0);
+    };
+    read.translate_html = [](bool ai, const QString& target, const QString& html) {
+        if (!ai) return PL_translate({}, target, html, true);
+        // The AI service blocks its caller: it runs on a worker while the window stays live.
+        auto out = std::make_shared<QString>();
+        auto done = std::make_shared<std::atomic_bool>(false);
+        const QString user = own_user_id();
+        std::thread worker([out, done, user, target, html] {
+            QString word;
+            *out = PL_ai_translate(word, user, html, target, true);
+            *done = true;
+        });
+        while (!*done) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        worker.join();
+        return *out;
+    };
+    // The folder of a download-all opens the way the list's files open.
+    read.files.open_folder = [](TNY_form* window, const QString& folder) {
+        TNY_line_handlers* h = window ? window->findChild<TNY_line_handlers*>() : nullptr;
+        if (h && h->calls.shell_open.is_set())
+            h->calls.shell_open(folder);
+        else
+            shell_open(folder);
+    };
+    read.send_read_alert = [](const QString& key) { (void)PL_send_read_alert(key); };
+    read.run_explorer = [](TNY_form* window, const QString& url, const QString& options) {
+        PL_run_explorer(window, url, options, {}, QStringLiteral("GET"), {});
+    };
+    read.open_with_tokens = [](TNY_form* window, const QString& url) {
+        TNY_line_handlers* h = window ? window->findChild<TNY_line_handlers*>() : nullptr;
+        if (!h) return;
+        const QString address = h->with_login_tokens(
+            url, QStringLiteral("&lang=(%LANG%)&JWT=(%USER_JWT%)&refreshJWT=(%USER_REFRESH_JWT%)"
+                                "&storageId=(%USER_STR_ID%)"));
+        if (!address.isEmpty()) h->open_line_address(address);
+    };
+    read.search_url_caption = program_search_caption;
+    read.run_search_url = [](TNY_form* window, const QString& text) {
+        run_program_search(window, text);
+    };
+    read.translate_file_list = PL_memo_file_translate_list;
+    read.request_file_translate = [](TNY_form* window, TNYChatLineInfo* line, const QString& key) {
+        PL_request_memo_file_translate(line, key, window);
+    };
+    read.show_translation_picker = [](TNY_form* window, TNYChatLineInfo* line, const QString& list,
+                                      const QPoint& global, std::function<void()> pick) {
+        if (!window) return;
+        show_translation_picker(window, line, list, window->mapFromGlobal(global),
+                                [pick](TNY_select_view_kinds_picker*, TNYChatLineInfo* picked) {
+                                    // After the picker has closed.
+                                    if (picked && pick) QTimer::singleShot(0, pick);
+                                });
     };
     set_recv_msg_calls(read);
     arrival_calls().show_recv_msg_form = [](TNYChatLineInfo* line, TNY_arrival_read_kind kind,

@@ -12,6 +12,8 @@
 #include "core/log_thread.h"
 #include "forms/form_list.h"
 #include "main_context/main_context.h"
+#include "memo/send_msg_form.h"
+#include "memo/send_msg_open.h"
 #include "msgbox/inout_box.h"
 #include "msgbox/view_kinds.h"
 #include "ns/ns_requests.h"
@@ -79,10 +81,17 @@ void install_survey_wiring() {
         (void)show_view_kinds_picker(owner, utvk_survey, title, ids, {}, anchor, true, {}, {});
     };
     // The openers of this program keep no survey window of their own (the message box finds
-    // it by its key), and none of them makes or shares surveys here.
+    // it by its key).
     c.survey_closed = [](TNY_form*) {};
-    c.survey_share = [](TNY_form*, const QString&, TNY_survey_recv_item*, TNY_survey_answer_item*) {
-        return false;
+    // A result shared from the message box's survey window goes into a new memo.
+    c.survey_share = [](TNY_form*, const QString& key, TNY_survey_recv_item* survey,
+                        TNY_survey_answer_item* answer) {
+        if (!survey) return false;
+        TFM_send_msg* w = show_send_msg_to_users({}, {}, nullptr, false, false);
+        if (!w) return false;
+        w->PL_set_share_survey(key, *survey, answer ? *answer : TNY_survey_answer_item{});
+        w->PL_setfocus_DED_content(true);
+        return true;
     };
     set_survey_calls(c);
 

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <algorithm>
 
 #include "config/dadi_config.h"
@@ -241,4 +242,31 @@ QString ask_save_file_path(QWidget* owner, const QString& folder, const QString&
                                             qt_filter);
     }
     return path.trimmed();
+}
+
+bool choose_download_dir(QWidget* owner, QLineEdit* edit) {
+    QString folder;
+    TNY_dialog_question q;
+    q.kind = udk_file_dialog;
+    q.owner = owner;
+    q.texts = {{QStringLiteral("folder"), edit->text()},
+               {QStringLiteral("mode"), QStringLiteral("folder")}};
+    if (const auto answer = ask_dialog_answerer(q))
+        folder = answer->result == umk_ok ? answer->text : QString();
+    else
+        folder = QFileDialog::getExistingDirectory(owner, {}, edit->text());
+    if (folder.trimmed().isEmpty()) return false;
+    edit->setText(folder);
+    update_config([&](TNY_dadi_config& c) {
+        c.Env_downloadDir = folder;
+        c.UpdateString(QStringLiteral("system"), QStringLiteral("downloaddir"), folder);
+    });
+    return true;
+}
+
+void save_open_after_download(bool on) {
+    update_config([&](TNY_dadi_config& c) {
+        c.Env_open_after_download = on;
+        c.UpdateBool(QStringLiteral("box"), QStringLiteral("open_after_download"), on);
+    });
 }

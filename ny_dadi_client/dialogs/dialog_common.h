@@ -57,6 +57,14 @@ void set_button_caption(TOnBitBtn* button, const QString& caption);
                                          const QString& proposed_name, const QString& ext,
                                          const QString& title = {});
 
+class QLineEdit;
+// The download folder picked over owner from the folder edit shows (the dialog answerer first:
+// udk_file_dialog with "mode" "folder"); a chosen folder goes into edit and into the setting
+// "system"/"downloaddir" at once. False on cancel.
+bool choose_download_dir(QWidget* owner, QLineEdit* edit);
+// The open-after-download option, saved at once ("box"/"open_after_download").
+void save_open_after_download(bool on);
+
 // A pick-only list of the dialogs (owner-drawn combo); its keys lie in KeyItems.
 [[nodiscard]] TOnComboEdit* make_dialog_list(QWidget* parent, const char* name);
 // Replaces the entries (shown texts and their keys) and chooses the index (-1: none).

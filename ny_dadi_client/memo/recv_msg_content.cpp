@@ -144,6 +144,7 @@ void TFM_recv_msg::PL_view_message() {
 void TFM_recv_msg::PL_load_msg_html(const QString& html, const QString& key, bool colours) {
     if (form_close || !DED_msg_content || DED_msg_content->writing()) return;
     PA_msg_content->hide();
+    FC_msg_html = html;
     const TColor back = colours ? config()->Env_skin_color : clWindow;
     QPointer<TFM_recv_msg> alive(this);
     DED_msg_content->show_memo(html, back, FC_msg_kind == umfk_link, 15000, key);

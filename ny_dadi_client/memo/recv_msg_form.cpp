@@ -131,9 +131,6 @@ void TFM_recv_msg::PL_create_controls() {
     BTN_cancel_msg = make_button(PA_msg_btns, "BTN_cancel_msg", 8000631);
     BTN_link_url = make_button(PA_msg_btns, "BTN_link_url", 500110);
     BTN_msg_content_summary = make_button(PA_msg_btns, "BTN_msg_content_summary", 10000115, 100);
-    BTN_msg_content_summary->OnClick = [this](TOnBitBtn*) {
-        if (recv_msg_calls().show_summary) recv_msg_calls().show_summary(this, FC_key);
-    };
     root->addWidget(PA_msg_btns);
 
     PA_schedule = new QWidget(PA_form);
@@ -204,6 +201,7 @@ void TFM_recv_msg::PL_create_controls() {
         if (const auto& open = recv_msg_calls().files.open_file)
             if (R && !form_close) open(this, LV_msg_files, R->LineNo);
     };
+    PL_create_download_row(file_layout);
     PA_msg_file->hide();
     root->addWidget(PA_msg_file);
 
@@ -213,6 +211,7 @@ void TFM_recv_msg::PL_create_controls() {
     content_layout->setContentsMargins(0, 0, 0, 0);
     root->addWidget(PA_msg_content, 1);
     PL_create_menus();
+    PL_bind_actions();
 
     PM_linkfile = new QMenu(this);
     PM_linkfile->setObjectName(QStringLiteral("PM_linkfile"));
@@ -458,6 +457,7 @@ void TFM_recv_msg::paintEvent(QPaintEvent* event) {
         if (form_close) return;
         add_log(QStringLiteral("Skin_formActivate"), 0);
         PL_view_message();
+        PL_view_vote();
         showing_end = true;
         flash_stop();
     });

@@ -16,6 +16,7 @@
 // Threads: main thread only.
 #pragma once
 
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -27,7 +28,11 @@
 
 class QLabel;
 class QMenu;
+class QSplitter;
 class QAction;
+class QCheckBox;
+class QLineEdit;
+class QVBoxLayout;
 class QWidget;
 class TNYChatLineInfo;
 class TNY_memo_view;
@@ -35,10 +40,27 @@ class TOnBitBtn;
 class TOnChatView;
 class TOnChatStyle;
 class TOnSchemeForm;
+class TFM_send_msg;
+class TNY_survey_panel;
+struct TNY_survey_recv_item;
+struct TNY_survey_answer_item;
 
 // Where a blink window waits until it is brought up: off every screen, within the 16-bit
 // coordinates of the X window system.
 inline constexpr int kRecvMsgParkedPoint = -32000;
+
+// The text form of a memo: the "> " head lines (subject, sender, the first ten recipients and
+// copies with the count of the rest, date), the body text, the attachment names.
+[[nodiscard]] QStringList make_msg_save_text(const TNYChatLineInfo& line, const QString& body_text,
+                                             const TOnChatView* files);
+
+// The schedule join page's address: the template's placeholders filled (company code and
+// employee number from the user id, the target, the local time "yyyymmddhhnnss"); with
+// "ENC_PARAM=TRUE" in the options the query becomes its AES-CBC cipher text under the key,
+// percent-encoded. Empty when the query was to be enciphered and could not be.
+[[nodiscard]] QString schedule_join_address(const QString& url_template, const QString& options,
+                                            const QString& user_id, const QString& target_id,
+                                            const QString& local_stamp, const QString& cipher_key);
 
 class TFM_recv_msg : public TNY_form {
     Q_OBJECT
@@ -75,7 +97,8 @@ public:
     QAction *MI_linkfile_open = nullptr, *MI_linkfile_down = nullptr;
     // The body's right-click menu.
     QMenu* PM_edit_popup_menu = nullptr;
-    QAction *PM_popup_copy = nullptr, *PM_popup_selectAll = nullptr, *PM_popup_view_src = nullptr;
+    QAction *PM_popup_copy = nullptr, *PM_popup_selectAll = nullptr, *PM_popup_view_src = nullptr,
+            *PM_popup_search_url = nullptr;
     // The translation banner above the body.
     QWidget *PA_notice = nullptr, *PA_trans = nullptr;
     QLabel *BTN_trans = nullptr, *ED_trans_text = nullptr;
@@ -96,6 +119,8 @@ public:
     bool FC_has_taskbar = false, FC_taskbar_preview = false;  // the taskbar tab's state
     // The body as it was before a translation; the translated body is shown meanwhile.
     QString FC_before_msg_html;
+    // The memo HTML last written into the view (the view wraps it in a page of its own).
+    QString FC_msg_html;
     bool FC_trans_msg = false;
     int FC_linkfile_line = -1;  // the attachment line of the file menu's items
 
@@ -133,6 +158,82 @@ public:
     void BTN_trans_returnClick();
     void PM_edit_popup_menuPopup(const QPoint& global);
     void PM_popup_view_srcClick();
+    // The text selected in the body.
+    [[nodiscard]] QString PL_selected_text() const;
+    // The more menu: retract (sent, unreserved, not retracted), translation, chat.
+    QMenu* PM_msg_menu = nullptr;
+    QAction *PM_msg_retrieve = nullptr, *PM_msg_trans = nullptr, *PM_msg_chat = nullptr,
+            *PM_msg_save = nullptr;
+    // The notice menu: close only.
+    QMenu* PM_notice = nullptr;
+    QAction *PM_notice_close = nullptr, *PM_notice_delete = nullptr;
+    void PM_msg_menuPopup();
+    void BTN_more_msgClick();
+    void BTN_notice_moreClick();
+    void PM_notice_closeClick(bool remove);
+    // Chat with the sender (a received memo) or the recipients; not with oneself (500186).
+    void PM_msg_chatClick();
+    // The attachments' menu: file translation.
+    QMenu* PM_file_menu = nullptr;
+    QAction* PM_file_translate = nullptr;
+    QPoint FC_pt;                // where the attachment list was right-clicked (screen)
+    int FC_file_menu_line = -1;  // the attachment line of that click
+    void LV_msg_filesNYChatRightClick(int line_no, const QPoint& global);
+    // Earlier translations of the file in a picker, or the translation asked at once.
+    void PM_file_translateClick();
+    // Translates the body (AI or the file server), or shows it as it was before.
+    void PM_msg_transClick(bool from_menu);
+
+    // ---- commands (recv_msg_actions.cpp)
+    // The download folder row under the attachments.
+    QLineEdit* ED_msg_downdir = nullptr;
+    TOnBitBtn* BTN_msg_downdir = nullptr;
+    QCheckBox* CB_msg_down_open = nullptr;
+    // Reply to the sender, to the sender and every recipient but oneself, forward, resend: the
+    // receipt first (not for resend), a compose window filled from the memo; the window closes
+    // after with Env_msg_reply_auto_close. The compose window, or null.
+    TFM_send_msg* BTN_reply_msgClick();
+    TFM_send_msg* BTN_reply_all_msgClick();
+    TFM_send_msg* BTN_forward_msgClick();
+    TFM_send_msg* BTN_resend_msgClick();
+    // Asks, then posts the delete of the memo (link 100015, received 100006, sent 100007);
+    // the button stays disabled afterwards.
+    void BTN_delete_msgClick();
+    // A reserved memo taken back into a compose window (mode 6) and retracted (4025).
+    void BTN_edit_msgClick();
+    void BTN_cancel_msgClick();
+    void BTN_next_unreadClick();
+    // The schedule notice's join page.
+    void BTN_schedule_moreClick();
+    // A link alert: its read notice, then its link (the web tokens added for "NY_JWT").
+    void BTN_link_urlClick();
+    // The AI summary, at most once in 3000 ms over every read window.
+    void BTN_msg_content_summaryClick();
+    // Queues every attachment into the download folder; the number queued.
+    int LV_msg_filesAddBtnClick();
+    void ED_msg_downdirButtonClick();
+    void CB_msg_down_openClick();
+    // The memo as text in the ANSI code page, CR LF lines, under a name the user confirms.
+    void PM_msg_saveClick();
+
+    // ---- the vote (recv_msg_survey.cpp)
+    // The body and the vote panel under it, made with the first vote shown.
+    QSplitter* SP_vote = nullptr;
+    TNY_survey_panel* PA_vote = nullptr;
+    // The questions and answers of the shown vote, as the query server gave them.
+    std::shared_ptr<TNY_survey_recv_item> FC_survey_item;
+    std::shared_ptr<TNY_survey_answer_item> FC_answer_item;
+    // "SUBMIT" (answer form), "SHARE_RESULT" (a received shared result), empty (own memo).
+    QString FC_survey_type;
+    // The vote of the shown memo after its body, when it carries one.
+    void PL_view_vote();
+    // Asks the survey data of the line (kind "recv", "send" or "res") and shows its card.
+    void PL_view_survey(const QString& kind, const QString& line_key);
+    void PL_create_survey_item(const QString& kind, const QString& json);
+    // A new memo forwarding this one that shares the vote's result; null when none opened.
+    TFM_send_msg* PL_survey_share();
+    // The result as a UTF-8 text file the user names.
+    void BTN_survey_saveClick();
 
     // ---- browser events
     void PL_memo_link(const QString& url);
@@ -151,12 +252,18 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormCreate();
     void PL_create_content();
     void PL_create_controls();
     void PL_create_menus();
+    void PL_create_vote_panel();
+    void PL_bind_actions();
+    void PL_create_msg_menus();
+    void PL_create_download_row(QVBoxLayout* file_layout);
+    TFM_send_msg* PL_open_compose(int mode, const QString& ids, bool receipt, bool files);
     void PL_key_attachment_lines();
     void PL_fit_title_panel();
     void PL_hint(int text, int ms = 3000);

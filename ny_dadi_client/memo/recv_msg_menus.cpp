@@ -1,4 +1,5 @@
-// The read window's body menu and the translation banner above the body.
+// The read window's body menu, the translation banner above the body, the more menu (retract,
+// translation, chat) and the notice menu.
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -6,9 +7,17 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+#include "chatlines/chat_line_data.h"
+#include "chatview/on_chat_view.h"
 #include "config/dadi_config.h"
+#include "config/dadi_rules_globals.h"
 #include "controls/on_bit_btn.h"
+#include "core/process_state.h"
 #include "core/text_lookup.h"
+#include "dialogs/input_form.h"
+#include "main_context/work_messages.h"
+#include "memo/memo_window_calls.h"
+#include "memo/recv_msg_calls.h"
 #include "memo/recv_msg_form.h"
 #include "memo/recv_msg_view.h"
 
@@ -28,7 +37,11 @@ void TFM_recv_msg::PL_create_menus() {
     PM_edit_popup_menu->setObjectName(QStringLiteral("PM_edit_popup_menu"));
     PM_popup_copy = PM_edit_popup_menu->addAction(dictionary_text(20001));
     PM_popup_selectAll = PM_edit_popup_menu->addAction(dictionary_text(20003));
+    PM_popup_search_url = PM_edit_popup_menu->addAction(QString());
     PM_popup_view_src = PM_edit_popup_menu->addAction(dictionary_text(30023));
+    connect(PM_popup_search_url, &QAction::triggered, this, [this] {
+        if (DED_msg_content) recv_msg_calls().run_search_url(this, PL_selected_text());
+    });
     connect(PM_popup_copy, &QAction::triggered, this, [this] {
         if (DED_msg_content) DED_msg_content->copy_selection();
     });
@@ -70,12 +83,22 @@ void TFM_recv_msg::PL_create_menus() {
     row->addWidget(BTN_trans_return);
     static_cast<QVBoxLayout*>(PA_msg_content->layout())->insertWidget(0, PA_notice);
     PA_notice->hide();
+    PL_create_msg_menus();
 }
 
 void TFM_recv_msg::PM_edit_popup_menuPopup(const QPoint& global) {
     if (form_close || !PM_edit_popup_menu) return;
     PM_popup_view_src->setVisible(config()->Env_web_view_source);
+    // The search item stands for the server's program-search button; it searches a selection.
+    const QString search = recv_msg_calls().search_url_caption();
+    PM_popup_search_url->setVisible(!search.isEmpty());
+    PM_popup_search_url->setText(search);
+    PM_popup_search_url->setEnabled(!PL_selected_text().trimmed().isEmpty());
     PM_edit_popup_menu->popup(global);
+}
+
+QString TFM_recv_msg::PL_selected_text() const {
+    return DED_msg_content ? DED_msg_content->selected_text() : QString();
 }
 
 void TFM_recv_msg::PM_popup_view_srcClick() {
@@ -105,4 +128,152 @@ void TFM_recv_msg::BTN_trans_returnClick() {
     FC_trans_msg = false;
     PA_notice->hide();
     PL_load_msg_html(FC_before_msg_html, FC_key, true);
+    if (PM_msg_trans) PM_msg_trans->setText(dictionary_text(700057));
+}
+
+// ---- the more menu and the notice menu ---------------------------------------------------------
+
+void TFM_recv_msg::PL_create_msg_menus() {
+    PM_msg_menu = new QMenu(this);
+    PM_msg_menu->setObjectName(QStringLiteral("PM_msg_menu"));
+    PM_msg_retrieve = PM_msg_menu->addAction(dictionary_text(99931));
+    PM_msg_trans = PM_msg_menu->addAction(dictionary_text(8000531));
+    PM_msg_chat = PM_msg_menu->addAction(dictionary_text(8000532));
+    PM_msg_save = PM_msg_menu->addAction(dictionary_text(8000530));
+    connect(PM_msg_save, &QAction::triggered, this, [this] { PM_msg_saveClick(); });
+    connect(PM_msg_retrieve, &QAction::triggered, this,
+            [this] { recv_msg_calls().retrieve_message(*FC_select_msg_lineinfo); });
+    connect(PM_msg_trans, &QAction::triggered, this, [this] { PM_msg_transClick(true); });
+    connect(PM_msg_chat, &QAction::triggered, this, [this] { PM_msg_chatClick(); });
+    BTN_more_msg->OnClick = [this](TOnBitBtn*) { BTN_more_msgClick(); };
+
+    PM_notice = new QMenu(this);
+    PM_notice->setObjectName(QStringLiteral("PM_notice"));
+    PM_notice_close = PM_notice->addAction(dictionary_text(8000589));
+    PM_notice_delete = PM_notice->addAction(dictionary_text(8000590));
+    connect(PM_notice_close, &QAction::triggered, this, [this] { PM_notice_closeClick(false); });
+    connect(PM_notice_delete, &QAction::triggered, this, [this] { PM_notice_closeClick(true); });
+    BTN_notice_more->OnClick = [this](TOnBitBtn*) { BTN_notice_moreClick(); };
+
+    PM_file_menu = new QMenu(this);
+    PM_file_menu->setObjectName(QStringLiteral("PM_file_menu"));
+    PM_file_translate = PM_file_menu->addAction(dictionary_text(700063));
+    connect(PM_file_translate, &QAction::triggered, this, [this] { PM_file_translateClick(); });
+}
+
+void TFM_recv_msg::LV_msg_filesNYChatRightClick(int line_no, const QPoint& global) {
+    if (form_close || !LV_msg_files) return;
+    FC_pt = global;
+    FC_file_menu_line = line_no;
+    PM_file_menu->popup(global);
+}
+
+void TFM_recv_msg::PM_file_translateClick() {
+    TNYChatLineInfo* line =
+        LV_msg_files ? LV_msg_files->GetChatLineInfo(FC_file_menu_line) : nullptr;
+    if (!line) return;
+    const auto& calls = recv_msg_calls();
+    const QPointer<TFM_recv_msg> guard(this);
+    const QString list = calls.translate_file_list(line, FC_key);
+    if (!guard || form_close) return;
+    // Earlier translations of the file are offered first; the picker's add button asks anew.
+    if (!list.isEmpty() && list != u"[]") {
+        const int line_no = FC_file_menu_line;
+        calls.show_translation_picker(this, line, list, FC_pt, [guard, line_no] {
+            if (!guard || guard->form_close || !guard->LV_msg_files) return;
+            if (TNYChatLineInfo* l = guard->LV_msg_files->GetChatLineInfo(line_no))
+                recv_msg_calls().request_file_translate(guard, l, guard->FC_key);
+        });
+        return;
+    }
+    calls.request_file_translate(this, line, FC_key);
+}
+
+void TFM_recv_msg::PM_msg_menuPopup() {
+    const auto c = config();
+    const TNYChatLineInfo& line = *FC_select_msg_lineinfo;
+    PM_msg_retrieve->setVisible(FC_msg_kind != umfk_recv && line.extra().res_date.isEmpty() &&
+                                !line.retrieved);
+    PM_msg_trans->setVisible(c->Env_ai_msg_trans_content ||
+                             (c->Env_permit_msg_tr && !find_local_ip_in_list()));
+}
+
+void TFM_recv_msg::BTN_more_msgClick() {
+    if (form_close) return;
+    PM_msg_menuPopup();
+    PM_msg_menu->popup(
+        BTN_more_msg->mapToGlobal(QPoint(BTN_more_msg->width(), BTN_more_msg->height() + 4)));
+}
+
+void TFM_recv_msg::BTN_notice_moreClick() {
+    if (form_close) return;
+    // Only closing is offered.
+    PM_notice_delete->setVisible(false);
+    PM_notice->popup(BTN_notice_more->mapToGlobal(QPoint(0, 2 * BTN_notice_more->height() + 4)));
+}
+
+void TFM_recv_msg::PM_notice_closeClick(bool remove) {
+    PG_push_work_message(remove ? 100620 : 100619, nullptr, FC_key,
+                         FC_select_msg_lineinfo->Linekey);
+    close();
+}
+
+void TFM_recv_msg::PM_msg_chatClick() {
+    const TNYChatLineInfo& line = *FC_select_msg_lineinfo;
+    QString ids = FC_msg_kind == umfk_recv || FC_msg_kind == umfk_recv_noti
+                      ? line.sender_id
+                      : line.extra().read_user_ids;
+    if (ids.endsWith(u'|')) ids.chop(1);
+    if (ids == own_user_id()) {
+        if (const auto& hint = memo_window_calls().display_hint)
+            hint(this, dictionary_text(500186), dictionary_text(91739), 3000, true);
+        return;
+    }
+    recv_msg_calls().show_chat(this, ids);
+}
+
+void TFM_recv_msg::PM_msg_transClick(bool from_menu) {
+    const auto c = config();
+    const auto& hint = memo_window_calls().display_hint;
+    const auto notice = [&](int text, int ms, bool error) {
+        if (hint) hint(this, dictionary_text(text), {}, ms, error);
+    };
+    const bool ai = c->Env_ai_msg_trans_content;
+    if (!ai) {
+        if (find_local_ip_in_list()) {
+            notice(8000539, 5000, true);
+            return;
+        }
+        if (!c->Env_permit_msg_tr) {
+            notice(8000568, 5000, true);
+            return;
+        }
+    }
+    if (FC_trans_msg) {
+        // Back to the body as it was before.
+        PL_load_msg_html(FC_before_msg_html, FC_key, true);
+        FC_trans_msg = false;
+        PM_msg_trans->setText(dictionary_text(700057));
+        if (ai) PA_notice->hide();
+        return;
+    }
+    (void)from_menu;
+    if (!DED_msg_content) return;
+    FC_before_msg_html = FC_msg_html;
+    QString answer;
+    if (showmodal_input(this, ai ? uik_translate_ai : uik_translate_option_nosave, answer,
+                        dictionary_text(ai ? 10000139 : 700055), dictionary_text(21604)) != umk_ok)
+        return;
+    const QString target = answer.section(u'|', 0, 0);
+    const QPointer<TFM_recv_msg> guard(this);
+    const QString translated = recv_msg_calls().translate_html(ai, target, FC_before_msg_html);
+    if (!guard || form_close) return;
+    if (translated.isEmpty()) {
+        notice(700069, 3000, true);
+        return;
+    }
+    PL_load_msg_html(translated, FC_key, true);
+    FC_trans_msg = true;
+    PM_msg_trans->setText(dictionary_text(8000483));
+    if (ai) PL_show_trans_banner(target);
 }

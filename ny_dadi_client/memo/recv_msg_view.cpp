@@ -221,6 +221,11 @@ QString TNY_memo_view::body_text() {
     return page_text(false);
 }
 
+QString TNY_memo_view::selected_text() const {
+    const QWebEngineView* view = web_view();
+    return view ? view->selectedText().trimmed() : QString();
+}
+
 QString TNY_memo_view::document_html() {
     return page_text(true);
 }

@@ -56,6 +56,8 @@ public:
     [[nodiscard]] QSize document_extent();
     [[nodiscard]] QString body_text();
     [[nodiscard]] QString document_html();
+    // The selected text, trimmed; empty without a selection or a page.
+    [[nodiscard]] QString selected_text() const;
     [[nodiscard]] QString input_value(const QString& name);
     // The page's address (the page's host decides what a web page may post).
     [[nodiscard]] QUrl page_url() const;

@@ -26,7 +26,9 @@
 #include "memo/memo_window_calls.h"
 
 class QAction;
+class QHBoxLayout;
 class QMenu;
+class QSplitter;
 class QLabel;
 class QVBoxLayout;
 class QWidget;
@@ -43,6 +45,9 @@ class TOnTimerPicker;
 class TOnListEditor;
 class TOnListValue;
 class TOnSchemeForm;
+class TNY_survey_panel;
+struct TNY_survey_recv_item;
+struct TNY_survey_answer_item;
 
 class TFM_send_msg : public TNY_form {
     Q_OBJECT
@@ -150,6 +155,30 @@ public:
     // The first paint's work: the capture or clipboard the window was opened for.
     void PL_first_paint();
 
+    // ---- the vote (send_msg_vote.cpp)
+    // The body and the vote panel under it; the panel shows the make card of a new vote or the
+    // result of a shared one.
+    QSplitter* SP_vote = nullptr;
+    TNY_survey_panel* PA_vote = nullptr;
+    TOnBitBtn* TB_poll = nullptr;
+    QString FC_share_survey_key;
+    // The shared vote's questions and answers, copied from the window that shared them.
+    std::shared_ptr<TNY_survey_recv_item> FC_survey_item;
+    std::shared_ptr<TNY_survey_answer_item> FC_answer_item;
+    // Opens the vote panel (minimum height 780, panel 350) or, asking first, closes it.
+    void TB_pollClick();
+    void PL_create_vote_form();
+    void PL_create_result_form();
+    // Hides the panel (asking with ask); a shared result is dropped. False when refused.
+    bool PL_close_vote_panel(bool ask);
+    [[nodiscard]] bool PL_survey_null_check() const;
+    // The vote packet (4802) of the memo just queued; share: the shared result's.
+    void PL_send_vote_data(bool share);
+    // Makes this memo share the result of the vote of the memo key.
+    void PL_set_share_survey(const QString& key, const TNY_survey_recv_item& survey,
+                             const TNY_survey_answer_item& answer);
+    void PL_show_vote_button();
+
     // ---- the body's menu
     QMenu* PM_edit_popup_menu = nullptr;
     QMenu* PM_popup_ord = nullptr;  // the canned phrases
@@ -222,6 +251,7 @@ protected:
 private:
     void FormCreate();
     void PL_create_file_list(QVBoxLayout* root);
+    void PL_create_vote_panel(QVBoxLayout* root, QHBoxLayout* check_bar);
     // Draws the attachment toggle open (the list panel shown) or closed.
     void PL_draw_file_toggle(bool open);
     void PL_open_file_panel();

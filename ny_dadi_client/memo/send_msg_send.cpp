@@ -287,6 +287,13 @@ bool TFM_send_msg::PL_send_message() {
         return false;
     }
     if (!PL_take_content() || !PL_check_send_fields()) return false;
+    if (FC_use_poll && !FC_share_survey) {
+        if (!PL_survey_null_check()) {
+            PL_hint(dictionary_text(8000852), 3000, true, false);
+            return false;
+        }
+        FC_send_survey = true;
+    }
 
     FC_unlimit_file_send = PL_has_unlimit_file();
     if (FC_unlimit_file_send &&
@@ -363,6 +370,7 @@ bool TFM_send_msg::PL_send_message() {
                                         DTP_book_picker->SelectedTime(), false, FC_info_msg,
                                         make_memo_option_json(options));
     if (!ok) return false;
+    if (FC_send_survey || FC_share_survey) PL_send_vote_data(FC_share_survey);
     if (FC_info_msg.msg_gubun != u"COMMON_NI" && FC_info_msg.msg_gubun != u"CONFIRM_NI") {
         QString error;
         if (!insert_tbl_message(FC_info_msg, false, error))

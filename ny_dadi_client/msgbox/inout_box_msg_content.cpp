@@ -31,6 +31,7 @@
 #include "core/shell_helpers.h"
 #include "core/text_lookup.h"
 #include "dialogs/dialog_answerer.h"
+#include "dialogs/dialog_common.h"
 #include "dialogs/msgbox.h"
 #include "graphics/picture_loading.h"
 #include "memo/recv_msg_header.h"
@@ -572,28 +573,9 @@ void TFM_inout_box::PM_linkfileClick(bool download) {
 }
 
 void TFM_inout_box::ED_msg_downdirButtonClick() {
-    QString folder;
-    TNY_dialog_question q;
-    q.kind = udk_file_dialog;
-    q.owner = this;
-    q.texts = {{QStringLiteral("folder"), ED_msg_downdir->text()},
-               {QStringLiteral("mode"), QStringLiteral("folder")}};
-    if (const auto answer = ask_dialog_answerer(q))
-        folder = answer->result == umk_ok ? answer->text : QString();
-    else
-        folder = QFileDialog::getExistingDirectory(this, {}, ED_msg_downdir->text());
-    if (folder.trimmed().isEmpty()) return;
-    ED_msg_downdir->setText(folder);
-    update_config([&](TNY_dadi_config& c) {
-        c.Env_downloadDir = folder;
-        c.UpdateString(QStringLiteral("system"), QStringLiteral("downloaddir"), folder);
-    });
+    (void)choose_download_dir(this, ED_msg_downdir);
 }
 
 void TFM_inout_box::CB_msg_down_openClick() {
-    const bool on = CB_msg_down_open->isChecked();
-    update_config([&](TNY_dadi_config& c) {
-        c.Env_open_after_download = on;
-        c.UpdateBool(QStringLiteral("box"), QStringLiteral("open_after_download"), on);
-    });
+    save_open_after_download(CB_msg_down_open->isChecked());
 }

@@ -94,51 +94,51 @@ TEST_F(SurveyForm, TheMakeCardAddsRowsAndQuestionsUpToTheirLimits) {
     EXPECT_EQ(w->form_key(), "FM_survey_MAKE_SURVEY");
     EXPECT_GE(w->minimumHeight(), 500);
     EXPECT_GE(w->minimumWidth(), 400);
-    EXPECT_TRUE(w->panel_shown(1));
-    EXPECT_FALSE(w->panel_shown(2));
-    EXPECT_EQ(w->visible_rows(1), 1);
-    for (int n = 0; n < 5; ++n) click(w->question(1).BTN_multi_add);
-    EXPECT_EQ(w->visible_rows(1), 4);
-    click(w->BTN_vote_add);
-    click(w->BTN_vote_add);
-    EXPECT_TRUE(w->panel_shown(3));
-    EXPECT_FALSE(w->BTN_vote_add->isVisible());
-    click(w->BTN_vote_add);  // hidden: nothing more
-    w->SCBOX_make->verticalScrollBar()->setValue(0);
+    EXPECT_TRUE(w->panel->panel_shown(1));
+    EXPECT_FALSE(w->panel->panel_shown(2));
+    EXPECT_EQ(w->panel->visible_rows(1), 1);
+    for (int n = 0; n < 5; ++n) click(w->panel->question(1).BTN_multi_add);
+    EXPECT_EQ(w->panel->visible_rows(1), 4);
+    click(w->panel->BTN_vote_add);
+    click(w->panel->BTN_vote_add);
+    EXPECT_TRUE(w->panel->panel_shown(3));
+    EXPECT_FALSE(w->panel->BTN_vote_add->isVisible());
+    click(w->panel->BTN_vote_add);  // hidden: nothing more
+    w->panel->SCBOX_make->verticalScrollBar()->setValue(0);
     grab(w, "survey_make");
 
     // Removing choice 2 of four moves 3 and 4 up; removing a lone choice only empties it.
-    TNY_survey_question& q1 = w->question(1);
+    TNY_survey_question& q1 = w->panel->question(1);
     for (int n = 0; n < 4; ++n) type(q1.ED_multi_text[n], QStringLiteral("c%1").arg(n + 1));
     click(q1.BTN_multi_text_close[1]);
     EXPECT_EQ(texts(q1), (QStringList{"c1", "c3", "c4", ""}));
-    EXPECT_EQ(w->visible_rows(1), 3);
-    TNY_survey_question& q2 = w->question(2);
+    EXPECT_EQ(w->panel->visible_rows(1), 3);
+    TNY_survey_question& q2 = w->panel->question(2);
     type(q2.ED_multi_text[0], "only");
     click(q2.BTN_multi_text_close[0]);
-    EXPECT_EQ(w->visible_rows(2), 1);
+    EXPECT_EQ(w->panel->visible_rows(2), 1);
     EXPECT_EQ(q2.ED_multi_text[0]->text(), "");
 
     // A kind switch empties the choices.
     type(q1.ED_subject, "first");
     q1.CB_type->setCurrentIndex(1);
-    EXPECT_EQ(w->visible_rows(1), 0);
+    EXPECT_EQ(w->panel->visible_rows(1), 0);
     EXPECT_EQ(texts(q1), (QStringList{"", "", "", ""}));
     q1.CB_type->setCurrentIndex(0);
-    EXPECT_EQ(w->visible_rows(1), 1);
+    EXPECT_EQ(w->panel->visible_rows(1), 1);
 
     // Deleting question 1 moves the others up; a lone question 1 stays.
     type(q2.ED_subject, "second");
-    type(w->question(3).ED_subject, "third");
+    type(w->panel->question(3).ED_subject, "third");
     click(q1.BTN_close);
     EXPECT_EQ(q1.ED_subject->text(), "second");
     EXPECT_EQ(q2.ED_subject->text(), "third");
-    EXPECT_FALSE(w->panel_shown(3));
-    EXPECT_TRUE(w->BTN_vote_add->isVisible());
+    EXPECT_FALSE(w->panel->panel_shown(3));
+    EXPECT_TRUE(w->panel->BTN_vote_add->isVisible());
     click(q1.BTN_close);
     click(q1.BTN_close);
-    EXPECT_TRUE(w->panel_shown(1));
-    EXPECT_FALSE(w->panel_shown(2));
+    EXPECT_TRUE(w->panel->panel_shown(1));
+    EXPECT_FALSE(w->panel->panel_shown(2));
     EXPECT_EQ(q1.ED_subject->text(), "third");
     w->close();
 }
@@ -147,10 +147,10 @@ TEST_F(SurveyForm, KeepingWritesRecordsOfVisibleQuestionsAndTheirDefinition) {
     QPointer<TFM_survey> w = open("MAKE");
     ASSERT_TRUE(w);
     // All question texts blank: refused.
-    click(w->BTN_vote_save);
-    EXPECT_EQ(w->last_notice, 8000863);
+    click(w->panel->BTN_vote_save);
+    EXPECT_EQ(w->panel->last_notice, 8000863);
     EXPECT_EQ(kept, 0);
-    TNY_survey_question& q1 = w->question(1);
+    TNY_survey_question& q1 = w->panel->question(1);
     type(q1.ED_subject, "Colours");
     click(q1.BTN_multi_add);
     click(q1.BTN_multi_add);
@@ -158,12 +158,12 @@ TEST_F(SurveyForm, KeepingWritesRecordsOfVisibleQuestionsAndTheirDefinition) {
     type(q1.ED_multi_text[1], "gr|een");  // the separator cannot split a choice
     type(q1.ED_multi_text[2], "blue");
     click(q1.CB_use_multi);
-    click(w->BTN_vote_add);
-    TNY_survey_question& q2 = w->question(2);
+    click(w->panel->BTN_vote_add);
+    TNY_survey_question& q2 = w->panel->question(2);
     type(q2.ED_subject, "Why");
     q2.CB_type->setCurrentIndex(1);
-    click(w->BTN_vote_add);  // question 3 stays empty: no record
-    click(w->BTN_vote_save);
+    click(w->panel->BTN_vote_add);  // question 3 stays empty: no record
+    click(w->panel->BTN_vote_save);
     EXPECT_EQ(kept, 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.isNull(); }));
     ASSERT_EQ(item.survey_list.size(), 2u);
@@ -187,19 +187,19 @@ TEST_F(SurveyForm, KeepingWritesRecordsOfVisibleQuestionsAndTheirDefinition) {
     // Reopened: the rows up to the last non-empty choice, the tick, the kind.
     w = open("MAKE");
     ASSERT_TRUE(w);
-    EXPECT_EQ(w->visible_rows(1), 3);
-    EXPECT_TRUE(w->question(1).CB_use_multi->Checked());
-    EXPECT_TRUE(w->panel_shown(2));
-    EXPECT_EQ(w->question(2).CB_type->currentIndex(), 1);
-    EXPECT_FALSE(w->panel_shown(3));
+    EXPECT_EQ(w->panel->visible_rows(1), 3);
+    EXPECT_TRUE(w->panel->question(1).CB_use_multi->Checked());
+    EXPECT_TRUE(w->panel->panel_shown(2));
+    EXPECT_EQ(w->panel->question(2).CB_type->currentIndex(), 1);
+    EXPECT_FALSE(w->panel->panel_shown(3));
     // Deleting asks first.
     {
         TNY_dialog_script script;
         script.answer(umk_cancel);
-        click(w->BTN_vote_del);
+        click(w->panel->BTN_vote_del);
         EXPECT_EQ(deleted, 0);
         script.answer(umk_ok);
-        click(w->BTN_vote_del);
+        click(w->panel->BTN_vote_del);
         ASSERT_EQ(script.asked().size(), 2u);
         EXPECT_EQ(script.asked()[0].text("title"), dictionary_text(8000860));
     }
@@ -216,40 +216,40 @@ TEST_F(SurveyForm, TheSubmitCardShowsControlsByKindAndSendsNothingUnqueued) {
     ASSERT_TRUE(w);
     EXPECT_GE(w->minimumHeight(), 600);
     int radios = 0, boxes = 0;
-    for (const TNY_survey_answer_control& c : w->FC_answer_controls) {
+    for (const TNY_survey_answer_control& c : w->panel->FC_answer_controls) {
         if (c.survey_key == "lee_1_1") EXPECT_TRUE(qobject_cast<TOnRadioButton*>(c.box));
         if (c.survey_key == "lee_2_1") EXPECT_TRUE(qobject_cast<TOnCheckBox*>(c.box));
         (qobject_cast<TOnRadioButton*>(c.box) ? radios : boxes)++;
     }
     EXPECT_EQ(radios, 2);
     EXPECT_EQ(boxes, 3);  // none for the unknown flag
-    EXPECT_EQ(w->FC_answer_keys, (QStringList{"lee_1_1", "lee_2_1", "lee_3_1"}));
+    EXPECT_EQ(w->panel->FC_answer_keys, (QStringList{"lee_1_1", "lee_2_1", "lee_3_1"}));
     // A wider window keeps the button across the bottom bar.
     w->resize(w->width() + 120, w->height() + 40);
-    EXPECT_EQ(w->BTN_submit->width(), w->width() - 32);
-    EXPECT_EQ(w->PA_submit_bottom->geometry().bottom(), w->height() - 1);
-    click(w->FC_answer_controls[1].box);  // b
-    click(w->FC_answer_controls[4].box);  // z
+    EXPECT_EQ(w->panel->BTN_submit->width(), w->width() - 32);
+    EXPECT_EQ(w->panel->PA_submit_bottom->geometry().bottom(), w->height() - 1);
+    click(w->panel->FC_answer_controls[1].box);  // b
+    click(w->panel->FC_answer_controls[4].box);  // z
     grab(w, "survey_submit");
     // The third question can take no answer: named, nothing asked or sent.
     TNY_dialog_script script;
-    click(w->BTN_submit);
-    EXPECT_EQ(w->last_notice, 8000847);
+    click(w->panel->BTN_submit);
+    EXPECT_EQ(w->panel->last_notice, 8000847);
     EXPECT_TRUE(script.asked().empty());
     EXPECT_TRUE(sent.isEmpty());
     item.survey_list.pop_back();
-    w->FC_answer_keys.removeLast();
+    w->panel->FC_answer_keys.removeLast();
     queue_ok = false;
     script.answer(umk_ok);
-    click(w->BTN_submit);
+    click(w->panel->BTN_submit);
     ASSERT_EQ(sent.size(), 1);
     const QJsonArray answers =
         QJsonDocument::fromJson(sent[0].toUtf8()).object().value("surveyAnswer").toArray();
     EXPECT_EQ(answers[0].toObject().value("survey_answer_contents").toString(), "2");
     EXPECT_EQ(answers[1].toObject().value("survey_answer_contents").toString(), "3");
     // Not queued: the card stays ready.
-    EXPECT_FALSE(w->answers_locked());
-    EXPECT_TRUE(w->BTN_submit->isEnabled());
+    EXPECT_FALSE(w->panel->answers_locked());
+    EXPECT_TRUE(w->panel->BTN_submit->isEnabled());
     w->close();
 }
 
@@ -270,26 +270,26 @@ TEST_F(SurveyForm, TheResultCardShowsKnownUsersTextAnswersAndOnlySaveWhenShared)
     QPointer<TFM_survey> w = open("SHARE_RESULT", &answer, "L3");
     ASSERT_TRUE(w);
     EXPECT_GE(w->minimumHeight(), 700);
-    EXPECT_FALSE(w->BTN_survey_share->isVisible());
-    EXPECT_TRUE(w->BTN_survey_save->isVisible());
-    ASSERT_EQ(w->FC_bars.size(), 2u);
-    EXPECT_EQ(w->FC_bars[0]->Max(), 3);
-    EXPECT_EQ(w->FC_bars[0]->Position(), 2);
-    EXPECT_EQ(w->FC_bars[1]->Position(), 0);
-    EXPECT_EQ(w->FC_count_labels.size(), 1u);
+    EXPECT_FALSE(w->panel->BTN_survey_share->isVisible());
+    EXPECT_TRUE(w->panel->BTN_survey_save->isVisible());
+    ASSERT_EQ(w->panel->FC_bars.size(), 2u);
+    EXPECT_EQ(w->panel->FC_bars[0]->Max(), 3);
+    EXPECT_EQ(w->panel->FC_bars[0]->Position(), 2);
+    EXPECT_EQ(w->panel->FC_bars[1]->Position(), 0);
+    EXPECT_EQ(w->panel->FC_count_labels.size(), 1u);
     // Only the known user's text answer; a long text takes more 20-pixel lines.
-    QWidget* panel = w->FC_vote_list.at(1);
+    QWidget* panel = w->panel->FC_vote_list.at(1);
     EXPECT_TRUE(panel->findChild<QWidget*>("vote_section2_1_1"));
     EXPECT_FALSE(panel->findChild<QWidget*>("vote_section2_1_2"));
     grab(w, "survey_result");
-    click(w->BTN_survey_save);
-    EXPECT_EQ(w->last_notice, 8000862);
+    click(w->panel->BTN_survey_save);
+    EXPECT_EQ(w->panel->last_notice, 8000862);
     w->close();
 
     QPointer<TFM_survey> r = open("RESULT", &answer, "L3");
     ASSERT_TRUE(r);
-    EXPECT_TRUE(r->BTN_survey_share->isVisible());
-    click(r->BTN_survey_share);
+    EXPECT_TRUE(r->panel->BTN_survey_share->isVisible());
+    click(r->panel->BTN_survey_share);
     EXPECT_EQ(shared, QStringList{"L3"});
     EXPECT_FALSE(r.isNull());  // the opener decides; it stays open here
     r->close();

@@ -26,6 +26,7 @@
 #include "controls/on_bit_btn.h"
 #include "controls/on_check_box.h"
 #include "core/builtin_keys.h"
+#include "core/date_time.h"
 #include "core/html_text.h"
 #include "core/process_state.h"
 #include "dialogs/dialog_answerer.h"
@@ -40,11 +41,13 @@
 #include "memo/send_msg_open.h"
 #include "model/contacts_item.h"
 #include "model/user_names.h"
+#include "ns/memo_packet.h"
 #include "ns/ns_client.h"
 #include "ns/ns_test_client.h"
 #include "peers/fs_peer.h"
 #include "peers/ns_peer.h"
 #include "popups/on_ny_popup.h"
+#include "views/line_handlers.h"
 
 namespace {
 
@@ -88,6 +91,8 @@ protected:
         fs.keep_files = true;
         fs.session_key = config()->Env_session_key;
         fs.aes_key = builtin_keys()->aes_key;
+        // Two attachments the server holds already, for a memo that arrives with them.
+        fs.offered = {{"svr_plan.dat", file_bytes(70000)}, {"svr_list.dat", file_bytes(50000)}};
         fs_peer = std::make_unique<TFsPeer>(fs);
         point_ns_settings_at(ns_peer->port());
         const int fs_port = fs_peer->port();
@@ -288,6 +293,72 @@ TEST_F(MemoRoad, AMemoWithAFileIsWrittenSentReadAndItsFileDownloadedOnTheOtherSi
     ASSERT_EQ(downloads.size(), 2u);
     EXPECT_EQ(downloads[0].name, "svr_0001.dat");
     EXPECT_EQ(downloads[1].name, "svr_0001.dat");
+}
+
+TEST_F(MemoRoad, DownloadAllBringsEveryAttachmentIntoTheFolderAndOpensItOnce) {
+    TFM_main& w = window();
+    TNY_ns_packet_object* own_ns = ns_client();
+    ASSERT_NE(own_ns, nullptr);
+    become("lee");
+    own_ns->set_user_id("lee");
+    ASSERT_TRUE(login_test_ns_client(*own_ns));
+    own_ns->FOnProcessRecieved = [&w](TNY_ns_packet_object* s, TNY_message_recieved_data& r) {
+        w.PL_ns_processRecieved(s, r);
+    };
+    QStringList opened;
+    line_handler_calls().shell_open = [&](const QString& target) {
+        opened << target;
+        return true;
+    };
+    update_config([](TNY_dadi_config& c) {
+        c.Env_permit_file = true;
+        c.Env_open_after_download = true;
+    });
+    const QString at = "127.0.0.1;" + QString::number(fs_peer->port());
+    TNY_memo_packet_fields m;
+    m.msg_key = "MEMO_TWO_FILES";
+    m.msg_gubun = "CONFIRM";
+    m.subject = "Two files";
+    m.send_id = "kim";
+    m.send_name = "Kim";
+    m.send_date = get_utc_now_stamp(false);
+    m.encrypt_key = "NO|";
+    m.content = "<p>Both files</p>";
+    m.file_list = at + "|plan.txt|70000|svr_plan.dat|" + at + "|list.txt|50000|svr_list.dat|";
+    m.recvids = m.all_recvids = "lee\r\r";
+    ASSERT_TRUE(ns_peer->push(NS_SEND_MSG_CMD, make_memo_packet(m).mid(8)));
+    TNY_PopupForm* alert = nullptr;
+    ASSERT_TRUE(pump_recv_queue_until(8000, [&] { return (alert = shown<TNY_PopupForm>()); }));
+    QPointer<TFM_recv_msg> read = shown<TFM_recv_msg>();
+    ASSERT_TRUE(read);
+    QTest::mouseClick(alert, Qt::LeftButton, {}, alert->rect().center());
+    ASSERT_TRUE(run_until(
+        [&] {
+            return read && !read->blink_form && read->DED_msg_content &&
+                   read->DED_msg_content->has_document() && !read->DED_msg_content->writing();
+        },
+        15000));
+    ASSERT_EQ(read->LV_msg_files->LineCount(), 2);
+    ASSERT_TRUE(read->LA_msg_filelist->isVisible());
+
+    // One click on the attachment count: both files come down, one transfer at a time.
+    const QString down = config()->get_download_dir();
+    QTest::mouseClick(read->LA_msg_filelist, Qt::LeftButton, {},
+                      read->LA_msg_filelist->rect().center());
+    int most_parts = 0;
+    ASSERT_TRUE(run_until(
+        [&] {
+            const int parts = QDir(down).entryList({"*.part"}, QDir::Files).size();
+            most_parts = std::max(most_parts, parts);
+            return read_all(QDir(down).filePath("plan.txt")) == file_bytes(70000) &&
+                   read_all(QDir(down).filePath("list.txt")) == file_bytes(50000);
+        },
+        20000));
+    EXPECT_LE(most_parts, 1);
+    EXPECT_EQ(fs_peer->wait_downloads(2).size(), 2u);
+    const QString folder = down.endsWith('/') ? down : down + '/';
+    EXPECT_EQ(opened, QStringList{folder}) << "the folder opened once";
+    grab(read, "memo_road_download_all");
 }
 
 }  // namespace

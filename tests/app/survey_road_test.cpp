@@ -13,6 +13,7 @@
 #include "controls/on_treeview_widget.h"
 #include "core/text_lookup.h"
 #include "dialogs/dialog_answerer.h"
+#include "inout_box_road.h"
 #include "layout/main_layout.h"
 #include "main/main_menus.h"
 #include "model/list_rows.h"
@@ -22,56 +23,17 @@ namespace {
 
 template <class T>
 T* shown() {
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* w = qobject_cast<T*>(top); w && w->isVisible()) return w;
-    return nullptr;
+    return shown_window<T>();
 }
 
-// The row of the first memo that carries a survey.
-TOnTreeNode* survey_row(TFM_inout_box* box) {
-    for (TOnTreeNode* node : box->TR_msg_list->Items.Nodes())
-        if (const auto* row = node->DataAs<TNY_msglist_item>())
-            if (row->Flineinfo && row->Flineinfo->survey) return node;
-    return nullptr;
-}
-
-class SurveyRoad : public AssembledClient {
-protected:
-    void TearDown() override {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (top != form.get() && top->isVisible() && top->inherits("TNY_form")) top->close();
-        AssembledClient::TearDown();
-    }
-};
+class SurveyRoad : public InoutBoxRoad {};
 
 }  // namespace
 
 TEST_F(SurveyRoad, AReceivedSurveyOpensFromTheMessageBoxAndIsAnswered) {
-    QJsonArray rules = company_rules();
-    rules.append(rule("FUNC_BOX_1"));
-    control = true;
-    bot = "demo3";
-    ASSERT_TRUE(start_client(rules));
-    ASSERT_TRUE(log_in());
-    ASSERT_TRUE(
-        run_until([&] { return row(form->main_layout().TR_user_buddy, "My team"); }, 10000));
-    auto* more = form->findChild<QWidget*>("BTN_func_more");
-    ASSERT_TRUE(more);
-    form->menus().PL_popup_func_more(more);
-    QMenu* menu = form->menus().PM_func_more;
-    ASSERT_TRUE(run_until([menu] { return menu->isVisible(); }, 3000));
-    menu->setActiveAction(form->menus().PM_inout_box);
-    QTest::keyClick(menu, Qt::Key_Return);
-    ASSERT_TRUE(run_until([] { return shown<TFM_inout_box>() != nullptr; }, 10000));
-    TFM_inout_box* box = shown<TFM_inout_box>();
-    // The bot's memo with the survey arrives while the box is open.
-    ASSERT_TRUE(tell_servers("survey demo1"));
-    ASSERT_TRUE(run_until([&] { return survey_row(box) != nullptr; }, 10000));
-    TOnTreeNode* node = survey_row(box);
-    box->TR_msg_list->MakeVisible(node);
-    const TRect r = box->TR_msg_list->DisplayRect(node);
-    QTest::mouseClick(box->TR_msg_list, Qt::LeftButton, {},
-                      QPoint(r.Left + r.Width() / 2, r.Top + r.Height() / 2), apart());
+    TFM_inout_box* box = box_with_survey_memo();
+    ASSERT_TRUE(box);
+    QTest::mouseClick(box->TR_msg_list, Qt::LeftButton, {}, survey_row_point(box), apart());
     ASSERT_TRUE(run_until([&] { return box->LA_msg_survey_detail->isVisible(); }, 5000));
     QTest::mouseClick(box->LA_msg_survey_detail, Qt::LeftButton, {},
                       box->LA_msg_survey_detail->rect().center(), apart());
@@ -80,11 +42,11 @@ TEST_F(SurveyRoad, AReceivedSurveyOpensFromTheMessageBoxAndIsAnswered) {
     EXPECT_EQ(w->survey_type, "SUBMIT");
     EXPECT_EQ(w->form_key(),
               "FM_survey_" + survey_row(box)->DataAs<TNY_msglist_item>()->Flineinfo->Linekey);
-    ASSERT_EQ(w->FC_answer_controls.size(), 4u);
-    for (const TNY_survey_answer_control& c : w->FC_answer_controls)
+    ASSERT_EQ(w->panel->FC_answer_controls.size(), 4u);
+    for (const TNY_survey_answer_control& c : w->panel->FC_answer_controls)
         if (c.box && c.choice != 2)
             QTest::mouseClick(c.box, Qt::LeftButton, {}, c.box->rect().center(), apart());
-    QTextEdit* text = w->FC_answer_controls[3].text;
+    QTextEdit* text = w->panel->FC_answer_controls[3].text;
     ASSERT_TRUE(text);
     text->setFocus();
     QTest::keyClicks(text, "Friday is fine");
@@ -92,10 +54,11 @@ TEST_F(SurveyRoad, AReceivedSurveyOpensFromTheMessageBoxAndIsAnswered) {
     w->grab().save(QStringLiteral(NY_SCREENS_DIR "/survey-road-submit.png"));
     TNY_dialog_script script;
     script.answer(umk_ok);
-    QTest::mouseClick(w->BTN_submit, Qt::LeftButton, {}, w->BTN_submit->rect().center());
+    QTest::mouseClick(w->panel->BTN_submit, Qt::LeftButton, {},
+                      w->panel->BTN_submit->rect().center());
     ASSERT_EQ(script.asked().size(), 1u);
-    EXPECT_EQ(w->last_notice, 8000858);
-    EXPECT_TRUE(w->answers_locked());
-    EXPECT_EQ(w->BTN_submit->Caption(), dictionary_text(8000848));
+    EXPECT_EQ(w->panel->last_notice, 8000858);
+    EXPECT_TRUE(w->panel->answers_locked());
+    EXPECT_EQ(w->panel->BTN_submit->Caption(), dictionary_text(8000848));
     grab_with("survey-road-box", w);
 }

@@ -86,25 +86,25 @@ TEST_F(SurveyWiring, AReceivedSurveyIsAnsweredOnceAndReopensLocked) {
     EXPECT_EQ(w->survey_type, "SUBMIT");
     EXPECT_EQ(w->form_key(), "FM_survey_L100");
     QTest::qWaitForWindowExposed(w);
-    ASSERT_EQ(w->FC_answer_controls.size(), 4u);  // three boxes, one text
+    ASSERT_EQ(w->panel->FC_answer_controls.size(), 4u);  // three boxes, one text
 
     // Nothing answered yet: the first question is named, nothing is sent.
-    click(w->BTN_submit);
-    EXPECT_EQ(w->last_notice, 8000847);
-    for (TNY_survey_answer_control& c : w->FC_answer_controls)
+    click(w->panel->BTN_submit);
+    EXPECT_EQ(w->panel->last_notice, 8000847);
+    for (TNY_survey_answer_control& c : w->panel->FC_answer_controls)
         if (c.box && c.choice != 2) click(c.box);
-    QTextEdit* text = w->FC_answer_controls[3].text;
+    QTextEdit* text = w->panel->FC_answer_controls[3].text;
     ASSERT_TRUE(text);
     text->setFocus();
     QTest::keyClicks(text, "bright");
     {
         TNY_dialog_script script;
         script.answer(umk_cancel);  // declined: nothing goes
-        click(w->BTN_submit);
+        click(w->panel->BTN_submit);
         EXPECT_EQ(script.asked().size(), 1u);
-        EXPECT_FALSE(w->answers_locked());
+        EXPECT_FALSE(w->panel->answers_locked());
         script.answer(umk_ok);
-        click(w->BTN_submit);
+        click(w->panel->BTN_submit);
         ASSERT_EQ(script.asked().size(), 2u);
         EXPECT_EQ(script.asked()[1].text("title"), dictionary_text(8000849));
     }
@@ -124,10 +124,10 @@ TEST_F(SurveyWiring, AReceivedSurveyIsAnsweredOnceAndReopensLocked) {
     EXPECT_EQ(answers[0].toObject().value("msg_key").toString(), "L100");
     EXPECT_EQ(answers[1].toObject().value("survey_answer_contents").toString(), "bright");
     EXPECT_EQ(doc.value("userInfo").toObject().value("survey_answer_user").toString(), "kim");
-    EXPECT_EQ(w->last_notice, 8000858);
-    EXPECT_TRUE(w->answers_locked());
-    EXPECT_FALSE(w->BTN_submit->isEnabled());
-    EXPECT_EQ(w->BTN_submit->Caption(), dictionary_text(8000848));
+    EXPECT_EQ(w->panel->last_notice, 8000858);
+    EXPECT_TRUE(w->panel->answers_locked());
+    EXPECT_FALSE(w->panel->BTN_submit->isEnabled());
+    EXPECT_EQ(w->panel->BTN_submit->Caption(), dictionary_text(8000848));
     w->close();
     ASSERT_TRUE(run_until([&] { return w.isNull(); }));
 
@@ -144,7 +144,7 @@ TEST_F(SurveyWiring, AReceivedSurveyIsAnsweredOnceAndReopensLocked) {
     ASSERT_TRUE(w);
     QTest::qWaitForWindowExposed(w);
     std::vector<int> ticked;
-    for (TNY_survey_answer_control& c : w->FC_answer_controls) {
+    for (TNY_survey_answer_control& c : w->panel->FC_answer_controls) {
         if (c.box) {
             EXPECT_FALSE(c.box->isEnabled());
             if (c.box->Checked()) ticked.push_back(c.choice);
@@ -155,8 +155,8 @@ TEST_F(SurveyWiring, AReceivedSurveyIsAnsweredOnceAndReopensLocked) {
         }
     }
     EXPECT_EQ(ticked, (std::vector<int>{1, 3}));
-    EXPECT_FALSE(w->BTN_submit->isEnabled());
-    EXPECT_EQ(w->BTN_submit->Caption(), dictionary_text(8000848));
+    EXPECT_FALSE(w->panel->BTN_submit->isEnabled());
+    EXPECT_EQ(w->panel->BTN_submit->Caption(), dictionary_text(8000848));
     // The same memo again brings the open window forward.
     EXPECT_EQ(open_memo_survey(nullptr, "recv", "L100"), w.data());
     EXPECT_EQ(peer->requests().size(), 1u);
@@ -181,15 +181,16 @@ TEST_F(SurveyWiring, ASentSurveysResultShowsCountsAndListsWhoPickedAChoice) {
     ASSERT_TRUE(w);
     EXPECT_EQ(w->survey_type, "RESULT");
     QTest::qWaitForWindowExposed(w);
-    EXPECT_EQ(w->LA_survey_count->text(), dictionary_text(8000846).replace("%s", "2"));
-    EXPECT_TRUE(w->BTN_survey_share->isVisible());
-    ASSERT_EQ(w->FC_bars.size(), 3u);
-    EXPECT_EQ(w->FC_bars[0]->Max(), 4);
-    EXPECT_EQ(w->FC_bars[0]->Position(), 2);
-    EXPECT_EQ(w->FC_bars[1]->Position(), 0);  // a count that is no number
-    EXPECT_EQ(w->FC_bars[2]->Position(), 0);  // no record
-    ASSERT_EQ(w->FC_count_labels.size(), 2u);
-    EXPECT_EQ(w->FC_count_labels[0].label->text(), dictionary_text(8000135).replace("%s", "2"));
+    EXPECT_EQ(w->panel->LA_survey_count->text(), dictionary_text(8000846).replace("%s", "2"));
+    EXPECT_TRUE(w->panel->BTN_survey_share->isVisible());
+    ASSERT_EQ(w->panel->FC_bars.size(), 3u);
+    EXPECT_EQ(w->panel->FC_bars[0]->Max(), 4);
+    EXPECT_EQ(w->panel->FC_bars[0]->Position(), 2);
+    EXPECT_EQ(w->panel->FC_bars[1]->Position(), 0);  // a count that is no number
+    EXPECT_EQ(w->panel->FC_bars[2]->Position(), 0);  // no record
+    ASSERT_EQ(w->panel->FC_count_labels.size(), 2u);
+    EXPECT_EQ(w->panel->FC_count_labels[0].label->text(),
+              dictionary_text(8000135).replace("%s", "2"));
 
     QString listed;
     int pickers = 0;
@@ -200,7 +201,7 @@ TEST_F(SurveyWiring, ASentSurveysResultShowsCountsAndListsWhoPickedAChoice) {
             v->close();
         }
     });
-    click(w->FC_count_labels[0].label);
+    click(w->panel->FC_count_labels[0].label);
     ASSERT_TRUE(run_until([&] { return pickers == 1; }));
     EXPECT_EQ(listed, "lee|choi");
     const std::vector<TFetchPeerRequest> asked = peer.requests();

@@ -18,6 +18,11 @@
 #include "ns/ns_client.h"
 #include "peers/ns_peer.h"
 
+// Texts in the failure messages as text.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
 class TFM_send_msg;
 class TNYChatLineInfo;
 struct TNY_info_message_record;

@@ -1,14 +1,17 @@
-// The survey window's submit card (answers and their document) and result card (counts, bars,
+// The survey cards' submit card (answers and their document) and result card (counts, bars,
 // text answers, voters, share).
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QRegularExpression>
 #include <QScrollArea>
+#include <QStackedWidget>
 #include <QTextEdit>
 #include <cmath>
 
 #include "addons/survey_docs.h"
-#include "addons/survey_form.h"
+#include "addons/survey_panel.h"
 #include "config/names_search.h"
 #include "config/small_lists.h"
 #include "controls/custom_progress_bar.h"
@@ -19,14 +22,13 @@
 #include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "dialogs/msgbox.h"
+#include "forms/ny_form.h"
 #include "model/contacts_item.h"
 #include "model/user_names.h"
 #include "web/control_factories.h"
 #include "web/hint_windows.h"
 
 namespace {
-
-constexpr int kNoticeMs = 3000;
 
 QString format_one(int number, const QString& arg) {
     return dictionary_text(number).replace(QStringLiteral("%s"), arg);
@@ -53,9 +55,17 @@ void colour_button(TOnBitBtn* b, TColor colour) {
 
 }  // namespace
 
+// The count record of choice j of the question; null when nobody picked it.
+static const TNY_survey_answer_record* choice_record(
+    const std::vector<TNY_survey_answer_record>& list, const QString& seq, int j) {
+    for (const TNY_survey_answer_record& a : list)
+        if (a.survey_seq == seq && a.survey_item_seq == QString::number(j)) return &a;
+    return nullptr;
+}
+
 // A white question panel with its grey frame, the bold question text and the line under it;
 // y is where the answer controls start.
-QWidget* TFM_survey::make_vote_panel(QWidget* client, int i, int top, int& y) {
+QWidget* TNY_survey_panel::make_vote_panel(QWidget* client, int i, int top, int& y) {
     const QString n = QString::number(i);
     auto* panel = new QWidget(client);
     panel->setObjectName(QStringLiteral("vote") + n);
@@ -88,8 +98,7 @@ static void close_panel(QWidget* panel, int bottom) {
 
 // ---- submit card -------------------------------------------------------------------------------
 
-void TFM_survey::PL_show_submit_card() {
-    setWindowTitle(dictionary_text(8000851));
+void TNY_survey_panel::PL_show_submit_card() {
     PA_submit_client = new QWidget;
     PA_submit_client->setObjectName(QStringLiteral("PA_submit_client"));
     PA_submit_client->setStyleSheet(QStringLiteral("#PA_submit_client{background:#F4F6F8;}"));
@@ -103,14 +112,44 @@ void TFM_survey::PL_show_submit_card() {
     if (answer_item) PL_lock_answers();
 }
 
-void TFM_survey::place_submit_card() {
+// Widens the children of a box by d: frames, titles, lines, answers and bars follow the box's
+// right edge, the count labels keep their distance from it; the answer frames and text-answer
+// boxes pass it on to what they hold.
+static void widen_children(QWidget* box, int d) {
+    for (QWidget* c : box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QString name = c->objectName();
+        if (name.startsWith(QLatin1String("LA_count_"))) {
+            c->move(c->x() + d, c->y());
+            continue;
+        }
+        c->resize(qMax(0, c->width() + d), c->height());
+        if (name.startsWith(QLatin1String("SP_answer_")) ||
+            name.startsWith(QLatin1String("vote_section2_")))
+            widen_children(c, d);
+    }
+}
+
+// The question boxes of a built card follow the width of its scroll box.
+static void fit_boxes(QWidget* client, int width) {
+    if (!client || client->width() == width) return;
+    client->resize(width, client->height());
+    for (QWidget* panel : client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!panel->objectName().startsWith(QLatin1String("vote"))) continue;
+        const int d = (width - 40) - panel->width();
+        panel->resize(panel->width() + d, panel->height());
+        widen_children(panel, d);
+    }
+}
+
+void TNY_survey_panel::place_submit_card() {
     const QRect area = CARD_submit->rect();
+    fit_boxes(PA_submit_client, area.width() - 2);
     SCBOX_submit->setGeometry(0, 0, area.width(), area.height() - 40);
     PA_submit_bottom->setGeometry(0, area.height() - 40, area.width(), 40);
     BTN_submit->setGeometry(16, 3, area.width() - 32, 34);
 }
 
-int TFM_survey::make_submit_view() {
+int TNY_survey_panel::make_submit_view() {
     FC_answer_keys.clear();
     FC_answer_controls.clear();
     if (!survey_item) return 20;
@@ -174,13 +213,13 @@ int TFM_survey::make_submit_view() {
     return last + 20;
 }
 
-void TFM_survey::PL_set_submit_btn(bool enabled) {
+void TNY_survey_panel::PL_set_submit_btn(bool enabled) {
     BTN_submit->SetCaption(dictionary_text(enabled ? 600305 : 8000848));
     colour_button(BTN_submit, enabled ? make_rgb(0x3B, 0x6E, 0xE7) : make_rgb(0xCE, 0xD4, 0xDA));
     BTN_submit->setEnabled(enabled);
 }
 
-void TFM_survey::PL_lock_answers() {
+void TNY_survey_panel::PL_lock_answers() {
     FC_locked = true;
     for (TNY_survey_answer_control& c : FC_answer_controls) {
         if (c.box) c.box->setEnabled(false);
@@ -188,7 +227,7 @@ void TFM_survey::PL_lock_answers() {
     }
 }
 
-QString TFM_survey::PL_make_answer_json() {
+QString TNY_survey_panel::PL_make_answer_json() {
     if (!survey_item) return {};
     std::vector<TNY_survey_answer_input> answers;
     for (const QString& key : FC_answer_keys) {
@@ -220,22 +259,22 @@ QString TFM_survey::PL_make_answer_json() {
     return json;
 }
 
-void TFM_survey::BTN_submitClick() {
+void TNY_survey_panel::BTN_submitClick() {
     const QString json = PL_make_answer_json();
     if (json.isEmpty()) return;
-    if (showmodal_dialog(this, nullptr, dictionary_text(8000849), dictionary_text(8000850),
+    if (showmodal_dialog(host(), nullptr, dictionary_text(8000849), dictionary_text(8000850),
                          dictionary_text(90978), dictionary_text(90979)) != umk_ok)
         return;
     if (!survey_calls().send_answers(json)) return;
     notice(8000858);
     PL_set_submit_btn(false);
     PL_lock_answers();
+    if (OnSubmitted) OnSubmitted();
 }
 
 // ---- result card -------------------------------------------------------------------------------
 
-void TFM_survey::PL_show_result_card() {
-    setWindowTitle(dictionary_text(8000851));
+void TNY_survey_panel::PL_show_result_card() {
     const QRect area = CARD_result->rect();
     QFont f = LA_survey_count->font();
     f.setPointSize(10);
@@ -248,18 +287,22 @@ void TFM_survey::PL_show_result_card() {
     PA_result_client->setStyleSheet(QStringLiteral("#PA_result_client{background:#F4F6F8;}"));
     PA_result_client->resize(area.width() - 2, 100);
     const int height = make_result_view();
-    PA_result_client->resize(PA_result_client->width(), qMax(height, area.height() - 70));
+    PA_result_client->resize(PA_result_client->width(),
+                             qMax(height, area.height() - (show_result_buttons ? 70 : 40)));
     SCBOX_result->setWidget(PA_result_client);
     BTN_survey_share->setVisible(survey_type != u"SHARE_RESULT");
+    PA_result_bottom->setVisible(show_result_buttons);
     place_result_card();
 }
 
-void TFM_survey::place_result_card() {
+void TNY_survey_panel::place_result_card() {
     const QRect area = CARD_result->rect();
+    fit_boxes(PA_result_client, area.width() - 2);
     PA_result_top->setGeometry(0, 0, area.width(), 40);
     const int count_w = LA_survey_count->fontMetrics().horizontalAdvance(LA_survey_count->text());
     LA_survey_count->setGeometry(area.width() - 20 - (count_w + 4), 10, count_w + 4, 20);
-    SCBOX_result->setGeometry(0, 40, area.width(), area.height() - 40 - 30);
+    const int bottom_h = show_result_buttons ? 30 : 0;
+    SCBOX_result->setGeometry(0, 40, area.width(), area.height() - 40 - bottom_h);
     PA_result_bottom->setGeometry(0, area.height() - 30, area.width(), 30);
     const auto width_of = [](TOnBitBtn* b) {
         return b->fontMetrics().horizontalAdvance(b->Caption()) + 10;
@@ -270,7 +313,7 @@ void TFM_survey::place_result_card() {
                                   width_of(BTN_survey_share), 24);
 }
 
-int TFM_survey::make_result_view() {
+int TNY_survey_panel::make_result_view() {
     FC_vote_list.clear();
     FC_count_labels.clear();
     FC_bars.clear();
@@ -321,12 +364,7 @@ int TFM_survey::make_result_view() {
                 QLabel* choice = make_text(panel, fields[j - 1], 10, false);
                 choice->setGeometry(16, bottom + 16,
                                     choice->fontMetrics().horizontalAdvance(fields[j - 1]), 20);
-                const TNY_survey_answer_record* match = nullptr;
-                for (const TNY_survey_answer_record& a : list)
-                    if (a.survey_seq == r.survey_seq && a.survey_item_seq == QString::number(j)) {
-                        match = &a;
-                        break;
-                    }
+                const TNY_survey_answer_record* match = choice_record(list, r.survey_seq, j);
                 if (match) {
                     QLabel* count =
                         make_text(panel, format_one(8000135, match->survey_count), 10, false);
@@ -341,6 +379,7 @@ int TFM_survey::make_result_view() {
                 TCustomProgressBar* bar = make_progress_bar(panel);
                 bar->setObjectName(QStringLiteral("PB_count_%1_%2").arg(i).arg(j));
                 bar->setGeometry(16, choice->geometry().bottom() + 1 + 8, inner, 8);
+                if (bar_colour != clNone) bar->FillColor = bar_colour;
                 bar->SetMax(all);
                 bar->SetPosition(match && all > 0 ? survey_count_value(match->survey_count) : 0);
                 FC_bars.push_back(bar);
@@ -355,7 +394,16 @@ int TFM_survey::make_result_view() {
     return last + 20;
 }
 
-bool TFM_survey::eventFilter(QObject* watched, QEvent* event) {
+bool TNY_survey_panel::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && FC_built) {
+        if (watched == CARD_submit && PA_submit_client)
+            place_submit_card();
+        else if (watched == CARD_result && PA_result_client)
+            place_result_card();
+        else if (watched == CARD_make && CARD_survey->currentWidget() == CARD_make)
+            PL_layout_make_card();
+        return false;
+    }
     if (event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         if (watched == LA_survey_count) {
@@ -369,34 +417,91 @@ bool TFM_survey::eventFilter(QObject* watched, QEvent* event) {
                 return true;
             }
     }
-    return TNY_form::eventFilter(watched, event);
+    return QWidget::eventFilter(watched, event);
 }
 
-QString TFM_survey::PL_get_choice_voters(int choice, const QString& survey_key) {
+QString TNY_survey_panel::PL_get_choice_voters(int choice, const QString& survey_key) {
     return survey_calls().choice_voters(QString::number(choice), survey_key);
 }
 
-void TFM_survey::PL_show_choice_voters(const TNY_survey_count_label& label) {
-    const QPointer<TFM_survey> guard(this);
+void TNY_survey_panel::PL_show_choice_voters(const TNY_survey_count_label& label) {
+    const QPointer<TNY_survey_panel> guard(this);
     const QString reply = PL_get_choice_voters(label.choice, label.survey_key);
     // The query waits with events running: the window may have closed meanwhile.
-    if (!guard || form_close) return;
+    if (!guard || (host() && host()->form_close)) return;
     const QString ids = read_choice_voters(reply);
     if (ids.isEmpty()) return;
-    survey_calls().show_people(this, label.label, dictionary_text(500117), ids);
+    survey_calls().show_people(host(), label.label, dictionary_text(500117), ids);
 }
 
-void TFM_survey::LA_survey_countClick() {
+void TNY_survey_panel::LA_survey_countClick() {
     if (!answer_item) return;
-    survey_calls().show_people(this, LA_survey_count, dictionary_text(500117),
+    survey_calls().show_people(host(), LA_survey_count, dictionary_text(500117),
                                answer_item->survey_parti_list);
 }
 
-void TFM_survey::BTN_survey_saveClick() {
-    last_notice = 8000862;
-    display_hint(this, dictionary_text(8000862), {}, kNoticeMs, {});
+void TNY_survey_panel::BTN_survey_saveClick() {
+    if (OnSave) OnSave();
 }
 
-void TFM_survey::BTN_survey_shareClick() {
-    if (survey_calls().survey_share(opener.data(), msg_key, survey_item, answer_item)) close();
+void TNY_survey_panel::BTN_survey_shareClick() {
+    if (OnShare) OnShare();
+}
+
+// Display names of the known users of a list ("|" or "," separated), joined with ", ".
+static QString names_of(const QString& ids) {
+    QStringList names;
+    for (const QString& id :
+         ids.split(QRegularExpression(QStringLiteral("[|,]")), Qt::SkipEmptyParts))
+        if (TNY_contacts_item* user = find_contacts_item_of_id(id.trimmed()))
+            names << get_user_display_name(nullptr, user, 2, false, false);
+    return names.join(QStringLiteral(", "));
+}
+
+QStringList TNY_survey_panel::PL_make_result_text(const QString& sender) const {
+    QStringList out;
+    const QString all_cnt = answer_item ? answer_item->survey_all_cnt : QStringLiteral("0");
+    const QString parti_cnt = answer_item ? answer_item->survey_parti_cnt : QStringLiteral("0");
+    out << format_one(8000853, sender);
+    out << format_one(8000854, all_cnt) + QStringLiteral(" (") +
+               names_of(answer_item ? answer_item->survey_all_list : QString()) + u')';
+    QString parti = format_one(8000856, parti_cnt);
+    if (parti_cnt != u"0")
+        parti += QStringLiteral(" (") + names_of(answer_item->survey_parti_list) + u')';
+    out << parti << QString();
+    if (!survey_item) return out;
+    const auto& list =
+        answer_item ? answer_item->survey_answer_list : std::vector<TNY_survey_answer_record>{};
+    for (const TNY_survey_record& r : survey_item->survey_list) {
+        out << QStringLiteral("Q. ") + r.survey_title;
+        if (r.survey_type != u"1") {
+            const QStringList fields = r.survey_item.split(u'|');
+            for (int j = 1; j <= fields.size(); ++j) {
+                QString line = QString::number(j) + QStringLiteral(". ") + fields[j - 1] +
+                               QStringLiteral(" : ");
+                const TNY_survey_answer_record* match = choice_record(list, r.survey_seq, j);
+                if (match) {
+                    line += format_one(8000135, match->survey_count);
+                    const QString voters = names_of(match->survey_answer_userid);
+                    if (!voters.isEmpty()) line += QStringLiteral(" (") + voters + u')';
+                } else {
+                    line += format_one(8000135, QStringLiteral("0"));
+                }
+                out << line;
+            }
+        } else {
+            for (const TNY_survey_answer_record& a : list) {
+                if (a.survey_seq != r.survey_seq) continue;
+                TNY_contacts_item* user = find_contacts_item_of_id(a.survey_answer_userid);
+                if (!user) continue;
+                out << get_user_display_name(nullptr, user, 2, false, false) + u'(' +
+                           get_multi_lang_name(get_user_comp_name(nullptr, user)) +
+                           QStringLiteral(" / ") +
+                           get_multi_lang_name(get_user_group_name(nullptr, user)) + u')';
+                out << a.survey_answer_text;
+            }
+        }
+        out << QString();
+    }
+    return out;
 }

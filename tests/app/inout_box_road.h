@@ -1,0 +1,83 @@
+// The message box of the assembled client as a person opens it, and its memo rows that carry a
+// survey; shared by the tests that start from the box.
+#pragma once
+
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+
+#include "assembled_client.h"
+#include "forms/ny_form.h"
+#include "layout/main_layout.h"
+#include "main/main_menus.h"
+#include "model/list_rows.h"
+#include "msgbox/inout_box.h"
+
+// The visible top-level window of the type, or null.
+template <class T>
+T* shown_window() {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* w = qobject_cast<T*>(top); w && w->isVisible()) return w;
+    return nullptr;
+}
+
+// The message box from the function bar's overflow menu, chosen by its key; null when it did
+// not show.
+inline TFM_inout_box* open_inout_box_from_menu(TFM_main& form) {
+    auto* more = form.findChild<QWidget*>("BTN_func_more");
+    if (!more) return nullptr;
+    form.menus().PL_popup_func_more(more);
+    QMenu* menu = form.menus().PM_func_more;
+    if (!AssembledClient::run_until([menu] { return menu->isVisible(); }, 3000)) return nullptr;
+    menu->setActiveAction(form.menus().PM_inout_box);
+    QTest::keyClick(menu, Qt::Key_Return);
+    if (!AssembledClient::run_until([] { return shown_window<TFM_inout_box>() != nullptr; }, 10000))
+        return nullptr;
+    return shown_window<TFM_inout_box>();
+}
+
+// The row of the first memo that carries a survey.
+inline TOnTreeNode* survey_row(TFM_inout_box* box) {
+    for (TOnTreeNode* node : box->TR_msg_list->Items.Nodes())
+        if (const auto* row = node->DataAs<TNY_msglist_item>())
+            if (row->Flineinfo && row->Flineinfo->survey) return node;
+    return nullptr;
+}
+
+// The middle of the first survey memo's row, scrolled into view; a null point without one.
+inline QPoint survey_row_point(TFM_inout_box* box) {
+    TOnTreeNode* node = survey_row(box);
+    if (!node) return {};
+    box->TR_msg_list->MakeVisible(node);
+    const TRect r = box->TR_msg_list->DisplayRect(node);
+    return {r.Left + r.Width() / 2, r.Top + r.Height() / 2};
+}
+
+// The assembled client of demo1 beside the bot demo3 and the message box its tests start from.
+class InoutBoxRoad : public AssembledClient {
+protected:
+    // Logs in with the company's rules, the box's and extra, opens the box from the menu and
+    // has the bot send its survey memo into it; null on a failure (reported).
+    TFM_inout_box* box_with_survey_memo(const QJsonArray& extra = {}) {
+        QJsonArray rules = company_rules();
+        rules.append(rule("FUNC_BOX_1"));
+        for (const QJsonValue& r : extra) rules.append(r);
+        control = true;
+        bot = "demo3";
+        if (!start_client(rules) || !log_in()) return nullptr;
+        if (!run_until([&] { return row(form->main_layout().TR_user_buddy, "My team"); }, 10000))
+            return nullptr;
+        TFM_inout_box* box = open_inout_box_from_menu(*form);
+        if (!box || !tell_servers("survey demo1")) return nullptr;
+        if (!run_until([&] { return survey_row(box) != nullptr; }, 10000)) return nullptr;
+        return box;
+    }
+    void TearDown() override {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top != form.get() && top->isVisible() && top->inherits("TNY_form")) {
+                static_cast<TNY_form*>(top)->force_close = true;
+                top->close();
+            }
+        AssembledClient::TearDown();
+    }
+};

@@ -1,0 +1,88 @@
+// The read window's commands in the assembled client against the local servers, reached by
+// clicks: a memo of the bot opened from the message box, forwarded (after the receipt the server
+// saw) and deleted after its question (the delete request goes to the server, the window
+// closes).
+#include <QMenu>
+
+#include "assembled_client.h"
+#include "controls/on_bit_btn.h"
+#include "dialogs/dialog_answerer.h"
+#include "edits/on_custom_edit.h"
+#include "edits/on_list_editor.h"
+#include "inout_box_road.h"
+#include "memo/recv_msg_form.h"
+#include "memo/recv_msg_view.h"
+#include "memo/send_msg_body.h"
+#include "memo/send_msg_form.h"
+
+namespace {
+
+template <class T>
+T* open_window() {
+    T* w = shown_window<T>();
+    return w && !w->form_close ? w : nullptr;
+}
+
+class ReadWindowRoad : public InoutBoxRoad {
+protected:
+    // The read window of the box's survey memo, by a double click on its row; null when it
+    // did not come up with its body.
+    TFM_recv_msg* open_read_window(TFM_inout_box* box) {
+        const QPoint at = survey_row_point(box);
+        QTest::mouseClick(box->TR_msg_list, Qt::LeftButton, {}, at, apart());
+        QTest::mouseDClick(box->TR_msg_list, Qt::LeftButton, {}, at);
+        if (!run_until(
+                [] {
+                    TFM_recv_msg* w = open_window<TFM_recv_msg>();
+                    return w && w->DED_msg_content && w->DED_msg_content->has_document() &&
+                           !w->DED_msg_content->writing();
+                },
+                15000))
+            return nullptr;
+        return open_window<TFM_recv_msg>();
+    }
+    // The lines the servers print for the NS packets of the command.
+    QStringList seen(const char* command) {
+        QStringList lines;
+        (void)tell_servers(QByteArray("seen ") + command, &lines);
+        return lines;
+    }
+};
+
+}  // namespace
+
+TEST_F(ReadWindowRoad, AMemoIsForwardedAndDeletedFromItsReadWindow) {
+    TFM_inout_box* box = box_with_survey_memo();
+    ASSERT_TRUE(box);
+    QPointer<TFM_recv_msg> read = open_read_window(box);
+    ASSERT_TRUE(read);
+    const QString key = read->FC_key;
+    ASSERT_FALSE(key.isEmpty());
+
+    // A memo without read receipt offers no reply: it is forwarded, after its receipt.
+    EXPECT_FALSE(read->BTN_reply_msg->isVisible());
+    ASSERT_TRUE(read->BTN_forward_msg->isVisible());
+    QTest::mouseClick(read->BTN_forward_msg, Qt::LeftButton, {},
+                      read->BTN_forward_msg->rect().center(), apart());
+    ASSERT_TRUE(run_until([] { return open_window<TFM_send_msg>() != nullptr; }, 10000));
+    TFM_send_msg* forward = open_window<TFM_send_msg>();
+    EXPECT_EQ(forward->ED_dest_user->Count(), 0);
+    EXPECT_TRUE(forward->ED_subject->Text().startsWith("Fwd: "));
+    EXPECT_TRUE(seen("4018").join("\n").contains(key));
+    grab_with("read-window-road-forward", forward);
+    forward->force_close = true;
+    forward->close();
+    // The window closed after the forward (the demo closes it after replies): opened again.
+    if (!read || read->form_close) read = open_read_window(box);
+    ASSERT_TRUE(read);
+
+    // Delete: asked, requested once, the window goes.
+    TNY_dialog_script script;
+    script.answer(umk_ok, {}, udk_message_box);
+    QTest::mouseClick(read->BTN_delete_msg, Qt::LeftButton, {},
+                      read->BTN_delete_msg->rect().center(), apart());
+    ASSERT_EQ(script.asked().size(), 1u);
+    EXPECT_TRUE(!read || !read->BTN_delete_msg->isEnabled());
+    EXPECT_TRUE(run_until([&] { return read.isNull() || read->form_close; }, 10000));
+    EXPECT_TRUE(run_until([&] { return seen("4026").join("\n").contains(key); }, 10000));
+}

@@ -1,0 +1,479 @@
+// The read window's commands driven by clicks: reply to all and forward open compose windows
+// after the receipt the NS peer sees, resend takes the attachments, delete asks and posts its
+// work message once, download-all queues every attachment into the download folder and opens it
+// once, the folder and the option are saved at once, and the translation toggles back to the
+// body as it was.
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QUrl>
+#include <QWebEngineView>
+
+#include "chatlines/chat_line_data.h"
+#include "chatlines/chat_line_rows.h"
+#include "chatview/on_chat_view.h"
+#include "controls/on_bit_btn.h"
+#include "core/cipher_hash.h"
+#include "core/date_time.h"
+#include "core/process_state.h"
+#include "core/text_lookup.h"
+#include "dialogs/dialog_answerer.h"
+#include "edits/on_custom_edit.h"
+#include "edits/on_list_editor.h"
+#include "forms/form_list.h"
+#include "memo/recv_msg_calls.h"
+#include "memo/recv_msg_form.h"
+#include "memo/recv_msg_open.h"
+#include "memo/recv_msg_view.h"
+#include "memo/send_msg_form.h"
+#include "memo_fixture.h"
+#include "ns/ns_test_client.h"
+
+namespace {
+
+void click(QWidget* w) {
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+}
+
+template <class T>
+std::vector<T*> open_windows() {
+    std::vector<T*> out;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* w = qobject_cast<T*>(top); w && !static_cast<TNY_form*>(w)->form_close)
+            out.push_back(w);
+    return out;
+}
+
+}  // namespace
+
+class RecvMsgActions : public MemoFixture {
+protected:
+    void SetUp() override {
+        MemoFixture::SetUp();
+        set_form_list(&forms);
+        const QString down = dir.filePath("down");
+        QDir().mkpath(down);
+        update_config([&](TNY_dadi_config& c) {
+            c.Env_msg_reply_include_contents = true;
+            c.Env_permit_file = true;
+            c.Env_send_file_yes = false;
+            c.Env_download_file_yes = true;
+            c.Env_save_file_day = 30;
+            c.Env_downloadDir = down;
+            c.Env_open_after_download = true;
+        });
+        TNY_recv_msg_calls calls;
+        calls.send_msg_confirm = [this](TNYChatLineInfo& line) {
+            send_confirm_msg(*ns, line.Linekey, line.sender_id);
+        };
+        calls.delete_inout_msg = [this](const QString& key, const QString& kind) {
+            dropped << key + "|" + kind;
+        };
+        calls.files.open_folder = [this](TNY_form*, const QString& folder) { folders << folder; };
+        calls.translate_html = [this](bool ai, const QString& target, const QString&) {
+            translations << QStringLiteral("%1|%2").arg(ai).arg(target);
+            return QStringLiteral("<p>Translated plan</p>");
+        };
+        calls.translate_file_list = [this](TNYChatLineInfo* line, const QString& key) {
+            lists_asked << line->Text + "|" + key;
+            return file_list;
+        };
+        calls.request_file_translate = [this](TNY_form*, TNYChatLineInfo* line,
+                                              const QString& key) {
+            requested << line->Text + "|" + key;
+        };
+        calls.show_translation_picker = [this](TNY_form*, TNYChatLineInfo*, const QString& list,
+                                               const QPoint&, std::function<void()> pick) {
+            pickers << list;
+            pick();
+        };
+        calls.search_url_caption = [this] { return search_caption; };
+        calls.run_search_url = [this](TNY_form*, const QString& text) { searched << text; };
+        calls.show_chat = [this](TNY_form*, const QString& ids) { chats << ids; };
+        calls.send_read_alert = [this](const QString& key) { links << "read|" + key; };
+        calls.run_explorer = [this](TNY_form*, const QString& url, const QString& options) {
+            links << "explorer|" + url + "|" + options;
+        };
+        calls.open_with_tokens = [this](TNY_form*, const QString& url) {
+            links << "tokens|" + url;
+        };
+        set_recv_msg_calls(calls);
+        ns->FOnProcessRecieved = [this](TNY_ns_packet_object*, TNY_message_recieved_data& r) {
+            if (r.cmd >= 100000)
+                work << QStringLiteral("%1|%2").arg(r.cmd).arg(r.user_ids) +
+                            (r.user_data.isEmpty() ? QString() : "|" + r.user_data);
+        };
+    }
+    void TearDown() override {
+        QList<QPointer<QWidget>> open;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<TFM_recv_msg*>(w) || qobject_cast<TFM_send_msg*>(w)) open << w;
+        for (const QPointer<QWidget>& w : open) delete w.data();
+        ns->FOnProcessRecieved = {};
+        set_form_list(nullptr);
+        set_recv_msg_calls({});
+        MemoFixture::TearDown();
+    }
+    // A received memo from lee to kim and park with two attachments, shown without activation
+    // (nothing read yet).
+    TFM_recv_msg* open_memo(TNY_msg_form_kind kind = umfk_recv) {
+        auto line = std::make_unique<TNYChatLineInfo>();
+        line->Linekey = "A1";
+        line->extra_w().Subject = "Plan";
+        line->extra_w().html = "<p>The plan</p>";
+        line->sender_id = kind == umfk_recv ? "lee" : "kim";
+        line->sender_name = line->extra_w().sender_name_sort = "Lee";
+        line->extra_w().read_user_ids = kind == umfk_recv ? "kim|park|" : "lee|park|";
+        line->extra_w().Value1 =
+            "10.0.0.1;7000|plan.pdf|1200|SVR1|10.0.0.1;7000|sheet.xlsx|900|SVR2|";
+        line->extra_w().Value2 = "TRUE";
+        line->real_date = get_utc_now_stamp(false);
+        line->unread_count = kind == umfk_recv ? 1 : 0;
+        lines.push_back(std::move(line));
+        TFM_recv_msg* w = PL_show_recv_msg_form(nullptr, kind, lines.back().get(), false,
+                                                rsm_no_activate, "A1", {}, {}, {}, {});
+        if (!w) return nullptr;
+        EXPECT_TRUE(wait_until(8000, [&] {
+            return w->FC_first_load_data && w->DED_msg_content &&
+                   w->DED_msg_content->has_document() && !w->DED_msg_content->writing();
+        }));
+        return w;
+    }
+    TNY_form_list forms;
+    std::vector<std::unique_ptr<TNYChatLineInfo>> lines;
+    QStringList dropped, folders, translations, work, lists_asked, requested, pickers, links, chats;
+    QString file_list = "[]";
+    QString search_caption;
+    QStringList searched;
+};
+
+TEST_F(RecvMsgActions, RepliesAndForwardsOpenComposeWindowsAfterTheReceipt) {
+    QPointer<TFM_recv_msg> w = open_memo();
+    ASSERT_TRUE(w);
+    ASSERT_EQ(w->LV_msg_files->LineCount(), 2);
+    // Read once shown: the replies send no second receipt.
+    ASSERT_TRUE(peer->wait_count(NS_CONFIRM_MSG, 1, 3000));
+    EXPECT_TRUE(w->FC_read_ok);
+
+    click(w->BTN_reply_all_msg);
+    std::vector<TFM_send_msg*> composes = open_windows<TFM_send_msg>();
+    ASSERT_EQ(composes.size(), 1u);
+    TFM_send_msg* all = composes[0];
+    const QStringList to = all->ED_dest_user->GetInputUserid("|", true).split("|");
+    EXPECT_TRUE(to.contains("lee"));
+    EXPECT_TRUE(to.contains("park"));
+    EXPECT_FALSE(to.contains("kim")) << "never oneself";
+    EXPECT_EQ(all->ED_subject->Text(), "Re: Plan");
+    EXPECT_FALSE(w->FC_loading);
+
+    // Forward: no attachments while sending files is off; no second receipt.
+    click(w->BTN_forward_msg);
+    composes = open_windows<TFM_send_msg>();
+    ASSERT_EQ(composes.size(), 2u);
+    TFM_send_msg* fwd = composes[0] == all ? composes[1] : composes[0];
+    EXPECT_EQ(fwd->ED_subject->Text(), "Fwd: Plan");
+    EXPECT_TRUE(fwd->file_lines().empty());
+    EXPECT_EQ(fwd->ED_dest_user->Count(), 0);
+    QTest::qWait(200);
+    EXPECT_EQ(peer->count(NS_CONFIRM_MSG), 1);
+
+    // Only the sender with the reply setting.
+    update_config([](TNY_dadi_config& c) { c.Env_msg_reply_include_user = true; });
+    TFM_send_msg* only = w->BTN_reply_all_msgClick();
+    ASSERT_TRUE(only);
+    EXPECT_EQ(only->ED_dest_user->GetInputUserid("|", true), "lee");
+
+    // Ctrl+R replies from the keyboard.
+    const size_t before = open_windows<TFM_send_msg>().size();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QTest::keyClick(w, Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(open_windows<TFM_send_msg>().size(), before + 1);
+
+    // The reply closes the window with the auto-close setting.
+    update_config([](TNY_dadi_config& c) { c.Env_msg_reply_auto_close = true; });
+    click(w->BTN_reply_msg);
+    EXPECT_TRUE(wait_until(3000, [&] { return w.isNull() || w->form_close; }));
+}
+
+TEST_F(RecvMsgActions, EscClosesTheWindowButFirstOnlyThePopupItClosed) {
+    QPointer<TFM_recv_msg> w = open_memo();
+    ASSERT_TRUE(w);
+    picker_escape_guard() = true;
+    QTest::keyClick(w, Qt::Key_Escape);
+    EXPECT_FALSE(w->form_close);
+    EXPECT_FALSE(picker_escape_guard());
+    QTest::keyClick(w, Qt::Key_Escape);
+    EXPECT_TRUE(wait_until(2000, [&] { return w.isNull() || w->form_close; }));
+}
+
+TEST_F(RecvMsgActions, ResendTakesTheAttachmentsWithoutAReceipt) {
+    QPointer<TFM_recv_msg> w = open_memo(umfk_send);
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(w->BTN_resend_msg->isVisible());
+    click(w->BTN_resend_msg);
+    std::vector<TFM_send_msg*> composes = open_windows<TFM_send_msg>();
+    ASSERT_EQ(composes.size(), 1u);
+    EXPECT_EQ(composes[0]->file_lines().size(), 2u);
+    EXPECT_EQ(composes[0]->ED_dest_user->GetInputUserid("|", true), "lee|park");
+    QTest::qWait(200);
+    EXPECT_EQ(peer->count(NS_CONFIRM_MSG), 0);
+}
+
+TEST_F(RecvMsgActions, DeleteAsksPostsOnceAndDisablesTheButton) {
+    QPointer<TFM_recv_msg> w = open_memo();
+    ASSERT_TRUE(w);
+    script->answer(umk_cancel, {}, udk_message_box);
+    click(w->BTN_delete_msg);
+    EXPECT_TRUE(w->BTN_delete_msg->isEnabled());
+    script->answer(umk_ok, {}, udk_message_box);
+    click(w->BTN_delete_msg);
+    ASSERT_EQ(script->asked().size(), 2u);
+    EXPECT_EQ(script->asked()[1].text("title"), dictionary_text(500195));
+    EXPECT_FALSE(w->BTN_delete_msg->isEnabled());
+    ASSERT_TRUE(pump_recv_queue_until(3000, [&] { return !work.isEmpty(); }));
+    EXPECT_EQ(work, QStringList{"100006|A1"});
+    EXPECT_EQ(dropped, QStringList{"A1|recv"});
+    EXPECT_EQ(peer->count(NS_CONFIRM_MSG), 1) << "a received memo is read before it goes";
+    click(w->BTN_delete_msg);
+    QTest::qWait(100);
+    EXPECT_EQ(script->asked().size(), 2u) << "asked no more";
+}
+
+TEST_F(RecvMsgActions, DownloadAllQueuesEveryFileIntoTheFolderAndOpensItOnce) {
+    QPointer<TFM_recv_msg> w = open_memo();
+    ASSERT_TRUE(w);
+    // Refused while downloads or files are not allowed.
+    const struct { bool download, permit; } refused[] = {{false, true}, {true, false}};
+    for (const auto& r : refused) {
+        update_config([&](TNY_dadi_config& c) {
+            c.Env_download_file_yes = r.download;
+            c.Env_permit_file = r.permit;
+        });
+        EXPECT_EQ(w->LV_msg_filesAddBtnClick(), 0);
+        EXPECT_EQ(hints.last(), dictionary_text(8000570));
+    }
+    update_config([](TNY_dadi_config& c) {
+        c.Env_download_file_yes = true;
+        c.Env_permit_file = true;
+    });
+    w->PA_msg_file->show();
+    ASSERT_TRUE(w->LA_msg_filelist->isVisible());
+    click(w->LA_msg_filelist);
+    const QString folder = dir.filePath("down") + "/";
+    EXPECT_EQ(folders, QStringList{folder}) << "opened once";
+    for (int i = 0; i < 2; ++i) {
+        const TNYChatLineInfo* line = w->LV_msg_files->GetChatLineInfo(i);
+        EXPECT_TRUE(line->downurl.startsWith(folder)) << line->downurl.toStdString();
+        EXPECT_EQ(line->ftp_kind, rdkAllDown);
+    }
+
+    // The option off: queued, not opened; both saved at once.
+    click(w->CB_msg_down_open);
+    EXPECT_FALSE(config()->Env_open_after_download);
+    const QString other = dir.filePath("other");
+    QDir().mkpath(other);
+    script->answer(umk_ok, other, udk_file_dialog);
+    click(w->BTN_msg_downdir);
+    EXPECT_EQ(config()->Env_downloadDir, other);
+    EXPECT_EQ(w->ED_msg_downdir->text(), other);
+    w->LV_msg_files->cancel_filequeue(false);
+    click(w->LA_msg_filelist);
+    EXPECT_EQ(folders.size(), 1);
+}
+
+TEST_F(RecvMsgActions, TheTranslationTogglesBackToTheBodyAsItWas) {
+    update_config([](TNY_dadi_config& c) { c.Env_ai_msg_trans_content = true; });
+    QPointer<TFM_recv_msg> w = open_memo();
+    ASSERT_TRUE(w);
+    const QString before = w->DED_msg_content->document_html();
+    click(w->BTN_more_msg);
+    ASSERT_TRUE(wait_until(2000, [&] { return w->PM_msg_menu->isVisible(); }));
+    EXPECT_TRUE(w->PM_msg_trans->isVisible());
+    EXPECT_FALSE(w->PM_msg_retrieve->isVisible()) << "a received memo is not retracted";
+    script->answer(umk_ok, "en|0", udk_input);
+    w->PM_msg_menu->hide();
+    w->PM_msg_trans->trigger();
+    EXPECT_EQ(translations, QStringList{"1|en"});
+    ASSERT_TRUE(wait_until(
+        5000, [&] { return w->DED_msg_content->body_text().contains("Translated plan"); }));
+    EXPECT_TRUE(w->FC_trans_msg);
+    EXPECT_TRUE(w->PA_notice->isVisible());
+    EXPECT_EQ(w->PM_msg_trans->text(), dictionary_text(8000483));
+    w->PM_msg_trans->trigger();
+    ASSERT_TRUE(
+        wait_until(5000, [&] { return w->DED_msg_content->body_text().contains("The plan"); }));
+    EXPECT_EQ(w->DED_msg_content->document_html(), before);
+
+    EXPECT_FALSE(w->FC_trans_msg);
+    EXPECT_FALSE(w->PA_notice->isVisible());
+    EXPECT_EQ(w->PM_msg_trans->text(), dictionary_text(700057));
+}
+
+TEST_F(RecvMsgActions, TheFileMenuTranslatesAnAttachmentUnderTheMemosKey) {
+    QPointer<TFM_recv_msg> w = open_memo();
+    ASSERT_TRUE(w);
+    w->PA_msg_file->show();
+    QTest::qWait(50);
+    const TNYChatDrawLineInfo* row = w->LV_msg_files->GetChatDrawLineInfo(1);
+    ASSERT_TRUE(row);
+    const QPoint on_line(row->Left + 30, row->Top - w->LV_msg_files->get_vert_pos() + 8);
+    // Without earlier translations the languages are asked at once.
+    QTest::mouseClick(w->LV_msg_files, Qt::RightButton, {}, on_line);
+    ASSERT_TRUE(wait_until(2000, [&] { return w->PM_file_menu->isVisible(); }));
+    w->PM_file_menu->hide();
+    w->PM_file_translate->trigger();
+    EXPECT_EQ(lists_asked, QStringList{"sheet.xlsx|A1"});
+    EXPECT_EQ(requested, QStringList{"sheet.xlsx|A1"});
+    EXPECT_TRUE(pickers.isEmpty());
+    // With some, their picker first; its add button asks for another.
+    file_list = R"([{"file_name":"sheet_en.xlsx"}])";
+    QTest::mouseClick(w->LV_msg_files, Qt::RightButton, {}, on_line);
+    ASSERT_TRUE(wait_until(2000, [&] { return w->PM_file_menu->isVisible(); }));
+    w->PM_file_menu->hide();
+    w->PM_file_translate->trigger();
+    EXPECT_EQ(pickers, QStringList{file_list});
+    EXPECT_EQ(requested.size(), 2);
+}
+
+TEST_F(RecvMsgActions, ALinkAlertTellsItWasReadThenOpensItsLinkWithTokensOnlyWhenAsked) {
+    const struct {
+        const char* options;
+        const char* opened;
+    } cases[] = {
+        {"UM=GET,WD=300", "explorer|https://intra.example/p?x=1|UM=GET,WD=300"},
+        {"UM=GET,NY_JWT", "tokens|https://intra.example/p?x=1"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        auto line = std::make_unique<TNYChatLineInfo>();
+        line->Linekey = QStringLiteral("L%1").arg(++n);
+        line->extra_w().Subject = "Approval waiting";
+        line->sender_id = "lee";
+        line->sender_name = "Lee";
+        line->url = "https://intra.example/p?x=1";
+        line->extra_w().Value4 = c.options;
+        line->real_date = get_utc_now_stamp(false);
+        lines.push_back(std::move(line));
+        QPointer<TFM_recv_msg> w =
+            PL_show_recv_msg_form(nullptr, umfk_link, lines.back().get(), false, rsm_no_activate,
+                                  lines.back()->Linekey, {}, {}, {}, {});
+        ASSERT_TRUE(w);
+        ASSERT_TRUE(
+            wait_until(5000, [&] { return w->BTN_link_url && w->BTN_link_url->isVisible(); }));
+        links.clear();
+        click(w->BTN_link_url);
+        EXPECT_EQ(links, (QStringList{"read|" + lines.back()->Linekey, c.opened})) << c.options;
+        w->force_close = true;
+        w->close();
+    }
+}
+
+TEST(ScheduleJoinAddress, FillsThePlaceholdersAndEnciphersTheQueryWhenAsked) {
+    const QString tmpl =
+        "https://cal.example/nyweb/rest/scheduleDetail?cmpId=(%COMP_CODE%)&empNo=(%EMP_NO%)"
+        "&userType=empNo&targetEmp=(%TARGET_ID%)&reqTime=(%REQTIME%)";
+    const QString key = "0123456789abcdef0123456789abcdef";
+    const QString plain =
+        schedule_join_address(tmpl, "UM=GET", "KR1234", "lee", "20261228093000", key);
+    EXPECT_EQ(plain,
+              "https://cal.example/nyweb/rest/scheduleDetail?cmpId=KR&empNo=1234&userType=empNo"
+              "&targetEmp=lee&reqTime=20261228093000");
+    const QString cipher = schedule_join_address(tmpl, "UM=GET,ENC_PARAM=TRUE", "KR1234", "lee",
+                                                 "20261228093000", key);
+    ASSERT_TRUE(cipher.startsWith("https://cal.example/nyweb/rest/scheduleDetail?"));
+    const QString query = cipher.mid(cipher.indexOf('?') + 1);
+    EXPECT_FALSE(query.contains("empNo")) << "the query leaves only as cipher text";
+    const QString decoded = QUrl::fromPercentEncoding(query.toLatin1());
+    EXPECT_EQ(aes_cbc_decrypt_text(key.toUtf8(), decoded),
+              "cmpId=KR&empNo=1234&userType=empNo&targetEmp=lee&reqTime=20261228093000");
+    // A key of the wrong length: nothing opens rather than the query in the clear.
+    EXPECT_TRUE(
+        schedule_join_address(tmpl, "ENC_PARAM=TRUE", "KR1234", "lee", "1", "short").isEmpty());
+}
+
+TEST_F(RecvMsgActions, TheMoreMenuSavesTheMemoAsTextAndChatsWithItsSender) {
+    QPointer<TFM_recv_msg> w = open_memo();
+    ASSERT_TRUE(w);
+    const QString path = dir.filePath("memo.txt");
+    script->answer(umk_ok, path, udk_file_dialog);
+    w->PM_msg_save->trigger();
+    ASSERT_FALSE(script->asked().empty());
+    EXPECT_EQ(script->asked().back().text("file_name"), "Plan.txt");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF")) << "the code page, no mark";
+    const QStringList text = QString::fromLatin1(bytes).split("\r\n");
+    EXPECT_EQ(text.value(0), "> " + dictionary_text(2429) + ": Plan");
+    EXPECT_TRUE(text.value(1).startsWith("> " + dictionary_text(2426) + ": Lee"));
+    EXPECT_TRUE(text.contains("  The plan")) << qPrintable(text.join("/"));
+    EXPECT_TRUE(text.contains("> " + dictionary_text(2532)));
+    EXPECT_TRUE(text.contains("  sheet.xlsx"));
+
+    // Chat with the sender; a memo of one's own to oneself is refused.
+    w->PM_msg_chat->trigger();
+    EXPECT_EQ(chats, QStringList{"lee"});
+    w->FC_select_msg_lineinfo->sender_id = "kim";
+    w->PM_msg_chat->trigger();
+    EXPECT_EQ(chats.size(), 1);
+    EXPECT_EQ(hints.last(), dictionary_text(500186));
+}
+
+TEST_F(RecvMsgActions, TheBodyMenuSearchesTheSelectionWithTheServersSearchButton) {
+    QPointer<TFM_recv_msg> w = open_memo();
+    ASSERT_TRUE(w);
+    // Without the server's button the item stays away.
+    w->PM_edit_popup_menuPopup(w->mapToGlobal(QPoint(40, 200)));
+    EXPECT_FALSE(w->PM_popup_search_url->isVisible());
+    w->PM_edit_popup_menu->hide();
+    search_caption = "Search the intranet";
+    w->PM_edit_popup_menuPopup(w->mapToGlobal(QPoint(40, 200)));
+    EXPECT_TRUE(w->PM_popup_search_url->isVisible());
+    EXPECT_EQ(w->PM_popup_search_url->text(), search_caption);
+    EXPECT_FALSE(w->PM_popup_search_url->isEnabled()) << "nothing selected";
+    w->PM_edit_popup_menu->hide();
+    // Everything selected from the keyboard in the body.
+    QWidget* input = w->DED_msg_content->web_view()->focusProxy();
+    ASSERT_TRUE(input);
+    w->activateWindow();
+    input->setFocus();
+    QTest::keyClick(input, Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(wait_until(3000, [&] { return !w->PL_selected_text().isEmpty(); }));
+    w->PM_edit_popup_menuPopup(w->mapToGlobal(QPoint(40, 200)));
+    EXPECT_TRUE(w->PM_popup_search_url->isEnabled());
+    w->PM_edit_popup_menu->hide();
+    w->PM_popup_search_url->trigger();
+    ASSERT_EQ(searched.size(), 1);
+    EXPECT_TRUE(searched[0].contains("The plan"));
+}
+
+TEST_F(RecvMsgActions, TheOwnRoomNoticeOffersOnlyClosingAndClosesForTheRoom) {
+    auto line = std::make_unique<TNYChatLineInfo>();
+    line->Linekey = "N1";
+    line->sender_id = "kim";
+    line->sender_name = "Kim";
+    line->Text = "Fire drill at three";
+    line->extra_w().html = "<p>Fire drill at three</p>";
+    line->real_date = get_utc_now_stamp(false);
+    lines.push_back(std::move(line));
+    QPointer<TFM_recv_msg> w =
+        show_recv_msg_form_chat_notice(nullptr, "ROOM7", "title", lines.back().get(), false);
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(wait_until(5000, [&] {
+        return w->showing_end && w->BTN_notice_more && w->BTN_notice_more->isVisible() &&
+               w->DED_msg_content && !w->DED_msg_content->writing();
+    }));
+    click(w->BTN_notice_more);
+    ASSERT_TRUE(wait_until(2000, [&] { return w->PM_notice->isVisible(); }));
+    EXPECT_TRUE(w->PM_notice_close->isVisible());
+    EXPECT_FALSE(w->PM_notice_delete->isVisible());
+    w->PM_notice->hide();
+    w->PM_notice_close->trigger();
+    ASSERT_TRUE(pump_recv_queue_until(3000, [&] { return !work.isEmpty(); }));
+    EXPECT_EQ(work, QStringList{"100619|ROOM7|N1"});
+    EXPECT_TRUE(wait_until(3000, [&] { return w.isNull() || w->form_close; }));
+}
