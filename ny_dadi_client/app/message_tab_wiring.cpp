@@ -4,7 +4,11 @@
 #include <QLabel>
 #include <QPointer>
 
+#include "addons/ai_form.h"
+#include "addons/ai_requests.h"
 #include "app/chat_tab_wiring.h"
+#include "app/file_translation.h"
+#include "chatview/on_chat_view.h"
 #include "config/alert_groups.h"
 #include "config/dadi_config.h"
 #include "controls/on_treeview_widget.h"
@@ -12,6 +16,7 @@
 #include "core/process_state.h"
 #include "core/text_lookup.h"
 #include "dialogs/person.h"
+#include "dialogs/phone_packet.h"
 #include "dispatch/arrival.h"
 #include "dispatch/dispatch_rows.h"
 #include "dispatch/memo_helpers.h"
@@ -25,6 +30,7 @@
 #include "main_context/main_context.h"
 #include "memo/memo_window_calls.h"
 #include "memo/recv_msg_open.h"
+#include "memo/send_msg_form.h"
 #include "memo/send_msg_open.h"
 #include "messages/memo_in.h"
 #include "messages/window_calls.h"
@@ -159,6 +165,38 @@ TNY_message_tab* compose_message_tab(TFM_main& window) {
         if (!form) return;
         if (kind == mrk_resend || config()->Env_msg_reply_include_contents)
             PL_reply_content_msg_form(kind, *line, &line->extra().html, form);
+    };
+    // The detail pane's and the line buttons' compose window: addressed, filled from the memo
+    // and given its attachments as the command asks.
+    c.compose_memo = [](const QString& ids, TNYChatLineInfo* line, int kind, const QString& html,
+                        TOnChatView* files) {
+        TFM_send_msg* memo = show_send_msg_to_users(ids, {}, nullptr, false, false);
+        if (!memo) return false;
+        if (files && files->LineCount() > 0) {
+            memo->PL_copy_file(files);
+            memo->BTN_fileClick();
+        }
+        if (line && kind > 0)
+            PL_reply_content_msg_form(kind, *line, html.isEmpty() ? nullptr : &html, memo);
+        return true;
+    };
+    c.show_summary = [form](const QString& key) {
+        QString result;
+        if (form)
+            (void)show_ai(form, uak_msg_detail_summary, result, dictionary_text(10000115), form,
+                          nullptr, {}, key);
+    };
+    c.translate = [](const QString& target, const QString& html) {
+        return PL_translate({}, target, html, true);
+    };
+    c.ai_translate = [](const QString& target, const QString& html) {
+        QString result;
+        (void)PL_ai_translate(result, own_user_id(), html, target, true);
+        return result;
+    };
+    c.is_contact = [](const QString& id) { return find_contacts_item_of_id(id) != nullptr; };
+    c.make_call = [](const QString& id, const QString& number) {
+        make_call(id, number, false, true);
     };
     c.inout_box_delete = [](const QString& key, const QString& kind) {
         if (TFM_inout_box* box = inout_box()) box->PL_delete_inout_msg(key, kind);

@@ -118,6 +118,7 @@ void TNY_message_tab::build_menus() {
 void TNY_message_tab::show_menu(QMenu* menu, const QString& name, const QPoint& at) {
     if (menu == PM_VIEW_msg_list) PM_VIEW_msg_listPopup();
     if (menu == PM_VIEW_send_msg_list) PM_VIEW_send_msg_listPopup();
+    if (menu == PM_new_msg_menu) PM_new_msg_menuPopup();
     if (calls.popup_menu)
         calls.popup_menu(name, at);
     else if (menu)
@@ -172,7 +173,13 @@ void TNY_message_tab::PL_view_msg_list_retrieve_message(TNYChatLineInfo* line) {
     if (showmodal_dialog(ctl.host, nullptr, dictionary_text(ahead ? 8000634 : 500215), {},
                          dictionary_text(90978), dictionary_text(90979)) != umk_ok)
         return;
-    if (calls.send_msg_confirm) calls.send_msg_confirm(line);
+    send_retract(line, true);
+    db_update_message_edit_flag(QStringLiteral("SEND"), key);
+}
+
+void TNY_message_tab::send_retract(TNYChatLineInfo* line, bool confirm) {
+    const QString key = line->Linekey;
+    if (confirm && calls.send_msg_confirm) calls.send_msg_confirm(line);
     if (calls.send_retrieve)
         calls.send_retrieve(line);
     else if (TNY_ns_packet_object* ns = ns_client())
@@ -180,7 +187,6 @@ void TNY_message_tab::PL_view_msg_list_retrieve_message(TNYChatLineInfo* line) {
                               line->extra().refer_read_user_ids,
                               line->extra().hidden_refer_read_user_ids);
     PL_retrieve_view(key);
-    db_update_message_edit_flag(QStringLiteral("SEND"), key);
 }
 
 void TNY_message_tab::PM_view_msg_delete_msgClick() {

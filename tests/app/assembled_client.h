@@ -47,6 +47,8 @@ public:
 
     // Rooms the organisation holds beside the demo's own, as its "rooms" entries.
     QJsonArray extra_rooms;
+    // Memos beside the demo's own, as its "memos" entries.
+    QJsonArray extra_memos;
     // The second value of the demo's function-button group ("LINK": the bar also carries the
     // link-alert list button); empty keeps the demo's.
     QString button_value2;
@@ -68,6 +70,9 @@ public:
         QJsonArray rooms = org.value("rooms").toArray();
         for (const QJsonValue& r : extra_rooms) rooms.append(r);
         org["rooms"] = rooms;
+        QJsonArray memos = org.value("memos").toArray();
+        for (const QJsonValue& m : extra_memos) memos.append(m);
+        org["memos"] = memos;
         if (!button_value2.isEmpty()) {
             QJsonArray buttons = org.value("buttons").toArray();
             for (qsizetype i = 0; i < buttons.size(); ++i) {
