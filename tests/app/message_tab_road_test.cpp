@@ -7,10 +7,14 @@
 
 #include <QMenu>
 
+#include "app/main_calls_wiring.h"
 #include "app/message_tab_wiring.h"
 #include "assembled_client.h"
+#include "core/process_state.h"
 #include "dialogs/dialog_answerer.h"
 #include "edits/on_list_editor.h"
+#include "fetch/fetch_jobs.h"
+#include "localdb/db_files.h"
 #include "memo/recv_msg_view.h"
 #include "memo/send_msg_form.h"
 #include "views/message_tab.h"
@@ -123,6 +127,35 @@ TEST_F(MessageTabRoad, TheMoreMenusTranslationShowsTheTranslationAndRestoresTheM
         [&] { return tab->DED_msg_content->body_text().contains("plan of the week"); }, 10000));
     EXPECT_EQ(tab->DED_msg_content->document_html(), before);
     EXPECT_EQ(tab->PM_msg_trans->text(), dictionary_text(700057));
+}
+
+TEST_F(MessageTabRoad, TheLinkCountReadsTheUnreadAlertsOnAFetchThread) {
+    {
+        TNY_db_session db(link_connection());
+        ASSERT_TRUE(
+            db.exec("INSERT INTO tbl_alram_message(msg_key, msg_owner_id, msg_read_date) VALUES"
+                    " ('L1', 'demo1', '00000000000000000'), ('L2', 'demo1', NULL),"
+                    " ('L3', 'demo1', '20261201090000')"));
+    }
+    TUnReadCountRecord& unread = unread_counts();
+    unread.link_count = 0;
+    // The memo counts start no thread.
+    PL_start_fetch_thread(25807, nullptr, true);
+    EXPECT_EQ(fetch_thread_count(), 0);
+    PL_start_fetch_thread(25822, nullptr, true);
+    ASSERT_TRUE(run_until([&] { return unread.link_count == 2; }, 10000));
+    EXPECT_TRUE(unread.msg_link_change);
+    // The same count again clears the change.
+    PL_start_fetch_thread(25822, nullptr, true);
+    ASSERT_TRUE(run_until([&] { return !unread.msg_link_change; }, 10000));
+    EXPECT_EQ(unread.link_count, 2);
+    // Alerts kept on the server leave the count alone.
+    update_config([](TNY_dadi_config& c) { c.Env_use_save_server_alert = true; });
+    unread.link_count = 7;
+    PL_start_fetch_thread(25822, nullptr, true);
+    ASSERT_TRUE(wait_fetch_threads(10000));
+    run_until([] { return false; }, 100);
+    EXPECT_EQ(unread.link_count, 7);
 }
 
 }  // namespace
