@@ -20,6 +20,7 @@
 #include "dispatch/arrival.h"
 #include "dispatch/dispatch_rows.h"
 #include "dispatch/memo_helpers.h"
+#include "layout/find_edits.h"
 #include "layout/layout_panels.h"
 #include "layout/list_menus.h"
 #include "layout/main_layout.h"
@@ -259,6 +260,17 @@ TNY_message_tab* compose_message_tab(TFM_main& window) {
             g_tab->BTN_inout_click(g_tab->BTN_recv_link);
         else if (inout)
             inout(code);
+    };
+    // The memo sort button's list options belong to the tab; other menus keep their opener.
+    const auto popup = l.popup_menu;
+    l.popup_menu = [popup](const QString& menu, int x, int y) {
+        if (menu == u"PM_msg_collect_opt" && g_tab)
+            g_tab->PM_msg_collect_optPopup(QPoint(x, y));
+        else if (popup)
+            popup(menu, x, y);
+    };
+    c.srh_caption = [](const QString& item) {
+        return TNY_find_edits::PL_get_msg_srh_caption(item);
     };
     const auto clear_doc = l.clear_memo_doc;
     l.clear_memo_doc = [clear_doc] {

@@ -180,6 +180,8 @@ struct TNY_message_tab_calls {
     TNY_call<void(const QString& user_id, const QString& number)> make_call{"message_tab",
                                                                             "make_call"};
     TNY_call<bool(const QString& user_id)> is_contact{"message_tab", "is_contact"};
+    // The find edit's prompt for a search-field item of the list options (PL_get_msg_srh_caption).
+    TNY_call<QString(const QString& item)> srh_caption{"message_tab", "srh_caption"};
     // The user picker of the notice list's add button (kind 6).
     TNY_call<void()> select_notice_users{"message_tab", "select_notice_users"};
     // The memo view window for a web notice (key, subject, url); true when it opened.
@@ -320,6 +322,19 @@ public:
     int FC_translate_tag = 0;
     std::int64_t FC_LastsummaryTick = 0;
 
+    // ---- the list options: filters and the search field (message_tab_options.cpp)
+    void PM_msg_collect_optPopup(const QPoint& at);
+    void PM_msg_col_click(QAction* item);
+    void PM_msg_srh_click(QAction* item);
+    // The search-field code of the chosen item: 0 all .. 8 sender-all; 0 for none.
+    [[nodiscard]] int PL_get_msg_srh_kind() const;
+    QMenu* PM_msg_collect_opt = nullptr;
+    QAction *PM_msg_col_all = nullptr, *PM_msg_col_favor = nullptr, *PM_msg_col_hot = nullptr,
+            *PM_msg_col_unread = nullptr;
+    QList<QAction*> PM_msg_srh;  // all, subject, content, sender, reciver, refer, refer_all,
+                                 // reciver_all, sender_all
+    QString FC_inout_srh_menuitem;
+
     // ---- content
     void PL_view_msg_html(const QString& html, const QString& msg_key, bool highlight);
     // A link alert's text, shown as text, in the link pane's browser.
@@ -419,6 +434,7 @@ private:
     void build_menus();
     void build_buttons();
     void build_detail_menu();
+    void build_collect_menu();
     // The shown memo's HTML written into the pane again (reply and resend quote it).
     QString shown_document_html();
     void set_translated_look(bool translated, QAction* sender);

@@ -129,6 +129,25 @@ TEST_F(MessageTabRoad, TheMoreMenusTranslationShowsTheTranslationAndRestoresTheM
     EXPECT_EQ(tab->PM_msg_trans->text(), dictionary_text(700057));
 }
 
+TEST_F(MessageTabRoad, TheSortButtonsOptionsFilterTheReceivedMemos) {
+    TNY_message_tab* tab = show_plan();
+    ASSERT_TRUE(tab);
+    QWidget* sort = form->main_layout().FC_msg_sort_menu;
+    ASSERT_TRUE(sort && sort->isVisible());
+    click(sort);
+    QMenu* menu = tab->PM_msg_collect_opt;
+    ASSERT_TRUE(run_until([&] { return menu->isVisible(); }, 3000));
+    EXPECT_FALSE(tab->PM_msg_col_favor->isVisible());
+    grab_with("message-tab-list-options", menu);
+    QTest::mouseClick(menu, Qt::LeftButton, {},
+                      menu->actionGeometry(tab->PM_msg_col_unread).center());
+    EXPECT_EQ(tab->FC_find_msg_filter_idx, 3);
+    EXPECT_TRUE(tab->PM_msg_col_unread->isChecked());
+    // Both demo memos are unread: the unread list holds them again.
+    TOnTreeviewWidget* tree = tab->ctl.TR_recv_msg_list;
+    EXPECT_TRUE(run_until([&] { return !tab->FC_loading && tree->Items.Count() == 2; }, 10000));
+}
+
 TEST_F(MessageTabRoad, TheLinkCountReadsTheUnreadAlertsOnAFetchThread) {
     {
         TNY_db_session db(link_connection());

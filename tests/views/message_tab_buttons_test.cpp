@@ -369,3 +369,56 @@ TEST_F(MessageTabButtons, TranslatingTwiceBringsTheMemoBackExactly) {
     EXPECT_FALSE(tab->PA_msg_notice->isVisible());
     ASSERT_TRUE(wait_until([&] { return tab->DED_msg_content->body_text().contains("body 1"); }));
 }
+
+TEST_F(MessageTabButtons, ListOptionsFilterTheBoxAndASearchFieldSearchesOnce) {
+    TFetchPeer peer(memo_server(3, 1));
+    use_fetch(peer.port());
+    tab->select_box(umb_recv, {}, false);
+    ASSERT_TRUE(wait_until([&] { return recv->Items.Count() == 3; }));
+    const auto shown = [this] {
+        QStringList out;
+        for (QAction* a : {tab->PM_msg_col_all, tab->PM_msg_col_favor, tab->PM_msg_col_hot,
+                           tab->PM_msg_col_unread})
+            if (a->isVisible()) out << a->objectName().mid(11);
+        return out;
+    };
+    tab->PM_msg_collect_optPopup(QPoint(10, 10));
+    EXPECT_EQ(shown(), QStringList({"all", "hot", "unread"}));
+    tab->PM_msg_collect_opt->hide();
+    QStringList prompts;
+    tab->calls.srh_caption = [](const QString& item) { return "prompt of " + item; };
+    tab->calls.set_list_find = [&](const QString& prompt, const QString& text) {
+        prompts << prompt + "|" + text;
+    };
+    // A filter: its tag goes to the reads, the find text is emptied and the box read again.
+    const size_t before = peer.requests().size();
+    tab->PM_msg_col_unread->trigger();
+    EXPECT_EQ(tab->FC_find_msg_filter_idx, 3);
+    EXPECT_TRUE(tab->PM_msg_col_unread->isChecked());
+    EXPECT_FALSE(tab->PM_msg_col_all->isChecked());
+    ASSERT_TRUE(wait_until([&] { return peer.requests().size() > before; }));
+    EXPECT_EQ(peer.requests().back().query_name, "NEW_GET_MSG_UNREAD");
+    EXPECT_EQ(prompts.back(), "prompt of |");
+
+    // A search field: chosen once it searches with the find text; chosen again it does not.
+    tab->calls.list_find_text = [] { return QStringLiteral("subject 2"); };
+    tab->PM_msg_srh[1]->trigger();
+    EXPECT_EQ(tab->FC_inout_srh_menuitem, "PM_msg_srh_subject");
+    EXPECT_EQ(tab->PL_get_msg_srh_kind(), 1);
+    EXPECT_EQ(tab->FC_inout_srh_kind, ufmsk_subject);
+    EXPECT_EQ(prompts.back(), "prompt of PM_msg_srh_subject|subject 2");
+    ASSERT_TRUE(
+        wait_until([&] { return tab->FC_find_edit_msg == "subject 2" && !tab->FC_loading; }));
+    const int asked_prompts = prompts.size();
+    tab->PM_msg_srh[1]->trigger();
+    EXPECT_EQ(prompts.size(), asked_prompts);
+    EXPECT_TRUE(tab->PM_msg_srh[1]->isChecked());
+    // The sent box offers no unread filter, the reserved box none of the three.
+    tab->FC_current_tab_kind_ctrl = tab->ctl.TR_send_msg_list;
+    tab->PM_msg_collect_optPopup(QPoint(10, 10));
+    EXPECT_EQ(shown(), QStringList({"all", "hot"}));
+    tab->FC_current_tab_kind_ctrl = tab->ctl.TR_res_msg_list;
+    tab->PM_msg_collect_optPopup(QPoint(10, 10));
+    EXPECT_EQ(shown(), QStringList());
+    tab->PM_msg_collect_opt->hide();
+}
